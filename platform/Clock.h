@@ -1,0 +1,45 @@
+#pragma once
+// Time source for code that counts ticks or double-click intervals. Production code asks
+// Clock::instance(); tests install a ManualClock and move it by hand.
+
+#include <QtGlobal>
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Milliseconds from an arbitrary fixed start; never goes backwards.
+    virtual qint64 milliseconds() const = 0;
+    // The system's double-click interval in milliseconds.
+    virtual int doubleClickInterval() const;
+
+    static Clock& instance();
+    // Installs c (not owned; nullptr restores the system clock).
+    static void setInstance(Clock* c);
+};
+
+class SystemClock : public Clock {
+public:
+    qint64 milliseconds() const override;
+};
+
+class ManualClock : public Clock {
+public:
+    qint64 milliseconds() const override { return mNow; }
+    int doubleClickInterval() const override { return mDoubleClick; }
+    void advance(qint64 ms) { mNow += ms; }
+    void set(qint64 ms) { mNow = ms; }
+    void setDoubleClickInterval(int ms) { mDoubleClick = ms; }
+
+private:
+    qint64 mNow = 1000000;
+    int mDoubleClick = 500;
+};
+
+// Installs a clock for the lifetime of the guard.
+class ScopedClock {
+public:
+    explicit ScopedClock(Clock& c) { Clock::setInstance(&c); }
+    ~ScopedClock() { Clock::setInstance(nullptr); }
+    ScopedClock(const ScopedClock&) = delete;
+    ScopedClock& operator=(const ScopedClock&) = delete;
+};
