@@ -1,6 +1,6 @@
 # Helpers shared by every folder's CMakeLists.
 
-set(TABLORIA_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+set(TABLORIA_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 set(TABLORIA_APP_LIBRARIES "" CACHE INTERNAL "")
 
 # tabloria_library(<folder> [PUBLIC deps...] [PRIVATE deps...])

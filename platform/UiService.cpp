@@ -1,0 +1,245 @@
+#include "platform/UiService.h"
+
+#include <QColorDialog>
+#include <QDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPushButton>
+
+namespace {
+UiService* gService = nullptr;
+
+int cancelIndex(const MessageBoxRequest& r) {
+    return r.cancelButton >= 0 ? r.cancelButton : r.defaultButton;
+}
+}  // namespace
+
+UiService& UiService::instance() {
+    static QtUiService qt;
+    return gService ? *gService : qt;
+}
+
+void UiService::setInstance(UiService* s) { gService = s; }
+
+void UiService::showMessage(QWidget* parent, const QString& title, const QString& text,
+                            const QString& explanation, MessageBoxRequest::Icon icon) {
+    MessageBoxRequest r;
+    r.title = title;
+    r.text = text;
+    r.explanation = explanation;
+    r.icon = icon;
+    messageBox(parent, r);
+}
+
+bool UiService::askYesNo(QWidget* parent, const QString& title, const QString& text,
+                         const QString& explanation, bool defaultYes) {
+    MessageBoxRequest r;
+    r.title = title;
+    r.text = text;
+    r.explanation = explanation;
+    r.icon = MessageBoxRequest::Question;
+    r.buttons = {QStringLiteral("Yes"), QStringLiteral("No")};
+    r.defaultButton = defaultYes ? 0 : 1;
+    r.cancelButton = 1;
+    return messageBox(parent, r) == 0;
+}
+
+// ---- Qt ------------------------------------------------------------------------------
+
+int QtUiService::messageBox(QWidget* parent, const MessageBoxRequest& request) {
+    QMessageBox box(parent);
+    box.setWindowTitle(request.title);
+    box.setText(request.text);
+    box.setInformativeText(request.explanation);
+    switch (request.icon) {
+        case MessageBoxRequest::NoIcon: box.setIcon(QMessageBox::NoIcon); break;
+        case MessageBoxRequest::Information: box.setIcon(QMessageBox::Information); break;
+        case MessageBoxRequest::Warning: box.setIcon(QMessageBox::Warning); break;
+        case MessageBoxRequest::Critical: box.setIcon(QMessageBox::Critical); break;
+        case MessageBoxRequest::Question: box.setIcon(QMessageBox::Question); break;
+    }
+    const QStringList captions = request.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : request.buttons;
+    QList<QAbstractButton*> buttons;
+    for (const QString& c : captions) buttons << box.addButton(c, QMessageBox::AcceptRole);
+    if (request.defaultButton >= 0 && request.defaultButton < buttons.size())
+        box.setDefaultButton(qobject_cast<QPushButton*>(buttons[request.defaultButton]));
+    const int esc = cancelIndex(request);
+    if (esc >= 0 && esc < buttons.size()) box.setEscapeButton(buttons[esc]);
+    box.exec();
+    const int i = static_cast<int>(buttons.indexOf(box.clickedButton()));
+    return i >= 0 ? i : esc;
+}
+
+std::optional<QString> QtUiService::askText(QWidget* parent, const QString& title, const QString& label,
+                                            const QString& initial, bool password) {
+    bool ok = false;
+    const QString t = QInputDialog::getText(parent, title, label, password ? QLineEdit::Password : QLineEdit::Normal,
+                                            initial, &ok);
+    if (!ok) return std::nullopt;
+    return t;
+}
+
+QString QtUiService::chooseOpenFile(QWidget* parent, const QString& title, const QString& folder,
+                                    const QString& filters) {
+    return QFileDialog::getOpenFileName(parent, title, folder, filters);
+}
+
+QString QtUiService::chooseSaveFile(QWidget* parent, const QString& title, const QString& suggestedPath,
+                                    const QString& filters) {
+    return QFileDialog::getSaveFileName(parent, title, suggestedPath, filters);
+}
+
+QString QtUiService::chooseFolder(QWidget* parent, const QString& title, const QString& folder) {
+    return QFileDialog::getExistingDirectory(parent, title, folder);
+}
+
+std::optional<Color> QtUiService::chooseColor(QWidget* parent, const Color& initial, const QString& title) {
+    const QColor c = QColorDialog::getColor(initial.toQColor(), parent, title);
+    if (!c.isValid()) return std::nullopt;
+    return Color::fromQColor(c);
+}
+
+static void fillMenu(QMenu* menu, const QList<PopupItem>& items, std::map<QAction*, const PopupItem*>& map) {
+    for (const PopupItem& item : items) {
+        if (item.isSeparator()) {
+            menu->addSeparator();
+        } else if (!item.children.isEmpty()) {
+            QMenu* sub = menu->addMenu(item.text);
+            sub->setEnabled(item.enabled);
+            fillMenu(sub, item.children, map);
+        } else {
+            QAction* a = menu->addAction(item.text);
+            a->setEnabled(item.enabled);
+            a->setCheckable(item.checked);
+            a->setChecked(item.checked);
+            map[a] = &item;
+        }
+    }
+}
+
+std::optional<PopupItem> QtUiService::popupMenu(QWidget* parent, const QPoint& globalPos,
+                                                const QList<PopupItem>& items) {
+    QMenu menu(parent);
+    std::map<QAction*, const PopupItem*> map;
+    fillMenu(&menu, items, map);
+    QAction* chosen = menu.exec(globalPos);
+    auto it = map.find(chosen);
+    if (it == map.end()) return std::nullopt;
+    return *it->second;
+}
+
+bool QtUiService::printDialog(QWidget* parent, QPrinter* printer) {
+    QPrintDialog dialog(printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtUiService::pageSetupDialog(QWidget* parent, QPrinter* printer) {
+    QPageSetupDialog dialog(printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+int QtUiService::runDialog(QDialog* dialog) {
+    if (!dialog) return QDialog::Rejected;
+    QPointer<QDialog> guard(dialog);
+    const int result = dialog->exec();
+    return guard ? result : QDialog::Rejected;
+}
+
+// ---- Test ----------------------------------------------------------------------------
+
+namespace {
+template <typename T>
+std::optional<T> take(std::deque<T>& q) {
+    if (q.empty()) return std::nullopt;
+    T v = std::move(q.front());
+    q.pop_front();
+    return v;
+}
+
+const PopupItem* findPopup(const QList<PopupItem>& items, const QString& key) {
+    for (const PopupItem& item : items) {
+        if (!item.isSeparator() && item.enabled && item.children.isEmpty() && (item.name == key || item.text == key))
+            return &item;
+        if (const PopupItem* found = findPopup(item.children, key)) return found;
+    }
+    return nullptr;
+}
+
+QStringList captions(const QList<PopupItem>& items) {
+    QStringList out;
+    for (const PopupItem& item : items) out << item.text;
+    return out;
+}
+}  // namespace
+
+int TestUiService::messageBox(QWidget*, const MessageBoxRequest& request) {
+    const QStringList buttons = request.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : request.buttons;
+    asked.push_back({QStringLiteral("message"), request.title, request.text, request.explanation, buttons});
+    if (auto a = take(buttonAnswers); a && *a >= 0 && *a < buttons.size()) return *a;
+    return cancelIndex(request);
+}
+
+std::optional<QString> TestUiService::askText(QWidget*, const QString& title, const QString& label,
+                                              const QString& initial, bool) {
+    asked.push_back({QStringLiteral("text"), title, label, initial, {}});
+    if (auto a = take(textAnswers)) return *a;
+    return std::nullopt;
+}
+
+QString TestUiService::chooseOpenFile(QWidget*, const QString& title, const QString& folder, const QString& filters) {
+    asked.push_back({QStringLiteral("open"), title, filters, folder, {}});
+    return take(fileAnswers).value_or(QString());
+}
+
+QString TestUiService::chooseSaveFile(QWidget*, const QString& title, const QString& suggestedPath,
+                                      const QString& filters) {
+    asked.push_back({QStringLiteral("save"), title, filters, suggestedPath, {}});
+    return take(fileAnswers).value_or(QString());
+}
+
+QString TestUiService::chooseFolder(QWidget*, const QString& title, const QString& folder) {
+    asked.push_back({QStringLiteral("folder"), title, QString(), folder, {}});
+    return take(fileAnswers).value_or(QString());
+}
+
+std::optional<Color> TestUiService::chooseColor(QWidget*, const Color& initial, const QString& title) {
+    asked.push_back({QStringLiteral("color"), title, QString(), initial.toHex(), {}});
+    if (auto a = take(colorAnswers)) return *a;
+    return std::nullopt;
+}
+
+std::optional<PopupItem> TestUiService::popupMenu(QWidget*, const QPoint&, const QList<PopupItem>& items) {
+    asked.push_back({QStringLiteral("popup"), QString(), QString(), QString(), captions(items)});
+    if (auto key = take(popupAnswers))
+        if (const PopupItem* item = findPopup(items, *key)) return *item;
+    return std::nullopt;
+}
+
+bool TestUiService::printDialog(QWidget*, QPrinter*) {
+    asked.push_back({QStringLiteral("print"), QString(), QString(), QString(), {}});
+    return take(printAnswers).value_or(false);
+}
+
+bool TestUiService::pageSetupDialog(QWidget*, QPrinter*) {
+    asked.push_back({QStringLiteral("pageSetup"), QString(), QString(), QString(), {}});
+    return take(printAnswers).value_or(false);
+}
+
+int TestUiService::runDialog(QDialog* dialog) {
+    asked.push_back({QStringLiteral("dialog"), dialog ? dialog->windowTitle() : QString(),
+                     dialog ? QString::fromLatin1(dialog->metaObject()->className()) : QString(), QString(), {}});
+    if (auto answer = take(dialogAnswers)) return (*answer)(dialog);
+    return QDialog::Rejected;
+}
+
+std::vector<TestUiService::Question> TestUiService::askedOf(const QString& kind) const {
+    std::vector<Question> out;
+    for (const Question& q : asked)
+        if (q.kind == kind) out.push_back(q);
+    return out;
+}

@@ -1,0 +1,146 @@
+#pragma once
+// Every modal question the program asks goes through the one UiService: message boxes,
+// yes/no, text and key prompts, file, folder and colour choosers, pop-up menus, print
+// dialogs, and the modal run of the program's own dialogs. The Qt implementation
+// (QtUiService) shows real windows; tests install a TestUiService that answers in code and
+// records what was asked, so no test ever blocks on exec().
+
+#include "platform/Color.h"
+
+#include <QList>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QWidget;
+class QDialog;
+class QPrinter;
+
+struct MessageBoxRequest {
+    enum Icon { NoIcon, Information, Warning, Critical, Question };
+    QString title;
+    QString text;         // the message
+    QString explanation;  // the smaller text under it (may be empty)
+    Icon icon = Information;
+    // Button captions left to right in the order the caller lists them; the result of
+    // messageBox is the index of the pressed one. Empty: one "OK" button.
+    QStringList buttons;
+    int defaultButton = 0;
+    int cancelButton = -1;  // index answered by Escape or closing; -1: the default button
+};
+
+struct PopupItem {
+    QString text;           // caption; "-" makes a separator
+    QString name;           // what the caller matches on
+    QVariant tag;
+    bool enabled = true;
+    bool checked = false;
+    QList<PopupItem> children;
+
+    bool isSeparator() const { return text == QLatin1String("-"); }
+};
+
+class UiService {
+public:
+    virtual ~UiService() = default;
+
+    static UiService& instance();
+    // Installs s (not owned); nullptr restores the Qt implementation.
+    static void setInstance(UiService* s);
+
+    // Index of the button pressed (see MessageBoxRequest).
+    virtual int messageBox(QWidget* parent, const MessageBoxRequest& request) = 0;
+    // nullopt when cancelled. password hides the typed text.
+    virtual std::optional<QString> askText(QWidget* parent, const QString& title, const QString& label,
+                                           const QString& initial = QString(), bool password = false) = 0;
+    // Empty when cancelled. filters in Qt's form ("Databases (*.sqlite *.db);;All files (*)").
+    virtual QString chooseOpenFile(QWidget* parent, const QString& title, const QString& folder,
+                                   const QString& filters) = 0;
+    virtual QString chooseSaveFile(QWidget* parent, const QString& title, const QString& suggestedPath,
+                                   const QString& filters) = 0;
+    virtual QString chooseFolder(QWidget* parent, const QString& title, const QString& folder) = 0;
+    virtual std::optional<Color> chooseColor(QWidget* parent, const Color& initial, const QString& title) = 0;
+    // The chosen item, or nullopt when the menu was dismissed. globalPos in screen coordinates.
+    virtual std::optional<PopupItem> popupMenu(QWidget* parent, const QPoint& globalPos,
+                                               const QList<PopupItem>& items) = 0;
+    // True when the user accepted the dialog; the printer then holds the choices.
+    virtual bool printDialog(QWidget* parent, QPrinter* printer) = 0;
+    virtual bool pageSetupDialog(QWidget* parent, QPrinter* printer) = 0;
+    // Runs one of the program's own dialogs modally and answers its result code.
+    virtual int runDialog(QDialog* dialog) = 0;
+
+    // Conveniences built on messageBox.
+    void showMessage(QWidget* parent, const QString& title, const QString& text,
+                     const QString& explanation = QString(), MessageBoxRequest::Icon icon = MessageBoxRequest::Information);
+    // True for "Yes".
+    bool askYesNo(QWidget* parent, const QString& title, const QString& text,
+                  const QString& explanation = QString(), bool defaultYes = true);
+};
+
+// Shows real windows.
+class QtUiService : public UiService {
+public:
+    int messageBox(QWidget* parent, const MessageBoxRequest& request) override;
+    std::optional<QString> askText(QWidget* parent, const QString& title, const QString& label,
+                                   const QString& initial, bool password) override;
+    QString chooseOpenFile(QWidget* parent, const QString& title, const QString& folder, const QString& filters) override;
+    QString chooseSaveFile(QWidget* parent, const QString& title, const QString& suggestedPath,
+                           const QString& filters) override;
+    QString chooseFolder(QWidget* parent, const QString& title, const QString& folder) override;
+    std::optional<Color> chooseColor(QWidget* parent, const Color& initial, const QString& title) override;
+    std::optional<PopupItem> popupMenu(QWidget* parent, const QPoint& globalPos, const QList<PopupItem>& items) override;
+    bool printDialog(QWidget* parent, QPrinter* printer) override;
+    bool pageSetupDialog(QWidget* parent, QPrinter* printer) override;
+    int runDialog(QDialog* dialog) override;
+};
+
+// Answers in code and records every question. Queue answers before the code under test
+// asks; a question with no queued answer gets the cancelling answer (the cancel button,
+// nullopt, an empty path, a dismissed menu, a rejected dialog).
+class TestUiService : public UiService {
+public:
+    struct Question {
+        QString kind;    // "message", "text", "open", "save", "folder", "color", "popup", "print", "pageSetup", "dialog"
+        QString title;
+        QString text;    // message text, prompt label, or the dialog's class name
+        QString detail;  // explanation, initial text or folder
+        QStringList options;  // button captions or menu captions
+    };
+
+    TestUiService() { setInstance(this); }
+    ~TestUiService() override { setInstance(nullptr); }
+
+    std::vector<Question> asked;
+
+    // Answers, consumed in order per kind.
+    std::deque<int> buttonAnswers;                      // messageBox: button index
+    std::deque<std::optional<QString>> textAnswers;     // askText
+    std::deque<QString> fileAnswers;                    // open, save and folder choosers
+    std::deque<std::optional<Color>> colorAnswers;
+    std::deque<QString> popupAnswers;                   // popup: name (or text) of the item to choose
+    std::deque<bool> printAnswers;                      // print and page set-up dialogs
+    // runDialog: called with the dialog (it may fill fields and press buttons); its return
+    // value is the dialog's result code.
+    std::deque<std::function<int(QDialog*)>> dialogAnswers;
+
+    int messageBox(QWidget* parent, const MessageBoxRequest& request) override;
+    std::optional<QString> askText(QWidget* parent, const QString& title, const QString& label,
+                                   const QString& initial, bool password) override;
+    QString chooseOpenFile(QWidget* parent, const QString& title, const QString& folder, const QString& filters) override;
+    QString chooseSaveFile(QWidget* parent, const QString& title, const QString& suggestedPath,
+                           const QString& filters) override;
+    QString chooseFolder(QWidget* parent, const QString& title, const QString& folder) override;
+    std::optional<Color> chooseColor(QWidget* parent, const Color& initial, const QString& title) override;
+    std::optional<PopupItem> popupMenu(QWidget* parent, const QPoint& globalPos, const QList<PopupItem>& items) override;
+    bool printDialog(QWidget* parent, QPrinter* printer) override;
+    bool pageSetupDialog(QWidget* parent, QPrinter* printer) override;
+    int runDialog(QDialog* dialog) override;
+
+    // Questions of one kind, for assertions.
+    std::vector<Question> askedOf(const QString& kind) const;
+};
