@@ -3,6 +3,13 @@
 set(TABLORIA_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 set(TABLORIA_APP_LIBRARIES "" CACHE INTERNAL "")
 
+# Precompiled Qt and standard headers. Named with angle brackets so the generated
+# cmake_pch.hxx holds no absolute path: ccache then hits in a fresh clone too.
+function(tabloria_use_pch target)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake)
+  target_precompile_headers(${target} PRIVATE "<tabloria_pch.h>")
+endfunction()
+
 # tabloria_library(<folder> [PUBLIC deps...] [PRIVATE deps...])
 # Builds <folder>/**.cpp into a static library named after the folder.
 function(tabloria_library name)
@@ -14,7 +21,7 @@ function(tabloria_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${TABLORIA_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
-  target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+  tabloria_use_pch(${name})
   if(NOT name STREQUAL "platform")
     set(TABLORIA_APP_LIBRARIES ${name} ${TABLORIA_APP_LIBRARIES} CACHE INTERNAL "")
   endif()
@@ -29,7 +36,7 @@ function(tabloria_test folder)
   add_executable(${_target} ${_sources})
   target_compile_options(${_target} PRIVATE ${TABLORIA_WARNINGS})
   target_link_libraries(${_target} PRIVATE ${ARGN} testsupport GTest::gtest GTest::gmock)
-  target_precompile_headers(${_target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+  tabloria_use_pch(${_target})
   target_compile_definitions(${_target} PRIVATE
       TABLORIA_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/${folder}/data")
   add_test(NAME ${folder} COMMAND ${_target})
