@@ -37,8 +37,14 @@ function(tabloria_test folder)
   target_compile_options(${_target} PRIVATE ${TABLORIA_WARNINGS})
   target_link_libraries(${_target} PRIVATE ${ARGN} testsupport GTest::gtest GTest::gmock)
   tabloria_use_pch(${_target})
-  target_compile_definitions(${_target} PRIVATE
-      TABLORIA_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/${folder}/data")
+  # The data folder's absolute path lives in one generated file, not in a -D flag, so the
+  # other files' compile lines stay the same in every clone (ccache hits).
+  set(_data_cpp ${CMAKE_CURRENT_BINARY_DIR}/${_target}_data.cpp)
+  file(CONFIGURE OUTPUT ${_data_cpp} CONTENT
+       "const char* tabloriaTestDataDir() { return \"${CMAKE_SOURCE_DIR}/tests/${folder}/data\"; }\n")
+  target_sources(${_target} PRIVATE ${_data_cpp})
+  set_source_files_properties(${_data_cpp} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  target_compile_definitions(${_target} PRIVATE "TABLORIA_TEST_DATA=tabloriaTestDataDir()")
   add_test(NAME ${folder} COMMAND ${_target})
   set_tests_properties(${folder} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900)

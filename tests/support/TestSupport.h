@@ -19,3 +19,7 @@ private:
 // Text of a file in tests/<folder>/data.
 QString dataPath(const char* dataRoot, const QString& name);
 }  // namespace TestSupport
+
+// Folder of the running test executable's fixtures (tests/<folder>/data); the macro
+// TABLORIA_TEST_DATA calls it.
+const char* tabloriaTestDataDir();
