@@ -32,6 +32,8 @@ function(tabloria_test folder)
   target_precompile_headers(${_target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
   target_compile_definitions(${_target} PRIVATE
       TABLORIA_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/${folder}/data")
+  # Function names in the call stacks of exceptions (see platform/Exceptions.h).
+  set_target_properties(${_target} PROPERTIES ENABLE_EXPORTS ON)
   add_test(NAME ${folder} COMMAND ${_target})
   set_tests_properties(${folder} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900)
