@@ -172,11 +172,13 @@ QString TextEncoding::toUnicode(const QByteArray& bytes, bool* ok) const {
     if (!mEntry || bytes.isEmpty()) return QString();
     if (!isByteOrderDetecting(mEntry)) return decodePlain(mEntry, bytes, &clean);
 
+    // The marks of this width only: "FF FE 00 00" in UTF-16 is a BOM and U+0000.
     const auto [le, be] = orderedCodes(mEntry);
-    int bomLength = 0;
-    const TextEncoding bom = detectBom(bytes, &bomLength);
-    const bool bigEndian = bom.code() == be;
-    if (bom.code() != le && !bigEndian) bomLength = 0;   // a BOM of the other width
+    const int width = mEntry->unitSize;
+    const QByteArray bigMark = fromCode(be).fromUnicode(u"\uFEFF");
+    const QByteArray littleMark = fromCode(le).fromUnicode(u"\uFEFF");
+    const bool bigEndian = bytes.startsWith(bigMark);
+    const int bomLength = bigEndian || bytes.startsWith(littleMark) ? width : 0;
     const Entry* ordered = Access::entry(fromCode(bigEndian ? be : le));
     return decodePlain(ordered, bytes.mid(bomLength), &clean);
 }

@@ -218,6 +218,7 @@ TEST(TextEncodingConversion, ByteOrderDetectingUnicode) {
     EXPECT_EQ(utf16.toUnicode(hex("fffe41004200")), QStringLiteral("AB"));
     EXPECT_EQ(utf16.toUnicode(hex("feff00410042")), QStringLiteral("AB"));
     EXPECT_EQ(utf16.toUnicode(hex("41004200")), QStringLiteral("AB"));   // no BOM: little endian
+    EXPECT_EQ(utf16.toUnicode(hex("fffe00004100")), QStringLiteral(u"\0A"));   // not a UTF-32 mark here
     EXPECT_EQ(utf16.fromUnicode(u"AB").toHex(), QByteArray("fffe41004200"));
     EXPECT_EQ(utf32.toUnicode(hex("0000feff00000041")), QStringLiteral("A"));
     EXPECT_EQ(utf32.toUnicode(hex("fffe000041000000")), QStringLiteral("A"));
