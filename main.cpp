@@ -1,5 +1,6 @@
 // Tabloria: a desktop manager for SQLite databases.
 
+#include "platform/Application.h"
 #include "platform/Fonts.h"
 
 #include <QApplication>
@@ -8,7 +9,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Tabloria"));
-    QApplication app(argc, argv);
+    TabloriaApplication app(argc, argv);
     Fonts::registerSubstitutions();
 
     QMainWindow window;

@@ -45,6 +45,8 @@ function(tabloria_test folder)
   target_sources(${_target} PRIVATE ${_data_cpp})
   set_source_files_properties(${_data_cpp} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   target_compile_definitions(${_target} PRIVATE "TABLORIA_TEST_DATA=tabloriaTestDataDir()")
+  # Function names in the call stacks of exceptions (see platform/Exceptions.h).
+  set_target_properties(${_target} PROPERTIES ENABLE_EXPORTS ON)
   add_test(NAME ${folder} COMMAND ${_target})
   set_tests_properties(${folder} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900)

@@ -1,8 +1,8 @@
 // Shared main of every test executable: headless Qt, a private HOME, pinned fonts.
 
+#include "platform/Application.h"
 #include "platform/Fonts.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -20,7 +20,9 @@ int main(int argc, char** argv) {
     qputenv("XDG_CACHE_HOME", h + "/.cache");
     qunsetenv("XDG_RUNTIME_DIR");
 
-    QApplication app(argc, argv);
+    // The program's own application class: exceptions escaping event handlers are caught
+    // and logged, and the key-state tracker is installed.
+    TabloriaApplication app(argc, argv);
     Fonts::registerSubstitutions();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

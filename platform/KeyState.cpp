@@ -1,0 +1,111 @@
+#include "platform/KeyState.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPointer>
+
+namespace {
+
+QPointer<KeyStateTracker>& trackerSlot() {
+    static QPointer<KeyStateTracker> tracker;
+    return tracker;
+}
+
+// The modifier that a modifier key itself stands for, or none.
+Qt::KeyboardModifier modifierOfKey(int key) {
+    switch (key) {
+    case Qt::Key_Shift: return Qt::ShiftModifier;
+    case Qt::Key_Control: return Qt::ControlModifier;
+    case Qt::Key_Alt: return Qt::AltModifier;
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R: return Qt::MetaModifier;
+    default: return Qt::NoModifier;
+    }
+}
+
+bool isDeactivation(const QEvent* event) {
+    if (event->type() == QEvent::ApplicationDeactivate) return true;
+    if (event->type() != QEvent::ApplicationStateChange) return false;
+    return static_cast<const QApplicationStateChangeEvent*>(event)->applicationState() !=
+           Qt::ApplicationActive;
+}
+
+}  // namespace
+
+KeyStateTracker::KeyStateTracker(QObject* parent) : QObject(parent) {}
+
+KeyStateTracker& KeyStateTracker::instance() {
+    if (!QCoreApplication::instance()) {
+        static KeyStateTracker idle(nullptr);   // no application, no key events: all up
+        return idle;
+    }
+    QPointer<KeyStateTracker>& slot = trackerSlot();
+    if (!slot) {
+        // Owned by the application, so it goes with it; a later application gets a new one.
+        slot = new KeyStateTracker(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(slot);
+    }
+    return *slot;
+}
+
+void KeyStateTracker::releaseAll() {
+    mDown.clear();
+    mModifiers = Qt::NoModifier;
+}
+
+void KeyStateTracker::keyPressed(int key, Qt::KeyboardModifiers modifiers) {
+    mDown.insert(key);
+    ++mPressSerials[key];
+    // A modifier key's own press may carry the state before it (X11 does so).
+    mModifiers = modifiers | modifierOfKey(key);
+}
+
+void KeyStateTracker::keyReleased(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat) {
+    if (autoRepeat) return;   // the key is still held; X11 repeats as release/press pairs
+    mDown.remove(key);
+    mModifiers = modifiers & ~Qt::KeyboardModifiers(modifierOfKey(key));
+}
+
+bool KeyStateTracker::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride: {   // a key taken by a shortcut arrives only as this
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        keyPressed(key->key(), key->modifiers());
+        break;
+    }
+    case QEvent::KeyRelease: {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        keyReleased(key->key(), key->modifiers(), key->isAutoRepeat());
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+        // Events from the window system carry the true modifier state; events that
+        // widgets make up and send themselves may not.
+        if (event->spontaneous()) mModifiers = static_cast<const QInputEvent*>(event)->modifiers();
+        break;
+    default:
+        if (isDeactivation(event)) releaseAll();
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+KeyPressWatch::KeyPressWatch(int key)
+    : mKey(key), mStartSerial(KeyStateTracker::instance().pressSerial(key)) {}
+
+bool KeyPressWatch::pressed() const {
+    const KeyStateTracker& tracker = KeyStateTracker::instance();
+    return tracker.pressSerial(mKey) != mStartSerial || tracker.isKeyDown(mKey);
+}
+
+bool KeyPressWatch::poll() const {
+    QCoreApplication::processEvents();
+    return pressed();
+}
