@@ -154,6 +154,8 @@ private:
     bool acceptsNewNode(const SourceListItemPtr& node, bool withChildren);
     void setExpandedAtIndex(bool expand, bool includeChildren, const QString& SectionName, int Level1Index,
                             int Level2Index);
+    void setRowExpanded(bool expand, int row);
+    void setSectionExpanded(bool expand, const QString& SectionName);
     void toggleRow(int row, const SourceListItemPtr& item);
     void clearRowSelection(int row);
     bool clickCustomButton(const SourceListItemPtr& item, int row, int x);

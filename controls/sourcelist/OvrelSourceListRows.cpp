@@ -111,42 +111,36 @@ void OvrelSourceList::setExpandedAtIndex(bool expand, bool includeChildren, cons
 
 // ---- by row ----
 
-void OvrelSourceList::CollapseItemAtRow(int row) {
-    SourceListItemPtr node = ItemAtRowNumber(row);
-    if (node) node->setExpanded(false);
-    Rebuild();
-    if (CollapsedItem) CollapsedItem(node);
-}
+void OvrelSourceList::CollapseItemAtRow(int row) { setRowExpanded(false, row); }
 
-void OvrelSourceList::ExpandItemAtRow(int row) {
+void OvrelSourceList::ExpandItemAtRow(int row) { setRowExpanded(true, row); }
+
+void OvrelSourceList::setRowExpanded(bool expand, int row) {
     SourceListItemPtr node = ItemAtRowNumber(row);
-    if (node) node->setExpanded(true);
+    if (node) node->setExpanded(expand);  // a node that cannot collapse stays expanded
     Rebuild();
-    if (ExpandedItem) ExpandedItem(node);
+    const auto& event = expand ? ExpandedItem : CollapsedItem;
+    if (event) event(node);
 }
 
 // ---- sections by name ----
 
-void OvrelSourceList::CollapseSection(const QString& SectionName) {
-    ResetErrors();
-    if (!SectionWithNameExists(SectionName))
-        return setError(4, QStringLiteral("Unable to collapse section ") + quoted(SectionName) +
-                               QStringLiteral(" as there is no section with this name in the source list."));
-    const SourceListItemPtr section = GetSection(SectionName);
-    if (!section->Collapsible)
-        return setError(6, QStringLiteral("Section ") + quoted(SectionName) + QStringLiteral(" is not collapsible."));
-    section->setExpanded(false);
-    Rebuild();
-    if (CollapsedItem) CollapsedItem(section);
-}
+void OvrelSourceList::CollapseSection(const QString& SectionName) { setSectionExpanded(false, SectionName); }
 
-void OvrelSourceList::ExpandSection(const QString& SectionName) {
+void OvrelSourceList::ExpandSection(const QString& SectionName) { setSectionExpanded(true, SectionName); }
+
+void OvrelSourceList::setSectionExpanded(bool expand, const QString& SectionName) {
     ResetErrors();
-    if (!SectionWithNameExists(SectionName))
-        return setError(4, QStringLiteral("Unable to expand section ") + quoted(SectionName) +
+    if (!SectionWithNameExists(SectionName)) {
+        const QString verb = expand ? QStringLiteral("expand") : QStringLiteral("collapse");
+        return setError(4, QStringLiteral("Unable to ") + verb + QStringLiteral(" section ") + quoted(SectionName) +
                                QStringLiteral(" as there is no section with this name in the source list."));
+    }
     const SourceListItemPtr section = GetSection(SectionName);
-    section->setExpanded(true);
+    if (!expand && !section->Collapsible)
+        return setError(6, QStringLiteral("Section ") + quoted(SectionName) + QStringLiteral(" is not collapsible."));
+    section->setExpanded(expand);
     Rebuild();
-    if (ExpandedItem) ExpandedItem(section);
+    const auto& event = expand ? ExpandedItem : CollapsedItem;
+    if (event) event(section);
 }

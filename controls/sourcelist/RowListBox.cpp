@@ -145,6 +145,12 @@ void RowListBox::scrollContentsBy(int, int) {
     viewport()->update();
 }
 
+void RowListBox::changeEvent(QEvent* e) {
+    QAbstractScrollArea::changeEvent(e);
+    // Cells may paint differently in an inactive window or a disabled control.
+    if (e->type() == QEvent::ActivationChange || e->type() == QEvent::EnabledChange) viewport()->update();
+}
+
 // ---- painting ----
 
 void RowListBox::paintEvent(QPaintEvent* e) {

@@ -78,6 +78,8 @@ TEST(SourceListSections, ErrorTable) {
          "Cannot insert section as specified index is invalid."},
         {"insert section duplicate", [](Filled& f) { f.list.InsertEmptySection("B", 0, true); }, 1,
          "Section names must be unique within a source list."},
+        {"insert nil section", [](Filled& f) { f.list.InsertSection(nullptr, 0); }, 5,
+         "Unable to insert the passed section as section = nil."},
         {"insert owner section no name", [](Filled& f) { f.list.InsertSection(makeItem(""), 0); }, 3,
          "Section names cannot be nil."},
         {"append nil", [](Filled& f) { f.list.AppendItem(nullptr, "A"); }, 5,
