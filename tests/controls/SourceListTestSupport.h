@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the source list tests: a list that shows its internal state, nodes with
+// Helpers of the source list tests: a list that shows its internal state, nodes with
 // icons, and a recorder of the owner events.
 
 #include "controls/sourcelist/OvrelSourceList.h"
