@@ -1,0 +1,334 @@
+// Sections and items: the container operations, the rebuild of the rows and the error state.
+
+#include "controls/sourcelist/OvrelSourceList.h"
+
+#include "controls/sourcelist/SourceListTree.h"
+#include "platform/Exceptions.h"
+#include "platform/Text.h"
+
+#include <unordered_set>
+
+using SourceListTree::childAtIndex;
+using SourceListTree::quoted;
+
+namespace {
+// An insertion position: 0 to the number of children, the latter meaning the end.
+bool validPosition(const OvrelSourceListItem& node, int i) {
+    return i >= 0 && size_t(i) <= node.Children.size();
+}
+
+void insertChild(OvrelSourceListItem& parent, int position, const SourceListItemPtr& child) {
+    parent.Children.insert(parent.Children.begin() + position, child);
+}
+
+// Collects a sub-tree's nodes; false when a node turns up twice or the walk goes too deep.
+bool collectSubtree(const SourceListItemPtr& node, std::unordered_set<const OvrelSourceListItem*>& seen,
+                    int depth) {
+    if (!node) return true;
+    if (depth >= OvrelSourceListItem::MaxWalkDepth || !seen.insert(node.get()).second) return false;
+    for (const SourceListItemPtr& child : node->Children)
+        if (!collectSubtree(child, seen, depth + 1)) return false;
+    return true;
+}
+
+// The first node of the tree below root that set holds.
+const OvrelSourceListItem* findInTree(const OvrelSourceListItem& node,
+                                      const std::unordered_set<const OvrelSourceListItem*>& set, int depth) {
+    if (depth >= OvrelSourceListItem::MaxWalkDepth) return nullptr;
+    for (const SourceListItemPtr& child : node.Children) {
+        if (!child) continue;
+        if (set.count(child.get())) return child.get();
+        if (const OvrelSourceListItem* hit = findInTree(*child, set, depth + 1)) return hit;
+    }
+    return nullptr;
+}
+}  // namespace
+
+OvrelSourceList::OvrelSourceList(QWidget* parent) : RowListBox(parent) {}
+
+// ---- error state ----
+
+void OvrelSourceList::ResetErrors() { setError(0, QString()); }
+
+void OvrelSourceList::setError(int code, const QString& message) {
+    mErrorCode = code;
+    mErrorMessage = message;
+}
+
+OvrelSourceListItem& OvrelSourceList::root() const {
+    return checkedDeref(Root.get(), "source list root (the control has not opened)");
+}
+
+// ---- opening ----
+
+void OvrelSourceList::Initialise() {
+    Root = std::make_shared<OvrelSourceListItem>();
+    Root->Name = QStringLiteral("root");
+    setAllowAutoHideScrollbars(true);
+    setDefaultRowHeight(20);
+    HasFocus = true;
+}
+
+QString OvrelSourceList::EjectIcon() const { return QString(QChar(0x23CF)); }
+
+// ---- sections ----
+
+int OvrelSourceList::SectionCount() {
+    ResetErrors();
+    return int(root().Children.size());
+}
+
+bool OvrelSourceList::SectionWithNameExists(const QString& SectionName) {
+    if (SectionCount() == 0) return false;
+    for (const SourceListItemPtr& section : root().Children)
+        if (section && Text::equalsIgnoreCase(section->Name, SectionName)) return true;
+    return false;
+}
+
+SourceListItemPtr OvrelSourceList::GetSection(const QString& SectionName) {
+    ResetErrors();
+    if (!SectionWithNameExists(SectionName)) {
+        setError(4, QStringLiteral("There is no section named ") + quoted(SectionName) + QStringLiteral("."));
+        return nullptr;
+    }
+    for (const SourceListItemPtr& section : root().Children)
+        if (section && Text::equalsIgnoreCase(section->Name, SectionName)) return section;
+    return nullptr;
+}
+
+void OvrelSourceList::AppendSection(const QString& name, bool collapsible, bool allowChildDragReordering) {
+    ResetErrors();
+    if (name.isEmpty()) return setError(3, QStringLiteral("Section names cannot be nil."));
+    if (SectionWithNameExists(name))
+        return setError(1, QStringLiteral("Section names must be unique within a source list."));
+    auto section = std::make_shared<OvrelSourceListItem>();
+    section->Name = name;
+    section->Collapsible = collapsible;
+    section->AllowChildDragReordering = allowChildDragReordering;
+    section->setExpanded(true);
+    section->Level = 0;
+    section->Parent = Root;
+    section->Section = true;
+    root().Children.push_back(section);
+    AddRow(name);  // last in display order and childless: the rows stay in step
+    mLastItemIndex = int(root().Children.size()) - 1;
+}
+
+void OvrelSourceList::InsertEmptySection(const QString& name, int index, bool collapsible) {
+    ResetErrors();
+    if (name.isEmpty()) return setError(3, QStringLiteral("Section names cannot be nil."));
+    if (SectionWithNameExists(name))
+        return setError(1, QStringLiteral("Section names must be unique within a source list."));
+    if (!validPosition(root(), index))
+        return setError(10, QStringLiteral("Cannot insert section as specified index is invalid."));
+    auto section = std::make_shared<OvrelSourceListItem>();
+    section->Name = name;
+    section->Collapsible = collapsible;
+    section->setExpanded(true);
+    section->Parent = Root;
+    section->Section = true;
+    insertChild(root(), index, section);
+    InsertRow(RowNumberOfItem(section), name, 0);
+    mLastItemIndex = index;
+}
+
+void OvrelSourceList::InsertSection(const SourceListItemPtr& section, int index) {
+    ResetErrors();
+    if (!section) return setError(5, QStringLiteral("Unable to insert the passed section as section = nil."));
+    if (section->Name.isEmpty()) return setError(3, QStringLiteral("Section names cannot be nil."));
+    if (SectionWithNameExists(section->Name))
+        return setError(1, QStringLiteral("Section names must be unique within a source list."));
+    if (!validPosition(root(), index))
+        return setError(10, QStringLiteral("Cannot insert section as specified index is invalid."));
+    if (!acceptsNewNode(section, true)) return;
+    section->Level = 0;
+    section->Parent = Root;
+    section->Section = true;
+    insertChild(root(), index, section);
+    InsertRow(RowNumberOfItem(section), section->Name, 0);
+    mLastItemIndex = index;
+    Rebuild();
+}
+
+// ---- items ----
+
+bool OvrelSourceList::acceptsNewNode(const SourceListItemPtr& node, bool withChildren) {
+    std::unordered_set<const OvrelSourceListItem*> incoming;
+    bool sound = true;
+    if (withChildren) sound = collectSubtree(node, incoming, 0);
+    else incoming.insert(node.get());
+    const OvrelSourceListItem* found = nullptr;
+    if (sound) found = incoming.count(Root.get()) ? Root.get() : findInTree(root(), incoming, 0);
+    if (sound && !found) return true;
+    if (found == node.get())
+        setError(15, QStringLiteral("Unable to add the item as it is already in the source list."));
+    else
+        setError(15, QStringLiteral("Unable to add the item as its children hold a node twice or a node "
+                                    "that is already in the source list."));
+    return false;
+}
+
+void OvrelSourceList::AppendItem(const SourceListItemPtr& item, const QString& SectionName, int Level1Index,
+                                 int Level2Index) {
+    ResetErrors();
+    if (!item) return setError(5, QStringLiteral("Unable to append the passed item as item = nil."));
+    if (item->Name.isEmpty()) return setError(8, QStringLiteral("Invalid item name."));
+    if (item->Icon.isNull()) return setError(9, QStringLiteral("You must specify an icon for this item."));
+    if (!SectionWithNameExists(SectionName))
+        return setError(4, QStringLiteral("Unable to append the passed item to the section named ") +
+                               quoted(SectionName) +
+                               QStringLiteral(" as this section does not exist in the source list."));
+    const SourceListItemPtr section = GetSection(SectionName);
+
+    SourceListItemPtr parent = section;
+    int level = 1;
+    if (Level1Index != -1 || Level2Index != -1) {
+        parent = childAtIndex(*section, Level1Index);
+        if (!parent) return setError(7, QStringLiteral("Invalid Level1Index parameter."));
+        level = 2;
+        if (Level2Index != -1) {
+            parent = childAtIndex(*parent, Level2Index);
+            if (!parent) return setError(7, QStringLiteral("Invalid Level2Index parameter."));
+            level = 3;
+        }
+    }
+    // A first-level item keeps its children; deeper ones lose theirs.
+    if (!acceptsNewNode(item, level == 1)) return;
+    item->Level = level;
+    item->Parent = parent;
+    item->Collapsible = level < 3;
+    if (level > 1) {
+        item->Section = false;
+        item->Children.clear();
+    }
+    parent->Children.push_back(item);
+    mLastItemIndex = int(parent->Children.size()) - 1;
+    Rebuild();
+}
+
+void OvrelSourceList::InsertItem(const SourceListItemPtr& item, const QString& SectionName, int Level1Index,
+                                 int Level2Index, int Level3Index) {
+    ResetErrors();
+    if (!SectionWithNameExists(SectionName))
+        return setError(4, QStringLiteral("Unable to insert item as the section named ") + quoted(SectionName) +
+                               QStringLiteral(" does not exist in the source list."));
+    const SourceListItemPtr section = GetSection(SectionName);
+    if (!item) return setError(5, QStringLiteral("Unable to insert the passed item as item = nil."));
+    if (item->Name.isEmpty()) return setError(8, QStringLiteral("Unable to insert item as it's name is invalid"));
+
+    SourceListItemPtr parent;
+    int position = 0;
+    int level = 1;
+    if (Level2Index == -1) {
+        if (!validPosition(*section, Level1Index))
+            return setError(10, QStringLiteral("Unable to insert item as Level1Index is invalid."));
+        parent = section;
+        position = Level1Index;
+    } else {
+        SourceListItemPtr first = childAtIndex(*section, Level1Index);
+        if (!first) return setError(7, QStringLiteral("Invalid Level1Index."));
+        if (Level3Index == -1) {
+            if (!validPosition(*first, Level2Index))
+                return setError(10, QStringLiteral("Unable to insert item as Level2Index is invalid."));
+            parent = first;
+            position = Level2Index;
+            level = 2;
+        } else {
+            parent = childAtIndex(*first, Level2Index);
+            if (!parent) return setError(11, QStringLiteral("There is no item at the specified Level2Index."));
+            if (!validPosition(*parent, Level3Index))
+                return setError(10, QStringLiteral("Unable to insert item as Level3Index is invalid."));
+            position = Level3Index;
+            level = 3;
+        }
+    }
+    if (!acceptsNewNode(item, true)) return;
+    item->Level = level;
+    item->Parent = parent;
+    insertChild(*parent, position, item);
+    Rebuild();
+}
+
+// ---- removal ----
+
+void OvrelSourceList::RemoveItem(const SourceListItemPtr& item) {
+    ResetErrors();
+    if (!item) return setError(5, QStringLiteral("Unable to remove item from source list as item = nil."));
+    if (item == Root) return setError(12, QStringLiteral("You cannot remove the root item."));
+    switch (root().RemoveChild(item)) {
+    case 0: break;
+    case 13: setError(13, QStringLiteral("Unable to remove item as the source list is empty.")); break;
+    default: setError(14, QStringLiteral("Unable to remove item as it is not present in the source list.")); break;
+    }
+    // The rows go on showing the node until the caller rebuilds.
+}
+
+void OvrelSourceList::RemoveItem(const QString& SectionName, int Level1Index, int Level2Index, int Level3Index) {
+    ResetErrors();
+    if (!SectionWithNameExists(SectionName))
+        return setError(4, QStringLiteral("Unable to remove item as the section named ") + quoted(SectionName) +
+                               QStringLiteral(" does not exist in the source list."));
+    const SourceListItemPtr section = GetSection(SectionName);
+    SourceListItemPtr parent = section;
+    int index = Level1Index;
+    if (Level2Index == -1) {
+        if (!childAtIndex(*section, Level1Index))
+            return setError(11, QStringLiteral("There is no item at the specified Level1Index."));
+    } else {
+        parent = childAtIndex(*section, Level1Index);
+        if (!parent) return setError(7, QStringLiteral("Invalid Level1Index."));
+        index = Level2Index;
+        if (!childAtIndex(*parent, Level2Index))
+            return setError(11, QStringLiteral("There is no item at the specified Level2Index."));
+        if (Level3Index != -1) {
+            parent = childAtIndex(*parent, Level2Index);
+            index = Level3Index;
+            if (!childAtIndex(*parent, Level3Index))
+                return setError(11, QStringLiteral("There is no item at the specified Level3Index."));
+        }
+    }
+    parent->Children.erase(parent->Children.begin() + index);
+    Rebuild();
+}
+
+void OvrelSourceList::RemoveSection(const QString& SectionName) {
+    ResetErrors();
+    if (!SectionWithNameExists(SectionName))
+        return setError(4, QStringLiteral("Cannot remove section named ") + quoted(SectionName) +
+                               QStringLiteral(" as it does not exist in the source list."));
+    auto& sections = root().Children;
+    for (auto it = sections.begin(); it != sections.end(); ++it) {
+        if (*it && Text::equalsIgnoreCase((*it)->Name, SectionName)) {
+            sections.erase(it);
+            break;
+        }
+    }
+    Rebuild();
+}
+
+void OvrelSourceList::Clear() {
+    root().Children.clear();
+    Rebuild();
+}
+
+// ---- rows ----
+
+void OvrelSourceList::SetSetupPhase(bool on) {
+    mSetUpPhase = on;
+    if (!on) Rebuild();
+}
+
+void OvrelSourceList::Rebuild() {
+    if (mSetUpPhase || !Root) return;
+    DeleteAllRows();
+    if (SectionCount() == 0) return;
+    for (const SourceListItemPtr& section : Root->Children) AddToSourceList(section, 0);
+}
+
+void OvrelSourceList::AddToSourceList(const SourceListItemPtr& node, int depth) {
+    if (!node) return;
+    AddRow(node->Name);
+    // Children of a third-level item are never shown, as the row walks assume.
+    if (!node->Expanded() || depth >= 3) return;
+    for (const SourceListItemPtr& child : node->Children) AddToSourceList(child, depth + 1);
+}

@@ -1,0 +1,68 @@
+// Selection, activation and drag reordering: the control's handlers of the list box's
+// change, double-click, press, open, drag and drop events.
+
+#include "controls/sourcelist/OvrelSourceList.h"
+
+void OvrelSourceList::Event_Open() {
+    Initialise();
+    if (Open) Open();
+}
+
+void OvrelSourceList::Event_Change() {
+    if (ListIndex() == -1) return;
+    const SourceListItemPtr node = ItemAtRowNumber(ListIndex());
+    if (!node || node->Section) {
+        if (NoSelection) NoSelection();
+        return;
+    }
+    if (node == LastItemClicked) return;
+    LastItemClicked = node;
+    if (SelectedItem) SelectedItem(node);
+}
+
+void OvrelSourceList::Event_DoubleClick() {
+    if (LastItemClicked && DoubleClickedItem) DoubleClickedItem(LastItemClicked);
+}
+
+bool OvrelSourceList::Event_MouseDown(int x, int y) {
+    // A press reports where the pointer is, also when no move came before it.
+    MouseX = x;
+    MouseY = y;
+    const SourceListItemPtr node = ItemUnderMouse();
+    if (node && (!node->Section || node->Collapsible)) return false;
+    // Empty space or a fixed section: keep the last chosen item selected.
+    const int row = RowNumberOfItem(LastItemClicked);
+    if (row != -1) setListIndex(row);
+    return true;
+}
+
+bool OvrelSourceList::Event_DragRow(int row) {
+    ItemBeingDragged = ItemAtRowNumber(row);
+    if (DraggingItem) DraggingItem(ItemBeingDragged);
+    return true;
+}
+
+bool OvrelSourceList::Event_DragReorderRows(int dropRow, int parentRow) {
+    const SourceListItemPtr dragged = ItemBeingDragged;
+    if (!dragged || dragged->Section) return true;
+    const SourceListItemPtr section = dragged->MySection();
+    if (!section || !section->AllowChildDragReordering) return true;
+    const SourceListItemPtr parent = dragged->Parent.lock();
+    if (!parent || !parent->AllowChildDragReordering) return true;
+    const SourceListItemPtr target = ItemAtRowNumber(dropRow);
+    if (!target || target == dragged) return true;
+    if (target->Parent.lock() != parent) return true;
+    const qint64 index = target->IndexInParent();
+    // The dragged node must still be one of the parent's children to be moved among them.
+    if (index == -1 || dragged->IndexInParent() == -1) return true;
+
+    RemoveItem(dragged);
+    if (ErrorCode() != 0) return true;
+    // The target's index from before the removal: moved down the node lands after the
+    // target, moved up before it.
+    const size_t position = std::min(size_t(index), parent->Children.size());
+    parent->Children.insert(parent->Children.begin() + qint64(position), dragged);
+    ItemBeingDragged = nullptr;
+    Rebuild();
+    return false;
+}
