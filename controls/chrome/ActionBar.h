@@ -126,6 +126,7 @@ private:
 
     bool thumbDrag(int x, int y);
     void trackPress(int x, int y);
+    bool endStandardPress(bool shown, bool& down, bool& over, const std::function<void()>& event);
     bool validCustomIndex(int index) const;
     bool inCustomButton(int index, int x) const;
     void moveBar(int left, int top);

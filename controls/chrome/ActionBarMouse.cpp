@@ -155,22 +155,25 @@ void ActionBar::trackPress(int x, int y) {
     repaint();
 }
 
-void ActionBar::Event_MouseUp(int, int) {
+// Ends the press of the add or remove button, firing its event when the pointer is over
+// it. Answers false when the owner's handler destroyed the bar.
+bool ActionBar::endStandardPress(bool shown, bool& down, bool& over, const std::function<void()>& event) {
+    if (!shown || !down) return true;
+    const bool fire = over;
+    down = over = false;
     QPointer<ActionBar> self(this);
-    if (hasAddButton && mouseDownOnAddButton) {
-        const bool fire = mouseOverAddButton;
-        mouseDownOnAddButton = mouseOverAddButton = false;
-        if (fire && AddButtonPressed) AddButtonPressed();
-        if (!self) return;
-        repaint();
-    }
-    if (hasRemovebutton && mouseDownOnRemoveButton) {
-        const bool fire = mouseOverRemoveButton;
-        mouseDownOnRemoveButton = mouseOverRemoveButton = false;
-        if (fire && RemoveButtonPressed) RemoveButtonPressed();
-        if (!self) return;
-        repaint();
-    }
+    const std::function<void()> handler = event;  // the handler may destroy the bar
+    if (fire && handler) handler();
+    if (!self) return false;
+    repaint();
+    return true;
+}
+
+void ActionBar::Event_MouseUp(int, int) {
+    if (!endStandardPress(hasAddButton, mouseDownOnAddButton, mouseOverAddButton, AddButtonPressed)) return;
+    if (!endStandardPress(hasRemovebutton, mouseDownOnRemoveButton, mouseOverRemoveButton, RemoveButtonPressed))
+        return;
+    QPointer<ActionBar> self(this);
     if (hasActionMenu && mouseDownOnActionButton) {
         mouseDownOnActionButton = false;
         repaint();
