@@ -15,9 +15,8 @@ constexpr int kBarHeight = 20;
 constexpr int kCell = 30;
 }  // namespace
 
-ActionBar::ActionBar(QWidget* parent) : ChromeCanvas(parent) {
-    setAcceptDrops(false);
-}
+// Dropped items are not accepted (a widget refuses drops unless it asks for them).
+ActionBar::ActionBar(QWidget* parent) : ChromeCanvas(parent) {}
 
 ActionBar::~ActionBar() = default;
 
@@ -79,8 +78,8 @@ void ActionBar::Event_Open() {
     mouseDownOnCustomButton = -1;
     mouseOverCustomButton = -1;
     minimumWidth = 120;
-    // Only the standard buttons the layout switched on count here; those the owner adds
-    // in its Open handler are not counted.
+    // Standard buttons count as the layout switched them on; those the owner switches on
+    // in its Open handler do not count, the custom buttons it adds there do.
     const int standard = contentWidth() - kCell * static_cast<int>(customButtons.size());
     if (Open) Open();
     const int content = standard + kCell * static_cast<int>(customButtons.size());

@@ -47,7 +47,8 @@ public:
     int customRowStart() const;
     // Left edge of custom button i (its right edge is that plus its w).
     int customButtonLeft(int index) const;
-    // Width the bar must keep for its buttons: 30 per standard and custom button.
+    // Width the bar keeps for its content: 30, plus 30 for each standard button shown and
+    // each custom button listed.
     int contentWidth() const;
 
     // Events to the owner.
