@@ -2,11 +2,45 @@
 
 #include "platform/Exceptions.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <new>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace {
-constexpr std::uint32_t kMaxChunk = 1u << 20;
+constexpr std::uint32_t kMaxChunk = 2u << 20;
+
+// Full-size chunks given back by finished record sets, kept for the next ones: the data grid
+// runs query after query, and fresh memory costs a page fault per page.
+constexpr std::size_t kPoolLimit = 8;  // 16 MiB
+std::mutex gPoolMutex;
+std::vector<void*> gPool;
+
+unsigned char* allocateChunk(std::size_t size) {
+    void* p = nullptr;
+    if (size == kMaxChunk) {
+        std::lock_guard lock(gPoolMutex);
+        if (!gPool.empty()) {
+            p = gPool.back();
+            gPool.pop_back();
+            return static_cast<unsigned char*>(p);
+        }
+    }
+    if (size % kMaxChunk == 0) {
+        p = std::aligned_alloc(kMaxChunk, size);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+        if (p) madvise(p, size, MADV_HUGEPAGE);
+#endif
+    } else {
+        p = std::malloc(size);
+    }
+    if (!p) throw std::bad_alloc();
+    return static_cast<unsigned char*>(p);
+}
 constexpr std::uint64_t kInlineLimit = std::uint64_t(1) << 60;
 
 inline std::uint64_t readVarint(const unsigned char*& p) {
@@ -21,23 +55,55 @@ inline std::uint64_t readVarint(const unsigned char*& p) {
 }
 }  // namespace
 
+void RowStore::FreeChunk::operator()(unsigned char* p) const {
+    if (p && size == kMaxChunk) {
+        std::lock_guard lock(gPoolMutex);
+        if (gPool.size() < kPoolLimit) {
+            gPool.push_back(p);
+            return;
+        }
+    }
+    std::free(p);
+}
+
 RowStore::RowStore(int columnCount) : mColumns(columnCount < 0 ? 0 : columnCount) {
-    mScratch.reserve(64);
 }
 
 void RowStore::putHeader(std::uint64_t payload, ValueTag tag) {
+    unsigned char* p = room(10);
+    unsigned char* const start = p;
     std::uint64_t v = (payload << 3) | std::uint64_t(tag);
     while (v >= 0x80) {
-        mScratch.push_back(static_cast<unsigned char>(v | 0x80));
+        *p++ = static_cast<unsigned char>(v | 0x80);
         v >>= 7;
     }
-    mScratch.push_back(static_cast<unsigned char>(v));
+    *p++ = static_cast<unsigned char>(v);
+    mRowBytes += std::size_t(p - start);
 }
 
 void RowStore::putBytes(const void* p, std::size_t n) {
     if (n == 0) return;
-    const auto* b = static_cast<const unsigned char*>(p);
-    mScratch.insert(mScratch.end(), b, b + n);
+    std::memcpy(room(n), p, n);
+    mRowBytes += n;
+}
+
+unsigned char* RowStore::grow(std::size_t n) {
+    const std::size_t need = mRowBytes + n;
+    if (need > std::numeric_limits<std::uint32_t>::max())
+        throw OutOfMemoryException(QStringLiteral("A result row is larger than 4 GB"));
+    Chunk c;
+    c.size = std::max<std::uint32_t>(mNextChunkSize, std::uint32_t(need));
+    c.data = std::unique_ptr<unsigned char[], FreeChunk>(allocateChunk(c.size), FreeChunk{c.size});
+    // 4 KiB, 64 KiB, then 2 MiB: small results stay small, large ones soon reach the
+    // pooled chunk size.
+    mNextChunkSize = std::min<std::uint32_t>(mNextChunkSize * 16, kMaxChunk);
+    // The row written so far moves along; the old chunk ends where the row began.
+    if (!mChunks.empty() && mRowBytes) {
+        const Chunk& old = mChunks.back();
+        std::memcpy(c.data.get(), old.data.get() + old.used, mRowBytes);
+    }
+    mChunks.push_back(std::move(c));
+    return mChunks.back().data.get() + mRowBytes;
 }
 
 void RowStore::putNull() { putHeader(0, ValueTag::Null); }
@@ -69,22 +135,12 @@ void RowStore::putBlob(const void* bytes, std::size_t size) {
 }
 
 void RowStore::endRow() {
-    const std::size_t n = mScratch.size();
-    if (n > std::numeric_limits<std::uint32_t>::max())
-        throw OutOfMemoryException(QStringLiteral("A result row is larger than 4 GB"));
-    if (mChunks.empty() || mChunks.back().size - mChunks.back().used < n) {
-        Chunk c;
-        c.size = std::max<std::uint32_t>(mNextChunkSize, std::uint32_t(n));
-        c.data = std::make_unique_for_overwrite<unsigned char[]>(c.size);
-        mChunks.push_back(std::move(c));
-        if (mNextChunkSize < kMaxChunk) mNextChunkSize *= 2;
-    }
+    if (mChunks.empty()) room(1);  // a row of no columns still has a place
     Chunk& c = mChunks.back();
     if (mRows % kRowsPerMark == 0)
         mIndex.push_back((std::uint64_t(mChunks.size() - 1) << 32) | c.used);
-    if (n) std::memcpy(c.data.get() + c.used, mScratch.data(), n);
-    c.used += std::uint32_t(n);
-    mScratch.clear();
+    c.used += std::uint32_t(mRowBytes);
+    mRowBytes = 0;
     ++mRows;
 }
 
@@ -153,8 +209,7 @@ RowStore::Position RowStore::decodeRow(Position pos, std::vector<ValueRef>& out)
 }
 
 std::size_t RowStore::bytesHeld() const {
-    std::size_t n = mIndex.capacity() * sizeof(std::uint64_t) + mChunks.capacity() * sizeof(Chunk) +
-                    mScratch.capacity();
+    std::size_t n = mIndex.capacity() * sizeof(std::uint64_t) + mChunks.capacity() * sizeof(Chunk);
     for (const Chunk& c : mChunks) n += c.size;
     return n;
 }

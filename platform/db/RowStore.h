@@ -11,9 +11,12 @@
 //     tag 5 text                      payload = byte length; the UTF-8 bytes follow
 //     tag 6 BLOB                      payload = byte length; the bytes follow
 // A row is its values in column order. Rows go into chunks of memory that never move
-// (4 KiB at first, doubling to 1 MiB; a larger row gets a chunk of its own size), and a row
+// (4 KiB, 64 KiB, then 2 MiB each; a larger row gets a chunk of its own size), and a row
 // never straddles two chunks, so a reader at the end of a chunk's used bytes goes on at the
-// start of the next one.
+// start of the next one. Chunks of 2 MiB are aligned so that Linux can back each with one
+// huge page: one page fault per chunk instead of 512, which matters when a large result
+// is stepped (faults cost more than the stepping on virtual machines). Up to eight freed
+// 2 MiB chunks are kept process-wide for the next record sets.
 //
 // Index. Only every 16th row's position is kept (8 bytes per 16 rows); reaching row r
 // decodes at most 15 rows forward from the nearest kept position. A rowid result of ten
@@ -62,7 +65,7 @@ public:
     void putBlob(const void* bytes, std::size_t size);
     void endRow();
     // Drops the values put since the last endRow() (a step that failed midway).
-    void abandonRow() { mScratch.clear(); }
+    void abandonRow() { mRowBytes = 0; }
 
     // ---- reading ------------------------------------------------------------------------
     // Position of row (0-based, below rowCount()).
@@ -79,13 +82,24 @@ public:
     static constexpr int kRowsPerMark = 16;
 
 private:
+    struct FreeChunk {
+        std::size_t size;  // no initializer: it must be default-constructible inside RowStore
+        void operator()(unsigned char* p) const;
+    };
     struct Chunk {
-        std::unique_ptr<unsigned char[]> data;
+        std::unique_ptr<unsigned char[], FreeChunk> data;
         std::uint32_t size = 0;
         std::uint32_t used = 0;
     };
     void putHeader(std::uint64_t payload, ValueTag tag);
     void putBytes(const void* p, std::size_t n);
+    // Room for n more bytes of the row being written, moving it to a new chunk if needed.
+    unsigned char* room(std::size_t n) {
+        if (!mChunks.empty() && mChunks.back().size - mChunks.back().used - mRowBytes >= n)
+            return mChunks.back().data.get() + mChunks.back().used + mRowBytes;
+        return grow(n);
+    }
+    unsigned char* grow(std::size_t n);
     Position normalized(Position p) const;
     Position skipRow(Position p) const;
     const unsigned char* at(Position p) const { return mChunks[p.chunk].data.get() + p.offset; }
@@ -94,6 +108,6 @@ private:
     long long mRows = 0;
     std::vector<Chunk> mChunks;
     std::vector<std::uint64_t> mIndex;   // chunk << 32 | offset of rows 0, 16, 32, ...
-    std::vector<unsigned char> mScratch; // the row being written
+    std::size_t mRowBytes = 0;           // bytes of the row being written, after the chunk's used
     std::uint32_t mNextChunkSize = 4096;
 };

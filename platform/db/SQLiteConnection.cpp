@@ -122,9 +122,9 @@ bool SQLiteConnection::open(int flags) {
     return true;
 }
 
-bool SQLiteConnection::Connect() { return open(SQLITE_OPEN_READWRITE); }
+bool SQLiteConnection::Connect() { return open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX); }
 
-bool SQLiteConnection::CreateDatabaseFile() { return open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE); }
+bool SQLiteConnection::CreateDatabaseFile() { return open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX); }
 
 void SQLiteConnection::Close() {
     if (!mHandle) return;

@@ -72,18 +72,21 @@ inline int bind(sqlite3_stmt* st, int index1, const SqlValue& v) {
     return SQLITE_MISUSE;
 }
 
+// One call into the statement per value: connections are opened without a mutex (one
+// thread each), so the column's value object is read directly.
 inline void put(RowStore& out, sqlite3_stmt* st, int c) {
-    switch (sqlite3_column_type(st, c)) {
-    case SQLITE_INTEGER: out.putInteger(sqlite3_column_int64(st, c)); break;
-    case SQLITE_FLOAT: out.putReal(sqlite3_column_double(st, c)); break;
+    sqlite3_value* v = sqlite3_column_value(st, c);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: out.putInteger(sqlite3_value_int64(v)); break;
+    case SQLITE_FLOAT: out.putReal(sqlite3_value_double(v)); break;
     case SQLITE_TEXT: {
-        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-        out.putText(t, std::size_t(sqlite3_column_bytes(st, c)));
+        const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        out.putText(t, std::size_t(sqlite3_value_bytes(v)));
         break;
     }
     case SQLITE_BLOB: {
-        const void* b = sqlite3_column_blob(st, c);
-        out.putBlob(b, std::size_t(sqlite3_column_bytes(st, c)));
+        const void* b = sqlite3_value_blob(v);
+        out.putBlob(b, std::size_t(sqlite3_value_bytes(v)));
         break;
     }
     default: out.putNull(); break;

@@ -194,7 +194,8 @@ TEST(RecordSet, RowIdsTakeAboutFourBytesARow) {
         store.endRow();
     }
     store.finish();
-    EXPECT_LT(store.bytesHeld(), std::size_t(5 * 1000000));
+    // About 4 bytes a row and the index, plus at most one partly filled 2 MiB chunk.
+    EXPECT_LT(store.bytesHeld(), std::size_t(4.8 * 1000000) + (2u << 20));
     std::vector<ValueRef> row;
     store.decodeRow(store.positionOf(999999), row);
     EXPECT_EQ(row[0].integer, 1000000);
