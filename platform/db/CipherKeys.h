@@ -1,0 +1,43 @@
+#pragma once
+// The bytes handed to SQLCipher for a key as the user gave it.
+//
+// The program has one engine, SQLCipher (AES-256). The legacy cipher choices "aes128",
+// "aes256" and "rc4" of plain SQLite connections survive as prefixes of the key bytes:
+//
+//     legacyKeyBytes("aes256", "secret", text)  = "aes256:" + UTF-8 of "secret"
+//     legacyKeyBytes("rc4", "0A0B", hex)        = "rc4:" + the bytes 0x0A 0x0B
+//     legacyKeyBytes("", "secret", text)        = UTF-8 of "secret"
+//
+// The same choice always gives the same bytes, so a file created with a choice opens
+// again with it and with no other. Cipher names are matched without regard to case; any
+// other name is refused. Files encrypted by other programs' AES-128, AES-256 or RC4
+// schemes cannot be read: what survives is the choice, not the old cipher.
+//
+// SQLCipher connections take the key without a prefix: a text key as its UTF-8 bytes; a
+// hex key of 64 digits (a 256-bit key) or 96 digits (key and salt) as SQLCipher's raw key,
+// which skips key derivation exactly as other SQLCipher tools read raw keys; a hex key of
+// any other length as its decoded bytes.
+//
+// Invalid hex (odd length, a non-hex digit) is refused; so is an empty key.
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+struct DatabaseKey {
+    QString key;             // as typed
+    bool hex = false;        // key holds hexadecimal digits
+    QString cipher;          // "aes128", "aes256", "rc4" or empty (plain connections only)
+    bool isEmpty() const { return key.isEmpty(); }
+};
+
+namespace CipherKeys {
+// Decoded hex digits (blanks not allowed); nullopt when s is not hex of even length.
+std::optional<QByteArray> decodeHex(const QString& s);
+// True for "aes128", "aes256", "rc4" in any case, and for the empty text.
+bool isLegacyCipher(const QString& cipher);
+// Key bytes of a plain SQLite connection; nullopt (with why) for a bad key or cipher.
+std::optional<QByteArray> legacyKeyBytes(const DatabaseKey& key, QString* why = nullptr);
+// Key bytes of an SQLCipher connection (the cipher field is not used).
+std::optional<QByteArray> sqlcipherKeyBytes(const DatabaseKey& key, QString* why = nullptr);
+}  // namespace CipherKeys

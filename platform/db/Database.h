@@ -1,0 +1,125 @@
+#pragma once
+// Database: the one connection type every part of the program talks to. Three classes
+// stand behind it: SQLite3Database (plain SQLite files and ":memory:"), SQLite3ChiperDatabase
+// (SQLCipher files; SQLite3Database.h) and NimbraServer (NimbraServer.h). Callers that need
+// to know which one they hold ask with dynamic_cast, as the classes do not derive from one
+// another (both SQLite classes share SQLiteConnection).
+//
+// States: Closed (new, or after Close) -> Open (Connect / CreateDatabaseFile succeeded)
+//         -> Closed. Calls on a closed connection fail with code 21 (misuse).
+//
+// Error state, after every call that talks to the database: Error() is true after a
+// failure, ErrorCode() is SQLite's primary result code (0 success, 26 "file is not a
+// database", which is also what a wrong key gives) and ErrorMessage() the engine's text.
+// A successful call clears them. SQL failures never throw; a failed SQLSelect gives no
+// record set. Programming errors (a column index out of range) throw the program's
+// exceptions (platform/Exceptions.h).
+//
+// Keys never appear in SQL text: they are set with the C calls of the SQLite classes, so
+// no trace, log or error message can show one.
+//
+// Trace: with TraceEnabled on, Trace receives the SQL text of each statement as it starts
+// to run, with its parameters as "?" (bound values, a key among them, are never shown).
+
+#include "platform/db/RecordSet.h"
+#include "platform/db/SqlValue.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+// The values of one new row, set by column name, in the order they were set.
+class DatabaseRecord {
+public:
+    void Column(const QString& name, const QString& value) { set(name, SqlValue(value)); }
+    void IntegerColumn(const QString& name, long long value) { set(name, SqlValue(value)); }
+    void DoubleColumn(const QString& name, double value) { set(name, SqlValue(value)); }
+    void BooleanColumn(const QString& name, bool value) { set(name, SqlValue(value)); }
+    void BlobColumn(const QString& name, const QByteArray& value) { set(name, SqlValue::blob(value)); }
+    void NullColumn(const QString& name) { set(name, SqlValue()); }
+    // Setting a name again replaces its value (names compared without regard to case).
+    void set(const QString& name, const SqlValue& value);
+
+    int FieldCount() const { return int(mColumns.size()); }
+    // "INSERT INTO "table" ("a","b") VALUES (?,?);" with the values for its parameters.
+    QString insertStatement(const QString& table, SqlParams& values) const;
+    const std::vector<std::pair<QString, SqlValue>>& columns() const { return mColumns; }
+
+private:
+    std::vector<std::pair<QString, SqlValue>> mColumns;
+};
+
+class Database {
+public:
+    virtual ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // ---- connection -----------------------------------------------------------------------
+    virtual bool Connect() = 0;
+    virtual void Close() = 0;
+    virtual bool IsConnected() const = 0;
+
+    // ---- SQL ------------------------------------------------------------------------------
+    // Runs sql (several statements allowed when params is empty) and gives the rows of the
+    // last statement, standing on the first row; nullptr on failure.
+    virtual std::unique_ptr<RecordSet> SQLSelect(const QString& sql, const SqlParams& params = {}) = 0;
+    // Runs sql (several statements allowed when params is empty); see Error().
+    virtual void SQLExecute(const QString& sql, const SqlParams& params = {}) = 0;
+    // Inserts one row; names are quoted and values bound. False on failure.
+    bool InsertRecord(const QString& table, const DatabaseRecord& record);
+    virtual bool BeginTransaction() = 0;
+    // Both succeed when no transaction is open.
+    virtual bool Commit() = 0;
+    virtual bool Rollback() = 0;
+
+    // A result with one row per column of table: the name in field 1, its type code
+    // (ColumnTypeCode, from the declared type's affinity) in field 2. nullptr on failure.
+    std::unique_ptr<RecordSet> FieldSchema(const QString& table);
+    // Moves rs to a row counted from 1 (rs->GoToRow).
+    bool GoToRow(RecordSet* rs, long long row1);
+    // The table the result's columns come from (rs->TableName()); empty without rs.
+    QString TableName(const RecordSet* rs) const;
+
+    // ---- error state ----------------------------------------------------------------------
+    bool Error() const { return mErrorCode != 0; }
+    int ErrorCode() const { return mErrorCode; }
+    QString ErrorMessage() const { return mErrorMessage; }
+
+    // ---- trace ----------------------------------------------------------------------------
+    bool TraceEnabled() const { return mTraceEnabled; }
+    virtual void SetTraceEnabled(bool on) { mTraceEnabled = on; }
+    std::function<void(const QString& sql)> Trace;
+
+    // Result codes the layer itself reports.
+    static constexpr int kOk = 0;
+    static constexpr int kError = 1;
+    static constexpr int kMisuse = 21;
+    static constexpr int kNotADatabase = 26;
+
+protected:
+    Database() = default;
+    void clearError() { mErrorCode = 0; mErrorMessage.clear(); }
+    void setError(int code, const QString& message) {
+        mErrorCode = code == 0 ? kError : code;
+        mErrorMessage = message;
+    }
+    void emitTrace(const QString& sql) const {
+        if (mTraceEnabled && Trace) Trace(sql);
+    }
+
+private:
+    int mErrorCode = 0;
+    QString mErrorMessage;
+    bool mTraceEnabled = false;
+};
+
+// Quoting used where the layer itself builds SQL from names and texts.
+namespace SqlQuote {
+// "name" with each " doubled.
+QString identifier(const QString& name);
+// 'text' with each ' doubled.
+QString literal(const QString& text);
+}  // namespace SqlQuote

@@ -1,0 +1,202 @@
+#include "platform/db/RecordSet.h"
+
+#include "platform/Exceptions.h"
+
+namespace {
+int columnCountOf(const std::unique_ptr<RowSource>& s) { return s ? std::max(0, s->columnCount()) : 0; }
+
+void putValue(RowStore& out, const SqlValue& v) {
+    switch (v.kind()) {
+    case SqlKind::Null: out.putNull(); break;
+    case SqlKind::Integer: out.putInteger(v.integer()); break;
+    case SqlKind::Real: out.putReal(v.real()); break;
+    case SqlKind::Text: out.putText(v.bytes().constData(), std::size_t(v.bytes().size())); break;
+    case SqlKind::Blob: out.putBlob(v.bytes().constData(), std::size_t(v.bytes().size())); break;
+    }
+}
+}  // namespace
+
+// ---- MemoryRowSource ----------------------------------------------------------------------
+
+MemoryRowSource::MemoryRowSource(QStringList columnNames, std::vector<SqlParams> rows)
+    : mNames(std::move(columnNames)), mRows(std::move(rows)) {}
+
+RowSource::Step MemoryRowSource::step(RowStore& out) {
+    if (mNext >= mRows.size()) return Step::Done;
+    const SqlParams& row = mRows[mNext++];
+    for (int c = 0; c < columnCount(); ++c)
+        putValue(out, std::size_t(c) < row.size() ? row[std::size_t(c)] : SqlValue());
+    return Step::Row;
+}
+
+// ---- RecordSet ----------------------------------------------------------------------------
+
+RecordSet::RecordSet(std::unique_ptr<RowSource> source)
+    : mSource(std::move(source)), mColumnCount(columnCountOf(mSource)), mStore(mColumnCount) {
+    for (int c = 0; c < mColumnCount; ++c) {
+        mNames << mSource->columnName(c);
+        mDeclaredTypes << mSource->columnDeclaredType(c);
+        mTableNames << mSource->columnTableName(c);
+    }
+    if (!mSource) {
+        mState = State::Complete;
+        mAfterLast = true;
+        return;
+    }
+    if (stepOne()) decodeAt(0, mStore.positionOf(0));
+    else mAfterLast = true;
+}
+
+RecordSet::~RecordSet() = default;
+
+bool RecordSet::stepOne() {
+    if (mState != State::Open) return false;
+    if (mSource->detached()) {
+        finishSource(State::Failed);
+        return false;
+    }
+    switch (mSource->step(mStore)) {
+    case RowSource::Step::Row: mStore.endRow(); return true;
+    case RowSource::Step::Done: finishSource(State::Complete); return false;
+    case RowSource::Step::Failed: mStore.abandonRow(); finishSource(State::Failed); return false;
+    }
+    return false;
+}
+
+void RecordSet::finishSource(State to) {
+    if (to == State::Failed) {
+        mErrorCode = mSource->errorCode() ? mSource->errorCode() : 1;
+        mErrorMessage = mSource->errorMessage();
+    }
+    mSource->release();
+    mStore.finish();
+    mState = to;
+}
+
+void RecordSet::decodeAt(long long row, RowStore::Position pos) {
+    mRow = row;
+    mRowPos = pos;
+    mNextPos = mStore.decodeRow(pos, mValues);
+    mBeforeFirst = false;
+    mAfterLast = false;
+}
+
+bool RecordSet::MoveNext() {
+    if (mAfterLast) return false;
+    const long long next = mBeforeFirst ? 0 : mRow + 1;
+    if (next < mStore.rowCount()) {
+        decodeAt(next, mBeforeFirst ? mStore.positionOf(0) : mNextPos);
+        return true;
+    }
+    if (stepOne()) {
+        decodeAt(next, mBeforeFirst || next == 0 ? mStore.positionOf(0) : mNextPos);
+        return true;
+    }
+    mAfterLast = true;
+    mBeforeFirst = false;
+    mRow = mStore.rowCount();
+    return false;
+}
+
+bool RecordSet::MovePrevious() {
+    if (mBeforeFirst) return false;
+    const long long prev = (mAfterLast ? mStore.rowCount() : mRow) - 1;
+    if (prev < 0) {
+        mBeforeFirst = true;
+        mAfterLast = false;
+        mRow = -1;
+        return false;
+    }
+    decodeAt(prev, mStore.positionOf(prev));
+    return true;
+}
+
+bool RecordSet::MoveFirst() { return GoToRow(1); }
+
+bool RecordSet::MoveLast() {
+    const long long n = RecordCount();
+    return n > 0 && GoToRow(n);
+}
+
+bool RecordSet::GoToRow(long long row1) {
+    if (row1 < 1) return false;
+    const long long row = row1 - 1;
+    if (!mAfterLast && !mBeforeFirst && row == mRow) return true;
+    if (!mAfterLast && !mBeforeFirst && row == mRow + 1 && row < mStore.rowCount()) {
+        decodeAt(row, mNextPos);
+        return true;
+    }
+    while (mStore.rowCount() <= row)
+        if (!stepOne()) return false;
+    decodeAt(row, mStore.positionOf(row));
+    return true;
+}
+
+long long RecordSet::CurrentRow() const {
+    if (mBeforeFirst) return 0;
+    if (mAfterLast) return mStore.rowCount() + 1;
+    return mRow + 1;
+}
+
+long long RecordSet::RecordCount() {
+    while (stepOne()) {}
+    return mStore.rowCount();
+}
+
+void RecordSet::checkColumn(int column0) const {
+    if (column0 < 0 || column0 >= mColumnCount) throwOutOfBounds(column0, mColumnCount);
+}
+
+QString RecordSet::ColumnName(int column0) const {
+    checkColumn(column0);
+    return mNames[column0];
+}
+
+QString RecordSet::ColumnDeclaredType(int column0) const {
+    checkColumn(column0);
+    return mDeclaredTypes[column0];
+}
+
+QString RecordSet::ColumnTableName(int column0) const {
+    checkColumn(column0);
+    return mTableNames[column0];
+}
+
+QString RecordSet::TableName() const {
+    QString table;
+    for (int c = 0; c < mColumnCount; ++c) {
+        const QString t = ColumnTableName(c);
+        if (t.isEmpty()) continue;
+        if (table.isEmpty()) table = t;
+        else if (t != table) return QString();
+    }
+    return table;
+}
+
+int RecordSet::FieldIndex(const QString& name) const {
+    for (int c = 0; c < mColumnCount; ++c)
+        if (mNames[c].compare(name, Qt::CaseInsensitive) == 0) return c;
+    return -1;
+}
+
+int RecordSet::ColumnType(int column0) const {
+    checkColumn(column0);
+    if (mAfterLast || mBeforeFirst) return ColumnTypeCode::Null;
+    return IdxField(column0 + 1).ColumnType();
+}
+
+DatabaseField RecordSet::IdxField(int column1) const {
+    checkColumn(column1 - 1);
+    if (mAfterLast || mBeforeFirst) return DatabaseField(mNames[column1 - 1], SqlValue());
+    return DatabaseField(mNames[column1 - 1], mValues[std::size_t(column1 - 1)]);
+}
+
+DatabaseField RecordSet::Field(const QString& name) const {
+    const int c = FieldIndex(name);
+    if (c < 0) throw KeyNotFoundException(QStringLiteral("No column named %1").arg(name));
+    return IdxField(c + 1);
+}
+
+void RecordSet::Close() {
+    if (mState == State::Open) finishSource(State::Closed);
+}

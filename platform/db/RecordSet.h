@@ -1,0 +1,152 @@
+#pragma once
+// RecordSet: random access over a forward-only cursor.
+//
+// A RowSource hands rows over one at a time (SQLite's sqlite3_step, or rows made in
+// memory); the record set keeps every row it has stepped in a RowStore (see RowStore.h for
+// the byte layout) so that it can go back to any of them. It steps the source only when a
+// caller asks for a row it has not seen yet, or for RecordCount, which steps to the end.
+//
+// States:
+//   Open      the source may have more rows (stepped < total, unknown total)
+//   Complete  the source has reported its end; RecordCount is known and the source is
+//             released (its statement finalized)
+//   Failed    a step failed; the rows before it stay readable, Error() tells what happened
+//   Detached  the connection closed under the record set; as Failed, with its own message
+//   Closed    Close() was called: no more stepping, the rows stepped stay readable
+// Position: BeforeFirst, on row 0..n-1, or AfterLast. A new record set stands
+// on its first row, or AfterLast at once when it is empty.
+//
+// Invariants: the current row, when there is one, is below rowsStepped(); the decoded
+// values of the current row point into the store, whose chunks never move.
+// Memory: the rows' own encoded bytes (integers take 1 to 9 bytes, texts and BLOBs their
+// length plus 1 to 4), 8 bytes per 16 rows of index and the current row's decoded values.
+// Column names and types are kept once per record set, never per row.
+//
+// Not thread-safe: a record set and its connection belong to one thread.
+
+#include "platform/db/DatabaseField.h"
+#include "platform/db/RowStore.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+// Where a record set's rows come from.
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    enum class Step { Row, Done, Failed };
+    virtual int columnCount() const = 0;
+    virtual QString columnName(int column) const = 0;
+    // The declared type and the table the column comes from; empty when the column is an
+    // expression or the source does not know.
+    virtual QString columnDeclaredType(int) const { return QString(); }
+    virtual QString columnTableName(int) const { return QString(); }
+    // Writes the next row's values into out (columnCount() puts, no endRow()).
+    virtual Step step(RowStore& out) = 0;
+    // After Step::Failed or detached(): what went wrong.
+    virtual int errorCode() const { return 0; }
+    virtual QString errorMessage() const { return QString(); }
+    // The source will not be stepped again; give back what it holds.
+    virtual void release() {}
+    // True when the source lost its connection and can never step again.
+    virtual bool detached() const { return false; }
+};
+
+// Rows made in memory (schema lists built in code, rows a server sent).
+class MemoryRowSource : public RowSource {
+public:
+    MemoryRowSource(QStringList columnNames, std::vector<SqlParams> rows);
+    int columnCount() const override { return int(mNames.size()); }
+    QString columnName(int column) const override { return mNames.value(column); }
+    Step step(RowStore& out) override;
+
+private:
+    QStringList mNames, mDeclaredTypes, mTableNames;
+    std::vector<SqlParams> mRows;
+    std::size_t mNext = 0;
+};
+
+class RecordSet {
+public:
+    // Steps the source once so that the record set stands on its first row. Check
+    // Error() afterwards: a failing first step leaves it Failed and AfterLast.
+    explicit RecordSet(std::unique_ptr<RowSource> source);
+    ~RecordSet();
+    RecordSet(const RecordSet&) = delete;
+    RecordSet& operator=(const RecordSet&) = delete;
+
+    // ---- columns ------------------------------------------------------------------------
+    int FieldCount() const { return mColumnCount; }
+    int ColumnCount() const { return mColumnCount; }
+    QString ColumnName(int column0) const;                // 0-based; throws when out of range
+    QString ColumnDeclaredType(int column0) const;
+    QString ColumnTableName(int column0) const;
+    // The one table every column that names a table comes from; empty when none does or
+    // they come from several.
+    QString TableName() const;
+    // 0-based column index of a name (case-insensitive, first match), or -1.
+    int FieldIndex(const QString& name) const;
+    // The type code of column0's value in the current row (ColumnTypeCode), 0 (Null) when
+    // there is no current row.
+    int ColumnType(int column0) const;
+
+    // ---- position -----------------------------------------------------------------------
+    // (EOF and BOF in the framework's words; EOF is a C macro, so the names differ.)
+    bool AfterLastRow() const { return mAfterLast; }
+    bool BeforeFirstRow() const { return mBeforeFirst; }
+    // Each answers true when it left the record set on a row.
+    bool MoveNext();
+    bool MovePrevious();
+    bool MoveFirst();
+    bool MoveLast();
+    // Moves to a row counted from 1; false (position unchanged) when there is no such row.
+    bool GoToRow(long long row1);
+    // The current row counted from 1; 0 before the first, RecordCount() + 1 after the last.
+    long long CurrentRow() const;
+
+    // Number of rows. Steps the source to its end the first time (keeping the rows, which
+    // random access needs), then answers at once.
+    long long RecordCount();
+    // Rows stepped so far, without stepping.
+    long long rowsStepped() const { return mStore.rowCount(); }
+    bool isComplete() const { return mState == State::Complete; }
+
+    // ---- fields of the current row --------------------------------------------------------
+    // 1-based column; throws OutOfBoundsException for a column outside 1..FieldCount().
+    // Without a current row the field is NULL.
+    DatabaseField IdxField(int column1) const;
+    // By name, without regard to case; throws KeyNotFoundException for an unknown name.
+    DatabaseField Field(const QString& name) const;
+
+    // ---- state --------------------------------------------------------------------------
+    bool Error() const { return mErrorCode != 0; }
+    int ErrorCode() const { return mErrorCode; }
+    QString ErrorMessage() const { return mErrorMessage; }
+    // Bytes held by the stored rows and the index.
+    std::size_t BytesHeld() const { return mStore.bytesHeld(); }
+    // Finalizes the source; the rows already stepped stay readable.
+    void Close();
+
+private:
+    enum class State { Open, Complete, Failed, Closed };
+    bool stepOne();
+    void finishSource(State to);
+    void decodeAt(long long row, RowStore::Position pos);
+    void checkColumn(int column0) const;
+
+    std::unique_ptr<RowSource> mSource;
+    int mColumnCount = 0;
+    QStringList mNames, mDeclaredTypes, mTableNames;
+    RowStore mStore;
+    State mState = State::Open;
+    long long mRow = -1;                       // current row when on one
+    bool mBeforeFirst = false;
+    bool mAfterLast = false;
+    RowStore::Position mRowPos;                // where the current row starts
+    RowStore::Position mNextPos;               // where the row after it starts
+    std::vector<ValueRef> mValues;             // the current row, decoded
+    int mErrorCode = 0;
+    QString mErrorMessage;
+};

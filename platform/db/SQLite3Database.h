@@ -1,0 +1,157 @@
+#pragma once
+// The SQLite connections: SQLite3Database (plain files, ":memory:", and the legacy cipher
+// choices of CipherKeys.h) and SQLite3ChiperDatabase (SQLCipher files with a compatibility
+// level). Both run on the one engine built into the program, SQLCipher 4.5.5 (SQLite
+// 3.42), and share SQLiteConnection; they do not derive from one another, so a caller that
+// asks "is this an SQLite3Database" never gets an SQLCipher connection.
+//
+// Setup: SetDatabaseFile (empty: a private database in memory), optionally
+// SetEncryptionKey; then Connect (the file must exist) or CreateDatabaseFile (creates it
+// when missing). A key set before connecting is applied right after the file opens.
+//
+// Keys: SetKey keys an open connection before its first read; ChangeKey re-encrypts an
+// open, keyed database under a new key (SQLCipher cannot add or remove encryption this
+// way: that is ATTACH ... KEY with sqlcipher_export). AttachDatabase with a key binds
+// file, schema name and key as parameters of "ATTACH DATABASE ? AS ? KEY ?"; an empty key
+// attaches a plain file even to a keyed database. The key bytes come from CipherKeys.h.
+//
+// Extensions load through the C API only, with SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION on
+// for the one call: SQL's load_extension() stays refused.
+//
+// Memory: the connection itself holds SQLite's page cache (SQLite's defaults); record sets
+// hold their own rows (RecordSet.h).
+
+#include "platform/db/CipherKeys.h"
+#include "platform/db/Database.h"
+#include "platform/db/SQLite3VM.h"
+
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+class SQLiteHandle;
+
+class SQLiteConnection : public Database {
+public:
+    ~SQLiteConnection() override;
+
+    // ---- setup ----------------------------------------------------------------------------
+    QString DatabaseFile() const { return mFile; }
+    void SetDatabaseFile(const QString& path) { mFile = path; }
+    const DatabaseKey& EncryptionKey() const { return mKey; }
+    void SetEncryptionKey(const DatabaseKey& key) { mKey = key; }
+
+    bool Connect() override;
+    // Creates the file when it does not exist (an existing file is opened), then connects.
+    bool CreateDatabaseFile();
+    void Close() override;
+    bool IsConnected() const override;
+
+    // ---- Database -------------------------------------------------------------------------
+    std::unique_ptr<RecordSet> SQLSelect(const QString& sql, const SqlParams& params = {}) override;
+    void SQLExecute(const QString& sql, const SqlParams& params = {}) override;
+    bool BeginTransaction() override;
+    bool Commit() override;
+    bool Rollback() override;
+    void SetTraceEnabled(bool on) override;
+
+    // SQLite's names for the error state.
+    int ErrCode() const { return ErrorCode(); }
+    QString ErrMsg() const { return ErrorMessage(); }
+
+    // ---- statements -----------------------------------------------------------------------
+    // One statement compiled for binding and stepping; nullptr (and the error state) on
+    // failure.
+    std::unique_ptr<SQLite3VM> Compile(const QString& sql);
+
+    // ---- keys and attached databases ------------------------------------------------------
+    bool SetKey(const DatabaseKey& key);
+    bool ChangeKey(const DatabaseKey& key);
+    // Without a key the attached file takes the main database's key, as SQLite does.
+    bool AttachDatabase(const QString& file, const QString& schemaName);
+    bool AttachDatabase(const QString& file, const QString& schemaName, const DatabaseKey& key);
+    bool DetachDatabase(const QString& schemaName);
+
+    // ---- schema and engine ----------------------------------------------------------------
+    // Declared type, collation ("BINARY" by default) and the flags of one column of a table
+    // (not a view); false and the error state when there is no such column.
+    bool TableColumnMetadata(const QString& table, const QString& column, QString& declaredType,
+                             QString& collation, bool& notNull, bool& primaryKey, bool& autoIncrement,
+                             const QString& schemaName = QString());
+    bool LoadExtension(const QString& libraryFile, const QString& entryPoint = QString());
+    long long LastRowID() const;
+    long long Changes() const;       // rows changed by the last statement
+    long long TotalChanges() const;
+    bool InTransaction() const;
+    bool SetBusyTimeout(int milliseconds);
+    // Stops the running statement at its next step; safe from another thread.
+    void Interrupt();
+    // One per-connection status counter (sqlite3_db_status op); false for an unknown op.
+    bool DatabaseStatus(int op, long long& current, long long& highwater, bool reset = false);
+
+protected:
+    SQLiteConnection() = default;
+    // The bytes handed to SQLCipher for key on this class of connection.
+    virtual std::optional<QByteArray> keyBytes(const DatabaseKey& key, QString* why) const = 0;
+    // Run after a key was set on the main database, and after the connection closed.
+    virtual void afterKey() {}
+    virtual void afterClose() {}
+    bool open(int flags);
+    bool fail(int rc);
+    bool failMisuse(const QString& message);
+    bool requireOpen();
+    bool runAll(const QString& sql, const SqlParams& params, std::unique_ptr<RecordSet>* last);
+    bool runSimple(const char* sql);
+    void installTrace();
+
+private:
+    static int traceCallback(unsigned type, void* context, void* p, void* x);
+
+    QString mFile;
+    DatabaseKey mKey;
+    std::shared_ptr<SQLiteHandle> mHandle;
+};
+
+class SQLite3Database final : public SQLiteConnection {
+public:
+    SQLite3Database() = default;
+    explicit SQLite3Database(const QString& file) { SetDatabaseFile(file); }
+    ~SQLite3Database() override;
+
+protected:
+    std::optional<QByteArray> keyBytes(const DatabaseKey& key, QString* why) const override;
+};
+
+class SQLite3ChiperDatabase final : public SQLiteConnection {
+public:
+    SQLite3ChiperDatabase() = default;
+    explicit SQLite3ChiperDatabase(const QString& file) { SetDatabaseFile(file); }
+    ~SQLite3ChiperDatabase() override;
+
+    // SQLCipher's compatibility level 1 to 4 (0: the engine's default, 4). SQLCipher takes
+    // the level only on a keyed connection, so it is sent as "PRAGMA cipher_compatibility"
+    // right after the key, or at once when the connection is keyed already.
+    int CipherCompatibility() const { return mCompatibility; }
+    bool SetCipherCompatibility(int level);
+
+protected:
+    std::optional<QByteArray> keyBytes(const DatabaseKey& key, QString* why) const override;
+    void afterKey() override;
+    void afterClose() override { mKeyed = false; }
+
+private:
+    bool mKeyed = false;
+    int mCompatibility = 0;
+};
+
+// The engine's process-wide services, under the plugin's module names.
+namespace SQLITE3 {
+QString LibraryVersion();   // "3.42.0"
+QString PluginVersion();    // the SQLCipher version the engine carries
+QString SourceId();
+// sqlite3_status64 for op; answers SQLite's result code (0 success).
+int Status(int op, long long& current, long long& highwater, bool resetFlag);
+QStringList CompileOptions();
+}  // namespace SQLITE3
+// The encrypted plugin has the same module; it is the same engine.
+namespace SQLITE3Chiper = SQLITE3;

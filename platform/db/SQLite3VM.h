@@ -1,0 +1,71 @@
+#pragma once
+// SQLite3VM: one compiled statement with bound parameters, stepped by hand.
+//
+// Made by SQLiteConnection::Compile. Parameters count from 1 as in SQL ("?1", or the
+// position of a named one, see BindParameterIndex). VMStep answers kRow while there is a
+// row (read it with Column/ColumnType), kDone at the end, and SQLite's error code on
+// failure, which Error/ErrorCode/ErrorMessage keep until the next call. Reset runs the
+// statement again with the same bindings.
+//
+// States: Ready -> (VMStep) Running -> Done -> (Reset) Ready; Finalized after Finalize or
+// when its connection closes, after which every call fails with code 21.
+
+#include "platform/db/DatabaseField.h"
+#include "platform/db/SqlValue.h"
+
+#include <QString>
+#include <memory>
+
+class SQLiteHandle;
+struct sqlite3_stmt;
+
+class SQLite3VM {
+public:
+    static constexpr int kRow = 100;
+    static constexpr int kDone = 101;
+
+    ~SQLite3VM();
+    SQLite3VM(const SQLite3VM&) = delete;
+    SQLite3VM& operator=(const SQLite3VM&) = delete;
+
+    bool BindNull(int index1);
+    bool BindInteger(int index1, long long value);
+    bool BindDouble(int index1, double value);
+    bool BindBoolean(int index1, bool value);
+    bool BindText(int index1, const QString& value);
+    bool BindBlob(int index1, const QByteArray& value);
+    bool Bind(int index1, const SqlValue& value);
+    int BindParameterCount() const;
+    // Position of a named parameter such as ":name" (with its prefix), 0 when unknown.
+    int BindParameterIndex(const QString& name) const;
+    bool ClearBindings();
+
+    int VMStep();
+    bool Reset();
+    void Finalize();
+    bool IsFinalized() const;
+
+    int ColumnCount() const;
+    QString ColumnName(int column0) const;          // throws when out of range
+    DatabaseField Column(int column0) const;       // the current row's value; throws when out of range
+    int ColumnType(int column0) const;             // ColumnTypeCode of that value
+
+    bool Error() const { return mErrorCode != 0; }
+    int ErrorCode() const { return mErrorCode; }
+    QString ErrorMessage() const { return mErrorMessage; }
+
+private:
+    friend class SQLiteConnection;
+    class Link;
+    SQLite3VM(std::shared_ptr<SQLiteHandle> handle, sqlite3_stmt* stmt);
+    bool ready();
+    bool result(int rc);
+    void checkColumn(int column0) const;
+
+    std::shared_ptr<SQLiteHandle> mHandle;
+    std::unique_ptr<Link> mLink;
+    sqlite3_stmt* mStmt = nullptr;
+    bool mHasRow = false;
+    int mErrorCode = 0;
+    QString mErrorMessage;
+};

@@ -1,0 +1,353 @@
+// SQLiteConnection: opening, running SQL, transactions, trace and the engine's services.
+// Keys and attached databases are in SQLiteKeys.cpp.
+
+#include "platform/db/SQLite3Database.h"
+
+#include "platform/db/SQLiteHandle.h"
+
+namespace {
+
+// Rows of one prepared statement, stepped on demand by a RecordSet.
+class SQLiteRowSource final : public RowSource, public LiveStatement {
+public:
+    SQLiteRowSource(std::shared_ptr<SQLiteHandle> handle, sqlite3_stmt* stmt)
+        : mHandle(std::move(handle)), mStmt(stmt) {
+        mHandle->add(this);
+    }
+    ~SQLiteRowSource() override { release(); }
+
+    int columnCount() const override { return mStmt ? sqlite3_column_count(mStmt) : 0; }
+    QString columnName(int c) const override { return sqlitestmt::text(sqlite3_column_name(mStmt, c)); }
+    QString columnDeclaredType(int c) const override { return sqlitestmt::text(sqlite3_column_decltype(mStmt, c)); }
+    QString columnTableName(int c) const override { return sqlitestmt::text(sqlite3_column_table_name(mStmt, c)); }
+
+    Step step(RowStore& out) override {
+        if (!mStmt) return Step::Failed;
+        const int rc = sqlite3_step(mStmt);
+        if (rc == SQLITE_ROW) {
+            for (int c = 0, n = out.columnCount(); c < n; ++c) sqlitestmt::put(out, mStmt, c);
+            return Step::Row;
+        }
+        if (rc == SQLITE_DONE) return Step::Done;
+        mErrorCode = rc & 0xff;
+        mErrorMessage = sqliteMessage(mHandle->db());
+        return Step::Failed;
+    }
+    int errorCode() const override { return mErrorCode; }
+    QString errorMessage() const override { return mErrorMessage; }
+    bool detached() const override { return mDetached; }
+    void release() override {
+        if (!mStmt) return;
+        sqlite3_finalize(mStmt);
+        mStmt = nullptr;
+        mHandle->remove(this);
+    }
+    void detach() override {
+        sqlite3_finalize(mStmt);
+        mStmt = nullptr;
+        mDetached = true;
+        mErrorCode = SQLITE_MISUSE;
+        mErrorMessage = QString::fromLatin1(closedConnectionMessage());
+    }
+
+private:
+    std::shared_ptr<SQLiteHandle> mHandle;
+    sqlite3_stmt* mStmt;
+    bool mDetached = false;
+    int mErrorCode = 0;
+    QString mErrorMessage;
+};
+
+// True when text holds nothing but blanks, semicolons and comments.
+bool onlyBlanks(const char* p, const char* end) {
+    while (p < end) {
+        if (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == ';') {
+            ++p;
+        } else if (p + 1 < end && p[0] == '-' && p[1] == '-') {
+            while (p < end && *p != '\n') ++p;
+        } else if (p + 1 < end && p[0] == '/' && p[1] == '*') {
+            p += 2;
+            while (p + 1 < end && !(p[0] == '*' && p[1] == '/')) ++p;
+            p = p + 1 < end ? p + 2 : end;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+SQLiteConnection::~SQLiteConnection() { Close(); }
+
+bool SQLiteConnection::IsConnected() const { return mHandle && mHandle->db(); }
+
+bool SQLiteConnection::fail(int rc) {
+    setError(rc & 0xff, IsConnected() ? sqliteMessage(mHandle->db()) : QString::fromUtf8(sqlite3_errstr(rc)));
+    return false;
+}
+
+bool SQLiteConnection::failMisuse(const QString& message) {
+    setError(kMisuse, message);
+    return false;
+}
+
+bool SQLiteConnection::requireOpen() {
+    clearError();
+    return IsConnected() || failMisuse(QStringLiteral("The database is not connected."));
+}
+
+bool SQLiteConnection::open(int flags) {
+    clearError();
+    if (IsConnected()) return true;
+    const QByteArray path = mFile.isEmpty() ? QByteArray(":memory:") : mFile.toUtf8();
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        setError(rc & 0xff, db ? sqliteMessage(db) : QString::fromUtf8(sqlite3_errstr(rc)));
+        sqlite3_close_v2(db);
+        return false;
+    }
+    mHandle = std::make_shared<SQLiteHandle>(db);
+    // SQL's load_extension() stays off; LoadExtension opens the C API for one call.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    installTrace();
+    if (!mKey.isEmpty() && !SetKey(mKey)) {
+        const int code = ErrorCode();
+        const QString message = ErrorMessage();
+        Close();
+        setError(code, message);
+        return false;
+    }
+    return true;
+}
+
+bool SQLiteConnection::Connect() { return open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX); }
+
+bool SQLiteConnection::CreateDatabaseFile() { return open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX); }
+
+void SQLiteConnection::Close() {
+    if (!mHandle) return;
+    if (mHandle->db()) sqlite3_trace_v2(mHandle->db(), 0, nullptr, nullptr);
+    mHandle->close();
+    mHandle.reset();
+    afterClose();
+}
+
+// ---- running SQL ----------------------------------------------------------------------------
+
+bool SQLiteConnection::runAll(const QString& sql, const SqlParams& params, std::unique_ptr<RecordSet>* last) {
+    if (!requireOpen()) return false;
+    sqlite3* db = mHandle->db();
+    const QByteArray utf8 = sql.toUtf8();
+    const char* p = utf8.constData();
+    const char* end = p + utf8.size();
+    bool first = true;
+    while (p < end && !onlyBlanks(p, end)) {
+        sqlite3_stmt* st = nullptr;
+        const char* tail = nullptr;
+        int rc = sqlite3_prepare_v2(db, p, int(end - p), &st, &tail);
+        if (rc != SQLITE_OK) return fail(rc);
+        p = tail;
+        if (!st) continue;
+        const bool isLast = onlyBlanks(p, end);
+        if (!params.empty()) {
+            if (!first || !isLast) {
+                sqlite3_finalize(st);
+                return failMisuse(QStringLiteral("Only a single statement can take parameters."));
+            }
+            if (int(params.size()) > sqlite3_bind_parameter_count(st)) {
+                sqlite3_finalize(st);
+                return failMisuse(QStringLiteral("The statement takes %1 parameters, %2 were given.")
+                                      .arg(sqlite3_bind_parameter_count(st)).arg(params.size()));
+            }
+            for (std::size_t i = 0; i < params.size(); ++i) {
+                rc = sqlitestmt::bind(st, int(i) + 1, params[i]);
+                if (rc != SQLITE_OK) {
+                    fail(rc);
+                    sqlite3_finalize(st);
+                    return false;
+                }
+            }
+        }
+        first = false;
+        if (last && isLast) {
+            auto rs = std::make_unique<RecordSet>(std::make_unique<SQLiteRowSource>(mHandle, st));
+            if (rs->Error()) {
+                setError(rs->ErrorCode(), rs->ErrorMessage());
+                return false;
+            }
+            *last = std::move(rs);
+            return true;
+        }
+        do { rc = sqlite3_step(st); } while (rc == SQLITE_ROW);
+        if (rc != SQLITE_DONE) {
+            fail(rc);
+            sqlite3_finalize(st);
+            return false;
+        }
+        sqlite3_finalize(st);
+    }
+    if (last) *last = std::make_unique<RecordSet>(nullptr);  // blanks only: no rows, no columns
+    return true;
+}
+
+std::unique_ptr<RecordSet> SQLiteConnection::SQLSelect(const QString& sql, const SqlParams& params) {
+    std::unique_ptr<RecordSet> rs;
+    if (!runAll(sql, params, &rs)) return nullptr;
+    return rs;
+}
+
+void SQLiteConnection::SQLExecute(const QString& sql, const SqlParams& params) { runAll(sql, params, nullptr); }
+
+bool SQLiteConnection::runSimple(const char* sql) { return runAll(QString::fromLatin1(sql), {}, nullptr); }
+
+bool SQLiteConnection::BeginTransaction() { return runSimple("BEGIN TRANSACTION;"); }
+
+bool SQLiteConnection::Commit() {
+    if (!requireOpen()) return false;
+    return InTransaction() ? runSimple("COMMIT;") : true;
+}
+
+bool SQLiteConnection::Rollback() {
+    if (!requireOpen()) return false;
+    return InTransaction() ? runSimple("ROLLBACK;") : true;
+}
+
+std::unique_ptr<SQLite3VM> SQLiteConnection::Compile(const QString& sql) {
+    if (!requireOpen()) return nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    const int rc = sqlite3_prepare_v2(mHandle->db(), utf8.constData(), int(utf8.size()), &st, nullptr);
+    if (rc != SQLITE_OK) {
+        fail(rc);
+        return nullptr;
+    }
+    if (!st) {
+        failMisuse(QStringLiteral("The text holds no statement."));
+        return nullptr;
+    }
+    return std::unique_ptr<SQLite3VM>(new SQLite3VM(mHandle, st));
+}
+
+// ---- trace ----------------------------------------------------------------------------------
+
+int SQLiteConnection::traceCallback(unsigned type, void* context, void*, void* x) {
+    if (type == SQLITE_TRACE_STMT && context && x) {
+        // x is the statement's text as written, parameters as "?": bound values stay out.
+        static_cast<SQLiteConnection*>(context)->emitTrace(QString::fromUtf8(static_cast<const char*>(x)));
+    }
+    return 0;
+}
+
+void SQLiteConnection::installTrace() {
+    if (!IsConnected()) return;
+    if (TraceEnabled()) sqlite3_trace_v2(mHandle->db(), SQLITE_TRACE_STMT, &traceCallback, this);
+    else sqlite3_trace_v2(mHandle->db(), 0, nullptr, nullptr);
+}
+
+void SQLiteConnection::SetTraceEnabled(bool on) {
+    Database::SetTraceEnabled(on);
+    installTrace();
+}
+
+// ---- schema and engine ----------------------------------------------------------------------
+
+bool SQLiteConnection::TableColumnMetadata(const QString& table, const QString& column, QString& declaredType,
+                                           QString& collation, bool& notNull, bool& primaryKey,
+                                           bool& autoIncrement, const QString& schemaName) {
+    if (!requireOpen()) return false;
+    const char *type = nullptr, *coll = nullptr;
+    int nn = 0, pk = 0, ai = 0;
+    const QByteArray s = schemaName.toUtf8(), t = table.toUtf8(), c = column.toUtf8();
+    const int rc = sqlite3_table_column_metadata(mHandle->db(), schemaName.isEmpty() ? nullptr : s.constData(),
+                                                 t.constData(), c.constData(), &type, &coll, &nn, &pk, &ai);
+    if (rc != SQLITE_OK) return fail(rc);
+    declaredType = sqlitestmt::text(type);
+    collation = sqlitestmt::text(coll);
+    notNull = nn != 0;
+    primaryKey = pk != 0;
+    autoIncrement = ai != 0;
+    return true;
+}
+
+bool SQLiteConnection::LoadExtension(const QString& libraryFile, const QString& entryPoint) {
+    if (!requireOpen()) return false;
+    sqlite3* db = mHandle->db();
+    const QByteArray file = libraryFile.toUtf8(), entry = entryPoint.toUtf8();
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 1, nullptr);
+    char* message = nullptr;
+    const int rc = sqlite3_load_extension(db, file.constData(), entryPoint.isEmpty() ? nullptr : entry.constData(),
+                                          &message);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    if (rc != SQLITE_OK) setError(rc & 0xff, message ? QString::fromUtf8(message) : sqliteMessage(db));
+    sqlite3_free(message);
+    return rc == SQLITE_OK;
+}
+
+long long SQLiteConnection::LastRowID() const { return IsConnected() ? sqlite3_last_insert_rowid(mHandle->db()) : 0; }
+long long SQLiteConnection::Changes() const { return IsConnected() ? sqlite3_changes64(mHandle->db()) : 0; }
+long long SQLiteConnection::TotalChanges() const { return IsConnected() ? sqlite3_total_changes64(mHandle->db()) : 0; }
+bool SQLiteConnection::InTransaction() const { return IsConnected() && !sqlite3_get_autocommit(mHandle->db()); }
+
+bool SQLiteConnection::SetBusyTimeout(int milliseconds) {
+    if (!requireOpen()) return false;
+    const int rc = sqlite3_busy_timeout(mHandle->db(), milliseconds);
+    return rc == SQLITE_OK || fail(rc);
+}
+
+void SQLiteConnection::Interrupt() {
+    if (IsConnected()) sqlite3_interrupt(mHandle->db());
+}
+
+bool SQLiteConnection::DatabaseStatus(int op, long long& current, long long& highwater, bool reset) {
+    if (!requireOpen()) return false;
+    int cur = 0, hi = 0;
+    const int rc = sqlite3_db_status(mHandle->db(), op, &cur, &hi, reset ? 1 : 0);
+    if (rc != SQLITE_OK) return failMisuse(QStringLiteral("Unknown status counter %1.").arg(op));
+    current = cur;
+    highwater = hi;
+    return true;
+}
+
+// ---- process-wide ---------------------------------------------------------------------------
+
+namespace SQLITE3 {
+QString LibraryVersion() { return QString::fromLatin1(sqlite3_libversion()); }
+QString SourceId() { return QString::fromLatin1(sqlite3_sourceid()); }
+
+QString PluginVersion() {
+    // SQLCipher answers its version to a pragma on any connection.
+    sqlite3* db = nullptr;
+    QString version;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA cipher_version;", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            version = sqlitestmt::text(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close_v2(db);
+    return version;
+}
+
+int Status(int op, long long& current, long long& highwater, bool resetFlag) {
+    sqlite3_int64 cur = 0, hi = 0;
+    const int rc = sqlite3_status64(op, &cur, &hi, resetFlag ? 1 : 0);
+    if (rc == SQLITE_OK) {
+        current = cur;
+        highwater = hi;
+    }
+    return rc;
+}
+
+QStringList CompileOptions() {
+    QStringList options;
+    for (int i = 0;; ++i) {
+        const char* o = sqlite3_compileoption_get(i);
+        if (!o) break;
+        options << QString::fromLatin1(o);
+    }
+    return options;
+}
+}  // namespace SQLITE3

@@ -1,0 +1,114 @@
+#pragma once
+// Inside the platform layer only: one open sqlite3 connection shared by the connection
+// object and the statements made on it (record sets, SQLite3VM).
+//
+// The handle outlives whoever holds it last. Closing it first detaches every live
+// statement (each finalizes its sqlite3_stmt and answers "connection closed" from then on),
+// so that sqlite3_close_v2 really closes the file and no statement ever steps on a closed
+// connection.
+
+#include "platform/db/RowStore.h"
+#include "platform/db/SqlValue.h"
+
+#include <QString>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+class LiveStatement {
+public:
+    virtual ~LiveStatement() = default;
+    virtual void detach() = 0;
+};
+
+class SQLiteHandle {
+public:
+    explicit SQLiteHandle(sqlite3* db) : mDb(db) {}
+    ~SQLiteHandle() { close(); }
+    SQLiteHandle(const SQLiteHandle&) = delete;
+    SQLiteHandle& operator=(const SQLiteHandle&) = delete;
+
+    sqlite3* db() const { return mDb; }
+    void add(LiveStatement* s) { mLive.push_back(s); }
+    void remove(LiveStatement* s) { mLive.erase(std::remove(mLive.begin(), mLive.end(), s), mLive.end()); }
+    void close() {
+        while (!mLive.empty()) {
+            LiveStatement* s = mLive.back();
+            mLive.pop_back();
+            s->detach();
+        }
+        if (mDb) sqlite3_close_v2(mDb);
+        mDb = nullptr;
+    }
+
+private:
+    sqlite3* mDb;
+    std::vector<LiveStatement*> mLive;
+};
+
+inline QString sqliteMessage(sqlite3* db) {
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+}
+
+inline const char* closedConnectionMessage() { return "The database connection was closed."; }
+
+// Statement helpers shared by record sets and SQLite3VM.
+namespace sqlitestmt {
+
+inline int bind(sqlite3_stmt* st, int index1, const SqlValue& v) {
+    switch (v.kind()) {
+    case SqlKind::Null: return sqlite3_bind_null(st, index1);
+    case SqlKind::Integer: return sqlite3_bind_int64(st, index1, v.integer());
+    case SqlKind::Real: return sqlite3_bind_double(st, index1, v.real());
+    case SqlKind::Text:
+        return sqlite3_bind_text64(st, index1, v.bytes().constData(), sqlite3_uint64(v.bytes().size()),
+                                   SQLITE_TRANSIENT, SQLITE_UTF8);
+    case SqlKind::Blob:
+        return sqlite3_bind_blob64(st, index1, v.bytes().constData(), sqlite3_uint64(v.bytes().size()),
+                                   SQLITE_TRANSIENT);
+    }
+    return SQLITE_MISUSE;
+}
+
+// One call into the statement per value: connections are opened without a mutex (one
+// thread each), so the column's value object is read directly.
+inline void put(RowStore& out, sqlite3_stmt* st, int c) {
+    sqlite3_value* v = sqlite3_column_value(st, c);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: out.putInteger(sqlite3_value_int64(v)); break;
+    case SQLITE_FLOAT: out.putReal(sqlite3_value_double(v)); break;
+    case SQLITE_TEXT: {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        out.putText(t, std::size_t(sqlite3_value_bytes(v)));
+        break;
+    }
+    case SQLITE_BLOB: {
+        const void* b = sqlite3_value_blob(v);
+        out.putBlob(b, std::size_t(sqlite3_value_bytes(v)));
+        break;
+    }
+    default: out.putNull(); break;
+    }
+}
+
+inline SqlValue value(sqlite3_stmt* st, int c) {
+    switch (sqlite3_column_type(st, c)) {
+    case SQLITE_INTEGER: return SqlValue(static_cast<long long>(sqlite3_column_int64(st, c)));
+    case SQLITE_FLOAT: return SqlValue(sqlite3_column_double(st, c));
+    case SQLITE_TEXT: {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+        return SqlValue::text(QByteArray(t, sqlite3_column_bytes(st, c)));
+    }
+    case SQLITE_BLOB: {
+        const auto* b = static_cast<const char*>(sqlite3_column_blob(st, c));
+        return SqlValue::blob(QByteArray(b, sqlite3_column_bytes(st, c)));
+    }
+    default: return SqlValue();
+    }
+}
+
+inline QString text(const char* utf8) { return utf8 ? QString::fromUtf8(utf8) : QString(); }
+
+}  // namespace sqlitestmt

@@ -1,0 +1,206 @@
+// The record set over real SQLite results: random access, values, memory layout.
+
+#include "platform/Exceptions.h"
+#include "platform/db/RecordSet.h"
+#include "platform/db/SQLite3Database.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+std::unique_ptr<SQLite3Database> memoryDb() {
+    auto db = std::make_unique<SQLite3Database>();
+    EXPECT_TRUE(db->Connect());
+    return db;
+}
+
+TEST(RecordSet, NullStaysApartFromEmptyText) {
+    auto db = memoryDb();
+    auto rs = db->SQLSelect("SELECT NULL, '', 'x'");
+    ASSERT_TRUE(rs);
+    EXPECT_TRUE(rs->IdxField(1).IsNull());
+    EXPECT_EQ(rs->IdxField(1).StringValue(), "");
+    EXPECT_FALSE(rs->IdxField(1).Value().isValid());
+    EXPECT_FALSE(rs->IdxField(2).IsNull());
+    EXPECT_EQ(rs->IdxField(2).Value(), QVariant(QString("")));
+    EXPECT_EQ(rs->ColumnType(0), ColumnTypeCode::Null);
+    EXPECT_EQ(rs->ColumnType(1), ColumnTypeCode::Text);
+}
+
+TEST(RecordSet, ValuesOfEveryStorageClassRoundTrip) {
+    struct Case { const char* sql; SqlKind kind; int code; const char* text; long long integer; };
+    const Case cases[] = {
+        {"SELECT 0", SqlKind::Integer, 19, "0", 0},
+        {"SELECT -1", SqlKind::Integer, 19, "-1", -1},
+        {"SELECT 9223372036854775807", SqlKind::Integer, 19, "9223372036854775807", std::numeric_limits<long long>::max()},
+        {"SELECT -9223372036854775808", SqlKind::Integer, 19, "-9223372036854775808", std::numeric_limits<long long>::min()},
+        {"SELECT 1152921504606846976", SqlKind::Integer, 19, "1152921504606846976", 1152921504606846976LL},
+        {"SELECT 1.0", SqlKind::Real, 7, "1.0", 1},
+        {"SELECT 0.1", SqlKind::Real, 7, "0.1", 0},
+        {"SELECT -2.5", SqlKind::Real, 7, "-2.5", -2},
+        {"SELECT 1e20", SqlKind::Real, 7, "1.0e+20", std::numeric_limits<long long>::max()},
+        {"SELECT '12abc'", SqlKind::Text, 5, "12abc", 12},
+        {"SELECT ' 3.9'", SqlKind::Text, 5, " 3.9", 3},
+        {"SELECT 'nan'", SqlKind::Text, 5, "nan", 0},
+        {"SELECT 'Ünïcode ☃'", SqlKind::Text, 5, "Ünïcode ☃", 0},
+        {"SELECT x'00ff41'", SqlKind::Blob, 16, nullptr, 0},
+    };
+    auto db = memoryDb();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        auto rs = db->SQLSelect(c.sql);
+        ASSERT_TRUE(rs);
+        const DatabaseField f = rs->IdxField(1);
+        EXPECT_EQ(f.Kind(), c.kind);
+        EXPECT_EQ(rs->ColumnType(0), c.code);
+        if (c.text) {
+            EXPECT_EQ(f.StringValue(), QString::fromUtf8(c.text));
+        }
+        EXPECT_EQ(f.IntegerValue(), c.integer);
+        // What the engine itself prints for the value.
+        auto viaSql = db->SQLSelect(QString(c.sql).replace("SELECT ", "SELECT CAST(") + " AS TEXT)");
+        if (c.kind != SqlKind::Blob) {
+            EXPECT_EQ(f.StringValue(), viaSql->IdxField(1).StringValue());
+        }
+    }
+    auto rs = db->SQLSelect("SELECT x'00ff41'");
+    EXPECT_EQ(rs->IdxField(1).NativeValue(), QByteArray("\x00\xff\x41", 3));
+    EXPECT_EQ(rs->IdxField(1).Value(), QVariant(QByteArray("\x00\xff\x41", 3)));
+}
+
+TEST(RecordSet, BooleanValueReadsZeroFalseAndAnythingElseTrue) {
+    auto db = memoryDb();
+    auto rs = db->SQLSelect("SELECT 0, 1, 2, -1, NULL, 'true', 'False', '0', '1', 0.0, 0.5");
+    const bool expected[] = {false, true, true, true, false, true, false, false, true, false, true};
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(rs->IdxField(i + 1).BooleanValue(), expected[i]) << i;
+}
+
+TEST(RecordSet, RandomAccessBackAndForth) {
+    auto db = memoryDb();
+    db->SQLExecute("CREATE TABLE t(a INTEGER, b TEXT);"
+                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                   "INSERT INTO t SELECT i, 'row ' || i FROM n;");
+    ASSERT_FALSE(db->Error()) << db->ErrorMessage().toStdString();
+    auto rs = db->SQLSelect("SELECT a, b FROM t ORDER BY a");
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->CurrentRow(), 1);
+    EXPECT_EQ(rs->rowsStepped(), 1);  // nothing stepped that nobody asked for
+    ASSERT_TRUE(rs->GoToRow(500));
+    EXPECT_EQ(rs->rowsStepped(), 500);
+    EXPECT_EQ(rs->Field("A").IntegerValue(), 500);
+    ASSERT_TRUE(rs->GoToRow(17));
+    EXPECT_EQ(rs->Field("b").StringValue(), "row 17");
+    EXPECT_TRUE(rs->MovePrevious());
+    EXPECT_EQ(rs->IdxField(1).IntegerValue(), 16);
+    EXPECT_TRUE(rs->MoveNext());
+    EXPECT_TRUE(rs->MoveNext());
+    EXPECT_EQ(rs->IdxField(1).IntegerValue(), 18);
+    for (long long r : {1000LL, 1LL, 999LL, 16LL, 33LL, 32LL, 31LL}) {
+        ASSERT_TRUE(rs->GoToRow(r)) << r;
+        EXPECT_EQ(rs->IdxField(1).IntegerValue(), r);
+    }
+    EXPECT_FALSE(rs->GoToRow(1001));
+    EXPECT_FALSE(rs->GoToRow(0));
+    EXPECT_EQ(rs->IdxField(1).IntegerValue(), 31);  // a failed move leaves the row
+    EXPECT_EQ(rs->RecordCount(), 1000);
+    EXPECT_TRUE(rs->MoveLast());
+    EXPECT_FALSE(rs->MoveNext());
+    EXPECT_TRUE(rs->AfterLastRow());
+    EXPECT_TRUE(rs->IdxField(1).IsNull());
+    EXPECT_TRUE(rs->MovePrevious());
+    EXPECT_EQ(rs->IdxField(1).IntegerValue(), 1000);
+    EXPECT_TRUE(rs->MoveFirst());
+    EXPECT_FALSE(rs->MovePrevious());
+    EXPECT_TRUE(rs->BeforeFirstRow());
+    EXPECT_TRUE(rs->MoveNext());
+    EXPECT_EQ(rs->IdxField(1).IntegerValue(), 1);
+}
+
+TEST(RecordSet, EmptyResultStandsAfterTheLastRow) {
+    auto db = memoryDb();
+    db->SQLExecute("CREATE TABLE t(a)");
+    auto rs = db->SQLSelect("SELECT a FROM t");
+    ASSERT_TRUE(rs);
+    EXPECT_FALSE(rs->Error());
+    EXPECT_TRUE(rs->AfterLastRow());
+    EXPECT_EQ(rs->RecordCount(), 0);
+    EXPECT_EQ(rs->FieldCount(), 1);
+    EXPECT_FALSE(rs->MoveFirst());
+    EXPECT_FALSE(rs->MoveLast());
+    EXPECT_EQ(rs->ColumnType(0), ColumnTypeCode::Null);
+}
+
+TEST(RecordSet, ColumnsOutOfRangeThrow) {
+    auto db = memoryDb();
+    auto rs = db->SQLSelect("SELECT 1 AS one");
+    EXPECT_THROW(rs->IdxField(0), OutOfBoundsException);
+    EXPECT_THROW(rs->IdxField(2), OutOfBoundsException);
+    EXPECT_THROW(rs->ColumnType(1), OutOfBoundsException);
+    EXPECT_THROW(rs->Field("two"), KeyNotFoundException);
+    EXPECT_EQ(rs->FieldIndex("ONE"), 0);
+    EXPECT_EQ(rs->ColumnName(0), "one");
+}
+
+TEST(RecordSet, LargeValuesAndManyRowsCrossChunks) {
+    auto db = memoryDb();
+    db->SQLExecute("CREATE TABLE t(id INTEGER PRIMARY KEY, v)");
+    const QByteArray big(3 * 1024 * 1024, 'z');
+    db->SQLExecute("INSERT INTO t(v) VALUES (?)", {SqlValue::blob(big)});
+    db->SQLExecute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000) "
+                   "INSERT INTO t(v) SELECT printf('%0*d', i % 300, i) FROM n");
+    db->SQLExecute("INSERT INTO t(v) VALUES (?)", {SqlValue::blob(big)});
+    auto rs = db->SQLSelect("SELECT id, v FROM t ORDER BY id");
+    ASSERT_EQ(rs->RecordCount(), 50002);
+    ASSERT_TRUE(rs->GoToRow(50002));
+    EXPECT_EQ(rs->IdxField(2).NativeValue(), big);
+    ASSERT_TRUE(rs->GoToRow(1));
+    EXPECT_EQ(rs->IdxField(2).NativeValue().size(), big.size());
+    for (long long r : {2LL, 299LL, 12345LL, 50001LL, 40000LL}) {
+        ASSERT_TRUE(rs->GoToRow(r));
+        const long long i = r - 1;
+        EXPECT_EQ(rs->IdxField(2).StringValue(), QString("%1").arg(i, int(i % 300), 10, QChar('0'))) << r;
+    }
+}
+
+TEST(RecordSet, TableNameIsTheOneTableOfTheColumns) {
+    auto db = memoryDb();
+    db->SQLExecute("CREATE TABLE t(a, b); CREATE TABLE u(c); INSERT INTO t VALUES (1, 2); INSERT INTO u VALUES (3);");
+    EXPECT_EQ(db->SQLSelect("SELECT rowid, a, b FROM t")->TableName(), "t");
+    EXPECT_EQ(db->SQLSelect("SELECT a, 1 + 1 FROM t")->TableName(), "t");
+    EXPECT_EQ(db->SQLSelect("SELECT a, c FROM t, u")->TableName(), "");
+    EXPECT_EQ(db->SQLSelect("SELECT 1")->TableName(), "");
+    auto rs = db->SQLSelect("SELECT a FROM t");
+    EXPECT_EQ(db->TableName(rs.get()), "t");
+    EXPECT_EQ(rs->ColumnDeclaredType(0), "");
+}
+
+TEST(RecordSet, MemorySourceServesRowsMadeInCode) {
+    RecordSet rs(std::make_unique<MemoryRowSource>(QStringList{"n", "t"},
+                                                   std::vector<SqlParams>{{1, "a"}, {2}, {SqlValue(), "c"}}));
+    EXPECT_EQ(rs.RecordCount(), 3);
+    ASSERT_TRUE(rs.GoToRow(2));
+    EXPECT_TRUE(rs.IdxField(2).IsNull());  // a short row is padded with NULL
+    ASSERT_TRUE(rs.GoToRow(3));
+    EXPECT_TRUE(rs.IdxField(1).IsNull());
+    EXPECT_EQ(rs.IdxField(2).StringValue(), "c");
+}
+
+TEST(RecordSet, RowIdsTakeAboutFourBytesARow) {
+    RowStore store(1);
+    for (long long i = 1; i <= 1000000; ++i) {
+        store.putInteger(i);
+        store.endRow();
+    }
+    store.finish();
+    // About 4 bytes a row and the index, plus at most one partly filled 2 MiB chunk.
+    EXPECT_LT(store.bytesHeld(), std::size_t(4.8 * 1000000) + (2u << 20));
+    std::vector<ValueRef> row;
+    store.decodeRow(store.positionOf(999999), row);
+    EXPECT_EQ(row[0].integer, 1000000);
+    store.decodeRow(store.positionOf(123456), row);
+    EXPECT_EQ(row[0].integer, 123457);
+}
+
+}  // namespace
