@@ -60,6 +60,14 @@ void QtMenuAdapter::runEnablingPass() {
     mRouter.runEnablingPass(*mModel, context());
 }
 
+bool QtMenuAdapter::quitApplication() {
+    QApplication::closeAllWindows();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip) return true;
+    QCoreApplication::quit();
+    return true;
+}
+
 // ---- mirroring ------------------------------------------------------------------------------
 
 QWidget* QtMenuAdapter::containerFor(const MenuItem* parent) const {

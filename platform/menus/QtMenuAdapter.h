@@ -52,6 +52,10 @@ public:
     CommandRouter::Context context(QWidget* focus = nullptr) const;
     void runEnablingPass();
 
+    // The platform's quit, the default action of the Quit item: closes every window (each
+    // may refuse) and ends the event loop once none is left open.
+    static bool quitApplication();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
