@@ -1,0 +1,259 @@
+#include "app/menus/AppMenuHandlers.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+#include <QWidget>
+
+#include "platform/Exceptions.h"
+#include "platform/UiService.h"
+#include "platform/menus/CommandRouter.h"
+#include "platform/menus/MenuBar.h"
+#include "platform/menus/QtMenuAdapter.h"
+
+namespace {
+
+using Available = bool (*)(const AppMenuServices&);
+
+// The application's commands in binding order, with the service each one needs.
+struct Binding {
+    const char* name;
+    bool (AppMenuHandlers::*handler)();
+    Available available;
+};
+
+const Binding kBindings[] = {
+    {"EditPreferences", &AppMenuHandlers::_EditPreferences_Action,
+     [](const AppMenuServices& s) { return bool(s.ShowPreferences); }},
+    {"FileConnect", &AppMenuHandlers::_FileConnect_Action, [](const AppMenuServices& s) { return bool(s.ConnectNimbra); }},
+    {"FileOpen", &AppMenuHandlers::_FileOpen_Action, [](const AppMenuServices& s) { return bool(s.OpenDatabase); }},
+    {"FileOpenPath", &AppMenuHandlers::_FileOpenPath_Action,
+     [](const AppMenuServices& s) { return s.ShowOpenPath && s.OpenDatabase; }},
+    // Never offered: the application's enabling step keeps it disabled.
+    {"FileOpenSpecial", &AppMenuHandlers::_FileOpenSpecial_Action, [](const AppMenuServices&) { return true; }},
+    {"HelpAboutTabloria", &AppMenuHandlers::_HelpAboutTabloria_Action,
+     [](const AppMenuServices& s) { return bool(s.ShowAbout); }},
+    {"HelpFeedbacktoOrvane", &AppMenuHandlers::_HelpFeedbacktoOrvane_Action,
+     [](const AppMenuServices& s) { return bool(s.ShowFeedback); }},
+    {"HelpOpenPluginsFolder", &AppMenuHandlers::_HelpOpenPluginsFolder_Action,
+     [](const AppMenuServices& s) { return s.PrefGet && s.OpenWithSystem; }},
+    {"HelpOpenScriptsFolder", &AppMenuHandlers::_HelpOpenScriptsFolder_Action,
+     [](const AppMenuServices& s) { return s.PrefGet && s.OpenWithSystem; }},
+    {"HelpScript", &AppMenuHandlers::_HelpScript_Action, [](const AppMenuServices& s) { return bool(s.LoadHelpPage); }},
+    {"HelpSQLite", &AppMenuHandlers::_HelpSQLite_Action, [](const AppMenuServices& s) { return bool(s.LoadHelpPage); }},
+    {"HelpTabloria", &AppMenuHandlers::_HelpTabloria_Action,
+     [](const AppMenuServices& s) { return s.ManualFile && s.OpenWithSystem; }},
+    {"HelpTabloriaNews", &AppMenuHandlers::_HelpTabloriaNews_Action,
+     [](const AppMenuServices& s) { return bool(s.CheckNewVersion); }},
+    {"NewEncryptedDatabase", &AppMenuHandlers::_NewEncryptedDatabase_Action,
+     [](const AppMenuServices& s) { return bool(s.CreateDatabaseUI); }},
+    {"NewInMemoryDatabase", &AppMenuHandlers::_NewInMemoryDatabase_Action,
+     [](const AppMenuServices& s) { return bool(s.OpenDatabase); }},
+    {"NewSQLite3Database", &AppMenuHandlers::_NewSQLite3Database_Action,
+     [](const AppMenuServices& s) { return bool(s.CreateDatabaseUI); }},
+    {"WindowWizard", &AppMenuHandlers::_WindowWizard_Action, [](const AppMenuServices& s) { return bool(s.ShowWizard); }},
+    // Items that no other level takes.
+    {"WindowBringAllToFront", &AppMenuHandlers::_WindowBringAllToFront_Action,
+     [](const AppMenuServices& s) { return bool(s.MainWindows); }},
+    {"EditDrop", &AppMenuHandlers::_EditDrop_Action,
+     [](const AppMenuServices& s) { return bool(s.RemoveSelectedObject); }},
+};
+
+// The items the application's enabling step enables.
+const char* const kAlwaysEnabled[] = {
+    "FileNew", "NewSQLite3Database", "NewInMemoryDatabase", "NewEncryptedDatabase", "FileOpen",
+    "FileOpenRecent", "FileOpenPath", "FileConnect", "FileQuit", "EditPreferences", "WindowWizard",
+    "HelpFeedbacktoOrvane", "HelpTabloriaNews", "HelpTabloria", "HelpSQLite", "HelpScript",
+    "HelpAboutTabloria", "HelpOpenPluginsFolder", "HelpOpenScriptsFolder", "ScriptNew",
+};
+
+template <typename F>
+const F& need(const F& service, const char* what) {
+    if (!service) throwNilObject(what);
+    return service;
+}
+
+void setEnabled(MenuBar& bar, const char* name, bool on) {
+    if (auto item = bar.lookup(QString::fromLatin1(name))) item->setEnabled(on);
+}
+
+}  // namespace
+
+AppMenuHandlers::AppMenuHandlers() : AppMenuHandlers(AppMenuServices{}) {}
+
+AppMenuHandlers::AppMenuHandlers(AppMenuServices services) : mServices(std::move(services)) {
+    if (!mServices.OpenWithSystem)
+        mServices.OpenWithSystem = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+}
+
+void AppMenuHandlers::reportOpenFailure(const QString& message, const QString& error) {
+    UiService::instance().showMessage(nullptr, QApplication::applicationName(),
+                                      message + QStringLiteral("\n\n") + error, QString(),
+                                      MessageBoxRequest::Critical);
+}
+
+// ---- File ------------------------------------------------------------------------------
+
+bool AppMenuHandlers::_FileOpen_Action() {
+    const auto& open = need(mServices.OpenDatabase, "OpenDatabase");
+    const QString path =
+        UiService::instance().chooseOpenFile(nullptr, QStringLiteral("Select an sqlite database"), QString(), QString());
+    if (path.isEmpty()) return true;
+    QString error;
+    if (!open(path, error))
+        reportOpenFailure(QStringLiteral("Error opening database ") + QFileInfo(path).fileName(), error);
+    return true;
+}
+
+bool AppMenuHandlers::_FileOpenPath_Action() {
+    const auto& open = need(mServices.OpenDatabase, "OpenDatabase");
+    const QString path = need(mServices.ShowOpenPath, "ShowOpenPath")();
+    if (path.isEmpty()) return true;
+    QString error;
+    if (!open(path, error))
+        reportOpenFailure(QStringLiteral("Error opening database ") + QFileInfo(path).fileName(), error);
+    return true;
+}
+
+bool AppMenuHandlers::_FileOpenSpecial_Action() {
+    // No special location is known on this platform: nothing to open.
+    return true;
+}
+
+bool AppMenuHandlers::_FileConnect_Action() {
+    need(mServices.ConnectNimbra, "ConnectNimbra")();
+    return true;
+}
+
+bool AppMenuHandlers::_NewSQLite3Database_Action() {
+    need(mServices.CreateDatabaseUI, "CreateDatabaseUI")(false);
+    return true;
+}
+
+bool AppMenuHandlers::_NewEncryptedDatabase_Action() {
+    need(mServices.CreateDatabaseUI, "CreateDatabaseUI")(true);
+    return true;
+}
+
+bool AppMenuHandlers::_NewInMemoryDatabase_Action() {
+    QString error;
+    if (!need(mServices.OpenDatabase, "OpenDatabase")(QString(), error))
+        reportOpenFailure(QStringLiteral("Error creating in-memory database."), error);
+    return true;
+}
+
+// ---- Edit ------------------------------------------------------------------------------
+
+bool AppMenuHandlers::_EditPreferences_Action() {
+    need(mServices.ShowPreferences, "ShowPreferences")();
+    return true;
+}
+
+bool AppMenuHandlers::_EditDrop_Action() {
+    need(mServices.RemoveSelectedObject, "RemoveSelectedObject")();
+    return true;
+}
+
+// ---- Window ----------------------------------------------------------------------------
+
+bool AppMenuHandlers::_WindowWizard_Action() {
+    need(mServices.ShowWizard, "ShowWizard")();
+    return true;
+}
+
+bool AppMenuHandlers::_WindowBringAllToFront_Action() {
+    const QList<QWidget*> windows = need(mServices.MainWindows, "MainWindows")();
+    QWidget* front = QApplication::activeWindow();
+    for (QWidget* w : windows) {
+        if (!w) continue;
+        if (w->isMinimized()) w->showNormal();
+        w->raise();
+    }
+    // The window that was in front stays in front of the others.
+    if (front && windows.contains(front)) front->raise();
+    return true;
+}
+
+// ---- Help ------------------------------------------------------------------------------
+
+bool AppMenuHandlers::_HelpAboutTabloria_Action() {
+    need(mServices.ShowAbout, "ShowAbout")();
+    return true;
+}
+
+bool AppMenuHandlers::_HelpFeedbacktoOrvane_Action() {
+    need(mServices.ShowFeedback, "ShowFeedback")();
+    return true;
+}
+
+void AppMenuHandlers::openFolderOfPreference(const char* key) {
+    const QString path = need(mServices.PrefGet, "PrefGet")(QLatin1String(key));
+    if (!path.isEmpty()) need(mServices.OpenWithSystem, "OpenWithSystem")(path);
+}
+
+bool AppMenuHandlers::_HelpOpenPluginsFolder_Action() {
+    openFolderOfPreference("PATH_SQLITE_EXTENSIONS");
+    return true;
+}
+
+bool AppMenuHandlers::_HelpOpenScriptsFolder_Action() {
+    openFolderOfPreference("PATH_LUA_SCRIPTS");
+    return true;
+}
+
+bool AppMenuHandlers::_HelpScript_Action() {
+    need(mServices.LoadHelpPage, "LoadHelpPage")(QStringLiteral("lua.html"), QStringLiteral("Lua Language Reference"));
+    return true;
+}
+
+bool AppMenuHandlers::_HelpSQLite_Action() {
+    need(mServices.LoadHelpPage, "LoadHelpPage")(QStringLiteral("lang.html"), QStringLiteral("SQLite Language Reference"));
+    return true;
+}
+
+bool AppMenuHandlers::_HelpTabloria_Action() {
+    const QString file = need(mServices.ManualFile, "ManualFile")();
+    if (file.isEmpty() || !QFileInfo::exists(file)) {
+        QString explanation = file.isEmpty() ? QStringLiteral("The manual is not installed.")
+                                             : QStringLiteral("The manual \"%1\" could not be found.").arg(file);
+        if (!mServices.ProductWebPage.isEmpty())
+            explanation += QStringLiteral(" It can also be read on %1.").arg(mServices.ProductWebPage);
+        UiService::instance().showMessage(nullptr, QApplication::applicationName(), QStringLiteral("Help file not found."),
+                                          explanation, MessageBoxRequest::Critical);
+        return false;
+    }
+    need(mServices.OpenWithSystem, "OpenWithSystem")(file);
+    return true;
+}
+
+bool AppMenuHandlers::_HelpTabloriaNews_Action() {
+    need(mServices.CheckNewVersion, "CheckNewVersion")();
+    return true;
+}
+
+// ---- enabling and binding ----------------------------------------------------------------
+
+void AppMenuHandlers::Event_EnableMenuItems(MenuBar& bar) {
+    for (const char* name : kAlwaysEnabled) setEnabled(bar, name, true);
+    setEnabled(bar, "FileOpenSpecial", false);
+    const qsizetype windows = mServices.MainWindows ? mServices.MainWindows().size() : 0;
+    setEnabled(bar, "WindowBringAllToFront", windows > 0);
+    const bool editScripts = (mServices.ScriptCount ? mServices.ScriptCount() : 0) >= 1 && windows >= 1;
+    setEnabled(bar, "ScriptEdit", editScripts);
+    if (!editScripts) return;
+    if (auto menu = bar.lookup(u"ScriptEdit"))
+        for (const auto& entry : menu->children()) entry->setEnabled(true);
+}
+
+void _ApplicationAddMenuHandlers(CommandRouter& router, AppMenuHandlers& app) {
+    for (const Binding& b : kBindings) {
+        const QString name = QLatin1String(b.name);
+        const auto handler = b.handler;
+        const Available available = b.available;
+        router.addApplicationHandler(
+            name, [&app, handler] { return (app.*handler)(); }, [&app, available] { return available(app.services()); });
+    }
+    router.addApplicationEnabler([&app](MenuBar& bar) { app.Event_EnableMenuItems(bar); });
+    router.setRoleAction(MenuItem::Role::Quit, &QtMenuAdapter::quitApplication);
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The application's menu commands: the items that need no open database (new, open,
+// connect, preferences, the start wizard, the Help menu, Bring All To Front) and the
+// application's enabling step.
+//
+// The windows and operations these commands reach come with other parts of the program
+// (preferences, the start and connection windows, the help viewer, the Design panel...).
+// They are reached through AppMenuServices, whose members those parts set when they exist.
+// A command whose service is not set is kept disabled by the enabling pass; called anyway,
+// it throws NilObjectException rather than doing nothing.
+//
+// Modal questions go through UiService.
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class CommandRouter;
+class MenuBar;
+class QWidget;
+
+struct AppMenuServices {
+    // Shows the Preferences window.
+    std::function<void()> ShowPreferences;
+    // Runs the server connection window.
+    std::function<void()> ConnectNimbra;
+    // Opens a database file in a new main window; an empty path opens a new in-memory
+    // database. False with error set on failure.
+    std::function<bool(const QString& path, QString& error)> OpenDatabase;
+    // Runs the modal Open Path window; the chosen file, or empty when cancelled.
+    std::function<QString()> ShowOpenPath;
+    // Runs the database creation dialogs for a plain or an encrypted database.
+    std::function<void(bool encrypted)> CreateDatabaseUI;
+    // Shows the About window.
+    std::function<void()> ShowAbout;
+    // Runs the feedback report window modally.
+    std::function<void()> ShowFeedback;
+    // Loads a page of the help folder into the help viewer.
+    std::function<void(const QString& page, const QString& title)> LoadHelpPage;
+    // The manual's file, or empty when the program has none.
+    std::function<QString()> ManualFile;
+    // The product's web page named when the manual is missing; empty names none.
+    QString ProductWebPage;
+    // Loads the news page into the help viewer.
+    std::function<void()> CheckNewVersion;
+    // Shows the start wizard.
+    std::function<void()> ShowWizard;
+    // A preference's stored value.
+    std::function<QString(const QString& key)> PrefGet;
+    // Has the system open a file or folder with its own viewer; set to the desktop's by
+    // default.
+    std::function<void(const QString& path)> OpenWithSystem;
+    // The main windows listed in the Window menu, first to last.
+    std::function<QList<QWidget*>()> MainWindows;
+    // How many scripts the Script menu lists.
+    std::function<int()> ScriptCount;
+    // Removes the object selected in the front main window's Design panel (after its own
+    // confirmation); the Edit > Drop... command.
+    std::function<void()> RemoveSelectedObject;
+};
+
+class AppMenuHandlers {
+public:
+    AppMenuHandlers();
+    explicit AppMenuHandlers(AppMenuServices services);
+
+    AppMenuServices& services() { return mServices; }
+
+    bool _EditPreferences_Action();
+    bool _FileConnect_Action();
+    bool _FileOpen_Action();
+    bool _FileOpenPath_Action();
+    bool _FileOpenSpecial_Action();
+    bool _HelpAboutTabloria_Action();
+    bool _HelpFeedbacktoOrvane_Action();
+    bool _HelpOpenPluginsFolder_Action();
+    bool _HelpOpenScriptsFolder_Action();
+    bool _HelpScript_Action();
+    bool _HelpSQLite_Action();
+    bool _HelpTabloria_Action();
+    bool _HelpTabloriaNews_Action();
+    bool _NewEncryptedDatabase_Action();
+    bool _NewInMemoryDatabase_Action();
+    bool _NewSQLite3Database_Action();
+    bool _WindowWizard_Action();
+    bool _WindowBringAllToFront_Action();
+    bool _EditDrop_Action();
+
+    // The application's enabling step.
+    void Event_EnableMenuItems(MenuBar& bar);
+
+private:
+    void openFolderOfPreference(const char* key);
+    void reportOpenFailure(const QString& message, const QString& error);
+
+    AppMenuServices mServices;
+};
+
+// Binds the application's commands in the router, once at start-up: the handlers, the
+// application's enabling step and the platform's quit action for the Quit item. app must
+// live as long as the router.
+void _ApplicationAddMenuHandlers(CommandRouter& router, AppMenuHandlers& app);

@@ -1,0 +1,17 @@
+// Gallery states of the main toolbar.
+
+#include "Gallery.h"
+#include "app/menus/MainToolbar.h"
+
+static GalleryRegistration reg("MainToolbar", [] {
+    return std::vector<GalleryState>{
+        {"new", QSize(720, 64), [](QWidget* host) { return new MainToolbar(host); }},
+        {"data_pushed", QSize(720, 64),
+         [](QWidget* host) {
+             auto* bar = new MainToolbar(host);
+             bar->DesignTB->setPushed(false);
+             bar->ManageTB->setPushed(true);
+             return bar;
+         }},
+    };
+});
