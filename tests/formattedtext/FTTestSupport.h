@@ -10,8 +10,10 @@
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FTStyleRun.h"
 #include "formattedtext/FormattedText.h"
+#include "platform/Exceptions.h"
 
 #include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 #include <memory>
 
