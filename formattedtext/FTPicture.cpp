@@ -17,19 +17,7 @@
 using FTUtilities::roundToInt;
 using FTUtilities::toInt;
 
-namespace {
-
-// Draws src stretched over the whole of dst.
-void drawStretched(QImage& dst, const QImage& src) {
-    if (dst.isNull() || src.isNull()) return;
-    QPainter p(&dst);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(QRectF(0, 0, dst.width(), dst.height()), src,
-                QRectF(0, 0, src.width(), src.height()));
-}
-
-}  // namespace
+using FTUtilities::drawStretched;
 
 FTPicture::FTPicture(FormattedText* control, const QImage& picture, bool newId, bool inhibit)
     : FTObject(control, newId) {
@@ -55,16 +43,10 @@ void FTPicture::dump(QStringList& lines) const {
 }
 
 void FTPicture::changeStyle(FTInt code) {
-    switch (code) {
-    case 0:
-        underline = false;
-        strikeThrough = false;
-        textColor = Colors::Black;
-        break;
-    case 3: underline = !underline; break;
-    case 4: strikeThrough = !strikeThrough; break;
-    default: break;
-    }
+    // Pictures toggle where the two-argument form sets.
+    if (code == 0) FTObject::changeStyle(0, false);
+    else if (code == 3) FTObject::changeStyle(3, !underline);
+    else if (code == 4) FTObject::changeStyle(4, !strikeThrough);
 }
 
 double FTPicture::displayScale() const { return control().getDisplayScale(); }

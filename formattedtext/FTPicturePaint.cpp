@@ -190,12 +190,7 @@ void FTPicture::resizePictureMouseDrag(FTInt handle, FTInt left, FTInt top, FTIn
 }
 
 void FTPicture::callResize() {
-    if (scaledPicture.isNull()) return;
-    QPainter p(&scaledPicture);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(QRectF(0, 0, scaledPicture.width(), scaledPicture.height()), display,
-                QRectF(0, 0, display.width(), display.height()));
+    FTUtilities::drawStretched(scaledPicture, display);
 }
 
 void FTPicture::callResized() {

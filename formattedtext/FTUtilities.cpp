@@ -6,6 +6,7 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <cmath>
 #include <limits>
@@ -149,6 +150,14 @@ QImage newPicture(FTInt width, FTInt height) {
     QImage img(boundedPictureSize(width, height), QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     return img;
+}
+
+void drawStretched(QImage& dst, const QImage& src) {
+    if (dst.isNull() || src.isNull()) return;
+    QPainter p(&dst);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QRectF(0, 0, dst.width(), dst.height()), src, QRectF(0, 0, src.width(), src.height()));
 }
 
 QString prepareText(const QString& text) {

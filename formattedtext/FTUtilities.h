@@ -119,6 +119,8 @@ constexpr qint64 kMaxPictureArea = 24LL * 1000 * 1000;
 QSize boundedPictureSize(FTInt width, FTInt height);
 // A new 32-bit picture, transparent, of boundedPictureSize.
 QImage newPicture(FTInt width, FTInt height);
+// Draws src stretched over the whole of dst, replacing what dst held.
+void drawStretched(QImage& dst, const QImage& src);
 
 // ---- text ----------------------------------------------------------------------------------
 
