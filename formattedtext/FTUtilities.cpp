@@ -37,7 +37,11 @@ struct FontEntry {
 };
 
 constexpr std::size_t kMaxCachedFonts = 256;
-std::map<FontKey, FontEntry>* gFonts = nullptr;
+
+std::map<FontKey, FontEntry>& fontCache() {
+    static std::map<FontKey, FontEntry> cache;
+    return cache;
+}
 
 int pixelSizeOf(double size) {
     const FTInt s = roundToInt(size);
@@ -45,16 +49,16 @@ int pixelSizeOf(double size) {
 }
 
 const FontEntry& fontEntry(const QString& name, double pixelSize, bool bold, bool italic) {
-    initialize();
+    auto& fonts = fontCache();
     FontKey key{name.toLower(), pixelSizeOf(pixelSize), bold, italic};
-    auto it = gFonts->find(key);
-    if (it != gFonts->end()) return it->second;
-    if (gFonts->size() >= kMaxCachedFonts) gFonts->clear();
+    auto it = fonts.find(key);
+    if (it != fonts.end()) return it->second;
+    if (fonts.size() >= kMaxCachedFonts) fonts.clear();
     const QFont font = makeFont(name, key.pixelSize, bold, italic);
     QFontMetricsF m(font);
     const int ascent = int(std::lround(m.ascent()));
     const int descent = int(std::lround(m.descent()));
-    return gFonts->emplace(key, FontEntry{m, ascent, ascent + descent}).first->second;
+    return fonts.emplace(key, FontEntry{m, ascent, ascent + descent}).first->second;
 }
 
 }  // namespace
@@ -90,8 +94,7 @@ FTInt roundToInt(double value) {
 }
 
 void initialize() {
-    if (gFonts) return;
-    gFonts = new std::map<FontKey, FontEntry>();  // lives for the whole program
+    fontCache();  // measuring needs no picture: font metrics are taken at pixel sizes
 }
 
 QFont makeFont(const QString& name, double pixelSize, bool bold, bool italic) {
