@@ -1,0 +1,55 @@
+#pragma once
+// The styled-text editor family: the base of every SQL, Lua and plain editor.
+//
+// Rules the whole family follows
+// ------------------------------
+// 1. A character is one Unicode code point. Text is a QString (UTF-16), so a character
+//    outside the Basic Multilingual Plane takes two QChars; every length, offset and
+//    position of the model counts code points, and no offset ever falls inside a
+//    surrogate pair. Text is cut, counted and searched only through CodePoints
+//    (platform/Text.h). A combining mark is a character of its own (it can be deleted
+//    alone); line breaking keeps it on the line of the character it belongs to.
+// 2. Sizes are measured at 72 units per inch. A font of size s is s pixels tall at
+//    scale 1 (QFont::setPixelSize), whatever the screen's DPI; lengths kept in inches
+//    become pixels as inches x 72 x scale (FTUtilities::getScaledLength). On a
+//    high-density screen the control's display scale doubles; nothing else doubles.
+// 3. "Text height" has one definition: the font's ascent plus its descent at that pixel
+//    size, each rounded to whole pixels, with no leading (FTUtilities::fontTextHeight).
+//    Runs, tabs, lines and the caret all use it; "ascent" is the same rounded ascent.
+//
+// Ownership
+// ---------
+// Shared pointers go down the tree; links up are weak_ptr (documents, paragraphs) or a
+// QPointer (the control, a QWidget owned by its Qt parent), so a vanished parent reads
+// as a missing object (NilObjectException), never as a dangling pointer.
+//
+//   FormattedText (QWidget)  owns  FTDocument, FTUndoManager
+//   FTDocument               owns  paragraphs, pages, caret, selection ends, styles, timers
+//   FTParagraph              owns  items, lines, proxies, tab stops
+//   FTLine                   owns  its items (copies of runs; pictures shared with the paragraph)
+//   FTPage                   shares proxies with their paragraphs
+//   FTParagraphProxy         links up to its paragraph (weak)
+//   FTObject                 links up to its paragraph (weak) and control/document (FTBase)
+//
+// The document and everything under it are plain objects, not widgets: line composition,
+// pagination and drawing take a document and draw into an FTGraphics, so the editor, the
+// report layer and printing share them. FormattedText is the widget that owns a document
+// and will delegate caret, selection and input to it.
+//
+// Where things are
+// ----------------
+//   FTBase.h            common base: control, document, tag
+//   FTUtilities.h       ids, units, records, measuring, text preparation
+//   FTGraphics.h        the drawing context items paint into (fore colour, pen, font)
+//   FTObject.h          inline item base: positions, decorations, selection, events
+//   FTStyleRun.h        text in one character style
+//   FTTab.h, FTMarker.h, FTPicture.h, FTCustom.h   the other inline items
+//   FTScriptTag.h       per-paragraph record of the script editor
+//   FTCharacterStyle.h  named character and paragraph styles
+//   FTParagraph.h       a paragraph: items, attributes, caches
+//   FTDocument.h        the document: paragraphs, pages, selection, geometry, timers
+//   FTInsertionOffset.h, FTInsertionPoint.h   positions and the caret
+//   FTLine.h, FTParagraphProxy.h, FTPage.h    composed lines, page pieces, pages
+//   FTTabStop.h, FTTimers.h, undo/FTUndoManager.h, FormattedText.h
+
+#include "formattedtext/FTForward.h"

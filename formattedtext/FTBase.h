@@ -1,0 +1,50 @@
+#pragma once
+// Base of every model object of the editor (document, paragraph, inline items, lines,
+// pages, proxies, tab stops, styles, undo items): the owning control, its document and
+// a tag the owner may attach.
+//
+// Links are non-owning: the control is a QPointer (a QWidget owned by its Qt parent) and
+// the document a weak_ptr, so an object that outlives either reads them as missing.
+// control() and requireDoc() turn a missing link into NilObjectException.
+
+#include "formattedtext/FTForward.h"
+
+#include <QPointer>
+#include <any>
+#include <memory>
+
+class QDomElement;
+
+class FTBase : public std::enable_shared_from_this<FTBase> {
+public:
+    FTBase() = default;
+    // Binds to the control and to the control's current document.
+    explicit FTBase(FormattedText* control);
+    FTBase(FormattedText* control, const std::shared_ptr<FTDocument>& document);
+    virtual ~FTBase();
+
+    FTBase(const FTBase&) = delete;
+    FTBase& operator=(const FTBase&) = delete;
+
+    virtual void audit() {}
+    // Copies what every model object shares: the tag.
+    virtual void copy(FTBase& target) const;
+    // Rebinds to another control and its document.
+    virtual void setParent(FormattedText* control);
+    // Writes the owner's text for the tag, Base64, as attribute "tg" when it is not empty.
+    virtual void getXMLTagData(QDomElement& element) const;
+
+    FormattedText* getControl() const;
+    FormattedText& control() const;  // throws NilObjectException when missing
+    std::shared_ptr<FTDocument> getDocument() const;
+    std::shared_ptr<FTDocument> requireDoc() const;  // throws NilObjectException when missing
+
+    // The owner's value; the script editor keeps a std::shared_ptr<FTScriptTag> here.
+    std::any tag;
+
+protected:
+    QPointer<FormattedText> parentControl;
+    std::weak_ptr<FTDocument> doc;
+
+    friend class FTDocument;
+};

@@ -1,0 +1,212 @@
+#pragma once
+// Base of every inline item a paragraph holds in reading order: style runs, tabs,
+// markers, pictures and custom objects.
+//
+// Positions: characters of a paragraph are numbered from 1; an item occupies
+// startPosition..endPosition = startPosition + getLength() - 1, so an item of length 0
+// ends one before it starts. The paragraph numbers its items (updatePositions); an item
+// only stores what it was given.
+//
+// The base item behaves as one opaque character: length 1, text one space (NUL with the
+// pictures flag), character "@", not splittable. It carries the decorations every item
+// shares (colours, underline, strikethrough, mark, opacity, shadow, hyperlink with four
+// state colours) and answers the selection questions against the document.
+//
+// Measuring and painting are events: getAscent, getHeight, getWidth, drawBackground and
+// drawForeground raise the Event_ hooks below, which each kind overrides; an unhandled
+// event answers 0, false or nothing. The decoration painters (FTObjectDecorations.cpp)
+// are called from those hooks.
+//
+// Fields are public: the formats, the formatting commands and the layout read and write
+// them directly, as the stored document does. The back link to the paragraph is weak.
+
+#include "formattedtext/FTBase.h"
+#include "platform/Color.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QDomElement;
+
+class FTObject : public FTBase {
+public:
+    // Binds to the control (and its document); newId draws a fresh id.
+    FTObject(FormattedText* control, bool newId);
+    ~FTObject() override;
+
+    // ---- copying --------------------------------------------------------------------------
+    // The base item is not copied: clone answers the item itself.
+    virtual std::shared_ptr<FTObject> clone();
+    // Copies this item's attributes into target (id included; not the paragraph, the
+    // empty-selection flag or the last drawn place).
+    virtual void copy(FTObject& target) const;
+    using FTBase::copy;
+
+    // ---- positions and paragraph ---------------------------------------------------------
+    void setPosition(FTInt position);
+    FTInt getStartPosition() const { return startPosition; }
+    FTInt getEndPosition() const { return endPosition; }
+    virtual FTInt getLength() const { return 1; }
+    virtual FTInt seekEndPosition(FTInt first, FTInt available) { return 0; }
+    void setParagraph(const std::shared_ptr<FTParagraph>& p) { paragraph = p; }
+    std::shared_ptr<FTParagraph> getParagraph() const { return paragraph.lock(); }
+    FTInt getId() const { return id; }
+
+    // ---- measuring (raise the events) ---------------------------------------------------
+    double getAscent(double scale);
+    double getHeight(double scale);
+    double getDescent(double scale) { return getHeight(scale) - getAscent(scale); }
+    double getWidth(double scale, double xOffset);
+    double getWidth(FTInt first, FTInt last, double scale, double xOffset);
+    // The display scale on screen, the given scale when printing.
+    double getObjectScale(bool printing, double scale) const;
+    void callScaleChanged() { Event_ScaleChanged(); }
+
+    // ---- text (base behaviour; runs override) -------------------------------------------
+    virtual QString getText(bool withPictures) const;
+    virtual QString getText(FTInt first, FTInt last) const;
+    virtual QString getCharacter(FTInt index) const;
+    virtual void insertText(FTInt position, const QString& text) {}
+    virtual void deleteLeft(FTInt index) {}
+    virtual void deleteRight(FTInt count) {}
+    virtual void deleteText(FTInt position) {}
+    virtual void deleteMid(FTInt first, FTInt last) {}
+    virtual bool isEmpty(bool lengthOnly) const { return false; }
+    virtual void reset() {}
+    bool hasLines() const { return underline || strikeThrough || marked; }
+    void clearLines() { underline = strikeThrough = marked = false; }
+
+    // ---- attribute commands (fields only; callers redraw and record undo) ------------------
+    void changeColor(const Color& c) { textColor = c; }
+    void changeBackgroundColor(const Color& c);
+    void changeBackgroundColor() { useBackgroundColorFlag = false; }
+    bool useBackgroundColor() const { return useBackgroundColorFlag; }
+    Color getBackgroundColor() const { return backgroundColor; }
+    virtual void changeStyle(FTInt code, bool value);
+    void changeMark(const Color& c);
+    void changeMark() { marked = false; }
+    void ChangeOpacity(double value) { colorOpacity = value; }
+    void ChangeShadow(bool on, const Color& color, double offset, double blur, double opacity,
+                      double angle);
+    void ChangeHyperLink(const QString& link, bool newWindow);
+    void ChangeHyperLinkColor(const Color& normal, const Color& rollover, const Color& visited,
+                              const Color& disabled, bool ulNormal, bool ulRollover,
+                              bool ulVisited, bool ulDisabled);
+    // State 0 normal, 1 rollover, 2 visited, 3 disabled; other states are black.
+    Color getHyperLinkColor(FTInt state) const;
+    void getHyperLinkColorAndUnderline(Color& normal, Color& rollover, Color& visited,
+                                       Color& disabled, bool& ulNormal, bool& ulRollover,
+                                       bool& ulVisited, bool& ulDisabled) const;
+    void removeHyperlinks();
+    // Takes what the style defines of the item's attributes (here: the background).
+    virtual void updateWithStyle(const FTCharacterStyle* style);
+    void setTrimSide(FTInt value);
+    FTInt getTrimSide() const { return trimSide; }
+    // Highlight colour of a selected object (darkened where the item has a background).
+    Color getObjectColor() const;
+
+    // ---- selection ------------------------------------------------------------------------------
+    // The selected part in 1-based positions inside the item, unclamped; (-1, -1) when none.
+    void getSelection(FTInt& first, FTInt& last);
+    bool isSelected() const;
+    bool isFirstPositionSelected();
+    bool isLastPositionSelected();
+    void saveSelectDimensions(FTInt x, FTInt y, FTInt width, FTInt height);
+    void getSelectionDimensions(FTInt& x, FTInt& y, FTInt& width, FTInt& height) const;
+
+    // ---- painting ---------------------------------------------------------------------------
+    void drawBackground(FTGraphics& g, FTInt x, FTInt y, FTInt leftEdge, FTInt rightEdge,
+                        double top, double height, bool printing, double scale);
+    void drawForeground(FTGraphics& g, FTInt page, FTInt x, FTInt y, FTInt leftEdge,
+                        FTInt rightEdge, double spaceBefore, double spaceAfter, bool printing,
+                        double scale);
+    void getLastDrawnCoordinates(FTInt& page, FTInt& x, FTInt& y) const;
+
+    // The six decoration painters (FTObjectDecorations.cpp).
+    void drawUnderline(FTGraphics& g, FTInt width, FTInt x, FTInt y, bool printing, double scale);
+    void drawStrikethrough(FTGraphics& g, FTInt width, FTInt x, FTInt y, bool printing,
+                           double scale);
+    void drawMark(FTGraphics& g, FTInt width, FTInt x, FTInt y, bool printing, double scale);
+    void drawHyperLink(FTGraphics& g, FTInt width, FTInt x, FTInt y, bool printing, double scale);
+    void drawObjectBackground(FTGraphics& g, FTInt x, FTInt rightEdge, double top, double height,
+                              bool printing, double scale);
+    void drawSelectedBackground(FTGraphics& g, FTInt x, FTInt rightEdge, double top,
+                                double height, bool printing);
+
+    // ---- contextual menu ------------------------------------------------------------------
+    bool callConstructContextualMenu(MenuItem* base, FTInt x, FTInt y) {
+        return Event_ConstructContextualMenu(base, x, y);
+    }
+    bool callContextualMenuAction(MenuItem* hitItem) { return Event_ContextualMenuAction(hitItem); }
+
+    // ---- kind --------------------------------------------------------------------------------
+    virtual bool isMonolithic() const { return true; }
+    virtual bool isResizable() const { return false; }
+    virtual bool isSame(const FTObject& other) const { return true; }
+
+    // ---- diagnostics ---------------------------------------------------------------------
+    virtual void dump(QStringList& lines) const;
+
+    // ---- fields ----------------------------------------------------------------------------
+    FTInt startPosition = 0;
+    FTInt endPosition = 0;
+    FTInt id = 0;
+    Color textColor = Colors::Black;
+    Color backgroundColor = Colors::White;
+    bool useBackgroundColorFlag = false;
+    bool underline = false;
+    bool strikeThrough = false;
+    bool marked = false;
+    Color markColor = Colors::Black;
+    double colorOpacity = 0.0;  // per cent, 0 to 100
+    bool hasShadow = false;
+    Color shadowColor = Colors::Black;
+    double shadowOffset = 0.0;
+    double shadowBlur = 0.0;
+    double shadowOpacity = 0.0;
+    double shadowAngle = 0.0;  // degrees
+    QString HyperLink;
+    bool inNewWindow = false;
+    bool useCustomHyperLinkColor = false;
+    Color hyperLinkColor{0x00, 0x00, 0xFF};
+    Color hyperLinkColorRollover{0xFF, 0x00, 0x00};
+    Color hyperLinkColorVisited{0x80, 0x00, 0x80};
+    Color hyperLinkColorDisabled{0xC0, 0xC0, 0xC0};
+    bool noHyperlinkUlNormal = false;
+    bool noHyperlinkUlRollover = false;
+    bool noHyperlinkUlVisited = false;
+    bool noHyperlinkUlDisabled = false;
+    FTInt selectX = 0;
+    FTInt selectY = 0;
+    FTInt selectWidth = 0;
+    FTInt selectHeight = 0;
+    bool emptySelect = false;
+    FTInt lastDrawnPage = 0;
+    FTInt lastDrawnX = -11;
+    FTInt lastDrawnY = 0;
+    FTInt trimSide = 0;
+
+protected:
+    // ---- events each kind handles; unhandled ones answer 0, false or nothing ----------------
+    virtual double Event_Ascent(double scale) { return 0.0; }
+    virtual double Event_Height(double scale) { return 0.0; }
+    virtual double Event_Width(double scale, double xOffset) { return 0.0; }
+    virtual double Event_PartialWidth(FTInt first, FTInt last, double scale, double xOffset) {
+        return 0.0;
+    }
+    virtual void Event_PaintBackground(FTGraphics& g, FTInt x, FTInt y, FTInt leftEdge,
+                                       FTInt rightEdge, double top, double height, bool printing,
+                                       double scale) {}
+    virtual void Event_PaintForeground(FTGraphics& g, FTInt x, FTInt y, FTInt leftEdge,
+                                       FTInt rightEdge, double spaceBefore, double spaceAfter,
+                                       bool printing, double scale) {}
+    virtual void Event_ScaleChanged() {}
+    virtual bool Event_ConstructContextualMenu(MenuItem* base, FTInt x, FTInt y) { return false; }
+    virtual bool Event_ContextualMenuAction(MenuItem* hitItem) { return false; }
+
+    // The paragraph the item's positions refer to; throws NilObjectException when missing.
+    std::shared_ptr<FTParagraph> requireParagraph() const;
+
+    std::weak_ptr<FTParagraph> paragraph;
+};

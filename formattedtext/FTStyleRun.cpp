@@ -1,0 +1,219 @@
+// Style runs: creation, copying, text editing and character attributes.
+
+#include "formattedtext/FTStyleRun.h"
+
+#include "formattedtext/FTCharacterStyle.h"
+#include "formattedtext/FTUtilities.h"
+#include "formattedtext/FormattedText.h"
+#include "platform/Text.h"
+
+namespace {
+
+int cpLength(const QString& s) { return CodePoints::length(s); }
+
+// Run indexes are 1-based and 64-bit; CodePoints takes 0-based ints. Clamp once here.
+int toIndex(FTInt v) { return int(std::clamp<FTInt>(v, 0, std::numeric_limits<int>::max())); }
+
+bool isWordPart(char32_t cp) {
+    if (cp == U'\'' || cp == U'\u2019') return true;
+    return QChar::isLetterOrNumber(cp) || QChar::isMark(cp);
+}
+
+}  // namespace
+
+FTStyleRun::FTStyleRun(FormattedText* control, bool newId) : FTObject(control, newId) {
+    reset();
+}
+
+FTStyleRun::FTStyleRun(FormattedText* control, const QString& newText, bool newId, FTInt newLength)
+    : FTObject(control, newId) {
+    setText(newText, newLength < 0 ? -1 : newLength);
+}
+
+FTStyleRun::~FTStyleRun() = default;
+
+std::shared_ptr<FTObject> FTStyleRun::clone() {
+    auto c = std::make_shared<FTStyleRun>(getControl(), false);
+    copy(*c);
+    c->bold = bold;
+    c->italic = italic;
+    c->originalFontSize = originalFontSize;
+    c->scriptLevel = scriptLevel;
+    c->misspelled = misspelled;
+    c->characterStyle = characterStyle;
+    c->setFont(font());
+    c->setFontSize(fontSize());
+    c->setText(text, length);
+    c->textCacheScale = textCacheScale;
+    c->textHeight = textHeight;
+    c->textAscent = textAscent;
+    if (defaultCharacterStyle) c->defaultCharacterStyle = defaultCharacterStyle->clone();
+    return c;
+}
+
+void FTStyleRun::reset() {
+    textHeight = -1.0;
+    textAscent = -1.0;
+    widthCache.clear();
+    if (length == 0) misspelled = false;
+}
+
+// ---- font and size ---------------------------------------------------------------------
+
+QString FTStyleRun::font() const {
+    if (mfont.isEmpty()) mfont = FormattedText::checkFontName(QString());
+    return mfont;
+}
+
+void FTStyleRun::setFont(const QString& name) { mfont = FormattedText::checkFontName(name); }
+
+FTInt FTStyleRun::fontSize() const {
+    if (mfontSize <= 0) mfontSize = control().DefaultFontSize();
+    return mfontSize;
+}
+
+void FTStyleRun::setFontSize(FTInt size) {
+    mfontSize = size <= 0 ? control().DefaultFontSize() : size;
+    reset();
+}
+
+// ---- text ---------------------------------------------------------------------------------
+
+void FTStyleRun::setText(const QString& newText, FTInt newLength) {
+    text = newText;
+    length = newLength < 0 ? cpLength(text) : newLength;
+    reset();
+    textCache.clear();
+    textCacheOffset = -1;
+    saveRun = false;
+}
+
+void FTStyleRun::appendText(const QString& addition) {
+    setText(text + addition, length + cpLength(addition));
+}
+
+void FTStyleRun::insertText(FTInt position, const QString& addition) {
+    const FTInt k = std::clamp<FTInt>(position - startPosition + 1, 0, length);
+    const QString prefix = CodePoints::left(text, toIndex(k));
+    QString suffix;
+    if (position == textCacheOffset && textCacheStart == startPosition) {
+        suffix = textCache;  // typing goes on where the last keystroke left off
+    } else {
+        suffix = CodePoints::mid(text, toIndex(k));
+        textCache = suffix;
+        textCacheStart = startPosition;
+    }
+    const int added = cpLength(addition);
+    textCacheOffset = position + added;
+    text = prefix + addition + suffix;
+    length += added;
+}
+
+void FTStyleRun::deleteLeft(FTInt index) {
+    if (index <= 0 || length == 0) return;
+    setText(CodePoints::mid(text, toIndex(index - 1)), -1);
+}
+
+void FTStyleRun::deleteMid(FTInt first, FTInt last) {
+    if (last < first) return;
+    const FTInt f = std::max<FTInt>(first, 1);
+    setText(CodePoints::left(text, toIndex(f - 1)) + CodePoints::mid(text, toIndex(last)), -1);
+}
+
+void FTStyleRun::deleteRight(FTInt count) {
+    if (length == 0 || count > length) return;
+    setText(CodePoints::left(text, toIndex(count)), std::max<FTInt>(count, 0));
+}
+
+void FTStyleRun::deleteText(FTInt position) {
+    const FTInt k = position - startPosition + 1;
+    if (k < 1 || k > length) return;  // outside the run: nothing to delete
+    setText(CodePoints::left(text, toIndex(k - 1)) + CodePoints::mid(text, toIndex(k)), length - 1);
+}
+
+void FTStyleRun::removeLineEndings() {
+    QString t = text;
+    t.remove(QLatin1Char('\r'));
+    t.remove(QLatin1Char('\n'));
+    setText(t, -1);
+}
+
+QString FTStyleRun::getText(FTInt first, FTInt last) const {
+    const FTInt f = std::max<FTInt>(first, 1);
+    if (last < f || f > length) return QString();
+    return CodePoints::mid(text, toIndex(f - 1), toIndex(last - f + 1));
+}
+
+QString FTStyleRun::getCharacter(FTInt index) const {
+    if (index < 1 || index > length) return QString();
+    return CodePoints::mid(text, toIndex(index - 1), 1);
+}
+
+bool FTStyleRun::isEmpty(bool lengthOnly) const {
+    if (length == 0) return true;
+    return !lengthOnly && text.trimmed().isEmpty();
+}
+
+// ---- character attributes -------------------------------------------------------------------
+
+void FTStyleRun::changeStyle(FTInt code, bool value) {
+    FTObject::changeStyle(code, value);
+    switch (code) {
+    case 0:
+        bold = false;
+        italic = false;
+        scriptLevel = 0;
+        break;
+    case 1: bold = value; break;
+    case 2: italic = value; break;
+    case 5:
+    case 6: {
+        if (scriptLevel == 0) originalFontSize = double(mfontSize);
+        if (value) {
+            scriptLevel = code == 5 ? 1 : -1;
+            mfontSize = FTUtilities::toInt(originalFontSize * 0.66);
+        } else {
+            scriptLevel = 0;
+            mfontSize = FTUtilities::toInt(originalFontSize);
+        }
+        break;
+    }
+    default: break;
+    }
+    reset();
+}
+
+void FTStyleRun::changeFont(const QString& name) {
+    setFont(name);
+    reset();
+}
+
+void FTStyleRun::changeSize(FTInt size) { setFontSize(size); }
+
+void FTStyleRun::makeFontBigger() { setFontSize(std::min<FTInt>(1000, fontSize() + 1)); }
+
+void FTStyleRun::makeFontSmaller() { setFontSize(std::max<FTInt>(1, fontSize() - 1)); }
+
+// A case mapping may change the number of characters ("ß" becomes "SS"), so the length
+// is counted again.
+void FTStyleRun::changeToLowerCase() { setText(text.toLower(), -1); }
+
+void FTStyleRun::changeToUpperCase() { setText(text.toUpper(), -1); }
+
+void FTStyleRun::changeToTitleCase(const QString& precedingText) {
+    // Title case: the first letter of each word upper case, the rest as it is. Per code
+    // point, so the number of characters stays.
+    const QString all = precedingText + text;
+    QString out;
+    out.reserve(all.size());
+    char32_t previous = 0;
+    bool first = true;
+    for (char32_t cp : all.toUcs4()) {
+        const bool startsWord = first || !isWordPart(previous);
+        CodePoints::append(out, startsWord ? QChar::toTitleCase(cp) : cp);
+        previous = cp;
+        first = false;
+    }
+    const int n = cpLength(text);
+    setText(CodePoints::right(out, n), n);
+}

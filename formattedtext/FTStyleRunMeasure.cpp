@@ -1,0 +1,214 @@
+// Style runs: measuring with caches, fitting text to a line, named styles and splitting
+// at tab characters.
+//
+// Ascent and height measure the font at its unscaled size and scale the metrics; widths
+// measure with a font of the scaled size (rounded), so text drawn at a zoom measures as
+// it is drawn. Ascent and height are cached for one scale (checkScale empties every
+// cache when another is asked); widths are cached per (range, scale), at most 21.
+
+#include "formattedtext/FTStyleRun.h"
+
+#include "formattedtext/FTCharacterStyle.h"
+#include "formattedtext/FTDocument.h"
+#include "formattedtext/FTTab.h"
+#include "formattedtext/FTUtilities.h"
+#include "formattedtext/FormattedText.h"
+#include "platform/Text.h"
+
+#include <cmath>
+
+size_t qHash(const FTStyleRun::WidthKey& key, size_t seed) {
+    return qHashMulti(seed, key.range, key.scale);
+}
+
+// ---- measuring events ------------------------------------------------------------------
+
+double FTStyleRun::Event_Ascent(double scale) {
+    checkScale(scale);
+    if (textAscent > -1) return textAscent;
+    textAscent = double(FTUtilities::getStringAscent(*this, scale));
+    return textAscent;
+}
+
+double FTStyleRun::Event_Height(double scale) {
+    checkScale(scale);
+    if (textHeight > -1) return textHeight;
+    textHeight = FTUtilities::getStringHeight(*this, scale);
+    return textHeight;
+}
+
+double FTStyleRun::Event_Width(double scale, double) { return lookupWidth(1, length, scale); }
+
+double FTStyleRun::Event_PartialWidth(FTInt first, FTInt last, double scale, double) {
+    return lookupWidth(first, last, scale);
+}
+
+void FTStyleRun::checkScale(double scale) {
+    if (scale != textCacheScale) {
+        reset();
+        textCacheScale = scale;
+    }
+}
+
+double FTStyleRun::measureWidth(FTInt first, FTInt last, double scale) const {
+    return FTUtilities::getStringWidth(*this, first, last, scale);
+}
+
+double FTStyleRun::lookupWidth(FTInt first, FTInt last, double scale) {
+    // The scale is part of the key: a width measured at one zoom is never answered at another.
+    const WidthKey key{(quint64(first) << 32) + quint64(last), scale};
+    const auto it = widthCache.constFind(key);
+    if (it != widthCache.constEnd()) return it.value();
+    const double w = measureWidth(first, last, scale);
+    if (widthCache.size() <= kWidthCacheLimit) widthCache.insert(key, w);
+    return w;
+}
+
+double FTStyleRun::getOriginalAscent(double scale) {
+    const FTInt kept = fontSize();
+    setFontSize(FTUtilities::toInt(originalFontSize));
+    const double a = double(FTUtilities::getStringAscent(*this, scale));
+    setFontSize(kept);
+    return a;
+}
+
+double FTStyleRun::getOriginalDescent(double scale) {
+    const FTInt kept = fontSize();
+    setFontSize(FTUtilities::toInt(originalFontSize));
+    const double h = FTUtilities::getStringHeight(*this, scale);
+    const double a = double(FTUtilities::getStringAscent(*this, scale));
+    setFontSize(kept);
+    return double(FTUtilities::toInt(h - a));
+}
+
+// ---- fitting text to a line --------------------------------------------------------------
+
+FTInt FTStyleRun::seekEndPosition(FTInt first, FTInt available) {
+    if (available <= 0) return first;
+    const double avail = double(available);
+    const double w = getWidth(first, length, 1.0, 0.0);
+    FTInt i = first;
+    if (w > 0) i = first + FTUtilities::roundToInt(avail / w * double(length - first));
+    i = std::clamp<FTInt>(i, first, length);
+    const double f = getWidth(first, i, 1.0, 0.0);
+    if (f < avail) {
+        FTInt j = i + 1;
+        for (; j <= length; ++j)
+            if (getWidth(first, j, 1.0, 0.0) >= avail) break;
+        i = j - 1;
+    } else if (f > avail) {
+        FTInt j = i - 1;
+        for (; j >= first; --j)
+            if (getWidth(first, j, 1.0, 0.0) <= avail) break;
+        i = j;  // first - 1 when nothing fits
+    }
+    // Spaces at the break stay on the line.
+    while (i < length && getCharacter(i + 1) == QLatin1String(" ")) ++i;
+    // A combining mark stays on the line of the character it belongs to.
+    while (i > first && i < length) {
+        const QString next = getCharacter(i + 1);
+        if (next.isEmpty() || !QChar::isMark(next.toUcs4().value(0))) break;
+        --i;
+    }
+    return std::max(i, first);
+}
+
+// ---- named styles -------------------------------------------------------------------------
+
+void FTStyleRun::updateWithStyle(const FTCharacterStyle* style) {
+    if (!style) return;
+    FTObject::updateWithStyle(style);
+    if (style->isBoldDefined()) bold = style->getBold();
+    if (style->isItalicDefined()) italic = style->getItalic();
+    if (style->isUnderlineDefined()) underline = style->getUnderline();
+    if (style->isStrikeThroughDefined()) strikeThrough = style->getStrikeThrough();
+    if (style->isScriptLevelDefined()) scriptLevel = style->getScriptLevel();
+    if (style->isFontNameDefined()) setFont(style->getFontName());
+    if (style->isFontSizeDefined()) setFontSize(style->getFontSize());
+    textColor = style->isTextColorDefined() ? style->getTextColor() : Colors::Black;
+    bool markOn = false;
+    if (style->isMarkDefined(markOn)) {
+        marked = markOn;
+        markColor = style->getMarkColor();
+    }
+    reset();
+}
+
+void FTStyleRun::saveDefaultCharacterStyle() {
+    defaultCharacterStyle = std::make_shared<FTCharacterStyle>(getControl(), QString());
+    copyStyleData(*defaultCharacterStyle);
+}
+
+void FTStyleRun::changeCharacterStyle(FTInt styleId) {
+    if (styleId != 0) {
+        saveDefaultCharacterStyle();
+        const auto style = requireDoc()->getCharacterStyle(styleId);
+        characterStyle = styleId;
+        updateWithStyle(style.get());
+    } else {
+        const auto snapshot = std::move(defaultCharacterStyle);
+        defaultCharacterStyle.reset();
+        characterStyle = 0;
+        updateWithStyle(snapshot.get());
+    }
+}
+
+void FTStyleRun::copyStyleData(FTCharacterStyle& s) const {
+    s.setBold(bold);
+    s.setFontName(font());
+    s.setFontSize(fontSize());
+    s.setItalic(italic);
+    s.setTextColor(textColor);
+    s.setUnderline(underline);
+    s.setStrikeThrough(strikeThrough);
+    s.setScriptLevel(scriptLevel);
+}
+
+void FTStyleRun::copyStyleData(FTStyleRun& t) const {
+    t.bold = bold;
+    t.setFont(font());
+    t.setFontSize(fontSize());
+    t.originalFontSize = originalFontSize;
+    t.italic = italic;
+    t.textColor = textColor;
+    t.underline = underline;
+    t.strikeThrough = strikeThrough;
+    t.scriptLevel = scriptLevel;
+    t.misspelled = misspelled;
+    t.HyperLink = HyperLink;
+    t.hyperLinkColor = hyperLinkColor;
+    t.hyperLinkColorDisabled = hyperLinkColorDisabled;
+    t.hyperLinkColorRollover = hyperLinkColorRollover;
+    t.hyperLinkColorVisited = hyperLinkColorVisited;
+    t.useCustomHyperLinkColor = useCustomHyperLinkColor;
+    t.noHyperlinkUlNormal = noHyperlinkUlNormal;
+    t.noHyperlinkUlRollover = noHyperlinkUlRollover;
+    t.noHyperlinkUlVisited = noHyperlinkUlVisited;
+    t.noHyperlinkUlDisabled = noHyperlinkUlDisabled;
+    t.hasShadow = hasShadow;
+    t.shadowColor = shadowColor;
+    t.shadowBlur = shadowBlur;
+    t.shadowOffset = shadowOffset;
+    t.shadowOpacity = shadowOpacity;
+    t.shadowAngle = shadowAngle;
+    t.colorOpacity = colorOpacity;
+    t.reset();
+}
+
+// ---- splitting at tabs ------------------------------------------------------------------------
+
+std::vector<std::shared_ptr<FTObject>> FTStyleRun::splitOnTabs() {
+    std::vector<std::shared_ptr<FTObject>> out;
+    if (text.isEmpty()) {
+        out.push_back(clone());
+        return out;
+    }
+    const QStringList pieces = text.split(QLatin1Char('\t'));
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        auto piece = std::static_pointer_cast<FTStyleRun>(clone());
+        piece->setText(pieces[i], -1);
+        out.push_back(piece);
+        if (i + 1 < pieces.size()) out.push_back(std::make_shared<FTTab>(getControl(), true));
+    }
+    return out;
+}

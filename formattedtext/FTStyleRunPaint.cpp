@@ -1,0 +1,98 @@
+// Style runs: painting. The line gives each run the place of its text (a run cut to the
+// characters on that line); the run draws its whole text there: background and
+// selection first, then mark, spelling mark, shadow, text, underline, strikethrough and
+// hyperlink line. The graphics' state is changed; the run's fields are not.
+
+#include "formattedtext/FTStyleRun.h"
+
+#include "formattedtext/FTGraphics.h"
+#include "formattedtext/FTUtilities.h"
+#include "formattedtext/FormattedText.h"
+
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+
+using FTUtilities::toInt;
+
+namespace {
+
+// The application's shadow maker: this system has none, so no shadow picture comes back
+// and shadowed text is drawn without one.
+QImage getPictureShadow(const QImage&, const Color&, double, float) { return QImage(); }
+
+}  // namespace
+
+void FTStyleRun::Event_PaintBackground(FTGraphics& g, FTInt x, FTInt, FTInt, FTInt rightEdge,
+                                       double top, double height, bool printing, double scale) {
+    drawObjectBackground(g, x, rightEdge, top, height, printing, scale);
+    drawSelectedBackground(g, x, rightEdge, top, height, printing);
+}
+
+void FTStyleRun::Event_PaintForeground(FTGraphics& g, FTInt x, FTInt y, FTInt, FTInt, double,
+                                       double, bool printing, double scale) {
+    if (!printing) scale = control().getDisplayScale();
+
+    if (scriptLevel > 0) y = toInt(double(y) - 0.3 * getOriginalAscent(scale));
+    else if (scriptLevel < 0) y = toInt(double(y) + 0.7 * getOriginalDescent(scale));
+
+    FTInt width = 0;
+    if (underline || marked || strikeThrough || !HyperLink.isEmpty() || hasShadow)
+        width = toInt(getWidth(scale, 0.0));
+
+    drawMark(g, width, x, y, printing, scale);
+    drawMispelledIndicator(g, x, y, printing, scale);
+
+    g.setAntiAlias(true);
+    g.setTextFont(font());
+    g.setBold(bold);
+    g.setItalic(italic);
+
+    Color c;
+    if (colorOpacity > 0) {
+        c = HyperLink.isEmpty() ? textColor : hyperLinkColor;
+        c.transparency = Color::clampByte(int(FTUtilities::roundToInt(colorOpacity / 100.0 * 255.0)));
+    } else {
+        c = HyperLink.isEmpty() ? textColor : getHyperLinkColor(0);
+    }
+    g.setForeColor(c);
+    g.setTextSize(double(FTUtilities::roundToInt(double(fontSize()) * scale)));
+
+    if (hasShadow && width > 0) {
+        QImage pic = FTUtilities::newPicture(width, toInt(getHeight(scale)));
+        {
+            FTGraphics pg(pic);
+            pg.setAntiAlias(true);
+            pg.clearRect(0, 0, pic.width(), pic.height());
+            pg.setTextFont(font());
+            pg.setBold(bold);
+            pg.setItalic(italic);
+            pg.setForeColor(textColor);
+            pg.setTextSize(g.textSize());
+            pg.drawString(text, 0, g.textAscent());
+        }
+        const QImage shadow = getPictureShadow(
+            pic, shadowColor, shadowBlur, float((1.0 - colorOpacity / 100.0) * shadowOpacity));
+        if (!shadow.isNull()) {
+            const double a = shadowAngle * 0.01745329252;
+            g.drawPicture(shadow, double(x) + std::cos(a) * shadowOffset,
+                          double(y) - g.textAscent() - std::sin(a) * shadowOffset);
+        }
+    }
+
+    g.drawString(text, double(x), double(y));
+
+    drawUnderline(g, width, x, y, printing, scale);
+    drawStrikethrough(g, width, x, y, printing, scale);
+    drawHyperLink(g, width, x, y, printing, scale);
+}
+
+void FTStyleRun::drawMispelledIndicator(FTGraphics& g, FTInt x, FTInt y, bool printing, double) {
+    if (!misspelled || printing || length <= 0) return;
+    const double pen = control().IsHiDPT() ? 8.0 : 2.0;
+    g.setPenHeight(pen);
+    g.setPenWidth(pen);
+    g.setForeColor(Color(0xFF, 0x7F, 0x7F));
+    const FTInt len = FTUtilities::roundToInt(getWidth(control().getDisplayScale(), 0.0));
+    g.drawLine(double(x), double(y + 1), double(x + len), double(y + 1));
+}

@@ -1,0 +1,68 @@
+#include "formattedtext/FTTab.h"
+
+#include "formattedtext/FTDocument.h"
+#include "formattedtext/FTGraphics.h"
+#include "formattedtext/FTUtilities.h"
+#include "formattedtext/FormattedText.h"
+
+#include <cmath>
+
+using FTUtilities::toInt;
+
+FTTab::FTTab(FormattedText* control, bool newId) : FTObject(control, newId) { reset(); }
+
+double FTTab::Event_Ascent(double scale) {
+    const FormattedText& c = control();
+    return double(FTUtilities::getStringAscent(c.DefaultFont(), double(c.DefaultFontSize()), scale));
+}
+
+double FTTab::Event_Height(double scale) {
+    const FormattedText& c = control();
+    return double(FTUtilities::getStringHeight(c.DefaultFont(), double(c.DefaultFontSize()), scale));
+}
+
+double FTTab::reach(double xOffset) const {
+    const double w = std::ceil(requireDoc()->getResolution() * tabPosition - xOffset);
+    return w > 0 ? w : 0.0;  // a tab past its stop takes no room, it never takes room back
+}
+
+double FTTab::Event_Width(double, double xOffset) { return reach(xOffset); }
+
+double FTTab::Event_PartialWidth(FTInt, FTInt, double, double xOffset) { return reach(xOffset); }
+
+void FTTab::Event_PaintBackground(FTGraphics& g, FTInt x, FTInt, FTInt leftEdge, FTInt rightEdge,
+                                  double top, double height, bool printing, double scale) {
+    const double offset = double(x - leftEdge - 1);
+    FTInt width = 0;
+    Color color;
+    if (isSelected()) {
+        width = toInt(getWidth(getObjectScale(printing, scale), offset));
+        color = getObjectColor();
+        saveSelectDimensions(x, toInt(top), width, toInt(height));
+    } else if (useBackgroundColor()) {
+        width = toInt(getWidth(getObjectScale(printing, scale), offset));
+        color = getBackgroundColor();
+    } else {
+        return;
+    }
+    if (x + width > rightEdge) width = rightEdge - x;
+    g.setForeColor(color);
+    g.fillRect(double(x), top, double(width), height);
+}
+
+void FTTab::Event_PaintForeground(FTGraphics& g, FTInt x, FTInt y, FTInt leftEdge, FTInt,
+                                  double, double, bool printing, double scale) {
+    const FTInt width = toInt(getWidth(getObjectScale(printing, scale), double(x - leftEdge - 1)));
+    drawUnderline(g, width, x, y, printing, scale);
+    drawMark(g, width, x, y, printing, scale);
+    drawStrikethrough(g, width, x, y, printing, scale);
+    const FormattedText& c = control();
+    if (c.ShowInvisibles && !printing) {
+        g.setForeColor(c.InvisiblesColor);
+        g.setTextFont(QStringLiteral("Arial"));
+        g.setTextSize(24.0 * scale);
+        g.setBold(false);
+        g.setItalic(false);
+        g.drawString(QStringLiteral("."), double(x), double(y));
+    }
+}

@@ -1,0 +1,44 @@
+#include "formattedtext/FTTimers.h"
+
+#include "formattedtext/FTDocument.h"
+#include "formattedtext/FTParagraph.h"
+
+FTBaseTimer::FTBaseTimer(const std::shared_ptr<FTDocument>& document, int periodMs) : doc(document) {
+    timer.setInterval(periodMs);
+    QObject::connect(&timer, &QTimer::timeout, [this] { tick(); });
+}
+
+FTBaseTimer::~FTBaseTimer() { timer.stop(); }
+
+void FTBaseTimer::kill() {
+    timer.stop();
+    doc.reset();
+}
+
+void FTBaseTimer::restart() {
+    needsRestart = true;
+    timer.start();
+}
+
+void FTBaseTimer::tick() {
+    const auto d = doc.lock();
+    if (!d) {
+        timer.stop();
+        return;
+    }
+    if (index == 0) needsRestart = false;
+    if (Event_Action(*d)) {
+        ++index;
+        return;
+    }
+    index = 0;
+    if (!needsRestart) timer.stop();
+    needsRestart = false;
+}
+
+bool FTUpdateDataTimer::Event_Action(FTDocument& document) {
+    const auto p = document.getParagraph(index);
+    if (!p) return false;
+    p->updateData();
+    return true;
+}

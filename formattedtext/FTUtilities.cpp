@@ -1,0 +1,187 @@
+#include "formattedtext/FTUtilities.h"
+
+#include "formattedtext/FTStyleRun.h"
+#include "platform/Clock.h"
+#include "platform/Text.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <tuple>
+
+namespace FTUtilities {
+
+namespace {
+
+FTInt gLastId = 0;
+
+// Metrics of one font, cached: measuring happens for every item on every layout.
+struct FontKey {
+    QString name;
+    int pixelSize;
+    bool bold;
+    bool italic;
+    bool operator<(const FontKey& o) const {
+        return std::tie(name, pixelSize, bold, italic) < std::tie(o.name, o.pixelSize, o.bold, o.italic);
+    }
+};
+
+struct FontEntry {
+    QFontMetricsF metrics;
+    int ascent;
+    int textHeight;
+};
+
+constexpr std::size_t kMaxCachedFonts = 256;
+
+std::map<FontKey, FontEntry>& fontCache() {
+    static std::map<FontKey, FontEntry> cache;
+    return cache;
+}
+
+int pixelSizeOf(double size) {
+    const FTInt s = roundToInt(size);
+    return int(std::clamp<FTInt>(s, 1, 4000));
+}
+
+const FontEntry& fontEntry(const QString& name, double pixelSize, bool bold, bool italic) {
+    auto& fonts = fontCache();
+    FontKey key{name.toLower(), pixelSizeOf(pixelSize), bold, italic};
+    auto it = fonts.find(key);
+    if (it != fonts.end()) return it->second;
+    if (fonts.size() >= kMaxCachedFonts) fonts.clear();
+    const QFont font = makeFont(name, key.pixelSize, bold, italic);
+    QFontMetricsF m(font);
+    const int ascent = int(std::lround(m.ascent()));
+    const int descent = int(std::lround(m.descent()));
+    return fonts.emplace(key, FontEntry{m, ascent, ascent + descent}).first->second;
+}
+
+}  // namespace
+
+FTInt getNewID() {
+    if (gLastId >= 2147483646) gLastId = 0;
+    return ++gLastId;
+}
+
+double getScaledLength(double length, double scale, double resolution) {
+    return length * resolution * scale;
+}
+
+FTInt getDoubleClickTime() {
+    return toInt(Clock::instance().doubleClickInterval() * 0.06);
+}
+
+FTInt ticks() {
+    return toInt(double(Clock::instance().milliseconds()) * 0.06);
+}
+
+FTInt toInt(double value) {
+    if (std::isnan(value)) return 0;
+    constexpr double lim = 9.0e18;
+    if (value >= lim) return FTInt(lim);
+    if (value <= -lim) return -FTInt(lim);
+    return FTInt(value);
+}
+
+FTInt roundToInt(double value) {
+    if (std::isnan(value)) return 0;
+    return toInt(std::round(value));
+}
+
+void initialize() {
+    fontCache();  // measuring needs no picture: font metrics are taken at pixel sizes
+}
+
+QFont makeFont(const QString& name, double pixelSize, bool bold, bool italic) {
+    QFont f(name.isEmpty() ? QStringLiteral("Arial") : name);
+    f.setPixelSize(pixelSizeOf(pixelSize));
+    f.setBold(bold);
+    f.setItalic(italic);
+    return f;
+}
+
+int fontAscent(const QString& name, double pixelSize, bool bold, bool italic) {
+    return fontEntry(name, pixelSize, bold, italic).ascent;
+}
+
+int fontTextHeight(const QString& name, double pixelSize, bool bold, bool italic) {
+    return fontEntry(name, pixelSize, bold, italic).textHeight;
+}
+
+double fontStringWidth(const QString& name, double pixelSize, bool bold, bool italic,
+                       const QString& text) {
+    if (text.isEmpty()) return 0.0;
+    return fontEntry(name, pixelSize, bold, italic).metrics.horizontalAdvance(text);
+}
+
+FTInt getStringAscent(const FTStyleRun& run, double scale) {
+    return toInt(fontAscent(run.font(), double(run.getFontSize()), run.bold, run.italic) * scale);
+}
+
+double getStringHeight(const FTStyleRun& run, double scale) {
+    return fontTextHeight(run.font(), double(run.getFontSize()), run.bold, run.italic) * scale;
+}
+
+double getStringWidth(const FTStyleRun& run, FTInt first, FTInt last, double scale) {
+    const double size = double(roundToInt(double(run.getFontSize()) * scale));
+    return std::floor(fontStringWidth(run.font(), size, run.bold, run.italic, run.getText(first, last)));
+}
+
+FTInt getStringAscent(const QString& fontName, double size, double scale) {
+    return fontAscent(fontName, double(roundToInt(size * scale)), false, false);
+}
+
+FTInt getStringHeight(const QString& fontName, double size, double scale) {
+    return toInt(fontTextHeight(fontName, size, false, false) * scale);
+}
+
+QSize boundedPictureSize(FTInt width, FTInt height) {
+    const double w = double(std::clamp<FTInt>(width, 1, 1LL << 40));
+    const double h = double(std::clamp<FTInt>(height, 1, 1LL << 40));
+    // One factor for both sides keeps the shape.
+    const double f = std::min({1.0, kMaxPictureSide / w, kMaxPictureSide / h,
+                               std::sqrt(double(kMaxPictureArea) / (w * h))});
+    return QSize(int(std::max<FTInt>(1, toInt(w * f))), int(std::max<FTInt>(1, toInt(h * f))));
+}
+
+QImage newPicture(FTInt width, FTInt height) {
+    QImage img(boundedPictureSize(width, height), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    return img;
+}
+
+void drawStretched(QImage& dst, const QImage& src) {
+    if (dst.isNull() || src.isNull()) return;
+    QPainter p(&dst);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QRectF(0, 0, dst.width(), dst.height()), src, QRectF(0, 0, src.width(), src.height()));
+}
+
+QString prepareText(const QString& text) {
+    QString t = Text::toEditorLineEndings(text);
+    QString out;
+    out.reserve(t.size());
+    for (QChar c : t) {
+        const ushort u = c.unicode();
+        if (u < 0x20 && u != 0x09 && u != 0x0D) continue;
+        out.append(c);
+    }
+    return out;
+}
+
+QString boolText(bool value) {
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+QString colorText(const Color& c) {
+    return QStringLiteral("&h%1").arg(c.toInteger(), 8, 16, QLatin1Char('0')).toUpper().replace(
+        QStringLiteral("&H"), QStringLiteral("&h"));
+}
+
+}  // namespace FTUtilities

@@ -1,0 +1,135 @@
+#pragma once
+// Shared helpers of the editor family: object ids, units, the small value records kept
+// inside other objects, text measuring and text preparation.
+//
+// Measuring follows the rules in FT.h: fonts are set by pixel size (72 units per inch),
+// "text ascent" and "text height" are whole pixels (ascent, ascent + descent, no
+// leading), and string widths are the font's advance in fractional pixels, which callers
+// round as they need. Font metrics are cached per (name, size, bold, italic); the
+// cache is bounded and only read on the user-interface thread.
+
+#include "formattedtext/FTForward.h"
+#include "platform/Color.h"
+
+#include <QFont>
+#include <QString>
+
+class QImage;
+class QSize;
+
+namespace FTUtilities {
+
+// ---- records ---------------------------------------------------------------------------
+
+// A paragraph's attributes. Lengths in inches; alignment 1 left, 2 centre, 3 right.
+struct ParagraphAttributes {
+    FTInt alignment = 0;
+    double lineSpacing = 0.0;
+    FTInt paragraphStyle = 0;
+    double afterSpace = 0.0;
+    double beforeSpace = 0.0;
+    double firstIndent = 0.0;
+    double leftMargin = 0.0;
+    double rightMargin = 0.0;
+    Color backgroundColor{0, 0, 0};
+    bool pageBreak = false;
+    bool operator==(const ParagraphAttributes&) const = default;
+};
+
+// The four page margins, inches.
+struct DisplayMargins {
+    double top = 0.0;
+    double bottom = 0.0;
+    double left = 0.0;
+    double right = 0.0;
+    bool operator==(const DisplayMargins&) const = default;
+};
+
+// The page size, inches.
+struct DocumentMargins {
+    double width = 0.0;
+    double height = 0.0;
+    bool operator==(const DocumentMargins&) const = default;
+};
+
+// A value remembered with the scale it was computed for; scale 0 means empty.
+struct DoubleCache {
+    float scale = 0.0f;
+    double value = 0.0;
+};
+
+// The saved auto-enable states of the Edit menu's six items.
+struct AutoEnableData {
+    bool undoAutoEnable = false;
+    bool redoAutoEnable = false;
+    bool cutAutoEnable = false;
+    bool copyAutoEnable = false;
+    bool pasteAutoEnable = false;
+    bool clearAutoEnable = false;
+};
+
+// ---- ids, units, time ----------------------------------------------------------------
+
+// Next value of the one module-wide counter: 1, 2, ... and back to 1 after 2147483646.
+FTInt getNewID();
+// length x resolution x scale: inches at resolution 72 give pixels at that scale.
+double getScaledLength(double length, double scale, double resolution);
+// The system's double-click time in ticks of 1/60 second.
+FTInt getDoubleClickTime();
+// Ticks of 1/60 second from the program's clock.
+FTInt ticks();
+
+// Double to integer, truncated toward zero; NaN gives 0 and the infinities clamp.
+FTInt toInt(double value);
+// Double to integer rounded to the nearest (halves away from zero), with the same guards.
+FTInt roundToInt(double value);
+
+// ---- measuring -------------------------------------------------------------------------
+
+// Creates the shared measuring state once; measuring calls it themselves when needed.
+void initialize();
+// The font the editor draws and measures with: family, pixel size (at least 1), faces.
+QFont makeFont(const QString& name, double pixelSize, bool bold, bool italic);
+// Whole-pixel ascent and text height (ascent + descent) of that font.
+int fontAscent(const QString& name, double pixelSize, bool bold, bool italic);
+int fontTextHeight(const QString& name, double pixelSize, bool bold, bool italic);
+// Advance width of text in that font, fractional pixels.
+double fontStringWidth(const QString& name, double pixelSize, bool bold, bool italic,
+                       const QString& text);
+
+// Ascent of the run's font at its unscaled size, times scale, truncated.
+FTInt getStringAscent(const FTStyleRun& run, double scale);
+// Text height of the run's font at its unscaled size, times scale, not rounded.
+double getStringHeight(const FTStyleRun& run, double scale);
+// Width of the run's characters first..last (1-based, inclusive) with the font at
+// size x scale rounded, rounded down.
+double getStringWidth(const FTStyleRun& run, FTInt first, FTInt last, double scale);
+// Ascent of a plain font at size x scale rounded, truncated.
+FTInt getStringAscent(const QString& fontName, double size, double scale);
+// Text height of a plain font at its unscaled size, times scale, truncated.
+FTInt getStringHeight(const QString& fontName, double size, double scale);
+
+// ---- pictures ----------------------------------------------------------------------------
+
+// Largest side and area of any picture the editor allocates; larger requests clamp.
+constexpr int kMaxPictureSide = 16384;
+constexpr qint64 kMaxPictureArea = 24LL * 1000 * 1000;
+// The size a picture request gets: at least 1 x 1, each side and the area within the
+// bounds (an oversized request shrinks, keeping its shape).
+QSize boundedPictureSize(FTInt width, FTInt height);
+// A new 32-bit picture, transparent, of boundedPictureSize.
+QImage newPicture(FTInt width, FTInt height);
+// Draws src stretched over the whole of dst, replacing what dst held.
+void drawStretched(QImage& dst, const QImage& src);
+
+// ---- text ----------------------------------------------------------------------------------
+
+// Text prepared for insertion: line endings as CR, control characters other than TAB
+// and CR removed.
+QString prepareText(const QString& text);
+
+// Diagnostic texts: "True"/"False" and &h with eight hex digits (transparency first).
+QString boolText(bool value);
+QString colorText(const Color& c);
+
+}  // namespace FTUtilities

@@ -1,0 +1,137 @@
+#pragma once
+// The styled-text editor control: a QWidget that owns one document (FTDocument) and its
+// undo manager, keeps the settings the model reads (default font, colours, invisibles,
+// pictures allowed, view mode and scale) and raises its events to its owner.
+//
+// For now the control is a shell: it holds its settings and document, converts display
+// points to page points and forwards the hooks the inline items call. Composition,
+// drawing, keys, mouse, clipboard and scrolling delegate to the model in later layers.
+// Following a hyperlink belongs here too, on a click, and opens only http, https and
+// mailto targets.
+//
+// See FT.h for the rules every class of the family follows.
+
+#include "formattedtext/FT.h"
+#include "formattedtext/FTUtilities.h"
+#include "platform/Color.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QDomElement;
+
+class FormattedText : public QWidget {
+    Q_OBJECT
+public:
+    explicit FormattedText(QWidget* parent = nullptr);
+    ~FormattedText() override;
+
+    // ---- document and undo ------------------------------------------------------------
+    std::shared_ptr<FTDocument> getDoc() const { return doc; }
+    // Gives the control another document (owners that build their own).
+    void setDoc(std::shared_ptr<FTDocument> document);
+    std::shared_ptr<FTUndoManager> getUndoManager() const { return undo; }
+
+    // ---- settings ---------------------------------------------------------------------
+    QString DefaultFont() const { return mDefaultFont; }
+    void setDefaultFont(const QString& name) { mDefaultFont = checkFontName(name); }
+    FTInt DefaultFontSize() const { return mDefaultFontSize; }
+    void setDefaultFontSize(FTInt size) { mDefaultFontSize = size <= 0 ? 12 : size; }
+    Color DefaultTextColor() const { return mDefaultTextColor; }
+    void setDefaultTextColor(Color c) { mDefaultTextColor = c; }
+    double DefaultTabStop() const { return mDefaultTabStop; }
+    void setDefaultTabStop(double inches) { mDefaultTabStop = inches <= 0 ? 0.5 : inches; }
+
+    bool AllowPictures = true;
+    bool AllowBackgroundUpdates = true;
+    bool SpellCheckWhileTyping = false;
+    bool ShowInvisibles = false;
+    bool ShowPilcrows = false;
+    Color InvisiblesColor{0x99, 0x99, 0x99};
+    bool ReadOnly = false;
+    bool InhibitSelections = false;
+    Color BackgroundColor = Colors::White;
+
+    // Link colours items use while they have none of their own.
+    Color defaultHyperLinkColor{0x00, 0x00, 0xFF};
+    Color defaultHyperLinkColorRollover{0xFF, 0x00, 0x00};
+    Color defaultHyperLinkColorVisited{0x80, 0x00, 0x80};
+    Color defaultHyperLinkColorDisabled{0xCC, 0xCC, 0xCC};
+
+    FTUtilities::AutoEnableData editMenuAutoEnableState;
+
+    // "System" and "SmallSystem" and an empty name mean "Arial"; others are trimmed.
+    static QString checkFontName(const QString& name);
+
+    // ---- display ----------------------------------------------------------------------
+    // Set while the control draws on a high-density display: the display scale doubles.
+    bool IsHiDPT() const { return mIsHiDPT; }
+    void setIsHiDPT(bool on) { mIsHiDPT = on; }
+    double getScale() const { return scale; }
+    // Zoom; ignored for 0 or less and in edit and single-line view. The display scale
+    // never drops below 1.
+    void setScale(double value, bool notify);
+    double getDisplayScale() const { return mIsHiDPT ? displayScale * 2.0 : displayScale; }
+    double GetResolution() const { return mIsHiDPT ? 144.0 : 72.0; }
+
+    // View modes: 0 page, 1 normal, 2 edit, 3 single line.
+    FTInt Mode = 1;
+    bool isPageViewMode() const { return Mode == 0; }
+    bool isNormalViewMode() const { return Mode == 1; }
+    bool isEditViewMode() const { return Mode == 2; }
+    bool isSingleViewMode() const { return Mode == 3; }
+
+    FTInt xDisplayPosition = 0;
+    FTInt yDisplayPosition = 0;
+    FTInt xDisplayAlignmentOffset = 0;
+    FTInt getXDisplayPosition() const { return xDisplayPosition; }
+    FTInt getYDisplayPosition() const { return yDisplayPosition; }
+
+    // A point in the control's own pixels as a page number and a point on that page.
+    void convertDisplayToPageCoordinates(FTInt x, FTInt y, FTInt& page, FTInt& pageX,
+                                         FTInt& pageY) const;
+
+    // Recomposes and redraws; composition arrives with the layout layer, so for now it
+    // only asks Qt to repaint. Nothing happens while updates are inhibited.
+    void update(bool compose, bool draw);
+    bool setInhibitUpdates(bool inhibit);
+    bool inhibitUpdates = false;
+
+    // ---- focus ------------------------------------------------------------------------
+    bool getFocusState() const { return focusState; }
+    void setFocusState(bool focused) { focusState = focused; }
+
+    // ---- hooks the inline items call ----------------------------------------------------
+    // Contextual menu: a picture or custom object under the click may fill it.
+    bool callConstructContexualMenu(MenuItem* base, FTInt x, FTInt y);
+    bool callContextualMenuAction(MenuItem* hitItem);
+    std::shared_ptr<FTPicture> contextualMenuTarget;
+    void CallObjectDoubleClick(const std::shared_ptr<FTObject>& item);
+    QString callXmlEncodeTag(const FTBase& object);
+    void callSelectionChangedEvent();
+
+    // ---- events to the owner ----------------------------------------------------------
+    std::function<bool(MenuItem* base, FTInt x, FTInt y)> ConstructContextualMenu;
+    std::function<bool(MenuItem* hitItem)> ContextualMenuAction;
+    std::function<void(const std::shared_ptr<FTObject>& item)> ObjectDoubleClick;
+    std::function<QString(const FTBase& object)> XmlEncodeTag;
+    std::function<void()> SelectionChanged;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    std::shared_ptr<FTDocument> doc;
+    std::shared_ptr<FTUndoManager> undo;
+
+    QString mDefaultFont = QStringLiteral("Arial");
+    FTInt mDefaultFontSize = 12;
+    Color mDefaultTextColor = Colors::Black;
+    double mDefaultTabStop = 0.5;
+    bool mIsHiDPT = false;
+    double scale = 1.0;
+    double displayScale = 1.0;
+    bool focusState = false;
+};

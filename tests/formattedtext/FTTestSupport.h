@@ -1,0 +1,70 @@
+#pragma once
+// Shared set-up of the editor tests: a control (never shown) with its document, helpers
+// to build paragraphs and selections, and an inline item with fixed metrics.
+
+#include "formattedtext/FTDocument.h"
+#include "formattedtext/FTGraphics.h"
+#include "formattedtext/FTInsertionOffset.h"
+#include "formattedtext/FTInsertionPoint.h"
+#include "formattedtext/FTObject.h"
+#include "formattedtext/FTParagraph.h"
+#include "formattedtext/FTStyleRun.h"
+#include "formattedtext/FormattedText.h"
+#include "platform/Exceptions.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+#include <memory>
+
+// An item with fixed metrics, to test the base class's painters and selection.
+class FixedItem : public FTObject {
+public:
+    FixedItem(FormattedText* c, double width, double ascent = 12, double height = 15, FTInt len = 1)
+        : FTObject(c, true), w(width), a(ascent), h(height), len(len) {}
+    FTInt getLength() const override { return len; }
+    double w, a, h;
+    FTInt len;
+
+protected:
+    double Event_Ascent(double scale) override { return a * scale; }
+    double Event_Height(double scale) override { return h * scale; }
+    double Event_Width(double scale, double) override { return w * scale; }
+    double Event_PartialWidth(FTInt first, FTInt last, double scale, double) override {
+        return len > 0 ? std::max<FTInt>(0, last - first + 1) * (w / double(len)) * scale : 0.0;
+    }
+};
+
+class FTFixture : public ::testing::Test {
+protected:
+    FormattedText control;
+    std::shared_ptr<FTDocument> doc = control.getDoc();
+
+    // A paragraph at the end of the document holding the items given, numbered.
+    std::shared_ptr<FTParagraph> paragraphOf(std::initializer_list<std::shared_ptr<FTObject>> items) {
+        auto p = doc->addNewParagraph();
+        p->items.clear();
+        for (const auto& item : items) p->addObjectFast(item);
+        p->updatePositions(true);
+        return p;
+    }
+    std::shared_ptr<FTStyleRun> run(const QString& text) {
+        return std::make_shared<FTStyleRun>(&control, text, true, -1);
+    }
+    std::shared_ptr<FTInsertionOffset> at(FTInt paragraph, FTInt offset) {
+        return std::make_shared<FTInsertionOffset>(doc, paragraph, offset, false);
+    }
+    void select(FTInt p1, FTInt o1, FTInt p2, FTInt o2) { doc->setSelectionRange(at(p1, o1), at(p2, o2)); }
+    void caret(FTInt p, FTInt o) {
+        doc->setSelectionRange();
+        doc->getInsertionPoint()->setInsertionPoint(p, o, false, false);
+    }
+};
+
+// A white picture to paint on, and pixel reading in the program's Color.
+inline QImage canvas(int w = 200, int h = 120) {
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    return img;
+}
+inline Color px(const QImage& img, int x, int y) { return Color::fromQColor(img.pixelColor(x, y)); }

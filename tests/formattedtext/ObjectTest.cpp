@@ -1,0 +1,239 @@
+// Inline item base: defaults, attribute commands, hyperlink colours, selection questions,
+// markers and script tags.
+
+#include "FTTestSupport.h"
+#include "formattedtext/FTMarker.h"
+#include "formattedtext/FTScriptTag.h"
+
+#include <QApplication>
+#include <QPalette>
+
+TEST_F(FTFixture, NewItemIsOneOpaqueCharacter) {
+    auto item = std::make_shared<FTObject>(&control, true);
+    EXPECT_GT(item->getId(), 0);
+    EXPECT_EQ(item->getLength(), 1);
+    item->setPosition(5);
+    EXPECT_EQ(item->getStartPosition(), 5);
+    EXPECT_EQ(item->getEndPosition(), 5);
+    EXPECT_EQ(item->getText(false), QStringLiteral(" "));
+    EXPECT_EQ(item->getText(true), QString(QChar(0)));
+    EXPECT_EQ(item->getText(1, 9), QStringLiteral(" "));
+    EXPECT_EQ(item->getCharacter(1), QStringLiteral("@"));
+    EXPECT_EQ(item->getAscent(1.0), 0.0);
+    EXPECT_EQ(item->getHeight(2.0), 0.0);
+    EXPECT_EQ(item->getDescent(1.0), 0.0);
+    EXPECT_EQ(item->getWidth(1.0, 0.0), 0.0);
+    EXPECT_EQ(item->getWidth(1, 1, 1.0, 0.0), 0.0);
+    EXPECT_TRUE(item->isMonolithic());
+    EXPECT_FALSE(item->isResizable());
+    EXPECT_TRUE(item->isSame(*run(QStringLiteral("x"))));
+    EXPECT_EQ(item->clone(), item);  // the base item is not copied
+    EXPECT_EQ(item->lastDrawnX, -11);
+    EXPECT_EQ(std::make_shared<FTObject>(&control, false)->getId(), 0);
+}
+
+TEST_F(FTFixture, ZeroLengthItemEndsBeforeItStarts) {
+    FTMarker marker(&control, 1);
+    marker.setPosition(5);
+    EXPECT_EQ(marker.getStartPosition(), 5);
+    EXPECT_EQ(marker.getEndPosition(), 4);
+}
+
+TEST_F(FTFixture, StyleCodesOnTheBaseItem) {
+    FTObject item(&control, false);
+    item.underline = item.strikeThrough = true;
+    item.textColor = Color(1, 2, 3);
+    item.changeStyle(1, true);  // bold: not an item attribute
+    EXPECT_TRUE(item.underline);
+    item.changeStyle(0, false);
+    EXPECT_FALSE(item.underline);
+    EXPECT_FALSE(item.strikeThrough);
+    EXPECT_EQ(item.textColor, Colors::Black);
+    item.changeStyle(4, true);
+    EXPECT_TRUE(item.strikeThrough);
+    EXPECT_TRUE(item.hasLines());
+    item.clearLines();
+    EXPECT_FALSE(item.hasLines());
+}
+
+TEST_F(FTFixture, BackgroundAndMarkKeepTheirColourWhenSwitchedOff) {
+    FTObject item(&control, false);
+    item.changeBackgroundColor(Color(0, 255, 0));
+    item.changeBackgroundColor();
+    EXPECT_EQ(item.getBackgroundColor(), Color(0, 255, 0));
+    EXPECT_FALSE(item.useBackgroundColor());
+    item.changeMark(Color(9, 9, 9));
+    item.changeMark();
+    EXPECT_FALSE(item.marked);
+    EXPECT_EQ(item.markColor, Color(9, 9, 9));
+    item.ChangeShadow(true, Color(1, 1, 1), 2, 3, 4, 5);
+    EXPECT_EQ(item.shadowOffset, 2);
+    EXPECT_EQ(item.shadowBlur, 3);
+    EXPECT_EQ(item.shadowOpacity, 4);
+    EXPECT_EQ(item.shadowAngle, 5);
+}
+
+TEST_F(FTFixture, HyperlinkColoursFallBackToTheControl) {
+    FTObject item(&control, false);
+    const Color blue(0, 0, 0xFF), red(0xFF, 0, 0), purple(0x80, 0, 0x80), grey(0xC0, 0xC0, 0xC0);
+    item.ChangeHyperLinkColor(blue, red, purple, grey, true, true, true, false);
+    EXPECT_FALSE(item.useCustomHyperLinkColor);
+    EXPECT_EQ(item.getHyperLinkColor(3), Color(0xCC, 0xCC, 0xCC));  // the control's, not C0C0C0
+    EXPECT_TRUE(item.noHyperlinkUlDisabled);
+    item.ChangeHyperLinkColor(blue, red, purple, Color(1, 2, 3), true, true, true, true);
+    EXPECT_TRUE(item.useCustomHyperLinkColor);
+    EXPECT_EQ(item.getHyperLinkColor(3), Color(1, 2, 3));
+    EXPECT_EQ(item.getHyperLinkColor(7), Colors::Black);
+    item.ChangeHyperLink(QStringLiteral("https://example.org"), true);
+    item.removeHyperlinks();
+    EXPECT_TRUE(item.HyperLink.isEmpty());
+    EXPECT_TRUE(item.inNewWindow);  // kept
+    EXPECT_FALSE(item.useCustomHyperLinkColor);
+    EXPECT_EQ(item.hyperLinkColorDisabled, Color(0xCC, 0xCC, 0xCC));
+}
+
+TEST_F(FTFixture, CopyCarriesTheIdButNotThePlace) {
+    FTObject source(&control, true), target(&control, false);
+    source.underline = true;
+    source.lastDrawnX = 40;
+    source.tag = 7;
+    target.lastDrawnX = 3;
+    source.copy(target);
+    EXPECT_EQ(target.getId(), source.getId());
+    EXPECT_TRUE(target.underline);
+    EXPECT_EQ(target.lastDrawnX, 3);
+    EXPECT_EQ(std::any_cast<int>(target.tag), 7);
+}
+
+TEST_F(FTFixture, ForegroundPaintRecordsThePlaceEvenWithoutAHandler) {
+    FTObject item(&control, false);
+    QImage img = canvas();
+    FTGraphics g(img);
+    item.drawForeground(g, 3, 10, 20, 0, 100, 0, 0, false, 1.0);
+    FTInt page, x, y;
+    item.getLastDrawnCoordinates(page, x, y);
+    EXPECT_EQ(page, 3);
+    EXPECT_EQ(x, 10);
+    EXPECT_EQ(y, 20);
+}
+
+// ---- selection -----------------------------------------------------------------------------
+
+class ItemSelection : public FTFixture {
+protected:
+    // Paragraph 0: "abc" (1..3), the item at 4..9, "jk" (10..11); paragraph 1 empty;
+    // paragraph 2: "xyz".
+    void SetUp() override {
+        item = std::make_shared<FixedItem>(&control, 60, 12, 15, 6);
+        paragraphOf({run(QStringLiteral("abc")), item, run(QStringLiteral("jk"))});
+        paragraphOf({run(QString())});
+        paragraphOf({run(QStringLiteral("xyz"))});
+    }
+    std::shared_ptr<FixedItem> item;
+};
+
+TEST_F(ItemSelection, PartOfTheItemWithinOneParagraph) {
+    select(0, 2, 0, 5);
+    FTInt first, last;
+    item->getSelection(first, last);
+    EXPECT_EQ(first, 0);  // unclamped: the selection starts before the item
+    EXPECT_EQ(last, 2);
+    EXPECT_TRUE(item->isSelected());
+    EXPECT_FALSE(item->isFirstPositionSelected());
+    EXPECT_FALSE(item->isLastPositionSelected());
+}
+
+TEST_F(ItemSelection, CaretInsideTheItemSelectsNothing) {
+    caret(0, 5);
+    FTInt first, last;
+    item->getSelection(first, last);
+    EXPECT_FALSE(item->isSelected());
+    EXPECT_EQ(last, first - 1);
+}
+
+TEST_F(ItemSelection, SelectionAcrossParagraphs) {
+    select(0, 5, 2, 1);
+    FTInt first, last;
+    item->getSelection(first, last);
+    EXPECT_EQ(first, 3);
+    EXPECT_EQ(last, 6);
+    EXPECT_TRUE(item->isLastPositionSelected());
+    auto empty = doc->getParagraph(1)->getItem(0);
+    empty->getSelection(first, last);
+    EXPECT_EQ(first, -1);
+    EXPECT_EQ(last, -1);
+    EXPECT_TRUE(empty->emptySelect);
+    select(0, 10, 2, 1);  // starts after the item
+    EXPECT_FALSE(item->isSelected());
+}
+
+TEST_F(ItemSelection, ZeroLengthItemCountsWhenTheSelectionCrossesItsParagraph) {
+    // Paragraph 3: "x", a marker (start 2, end 1), "yz".
+    auto marker = std::make_shared<FTMarker>(&control, 1);
+    paragraphOf({run(QStringLiteral("x")), marker, run(QStringLiteral("yz"))});
+    select(0, 1, 3, 0);  // ends in its paragraph: wherever it stands
+    EXPECT_TRUE(marker->isSelected());
+    select(3, 0, 3, 2);  // within one paragraph: starts before it and reaches past it
+    EXPECT_TRUE(marker->isSelected());
+    select(3, 1, 3, 3);  // starts at its place
+    EXPECT_FALSE(marker->isSelected());
+}
+
+TEST_F(ItemSelection, AnItemWithoutParagraphIsAMissingObject) {
+    select(0, 1, 0, 2);
+    FixedItem loose(&control, 10);
+    EXPECT_THROW(loose.isSelected(), NilObjectException);
+}
+
+TEST_F(FTFixture, ObjectColourIsDarkenedAndClamped) {
+    FTObject item(&control, false);
+    EXPECT_EQ(item.getObjectColor(), Color(0xDA, 0xDA, 0xDA));
+    item.changeBackgroundColor(Colors::White);
+    EXPECT_EQ(item.getObjectColor(), Color(0xA8, 0xA8, 0xA8));
+    const QPalette saved = QApplication::palette();
+    QPalette p = saved;
+    p.setColor(QPalette::Active, QPalette::Highlight, QColor(10, 200, 30));
+    QApplication::setPalette(p);
+    control.setFocusState(true);
+    EXPECT_EQ(item.getObjectColor(), Color(0, 150, 0));  // never below 0
+    QApplication::setPalette(saved);
+}
+
+// ---- markers and script tags -----------------------------------------------------------------
+
+TEST_F(FTFixture, MarkersKeepTheirPlace) {
+    auto m1 = std::make_shared<FTMarker>(&control, 1);
+    auto m2 = std::make_shared<FTMarker>(&control, 2);
+    auto text = run(QStringLiteral("abc"));
+    paragraphOf({m1, m2, text});
+    EXPECT_EQ(m1->getStartPosition(), 1);
+    EXPECT_EQ(m1->getEndPosition(), 0);
+    EXPECT_EQ(m2->getStartPosition(), 1);
+    EXPECT_EQ(m2->getEndPosition(), 0);
+    EXPECT_EQ(text->getStartPosition(), 1);
+    EXPECT_EQ(m1->getId(), 0);
+    auto copy = std::dynamic_pointer_cast<FTMarker>(m2->clone());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->type, 0);
+    EXPECT_EQ(copy->getLength(), 0);
+}
+
+TEST_F(FTFixture, RemovingMarkersRenumbersTheRest) {
+    auto p = paragraphOf({run(QStringLiteral("ab")), std::make_shared<FTMarker>(&control, 1),
+                          run(QStringLiteral("cd"))});
+    p->removeMarkers();
+    EXPECT_EQ(p->getItemCount(), 2);
+    EXPECT_TRUE(p->positionsChanged);
+}
+
+TEST(FTScriptTagTest, LevelsOfALineAndTheNext) {
+    struct Case { FTInt level, type, current, next; };
+    const Case cases[] = {{-1, -1, -1, -1}, {2, 2, 1, 3}, {2, 1, 2, 3}, {2, 3, 1, 2}, {2, 0, 2, 2}};
+    for (const auto& c : cases) {
+        FTScriptTag tag;
+        tag.level = c.level;
+        tag.type = c.type;
+        EXPECT_EQ(tag.currentLineLevel(), c.current) << c.level << "/" << c.type;
+        EXPECT_EQ(tag.nextLineLevel(), c.next) << c.level << "/" << c.type;
+    }
+}

@@ -1,0 +1,184 @@
+// Paragraph content: appending items, paragraphs and plain text.
+
+#include "FTTestSupport.h"
+#include "formattedtext/FTCharacterStyle.h"
+#include "formattedtext/FTMarker.h"
+#include "formattedtext/FTPicture.h"
+#include "formattedtext/FTTab.h"
+
+class Content : public FTFixture {
+protected:
+    std::shared_ptr<FTParagraph> p = doc->addNewParagraph();
+    std::shared_ptr<FTStyleRun> boldRun(const QString& text) {
+        auto r = run(text);
+        r->bold = true;
+        return r;
+    }
+    QStringList texts() const {
+        QStringList out;
+        for (const auto& item : p->items) out << item->getText(false);
+        return out;
+    }
+};
+
+TEST_F(Content, NewParagraphHoldsOneEmptyRun) {
+    ASSERT_EQ(p->getItemCount(), 1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<FTStyleRun>(p->getItem(0)));
+    EXPECT_EQ(p->getLength(), 0);
+    EXPECT_EQ(p->getItem(0)->getParagraph(), p);
+    EXPECT_EQ(p->getItem(1), nullptr);
+    EXPECT_EQ(p->pa.alignment, 1);
+    EXPECT_TRUE(p->isDirty());
+}
+
+TEST_F(Content, ZeroLengthItemsAreKeptOnlyWhileThereIsRoom) {
+    p->items.clear();
+    p->addObject(run(QString()));  // no items yet: kept
+    EXPECT_EQ(p->getItemCount(), 1);
+    p->addObject(std::make_shared<FTMarker>(&control, 1));  // one item: kept
+    p->addObject(boldRun(QStringLiteral("b")));
+    EXPECT_EQ(p->getItemCount(), 3);
+    p->addObject(boldRun(QString()));  // two or more: an empty run is dropped...
+    EXPECT_EQ(p->getItemCount(), 3);
+    p->addObject(std::make_shared<FTMarker>(&control, 2));  // ...a marker is not
+    EXPECT_EQ(p->getItemCount(), 4);
+}
+
+TEST_F(Content, TheInitialEmptyRunGivesWayToAnotherStyle) {
+    p->addObject(boldRun(QStringLiteral("bold")));
+    ASSERT_EQ(p->getItemCount(), 1);
+    EXPECT_EQ(p->getItem(0)->getText(false), QStringLiteral("bold"));
+    auto q = doc->addNewParagraph();
+    q->addObject(run(QString()));  // same style: folded, nothing appended
+    EXPECT_EQ(q->getItemCount(), 1);
+}
+
+TEST_F(Content, SameStyleFoldsIntoTheLastRunWithoutDirtying) {
+    p->addObject(run(QStringLiteral("one ")));
+    p->dirty = false;
+    p->addObject(run(QStringLiteral("two")));
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("one two")}));
+    EXPECT_EQ(p->length, -1);
+    EXPECT_FALSE(p->dirty);
+    EXPECT_EQ(p->getLength(), 7);
+}
+
+TEST_F(Content, PicturesAreDroppedWhileNotAllowed) {
+    control.AllowPictures = false;
+    QImage img(10, 10, QImage::Format_ARGB32);
+    img.fill(Qt::red);
+    p->addObject(std::make_shared<FTPicture>(&control, img, true, false));
+    EXPECT_EQ(p->getItemCount(), 1);
+    control.AllowPictures = true;
+    p->addObject(std::make_shared<FTPicture>(&control, img, true, false));
+    EXPECT_EQ(p->getItemCount(), 2);
+    EXPECT_EQ(p->getText(true), QString(QChar(0)));
+}
+
+TEST_F(Content, LineEndingsAreRemovedFromRuns) {
+    p->addObject(boldRun(QStringLiteral("a\r\nb\nc")));
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("abc")}));
+    EXPECT_EQ(p->getLength(), 3);
+}
+
+TEST_F(Content, PlainTextBecomesRunsAndTabs) {
+    p->addText(QStringLiteral("one\r\ntwo"), -1);
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("onetwo")}));
+    auto q = doc->addNewParagraph();
+    q->addText(QStringLiteral("a\tb"), 99);  // a wrong length is counted again
+    ASSERT_EQ(q->getItemCount(), 3);
+    EXPECT_TRUE(std::dynamic_pointer_cast<FTTab>(q->getItem(1)));
+    EXPECT_EQ(q->getLength(), 3);
+    auto r = doc->addNewParagraph();
+    r->addText(QStringLiteral("a\t\tb"), -1);  // the empty run between the tabs is dropped
+    ASSERT_EQ(r->getItemCount(), 4);
+    EXPECT_EQ(r->getText(false), QStringLiteral("a\t\tb"));
+}
+
+TEST_F(Content, PlainTextTakesTheParagraphStyle) {
+    auto style = std::make_shared<FTParagraphStyle>(&control, QStringLiteral("Code"));
+    style->setFontName(QStringLiteral("DejaVu Sans Mono"));
+    style->setFontSize(10);
+    doc->paragraphStyles[style->getStyleName()] = style;
+    p->setParagraphStyle(style->getId(), true);
+    p->addText(QStringLiteral("select 1;"), -1);
+    auto r = std::dynamic_pointer_cast<FTStyleRun>(p->getItem(0));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->font(), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(r->fontSize(), 10);
+}
+
+TEST_F(Content, TextOutsideTheBasicPlaneCountsByCharacter) {
+    const QString text = QString::fromUcs4(U"\U0001F600\U0001F680") + QStringLiteral("e\u0301");
+    p->addText(text, -1);
+    EXPECT_EQ(p->getLength(), 4);
+    p->updatePositions(true);
+    EXPECT_EQ(p->getItem(0)->getEndPosition(), 4);
+}
+
+TEST_F(Content, TestItems) {
+    p->addTestItems(true, QString(), 0);
+    EXPECT_EQ(p->getLength(), 314);
+    EXPECT_EQ(p->getItemCount(), 1);
+    auto q = doc->addNewParagraph();
+    q->addTestItems(true, QStringLiteral(">"), 2);
+    EXPECT_EQ(q->getLength(), 135);
+    auto r = doc->addNewParagraph();
+    r->addTestItems(false, QString(), 0);
+    // Runs 5, 7 and 9 match the first run's plain style, but never follow a run of it.
+    EXPECT_EQ(r->getItemCount(), 9);
+    EXPECT_EQ(std::dynamic_pointer_cast<FTStyleRun>(r->getItem(1))->fontSize(), 20);
+}
+
+TEST_F(Content, AddingAnArrayMarksAndNumbers) {
+    p->addObjects({boldRun(QStringLiteral("ab")), std::make_shared<FTTab>(&control, true), run(QStringLiteral("c"))});
+    EXPECT_EQ(p->getItemCount(), 3);
+    EXPECT_EQ(p->getItem(2)->getStartPosition(), 4);
+    EXPECT_FALSE(p->positionsChanged);
+}
+
+TEST_F(Content, AppendingAParagraphFoldsAndRenumbers) {
+    p->addText(QStringLiteral("first "), -1);
+    auto q = doc->addNewParagraph();
+    q->addText(QStringLiteral("second"), -1);
+    q->addObject(std::make_shared<FTTab>(&control, true));
+    q->addObject(boldRun(QStringLiteral("third")));
+    auto tab = q->getItem(1);
+    p->addParagraph(*q);
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("first second"), QStringLiteral("\t"), QStringLiteral("third")}));
+    EXPECT_EQ(tab->getParagraph(), p);  // the item itself moved, not a copy
+    EXPECT_EQ(q->getItemCount(), 3);    // the other paragraph is left as it was
+    p->updatePositions(false);
+    FTInt expected = 1;
+    for (const auto& item : p->items) {
+        EXPECT_EQ(item->getStartPosition(), expected);
+        expected = item->getEndPosition() + 1;
+    }
+}
+
+TEST_F(Content, MissingItemsAreCallerErrors) {
+    EXPECT_THROW(p->addObject(nullptr), NilObjectException);
+    EXPECT_THROW(p->addObjectFast(nullptr), NilObjectException);
+    EXPECT_EQ(p->getItemCount(), 1);
+}
+
+TEST_F(Content, ParagraphsCompareByContent) {
+    p->addText(QStringLiteral("Same"), -1);
+    auto q = doc->addNewParagraph();
+    q->addText(QStringLiteral("same"), -1);
+    EXPECT_EQ(p->operator_compare(*q), 0);
+    q->addObject(boldRun(QStringLiteral("!")));
+    EXPECT_EQ(p->operator_compare(*q), -1);
+    QStringList lines;
+    p->dump(lines);
+    EXPECT_EQ(lines.first(), QStringLiteral("Paragraph"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("text: \"Same\"")));
+}
+
+TEST_F(Content, SpellingDirtyOnlyWhileCheckingAsYouType) {
+    p->addText(QStringLiteral("x"), -1);
+    EXPECT_FALSE(p->spellingDirty);
+    control.SpellCheckWhileTyping = true;
+    p->makeSpellingDirty();
+    EXPECT_TRUE(p->spellingDirty);
+}
