@@ -236,6 +236,7 @@ private:
     QPoint mDoubleClickPos;
     qint64 mWheelRemainderX = 0, mWheelRemainderY = 0;
     quint64 mLaidOutInputs = 0;     // inputs of the last layout pass
+    QSize mLaidOutSize;
     bool mLayoutScheduled = false;
     bool mInLayout = false;
 };

@@ -206,6 +206,7 @@ void InfiniteListBox::layoutPass() {
     }
     mInLayout = false;
     mLaidOutInputs = layoutInputs();
+    mLaidOutSize = size();
 }
 
 quint64 InfiniteListBox::layoutInputs() const {
@@ -218,6 +219,7 @@ void InfiniteListBox::checkLayoutAtPaint() {
     mLayoutScheduled = true;
     QTimer::singleShot(0, this, [this] {
         mLayoutScheduled = false;
+        if (size() != mLaidOutSize) mRecomputeWidth = true;  // resized without an event
         layoutPass();
         update();
         CanvasListBox->update();

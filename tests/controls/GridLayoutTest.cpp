@@ -275,3 +275,21 @@ TEST(GridLayout, LaidOutWhileHiddenAtAnotherSize) {
     EXPECT_EQ(grid->CanvasListBox->geometry(), QRect(1, 1, 222, 158));
 }
 }  // namespace
+
+namespace {
+TEST(GridLayout, PaintCatchesALayoutThatFellBehind) {
+    QWidget window;
+    auto* grid = new InfiniteListBox(&window);
+    grid->SetColumnsInfo(1, QStringLiteral("0"), QStringLiteral("a"), QString(), QString(), 0);
+    window.show();
+    QApplication::processEvents();
+    grid->setAttribute(Qt::WA_WState_Hidden);  // a resize that sends no event, as while hidden
+    grid->resize(700, 400);
+    grid->setAttribute(Qt::WA_WState_Hidden, false);
+    QImage img(grid->CanvasListBox->size(), QImage::Format_RGB32);
+    grid->CanvasListBox->render(&img);  // this paint finds the inputs changed and schedules a pass
+    QApplication::processEvents();
+    EXPECT_EQ(grid->CanvasListBox->geometry(), QRect(1, 1, 698, 398));
+    EXPECT_EQ(grid->columns()[0].width, 698);
+}
+}  // namespace
