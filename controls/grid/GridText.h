@@ -12,7 +12,8 @@ class QPainter;
 namespace GridText {
 
 // The value of the number at the start of text (blanks before it allowed), 0 when it
-// starts with none: "12%" is 12, " 0" is 0, "x1" is 0. Never NaN or infinite.
+// starts with none: "12%" is 12, " 0" is 0, "x1" is 0. A number out of range reads as 0;
+// the result is never NaN or infinite.
 double leadingNumber(QStringView text);
 // Truncates toward zero and clamps to [lo, hi]; NaN gives 0 (clamped).
 qint64 truncClamped(double v, qint64 lo, qint64 hi);

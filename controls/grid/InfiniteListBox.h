@@ -139,6 +139,10 @@ public:
     // The pointer shows the column-resize arrow: set over a divider, cleared elsewhere.
     bool resizeCursorShown() const { return mResizeCursor; }
 
+    // Fills (x, y, w, h) with a vertical gradient from c1 at the top to c2 at the bottom
+    // (h + 1 lines, the last just below the rectangle) and redraws the top line in c3.
+    static void Gradient(QPainter& g, qint64 x, qint64 y, qint64 w, qint64 h, Color c1, Color c2, Color c3);
+
     // Children, created with the grid and owned by it through Qt parenting.
     GridCanvas* CanvasListBox = nullptr;
     QScrollBar* HScrollBar = nullptr;
@@ -180,10 +184,6 @@ private:
     void HighlightRow(QPainter& g, qint64 x, qint64 y, qint64 w, qint64 h);
     bool canvasActive() const;
 
-public:
-    static void Gradient(QPainter& g, qint64 x, qint64 y, qint64 w, qint64 h, Color c1, Color c2, Color c3);
-
-private:
     // Mouse.
     bool CanvasListBox_MouseDown(qint64 x, qint64 y, bool contextual, Qt::KeyboardModifiers keys);
     void CanvasListBox_MouseMove(qint64 x, qint64 y);

@@ -259,9 +259,6 @@ TEST(GridLayout, OpenResetsFontAndPopOverAndRaisesOpen) {
     EXPECT_EQ(opened, 1) << "Open comes once";
 }
 
-}  // namespace
-
-namespace {
 TEST(GridLayout, LaidOutWhileHiddenAtAnotherSize) {
     QWidget window;
     window.resize(240, 160);
@@ -274,9 +271,6 @@ TEST(GridLayout, LaidOutWhileHiddenAtAnotherSize) {
     EXPECT_EQ(grid->VScrollBar->geometry(), QRect(223, 21, 16, 160 - 22));
     EXPECT_EQ(grid->CanvasListBox->geometry(), QRect(1, 1, 222, 158));
 }
-}  // namespace
-
-namespace {
 TEST(GridLayout, PaintCatchesALayoutThatFellBehind) {
     QWidget window;
     auto* grid = new InfiniteListBox(&window);
