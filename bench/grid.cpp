@@ -1,0 +1,201 @@
+// Paint cost of the data grid over tables of 100 and 1,000,000 rows, browsed the way the
+// Data panel browses them (row ids in the record set, one prepared one-row query per
+// visible row). Run by hand: build/bench/bench_grid
+//
+// Counters per paint: getdata (GetData calls), limit ((visible rows + 1) x visible
+// columns), fetches (one-row queries). A paint's cost must not grow with the row count;
+// scrolling to the end fetches only the rows that come into view.
+
+#include "controls/grid/GridCanvas.h"
+#include "controls/grid/InfiniteListBox.h"
+#include "controls/grid/QueryRecords.h"
+#include "platform/Fonts.h"
+#include "platform/db/RecordSet.h"
+#include "platform/db/SQLite3Database.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// One table browsed in a shown grid.
+struct Browse {
+    QWidget window;
+    InfiniteListBox* grid = nullptr;
+    std::unique_ptr<DataQuery> query;
+    SQLite3Database* db = nullptr;
+    qint64 calls = 0;
+
+    Browse(SQLite3Database& database, const QString& table) : db(&database) {
+        QElapsedTimer t;
+        t.start();
+        query = QueryRows::browse(database, table, 1, QString(), QString());
+        if (!query) {
+            std::fprintf(stderr, "browse failed: %s\n", qPrintable(database.ErrorMessage()));
+            std::exit(1);
+        }
+        std::printf("browse %-6s %8lld rows: %.1f ms (query %.1f ms), record set %zu bytes\n", qPrintable(table),
+                    query->numRecords, t.nsecsElapsed() / 1e6, query->queryTime * 1000, query->rs->BytesHeld());
+        window.resize(800, 600);
+        grid = new InfiniteListBox(&window);
+        grid->setGeometry(0, 0, 800, 600);
+        window.show();
+        QApplication::processEvents();
+        grid->SetColumnsInfo(query->numColumns, query->colWidths, query->colNames, QString(), query->colTags, 100);
+        grid->setRowCount(query->numRecords);
+        grid->setRowHeight(20);
+        grid->GetData = [this](qint64 row, qint64 column, qint64, QString& text, Color& colour, qint64&, qint64&,
+                               QImage&) {
+            ++calls;
+            const auto v = QueryRows::dataCell(*db, *query, row, column);
+            if (!v) return false;
+            if (v->IsNull()) {
+                text = QStringLiteral("NULL");
+                colour = Color(255, 0, 0);
+            } else {
+                text = v->StringValue();
+            }
+            return false;
+        };
+    }
+
+    QImage paint() {
+        QImage img(grid->CanvasListBox->size(), QImage::Format_RGB32);
+        grid->CanvasListBox->render(&img);
+        return img;
+    }
+    qint64 visibleColumns() const {
+        qint64 n = 0;
+        for (qint64 j = grid->startColumn(); j <= grid->endColumn(); ++j) n += !grid->columns()[size_t(j)].hidden;
+        return n;
+    }
+    qint64 limit() const {
+        const qint64 visibleRows = (grid->CanvasListBox->height() - grid->HeaderHeight()) / grid->RowHeight() + 1;
+        return (visibleRows + 1) * visibleColumns();
+    }
+};
+
+struct Fixture {
+    QTemporaryDir dir;
+    SQLite3Database db;
+    std::unique_ptr<Browse> big, small;
+
+    Fixture() : db(dir.filePath(QStringLiteral("bench.sqlite"))) {
+        if (!db.CreateDatabaseFile()) std::exit(1);
+        QElapsedTimer t;
+        t.start();
+        db.SQLExecute(QStringLiteral(
+            "CREATE TABLE big(name TEXT, city TEXT, amount REAL, note TEXT, photo BLOB);"
+            "CREATE TABLE small(name TEXT, city TEXT, amount REAL, note TEXT, photo BLOB);"
+            "BEGIN;"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000)"
+            " INSERT INTO big SELECT 'name ' || i, 'city ' || (i % 97), i * 0.25,"
+            "  CASE WHEN i % 7 = 0 THEN NULL ELSE 'a note of some length for row ' || i END, randomblob(16) FROM n;"
+            "INSERT INTO small SELECT * FROM big WHERE rowid <= 100;"
+            "COMMIT;"));
+        if (db.Error()) {
+            std::fprintf(stderr, "%s\n", qPrintable(db.ErrorMessage()));
+            std::exit(1);
+        }
+        std::printf("made the tables in %.0f ms\n", t.nsecsElapsed() / 1e6);
+        big = std::make_unique<Browse>(db, QStringLiteral("big"));
+        small = std::make_unique<Browse>(db, QStringLiteral("small"));
+    }
+};
+
+Fixture* gFixture = nullptr;
+
+// Paints the first screen; every iteration starts with no row in the cache, as after a
+// fresh query.
+void paintCold(benchmark::State& state, Browse& b) {
+    qint64 calls = 0, fetches = 0, paints = 0;
+    for (auto _ : state) {
+        b.query->cache.clear();
+        b.query->currentSeek = -1;
+        b.calls = 0;
+        const qint64 before = b.query->rowFetches;
+        benchmark::DoNotOptimize(b.paint());
+        calls += b.calls;
+        fetches += b.query->rowFetches - before;
+        ++paints;
+    }
+    state.counters["getdata"] = double(calls) / double(paints);
+    state.counters["limit"] = double(b.limit());
+    state.counters["fetches"] = double(fetches) / double(paints);
+}
+
+void BM_PaintRows100(benchmark::State& state) {
+    paintCold(state, *gFixture->small);
+}
+void BM_PaintRows1000000(benchmark::State& state) {
+    paintCold(state, *gFixture->big);
+}
+
+// Repaints with every visible row in the cache (a repaint without scrolling).
+void BM_RepaintRows1000000(benchmark::State& state) {
+    Browse& b = *gFixture->big;
+    b.paint();
+    const qint64 before = b.query->rowFetches;
+    for (auto _ : state) benchmark::DoNotOptimize(b.paint());
+    state.counters["fetches"] = double(b.query->rowFetches - before) / double(state.iterations());
+}
+
+// Scrolls one row per paint through the middle of the big table.
+void BM_ScrollByOneRow(benchmark::State& state) {
+    Browse& b = *gFixture->big;
+    b.query->cache.clear();
+    b.grid->SetScrollbarValues(-1, 400'000);
+    b.paint();
+    const qint64 before = b.query->rowFetches;
+    qint64 row = 400'000;
+    for (auto _ : state) {
+        b.grid->SetScrollbarValues(-1, ++row);
+        benchmark::DoNotOptimize(b.paint());
+    }
+    state.counters["fetches"] = double(b.query->rowFetches - before) / double(state.iterations());
+}
+
+// Jumps from the top to the end and back: each jump fetches the rows that come into view.
+void BM_JumpToEnd(benchmark::State& state) {
+    Browse& b = *gFixture->big;
+    qint64 fetches = 0, jumps = 0;
+    for (auto _ : state) {
+        b.query->cache.clear();
+        b.grid->SetScrollbarValues(-1, 0);
+        b.paint();
+        const qint64 before = b.query->rowFetches;
+        b.grid->SetScrollbarValues(-1, b.grid->VScrollBar->maximum());
+        benchmark::DoNotOptimize(b.paint());
+        fetches += b.query->rowFetches - before;
+        ++jumps;
+    }
+    state.counters["fetches"] = double(fetches) / double(jumps);
+    state.counters["visible_rows"] = double(b.grid->RowCount() - b.grid->VScrollBarValue());
+}
+
+BENCHMARK(BM_PaintRows100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintRows1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RepaintRows1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScrollByOneRow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JumpToEnd)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Fonts::registerSubstitutions();
+    Fixture fixture;
+    gFixture = &fixture;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    gFixture = nullptr;
+    return 0;
+}

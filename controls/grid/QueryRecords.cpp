@@ -1,0 +1,328 @@
+#include "controls/grid/QueryRecords.h"
+
+#include "platform/Text.h"
+#include "platform/db/Database.h"
+#include "platform/db/NimbraServer.h"
+#include "platform/db/RecordSet.h"
+#include "platform/db/SQLite3Database.h"
+#include "platform/db/SQLite3VM.h"
+
+#include <QElapsedTimer>
+#include <QStringList>
+
+// ---- RowCache -------------------------------------------------------------------------
+
+namespace {
+qint64 bytesOf(const std::vector<DatabaseField>& values) {
+    qint64 n = 0;
+    for (const DatabaseField& f : values) n += 32 + f.NativeValue().size();
+    return n;
+}
+}  // namespace
+
+const std::vector<DatabaseField>* RowCache::find(qint64 rowID) {
+    auto it = mIndex.find(rowID);
+    if (it == mIndex.end()) return nullptr;
+    mOrder.splice(mOrder.begin(), mOrder, it->second);
+    return &it->second->second;
+}
+
+void RowCache::insert(qint64 rowID, std::vector<DatabaseField> values) {
+    if (auto it = mIndex.find(rowID); it != mIndex.end()) {
+        mBytes -= bytesOf(it->second->second);
+        mOrder.erase(it->second);
+        mIndex.erase(it);
+    }
+    mBytes += bytesOf(values);
+    mOrder.emplace_front(rowID, std::move(values));
+    mIndex[rowID] = mOrder.begin();
+    // Keep the row just added even when it alone is over the byte budget.
+    while (mOrder.size() > 1 && (mOrder.size() > kMaxRows || mBytes > kMaxBytes)) {
+        mBytes -= bytesOf(mOrder.back().second);
+        mIndex.erase(mOrder.back().first);
+        mOrder.pop_back();
+    }
+}
+
+void RowCache::clear() {
+    mOrder.clear();
+    mIndex.clear();
+    mBytes = 0;
+}
+
+DataQuery::DataQuery() = default;
+DataQuery::~DataQuery() = default;
+SQLQuery::SQLQuery() = default;
+SQLQuery::~SQLQuery() = default;
+
+namespace QueryRows {
+
+// ---- column lists ---------------------------------------------------------------------
+
+int typeClass(int typeCode) {
+    switch (typeCode) {
+    case 1: case 2: case 3: case 6: case 7: case 11: case 13: case 19: return 90;
+    case 14: case 15: case 16: case 17: return 91;
+    default: return 92;
+    }
+}
+
+QString widthRule(int cls) {
+    return cls == 91 ? QStringLiteral("50") : cls == 90 ? QStringLiteral("80") : QStringLiteral("0");
+}
+
+namespace {
+const QChar kNameSeparator(3);
+
+void appendColumn(ColumnLists& lists, const QString& name, int cls) {
+    if (lists.count > 0) {
+        lists.names += kNameSeparator;
+        lists.tags += QLatin1Char(',');
+        lists.widths += QLatin1Char(',');
+    }
+    lists.names += name;
+    lists.tags += QString::number(cls);
+    lists.widths += widthRule(cls);
+    ++lists.count;
+}
+}  // namespace
+
+ColumnLists resultColumns(const RecordSet& rs) {
+    ColumnLists lists;
+    for (int i = 0; i < rs.FieldCount(); ++i) appendColumn(lists, rs.ColumnName(i), typeClass(rs.ColumnType(i)));
+    return lists;
+}
+
+// ---- browsing a table or view ---------------------------------------------------------
+
+namespace {
+
+// The first name under which the row id is not hidden by a column, or empty.
+QString freeRowIDName(const QStringList& columns) {
+    for (const char* candidate : {"rowid", "_rowid_", "oid"}) {
+        const QString name = QString::fromLatin1(candidate);
+        bool taken = false;
+        for (const QString& c : columns) taken = taken || Text::equalsIgnoreCase(c, name);
+        if (!taken) return name;
+    }
+    return QString();
+}
+
+// Type classes of the table's columns by name, from the connection's field schema.
+using Schema = std::vector<std::pair<QString, int>>;
+
+std::optional<Schema> readSchema(Database& db, const QString& name) {
+    std::unique_ptr<RecordSet> rs = db.FieldSchema(name);
+    if (!rs) return std::nullopt;
+    Schema s;
+    for (bool on = !rs->AfterLastRow(); on; on = rs->MoveNext())
+        s.emplace_back(rs->IdxField(1).StringValue(), typeClass(int(rs->IdxField(2).IntegerValue())));
+    return s;
+}
+
+QStringList namesOf(const Schema& s) {
+    QStringList out;
+    for (const auto& [name, cls] : s) out << name;
+    return out;
+}
+
+// The class of a column by the schema, else by its declared type, else "other". The
+// schema leaves out generated columns, which SELECT * includes.
+int classOf(const Schema& s, const QString& column, const QString& declaredType) {
+    for (const auto& [name, cls] : s)
+        if (Text::equalsIgnoreCase(name, column)) return cls;
+    return declaredType.isEmpty() ? 92 : typeClass(ColumnTypeCode::fromDeclaredType(declaredType));
+}
+
+// The grid's columns, named after the statement the values are actually read from, so
+// that titles and values cannot drift apart.
+ColumnLists dataColumns(const DataQuery& q, const Schema& schema) {
+    ColumnLists lists;
+    if (q.hasRowIDColumn) appendColumn(lists, QStringLiteral("rowid"), 90);
+    if (q.rowStatement) {
+        for (int i = 0; i < q.rowStatement->ColumnCount(); ++i) {
+            const QString name = q.rowStatement->ColumnName(i);
+            appendColumn(lists, name, classOf(schema, name, QString()));
+        }
+    } else {
+        for (int i = q.hasRowIDColumn ? 1 : 0; i < q.rs->FieldCount(); ++i) {
+            const QString name = q.rs->ColumnName(i);
+            appendColumn(lists, name, classOf(schema, name, q.rs->ColumnDeclaredType(i)));
+        }
+    }
+    return lists;
+}
+
+}  // namespace
+
+std::unique_ptr<DataQuery> browse(Database& db, const QString& name, qint64 kind, const QString& condition,
+                                  const QString& sortBy) {
+    const std::optional<Schema> schema = readSchema(db, name);
+    if (!schema) return nullptr;
+
+    auto q = std::make_unique<DataQuery>();
+    const QString quoted = SqlQuote::identifier(name);
+    const bool server = dynamic_cast<NimbraServer*>(&db) != nullptr;
+    auto* sqlite = dynamic_cast<SQLiteConnection*>(&db);
+
+    // Decide how rows are read: by row id, or whole.
+    if (kind != kView) {
+        if (server) {
+            q->rowIDName = QStringLiteral("rowid");
+        } else if (sqlite) {
+            // Every name a column could hide the row id under: the schema's and those that
+            // SELECT * gives (the schema leaves out generated columns).
+            QStringList taken = namesOf(*schema);
+            if (std::unique_ptr<SQLite3VM> all = sqlite->Compile(QStringLiteral("SELECT * FROM %1;").arg(quoted)))
+                for (int i = 0; i < all->ColumnCount(); ++i) taken << all->ColumnName(i);
+            q->rowIDName = freeRowIDName(taken);
+            if (!q->rowIDName.isEmpty())
+                q->rowStatement = sqlite->Compile(QStringLiteral("SELECT * FROM %1 WHERE %2=?;").arg(quoted, q->rowIDName));
+            if (!q->rowStatement) q->rowIDName.clear();  // WITHOUT ROWID: no row id to read by
+        }
+    }
+    q->hasRowIDColumn = !q->rowIDName.isEmpty();
+    q->isComplete = kind != kView && (server || !q->hasRowIDColumn);
+
+    const QString tail = condition + (sortBy.isEmpty() ? QString() : QLatin1Char(' ') + sortBy) + QLatin1Char(';');
+    QString run;
+    if (!q->hasRowIDColumn) {
+        q->sql = run = QStringLiteral("SELECT * FROM ") + quoted + tail;
+    } else {
+        q->sql = QStringLiteral("SELECT %1, * FROM ").arg(q->rowIDName) + quoted + tail;
+        run = server ? q->sql : QStringLiteral("SELECT %1 FROM ").arg(q->rowIDName) + quoted + tail;
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    q->rs = db.SQLSelect(run);
+    q->queryTime = double(clock.nsecsElapsed() / 1000) / 1'000'000.0;
+    if (!q->rs) return nullptr;
+
+    q->Name = name;
+    q->Tag = kind;
+    q->SortBy = sortBy;
+    q->numRecords = q->rs->RecordCount();
+    const ColumnLists lists = dataColumns(*q, *schema);
+    q->numColumns = lists.count;
+    q->colNames = lists.names;
+    q->colTags = lists.tags;
+    q->colWidths = lists.widths;
+    q->currentSeek = -1;
+    return q;
+}
+
+namespace {
+
+// Fetches the values of the row with this id into tempRS, from the cache or the
+// prepared statement. An id with no row (deleted meanwhile) leaves tempRS empty.
+void fetchRow(DataQuery& q, qint64 rowID) {
+    q.tempRS.clear();
+    if (const std::vector<DatabaseField>* cached = q.cache.find(rowID)) {
+        q.tempRS = *cached;
+        return;
+    }
+    SQLite3VM* vm = q.rowStatement.get();
+    if (!vm || !vm->Reset() || !vm->BindInteger(1, rowID)) return;
+    ++q.rowFetches;
+    if (vm->VMStep() != SQLite3VM::kRow) {
+        vm->Reset();
+        return;
+    }
+    std::vector<DatabaseField> values;
+    values.reserve(size_t(vm->ColumnCount()));
+    for (int i = 0; i < vm->ColumnCount(); ++i) values.push_back(vm->Column(i));
+    vm->Reset();  // releases the read so that writers are not kept waiting
+    q.tempRS = values;
+    q.cache.insert(rowID, std::move(values));
+}
+
+bool seek(Database& db, RecordSet* rs, qint64 row) {
+    return rs && row >= 0 && db.GoToRow(rs, row + 1);
+}
+
+}  // namespace
+
+std::optional<DatabaseField> dataCell(Database& db, DataQuery& q, qint64 row, qint64 column) {
+    if (column < 0 || column >= q.numColumns) return std::nullopt;
+    const bool byRowID = q.hasRowIDColumn && !q.isComplete;
+    if (row != q.currentSeek) {
+        if (!seek(db, q.rs.get(), row)) return std::nullopt;
+        q.currentSeek = row;
+        if (byRowID) {
+            const DatabaseField id = q.rs->IdxField(1);
+            q.currentRowID = id.StringValue();
+            fetchRow(q, id.IntegerValue());
+        }
+    }
+    if (!byRowID) {
+        if (column + 1 > q.rs->FieldCount()) return std::nullopt;
+        return q.rs->IdxField(int(column + 1));
+    }
+    if (column == 0) return DatabaseField(QStringLiteral("rowid"), SqlValue(q.currentRowID.toLongLong()));
+    if (column > qint64(q.tempRS.size())) return std::nullopt;
+    return q.tempRS[size_t(column - 1)];
+}
+
+QString dataRowID(Database& db, DataQuery& q, qint64 row) {
+    if (q.Tag == kView || !q.hasRowIDColumn || !q.rs) return QString();
+    const bool byRowID = !q.isComplete;
+    if (byRowID && row == q.currentSeek) return q.currentRowID;
+    if (!seek(db, q.rs.get(), row)) return QString();
+    // Whole rows are read from rs, so currentSeek follows it; by row id, currentSeek keeps
+    // naming the row whose values tempRS holds, and its cells need no move.
+    if (!byRowID) q.currentSeek = row;
+    return q.rs->IdxField(1).StringValue();
+}
+
+// ---- statement results ----------------------------------------------------------------
+
+void findRowIDColumn(SQLQuery& q) {
+    q.rowIDColumn = -1;
+    if (!q.rs) return;
+    const int n = q.rs->FieldCount();
+    if (!q.rowIDName.isEmpty()) {
+        for (int i = 0; i < n; ++i)
+            if (q.rs->ColumnName(i).toLower() == q.rowIDName.toLower()) {
+                q.rowIDColumn = i + 1;
+                return;
+            }
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        const QString c = q.rs->ColumnName(i);
+        for (const char* alias : {"rowid", "oid", "_rowid_"})
+            if (Text::equalsIgnoreCase(c, QString::fromLatin1(alias))) {
+                q.rowIDName = c;
+                q.rowIDColumn = i + 1;
+                return;
+            }
+    }
+}
+
+qint64 lastRowIDColumn(const RecordSet& rs) {
+    qint64 found = -1;
+    for (int i = 0; i < rs.FieldCount(); ++i)
+        if (Text::equalsIgnoreCase(rs.ColumnName(i), u"rowid")) found = i + 1;
+    return found;
+}
+
+std::optional<DatabaseField> sqlCell(Database& db, SQLQuery& q, qint64 row, qint64 column) {
+    if (!q.rs || column < 0 || column >= q.rs->FieldCount()) return std::nullopt;
+    if (row != q.currentSeek) {
+        if (!seek(db, q.rs.get(), row)) return std::nullopt;
+        q.currentSeek = row;
+    }
+    return q.rs->IdxField(int(column + 1));
+}
+
+QString sqlRowID(Database& db, SQLQuery& q, qint64 row) {
+    if (q.type == kRunAsPlan || q.rowIDColumn < 1 || !q.rs || q.rowIDColumn > q.rs->FieldCount()) return QString();
+    if (row != q.currentSeek) {
+        if (!seek(db, q.rs.get(), row)) return QString();
+        q.currentSeek = row;
+    }
+    return q.rs->IdxField(int(q.rowIDColumn)).StringValue();
+}
+
+}  // namespace QueryRows

@@ -1,0 +1,148 @@
+#pragma once
+// The records in which a window keeps the query behind each of its grids, and the reads
+// that answer the grid's GetData and GetRowID from them.
+//
+// DataQuery browses one table or view (the Data panel). For a table on an SQLite
+// connection its record set rs holds only the row ids: RecordCount steps through them once
+// (a few bytes a row), and a row's values are fetched only when the grid paints it, by one
+// statement prepared once per table with the row id bound ("SELECT * FROM t WHERE rowid=?").
+// The rows fetched last are kept in a small cache keyed by row id, so scrolling fetches
+// only the rows that come into view. Views, tables on a server connection and tables
+// without a usable row id are read whole from rs.
+//
+// A row id is read under the first of "rowid", "_rowid_" and "oid" that no column of the
+// table is named (a column of that name hides the row id). When every one is taken, or the
+// table has no row id at all (WITHOUT ROWID), the table is browsed as a whole read-only
+// result: it gets no row id column, and GetRowID answers the empty text, so the owner
+// offers no row edits.
+//
+// SQLQuery is the result of a statement (the SQL and Analyze panels), read from rs.
+//
+// Both records are built by one query run and replaced by the next; a record owns its
+// record sets and statement. Every read that moves rs keeps the row in currentSeek, so the
+// next read of the same row does not move it again. A row that cannot be reached reads as
+// no value (nullopt) and is tried again at the next read.
+
+#include "platform/db/DatabaseField.h"
+
+#include <QString>
+#include <list>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+class Database;
+class RecordSet;
+class SQLite3VM;
+
+// Values of fetched rows by row id, the most recently used first. Bounded by a count of
+// rows and by the bytes their values hold, whichever is reached first.
+class RowCache {
+public:
+    static constexpr std::size_t kMaxRows = 256;
+    static constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
+
+    const std::vector<DatabaseField>* find(qint64 rowID);
+    void insert(qint64 rowID, std::vector<DatabaseField> values);
+    void clear();
+    std::size_t size() const { return mOrder.size(); }
+
+private:
+    using Entry = std::pair<qint64, std::vector<DatabaseField>>;
+    std::list<Entry> mOrder;
+    std::unordered_map<qint64, std::list<Entry>::iterator> mIndex;
+    qint64 mBytes = 0;
+};
+
+struct DataQuery {
+    DataQuery();
+    ~DataQuery();
+    DataQuery(const DataQuery&) = delete;
+    DataQuery& operator=(const DataQuery&) = delete;
+
+    QString colNames;          // titles joined by the character with code 3
+    QString colTags;           // type classes joined by ","
+    QString colWidths;         // width rules joined by ","
+    QString currentRowID;      // row id (text) of the row whose values are in tempRS
+    qint64 currentSeek = 0;    // row rs stands on; -1 right after the query ran
+    bool isComplete = false;   // rs carries whole rows
+    QString Name;              // the table or view
+    qint64 numColumns = 0;
+    qint64 numRecords = 0;
+    double queryTime = 0;      // seconds in the main SELECT
+    std::unique_ptr<RecordSet> rs;
+    QString SortBy;            // " ORDER BY " + quoted column + " ASC"/" DESC", or empty
+    QString sql;               // the statement the panel shows
+    qint64 Tag = 0;            // 1 table, 2 view, 9 system table
+    std::vector<DatabaseField> tempRS;  // the values of the row currentRowID names
+
+    // How the rows are read (see the file comment).
+    bool hasRowIDColumn = false;        // the grid's column 0 is the row id
+    QString rowIDName;                  // "rowid", "_rowid_" or "oid"; empty without one
+    std::unique_ptr<SQLite3VM> rowStatement;  // one row by its id; absent when rs is complete
+    RowCache cache;
+    qint64 rowFetches = 0;              // rows fetched with rowStatement (for measuring)
+};
+
+struct SQLQuery {
+    SQLQuery();
+    ~SQLQuery();
+    SQLQuery(const SQLQuery&) = delete;
+    SQLQuery& operator=(const SQLQuery&) = delete;
+
+    qint64 currentSeek = 0;
+    qint64 numColumns = 0;
+    qint64 numRecords = 0;
+    qint64 rowIDColumn = 0;    // 1-based result column that identifies a row; -1 for none
+    QString rowIDName;
+    qint64 rowIDType = 0;
+    std::unique_ptr<RecordSet> rs;
+    QString sql;
+    QString tableName;
+    qint64 type = 0;           // 100 as typed, 102 as its query plan
+};
+
+namespace QueryRows {
+
+constexpr qint64 kView = 2;
+constexpr qint64 kRunAsTyped = 100;
+constexpr qint64 kRunAsPlan = 102;
+
+// The value class of a column type code: 90 numeric, 91 binary, 92 anything else.
+int typeClass(int typeCode);
+// The width rule of a value class: "80" numeric, "50" binary, "0" (a share) otherwise.
+QString widthRule(int typeClass);
+
+// Column lists for SetColumnsInfo.
+struct ColumnLists {
+    QString names, tags, widths;
+    qint64 count = 0;
+};
+// From a statement's result, by the type of each column's value in the current row.
+ColumnLists resultColumns(const RecordSet& rs);
+
+// Runs the browse of one table or view: condition is "" or " WHERE ..." (the panel's
+// filters, already joined), sortBy "" or " ORDER BY ...". Fills every field and leaves
+// currentSeek at -1. nullptr when the SELECT or the field schema fails; the connection's
+// error state then tells why.
+std::unique_ptr<DataQuery> browse(Database& db, const QString& name, qint64 kind, const QString& condition,
+                                  const QString& sortBy);
+// The value of a cell of the Data grid; nullopt when its row cannot be reached or the
+// column is not one.
+std::optional<DatabaseField> dataCell(Database& db, DataQuery& q, qint64 row, qint64 column);
+// The row id of a row as text; empty for a view, a table without row ids, or a row that
+// cannot be reached. currentSeek keeps naming the row whose values tempRS holds.
+QString dataRowID(Database& db, DataQuery& q, qint64 row);
+
+// Finds rowIDColumn for the SQL panel: the column named rowIDName (the table's primary
+// key, ignoring case); when rowIDName is empty (no primary key), the first column named
+// "rowid", "oid" or "_rowid_" in any case, which then becomes rowIDName as written. -1
+// when none.
+void findRowIDColumn(SQLQuery& q);
+// The Analyze panel's choice: the last column named "rowid" in any case, -1 when none.
+qint64 lastRowIDColumn(const RecordSet& rs);
+std::optional<DatabaseField> sqlCell(Database& db, SQLQuery& q, qint64 row, qint64 column);
+QString sqlRowID(Database& db, SQLQuery& q, qint64 row);
+
+}  // namespace QueryRows
