@@ -1,0 +1,45 @@
+#pragma once
+// Services of the application core and of the script store that the preferences, the
+// Open Recent entries and the Window menu call. The application object sets them at start
+// (the fatal-error window, the open and connect routines); until then the defaults below
+// stand in.
+//
+// Defaults: ShowFatalError shows the message in a critical box and ends the event loop
+// with exit code 0; ShowMessage and ShowError show a box with one OK button (through
+// UiService); WriteScript writes the script into the scripts folder named by
+// PATH_LUA_SCRIPTS (ScriptFolder.h). OpenDatabase and ConnectingNimbra have none: calling
+// them unset throws NilObjectException, as a command with nothing behind it must not pass
+// for done.
+
+#include <QString>
+#include <functional>
+
+#include "platform/Exceptions.h"
+
+struct AppHooks {
+    // The fatal-error window: a title and a message; the program ends when it closes.
+    std::function<void(const QString& title, const QString& message)> ShowFatalError;
+    // The plain message box with one button.
+    std::function<void(const QString& text)> ShowMessage;
+    // An error box with one OK button, modal for the application.
+    std::function<void(const QString& message, const QString& explanation)> ShowError;
+    // Opens a database file in a new main window; false with error set on failure.
+    std::function<bool(const QString& file, QString& error)> OpenDatabase;
+    // Connects to the server a favourite's description names and opens its main window;
+    // reports its own failures.
+    std::function<bool(const QString& description)> ConnectingNimbra;
+    // Stores a script as name + ".lua" in the scripts folder; false when it could not.
+    std::function<bool(const QString& name, const QString& text)> WriteScript;
+
+    // The program's one set, holding the defaults until something replaces them.
+    static AppHooks& instance();
+    // Puts every hook back to its default.
+    void reset();
+
+    // The hook, or NilObjectException naming it when it is unset.
+    template <typename F>
+    static const F& need(const F& hook, const char* name) {
+        if (!hook) throwNilObject(name);
+        return hook;
+    }
+};

@@ -1,0 +1,52 @@
+#include "app/prefs/Folders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+// The folder path, created (with its parents) when missing; empty when it is not a
+// folder afterwards.
+QString madeFolder(const QString& path) {
+    if (!QFileInfo(path).isDir()) QDir().mkpath(path);
+    return QFileInfo(path).isDir() ? path : QString();
+}
+
+QString childOf(const QString& folder, const QString& name) {
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(name);
+}
+
+QString userFolderChild(const char* name) {
+    const QString base = Folders::VelmoraFolder();
+    return base.isEmpty() ? QString() : madeFolder(childOf(base, QLatin1String(name)));
+}
+
+QString programFolder() {
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+}
+
+}  // namespace
+
+namespace Folders {
+
+QString VelmoraFolder() {
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty()) return QString();
+    return madeFolder(childOf(data, QStringLiteral("Tabloria")));
+}
+
+QString Preferences() { return childOf(VelmoraFolder(), QStringLiteral("Tabloria4.pref")); }
+
+QString SQLiteExtensions() { return userFolderChild("Extensions"); }
+
+QString LuaScripts() { return userFolderChild("Scripts"); }
+
+QString Analyzer() { return childOf(programFolder(), QStringLiteral("Data")); }
+
+QString Docs() { return childOf(Analyzer(), QStringLiteral("Tabloria.pdf")); }
+
+QString Help() { return childOf(programFolder(), QStringLiteral("Help")); }
+
+}  // namespace Folders

@@ -1,0 +1,31 @@
+#pragma once
+// Where the program finds what is installed with it and keeps its user's data.
+//
+// A place is given as an absolute path; the empty text means "nothing" (no such place,
+// or one that could not be made). Nothing is cached: every call works the place out again
+// and creates what the table says is made when missing. No function shows a message.
+//
+//     function          place                                               made
+//     VelmoraFolder     <per-user data folder>/Tabloria                     yes
+//     Preferences       VelmoraFolder/Tabloria4.pref                        no
+//     SQLiteExtensions  VelmoraFolder/Extensions                            yes
+//     LuaScripts        VelmoraFolder/Scripts                               yes
+//     Analyzer          <folder of the program file>/Data                   no
+//     Docs              <folder of the program file>/Data/Tabloria.pdf      no
+//     Help              <folder of the program file>/Help                   no
+//
+// The per-user data folder is the generic data location ($XDG_DATA_HOME, by default
+// ~/.local/share); it is created with the "Tabloria" folder when an empty home lacks it.
+// The program's folders need a running application object; without one they give nothing.
+
+#include <QString>
+
+namespace Folders {
+QString VelmoraFolder();
+QString Preferences();
+QString SQLiteExtensions();
+QString LuaScripts();
+QString Analyzer();
+QString Docs();
+QString Help();
+}  // namespace Folders

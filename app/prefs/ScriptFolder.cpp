@@ -1,0 +1,39 @@
+#include "app/prefs/ScriptFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "app/prefs/Pref.h"
+#include "app/util/GeneralHelpers.h"
+
+namespace {
+
+bool isPlainName(const QString& name) {
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(u'/') && !name.contains(QChar(0));
+}
+
+}  // namespace
+
+namespace ScriptFolder {
+
+QString Path() {
+    const QString folder = Utils::PathToFolderItem(Pref::Get(QStringLiteral("PATH_LUA_SCRIPTS")).toString());
+    return QFileInfo(folder).isDir() ? folder : QString();
+}
+
+bool Write(const QString& name, const QString& text) {
+    const QString folder = Path();
+    if (folder.isEmpty() || !isPlainName(name)) return false;
+    QSaveFile file(QDir(folder).filePath(name + QStringLiteral(".lua")));
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+}  // namespace ScriptFolder

@@ -1,0 +1,3 @@
+-- Lua Version: shows which Lua runs the scripts.
+
+Dialogs:Message("Scripts run on " .. _VERSION .. ".")

@@ -1,0 +1,61 @@
+#pragma once
+// Small helpers that many windows share: version and platform texts, path texts for the
+// preferences, file names, time stamps, byte counts for people, percent-encoding, and key
+// tests for key handlers.
+//
+// File references are absolute paths here; the empty text stands for "no file".
+
+#include <QByteArray>
+#include <QString>
+
+namespace Utils {
+
+// The running program's version numbers, as the start-up sets them.
+struct VersionInfo {
+    int major = 4;
+    int minor = 9;
+    int fix = 2;
+    int nonRelease = 0;
+    // 0 development, 1 alpha, 2 beta, anything else final.
+    int stage = 3;
+};
+// The program's version data (the start-up may change it).
+VersionInfo& CurrentVersion();
+
+// "4.9.2", with "d", "a" or "b" and the non-release number for the early stages
+// ("4.9.2b2").
+QString AppVersion(const VersionInfo& v);
+QString AppVersion();
+QString Platform();   // "Linux"
+
+// The native path of a file; empty for none.
+QString FixedPath(const QString& file);
+// The file an absolute native path names (whether or not it exists); empty for a text that
+// is no absolute path (empty, relative, or holding a NUL character).
+QString PathToFolderItem(const QString& path);
+
+// Cuts the last extension: "a.b.c" -> "a.b", "a." -> "a", ".profile" -> "", "a" -> "a".
+QString RemoveExtension(const QString& name);
+
+// Whole seconds since 1904-01-01 00:00 UTC, in plain digits.
+QString Stamp();
+// The stamp of a moment given as seconds since 1970-01-01 00:00 UTC.
+QString StampOf(qint64 unixSeconds);
+
+// "1023 Bytes", "1 KB", "1023 KB", "1 MB", "1 GB": truncated, no fractions.
+QString StrHuman(qint64 n);
+
+// Letters and digits stay; every other character becomes %XX per byte of its UTF-8 form
+// (a space "%20").
+QString URLEncode(const QString& text);
+
+// Base64 in lines of 76 characters joined by "\n".
+QString Base64Lines(const QByteArray& data);
+
+// Escape held down at the moment of the call (the key-state tracker's view).
+bool IsESCKeyPressed();
+// The first character of a key text is Escape (27), or a line end (10 or 13).
+bool KeyIsESC(const QString& key);
+bool KeyIsReturn(const QString& key);
+
+}  // namespace Utils

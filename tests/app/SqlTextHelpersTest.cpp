@@ -1,0 +1,84 @@
+// SQL text helpers: line ends, normal form, object kind and name, values for display.
+
+#include <gtest/gtest.h>
+
+#include "app/util/SqlTextHelpers.h"
+#include "platform/TextEncoding.h"
+
+TEST(SqlTextHelpers, FixSQLiteEOLJoinsOnlyCrLfPairs) {
+    EXPECT_EQ(Utils::FixSQLiteEOL("a\r\nb\rc"), "a\nb\rc");
+    EXPECT_EQ(Utils::FixSQLiteEOL("\n\r\r\n\n"), "\n\r\n\n");
+    EXPECT_EQ(Utils::FixSQLiteEOL(""), "");
+}
+
+TEST(SqlTextHelpers, NormalizeSQLGivesOneSpacedUpperCaseLine) {
+    EXPECT_EQ(Utils::NormalizeSQL("create\ttable  x\r\n(a)"), "CREATE TABLE X (A)");
+    EXPECT_EQ(Utils::NormalizeSQL("  select\n\n\n1  \r"), "SELECT 1");
+    EXPECT_EQ(Utils::NormalizeSQL("a     b"), "A B");
+    EXPECT_EQ(Utils::NormalizeSQL(""), "");
+}
+
+TEST(SqlTextHelpers, TypeFromCreateDropSQLByTheFirstWordFound) {
+    const struct {
+        const char* sql;
+        int code;
+    } cases[] = {
+        {"CREATE TABLE t (a)", 1}, {"drop view v", 2}, {"CREATE UNIQUE INDEX i ON t(a)", 3},
+        {"CREATE TRIGGER tr AFTER INSERT ON t BEGIN SELECT 1; END", 4}, {"SELECT * FROM tab", 0},
+        {"CREATE\tTABLE\nt(a)", 1}, {"CREATE TABLE", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Utils::TypeFromCreateDropSQL(c.sql), c.code) << c.sql;
+}
+
+TEST(SqlTextHelpers, NameFromCreateDropSQLReadsTheHeadOfTheStatement) {
+    const struct {
+        const char* sql;
+        const char* name;
+    } cases[] = {
+        {"DROP TABLE tab;", "tab"},
+        {"DROP VIEW IF EXISTS vw", "vw"},
+        {"CREATE TABLE tab (a)", "tab"},
+        {"CREATE TEMP TABLE tab (a)", "tab"},
+        {"create temporary table Tab(a)", "Tab"},
+        {"CREATE TABLE IF NOT EXISTS tab (a)", "tab"},
+        {"CREATE UNIQUE INDEX IF NOT EXISTS idx ON tab(a)", "idx"},
+        {"CREATE VIRTUAL TABLE ft USING fts5(a)", "ft"},
+        {"CREATE TRIGGER trg AFTER INSERT ON tab BEGIN SELECT 1; END", "trg"},
+        // Names against their parenthesis, names that hold keywords, quoted names.
+        {"CREATE TABLE tab(a)", "tab"},
+        {"CREATE TABLE templates (a)", "templates"},
+        {"CREATE TABLE drop_log (a)", "drop_log"},
+        {"CREATE TABLE \"my \"\"big\"\" table\" (a)", "my \"big\" table"},
+        {"CREATE TABLE [order details](a)", "order details"},
+        {"CREATE TABLE `x``y` (a)", "x`y"},
+        {"DROP TABLE IF EXISTS main.\"t;1\";", "t;1"},
+        {"CREATE INDEX temp.i2 ON t(a)", "i2"},
+        {"  -- a note\n/* and more */ CREATE VIEW v AS SELECT 1", "v"},
+        // Statements of no known kind, and broken heads.
+        {"SELECT * FROM tab", ""},
+        {"ALTER TABLE tab RENAME TO t2", ""},
+        {"CREATE TABLE", ""},
+        {"CREATE TABLE \"unclosed (a)", ""},
+        {"CREATE TABLE IF EXISTS t (a)", ""},
+        {"DROP TABLE (a)", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Utils::NameFromCreateDropSQL(QString::fromUtf8(c.sql)), c.name) << c.sql;
+}
+
+TEST(SqlTextHelpers, SafeGetDataCutsOnlyLongerValues) {
+    const TextEncoding utf8 = TextEncoding::utf8();
+    EXPECT_EQ(Utils::SafeGetData(QByteArray(511, 'a'), utf8, 512), QString(511, 'a'));
+    EXPECT_EQ(Utils::SafeGetData(QByteArray(512, 'a'), utf8, 512), QString(512, 'a'));
+    EXPECT_EQ(Utils::SafeGetData(QByteArray(513, 'a'), utf8, 512), QString(512, 'a') + "...");
+    EXPECT_EQ(Utils::SafeGetData(QByteArray(600, 'a'), utf8, 512), QString(512, 'a') + "...");
+    EXPECT_EQ(Utils::SafeGetData(QByteArray(6000, 'a'), utf8, -1).size(), 6000);
+    EXPECT_EQ(Utils::SafeGetData("abc", utf8, 0), "...");
+    // Characters, not bytes or UTF-16 units, are counted and cut.
+    EXPECT_EQ(Utils::SafeGetData(QString::fromUtf8("éé😀x").toUtf8(), utf8, 3), QString::fromUtf8("éé😀..."));
+    EXPECT_EQ(Utils::SafeGetData(QString::fromUtf8("éé😀").toUtf8(), utf8, 3), QString::fromUtf8("éé😀"));
+    // The bytes are read in the given encoding.
+    EXPECT_EQ(Utils::SafeGetData(QByteArray("caf\xe9"), TextEncoding::fromCode(TextEncoding::Windows1252), -1),
+              QString::fromUtf8("café"));
+    EXPECT_EQ(Utils::SafeGetData(QByteArray("caf\xc3\xa9"), TextEncoding(), -1), QString::fromUtf8("café"));
+}
