@@ -31,10 +31,7 @@ TEST(Folders, ScriptsAndExtensionsAreMadeWithTheUserFolder) {
 
 TEST(Folders, NothingWhereNoFolderCanBeMade) {
     FreshHome home;
-    QFile blocker(home.root() + "/file");
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    qputenv("HOME", (home.root() + "/file/home").toLocal8Bit());
+    home.makeHomeUnusable();
     EXPECT_EQ(Folders::VelmoraFolder(), "");
     EXPECT_EQ(Folders::Preferences(), "");
     EXPECT_EQ(Folders::SQLiteExtensions(), "");

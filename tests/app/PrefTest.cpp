@@ -195,11 +195,7 @@ TEST(Pref, AFileThatIsNoDatabaseEndsInTheFatalError) {
 
 TEST(Pref, NoPerUserFolderEndsInTheFatalError) {
     FreshHome home;
-    // A home below a plain file: no folder can be made there, whoever runs the test.
-    QFile blocker(home.root() + "/file");
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    qputenv("HOME", (home.root() + "/file/home").toLocal8Bit());
+    home.makeHomeUnusable();
 
     EXPECT_EQ(Pref::GetPreferenceFile(), "");
     EXPECT_FALSE(Pref::Init());

@@ -5,6 +5,7 @@
 // is put back (and the preferences closed) when the object goes.
 
 #include <QDir>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <utility>
@@ -35,6 +36,14 @@ public:
     }
     FreshHome(const FreshHome&) = delete;
     FreshHome& operator=(const FreshHome&) = delete;
+
+    // Moves HOME below a plain file, where no folder can be made, whoever runs the test.
+    void makeHomeUnusable() {
+        QFile blocker(root() + QStringLiteral("/file"));
+        blocker.open(QIODevice::WriteOnly);
+        blocker.close();
+        qputenv("HOME", (root() + QStringLiteral("/file/home")).toLocal8Bit());
+    }
 
     QString home() const { return mHome; }
     QString root() const { return mDir.path(); }
