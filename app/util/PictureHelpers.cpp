@@ -64,6 +64,7 @@ QImage ScalePicture(const QImage& picture, int width, int height, bool) {
         if (!picture.isNull() && (picture.width() > innerW || picture.height() > innerH)) {
             const double ratio = std::min(double(innerW) / picture.width(), double(innerH) / picture.height());
             shown = scaledCopy(picture, int(picture.width() * ratio), int(picture.height() * ratio));
+            markTransparent(shown);   // the scaled copy is marked too: its white is not drawn
         }
         if (!shown.isNull())
             p.drawImage(QPoint((innerW - shown.width()) / 2, (innerH - shown.height()) / 2 + 1), shown);

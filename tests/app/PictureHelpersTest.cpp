@@ -71,6 +71,10 @@ TEST(PictureHelpers, ScalePictureShrinksAndPlacesThePicture) {
     // Smaller: centred in the inner area at its own size.
     const QImage small = Utils::ScalePicture(solid(10, 20, Qt::red), 102, 102);
     EXPECT_EQ(areaOf(small, kRed), QRect(45, 41, 10, 20));
+    // White is not drawn from the scaled copy, which is marked transparent: the frame line
+    // under it stays. A picture used at its own size is not marked and covers the line.
+    EXPECT_EQ(Utils::ScalePicture(solid(200, 100, Qt::white), 102, 102).pixel(0, 50), kFrame);
+    EXPECT_EQ(Utils::ScalePicture(solid(100, 100, Qt::white), 102, 102).pixel(0, 50), 0u);
     // A box too small for anything inside is still a box.
     EXPECT_EQ(Utils::ScalePicture(solid(10, 10, Qt::red), 2, 2).size(), QSize(2, 2));
 }
