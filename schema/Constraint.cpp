@@ -19,8 +19,13 @@ const char* const kLabels[] = {"PK", "AI", "NN", "U", "CK", "DF", "CL", "FK"};
 const QRgb kColors[] = {0xffc0392b, 0xffd35400, 0xff8e44ad, 0xff2980b9,
                         0xff16a085, 0xff27ae60, 0xff7f8c8d, 0xff2c3e50};
 
+// Cells are 24 points apart at single scale and 25 at double scale, where the strip is
+// drawn with 25-point steps.
+int cellStep(int ratio) { return ratio >= 2 ? kCellWidth + 1 : kCellWidth; }
+
 QPixmap makeSprite(bool lit, int ratio) {
-    QPixmap pm(QSize(kCellWidth * 8, kCellHeight) * ratio);
+    const int step = cellStep(ratio);
+    QPixmap pm(QSize(step * 8, kCellHeight) * ratio);
     pm.setDevicePixelRatio(ratio);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
@@ -30,7 +35,7 @@ QPixmap makeSprite(bool lit, int ratio) {
     f.setBold(true);
     p.setFont(f);
     for (int i = 0; i < 8; ++i) {
-        const QRectF r(kCellWidth * i + 0.5, 0.5, kCellWidth - 4, kCellHeight - 1);
+        const QRectF r(step * i + 0.5, 0.5, kCellWidth - 4, kCellHeight - 1);
         QPainterPath path;
         path.addRoundedRect(r, 3, 3);
         const QColor fill = lit ? QColor::fromRgba(kColors[i]) : QColor(0xdd, 0xdd, 0xdd);
@@ -63,7 +68,7 @@ void Draw(QPainter& g, int contextHeight, const Flags& flags) {
         g.drawPixmap(QPoint(2, y), all ? litSprite : Sprite(false, ratio));
         return;
     }
-    const int step = scale < 2 ? kCellWidth : kCellWidth + 1;
+    const int step = cellStep(ratio);
     int left = 2;
     for (std::size_t i = 0; i < flags.size(); ++i) {
         const QPixmap& sprite = flags[i] ? litSprite : Sprite(false, ratio);

@@ -20,6 +20,11 @@
 //
 // Memory: the connection itself holds SQLite's page cache (SQLite's defaults); record sets
 // hold their own rows (RecordSet.h).
+//
+// Threads: a connection, its record sets and its statements belong to the thread that made
+// them (connections are opened without SQLite's per-connection mutex, which the record
+// set's stepping would otherwise pay for on every value); only Interrupt may be called from
+// another thread.
 
 #include "platform/db/CipherKeys.h"
 #include "platform/db/Database.h"

@@ -74,9 +74,10 @@ TEST(ConstraintBadges, HitTesting) {
     }
 }
 
-// Renders the strip into a 200 x 21 image at scale 1.
-QImage strip(const Constraint::Flags& flags) {
-    QImage img(200, 21, QImage::Format_ARGB32_Premultiplied);
+// Renders the strip into a 210 x 21 point image at the given scale.
+QImage strip(const Constraint::Flags& flags, int scale = 1) {
+    QImage img(QSize(210, 21) * scale, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(scale);
     img.fill(Qt::white);
     QPainter p(&img);
     Constraint::Draw(p, 21, flags);
@@ -94,6 +95,17 @@ TEST(ConstraintBadges, DrawsLitAndDimmedCells) {
         EXPECT_EQ(pkOnly.pixel(c), i == 0 ? all.pixel(c) : none.pixel(c)) << i;
     }
     EXPECT_EQ(none.pixel(1, 10), QColor(Qt::white).rgb());  // nothing left of x = 2
+}
+
+TEST(ConstraintBadges, DoubleScaleStepsBy25Points) {
+    const QImage none = strip({}, 2);
+    const QImage all = strip({true, true, true, true, true, true, true, true}, 2);
+    const QImage fkOnly = strip({false, false, false, false, false, false, false, true}, 2);
+    for (int i = 0; i < 8; ++i) {
+        const QPoint c((2 + 25 * i + 10) * 2, 20);
+        EXPECT_NE(none.pixel(c), all.pixel(c)) << i;
+        EXPECT_EQ(fkOnly.pixel(c), i == 7 ? all.pixel(c) : none.pixel(c)) << i;
+    }
 }
 
 TEST(ListHelpers, CheckedRowsAndPopupText) {
