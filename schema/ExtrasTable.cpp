@@ -15,7 +15,7 @@ const char* const kExtrasTable = "tabloria_extras";
 void fillPairs(Database& db, const QString& sql, QStringList& names, QStringList& rowids) {
     names.clear();
     rowids.clear();
-    auto rs = db.SQLSelect(sql);
+    auto rs = db.SQLSelect(sql, {}, RecordSet::Retention::ForwardOnly);
     if (!rs || rs->FieldCount() < 2) return;
     for (; !rs->AfterLastRow(); rs->MoveNext()) {
         names << rs->IdxField(1).StringValue();

@@ -40,7 +40,7 @@ namespace {
 // Empties names, then appends column `column` (1-based) of every row.
 void fillList(Database& db, const QString& sql, const SqlParams& params, QStringList& names, int column = 1) {
     names.clear();
-    auto rs = db.SQLSelect(sql, params);
+    auto rs = db.SQLSelect(sql, params, RecordSet::Retention::ForwardOnly);
     if (!rs || rs->FieldCount() < column) return;
     for (; !rs->AfterLastRow(); rs->MoveNext()) names << rs->IdxField(column).StringValue();
 }

@@ -53,7 +53,8 @@ public:
     bool IsConnected() const override;
 
     // ---- Database -------------------------------------------------------------------------
-    std::unique_ptr<RecordSet> SQLSelect(const QString& sql, const SqlParams& params = {}) override;
+    std::unique_ptr<RecordSet> SQLSelect(const QString& sql, const SqlParams& params = {},
+                                         RecordSet::Retention retention = RecordSet::Retention::AllRows) override;
     void SQLExecute(const QString& sql, const SqlParams& params = {}) override;
     bool BeginTransaction() override;
     bool Commit() override;
@@ -105,7 +106,8 @@ protected:
     bool fail(int rc);
     bool failMisuse(const QString& message);
     bool requireOpen();
-    bool runAll(const QString& sql, const SqlParams& params, std::unique_ptr<RecordSet>* last);
+    bool runAll(const QString& sql, const SqlParams& params, std::unique_ptr<RecordSet>* last,
+                RecordSet::Retention retention = RecordSet::Retention::AllRows);
     bool runSimple(const char* sql);
     void installTrace();
 
