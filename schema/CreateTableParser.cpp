@@ -8,7 +8,13 @@ bool Token::isWord(const char* w) const {
 
 namespace {
 
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+// SQLite's identifier characters: ASCII letters, digits, "_", "$" and everything from U+0080
+// on (so a name never splits inside a surrogate pair).
+bool isWordChar(QChar c) {
+    const char16_t u = c.unicode();
+    return u >= 0x80 || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' ||
+           u == '$';
+}
 
 // Reads a quoted run starting at i (the opening quote) up to the closing quote; a doubled
 // closing quote stands for one. Returns the index after the run.
@@ -37,7 +43,7 @@ std::vector<Token> tokenize(const QString& s) {
     int i = 0;
     while (i < n) {
         const QChar c = s[i];
-        if (c.isSpace()) { ++i; continue; }
+        if (c.unicode() < 0x80 && c.isSpace()) { ++i; continue; }
         if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
             while (i < n && s[i] != QLatin1Char('\n')) ++i;
             continue;
@@ -58,7 +64,8 @@ std::vector<Token> tokenize(const QString& s) {
         } else if (c == QLatin1Char('[')) {
             t.kind = Token::Name;
             i = readQuoted(s, i, QLatin1Char(']'), t.text);
-        } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && s[i + 1].isDigit())) {
+        } else if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+                   (c == QLatin1Char('.') && i + 1 < n && s[i + 1] >= QLatin1Char('0') && s[i + 1] <= QLatin1Char('9'))) {
             t.kind = Token::Number;
             while (i < n && (isWordChar(s[i]) || s[i] == QLatin1Char('.'))) ++i;
             t.text = s.mid(t.start, i - t.start);
@@ -88,7 +95,11 @@ std::size_t closing(const std::vector<Token>& tokens, std::size_t open) {
 
 int find(const std::vector<Token>& tokens, const QStringList& words, std::size_t from) {
     if (words.isEmpty()) return -1;
+    int depth = 0;
     for (std::size_t i = from; i + std::size_t(words.size()) <= tokens.size(); ++i) {
+        if (tokens[i].isPunct('(')) ++depth;
+        else if (tokens[i].isPunct(')')) --depth;
+        if (depth != 0) continue;
         bool all = true;
         for (qsizetype w = 0; w < words.size() && all; ++w) {
             const Token& t = tokens[i + std::size_t(w)];

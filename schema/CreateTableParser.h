@@ -49,7 +49,9 @@ struct Table {
 Table parse(const QString& createStatement);
 
 // Index of the first token at or after from that is the word sequence words (case
-// ignored, unquoted words only), or -1.
+// ignored, unquoted words only), or -1. Only tokens outside any parentheses count (a
+// COLLATE inside a CHECK expression is not the column's collation); `from` must itself
+// be outside parentheses.
 int find(const std::vector<Token>& tokens, const QStringList& words, std::size_t from = 0);
 // Index of the parenthesis closing the one at open, or the last index when unclosed.
 std::size_t closing(const std::vector<Token>& tokens, std::size_t open);

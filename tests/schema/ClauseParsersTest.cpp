@@ -31,6 +31,8 @@ TEST(ClauseParsers, CheckSQLFieldFindsWholeWordsOfTheColumnsOwnDefinition) {
         {"CREATE TABLE T (UNIQUE_ INT, \"UNIQUE\" INT)", "UNIQUE", "UNIQUE", false},
         {"CREATE TABLE T (A INT CHECK (A IN (1, 2)) UNIQUE)", "A", "UNIQUE", true},  // past nested commas
         {"CREATE TABLE T (A PRIMARY KEY)", "A", "PRIMARY KEY", true},
+        {"CREATE TABLE T (naïve😀 TEXT UNIQUE, naïve TEXT)", "NAÏVE😀", "UNIQUE", true},  // non-ASCII names
+        {"CREATE TABLE T (naïve😀 TEXT UNIQUE, naïve TEXT)", "naïve", "UNIQUE", false},
         {"", "A", "UNIQUE", false},
         {"CREATE VIEW V AS SELECT 1 AS A", "A", "UNIQUE", false},
     };
@@ -48,6 +50,7 @@ TEST(ClauseParsers, CollationNames) {
         {"CREATE TABLE T (AB TEXT COLLATE NOCASE, A TEXT)", "A", ""},
         {"CREATE TABLE T (A TEXT DEFAULT ' COLLATE X')", "A", ""},
         {"CREATE TABLE T (A TEXT)", "A", ""},
+        {"CREATE TABLE T (A TEXT CHECK (A COLLATE NOCASE <> 'x'))", "A", ""},  // the expression's, not the column's
     };
     for (const Case& c : cases) EXPECT_EQ(GetCollationName(c.sql, c.column), c.expected) << c.sql;
 }
@@ -94,6 +97,7 @@ TEST(ClauseParsers, GeneratedClauses) {
     EXPECT_EQ(GetGeneratedClause(sql, "c"), "AS (a || 'x,y')");
     EXPECT_EQ(GetGeneratedClause(sql, "d"), "");
     EXPECT_EQ(GetGeneratedClause(sql, "a"), "");
+    EXPECT_EQ(GetGeneratedClause("CREATE TABLE g (a INT CHECK (CAST(a AS (INT)) > 0))", "a"), "");
 }
 
 TEST(ClauseParsers, TokenizerKeepsQuotesAndUnclosedTextBounded) {
