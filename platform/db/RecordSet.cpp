@@ -52,10 +52,6 @@ RecordSet::~RecordSet() = default;
 
 bool RecordSet::stepOne() {
     if (mState != State::Open) return false;
-    if (mSource->detached()) {
-        finishSource(State::Failed);
-        return false;
-    }
     if (mRetention == Retention::ForwardOnly && mStore.rowCount() > 1 && !mBeforeFirst && !mAfterLast &&
         mRow == stored() - 1) {
         // Only the current row stays; its values moved, so it is decoded again.

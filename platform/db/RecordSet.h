@@ -50,13 +50,12 @@ public:
     // The total number of rows, counted without handing them over (a second run of a
     // read-only query), or -1 when the source cannot.
     virtual long long countAll() { return -1; }
-    // After Step::Failed or detached(): what went wrong.
+    // After Step::Failed: what went wrong (a source whose connection closed fails its
+    // next step with code 21).
     virtual int errorCode() const { return 0; }
     virtual QString errorMessage() const { return QString(); }
     // The source will not be stepped again; give back what it holds.
     virtual void release() {}
-    // True when the source lost its connection and can never step again.
-    virtual bool detached() const { return false; }
 };
 
 // Rows made in memory (schema lists built in code, rows a server sent).

@@ -48,7 +48,6 @@ public:
     }
     int errorCode() const override { return mErrorCode; }
     QString errorMessage() const override { return mErrorMessage; }
-    bool detached() const override { return mDetached; }
     void release() override {
         if (!mStmt) return;
         sqlite3_finalize(mStmt);
@@ -58,7 +57,6 @@ public:
     void detach() override {
         sqlite3_finalize(mStmt);
         mStmt = nullptr;
-        mDetached = true;
         mErrorCode = SQLITE_MISUSE;
         mErrorMessage = QString::fromLatin1(closedConnectionMessage());
     }
@@ -67,7 +65,6 @@ private:
     std::shared_ptr<SQLiteHandle> mHandle;
     sqlite3_stmt* mStmt;
     SqlParams mParams;
-    bool mDetached = false;
     int mErrorCode = 0;
     QString mErrorMessage;
 };
