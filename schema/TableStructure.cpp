@@ -25,10 +25,11 @@ struct ColumnRow {
 };
 
 // Collation and autoincrement of one column, by the kind of connection.
-void collationAndAutoIncrement(Database& db, const QString& object, const QString& statement, const QString& column,
-                               QString& collation, bool& autoIncrement) {
+void collationAndAutoIncrement(Database& db, qint64 kind, const QString& object, const QString& statement,
+                               const QString& column, QString& collation, bool& autoIncrement) {
     collation.clear();
     autoIncrement = false;
+    if (kind == 2) return;  // a view's columns have neither
     if (auto* sqlite = dynamic_cast<SQLiteConnection*>(&db)) {
         QString type;
         bool notNull = false, primaryKey = false;
@@ -94,7 +95,7 @@ TableDetailsPtr GetTableDetails(Database& db, const QString& name, qint64 kind) 
     for (const ColumnRow& r : rows) {
         QString collation;
         bool autoIncrement = false;
-        collationAndAutoIncrement(db, name, statement, r.name, collation, autoIncrement);
+        collationAndAutoIncrement(db, kind, name, statement, r.name, collation, autoIncrement);
         d->Name << r.name;
         d->Type << r.type;
         d->TypeInt << SQLiteIntType(r.type);

@@ -53,7 +53,7 @@ public:
     void Close() override;
     bool IsConnected() const override { return mTransport != nullptr; }
     std::unique_ptr<RecordSet> SQLSelect(const QString& sql, const SqlParams& params = {},
-                                         RecordSet::Retention retention = RecordSet::Retention::AllRows) override;
+        RecordSet::Retention retention = RecordSet::Retention::AllRows) override;
     void SQLExecute(const QString& sql, const SqlParams& params = {}) override;
     bool BeginTransaction() override;
     bool Commit() override;

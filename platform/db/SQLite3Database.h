@@ -54,7 +54,7 @@ public:
 
     // ---- Database -------------------------------------------------------------------------
     std::unique_ptr<RecordSet> SQLSelect(const QString& sql, const SqlParams& params = {},
-                                         RecordSet::Retention retention = RecordSet::Retention::AllRows) override;
+        RecordSet::Retention retention = RecordSet::Retention::AllRows) override;
     void SQLExecute(const QString& sql, const SqlParams& params = {}) override;
     bool BeginTransaction() override;
     bool Commit() override;

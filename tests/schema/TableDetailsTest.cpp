@@ -153,6 +153,7 @@ TEST_F(TableStructure, ViewsAndMissingObjects) {
     EXPECT_EQ(v->Name.join(","), "id,code");
     EXPECT_EQ(v->FK, (QList<bool>{false, false}));
     EXPECT_EQ(v->Collate, (QStringList{"", ""}));
+    EXPECT_FALSE(db->Error());
     EXPECT_FALSE(GetTableDetails(*db, "missing", 1));
     db->SQLExecute("CREATE TEMP TABLE tmp (x)");  // no statement in the main schema table
     EXPECT_FALSE(GetTableDetails(*db, "tmp", 1));
