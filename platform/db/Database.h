@@ -64,8 +64,10 @@ public:
 
     // ---- SQL ------------------------------------------------------------------------------
     // Runs sql (several statements allowed when params is empty) and gives the rows of the
-    // last statement, standing on the first row; nullptr on failure.
-    virtual std::unique_ptr<RecordSet> SQLSelect(const QString& sql, const SqlParams& params = {}) = 0;
+    // last statement, standing on the first row; nullptr on failure. ForwardOnly keeps
+    // no more than the current row and the one before it (RecordSet.h).
+    virtual std::unique_ptr<RecordSet> SQLSelect(const QString& sql, const SqlParams& params = {},
+        RecordSet::Retention retention = RecordSet::Retention::AllRows) = 0;
     // Runs sql (several statements allowed when params is empty); see Error().
     virtual void SQLExecute(const QString& sql, const SqlParams& params = {}) = 0;
     // Inserts one row; names are quoted and values bound. False on failure.

@@ -43,7 +43,8 @@ void NimbraServer::Close() {
     mInTransaction = false;
 }
 
-bool NimbraServer::run(const QString& sql, const SqlParams& params, std::unique_ptr<RecordSet>* rows) {
+bool NimbraServer::run(const QString& sql, const SqlParams& params, std::unique_ptr<RecordSet>* rows,
+                       RecordSet::Retention retention) {
     clearError();
     if (!mTransport) {
         setError(kMisuse, QStringLiteral("The database is not connected."));
@@ -58,7 +59,7 @@ bool NimbraServer::run(const QString& sql, const SqlParams& params, std::unique_
         return false;
     }
     if (rows) {
-        auto rs = std::make_unique<RecordSet>(std::move(source));
+        auto rs = std::make_unique<RecordSet>(std::move(source), retention);
         if (rs->Error()) {
             setError(rs->ErrorCode(), rs->ErrorMessage());
             return false;
@@ -68,9 +69,10 @@ bool NimbraServer::run(const QString& sql, const SqlParams& params, std::unique_
     return true;
 }
 
-std::unique_ptr<RecordSet> NimbraServer::SQLSelect(const QString& sql, const SqlParams& params) {
+std::unique_ptr<RecordSet> NimbraServer::SQLSelect(const QString& sql, const SqlParams& params,
+                                                   RecordSet::Retention retention) {
     std::unique_ptr<RecordSet> rs;
-    return run(sql, params, &rs) ? std::move(rs) : nullptr;
+    return run(sql, params, &rs, retention) ? std::move(rs) : nullptr;
 }
 
 void NimbraServer::SQLExecute(const QString& sql, const SqlParams& params) { run(sql, params, nullptr); }

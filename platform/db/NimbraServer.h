@@ -52,7 +52,8 @@ public:
     bool Connect() override;
     void Close() override;
     bool IsConnected() const override { return mTransport != nullptr; }
-    std::unique_ptr<RecordSet> SQLSelect(const QString& sql, const SqlParams& params = {}) override;
+    std::unique_ptr<RecordSet> SQLSelect(const QString& sql, const SqlParams& params = {},
+        RecordSet::Retention retention = RecordSet::Retention::AllRows) override;
     void SQLExecute(const QString& sql, const SqlParams& params = {}) override;
     bool BeginTransaction() override;
     bool Commit() override;
@@ -60,7 +61,8 @@ public:
 
 private:
     bool endTransaction(const char* sql);
-    bool run(const QString& sql, const SqlParams& params, std::unique_ptr<RecordSet>* rows);
+    bool run(const QString& sql, const SqlParams& params, std::unique_ptr<RecordSet>* rows,
+             RecordSet::Retention retention = RecordSet::Retention::AllRows);
     bool mInTransaction = false;
     std::unique_ptr<NimbraTransport> mTransport;
 };

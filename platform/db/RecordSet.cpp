@@ -31,8 +31,9 @@ RowSource::Step MemoryRowSource::step(RowStore& out) {
 
 // ---- RecordSet ----------------------------------------------------------------------------
 
-RecordSet::RecordSet(std::unique_ptr<RowSource> source)
-    : mSource(std::move(source)), mColumnCount(columnCountOf(mSource)), mStore(mColumnCount) {
+RecordSet::RecordSet(std::unique_ptr<RowSource> source, Retention retention)
+    : mSource(std::move(source)), mRetention(retention), mColumnCount(columnCountOf(mSource)),
+      mStore(mColumnCount) {
     for (int c = 0; c < mColumnCount; ++c) {
         mNames << mSource->columnName(c);
         mDeclaredTypes << mSource->columnDeclaredType(c);
@@ -43,7 +44,7 @@ RecordSet::RecordSet(std::unique_ptr<RowSource> source)
         mAfterLast = true;
         return;
     }
-    if (stepOne()) decodeAt(0, mStore.positionOf(0));
+    if (stepOne()) decodeAt(0, positionOf(0));
     else mAfterLast = true;
 }
 
@@ -51,9 +52,12 @@ RecordSet::~RecordSet() = default;
 
 bool RecordSet::stepOne() {
     if (mState != State::Open) return false;
-    if (mSource->detached()) {
-        finishSource(State::Failed);
-        return false;
+    if (mRetention == Retention::ForwardOnly && mStore.rowCount() > 1 && !mBeforeFirst && !mAfterLast &&
+        mRow == stored() - 1) {
+        // Only the current row stays; its values moved, so it is decoded again.
+        mBase += mStore.rowCount() - 1;
+        mStore.keepLastRow();
+        decodeAt(mRow, positionOf(mRow));
     }
     switch (mSource->step(mStore)) {
     case RowSource::Step::Row: mStore.endRow(); return true;
@@ -84,36 +88,43 @@ void RecordSet::decodeAt(long long row, RowStore::Position pos) {
 bool RecordSet::MoveNext() {
     if (mAfterLast) return false;
     const long long next = mBeforeFirst ? 0 : mRow + 1;
-    if (next < mStore.rowCount()) {
-        decodeAt(next, mBeforeFirst ? mStore.positionOf(0) : mNextPos);
+    if (next >= mBase && next < stored()) {
+        decodeAt(next, mBeforeFirst || next == mBase ? positionOf(next) : mNextPos);
         return true;
     }
-    if (stepOne()) {
-        decodeAt(next, mBeforeFirst || next == 0 ? mStore.positionOf(0) : mNextPos);
+    if (next == stored() && stepOne()) {
+        // The new row starts where the current one ends.
+        decodeAt(next, mBeforeFirst || next == mBase ? positionOf(next) : mNextPos);
         return true;
     }
+    if (next < mBase) return false;  // ForwardOnly: that row is gone
     mAfterLast = true;
     mBeforeFirst = false;
-    mRow = mStore.rowCount();
+    mRow = stored();
     return false;
 }
 
 bool RecordSet::MovePrevious() {
     if (mBeforeFirst) return false;
-    const long long prev = (mAfterLast ? mStore.rowCount() : mRow) - 1;
+    const long long prev = (mAfterLast ? stored() : mRow) - 1;
+    if (prev < mBase && mBase > 0) return false;  // ForwardOnly: not kept
     if (prev < 0) {
         mBeforeFirst = true;
         mAfterLast = false;
         mRow = -1;
         return false;
     }
-    decodeAt(prev, mStore.positionOf(prev));
+    decodeAt(prev, positionOf(prev));
     return true;
 }
 
 bool RecordSet::MoveFirst() { return GoToRow(1); }
 
 bool RecordSet::MoveLast() {
+    if (mRetention == Retention::ForwardOnly) {
+        while (MoveNext()) {}
+        return MovePrevious();
+    }
     const long long n = RecordCount();
     return n > 0 && GoToRow(n);
 }
@@ -121,26 +132,39 @@ bool RecordSet::MoveLast() {
 bool RecordSet::GoToRow(long long row1) {
     if (row1 < 1) return false;
     const long long row = row1 - 1;
-    if (!mAfterLast && !mBeforeFirst && row == mRow) return true;
-    if (!mAfterLast && !mBeforeFirst && row == mRow + 1 && row < mStore.rowCount()) {
+    const bool onRow = !mAfterLast && !mBeforeFirst;
+    if (onRow && row == mRow) return true;
+    if (row < mBase) return false;  // ForwardOnly: not kept
+    if (onRow && row == mRow + 1 && row < stored()) {
         decodeAt(row, mNextPos);
         return true;
     }
-    while (mStore.rowCount() <= row)
+    if (mRetention == Retention::ForwardOnly && row >= stored()) {
+        while (!mAfterLast && (mBeforeFirst || mRow < row))
+            if (!MoveNext()) return false;
+        return !mAfterLast;
+    }
+    while (stored() <= row)
         if (!stepOne()) return false;
-    decodeAt(row, mStore.positionOf(row));
+    decodeAt(row, positionOf(row));
     return true;
 }
 
 long long RecordSet::CurrentRow() const {
     if (mBeforeFirst) return 0;
-    if (mAfterLast) return mStore.rowCount() + 1;
+    if (mAfterLast) return stored() + 1;
     return mRow + 1;
 }
 
 long long RecordSet::RecordCount() {
+    if (mState != State::Open) return stored();
+    if (mRetention == Retention::ForwardOnly) {
+        if (mCounted < 0) mCounted = mSource->countAll();
+        if (mCounted >= 0) return mCounted;
+        mRetention = Retention::AllRows;  // the source cannot count: keep what comes
+    }
     while (stepOne()) {}
-    return mStore.rowCount();
+    return stored();
 }
 
 void RecordSet::checkColumn(int column0) const {

@@ -5,6 +5,8 @@
 // memory); the record set keeps every row it has stepped in a RowStore (see RowStore.h for
 // the byte layout) so that it can go back to any of them. It steps the source only when a
 // caller asks for a row it has not seen yet, or for RecordCount, which steps to the end.
+// A ForwardOnly record set keeps no more than the current row and the one before it, and
+// counts by asking the source (a read-only query runs once more, stepped without reading).
 //
 // States:
 //   Open      the source may have more rows (stepped < total, unknown total)
@@ -45,13 +47,15 @@ public:
     virtual QString columnTableName(int) const { return QString(); }
     // Writes the next row's values into out (columnCount() puts, no endRow()).
     virtual Step step(RowStore& out) = 0;
-    // After Step::Failed or detached(): what went wrong.
+    // The total number of rows, counted without handing them over (a second run of a
+    // read-only query), or -1 when the source cannot.
+    virtual long long countAll() { return -1; }
+    // After Step::Failed: what went wrong (a source whose connection closed fails its
+    // next step with code 21).
     virtual int errorCode() const { return 0; }
     virtual QString errorMessage() const { return QString(); }
     // The source will not be stepped again; give back what it holds.
     virtual void release() {}
-    // True when the source lost its connection and can never step again.
-    virtual bool detached() const { return false; }
 };
 
 // Rows made in memory (schema lists built in code, rows a server sent).
@@ -70,9 +74,16 @@ private:
 
 class RecordSet {
 public:
+    // AllRows keeps every row stepped, for random access. ForwardOnly keeps only the
+    // current row and the one before it (exports, dumps, scripts that walk a large result
+    // once): moves further back fail, a move past the end leaves the record set after its
+    // last row, and RecordCount
+    // asks the source to count (see RowSource::countAll) instead of keeping the rows.
+    enum class Retention { AllRows, ForwardOnly };
+
     // Steps the source once so that the record set stands on its first row. Check
     // Error() afterwards: a failing first step leaves it Failed and AfterLast.
-    explicit RecordSet(std::unique_ptr<RowSource> source);
+    explicit RecordSet(std::unique_ptr<RowSource> source, Retention retention = Retention::AllRows);
     ~RecordSet();
     RecordSet(const RecordSet&) = delete;
     RecordSet& operator=(const RecordSet&) = delete;
@@ -107,10 +118,12 @@ public:
     long long CurrentRow() const;
 
     // Number of rows. Steps the source to its end the first time (keeping the rows, which
-    // random access needs), then answers at once.
+    // random access needs), then answers at once. ForwardOnly: counted by the source
+    // without keeping rows where it can; otherwise the rows from the current one on are
+    // kept from then on.
     long long RecordCount();
     // Rows stepped so far, without stepping.
-    long long rowsStepped() const { return mStore.rowCount(); }
+    long long rowsStepped() const { return mBase + mStore.rowCount(); }
     bool isComplete() const { return mState == State::Complete; }
 
     // ---- fields of the current row --------------------------------------------------------
@@ -136,7 +149,13 @@ private:
     void decodeAt(long long row, RowStore::Position pos);
     void checkColumn(int column0) const;
 
+    long long stored() const { return mBase + mStore.rowCount(); }
+    RowStore::Position positionOf(long long row) const { return mStore.positionOf(row - mBase); }
+
     std::unique_ptr<RowSource> mSource;
+    Retention mRetention;
+    long long mBase = 0;                       // rows dropped before the store's first (ForwardOnly)
+    long long mCounted = -1;                   // the source's own count, once asked
     int mColumnCount = 0;
     QStringList mNames, mDeclaredTypes, mTableNames;
     RowStore mStore;

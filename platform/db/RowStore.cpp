@@ -144,6 +144,20 @@ void RowStore::endRow() {
     ++mRows;
 }
 
+void RowStore::keepLastRow() {
+    if (mRows <= 1) return;
+    const Position p = positionOf(mRows - 1);
+    const std::uint32_t length = mChunks[p.chunk].used - p.offset;
+    // The row goes to the start of the first chunk, or of its own chunk when it is larger.
+    const std::size_t target = length <= mChunks.front().size ? 0 : p.chunk;
+    std::memmove(mChunks[target].data.get(), mChunks[p.chunk].data.get() + p.offset, length);
+    if (target != 0) std::swap(mChunks[0], mChunks[target]);
+    mChunks.erase(mChunks.begin() + 1, mChunks.end());
+    mChunks.front().used = length;
+    mIndex.assign(1, 0);
+    mRows = 1;
+}
+
 RowStore::Position RowStore::normalized(Position p) const {
     // A row that did not fit went to the next chunk; so does the reader.
     while (p.chunk + 1 < mChunks.size() && p.offset >= mChunks[p.chunk].used) {

@@ -76,6 +76,8 @@ public:
 
     // Bytes of memory held: chunks and index.
     std::size_t bytesHeld() const;
+    // Forgets every row but the last, which becomes row 0 (moved to the first chunk).
+    void keepLastRow();
     // Gives back spare index capacity once no more rows will come.
     void finish() { mIndex.shrink_to_fit(); }
 

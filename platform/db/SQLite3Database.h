@@ -20,6 +20,11 @@
 //
 // Memory: the connection itself holds SQLite's page cache (SQLite's defaults); record sets
 // hold their own rows (RecordSet.h).
+//
+// Threads: a connection, its record sets and its statements belong to the thread that made
+// them (connections are opened without SQLite's per-connection mutex, which the record
+// set's stepping would otherwise pay for on every value); only Interrupt may be called from
+// another thread.
 
 #include "platform/db/CipherKeys.h"
 #include "platform/db/Database.h"
@@ -48,7 +53,8 @@ public:
     bool IsConnected() const override;
 
     // ---- Database -------------------------------------------------------------------------
-    std::unique_ptr<RecordSet> SQLSelect(const QString& sql, const SqlParams& params = {}) override;
+    std::unique_ptr<RecordSet> SQLSelect(const QString& sql, const SqlParams& params = {},
+        RecordSet::Retention retention = RecordSet::Retention::AllRows) override;
     void SQLExecute(const QString& sql, const SqlParams& params = {}) override;
     bool BeginTransaction() override;
     bool Commit() override;
@@ -100,7 +106,8 @@ protected:
     bool fail(int rc);
     bool failMisuse(const QString& message);
     bool requireOpen();
-    bool runAll(const QString& sql, const SqlParams& params, std::unique_ptr<RecordSet>* last);
+    bool runAll(const QString& sql, const SqlParams& params, std::unique_ptr<RecordSet>* last,
+                RecordSet::Retention retention = RecordSet::Retention::AllRows);
     bool runSimple(const char* sql);
     void installTrace();
 

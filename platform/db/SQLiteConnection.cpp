@@ -10,8 +10,8 @@ namespace {
 // Rows of one prepared statement, stepped on demand by a RecordSet.
 class SQLiteRowSource final : public RowSource, public LiveStatement {
 public:
-    SQLiteRowSource(std::shared_ptr<SQLiteHandle> handle, sqlite3_stmt* stmt)
-        : mHandle(std::move(handle)), mStmt(stmt) {
+    SQLiteRowSource(std::shared_ptr<SQLiteHandle> handle, sqlite3_stmt* stmt, SqlParams params)
+        : mHandle(std::move(handle)), mStmt(stmt), mParams(std::move(params)) {
         mHandle->add(this);
     }
     ~SQLiteRowSource() override { release(); }
@@ -33,9 +33,21 @@ public:
         mErrorMessage = sqliteMessage(mHandle->db());
         return Step::Failed;
     }
+    // A read-only query runs a second time, stepped without reading a value.
+    long long countAll() override {
+        if (!mStmt || !sqlite3_stmt_readonly(mStmt)) return -1;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(mHandle->db(), sqlite3_sql(mStmt), -1, &st, nullptr) != SQLITE_OK || !st) return -1;
+        long long n = 0;
+        bool ok = true;
+        for (std::size_t i = 0; i < mParams.size() && ok; ++i) ok = sqlitestmt::bind(st, int(i) + 1, mParams[i]) == SQLITE_OK;
+        int rc = SQLITE_ROW;
+        while (ok && (rc = sqlite3_step(st)) == SQLITE_ROW) ++n;
+        sqlite3_finalize(st);
+        return ok && rc == SQLITE_DONE ? n : -1;
+    }
     int errorCode() const override { return mErrorCode; }
     QString errorMessage() const override { return mErrorMessage; }
-    bool detached() const override { return mDetached; }
     void release() override {
         if (!mStmt) return;
         sqlite3_finalize(mStmt);
@@ -45,7 +57,6 @@ public:
     void detach() override {
         sqlite3_finalize(mStmt);
         mStmt = nullptr;
-        mDetached = true;
         mErrorCode = SQLITE_MISUSE;
         mErrorMessage = QString::fromLatin1(closedConnectionMessage());
     }
@@ -53,7 +64,7 @@ public:
 private:
     std::shared_ptr<SQLiteHandle> mHandle;
     sqlite3_stmt* mStmt;
-    bool mDetached = false;
+    SqlParams mParams;
     int mErrorCode = 0;
     QString mErrorMessage;
 };
@@ -136,7 +147,8 @@ void SQLiteConnection::Close() {
 
 // ---- running SQL ----------------------------------------------------------------------------
 
-bool SQLiteConnection::runAll(const QString& sql, const SqlParams& params, std::unique_ptr<RecordSet>* last) {
+bool SQLiteConnection::runAll(const QString& sql, const SqlParams& params, std::unique_ptr<RecordSet>* last,
+                              RecordSet::Retention retention) {
     if (!requireOpen()) return false;
     sqlite3* db = mHandle->db();
     const QByteArray utf8 = sql.toUtf8();
@@ -172,7 +184,7 @@ bool SQLiteConnection::runAll(const QString& sql, const SqlParams& params, std::
         }
         first = false;
         if (last && isLast) {
-            auto rs = std::make_unique<RecordSet>(std::make_unique<SQLiteRowSource>(mHandle, st));
+            auto rs = std::make_unique<RecordSet>(std::make_unique<SQLiteRowSource>(mHandle, st, params), retention);
             if (rs->Error()) {
                 setError(rs->ErrorCode(), rs->ErrorMessage());
                 return false;
@@ -192,9 +204,10 @@ bool SQLiteConnection::runAll(const QString& sql, const SqlParams& params, std::
     return true;
 }
 
-std::unique_ptr<RecordSet> SQLiteConnection::SQLSelect(const QString& sql, const SqlParams& params) {
+std::unique_ptr<RecordSet> SQLiteConnection::SQLSelect(const QString& sql, const SqlParams& params,
+                                                       RecordSet::Retention retention) {
     std::unique_ptr<RecordSet> rs;
-    if (!runAll(sql, params, &rs)) return nullptr;
+    if (!runAll(sql, params, &rs, retention)) return nullptr;
     return rs;
 }
 

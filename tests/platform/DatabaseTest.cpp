@@ -278,3 +278,63 @@ TEST(Database, NimbraServerFailsCleanlyWithoutItsClient) {
 }
 
 }  // namespace
+
+namespace {
+
+// The transport seam: a server connection hands SQL to its transport and builds record
+// sets from the rows it returns. (The real protocol plugs in here.)
+class TableTransport : public NimbraTransport {
+public:
+    bool execute(const QString& sql, const SqlParams& params, std::unique_ptr<RowSource>* rows, int& code,
+                 QString& message) override {
+        executed << sql;
+        if (sql.startsWith("FAIL")) {
+            code = 1;
+            message = "near \"FAIL\": syntax error";
+            return false;
+        }
+        if (rows) *rows = std::make_unique<MemoryRowSource>(QStringList{"name", "type"},
+                                                            std::vector<SqlParams>{{"a", "INTEGER"}, {"b", ""}});
+        return true;
+    }
+    void close() override {}
+    QStringList executed;
+};
+
+TEST(Database, NimbraServerRunsThroughItsTransport) {
+    struct ResetFactory {
+        ~ResetFactory() { NimbraServer::SetTransportFactory(nullptr); }
+    } reset;
+    TableTransport* transport = nullptr;
+    NimbraServer::SetTransportFactory([&](const NimbraServer& s, int&, QString&) {
+        auto t = std::make_unique<TableTransport>();
+        transport = t.get();
+        EXPECT_EQ(s.DatabaseName, "main.db");
+        return t;
+    });
+    NimbraServer server;
+    server.Host = "127.0.0.1";
+    server.Port = 4430;
+    server.DatabaseName = "main.db";
+    ASSERT_TRUE(server.Connect());
+    QStringList traced;
+    server.Trace = [&](const QString& sql) { traced << sql; };
+    server.SetTraceEnabled(true);
+    auto rs = server.SQLSelect("SELECT name, type FROM t");
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->RecordCount(), 2);
+    auto schema = server.FieldSchema("t");
+    ASSERT_TRUE(schema);
+    EXPECT_EQ(schema->IdxField(2).IntegerValue(), 19);
+    server.SQLExecute("FAIL");
+    EXPECT_EQ(server.ErrorCode(), 1);
+    EXPECT_TRUE(server.Commit());  // nothing open
+    EXPECT_FALSE(server.Error());
+    EXPECT_EQ(traced.size(), 3);
+    ASSERT_TRUE(transport);
+    EXPECT_EQ(transport->executed.size(), 3);
+    server.Close();
+    EXPECT_FALSE(server.IsConnected());
+}
+
+}  // namespace

@@ -204,3 +204,65 @@ TEST(RecordSet, RowIdsTakeAboutFourBytesARow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RecordSet, ForwardOnlyKeepsOnlyTheCurrentRow) {
+    auto db = memoryDb();
+    db->SQLExecute("CREATE TABLE t(i INTEGER, s TEXT);"
+                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                   "INSERT INTO t SELECT i, printf('%.500c', 'x') || i FROM n;");
+    auto rs = db->SQLSelect("SELECT i, s FROM t WHERE i > ? ORDER BY i", {SqlValue(10000)},
+                            RecordSet::Retention::ForwardOnly);
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->RecordCount(), 10000);  // counted by the engine, nothing kept
+    EXPECT_EQ(rs->CurrentRow(), 1);
+    EXPECT_EQ(rs->IdxField(1).IntegerValue(), 10001);
+    std::size_t most = 0;
+    long long seen = 1;
+    while (rs->MoveNext()) {
+        ++seen;
+        most = std::max(most, rs->BytesHeld());
+        if (seen == 5000) {
+            EXPECT_TRUE(rs->IdxField(2).StringValue().endsWith("15000"));
+            EXPECT_TRUE(rs->MovePrevious());   // the row before is still held ...
+            EXPECT_FALSE(rs->MovePrevious());  // ... but none before it
+            EXPECT_FALSE(rs->GoToRow(10));
+            EXPECT_TRUE(rs->GoToRow(5000));     // the current row
+            EXPECT_TRUE(rs->GoToRow(5003));
+            seen = 5003;
+            EXPECT_EQ(rs->IdxField(1).IntegerValue(), 15003);
+        }
+    }
+    EXPECT_EQ(seen, 10000);
+    EXPECT_LT(most, std::size_t(80000));  // a chunk or two, never the 5 MB of the result
+    EXPECT_TRUE(rs->MovePrevious());       // the last row is still the current one
+    EXPECT_EQ(rs->IdxField(1).IntegerValue(), 20000);
+    EXPECT_EQ(rs->RecordCount(), 10000);
+}
+
+TEST(RecordSet, ForwardOnlyWithoutACountingSourceKeepsTheRest) {
+    std::vector<SqlParams> rows;
+    for (int i = 1; i <= 100; ++i) rows.push_back({i});
+    RecordSet rs(std::make_unique<MemoryRowSource>(QStringList{"n"}, rows), RecordSet::Retention::ForwardOnly);
+    ASSERT_TRUE(rs.GoToRow(40));
+    EXPECT_EQ(rs.RecordCount(), 100);
+    EXPECT_TRUE(rs.MoveNext());
+    EXPECT_EQ(rs.IdxField(1).IntegerValue(), 41);
+    EXPECT_TRUE(rs.MoveLast());
+    EXPECT_EQ(rs.IdxField(1).IntegerValue(), 100);
+    EXPECT_FALSE(rs.GoToRow(101));
+}
+
+TEST(RecordSet, ForwardOnlyMovePastTheEndStopsAfterTheLastRow) {
+    auto db = memoryDb();
+    auto rs = db->SQLSelect("VALUES (1), (2), (3)", {}, RecordSet::Retention::ForwardOnly);
+    EXPECT_FALSE(rs->GoToRow(10));
+    EXPECT_TRUE(rs->AfterLastRow());
+    EXPECT_TRUE(rs->MovePrevious());
+    EXPECT_EQ(rs->IdxField(1).IntegerValue(), 3);
+    EXPECT_TRUE(rs->MoveLast());
+    EXPECT_EQ(rs->IdxField(1).IntegerValue(), 3);
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+#include "schema/CreateTableParser.h"
+
+namespace CreateTableParser {
+
+bool Token::isWord(const char* w) const {
+    return kind == Word && text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+}
+
+namespace {
+
+// SQLite's identifier characters: ASCII letters, digits, "_", "$" and everything from U+0080
+// on (so a name never splits inside a surrogate pair).
+bool isWordChar(QChar c) {
+    const char16_t u = c.unicode();
+    return u >= 0x80 || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' ||
+           u == '$';
+}
+
+// Reads a quoted run starting at i (the opening quote) up to the closing quote; a doubled
+// closing quote stands for one. Returns the index after the run.
+int readQuoted(const QString& s, int i, QChar close, QString& out) {
+    const int n = int(s.size());
+    ++i;
+    while (i < n) {
+        if (s[i] == close) {
+            if (close != QLatin1Char(']') && i + 1 < n && s[i + 1] == close) {
+                out += close;
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        out += s[i++];
+    }
+    return n;
+}
+
+}  // namespace
+
+std::vector<Token> tokenize(const QString& s) {
+    std::vector<Token> out;
+    const int n = int(s.size());
+    int i = 0;
+    while (i < n) {
+        const QChar c = s[i];
+        if (c.unicode() < 0x80 && c.isSpace()) { ++i; continue; }
+        if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
+            while (i < n && s[i] != QLatin1Char('\n')) ++i;
+            continue;
+        }
+        if (c == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
+            const int e = int(s.indexOf(QLatin1String("*/"), i + 2));
+            i = e < 0 ? n : e + 2;
+            continue;
+        }
+        Token t;
+        t.start = i;
+        if (c == QLatin1Char('\'')) {
+            t.kind = Token::String;
+            i = readQuoted(s, i, c, t.text);
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            t.kind = Token::Name;
+            i = readQuoted(s, i, c, t.text);
+        } else if (c == QLatin1Char('[')) {
+            t.kind = Token::Name;
+            i = readQuoted(s, i, QLatin1Char(']'), t.text);
+        } else if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+                   (c == QLatin1Char('.') && i + 1 < n && s[i + 1] >= QLatin1Char('0') && s[i + 1] <= QLatin1Char('9'))) {
+            t.kind = Token::Number;
+            while (i < n && (isWordChar(s[i]) || s[i] == QLatin1Char('.'))) ++i;
+            t.text = s.mid(t.start, i - t.start);
+        } else if (isWordChar(c)) {
+            t.kind = Token::Word;
+            while (i < n && isWordChar(s[i])) ++i;
+            t.text = s.mid(t.start, i - t.start);
+        } else {
+            t.kind = Token::Punct;
+            t.text = QString(c);
+            ++i;
+        }
+        t.end = i;
+        out.push_back(std::move(t));
+    }
+    return out;
+}
+
+std::size_t closing(const std::vector<Token>& tokens, std::size_t open) {
+    int depth = 0;
+    for (std::size_t i = open; i < tokens.size(); ++i) {
+        if (tokens[i].isPunct('(')) ++depth;
+        else if (tokens[i].isPunct(')') && --depth == 0) return i;
+    }
+    return tokens.empty() ? 0 : tokens.size() - 1;
+}
+
+int find(const std::vector<Token>& tokens, const QStringList& words, std::size_t from) {
+    if (words.isEmpty()) return -1;
+    int depth = 0;
+    for (std::size_t i = from; i + std::size_t(words.size()) <= tokens.size(); ++i) {
+        if (tokens[i].isPunct('(')) ++depth;
+        else if (tokens[i].isPunct(')')) --depth;
+        if (depth != 0) continue;
+        bool all = true;
+        for (qsizetype w = 0; w < words.size() && all; ++w) {
+            const Token& t = tokens[i + std::size_t(w)];
+            all = t.kind == Token::Word && t.text.compare(words[w], Qt::CaseInsensitive) == 0;
+        }
+        if (all) return int(i);
+    }
+    return -1;
+}
+
+Table parse(const QString& statement) {
+    Table table;
+    table.source = statement;
+    const std::vector<Token> tokens = tokenize(statement);
+    // CREATE [TEMP] [VIRTUAL] TABLE [IF NOT EXISTS] name ( ... ): the first "(" opens the list.
+    if (tokens.empty() || !tokens[0].isWord("CREATE") || find(tokens, {QStringLiteral("TABLE")}) < 0) return table;
+    std::size_t open = 0;
+    while (open < tokens.size() && !tokens[open].isPunct('(')) {
+        if (tokens[open].isWord("AS")) return table;  // CREATE TABLE ... AS SELECT
+        ++open;
+    }
+    if (open >= tokens.size()) return table;
+    const std::size_t close = closing(tokens, open);
+    Part current;
+    int depth = 0;
+    auto finish = [&]() {
+        if (current.tokens.empty()) return;
+        const Token& first = current.tokens.front();
+        const bool constraint = first.kind == Token::Word &&
+            (first.isWord("CONSTRAINT") || first.isWord("PRIMARY") || first.isWord("UNIQUE") ||
+             first.isWord("CHECK") || first.isWord("FOREIGN"));
+        current.isColumn = !constraint;
+        if (current.isColumn) current.name = first.text;
+        table.parts.push_back(std::move(current));
+        current = Part();
+    };
+    for (std::size_t i = open + 1; i < close; ++i) {
+        const Token& t = tokens[i];
+        if (t.isPunct('(')) ++depth;
+        else if (t.isPunct(')')) --depth;
+        if (depth == 0 && t.isPunct(',')) {
+            finish();
+            continue;
+        }
+        current.tokens.push_back(t);
+    }
+    finish();
+    return table;
+}
+
+const Part* Table::column(const QString& column) const {
+    for (const Part& p : parts)
+        if (p.isColumn && p.name.compare(column, Qt::CaseInsensitive) == 0) return &p;
+    return nullptr;
+}
+
+QString Table::text(const Part& part, std::size_t from, std::size_t to) const {
+    if (from > to || to >= part.tokens.size()) return QString();
+    const int a = part.tokens[from].start, b = part.tokens[to].end;
+    return source.mid(a, b - a);
+}
+
+}  // namespace CreateTableParser

@@ -1,0 +1,85 @@
+#pragma once
+// DatabaseExtensions: the schema questions the windows ask about an open database, and the
+// quoting every SQL text built from names and values goes through.
+//
+// Free functions without state; those that query take the connection first. An SQL
+// failure never throws: each function gives its empty answer (empty list or text, 0,
+// false, "N/A" where noted) and leaves the connection's error state as the engine set it.
+// Names reach SQL quoted (SQLiteEscape) or bound as parameters; no value is spliced raw.
+//
+// Tables WITHOUT ROWID and views have no rowid: GetCommaSeparatedColNames leaves "rowid"
+// out for them, and every other function answers them like any table.
+
+#include "schema/TableDetails.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class Database;
+class QWidget;
+
+namespace DatabaseExtensions {
+
+// ---- quoting and type names ---------------------------------------------------------------
+QString SQLiteEscape(const QString& name);          // "name", inner " doubled
+QString SQLiteEscapeColumn(const QString& name);    // the same as SQLiteEscape
+QString SQLiteEscapeLiteral(const QString& value);  // 'value', inner ' doubled
+// The type code of a declared column type by SQLite's affinity rules (ColumnTypeCode in
+// platform/db/DatabaseField.h): 19 integer, 7 real, 13 numeric, 16 BLOB or no type, 5 text.
+qint64 SQLiteIntType(const QString& declaredType);
+// A result column's type code to its value class: 90 numeric, 91 binary, 92 other.
+int DatabaseIntTypeToSQLite(int typeCode);
+// Schema tree tag to its kind word: 1 "table" ... 8 "script", else "N/A".
+QString TagToName(qint64 tag);
+// First column of the first row as text (NULL as ""), "N/A" on failure or no row.
+QString SQLString(Database& db, const QString& sql);
+
+// ---- schema queries -------------------------------------------------------------------------
+void GetTables(Database& db, QStringList& names);
+void GetSystemTables(Database& db, QStringList& names);
+void GetViews(Database& db, QStringList& names);
+void GetTriggers(Database& db, QStringList& names);
+void GetIndexes(Database& db, QStringList& names);
+void GetTableColumns(Database& db, const QString& table, QStringList& names);
+QString GetCommaSeparatedColNames(Database& db, const QString& table);
+qint64 CountRecords(Database& db, const QString& table);
+qint64 Changes(Database& db);
+QString GetEncoding(Database& db);
+QString GetPragma(Database& db, const QString& sql, bool onOff);
+bool TableExists(Database& db, const QString& table);
+QString GetRawSQL(Database& db, const QString& name, const QString& type, bool terminate);
+bool IsSQLCipher(const Database& db);
+// True when the table has a rowid (not WITHOUT ROWID, not a view, and it exists).
+bool HasRowID(Database& db, const QString& table);
+
+// ---- table structure ------------------------------------------------------------------------
+// kind: 1 table, 2 view, 3 index (the schema tree's tags). nullptr when there is nothing.
+TableDetailsPtr GetTableDetails(Database& db, const QString& name, qint64 kind);
+TableDetailsPtr GetIndexDetails(Database& db, const QString& indexName);
+
+// ---- clause parsers (of a stored CREATE TABLE statement; case ignored) ----------------------
+bool CheckSQLField(const QString& statement, const QString& column, const QString& keyword);
+QString GetCollationName(const QString& statement, const QString& column);
+QString GetCheckExpression(const QString& statement, const QString& column);
+QString ParseFKOptions(const QString& statement, const QString& column);
+// "GENERATED ALWAYS AS (...) STORED" as written, or empty.
+QString GetGeneratedClause(const QString& statement, const QString& column);
+bool GetTableForeignKeys(Database& db, const QString& table, QStringList& localColumns,
+                         QStringList& referencedTables, QStringList& referencedColumns,
+                         QStringList& updateActions, QStringList& deleteActions, QStringList& options);
+QString GetTablePriKeyNameAndType(Database& db, const QString& table, qint64& typeCode);
+// Columns that carry a UNIQUE constraint of their own (upper-cased), from the engine's
+// index list.
+QStringList GetUniqueColumns(Database& db, const QString& table);
+
+// ---- the extras table -----------------------------------------------------------------------
+// Asks a yes/no question (message, explanation) attached to parent; true for "Yes".
+using AskYesNo = std::function<bool(QWidget* parent, const QString& message, const QString& explanation)>;
+void CheckExtrasTable(Database& db, QWidget* parent, const AskYesNo& ask);
+void CreateTableExtras(Database& db);
+void GetNotes(Database& db, QStringList& names, QStringList& rowids);
+void GetSavedSQL(Database& db, QStringList& names, QStringList& rowids);
+QString GetExtraByRowID(Database& db, const QString& rowid, QString& name, QString& value);
+
+}  // namespace DatabaseExtensions
