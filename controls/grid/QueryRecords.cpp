@@ -1,6 +1,7 @@
 #include "controls/grid/QueryRecords.h"
 
 #include "platform/Text.h"
+#include "schema/DatabaseExtensions.h"
 #include "platform/db/Database.h"
 #include "platform/db/NimbraServer.h"
 #include "platform/db/RecordSet.h"
@@ -59,14 +60,6 @@ namespace QueryRows {
 
 // ---- column lists ---------------------------------------------------------------------
 
-int typeClass(int typeCode) {
-    switch (typeCode) {
-    case 1: case 2: case 3: case 6: case 7: case 11: case 13: case 19: return 90;
-    case 14: case 15: case 16: case 17: return 91;
-    default: return 92;
-    }
-}
-
 QString widthRule(int cls) {
     return cls == 91 ? QStringLiteral("50") : cls == 90 ? QStringLiteral("80") : QStringLiteral("0");
 }
@@ -89,7 +82,7 @@ void appendColumn(ColumnLists& lists, const QString& name, int cls) {
 
 ColumnLists resultColumns(const RecordSet& rs) {
     ColumnLists lists;
-    for (int i = 0; i < rs.FieldCount(); ++i) appendColumn(lists, rs.ColumnName(i), typeClass(rs.ColumnType(i)));
+    for (int i = 0; i < rs.FieldCount(); ++i) appendColumn(lists, rs.ColumnName(i), DatabaseExtensions::DatabaseIntTypeToSQLite(rs.ColumnType(i)));
     return lists;
 }
 
@@ -116,7 +109,7 @@ std::optional<Schema> readSchema(Database& db, const QString& name) {
     if (!rs) return std::nullopt;
     Schema s;
     for (bool on = !rs->AfterLastRow(); on; on = rs->MoveNext())
-        s.emplace_back(rs->IdxField(1).StringValue(), typeClass(int(rs->IdxField(2).IntegerValue())));
+        s.emplace_back(rs->IdxField(1).StringValue(), DatabaseExtensions::DatabaseIntTypeToSQLite(int(rs->IdxField(2).IntegerValue())));
     return s;
 }
 
@@ -131,7 +124,7 @@ QStringList namesOf(const Schema& s) {
 int classOf(const Schema& s, const QString& column, const QString& declaredType) {
     for (const auto& [name, cls] : s)
         if (Text::equalsIgnoreCase(name, column)) return cls;
-    return declaredType.isEmpty() ? 92 : typeClass(ColumnTypeCode::fromDeclaredType(declaredType));
+    return declaredType.isEmpty() ? 92 : DatabaseExtensions::DatabaseIntTypeToSQLite(ColumnTypeCode::fromDeclaredType(declaredType));
 }
 
 // The grid's columns, named after the statement the values are actually read from, so

@@ -109,8 +109,6 @@ constexpr qint64 kView = 2;
 constexpr qint64 kRunAsTyped = 100;
 constexpr qint64 kRunAsPlan = 102;
 
-// The value class of a column type code: 90 numeric, 91 binary, 92 anything else.
-int typeClass(int typeCode);
 // The width rule of a value class: "80" numeric, "50" binary, "0" (a share) otherwise.
 QString widthRule(int typeClass);
 

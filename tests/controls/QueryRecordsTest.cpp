@@ -1,6 +1,7 @@
 // Browsing tables and views through DataQuery, and reading statement results through
 // SQLQuery, on real SQLite files.
 
+#include "schema/DatabaseExtensions.h"
 #include "GridTestSupport.h"
 #include "controls/grid/QueryRecords.h"
 #include "platform/db/RecordSet.h"
@@ -214,9 +215,9 @@ TEST(SQLQuery, ResultColumnLists) {
 }
 
 TEST(QueryRows, TypeClasses) {
-    for (int code : {1, 2, 3, 6, 7, 11, 13, 19}) EXPECT_EQ(QueryRows::typeClass(code), 90) << code;
-    for (int code : {14, 15, 16, 17}) EXPECT_EQ(QueryRows::typeClass(code), 91) << code;
-    for (int code : {0, 4, 5, 8, 9, 10, 12, 18, 20, -1}) EXPECT_EQ(QueryRows::typeClass(code), 92) << code;
+    for (int code : {1, 2, 3, 6, 7, 11, 13, 19}) EXPECT_EQ(DatabaseExtensions::DatabaseIntTypeToSQLite(code), 90) << code;
+    for (int code : {14, 15, 16, 17}) EXPECT_EQ(DatabaseExtensions::DatabaseIntTypeToSQLite(code), 91) << code;
+    for (int code : {0, 4, 5, 8, 9, 10, 12, 18, 20, -1}) EXPECT_EQ(DatabaseExtensions::DatabaseIntTypeToSQLite(code), 92) << code;
 }
 
 }  // namespace
