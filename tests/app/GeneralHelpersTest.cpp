@@ -27,7 +27,7 @@ TEST(GeneralHelpers, PathsRoundTripAndNonPathsGiveNothing) {
     EXPECT_EQ(Utils::FixedPath("/tmp/a/../b.db"), "/tmp/b.db");
     for (const QString p : {"/tmp/x.db", "/home/o'brien/My Data/a b.sqlite", "/"})
         EXPECT_EQ(Utils::PathToFolderItem(Utils::FixedPath(p)), p);
-    for (const QString bad : {QString(), QString("relative/x.db"), QString("SSB"), QString("/tmp/a") + QChar(0) + "b"})
+    for (const QString& bad : {QString(), QString("relative/x.db"), QString("SSB"), QString("/tmp/a") + QChar(0) + "b"})
         EXPECT_EQ(Utils::PathToFolderItem(bad), "") << bad.toStdString();
 }
 

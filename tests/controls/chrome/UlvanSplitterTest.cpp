@@ -72,9 +72,13 @@ TEST(UlvanSplitter, ShapeDecidesOrientationCursorAndDots) {
             for (int x = 0; x < img.width(); ++x) darkCount += at(img, x, y) == "#333333";
         for (QPoint p : c.dark) {
             EXPECT_EQ(at(img, p.x(), p.y()), "#333333") << p.x() << "," << p.y();
-            if (p.x() + 1 < img.width()) EXPECT_EQ(at(img, p.x() + 1, p.y() + 1), "#ffffff");
+            if (p.x() + 1 < img.width()) {
+                EXPECT_EQ(at(img, p.x() + 1, p.y() + 1), "#ffffff");
+            }
         }
-        if (c.size.width() > 20) EXPECT_EQ(darkCount, 5);
+        if (c.size.width() > 20) {
+            EXPECT_EQ(darkCount, 5);
+        }
     }
 }
 
