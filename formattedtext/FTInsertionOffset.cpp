@@ -114,6 +114,8 @@ bool FTInsertionOffset::isBetweenLines(bool& startsLine) const {
     const auto p = requireParagraph(paragraph);
     FTInt line = 0, inLine = 0;
     p->findLine(0, offset, bias, line, inLine);
+    // At a soft break a forward bias answers the later line, whose start this is.
+    if (const auto l = p->getLine(line); l && line > 0 && offset == l->getParagraphOffset() - 1) inLine = 0;
     if (inLine == 0) {
         startsLine = true;
         return true;
