@@ -168,6 +168,7 @@ bool FTDocument::deleteCharacter(bool forward, std::shared_ptr<FTParagraph>& rem
         }
         if (picture) {
             host->deleteCharacter(pictureStart());
+            clearResizePicture();  // the picture is gone, and with it the mode
             if (const auto back = getInsertionOffset()->operator_subtract(1))
                 insertionPoint->setInsertionPoint(back, true);
             return false;
@@ -185,8 +186,12 @@ bool FTDocument::deleteCharacter(bool forward, std::shared_ptr<FTParagraph>& rem
         insertionPoint->setInsertionPoint(previous, joint, true, false);
         return true;
     }
-    if (picture) host->deleteCharacter(pictureStart());
-    else p->deleteCharacter(t);
+    if (picture) {
+        host->deleteCharacter(pictureStart());
+        clearResizePicture();
+    } else {
+        p->deleteCharacter(t);
+    }
     insertionPoint->setInsertionPoint(p, t - 1, true, false);
     return false;
 }
