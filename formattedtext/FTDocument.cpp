@@ -61,14 +61,15 @@ void FTDocument::dispose() {
     releaseThreads();
     characterStyles.clear();
     clippingPage = QImage();
-    defaultParagraphStyle.reset();
     dirtyIndexes.clear();
-    insertionPoint.reset();
+    // The caret and the selection ends stay, without a place, so that a late call on a
+    // disposed document finds nothing rather than a missing object.
+    if (insertionPoint) insertionPoint->reset();
     paragraphStyles.clear();
     resizeParagraph.reset();
     resizePicture.reset();
-    selectEnd.reset();
-    selectStart.reset();
+    if (selectEnd) selectEnd->clear();
+    if (selectStart) selectStart->clear();
     parentControl = nullptr;
     defaultTabStops.clear();
     pages.clear();

@@ -61,7 +61,8 @@ public:
     explicit FTDocument(FormattedText* control);
     ~FTDocument() override;
 
-    // Drops paragraphs, pages, styles, caret, selection and timers (stopped first).
+    // Drops paragraphs, pages, styles and the timers (stopped first); leaves the caret and
+    // the selection without a place and the document bound to no control.
     void dispose();
     // Moves the document to another control; only the document's own link changes.
     void setParentControl(FormattedText* control);
@@ -377,6 +378,6 @@ private:
     std::shared_ptr<FTDocument> self() const;
     // The selection is deleted before something is inserted in its place.
     void deleteSelectionIfAny();
-    // The number of characters a paragraph grew by through an insertion at the caret.
+    // Moves the caret on by the characters just inserted; it stays when none went in.
     void advanceCaretBy(FTInt characters, bool recompute);
 };

@@ -22,6 +22,18 @@
 
 #include <QScrollBar>
 
+namespace {
+
+// The index of the composed line that shows the position (a forward bias at a soft break
+// answers the later line).
+FTInt lineOf(const FTParagraph& p, const FTInsertionOffset& position) {
+    FTInt line = 0, inLine = 0;
+    p.findLine(0, position.offset, position.bias, line, inLine);
+    return line;
+}
+
+}  // namespace
+
 // ---- points to positions -------------------------------------------------------------------------
 
 namespace {
@@ -113,10 +125,8 @@ void FTDocument::findSelectionLines(FTInt& startParagraph, FTInt& startLine, FTI
         const auto caret = getInsertionOffset();
         const auto p = getParagraph(caret->paragraph);
         if (!p) throwNilObject("paragraph of the caret");
-        FTInt line = 0, inLine = 0;
-        p->findLine(0, caret->offset, caret->bias, line, inLine);
         startParagraph = endParagraph = p->getAbsoluteIndex();
-        startLine = endLine = line;
+        startLine = endLine = lineOf(*p, *caret);
         return;
     }
     std::shared_ptr<FTInsertionOffset> start, end;
@@ -227,9 +237,7 @@ void FTDocument::moveInsertionPointByLine(FTInt n, FTInt x, double scale) {
     if ((n < 0 && position->isBeginning()) || (n > 0 && position->isEnd())) return;
     const auto p = insertionPoint->getCurrentParagraph();
     if (!p) return;
-    FTInt current = 0, inLine = 0;
-    p->findLine(0, position->offset, position->bias, current, inLine);
-    const FTInt target = current + n;
+    const FTInt target = lineOf(*p, *position) + n;
     if (target < 0) {
         if (const auto previous = getPreviousParagraph(p->getAbsoluteIndex()))
             moveToLine(previous, previous->getLineCount() - 1, x, scale);
@@ -257,9 +265,7 @@ void FTDocument::moveInsertionPointInCurrentLine(FTInt x, double scale) {
     const auto position = getInsertionOffset();
     const auto p = getParagraph(position->paragraph);
     if (!p) return;
-    FTInt line = 0, inLine = 0;
-    p->findLine(0, position->offset, position->bias, line, inLine);
-    moveToLine(p, line, x, scale);
+    moveToLine(p, lineOf(*p, *position), x, scale);
 }
 
 void FTDocument::moveInsertionPointToBeginning(bool recompute) {
@@ -276,9 +282,8 @@ void FTDocument::moveInsertionPointToLineStart(bool recompute) {
     const auto p = insertionPoint->getCurrentParagraph();
     if (!p) return;
     const auto position = getInsertionOffset();
-    FTInt line = 0, inLine = 0;
-    p->findLine(0, position->offset, position->bias, line, inLine);
     if (position->bias) return;  // already shown at its line's start
+    const FTInt line = lineOf(*p, *position);
     const FTInt start = line == 0 ? 0 : p->getLineLength(0, line - 1);
     insertionPoint->setInsertionPoint(p, start, recompute, false);
     insertionPoint->setBias(true);
@@ -287,9 +292,7 @@ void FTDocument::moveInsertionPointToLineStart(bool recompute) {
 void FTDocument::moveInsertionPointToLineEnd(bool recompute) {
     const auto p = insertionPoint->getCurrentParagraph();
     if (!p) return;
-    const auto position = getInsertionOffset();
-    FTInt line = 0, inLine = 0;
-    p->findLine(0, position->offset, position->bias, line, inLine);
+    const FTInt line = lineOf(*p, *getInsertionOffset());
     const FTInt offset = line >= p->getLineCount() - 1 ? p->getLength() : p->getLineLength(0, line);
     insertionPoint->setInsertionPoint(p->getAbsoluteIndex(), offset, recompute, false);
 }

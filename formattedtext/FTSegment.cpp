@@ -85,7 +85,8 @@ void FTDocument::insertSegment(const FTSegment& segment) {
         copy->setParent(getControl());
         copies.push_back(copy);
     }
-    if (copies.empty()) copies.push_back(FTParagraph::create(getControl(), -1, defaultParagraphStyle->getId()));
+    if (copies.empty())
+        copies.push_back(FTParagraph::create(getControl(), -1, defaultParagraphStyle ? defaultParagraphStyle->getId() : 0));
     auto target = insertionPoint->getCurrentParagraph();
     FTInt offset = insertionPoint->io->offset;
     if (copies.size() > 1 && offset == 0) target->copyParagraphStyle(*copies.front(), true);

@@ -140,8 +140,11 @@ TEST_F(Editing, StyledTextTakesTheStyleAtTheCaret) {
     bool found = false;
     for (const auto& item : p->items) {
         auto* run = dynamic_cast<FTStyleRun*>(item.get());
-        if (run && run->text == QStringLiteral("B")) found = run->bold;
-        else if (run && run->getLength() > 0) EXPECT_FALSE(run->bold);
+        if (run && run->text == QStringLiteral("B")) {
+            found = run->bold;
+        } else if (run && run->getLength() > 0) {
+            EXPECT_FALSE(run->bold);
+        }
     }
     EXPECT_TRUE(found);
 }
@@ -232,8 +235,7 @@ TEST_F(Editing, TabsPageBreaksAndObjects) {
 TEST_F(Editing, PicturesAdvanceTheCaretByWhatWentIn) {
     setText(QStringLiteral("ab"));
     moveCaret(0, 1);
-    QImage image(20, 10, QImage::Format_ARGB32);
-    image.fill(Qt::red);
+    const QImage image = solidImage(20, 10);
     doc->insertPicture(image);
     EXPECT_EQ(doc->getParagraph(0)->getText(true), QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
     EXPECT_EQ(caretAt(), At(0, 2));

@@ -8,7 +8,9 @@
 #include "formattedtext/FTInsertionPoint.h"
 #include "formattedtext/FTObject.h"
 #include "formattedtext/FTParagraph.h"
+#include "formattedtext/FTPicture.h"
 #include "formattedtext/FTStyleRun.h"
+#include "formattedtext/FTTab.h"
 #include "formattedtext/FormattedText.h"
 #include "platform/Exceptions.h"
 
@@ -52,6 +54,16 @@ protected:
     }
     std::shared_ptr<FTStyleRun> run(const QString& text) {
         return std::make_shared<FTStyleRun>(&control, text, true, -1);
+    }
+    std::shared_ptr<FTTab> tab() { return std::make_shared<FTTab>(&control, true); }
+    // A picture item of one colour.
+    std::shared_ptr<FTPicture> picture(int width = 10, int height = 10) {
+        return std::make_shared<FTPicture>(&control, solidImage(width, height), true, false);
+    }
+    static QImage solidImage(int width, int height) {
+        QImage img(width, height, QImage::Format_ARGB32);
+        img.fill(Qt::darkCyan);
+        return img;
     }
     std::shared_ptr<FTInsertionOffset> at(FTInt paragraph, FTInt offset) {
         return std::make_shared<FTInsertionOffset>(doc, paragraph, offset, false);

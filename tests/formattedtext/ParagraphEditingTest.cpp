@@ -10,12 +10,6 @@ namespace {
 
 class ParagraphEditing : public FTFixture {
 protected:
-    std::shared_ptr<FTTab> tab() { return std::make_shared<FTTab>(&control, true); }
-    std::shared_ptr<FTPicture> picture() {
-        QImage img(10, 10, QImage::Format_ARGB32);
-        img.fill(Qt::blue);
-        return std::make_shared<FTPicture>(&control, img, true, false);
-    }
     std::shared_ptr<FTStyleRun> boldRun(const QString& text) {
         auto r = run(text);
         r->bold = true;

@@ -11,12 +11,6 @@ namespace {
 
 class Items : public FTFixture {
 protected:
-    std::shared_ptr<FTTab> tab() { return std::make_shared<FTTab>(&control, true); }
-    std::shared_ptr<FTPicture> picture() {
-        QImage img(10, 10, QImage::Format_ARGB32);
-        img.fill(Qt::blue);
-        return std::make_shared<FTPicture>(&control, img, true, false);
-    }
     std::shared_ptr<FTStyleRun> savedEmpty() {
         auto r = run(QString());
         r->setSaveState(true);

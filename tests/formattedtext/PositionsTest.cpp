@@ -169,9 +169,12 @@ TEST_F(Positions, CaretMovesAreNormalisedAndReported) {
     EXPECT_TRUE(caret->getBias());
     EXPECT_TRUE(reports.empty());
 
+    caret->setInsertionPoint(0, 0, false, false);  // the document's start always leans forward
+    EXPECT_EQ(triple(caret->io), (Triple{0, 0, true}));
+
     auto copy = caret->getOffset();
     copy->offset = 3;
-    EXPECT_EQ(caret->io->offset, 10);
+    EXPECT_EQ(caret->io->offset, 0);
 }
 
 TEST_F(Positions, ScratchCaretsReportNothing) {

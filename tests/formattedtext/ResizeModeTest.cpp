@@ -14,21 +14,16 @@ protected:
         DocFixture::SetUp();
         setText(QStringLiteral("ab"));
         moveCaret(0, 1);
-        doc->insertPicture(makePicture(100, 80));
+        doc->insertPicture(solidImage(100, 80));
         doc->compose();
         paragraph = doc->getParagraph(0);
-        picture = std::static_pointer_cast<FTPicture>(paragraph->getItem(1));
+        pic = std::static_pointer_cast<FTPicture>(paragraph->getItem(1));
         // Where drawing left it: the bottom-left corner at (100, 180), so the top at 100.
-        picture->lastDrawnX = 100;
-        picture->lastDrawnY = 180;
-    }
-    QImage makePicture(int w, int h) {
-        QImage img(w, h, QImage::Format_ARGB32);
-        img.fill(Qt::darkCyan);
-        return img;
+        pic->lastDrawnX = 100;
+        pic->lastDrawnY = 180;
     }
     std::shared_ptr<FTParagraph> paragraph;
-    std::shared_ptr<FTPicture> picture;
+    std::shared_ptr<FTPicture> pic;
 };
 
 }  // namespace
@@ -37,14 +32,14 @@ TEST_F(ResizeMode, StartsOutOfTheMode) {
     auto fresh = FTDocument::create(&control, Colors::White);
     EXPECT_FALSE(fresh->isInResizeMode());
     EXPECT_EQ(fresh->getResizeHandle(), 0);
-    ASSERT_TRUE(picture);
+    ASSERT_TRUE(pic);
     EXPECT_EQ(paragraph->getText(true), QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
 }
 
 TEST_F(ResizeMode, ThePictureIsTheSelection) {
-    doc->setResizePicture(picture, paragraph);
+    doc->setResizePicture(pic, paragraph);
     EXPECT_TRUE(doc->isInResizeMode());
-    EXPECT_TRUE(picture->isResizeMode());
+    EXPECT_TRUE(pic->isResizeMode());
     EXPECT_EQ(doc->getResizeHandle(), 0);
     EXPECT_EQ(doc->getResizeParagraph(), paragraph);
     EXPECT_TRUE(doc->isSelected());
@@ -58,26 +53,26 @@ TEST_F(ResizeMode, ThePictureIsTheSelection) {
 
     doc->setResizePicture();
     EXPECT_FALSE(doc->isInResizeMode());
-    EXPECT_FALSE(picture->isResizeMode());
+    EXPECT_FALSE(pic->isResizeMode());
     EXPECT_EQ(doc->getResizeHandle(), -1);
 }
 
 TEST_F(ResizeMode, HandleUnderThePoint) {
     struct Case { FTInt x, y, handle; };
     for (const auto& c : {Case{195, 175, 8}, Case{195, 140, 5}, Case{150, 175, 7}, Case{150, 140, 0}, Case{140, 140, 0}}) {
-        doc->setResizePicture(picture, paragraph, c.x, c.y);
+        doc->setResizePicture(pic, paragraph, c.x, c.y);
         EXPECT_EQ(doc->getResizeHandle(), c.handle) << c.x << "," << c.y;
-        EXPECT_TRUE(picture->isResizeMode());
+        EXPECT_TRUE(pic->isResizeMode());
     }
     // At a zoom below 1 outside page view the point is divided by the zoom first.
     control.setScale(0.5, false);
-    doc->setResizePicture(picture, paragraph, 97, 87);
+    doc->setResizePicture(pic, paragraph, 97, 87);
     EXPECT_EQ(doc->getResizeHandle(), 8);
 }
 
 TEST_F(ResizeMode, EnteringByPositionAndOffset) {
     doc->setResizePicture(paragraph, 2, 150, 140);
-    EXPECT_EQ(doc->getResizePicture(), picture);
+    EXPECT_EQ(doc->getResizePicture(), pic);
     EXPECT_EQ(selection(), (Sel{0, 1, 0, 2}));
     doc->setResizePicture(paragraph, 2, 195, 175);  // the picture already in the mode
     EXPECT_EQ(doc->getResizeHandle(), 0);
@@ -86,25 +81,25 @@ TEST_F(ResizeMode, EnteringByPositionAndOffset) {
     EXPECT_EQ(doc->getResizeHandle(), -1);
 
     doc->setResizePictureAtOffset(*doc->newInsertionOffset(0, 1));
-    EXPECT_EQ(doc->getResizePicture(), picture);
+    EXPECT_EQ(doc->getResizePicture(), pic);
     doc->setResizePictureAtOffset(*doc->newInsertionOffset(0, 2));  // followed by text
     EXPECT_FALSE(doc->isInResizeMode());
     EXPECT_EQ(doc->getResizeHandle(), -1);
-    EXPECT_TRUE(picture->isResizeMode());  // the picture itself was not told
+    EXPECT_TRUE(pic->isResizeMode());  // the picture itself was not told
 
     doc->findResizeModePicture(195, 175);
-    EXPECT_EQ(doc->getResizePicture(), picture);
+    EXPECT_EQ(doc->getResizePicture(), pic);
     EXPECT_EQ(doc->getResizeHandle(), 8);
     doc->deselectResizePictures();
-    EXPECT_FALSE(picture->isResizeMode());
+    EXPECT_FALSE(pic->isResizeMode());
     doc->findResizeModePicture(0, 0);
     EXPECT_EQ(doc->getResizeHandle(), 0);
 }
 
 TEST_F(ResizeMode, ReadOnlyControlsDoNotEnter) {
     control.ReadOnly = true;
-    doc->setResizePicture(picture, paragraph);
-    doc->setResizePicture(picture, paragraph, 195, 175);
+    doc->setResizePicture(pic, paragraph);
+    doc->setResizePicture(pic, paragraph, 195, 175);
     doc->setResizePicture(paragraph, 2, 195, 175);
     EXPECT_FALSE(doc->isInResizeMode());
 }
@@ -112,20 +107,20 @@ TEST_F(ResizeMode, ReadOnlyControlsDoNotEnter) {
 TEST_F(ResizeMode, DeletingThePictureInResizeMode) {
     setText(QStringLiteral("ab\rcd"));
     moveCaret(1, 1);
-    doc->insertPicture(makePicture(20, 20));
+    doc->insertPicture(solidImage(20, 20));
     auto p = doc->getParagraph(1);
-    auto pic = std::static_pointer_cast<FTPicture>(p->getItem(1));
+    auto inserted = std::static_pointer_cast<FTPicture>(p->getItem(1));
     moveCaret(1, 0);
-    doc->setResizePicture(pic, p);
+    doc->setResizePicture(inserted, p);
     std::shared_ptr<FTParagraph> removed;
     EXPECT_FALSE(doc->deleteCharacter(false, removed));  // at a paragraph start, yet no join
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("ab"), QStringLiteral("cd")}));
     EXPECT_FALSE(doc->isInResizeMode());  // the picture went, and the mode with it
 
     moveCaret(1, 1);
-    doc->insertPicture(makePicture(20, 20));
-    pic = std::static_pointer_cast<FTPicture>(p->getItem(1));
-    doc->setResizePicture(pic, p);
+    doc->insertPicture(solidImage(20, 20));
+    inserted = std::static_pointer_cast<FTPicture>(p->getItem(1));
+    doc->setResizePicture(inserted, p);
     doc->deleteSelected();
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("ab"), QStringLiteral("cd")}));
     EXPECT_FALSE(doc->isInResizeMode());
@@ -140,10 +135,10 @@ TEST_F(ResizeMode, PointsOverPictures) {
     EXPECT_FALSE(doc->isPointInPicture(80, textY, 0, 500, hitParagraph, hitPicture));
     EXPECT_FALSE(hitParagraph);
     EXPECT_FALSE(hitPicture);
-    picture->lastDrawnX = 72;
-    picture->lastDrawnY = textY + 40;
+    pic->lastDrawnX = 72;
+    pic->lastDrawnY = textY + 40;
     EXPECT_TRUE(doc->isPointInPicture(80, textY, 0, 500, hitParagraph, hitPicture));
-    EXPECT_EQ(hitPicture, picture);
+    EXPECT_EQ(hitPicture, pic);
     EXPECT_EQ(hitParagraph, paragraph);
 
     control.Mode = 0;  // page view: pages of 792 and a gap of 10
@@ -151,16 +146,16 @@ TEST_F(ResizeMode, PointsOverPictures) {
 }
 
 TEST_F(ResizeMode, FindingWhatHoldsAPicture) {
-    EXPECT_EQ(doc->findParagraphContainingPicture(picture), paragraph);
-    EXPECT_EQ(doc->findPageContainingPicture(picture), doc->pages.front());
-    auto loose = std::make_shared<FTPicture>(&control, makePicture(5, 5), true, false);
+    EXPECT_EQ(doc->findParagraphContainingPicture(pic), paragraph);
+    EXPECT_EQ(doc->findPageContainingPicture(pic), doc->pages.front());
+    auto loose = picture(5, 5);
     EXPECT_EQ(doc->findParagraphContainingPicture(loose), nullptr);
     EXPECT_EQ(doc->findPageContainingPicture(loose), nullptr);
     EXPECT_EQ(doc->findPageContainingPicture(nullptr), nullptr);
 }
 
 TEST_F(ResizeMode, NewPicturesFitThePrintableArea) {
-    auto big = std::make_shared<FTPicture>(&control, makePicture(400, 200), true, false);
+    auto big = picture(400, 200);
     doc->checkPicture(big);
     EXPECT_EQ(FTUtilities::toInt(big->getWidth(1.0, 0.0)), 400);  // fits: left alone
 

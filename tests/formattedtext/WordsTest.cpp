@@ -89,9 +89,7 @@ TEST_F(Words, WordMoves) {
 
 TEST_F(Words, APictureSplitsWordsButJoinsAWordMove) {
     setText(QStringLiteral("abcd"));
-    QImage img(8, 8, QImage::Format_ARGB32);
-    img.fill(Qt::green);
-    doc->getParagraph(0)->insertPicture(2, img);  // "ab" picture "cd"
+    doc->getParagraph(0)->insertPicture(2, solidImage(8, 8));  // "ab" picture "cd"
     std::shared_ptr<FTInsertionOffset> start, end;
     EXPECT_TRUE(doc->findWordBoundaryAtOffset(pos(0, 1), start, end));
     EXPECT_EQ(end->offset, 2);
