@@ -89,9 +89,9 @@ void FTDocument::audit() {
 }
 
 QString FTDocument::dump() const {
-    QStringList pieces;
-    for (const auto& p : paragraphs) pieces << p->dump() << QString();
-    return pieces.join(QLatin1Char('\n'));
+    QStringList blocks;
+    for (const auto& p : paragraphs) blocks << p->dump() << QString();
+    return blocks.join(QLatin1Char('\n'));
 }
 
 FTInt FTDocument::operator_compare(FTDocument* other) {

@@ -31,7 +31,7 @@
 // set otherwise. The resolution is 72 pixels per inch (144 on a high-density display).
 //
 // Files: FTDocument.cpp (object, paragraph list), FTDocumentEditing.cpp (insertion and
-// deletion, segments), FTDocumentSelection.cpp (selection, extension by characters),
+// deletion), FTSegment.cpp (segments), FTDocumentSelection.cpp (selection, extension by characters),
 // FTDocumentLines.cpp (extension by lines), FTDocumentHitTest.cpp (hit testing, caret
 // movement), FTDocumentWords.cpp (words, hyperlinks, spelling), FTDocumentPictures.cpp
 // (picture resize mode), FTDocumentLayout.cpp (stand-in composition).
@@ -127,9 +127,9 @@ public:
     // Typed or pasted text at the caret, replacing the selection; CR splits paragraphs and
     // TAB inserts tab items. A style, when given, is placed at the caret for the text.
     void insertString(const QString& text, const std::shared_ptr<FTCharacterStyle>& style = nullptr);
-    // The text cut into pieces: "\r", "\t" and runs holding neither.
+    // The text cut into chunks: "\r", "\t" and runs holding neither.
     static QStringList segmentString(const QString& text);
-    // The text cut at the delimiter, each delimiter a piece of its own, no empty pieces.
+    // The text cut at the delimiter, each delimiter a chunk of its own, no empty chunks.
     static QStringList splitString(const QString& text, const QString& delimiter);
     void insertTabCharacter(const std::shared_ptr<FTInsertionOffset>& position);
     void insertPageBreak(const std::shared_ptr<FTInsertionOffset>& position);
@@ -150,7 +150,7 @@ public:
     QString getText(const std::shared_ptr<FTInsertionOffset>& start,
                     const std::shared_ptr<FTInsertionOffset>& end) const;
 
-    // ---- segments (FTDocumentEditing.cpp) ------------------------------------------------------------
+    // ---- segments (FTSegment.cpp) ---------------------------------------------------------------------
     // A copy of the range; empty for unusable or unordered positions.
     std::shared_ptr<FTSegment> getSegment(const std::shared_ptr<FTInsertionOffset>& start,
                                           const std::shared_ptr<FTInsertionOffset>& end) const;

@@ -33,7 +33,7 @@ void FTDocument::advanceCaretBy(FTInt characters, bool recompute) {
         insertionPoint->setInsertionPoint(moved, recompute);
 }
 
-// ---- cutting text into pieces -------------------------------------------------------------------
+// ---- cutting text into chunks -------------------------------------------------------------------
 
 QStringList FTDocument::splitString(const QString& text, const QString& delimiter) {
     const QStringList parts = text.split(delimiter);
@@ -48,14 +48,14 @@ QStringList FTDocument::splitString(const QString& text, const QString& delimite
 }
 
 QStringList FTDocument::segmentString(const QString& text) {
-    QStringList pieces = splitString(text, kCR);
-    for (qsizetype i = pieces.size() - 1; i >= 0; --i) {
-        if (!pieces[i].contains(QLatin1Char('\t'))) continue;
-        const QStringList parts = splitString(pieces[i], kTab);
-        pieces.removeAt(i);
-        for (qsizetype k = 0; k < parts.size(); ++k) pieces.insert(i + k, parts[k]);
+    QStringList chunks = splitString(text, kCR);
+    for (qsizetype i = chunks.size() - 1; i >= 0; --i) {
+        if (!chunks[i].contains(QLatin1Char('\t'))) continue;
+        const QStringList parts = splitString(chunks[i], kTab);
+        chunks.removeAt(i);
+        for (qsizetype k = 0; k < parts.size(); ++k) chunks.insert(i + k, parts[k]);
     }
-    return pieces;
+    return chunks;
 }
 
 // ---- insertion ------------------------------------------------------------------------------------
@@ -71,24 +71,24 @@ void FTDocument::insertString(const QString& text, const std::shared_ptr<FTChara
         markDirtyParagraphsForSpellCheck();
         return;
     }
-    for (const QString& piece : segmentString(prepared)) {
-        if (piece.isEmpty()) continue;
+    for (const QString& chunk : segmentString(prepared)) {
+        if (chunk.isEmpty()) continue;
         deleteSelectionIfAny();
-        if (piece == kCR) {
+        if (chunk == kCR) {
             if (auto second = insertNewParagraph(getInsertionOffset())) {
                 second->setPageBreak(false);
                 insertStyleAtInsertion(second, 0, style);
             }
-        } else if (piece == kTab) {
+        } else if (chunk == kTab) {
             insertTabCharacter(getInsertionOffset());
         } else {
             const auto p = insertionPoint->getCurrentParagraph();
             if (!p) break;
             const FTInt offset = insertionPoint->io->offset;
             insertStyleAtInsertion(p, offset, style);
-            p->insertString(offset, piece);
+            p->insertString(offset, chunk);
             p->setComposeLinesHint(offset);
-            advanceCaretBy(CodePoints::length(piece), true);
+            advanceCaretBy(CodePoints::length(chunk), true);
             p->updatePositions(false);
         }
     }

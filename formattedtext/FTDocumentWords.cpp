@@ -114,18 +114,42 @@ bool FTDocument::inSameWord(const FTInsertionOffset& first, const FTInsertionOff
     return true;
 }
 
+namespace {
+
+// Walks the runs of one link target from the item at firstItem of paragraph `from`
+// onward (forward) or backward, across tabs, pictures, empty runs and paragraph ends, and
+// moves `edge` to the far end of every run met with the same target (letter case
+// ignored); the first run with another target, or none, ends the walk.
+void followLink(const FTDocument& d, FTInt from, FTInt firstItem, const QString& link, bool forward,
+                FTInsertionOffset& edge) {
+    const FTInt step = forward ? 1 : -1;
+    for (FTInt i = from; i >= 0 && i < d.getParagraphCount(); i += step) {
+        const auto& p = d.paragraphs[size_t(i)];
+        p->updatePositions(false);
+        FTInt k = i == from ? std::min(firstItem, p->getItemCount() - 1) : (forward ? 0 : p->getItemCount() - 1);
+        for (; k >= 0 && k < p->getItemCount(); k += step) {
+            const auto* run = dynamic_cast<const FTStyleRun*>(p->items[size_t(k)].get());
+            if (!run || run->getLength() == 0) continue;
+            if (run->HyperLink.isEmpty() || !Text::equalsIgnoreCase(run->HyperLink, link)) return;
+            edge.paragraph = i;
+            edge.offset = forward ? run->getEndPosition() : run->getStartPosition() - 1;
+        }
+    }
+}
+
+}  // namespace
+
 bool FTDocument::findHyperLinkBoundaryAtOffset(const Position& offset, Position& start, Position& end) const {
     if (!offset) throwNilObject("position");
-    std::shared_ptr<FTStyleRun> run = getCurrentStyleRun();
     const auto linkRunAt = [&](FTInt delta) -> std::shared_ptr<FTStyleRun> {
         const auto at = offset->operator_add(delta);
         auto r = at ? std::dynamic_pointer_cast<FTStyleRun>(getObjectAtOffset(*at)) : nullptr;
         return r && r->isHyperlink() ? r : nullptr;
     };
+    std::shared_ptr<FTStyleRun> run = getCurrentStyleRun();
     if (!run || !run->isHyperlink()) run = linkRunAt(1);
     if (!run) run = linkRunAt(-2);
     if (!run) return false;
-    const QString link = run->HyperLink;
     start = offset->clone();
     end = offset->clone();
     start->offset = run->getStartPosition() - 1;
@@ -134,41 +158,8 @@ bool FTDocument::findHyperLinkBoundaryAtOffset(const Position& offset, Position&
     if (!here) throwNilObject("paragraph of a position");
     const FTInt a = findParagraphIndex(here->getId());
     const FTInt firstItem = here->findItem(run->getStartPosition(), false);
-    // Runs of the same target, across tabs, pictures, empty runs and paragraph ends.
-    const auto sameLink = [&](const FTObject& item, bool& stop) {
-        const auto* r = dynamic_cast<const FTStyleRun*>(&item);
-        if (!r || r->getLength() == 0) return false;
-        if (!Text::equalsIgnoreCase(r->HyperLink, link) || r->HyperLink.isEmpty()) {
-            stop = true;
-            return false;
-        }
-        return true;
-    };
-    bool stop = false;
-    for (FTInt i = a; i < getParagraphCount() && !stop; ++i) {
-        const auto& p = paragraphs[size_t(i)];
-        p->updatePositions(false);
-        for (FTInt k = i == a ? firstItem : 0; k < p->getItemCount() && !stop; ++k) {
-            const auto& item = *p->items[size_t(k)];
-            if (sameLink(item, stop)) {
-                end->paragraph = i;
-                end->offset = item.getEndPosition();
-            }
-        }
-    }
-    stop = false;
-    for (FTInt i = a; i >= 0 && !stop; --i) {
-        const auto& p = paragraphs[size_t(i)];
-        p->updatePositions(false);
-        for (FTInt k = i == a ? std::min(firstItem, p->getItemCount() - 1) : p->getItemCount() - 1; k >= 0 && !stop;
-             --k) {
-            const auto& item = *p->items[size_t(k)];
-            if (sameLink(item, stop)) {
-                start->paragraph = i;
-                start->offset = item.getStartPosition() - 1;
-            }
-        }
-    }
+    followLink(*this, a, firstItem, run->HyperLink, true, *end);
+    followLink(*this, a, firstItem, run->HyperLink, false, *start);
     return true;
 }
 

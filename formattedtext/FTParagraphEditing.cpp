@@ -75,9 +75,9 @@ void FTParagraph::insertString(FTInt offset, const QString& text) {
         std::shared_ptr<FTObject> w = nextRun ? next : run->clone();
         if (!nextRun) w->HyperLink.clear();
         if (w->HyperLink.isEmpty()) {
-            auto piece = std::static_pointer_cast<FTStyleRun>(w->clone());
-            piece->setText(text, -1);
-            insertItemAt(before ? p : p + 1, piece);
+            auto typed = std::static_pointer_cast<FTStyleRun>(w->clone());
+            typed->setText(text, -1);
+            insertItemAt(before ? p : p + 1, typed);
             makeDirty();
             return;
         }

@@ -56,11 +56,11 @@ void FTParagraph::layoutLines(const std::vector<FTInt>& lineLengths) {
             if (from > to) continue;
             if (auto* run = dynamic_cast<FTStyleRun*>(item.get())) {
                 // The line holds its own copy of the part of the run it shows.
-                auto piece = std::static_pointer_cast<FTStyleRun>(run->clone());
-                piece->setText(run->getText(from - s + 1, to - s + 1), to - from + 1);
-                piece->setPosition(from);
-                piece->setParagraph(self());
-                line->items.push_back(piece);
+                auto part = std::static_pointer_cast<FTStyleRun>(run->clone());
+                part->setText(run->getText(from - s + 1, to - s + 1), to - from + 1);
+                part->setPosition(from);
+                part->setParagraph(self());
+                line->items.push_back(part);
             } else {
                 line->items.push_back(item);
             }

@@ -124,6 +124,19 @@ TEST_F(Words, HyperlinksAcrossRunsAndParagraphs) {
     start = end = nullptr;
     EXPECT_FALSE(doc->findHyperLinkBoundaryAtOffset(doc->getInsertionOffset(), start, end));
     EXPECT_FALSE(start);
+
+    // A link goes on across a paragraph end and a tab.
+    setText(QStringLiteral("x"));
+    addLink(0, QStringLiteral("one"), QStringLiteral("https://c.example"));
+    moveCaret(0, 4);
+    doc->insertString(QStringLiteral("\r"));
+    doc->getParagraph(1)->clearItems(-1);
+    doc->getParagraph(1)->addObject(tab());
+    addLink(1, QStringLiteral("two"), QStringLiteral("https://c.example"));
+    addLink(1, QStringLiteral("!"), QString());
+    moveCaret(1, 3);
+    ASSERT_TRUE(doc->findHyperLinkBoundaryAtOffset(doc->getInsertionOffset(), start, end));
+    EXPECT_EQ((Sel{start->paragraph, start->offset, end->paragraph, end->offset}), (Sel{0, 1, 1, 4}));
 }
 
 TEST_F(Words, CountingAndSpeaking) {
