@@ -165,7 +165,7 @@ TEST_F(Lines, StartParagraphOfAPage) {
         p->proxies.clear();
         for (FTInt page : onPages) p->proxies.push_back(std::make_shared<FTParagraphProxy>(&control, p, page, 0, 0, 0.0));
     };
-    for (FTInt i = 0; i < doc->getParagraphCount(); ++i) placeOn(i, {i < 11 ? 0 : i == 11 ? 0 : i < 16 ? 1 : 2});
+    for (FTInt i = 0; i < doc->getParagraphCount(); ++i) placeOn(i, {i <= 11 ? 0 : i < 16 ? 1 : 2});
     placeOn(11, {0, 1});
     EXPECT_EQ(doc->findStartParagraph(0), 0);
     EXPECT_EQ(doc->findStartParagraph(1), 10);
