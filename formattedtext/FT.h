@@ -39,17 +39,23 @@
 // Where things are
 // ----------------
 //   FTBase.h            common base: control, document, tag
-//   FTUtilities.h       ids, units, records, measuring, text preparation
+//   FTUtilities.h       ids, units, records, measuring, text preparation, word dividers
 //   FTGraphics.h        the drawing context items paint into (fore colour, pen, font)
 //   FTObject.h          inline item base: positions, decorations, selection, events
 //   FTStyleRun.h        text in one character style
 //   FTTab.h, FTMarker.h, FTPicture.h, FTCustom.h   the other inline items
 //   FTScriptTag.h       per-paragraph record of the script editor
 //   FTCharacterStyle.h  named character and paragraph styles
-//   FTParagraph.h       a paragraph: items, attributes, caches
-//   FTDocument.h        the document: paragraphs, pages, selection, geometry, timers
+//   FTParagraph.h       a paragraph: items, lookup, editing, attributes, pictures, spelling
+//   FTDocument.h        the editing model: paragraphs, insertion and deletion, selection,
+//                       hit testing, caret moves, words, picture resize mode
 //   FTInsertionOffset.h, FTInsertionPoint.h   positions and the caret
+//   FTSegment.h         a copied range of paragraphs
 //   FTLine.h, FTParagraphProxy.h, FTPage.h    composed lines, page pieces, pages
-//   FTTabStop.h, FTTimers.h, undo/FTUndoManager.h, FormattedText.h
+//   FTTabStop.h, FTTimers.h, FTSpellCheckWord.h, undo/FTUndoManager.h, FormattedText.h
+//
+// Still stand-ins for the layers to come: line breaking (one line per paragraph) and the
+// placing of paragraphs on pages (FTParagraphLayout.cpp, FTDocumentLayout.cpp), the view
+// (a plain scrollbar, no drawing of the document) and live spell checking.
 
 #include "formattedtext/FTForward.h"

@@ -1,3 +1,6 @@
+// The document object (construction, tear-down, diagnostics), its paragraph list, the
+// factories of positions and the caret's forwarding, styles, geometry and dirty marking.
+
 #include "formattedtext/FTDocument.h"
 
 #include "formattedtext/FTCharacterStyle.h"
@@ -8,6 +11,7 @@
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FTParagraphProxy.h"
 #include "formattedtext/FTPicture.h"
+#include "formattedtext/FTStyleRun.h"
 #include "formattedtext/FTTabStop.h"
 #include "formattedtext/FTTimers.h"
 #include "formattedtext/FormattedText.h"
@@ -20,7 +24,10 @@ FTDocument::~FTDocument() { releaseThreads(); }
 std::shared_ptr<FTDocument> FTDocument::create(FormattedText* control, const Color& borderColor) {
     auto d = std::make_shared<FTDocument>(control);
     d->doc = d;
-    d->insertionPoint = std::make_shared<FTInsertionPoint>(d);
+    d->selectStart = std::make_shared<FTInsertionOffset>(d, 0, 0, false);
+    d->selectEnd = std::make_shared<FTInsertionOffset>(d, 0, 0, false);
+    d->selectStart->clear();
+    d->selectEnd->clear();
     auto style = std::make_shared<FTParagraphStyle>(control, QString());
     if (control) {
         style->setFontName(control->DefaultFont());
@@ -31,6 +38,7 @@ std::shared_ptr<FTDocument> FTDocument::create(FormattedText* control, const Col
     style->afterSpaceDefined = true;
     style->id = 0;
     d->defaultParagraphStyle = style;
+    d->insertionPoint = std::make_shared<FTInsertionPoint>(control, d, true);
     d->computeBorderColors(borderColor);
     d->setResolution(control ? double(FTUtilities::toInt(control->GetResolution())) : 72.0);
     d->setPageSize(8.5, 11.0);
@@ -41,7 +49,62 @@ std::shared_ptr<FTDocument> FTDocument::create(FormattedText* control, const Col
     return d;
 }
 
-// ---- paragraphs ----------------------------------------------------------------------------
+std::shared_ptr<FTDocument> FTDocument::self() const {
+    auto d = doc.lock();
+    if (!d) throwNilObject("document");
+    return d;
+}
+
+void FTDocument::dispose() {
+    for (const auto& page : pages) page->clear();
+    for (const auto& p : paragraphs) p->clear();
+    releaseThreads();
+    characterStyles.clear();
+    clippingPage = QImage();
+    dirtyIndexes.clear();
+    // The caret and the selection ends stay, without a place, so that a late call on a
+    // disposed document finds nothing rather than a missing object.
+    if (insertionPoint) insertionPoint->reset();
+    paragraphStyles.clear();
+    resizeParagraph.reset();
+    resizePicture.reset();
+    if (selectEnd) selectEnd->clear();
+    if (selectStart) selectStart->clear();
+    parentControl = nullptr;
+    defaultTabStops.clear();
+    pages.clear();
+    paragraphs.clear();
+}
+
+void FTDocument::setParentControl(FormattedText* control) { parentControl = control; }
+
+void FTDocument::audit() {
+    for (const auto& p : paragraphs) {
+        p->audit();
+        (void)p->getAbsoluteIndex();
+        (void)p->getProxyItem(0)->getPage();
+        (void)p->getProxyItem(p->getProxyItemCount() - 1)->getPage();
+    }
+    for (const auto& page : pages) page->audit();
+}
+
+QString FTDocument::dump() const {
+    QStringList blocks;
+    for (const auto& p : paragraphs) blocks << p->dump() << QString();
+    return blocks.join(QLatin1Char('\n'));
+}
+
+FTInt FTDocument::operator_compare(FTDocument* other) {
+    if (!other || other->getParagraphCount() != getParagraphCount()) return -1;
+    for (FTInt i = 0; i < getParagraphCount(); ++i) {
+        const auto mine = getParagraph(i), theirs = other->getParagraph(i);
+        if (mine && (!theirs || mine->operator_compare(*theirs) != 0)) return -1;
+        if (!mine && theirs) return -1;
+    }
+    return 0;
+}
+
+// ---- paragraph list ----------------------------------------------------------------------------
 
 std::shared_ptr<FTParagraph> FTDocument::getParagraph(FTInt index) const {
     if (index < 0 || index >= getParagraphCount()) return nullptr;
@@ -65,74 +128,167 @@ std::shared_ptr<FTParagraph> FTDocument::addNewParagraph(const std::shared_ptr<F
     return p;
 }
 
-void FTDocument::updateParagraphIndexes(FTInt start) {
-    if (start < 0) throwOutOfBounds(start, getParagraphCount());
-    for (FTInt i = start; i < getParagraphCount(); ++i) paragraphs[size_t(i)]->setAbsoluteIndex(i);
+std::shared_ptr<FTParagraph> FTDocument::insertNewParagraph() {
+    const FTInt styleId = defaultParagraphStyle ? defaultParagraphStyle->getId() : 0;
+    auto p = FTParagraph::create(getControl(), 0, styleId);
+    paragraphs.insert(paragraphs.begin(), p);
+    updateParagraphIndexes(0);
+    p->makeDirty();
+    return p;
+}
+
+std::shared_ptr<FTParagraph> FTDocument::insertNewParagraph(const std::shared_ptr<FTInsertionOffset>& position) {
+    if (!position) return nullptr;
+    const auto p = getParagraph(position->paragraph);
+    return p ? insertNewParagraph(p, position->offset) : nullptr;
+}
+
+std::shared_ptr<FTParagraph> FTDocument::insertNewParagraph(const std::shared_ptr<FTParagraph>& paragraph,
+                                                            FTInt offset) {
+    if (!paragraph) throwNilObject("paragraph to split");
+    paragraph->updatePositions(true);
+    auto second = addNewParagraph(paragraph);
+    const auto leftOvers = paragraph->getLeftOvers(offset + 1);
+    if (!leftOvers.empty()) {
+        second->clearItems(-1);
+        second->addObjects(leftOvers);
+    }
+    insertionPoint->setInsertionPoint(second, 0, true, false);
+    return second;
+}
+
+std::shared_ptr<FTParagraph> FTDocument::insertParagraph(const std::shared_ptr<FTParagraph>& paragraph,
+                                                         FTInt index) {
+    if (!paragraph) throwNilObject("paragraph to insert");
+    if (index < 0 || index > getParagraphCount()) throwOutOfBounds(index, getParagraphCount() + 1);
+    auto copy = paragraph->clone();
+    copy->parentControl = parentControl;
+    paragraphs.insert(paragraphs.begin() + index, copy);
+    return copy;
+}
+
+void FTDocument::removeParagraph(FTInt index) {
+    if (index < 0 || index >= getParagraphCount()) throwOutOfBounds(index, getParagraphCount());
+    paragraphs[size_t(index)]->clear();
+    paragraphs.erase(paragraphs.begin() + index);
+}
+
+void FTDocument::deleteParagraph(FTInt id) {
+    const FTInt i = findParagraphIndex(id);
+    if (i < 0) return;
+    removeParagraph(i);
+    updateParagraphIndexes(i);
 }
 
 void FTDocument::combineParagraphs(FTInt index) {
     if (index > getParagraphCount() - 2) return;
     if (index < 0) throwOutOfBounds(index, getParagraphCount());
     const auto first = paragraphs[size_t(index)];
-    const auto second = paragraphs[size_t(index + 1)];
-    first->addParagraph(*second);
-    second->items.clear();
-    second->lines.clear();
-    second->proxies.clear();
-    paragraphs.erase(paragraphs.begin() + (index + 1));
+    first->addParagraph(*paragraphs[size_t(index + 1)]);
+    removeParagraph(index + 1);
     updateParagraphIndexes(index + 1);
 }
 
-// ---- caret and selection ---------------------------------------------------------------------
-
-void FTDocument::getSelectionRange(std::shared_ptr<FTInsertionOffset>& start,
-                                   std::shared_ptr<FTInsertionOffset>& end) const {
-    start.reset();
-    end.reset();
-    if (const auto picture = getResizePicture()) {
-        // A picture being resized is the selection: the offsets around it.
-        if (const auto para = picture->getParagraph()) {
-            const auto self = std::static_pointer_cast<FTDocument>(doc.lock());
-            start = std::make_shared<FTInsertionOffset>(self, para->getAbsoluteIndex(),
-                                                        picture->getStartPosition() - 1, false);
-            end = std::make_shared<FTInsertionOffset>(self, para->getAbsoluteIndex(),
-                                                      picture->getEndPosition(), false);
-            return;
-        }
-    }
-    if (selectStart && selectEnd && selectStart->isSet() && selectEnd->isSet()) {
-        start = selectStart->clone();
-        end = selectEnd->clone();
-        return;
-    }
-    if (insertionPoint) {
-        if (const auto caret = insertionPoint->getOffset()) {
-            start = caret;
-            end = caret->clone();
-        }
-    }
+void FTDocument::clearParagraphs() {
+    for (const auto& p : paragraphs) p->clear();
+    paragraphs.clear();
 }
 
-void FTDocument::setSelectionRange(const std::shared_ptr<FTInsertionOffset>& start,
-                                   const std::shared_ptr<FTInsertionOffset>& end) {
-    if (!start || !end || start->operator_compare(end.get()) > 0) {
-        setSelectionRange();
-        return;
+void FTDocument::checkFirstParagraph() {
+    if (paragraphs.empty() || !paragraphs.front()->getPageBreak()) return;
+    insertNewParagraph();
+    markAllParagraphsDirty();
+}
+
+void FTDocument::updateParagraphIndexes(FTInt start) {
+    if (start < 0) throwOutOfBounds(start, getParagraphCount());
+    for (FTInt i = start; i < getParagraphCount(); ++i) paragraphs[size_t(i)]->setAbsoluteIndex(i);
+}
+
+FTInt FTDocument::findParagraphIndex(FTInt id) const {
+    for (FTInt i = 0; i < getParagraphCount(); ++i)
+        if (paragraphs[size_t(i)]->getId() == id) return i;
+    return -1;
+}
+
+FTInt FTDocument::findParagraphOffset(FTInt id) const {
+    FTInt sum = 0;
+    for (const auto& p : paragraphs) {
+        if (p->getId() == id) return sum;
+        sum += p->getLength();
     }
-    selectStart = start->clone();
-    selectEnd = end->clone();
-    if (auto* c = getControl()) c->callSelectionChangedEvent();
+    return -1;
 }
 
-void FTDocument::setSelectionRange() {
-    selectStart.reset();
-    selectEnd.reset();
-    if (auto* c = getControl()) c->callSelectionChangedEvent();
+FTInt FTDocument::getParagraphStart(const std::shared_ptr<FTParagraph>& paragraph) const {
+    if (!paragraph) throwNilObject("paragraph");
+    FTInt sum = 0;
+    for (const auto& p : paragraphs) {
+        if (p->getId() == paragraph->getId()) return sum;
+        sum += p->getLength();
+    }
+    return sum;
 }
 
-bool FTDocument::isSelected() const {
-    return isInResizeMode() || (selectEnd && selectEnd->isSet());
+FTInt FTDocument::getParagraphStart(FTInt index) const {
+    if (index > getParagraphCount()) throwOutOfBounds(index, getParagraphCount() + 1);
+    FTInt sum = 0;
+    for (FTInt i = 0; i < index; ++i) sum += paragraphs[size_t(i)]->getLength();
+    return sum;
 }
+
+FTInt FTDocument::getLength() const {
+    FTInt sum = 0;
+    for (const auto& p : paragraphs) sum += p->getLength();
+    return sum;
+}
+
+FTInt FTDocument::getLineCount() const {
+    FTInt sum = 0;
+    for (const auto& p : paragraphs) sum += p->getLineCount();
+    return sum;
+}
+
+bool FTDocument::HasContent() const {
+    for (const auto& p : paragraphs)
+        if (p->HasContent()) return true;
+    return false;
+}
+
+// ---- positions and caret ---------------------------------------------------------------------
+
+std::shared_ptr<FTInsertionOffset> FTDocument::newInsertionOffset(const FTInsertionOffset& position) {
+    return std::make_shared<FTInsertionOffset>(self(), position.paragraph, position.offset, false);
+}
+
+std::shared_ptr<FTInsertionOffset> FTDocument::newInsertionOffset(FTInt paragraph, FTInt offset) {
+    return std::make_shared<FTInsertionOffset>(self(), paragraph, offset, false);
+}
+
+std::shared_ptr<FTInsertionOffset> FTDocument::getInsertionOffset() const {
+    return checkedDeref(insertionPoint.get(), "caret").getOffset();
+}
+
+void FTDocument::setInsertionPoint(const std::shared_ptr<FTInsertionOffset>& position, bool recompute) {
+    if (!position) return;
+    insertionPoint->setInsertionPoint(position, recompute);
+}
+
+void FTDocument::setInsertionPoint(const std::shared_ptr<FTParagraph>& paragraph, FTInt offset,
+                                   bool recompute) {
+    insertionPoint->setInsertionPoint(paragraph, offset, recompute, false);
+}
+
+void FTDocument::setInsertionPoint(FTInt paragraph, FTInt offset, bool recompute) {
+    insertionPoint->setInsertionPoint(paragraph, offset, recompute, false);
+}
+
+void FTDocument::resetInsertionCaret() {
+    insertionPoint->reset();
+    if (getParagraphCount() > 0) insertionPoint->setInsertionPoint(FTInt(0), FTInt(0), true, true);
+}
+
+void FTDocument::blinkCaret(bool phase) { insertionPoint->setCaretState(phase); }
 
 // ---- styles --------------------------------------------------------------------------------------
 
@@ -145,6 +301,33 @@ std::shared_ptr<FTParagraphStyle> FTDocument::getParagraphStyle(FTInt id) const 
     for (const auto& [name, style] : paragraphStyles)
         if (style && style->getId() == id) return style;
     return defaultParagraphStyle;
+}
+
+void FTDocument::insertStyleAtInsertion(const std::shared_ptr<FTParagraph>& paragraph, FTInt offset,
+                                        const std::shared_ptr<FTCharacterStyle>& style) {
+    if (!style || !paragraph) return;
+    paragraph->updatePositions(false);
+    const auto item = paragraph->getItem(paragraph->findItem(offset, true));
+    if (!item) return;
+    auto run = std::dynamic_pointer_cast<FTStyleRun>(item->clone());
+    if (!run || run->isSameCharacterStyle(*style)) return;
+    run->setText(QString(), 0);
+    run->setSaveState(true);
+    run->updateWithStyle(style.get());
+    paragraph->insertObjects(offset, {run});
+    paragraph->updatePositions(false);
+}
+
+std::shared_ptr<FTStyleRun> FTDocument::getCurrentStyleRun() const {
+    if (isInResizeMode()) return nullptr;
+    const auto p = insertionPoint->getCurrentParagraph();
+    if (!p || p->getItemCount() == 0) return nullptr;
+    p->updatePositions(false);
+    const FTInt offset = insertionPoint->io->offset;
+    FTInt index = p->findItem(offset, false);
+    if (index >= p->getItemCount()) index = p->getItemCount() - 1;
+    if (auto run = std::dynamic_pointer_cast<FTStyleRun>(p->getItem(index))) return run;
+    return std::dynamic_pointer_cast<FTStyleRun>(p->getItem(p->findItem(offset - 1, false)));
 }
 
 // ---- geometry -------------------------------------------------------------------------------------
@@ -173,17 +356,40 @@ void FTDocument::setDirtyParagraph(FTInt index) {
     if (index >= 0 && index < getParagraphCount()) dirtyIndexes.insert(index);
 }
 
+void FTDocument::scanForDirtyParagraphs() {
+    dirtyIndexes.clear();
+    for (const auto& p : paragraphs)
+        if (p->isDirty()) dirtyIndexes.insert(p->getAbsoluteIndex());
+}
+
+void FTDocument::markAllParagraphsDirty() {
+    for (const auto& p : paragraphs) p->makeDirty();
+}
+
+void FTDocument::markDirtyParagraphsForSpellCheck() {
+    const auto* c = getControl();
+    if (!c || !c->SpellCheckWhileTyping) return;
+    for (const FTInt index : dirtyIndexes)
+        if (const auto p = getParagraph(index)) p->makeSpellingDirty();
+}
+
 void FTDocument::restartUpdateData() {
     if (updateDataTimer) updateDataTimer->restart();
 }
 
 void FTDocument::startThreads() {
-    updateDataTimer = std::make_unique<FTUpdateDataTimer>(std::static_pointer_cast<FTDocument>(doc.lock()));
+    const auto d = std::static_pointer_cast<FTDocument>(doc.lock());
+    updateDataTimer = std::make_unique<FTUpdateDataTimer>(d);
+    spellCheckTimer = std::make_unique<FTSpellCheckTimer>(d);
 }
 
 void FTDocument::releaseThreads() {
     if (updateDataTimer) {
         updateDataTimer->kill();
         updateDataTimer.reset();
+    }
+    if (spellCheckTimer) {
+        spellCheckTimer->kill();
+        spellCheckTimer.reset();
     }
 }

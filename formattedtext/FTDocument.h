@@ -1,21 +1,40 @@
 #pragma once
 // The document of one editor control: the paragraph list, the pages composition places
-// them on, the caret and the selection, named styles, page geometry and the timers.
+// them on, the caret and the selection, named styles, page geometry and the timers. It
+// is the editing model the control delegates to.
 //
 // Positions: a place in the document is an FTInsertionOffset (paragraph index from 0,
-// offset = characters before the place within the paragraph). Invariants: every
-// paragraph's absoluteIndex equals its place in `paragraphs` (updateParagraphIndexes
-// restores it after insertions and removals); a document in use holds at least one
-// paragraph (the editing layer's deleteAll leaves one).
+// offset = characters before the place within the paragraph, bias). Document-wide
+// offsets are sums of paragraph lengths: a paragraph end counts nothing there, while
+// moving by characters (position + n) counts each paragraph end as one step.
 //
-// Dirty bookkeeping: edits mark paragraphs (setDirtyParagraph) instead of laying them out;
-// composition lays out the marked ones when the control next updates.
+// Invariants: every paragraph's absoluteIndex equals its place in `paragraphs`
+// (insertParagraph and removeParagraph leave that to updateParagraphIndexes, every
+// other operation keeps it); a document in use holds at least one paragraph (deleteAll
+// leaves one; the list is empty only between construction or clearParagraphs and the
+// paragraphs their callers add at once); the first paragraph carries no page break once
+// composed (checkFirstParagraph).
+//
+// Selection: selectStart..selectEnd, stored in document order with normalised biases;
+// unset (paragraph -1) when nothing is selected. A picture in resize mode is the
+// selection, covering exactly that picture. `anchor` says at which end the caret stands
+// while the selection is extended from the keyboard: left (the start moves), right (the
+// end moves), none (nothing extended). Every change of the stored range is reported to
+// the control (SelectionChanged); caret moves are reported by the caret.
+//
+// Dirty bookkeeping: edits mark paragraphs (dirtyIndexes) instead of laying them out;
+// composition lays out the marked ones. Only deleteSelected and deleteAll compose at
+// once. The editing operations record no undo steps: the control records them around
+// its calls.
 //
 // Geometry is in inches: page size 8.5 x 11, margins 1 inch, page gap 10 pixels, unless
 // set otherwise. The resolution is 72 pixels per inch (144 on a high-density display).
 //
-// This is the model's skeleton: the editing operations, selection moves, hit testing,
-// composition and drawing join it in the editing, layout and control layers.
+// Files: FTDocument.cpp (object, paragraph list), FTDocumentEditing.cpp (insertion and
+// deletion), FTSegment.cpp (segments), FTDocumentSelection.cpp (selection, extension by characters),
+// FTDocumentLines.cpp (extension by lines), FTDocumentHitTest.cpp (hit testing, caret
+// movement), FTDocumentWords.cpp (words, hyperlinks, spelling), FTDocumentPictures.cpp
+// (picture resize mode), FTDocumentLayout.cpp (stand-in composition).
 
 #include "formattedtext/FTBase.h"
 #include "formattedtext/FTUtilities.h"
@@ -28,49 +47,258 @@
 #include <set>
 #include <vector>
 
+class FTSegment;
+class FTSpellCheckTimer;
 class FTUpdateDataTimer;
 
 class FTDocument : public FTBase {
 public:
     enum class AnchorTag { left = 0, right = 1, none = 2 };
 
-    // A document for the control; borderColor seeds the page border shades.
+    // A document for the control; borderColor seeds the page border shades. It has no
+    // paragraph and no page until deleteAll.
     static std::shared_ptr<FTDocument> create(FormattedText* control, const Color& borderColor);
     explicit FTDocument(FormattedText* control);
     ~FTDocument() override;
 
-    // ---- paragraphs ----------------------------------------------------------------------------
+    // Drops paragraphs, pages, styles and the timers (stopped first); leaves the caret and
+    // the selection without a place and the document bound to no control.
+    void dispose();
+    // Moves the document to another control; only the document's own link changes.
+    void setParentControl(FormattedText* control);
+    void audit() override;
+    QString dump() const;
+    // 0 when both hold equal paragraphs, -1 otherwise.
+    FTInt operator_compare(FTDocument* other);
+
+    // ---- paragraph list (FTDocument.cpp) -------------------------------------------------------
     std::shared_ptr<FTParagraph> getParagraph(FTInt index) const;
+    std::shared_ptr<FTParagraph> getNextParagraph(FTInt index) const { return getParagraph(index + 1); }
+    std::shared_ptr<FTParagraph> getPreviousParagraph(FTInt index) const { return getParagraph(index - 1); }
     FTInt getParagraphCount() const { return FTInt(paragraphs.size()); }
     FTInt getNextAbsoluteIndex() const { return getParagraphCount(); }
     // A new paragraph after previous (taking its style and settings), or at the end in the
     // default paragraph style; marked dirty.
     std::shared_ptr<FTParagraph> addNewParagraph(const std::shared_ptr<FTParagraph>& previous = nullptr);
-    void updateParagraphIndexes(FTInt start);
+    // A new empty paragraph in front of all others.
+    std::shared_ptr<FTParagraph> insertNewParagraph();
+    // Splits the paragraph at the position (null when it does not exist).
+    std::shared_ptr<FTParagraph> insertNewParagraph(const std::shared_ptr<FTInsertionOffset>& position);
+    // Splits paragraph at offset and answers the second half; the caret goes to its start.
+    std::shared_ptr<FTParagraph> insertNewParagraph(const std::shared_ptr<FTParagraph>& paragraph, FTInt offset);
+    // Inserts a copy of paragraph at index; indexes are left to updateParagraphIndexes.
+    std::shared_ptr<FTParagraph> insertParagraph(const std::shared_ptr<FTParagraph>& paragraph, FTInt index);
+    // Clears and removes the paragraph at index; indexes are left to updateParagraphIndexes.
+    void removeParagraph(FTInt index);
+    // Removes the paragraph with that id and renumbers.
+    void deleteParagraph(FTInt id);
     // Appends the next paragraph's items to the one at index and removes the next one.
     void combineParagraphs(FTInt index);
+    void clearParagraphs();
+    // Puts an empty paragraph in front of a first paragraph that carries a page break.
+    void checkFirstParagraph();
+    void updateParagraphIndexes(FTInt start);
+    FTInt findParagraphIndex(FTInt id) const;
+    // The document offset at which the paragraph with that id starts; -1 when none has it.
+    FTInt findParagraphOffset(FTInt id) const;
+    // The document offset at which the paragraph starts (the whole length when it is not
+    // in the list).
+    FTInt getParagraphStart(const std::shared_ptr<FTParagraph>& paragraph) const;
+    FTInt getParagraphStart(FTInt index) const;
+    FTInt getLength() const;
+    FTInt getLineCount() const;
+    // Whether any paragraph has content.
+    bool HasContent() const;
 
-    // ---- caret and selection ---------------------------------------------------------------------
+    // ---- positions and caret (FTDocument.cpp) ---------------------------------------------------
+    std::shared_ptr<FTInsertionOffset> newInsertionOffset(const FTInsertionOffset& position);
+    std::shared_ptr<FTInsertionOffset> newInsertionOffset(FTInt paragraph, FTInt offset);
     std::shared_ptr<FTInsertionPoint> getInsertionPoint() const { return insertionPoint; }
-    // Copies of the selection's ends, start first; both the caret's place when nothing is
-    // selected; both null when there is no caret either.
+    // A copy of the caret's position.
+    std::shared_ptr<FTInsertionOffset> getInsertionOffset() const;
+    void setInsertionPoint(const std::shared_ptr<FTInsertionOffset>& position, bool recompute);
+    void setInsertionPoint(const std::shared_ptr<FTParagraph>& paragraph, FTInt offset, bool recompute);
+    void setInsertionPoint(FTInt paragraph, FTInt offset, bool recompute);
+    // The caret without a place, then at the document's start when there is a paragraph.
+    void resetInsertionCaret();
+    void blinkCaret(bool phase);
+
+    // ---- insertion and deletion (FTDocumentEditing.cpp) -------------------------------------------
+    // Typed or pasted text at the caret, replacing the selection; CR splits paragraphs and
+    // TAB inserts tab items. A style, when given, is placed at the caret for the text.
+    void insertString(const QString& text, const std::shared_ptr<FTCharacterStyle>& style = nullptr);
+    // The text cut into chunks: "\r", "\t" and runs holding neither.
+    static QStringList segmentString(const QString& text);
+    // The text cut at the delimiter, each delimiter a chunk of its own, no empty chunks.
+    static QStringList splitString(const QString& text, const QString& delimiter);
+    void insertTabCharacter(const std::shared_ptr<FTInsertionOffset>& position);
+    void insertPageBreak(const std::shared_ptr<FTInsertionOffset>& position);
+    void insertObject(const std::shared_ptr<FTObject>& object);
+    void insertPicture(const std::shared_ptr<FTPicture>& picture);
+    void insertPicture(const QImage& image);
+    // Deletes the character after (forward) or before the caret; at a paragraph border
+    // joins two paragraphs, answers true and hands back an empty paragraph carrying the
+    // attributes of the one that went.
+    bool deleteCharacter(bool forward, std::shared_ptr<FTParagraph>& removedParagraph);
+    // Removes everything between two positions (taken in document order).
+    void deleteSegment(const std::shared_ptr<FTInsertionOffset>& start,
+                       const std::shared_ptr<FTInsertionOffset>& end);
+    void deleteSelected();
+    // One empty paragraph on one page, no selection, the caret at the start.
+    void deleteAll();
+    // The plain text between two positions, paragraphs joined by CR.
+    QString getText(const std::shared_ptr<FTInsertionOffset>& start,
+                    const std::shared_ptr<FTInsertionOffset>& end) const;
+
+    // ---- segments (FTSegment.cpp) ---------------------------------------------------------------------
+    // A copy of the range; empty for unusable or unordered positions.
+    std::shared_ptr<FTSegment> getSegment(const std::shared_ptr<FTInsertionOffset>& start,
+                                          const std::shared_ptr<FTInsertionOffset>& end) const;
+    // Copies of the segment's paragraphs at the caret, replacing the selection; the
+    // segment itself is left as it was.
+    void insertSegment(const FTSegment& segment);
+    void selectSegment(std::shared_ptr<FTInsertionOffset> start, std::shared_ptr<FTInsertionOffset> end);
+    void selectSegment(FTInt startParagraph, FTInt startOffset, FTInt endParagraph, FTInt endOffset);
+
+    // ---- selection (FTDocumentSelection.cpp) ------------------------------------------------------
+    bool isSelected() const;
+    // Copies of the selection's ends (copies of unset positions read as (0, 0) without a
+    // selection); around the picture in resize mode.
     void getSelectionRange(std::shared_ptr<FTInsertionOffset>& start,
                            std::shared_ptr<FTInsertionOffset>& end) const;
-    // Stores copies of start and end as the selection (cleared when either is missing or
-    // start lies after end) and tells the control.
+    void setSelectionRange();
+    // Stores copies (cleared when either is missing or start lies after end).
     void setSelectionRange(const std::shared_ptr<FTInsertionOffset>& start,
                            const std::shared_ptr<FTInsertionOffset>& end);
-    void setSelectionRange();
-    bool isSelected() const;
+    void setSelectionRange(FTInt startParagraph, FTInt startOffset, FTInt endParagraph, FTInt endOffset);
+    void selectAll();
+    void deselectAll();
+    // Characters selected; an empty paragraph's mark counts one.
+    FTInt getSelectionLength() const;
+    bool isPositionSelected(const FTInsertionOffset& position) const;
+    void getSelectedParagraphIndexes(FTInt& first, FTInt& last) const;
+    std::vector<std::shared_ptr<FTParagraph>> getSelectedParagraphs() const;
+    void reselect();
+    // From the caret's place relative to the selection: left at or before its start.
+    void setAnchor();
+    void updateSelectionAndAnchor(bool keep, const std::shared_ptr<FTInsertionOffset>& start,
+                                  const std::shared_ptr<FTInsertionOffset>& end);
+    // Shift+Left/Right: grows or shrinks the selection by n characters at the caret's end.
+    void addToSelection(FTInt n);
+    bool addToSelectionAnchorLeft(FTInt n, FTInt length, std::shared_ptr<FTInsertionOffset>& start,
+                                  std::shared_ptr<FTInsertionOffset>& end);
+    bool addToSelectionAnchorNone(FTInt n, FTInt length, std::shared_ptr<FTInsertionOffset>& start,
+                                  std::shared_ptr<FTInsertionOffset>& end);
+    bool addToSelectionAnchorRight(FTInt n, FTInt length, std::shared_ptr<FTInsertionOffset>& start,
+                                   std::shared_ptr<FTInsertionOffset>& end);
 
-    // ---- picture resize mode -------------------------------------------------------------------
+    // ---- extending by lines (FTDocumentLines.cpp) -------------------------------------------------
+    // Shift+Up/Down: moves the caret's end of the selection by n lines, keeping the column.
+    void addToSelectionByLine(FTInt n);
+    bool addToSelectionByLineAnchorLeft(FTInt n, std::shared_ptr<FTInsertionOffset>& start,
+                                        std::shared_ptr<FTInsertionOffset>& end);
+    bool addToSelectionByLineAnchorNone(FTInt n, std::shared_ptr<FTInsertionOffset>& start,
+                                        std::shared_ptr<FTInsertionOffset>& end);
+    bool addToSelectionByLineAnchorRight(FTInt n, std::shared_ptr<FTInsertionOffset>& start,
+                                         std::shared_ptr<FTInsertionOffset>& end);
+    // Moves a line index that ran off its paragraph onto the neighbouring paragraph.
+    bool addToSelectionByLineRangeCheck(FTInt& paragraph, FTInt& line) const;
+    // False (and a plain caret at the meeting point) when the two ends meet.
+    bool addToSelectionCheck(FTInt startParagraph, FTInt startOffset, FTInt endParagraph,
+                             FTInt endOffset, double caretOffset);
+
+    // ---- hit testing (FTDocumentHitTest.cpp) ------------------------------------------------------
+    // The position under a point of the control: over text the character edge nearest to
+    // it; above or below a page's paragraphs that page's start or end; null in a gap.
+    std::shared_ptr<FTInsertionOffset> findInsertionOffset(FTInt x, FTInt y) const;
+    // As findInsertionOffset, but null for any point not over a paragraph.
+    std::shared_ptr<FTInsertionOffset> findCharacterOffset(FTInt x, FTInt y) const;
+    // As findCharacterOffset, and null right of the page's width.
+    std::shared_ptr<FTInsertionOffset> findXYOffset(FTInt x, FTInt y) const;
+    // Moves the caret to findInsertionOffset's position; false when there is none.
+    bool findInsertionPoint(FTInt x, FTInt y, bool& bias);
+    FTInt findLineOffset(const std::shared_ptr<FTParagraph>& paragraph, FTInt x, FTInt line,
+                         double scale) const;
+    bool isOffsetBetweenLines(const FTInsertionOffset& position) const;
+    void findSelectionLines(FTInt& startParagraph, FTInt& startLine, FTInt& endParagraph,
+                            FTInt& endLine) const;
+    // The character after the position (pictures as NUL); empty at a paragraph's end.
+    QString getCharacter(const FTInsertionOffset& position) const;
+    // A copy of the item before the position (a run cut to that one character).
+    std::shared_ptr<FTObject> getObjectAtOffset(const FTInsertionOffset& position) const;
+    std::shared_ptr<FTPicture> getPictureAtOffset(const FTInsertionOffset& position) const;
+    FTInt insertionPointToOffset(FTInt paragraph, FTInt offset) const;
+    FTInt findStartParagraph(FTInt page) const;
+
+    // ---- caret movement (FTDocumentHitTest.cpp) ---------------------------------------------------
+    void moveInsertionPoint(FTInt n, bool recompute);
+    void moveInsertionPointByLine(FTInt n, FTInt x, double scale);
+    void moveInsertionPointInCurrentLine(FTInt x, double scale);
+    void moveToLine(const std::shared_ptr<FTParagraph>& paragraph, FTInt line, FTInt x, double scale);
+    void moveInsertionPointToBeginning(bool recompute);
+    void moveInsertionPointToEnd(bool recompute);
+    void moveInsertionPointToLineStart(bool recompute);
+    void moveInsertionPointToLineEnd(bool recompute);
+    // Scrolls the view to the page's top; the caret stays.
+    void moveToPage(FTInt page);
+
+    // ---- words, hyperlinks and spelling (FTDocumentWords.cpp) -------------------------------------
+    // The word around the offset (strictly inside it): start and end offsets.
+    bool findWordBoundaryAtOffset(const std::shared_ptr<FTInsertionOffset>& offset,
+                                  std::shared_ptr<FTInsertionOffset>& start,
+                                  std::shared_ptr<FTInsertionOffset>& end) const;
+    bool findWordBoundaryAtInsertion(std::shared_ptr<FTInsertionOffset>& start,
+                                     std::shared_ptr<FTInsertionOffset>& end) const;
+    // The target of a word-wise caret move; skip also passes the dividers beyond the word.
+    std::shared_ptr<FTInsertionOffset> findWordBoundaryAtInsertion(bool forward, bool skip) const;
+    bool inSameWord(const FTInsertionOffset& first, const FTInsertionOffset& second) const;
+    // The extent of the hyperlink at the offset, across runs and paragraphs of one target.
+    bool findHyperLinkBoundaryAtOffset(const std::shared_ptr<FTInsertionOffset>& offset,
+                                       std::shared_ptr<FTInsertionOffset>& start,
+                                       std::shared_ptr<FTInsertionOffset>& end) const;
+    FTInt getWordCount() const;
+    // Reads the selection aloud.
+    void Speak() const;
+    void checkSpelling(bool inBackground);
+    void clearMisspelledIndicators();
+
+    // ---- picture resize mode (FTDocumentPictures.cpp) ---------------------------------------------
     std::shared_ptr<FTPicture> getResizePicture() const { return resizePicture.lock(); }
+    std::shared_ptr<FTParagraph> getResizeParagraph() const { return resizeParagraph.lock(); }
+    FTInt getResizeHandle() const { return resizeHandle; }
     bool isInResizeMode() const { return getResizePicture() != nullptr; }
+    void clearResizePicture();
+    void setResizePicture();
+    void setResizePicture(const std::shared_ptr<FTPicture>& picture, const std::shared_ptr<FTParagraph>& paragraph);
+    void setResizePicture(const std::shared_ptr<FTPicture>& picture, const std::shared_ptr<FTParagraph>& paragraph,
+                          FTInt x, FTInt y);
+    void setResizePicture(const std::shared_ptr<FTParagraph>& paragraph, FTInt position, FTInt x, FTInt y);
+    void setResizePictureAtOffset(const FTInsertionOffset& offset);
+    void findResizeModePicture(FTInt x, FTInt y);
+    void deselectResizePictures();
+    bool isPointInPicture(FTInt x, FTInt y, FTInt scrollPosition, FTInt visibleHeight,
+                          std::shared_ptr<FTParagraph>& paragraph, std::shared_ptr<FTPicture>& picture) const;
+    // Scales a picture down to the printable area unless the owner has dealt with it.
+    void checkPicture(const std::shared_ptr<FTPicture>& picture);
+    std::shared_ptr<FTPage> findPageContainingPicture(const std::shared_ptr<FTPicture>& picture) const;
+    std::shared_ptr<FTParagraph> findParagraphContainingPicture(const std::shared_ptr<FTPicture>& picture) const;
 
     // ---- styles ------------------------------------------------------------------------------------
     std::shared_ptr<FTCharacterStyle> getCharacterStyle(FTInt id) const;
     // The paragraph style with that id, else the default paragraph style.
     std::shared_ptr<FTParagraphStyle> getParagraphStyle(FTInt id) const;
+    // Places an empty run carrying the style at the offset, unless the run there has it.
+    void insertStyleAtInsertion(const std::shared_ptr<FTParagraph>& paragraph, FTInt offset,
+                                const std::shared_ptr<FTCharacterStyle>& style);
+    // The style run at the caret (or the one before it); null in resize mode.
+    std::shared_ptr<FTStyleRun> getCurrentStyleRun() const;
+
+    // ---- composition (FTDocumentLayout.cpp) ----------------------------------------------------
+    void compose();
+    void composeParagraphs();
+    std::shared_ptr<FTPage> addNewPage(FTInt index, bool flag);
+    void clearPages();
+    FTInt findVisiblePage(FTInt verticalPosition) const;
 
     // ---- geometry -----------------------------------------------------------------------------------
     double getResolution() const { return resolution; }
@@ -105,7 +333,11 @@ public:
 
     // ---- dirty bookkeeping and timers -----------------------------------------------------------
     void setDirtyParagraph(FTInt index);
+    void scanForDirtyParagraphs();
     void markAllPagesDirty() { allPagesDirty = true; }
+    void markAllParagraphsDirty();
+    // While the control checks spelling as the user types: the dirty paragraphs need a check.
+    void markDirtyParagraphsForSpellCheck();
     // Restarts the update timer, which has each paragraph rebuild its pictures' data.
     void restartUpdateData();
     void startThreads();
@@ -135,9 +367,17 @@ public:
     std::weak_ptr<FTParagraph> resizeParagraph;
     FTInt resizeHandle = 0;
     std::unique_ptr<FTUpdateDataTimer> updateDataTimer;
+    std::unique_ptr<FTSpellCheckTimer> spellCheckTimer;
     bool isTyping = false;
     QString xmlCreator;
     QString xmlFileType;
     QString xmlFileVersion;
     QString xmlDocumentTag;
+
+private:
+    std::shared_ptr<FTDocument> self() const;
+    // The selection is deleted before something is inserted in its place.
+    void deleteSelectionIfAny();
+    // Moves the caret on by the characters just inserted; it stays when none went in.
+    void advanceCaretBy(FTInt characters, bool recompute);
 };

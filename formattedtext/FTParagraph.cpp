@@ -1,13 +1,19 @@
+// Paragraphs: construction, copying, clearing, the item lookups and splits, word count,
+// comparison and diagnostics.
+
 #include "formattedtext/FTParagraph.h"
 
+#include "formattedtext/FTCharacterStyle.h"
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTLine.h"
 #include "formattedtext/FTMarker.h"
 #include "formattedtext/FTParagraphProxy.h"
 #include "formattedtext/FTPicture.h"
 #include "formattedtext/FTStyleRun.h"
+#include "formattedtext/FTTab.h"
 #include "formattedtext/FTTabStop.h"
 #include "formattedtext/FormattedText.h"
+#include "platform/Exceptions.h"
 #include "platform/Text.h"
 
 FTParagraph::FTParagraph(FormattedText* control) : FTBase(control) {}
@@ -46,6 +52,50 @@ std::shared_ptr<FTParagraph> FTParagraph::create(FormattedText* control, FTInt a
     return p;
 }
 
+// ---- copying and clearing -------------------------------------------------------------------
+
+std::shared_ptr<FTParagraph> FTParagraph::clone() {
+    auto copy = create(getControl(), -1, *this);
+    copy->clearItems(-1);
+    FTBase::copy(*copy);
+    for (const auto& item : items) copy->addObjectFast(item->clone());
+    copy->makeDirty();
+    return copy;
+}
+
+std::shared_ptr<FTParagraph> FTParagraph::clone(FTInt from, FTInt to) {
+    auto copy = clone();
+    const FTInt n = getLength();
+    // The tail goes first, so the head's positions are still those of the source.
+    if (to < n) copy->deleteSegment(to + 1, n);
+    if (from > 1) copy->deleteSegment(0, from - 1);
+    return copy;
+}
+
+std::shared_ptr<FTObject> FTParagraph::cloneItem(const std::shared_ptr<FTObject>& item) const {
+    if (!item) return nullptr;
+    if (std::dynamic_pointer_cast<FTPicture>(item)) return item;
+    return item->clone();
+}
+
+void FTParagraph::clear() {
+    clearItems(-1);
+    clearProxies(-1);
+    clearLines(-1);
+}
+
+void FTParagraph::clearItems(FTInt upperBound) {
+    currentText.clear();
+    currentTextWithPictures.clear();
+    const FTInt keep = std::max<FTInt>(upperBound, -1) + 1;
+    if (keep < getItemCount()) items.resize(size_t(keep));
+}
+
+void FTParagraph::setParent(FormattedText* control) {
+    FTBase::setParent(control);
+    for (const auto& item : items) item->setParent(control);
+}
+
 // ---- identity and items ---------------------------------------------------------------------
 
 FTInt FTParagraph::getLength() {
@@ -61,6 +111,163 @@ std::shared_ptr<FTObject> FTParagraph::getItem(FTInt index) const {
     return items[size_t(index)];
 }
 
+void FTParagraph::insertItemAt(FTInt index, const std::shared_ptr<FTObject>& item) {
+    if (!item) throwNilObject("inline item");
+    item->setParagraph(self());
+    const FTInt at = std::clamp<FTInt>(index, 0, getItemCount());
+    items.insert(items.begin() + at, item);
+}
+
+std::shared_ptr<FTStyleRun> FTParagraph::newPlainRun() const {
+    return std::make_shared<FTStyleRun>(getControl(), true);
+}
+
+std::shared_ptr<FTStyleRun> FTParagraph::newStyledRun() const {
+    auto run = newPlainRun();
+    if (const auto d = getDocument()) run->updateWithStyle(d->getParagraphStyle(getParagraphStyle()).get());
+    return run;
+}
+
+// ---- lookup -----------------------------------------------------------------------------------
+
+namespace {
+
+bool matches(const FTObject& item, FTInt position, bool includeEmpty) {
+    if (item.getStartPosition() <= position && position <= item.getEndPosition()) return true;
+    return includeEmpty && item.getLength() == 0 && item.getEndPosition() == position;
+}
+
+}  // namespace
+
+FTInt FTParagraph::findItem(FTInt position, bool includeEmpty) const {
+    if (items.empty()) return -1;
+    if (position > items.back()->getEndPosition()) return getItemCount();
+    for (FTInt i = getItemCount() - 1; i >= 0; --i)
+        if (matches(*items[size_t(i)], position, includeEmpty)) return i;
+    return 0;
+}
+
+FTInt FTParagraph::findItemReverse(FTInt position, bool includeEmpty) const {
+    if (items.empty()) return -1;
+    if (position < items.front()->getStartPosition()) return 0;
+    for (FTInt i = getItemCount() - 1; i >= 0; --i)
+        if (matches(*items[size_t(i)], position, includeEmpty)) return i;
+    return 0;
+}
+
+void FTParagraph::findRunItem(FTInt position, FTInt& itemIndex, FTInt& offset) const {
+    if (position < 1) {
+        itemIndex = 0;
+        offset = 0;
+        return;
+    }
+    itemIndex = -1;
+    offset = -1;
+    if (items.size() == 1 && items.front()->getLength() == 0) return;
+    for (FTInt i = 0; i < getItemCount(); ++i) {
+        const auto& item = *items[size_t(i)];
+        if (item.getStartPosition() <= position && position <= item.getEndPosition()) {
+            itemIndex = i;
+            offset = position - item.getStartPosition() + 1;
+            return;
+        }
+    }
+}
+
+void FTParagraph::getIndexOffsetFromPosition(FTInt position, FTInt& itemIndex, FTInt& offset) const {
+    itemIndex = findItem(position, false);
+    if (itemIndex == -1 || itemIndex >= getItemCount()) {
+        itemIndex = -1;
+        offset = -1;
+        return;
+    }
+    offset = position - items[size_t(itemIndex)]->getStartPosition() + 1;
+}
+
+FTInt FTParagraph::findAndSplitSegment(FTInt position) {
+    FTInt index = 0, offset = 0;
+    findRunItem(position, index, offset);
+    if (index == -1) return getItemCount();
+    // A monolithic item is not cut; it already begins at its one character.
+    if (!dynamic_cast<FTStyleRun*>(items[size_t(index)].get())) return index;
+    splitItem(index, offset);
+    return index + 1;
+}
+
+void FTParagraph::splitItem(FTInt itemIndex, FTInt offset) {
+    if (itemIndex < 0 || itemIndex >= getItemCount()) return;
+    const auto item = items[size_t(itemIndex)];
+    if (!dynamic_cast<FTStyleRun*>(item.get())) return;
+    auto tail = item->clone();
+    tail->deleteLeft(offset);
+    if (tail->getLength() != 0) {
+        item->deleteRight(offset - 1);
+        insertItemAt(itemIndex + 1, tail);
+        positionsChanged = true;  // both parts need their own positions
+    }
+    updatePositions(false);
+}
+
+FTInt FTParagraph::isPreviousItemTab(FTInt itemIndex) const {
+    if (itemIndex <= 0) return 0;
+    for (FTInt i = std::min(itemIndex, getItemCount()) - 1; i >= 0; --i) {
+        const auto& item = items[size_t(i)];
+        if (const auto* run = dynamic_cast<const FTStyleRun*>(item.get())) {
+            if (run->getLength() > 0) return 0;
+            continue;
+        }
+        if (dynamic_cast<const FTTab*>(item.get()))
+            return FTUtilities::toInt(item->getWidth(control().getDisplayScale(), 0.0));
+    }
+    return 0;
+}
+
+bool FTParagraph::isSpace(const QString& character) {
+    return character.isEmpty() || CodePoints::at(character, 0) <= 32;
+}
+
+FTInt FTParagraph::getWordCount() {
+    if (wordCountCache != -1) return wordCountCache;
+    FTInt count = 0;
+    bool inWord = false;
+    for (char32_t c : getText(false).toStdU32String()) {
+        const bool divider = FTUtilities::isWordDivider(CodePoints::fromCodePoint(c));
+        if (!inWord && !divider) {
+            inWord = true;
+            ++count;
+        } else if (inWord && divider) {
+            inWord = false;
+        }
+    }
+    wordCountCache = count;
+    return count;
+}
+
+bool FTParagraph::HasContent() {
+    if (items.empty()) return false;
+    if (items.size() > 1) return true;
+    const auto& item = items.front();
+    if (auto* run = dynamic_cast<FTStyleRun*>(item.get())) return !run->getText(false).isEmpty();
+    return !dynamic_cast<FTMarker*>(item.get());
+}
+
+void FTParagraph::removeEmptyStyleRuns() {
+    std::erase_if(items, [](const std::shared_ptr<FTObject>& item) {
+        const auto* run = dynamic_cast<const FTStyleRun*>(item.get());
+        return run && run->getLength() == 0 && !run->isSaved();
+    });
+    optimizeParagraph();
+}
+
+void FTParagraph::removeMarkers() {
+    std::erase_if(items, [](const std::shared_ptr<FTObject>& item) {
+        return dynamic_cast<const FTMarker*>(item.get()) != nullptr;
+    });
+    optimizeParagraph();
+}
+
+// ---- text ------------------------------------------------------------------------------------
+
 QString FTParagraph::getText(bool withPictures) {
     QString& cache = withPictures ? currentTextWithPictures : currentText;
     if (!cache.isEmpty()) return cache;
@@ -68,7 +275,26 @@ QString FTParagraph::getText(bool withPictures) {
     return cache;
 }
 
-// ---- caches and layout bookkeeping ----------------------------------------------------------
+QString FTParagraph::getText(FTInt first, FTInt last) {
+    updatePositions(false);
+    if (items.empty()) return QString();
+    FTInt sI = 0, sO = 0, eI = 0, eO = 0;
+    findRunItem(first, sI, sO);
+    findRunItem(last, eI, eO);
+    if (eI == -1) {
+        eI = getItemCount() - 1;
+        eO = items[size_t(eI)]->getEndPosition();
+    }
+    if (sI == -1) return QString();
+    if (sI == eI) return items[size_t(sI)]->getText(sO, eO);
+    if (sI > eI) return QString();
+    QString out = items[size_t(sI)]->getText(sO, items[size_t(sI)]->getLength());
+    for (FTInt i = sI + 1; i < eI; ++i) out += items[size_t(i)]->getText(false);
+    out += items[size_t(eI)]->getText(1, eO);
+    return out;
+}
+
+// ---- caches and bookkeeping ----------------------------------------------------------------
 
 void FTParagraph::reset() {
     for (const auto& item : items) item->reset();
@@ -99,11 +325,6 @@ void FTParagraph::updatePositions(bool force) {
     positionsChanged = false;
 }
 
-void FTParagraph::makeSpellingDirty() {
-    if (!control().SpellCheckWhileTyping) return;
-    spellingDirty = getLength() > 0;
-}
-
 void FTParagraph::notifyChangeScale() {
     for (const auto& item : items) item->callScaleChanged();
 }
@@ -114,39 +335,11 @@ void FTParagraph::updateData() {
         if (auto* picture = dynamic_cast<FTPicture*>(item.get())) picture->updateData(false);
 }
 
-// ---- attributes -------------------------------------------------------------------------------
-
-void FTParagraph::setParagraphStyle(FTInt styleId, bool) { pa.paragraphStyle = styleId; }
-
-void FTParagraph::copyParagraphStyle(const FTParagraph& source, bool flag) {
-    if (flag) setParagraphStyle(source.getParagraphStyle(), false);
-    pa = source.pa;
-    tabStops.clear();
-    for (const auto& stop : source.tabStops) tabStops.push_back(stop->clone());
-}
-
-// ---- pictures and markers ----------------------------------------------------------------------
-
-void FTParagraph::deselectResizePictures() {
-    for (const auto& item : items)
-        if (auto* picture = dynamic_cast<FTPicture*>(item.get()); picture && picture->isResizeMode())
-            picture->setResizeMode(false);
-}
-
-void FTParagraph::removeMarkers() {
-    const auto before = items.size();
-    std::erase_if(items, [](const std::shared_ptr<FTObject>& item) {
-        return dynamic_cast<const FTMarker*>(item.get()) != nullptr;
-    });
-    if (items.size() == before) return;
-    positionsChanged = true;
-    currentText.clear();
-    currentTextWithPictures.clear();
-}
-
 // ---- comparison and diagnostics --------------------------------------------------------------------
 
 FTInt FTParagraph::operator_compare(FTParagraph& other) {
+    optimizeParagraph();
+    other.optimizeParagraph();
     if (getLength() != other.getLength()) return -1;
     if (!Text::equalsIgnoreCase(getText(true), other.getText(true))) return -1;
     if (items.size() != other.items.size()) return -1;
@@ -155,9 +348,14 @@ FTInt FTParagraph::operator_compare(FTParagraph& other) {
     return 0;
 }
 
-void FTParagraph::dump(QStringList& out) const {
-    out << QStringLiteral("Paragraph") << QStringLiteral("absoluteIndex: %1").arg(absoluteIndex)
-        << QStringLiteral("id: %1").arg(id) << QStringLiteral("items: %1").arg(items.size())
-        << QString();
+void FTParagraph::audit() {
+    for (const auto& proxy : proxies) proxy->audit();
+}
+
+QString FTParagraph::dump() const {
+    const QString rule = QStringLiteral("---------------------------------------");
+    QStringList out{rule, QStringLiteral("Paragraph index: %1").arg(absoluteIndex), rule, QString()};
     for (const auto& item : items) item->dump(out);
+    out << QString();
+    return out.join(QLatin1Char('\n'));
 }

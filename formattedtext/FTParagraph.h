@@ -2,25 +2,35 @@
 // One paragraph of a document: its inline items in reading order, its attributes and tab
 // stops, and what line composition builds from them (lines and per-page proxies).
 //
-// Positions: characters are numbered from 1; items are numbered by updatePositions, the
-// first at 1 and each next one past the previous item's endPosition (a zero-length item
-// shares its start with the next item). Positions are valid only after updatePositions;
-// operations that change the list set positionsChanged (through makeDirty) instead.
+// Counting: characters are numbered from 1 (character positions, inclusive ranges); item
+// indexes from 0; offsets within an item from 1; a paragraph offset (a caret place)
+// counts the characters before it from 0, so the character after offset o is position
+// o + 1. updatePositions numbers the items, the first at 1 and each next one past the
+// previous item's endPosition (a zero-length item shares its start with the next item).
+// Positions are valid only after updatePositions; operations that change the list set
+// positionsChanged (through makeDirty), and the editing operations renumber first.
 //
-// Invariants: a constructed paragraph holds one empty style run; appending never leaves
-// two neighbouring style runs of one style (addObject folds the second into the first).
+// Item kinds and lengths: style run its text length (0 allowed), tab 1, picture and
+// custom object 1 while they hold an image, marker 0. Every item but a style run is
+// monolithic: it is never split or typed into.
+//
+// Invariants: a constructed paragraph holds one empty style run; the list may be empty
+// only after clearItems(-1) or clear. Empty style runs may stand anywhere (one holding
+// a style chosen at the caret is "saved"; removeEmptyStyleRuns keeps those).
 // Caches hold -1 (or an empty text) while not computed; reset puts them back.
 //
-// Ownership: the paragraph owns its lines, proxies and tab stops and shares its items
-// (an item's back link names the paragraph that last took it). Its link to the document
-// is weak (FTBase).
+// Ownership: the paragraph owns its lines, proxies and tab stops and its items (an
+// item's back link names the paragraph that last took it); copies own copies.
 //
-// Files: FTParagraph.cpp (construction, items, caches, layout bookkeeping),
-// FTParagraphContent.cpp (appending items, paragraphs and text).
+// Files: FTParagraph.cpp (construction, copying, items and lookup), FTParagraphContent.cpp
+// (appending), FTParagraphAttributes.cpp (attributes, tab stops, selection state),
+// FTParagraphEditing.cpp (insertion, deletion, text), FTParagraphPictures.cpp (pictures
+// and spell-check state), FTParagraphLayout.cpp (lines and proxies).
 
 #include "formattedtext/FTBase.h"
 #include "formattedtext/FTUtilities.h"
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -38,6 +48,19 @@ public:
     explicit FTParagraph(FormattedText* control);
     ~FTParagraph() override;
 
+    // ---- copying and clearing ---------------------------------------------------------------
+    // A copy of the whole paragraph: index -1, a new id, the same tag, copies of the items.
+    std::shared_ptr<FTParagraph> clone();
+    // A copy holding the characters at positions from..to.
+    std::shared_ptr<FTParagraph> clone(FTInt from, FTInt to);
+    // The item to put in a copy: a picture itself, any other item's clone.
+    std::shared_ptr<FTObject> cloneItem(const std::shared_ptr<FTObject>& item) const;
+    // Drops items, proxies and lines.
+    void clear();
+    // Cuts the item list to upperBound (-1 empties it); drops the text caches.
+    void clearItems(FTInt upperBound);
+    void setParent(FormattedText* control) override;
+
     // ---- identity and items ---------------------------------------------------------------------
     FTInt getAbsoluteIndex() const { return absoluteIndex; }
     void setAbsoluteIndex(FTInt index) { absoluteIndex = index; }
@@ -46,28 +69,162 @@ public:
     FTInt getItemCount() const { return FTInt(items.size()); }
     // The item at a 0-based index, or null outside the list.
     std::shared_ptr<FTObject> getItem(FTInt index) const;
-    // Plain text (tabs as TAB, pictures as a space) or, with the flag, text with pictures
-    // (each picture, custom object or marker one NUL). Cached.
+
+    // ---- lookup -----------------------------------------------------------------------------------
+    // The highest item index holding the position (with includeEmpty also a zero-length
+    // item standing right after it); the item count past the end; 0 when none matches;
+    // -1 for an empty list.
+    FTInt findItem(FTInt position, bool includeEmpty) const;
+    // As findItem, but 0 (not the item count) for a position past the end.
+    FTInt findItemReverse(FTInt position, bool includeEmpty) const;
+    // The first item of length > 0 holding the position, and the position's offset in it;
+    // (0, 0) below 1, (-1, -1) when none holds it.
+    void findRunItem(FTInt position, FTInt& itemIndex, FTInt& offset) const;
+    void getIndexOffsetFromPosition(FTInt position, FTInt& itemIndex, FTInt& offset) const;
+    // Cuts the style run holding the position so that an item begins there; answers that
+    // item's index.
+    FTInt findAndSplitSegment(FTInt position);
+    // Cuts the style run at itemIndex so that its character at offset begins a new run.
+    // Other items are never split.
+    void splitItem(FTInt itemIndex, FTInt offset);
+    // The whole width of the nearest tab before itemIndex (passing empty runs, pictures and
+    // markers); 0 when text or the start comes first.
+    FTInt isPreviousItemTab(FTInt itemIndex) const;
+    static bool isSpace(const QString& character);
+    FTInt getWordCount();
+    bool HasContent();
+    void removeEmptyStyleRuns();
+    void removeMarkers();
+
+    // ---- text --------------------------------------------------------------------------------------
+    // Plain text (tabs as TAB, other items as a space) or, with the flag, text with
+    // pictures (pictures, custom objects and markers as NUL). Cached.
     QString getText(bool withPictures);
+    // The characters at positions first..last; runs to the end when last lies past it.
+    QString getText(FTInt first, FTInt last);
 
-    // ---- caches and layout bookkeeping -----------------------------------------------------------
-    void reset();
-    void makeDirty();
-    void updatePositions(bool force);
+    // ---- editing (FTParagraphEditing.cpp) ------------------------------------------------------
+    // Text at a caret offset, into the run chosen there (see the file's comment).
+    void insertString(FTInt offset, const QString& text);
+    // A tab at a caret offset, followed by an empty run continuing the style before it.
+    void insertTabCharacter(FTInt offset);
+    // Items at a caret offset, in order; pictures only while the control allows them.
+    void insertObjects(FTInt offset, const std::vector<std::shared_ptr<FTObject>>& objects);
+    void insertObject(FTInt index, const std::shared_ptr<FTObject>& object, bool updatePositions);
+    void deleteCharacter(FTInt position);
+    void deleteSegment(FTInt first, FTInt last);
+    // The items from position on (a run spanning it cut in two), removed from the
+    // paragraph; one empty run continuing the last style when nothing follows.
+    std::vector<std::shared_ptr<FTObject>> getLeftOvers(FTInt position);
+    // Joins neighbouring runs of one style and renumbers; the text stays the same.
+    void optimizeParagraph();
+    // Marks (flag true) or unmarks the runs covering positions first..last as misspelled,
+    // splitting runs at both edges.
+    void changeMisspelledWord(FTInt first, FTInt last, bool flag);
+
+    // ---- pictures (FTParagraphPictures.cpp) -----------------------------------------------------
+    void insertPicture(FTInt offset, const std::shared_ptr<FTPicture>& picture);
+    void insertPicture(FTInt offset, const QImage& image);
+    bool containsPicture(const FTPicture& picture) const;
+    FTInt findOffsetOfPicture(const FTPicture& picture) const;
+    // The first item whose endPosition is at least n; the item count when none.
+    FTInt findPictureItem(FTInt n) const;
+    // The first picture whose last drawn area holds the display point.
+    std::shared_ptr<FTPicture> findPictureItem(FTInt x, FTInt y) const;
+    std::shared_ptr<FTPicture> hasResizeModePicture() const;
+    void deselectResizePictures();
+    bool isOffsetPicture(FTInt position) const;
+
+    // ---- spell-check state (FTParagraphPictures.cpp) -------------------------------------------
+    void spellCheckParagraph(bool redraw);
+    void clearMisspelledIndicators();
     void makeSpellingDirty();
-    void notifyChangeScale();
-    void updateData();
-    bool isDirty() const { return dirty; }
+    bool isSpellingDirty() const { return spellingDirty; }
 
-    // ---- attributes -------------------------------------------------------------------------------
+    // ---- selection state (FTParagraphAttributes.cpp) ---------------------------------------------
+    bool hasSelection() const;
+    FTInt getSelectionStartOffset();
+    FTInt getSelectionEndOffset();
+    bool isFirstPositionSelected();
+    bool isLastPositionSelected();
+    bool isAllSelected();
+
+    // ---- attributes (FTParagraphAttributes.cpp) ------------------------------------------------
+    FTInt getAlignment() const { return pa.alignment; }
+    double getLineSpacing() const { return pa.lineSpacing; }
+    double getAfterParagraphSpace() const { return pa.afterSpace; }
+    double getBeforeParagraphSpace() const { return pa.beforeSpace; }
+    double getFirstIndent() const { return pa.firstIndent; }
+    double getLeftMargin() const { return pa.leftMargin; }
+    double getRightMargin() const { return pa.rightMargin; }
+    Color getBackgroundColor() const { return pa.backgroundColor; }
+    bool getPageBreak() const { return pa.pageBreak; }
+    void setAlignment(FTInt alignment);
+    void setLineSpacing(double factor);
+    void setAfterSpace(double inches);
+    void setBeforeSpace(double inches);
+    void setFirstIndent(double inches);
+    void setLeftMargin(double inches);
+    void setRightMargin(double inches);
+    void setBackgroundColor() { pa.backgroundColor = Colors::White; }
+    void setBackgroundColor(const Color& c) { pa.backgroundColor = c; }
+    void setPageBreak(bool on) { pa.pageBreak = on; }
+    FTUtilities::ParagraphAttributes getParagraphAttributes() const { return pa; }
+    void setParagraphAttributes(const FTUtilities::ParagraphAttributes& attributes) { pa = attributes; }
+    // Keeps the margins from leaving no room for text: the margin away from the alignment
+    // goes first, then both.
+    void verifyAttibutes();
     FTInt getParagraphStyle() const { return pa.paragraphStyle; }
     // Records the paragraph style. Applying the style's attribute values to the paragraph
     // arrives with the formatting commands; for now only the id is stored.
     void setParagraphStyle(FTInt styleId, bool flag);
     // Takes the source's style id (with the flag), attributes and tab stops (clones).
     void copyParagraphStyle(const FTParagraph& source, bool flag);
-    FTUtilities::ParagraphAttributes getParagraphAttributes() const { return pa; }
-    void setParagraphAttributes(const FTUtilities::ParagraphAttributes& attributes) { pa = attributes; }
+    // The paragraph's own stops, then (when addDefaultTabStops) the document's default
+    // stops beyond the last own one.
+    std::vector<std::shared_ptr<FTTabStop>> getTabStops();
+    void addTabStop(FTInt tabType, double position);
+    void clearTabStops();
+
+    // ---- lines and proxies (FTParagraphLayout.cpp) ------------------------------------------------
+    // Lays the paragraph out again when it is dirty (tidying and spell checking first).
+    void composeLines();
+    // Sets the composed lines to the given lengths in characters (the last one takes what
+    // is left). The stand-in line breaking puts a paragraph on one line.
+    void layoutLines(const std::vector<FTInt>& lineLengths);
+    void setComposeLinesHint(FTInt offset) { characterInsertionPoint = offset; }
+    void clearLines(FTInt upperBound);
+    void clearProxies(FTInt upperBound);
+    FTInt getLineCount() const { return FTInt(lines.size()); }
+    std::shared_ptr<FTLine> getLine(FTInt index) const;
+    // Characters in lines first..last, both included; 0 when last < first.
+    FTInt getLineLength(FTInt first, FTInt last) const;
+    // The line holding a paragraph offset and the offset counted from that line's start;
+    // at a soft break a true bias answers the later line. See the file for details.
+    void findLine(FTInt startLine, FTInt offset, bool bias, FTInt& line, FTInt& offsetInLine) const;
+    std::shared_ptr<FTLine> getInsertionLine(FTInt offset, bool bias, FTInt& offsetInLine) const;
+    FTInt findOffsetInLine(FTInt line, FTInt x, double scale) const;
+    // The caret's place in its line at the display scale (x untouched for a caret leaning
+    // forward), its line's top and metrics. Writes nothing without lines.
+    void getInsertionPoint(FTInt startLine, const FTInsertionPoint& caret, double& x, double& y,
+                           double& ascent, double& descent) const;
+    // Height of the composed lines at scale 1.
+    double getHeight() const;
+    FTInt getProxyItemCount() const { return FTInt(proxies.size()); }
+    // The proxy at index; OutOfBoundsException when there is none.
+    std::shared_ptr<FTParagraphProxy> getProxyItem(FTInt index) const;
+    std::shared_ptr<FTParagraphProxy> getProxyById(FTInt id) const;
+    // The page of the first proxy; -1 before composition.
+    FTInt getFirstProxyPage() const;
+    bool hasPageProxy(FTInt page) const;
+
+    // ---- caches and bookkeeping --------------------------------------------------------------------
+    void reset();
+    void makeDirty();
+    void updatePositions(bool force);
+    void notifyChangeScale();
+    void updateData();
+    bool isDirty() const { return dirty; }
 
     // ---- content (FTParagraphContent.cpp) ---------------------------------------------------------
     void addObject(const std::shared_ptr<FTObject>& item);
@@ -77,14 +234,12 @@ public:
     void addText(const QString& text, FTInt length);
     void addTestItems(bool simple, const QString& prefix, FTInt count);
 
-    // ---- pictures and markers --------------------------------------------------------------------
-    void deselectResizePictures();
-    void removeMarkers();
-
     // ---- comparison and diagnostics ----------------------------------------------------------------
-    // 0 when both hold the same content, -1 otherwise.
+    // 0 when both hold the same content (after tidying both), -1 otherwise.
     FTInt operator_compare(FTParagraph& other);
-    void dump(QStringList& lines) const;
+    void audit() override;
+    // A rule, "Paragraph index: n", a rule, an empty line, the items' lines, an empty line.
+    QString dump() const;
 
     // ---- fields -------------------------------------------------------------------------------------
     std::vector<std::shared_ptr<FTObject>> items;
@@ -114,4 +269,10 @@ public:
 private:
     void construct(FTInt index);
     std::shared_ptr<FTParagraph> self();
+    // Inserts an item at index (appends past the end) and takes it into the paragraph.
+    void insertItemAt(FTInt index, const std::shared_ptr<FTObject>& item);
+    // A new empty run (fresh id) in the character attributes of the paragraph's style.
+    std::shared_ptr<FTStyleRun> newStyledRun() const;
+    // A new empty run (fresh id) with no attributes of its own.
+    std::shared_ptr<FTStyleRun> newPlainRun() const;
 };

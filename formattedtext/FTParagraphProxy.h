@@ -1,8 +1,12 @@
 #pragma once
 // The part of one paragraph that lies on one page: a range of the paragraph's composed
-// lines (lineStart..lineEnd, inclusive), the page, the position the composer gave it and
+// lines (lineStart..lineEnd, inclusive), the page, the position the composer gave it
+// (xPos, yPos: its top-left corner on the page, in page units at the display scale) and
 // where it was last drawn. It owns no lines and reads them from its paragraph, to which
 // it links weakly (the paragraph owns its proxies; the page shares them).
+//
+// The lookups assume the STAND-IN layout of FTParagraphLayout.cpp: lines left aligned,
+// without indents. The layout layer replaces them together with composition.
 
 #include "formattedtext/FTBase.h"
 #include "formattedtext/FTUtilities.h"
@@ -23,6 +27,18 @@ public:
         last = lineEnd;
     }
     void clear() { parent.reset(); }
+
+    // The floor of the height of the proxy's lines at the scale.
+    FTInt getHeight(double scale) const;
+    // The offset in the paragraph of the character edge nearest to a page point (lines
+    // first..last, -1 for the paragraph's last line): 0 with bias true above the first
+    // line, length + 1 below the proxy, a line's start with bias true left of it.
+    FTInt findOffset(FTInt x, FTInt y, FTInt firstLine, FTInt lastLine, bool& bias) const;
+    // Heights of the proxy's lines down to the line holding the offset (counted from the
+    // proxy's first line), including it unless stopBefore.
+    double findLineHeightToOffset(FTInt offset, bool stopBefore, double scale) const;
+    std::shared_ptr<FTPicture> isPointInPicture(FTInt x, FTInt y, double scale) const;
+    bool containsPicture(const FTPicture& picture) const;
 
     double composePosition = 0.0;
     bool drawBeforeSpace = false;

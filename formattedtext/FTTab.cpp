@@ -11,6 +11,13 @@ using FTUtilities::toInt;
 
 FTTab::FTTab(FormattedText* control, bool newId) : FTObject(control, newId) { reset(); }
 
+std::shared_ptr<FTObject> FTTab::clone() {
+    auto c = std::make_shared<FTTab>(getControl(), false);
+    copy(*c);
+    c->tabPosition = tabPosition;
+    return c;
+}
+
 double FTTab::Event_Ascent(double scale) {
     const FormattedText& c = control();
     return double(FTUtilities::getStringAscent(c.DefaultFont(), double(c.DefaultFontSize()), scale));

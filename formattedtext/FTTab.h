@@ -12,8 +12,12 @@ class FTTab : public FTObject {
 public:
     FTTab(FormattedText* control, bool newId);
 
+    // A new tab with this one's attributes: copies never share items.
+    std::shared_ptr<FTObject> clone() override;
     void setTabPosition(double inches) { tabPosition = inches; }
+    // A tab reads as TAB in every text, ranges included.
     QString getText(bool withPictures) const override { return QStringLiteral("\t"); }
+    QString getText(FTInt first, FTInt last) const override { return QStringLiteral("\t"); }
     FTInt seekEndPosition(FTInt first, FTInt available) override { return 1; }
 
     double tabPosition = 0.0;

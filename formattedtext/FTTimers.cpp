@@ -42,3 +42,10 @@ bool FTUpdateDataTimer::Event_Action(FTDocument& document) {
     p->updateData();
     return true;
 }
+
+bool FTSpellCheckTimer::Event_Action(FTDocument& document) {
+    const auto p = document.getParagraph(index);
+    if (!p) return false;
+    p->spellCheckParagraph(true);
+    return true;
+}

@@ -44,3 +44,13 @@ public:
 protected:
     bool Event_Action(FTDocument& document) override;
 };
+
+// Checks the spelling of one paragraph per tick (1 ms), first to last.
+class FTSpellCheckTimer : public FTBaseTimer {
+public:
+    explicit FTSpellCheckTimer(const std::shared_ptr<FTDocument>& document)
+        : FTBaseTimer(document, 1) {}
+
+protected:
+    bool Event_Action(FTDocument& document) override;
+};

@@ -64,7 +64,7 @@ const FontEntry& fontEntry(const QString& name, double pixelSize, bool bold, boo
 }  // namespace
 
 FTInt getNewID() {
-    if (gLastId >= 2147483646) gLastId = 0;
+    if (gLastId >= 2147483647) gLastId = 0;
     return ++gLastId;
 }
 
@@ -173,6 +173,37 @@ QString prepareText(const QString& text) {
         out.append(c);
     }
     return out;
+}
+
+FTInt flipScriptLevel(FTInt level, bool subscript) {
+    if (subscript) return level < 0 ? 0 : -1;
+    return level > 0 ? 0 : 1;
+}
+
+bool isWordDivider(QStringView text) {
+    if (text.isEmpty()) return false;
+    const char32_t c = CodePoints::at(text, 0);
+    if (c >= 128) return false;
+    if (c == U'\'') return false;
+    if ((c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z')) return false;
+    return true;
+}
+
+FTInt findEndOfWord(const QString& text, FTInt start, bool forward) {
+    const std::u32string cps = text.toStdU32String();
+    const FTInt n = FTInt(cps.size());
+    const auto dividerAt = [&](FTInt i) {
+        if (i < 1 || i > n) return false;
+        return isWordDivider(CodePoints::fromCodePoint(cps[size_t(i - 1)]));
+    };
+    if (forward) {
+        for (FTInt i = std::max<FTInt>(start, 1); i <= n; ++i)
+            if (dividerAt(i)) return i - 1;
+        return n;
+    }
+    for (FTInt i = std::min(start, n); i >= 1; --i)
+        if (dividerAt(i)) return i + 1;
+    return 1;
 }
 
 QString boolText(bool value) {

@@ -70,7 +70,7 @@ struct AutoEnableData {
 
 // ---- ids, units, time ----------------------------------------------------------------
 
-// Next value of the one module-wide counter: 1, 2, ... and back to 1 after 2147483646.
+// Next value of the one module-wide counter: 1, 2, ... 2147483647 and then 1 again.
 FTInt getNewID();
 // length x resolution x scale: inches at resolution 72 give pixels at that scale.
 double getScaledLength(double length, double scale, double resolution);
@@ -123,6 +123,20 @@ QImage newPicture(FTInt width, FTInt height);
 void drawStretched(QImage& dst, const QImage& src);
 
 // ---- text ----------------------------------------------------------------------------------
+
+// The script level after the superscript (subscript false) or subscript command: a
+// command turns its own level off when it is on, else turns it on. Levels: 1 super,
+// 0 normal, -1 sub.
+FTInt flipScriptLevel(FTInt level, bool subscript);
+
+// Whether the text's first character ends a word: control characters, space and ASCII
+// punctuation except the apostrophe; letters, digits and every character above 127 are
+// word characters. An empty text is no divider.
+bool isWordDivider(QStringView text);
+// Scans text from the 1-based character position start for the edge of its word: forward,
+// the position before the first divider (or the text's length); backward, the position
+// after the last divider met (or 1). A position outside the text reads as no divider.
+FTInt findEndOfWord(const QString& text, FTInt start, bool forward);
 
 // Text prepared for insertion: line endings as CR, control characters other than TAB
 // and CR removed.

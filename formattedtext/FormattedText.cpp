@@ -1,10 +1,13 @@
 #include "formattedtext/FormattedText.h"
 
 #include "formattedtext/FTDocument.h"
+#include "formattedtext/FTPage.h"
+#include "formattedtext/FTParagraph.h"
 #include "formattedtext/FTPicture.h"
 #include "formattedtext/undo/FTUndoManager.h"
 
 #include <QFocusEvent>
+#include <QScrollBar>
 #include <cmath>
 
 using FTUtilities::toInt;
@@ -14,6 +17,8 @@ FormattedText::FormattedText(QWidget* parent) : QWidget(parent) {
     FTUtilities::initialize();
     doc = FTDocument::create(this, BackgroundColor);
     undo = std::make_shared<FTUndoManager>(this);
+    vScrollbar = new QScrollBar(Qt::Vertical, this);
+    vScrollbar->hide();
 }
 
 FormattedText::~FormattedText() {
@@ -100,6 +105,52 @@ QString FormattedText::callXmlEncodeTag(const FTBase& object) {
 
 void FormattedText::callSelectionChangedEvent() {
     if (SelectionChanged) SelectionChanged();
+}
+
+void FormattedText::callInsertionPointChangedEvent(const std::shared_ptr<FTInsertionOffset>& oldPosition,
+                                                   const std::shared_ptr<FTInsertionOffset>& newPosition) {
+    if (!initialized) return;
+    if (InsertionPointChanged) InsertionPointChanged(oldPosition, newPosition);
+    checkSpellingLive(oldPosition, newPosition);
+}
+
+std::vector<FTSpellCheckWord> FormattedText::callSpellCheckParagraphEvent(const QString& text) {
+    return SpellCheckParagraph ? SpellCheckParagraph(text) : std::vector<FTSpellCheckWord>();
+}
+
+bool FormattedText::checkPicture(const std::shared_ptr<FTPicture>& picture) {
+    return InsertImage ? InsertImage(picture) : false;
+}
+
+void FormattedText::checkSpelling(bool inBackground) {
+    if (doc) doc->checkSpelling(inBackground);
+}
+
+void FormattedText::clearMisspelledIndicators() {
+    if (!doc) return;
+    doc->clearMisspelledIndicators();
+    for (const auto& p : doc->paragraphs) p->optimizeParagraph();
+    update(true, true);
+}
+
+void FormattedText::speakText(const QString& text, bool interrupt) {
+    if (SpeechOutput) SpeechOutput(text, interrupt);
+}
+
+bool FormattedText::findPictureCoordinates(const std::shared_ptr<FTPicture>& picture, FTInt& page,
+                                           FTInt& x, FTInt& y) const {
+    page = 0;
+    x = 0;
+    y = 0;
+    const auto shown = doc ? doc->findPageContainingPicture(picture) : nullptr;
+    if (!shown) return false;
+    page = shown->getAbsolutePage();
+    // The last drawn place is the picture's bottom-left corner.
+    FTInt drawnPage = 0, drawnX = 0, drawnY = 0;
+    picture->getLastDrawnCoordinates(drawnPage, drawnX, drawnY);
+    x = drawnX;
+    y = drawnY - toInt(picture->getHeight(getDisplayScale()));
+    return true;
 }
 
 void FormattedText::focusInEvent(QFocusEvent* event) {

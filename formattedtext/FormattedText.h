@@ -12,14 +12,17 @@
 // See FT.h for the rules every class of the family follows.
 
 #include "formattedtext/FT.h"
+#include "formattedtext/FTSpellCheckWord.h"
 #include "formattedtext/FTUtilities.h"
 #include "platform/Color.h"
 
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QDomElement;
+class QScrollBar;
 
 class FormattedText : public QWidget {
     Q_OBJECT
@@ -92,6 +95,14 @@ public:
     void convertDisplayToPageCoordinates(FTInt x, FTInt y, FTInt& page, FTInt& pageX,
                                          FTInt& pageY) const;
 
+    // The vertical scrollbar; its value is the document's vertical scroll position. For
+    // now a plain scrollbar the view layer will take over.
+    QScrollBar* getVScrollbar() const { return vScrollbar; }
+    // The page that shows the picture and the picture's top-left corner on it (from where
+    // it was last drawn); false with 0, 0 when no page shows it.
+    bool findPictureCoordinates(const std::shared_ptr<FTPicture>& picture, FTInt& page, FTInt& x,
+                                FTInt& y) const;
+
     // Recomposes and redraws; composition arrives with the layout layer, so for now it
     // only asks Qt to repaint. Nothing happens while updates are inhibited.
     void update(bool compose, bool draw);
@@ -110,6 +121,21 @@ public:
     void CallObjectDoubleClick(const std::shared_ptr<FTObject>& item);
     QString callXmlEncodeTag(const FTBase& object);
     void callSelectionChangedEvent();
+    // Reports a caret move (once the control is initialised) and lets live spell checking
+    // look at the two places.
+    void callInsertionPointChangedEvent(const std::shared_ptr<FTInsertionOffset>& oldPosition,
+                                        const std::shared_ptr<FTInsertionOffset>& newPosition);
+    // The owner's misspelled words of a paragraph's text; none without a handler.
+    std::vector<FTSpellCheckWord> callSpellCheckParagraphEvent(const QString& text);
+    // Offers an inserted picture to the owner; true when the owner has dealt with its size.
+    bool checkPicture(const std::shared_ptr<FTPicture>& picture);
+    void checkSpelling(bool inBackground);
+    void clearMisspelledIndicators();
+    // Reads text aloud through SpeechOutput; silent while the owner provides none.
+    void speakText(const QString& text, bool interrupt);
+
+    // Set once the control has its document in use; caret moves are reported from then on.
+    bool initialized = true;
 
     // ---- events to the owner ----------------------------------------------------------
     std::function<bool(MenuItem* base, FTInt x, FTInt y)> ConstructContextualMenu;
@@ -117,13 +143,25 @@ public:
     std::function<void(const std::shared_ptr<FTObject>& item)> ObjectDoubleClick;
     std::function<QString(const FTBase& object)> XmlEncodeTag;
     std::function<void()> SelectionChanged;
+    std::function<void(const std::shared_ptr<FTInsertionOffset>& oldPosition,
+                       const std::shared_ptr<FTInsertionOffset>& newPosition)>
+        InsertionPointChanged;
+    std::function<std::vector<FTSpellCheckWord>(const QString& text)> SpellCheckParagraph;
+    std::function<bool(const std::shared_ptr<FTPicture>& picture)> InsertImage;
+    // The platform's text-to-speech, when the owner provides one.
+    std::function<void(const QString& text, bool interrupt)> SpeechOutput;
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // Live spell checking of the words the caret left; arrives with the input layer.
+    void checkSpellingLive(const std::shared_ptr<FTInsertionOffset>& oldPosition,
+                           const std::shared_ptr<FTInsertionOffset>& newPosition) {}
+
     std::shared_ptr<FTDocument> doc;
+    QScrollBar* vScrollbar = nullptr;
     std::shared_ptr<FTUndoManager> undo;
 
     QString mDefaultFont = QStringLiteral("Arial");

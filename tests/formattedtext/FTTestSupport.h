@@ -8,14 +8,18 @@
 #include "formattedtext/FTInsertionPoint.h"
 #include "formattedtext/FTObject.h"
 #include "formattedtext/FTParagraph.h"
+#include "formattedtext/FTPicture.h"
 #include "formattedtext/FTStyleRun.h"
+#include "formattedtext/FTTab.h"
 #include "formattedtext/FormattedText.h"
 #include "platform/Exceptions.h"
 
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <array>
 #include <memory>
+#include <utility>
 
 // An item with fixed metrics, to test the base class's painters and selection.
 class FixedItem : public FTObject {
@@ -51,6 +55,16 @@ protected:
     std::shared_ptr<FTStyleRun> run(const QString& text) {
         return std::make_shared<FTStyleRun>(&control, text, true, -1);
     }
+    std::shared_ptr<FTTab> tab() { return std::make_shared<FTTab>(&control, true); }
+    // A picture item of one colour.
+    std::shared_ptr<FTPicture> picture(int width = 10, int height = 10) {
+        return std::make_shared<FTPicture>(&control, solidImage(width, height), true, false);
+    }
+    static QImage solidImage(int width, int height) {
+        QImage img(width, height, QImage::Format_ARGB32);
+        img.fill(Qt::darkCyan);
+        return img;
+    }
     std::shared_ptr<FTInsertionOffset> at(FTInt paragraph, FTInt offset) {
         return std::make_shared<FTInsertionOffset>(doc, paragraph, offset, false);
     }
@@ -60,6 +74,40 @@ protected:
         doc->getInsertionPoint()->setInsertionPoint(p, o, false, false);
     }
 };
+
+// A document in use: deleteAll has left one empty paragraph on one page and the caret at
+// the start. Text goes in as the control would send it, through insertString.
+class DocFixture : public FTFixture {
+protected:
+    void SetUp() override { doc->deleteAll(); }
+
+    // Replaces the whole content and composes, leaving the caret at the document's end.
+    void setText(const QString& text) {
+        doc->deleteAll();
+        doc->insertString(text);
+        doc->compose();
+    }
+    QStringList texts() const {
+        QStringList out;
+        for (const auto& p : doc->paragraphs) out << p->getText(false);
+        return out;
+    }
+    // The caret as (paragraph, offset).
+    std::pair<FTInt, FTInt> caretAt() const {
+        const auto c = doc->getInsertionOffset();
+        return {c->paragraph, c->offset};
+    }
+    void moveCaret(FTInt p, FTInt o) { doc->setInsertionPoint(p, o, true); }
+    // The selection as (start paragraph, start offset, end paragraph, end offset).
+    std::array<FTInt, 4> selection() const {
+        std::shared_ptr<FTInsertionOffset> s, e;
+        doc->getSelectionRange(s, e);
+        return {s->paragraph, s->offset, e->paragraph, e->offset};
+    }
+};
+
+using Sel = std::array<FTInt, 4>;
+using At = std::pair<FTInt, FTInt>;
 
 // A white picture to paint on, and pixel reading in the program's Color.
 inline QImage canvas(int w = 200, int h = 120) {

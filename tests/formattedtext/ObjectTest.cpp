@@ -143,8 +143,8 @@ TEST_F(ItemSelection, PartOfTheItemWithinOneParagraph) {
     EXPECT_FALSE(item->isLastPositionSelected());
 }
 
-TEST_F(ItemSelection, CaretInsideTheItemSelectsNothing) {
-    caret(0, 5);
+TEST_F(ItemSelection, EmptyRangeInsideTheItemSelectsNothing) {
+    select(0, 5, 0, 5);
     FTInt first, last;
     item->getSelection(first, last);
     EXPECT_FALSE(item->isSelected());
@@ -222,8 +222,9 @@ TEST_F(FTFixture, RemovingMarkersRenumbersTheRest) {
     auto p = paragraphOf({run(QStringLiteral("ab")), std::make_shared<FTMarker>(&control, 1),
                           run(QStringLiteral("cd"))});
     p->removeMarkers();
-    EXPECT_EQ(p->getItemCount(), 2);
-    EXPECT_TRUE(p->positionsChanged);
+    ASSERT_EQ(p->getItemCount(), 1);  // the two runs of one style are joined
+    EXPECT_EQ(p->getText(false), QStringLiteral("abcd"));
+    EXPECT_EQ(p->getItem(0)->getEndPosition(), 4);
 }
 
 TEST(FTScriptTagTest, LevelsOfALineAndTheNext) {

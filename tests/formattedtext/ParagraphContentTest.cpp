@@ -169,9 +169,9 @@ TEST_F(Content, ParagraphsCompareByContent) {
     EXPECT_EQ(p->operator_compare(*q), 0);
     q->addObject(boldRun(QStringLiteral("!")));
     EXPECT_EQ(p->operator_compare(*q), -1);
-    QStringList lines;
-    p->dump(lines);
-    EXPECT_EQ(lines.first(), QStringLiteral("Paragraph"));
+    const QStringList lines = p->dump().split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.first(), QStringLiteral("---------------------------------------"));
+    EXPECT_EQ(lines.at(1), QStringLiteral("Paragraph index: %1").arg(p->getAbsoluteIndex()));
     EXPECT_TRUE(lines.contains(QStringLiteral("text: \"Same\"")));
 }
 

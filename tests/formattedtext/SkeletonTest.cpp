@@ -66,13 +66,14 @@ TEST_F(FTFixture, PositionsCompareByParagraphThenOffset) {
     EXPECT_EQ(FTInsertionOffset(doc, -4, -2, true).offset, 0);
 }
 
-TEST_F(FTFixture, SelectionRangeFallsBackToTheCaret) {
+TEST_F(FTFixture, SelectionRangeWithoutASelectionIsEmpty) {
     doc->addNewParagraph()->addText(QStringLiteral("abcdef"), -1);
     caret(0, 3);
     std::shared_ptr<FTInsertionOffset> s, e;
     doc->getSelectionRange(s, e);
     ASSERT_TRUE(s && e);
     EXPECT_EQ(s->operator_compare(e.get()), 0);
+    EXPECT_EQ(s->offset, 0);  // copies of the cleared ends, not the caret
     EXPECT_FALSE(doc->isSelected());
     int changes = 0;
     control.SelectionChanged = [&] { ++changes; };

@@ -1,0 +1,265 @@
+// Text insertion and deletion in the document: typed and pasted text at the caret (cut
+// into paragraph breaks, tabs and runs), tabs, page breaks, inline objects and pictures,
+// deleting by character (joining paragraphs at a border), by range, the selection, and
+// everything.
+//
+// Every insertion at the caret deletes the selection first. The caret moves by what was
+// inserted. Paragraphs changed are marked dirty; only deleteSelected and deleteAll
+// compose at once. Nothing here records undo steps.
+
+#include "formattedtext/FTDocument.h"
+
+#include "formattedtext/FTCharacterStyle.h"
+#include "formattedtext/FTInsertionOffset.h"
+#include "formattedtext/FTInsertionPoint.h"
+#include "formattedtext/FTParagraph.h"
+#include "formattedtext/FTPicture.h"
+#include "formattedtext/FormattedText.h"
+#include "platform/Exceptions.h"
+#include "platform/Text.h"
+
+namespace {
+const QString kCR = QStringLiteral("\r");
+const QString kTab = QStringLiteral("\t");
+}  // namespace
+
+void FTDocument::deleteSelectionIfAny() {
+    if (isSelected()) deleteSelected();
+}
+
+void FTDocument::advanceCaretBy(FTInt characters, bool recompute) {
+    if (characters <= 0) return;
+    if (const auto moved = getInsertionOffset()->operator_add(characters))
+        insertionPoint->setInsertionPoint(moved, recompute);
+}
+
+// ---- cutting text into chunks -------------------------------------------------------------------
+
+QStringList FTDocument::splitString(const QString& text, const QString& delimiter) {
+    const QStringList parts = text.split(delimiter);
+    if (parts.size() == 1) return parts;
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        if (!parts[i].isEmpty()) out << parts[i];
+        out << delimiter;
+    }
+    if (!parts.back().isEmpty()) out << parts.back();
+    return out;
+}
+
+QStringList FTDocument::segmentString(const QString& text) {
+    QStringList chunks = splitString(text, kCR);
+    for (qsizetype i = chunks.size() - 1; i >= 0; --i) {
+        if (!chunks[i].contains(QLatin1Char('\t'))) continue;
+        const QStringList parts = splitString(chunks[i], kTab);
+        chunks.removeAt(i);
+        for (qsizetype k = 0; k < parts.size(); ++k) chunks.insert(i + k, parts[k]);
+    }
+    return chunks;
+}
+
+// ---- insertion ------------------------------------------------------------------------------------
+
+void FTDocument::insertString(const QString& text, const std::shared_ptr<FTCharacterStyle>& style) {
+    if (text.isEmpty()) return;
+    const QString prepared = FTUtilities::prepareText(text);
+    if (!insertionPoint->getCurrentParagraph()) return;
+    if (prepared == kCR || prepared == kTab) {
+        deleteSelectionIfAny();
+        if (prepared == kTab) insertTabCharacter(getInsertionOffset());
+        else if (auto second = insertNewParagraph(getInsertionOffset())) second->setPageBreak(false);
+        markDirtyParagraphsForSpellCheck();
+        return;
+    }
+    for (const QString& chunk : segmentString(prepared)) {
+        if (chunk.isEmpty()) continue;
+        deleteSelectionIfAny();
+        if (chunk == kCR) {
+            if (auto second = insertNewParagraph(getInsertionOffset())) {
+                second->setPageBreak(false);
+                insertStyleAtInsertion(second, 0, style);
+            }
+        } else if (chunk == kTab) {
+            insertTabCharacter(getInsertionOffset());
+        } else {
+            const auto p = insertionPoint->getCurrentParagraph();
+            if (!p) break;
+            const FTInt offset = insertionPoint->io->offset;
+            insertStyleAtInsertion(p, offset, style);
+            p->insertString(offset, chunk);
+            p->setComposeLinesHint(offset);
+            advanceCaretBy(CodePoints::length(chunk), true);
+            p->updatePositions(false);
+        }
+    }
+    markDirtyParagraphsForSpellCheck();
+}
+
+void FTDocument::insertTabCharacter(const std::shared_ptr<FTInsertionOffset>& position) {
+    if (!position) return;
+    const auto p = getParagraph(position->paragraph);
+    if (!p) return;
+    p->insertTabCharacter(position->offset);
+    p->updatePositions(false);
+    if (const auto after = position->operator_add(1)) insertionPoint->setInsertionPoint(after, true);
+}
+
+void FTDocument::insertPageBreak(const std::shared_ptr<FTInsertionOffset>& position) {
+    if (auto second = insertNewParagraph(position)) second->setPageBreak(true);
+    markDirtyParagraphsForSpellCheck();
+}
+
+void FTDocument::insertObject(const std::shared_ptr<FTObject>& object) {
+    if (!object || !insertionPoint->getCurrentParagraph()) return;
+    deleteSelectionIfAny();
+    const auto p = insertionPoint->getCurrentParagraph();
+    if (!p) return;
+    const FTInt offset = insertionPoint->io->offset;
+    const FTInt before = p->getLength();
+    p->insertObjects(offset, {object});
+    p->updatePositions(false);
+    p->setComposeLinesHint(offset);
+    advanceCaretBy(p->getLength() - before, false);
+}
+
+void FTDocument::insertPicture(const std::shared_ptr<FTPicture>& picture) {
+    if (!picture) return;
+    checkPicture(picture);
+    if (!insertionPoint->getCurrentParagraph()) return;
+    deleteSelectionIfAny();
+    const auto p = insertionPoint->getCurrentParagraph();
+    if (!p) return;
+    const FTInt offset = insertionPoint->io->offset;
+    const FTInt before = p->getLength();
+    p->insertPicture(offset, picture);
+    p->setComposeLinesHint(offset);
+    advanceCaretBy(p->getLength() - before, true);
+    markDirtyParagraphsForSpellCheck();
+}
+
+void FTDocument::insertPicture(const QImage& image) {
+    if (image.isNull()) return;
+    insertPicture(std::make_shared<FTPicture>(getControl(), image, true, false));
+}
+
+// ---- deletion ---------------------------------------------------------------------------------------
+
+bool FTDocument::deleteCharacter(bool forward, std::shared_ptr<FTParagraph>& removedParagraph) {
+    removedParagraph.reset();
+    const auto p = insertionPoint->getCurrentParagraph();
+    if (!p) return false;
+    const FTInt t = insertionPoint->io->offset;
+    const auto picture = getResizePicture();
+    // The picture in resize mode is deleted where it stands.
+    auto host = picture ? getResizeParagraph() : nullptr;
+    if (!host) host = p;
+    const auto pictureStart = [&] {
+        host->updatePositions(false);
+        return picture->getStartPosition();
+    };
+    if (forward) {
+        if (t >= p->getLength() && !picture) {
+            const auto next = getNextParagraph(p->getAbsoluteIndex());
+            if (!next) return false;
+            removedParagraph = FTParagraph::create(getControl(), -1, *next);
+            p->addParagraph(*next);
+            deleteParagraph(next->getId());
+            return true;
+        }
+        if (picture) {
+            host->deleteCharacter(pictureStart());
+            clearResizePicture();  // the picture is gone, and with it the mode
+            if (const auto back = getInsertionOffset()->operator_subtract(1))
+                insertionPoint->setInsertionPoint(back, true);
+            return false;
+        }
+        p->deleteCharacter(t + 1);
+        return false;
+    }
+    if (t == 0 && !picture) {
+        const auto previous = getPreviousParagraph(p->getAbsoluteIndex());
+        if (!previous) return false;
+        const FTInt joint = previous->getLength();
+        removedParagraph = FTParagraph::create(getControl(), -1, *p);
+        previous->addParagraph(*p);
+        deleteParagraph(p->getId());
+        insertionPoint->setInsertionPoint(previous, joint, true, false);
+        return true;
+    }
+    if (picture) {
+        host->deleteCharacter(pictureStart());
+        clearResizePicture();
+    } else {
+        p->deleteCharacter(t);
+    }
+    insertionPoint->setInsertionPoint(p, t - 1, true, false);
+    return false;
+}
+
+void FTDocument::deleteSegment(const std::shared_ptr<FTInsertionOffset>& startPosition,
+                               const std::shared_ptr<FTInsertionOffset>& endPosition) {
+    if (!startPosition || !endPosition) return;
+    auto start = startPosition, end = endPosition;
+    if (start->operator_compare(end.get()) > 0) std::swap(start, end);
+    const auto a = getParagraph(start->paragraph);
+    const auto b = getParagraph(end->paragraph);
+    if (!a || !b) return;
+    if (a->getId() == b->getId()) {
+        if (start->offset < end->offset) a->deleteSegment(start->offset + 1, end->offset);
+    } else {
+        for (FTInt i = findParagraphIndex(b->getId()) - 1; i >= 0; --i) {
+            if (paragraphs[size_t(i)]->getId() == a->getId()) break;
+            removeParagraph(i);
+        }
+        a->deleteSegment(start->offset + 1, a->getLength());
+        if (end->offset > 0) b->deleteSegment(1, end->offset);
+        if (b->getLength() > 0) a->addParagraph(*b);
+        deleteParagraph(b->getId());
+    }
+    a->makeDirty();
+    a->optimizeParagraph();
+    scanForDirtyParagraphs();
+    markAllPagesDirty();
+}
+
+void FTDocument::deleteSelected() {
+    if (!isSelected()) return;
+    std::shared_ptr<FTInsertionOffset> start, end;
+    getSelectionRange(start, end);
+    auto caret = start->clone();
+    if (const auto p = getParagraph(start->paragraph); p && start->offset > p->getLength())
+        caret->offset = std::max<FTInt>(start->offset - 1, 0);
+    deleteSegment(start, end);
+    deselectAll();
+    setResizePicture();
+    insertionPoint->setInsertionPoint(caret, false);
+    compose();
+    markAllPagesDirty();
+}
+
+void FTDocument::deleteAll() {
+    deselectAll();
+    dirtyIndexes.clear();
+    clearResizePicture();
+    clearParagraphs();
+    clearPages();
+    addNewPage(0, false);
+    addNewParagraph(nullptr);
+    compose();
+    resetInsertionCaret();
+}
+
+// ---- reading ------------------------------------------------------------------------------------------
+
+QString FTDocument::getText(const std::shared_ptr<FTInsertionOffset>& start,
+                            const std::shared_ptr<FTInsertionOffset>& end) const {
+    if (!start || !end) return QString();
+    const auto a = getParagraph(start->paragraph);
+    const auto b = getParagraph(end->paragraph);
+    if (!a || !b) return QString();
+    if (a == b) return a->getText(start->offset + 1, end->offset);
+    QStringList parts{a->getText(start->offset + 1, a->getLength())};
+    for (FTInt i = start->paragraph + 1; i < end->paragraph; ++i) parts << paragraphs[size_t(i)]->getText(false);
+    parts << b->getText(1, end->offset);
+    return parts.join(kCR);
+}

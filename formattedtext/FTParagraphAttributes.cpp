@@ -1,0 +1,159 @@
+// Paragraph attributes (inches; alignment 1 left, 2 centre, 3 right), tab stops, and the
+// paragraph's view of the document's selection.
+//
+// Setters that change the layout end with makeDirty, which clears every cache; the left
+// and right margins do not mark the paragraph dirty in single-line view (where they play
+// no part); the background colour, page break and whole-structure setters change the
+// field only, so callers that need a new layout call makeDirty themselves.
+
+#include "formattedtext/FTParagraph.h"
+
+#include "formattedtext/FTDocument.h"
+#include "formattedtext/FTInsertionOffset.h"
+#include "formattedtext/FTObject.h"
+#include "formattedtext/FTTabStop.h"
+#include "formattedtext/FormattedText.h"
+
+// ---- attributes ----------------------------------------------------------------------------------
+
+void FTParagraph::setAlignment(FTInt alignment) {
+    pa.alignment = (alignment >= 1 && alignment <= 3) ? alignment : 1;
+    makeDirty();
+}
+
+void FTParagraph::setLineSpacing(double factor) {
+    pa.lineSpacing = factor > 0 ? factor : 1.0;
+    makeDirty();
+}
+
+void FTParagraph::setAfterSpace(double inches) {
+    afterParagraphSpaceCache = -1.0;
+    pa.afterSpace = inches;
+    makeDirty();
+}
+
+void FTParagraph::setBeforeSpace(double inches) {
+    pa.beforeSpace = inches;
+    makeDirty();
+}
+
+void FTParagraph::setFirstIndent(double inches) {
+    wrapWidthCache = -1.0;
+    pa.firstIndent = inches;
+    makeDirty();
+}
+
+void FTParagraph::setLeftMargin(double inches) {
+    wrapWidthCache = -1.0;
+    pa.leftMargin = inches > 0 ? inches : 0.0;
+    if (!(getControl() && getControl()->isSingleViewMode())) makeDirty();
+}
+
+void FTParagraph::setRightMargin(double inches) {
+    wrapWidthCache = -1.0;
+    pa.rightMargin = inches > 0 ? inches : 0.0;
+    if (!(getControl() && getControl()->isSingleViewMode())) makeDirty();
+}
+
+void FTParagraph::verifyAttibutes() {
+    const auto d = requireDoc();
+    if (pa.leftMargin + pa.rightMargin < d->getMarginWidth()) return;
+    switch (pa.alignment) {
+    case 1: pa.rightMargin = 0.0; break;
+    case 2: pa.leftMargin = pa.rightMargin = 0.0; break;
+    case 3: pa.leftMargin = 0.0; break;
+    default: break;
+    }
+    if (pa.leftMargin + pa.rightMargin >= d->getMarginWidth()) pa.leftMargin = pa.rightMargin = 0.0;
+    reset();
+}
+
+void FTParagraph::setParagraphStyle(FTInt styleId, bool) { pa.paragraphStyle = styleId; }
+
+void FTParagraph::copyParagraphStyle(const FTParagraph& source, bool flag) {
+    if (flag) setParagraphStyle(source.getParagraphStyle(), false);
+    pa = source.pa;
+    tabStops.clear();
+    for (const auto& stop : source.tabStops) tabStops.push_back(stop->clone());
+}
+
+// ---- tab stops -------------------------------------------------------------------------------------
+
+std::vector<std::shared_ptr<FTTabStop>> FTParagraph::getTabStops() {
+    auto stops = tabStops;
+    if (!addDefaultTabStops) return stops;
+    const auto d = getDocument();
+    if (!d) return stops;
+    const double last = tabStops.empty() ? -1.0 : tabStops.back()->getTabStop();
+    for (const auto& stop : d->defaultTabStops)
+        if (stop->getTabStop() > last) stops.push_back(stop);
+    return stops;
+}
+
+void FTParagraph::addTabStop(FTInt tabType, double position) {
+    tabStops.push_back(std::make_shared<FTTabStop>(getControl(), tabType, position, false));
+    addDefaultTabStops = true;
+}
+
+void FTParagraph::clearTabStops() {
+    tabStops.clear();
+    addDefaultTabStops = true;
+    makeDirty();
+}
+
+// ---- selection state --------------------------------------------------------------------------------
+// Answers are built from the items' own selection tests against the document's range.
+
+bool FTParagraph::hasSelection() const {
+    std::shared_ptr<FTInsertionOffset> start, end;
+    requireDoc()->getSelectionRange(start, end);
+    return start->paragraph <= absoluteIndex && absoluteIndex <= end->paragraph;
+}
+
+FTInt FTParagraph::getSelectionStartOffset() {
+    updatePositions(false);
+    FTInt before = 0;
+    for (const auto& item : items) {
+        if (item->isSelected()) {
+            FTInt first = 0, last = 0;
+            item->getSelection(first, last);
+            return before + first - 1;
+        }
+        before += item->getLength();
+    }
+    return before;
+}
+
+FTInt FTParagraph::getSelectionEndOffset() {
+    updatePositions(false);
+    FTInt after = 0;
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        const auto& item = *it;
+        if (item->isSelected()) {
+            FTInt first = 0, last = 0;
+            item->getSelection(first, last);
+            after += item->getLength() - last;
+            break;
+        }
+        after += item->getLength();
+    }
+    return getLength() - after;
+}
+
+bool FTParagraph::isFirstPositionSelected() {
+    updatePositions(false);
+    for (const auto& item : items)
+        if (item->getLength() > 0) return item->isFirstPositionSelected();
+    return false;
+}
+
+bool FTParagraph::isLastPositionSelected() {
+    updatePositions(false);
+    return !items.empty() && items.back()->isLastPositionSelected();
+}
+
+bool FTParagraph::isAllSelected() {
+    updatePositions(false);
+    if (items.empty()) return false;
+    return items.front()->isFirstPositionSelected() && items.back()->isLastPositionSelected();
+}

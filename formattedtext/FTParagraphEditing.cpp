@@ -1,0 +1,268 @@
+// Paragraph editing: text, tabs and objects inserted at a caret offset, characters and
+// ranges deleted by position, and the tidying that follows edits.
+//
+// Choosing the item that receives inserted text: findItem(offset, true) gives the item
+// holding the character before the caret, unless an empty item lies at the caret (it
+// wins, standing later in the list); at offset 0 an empty run at the start, else the
+// first item. A monolithic item found so is stepped over to the item after it; a
+// monolithic item that lies after the caret (offset 0 before a leading tab or picture)
+// gets the text in a new run in front of it. So typed text takes the attributes of the
+// run before the caret, of an empty run at the caret, of the first run at offset 0, and
+// after a tab or picture those of the run that follows it. Text at the end of a
+// hyperlink (or in front of one) does not extend the link: it goes into a new run that
+// copies the following run, or the link run without its link.
+//
+// These operations renumber stale positions first, change the items, and leave layout to
+// composition (makeDirty); they never split or join paragraphs.
+
+#include "formattedtext/FTParagraph.h"
+
+#include "formattedtext/FTDocument.h"
+#include "formattedtext/FTMarker.h"
+#include "formattedtext/FTPicture.h"
+#include "formattedtext/FTStyleRun.h"
+#include "formattedtext/FTTab.h"
+#include "formattedtext/FormattedText.h"
+#include "platform/Text.h"
+
+namespace {
+
+bool isPictureOrTab(const FTObject* item) {
+    return dynamic_cast<const FTPicture*>(item) || dynamic_cast<const FTTab*>(item);
+}
+
+// A monolithic item with a character of its own that lies after the caret.
+bool liesAfterCaret(const FTObject& item, FTInt offset) {
+    return item.isMonolithic() && item.getLength() > 0 && offset < item.getStartPosition();
+}
+
+}  // namespace
+
+// ---- insertion ---------------------------------------------------------------------------------
+
+void FTParagraph::insertString(FTInt offset, const QString& text) {
+    updatePositions(false);
+    length = -1;
+    FTInt p = findItem(offset, true);
+    if (p == -1) {
+        insertItemAt(0, newPlainRun());
+        p = 0;
+    } else if (p < getItemCount() && liesAfterCaret(*items[size_t(p)], offset)) {
+        insertItemAt(p, std::make_shared<FTStyleRun>(getControl(), text, true, -1));
+        makeDirty();
+        return;
+    } else if (p >= getItemCount() || items[size_t(p)]->isMonolithic()) {
+        if (p + 1 < getItemCount()) {
+            ++p;
+        } else {
+            insertItemAt(getItemCount(), newPlainRun());
+            p = getItemCount() - 1;
+        }
+    }
+    const auto m = items[size_t(p)];
+    const auto next = getItem(p + 1);
+    auto* run = dynamic_cast<FTStyleRun*>(m.get());
+    if (!run) {
+        // The item after a tab or picture is another one of them: a new run between.
+        insertItemAt(p, std::make_shared<FTStyleRun>(getControl(), text, true, -1));
+        makeDirty();
+        return;
+    }
+    const bool atEnd = offset >= run->getEndPosition();
+    const bool before = offset < run->getStartPosition();
+    if (run->isHyperlink() && (atEnd || before)) {
+        auto* nextRun = before ? nullptr : dynamic_cast<FTStyleRun*>(next.get());
+        std::shared_ptr<FTObject> w = nextRun ? next : run->clone();
+        if (!nextRun) w->HyperLink.clear();
+        if (w->HyperLink.isEmpty()) {
+            auto typed = std::static_pointer_cast<FTStyleRun>(w->clone());
+            typed->setText(text, -1);
+            insertItemAt(before ? p : p + 1, typed);
+            makeDirty();
+            return;
+        }
+    }
+    run->insertText(offset, text);
+    makeDirty();
+}
+
+void FTParagraph::insertTabCharacter(FTInt offset) {
+    updatePositions(false);
+    length = -1;
+    FTInt i = findItem(offset, false);
+    if (i == -1) i = 0;
+    const bool before = i < getItemCount() && liesAfterCaret(*items[size_t(i)], offset);
+    if (!before && i < getItemCount() && items[size_t(i)]->isMonolithic()) ++i;
+    const auto g = before ? nullptr : getItem(i);
+    if (dynamic_cast<FTPicture*>(g.get())) {
+        insertItemAt(i, newStyledRun());
+    } else if (auto* run = dynamic_cast<FTStyleRun*>(g.get())) {
+        splitItem(i, offset - run->getStartPosition() + 2);
+        ++i;
+    }
+    insertItemAt(i, std::make_shared<FTTab>(getControl(), true));
+    // The run after the tab continues the style before it, so typing goes on in it.
+    auto follower = newStyledRun();
+    for (FTInt k = std::min(i, getItemCount() - 1); k >= 0; --k) {
+        if (auto* previous = dynamic_cast<FTStyleRun*>(items[size_t(k)].get())) {
+            previous->copyStyleData(*follower);
+            break;
+        }
+    }
+    insertItemAt(i + 1, follower);
+    makeDirty();
+    makeSpellingDirty();
+}
+
+void FTParagraph::insertObjects(FTInt offset, const std::vector<std::shared_ptr<FTObject>>& objects) {
+    updatePositions(false);
+    length = -1;
+    FTInt c = findItem(offset, true);
+    if (c == -1) {
+        c = 0;
+    } else {
+        const bool inFront = c < getItemCount() && liesAfterCaret(*items[size_t(c)], offset);
+        if (!inFront && c < getItemCount() && items[size_t(c)]->isMonolithic()) ++c;
+        if (c >= getItemCount()) c = getItemCount();
+        const auto s = c < getItemCount() ? items[size_t(c)] : items.back();
+        if (inFront || isPictureOrTab(s.get())) {
+            // The objects go in front of a new run, which keeps the place for typing.
+            insertItemAt(c, newStyledRun());
+        } else if (c < getItemCount()) {
+            splitItem(c, offset - s->getStartPosition() + 2);
+            ++c;
+        }
+    }
+    const bool allowPictures = control().AllowPictures;
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+        if (!*it) continue;
+        if (dynamic_cast<FTPicture*>(it->get()) && !allowPictures) continue;
+        insertItemAt(c, *it);
+    }
+    if (items.empty()) insertItemAt(c, newPlainRun());
+    makeDirty();
+}
+
+void FTParagraph::insertObject(FTInt index, const std::shared_ptr<FTObject>& object, bool update) {
+    if (!object) return;
+    if (dynamic_cast<FTPicture*>(object.get()) && !control().AllowPictures) return;
+    insertItemAt(index, object);
+    positionsChanged = true;
+    if (update) updatePositions(false);
+    makeDirty();
+    makeSpellingDirty();
+}
+
+// ---- deletion -------------------------------------------------------------------------------------
+
+void FTParagraph::deleteCharacter(FTInt position) {
+    updatePositions(false);
+    position = std::min(position, getLength());
+    length = -1;
+    if (position < 1 || items.empty()) return;  // no character there
+    FTInt i = findItem(position, false);
+    if (i >= getItemCount()) i = getItemCount() - 1;
+    if (auto* run = dynamic_cast<FTStyleRun*>(items[size_t(i)].get())) run->deleteText(position);
+    else items.erase(items.begin() + i);
+    makeDirty();
+    makeSpellingDirty();
+}
+
+void FTParagraph::deleteSegment(FTInt first, FTInt last) {
+    updatePositions(false);
+    first = std::max<FTInt>(first, 1);
+    last = std::min(last, getLength());
+    if (first > last) return;
+    FTInt sI = 0, sO = 0, eI = 0, eO = 0;
+    findRunItem(first, sI, sO);
+    findRunItem(last, eI, eO);
+    if (sI == -1 || eI == -1) return;
+    if (sI == eI) {
+        if (auto* run = dynamic_cast<FTStyleRun*>(items[size_t(sI)].get())) run->deleteMid(sO, eO);
+        else items.erase(items.begin() + sI);
+    } else {
+        const auto emptyInPlace = [this](FTInt index) {
+            auto run = newPlainRun();
+            run->setParagraph(self());
+            items[size_t(index)] = run;
+        };
+        if (auto* run = dynamic_cast<FTStyleRun*>(items[size_t(sI)].get())) run->deleteRight(sO - 1);
+        else emptyInPlace(sI);
+        if (auto* run = dynamic_cast<FTStyleRun*>(items[size_t(eI)].get())) run->deleteLeft(eO + 1);
+        else emptyInPlace(eI);
+        items.erase(items.begin() + sI + 1, items.begin() + eI);
+    }
+    reset();
+    if (getLength() != 0) makeSpellingDirty();
+    else spellingDirty = false;
+}
+
+// ---- splitting and tidying ---------------------------------------------------------------------
+
+std::vector<std::shared_ptr<FTObject>> FTParagraph::getLeftOvers(FTInt position) {
+    updatePositions(true);
+    std::vector<std::shared_ptr<FTObject>> result;
+    FTInt i = 0;
+    while (i < getItemCount() && items[size_t(i)]->getEndPosition() < position) ++i;
+    if (i >= getItemCount()) {
+        // Nothing follows: the new paragraph continues the last style.
+        const auto last = items.empty() ? nullptr : dynamic_cast<FTStyleRun*>(items.back().get());
+        std::shared_ptr<FTStyleRun> run;
+        if (last) {
+            run = std::static_pointer_cast<FTStyleRun>(last->clone());
+            run->setText(QString(), 0);
+        } else {
+            run = newPlainRun();
+        }
+        result.push_back(run);
+        return result;
+    }
+    const auto item = items[size_t(i)];
+    if (item->getStartPosition() < position && dynamic_cast<FTStyleRun*>(item.get())) {
+        const FTInt k = position - item->getStartPosition() + 1;
+        auto tail = item->clone();
+        tail->deleteLeft(k);
+        item->deleteRight(k - 1);
+        result.push_back(tail);
+        ++i;
+    }
+    result.insert(result.end(), items.begin() + i, items.end());
+    items.erase(items.begin() + i, items.end());
+    makeDirty();
+    return result;
+}
+
+void FTParagraph::optimizeParagraph() {
+    for (size_t i = 1; i < items.size();) {
+        auto* previous = dynamic_cast<FTStyleRun*>(items[i - 1].get());
+        auto* current = dynamic_cast<FTStyleRun*>(items[i].get());
+        if (previous && current && previous->isSameStyle(*current)) {
+            const bool saved = previous->isSaved() || current->isSaved();
+            previous->appendText(current->getText(false));
+            if (previous->getLength() == 0) previous->setSaveState(saved);
+            items.erase(items.begin() + FTInt(i));
+            length = -1;
+            continue;
+        }
+        ++i;
+    }
+    updatePositions(true);
+}
+
+void FTParagraph::changeMisspelledWord(FTInt first, FTInt last, bool flag) {
+    const FTInt n = getLength();
+    first = std::max<FTInt>(first, 0);
+    last = std::min(last, n);
+    if (first == 0 && last == 0) return;
+    first = std::max<FTInt>(first, 1);
+    updatePositions(true);
+    findAndSplitSegment(first);
+    updatePositions(true);
+    if (last + 1 <= n) findAndSplitSegment(last + 1);
+    updatePositions(true);
+    for (const auto& item : items) {
+        auto* run = dynamic_cast<FTStyleRun*>(item.get());
+        if (run && run->getLength() > 0 && run->getStartPosition() >= first && run->getEndPosition() <= last)
+            run->changeMisspelledWord(flag);
+    }
+}

@@ -1,0 +1,322 @@
+// The document as an editing model: typing, splitting and joining paragraphs, deleting by
+// character, by range and the selection, and segments.
+
+#include "FTTestSupport.h"
+#include "formattedtext/FTCharacterStyle.h"
+#include "formattedtext/FTPicture.h"
+#include "formattedtext/FTSegment.h"
+#include "formattedtext/FTTab.h"
+
+namespace {
+const QString kGrin = QString::fromUtf8("\xF0\x9F\x98\x80");   // outside the BMP: one character
+const QString kParty = QString::fromUtf8("\xF0\x9F\x8E\x89");
+}  // namespace
+
+using Editing = DocFixture;
+
+TEST_F(Editing, TypingSplittingJoiningSelectingAndDeleting) {
+    // Typing a paragraph of mixed text: the emoji counts one character.
+    doc->insertString(QStringLiteral("Hi ") + kGrin + QStringLiteral(" there"));
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Hi ") + kGrin + QStringLiteral(" there")});
+    EXPECT_EQ(caretAt(), At(0, 10));
+    EXPECT_EQ(doc->getLength(), 10);
+    doc->insertString(QStringLiteral("!"));
+    EXPECT_EQ(caretAt(), At(0, 11));
+
+    // Enter right after the emoji splits the paragraph; the caret starts the new one.
+    moveCaret(0, 4);
+    doc->insertString(QStringLiteral("\r"));
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("Hi ") + kGrin, QStringLiteral(" there!")}));
+    EXPECT_EQ(caretAt(), At(1, 0));
+    EXPECT_FALSE(doc->isSelected());
+
+    // Backspace at the start of the second paragraph joins them again.
+    std::shared_ptr<FTParagraph> removed;
+    EXPECT_TRUE(doc->deleteCharacter(false, removed));
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(removed->getLength(), 0);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Hi ") + kGrin + QStringLiteral(" there!")});
+    EXPECT_EQ(caretAt(), At(0, 4));
+
+    // More paragraphs typed at the end in one go.
+    moveCaret(0, 11);
+    doc->insertString(QStringLiteral("\r\nSecond line\nThird ") + kParty);
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("Hi ") + kGrin + QStringLiteral(" there!"),
+                                    QStringLiteral("Second line"), QStringLiteral("Third ") + kParty}));
+    EXPECT_EQ(caretAt(), At(2, 7));
+    for (FTInt i = 0; i < doc->getParagraphCount(); ++i) EXPECT_EQ(doc->getParagraph(i)->getAbsoluteIndex(), i);
+
+    // A selection across the three paragraphs.
+    doc->selectSegment(0, 3, 2, 6);
+    EXPECT_TRUE(doc->isSelected());
+    EXPECT_EQ(selection(), (Sel{0, 3, 2, 6}));
+    EXPECT_EQ(doc->getSelectionLength(), 8 + 11 + 6);
+    EXPECT_EQ(doc->getSelectedParagraphs().size(), 3u);
+    EXPECT_EQ(doc->getText(doc->newInsertionOffset(0, 3), doc->newInsertionOffset(2, 6)),
+              kGrin + QStringLiteral(" there!\rSecond line\rThird "));
+
+    doc->deleteSelected();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Hi ") + kParty});
+    EXPECT_EQ(caretAt(), At(0, 3));
+    EXPECT_FALSE(doc->isSelected());
+
+    // Typing goes on at the caret; Delete takes the whole emoji.
+    doc->insertString(QStringLiteral("x"));
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Hi x") + kParty});
+    EXPECT_FALSE(doc->deleteCharacter(true, removed));
+    EXPECT_FALSE(removed);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Hi x")});
+    EXPECT_EQ(caretAt(), At(0, 4));
+}
+
+TEST_F(Editing, TypedTextIsCutAtParagraphBreaksAndTabs) {
+    EXPECT_EQ(FTDocument::segmentString(QStringLiteral("ab\tc\rd")),
+              (QStringList{QStringLiteral("ab"), QStringLiteral("\t"), QStringLiteral("c"), QStringLiteral("\r"),
+                           QStringLiteral("d")}));
+    EXPECT_EQ(FTDocument::splitString(QStringLiteral("\ra\r\rb\r"), QStringLiteral("\r")),
+              (QStringList{QStringLiteral("\r"), QStringLiteral("a"), QStringLiteral("\r"), QStringLiteral("\r"),
+                           QStringLiteral("b"), QStringLiteral("\r")}));
+    EXPECT_EQ(FTDocument::splitString(QStringLiteral("abc"), QStringLiteral("\r")), QStringList{QStringLiteral("abc")});
+
+    struct Case {
+        QString typed;
+        QStringList paragraphs;
+        At caret;
+    };
+    const Case cases[] = {
+        {QStringLiteral("a\r\rb"), {QStringLiteral("a"), QString(), QStringLiteral("b")}, {2, 1}},
+        {QStringLiteral("x\ty"), {QStringLiteral("x\ty")}, {0, 3}},
+        {QStringLiteral("\r\n"), {QString(), QString()}, {1, 0}},
+        {QStringLiteral("one\x01\x02two"), {QStringLiteral("onetwo")}, {0, 6}},
+        {QStringLiteral("\t"), {QStringLiteral("\t")}, {0, 1}},
+    };
+    for (const auto& c : cases) {
+        setText(QString());
+        doc->insertString(c.typed);
+        EXPECT_EQ(texts(), c.paragraphs) << c.typed.toStdString();
+        EXPECT_EQ(caretAt(), c.caret) << c.typed.toStdString();
+    }
+}
+
+TEST_F(Editing, EmptyTextChangesNothing) {
+    control.SpellCheckWhileTyping = true;
+    setText(QStringLiteral("abc"));
+    doc->getParagraph(0)->spellingDirty = false;
+    doc->dirtyIndexes.insert(0);
+    doc->insertString(QString());
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("abc")});
+    EXPECT_FALSE(doc->getParagraph(0)->isSpellingDirty());
+    doc->insertString(QStringLiteral("d"));
+    EXPECT_TRUE(doc->getParagraph(0)->isSpellingDirty());
+}
+
+TEST_F(Editing, EnterKeepsAPageBreakOnTheFirstHalfOnly) {
+    setText(QStringLiteral("abcd"));
+    doc->getParagraph(0)->setPageBreak(true);
+    moveCaret(0, 2);
+    doc->insertString(QStringLiteral("\r\n"), std::make_shared<FTCharacterStyle>(&control, QStringLiteral("s")));
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("ab"), QStringLiteral("cd")}));
+    EXPECT_TRUE(doc->getParagraph(0)->getPageBreak());
+    EXPECT_FALSE(doc->getParagraph(1)->getPageBreak());
+    EXPECT_EQ(doc->getParagraph(1)->getItemCount(), 1);  // no style placed for a lone break
+}
+
+TEST_F(Editing, TypingOverASelectionOfThreeParagraphs) {
+    setText(QStringLiteral("one\rtwo\rthree\rfour"));
+    doc->selectSegment(0, 1, 2, 2);
+    doc->insertString(QStringLiteral("X\rY"));
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("oX"), QStringLiteral("Yree"), QStringLiteral("four")}));
+    EXPECT_EQ(caretAt(), At(1, 1));
+}
+
+TEST_F(Editing, StyledTextTakesTheStyleAtTheCaret) {
+    setText(QStringLiteral("plain"));
+    auto bold = std::make_shared<FTCharacterStyle>(&control, QStringLiteral("bold"));
+    bold->setBold(true);
+    moveCaret(0, 2);
+    doc->insertString(QStringLiteral("B"), bold);
+    const auto p = doc->getParagraph(0);
+    EXPECT_EQ(p->getText(false), QStringLiteral("plBain"));
+    bool found = false;
+    for (const auto& item : p->items) {
+        auto* run = dynamic_cast<FTStyleRun*>(item.get());
+        if (run && run->text == QStringLiteral("B")) {
+            found = run->bold;
+        } else if (run && run->getLength() > 0) {
+            EXPECT_FALSE(run->bold);
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(Editing, DeletingCharactersAndJoining) {
+    setText(QStringLiteral("abc\rde"));
+    doc->getParagraph(0)->setAlignment(2);
+    doc->getParagraph(1)->setAlignment(3);
+    std::shared_ptr<FTParagraph> removed;
+
+    // Delete at the end of a paragraph joins the next one into it.
+    moveCaret(0, 3);
+    EXPECT_TRUE(doc->deleteCharacter(true, removed));
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("abcde")});
+    EXPECT_EQ(caretAt(), At(0, 3));
+    EXPECT_EQ(doc->getParagraph(0)->getAlignment(), 2);
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(removed->getAlignment(), 3);
+    EXPECT_EQ(removed->getAbsoluteIndex(), -1);
+
+    // Backspace inside a paragraph, and the no-ops at the document's two ends.
+    moveCaret(0, 2);
+    EXPECT_FALSE(doc->deleteCharacter(false, removed));
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("acde")});
+    EXPECT_EQ(caretAt(), At(0, 1));
+    moveCaret(0, 0);
+    EXPECT_FALSE(doc->deleteCharacter(false, removed));
+    moveCaret(0, 4);
+    EXPECT_FALSE(doc->deleteCharacter(true, removed));
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("acde")});
+}
+
+TEST_F(Editing, DeletingSegments) {
+    struct Case {
+        QString text;
+        Sel range;
+        QStringList after;
+    };
+    const Case cases[] = {
+        // The tail of 0 goes and the whole of 1 joins it, a leading tab included.
+        {QStringLiteral("abc\r\tde"), {0, 1, 1, 0}, {QStringLiteral("a\tde")}},
+        // Equal positions change nothing, also between a run and a tab.
+        {QStringLiteral("ab\tc"), {0, 2, 0, 2}, {QStringLiteral("ab\tc")}},
+        // An end paragraph left empty is removed.
+        {QStringLiteral("abc\rde\rf"), {0, 1, 1, 2}, {QStringLiteral("a"), QStringLiteral("f")}},
+        // The middle paragraphs go; reversed positions are put in order.
+        {QStringLiteral("abc\rx\ry\rdef"), {3, 1, 0, 2}, {QStringLiteral("abef")}},
+        {QStringLiteral("ab\tcd"), {0, 2, 0, 3}, {QStringLiteral("abcd")}},
+    };
+    for (const auto& c : cases) {
+        setText(c.text);
+        doc->deleteSegment(doc->newInsertionOffset(c.range[0], c.range[1]),
+                           doc->newInsertionOffset(c.range[2], c.range[3]));
+        EXPECT_EQ(texts(), c.after) << c.text.toStdString();
+        for (FTInt i = 0; i < doc->getParagraphCount(); ++i) EXPECT_EQ(doc->getParagraph(i)->getAbsoluteIndex(), i);
+    }
+}
+
+TEST_F(Editing, DeleteAllLeavesOneEmptyParagraph) {
+    setText(QStringLiteral("a\rb\rc"));
+    doc->selectAll();
+    doc->deleteAll();
+    EXPECT_EQ(texts(), QStringList{QString()});
+    EXPECT_EQ(doc->pages.size(), 1u);
+    EXPECT_FALSE(doc->isSelected());
+    EXPECT_EQ(caretAt(), At(0, 0));
+    EXPECT_TRUE(doc->getInsertionPoint()->getBias());
+}
+
+TEST_F(Editing, TabsPageBreaksAndObjects) {
+    setText(QStringLiteral("abcd"));
+    doc->insertTabCharacter(doc->newInsertionOffset(0, 2));
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("ab\tcd")});
+    EXPECT_EQ(caretAt(), At(0, 3));
+
+    doc->insertPageBreak(doc->newInsertionOffset(0, 3));
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("ab\t"), QStringLiteral("cd")}));
+    EXPECT_TRUE(doc->getParagraph(1)->getPageBreak());
+    EXPECT_EQ(caretAt(), At(1, 0));
+
+    doc->insertObject(std::make_shared<FTTab>(&control, true));
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("ab\t"), QStringLiteral("\tcd")}));
+    EXPECT_EQ(caretAt(), At(1, 1));
+    doc->insertObject(nullptr);
+    EXPECT_EQ(caretAt(), At(1, 1));
+}
+
+TEST_F(Editing, PicturesAdvanceTheCaretByWhatWentIn) {
+    setText(QStringLiteral("ab"));
+    moveCaret(0, 1);
+    const QImage image = solidImage(20, 10);
+    doc->insertPicture(image);
+    EXPECT_EQ(doc->getParagraph(0)->getText(true), QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
+    EXPECT_EQ(caretAt(), At(0, 2));
+    control.AllowPictures = false;
+    doc->insertPicture(image);
+    EXPECT_EQ(caretAt(), At(0, 2));  // nothing went in, so the caret stays
+    EXPECT_EQ(doc->getParagraph(0)->getLength(), 3);
+}
+
+// ---- segments -------------------------------------------------------------------------------------
+
+TEST_F(Editing, SegmentsCopyRanges) {
+    setText(QStringLiteral("zero\rone\rtwo\rthree\rfour"));
+    doc->getParagraph(2)->setAlignment(3);
+    const auto at = [&](FTInt p, FTInt o) { return doc->newInsertionOffset(p, o); };
+    EXPECT_EQ(doc->getSegment(at(1, 1), at(1, 1))->getNumberOfParagraphs(), 0);
+    EXPECT_EQ(doc->getSegment(at(2, 1), at(1, 1))->getNumberOfParagraphs(), 0);
+
+    auto inside = doc->getSegment(at(2, 1), at(2, 3));
+    ASSERT_EQ(inside->getNumberOfParagraphs(), 1);
+    EXPECT_EQ(inside->getParagraph(0)->getText(false), QStringLiteral("wo"));
+    EXPECT_EQ(inside->getParagraph(0)->getAlignment(), 3);
+
+    auto boundary = doc->getSegment(at(2, 3), at(3, 0));
+    ASSERT_EQ(boundary->getNumberOfParagraphs(), 2);
+    EXPECT_EQ(boundary->getParagraph(0)->getLength(), 0);
+    EXPECT_EQ(boundary->getParagraph(0)->getAlignment(), 3);
+    EXPECT_EQ(boundary->getParagraph(1)->getLength(), 0);
+
+    auto wide = doc->getSegment(at(1, 1), at(4, 2));
+    ASSERT_EQ(wide->getNumberOfParagraphs(), 4);
+    QStringList copied;
+    for (FTInt i = 0; i < 4; ++i) copied << wide->getParagraph(i)->getText(false);
+    EXPECT_EQ(copied, (QStringList{QStringLiteral("ne"), QStringLiteral("two"), QStringLiteral("three"),
+                                   QStringLiteral("fo")}));
+    EXPECT_THROW(wide->getParagraph(4), OutOfBoundsException);
+    EXPECT_EQ(texts().size(), 5);  // the document is unchanged
+}
+
+TEST_F(Editing, SegmentsGoInAtTheCaretAsCopies) {
+    setText(QStringLiteral("abc\rdef"));
+    doc->getParagraph(1)->setAlignment(2);
+    auto segment = doc->getSegment(doc->newInsertionOffset(0, 1), doc->newInsertionOffset(1, 2));
+    const auto segmentRun = segment->getParagraph(0)->getItem(0);
+
+    // One paragraph: its text at the caret, the caret's paragraph keeps its attributes.
+    auto one = doc->getSegment(doc->newInsertionOffset(0, 0), doc->newInsertionOffset(0, 2));
+    moveCaret(1, 1);
+    doc->insertSegment(*one);
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("abc"), QStringLiteral("dabef")}));
+    EXPECT_EQ(doc->getParagraph(1)->getAlignment(), 2);
+    EXPECT_EQ(caretAt(), At(1, 3));
+
+    // Several paragraphs merge with the two halves of the caret's paragraph.
+    doc->insertSegment(*segment);
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("abc"), QStringLiteral("dabbc"), QStringLiteral("deef")}));
+    EXPECT_EQ(caretAt(), At(2, 2));
+    // The caller's segment is left as it was, and the document holds copies.
+    EXPECT_EQ(segment->getParagraph(0)->getText(false), QStringLiteral("bc"));
+    EXPECT_EQ(segment->getParagraph(0)->getItem(0), segmentRun);
+    for (const auto& p : doc->paragraphs)
+        for (const auto& item : p->items) EXPECT_NE(item, segmentRun);
+
+    // A selection is replaced; an empty segment only deletes it.
+    doc->selectSegment(0, 0, 0, 3);
+    doc->insertSegment(*one);
+    EXPECT_EQ(doc->getParagraph(0)->getText(false), QStringLiteral("ab"));
+    doc->selectSegment(0, 0, 0, 1);
+    doc->insertSegment(FTSegment());
+    EXPECT_EQ(doc->getParagraph(0)->getText(false), QStringLiteral("b"));
+}
+
+TEST_F(Editing, SelectingSegments) {
+    setText(QStringLiteral("abc\rdef"));
+    doc->selectSegment(doc->newInsertionOffset(1, 2), doc->newInsertionOffset(0, 1));
+    EXPECT_EQ(selection(), (Sel{0, 1, 1, 2}));
+    auto unset = doc->newInsertionOffset(0, 0);
+    unset->clear();
+    doc->selectSegment(unset, doc->newInsertionOffset(1, 1));
+    EXPECT_EQ(selection(), (Sel{0, 1, 1, 2}));
+    control.InhibitSelections = true;
+    doc->selectSegment(0, 0, 0, 2);
+    EXPECT_EQ(selection(), (Sel{0, 1, 1, 2}));
+}
