@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
+#include <QScreen>
 
 #include "app/AppHooks.h"
 #include "app/core/WDatabase.h"
@@ -39,6 +40,8 @@ public:
         hint->setWordWrap(true);
         setCentralWidget(hint);
         resize(520, 160);
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
         InstallAppMenuBar(this);
     }
 

@@ -116,9 +116,7 @@ App::Probe App::probeKey(const QString& file, const QString& key, QString& error
 bool App::OpenSQLCipherDatabase(const QString& file, const QString& key, int compatibility) {
     QString ignored;
     for (bool hex : {false, true})
-        if (tryKey(file, key, KeyAttempt{true, QString(), compatibility, hex, QStringLiteral("SQLCipher %1").arg(compatibility)},
-                   ignored) == Probe::Opened)
-            return true;
+        if (tryKey(file, key, sqlcipher(compatibility, hex), ignored) == Probe::Opened) return true;
     return false;
 }
 

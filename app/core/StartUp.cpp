@@ -90,8 +90,10 @@ int wWinMain(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Tabloria"));
     TabloriaApplication qtApp(argc, argv);
     Fonts::registerSubstitutions();
-    // The program ends when its last main window closes (WDatabase), not with any window.
+    // The program ends when its last main window closes (WDatabase) or through Quit, never
+    // on its own: not with the last window, nor when a Qt-internal event-loop lock goes.
     QApplication::setQuitOnLastWindowClosed(false);
+    QCoreApplication::setQuitLockEnabled(false);
 
     bool ok = false;
     const int quitAfter = qEnvironmentVariableIntValue("TABLORIA_QUIT_AFTER_MS", &ok);

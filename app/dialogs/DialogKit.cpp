@@ -32,8 +32,8 @@ bool checkKey(const QKeyEvent* event, QPushButton* okButton, QPushButton* cancel
         cancelButton->click();
         return true;
     }
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && okButton->isEnabled()) {
-        okButton->click();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (okButton->isEnabled()) okButton->click();
         return true;
     }
     return false;

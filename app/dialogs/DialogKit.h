@@ -20,8 +20,8 @@ QFont smallSystemFont(bool bold = false);
 // A push button at (left, top) of the given width, 24 pixels high.
 QPushButton* button(QWidget* parent, const QString& caption, int left, int top, int width);
 
-// The prompts' key rule. Answers whether the key was Escape or a Return that pressed OK;
-// other keys are left alone.
+// The prompts' key rule. Answers whether the key was theirs: Escape or Return (which does
+// nothing while OK is disabled). Other keys are left to the window.
 bool checkKey(const QKeyEvent* event, QPushButton* okButton, QPushButton* cancelButton);
 
 }  // namespace DialogKit

@@ -58,7 +58,5 @@ void WEdit::CancelButton_Action() {
 }
 
 void WEdit::keyPressEvent(QKeyEvent* event) {
-    if (DialogKit::checkKey(event, OKButton, CancelButton)) return;
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
-    QDialog::keyPressEvent(event);
+    if (!DialogKit::checkKey(event, OKButton, CancelButton)) QDialog::keyPressEvent(event);
 }

@@ -56,8 +56,5 @@ void WPassword::CancelButton_Action() {
 }
 
 void WPassword::keyPressEvent(QKeyEvent* event) {
-    if (DialogKit::checkKey(event, OKButton, CancelButton)) return;
-    // Return with OK disabled does nothing; Qt would look for another default button.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
-    QDialog::keyPressEvent(event);
+    if (!DialogKit::checkKey(event, OKButton, CancelButton)) QDialog::keyPressEvent(event);
 }

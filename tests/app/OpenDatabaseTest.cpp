@@ -265,3 +265,15 @@ TEST_F(OpenDatabase, ClosingAMainWindowClosesItsConnectionAndLeavesTheWindowMenu
     other.SQLExecute("BEGIN EXCLUSIVE; COMMIT;");
     EXPECT_FALSE(other.Error());
 }
+
+TEST_F(OpenDatabase, OneSQLCipherLevelOpensOnlyItsOwnFiles) {
+    const QString path = f.file("level2.db");
+    ASSERT_TRUE(TestFiles::sqlcipher(path, "k", false, 2));
+    EXPECT_FALSE(f.app.OpenSQLCipherDatabase(path, "k", 4));
+    EXPECT_FALSE(f.app.OpenSQLCipherDatabase(path, "wrong", 2));
+    EXPECT_FALSE(f.app.OpenSQLCipherDatabaseDisabled(path, "k"));
+    EXPECT_TRUE(AppFixture::mainWindows().isEmpty());
+    EXPECT_TRUE(f.app.OpenSQLCipherDatabase(path, "k", 2));
+    ASSERT_TRUE(openedWindow());
+    EXPECT_EQ(openedWindow()->mDetails, "SQLCipher 2");
+}
