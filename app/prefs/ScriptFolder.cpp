@@ -36,4 +36,16 @@ bool Write(const QString& name, const QString& text) {
     return file.commit();
 }
 
+QStringList Names() {
+    QStringList names;
+    const QString folder = Path();
+    if (folder.isEmpty()) return names;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        const QString name = entry.fileName();
+        if (name.size() > 4 && name.endsWith(QLatin1String(".lua"), Qt::CaseInsensitive)) names << name.chopped(4);
+    }
+    return names;
+}
+
 }  // namespace ScriptFolder

@@ -1,0 +1,164 @@
+// The application object itself: its one instance, its events and the start-up's
+// initialisation. Menus built from data are in AppMenus.cpp, opening in OpenDatabase.cpp,
+// creating in CreateDatabase.cpp.
+
+#include "app/core/App.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMainWindow>
+#include <QScreen>
+
+#include "app/AppHooks.h"
+#include "app/core/WDatabase.h"
+#include "app/dialogs/Dialogs.h"
+#include "app/dialogs/WOpenPath.h"
+#include "app/menus/AppMenuBar.h"
+#include "app/menus/WindowMenu.h"
+#include "app/prefs/Pref.h"
+#include "platform/Exceptions.h"
+#include "platform/UiService.h"
+#include "platform/db/SQLite3Database.h"
+
+namespace {
+
+App*& registeredApp() {
+    static App* app = nullptr;
+    return app;
+}
+
+// Closing it while no database is open ends the program: it is the only way back.
+class MenuBarWindow : public QMainWindow {
+public:
+    MenuBarWindow() {
+        setAttribute(Qt::WA_QuitOnClose, false);
+        setWindowTitle(QCoreApplication::applicationName());
+        auto* hint = new QLabel(QStringLiteral("No database is open. Open or create one from the File menu."), this);
+        hint->setAlignment(Qt::AlignCenter);
+        hint->setWordWrap(true);
+        setCentralWidget(hint);
+        resize(520, 160);
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+        InstallAppMenuBar(this);
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        QMainWindow::closeEvent(event);
+        if (WindowMenuManager::Count() == 0) QCoreApplication::quit();
+    }
+};
+
+}  // namespace
+
+App::App(std::shared_ptr<MenuBar> bar) : mBar(bar ? std::move(bar) : AppMenuBar::instance()) {
+    AppMenuServices& s = mHandlers.services();
+    s.OpenDatabase = [this](const QString& path, QString& error) { return OpenDatabase(path, error); };
+    s.ShowOpenPath = [] {
+        WOpenPath window;
+        window.setWindowModality(Qt::ApplicationModal);
+        UiService::instance().runDialog(&window);
+        return window.File;
+    };
+    s.CreateDatabaseUI = [this](bool encrypted) { CreateDatabaseUI(encrypted); };
+    s.PrefGet = [](const QString& key) { return Pref::Get(key).toString(); };
+    s.MainWindows = [] { return WindowMenuManager::Windows(); };
+    s.ScriptCount = [this] { return int(ScriptCounter); };
+}
+
+App::~App() {
+    if (registeredApp() == this) Register(nullptr);
+}
+
+// ---- the one instance ---------------------------------------------------------------------
+
+App& App::instance() {
+    if (!registeredApp()) throwNilObject("App");
+    return *registeredApp();
+}
+
+bool App::exists() { return registeredApp() != nullptr; }
+
+void App::Register(App* app) {
+    registeredApp() = app;
+    AppHooks& hooks = AppHooks::instance();
+    if (!app) {
+        hooks.reset();
+        return;
+    }
+    hooks.ShowFatalError = Dialogs::ShowFatalError;
+    hooks.ShowMessage = Dialogs::ShowMessage;
+    hooks.ShowError = [](const QString& message, const QString& explanation) {
+        Dialogs::ShowError(message, explanation, nullptr);
+    };
+    hooks.OpenDatabase = [](const QString& file, QString& error) { return App::instance().OpenDatabase(file, error); };
+}
+
+// ---- events -------------------------------------------------------------------------------
+
+void App::Event_Open() { InitTabloria(); }
+
+void App::InitTabloria() {
+    if (!Pref::Init()) return;  // the fatal-error path ends the program
+    mInMemoryCounter = 1;
+    if (InitKeywords) InitKeywords();
+    BuildRecentMenu();
+    BuildScriptsMenu();
+    LoadEncodings();
+    menuItem("HelpTabloriaNews")->setCaption(QStringLiteral("Check for new version..."));
+}
+
+void App::Event_NewDocument() {
+    const bool wizard = Pref::Get(QStringLiteral("SHOW_STARTUP_WIZARD")).toString() == QLatin1String("1");
+    if (wizard && mHandlers.services().ShowWizard) mHandlers.services().ShowWizard();
+}
+
+void App::Event_OpenDocument(const QString& file) {
+    QString error;
+    if (!OpenDatabase(file, error))
+        Dialogs::ShowError(QStringLiteral("Error while opening ") + QFileInfo(file).fileName(), error, nullptr);
+}
+
+void App::Event_Close() { Pref::Close(); }
+
+bool App::Event_UnhandledException(const std::exception* error, const QString& typeName, const QStringList& stack) {
+    // The crash report window takes over here once it exists; until then the error is
+    // logged and the program goes on.
+    mCrashHandled = true;
+    const QString what = error ? QString::fromLocal8Bit(error->what()) : QString();
+    qWarning("Unhandled %s: %s\n    %s", qPrintable(typeName), qPrintable(what),
+             qPrintable(stack.join(QStringLiteral("\n    "))));
+    return true;
+}
+
+// ---- windows ------------------------------------------------------------------------------
+
+void App::showMainWindow(std::unique_ptr<Database> db, const QString& key, bool hexKey, const QString& details,
+                         bool isOpen) {
+    auto* window = new WDatabase(std::move(db), key, hexKey, details, isOpen);
+    mLastMainWindow = window;
+    window->show();
+    if (mMenuBarWindow) mMenuBarWindow->hide();
+}
+
+WDatabase* App::lastMainWindow() const { return mLastMainWindow.data(); }
+
+QMainWindow* App::menuBarWindow() {
+    if (!mMenuBarWindow) mMenuBarWindow = std::make_unique<MenuBarWindow>();
+    return mMenuBarWindow.get();
+}
+
+void App::ensureVisibleWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->isWindow() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip) return;
+    menuBarWindow()->show();
+}
+
+std::shared_ptr<MenuItem> App::menuItem(const char* name) const {
+    std::shared_ptr<MenuItem> item = mBar->lookup(QString::fromLatin1(name));
+    if (!item) throwNilObject(name);
+    return item;
+}

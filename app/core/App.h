@@ -1,0 +1,142 @@
+#pragma once
+// App: the application object. One instance per run, made and registered by the start-up
+// (StartUp.h) and reached everywhere through App::instance(). It answers the
+// application's events (Open, NewDocument, OpenDocument, Close, UnhandledException),
+// builds the menus whose entries come from data (Open Recent, Script, Encoding), and owns
+// the roads into a database: opening a file (with the key prompt and the probing of keys),
+// creating a file, and in-memory databases. It holds no list of windows: each opened
+// database lives in its own main window (WDatabase), which owns the connection.
+//
+// Keys: a key reaches the engine only through the connection's key calls (never as SQL
+// text), so a key may hold any character. A key is tried in a fixed order of fourteen
+// attempts (KeyAttempt below); only "file is not a database" (26) counts as a wrong key.
+// Any other failure ends the opening and is reported with the engine's message.
+//
+// Counters of the run: mInMemoryCounter numbers the in-memory windows (1, 2, ...; never
+// reused), ScriptCounter is the number of scripts the Script menu lists.
+//
+// Everything runs on the event-loop thread.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/menus/AppMenuHandlers.h"
+
+class Database;
+class MenuBar;
+class MenuItem;
+class QMainWindow;
+class SQLiteConnection;
+class SQLite3ChiperDatabase;
+class SQLite3Database;
+class WDatabase;
+class WProgress;
+
+// One way of trying a key: a plain connection with a legacy cipher choice, or an SQLCipher
+// connection at a compatibility level; the key as text or as hex.
+struct KeyAttempt {
+    bool sqlcipher = false;
+    QString cipher;       // "aes128", "aes256", "rc4" (plain connections)
+    int compatibility = 0;  // 1 to 4 (SQLCipher connections)
+    bool hex = false;
+    QString label;        // what the window's title shows: "AES256", "SQLCipher 3"
+};
+
+class App : public QObject {
+public:
+    // bar: the menu bar whose menus the application fills; the shared one by default.
+    explicit App(std::shared_ptr<MenuBar> bar = nullptr);
+    ~App() override;
+
+    // ---- the one instance --------------------------------------------------------------
+    // The registered application object; NilObjectException before the start-up made one.
+    static App& instance();
+    static bool exists();
+    // Makes app the application object and points the application hooks (AppHooks) at
+    // it; nullptr unregisters and puts the hooks back.
+    static void Register(App* app);
+
+    // ---- events --------------------------------------------------------------------------
+    void Event_Open();
+    void Event_NewDocument();
+    void Event_OpenDocument(const QString& file);
+    void Event_Close();
+    // Logs the error and answers true, so the program goes on.
+    bool Event_UnhandledException(const std::exception* error, const QString& typeName, const QStringList& stack);
+
+    void InitTabloria();
+    // No special place exists on this platform: always empty.
+    QString SelectSpecial() const { return QString(); }
+
+    // ---- menus built from data ---------------------------------------------------------
+    virtual void BuildRecentMenu();
+    virtual void BuildScriptsMenu();
+    void LoadEncodings();
+    qint64 ScriptCounter = 0;
+
+    // ---- opening -------------------------------------------------------------------------
+    // Opens file (empty: a new database in memory) in a new main window. False when
+    // nothing was opened: errorText then holds the engine's message, or is left as it was
+    // when the user dismissed the key prompt.
+    virtual bool OpenDatabase(const QString& file, QString& errorText);
+    // True when the schema reads without a key; the connection keeps the error state.
+    bool IsValidDatabase(Database& db);
+    // A plain connection on file (empty: in memory), asked to connect.
+    std::unique_ptr<SQLite3Database> NewDatabaseInstance(const QString& file);
+    // Attempts 7 to 14 at one level (text, then hex); true when a main window opened.
+    bool OpenSQLCipherDatabase(const QString& file, const QString& key, int compatibility);
+    bool OpenSQLCipherDatabaseDisabled(const QString&, const QString&) { return false; }
+    // Key the connection and read the schema; true only when the read succeeds.
+    bool IsValidDatabaseKey(SQLiteConnection& db, const QString& key, const QString& cipher, bool hex);
+    bool IsValidSQLCipherDatabaseKey(SQLite3ChiperDatabase& db, const QString& key, bool hex, int compatibility);
+    // The fourteen attempts, in the order they are made.
+    static const std::vector<KeyAttempt>& KeyAttempts();
+
+    // ---- creating ------------------------------------------------------------------------
+    // Creates file ("sqlcipher" as cipher makes an SQLCipher file, anything else a plain
+    // one with that cipher choice) and opens it in a new main window. False with the
+    // engine's message in errorText; then no window opens and nothing of the new file is
+    // left (an existing file of that name is replaced only when creating succeeded).
+    virtual bool CreateDatabase(const QString& file, const QString& key, const QString& cipher, bool hexKey,
+                                QString& errorText);
+    // The New commands: save dialog, key dialog (encrypted), CreateDatabase, message.
+    void CreateDatabaseUI(bool encrypted);
+    // The number of the next in-memory window (and counts it).
+    qint64 NumInMemory() { return mInMemoryCounter++; }
+
+    // ---- services of later parts ---------------------------------------------------------
+    AppMenuHandlers& menuHandlers() { return mHandlers; }
+    // Loads the SQL keyword list at start (the code editors set it).
+    std::function<void()> InitKeywords;
+
+    // The main window opened last by this object (tests and the start-up look at it).
+    WDatabase* lastMainWindow() const;
+    // The window that carries the menu bar while no database is open (this platform has
+    // no menu bar without a window); made on first use.
+    QMainWindow* menuBarWindow();
+    // Shows menuBarWindow when no other window of the program is visible.
+    void ensureVisibleWindow();
+
+private:
+    enum class Probe { Opened, WrongKey, Failed };
+    // One attempt on a fresh connection; Opened shows the main window.
+    Probe tryKey(const QString& file, const QString& key, const KeyAttempt& attempt, QString& errorText);
+    // All attempts with the progress window; Cancelled counts as WrongKey.
+    Probe probeKey(const QString& file, const QString& key, QString& errorText);
+    void showMainWindow(std::unique_ptr<Database> db, const QString& key, bool hexKey, const QString& details,
+                        bool isOpen);
+    std::shared_ptr<MenuItem> menuItem(const char* name) const;
+
+    std::shared_ptr<MenuBar> mBar;
+    AppMenuHandlers mHandlers;
+    bool mCrashHandled = false;
+    qint64 mInMemoryCounter = 0;
+    QPointer<WDatabase> mLastMainWindow;
+    std::unique_ptr<QMainWindow> mMenuBarWindow;
+};

@@ -1,0 +1,154 @@
+// Opening database files: a plain read first; when the file reads as "not a database"
+// (26), the key prompt and the probing of the key.
+//
+// Probing: each attempt runs on a fresh connection of its own, keyed through the layer's
+// key call (the key bytes never pass through SQL), and reads the schema. 0 opens the
+// database, 26 means "not with this key", anything else (busy, damaged, unreadable) ends
+// the opening with the engine's message. A wrong key costs up to fourteen key derivations,
+// so the progress window shows while the attempts run and Escape stops them; both a wrong
+// key and a stopped probe bring the prompt back. Only a working key or a dismissed prompt
+// ends the loop.
+
+#include "app/core/App.h"
+
+#include <QFileInfo>
+
+#include "app/core/WDatabase.h"
+#include "app/dialogs/WPassword.h"
+#include "app/dialogs/WProgress.h"
+#include "platform/KeyState.h"
+#include "platform/UiService.h"
+#include "platform/db/SQLite3Database.h"
+
+namespace {
+const QString kSchemaProbe = QStringLiteral("SELECT * FROM sqlite_master;");
+
+KeyAttempt legacy(const char* cipher, bool hex) {
+    return KeyAttempt{false, QLatin1String(cipher), 0, hex, QString::fromLatin1(cipher).toUpper()};
+}
+
+KeyAttempt sqlcipher(int level, bool hex) {
+    return KeyAttempt{true, QString(), level, hex, QStringLiteral("SQLCipher %1").arg(level)};
+}
+}  // namespace
+
+const std::vector<KeyAttempt>& App::KeyAttempts() {
+    static const std::vector<KeyAttempt> attempts = {
+        legacy("aes128", false), legacy("aes256", false), legacy("rc4", false),
+        legacy("aes128", true),  legacy("aes256", true),  legacy("rc4", true),
+        sqlcipher(4, false),     sqlcipher(4, true),      sqlcipher(3, false),
+        sqlcipher(3, true),      sqlcipher(2, false),     sqlcipher(2, true),
+        sqlcipher(1, false),     sqlcipher(1, true),
+    };
+    return attempts;
+}
+
+bool App::IsValidDatabase(Database& db) {
+    db.SQLSelect(QStringLiteral("SELECT * FROM sqlite_master LIMIT 1;"));
+    return db.ErrorCode() == 0;
+}
+
+std::unique_ptr<SQLite3Database> App::NewDatabaseInstance(const QString& file) {
+    auto db = std::make_unique<SQLite3Database>();
+    if (!file.isEmpty()) db->SetDatabaseFile(file);
+    db->Connect();  // a failure shows in the schema read that follows
+    return db;
+}
+
+bool App::IsValidDatabaseKey(SQLiteConnection& db, const QString& key, const QString& cipher, bool hex) {
+    const DatabaseKey k{key, hex, cipher};
+    // Remembered by the connection, so whoever keys another connection for this database
+    // (a copy, an attachment) takes the same key.
+    db.SetEncryptionKey(k);
+    db.SetKey(k);  // a refused key (not hex, say) shows in the read as a missing key
+    db.SQLSelect(kSchemaProbe);
+    return db.ErrorCode() == 0;
+}
+
+bool App::IsValidSQLCipherDatabaseKey(SQLite3ChiperDatabase& db, const QString& key, bool hex, int compatibility) {
+    // Level 4 is the engine's own: nothing is sent for it.
+    db.SetCipherCompatibility(compatibility == 4 ? 0 : compatibility);
+    const DatabaseKey k{key, hex, QString()};
+    db.SetEncryptionKey(k);
+    db.SetKey(k);  // the level follows right after the key
+    db.SQLSelect(kSchemaProbe);
+    return db.ErrorCode() == 0;
+}
+
+App::Probe App::tryKey(const QString& file, const QString& key, const KeyAttempt& attempt, QString& errorText) {
+    std::unique_ptr<SQLiteConnection> db;
+    bool opens = false;
+    if (attempt.sqlcipher) {
+        auto c = std::make_unique<SQLite3ChiperDatabase>(file);
+        if (!c->Connect()) {
+            errorText = c->ErrorMessage();
+            return Probe::Failed;
+        }
+        opens = IsValidSQLCipherDatabaseKey(*c, key, attempt.hex, attempt.compatibility);
+        db = std::move(c);
+    } else {
+        auto c = NewDatabaseInstance(file);
+        opens = IsValidDatabaseKey(*c, key, attempt.cipher, attempt.hex);
+        db = std::move(c);
+    }
+    if (opens) {
+        showMainWindow(std::move(db), key, attempt.hex, attempt.label, true);
+        return Probe::Opened;
+    }
+    if (db->ErrorCode() == Database::kNotADatabase) return Probe::WrongKey;
+    errorText = db->ErrorMessage();
+    return Probe::Failed;
+}
+
+App::Probe App::probeKey(const QString& file, const QString& key, QString& errorText) {
+    KeyPressWatch escape;  // made before any event runs, so no press is missed
+    WProgress progress(QStringLiteral("Checking the key..."), false);
+    progress.ShowWithin(nullptr);
+    for (const KeyAttempt& attempt : KeyAttempts()) {
+        progress.SetMessage(QStringLiteral("Trying %1%2...").arg(attempt.label, attempt.hex ? QStringLiteral(" (hex)") : QString()));
+        if (escape.poll()) return Probe::WrongKey;
+        const Probe p = tryKey(file, key, attempt, errorText);
+        if (p != Probe::WrongKey) return p;
+    }
+    return Probe::WrongKey;
+}
+
+bool App::OpenSQLCipherDatabase(const QString& file, const QString& key, int compatibility) {
+    QString ignored;
+    for (bool hex : {false, true})
+        if (tryKey(file, key, sqlcipher(compatibility, hex), ignored) == Probe::Opened) return true;
+    return false;
+}
+
+bool App::OpenDatabase(const QString& file, QString& errorText) {
+    auto db = std::make_unique<SQLite3Database>();
+    if (!file.isEmpty()) db->SetDatabaseFile(file);
+    if (!db->Connect()) {
+        errorText = db->ErrorMessage();
+        return false;
+    }
+    if (IsValidDatabase(*db)) {
+        showMainWindow(std::move(db), QString(), false, QString(), !file.isEmpty());
+        return true;
+    }
+    // Only "not a database" can be a key's doing; a busy or damaged file is reported.
+    if (db->ErrorCode() != Database::kNotADatabase || file.isEmpty()) {
+        errorText = db->ErrorMessage();
+        return false;
+    }
+    db.reset();
+
+    const QString name = QFileInfo(file).fileName();
+    for (;;) {
+        WPassword prompt(name);
+        prompt.setWindowModality(Qt::ApplicationModal);
+        UiService::instance().runDialog(&prompt);
+        const QString key = prompt.key;
+        if (key.isEmpty()) return false;
+        switch (probeKey(file, key, errorText)) {
+        case Probe::Opened: return true;
+        case Probe::Failed: return false;
+        case Probe::WrongKey: break;
+        }
+    }
+}

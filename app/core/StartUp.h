@@ -1,0 +1,38 @@
+#pragma once
+// The start-up chain: from the process entry to the running event loop.
+//
+//   wWinMain     the Qt application object, fonts, then _Main; afterwards the
+//                application object goes (before Qt's), and the exit code is returned
+//   _Main        _EarlyStartup; then, inside the event loop, App's Open event and either
+//                OpenDocument for each file named on the command line or NewDocument
+//   _EarlyStartup  file types, the application object with its version data and menu
+//                bar, the application's menu handlers
+//
+// An exception in _EarlyStartup stops the chain: it is routed to the application's
+// unhandled-exception handling and the event loop does not start (exit code 1).
+// Exceptions in event handlers later reach App::Event_UnhandledException.
+//
+// TABLORIA_QUIT_AFTER_MS (environment): quit after that many milliseconds, so a test can
+// start the program headless and see it end.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+class App;
+
+namespace StartUp {
+QString ShortVersion();  // "4.9.2"
+QString LongVersion();   // the short version and the maker's notice
+}  // namespace StartUp
+
+// The fixed moment of the build: 18 October 2024, 08:33:59 on the local clock (3812085239
+// seconds after 1 January 1904). A new object on every call.
+QDateTime BuildDate(const App& app);
+
+void _EarlyStartup();
+void _NewAppInstance();
+// Runs the start-up and the event loop with the files to open at start; the exit code.
+int _Main(const QStringList& documents);
+// The process entry.
+int wWinMain(int argc, char** argv);

@@ -1,0 +1,42 @@
+#include "app/dialogs/DialogKit.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+
+namespace DialogKit {
+
+QFont systemFont(bool bold) {
+    QFont f = QApplication::font();
+    f.setBold(bold);
+    return f;
+}
+
+QFont smallSystemFont(bool bold) {
+    QFont f = systemFont(bold);
+    if (f.pointSizeF() > 0) f.setPointSizeF(std::max(6.0, f.pointSizeF() - 2.0));
+    else if (f.pixelSize() > 0) f.setPixelSize(std::max(8, f.pixelSize() - 2));
+    return f;
+}
+
+QPushButton* button(QWidget* parent, const QString& caption, int left, int top, int width) {
+    auto* b = new QPushButton(caption, parent);
+    b->setAutoDefault(false);
+    b->setGeometry(left, top, width, 24);
+    return b;
+}
+
+bool checkKey(const QKeyEvent* event, QPushButton* okButton, QPushButton* cancelButton) {
+    const int key = event->key();
+    if (key == Qt::Key_Escape) {
+        cancelButton->click();
+        return true;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (okButton->isEnabled()) okButton->click();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace DialogKit

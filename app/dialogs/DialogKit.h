@@ -1,0 +1,27 @@
+#pragma once
+// What the program's small modal windows share: their fonts, their buttons and the one
+// key rule of the prompts (Escape presses Cancel; Return presses OK while OK is enabled).
+//
+// "System" is the application font; "SmallSystem" the same family two points smaller.
+// Buttons are 24 pixels high whatever height a layout gives them, their top edge kept.
+
+#include <QFont>
+#include <QString>
+
+class QKeyEvent;
+class QPushButton;
+class QWidget;
+
+namespace DialogKit {
+
+QFont systemFont(bool bold = false);
+QFont smallSystemFont(bool bold = false);
+
+// A push button at (left, top) of the given width, 24 pixels high.
+QPushButton* button(QWidget* parent, const QString& caption, int left, int top, int width);
+
+// The prompts' key rule. Answers whether the key was theirs: Escape or Return (which does
+// nothing while OK is disabled). Other keys are left to the window.
+bool checkKey(const QKeyEvent* event, QPushButton* okButton, QPushButton* cancelButton);
+
+}  // namespace DialogKit

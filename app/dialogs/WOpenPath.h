@@ -1,0 +1,35 @@
+#pragma once
+// WOpenPath: the modal window of File > Open Path, where the user types the path of a
+// database file. The caller runs it and reads `File`: the file's absolute path, or empty
+// when there is nothing to open (Cancel, the close box, or a text that names no path).
+//
+// Accepted: an absolute path, and a path that begins with "~/" (the home folder), as a
+// shell reads them. Nothing else is checked here: whether the file exists or is a
+// database is for the opener to find out and report.
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class WOpenPath : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit WOpenPath(QWidget* parent = nullptr);
+
+    QString File;
+
+    QLabel* Label1 = nullptr;
+    QLineEdit* TextField1 = nullptr;
+    QPushButton* OKButton = nullptr;
+    QPushButton* CancelButton = nullptr;
+
+    void OKButton_Action();
+    void CancelButton_Action();
+
+    // The file a typed path names, or empty.
+    static QString fileForPath(const QString& typed);
+};

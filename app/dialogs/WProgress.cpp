@@ -1,0 +1,102 @@
+#include "app/dialogs/WProgress.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+
+#include "app/dialogs/DialogKit.h"
+#include "platform/KeyState.h"
+
+namespace {
+constexpr qint64 kBarSteps = 1 << 30;  // QProgressBar counts in int
+
+QLabel* label(QWidget* parent, const QRect& r, const QFont& font, Qt::Alignment align) {
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(font);
+    l->setAlignment(align | Qt::AlignVCenter);
+    l->setGeometry(r);
+    return l;
+}
+}  // namespace
+
+WProgress::WProgress(const QString& message, bool hideHint, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(message);
+    setFixedSize(480, 98);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+
+    MsgField = label(this, QRect(20, 14, 365, 20), DialogKit::systemFont(true), Qt::AlignLeft);
+    MsgField2 = label(this, QRect(397, 14, 63, 20), DialogKit::systemFont(true), Qt::AlignRight);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setGeometry(20, 39, 440, 20);
+    ProgressBar1->setTextVisible(false);
+    MsgLabel = label(this, QRect(20, 64, 440, 20), DialogKit::smallSystemFont(), Qt::AlignHCenter);
+    MsgLabel->setText(QStringLiteral("Press ESC key to cancel current operation."));
+    MsgLabel->setVisible(!hideHint);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(800);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Action(); });
+    showOnBar();
+    SetMessage(message);
+}
+
+void WProgress::SetMessage(const QString& text) {
+    MsgField->setText(text);
+    MsgField->update();
+}
+
+void WProgress::SetSecondaryMessage(const QString& text) {
+    if (mCounter % 500 == 0) {
+        MsgField2->setText(text);
+        MsgField2->update();
+    }
+    ++mCounter;
+}
+
+void WProgress::SetProgressMaxValue(qint64 maximum) {
+    mBarMaximum = maximum;
+    showOnBar();
+    Timer1->start();
+}
+
+void WProgress::Timer1_Action() {
+    if (mBarValue != ProgressValue) {
+        mBarValue = ProgressValue;
+        showOnBar();
+        ProgressBar1->repaint();
+    }
+    if (mBarMaximum <= ProgressValue) Timer1->stop();
+}
+
+// The bar in int steps: a maximum above int's range is scaled down, and a maximum of 0
+// shows an empty bar (Qt's range 0..0 would be its busy animation).
+void WProgress::showOnBar() {
+    if (mBarMaximum <= 0) {
+        ProgressBar1->setRange(0, 1);
+        ProgressBar1->setValue(0);
+        return;
+    }
+    const double scale = mBarMaximum > kBarSteps ? double(kBarSteps) / double(mBarMaximum) : 1.0;
+    const qint64 value = std::clamp<qint64>(mBarValue, 0, mBarMaximum);
+    ProgressBar1->setRange(0, int(double(mBarMaximum) * scale));
+    ProgressBar1->setValue(int(double(value) * scale));
+}
+
+bool WProgress::CheckAbort() {
+    QCoreApplication::processEvents();
+    return KeyStateTracker::instance().isEscapeDown();
+}
+
+void WProgress::ShowWithin(QWidget* parent) {
+    if (parent && parent != parentWidget()) setParent(parent, windowFlags());
+    setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    show();
+}
+
+void WProgress::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) return;
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,211 @@
+// Creating plain, keyed and SQLCipher files and in-memory databases through the
+// application object, checked by reopening the files with the layer.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/dialogs/WChoosePasswordDialog.h"
+#include "tests/app/AppTestSupport.h"
+
+namespace {
+
+class CreateDatabase : public ::testing::Test {
+protected:
+    AppFixture f;
+
+    // The code of the first read of path on a fresh connection with key (0 reads).
+    template <typename Db>
+    static int readCode(const QString& path, const DatabaseKey& key) {
+        Db db(path);
+        if (!key.isEmpty()) db.SetEncryptionKey(key);
+        if (!db.Connect()) return -1;
+        db.SQLSelect("SELECT * FROM sqlite_master;");
+        return db.ErrorCode();
+    }
+    static int tableCount(const QString& path, const DatabaseKey& key, bool sqlcipher) {
+        std::unique_ptr<SQLiteConnection> db;
+        if (sqlcipher) db = std::make_unique<SQLite3ChiperDatabase>(path);
+        else db = std::make_unique<SQLite3Database>(path);
+        db->SetEncryptionKey(key);
+        if (!db->Connect()) return -1;
+        auto rs = db->SQLSelect("SELECT count(*) FROM sqlite_master;");
+        return rs ? int(rs->IdxField(1).IntegerValue()) : -1;
+    }
+    // Files in the home's root folder, temporary ones included.
+    QStringList filesInRoot() const {
+        return QDir(f.home.root()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    void answerKeyDialog(const QString& algorithm, const QString& key, bool hex) {
+        f.ui.dialogAnswers.push_back([=](QDialog* d) {
+            auto* w = dynamic_cast<WChoosePasswordDialog*>(d);
+            if (!w) return int(QDialog::Rejected);
+            w->AlgorithmMenu->setCurrentText(algorithm);
+            w->PasswordField->setText(key);
+            w->ConfirmField->setText(key);
+            w->HexCheckBox->setChecked(hex);
+            w->OKButton->click();
+            return w->result();
+        });
+    }
+};
+
+}  // namespace
+
+TEST_F(CreateDatabase, APlainFileOpensOnItsDesignSideWithNoTableLeft) {
+    const QString path = f.file("new.sqlite");
+    QString error = "untouched";
+    ASSERT_TRUE(f.app.CreateDatabase(path, "", "", false, error));
+    EXPECT_EQ(error, "untouched");
+    const auto windows = AppFixture::mainWindows();
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_EQ(windows[0]->windowTitle(), "new.sqlite");
+    EXPECT_FALSE(windows[0]->mIsOpen);
+    EXPECT_EQ(windows[0]->mDetails, "");
+    EXPECT_TRUE(dynamic_cast<SQLite3Database*>(windows[0]->db.get()));
+    EXPECT_EQ(tableCount(path, {}, false), 0);
+    EXPECT_GT(QFileInfo(path).size(), 0);  // written, not just touched
+    EXPECT_EQ(filesInRoot(), QStringList({"new.sqlite"}));
+}
+
+TEST_F(CreateDatabase, KeyedFilesOpenAgainWithTheirChoiceOnly) {
+    struct Case {
+        QString cipher;
+        QString key;
+        bool hex;
+        QString sentKey;
+        QString label;
+    };
+    const Case cases[] = {
+        {"aes128", "secret", false, "aes128:secret", "AES128"},
+        {"aes256", "it's", false, "aes256:it's", "AES256"},
+        {"aes256", "0a0b0c", true, "aes256:0a0b0c", "AES256"},
+        {"rc4", "secret", false, "rc4:secret", "RC4"},
+        {"sqlcipher", "it's \"quoted\"", false, "it's \"quoted\"", "SQLCIPHER"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.cipher + " " + c.key).toStdString());
+        const QString path = f.file(QStringLiteral("keyed%1.db").arg(++n));
+        QString error;
+        ASSERT_TRUE(f.app.CreateDatabase(path, c.key, c.cipher, c.hex, error)) << error.toStdString();
+        const auto windows = AppFixture::mainWindows();
+        ASSERT_EQ(windows.size(), 1);
+        EXPECT_EQ(windows[0]->mKey, c.sentKey);
+        EXPECT_EQ(windows[0]->mHexKey, c.hex);
+        EXPECT_EQ(windows[0]->mDetails, c.label);
+        EXPECT_EQ(windows[0]->windowTitle(), QFileInfo(path).fileName() + " (" + c.label + ")");
+        windows[0]->db->SQLExecute("CREATE TABLE x(y)");
+        EXPECT_FALSE(windows[0]->db->Error());
+        AppFixture::closeMainWindows();
+
+        const bool sqlcipher = c.cipher == "sqlcipher";
+        const DatabaseKey key{c.key, c.hex, sqlcipher ? QString() : c.cipher};
+        EXPECT_EQ(tableCount(path, key, sqlcipher), 1);
+        EXPECT_EQ(readCode<SQLite3Database>(path, {}), 26);
+        if (!sqlcipher) EXPECT_EQ(readCode<SQLite3Database>(path, DatabaseKey{c.key, c.hex, "rc4" == c.cipher ? "aes128" : "rc4"}), 26);
+        // What the program creates it opens again through the key prompt.
+        f.answerKey(c.key);
+        QString openError;
+        ASSERT_TRUE(f.app.OpenDatabase(path, openError));
+        EXPECT_EQ(AppFixture::mainWindows().value(0)->mHexKey, c.hex);
+        AppFixture::closeMainWindows();
+    }
+}
+
+TEST_F(CreateDatabase, ARefusedKeyLeavesNothingBehindAndAnExistingFileWhole) {
+    const QString path = f.file("refused.db");
+    QString error;
+    EXPECT_FALSE(f.app.CreateDatabase(path, "not hex", "aes256", true, error));
+    EXPECT_EQ(error, "The key is not valid hexadecimal.");
+    EXPECT_TRUE(filesInRoot().isEmpty());
+    EXPECT_TRUE(AppFixture::mainWindows().isEmpty());
+
+    // An existing file is replaced only by a file that was made whole.
+    ASSERT_TRUE(TestFiles::plain(path));
+    EXPECT_FALSE(f.app.CreateDatabase(path, "k", "des", false, error));
+    EXPECT_EQ(error, "Unknown cipher \"des\".");
+    EXPECT_EQ(tableCount(path, {}, false), 1);
+    EXPECT_EQ(filesInRoot(), QStringList({"refused.db"}));
+    ASSERT_TRUE(f.app.CreateDatabase(path, "", "", false, error));
+    EXPECT_EQ(tableCount(path, {}, false), 0);
+
+    EXPECT_FALSE(f.app.CreateDatabase(f.file("no folder/x.db"), "", "", false, error));
+    EXPECT_EQ(error, "unable to open database file");
+}
+
+TEST_F(CreateDatabase, TheNewCommandsAskForTheFileAndTheKey) {
+    // Save dialog cancelled: nothing asked further, nothing made.
+    f.app.menuHandlers()._NewEncryptedDatabase_Action();
+    ASSERT_EQ(f.ui.askedOf("save").size(), 1u);
+    EXPECT_EQ(f.ui.askedOf("save")[0].title, "Create a sqlite database");
+    EXPECT_EQ(f.ui.askedOf("save")[0].detail, "mydatabase.sqlite");
+    EXPECT_TRUE(f.ui.askedOf("dialog").empty());
+
+    // Key dialog cancelled: no file and no message.
+    f.ui.fileAnswers.push_back(f.file("enc.db"));
+    f.app.menuHandlers()._NewEncryptedDatabase_Action();
+    EXPECT_EQ(f.ui.askedOf("dialog").size(), 1u);
+    EXPECT_FALSE(QFileInfo::exists(f.file("enc.db")));
+    EXPECT_TRUE(f.ui.askedOf("message").empty());
+
+    // SQLCipher chosen in the dialog.
+    f.ui.fileAnswers.push_back(f.file("enc.db"));
+    answerKeyDialog("SQLCipher", "k'ey", false);
+    f.app.menuHandlers()._NewEncryptedDatabase_Action();
+    ASSERT_EQ(AppFixture::mainWindows().size(), 1);
+    EXPECT_EQ(AppFixture::mainWindows()[0]->windowTitle(), "enc.db (SQLCIPHER)");
+    AppFixture::closeMainWindows();
+    EXPECT_EQ(tableCount(f.file("enc.db"), DatabaseKey{"k'ey", false, ""}, true), 0);
+
+    // Plain: no key dialog; a failure names the file.
+    f.ui.fileAnswers.push_back(f.file("missing folder/p.db"));
+    f.app.menuHandlers()._NewSQLite3Database_Action();
+    EXPECT_EQ(f.ui.askedOf("dialog").size(), 2u);
+    ASSERT_EQ(f.ui.askedOf("message").size(), 1u);
+    EXPECT_EQ(f.ui.askedOf("message")[0].text, "Error creating database p.db\n\nunable to open database file");
+}
+
+TEST_F(CreateDatabase, TheInMemoryCommandOpensNumberedWindows) {
+    f.app.menuHandlers()._NewInMemoryDatabase_Action();
+    f.app.menuHandlers()._NewInMemoryDatabase_Action();
+    QStringList titles;
+    for (WDatabase* w : AppFixture::mainWindows()) titles << w->windowTitle();
+    titles.sort();
+    EXPECT_EQ(titles, QStringList({"In-Memory Database", "In-Memory Database 2"}));
+    EXPECT_TRUE(f.ui.askedOf("message").empty());
+}
+
+TEST(ChoosePasswordDialog, OkNeedsTwoEqualKeysAndOnlyOkKeepsTheKey) {
+    WChoosePasswordDialog w(false);
+    QStringList schemes;
+    for (int i = 0; i < w.AlgorithmMenu->count(); ++i) schemes << w.AlgorithmMenu->itemText(i);
+    EXPECT_EQ(schemes, QStringList({"AES128", "AES256", "RC4", "", "SQLCipher"}));
+    EXPECT_FALSE(w.OKButton->isEnabled());
+    w.PasswordField->setText("abc");
+    EXPECT_FALSE(w.OKButton->isEnabled());
+    w.ConfirmField->setText("abc");
+    EXPECT_TRUE(w.OKButton->isEnabled());
+    EXPECT_EQ(w.Password, "abc");
+    // The scheme is the one shown when OK is pressed, also when it changed after typing.
+    w.AlgorithmMenu->setCurrentText("RC4");
+    w.HexCheckBox->setChecked(true);
+    w.OKButton->click();
+    EXPECT_EQ(w.PasswordType, "rc4");
+    EXPECT_TRUE(w.HexKey);
+    EXPECT_EQ(w.Password, "abc");
+
+    for (int way = 0; way < 2; ++way) {
+        WChoosePasswordDialog d(false);
+        d.PasswordField->setText("x");
+        d.ConfirmField->setText("x");
+        d.show();
+        if (way == 0) d.CancelButton->click();
+        else d.close();  // the close box
+        EXPECT_EQ(d.Password, "") << way;
+    }
+}

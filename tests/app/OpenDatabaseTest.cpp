@@ -1,0 +1,279 @@
+// Opening real database files through the application object: plain, in memory, keyed
+// with each legacy choice and at each SQLCipher level, wrong keys, keys with quotes, locked
+// files and files that are no database. The key prompt is answered in code.
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QTest>
+#include <QTimer>
+
+#include "app/dialogs/WOpenPath.h"
+#include "tests/app/AppTestSupport.h"
+
+namespace {
+
+class OpenDatabase : public ::testing::Test {
+protected:
+    AppFixture f;
+
+    // The one main window that opened, checked to read the file's table.
+    WDatabase* openedWindow() {
+        const auto windows = AppFixture::mainWindows();
+        if (windows.size() != 1) return nullptr;
+        auto rs = windows[0]->db->SQLSelect("SELECT a FROM t");
+        EXPECT_TRUE(rs) << windows[0]->db->ErrorMessage().toStdString();
+        return windows[0];
+    }
+};
+
+const QString kRawKey = "00112233445566778899aabbccddeeff00112233445566778899AABBCCDDEEFF";
+
+}  // namespace
+
+TEST_F(OpenDatabase, APlainFileOpensWithoutAPrompt) {
+    const QString path = f.file("plain it's.db");
+    ASSERT_TRUE(TestFiles::plain(path));
+    QString error = "untouched";
+    ASSERT_TRUE(f.app.OpenDatabase(path, error));
+    EXPECT_EQ(error, "untouched");
+    EXPECT_EQ(f.promptsAsked(), 0);
+    WDatabase* w = openedWindow();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(dynamic_cast<SQLite3Database*>(w->db.get()));
+    EXPECT_EQ(w->mKey, "");
+    EXPECT_FALSE(w->mHexKey);
+    EXPECT_EQ(w->mDetails, "");
+    EXPECT_TRUE(w->mIsOpen);
+    EXPECT_EQ(w->windowTitle(), "plain it's.db");
+}
+
+TEST_F(OpenDatabase, WithoutAFileAnInMemoryDatabaseOpensAndIsNumbered) {
+    QString error;
+    ASSERT_TRUE(f.app.OpenDatabase(QString(), error));
+    ASSERT_TRUE(f.app.OpenDatabase(QString(), error));
+    const auto windows = AppFixture::mainWindows();
+    ASSERT_EQ(windows.size(), 2);
+    QStringList titles;
+    for (WDatabase* w : windows) {
+        titles << w->windowTitle();
+        EXPECT_FALSE(w->mIsOpen);
+        EXPECT_EQ(w->mDetails, "");
+        w->db->SQLExecute("CREATE TABLE m(x)");
+        EXPECT_FALSE(w->db->Error());
+    }
+    titles.sort();
+    EXPECT_EQ(titles, QStringList({"In-Memory Database", "In-Memory Database 2"}));
+    // A closed window's number is not given again.
+    AppFixture::closeMainWindows();
+    ASSERT_TRUE(f.app.OpenDatabase(QString(), error));
+    EXPECT_EQ(AppFixture::mainWindows().value(0)->windowTitle(), "In-Memory Database 3");
+}
+
+// Each keyed file opens at the first attempt of the probe order that fits it.
+TEST_F(OpenDatabase, KeyedFilesOpenWithTheLabelAndHexFlagOfTheirScheme) {
+    struct Case {
+        const char* name;
+        std::function<bool(const QString&)> make;
+        QString typed;
+        QString label;
+        bool hex;
+        bool sqlcipher;
+    };
+    const Case cases[] = {
+        {"aes128", [](const QString& p) { return TestFiles::legacy(p, "aes128", "secret", false); }, "secret", "AES128", false, false},
+        {"aes256", [](const QString& p) { return TestFiles::legacy(p, "aes256", "secret", false); }, "secret", "AES256", false, false},
+        {"rc4", [](const QString& p) { return TestFiles::legacy(p, "rc4", "secret", false); }, "secret", "RC4", false, false},
+        {"aes256 hex", [](const QString& p) { return TestFiles::legacy(p, "aes256", "73656372657421", true); },
+         "73656372657421", "AES256", true, false},
+        {"rc4 hex", [](const QString& p) { return TestFiles::legacy(p, "rc4", "0a0B", true); }, "0a0B", "RC4", true, false},
+        {"level 4", [](const QString& p) { return TestFiles::sqlcipher(p, "secret", false, 4); }, "secret", "SQLCipher 4", false, true},
+        {"level 3", [](const QString& p) { return TestFiles::sqlcipher(p, "secret", false, 3); }, "secret", "SQLCipher 3", false, true},
+        {"level 2", [](const QString& p) { return TestFiles::sqlcipher(p, "secret", false, 2); }, "secret", "SQLCipher 2", false, true},
+        {"level 1", [](const QString& p) { return TestFiles::sqlcipher(p, "secret", false, 1); }, "secret", "SQLCipher 1", false, true},
+        {"level 4 raw hex", [](const QString& p) { return TestFiles::sqlcipher(p, kRawKey, true, 4); }, kRawKey, "SQLCipher 4", true, true},
+        {"level 3 raw hex", [](const QString& p) { return TestFiles::sqlcipher(p, kRawKey, true, 3); }, kRawKey, "SQLCipher 3", true, true},
+        {"quotes", [](const QString& p) { return TestFiles::sqlcipher(p, "it's \"my\" key", false, 4); }, "it's \"my\" key",
+         "SQLCipher 4", false, true},
+        {"blanks", [](const QString& p) { return TestFiles::legacy(p, "aes128", "  ", false); }, "  ", "AES128", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = f.file(QString::fromLatin1(c.name) + ".db");
+        ASSERT_TRUE(c.make(path));
+        f.answerKey(c.typed);
+        QString error = "untouched";
+        ASSERT_TRUE(f.app.OpenDatabase(path, error)) << error.toStdString();
+        EXPECT_EQ(error, "untouched");
+        WDatabase* w = openedWindow();
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->mKey, c.typed);
+        EXPECT_EQ(w->mHexKey, c.hex);
+        EXPECT_EQ(w->mDetails, c.label);
+        EXPECT_TRUE(w->mIsOpen);
+        EXPECT_EQ(w->windowTitle(), QFileInfo(path).fileName() + " (" + c.label + ")");
+        EXPECT_EQ(dynamic_cast<SQLite3ChiperDatabase*>(w->db.get()) != nullptr, c.sqlcipher);
+        // The connection keeps the key, so others can key theirs the same way.
+        const auto* sqlite = dynamic_cast<SQLiteConnection*>(w->db.get());
+        ASSERT_TRUE(sqlite);
+        EXPECT_EQ(sqlite->EncryptionKey().key, c.typed);
+        AppFixture::closeMainWindows();
+    }
+    EXPECT_EQ(f.promptsAsked(), int(std::size(cases)));
+}
+
+TEST_F(OpenDatabase, TheProbeOrderIsFixed) {
+    QStringList order;
+    for (const KeyAttempt& a : App::KeyAttempts())
+        order << (a.sqlcipher ? QString::number(a.compatibility) : a.cipher) + (a.hex ? "x" : "") + "=" + a.label;
+    EXPECT_EQ(order, QStringList({"aes128=AES128", "aes256=AES256", "rc4=RC4", "aes128x=AES128", "aes256x=AES256",
+                                  "rc4x=RC4", "4=SQLCipher 4", "4x=SQLCipher 4", "3=SQLCipher 3", "3x=SQLCipher 3",
+                                  "2=SQLCipher 2", "2x=SQLCipher 2", "1=SQLCipher 1", "1x=SQLCipher 1"}));
+}
+
+TEST_F(OpenDatabase, AWrongKeyBringsANewPromptUntilTheRightOneOrCancel) {
+    const QString path = f.file("keyed.db");
+    ASSERT_TRUE(TestFiles::sqlcipher(path, "right", false, 4));
+    f.answerKey("wrong");
+    f.answerKey("right");
+    QString error = "untouched";
+    ASSERT_TRUE(f.app.OpenDatabase(path, error));
+    EXPECT_EQ(f.promptsAsked(), 2);
+    EXPECT_TRUE(openedWindow());
+    EXPECT_TRUE(f.ui.askedOf("message").empty());  // a wrong key shows no message
+    AppFixture::closeMainWindows();
+
+    f.answerKey("wrong");
+    f.answerCancel();
+    EXPECT_FALSE(f.app.OpenDatabase(path, error));
+    EXPECT_EQ(error, "untouched");
+    EXPECT_EQ(f.promptsAsked(), 4);
+    EXPECT_TRUE(AppFixture::mainWindows().isEmpty());
+}
+
+TEST_F(OpenDatabase, ThePromptNamesTheFileAndItsDismissalOpensNothing) {
+    const QString path = f.file("not a database %1.db");
+    ASSERT_TRUE(TestFiles::bytes(path, QByteArray(4096, '\x5a')));
+    QString error = "untouched";
+    // No queued answer: the prompt is dismissed as by its close box.
+    EXPECT_FALSE(f.app.OpenDatabase(path, error));
+    EXPECT_EQ(error, "untouched");
+    const auto asked = f.ui.askedOf("dialog");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].title, "Database Key");
+    EXPECT_TRUE(AppFixture::mainWindows().isEmpty());
+
+    WPassword prompt("not a database %1.db");
+    EXPECT_EQ(prompt.KeyLabel->text(), "Database not a database %1.db seems encrypted. Please enter the encryption "
+                                       "key in order to be able to manage it.");
+}
+
+TEST_F(OpenDatabase, AFileThatCannotBeReadIsReportedWithoutAPrompt) {
+    // Locked by another connection's exclusive transaction.
+    const QString locked = f.file("locked.db");
+    ASSERT_TRUE(TestFiles::plain(locked));
+    SQLite3Database holder(locked);
+    ASSERT_TRUE(holder.Connect());
+    holder.SQLExecute("BEGIN EXCLUSIVE; INSERT INTO t VALUES ('held');");
+    ASSERT_FALSE(holder.Error());
+    QString error;
+    EXPECT_FALSE(f.app.OpenDatabase(locked, error));
+    EXPECT_EQ(error, "database is locked");
+    holder.Rollback();
+
+    EXPECT_FALSE(f.app.OpenDatabase(f.file("missing.db"), error));
+    EXPECT_EQ(error, "unable to open database file");
+    EXPECT_EQ(f.promptsAsked(), 0);
+    EXPECT_TRUE(AppFixture::mainWindows().isEmpty());
+}
+
+TEST_F(OpenDatabase, EscapeStopsTheProbeAndThePromptComesBack) {
+    const QString path = f.file("escape.db");
+    ASSERT_TRUE(TestFiles::legacy(path, "aes128", "right", false));
+    f.answerKey("right");
+    f.answerCancel();
+    // Delivered at the first moment the probe lets events run, before its first attempt.
+    QWidget target;
+    QTimer::singleShot(0, &target, [&target] { QTest::keyClick(&target, Qt::Key_Escape); });
+    QString error = "untouched";
+    EXPECT_FALSE(f.app.OpenDatabase(path, error));
+    EXPECT_EQ(error, "untouched");
+    EXPECT_EQ(f.promptsAsked(), 2);
+    EXPECT_TRUE(AppFixture::mainWindows().isEmpty());
+}
+
+TEST_F(OpenDatabase, TheStartDocumentAndTheFileCommandsReportFailures) {
+    const QString path = f.file("bad.db");
+    ASSERT_TRUE(TestFiles::bytes(path, QByteArray(2048, '\x01')));
+    f.app.Event_OpenDocument(path);
+    auto messages = f.ui.askedOf("message");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Error while opening bad.db");
+    EXPECT_EQ(messages[0].detail, "");  // a dismissed prompt gives no reason
+    EXPECT_EQ(messages[0].options, QStringList({"OK"}));
+
+    f.ui.fileAnswers.push_back(f.file("gone.db"));
+    EXPECT_TRUE(f.app.menuHandlers()._FileOpen_Action());
+    messages = f.ui.askedOf("message");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].text, "Error opening database gone.db\n\nunable to open database file");
+    EXPECT_EQ(f.ui.askedOf("open").at(0).title, "Select an sqlite database");
+
+    // Open Path: the typed path opens the file.
+    const QString plain = f.file("typed.db");
+    ASSERT_TRUE(TestFiles::plain(plain));
+    f.ui.dialogAnswers.push_back([plain](QDialog* d) {
+        auto* w = dynamic_cast<WOpenPath*>(d);
+        if (!w) return int(QDialog::Rejected);
+        w->TextField1->setText(plain);
+        w->OKButton->click();
+        return w->result();
+    });
+    EXPECT_TRUE(f.app.menuHandlers()._FileOpenPath_Action());
+    ASSERT_EQ(AppFixture::mainWindows().size(), 1);
+    EXPECT_EQ(AppFixture::mainWindows()[0]->windowTitle(), "typed.db");
+    // Cancelled: nothing more.
+    EXPECT_TRUE(f.app.menuHandlers()._FileOpenPath_Action());
+    EXPECT_EQ(f.ui.askedOf("message").size(), 2u);
+}
+
+TEST_F(OpenDatabase, TheFullPathPreferenceTitlesWithThePath) {
+    const QString path = f.file("full.db");
+    ASSERT_TRUE(TestFiles::plain(path));
+    Pref::Set("SHOW_FULLPATH", true);
+    QString error;
+    ASSERT_TRUE(f.app.OpenDatabase(path, error));
+    EXPECT_EQ(AppFixture::mainWindows().value(0)->windowTitle(), path);
+}
+
+TEST_F(OpenDatabase, ClosingAMainWindowClosesItsConnectionAndLeavesTheWindowMenu) {
+    const QString path = f.file("close.db");
+    ASSERT_TRUE(TestFiles::plain(path));
+    QString error;
+    ASSERT_TRUE(f.app.OpenDatabase(path, error));
+    QPointer<WDatabase> w = AppFixture::mainWindows().value(0);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(WindowMenuManager::Count(), 1);
+    EXPECT_TRUE(w->menuBar()->isVisible() || w->menuBar()->actions().size() == 7);
+    w->close();
+    EXPECT_EQ(WindowMenuManager::Count(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(w);
+    // The file is free: an exclusive lock can be taken.
+    SQLite3Database other(path);
+    ASSERT_TRUE(other.Connect());
+    other.SQLExecute("BEGIN EXCLUSIVE; COMMIT;");
+    EXPECT_FALSE(other.Error());
+}
+
+TEST_F(OpenDatabase, OneSQLCipherLevelOpensOnlyItsOwnFiles) {
+    const QString path = f.file("level2.db");
+    ASSERT_TRUE(TestFiles::sqlcipher(path, "k", false, 2));
+    EXPECT_FALSE(f.app.OpenSQLCipherDatabase(path, "k", 4));
+    EXPECT_FALSE(f.app.OpenSQLCipherDatabase(path, "wrong", 2));
+    EXPECT_FALSE(f.app.OpenSQLCipherDatabaseDisabled(path, "k"));
+    EXPECT_TRUE(AppFixture::mainWindows().isEmpty());
+    EXPECT_TRUE(f.app.OpenSQLCipherDatabase(path, "k", 2));
+    ASSERT_TRUE(openedWindow());
+    EXPECT_EQ(openedWindow()->mDetails, "SQLCipher 2");
+}

@@ -1,0 +1,210 @@
+// The key prompt, the value prompt, the path prompt and the progress window, driven with
+// QTest key events and read through their state.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "app/dialogs/WEdit.h"
+#include "app/dialogs/WOpenPath.h"
+#include "app/dialogs/WPassword.h"
+#include "app/dialogs/WProgress.h"
+
+namespace {
+
+// Both prompts follow one key rule; this drives either through its own widgets.
+struct Prompt {
+    QDialog* window;
+    QLineEdit* field;
+    QPushButton* ok;
+    std::function<QString()> answer;  // key or value, "<none>" when not accepted
+};
+
+Prompt passwordPrompt(WPassword& w) {
+    return {&w, w.KeyField, w.OKButton, [&w] { return w.result() == QDialog::Accepted ? w.key : QString("<none>"); }};
+}
+Prompt valuePrompt(WEdit& w) {
+    return {&w, w.ValueField, w.OKButton, [&w] { return w.result ? w.value : QString("<none>"); }};
+}
+
+void checkKeyRule(const Prompt& p) {
+    p.window->show();
+    // OK is enabled at the start, so Return presses it even with an empty field.
+    EXPECT_TRUE(p.ok->isEnabled());
+    QTest::keyClicks(p.field, "ab");
+    QTest::keyClick(p.field, Qt::Key_Backspace);
+    QTest::keyClick(p.field, Qt::Key_Backspace);
+    EXPECT_FALSE(p.ok->isEnabled());
+    QTest::keyClick(p.field, Qt::Key_Return);  // nothing: OK is disabled
+    EXPECT_TRUE(p.window->isVisible());
+    QTest::keyClicks(p.field, " x ");
+    EXPECT_TRUE(p.ok->isEnabled());
+    QTest::keyClick(p.field, Qt::Key_Return);
+    EXPECT_FALSE(p.window->isVisible());
+    EXPECT_EQ(p.answer(), " x ");  // whole, blanks kept
+}
+
+}  // namespace
+
+TEST(PromptWindows, ReturnAndEscapeFollowTheOkButton) {
+    {
+        WPassword w("a.db");
+        checkKeyRule(passwordPrompt(w));
+    }
+    {
+        WEdit w("Title", "Prompt");
+        checkKeyRule(valuePrompt(w));
+    }
+}
+
+TEST(PromptWindows, EscapeAndTheCloseBoxGiveNothing) {
+    for (int way = 0; way < 2; ++way) {
+        WPassword p("a.db");
+        WEdit e("Title", "Prompt");
+        for (const Prompt& prompt : {passwordPrompt(p), valuePrompt(e)}) {
+            prompt.window->show();
+            prompt.field->setText("typed");
+            if (way == 0) QTest::keyClick(prompt.field, Qt::Key_Escape);
+            else prompt.window->close();
+            EXPECT_FALSE(prompt.window->isVisible());
+            EXPECT_EQ(prompt.answer(), "<none>");
+        }
+        EXPECT_EQ(p.key, "");
+        EXPECT_EQ(e.value, "");
+    }
+}
+
+TEST(PromptWindows, TheKeyPromptBeepsAtAnEmptyOkAndStaysOpen) {
+    WPassword w("a.db");
+    w.show();
+    QTest::keyClick(w.KeyField, Qt::Key_Return);  // OK is enabled at the start
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.key, "");
+    EXPECT_EQ(w.KeyField->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(w.windowTitle(), "Database Key");
+    EXPECT_EQ(w.size(), QSize(484, 134));
+}
+
+TEST(PromptWindows, TheValuePromptAcceptsAnEmptyFieldBeforeAnyTyping) {
+    WEdit w("Title", "Name:");
+    w.show();
+    EXPECT_EQ(w.MsgLabel->text(), "Name:");
+    QTest::keyClick(w.ValueField, Qt::Key_Return);
+    EXPECT_TRUE(w.result);
+    EXPECT_EQ(w.value, "");
+    // A second press of either button changes nothing.
+    w.OKButton->click();
+    EXPECT_TRUE(w.result);
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST(PromptWindows, ThePathPromptNamesAFileOnlyForAPath) {
+    struct Case {
+        QString typed;
+        QString file;
+    };
+    const Case cases[] = {
+        {"/tmp/some db.sqlite", "/tmp/some db.sqlite"},
+        {"~/x.db", QDir::homePath() + "/x.db"},
+        {"relative.db", ""},
+        {"", ""},
+        {QString("/a") + QChar(0) + "b", ""},
+    };
+    for (const Case& c : cases) {
+        WOpenPath w;
+        w.show();
+        w.TextField1->setText(c.typed);
+        QTest::keyClick(w.TextField1, Qt::Key_Return);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(w.File, c.file) << c.typed.toStdString();
+    }
+    WOpenPath w;
+    w.show();
+    w.TextField1->setText("/tmp/x.db");
+    w.CancelButton->click();
+    EXPECT_EQ(w.File, "");
+    EXPECT_EQ(w.Label1->text(), "Database shell path to open:");
+    EXPECT_EQ(w.windowTitle(), "Specify database path to open");
+}
+
+TEST(ProgressWindow, MessagesTitleAndHint) {
+    WProgress w("Copying database...", false);
+    EXPECT_EQ(w.windowTitle(), "Copying database...");
+    EXPECT_EQ(w.MsgField->text(), "Copying database...");
+    w.SetMessage("Copying data...");
+    EXPECT_EQ(w.MsgField->text(), "Copying data...");
+    EXPECT_EQ(w.windowTitle(), "Copying database...");
+    w.ShowWithin(nullptr);
+    EXPECT_TRUE(w.MsgLabel->isVisible());
+    EXPECT_EQ(w.MsgLabel->text(), "Press ESC key to cancel current operation.");
+
+    WProgress hidden("Query", true);
+    hidden.ShowWithin(nullptr);
+    EXPECT_FALSE(hidden.MsgLabel->isVisible());
+}
+
+TEST(ProgressWindow, TheCountLineChangesOnceIn500Calls) {
+    WProgress w("Export", false);
+    for (int i = 1; i <= 1000; ++i) w.SetSecondaryMessage(QString::number(i));
+    EXPECT_EQ(w.MsgField2->text(), "501");
+    EXPECT_EQ(w.counter(), 1000);
+    w.SetSecondaryMessage("1001");
+    EXPECT_EQ(w.MsgField2->text(), "1001");
+}
+
+TEST(ProgressWindow, TheTimerCopiesTheValueUntilTheMaximum) {
+    WProgress w("Work", false);
+    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_EQ(w.ProgressBar1->value(), 0);
+    EXPECT_NE(w.ProgressBar1->maximum(), 0);  // never the busy animation
+
+    w.SetProgressMaxValue(0);
+    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_EQ(w.Timer1->interval(), 800);
+    w.Timer1_Action();
+    EXPECT_EQ(w.barValue(), 0);
+    EXPECT_FALSE(w.Timer1->isActive());
+
+    w.SetProgressMaxValue(10);
+    w.ProgressValue = 4;
+    w.Timer1_Action();
+    EXPECT_EQ(w.barValue(), 4);
+    EXPECT_EQ(w.ProgressBar1->value(), 4);
+    EXPECT_TRUE(w.Timer1->isActive());
+    w.ProgressValue = 10;
+    w.Timer1_Action();
+    EXPECT_EQ(w.ProgressBar1->value(), 10);
+    EXPECT_FALSE(w.Timer1->isActive());
+    w.ProgressValue = 12;  // not shown until a maximum is set again
+    EXPECT_EQ(w.barValue(), 10);
+
+    // A maximum beyond int's range is scaled onto the bar.
+    w.SetProgressMaxValue(qint64(1) << 40);
+    w.ProgressValue = qint64(1) << 39;
+    w.Timer1_Action();
+    EXPECT_NEAR(double(w.ProgressBar1->value()) / w.ProgressBar1->maximum(), 0.5, 1e-6);
+}
+
+TEST(ProgressWindow, CheckAbortSeesEscapeHeldDownAndEscapeDoesNotCloseIt) {
+    WProgress w("Work", true);
+    w.ShowWithin(nullptr);
+    EXPECT_FALSE(w.CheckAbort());
+    QTest::keyPress(&w, Qt::Key_Escape);
+    EXPECT_TRUE(w.CheckAbort());
+    EXPECT_TRUE(w.isVisible());
+    QTest::keyRelease(&w, Qt::Key_Escape);
+    EXPECT_FALSE(w.CheckAbort());
+    // A press and release between two calls is not seen.
+    QTimer::singleShot(0, &w, [&w] { QTest::keyClick(&w, Qt::Key_Escape); });
+    EXPECT_FALSE(w.CheckAbort());
+    w.close();  // never refused
+    EXPECT_FALSE(w.isVisible());
+    w.SetMessage("after");
+    w.SetSecondaryMessage("1");
+}
