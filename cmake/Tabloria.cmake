@@ -10,6 +10,22 @@ function(tabloria_use_pch target)
   target_precompile_headers(${target} PRIVATE "<tabloria_pch.h>")
 endfunction()
 
+# Ninja's automoc step reruns only when a file it already knows changes, so a header that
+# arrives with a merge would get no moc and the link would fail. When a target's list of
+# files changes, its automoc stamp is removed at configure time, so the step runs again.
+function(tabloria_autogen_tracks_sources target sources)
+  string(REPLACE ";" "\n" _list "${sources}")
+  set(_file ${CMAKE_BINARY_DIR}/autogen-lists/${target}.txt)
+  set(_old "")
+  if(EXISTS ${_file})
+    file(READ ${_file} _old)
+  endif()
+  if(NOT _old STREQUAL "${_list}\n")
+    file(WRITE ${_file} "${_list}\n")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+  endif()
+endfunction()
+
 # tabloria_library(<folder> [PUBLIC deps...] [PRIVATE deps...])
 # Builds <folder>/**.cpp into a static library named after the folder.
 function(tabloria_library name)
@@ -18,6 +34,7 @@ function(tabloria_library name)
        ${CMAKE_SOURCE_DIR}/${name}/*.cpp ${CMAKE_SOURCE_DIR}/${name}/*.h
        ${CMAKE_SOURCE_DIR}/${name}/*.qrc)
   add_library(${name} STATIC ${_sources})
+  tabloria_autogen_tracks_sources(${name} "${_sources}")
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${TABLORIA_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
@@ -34,6 +51,7 @@ function(tabloria_test folder)
        ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/tests/${folder}/*.h)
   set(_target tests_${folder})
   add_executable(${_target} ${_sources})
+  tabloria_autogen_tracks_sources(${_target} "${_sources}")
   target_compile_options(${_target} PRIVATE ${TABLORIA_WARNINGS})
   target_link_libraries(${_target} PRIVATE ${ARGN} testsupport GTest::gtest GTest::gmock)
   tabloria_use_pch(${_target})
