@@ -1,9 +1,38 @@
 #include "formattedtext/FTCharacterStyle.h"
 
+#include "formattedtext/FTParagraph.h"
+#include "formattedtext/FTStyleRun.h"
 #include "formattedtext/FTUtilities.h"
+#include "platform/Text.h"
+
+namespace {
+
+constexpr FTInt kSmallestSize = 1;
+constexpr FTInt kLargestSize = 1000;
+
+}  // namespace
+
+FTCharacterStyle::FTCharacterStyle(FormattedText* control) : FTBase(control) {}
 
 FTCharacterStyle::FTCharacterStyle(FormattedText* control, const QString& name)
     : FTBase(control), id(FTUtilities::getNewID()), styleName(name) {}
+
+FTCharacterStyle::FTCharacterStyle(FormattedText* control, const FTStyleRun& run) : FTBase(control) {
+    backgroundColor = run.getBackgroundColor();
+    backgroundColorDefined = run.useBackgroundColor();
+    setBold(run.bold);
+    setFontName(run.font());
+    setFontSize(run.fontSize());
+    setItalic(run.italic);
+    // An unmarked run gives a style that leaves marking alone.
+    markColor = run.markColor;
+    markOn = run.marked;
+    markColorDefined = run.marked;
+    setStrikeThrough(run.strikeThrough);
+    setScriptLevel(run.scriptLevel);
+    setTextColor(run.textColor);
+    setUnderline(run.underline);
+}
 
 void FTCharacterStyle::copyValuesTo(FTCharacterStyle& t) const {
     FTBase::copy(t);
@@ -15,7 +44,6 @@ void FTCharacterStyle::copyValuesTo(FTCharacterStyle& t) const {
     t.fontNameDefined = fontNameDefined;
     t.fontSize = fontSize;
     t.fontSizeDefined = fontSizeDefined;
-    t.id = id;
     t.italic = italic;
     t.italicDefined = italicDefined;
     t.markColor = markColor;
@@ -25,7 +53,6 @@ void FTCharacterStyle::copyValuesTo(FTCharacterStyle& t) const {
     t.scriptLevelDefined = scriptLevelDefined;
     t.strikeThrough = strikeThrough;
     t.strikeThroughDefined = strikeThroughDefined;
-    t.styleName = styleName;
     t.textColor = textColor;
     t.textColorDefined = textColorDefined;
     t.underline = underline;
@@ -38,8 +65,52 @@ std::shared_ptr<FTCharacterStyle> FTCharacterStyle::clone() const {
     return c;
 }
 
+bool FTCharacterStyle::hasSameValues(const FTCharacterStyle& o) const {
+    return backgroundColor == o.backgroundColor && backgroundColorDefined == o.backgroundColorDefined &&
+           bold == o.bold && boldDefined == o.boldDefined && fontName == o.fontName &&
+           fontNameDefined == o.fontNameDefined && fontSize == o.fontSize &&
+           fontSizeDefined == o.fontSizeDefined && italic == o.italic &&
+           italicDefined == o.italicDefined && markColor == o.markColor &&
+           markColorDefined == o.markColorDefined && markOn == o.markOn &&
+           scriptLevel == o.scriptLevel && scriptLevelDefined == o.scriptLevelDefined &&
+           strikeThrough == o.strikeThrough && strikeThroughDefined == o.strikeThroughDefined &&
+           textColor == o.textColor && textColorDefined == o.textColorDefined &&
+           underline == o.underline && underlineDefined == o.underlineDefined;
+}
+
+void FTCharacterStyle::setPlain() {
+    setBackgroundColor(Colors::White);
+    setBold(false);
+    setItalic(false);
+    setStrikeThrough(false);
+    setUnderline(false);
+    setScriptLevel(0);
+    setTextColor(Colors::Black);
+}
+
+void FTCharacterStyle::makeFontBigger() { fontSize = std::min(kLargestSize, fontSize + 1); }
+
+void FTCharacterStyle::makeFontSmaller() { fontSize = std::max(kSmallestSize, fontSize - 1); }
+
+// ---- paragraph styles -------------------------------------------------------------------------
+
+FTParagraphStyle::FTParagraphStyle(FormattedText* control) : FTCharacterStyle(control) {}
+
 FTParagraphStyle::FTParagraphStyle(FormattedText* control, const QString& name)
     : FTCharacterStyle(control, name) {}
+
+FTParagraphStyle::FTParagraphStyle(const FTParagraph& p)
+    : FTCharacterStyle(p.getControl()) {
+    doc = p.getDocument();
+    afterSpace = p.getAfterParagraphSpace();
+    alignment = p.getAlignment();
+    beforeSpace = p.getBeforeParagraphSpace();
+    firstIndent = p.getFirstIndent();
+    leftMargin = p.getLeftMargin();
+    lineSpacing = p.getLineSpacing();
+    rightMargin = p.getRightMargin();
+    setBackgroundColor(p.getBackgroundColor());
+}
 
 std::shared_ptr<FTCharacterStyle> FTParagraphStyle::clone() const {
     auto c = std::make_shared<FTParagraphStyle>(getControl(), styleName);
@@ -59,4 +130,16 @@ std::shared_ptr<FTCharacterStyle> FTParagraphStyle::clone() const {
     c->rightMargin = rightMargin;
     c->rightMarginDefined = rightMarginDefined;
     return c;
+}
+
+bool FTParagraphStyle::hasSameValues(const FTCharacterStyle& other) const {
+    const auto* o = dynamic_cast<const FTParagraphStyle*>(&other);
+    return o && FTCharacterStyle::hasSameValues(other) && afterSpace == o->afterSpace &&
+           afterSpaceDefined == o->afterSpaceDefined && alignment == o->alignment &&
+           alignmentDefined == o->alignmentDefined && beforeSpace == o->beforeSpace &&
+           beforeSpaceDefined == o->beforeSpaceDefined && firstIndent == o->firstIndent &&
+           firstIndentDefined == o->firstIndentDefined && leftMargin == o->leftMargin &&
+           leftMarginDefined == o->leftMarginDefined && lineSpacing == o->lineSpacing &&
+           lineSpacingDefined == o->lineSpacingDefined && rightMargin == o->rightMargin &&
+           rightMarginDefined == o->rightMarginDefined;
 }

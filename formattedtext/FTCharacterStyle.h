@@ -1,7 +1,17 @@
 #pragma once
-// Named character and paragraph styles: for each attribute a value and a flag that says
-// whether the style sets it. Applying a style to a run copies only what it defines.
-// Records are shared by reference (shared_ptr); clone gives an independent copy.
+// Character and paragraph style records: for each attribute a value and a flag that says
+// whether the style sets it. Applying a style to a run copies only what it defines, so a
+// style can add bold without touching the font.
+//
+// Records are plain data shared by reference (shared_ptr): a change made through one
+// holder is seen by every other at once, but reaches the runs only when a command applies
+// the record again. Setters store what they are given (no range checks) and mark the
+// attribute defined; only makeFontBigger/makeFontSmaller bound the size (1 to 1000).
+// clone gives an independent copy with a new number.
+//
+// Numbers: a record made with a name takes a fresh id (FTUtilities::getNewID); one made
+// with the control only, or as a snapshot of a run or paragraph, has id 0, which for
+// character styles means "no named style" and is the default paragraph style's number.
 
 #include "formattedtext/FTBase.h"
 #include "platform/Color.h"
@@ -11,48 +21,77 @@
 
 class FTCharacterStyle : public FTBase {
 public:
-    // A style for the control with that name and a fresh id; nothing defined.
+    // Nothing defined, id 0, no name.
+    explicit FTCharacterStyle(FormattedText* control);
+    // Nothing defined, that name and a fresh id.
     FTCharacterStyle(FormattedText* control, const QString& name);
+    // A snapshot of the run's look: everything defined but the background colour (defined
+    // when the run draws its own) and the mark (defined when the run is marked).
+    FTCharacterStyle(FormattedText* control, const FTStyleRun& run);
 
+    // A copy of every attribute and flag with the same name and a new id.
     virtual std::shared_ptr<FTCharacterStyle> clone() const;
+    // Whether both carry the same values and flags (ids and names not compared).
+    virtual bool hasSameValues(const FTCharacterStyle& other) const;
 
     FTInt getId() const { return id; }
+    void setId(FTInt value) { id = value; }
     QString getStyleName() const { return styleName; }
 
-    void setBold(bool v) { bold = v; boldDefined = true; }
-    void setItalic(bool v) { italic = v; italicDefined = true; }
-    void setUnderline(bool v) { underline = v; underlineDefined = true; }
-    void setStrikeThrough(bool v) { strikeThrough = v; strikeThroughDefined = true; }
-    void setScriptLevel(FTInt v) { scriptLevel = v; scriptLevelDefined = true; }
-    void setFontName(const QString& v) { fontName = v; fontNameDefined = true; }
-    void setFontSize(FTInt v) { fontSize = v; fontSizeDefined = true; }
-    void setTextColor(const Color& v) { textColor = v; textColorDefined = true; }
-    void setBackgroundColor(const Color& v) { backgroundColor = v; backgroundColorDefined = true; }
-    void setMark(bool on, const Color& c) { markOn = on; markColor = c; markColorDefined = true; }
-
-    bool isBoldDefined() const { return boldDefined; }
-    bool isItalicDefined() const { return italicDefined; }
-    bool isUnderlineDefined() const { return underlineDefined; }
-    bool isStrikeThroughDefined() const { return strikeThroughDefined; }
-    bool isScriptLevelDefined() const { return scriptLevelDefined; }
-    bool isFontNameDefined() const { return fontNameDefined; }
-    bool isFontSizeDefined() const { return fontSizeDefined; }
-    bool isTextColorDefined() const { return textColorDefined; }
+    // ---- character attributes: value, flag query, setter ---------------------------------
+    Color getBackgroundColor() const { return backgroundColor; }
     bool isBackgroundColorDefined() const { return backgroundColorDefined; }
-    // Whether the mark is defined; hands back whether the style turns it on.
-    bool isMarkDefined(bool& on) const { on = markOn; return markColorDefined; }
+    void setBackgroundColor(const Color& v) { backgroundColor = v; backgroundColorDefined = true; }
+    // Removes the background colour from the style: white, undefined.
+    void setBackgroundColor() { backgroundColor = Colors::White; backgroundColorDefined = false; }
 
     bool getBold() const { return bold; }
-    bool getItalic() const { return italic; }
-    bool getUnderline() const { return underline; }
-    bool getStrikeThrough() const { return strikeThrough; }
-    FTInt getScriptLevel() const { return scriptLevel; }
-    QString getFontName() const { return fontName; }
-    FTInt getFontSize() const { return fontSize; }
-    Color getTextColor() const { return textColor; }
-    Color getBackgroundColor() const { return backgroundColor; }
-    Color getMarkColor() const { return markColor; }
+    bool isBoldDefined() const { return boldDefined; }
+    void setBold(bool v) { bold = v; boldDefined = true; }
 
+    QString getFontName() const { return fontName; }
+    bool isFontNameDefined() const { return fontNameDefined; }
+    void setFontName(const QString& v) { fontName = v; fontNameDefined = true; }
+
+    FTInt getFontSize() const { return fontSize; }
+    bool isFontSizeDefined() const { return fontSizeDefined; }
+    void setFontSize(FTInt v) { fontSize = v; fontSizeDefined = true; }
+
+    bool getItalic() const { return italic; }
+    bool isItalicDefined() const { return italicDefined; }
+    void setItalic(bool v) { italic = v; italicDefined = true; }
+
+    Color getMarkColor() const { return markColor; }
+    // Whether the mark is defined; hands back whether the style turns it on.
+    bool isMarkDefined(bool& on) const { on = markOn; return markColorDefined; }
+    void setMarkColor(const Color& c) { markColor = c; markOn = true; markColorDefined = true; }
+    // Makes the style remove marking: white, off, and defined (unlike the background).
+    void setMarkColor() { markColor = Colors::White; markOn = false; markColorDefined = true; }
+
+    FTInt getScriptLevel() const { return scriptLevel; }
+    bool isScriptLevelDefined() const { return scriptLevelDefined; }
+    void setScriptLevel(FTInt v) { scriptLevel = v; scriptLevelDefined = true; }
+
+    bool getStrikeThrough() const { return strikeThrough; }
+    bool isStrikeThroughDefined() const { return strikeThroughDefined; }
+    void setStrikeThrough(bool v) { strikeThrough = v; strikeThroughDefined = true; }
+
+    Color getTextColor() const { return textColor; }
+    bool isTextColorDefined() const { return textColorDefined; }
+    void setTextColor(const Color& v) { textColor = v; textColorDefined = true; }
+
+    bool getUnderline() const { return underline; }
+    bool isUnderlineDefined() const { return underlineDefined; }
+    void setUnderline(bool v) { underline = v; underlineDefined = true; }
+
+    // Plain text: white background, black text, no bold, italic, underline, strike-through
+    // or script level, all seven defined; font, size and mark stay.
+    void setPlain();
+    // One size step within 1 to 1000, on the stored size; the flag stays as it is.
+    void makeFontBigger();
+    void makeFontSmaller();
+
+    // ---- fields ----------------------------------------------------------------------------
     Color backgroundColor{0, 0, 0};
     bool backgroundColorDefined = false;
     bool bold = false;
@@ -78,16 +117,52 @@ public:
     bool underlineDefined = false;
 
 protected:
+    // Every character value and flag, and the tag (not the id or the name).
     void copyValuesTo(FTCharacterStyle& target) const;
 };
 
-// A character style that also carries paragraph attributes (inches, as the paragraph
-// keeps them). A run takes only the character attributes from it.
+// A character style that also carries paragraph attributes, in the units the paragraph
+// keeps (inches; alignment 1 left, 2 centre, 3 right, -1 before any is given). A run
+// takes only the character attributes from it.
 class FTParagraphStyle : public FTCharacterStyle {
 public:
+    explicit FTParagraphStyle(FormattedText* control);
     FTParagraphStyle(FormattedText* control, const QString& name);
+    // A snapshot of the paragraph's seven layout values (left undefined) and its
+    // background colour (defined), bound to the paragraph's control.
+    explicit FTParagraphStyle(const FTParagraph& paragraph);
 
+    // Keeps the paragraph attributes as well.
     std::shared_ptr<FTCharacterStyle> clone() const override;
+    bool hasSameValues(const FTCharacterStyle& other) const override;
+
+    double getAfterSpace() const { return afterSpace; }
+    bool isAfterSpaceDefined() const { return afterSpaceDefined; }
+    void setAfterSpace(double v) { afterSpace = v; afterSpaceDefined = true; }
+
+    FTInt getAlignment() const { return alignment; }
+    bool isAlignmentDefined() const { return alignmentDefined; }
+    void setAlignment(FTInt v) { alignment = v; alignmentDefined = true; }
+
+    double getBeforeSpace() const { return beforeSpace; }
+    bool isBeforeSpaceDefined() const { return beforeSpaceDefined; }
+    void setBeforeSpace(double v) { beforeSpace = v; beforeSpaceDefined = true; }
+
+    double getFirstIndent() const { return firstIndent; }
+    bool isFirstIndentDefined() const { return firstIndentDefined; }
+    void setFirstIndent(double v) { firstIndent = v; firstIndentDefined = true; }
+
+    double getLeftMargin() const { return leftMargin; }
+    bool isLeftMarginDefined() const { return leftMarginDefined; }
+    void setLeftMargin(double v) { leftMargin = v; leftMarginDefined = true; }
+
+    double getLineSpacing() const { return lineSpacing; }
+    bool isLineSpacingDefined() const { return lineSpacingDefined; }
+    void setLineSpacing(double v) { lineSpacing = v; lineSpacingDefined = true; }
+
+    double getRightMargin() const { return rightMargin; }
+    bool isRightMarginDefined() const { return rightMarginDefined; }
+    void setRightMargin(double v) { rightMargin = v; rightMarginDefined = true; }
 
     double afterSpace = 0.0;
     bool afterSpaceDefined = false;

@@ -28,16 +28,7 @@ std::shared_ptr<FTDocument> FTDocument::create(FormattedText* control, const Col
     d->selectEnd = std::make_shared<FTInsertionOffset>(d, 0, 0, false);
     d->selectStart->clear();
     d->selectEnd->clear();
-    auto style = std::make_shared<FTParagraphStyle>(control, QString());
-    if (control) {
-        style->setFontName(control->DefaultFont());
-        style->setFontSize(control->DefaultFontSize());
-        style->setTextColor(control->DefaultTextColor());
-    }
-    style->afterSpace = 0.15;
-    style->afterSpaceDefined = true;
-    style->id = 0;
-    d->defaultParagraphStyle = style;
+    d->defaultParagraphStyle = d->createDefaultParagraphStyle();
     d->insertionPoint = std::make_shared<FTInsertionPoint>(control, d, true);
     d->computeBorderColors(borderColor);
     d->setResolution(control ? double(FTUtilities::toInt(control->GetResolution())) : 72.0);
@@ -327,7 +318,8 @@ std::shared_ptr<FTStyleRun> FTDocument::getCurrentStyleRun() const {
     FTInt index = p->findItem(offset, false);
     if (index >= p->getItemCount()) index = p->getItemCount() - 1;
     if (auto run = std::dynamic_pointer_cast<FTStyleRun>(p->getItem(index))) return run;
-    return std::dynamic_pointer_cast<FTStyleRun>(p->getItem(p->findItem(offset - 1, false)));
+    index = std::min(p->findItem(offset - 1, false), p->getItemCount() - 1);
+    return std::dynamic_pointer_cast<FTStyleRun>(p->getItem(index));
 }
 
 // ---- geometry -------------------------------------------------------------------------------------

@@ -42,6 +42,7 @@
 #include "platform/Text.h"
 
 #include <QImage>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -287,11 +288,154 @@ public:
     std::shared_ptr<FTCharacterStyle> getCharacterStyle(FTInt id) const;
     // The paragraph style with that id, else the default paragraph style.
     std::shared_ptr<FTParagraphStyle> getParagraphStyle(FTInt id) const;
+    // Registries and the default paragraph style (FTDocumentStyles.cpp). Character styles
+    // are registered by number, paragraph styles by name (letter case ignored, as in every
+    // name lookup); a record renamed or renumbered later stays under its old key.
+    void addCharacterStyle(const std::shared_ptr<FTCharacterStyle>& style);
+    void addParagraphStyle(const std::shared_ptr<FTParagraphStyle>& style);
+    void clearCharacterStyles() { characterStyles.clear(); }
+    void clearParagraphStyles() { paragraphStyles.clear(); }
+    // The first registered character style of that name; null when none has it.
+    std::shared_ptr<FTCharacterStyle> getCharacterStyle(const QString& name) const;
+    bool hasCharacterStyle(const QString& name) const;
+    // The paragraph style registered under the name, else the default paragraph style.
+    std::shared_ptr<FTParagraphStyle> getParagraphStyle(const QString& name) const;
+    bool hasParagraphStyle(const QString& name) const;
+    // The control's answer to DefaultParagraphStyle, else one built from its default font,
+    // size and text colour with space after 0.15; numbered 0. Not stored.
+    std::shared_ptr<FTParagraphStyle> createDefaultParagraphStyle() const;
+    void setDefaultParagraphStyle(const std::shared_ptr<FTParagraphStyle>& style) {
+        defaultParagraphStyle = style;
+    }
+    // Copies the character attributes of the run at the caret into run.
+    void copyStyleAtInsertion(FTStyleRun& run) const;
     // Places an empty run carrying the style at the offset, unless the run there has it.
     void insertStyleAtInsertion(const std::shared_ptr<FTParagraph>& paragraph, FTInt offset,
                                 const std::shared_ptr<FTCharacterStyle>& style);
     // The style run at the caret (or the one before it); null in resize mode.
     std::shared_ptr<FTStyleRun> getCurrentStyleRun() const;
+
+    // ---- character formatting over a range (FTDocumentFormatting.cpp) ---------------------------
+    // start..end, start not after end. A range inside one paragraph takes the paragraph's
+    // range form; over several, the first and last paragraphs take the range form (the
+    // whole form where the range covers them from the start or to the end) and those
+    // between the whole form; then the selection is applied again. A missing position
+    // throws NilObjectException; a paragraph index outside the document changes nothing.
+    // No undo, no event, no composition (the paragraphs are marked dirty).
+    // Style codes: 0 plain, 1 bold, 2 italic, 3 underline, 4 strike-through, 5 superscript,
+    // 6 subscript.
+    void changeStyle(const std::shared_ptr<FTInsertionOffset>& start,
+                     const std::shared_ptr<FTInsertionOffset>& end, FTInt code, bool value);
+    void changePlainStyle(const std::shared_ptr<FTInsertionOffset>& start,
+                          const std::shared_ptr<FTInsertionOffset>& end, bool value);
+    void changeBoldStyle(const std::shared_ptr<FTInsertionOffset>& start,
+                         const std::shared_ptr<FTInsertionOffset>& end, bool value);
+    void changeItalicStyle(const std::shared_ptr<FTInsertionOffset>& start,
+                           const std::shared_ptr<FTInsertionOffset>& end, bool value);
+    void changeUnderlineStyle(const std::shared_ptr<FTInsertionOffset>& start,
+                              const std::shared_ptr<FTInsertionOffset>& end, bool value);
+    void changeStrikeThrough(const std::shared_ptr<FTInsertionOffset>& start,
+                             const std::shared_ptr<FTInsertionOffset>& end, bool value);
+    void changeSuperscript(const std::shared_ptr<FTInsertionOffset>& start,
+                           const std::shared_ptr<FTInsertionOffset>& end, bool value);
+    void changeSubscript(const std::shared_ptr<FTInsertionOffset>& start,
+                         const std::shared_ptr<FTInsertionOffset>& end, bool value);
+    void changeFont(const QString& name, const std::shared_ptr<FTInsertionOffset>& start,
+                    const std::shared_ptr<FTInsertionOffset>& end);
+    void changeSize(FTInt size, const std::shared_ptr<FTInsertionOffset>& start,
+                    const std::shared_ptr<FTInsertionOffset>& end);
+    void changeTextColor(const std::shared_ptr<FTInsertionOffset>& start,
+                         const std::shared_ptr<FTInsertionOffset>& end, const Color& color);
+    void changeBackgroundColor(const std::shared_ptr<FTInsertionOffset>& start,
+                               const std::shared_ptr<FTInsertionOffset>& end, const Color& color);
+    // Removes the background colour; the end paragraphs always take the range form.
+    void changeBackgroundColor(const std::shared_ptr<FTInsertionOffset>& start,
+                               const std::shared_ptr<FTInsertionOffset>& end);
+    void changeMark(const std::shared_ptr<FTInsertionOffset>& start,
+                    const std::shared_ptr<FTInsertionOffset>& end, const Color& color);
+    void changeMark(const std::shared_ptr<FTInsertionOffset>& start,
+                    const std::shared_ptr<FTInsertionOffset>& end);
+    void changeOpacity(double opacity, const std::shared_ptr<FTInsertionOffset>& start,
+                       const std::shared_ptr<FTInsertionOffset>& end);
+    void ChangeShadow(bool on, const Color& color, double offset, double blur, double opacity,
+                      double angle, const std::shared_ptr<FTInsertionOffset>& start,
+                      const std::shared_ptr<FTInsertionOffset>& end);
+    void makeFontBigger(const std::shared_ptr<FTInsertionOffset>& start,
+                        const std::shared_ptr<FTInsertionOffset>& end);
+    void makeFontSmaller(const std::shared_ptr<FTInsertionOffset>& start,
+                         const std::shared_ptr<FTInsertionOffset>& end);
+    // The named character style of that number (0: the runs' saved look back).
+    void changeCharacterStyle(const std::shared_ptr<FTInsertionOffset>& start,
+                              const std::shared_ptr<FTInsertionOffset>& end, FTInt number);
+    // The style's defined attributes; the selection is not applied again.
+    void updateWithStyle(const std::shared_ptr<FTInsertionOffset>& start,
+                         const std::shared_ptr<FTInsertionOffset>& end,
+                         const std::shared_ptr<FTCharacterStyle>& style);
+    // Letter case. A conversion that changes the number of characters moves end (and the
+    // selection's end, when the range is the selection) by as many characters.
+    void changeToLowerCase(const std::shared_ptr<FTInsertionOffset>& start,
+                           const std::shared_ptr<FTInsertionOffset>& end);
+    void changeToUpperCase(const std::shared_ptr<FTInsertionOffset>& start,
+                           const std::shared_ptr<FTInsertionOffset>& end);
+    void changeToTitleCase(const std::shared_ptr<FTInsertionOffset>& start,
+                           const std::shared_ptr<FTInsertionOffset>& end);
+    // Hyperlinks: every kind of item in the range carries them.
+    void ChangeHyperLink(const std::shared_ptr<FTInsertionOffset>& start,
+                         const std::shared_ptr<FTInsertionOffset>& end, const QString& link,
+                         bool newWindow);
+    void ChangeHyperLinkColor(const std::shared_ptr<FTInsertionOffset>& start,
+                              const std::shared_ptr<FTInsertionOffset>& end, const Color& normal,
+                              const Color& rollover, const Color& visited, const Color& disabled,
+                              bool ulNormal, bool ulRollover, bool ulVisited, bool ulDisabled);
+    void removeHyperLink(const std::shared_ptr<FTInsertionOffset>& start,
+                         const std::shared_ptr<FTInsertionOffset>& end);
+
+    // ---- paragraph formatting (FTDocumentFormatting.cpp) ---------------------------------------
+    // The paragraphs of the selection, else the caret's paragraph.
+    void setParagraphAlignment(FTInt alignment);
+    // setParagraphStyle(id, true) on each selected paragraph; the selection is applied again.
+    void setParagraphStyle(FTInt styleId);
+    // The paragraphs from start's to end's take the colour (none: FFFFFF, no background).
+    void changeParagraphBackgroundColor(const std::shared_ptr<FTInsertionOffset>& start,
+                                        const std::shared_ptr<FTInsertionOffset>& end);
+    void changeParagraphBackgroundColor(const std::shared_ptr<FTInsertionOffset>& start,
+                                        const std::shared_ptr<FTInsertionOffset>& end,
+                                        const Color& color);
+
+    // ---- selection queries (FTDocumentQueries.cpp) ------------------------------------------------
+    // They read copies of the selection (getSegment) or, without one, the caret. Flag
+    // queries answer mixedAnswer where the read items differ, its opposite where there is
+    // nothing to read. Value queries answer soughtValue where a paragraph or run carries
+    // it, else the selection's common value, else the attribute's zero.
+    bool selectionBold(bool mixedAnswer) const;
+    bool selectionItalic(bool mixedAnswer) const;
+    bool selectionUnderline(bool mixedAnswer) const;
+    bool selectionStrikethrough(bool mixedAnswer) const;
+    bool selectionSuperscript(bool mixedAnswer) const;
+    bool selectionSubscript(bool mixedAnswer) const;
+    bool selectionMarked(bool mixedAnswer) const;
+    FTInt selectionAlignment(FTInt soughtValue) const;
+    double selectionLineSpacing(double soughtValue) const;
+    QString selectionFontName(const QString& soughtValue) const;
+    FTInt selectionFontSize(FTInt soughtValue) const;
+    FTInt selectionOpacity(FTInt soughtValue) const;
+    Color selectionFontColor(bool& allSame) const;
+    Color selectionBackgroundColor(bool& allSame) const;
+    bool selectionIsBackgroundColorDefined(bool& allSame) const;
+    // The shadow settings of the item it decided on (or the last one read).
+    bool selectionShadow(Color& color, double& blur, double& offset, double& angle,
+                         double& opacity, bool mixedAnswer) const;
+    // The link of the first run read (linked or not); empty when none.
+    QString selectionHyperLink(bool& newWindow) const;
+    // The stored colours and underlines of the first linked run; false when none.
+    bool selectionHyperLinkColor(Color& normal, Color& rollover, Color& visited, Color& disabled,
+                                 bool& ulNormal, bool& ulRollover, bool& ulVisited,
+                                 bool& ulDisabled) const;
+
+    // ---- formats (FTDocumentXml.cpp) ---------------------------------------------------------------
+    // The content between two positions in the editor's XML format.
+    QString getXML(const std::shared_ptr<FTInsertionOffset>& start,
+                   const std::shared_ptr<FTInsertionOffset>& end) const;
 
     // ---- composition (FTDocumentLayout.cpp) ----------------------------------------------------
     void compose();
@@ -375,6 +519,19 @@ public:
     QString xmlDocumentTag;
 
 private:
+    // The walk of the character formatting commands (FTDocumentFormatting.cpp): whole on
+    // the paragraphs the range covers whole, range (first, last positions) on the others.
+    // With endsAsRanges the end paragraphs always take the range form.
+    using ParagraphChange = std::function<void(FTParagraph&)>;
+    using ParagraphRangeChange = std::function<void(FTParagraph&, FTInt first, FTInt last)>;
+    bool walkRange(const std::shared_ptr<FTInsertionOffset>& start,
+                   const std::shared_ptr<FTInsertionOffset>& end, const ParagraphChange& whole,
+                   const ParagraphRangeChange& range, bool endsAsRanges = false,
+                   bool reselectAfter = true);
+    void changeCase(const std::shared_ptr<FTInsertionOffset>& start,
+                    const std::shared_ptr<FTInsertionOffset>& end, const ParagraphChange& whole,
+                    const ParagraphRangeChange& range);
+
     std::shared_ptr<FTDocument> self() const;
     // The selection is deleted before something is inserted in its place.
     void deleteSelectionIfAny();

@@ -33,6 +33,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -118,8 +119,9 @@ public:
     std::vector<std::shared_ptr<FTObject>> getLeftOvers(FTInt position);
     // Joins neighbouring runs of one style and renumbers; the text stays the same.
     void optimizeParagraph();
-    // Marks (flag true) or unmarks the runs covering positions first..last as misspelled,
-    // splitting runs at both edges.
+    // Marks (flag true) or unmarks the runs covering positions first..last as misspelled;
+    // splits and marks the paragraph dirty only when some run from there on differs
+    // (FTParagraphFormatting.cpp).
     void changeMisspelledWord(FTInt first, FTInt last, bool flag);
 
     // ---- pictures (FTParagraphPictures.cpp) -----------------------------------------------------
@@ -175,16 +177,80 @@ public:
     // goes first, then both.
     void verifyAttibutes();
     FTInt getParagraphStyle() const { return pa.paragraphStyle; }
-    // Records the paragraph style. Applying the style's attribute values to the paragraph
-    // arrives with the formatting commands; for now only the id is stored.
-    void setParagraphStyle(FTInt styleId, bool flag);
+    // Follows the paragraph style with that id (FTParagraphStyles.cpp): stores the id and
+    // takes the style's layout values (with applyCharacters also its character attributes
+    // on every item). An unknown id takes the document's default paragraph style.
+    void setParagraphStyle(FTInt styleId, bool applyCharacters);
     // Takes the source's style id (with the flag), attributes and tab stops (clones).
     void copyParagraphStyle(const FTParagraph& source, bool flag);
+    // Copies the style's layout values through the setters, defined or not.
+    void updateSettings(const FTParagraphStyle& style);
     // The paragraph's own stops, then (when addDefaultTabStops) the document's default
     // stops beyond the last own one.
     std::vector<std::shared_ptr<FTTabStop>> getTabStops();
     void addTabStop(FTInt tabType, double position);
     void clearTabStops();
+
+    // ---- formatting (FTParagraphFormatting.cpp, FTParagraphStyles.cpp) -------------------------
+    // Each command comes whole (every item, then makeDirty) and over the characters at
+    // positions first..last (runs split at the range's ends by setupChange, which marks
+    // the paragraph dirty). Commands on text attributes pass over items that are no runs.
+    bool setupChange(FTInt first, FTInt last, FTInt& firstItem, FTInt& lastItem);
+    void changeBackgroundColor();
+    void changeBackgroundColor(FTInt first, FTInt last);
+    void changeBackgroundColor(const Color& c);
+    void changeBackgroundColor(FTInt first, FTInt last, const Color& c);
+    void changeColor(const Color& c);
+    void changeColor(FTInt first, FTInt last, const Color& c);
+    void changeFont(const QString& name);
+    void changeFont(FTInt first, FTInt last, const QString& name);
+    void changeMark();
+    void changeMark(FTInt first, FTInt last);
+    void changeMark(const Color& c);
+    void changeMark(FTInt first, FTInt last, const Color& c);
+    void ChangeOpacity(double opacity);
+    void ChangeOpacity(FTInt first, FTInt last, double opacity);
+    void ChangeShadow(bool on, const Color& color, double offset, double blur, double opacity,
+                      double angle);
+    void ChangeShadow(FTInt first, FTInt last, bool on, const Color& color, double offset,
+                      double blur, double opacity, double angle);
+    void changeSize(FTInt size);
+    void changeSize(FTInt first, FTInt last, FTInt size);
+    // Codes 0 plain, 1 bold, 2 italic, 3 underline, 4 strike-through, 5 superscript,
+    // 6 subscript.
+    void changeStyle(FTInt code, bool value);
+    void changeStyle(FTInt first, FTInt last, FTInt code, bool value);
+    void makeFontBigger();
+    void makeFontBigger(FTInt first, FTInt last);
+    void makeFontSmaller();
+    void makeFontSmaller(FTInt first, FTInt last);
+    // Named character style by number (0 gives the runs their saved look back).
+    void changeCharacterStyle(FTInt number);
+    void changeCharacterStyle(FTInt first, FTInt last, FTInt number);
+    // The style's defined attributes, without naming it.
+    void updateWithStyle(const FTCharacterStyle* style);
+    void updateWithStyle(FTInt first, FTInt last, const FTCharacterStyle* style);
+    void ChangeHyperLink(const QString& link, bool newWindow);
+    void ChangeHyperLink(FTInt first, FTInt last, const QString& link, bool newWindow);
+    void ChangeHyperLinkColor(const Color& normal, const Color& rollover, const Color& visited,
+                              const Color& disabled, bool ulNormal, bool ulRollover,
+                              bool ulVisited, bool ulDisabled);
+    void ChangeHyperLinkColor(FTInt first, FTInt last, const Color& normal, const Color& rollover,
+                              const Color& visited, const Color& disabled, bool ulNormal,
+                              bool ulRollover, bool ulVisited, bool ulDisabled);
+    void removeHyperlinks();
+    void removeHyperlinks(FTInt first, FTInt last);
+    // Letter case of the style runs; a conversion may change the number of characters.
+    void changeToLowerCase();
+    void changeToLowerCase(FTInt first, FTInt last);
+    void changeToUpperCase();
+    void changeToUpperCase(FTInt first, FTInt last);
+    void changeToTitleCase();
+    void changeToTitleCase(FTInt first, FTInt last);
+    // Copies the character attributes of the run holding the position into run.
+    void copyStyleAtOffset(FTInt position, FTStyleRun& run);
+    // Moves the paragraph and its items to another control (ownership only).
+    void changeParent(FormattedText* control);
 
     // ---- lines and proxies (FTParagraphLayout.cpp) ------------------------------------------------
     // Lays the paragraph out again when it is dirty (tidying and spell checking first).
@@ -275,4 +341,9 @@ private:
     std::shared_ptr<FTStyleRun> newStyledRun() const;
     // A new empty run (fresh id) with no attributes of its own.
     std::shared_ptr<FTStyleRun> newPlainRun() const;
+    // The change on every item (or every style run), then makeDirty; or on the items of
+    // positions first..last after setupChange.
+    using ItemChange = std::function<void(FTObject&)>;
+    void changeItems(const ItemChange& change, bool runsOnly);
+    void changeItems(FTInt first, FTInt last, const ItemChange& change, bool runsOnly);
 };

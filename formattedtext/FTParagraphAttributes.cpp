@@ -68,15 +68,6 @@ void FTParagraph::verifyAttibutes() {
     reset();
 }
 
-void FTParagraph::setParagraphStyle(FTInt styleId, bool) { pa.paragraphStyle = styleId; }
-
-void FTParagraph::copyParagraphStyle(const FTParagraph& source, bool flag) {
-    if (flag) setParagraphStyle(source.getParagraphStyle(), false);
-    pa = source.pa;
-    tabStops.clear();
-    for (const auto& stop : source.tabStops) tabStops.push_back(stop->clone());
-}
-
 // ---- tab stops -------------------------------------------------------------------------------------
 
 std::vector<std::shared_ptr<FTTabStop>> FTParagraph::getTabStops() {

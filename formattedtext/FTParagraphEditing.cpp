@@ -248,21 +248,3 @@ void FTParagraph::optimizeParagraph() {
     }
     updatePositions(true);
 }
-
-void FTParagraph::changeMisspelledWord(FTInt first, FTInt last, bool flag) {
-    const FTInt n = getLength();
-    first = std::max<FTInt>(first, 0);
-    last = std::min(last, n);
-    if (first == 0 && last == 0) return;
-    first = std::max<FTInt>(first, 1);
-    updatePositions(true);
-    findAndSplitSegment(first);
-    updatePositions(true);
-    if (last + 1 <= n) findAndSplitSegment(last + 1);
-    updatePositions(true);
-    for (const auto& item : items) {
-        auto* run = dynamic_cast<FTStyleRun*>(item.get());
-        if (run && run->getLength() > 0 && run->getStartPosition() >= first && run->getEndPosition() <= last)
-            run->changeMisspelledWord(flag);
-    }
-}

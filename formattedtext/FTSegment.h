@@ -19,6 +19,10 @@ public:
     // The held paragraph itself; OutOfBoundsException outside the list.
     std::shared_ptr<FTParagraph> getParagraph(FTInt index) const;
     void setParent(FormattedText* control);
+    // Whether both hold the same text with the same look: paragraph attributes, and for
+    // every character its item's kind and attributes (FTSegmentCompare.cpp). Empty runs
+    // and how the text is cut into runs play no part.
+    bool looksLike(const FTSegment& other) const;
 
     std::vector<std::shared_ptr<FTParagraph>> items;
 };

@@ -19,6 +19,23 @@ bool isWordPart(char32_t cp) {
     return QChar::isLetterOrNumber(cp) || QChar::isMark(cp);
 }
 
+// The full title-case form of one character: where its capital is several characters
+// ("ß" as "SS", "ﬁ" as "FI") the first letter stays a capital and the rest become small
+// ("Ss", "Fi"; "ŉ" keeps "ʼN", whose first letter is the N).
+QString titleCased(char32_t cp) {
+    const QString upper = CodePoints::fromCodePoint(cp).toUpper();
+    if (CodePoints::length(upper) <= 1) return CodePoints::fromCodePoint(QChar::toTitleCase(cp));
+    QString out;
+    bool capitalDone = false;
+    for (char32_t c : upper.toUcs4()) {
+        CodePoints::append(out, capitalDone ? QChar::toLower(c) : c);
+        capitalDone = capitalDone || QChar::isLetter(c);
+    }
+    return out;
+}
+
+constexpr FTInt kLargestFontSize = 1000;
+
 }  // namespace
 
 FTStyleRun::FTStyleRun(FormattedText* control, bool newId) : FTObject(control, newId) {
@@ -73,7 +90,8 @@ FTInt FTStyleRun::fontSize() const {
 }
 
 void FTStyleRun::setFontSize(FTInt size) {
-    mfontSize = size <= 0 ? control().DefaultFontSize() : size;
+    // Sizes from commands and documents stay within 1 to 1000.
+    mfontSize = size <= 0 ? control().DefaultFontSize() : std::min(size, kLargestFontSize);
     reset();
 }
 
@@ -168,13 +186,15 @@ void FTStyleRun::changeStyle(FTInt code, bool value) {
     case 2: italic = value; break;
     case 5:
     case 6: {
-        if (scriptLevel == 0) originalFontSize = double(mfontSize);
+        // The size saved is the one the run shows (its own or the control's default), and
+        // a reduced size stays at least 1: a size of 0 would read as the default again.
+        if (scriptLevel == 0) originalFontSize = double(fontSize());
         if (value) {
             scriptLevel = code == 5 ? 1 : -1;
-            mfontSize = FTUtilities::toInt(originalFontSize * 0.66);
+            mfontSize = std::max<FTInt>(1, FTUtilities::toInt(originalFontSize * 0.66));
         } else {
             scriptLevel = 0;
-            mfontSize = FTUtilities::toInt(originalFontSize);
+            mfontSize = std::clamp<FTInt>(FTUtilities::toInt(originalFontSize), 1, kLargestFontSize);
         }
         break;
     }
@@ -194,26 +214,25 @@ void FTStyleRun::makeFontBigger() { setFontSize(std::min<FTInt>(1000, fontSize()
 
 void FTStyleRun::makeFontSmaller() { setFontSize(std::max<FTInt>(1, fontSize() - 1)); }
 
-// A case mapping may change the number of characters ("ß" becomes "SS"), so the length
-// is counted again.
+// A case mapping may change the number of characters ("ß" becomes "SS", "ŉ" becomes
+// "ʼN"), so the run keeps the converted text at its own length.
 void FTStyleRun::changeToLowerCase() { setText(text.toLower(), -1); }
 
 void FTStyleRun::changeToUpperCase() { setText(text.toUpper(), -1); }
 
 void FTStyleRun::changeToTitleCase(const QString& precedingText) {
-    // Title case: the first letter of each word upper case, the rest as it is. Per code
-    // point, so the number of characters stays.
-    const QString all = precedingText + text;
+    // The first letter of each word in title case, the rest as it is. Only the last
+    // character before the run decides whether the run's first character begins a word.
+    const QList<uint> before = precedingText.toUcs4();
+    char32_t previous = before.isEmpty() ? 0 : char32_t(before.last());
+    bool first = before.isEmpty();
     QString out;
-    out.reserve(all.size());
-    char32_t previous = 0;
-    bool first = true;
-    for (char32_t cp : all.toUcs4()) {
-        const bool startsWord = first || !isWordPart(previous);
-        CodePoints::append(out, startsWord ? QChar::toTitleCase(cp) : cp);
+    out.reserve(text.size());
+    for (char32_t cp : text.toUcs4()) {
+        if (first || !isWordPart(previous)) out += titleCased(cp);
+        else CodePoints::append(out, cp);
         previous = cp;
         first = false;
     }
-    const int n = cpLength(text);
-    setText(CodePoints::right(out, n), n);
+    setText(out, -1);
 }

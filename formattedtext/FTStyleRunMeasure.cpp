@@ -125,7 +125,7 @@ void FTStyleRun::updateWithStyle(const FTCharacterStyle* style) {
     if (style->isScriptLevelDefined()) scriptLevel = style->getScriptLevel();
     if (style->isFontNameDefined()) setFont(style->getFontName());
     if (style->isFontSizeDefined()) setFontSize(style->getFontSize());
-    textColor = style->isTextColorDefined() ? style->getTextColor() : Colors::Black;
+    if (style->isTextColorDefined()) textColor = style->getTextColor();
     bool markOn = false;
     if (style->isMarkDefined(markOn)) {
         marked = markOn;

@@ -5,6 +5,7 @@
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FTPicture.h"
 #include "formattedtext/undo/FTUndoManager.h"
+#include "platform/Text.h"
 
 #include <QFocusEvent>
 #include <QScrollBar>
@@ -32,7 +33,8 @@ void FormattedText::setDoc(std::shared_ptr<FTDocument> document) {
 
 QString FormattedText::checkFontName(const QString& name) {
     const QString n = name.trimmed();
-    if (n.isEmpty() || n == QLatin1String("System") || n == QLatin1String("SmallSystem"))
+    if (n.isEmpty() || Text::equalsIgnoreCase(n, QStringLiteral("System")) ||
+        Text::equalsIgnoreCase(n, QStringLiteral("SmallSystem")))
         return QStringLiteral("Arial");
     return n;
 }

@@ -40,7 +40,7 @@ public:
     QString DefaultFont() const { return mDefaultFont; }
     void setDefaultFont(const QString& name) { mDefaultFont = checkFontName(name); }
     FTInt DefaultFontSize() const { return mDefaultFontSize; }
-    void setDefaultFontSize(FTInt size) { mDefaultFontSize = size <= 0 ? 12 : size; }
+    void setDefaultFontSize(FTInt size) { mDefaultFontSize = size <= 0 ? 12 : std::min<FTInt>(size, 1000); }
     Color DefaultTextColor() const { return mDefaultTextColor; }
     void setDefaultTextColor(Color c) { mDefaultTextColor = c; }
     double DefaultTabStop() const { return mDefaultTabStop; }
@@ -64,7 +64,8 @@ public:
 
     FTUtilities::AutoEnableData editMenuAutoEnableState;
 
-    // "System" and "SmallSystem" and an empty name mean "Arial"; others are trimmed.
+    // "System" and "SmallSystem" (any letter case) and an empty name mean "Arial"; others
+    // are trimmed.
     static QString checkFontName(const QString& name);
 
     // ---- display ----------------------------------------------------------------------
@@ -137,6 +138,115 @@ public:
     // Set once the control has its document in use; caret moves are reported from then on.
     bool initialized = true;
 
+    // ---- styles and the typing style (FormattedTextStyles.cpp) -----------------------------
+    // The owner's answer to DefaultParagraphStyle; null without a handler.
+    std::shared_ptr<FTParagraphStyle> callDefaultParagraphStyle();
+    void callTextChangedEvent();
+    // The typing style: what the next typed text takes while nothing is selected and the
+    // caret is in no word. Null when there is none (typed text continues the run before
+    // the caret). Made as a snapshot of a style run, never shared with one.
+    std::shared_ptr<FTCharacterStyle> getCurrentStyleBinding() const { return styleBinding; }
+    // Null clears it; a style run replaces it by a snapshot of the run; any other item
+    // leaves it as it is.
+    void setStyleBinding(const FTBase* item);
+    // From the object at the selection's start, when that is a style run.
+    void setSelectStyleBinding();
+    // The typing style (made from the run at the caret when missing) and the run at the
+    // caret (a new empty run offered to the caret's paragraph when there is none).
+    void findInsertionReferences(std::shared_ptr<FTCharacterStyle>& style,
+                                 std::shared_ptr<FTStyleRun>& run);
+    std::shared_ptr<FTCharacterStyle> styleBinding;
+
+    // ---- character formatting (FormattedTextFormatting.cpp) --------------------------------
+    // Each acts on the selection, else on the word around the caret, else on the typing
+    // style; a change of text is recorded for undo under its name. Nothing happens while
+    // ReadOnly. TextChanged is raised when the text, its attributes or the typing style
+    // changed. The toggles set the attribute throughout unless the whole range has it.
+    void changeBoldStyle();
+    void changeItalicStyle();
+    void changeUnderlineStyle();
+    void changeStrikeThrough();
+    void changeSuperscript();
+    void changeSubscript();
+    void changePlainStyle();
+    void changeFont(const QString& name);
+    // Sizes above 1000 are taken as 1000; 0 or less stands for the default size.
+    void changeSize(FTInt size);
+    void makeFontBigger();
+    void makeFontSmaller();
+    void changeTextColor(const Color& color);
+    void changeBackgroundColor(const Color& color);
+    void changeBackgroundColor();
+    void changeMark(const Color& color);
+    void changeMark();
+    // Opacity in per cent of transparency; the typing style has neither it nor a shadow.
+    void ChangeOpacity(double opacity);
+    void ChangeShadow(bool hasShadow, const Color& shadowColor, double shadowOffset,
+                      double shadowBlur, double shadowOpacity, double shadowAngle);
+    // The named character style of that number (0: the runs' saved look back).
+    void changeCharacterStyle(FTInt number);
+    // Letter case of the selection or the word at the caret (no typing style).
+    void changeToLowerCase();
+    void changeToUpperCase();
+    void changeToTitleCase();
+    // Links the selection, else re-targets the link around the caret.
+    void changeHyperLink(const QString& link, bool newWindow);
+    // Recolours or removes the link around the caret (never the selection). States in the
+    // order normal, rollover, visited, disabled; true underlines.
+    void changeHyperLinkColor(const Color& normal, const Color& rollover, const Color& visited,
+                              const Color& disabled, bool ulNormal, bool ulRollover,
+                              bool ulVisited, bool ulDisabled);
+    void removeHyperLink();
+
+    // ---- paragraph formatting (FormattedTextParagraphs.cpp) --------------------------------
+    // The paragraphs of the selection, else the caret's paragraph; recorded for undo as a
+    // paragraph change. Nothing happens while ReadOnly.
+    void changeLeftAlignment();
+    void changeCenterAlignment();
+    void changeRightAlignment();
+    void changeLineSpacing(double spacing);
+    void changeParagraphBackgroundColor();
+    void changeParagraphBackgroundColor(const Color& color);
+    // Indent and margins in inches; nothing happens for values isValidParagraphMargins
+    // rejects. The index form stops at the first index outside the document.
+    void changeParagraphMarigns(const std::shared_ptr<FTParagraph>& paragraph, double firstIndent,
+                                double leftMargin, double rightMargin, double beforeSpace,
+                                double afterSpace);
+    void changeParagraphMarigns(FTInt firstParagraph, FTInt lastParagraph, double firstIndent,
+                                double leftMargin, double rightMargin, double beforeSpace,
+                                double afterSpace);
+    // Whether the text would still start left of where it ends, the first line too, and
+    // the first line not left of the page.
+    bool isValidParagraphMargins(double leftMargin, double rightMargin, double firstIndent) const;
+    void setParagraphStyle(FTInt styleId);
+    // Brings the whole display up to date: every paragraph composed again.
+    void updateFull();
+
+    // ---- selection queries (FormattedTextFormatting.cpp) -----------------------------------
+    // The document's answers; a control without a document throws NilObjectException.
+    bool selectionBold(bool mixedAnswer) const;
+    bool selectionItalic(bool mixedAnswer) const;
+    bool selectionUnderline(bool mixedAnswer) const;
+    bool selectionStrikethrough(bool mixedAnswer) const;
+    bool selectionSuperscript(bool mixedAnswer) const;
+    bool selectionSubscript(bool mixedAnswer) const;
+    bool selectionMarked(bool mixedAnswer) const;
+    // The common value of the selection, or the attribute's zero where it differs.
+    FTInt selectionAlignment() const;
+    QString selectionFontName() const;
+    FTInt selectionFontSize() const;
+    double selectionLineSpacing() const;
+    double SelectionOpacity() const;
+    Color selectionFontColor(bool& allSame) const;
+    Color selectionBackgroundColor(bool& allSame) const;
+    bool selectionHasBackgroundColor(bool& allSame) const;
+    bool SelectionShadow(Color& shadowColor, double& blur, double& offset, double& angle,
+                         double& opacity, bool mixedAnswer) const;
+    QString selectionHyperLink(bool& newWindow) const;
+    bool selectionHyperLinkColor(Color& normal, Color& rollover, Color& visited, Color& disabled,
+                                 bool& ulNormal, bool& ulRollover, bool& ulVisited,
+                                 bool& ulDisabled) const;
+
     // ---- events to the owner ----------------------------------------------------------
     std::function<bool(MenuItem* base, FTInt x, FTInt y)> ConstructContextualMenu;
     std::function<bool(MenuItem* hitItem)> ContextualMenuAction;
@@ -150,12 +260,28 @@ public:
     std::function<bool(const std::shared_ptr<FTPicture>& picture)> InsertImage;
     // The platform's text-to-speech, when the owner provides one.
     std::function<void(const QString& text, bool interrupt)> SpeechOutput;
+    // The default paragraph style of a new document (null: built from the defaults).
+    std::function<std::shared_ptr<FTParagraphStyle>()> DefaultParagraphStyle;
+    // The text or its formatting changed through a command.
+    std::function<void(FormattedText& sender)> TextChanged;
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // The command templates of the formatting commands (FormattedTextFormatting.cpp).
+    using RangeChange = std::function<void(const std::shared_ptr<FTInsertionOffset>& start,
+                                           const std::shared_ptr<FTInsertionOffset>& end)>;
+    using TypingChange = std::function<void(FTCharacterStyle& typingStyle)>;
+    void applyCharacterCommand(const QString& undoName, const RangeChange& change,
+                               const TypingChange& typing, bool raiseTextChanged = true);
+    void applyHyperLinkCommand(const QString& undoName, bool useSelection, const RangeChange& change);
+    void applyParagraphCommand(const QString& undoName, const std::function<void(FTDocument&)>& change,
+                               bool full = false);
+    FTDocument& requireDocument() const;
+    FTUndoManager& requireUndo() const;
+
     // Live spell checking of the words the caret left; arrives with the input layer.
     void checkSpellingLive(const std::shared_ptr<FTInsertionOffset>& oldPosition,
                            const std::shared_ptr<FTInsertionOffset>& newPosition) {}

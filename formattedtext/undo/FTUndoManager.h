@@ -36,6 +36,20 @@ public:
     void undo();
     void redo();
 
+    // ---- records of the formatting commands ------------------------------------------------
+    // A content record: the range's XML text before and after a change of its characters.
+    void saveContent(const QString& name, const std::shared_ptr<FTInsertionOffset>& start,
+                     const std::shared_ptr<FTInsertionOffset>& end, const QString& before,
+                     const QString& after);
+    // Opens a paragraph record holding the paragraphs first..last (whole) as they are now;
+    // saveNewParagraph closes it with them as they are after the change.
+    void saveOriginalParagraph(const QString& name, FTInt firstParagraph, FTInt lastParagraph);
+    // The same for the paragraphs of the selection, else the caret's paragraph.
+    void saveOriginalParagraph(const QString& name);
+    // Closes the open paragraph record (the top one, or the one below it); nothing when
+    // neither is a paragraph record.
+    void saveNewParagraph();
+
     FormattedText* control;
     std::vector<std::shared_ptr<FTUndoBase>> undoStack;
     std::vector<std::shared_ptr<FTUndoBase>> redoStack;

@@ -98,7 +98,7 @@ TEST_F(FTFixture, SplittingAtTabs) {
     EXPECT_EQ(single[0]->getText(false), QStringLiteral("no tabs"));
 }
 
-TEST_F(FTFixture, StyleThatDefinesNothingOnlyBlackensTheText) {
+TEST_F(FTFixture, StyleThatDefinesNothingChangesNothing) {
     auto r = run(QStringLiteral("x"));
     r->bold = true;
     r->textColor = Color(255, 0, 0);
@@ -106,7 +106,7 @@ TEST_F(FTFixture, StyleThatDefinesNothingOnlyBlackensTheText) {
     r->textAscent = 3;
     FTCharacterStyle nothing(&control, QString());
     r->updateWithStyle(&nothing);
-    EXPECT_EQ(r->textColor, Colors::Black);
+    EXPECT_EQ(r->textColor, Color(255, 0, 0));
     EXPECT_TRUE(r->bold);
     EXPECT_EQ(r->fontSize(), 20);
     EXPECT_EQ(r->textAscent, -1);

@@ -180,7 +180,7 @@ TEST_F(FTFixture, MatchingANamedCharacterStyle) {
     bold.setBold(true);
     EXPECT_TRUE(r->isSameCharacterStyle(bold));
     FTCharacterStyle markOff(&control, QString());
-    markOff.setMark(false, Color(1, 1, 1));
+    markOff.setMarkColor();
     r->changeMark(Color(1, 1, 1));
     EXPECT_FALSE(r->isSameCharacterStyle(markOff));
     FTCharacterStyle font(&control, QString());

@@ -52,11 +52,16 @@ TEST_F(FTFixture, ScriptLevelsShrinkAndRestoreTheSize) {
     EXPECT_EQ(r.mfontSize, 4);
 }
 
-TEST_F(FTFixture, RaisingAnUnresolvedSizeKeepsItUnresolved) {
+// A run without a size of its own shows the control's default; raising it shrinks that.
+TEST_F(FTFixture, RaisingARunWithoutItsOwnSizeShrinksTheDefault) {
     FTStyleRun r(&control, true);
     r.changeStyle(5, true);
-    EXPECT_EQ(r.mfontSize, 0);
+    EXPECT_EQ(r.fontSize(), 7);
+    r.changeStyle(5, false);
     EXPECT_EQ(r.fontSize(), 12);
+    r.setFontSize(1);
+    r.changeStyle(6, true);  // never below 1, which would read as the default again
+    EXPECT_EQ(r.fontSize(), 1);
 }
 
 TEST_F(FTFixture, StyleCodesOfARun) {
