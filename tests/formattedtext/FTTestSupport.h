@@ -2,6 +2,7 @@
 // Shared set-up of the editor tests: a control (never shown) with its document, helpers
 // to build paragraphs and selections, and an inline item with fixed metrics.
 
+#include "formattedtext/FTCharacterStyle.h"
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTGraphics.h"
 #include "formattedtext/FTInsertionOffset.h"
@@ -12,6 +13,7 @@
 #include "formattedtext/FTStyleRun.h"
 #include "formattedtext/FTTab.h"
 #include "formattedtext/FormattedText.h"
+#include "formattedtext/undo/FTUndoManager.h"
 #include "platform/Exceptions.h"
 
 #include <QImage>
@@ -20,6 +22,9 @@
 #include <array>
 #include <memory>
 #include <utility>
+
+// Readable failure messages for texts.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 // An item with fixed metrics, to test the base class's painters and selection.
 class FixedItem : public FTObject {

@@ -1,0 +1,301 @@
+// Style records, the document's registries and default paragraph style, and paragraphs
+// following a paragraph style.
+
+#include "FTTestSupport.h"
+#include "formattedtext/FTCharacterStyle.h"
+#include "formattedtext/FTTabStop.h"
+
+namespace {
+
+class Styles : public FTFixture {};
+
+}  // namespace
+
+// ---- records ----------------------------------------------------------------------------------------------
+
+TEST_F(Styles, NewRecords) {
+    FTCharacterStyle plain(&control);
+    EXPECT_EQ(plain.getId(), 0);
+    EXPECT_TRUE(plain.getStyleName().isEmpty());
+    bool on = true;
+    EXPECT_FALSE(plain.isMarkDefined(on));
+    EXPECT_FALSE(on);
+    EXPECT_FALSE(plain.isBoldDefined() || plain.isFontNameDefined() || plain.isBackgroundColorDefined());
+    FTCharacterStyle a(&control, QStringLiteral("A")), b(&control, QStringLiteral("B"));
+    EXPECT_GT(a.getId(), 0);
+    EXPECT_NE(a.getId(), b.getId());
+    FTParagraphStyle ps(&control);
+    EXPECT_EQ(ps.getAlignment(), -1);
+    EXPECT_EQ(ps.getLineSpacing(), 1.0);
+    EXPECT_FALSE(ps.isAlignmentDefined() || ps.isLineSpacingDefined());
+    EXPECT_EQ(ps.getAfterSpace() + ps.getBeforeSpace() + ps.getFirstIndent() + ps.getLeftMargin() + ps.getRightMargin(), 0);
+}
+
+TEST_F(Styles, SettersDefineAndClearingDiffers) {
+    FTCharacterStyle s(&control);
+    s.setBold(false);
+    EXPECT_FALSE(s.getBold());
+    EXPECT_TRUE(s.isBoldDefined());  // the style now removes bold
+    s.setBackgroundColor(Color(1, 2, 3));
+    s.setBackgroundColor();
+    EXPECT_EQ(s.getBackgroundColor(), Colors::White);
+    EXPECT_FALSE(s.isBackgroundColorDefined());
+    s.setMarkColor(Color(4, 5, 6));
+    bool on = false;
+    EXPECT_TRUE(s.isMarkDefined(on));
+    EXPECT_TRUE(on);
+    s.setMarkColor();
+    EXPECT_TRUE(s.isMarkDefined(on));  // a cleared mark stays defined, as not marked
+    EXPECT_FALSE(on);
+    EXPECT_EQ(s.getMarkColor(), Colors::White);
+}
+
+TEST_F(Styles, SizeStepsAndPlain) {
+    struct Step {
+        FTInt from;
+        bool bigger;
+        FTInt to;
+    };
+    const Step steps[] = {{1000, true, 1000}, {999, true, 1000}, {1500, true, 1000},
+                          {1, false, 1},      {0, false, 1},     {1500, false, 1499}};
+    for (const auto& step : steps) {
+        FTCharacterStyle s(&control);
+        s.fontSize = step.from;
+        step.bigger ? s.makeFontBigger() : s.makeFontSmaller();
+        EXPECT_EQ(s.getFontSize(), step.to) << step.from;
+        EXPECT_FALSE(s.isFontSizeDefined());
+    }
+    FTCharacterStyle s(&control);
+    s.setFontName(QStringLiteral("DejaVu Sans"));
+    s.setFontSize(20);
+    s.setPlain();
+    EXPECT_EQ(s.getFontName(), QStringLiteral("DejaVu Sans"));
+    EXPECT_TRUE(s.isFontNameDefined() && s.isFontSizeDefined());
+    EXPECT_TRUE(s.isBackgroundColorDefined() && s.isTextColorDefined() && s.isScriptLevelDefined());
+    EXPECT_EQ(s.getBackgroundColor(), Colors::White);
+    EXPECT_EQ(s.getTextColor(), Colors::Black);
+}
+
+TEST_F(Styles, SnapshotOfARun) {
+    auto plain = run(QStringLiteral("x"));
+    FTCharacterStyle a(&control, *plain);
+    bool on = true;
+    EXPECT_FALSE(a.isMarkDefined(on));
+    EXPECT_FALSE(a.isBackgroundColorDefined());
+    EXPECT_EQ(a.getBackgroundColor(), plain->getBackgroundColor());  // the value is carried
+    EXPECT_TRUE(a.isBoldDefined() && a.isUnderlineDefined() && a.isScriptLevelDefined());
+    EXPECT_EQ(a.getFontName(), QStringLiteral("Arial"));
+    EXPECT_EQ(a.getFontSize(), 12);
+    EXPECT_EQ(a.getId(), 0);
+
+    auto marked = run(QStringLiteral("y"));
+    marked->changeMark(Color(9, 9, 0));
+    marked->changeBackgroundColor(Color(1, 1, 1));
+    marked->bold = true;
+    FTCharacterStyle b(&control, *marked);
+    EXPECT_TRUE(b.isMarkDefined(on));
+    EXPECT_TRUE(on);
+    EXPECT_TRUE(b.isBackgroundColorDefined());
+    EXPECT_TRUE(b.getBold());
+}
+
+// Strike-through and the mark state are copied too, and a paragraph style keeps its
+// paragraph attributes.
+TEST_F(Styles, CloneCopiesEveryAttribute) {
+    FTCharacterStyle s(&control, QStringLiteral("Quote"));
+    s.setStrikeThrough(true);
+    s.setMarkColor(Color(1, 2, 3));
+    s.setItalic(true);
+    s.setScriptLevel(-1);
+    const auto c = s.clone();
+    EXPECT_EQ(c->getStyleName(), QStringLiteral("Quote"));
+    EXPECT_NE(c->getId(), s.getId());
+    EXPECT_TRUE(c->hasSameValues(s));
+    EXPECT_TRUE(c->getStrikeThrough() && c->isStrikeThroughDefined());
+    bool on = false;
+    EXPECT_TRUE(c->isMarkDefined(on) && on);
+
+    FTParagraphStyle ps(&control, QStringLiteral("Body"));
+    ps.setBold(true);
+    ps.setLeftMargin(0.5);
+    const auto pc = std::dynamic_pointer_cast<FTParagraphStyle>(ps.clone());
+    ASSERT_TRUE(pc);
+    EXPECT_TRUE(pc->getBold());
+    EXPECT_EQ(pc->getLeftMargin(), 0.5);
+    EXPECT_TRUE(pc->isLeftMarginDefined());
+}
+
+// The snapshot is bound to the paragraph's control and document.
+TEST_F(Styles, SnapshotOfAParagraph) {
+    auto p = doc->addNewParagraph();
+    p->setAlignment(3);
+    p->setLeftMargin(0.25);
+    p->setLineSpacing(1.5);
+    p->setBackgroundColor(Color(10, 20, 30));
+    FTParagraphStyle s(*p);
+    EXPECT_EQ(s.getControl(), &control);
+    EXPECT_EQ(s.getDocument(), doc);
+    EXPECT_EQ(s.getAlignment(), 3);
+    EXPECT_EQ(s.getLeftMargin(), 0.25);
+    EXPECT_EQ(s.getLineSpacing(), 1.5);
+    EXPECT_FALSE(s.isAlignmentDefined() || s.isLeftMarginDefined() || s.isLineSpacingDefined());
+    EXPECT_TRUE(s.isBackgroundColorDefined());
+    EXPECT_EQ(s.getBackgroundColor(), Color(10, 20, 30));
+}
+
+// ---- registries -------------------------------------------------------------------------------------------
+
+TEST_F(Styles, Registries) {
+    EXPECT_EQ(doc->getParagraphStyle(0), doc->defaultParagraphStyle);
+    EXPECT_EQ(doc->getParagraphStyle(QString()), doc->defaultParagraphStyle);
+    EXPECT_EQ(doc->getCharacterStyle(424242), nullptr);
+    EXPECT_FALSE(doc->hasCharacterStyle(QStringLiteral("Nope")));
+
+    auto body = std::make_shared<FTParagraphStyle>(&control, QStringLiteral("Body"));
+    auto other = std::make_shared<FTParagraphStyle>(&control, QStringLiteral("BODY"));
+    doc->addParagraphStyle(body);
+    EXPECT_TRUE(doc->hasParagraphStyle(QStringLiteral("body")));
+    EXPECT_EQ(doc->getParagraphStyle(body->getId()), body);
+    doc->addParagraphStyle(other);  // the same name, letter case aside: replaces
+    EXPECT_EQ(doc->getParagraphStyle(QStringLiteral("Body")), other);
+    EXPECT_EQ(doc->getParagraphStyle(body->getId()), doc->defaultParagraphStyle);
+
+    auto c1 = std::make_shared<FTCharacterStyle>(&control, QStringLiteral("Code"));
+    auto c2 = std::make_shared<FTCharacterStyle>(&control, QStringLiteral("Code"));
+    doc->addCharacterStyle(c1);
+    doc->addCharacterStyle(c2);
+    EXPECT_EQ(doc->getCharacterStyle(c1->getId()), c1);
+    EXPECT_EQ(doc->getCharacterStyle(c2->getId()), c2);
+    const auto byName = doc->getCharacterStyle(QStringLiteral("code"));
+    EXPECT_TRUE(byName == c1 || byName == c2);
+    auto replacement = std::make_shared<FTCharacterStyle>(&control, QStringLiteral("New"));
+    replacement->setId(c1->getId());
+    doc->addCharacterStyle(replacement);
+    EXPECT_EQ(doc->getCharacterStyle(c1->getId()), replacement);
+
+    doc->clearParagraphStyles();
+    doc->clearCharacterStyles();
+    EXPECT_EQ(doc->getParagraphStyle(QStringLiteral("Body")), doc->defaultParagraphStyle);
+    EXPECT_EQ(doc->getCharacterStyle(c2->getId()), nullptr);
+    EXPECT_THROW(doc->addCharacterStyle(nullptr), NilObjectException);
+    EXPECT_THROW(doc->addParagraphStyle(nullptr), NilObjectException);
+}
+
+TEST_F(Styles, DefaultParagraphStyleFromTheControl) {
+    const auto& d = doc->defaultParagraphStyle;
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->getId(), 0);
+    EXPECT_TRUE(d->getStyleName().isEmpty());
+    EXPECT_EQ(d->getFontName(), control.DefaultFont());
+    EXPECT_EQ(d->getFontSize(), control.DefaultFontSize());
+    EXPECT_EQ(d->getTextColor(), control.DefaultTextColor());
+    EXPECT_EQ(d->getAfterSpace(), 0.15);
+    EXPECT_TRUE(d->isAfterSpaceDefined() && d->isFontNameDefined() && d->isTextColorDefined());
+    EXPECT_FALSE(d->isBoldDefined() || d->isAlignmentDefined() || d->isLineSpacingDefined());
+
+    // An owner's answer keeps everything it set and is numbered 0.
+    control.DefaultParagraphStyle = [&] {
+        auto s = std::make_shared<FTParagraphStyle>(&control, QStringLiteral("Code"));
+        s->setFontName(QStringLiteral("DejaVu Sans Mono"));
+        s->setFontSize(11);
+        return s;
+    };
+    const auto answered = doc->createDefaultParagraphStyle();
+    EXPECT_EQ(answered->getId(), 0);
+    EXPECT_EQ(answered->getFontName(), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_FALSE(answered->isAfterSpaceDefined());
+    doc->setDefaultParagraphStyle(answered);
+    auto p = doc->addNewParagraph();
+    EXPECT_EQ(p->getParagraphStyle(), 0);
+    EXPECT_EQ(std::static_pointer_cast<FTStyleRun>(p->getItem(0))->font(), QStringLiteral("DejaVu Sans Mono"));
+}
+
+// ---- paragraphs following a paragraph style -------------------------------------------------------------
+
+TEST_F(Styles, ParagraphTakesItsStyle) {
+    auto style = std::make_shared<FTParagraphStyle>(&control, QStringLiteral("Indented"));
+    style->setLeftMargin(0.5);
+    style->setAlignment(2);
+    style->setBeforeSpace(0.1);  // spaces and line spacing come whether defined or not
+    style->lineSpacing = 2.0;
+    style->setBold(true);
+    doc->addParagraphStyle(style);
+    auto p = paragraphOf({run(QStringLiteral("ab")), tab()});
+    p->setFirstIndent(0.3);
+    p->setRightMargin(0.7);
+    p->setBackgroundColor(Color(1, 2, 3));
+    p->setParagraphStyle(style->getId(), false);
+    EXPECT_EQ(p->getParagraphStyle(), style->getId());
+    EXPECT_EQ(p->getLeftMargin(), 0.5);
+    EXPECT_EQ(p->getFirstIndent(), 0);  // undefined: 0
+    EXPECT_EQ(p->getRightMargin(), 0);
+    EXPECT_EQ(p->getAlignment(), 2);
+    EXPECT_EQ(p->getBeforeParagraphSpace(), 0.1);
+    EXPECT_EQ(p->getLineSpacing(), 2.0);
+    EXPECT_EQ(p->getBackgroundColor(), Color(1, 2, 3));  // not touched
+    EXPECT_FALSE(std::static_pointer_cast<FTStyleRun>(p->getItem(0))->bold);
+    p->setParagraphStyle(style->getId(), true);
+    EXPECT_TRUE(std::static_pointer_cast<FTStyleRun>(p->getItem(0))->bold);
+    EXPECT_TRUE(p->isDirty());
+}
+
+// A style read from a file may carry any alignment; 0 or 4 would leave the paragraph
+// placed nowhere.
+TEST_F(Styles, AStyleAlignmentOutsideOneToThreeIsLeft) {
+    for (const FTInt alignment : {FTInt(0), FTInt(4), FTInt(-1)}) {
+        auto style = std::make_shared<FTParagraphStyle>(&control, QStringLiteral("Odd"));
+        style->setAlignment(alignment);
+        doc->addParagraphStyle(style);
+        auto p = doc->addNewParagraph();
+        p->setAlignment(3);
+        p->setParagraphStyle(style->getId(), false);
+        EXPECT_EQ(p->getAlignment(), 1) << alignment;
+    }
+}
+
+TEST_F(Styles, UnknownStyleIdTakesTheDefaultOrOnlyTheId) {
+    auto p = doc->addNewParagraph();
+    p->setAlignment(3);
+    p->setLeftMargin(0.4);
+    p->setParagraphStyle(987654, true);
+    EXPECT_EQ(p->getParagraphStyle(), 987654);
+    EXPECT_EQ(p->getAlignment(), 1);
+    EXPECT_EQ(p->getLeftMargin(), 0);
+    EXPECT_EQ(p->getAfterParagraphSpace(), 0.15);
+    doc->defaultParagraphStyle.reset();
+    p->setAlignment(3);
+    p->setParagraphStyle(123, true);
+    EXPECT_EQ(p->getParagraphStyle(), 123);
+    EXPECT_EQ(p->getAlignment(), 3);
+}
+
+TEST_F(Styles, CopyingAParagraphsStyle) {
+    auto source = doc->addNewParagraph();
+    source->setAlignment(3);
+    source->setBackgroundColor(Color(5, 5, 5));
+    source->setPageBreak(true);
+    source->addTabStop(1, 1.5);
+    auto target = doc->addNewParagraph();
+    target->copyParagraphStyle(*source, true);
+    EXPECT_EQ(target->getParagraphAttributes(), source->getParagraphAttributes());
+    ASSERT_EQ(target->tabStops.size(), 1u);
+    EXPECT_NE(target->tabStops[0], source->tabStops[0]);  // a clone, not the same stop
+    auto made = doc->addNewParagraph(source);
+    EXPECT_EQ(made->getParagraphAttributes(), source->getParagraphAttributes());
+    EXPECT_EQ(made->tabStops.size(), 1u);
+}
+
+TEST_F(Styles, UpdateSettingsCopiesThroughTheSetters) {
+    auto p = doc->addNewParagraph();
+    FTParagraphStyle s(&control);
+    s.alignment = 7;  // corrected by the setter
+    s.leftMargin = -1;  // so is a negative margin
+    s.afterSpace = 0.3;
+    s.setBackgroundColor(Color(8, 8, 8));
+    p->updateSettings(s);
+    EXPECT_EQ(p->getAlignment(), 1);
+    EXPECT_EQ(p->getLeftMargin(), 0);
+    EXPECT_EQ(p->getAfterParagraphSpace(), 0.3);
+    EXPECT_EQ(p->getBackgroundColor(), Color(8, 8, 8));
+    EXPECT_EQ(p->getParagraphStyle(), 0);
+}
