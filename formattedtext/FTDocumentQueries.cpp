@@ -43,7 +43,8 @@ std::shared_ptr<FTSegment> selectionCopy(const FTDocument& d) {
 
 Walk walkItems(const FTDocument& d, bool runsOnly, const ItemVisit& visit) {
     if (!d.isSelected()) return Walk::noSelection;
-    for (const auto& p : selectionCopy(d)->items)
+    const auto copy = selectionCopy(d);
+    for (const auto& p : copy->items)
         for (const auto& item : p->items) {
             if (item->getLength() == 0) continue;
             if (runsOnly && !dynamic_cast<const FTStyleRun*>(item.get())) continue;
@@ -54,7 +55,8 @@ Walk walkItems(const FTDocument& d, bool runsOnly, const ItemVisit& visit) {
 
 Walk walkParagraphs(const FTDocument& d, const ParagraphVisit& visit) {
     if (!d.isSelected()) return Walk::noSelection;
-    for (const auto& p : selectionCopy(d)->items)
+    const auto copy = selectionCopy(d);
+    for (const auto& p : copy->items)
         if (visit(*p)) return Walk::decided;
     return Walk::ended;
 }

@@ -21,7 +21,7 @@ bool isWordPart(char32_t cp) {
 
 // The full title-case form of one character: where its capital is several characters
 // ("ß" as "SS", "ﬁ" as "FI") the first letter stays a capital and the rest become small
-// ("Ss", "Fi"; "ŉ" keeps "ʼN", whose first letter is the N).
+// ("Ss", "Fi"; "ŉ" keeps "ʼN", whose first cased letter is the N).
 QString titleCased(char32_t cp) {
     const QString upper = CodePoints::fromCodePoint(cp).toUpper();
     if (CodePoints::length(upper) <= 1) return CodePoints::fromCodePoint(QChar::toTitleCase(cp));
@@ -29,7 +29,7 @@ QString titleCased(char32_t cp) {
     bool capitalDone = false;
     for (char32_t c : upper.toUcs4()) {
         CodePoints::append(out, capitalDone ? QChar::toLower(c) : c);
-        capitalDone = capitalDone || QChar::isLetter(c);
+        capitalDone = capitalDone || QChar::isUpper(c) || QChar::isTitleCase(c) || QChar::isLower(c);
     }
     return out;
 }

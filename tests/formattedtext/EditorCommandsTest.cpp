@@ -1,0 +1,246 @@
+// The control's character commands: which text they act on, their undo records, when the
+// owner hears TextChanged, read-only controls, font names and named character styles.
+
+#include "FTTestSupport.h"
+
+namespace {
+
+class EditorCommands : public DocFixture {
+protected:
+    void SetUp() override {
+        DocFixture::SetUp();
+        control.TextChanged = [this](FormattedText& sender) {
+            EXPECT_EQ(&sender, &control);
+            ++textChanged;
+        };
+    }
+    FTUndoManager& history() { return *control.getUndoManager(); }
+    QStringList undoNames() {
+        QStringList out;
+        for (const auto& item : history().undoStack) out << item->getUndoName();
+        return out;
+    }
+    // Per character of paragraph p, whether it is bold.
+    QString boldMap(FTInt p = 0) const {
+        QString out;
+        for (const auto& item : doc->getParagraph(p)->items)
+            if (const auto* r = dynamic_cast<const FTStyleRun*>(item.get()))
+                out += QString(r->length, r->bold ? QLatin1Char('B') : QLatin1Char('.'));
+        return out;
+    }
+    std::shared_ptr<FTStyleRun> runAt(FTInt p, FTInt offset) {
+        const auto para = doc->getParagraph(p);
+        para->updatePositions(false);
+        return std::dynamic_pointer_cast<FTStyleRun>(para->getItem(para->findItem(offset, false)));
+    }
+    int textChanged = 0;
+};
+
+}  // namespace
+
+TEST_F(EditorCommands, BoldTogglesOverASelection) {
+    setText(QStringLiteral("abcd\refgh"));
+    doc->changeBoldStyle(at(0, 0), at(0, 2), true);
+    select(0, 1, 1, 2);
+    control.changeBoldStyle();  // bold in part: bold throughout
+    EXPECT_EQ(boldMap(0), QStringLiteral("BBBB"));
+    EXPECT_EQ(boldMap(1), QStringLiteral("BB.."));
+    control.changeBoldStyle();  // bold throughout: bold nowhere
+    EXPECT_EQ(boldMap(0), QStringLiteral("B..."));
+    EXPECT_EQ(boldMap(1), QStringLiteral("...."));
+    EXPECT_EQ(undoNames(), (QStringList{"Bold", "Bold"}));
+    EXPECT_EQ(textChanged, 2);
+    EXPECT_EQ(selection(), (Sel{0, 1, 1, 2}));
+}
+
+TEST_F(EditorCommands, TheWordAtTheCaret) {
+    setText(QStringLiteral("one mixed two"));
+    moveCaret(0, 6);
+    control.changeItalicStyle();
+    EXPECT_TRUE(runAt(0, 5)->italic);
+    EXPECT_TRUE(runAt(0, 9)->italic);
+    EXPECT_FALSE(runAt(0, 10)->italic);
+    EXPECT_FALSE(runAt(0, 4)->italic);
+    EXPECT_FALSE(doc->isSelected());
+    EXPECT_EQ(caretAt(), At(0, 6));
+    EXPECT_EQ(undoNames(), QStringList{"Italic"});
+    EXPECT_FALSE(control.getCurrentStyleBinding());
+    EXPECT_EQ(textChanged, 1);
+}
+
+TEST_F(EditorCommands, OutsideAWordTheTypingStyleChanges) {
+    setText(QStringLiteral("one, two"));
+    for (const FTInt offset : {FTInt(0), FTInt(4), FTInt(8)}) {
+        moveCaret(0, offset);
+        control.setStyleBinding(nullptr);
+        textChanged = 0;
+        control.changeUnderlineStyle();
+        ASSERT_TRUE(control.getCurrentStyleBinding()) << offset;
+        EXPECT_TRUE(control.getCurrentStyleBinding()->getUnderline());
+        EXPECT_EQ(textChanged, 1);
+    }
+    EXPECT_TRUE(undoNames().isEmpty());
+    moveCaret(0, 4);
+    control.setStyleBinding(nullptr);
+    control.changeSuperscript();
+    control.changeSubscript();  // from superscript straight to subscript
+    EXPECT_EQ(control.getCurrentStyleBinding()->getScriptLevel(), -1);
+    control.changePlainStyle();
+    EXPECT_EQ(control.getCurrentStyleBinding()->getScriptLevel(), 0);
+}
+
+// Nothing changes: no TextChanged for the owner.
+TEST_F(EditorCommands, TextChangedOnlyWhenSomethingChanged) {
+    setText(QStringLiteral("one two"));
+    select(0, 0, 0, 3);
+    control.changeTextColor(Colors::Black);  // already black
+    EXPECT_EQ(textChanged, 0);
+    EXPECT_EQ(undoNames(), QStringList{"Text Color"});
+    control.changeTextColor(Color(255, 0, 0));
+    EXPECT_EQ(textChanged, 1);
+    caret(0, 3);  // no word: opacity and shadow have nothing to change
+    control.ChangeOpacity(50);
+    control.ChangeShadow(true, Colors::Black, 1, 1, 1, 0);
+    EXPECT_EQ(textChanged, 1);
+    EXPECT_TRUE(control.getCurrentStyleBinding());  // made all the same
+    control.changeFont(control.getCurrentStyleBinding()->getFontName());
+    EXPECT_EQ(textChanged, 1);
+    control.changeCharacterStyle(0);  // the typing style's number is 0 already
+    EXPECT_EQ(textChanged, 1);
+    control.changeCharacterStyle(5);
+    EXPECT_EQ(textChanged, 2);
+    EXPECT_EQ(control.getCurrentStyleBinding()->getId(), 5);
+}
+
+TEST_F(EditorCommands, SizesAndTheirRecords) {
+    setText(QStringLiteral("word"));
+    moveCaret(0, 2);
+    control.changeSize(20);
+    EXPECT_EQ(runAt(0, 2)->fontSize(), 20);
+    control.makeFontBigger();
+    control.makeFontSmaller();
+    control.makeFontSmaller();
+    EXPECT_EQ(runAt(0, 2)->fontSize(), 19);
+    EXPECT_EQ(undoNames(), (QStringList{"Size", "Size", "Size", "Size"}));
+    EXPECT_EQ(textChanged, 1);  // the size steps never raise it
+    control.changeSize(5000);
+    EXPECT_EQ(runAt(0, 2)->fontSize(), 1000);
+    moveCaret(0, 4);
+    control.changeSize(5000);
+    EXPECT_EQ(control.getCurrentStyleBinding()->getFontSize(), 1000);
+}
+
+TEST_F(EditorCommands, ColoursMarksAndTheirRemoval) {
+    setText(QStringLiteral("word"));
+    moveCaret(0, 1);
+    control.changeBackgroundColor(Color(1, 2, 3));
+    control.changeMark(Color(4, 5, 6));
+    control.ChangeOpacity(30);
+    control.ChangeShadow(true, Color(7, 7, 7), 2, 3, 0.4, 60);
+    auto r = runAt(0, 1);
+    EXPECT_TRUE(r->useBackgroundColor() && r->marked && r->hasShadow);
+    EXPECT_EQ(r->colorOpacity, 30);
+    control.changeBackgroundColor();
+    control.changeMark();
+    r = runAt(0, 1);
+    EXPECT_FALSE(r->useBackgroundColor() || r->marked);
+    EXPECT_EQ(undoNames(), (QStringList{"Background Color", "Mark", "opacity", "Shadow", "Background Color", "Mark"}));
+
+    moveCaret(0, 4);
+    control.setStyleBinding(nullptr);
+    control.changeMark(Color(1, 1, 1));
+    control.changeMark();
+    bool on = true;
+    EXPECT_TRUE(control.getCurrentStyleBinding()->isMarkDefined(on));
+    EXPECT_FALSE(on);
+    control.changeBackgroundColor(Color(1, 1, 1));
+    control.changeBackgroundColor();
+    EXPECT_FALSE(control.getCurrentStyleBinding()->isBackgroundColorDefined());
+}
+
+TEST_F(EditorCommands, ReadOnlyDoesNothing) {
+    setText(QStringLiteral("word"));
+    select(0, 0, 0, 4);
+    control.ReadOnly = true;
+    control.changeBoldStyle();
+    control.changeFont(QStringLiteral("DejaVu Sans"));
+    control.changeCharacterStyle(3);
+    control.changeToUpperCase();
+    EXPECT_EQ(boldMap(), QStringLiteral("...."));
+    EXPECT_EQ(doc->getParagraph(0)->getText(false), QStringLiteral("word"));
+    EXPECT_TRUE(undoNames().isEmpty());
+    EXPECT_EQ(textChanged, 0);
+    EXPECT_FALSE(doc->selectionBold(true));  // queries still answer
+}
+
+TEST_F(EditorCommands, FontNames) {
+    const std::pair<QString, QString> names[] = {
+        {QString(), QStringLiteral("Arial")},
+        {QStringLiteral("  System  "), QStringLiteral("Arial")},
+        {QStringLiteral("SmallSystem"), QStringLiteral("Arial")},
+        {QStringLiteral("system"), QStringLiteral("Arial")},
+        {QStringLiteral("  Courier New "), QStringLiteral("Courier New")},
+        {QStringLiteral("Systems"), QStringLiteral("Systems")},
+    };
+    for (const auto& [given, normalised] : names) EXPECT_EQ(FormattedText::checkFontName(given), normalised);
+
+    setText(QStringLiteral("word "));
+    select(0, 0, 0, 4);
+    control.changeFont(QStringLiteral("System"));
+    EXPECT_EQ(runAt(0, 2)->font(), QStringLiteral("Arial"));
+    caret(0, 5);
+    control.changeFont(QStringLiteral("System"));  // the typing style keeps it as given
+    EXPECT_EQ(control.getCurrentStyleBinding()->getFontName(), QStringLiteral("System"));
+}
+
+TEST_F(EditorCommands, NamedCharacterStyles) {
+    auto quote = std::make_shared<FTCharacterStyle>(&control, QStringLiteral("Quote"));
+    quote->setItalic(true);
+    quote->setFontSize(18);
+    quote->setBackgroundColor(Color(250, 250, 200));
+    doc->addCharacterStyle(quote);
+    setText(QStringLiteral("a quoted word"));
+    doc->changeBoldStyle(at(0, 2), at(0, 8), true);
+    select(0, 2, 0, 8);
+    control.changeCharacterStyle(quote->getId());
+    auto r = runAt(0, 4);
+    EXPECT_TRUE(r->italic && r->bold);
+    EXPECT_EQ(r->fontSize(), 18);
+    EXPECT_EQ(r->getCharacterStyle(), quote->getId());
+    control.changeCharacterStyle(0);  // the saved look comes back; the background stays
+    r = runAt(0, 4);
+    EXPECT_FALSE(r->italic);
+    EXPECT_TRUE(r->bold);
+    EXPECT_EQ(r->fontSize(), 12);
+    EXPECT_EQ(r->getCharacterStyle(), 0);
+    EXPECT_TRUE(r->useBackgroundColor());
+    EXPECT_EQ(undoNames(), (QStringList{"Character Style", "Character Style"}));
+
+    control.changeCharacterStyle(777);  // unregistered: recorded, nothing else changes
+    EXPECT_EQ(runAt(0, 4)->getCharacterStyle(), 777);
+    EXPECT_FALSE(runAt(0, 4)->italic);
+
+    caret(0, 0);
+    control.changeCharacterStyle(0);  // plain text that never had a style
+    EXPECT_EQ(runAt(0, 1)->getCharacterStyle(), 0);
+
+    // A style's attributes without naming it; the selection is not applied again.
+    auto boldOnly = std::make_shared<FTCharacterStyle>(&control);
+    boldOnly->setBold(true);
+    doc->changeTextColor(at(0, 9), at(0, 13), Color(200, 0, 0));
+    select(0, 9, 0, 13);
+    int selectionChanges = 0;
+    control.SelectionChanged = [&] { ++selectionChanges; };
+    doc->updateWithStyle(at(0, 9), at(0, 13), boldOnly);
+    EXPECT_TRUE(runAt(0, 11)->bold);
+    EXPECT_EQ(runAt(0, 11)->textColor, Color(200, 0, 0));  // not defined by the style: kept
+    EXPECT_EQ(runAt(0, 11)->getCharacterStyle(), 0);
+    EXPECT_EQ(selectionChanges, 0);
+}
+
+TEST_F(EditorCommands, WithoutADocumentOrHistory) {
+    setText(QStringLiteral("word"));
+    control.setDoc(nullptr);
+    EXPECT_THROW(control.changeFont(QStringLiteral("x")), NilObjectException);
+    EXPECT_THROW(control.changeBoldStyle(), NilObjectException);
+}

@@ -1,0 +1,262 @@
+// Selection queries: the flag queries with their mixed answer, the value queries with a
+// sought value or allSame, the shadow and hyperlink queries, with and without a selection.
+
+#include "FTTestSupport.h"
+#include "formattedtext/FTMarker.h"
+
+namespace {
+
+class Queries : public DocFixture {
+protected:
+    // A paragraph 0 holding only the given items (caret at its start, nothing selected).
+    std::shared_ptr<FTParagraph> only(std::initializer_list<std::shared_ptr<FTObject>> items) {
+        auto p = doc->getParagraph(0);
+        p->items.clear();
+        for (const auto& item : items) p->addObjectFast(item);
+        p->makeDirty();
+        p->updatePositions(true);
+        caret(0, 0);
+        return p;
+    }
+};
+
+}  // namespace
+
+// ---- flags --------------------------------------------------------------------------------------------------
+
+TEST_F(Queries, TheMixedAnswer) {
+    setText(QStringLiteral("abcd"));
+    select(0, 0, 0, 4);
+    EXPECT_FALSE(doc->selectionBold(false));
+    EXPECT_FALSE(doc->selectionBold(true));
+    doc->changeBoldStyle(at(0, 0), at(0, 2), true);
+    EXPECT_FALSE(doc->selectionBold(false));
+    EXPECT_TRUE(doc->selectionBold(true));
+    doc->changeBoldStyle(at(0, 0), at(0, 4), true);
+    EXPECT_TRUE(doc->selectionBold(false));
+    EXPECT_TRUE(doc->selectionBold(true));
+    control.changeBoldStyle();  // bold throughout: the toggle takes it off everywhere
+    EXPECT_FALSE(doc->selectionBold(true));
+}
+
+TEST_F(Queries, WhatTheWalkReads) {
+    const auto marker = std::make_shared<FTMarker>(&control, 1);
+    auto t = tab();
+    t->underline = true;
+    only({run(QString()), t, marker});
+    select(0, 0, 0, 1);  // only the tab
+    EXPECT_TRUE(doc->selectionBold(false));  // no run read: the opposite of the answer
+    EXPECT_FALSE(doc->selectionBold(true));
+    EXPECT_TRUE(doc->selectionUnderline(false));  // the tab's own flag
+
+    auto pic = picture();
+    pic->strikeThrough = true;
+    only({pic});
+    select(0, 0, 0, 1);
+    EXPECT_TRUE(doc->selectionStrikethrough(false));
+    EXPECT_FALSE(doc->selectionItalic(true));
+    doc->setSelectionRange();
+    doc->setResizePicture(pic, doc->getParagraph(0));  // resize mode counts as a selection
+    EXPECT_TRUE(doc->selectionStrikethrough(false));
+    doc->clearResizePicture();
+
+    setText(QStringLiteral("ab\rcd"));
+    doc->changeBoldStyle(at(1, 0), at(1, 2), true);
+    select(0, 0, 1, 0);  // ends at offset 0: nothing of "cd" is read
+    EXPECT_FALSE(doc->selectionBold(true));
+    select(0, 2, 1, 2);  // starts at the end of "ab"
+    EXPECT_TRUE(doc->selectionBold(false));
+    select(0, 1, 0, 1);  // start equals end: nothing read
+    EXPECT_TRUE(doc->selectionBold(false));
+}
+
+TEST_F(Queries, ScriptLevels) {
+    setText(QStringLiteral("ab"));
+    doc->changeSubscript(at(0, 0), at(0, 1), true);
+    doc->changeSuperscript(at(0, 1), at(0, 2), true);
+    select(0, 0, 0, 1);
+    EXPECT_TRUE(doc->selectionSubscript(false));
+    EXPECT_FALSE(doc->selectionSuperscript(true));
+    select(0, 1, 0, 2);
+    EXPECT_TRUE(doc->selectionSuperscript(false));
+    EXPECT_FALSE(doc->selectionSubscript(true));
+}
+
+TEST_F(Queries, WithoutASelectionTheTypingStyleComesFirst) {
+    setText(QStringLiteral("ab "));
+    doc->changeBoldStyle(at(0, 0), at(0, 3), true);
+    moveCaret(0, 3);
+    EXPECT_TRUE(doc->selectionBold(false));  // the run at the caret
+    auto style = std::make_shared<FTCharacterStyle>(&control);
+    style->setItalic(true);
+    style->setMarkColor(Color(1, 1, 1));
+    control.styleBinding = style;
+    EXPECT_FALSE(doc->selectionBold(true));  // the typing style leaves bold undefined
+    EXPECT_TRUE(doc->selectionItalic(false));
+    EXPECT_FALSE(doc->selectionMarked(true));  // the mark asks the run only
+    control.styleBinding.reset();
+    only({picture()});
+    EXPECT_FALSE(doc->selectionBold(true));  // no run at the caret
+}
+
+TEST_F(Queries, ReadingASelectionGivesRunsAFontOfTheirOwn) {
+    setText(QStringLiteral("ab\rcd"));
+    auto r = std::dynamic_pointer_cast<FTStyleRun>(doc->getParagraph(1)->items.back());
+    r->mfont.clear();
+    r->mfontSize = 0;
+    caret(1, 1);
+    doc->selectionBold(false);
+    EXPECT_TRUE(r->mfont.isEmpty());  // no selection: nothing copied
+    select(0, 1, 1, 1);
+    doc->selectionBold(false);
+    EXPECT_EQ(r->mfont, QStringLiteral("Arial"));
+    EXPECT_EQ(r->mfontSize, 12);
+}
+
+TEST_F(Queries, AControlWithoutADocument) {
+    control.setDoc(nullptr);
+    EXPECT_THROW(control.selectionBold(false), NilObjectException);
+    EXPECT_THROW(control.selectionFontSize(), NilObjectException);
+    bool same = false;
+    EXPECT_THROW(control.selectionFontColor(same), NilObjectException);
+}
+
+// ---- values ---------------------------------------------------------------------------------------------
+
+TEST_F(Queries, SoughtValues) {
+    setText(QStringLiteral("a\rb\rc"));
+    doc->getParagraph(0)->setAlignment(2);
+    doc->getParagraph(1)->setAlignment(2);
+    doc->getParagraph(2)->setAlignment(3);
+    select(0, 0, 2, 1);
+    EXPECT_EQ(doc->selectionAlignment(-1), 0);
+    EXPECT_EQ(doc->selectionAlignment(3), 3);
+    EXPECT_EQ(control.selectionAlignment(), 0);
+    select(0, 0, 1, 1);
+    EXPECT_EQ(control.selectionAlignment(), 2);
+    select(0, 1, 1, 0);  // from the end of one paragraph to the start of the next
+    EXPECT_EQ(control.selectionAlignment(), 2);
+    EXPECT_EQ(control.selectionFontSize(), 0);  // no run read
+    select(0, 1, 0, 1);
+    EXPECT_EQ(control.selectionAlignment(), 0);
+    EXPECT_EQ(control.selectionLineSpacing(), 0.0);
+
+    struct Sizes {
+        FTInt a, b, c, sought, answer;
+    };
+    const Sizes sizes[] = {{12, 14, 16, 16, 0}, {12, 16, 14, 16, 16}, {12, 12, 12, -1, 12}};
+    for (const auto& s : sizes) {
+        setText(QStringLiteral("abc"));
+        doc->changeSize(s.a, at(0, 0), at(0, 1));
+        doc->changeSize(s.b, at(0, 1), at(0, 2));
+        doc->changeSize(s.c, at(0, 2), at(0, 3));
+        select(0, 0, 0, 3);
+        EXPECT_EQ(doc->selectionFontSize(s.sought), s.answer) << s.a << s.b << s.c;
+    }
+}
+
+// An opacity of 0 is a value like any other: runs without opacity next to runs of 40 are
+// mixed, whichever comes first.
+TEST_F(Queries, Opacity) {
+    struct Case {
+        double first, second;
+        double answer;
+    };
+    const Case cases[] = {{0, 40, 0}, {40, 0, 0}, {40, 40, 40}, {37.9, 37.9, 37}, {0, 0, 0}};
+    for (const auto& c : cases) {
+        setText(QStringLiteral("ab"));
+        doc->changeOpacity(c.first, at(0, 0), at(0, 1));
+        doc->changeOpacity(c.second, at(0, 1), at(0, 2));
+        select(0, 0, 0, 2);
+        EXPECT_EQ(control.SelectionOpacity(), c.answer) << c.first << " " << c.second;
+    }
+    setText(QStringLiteral("ab"));
+    doc->changeOpacity(40, at(0, 0), at(0, 1));
+    select(0, 0, 0, 2);
+    EXPECT_EQ(doc->selectionOpacity(40), 40);  // the sought value met
+    caret(0, 1);
+    EXPECT_EQ(control.SelectionOpacity(), 40.0);
+}
+
+TEST_F(Queries, FontNames) {
+    setText(QStringLiteral("ab"));
+    doc->changeFont(QStringLiteral("DejaVu Sans"), at(0, 1), at(0, 2));
+    select(0, 0, 0, 2);
+    EXPECT_EQ(control.selectionFontName(), QString());
+    select(0, 1, 0, 2);
+    EXPECT_EQ(control.selectionFontName(), QStringLiteral("DejaVu Sans"));
+    auto r = std::dynamic_pointer_cast<FTStyleRun>(doc->getParagraph(0)->items.back());
+    r->mfont.clear();  // a run without a name of its own counts as Arial
+    EXPECT_EQ(control.selectionFontName(), QStringLiteral("Arial"));
+}
+
+TEST_F(Queries, LineSpacingAtTheCaret) {
+    setText(QStringLiteral("ab"));
+    doc->getParagraph(0)->setLineSpacing(1.5);
+    EXPECT_EQ(control.selectionLineSpacing(), 1.5);
+    doc->getInsertionPoint()->reset();  // no caret paragraph
+    EXPECT_EQ(control.selectionLineSpacing(), 1.0);
+    EXPECT_EQ(control.selectionAlignment(), 0);
+}
+
+TEST_F(Queries, ColoursAndAllSame) {
+    setText(QStringLiteral("ab"));
+    doc->changeBackgroundColor(at(0, 0), at(0, 1), Colors::White);
+    doc->changeBackgroundColor(at(0, 1), at(0, 2), Color(255, 255, 0));
+    doc->changeTextColor(at(0, 0), at(0, 2), Color(255, 0, 0));
+    select(0, 0, 0, 2);
+    bool same = true;
+    EXPECT_EQ(control.selectionBackgroundColor(same), Colors::White);
+    EXPECT_FALSE(same);
+    EXPECT_EQ(control.selectionFontColor(same), Color(255, 0, 0));
+    EXPECT_TRUE(same);
+    EXPECT_TRUE(control.selectionHasBackgroundColor(same));
+    EXPECT_TRUE(same);
+    caret(0, 1);
+    EXPECT_EQ(control.selectionFontColor(same), Color(255, 0, 0));
+    EXPECT_TRUE(same);
+
+    only({picture()});
+    EXPECT_EQ(control.selectionBackgroundColor(same), Colors::White);  // no run at the caret
+    EXPECT_FALSE(same);
+    EXPECT_EQ(control.selectionFontColor(same), Colors::Black);
+    EXPECT_FALSE(same);
+    select(0, 0, 0, 1);  // only the picture: nothing read
+    EXPECT_EQ(control.selectionFontColor(same), Colors::Black);
+    EXPECT_TRUE(same);
+    EXPECT_FALSE(control.selectionHasBackgroundColor(same));
+    EXPECT_TRUE(same);
+    EXPECT_EQ(control.selectionFontName(), QString());
+    EXPECT_EQ(control.SelectionOpacity(), 0);
+    EXPECT_EQ(control.selectionAlignment(), 1);  // the picture's paragraph
+}
+
+TEST_F(Queries, Shadow) {
+    auto plain = run(QStringLiteral("a"));
+    plain->ChangeShadow(false, Color(1, 1, 1), 1, 1, 1, 1);
+    auto t = tab();
+    t->ChangeShadow(true, Color(2, 2, 2), 5, 6, 0.5, 30);
+    only({plain, t});
+    select(0, 0, 0, 2);
+    Color color;
+    double blur = 0, offset = 0, angle = 0, opacity = 0;
+    EXPECT_TRUE(control.SelectionShadow(color, blur, offset, angle, opacity, true));
+    EXPECT_EQ(color, Color(2, 2, 2));
+    EXPECT_EQ(blur, 6);
+    EXPECT_EQ(offset, 5);
+    EXPECT_EQ(angle, 30);
+    EXPECT_EQ(opacity, 0.5);
+    t->hasShadow = false;  // none has one: false, with the last item's settings
+    EXPECT_FALSE(control.SelectionShadow(color, blur, offset, angle, opacity, true));
+    EXPECT_EQ(color, Color(2, 2, 2));
+    plain->hasShadow = t->hasShadow = true;
+    EXPECT_TRUE(control.SelectionShadow(color, blur, offset, angle, opacity, false));
+
+    only({picture()});
+    color = Color(9, 9, 9);
+    EXPECT_FALSE(control.SelectionShadow(color, blur, offset, angle, opacity, false));
+    EXPECT_EQ(color, Color(9, 9, 9));  // no run at the caret: untouched
+    select(0, 0, 0, 0);  // start equals end: the opposite of the answer, untouched
+    EXPECT_TRUE(control.SelectionShadow(color, blur, offset, angle, opacity, false));
+    EXPECT_EQ(color, Color(9, 9, 9));
+}
