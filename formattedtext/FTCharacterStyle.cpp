@@ -69,13 +69,12 @@ bool FTCharacterStyle::hasSameValues(const FTCharacterStyle& o) const {
     return backgroundColor == o.backgroundColor && backgroundColorDefined == o.backgroundColorDefined &&
            bold == o.bold && boldDefined == o.boldDefined && fontName == o.fontName &&
            fontNameDefined == o.fontNameDefined && fontSize == o.fontSize &&
-           fontSizeDefined == o.fontSizeDefined && italic == o.italic &&
-           italicDefined == o.italicDefined && markColor == o.markColor &&
-           markColorDefined == o.markColorDefined && markOn == o.markOn &&
+           fontSizeDefined == o.fontSizeDefined && italic == o.italic && italicDefined == o.italicDefined &&
+           markColor == o.markColor && markColorDefined == o.markColorDefined && markOn == o.markOn &&
            scriptLevel == o.scriptLevel && scriptLevelDefined == o.scriptLevelDefined &&
            strikeThrough == o.strikeThrough && strikeThroughDefined == o.strikeThroughDefined &&
-           textColor == o.textColor && textColorDefined == o.textColorDefined &&
-           underline == o.underline && underlineDefined == o.underlineDefined;
+           textColor == o.textColor && textColorDefined == o.textColorDefined && underline == o.underline &&
+           underlineDefined == o.underlineDefined;
 }
 
 void FTCharacterStyle::setPlain() {
@@ -99,8 +98,7 @@ FTParagraphStyle::FTParagraphStyle(FormattedText* control) : FTCharacterStyle(co
 FTParagraphStyle::FTParagraphStyle(FormattedText* control, const QString& name)
     : FTCharacterStyle(control, name) {}
 
-FTParagraphStyle::FTParagraphStyle(const FTParagraph& p)
-    : FTCharacterStyle(p.getControl()) {
+FTParagraphStyle::FTParagraphStyle(const FTParagraph& p) : FTCharacterStyle(p.getControl()) {
     doc = p.getDocument();
     afterSpace = p.getAfterParagraphSpace();
     alignment = p.getAlignment();

@@ -38,10 +38,14 @@ bool FTDocument::walkRange(const Position& start, const Position& end, const Par
             if (between.getId() == first->getId()) break;
             whole(between);
         }
-        if (start->offset == 0 && !endsAsRanges) whole(*first);
-        else range(*first, start->offset + 1, first->getLength());
-        if (last->getLength() <= end->offset && !endsAsRanges) whole(*last);
-        else range(*last, endsAsRanges ? 1 : 0, end->offset);
+        if (start->offset == 0 && !endsAsRanges)
+            whole(*first);
+        else
+            range(*first, start->offset + 1, first->getLength());
+        if (last->getLength() <= end->offset && !endsAsRanges)
+            whole(*last);
+        else
+            range(*last, endsAsRanges ? 1 : 0, end->offset);
     }
     if (reselectAfter) reselect();
     return true;
@@ -50,90 +54,112 @@ bool FTDocument::walkRange(const Position& start, const Position& end, const Par
 // ---- style flags ---------------------------------------------------------------------------------
 
 void FTDocument::changeStyle(const Position& start, const Position& end, FTInt code, bool value) {
-    walkRange(start, end, [&](FTParagraph& p) { p.changeStyle(code, value); },
-              [&](FTParagraph& p, FTInt a, FTInt b) { p.changeStyle(a, b, code, value); });
+    walkRange(
+        start, end, [&](FTParagraph& p) { p.changeStyle(code, value); },
+        [&](FTParagraph& p, FTInt a, FTInt b) { p.changeStyle(a, b, code, value); });
 }
 
 void FTDocument::changePlainStyle(const Position& s, const Position& e, bool v) { changeStyle(s, e, 0, v); }
 void FTDocument::changeBoldStyle(const Position& s, const Position& e, bool v) { changeStyle(s, e, 1, v); }
-void FTDocument::changeItalicStyle(const Position& s, const Position& e, bool v) { changeStyle(s, e, 2, v); }
-void FTDocument::changeUnderlineStyle(const Position& s, const Position& e, bool v) { changeStyle(s, e, 3, v); }
-void FTDocument::changeStrikeThrough(const Position& s, const Position& e, bool v) { changeStyle(s, e, 4, v); }
-void FTDocument::changeSuperscript(const Position& s, const Position& e, bool v) { changeStyle(s, e, 5, v); }
+void FTDocument::changeItalicStyle(const Position& s, const Position& e, bool v) {
+    changeStyle(s, e, 2, v);
+}
+void FTDocument::changeUnderlineStyle(const Position& s, const Position& e, bool v) {
+    changeStyle(s, e, 3, v);
+}
+void FTDocument::changeStrikeThrough(const Position& s, const Position& e, bool v) {
+    changeStyle(s, e, 4, v);
+}
+void FTDocument::changeSuperscript(const Position& s, const Position& e, bool v) {
+    changeStyle(s, e, 5, v);
+}
 void FTDocument::changeSubscript(const Position& s, const Position& e, bool v) { changeStyle(s, e, 6, v); }
 
 // ---- other character attributes -------------------------------------------------------------------
 
 void FTDocument::changeFont(const QString& name, const Position& start, const Position& end) {
-    walkRange(start, end, [&](FTParagraph& p) { p.changeFont(name); },
-              [&](FTParagraph& p, FTInt a, FTInt b) { p.changeFont(a, b, name); });
+    walkRange(
+        start, end, [&](FTParagraph& p) { p.changeFont(name); },
+        [&](FTParagraph& p, FTInt a, FTInt b) { p.changeFont(a, b, name); });
 }
 
 void FTDocument::changeSize(FTInt size, const Position& start, const Position& end) {
-    walkRange(start, end, [&](FTParagraph& p) { p.changeSize(size); },
-              [&](FTParagraph& p, FTInt a, FTInt b) { p.changeSize(a, b, size); });
+    walkRange(
+        start, end, [&](FTParagraph& p) { p.changeSize(size); },
+        [&](FTParagraph& p, FTInt a, FTInt b) { p.changeSize(a, b, size); });
 }
 
 void FTDocument::changeTextColor(const Position& start, const Position& end, const Color& color) {
-    walkRange(start, end, [&](FTParagraph& p) { p.changeColor(color); },
-              [&](FTParagraph& p, FTInt a, FTInt b) { p.changeColor(a, b, color); });
+    walkRange(
+        start, end, [&](FTParagraph& p) { p.changeColor(color); },
+        [&](FTParagraph& p, FTInt a, FTInt b) { p.changeColor(a, b, color); });
 }
 
 void FTDocument::changeBackgroundColor(const Position& start, const Position& end, const Color& color) {
-    walkRange(start, end, [&](FTParagraph& p) { p.changeBackgroundColor(color); },
-              [&](FTParagraph& p, FTInt a, FTInt b) { p.changeBackgroundColor(a, b, color); });
+    walkRange(
+        start, end, [&](FTParagraph& p) { p.changeBackgroundColor(color); },
+        [&](FTParagraph& p, FTInt a, FTInt b) { p.changeBackgroundColor(a, b, color); });
 }
 
 void FTDocument::changeBackgroundColor(const Position& start, const Position& end) {
-    walkRange(start, end, [](FTParagraph& p) { p.changeBackgroundColor(); },
-              [](FTParagraph& p, FTInt a, FTInt b) { p.changeBackgroundColor(a, b); }, true);
+    walkRange(
+        start, end, [](FTParagraph& p) { p.changeBackgroundColor(); },
+        [](FTParagraph& p, FTInt a, FTInt b) { p.changeBackgroundColor(a, b); }, true);
 }
 
 void FTDocument::changeMark(const Position& start, const Position& end, const Color& color) {
-    walkRange(start, end, [&](FTParagraph& p) { p.changeMark(color); },
-              [&](FTParagraph& p, FTInt a, FTInt b) { p.changeMark(a, b, color); });
+    walkRange(
+        start, end, [&](FTParagraph& p) { p.changeMark(color); },
+        [&](FTParagraph& p, FTInt a, FTInt b) { p.changeMark(a, b, color); });
 }
 
 void FTDocument::changeMark(const Position& start, const Position& end) {
-    walkRange(start, end, [](FTParagraph& p) { p.changeMark(); },
-              [](FTParagraph& p, FTInt a, FTInt b) { p.changeMark(a, b); });
+    walkRange(
+        start, end, [](FTParagraph& p) { p.changeMark(); },
+        [](FTParagraph& p, FTInt a, FTInt b) { p.changeMark(a, b); });
 }
 
 void FTDocument::changeOpacity(double opacity, const Position& start, const Position& end) {
-    walkRange(start, end, [&](FTParagraph& p) { p.ChangeOpacity(opacity); },
-              [&](FTParagraph& p, FTInt a, FTInt b) { p.ChangeOpacity(a, b, opacity); });
+    walkRange(
+        start, end, [&](FTParagraph& p) { p.ChangeOpacity(opacity); },
+        [&](FTParagraph& p, FTInt a, FTInt b) { p.ChangeOpacity(a, b, opacity); });
 }
 
 void FTDocument::ChangeShadow(bool on, const Color& color, double offset, double blur, double opacity,
                               double angle, const Position& start, const Position& end) {
-    walkRange(start, end, [&](FTParagraph& p) { p.ChangeShadow(on, color, offset, blur, opacity, angle); },
-              [&](FTParagraph& p, FTInt a, FTInt b) {
-                  p.ChangeShadow(a, b, on, color, offset, blur, opacity, angle);
-              });
+    walkRange(
+        start, end, [&](FTParagraph& p) { p.ChangeShadow(on, color, offset, blur, opacity, angle); },
+        [&](FTParagraph& p, FTInt a, FTInt b) {
+            p.ChangeShadow(a, b, on, color, offset, blur, opacity, angle);
+        });
 }
 
 void FTDocument::makeFontBigger(const Position& start, const Position& end) {
-    walkRange(start, end, [](FTParagraph& p) { p.makeFontBigger(); },
-              [](FTParagraph& p, FTInt a, FTInt b) { p.makeFontBigger(a, b); });
+    walkRange(
+        start, end, [](FTParagraph& p) { p.makeFontBigger(); },
+        [](FTParagraph& p, FTInt a, FTInt b) { p.makeFontBigger(a, b); });
 }
 
 void FTDocument::makeFontSmaller(const Position& start, const Position& end) {
-    walkRange(start, end, [](FTParagraph& p) { p.makeFontSmaller(); },
-              [](FTParagraph& p, FTInt a, FTInt b) { p.makeFontSmaller(a, b); });
+    walkRange(
+        start, end, [](FTParagraph& p) { p.makeFontSmaller(); },
+        [](FTParagraph& p, FTInt a, FTInt b) { p.makeFontSmaller(a, b); });
 }
 
 // ---- named styles -----------------------------------------------------------------------------------
 
 void FTDocument::changeCharacterStyle(const Position& start, const Position& end, FTInt number) {
-    walkRange(start, end, [&](FTParagraph& p) { p.changeCharacterStyle(number); },
-              [&](FTParagraph& p, FTInt a, FTInt b) { p.changeCharacterStyle(a, b, number); });
+    walkRange(
+        start, end, [&](FTParagraph& p) { p.changeCharacterStyle(number); },
+        [&](FTParagraph& p, FTInt a, FTInt b) { p.changeCharacterStyle(a, b, number); });
 }
 
 void FTDocument::updateWithStyle(const Position& start, const Position& end,
                                  const std::shared_ptr<FTCharacterStyle>& style) {
     const FTCharacterStyle* s = style.get();
-    walkRange(start, end, [&](FTParagraph& p) { p.updateWithStyle(s); },
-              [&](FTParagraph& p, FTInt a, FTInt b) { p.updateWithStyle(a, b, s); }, false, false);
+    walkRange(
+        start, end, [&](FTParagraph& p) { p.updateWithStyle(s); },
+        [&](FTParagraph& p, FTInt a, FTInt b) { p.updateWithStyle(a, b, s); }, false, false);
 }
 
 // ---- letter case ---------------------------------------------------------------------------------------
@@ -158,46 +184,52 @@ void FTDocument::changeCase(const Position& start, const Position& end, const Pa
 }
 
 void FTDocument::changeToLowerCase(const Position& start, const Position& end) {
-    changeCase(start, end, [](FTParagraph& p) { p.changeToLowerCase(); },
-               [](FTParagraph& p, FTInt a, FTInt b) { p.changeToLowerCase(a, b); });
+    changeCase(
+        start, end, [](FTParagraph& p) { p.changeToLowerCase(); },
+        [](FTParagraph& p, FTInt a, FTInt b) { p.changeToLowerCase(a, b); });
 }
 
 void FTDocument::changeToUpperCase(const Position& start, const Position& end) {
-    changeCase(start, end, [](FTParagraph& p) { p.changeToUpperCase(); },
-               [](FTParagraph& p, FTInt a, FTInt b) { p.changeToUpperCase(a, b); });
+    changeCase(
+        start, end, [](FTParagraph& p) { p.changeToUpperCase(); },
+        [](FTParagraph& p, FTInt a, FTInt b) { p.changeToUpperCase(a, b); });
 }
 
 void FTDocument::changeToTitleCase(const Position& start, const Position& end) {
-    changeCase(start, end, [](FTParagraph& p) { p.changeToTitleCase(); },
-               [](FTParagraph& p, FTInt a, FTInt b) { p.changeToTitleCase(a, b); });
+    changeCase(
+        start, end, [](FTParagraph& p) { p.changeToTitleCase(); },
+        [](FTParagraph& p, FTInt a, FTInt b) { p.changeToTitleCase(a, b); });
 }
 
-// ---- hyperlinks ------------------------------------------------------------------------------------------
+// ---- hyperlinks
+// ------------------------------------------------------------------------------------------
 
 void FTDocument::ChangeHyperLink(const Position& start, const Position& end, const QString& link,
                                  bool newWindow) {
-    walkRange(start, end, [&](FTParagraph& p) { p.ChangeHyperLink(link, newWindow); },
-              [&](FTParagraph& p, FTInt a, FTInt b) { p.ChangeHyperLink(a, b, link, newWindow); });
+    walkRange(
+        start, end, [&](FTParagraph& p) { p.ChangeHyperLink(link, newWindow); },
+        [&](FTParagraph& p, FTInt a, FTInt b) { p.ChangeHyperLink(a, b, link, newWindow); });
 }
 
 void FTDocument::ChangeHyperLinkColor(const Position& start, const Position& end, const Color& normal,
-                                      const Color& rollover, const Color& visited,
-                                      const Color& disabled, bool ulNormal, bool ulRollover,
-                                      bool ulVisited, bool ulDisabled) {
-    walkRange(start, end,
-              [&](FTParagraph& p) {
-                  p.ChangeHyperLinkColor(normal, rollover, visited, disabled, ulNormal, ulRollover,
-                                         ulVisited, ulDisabled);
-              },
-              [&](FTParagraph& p, FTInt a, FTInt b) {
-                  p.ChangeHyperLinkColor(a, b, normal, rollover, visited, disabled, ulNormal,
-                                         ulRollover, ulVisited, ulDisabled);
-              });
+                                      const Color& rollover, const Color& visited, const Color& disabled,
+                                      bool ulNormal, bool ulRollover, bool ulVisited, bool ulDisabled) {
+    walkRange(
+        start, end,
+        [&](FTParagraph& p) {
+            p.ChangeHyperLinkColor(normal, rollover, visited, disabled, ulNormal, ulRollover, ulVisited,
+                                   ulDisabled);
+        },
+        [&](FTParagraph& p, FTInt a, FTInt b) {
+            p.ChangeHyperLinkColor(a, b, normal, rollover, visited, disabled, ulNormal, ulRollover,
+                                   ulVisited, ulDisabled);
+        });
 }
 
 void FTDocument::removeHyperLink(const Position& start, const Position& end) {
-    walkRange(start, end, [](FTParagraph& p) { p.removeHyperlinks(); },
-              [](FTParagraph& p, FTInt a, FTInt b) { p.removeHyperlinks(a, b); });
+    walkRange(
+        start, end, [](FTParagraph& p) { p.removeHyperlinks(); },
+        [](FTParagraph& p, FTInt a, FTInt b) { p.removeHyperlinks(a, b); });
 }
 
 // ---- paragraph attributes ----------------------------------------------------------------------------
@@ -213,7 +245,8 @@ void FTDocument::setParagraphStyle(FTInt styleId) {
     const bool hadSelection = isSelected();
     Position start, end;
     if (hadSelection) getSelectionRange(start, end);
-    for (const auto& p : getSelectedParagraphs()) p->setParagraphStyle(styleId, true);
+    for (const auto& p : getSelectedParagraphs())
+        p->setParagraphStyle(styleId, true);
     if (hadSelection) selectSegment(start, end);
 }
 

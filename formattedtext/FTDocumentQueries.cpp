@@ -115,51 +115,61 @@ private:
 };
 
 template <typename T>
-bool exactlyEqual(const T& a, const T& b) { return a == b; }
+bool exactlyEqual(const T& a, const T& b) {
+    return a == b;
+}
 
 }  // namespace
 
 // ---- flags -------------------------------------------------------------------------------------------
 
 bool FTDocument::selectionBold(bool mixedAnswer) const {
-    return flagQuery(*this, true, mixedAnswer, [](const FTObject& i) { return run(i).bold; },
-                     [](const FTCharacterStyle& s) { return s.isBoldDefined() && s.getBold(); });
+    return flagQuery(
+        *this, true, mixedAnswer, [](const FTObject& i) { return run(i).bold; },
+        [](const FTCharacterStyle& s) { return s.isBoldDefined() && s.getBold(); });
 }
 
 bool FTDocument::selectionItalic(bool mixedAnswer) const {
-    return flagQuery(*this, true, mixedAnswer, [](const FTObject& i) { return run(i).italic; },
-                     [](const FTCharacterStyle& s) { return s.isItalicDefined() && s.getItalic(); });
+    return flagQuery(
+        *this, true, mixedAnswer, [](const FTObject& i) { return run(i).italic; },
+        [](const FTCharacterStyle& s) { return s.isItalicDefined() && s.getItalic(); });
 }
 
 bool FTDocument::selectionSubscript(bool mixedAnswer) const {
-    return flagQuery(*this, true, mixedAnswer, [](const FTObject& i) { return run(i).scriptLevel < 0; },
-                     [](const FTCharacterStyle& s) { return s.isScriptLevelDefined() && s.getScriptLevel() < 0; });
+    return flagQuery(
+        *this, true, mixedAnswer, [](const FTObject& i) { return run(i).scriptLevel < 0; },
+        [](const FTCharacterStyle& s) { return s.isScriptLevelDefined() && s.getScriptLevel() < 0; });
 }
 
 bool FTDocument::selectionSuperscript(bool mixedAnswer) const {
-    return flagQuery(*this, true, mixedAnswer, [](const FTObject& i) { return run(i).scriptLevel > 0; },
-                     [](const FTCharacterStyle& s) { return s.isScriptLevelDefined() && s.getScriptLevel() > 0; });
+    return flagQuery(
+        *this, true, mixedAnswer, [](const FTObject& i) { return run(i).scriptLevel > 0; },
+        [](const FTCharacterStyle& s) { return s.isScriptLevelDefined() && s.getScriptLevel() > 0; });
 }
 
 bool FTDocument::selectionUnderline(bool mixedAnswer) const {
-    return flagQuery(*this, false, mixedAnswer, [](const FTObject& i) { return i.underline; },
-                     [](const FTCharacterStyle& s) { return s.isUnderlineDefined() && s.getUnderline(); });
+    return flagQuery(
+        *this, false, mixedAnswer, [](const FTObject& i) { return i.underline; },
+        [](const FTCharacterStyle& s) { return s.isUnderlineDefined() && s.getUnderline(); });
 }
 
 bool FTDocument::selectionStrikethrough(bool mixedAnswer) const {
-    return flagQuery(*this, false, mixedAnswer, [](const FTObject& i) { return i.strikeThrough; },
-                     [](const FTCharacterStyle& s) { return s.isStrikeThroughDefined() && s.getStrikeThrough(); });
+    return flagQuery(
+        *this, false, mixedAnswer, [](const FTObject& i) { return i.strikeThrough; },
+        [](const FTCharacterStyle& s) { return s.isStrikeThroughDefined() && s.getStrikeThrough(); });
 }
 
 bool FTDocument::selectionMarked(bool mixedAnswer) const {
-    return flagQuery(*this, false, mixedAnswer, [](const FTObject& i) { return i.marked; }, nullptr);
+    return flagQuery(
+        *this, false, mixedAnswer, [](const FTObject& i) { return i.marked; }, nullptr);
 }
 
 // ---- values with a sought value ---------------------------------------------------------------------
 
 FTInt FTDocument::selectionAlignment(FTInt soughtValue) const {
     SoughtValue<FTInt> rule(soughtValue, 0, exactlyEqual<FTInt>);
-    if (walkParagraphs(*this, [&](const FTParagraph& p) { return rule.take(p.getAlignment()); }) != Walk::noSelection)
+    if (walkParagraphs(*this, [&](const FTParagraph& p) { return rule.take(p.getAlignment()); }) !=
+        Walk::noSelection)
         return rule.result();
     const auto p = insertionPoint ? insertionPoint->getCurrentParagraph() : nullptr;
     return p ? p->getAlignment() : 0;
@@ -167,7 +177,8 @@ FTInt FTDocument::selectionAlignment(FTInt soughtValue) const {
 
 double FTDocument::selectionLineSpacing(double soughtValue) const {
     SoughtValue<double> rule(soughtValue, 0.0, exactlyEqual<double>);
-    if (walkParagraphs(*this, [&](const FTParagraph& p) { return rule.take(p.getLineSpacing()); }) != Walk::noSelection)
+    if (walkParagraphs(*this, [&](const FTParagraph& p) { return rule.take(p.getLineSpacing()); }) !=
+        Walk::noSelection)
         return rule.result();
     const auto p = insertionPoint ? insertionPoint->getCurrentParagraph() : nullptr;
     return p ? p->getLineSpacing() : 1.0;
@@ -175,9 +186,11 @@ double FTDocument::selectionLineSpacing(double soughtValue) const {
 
 QString FTDocument::selectionFontName(const QString& soughtValue) const {
     // Font names compare as every name of the program does: letter case aside.
-    SoughtValue<QString> rule(soughtValue, QString(),
-                              [](const QString& a, const QString& b) { return Text::equalsIgnoreCase(a, b); });
-    if (walkItems(*this, true, [&](const FTObject& i) { return rule.take(run(i).font()); }) != Walk::noSelection)
+    SoughtValue<QString> rule(soughtValue, QString(), [](const QString& a, const QString& b) {
+        return Text::equalsIgnoreCase(a, b);
+    });
+    if (walkItems(*this, true, [&](const FTObject& i) { return rule.take(run(i).font()); }) !=
+        Walk::noSelection)
         return rule.result();
     const auto caretRun = getCurrentStyleRun();
     return caretRun ? caretRun->font() : QString();
@@ -185,7 +198,8 @@ QString FTDocument::selectionFontName(const QString& soughtValue) const {
 
 FTInt FTDocument::selectionFontSize(FTInt soughtValue) const {
     SoughtValue<FTInt> rule(soughtValue, 0, exactlyEqual<FTInt>);
-    if (walkItems(*this, true, [&](const FTObject& i) { return rule.take(run(i).fontSize()); }) != Walk::noSelection)
+    if (walkItems(*this, true, [&](const FTObject& i) { return rule.take(run(i).fontSize()); }) !=
+        Walk::noSelection)
         return rule.result();
     const auto caretRun = getCurrentStyleRun();
     return caretRun ? caretRun->fontSize() : 0;
@@ -232,24 +246,25 @@ T sameValue(const FTDocument& d, bool& allSame, const std::function<T(const FTSt
 }  // namespace
 
 Color FTDocument::selectionFontColor(bool& allSame) const {
-    return sameValue<Color>(*this, allSame, [](const FTStyleRun& r) { return r.textColor; }, Colors::Black,
-                            Colors::Black);
+    return sameValue<Color>(
+        *this, allSame, [](const FTStyleRun& r) { return r.textColor; }, Colors::Black, Colors::Black);
 }
 
 Color FTDocument::selectionBackgroundColor(bool& allSame) const {
-    return sameValue<Color>(*this, allSame, [](const FTStyleRun& r) { return r.getBackgroundColor(); },
-                            Colors::Black, Colors::White);
+    return sameValue<Color>(
+        *this, allSame, [](const FTStyleRun& r) { return r.getBackgroundColor(); }, Colors::Black,
+        Colors::White);
 }
 
 bool FTDocument::selectionIsBackgroundColorDefined(bool& allSame) const {
-    return sameValue<bool>(*this, allSame, [](const FTStyleRun& r) { return r.useBackgroundColor(); }, false,
-                           false);
+    return sameValue<bool>(
+        *this, allSame, [](const FTStyleRun& r) { return r.useBackgroundColor(); }, false, false);
 }
 
 // ---- shadow ------------------------------------------------------------------------------------------
 
-bool FTDocument::selectionShadow(Color& color, double& blur, double& offset, double& angle,
-                                 double& opacity, bool mixedAnswer) const {
+bool FTDocument::selectionShadow(Color& color, double& blur, double& offset, double& angle, double& opacity,
+                                 bool mixedAnswer) const {
     const auto settingsOf = [&](const FTObject& item) {
         color = item.shadowColor;
         blur = item.shadowBlur;

@@ -105,69 +105,80 @@ void FTParagraph::changeBackgroundColor() {
     changeItems([](FTObject& i) { i.changeBackgroundColor(); }, false);
 }
 void FTParagraph::changeBackgroundColor(FTInt first, FTInt last) {
-    changeItems(first, last, [](FTObject& i) { i.changeBackgroundColor(); }, false);
+    changeItems(
+        first, last, [](FTObject& i) { i.changeBackgroundColor(); }, false);
 }
 void FTParagraph::changeBackgroundColor(const Color& c) {
     changeItems([&](FTObject& i) { i.changeBackgroundColor(c); }, false);
 }
 void FTParagraph::changeBackgroundColor(FTInt first, FTInt last, const Color& c) {
-    changeItems(first, last, [&](FTObject& i) { i.changeBackgroundColor(c); }, false);
+    changeItems(
+        first, last, [&](FTObject& i) { i.changeBackgroundColor(c); }, false);
 }
 
 void FTParagraph::changeColor(const Color& c) {
     changeItems([&](FTObject& i) { runColor(i, c); }, true);
 }
 void FTParagraph::changeColor(FTInt first, FTInt last, const Color& c) {
-    changeItems(first, last, [&](FTObject& i) { runColor(i, c); }, true);
+    changeItems(
+        first, last, [&](FTObject& i) { runColor(i, c); }, true);
 }
 
 void FTParagraph::changeFont(const QString& name) {
     changeItems([&](FTObject& i) { runFont(i, name); }, true);
 }
 void FTParagraph::changeFont(FTInt first, FTInt last, const QString& name) {
-    changeItems(first, last, [&](FTObject& i) { runFont(i, name); }, true);
+    changeItems(
+        first, last, [&](FTObject& i) { runFont(i, name); }, true);
 }
 
-void FTParagraph::changeMark() { changeItems([](FTObject& i) { i.changeMark(); }, false); }
+void FTParagraph::changeMark() {
+    changeItems([](FTObject& i) { i.changeMark(); }, false);
+}
 void FTParagraph::changeMark(FTInt first, FTInt last) {
-    changeItems(first, last, [](FTObject& i) { i.changeMark(); }, false);
+    changeItems(
+        first, last, [](FTObject& i) { i.changeMark(); }, false);
 }
 void FTParagraph::changeMark(const Color& c) {
     changeItems([&](FTObject& i) { i.changeMark(c); }, false);
 }
 void FTParagraph::changeMark(FTInt first, FTInt last, const Color& c) {
-    changeItems(first, last, [&](FTObject& i) { i.changeMark(c); }, false);
+    changeItems(
+        first, last, [&](FTObject& i) { i.changeMark(c); }, false);
 }
 
 void FTParagraph::ChangeOpacity(double opacity) {
     changeItems([&](FTObject& i) { i.ChangeOpacity(opacity); }, false);
 }
 void FTParagraph::ChangeOpacity(FTInt first, FTInt last, double opacity) {
-    changeItems(first, last, [&](FTObject& i) { i.ChangeOpacity(opacity); }, false);
+    changeItems(
+        first, last, [&](FTObject& i) { i.ChangeOpacity(opacity); }, false);
 }
 
-void FTParagraph::ChangeShadow(bool on, const Color& color, double offset, double blur,
-                               double opacity, double angle) {
+void FTParagraph::ChangeShadow(bool on, const Color& color, double offset, double blur, double opacity,
+                               double angle) {
     changeItems([&](FTObject& i) { i.ChangeShadow(on, color, offset, blur, opacity, angle); }, false);
 }
 void FTParagraph::ChangeShadow(FTInt first, FTInt last, bool on, const Color& color, double offset,
                                double blur, double opacity, double angle) {
-    changeItems(first, last,
-                [&](FTObject& i) { i.ChangeShadow(on, color, offset, blur, opacity, angle); }, false);
+    changeItems(
+        first, last, [&](FTObject& i) { i.ChangeShadow(on, color, offset, blur, opacity, angle); }, false);
 }
 
 void FTParagraph::changeSize(FTInt size) {
     changeItems([&](FTObject& i) { runSize(i, size); }, true);
 }
 void FTParagraph::changeSize(FTInt first, FTInt last, FTInt size) {
-    changeItems(first, last, [&](FTObject& i) { runSize(i, size); }, true);
+    changeItems(
+        first, last, [&](FTObject& i) { runSize(i, size); }, true);
 }
 
 void FTParagraph::changeStyle(FTInt code, bool value) {
     changeItems([&](FTObject& i) { runStyle(i, code, value); }, false);
 }
 void FTParagraph::changeStyle(FTInt first, FTInt last, FTInt code, bool value) {
-    changeItems(first, last, [&](FTObject& i) { runStyle(i, code, value); }, false);
+    changeItems(
+        first, last, [&](FTObject& i) { runStyle(i, code, value); }, false);
 }
 
 void FTParagraph::makeFontBigger() { changeItems(runBigger, true); }
@@ -181,32 +192,38 @@ void FTParagraph::ChangeHyperLink(const QString& link, bool newWindow) {
     changeItems([&](FTObject& i) { i.ChangeHyperLink(link, newWindow); }, false);
 }
 void FTParagraph::ChangeHyperLink(FTInt first, FTInt last, const QString& link, bool newWindow) {
-    changeItems(first, last, [&](FTObject& i) { i.ChangeHyperLink(link, newWindow); }, false);
+    changeItems(
+        first, last, [&](FTObject& i) { i.ChangeHyperLink(link, newWindow); }, false);
 }
 
-void FTParagraph::ChangeHyperLinkColor(const Color& normal, const Color& rollover,
-                                       const Color& visited, const Color& disabled, bool ulNormal,
-                                       bool ulRollover, bool ulVisited, bool ulDisabled) {
-    changeItems([&](FTObject& i) {
-        i.ChangeHyperLinkColor(normal, rollover, visited, disabled, ulNormal, ulRollover, ulVisited,
-                               ulDisabled);
-    }, false);
-}
-void FTParagraph::ChangeHyperLinkColor(FTInt first, FTInt last, const Color& normal,
-                                       const Color& rollover, const Color& visited,
+void FTParagraph::ChangeHyperLinkColor(const Color& normal, const Color& rollover, const Color& visited,
                                        const Color& disabled, bool ulNormal, bool ulRollover,
                                        bool ulVisited, bool ulDisabled) {
-    changeItems(first, last, [&](FTObject& i) {
-        i.ChangeHyperLinkColor(normal, rollover, visited, disabled, ulNormal, ulRollover, ulVisited,
-                               ulDisabled);
-    }, false);
+    changeItems(
+        [&](FTObject& i) {
+            i.ChangeHyperLinkColor(normal, rollover, visited, disabled, ulNormal, ulRollover, ulVisited,
+                                   ulDisabled);
+        },
+        false);
+}
+void FTParagraph::ChangeHyperLinkColor(FTInt first, FTInt last, const Color& normal, const Color& rollover,
+                                       const Color& visited, const Color& disabled, bool ulNormal,
+                                       bool ulRollover, bool ulVisited, bool ulDisabled) {
+    changeItems(
+        first, last,
+        [&](FTObject& i) {
+            i.ChangeHyperLinkColor(normal, rollover, visited, disabled, ulNormal, ulRollover, ulVisited,
+                                   ulDisabled);
+        },
+        false);
 }
 
 void FTParagraph::removeHyperlinks() {
     changeItems([](FTObject& i) { i.removeHyperlinks(); }, false);
 }
 void FTParagraph::removeHyperlinks(FTInt first, FTInt last) {
-    changeItems(first, last, [](FTObject& i) { i.removeHyperlinks(); }, false);
+    changeItems(
+        first, last, [](FTObject& i) { i.removeHyperlinks(); }, false);
 }
 
 // ---- letter case ------------------------------------------------------------------------------------
@@ -218,14 +235,16 @@ void FTParagraph::changeToLowerCase() {
     changeItems([](FTObject& i) { asRun(i)->changeToLowerCase(); }, true);
 }
 void FTParagraph::changeToLowerCase(FTInt first, FTInt last) {
-    changeItems(first, last, [](FTObject& i) { asRun(i)->changeToLowerCase(); }, true);
+    changeItems(
+        first, last, [](FTObject& i) { asRun(i)->changeToLowerCase(); }, true);
     if (dirty) makeDirty();
 }
 void FTParagraph::changeToUpperCase() {
     changeItems([](FTObject& i) { asRun(i)->changeToUpperCase(); }, true);
 }
 void FTParagraph::changeToUpperCase(FTInt first, FTInt last) {
-    changeItems(first, last, [](FTObject& i) { asRun(i)->changeToUpperCase(); }, true);
+    changeItems(
+        first, last, [](FTObject& i) { asRun(i)->changeToUpperCase(); }, true);
     if (dirty) makeDirty();
 }
 void FTParagraph::changeToTitleCase() {
@@ -274,5 +293,6 @@ void FTParagraph::changeParent(FormattedText* control) {
     parentControl = control;
     doc = control ? control->getDoc() : nullptr;
     // The base binding only: the items' own setParent may do more than rebind.
-    for (const auto& item : items) item->FTBase::setParent(control);
+    for (const auto& item : items)
+        item->FTBase::setParent(control);
 }

@@ -32,7 +32,8 @@ void FTParagraph::changeCharacterStyle(FTInt number) {
 }
 
 void FTParagraph::changeCharacterStyle(FTInt first, FTInt last, FTInt number) {
-    changeItems(first, last, [&](FTObject& i) { asRun(i)->changeCharacterStyle(number); }, true);
+    changeItems(
+        first, last, [&](FTObject& i) { asRun(i)->changeCharacterStyle(number); }, true);
 }
 
 void FTParagraph::updateWithStyle(const FTCharacterStyle* style) {
@@ -40,7 +41,8 @@ void FTParagraph::updateWithStyle(const FTCharacterStyle* style) {
 }
 
 void FTParagraph::updateWithStyle(FTInt first, FTInt last, const FTCharacterStyle* style) {
-    changeItems(first, last, [&](FTObject& i) { i.updateWithStyle(style); }, true);
+    changeItems(
+        first, last, [&](FTObject& i) { i.updateWithStyle(style); }, true);
 }
 
 void FTParagraph::copyStyleAtOffset(FTInt position, FTStyleRun& run) {
@@ -58,7 +60,8 @@ void FTParagraph::setParagraphStyle(FTInt styleId, bool applyCharacters) {
     pa.paragraphStyle = styleId;
     if (!style) return;
     if (applyCharacters)
-        for (const auto& item : items) item->updateWithStyle(style.get());
+        for (const auto& item : items)
+            item->updateWithStyle(style.get());
     setFirstIndent(style->isFirstIndentDefined() ? style->getFirstIndent() : 0.0);
     setLeftMargin(style->isLeftMarginDefined() ? style->getLeftMargin() : 0.0);
     setRightMargin(style->isRightMarginDefined() ? style->getRightMargin() : 0.0);
@@ -73,7 +76,8 @@ void FTParagraph::copyParagraphStyle(const FTParagraph& source, bool flag) {
     if (flag) setParagraphStyle(source.getParagraphStyle(), false);
     pa = source.pa;
     tabStops.clear();
-    for (const auto& stop : source.tabStops) tabStops.push_back(stop->clone());
+    for (const auto& stop : source.tabStops)
+        tabStops.push_back(stop->clone());
 }
 
 void FTParagraph::updateSettings(const FTParagraphStyle& style) {

@@ -16,17 +16,14 @@
 namespace {
 
 bool sameItemLook(const FTObject& a, const FTObject& b) {
-    return typeid(a) == typeid(b) && a.textColor == b.textColor &&
-           a.backgroundColor == b.backgroundColor &&
+    return typeid(a) == typeid(b) && a.textColor == b.textColor && a.backgroundColor == b.backgroundColor &&
            a.useBackgroundColorFlag == b.useBackgroundColorFlag && a.underline == b.underline &&
-           a.strikeThrough == b.strikeThrough && a.marked == b.marked &&
-           a.markColor == b.markColor && a.colorOpacity == b.colorOpacity &&
-           a.hasShadow == b.hasShadow && a.shadowColor == b.shadowColor &&
-           a.shadowOffset == b.shadowOffset && a.shadowBlur == b.shadowBlur &&
-           a.shadowOpacity == b.shadowOpacity && a.shadowAngle == b.shadowAngle &&
-           a.HyperLink == b.HyperLink && a.inNewWindow == b.inNewWindow &&
-           a.useCustomHyperLinkColor == b.useCustomHyperLinkColor &&
-           a.hyperLinkColor == b.hyperLinkColor &&
+           a.strikeThrough == b.strikeThrough && a.marked == b.marked && a.markColor == b.markColor &&
+           a.colorOpacity == b.colorOpacity && a.hasShadow == b.hasShadow &&
+           a.shadowColor == b.shadowColor && a.shadowOffset == b.shadowOffset &&
+           a.shadowBlur == b.shadowBlur && a.shadowOpacity == b.shadowOpacity &&
+           a.shadowAngle == b.shadowAngle && a.HyperLink == b.HyperLink && a.inNewWindow == b.inNewWindow &&
+           a.useCustomHyperLinkColor == b.useCustomHyperLinkColor && a.hyperLinkColor == b.hyperLinkColor &&
            a.hyperLinkColorRollover == b.hyperLinkColorRollover &&
            a.hyperLinkColorVisited == b.hyperLinkColorVisited &&
            a.hyperLinkColorDisabled == b.hyperLinkColorDisabled &&
@@ -38,8 +35,7 @@ bool sameItemLook(const FTObject& a, const FTObject& b) {
 
 bool sameRunLook(const FTStyleRun& a, const FTStyleRun& b) {
     return a.bold == b.bold && a.italic == b.italic && a.scriptLevel == b.scriptLevel &&
-           a.font() == b.font() && a.fontSize() == b.fontSize() &&
-           a.characterStyle == b.characterStyle;
+           a.font() == b.font() && a.fontSize() == b.fontSize() && a.characterStyle == b.characterStyle;
 }
 
 // One entry per character: the item holding it and the character itself (0 for an item
@@ -53,10 +49,12 @@ std::vector<Character> characters(const FTParagraph& p) {
     std::vector<Character> out;
     for (const auto& item : p.items) {
         if (const auto* run = dynamic_cast<const FTStyleRun*>(item.get())) {
-            for (const char32_t c : run->text.toStdU32String()) out.push_back({item.get(), c});
+            for (const char32_t c : run->text.toStdU32String())
+                out.push_back({item.get(), c});
             continue;
         }
-        for (FTInt k = 1; k <= item->getLength(); ++k) out.push_back({item.get(), 0});
+        for (FTInt k = 1; k <= item->getLength(); ++k)
+            out.push_back({item.get(), 0});
     }
     return out;
 }

@@ -40,8 +40,10 @@ void FormattedText::applyCharacterCommand(const QString& undoName, const RangeCh
     FTUndoManager& history = requireUndo();
     Position start, end;
     bool haveRange = d.isSelected();
-    if (haveRange) d.getSelectionRange(start, end);
-    else haveRange = d.findWordBoundaryAtInsertion(start, end);
+    if (haveRange)
+        d.getSelectionRange(start, end);
+    else
+        haveRange = d.findWordBoundaryAtInsertion(start, end);
     bool changed = false;
     if (haveRange) {
         const QString before = d.getXML(start, end);
@@ -67,136 +69,175 @@ void FormattedText::applyCharacterCommand(const QString& undoName, const RangeCh
 void FormattedText::changeBoldStyle() {
     if (ReadOnly) return;
     const bool v = !selectionBold(false);
-    applyCharacterCommand(QStringLiteral("Bold"), [&](const Position& s, const Position& e) { doc->changeBoldStyle(s, e, v); },
-                          [](FTCharacterStyle& t) { t.setBold(!t.getBold()); });
+    applyCharacterCommand(
+        QStringLiteral("Bold"),
+        [&](const Position& s, const Position& e) { doc->changeBoldStyle(s, e, v); },
+        [](FTCharacterStyle& t) { t.setBold(!t.getBold()); });
 }
 
 void FormattedText::changeItalicStyle() {
     if (ReadOnly) return;
     const bool v = !selectionItalic(false);
-    applyCharacterCommand(QStringLiteral("Italic"), [&](const Position& s, const Position& e) { doc->changeItalicStyle(s, e, v); },
-                          [](FTCharacterStyle& t) { t.setItalic(!t.getItalic()); });
+    applyCharacterCommand(
+        QStringLiteral("Italic"),
+        [&](const Position& s, const Position& e) { doc->changeItalicStyle(s, e, v); },
+        [](FTCharacterStyle& t) { t.setItalic(!t.getItalic()); });
 }
 
 void FormattedText::changeUnderlineStyle() {
     if (ReadOnly) return;
     const bool v = !selectionUnderline(false);
-    applyCharacterCommand(QStringLiteral("Underline"), [&](const Position& s, const Position& e) { doc->changeUnderlineStyle(s, e, v); },
-                          [](FTCharacterStyle& t) { t.setUnderline(!t.getUnderline()); });
+    applyCharacterCommand(
+        QStringLiteral("Underline"),
+        [&](const Position& s, const Position& e) { doc->changeUnderlineStyle(s, e, v); },
+        [](FTCharacterStyle& t) { t.setUnderline(!t.getUnderline()); });
 }
 
 void FormattedText::changeStrikeThrough() {
     if (ReadOnly) return;
     const bool v = !selectionStrikethrough(false);
-    applyCharacterCommand(QStringLiteral("Strikethrough"), [&](const Position& s, const Position& e) { doc->changeStrikeThrough(s, e, v); },
-                          [](FTCharacterStyle& t) { t.setStrikeThrough(!t.getStrikeThrough()); });
+    applyCharacterCommand(
+        QStringLiteral("Strikethrough"),
+        [&](const Position& s, const Position& e) { doc->changeStrikeThrough(s, e, v); },
+        [](FTCharacterStyle& t) { t.setStrikeThrough(!t.getStrikeThrough()); });
 }
 
 void FormattedText::changeSuperscript() {
     if (ReadOnly) return;
     const bool v = !selectionSuperscript(false);
-    applyCharacterCommand(QStringLiteral("Superscript"), [&](const Position& s, const Position& e) { doc->changeSuperscript(s, e, v); },
-                          [](FTCharacterStyle& t) { t.setScriptLevel(FTUtilities::flipScriptLevel(t.getScriptLevel(), false)); });
+    applyCharacterCommand(
+        QStringLiteral("Superscript"),
+        [&](const Position& s, const Position& e) { doc->changeSuperscript(s, e, v); },
+        [](FTCharacterStyle& t) {
+            t.setScriptLevel(FTUtilities::flipScriptLevel(t.getScriptLevel(), false));
+        });
 }
 
 void FormattedText::changeSubscript() {
     if (ReadOnly) return;
     const bool v = !selectionSubscript(false);
-    applyCharacterCommand(QStringLiteral("Subscript"), [&](const Position& s, const Position& e) { doc->changeSubscript(s, e, v); },
-                          [](FTCharacterStyle& t) { t.setScriptLevel(FTUtilities::flipScriptLevel(t.getScriptLevel(), true)); });
+    applyCharacterCommand(
+        QStringLiteral("Subscript"),
+        [&](const Position& s, const Position& e) { doc->changeSubscript(s, e, v); },
+        [](FTCharacterStyle& t) {
+            t.setScriptLevel(FTUtilities::flipScriptLevel(t.getScriptLevel(), true));
+        });
 }
 
 void FormattedText::changePlainStyle() {
-    applyCharacterCommand(QStringLiteral("Plain"), [&](const Position& s, const Position& e) { doc->changePlainStyle(s, e, false); },
-                          [](FTCharacterStyle& t) { t.setPlain(); });
+    applyCharacterCommand(
+        QStringLiteral("Plain"),
+        [&](const Position& s, const Position& e) { doc->changePlainStyle(s, e, false); },
+        [](FTCharacterStyle& t) { t.setPlain(); });
 }
 
 // ---- fonts and colours ---------------------------------------------------------------------------
 
 void FormattedText::changeFont(const QString& name) {
     // The runs normalise the name themselves; the typing style keeps it as given.
-    applyCharacterCommand(QStringLiteral("Font"), [&](const Position& s, const Position& e) { doc->changeFont(name, s, e); },
-                          [&](FTCharacterStyle& t) { t.setFontName(name); });
+    applyCharacterCommand(
+        QStringLiteral("Font"), [&](const Position& s, const Position& e) { doc->changeFont(name, s, e); },
+        [&](FTCharacterStyle& t) { t.setFontName(name); });
 }
 
 void FormattedText::changeSize(FTInt size) {
     const FTInt bounded = std::min(size, kLargestFontSize);
-    applyCharacterCommand(QStringLiteral("Size"), [&](const Position& s, const Position& e) { doc->changeSize(bounded, s, e); },
-                          [&](FTCharacterStyle& t) { t.setFontSize(bounded); });
+    applyCharacterCommand(
+        QStringLiteral("Size"),
+        [&](const Position& s, const Position& e) { doc->changeSize(bounded, s, e); },
+        [&](FTCharacterStyle& t) { t.setFontSize(bounded); });
 }
 
 void FormattedText::makeFontBigger() {
-    applyCharacterCommand(QStringLiteral("Size"), [&](const Position& s, const Position& e) { doc->makeFontBigger(s, e); },
-                          [](FTCharacterStyle& t) { t.makeFontBigger(); }, false);
+    applyCharacterCommand(
+        QStringLiteral("Size"), [&](const Position& s, const Position& e) { doc->makeFontBigger(s, e); },
+        [](FTCharacterStyle& t) { t.makeFontBigger(); }, false);
 }
 
 void FormattedText::makeFontSmaller() {
-    applyCharacterCommand(QStringLiteral("Size"), [&](const Position& s, const Position& e) { doc->makeFontSmaller(s, e); },
-                          [](FTCharacterStyle& t) { t.makeFontSmaller(); }, false);
+    applyCharacterCommand(
+        QStringLiteral("Size"), [&](const Position& s, const Position& e) { doc->makeFontSmaller(s, e); },
+        [](FTCharacterStyle& t) { t.makeFontSmaller(); }, false);
 }
 
 void FormattedText::changeTextColor(const Color& color) {
-    applyCharacterCommand(QStringLiteral("Text Color"), [&](const Position& s, const Position& e) { doc->changeTextColor(s, e, color); },
-                          [&](FTCharacterStyle& t) { t.setTextColor(color); });
+    applyCharacterCommand(
+        QStringLiteral("Text Color"),
+        [&](const Position& s, const Position& e) { doc->changeTextColor(s, e, color); },
+        [&](FTCharacterStyle& t) { t.setTextColor(color); });
 }
 
 void FormattedText::changeBackgroundColor(const Color& color) {
-    applyCharacterCommand(QStringLiteral("Background Color"),
-                          [&](const Position& s, const Position& e) { doc->changeBackgroundColor(s, e, color); },
-                          [&](FTCharacterStyle& t) { t.setBackgroundColor(color); });
+    applyCharacterCommand(
+        QStringLiteral("Background Color"),
+        [&](const Position& s, const Position& e) { doc->changeBackgroundColor(s, e, color); },
+        [&](FTCharacterStyle& t) { t.setBackgroundColor(color); });
 }
 
 void FormattedText::changeBackgroundColor() {
-    applyCharacterCommand(QStringLiteral("Background Color"),
-                          [&](const Position& s, const Position& e) { doc->changeBackgroundColor(s, e); },
-                          [](FTCharacterStyle& t) { t.setBackgroundColor(); });
+    applyCharacterCommand(
+        QStringLiteral("Background Color"),
+        [&](const Position& s, const Position& e) { doc->changeBackgroundColor(s, e); },
+        [](FTCharacterStyle& t) { t.setBackgroundColor(); });
 }
 
 void FormattedText::changeMark(const Color& color) {
-    applyCharacterCommand(QStringLiteral("Mark"), [&](const Position& s, const Position& e) { doc->changeMark(s, e, color); },
-                          [&](FTCharacterStyle& t) { t.setMarkColor(color); });
+    applyCharacterCommand(
+        QStringLiteral("Mark"), [&](const Position& s, const Position& e) { doc->changeMark(s, e, color); },
+        [&](FTCharacterStyle& t) { t.setMarkColor(color); });
 }
 
 void FormattedText::changeMark() {
-    applyCharacterCommand(QStringLiteral("Mark"), [&](const Position& s, const Position& e) { doc->changeMark(s, e); },
-                          [](FTCharacterStyle& t) { t.setMarkColor(); });
+    applyCharacterCommand(
+        QStringLiteral("Mark"), [&](const Position& s, const Position& e) { doc->changeMark(s, e); },
+        [](FTCharacterStyle& t) { t.setMarkColor(); });
 }
 
 void FormattedText::ChangeOpacity(double opacity) {
     // The typing style carries no opacity: without a range only the style is made.
-    applyCharacterCommand(QStringLiteral("opacity"), [&](const Position& s, const Position& e) { doc->changeOpacity(opacity, s, e); },
-                          [](FTCharacterStyle&) {});
+    applyCharacterCommand(
+        QStringLiteral("opacity"),
+        [&](const Position& s, const Position& e) { doc->changeOpacity(opacity, s, e); },
+        [](FTCharacterStyle&) {});
 }
 
 void FormattedText::ChangeShadow(bool hasShadow, const Color& shadowColor, double shadowOffset,
                                  double shadowBlur, double shadowOpacity, double shadowAngle) {
-    applyCharacterCommand(QStringLiteral("Shadow"),
-                          [&](const Position& s, const Position& e) {
-                              doc->ChangeShadow(hasShadow, shadowColor, shadowOffset, shadowBlur,
-                                                shadowOpacity, shadowAngle, s, e);
-                          },
-                          [](FTCharacterStyle&) {});
+    applyCharacterCommand(
+        QStringLiteral("Shadow"),
+        [&](const Position& s, const Position& e) {
+            doc->ChangeShadow(hasShadow, shadowColor, shadowOffset, shadowBlur, shadowOpacity, shadowAngle,
+                              s, e);
+        },
+        [](FTCharacterStyle&) {});
 }
 
 void FormattedText::changeCharacterStyle(FTInt number) {
     // On the typing style only the number changes, not its attributes.
-    applyCharacterCommand(QStringLiteral("Character Style"),
-                          [&](const Position& s, const Position& e) { doc->changeCharacterStyle(s, e, number); },
-                          [&](FTCharacterStyle& t) { t.setId(number); });
+    applyCharacterCommand(
+        QStringLiteral("Character Style"),
+        [&](const Position& s, const Position& e) { doc->changeCharacterStyle(s, e, number); },
+        [&](FTCharacterStyle& t) { t.setId(number); });
 }
 
 // ---- letter case: no typing style --------------------------------------------------------------
 
 void FormattedText::changeToLowerCase() {
-    applyCharacterCommand(QStringLiteral("Lower Case"), [&](const Position& s, const Position& e) { doc->changeToLowerCase(s, e); }, nullptr);
+    applyCharacterCommand(
+        QStringLiteral("Lower Case"),
+        [&](const Position& s, const Position& e) { doc->changeToLowerCase(s, e); }, nullptr);
 }
 
 void FormattedText::changeToUpperCase() {
-    applyCharacterCommand(QStringLiteral("Upper Case"), [&](const Position& s, const Position& e) { doc->changeToUpperCase(s, e); }, nullptr);
+    applyCharacterCommand(
+        QStringLiteral("Upper Case"),
+        [&](const Position& s, const Position& e) { doc->changeToUpperCase(s, e); }, nullptr);
 }
 
 void FormattedText::changeToTitleCase() {
-    applyCharacterCommand(QStringLiteral("Title Case"), [&](const Position& s, const Position& e) { doc->changeToTitleCase(s, e); }, nullptr);
+    applyCharacterCommand(
+        QStringLiteral("Title Case"),
+        [&](const Position& s, const Position& e) { doc->changeToTitleCase(s, e); }, nullptr);
 }
 
 // ---- hyperlinks ------------------------------------------------------------------------------------
@@ -208,8 +249,10 @@ void FormattedText::applyHyperLinkCommand(const QString& undoName, bool useSelec
     FTUndoManager& history = requireUndo();
     Position start, end;
     bool found = useSelection && d.isSelected();
-    if (found) d.getSelectionRange(start, end);
-    else found = d.findHyperLinkBoundaryAtOffset(d.getInsertionOffset(), start, end);
+    if (found)
+        d.getSelectionRange(start, end);
+    else
+        found = d.findHyperLinkBoundaryAtOffset(d.getInsertionOffset(), start, end);
     if (found) {
         const QString before = d.getXML(start, end);
         change(start, end);
@@ -219,17 +262,19 @@ void FormattedText::applyHyperLinkCommand(const QString& undoName, bool useSelec
 }
 
 void FormattedText::changeHyperLink(const QString& link, bool newWindow) {
-    applyHyperLinkCommand(QStringLiteral("hyperlink"), true,
-                          [&](const Position& s, const Position& e) { doc->ChangeHyperLink(s, e, link, newWindow); });
+    applyHyperLinkCommand(QStringLiteral("hyperlink"), true, [&](const Position& s, const Position& e) {
+        doc->ChangeHyperLink(s, e, link, newWindow);
+    });
 }
 
 void FormattedText::changeHyperLinkColor(const Color& normal, const Color& rollover, const Color& visited,
                                          const Color& disabled, bool ulNormal, bool ulRollover,
                                          bool ulVisited, bool ulDisabled) {
-    applyHyperLinkCommand(QStringLiteral("hyperlinkcolor"), false, [&](const Position& s, const Position& e) {
-        doc->ChangeHyperLinkColor(s, e, normal, rollover, visited, disabled, ulNormal, ulRollover,
-                                  ulVisited, ulDisabled);
-    });
+    applyHyperLinkCommand(QStringLiteral("hyperlinkcolor"), false,
+                          [&](const Position& s, const Position& e) {
+                              doc->ChangeHyperLinkColor(s, e, normal, rollover, visited, disabled, ulNormal,
+                                                        ulRollover, ulVisited, ulDisabled);
+                          });
 }
 
 void FormattedText::removeHyperLink() {
@@ -242,7 +287,9 @@ void FormattedText::removeHyperLink() {
 bool FormattedText::selectionBold(bool m) const { return requireDocument().selectionBold(m); }
 bool FormattedText::selectionItalic(bool m) const { return requireDocument().selectionItalic(m); }
 bool FormattedText::selectionUnderline(bool m) const { return requireDocument().selectionUnderline(m); }
-bool FormattedText::selectionStrikethrough(bool m) const { return requireDocument().selectionStrikethrough(m); }
+bool FormattedText::selectionStrikethrough(bool m) const {
+    return requireDocument().selectionStrikethrough(m);
+}
 bool FormattedText::selectionSuperscript(bool m) const { return requireDocument().selectionSuperscript(m); }
 bool FormattedText::selectionSubscript(bool m) const { return requireDocument().selectionSubscript(m); }
 bool FormattedText::selectionMarked(bool m) const { return requireDocument().selectionMarked(m); }
@@ -274,9 +321,9 @@ QString FormattedText::selectionHyperLink(bool& newWindow) const {
     return requireDocument().selectionHyperLink(newWindow);
 }
 
-bool FormattedText::selectionHyperLinkColor(Color& normal, Color& rollover, Color& visited,
-                                            Color& disabled, bool& ulNormal, bool& ulRollover,
-                                            bool& ulVisited, bool& ulDisabled) const {
+bool FormattedText::selectionHyperLinkColor(Color& normal, Color& rollover, Color& visited, Color& disabled,
+                                            bool& ulNormal, bool& ulRollover, bool& ulVisited,
+                                            bool& ulDisabled) const {
     return requireDocument().selectionHyperLinkColor(normal, rollover, visited, disabled, ulNormal,
                                                      ulRollover, ulVisited, ulDisabled);
 }

@@ -55,20 +55,25 @@ void FormattedText::applyParagraphCommand(const QString& undoName,
     change(d);
     history.saveNewParagraph();
     if (!before.looksLike(copyOf(d, first, last))) callTextChangedEvent();
-    if (full) updateFull();
-    else update(true, true);
+    if (full)
+        updateFull();
+    else
+        update(true, true);
 }
 
 void FormattedText::changeLeftAlignment() {
-    applyParagraphCommand(QStringLiteral("Left Alignment"), [](FTDocument& d) { d.setParagraphAlignment(1); });
+    applyParagraphCommand(QStringLiteral("Left Alignment"),
+                          [](FTDocument& d) { d.setParagraphAlignment(1); });
 }
 
 void FormattedText::changeCenterAlignment() {
-    applyParagraphCommand(QStringLiteral("Center Alignment"), [](FTDocument& d) { d.setParagraphAlignment(2); });
+    applyParagraphCommand(QStringLiteral("Center Alignment"),
+                          [](FTDocument& d) { d.setParagraphAlignment(2); });
 }
 
 void FormattedText::changeRightAlignment() {
-    applyParagraphCommand(QStringLiteral("Right Alignment"), [](FTDocument& d) { d.setParagraphAlignment(3); });
+    applyParagraphCommand(QStringLiteral("Right Alignment"),
+                          [](FTDocument& d) { d.setParagraphAlignment(3); });
 }
 
 void FormattedText::changeLineSpacing(double spacing) {
@@ -83,8 +88,10 @@ void FormattedText::changeLineSpacing(double spacing) {
 void FormattedText::changeParagraphBackgroundColor() {
     applyParagraphCommand(QStringLiteral("Paragraph Color"), [](FTDocument& d) {
         std::shared_ptr<FTInsertionOffset> start, end;
-        if (d.isSelected()) d.getSelectionRange(start, end);
-        else start = end = d.getInsertionOffset();
+        if (d.isSelected())
+            d.getSelectionRange(start, end);
+        else
+            start = end = d.getInsertionOffset();
         d.changeParagraphBackgroundColor(start, end);
     });
 }
@@ -92,20 +99,26 @@ void FormattedText::changeParagraphBackgroundColor() {
 void FormattedText::changeParagraphBackgroundColor(const Color& color) {
     applyParagraphCommand(QStringLiteral("Paragraph Color"), [&color](FTDocument& d) {
         std::shared_ptr<FTInsertionOffset> start, end;
-        if (d.isSelected()) d.getSelectionRange(start, end);
-        else start = end = d.getInsertionOffset();
+        if (d.isSelected())
+            d.getSelectionRange(start, end);
+        else
+            start = end = d.getInsertionOffset();
         d.changeParagraphBackgroundColor(start, end, color);
     });
 }
 
 void FormattedText::setParagraphStyle(FTInt styleId) {
-    applyParagraphCommand(QStringLiteral("Paragraph Style"), [styleId](FTDocument& d) { d.setParagraphStyle(styleId); }, true);
+    applyParagraphCommand(
+        QStringLiteral("Paragraph Style"), [styleId](FTDocument& d) { d.setParagraphStyle(styleId); },
+        true);
 }
 
 // ---- margins -----------------------------------------------------------------------------------------
 
-bool FormattedText::isValidParagraphMargins(double leftMargin, double rightMargin, double firstIndent) const {
-    if (!std::isfinite(leftMargin) || !std::isfinite(rightMargin) || !std::isfinite(firstIndent)) return false;
+bool FormattedText::isValidParagraphMargins(double leftMargin, double rightMargin,
+                                            double firstIndent) const {
+    if (!std::isfinite(leftMargin) || !std::isfinite(rightMargin) || !std::isfinite(firstIndent))
+        return false;
     const FTDocument& d = requireDocument();
     const double L = d.getLeftMargin();
     const double textEnd = d.getPageWidth() - d.getRightMargin() - rightMargin;
@@ -114,9 +127,9 @@ bool FormattedText::isValidParagraphMargins(double leftMargin, double rightMargi
     return L + firstIndent + leftMargin >= 0;
 }
 
-void FormattedText::changeParagraphMarigns(const std::shared_ptr<FTParagraph>& paragraph, double firstIndent,
-                                           double leftMargin, double rightMargin, double beforeSpace,
-                                           double afterSpace) {
+void FormattedText::changeParagraphMarigns(const std::shared_ptr<FTParagraph>& paragraph,
+                                           double firstIndent, double leftMargin, double rightMargin,
+                                           double beforeSpace, double afterSpace) {
     if (ReadOnly) return;
     if (!paragraph) throwNilObject("paragraph");
     if (!isValidParagraphMargins(leftMargin, rightMargin, firstIndent)) return;
@@ -143,7 +156,8 @@ void FormattedText::changeParagraphMarigns(FTInt firstParagraph, FTInt lastParag
     // The paragraphs that exist from the first index on; the first missing one ends them.
     FTInt last = firstParagraph - 1;
     if (firstParagraph >= 0)
-        while (last < lastParagraph && d.getParagraph(last + 1)) ++last;
+        while (last < lastParagraph && d.getParagraph(last + 1))
+            ++last;
     if (last >= firstParagraph) {
         const FTSegment before = copyOf(d, firstParagraph, last);
         requireUndo().saveOriginalParagraph(QStringLiteral("Paragraph Margins"), firstParagraph, last);

@@ -74,8 +74,10 @@ void FormattedText::findInsertionReferences(std::shared_ptr<FTCharacterStyle>& s
         const auto paragraph = d.getParagraph(offset->paragraph);
         run = std::make_shared<FTStyleRun>(this, true);
         if (paragraph) {
-            if (offset->offset != 0) paragraph->addObject(run);
-            else paragraph->insertObject(0, run, true);
+            if (offset->offset != 0)
+                paragraph->addObject(run);
+            else
+                paragraph->insertObject(0, run, true);
         }
     }
     if (!styleBinding) setStyleBinding(run.get());

@@ -30,8 +30,7 @@ public:
 class FTUndoParagraph : public FTUndoBase {
 public:
     // Covers the paragraphs first..last, from offset 0 of the first to the end of the last.
-    FTUndoParagraph(FormattedText* control, const QString& name, FTInt firstParagraph,
-                    FTInt lastParagraph);
+    FTUndoParagraph(FormattedText* control, const QString& name, FTInt firstParagraph, FTInt lastParagraph);
     void undo() override {}
     void redo() override {}
     // The XML text of the covered stretch as the document holds it now.

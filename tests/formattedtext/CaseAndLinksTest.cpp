@@ -27,7 +27,8 @@ protected:
     }
     QStringList undoNames() {
         QStringList out;
-        for (const auto& item : control.getUndoManager()->undoStack) out << item->getUndoName();
+        for (const auto& item : control.getUndoManager()->undoStack)
+            out << item->getUndoName();
         return out;
     }
     int textChanged = 0;
@@ -191,8 +192,8 @@ TEST_F(CaseAndLinks, TheLinkAroundTheCaret) {
     // Recolouring and removal ignore a selection covering both links.
     select(0, 0, 0, 21);
     doc->getInsertionPoint()->setInsertionPoint(FTInt(0), FTInt(18), false, false);
-    control.changeHyperLinkColor(Color(1, 1, 1), Color(2, 2, 2), Color(3, 3, 3), Color(4, 4, 4), false, true,
-                                 true, false);
+    control.changeHyperLinkColor(Color(1, 1, 1), Color(2, 2, 2), Color(3, 3, 3), Color(4, 4, 4), false,
+                                 true, true, false);
     const auto b = runAt(0, 18);
     EXPECT_TRUE(b->useCustomHyperLinkColor);
     EXPECT_EQ(b->hyperLinkColorVisited, Color(3, 3, 3));
@@ -214,14 +215,15 @@ TEST_F(CaseAndLinks, TheLinkAroundTheCaret) {
 TEST_F(CaseAndLinks, LinkColoursFollowTheStoredOnes) {
     auto item = run(QStringLiteral("x"));
     // The item's own colours given back switch its custom colours off...
-    item->ChangeHyperLinkColor(item->hyperLinkColor, item->hyperLinkColorRollover, item->hyperLinkColorVisited,
-                               item->hyperLinkColorDisabled, true, true, false, true);
+    item->ChangeHyperLinkColor(item->hyperLinkColor, item->hyperLinkColorRollover,
+                               item->hyperLinkColorVisited, item->hyperLinkColorDisabled, true, true, false,
+                               true);
     EXPECT_FALSE(item->useCustomHyperLinkColor);
     EXPECT_TRUE(item->noHyperlinkUlVisited);
     // ...while the control's defaults differ in the disabled colour and switch them on.
     item->ChangeHyperLinkColor(control.defaultHyperLinkColor, control.defaultHyperLinkColorRollover,
-                               control.defaultHyperLinkColorVisited, control.defaultHyperLinkColorDisabled, true,
-                               true, true, true);
+                               control.defaultHyperLinkColorVisited, control.defaultHyperLinkColorDisabled,
+                               true, true, true, true);
     EXPECT_TRUE(item->useCustomHyperLinkColor);
 }
 

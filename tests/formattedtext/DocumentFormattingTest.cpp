@@ -13,7 +13,8 @@ protected:
         for (const auto& p : doc->paragraphs) {
             QStringList parts;
             for (const auto& item : p->items)
-                if (const auto* r = dynamic_cast<const FTStyleRun*>(item.get()); r && r->bold && r->length > 0)
+                if (const auto* r = dynamic_cast<const FTStyleRun*>(item.get());
+                    r && r->bold && r->length > 0)
                     parts << r->text;
             out << (parts.isEmpty() ? QStringLiteral("-") : parts.join(QLatin1Char('+')));
         }
@@ -33,10 +34,8 @@ struct WalkCase {
 
 TEST_F(DocumentFormatting, RangesAcrossParagraphs) {
     const WalkCase cases[] = {
-        {{0, 1, 0, 3}, {"bc", "-", "-"}},
-        {{0, 0, 0, 5}, {"abcde", "-", "-"}},
-        {{0, 2, 2, 2}, {"cde", "fgh", "ij"}},
-        {{0, 0, 2, 4}, {"abcde", "fgh", "ijkl"}},
+        {{0, 1, 0, 3}, {"bc", "-", "-"}},     {{0, 0, 0, 5}, {"abcde", "-", "-"}},
+        {{0, 2, 2, 2}, {"cde", "fgh", "ij"}}, {{0, 0, 2, 4}, {"abcde", "fgh", "ijkl"}},
         {{0, 2, 2, 0}, {"cde", "fgh", "-"}},  // ends at offset 0: nothing of the last
         {{0, 5, 1, 2}, {"-", "fg", "-"}},     // starts at the first one's end
         {{1, 1, 1, 1}, {"-", "-", "-"}},      // an empty range
@@ -44,7 +43,8 @@ TEST_F(DocumentFormatting, RangesAcrossParagraphs) {
     for (const auto& c : cases) {
         setText(QStringLiteral("abcde\rfgh\rijkl"));
         doc->changeBoldStyle(at(c.range[0], c.range[1]), at(c.range[2], c.range[3]), true);
-        EXPECT_EQ(bold(), c.bold) << c.range[0] << "," << c.range[1] << " " << c.range[2] << "," << c.range[3];
+        EXPECT_EQ(bold(), c.bold) << c.range[0] << "," << c.range[1] << " " << c.range[2] << ","
+                                  << c.range[3];
     }
 }
 
@@ -63,7 +63,8 @@ TEST_F(DocumentFormatting, EmptyParagraphsAtTheEndsTakeTheChange) {
 TEST_F(DocumentFormatting, MiddleParagraphsChangeWholeWhateverTheyHold) {
     setText(QStringLiteral("ab\rx\ty\rcd"));
     doc->changeUnderlineStyle(at(0, 1), at(2, 1), true);
-    for (const auto& item : doc->getParagraph(1)->items) EXPECT_TRUE(item->underline);
+    for (const auto& item : doc->getParagraph(1)->items)
+        EXPECT_TRUE(item->underline);
 }
 
 TEST_F(DocumentFormatting, PositionsOutsideTheDocumentChangeNothing) {

@@ -17,7 +17,8 @@ protected:
     FTUndoManager& history() { return *control.getUndoManager(); }
     QStringList undoNames() {
         QStringList out;
-        for (const auto& item : history().undoStack) out << item->getUndoName();
+        for (const auto& item : history().undoStack)
+            out << item->getUndoName();
         return out;
     }
     // Per character of paragraph p, whether it is bold.
@@ -144,7 +145,8 @@ TEST_F(EditorCommands, ColoursMarksAndTheirRemoval) {
     control.changeMark();
     r = runAt(0, 1);
     EXPECT_FALSE(r->useBackgroundColor() || r->marked);
-    EXPECT_EQ(undoNames(), (QStringList{"Background Color", "Mark", "opacity", "Shadow", "Background Color", "Mark"}));
+    EXPECT_EQ(undoNames(),
+              (QStringList{"Background Color", "Mark", "opacity", "Shadow", "Background Color", "Mark"}));
 
     moveCaret(0, 4);
     control.setStyleBinding(nullptr);
@@ -182,7 +184,8 @@ TEST_F(EditorCommands, FontNames) {
         {QStringLiteral("  Courier New "), QStringLiteral("Courier New")},
         {QStringLiteral("Systems"), QStringLiteral("Systems")},
     };
-    for (const auto& [given, normalised] : names) EXPECT_EQ(FormattedText::checkFontName(given), normalised);
+    for (const auto& [given, normalised] : names)
+        EXPECT_EQ(FormattedText::checkFontName(given), normalised);
 
     setText(QStringLiteral("word "));
     select(0, 0, 0, 4);

@@ -15,7 +15,8 @@ protected:
     }
     std::vector<FTInt> alignments() const {
         std::vector<FTInt> out;
-        for (const auto& p : doc->paragraphs) out.push_back(p->getAlignment());
+        for (const auto& p : doc->paragraphs)
+            out.push_back(p->getAlignment());
         return out;
     }
     // The paragraphs the last record covers.
@@ -23,7 +24,8 @@ protected:
         const auto& stack = control.getUndoManager()->undoStack;
         if (stack.empty()) return {-1, -1};
         const auto* r = dynamic_cast<const FTUndoParagraph*>(stack.back().get());
-        return r ? std::pair<FTInt, FTInt>{r->firstParagraph, r->lastParagraph} : std::pair<FTInt, FTInt>{-2, -2};
+        return r ? std::pair<FTInt, FTInt>{r->firstParagraph, r->lastParagraph}
+                 : std::pair<FTInt, FTInt>{-2, -2};
     }
     size_t records() const { return control.getUndoManager()->undoStack.size(); }
     int textChanged = 0;
@@ -96,8 +98,8 @@ TEST_F(ParagraphCommands, MarginChecks) {
         double left, right, first;
         bool valid;
     };
-    const Case cases[] = {{0, 0, -1, true},     {0, 0, -1.5, false}, {0, 0, -1.01, false},
-                          {3.25, 3.25, 0, false}, {3, 3, 0, true},   {3, 3, 1.5, false},
+    const Case cases[] = {{0, 0, -1, true},           {0, 0, -1.5, false}, {0, 0, -1.01, false},
+                          {3.25, 3.25, 0, false},     {3, 3, 0, true},     {3, 3, 1.5, false},
                           {std::nan(""), 0, 0, false}};
     for (const auto& c : cases)
         EXPECT_EQ(control.isValidParagraphMargins(c.left, c.right, c.first), c.valid)

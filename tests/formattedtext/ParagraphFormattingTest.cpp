@@ -13,10 +13,14 @@ protected:
     static QStringList itemTexts(const FTParagraph& p) {
         QStringList out;
         for (const auto& item : p.items) {
-            if (const auto* r = dynamic_cast<const FTStyleRun*>(item.get())) out << r->text;
-            else if (dynamic_cast<const FTTab*>(item.get())) out << QStringLiteral("\t");
-            else if (dynamic_cast<const FTMarker*>(item.get())) out << QStringLiteral("|");
-            else out << QStringLiteral("?");
+            if (const auto* r = dynamic_cast<const FTStyleRun*>(item.get()))
+                out << r->text;
+            else if (dynamic_cast<const FTTab*>(item.get()))
+                out << QStringLiteral("\t");
+            else if (dynamic_cast<const FTMarker*>(item.get()))
+                out << QStringLiteral("|");
+            else
+                out << QStringLiteral("?");
         }
         return out;
     }
@@ -30,7 +34,8 @@ protected:
     std::shared_ptr<FTParagraph> paragraphOfTexts(const QStringList& texts) {
         auto p = doc->addNewParagraph();
         p->items.clear();
-        for (const auto& t : texts) p->addObjectFast(run(t));
+        for (const auto& t : texts)
+            p->addObjectFast(run(t));
         p->updatePositions(true);
         p->dirty = false;
         return p;
@@ -110,8 +115,8 @@ TEST_F(ParagraphFormatting, OnlyTheRangeChangesAndTheRestKeepsItsLook) {
 TEST_F(ParagraphFormatting, TabsAndMarkersAreNeverSplitAndTextCommandsPassThemOver) {
     auto t = tab();
     t->textColor = Color(9, 9, 9);
-    auto p = paragraphOf({run(QStringLiteral("ab")), t, std::make_shared<FTMarker>(&control, 1),
-                          run(QStringLiteral("cd"))});
+    auto p = paragraphOf(
+        {run(QStringLiteral("ab")), t, std::make_shared<FTMarker>(&control, 1), run(QStringLiteral("cd"))});
     p->changeColor(1, 5, Color(0, 0, 255));
     p->changeFont(1, 5, QStringLiteral("DejaVu Sans"));
     p->changeSize(1, 5, 30);

@@ -12,7 +12,8 @@ protected:
     std::shared_ptr<FTParagraph> only(std::initializer_list<std::shared_ptr<FTObject>> items) {
         auto p = doc->getParagraph(0);
         p->items.clear();
-        for (const auto& item : items) p->addObjectFast(item);
+        for (const auto& item : items)
+            p->addObjectFast(item);
         p->makeDirty();
         p->updatePositions(true);
         caret(0, 0);
@@ -22,7 +23,8 @@ protected:
 
 }  // namespace
 
-// ---- flags --------------------------------------------------------------------------------------------------
+// ---- flags
+// --------------------------------------------------------------------------------------------------
 
 TEST_F(Queries, TheMixedAnswer) {
     setText(QStringLiteral("abcd"));
@@ -44,7 +46,7 @@ TEST_F(Queries, WhatTheWalkReads) {
     auto t = tab();
     t->underline = true;
     only({run(QString()), t, marker});
-    select(0, 0, 0, 1);  // only the tab
+    select(0, 0, 0, 1);                      // only the tab
     EXPECT_TRUE(doc->selectionBold(false));  // no run read: the opposite of the answer
     EXPECT_FALSE(doc->selectionBold(true));
     EXPECT_TRUE(doc->selectionUnderline(false));  // the tab's own flag
@@ -256,7 +258,7 @@ TEST_F(Queries, Shadow) {
     color = Color(9, 9, 9);
     EXPECT_FALSE(control.SelectionShadow(color, blur, offset, angle, opacity, false));
     EXPECT_EQ(color, Color(9, 9, 9));  // no run at the caret: untouched
-    select(0, 0, 0, 0);  // start equals end: the opposite of the answer, untouched
+    select(0, 0, 0, 0);                // start equals end: the opposite of the answer, untouched
     EXPECT_TRUE(control.SelectionShadow(color, blur, offset, angle, opacity, false));
     EXPECT_EQ(color, Color(9, 9, 9));
 }

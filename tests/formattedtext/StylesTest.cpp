@@ -11,7 +11,8 @@ class Styles : public FTFixture {};
 
 }  // namespace
 
-// ---- records ----------------------------------------------------------------------------------------------
+// ---- records
+// ----------------------------------------------------------------------------------------------
 
 TEST_F(Styles, NewRecords) {
     FTCharacterStyle plain(&control);
@@ -28,7 +29,9 @@ TEST_F(Styles, NewRecords) {
     EXPECT_EQ(ps.getAlignment(), -1);
     EXPECT_EQ(ps.getLineSpacing(), 1.0);
     EXPECT_FALSE(ps.isAlignmentDefined() || ps.isLineSpacingDefined());
-    EXPECT_EQ(ps.getAfterSpace() + ps.getBeforeSpace() + ps.getFirstIndent() + ps.getLeftMargin() + ps.getRightMargin(), 0);
+    EXPECT_EQ(ps.getAfterSpace() + ps.getBeforeSpace() + ps.getFirstIndent() + ps.getLeftMargin() +
+                  ps.getRightMargin(),
+              0);
 }
 
 TEST_F(Styles, SettersDefineAndClearingDiffers) {
@@ -143,7 +146,8 @@ TEST_F(Styles, SnapshotOfAParagraph) {
     EXPECT_EQ(s.getBackgroundColor(), Color(10, 20, 30));
 }
 
-// ---- registries -------------------------------------------------------------------------------------------
+// ---- registries
+// -------------------------------------------------------------------------------------------
 
 TEST_F(Styles, Registries) {
     EXPECT_EQ(doc->getParagraphStyle(0), doc->defaultParagraphStyle);
@@ -207,7 +211,8 @@ TEST_F(Styles, DefaultParagraphStyleFromTheControl) {
     doc->setDefaultParagraphStyle(answered);
     auto p = doc->addNewParagraph();
     EXPECT_EQ(p->getParagraphStyle(), 0);
-    EXPECT_EQ(std::static_pointer_cast<FTStyleRun>(p->getItem(0))->font(), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(std::static_pointer_cast<FTStyleRun>(p->getItem(0))->font(),
+              QStringLiteral("DejaVu Sans Mono"));
 }
 
 // ---- paragraphs following a paragraph style -------------------------------------------------------------
@@ -288,7 +293,7 @@ TEST_F(Styles, CopyingAParagraphsStyle) {
 TEST_F(Styles, UpdateSettingsCopiesThroughTheSetters) {
     auto p = doc->addNewParagraph();
     FTParagraphStyle s(&control);
-    s.alignment = 7;  // corrected by the setter
+    s.alignment = 7;    // corrected by the setter
     s.leftMargin = -1;  // so is a negative margin
     s.afterSpace = 0.3;
     s.setBackgroundColor(Color(8, 8, 8));

@@ -57,7 +57,7 @@ TEST_F(TypingStyle, BoldOutsideAWordTogglesTheTypingStyleOnly) {
     type(QStringLiteral("two"));
     EXPECT_EQ(boldMap(), QStringLiteral("....BBB"));
     EXPECT_FALSE(control.getCurrentStyleBinding());  // typing ended it
-    type(QStringLiteral("x"));  // continues the run just typed into
+    type(QStringLiteral("x"));                       // continues the run just typed into
     EXPECT_EQ(boldMap(), QStringLiteral("....BBBB"));
 
     moveCaret(0, 0);
