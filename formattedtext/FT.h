@@ -53,6 +53,11 @@
 //   FTSegment.h         a copied range of paragraphs
 //   FTLine.h, FTParagraphProxy.h, FTPage.h    composed lines, page pieces, pages
 //   FTTabStop.h, FTTimers.h, FTSpellCheckWord.h, undo/FTUndoManager.h, FormattedText.h
+//   Formatting commands and styles, by layer: paragraph (FTParagraphFormatting.cpp,
+//   FTParagraphStyles.cpp), document (FTDocumentFormatting.cpp, FTDocumentStyles.cpp,
+//   FTDocumentQueries.cpp), control (FormattedTextFormatting.cpp,
+//   FormattedTextParagraphs.cpp, FormattedTextStyles.cpp); their undo records in
+//   undo/FTUndoContent.h.
 //
 // Still stand-ins for the layers to come: line breaking (one line per paragraph) and the
 // placing of paragraphs on pages (FTParagraphLayout.cpp, FTDocumentLayout.cpp), the view
