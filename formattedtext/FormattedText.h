@@ -276,6 +276,12 @@ private:
     using TypingChange = std::function<void(FTCharacterStyle& typingStyle)>;
     void applyCharacterCommand(const QString& undoName, const RangeChange& change,
                                const TypingChange& typing, bool raiseTextChanged = true);
+    // A toggle: the opposite of the query's answer (mixed answer false) over the range.
+    using FlagQuery = bool (FormattedText::*)(bool mixedAnswer) const;
+    using FlagCommand = void (FTDocument::*)(const std::shared_ptr<FTInsertionOffset>& start,
+                                             const std::shared_ptr<FTInsertionOffset>& end, bool value);
+    void applyToggle(const QString& undoName, FlagQuery query, FlagCommand command,
+                     const TypingChange& typing);
     void applyHyperLinkCommand(const QString& undoName, bool useSelection, const RangeChange& change);
     void applyParagraphCommand(const QString& undoName, const std::function<void(FTDocument&)>& change,
                                bool full = false);

@@ -66,62 +66,50 @@ void FormattedText::applyCharacterCommand(const QString& undoName, const RangeCh
 
 // ---- toggles -------------------------------------------------------------------------------------
 
-void FormattedText::changeBoldStyle() {
+void FormattedText::applyToggle(const QString& undoName, FlagQuery query, FlagCommand command,
+                                const TypingChange& typing) {
     if (ReadOnly) return;
-    const bool v = !selectionBold(false);
+    const bool value = !(this->*query)(false);
     applyCharacterCommand(
-        QStringLiteral("Bold"),
-        [&](const Position& s, const Position& e) { doc->changeBoldStyle(s, e, v); },
-        [](FTCharacterStyle& t) { t.setBold(!t.getBold()); });
+        undoName, [&](const Position& s, const Position& e) { (requireDocument().*command)(s, e, value); },
+        typing);
+}
+
+void FormattedText::changeBoldStyle() {
+    applyToggle(QStringLiteral("Bold"), &FormattedText::selectionBold, &FTDocument::changeBoldStyle,
+                [](FTCharacterStyle& t) { t.setBold(!t.getBold()); });
 }
 
 void FormattedText::changeItalicStyle() {
-    if (ReadOnly) return;
-    const bool v = !selectionItalic(false);
-    applyCharacterCommand(
-        QStringLiteral("Italic"),
-        [&](const Position& s, const Position& e) { doc->changeItalicStyle(s, e, v); },
-        [](FTCharacterStyle& t) { t.setItalic(!t.getItalic()); });
+    applyToggle(QStringLiteral("Italic"), &FormattedText::selectionItalic, &FTDocument::changeItalicStyle,
+                [](FTCharacterStyle& t) { t.setItalic(!t.getItalic()); });
 }
 
 void FormattedText::changeUnderlineStyle() {
-    if (ReadOnly) return;
-    const bool v = !selectionUnderline(false);
-    applyCharacterCommand(
-        QStringLiteral("Underline"),
-        [&](const Position& s, const Position& e) { doc->changeUnderlineStyle(s, e, v); },
-        [](FTCharacterStyle& t) { t.setUnderline(!t.getUnderline()); });
+    applyToggle(QStringLiteral("Underline"), &FormattedText::selectionUnderline,
+                &FTDocument::changeUnderlineStyle,
+                [](FTCharacterStyle& t) { t.setUnderline(!t.getUnderline()); });
 }
 
 void FormattedText::changeStrikeThrough() {
-    if (ReadOnly) return;
-    const bool v = !selectionStrikethrough(false);
-    applyCharacterCommand(
-        QStringLiteral("Strikethrough"),
-        [&](const Position& s, const Position& e) { doc->changeStrikeThrough(s, e, v); },
-        [](FTCharacterStyle& t) { t.setStrikeThrough(!t.getStrikeThrough()); });
+    applyToggle(QStringLiteral("Strikethrough"), &FormattedText::selectionStrikethrough,
+                &FTDocument::changeStrikeThrough,
+                [](FTCharacterStyle& t) { t.setStrikeThrough(!t.getStrikeThrough()); });
 }
 
+// A script toggle turns the other script level into its own, not into normal.
 void FormattedText::changeSuperscript() {
-    if (ReadOnly) return;
-    const bool v = !selectionSuperscript(false);
-    applyCharacterCommand(
-        QStringLiteral("Superscript"),
-        [&](const Position& s, const Position& e) { doc->changeSuperscript(s, e, v); },
-        [](FTCharacterStyle& t) {
-            t.setScriptLevel(FTUtilities::flipScriptLevel(t.getScriptLevel(), false));
-        });
+    applyToggle(QStringLiteral("Superscript"), &FormattedText::selectionSuperscript,
+                &FTDocument::changeSuperscript, [](FTCharacterStyle& t) {
+                    t.setScriptLevel(FTUtilities::flipScriptLevel(t.getScriptLevel(), false));
+                });
 }
 
 void FormattedText::changeSubscript() {
-    if (ReadOnly) return;
-    const bool v = !selectionSubscript(false);
-    applyCharacterCommand(
-        QStringLiteral("Subscript"),
-        [&](const Position& s, const Position& e) { doc->changeSubscript(s, e, v); },
-        [](FTCharacterStyle& t) {
-            t.setScriptLevel(FTUtilities::flipScriptLevel(t.getScriptLevel(), true));
-        });
+    applyToggle(QStringLiteral("Subscript"), &FormattedText::selectionSubscript, &FTDocument::changeSubscript,
+                [](FTCharacterStyle& t) {
+                    t.setScriptLevel(FTUtilities::flipScriptLevel(t.getScriptLevel(), true));
+                });
 }
 
 void FormattedText::changePlainStyle() {
