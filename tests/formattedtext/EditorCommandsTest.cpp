@@ -129,6 +129,8 @@ TEST_F(EditorCommands, SizesAndTheirRecords) {
     moveCaret(0, 4);
     control.changeSize(5000);
     EXPECT_EQ(control.getCurrentStyleBinding()->getFontSize(), 1000);
+    control.setDefaultFontSize(5000);
+    EXPECT_EQ(control.DefaultFontSize(), 1000);
 }
 
 TEST_F(EditorCommands, ColoursMarksAndTheirRemoval) {
