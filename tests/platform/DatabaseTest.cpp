@@ -259,6 +259,10 @@ TEST(Database, EngineServices) {
 }
 
 TEST(Database, NimbraServerFailsCleanlyWithoutItsClient) {
+    NimbraServer::SetTransportFactory(nullptr);
+    struct Restore {
+        ~Restore() { NimbraServer::SetTransportFactory(NimbraServer::DefaultTransportFactory()); }
+    } restore;
     NimbraServer server;
     EXPECT_FALSE(server.Connect());
     EXPECT_EQ(server.ErrorMessage(), "No server host was given.");
@@ -269,7 +273,7 @@ TEST(Database, NimbraServerFailsCleanlyWithoutItsClient) {
     server.Port = 4430;
     server.Password = "pw";
     EXPECT_FALSE(server.Connect());
-    EXPECT_TRUE(server.ErrorMessage().contains("127.0.0.1:4430"));
+    EXPECT_EQ(server.ErrorMessage(), "Unable to connect to 127.0.0.1:4430: the Nimbra client is not available.");
     EXPECT_FALSE(server.ErrorMessage().contains("pw"));
     EXPECT_FALSE(server.IsConnected());
     EXPECT_EQ(server.SQLSelect("SELECT 1"), nullptr);
