@@ -96,9 +96,7 @@ TEST_F(NimbraFailure, StalledServerTimesOutAndTheConnectionCloses) {
 }
 
 TEST_F(NimbraFailure, ServerDroppingMidResultLeavesTheRowsBefore) {
-    NimbraTestServer::Options o;
-    o.batchRows = 10;
-    startServer(o);
+    startServerWithBatches(10);
     auto db = connected();
     server->dropAfterRows(25);
     auto rs = db->SQLSelect("SELECT n FROM big ORDER BY n");

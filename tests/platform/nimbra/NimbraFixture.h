@@ -35,6 +35,13 @@ protected:
         ASSERT_TRUE(server->start()) << server->errorString().toStdString();
     }
 
+    // The same, sending results in batches of at most batchRows rows.
+    void startServerWithBatches(int batchRows) {
+        NimbraTestServer::Options o;
+        o.batchRows = batchRows;
+        startServer(o);
+    }
+
     // A client set up for the server, not yet connected.
     std::unique_ptr<NimbraServer> client(const QString& database = QStringLiteral("main")) const {
         auto c = std::make_unique<NimbraServer>();

@@ -108,9 +108,7 @@ TEST_F(Nimbra, ParametersNeedOneStatementOfEnoughPlaces) {
 }
 
 TEST_F(Nimbra, LargeResultComesInBatchesAndAnyRowCanBeReached) {
-    NimbraTestServer::Options o;
-    o.batchRows = 700;
-    startServer(o);
+    startServerWithBatches(700);
     auto db = connected();
     auto rs = db->SQLSelect("SELECT n, label FROM big ORDER BY n");
     ASSERT_TRUE(rs);
@@ -132,9 +130,7 @@ TEST_F(Nimbra, LargeResultComesInBatchesAndAnyRowCanBeReached) {
 }
 
 TEST_F(Nimbra, SeveralResultsStayOpenAndClosedOnesAreReleased) {
-    NimbraTestServer::Options o;
-    o.batchRows = 10;
-    startServer(o);
+    startServerWithBatches(10);
     auto db = connected();
     auto a = db->SQLSelect("SELECT n FROM big ORDER BY n");
     auto b = db->SQLSelect("SELECT n FROM big ORDER BY n DESC");
@@ -181,9 +177,7 @@ TEST_F(Nimbra, SqlErrorsCarrySQLitesCodeAndMessage) {
 }
 
 TEST_F(Nimbra, ErrorMidResultKeepsTheRowsBefore) {
-    NimbraTestServer::Options o;
-    o.batchRows = 10;
-    startServer(o);
+    startServerWithBatches(10);
     auto db = connected();
     auto rs = db->SQLSelect("SELECT CASE WHEN n = 30 THEN abs(-9223372036854775778 - n) ELSE n END FROM big");
     ASSERT_TRUE(rs) << db->ErrorMessage().toStdString();
@@ -238,9 +232,7 @@ TEST_F(Nimbra, TraceShowsStatementsNeverValuesOrThePassword) {
 }
 
 TEST_F(Nimbra, CloseDetachesResultsAndConnectComesBack) {
-    NimbraTestServer::Options o;
-    o.batchRows = 10;
-    startServer(o);
+    startServerWithBatches(10);
     auto db = connected();
     auto rs = db->SQLSelect("SELECT n FROM big");
     ASSERT_TRUE(rs);
@@ -293,9 +285,7 @@ TEST_F(Nimbra, ServerStatementsListAndSwitchDatabases) {
 }
 
 TEST_F(Nimbra, SwitchingDatabasesEndsOpenResults) {
-    NimbraTestServer::Options o;
-    o.batchRows = 5;
-    startServer(o);
+    startServerWithBatches(5);
     auto db = connected();
     auto rs = db->SQLSelect("SELECT n FROM big");
     ASSERT_TRUE(rs);
@@ -307,9 +297,7 @@ TEST_F(Nimbra, SwitchingDatabasesEndsOpenResults) {
 }
 
 TEST_F(Nimbra, LegacyProtocolSendsWholeResults) {
-    NimbraTestServer::Options o;
-    o.batchRows = 10;
-    startServer(o);
+    startServerWithBatches(10);
     auto db = client();
     db->LegacyProtocol = true;
     ASSERT_TRUE(db->Connect()) << db->ErrorMessage().toStdString();

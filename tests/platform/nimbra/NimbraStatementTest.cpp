@@ -52,9 +52,7 @@ TEST_F(NimbraStatements, PreparedStatementRunsAgainWithNewValues) {
 }
 
 TEST_F(NimbraStatements, VirtualMachineStepsRowByRow) {
-    NimbraTestServer::Options o;
-    o.batchRows = 100;
-    startServer(o);
+    startServerWithBatches(100);
     auto db = connected();
     auto vm = db->Compile("SELECT n, label FROM big WHERE n > ? ORDER BY n");
     ASSERT_TRUE(vm);
