@@ -38,13 +38,6 @@ QLabel* label(QWidget* parent, const QString& text, const QRect& r, const QFont&
     l->setGeometry(r);
     return l;
 }
-
-PushButtonFixed* pushButton(QWidget* parent, const QString& caption, const QRect& r) {
-    auto* b = new PushButtonFixed(caption, parent);
-    b->setAutoDefault(false);
-    b->setGeometry(r);
-    return b;
-}
 }  // namespace
 
 WCrash::WCrash(QWidget* parent) : QDialog(parent) {
@@ -98,13 +91,9 @@ void WCrash::layOut() {
     EMailField->setFont(DialogKit::smallSystemFont());
     EMailField->setGeometry(131, 334, 358, 22);
 
-    Separator1 = new QFrame(this);
-    Separator1->setFrameShape(QFrame::HLine);
-    Separator1->setFrameShadow(QFrame::Sunken);
-    Separator1->setGeometry(20, 365, 469, 1);
-
-    CheckVersionButton = pushButton(this, QStringLiteral("Check New Version"), QRect(20, 378, 148, 20));
-    SendButton = pushButton(this, QStringLiteral("Send Report"), QRect(359, 378, 130, 20));
+    Separator1 = DialogKit::separator(this, QRect(20, 365, 469, 1));
+    CheckVersionButton = DialogKit::fixedButton(this, QStringLiteral("Check New Version"), QRect(20, 378, 148, 20));
+    SendButton = DialogKit::fixedButton(this, QStringLiteral("Send Report"), QRect(359, 378, 130, 20));
     SendButton->setDefault(true);
     setTabOrder(InfoField, SendButton);
     setTabOrder(SendButton, CheckVersionButton);

@@ -18,10 +18,8 @@ namespace {
 const QString kEol = QStringLiteral("\n");
 
 PushButtonFixed* pushButton(QWidget* parent, const QString& caption, const QRect& r) {
-    auto* b = new PushButtonFixed(caption, parent);
-    b->setAutoDefault(false);
+    PushButtonFixed* b = DialogKit::fixedButton(parent, caption, r);
     b->setFont(DialogKit::smallSystemFont());
-    b->setGeometry(r);
     return b;
 }
 
@@ -47,10 +45,7 @@ WFatalError::WFatalError(const QString& title, const QString& message, QWidget* 
     ErrorLabel->setFont(DialogKit::smallSystemFont(true));
     ErrorLabel->setGeometry(20, 34, 405, 131);
 
-    Separator1 = new QFrame(this);
-    Separator1->setFrameShape(QFrame::HLine);
-    Separator1->setFrameShadow(QFrame::Sunken);
-    Separator1->setGeometry(20, 177, 405, 4);
+    Separator1 = DialogKit::separator(this, QRect(20, 177, 405, 4));
 
     OKButton = pushButton(this, QStringLiteral("OK"), QRect(345, 193, 80, 20));
     OKButton->setDefault(true);

@@ -47,6 +47,13 @@ struct CrashWindowTest : ::testing::Test {
         for (const auto& q : f.ui.askedOf("message")) out << q.text;
         return out;
     }
+    // A crash window with an address, its end counted in ended.
+    static void prepare(WCrash& crash, int& ended) {
+        crash.QuitApplication = [&ended] { ++ended; };
+        crash.SetInfo("Error: X", true);
+        crash.show();
+        crash.EMailField->setText("me@example.org");
+    }
     void sendAndWait() {
         const size_t before = f.ui.asked.size();
         window.SendButton->click();
@@ -141,10 +148,7 @@ TEST_F(CrashWindowTest, AnUndeliveredReportIsNeverThankedForAndIsOfferedToSaveOr
         ScopedEnvironment address("TABLORIA_REPORT_SERVER", c.server);
         WCrash crash;
         int ended = 0;
-        crash.QuitApplication = [&ended] { ++ended; };
-        crash.SetInfo("Error: X", true);
-        crash.show();
-        crash.EMailField->setText("me@example.org");
+        prepare(crash, ended);
         f.ui.asked.clear();
         crash.SendButton->click();
         ASSERT_TRUE(waitFor([&] { return !f.ui.asked.empty(); }));
@@ -182,10 +186,7 @@ TEST_F(CrashWindowTest, ASavedOrCopiedReportEndsTheCrashRunAfterTheChoice) {
         SCOPED_TRACE(c.name);
         WCrash crash;
         int ended = 0;
-        crash.QuitApplication = [&ended] { ++ended; };
-        crash.SetInfo("Error: X", true);
-        crash.show();
-        crash.EMailField->setText("me@example.org");
+        prepare(crash, ended);
         QGuiApplication::clipboard()->clear();
         f.ui.asked.clear();
         f.ui.buttonAnswers.push_back(c.button);
