@@ -42,7 +42,8 @@ QLabel* label(QWidget* parent, const QString& text, const QRect& r, const QFont&
 
 WCrash::WCrash(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Feedback"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinimizeButtonHint);
     resize(508, 418);
     setMinimumSize(500, 360);
     QuitApplication = [] { QCoreApplication::quit(); };

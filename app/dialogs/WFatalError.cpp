@@ -31,7 +31,8 @@ void centreOnMainScreen(QWidget* window) {
 
 WFatalError::WFatalError(const QString& title, const QString& message, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Fatal Error"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinimizeButtonHint);
     resize(445, 233);
 
     ErrorCanvas = new PaintCanvas(this);
