@@ -31,6 +31,10 @@ namespace {
 
 bool isSpaceCode(char32_t c) { return c <= 32; }
 
+// Widths from inches: snapped to 1/1024 point, so that decimal inches (6.3 x 72 reads
+// 453.59999...) do not lose a whole point when a width is cut to an integer.
+double snapped(double points) { return std::round(points * 1024.0) / 1024.0; }
+
 }  // namespace
 
 void FTParagraph::setComposeLinesHint(FTInt offset) {
@@ -185,10 +189,12 @@ void FTParagraph::findEndPosition(FTInt startIndex, FTInt startOffset, FTInt& en
     const auto& start = items[size_t(startIndex)];
     double x = start->getWidth(startOffset, start->getLength(), 1.0, 0.0);
     if (x >= wrapWidth) {
+        // The rest of the first item alone reaches the width: a run is cut where the width
+        // runs out; any other item (a picture, a tab) is one character and stays whole.
         endIndex = startIndex;
-        endOffset = dynamic_cast<FTPicture*>(start.get())
-                        ? start->getLength()
-                        : start->seekEndPosition(startOffset, FTUtilities::toInt(wrapWidth));
+        endOffset = dynamic_cast<FTStyleRun*>(start.get())
+                        ? start->seekEndPosition(startOffset, FTUtilities::toInt(wrapWidth))
+                        : start->getLength();
         return;
     }
     const FTInt last = getItemCount() - 1;
@@ -309,14 +315,14 @@ double FTParagraph::getWrapWidth() {
     if (wrapWidthCache != -1.0) return wrapWidthCache;
     const auto d = getDocument();
     const double text = d ? d->getMarginWidth() : 0.0;
-    wrapWidthCache = (text - pa.leftMargin - pa.rightMargin) * 72.0;
+    wrapWidthCache = snapped((text - pa.leftMargin - pa.rightMargin) * 72.0);
     return wrapWidthCache;
 }
 
 double FTParagraph::getFirstLineWidth(double scale) {
     const auto d = getDocument();
     const double text = d ? d->getMarginWidth() : 0.0;
-    return (text - pa.leftMargin - pa.rightMargin - pa.firstIndent) * 72.0 * scale;
+    return snapped((text - pa.leftMargin - pa.rightMargin - pa.firstIndent) * 72.0 * scale);
 }
 
 double FTParagraph::getSingleLineWidth() {
