@@ -42,14 +42,7 @@ void FTPage::removeParagraph(FTInt index) {
     if (index < getParagraphCount() && paragraphs[size_t(index)] == proxy) paragraphs.erase(paragraphs.begin() + index);
 }
 
-void FTPage::removeProxy(FTInt proxyId) {
-    for (auto it = paragraphs.begin(); it != paragraphs.end(); ++it) {
-        if ((*it)->getProxyId() == proxyId) {
-            paragraphs.erase(it);
-            return;
-        }
-    }
-}
+void FTPage::removeProxy(FTInt proxyId) { FTParagraphProxy::removeFrom(paragraphs, proxyId); }
 
 std::shared_ptr<FTParagraphProxy> FTPage::getParagraph(FTInt index) const {
     if (index < 0 || index >= getParagraphCount()) return nullptr;

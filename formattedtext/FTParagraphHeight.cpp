@@ -83,14 +83,7 @@ void FTParagraph::clearProxies(FTInt page) {
     }
 }
 
-void FTParagraph::removeProxy(FTInt proxyId) {
-    for (auto it = proxies.begin(); it != proxies.end(); ++it) {
-        if ((*it)->getProxyId() == proxyId) {
-            proxies.erase(it);
-            return;
-        }
-    }
-}
+void FTParagraph::removeProxy(FTInt proxyId) { FTParagraphProxy::removeFrom(proxies, proxyId); }
 
 std::shared_ptr<FTParagraphProxy> FTParagraph::getProxyItem(FTInt index) const {
     if (index < 0 || index >= getProxyItemCount()) throwOutOfBounds(index, getProxyItemCount());

@@ -40,6 +40,11 @@ void FTParagraphProxy::clear() {
     parent.reset();
 }
 
+void FTParagraphProxy::removeFrom(std::vector<std::shared_ptr<FTParagraphProxy>>& list, FTInt proxyId) {
+    const auto it = std::find_if(list.begin(), list.end(), [proxyId](const auto& q) { return q->getProxyId() == proxyId; });
+    if (it != list.end()) list.erase(it);
+}
+
 void FTParagraphProxy::audit() {
     // The invariants, for a debugger's eye: a paragraph, an ordered range inside its
     // lines, a page of the document.

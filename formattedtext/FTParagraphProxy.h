@@ -21,6 +21,7 @@
 #include "formattedtext/FTUtilities.h"
 
 #include <memory>
+#include <vector>
 
 class FTParagraphProxy : public FTBase {
 public:
@@ -31,6 +32,8 @@ public:
     // ---- identity and range -------------------------------------------------------------------
     // Leaves the paragraph's and the page's lists and drops the paragraph.
     void clear();
+    // Takes the first proxy with the id out of a list (a paragraph's or a page's).
+    static void removeFrom(std::vector<std::shared_ptr<FTParagraphProxy>>& list, FTInt proxyId);
     void audit() override;
     std::shared_ptr<FTParagraph> getParent() const { return parent.lock(); }
     FTInt getParentId() const;

@@ -67,4 +67,10 @@ protected:
     std::shared_ptr<FixedItem> block(double width, double height) {
         return std::make_shared<FixedItem>(&control, width, height * 0.8, height);
     }
+    // Items as wide as the default text (468 points), so each makes a line of its height.
+    std::vector<std::shared_ptr<FTObject>> linesOf(const std::vector<double>& heights) {
+        std::vector<std::shared_ptr<FTObject>> items;
+        for (const double h : heights) items.push_back(block(468, h));
+        return items;
+    }
 };

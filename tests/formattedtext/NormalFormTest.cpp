@@ -9,14 +9,13 @@ namespace {
 
 class NormalForm : public LayoutFixture {
 protected:
-    std::shared_ptr<FTStyleRun> bold(const QString& text) {
+    // A bold run; an empty run marked to stay.
+    std::shared_ptr<FTStyleRun> bold(const QString& text) { return styled(text, true, false); }
+    std::shared_ptr<FTStyleRun> saved(const QString& text) { return styled(text, false, true); }
+    std::shared_ptr<FTStyleRun> styled(const QString& text, bool isBold, bool isSaved) {
         auto r = run(text);
-        r->bold = true;
-        return r;
-    }
-    std::shared_ptr<FTStyleRun> saved(const QString& text) {
-        auto r = run(text);
-        r->setSaveState(true);
+        r->bold = isBold;
+        r->setSaveState(isSaved);
         return r;
     }
     // The items as text, kinds marked: runs as "[text]", tabs "T", pictures "P", markers "M".

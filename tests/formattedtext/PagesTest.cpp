@@ -12,11 +12,6 @@ namespace {
 
 class Pages : public LayoutFixture {
 protected:
-    std::vector<std::shared_ptr<FTObject>> linesOf(std::vector<double> heights) {
-        std::vector<std::shared_ptr<FTObject>> items;
-        for (const double h : heights) items.push_back(block(468, h));
-        return items;
-    }
     // Paragraphs of the given line heights, in page view.
     void pageView(const std::vector<std::vector<double>>& paragraphs) {
         control.Mode = 0;

@@ -104,6 +104,17 @@ protected:
             EXPECT_DOUBLE_EQ(scale, 300.0 / 72.0);
         };
     }
+    // The screen's geometry, scale and update state, as before the print.
+    void expectRestored(double scale) {
+        EXPECT_DOUBLE_EQ(doc->getPageWidth(), 8.5);
+        EXPECT_DOUBLE_EQ(doc->getPageHeight(), 11.0);
+        EXPECT_DOUBLE_EQ(doc->getLeftMargin(), 1.0);
+        EXPECT_DOUBLE_EQ(doc->getRightMargin(), 1.0);
+        EXPECT_DOUBLE_EQ(doc->getTopMargin(), 1.0);
+        EXPECT_DOUBLE_EQ(control.getScale(), scale);
+        EXPECT_FALSE(control.inhibitUpdates);
+        EXPECT_EQ(doc->getPrinterSetup(), nullptr);
+    }
     std::vector<FTInt> drawn;
 };
 
@@ -131,12 +142,7 @@ TEST_F(Printing, ThePrinterGeometryForTheTimeOfAPrint) {
     CountingSurface surface(1);
     doc->print(surface, letterAt300(), 0, 0);
     EXPECT_TRUE(checked);
-    EXPECT_DOUBLE_EQ(doc->getPageWidth(), 8.5);
-    EXPECT_DOUBLE_EQ(doc->getLeftMargin(), 1.0);
-    EXPECT_DOUBLE_EQ(doc->getTopMargin(), 1.0);
-    EXPECT_DOUBLE_EQ(control.getScale(), 1.5);
-    EXPECT_FALSE(control.inhibitUpdates);
-    EXPECT_EQ(doc->getPrinterSetup(), nullptr);
+    expectRestored(1.5);
     // The text went onto the surface at the printing scale: 300 pixels an inch from the
     // printable area's corner, the left margin 1 inch (with the offset), the top 0.75.
     const auto inkIn = [&](int x0, int y0, int w, int h) {
@@ -175,12 +181,7 @@ TEST_F(Printing, AFailingPrintRestoresEverything) {
     };
     CountingSurface surface(1);
     EXPECT_THROW(doc->print(surface, letterAt300(), 0, 2), std::runtime_error);
-    EXPECT_DOUBLE_EQ(doc->getPageWidth(), 8.5);
-    EXPECT_DOUBLE_EQ(doc->getPageHeight(), 11.0);
-    EXPECT_DOUBLE_EQ(doc->getRightMargin(), 1.0);
-    EXPECT_DOUBLE_EQ(control.getScale(), 2.0);
-    EXPECT_FALSE(control.inhibitUpdates);
-    EXPECT_EQ(doc->getPrinterSetup(), nullptr);
+    expectRestored(2.0);
 }
 
 TEST_F(Printing, ToPdf) {

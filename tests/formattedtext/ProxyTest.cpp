@@ -6,15 +6,7 @@
 
 namespace {
 
-class Proxies : public LayoutFixture {
-protected:
-    // A paragraph whose lines are the given heights.
-    std::vector<std::shared_ptr<FTObject>> linesOf(std::vector<double> heights) {
-        std::vector<std::shared_ptr<FTObject>> items;
-        for (const double h : heights) items.push_back(block(468, h));
-        return items;
-    }
-};
+class Proxies : public LayoutFixture {};
 
 }  // namespace
 
