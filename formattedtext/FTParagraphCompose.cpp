@@ -124,6 +124,8 @@ void FTParagraph::layoutLines(const std::vector<FTInt>& lineLengths) {
     trimLines();
     computeHeight();
     dirty = false;
+    characterInsertionPoint = -1;
+    composeHintBlocked = false;
     // The lines changed without a change of content: the next composition places them.
     if (const auto d = getDocument()) d->setDirtyParagraph(absoluteIndex);
 }
