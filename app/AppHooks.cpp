@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "app/dialogs/Dialogs.h"
 #include "app/prefs/ScriptFolder.h"
 #include "platform/UiService.h"
 
@@ -10,11 +11,6 @@ namespace {
 QString appTitle() {
     const QString name = QCoreApplication::applicationName();
     return name.isEmpty() ? QStringLiteral("Tabloria") : name;
-}
-
-void defaultFatalError(const QString& title, const QString& message) {
-    UiService::instance().showMessage(nullptr, appTitle(), title, message, MessageBoxRequest::Critical);
-    QCoreApplication::exit(0);
 }
 
 void defaultMessage(const QString& text) { UiService::instance().showMessage(nullptr, appTitle(), text); }
@@ -35,7 +31,7 @@ AppHooks& AppHooks::instance() {
 }
 
 void AppHooks::reset() {
-    ShowFatalError = defaultFatalError;
+    ShowFatalError = Dialogs::ShowFatalError;
     ShowMessage = defaultMessage;
     ShowError = defaultError;
     OpenDatabase = nullptr;

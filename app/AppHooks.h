@@ -4,12 +4,12 @@
 // (the fatal-error window, the open and connect routines); until then the defaults below
 // stand in.
 //
-// Defaults: ShowFatalError shows the message in a critical box and ends the event loop
-// with exit code 0; ShowMessage and ShowError show a box with one OK button (through
-// UiService); WriteScript writes the script into the scripts folder named by
-// PATH_LUA_SCRIPTS (ScriptFolder.h). OpenDatabase and ConnectingNimbra have none: calling
-// them unset throws NilObjectException, as a command with nothing behind it must not pass
-// for done.
+// Defaults: ShowFatalError runs the fatal-error window (Dialogs::ShowFatalError), which
+// ends the event loop with exit code 0; ShowMessage and ShowError show a box with one OK
+// button (through UiService); WriteScript writes the script into the scripts folder named
+// by PATH_LUA_SCRIPTS (ScriptFolder.h). OpenDatabase and ConnectingNimbra have none:
+// calling them unset throws NilObjectException, as a command with nothing behind it must
+// not pass for done.
 
 #include <QString>
 #include <functional>

@@ -52,6 +52,7 @@
 //   FTInsertionOffset.h, FTInsertionPoint.h   positions and the caret
 //   FTSegment.h         a copied range of paragraphs
 //   FTLine.h, FTParagraphProxy.h, FTPage.h    composed lines, page pieces, pages
+//   FTPrinterSetup.h, FTPrinting.h            printing onto a surface, a QPrinter's
 //   FTTabStop.h, FTTimers.h, FTSpellCheckWord.h, undo/FTUndoManager.h, FormattedText.h
 //   Formatting commands and styles, by layer: paragraph (FTParagraphFormatting.cpp,
 //   FTParagraphStyles.cpp), document (FTDocumentFormatting.cpp, FTDocumentStyles.cpp,
@@ -59,8 +60,10 @@
 //   FormattedTextParagraphs.cpp, FormattedTextStyles.cpp); their undo records in
 //   undo/FTUndoContent.h.
 //
-// Still stand-ins for the layers to come: line breaking (one line per paragraph) and the
-// placing of paragraphs on pages (FTParagraphLayout.cpp, FTDocumentLayout.cpp), the view
-// (a plain scrollbar, no drawing of the document) and live spell checking.
+// Layout: a dirty paragraph is broken into lines (FTParagraphCompose.cpp), placed on
+// pages through proxies (FTDocumentPages.cpp, driven by FTDocumentCompose.cpp), drawn
+// line by line (FTLineDraw.cpp, FTProxyDraw.cpp, FTPageDraw.cpp, FTDocumentDraw.cpp) and
+// printed (FTPrinting.cpp). Still stand-ins for the layers to come: the view (a plain
+// scrollbar, a widget that shows the last drawing) and live spell checking.
 
 #include "formattedtext/FTForward.h"

@@ -322,26 +322,6 @@ std::shared_ptr<FTStyleRun> FTDocument::getCurrentStyleRun() const {
     return std::dynamic_pointer_cast<FTStyleRun>(p->getItem(index));
 }
 
-// ---- geometry -------------------------------------------------------------------------------------
-
-void FTDocument::setDocumentMargins(const FTUtilities::DocumentMargins& m) {
-    setPageSize(m.width, m.height);
-}
-
-void FTDocument::setPageSize(double width, double height) {
-    docMargins.width = width;
-    docMargins.height = height;
-    // The page-sized drawing surface follows with the drawing layer (adjustClippingPage).
-}
-
-void FTDocument::computeBorderColors(const Color& c) {
-    for (int i = 0; i < 7; ++i) {
-        const double f = (i + 1) * 0.125;
-        borderColors[i] = Color(FTUtilities::toInt(c.red * f), FTUtilities::toInt(c.green * f),
-                                FTUtilities::toInt(c.blue * f));
-    }
-}
-
 // ---- dirty bookkeeping and timers -------------------------------------------------------------
 
 void FTDocument::setDirtyParagraph(FTInt index) {
@@ -355,6 +335,7 @@ void FTDocument::scanForDirtyParagraphs() {
 }
 
 void FTDocument::markAllParagraphsDirty() {
+    dirtyIndexes.clear();
     for (const auto& p : paragraphs) p->makeDirty();
 }
 

@@ -34,9 +34,12 @@
 // deletion), FTSegment.cpp (segments), FTDocumentSelection.cpp (selection, extension by characters),
 // FTDocumentLines.cpp (extension by lines), FTDocumentHitTest.cpp (hit testing, caret
 // movement), FTDocumentWords.cpp (words, hyperlinks, spelling), FTDocumentPictures.cpp
-// (picture resize mode), FTDocumentLayout.cpp (stand-in composition).
+// (picture resize mode), FTDocumentCompose.cpp (composition driver),
+// FTDocumentPages.cpp (proxies and pages per view mode), FTDocumentGeometry.cpp (page
+// geometry, page lookup, default tab stops), FTDocumentDraw.cpp (drawing), FTPrinting.cpp.
 
 #include "formattedtext/FTBase.h"
+#include "formattedtext/FTPrinterSetup.h"
 #include "formattedtext/FTUtilities.h"
 #include "platform/Color.h"
 #include "platform/Text.h"
@@ -45,9 +48,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
+class FTPrintSurface;
 class FTSegment;
 class FTSpellCheckTimer;
 class FTUpdateDataTimer;
@@ -437,23 +442,67 @@ public:
     QString getXML(const std::shared_ptr<FTInsertionOffset>& start,
                    const std::shared_ptr<FTInsertionOffset>& end) const;
 
-    // ---- composition (FTDocumentLayout.cpp) ----------------------------------------------------
+    // ---- composition driver and dirty tracking (FTDocumentCompose.cpp) ----------------------------
+    // Lays out the dirty paragraphs and the proxies and pages that depend on them for the
+    // view mode, at scale 1, and re-binds the caret. Draws nothing.
     void compose();
-    void composeParagraphs();
-    std::shared_ptr<FTPage> addNewPage(FTInt index, bool flag);
-    void clearPages();
-    FTInt findVisiblePage(FTInt verticalPosition) const;
+    // Breaks every dirty paragraph into lines, empties the dirty set and reports the range
+    // of paragraphs broken (0, 0 when none) and whether a line count or height changed.
+    void composeParagraphs(FTInt& first, FTInt& last, bool& heightsChanged);
+    // Page view: rebuilds every proxy and page from the first paragraph.
+    void composePartial();
+    void clearDirtyParagraphs() { dirtyIndexes.clear(); }
+    std::vector<FTInt> getDirtyIndexes() const;
+    bool hasDirtyParagraphs() const { return !dirtyIndexes.empty(); }
+    // Adds (removes) a paragraph index to (from) the dirty set; indexes outside the list
+    // are ignored.
+    void setDirtyParagraph(FTInt index);
+    void setCleanParagraph(FTInt index) { dirtyIndexes.erase(index); }
+    void scanForDirtyParagraphs();
+    void markAllPagesDirty() { allPagesDirty = true; }
+    void markAllParagraphsDirty();
+    void markDirtySelectedParagraphs();
+    // The paragraphs on the visible pages and that many pages around them.
+    void markAllVisibleParagraphsDirty(FTInt pagesBefore, FTInt pagesAfter);
+    // While the control checks spelling as the user types: the dirty paragraphs need a check.
+    void markDirtyParagraphsForSpellCheck();
+    // After a zoom change: every paragraph dirty, every item told.
+    void scale();
+    void notifyChangeScale();
+    void optimizeAllParagraphs();
+    // Restarts the update timer, which has each paragraph rebuild its pictures' data.
+    void restartUpdateData();
+    void startThreads();
+    void releaseThreads();
+    // Paragraphs broken into lines since the document was made (a diagnostic counter).
+    FTInt composedParagraphCount = 0;
 
-    // ---- geometry -----------------------------------------------------------------------------------
+    // ---- pages in normal and page view (FTDocumentPages.cpp) ---------------------------------------
+    void composeNormalViewPages();
+    void composeNormalProxies(FTInt first, FTInt last);
+    void composeNormalPages();
+    void composePageViewPages();
+    void composePageProxies(FTInt first, FTInt last, bool toEnd);
+    void composePagePages(FTInt startPage, FTInt endPage, bool toEnd);
+    // The page at index: a new one (NewPage may supply it) past the end, else the page
+    // emptied when reuse is set or index is 0; null when the page after it already begins
+    // with the content that follows the page's predecessor.
+    std::shared_ptr<FTPage> addNewPage(FTInt index, bool reuse);
+    void clearPages();
+    void clearParagraphProxies();
+
+    // ---- geometry and page lookup (FTDocumentGeometry.cpp) ----------------------------------------
     double getResolution() const { return resolution; }
     void setResolution(double dotsPerInch) { resolution = dotsPerInch; }
     FTUtilities::DocumentMargins getDocumentMargins() const { return docMargins; }
     void setDocumentMargins(const FTUtilities::DocumentMargins& m);
     FTUtilities::DisplayMargins getDisplayMargins() const { return margins; }
     void setDisplayMargins(const FTUtilities::DisplayMargins& m) { margins = m; }
+    // Page sizes are kept within 0..kMaxPageInches; setPageSize also sizes the clipping page.
+    static constexpr double kMaxPageInches = 200.0;
     void setPageSize(double width, double height);
-    void setPageWidth(double width) { setPageSize(width, docMargins.height); }
-    void setPageHeight(double height) { setPageSize(docMargins.width, height); }
+    void setPageWidth(double width);
+    void setPageHeight(double height);
     double getPageWidth() const { return docMargins.width; }
     double getPageHeight() const { return docMargins.height; }
     double getTopMargin() const { return margins.top; }
@@ -464,28 +513,76 @@ public:
     void setBottomMargin(double v) { margins.bottom = v; }
     void setLeftMargin(double v) { margins.left = v; }
     void setRightMargin(double v) { margins.right = v; }
+    // All four margins, then every paragraph dirty. Note the order left, right, top, bottom.
+    void setMargins(const FTUtilities::DisplayMargins& m);
+    void setMargins(double left, double right, double top, double bottom);
+    // Margins in points (72 per inch, scale 1).
+    double getTopMarginWidth() const { return margins.top * 72.0; }
+    double getBottomMarginWidth() const { return margins.bottom * 72.0; }
+    double getLeftMarginWidth() const { return margins.left * 72.0; }
+    double getRightMarginWidth() const { return margins.right * 72.0; }
     // The text area, inches.
     double getMarginWidth() const { return docMargins.width - margins.left - margins.right; }
     double getMarginHeight() const { return docMargins.height - margins.top - margins.bottom; }
-    double getPageWidthLength() const { return docMargins.width * resolution; }
-    FTInt getPageHeightLength() const { return FTUtilities::toInt(docMargins.height * resolution); }
+    FTInt getDocumentWidth() const { return FTUtilities::toInt(getMarginWidth()); }
+    // Page width and height in pixels at the control's resolution, unzoomed; outside page
+    // view the height is that of the one composed page.
+    double getPageWidthLength() const;
+    FTInt getPageHeightLength() const;
     FTInt getPageSpace() const { return pageSpace; }
     void setPageSpace(FTInt gap) { pageSpace = gap; }
-    void setPageBackgroundColor(const Color& c) { pageBackgroundColor = c; }
-    void computeBorderColors(const Color& c);
-    const QImage& getClippingPage() const { return clippingPage; }
+    void setNormalViewLength(double inches) { normalViewPageHeight = inches; }
+    FTInt getNumberOfPages() const { return FTInt(pages.size()); }
+    // The page at index, or null.
+    std::shared_ptr<FTPage> getPage(FTInt index) const;
+    FTInt getPageTop(FTInt page, double scale) const;
+    FTInt getStartOfPageDistance(FTInt page) const;
+    // The length vertical scrolling covers, display pixels.
+    double getTotalPageLength() const;
+    FTInt findVisiblePage(FTInt verticalPosition) const;
+    bool isPageVisible(FTInt page, FTInt position, FTInt height) const;
+    // The page holding the paragraph's line at the offset; hintPage (or -1) narrows the
+    // first search to it and its neighbours. 0 when no page holds it.
+    FTInt findParagraphPage(const FTParagraph& paragraph, FTInt offset, bool bias, FTInt hintPage) const;
+    // Height of the paragraphs before the one with that id; -1 when none has it.
+    FTInt findParagraphHeightOffset(FTInt paragraphId) const;
+    // Line spacing of the selected paragraphs, or of the caret's.
+    void setLineSpacing(double spacing);
 
-    // ---- dirty bookkeeping and timers -----------------------------------------------------------
-    void setDirtyParagraph(FTInt index);
-    void scanForDirtyParagraphs();
-    void markAllPagesDirty() { allPagesDirty = true; }
-    void markAllParagraphsDirty();
-    // While the control checks spelling as the user types: the dirty paragraphs need a check.
-    void markDirtyParagraphsForSpellCheck();
-    // Restarts the update timer, which has each paragraph rebuild its pictures' data.
-    void restartUpdateData();
-    void startThreads();
-    void releaseThreads();
+    // ---- default tab stops (FTDocumentGeometry.cpp) ------------------------------------------------
+    // Evenly spaced default stops (spacing kept at least kMinTabSpacing); nothing happens
+    // when the list already has that spacing and count. A rebuild reaches every paragraph.
+    static constexpr double kMinTabSpacing = 0.05;
+    void addDefaultTabStops(FTInt tabType, double spacing);
+    void addDefaultTabStop(FTInt tabType, double position);
+    const std::vector<std::shared_ptr<FTTabStop>>& getDefaultTabStops() const { return defaultTabStops; }
+    // Shrinks the pictures larger than the page's text area.
+    void checkPictureSizes();
+
+    // ---- drawing (FTDocumentDraw.cpp) -----------------------------------------------------------
+    // Draws what is in view into the control's display: x and y are the display positions
+    // (y 0 or negative when scrolled), height the display's height.
+    void draw(FTInt x, FTInt y, FTInt height);
+    void drawNormalViewMode(FTInt x, FTInt y);
+    void drawPageViewMode(FTInt x, FTInt y, FTInt height);
+    // Sizes the clipping page for the view mode and zoom (one page, or the display).
+    void adjustClippingPage();
+    void computeBorderColors(const Color& c);
+    Color getPageBorderColor(FTInt index) const;
+    Color getPageBackgroundColor() const { return pageBackgroundColor; }
+    void setPageBackgroundColor(const Color& c) { pageBackgroundColor = c; }
+    const QImage& getClippingPage() const { return clippingPage; }
+    QImage& clippingPicture() { return clippingPage; }
+    bool showMarginGuides() const;
+    Color getMarginGuideColor() const;
+
+    // ---- printing (FTPrinting.cpp) ---------------------------------------------------------------
+    // Prints pages first..last (0-based, clamped) onto the surface once per copy, laid
+    // out anew for the printable area at the printer's resolution; the screen geometry,
+    // scale and update state come back on every exit path.
+    void print(FTPrintSurface& surface, const FTPrinterSetup& setup, FTInt firstPage, FTInt lastPage);
+    const FTPrinterSetup* getPrinterSetup() const { return printer ? &*printer : nullptr; }
+    void setPrintMarginOffsets(double left, double right, double top, double bottom);
 
     // ---- fields ---------------------------------------------------------------------------------------
     std::vector<std::shared_ptr<FTParagraph>> paragraphs;
@@ -495,6 +592,9 @@ public:
     std::shared_ptr<FTInsertionOffset> selectEnd;
     AnchorTag anchor = AnchorTag::none;
     double resolution = 72.0;
+    double normalViewPageHeight = 0.0;
+    FTUtilities::PrintMarginOffset printOffset;
+    std::optional<FTPrinterSetup> printer;
     std::vector<std::shared_ptr<FTTabStop>> defaultTabStops;
     std::shared_ptr<FTParagraphStyle> defaultParagraphStyle;
     std::map<QString, std::shared_ptr<FTParagraphStyle>, Text::LessIgnoreCase> paragraphStyles;

@@ -210,7 +210,8 @@ FTInt FTDocument::findStartParagraph(FTInt page) const {
     while (low <= high) {
         const auto& p = paragraphs[size_t(probe)];
         if (p->hasPageProxy(page)) break;
-        if (page < p->getFirstProxyPage()) high = probe - 1;
+        const FTInt firstPage = p->getProxyItemCount() > 0 ? p->getFirstProxyPage() : -1;
+        if (page < firstPage) high = probe - 1;
         else low = probe + 1;
         probe = (high - low) / 2 + low;
         if (probe < 0 || probe >= getParagraphCount()) break;

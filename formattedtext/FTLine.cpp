@@ -1,55 +1,155 @@
+// Composed lines: building (items, types, spacing, the trimming of marks off edge
+// spaces), measuring with per-scale caches, and diagnostics. Drawing and hit testing are
+// in FTLineDraw.cpp.
+
 #include "formattedtext/FTLine.h"
 
-#include "formattedtext/FTDocument.h"
-#include "formattedtext/FTInsertionOffset.h"
 #include "formattedtext/FTParagraph.h"
+#include "formattedtext/FTPicture.h"
 #include "formattedtext/FTStyleRun.h"
+#include "formattedtext/FTTab.h"
 #include "formattedtext/FTUtilities.h"
 #include "formattedtext/FormattedText.h"
+#include "platform/Text.h"
 
 #include <cmath>
 
+namespace {
+
+// 1-based index of the first (or last) character of the text that is not a space
+// (code 32 only); 0 when every character is one.
+FTInt firstNonSpace(const QString& text) {
+    FTInt i = 0;
+    for (char32_t c : text.toStdU32String()) {
+        ++i;
+        if (c != 32) return i;
+    }
+    return 0;
+}
+
+FTInt lastNonSpace(const QString& text) {
+    const std::u32string s = text.toStdU32String();
+    for (FTInt i = FTInt(s.size()); i >= 1; --i)
+        if (s[size_t(i - 1)] != 32) return i;
+    return 0;
+}
+
+}  // namespace
+
 FTLine::FTLine(FormattedText* control, const std::shared_ptr<FTParagraph>& p, FTInt position,
                double spacing)
-    : FTBase(control), id(FTUtilities::getNewID()), lineSpacing(spacing), paragraph(p),
-      paragraphOffset(position) {
-    items.push_back(std::make_shared<FTStyleRun>(control, false));
+    : FTBase(control), id(FTUtilities::getNewID()), paragraph(p), paragraphOffset(position) {
+    lineType = 2;
+    addObject(std::make_shared<FTStyleRun>(control, true));
+    setLineSpacing(spacing);
 }
 
-double FTLine::getWidth(double scale) {
-    if (scale == 1.0 && width >= 0) return width;
-    const double w = getPrefixWidth(length, scale);
-    if (scale == 1.0) width = w;
-    return w;
+// ---- building ----------------------------------------------------------------------------------
+
+void FTLine::addObject(const std::shared_ptr<FTObject>& item) {
+    if (!item) return;
+    if (items.size() == 1 && items.front()->isEmpty(true)) {
+        items.clear();
+        length = 0;
+    }
+    item->setParagraph(paragraph.lock());
+    item->setPosition(paragraphOffset + length);
+    items.push_back(item);
+    length += item->getLength();
 }
 
-double FTLine::getPrefixWidth(FTInt characters, double scale) const {
-    const FTInt lastPosition = paragraphOffset + characters - 1;
-    double w = 0.0;
+void FTLine::computeDecent() {
+    const double scale = control().getDisplayScale();
+    double runDescent = 0.0, tallestPicture = 0.0;
     for (const auto& item : items) {
-        if (item->getLength() <= 0) continue;
-        if (item->getStartPosition() > lastPosition) break;
-        const FTInt held = std::min(item->getEndPosition(), lastPosition) - item->getStartPosition() + 1;
-        if (auto* run = dynamic_cast<FTStyleRun*>(item.get())) w += run->lookupWidth(1, held, scale);
-        else w += item->getWidth(scale, w);
+        if (dynamic_cast<FTStyleRun*>(item.get())) runDescent = std::max(runDescent, item->getDescent(scale));
+        else if (auto* picture = dynamic_cast<FTPicture*>(item.get()))
+            tallestPicture = std::max(tallestPicture, double(picture->getPictureHeight()));
     }
-    return w;
+    if (runDescent == 0.0) runDescent = 0.05 * tallestPicture;
+    for (const auto& item : items)
+        if (auto* picture = dynamic_cast<FTPicture*>(item.get())) picture->setDescent(runDescent);
 }
 
-FTInt FTLine::findOffset(FTInt x, double scale) const {
-    // The widest prefix whose width, rounded down, does not pass x.
-    FTInt lo = 0, hi = length;
-    while (lo < hi) {
-        const FTInt mid = lo + (hi - lo + 1) / 2;
-        if (std::floor(getPrefixWidth(mid, scale)) <= double(x)) lo = mid;
-        else hi = mid - 1;
+void FTLine::setLineType(FTInt type, double spaceBefore, double spaceAfter) {
+    lineType = type;
+    beforeSpace = spaceBefore;
+    afterSpace = spaceAfter;
+}
+
+void FTLine::trim(FTInt lineAlignment) {
+    alignment = lineAlignment;
+    for (FTInt i = 0; i < getItemCount(); ++i)
+        if (handleLeadingSpaces(i)) break;
+    for (FTInt i = getItemCount() - 1; i >= 0; --i)
+        if (handleTrailingSpaces(i)) break;
+    updateLinePositions();
+}
+
+bool FTLine::handleLeadingSpaces(FTInt index) {
+    const auto item = items[size_t(index)];
+    if (dynamic_cast<FTTab*>(item.get())) {
+        item->clearLines();
+        return false;
     }
-    const double w = getPrefixWidth(lo, scale);
-    const double next = lo < length ? getPrefixWidth(lo + 1, scale) - w : 0.0;
-    FTInt k = lo;
-    if (double(x) - w >= next / 2.0) ++k;
-    if (k > length) k = isLastLineOfParagraph() ? length + 1 : length;
-    return k;
+    auto* run = dynamic_cast<FTStyleRun*>(item.get());
+    if (!run || !run->hasLines()) return false;
+    const QString t = run->getText(false);
+    const FTInt i = firstNonSpace(t);
+    if (i == 1) return true;
+    if (i == 0) {
+        run->clearLines();
+        return false;
+    }
+    // The spaces before the first visible character go into an unmarked copy in front.
+    auto head = run->clone();
+    head->deleteRight(i - 1);
+    head->clearLines();
+    head->setParagraph(paragraph.lock());
+    items.insert(items.begin() + index, head);
+    run->deleteLeft(i);
+    return true;
+}
+
+bool FTLine::handleTrailingSpaces(FTInt index) {
+    const auto item = items[size_t(index)];
+    if (dynamic_cast<FTPicture*>(item.get())) return false;
+    auto* run = dynamic_cast<FTStyleRun*>(item.get());
+    if (!run) {
+        item->clearLines();
+        return false;
+    }
+    if (!run->hasLines()) return true;
+    const QString t = run->getText(false);
+    const FTInt n = lastNonSpace(t);
+    if (n == 0) {
+        run->clearLines();
+        return false;
+    }
+    if (n == run->getLength()) return true;
+    // The spaces after the last visible character go into an unmarked copy after it.
+    auto tail = run->clone();
+    tail->deleteLeft(n + 1);
+    tail->clearLines();
+    tail->setParagraph(paragraph.lock());
+    items.insert(items.begin() + index + 1, tail);
+    run->deleteRight(n);
+    return true;
+}
+
+void FTLine::updateLinePositions() {
+    FTInt position = paragraphOffset;
+    for (const auto& item : items) {
+        item->setPosition(position);
+        position += item->getLength();
+    }
+}
+
+// ---- reading --------------------------------------------------------------------------------------
+
+std::shared_ptr<FTObject> FTLine::getItem(FTInt index) const {
+    if (index < 0 || index >= getItemCount()) return nullptr;
+    return items[size_t(index)];
 }
 
 std::shared_ptr<FTObject> FTLine::getItemFromOffset(FTInt position) const {
@@ -58,39 +158,124 @@ std::shared_ptr<FTObject> FTLine::getItemFromOffset(FTInt position) const {
     return nullptr;
 }
 
-bool FTLine::isFirstPositionSelected() const {
-    return !items.empty() && items.front()->isFirstPositionSelected();
-}
-
-bool FTLine::isLastPositionSelected() const {
-    return !items.empty() && items.back()->isLastPositionSelected();
-}
-
-bool FTLine::isLineSelected() const {
+bool FTLine::hasTabs() const {
     for (const auto& item : items)
-        if (item->isSelected()) return true;
-    if (lineType != 3) return false;
-    const auto p = paragraph.lock();
-    const auto d = getDocument();
-    if (!p || !d || !d->isSelected()) return false;
-    std::shared_ptr<FTInsertionOffset> start, end;
-    d->getSelectionRange(start, end);
-    const FTInt index = p->getAbsoluteIndex();
-    return start->paragraph <= index && index < end->paragraph;
+        if (dynamic_cast<FTTab*>(item.get())) return true;
+    return false;
 }
 
-double FTLine::measureHeight() const {
-    double h = 0.0;
-    for (const auto& item : items) h = std::max(h, item->getHeight(1.0));
-    if (h <= 0.0) {
-        const FormattedText& c = control();
-        h = FTUtilities::fontTextHeight(c.DefaultFont(), double(c.DefaultFontSize()), false, false);
+QString FTLine::getText() {
+    if (gotText) return text;
+    text.clear();
+    for (const auto& item : items) text += item->getText(false);
+    return text;
+}
+
+bool FTLine::isEmpty(bool strict) const {
+    if (length == 0) return true;
+    for (const auto& item : items)
+        if (!item->isEmpty(strict)) return false;
+    return true;
+}
+
+// ---- measuring ------------------------------------------------------------------------------------
+
+double FTLine::getAscent(double scale) {
+    if (ascent >= 0 && scale == ascentScale) return ascent;
+    ascentScale = scale;
+    ascent = 0.0;
+    for (const auto& item : items) ascent = std::max(ascent, item->getAscent(scale));
+    return ascent;
+}
+
+double FTLine::getHeight(double scale) {
+    if (!(height >= 0 && scale == heightScale)) {
+        heightScale = scale;
+        height = 0.0;
+        for (const auto& item : items) height = std::max(height, item->getHeight(scale));
     }
-    return h * (lineSpacing > 0 ? lineSpacing : 1.0);
+    return height * lineSpacing;
 }
 
-double FTLine::measureAscent() const {
-    double a = 0.0;
-    for (const auto& item : items) a = std::max(a, item->getAscent(1.0));
-    return a;
+double FTLine::getDescent(double scale) { return std::max(getHeight(scale) - getAscent(scale), 0.0); }
+
+double FTLine::getLineHeight(bool includeSpaceBefore, double scale) {
+    double h = getHeight(scale);
+    if (includeSpaceBefore) h += FTUtilities::getScaledLength(beforeSpace, scale, 72.0);
+    return h + FTUtilities::getScaledLength(afterSpace, scale, 72.0);
+}
+
+double FTLine::getWidth(double scale) {
+    if (scale == 1.0 && width >= 0) return width;
+    double sum = 0.0;
+    for (const auto& item : items) sum += item->getWidth(scale, sum);
+    if (scale == 1.0) width = sum;
+    return sum;
+}
+
+double FTLine::getOffsetWidth(FTInt count, double scale) {
+    if (count < 1) return 0.0;
+    count = std::min(count, length);
+    FTInt passed = 0;
+    double sum = 0.0;
+    for (const auto& item : items) {
+        const FTInt n = item->getLength();
+        if (passed + n < count) {
+            sum += item->getWidth(scale, sum);
+            passed += n;
+            continue;
+        }
+        sum += item->getWidth(1, count - passed, scale, sum);
+        break;
+    }
+    return sum;
+}
+
+namespace {
+
+// The item holding character number count of the line: the first whose cumulative
+// length reaches it; the first item for a count of 0 or less or past the end.
+FTObject* itemHoldingCharacter(const std::vector<std::shared_ptr<FTObject>>& items, FTInt count) {
+    if (items.empty()) return nullptr;
+    if (count > 0) {
+        FTInt cumulative = 0;
+        for (const auto& item : items) {
+            cumulative += item->getLength();
+            if (cumulative >= count) return item.get();
+        }
+    }
+    return items.front().get();
+}
+
+}  // namespace
+
+double FTLine::getOffsetAscent(FTInt count, double scale) {
+    FTObject* item = itemHoldingCharacter(items, count);
+    return item ? item->getAscent(scale) : 0.0;
+}
+
+double FTLine::getOffsetDecent(FTInt count, double scale) {
+    FTObject* item = itemHoldingCharacter(items, count);
+    return item ? item->getDescent(scale) : 0.0;
+}
+
+// ---- diagnostics ----------------------------------------------------------------------------------
+
+QString FTLine::dump() const {
+    QString out;
+    const double scale = getControl() ? getControl()->getDisplayScale() : 1.0;
+    for (const auto& item : items) {
+        if (dynamic_cast<FTTab*>(item.get()))
+            out += QStringLiteral("<tab-") + Text::formatNumberC(item->getWidth(scale, 0.0)) + QStringLiteral(">");
+        else if (dynamic_cast<FTPicture*>(item.get()))
+            out += QStringLiteral("<picture>");
+        else
+            out += item->getText(false);
+    }
+    return out;
+}
+
+void FTLine::dumpRuns(QStringList& out) const {
+    out << QStringLiteral("Paragraph offset: %1").arg(paragraphOffset) << QString();
+    for (const auto& item : items) item->dump(out);
 }

@@ -1,16 +1,30 @@
 #pragma once
 // One composed line of a paragraph: the items line breaking placed on it (copies of
-// style runs cut to the line; pictures shared with the paragraph), the position of its
-// first character, its type, the paragraph spacing it carries, and metrics cached per
-// scale. Line types: 1 first of several, 2 middle, 3 last of several, 4 only line.
+// style runs cut to the line; pictures shared with the paragraph), the paragraph position
+// of its first character, its type, the paragraph spacing it carries, metrics cached per
+// scale and where it was drawn last.
 //
-// Measuring and hit testing work on the line's items: a prefix of k characters is as wide
-// as the items (or parts of runs) that hold them. Line breaking and drawing arrive with
-// the layout layer; until then FTParagraph::layoutLines fills lines.
+// Line types: 1 first of several (carries the space before), 2 middle, 3 last of several
+// (carries the space after), 4 only line (both). Types 1 and 4 take the first-line
+// indent; types 3 and 4 end the paragraph and carry its mark.
+//
+// Invariants: `length` is the sum of the items' lengths (only addObject changes it; the
+// splits of trim keep the total); after addObject and trim item k starts at
+// paragraphOffset plus the lengths of the items before it; a line holds at least one item
+// (the constructor's empty run, replaced by the first addObject).
+//
+// Caches: ascent and height hold the value at the last scale asked (height before line
+// spacing); width holds the width at scale 1 only. They are never cleared: a changed
+// paragraph is broken into new lines.
+//
+// Drawn state (FTLineDraw.cpp): xPos and yPos are in the coordinates of the graphics
+// drawn into; top and bottom are in page coordinates (outside page view the document's,
+// the vertical display position added). Hit tests read them.
 
 #include "formattedtext/FTBase.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -21,29 +35,86 @@ public:
     FTLine(FormattedText* control, const std::shared_ptr<FTParagraph>& paragraph,
            FTInt paragraphPosition, double lineSpacing);
 
+    // ---- building -----------------------------------------------------------------------
+    // Appends an item at the line's end (replacing the constructor's empty run).
+    void addObject(const std::shared_ptr<FTObject>& item);
+    // Gives the line's pictures a descent below the baseline: the runs' largest descent,
+    // or a twentieth of the tallest picture when the runs have none.
+    void computeDecent();
+    void setLineSpacing(double factor) { lineSpacing = factor; }
+    void setLineType(FTInt type, double spaceBefore, double spaceAfter);
+    // Keeps underline, strike-through and mark off the spaces at the line's edges.
+    void trim(FTInt alignment);
+    void updateLinePositions();
+
+    // ---- reading ------------------------------------------------------------------------
+    FTInt getId() const { return id; }
     FTInt getLength() const { return length; }
     FTInt getParagraphOffset() const { return paragraphOffset; }
+    FTInt getLineType() const { return lineType; }
+    FTInt getYPos() const { return yPos; }
     std::shared_ptr<FTParagraph> getParagraph() const { return paragraph.lock(); }
     bool isLastLineOfParagraph() const { return lineType == 3 || lineType == 4; }
-
-    // Width of the whole line at the scale; kept at scale 1.
-    double getWidth(double scale);
-    // Width of the line's first `characters` characters at the scale.
-    double getPrefixWidth(FTInt characters, double scale) const;
-    // The number of the line's characters before the character edge nearest to x (x from
-    // the line's start): the widest prefix not wider than x, one more from the next
-    // character's midpoint on; past the end the length, or length + 1 on the last line.
-    FTInt findOffset(FTInt x, double scale) const;
-    // The first item holding the paragraph position, or null.
+    bool isFirstLineOfParagraph() const { return lineType == 1 || lineType == 4; }
+    FTInt getItemCount() const { return FTInt(items.size()); }
+    // The item at index; null outside the list.
+    std::shared_ptr<FTObject> getItem(FTInt index) const;
+    // The first item whose positions cover the paragraph position, or null.
     std::shared_ptr<FTObject> getItemFromOffset(FTInt position) const;
+    bool hasTabs() const;
+    // The items' texts (tab as TAB, pictures and markers as a space), rebuilt each call.
+    QString getText();
+    // Strict: no characters. Loose: nothing but white space as well.
+    bool isEmpty(bool strict) const;
+
+    // ---- measuring -------------------------------------------------------------------------
+    double getAscent(double scale);
+    // The tallest item's height times the line spacing.
+    double getHeight(double scale);
+    // Height minus ascent, never below 0: line spacing adds below the baseline.
+    double getDescent(double scale);
+    // Height plus the space after, and the space before when asked, at the scale.
+    double getLineHeight(bool includeSpaceBefore, double scale);
+    // Width of every item, trailing spaces included; kept at scale 1.
+    double getWidth(double scale);
+    // Width of the line's first `count` characters (clamped to 0..length).
+    double getOffsetWidth(FTInt count, double scale);
+    // Ascent and descent of the item holding character number `count` of the line.
+    double getOffsetAscent(FTInt count, double scale);
+    double getOffsetDecent(FTInt count, double scale);
+
+    // ---- drawing, selection and hit testing (FTLineDraw.cpp) ----------------------------------
+    // Raises DrawLine, paints backgrounds, the paragraph mark and foregrounds, records where
+    // it went and answers the drawn height.
+    FTInt draw(FTParagraphProxy* proxy, FTGraphics& g, bool drawSpaceBefore, FTInt firstIndent,
+               FTInt page, double x, double y, FTInt leftEdge, FTInt rightEdge, FTInt alignment,
+               bool printing, double scale, bool endOfDocument, bool pilcrowSelected);
+    FTInt drawBackgrounds(FTGraphics& g, double x, double y, FTInt leftEdge, FTInt rightEdge,
+                          bool drawSpaceBefore, bool printing, double scale);
+    void drawForegrounds(FTGraphics& g, FTInt page, double x, double baseline, FTInt leftEdge,
+                         FTInt rightEdge, bool printing, double scale);
+    void handlePilcrow(FTGraphics& g, FTInt x, FTInt y, FTInt lineHeight, double scale);
+    bool getSelectionDimensions(FTInt& x, FTInt& y, FTInt& width, FTInt& height) const;
+    bool isLineSelected() const;
     bool isFirstPositionSelected() const;
     bool isLastPositionSelected() const;
-    // One of its items is selected, or it ends a paragraph of several lines whose mark is.
-    bool isLineSelected() const;
-    // The tallest item's height at scale 1 times the line spacing (the default font's
-    // height for a line without items).
-    double measureHeight() const;
-    double measureAscent() const;
+    void getDrawnPosition(FTInt& x, FTInt& y) const {
+        x = xPos;
+        y = yPos;
+    }
+    // Characters of the line left of the caret placed at x (pixels from the line's text
+    // start): past the end the length, or length + 1 on a paragraph's last line.
+    FTInt findOffset(double x, double scale);
+    // Vertically between the last drawn top and bottom (and horizontally within the
+    // scale-1 width unless verticalOnly), bounds included.
+    bool isPointInLine(FTInt x, FTInt y, bool verticalOnly) const;
+    // Where the picture (matched by id) was last drawn: left edge and bottom.
+    bool findPictureCoordinates(const FTPicture& picture, FTInt& x, FTInt& y) const;
+    bool containsPicture(const FTPicture& picture) const;
+
+    // ---- diagnostics ------------------------------------------------------------------------
+    QString dump() const;
+    void dumpRuns(QStringList& out) const;
 
     double afterSpace = 0.0;
     FTInt alignment = 0;
@@ -69,4 +140,10 @@ public:
     double width = -1.0;
     FTInt xPos = 0;
     FTInt yPos = 0;
+
+private:
+    bool handleLeadingSpaces(FTInt index);
+    bool handleTrailingSpaces(FTInt index);
+    // The scale items are drawn at: the given one when printing, else the display scale.
+    double drawScale(bool printing, double scale) const;
 };

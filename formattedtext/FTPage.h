@@ -1,9 +1,19 @@
 #pragma once
-// One page of the composed document: the proxies placed on it, top to bottom (shared
-// with their paragraphs), and the bookkeeping the normal view uses to find the proxies of
-// a visible band (a block table of heights, 25 proxies a block). In the views other than
-// page view the whole document is one growing page. Dirty marking and drawing arrive with
-// the layout layer.
+// One page of the composed document: the proxies placed on it, top to bottom (shared with
+// their paragraphs), and the bookkeeping to find, measure and mark them. In page view
+// there is one page per printed page; in the other views the whole document is one
+// growing page, the document's first.
+//
+// Frames: page coordinates run from the page's top edge (proxies' yPos include the top
+// margin); content offsets run from the top of the first proxy. Vertical quantities are
+// pixels at the control's display scale.
+//
+// Block table (normal-view page only, rebuilt by computePositions): proxies in blocks of
+// 25; entry 0 is 0 and entry k the truncated height of block k - 1, so the entries 1..k
+// add up to the content offset of proxy 25k. With the table a band of the page is found
+// in time of the number of blocks plus one block of proxy heights.
+//
+// Invariant: every proxy on a page has a paragraph. Drawing is in FTPageDraw.cpp.
 
 #include "formattedtext/FTBase.h"
 
@@ -13,26 +23,67 @@
 class FTPage : public FTBase {
 public:
     using FTBase::FTBase;
+    // Drops the page's references to its proxies.
+    ~FTPage() override;
 
+    void audit() override;
     FTInt getAbsolutePage() const { return absolutePage; }
-    void clear() {
-        paragraphs.clear();
-        positions.clear();
-    }
+    void setAbsolutePage(FTInt page) { absolutePage = page; }
 
-    // The proxy whose vertical extent (at the scale) holds y, tried top to bottom; null.
-    std::shared_ptr<FTParagraphProxy> findParagraph(FTInt x, FTInt y, double scale,
-                                                    bool verticalOnly) const;
-    // The start of the page's first proxy and the end of its last one, as new positions.
-    std::shared_ptr<FTInsertionOffset> getBeginOffset() const;
-    std::shared_ptr<FTInsertionOffset> getEndOffset() const;
+    // ---- proxies ---------------------------------------------------------------------------
+    // A new proxy covering all of the paragraph's lines, on this page.
+    void addParagraph(const std::shared_ptr<FTParagraph>& paragraph, double composePosition);
+    // An existing proxy, which then records this page.
+    void addParagraph(const std::shared_ptr<FTParagraphProxy>& proxy);
+    // Empties the list; the proxies are not told.
+    void clear();
+    // Clears the proxy at index (which takes it off this list).
+    void removeParagraph(FTInt index);
+    void removeProxy(FTInt proxyId);
+    FTInt getParagraphCount() const { return FTInt(paragraphs.size()); }
+    // The proxy at index, or null.
+    std::shared_ptr<FTParagraphProxy> getParagraph(FTInt index) const;
+    FTInt getPageLineCount() const;
+    FTInt getFirstLineId() const;
+
+    // ---- positions and lookups ---------------------------------------------------------------
+    // Sets every proxy's top, rebuilds the block table, answers the height of all proxies.
+    double computePositions();
+    // The block holding content offset y and the offset of its first proxy.
+    FTInt findPositionSlot(FTInt y, double& blockOffset) const;
+    // The proxy whose band (top, bottom] holds content offset y.
+    FTInt findParagraphIndex(FTInt y) const;
+    // The content offset of proxy index's top.
+    FTInt findParagraphPosition(FTInt index) const;
+    // The proxy holding a page point (only vertically when verticalOnly), or null.
+    std::shared_ptr<FTParagraphProxy> findParagraph(FTInt x, FTInt y, double scale, bool verticalOnly) const;
     bool isPointBeforeParagraphs(FTInt y) const;
     bool isPointAfterParagraphs(FTInt y) const;
+    // The page's first and last document position.
+    std::shared_ptr<FTInsertionOffset> getBeginOffset() const;
+    std::shared_ptr<FTInsertionOffset> getEndOffset() const;
+    void setInsertionPointToEnd(bool toStart) const;
     bool containsPicture(const FTPicture& picture) const;
+    bool findPictureCoordinates(const FTPicture& picture, FTInt& x, FTInt& y) const;
+
+    // ---- dirty marking ---------------------------------------------------------------------------
+    void markAllParagraphsDirty() const;
+    void markVisibleNormalModeParagraphsDirty() const;
+
+    // ---- drawing (FTPageDraw.cpp) -------------------------------------------------------------
+    void drawNormalViewMode(FTGraphics& g, FTDocument& document, FTInt x, FTInt y, FTInsertionPoint* caret);
+    void drawPageViewMode(FTGraphics& g, FTDocument& document, FTInt x, FTInt y, FTInsertionPoint* caret,
+                          bool printing, double scale);
+    void drawPage(FTGraphics& g, const QImage& picture, FTInt x, FTInt y, double scale);
+
+    static constexpr FTInt kBlockSize = 25;
 
     FTInt absolutePage = 0;
     FTInt endParagraphNormalMode = 0;
     std::vector<std::shared_ptr<FTParagraphProxy>> paragraphs;
     std::vector<FTInt> positions;
     FTInt startParagraphNormalMode = 0;
+
+private:
+    double proxyHeight(FTInt index, bool spaceBefore) const;
 };

@@ -309,6 +309,12 @@ void FTParagraph::reset() {
 }
 
 void FTParagraph::makeDirty() {
+    if (dirty) {
+        // A second change before composition: an insertion's hint no longer tells which
+        // lines are unchanged, so the next composition lays out every line.
+        characterInsertionPoint = -1;
+        composeHintBlocked = true;
+    }
     if (const auto d = getDocument()) d->setDirtyParagraph(absoluteIndex);
     reset();
     dirty = true;

@@ -25,7 +25,9 @@
 // Files: FTParagraph.cpp (construction, copying, items and lookup), FTParagraphContent.cpp
 // (appending), FTParagraphAttributes.cpp (attributes, tab stops, selection state),
 // FTParagraphEditing.cpp (insertion, deletion, text), FTParagraphPictures.cpp (pictures
-// and spell-check state), FTParagraphLayout.cpp (lines and proxies).
+// and spell-check state), FTParagraphCompose.cpp (line breaking), FTParagraphHeight.cpp
+// (heights and proxies), FTParagraphLines.cpp (line lookup and the caret),
+// FTParagraphTabs.cpp, FTParagraphOptimize.cpp (normal form), FTParagraphSplit.cpp.
 
 #include "formattedtext/FTBase.h"
 #include "formattedtext/FTUtilities.h"
@@ -115,9 +117,11 @@ public:
     void deleteCharacter(FTInt position);
     void deleteSegment(FTInt first, FTInt last);
     // The items from position on (a run spanning it cut in two), removed from the
-    // paragraph; one empty run continuing the last style when nothing follows.
+    // paragraph; one empty run continuing the last style when nothing follows
+    // (FTParagraphSplit.cpp).
     std::vector<std::shared_ptr<FTObject>> getLeftOvers(FTInt position);
-    // Joins neighbouring runs of one style and renumbers; the text stays the same.
+    // Brings the items into normal form: no removable empty runs, no neighbouring runs of
+    // one look, a run beside a picture at either end; renumbers (FTParagraphOptimize.cpp).
     void optimizeParagraph();
     // Marks (flag true) or unmarks the runs covering positions first..last as misspelled;
     // splits and marks the paragraph dirty only when some run from there on differs
@@ -185,11 +189,6 @@ public:
     void copyParagraphStyle(const FTParagraph& source, bool flag);
     // Copies the style's layout values through the setters, defined or not.
     void updateSettings(const FTParagraphStyle& style);
-    // The paragraph's own stops, then (when addDefaultTabStops) the document's default
-    // stops beyond the last own one.
-    std::vector<std::shared_ptr<FTTabStop>> getTabStops();
-    void addTabStop(FTInt tabType, double position);
-    void clearTabStops();
 
     // ---- formatting (FTParagraphFormatting.cpp, FTParagraphStyles.cpp) -------------------------
     // Each command comes whole (every item, then makeDirty) and over the characters at
@@ -252,37 +251,112 @@ public:
     // Moves the paragraph and its items to another control (ownership only).
     void changeParent(FormattedText* control);
 
-    // ---- lines and proxies (FTParagraphLayout.cpp) ------------------------------------------------
-    // Lays the paragraph out again when it is dirty (tidying and spell checking first).
+    // ---- line breaking (FTParagraphCompose.cpp) -------------------------------------------------
+    // Breaks the paragraph into lines when it is dirty (tidying and spell checking first),
+    // from the line before the hinted one when a hint is valid. A composed paragraph holds
+    // at least one line.
     void composeLines();
-    // Sets the composed lines to the given lengths in characters (the last one takes what
-    // is left). The stand-in line breaking puts a paragraph on one line.
+    // Lines of the given lengths in characters (the last takes what is left), typed and
+    // trimmed as composition would; the paragraph is registered for placement on pages
+    // at the next composition. For tools and tests that need known line breaks.
     void layoutLines(const std::vector<FTInt>& lineLengths);
-    void setComposeLinesHint(FTInt offset) { characterInsertionPoint = offset; }
+    // The caret offset of an insertion, so that composition can keep the lines before it.
+    // Only an insertion into a composed paragraph leaves a usable hint; any other change
+    // before the next composition cancels it.
+    void setComposeLinesHint(FTInt offset);
+    // The line starting at position (1-based), which advances past it; null at the end.
+    std::shared_ptr<FTLine> parseLine(FTInt& position, double wrapWidth, bool firstLine);
+    void findEndPosition(FTInt startIndex, FTInt startOffset, FTInt& endIndex, FTInt& endOffset,
+                         double wrapWidth);
+    void trimStartPosition(FTInt& startIndex, FTInt& startOffset);
+    void trimEndPosition(FTInt startIndex, FTInt startOffset, FTInt& endIndex, FTInt& endOffset);
+    std::shared_ptr<FTLine> getSubRun(FTInt paragraphOffset, FTInt startIndex, FTInt startOffset,
+                                      FTInt endIndex, FTInt endOffset);
+    // Keeps lines 0..upperBound (below -1 counts as -1: none).
     void clearLines(FTInt upperBound);
-    void clearProxies(FTInt upperBound);
-    FTInt getLineCount() const { return FTInt(lines.size()); }
-    std::shared_ptr<FTLine> getLine(FTInt index) const;
-    // Characters in lines first..last, both included; 0 when last < first.
-    FTInt getLineLength(FTInt first, FTInt last) const;
-    // The line holding a paragraph offset and the offset counted from that line's start;
-    // at a soft break a true bias answers the later line. See the file for details.
-    void findLine(FTInt startLine, FTInt offset, bool bias, FTInt& line, FTInt& offsetInLine) const;
-    std::shared_ptr<FTLine> getInsertionLine(FTInt offset, bool bias, FTInt& offsetInLine) const;
-    FTInt findOffsetInLine(FTInt line, FTInt x, double scale) const;
-    // The caret's place in its line at the display scale (x untouched for a caret leaning
-    // forward), its line's top and metrics. Writes nothing without lines.
-    void getInsertionPoint(FTInt startLine, const FTInsertionPoint& caret, double& x, double& y,
-                           double& ascent, double& descent) const;
-    // Height of the composed lines at scale 1.
-    double getHeight() const;
+    // Types the lines by place (4 alone; else 1, 2..., 3) with the paragraph's spacing.
+    void setLineTypes();
+    void trimLines();
+    // Widths in points at scale 1 unless a scale is given.
+    double getWrapWidth();
+    double getFirstLineWidth(double scale);
+    double getFirstIndentWidth(double scale) const { return pa.firstIndent * 72.0 * scale; }
+    double getLeftMarginWidth() const { return pa.leftMargin * 72.0; }
+    double getRightMarginWidth() const { return pa.rightMargin * 72.0; }
+    double getSingleLineWidth();
+    // Smallest width a line is broken to: composition always advances.
+    static constexpr double kMinWrapWidth = 1.0;
+
+    // ---- heights and proxies (FTParagraphHeight.cpp) --------------------------------------------
+    double getBeforeParagraphSpaceLength();
+    double getAfterParagraphSpaceLength();
+    void computeHeight();
+    // The stored height, less the space before when spaceBefore is false.
+    double getHeight(bool spaceBefore);
+    // Lines first..last (space before when asked, space after when last is the last line)
+    // at the scale.
+    double getHeight(bool spaceBefore, FTInt firstLine, FTInt lastLine, double scale);
+    // Baseline of line first - 1 to the baseline of line last, at the display scale.
+    double getBaseLineOffset(FTInt firstLine, FTInt lastLine);
+    void addFullProxy(FTInt page, double composePosition);
+    void addPartialProxy(FTInt page, FTInt firstLine, FTInt lastLine, double composePosition);
+    // Clears every proxy on that page or later (-1: all).
+    void clearProxies(FTInt page);
+    void removeProxy(FTInt proxyId);
     FTInt getProxyItemCount() const { return FTInt(proxies.size()); }
     // The proxy at index; OutOfBoundsException when there is none.
     std::shared_ptr<FTParagraphProxy> getProxyItem(FTInt index) const;
     std::shared_ptr<FTParagraphProxy> getProxyById(FTInt id) const;
-    // The page of the first proxy; -1 before composition.
+    // Pages of the first and last proxy; OutOfBoundsException without proxies.
     FTInt getFirstProxyPage() const;
+    FTInt getLastProxyPage() const;
     bool hasPageProxy(FTInt page) const;
+    // The next run of unplaced lines whose heights stay below the available height.
+    bool getProxyLines(FTInt availableHeight, FTInt& firstLine, FTInt& lastLine, bool clear);
+    std::shared_ptr<FTParagraphProxy> getProxy(FTInt firstLine, FTInt availableHeight, bool spaceBefore,
+                                               double composePosition);
+
+    // ---- lines and the caret (FTParagraphLines.cpp) ------------------------------------------------
+    FTInt getLineCount() const { return FTInt(lines.size()); }
+    std::shared_ptr<FTLine> getLine(FTInt index) const;
+    // Characters in lines first..last, both included; 0 when last < first.
+    FTInt getLineLength(FTInt first, FTInt last) const;
+    // The line holding a caret offset (searching from startLine) and the offset counted
+    // from the start of the line it was found in; at a soft break a true bias answers the
+    // later line.
+    void findLine(FTInt startLine, FTInt offset, bool bias, FTInt& line, FTInt& offsetInLine) const;
+    FTInt getInsertionLine(FTInt offset, bool bias, FTInt& offsetInLine) const;
+    FTInt getCaretOffset(FTInt offset, bool bias) const;
+    // The caret's place relative to the first drawn line of a proxy (x untouched for a
+    // caret leaning forward before the alignment is added) and the metrics at it. Writes
+    // nothing without lines.
+    void getInsertionPoint(FTInt startLine, const FTInsertionPoint& caret, double& x, double& y,
+                           double& ascent, double& descent);
+    FTInt findOffsetInLine(FTInt line, FTInt x, double scale) const;
+    // Where line `index`'s text begins relative to the text column's left edge at the
+    // scale: alignment, and the first-line indent on the paragraph's first line. An
+    // alignment outside 1..3 reads as left. Drawing, hit testing and the caret use it.
+    double getLineLeft(FTInt index, double scale);
+    FTInt getPosition(FTInt itemIndex, FTInt offsetInItem) const;
+    bool hasLineId(FTInt lineId) const;
+    QString dumpLines() const;
+    // Whether the document's selection runs past this paragraph's end.
+    bool isPilcrowSelected() const;
+
+    // ---- tab stops (FTParagraphTabs.cpp) ---------------------------------------------------------
+    // The paragraph's own stops, then (merged once after each change of its own stops) the
+    // document's default stops beyond the last own one.
+    const std::vector<std::shared_ptr<FTTabStop>>& getTabStops();
+    void addTabStop(FTInt tabType, double position);
+    void clearTabStops();
+    // The first stop beyond a position in points, inches; the text width when none is.
+    double findTabStop(double position);
+    // Gives every tab from item index on its stop, as if the rest followed on one line.
+    void populateTabs(FTInt itemIndex, FTInt offsetInItem);
+
+    // ---- normal form and pictures (FTParagraphOptimize.cpp) --------------------------------------
+    // Shrinks every picture larger than the page's text area, keeping its proportions.
+    void checkPictureSizes();
 
     // ---- caches and bookkeeping --------------------------------------------------------------------
     void reset();
@@ -322,7 +396,8 @@ public:
     FTInt wordCountCache = -1;
     FTInt absoluteIndex = 0;
     FTInt id = 0;
-    FTInt characterInsertionPoint = 0;
+    FTInt characterInsertionPoint = -1;
+    bool composeHintBlocked = false;
     QString currentText;
     QString currentTextWithPictures;
     FTUtilities::ParagraphAttributes pa;

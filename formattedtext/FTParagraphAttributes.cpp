@@ -1,5 +1,5 @@
-// Paragraph attributes (inches; alignment 1 left, 2 centre, 3 right), tab stops, and the
-// paragraph's view of the document's selection.
+// Paragraph attributes (inches; alignment 1 left, 2 centre, 3 right) and the paragraph's
+// view of the document's selection. Tab stops are in FTParagraphTabs.cpp.
 //
 // Setters that change the layout end with makeDirty, which clears every cache; the left
 // and right margins do not mark the paragraph dirty in single-line view (where they play
@@ -66,30 +66,6 @@ void FTParagraph::verifyAttibutes() {
     }
     if (pa.leftMargin + pa.rightMargin >= d->getMarginWidth()) pa.leftMargin = pa.rightMargin = 0.0;
     reset();
-}
-
-// ---- tab stops -------------------------------------------------------------------------------------
-
-std::vector<std::shared_ptr<FTTabStop>> FTParagraph::getTabStops() {
-    auto stops = tabStops;
-    if (!addDefaultTabStops) return stops;
-    const auto d = getDocument();
-    if (!d) return stops;
-    const double last = tabStops.empty() ? -1.0 : tabStops.back()->getTabStop();
-    for (const auto& stop : d->defaultTabStops)
-        if (stop->getTabStop() > last) stops.push_back(stop);
-    return stops;
-}
-
-void FTParagraph::addTabStop(FTInt tabType, double position) {
-    tabStops.push_back(std::make_shared<FTTabStop>(getControl(), tabType, position, false));
-    addDefaultTabStops = true;
-}
-
-void FTParagraph::clearTabStops() {
-    tabStops.clear();
-    addDefaultTabStops = true;
-    makeDirty();
 }
 
 // ---- selection state --------------------------------------------------------------------------------

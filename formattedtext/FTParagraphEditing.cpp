@@ -13,7 +13,8 @@
 // copies the following run, or the link run without its link.
 //
 // These operations renumber stale positions first, change the items, and leave layout to
-// composition (makeDirty); they never split or join paragraphs.
+// composition (makeDirty); they never split or join paragraphs. Splitting is in
+// FTParagraphSplit.cpp, the normal form of the items in FTParagraphOptimize.cpp.
 
 #include "formattedtext/FTParagraph.h"
 
@@ -195,56 +196,4 @@ void FTParagraph::deleteSegment(FTInt first, FTInt last) {
     reset();
     if (getLength() != 0) makeSpellingDirty();
     else spellingDirty = false;
-}
-
-// ---- splitting and tidying ---------------------------------------------------------------------
-
-std::vector<std::shared_ptr<FTObject>> FTParagraph::getLeftOvers(FTInt position) {
-    updatePositions(true);
-    std::vector<std::shared_ptr<FTObject>> result;
-    FTInt i = 0;
-    while (i < getItemCount() && items[size_t(i)]->getEndPosition() < position) ++i;
-    if (i >= getItemCount()) {
-        // Nothing follows: the new paragraph continues the last style.
-        const auto last = items.empty() ? nullptr : dynamic_cast<FTStyleRun*>(items.back().get());
-        std::shared_ptr<FTStyleRun> run;
-        if (last) {
-            run = std::static_pointer_cast<FTStyleRun>(last->clone());
-            run->setText(QString(), 0);
-        } else {
-            run = newPlainRun();
-        }
-        result.push_back(run);
-        return result;
-    }
-    const auto item = items[size_t(i)];
-    if (item->getStartPosition() < position && dynamic_cast<FTStyleRun*>(item.get())) {
-        const FTInt k = position - item->getStartPosition() + 1;
-        auto tail = item->clone();
-        tail->deleteLeft(k);
-        item->deleteRight(k - 1);
-        result.push_back(tail);
-        ++i;
-    }
-    result.insert(result.end(), items.begin() + i, items.end());
-    items.erase(items.begin() + i, items.end());
-    makeDirty();
-    return result;
-}
-
-void FTParagraph::optimizeParagraph() {
-    for (size_t i = 1; i < items.size();) {
-        auto* previous = dynamic_cast<FTStyleRun*>(items[i - 1].get());
-        auto* current = dynamic_cast<FTStyleRun*>(items[i].get());
-        if (previous && current && previous->isSameStyle(*current)) {
-            const bool saved = previous->isSaved() || current->isSaved();
-            previous->appendText(current->getText(false));
-            if (previous->getLength() == 0) previous->setSaveState(saved);
-            items.erase(items.begin() + FTInt(i));
-            length = -1;
-            continue;
-        }
-        ++i;
-    }
-    updatePositions(true);
 }

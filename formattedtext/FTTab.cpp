@@ -28,14 +28,16 @@ double FTTab::Event_Height(double scale) {
     return double(FTUtilities::getStringHeight(c.DefaultFont(), double(c.DefaultFontSize()), scale));
 }
 
-double FTTab::reach(double xOffset) const {
-    const double w = std::ceil(requireDoc()->getResolution() * tabPosition - xOffset);
+double FTTab::reach(double scale, double xOffset) const {
+    // The stop at the scale the line is measured at: points when composing, pixels at the
+    // display (or printing) scale when drawing, so text after a tab lines up at any zoom.
+    const double w = std::ceil(FTUtilities::getScaledLength(tabPosition, scale, 72.0) - xOffset);
     return w > 0 ? w : 0.0;  // a tab past its stop takes no room, it never takes room back
 }
 
-double FTTab::Event_Width(double, double xOffset) { return reach(xOffset); }
+double FTTab::Event_Width(double scale, double xOffset) { return reach(scale, xOffset); }
 
-double FTTab::Event_PartialWidth(FTInt, FTInt, double, double xOffset) { return reach(xOffset); }
+double FTTab::Event_PartialWidth(FTInt, FTInt, double scale, double xOffset) { return reach(scale, xOffset); }
 
 void FTTab::Event_PaintBackground(FTGraphics& g, FTInt x, FTInt, FTInt leftEdge, FTInt rightEdge,
                                   double top, double height, bool printing, double scale) {

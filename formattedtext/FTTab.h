@@ -1,7 +1,8 @@
 #pragma once
 // One tab character among a paragraph's items. It reaches from wherever it starts on its
 // line to the paragraph's next tab stop, which the paragraph works out when it lays out
-// its tabs and hands over through setTabPosition (inches from the paragraph's left edge).
+// its tabs and hands over through setTabPosition (inches from the paragraph's left edge);
+// the stop is taken at the scale the line is measured at.
 // Its ascent and height are those of the control's default font and size; it draws a
 // dot while the control shows invisibles. A tab whose left edge lies at or beyond its
 // stop is 0 wide, never less.
@@ -34,5 +35,5 @@ protected:
                                double scale) override;
 
 private:
-    double reach(double xOffset) const;
+    double reach(double scale, double xOffset) const;
 };

@@ -4,12 +4,18 @@
 
 #include "formattedtext/FTBase.h"
 
+#include <memory>
+#include <vector>
+
 class FTTabStop : public FTBase {
 public:
     FTTabStop(FormattedText* control, FTInt tabType, double tabStop, bool isDefault);
 
     // A new stop with the same kind, position and default flag (the tag is not copied).
     std::shared_ptr<FTTabStop> clone() const;
+    // Inserts the stop in ascending order (after any stop at the same position; no
+    // duplicate check).
+    static void insertInOrder(std::vector<std::shared_ptr<FTTabStop>>& stops, std::shared_ptr<FTTabStop> stop);
     double getTabStop() const { return tabStop; }
     FTInt getTabType() const { return tabType; }
 

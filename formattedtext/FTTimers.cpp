@@ -27,7 +27,14 @@ void FTBaseTimer::tick() {
         return;
     }
     if (index == 0) needsRestart = false;
-    if (Event_Action(*d)) {
+    bool more = true;
+    try {
+        more = Event_Action(*d);
+    } catch (...) {
+        // A paragraph that fails is skipped, not tried again on every tick.
+        more = true;
+    }
+    if (more) {
         ++index;
         return;
     }

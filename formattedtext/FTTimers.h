@@ -1,7 +1,8 @@
 #pragma once
 // The document's background timers. A timer works through the paragraphs one per tick:
 // at the end of a pass it stops, unless it was restarted meanwhile, in which case it
-// makes one more pass. It refers to its document without owning it.
+// makes one more pass. A paragraph whose work fails is skipped. It refers to its document
+// without owning it.
 
 #include "formattedtext/FTForward.h"
 

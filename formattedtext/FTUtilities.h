@@ -52,6 +52,15 @@ struct DocumentMargins {
     bool operator==(const DocumentMargins&) const = default;
 };
 
+// Inches added to each margin while printing.
+struct PrintMarginOffset {
+    double left = 0.0;
+    double right = 0.0;
+    double top = 0.0;
+    double bottom = 0.0;
+    bool operator==(const PrintMarginOffset&) const = default;
+};
+
 // A value remembered with the scale it was computed for; scale 0 means empty.
 struct DoubleCache {
     float scale = 0.0f;

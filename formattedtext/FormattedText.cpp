@@ -17,6 +17,7 @@ FormattedText::FormattedText(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     FTUtilities::initialize();
     doc = FTDocument::create(this, BackgroundColor);
+    doc->addDefaultTabStops(1, mDefaultTabStop);
     undo = std::make_shared<FTUndoManager>(this);
     vScrollbar = new QScrollBar(Qt::Vertical, this);
     vScrollbar->hide();
@@ -29,6 +30,12 @@ FormattedText::~FormattedText() {
 void FormattedText::setDoc(std::shared_ptr<FTDocument> document) {
     if (doc && doc != document) doc->releaseThreads();
     doc = std::move(document);
+    if (doc) doc->addDefaultTabStops(1, mDefaultTabStop);
+}
+
+void FormattedText::setDefaultTabStop(double inches) {
+    mDefaultTabStop = inches <= 0 ? 0.5 : inches;
+    if (doc) doc->addDefaultTabStops(1, mDefaultTabStop);
 }
 
 QString FormattedText::checkFontName(const QString& name) {
@@ -39,10 +46,24 @@ QString FormattedText::checkFontName(const QString& name) {
     return n;
 }
 
-void FormattedText::setScale(double value, bool) {
-    if (value <= 0 || isEditViewMode() || isSingleViewMode()) return;
-    scale = value;
-    displayScale = std::max(1.0, value);
+void FormattedText::setScale(double value, bool notify) {
+    if (!(value > 0) || isEditViewMode() || isSingleViewMode()) return;
+    scale = std::clamp(value, kMinScale, kMaxScale);
+    displayScale = std::max(1.0, scale);
+    if (!notify || !doc) return;
+    doc->adjustClippingPage();
+    doc->scale();
+    updateFull();
+}
+
+void FormattedText::updateFull() {
+    if (inhibitUpdates) return;
+    hasMoved = true;
+    if (doc) {
+        doc->markAllParagraphsDirty();
+        doc->markAllPagesDirty();
+    }
+    update(true, true);
 }
 
 void FormattedText::convertDisplayToPageCoordinates(FTInt x, FTInt y, FTInt& page, FTInt& pageX,
@@ -75,9 +96,41 @@ void FormattedText::convertDisplayToPageCoordinates(FTInt x, FTInt y, FTInt& pag
     }
 }
 
-void FormattedText::update(bool, bool) {
-    if (inhibitUpdates) return;
+void FormattedText::update(bool compose, bool drawToo) {
+    if (inhibitUpdates || !initialized || !doc) return;
+    updateFlag = false;
+    if (doc->getParagraphCount() != lastParagraphCount + 1) {
+        doc->markAllPagesDirty();
+        lastParagraphCount = doc->getParagraphCount() - 1;
+    }
+    if (compose) doc->compose();
+    if (drawToo) draw();
     QWidget::update();
+}
+
+void FormattedText::draw() {
+    if (inhibitUpdates || !doc) return;
+    const FTInt x = isSingleViewMode() ? xDisplayAlignmentOffset : xDisplayPosition + xDisplayAlignmentOffset;
+    doc->draw(x, yDisplayPosition, picDisplay.height());
+    hasMoved = false;
+}
+
+void FormattedText::callDrawLine(FTParagraphProxy* proxy, FTLine& line, FTGraphics& g, bool drawSpaceBefore,
+                                 FTInt firstIndent, FTInt page, double x, double y, FTInt leftEdge,
+                                 FTInt rightEdge, FTInt alignment, bool printing, double scaleUsed) {
+    if (DrawLine)
+        DrawLine(proxy, line, g, drawSpaceBefore, firstIndent, page, x, y, leftEdge, rightEdge, alignment,
+                 printing, scaleUsed);
+}
+
+std::shared_ptr<FTPage> FormattedText::callNewPage() { return NewPage ? NewPage() : nullptr; }
+
+void FormattedText::callPrePageDraw(FTGraphics& g, FTPage& page, bool printing, double scaleUsed) {
+    if (PrePageDraw) PrePageDraw(g, page, printing, scaleUsed);
+}
+
+void FormattedText::callPostPageDraw(FTGraphics& g, FTPage& page, bool printing, double scaleUsed) {
+    if (PostPageDraw) PostPageDraw(g, page, printing, scaleUsed);
 }
 
 bool FormattedText::setInhibitUpdates(bool inhibit) {

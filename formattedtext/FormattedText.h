@@ -4,8 +4,9 @@
 // pictures allowed, view mode and scale) and raises its events to its owner.
 //
 // For now the control is a shell: it holds its settings and document, converts display
-// points to page points and forwards the hooks the inline items call. Composition,
-// drawing, keys, mouse, clipboard and scrolling delegate to the model in later layers.
+// points to page points, forwards the hooks the inline items call, composes and draws the
+// document into its display picture and prints it. Keys, mouse, clipboard, scrolling and
+// the view modes' display handling delegate to the model in later layers.
 // Following a hyperlink belongs here too, on a click, and opens only http, https and
 // mailto targets.
 //
@@ -16,12 +17,15 @@
 #include "formattedtext/FTUtilities.h"
 #include "platform/Color.h"
 
+#include <QImage>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <vector>
 
 class QDomElement;
+class QPrinter;
 class QScrollBar;
 
 class FormattedText : public QWidget {
@@ -44,7 +48,8 @@ public:
     Color DefaultTextColor() const { return mDefaultTextColor; }
     void setDefaultTextColor(Color c) { mDefaultTextColor = c; }
     double DefaultTabStop() const { return mDefaultTabStop; }
-    void setDefaultTabStop(double inches) { mDefaultTabStop = inches <= 0 ? 0.5 : inches; }
+    // 0 or less stores 0.5; the document's default stops are rebuilt with the spacing.
+    void setDefaultTabStop(double inches);
 
     bool AllowPictures = true;
     bool AllowBackgroundUpdates = true;
@@ -73,9 +78,14 @@ public:
     bool IsHiDPT() const { return mIsHiDPT; }
     void setIsHiDPT(bool on) { mIsHiDPT = on; }
     double getScale() const { return scale; }
-    // Zoom; ignored for 0 or less and in edit and single-line view. The display scale
-    // never drops below 1.
+    // Zoom; ignored for 0 or less and in edit and single-line view, otherwise kept within
+    // kMinScale..kMaxScale. The display scale never drops below 1. With notify the
+    // document's clipping page and layout follow and the view is updated in full.
     void setScale(double value, bool notify);
+    static constexpr double kMinScale = 0.05;
+    static constexpr double kMaxScale = 16.0;
+    // Marks every paragraph dirty, composes and draws (unless updates are inhibited).
+    void updateFull();
     double getDisplayScale() const { return mIsHiDPT ? displayScale * 2.0 : displayScale; }
     double GetResolution() const { return mIsHiDPT ? 144.0 : 72.0; }
 
@@ -104,11 +114,56 @@ public:
     bool findPictureCoordinates(const std::shared_ptr<FTPicture>& picture, FTInt& page, FTInt& x,
                                 FTInt& y) const;
 
-    // Recomposes and redraws; composition arrives with the layout layer, so for now it
-    // only asks Qt to repaint. Nothing happens while updates are inhibited.
+    // Recomposes the document (compose) and draws it into the display (draw), then asks
+    // Qt to repaint. Nothing happens while updates are inhibited or before the control is
+    // initialised. Scroll bars arrive with the view layer.
     void update(bool compose, bool draw);
+    // Draws the document into the display at the display positions.
+    void draw();
     bool setInhibitUpdates(bool inhibit);
     bool inhibitUpdates = false;
+    bool updateFlag = false;
+    FTInt lastParagraphCount = -1;
+
+    // ---- display (FormattedTextDisplay.cpp) ----------------------------------------------
+    // The off-screen picture the document draws into; the widget shows it. Its size
+    // follows the widget's (resizeDisplay), at least 1 x 1 once sized.
+    QImage picDisplay;
+    // A painter's context on picDisplay, or null while it has no size.
+    std::unique_ptr<FTGraphics> getDisplay();
+    FTInt getDisplayWidth() const { return picDisplay.width(); }
+    FTInt getDisplayHeight() const { return picDisplay.height(); }
+    // Sizes the display; in edit and single-line view the default tab stops follow first.
+    void resizeDisplay(int width, int height);
+    // Set by resizing and updates, cleared when a drawing has finished: the page frames
+    // are drawn again only after the display moved.
+    bool hasMoved = true;
+    bool displayMoved() const { return hasMoved; }
+    void invalidateBackground() { backgroundInvalid = true; }
+    bool backgroundInvalid = false;
+    bool ShowMarginGuides = false;
+    Color MarginGuideColor{0xCC, 0xCC, 0xCC};
+    Color CaretColor = Colors::Black;
+    bool AutoComplete = false;
+    // The caret's left and top in pixels, for the text-input protocol; the top of the first
+    // page drawn in page view.
+    FTInt TIC_xCaret = 0;
+    FTInt TIC_yCaret = 0;
+    FTInt TIC_PageTop = 0;
+    // The word before the caret and the completions offered for it; none until a code
+    // editor field supplies them.
+    virtual void getAutoCompleteOptions(QString& prefix, QStringList& options);
+    // Moves the auto-complete window to a control point; there is none until the input
+    // layer provides it.
+    virtual void PositionAutoCompleteWindow(FTInt x, FTInt y) {}
+
+    // ---- printing (FTPrinting.cpp) -----------------------------------------------------------
+    // Prints the document in page view at the printer's resolution: pages first..last
+    // (1-based; 0 takes the range chosen on the printer, or every page), then restores the
+    // view. Answers false when no painter could be opened on the printer.
+    bool print(QPrinter& printer, FTInt firstPage = 0, FTInt lastPage = 0);
+    // Inches added to each margin while printing.
+    void setPrintMarginOffsets(double left, double right, double top, double bottom);
 
     // ---- focus ------------------------------------------------------------------------
     bool getFocusState() const { return focusState; }
@@ -219,8 +274,6 @@ public:
     // the first line not left of the page.
     bool isValidParagraphMargins(double leftMargin, double rightMargin, double firstIndent) const;
     void setParagraphStyle(FTInt styleId);
-    // Brings the whole display up to date: every paragraph composed again.
-    void updateFull();
 
     // ---- selection queries (FormattedTextFormatting.cpp) -----------------------------------
     // The document's answers; a control without a document throws NilObjectException.
@@ -264,10 +317,28 @@ public:
     std::function<std::shared_ptr<FTParagraphStyle>()> DefaultParagraphStyle;
     // The text or its formatting changed through a command.
     std::function<void(FormattedText& sender)> TextChanged;
+    // Layout events: before every line is drawn, when a page is appended (the handler may
+    // supply the page), and around the content of every page drawn or printed.
+    std::function<void(FTParagraphProxy* proxy, FTLine& line, FTGraphics& g, bool drawSpaceBefore,
+                       FTInt firstIndent, FTInt page, double x, double y, FTInt leftEdge,
+                       FTInt rightEdge, FTInt alignment, bool printing, double scale)>
+        DrawLine;
+    std::function<std::shared_ptr<FTPage>()> NewPage;
+    std::function<void(FTGraphics& g, FTPage& page, bool printing, double scale)> PrePageDraw;
+    std::function<void(FTGraphics& g, FTPage& page, bool printing, double scale)> PostPageDraw;
+
+    void callDrawLine(FTParagraphProxy* proxy, FTLine& line, FTGraphics& g, bool drawSpaceBefore,
+                      FTInt firstIndent, FTInt page, double x, double y, FTInt leftEdge,
+                      FTInt rightEdge, FTInt alignment, bool printing, double scale);
+    std::shared_ptr<FTPage> callNewPage();
+    void callPrePageDraw(FTGraphics& g, FTPage& page, bool printing, double scale);
+    void callPostPageDraw(FTGraphics& g, FTPage& page, bool printing, double scale);
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // The command templates of the formatting commands (FormattedTextFormatting.cpp).

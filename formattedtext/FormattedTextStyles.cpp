@@ -35,14 +35,6 @@ FTUndoManager& FormattedText::requireUndo() const {
     return *undo;
 }
 
-void FormattedText::updateFull() {
-    if (doc) {
-        doc->markAllParagraphsDirty();
-        doc->markAllPagesDirty();
-    }
-    update(true, true);
-}
-
 // ---- the typing style -------------------------------------------------------------------------------
 
 void FormattedText::setStyleBinding(const FTBase* item) {

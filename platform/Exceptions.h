@@ -57,12 +57,13 @@ private:
     StackTrace mStack;
 };
 
-#define TB_DECLARE_EXCEPTION(Name)                                               \
-    class Name : public RuntimeException {                                       \
+#define TB_DECLARE_EXCEPTION_OF(Name, Base)                                      \
+    class Name : public Base {                                                   \
     public:                                                                      \
-        using RuntimeException::RuntimeException;                                \
+        using Base::Base;                                                        \
         const char* typeName() const override { return #Name; }                  \
     };
+#define TB_DECLARE_EXCEPTION(Name) TB_DECLARE_EXCEPTION_OF(Name, RuntimeException)
 
 TB_DECLARE_EXCEPTION(NilObjectException)
 TB_DECLARE_EXCEPTION(OutOfBoundsException)
@@ -75,6 +76,19 @@ TB_DECLARE_EXCEPTION(IOException)
 TB_DECLARE_EXCEPTION(OutOfMemoryException)
 TB_DECLARE_EXCEPTION(StackOverflowException)
 TB_DECLARE_EXCEPTION(DatabaseException)
+// The framework's further kinds that crash reports name (App::GetErrorDesc).
+TB_DECLARE_EXCEPTION(IllegalCastException)
+TB_DECLARE_EXCEPTION(InvalidParentException)
+TB_DECLARE_EXCEPTION(KeychainException)
+TB_DECLARE_EXCEPTION(RegExException)
+TB_DECLARE_EXCEPTION_OF(RegExSearchPatternException, RegExException)
+TB_DECLARE_EXCEPTION(RegistryAccessErrorException)
+TB_DECLARE_EXCEPTION(ShellNotRunningException)
+TB_DECLARE_EXCEPTION(SpotlightException)
+TB_DECLARE_EXCEPTION(ThreadAlreadyRunningException)
+TB_DECLARE_EXCEPTION(XMLDomException)
+TB_DECLARE_EXCEPTION(XMLException)
+TB_DECLARE_EXCEPTION(XMLReaderException)
 
 // Name of any exception as crash reports show it: the program's own type names, else
 // the demangled C++ type.

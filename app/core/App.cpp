@@ -13,10 +13,12 @@
 
 #include "app/AppHooks.h"
 #include "app/core/WDatabase.h"
+#include "app/crash/ReportSender.h"
 #include "app/dialogs/Dialogs.h"
 #include "app/dialogs/WOpenPath.h"
 #include "app/menus/AppMenuBar.h"
 #include "app/menus/WindowMenu.h"
+#include "app/prefs/Folders.h"
 #include "app/prefs/Pref.h"
 #include "platform/Exceptions.h"
 #include "platform/UiService.h"
@@ -67,6 +69,10 @@ App::App(std::shared_ptr<MenuBar> bar) : mBar(bar ? std::move(bar) : AppMenuBar:
     s.PrefGet = [](const QString& key) { return Pref::Get(key).toString(); };
     s.MainWindows = [] { return WindowMenuManager::Windows(); };
     s.ScriptCount = [this] { return int(ScriptCounter); };
+    s.ShowFeedback = [this] { ShowFeedback(); };
+    s.CheckNewVersion = [this] { CheckNewVersion(); };
+    s.ManualFile = [] { return Folders::Docs(); };
+    s.ProductWebPage = [] { return ReportEndpoints::On(ReportEndpoints::WebServer(), ReportEndpoints::kProductPath); };
 }
 
 App::~App() {
@@ -95,6 +101,9 @@ void App::Register(App* app) {
         Dialogs::ShowError(message, explanation, nullptr);
     };
     hooks.OpenDatabase = [](const QString& file, QString& error) { return App::instance().OpenDatabase(file, error); };
+    hooks.ConnectingNimbra = [](const QString& description) {
+        return App::instance().ConnectingNimbra(description, nullptr);
+    };
 }
 
 // ---- events -------------------------------------------------------------------------------
@@ -123,16 +132,6 @@ void App::Event_OpenDocument(const QString& file) {
 }
 
 void App::Event_Close() { Pref::Close(); }
-
-bool App::Event_UnhandledException(const std::exception* error, const QString& typeName, const QStringList& stack) {
-    // The crash report window takes over here once it exists; until then the error is
-    // logged and the program goes on.
-    mCrashHandled = true;
-    const QString what = error ? QString::fromLocal8Bit(error->what()) : QString();
-    qWarning("Unhandled %s: %s\n    %s", qPrintable(typeName), qPrintable(what),
-             qPrintable(stack.join(QStringLiteral("\n    "))));
-    return true;
-}
 
 // ---- windows ------------------------------------------------------------------------------
 

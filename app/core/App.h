@@ -12,6 +12,9 @@
 // attempts (KeyAttempt below); only "file is not a database" (26) counts as a wrong key.
 // Any other failure ends the opening and is reported with the engine's message.
 //
+// Errors: the first unhandled error of the run opens the crash reporter and sets
+// mCrashHandled for good; later ones are swallowed.
+//
 // Counters of the run: mInMemoryCounter numbers the in-memory windows (1, 2, ...; never
 // reused), ScriptCounter is the number of scripts the Script menu lists.
 //
@@ -31,11 +34,14 @@
 class Database;
 class MenuBar;
 class MenuItem;
+class NimbraServer;
 class QMainWindow;
 class SQLiteConnection;
 class SQLite3ChiperDatabase;
 class SQLite3Database;
 class WDatabase;
+class QWidget;
+class WCrash;
 class WProgress;
 
 // One way of trying a key: a plain connection with a legacy cipher choice, or an SQLCipher
@@ -67,8 +73,21 @@ public:
     void Event_NewDocument();
     void Event_OpenDocument(const QString& file);
     void Event_Close();
-    // Logs the error and answers true, so the program goes on.
+
+    // ---- errors --------------------------------------------------------------------------
+    // The first unhandled error of the run opens the crash reporter (WCrash in crash mode,
+    // not modal) with CrashReportText; every later one is ignored. Always true: the error
+    // counts as handled and the program goes on. No error and no type name: an empty text.
     bool Event_UnhandledException(const std::exception* error, const QString& typeName, const QStringList& stack);
+    // "Error: " and the type name, an empty line, the cleaned stack, a line "=", the raw
+    // stack (no line end after its last line).
+    static QString CrashReportText(const QString& typeName, const QStringList& cleanedStack,
+                                   const QStringList& rawStack);
+    // The kind of error in words ("Nil Object Exception"); "Unknown error" for the others.
+    static QString GetErrorDesc(const std::exception* error);
+    bool crashHandled() const { return mCrashHandled; }
+    // The crash reporter of the run while it is open.
+    WCrash* crashWindow() const;
 
     void InitTabloria();
     // No special place exists on this platform: always empty.
@@ -110,6 +129,31 @@ public:
     // The number of the next in-memory window (and counts it).
     qint64 NumInMemory() { return mInMemoryCounter++; }
 
+    // ---- server connections --------------------------------------------------------------
+    // Runs the connection window (AppMenuServices::ConnectNimbra) and answers its result.
+    bool ConnectNimbra();
+    // Connects to the server a favourite's description names (fields joined by "|": host,
+    // port, user, scrambled password, database, encryption, time-out, type, certificate)
+    // and opens its main window; true on success. A description without a password asks for
+    // it (cancelling ends the attempt quietly). A failure is shown as "Connection error."
+    // with the server's message, over parent when given. No window stays behind a failure.
+    bool ConnectingNimbra(const QString& description, QWidget* parent);
+    // Sets server's fields from a description (numbers read as their leading number, 0
+    // without one; type 1 is the legacy protocol; field 9 the certificate the server must
+    // present). The password is set only when the description carries one; answers whether
+    // it did.
+    static bool ApplyServerDescription(NimbraServer& server, const QString& description);
+
+    // ---- application commands ------------------------------------------------------------
+    // Shows the news page for this version; with no web server set, says so.
+    void CheckNewVersion();
+    // The news page's address on server (empty for none): the fixed path with the query
+    // keys version, platform and build, in this order, each percent-encoded.
+    static QString NewsAddress(const QString& server, const QString& version, const QString& platform,
+                               const QString& build);
+    // Runs the crash reporter modally in feedback mode.
+    void ShowFeedback();
+
     // ---- services of later parts ---------------------------------------------------------
     AppMenuHandlers& menuHandlers() { return mHandlers; }
     // Loads the SQL keyword list at start (the code editors set it).
@@ -138,5 +182,6 @@ private:
     bool mCrashHandled = false;
     qint64 mInMemoryCounter = 0;
     QPointer<WDatabase> mLastMainWindow;
+    QPointer<WCrash> mCrashWindow;
     std::unique_ptr<QMainWindow> mMenuBarWindow;
 };

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTimer>
 #include <memory>
 
@@ -43,9 +44,12 @@ void raiseStartEvents(const QStringList& documents) {
 namespace StartUp {
 QString ShortVersion() { return Utils::AppVersion(); }
 QString LongVersion() { return ShortVersion() + QStringLiteral(" \u00A9 2024 Orvane. All rights reserved."); }
+QString ShortBuildDate() { return QLocale::system().toString(BuildDate().date(), QLocale::ShortFormat); }
 }  // namespace StartUp
 
-QDateTime BuildDate(const App&) {
+QDateTime BuildDate(const App&) { return BuildDate(); }
+
+QDateTime BuildDate() {
     // Counted on the UTC calendar, then read as a local clock time: the build's wall clock.
     const QDateTime utc = QDateTime(QDate(1904, 1, 1), QTime(0, 0), Qt::UTC).addSecs(3812085239LL);
     return QDateTime(utc.date(), utc.time(), Qt::LocalTime);

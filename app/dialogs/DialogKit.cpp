@@ -1,8 +1,11 @@
 #include "app/dialogs/DialogKit.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QPushButton>
+
+#include "controls/chrome/PushButtonFixed.h"
 
 namespace DialogKit {
 
@@ -24,6 +27,21 @@ QPushButton* button(QWidget* parent, const QString& caption, int left, int top, 
     b->setAutoDefault(false);
     b->setGeometry(left, top, width, 24);
     return b;
+}
+
+PushButtonFixed* fixedButton(QWidget* parent, const QString& caption, const QRect& r) {
+    auto* b = new PushButtonFixed(caption, parent);
+    b->setAutoDefault(false);
+    b->setGeometry(r);
+    return b;
+}
+
+QFrame* separator(QWidget* parent, const QRect& r) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setGeometry(r);
+    return line;
 }
 
 bool checkKey(const QKeyEvent* event, QPushButton* okButton, QPushButton* cancelButton) {

@@ -8,8 +8,11 @@
 #include <QFont>
 #include <QString>
 
+class PushButtonFixed;
+class QFrame;
 class QKeyEvent;
 class QPushButton;
+class QRect;
 class QWidget;
 
 namespace DialogKit {
@@ -19,6 +22,10 @@ QFont smallSystemFont(bool bold = false);
 
 // A push button at (left, top) of the given width, 24 pixels high.
 QPushButton* button(QWidget* parent, const QString& caption, int left, int top, int width);
+// The same as a PushButtonFixed placed at r (it takes its 24 pixels when first shown).
+PushButtonFixed* fixedButton(QWidget* parent, const QString& caption, const QRect& r);
+// A horizontal separator line at r.
+QFrame* separator(QWidget* parent, const QRect& r);
 
 // The prompts' key rule. Answers whether the key was theirs: Escape or Return (which does
 // nothing while OK is disabled). Other keys are left to the window.

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "app/dialogs/WEdit.h"
+#include "app/dialogs/WFatalError.h"
 #include "platform/Text.h"
 #include "platform/UiService.h"
 
@@ -63,12 +64,9 @@ void ShowMessage(const QString& text) {
 }
 
 void ShowFatalError(const QString& title, const QString& message) {
-    MessageBoxRequest r;
-    r.title = boxTitle();
-    r.text = title;
-    r.explanation = message;
-    r.icon = MessageBoxRequest::Critical;
-    UiService::instance().messageBox(nullptr, r);
+    WFatalError window(title, message);
+    window.setWindowModality(Qt::ApplicationModal);
+    UiService::instance().runDialog(&window);
     QCoreApplication::exit(0);
 }
 

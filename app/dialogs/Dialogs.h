@@ -24,7 +24,8 @@ bool ShowYesNo(const QString& message, const QString& explanation, QWidget* pare
 // the empty text otherwise (what it held before is never shown).
 bool ShowEdit(const QString& title, const QString& prompt, QWidget* parent, QString& value);
 void ShowMessage(const QString& text);
-// Shows the error and then asks the application to quit with exit code 0.
+// Runs the fatal-error window (WFatalError) and then asks the application to quit with
+// exit code 0.
 void ShowFatalError(const QString& title, const QString& message);
 
 // The explanation as ShowError shows it.

@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "app/dialogs/Dialogs.h"
+#include "app/util/GeneralHelpers.h"
 #include "platform/Exceptions.h"
 #include "platform/UiService.h"
 #include "platform/menus/CommandRouter.h"
@@ -85,6 +87,8 @@ AppMenuHandlers::AppMenuHandlers() : AppMenuHandlers(AppMenuServices{}) {}
 AppMenuHandlers::AppMenuHandlers(AppMenuServices services) : mServices(std::move(services)) {
     if (!mServices.OpenWithSystem)
         mServices.OpenWithSystem = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    if (!mServices.OpenURL)
+        mServices.OpenURL = [](const QString& address) { QDesktopServices::openUrl(QUrl(address, QUrl::StrictMode)); };
 }
 
 void AppMenuHandlers::reportOpenFailure(const QString& message, const QString& error) {
@@ -188,8 +192,9 @@ bool AppMenuHandlers::_HelpFeedbacktoOrvane_Action() {
 }
 
 void AppMenuHandlers::openFolderOfPreference(const char* key) {
-    const QString path = need(mServices.PrefGet, "PrefGet")(QLatin1String(key));
-    if (!path.isEmpty()) need(mServices.OpenWithSystem, "OpenWithSystem")(path);
+    // A setting that names no path of this platform opens nothing, silently.
+    const QString folder = Utils::PathToFolderItem(need(mServices.PrefGet, "PrefGet")(QLatin1String(key)));
+    if (!folder.isEmpty()) need(mServices.OpenWithSystem, "OpenWithSystem")(folder);
 }
 
 bool AppMenuHandlers::_HelpOpenPluginsFolder_Action() {
@@ -215,12 +220,10 @@ bool AppMenuHandlers::_HelpSQLite_Action() {
 bool AppMenuHandlers::_HelpTabloria_Action() {
     const QString file = need(mServices.ManualFile, "ManualFile")();
     if (file.isEmpty() || !QFileInfo::exists(file)) {
-        QString explanation = file.isEmpty() ? QStringLiteral("The manual is not installed.")
-                                             : QStringLiteral("The manual \"%1\" could not be found.").arg(file);
-        if (!mServices.ProductWebPage.isEmpty())
-            explanation += QStringLiteral(" It can also be read on %1.").arg(mServices.ProductWebPage);
-        UiService::instance().showMessage(nullptr, QApplication::applicationName(), QStringLiteral("Help file not found."),
-                                          explanation, MessageBoxRequest::Critical);
+        QString explanation = QStringLiteral("The \"Tabloria.pdf\" file could not be found.");
+        const QString page = mServices.ProductWebPage ? mServices.ProductWebPage() : QString();
+        if (!page.isEmpty()) explanation += QStringLiteral(" Please download it from ") + page;
+        Dialogs::ShowError(QStringLiteral("Help file not found."), explanation, nullptr);
         return false;
     }
     need(mServices.OpenWithSystem, "OpenWithSystem")(file);

@@ -22,8 +22,9 @@ class QWidget;
 struct AppMenuServices {
     // Shows the Preferences window.
     std::function<void()> ShowPreferences;
-    // Runs the server connection window.
-    std::function<void()> ConnectNimbra;
+    // Runs the server connection window modally and answers its result: true when it
+    // connected (and opened the main window itself), false when cancelled.
+    std::function<bool()> ConnectNimbra;
     // Opens a database file in a new main window; an empty path opens a new in-memory
     // database. False with error set on failure.
     std::function<bool(const QString& path, QString& error)> OpenDatabase;
@@ -40,9 +41,13 @@ struct AppMenuServices {
     // The manual's file, or empty when the program has none.
     std::function<QString()> ManualFile;
     // The product's web page named when the manual is missing; empty names none.
-    QString ProductWebPage;
+    std::function<QString()> ProductWebPage;
     // Loads the news page into the help viewer.
     std::function<void()> CheckNewVersion;
+    // Loads a web address into the help and news viewer, under a title.
+    std::function<void(const QString& title, const QString& address)> LoadURL;
+    // Has the system's browser show a web address; set to the desktop's by default.
+    std::function<void(const QString& address)> OpenURL;
     // Shows the start wizard.
     std::function<void()> ShowWizard;
     // A preference's stored value.

@@ -1,19 +1,28 @@
 #include "platform/db/NimbraServer.h"
 
+#include "platform/db/NimbraClient.h"
+#include "platform/db/NimbraStatement.h"
+#include "platform/db/NimbraWire.h"
+
 namespace {
 NimbraServer::TransportFactory& factory() {
-    static NimbraServer::TransportFactory f;
+    static NimbraServer::TransportFactory f = NimbraServer::DefaultTransportFactory();
     return f;
 }
+
+const QString kNotConnected = QStringLiteral("The database is not connected.");
 }  // namespace
 
 void NimbraServer::SetTransportFactory(TransportFactory f) { factory() = std::move(f); }
+
+NimbraServer::TransportFactory NimbraServer::DefaultTransportFactory() { return &openNimbraTransport; }
 
 NimbraServer::~NimbraServer() { Close(); }
 
 bool NimbraServer::Connect() {
     clearError();
     if (IsConnected()) return true;
+    mTransport.reset();  // one that broke
     if (Host.trimmed().isEmpty()) {
         setError(kMisuse, QStringLiteral("No server host was given."));
         return false;
@@ -29,32 +38,42 @@ bool NimbraServer::Connect() {
     }
     int code = 0;
     QString message;
-    mTransport = factory()(*this, code, message);
-    if (!mTransport) {
+    std::unique_ptr<NimbraTransport> transport = factory()(*this, code, message);
+    if (!transport) {
         setError(code, message.isEmpty() ? QStringLiteral("Unable to connect to %1:%2.").arg(Host).arg(Port) : message);
         return false;
     }
+    transport->ConnectionLost = [this](int c, const QString& m) { connectionLost(c, m); };
+    mTransport = std::move(transport);
     return true;
 }
 
 void NimbraServer::Close() {
-    if (mTransport) mTransport->close();
+    if (!mTransport) return;
+    mTransport->ConnectionLost = nullptr;
+    mTransport->close();
     mTransport.reset();
-    mInTransaction = false;
+}
+
+bool NimbraServer::IsConnected() const { return mTransport && mTransport->isOpen(); }
+
+void NimbraServer::connectionLost(int code, const QString& message) { setError(code, message); }
+
+bool NimbraServer::requireOpen() {
+    clearError();
+    if (IsConnected()) return true;
+    setError(kMisuse, kNotConnected);
+    return false;
 }
 
 bool NimbraServer::run(const QString& sql, const SqlParams& params, std::unique_ptr<RecordSet>* rows,
                        RecordSet::Retention retention) {
-    clearError();
-    if (!mTransport) {
-        setError(kMisuse, QStringLiteral("The database is not connected."));
-        return false;
-    }
+    if (!requireOpen()) return false;
     emitTrace(sql);
     std::unique_ptr<RowSource> source;
     int code = 0;
     QString message;
-    if (!mTransport->execute(sql, params, rows ? &source : nullptr, code, message)) {
+    if (!mTransport->execute(sql, params, false, rows ? &source : nullptr, code, message)) {
         setError(code, message);
         return false;
     }
@@ -77,22 +96,40 @@ std::unique_ptr<RecordSet> NimbraServer::SQLSelect(const QString& sql, const Sql
 
 void NimbraServer::SQLExecute(const QString& sql, const SqlParams& params) { run(sql, params, nullptr); }
 
-bool NimbraServer::BeginTransaction() {
-    mInTransaction = run(QStringLiteral("BEGIN TRANSACTION;"), {}, nullptr);
-    return mInTransaction;
+bool NimbraServer::BeginTransaction() { return run(QStringLiteral("BEGIN TRANSACTION;"), {}, nullptr); }
+
+bool NimbraServer::Commit() {
+    if (!requireOpen()) return false;
+    return mTransport->inTransaction() ? run(QStringLiteral("COMMIT;"), {}, nullptr) : true;
 }
 
-bool NimbraServer::endTransaction(const char* sql) {
-    if (mInTransaction) {
-        mInTransaction = false;
-        return run(QString::fromLatin1(sql), {}, nullptr);
-    }
-    clearError();
-    if (IsConnected()) return true;  // nothing open: nothing to do
-    setError(kMisuse, QStringLiteral("The database is not connected."));
+bool NimbraServer::Rollback() {
+    if (!requireOpen()) return false;
+    return mTransport->inTransaction() ? run(QStringLiteral("ROLLBACK;"), {}, nullptr) : true;
+}
+
+bool NimbraServer::prepareStatement(const QString& sql, QStringList& parameters, QStringList& columns) {
+    if (!requireOpen()) return false;
+    int code = 0;
+    QString message;
+    if (mTransport->prepare(sql, parameters, columns, code, message)) return true;
+    setError(code, message);
     return false;
 }
 
-bool NimbraServer::Commit() { return endTransaction("COMMIT;"); }
+std::unique_ptr<NimbraPreparedStatement> NimbraServer::Prepare(const QString& sql) {
+    QStringList parameters, columns;
+    if (!prepareStatement(sql, parameters, columns)) return nullptr;
+    return std::unique_ptr<NimbraPreparedStatement>(
+        new NimbraPreparedStatement(this, mTransport, sql, std::move(parameters), std::move(columns)));
+}
 
-bool NimbraServer::Rollback() { return endTransaction("ROLLBACK;"); }
+std::unique_ptr<NimbraVM> NimbraServer::Compile(const QString& sql) {
+    QStringList parameters, columns;
+    if (!prepareStatement(sql, parameters, columns)) return nullptr;
+    return std::unique_ptr<NimbraVM>(new NimbraVM(this, mTransport, sql, std::move(parameters), std::move(columns)));
+}
+
+namespace NimbraPlugin {
+QString Version() { return QStringLiteral("1.0 (protocol %1)").arg(NimbraWire::kVersion); }
+}  // namespace NimbraPlugin

@@ -69,6 +69,10 @@ public:
     // One statement compiled for binding and stepping; nullptr (and the error state) on
     // failure.
     std::unique_ptr<SQLite3VM> Compile(const QString& sql);
+    // The statement of utf8 that starts at offset, which then moves past it (to the end
+    // when nothing but blanks and comments follow): nullptr with no error when only blanks
+    // and comments are left, nullptr and the error state on failure.
+    std::unique_ptr<SQLite3VM> CompileNext(const QByteArray& utf8, qsizetype& offset);
 
     // ---- keys and attached databases ------------------------------------------------------
     bool SetKey(const DatabaseKey& key);

@@ -99,6 +99,20 @@ QString SQLite3VM::ColumnName(int column0) const {
     return sqlitestmt::text(sqlite3_column_name(mStmt, column0));
 }
 
+QString SQLite3VM::ColumnDeclaredType(int column0) const {
+    checkColumn(column0);
+    return sqlitestmt::text(sqlite3_column_decltype(mStmt, column0));
+}
+
+QString SQLite3VM::ColumnTableName(int column0) const {
+    checkColumn(column0);
+    return sqlitestmt::text(sqlite3_column_table_name(mStmt, column0));
+}
+
+QString SQLite3VM::BindParameterName(int index1) const {
+    return mStmt ? sqlitestmt::text(sqlite3_bind_parameter_name(mStmt, index1)) : QString();
+}
+
 DatabaseField SQLite3VM::Column(int column0) const {
     checkColumn(column0);
     if (!mHasRow) return DatabaseField(ColumnName(column0), SqlValue());

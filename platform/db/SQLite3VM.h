@@ -47,6 +47,12 @@ public:
 
     int ColumnCount() const;
     QString ColumnName(int column0) const;          // throws when out of range
+    // The declared type and the table of a column taken straight from a table; empty for
+    // an expression. Throw when out of range.
+    QString ColumnDeclaredType(int column0) const;
+    QString ColumnTableName(int column0) const;
+    // The name of parameter index1 with its prefix (":a", "?2"); empty for a plain "?".
+    QString BindParameterName(int index1) const;
     DatabaseField Column(int column0) const;       // the current row's value; throws when out of range
     int ColumnType(int column0) const;             // ColumnTypeCode of that value
 

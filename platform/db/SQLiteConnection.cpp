@@ -228,19 +228,32 @@ bool SQLiteConnection::Rollback() {
 }
 
 std::unique_ptr<SQLite3VM> SQLiteConnection::Compile(const QString& sql) {
+    qsizetype offset = 0;
+    std::unique_ptr<SQLite3VM> vm = CompileNext(sql.toUtf8(), offset);
+    if (!vm && !Error()) failMisuse(QStringLiteral("The text holds no statement."));
+    return vm;
+}
+
+std::unique_ptr<SQLite3VM> SQLiteConnection::CompileNext(const QByteArray& utf8, qsizetype& offset) {
     if (!requireOpen()) return nullptr;
-    const QByteArray utf8 = sql.toUtf8();
-    sqlite3_stmt* st = nullptr;
-    const int rc = sqlite3_prepare_v2(mHandle->db(), utf8.constData(), int(utf8.size()), &st, nullptr);
-    if (rc != SQLITE_OK) {
-        fail(rc);
-        return nullptr;
+    const char* p = utf8.constData() + std::clamp<qsizetype>(offset, 0, utf8.size());
+    const char* const end = utf8.constData() + utf8.size();
+    while (p < end && !onlyBlanks(p, end)) {
+        sqlite3_stmt* st = nullptr;
+        const char* tail = nullptr;
+        const int rc = sqlite3_prepare_v2(mHandle->db(), p, int(end - p), &st, &tail);
+        if (rc != SQLITE_OK) {
+            fail(rc);
+            return nullptr;
+        }
+        p = tail;
+        if (st) {
+            offset = onlyBlanks(p, end) ? utf8.size() : p - utf8.constData();
+            return std::unique_ptr<SQLite3VM>(new SQLite3VM(mHandle, st));
+        }
     }
-    if (!st) {
-        failMisuse(QStringLiteral("The text holds no statement."));
-        return nullptr;
-    }
-    return std::unique_ptr<SQLite3VM>(new SQLite3VM(mHandle, st));
+    offset = utf8.size();
+    return nullptr;
 }
 
 // ---- trace ----------------------------------------------------------------------------------

@@ -29,7 +29,10 @@ struct HandlersTest : ::testing::Test {
     void SetUp() override {
         AppMenuServices& s = app.services();
         s.ShowPreferences = [this] { log << "preferences"; };
-        s.ConnectNimbra = [this] { log << "connect"; };
+        s.ConnectNimbra = [this] {
+            log << "connect";
+            return false;
+        };
         s.OpenDatabase = [this](const QString& path, QString& error) {
             log << "open:" + path;
             error = openError;
@@ -150,21 +153,36 @@ TEST_F(HandlersTest, AFailedOpenIsShownWithTheFileNameAndError) {
     EXPECT_EQ(messages[2].text, "Error creating in-memory database.\n\nfile is not a database");
 }
 
-TEST_F(HandlersTest, AMissingManualIsReportedAndNothingOpens) {
-    app.services().ProductWebPage = "https://tabloria.example/manual";
-    EXPECT_EQ(choose("HelpTabloria"), std::optional<bool>(false));
-    const auto messages = ui.askedOf("message");
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, "Help file not found.");
-    EXPECT_TRUE(messages[0].detail.contains(dir.file("Tabloria.pdf")));
-    EXPECT_TRUE(messages[0].detail.contains("https://tabloria.example/manual"));
+TEST_F(HandlersTest, AMissingManualIsReportedWithTheProductPageAndNothingOpens) {
+    const struct {
+        QString page;
+        QString explanation;
+    } cases[] = {
+        {"https://tabloria.example/tabloria/",
+         "The \"Tabloria.pdf\" file could not be found. Please download it from https://tabloria.example/tabloria/"},
+        {"", "The \"Tabloria.pdf\" file could not be found."},
+    };
+    for (const auto& c : cases) {
+        ui.asked.clear();
+        app.services().ProductWebPage = [&c] { return c.page; };
+        EXPECT_EQ(choose("HelpTabloria"), std::optional<bool>(false));
+        const auto messages = ui.askedOf("message");
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, "Help file not found.");
+        EXPECT_EQ(messages[0].detail, c.explanation);
+    }
     EXPECT_TRUE(log.isEmpty());
 }
 
-TEST_F(HandlersTest, AFolderPreferenceWithoutAPathOpensNothing) {
-    app.services().PrefGet = [](const QString&) { return QString(); };
-    EXPECT_EQ(choose("HelpOpenPluginsFolder"), std::optional<bool>(true));
+TEST_F(HandlersTest, AFolderPreferenceThatNamesNoPathOpensNothingAndSaysNothing) {
+    const QString withNul = QStringLiteral("/a") + QChar(0) + QStringLiteral("b");
+    for (const QString& setting : {QString(), QString("Scripts"), QString("rel/ative"), withNul}) {
+        app.services().PrefGet = [&setting](const QString&) { return setting; };
+        EXPECT_EQ(choose("HelpOpenPluginsFolder"), std::optional<bool>(true));
+        EXPECT_EQ(choose("HelpOpenScriptsFolder"), std::optional<bool>(true));
+    }
     EXPECT_TRUE(log.isEmpty());
+    EXPECT_TRUE(ui.asked.empty());
 }
 
 TEST_F(HandlersTest, WithAWindowInFrontOpenStaysTheApplicationsAndCloseTheWindows) {

@@ -1,5 +1,5 @@
 // The application object's start: the menus built from data, the start events, the file
-// types, the build date, and the unhandled-exception handler.
+// types and the build date.
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,9 @@ TEST(AppStart, TheStartBuildsTheMenusFromData) {
         EXPECT_EQ(encodings[i]->caption(), e.ianaName());
         EXPECT_EQ(encodings[i]->tag().toInt(), e.code());
         checked += encodings[i]->isChecked();
-        if (encodings[i]->isChecked()) EXPECT_EQ(e.code(), TextEncoding::Utf8);
+        if (encodings[i]->isChecked()) {
+            EXPECT_EQ(e.code(), TextEncoding::Utf8);
+        }
     }
     EXPECT_EQ(checked, 1);
 }
@@ -129,11 +131,8 @@ TEST(AppStart, WithoutAnyWindowTheMenuBarWindowShows) {
     EXPECT_FALSE(bar->isVisible());
 }
 
-TEST(AppStart, UnhandledErrorsAreHandledAndTheProgramGoesOn) {
+TEST(AppStart, NoSpecialPlaceExistsOnThisPlatform) {
     AppFixture f;
-    const NilObjectException e(QStringLiteral("nothing there"));
-    EXPECT_TRUE(f.app.Event_UnhandledException(&e, "NilObjectException", {"a", "b"}));
-    EXPECT_TRUE(f.app.Event_UnhandledException(nullptr, "int", {}));
     EXPECT_EQ(f.app.SelectSpecial(), "");
 }
 

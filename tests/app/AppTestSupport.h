@@ -1,6 +1,7 @@
 #pragma once
 // An application object on a fresh home with a menu bar of its own, the preferences open,
-// and every question answered in code. Main windows still open at the end are closed.
+// and every question answered in code. Main windows (and a crash window) still open at the
+// end are closed.
 // Also: real database files made with the layer (plain, SQLCipher at a compatibility
 // level, legacy cipher choices) and answers for the key prompt.
 
@@ -12,6 +13,7 @@
 
 #include "app/core/App.h"
 #include "app/core/WDatabase.h"
+#include "app/crash/WCrash.h"
 #include "app/dialogs/WPassword.h"
 #include "app/menus/AppMenuBar.h"
 #include "platform/UiService.h"
@@ -29,6 +31,12 @@ public:
     }
     ~AppFixture() {
         closeMainWindows();
+        // A crash window the test left open closes without ending the test program.
+        if (WCrash* crash = app.crashWindow()) {
+            crash->QuitApplication = [] {};
+            crash->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
         App::Register(nullptr);
     }
     AppFixture(const AppFixture&) = delete;

@@ -107,7 +107,9 @@ TEST_F(CreateDatabase, KeyedFilesOpenAgainWithTheirChoiceOnly) {
         const DatabaseKey key{c.key, c.hex, sqlcipher ? QString() : c.cipher};
         EXPECT_EQ(tableCount(path, key, sqlcipher), 1);
         EXPECT_EQ(readCode<SQLite3Database>(path, {}), 26);
-        if (!sqlcipher) EXPECT_EQ(readCode<SQLite3Database>(path, DatabaseKey{c.key, c.hex, "rc4" == c.cipher ? "aes128" : "rc4"}), 26);
+        if (!sqlcipher) {
+            EXPECT_EQ(readCode<SQLite3Database>(path, DatabaseKey{c.key, c.hex, "rc4" == c.cipher ? "aes128" : "rc4"}), 26);
+        }
         // What the program creates it opens again through the key prompt.
         f.answerKey(c.key);
         QString openError;

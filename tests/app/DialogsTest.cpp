@@ -85,14 +85,11 @@ TEST(Dialogs, ShowEditHandsBackTheTypedTextOrNothing) {
     }
 }
 
-TEST(Dialogs, ShowMessageAndShowFatalErrorAreOneButtonBoxes) {
+TEST(Dialogs, ShowMessageIsAOneButtonBox) {
     TestUiService ui;
     Dialogs::ShowMessage("Done.");
-    Dialogs::ShowFatalError("Pref.Init", "disk I/O error");
     const auto asked = ui.askedOf("message");
-    ASSERT_EQ(asked.size(), 2u);
+    ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].text, "Done.");
     EXPECT_EQ(asked[0].options, QStringList({"OK"}));
-    EXPECT_EQ(asked[1].text, "Pref.Init");
-    EXPECT_EQ(asked[1].detail, "disk I/O error");
 }

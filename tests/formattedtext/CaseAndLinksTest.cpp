@@ -202,11 +202,11 @@ TEST_F(CaseAndLinks, TheLinkAroundTheCaret) {
     EXPECT_FALSE(runAt(0, 4)->useCustomHyperLinkColor);
     EXPECT_EQ(control.getUndoManager()->getUndoName(), QStringLiteral("hyperlinkcolor"));
 
-    control.defaultHyperLinkColor = Color(9, 9, 9);
     control.removeHyperLink();
+    // The unlinked text joins its plain neighbour when the paragraph is tidied.
     const auto gone = runAt(0, 18);
     EXPECT_FALSE(gone->isHyperlink());
-    EXPECT_EQ(gone->hyperLinkColor, Color(9, 9, 9));
+    EXPECT_EQ(gone, runAt(0, 14));
     EXPECT_FALSE(gone->useCustomHyperLinkColor || gone->noHyperlinkUlNormal);
     EXPECT_EQ(runAt(0, 4)->HyperLink, QStringLiteral("c"));
     EXPECT_EQ(textChanged, 0);
@@ -225,6 +225,14 @@ TEST_F(CaseAndLinks, LinkColoursFollowTheStoredOnes) {
                                control.defaultHyperLinkColorVisited, control.defaultHyperLinkColorDisabled,
                                true, true, true, true);
     EXPECT_TRUE(item->useCustomHyperLinkColor);
+    // Removing a link gives back the control's default colours.
+    control.defaultHyperLinkColor = Color(9, 9, 9);
+    item->ChangeHyperLink(QStringLiteral("a"), false);
+    item->ChangeHyperLinkColor(Color(1, 1, 1), Color(2, 2, 2), Color(3, 3, 3), Color(4, 4, 4), true, true,
+                               true, true);
+    item->removeHyperlinks();
+    EXPECT_EQ(item->hyperLinkColor, Color(9, 9, 9));
+    EXPECT_FALSE(item->useCustomHyperLinkColor);
 }
 
 TEST_F(CaseAndLinks, LinkedPicturesAreNoRunsForTheQueries) {

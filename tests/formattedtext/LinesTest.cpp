@@ -1,5 +1,7 @@
 // Hit testing, caret movement and extending the selection by lines, on composed lines.
 // Wrapped paragraphs are laid out by hand (layoutLines) so that every line break is known.
+// Points are tested against what the last drawing recorded, so the fixture draws the
+// document into the control's display after every change.
 
 #include "FTTestSupport.h"
 #include "formattedtext/FTLine.h"
@@ -15,19 +17,25 @@ using Anchor = FTDocument::AnchorTag;
 
 class Lines : public DocFixture {
 protected:
-    // Lays paragraph p out in lines of the given lengths and places the pages again.
+    void SetUp() override {
+        DocFixture::SetUp();
+        control.resizeDisplay(700, 900);
+    }
+    void setText(const QString& text) {
+        DocFixture::setText(text);
+        control.draw();
+    }
+    // Lays paragraph p out in lines of the given lengths, places the pages again and draws.
     void wrap(FTInt p, std::vector<FTInt> lengths) {
         doc->getParagraph(p)->layoutLines(lengths);
         doc->compose();
+        control.draw();
     }
     std::shared_ptr<FTLine> line(FTInt p, FTInt l) { return doc->getParagraph(p)->getLine(l); }
     // The left edge of text and the top of paragraph p's line l, in the control's pixels.
     FTInt left() const { return 72; }
-    FTInt top(FTInt p, FTInt l = 0) {
-        const auto proxy = doc->getParagraph(p)->getProxyItem(0);
-        return FTUtilities::toInt(proxy->yPos) + FTInt(line(p, l)->top);
-    }
-    FTInt prefix(FTInt p, FTInt l, FTInt k) { return FTUtilities::toInt(line(p, l)->getPrefixWidth(k, 1.0)); }
+    FTInt top(FTInt p, FTInt l = 0) { return line(p, l)->top; }
+    FTInt prefix(FTInt p, FTInt l, FTInt k) { return FTUtilities::toInt(line(p, l)->getOffsetWidth(k, 1.0)); }
     std::tuple<FTInt, FTInt, bool> caret() const {
         const auto c = doc->getInsertionOffset();
         return {c->paragraph, c->offset, c->bias};
@@ -268,6 +276,7 @@ TEST_F(Lines, ZoomKeepsTheMiddleOfTheLine) {
 }
 
 TEST_F(Lines, MovingToAPageScrollsOnly) {
+    control.Mode = 0;  // page view: pages of 792 and a gap of 10
     setText(QStringLiteral("abc"));
     moveCaret(0, 2);
     QScrollBar* bar = control.getVScrollbar();
@@ -347,7 +356,7 @@ TEST_F(Lines, ExtendingDownOverAPictureOrTab) {
     // The column lands right before the tab on the next line: the tab is taken in.
     const auto p = doc->getParagraph(1);
     p->updatePositions(false);
-    doc->getInsertionPoint()->caretOffset = line(1, 0)->getPrefixWidth(2, 1.0);
+    doc->getInsertionPoint()->caretOffset = line(1, 0)->getOffsetWidth(2, 1.0);
     doc->addToSelectionByLine(1);
     EXPECT_EQ(selection(), (Sel{0, 2, 1, 3}));
 }

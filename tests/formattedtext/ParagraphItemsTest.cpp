@@ -248,11 +248,14 @@ TEST_F(Items, TabStops) {
     auto p = doc->addNewParagraph();
     p->addTabStop(1, 0.75);
     const auto stops = p->getTabStops();
-    ASSERT_EQ(stops.size(), 3u);
+    ASSERT_EQ(stops.size(), 3u);  // the own stop, then the defaults beyond it, merged in
     EXPECT_DOUBLE_EQ(stops[1]->getTabStop(), 1.0);
-    EXPECT_EQ(p->tabStops.size(), 1u);
+    EXPECT_EQ(stops[1], doc->defaultTabStops[1]);  // shared, not copied
+    EXPECT_FALSE(p->addDefaultTabStops);
+    p->addTabStop(1, 0.25);  // the merged stops go; the next merge brings them back
+    EXPECT_EQ(p->tabStops.size(), 2u);
     p->addDefaultTabStops = false;
-    EXPECT_EQ(p->getTabStops().size(), 1u);
+    EXPECT_EQ(p->getTabStops().size(), 2u);
     p->clearTabStops();
     EXPECT_TRUE(p->addDefaultTabStops);
     EXPECT_TRUE(p->tabStops.empty());

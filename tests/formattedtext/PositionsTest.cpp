@@ -201,7 +201,7 @@ TEST_F(Positions, CaretFindsItsProxyAndMeasuresItsColumn) {
     auto caret = doc->getInsertionPoint();
     caret->setInsertionPoint(0, 7, true, false);
     EXPECT_EQ(caret->currentProxyParagraph, second->getProxyId());
-    EXPECT_DOUBLE_EQ(caret->caretOffset, p->getLine(1)->getPrefixWidth(2, 1.0));
+    EXPECT_DOUBLE_EQ(caret->caretOffset, p->getLine(1)->getOffsetWidth(2, 1.0));
     EXPECT_EQ(caret->getCurrentProxyParagraph(), second);
 
     // Into a named proxy: the offset counts from its first line, and it stays chosen.

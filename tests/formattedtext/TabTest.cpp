@@ -27,11 +27,15 @@ TEST_F(FTFixture, TabReachesToItsStopAndNeverBelowZero) {
     for (const auto& c : cases) {
         tab.setTabPosition(c.stop);
         EXPECT_EQ(tab.getWidth(1.0, c.xOffset), c.width) << c.stop << " " << c.xOffset;
-        EXPECT_EQ(tab.getWidth(1, 1, 3.0, c.xOffset), c.width);  // the scale plays no part
+        EXPECT_EQ(tab.getWidth(1, 1, 1.0, c.xOffset), c.width);
     }
-    doc->setResolution(144);
+    // The stop is taken at the scale the line is measured at (zoom, high-density display),
+    // so text after a tab lines up at any zoom; the document's resolution plays no part.
     tab.setTabPosition(1.0);
-    EXPECT_EQ(tab.getWidth(1.0, 0), 144);
+    EXPECT_EQ(tab.getWidth(2.0, 0), 144);
+    EXPECT_EQ(tab.getWidth(1, 1, 3.0, 100), 116);
+    doc->setResolution(144);
+    EXPECT_EQ(tab.getWidth(1.0, 0), 72);
 }
 
 TEST_F(FTFixture, TabMeasuresWithTheDefaultFont) {

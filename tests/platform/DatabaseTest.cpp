@@ -259,6 +259,10 @@ TEST(Database, EngineServices) {
 }
 
 TEST(Database, NimbraServerFailsCleanlyWithoutItsClient) {
+    NimbraServer::SetTransportFactory(nullptr);
+    struct Restore {
+        ~Restore() { NimbraServer::SetTransportFactory(NimbraServer::DefaultTransportFactory()); }
+    } restore;
     NimbraServer server;
     EXPECT_FALSE(server.Connect());
     EXPECT_EQ(server.ErrorMessage(), "No server host was given.");
@@ -269,7 +273,7 @@ TEST(Database, NimbraServerFailsCleanlyWithoutItsClient) {
     server.Port = 4430;
     server.Password = "pw";
     EXPECT_FALSE(server.Connect());
-    EXPECT_TRUE(server.ErrorMessage().contains("127.0.0.1:4430"));
+    EXPECT_EQ(server.ErrorMessage(), "Unable to connect to 127.0.0.1:4430: the Nimbra client is not available.");
     EXPECT_FALSE(server.ErrorMessage().contains("pw"));
     EXPECT_FALSE(server.IsConnected());
     EXPECT_EQ(server.SQLSelect("SELECT 1"), nullptr);
@@ -285,7 +289,7 @@ namespace {
 // sets from the rows it returns. (The real protocol plugs in here.)
 class TableTransport : public NimbraTransport {
 public:
-    bool execute(const QString& sql, const SqlParams& params, std::unique_ptr<RowSource>* rows, int& code,
+    bool execute(const QString& sql, const SqlParams& params, bool, std::unique_ptr<RowSource>* rows, int& code,
                  QString& message) override {
         executed << sql;
         if (sql.startsWith("FAIL")) {
@@ -297,13 +301,17 @@ public:
                                                             std::vector<SqlParams>{{"a", "INTEGER"}, {"b", ""}});
         return true;
     }
-    void close() override {}
+    bool prepare(const QString&, QStringList&, QStringList&, int&, QString&) override { return false; }
+    void close() override { open = false; }
+    bool isOpen() const override { return open; }
+    bool inTransaction() const override { return false; }
     QStringList executed;
+    bool open = true;
 };
 
 TEST(Database, NimbraServerRunsThroughItsTransport) {
     struct ResetFactory {
-        ~ResetFactory() { NimbraServer::SetTransportFactory(nullptr); }
+        ~ResetFactory() { NimbraServer::SetTransportFactory(NimbraServer::DefaultTransportFactory()); }
     } reset;
     TableTransport* transport = nullptr;
     NimbraServer::SetTransportFactory([&](const NimbraServer& s, int&, QString&) {

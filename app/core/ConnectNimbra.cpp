@@ -1,0 +1,74 @@
+// Server connections: through the connection window, or from a favourite's description.
+
+#include "app/core/App.h"
+
+#include <QCoreApplication>
+#include <limits>
+
+#include "app/AppHooks.h"
+#include "app/core/WDatabase.h"
+#include "app/dialogs/Dialogs.h"
+#include "app/dialogs/WProgress.h"
+#include "app/util/PasswordScrambling.h"
+#include "controls/grid/GridText.h"
+#include "platform/Exceptions.h"
+#include "platform/UiService.h"
+#include "platform/db/NimbraServer.h"
+
+namespace {
+// Field n (from 1) of the description; empty beyond its end.
+QString field(const QStringList& fields, int n) { return fields.value(n - 1); }
+
+// The framework's reading of a number field: the leading number, 0 without one,
+// truncated toward zero.
+int number(const QStringList& fields, int n) {
+    const double value = GridText::leadingNumber(field(fields, n));
+    return int(GridText::truncClamped(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+}  // namespace
+
+bool App::ApplyServerDescription(NimbraServer& server, const QString& description) {
+    const QStringList f = description.split(u'|');
+    server.Host = field(f, 1);
+    server.UserName = field(f, 3);
+    const QString scrambled = field(f, 4);
+    if (!scrambled.isEmpty()) server.Password = Utils::SimpleDecrypt(scrambled);
+    server.DatabaseName = field(f, 5);
+    server.Port = number(f, 2);
+    server.Encryption = number(f, 6);
+    server.Timeout = number(f, 7);
+    server.LegacyProtocol = number(f, 8) == 1;
+    // The certificate the favourite was saved with is the one the server must present.
+    server.SSLCertificate = field(f, 9);
+    return !scrambled.isEmpty();
+}
+
+bool App::ConnectNimbra() { return AppHooks::need(mHandlers.services().ConnectNimbra, "ConnectNimbra")(); }
+
+bool App::ConnectingNimbra(const QString& description, QWidget* parent) {
+    auto server = std::make_unique<NimbraServer>();
+    if (!ApplyServerDescription(*server, description)) {
+        // Favourites keep no password: ask for it.
+        const std::optional<QString> typed = UiService::instance().askText(
+            parent, QStringLiteral("Connect to Nimbra Server"),
+            QStringLiteral("Password of %1 on %2:").arg(server->UserName, server->Host), QString(), true);
+        if (!typed) return false;
+        server->Password = *typed;
+    }
+
+    bool connected = false;
+    {
+        // Nothing polls Escape while connecting, so the progress window shows no hint for it.
+        WProgress progress(QStringLiteral("Connecting to Nimbra server..."), true);
+        progress.ShowWithin(parent);
+        QCoreApplication::processEvents();  // shown before the wait begins
+        connected = server->Connect();
+        progress.close();
+    }
+    if (connected) {
+        showMainWindow(std::move(server), QString(), false, QString(), true);
+        return true;
+    }
+    Dialogs::ShowError(QStringLiteral("Connection error."), server->ErrorMessage(), parent);
+    return false;
+}

@@ -1,0 +1,87 @@
+#pragma once
+// WCrash: the window through which the user sends a report to the maker, after a crash
+// (crash mode: opened without being modal by the unhandled-error handler) or as feedback
+// (feedback mode: run modally from the Help menu).
+//
+// SetInfo fills the text area once: a header line for the user's note, three empty lines,
+// the information block (versions) and the given text; the caret starts on the middle
+// empty line. Send refuses an empty e-mail field; otherwise it posts the subject and the
+// whole text (plus the e-mail address) to the report server (ReportSender), with the Send
+// button disabled and the wheel turning meanwhile.
+//
+// Outcome: only a delivered report is thanked for; then crash mode ends the program and
+// feedback mode closes the window. A report that was not delivered (no report server set,
+// or the post failed) is never lost without a choice: the window says so and offers to save
+// the report as a text file or copy it; saved or copied, it goes on as after a delivery;
+// otherwise the user is back in the window with Send enabled. Closing the window (close
+// box or Escape) ends the program in crash mode and never is refused.
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+#include "app/crash/ReportSender.h"
+
+class EdgeLocks;
+class PaintCanvas;
+class ProgressWheel;
+class PushButtonFixed;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+class WCrash : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit WCrash(QWidget* parent = nullptr);
+    ~WCrash() override;
+
+    void SetInfo(const QString& text, bool isCrash);
+    void SendButton_Action();
+    void CheckVersionButton_Action();
+    // Always false: the window closes. In crash mode the program ends.
+    bool Event_CancelClose(bool appQuitting);
+
+    // The five lines of version data, each ending with a line end.
+    static QString VersionBlock();
+    // The form as Send posts it.
+    QString Subject() const;
+    QString Message() const;
+    // The report as it is saved or copied: the subject, an empty line, the message.
+    QString ReportText() const;
+
+    bool mIsCrash = false;
+
+    // Ends the program; QCoreApplication::quit by default.
+    std::function<void()> QuitApplication;
+
+    PaintCanvas* ErrorCanvas = nullptr;
+    PaintCanvas* BugIconCanvas = nullptr;
+    QLabel* StaticText4 = nullptr;
+    QLabel* StaticText2 = nullptr;
+    ProgressWheel* ProgressWheel1 = nullptr;
+    QPlainTextEdit* InfoField = nullptr;
+    QLabel* StaticText3 = nullptr;
+    QLineEdit* EMailField = nullptr;
+    QFrame* Separator1 = nullptr;
+    PushButtonFixed* CheckVersionButton = nullptr;
+    PushButtonFixed* SendButton = nullptr;
+    ReportSender* Sender = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void layOut();
+    void Sender_Finished(ReportSender::Outcome outcome, const QString& reason);
+    // Offers to save or copy an undelivered report; true when the user took one of them.
+    bool offerReport(ReportSender::Outcome outcome, const QString& reason);
+    bool saveReport();
+    // After the report reached the user or the maker: crash mode quits, feedback closes.
+    void finish();
+
+    EdgeLocks* mLocks = nullptr;
+};

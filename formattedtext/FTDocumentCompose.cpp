@@ -1,0 +1,136 @@
+// The composition driver: lays out exactly the dirty paragraphs, then the proxies and
+// pages that depend on them for the view mode, and re-binds the caret.
+//
+// States: the dirty set (paragraph indexes, each at most once) and allPagesDirty (page
+// view must rebuild every proxy and page). Edits fill the set through makeDirty; every
+// composeParagraphs empties it. Keys are positions, so a paragraph that moved by an
+// insertion or deletion before composition may be listed under its old position: the
+// paragraphs' own dirty flags are therefore taken in as well, and keys past the last
+// paragraph are ignored.
+//
+// Composition runs at scale 1 (the control's zoom is set aside and put back on every
+// exit); positions of the normal-view page are computed at the display scale afterwards.
+
+#include "formattedtext/FTDocument.h"
+
+#include "formattedtext/FTInsertionOffset.h"
+#include "formattedtext/FTInsertionPoint.h"
+#include "formattedtext/FTPage.h"
+#include "formattedtext/FTParagraph.h"
+#include "formattedtext/FTParagraphProxy.h"
+#include "formattedtext/FormattedText.h"
+
+namespace {
+
+// Sets the control's zoom to 1 for the time of a composition.
+class ScaleOne {
+public:
+    explicit ScaleOne(FormattedText* control) : c(control), kept(control ? control->getScale() : 1.0) {
+        if (c) c->setScale(1.0, false);
+    }
+    ~ScaleOne() { restore(); }
+    void restore() {
+        if (c) c->setScale(kept, false);
+        c = nullptr;
+    }
+    ScaleOne(const ScaleOne&) = delete;
+    ScaleOne& operator=(const ScaleOne&) = delete;
+
+private:
+    FormattedText* c;
+    double kept;
+};
+
+}  // namespace
+
+void FTDocument::compose() {
+    FormattedText* c = getControl();
+    const FTInt upperBound = getNumberOfPages() - 1;
+    ScaleOne scaleOne(c);
+    if (c && c->isPageViewMode()) {
+        composePageViewPages();
+        scaleOne.restore();
+    } else {
+        composeNormalViewPages();
+        scaleOne.restore();
+        if (pages.empty()) composeNormalPages();
+        const double height = pages.front()->computePositions();
+        setNormalViewLength(resolution > 0 ? height / resolution : 0.0);
+    }
+    if (getNumberOfPages() - 1 != upperBound && c) c->invalidateBackground();
+    if (!insertionPoint->getCurrentParagraph() && !paragraphs.empty())
+        insertionPoint->setInsertionPoint(FTInt(0), FTInt(0), true, false);
+    insertionPoint->findProxy();
+}
+
+void FTDocument::composeParagraphs(FTInt& first, FTInt& last, bool& heightsChanged) {
+    heightsChanged = false;
+    checkFirstParagraph();
+    for (const auto& p : paragraphs)
+        if (p->isDirty()) dirtyIndexes.insert(p->getAbsoluteIndex());
+    const std::vector<FTInt> keys(dirtyIndexes.begin(), dirtyIndexes.end());
+    const FTInt lastIndex = getParagraphCount() - 1;
+    first = -1;
+    last = -1;
+    for (const FTInt key : keys) {
+        if (key < 0 || key > lastIndex) continue;
+        const auto& p = paragraphs[size_t(key)];
+        const FTInt lineCount = p->getLineCount();
+        const double height = p->getHeight(true);
+        if (p->isDirty()) ++composedParagraphCount;
+        p->composeLines();
+        if (lineCount != p->getLineCount() || height != p->getHeight(true)) heightsChanged = true;
+        const FTInt index = p->getAbsoluteIndex();
+        first = first < 0 ? index : std::min(first, index);
+        last = std::max(last, index);
+    }
+    dirtyIndexes.clear();
+    if (first < 0) first = 0;
+    if (last < 0) last = first;
+}
+
+void FTDocument::composePartial() {
+    FTInt first = 0, last = 0;
+    bool heightsChanged = false;
+    composeParagraphs(first, last, heightsChanged);
+    if (paragraphs.empty()) return;
+    composePageProxies(0, getParagraphCount() - 1, heightsChanged);
+    composePagePages(0, paragraphs.back()->getLastProxyPage(), heightsChanged);
+}
+
+std::vector<FTInt> FTDocument::getDirtyIndexes() const { return {dirtyIndexes.begin(), dirtyIndexes.end()}; }
+
+void FTDocument::markDirtySelectedParagraphs() {
+    FTInt first = 0, last = -1;
+    getSelectedParagraphIndexes(first, last);
+    for (FTInt i = first; i <= last; ++i)
+        if (const auto p = getParagraph(i)) p->makeDirty();
+}
+
+void FTDocument::markAllVisibleParagraphsDirty(FTInt pagesBefore, FTInt pagesAfter) {
+    const auto* c = getControl();
+    if (!c || pages.empty()) return;
+    if (!c->isPageViewMode()) {
+        pages.front()->markVisibleNormalModeParagraphsDirty();
+        return;
+    }
+    const FTInt y = std::llabs(c->getYDisplayPosition());
+    const FTInt firstVisible = findVisiblePage(y);
+    const FTInt lastVisible = findVisiblePage(c->getDisplayHeight() + y);
+    const FTInt from = std::max<FTInt>(firstVisible - pagesBefore, 0);
+    const FTInt to = std::min(lastVisible + pagesAfter, getNumberOfPages() - 1);
+    for (FTInt i = from; i <= to; ++i) pages[size_t(i)]->markAllParagraphsDirty();
+}
+
+void FTDocument::scale() {
+    markAllParagraphsDirty();
+    notifyChangeScale();
+}
+
+void FTDocument::notifyChangeScale() {
+    for (const auto& p : paragraphs) p->notifyChangeScale();
+}
+
+void FTDocument::optimizeAllParagraphs() {
+    for (const auto& p : paragraphs) p->optimizeParagraph();
+}

@@ -1,0 +1,87 @@
+// Drawing the document into the control's display: the pages in view (page view) or the
+// visible band of the one page (the other views), through the one clipping page the
+// document owns; the page colours and margin-guide settings the page drawing reads.
+//
+// The clipping page is one page at the content's drawing scale in page view (shrunk on
+// the copy below 100 %), and the display's size, enlarged below 100 %, in the other
+// views. Its size is bounded like every picture the editor makes.
+
+#include "formattedtext/FTDocument.h"
+
+#include "formattedtext/FTGraphics.h"
+#include "formattedtext/FTInsertionPoint.h"
+#include "formattedtext/FTPage.h"
+#include "formattedtext/FormattedText.h"
+
+#include <cmath>
+
+using FTUtilities::toInt;
+
+void FTDocument::draw(FTInt x, FTInt y, FTInt height) {
+    const auto* c = getControl();
+    if (!c) return;
+    if (c->isPageViewMode()) drawPageViewMode(x, y, height);
+    else drawNormalViewMode(x, y);
+}
+
+void FTDocument::drawNormalViewMode(FTInt x, FTInt y) {
+    FormattedText& c = control();
+    const auto g = c.getDisplay();
+    if (!g || pages.empty()) return;
+    pages.front()->drawNormalViewMode(*g, *this, x, y, insertionPoint.get());
+}
+
+void FTDocument::drawPageViewMode(FTInt x, FTInt y, FTInt height) {
+    FormattedText& c = control();
+    const FTInt scrolled = std::llabs(y);
+    const FTInt first = findVisiblePage(scrolled);
+    const FTInt last = std::min(findVisiblePage(scrolled + height), getNumberOfPages() - 1);
+    const FTInt pitch = toInt(c.getScale() * double(getPageHeightLength()) + double(getPageSpace()));
+    FTInt top = pitch == 0 ? y : y % pitch;
+    c.TIC_PageTop = top;
+    const auto g = c.getDisplay();
+    if (!g) return;
+    for (FTInt i = first; i <= last; ++i) {
+        pages[size_t(i)]->drawPageViewMode(*g, *this, x, top, insertionPoint.get(), false, 1.0);
+        top += pitch;
+    }
+}
+
+void FTDocument::adjustClippingPage() {
+    const auto* c = getControl();
+    if (!c) return;
+    const double zoom = c->getScale();
+    FTInt width = 1, height = 1;
+    if (c->isPageViewMode()) {
+        // Content is drawn at the display scale (never below 1) and shrunk on the copy.
+        const double factor = std::max(zoom, 1.0);
+        width = toInt(std::floor(getPageWidthLength() * factor));
+        height = toInt(std::floor(double(getPageHeightLength()) * factor));
+    } else {
+        const double factor = zoom < 1 ? zoom : 1.0;
+        width = toInt(std::max(double(c->getDisplayWidth()) / factor, 1.0));
+        height = toInt(std::max(double(c->getDisplayHeight()) / factor, 1.0));
+    }
+    const QSize size = FTUtilities::boundedPictureSize(std::max<FTInt>(width, 1), std::max<FTInt>(height, 1));
+    if (!clippingPage.isNull() && clippingPage.size() == size) return;
+    clippingPage = FTUtilities::newPicture(size.width(), size.height());
+}
+
+void FTDocument::computeBorderColors(const Color& c) {
+    for (int i = 0; i < 7; ++i) {
+        const double f = (i + 1) * 0.125;
+        borderColors[i] = Color(toInt(c.red * f), toInt(c.green * f), toInt(c.blue * f));
+    }
+}
+
+Color FTDocument::getPageBorderColor(FTInt index) const { return borderColors[std::clamp<FTInt>(index, 0, 6)]; }
+
+bool FTDocument::showMarginGuides() const {
+    const auto* c = getControl();
+    return c && c->ShowMarginGuides;
+}
+
+Color FTDocument::getMarginGuideColor() const {
+    const auto* c = getControl();
+    return c ? c->MarginGuideColor : Colors::Black;
+}

@@ -1,0 +1,136 @@
+// Drawing one page. Normal view (and edit and single-line view): the band of the one
+// long page that the display shows, found through the block table, rendered into the
+// document's clipping page and copied to the display. Page view: a frame with a stepped
+// shadow (only after the display moved), the page rendered into the clipping page and
+// copied; when printing, straight onto the printer's graphics at the printing scale.
+// PrePageDraw and PostPageDraw bracket the content of every page.
+
+#include "formattedtext/FTPage.h"
+
+#include "formattedtext/FTDocument.h"
+#include "formattedtext/FTGraphics.h"
+#include "formattedtext/FTParagraph.h"
+#include "formattedtext/FTParagraphProxy.h"
+#include "formattedtext/FormattedText.h"
+
+#include <cmath>
+
+using FTUtilities::getScaledLength;
+using FTUtilities::toInt;
+
+namespace {
+
+void fillWhole(FTGraphics& g, const Color& c) {
+    g.setForeColor(c);
+    g.fillRect(0, 0, g.width(), g.height());
+}
+
+}  // namespace
+
+void FTPage::drawNormalViewMode(FTGraphics& g, FTDocument& document, FTInt x, FTInt y, FTInsertionPoint* caret) {
+    FormattedText& c = control();
+    const double zoom = c.getScale();
+    if (document.getClippingPage().isNull()) document.adjustClippingPage();
+    QImage& clip = document.clippingPicture();
+    if (clip.isNull()) return;
+    {
+        FTGraphics cg(clip);
+        fillWhole(cg, document.getPageBackgroundColor());
+        c.callPrePageDraw(cg, *this, false, 1.0);
+        const double s = c.getDisplayScale();
+        const FTInt M = toInt(s * getScaledLength(document.getTopMargin(), 1.0, 72.0));
+        const FTInt T = M + y;
+        const FTInt scrolled = std::llabs(T);
+        startParagraphNormalMode = findParagraphIndex(scrolled - M);
+        const FTInt e = findParagraphIndex(toInt(double(cg.height()) + double(scrolled) - double(M))) + 2;
+        endParagraphNormalMode = std::min(e, getParagraphCount() - 1);
+        double pos = double(findParagraphPosition(startParagraphNormalMode)) + double(T);
+        // A copy: a handler of DrawLine may not change the list under the loop.
+        const auto shown = paragraphs;
+        for (FTInt i = startParagraphNormalMode; i <= endParagraphNormalMode && i < FTInt(shown.size()); ++i)
+            pos += double(shown[size_t(i)]->drawNormalView(cg, i != 0, pos, caret));
+
+        if (document.showMarginGuides()) {
+            cg.setForeColor(c.MarginGuideColor);
+            cg.setPenWidth(1);
+            cg.setPenHeight(1);
+            FTInt L = toInt(getScaledLength(document.getLeftMargin(), s, 72.0));
+            FTInt top = toInt(getScaledLength(document.getTopMargin(), s, 72.0) + double(y));
+            const FTInt W = toInt(getScaledLength(document.getMarginWidth(), s, 72.0));
+            FTInt H = document.getPageHeightLength();
+            if (c.isNormalViewMode()) L += c.getXDisplayPosition();
+            if (H > cg.height()) {
+                // Keep the rectangle's hidden edges just outside the visible area.
+                const FTInt B = top + H;
+                if (top < 0) {
+                    top = -1;
+                    H = B + 1;
+                }
+                if (B > cg.height()) H = toInt(double(cg.height()) + double(top) + 3.0);
+            }
+            cg.drawRect(double(L - 2), double(top - 2), double(W + 4), double(H + 4));
+        }
+        c.callPostPageDraw(cg, *this, false, 1.0);
+    }
+    drawPage(g, clip, x, 0, zoom);
+}
+
+void FTPage::drawPageViewMode(FTGraphics& g, FTDocument& document, FTInt x, FTInt y, FTInsertionPoint* caret,
+                              bool printing, double scale) {
+    FormattedText& c = control();
+    const double zoom = printing ? scale : c.getScale();
+    const double s = printing ? scale : c.getDisplayScale();
+    if (c.displayMoved() && !printing) {
+        const double w = document.getPageWidthLength();
+        const double h = double(document.getPageHeightLength());
+        g.setPenWidth(2);
+        g.setPenHeight(2);
+        for (int i = 0; i < 7; ++i) {
+            g.setForeColor(document.getPageBorderColor(i));
+            g.drawRect(double(x), double(y), double(i) + w * zoom, double(i) + h * zoom);
+        }
+        g.setPenWidth(1);
+        g.setPenHeight(1);
+    }
+    std::unique_ptr<FTGraphics> own;
+    if (!printing) {
+        if (document.getClippingPage().isNull()) document.adjustClippingPage();
+        if (document.getClippingPage().isNull()) return;
+        own = std::make_unique<FTGraphics>(document.clippingPicture());
+    }
+    FTGraphics& cg = printing ? g : *own;
+    fillWhole(cg, document.getPageBackgroundColor());
+    c.callPrePageDraw(cg, *this, printing, scale);
+    double pos = getScaledLength(document.getTopMargin(), s, 72.0);
+    const auto shown = paragraphs;
+    for (size_t i = 0; i < shown.size(); ++i)
+        pos += double(shown[i]->drawPageView(cg, i != 0, pos, caret, printing, s));
+    if (document.showMarginGuides() && !printing) {
+        cg.setForeColor(c.MarginGuideColor);
+        cg.setPenWidth(1);
+        cg.setPenHeight(1);
+        const double L = getScaledLength(document.getLeftMargin(), s, 72.0);
+        const double T = getScaledLength(document.getTopMargin(), s, 72.0);
+        const double W = getScaledLength(document.getMarginWidth(), s, 72.0);
+        const double H = getScaledLength(document.getMarginHeight(), s, 72.0);
+        cg.drawRect(L - 2, T - 2, W + 4, H + 4);
+    }
+    c.callPostPageDraw(cg, *this, printing, scale);
+    if (printing) return;
+    own.reset();  // the clipping page's painter ends before the page is copied out
+    drawPage(g, document.getClippingPage(), x, y, zoom);
+}
+
+void FTPage::drawPage(FTGraphics& g, const QImage& picture, FTInt x, FTInt y, double scale) {
+    if (picture.isNull()) return;
+    const double w = picture.width(), h = picture.height();
+    if (control().isPageViewMode()) {
+        if (scale < 1) g.drawPicture(picture, double(x), double(y), w * scale, h * scale, 0, 0, w, h);
+        else g.drawPicture(picture, double(x), double(y));
+        return;
+    }
+    const auto d = getDocument();
+    fillWhole(g, d ? d->getPageBackgroundColor() : Colors::White);
+    if (scale < 1) g.drawPicture(picture, double(x), 0, g.width(), g.height(), 0, 0, w, h);
+    else g.drawPicture(picture, double(x), 0);
+}

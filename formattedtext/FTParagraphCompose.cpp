@@ -1,0 +1,335 @@
+// Line breaking: a dirty paragraph is broken into composed lines, greedily, line by line.
+//
+// Widths are points at scale 1 (inches x 72); neither zoom nor resolution moves a break.
+// A line is measured item by item from its start until the wrap width is reached; the
+// item that crosses it is searched inside (a run's seek: the last character that fits,
+// carried over the spaces after it, never fewer than one character); the end then moves
+// to a break point by the alignment (trimEndPosition), and the range is copied into a
+// new line (getSubRun: runs cut to the line, pictures shared).
+//
+// Invariants kept here: consecutive lines cover the paragraph's characters without gap
+// or overlap, each line's paragraphOffset being the position of its first character; a
+// composed paragraph holds at least one line (an empty one at offset 0 when it has no
+// characters); every parse advances by at least one character, and widths below
+// kMinWrapWidth are raised to it, so composition always ends.
+//
+// The compose hint (an insertion's caret offset) lets composition keep the lines before
+// the one ahead of the edited line; it is honoured only when the insertion was the one
+// change since the last composition (see setComposeLinesHint and makeDirty).
+
+#include "formattedtext/FTParagraph.h"
+
+#include "formattedtext/FTDocument.h"
+#include "formattedtext/FTLine.h"
+#include "formattedtext/FTPicture.h"
+#include "formattedtext/FTStyleRun.h"
+#include "formattedtext/FormattedText.h"
+
+#include <cmath>
+
+namespace {
+
+bool isSpaceCode(char32_t c) { return c <= 32; }
+
+// Widths from inches: snapped to 1/1024 point, so that decimal inches (6.3 x 72 reads
+// 453.59999...) do not lose a whole point when a width is cut to an integer.
+double snapped(double points) { return std::round(points * 1024.0) / 1024.0; }
+
+}  // namespace
+
+void FTParagraph::setComposeLinesHint(FTInt offset) {
+    if (!composeHintBlocked) characterInsertionPoint = offset;
+}
+
+void FTParagraph::composeLines() {
+    if (!dirty) return;
+    optimizeParagraph();
+    dirty = false;
+    if (spellingDirty) {
+        spellCheckParagraph(false);
+        dirty = false;  // the marks changed, not the text: nothing more to lay out
+    }
+    clearProxies(-1);
+
+    // The start line: the one before the hinted line, when the hint can be trusted.
+    FTInt startLine = 0, position = 1;
+    const FTInt hint = characterInsertionPoint;
+    if (hint >= 0 && !composeHintBlocked && !lines.empty() && hint <= getLength()) {
+        FTInt hinted = 0, inLine = 0;
+        findLine(0, hint, true, hinted, inLine);
+        startLine = std::max<FTInt>(hinted - 1, 0);
+        position = getLineLength(0, startLine - 1) + 1;
+    }
+    clearLines(startLine - 1);
+    updatePositions(false);
+    const auto* c = getControl();
+
+    if (c && c->isSingleViewMode()) {
+        lines.clear();
+        position = 1;
+        if (auto line = items.empty() ? nullptr : parseLine(position, 0.0, true)) lines.push_back(line);
+    } else {
+        const double firstWidth = std::max(getFirstLineWidth(1.0), kMinWrapWidth);
+        const double wrap = std::max(getWrapWidth(), kMinWrapWidth);
+        auto line = startLine == 0 ? parseLine(position, firstWidth, true) : parseLine(position, wrap, false);
+        if (!line && startLine > 0) {
+            // Nothing after the kept lines: the hint was stale. Lay out everything.
+            lines.clear();
+            position = 1;
+            line = parseLine(position, firstWidth, true);
+        }
+        while (line) {
+            const FTInt before = position;
+            lines.push_back(line);
+            line = parseLine(position, wrap, false);
+            if (line && position <= before) break;  // no progress: never loop
+        }
+    }
+    if (lines.empty()) {
+        // No character to place: one empty line carrying the first item's style.
+        auto empty = std::make_shared<FTLine>(getControl(), self(), 0, getLineSpacing());
+        if (!items.empty()) empty->addObject(items.front()->clone());
+        empty->computeDecent();
+        lines.push_back(empty);
+    }
+    setLineTypes();
+    trimLines();
+    computeHeight();
+    characterInsertionPoint = -1;
+    composeHintBlocked = false;
+}
+
+void FTParagraph::layoutLines(const std::vector<FTInt>& lineLengths) {
+    updatePositions(false);
+    lines.clear();
+    const FTInt total = getLength();
+    FTInt position = 1;
+    for (size_t k = 0; k < lineLengths.size() && position <= total; ++k) {
+        const bool last = k + 1 == lineLengths.size();
+        const FTInt end = last ? total : std::min(total, position + std::max<FTInt>(lineLengths[k], 1) - 1);
+        FTInt si = 0, so = 0, ei = 0, eo = 0;
+        getIndexOffsetFromPosition(position, si, so);
+        getIndexOffsetFromPosition(end, ei, eo);
+        if (si < 0 || ei < 0) break;
+        auto line = getSubRun(position, si, so, ei, eo);
+        lines.push_back(line);
+        position += std::max<FTInt>(line->getLength(), 1);
+    }
+    if (lines.empty()) {
+        auto empty = std::make_shared<FTLine>(getControl(), self(), 0, getLineSpacing());
+        if (!items.empty()) empty->addObject(items.front()->clone());
+        lines.push_back(empty);
+    }
+    setLineTypes();
+    trimLines();
+    computeHeight();
+    dirty = false;
+    characterInsertionPoint = -1;
+    composeHintBlocked = false;
+    // The lines changed without a change of content: the next composition places them.
+    if (const auto d = getDocument()) d->setDirtyParagraph(absoluteIndex);
+}
+
+void FTParagraph::setLineTypes() {
+    for (const auto& line : lines) line->setLineType(2, 0.0, 0.0);
+    if (lines.size() == 1) {
+        lines.front()->setLineType(4, getBeforeParagraphSpace(), getAfterParagraphSpace());
+    } else if (!lines.empty()) {
+        lines.front()->setLineType(1, getBeforeParagraphSpace(), 0.0);
+        lines.back()->setLineType(3, 0.0, getAfterParagraphSpace());
+    }
+}
+
+// ---- one line ---------------------------------------------------------------------------------------
+
+std::shared_ptr<FTLine> FTParagraph::parseLine(FTInt& position, double wrapWidth, bool firstLine) {
+    const auto* c = getControl();
+    if (c && c->isSingleViewMode()) {
+        if (items.empty()) return nullptr;
+        const FTInt last = getItemCount() - 1;
+        return getSubRun(1, 0, 1, last, items.back()->getLength());
+    }
+    if (wrapWidth <= 0) return nullptr;
+    FTInt si = 0, so = 0;
+    findRunItem(position, si, so);
+    if (si < 0) return nullptr;
+    if (!firstLine) {
+        // Spaces skipped at the start of this line end the previous line instead, so the
+        // lines stay contiguous; the line is then measured from its visible start.
+        const FTInt start = position;
+        trimStartPosition(si, so);
+        if (si < 0) return nullptr;
+        const FTInt moved = getPosition(si, so);
+        if (moved > start && !lines.empty()) {
+            auto previous = lines.back();
+            FTInt pi = 0, po = 0, ei = 0, eo = 0;
+            getIndexOffsetFromPosition(previous->getParagraphOffset(), pi, po);
+            getIndexOffsetFromPosition(moved - 1, ei, eo);
+            if (pi >= 0 && ei >= 0) {
+                auto extended = getSubRun(previous->getParagraphOffset(), pi, po, ei, eo);
+                extended->setLineType(previous->getLineType(), previous->beforeSpace, previous->afterSpace);
+                lines.back() = extended;
+                position = moved;
+            } else {
+                getIndexOffsetFromPosition(start, si, so);
+            }
+        } else if (moved != start) {
+            getIndexOffsetFromPosition(start, si, so);
+        }
+    }
+    populateTabs(si, so);
+    FTInt ei = si, eo = so;
+    findEndPosition(si, so, ei, eo, wrapWidth);
+    trimEndPosition(si, so, ei, eo);
+    auto line = getSubRun(position, si, so, ei, eo);
+    position += line->getLength();
+    return line;
+}
+
+void FTParagraph::findEndPosition(FTInt startIndex, FTInt startOffset, FTInt& endIndex, FTInt& endOffset,
+                                  double wrapWidth) {
+    const auto& start = items[size_t(startIndex)];
+    double x = start->getWidth(startOffset, start->getLength(), 1.0, 0.0);
+    if (x >= wrapWidth) {
+        // The rest of the first item alone reaches the width: a run is cut where the width
+        // runs out; any other item (a picture, a tab) is one character and stays whole.
+        endIndex = startIndex;
+        endOffset = dynamic_cast<FTStyleRun*>(start.get())
+                        ? start->seekEndPosition(startOffset, FTUtilities::toInt(wrapWidth))
+                        : start->getLength();
+        return;
+    }
+    const FTInt last = getItemCount() - 1;
+    for (FTInt i = startIndex + 1;; ++i) {
+        if (i > last) {
+            endIndex = last;
+            endOffset = items[size_t(last)]->getLength();
+            return;
+        }
+        const auto& item = items[size_t(i)];
+        const double t = x + item->getWidth(1.0, x);
+        if (t >= wrapWidth) {
+            endIndex = i;
+            if (t == wrapWidth) {
+                endOffset = item->getLength();
+            } else {
+                endOffset = item->seekEndPosition(1, FTUtilities::toInt(wrapWidth - x));
+                if (endOffset == 0) {
+                    // An item that cannot be split starts the next line.
+                    endIndex = i - 1;
+                    endOffset = items[size_t(i - 1)]->getLength();
+                }
+            }
+            return;
+        }
+        x = t;
+    }
+}
+
+void FTParagraph::trimStartPosition(FTInt& startIndex, FTInt& startOffset) {
+    if (startIndex == 0 && startOffset == 0) return;
+    // A right-aligned line keeps the spaces that begin it; its start could only move back
+    // onto the previous line, which would take characters twice.
+    if (getAlignment() == 3) return;
+    const std::u32string text = getText(true).toStdU32String();
+    const FTInt n = std::min<FTInt>(getLength(), FTInt(text.size()));
+    FTInt p = getPosition(startIndex, startOffset);
+    while (p <= n) {
+        const char32_t c = text[size_t(p - 1)];
+        if (c < 1 || c > 32 || c == 9) break;
+        ++p;
+    }
+    if (p > n) return;  // only spaces to the end: the start stays
+    getIndexOffsetFromPosition(p, startIndex, startOffset);
+}
+
+void FTParagraph::trimEndPosition(FTInt startIndex, FTInt startOffset, FTInt& endIndex, FTInt& endOffset) {
+    const std::u32string text = getText(true).toStdU32String();
+    const FTInt n = std::min<FTInt>(getLength(), FTInt(text.size()));
+    const FTInt j = getPosition(endIndex, endOffset);
+    if (j >= n || j < 1) return;
+    if (text[size_t(j)] == 0) return;  // a picture follows
+    const FTInt alignment = getAlignment();
+    const char32_t cj = text[size_t(j - 1)];
+    if (isSpaceCode(cj) && alignment == 1) {
+        if (cj == 9) return;
+        FTInt k = j;
+        while (k + 1 <= n && isSpaceCode(text[size_t(k)])) ++k;
+        if (k >= n) return;  // spaces to the paragraph's end stay on the next line's side
+        getIndexOffsetFromPosition(k, endIndex, endOffset);
+        return;
+    }
+    const FTInt t = std::max<FTInt>(getPosition(startIndex, startOffset), 1);
+    for (FTInt k = j; k >= t; --k) {
+        if (!isSpaceCode(text[size_t(k - 1)])) continue;
+        FTInt end = k;
+        if (alignment == 3) {
+            FTInt m = k;
+            while (m >= t && isSpaceCode(text[size_t(m - 1)])) --m;
+            if (m >= t) end = m;
+        }
+        getIndexOffsetFromPosition(end, endIndex, endOffset);
+        return;
+    }
+}
+
+std::shared_ptr<FTLine> FTParagraph::getSubRun(FTInt paragraphOffset, FTInt startIndex, FTInt startOffset,
+                                               FTInt endIndex, FTInt endOffset) {
+    auto line = std::make_shared<FTLine>(getControl(), self(), paragraphOffset, getLineSpacing());
+    if (startIndex < 0 || startIndex >= getItemCount()) return line;
+    endIndex = std::min(endIndex, getItemCount() - 1);
+    if (startIndex == endIndex) {
+        auto piece = cloneItem(items[size_t(startIndex)]);
+        piece->deleteRight(endOffset);
+        piece->deleteLeft(startOffset);
+        line->addObject(piece);
+        return line;
+    }
+    const auto& first = items[size_t(startIndex)];
+    if (startOffset < 1) {
+        line->addObject(first->clone());
+    } else {
+        auto piece = cloneItem(first);
+        piece->deleteLeft(startOffset);
+        line->addObject(piece);
+    }
+    for (FTInt i = startIndex + 1; i < endIndex; ++i) line->addObject(cloneItem(items[size_t(i)]));
+    if (endOffset >= 1) {
+        auto piece = cloneItem(items[size_t(endIndex)]);
+        piece->deleteRight(endOffset);
+        line->addObject(piece);
+    }
+    return line;
+}
+
+void FTParagraph::clearLines(FTInt upperBound) {
+    const FTInt keep = std::max<FTInt>(upperBound, -1) + 1;
+    if (keep < getLineCount()) lines.resize(size_t(keep));
+}
+
+void FTParagraph::trimLines() {
+    for (const auto& line : lines) line->trim(getAlignment());
+}
+
+// ---- widths --------------------------------------------------------------------------------------------
+
+double FTParagraph::getWrapWidth() {
+    if (wrapWidthCache != -1.0) return wrapWidthCache;
+    const auto d = getDocument();
+    const double text = d ? d->getMarginWidth() : 0.0;
+    wrapWidthCache = snapped((text - pa.leftMargin - pa.rightMargin) * 72.0);
+    return wrapWidthCache;
+}
+
+double FTParagraph::getFirstLineWidth(double scale) {
+    const auto d = getDocument();
+    const double text = d ? d->getMarginWidth() : 0.0;
+    return snapped((text - pa.leftMargin - pa.rightMargin - pa.firstIndent) * 72.0 * scale);
+}
+
+double FTParagraph::getSingleLineWidth() {
+    if (singleLineWidth >= 0) return singleLineWidth;
+    singleLineWidth = 0.0;
+    for (const auto& item : items) singleLineWidth += item->getWidth(1.0, 0.0);
+    return singleLineWidth;
+}

@@ -1,0 +1,108 @@
+// The normal form of a paragraph's items, and fitting its pictures to the page.
+//
+// Normal form: no empty style run stands where a neighbouring run can take its place (a
+// run marked to stay, saveRun, is kept); no two neighbouring runs have the same look; a
+// paragraph that begins or ends with a picture has a run before or after it; an empty
+// paragraph holds one empty run in its paragraph style. Only empty runs come and go and
+// text moves only between neighbouring runs, so the text and every offset stay the same.
+// Running it twice gives what running it once gives.
+
+#include "formattedtext/FTParagraph.h"
+
+#include "formattedtext/FTDocument.h"
+#include "formattedtext/FTPicture.h"
+#include "formattedtext/FTStyleRun.h"
+
+namespace {
+
+FTStyleRun* asRun(const std::shared_ptr<FTObject>& item) { return dynamic_cast<FTStyleRun*>(item.get()); }
+bool isPicture(const std::shared_ptr<FTObject>& item) { return dynamic_cast<FTPicture*>(item.get()) != nullptr; }
+
+// An empty run that may go: not marked to stay.
+bool isRemovableEmpty(const std::shared_ptr<FTObject>& item) {
+    const auto* run = asRun(item);
+    return run && run->getLength() == 0 && !run->isSaved();
+}
+
+}  // namespace
+
+void FTParagraph::optimizeParagraph() {
+    // 1. The run an empty paragraph ends up with.
+    std::shared_ptr<FTStyleRun> templateRun;
+    for (const auto& item : items)
+        if (auto run = std::dynamic_pointer_cast<FTStyleRun>(item)) {
+            templateRun = run;
+            break;
+        }
+    if (!templateRun) templateRun = newStyledRun();
+
+    // 2. Empty runs a neighbour can stand in for.
+    const FTInt startIndex = getItemCount() - 1;
+    for (FTInt i = startIndex; i >= 0; --i) {
+        if (i >= getItemCount() || !isRemovableEmpty(items[size_t(i)])) continue;
+        const auto* x = asRun(items[size_t(i)]);
+        const auto previous = i > 0 ? items[size_t(i - 1)] : nullptr;
+        const auto next = i + 1 < getItemCount() ? items[size_t(i + 1)] : nullptr;
+        const auto* p = asRun(previous);
+        const auto* n = asRun(next);
+        const bool remove = (p && n) || (p && p->isSameStyle(*x)) || (n && n->isSameStyle(*x)) ||
+                            (isPicture(previous) && n) || (p && isPicture(next)) || (i == 0 && n) ||
+                            (i == startIndex && p);
+        if (remove) items.erase(items.begin() + i);
+    }
+
+    // 3. Neighbouring runs of one look become one; the earlier run survives.
+    for (FTInt n = getItemCount() - 1; n >= 1; --n) {
+        if (n >= getItemCount()) continue;
+        auto* current = asRun(items[size_t(n)]);
+        auto* before = asRun(items[size_t(n - 1)]);
+        if (!current || !before || !current->isSameStyle(*before)) continue;
+        before->appendText(current->getText(false));
+        items.erase(items.begin() + n);
+    }
+
+    // 4. The ends of the paragraph.
+    if (items.empty()) {
+        templateRun->setText(QString(), 0);
+        insertItemAt(0, templateRun);
+    } else {
+        if (isPicture(items.front())) insertItemAt(0, newStyledRun());
+        if (isPicture(items.back())) insertItemAt(getItemCount(), newStyledRun());
+    }
+
+    // 5. A left-over empty run at either end beside a run.
+    if (getItemCount() >= 2 && isRemovableEmpty(items.back()) && asRun(items[items.size() - 2]))
+        items.pop_back();
+    if (getItemCount() >= 2 && isRemovableEmpty(items.front()) && asRun(items[1])) items.erase(items.begin());
+
+    // 6. Positions and the cached length.
+    currentText.clear();
+    currentTextWithPictures.clear();
+    updatePositions(true);
+    length = -1;
+    getLength();
+}
+
+void FTParagraph::checkPictureSizes() {
+    const auto d = getDocument();
+    if (!d) return;
+    const FTInt maxWidth = FTUtilities::toInt(d->getMarginWidth() * 72.0);
+    const FTInt maxHeight = FTUtilities::toInt(d->getMarginHeight() * 72.0);
+    if (maxWidth <= 0 || maxHeight <= 0) return;
+    for (const auto& item : items) {
+        auto* picture = dynamic_cast<FTPicture*>(item.get());
+        if (!picture) continue;
+        FTInt w = 0, h = 0;
+        picture->getCurrentSize(w, h);
+        if (w <= maxWidth && h <= maxHeight) continue;
+        if (w < 3 || h < 3) {
+            picture->checkDimensions(w, h, maxWidth, maxHeight, true);
+        } else {
+            // Both sides must fit: the smaller of the two ratios scales the picture.
+            const double ratio = std::min(double(maxWidth) / double(w), double(maxHeight) / double(h));
+            w = std::clamp<FTInt>(FTUtilities::roundToInt(double(w) * ratio), 1, maxWidth);
+            h = std::clamp<FTInt>(FTUtilities::roundToInt(double(h) * ratio), 1, maxHeight);
+        }
+        picture->setPictureSize(std::max<FTInt>(w, 1), std::max<FTInt>(h, 1));
+    }
+}

@@ -1,0 +1,84 @@
+// A paragraph's tab stops and the placing of its tabs.
+//
+// tabStops holds the paragraph's own stops in ascending order, followed, once merged, by
+// the document's default stops beyond the last own one (the document's objects, shared).
+// addDefaultTabStops says a merge is due: set when the paragraph is made, when its own
+// stops change and when the document rebuilds its default stops; cleared by the merge.
+//
+// Every tab advances to the first stop beyond where it starts (a stop exactly there does
+// not count), or to the text width when no stop lies beyond. Positions are points at
+// scale 1 from the start of the line's text; stops are inches.
+
+#include "formattedtext/FTParagraph.h"
+
+#include "formattedtext/FTDocument.h"
+#include "formattedtext/FTTab.h"
+#include "formattedtext/FTTabStop.h"
+
+namespace {
+
+void removeDefaultStops(std::vector<std::shared_ptr<FTTabStop>>& stops) {
+    for (FTInt i = FTInt(stops.size()) - 1; i >= 0; --i)
+        if (stops[size_t(i)]->isDefault) stops.erase(stops.begin() + i);
+}
+
+}  // namespace
+
+const std::vector<std::shared_ptr<FTTabStop>>& FTParagraph::getTabStops() {
+    if (!addDefaultTabStops) return tabStops;
+    removeDefaultStops(tabStops);
+    const double last = tabStops.empty() ? 0.0 : tabStops.back()->getTabStop();
+    if (const auto d = getDocument())
+        for (const auto& stop : d->getDefaultTabStops())
+            if (stop->getTabStop() > last) tabStops.push_back(stop);
+    addDefaultTabStops = false;
+    return tabStops;
+}
+
+void FTParagraph::addTabStop(FTInt tabType, double position) {
+    removeDefaultStops(tabStops);
+    addDefaultTabStops = true;
+    FTTabStop::insertInOrder(tabStops, std::make_shared<FTTabStop>(getControl(), tabType, position, false));
+}
+
+void FTParagraph::clearTabStops() {
+    if (tabStops.empty()) return;
+    tabStops.clear();
+    addDefaultTabStops = true;
+    makeDirty();
+}
+
+double FTParagraph::findTabStop(double position) {
+    for (const auto& stop : getTabStops())
+        if (stop->getTabStop() * 72.0 > position) return stop->getTabStop();
+    const auto d = getDocument();
+    return d ? d->getMarginWidth() : 0.0;
+}
+
+void FTParagraph::populateTabs(FTInt itemIndex, FTInt offsetInItem) {
+    const auto first = getItem(itemIndex);
+    if (!first) return;
+    // Only tabs take anything from this: a line with none ahead measures nothing.
+    bool tabAhead = false;
+    for (FTInt i = itemIndex; i < getItemCount() && !tabAhead; ++i)
+        tabAhead = dynamic_cast<FTTab*>(items[size_t(i)].get()) != nullptr;
+    if (!tabAhead) return;
+    double x = 0.0;
+    if (auto* tab = dynamic_cast<FTTab*>(first.get())) {
+        const double stop = findTabStop(0.0);
+        tab->setTabPosition(stop);
+        x = stop * 72.0;
+    } else {
+        x = first->getWidth(offsetInItem, first->getLength(), 1.0, 0.0);
+    }
+    for (FTInt i = itemIndex + 1; i < getItemCount(); ++i) {
+        const auto& item = items[size_t(i)];
+        if (auto* tab = dynamic_cast<FTTab*>(item.get())) {
+            const double stop = findTabStop(x);
+            tab->setTabPosition(stop);
+            x = stop * 72.0;
+        } else {
+            x += item->getWidth(1.0, 0.0);
+        }
+    }
+}

@@ -1,0 +1,140 @@
+// Printing: the document laid out anew for the printer's printable area at scale 1 and
+// drawn page by page at the printer's resolution, once per copy the program makes; then
+// the screen geometry, scale and update state are put back, on every exit path.
+
+#include "formattedtext/FTPrinting.h"
+
+#include "formattedtext/FTDocument.h"
+#include "formattedtext/FTGraphics.h"
+#include "formattedtext/FTPage.h"
+#include "formattedtext/FormattedText.h"
+
+#include <QPageLayout>
+#include <QPrinter>
+#include <climits>
+#include <cmath>
+
+// ---- the printer ---------------------------------------------------------------------------------
+
+FTPrinterSetup printerSetupOf(const QPrinter& printer) {
+    FTPrinterSetup s;
+    const int res = std::max(1, printer.resolution());
+    const QPageLayout layout = printer.pageLayout();
+    const QRect paint = layout.paintRectPixels(res);
+    const QRect full = layout.fullRectPixels(res);
+    s.HorizontalResolution = res;
+    s.Width = paint.width();
+    s.Height = paint.height();
+    s.PageWidth = full.width();
+    s.PageHeight = full.height();
+    s.PageLeft = full.left() - paint.left();
+    s.PageTop = full.top() - paint.top();
+    return s;
+}
+
+FTQPrinterSurface::FTQPrinterSurface(QPrinter& p) : printer(p) {}
+
+FTQPrinterSurface::~FTQPrinterSurface() {
+    g.reset();
+    if (painter.isActive()) painter.end();
+}
+
+bool FTQPrinterSurface::begin() {
+    if (!painter.begin(&printer)) return false;
+    const FTPrinterSetup s = printerSetupOf(printer);
+    g = std::make_unique<FTGraphics>(painter, int(s.Width), int(s.Height));
+    return true;
+}
+
+bool FTQPrinterSurface::end() {
+    g.reset();
+    return painter.isActive() ? painter.end() : false;
+}
+
+FTGraphics& FTQPrinterSurface::graphics() { return *g; }
+
+FTInt FTQPrinterSurface::Copies() const { return printer.supportsMultipleCopies() ? 1 : printer.copyCount(); }
+
+bool FTQPrinterSurface::NextPage() { return printer.newPage(); }
+
+// ---- the document --------------------------------------------------------------------------------
+
+void FTDocument::setPrintMarginOffsets(double left, double right, double top, double bottom) {
+    printOffset = {left, right, top, bottom};
+}
+
+void FTDocument::print(FTPrintSurface& surface, const FTPrinterSetup& setup, FTInt firstPage, FTInt lastPage) {
+    FormattedText& c = control();
+    printer = setup;
+    const bool previousInhibit = c.setInhibitUpdates(true);
+    const double res = double(std::max<FTInt>(setup.HorizontalResolution, 1));
+    const double savedWidth = getPageWidth(), savedHeight = getPageHeight(), savedScale = c.getScale();
+    const FTUtilities::DisplayMargins saved = getDisplayMargins();
+    const auto restore = [&]() {
+        printer.reset();
+        setPageSize(savedWidth, savedHeight);
+        setMargins(saved.left, saved.right, saved.top, saved.bottom);
+        c.setInhibitUpdates(previousInhibit);
+        c.setScale(savedScale, true);
+    };
+    try {
+        c.setScale(1.0, false);
+        setPageSize(double(setup.Width) / res, double(setup.Height) / res);
+        const double pageLeft = std::abs(double(setup.PageLeft)), pageTop = std::abs(double(setup.PageTop));
+        setMargins(saved.left - pageLeft / res + printOffset.left,
+                   saved.right - (double(setup.PageWidth - setup.Width) - pageLeft) / res + printOffset.right,
+                   saved.top - pageTop / res + printOffset.top,
+                   saved.bottom - (double(setup.PageHeight - setup.Height) - pageTop) / res + printOffset.bottom);
+        const double printScale = res / 72.0;
+        markAllParagraphsDirty();
+        compose();
+        const FTInt first = std::max<FTInt>(firstPage, 0);
+        const FTInt last = std::min(lastPage, getNumberOfPages() - 1);
+        const FTInt copies = surface.Copies();
+        bool printing = true;
+        for (FTInt copy = 1; copy <= copies && printing; ++copy) {
+            for (FTInt j = first; j <= last && printing; ++j) {
+                if (j != first && !surface.NextPage()) printing = false;
+                else pages[size_t(j)]->drawPageViewMode(surface.graphics(), *this, setup.PageLeft, setup.PageTop,
+                                                        nullptr, true, printScale);
+            }
+            if (copy < copies && printing && !surface.NextPage()) printing = false;
+        }
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+// ---- the control's entry ---------------------------------------------------------------------------
+
+void FormattedText::setPrintMarginOffsets(double left, double right, double top, double bottom) {
+    if (doc) doc->setPrintMarginOffsets(left, right, top, bottom);
+}
+
+bool FormattedText::print(QPrinter& printer, FTInt firstPage, FTInt lastPage) {
+    if (!doc) return false;
+    FTQPrinterSurface surface(printer);
+    if (!surface.begin()) return false;
+    const FTInt first = firstPage > 0 ? firstPage - 1 : (printer.fromPage() > 0 ? printer.fromPage() - 1 : 0);
+    const FTInt last = lastPage > 0 ? lastPage - 1 : (printer.toPage() > 0 ? printer.toPage() - 1 : INT_MAX);
+    const FTInt savedMode = Mode;
+    const double savedWidth = doc->getPageWidth(), savedHeight = doc->getPageHeight();
+    const auto restore = [&]() {
+        doc->setPageSize(savedWidth, savedHeight);
+        Mode = savedMode;
+        updateFull();
+    };
+    try {
+        Mode = 0;
+        doc->markAllParagraphsDirty();
+        doc->compose();
+        doc->print(surface, printerSetupOf(printer), first, last);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    return surface.end();
+}

@@ -1,0 +1,141 @@
+// Drawing a proxy: the paragraph's background, each line of the range at its aligned
+// place (FTParagraph::getLineLeft, the rule hit testing and the caret share), and, when
+// the caret stands in this proxy, the caret and the auto-complete hint.
+//
+// Pixels are inches x 72 x the scale: the display scale on screen, the printer's
+// resolution / 72 when printing (explicit scale). The page decides which proxies to draw
+// and where; the proxy records its left edge (and, in page view, its top).
+
+#include "formattedtext/FTParagraphProxy.h"
+
+#include "formattedtext/FTDocument.h"
+#include "formattedtext/FTGraphics.h"
+#include "formattedtext/FTInsertionOffset.h"
+#include "formattedtext/FTInsertionPoint.h"
+#include "formattedtext/FTLine.h"
+#include "formattedtext/FTParagraph.h"
+#include "formattedtext/FormattedText.h"
+
+using FTUtilities::toInt;
+
+namespace {
+
+// Alignments outside 1..3 are drawn as left: the text never disappears.
+FTInt drawnAlignment(FTInt alignment) { return alignment >= 1 && alignment <= 3 ? alignment : 1; }
+
+const Color kNoBackground{0xFF, 0xFF, 0xFF};
+const Color kHintColor{0x66, 0x66, 0x66};
+
+}  // namespace
+
+FTInt FTParagraphProxy::drawNormalView(FTGraphics& g, bool drawSpaceBefore, double y, FTInsertionPoint* caret) {
+    drawBeforeSpace = drawSpaceBefore;
+    return drawLines(g, y, false, 1.0, caret);
+}
+
+FTInt FTParagraphProxy::drawPageView(FTGraphics& g, bool drawSpaceBefore, double y, FTInsertionPoint* caret,
+                                     bool explicitScale, double scale) {
+    drawBeforeSpace = drawSpaceBefore;
+    return drawLines(g, y, explicitScale, scale, caret);
+}
+
+FTInt FTParagraphProxy::drawLines(FTGraphics& g, double y, bool explicitScale, double scale,
+                                  FTInsertionPoint* caret) {
+    const auto p = getParent();
+    const auto d = getDocument();
+    if (!p || !d || p->getLineCount() == 0) return 0;
+    FormattedText& c = control();
+    const bool lastParagraph = p->getAbsoluteIndex() == d->getParagraphCount() - 1;
+    const double s = explicitScale ? scale : c.getDisplayScale();
+    double left = (d->getLeftMarginWidth() + p->getLeftMarginWidth()) * s;
+    if (c.isNormalViewMode() || c.isSingleViewMode()) left += double(c.getXDisplayPosition());
+    const double indent = p->getFirstIndentWidth(s);
+    const double right = (d->getPageWidth() * 72.0 - d->getRightMarginWidth()) * s;
+    setXPosition(left);
+    if (c.isPageViewMode()) setYPosition(y);
+    if (lineStart <= lineEnd) drawBackground(g, toInt(xPos), toInt(y), explicitScale, scale);
+    const auto first = p->getLine(lineStart);
+    const double ascent = first ? first->getAscent(s) : 0.0;
+
+    const FTInt alignment = drawnAlignment(p->getAlignment());
+    const bool pilcrow = p->isPilcrowSelected();
+    double lineY = y;
+    FTInt total = 0;
+    for (FTInt j = lineStart; j <= lineEnd && j < p->getLineCount(); ++j) {
+        const auto line = p->getLine(j);
+        // A left-aligned first line takes its indent itself (FTLine::draw).
+        const double ownIndent = alignment == 1 && line->isFirstLineOfParagraph() ? indent : 0.0;
+        const double x = left + p->getLineLeft(j, s) - ownIndent;
+        const FTInt h = line->draw(this, g, drawBeforeSpace, toInt(indent), page, x, lineY, toInt(left),
+                                   toInt(right), alignment, explicitScale, scale, lastParagraph, pilcrow);
+        lineY += double(h);
+        total += h;
+    }
+    drawInsertionPoint(g, left + 1.0, y + ascent, right, caret);
+    return total;
+}
+
+void FTParagraphProxy::drawBackground(FTGraphics& g, FTInt x, FTInt y, bool explicitScale, double scale) {
+    const auto p = getParent();
+    if (!p) return;
+    const Color color = p->getBackgroundColor();
+    if (color == kNoBackground) return;
+    FormattedText& c = control();
+    g.setForeColor(color);
+    const double s = explicitScale ? scale : c.getDisplayScale();
+    double w = 0.0;
+    if (c.isSingleViewMode()) {
+        const auto d = getDocument();
+        x = d ? toInt(d->getLeftMarginWidth()) : 0;
+        w = double(c.getDisplayWidth());
+    } else {
+        w = double(toInt(p->getWrapWidth()));
+    }
+    const FTInt h = getHeight(drawBeforeSpace, s);
+    g.fillRect(double(x), double(y), w * s, double(h));
+}
+
+void FTParagraphProxy::drawInsertionPoint(FTGraphics& g, double x, double y, double rightEdge,
+                                          FTInsertionPoint* caret) {
+    FormattedText& c = control();
+    const auto d = getDocument();
+    const auto p = getParent();
+    if (c.ReadOnly || !caret || !d || !p || d->isInResizeMode() || !c.getFocusState()) return;
+    // The caret's own record of its proxy: drawing never recomposes to find it.
+    if (caret->currentProxyParagraph != id || caret->getCurrentParagraph() != p) return;
+    if (d->isSelected()) return;
+
+    double dx = 0.0, dy = 0.0, ascent = 0.0, descent = 0.0;
+    p->getInsertionPoint(lineStart, *caret, dx, dy, ascent, descent);
+    x = x + dx - 1.0;
+    y = y + dy;
+    if (x > rightEdge - 1.0) x = rightEdge - 1.0;
+    c.TIC_xCaret = toInt(x);
+    c.TIC_yCaret = toInt(y - ascent);
+    if (caret->getCaretState()) {
+        g.setForeColor(c.CaretColor);
+        const double pen = c.IsHiDPT() ? 2.0 : 1.0;
+        g.setPenWidth(pen);
+        g.setPenHeight(pen);
+        g.drawLine(x, y + descent, x, y - ascent);
+    }
+
+    const auto position = caret->getOffset();
+    FTInt index = 0, inLine = 0;
+    p->findLine(lineStart, position->offset, position->bias, index, inLine);
+    const auto line = p->getLine(index);
+    if (!line) return;
+    const FTInt inLineOffset = position->offset - line->getParagraphOffset() + 1;
+    const bool atLineEnd = line->getLength() <= inLineOffset;
+    if (c.AutoComplete && atLineEnd) {
+        QString prefix;
+        QStringList options;
+        c.getAutoCompleteOptions(prefix, options);
+        if (!options.isEmpty()) {
+            g.setForeColor(kHintColor);
+            g.drawString(QStringLiteral("..."), x, y);
+        }
+    }
+    if (c.IsHiDPT()) c.PositionAutoCompleteWindow(toInt(x * 0.5), toInt(y * 0.5 - ascent));
+    else c.PositionAutoCompleteWindow(toInt(x), toInt(y - ascent));
+}

@@ -1,0 +1,105 @@
+#pragma once
+// NimbraChannel: one connection to a Nimbra server, spoken synchronously on the calling
+// thread (NimbraProtocol.md).
+//
+// The socket is used only through Qt's waitFor... calls, each bounded by a deadline, so no
+// event loop runs inside a request and nothing re-enters the caller. Between requests the
+// thread's own event loop may read what the server sends (only a closing connection, as
+// the server never speaks unasked); the next request notices.
+//
+// States: Open -> Closed. It closes when the owner says so (close(), polite), or breaks:
+// a time-out, a dropped connection or a malformed message. A break is reported once to
+// Lost and kept in closedReason(); every later request fails with it at once.
+//
+// Shared by the transport, its record sets' row sources and compiled statements
+// (std::shared_ptr), so a record set that outlives its connection finds a Closed channel
+// instead of a dangling one. Not thread-safe: it belongs to the thread that opened it.
+
+#include "platform/db/NimbraWire.h"
+
+#include <QDeadlineTimer>
+#include <QJsonObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QTcpSocket;
+
+struct NimbraError {
+    int code = 0;
+    QString message;
+};
+
+struct NimbraConnectSettings {
+    QString host;
+    int port = 0;
+    int encryption = 0;
+    int timeoutSeconds = 0;        // 0 or less: kDefaultTimeout
+    QString rootCertificate;       // PEM text or file path
+    QString sslCertificate;        // PEM text or file path
+    QString sslCertificatePassword;
+    static constexpr int kDefaultTimeout = 30;
+    int seconds() const { return timeoutSeconds > 0 ? timeoutSeconds : kDefaultTimeout; }
+    QDeadlineTimer deadline() const { return QDeadlineTimer(qint64(seconds()) * 1000); }
+};
+
+class NimbraChannel {
+public:
+    // Connects (TCP, TLS when asked) and reads the server's challenge by the deadline.
+    // nullptr and error on failure.
+    static std::shared_ptr<NimbraChannel> open(const NimbraConnectSettings& settings, QDeadlineTimer deadline,
+                                               NimbraError& error);
+    ~NimbraChannel();
+    NimbraChannel(const NimbraChannel&) = delete;
+    NimbraChannel& operator=(const NimbraChannel&) = delete;
+
+    const QJsonObject& challenge() const { return mChallenge; }
+    QString host() const { return mHost; }
+    int timeoutSeconds() const { return mTimeoutSeconds; }
+    QDeadlineTimer newDeadline() const;
+
+    // Sends request (with its id and the cursors waiting for release) and reads its reply,
+    // by the deadline (newDeadline() when none is given). False with error for an error
+    // reply (the channel stays open) or a break (the channel is closed, Lost was told).
+    bool request(QJsonObject request, QJsonObject& reply, NimbraError& error,
+                 QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+
+    bool isOpen() const { return mSocket != nullptr; }
+    // Says goodbye and closes; does nothing once closed.
+    void close();
+    // Why the channel is closed ("The connection is closed." after close()).
+    NimbraError closedReason() const { return mClosedReason; }
+
+    // The server will finalize cursor with the next request.
+    void releaseCursor(qint64 cursor);
+    // Whether the session was inside a transaction after the last reply that said so.
+    bool inTransaction() const { return mInTransaction; }
+    // Counts the session's database switches; a cursor of an older one is gone.
+    int generation() const { return mGeneration; }
+    void nextGeneration() { ++mGeneration; }
+
+    // Closes the channel as broken: error and closedReason() become code and message, and
+    // Lost is told. Answers false, for the caller to pass on.
+    bool breakOff(int code, const QString& message, NimbraError& error);
+
+    std::function<void(const NimbraError&)> Lost;
+
+private:
+    NimbraChannel() = default;
+    bool connectSocket(const NimbraConnectSettings& settings, QDeadlineTimer deadline, NimbraError& error);
+    bool send(const QByteArray& frame, QDeadlineTimer deadline, NimbraError& error);
+    bool receive(QJsonObject& message, QDeadlineTimer deadline, NimbraError& error);
+    bool waitFailed(QDeadlineTimer deadline, NimbraError& error);
+
+    std::unique_ptr<QTcpSocket> mSocket;
+    NimbraWire::FrameReader mReader;
+    QJsonObject mChallenge;
+    QString mHost;
+    int mTimeoutSeconds = NimbraConnectSettings::kDefaultTimeout;
+    qint64 mNextId = 1;
+    std::vector<qint64> mReleased;
+    bool mInTransaction = false;
+    int mGeneration = 0;
+    NimbraError mClosedReason;
+};

@@ -1,0 +1,367 @@
+// Pages: the page record and its block table, page geometry and lookups, composition in
+// normal and page view (splits, page breaks, lines taller than a page), and the
+// composition driver's dirty set. Paragraph heights are made of items of fixed metrics
+// as wide as the text, one line each; the default page leaves 648 points for text.
+
+#include "LayoutSupport.h"
+
+#include "formattedtext/FTInsertionOffset.h"
+#include "formattedtext/FTTimers.h"
+
+namespace {
+
+class Pages : public LayoutFixture {
+protected:
+    // Paragraphs of the given line heights, in page view.
+    void pageView(const std::vector<std::vector<double>>& paragraphs) {
+        control.Mode = 0;
+        std::vector<std::vector<std::shared_ptr<FTObject>>> content;
+        for (const auto& heights : paragraphs) content.push_back(linesOf(heights));
+        setParagraphs(content);
+    }
+    // Each proxy of paragraph i as (page, first line, last line, compose position).
+    std::vector<std::array<double, 4>> placement(FTInt i) const {
+        std::vector<std::array<double, 4>> out;
+        for (const auto& q : para(i)->proxies)
+            out.push_back({double(q->getPage()), double(q->getLineStart()), double(q->getLineEnd()), q->getComposePosition()});
+        return out;
+    }
+    using P = std::vector<std::array<double, 4>>;
+};
+
+}  // namespace
+
+// ---- the page record -----------------------------------------------------------------------------
+
+TEST_F(Pages, AnEmptyPage) {
+    FTPage page(&control, doc);
+    FTInt x = 5, y = 5;
+    EXPECT_EQ(page.getParagraphCount(), 0);
+    EXPECT_EQ(page.getParagraph(0), nullptr);
+    EXPECT_EQ(page.getFirstLineId(), -1);
+    EXPECT_EQ(page.getPageLineCount(), 0);
+    EXPECT_FALSE(page.isPointBeforeParagraphs(0));
+    EXPECT_FALSE(page.isPointAfterParagraphs(0));
+    EXPECT_EQ(page.findParagraph(0, 0, 1.0, true), nullptr);
+    EXPECT_FALSE(page.containsPicture(*picture()));
+    EXPECT_FALSE(page.findPictureCoordinates(*picture(), x, y));
+    EXPECT_EQ(x + y, 0);
+    EXPECT_DOUBLE_EQ(page.computePositions(), 0.0);
+    EXPECT_EQ(page.positions.size(), 1u);
+    EXPECT_EQ(page.findParagraphIndex(50), 0);
+    EXPECT_THROW(page.getBeginOffset(), OutOfBoundsException);
+}
+
+TEST_F(Pages, BlockTableOfTheNormalViewPage) {
+    for (const FTInt count : {FTInt(25), FTInt(26), FTInt(30)}) {
+        std::vector<std::vector<double>> heights(size_t(count), std::vector<double>{20});
+        std::vector<std::vector<std::shared_ptr<FTObject>>> content;
+        for (const auto& h : heights) content.push_back(linesOf(h));
+        setParagraphs(content);
+        const auto& page = doc->pages.front();
+        EXPECT_EQ(page->positions, count == 25 ? std::vector<FTInt>{0} : (std::vector<FTInt>{0, 500})) << count;
+    }
+    const auto& page = doc->pages.front();
+    double offset = -1;
+    EXPECT_EQ(page->findPositionSlot(499, offset), 0);
+    EXPECT_DOUBLE_EQ(offset, 0.0);
+    EXPECT_EQ(page->findPositionSlot(500, offset), 1);
+    EXPECT_DOUBLE_EQ(offset, 500.0);
+    EXPECT_EQ(page->findParagraphIndex(500), 24);  // a y on the border belongs to the upper proxy
+    EXPECT_EQ(page->findParagraphIndex(-7), 0);
+    EXPECT_EQ(page->findParagraphIndex(100000), 29);
+    EXPECT_EQ(page->findParagraphPosition(0), 0);
+    EXPECT_EQ(page->findParagraphPosition(25), 500);
+    EXPECT_EQ(page->findParagraphPosition(27), 540);
+    // Proxies' tops are page coordinates: the top margin included.
+    EXPECT_DOUBLE_EQ(page->getParagraph(3)->getYPosition(), 72.0 + 60.0);
+    EXPECT_DOUBLE_EQ(doc->normalViewPageHeight, 600.0 / 72.0);
+    EXPECT_EQ(page->getPageLineCount(), 30);
+    EXPECT_EQ(page->getFirstLineId(), para(0)->getLine(0)->getId());
+}
+
+TEST_F(Pages, ListOperations) {
+    setTexts({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    const auto& page = doc->pages.front();
+    const auto second = page->getParagraph(1);
+    page->removeProxy(-3);
+    EXPECT_EQ(page->getParagraphCount(), 3);
+    page->removeParagraph(0);  // once: the proxy after it stays
+    ASSERT_EQ(page->getParagraphCount(), 2);
+    EXPECT_EQ(page->getParagraph(0), second);
+    EXPECT_EQ(para(0)->getProxyItemCount(), 0);
+    EXPECT_THROW(page->removeParagraph(5), OutOfBoundsException);
+    EXPECT_EQ(page->getParagraph(-1), nullptr);
+    EXPECT_EQ(page->getParagraph(2), nullptr);
+}
+
+TEST_F(Pages, FirstAndLastPositionOfAPage) {
+    pageView({{300}, {300, 200, 200}});
+    const auto first = doc->getPage(0), next = doc->getPage(1);
+    ASSERT_TRUE(first && next);
+    EXPECT_EQ(first->getBeginOffset()->offset, 0);
+    const auto end = first->getEndOffset();
+    EXPECT_EQ(end->paragraph, 1);
+    EXPECT_EQ(end->offset, 0);  // one line of paragraph 1 here: its length less one
+    const auto begin = next->getBeginOffset();
+    EXPECT_EQ(begin->paragraph, 1);
+    EXPECT_EQ(begin->offset, 1);
+    next->setInsertionPointToEnd(false);
+    EXPECT_EQ(doc->getInsertionOffset()->offset, 3);
+}
+
+// ---- geometry -------------------------------------------------------------------------------------
+
+TEST_F(Pages, Geometry) {
+    control.Mode = 0;
+    EXPECT_EQ(doc->getPageHeightLength(), 792);
+    EXPECT_DOUBLE_EQ(doc->getPageWidthLength(), 612.0);
+    EXPECT_DOUBLE_EQ(doc->getMarginWidth(), 6.5);
+    EXPECT_EQ(doc->getDocumentWidth(), 6);
+    EXPECT_DOUBLE_EQ(doc->getTopMarginWidth(), 72.0);
+    EXPECT_EQ(doc->getPageTop(2, 1.0), 1604);
+    EXPECT_EQ(doc->getStartOfPageDistance(2), 1604);
+    EXPECT_EQ(doc->findVisiblePage(1000), 1);
+    EXPECT_TRUE(doc->isPageVisible(2, -1700, 500));
+    EXPECT_FALSE(doc->isPageVisible(3, -1700, 500));
+    control.setIsHiDPT(true);
+    EXPECT_EQ(doc->getPageHeightLength(), 1584);
+    EXPECT_DOUBLE_EQ(doc->getPageWidthLength(), 1224.0);
+    EXPECT_DOUBLE_EQ(doc->getLeftMarginWidth(), 72.0);
+    control.setIsHiDPT(false);
+    control.setScale(0.5, false);
+    pageView({{300}, {600}, {300}});
+    ASSERT_EQ(doc->getNumberOfPages(), 3);
+    EXPECT_DOUBLE_EQ(doc->getTotalPageLength(), 1218.0);
+    EXPECT_EQ(doc->getPage(-1), nullptr);
+    EXPECT_EQ(doc->getPage(3), nullptr);
+    control.Mode = 1;
+    EXPECT_EQ(doc->findVisiblePage(5000), 0);
+    EXPECT_TRUE(doc->isPageVisible(0, -5000, 10));
+    EXPECT_FALSE(doc->isPageVisible(1, 0, 10));
+
+    doc->setMargins(1, 2, 3, 4);
+    const auto m = doc->getDisplayMargins();
+    EXPECT_EQ((std::array<double, 4>{m.top, m.bottom, m.left, m.right}), (std::array<double, 4>{3, 4, 1, 2}));
+    EXPECT_TRUE(para(0)->isDirty());
+}
+
+TEST_F(Pages, ParagraphLookups) {
+    pageView({{300}, {300, 200, 200}, {100}});
+    const auto p = para(1);
+    EXPECT_EQ(doc->findParagraphPage(*p, 0, false, -1), 0);
+    EXPECT_EQ(doc->findParagraphPage(*p, 2, false, 0), 1);
+    EXPECT_EQ(doc->findParagraphPage(*p, 2, false, 9), 1);  // a hint past the pages: the full scan finds it
+    EXPECT_EQ(doc->findParagraphPage(*FTParagraph::create(&control, 7, 0), 0, false, -1), 0);
+    EXPECT_EQ(doc->findParagraphHeightOffset(para(0)->getId()), 0);
+    EXPECT_EQ(doc->findParagraphHeightOffset(para(2)->getId()), 1000);
+    EXPECT_EQ(doc->findParagraphHeightOffset(-4), -1);
+}
+
+// ---- page-view composition ---------------------------------------------------------------------------
+
+TEST_F(Pages, PlacingParagraphsOnPages) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<double>> paragraphs;
+        std::vector<std::vector<std::array<double, 4>>> placements;  // page, first line, last line, position
+        FTInt pages;
+    };
+    const Case cases[] = {
+        {"third goes over", {{300}, {300}, {100}}, {{{0, 0, 0, 0}}, {{0, 0, 0, 300}}, {{1, 0, 0, 0}}}, 2},
+        {"exactly full", {{300}, {300}, {48}}, {{{0, 0, 0, 0}}, {{0, 0, 0, 300}}, {{0, 0, 0, 600}}}, 1},
+        {"split over pages",
+         {{300}, {200, 200, 200}, {50}},
+         {{{0, 0, 0, 0}}, {{0, 0, 0, 300}, {1, 1, 2, 0}}, {{1, 0, 0, 400}}},
+         2},
+        {"first line does not fit: the whole paragraph moves",
+         {{600}, {100, 100}},
+         {{{0, 0, 0, 0}}, {{1, 0, 1, 0}}},
+         2},
+        {"lines adding up exactly to the space left do not fit",
+         {{448}, {100, 100, 100}},
+         {{{0, 0, 0, 0}}, {{0, 0, 0, 448}, {1, 1, 2, 0}}},
+         2},
+        {"a line taller than a page stands alone; the next paragraph follows",
+         {{700}, {100}},
+         {{{1, 0, 0, 0}}, {{2, 0, 0, 0}}},
+         3},
+        {"a tall line inside a paragraph: the rest continues",
+         {{100, 700, 100}, {50}},
+         {{{0, 0, 0, 0}, {1, 1, 1, 0}, {2, 2, 2, 0}}, {{2, 0, 0, 100}}},
+         3},
+        {"a tall first line: the rest continues on the next page",
+         {{50}, {700, 100}},
+         {{{0, 0, 0, 0}}, {{1, 0, 0, 0}, {2, 1, 1, 0}}},
+         3},
+    };
+    for (const auto& c : cases) {
+        pageView(c.paragraphs);
+        for (size_t i = 0; i < c.placements.size(); ++i) EXPECT_EQ(placement(FTInt(i)), c.placements[i]) << c.name << " #" << i;
+        EXPECT_EQ(doc->getNumberOfPages(), c.pages) << c.name;
+        // Every line of every paragraph is on exactly one page.
+        for (FTInt i = 0; i < doc->getParagraphCount(); ++i) {
+            FTInt lines = 0;
+            for (const auto& q : para(i)->proxies) lines += q->getLineCount();
+            EXPECT_EQ(lines, para(i)->getLineCount()) << c.name;
+        }
+        // The pages list the proxies in order.
+        for (FTInt n = 0; n < doc->getNumberOfPages(); ++n)
+            for (FTInt j = 0; j < doc->getPage(n)->getParagraphCount(); ++j)
+                EXPECT_EQ(doc->getPage(n)->getParagraph(j)->getPage(), n) << c.name;
+    }
+}
+
+TEST_F(Pages, PageBreaks) {
+    pageView({{100}, {100}, {100}});
+    para(1)->setPageBreak(true);
+    para(1)->setBeforeSpace(0.5);
+    para(1)->makeDirty();
+    doc->markAllPagesDirty();
+    doc->compose();
+    EXPECT_EQ(placement(1), (P{{1, 0, 0, 0}}));
+    EXPECT_EQ(placement(2), (P{{1, 0, 0, 100}}));  // the space before was not counted
+    // A page break on the first paragraph puts an empty paragraph in front of it.
+    para(0)->setPageBreak(true);
+    para(0)->makeDirty();
+    doc->compose();
+    EXPECT_EQ(doc->getParagraphCount(), 4);
+    EXPECT_FALSE(para(0)->getPageBreak());
+}
+
+TEST_F(Pages, EditingRefillsOnlyPagesAroundTheChange) {
+    std::vector<std::vector<double>> many(30, std::vector<double>{300});
+    pageView(many);
+    ASSERT_EQ(doc->getNumberOfPages(), 15);
+    const FTInt farProxy = para(29)->getProxyItem(0)->getProxyId();
+    para(10)->makeDirty();  // the same height again
+    doc->compose();
+    EXPECT_EQ(para(29)->getProxyItem(0)->getProxyId(), farProxy);
+    EXPECT_EQ(doc->getPage(14)->getParagraph(1)->getProxyId(), farProxy);
+    // A change of height moves everything after it.
+    para(10)->items.push_back(block(468, 300));
+    para(10)->makeDirty();
+    doc->compose();
+    EXPECT_NE(para(29)->getProxyItem(0)->getProxyId(), farProxy);
+    EXPECT_EQ(doc->getNumberOfPages(), 16);
+    // Deleting the last pages' text removes the pages after the last paragraph.
+    for (FTInt i = doc->getParagraphCount() - 1; i >= 3; --i) doc->removeParagraph(i);
+    doc->markAllPagesDirty();
+    doc->compose();
+    EXPECT_EQ(doc->getNumberOfPages(), 2);
+}
+
+TEST_F(Pages, NewPagesMayComeFromTheOwner) {
+    doc->clearPages();
+    auto supplied = std::make_shared<FTPage>(&control, doc);
+    control.NewPage = [&] { return supplied; };
+    EXPECT_EQ(doc->addNewPage(0, false), supplied);
+    EXPECT_EQ(doc->getPage(0), supplied);
+    control.NewPage = nullptr;
+    const auto second = doc->addNewPage(1, false);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->getAbsolutePage(), 1);
+    EXPECT_EQ(doc->addNewPage(-1, false), nullptr);
+    EXPECT_EQ(doc->addNewPage(1, true), second);
+}
+
+TEST_F(Pages, NormalViewHasOnePage) {
+    setTexts({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    control.Mode = 0;
+    control.updateFull();
+    control.Mode = 1;
+    doc->markAllParagraphsDirty();
+    doc->compose();
+    ASSERT_EQ(doc->getNumberOfPages(), 1);
+    EXPECT_EQ(doc->getPage(0)->getParagraphCount(), 3);
+    for (FTInt i = 0; i < 3; ++i) EXPECT_EQ(doc->getPage(0)->getParagraph(i), para(i)->getProxyItem(0));
+}
+
+// ---- the driver --------------------------------------------------------------------------------------
+
+TEST_F(Pages, DirtySet) {
+    setTexts({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
+              QStringLiteral("e"), QStringLiteral("f"), QStringLiteral("g"), QStringLiteral("h")});
+    FTInt first = -1, last = -1;
+    bool changed = true;
+    doc->composeParagraphs(first, last, changed);
+    EXPECT_EQ((std::array<FTInt, 2>{first, last}), (std::array<FTInt, 2>{0, 0}));
+    EXPECT_FALSE(changed);
+    doc->setDirtyParagraph(-1);
+    doc->setDirtyParagraph(doc->getParagraphCount());
+    EXPECT_FALSE(doc->hasDirtyParagraphs());
+    para(7)->makeDirty();
+    para(3)->makeDirty();
+    para(3)->makeDirty();
+    EXPECT_EQ(doc->getDirtyIndexes(), (std::vector<FTInt>{3, 7}));
+    doc->dirtyIndexes.insert(99);  // a key left behind by a deleted paragraph
+    doc->composeParagraphs(first, last, changed);
+    EXPECT_EQ((std::array<FTInt, 2>{first, last}), (std::array<FTInt, 2>{3, 7}));
+    EXPECT_FALSE(changed);
+    EXPECT_FALSE(doc->hasDirtyParagraphs());
+
+    // Typing that wraps onto a new line changes the heights.
+    setTextWidth(3 * kCharWidth);
+    doc->setInsertionPoint(2, 1, false);
+    doc->insertString(QStringLiteral("ccc"));
+    doc->composeParagraphs(first, last, changed);
+    EXPECT_TRUE(changed);
+}
+
+TEST_F(Pages, ComposePlacesTheCaretAndFlagsNewPages) {
+    pageView({{300}});
+    control.backgroundInvalid = false;
+    doc->getInsertionPoint()->reset();
+    para(0)->items.push_back(block(468, 500));
+    para(0)->makeDirty();
+    doc->compose();
+    EXPECT_TRUE(control.backgroundInvalid);
+    EXPECT_EQ(doc->getInsertionOffset()->paragraph, 0);
+    EXPECT_EQ(doc->getInsertionOffset()->offset, 0);
+    control.backgroundInvalid = false;
+    para(0)->makeDirty();
+    doc->compose();
+    EXPECT_FALSE(control.backgroundInvalid);
+}
+
+TEST_F(Pages, MarkingTheVisiblePages) {
+    pageView({{600}, {600}, {600}});
+    ASSERT_EQ(doc->getNumberOfPages(), 3);
+    control.resizeDisplay(600, 500);
+    doc->compose();
+    doc->markAllVisibleParagraphsDirty(1, 1);
+    EXPECT_EQ(doc->getDirtyIndexes(), (std::vector<FTInt>{0, 1}));
+    doc->scale();
+    EXPECT_EQ(doc->getDirtyIndexes().size(), 3u);
+}
+
+TEST_F(Pages, UpdateTimerPasses) {
+    setTexts(QStringList(10, QStringLiteral("x")));
+    auto& timer = *doc->updateDataTimer;
+    const auto run = [&](int ticks) {
+        for (int i = 0; i < ticks; ++i) timer.tick();
+    };
+    doc->restartUpdateData();
+    run(11);  // ten paragraphs and the end of the pass
+    EXPECT_FALSE(timer.isRunning());
+    doc->restartUpdateData();
+    run(5);
+    doc->restartUpdateData();  // mid-pass: the pass ends, then one more
+    run(6);
+    EXPECT_TRUE(timer.isRunning());
+    EXPECT_EQ(timer.index, 0);
+    run(11);
+    EXPECT_FALSE(timer.isRunning());
+
+    // A paragraph whose work fails is skipped, not retried on every tick.
+    para(3)->setParent(nullptr);
+    doc->restartUpdateData();
+    run(4);
+    EXPECT_EQ(timer.index, 4);
+    run(7);
+    EXPECT_FALSE(timer.isRunning());
+
+    doc->releaseThreads();
+    doc->restartUpdateData();
+    EXPECT_FALSE(doc->updateDataTimer);
+}

@@ -1,0 +1,136 @@
+// Tab stops: the document's default stops, a paragraph's own stops merged with them, and
+// where each tab of a composed line ends. Text is Liberation Mono at 10 (6 units a
+// character), so 12 characters are exactly one inch.
+
+#include "LayoutSupport.h"
+
+#include "formattedtext/FTTabStop.h"
+
+namespace {
+
+class TabStops : public LayoutFixture {
+protected:
+    // The tab positions (inches) of paragraph 0 after composition.
+    std::vector<double> tabPositions() const {
+        std::vector<double> out;
+        for (const auto& item : para(0)->items)
+            if (const auto* t = dynamic_cast<FTTab*>(item.get())) out.push_back(t->tabPosition);
+        return out;
+    }
+    std::vector<double> stopsOf(FTParagraph& p, size_t count) {
+        std::vector<double> out;
+        for (const auto& stop : p.getTabStops()) {
+            if (out.size() == count) break;
+            out.push_back(stop->getTabStop());
+        }
+        return out;
+    }
+};
+
+QString chars(int n) { return QString(n, QLatin1Char('a')); }
+
+}  // namespace
+
+TEST_F(TabStops, DefaultStopsEveryHalfInch) {
+    const auto& stops = doc->getDefaultTabStops();
+    ASSERT_EQ(stops.size(), 200u);
+    EXPECT_DOUBLE_EQ(stops.front()->getTabStop(), 0.5);
+    EXPECT_DOUBLE_EQ(stops.back()->getTabStop(), 100.0);
+    EXPECT_TRUE(stops.front()->isDefault);
+    EXPECT_EQ(stops.front()->getTabType(), 1);
+    for (const double bad : {0.0, -2.0}) {
+        control.setDefaultTabStop(bad);
+        EXPECT_DOUBLE_EQ(control.DefaultTabStop(), 0.5);
+        EXPECT_DOUBLE_EQ(doc->getDefaultTabStops().front()->getTabStop(), 0.5);
+    }
+}
+
+TEST_F(TabStops, WhereTabsEnd) {
+    struct Case {
+        const char* name;
+        std::vector<std::shared_ptr<FTObject>> items;
+        std::vector<double> positions;
+    };
+    const Case cases[] = {
+        // One inch of text: a stop exactly there does not count, the tab goes on.
+        {"after an inch", {mono(chars(12)), tab(), mono(QStringLiteral("b"))}, {1.5}},
+        {"at the line's start", {tab(), mono(QStringLiteral("b"))}, {0.5}},
+        {"two in a row", {tab(), tab(), mono(QStringLiteral("b"))}, {0.5, 1.0}},
+        {"between", {mono(chars(4)), tab(), mono(chars(4)), tab()}, {0.5, 1.0}},
+    };
+    for (const auto& c : cases) {
+        setParagraphs({c.items});
+        EXPECT_EQ(tabPositions(), c.positions) << c.name;
+    }
+    // The text after a tab starts at its stop.
+    setParagraphs({{mono(chars(12)), tab(), mono(QStringLiteral("b"))}});
+    EXPECT_DOUBLE_EQ(para(0)->getLine(0)->getOffsetWidth(13, 1.0), 108.0);
+    EXPECT_DOUBLE_EQ(para(0)->getLine(0)->getOffsetWidth(13, 2.0), 216.0);  // and so at any zoom
+}
+
+TEST_F(TabStops, OwnStopsBeforeTheDefaults) {
+    setParagraphs({{mono(chars(24)), tab(), mono(QStringLiteral("b"))}});
+    auto p = para(0);
+    p->addTabStop(1, 2.0);
+    p->addTabStop(1, 1.0);
+    EXPECT_EQ(stopsOf(*p, 4), (std::vector<double>{1.0, 2.0, 2.5, 3.0}));
+    p->makeDirty();
+    doc->compose();
+    EXPECT_EQ(tabPositions(), (std::vector<double>{2.5}));  // 1.5 and 2.0 defaults are not in its list
+
+    auto single = FTParagraph::create(&control, 9, 0);
+    single->addTabStop(1, 2.0);
+    EXPECT_EQ(stopsOf(*single, 3), (std::vector<double>{2.0, 2.5, 3.0}));
+    single->addTabStop(1, 2.0);  // no duplicate check
+    EXPECT_EQ(stopsOf(*single, 3), (std::vector<double>{2.0, 2.0, 2.5}));
+}
+
+TEST_F(TabStops, ClearingStops) {
+    setTexts({QStringLiteral("x")});
+    auto p = para(0);
+    p->clearTabStops();
+    EXPECT_FALSE(p->isDirty());  // nothing to clear
+    p->addTabStop(1, 3.0);
+    p->clearTabStops();
+    EXPECT_TRUE(p->isDirty());
+    EXPECT_EQ(stopsOf(*p, 2), (std::vector<double>{0.5, 1.0}));
+}
+
+TEST_F(TabStops, NoStopBeyondGoesToTheTextWidth) {
+    doc->defaultTabStops.clear();
+    setParagraphs({{mono(chars(30)), tab(), mono(QStringLiteral("b"))}});
+    para(0)->addTabStop(1, 0.25);
+    para(0)->makeDirty();
+    doc->compose();
+    EXPECT_EQ(tabPositions(), (std::vector<double>{6.5}));
+}
+
+TEST_F(TabStops, RebuildingTheDefaults) {
+    setParagraphs({{tab(), mono(QStringLiteral("b"))}});
+    ASSERT_EQ(tabPositions(), (std::vector<double>{0.5}));
+    // The same spacing again: nothing to do, nothing dirty.
+    doc->addDefaultTabStops(1, 0.5);
+    EXPECT_FALSE(doc->hasDirtyParagraphs());
+    EXPECT_FALSE(para(0)->isDirty());
+    // A new spacing reaches paragraphs that merged the old stops.
+    control.setDefaultTabStop(0.75);
+    EXPECT_TRUE(para(0)->isDirty());
+    doc->compose();
+    EXPECT_EQ(tabPositions(), (std::vector<double>{0.75}));
+    EXPECT_EQ(stopsOf(*para(0), 2), (std::vector<double>{0.75, 1.5}));
+    // A page wide enough for more stops rebuilds; a tiny spacing is bounded.
+    doc->setPageSize(1000, 11);
+    EXPECT_DOUBLE_EQ(doc->getPageWidth(), FTDocument::kMaxPageInches);
+    doc->addDefaultTabStops(1, 1e-9);
+    EXPECT_DOUBLE_EQ(doc->getDefaultTabStops().front()->getTabStop(), FTDocument::kMinTabSpacing);
+    EXPECT_EQ(FTInt(doc->getDefaultTabStops().size()),
+              FTUtilities::toInt(FTDocument::kMaxPageInches / FTDocument::kMinTabSpacing + 5));
+}
+
+TEST_F(TabStops, SingleInsertionsKeepOrder) {
+    doc->defaultTabStops.clear();
+    for (const double at : {2.0, 0.5, 1.0, 3.0}) doc->addDefaultTabStop(1, at);
+    std::vector<double> got;
+    for (const auto& stop : doc->getDefaultTabStops()) got.push_back(stop->getTabStop());
+    EXPECT_EQ(got, (std::vector<double>{0.5, 1.0, 2.0, 3.0}));
+}
