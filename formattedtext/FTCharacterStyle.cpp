@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr FTInt kSmallestSize = 1;
-constexpr FTInt kLargestSize = 1000;
 
 }  // namespace
 
@@ -87,9 +85,9 @@ void FTCharacterStyle::setPlain() {
     setTextColor(Colors::Black);
 }
 
-void FTCharacterStyle::makeFontBigger() { fontSize = std::min(kLargestSize, fontSize + 1); }
+void FTCharacterStyle::makeFontBigger() { fontSize = std::min(FTUtilities::kLargestFontSize, fontSize + 1); }
 
-void FTCharacterStyle::makeFontSmaller() { fontSize = std::max(kSmallestSize, fontSize - 1); }
+void FTCharacterStyle::makeFontSmaller() { fontSize = std::max(FTUtilities::kSmallestFontSize, fontSize - 1); }
 
 // ---- paragraph styles -------------------------------------------------------------------------
 

@@ -34,8 +34,6 @@ QString titleCased(char32_t cp) {
     return out;
 }
 
-constexpr FTInt kLargestFontSize = 1000;
-
 }  // namespace
 
 FTStyleRun::FTStyleRun(FormattedText* control, bool newId) : FTObject(control, newId) {
@@ -91,7 +89,7 @@ FTInt FTStyleRun::fontSize() const {
 
 void FTStyleRun::setFontSize(FTInt size) {
     // Sizes from commands and documents stay within 1 to 1000.
-    mfontSize = size <= 0 ? control().DefaultFontSize() : std::min(size, kLargestFontSize);
+    mfontSize = size <= 0 ? control().DefaultFontSize() : std::min(size, FTUtilities::kLargestFontSize);
     reset();
 }
 
@@ -194,7 +192,8 @@ void FTStyleRun::changeStyle(FTInt code, bool value) {
             mfontSize = std::max<FTInt>(1, FTUtilities::toInt(originalFontSize * 0.66));
         } else {
             scriptLevel = 0;
-            mfontSize = std::clamp<FTInt>(FTUtilities::toInt(originalFontSize), 1, kLargestFontSize);
+            mfontSize = std::clamp<FTInt>(FTUtilities::toInt(originalFontSize), FTUtilities::kSmallestFontSize,
+                                       FTUtilities::kLargestFontSize);
         }
         break;
     }
@@ -210,7 +209,7 @@ void FTStyleRun::changeFont(const QString& name) {
 
 void FTStyleRun::changeSize(FTInt size) { setFontSize(size); }
 
-void FTStyleRun::makeFontBigger() { setFontSize(std::min<FTInt>(1000, fontSize() + 1)); }
+void FTStyleRun::makeFontBigger() { setFontSize(std::min(FTUtilities::kLargestFontSize, fontSize() + 1)); }
 
 void FTStyleRun::makeFontSmaller() { setFontSize(std::max<FTInt>(1, fontSize() - 1)); }
 

@@ -118,6 +118,10 @@ FTInt getStringAscent(const QString& fontName, double size, double scale);
 // Text height of a plain font at its unscaled size, times scale, truncated.
 FTInt getStringHeight(const QString& fontName, double size, double scale);
 
+// Font sizes from commands, styles and documents stay within these bounds.
+constexpr FTInt kSmallestFontSize = 1;
+constexpr FTInt kLargestFontSize = 1000;
+
 // ---- pictures ----------------------------------------------------------------------------
 
 // Largest side and area of any picture the editor allocates; larger requests clamp.

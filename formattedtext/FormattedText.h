@@ -44,7 +44,7 @@ public:
     QString DefaultFont() const { return mDefaultFont; }
     void setDefaultFont(const QString& name) { mDefaultFont = checkFontName(name); }
     FTInt DefaultFontSize() const { return mDefaultFontSize; }
-    void setDefaultFontSize(FTInt size) { mDefaultFontSize = size <= 0 ? 12 : std::min<FTInt>(size, 1000); }
+    void setDefaultFontSize(FTInt size) { mDefaultFontSize = size <= 0 ? 12 : std::min(size, FTUtilities::kLargestFontSize); }
     Color DefaultTextColor() const { return mDefaultTextColor; }
     void setDefaultTextColor(Color c) { mDefaultTextColor = c; }
     double DefaultTabStop() const { return mDefaultTabStop; }

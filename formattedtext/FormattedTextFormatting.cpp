@@ -27,12 +27,6 @@
 
 using Position = std::shared_ptr<FTInsertionOffset>;
 
-namespace {
-
-constexpr FTInt kLargestFontSize = 1000;
-
-}  // namespace
-
 void FormattedText::applyCharacterCommand(const QString& undoName, const RangeChange& change,
                                           const TypingChange& typing, bool raiseTextChanged) {
     if (ReadOnly) return;
@@ -129,7 +123,7 @@ void FormattedText::changeFont(const QString& name) {
 }
 
 void FormattedText::changeSize(FTInt size) {
-    const FTInt bounded = std::min(size, kLargestFontSize);
+    const FTInt bounded = std::min(size, FTUtilities::kLargestFontSize);
     applyCharacterCommand(
         QStringLiteral("Size"),
         [&](const Position& s, const Position& e) { doc->changeSize(bounded, s, e); },
