@@ -51,7 +51,7 @@
 //                       hit testing, caret moves, words, picture resize mode
 //   FTInsertionOffset.h, FTInsertionPoint.h   positions and the caret
 //   FTSegment.h         a copied range of paragraphs
-//   FTLine.h, FTParagraphProxy.h, FTPage.h    composed lines, page pieces, pages
+//   FTLine.h, FTParagraphProxy.h, FTPage.h    composed lines, page slices, pages
 //   FTPrinterSetup.h, FTPrinting.h            printing onto a surface, a QPrinter's
 //   FTTabStop.h, FTTimers.h, FTSpellCheckWord.h, undo/FTUndoManager.h, FormattedText.h
 //   Formatting commands and styles, by layer: paragraph (FTParagraphFormatting.cpp,

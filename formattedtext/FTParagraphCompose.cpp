@@ -279,25 +279,25 @@ std::shared_ptr<FTLine> FTParagraph::getSubRun(FTInt paragraphOffset, FTInt star
     if (startIndex < 0 || startIndex >= getItemCount()) return line;
     endIndex = std::min(endIndex, getItemCount() - 1);
     if (startIndex == endIndex) {
-        auto piece = cloneItem(items[size_t(startIndex)]);
-        piece->deleteRight(endOffset);
-        piece->deleteLeft(startOffset);
-        line->addObject(piece);
+        auto slice = cloneItem(items[size_t(startIndex)]);
+        slice->deleteRight(endOffset);
+        slice->deleteLeft(startOffset);
+        line->addObject(slice);
         return line;
     }
     const auto& first = items[size_t(startIndex)];
     if (startOffset < 1) {
         line->addObject(first->clone());
     } else {
-        auto piece = cloneItem(first);
-        piece->deleteLeft(startOffset);
-        line->addObject(piece);
+        auto slice = cloneItem(first);
+        slice->deleteLeft(startOffset);
+        line->addObject(slice);
     }
     for (FTInt i = startIndex + 1; i < endIndex; ++i) line->addObject(cloneItem(items[size_t(i)]));
     if (endOffset >= 1) {
-        auto piece = cloneItem(items[size_t(endIndex)]);
-        piece->deleteRight(endOffset);
-        line->addObject(piece);
+        auto slice = cloneItem(items[size_t(endIndex)]);
+        slice->deleteRight(endOffset);
+        line->addObject(slice);
     }
     return line;
 }

@@ -71,7 +71,7 @@ void FTParagraph::addText(const QString& text, FTInt textLength) {
     auto run = std::make_shared<FTStyleRun>(getControl(), plain, true, textLength);
     const auto style = requireDoc()->getParagraphStyle(getParagraphStyle());
     run->updateWithStyle(style.get());
-    for (const auto& piece : run->splitOnTabs()) addObject(piece);
+    for (const auto& slice : run->splitOnTabs()) addObject(slice);
 }
 
 void FTParagraph::addTestItems(bool simple, const QString& prefix, FTInt count) {

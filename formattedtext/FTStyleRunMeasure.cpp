@@ -203,12 +203,12 @@ std::vector<std::shared_ptr<FTObject>> FTStyleRun::splitOnTabs() {
         out.push_back(clone());
         return out;
     }
-    const QStringList pieces = text.split(QLatin1Char('\t'));
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        auto piece = std::static_pointer_cast<FTStyleRun>(clone());
-        piece->setText(pieces[i], -1);
-        out.push_back(piece);
-        if (i + 1 < pieces.size()) out.push_back(std::make_shared<FTTab>(getControl(), true));
+    const QStringList parts = text.split(QLatin1Char('\t'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        auto slice = std::static_pointer_cast<FTStyleRun>(clone());
+        slice->setText(parts[i], -1);
+        out.push_back(slice);
+        if (i + 1 < parts.size()) out.push_back(std::make_shared<FTTab>(getControl(), true));
     }
     return out;
 }
