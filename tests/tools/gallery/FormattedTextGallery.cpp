@@ -1,0 +1,75 @@
+// The styled-text editor with character and paragraph formatting applied through its
+// commands, as a user would: select, then format.
+#include "Gallery.h"
+
+#include "formattedtext/FTDocument.h"
+#include "formattedtext/FTInsertionOffset.h"
+#include "formattedtext/FormattedText.h"
+
+namespace {
+
+std::shared_ptr<FTInsertionOffset> at(const std::shared_ptr<FTDocument>& doc, FTInt p, FTInt o) {
+    return std::make_shared<FTInsertionOffset>(doc, p, o, false);
+}
+
+void select(FormattedText& c, FTInt p1, FTInt o1, FTInt p2, FTInt o2) {
+    const auto doc = c.getDoc();
+    doc->setSelectionRange(at(doc, p1, o1), at(doc, p2, o2));
+}
+
+FormattedText* formatted(QWidget* host, FTInt mode) {
+    auto* c = new FormattedText(host);
+    c->Mode = mode;
+    const auto doc = c->getDoc();
+    doc->deleteAll();
+    doc->insertString(QStringLiteral(
+        "Formatting commands\r"
+        "Bold, italic, underline, strike-through, superscript and subscript.\r"
+        "Colours, a mark, a background and a link to the manual.\r"
+        "This paragraph is centred and a little larger.\r"
+        "Upper case, lower case and title case."));
+    select(*c, 0, 0, 0, 19);
+    c->changeSize(20);
+    c->changeBoldStyle();
+    select(*c, 1, 0, 1, 4);
+    c->changeBoldStyle();
+    select(*c, 1, 6, 1, 12);
+    c->changeItalicStyle();
+    select(*c, 1, 14, 1, 23);
+    c->changeUnderlineStyle();
+    select(*c, 1, 25, 1, 39);
+    c->changeStrikeThrough();
+    select(*c, 1, 41, 1, 52);
+    c->changeSuperscript();
+    select(*c, 1, 57, 1, 66);
+    c->changeSubscript();
+    select(*c, 2, 0, 2, 7);
+    c->changeTextColor(Color(0xC0, 0x20, 0x20));
+    select(*c, 2, 9, 2, 15);
+    c->changeMark(Color(0xF0, 0xA0, 0x00));
+    select(*c, 2, 17, 2, 29);
+    c->changeBackgroundColor(Color(0xCC, 0xE6, 0xFF));
+    select(*c, 2, 34, 2, 54);
+    c->changeHyperLink(QStringLiteral("https://example.invalid/manual"), false);
+    select(*c, 3, 5, 3, 5);
+    c->changeCenterAlignment();
+    select(*c, 3, 0, 3, 46);
+    c->changeSize(14);
+    select(*c, 4, 0, 4, 10);
+    c->changeToUpperCase();
+    select(*c, 4, 12, 4, 22);
+    c->changeToLowerCase();
+    select(*c, 4, 27, 4, 37);
+    c->changeToTitleCase();
+    doc->setSelectionRange();
+    return c;
+}
+
+GalleryRegistration reg("FormattedText", [] {
+    return std::vector<GalleryState>{
+        {QStringLiteral("formatting_normal"), QSize(640, 260), [](QWidget* host) { return formatted(host, 1); }},
+        {QStringLiteral("formatting_page"), QSize(700, 420), [](QWidget* host) { return formatted(host, 0); }},
+    };
+});
+
+}  // namespace
