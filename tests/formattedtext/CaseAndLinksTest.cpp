@@ -212,6 +212,29 @@ TEST_F(CaseAndLinks, TheLinkAroundTheCaret) {
     EXPECT_EQ(textChanged, 0);
 }
 
+// One link over a paragraph end is one link for the commands at the caret.
+TEST_F(CaseAndLinks, ALinkAcrossParagraphs) {
+    setText(QStringLiteral("one two\rthree four"));
+    select(0, 4, 1, 5);
+    control.changeHyperLink(QStringLiteral("u"), true);
+    caret(1, 2);
+    control.changeHyperLinkColor(Color(1, 1, 1), Color(2, 2, 2), Color(3, 3, 3), Color(4, 4, 4), true, true,
+                                 true, true);
+    EXPECT_TRUE(runAt(0, 5)->useCustomHyperLinkColor);
+    EXPECT_TRUE(runAt(1, 5)->useCustomHyperLinkColor);
+    EXPECT_FALSE(runAt(1, 6)->isHyperlink());
+    control.defaultHyperLinkColor = Color(9, 9, 9);
+    control.removeHyperLink();
+    EXPECT_FALSE(runAt(0, 5)->isHyperlink());
+    // "three" leads its paragraph, so tidying keeps its own attributes.
+    const auto r = runAt(1, 5);
+    EXPECT_FALSE(r->isHyperlink());
+    EXPECT_TRUE(r->inNewWindow);  // removal leaves the flag
+    EXPECT_EQ(r->hyperLinkColor, Color(9, 9, 9));
+    EXPECT_FALSE(r->useCustomHyperLinkColor);
+    EXPECT_EQ(undoNames(), (QStringList{"hyperlink", "hyperlinkcolor", "hyperlink"}));
+}
+
 TEST_F(CaseAndLinks, LinkColoursFollowTheStoredOnes) {
     auto item = run(QStringLiteral("x"));
     // The item's own colours given back switch its custom colours off...
