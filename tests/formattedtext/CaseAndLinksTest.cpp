@@ -2,6 +2,7 @@
 // the hyperlink commands and queries.
 
 #include "FTTestSupport.h"
+#include "formattedtext/undo/FTUndoContent.h"
 
 namespace {
 
@@ -106,6 +107,9 @@ TEST_F(CaseAndLinks, ConversionsThatChangeTheLength) {
         EXPECT_EQ(text(), c.after + QStringLiteral(" tail"));
         EXPECT_EQ(doc->getParagraph(0)->getLength(), n + grown + 5);
         EXPECT_EQ(selection(), (Sel{0, 0, 0, n + grown})) << c.before.toStdString();
+        const auto record = std::dynamic_pointer_cast<FTUndoContent>(control.getUndoManager()->undoStack.back());
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->endOffset->offset, n + grown);  // the record covers the new text
         const auto p = doc->getParagraph(0);
         p->updatePositions(false);
         EXPECT_EQ(p->items.back()->getEndPosition(), p->getLength());
