@@ -10,7 +10,8 @@
 // Last the selection is applied again, which reports two selection changes when there is
 // one. The walk records no undo, raises no event and composes nothing: the paragraphs
 // mark themselves dirty. A missing position throws NilObjectException before anything
-// changes; a paragraph index outside the document changes nothing (and reselects nothing).
+// changes; a paragraph index outside the document, or a range given backwards over
+// several paragraphs, changes nothing (and reselects nothing).
 
 #include "formattedtext/FTDocument.h"
 
@@ -30,6 +31,9 @@ bool FTDocument::walkRange(const Position& start, const Position& end, const Par
     if (!end) throwNilObject("end of a range");
     const auto last = getParagraph(end->paragraph);
     if (!first || !last) return false;
+    // A range given backwards over several paragraphs would walk down to the document's
+    // start without meeting its first paragraph: it changes nothing instead.
+    if (first->getId() != last->getId() && first->getAbsoluteIndex() > last->getAbsoluteIndex()) return false;
     if (first->getId() == last->getId()) {
         range(*first, start->offset + 1, end->offset);
     } else {

@@ -123,7 +123,8 @@ void FormattedText::changeFont(const QString& name) {
 }
 
 void FormattedText::changeSize(FTInt size) {
-    const FTInt bounded = std::min(size, FTUtilities::kLargestFontSize);
+    // No size of its own means the control's default, for the runs and the typing style alike.
+    const FTInt bounded = size <= 0 ? DefaultFontSize() : std::min(size, FTUtilities::kLargestFontSize);
     applyCharacterCommand(
         QStringLiteral("Size"),
         [&](const Position& s, const Position& e) { doc->changeSize(bounded, s, e); },

@@ -2,6 +2,7 @@
 // the hyperlink commands and queries.
 
 #include "FTTestSupport.h"
+#include "formattedtext/undo/FTUndoContent.h"
 
 namespace {
 
@@ -106,6 +107,9 @@ TEST_F(CaseAndLinks, ConversionsThatChangeTheLength) {
         EXPECT_EQ(text(), c.after + QStringLiteral(" tail"));
         EXPECT_EQ(doc->getParagraph(0)->getLength(), n + grown + 5);
         EXPECT_EQ(selection(), (Sel{0, 0, 0, n + grown})) << c.before.toStdString();
+        const auto record = std::dynamic_pointer_cast<FTUndoContent>(control.getUndoManager()->undoStack.back());
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->endOffset->offset, n + grown);  // the record covers the new text
         const auto p = doc->getParagraph(0);
         p->updatePositions(false);
         EXPECT_EQ(p->items.back()->getEndPosition(), p->getLength());
@@ -210,6 +214,29 @@ TEST_F(CaseAndLinks, TheLinkAroundTheCaret) {
     EXPECT_FALSE(gone->useCustomHyperLinkColor || gone->noHyperlinkUlNormal);
     EXPECT_EQ(runAt(0, 4)->HyperLink, QStringLiteral("c"));
     EXPECT_EQ(textChanged, 0);
+}
+
+// One link over a paragraph end is one link for the commands at the caret.
+TEST_F(CaseAndLinks, ALinkAcrossParagraphs) {
+    setText(QStringLiteral("one two\rthree four"));
+    select(0, 4, 1, 5);
+    control.changeHyperLink(QStringLiteral("u"), true);
+    caret(1, 2);
+    control.changeHyperLinkColor(Color(1, 1, 1), Color(2, 2, 2), Color(3, 3, 3), Color(4, 4, 4), true, true,
+                                 true, true);
+    EXPECT_TRUE(runAt(0, 5)->useCustomHyperLinkColor);
+    EXPECT_TRUE(runAt(1, 5)->useCustomHyperLinkColor);
+    EXPECT_FALSE(runAt(1, 6)->isHyperlink());
+    control.defaultHyperLinkColor = Color(9, 9, 9);
+    control.removeHyperLink();
+    EXPECT_FALSE(runAt(0, 5)->isHyperlink());
+    // "three" leads its paragraph, so tidying keeps its own attributes.
+    const auto r = runAt(1, 5);
+    EXPECT_FALSE(r->isHyperlink());
+    EXPECT_TRUE(r->inNewWindow);  // removal leaves the flag
+    EXPECT_EQ(r->hyperLinkColor, Color(9, 9, 9));
+    EXPECT_FALSE(r->useCustomHyperLinkColor);
+    EXPECT_EQ(undoNames(), (QStringList{"hyperlink", "hyperlinkcolor", "hyperlink"}));
 }
 
 TEST_F(CaseAndLinks, LinkColoursFollowTheStoredOnes) {

@@ -76,6 +76,7 @@ TEST_F(DocumentFormatting, PositionsOutsideTheDocumentChangeNothing) {
     auto unset = at(0, 0);
     unset->clear();  // paragraph -1
     doc->changeBoldStyle(unset, at(1, 1), true);
+    doc->changeBoldStyle(at(1, 1), at(0, 1), true);  // backwards over two paragraphs
     EXPECT_EQ(bold(), (QStringList{"-", "-"}));
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(selection(), (Sel{0, 0, 1, 2}));

@@ -2,6 +2,7 @@
 // owner hears TextChanged, read-only controls, font names and named character styles.
 
 #include "FTTestSupport.h"
+#include "formattedtext/FTMarker.h"
 
 namespace {
 
@@ -129,6 +130,8 @@ TEST_F(EditorCommands, SizesAndTheirRecords) {
     moveCaret(0, 4);
     control.changeSize(5000);
     EXPECT_EQ(control.getCurrentStyleBinding()->getFontSize(), 1000);
+    control.changeSize(0);  // no size of its own: the control's default
+    EXPECT_EQ(control.getCurrentStyleBinding()->getFontSize(), 12);
     control.setDefaultFontSize(5000);
     EXPECT_EQ(control.DefaultFontSize(), 1000);
 }
@@ -248,4 +251,31 @@ TEST_F(EditorCommands, WithoutADocumentOrHistory) {
     control.setDoc(nullptr);
     EXPECT_THROW(control.changeFont(QStringLiteral("x")), NilObjectException);
     EXPECT_THROW(control.changeBoldStyle(), NilObjectException);
+}
+
+// A marker holds no position: the word at the caret is still counted in positions.
+TEST_F(EditorCommands, TheWordAtTheCaretBesideAMarker) {
+    setText(QStringLiteral("abcd ef"));
+    const auto p = doc->getParagraph(0);
+    p->insertObject(0, std::make_shared<FTMarker>(&control, 1), false);
+    p->makeDirty();
+    moveCaret(0, 2);
+    control.changeBoldStyle();
+    EXPECT_EQ(boldMap(), QStringLiteral("BBBB..."));
+    EXPECT_EQ(undoNames(), QStringList{"Bold"});
+}
+
+TEST_F(EditorCommands, APictureBeingResizedIsTheRange) {
+    setText(QStringLiteral("ab"));
+    moveCaret(0, 1);
+    doc->insertPicture(solidImage(10, 10));
+    doc->compose();
+    const auto p = doc->getParagraph(0);
+    const auto pic = std::static_pointer_cast<FTPicture>(p->getItem(1));
+    doc->setResizePicture(pic, p);
+    control.changeBackgroundColor(Color(1, 2, 3));
+    EXPECT_TRUE(pic->useBackgroundColor());
+    EXPECT_FALSE(runAt(0, 1)->useBackgroundColor());
+    EXPECT_FALSE(runAt(0, 3)->useBackgroundColor());
+    EXPECT_EQ(undoNames(), QStringList{"Background Color"});
 }

@@ -181,6 +181,15 @@ TEST_F(ParagraphFormatting, ScriptRule) {
     EXPECT_EQ(r->scriptLevel, 0);
     p->changeStyle(5, true);
     EXPECT_EQ(r->fontSize(), 4);
+
+    // A run without a size of its own is reduced from the size it shows.
+    auto unset = run(QStringLiteral("y"));
+    auto q = paragraphOf({unset});
+    unset->mfontSize = 0;
+    q->changeStyle(6, true);
+    EXPECT_EQ(unset->fontSize(), 7);
+    q->changeStyle(6, false);
+    EXPECT_EQ(unset->fontSize(), 12);
 }
 
 TEST_F(ParagraphFormatting, SizeStepsStayWithinOneToAThousand) {
