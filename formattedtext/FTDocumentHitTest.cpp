@@ -167,9 +167,10 @@ void FTDocument::findSelectionLines(FTInt& startParagraph, FTInt& startLine, FTI
 QString FTDocument::getCharacter(const FTInsertionOffset& position) const {
     const auto p = getParagraph(position.paragraph);
     if (!p) throwNilObject("paragraph of a position");
-    const QString text = p->getText(true);
-    if (position.offset < 0 || position.offset + 1 > CodePoints::length(text)) return QString();
-    return CodePoints::mid(text, int(position.offset), 1);
+    // By position: a marker holds none, so it must not shift the characters after it.
+    const std::u32string text = p->getPositionText(true);
+    if (position.offset < 0 || position.offset >= FTInt(text.size())) return QString();
+    return CodePoints::fromCodePoint(text[size_t(position.offset)]);
 }
 
 std::shared_ptr<FTObject> FTDocument::getObjectAtOffset(const FTInsertionOffset& position) const {

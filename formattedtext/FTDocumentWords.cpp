@@ -23,16 +23,6 @@ namespace {
 
 using Position = std::shared_ptr<FTInsertionOffset>;
 
-// The paragraph's characters by position: items without a position (markers, pictures
-// without an image) give nothing, so that character k of the text is position k, which
-// the paragraph's own text (a space for such an item) does not keep.
-std::u32string positionText(const FTParagraph& p) {
-    std::u32string out;
-    for (const auto& item : p.items)
-        if (item->getLength() > 0) out += item->getText(false).toStdU32String();
-    return out;
-}
-
 bool dividerAt(const std::u32string& text, FTInt position) {
     if (position < 1 || position > FTInt(text.size())) return false;
     return FTUtilities::isWordDivider(CodePoints::fromCodePoint(text[size_t(position - 1)]));
@@ -50,7 +40,7 @@ bool FTDocument::findWordBoundaryAtOffset(const Position& offset, Position& star
     if (!end || !end->isSet()) end = offset->clone();
     const auto p = getParagraph(offset->paragraph);
     if (!p) return false;
-    const std::u32string text = positionText(*p);
+    const std::u32string text = p->getPositionText(false);
     const FTInt length = FTInt(text.size());
     const FTInt n = offset->offset;
     if (n < 1 || n >= length || dividerAt(text, n) || dividerAt(text, n + 1)) return false;
@@ -117,7 +107,7 @@ bool FTDocument::inSameWord(const FTInsertionOffset& first, const FTInsertionOff
     if (first.offset == second.offset) return true;
     const auto p = getParagraph(first.paragraph);
     if (!p) throwNilObject("paragraph of a position");
-    const std::u32string text = positionText(*p);
+    const std::u32string text = p->getPositionText(false);
     const FTInt lo = std::min(first.offset, second.offset), hi = std::max(first.offset, second.offset);
     for (FTInt i = lo + 1; i <= hi; ++i)
         if (dividerAt(text, i)) return false;

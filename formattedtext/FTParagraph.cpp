@@ -275,6 +275,13 @@ QString FTParagraph::getText(bool withPictures) {
     return cache;
 }
 
+std::u32string FTParagraph::getPositionText(bool withPictures) const {
+    std::u32string out;
+    for (const auto& item : items)
+        if (item->getLength() > 0) out += item->getText(withPictures).toStdU32String();
+    return out;
+}
+
 QString FTParagraph::getText(FTInt first, FTInt last) {
     updatePositions(false);
     if (items.empty()) return QString();

@@ -263,6 +263,10 @@ TEST_F(EditorCommands, TheWordAtTheCaretBesideAMarker) {
     control.changeBoldStyle();
     EXPECT_EQ(boldMap(), QStringLiteral("BBBB..."));
     EXPECT_EQ(undoNames(), QStringList{"Bold"});
+    // The character after a position is read by position too.
+    EXPECT_EQ(doc->getCharacter(*doc->newInsertionOffset(0, 0)), QStringLiteral("a"));
+    EXPECT_EQ(doc->getCharacter(*doc->newInsertionOffset(0, 4)), QStringLiteral(" "));
+    EXPECT_EQ(doc->getCharacter(*doc->newInsertionOffset(0, 7)), QString());
 }
 
 TEST_F(EditorCommands, APictureBeingResizedIsTheRange) {
