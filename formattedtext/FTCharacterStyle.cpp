@@ -3,19 +3,27 @@
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FTStyleRun.h"
 #include "formattedtext/FTUtilities.h"
-#include "platform/Text.h"
+#include "platform/Exceptions.h"
 
 namespace {
 
+FormattedText* required(FormattedText* control) {
+    if (!control) throwNilObject("control of a style");
+    return control;
+}
 
 }  // namespace
 
-FTCharacterStyle::FTCharacterStyle(FormattedText* control) : FTBase(control) {}
+FTCharacterStyle::FTCharacterStyle(FormattedText* control) : FTBase(required(control)) {}
 
 FTCharacterStyle::FTCharacterStyle(FormattedText* control, const QString& name)
+    : FTCharacterStyle(Unchecked{}, required(control), name) {}
+
+FTCharacterStyle::FTCharacterStyle(Unchecked, FormattedText* control, const QString& name)
     : FTBase(control), id(FTUtilities::getNewID()), styleName(name) {}
 
-FTCharacterStyle::FTCharacterStyle(FormattedText* control, const FTStyleRun& run) : FTBase(control) {
+FTCharacterStyle::FTCharacterStyle(FormattedText* control, const FTStyleRun& run)
+    : FTBase(required(control)) {
     backgroundColor = run.getBackgroundColor();
     backgroundColorDefined = run.useBackgroundColor();
     setBold(run.bold);
@@ -58,7 +66,7 @@ void FTCharacterStyle::copyValuesTo(FTCharacterStyle& t) const {
 }
 
 std::shared_ptr<FTCharacterStyle> FTCharacterStyle::clone() const {
-    auto c = std::make_shared<FTCharacterStyle>(getControl(), styleName);
+    auto c = std::make_shared<FTCharacterStyle>(Unchecked{}, getControl(), styleName);
     copyValuesTo(*c);
     return c;
 }
@@ -96,6 +104,9 @@ FTParagraphStyle::FTParagraphStyle(FormattedText* control) : FTCharacterStyle(co
 FTParagraphStyle::FTParagraphStyle(FormattedText* control, const QString& name)
     : FTCharacterStyle(control, name) {}
 
+FTParagraphStyle::FTParagraphStyle(Unchecked, FormattedText* control, const QString& name)
+    : FTCharacterStyle(Unchecked{}, control, name) {}
+
 FTParagraphStyle::FTParagraphStyle(const FTParagraph& p) : FTCharacterStyle(p.getControl()) {
     doc = p.getDocument();
     afterSpace = p.getAfterParagraphSpace();
@@ -109,7 +120,7 @@ FTParagraphStyle::FTParagraphStyle(const FTParagraph& p) : FTCharacterStyle(p.ge
 }
 
 std::shared_ptr<FTCharacterStyle> FTParagraphStyle::clone() const {
-    auto c = std::make_shared<FTParagraphStyle>(getControl(), styleName);
+    auto c = std::make_shared<FTParagraphStyle>(Unchecked{}, getControl(), styleName);
     copyValuesTo(*c);
     c->afterSpace = afterSpace;
     c->afterSpaceDefined = afterSpaceDefined;

@@ -12,6 +12,9 @@
 // Numbers: a record made with a name takes a fresh id (FTUtilities::getNewID); one made
 // with the control only, or as a snapshot of a run or paragraph, has id 0, which for
 // character styles means "no named style" and is the default paragraph style's number.
+//
+// Every constructor binds the record to a control and throws NilObjectException without
+// one; clone does not, so that a record whose control has gone can still be copied.
 
 #include "formattedtext/FTBase.h"
 #include "platform/Color.h"
@@ -117,6 +120,13 @@ public:
     bool underlineDefined = false;
 
 protected:
+    // Lets clone make a record for a control that may have gone.
+    struct Unchecked {};
+
+public:
+    FTCharacterStyle(Unchecked, FormattedText* control, const QString& name);
+
+protected:
     // Every character value and flag, and the tag (not the id or the name).
     void copyValuesTo(FTCharacterStyle& target) const;
 };
@@ -131,6 +141,7 @@ public:
     // A snapshot of the paragraph's seven layout values (left undefined) and its
     // background colour (defined), bound to the paragraph's control.
     explicit FTParagraphStyle(const FTParagraph& paragraph);
+    FTParagraphStyle(Unchecked, FormattedText* control, const QString& name);
 
     // Keeps the paragraph attributes as well.
     std::shared_ptr<FTCharacterStyle> clone() const override;

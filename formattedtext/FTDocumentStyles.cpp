@@ -49,15 +49,13 @@ bool FTDocument::hasParagraphStyle(const QString& name) const {
 }
 
 std::shared_ptr<FTParagraphStyle> FTDocument::createDefaultParagraphStyle() const {
-    FormattedText* control = getControl();
-    std::shared_ptr<FTParagraphStyle> style = control ? control->callDefaultParagraphStyle() : nullptr;
+    FormattedText& c = control();
+    std::shared_ptr<FTParagraphStyle> style = c.callDefaultParagraphStyle();
     if (!style) {
-        style = std::make_shared<FTParagraphStyle>(control, QString());
-        if (control) {
-            style->setFontName(control->DefaultFont());
-            style->setFontSize(control->DefaultFontSize());
-            style->setTextColor(control->DefaultTextColor());
-        }
+        style = std::make_shared<FTParagraphStyle>(&c, QString());
+        style->setFontName(c.DefaultFont());
+        style->setFontSize(c.DefaultFontSize());
+        style->setTextColor(c.DefaultTextColor());
         style->setAfterSpace(0.15);
     }
     style->setId(0);

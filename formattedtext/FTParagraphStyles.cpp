@@ -75,9 +75,11 @@ void FTParagraph::setParagraphStyle(FTInt styleId, bool applyCharacters) {
 void FTParagraph::copyParagraphStyle(const FTParagraph& source, bool flag) {
     if (flag) setParagraphStyle(source.getParagraphStyle(), false);
     pa = source.pa;
-    tabStops.clear();
+    // Built aside first: the source may be this paragraph.
+    decltype(tabStops) stops;
     for (const auto& stop : source.tabStops)
-        tabStops.push_back(stop->clone());
+        stops.push_back(stop->clone());
+    tabStops = std::move(stops);
 }
 
 void FTParagraph::updateSettings(const FTParagraphStyle& style) {

@@ -313,7 +313,10 @@ public:
     std::function<bool(const std::shared_ptr<FTPicture>& picture)> InsertImage;
     // The platform's text-to-speech, when the owner provides one.
     std::function<void(const QString& text, bool interrupt)> SpeechOutput;
-    // The default paragraph style of a new document (null: built from the defaults).
+    // The default paragraph style of a new document (null: built from the defaults). The
+    // control's first document is made with the control, before a handler can be set: an
+    // owner that answers it rebuilds that document's default with callDefaultParagraphStyle
+    // and FTDocument::setDefaultParagraphStyle before the first paragraph is added.
     std::function<std::shared_ptr<FTParagraphStyle>()> DefaultParagraphStyle;
     // The text or its formatting changed through a command.
     std::function<void(FormattedText& sender)> TextChanged;

@@ -77,12 +77,8 @@ void FormattedText::changeRightAlignment() {
 }
 
 void FormattedText::changeLineSpacing(double spacing) {
-    applyParagraphCommand(QStringLiteral("Line Spacing"), [spacing](FTDocument& d) {
-        FTInt first = 0, last = -1;
-        d.getSelectedParagraphIndexes(first, last);
-        for (FTInt i = first; i <= last; ++i)
-            if (const auto p = d.getParagraph(i)) p->setLineSpacing(spacing);
-    });
+    applyParagraphCommand(QStringLiteral("Line Spacing"),
+                          [spacing](FTDocument& d) { d.setLineSpacing(spacing); });
 }
 
 void FormattedText::changeParagraphBackgroundColor() {

@@ -254,6 +254,13 @@ TEST_F(Queries, Shadow) {
     plain->hasShadow = t->hasShadow = true;
     EXPECT_TRUE(control.SelectionShadow(color, blur, offset, angle, opacity, false));
 
+    auto shadowed = picture();  // a picture with an image is read like any item
+    shadowed->ChangeShadow(true, Color(3, 3, 3), 1, 2, 0.25, 45);
+    only({shadowed});
+    select(0, 0, 0, 1);
+    EXPECT_TRUE(control.SelectionShadow(color, blur, offset, angle, opacity, false));
+    EXPECT_EQ(color, Color(3, 3, 3));
+
     only({picture()});
     color = Color(9, 9, 9);
     EXPECT_FALSE(control.SelectionShadow(color, blur, offset, angle, opacity, false));

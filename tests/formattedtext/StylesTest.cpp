@@ -128,6 +128,25 @@ TEST_F(Styles, CloneCopiesEveryAttribute) {
     EXPECT_TRUE(pc->isLeftMarginDefined());
 }
 
+// A record belongs to a control; a copy of one survives the control.
+TEST_F(Styles, RecordsNeedAControl) {
+    auto r = run(QStringLiteral("x"));
+    EXPECT_THROW(FTCharacterStyle{nullptr}, NilObjectException);
+    EXPECT_THROW((FTCharacterStyle{nullptr, QStringLiteral("A")}), NilObjectException);
+    EXPECT_THROW((FTCharacterStyle{nullptr, *r}), NilObjectException);
+    EXPECT_THROW(FTParagraphStyle{nullptr}, NilObjectException);
+    EXPECT_THROW(FTParagraphStyle{FTParagraph(nullptr)}, NilObjectException);
+
+    auto owner = std::make_unique<FormattedText>();
+    FTParagraphStyle s(owner.get(), QStringLiteral("Body"));
+    s.setBold(true);
+    owner.reset();
+    const auto c = s.clone();
+    EXPECT_EQ(c->getStyleName(), QStringLiteral("Body"));
+    EXPECT_TRUE(c->getBold());
+    EXPECT_NE(c->getId(), s.getId());
+}
+
 // The snapshot is bound to the paragraph's control and document.
 TEST_F(Styles, SnapshotOfAParagraph) {
     auto p = doc->addNewParagraph();
@@ -288,6 +307,8 @@ TEST_F(Styles, CopyingAParagraphsStyle) {
     auto made = doc->addNewParagraph(source);
     EXPECT_EQ(made->getParagraphAttributes(), source->getParagraphAttributes());
     EXPECT_EQ(made->tabStops.size(), 1u);
+    source->copyParagraphStyle(*source, false);  // from itself: its tab stops stay
+    EXPECT_EQ(source->tabStops.size(), 1u);
 }
 
 TEST_F(Styles, UpdateSettingsCopiesThroughTheSetters) {
