@@ -42,27 +42,7 @@ FTCharacterStyle::FTCharacterStyle(FormattedText* control, const FTStyleRun& run
 
 void FTCharacterStyle::copyValuesTo(FTCharacterStyle& t) const {
     FTBase::copy(t);
-    t.backgroundColor = backgroundColor;
-    t.backgroundColorDefined = backgroundColorDefined;
-    t.bold = bold;
-    t.boldDefined = boldDefined;
-    t.fontName = fontName;
-    t.fontNameDefined = fontNameDefined;
-    t.fontSize = fontSize;
-    t.fontSizeDefined = fontSizeDefined;
-    t.italic = italic;
-    t.italicDefined = italicDefined;
-    t.markColor = markColor;
-    t.markColorDefined = markColorDefined;
-    t.markOn = markOn;
-    t.scriptLevel = scriptLevel;
-    t.scriptLevelDefined = scriptLevelDefined;
-    t.strikeThrough = strikeThrough;
-    t.strikeThroughDefined = strikeThroughDefined;
-    t.textColor = textColor;
-    t.textColorDefined = textColorDefined;
-    t.underline = underline;
-    t.underlineDefined = underlineDefined;
+    static_cast<FTCharacterValues&>(t) = *this;
 }
 
 std::shared_ptr<FTCharacterStyle> FTCharacterStyle::clone() const {
@@ -72,15 +52,7 @@ std::shared_ptr<FTCharacterStyle> FTCharacterStyle::clone() const {
 }
 
 bool FTCharacterStyle::hasSameValues(const FTCharacterStyle& o) const {
-    return backgroundColor == o.backgroundColor && backgroundColorDefined == o.backgroundColorDefined &&
-           bold == o.bold && boldDefined == o.boldDefined && fontName == o.fontName &&
-           fontNameDefined == o.fontNameDefined && fontSize == o.fontSize &&
-           fontSizeDefined == o.fontSizeDefined && italic == o.italic && italicDefined == o.italicDefined &&
-           markColor == o.markColor && markColorDefined == o.markColorDefined && markOn == o.markOn &&
-           scriptLevel == o.scriptLevel && scriptLevelDefined == o.scriptLevelDefined &&
-           strikeThrough == o.strikeThrough && strikeThroughDefined == o.strikeThroughDefined &&
-           textColor == o.textColor && textColorDefined == o.textColorDefined && underline == o.underline &&
-           underlineDefined == o.underlineDefined;
+    return static_cast<const FTCharacterValues&>(*this) == static_cast<const FTCharacterValues&>(o);
 }
 
 void FTCharacterStyle::setPlain() {
@@ -122,31 +94,12 @@ FTParagraphStyle::FTParagraphStyle(const FTParagraph& p) : FTCharacterStyle(p.ge
 std::shared_ptr<FTCharacterStyle> FTParagraphStyle::clone() const {
     auto c = std::make_shared<FTParagraphStyle>(Unchecked{}, getControl(), styleName);
     copyValuesTo(*c);
-    c->afterSpace = afterSpace;
-    c->afterSpaceDefined = afterSpaceDefined;
-    c->alignment = alignment;
-    c->alignmentDefined = alignmentDefined;
-    c->beforeSpace = beforeSpace;
-    c->beforeSpaceDefined = beforeSpaceDefined;
-    c->firstIndent = firstIndent;
-    c->firstIndentDefined = firstIndentDefined;
-    c->leftMargin = leftMargin;
-    c->leftMarginDefined = leftMarginDefined;
-    c->lineSpacing = lineSpacing;
-    c->lineSpacingDefined = lineSpacingDefined;
-    c->rightMargin = rightMargin;
-    c->rightMarginDefined = rightMarginDefined;
+    static_cast<FTParagraphValues&>(*c) = *this;
     return c;
 }
 
 bool FTParagraphStyle::hasSameValues(const FTCharacterStyle& other) const {
     const auto* o = dynamic_cast<const FTParagraphStyle*>(&other);
-    return o && FTCharacterStyle::hasSameValues(other) && afterSpace == o->afterSpace &&
-           afterSpaceDefined == o->afterSpaceDefined && alignment == o->alignment &&
-           alignmentDefined == o->alignmentDefined && beforeSpace == o->beforeSpace &&
-           beforeSpaceDefined == o->beforeSpaceDefined && firstIndent == o->firstIndent &&
-           firstIndentDefined == o->firstIndentDefined && leftMargin == o->leftMargin &&
-           leftMarginDefined == o->leftMarginDefined && lineSpacing == o->lineSpacing &&
-           lineSpacingDefined == o->lineSpacingDefined && rightMargin == o->rightMargin &&
-           rightMarginDefined == o->rightMarginDefined;
+    if (!o || !FTCharacterStyle::hasSameValues(other)) return false;
+    return static_cast<const FTParagraphValues&>(*this) == static_cast<const FTParagraphValues&>(*o);
 }

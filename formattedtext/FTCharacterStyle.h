@@ -22,7 +22,52 @@
 #include <QString>
 #include <memory>
 
-class FTCharacterStyle : public FTBase {
+// The values a style carries, each with its defined flag. Kept apart from the record's
+// number and name so that copying and comparing take every value at once.
+struct FTCharacterValues {
+    Color backgroundColor{0, 0, 0};
+    bool backgroundColorDefined = false;
+    bool bold = false;
+    bool boldDefined = false;
+    QString fontName;
+    bool fontNameDefined = false;
+    FTInt fontSize = 0;
+    bool fontSizeDefined = false;
+    bool italic = false;
+    bool italicDefined = false;
+    Color markColor{0, 0, 0};
+    bool markColorDefined = false;
+    bool markOn = false;
+    FTInt scriptLevel = 0;
+    bool scriptLevelDefined = false;
+    bool strikeThrough = false;
+    bool strikeThroughDefined = false;
+    Color textColor{0, 0, 0};
+    bool textColorDefined = false;
+    bool underline = false;
+    bool underlineDefined = false;
+    bool operator==(const FTCharacterValues&) const = default;
+};
+
+struct FTParagraphValues {
+    double afterSpace = 0.0;
+    bool afterSpaceDefined = false;
+    FTInt alignment = -1;
+    bool alignmentDefined = false;
+    double beforeSpace = 0.0;
+    bool beforeSpaceDefined = false;
+    double firstIndent = 0.0;
+    bool firstIndentDefined = false;
+    double leftMargin = 0.0;
+    bool leftMarginDefined = false;
+    double lineSpacing = 1.0;
+    bool lineSpacingDefined = false;
+    double rightMargin = 0.0;
+    bool rightMarginDefined = false;
+    bool operator==(const FTParagraphValues&) const = default;
+};
+
+class FTCharacterStyle : public FTBase, public FTCharacterValues {
 public:
     // Nothing defined, id 0, no name.
     explicit FTCharacterStyle(FormattedText* control);
@@ -95,29 +140,8 @@ public:
     void makeFontSmaller();
 
     // ---- fields ----------------------------------------------------------------------------
-    Color backgroundColor{0, 0, 0};
-    bool backgroundColorDefined = false;
-    bool bold = false;
-    bool boldDefined = false;
-    QString fontName;
-    bool fontNameDefined = false;
-    FTInt fontSize = 0;
-    bool fontSizeDefined = false;
     FTInt id = 0;
-    bool italic = false;
-    bool italicDefined = false;
-    Color markColor{0, 0, 0};
-    bool markColorDefined = false;
-    bool markOn = false;
-    FTInt scriptLevel = 0;
-    bool scriptLevelDefined = false;
-    bool strikeThrough = false;
-    bool strikeThroughDefined = false;
     QString styleName;
-    Color textColor{0, 0, 0};
-    bool textColorDefined = false;
-    bool underline = false;
-    bool underlineDefined = false;
 
 protected:
     // Lets clone make a record for a control that may have gone.
@@ -134,7 +158,7 @@ protected:
 // A character style that also carries paragraph attributes, in the units the paragraph
 // keeps (inches; alignment 1 left, 2 centre, 3 right, -1 before any is given). A run
 // takes only the character attributes from it.
-class FTParagraphStyle : public FTCharacterStyle {
+class FTParagraphStyle : public FTCharacterStyle, public FTParagraphValues {
 public:
     explicit FTParagraphStyle(FormattedText* control);
     FTParagraphStyle(FormattedText* control, const QString& name);
@@ -174,19 +198,4 @@ public:
     double getRightMargin() const { return rightMargin; }
     bool isRightMarginDefined() const { return rightMarginDefined; }
     void setRightMargin(double v) { rightMargin = v; rightMarginDefined = true; }
-
-    double afterSpace = 0.0;
-    bool afterSpaceDefined = false;
-    FTInt alignment = -1;
-    bool alignmentDefined = false;
-    double beforeSpace = 0.0;
-    bool beforeSpaceDefined = false;
-    double firstIndent = 0.0;
-    bool firstIndentDefined = false;
-    double leftMargin = 0.0;
-    bool leftMarginDefined = false;
-    double lineSpacing = 1.0;
-    bool lineSpacingDefined = false;
-    double rightMargin = 0.0;
-    bool rightMarginDefined = false;
 };
