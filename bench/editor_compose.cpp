@@ -11,9 +11,8 @@
 #include "formattedtext/FTInsertionPoint.h"
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FormattedText.h"
-#include "platform/Fonts.h"
+#include "bench/support/WidgetBenchMain.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -123,15 +122,4 @@ BENCHMARK(BM_ResizeKeepingTheWrapWidth)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Fonts::registerSubstitutions();
-    Fixture fixture;
-    gFixture = &fixture;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    gFixture = nullptr;
-    return 0;
-}
+int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv, gFixture); }

@@ -9,7 +9,7 @@
 #include "controls/grid/GridCanvas.h"
 #include "controls/grid/InfiniteListBox.h"
 #include "controls/grid/QueryRecords.h"
-#include "platform/Fonts.h"
+#include "bench/support/WidgetBenchMain.h"
 #include "platform/db/RecordSet.h"
 #include "platform/db/SQLite3Database.h"
 
@@ -187,15 +187,4 @@ BENCHMARK(BM_JumpToEnd)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Fonts::registerSubstitutions();
-    Fixture fixture;
-    gFixture = &fixture;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    gFixture = nullptr;
-    return 0;
-}
+int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv, gFixture); }
