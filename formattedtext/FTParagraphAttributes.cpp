@@ -17,7 +17,7 @@
 // ---- attributes ----------------------------------------------------------------------------------
 
 void FTParagraph::setAlignment(FTInt alignment) {
-    pa.alignment = (alignment >= 1 && alignment <= 3) ? alignment : 1;
+    pa.alignment = FTUtilities::validAlignment(alignment);
     makeDirty();
 }
 

@@ -22,12 +22,6 @@
 #include "formattedtext/FTStyleRun.h"
 #include "formattedtext/FormattedText.h"
 
-namespace {
-
-FTStyleRun* asRun(FTObject& item) { return dynamic_cast<FTStyleRun*>(&item); }
-
-}  // namespace
-
 // ---- isolating a range ---------------------------------------------------------------------------
 
 bool FTParagraph::setupChange(FTInt first, FTInt last, FTInt& firstItem, FTInt& lastItem) {
@@ -45,7 +39,7 @@ bool FTParagraph::setupChange(FTInt first, FTInt last, FTInt& firstItem, FTInt& 
     findRunItem(first, si, so);
     findRunItem(last, ei, eo);
     if (si < 0 || ei < 0) return false;
-    const auto runAt = [&](FTInt i) { return dynamic_cast<FTStyleRun*>(items[size_t(i)].get()); };
+    const auto runAt = [&](FTInt i) { return asRun(items[size_t(i)]); };
     if (si == ei) {
         const FTStyleRun* run = runAt(si);
         const FTInt runLength = run ? run->getLength() : 0;

@@ -15,7 +15,6 @@
 
 namespace {
 
-FTStyleRun* asRun(const std::shared_ptr<FTObject>& item) { return dynamic_cast<FTStyleRun*>(item.get()); }
 bool isPicture(const std::shared_ptr<FTObject>& item) { return dynamic_cast<FTPicture*>(item.get()) != nullptr; }
 
 // An empty run that may go: not marked to stay.

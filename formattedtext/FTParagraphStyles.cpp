@@ -17,14 +17,6 @@
 #include "formattedtext/FTTabStop.h"
 #include "formattedtext/FormattedText.h"
 
-namespace {
-
-FTStyleRun* asRun(FTObject& item) { return dynamic_cast<FTStyleRun*>(&item); }
-
-FTInt validAlignment(FTInt alignment) { return (alignment >= 1 && alignment <= 3) ? alignment : 1; }
-
-}  // namespace
-
 // ---- character styles on the runs ------------------------------------------------------------------
 
 void FTParagraph::changeCharacterStyle(FTInt number) {
@@ -65,7 +57,7 @@ void FTParagraph::setParagraphStyle(FTInt styleId, bool applyCharacters) {
     setFirstIndent(style->isFirstIndentDefined() ? style->getFirstIndent() : 0.0);
     setLeftMargin(style->isLeftMarginDefined() ? style->getLeftMargin() : 0.0);
     setRightMargin(style->isRightMarginDefined() ? style->getRightMargin() : 0.0);
-    pa.alignment = style->isAlignmentDefined() ? validAlignment(style->getAlignment()) : 1;
+    setAlignment(style->isAlignmentDefined() ? style->getAlignment() : 1);
     setBeforeSpace(style->getBeforeSpace());
     setAfterSpace(style->getAfterSpace());
     setLineSpacing(style->getLineSpacing());

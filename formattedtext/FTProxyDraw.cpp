@@ -20,9 +20,6 @@ using FTUtilities::toInt;
 
 namespace {
 
-// Alignments outside 1..3 are drawn as left: the text never disappears.
-FTInt drawnAlignment(FTInt alignment) { return alignment >= 1 && alignment <= 3 ? alignment : 1; }
-
 const Color kNoBackground{0xFF, 0xFF, 0xFF};
 const Color kHintColor{0x66, 0x66, 0x66};
 
@@ -57,7 +54,8 @@ FTInt FTParagraphProxy::drawLines(FTGraphics& g, double y, bool explicitScale, d
     const auto first = p->getLine(lineStart);
     const double ascent = first ? first->getAscent(s) : 0.0;
 
-    const FTInt alignment = drawnAlignment(p->getAlignment());
+    // Alignments outside 1..3 are drawn as left: the text never disappears.
+    const FTInt alignment = FTUtilities::validAlignment(p->getAlignment());
     const bool pilcrow = p->isPilcrowSelected();
     double lineY = y;
     FTInt total = 0;

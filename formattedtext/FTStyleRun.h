@@ -146,3 +146,7 @@ private:
 };
 
 size_t qHash(const FTStyleRun::WidthKey& key, size_t seed = 0);
+
+// The item as a style run; null for tabs, pictures and markers.
+inline FTStyleRun* asRun(FTObject& item) { return dynamic_cast<FTStyleRun*>(&item); }
+inline FTStyleRun* asRun(const std::shared_ptr<FTObject>& item) { return dynamic_cast<FTStyleRun*>(item.get()); }

@@ -118,6 +118,10 @@ FTInt getStringAscent(const QString& fontName, double size, double scale);
 // Text height of a plain font at its unscaled size, times scale, truncated.
 FTInt getStringHeight(const QString& fontName, double size, double scale);
 
+// A paragraph alignment as the layout takes it: 1 left, 2 centre, 3 right; anything else
+// (from a file or an old record) is left.
+constexpr FTInt validAlignment(FTInt alignment) { return alignment >= 1 && alignment <= 3 ? alignment : 1; }
+
 // Font sizes from commands, styles and documents stay within these bounds.
 constexpr FTInt kSmallestFontSize = 1;
 constexpr FTInt kLargestFontSize = 1000;
