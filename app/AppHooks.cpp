@@ -1,22 +1,15 @@
 #include "app/AppHooks.h"
 
-#include <QCoreApplication>
-
 #include "app/dialogs/Dialogs.h"
 #include "app/prefs/ScriptFolder.h"
 #include "platform/UiService.h"
 
 namespace {
 
-QString appTitle() {
-    const QString name = QCoreApplication::applicationName();
-    return name.isEmpty() ? QStringLiteral("Tabloria") : name;
-}
-
-void defaultMessage(const QString& text) { UiService::instance().showMessage(nullptr, appTitle(), text); }
+void defaultMessage(const QString& text) { UiService::instance().showMessage(nullptr, Dialogs::boxTitle(), text); }
 
 void defaultError(const QString& message, const QString& explanation) {
-    UiService::instance().showMessage(nullptr, appTitle(), message, explanation, MessageBoxRequest::Critical);
+    UiService::instance().showMessage(nullptr, Dialogs::boxTitle(), message, explanation, MessageBoxRequest::Critical);
 }
 
 }  // namespace

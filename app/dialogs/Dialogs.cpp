@@ -8,14 +8,12 @@
 #include "platform/Text.h"
 #include "platform/UiService.h"
 
-namespace {
+namespace Dialogs {
+
 QString boxTitle() {
     const QString name = QCoreApplication::applicationName();
     return name.isEmpty() ? QStringLiteral("Tabloria") : name;
 }
-}  // namespace
-
-namespace Dialogs {
 
 QString shortenedExplanation(const QString& explanation) {
     if (CodePoints::length(explanation) <= kMaxExplanation) return explanation;
@@ -23,25 +21,12 @@ QString shortenedExplanation(const QString& explanation) {
 }
 
 void ShowError(const QString& message, const QString& explanation, QWidget* parent) {
-    MessageBoxRequest r;
-    r.title = boxTitle();
-    r.text = message;
-    r.explanation = shortenedExplanation(explanation);
-    r.icon = MessageBoxRequest::Critical;
-    r.buttons = {QStringLiteral("OK")};
-    UiService::instance().messageBox(parent, r);
+    UiService::instance().showMessage(parent, boxTitle(), message, shortenedExplanation(explanation),
+                                      MessageBoxRequest::Critical);
 }
 
 bool ShowYesNo(const QString& message, const QString& explanation, QWidget* parent) {
-    MessageBoxRequest r;
-    r.title = boxTitle();
-    r.text = message;
-    r.explanation = explanation;
-    r.icon = MessageBoxRequest::Question;
-    r.buttons = {QStringLiteral("Yes"), QStringLiteral("No")};
-    r.defaultButton = 0;
-    r.cancelButton = 1;
-    return UiService::instance().messageBox(parent, r) == 0;
+    return UiService::instance().askYesNo(parent, boxTitle(), message, explanation);
 }
 
 bool ShowEdit(const QString& title, const QString& prompt, QWidget* parent, QString& value) {
@@ -56,11 +41,7 @@ bool ShowEdit(const QString& title, const QString& prompt, QWidget* parent, QStr
 }
 
 void ShowMessage(const QString& text) {
-    MessageBoxRequest r;
-    r.title = boxTitle();
-    r.text = text;
-    r.icon = MessageBoxRequest::NoIcon;
-    UiService::instance().messageBox(nullptr, r);
+    UiService::instance().showMessage(nullptr, boxTitle(), text, QString(), MessageBoxRequest::NoIcon);
 }
 
 void ShowFatalError(const QString& title, const QString& message) {

@@ -28,6 +28,8 @@ void ShowMessage(const QString& text);
 // exit code 0.
 void ShowFatalError(const QString& title, const QString& message);
 
+// The title of every box: the application's name, "Tabloria" while it has none.
+QString boxTitle();
 // The explanation as ShowError shows it.
 QString shortenedExplanation(const QString& explanation);
 
