@@ -9,11 +9,11 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
-#include <QScreen>
 
 #include "app/AppHooks.h"
 #include "app/core/WDatabase.h"
 #include "app/crash/ReportSender.h"
+#include "app/dialogs/DialogKit.h"
 #include "app/dialogs/Dialogs.h"
 #include "app/dialogs/WOpenPath.h"
 #include "app/menus/AppMenuBar.h"
@@ -42,8 +42,7 @@ public:
         hint->setWordWrap(true);
         setCentralWidget(hint);
         resize(520, 160);
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - rect().center());
+        DialogKit::centreOnScreen(this);
         InstallAppMenuBar(this);
     }
 

@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QSaveFile>
-#include <QScreen>
 #include <QStandardPaths>
 
 #include "app/core/App.h"
@@ -31,12 +30,7 @@ const QString kEol = QStringLiteral("\n");
 const QString kHeader = QStringLiteral("== Please insert your note/description here == ");
 
 QLabel* label(QWidget* parent, const QString& text, const QRect& r, const QFont& font) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(font);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    l->setGeometry(r);
-    return l;
+    return DialogKit::label(parent, text, r, font, Qt::AlignLeft | Qt::AlignTop);
 }
 }  // namespace
 
@@ -52,8 +46,7 @@ WCrash::WCrash(QWidget* parent) : QDialog(parent) {
     Sender->Finished = [this](ReportSender::Outcome outcome, const QString& reason) { Sender_Finished(outcome, reason); };
     connect(SendButton, &QPushButton::clicked, this, [this] { SendButton_Action(); });
     connect(CheckVersionButton, &QPushButton::clicked, this, [this] { CheckVersionButton_Action(); });
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    DialogKit::centreOnScreen(this);
 }
 
 WCrash::~WCrash() = default;

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 
 #include "controls/chrome/PushButtonFixed.h"
 
@@ -20,6 +22,15 @@ QFont smallSystemFont(bool bold) {
     if (f.pointSizeF() > 0) f.setPointSizeF(std::max(6.0, f.pointSizeF() - 2.0));
     else if (f.pixelSize() > 0) f.setPixelSize(std::max(8, f.pixelSize() - 2));
     return f;
+}
+
+QLabel* label(QWidget* parent, const QString& text, const QRect& r, const QFont& font, Qt::Alignment alignment) {
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(font);
+    l->setAlignment(alignment);
+    l->setGeometry(r);
+    return l;
 }
 
 QPushButton* button(QWidget* parent, const QString& caption, int left, int top, int width) {
@@ -42,6 +53,11 @@ QFrame* separator(QWidget* parent, const QRect& r) {
     line->setFrameShadow(QFrame::Sunken);
     line->setGeometry(r);
     return line;
+}
+
+void centreOnScreen(QWidget* window) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
 }
 
 bool checkKey(const QKeyEvent* event, QPushButton* okButton, QPushButton* cancelButton) {

@@ -4,7 +4,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
-#include <QScreen>
 
 #include "app/core/StartUp.h"
 #include "app/crash/CrashPictures.h"
@@ -22,11 +21,6 @@ PushButtonFixed* pushButton(QWidget* parent, const QString& caption, const QRect
     b->setFont(DialogKit::smallSystemFont());
     return b;
 }
-
-void centreOnMainScreen(QWidget* window) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        window->move(screen->availableGeometry().center() - window->rect().center());
-}
 }  // namespace
 
 WFatalError::WFatalError(const QString& title, const QString& message, QWidget* parent) : QDialog(parent) {
@@ -39,12 +33,9 @@ WFatalError::WFatalError(const QString& title, const QString& message, QWidget* 
     ErrorCanvas->setGeometry(0, 0, 445, 22);
     ErrorCanvas->Paint = [this](QPainter& g) { ErrorCanvas_Paint(g, ErrorCanvas->width()); };
 
-    ErrorLabel = new QLabel(this);
-    ErrorLabel->setTextFormat(Qt::PlainText);
+    ErrorLabel = DialogKit::label(this, QString(), QRect(20, 34, 405, 131), DialogKit::smallSystemFont(true),
+                                  Qt::AlignLeft | Qt::AlignTop);
     ErrorLabel->setWordWrap(true);
-    ErrorLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    ErrorLabel->setFont(DialogKit::smallSystemFont(true));
-    ErrorLabel->setGeometry(20, 34, 405, 131);
 
     Separator1 = DialogKit::separator(this, QRect(20, 177, 405, 4));
 
@@ -79,7 +70,7 @@ WFatalError::WFatalError(const QString& title, const QString& message, QWidget* 
     setFixedSize(size());
     mPrivate = message;
     ErrorLabel->setText(text);
-    centreOnMainScreen(this);
+    DialogKit::centreOnScreen(this);
 }
 
 QString WFatalError::Prettify(const QString& message) {

@@ -13,12 +13,7 @@ namespace {
 constexpr qint64 kBarSteps = 1 << 30;  // QProgressBar counts in int
 
 QLabel* label(QWidget* parent, const QRect& r, const QFont& font, Qt::Alignment align) {
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(font);
-    l->setAlignment(align | Qt::AlignVCenter);
-    l->setGeometry(r);
-    return l;
+    return DialogKit::label(parent, QString(), r, font, align | Qt::AlignVCenter);
 }
 }  // namespace
 
