@@ -5,6 +5,7 @@
 
 #include "app/core/App.h"
 
+#include "app/menus/AppMenuBar.h"
 #include "app/menus/AppMenuItems.h"
 #include "app/menus/RecentMenuItem.h"
 #include "app/prefs/Pref.h"
@@ -14,12 +15,6 @@
 #include "platform/menus/MenuBar.h"
 
 namespace {
-// A text as a menu caption: "&" marks mnemonics in captions.
-QString captionOf(const QString& text) {
-    QString caption = text;
-    return caption.replace(u'&', QLatin1String("&&"));
-}
-
 void removeFrom(MenuItem& menu, int first) {
     for (int i = menu.count() - 1; i >= first; --i) menu.remove(i);
 }
@@ -33,7 +28,7 @@ void App::BuildRecentMenu() {
     Pref::GetFavoritesDatabases(names, paths, ids);
     for (qsizetype i = 0; i < paths.size() && i < ids.size(); ++i) {
         auto entry = std::make_shared<RecentMenuItem>(RecentMenuItem::kDatabase, paths[i], ids[i]);
-        entry->setCaption(captionOf(paths[i]));
+        entry->setCaption(CaptionOf(paths[i]));
         recent->append(entry);
     }
 
@@ -43,7 +38,7 @@ void App::BuildRecentMenu() {
     recent->append(std::make_shared<MenuItem>(QStringLiteral("FileOpenRecentSeparator"), QStringLiteral("-")));
     for (qsizetype i = 0; i < labels.size() && i < descriptions.size() && i < serverIds.size(); ++i) {
         auto entry = std::make_shared<RecentMenuItem>(RecentMenuItem::kServer, descriptions[i], serverIds[i]);
-        entry->setCaption(captionOf(labels[i]));
+        entry->setCaption(CaptionOf(labels[i]));
         recent->append(entry);
     }
 }
@@ -65,7 +60,7 @@ void App::BuildScriptsMenu() {
         for (MenuItem* entry : {edit.get(), run.get()}) {
             entry->setAutoEnable(true);
             entry->setVisible(true);
-            entry->setCaption(captionOf(name));
+            entry->setCaption(CaptionOf(name));
         }
     }
     ScriptCounter = names.size();
@@ -80,7 +75,7 @@ void App::LoadEncodings() {
             i == 0 ? mBar->lookup(u"EncodingItem", 0) : std::shared_ptr<MenuItem>(EncodingItem::create(mBar));
         if (!entry) throwNilObject("EncodingItem");
         const QString name = encoding.ianaName();
-        entry->setCaption(captionOf(name));
+        entry->setCaption(CaptionOf(name));
         entry->setTag(encoding.code());
         entry->setChecked(name.toUpper() == QLatin1String("UTF-8"));
     }

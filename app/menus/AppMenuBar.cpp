@@ -210,6 +210,11 @@ CommandRouter& AppCommandRouter() {
     return router;
 }
 
+QString CaptionOf(const QString& text) {
+    QString caption = text;
+    return caption.replace(u'&', QLatin1String("&&"));
+}
+
 QtMenuAdapter* InstallAppMenuBar(QWidget* window) {
     return new QtMenuAdapter(AppMenuBar::instance(), AppCommandRouter(), window);
 }

@@ -11,6 +11,7 @@
 // ScriptItem (see AppMenuItems.h). A build that fails leaves no shared bar behind; the next
 // call builds afresh.
 
+#include <QString>
 #include <memory>
 
 #include "platform/menus/MenuBar.h"
@@ -44,6 +45,10 @@ private:
 // The application's command router: where the application, every main window and their
 // controls register their menu handlers.
 CommandRouter& AppCommandRouter();
+
+// A text (a file path, a window title) as a menu caption: "&" marks mnemonics in captions,
+// so each one is doubled to show as itself.
+QString CaptionOf(const QString& text);
 
 // Gives a main window its menu bar, mirroring the shared bar and routed through
 // AppCommandRouter().

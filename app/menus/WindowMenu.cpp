@@ -40,12 +40,6 @@ void registerEntryEnablerOnce() {
     (void)done;
 }
 
-// A title as a caption: "&" marks mnemonics in captions.
-QString captionOf(const QString& title) {
-    QString caption = title;
-    return caption.replace(u'&', QLatin1String("&&"));
-}
-
 }  // namespace
 
 // ---- WindowMenuWindow ---------------------------------------------------------------------
@@ -115,7 +109,7 @@ void WindowMenuWindow::centreOnFirstScreen() {
 
 WindowMenuItem::WindowMenuItem(WindowMenuWindow* window)
     : MenuItem(QStringLiteral("WindowMenuItem")), mWindow(window), mOpenSerial(window ? window->openSerial() : 0) {
-    if (window) setCaption(captionOf(window->windowTitle()));
+    if (window) setCaption(CaptionOf(window->windowTitle()));
     Action = [this] { return Event_Action(); };
 }
 
@@ -144,7 +138,7 @@ void WindowMenuItem::Event_EnableMenu() {
         close();
         return;
     }
-    setCaption(captionOf(mWindow->windowTitle()));
+    setCaption(CaptionOf(mWindow->windowTitle()));
     setEnabled(true);
     setChecked(QApplication::activeWindow() == mWindow.data());
 }
