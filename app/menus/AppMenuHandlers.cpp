@@ -6,9 +6,9 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "app/AppHooks.h"
 #include "app/dialogs/Dialogs.h"
 #include "app/util/GeneralHelpers.h"
-#include "platform/Exceptions.h"
 #include "platform/UiService.h"
 #include "platform/menus/CommandRouter.h"
 #include "platform/menus/MenuBar.h"
@@ -70,12 +70,6 @@ const char* const kAlwaysEnabled[] = {
     "HelpAboutTabloria", "HelpOpenPluginsFolder", "HelpOpenScriptsFolder", "ScriptNew",
 };
 
-template <typename F>
-const F& need(const F& service, const char* what) {
-    if (!service) throwNilObject(what);
-    return service;
-}
-
 void setEnabled(MenuBar& bar, const char* name, bool on) {
     if (auto item = bar.lookup(QString::fromLatin1(name))) item->setEnabled(on);
 }
@@ -97,26 +91,27 @@ void AppMenuHandlers::reportOpenFailure(const QString& message, const QString& e
                                       MessageBoxRequest::Critical);
 }
 
+void AppMenuHandlers::openChosenFile(const QString& path) {
+    if (path.isEmpty()) return;
+    QString error;
+    if (!AppHooks::need(mServices.OpenDatabase, "OpenDatabase")(path, error))
+        reportOpenFailure(QStringLiteral("Error opening database ") + QFileInfo(path).fileName(), error);
+}
+
 // ---- File ------------------------------------------------------------------------------
 
 bool AppMenuHandlers::_FileOpen_Action() {
-    const auto& open = need(mServices.OpenDatabase, "OpenDatabase");
+    // Checked before asking: no chooser shows for a command with nothing behind it.
+    AppHooks::need(mServices.OpenDatabase, "OpenDatabase");
     const QString path =
         UiService::instance().chooseOpenFile(nullptr, QStringLiteral("Select an sqlite database"), QString(), QString());
-    if (path.isEmpty()) return true;
-    QString error;
-    if (!open(path, error))
-        reportOpenFailure(QStringLiteral("Error opening database ") + QFileInfo(path).fileName(), error);
+    openChosenFile(path);
     return true;
 }
 
 bool AppMenuHandlers::_FileOpenPath_Action() {
-    const auto& open = need(mServices.OpenDatabase, "OpenDatabase");
-    const QString path = need(mServices.ShowOpenPath, "ShowOpenPath")();
-    if (path.isEmpty()) return true;
-    QString error;
-    if (!open(path, error))
-        reportOpenFailure(QStringLiteral("Error opening database ") + QFileInfo(path).fileName(), error);
+    AppHooks::need(mServices.OpenDatabase, "OpenDatabase");
+    openChosenFile(AppHooks::need(mServices.ShowOpenPath, "ShowOpenPath")());
     return true;
 }
 
@@ -126,23 +121,23 @@ bool AppMenuHandlers::_FileOpenSpecial_Action() {
 }
 
 bool AppMenuHandlers::_FileConnect_Action() {
-    need(mServices.ConnectNimbra, "ConnectNimbra")();
+    AppHooks::need(mServices.ConnectNimbra, "ConnectNimbra")();
     return true;
 }
 
 bool AppMenuHandlers::_NewSQLite3Database_Action() {
-    need(mServices.CreateDatabaseUI, "CreateDatabaseUI")(false);
+    AppHooks::need(mServices.CreateDatabaseUI, "CreateDatabaseUI")(false);
     return true;
 }
 
 bool AppMenuHandlers::_NewEncryptedDatabase_Action() {
-    need(mServices.CreateDatabaseUI, "CreateDatabaseUI")(true);
+    AppHooks::need(mServices.CreateDatabaseUI, "CreateDatabaseUI")(true);
     return true;
 }
 
 bool AppMenuHandlers::_NewInMemoryDatabase_Action() {
     QString error;
-    if (!need(mServices.OpenDatabase, "OpenDatabase")(QString(), error))
+    if (!AppHooks::need(mServices.OpenDatabase, "OpenDatabase")(QString(), error))
         reportOpenFailure(QStringLiteral("Error creating in-memory database."), error);
     return true;
 }
@@ -150,24 +145,24 @@ bool AppMenuHandlers::_NewInMemoryDatabase_Action() {
 // ---- Edit ------------------------------------------------------------------------------
 
 bool AppMenuHandlers::_EditPreferences_Action() {
-    need(mServices.ShowPreferences, "ShowPreferences")();
+    AppHooks::need(mServices.ShowPreferences, "ShowPreferences")();
     return true;
 }
 
 bool AppMenuHandlers::_EditDrop_Action() {
-    need(mServices.RemoveSelectedObject, "RemoveSelectedObject")();
+    AppHooks::need(mServices.RemoveSelectedObject, "RemoveSelectedObject")();
     return true;
 }
 
 // ---- Window ----------------------------------------------------------------------------
 
 bool AppMenuHandlers::_WindowWizard_Action() {
-    need(mServices.ShowWizard, "ShowWizard")();
+    AppHooks::need(mServices.ShowWizard, "ShowWizard")();
     return true;
 }
 
 bool AppMenuHandlers::_WindowBringAllToFront_Action() {
-    const QList<QWidget*> windows = need(mServices.MainWindows, "MainWindows")();
+    const QList<QWidget*> windows = AppHooks::need(mServices.MainWindows, "MainWindows")();
     QWidget* front = QApplication::activeWindow();
     for (QWidget* w : windows) {
         if (!w) continue;
@@ -182,19 +177,19 @@ bool AppMenuHandlers::_WindowBringAllToFront_Action() {
 // ---- Help ------------------------------------------------------------------------------
 
 bool AppMenuHandlers::_HelpAboutTabloria_Action() {
-    need(mServices.ShowAbout, "ShowAbout")();
+    AppHooks::need(mServices.ShowAbout, "ShowAbout")();
     return true;
 }
 
 bool AppMenuHandlers::_HelpFeedbacktoOrvane_Action() {
-    need(mServices.ShowFeedback, "ShowFeedback")();
+    AppHooks::need(mServices.ShowFeedback, "ShowFeedback")();
     return true;
 }
 
 void AppMenuHandlers::openFolderOfPreference(const char* key) {
     // A setting that names no path of this platform opens nothing, silently.
-    const QString folder = Utils::PathToFolderItem(need(mServices.PrefGet, "PrefGet")(QLatin1String(key)));
-    if (!folder.isEmpty()) need(mServices.OpenWithSystem, "OpenWithSystem")(folder);
+    const QString folder = Utils::PathToFolderItem(AppHooks::need(mServices.PrefGet, "PrefGet")(QLatin1String(key)));
+    if (!folder.isEmpty()) AppHooks::need(mServices.OpenWithSystem, "OpenWithSystem")(folder);
 }
 
 bool AppMenuHandlers::_HelpOpenPluginsFolder_Action() {
@@ -208,17 +203,19 @@ bool AppMenuHandlers::_HelpOpenScriptsFolder_Action() {
 }
 
 bool AppMenuHandlers::_HelpScript_Action() {
-    need(mServices.LoadHelpPage, "LoadHelpPage")(QStringLiteral("lua.html"), QStringLiteral("Lua Language Reference"));
+    AppHooks::need(mServices.LoadHelpPage, "LoadHelpPage")(QStringLiteral("lua.html"),
+                                                           QStringLiteral("Lua Language Reference"));
     return true;
 }
 
 bool AppMenuHandlers::_HelpSQLite_Action() {
-    need(mServices.LoadHelpPage, "LoadHelpPage")(QStringLiteral("lang.html"), QStringLiteral("SQLite Language Reference"));
+    AppHooks::need(mServices.LoadHelpPage, "LoadHelpPage")(QStringLiteral("lang.html"),
+                                                           QStringLiteral("SQLite Language Reference"));
     return true;
 }
 
 bool AppMenuHandlers::_HelpTabloria_Action() {
-    const QString file = need(mServices.ManualFile, "ManualFile")();
+    const QString file = AppHooks::need(mServices.ManualFile, "ManualFile")();
     if (file.isEmpty() || !QFileInfo::exists(file)) {
         QString explanation = QStringLiteral("The \"Tabloria.pdf\" file could not be found.");
         const QString page = mServices.ProductWebPage ? mServices.ProductWebPage() : QString();
@@ -226,12 +223,12 @@ bool AppMenuHandlers::_HelpTabloria_Action() {
         Dialogs::ShowError(QStringLiteral("Help file not found."), explanation, nullptr);
         return false;
     }
-    need(mServices.OpenWithSystem, "OpenWithSystem")(file);
+    AppHooks::need(mServices.OpenWithSystem, "OpenWithSystem")(file);
     return true;
 }
 
 bool AppMenuHandlers::_HelpTabloriaNews_Action() {
-    need(mServices.CheckNewVersion, "CheckNewVersion")();
+    AppHooks::need(mServices.CheckNewVersion, "CheckNewVersion")();
     return true;
 }
 

@@ -97,6 +97,8 @@ public:
 private:
     void openFolderOfPreference(const char* key);
     void reportOpenFailure(const QString& message, const QString& error);
+    // Opens the file the user chose (nothing for none) and reports a failure.
+    void openChosenFile(const QString& path);
 
     AppMenuServices mServices;
 };
