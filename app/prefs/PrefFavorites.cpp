@@ -35,9 +35,35 @@ void deleteFavorite(SQLite3Database& db, const char* table, const QString& id) {
     db.SQLExecute(QStringLiteral("DELETE FROM %1 WHERE rowid=?;").arg(QLatin1String(table)), {rowid});
 }
 
-// Deletes after the walk: a record set still steps its statement while it is read.
-void deleteFavorites(SQLite3Database& db, const QStringList& ids) {
-    for (const QString& id : ids) deleteFavorite(db, "Favorites", id);
+// A listed file favourite: the file it names (empty: none), its name and path in the lists.
+struct Resolved {
+    QString file;
+    QString name;
+    QString path;
+};
+
+// Walks the file favourites a query gives (rowid, name, path), appending those whose file
+// exists and deleting the others after the walk (a record set still steps its statement
+// while it is read).
+template <typename Resolve>
+void listFavorites(SQLite3Database& db, const QString& query, Resolve resolve, QStringList& names,
+                   QStringList& paths, QStringList& ids) {
+    auto rs = db.SQLSelect(query);
+    if (!rs) return;
+    QStringList gone;
+    for (; !rs->AfterLastRow(); rs->MoveNext()) {
+        const QString id = rs->IdxField(1).StringValue();
+        const Resolved r = resolve(rs->IdxField(2).StringValue(), rs->IdxField(3).StringValue());
+        if (r.file.isEmpty() || !QFileInfo::exists(r.file)) {
+            gone.append(id);
+            continue;
+        }
+        names.append(r.name);
+        paths.append(r.path);
+        ids.append(id);
+    }
+    rs.reset();
+    for (const QString& id : gone) deleteFavorite(db, "Favorites", id);
 }
 
 }  // namespace
@@ -76,23 +102,10 @@ void AddServerToFavorites(const QString& name, const QString& description, bool 
 void GetFavoritesDatabases(QStringList& names, QStringList& paths, QStringList& ids) {
     SQLite3Database* db = connection();
     if (!db) return;
-    auto rs = db->SQLSelect(QStringLiteral("SELECT rowid, name, path FROM Favorites ORDER BY LastStamp DESC, rowid DESC;"));
-    if (!rs) return;
-    QStringList gone;
-    for (; !rs->AfterLastRow(); rs->MoveNext()) {
-        const QString id = rs->IdxField(1).StringValue();
-        const QString path = rs->IdxField(3).StringValue();
-        const QString file = Utils::PathToFolderItem(path);
-        if (file.isEmpty() || !QFileInfo::exists(file)) {
-            gone.append(id);
-            continue;
-        }
-        names.append(rs->IdxField(2).StringValue());
-        paths.append(path);
-        ids.append(id);
-    }
-    rs.reset();
-    deleteFavorites(*db, gone);
+    listFavorites(
+        *db, QStringLiteral("SELECT rowid, name, path FROM Favorites ORDER BY LastStamp DESC, rowid DESC;"),
+        [](const QString& name, const QString& path) { return Resolved{Utils::PathToFolderItem(path), name, path}; },
+        names, paths, ids);
 }
 
 void GetFavoritesServer(QStringList& labels, QStringList& descriptions, QStringList& ids) {
@@ -129,30 +142,19 @@ void AddDatabaseToFavoritesSSB(const QString& file) {
 void GetFavoritesDatabasesSSB(QStringList& names, QStringList& paths, QStringList& ids) {
     SQLite3Database* db = connection();
     if (!db) return;
-    auto rs = db->SQLSelect(
-        QStringLiteral("SELECT rowid, name, path FROM Favorites WHERE type=666 ORDER BY LastStamp DESC, rowid DESC;"));
-    if (!rs) return;
-    QStringList gone;
-    for (; !rs->AfterLastRow(); rs->MoveNext()) {
-        const QString id = rs->IdxField(1).StringValue();
-        QString path = rs->IdxField(3).StringValue();
-        QString file;
-        if (!path.startsWith(QLatin1String("SSB"))) {
-            file = Utils::PathToFolderItem(path);
-        } else {
-            file = restoreFileFromBookmarkData(QByteArray::fromBase64(path.mid(3).toLatin1()));
-            if (!file.isEmpty()) path = file;
-        }
-        if (file.isEmpty() || !QFileInfo::exists(file)) {
-            gone.append(id);
-            continue;
-        }
-        names.append(QFileInfo(file).fileName());
-        paths.append(path);
-        ids.append(id);
-    }
-    rs.reset();
-    deleteFavorites(*db, gone);
+    listFavorites(
+        *db, QStringLiteral("SELECT rowid, name, path FROM Favorites WHERE type=666 ORDER BY LastStamp DESC, rowid DESC;"),
+        [](const QString&, const QString& stored) {
+            QString file, path = stored;
+            if (!stored.startsWith(QLatin1String("SSB"))) {
+                file = Utils::PathToFolderItem(stored);
+            } else {
+                file = restoreFileFromBookmarkData(QByteArray::fromBase64(stored.mid(3).toLatin1()));
+                if (!file.isEmpty()) path = file;
+            }
+            return Resolved{file, QFileInfo(file).fileName(), path};
+        },
+        names, paths, ids);
 }
 
 }  // namespace Pref
