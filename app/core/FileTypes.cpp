@@ -27,9 +27,6 @@ public:
             t->extensions = QString::fromLatin1(row.extensions);
             t->typeCode = QString::fromLatin1(row.typeCode);
             t->creatorCode = QString::fromLatin1(row.creatorCode);
-            t->mimeType.clear();
-            t->imported = true;
-            t->conformance.clear();
             mShared[row.accessor] = t;
             mAll.push_back(t);
         }

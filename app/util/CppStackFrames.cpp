@@ -66,8 +66,6 @@ QString stripSuffix(QString& t, QStringView suffix) {
     return suffix.toString();
 }
 
-QString typeCode(QString t);
-
 // The element type of QList<X> or std::vector<X, ...>, or empty.
 QString listElement(const QString& t) {
     for (const char* prefix : {"QList<", "std::vector<"}) {
