@@ -46,7 +46,6 @@ public:
     // The next whole message, if one has arrived. After Bad, why() says what was wrong.
     Result next(QJsonObject& message);
     QString why() const { return mWhy; }
-    qsizetype buffered() const { return mBuffer.size(); }
 
 private:
     QByteArray mBuffer;
