@@ -8,6 +8,7 @@
 
 #include "schema/DatabaseExtensions.h"
 
+#include "platform/Text.h"
 #include "platform/db/Database.h"
 #include "schema/CreateTableParser.h"
 
@@ -49,7 +50,7 @@ bool listHolds(const std::vector<Token>& t, std::size_t open, const QString& col
     const std::size_t close = CreateTableParser::closing(t, open);
     for (std::size_t i = open + 1; i < close; ++i)
         if ((t[i].kind == Token::Word || t[i].kind == Token::Name || t[i].kind == Token::String) &&
-            t[i].text.compare(column, Qt::CaseInsensitive) == 0)
+            Text::equalsIgnoreCase(t[i].text, column))
             return true;
     return false;
 }

@@ -8,6 +8,7 @@
 
 #include "schema/DatabaseExtensions.h"
 
+#include "platform/Text.h"
 #include "platform/db/NimbraServer.h"
 #include "platform/db/SQLite3Database.h"
 
@@ -47,7 +48,7 @@ void collationAndAutoIncrement(Database& db, qint64 kind, const QString& object,
 
 void appendForeignKey(TableDetails& d, const ForeignKeys& fk, const QString& column) {
     for (qsizetype j = 0; j < fk.local.size(); ++j) {
-        if (fk.local[j].compare(column, Qt::CaseInsensitive) != 0) continue;
+        if (!Text::equalsIgnoreCase(fk.local[j], column)) continue;
         d.FK << true;
         d.FKTableName << fk.tables[j];
         d.FKColumnName << fk.columns[j];

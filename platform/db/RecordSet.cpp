@@ -1,6 +1,7 @@
 #include "platform/db/RecordSet.h"
 
 #include "platform/Exceptions.h"
+#include "platform/Text.h"
 
 namespace {
 int columnCountOf(const std::unique_ptr<RowSource>& s) { return s ? std::max(0, s->columnCount()) : 0; }
@@ -199,7 +200,7 @@ QString RecordSet::TableName() const {
 
 int RecordSet::FieldIndex(const QString& name) const {
     for (int c = 0; c < mColumnCount; ++c)
-        if (mNames[c].compare(name, Qt::CaseInsensitive) == 0) return c;
+        if (Text::equalsIgnoreCase(mNames[c], name)) return c;
     return -1;
 }
 
