@@ -5,16 +5,6 @@
 
 namespace {
 int columnCountOf(const std::unique_ptr<RowSource>& s) { return s ? std::max(0, s->columnCount()) : 0; }
-
-void putValue(RowStore& out, const SqlValue& v) {
-    switch (v.kind()) {
-    case SqlKind::Null: out.putNull(); break;
-    case SqlKind::Integer: out.putInteger(v.integer()); break;
-    case SqlKind::Real: out.putReal(v.real()); break;
-    case SqlKind::Text: out.putText(v.bytes().constData(), std::size_t(v.bytes().size())); break;
-    case SqlKind::Blob: out.putBlob(v.bytes().constData(), std::size_t(v.bytes().size())); break;
-    }
-}
 }  // namespace
 
 // ---- MemoryRowSource ----------------------------------------------------------------------
@@ -26,7 +16,7 @@ RowSource::Step MemoryRowSource::step(RowStore& out) {
     if (mNext >= mRows.size()) return Step::Done;
     const SqlParams& row = mRows[mNext++];
     for (int c = 0; c < columnCount(); ++c)
-        putValue(out, std::size_t(c) < row.size() ? row[std::size_t(c)] : SqlValue());
+        out.put(std::size_t(c) < row.size() ? row[std::size_t(c)] : SqlValue());
     return Step::Row;
 }
 
