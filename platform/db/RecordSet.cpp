@@ -79,12 +79,8 @@ void RecordSet::decodeAt(long long row, RowStore::Position pos) {
 bool RecordSet::MoveNext() {
     if (mAfterLast) return false;
     const long long next = mBeforeFirst ? 0 : mRow + 1;
-    if (next >= mBase && next < stored()) {
-        decodeAt(next, mBeforeFirst || next == mBase ? positionOf(next) : mNextPos);
-        return true;
-    }
-    if (next == stored() && stepOne()) {
-        // The new row starts where the current one ends.
+    // A row stepped just now starts where the current one ends, like a kept one.
+    if ((next >= mBase && next < stored()) || (next == stored() && stepOne())) {
         decodeAt(next, mBeforeFirst || next == mBase ? positionOf(next) : mNextPos);
         return true;
     }
