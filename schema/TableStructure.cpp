@@ -11,6 +11,7 @@
 #include "platform/Text.h"
 #include "platform/db/NimbraServer.h"
 #include "platform/db/SQLite3Database.h"
+#include "schema/CreateTableParser.h"
 
 namespace DatabaseExtensions {
 
@@ -26,7 +27,8 @@ struct ColumnRow {
 };
 
 // Collation and autoincrement of one column, by the kind of connection.
-void collationAndAutoIncrement(Database& db, qint64 kind, const QString& object, const QString& statement,
+void collationAndAutoIncrement(Database& db, qint64 kind, const QString& object,
+                               const CreateTableParser::Table& statement,
                                const QString& column, QString& collation, bool& autoIncrement) {
     collation.clear();
     autoIncrement = false;
@@ -92,11 +94,12 @@ TableDetailsPtr GetTableDetails(Database& db, const QString& name, qint64 kind) 
     if (kind == 1) GetTableForeignKeys(db, name, fk.local, fk.tables, fk.columns, fk.updates, fk.deletes, fk.options);
     const QStringList unique = GetUniqueColumns(db, name);
 
+    const auto parsed = CreateTableParser::parse(statement);
     auto d = std::make_shared<TableDetails>();
     for (const ColumnRow& r : rows) {
         QString collation;
         bool autoIncrement = false;
-        collationAndAutoIncrement(db, kind, name, statement, r.name, collation, autoIncrement);
+        collationAndAutoIncrement(db, kind, name, parsed, r.name, collation, autoIncrement);
         d->Name << r.name;
         d->Type << r.type;
         d->TypeInt << SQLiteIntType(r.type);
@@ -106,8 +109,8 @@ TableDetailsPtr GetTableDetails(Database& db, const QString& name, qint64 kind) 
         d->AutoIncrement << autoIncrement;
         d->Collate << collation;
         d->Unique << unique.contains(r.name.toUpper());
-        d->Check << GetCheckExpression(statement, r.name);
-        d->Generated << GetGeneratedClause(statement, r.name);
+        d->Check << GetCheckExpression(parsed, r.name);
+        d->Generated << GetGeneratedClause(parsed, r.name);
         appendForeignKey(*d, fk, r.name);
     }
     d->Tag = kind;
