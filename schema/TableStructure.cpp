@@ -36,12 +36,10 @@ void collationAndAutoIncrement(Database& db, qint64 kind, const QString& object,
     if (auto* sqlite = dynamic_cast<SQLiteConnection*>(&db)) {
         QString type;
         bool notNull = false, primaryKey = false;
-        if (sqlite->TableColumnMetadata(object, column, type, collation, notNull, primaryKey, autoIncrement)) {
-            if (collation.toUpper() == QLatin1String("BINARY")) collation.clear();
-        } else {
-            collation.clear();  // a view's column: nothing to report
-            autoIncrement = false;
-        }
+        // On failure (a view's column) the outputs stay as cleared above.
+        if (sqlite->TableColumnMetadata(object, column, type, collation, notNull, primaryKey, autoIncrement) &&
+            Text::equalsIgnoreCase(collation, u"BINARY"))
+            collation.clear();
     } else if (dynamic_cast<NimbraServer*>(&db)) {
         collation = GetCollationName(statement, column);
         autoIncrement = CheckSQLField(statement, column, QStringLiteral("AUTOINCREMENT"));
