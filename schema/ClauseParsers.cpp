@@ -8,6 +8,7 @@
 
 #include "schema/DatabaseExtensions.h"
 
+#include "platform/Text.h"
 #include "platform/db/Database.h"
 #include "schema/CreateTableParser.h"
 
@@ -49,7 +50,7 @@ bool listHolds(const std::vector<Token>& t, std::size_t open, const QString& col
     const std::size_t close = CreateTableParser::closing(t, open);
     for (std::size_t i = open + 1; i < close; ++i)
         if ((t[i].kind == Token::Word || t[i].kind == Token::Name || t[i].kind == Token::String) &&
-            t[i].text.compare(column, Qt::CaseInsensitive) == 0)
+            Text::equalsIgnoreCase(t[i].text, column))
             return true;
     return false;
 }
@@ -57,14 +58,28 @@ bool listHolds(const std::vector<Token>& t, std::size_t open, const QString& col
 }  // namespace
 
 bool CheckSQLField(const QString& statement, const QString& column, const QString& keyword) {
-    const auto table = CreateTableParser::parse(statement);
+    return CheckSQLField(CreateTableParser::parse(statement), column, keyword);
+}
+QString GetCollationName(const QString& statement, const QString& column) {
+    return GetCollationName(CreateTableParser::parse(statement), column);
+}
+QString GetCheckExpression(const QString& statement, const QString& column) {
+    return GetCheckExpression(CreateTableParser::parse(statement), column);
+}
+QString ParseFKOptions(const QString& statement, const QString& column) {
+    return ParseFKOptions(CreateTableParser::parse(statement), column);
+}
+QString GetGeneratedClause(const QString& statement, const QString& column) {
+    return GetGeneratedClause(CreateTableParser::parse(statement), column);
+}
+
+bool CheckSQLField(const CreateTableParser::Table& table, const QString& column, const QString& keyword) {
     const Part* def = table.column(column);
     // The name itself is not searched: a column named like the keyword is no keyword.
     return def && CreateTableParser::find(def->tokens, words(keyword), 1) >= 0;
 }
 
-QString GetCollationName(const QString& statement, const QString& column) {
-    const auto table = CreateTableParser::parse(statement);
+QString GetCollationName(const CreateTableParser::Table& table, const QString& column) {
     const Part* def = table.column(column);
     if (!def) return QString();
     const int i = CreateTableParser::find(def->tokens, {QStringLiteral("COLLATE")}, 1);
@@ -73,10 +88,9 @@ QString GetCollationName(const QString& statement, const QString& column) {
     return name.kind == Token::Punct ? QString() : name.text;
 }
 
-QString GetCheckExpression(const QString& statement, const QString& column) {
+QString GetCheckExpression(const CreateTableParser::Table& table, const QString& column) {
     // Column-level CHECK constraints only; several are joined so that wrapping the result
     // in " CHECK (" and ")" writes them all back as they were.
-    const auto table = CreateTableParser::parse(statement);
     const Part* def = table.column(column);
     if (!def) return QString();
     QStringList checks;
@@ -90,8 +104,7 @@ QString GetCheckExpression(const QString& statement, const QString& column) {
     return checks.join(QStringLiteral(") CHECK ("));
 }
 
-QString ParseFKOptions(const QString& statement, const QString& column) {
-    const auto table = CreateTableParser::parse(statement);
+QString ParseFKOptions(const CreateTableParser::Table& table, const QString& column) {
     // The column's own REFERENCES clause ...
     if (const Part* def = table.column(column)) {
         const int ref = CreateTableParser::find(def->tokens, {QStringLiteral("REFERENCES")}, 1);
@@ -107,8 +120,7 @@ QString ParseFKOptions(const QString& statement, const QString& column) {
     return QString();
 }
 
-QString GetGeneratedClause(const QString& statement, const QString& column) {
-    const auto table = CreateTableParser::parse(statement);
+QString GetGeneratedClause(const CreateTableParser::Table& table, const QString& column) {
     const Part* def = table.column(column);
     if (!def) return QString();
     const auto& t = def->tokens;
@@ -131,7 +143,7 @@ bool GetTableForeignKeys(Database& db, const QString& table, QStringList& localC
         l->clear();
     auto rs = db.SQLSelect(QStringLiteral("pragma foreign_key_list(") + SQLiteEscape(table) + QStringLiteral(");"));
     if (!rs || rs->AfterLastRow()) return false;
-    const QString statement = GetRawSQL(db, table, QString(), false);
+    const auto statement = CreateTableParser::parse(GetRawSQL(db, table, QString(), false));
     auto action = [](const QString& a) { return a.toUpper() == QLatin1String("NO ACTION") ? QString() : a; };
     for (; !rs->AfterLastRow(); rs->MoveNext()) {
         const QString from = rs->Field(QStringLiteral("from")).StringValue();

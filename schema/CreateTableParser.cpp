@@ -1,5 +1,7 @@
 #include "schema/CreateTableParser.h"
 
+#include "platform/Text.h"
+
 namespace CreateTableParser {
 
 bool Token::isWord(const char* w) const {
@@ -103,7 +105,7 @@ int find(const std::vector<Token>& tokens, const QStringList& words, std::size_t
         bool all = true;
         for (qsizetype w = 0; w < words.size() && all; ++w) {
             const Token& t = tokens[i + std::size_t(w)];
-            all = t.kind == Token::Word && t.text.compare(words[w], Qt::CaseInsensitive) == 0;
+            all = t.kind == Token::Word && Text::equalsIgnoreCase(t.text, words[w]);
         }
         if (all) return int(i);
     }
@@ -152,7 +154,7 @@ Table parse(const QString& statement) {
 
 const Part* Table::column(const QString& column) const {
     for (const Part& p : parts)
-        if (p.isColumn && p.name.compare(column, Qt::CaseInsensitive) == 0) return &p;
+        if (p.isColumn && Text::equalsIgnoreCase(p.name, column)) return &p;
     return nullptr;
 }
 

@@ -18,6 +18,9 @@
 
 class Database;
 class QWidget;
+namespace CreateTableParser {
+struct Table;
+}
 
 namespace DatabaseExtensions {
 
@@ -65,6 +68,13 @@ QString GetCheckExpression(const QString& statement, const QString& column);
 QString ParseFKOptions(const QString& statement, const QString& column);
 // "GENERATED ALWAYS AS (...) STORED" as written, or empty.
 QString GetGeneratedClause(const QString& statement, const QString& column);
+// The same over a statement parsed once (CreateTableParser::parse), for callers that ask
+// about every column of a table.
+bool CheckSQLField(const CreateTableParser::Table& table, const QString& column, const QString& keyword);
+QString GetCollationName(const CreateTableParser::Table& table, const QString& column);
+QString GetCheckExpression(const CreateTableParser::Table& table, const QString& column);
+QString ParseFKOptions(const CreateTableParser::Table& table, const QString& column);
+QString GetGeneratedClause(const CreateTableParser::Table& table, const QString& column);
 bool GetTableForeignKeys(Database& db, const QString& table, QStringList& localColumns,
                          QStringList& referencedTables, QStringList& referencedColumns,
                          QStringList& updateActions, QStringList& deleteActions, QStringList& options);

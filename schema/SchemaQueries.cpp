@@ -28,14 +28,6 @@ QString TagToName(qint64 tag) {
     return tag >= 1 && tag <= 8 ? QString::fromLatin1(names[tag - 1]) : QStringLiteral("N/A");
 }
 
-QString SQLString(Database& db, const QString& sql) {
-    auto rs = db.SQLSelect(sql);
-    if (!rs || rs->AfterLastRow() || rs->FieldCount() < 1) return QStringLiteral("N/A");
-    return rs->IdxField(1).StringValue();
-}
-
-// ---- lists ----------------------------------------------------------------------------------
-
 namespace {
 // Empties names, then appends column `column` (1-based) of every row.
 void fillList(Database& db, const QString& sql, const SqlParams& params, QStringList& names, int column = 1) {
@@ -52,6 +44,13 @@ std::optional<DatabaseField> firstValue(Database& db, const QString& sql, const 
     return rs->IdxField(1);
 }
 }  // namespace
+
+QString SQLString(Database& db, const QString& sql) {
+    const auto v = firstValue(db, sql);
+    return v ? v->StringValue() : QStringLiteral("N/A");
+}
+
+// ---- lists ----------------------------------------------------------------------------------
 
 // System objects are the names that begin with "sqlite_"; the underscore is escaped, as
 // LIKE would otherwise take it for any one character.

@@ -8,8 +8,10 @@
 
 #include "schema/DatabaseExtensions.h"
 
+#include "platform/Text.h"
 #include "platform/db/NimbraServer.h"
 #include "platform/db/SQLite3Database.h"
+#include "schema/CreateTableParser.h"
 
 namespace DatabaseExtensions {
 
@@ -25,7 +27,8 @@ struct ColumnRow {
 };
 
 // Collation and autoincrement of one column, by the kind of connection.
-void collationAndAutoIncrement(Database& db, qint64 kind, const QString& object, const QString& statement,
+void collationAndAutoIncrement(Database& db, qint64 kind, const QString& object,
+                               const CreateTableParser::Table& statement,
                                const QString& column, QString& collation, bool& autoIncrement) {
     collation.clear();
     autoIncrement = false;
@@ -33,12 +36,10 @@ void collationAndAutoIncrement(Database& db, qint64 kind, const QString& object,
     if (auto* sqlite = dynamic_cast<SQLiteConnection*>(&db)) {
         QString type;
         bool notNull = false, primaryKey = false;
-        if (sqlite->TableColumnMetadata(object, column, type, collation, notNull, primaryKey, autoIncrement)) {
-            if (collation.toUpper() == QLatin1String("BINARY")) collation.clear();
-        } else {
-            collation.clear();  // a view's column: nothing to report
-            autoIncrement = false;
-        }
+        // On failure (a view's column) the outputs stay as cleared above.
+        if (sqlite->TableColumnMetadata(object, column, type, collation, notNull, primaryKey, autoIncrement) &&
+            Text::equalsIgnoreCase(collation, u"BINARY"))
+            collation.clear();
     } else if (dynamic_cast<NimbraServer*>(&db)) {
         collation = GetCollationName(statement, column);
         autoIncrement = CheckSQLField(statement, column, QStringLiteral("AUTOINCREMENT"));
@@ -47,7 +48,7 @@ void collationAndAutoIncrement(Database& db, qint64 kind, const QString& object,
 
 void appendForeignKey(TableDetails& d, const ForeignKeys& fk, const QString& column) {
     for (qsizetype j = 0; j < fk.local.size(); ++j) {
-        if (fk.local[j].compare(column, Qt::CaseInsensitive) != 0) continue;
+        if (!Text::equalsIgnoreCase(fk.local[j], column)) continue;
         d.FK << true;
         d.FKTableName << fk.tables[j];
         d.FKColumnName << fk.columns[j];
@@ -91,11 +92,12 @@ TableDetailsPtr GetTableDetails(Database& db, const QString& name, qint64 kind) 
     if (kind == 1) GetTableForeignKeys(db, name, fk.local, fk.tables, fk.columns, fk.updates, fk.deletes, fk.options);
     const QStringList unique = GetUniqueColumns(db, name);
 
+    const auto parsed = CreateTableParser::parse(statement);
     auto d = std::make_shared<TableDetails>();
     for (const ColumnRow& r : rows) {
         QString collation;
         bool autoIncrement = false;
-        collationAndAutoIncrement(db, kind, name, statement, r.name, collation, autoIncrement);
+        collationAndAutoIncrement(db, kind, name, parsed, r.name, collation, autoIncrement);
         d->Name << r.name;
         d->Type << r.type;
         d->TypeInt << SQLiteIntType(r.type);
@@ -105,8 +107,8 @@ TableDetailsPtr GetTableDetails(Database& db, const QString& name, qint64 kind) 
         d->AutoIncrement << autoIncrement;
         d->Collate << collation;
         d->Unique << unique.contains(r.name.toUpper());
-        d->Check << GetCheckExpression(statement, r.name);
-        d->Generated << GetGeneratedClause(statement, r.name);
+        d->Check << GetCheckExpression(parsed, r.name);
+        d->Generated << GetGeneratedClause(parsed, r.name);
         appendForeignKey(*d, fk, r.name);
     }
     d->Tag = kind;

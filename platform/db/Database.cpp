@@ -1,10 +1,12 @@
 #include "platform/db/Database.h"
 
+#include "platform/Text.h"
+
 #include <QStringList>
 
 void DatabaseRecord::set(const QString& name, const SqlValue& value) {
     for (auto& c : mColumns) {
-        if (c.first.compare(name, Qt::CaseInsensitive) == 0) {
+        if (Text::equalsIgnoreCase(c.first, name)) {
             c.second = value;
             return;
         }

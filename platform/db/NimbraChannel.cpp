@@ -24,7 +24,6 @@ QString seconds(int n) { return n == 1 ? QStringLiteral("1 second") : QStringLit
 std::shared_ptr<NimbraChannel> NimbraChannel::open(const NimbraConnectSettings& settings, QDeadlineTimer deadline,
                                                    NimbraError& error) {
     std::shared_ptr<NimbraChannel> channel(new NimbraChannel);
-    channel->mHost = settings.host;
     channel->mTimeoutSeconds = settings.seconds();
     if (!channel->connectSocket(settings, deadline, error)) return nullptr;
     if (!channel->receive(channel->mChallenge, deadline, error)) return nullptr;

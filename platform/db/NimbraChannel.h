@@ -55,8 +55,6 @@ public:
     NimbraChannel& operator=(const NimbraChannel&) = delete;
 
     const QJsonObject& challenge() const { return mChallenge; }
-    QString host() const { return mHost; }
-    int timeoutSeconds() const { return mTimeoutSeconds; }
     QDeadlineTimer newDeadline() const;
 
     // Sends request (with its id and the cursors waiting for release) and reads its reply,
@@ -95,7 +93,6 @@ private:
     std::unique_ptr<QTcpSocket> mSocket;
     NimbraWire::FrameReader mReader;
     QJsonObject mChallenge;
-    QString mHost;
     int mTimeoutSeconds = NimbraConnectSettings::kDefaultTimeout;
     qint64 mNextId = 1;
     std::vector<qint64> mReleased;

@@ -144,29 +144,9 @@ bool decodeValues(const QJsonValue& json, SqlParams& out) {
 }
 
 bool putValue(const QJsonValue& json, RowStore& out) {
-    qint64 i = 0;
-    QString tag;
-    QJsonValue inner;
-    if (json.isNull()) {
-        out.putNull();
-    } else if (json.isString()) {
-        const QByteArray utf8 = json.toString().toUtf8();
-        out.putText(utf8.constData(), std::size_t(utf8.size()));
-    } else if (wholeNumber(json, i)) {
-        out.putInteger(i);
-    } else if (!tagged(json, tag, inner)) {
-        return false;
-    } else if (tag == kReal) {
-        double d = 0;
-        if (!realOf(inner, d)) return false;
-        out.putReal(d);
-    } else if (tag == kBlob) {
-        QByteArray b;
-        if (!blobOf(inner, b)) return false;
-        out.putBlob(b.constData(), std::size_t(b.size()));
-    } else {
-        return false;
-    }
+    SqlValue value;
+    if (!decodeValue(json, value)) return false;
+    out.put(value);
     return true;
 }
 

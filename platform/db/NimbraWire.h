@@ -46,7 +46,6 @@ public:
     // The next whole message, if one has arrived. After Bad, why() says what was wrong.
     Result next(QJsonObject& message);
     QString why() const { return mWhy; }
-    qsizetype buffered() const { return mBuffer.size(); }
 
 private:
     QByteArray mBuffer;
@@ -60,7 +59,7 @@ QJsonArray encodeValues(const SqlParams& values);
 // False for a JSON value that is no SQL value of the protocol.
 bool decodeValue(const QJsonValue& json, SqlValue& out);
 bool decodeValues(const QJsonValue& json, SqlParams& out);
-// Writes a value of a row straight into a record set's store; false as decodeValue.
+// Writes a value of a row into a record set's store; false as decodeValue.
 bool putValue(const QJsonValue& json, RowStore& out);
 
 struct Column {

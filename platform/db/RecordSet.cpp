@@ -1,19 +1,10 @@
 #include "platform/db/RecordSet.h"
 
 #include "platform/Exceptions.h"
+#include "platform/Text.h"
 
 namespace {
 int columnCountOf(const std::unique_ptr<RowSource>& s) { return s ? std::max(0, s->columnCount()) : 0; }
-
-void putValue(RowStore& out, const SqlValue& v) {
-    switch (v.kind()) {
-    case SqlKind::Null: out.putNull(); break;
-    case SqlKind::Integer: out.putInteger(v.integer()); break;
-    case SqlKind::Real: out.putReal(v.real()); break;
-    case SqlKind::Text: out.putText(v.bytes().constData(), std::size_t(v.bytes().size())); break;
-    case SqlKind::Blob: out.putBlob(v.bytes().constData(), std::size_t(v.bytes().size())); break;
-    }
-}
 }  // namespace
 
 // ---- MemoryRowSource ----------------------------------------------------------------------
@@ -25,7 +16,7 @@ RowSource::Step MemoryRowSource::step(RowStore& out) {
     if (mNext >= mRows.size()) return Step::Done;
     const SqlParams& row = mRows[mNext++];
     for (int c = 0; c < columnCount(); ++c)
-        putValue(out, std::size_t(c) < row.size() ? row[std::size_t(c)] : SqlValue());
+        out.put(std::size_t(c) < row.size() ? row[std::size_t(c)] : SqlValue());
     return Step::Row;
 }
 
@@ -88,12 +79,8 @@ void RecordSet::decodeAt(long long row, RowStore::Position pos) {
 bool RecordSet::MoveNext() {
     if (mAfterLast) return false;
     const long long next = mBeforeFirst ? 0 : mRow + 1;
-    if (next >= mBase && next < stored()) {
-        decodeAt(next, mBeforeFirst || next == mBase ? positionOf(next) : mNextPos);
-        return true;
-    }
-    if (next == stored() && stepOne()) {
-        // The new row starts where the current one ends.
+    // A row stepped just now starts where the current one ends, like a kept one.
+    if ((next >= mBase && next < stored()) || (next == stored() && stepOne())) {
         decodeAt(next, mBeforeFirst || next == mBase ? positionOf(next) : mNextPos);
         return true;
     }
@@ -199,7 +186,7 @@ QString RecordSet::TableName() const {
 
 int RecordSet::FieldIndex(const QString& name) const {
     for (int c = 0; c < mColumnCount; ++c)
-        if (mNames[c].compare(name, Qt::CaseInsensitive) == 0) return c;
+        if (Text::equalsIgnoreCase(mNames[c], name)) return c;
     return -1;
 }
 

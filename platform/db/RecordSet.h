@@ -67,7 +67,7 @@ public:
     Step step(RowStore& out) override;
 
 private:
-    QStringList mNames, mDeclaredTypes, mTableNames;
+    QStringList mNames;
     std::vector<SqlParams> mRows;
     std::size_t mNext = 0;
 };

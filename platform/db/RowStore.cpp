@@ -134,6 +134,16 @@ void RowStore::putBlob(const void* bytes, std::size_t size) {
     putBytes(bytes, size);
 }
 
+void RowStore::put(const SqlValue& v) {
+    switch (v.kind()) {
+    case SqlKind::Null: putNull(); break;
+    case SqlKind::Integer: putInteger(v.integer()); break;
+    case SqlKind::Real: putReal(v.real()); break;
+    case SqlKind::Text: putText(v.bytes().constData(), std::size_t(v.bytes().size())); break;
+    case SqlKind::Blob: putBlob(v.bytes().constData(), std::size_t(v.bytes().size())); break;
+    }
+}
+
 void RowStore::endRow() {
     if (mChunks.empty()) room(1);  // a row of no columns still has a place
     Chunk& c = mChunks.back();

@@ -25,6 +25,8 @@
 // Invariants: rowCount() rows are complete; positions handed out stay valid for the
 // store's life (chunks are never freed or moved before the store is destroyed).
 
+#include "platform/db/SqlValue.h"
+
 #include <QByteArray>
 #include <cstddef>
 #include <cstdint>
@@ -63,6 +65,7 @@ public:
     void putReal(double v);
     void putText(const char* utf8, std::size_t size);
     void putBlob(const void* bytes, std::size_t size);
+    void put(const SqlValue& v);
     void endRow();
     // Drops the values put since the last endRow() (a step that failed midway).
     void abandonRow() { mRowBytes = 0; }

@@ -39,8 +39,7 @@ public:
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(mHandle->db(), sqlite3_sql(mStmt), -1, &st, nullptr) != SQLITE_OK || !st) return -1;
         long long n = 0;
-        bool ok = true;
-        for (std::size_t i = 0; i < mParams.size() && ok; ++i) ok = sqlitestmt::bind(st, int(i) + 1, mParams[i]) == SQLITE_OK;
+        const bool ok = sqlitestmt::bindAll(st, mParams) == SQLITE_OK;
         int rc = SQLITE_ROW;
         while (ok && (rc = sqlite3_step(st)) == SQLITE_ROW) ++n;
         sqlite3_finalize(st);
@@ -173,13 +172,11 @@ bool SQLiteConnection::runAll(const QString& sql, const SqlParams& params, std::
                 return failMisuse(QStringLiteral("The statement takes %1 parameters, %2 were given.")
                                       .arg(sqlite3_bind_parameter_count(st)).arg(params.size()));
             }
-            for (std::size_t i = 0; i < params.size(); ++i) {
-                rc = sqlitestmt::bind(st, int(i) + 1, params[i]);
-                if (rc != SQLITE_OK) {
-                    fail(rc);
-                    sqlite3_finalize(st);
-                    return false;
-                }
+            rc = sqlitestmt::bindAll(st, params);
+            if (rc != SQLITE_OK) {
+                fail(rc);
+                sqlite3_finalize(st);
+                return false;
             }
         }
         first = false;

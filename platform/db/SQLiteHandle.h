@@ -72,6 +72,13 @@ inline int bind(sqlite3_stmt* st, int index1, const SqlValue& v) {
     return SQLITE_MISUSE;
 }
 
+// Binds params to parameters 1, 2, ...: SQLITE_OK, or the code of the first that fails.
+inline int bindAll(sqlite3_stmt* st, const SqlParams& params) {
+    for (std::size_t i = 0; i < params.size(); ++i)
+        if (const int rc = bind(st, int(i) + 1, params[i]); rc != SQLITE_OK) return rc;
+    return SQLITE_OK;
+}
+
 // One call into the statement per value: connections are opened without a mutex (one
 // thread each), so the column's value object is read directly.
 inline void put(RowStore& out, sqlite3_stmt* st, int c) {

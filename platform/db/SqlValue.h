@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QVariant>
 #include <vector>
 
 enum class SqlKind : unsigned char { Null, Integer, Real, Text, Blob };
@@ -24,9 +23,6 @@ public:
     // Text given as UTF-8 bytes, or a BLOB.
     static SqlValue text(QByteArray utf8);
     static SqlValue blob(QByteArray bytes);
-    // NULL for an invalid QVariant; QByteArray becomes a BLOB; other types go by
-    // their number or text form.
-    static SqlValue fromVariant(const QVariant& v);
 
     SqlKind kind() const { return mKind; }
     bool isNull() const { return mKind == SqlKind::Null; }

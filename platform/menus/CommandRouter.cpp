@@ -53,14 +53,14 @@ void CommandRouter::setRoleAction(MenuItem::Role role, std::function<bool()> act
         mRoleActions.erase(role);
 }
 
+const CommandRouter::Table* CommandRouter::ownerTable(QObject* owner) const {
+    const auto it = owner ? mOwners.find(owner) : mOwners.end();
+    return it == mOwners.end() ? nullptr : &it->second;
+}
+
 bool CommandRouter::hasHandler(QObject* owner, QStringView name) const {
-    const Table* table = &mApplication;
-    if (owner) {
-        const auto it = mOwners.find(owner);
-        if (it == mOwners.end()) return false;
-        table = &it->second;
-    }
-    return table->handlers.count(name.toString()) > 0;
+    const Table* table = owner ? ownerTable(owner) : &mApplication;
+    return table && table->handlers.count(name.toString()) > 0;
 }
 
 const CommandRouter::Entry* CommandRouter::findEntry(QStringView name, const Context& context, Level* level) const {
@@ -71,16 +71,11 @@ const CommandRouter::Entry* CommandRouter::findEntry(QStringView name, const Con
         if (level) *level = at;
         return &it->second;
     };
-    for (QObject* control : context.controls) {
-        const auto it = control ? mOwners.find(control) : mOwners.end();
-        if (it != mOwners.end())
-            if (const Entry* e = look(it->second, Level::Control)) return e;
-    }
-    if (context.window) {
-        const auto it = mOwners.find(context.window);
-        if (it != mOwners.end())
-            if (const Entry* e = look(it->second, Level::Window)) return e;
-    }
+    for (QObject* control : context.controls)
+        if (const Table* table = ownerTable(control))
+            if (const Entry* e = look(*table, Level::Control)) return e;
+    if (const Table* table = ownerTable(context.window))
+        if (const Entry* e = look(*table, Level::Window)) return e;
     return look(mApplication, Level::Application);
 }
 
@@ -124,9 +119,8 @@ void CommandRouter::runEnablingPass(MenuBar& bar, const Context& context) {
 
     std::vector<Enabler> enablers = mApplication.enablers;
     auto collect = [&](QObject* owner) {
-        const auto it = owner ? mOwners.find(owner) : mOwners.end();
-        if (it != mOwners.end())
-            enablers.insert(enablers.end(), it->second.enablers.begin(), it->second.enablers.end());
+        if (const Table* table = ownerTable(owner))
+            enablers.insert(enablers.end(), table->enablers.begin(), table->enablers.end());
     };
     collect(context.window);
     for (auto c = context.controls.rbegin(); c != context.controls.rend(); ++c) collect(*c);

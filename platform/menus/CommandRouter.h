@@ -115,6 +115,8 @@ private:
     static QObject* checkOwner(QObject* owner);
     void addHandler(QObject* owner, const QString& name, Handler handler, Availability available);
     Table& tableOf(QObject* owner);
+    // The registrations of a control or window, or null when it has none.
+    const Table* ownerTable(QObject* owner) const;
     const Entry* findEntry(QStringView name, const Context& context, Level* level) const;
     bool reachable(const MenuItem& item, const Context& context) const;
 

@@ -75,14 +75,17 @@ QWidget* QtMenuAdapter::containerFor(const MenuItem* parent) const {
     return menuFor(parent);
 }
 
+bool QtMenuAdapter::showsAsMenu(const MenuItem& item) const {
+    return !item.isSeparator() && (item.parent() == mModel.get() || item.isSubmenu());
+}
+
 void QtMenuAdapter::createNode(MenuItem& item, QWidget* container, QAction* before) {
     Node node;
-    const bool topLevel = item.parent() == mModel.get();
-    if (!item.isSeparator() && (topLevel || item.isSubmenu())) {
+    if (showsAsMenu(item)) {
         node.menu = new QMenu(container);
         node.action = node.menu->menuAction();
         node.submenu = true;
-        if (topLevel) QObject::connect(node.menu, &QMenu::aboutToShow, this, [this] { runEnablingPass(); });
+        if (item.parent() == mModel.get()) QObject::connect(node.menu, &QMenu::aboutToShow, this, [this] { runEnablingPass(); });
     } else {
         node.action = new QAction(container);
         node.action->setSeparator(item.isSeparator());
@@ -124,8 +127,7 @@ void QtMenuAdapter::onModelChange(int kind, MenuItem* item, MenuItem* child, int
     case MenuBar::Change::Kind::Properties: {
         const auto it = mNodes.find(item);
         if (it == mNodes.end() || !item->parent()) return;
-        const bool wantsMenu = !item->isSeparator() && (item->parent() == mModel.get() || item->isSubmenu());
-        if (wantsMenu != it->second.submenu || item->isSeparator() != it->second.action->isSeparator()) {
+        if (showsAsMenu(*item) != it->second.submenu || item->isSeparator() != it->second.action->isSeparator()) {
             MenuItem& parent = *item->parent();
             const int pos = parent.indexOf(item);
             removeNode(parent, *item);

@@ -73,6 +73,8 @@ private:
     void createNode(MenuItem& item, QWidget* container, QAction* before);
     void updateAction(const MenuItem& item, Node& node);
     QWidget* containerFor(const MenuItem* parent) const;
+    // Menus of the bar and submenus are QMenus; the rest plain actions.
+    bool showsAsMenu(const MenuItem& item) const;
     void triggered(const std::weak_ptr<MenuItem>& item);
     bool handleKeyPress(QWidget* receiver, QKeyEvent* event);
 
