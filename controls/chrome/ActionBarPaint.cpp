@@ -24,7 +24,6 @@ constexpr Color kHighlight(0xF2, 0xF3, 0xF2);
 constexpr Color kPressedUpper(0x96, 0x96, 0x96);
 constexpr Color kPressedLower(0x88, 0x88, 0x88);
 constexpr Color kPressedEdge(0x70, 0x70, 0x70);
-constexpr Color kBorder(0xA0, 0xA5, 0xAA);
 constexpr Color kGlyph(0x35, 0x35, 0x35);
 constexpr Color kGlyphDisabled(0xBA, 0xBA, 0xBA);
 constexpr Color kGlyphShadow(0xEC, 0xEC, 0xEC);
@@ -124,14 +123,13 @@ void ActionBar::gDrawRemoveButton(QPainter& g) {
 
 void ActionBar::gDrawResizeThumb(QPainter& g) {
     const int W = width();
-    const int yb = height() + 1;
-    if (!resizeVertical) {
-        for (int dx : {12, 9, 6}) Draw::line(g, W - dx, yb - 16, W - dx, yb - 7, kGrip);
-        for (int dx : {11, 8, 5}) Draw::line(g, W - dx, yb - 15, W - dx, yb - 6, kHighlight);
+    if (resizeVertical) {
+        ChromeStyle::drawVerticalGrip(g, W, height());
         return;
     }
-    for (int dy : {14, 11, 8}) Draw::line(g, W - 16, yb - dy, W - 7, yb - dy, kGrip);
-    for (int dy : {13, 10, 7}) Draw::line(g, W - 15, yb - dy, W - 6, yb - dy, kHighlight);
+    const int yb = height() + 1;
+    for (int dx : {12, 9, 6}) Draw::line(g, W - dx, yb - 16, W - dx, yb - 7, kGrip);
+    for (int dx : {11, 8, 5}) Draw::line(g, W - dx, yb - 15, W - dx, yb - 6, kHighlight);
 }
 
 void ActionBar::gDrawActionButton(QPainter& g) {
@@ -227,9 +225,5 @@ void ActionBar::gDrawLabel(QPainter& g) {
 }
 
 void ActionBar::gDrawBorder(QPainter& g) {
-    const int w = width(), h = height();
-    if (BorderTop) Draw::line(g, 0, 0, w, 0, kBorder);
-    if (BorderBottom) Draw::line(g, 0, h - 1, w, h - 1, kBorder);
-    if (BorderLeft) Draw::line(g, 0, 0, 0, h, kBorder);
-    if (BorderRight) Draw::line(g, w - 1, 0, w - 1, h, kBorder);
+    ChromeStyle::drawBorder(g, width(), height(), BorderTop, BorderBottom, BorderLeft, BorderRight);
 }
