@@ -83,8 +83,12 @@ void ActionBar::gDrawControlBar(QPainter&) {
     // The bar has no background of its own: it sits transparent on its parent.
 }
 
-void ActionBar::drawPressedBand(QPainter& g, int x, int w, bool leftEdge) {
+void ActionBar::drawButtonCell(QPainter& g, int x, int w, bool pressed, bool leftEdge) {
     const int H = height();
+    if (!pressed) {
+        Draw::line(g, x + w, H - 22, x + w, H, kSeparator);
+        return;
+    }
     Draw::fillRect(g, x, H - 22, w, 10, kPressedUpper);
     Draw::fillRect(g, x, H - 12, w, 12, kPressedLower);
     if (leftEdge) Draw::line(g, x, H - 22, x, H, kPressedEdge);
@@ -104,21 +108,20 @@ void ActionBar::drawSign(QPainter& g, int x0, bool enabled, bool plus) {
     Draw::line(g, x0 + 15, y0 - 8, x0 + 16, y0 - 8, kGlyphShadow);
 }
 
-void ActionBar::gDrawAddButton(QPainter& g) {
+void ActionBar::drawStandardButton(QPainter& g, int x0, bool pressed, bool leftEdge, bool enabled, bool plus) {
     const int H = height();
-    if (mouseDownOnAddButton && mouseOverAddButton) drawPressedBand(g, 0, kCell, false);
-    else Draw::line(g, kCell, H - 22, kCell, H, kSeparator);
-    Draw::line(g, kCell + 1, H - 21, kCell + 1, H - 1, kHighlight);
-    drawSign(g, 0, AddButtonEnabled, true);
+    drawButtonCell(g, x0, kCell, pressed, leftEdge);
+    Draw::line(g, x0 + kCell + 1, H - 21, x0 + kCell + 1, H - 1, kHighlight);
+    drawSign(g, x0, enabled, plus);
+}
+
+void ActionBar::gDrawAddButton(QPainter& g) {
+    drawStandardButton(g, 0, mouseDownOnAddButton && mouseOverAddButton, false, AddButtonEnabled, true);
 }
 
 void ActionBar::gDrawRemoveButton(QPainter& g) {
-    const int H = height();
-    const int x0 = removeButtonLeft();
-    if (mouseDownOnRemoveButton && mouseOverRemoveButton) drawPressedBand(g, x0, kCell, true);
-    else Draw::line(g, x0 + kCell, H - 22, x0 + kCell, H, kSeparator);
-    Draw::line(g, x0 + kCell + 1, H - 21, x0 + kCell + 1, H - 1, kHighlight);
-    drawSign(g, x0, RemoveButtonEnabled, false);
+    drawStandardButton(g, removeButtonLeft(), mouseDownOnRemoveButton && mouseOverRemoveButton, true,
+                       RemoveButtonEnabled, false);
 }
 
 void ActionBar::gDrawResizeThumb(QPainter& g) {
@@ -139,8 +142,7 @@ void ActionBar::gDrawActionButton(QPainter& g) {
     }
     const int x0 = actionButtonLeft();
     const int a = height() + 1;
-    if (mouseDownOnActionButton) drawPressedBand(g, x0, kCell, true);
-    else Draw::line(g, x0 + kCell, height() - 22, x0 + kCell, height(), kSeparator);
+    drawButtonCell(g, x0, kCell, mouseDownOnActionButton, true);
     for (const GlyphRow& row : gearGlyph()) {
         const Color c = mouseDownOnActionButton ? row.pressed : row.normal;
         for (const QRect& r : row.shapes) Draw::fillRect(g, x0 + r.x(), a + r.y(), r.width(), r.height(), c);
@@ -150,8 +152,7 @@ void ActionBar::gDrawActionButton(QPainter& g) {
 void ActionBar::gDrawActionButtonRetina(QPainter& g) {
     const int x0 = actionButtonLeft();
     const int a = height() + 1;
-    if (mouseDownOnActionButton) drawPressedBand(g, x0, kCell, true);
-    else Draw::line(g, x0 + kCell, height() - 22, x0 + kCell, height(), kSeparator);
+    drawButtonCell(g, x0, kCell, mouseDownOnActionButton, true);
     ChromePicture::named(QStringLiteral("ActionButton")).draw(g, x0 + 7, a - 15);
 }
 
@@ -174,8 +175,7 @@ void ActionBar::gDrawCustomButtons(QPainter& g) {
             if (btn.HasDotColor) w += 14;
             btn.w = w;
         }
-        if (i == mouseOverCustomButton) drawPressedBand(g, x, w, true);
-        else Draw::line(g, x + w, H - 22, x + w, H, kSeparator);
+        drawButtonCell(g, x, w, i == mouseOverCustomButton, true);
         if (textButton) drawTextButton(g, btn, x);
         else drawPictureButton(g, btn, icon, x, w);
         x += w;
