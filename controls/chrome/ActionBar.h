@@ -42,6 +42,7 @@ public:
     void HideTooltip();
 
     // Layout shared by hit testing and drawing, in the bar's pixels.
+    static constexpr int kCell = 30;  // a standard button's width, and a custom one's at first
     int removeButtonLeft() const;
     int actionButtonLeft() const;
     int customRowStart() const;

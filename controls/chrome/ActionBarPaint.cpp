@@ -17,8 +17,6 @@
 #include <cmath>
 
 namespace {
-constexpr int kCell = 30;
-
 constexpr Color kSeparator(0xA5, 0xA4, 0xA5);
 constexpr Color kHighlight(0xF2, 0xF3, 0xF2);
 constexpr Color kPressedUpper(0x96, 0x96, 0x96);
