@@ -12,7 +12,6 @@
 
 namespace {
 constexpr int kBarHeight = 20;
-constexpr int kCell = 30;
 }  // namespace
 
 // Dropped items are not accepted (a widget refuses drops unless it asks for them).

@@ -42,6 +42,7 @@ public:
     void HideTooltip();
 
     // Layout shared by hit testing and drawing, in the bar's pixels.
+    static constexpr int kCell = 30;  // a standard button's width, and a custom one's at first
     int removeButtonLeft() const;
     int actionButtonLeft() const;
     int customRowStart() const;
@@ -120,7 +121,10 @@ private:
     void gDrawCustomButtons(QPainter& g);
     void gDrawLabel(QPainter& g);
     void gDrawBorder(QPainter& g);
-    void drawPressedBand(QPainter& g, int x, int w, bool leftEdge);
+    // A button's cell from x, w wide: the pressed band, or just its separator on the right.
+    void drawButtonCell(QPainter& g, int x, int w, bool pressed, bool leftEdge);
+    // The add (plus) or remove button with its cell left edge at x0.
+    void drawStandardButton(QPainter& g, int x0, bool pressed, bool leftEdge, bool enabled, bool plus);
     void drawSign(QPainter& g, int x0, bool enabled, bool plus);
     void drawPictureButton(QPainter& g, const ActionBarButton& btn, const QPixmap& icon, int x, int w);
     void drawTextButton(QPainter& g, const ActionBarButton& btn, int x);

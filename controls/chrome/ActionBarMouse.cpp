@@ -15,7 +15,6 @@
 #include <QToolTip>
 
 namespace {
-constexpr int kCell = 30;
 constexpr int kThumb = 16;     // the thumb takes the columns right of W - 16
 constexpr int kBandTop = 23;   // a point is in the button band when y > H - 23
 constexpr int kTooltipLift = 36;

@@ -17,14 +17,11 @@
 #include <cmath>
 
 namespace {
-constexpr int kCell = 30;
-
 constexpr Color kSeparator(0xA5, 0xA4, 0xA5);
 constexpr Color kHighlight(0xF2, 0xF3, 0xF2);
 constexpr Color kPressedUpper(0x96, 0x96, 0x96);
 constexpr Color kPressedLower(0x88, 0x88, 0x88);
 constexpr Color kPressedEdge(0x70, 0x70, 0x70);
-constexpr Color kBorder(0xA0, 0xA5, 0xAA);
 constexpr Color kGlyph(0x35, 0x35, 0x35);
 constexpr Color kGlyphDisabled(0xBA, 0xBA, 0xBA);
 constexpr Color kGlyphShadow(0xEC, 0xEC, 0xEC);
@@ -84,8 +81,12 @@ void ActionBar::gDrawControlBar(QPainter&) {
     // The bar has no background of its own: it sits transparent on its parent.
 }
 
-void ActionBar::drawPressedBand(QPainter& g, int x, int w, bool leftEdge) {
+void ActionBar::drawButtonCell(QPainter& g, int x, int w, bool pressed, bool leftEdge) {
     const int H = height();
+    if (!pressed) {
+        Draw::line(g, x + w, H - 22, x + w, H, kSeparator);
+        return;
+    }
     Draw::fillRect(g, x, H - 22, w, 10, kPressedUpper);
     Draw::fillRect(g, x, H - 12, w, 12, kPressedLower);
     if (leftEdge) Draw::line(g, x, H - 22, x, H, kPressedEdge);
@@ -105,33 +106,31 @@ void ActionBar::drawSign(QPainter& g, int x0, bool enabled, bool plus) {
     Draw::line(g, x0 + 15, y0 - 8, x0 + 16, y0 - 8, kGlyphShadow);
 }
 
-void ActionBar::gDrawAddButton(QPainter& g) {
+void ActionBar::drawStandardButton(QPainter& g, int x0, bool pressed, bool leftEdge, bool enabled, bool plus) {
     const int H = height();
-    if (mouseDownOnAddButton && mouseOverAddButton) drawPressedBand(g, 0, kCell, false);
-    else Draw::line(g, kCell, H - 22, kCell, H, kSeparator);
-    Draw::line(g, kCell + 1, H - 21, kCell + 1, H - 1, kHighlight);
-    drawSign(g, 0, AddButtonEnabled, true);
+    drawButtonCell(g, x0, kCell, pressed, leftEdge);
+    Draw::line(g, x0 + kCell + 1, H - 21, x0 + kCell + 1, H - 1, kHighlight);
+    drawSign(g, x0, enabled, plus);
+}
+
+void ActionBar::gDrawAddButton(QPainter& g) {
+    drawStandardButton(g, 0, mouseDownOnAddButton && mouseOverAddButton, false, AddButtonEnabled, true);
 }
 
 void ActionBar::gDrawRemoveButton(QPainter& g) {
-    const int H = height();
-    const int x0 = removeButtonLeft();
-    if (mouseDownOnRemoveButton && mouseOverRemoveButton) drawPressedBand(g, x0, kCell, true);
-    else Draw::line(g, x0 + kCell, H - 22, x0 + kCell, H, kSeparator);
-    Draw::line(g, x0 + kCell + 1, H - 21, x0 + kCell + 1, H - 1, kHighlight);
-    drawSign(g, x0, RemoveButtonEnabled, false);
+    drawStandardButton(g, removeButtonLeft(), mouseDownOnRemoveButton && mouseOverRemoveButton, true,
+                       RemoveButtonEnabled, false);
 }
 
 void ActionBar::gDrawResizeThumb(QPainter& g) {
     const int W = width();
-    const int yb = height() + 1;
-    if (!resizeVertical) {
-        for (int dx : {12, 9, 6}) Draw::line(g, W - dx, yb - 16, W - dx, yb - 7, kGrip);
-        for (int dx : {11, 8, 5}) Draw::line(g, W - dx, yb - 15, W - dx, yb - 6, kHighlight);
+    if (resizeVertical) {
+        ChromeStyle::drawVerticalGrip(g, W, height());
         return;
     }
-    for (int dy : {14, 11, 8}) Draw::line(g, W - 16, yb - dy, W - 7, yb - dy, kGrip);
-    for (int dy : {13, 10, 7}) Draw::line(g, W - 15, yb - dy, W - 6, yb - dy, kHighlight);
+    const int yb = height() + 1;
+    for (int dx : {12, 9, 6}) Draw::line(g, W - dx, yb - 16, W - dx, yb - 7, kGrip);
+    for (int dx : {11, 8, 5}) Draw::line(g, W - dx, yb - 15, W - dx, yb - 6, kHighlight);
 }
 
 void ActionBar::gDrawActionButton(QPainter& g) {
@@ -141,8 +140,7 @@ void ActionBar::gDrawActionButton(QPainter& g) {
     }
     const int x0 = actionButtonLeft();
     const int a = height() + 1;
-    if (mouseDownOnActionButton) drawPressedBand(g, x0, kCell, true);
-    else Draw::line(g, x0 + kCell, height() - 22, x0 + kCell, height(), kSeparator);
+    drawButtonCell(g, x0, kCell, mouseDownOnActionButton, true);
     for (const GlyphRow& row : gearGlyph()) {
         const Color c = mouseDownOnActionButton ? row.pressed : row.normal;
         for (const QRect& r : row.shapes) Draw::fillRect(g, x0 + r.x(), a + r.y(), r.width(), r.height(), c);
@@ -152,8 +150,7 @@ void ActionBar::gDrawActionButton(QPainter& g) {
 void ActionBar::gDrawActionButtonRetina(QPainter& g) {
     const int x0 = actionButtonLeft();
     const int a = height() + 1;
-    if (mouseDownOnActionButton) drawPressedBand(g, x0, kCell, true);
-    else Draw::line(g, x0 + kCell, height() - 22, x0 + kCell, height(), kSeparator);
+    drawButtonCell(g, x0, kCell, mouseDownOnActionButton, true);
     ChromePicture::named(QStringLiteral("ActionButton")).draw(g, x0 + 7, a - 15);
 }
 
@@ -176,8 +173,7 @@ void ActionBar::gDrawCustomButtons(QPainter& g) {
             if (btn.HasDotColor) w += 14;
             btn.w = w;
         }
-        if (i == mouseOverCustomButton) drawPressedBand(g, x, w, true);
-        else Draw::line(g, x + w, H - 22, x + w, H, kSeparator);
+        drawButtonCell(g, x, w, i == mouseOverCustomButton, true);
         if (textButton) drawTextButton(g, btn, x);
         else drawPictureButton(g, btn, icon, x, w);
         x += w;
@@ -227,9 +223,5 @@ void ActionBar::gDrawLabel(QPainter& g) {
 }
 
 void ActionBar::gDrawBorder(QPainter& g) {
-    const int w = width(), h = height();
-    if (BorderTop) Draw::line(g, 0, 0, w, 0, kBorder);
-    if (BorderBottom) Draw::line(g, 0, h - 1, w, h - 1, kBorder);
-    if (BorderLeft) Draw::line(g, 0, 0, 0, h, kBorder);
-    if (BorderRight) Draw::line(g, w - 1, 0, w - 1, h, kBorder);
+    ChromeStyle::drawBorder(g, width(), height(), BorderTop, BorderBottom, BorderLeft, BorderRight);
 }

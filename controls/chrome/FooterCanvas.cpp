@@ -25,15 +25,7 @@ void FooterCanvas::showText(const QString& text, const char* picture) {
 
 void FooterCanvas::Gradient(QPainter& g, int x, int y, int width, int height, const Color& start,
                             const Color& end, const Color& line) {
-    for (int i = 0; i <= height; ++i) {
-        // With no height the one row is the start colour, and the line colour covers it.
-        const double u = height > 0 ? static_cast<double>(i) / height : 0.0;
-        const double t = height > 0 ? static_cast<double>(height - i) / height : 1.0;
-        const Color c(static_cast<int>(start.red * t + end.red * u), static_cast<int>(start.green * t + end.green * u),
-                      static_cast<int>(start.blue * t + end.blue * u));
-        Draw::line(g, x, y + i, x + width, y + i, c);
-    }
-    Draw::line(g, x, y, x + width, y, line);
+    ChromeStyle::verticalGradient(g, x, y, width, height, start, end, line);
 }
 
 void FooterCanvas::Event_Paint(QPainter& g) {

@@ -5,6 +5,7 @@
 
 #include "controls/grid/InfiniteListBox.h"
 
+#include "controls/chrome/ChromeStyle.h"
 #include "controls/grid/GridCanvas.h"
 #include "controls/grid/GridText.h"
 #include "platform/Draw.h"
@@ -140,17 +141,8 @@ void InfiniteListBox::DrawHeader(QPainter& g) {
 }
 
 void InfiniteListBox::Gradient(QPainter& g, qint64 x, qint64 y, qint64 w, qint64 h, Color c1, Color c2, Color c3) {
-    Draw::fillRect(g, toInt(x), toInt(y), toInt(w), toInt(h), c1);
-    // h + 1 lines from c1 to c2; the last one lies just below the rectangle. A height of 0
-    // has no steps to share out: its one line is c1, drawn over in c3 below.
-    for (qint64 i = 0; i <= h; ++i) {
-        const double u = h > 0 ? double(i) / double(h) : 0.0;
-        const double t = h > 0 ? double(h - i) / double(h) : 1.0;
-        auto mix = [&](int a, int b) { return int(a * t + b * u); };
-        const Color c(mix(c1.red, c2.red), mix(c1.green, c2.green), mix(c1.blue, c2.blue));
-        Draw::line(g, toInt(x), toInt(y + i), toInt(x + w), toInt(y + i), c);
-    }
-    Draw::line(g, toInt(x), toInt(y), toInt(x + w), toInt(y), c3);
+    // Every pixel a fill in c1 would cover is painted over by the opaque gradient rows.
+    ChromeStyle::verticalGradient(g, x, y, w, h, c1, c2, c3);
 }
 
 void InfiniteListBox::ScrollIntersectionBox_Paint(QPainter& g) {
