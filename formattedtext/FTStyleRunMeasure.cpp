@@ -107,7 +107,7 @@ FTInt FTStyleRun::seekEndPosition(FTInt first, FTInt available) {
     // A combining mark stays on the line of the character it belongs to.
     while (i > first && i < length) {
         const QString next = getCharacter(i + 1);
-        if (next.isEmpty() || !QChar::isMark(next.toUcs4().value(0))) break;
+        if (next.isEmpty() || !QChar::isMark(CodePoints::at(next, 0))) break;
         --i;
     }
     return std::max(i, first);
