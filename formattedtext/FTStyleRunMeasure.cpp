@@ -175,23 +175,7 @@ void FTStyleRun::copyStyleData(FTStyleRun& t) const {
     t.strikeThrough = strikeThrough;
     t.scriptLevel = scriptLevel;
     t.misspelled = misspelled;
-    t.HyperLink = HyperLink;
-    t.hyperLinkColor = hyperLinkColor;
-    t.hyperLinkColorDisabled = hyperLinkColorDisabled;
-    t.hyperLinkColorRollover = hyperLinkColorRollover;
-    t.hyperLinkColorVisited = hyperLinkColorVisited;
-    t.useCustomHyperLinkColor = useCustomHyperLinkColor;
-    t.noHyperlinkUlNormal = noHyperlinkUlNormal;
-    t.noHyperlinkUlRollover = noHyperlinkUlRollover;
-    t.noHyperlinkUlVisited = noHyperlinkUlVisited;
-    t.noHyperlinkUlDisabled = noHyperlinkUlDisabled;
-    t.hasShadow = hasShadow;
-    t.shadowColor = shadowColor;
-    t.shadowBlur = shadowBlur;
-    t.shadowOffset = shadowOffset;
-    t.shadowOpacity = shadowOpacity;
-    t.shadowAngle = shadowAngle;
-    t.colorOpacity = colorOpacity;
+    copyLinkAndShadow(t);
     t.reset();
 }
 
