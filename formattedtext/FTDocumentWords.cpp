@@ -23,10 +23,7 @@ namespace {
 
 using Position = std::shared_ptr<FTInsertionOffset>;
 
-bool dividerAt(const std::u32string& text, FTInt position) {
-    if (position < 1 || position > FTInt(text.size())) return false;
-    return FTUtilities::isWordDivider(CodePoints::fromCodePoint(text[size_t(position - 1)]));
-}
+using FTUtilities::isWordDividerAt;
 
 // Characters as the word-wise move tells them apart.
 bool isSeparator(const QString& c) { return FTUtilities::isWordDivider(c) && c != QChar(0); }
@@ -43,13 +40,13 @@ bool FTDocument::findWordBoundaryAtOffset(const Position& offset, Position& star
     const std::u32string text = p->getPositionText(false);
     const FTInt length = FTInt(text.size());
     const FTInt n = offset->offset;
-    if (n < 1 || n >= length || dividerAt(text, n) || dividerAt(text, n + 1)) return false;
+    if (n < 1 || n >= length || isWordDividerAt(text, n) || isWordDividerAt(text, n + 1)) return false;
     start->offset = n;
     end->offset = n;
-    for (FTInt i = n; i <= length && !dividerAt(text, i); ++i) end->offset = i;
+    for (FTInt i = n; i <= length && !isWordDividerAt(text, i); ++i) end->offset = i;
     for (FTInt k = n; k >= 0; --k) {
         start->offset = k;
-        if (dividerAt(text, k)) break;
+        if (isWordDividerAt(text, k)) break;
     }
     return true;
 }
@@ -110,7 +107,7 @@ bool FTDocument::inSameWord(const FTInsertionOffset& first, const FTInsertionOff
     const std::u32string text = p->getPositionText(false);
     const FTInt lo = std::min(first.offset, second.offset), hi = std::max(first.offset, second.offset);
     for (FTInt i = lo + 1; i <= hi; ++i)
-        if (dividerAt(text, i)) return false;
+        if (isWordDividerAt(text, i)) return false;
     return true;
 }
 

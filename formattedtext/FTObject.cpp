@@ -36,12 +36,16 @@ void FTObject::copy(FTObject& t) const {
     t.selectY = selectY;
     t.selectWidth = selectWidth;
     t.selectHeight = selectHeight;
+    t.inNewWindow = inNewWindow;
+    copyLinkAndShadow(t);
+}
+
+void FTObject::copyLinkAndShadow(FTObject& t) const {
     t.HyperLink = HyperLink;
     t.hyperLinkColor = hyperLinkColor;
     t.hyperLinkColorRollover = hyperLinkColorRollover;
     t.hyperLinkColorVisited = hyperLinkColorVisited;
     t.hyperLinkColorDisabled = hyperLinkColorDisabled;
-    t.inNewWindow = inNewWindow;
     t.useCustomHyperLinkColor = useCustomHyperLinkColor;
     t.noHyperlinkUlNormal = noHyperlinkUlNormal;
     t.noHyperlinkUlRollover = noHyperlinkUlRollover;

@@ -42,6 +42,9 @@ public:
     // empty-selection flag or the last drawn place).
     virtual void copy(FTObject& target) const;
     using FTBase::copy;
+    // Copies the link (target, colours, underline flags; not the new-window flag), the
+    // colour opacity and the shadow settings into target.
+    void copyLinkAndShadow(FTObject& target) const;
 
     // ---- positions and paragraph ---------------------------------------------------------
     void setPosition(FTInt position);

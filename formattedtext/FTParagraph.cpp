@@ -231,7 +231,7 @@ FTInt FTParagraph::getWordCount() {
     FTInt count = 0;
     bool inWord = false;
     for (char32_t c : getText(false).toStdU32String()) {
-        const bool divider = FTUtilities::isWordDivider(CodePoints::fromCodePoint(c));
+        const bool divider = FTUtilities::isWordDivider(c);
         if (!inWord && !divider) {
             inWord = true;
             ++count;

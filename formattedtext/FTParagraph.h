@@ -278,6 +278,9 @@ public:
                                       FTInt endIndex, FTInt endOffset);
     // Keeps lines 0..upperBound (below -1 counts as -1: none).
     void clearLines(FTInt upperBound);
+    // Ends a layout: an empty line when there is none, then types, trims and the height;
+    // the compose hint is used up.
+    void finishLines();
     // Types the lines by place (4 alone; else 1, 2..., 3) with the paragraph's spacing.
     void setLineTypes();
     void trimLines();

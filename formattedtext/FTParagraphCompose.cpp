@@ -85,18 +85,7 @@ void FTParagraph::composeLines() {
             if (line && position <= before) break;  // no progress: never loop
         }
     }
-    if (lines.empty()) {
-        // No character to place: one empty line carrying the first item's style.
-        auto empty = std::make_shared<FTLine>(getControl(), self(), 0, getLineSpacing());
-        if (!items.empty()) empty->addObject(items.front()->clone());
-        empty->computeDecent();
-        lines.push_back(empty);
-    }
-    setLineTypes();
-    trimLines();
-    computeHeight();
-    characterInsertionPoint = -1;
-    composeHintBlocked = false;
+    finishLines();
 }
 
 void FTParagraph::layoutLines(const std::vector<FTInt>& lineLengths) {
@@ -115,19 +104,25 @@ void FTParagraph::layoutLines(const std::vector<FTInt>& lineLengths) {
         lines.push_back(line);
         position += std::max<FTInt>(line->getLength(), 1);
     }
+    dirty = false;
+    finishLines();
+    // The lines changed without a change of content: the next composition places them.
+    if (const auto d = getDocument()) d->setDirtyParagraph(absoluteIndex);
+}
+
+void FTParagraph::finishLines() {
     if (lines.empty()) {
+        // No character to place: one empty line carrying the first item's style.
         auto empty = std::make_shared<FTLine>(getControl(), self(), 0, getLineSpacing());
         if (!items.empty()) empty->addObject(items.front()->clone());
+        empty->computeDecent();
         lines.push_back(empty);
     }
     setLineTypes();
     trimLines();
     computeHeight();
-    dirty = false;
     characterInsertionPoint = -1;
     composeHintBlocked = false;
-    // The lines changed without a change of content: the next composition places them.
-    if (const auto d = getDocument()) d->setDirtyParagraph(absoluteIndex);
 }
 
 void FTParagraph::setLineTypes() {

@@ -107,7 +107,7 @@ FTInt FTStyleRun::seekEndPosition(FTInt first, FTInt available) {
     // A combining mark stays on the line of the character it belongs to.
     while (i > first && i < length) {
         const QString next = getCharacter(i + 1);
-        if (next.isEmpty() || !QChar::isMark(next.toUcs4().value(0))) break;
+        if (next.isEmpty() || !QChar::isMark(CodePoints::at(next, 0))) break;
         --i;
     }
     return std::max(i, first);
@@ -175,23 +175,7 @@ void FTStyleRun::copyStyleData(FTStyleRun& t) const {
     t.strikeThrough = strikeThrough;
     t.scriptLevel = scriptLevel;
     t.misspelled = misspelled;
-    t.HyperLink = HyperLink;
-    t.hyperLinkColor = hyperLinkColor;
-    t.hyperLinkColorDisabled = hyperLinkColorDisabled;
-    t.hyperLinkColorRollover = hyperLinkColorRollover;
-    t.hyperLinkColorVisited = hyperLinkColorVisited;
-    t.useCustomHyperLinkColor = useCustomHyperLinkColor;
-    t.noHyperlinkUlNormal = noHyperlinkUlNormal;
-    t.noHyperlinkUlRollover = noHyperlinkUlRollover;
-    t.noHyperlinkUlVisited = noHyperlinkUlVisited;
-    t.noHyperlinkUlDisabled = noHyperlinkUlDisabled;
-    t.hasShadow = hasShadow;
-    t.shadowColor = shadowColor;
-    t.shadowBlur = shadowBlur;
-    t.shadowOffset = shadowOffset;
-    t.shadowOpacity = shadowOpacity;
-    t.shadowAngle = shadowAngle;
-    t.colorOpacity = colorOpacity;
+    copyLinkAndShadow(t);
     t.reset();
 }
 

@@ -1,7 +1,9 @@
 // Style runs: painting. The line gives each run the place of its text (a run cut to the
 // characters on that line); the run draws its whole text there: background and
-// selection first, then mark, spelling mark, shadow, text, underline, strikethrough and
-// hyperlink line. The graphics' state is changed; the run's fields are not.
+// selection first, then mark, spelling mark, text, underline, strikethrough and
+// hyperlink line. The graphics' state is changed; the run's fields are not. A run's
+// shadow settings are kept, copied and saved, but nothing draws a shadow: the system has
+// no shadow maker, so shadowed text is drawn without one.
 
 #include "formattedtext/FTStyleRun.h"
 
@@ -9,19 +11,7 @@
 #include "formattedtext/FTUtilities.h"
 #include "formattedtext/FormattedText.h"
 
-#include <QImage>
-#include <QPainter>
-#include <cmath>
-
 using FTUtilities::toInt;
-
-namespace {
-
-// The application's shadow maker: this system has none, so no shadow picture comes back
-// and shadowed text is drawn without one.
-QImage getPictureShadow(const QImage&, const Color&, double, float) { return QImage(); }
-
-}  // namespace
 
 void FTStyleRun::Event_PaintBackground(FTGraphics& g, FTInt x, FTInt, FTInt, FTInt rightEdge,
                                        double top, double height, bool printing, double scale) {
@@ -37,7 +27,7 @@ void FTStyleRun::Event_PaintForeground(FTGraphics& g, FTInt x, FTInt y, FTInt, F
     else if (scriptLevel < 0) y = toInt(double(y) + 0.7 * getOriginalDescent(scale));
 
     FTInt width = 0;
-    if (underline || marked || strikeThrough || !HyperLink.isEmpty() || hasShadow)
+    if (underline || marked || strikeThrough || !HyperLink.isEmpty())
         width = toInt(getWidth(scale, 0.0));
 
     drawMark(g, width, x, y, printing, scale);
@@ -57,28 +47,6 @@ void FTStyleRun::Event_PaintForeground(FTGraphics& g, FTInt x, FTInt y, FTInt, F
     }
     g.setForeColor(c);
     g.setTextSize(double(FTUtilities::roundToInt(double(fontSize()) * scale)));
-
-    if (hasShadow && width > 0) {
-        QImage pic = FTUtilities::newPicture(width, toInt(getHeight(scale)));
-        {
-            FTGraphics pg(pic);
-            pg.setAntiAlias(true);
-            pg.clearRect(0, 0, pic.width(), pic.height());
-            pg.setTextFont(font());
-            pg.setBold(bold);
-            pg.setItalic(italic);
-            pg.setForeColor(textColor);
-            pg.setTextSize(g.textSize());
-            pg.drawString(text, 0, g.textAscent());
-        }
-        const QImage shadow = getPictureShadow(
-            pic, shadowColor, shadowBlur, float((1.0 - colorOpacity / 100.0) * shadowOpacity));
-        if (!shadow.isNull()) {
-            const double a = shadowAngle * 0.01745329252;
-            g.drawPicture(shadow, double(x) + std::cos(a) * shadowOffset,
-                          double(y) - g.textAscent() - std::sin(a) * shadowOffset);
-        }
-    }
 
     g.drawString(text, double(x), double(y));
 

@@ -180,29 +180,29 @@ FTInt flipScriptLevel(FTInt level, bool subscript) {
     return level > 0 ? 0 : 1;
 }
 
-bool isWordDivider(QStringView text) {
-    if (text.isEmpty()) return false;
-    const char32_t c = CodePoints::at(text, 0);
+bool isWordDivider(char32_t c) {
     if (c >= 128) return false;
     if (c == U'\'') return false;
     if ((c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z')) return false;
     return true;
 }
 
+bool isWordDivider(QStringView text) { return !text.isEmpty() && isWordDivider(CodePoints::at(text, 0)); }
+
+bool isWordDividerAt(const std::u32string& text, FTInt position) {
+    return position >= 1 && position <= FTInt(text.size()) && isWordDivider(text[size_t(position - 1)]);
+}
+
 FTInt findEndOfWord(const QString& text, FTInt start, bool forward) {
     const std::u32string cps = text.toStdU32String();
     const FTInt n = FTInt(cps.size());
-    const auto dividerAt = [&](FTInt i) {
-        if (i < 1 || i > n) return false;
-        return isWordDivider(CodePoints::fromCodePoint(cps[size_t(i - 1)]));
-    };
     if (forward) {
         for (FTInt i = std::max<FTInt>(start, 1); i <= n; ++i)
-            if (dividerAt(i)) return i - 1;
+            if (isWordDividerAt(cps, i)) return i - 1;
         return n;
     }
     for (FTInt i = std::min(start, n); i >= 1; --i)
-        if (dividerAt(i)) return i + 1;
+        if (isWordDividerAt(cps, i)) return i + 1;
     return 1;
 }
 

@@ -14,6 +14,8 @@
 #include <QFont>
 #include <QString>
 
+#include <string>
+
 class QImage;
 class QSize;
 
@@ -149,7 +151,11 @@ FTInt flipScriptLevel(FTInt level, bool subscript);
 // Whether the text's first character ends a word: control characters, space and ASCII
 // punctuation except the apostrophe; letters, digits and every character above 127 are
 // word characters. An empty text is no divider.
+bool isWordDivider(char32_t c);
 bool isWordDivider(QStringView text);
+// Whether the character at the 1-based position of text is a word divider; a position
+// outside the text reads as no divider.
+bool isWordDividerAt(const std::u32string& text, FTInt position);
 // Scans text from the 1-based character position start for the edge of its word: forward,
 // the position before the first divider (or the text's length); backward, the position
 // after the last divider met (or 1). A position outside the text reads as no divider.
