@@ -167,10 +167,15 @@ void FTDocument::findSelectionLines(FTInt& startParagraph, FTInt& startLine, FTI
 QString FTDocument::getCharacter(const FTInsertionOffset& position) const {
     const auto p = getParagraph(position.paragraph);
     if (!p) throwNilObject("paragraph of a position");
-    // By position: a marker holds none, so it must not shift the characters after it.
-    const std::u32string text = p->getPositionText(true);
-    if (position.offset < 0 || position.offset >= FTInt(text.size())) return QString();
-    return CodePoints::fromCodePoint(text[size_t(position.offset)]);
+    // Read through the item holding the position: a marker holds none, so it must not
+    // shift the characters after it, and word-wise moves stay linear in the paragraph.
+    if (position.offset < 0) return QString();
+    p->updatePositions(false);
+    FTInt index = -1, offset = -1;
+    p->findRunItem(position.offset + 1, index, offset);
+    const auto item = index >= 0 ? p->getItem(index) : nullptr;
+    if (!item || offset < 1) return QString();
+    return CodePoints::mid(item->getText(true), int(offset - 1), 1);
 }
 
 std::shared_ptr<FTObject> FTDocument::getObjectAtOffset(const FTInsertionOffset& position) const {

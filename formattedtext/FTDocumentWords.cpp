@@ -37,7 +37,7 @@ bool FTDocument::findWordBoundaryAtOffset(const Position& offset, Position& star
     if (!end || !end->isSet()) end = offset->clone();
     const auto p = getParagraph(offset->paragraph);
     if (!p) return false;
-    const std::u32string text = p->getPositionText(false);
+    const std::u32string text = p->getPositionText();
     const FTInt length = FTInt(text.size());
     const FTInt n = offset->offset;
     if (n < 1 || n >= length || isWordDividerAt(text, n) || isWordDividerAt(text, n + 1)) return false;
@@ -104,7 +104,7 @@ bool FTDocument::inSameWord(const FTInsertionOffset& first, const FTInsertionOff
     if (first.offset == second.offset) return true;
     const auto p = getParagraph(first.paragraph);
     if (!p) throwNilObject("paragraph of a position");
-    const std::u32string text = p->getPositionText(false);
+    const std::u32string text = p->getPositionText();
     const FTInt lo = std::min(first.offset, second.offset), hi = std::max(first.offset, second.offset);
     for (FTInt i = lo + 1; i <= hi; ++i)
         if (isWordDividerAt(text, i)) return false;

@@ -275,10 +275,10 @@ QString FTParagraph::getText(bool withPictures) {
     return cache;
 }
 
-std::u32string FTParagraph::getPositionText(bool withPictures) const {
+std::u32string FTParagraph::getPositionText() const {
     std::u32string out;
     for (const auto& item : items)
-        if (item->getLength() > 0) out += item->getText(withPictures).toStdU32String();
+        if (item->getLength() > 0) out += item->getText(false).toStdU32String();
     return out;
 }
 

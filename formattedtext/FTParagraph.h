@@ -104,9 +104,9 @@ public:
     // Plain text (tabs as TAB, other items as a space) or, with the flag, text with
     // pictures (pictures, custom objects and markers as NUL). Cached.
     QString getText(bool withPictures);
-    // The same text by position: items holding no position (markers, pictures without an
+    // The plain text by position: items holding no position (markers, pictures without an
     // image) give nothing, so that character k + 1 is the one after offset k.
-    std::u32string getPositionText(bool withPictures) const;
+    std::u32string getPositionText() const;
     // The characters at positions first..last; runs to the end when last lies past it.
     QString getText(FTInt first, FTInt last);
 
