@@ -169,7 +169,7 @@ void WCrash::Sender_Finished(ReportSender::Outcome outcome, const QString& reaso
 }
 
 void WCrash::showCopied() {
-    StaticText2->setText(QStringLiteral("The report is on the clipboard: paste it before you close this window."));
+    StaticText2->setText(QStringLiteral("The report is on the clipboard: paste it before you quit."));
     StaticText2->setFont(DialogKit::smallSystemFont(true));
 }
 

@@ -201,11 +201,12 @@ TEST_F(CrashWindowTest, ASavedReportEndsTheCrashRunACopiedOneKeepsTheWindowOpen)
         const QString report = crash.ReportText();
         EXPECT_TRUE(report.startsWith(crash.Subject() + "\n\n== Please insert"));
         EXPECT_TRUE(report.endsWith("Error: X\n\nEmail address: me@example.org\n"));
-        const QString copied = "The report is on the clipboard: paste it before you close this window.";
+        const QString copied = "The report is on the clipboard: paste it before you quit.";
         EXPECT_EQ(crash.StaticText2->text() == copied, c.button == 1);
         if (c.button == 1) {
             EXPECT_EQ(QGuiApplication::clipboard()->text(), report);
             EXPECT_TRUE(crash.isVisible());
+            EXPECT_LE(crash.StaticText2->fontMetrics().horizontalAdvance(copied), crash.StaticText2->width());
             QCoreApplication::processEvents();
             EXPECT_EQ(ended, 0);
             crash.close();
