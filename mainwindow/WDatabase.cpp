@@ -63,7 +63,11 @@ WDatabase::WDatabase(std::unique_ptr<Database> connection, const QString& key, b
     connect(mResizeEnd, &QTimer::timeout, this, [this] { PerformWindowUpdates(false); });
 }
 
-WDatabase::~WDatabase() = default;
+WDatabase::~WDatabase() {
+    // The connection outlives this part of the window (DatabaseWindow closes it): it must
+    // not call back into it.
+    if (db) db->Trace = nullptr;
+}
 
 DBPage& WDatabase::page(int index) const {
     if (index < 0 || index >= int(mPages.size())) throw OutOfBoundsException(QStringLiteral("No page %1.").arg(index));
