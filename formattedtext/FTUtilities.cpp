@@ -164,12 +164,26 @@ void drawStretched(QImage& dst, const QImage& src) {
 }
 
 QString prepareText(const QString& text) {
-    QString t = Text::toEditorLineEndings(text);
+    const QString t = Text::toEditorLineEndings(text);
     QString out;
     out.reserve(t.size());
-    for (QChar c : t) {
+    const qsizetype n = t.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = t.at(i);
         const ushort u = c.unicode();
         if (u < 0x20 && u != 0x09 && u != 0x0D) continue;
+        if (c.isHighSurrogate() && i + 1 < n && t.at(i + 1).isLowSurrogate()) {
+            const char32_t cp = QChar::surrogateToUcs4(c, t.at(i + 1));
+            ++i;
+            if (QChar::isNonCharacter(cp)) continue;
+            out.append(c);
+            out.append(t.at(i));
+            continue;
+        }
+        // A surrogate without its partner is no character at all, and the noncharacters
+        // (U+FDD0..U+FDEF, U+FFFE and U+FFFF of every plane) may not be interchanged: the
+        // document's formats could not write either.
+        if (c.isSurrogate() || QChar::isNonCharacter(u)) continue;
         out.append(c);
     }
     return out;

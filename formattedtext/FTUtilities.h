@@ -161,8 +161,9 @@ bool isWordDividerAt(const std::u32string& text, FTInt position);
 // after the last divider met (or 1). A position outside the text reads as no divider.
 FTInt findEndOfWord(const QString& text, FTInt start, bool forward);
 
-// Text prepared for insertion: line endings as CR, control characters other than TAB
-// and CR removed.
+// Text prepared for insertion: line endings as CR; control characters other than TAB
+// and CR, lone surrogates and noncharacters removed, so that every document can be
+// written to its formats and read back.
 QString prepareText(const QString& text);
 
 // Diagnostic texts: "True"/"False" and &h with eight hex digits (transparency first).
