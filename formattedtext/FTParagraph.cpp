@@ -85,8 +85,7 @@ void FTParagraph::clear() {
 }
 
 void FTParagraph::clearItems(FTInt upperBound) {
-    currentText.clear();
-    currentTextWithPictures.clear();
+    dropTextCaches();
     const FTInt keep = std::max<FTInt>(upperBound, -1) + 1;
     if (keep < getItemCount()) items.resize(size_t(keep));
 }
@@ -275,6 +274,11 @@ QString FTParagraph::getText(bool withPictures) {
     return cache;
 }
 
+const std::u32string& FTParagraph::getCodePoints() {
+    if (currentCodePoints.empty()) currentCodePoints = getText(true).toStdU32String();
+    return currentCodePoints;
+}
+
 std::u32string FTParagraph::getPositionText() const {
     std::u32string out;
     for (const auto& item : items)
@@ -311,8 +315,13 @@ void FTParagraph::reset() {
     singleLineWidth = -1.0;
     wordCountCache = -1;
     length = -1;
+    dropTextCaches();
+}
+
+void FTParagraph::dropTextCaches() {
     currentText.clear();
     currentTextWithPictures.clear();
+    currentCodePoints.clear();
 }
 
 void FTParagraph::makeDirty() {

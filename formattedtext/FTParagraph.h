@@ -109,6 +109,8 @@ public:
     std::u32string getPositionText() const;
     // The characters at positions first..last; runs to the end when last lies past it.
     QString getText(FTInt first, FTInt last);
+    // getText(true) as code points, cached with it: line breaking reads it on every line.
+    const std::u32string& getCodePoints();
 
     // ---- editing (FTParagraphEditing.cpp) ------------------------------------------------------
     // Text at a caret offset, into the run chosen there (see the file's comment).
@@ -293,6 +295,9 @@ public:
     double getSingleLineWidth();
     // Smallest width a line is broken to: composition always advances.
     static constexpr double kMinWrapWidth = 1.0;
+    // How far above the line width a long run's summed rest must lie to be taken without
+    // a direct measure.
+    static constexpr double kSpanSlack = 64.0;
 
     // ---- heights and proxies (FTParagraphHeight.cpp) --------------------------------------------
     double getBeforeParagraphSpaceLength();
@@ -407,6 +412,7 @@ public:
     bool composeHintBlocked = false;
     QString currentText;
     QString currentTextWithPictures;
+    std::u32string currentCodePoints;
     FTUtilities::ParagraphAttributes pa;
     bool dirty = false;
     bool positionsChanged = false;
@@ -416,6 +422,8 @@ public:
 
 private:
     void construct(FTInt index);
+    // Drops the cached texts (plain, with pictures, code points).
+    void dropTextCaches();
     std::shared_ptr<FTParagraph> self();
     // Inserts an item at index (appends past the end) and takes it into the paragraph.
     void insertItemAt(FTInt index, const std::shared_ptr<FTObject>& item);
