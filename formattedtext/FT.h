@@ -7,8 +7,11 @@
 //    outside the Basic Multilingual Plane takes two QChars; every length, offset and
 //    position of the model counts code points, and no offset ever falls inside a
 //    surrogate pair. Text is cut, counted and searched only through CodePoints
-//    (platform/Text.h). A combining mark is a character of its own (it can be deleted
-//    alone); line breaking keeps it on the line of the character it belongs to.
+//    (platform/Text.h). The caret, hit tests, selection steps and deletion stand only on
+//    grapheme-cluster boundaries (a letter with its combining marks, an emoji with its
+//    modifiers, a flag), and on a line holding right-to-left text where Qt draws them
+//    (FTLineCaret.cpp); offsets still count code points. Line breaking keeps a combining
+//    mark on the line of the character it belongs to.
 // 2. Sizes are measured at 72 units per inch. A font of size s is s pixels tall at
 //    scale 1 (QFont::setPixelSize), whatever the screen's DPI; lengths kept in inches
 //    become pixels as inches x 72 x scale (FTUtilities::getScaledLength). On a

@@ -142,10 +142,13 @@ public:
     void insertObject(const std::shared_ptr<FTObject>& object);
     void insertPicture(const std::shared_ptr<FTPicture>& picture);
     void insertPicture(const QImage& image);
-    // Deletes the character after (forward) or before the caret; at a paragraph border
-    // joins two paragraphs, answers true and hands back an empty paragraph carrying the
-    // attributes of the one that went.
+    // Deletes the character after (forward) or before the caret, with the rest of its
+    // grapheme cluster (a letter's combining marks, an emoji's modifiers, a flag's other
+    // half); at a paragraph border joins two paragraphs, answers true and hands back an
+    // empty paragraph carrying the attributes of the one that went.
     bool deleteCharacter(bool forward, std::shared_ptr<FTParagraph>& removedParagraph);
+    // Removes caret offsets from..to of the paragraph (one character as deleteCharacter does).
+    void deleteCluster(FTParagraph& paragraph, FTInt from, FTInt to);
     // Removes everything between two positions (taken in document order).
     void deleteSegment(const std::shared_ptr<FTInsertionOffset>& start,
                        const std::shared_ptr<FTInsertionOffset>& end);
@@ -237,7 +240,15 @@ public:
     FTInt findStartParagraph(FTInt page) const;
 
     // ---- caret movement (FTDocumentHitTest.cpp) ---------------------------------------------------
+    // Left (n < 0) or Right by |n| caret stops: grapheme clusters in reading order, and on a
+    // line holding right-to-left text the stops in the order they are seen.
     void moveInsertionPoint(FTInt n, bool recompute);
+    // One grapheme cluster forward or back; a paragraph's end counts one step. Null when
+    // the position's paragraph is gone.
+    std::shared_ptr<FTInsertionOffset> caretStep(const FTInsertionOffset& from, bool forward) const;
+    // One stop right or left as the line is seen, when the position's line holds
+    // right-to-left text; null otherwise.
+    std::shared_ptr<FTInsertionOffset> visualCaretStep(const FTInsertionOffset& from, bool right) const;
     void moveInsertionPointByLine(FTInt n, FTInt x, double scale);
     void moveInsertionPointInCurrentLine(FTInt x, double scale);
     void moveToLine(const std::shared_ptr<FTParagraph>& paragraph, FTInt line, FTInt x, double scale);

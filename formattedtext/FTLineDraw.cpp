@@ -15,6 +15,7 @@
 #include "formattedtext/FTUtilities.h"
 #include "formattedtext/FormattedText.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -137,6 +138,19 @@ bool FTLine::isLastPositionSelected() const {
 // ---- hit testing ----------------------------------------------------------------------------------
 
 FTInt FTLine::findOffset(double x, double scale) {
+    if (hasRightToLeft()) {
+        // Prefix widths do not say where reordered text stands: the nearest stop does.
+        FTInt best = 0;
+        double distance = -1.0;
+        for (const auto& stop : getCaretStops(scale)) {
+            const double d = std::abs(stop.x - x);
+            if (distance < 0 || d < distance) {
+                best = stop.count;
+                distance = d;
+            }
+        }
+        return best;
+    }
     const FTInt n = length;
     FTInt low = 0, high = n, probe = 0;
     double mid = double(n) / 2.0;
@@ -154,7 +168,14 @@ FTInt FTLine::findOffset(double x, double scale) {
     const double w1 = getOffsetWidth(candidate + 1, scale);
     FTInt result = (x - w0 >= (w1 - w0) / 2.0) ? candidate + 1 : candidate;
     if (result > n && !isLastLineOfParagraph()) result = n;
-    return result;
+    if (result <= 0 || result >= n) return result;
+    // Inside a cluster (a letter and its marks, an emoji and its modifiers): the nearer edge.
+    const auto stops = FTUtilities::graphemeBoundaries(getPositionText());
+    const auto next = std::lower_bound(stops.begin(), stops.end(), result);
+    if (next == stops.end() || *next == result || next == stops.begin()) return result;
+    const FTInt before = *std::prev(next), after = *next;
+    const double middle = (getOffsetWidth(before, scale) + getOffsetWidth(after, scale)) / 2.0;
+    return x < middle ? before : after;
 }
 
 bool FTLine::isPointInLine(FTInt x, FTInt y, bool verticalOnly) const {

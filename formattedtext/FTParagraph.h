@@ -351,6 +351,14 @@ public:
     double getLineLeft(FTInt index, double scale);
     FTInt getPosition(FTInt itemIndex, FTInt offsetInItem) const;
     bool hasLineId(FTInt lineId) const;
+    // ---- caret stops (FTParagraphLines.cpp) ------------------------------------------------------
+    // The caret stands only between grapheme clusters (a letter with its combining marks,
+    // an emoji with its modifiers, a flag): 0, the length and the cluster boundaries
+    // between. Read from a window of text around the offset, so a step costs the window.
+    bool isCaretOffset(FTInt offset);
+    // The next (previous) caret stop after (before) offset, at most the length (at least 0).
+    FTInt nextCaretOffset(FTInt offset);
+    FTInt previousCaretOffset(FTInt offset);
     QString dumpLines() const;
     // Whether the document's selection runs past this paragraph's end.
     bool isPilcrowSelected() const;
@@ -424,6 +432,9 @@ private:
     void construct(FTInt index);
     // Drops the cached texts (plain, with pictures, code points).
     void dropTextCaches();
+    // The caret stops around offset: at least one before it (unless it is 0) and one after
+    // it (unless it is the length), ascending.
+    std::vector<FTInt> caretStopsAround(FTInt offset);
     std::shared_ptr<FTParagraph> self();
     // Inserts an item at index (appends past the end) and takes it into the paragraph.
     void insertItemAt(FTInt index, const std::shared_ptr<FTObject>& item);

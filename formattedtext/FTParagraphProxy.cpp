@@ -184,8 +184,12 @@ FTInt FTParagraphProxy::findOffset(FTInt x, FTInt y, FTInt firstLine, FTInt last
         if (!line->isPointInLine(X, toInt(double(Y) + yPos), true)) continue;
         // The same placement as drawing: alignment and the first line's indent.
         const FTInt L = toInt(double(X) - p->getLineLeft(i, scale));
-        FTInt result = line->findOffset(double(L), scale) + line->getParagraphOffset() - 1;
-        if (L < 0) {
+        const FTInt inLine = line->findOffset(double(L), scale);
+        FTInt result = inLine + line->getParagraphOffset() - 1;
+        if (line->hasRightToLeft()) {
+            // The stop nearest to the point, on this line: its start leans forward.
+            bias = inLine == 0;
+        } else if (L < 0) {
             result = line->getParagraphOffset() - 1;
             bias = true;
         }

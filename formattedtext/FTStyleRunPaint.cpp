@@ -8,6 +8,7 @@
 #include "formattedtext/FTStyleRun.h"
 
 #include "formattedtext/FTGraphics.h"
+#include "formattedtext/FTRunLayout.h"
 #include "formattedtext/FTUtilities.h"
 #include "formattedtext/FormattedText.h"
 
@@ -16,7 +17,29 @@ using FTUtilities::toInt;
 void FTStyleRun::Event_PaintBackground(FTGraphics& g, FTInt x, FTInt, FTInt, FTInt rightEdge,
                                        double top, double height, bool printing, double scale) {
     drawObjectBackground(g, x, rightEdge, top, height, printing, scale);
+    if (!printing && isSelected() && !emptySelect && FTRunLayout::isRightToLeftOnly(text)) {
+        drawReversedSelection(g, x, top, height);
+        return;
+    }
     drawSelectedBackground(g, x, rightEdge, top, height, printing);
+}
+
+void FTStyleRun::drawReversedSelection(FTGraphics& g, FTInt x, double top, double height) {
+    // Reversed text: characters first..last stand between the caret places of their
+    // boundaries, the later one on the left.
+    FTInt first = 0, last = 0;
+    getSelection(first, last);
+    first = std::clamp<FTInt>(first, 1, length);
+    last = std::clamp<FTInt>(last, first, length);
+    const double scale = control().getDisplayScale();
+    const FTRunLayout layout(text, FTUtilities::makeFont(font(), double(FTUtilities::roundToInt(double(fontSize()) * scale)),
+                                                         bold, italic));
+    const double a = layout.caretX(first - 1), b = layout.caretX(last);
+    const FTInt sx = toInt(double(x) + std::min(a, b));
+    const FTInt sw = toInt(std::abs(a - b)) + 1;
+    saveSelectDimensions(sx, toInt(top), sw, toInt(height));
+    g.setForeColor(getObjectColor());
+    g.fillRect(double(selectX), double(selectY), double(selectWidth), double(selectHeight));
 }
 
 void FTStyleRun::Event_PaintForeground(FTGraphics& g, FTInt x, FTInt y, FTInt, FTInt, double,

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -161,6 +162,21 @@ void drawStretched(QImage& dst, const QImage& src) {
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(QRectF(0, 0, dst.width(), dst.height()), src, QRectF(0, 0, src.width(), src.height()));
+}
+
+std::vector<FTInt> graphemeBoundaries(const QString& text) {
+    std::vector<FTInt> out{0};
+    if (text.isEmpty()) return out;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    // Walk the UTF-16 boundaries, counting code points between them.
+    qsizetype previous = 0;
+    FTInt codePoints = 0;
+    for (qsizetype b = finder.toNextBoundary(); b > 0; b = finder.toNextBoundary()) {
+        codePoints += CodePoints::length(QStringView(text).mid(previous, b - previous));
+        out.push_back(codePoints);
+        previous = b;
+    }
+    return out;
 }
 
 QString prepareText(const QString& text) {
