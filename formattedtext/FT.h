@@ -22,26 +22,32 @@
 //
 // Ownership
 // ---------
-// Shared pointers go down the tree; links up are weak_ptr (documents, paragraphs) or a
-// QPointer (the control, a QWidget owned by its Qt parent), so a vanished parent reads
-// as a missing object (NilObjectException), never as a dangling pointer.
+// Shared pointers go down the tree; links up are weak_ptr (documents, paragraphs) or an
+// FTOwnerLink (the owner), so a vanished parent reads as a missing object
+// (NilObjectException), never as a dangling pointer.
 //
-//   FormattedText (QWidget)  owns  FTDocument, FTUndoManager
+//   FTOwner                  owns  FTDocument (the control, FormattedText, is one owner,
+//                                  with its FTUndoManager; FTHeadlessOwner another)
 //   FTDocument               owns  paragraphs, pages, caret, selection ends, styles, timers
 //   FTParagraph              owns  items, lines, proxies, tab stops
 //   FTLine                   owns  its items (copies of runs; pictures shared with the paragraph)
 //   FTPage                   shares proxies with their paragraphs
 //   FTParagraphProxy         links up to its paragraph (weak)
-//   FTObject                 links up to its paragraph (weak) and control/document (FTBase)
+//   FTObject                 links up to its paragraph (weak) and owner/document (FTBase)
 //
-// The document and everything under it are plain objects, not widgets: line composition,
-// pagination and drawing take a document and draw into an FTGraphics, so the editor, the
-// report layer and printing share them. FormattedText is the widget that owns a document
-// and will delegate caret, selection and input to it.
+// The document and everything under it are plain objects, not widgets: what they read of
+// whoever shows them (view settings, display origin, focus) and tell it (changed, events)
+// is FTOwner. Line composition, pagination and drawing take a document and draw into a
+// QPainter (FTGraphics), so the editor, the report layer and printing share them.
+// FormattedText is the widget that owns a document and will delegate caret, selection
+// and input to it; FTHeadlessOwner owns one without a widget (for printing, the report
+// layer's text elements and tests).
 //
 // Where things are
 // ----------------
-//   FTBase.h            common base: control, document, tag
+//   FTOwner.h           what the model needs of its owner; FTOwnerLink.h the link to it
+//   FTHeadlessOwner.h   an owner without a widget
+//   FTBase.h            common base: owner ("control"), document, tag
 //   FTUtilities.h       ids, units, records, measuring, text preparation, word dividers
 //   FTGraphics.h        the drawing context items paint into (fore colour, pen, font)
 //   FTObject.h          inline item base: positions, decorations, selection, events
@@ -55,6 +61,7 @@
 //   FTInsertionOffset.h, FTInsertionPoint.h   positions and the caret
 //   FTSegment.h         a copied range of paragraphs
 //   FTLine.h, FTParagraphProxy.h, FTPage.h    composed lines, page slices, pages
+//   FTRunLayout.h       where Qt draws a run's right-to-left text (caret stops)
 //   FTPrinterSetup.h, FTPrinting.h            printing onto a surface, a QPrinter's
 //   FTTabStop.h, FTTimers.h, FTSpellCheckWord.h, undo/FTUndoManager.h, FormattedText.h
 //   Formatting commands and styles, by layer: paragraph (FTParagraphFormatting.cpp,

@@ -16,11 +16,10 @@
 #include "formattedtext/FTParagraphProxy.h"
 #include "formattedtext/FTPicture.h"
 #include "formattedtext/FTStyleRun.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 #include "platform/Exceptions.h"
 #include "platform/Text.h"
 
-#include <QScrollBar>
 #include <algorithm>
 
 namespace {
@@ -45,7 +44,7 @@ enum class OffPoint { PageEnds, None };
 // end (above or below its paragraphs) and None answers null.
 std::shared_ptr<FTInsertionOffset> lookupPoint(const FTDocument& d, FTInt x, FTInt y, OffPoint off,
                                                bool limitToPageWidth) {
-    const FormattedText& c = d.control();
+    const FTOwner& c = d.control();
     const double scale = c.getDisplayScale();
     FTInt pageIndex = 0, pageX = 0, pageY = 0;
     c.convertDisplayToPageCoordinates(x, y, pageIndex, pageX, pageY);
@@ -358,9 +357,6 @@ void FTDocument::moveInsertionPointToLineEnd(bool recompute) {
 }
 
 void FTDocument::moveToPage(FTInt page) {
-    QScrollBar* bar = control().getVScrollbar();
-    if (!bar) return;
-    FTInt target = page * (getPageHeightLength() + getPageSpace());
-    target = std::clamp<FTInt>(target, bar->minimum(), bar->maximum());
-    bar->setValue(int(target));
+    // The owner clamps to what it can scroll (the control to its scroll bar's range).
+    control().scrollToVerticalPosition(page * (getPageHeightLength() + getPageSpace()));
 }

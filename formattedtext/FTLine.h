@@ -32,7 +32,7 @@ class FTLine : public FTBase {
 public:
     // A middle line (type 2) of the paragraph starting at paragraphPosition, holding one
     // empty style run until the first item is added.
-    FTLine(FormattedText* control, const std::shared_ptr<FTParagraph>& paragraph,
+    FTLine(FTOwner* control, const std::shared_ptr<FTParagraph>& paragraph,
            FTInt paragraphPosition, double lineSpacing);
 
     // ---- building -----------------------------------------------------------------------

@@ -13,7 +13,7 @@
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FTPicture.h"
 #include "formattedtext/FTUtilities.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 
 #include <algorithm>
 #include <climits>
@@ -33,7 +33,7 @@ double FTLine::drawScale(bool printing, double scale) const {
 FTInt FTLine::draw(FTParagraphProxy* proxy, FTGraphics& g, bool drawSpaceBefore, FTInt firstIndent,
                    FTInt page, double x, double y, FTInt leftEdge, FTInt rightEdge, FTInt lineAlignment,
                    bool printing, double scale, bool endOfDocument, bool pilcrowSelected) {
-    FormattedText& c = control();
+    FTOwner& c = control();
     c.callDrawLine(proxy, *this, g, drawSpaceBefore, firstIndent, page, x, y, leftEdge, rightEdge,
                    lineAlignment, printing, scale);
     drawBeforeSpace = drawSpaceBefore;
@@ -79,7 +79,7 @@ void FTLine::drawForegrounds(FTGraphics& g, FTInt page, double x, double baselin
 
 void FTLine::handlePilcrow(FTGraphics& g, FTInt x, FTInt y, FTInt lineHeight, double scale) {
     if (!isLastLineOfParagraph()) return;
-    const FormattedText& c = control();
+    const FTOwner& c = control();
     g.setTextFont(QStringLiteral("Arial"));
     g.setTextSize(10.0 * scale);
     g.setBold(false);

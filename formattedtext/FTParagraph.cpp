@@ -12,11 +12,11 @@
 #include "formattedtext/FTStyleRun.h"
 #include "formattedtext/FTTab.h"
 #include "formattedtext/FTTabStop.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 #include "platform/Exceptions.h"
 #include "platform/Text.h"
 
-FTParagraph::FTParagraph(FormattedText* control) : FTBase(control) {}
+FTParagraph::FTParagraph(FTOwner* control) : FTBase(control) {}
 
 FTParagraph::~FTParagraph() = default;
 
@@ -33,7 +33,7 @@ void FTParagraph::construct(FTInt index) {
     addObjectFast(std::make_shared<FTStyleRun>(getControl(), true));
 }
 
-std::shared_ptr<FTParagraph> FTParagraph::create(FormattedText* control, FTInt absoluteIndex,
+std::shared_ptr<FTParagraph> FTParagraph::create(FTOwner* control, FTInt absoluteIndex,
                                                  FTInt paragraphStyle) {
     auto p = std::make_shared<FTParagraph>(control);
     p->construct(absoluteIndex);
@@ -42,7 +42,7 @@ std::shared_ptr<FTParagraph> FTParagraph::create(FormattedText* control, FTInt a
     return p;
 }
 
-std::shared_ptr<FTParagraph> FTParagraph::create(FormattedText* control, FTInt absoluteIndex,
+std::shared_ptr<FTParagraph> FTParagraph::create(FTOwner* control, FTInt absoluteIndex,
                                                  const FTParagraph& source) {
     auto p = std::make_shared<FTParagraph>(control);
     p->construct(absoluteIndex);
@@ -90,7 +90,7 @@ void FTParagraph::clearItems(FTInt upperBound) {
     if (keep < getItemCount()) items.resize(size_t(keep));
 }
 
-void FTParagraph::setParent(FormattedText* control) {
+void FTParagraph::setParent(FTOwner* control) {
     FTBase::setParent(control);
     for (const auto& item : items) item->setParent(control);
 }

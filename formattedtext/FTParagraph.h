@@ -43,13 +43,13 @@
 class FTParagraph : public FTBase {
 public:
     // A paragraph in the given paragraph style, holding one empty style run.
-    static std::shared_ptr<FTParagraph> create(FormattedText* control, FTInt absoluteIndex,
+    static std::shared_ptr<FTParagraph> create(FTOwner* control, FTInt absoluteIndex,
                                                FTInt paragraphStyle);
     // A paragraph taking the source's style, attributes and tab stops.
-    static std::shared_ptr<FTParagraph> create(FormattedText* control, FTInt absoluteIndex,
+    static std::shared_ptr<FTParagraph> create(FTOwner* control, FTInt absoluteIndex,
                                                const FTParagraph& source);
     // The bare object: no items, no attributes set (the factories finish it).
-    explicit FTParagraph(FormattedText* control);
+    explicit FTParagraph(FTOwner* control);
     ~FTParagraph() override;
 
     // ---- copying and clearing ---------------------------------------------------------------
@@ -63,7 +63,7 @@ public:
     void clear();
     // Cuts the item list to upperBound (-1 empties it); drops the text caches.
     void clearItems(FTInt upperBound);
-    void setParent(FormattedText* control) override;
+    void setParent(FTOwner* control) override;
 
     // ---- identity and items ---------------------------------------------------------------------
     FTInt getAbsoluteIndex() const { return absoluteIndex; }
@@ -255,7 +255,7 @@ public:
     // Copies the character attributes of the run holding the position into run.
     void copyStyleAtOffset(FTInt position, FTStyleRun& run);
     // Moves the paragraph and its items to another control (ownership only).
-    void changeParent(FormattedText* control);
+    void changeParent(FTOwner* control);
 
     // ---- line breaking (FTParagraphCompose.cpp) -------------------------------------------------
     // Breaks the paragraph into lines when it is dirty (tidying and spell checking first),

@@ -23,7 +23,7 @@
 #include "formattedtext/FTLine.h"
 #include "formattedtext/FTPicture.h"
 #include "formattedtext/FTStyleRun.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 
 #include <cmath>
 

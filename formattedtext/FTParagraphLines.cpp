@@ -24,7 +24,7 @@
 #include "formattedtext/FTLine.h"
 #include "formattedtext/FTObject.h"
 #include "formattedtext/FTParagraphProxy.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 #include "platform/Exceptions.h"
 #include "platform/Text.h"
 

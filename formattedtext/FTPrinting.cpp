@@ -64,7 +64,7 @@ void FTDocument::setPrintMarginOffsets(double left, double right, double top, do
 }
 
 void FTDocument::print(FTPrintSurface& surface, const FTPrinterSetup& setup, FTInt firstPage, FTInt lastPage) {
-    FormattedText& c = control();
+    FTOwner& c = control();
     printer = setup;
     const bool previousInhibit = c.setInhibitUpdates(true);
     const double res = double(std::max<FTInt>(setup.HorizontalResolution, 1));

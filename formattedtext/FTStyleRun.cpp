@@ -4,7 +4,7 @@
 
 #include "formattedtext/FTCharacterStyle.h"
 #include "formattedtext/FTUtilities.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 #include "platform/Text.h"
 
 namespace {
@@ -33,11 +33,11 @@ QString titleCased(char32_t cp) {
 
 }  // namespace
 
-FTStyleRun::FTStyleRun(FormattedText* control, bool newId) : FTObject(control, newId) {
+FTStyleRun::FTStyleRun(FTOwner* control, bool newId) : FTObject(control, newId) {
     reset();
 }
 
-FTStyleRun::FTStyleRun(FormattedText* control, const QString& newText, bool newId, FTInt newLength)
+FTStyleRun::FTStyleRun(FTOwner* control, const QString& newText, bool newId, FTInt newLength)
     : FTObject(control, newId) {
     setText(newText, newLength < 0 ? -1 : newLength);
 }
@@ -75,11 +75,11 @@ void FTStyleRun::reset() {
 // ---- font and size ---------------------------------------------------------------------
 
 QString FTStyleRun::font() const {
-    if (mfont.isEmpty()) mfont = FormattedText::checkFontName(QString());
+    if (mfont.isEmpty()) mfont = FTOwner::checkFontName(QString());
     return mfont;
 }
 
-void FTStyleRun::setFont(const QString& name) { mfont = FormattedText::checkFontName(name); }
+void FTStyleRun::setFont(const QString& name) { mfont = FTOwner::checkFontName(name); }
 
 FTInt FTStyleRun::fontSize() const {
     if (mfontSize <= 0) mfontSize = control().DefaultFontSize();

@@ -34,9 +34,9 @@
 
 class FTStyleRun : public FTObject {
 public:
-    FTStyleRun(FormattedText* control, bool newId);
+    FTStyleRun(FTOwner* control, bool newId);
     // A negative length has the characters counted.
-    FTStyleRun(FormattedText* control, const QString& text, bool newId, FTInt length);
+    FTStyleRun(FTOwner* control, const QString& text, bool newId, FTInt length);
     ~FTStyleRun() override;
 
     std::shared_ptr<FTObject> clone() override;

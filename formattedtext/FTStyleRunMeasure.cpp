@@ -23,7 +23,7 @@
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTTab.h"
 #include "formattedtext/FTUtilities.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 #include "platform/Text.h"
 
 #include <QTextBoundaryFinder>

@@ -10,7 +10,7 @@
 #include "formattedtext/FTGraphics.h"
 #include "formattedtext/FTRunLayout.h"
 #include "formattedtext/FTUtilities.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 
 using FTUtilities::toInt;
 
