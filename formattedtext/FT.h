@@ -40,8 +40,8 @@
 // is FTOwner. Line composition, pagination and drawing take a document and draw into a
 // QPainter (FTGraphics), so the editor, the report layer and printing share them.
 // FormattedText is the widget that owns a document and will delegate caret, selection
-// and input to it; FTHeadlessOwner owns one without a widget (for printing, the report
-// layer's text elements and tests).
+// and input to it; FTHeadlessOwner owns one without a widget (printing lays out a copy of
+// the control's document there; the report layer's text elements keep theirs there).
 //
 // Where things are
 // ----------------
@@ -73,7 +73,8 @@
 // Layout: a dirty paragraph is broken into lines (FTParagraphCompose.cpp), placed on
 // pages through proxies (FTDocumentPages.cpp, driven by FTDocumentCompose.cpp), drawn
 // line by line (FTLineDraw.cpp, FTProxyDraw.cpp, FTPageDraw.cpp, FTDocumentDraw.cpp) and
-// printed (FTPrinting.cpp). Still stand-ins for the layers to come: the view (a plain
+// printed (FTPrinting.cpp; the control prints a copy laid out once in a headless owner,
+// FormattedTextPrinting.cpp). Still stand-ins for the layers to come: the view (a plain
 // scrollbar, a widget that shows the last drawing) and live spell checking.
 
 #include "formattedtext/FTForward.h"

@@ -618,8 +618,10 @@ public:
 
     // ---- printing (FTPrinting.cpp) ---------------------------------------------------------------
     // Prints pages first..last (0-based, clamped) onto the surface once per copy, laid
-    // out anew for the printable area at the printer's resolution; the screen geometry,
-    // scale and update state come back on every exit path.
+    // out once for the printable area at the printer's resolution (the pages counted,
+    // ranged and drawn are those of that one composition); the screen geometry, scale and
+    // update state come back on every exit path, and the document is left marked for a
+    // new layout, which the owner's changed notification asks for.
     void print(FTPrintSurface& surface, const FTPrinterSetup& setup, FTInt firstPage, FTInt lastPage);
     const FTPrinterSetup* getPrinterSetup() const { return printer ? &*printer : nullptr; }
     void setPrintMarginOffsets(double left, double right, double top, double bottom);

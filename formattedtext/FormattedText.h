@@ -74,10 +74,11 @@ public:
     FTInt getDisplayHeight() const override { return picDisplay.height(); }
     // Sizes the display; in edit and single-line view the default tab stops follow first.
     void resizeDisplay(int width, int height);
-    // ---- printing (FTPrinting.cpp) -----------------------------------------------------------
+    // ---- printing (FormattedTextPrinting.cpp) ----------------------------------------------
     // Prints the document in page view at the printer's resolution: pages first..last
-    // (1-based; 0 takes the range chosen on the printer, or every page), then restores the
-    // view. Answers false when no painter could be opened on the printer.
+    // (1-based; 0 takes the range chosen on the printer, or every page). A copy of the
+    // document is laid out once for the printer (FTHeadlessOwner), so the view is left as
+    // it is. Answers false when no painter could be opened on the printer.
     bool print(QPrinter& printer, FTInt firstPage = 0, FTInt lastPage = 0);
     // Inches added to each margin while printing.
     void setPrintMarginOffsets(double left, double right, double top, double bottom);
