@@ -38,16 +38,6 @@ bool FTRunLayout::hasRightToLeft(QStringView text) {
     return false;
 }
 
-bool FTRunLayout::isRightToLeftOnly(QStringView text) {
-    bool any = false;
-    for (char32_t c : text.toUcs4()) {
-        const auto d = QChar::direction(c);
-        if (d == QChar::DirR || d == QChar::DirAL) any = true;
-        else if (d == QChar::DirL || d == QChar::DirLRE || d == QChar::DirLRO || d == QChar::DirLRI) return false;
-    }
-    return any;
-}
-
 int FTRunLayout::toUtf16(FTInt offset) const {
     const FTInt k = std::clamp<FTInt>(offset, 0, FTInt(starts.size()) - 1);
     return starts[size_t(k)];
@@ -63,6 +53,30 @@ double FTRunLayout::caretX(FTInt offset) const {
     const QTextLine line = layout->lineAt(0);
     if (!line.isValid()) return 0.0;
     return line.cursorToX(toUtf16(offset));
+}
+
+std::vector<std::pair<double, double>> FTRunLayout::bands(FTInt first, FTInt last) const {
+    std::vector<std::pair<double, double>> spans;
+    const QTextLine line = layout->lineAt(0);
+    if (!line.isValid()) return spans;
+    const FTInt count = FTInt(starts.size()) - 1;
+    first = std::max<FTInt>(first, 1);
+    last = std::min(last, count);
+    for (FTInt k = first; k <= last; ++k) {
+        // A character's two edges: where it begins and ends in its own direction.
+        int at = toUtf16(k - 1);
+        const double leading = line.cursorToX(&at, QTextLine::Leading);
+        at = toUtf16(k - 1);
+        const double trailing = line.cursorToX(&at, QTextLine::Trailing);
+        spans.emplace_back(std::min(leading, trailing), std::max(leading, trailing));
+    }
+    std::sort(spans.begin(), spans.end());
+    std::vector<std::pair<double, double>> joined;
+    for (const auto& s : spans) {
+        if (!joined.empty() && s.first <= joined.back().second + 0.5) joined.back().second = std::max(joined.back().second, s.second);
+        else joined.push_back(s);
+    }
+    return joined;
 }
 
 FTInt FTRunLayout::offsetAt(double x) const {

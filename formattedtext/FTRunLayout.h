@@ -28,12 +28,12 @@ public:
 
     // Whether the text holds a right-to-left character (or a right-to-left embedding).
     static bool hasRightToLeft(QStringView text);
-    // Whether every strongly directed character of the text is right-to-left (and there
-    // is one): the text is drawn as one reversed band, so any range of it is one band too.
-    static bool isRightToLeftOnly(QStringView text);
 
     // The caret's x for the offset, from the text's left edge.
     double caretX(FTInt offset) const;
+    // Where characters first..last (1-based) are drawn: the bands (left, right) they
+    // cover, left to right, touching bands joined. Reordered text gives several bands.
+    std::vector<std::pair<double, double>> bands(FTInt first, FTInt last) const;
     // The grapheme boundary nearest to x (from the text's left edge).
     FTInt offsetAt(double x) const;
     // The boundary one step right (left) on screen; the offset itself at that edge.

@@ -116,7 +116,7 @@ public:
 
     // ---- painting (FTStyleRunPaint.cpp) ------------------------------------------------------
     void drawMispelledIndicator(FTGraphics& g, FTInt x, FTInt y, bool printing, double scale);
-    // The selection band of a run of right-to-left text only, where its characters are drawn.
+    // The selection bands of a run holding right-to-left text, where its characters are drawn.
     void drawReversedSelection(FTGraphics& g, FTInt x, double top, double height);
 
     // ---- fields -------------------------------------------------------------------------------

@@ -17,7 +17,7 @@ using FTUtilities::toInt;
 void FTStyleRun::Event_PaintBackground(FTGraphics& g, FTInt x, FTInt, FTInt, FTInt rightEdge,
                                        double top, double height, bool printing, double scale) {
     drawObjectBackground(g, x, rightEdge, top, height, printing, scale);
-    if (!printing && isSelected() && !emptySelect && FTRunLayout::isRightToLeftOnly(text)) {
+    if (!printing && isSelected() && !emptySelect && FTRunLayout::hasRightToLeft(text)) {
         drawReversedSelection(g, x, top, height);
         return;
     }
@@ -25,8 +25,8 @@ void FTStyleRun::Event_PaintBackground(FTGraphics& g, FTInt x, FTInt, FTInt, FTI
 }
 
 void FTStyleRun::drawReversedSelection(FTGraphics& g, FTInt x, double top, double height) {
-    // Reversed text: characters first..last stand between the caret places of their
-    // boundaries, the later one on the left.
+    // Reordered text: the selected characters stand in one or more bands, where Qt's
+    // layout of the run draws them; the recorded dimensions span them all.
     FTInt first = 0, last = 0;
     getSelection(first, last);
     first = std::clamp<FTInt>(first, 1, length);
@@ -34,12 +34,14 @@ void FTStyleRun::drawReversedSelection(FTGraphics& g, FTInt x, double top, doubl
     const double scale = control().getDisplayScale();
     const FTRunLayout layout(text, FTUtilities::makeFont(font(), double(FTUtilities::roundToInt(double(fontSize()) * scale)),
                                                          bold, italic));
-    const double a = layout.caretX(first - 1), b = layout.caretX(last);
-    const FTInt sx = toInt(double(x) + std::min(a, b));
-    const FTInt sw = toInt(std::abs(a - b)) + 1;
-    saveSelectDimensions(sx, toInt(top), sw, toInt(height));
+    const auto bands = layout.bands(first, last);
+    if (bands.empty()) return;
     g.setForeColor(getObjectColor());
-    g.fillRect(double(selectX), double(selectY), double(selectWidth), double(selectHeight));
+    for (const auto& [left, right] : bands)
+        g.fillRect(double(toInt(double(x) + left)), double(toInt(top)), double(toInt(right - left) + 1),
+                   double(toInt(height)));
+    const double left = bands.front().first, right = bands.back().second;
+    saveSelectDimensions(toInt(double(x) + left), toInt(top), toInt(right - left) + 1, toInt(height));
 }
 
 void FTStyleRun::Event_PaintForeground(FTGraphics& g, FTInt x, FTInt y, FTInt, FTInt, double,

@@ -236,14 +236,18 @@ TEST_F(DocFixture, ArabicIsDrawnWithinItsCaretPlaces) {
 }
 
 TEST_F(DocFixture, SelectedArabicLettersAreHighlightedWhereTheyStand) {
-    setText(kArabic);
-    select(0, 1, 0, 3);
-    control.resizeDisplay(400, 200);
-    control.update(true, true);
-    const auto line = doc->getParagraph(0)->getLine(0);
-    FTInt x = 0, y = 0, w = 0, h = 0;
-    ASSERT_TRUE(line->getSelectionDimensions(x, y, w, h));
-    const double a = line->getCaretX(1, 1.0), b = line->getCaretX(3, 1.0);
-    EXPECT_NEAR(double(x), double(line->xPos) + std::min(a, b), 1.0);
-    EXPECT_NEAR(double(w), std::abs(a - b) + 1.0, 1.0);
+    // Letters 2 and 3 of the word, alone in a run and inside Latin text.
+    for (const QString& before : {QString(), QStringLiteral("Hi ")}) {
+        setText(before + kArabic + (before.isEmpty() ? QString() : QStringLiteral(" ok")));
+        const FTInt k = FTInt(before.size());
+        select(0, k + 1, 0, k + 3);
+        control.resizeDisplay(400, 200);
+        control.update(true, true);
+        const auto line = doc->getParagraph(0)->getLine(0);
+        FTInt x = 0, y = 0, w = 0, h = 0;
+        ASSERT_TRUE(line->getSelectionDimensions(x, y, w, h));
+        const double a = line->getCaretX(k + 1, 1.0), b = line->getCaretX(k + 3, 1.0);
+        EXPECT_NEAR(double(x), double(line->xPos) + std::min(a, b), 1.0) << before.toStdString();
+        EXPECT_NEAR(double(w), std::abs(a - b) + 1.0, 1.0) << before.toStdString();
+    }
 }
