@@ -55,7 +55,7 @@ void RTFReader::closeGroup() {
     mSavedGroups.pop_back();
 }
 
-void RTFReader::skipRestOfGroup(RTFLexer& lexer) {
+void RTFReader::ParseConsume(RTFLexer& lexer) {
     // Nested groups are balanced inside the skipped part, so only the closing brace of the
     // current group touches the saved states.
     qint64 depth = 0;
@@ -85,7 +85,7 @@ void RTFReader::ParseControlSymbol(const RTFLexer::Token& token, RTFLexer& lexer
             const bool more = lexer.NextToken(next);
             if (more) lexer.Rewind(next);
             if (more && isWord(lexer, next, "\\shppict")) return;
-            skipRestOfGroup(lexer);
+            ParseConsume(lexer);
             return;
         }
         case '~': noteContent(); NonbreakingSpace(); return;

@@ -110,7 +110,8 @@ private:
     void dispatch(RTFLexer& lexer, const RTFLexer::Token& token);
     void openGroup();
     void closeGroup();
-    void skipRestOfGroup(RTFLexer& lexer);
+    // Reads and drops the rest of the current group, its closing brace included.
+    void ParseConsume(RTFLexer& lexer);
     void ParseControlSymbol(const RTFLexer::Token& token, RTFLexer& lexer);
     void ParseText(const RTFLexer::Token& token, RTFLexer& lexer);
     void parseHexRun(const RTFLexer::Token& token, RTFLexer& lexer);

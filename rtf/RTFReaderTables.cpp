@@ -84,7 +84,7 @@ void RTFReader::ParseFontTable(RTFLexer& lexer) {
             continue;
         }
         if (token.kind == RTFLexer::ControlSymbol && symbolOf(lexer, token) == '*') {
-            skipRestOfGroup(lexer);  // "{\*\falt ...}", "{\*\panose ...}"
+            ParseConsume(lexer);  // "{\*\falt ...}", "{\*\panose ...}"
             if (iGroupLevel < start) break;
             continue;
         }
@@ -301,4 +301,4 @@ void RTFReader::enterCharacterStyle(const std::shared_ptr<RTFCharacterStyle>& st
 
 // ---- document information -------------------------------------------------------------------
 
-void RTFReader::ParseDocumentInfo(RTFLexer& lexer) { skipRestOfGroup(lexer); }
+void RTFReader::ParseDocumentInfo(RTFLexer& lexer) { ParseConsume(lexer); }

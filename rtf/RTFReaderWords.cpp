@@ -88,7 +88,7 @@ void RTFReader::ParseControlWord(const RTFLexer::Token& token, RTFLexer& lexer) 
         case Word::Picture: ParsePicture(lexer, false); break;
         case Word::ShapePicture: break;  // its "\pict" is read as content
         case Word::NonShapePicture:      // the stand-in of the "\shppict" picture before it
-        case Word::Consume: skipRestOfGroup(lexer); break;
+        case Word::Consume: ParseConsume(lexer); break;
         case Word::PaperWidth: oDocumentAttributes.pageWidth = value; break;
         case Word::PaperHeight: oDocumentAttributes.pageHeight = value; break;
         case Word::MarginLeft: oDocumentAttributes.leftMargin = value; break;
