@@ -1,6 +1,7 @@
 // Paint cost of the data grid over tables of 100, 1,000,000 and 10,000,000 rows, browsed
 // the way the Data panel browses them (row ids in the record set, one prepared one-row
-// query per visible row). Run by hand: build/bench/bench_grid
+// query per visible row). Run by hand: build/bench/bench_grid (the tables take about a
+// gigabyte in a temporary folder and several seconds to make).
 //
 // Counters per paint: getdata (GetData calls), limit ((visible rows + 1) x visible
 // columns), fetches (one-row queries). A paint's cost must not grow with the row count;
