@@ -20,7 +20,7 @@ namespace RTFCommandLog {
 
 constexpr bool kEnabled = TABLORIA_RTF_DIAGNOSTICS != 0;
 
-// Control words that a part of the reader may meet without acting on them.
+// Control words that the reader may meet without acting on them.
 QStringList knownCommands();
 // The log folder, created when missing; empty when it cannot be made.
 QString logFolder();

@@ -1,5 +1,5 @@
 #pragma once
-// RTF reader: walks the tokens of an RTF text and raises an event for every piece of
+// RTF reader: walks the tokens of an RTF text and raises an event for every item of
 // content. A subclass implements the events it needs (the formatted-text RTF import) and
 // reads the current character and paragraph state through getCurrentStyle and
 // getCurrentParagraphAttributes while it handles one.

@@ -2,7 +2,7 @@
 // Text gathered across several tokens (a link's instruction and display text, a font or
 // style name). Raw bytes (text runs and "\'xx" escapes) wait until text that is already
 // decoded (Unicode escapes, escaped characters) follows, the encoding changes, or the
-// text is asked for; then they are decoded in one piece, so a multi-byte character split
+// text is asked for; then they are decoded together, so a multi-byte character split
 // over escapes decodes whole.
 
 #include "platform/TextEncoding.h"

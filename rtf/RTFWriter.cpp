@@ -181,12 +181,12 @@ void RTFWriter::writeColorTable(QByteArray& out) {
     out += "{\\colortbl ;";
     const QStringList keys = colorList.keys();
     for (int i = 0; i < keys.size(); ++i) {
-        const QStringList parts = keys.at(i).split(u' ');
-        if (parts.size() != 3) continue;  // keys are made by colorToString
-        out += "\\red" + parts[0].toLatin1() + "\\green" + parts[1].toLatin1() + "\\blue" +
-               parts[2].toLatin1() + ';';
+        const QStringList rgb = keys.at(i).split(u' ');
+        if (rgb.size() != 3) continue;  // keys are made by colorToString
+        out += "\\red" + rgb[0].toLatin1() + "\\green" + rgb[1].toLatin1() + "\\blue" +
+               rgb[2].toLatin1() + ';';
         colorList.set(keys.at(i), QByteArray::number(i + 1));
-        if (parts[0] == u"0" && parts[1] == u"0" && parts[2] == u"255") iHyperlinkColor = i + 1;
+        if (rgb[0] == u"0" && rgb[1] == u"0" && rgb[2] == u"255") iHyperlinkColor = i + 1;
     }
     if (iHyperlinkColor == -1) {
         out += "\\red0\\green0\\blue255;";

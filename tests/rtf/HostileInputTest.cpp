@@ -9,9 +9,9 @@
 
 namespace {
 
-QByteArray repeated(const char* piece, int count) {
+QByteArray repeated(const char* part, int count) {
     QByteArray out;
-    const QByteArray p(piece);
+    const QByteArray p(part);
     out.reserve(p.size() * count);
     for (int i = 0; i < count; ++i) out += p;
     return out;
