@@ -14,6 +14,7 @@
 #include <QString>
 #include <functional>
 
+#include "app/OpenResult.h"
 #include "platform/Exceptions.h"
 
 struct AppHooks {
@@ -23,8 +24,9 @@ struct AppHooks {
     std::function<void(const QString& text)> ShowMessage;
     // An error box with one OK button, modal for the application.
     std::function<void(const QString& message, const QString& explanation)> ShowError;
-    // Opens a database file in a new main window; false with error set on failure.
-    std::function<bool(const QString& file, QString& error)> OpenDatabase;
+    // Opens a database file in a new main window; Failed with error set, or Cancelled when
+    // the user dismissed the key prompt (nothing to report).
+    std::function<OpenResult(const QString& file, QString& error)> OpenDatabase;
     // Connects to the server a favourite's description names and opens its main window;
     // reports its own failures.
     std::function<bool(const QString& description)> ConnectingNimbra;

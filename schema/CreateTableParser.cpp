@@ -19,8 +19,9 @@ bool isWordChar(QChar c) {
 }
 
 // Reads a quoted run starting at i (the opening quote) up to the closing quote; a doubled
-// closing quote stands for one. Returns the index after the run.
-int readQuoted(const QString& s, int i, QChar close, QString& out) {
+// closing quote stands for one. Returns the index after the run; unclosed tells whether
+// the text ended first.
+int readQuoted(const QString& s, int i, QChar close, QString& out, bool& unclosed) {
     const int n = int(s.size());
     ++i;
     while (i < n) {
@@ -34,7 +35,21 @@ int readQuoted(const QString& s, int i, QChar close, QString& out) {
         }
         out += s[i++];
     }
+    unclosed = true;
     return n;
+}
+
+int objectKind(const Token& t) {
+    if (t.isWord("TABLE")) return 1;
+    if (t.isWord("VIEW")) return 2;
+    if (t.isWord("INDEX")) return 3;
+    if (t.isWord("TRIGGER")) return 4;
+    return 0;
+}
+
+bool isName(const Token& t) {
+    return (t.kind == Token::Word || t.kind == Token::Name || t.kind == Token::String) && !t.unclosed &&
+           !t.text.isEmpty();
 }
 
 }  // namespace
@@ -59,13 +74,13 @@ std::vector<Token> tokenize(const QString& s) {
         t.start = i;
         if (c == QLatin1Char('\'')) {
             t.kind = Token::String;
-            i = readQuoted(s, i, c, t.text);
+            i = readQuoted(s, i, c, t.text, t.unclosed);
         } else if (c == QLatin1Char('"') || c == QLatin1Char('`')) {
             t.kind = Token::Name;
-            i = readQuoted(s, i, c, t.text);
+            i = readQuoted(s, i, c, t.text, t.unclosed);
         } else if (c == QLatin1Char('[')) {
             t.kind = Token::Name;
-            i = readQuoted(s, i, QLatin1Char(']'), t.text);
+            i = readQuoted(s, i, QLatin1Char(']'), t.text, t.unclosed);
         } else if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
                    (c == QLatin1Char('.') && i + 1 < n && s[i + 1] >= QLatin1Char('0') && s[i + 1] <= QLatin1Char('9'))) {
             t.kind = Token::Number;
@@ -85,6 +100,49 @@ std::vector<Token> tokenize(const QString& s) {
     }
     return out;
 }
+
+Head readHead(const std::vector<Token>& t) {
+    Head head;
+    std::size_t i = 0;
+    auto at = [&](std::size_t k) -> const Token* { return k < t.size() ? &t[k] : nullptr; };
+    auto word = [&](const char* w) { return at(i) && at(i)->isWord(w); };
+    Head::Verb verb = Head::None;
+    if (word("CREATE")) verb = Head::Create;
+    else if (word("DROP")) verb = Head::Drop;
+    else return head;
+    ++i;
+    if (verb == Head::Create)
+        while (word("TEMP") || word("TEMPORARY") || word("UNIQUE") || word("VIRTUAL")) ++i;
+    const int kind = at(i) ? objectKind(*at(i)) : 0;
+    if (kind == 0) return head;
+    ++i;
+    if (word("IF")) {
+        ++i;
+        if (verb == Head::Create) {
+            if (!word("NOT")) return head;
+            ++i;
+        }
+        if (!word("EXISTS")) return head;
+        ++i;
+    }
+    if (!at(i) || !isName(*at(i))) return head;
+    QString schema, name = at(i)->text;
+    ++i;
+    if (at(i) && at(i)->isPunct('.')) {
+        if (!at(i + 1) || !isName(*at(i + 1))) return head;
+        schema = name;
+        name = at(i + 1)->text;
+        i += 2;
+    }
+    head.verb = verb;
+    head.kind = kind;
+    head.schema = schema;
+    head.name = name;
+    head.next = i;
+    return head;
+}
+
+Head readHead(const QString& sql) { return readHead(tokenize(sql)); }
 
 std::size_t closing(const std::vector<Token>& tokens, std::size_t open) {
     int depth = 0;
@@ -117,8 +175,9 @@ Table parse(const QString& statement) {
     table.source = statement;
     const std::vector<Token> tokens = tokenize(statement);
     // CREATE [TEMP] [VIRTUAL] TABLE [IF NOT EXISTS] name ( ... ): the first "(" opens the list.
-    if (tokens.empty() || !tokens[0].isWord("CREATE") || find(tokens, {QStringLiteral("TABLE")}) < 0) return table;
-    std::size_t open = 0;
+    const Head head = readHead(tokens);
+    if (head.verb != Head::Create || head.kind != 1) return table;
+    std::size_t open = head.next;
     while (open < tokens.size() && !tokens[open].isPunct('(')) {
         if (tokens[open].isWord("AS")) return table;  // CREATE TABLE ... AS SELECT
         ++open;

@@ -1,5 +1,8 @@
 #pragma once
-// Reads a stored CREATE TABLE statement into its column definitions and table constraints.
+// Reads the head of a CREATE or DROP statement (what it makes or removes, and its name), and
+// a stored CREATE TABLE statement into its column definitions and table constraints. Every
+// reader of statement texts in the schema model and the SQL helpers goes through the one
+// tokenizer here.
 //
 // The statement is split into tokens that respect SQL's rules: string literals ('...'),
 // quoted names ("...", `...`, [...]), comments (-- and /* */) and nested parentheses, so a
@@ -25,11 +28,30 @@ struct Token {
     QString text;   // Word/Number/Punct: as written; Name: unquoted; String: unquoted
     int start = 0;  // offsets into the statement
     int end = 0;
+    bool unclosed = false;  // a quote the text ended in
     bool isWord(const char* w) const;   // an unquoted word, case ignored
     bool isPunct(char c) const { return kind == Punct && text.size() == 1 && text[0] == QLatin1Char(c); }
 };
 
 std::vector<Token> tokenize(const QString& sql);
+
+// The head of a statement that makes or removes a schema object:
+//     CREATE [TEMP|TEMPORARY] [UNIQUE] [VIRTUAL] TABLE|VIEW|INDEX|TRIGGER [IF NOT EXISTS] [schema.]name
+//     DROP TABLE|VIEW|INDEX|TRIGGER [IF EXISTS] [schema.]name
+// kind is the schema tree's tag of the object (1 table, 2 view, 3 index, 4 trigger) and
+// name its name without quotes; both stay empty (0) unless the whole head is there, so a
+// word inside a name, a literal or a later clause never counts. next is the index of the
+// token after the name.
+struct Head {
+    enum Verb { None, Create, Drop };
+    Verb verb = None;
+    int kind = 0;
+    QString schema;
+    QString name;
+    std::size_t next = 0;
+};
+Head readHead(const std::vector<Token>& tokens);
+Head readHead(const QString& sql);
 
 struct Part {
     bool isColumn = false;

@@ -7,8 +7,14 @@
 // false, "N/A" where noted) and leaves the connection's error state as the engine set it.
 // Names reach SQL quoted (SQLiteEscape) or bound as parameters; no value is spliced raw.
 //
-// Tables WITHOUT ROWID and views have no rowid: GetCommaSeparatedColNames leaves "rowid"
-// out for them, and every other function answers them like any table.
+// Column lists: GetTableColumns, GetCommaSeparatedColNames (and the connection's
+// FieldSchema) list every column that SELECT * reads, generated columns included, hidden
+// columns of virtual tables left out. GetCommaSeparatedColNames quotes each name, so that
+// SplitColumnNames gives the names back exactly (a column named a,b stays one), and puts
+// first the row id under the first of "rowid", "_rowid_", "oid" that no column of the
+// table hides (none when all three are taken). Tables WITHOUT ROWID and views have no row
+// id: the list leaves it out for them, and every other function answers them like any
+// table.
 
 #include "schema/TableDetails.h"
 
@@ -29,7 +35,8 @@ QString SQLiteEscape(const QString& name);          // "name", inner " doubled
 QString SQLiteEscapeColumn(const QString& name);    // the same as SQLiteEscape
 QString SQLiteEscapeLiteral(const QString& value);  // 'value', inner ' doubled
 // The type code of a declared column type by SQLite's affinity rules (ColumnTypeCode in
-// platform/db/DatabaseField.h): 19 integer, 7 real, 13 numeric, 16 BLOB or no type, 5 text.
+// platform/db/DatabaseField.h): 19 integer, 7 real, 13 numeric, 16 BLOB, 5 text, 255 no
+// type (a column that holds any value: "other", never binary).
 qint64 SQLiteIntType(const QString& declaredType);
 // A result column's type code to its value class: 90 numeric, 91 binary, 92 other.
 int DatabaseIntTypeToSQLite(int typeCode);
@@ -45,7 +52,16 @@ void GetViews(Database& db, QStringList& names);
 void GetTriggers(Database& db, QStringList& names);
 void GetIndexes(Database& db, QStringList& names);
 void GetTableColumns(Database& db, const QString& table, QStringList& names);
+// The row id under a name the table's columns leave free, then the columns, each quoted,
+// joined by ","; empty for a missing table.
 QString GetCommaSeparatedColNames(Database& db, const QString& table);
+// The first of "rowid", "_rowid_", "oid" that names none of columns (case ignored), or
+// empty when the columns take all three.
+QString RowIDAlias(const QStringList& columns);
+// Names quoted and joined by ","; SplitColumnNames reads such a list back (unquoted words
+// between the commas are names too).
+QString JoinColumnNames(const QStringList& names);
+QStringList SplitColumnNames(const QString& list);
 qint64 CountRecords(Database& db, const QString& table);
 qint64 Changes(Database& db);
 QString GetEncoding(Database& db);

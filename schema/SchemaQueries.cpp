@@ -2,8 +2,12 @@
 
 #include "schema/DatabaseExtensions.h"
 
+#include "platform/Text.h"
 #include "platform/db/Database.h"
 #include "platform/db/SQLite3Database.h"
+#include "schema/CreateTableParser.h"
+
+#include <algorithm>
 
 namespace DatabaseExtensions {
 
@@ -78,7 +82,10 @@ void GetIndexes(Database& db, QStringList& names) {
 }
 
 void GetTableColumns(Database& db, const QString& table, QStringList& names) {
-    fillList(db, QStringLiteral("PRAGMA table_info(") + SQLiteEscape(table) + QStringLiteral(");"), {}, names, 2);
+    // table_xinfo also lists generated columns (hidden 2 and 3), as SELECT * reads them;
+    // hidden 1 marks the hidden columns of a virtual table, which SELECT * leaves out.
+    fillList(db, QStringLiteral("SELECT name FROM pragma_table_xinfo(?) WHERE hidden <> 1;"), {SqlValue(table)},
+             names);
 }
 
 QString GetCommaSeparatedColNames(Database& db, const QString& table) {
@@ -86,8 +93,32 @@ QString GetCommaSeparatedColNames(Database& db, const QString& table) {
     QStringList columns;
     GetTableColumns(db, table, columns);
     if (columns.isEmpty()) return QString();
-    if (rowid) columns.prepend(QStringLiteral("rowid"));
-    return columns.join(QLatin1Char(','));
+    const QString alias = rowid ? RowIDAlias(columns) : QString();
+    if (!alias.isEmpty()) columns.prepend(alias);
+    return JoinColumnNames(columns);
+}
+
+QString RowIDAlias(const QStringList& columns) {
+    for (const char* candidate : {"rowid", "_rowid_", "oid"}) {
+        const QString name = QString::fromLatin1(candidate);
+        const bool taken = std::any_of(columns.begin(), columns.end(),
+                                       [&](const QString& c) { return Text::equalsIgnoreCase(c, name); });
+        if (!taken) return name;
+    }
+    return QString();
+}
+
+QString JoinColumnNames(const QStringList& names) {
+    QStringList quoted;
+    for (const QString& n : names) quoted << SQLiteEscapeColumn(n);
+    return quoted.join(QLatin1Char(','));
+}
+
+QStringList SplitColumnNames(const QString& list) {
+    QStringList names;
+    for (const CreateTableParser::Token& t : CreateTableParser::tokenize(list))
+        if (!t.isPunct(',')) names << t.text;
+    return names;
 }
 
 qint64 CountRecords(Database& db, const QString& table) {

@@ -27,12 +27,12 @@ struct ColumnRow {
 };
 
 // Collation and autoincrement of one column, by the kind of connection.
-void collationAndAutoIncrement(Database& db, qint64 kind, const QString& object,
+void collationAndAutoIncrement(Database& db, bool view, const QString& object,
                                const CreateTableParser::Table& statement,
                                const QString& column, QString& collation, bool& autoIncrement) {
     collation.clear();
     autoIncrement = false;
-    if (kind == 2) return;  // a view's columns have neither
+    if (view) return;  // a view's columns have neither
     if (auto* sqlite = dynamic_cast<SQLiteConnection*>(&db)) {
         QString type;
         bool notNull = false, primaryKey = false;
@@ -69,8 +69,16 @@ void appendForeignKey(TableDetails& d, const ForeignKeys& fk, const QString& col
 
 TableDetailsPtr GetTableDetails(Database& db, const QString& name, qint64 kind) {
     if (kind == 3) return GetIndexDetails(db, name);
-    const QString statement = GetRawSQL(db, name, QString(), false);
+    QString statement, type;
+    if (auto rs = db.SQLSelect(QStringLiteral("SELECT sql, type FROM sqlite_master WHERE name=?;"), {SqlValue(name)});
+        rs && !rs->AfterLastRow()) {
+        statement = rs->IdxField(1).StringValue();
+        type = rs->IdxField(2).StringValue();
+    }
     if (statement.isEmpty()) return nullptr;
+    // A view read as a table still has no column metadata to ask for (asking would leave
+    // an error on the connection).
+    const bool view = kind == 2 || type == QLatin1String("view");
     // hidden: 0 ordinary, 1 hidden column of a virtual table (left out), 2 and 3 generated.
     auto rs = db.SQLSelect(QStringLiteral("PRAGMA table_xinfo(") + SQLiteEscape(name) + QStringLiteral(");"));
     if (!rs || rs->AfterLastRow()) return nullptr;
@@ -97,7 +105,7 @@ TableDetailsPtr GetTableDetails(Database& db, const QString& name, qint64 kind) 
     for (const ColumnRow& r : rows) {
         QString collation;
         bool autoIncrement = false;
-        collationAndAutoIncrement(db, kind, name, parsed, r.name, collation, autoIncrement);
+        collationAndAutoIncrement(db, view, name, parsed, r.name, collation, autoIncrement);
         d->Name << r.name;
         d->Type << r.type;
         d->TypeInt << SQLiteIntType(r.type);

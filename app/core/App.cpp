@@ -126,7 +126,7 @@ void App::Event_NewDocument() {
 
 void App::Event_OpenDocument(const QString& file) {
     QString error;
-    if (!OpenDatabase(file, error))
+    if (OpenDatabase(file, error) == OpenResult::Failed)
         Dialogs::ShowError(QStringLiteral("Error while opening ") + QFileInfo(file).fileName(), error, nullptr);
 }
 

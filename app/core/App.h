@@ -29,6 +29,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/OpenResult.h"
 #include "app/menus/AppMenuHandlers.h"
 
 class Database;
@@ -100,10 +101,10 @@ public:
     qint64 ScriptCounter = 0;
 
     // ---- opening -------------------------------------------------------------------------
-    // Opens file (empty: a new database in memory) in a new main window. False when
-    // nothing was opened: errorText then holds the engine's message, or is left as it was
-    // when the user dismissed the key prompt.
-    virtual bool OpenDatabase(const QString& file, QString& errorText);
+    // Opens file (empty: a new database in memory) in a new main window. Failed with the
+    // engine's message in errorText; Cancelled, errorText left as it was, when the user
+    // dismissed the key prompt: only a failure is shown to the user.
+    virtual OpenResult OpenDatabase(const QString& file, QString& errorText);
     // True when the schema reads without a key; the connection keeps the error state.
     bool IsValidDatabase(Database& db);
     // A plain connection on file (empty: in memory), asked to connect.
@@ -121,7 +122,9 @@ public:
     // Creates file ("sqlcipher" as cipher makes an SQLCipher file, anything else a plain
     // one with that cipher choice) and opens it in a new main window. False with the
     // engine's message in errorText; then no window opens and nothing of the new file is
-    // left (an existing file of that name is replaced only when creating succeeded).
+    // left (an existing file of that name is replaced only when creating succeeded, never
+    // while a window of this program has it open, and its -wal, -shm and -journal go with
+    // it, so nothing of the old database comes back).
     virtual bool CreateDatabase(const QString& file, const QString& key, const QString& cipher, bool hexKey,
                                 QString& errorText);
     // The New commands: save dialog, key dialog (encrypted), CreateDatabase, message.
@@ -135,8 +138,10 @@ public:
     // Connects to the server a favourite's description names (fields joined by "|": host,
     // port, user, scrambled password, database, encryption, time-out, type, certificate)
     // and opens its main window; true on success. A description without a password asks for
-    // it (cancelling ends the attempt quietly). A failure is shown as "Connection error."
+    // it (cancelling ends the attempt quietly). While it connects the progress window shows
+    // and Escape stops the attempt, quietly too. A failure is shown as "Connection error."
     // with the server's message, over parent when given. No window stays behind a failure.
+    // A call made while another is connecting answers false at once.
     bool ConnectingNimbra(const QString& description, QWidget* parent);
     // Sets server's fields from a description (numbers read as their leading number, 0
     // without one; type 1 is the legacy protocol; field 9 the certificate the server must

@@ -3,6 +3,8 @@
 #include "app/core/App.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <QScopedValueRollback>
 #include <limits>
 
 #include "app/AppHooks.h"
@@ -12,6 +14,7 @@
 #include "app/util/PasswordScrambling.h"
 #include "controls/grid/GridText.h"
 #include "platform/Exceptions.h"
+#include "platform/KeyState.h"
 #include "platform/UiService.h"
 #include "platform/db/NimbraServer.h"
 
@@ -45,7 +48,14 @@ bool App::ApplyServerDescription(NimbraServer& server, const QString& descriptio
 
 bool App::ConnectNimbra() { return AppHooks::need(mHandlers.services().ConnectNimbra, "ConnectNimbra")(); }
 
-bool App::ConnectingNimbra(const QString& description, QWidget* parent) {
+bool App::ConnectingNimbra(const QString& description, QWidget* parentWindow) {
+    // The event loop runs while connecting: a second connection started meanwhile (a
+    // shortcut, a favourite) is refused, and a parent window that closes is not used.
+    static bool connecting = false;
+    if (connecting) return false;
+    const QScopedValueRollback<bool> busy(connecting, true);
+    const QPointer<QWidget> parent(parentWindow);
+
     auto server = std::make_unique<NimbraServer>();
     if (!ApplyServerDescription(*server, description)) {
         // Favourites keep no password: ask for it.
@@ -58,17 +68,23 @@ bool App::ConnectingNimbra(const QString& description, QWidget* parent) {
 
     bool connected = false;
     {
-        // Nothing polls Escape while connecting, so the progress window shows no hint for it.
-        WProgress progress(QStringLiteral("Connecting to Nimbra server..."), true);
+        // A server that does not answer would hold the program for the whole time-out:
+        // Escape stops the attempt (the connection polls it while it waits).
+        KeyPressWatch escape;
+        WProgress progress(QStringLiteral("Connecting to Nimbra server..."), false);
         progress.ShowWithin(parent);
         QCoreApplication::processEvents();  // shown before the wait begins
+        server->ConnectCancelled = [&escape] { return escape.poll(); };
         connected = server->Connect();
+        server->ConnectCancelled = nullptr;
         progress.close();
     }
     if (connected) {
         showMainWindow(std::move(server), QString(), false, QString(), true);
         return true;
     }
-    Dialogs::ShowError(QStringLiteral("Connection error."), server->ErrorMessage(), parent);
+    // Stopped by the user: nothing went wrong, nothing to report.
+    if (server->ErrorCode() != NimbraServer::kInterrupt)
+        Dialogs::ShowError(QStringLiteral("Connection error."), server->ErrorMessage(), parent);
     return false;
 }

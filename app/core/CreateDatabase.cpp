@@ -5,10 +5,16 @@
 // keyed). Only then is it renamed onto the target and opened there. A failure at any step
 // removes the temporary file and leaves whatever the target held untouched; a success
 // replaces an existing file of that name, as the save dialog asked the user.
+//
+// Replacing: a file open in one of this program's windows is never replaced (its window
+// would go on writing into the new file). The old file's -wal, -shm and -journal are
+// moved aside before the rename and removed after it: left beside the new file, SQLite
+// would replay the old log into it and the old tables would come back. When the rename
+// fails they are put back, with the old file whole.
 
 #include "app/core/App.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,7 +23,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/core/WDatabase.h"
 #include "app/dialogs/WChoosePasswordDialog.h"
+#include "app/prefs/Pref.h"
 #include "platform/UiService.h"
 #include "platform/db/SQLite3Database.h"
 
@@ -64,12 +72,73 @@ void removeDatabaseFiles(const QString& path) {
     for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(path + QLatin1String(suffix));
 }
 
+bool renameOver(const QString& from, const QString& to) {
+    // rename() replaces the target in one step; QFile::rename would refuse an existing one.
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// The same file, by the paths' resolved forms (links and "..").
+bool sameFile(const QString& a, const QString& b) {
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+// Whether a window of this program holds file open, or the preferences are kept in it.
+bool openInProgram(const QString& file) {
+    if (Pref::IsOpen() && sameFile(file, Pref::GetPreferenceFile())) return true;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const auto* window = dynamic_cast<WDatabase*>(w);
+        const auto* db = window ? dynamic_cast<const SQLiteConnection*>(window->db.get()) : nullptr;
+        if (db && db->IsConnected() && sameFile(file, db->DatabaseFile())) return true;
+    }
+    return false;
+}
+
+// The old file's side files, moved beside the new one while it takes the old one's place.
+class SideFiles {
+public:
+    SideFiles(QString target, QString aside) : mTarget(std::move(target)), mAside(std::move(aside)) {}
+    // Moves each side file that exists; false (with what were moved put back) on failure.
+    bool moveAside(QString& errorText) {
+        for (const char* suffix : kSuffixes) {
+            const QString from = mTarget + QLatin1String(suffix);
+            if (!QFileInfo::exists(from)) continue;
+            if (!renameOver(from, mAside + QLatin1String(suffix))) {
+                errorText = QStringLiteral("The file %1 could not be moved: %2").arg(QFileInfo(from).fileName(), systemError());
+                putBack();
+                return false;
+            }
+            mMoved << QLatin1String(suffix);
+        }
+        return true;
+    }
+    void putBack() {
+        for (const QString& suffix : std::as_const(mMoved)) renameOver(mAside + suffix, mTarget + suffix);
+        mMoved.clear();
+    }
+    void remove() {
+        for (const QString& suffix : std::as_const(mMoved)) QFile::remove(mAside + suffix);
+        mMoved.clear();
+    }
+
+private:
+    static constexpr const char* kSuffixes[] = {"-wal", "-shm", "-journal"};
+    QString mTarget, mAside;
+    QStringList mMoved;
+};
+
 }  // namespace
 
 bool App::CreateDatabase(const QString& file, const QString& key, const QString& cipher, bool hexKey,
                          QString& errorText) {
     const bool sqlcipher = cipher == kSqlCipher;
     const DatabaseKey dbKey{key, hexKey, sqlcipher ? QString() : cipher};
+    if (openInProgram(file)) {
+        errorText = QStringLiteral("The file is open in this program. Close its window first, or choose another name.");
+        return false;
+    }
     std::unique_ptr<SQLiteConnection> db = newConnection(cipher);
 
     const QString temporary = temporaryBeside(file);
@@ -78,12 +147,18 @@ bool App::CreateDatabase(const QString& file, const QString& key, const QString&
         removeDatabaseFiles(temporary);
         return false;
     }
-    // rename() replaces the target in one step; QFile::rename would refuse an existing one.
-    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(file).constData()) != 0) {
-        errorText = QStringLiteral("The file could not be written: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    SideFiles oldSideFiles(file, temporary + QStringLiteral(".old"));
+    if (!oldSideFiles.moveAside(errorText)) {
         removeDatabaseFiles(temporary);
         return false;
     }
+    if (!renameOver(temporary, file)) {
+        errorText = QStringLiteral("The file could not be written: %1").arg(systemError());
+        oldSideFiles.putBack();
+        removeDatabaseFiles(temporary);
+        return false;
+    }
+    oldSideFiles.remove();
 
     db->SetDatabaseFile(file);
     db->SetEncryptionKey(dbKey);

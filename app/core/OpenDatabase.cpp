@@ -7,7 +7,7 @@
 // the opening with the engine's message. A wrong key costs up to fourteen key derivations,
 // so the progress window shows while the attempts run and Escape stops them; both a wrong
 // key and a stopped probe bring the prompt back. Only a working key or a dismissed prompt
-// ends the loop.
+// ends the loop; a dismissed prompt ends the opening as Cancelled, which nobody reports.
 
 #include "app/core/App.h"
 
@@ -120,21 +120,21 @@ bool App::OpenSQLCipherDatabase(const QString& file, const QString& key, int com
     return false;
 }
 
-bool App::OpenDatabase(const QString& file, QString& errorText) {
+OpenResult App::OpenDatabase(const QString& file, QString& errorText) {
     auto db = std::make_unique<SQLite3Database>();
     if (!file.isEmpty()) db->SetDatabaseFile(file);
     if (!db->Connect()) {
         errorText = db->ErrorMessage();
-        return false;
+        return OpenResult::Failed;
     }
     if (IsValidDatabase(*db)) {
         showMainWindow(std::move(db), QString(), false, QString(), !file.isEmpty());
-        return true;
+        return OpenResult::Opened;
     }
     // Only "not a database" can be a key's doing; a busy or damaged file is reported.
     if (db->ErrorCode() != Database::kNotADatabase || file.isEmpty()) {
         errorText = db->ErrorMessage();
-        return false;
+        return OpenResult::Failed;
     }
     db.reset();
 
@@ -144,10 +144,10 @@ bool App::OpenDatabase(const QString& file, QString& errorText) {
         prompt.setWindowModality(Qt::ApplicationModal);
         UiService::instance().runDialog(&prompt);
         const QString key = prompt.key;
-        if (key.isEmpty()) return false;
+        if (key.isEmpty()) return OpenResult::Cancelled;  // nothing went wrong: nothing to say
         switch (probeKey(file, key, errorText)) {
-        case Probe::Opened: return true;
-        case Probe::Failed: return false;
+        case Probe::Opened: return OpenResult::Opened;
+        case Probe::Failed: return OpenResult::Failed;
         case Probe::WrongKey: break;
         }
     }

@@ -161,10 +161,19 @@ void WCrash::Sender_Finished(ReportSender::Outcome outcome, const QString& reaso
         return;
     }
     SendButton->setEnabled(true);
-    if (offerReport(outcome, reason)) finish();
+    switch (offerReport(outcome, reason)) {
+    case Kept::Saved: finish(); break;
+    case Kept::Copied: showCopied(); break;  // quitting now would take the clipboard's text along
+    case Kept::Nothing: break;
+    }
 }
 
-bool WCrash::offerReport(ReportSender::Outcome outcome, const QString& reason) {
+void WCrash::showCopied() {
+    StaticText2->setText(QStringLiteral("The report is on the clipboard: paste it before you quit."));
+    StaticText2->setFont(DialogKit::smallSystemFont(true));
+}
+
+WCrash::Kept WCrash::offerReport(ReportSender::Outcome outcome, const QString& reason) {
     MessageBoxRequest r;
     r.title = windowTitle();
     r.icon = MessageBoxRequest::Warning;
@@ -178,12 +187,12 @@ bool WCrash::offerReport(ReportSender::Outcome outcome, const QString& reason) {
     r.cancelButton = 2;
     switch (UiService::instance().messageBox(this, r)) {
     case 0:
-        return saveReport();
+        return saveReport() ? Kept::Saved : Kept::Nothing;
     case 1:
         QGuiApplication::clipboard()->setText(ReportText());
-        return true;
+        return Kept::Copied;
     default:
-        return false;
+        return Kept::Nothing;
     }
 }
 

@@ -12,9 +12,12 @@
 // Outcome: only a delivered report is thanked for; then crash mode ends the program and
 // feedback mode closes the window. A report that was not delivered (no report server set,
 // or the post failed) is never lost without a choice: the window says so and offers to save
-// the report as a text file or copy it; saved or copied, it goes on as after a delivery;
-// otherwise the user is back in the window with Send enabled. Closing the window (close
-// box or Escape) ends the program in crash mode and never is refused.
+// the report as a text file or copy it. Saved, it goes on as after a delivery. Copied, the
+// window stays open and says that the report is on the clipboard until the user closes it:
+// on X11 the clipboard's text belongs to the program that put it there and, without a
+// clipboard manager, leaves with it. Otherwise the user is back in the window with Send
+// enabled. Closing the window (close box or Escape) ends the program in crash mode and
+// never is refused.
 
 #include <QDialog>
 #include <QString>
@@ -77,8 +80,11 @@ protected:
 private:
     void layOut();
     void Sender_Finished(ReportSender::Outcome outcome, const QString& reason);
-    // Offers to save or copy an undelivered report; true when the user took one of them.
-    bool offerReport(ReportSender::Outcome outcome, const QString& reason);
+    enum class Kept { Nothing, Saved, Copied };
+    // Offers to save or copy an undelivered report.
+    Kept offerReport(ReportSender::Outcome outcome, const QString& reason);
+    // Says in the window that the report is on the clipboard.
+    void showCopied();
     bool saveReport();
     // After the report reached the user or the maker: crash mode quits, feedback closes.
     void finish();

@@ -1,11 +1,13 @@
 #include "app/dialogs/WOpenPath.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "app/dialogs/DialogKit.h"
+#include "app/dialogs/Dialogs.h"
 #include "app/util/GeneralHelpers.h"
 
 WOpenPath::WOpenPath(QWidget* parent) : QDialog(parent) {
@@ -38,8 +40,33 @@ QString WOpenPath::fileForPath(const QString& typed) {
     return Utils::PathToFolderItem(path);
 }
 
+std::optional<WOpenPath::Problem> WOpenPath::problemWith(const QString& typed) {
+    const QString file = fileForPath(typed);
+    if (file.isEmpty())
+        return Problem{QStringLiteral("The path must be a full path."),
+                       QStringLiteral("\"%1\" does not start at the top of the file system. Type the whole path, "
+                                      "starting with / (or with ~/ for your home folder).").arg(typed)};
+    const QFileInfo info(file);
+    if (info.isDir())
+        return Problem{QStringLiteral("The path names a folder, not a database file."), file};
+    if (!info.exists()) return Problem{QStringLiteral("There is no file at this path."), file};
+    return std::nullopt;
+}
+
 void WOpenPath::OKButton_Action() {
-    File = fileForPath(TextField1->text());
+    const QString typed = TextField1->text();
+    if (typed.isEmpty()) {  // nothing typed: nothing to open
+        File.clear();
+        accept();
+        return;
+    }
+    if (const auto problem = problemWith(typed)) {
+        Dialogs::ShowError(problem->message, problem->explanation, this);
+        TextField1->setFocus();
+        TextField1->selectAll();
+        return;
+    }
+    File = fileForPath(typed);
     accept();
 }
 

@@ -1,14 +1,17 @@
 #pragma once
 // WOpenPath: the modal window of File > Open Path, where the user types the path of a
 // database file. The caller runs it and reads `File`: the file's absolute path, or empty
-// when there is nothing to open (Cancel, the close box, or a text that names no path).
+// when there is nothing to open (Cancel, the close box, or an empty field).
 //
 // Accepted: an absolute path, and a path that begins with "~/" (the home folder), as a
-// shell reads them. Nothing else is checked here: whether the file exists or is a
-// database is for the opener to find out and report.
+// shell reads them, of a file that exists. A relative path, a path to nothing or to a
+// folder is not taken: OK says why (an error box over the window) and the window stays
+// open for the path to be corrected. Whether the file is a database is for the opener to
+// find out and report.
 
 #include <QDialog>
 #include <QString>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -32,4 +35,10 @@ public:
 
     // The file a typed path names, or empty.
     static QString fileForPath(const QString& typed);
+    // Why a typed path cannot be opened (a message and its explanation), or nothing when
+    // it names an existing file.
+    struct Problem {
+        QString message, explanation;
+    };
+    static std::optional<Problem> problemWith(const QString& typed);
 };

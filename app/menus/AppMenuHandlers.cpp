@@ -94,7 +94,7 @@ void AppMenuHandlers::reportOpenFailure(const QString& message, const QString& e
 void AppMenuHandlers::openChosenFile(const QString& path) {
     if (path.isEmpty()) return;
     QString error;
-    if (!AppHooks::need(mServices.OpenDatabase, "OpenDatabase")(path, error))
+    if (AppHooks::need(mServices.OpenDatabase, "OpenDatabase")(path, error) == OpenResult::Failed)
         reportOpenFailure(QStringLiteral("Error opening database ") + QFileInfo(path).fileName(), error);
 }
 
@@ -137,7 +137,7 @@ bool AppMenuHandlers::_NewEncryptedDatabase_Action() {
 
 bool AppMenuHandlers::_NewInMemoryDatabase_Action() {
     QString error;
-    if (!AppHooks::need(mServices.OpenDatabase, "OpenDatabase")(QString(), error))
+    if (AppHooks::need(mServices.OpenDatabase, "OpenDatabase")(QString(), error) == OpenResult::Failed)
         reportOpenFailure(QStringLiteral("Error creating in-memory database."), error);
     return true;
 }

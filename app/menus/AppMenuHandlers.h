@@ -15,6 +15,8 @@
 #include <QString>
 #include <functional>
 
+#include "app/OpenResult.h"
+
 class CommandRouter;
 class MenuBar;
 class QWidget;
@@ -26,8 +28,8 @@ struct AppMenuServices {
     // connected (and opened the main window itself), false when cancelled.
     std::function<bool()> ConnectNimbra;
     // Opens a database file in a new main window; an empty path opens a new in-memory
-    // database. False with error set on failure.
-    std::function<bool(const QString& path, QString& error)> OpenDatabase;
+    // database. Failed with error set, or Cancelled (nothing to report).
+    std::function<OpenResult(const QString& path, QString& error)> OpenDatabase;
     // Runs the modal Open Path window; the chosen file, or empty when cancelled.
     std::function<QString()> ShowOpenPath;
     // Runs the database creation dialogs for a plain or an encrypted database.

@@ -23,7 +23,7 @@ bool RecentMenuItem::Event_Action() {
     const QString file = Utils::PathToFolderItem(path);
     if (file.isEmpty()) return true;
     QString error;
-    if (!AppHooks::need(hooks.OpenDatabase, "OpenDatabase")(file, error))
+    if (AppHooks::need(hooks.OpenDatabase, "OpenDatabase")(file, error) == OpenResult::Failed)
         AppHooks::need(hooks.ShowError, "ShowError")(QStringLiteral("Error while opening ") + QFileInfo(file).fileName(), error);
     return true;
 }

@@ -45,9 +45,17 @@ bool openExisting(SQLite3Database& db) {
     return !db.Error();
 }
 
+// A file of 0 bytes holds no database yet (SQLite would open it as an empty one, with none
+// of the tables): it is made anew like a missing file.
+bool isEmptyFile(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() && info.size() == 0;
+}
+
 // Builds a new preferences file beside its final name (a temporary file is made with mode
-// 0600, and the rename keeps it) and moves it into place. When another start made the file
-// meanwhile, that one is kept. Leaves the connection open on the final file.
+// 0600, and the rename keeps it) and moves it into place, over an empty file. When another
+// start made the file meanwhile, that one is kept. Leaves the connection open on the final
+// file.
 bool createFile(const QString& path) {
     QTemporaryFile temp(path + QStringLiteral(".new-XXXXXX"));
     if (!temp.open()) return fatal(temp.errorString(), QStringLiteral("Pref.Init"));
@@ -57,7 +65,8 @@ bool createFile(const QString& path) {
     if (!db.CreateDatabaseFile()) return fatalDatabase(db);
     Pref::CreatePreferences();
     db.Close();
-    const bool moved = temp.rename(path);
+    bool moved = temp.rename(path);
+    if (!moved && isEmptyFile(path) && QFile::remove(path)) moved = temp.rename(path);
     if (moved) temp.setAutoRemove(false);
     else if (!QFileInfo::exists(path)) return fatal(temp.errorString(), QStringLiteral("Pref.Init"));
     db.SetDatabaseFile(path);
@@ -94,7 +103,7 @@ bool Init() {
     prefDb() = std::make_unique<SQLite3Database>();
     const QString file = GetPreferenceFile();
     if (file.isEmpty()) return fatal(QStringLiteral("GetPreferenceFile is nil in Pref.Init"), QString());
-    if (!QFileInfo::exists(file)) return createFile(file);
+    if (!QFileInfo::exists(file) || isEmptyFile(file)) return createFile(file);
     prefDb()->SetDatabaseFile(file);
     return openExisting(*prefDb()) || fatalDatabase(*prefDb());
 }

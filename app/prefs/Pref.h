@@ -6,7 +6,7 @@
 // the favourites work only while Open; Closed, Get answers an empty text and the others
 // do nothing.
 //
-// First start: Init finds no file, builds a new one beside the final name (mode 0600)
+// First start: Init finds no file (or an empty one, 0 bytes), builds a new one beside the final name (mode 0600)
 // with the three tables and the six default rows, renames it into place and writes the
 // three example scripts into the scripts folder. A start that crashes half-way leaves no
 // half-made file behind. Later starts only open the file: nothing is created or written.

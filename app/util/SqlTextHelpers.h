@@ -16,17 +16,17 @@ QString FixSQLiteEOL(const QString& sql);
 // Upper case, CR LF, CR, LF and TAB as spaces, trimmed, no two spaces in a row.
 QString NormalizeSQL(const QString& sql);
 
-// The object kind a statement names, by the first of " TABLE ", " TRIGGER ", " VIEW ",
-// " INDEX " found anywhere in its normalised form: 1 table, 4 trigger, 2 view, 3 index,
-// 0 none.
-int TypeFromCreateDropSQL(const QString& sql);
-
-// The name of the object a CREATE or DROP statement makes or removes, read from the head
-// of the statement:
+// What a CREATE or DROP statement makes or removes, read from the head of the statement
+// (CreateTableParser::readHead, the tokenizer of the schema model):
 //     CREATE [TEMP|TEMPORARY] [UNIQUE] [VIRTUAL] TABLE|VIEW|INDEX|TRIGGER [IF NOT EXISTS] [schema.]name
 //     DROP TABLE|VIEW|INDEX|TRIGGER [IF EXISTS] [schema.]name
-// as written, without its quotes ("a""b" gives a"b) and without the schema. Empty for
-// any other statement. Leading comments and blanks are skipped.
+// Leading comments and blanks are skipped; words inside names, literals or later clauses
+// do not count ("CREATE VIEW v AS SELECT * FROM "my table"" is a view).
+// The object's kind: 1 table, 2 view, 3 index, 4 trigger; 0 for any other statement or an
+// incomplete head.
+int TypeFromCreateDropSQL(const QString& sql);
+// The object's name as written, without its quotes ("a""b" gives a"b) and without the
+// schema; empty for any other statement.
 QString NameFromCreateDropSQL(const QString& sql);
 
 // A field value as displayable text: its bytes read in encoding (UTF-8 for a null

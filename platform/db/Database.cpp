@@ -37,7 +37,10 @@ bool Database::InsertRecord(const QString& table, const DatabaseRecord& record) 
 }
 
 std::unique_ptr<RecordSet> Database::FieldSchema(const QString& table) {
-    auto info = SQLSelect(QStringLiteral("SELECT name, type FROM pragma_table_info(?);"), {SqlValue(table)});
+    // table_xinfo lists generated columns too; hidden 1 marks the hidden columns of a
+    // virtual table, which SELECT * leaves out.
+    auto info = SQLSelect(QStringLiteral("SELECT name, type FROM pragma_table_xinfo(?) WHERE hidden <> 1;"),
+                          {SqlValue(table)});
     if (!info) return nullptr;
     std::vector<SqlParams> rows;
     for (; !info->AfterLastRow(); info->MoveNext())

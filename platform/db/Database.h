@@ -77,8 +77,9 @@ public:
     virtual bool Commit() = 0;
     virtual bool Rollback() = 0;
 
-    // A result with one row per column of table: the name in field 1, its type code
-    // (ColumnTypeCode, from the declared type's affinity) in field 2. nullptr on failure.
+    // A result with one row per column of table, generated columns included: the name in
+    // field 1, its type code (ColumnTypeCode, from the declared type's affinity) in field 2.
+    // nullptr on failure.
     std::unique_ptr<RecordSet> FieldSchema(const QString& table);
     // Moves rs to a row counted from 1 (rs->GoToRow).
     bool GoToRow(RecordSet* rs, long long row1);

@@ -23,7 +23,8 @@ int ColumnTypeCode::fromDeclaredType(const QString& declaredType) {
     auto has = [&](const char* w) { return t.contains(QLatin1String(w)); };
     if (has("INT")) return Int64;
     if (has("CHAR") || has("CLOB") || has("TEXT")) return Text;
-    if (has("BLOB") || t.trimmed().isEmpty()) return Binary;
+    if (has("BLOB")) return Binary;
+    if (t.trimmed().isEmpty()) return Untyped;
     if (has("REAL") || has("FLOA") || has("DOUB")) return Double;
     if (has("NUM")) return Decimal;
     return Text;

@@ -25,6 +25,11 @@ struct ValueRef;
 //     REAL              7    Double
 //     TEXT              5    Text
 //     BLOB             16    Binary
+//
+// A column with no declared type (CREATE TABLE t(a), FTS5 columns, expressions of views,
+// most columns of CREATE TABLE ... AS) holds values of any class, so where one code must
+// serve the whole column it is Untyped, whose value class is "other", never binary; each
+// value still has the code of its own storage class.
 namespace ColumnTypeCode {
 constexpr int Null = 0;
 constexpr int Text = 5;
@@ -32,11 +37,13 @@ constexpr int Double = 7;
 constexpr int Decimal = 13;
 constexpr int Binary = 16;
 constexpr int Int64 = 19;
+constexpr int Untyped = 255;
 int fromKind(SqlKind kind);
 // The code of a declared column type, by SQLite's affinity rules in SQLite's order:
 //     contains "INT"                      19 Int64
 //     contains "CHAR", "CLOB" or "TEXT"    5 Text
-//     contains "BLOB", or no type         16 Binary
+//     contains "BLOB"                     16 Binary
+//     no type (empty or blanks)          255 Untyped
 //     contains "REAL", "FLOA" or "DOUB"    7 Double
 //     contains "NUM"                      13 Decimal
 //     anything else                        5 Text

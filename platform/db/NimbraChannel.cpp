@@ -2,9 +2,11 @@
 
 #include "platform/db/NimbraTls.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <QTimer>
 #include <algorithm>
 
 using namespace NimbraWire;
@@ -19,12 +21,22 @@ int msLeft(QDeadlineTimer deadline) {
 }
 
 QString seconds(int n) { return n == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(n); }
+
+const QString kCancelled = QStringLiteral("Connecting was cancelled.");
+constexpr int kPollMs = 50;
+
+// Bytes the socket has still to send (for TLS, also those it has encrypted).
+bool writing(QAbstractSocket& socket) {
+    auto* ssl = qobject_cast<QSslSocket*>(&socket);
+    return socket.bytesToWrite() > 0 || (ssl && ssl->encryptedBytesToWrite() > 0);
+}
 }  // namespace
 
 std::shared_ptr<NimbraChannel> NimbraChannel::open(const NimbraConnectSettings& settings, QDeadlineTimer deadline,
                                                    NimbraError& error) {
     std::shared_ptr<NimbraChannel> channel(new NimbraChannel);
     channel->mTimeoutSeconds = settings.seconds();
+    channel->mCancelled = settings.cancelled;
     if (!channel->connectSocket(settings, deadline, error)) return nullptr;
     if (!channel->receive(channel->mChallenge, deadline, error)) return nullptr;
     if (channel->mChallenge.value(QLatin1String("type")).toString() != QLatin1String("challenge")) {
@@ -39,14 +51,49 @@ NimbraChannel::~NimbraChannel() { close(); }
 
 QDeadlineTimer NimbraChannel::newDeadline() const { return QDeadlineTimer(qint64(mTimeoutSeconds) * 1000); }
 
+bool NimbraChannel::waitFor(QAbstractSocket& socket, Wait what, QDeadlineTimer deadline) {
+    if (mCancelled) return pollFor(socket, what, deadline);
+    switch (what) {
+    case Wait::Connected: return socket.waitForConnected(msLeft(deadline));
+    case Wait::Encrypted: return static_cast<QSslSocket&>(socket).waitForEncrypted(msLeft(deadline));
+    case Wait::Written: return socket.waitForBytesWritten(msLeft(deadline));
+    case Wait::Readable: return socket.waitForReadyRead(msLeft(deadline));
+    }
+    return false;
+}
+
+bool NimbraChannel::pollFor(QAbstractSocket& socket, Wait what, QDeadlineTimer deadline) {
+    auto done = [&] {
+        switch (what) {
+        case Wait::Connected: return socket.state() == QAbstractSocket::ConnectedState;
+        case Wait::Encrypted: return static_cast<QSslSocket&>(socket).isEncrypted();
+        case Wait::Written: return !writing(socket);
+        case Wait::Readable: return socket.bytesAvailable() > 0;
+        }
+        return false;
+    };
+    QTimer tick;  // wakes the loop when nothing else does
+    tick.start(kPollMs);
+    while (!done()) {
+        if (socket.state() == QAbstractSocket::UnconnectedState || deadline.hasExpired()) return false;
+        if (mCancelled()) {
+            mWasCancelled = true;
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
 bool NimbraChannel::connectSocket(const NimbraConnectSettings& s, QDeadlineTimer deadline, NimbraError& error) {
     const QString where = QStringLiteral("%1:%2").arg(s.host).arg(s.port);
-    auto failed = [&](QTcpSocket& socket, const QString& message) {
+    auto failed = [&](QTcpSocket& socket, const QString& message, int code = kCantOpen) {
         socket.abort();
-        error = {kCantOpen, message};
+        error = {code, message};
         return false;
     };
     auto unreachable = [&](QTcpSocket& socket) {
+        if (mWasCancelled) return failed(socket, kCancelled, kInterrupt);
         if (deadline.hasExpired() || socket.error() == QAbstractSocket::SocketTimeoutError)
             return failed(socket, QStringLiteral("Unable to connect to %1: no answer within %2.").arg(where, seconds(mTimeoutSeconds)));
         return failed(socket, QStringLiteral("Unable to connect to %1: %2.").arg(where, socket.errorString()));
@@ -54,7 +101,7 @@ bool NimbraChannel::connectSocket(const NimbraConnectSettings& s, QDeadlineTimer
     if (s.encryption == 0) {
         auto tcp = std::make_unique<QTcpSocket>();
         tcp->connectToHost(s.host, quint16(s.port));
-        if (!tcp->waitForConnected(msLeft(deadline))) return unreachable(*tcp);
+        if (!waitFor(*tcp, Wait::Connected, deadline)) return unreachable(*tcp);
         mSocket = std::move(tcp);
         return true;
     }
@@ -65,8 +112,9 @@ bool NimbraChannel::connectSocket(const NimbraConnectSettings& s, QDeadlineTimer
     auto ssl = std::make_unique<QSslSocket>();
     if (!NimbraTls::prepare(*ssl, s, error)) return false;
     ssl->connectToHostEncrypted(s.host, quint16(s.port));
-    if (!ssl->waitForEncrypted(msLeft(deadline))) {
-        if (ssl->error() == QAbstractSocket::SslHandshakeFailedError || !ssl->sslHandshakeErrors().isEmpty())
+    if (!waitFor(*ssl, Wait::Encrypted, deadline)) {
+        if (!mWasCancelled &&
+            (ssl->error() == QAbstractSocket::SslHandshakeFailedError || !ssl->sslHandshakeErrors().isEmpty()))
             return failed(*ssl, NimbraTls::handshakeFailure(*ssl, where));
         return unreachable(*ssl);
     }
@@ -92,6 +140,7 @@ bool NimbraChannel::breakOff(int code, const QString& message, NimbraError& erro
 }
 
 bool NimbraChannel::waitFailed(QDeadlineTimer deadline, NimbraError& error) {
+    if (mWasCancelled) return breakOff(kInterrupt, kCancelled, error);
     if (deadline.hasExpired() || mSocket->error() == QAbstractSocket::SocketTimeoutError)
         return breakOff(kIoError, QStringLiteral("The server did not answer within %1; the connection was closed.")
                                       .arg(seconds(mTimeoutSeconds)), error);
@@ -104,12 +153,8 @@ bool NimbraChannel::send(const QByteArray& frame, QDeadlineTimer deadline, Nimbr
     if (mSocket->state() != QAbstractSocket::ConnectedState)
         return breakOff(kIoError, QStringLiteral("The server closed the connection."), error);
     mSocket->write(frame);
-    auto pending = [this] {
-        auto* ssl = qobject_cast<QSslSocket*>(mSocket.get());
-        return mSocket->bytesToWrite() > 0 || (ssl && ssl->encryptedBytesToWrite() > 0);
-    };
-    while (pending())
-        if (!mSocket->waitForBytesWritten(msLeft(deadline))) return waitFailed(deadline, error);
+    while (writing(*mSocket))
+        if (!waitFor(*mSocket, Wait::Written, deadline)) return waitFailed(deadline, error);
     return true;
 }
 
@@ -127,7 +172,7 @@ bool NimbraChannel::receive(QJsonObject& message, QDeadlineTimer deadline, Nimbr
         }
         if (mSocket->state() != QAbstractSocket::ConnectedState)
             return breakOff(kIoError, QStringLiteral("The server closed the connection."), error);
-        if (!mSocket->waitForReadyRead(msLeft(deadline)) && mSocket->bytesAvailable() == 0)
+        if (!waitFor(*mSocket, Wait::Readable, deadline) && mSocket->bytesAvailable() == 0)
             return waitFailed(deadline, error);
     }
 }

@@ -7,6 +7,11 @@
 // thread's own event loop may read what the server sends (only a closing connection, as
 // the server never speaks unasked); the next request notices.
 //
+// Connecting (the socket, the greeting and the login) can be made cancellable by giving a
+// cancel check: then, and only until stopPolling(), the waits run the thread's event loop
+// in short steps (a blocking connect cannot be resumed once cut short) and ask the check
+// between them; a check that answers true ends the wait as "cancelled" (kInterrupt).
+//
 // States: Open -> Closed. It closes when the owner says so (close(), polite), or breaks:
 // a time-out, a dropped connection or a malformed message. A break is reported once to
 // Lost and kept in closedReason(); every later request fails with it at once.
@@ -24,6 +29,7 @@
 #include <memory>
 #include <vector>
 
+class QAbstractSocket;
 class QTcpSocket;
 
 struct NimbraError {
@@ -39,6 +45,8 @@ struct NimbraConnectSettings {
     QString rootCertificate;       // PEM text or file path
     QString sslCertificate;        // PEM text or file path
     QString sslCertificatePassword;
+    // Asked between short waits while connecting; true cancels (see the header comment).
+    std::function<bool()> cancelled;
     static constexpr int kDefaultTimeout = 30;
     int seconds() const { return timeoutSeconds > 0 ? timeoutSeconds : kDefaultTimeout; }
     QDeadlineTimer deadline() const { return QDeadlineTimer(qint64(seconds()) * 1000); }
@@ -68,6 +76,8 @@ public:
     void close();
     // Why the channel is closed ("The connection is closed." after close()).
     NimbraError closedReason() const { return mClosedReason; }
+    // Ends the cancellable waits of connecting: from now on every wait blocks.
+    void stopPolling() { mCancelled = nullptr; }
 
     // The server will finalize cursor with the next request.
     void releaseCursor(qint64 cursor);
@@ -84,7 +94,13 @@ public:
     std::function<void(const NimbraError&)> Lost;
 
 private:
+    enum class Wait { Connected, Encrypted, Written, Readable };
+
     NimbraChannel() = default;
+    // Waits by the deadline until what has happened; false when it has not (the socket
+    // failed, the deadline passed, or the cancel check said so: mWasCancelled).
+    bool waitFor(QAbstractSocket& socket, Wait what, QDeadlineTimer deadline);
+    bool pollFor(QAbstractSocket& socket, Wait what, QDeadlineTimer deadline);
     bool connectSocket(const NimbraConnectSettings& settings, QDeadlineTimer deadline, NimbraError& error);
     bool send(const QByteArray& frame, QDeadlineTimer deadline, NimbraError& error);
     bool receive(QJsonObject& message, QDeadlineTimer deadline, NimbraError& error);
@@ -99,4 +115,6 @@ private:
     bool mInTransaction = false;
     int mGeneration = 0;
     NimbraError mClosedReason;
+    std::function<bool()> mCancelled;
+    bool mWasCancelled = false;
 };

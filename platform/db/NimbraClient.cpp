@@ -276,10 +276,13 @@ std::unique_ptr<NimbraTransport> openNimbraTransport(const NimbraServer& server,
     settings.rootCertificate = server.RootCertificate;
     settings.sslCertificate = server.SSLCertificate;
     settings.sslCertificatePassword = server.SSLCertificatePassword;
+    settings.cancelled = server.ConnectCancelled;
     const QDeadlineTimer deadline = settings.deadline();
     NimbraError error;
     std::shared_ptr<NimbraChannel> channel = NimbraChannel::open(settings, deadline, error);
-    if (channel && login(*channel, server, deadline, error)) return std::make_unique<NimbraTcpTransport>(std::move(channel));
+    const bool loggedIn = channel && login(*channel, server, deadline, error);
+    if (channel) channel->stopPolling();  // later requests block, as the record sets expect
+    if (loggedIn) return std::make_unique<NimbraTcpTransport>(std::move(channel));
     if (channel) channel->close();
     errorCode = error.code;
     errorMessage = error.message;

@@ -72,8 +72,15 @@ public:
     QString RootCertificate;
     QString SSLCertificate;
     QString SSLCertificatePassword;
+    // Asked every few hundredths of a second while Connect waits for the server (the
+    // connection, its greeting, the login), never during later requests. Answering true
+    // ends the attempt at once: Connect fails with kInterrupt and "Connecting was
+    // cancelled.". Unset, Connect waits up to Timeout without asking. It may run the
+    // thread's pending events (a window's Escape key, say).
+    std::function<bool()> ConnectCancelled;
 
     static constexpr int kDefaultPort = 4430;
+    static constexpr int kInterrupt = 9;
     static constexpr int kSSL = 8;
 
     // Makes the transport for a connection attempt; nullptr (with code and message) when it

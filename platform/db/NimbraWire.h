@@ -27,6 +27,7 @@ constexpr int kMaxCursors = 256;
 
 // SQLite's primary result codes, as the protocol and the client use them.
 constexpr int kError = 1;
+constexpr int kInterrupt = 9;  // the user cancelled connecting
 constexpr int kIoError = 10;
 constexpr int kCantOpen = 14;
 constexpr int kProtocol = 15;

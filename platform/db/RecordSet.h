@@ -13,7 +13,9 @@
 //   Complete  the source has reported its end; RecordCount is known and the source is
 //             released (its statement finalized)
 //   Failed    a step failed; the rows before it stay readable, Error() tells what happened
-//   Detached  the connection closed under the record set; as Failed, with its own message
+//   Detached  the connection closed under the record set, or a statement that changes the
+//             database's structure ran on it (SQLiteHandle.h); as Failed, with its own
+//             message (code 21 closed, code 4 structure changed)
 //   Closed    Close() was called: no more stepping, the rows stepped stay readable
 // Position: BeforeFirst, on row 0..n-1, or AfterLast. A new record set stands
 // on its first row, or AfterLast at once when it is empty.

@@ -18,6 +18,12 @@
 // Extensions load through the C API only, with SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION on
 // for the one call: SQL's load_extension() stays refused.
 //
+// Record sets: the connection keeps track of its record sets that are not read to their
+// end. Before a statement that changes the structure (CREATE, DROP, ALTER, VACUUM, DETACH,
+// also one stepped through SQLite3VM) and when it closes, it resets them: they keep the
+// rows already read and read as Detached from then on (RecordSet.h), so a forgotten record
+// set never blocks a schema change or a vacuum.
+//
 // Memory: the connection itself holds SQLite's page cache (SQLite's defaults); record sets
 // hold their own rows (RecordSet.h).
 //

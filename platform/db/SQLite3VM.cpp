@@ -7,7 +7,7 @@
 class SQLite3VM::Link : public LiveStatement {
 public:
     explicit Link(SQLite3VM* vm) : mVm(vm) {}
-    void detach() override {
+    void detach(int, const QString&) override {
         sqlite3_finalize(mVm->mStmt);
         mVm->mStmt = nullptr;
         mVm->mHasRow = false;
@@ -73,6 +73,8 @@ bool SQLite3VM::ClearBindings() { return ready() && result(sqlite3_clear_binding
 
 int SQLite3VM::VMStep() {
     if (!ready()) return mErrorCode;
+    // A first step that changes the structure lets the unfinished record sets go first.
+    if (!sqlite3_stmt_busy(mStmt) && sqlitestmt::changesStructure(mStmt)) mHandle->resetRecordSets();
     const int rc = sqlite3_step(mStmt);
     mHasRow = rc == SQLITE_ROW;
     if (!result(rc)) {

@@ -53,12 +53,13 @@ public:
         mStmt = nullptr;
         mHandle->remove(this);
     }
-    void detach() override {
+    void detach(int code, const QString& message) override {
         sqlite3_finalize(mStmt);
         mStmt = nullptr;
-        mErrorCode = SQLITE_MISUSE;
-        mErrorMessage = QString::fromLatin1(closedConnectionMessage());
+        mErrorCode = code;
+        mErrorMessage = message;
     }
+    bool resetsBeforeStructureChange() const override { return true; }
 
 private:
     std::shared_ptr<SQLiteHandle> mHandle;
@@ -180,6 +181,8 @@ bool SQLiteConnection::runAll(const QString& sql, const SqlParams& params, std::
             }
         }
         first = false;
+        // SQLite would refuse the change while a record set is still reading.
+        if (sqlitestmt::changesStructure(st)) mHandle->resetRecordSets();
         if (last && isLast) {
             auto rs = std::make_unique<RecordSet>(std::make_unique<SQLiteRowSource>(mHandle, st, params), retention);
             if (rs->Error()) {

@@ -6,6 +6,14 @@
 // statement (each finalizes its sqlite3_stmt and answers "connection closed" from then on),
 // so that sqlite3_close_v2 really closes the file and no statement ever steps on a closed
 // connection.
+//
+// Record sets not read to their end keep their statement running, and SQLite refuses to
+// change the structure of a database under a running statement ("database table is
+// locked", "statements in progress"). So before a statement that changes the structure
+// (CREATE, DROP, ALTER, VACUUM, DETACH; see changesStructure) the connection resets the
+// unfinished record sets: they keep the rows already read and fail their next step with
+// code 4 and their own message. Compiled statements (SQLite3VM) are stepped by their owner
+// and left alone.
 
 #include "platform/db/RowStore.h"
 #include "platform/db/SqlValue.h"
@@ -14,14 +22,24 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 class LiveStatement {
 public:
     virtual ~LiveStatement() = default;
-    virtual void detach() = 0;
+    // Finalizes the statement; from then on it fails with code and message.
+    virtual void detach(int code, const QString& message) = 0;
+    // Reset before a change of the structure (record sets), or only when the connection
+    // closes (compiled statements).
+    virtual bool resetsBeforeStructureChange() const { return false; }
 };
+
+inline const char* closedConnectionMessage() { return "The database connection was closed."; }
+inline const char* structureChangedMessage() {
+    return "The record set was closed because the database structure changed; run the query again.";
+}
 
 class SQLiteHandle {
 public:
@@ -37,10 +55,20 @@ public:
         while (!mLive.empty()) {
             LiveStatement* s = mLive.back();
             mLive.pop_back();
-            s->detach();
+            s->detach(SQLITE_MISUSE, QString::fromLatin1(closedConnectionMessage()));
         }
         if (mDb) sqlite3_close_v2(mDb);
         mDb = nullptr;
+    }
+    // Detaches the unfinished record sets, before a statement that changes the structure.
+    void resetRecordSets() {
+        std::vector<LiveStatement*> reset;
+        for (LiveStatement* s : mLive)
+            if (s->resetsBeforeStructureChange()) reset.push_back(s);
+        for (LiveStatement* s : reset) {
+            remove(s);
+            s->detach(SQLITE_ABORT, QString::fromLatin1(structureChangedMessage()));
+        }
     }
 
 private:
@@ -51,8 +79,6 @@ private:
 inline QString sqliteMessage(sqlite3* db) {
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
 }
-
-inline const char* closedConnectionMessage() { return "The database connection was closed."; }
 
 // Statement helpers shared by record sets and SQLite3VM.
 namespace sqlitestmt {
@@ -117,5 +143,39 @@ inline SqlValue value(sqlite3_stmt* st, int c) {
 }
 
 inline QString text(const char* utf8) { return utf8 ? QString::fromUtf8(utf8) : QString(); }
+
+// Past blanks and comments (-- to the line's end, /* to */); stops at end.
+inline const char* skipBlanks(const char* p, const char* end) {
+    while (p < end) {
+        if (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f') {
+            ++p;
+        } else if (p + 1 < end && p[0] == '-' && p[1] == '-') {
+            while (p < end && *p != '\n') ++p;
+        } else if (p + 1 < end && p[0] == '/' && p[1] == '*') {
+            p += 2;
+            while (p + 1 < end && !(p[0] == '*' && p[1] == '/')) ++p;
+            p = p + 1 < end ? p + 2 : end;
+        } else {
+            break;
+        }
+    }
+    return p;
+}
+
+// Whether running st changes the structure of a database of its connection (or which
+// databases it has): its first word is CREATE, DROP, ALTER, VACUUM or DETACH. EXPLAIN of
+// such a statement changes nothing.
+inline bool changesStructure(sqlite3_stmt* st) {
+    const char* sql = st ? sqlite3_sql(st) : nullptr;
+    if (!sql || sqlite3_stmt_isexplain(st)) return false;
+    const char* end = sql + std::strlen(sql);
+    const char* p = skipBlanks(sql, end);
+    const char* word = p;
+    while (p < end && ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z'))) ++p;
+    const std::size_t n = std::size_t(p - word);
+    for (const char* w : {"CREATE", "DROP", "ALTER", "VACUUM", "DETACH"})
+        if (std::strlen(w) == n && sqlite3_strnicmp(word, w, int(n)) == 0) return true;
+    return false;
+}
 
 }  // namespace sqlitestmt

@@ -3,6 +3,8 @@
 #include "platform/Exceptions.h"
 #include "platform/menus/MenuBar.h"
 
+#include <algorithm>
+
 CommandRouter::CommandRouter() = default;
 
 CommandRouter::~CommandRouter() {
@@ -134,6 +136,22 @@ void CommandRouter::runEnablingPass(MenuBar& bar, const Context& context) {
     });
     for (const auto& m : commands)
         if (!reachable(*m, context)) m->setEnabled(false);
+
+    for (const auto& menu : bar.children()) disableIdleSubmenus(*menu);
+}
+
+void CommandRouter::disableIdleSubmenus(MenuItem& menu) {
+    // Inner submenus first: a submenu whose only entry is an idle submenu is idle too.
+    for (const auto& child : menu.children()) {
+        if (!child->isSubmenu()) continue;
+        disableIdleSubmenus(*child);
+        if (!child->isEnabled()) continue;
+        const auto& entries = child->children();
+        const bool idle = std::none_of(entries.begin(), entries.end(), [](const std::shared_ptr<MenuItem>& e) {
+            return !e->isSeparator() && e->isVisible() && e->isEnabled();
+        });
+        if (idle) child->setEnabled(false);
+    }
 }
 
 namespace {

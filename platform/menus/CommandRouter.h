@@ -17,7 +17,10 @@
 //  2. the application's enablers, then the window's, then the controls' from the
 //     outermost to the focused one, each in registration order, enable or disable items;
 //  3. a command whose name reaches no available handler, no Action and no role action is
-//     disabled, so an enabled command always does something.
+//     disabled, so an enabled command always does something;
+//  4. a submenu none of whose visible entries is enabled (or that has none) is disabled,
+//     so it shows greyed instead of opening onto nothing but greyed entries. The menus of
+//     the bar itself stay as the pass left them.
 //
 // Registrations of a control or window end when that QObject is destroyed. Handlers and
 // enablers run on the event-loop thread and may register, unregister or destroy things:
@@ -119,6 +122,7 @@ private:
     const Table* ownerTable(QObject* owner) const;
     const Entry* findEntry(QStringView name, const Context& context, Level* level) const;
     bool reachable(const MenuItem& item, const Context& context) const;
+    static void disableIdleSubmenus(MenuItem& menu);
 
     Table mApplication;
     std::map<QObject*, Table> mOwners;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QFile>
+#include <QMainWindow>
 #include <QWidget>
 
 #include "app/menus/AppMenuBar.h"
@@ -11,6 +13,7 @@
 #include "platform/Exceptions.h"
 #include "platform/UiService.h"
 #include "platform/menus/CommandRouter.h"
+#include "platform/menus/QtMenuAdapter.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -23,6 +26,7 @@ struct HandlersTest : ::testing::Test {
     TestSupport::TempDir dir;
     QStringList log;
     QString openError;  // non-empty makes OpenDatabase fail with it
+    bool openCancelled = false;  // the user dismissed a key prompt
     QList<QWidget*> windows;
     int scripts = 0;
 
@@ -36,7 +40,8 @@ struct HandlersTest : ::testing::Test {
         s.OpenDatabase = [this](const QString& path, QString& error) {
             log << "open:" + path;
             error = openError;
-            return openError.isEmpty();
+            if (openCancelled) return OpenResult::Cancelled;
+            return openError.isEmpty() ? OpenResult::Opened : OpenResult::Failed;
         };
         s.ShowOpenPath = [this] {
             log << "openpath";
@@ -151,6 +156,30 @@ TEST_F(HandlersTest, AFailedOpenIsShownWithTheFileNameAndError) {
     EXPECT_EQ(messages[0].text, "Error opening database broken.sqlite\n\nfile is not a database");
     EXPECT_EQ(messages[1].text, "Error opening database typed.sqlite\n\nfile is not a database");
     EXPECT_EQ(messages[2].text, "Error creating in-memory database.\n\nfile is not a database");
+}
+
+// With no database window, these submenus hold nothing that can be chosen: they show
+// greyed instead of opening onto greyed entries.
+TEST_F(HandlersTest, SubmenusWithNothingToChooseShowDisabled) {
+    QMainWindow window;
+    QtMenuAdapter adapter(bar, router, &window);
+    adapter.runEnablingPass();
+    for (const char* name : {"DatabaseEncoding", "DatabaseEncryption", "DatabaseEditTable", "EditCellSize", "ScriptEdit"}) {
+        EXPECT_FALSE(at(name).isEnabled()) << name;
+        ASSERT_TRUE(adapter.actionFor(&at(name))) << name;
+        EXPECT_FALSE(adapter.actionFor(&at(name))->isEnabled()) << name;
+    }
+    EXPECT_TRUE(adapter.actionFor(&at("FileNew"))->isEnabled());
+    EXPECT_FALSE(adapter.actionFor(&at("FileOpenRecent"))->isEnabled());  // no favourite yet
+}
+
+TEST_F(HandlersTest, ACancelledOpenShowsNothing) {
+    openCancelled = true;
+    ui.fileAnswers.push_back(dir.file("keyed.sqlite"));
+    EXPECT_EQ(choose("FileOpen"), std::optional<bool>(true));
+    EXPECT_EQ(choose("FileOpenPath"), std::optional<bool>(true));
+    EXPECT_EQ(log, QStringList({"open:" + dir.file("keyed.sqlite"), "openpath", "open:" + dir.file("typed.sqlite")}));
+    EXPECT_TRUE(ui.askedOf("message").empty());
 }
 
 TEST_F(HandlersTest, AMissingManualIsReportedWithTheProductPageAndNothingOpens) {

@@ -115,8 +115,11 @@ TEST(AppMenuWindow, OpeningAMenuRunsTheApplicationsEnablingFirst) {
     QMenu* file = adapter->menuFor(bar->lookup(u"FileMenu").get());
     ASSERT_TRUE(file);
     file->popup(QPoint(0, 0));
-    // Nothing is registered here: no command is offered, the submenus still open.
+    // Nothing is registered here: no command is offered, so no submenu has an entry to
+    // choose and each shows disabled; the menu itself still opens.
     EXPECT_FALSE(adapter->actionFor(bar->lookup(u"FileOpen").get())->isEnabled());
-    EXPECT_TRUE(adapter->actionFor(bar->lookup(u"FileOpenRecent").get())->isEnabled());
+    EXPECT_FALSE(adapter->actionFor(bar->lookup(u"FileOpenRecent").get())->isEnabled());
+    EXPECT_FALSE(adapter->actionFor(bar->lookup(u"FileNew").get())->isEnabled());
+    EXPECT_TRUE(file->isVisible());
     file->hide();
 }

@@ -125,7 +125,7 @@ TEST(AppStart, WithoutAnyWindowTheMenuBarWindowShows) {
     EXPECT_EQ(bar->menuBar()->actions().size(), 7);
     // A database window takes its place.
     QString error;
-    ASSERT_TRUE(f.app.OpenDatabase(QString(), error));
+    ASSERT_EQ(f.app.OpenDatabase(QString(), error), OpenResult::Opened);
     EXPECT_FALSE(bar->isVisible());
     f.app.ensureVisibleWindow();
     EXPECT_FALSE(bar->isVisible());
@@ -141,7 +141,7 @@ TEST(AppStart, TheInstanceIsTheRegisteredObjectAndItsHooks) {
         AppFixture f;
         EXPECT_EQ(&App::instance(), &f.app);
         QString error;
-        EXPECT_FALSE(AppHooks::instance().OpenDatabase(f.file("none.db"), error));
+        EXPECT_EQ(AppHooks::instance().OpenDatabase(f.file("none.db"), error), OpenResult::Failed);
         EXPECT_EQ(error, "unable to open database file");
     }
     EXPECT_FALSE(App::exists());

@@ -169,7 +169,9 @@ TEST_F(CrashWindowTest, AnUndeliveredReportIsNeverThankedForAndIsOfferedToSaveOr
     EXPECT_EQ(untrusted.requests, 0);
 }
 
-TEST_F(CrashWindowTest, ASavedOrCopiedReportEndsTheCrashRunAfterTheChoice) {
+// Copied, the report lives on the clipboard only while the program does (X11 without a
+// clipboard manager): the window stays open and says so; closing it ends the crash run.
+TEST_F(CrashWindowTest, ASavedReportEndsTheCrashRunACopiedOneKeepsTheWindowOpen) {
     const QString saved = f.file("report.txt");
     const struct {
         const char* name;
@@ -177,7 +179,7 @@ TEST_F(CrashWindowTest, ASavedOrCopiedReportEndsTheCrashRunAfterTheChoice) {
         QString file;  // the save dialog's answer
         bool ends;
     } cases[] = {
-        {"copy", 1, "", true},
+        {"copy", 1, "", false},
         {"save", 0, saved, true},
         {"save cancelled", 0, "", false},
         {"cancel", 2, "", false},
@@ -199,8 +201,16 @@ TEST_F(CrashWindowTest, ASavedOrCopiedReportEndsTheCrashRunAfterTheChoice) {
         const QString report = crash.ReportText();
         EXPECT_TRUE(report.startsWith(crash.Subject() + "\n\n== Please insert"));
         EXPECT_TRUE(report.endsWith("Error: X\n\nEmail address: me@example.org\n"));
+        const QString copied = "The report is on the clipboard: paste it before you quit.";
+        EXPECT_EQ(crash.StaticText2->text() == copied, c.button == 1);
         if (c.button == 1) {
             EXPECT_EQ(QGuiApplication::clipboard()->text(), report);
+            EXPECT_TRUE(crash.isVisible());
+            EXPECT_LE(crash.StaticText2->fontMetrics().horizontalAdvance(copied), crash.StaticText2->width());
+            QCoreApplication::processEvents();
+            EXPECT_EQ(ended, 0);
+            crash.close();
+            EXPECT_EQ(ended, 1);
         }
         if (!c.file.isEmpty()) {
             QFile file(c.file);

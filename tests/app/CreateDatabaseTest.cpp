@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "app/dialogs/WChoosePasswordDialog.h"
@@ -113,7 +114,7 @@ TEST_F(CreateDatabase, KeyedFilesOpenAgainWithTheirChoiceOnly) {
         // What the program creates it opens again through the key prompt.
         f.answerKey(c.key);
         QString openError;
-        ASSERT_TRUE(f.app.OpenDatabase(path, openError));
+        ASSERT_EQ(f.app.OpenDatabase(path, openError), OpenResult::Opened);
         EXPECT_EQ(AppFixture::mainWindows().value(0)->mHexKey, c.hex);
         AppFixture::closeMainWindows();
     }
@@ -138,6 +139,75 @@ TEST_F(CreateDatabase, ARefusedKeyLeavesNothingBehindAndAnExistingFileWhole) {
 
     EXPECT_FALSE(f.app.CreateDatabase(f.file("no folder/x.db"), "", "", false, error));
     EXPECT_EQ(error, "unable to open database file");
+}
+
+namespace {
+// A database in WAL mode whose last table lives only in its -wal (and -shm): copies of the
+// files taken while the writer still had them open, as a program that crashed leaves them.
+bool walFixture(const QString& target) {
+    const QString source = target + ".source";
+    SQLite3Database db(source);
+    if (!db.CreateDatabaseFile()) return false;
+    db.SQLExecute("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"
+                  "CREATE TABLE old_table(a); INSERT INTO old_table VALUES ('old');");
+    if (db.Error()) return false;
+    for (const char* suffix : {"", "-wal", "-shm"})
+        if (!QFile::copy(source + suffix, target + suffix)) return false;
+    return true;
+}
+}  // namespace
+
+TEST_F(CreateDatabase, NewOverAWalDatabaseGivesAnEmptyDatabase) {
+    const QString path = f.file("wal.db");
+    ASSERT_TRUE(walFixture(path));
+    ASSERT_GT(QFileInfo(path + "-wal").size(), 0);
+    // A second copy shows what the -wal holds: the old table.
+    const QString check = f.file("check.db");
+    ASSERT_TRUE(walFixture(check));
+    ASSERT_EQ(tableCount(check, {}, false), 1);
+
+    QString error;
+    ASSERT_TRUE(f.app.CreateDatabase(path, "", "", false, error)) << error.toStdString();
+    WDatabase* window = AppFixture::mainWindows().value(0);
+    ASSERT_TRUE(window);
+    auto rs = window->db->SQLSelect("SELECT count(*) FROM sqlite_master;");
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->IdxField(1).IntegerValue(), 0);
+    AppFixture::closeMainWindows();
+    EXPECT_EQ(tableCount(path, {}, false), 0);
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) EXPECT_FALSE(QFileInfo::exists(path + suffix)) << suffix;
+    // Nothing of the old files is left beside it either.
+    for (const QString& name : filesInRoot())
+        EXPECT_TRUE(name.startsWith("wal.db.source") || name.startsWith("check.db") || name == "wal.db")
+            << name.toStdString();
+}
+
+TEST_F(CreateDatabase, AFileOpenInAWindowIsNotReplaced) {
+    const QString path = f.file("in use.db");
+    ASSERT_TRUE(TestFiles::plain(path));
+    QString error;
+    ASSERT_EQ(f.app.OpenDatabase(path, error), OpenResult::Opened);
+    // Through another spelling of the same path, too.
+    for (const QString& name : {path, f.home.root() + "/./in use.db"}) {
+        error.clear();
+        EXPECT_FALSE(f.app.CreateDatabase(name, "", "", false, error));
+        EXPECT_EQ(error, "The file is open in this program. Close its window first, or choose another name.");
+    }
+    EXPECT_EQ(AppFixture::mainWindows().size(), 1);
+    auto rs = AppFixture::mainWindows().value(0)->db->SQLSelect("SELECT a FROM t;");
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->IdxField(1).StringValue(), "inside");
+    EXPECT_EQ(filesInRoot(), QStringList({"in use.db"}));
+
+    // Closed, it can be replaced.
+    AppFixture::closeMainWindows();
+    ASSERT_TRUE(f.app.CreateDatabase(path, "", "", false, error)) << error.toStdString();
+    AppFixture::closeMainWindows();
+    EXPECT_EQ(tableCount(path, {}, false), 0);
+    // The preferences file is the program's too.
+    EXPECT_FALSE(f.app.CreateDatabase(f.home.prefFile(), "", "", false, error));
+    EXPECT_TRUE(Pref::IsOpen());
+    EXPECT_EQ(Pref::Get("SHOW_STARTUP_WIZARD").toString(), "1");
 }
 
 TEST_F(CreateDatabase, TheNewCommandsAskForTheFileAndTheKey) {

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "app/dialogs/WOpenPath.h"
+#include "app/menus/RecentMenuItem.h"
 #include "tests/app/AppTestSupport.h"
 
 namespace {
@@ -35,7 +36,7 @@ TEST_F(OpenDatabase, APlainFileOpensWithoutAPrompt) {
     const QString path = f.file("plain it's.db");
     ASSERT_TRUE(TestFiles::plain(path));
     QString error = "untouched";
-    ASSERT_TRUE(f.app.OpenDatabase(path, error));
+    ASSERT_EQ(f.app.OpenDatabase(path, error), OpenResult::Opened);
     EXPECT_EQ(error, "untouched");
     EXPECT_EQ(f.promptsAsked(), 0);
     WDatabase* w = openedWindow();
@@ -50,8 +51,8 @@ TEST_F(OpenDatabase, APlainFileOpensWithoutAPrompt) {
 
 TEST_F(OpenDatabase, WithoutAFileAnInMemoryDatabaseOpensAndIsNumbered) {
     QString error;
-    ASSERT_TRUE(f.app.OpenDatabase(QString(), error));
-    ASSERT_TRUE(f.app.OpenDatabase(QString(), error));
+    ASSERT_EQ(f.app.OpenDatabase(QString(), error), OpenResult::Opened);
+    ASSERT_EQ(f.app.OpenDatabase(QString(), error), OpenResult::Opened);
     const auto windows = AppFixture::mainWindows();
     ASSERT_EQ(windows.size(), 2);
     QStringList titles;
@@ -66,7 +67,7 @@ TEST_F(OpenDatabase, WithoutAFileAnInMemoryDatabaseOpensAndIsNumbered) {
     EXPECT_EQ(titles, QStringList({"In-Memory Database", "In-Memory Database 2"}));
     // A closed window's number is not given again.
     AppFixture::closeMainWindows();
-    ASSERT_TRUE(f.app.OpenDatabase(QString(), error));
+    ASSERT_EQ(f.app.OpenDatabase(QString(), error), OpenResult::Opened);
     EXPECT_EQ(AppFixture::mainWindows().value(0)->windowTitle(), "In-Memory Database 3");
 }
 
@@ -103,7 +104,7 @@ TEST_F(OpenDatabase, KeyedFilesOpenWithTheLabelAndHexFlagOfTheirScheme) {
         ASSERT_TRUE(c.make(path));
         f.answerKey(c.typed);
         QString error = "untouched";
-        ASSERT_TRUE(f.app.OpenDatabase(path, error)) << error.toStdString();
+        ASSERT_EQ(f.app.OpenDatabase(path, error), OpenResult::Opened) << error.toStdString();
         EXPECT_EQ(error, "untouched");
         WDatabase* w = openedWindow();
         ASSERT_TRUE(w);
@@ -137,7 +138,7 @@ TEST_F(OpenDatabase, AWrongKeyBringsANewPromptUntilTheRightOneOrCancel) {
     f.answerKey("wrong");
     f.answerKey("right");
     QString error = "untouched";
-    ASSERT_TRUE(f.app.OpenDatabase(path, error));
+    ASSERT_EQ(f.app.OpenDatabase(path, error), OpenResult::Opened);
     EXPECT_EQ(f.promptsAsked(), 2);
     EXPECT_TRUE(openedWindow());
     EXPECT_TRUE(f.ui.askedOf("message").empty());  // a wrong key shows no message
@@ -145,7 +146,7 @@ TEST_F(OpenDatabase, AWrongKeyBringsANewPromptUntilTheRightOneOrCancel) {
 
     f.answerKey("wrong");
     f.answerCancel();
-    EXPECT_FALSE(f.app.OpenDatabase(path, error));
+    EXPECT_EQ(f.app.OpenDatabase(path, error), OpenResult::Cancelled);
     EXPECT_EQ(error, "untouched");
     EXPECT_EQ(f.promptsAsked(), 4);
     EXPECT_TRUE(AppFixture::mainWindows().isEmpty());
@@ -156,7 +157,7 @@ TEST_F(OpenDatabase, ThePromptNamesTheFileAndItsDismissalOpensNothing) {
     ASSERT_TRUE(TestFiles::bytes(path, QByteArray(4096, '\x5a')));
     QString error = "untouched";
     // No queued answer: the prompt is dismissed as by its close box.
-    EXPECT_FALSE(f.app.OpenDatabase(path, error));
+    EXPECT_EQ(f.app.OpenDatabase(path, error), OpenResult::Cancelled);
     EXPECT_EQ(error, "untouched");
     const auto asked = f.ui.askedOf("dialog");
     ASSERT_EQ(asked.size(), 1u);
@@ -177,11 +178,11 @@ TEST_F(OpenDatabase, AFileThatCannotBeReadIsReportedWithoutAPrompt) {
     holder.SQLExecute("BEGIN EXCLUSIVE; INSERT INTO t VALUES ('held');");
     ASSERT_FALSE(holder.Error());
     QString error;
-    EXPECT_FALSE(f.app.OpenDatabase(locked, error));
+    EXPECT_EQ(f.app.OpenDatabase(locked, error), OpenResult::Failed);
     EXPECT_EQ(error, "database is locked");
     holder.Rollback();
 
-    EXPECT_FALSE(f.app.OpenDatabase(f.file("missing.db"), error));
+    EXPECT_EQ(f.app.OpenDatabase(f.file("missing.db"), error), OpenResult::Failed);
     EXPECT_EQ(error, "unable to open database file");
     EXPECT_EQ(f.promptsAsked(), 0);
     EXPECT_TRUE(AppFixture::mainWindows().isEmpty());
@@ -196,20 +197,26 @@ TEST_F(OpenDatabase, EscapeStopsTheProbeAndThePromptComesBack) {
     QWidget target;
     QTimer::singleShot(0, &target, [&target] { QTest::keyClick(&target, Qt::Key_Escape); });
     QString error = "untouched";
-    EXPECT_FALSE(f.app.OpenDatabase(path, error));
+    EXPECT_EQ(f.app.OpenDatabase(path, error), OpenResult::Cancelled);
     EXPECT_EQ(error, "untouched");
     EXPECT_EQ(f.promptsAsked(), 2);
     EXPECT_TRUE(AppFixture::mainWindows().isEmpty());
 }
 
 TEST_F(OpenDatabase, TheStartDocumentAndTheFileCommandsReportFailures) {
-    const QString path = f.file("bad.db");
-    ASSERT_TRUE(TestFiles::bytes(path, QByteArray(2048, '\x01')));
-    f.app.Event_OpenDocument(path);
+    const QString locked = f.file("locked.db");
+    ASSERT_TRUE(TestFiles::plain(locked));
+    {
+        SQLite3Database holder(locked);
+        ASSERT_TRUE(holder.Connect());
+        holder.SQLExecute("BEGIN EXCLUSIVE; INSERT INTO t VALUES ('held');");
+        ASSERT_FALSE(holder.Error());
+        f.app.Event_OpenDocument(locked);
+    }
     auto messages = f.ui.askedOf("message");
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, "Error while opening bad.db");
-    EXPECT_EQ(messages[0].detail, "");  // a dismissed prompt gives no reason
+    EXPECT_EQ(messages[0].text, "Error while opening locked.db");
+    EXPECT_EQ(messages[0].detail, "database is locked");
     EXPECT_EQ(messages[0].options, QStringList({"OK"}));
 
     f.ui.fileAnswers.push_back(f.file("gone.db"));
@@ -237,12 +244,43 @@ TEST_F(OpenDatabase, TheStartDocumentAndTheFileCommandsReportFailures) {
     EXPECT_EQ(f.ui.askedOf("message").size(), 2u);
 }
 
+// A key prompt dismissed by the user is no failure: no road shows a box for it.
+TEST_F(OpenDatabase, ADismissedKeyPromptSaysNothingOnAnyRoad) {
+    const QString path = f.file("keyed.db");
+    ASSERT_TRUE(TestFiles::sqlcipher(path, "right", false, 4));
+
+    f.answerCancel();
+    f.app.Event_OpenDocument(path);  // the command line
+
+    f.ui.fileAnswers.push_back(path);
+    f.answerCancel();
+    EXPECT_TRUE(f.app.menuHandlers()._FileOpen_Action());
+
+    f.ui.dialogAnswers.push_back([path](QDialog* d) {
+        auto* w = dynamic_cast<WOpenPath*>(d);
+        if (!w) return int(QDialog::Rejected);
+        w->TextField1->setText(path);
+        w->OKButton->click();
+        return w->result();
+    });
+    // No answer queued for its key prompt: dismissed as by the close box.
+    EXPECT_TRUE(f.app.menuHandlers()._FileOpenPath_Action());
+
+    RecentMenuItem recent(RecentMenuItem::kDatabase, path, "1");
+    f.answerCancel();
+    EXPECT_TRUE(recent.Event_Action());
+
+    EXPECT_EQ(f.promptsAsked(), 4);
+    EXPECT_TRUE(f.ui.askedOf("message").empty());
+    EXPECT_TRUE(AppFixture::mainWindows().isEmpty());
+}
+
 TEST_F(OpenDatabase, TheFullPathPreferenceTitlesWithThePath) {
     const QString path = f.file("full.db");
     ASSERT_TRUE(TestFiles::plain(path));
     Pref::Set("SHOW_FULLPATH", true);
     QString error;
-    ASSERT_TRUE(f.app.OpenDatabase(path, error));
+    ASSERT_EQ(f.app.OpenDatabase(path, error), OpenResult::Opened);
     EXPECT_EQ(AppFixture::mainWindows().value(0)->windowTitle(), path);
 }
 
@@ -250,7 +288,7 @@ TEST_F(OpenDatabase, ClosingAMainWindowClosesItsConnectionAndLeavesTheWindowMenu
     const QString path = f.file("close.db");
     ASSERT_TRUE(TestFiles::plain(path));
     QString error;
-    ASSERT_TRUE(f.app.OpenDatabase(path, error));
+    ASSERT_EQ(f.app.OpenDatabase(path, error), OpenResult::Opened);
     QPointer<WDatabase> w = AppFixture::mainWindows().value(0);
     ASSERT_TRUE(w);
     EXPECT_EQ(WindowMenuManager::Count(), 1);

@@ -120,6 +120,31 @@ TEST(Pref, ADeletedFileIsMadeAgainWithItsDefaultsAndScripts) {
     EXPECT_EQ(contentsOf(home.scripts() + "/Lua Version.lua"), ExampleScripts::text("Lua Version.lua").toUtf8());
 }
 
+TEST(Pref, AnEmptyFileIsMadeLikeAMissingOne) {
+    FreshHome home;
+    ASSERT_TRUE(QDir().mkpath(home.folder()));
+    QFile empty(home.prefFile());
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    ASSERT_EQ(QFileInfo(home.prefFile()).size(), 0);
+
+    ASSERT_TRUE(Pref::Init());
+    EXPECT_TRUE(home.fatal.empty());
+    EXPECT_TRUE(home.messages.isEmpty());
+    EXPECT_EQ(Pref::Get("SHOW_STARTUP_WIZARD").toString(), "1");
+    Pref::Set("SHOW_FULLPATH", true);  // the tables are there to take it
+    EXPECT_TRUE(home.messages.isEmpty());
+    Pref::Close();
+    EXPECT_EQ(rowsOf(home.prefFile(), "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%';"),
+              QStringList({"Preferences", "Favorites", "FavoritesServer"}));
+    const auto ownerGroupOther = QFileDevice::Permissions::fromInt(0x7077);
+    EXPECT_EQ(QFileInfo(home.prefFile()).permissions() & ownerGroupOther, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_TRUE(QFileInfo(home.extensions()).isDir());
+    EXPECT_EQ(QDir(home.scripts()).entryList(QDir::Files, QDir::Name),
+              QStringList({"Count Records.lua", "Hello World.lua", "Lua Version.lua"}));
+    EXPECT_EQ(QDir(home.folder()).entryList(QDir::Files | QDir::Hidden), QStringList({"Tabloria4.pref"}));
+}
+
 TEST(Pref, GetAndSetKeepOneRowPerKey) {
     FreshHome home;
     ASSERT_TRUE(Pref::Init());

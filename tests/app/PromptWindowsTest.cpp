@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -15,6 +16,8 @@
 #include "app/dialogs/WOpenPath.h"
 #include "app/dialogs/WPassword.h"
 #include "app/dialogs/WProgress.h"
+#include "platform/UiService.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -104,26 +107,62 @@ TEST(PromptWindows, TheValuePromptAcceptsAnEmptyFieldBeforeAnyTyping) {
     EXPECT_FALSE(w.isVisible());
 }
 
-TEST(PromptWindows, ThePathPromptNamesAFileOnlyForAPath) {
+// The path prompt takes a full path of an existing file; for anything else OK says why and
+// the window stays open for the path to be corrected.
+TEST(PromptWindows, ThePathPromptNamesAFileOrSaysWhyNot) {
+    TestUiService ui;
+    TestSupport::TempDir dir;
+    const QString home = dir.file("home");
+    ASSERT_TRUE(QDir().mkpath(home));
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.toLocal8Bit());
+    const QString file = dir.file("some db.sqlite");
+    QFile(file).open(QIODevice::WriteOnly);
+    QFile(home + "/x.db").open(QIODevice::WriteOnly);
+
     struct Case {
         QString typed;
-        QString file;
+        QString file;     // what OK hands back; the window closed
+        QString message;  // or the error shown over the open window
+        QString explanation;
     };
     const Case cases[] = {
-        {"/tmp/some db.sqlite", "/tmp/some db.sqlite"},
-        {"~/x.db", QDir::homePath() + "/x.db"},
-        {"relative.db", ""},
-        {"", ""},
-        {QString("/a") + QChar(0) + "b", ""},
+        {file, file, "", ""},
+        {"~/x.db", home + "/x.db", "", ""},
+        {"", "", "", ""},  // nothing typed, nothing to open
+        {"relative.db", "", "The path must be a full path.",
+         "\"relative.db\" does not start at the top of the file system. Type the whole path, starting with / (or with "
+         "~/ for your home folder)."},
+        {dir.file("nothing here.db"), "", "There is no file at this path.", dir.file("nothing here.db")},
+        {dir.path(), "", "The path names a folder, not a database file.", dir.path()},
+        {QString("/a") + QChar(0) + "b", "", "The path must be a full path.", ""},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        ui.asked.clear();
         WOpenPath w;
         w.show();
         w.TextField1->setText(c.typed);
         QTest::keyClick(w.TextField1, Qt::Key_Return);
+        EXPECT_EQ(w.File, c.file);
+        const auto shown = ui.askedOf("message");
+        EXPECT_EQ(w.isVisible(), !c.message.isEmpty());
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(shown.empty());
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, c.message);
+        if (!c.explanation.isEmpty()) {
+            EXPECT_EQ(shown[0].detail, c.explanation);
+        }
+        // Corrected, the same window takes it.
+        w.TextField1->setText(file);
+        w.OKButton->click();
         EXPECT_FALSE(w.isVisible());
-        EXPECT_EQ(w.File, c.file) << c.typed.toStdString();
+        EXPECT_EQ(w.File, file);
     }
+    qputenv("HOME", oldHome);
     WOpenPath w;
     w.show();
     w.TextField1->setText("/tmp/x.db");

@@ -17,7 +17,8 @@ protected:
         h.OpenDatabase = [this](const QString& file, QString& error) {
             opened << file;
             error = openError;
-            return openError.isEmpty();
+            if (openCancelled) return OpenResult::Cancelled;
+            return openError.isEmpty() ? OpenResult::Opened : OpenResult::Failed;
         };
         h.ConnectingNimbra = [this](const QString& description) {
             connected << description;
@@ -29,6 +30,7 @@ protected:
 
     QStringList opened, connected, errors;
     QString openError;
+    bool openCancelled = false;
 };
 
 }  // namespace
@@ -48,6 +50,14 @@ TEST_F(RecentMenuItemTest, AFailedOpenNamesOnlyTheFileAndGivesTheRoutinesError) 
     RecentMenuItem item(RecentMenuItem::kDatabase, "/data/sub/sales.db", "3");
     EXPECT_TRUE(item.Event_Action());
     EXPECT_EQ(errors, QStringList({"Error while opening sales.db / file is not a database"}));
+}
+
+TEST_F(RecentMenuItemTest, ACancelledOpenShowsNothing) {
+    openCancelled = true;
+    RecentMenuItem item(RecentMenuItem::kDatabase, "/data/sub/keyed.db", "3");
+    EXPECT_TRUE(item.Event_Action());
+    EXPECT_EQ(opened, QStringList({"/data/sub/keyed.db"}));
+    EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(RecentMenuItemTest, AServerEntryConnectsWithItsDescriptionAndTouchesNoFile) {

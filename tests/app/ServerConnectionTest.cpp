@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
 
 #include "app/dialogs/WProgress.h"
 #include "app/util/PasswordScrambling.h"
@@ -213,6 +217,32 @@ TEST_F(ServerConnectionTest, AServerThatStallsPastTheTimeOutFailsInTime) {
     EXPECT_TRUE(shown[0].startsWith("Connection error. | ")) << shown[0].toStdString();
     EXPECT_GT(shown[0].size(), QString("Connection error. | ").size());
     EXPECT_TRUE(AppFixture::mainWindows().isEmpty());
+}
+
+// A server that takes the connection and never answers would hold the program for its whole
+// time-out: Escape in the progress window stops the attempt, and that is no error.
+TEST_F(ServerConnectionTest, EscapeStopsConnectingToAServerThatDoesNotAnswer) {
+    start();
+    server->setStalled(true);
+    bool hintShown = false;
+    QWidget target;
+    QTimer::singleShot(300, &target, [&] {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* p = dynamic_cast<WProgress*>(w); p && p->isVisible()) hintShown = p->MsgLabel->isVisible();
+        QTest::keyClick(&target, Qt::Key_Escape);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(connect(description("main", "0", {}, "30")));
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_TRUE(hintShown);
+    EXPECT_TRUE(errors().isEmpty());
+    EXPECT_TRUE(AppFixture::mainWindows().isEmpty());
+
+    // The next attempt, with the server answering again, connects.
+    server->setStalled(false);
+    EXPECT_TRUE(connect(description()));
+    EXPECT_EQ(AppFixture::mainWindows().size(), 1);
 }
 
 TEST_F(ServerConnectionTest, AServerThatSpeaksNonsenseIsAConnectionErrorWithItsReason) {

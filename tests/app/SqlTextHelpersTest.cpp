@@ -18,7 +18,7 @@ TEST(SqlTextHelpers, NormalizeSQLGivesOneSpacedUpperCaseLine) {
     EXPECT_EQ(Utils::NormalizeSQL(""), "");
 }
 
-TEST(SqlTextHelpers, TypeFromCreateDropSQLByTheFirstWordFound) {
+TEST(SqlTextHelpers, TypeFromCreateDropSQLOfPlainStatements) {
     const struct {
         const char* sql;
         int code;
@@ -28,6 +28,35 @@ TEST(SqlTextHelpers, TypeFromCreateDropSQLByTheFirstWordFound) {
         {"CREATE\tTABLE\nt(a)", 1}, {"CREATE TABLE", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(Utils::TypeFromCreateDropSQL(c.sql), c.code) << c.sql;
+}
+
+// The kind comes from the head of the statement, read with the schema model's tokenizer:
+// words inside quoted names, literals, comments and later clauses do not count.
+TEST(SqlTextHelpers, TypeAndNameComeFromTheHeadOnly) {
+    const struct {
+        const char* sql;
+        int code;
+        const char* name;
+    } cases[] = {
+        {"CREATE VIEW v AS SELECT * FROM \"my table data\"", 2, "v"},
+        {"CREATE TABLE\"t\"(a)", 1, "t"},
+        {"CREATE TABLE\"a table\"(a)", 1, "a table"},
+        {"CREATE TRIGGER tr AFTER INSERT ON t BEGIN CREATE TABLE x(a); END", 4, "tr"},
+        {"CREATE INDEX \"view index\" ON \"table\"(a)", 3, "view index"},
+        {"CREATE VIEW \"a view\" AS SELECT 'index' AS trigger", 2, "a view"},
+        {"/* CREATE TABLE */ DROP INDEX i", 3, "i"},
+        {"DROP TRIGGER IF EXISTS \"x\".\"y\"", 4, "y"},
+        {"CREATE TEMP VIEW v AS SELECT 1", 2, "v"},
+        {"ALTER TABLE t RENAME TO u", 0, ""},
+        {"SELECT ' TABLE ' FROM t", 0, ""},
+        {"INSERT INTO \"view\" VALUES (' INDEX ')", 0, ""},
+        {"-- DROP TABLE t", 0, ""},
+        {"CREATE TABLE \"unclosed (a)", 0, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utils::TypeFromCreateDropSQL(c.sql), c.code) << c.sql;
+        EXPECT_EQ(Utils::NameFromCreateDropSQL(c.sql), c.name) << c.sql;
+    }
 }
 
 TEST(SqlTextHelpers, NameFromCreateDropSQLReadsTheHeadOfTheStatement) {

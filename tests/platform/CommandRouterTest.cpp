@@ -142,10 +142,55 @@ TEST_F(Fixture, EnablingPassRunsLevelsInOrderAndDisablesWhatNothingTakes) {
     EXPECT_FALSE(at("Run").isEnabled());      // the focused control had the last
     EXPECT_FALSE(at("Close").isEnabled());    // auto-enable off and nobody enabled it
     EXPECT_FALSE(at("ScriptItem").isEnabled());  // enabled by auto-enable, but no handler
-    // Menus, submenus and separators keep what auto-enable gave them.
-    EXPECT_TRUE(at("Tools").isEnabled());
+    // Menus and separators keep what auto-enable gave them; a submenu whose entries are all
+    // disabled is disabled.
+    EXPECT_FALSE(at("Tools").isEnabled());
     EXPECT_TRUE(at("EditSep").isEnabled());
     EXPECT_TRUE(edit->isEnabled());
+}
+
+TEST_F(Fixture, ASubmenuIsEnabledOnlyWithAnEnabledVisibleEntry) {
+    auto inner = std::make_shared<MenuItem>("Inner", "Inner");
+    inner->setSubmenu(true);
+    tools->append(inner);
+    add(*inner, "Deep");
+    auto empty = std::make_shared<MenuItem>("Empty", "Empty");
+    empty->setSubmenu(true);
+    edit->append(empty);
+    add(*tools, "ToolsSep")->setCaption("-");
+    router.addApplicationHandler("Deep", [] { return true; });
+    router.addApplicationHandler("Run", [] { return true; });
+
+    const struct {
+        const char* name;
+        bool run, runVisible, deep;
+        bool tools, inner;
+    } cases[] = {
+        {"all enabled", true, true, true, true, true},
+        {"one entry enabled", true, true, false, true, false},
+        {"only a nested submenu's entry", false, true, true, true, true},
+        {"every entry disabled", false, true, false, false, false},
+        {"the enabled entry hidden", true, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        at("Run").setVisible(c.runVisible);
+        router.removeOwner(&window);
+        router.addWindowEnabler(&window, [&c](MenuBar& b) {
+            b.lookup(u"Run")->setEnabled(c.run);
+            b.lookup(u"Deep")->setEnabled(c.deep);
+        });
+        router.runEnablingPass(*bar, ctx);
+        EXPECT_EQ(at("Tools").isEnabled(), c.tools);
+        EXPECT_EQ(at("Inner").isEnabled(), c.inner);
+        EXPECT_FALSE(at("Empty").isEnabled());  // a submenu with no entry at all
+        EXPECT_TRUE(edit->isEnabled());          // a menu of the bar stays as it was
+    }
+    // An enabler that disables a submenu with enabled entries keeps the last word.
+    router.addApplicationEnabler([](MenuBar& b) { b.lookup(u"Tools")->setEnabled(false); });
+    at("Run").setVisible(true);
+    router.runEnablingPass(*bar, ctx);
+    EXPECT_FALSE(at("Tools").isEnabled());
 }
 
 TEST_F(Fixture, AnUnavailableHandlerKeepsItsItemDisabled) {

@@ -207,7 +207,7 @@ TEST(Database, TableColumnMetadata) {
     EXPECT_EQ(schema->IdxField(2).IntegerValue(), 19);
     schema->GoToRow(3);
     EXPECT_EQ(schema->IdxField(1).StringValue(), "x");
-    EXPECT_EQ(schema->IdxField(2).IntegerValue(), 16);
+    EXPECT_EQ(schema->IdxField(2).IntegerValue(), ColumnTypeCode::Untyped);  // holds any value
 }
 
 TEST(Database, ClosingDetachesLiveRecordSetsAndStatements) {

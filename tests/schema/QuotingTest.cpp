@@ -47,7 +47,7 @@ TEST(Quoting, DeclaredTypesByAffinity) {
         {"INTEGER", 19, 90},       {"int", 19, 90},          {"BIGINT", 19, 90},
         {"FLOATING POINT", 19, 90},                           // "INT" is tested first
         {"TEXT", 5, 92},           {"VARCHAR(10)", 5, 92},   {"nchar", 5, 92},   {"CLOB", 5, 92},
-        {"BLOB", 16, 91},          {"", 16, 91},             {"  ", 16, 91},
+        {"BLOB", 16, 91},          {"", 255, 92},            {"  ", 255, 92},  // no type holds any value
         {"REAL", 7, 90},           {"Double Precision", 7, 90}, {"FLOAT", 7, 90},
         {"NUMERIC", 13, 90},       {"number", 13, 90},
         {"DATE", 5, 92},           {"BOOLEAN", 5, 92},       {"DECIMAL(10,2)", 5, 92},

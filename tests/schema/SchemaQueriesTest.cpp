@@ -37,19 +37,20 @@ TEST_F(SchemaQueries, ColumnsAndCommaSeparatedNames) {
     QStringList names;
     GetTableColumns(*db, "we\"ird it's", names);
     EXPECT_EQ(names.join(","), "co\"l,n");
+    // Quoted, so that the names split back exactly and the list reads as SQL.
     struct Case { const char* table; const char* expected; };
     const Case cases[] = {
-        {"a", "rowid,x"},
-        {"we\"ird it's", "rowid,co\"l,n"},
-        {"composite", "a,b,c"},  // WITHOUT ROWID: there is no rowid to ask for
-        {"v", "id,code"},        // a view has none either
+        {"a", "\"rowid\",\"x\""},
+        {"we\"ird it's", "\"rowid\",\"co\"\"l\",\"n\""},
+        {"composite", "\"a\",\"b\",\"c\""},  // WITHOUT ROWID: there is no rowid to ask for
+        {"v", "\"id\",\"code\""},              // a view has none either
+        {"gen", "\"rowid\",\"a\",\"twice\",\"half\",\"P\""},  // generated columns too
         {"missing", ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GetCommaSeparatedColNames(*db, c.table), c.expected) << c.table;
         if (QString(c.expected).isEmpty()) continue;
-        auto rs = db->SQLSelect("SELECT " + QString(c.expected).replace("co\"l", "\"co\"\"l\"") + " FROM " +
-                                SQLiteEscape(c.table));
+        auto rs = db->SQLSelect("SELECT " + QString(c.expected) + " FROM " + SQLiteEscape(c.table));
         EXPECT_TRUE(rs) << c.table << db->ErrorMessage().toStdString();
     }
 }

@@ -95,6 +95,47 @@ TEST_F(NimbraFailure, StalledServerTimesOutAndTheConnectionCloses) {
     EXPECT_EQ(db->ErrorCode(), 21);
 }
 
+// A server that takes the connection and says nothing would hold Connect for the whole
+// time-out; a cancel check ends the wait at once.
+TEST_F(NimbraFailure, ConnectingToAServerThatDoesNotAnswerCanBeCancelled) {
+    startServer();
+    server->setStalled(true);
+    auto db = client();
+    db->Timeout = 30;
+    int asked = 0;
+    db->ConnectCancelled = [&asked] { return ++asked >= 5; };
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(db->Connect());
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(asked, 5);
+    EXPECT_EQ(db->ErrorCode(), 9);
+    EXPECT_EQ(db->ErrorMessage(), "Connecting was cancelled.");
+    EXPECT_FALSE(db->IsConnected());
+
+    // A check that lets it go on is asked only while connecting; the connection then
+    // behaves as any other.
+    server->setStalled(false);
+    asked = 0;
+    db->ConnectCancelled = [&asked] { return ++asked < 0; };
+    ASSERT_TRUE(db->Connect()) << db->ErrorMessage().toStdString();
+    const int whileConnecting = asked;
+    auto rs = db->SQLSelect("SELECT count(*) FROM big");
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->IdxField(1).IntegerValue(), 20000);
+    EXPECT_EQ(asked, whileConnecting);
+
+    // Stalled after the login: a request times out as before, without asking.
+    db->Timeout = 1;
+    db->Close();
+    ASSERT_TRUE(db->Connect());
+    server->setStalled(true);
+    const int beforeRequest = asked;
+    EXPECT_EQ(db->SQLSelect("SELECT 1"), nullptr);
+    EXPECT_EQ(db->ErrorCode(), 10);
+    EXPECT_EQ(asked, beforeRequest);
+}
+
 TEST_F(NimbraFailure, ServerDroppingMidResultLeavesTheRowsBefore) {
     startServerWithBatches(10);
     auto db = connected();

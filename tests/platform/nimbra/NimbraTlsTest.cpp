@@ -51,6 +51,25 @@ TEST_F(NimbraTls, ServerIsTrustedThroughItsIssuerOrItsOwnCertificate) {
     }
 }
 
+// A connection that can be cancelled waits through the event loop while connecting: the
+// handshake and its checks are the same.
+TEST_F(NimbraTls, ACancellableConnectionChecksTheServerTheSameWay) {
+    startTls("server");
+    int asked = 0;
+    auto trusted = tlsClient(data("ca.pem"));
+    trusted->ConnectCancelled = [&asked] { return ++asked < 0; };
+    ASSERT_TRUE(trusted->Connect()) << trusted->ErrorMessage().toStdString();
+    auto rs = trusted->SQLSelect("SELECT count(*) FROM big");
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->IdxField(1).IntegerValue(), 20000);
+
+    auto untrusted = tlsClient(data("other-ca.pem"));
+    untrusted->ConnectCancelled = [&asked] { return ++asked < 0; };
+    EXPECT_FALSE(untrusted->Connect());
+    EXPECT_EQ(untrusted->ErrorCode(), 14);
+    EXPECT_TRUE(untrusted->ErrorMessage().endsWith("The connection was closed.")) << untrusted->ErrorMessage().toStdString();
+}
+
 TEST_F(NimbraTls, UntrustedServersFailClosed) {
     const struct {
         const char* serverName;
