@@ -5,8 +5,9 @@
 //
 // The display is a size (its origin the inherited display positions); drawing goes into
 // a painter and rectangle the caller gives, always with page frames (a fresh picture has
-// none). The four layout events are std::function members, as on the control; the other
-// events are not raised anywhere.
+// none). The four layout events are std::function members, as on the control; the
+// other events and notifications answer nothing (a caching owner reads the document's
+// revision).
 
 #include "formattedtext/FTOwner.h"
 
