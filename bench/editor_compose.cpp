@@ -1,11 +1,14 @@
 // Composition cost of the styled-text editor over a 10,000-line SQL script (plain text,
 // one style) in edit view: laying out everything, typing one character in the middle,
-// and resizing the view without changing the wrap width. Run by hand:
+// and resizing the view without changing the wrap width. Beside it, one paragraph of
+// 200,000 characters laid out at page width (normal view): a single unbroken word (a hex
+// literal of a dump) and the same length in ordinary words; the word must cost at most
+// three times the words, and under a second. Run by hand:
 // build/bench/bench_editor_compose
 //
 // Counters per iteration: recomposed (paragraphs broken into lines again; typing must
-// recompose only the edited paragraph, a resize that keeps the wrap width none) and
-// paragraphs (the document's size).
+// recompose only the edited paragraph, a resize that keeps the wrap width none),
+// paragraphs (the document's size) and, for the long paragraphs, lines.
 
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTInsertionPoint.h"
@@ -21,6 +24,30 @@
 namespace {
 
 constexpr int kLines = 10000;
+constexpr int kLongParagraph = 200000;
+
+// A hex literal: one word without a break opportunity.
+QString longWord() {
+    QString s;
+    s.reserve(kLongParagraph);
+    static const char digits[] = "0123456789ABCDEF";
+    for (int i = 0; i < kLongParagraph; ++i) s.append(QLatin1Char(digits[(i * 7 + i / 16) % 16]));
+    return s;
+}
+
+// Ordinary words of two to eleven letters, separated by single spaces, of the same length.
+QString ordinaryWords() {
+    QString s;
+    s.reserve(kLongParagraph);
+    int w = 0;
+    while (s.size() < kLongParagraph) {
+        const int n = 2 + (w * 5) % 10;
+        for (int k = 0; k < n && s.size() < kLongParagraph; ++k) s.append(QLatin1Char('a' + (w + k * 3) % 26));
+        if (s.size() < kLongParagraph) s.append(QLatin1Char(' '));
+        ++w;
+    }
+    return s;
+}
 
 QString scriptLine(int i) {
     switch (i % 5) {
@@ -50,6 +77,19 @@ struct Fixture {
         doc->compose();
         std::printf("%lld paragraphs: inserted in %.0f ms, first composition %.0f ms\n",
                     static_cast<long long>(doc->getParagraphCount()), inserted, t.nsecsElapsed() / 1e6);
+    }
+};
+
+// A control in normal view (lines as wide as the page's text area) holding one paragraph.
+struct LongParagraph {
+    FormattedText control;
+    std::shared_ptr<FTDocument> doc = control.getDoc();
+
+    explicit LongParagraph(const QString& text) {
+        control.Mode = 1;
+        control.resizeDisplay(900, 700);
+        doc->deleteAll();
+        doc->insertString(text);
     }
 };
 
@@ -115,10 +155,27 @@ void BM_ResizeKeepingTheWrapWidth(benchmark::State& state) {
     report(state, doc.composedParagraphCount - before);
 }
 
+// One paragraph of kLongParagraph characters broken into lines at page width.
+void composeLongParagraph(benchmark::State& state, const QString& text) {
+    LongParagraph fixture(text);
+    auto& doc = *fixture.doc;
+    for (auto _ : state) {
+        doc.markAllParagraphsDirty();
+        doc.compose();
+    }
+    state.counters["lines"] = double(doc.getParagraph(0)->getLineCount());
+    state.counters["characters"] = double(doc.getParagraph(0)->getLength());
+}
+
+void BM_LongParagraphOneWord(benchmark::State& state) { composeLongParagraph(state, longWord()); }
+void BM_LongParagraphOrdinaryWords(benchmark::State& state) { composeLongParagraph(state, ordinaryWords()); }
+
 BENCHMARK(BM_ComposeEverything)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertOneCharacterInTheMiddle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InsertAndDraw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ResizeKeepingTheWrapWidth)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LongParagraphOneWord)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongParagraphOrdinaryWords)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,10 +1,16 @@
-// Paint cost of the data grid over tables of 100 and 1,000,000 rows, browsed the way the
-// Data panel browses them (row ids in the record set, one prepared one-row query per
-// visible row). Run by hand: build/bench/bench_grid
+// Paint cost of the data grid over tables of 100, 1,000,000 and 10,000,000 rows, browsed
+// the way the Data panel browses them (row ids in the record set, one prepared one-row
+// query per visible row). Run by hand: build/bench/bench_grid (the tables take about a
+// gigabyte in a temporary folder and several seconds to make).
 //
 // Counters per paint: getdata (GetData calls), limit ((visible rows + 1) x visible
 // columns), fetches (one-row queries). A paint's cost must not grow with the row count;
 // scrolling to the end fetches only the rows that come into view.
+//
+// Narrow columns: 100 rows shown in 20 columns of 50 pixels, every text wrapped, against
+// the wide 100-row table (texts on one line). The narrow grid shows about three times as
+// many cells, so the two are compared by per_cell (time per drawn cell): wrapping may
+// cost at most 1.3 times the wide paint's per_cell of the same run.
 
 #include "controls/grid/GridCanvas.h"
 #include "controls/grid/InfiniteListBox.h"
@@ -17,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QScrollBar>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -32,7 +39,8 @@ struct Browse {
     SQLite3Database* db = nullptr;
     qint64 calls = 0;
 
-    Browse(SQLite3Database& database, const QString& table) : db(&database) {
+    // widths: the column width rules, or empty for those the browse gives.
+    Browse(SQLite3Database& database, const QString& table, const QString& widths = QString()) : db(&database) {
         QElapsedTimer t;
         t.start();
         query = QueryRows::browse(database, table, 1, QString(), QString());
@@ -47,7 +55,8 @@ struct Browse {
         grid->setGeometry(0, 0, 800, 600);
         window.show();
         QApplication::processEvents();
-        grid->SetColumnsInfo(query->numColumns, query->colWidths, query->colNames, QString(), query->colTags, 100);
+        grid->SetColumnsInfo(query->numColumns, widths.isEmpty() ? query->colWidths : widths, query->colNames,
+                             QString(), query->colTags, 100);
         grid->setRowCount(query->numRecords);
         grid->setRowHeight(20);
         grid->GetData = [this](qint64 row, qint64 column, qint64, QString& text, Color& colour, qint64&, qint64&,
@@ -81,10 +90,31 @@ struct Browse {
     }
 };
 
+constexpr int kNarrowColumns = 20;  // the row id and 19 texts
+
+// CREATE TABLE narrow and its 100 rows: 19 texts of a few words each.
+QString narrowTableSql() {
+    QStringList columns, values;
+    for (int c = 1; c < kNarrowColumns; ++c) {
+        columns << QStringLiteral("t%1 TEXT").arg(c);
+        values << QStringLiteral("'note %1 of some length for row ' || i").arg(c);
+    }
+    return QStringLiteral("CREATE TABLE narrow(%1);"
+                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100)"
+                          " INSERT INTO narrow SELECT %2 FROM n;")
+        .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+}
+
+QString narrowWidths() {
+    QStringList widths;
+    for (int c = 0; c < kNarrowColumns; ++c) widths << QStringLiteral("50");
+    return widths.join(QLatin1Char(','));
+}
+
 struct Fixture {
     QTemporaryDir dir;
     SQLite3Database db;
-    std::unique_ptr<Browse> big, small;
+    std::unique_ptr<Browse> huge, big, small, narrow;
 
     Fixture() : db(dir.filePath(QStringLiteral("bench.sqlite"))) {
         if (!db.CreateDatabaseFile()) std::exit(1);
@@ -98,14 +128,20 @@ struct Fixture {
             " INSERT INTO big SELECT 'name ' || i, 'city ' || (i % 97), i * 0.25,"
             "  CASE WHEN i % 7 = 0 THEN NULL ELSE 'a note of some length for row ' || i END, randomblob(16) FROM n;"
             "INSERT INTO small SELECT * FROM big WHERE rowid <= 100;"
-            "COMMIT;"));
+            "CREATE TABLE huge(name TEXT, city TEXT, amount REAL, note TEXT, photo BLOB);"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000000)"
+            " INSERT INTO huge SELECT 'name ' || i, 'city ' || (i % 97), i * 0.25,"
+            "  CASE WHEN i % 7 = 0 THEN NULL ELSE 'a note of some length for row ' || i END, randomblob(16) FROM n;") +
+                      narrowTableSql() + QStringLiteral("COMMIT;"));
         if (db.Error()) {
             std::fprintf(stderr, "%s\n", qPrintable(db.ErrorMessage()));
             std::exit(1);
         }
         std::printf("made the tables in %.0f ms\n", t.nsecsElapsed() / 1e6);
+        huge = std::make_unique<Browse>(db, QStringLiteral("huge"));
         big = std::make_unique<Browse>(db, QStringLiteral("big"));
         small = std::make_unique<Browse>(db, QStringLiteral("small"));
+        narrow = std::make_unique<Browse>(db, QStringLiteral("narrow"), narrowWidths());
     }
 };
 
@@ -126,6 +162,9 @@ void paintCold(benchmark::State& state, Browse& b) {
         ++paints;
     }
     state.counters["getdata"] = double(calls) / double(paints);
+    // Time per drawn cell, to compare grids that show different numbers of cells.
+    state.counters["per_cell"] =
+        benchmark::Counter(double(calls), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["limit"] = double(b.limit());
     state.counters["fetches"] = double(fetches) / double(paints);
 }
@@ -135,6 +174,13 @@ void BM_PaintRows100(benchmark::State& state) {
 }
 void BM_PaintRows1000000(benchmark::State& state) {
     paintCold(state, *gFixture->big);
+}
+void BM_PaintRows10000000(benchmark::State& state) {
+    paintCold(state, *gFixture->huge);
+}
+// 20 columns of 50 pixels: every text wraps.
+void BM_PaintNarrowColumns100(benchmark::State& state) {
+    paintCold(state, *gFixture->narrow);
 }
 
 // Repaints with every visible row in the cache (a repaint without scrolling).
@@ -162,8 +208,7 @@ void BM_ScrollByOneRow(benchmark::State& state) {
 }
 
 // Jumps from the top to the end and back: each jump fetches the rows that come into view.
-void BM_JumpToEnd(benchmark::State& state) {
-    Browse& b = *gFixture->big;
+void jumpToEnd(benchmark::State& state, Browse& b) {
     qint64 fetches = 0, jumps = 0;
     for (auto _ : state) {
         b.query->cache.clear();
@@ -179,11 +224,21 @@ void BM_JumpToEnd(benchmark::State& state) {
     state.counters["visible_rows"] = double(b.grid->RowCount() - b.grid->VScrollBarValue());
 }
 
+void BM_JumpToEnd(benchmark::State& state) {
+    jumpToEnd(state, *gFixture->big);
+}
+void BM_JumpToEnd10000000(benchmark::State& state) {
+    jumpToEnd(state, *gFixture->huge);
+}
+
 BENCHMARK(BM_PaintRows100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintNarrowColumns100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintRows1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintRows10000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RepaintRows1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScrollByOneRow)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_JumpToEnd)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JumpToEnd10000000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

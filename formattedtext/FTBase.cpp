@@ -1,38 +1,40 @@
 #include "formattedtext/FTBase.h"
 
 #include "formattedtext/FTDocument.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 #include "platform/Exceptions.h"
 
 #include <QDomElement>
 
-FTBase::FTBase(FormattedText* control) : parentControl(control) {
+FTBase::FTBase(FTOwner* control) : parentControl(control) {
     if (control) doc = control->getDoc();
 }
 
-FTBase::FTBase(FormattedText* control, const std::shared_ptr<FTDocument>& document)
+FTBase::FTBase(FTOwner* control, const std::shared_ptr<FTDocument>& document)
     : parentControl(control), doc(document) {}
 
 FTBase::~FTBase() = default;
 
 void FTBase::copy(FTBase& target) const { target.tag = tag; }
 
-void FTBase::setParent(FormattedText* control) {
+void FTBase::setParent(FTOwner* control) {
     parentControl = control;
     doc = control ? control->getDoc() : nullptr;
 }
 
 void FTBase::getXMLTagData(QDomElement& element) const {
-    if (!parentControl) return;
-    const QString text = parentControl->callXmlEncodeTag(*this);
+    auto* owner = parentControl.get();
+    if (!owner) return;
+    const QString text = owner->callXmlEncodeTag(*this);
     if (!text.isEmpty()) element.setAttribute(QStringLiteral("tg"), QString::fromLatin1(text.toUtf8().toBase64()));
 }
 
-FormattedText* FTBase::getControl() const { return parentControl.data(); }
+FTOwner* FTBase::getControl() const { return parentControl.get(); }
 
-FormattedText& FTBase::control() const {
-    if (!parentControl) throwNilObject("control of an editor object");
-    return *parentControl;
+FTOwner& FTBase::control() const {
+    auto* owner = parentControl.get();
+    if (!owner) throwNilObject("control of an editor object");
+    return *owner;
 }
 
 std::shared_ptr<FTDocument> FTBase::getDocument() const { return doc.lock(); }

@@ -1,15 +1,15 @@
 #pragma once
 // Base of every model object of the editor (document, paragraph, inline items, lines,
-// pages, proxies, tab stops, styles, undo items): the owning control, its document and
-// a tag the owner may attach.
+// pages, proxies, tab stops, styles, undo items): the owner (the "control": the widget,
+// or a headless owner, FTOwner.h), its document and a tag the owner may attach.
 //
-// Links are non-owning: the control is a QPointer (a QWidget owned by its Qt parent) and
-// the document a weak_ptr, so an object that outlives either reads them as missing.
-// control() and requireDoc() turn a missing link into NilObjectException.
+// Links are non-owning: the owner through an FTOwnerLink and the document a weak_ptr, so
+// an object that outlives either reads them as missing. control() and requireDoc() turn
+// a missing link into NilObjectException.
 
 #include "formattedtext/FTForward.h"
+#include "formattedtext/FTOwnerLink.h"
 
-#include <QPointer>
 #include <any>
 #include <memory>
 
@@ -18,9 +18,9 @@ class QDomElement;
 class FTBase : public std::enable_shared_from_this<FTBase> {
 public:
     FTBase() = default;
-    // Binds to the control and to the control's current document.
-    explicit FTBase(FormattedText* control);
-    FTBase(FormattedText* control, const std::shared_ptr<FTDocument>& document);
+    // Binds to the owner and to the owner's current document.
+    explicit FTBase(FTOwner* control);
+    FTBase(FTOwner* control, const std::shared_ptr<FTDocument>& document);
     virtual ~FTBase();
 
     FTBase(const FTBase&) = delete;
@@ -29,13 +29,13 @@ public:
     virtual void audit() {}
     // Copies what every model object shares: the tag.
     virtual void copy(FTBase& target) const;
-    // Rebinds to another control and its document.
-    virtual void setParent(FormattedText* control);
+    // Rebinds to another owner and its document.
+    virtual void setParent(FTOwner* control);
     // Writes the owner's text for the tag, Base64, as attribute "tg" when it is not empty.
     virtual void getXMLTagData(QDomElement& element) const;
 
-    FormattedText* getControl() const;
-    FormattedText& control() const;  // throws NilObjectException when missing
+    FTOwner* getControl() const;
+    FTOwner& control() const;  // throws NilObjectException when missing
     std::shared_ptr<FTDocument> getDocument() const;
     std::shared_ptr<FTDocument> requireDoc() const;  // throws NilObjectException when missing
 
@@ -43,7 +43,7 @@ public:
     std::any tag;
 
 protected:
-    QPointer<FormattedText> parentControl;
+    FTOwnerLink parentControl;
     std::weak_ptr<FTDocument> doc;
 
     friend class FTDocument;

@@ -7,22 +7,22 @@
 
 namespace {
 
-FormattedText* required(FormattedText* control) {
+FTOwner* required(FTOwner* control) {
     if (!control) throwNilObject("control of a style");
     return control;
 }
 
 }  // namespace
 
-FTCharacterStyle::FTCharacterStyle(FormattedText* control) : FTBase(required(control)) {}
+FTCharacterStyle::FTCharacterStyle(FTOwner* control) : FTBase(required(control)) {}
 
-FTCharacterStyle::FTCharacterStyle(FormattedText* control, const QString& name)
+FTCharacterStyle::FTCharacterStyle(FTOwner* control, const QString& name)
     : FTCharacterStyle(Unchecked{}, required(control), name) {}
 
-FTCharacterStyle::FTCharacterStyle(Unchecked, FormattedText* control, const QString& name)
+FTCharacterStyle::FTCharacterStyle(Unchecked, FTOwner* control, const QString& name)
     : FTBase(control), id(FTUtilities::getNewID()), styleName(name) {}
 
-FTCharacterStyle::FTCharacterStyle(FormattedText* control, const FTStyleRun& run)
+FTCharacterStyle::FTCharacterStyle(FTOwner* control, const FTStyleRun& run)
     : FTBase(required(control)) {
     backgroundColor = run.getBackgroundColor();
     backgroundColorDefined = run.useBackgroundColor();
@@ -71,12 +71,12 @@ void FTCharacterStyle::makeFontSmaller() { fontSize = std::max(FTUtilities::kSma
 
 // ---- paragraph styles -------------------------------------------------------------------------
 
-FTParagraphStyle::FTParagraphStyle(FormattedText* control) : FTCharacterStyle(control) {}
+FTParagraphStyle::FTParagraphStyle(FTOwner* control) : FTCharacterStyle(control) {}
 
-FTParagraphStyle::FTParagraphStyle(FormattedText* control, const QString& name)
+FTParagraphStyle::FTParagraphStyle(FTOwner* control, const QString& name)
     : FTCharacterStyle(control, name) {}
 
-FTParagraphStyle::FTParagraphStyle(Unchecked, FormattedText* control, const QString& name)
+FTParagraphStyle::FTParagraphStyle(Unchecked, FTOwner* control, const QString& name)
     : FTCharacterStyle(Unchecked{}, control, name) {}
 
 FTParagraphStyle::FTParagraphStyle(const FTParagraph& p) : FTCharacterStyle(p.getControl()) {

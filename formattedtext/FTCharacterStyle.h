@@ -70,12 +70,12 @@ struct FTParagraphValues {
 class FTCharacterStyle : public FTBase, public FTCharacterValues {
 public:
     // Nothing defined, id 0, no name.
-    explicit FTCharacterStyle(FormattedText* control);
+    explicit FTCharacterStyle(FTOwner* control);
     // Nothing defined, that name and a fresh id.
-    FTCharacterStyle(FormattedText* control, const QString& name);
+    FTCharacterStyle(FTOwner* control, const QString& name);
     // A snapshot of the run's look: everything defined but the background colour (defined
     // when the run draws its own) and the mark (defined when the run is marked).
-    FTCharacterStyle(FormattedText* control, const FTStyleRun& run);
+    FTCharacterStyle(FTOwner* control, const FTStyleRun& run);
 
     // A copy of every attribute and flag with the same name and a new id.
     virtual std::shared_ptr<FTCharacterStyle> clone() const;
@@ -148,7 +148,7 @@ protected:
     struct Unchecked {};
 
 public:
-    FTCharacterStyle(Unchecked, FormattedText* control, const QString& name);
+    FTCharacterStyle(Unchecked, FTOwner* control, const QString& name);
 
 protected:
     // Every character value and flag, and the tag (not the id or the name).
@@ -160,12 +160,12 @@ protected:
 // takes only the character attributes from it.
 class FTParagraphStyle : public FTCharacterStyle, public FTParagraphValues {
 public:
-    explicit FTParagraphStyle(FormattedText* control);
-    FTParagraphStyle(FormattedText* control, const QString& name);
+    explicit FTParagraphStyle(FTOwner* control);
+    FTParagraphStyle(FTOwner* control, const QString& name);
     // A snapshot of the paragraph's seven layout values (left undefined) and its
     // background colour (defined), bound to the paragraph's control.
     explicit FTParagraphStyle(const FTParagraph& paragraph);
-    FTParagraphStyle(Unchecked, FormattedText* control, const QString& name);
+    FTParagraphStyle(Unchecked, FTOwner* control, const QString& name);
 
     // Keeps the paragraph attributes as well.
     std::shared_ptr<FTCharacterStyle> clone() const override;

@@ -2,7 +2,7 @@
 
 #include "formattedtext/FTGraphics.h"
 #include "formattedtext/FTUtilities.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 
 #include <QDomElement>
 
@@ -31,7 +31,7 @@ void FTCustomTimer::setMode(int mode) {
 
 // ---- construction ------------------------------------------------------------------------
 
-FTCustom::FTCustom(FormattedText* control, FTInt width, FTInt height, bool newId)
+FTCustom::FTCustom(FTOwner* control, FTInt width, FTInt height, bool newId)
     : FTPicture(control, createNewPicture(width, height, 32), newId, false) {}
 
 FTCustom::~FTCustom() = default;
@@ -82,7 +82,7 @@ void FTCustom::resetSize() {
 
 void FTCustom::updateContents() {
     repaintOriginal();
-    control().update(true, true);
+    control().documentChanged();
 }
 
 // ---- focus and idle ----------------------------------------------------------------------------
@@ -117,7 +117,7 @@ void FTCustom::plainLocal(FTInt& x, FTInt& y) const {
 }
 
 void FTCustom::convertToLocalCoordinates(FTInt& x, FTInt& y) const {
-    const FormattedText& c = control();
+    const FTOwner& c = control();
     const double scale = c.getScale();
     FTInt page, px, py;
     c.convertDisplayToPageCoordinates(x, y, page, px, py);
@@ -135,7 +135,7 @@ void FTCustom::convertToLocalCoordinates(FTInt& x, FTInt& y) const {
 }
 
 bool FTCustom::isPointOnSamePage(FTInt x, FTInt y) const {
-    const FormattedText& c = control();
+    const FTOwner& c = control();
     if (!c.isPageViewMode()) return true;
     FTInt page, px, py;
     c.convertDisplayToPageCoordinates(x, y, page, px, py);

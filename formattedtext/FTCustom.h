@@ -48,7 +48,7 @@ class FTCustom : public FTPicture {
 public:
     // Makes the object with a blank picture of width x height (sides below 3 become 3).
     // Use create<T>() so that Open and the first Paint reach the subclass.
-    FTCustom(FormattedText* control, FTInt width, FTInt height, bool newId);
+    FTCustom(FTOwner* control, FTInt width, FTInt height, bool newId);
     ~FTCustom() override;
 
     template <typename T, typename... Args>

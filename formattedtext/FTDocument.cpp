@@ -14,14 +14,14 @@
 #include "formattedtext/FTStyleRun.h"
 #include "formattedtext/FTTabStop.h"
 #include "formattedtext/FTTimers.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 #include "platform/Exceptions.h"
 
-FTDocument::FTDocument(FormattedText* control) : FTBase(control) {}
+FTDocument::FTDocument(FTOwner* control) : FTBase(control) {}
 
 FTDocument::~FTDocument() { releaseThreads(); }
 
-std::shared_ptr<FTDocument> FTDocument::create(FormattedText* control, const Color& borderColor) {
+std::shared_ptr<FTDocument> FTDocument::create(FTOwner* control, const Color& borderColor) {
     auto d = std::make_shared<FTDocument>(control);
     d->doc = d;
     d->selectStart = std::make_shared<FTInsertionOffset>(d, 0, 0, false);
@@ -67,7 +67,7 @@ void FTDocument::dispose() {
     paragraphs.clear();
 }
 
-void FTDocument::setParentControl(FormattedText* control) { parentControl = control; }
+void FTDocument::setParentControl(FTOwner* control) { parentControl = control; }
 
 void FTDocument::audit() {
     for (const auto& p : paragraphs) {
@@ -93,6 +93,44 @@ FTInt FTDocument::operator_compare(FTDocument* other) {
         if (!mine && theirs) return -1;
     }
     return 0;
+}
+
+void FTDocument::copyFrom(const FTDocument& other) {
+    deselectAll();
+    clearResizePicture();
+    dirtyIndexes.clear();
+    clearParagraphs();
+    clearPages();
+    docMargins = other.docMargins;
+    margins = other.margins;
+    pageSpace = other.pageSpace;
+    printOffset = other.printOffset;
+    pageBackgroundColor = other.pageBackgroundColor;
+    for (int i = 0; i < 7; ++i) borderColors[i] = other.borderColors[i];
+    // Style records are shared: a copy reads them, it never changes them.
+    defaultParagraphStyle = other.defaultParagraphStyle;
+    paragraphStyles = other.paragraphStyles;
+    characterStyles = other.characterStyles;
+    defaultTabStops.clear();
+    for (const auto& stop : other.defaultTabStops) {
+        auto copy = stop->clone();
+        copy->setParent(getControl());
+        defaultTabStops.push_back(copy);
+    }
+    for (const auto& p : other.paragraphs) {
+        auto copy = p->clone();
+        copy->setParent(getControl());
+        copy->setAbsoluteIndex(getParagraphCount());
+        copy->addDefaultTabStops = true;
+        paragraphs.push_back(copy);
+    }
+    if (paragraphs.empty()) addNewParagraph(nullptr);
+    adjustClippingPage();
+    addNewPage(0, false);
+    markAllParagraphsDirty();
+    markAllPagesDirty();
+    resetInsertionCaret();
+    raiseRevision();
 }
 
 // ---- paragraph list ----------------------------------------------------------------------------
@@ -155,6 +193,7 @@ std::shared_ptr<FTParagraph> FTDocument::insertParagraph(const std::shared_ptr<F
     auto copy = paragraph->clone();
     copy->parentControl = parentControl;
     paragraphs.insert(paragraphs.begin() + index, copy);
+    raiseRevision();
     return copy;
 }
 
@@ -162,6 +201,7 @@ void FTDocument::removeParagraph(FTInt index) {
     if (index < 0 || index >= getParagraphCount()) throwOutOfBounds(index, getParagraphCount());
     paragraphs[size_t(index)]->clear();
     paragraphs.erase(paragraphs.begin() + index);
+    raiseRevision();
 }
 
 void FTDocument::deleteParagraph(FTInt id) {
@@ -183,6 +223,7 @@ void FTDocument::combineParagraphs(FTInt index) {
 void FTDocument::clearParagraphs() {
     for (const auto& p : paragraphs) p->clear();
     paragraphs.clear();
+    raiseRevision();
 }
 
 void FTDocument::checkFirstParagraph() {
@@ -325,7 +366,9 @@ std::shared_ptr<FTStyleRun> FTDocument::getCurrentStyleRun() const {
 // ---- dirty bookkeeping and timers -------------------------------------------------------------
 
 void FTDocument::setDirtyParagraph(FTInt index) {
-    if (index >= 0 && index < getParagraphCount()) dirtyIndexes.insert(index);
+    if (index < 0 || index >= getParagraphCount()) return;
+    dirtyIndexes.insert(index);
+    raiseRevision();
 }
 
 void FTDocument::scanForDirtyParagraphs() {

@@ -1,7 +1,9 @@
 #pragma once
-// The document of one editor control: the paragraph list, the pages composition places
-// them on, the caret and the selection, named styles, page geometry and the timers. It
-// is the editing model the control delegates to.
+// The document of one owner (the editor control, or a headless owner: FTOwner.h): the
+// paragraph list, the pages composition places them on, the caret and the selection,
+// named styles, page geometry and the timers. It is the editing model the control
+// delegates to; it needs no widget: what it reads of its owner (view settings, display
+// origin, focus) and tells it (changed, events) goes through FTOwner.
 //
 // Positions: a place in the document is an FTInsertionOffset (paragraph index from 0,
 // offset = characters before the place within the paragraph, bias). Document-wide
@@ -26,6 +28,9 @@
 // composition lays out the marked ones. Only deleteSelected and deleteAll compose at
 // once. The editing operations record no undo steps: the control records them around
 // its calls.
+//
+// Revision: a counter raised by every change of content, formatting, styles or page
+// geometry, never by layout, drawing, caret or selection (owners that cache compare it).
 //
 // Geometry is in inches: page size 8.5 x 11, margins 1 inch, page gap 10 pixels, unless
 // set otherwise. The resolution is 72 pixels per inch (144 on a high-density display).
@@ -53,6 +58,8 @@
 #include <vector>
 
 class FTPrintSurface;
+class QPainter;
+class QRect;
 class FTSegment;
 class FTSpellCheckTimer;
 class FTUpdateDataTimer;
@@ -63,19 +70,31 @@ public:
 
     // A document for the control; borderColor seeds the page border shades. It has no
     // paragraph and no page until deleteAll.
-    static std::shared_ptr<FTDocument> create(FormattedText* control, const Color& borderColor);
-    explicit FTDocument(FormattedText* control);
+    static std::shared_ptr<FTDocument> create(FTOwner* control, const Color& borderColor);
+    explicit FTDocument(FTOwner* control);
     ~FTDocument() override;
 
     // Drops paragraphs, pages, styles and the timers (stopped first); leaves the caret and
     // the selection without a place and the document bound to no control.
     void dispose();
     // Moves the document to another control; only the document's own link changes.
-    void setParentControl(FormattedText* control);
+    void setParentControl(FTOwner* control);
     void audit() override;
     QString dump() const;
     // 0 when both hold equal paragraphs, -1 otherwise.
     FTInt operator_compare(FTDocument* other);
+    // Takes copies of another document's paragraphs (bound to this document's owner), its
+    // styles, default tab stops and page geometry; the caret goes to the start, nothing is
+    // selected, everything is to be laid out.
+    void copyFrom(const FTDocument& other);
+
+    // ---- revision ----------------------------------------------------------------------------
+    // Raised by every change of content, formatting, styles or page geometry (marking a
+    // paragraph or the pages for layout, adding or removing paragraphs), never by
+    // composition, drawing, caret moves or selection: an owner that caches a layout or a
+    // drawing compares it.
+    FTInt getRevision() const { return revision; }
+    void raiseRevision() { ++revision; }
 
     // ---- paragraph list (FTDocument.cpp) -------------------------------------------------------
     std::shared_ptr<FTParagraph> getParagraph(FTInt index) const;
@@ -142,10 +161,13 @@ public:
     void insertObject(const std::shared_ptr<FTObject>& object);
     void insertPicture(const std::shared_ptr<FTPicture>& picture);
     void insertPicture(const QImage& image);
-    // Deletes the character after (forward) or before the caret; at a paragraph border
-    // joins two paragraphs, answers true and hands back an empty paragraph carrying the
-    // attributes of the one that went.
+    // Deletes the character after (forward) or before the caret, with the rest of its
+    // grapheme cluster (a letter's combining marks, an emoji's modifiers, a flag's other
+    // half); at a paragraph border joins two paragraphs, answers true and hands back an
+    // empty paragraph carrying the attributes of the one that went.
     bool deleteCharacter(bool forward, std::shared_ptr<FTParagraph>& removedParagraph);
+    // Removes caret offsets from..to of the paragraph (one character as deleteCharacter does).
+    void deleteCluster(FTParagraph& paragraph, FTInt from, FTInt to);
     // Removes everything between two positions (taken in document order).
     void deleteSegment(const std::shared_ptr<FTInsertionOffset>& start,
                        const std::shared_ptr<FTInsertionOffset>& end);
@@ -237,7 +259,15 @@ public:
     FTInt findStartParagraph(FTInt page) const;
 
     // ---- caret movement (FTDocumentHitTest.cpp) ---------------------------------------------------
+    // Left (n < 0) or Right by |n| caret stops: grapheme clusters in reading order, and on a
+    // line holding right-to-left text the stops in the order they are seen.
     void moveInsertionPoint(FTInt n, bool recompute);
+    // One grapheme cluster forward or back; a paragraph's end counts one step. Null when
+    // the position's paragraph is gone.
+    std::shared_ptr<FTInsertionOffset> caretStep(const FTInsertionOffset& from, bool forward) const;
+    // One stop right or left as the line is seen, when the position's line holds
+    // right-to-left text; null otherwise.
+    std::shared_ptr<FTInsertionOffset> visualCaretStep(const FTInsertionOffset& from, bool right) const;
     void moveInsertionPointByLine(FTInt n, FTInt x, double scale);
     void moveInsertionPointInCurrentLine(FTInt x, double scale);
     void moveToLine(const std::shared_ptr<FTParagraph>& paragraph, FTInt line, FTInt x, double scale);
@@ -298,8 +328,8 @@ public:
     // name lookup); a record renamed or renumbered later stays under its old key.
     void addCharacterStyle(const std::shared_ptr<FTCharacterStyle>& style);
     void addParagraphStyle(const std::shared_ptr<FTParagraphStyle>& style);
-    void clearCharacterStyles() { characterStyles.clear(); }
-    void clearParagraphStyles() { paragraphStyles.clear(); }
+    void clearCharacterStyles() { characterStyles.clear(), raiseRevision(); }
+    void clearParagraphStyles() { paragraphStyles.clear(), raiseRevision(); }
     // The first registered character style of that name; null when none has it.
     std::shared_ptr<FTCharacterStyle> getCharacterStyle(const QString& name) const;
     bool hasCharacterStyle(const QString& name) const;
@@ -311,6 +341,7 @@ public:
     std::shared_ptr<FTParagraphStyle> createDefaultParagraphStyle() const;
     void setDefaultParagraphStyle(const std::shared_ptr<FTParagraphStyle>& style) {
         defaultParagraphStyle = style;
+        raiseRevision();
     }
     // Copies the character attributes of the run at the caret into run.
     void copyStyleAtInsertion(FTStyleRun& run) const;
@@ -497,7 +528,10 @@ public:
     FTUtilities::DocumentMargins getDocumentMargins() const { return docMargins; }
     void setDocumentMargins(const FTUtilities::DocumentMargins& m);
     FTUtilities::DisplayMargins getDisplayMargins() const { return margins; }
-    void setDisplayMargins(const FTUtilities::DisplayMargins& m) { margins = m; }
+    void setDisplayMargins(const FTUtilities::DisplayMargins& m) {
+        margins = m;
+        raiseRevision();
+    }
     // Page sizes are kept within 0..kMaxPageInches; setPageSize also sizes the clipping page.
     static constexpr double kMaxPageInches = 200.0;
     void setPageSize(double width, double height);
@@ -509,10 +543,10 @@ public:
     double getBottomMargin() const { return margins.bottom; }
     double getLeftMargin() const { return margins.left; }
     double getRightMargin() const { return margins.right; }
-    void setTopMargin(double v) { margins.top = v; }
-    void setBottomMargin(double v) { margins.bottom = v; }
-    void setLeftMargin(double v) { margins.left = v; }
-    void setRightMargin(double v) { margins.right = v; }
+    void setTopMargin(double v) { margins.top = v, raiseRevision(); }
+    void setBottomMargin(double v) { margins.bottom = v, raiseRevision(); }
+    void setLeftMargin(double v) { margins.left = v, raiseRevision(); }
+    void setRightMargin(double v) { margins.right = v, raiseRevision(); }
     // All four margins, then every paragraph dirty. Note the order left, right, top, bottom.
     void setMargins(const FTUtilities::DisplayMargins& m);
     void setMargins(double left, double right, double top, double bottom);
@@ -530,7 +564,7 @@ public:
     double getPageWidthLength() const;
     FTInt getPageHeightLength() const;
     FTInt getPageSpace() const { return pageSpace; }
-    void setPageSpace(FTInt gap) { pageSpace = gap; }
+    void setPageSpace(FTInt gap) { pageSpace = gap, raiseRevision(); }
     void setNormalViewLength(double inches) { normalViewPageHeight = inches; }
     FTInt getNumberOfPages() const { return FTInt(pages.size()); }
     // The page at index, or null.
@@ -560,17 +594,23 @@ public:
     void checkPictureSizes();
 
     // ---- drawing (FTDocumentDraw.cpp) -----------------------------------------------------------
-    // Draws what is in view into the control's display: x and y are the display positions
-    // (y 0 or negative when scrolled), height the display's height.
-    void draw(FTInt x, FTInt y, FTInt height);
-    void drawNormalViewMode(FTInt x, FTInt y);
-    void drawPageViewMode(FTInt x, FTInt y, FTInt height);
-    // Sizes the clipping page for the view mode and zoom (one page, or the display).
+    // Draws what is in view into the rectangle of the painter, which stands for the
+    // owner's display: from the owner's display origin, as tall as the rectangle. Nothing
+    // is composed here.
+    void draw(QPainter& painter, const QRect& rect);
+    // The same into a graphics: x and y are the display positions (y 0 or negative when
+    // scrolled), height the display's height.
+    void draw(FTGraphics& g, FTInt x, FTInt y, FTInt height);
+    void drawNormalViewMode(FTGraphics& g, FTInt x, FTInt y);
+    void drawPageViewMode(FTGraphics& g, FTInt x, FTInt y, FTInt height);
+    // Sizes the clipping page for the view mode and zoom (one page, or the owner's
+    // display, or a display of the given size).
     void adjustClippingPage();
+    void adjustClippingPage(FTInt displayWidth, FTInt displayHeight);
     void computeBorderColors(const Color& c);
     Color getPageBorderColor(FTInt index) const;
     Color getPageBackgroundColor() const { return pageBackgroundColor; }
-    void setPageBackgroundColor(const Color& c) { pageBackgroundColor = c; }
+    void setPageBackgroundColor(const Color& c) { pageBackgroundColor = c, raiseRevision(); }
     const QImage& getClippingPage() const { return clippingPage; }
     QImage& clippingPicture() { return clippingPage; }
     bool showMarginGuides() const;
@@ -578,8 +618,10 @@ public:
 
     // ---- printing (FTPrinting.cpp) ---------------------------------------------------------------
     // Prints pages first..last (0-based, clamped) onto the surface once per copy, laid
-    // out anew for the printable area at the printer's resolution; the screen geometry,
-    // scale and update state come back on every exit path.
+    // out once for the printable area at the printer's resolution (the pages counted,
+    // ranged and drawn are those of that one composition); the screen geometry, scale and
+    // update state come back on every exit path, and the document is left marked for a
+    // new layout, which the owner's changed notification asks for.
     void print(FTPrintSurface& surface, const FTPrinterSetup& setup, FTInt firstPage, FTInt lastPage);
     const FTPrinterSetup* getPrinterSetup() const { return printer ? &*printer : nullptr; }
     void setPrintMarginOffsets(double left, double right, double top, double bottom);
@@ -587,6 +629,7 @@ public:
     // ---- fields ---------------------------------------------------------------------------------------
     std::vector<std::shared_ptr<FTParagraph>> paragraphs;
     std::vector<std::shared_ptr<FTPage>> pages;
+    FTInt revision = 0;
     std::shared_ptr<FTInsertionPoint> insertionPoint;
     std::shared_ptr<FTInsertionOffset> selectStart;
     std::shared_ptr<FTInsertionOffset> selectEnd;

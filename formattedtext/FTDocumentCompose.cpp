@@ -18,14 +18,14 @@
 #include "formattedtext/FTPage.h"
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FTParagraphProxy.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 
 namespace {
 
 // Sets the control's zoom to 1 for the time of a composition.
 class ScaleOne {
 public:
-    explicit ScaleOne(FormattedText* control) : c(control), kept(control ? control->getScale() : 1.0) {
+    explicit ScaleOne(FTOwner* control) : c(control), kept(control ? control->getScale() : 1.0) {
         if (c) c->setScale(1.0, false);
     }
     ~ScaleOne() { restore(); }
@@ -37,14 +37,14 @@ public:
     ScaleOne& operator=(const ScaleOne&) = delete;
 
 private:
-    FormattedText* c;
+    FTOwner* c;
     double kept;
 };
 
 }  // namespace
 
 void FTDocument::compose() {
-    FormattedText* c = getControl();
+    FTOwner* c = getControl();
     const FTInt upperBound = getNumberOfPages() - 1;
     ScaleOne scaleOne(c);
     if (c && c->isPageViewMode()) {

@@ -1,6 +1,7 @@
-// Drawing the document into the control's display: the pages in view (page view) or the
-// visible band of the one page (the other views), through the one clipping page the
-// document owns; the page colours and margin-guide settings the page drawing reads.
+// Drawing the document into its owner's display, a rectangle of any painter: the pages in
+// view (page view) or the visible band of the one page (the other views), through the
+// one clipping page the document owns; the page colours and margin-guide settings the
+// page drawing reads.
 //
 // The clipping page is one page at the content's drawing scale in page view (shrunk on
 // the copy below 100 %), and the display's size, enlarged below 100 %, in the other
@@ -11,43 +12,62 @@
 #include "formattedtext/FTGraphics.h"
 #include "formattedtext/FTInsertionPoint.h"
 #include "formattedtext/FTPage.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 
+#include <QPainter>
 #include <cmath>
 
 using FTUtilities::toInt;
 
-void FTDocument::draw(FTInt x, FTInt y, FTInt height) {
+void FTDocument::draw(QPainter& painter, const QRect& rect) {
+    const auto* c = getControl();
+    if (!c || rect.isEmpty()) return;
+    if (!c->isPageViewMode()) adjustClippingPage(rect.width(), rect.height());
+    painter.save();
+    painter.setClipRect(rect);
+    painter.translate(rect.topLeft());
+    {
+        FTGraphics g(painter, rect.width(), rect.height());
+        const FTInt x = c->isSingleViewMode() ? c->xDisplayAlignmentOffset
+                                              : c->xDisplayPosition + c->xDisplayAlignmentOffset;
+        draw(g, x, c->yDisplayPosition, rect.height());
+    }
+    painter.restore();
+}
+
+void FTDocument::draw(FTGraphics& g, FTInt x, FTInt y, FTInt height) {
     const auto* c = getControl();
     if (!c) return;
-    if (c->isPageViewMode()) drawPageViewMode(x, y, height);
-    else drawNormalViewMode(x, y);
+    if (c->isPageViewMode()) drawPageViewMode(g, x, y, height);
+    else drawNormalViewMode(g, x, y);
 }
 
-void FTDocument::drawNormalViewMode(FTInt x, FTInt y) {
-    FormattedText& c = control();
-    const auto g = c.getDisplay();
-    if (!g || pages.empty()) return;
-    pages.front()->drawNormalViewMode(*g, *this, x, y, insertionPoint.get());
+void FTDocument::drawNormalViewMode(FTGraphics& g, FTInt x, FTInt y) {
+    if (pages.empty()) return;
+    pages.front()->drawNormalViewMode(g, *this, x, y, insertionPoint.get());
 }
 
-void FTDocument::drawPageViewMode(FTInt x, FTInt y, FTInt height) {
-    FormattedText& c = control();
+void FTDocument::drawPageViewMode(FTGraphics& g, FTInt x, FTInt y, FTInt height) {
+    FTOwner& c = control();
     const FTInt scrolled = std::llabs(y);
     const FTInt first = findVisiblePage(scrolled);
     const FTInt last = std::min(findVisiblePage(scrolled + height), getNumberOfPages() - 1);
     const FTInt pitch = toInt(c.getScale() * double(getPageHeightLength()) + double(getPageSpace()));
     FTInt top = pitch == 0 ? y : y % pitch;
     c.TIC_PageTop = top;
-    const auto g = c.getDisplay();
-    if (!g) return;
     for (FTInt i = first; i <= last; ++i) {
-        pages[size_t(i)]->drawPageViewMode(*g, *this, x, top, insertionPoint.get(), false, 1.0);
+        pages[size_t(i)]->drawPageViewMode(g, *this, x, top, insertionPoint.get(), false, 1.0);
         top += pitch;
     }
 }
 
 void FTDocument::adjustClippingPage() {
+    const auto* c = getControl();
+    if (!c) return;
+    adjustClippingPage(c->getDisplayWidth(), c->getDisplayHeight());
+}
+
+void FTDocument::adjustClippingPage(FTInt displayWidth, FTInt displayHeight) {
     const auto* c = getControl();
     if (!c) return;
     const double zoom = c->getScale();
@@ -59,8 +79,8 @@ void FTDocument::adjustClippingPage() {
         height = toInt(std::floor(double(getPageHeightLength()) * factor));
     } else {
         const double factor = zoom < 1 ? zoom : 1.0;
-        width = toInt(std::max(double(c->getDisplayWidth()) / factor, 1.0));
-        height = toInt(std::max(double(c->getDisplayHeight()) / factor, 1.0));
+        width = toInt(std::max(double(displayWidth) / factor, 1.0));
+        height = toInt(std::max(double(displayHeight) / factor, 1.0));
     }
     const QSize size = FTUtilities::boundedPictureSize(std::max<FTInt>(width, 1), std::max<FTInt>(height, 1));
     if (!clippingPage.isNull() && clippingPage.size() == size) return;

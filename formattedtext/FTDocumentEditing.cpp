@@ -14,7 +14,7 @@
 #include "formattedtext/FTInsertionPoint.h"
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FTPicture.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 #include "platform/Exceptions.h"
 #include "platform/Text.h"
 
@@ -173,7 +173,7 @@ bool FTDocument::deleteCharacter(bool forward, std::shared_ptr<FTParagraph>& rem
                 insertionPoint->setInsertionPoint(back, true);
             return false;
         }
-        p->deleteCharacter(t + 1);
+        deleteCluster(*p, t, p->nextCaretOffset(t));
         return false;
     }
     if (t == 0 && !picture) {
@@ -186,14 +186,25 @@ bool FTDocument::deleteCharacter(bool forward, std::shared_ptr<FTParagraph>& rem
         insertionPoint->setInsertionPoint(previous, joint, true, false);
         return true;
     }
+    FTInt back = t - 1;
     if (picture) {
         host->deleteCharacter(pictureStart());
         clearResizePicture();
     } else {
-        p->deleteCharacter(t);
+        back = p->previousCaretOffset(t);
+        deleteCluster(*p, back, t);
     }
-    insertionPoint->setInsertionPoint(p, t - 1, true, false);
+    insertionPoint->setInsertionPoint(p, back, true, false);
     return false;
+}
+
+void FTDocument::deleteCluster(FTParagraph& paragraph, FTInt from, FTInt to) {
+    if (to - from <= 1) {
+        paragraph.deleteCharacter(from + 1);
+        return;
+    }
+    paragraph.deleteSegment(from + 1, to);
+    paragraph.makeDirty();
 }
 
 void FTDocument::deleteSegment(const std::shared_ptr<FTInsertionOffset>& startPosition,

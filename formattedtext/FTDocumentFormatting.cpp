@@ -19,7 +19,7 @@
 #include "formattedtext/FTInsertionOffset.h"
 #include "formattedtext/FTInsertionPoint.h"
 #include "formattedtext/FTParagraph.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 #include "platform/Exceptions.h"
 
 using Position = std::shared_ptr<FTInsertionOffset>;
@@ -265,5 +265,6 @@ void FTDocument::changeParagraphBackgroundColor(const Position& start, const Pos
     // The colour needs no composition: the paragraphs are only drawn again.
     for (FTInt i = start->paragraph; i <= end->paragraph; ++i)
         if (const auto p = getParagraph(i)) p->setBackgroundColor(color);
+    raiseRevision();
     reselect();
 }

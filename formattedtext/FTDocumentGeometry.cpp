@@ -15,7 +15,7 @@
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FTParagraphProxy.h"
 #include "formattedtext/FTTabStop.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 
 #include <cmath>
 
@@ -37,12 +37,19 @@ void FTDocument::setDocumentMargins(const FTUtilities::DocumentMargins& m) { set
 void FTDocument::setPageSize(double width, double height) {
     docMargins.width = clampPageInches(width);
     docMargins.height = clampPageInches(height);
+    raiseRevision();
     adjustClippingPage();
 }
 
-void FTDocument::setPageWidth(double width) { docMargins.width = clampPageInches(width); }
+void FTDocument::setPageWidth(double width) {
+    docMargins.width = clampPageInches(width);
+    raiseRevision();
+}
 
-void FTDocument::setPageHeight(double height) { docMargins.height = clampPageInches(height); }
+void FTDocument::setPageHeight(double height) {
+    docMargins.height = clampPageInches(height);
+    raiseRevision();
+}
 
 void FTDocument::setMargins(const FTUtilities::DisplayMargins& m) { setMargins(m.left, m.right, m.top, m.bottom); }
 

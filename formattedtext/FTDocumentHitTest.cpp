@@ -16,11 +16,11 @@
 #include "formattedtext/FTParagraphProxy.h"
 #include "formattedtext/FTPicture.h"
 #include "formattedtext/FTStyleRun.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 #include "platform/Exceptions.h"
 #include "platform/Text.h"
 
-#include <QScrollBar>
+#include <algorithm>
 
 namespace {
 
@@ -44,7 +44,7 @@ enum class OffPoint { PageEnds, None };
 // end (above or below its paragraphs) and None answers null.
 std::shared_ptr<FTInsertionOffset> lookupPoint(const FTDocument& d, FTInt x, FTInt y, OffPoint off,
                                                bool limitToPageWidth) {
-    const FormattedText& c = d.control();
+    const FTOwner& c = d.control();
     const double scale = c.getDisplayScale();
     FTInt pageIndex = 0, pageX = 0, pageY = 0;
     c.convertDisplayToPageCoordinates(x, y, pageIndex, pageX, pageY);
@@ -231,11 +231,63 @@ FTInt FTDocument::findStartParagraph(FTInt page) const {
 
 void FTDocument::moveInsertionPoint(FTInt n, bool recompute) {
     if (n == 0) return;
-    auto p = getInsertionOffset()->operator_add(n);
-    if (!p) return;
-    // A caret arriving on a soft break shows at the start of the later line.
-    if (isOffsetBetweenLines(*p)) p->bias = true;
+    auto p = getInsertionOffset();
+    bool visual = false;
+    for (FTInt i = 0; i < std::llabs(n); ++i) {
+        auto next = visualCaretStep(*p, n > 0);
+        visual = next != nullptr;
+        if (!next) next = caretStep(*p, n > 0);
+        if (!next) return;
+        p = next;
+    }
+    // A caret arriving on a soft break shows at the start of the later line; a visual step
+    // has chosen the line already.
+    if (!visual && isOffsetBetweenLines(*p)) p->bias = true;
     insertionPoint->setInsertionPoint(p, recompute);
+}
+
+std::shared_ptr<FTInsertionOffset> FTDocument::caretStep(const FTInsertionOffset& from, bool forward) const {
+    const auto p = getParagraph(from.paragraph);
+    if (!p) return nullptr;
+    // A paragraph's end is one step, as position arithmetic counts it.
+    if (forward && from.offset >= p->getLength()) return from.operator_add(1);
+    if (!forward && from.offset <= 0) return from.operator_subtract(1);
+    const FTInt offset = forward ? p->nextCaretOffset(from.offset) : p->previousCaretOffset(from.offset);
+    return std::make_shared<FTInsertionOffset>(self(), from.paragraph, offset, offset == 0);
+}
+
+std::shared_ptr<FTInsertionOffset> FTDocument::visualCaretStep(const FTInsertionOffset& from, bool right) const {
+    const auto p = getParagraph(from.paragraph);
+    if (!p || p->lines.empty()) return nullptr;
+    FTInt lineIndex = 0, inLine = 0;
+    p->findLine(0, from.offset, from.bias, lineIndex, inLine);
+    const auto line = p->getLine(lineIndex);
+    if (!line || !line->hasRightToLeft()) return nullptr;
+    const auto stops = line->getCaretStops(1.0);
+    const auto here = std::find_if(stops.begin(), stops.end(), [&](const FTLine::CaretStop& s) { return s.count == inLine; });
+    if (here == stops.end()) return nullptr;
+    const FTInt lineStart = line->getParagraphOffset() - 1;
+    const auto at = [&](FTInt offset, bool bias) {
+        return std::make_shared<FTInsertionOffset>(self(), from.paragraph, offset, bias);
+    };
+    if (right && std::next(here) != stops.end()) {
+        const FTInt count = std::next(here)->count;
+        return at(lineStart + count, count == 0);
+    }
+    if (!right && here != stops.begin()) {
+        const FTInt count = std::prev(here)->count;
+        return at(lineStart + count, count == 0);
+    }
+    // Past the line's visual end: the next line's start, or the previous line's end; at
+    // the document's ends the caret stays.
+    if (right) {
+        if (lineIndex + 1 < p->getLineCount()) return at(lineStart + line->getLength(), true);
+        if (from.paragraph + 1 >= getParagraphCount()) return from.clone();
+        return caretStep(*at(p->getLength(), false), true);
+    }
+    if (lineIndex > 0) return at(lineStart, false);
+    if (from.paragraph == 0) return from.clone();
+    return caretStep(*at(0, true), false);
 }
 
 void FTDocument::moveInsertionPointByLine(FTInt n, FTInt x, double scale) {
@@ -305,9 +357,6 @@ void FTDocument::moveInsertionPointToLineEnd(bool recompute) {
 }
 
 void FTDocument::moveToPage(FTInt page) {
-    QScrollBar* bar = control().getVScrollbar();
-    if (!bar) return;
-    FTInt target = page * (getPageHeightLength() + getPageSpace());
-    target = std::clamp<FTInt>(target, bar->minimum(), bar->maximum());
-    bar->setValue(int(target));
+    // The owner clamps to what it can scroll (the control to its scroll bar's range).
+    control().scrollToVerticalPosition(page * (getPageHeightLength() + getPageSpace()));
 }

@@ -13,7 +13,7 @@
 #include "formattedtext/FTLine.h"
 #include "formattedtext/FTObject.h"
 #include "formattedtext/FTParagraph.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 #include "platform/Exceptions.h"
 
 namespace {

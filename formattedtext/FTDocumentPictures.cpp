@@ -14,7 +14,7 @@
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FTParagraphProxy.h"
 #include "formattedtext/FTPicture.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 
 void FTDocument::clearResizePicture() {
     resizePicture.reset();
@@ -43,7 +43,7 @@ void FTDocument::setResizePicture(const std::shared_ptr<FTPicture>& picture,
 
 void FTDocument::setResizePicture(const std::shared_ptr<FTPicture>& picture,
                                   const std::shared_ptr<FTParagraph>& paragraph, FTInt x, FTInt y) {
-    const FormattedText& c = control();
+    const FTOwner& c = control();
     if (c.ReadOnly || !picture) return;
     FTInt page = 0, px = 0, py = 0;
     c.findPictureCoordinates(picture, page, px, py);
@@ -116,7 +116,7 @@ void FTDocument::deselectResizePictures() {
 bool FTDocument::isPointInPicture(FTInt x, FTInt y, FTInt scrollPosition, FTInt visibleHeight,
                                   std::shared_ptr<FTParagraph>& paragraph,
                                   std::shared_ptr<FTPicture>& picture) const {
-    const FormattedText& c = control();
+    const FTOwner& c = control();
     const FTInt s = std::abs(scrollPosition);
     const FTInt lastVisible = std::min(findVisiblePage(s + visibleHeight), FTInt(pages.size()) - 1);
     const FTInt pageIndex = findVisiblePage(s + y);

@@ -25,7 +25,7 @@
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FTSegment.h"
 #include "formattedtext/FTStyleRun.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 #include "platform/Text.h"
 
 namespace {
@@ -64,7 +64,7 @@ Walk walkParagraphs(const FTDocument& d, const ParagraphVisit& visit) {
 const FTStyleRun& run(const FTObject& item) { return static_cast<const FTStyleRun&>(item); }
 
 std::shared_ptr<FTCharacterStyle> typingStyle(const FTDocument& d) {
-    const FormattedText* c = d.getControl();
+    const FTOwner* c = d.getControl();
     return c ? c->getCurrentStyleBinding() : nullptr;
 }
 

@@ -13,8 +13,9 @@
 #include "formattedtext/FTInsertionPoint.h"
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FTPicture.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 #include "platform/Exceptions.h"
+#include "platform/Text.h"
 
 namespace {
 using Position = std::shared_ptr<FTInsertionOffset>;
@@ -24,10 +25,33 @@ bool paragraphIsEmpty(const FTInsertionOffset& p) {
     return para && para->getLength() == 0;
 }
 
-// The position n characters on; the position itself when its paragraph is gone.
+// The position n caret stops on (grapheme clusters; a paragraph end counts one); the
+// position itself when its paragraph is gone.
 Position step(const Position& p, FTInt n) {
-    auto moved = p->operator_add(n);
-    return moved ? moved : p->clone();
+    const auto d = p->doc.lock();
+    Position moved = p->clone();
+    for (FTInt i = 0; d && i < std::llabs(n); ++i) {
+        auto next = d->caretStep(*moved, n > 0);
+        if (!next) break;
+        moved = next;
+    }
+    return moved;
+}
+
+// Characters of the range that share a caret stop's cluster with the one before them
+// (a combining mark, a modifier): the selection's length less these counts its stops.
+FTInt clusterExtras(const FTDocument& d, const FTInsertionOffset& start, const FTInsertionOffset& end) {
+    FTInt extras = 0;
+    for (FTInt i = start.paragraph; i <= end.paragraph; ++i) {
+        const auto p = d.getParagraph(i);
+        if (!p) continue;
+        const FTInt from = i == start.paragraph ? start.offset : 0;
+        const FTInt to = std::min(i == end.paragraph ? end.offset : p->getLength(), p->getLength());
+        if (to <= from) continue;
+        const QString text = p->getText(from + 1, to);
+        extras += CodePoints::length(text) - FTInt(FTUtilities::graphemeBoundaries(text).size()) + 1;
+    }
+    return std::max<FTInt>(extras, 0);
 }
 }  // namespace
 
@@ -174,7 +198,8 @@ void FTDocument::addToSelection(FTInt n) {
     FTInt length = 0;
     if (isSelected()) {
         getSelectionRange(start, end);
-        length = getSelectionLength();
+        // In caret stops, as the steps below count.
+        length = getSelectionLength() - clusterExtras(*this, *start, *end);
     } else {
         start = getInsertionOffset();
         end = start->clone();

@@ -17,18 +17,20 @@
 #include "formattedtext/FTInsertionPoint.h"
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FTStyleRun.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 #include "platform/Exceptions.h"
 #include "platform/Text.h"
 
 void FTDocument::addCharacterStyle(const std::shared_ptr<FTCharacterStyle>& style) {
     if (!style) throwNilObject("character style");
     characterStyles[style->getId()] = style;
+    raiseRevision();
 }
 
 void FTDocument::addParagraphStyle(const std::shared_ptr<FTParagraphStyle>& style) {
     if (!style) throwNilObject("paragraph style");
     paragraphStyles[style->getStyleName()] = style;
+    raiseRevision();
 }
 
 std::shared_ptr<FTCharacterStyle> FTDocument::getCharacterStyle(const QString& name) const {
@@ -49,7 +51,7 @@ bool FTDocument::hasParagraphStyle(const QString& name) const {
 }
 
 std::shared_ptr<FTParagraphStyle> FTDocument::createDefaultParagraphStyle() const {
-    FormattedText& c = control();
+    FTOwner& c = control();
     std::shared_ptr<FTParagraphStyle> style = c.callDefaultParagraphStyle();
     if (!style) {
         style = std::make_shared<FTParagraphStyle>(&c, QString());

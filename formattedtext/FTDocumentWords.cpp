@@ -15,7 +15,7 @@
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FTStyleRun.h"
 #include "formattedtext/FTTimers.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 #include "platform/Exceptions.h"
 #include "platform/Text.h"
 

@@ -5,6 +5,8 @@
 #include <memory>
 
 class FormattedText;
+class FTOwner;
+class FTHeadlessOwner;
 class FTBase;
 class FTDocument;
 class FTParagraph;

@@ -72,6 +72,9 @@ void FTGraphics::drawString(const QString& text, double x, double baseline) {
     mPainter->save();
     mPainter->setFont(currentFont());
     mPainter->setPen(mForeColor.toQColor());
+    // Right-to-left text is reordered within the string, which starts at x: the caret
+    // stops (FTRunLayout) are laid out the same way.
+    mPainter->setLayoutDirection(Qt::LeftToRight);
     mPainter->drawText(QPointF(x, baseline), text);
     mPainter->restore();
 }

@@ -5,10 +5,10 @@
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FTParagraphProxy.h"
 #include "formattedtext/FTUtilities.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 #include "platform/Exceptions.h"
 
-FTInsertionPoint::FTInsertionPoint(FormattedText* control, const std::shared_ptr<FTDocument>& document,
+FTInsertionPoint::FTInsertionPoint(FTOwner* control, const std::shared_ptr<FTDocument>& document,
                                    bool track)
     : FTBase(control, document),
       io(std::make_shared<FTInsertionOffset>(document, 0, 0, false)),

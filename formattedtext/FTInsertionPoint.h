@@ -19,7 +19,7 @@
 
 class FTInsertionPoint : public FTBase {
 public:
-    FTInsertionPoint(FormattedText* control, const std::shared_ptr<FTDocument>& document,
+    FTInsertionPoint(FTOwner* control, const std::shared_ptr<FTDocument>& document,
                      bool trackChanges);
 
     // A copy of the caret's position.

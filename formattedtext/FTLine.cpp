@@ -9,7 +9,7 @@
 #include "formattedtext/FTStyleRun.h"
 #include "formattedtext/FTTab.h"
 #include "formattedtext/FTUtilities.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 #include "platform/Text.h"
 
 #include <cmath>
@@ -36,7 +36,7 @@ FTInt lastNonSpace(const QString& text) {
 
 }  // namespace
 
-FTLine::FTLine(FormattedText* control, const std::shared_ptr<FTParagraph>& p, FTInt position,
+FTLine::FTLine(FTOwner* control, const std::shared_ptr<FTParagraph>& p, FTInt position,
                double spacing)
     : FTBase(control), id(FTUtilities::getNewID()), paragraph(p), paragraphOffset(position) {
     lineType = 2;

@@ -32,7 +32,7 @@ class FTLine : public FTBase {
 public:
     // A middle line (type 2) of the paragraph starting at paragraphPosition, holding one
     // empty style run until the first item is added.
-    FTLine(FormattedText* control, const std::shared_ptr<FTParagraph>& paragraph,
+    FTLine(FTOwner* control, const std::shared_ptr<FTParagraph>& paragraph,
            FTInt paragraphPosition, double lineSpacing);
 
     // ---- building -----------------------------------------------------------------------
@@ -103,7 +103,8 @@ public:
         y = yPos;
     }
     // Characters of the line left of the caret placed at x (pixels from the line's text
-    // start): past the end the length, or length + 1 on a paragraph's last line.
+    // start): past the end the length, or length + 1 on a paragraph's last line. The
+    // answer is a caret stop (a grapheme boundary), the nearer one to x.
     FTInt findOffset(double x, double scale);
     // Vertically between the last drawn top and bottom (and horizontally within the
     // scale-1 width unless verticalOnly), bounds included.
@@ -111,6 +112,27 @@ public:
     // Where the picture (matched by id) was last drawn: left edge and bottom.
     bool findPictureCoordinates(const FTPicture& picture, FTInt& x, FTInt& y) const;
     bool containsPicture(const FTPicture& picture) const;
+
+    // ---- caret stops (FTLineCaret.cpp) ----------------------------------------------------
+    // A place the caret can take on the line: the characters before it and its x from the
+    // line's text start.
+    struct CaretStop {
+        FTInt count;
+        double x;
+    };
+    // Whether a style run of the line holds right-to-left text.
+    bool hasRightToLeft() const;
+    // The plain text by position (tabs as TAB, pictures and custom objects as a space,
+    // markers nothing): character k + 1 is the one after count k.
+    QString getPositionText() const;
+    // Where the caret stands with `count` characters before it. Left-to-right text: the
+    // width of those characters. Inside a run holding right-to-left text: where Qt draws
+    // that boundary within the run; at the edge between such a run and its neighbour, the
+    // run's own place for it (the run before the edge when no run after it holds any).
+    double getCaretX(FTInt count, double scale);
+    // Every caret stop of the line once (0, the length and the grapheme boundaries
+    // between), in ascending x.
+    std::vector<CaretStop> getCaretStops(double scale);
 
     // ---- diagnostics ------------------------------------------------------------------------
     QString dump() const;

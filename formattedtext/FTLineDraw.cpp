@@ -13,8 +13,9 @@
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FTPicture.h"
 #include "formattedtext/FTUtilities.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -32,7 +33,7 @@ double FTLine::drawScale(bool printing, double scale) const {
 FTInt FTLine::draw(FTParagraphProxy* proxy, FTGraphics& g, bool drawSpaceBefore, FTInt firstIndent,
                    FTInt page, double x, double y, FTInt leftEdge, FTInt rightEdge, FTInt lineAlignment,
                    bool printing, double scale, bool endOfDocument, bool pilcrowSelected) {
-    FormattedText& c = control();
+    FTOwner& c = control();
     c.callDrawLine(proxy, *this, g, drawSpaceBefore, firstIndent, page, x, y, leftEdge, rightEdge,
                    lineAlignment, printing, scale);
     drawBeforeSpace = drawSpaceBefore;
@@ -78,7 +79,7 @@ void FTLine::drawForegrounds(FTGraphics& g, FTInt page, double x, double baselin
 
 void FTLine::handlePilcrow(FTGraphics& g, FTInt x, FTInt y, FTInt lineHeight, double scale) {
     if (!isLastLineOfParagraph()) return;
-    const FormattedText& c = control();
+    const FTOwner& c = control();
     g.setTextFont(QStringLiteral("Arial"));
     g.setTextSize(10.0 * scale);
     g.setBold(false);
@@ -137,6 +138,19 @@ bool FTLine::isLastPositionSelected() const {
 // ---- hit testing ----------------------------------------------------------------------------------
 
 FTInt FTLine::findOffset(double x, double scale) {
+    if (hasRightToLeft()) {
+        // Prefix widths do not say where reordered text stands: the nearest stop does.
+        FTInt best = 0;
+        double distance = -1.0;
+        for (const auto& stop : getCaretStops(scale)) {
+            const double d = std::abs(stop.x - x);
+            if (distance < 0 || d < distance) {
+                best = stop.count;
+                distance = d;
+            }
+        }
+        return best;
+    }
     const FTInt n = length;
     FTInt low = 0, high = n, probe = 0;
     double mid = double(n) / 2.0;
@@ -154,7 +168,14 @@ FTInt FTLine::findOffset(double x, double scale) {
     const double w1 = getOffsetWidth(candidate + 1, scale);
     FTInt result = (x - w0 >= (w1 - w0) / 2.0) ? candidate + 1 : candidate;
     if (result > n && !isLastLineOfParagraph()) result = n;
-    return result;
+    if (result <= 0 || result >= n) return result;
+    // Inside a cluster (a letter and its marks, an emoji and its modifiers): the nearer edge.
+    const auto stops = FTUtilities::graphemeBoundaries(getPositionText());
+    const auto next = std::lower_bound(stops.begin(), stops.end(), result);
+    if (next == stops.end() || *next == result || next == stops.begin()) return result;
+    const FTInt before = *std::prev(next), after = *next;
+    const double middle = (getOffsetWidth(before, scale) + getOffsetWidth(after, scale)) / 2.0;
+    return x < middle ? before : after;
 }
 
 bool FTLine::isPointInLine(FTInt x, FTInt y, bool verticalOnly) const {

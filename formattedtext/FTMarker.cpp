@@ -1,6 +1,6 @@
 #include "formattedtext/FTMarker.h"
 
-FTMarker::FTMarker(FormattedText* control, FTInt markerType) : FTObject(control, false), type(markerType) {}
+FTMarker::FTMarker(FTOwner* control, FTInt markerType) : FTObject(control, false), type(markerType) {}
 
 std::shared_ptr<FTObject> FTMarker::clone() {
     return std::make_shared<FTMarker>(getControl(), 0);

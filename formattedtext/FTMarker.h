@@ -12,7 +12,7 @@
 class FTMarker : public FTObject {
 public:
     // No fresh id is drawn: a marker's id stays 0.
-    FTMarker(FormattedText* control, FTInt type);
+    FTMarker(FTOwner* control, FTInt type);
 
     // A new marker for the same control only: type, positions and decorations are not
     // carried over.

@@ -6,10 +6,10 @@
 #include "formattedtext/FTInsertionOffset.h"
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FTUtilities.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 #include "platform/Exceptions.h"
 
-FTObject::FTObject(FormattedText* control, bool newId) : FTBase(control) {
+FTObject::FTObject(FTOwner* control, bool newId) : FTBase(control) {
     if (newId) id = FTUtilities::getNewID();
 }
 
@@ -164,7 +164,7 @@ Color FTObject::getHyperLinkColor(FTInt state) const {
                               hyperLinkColorDisabled};
         return own[state];
     }
-    const FormattedText& c = control();
+    const FTOwner& c = control();
     const Color defaults[4] = {c.defaultHyperLinkColor, c.defaultHyperLinkColorRollover,
                                c.defaultHyperLinkColorVisited, c.defaultHyperLinkColorDisabled};
     return defaults[state];
@@ -184,7 +184,7 @@ void FTObject::getHyperLinkColorAndUnderline(Color& normal, Color& rollover, Col
 }
 
 void FTObject::removeHyperlinks() {
-    const FormattedText& c = control();
+    const FTOwner& c = control();
     HyperLink.clear();
     hyperLinkColor = c.defaultHyperLinkColor;
     hyperLinkColorRollover = c.defaultHyperLinkColorRollover;

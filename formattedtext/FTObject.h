@@ -32,7 +32,7 @@ class QDomElement;
 class FTObject : public FTBase {
 public:
     // Binds to the control (and its document); newId draws a fresh id.
-    FTObject(FormattedText* control, bool newId);
+    FTObject(FTOwner* control, bool newId);
     ~FTObject() override;
 
     // ---- copying --------------------------------------------------------------------------

@@ -8,7 +8,7 @@
 
 #include "formattedtext/FTGraphics.h"
 #include "formattedtext/FTUtilities.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 
 using FTUtilities::toInt;
 

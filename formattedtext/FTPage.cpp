@@ -8,7 +8,7 @@
 #include "formattedtext/FTLine.h"
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FTParagraphProxy.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 #include "platform/Exceptions.h"
 
 using FTUtilities::toInt;

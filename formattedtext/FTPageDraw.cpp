@@ -11,7 +11,7 @@
 #include "formattedtext/FTGraphics.h"
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FTParagraphProxy.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 
 #include <cmath>
 
@@ -28,7 +28,7 @@ void fillWhole(FTGraphics& g, const Color& c) {
 }  // namespace
 
 void FTPage::drawNormalViewMode(FTGraphics& g, FTDocument& document, FTInt x, FTInt y, FTInsertionPoint* caret) {
-    FormattedText& c = control();
+    FTOwner& c = control();
     const double zoom = c.getScale();
     if (document.getClippingPage().isNull()) document.adjustClippingPage();
     QImage& clip = document.clippingPicture();
@@ -77,7 +77,7 @@ void FTPage::drawNormalViewMode(FTGraphics& g, FTDocument& document, FTInt x, FT
 
 void FTPage::drawPageViewMode(FTGraphics& g, FTDocument& document, FTInt x, FTInt y, FTInsertionPoint* caret,
                               bool printing, double scale) {
-    FormattedText& c = control();
+    FTOwner& c = control();
     const double zoom = printing ? scale : c.getScale();
     const double s = printing ? scale : c.getDisplayScale();
     if (c.displayMoved() && !printing) {

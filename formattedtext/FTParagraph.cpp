@@ -12,11 +12,11 @@
 #include "formattedtext/FTStyleRun.h"
 #include "formattedtext/FTTab.h"
 #include "formattedtext/FTTabStop.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 #include "platform/Exceptions.h"
 #include "platform/Text.h"
 
-FTParagraph::FTParagraph(FormattedText* control) : FTBase(control) {}
+FTParagraph::FTParagraph(FTOwner* control) : FTBase(control) {}
 
 FTParagraph::~FTParagraph() = default;
 
@@ -33,7 +33,7 @@ void FTParagraph::construct(FTInt index) {
     addObjectFast(std::make_shared<FTStyleRun>(getControl(), true));
 }
 
-std::shared_ptr<FTParagraph> FTParagraph::create(FormattedText* control, FTInt absoluteIndex,
+std::shared_ptr<FTParagraph> FTParagraph::create(FTOwner* control, FTInt absoluteIndex,
                                                  FTInt paragraphStyle) {
     auto p = std::make_shared<FTParagraph>(control);
     p->construct(absoluteIndex);
@@ -42,7 +42,7 @@ std::shared_ptr<FTParagraph> FTParagraph::create(FormattedText* control, FTInt a
     return p;
 }
 
-std::shared_ptr<FTParagraph> FTParagraph::create(FormattedText* control, FTInt absoluteIndex,
+std::shared_ptr<FTParagraph> FTParagraph::create(FTOwner* control, FTInt absoluteIndex,
                                                  const FTParagraph& source) {
     auto p = std::make_shared<FTParagraph>(control);
     p->construct(absoluteIndex);
@@ -85,13 +85,12 @@ void FTParagraph::clear() {
 }
 
 void FTParagraph::clearItems(FTInt upperBound) {
-    currentText.clear();
-    currentTextWithPictures.clear();
+    dropTextCaches();
     const FTInt keep = std::max<FTInt>(upperBound, -1) + 1;
     if (keep < getItemCount()) items.resize(size_t(keep));
 }
 
-void FTParagraph::setParent(FormattedText* control) {
+void FTParagraph::setParent(FTOwner* control) {
     FTBase::setParent(control);
     for (const auto& item : items) item->setParent(control);
 }
@@ -275,6 +274,11 @@ QString FTParagraph::getText(bool withPictures) {
     return cache;
 }
 
+const std::u32string& FTParagraph::getCodePoints() {
+    if (currentCodePoints.empty()) currentCodePoints = getText(true).toStdU32String();
+    return currentCodePoints;
+}
+
 std::u32string FTParagraph::getPositionText() const {
     std::u32string out;
     for (const auto& item : items)
@@ -311,8 +315,13 @@ void FTParagraph::reset() {
     singleLineWidth = -1.0;
     wordCountCache = -1;
     length = -1;
+    dropTextCaches();
+}
+
+void FTParagraph::dropTextCaches() {
     currentText.clear();
     currentTextWithPictures.clear();
+    currentCodePoints.clear();
 }
 
 void FTParagraph::makeDirty() {

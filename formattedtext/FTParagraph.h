@@ -43,13 +43,13 @@
 class FTParagraph : public FTBase {
 public:
     // A paragraph in the given paragraph style, holding one empty style run.
-    static std::shared_ptr<FTParagraph> create(FormattedText* control, FTInt absoluteIndex,
+    static std::shared_ptr<FTParagraph> create(FTOwner* control, FTInt absoluteIndex,
                                                FTInt paragraphStyle);
     // A paragraph taking the source's style, attributes and tab stops.
-    static std::shared_ptr<FTParagraph> create(FormattedText* control, FTInt absoluteIndex,
+    static std::shared_ptr<FTParagraph> create(FTOwner* control, FTInt absoluteIndex,
                                                const FTParagraph& source);
     // The bare object: no items, no attributes set (the factories finish it).
-    explicit FTParagraph(FormattedText* control);
+    explicit FTParagraph(FTOwner* control);
     ~FTParagraph() override;
 
     // ---- copying and clearing ---------------------------------------------------------------
@@ -63,7 +63,7 @@ public:
     void clear();
     // Cuts the item list to upperBound (-1 empties it); drops the text caches.
     void clearItems(FTInt upperBound);
-    void setParent(FormattedText* control) override;
+    void setParent(FTOwner* control) override;
 
     // ---- identity and items ---------------------------------------------------------------------
     FTInt getAbsoluteIndex() const { return absoluteIndex; }
@@ -109,6 +109,8 @@ public:
     std::u32string getPositionText() const;
     // The characters at positions first..last; runs to the end when last lies past it.
     QString getText(FTInt first, FTInt last);
+    // getText(true) as code points, cached with it: line breaking reads it on every line.
+    const std::u32string& getCodePoints();
 
     // ---- editing (FTParagraphEditing.cpp) ------------------------------------------------------
     // Text at a caret offset, into the run chosen there (see the file's comment).
@@ -253,7 +255,7 @@ public:
     // Copies the character attributes of the run holding the position into run.
     void copyStyleAtOffset(FTInt position, FTStyleRun& run);
     // Moves the paragraph and its items to another control (ownership only).
-    void changeParent(FormattedText* control);
+    void changeParent(FTOwner* control);
 
     // ---- line breaking (FTParagraphCompose.cpp) -------------------------------------------------
     // Breaks the paragraph into lines when it is dirty (tidying and spell checking first),
@@ -293,6 +295,9 @@ public:
     double getSingleLineWidth();
     // Smallest width a line is broken to: composition always advances.
     static constexpr double kMinWrapWidth = 1.0;
+    // How far above the line width a long run's summed rest must lie to be taken without
+    // a direct measure.
+    static constexpr double kSpanSlack = 64.0;
 
     // ---- heights and proxies (FTParagraphHeight.cpp) --------------------------------------------
     double getBeforeParagraphSpaceLength();
@@ -346,6 +351,14 @@ public:
     double getLineLeft(FTInt index, double scale);
     FTInt getPosition(FTInt itemIndex, FTInt offsetInItem) const;
     bool hasLineId(FTInt lineId) const;
+    // ---- caret stops (FTParagraphLines.cpp) ------------------------------------------------------
+    // The caret stands only between grapheme clusters (a letter with its combining marks,
+    // an emoji with its modifiers, a flag): 0, the length and the cluster boundaries
+    // between. Read from a window of text around the offset, so a step costs the window.
+    bool isCaretOffset(FTInt offset);
+    // The next (previous) caret stop after (before) offset, at most the length (at least 0).
+    FTInt nextCaretOffset(FTInt offset);
+    FTInt previousCaretOffset(FTInt offset);
     QString dumpLines() const;
     // Whether the document's selection runs past this paragraph's end.
     bool isPilcrowSelected() const;
@@ -407,6 +420,7 @@ public:
     bool composeHintBlocked = false;
     QString currentText;
     QString currentTextWithPictures;
+    std::u32string currentCodePoints;
     FTUtilities::ParagraphAttributes pa;
     bool dirty = false;
     bool positionsChanged = false;
@@ -416,6 +430,11 @@ public:
 
 private:
     void construct(FTInt index);
+    // Drops the cached texts (plain, with pictures, code points).
+    void dropTextCaches();
+    // The caret stops around offset: at least one before it (unless it is 0) and one after
+    // it (unless it is the length), ascending.
+    std::vector<FTInt> caretStopsAround(FTInt offset);
     std::shared_ptr<FTParagraph> self();
     // Inserts an item at index (appends past the end) and takes it into the paragraph.
     void insertItemAt(FTInt index, const std::shared_ptr<FTObject>& item);

@@ -12,7 +12,7 @@
 #include "formattedtext/FTInsertionOffset.h"
 #include "formattedtext/FTObject.h"
 #include "formattedtext/FTTabStop.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 
 // ---- attributes ----------------------------------------------------------------------------------
 

@@ -23,7 +23,7 @@
 #include "formattedtext/FTLine.h"
 #include "formattedtext/FTPicture.h"
 #include "formattedtext/FTStyleRun.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 
 #include <cmath>
 
@@ -184,14 +184,17 @@ std::shared_ptr<FTLine> FTParagraph::parseLine(FTInt& position, double wrapWidth
 void FTParagraph::findEndPosition(FTInt startIndex, FTInt startOffset, FTInt& endIndex, FTInt& endOffset,
                                   double wrapWidth) {
     const auto& start = items[size_t(startIndex)];
-    double x = start->getWidth(startOffset, start->getLength(), 1.0, 0.0);
+    // The rest of the first item. A long run's rest comes from its span table; a rest
+    // anywhere near the line width is measured directly.
+    double x = 0.0;
+    auto* run = asRun(start);
+    if (run) x = run->getWidthToEnd(startOffset);
+    if (!run || x < wrapWidth + kSpanSlack) x = start->getWidth(startOffset, start->getLength(), 1.0, 0.0);
     if (x >= wrapWidth) {
         // The rest of the first item alone reaches the width: a run is cut where the width
         // runs out; any other item (a picture, a tab) is one character and stays whole.
         endIndex = startIndex;
-        endOffset = dynamic_cast<FTStyleRun*>(start.get())
-                        ? start->seekEndPosition(startOffset, FTUtilities::toInt(wrapWidth))
-                        : start->getLength();
+        endOffset = run ? start->seekEndPosition(startOffset, FTUtilities::toInt(wrapWidth)) : start->getLength();
         return;
     }
     const FTInt last = getItemCount() - 1;
@@ -226,7 +229,7 @@ void FTParagraph::trimStartPosition(FTInt& startIndex, FTInt& startOffset) {
     // A right-aligned line keeps the spaces that begin it; its start could only move back
     // onto the previous line, which would take characters twice.
     if (getAlignment() == 3) return;
-    const std::u32string text = getText(true).toStdU32String();
+    const std::u32string& text = getCodePoints();
     const FTInt n = std::min<FTInt>(getLength(), FTInt(text.size()));
     FTInt p = getPosition(startIndex, startOffset);
     while (p <= n) {
@@ -239,7 +242,7 @@ void FTParagraph::trimStartPosition(FTInt& startIndex, FTInt& startOffset) {
 }
 
 void FTParagraph::trimEndPosition(FTInt startIndex, FTInt startOffset, FTInt& endIndex, FTInt& endOffset) {
-    const std::u32string text = getText(true).toStdU32String();
+    const std::u32string& text = getCodePoints();
     const FTInt n = std::min<FTInt>(getLength(), FTInt(text.size()));
     const FTInt j = getPosition(endIndex, endOffset);
     if (j >= n || j < 1) return;
@@ -275,8 +278,12 @@ std::shared_ptr<FTLine> FTParagraph::getSubRun(FTInt paragraphOffset, FTInt star
     endIndex = std::min(endIndex, getItemCount() - 1);
     if (startIndex == endIndex) {
         auto slice = cloneItem(items[size_t(startIndex)]);
-        slice->deleteRight(endOffset);
-        slice->deleteLeft(startOffset);
+        if (auto* run = asRun(slice)) {
+            run->keepRange(startOffset, endOffset);
+        } else {
+            slice->deleteRight(endOffset);
+            slice->deleteLeft(startOffset);
+        }
         line->addObject(slice);
         return line;
     }

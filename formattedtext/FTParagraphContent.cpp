@@ -14,7 +14,7 @@
 #include "formattedtext/FTMarker.h"
 #include "formattedtext/FTPicture.h"
 #include "formattedtext/FTStyleRun.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 #include "platform/Exceptions.h"
 #include "platform/Text.h"
 

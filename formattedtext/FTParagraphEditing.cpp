@@ -23,7 +23,7 @@
 #include "formattedtext/FTPicture.h"
 #include "formattedtext/FTStyleRun.h"
 #include "formattedtext/FTTab.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 #include "platform/Text.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "formattedtext/FTCharacterStyle.h"
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTStyleRun.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 
 // ---- isolating a range ---------------------------------------------------------------------------
 
@@ -283,7 +283,7 @@ void FTParagraph::changeMisspelledWord(FTInt first, FTInt last, bool flag) {
 
 // ---- ownership ----------------------------------------------------------------------------------
 
-void FTParagraph::changeParent(FormattedText* control) {
+void FTParagraph::changeParent(FTOwner* control) {
     parentControl = control;
     doc = control ? control->getDoc() : nullptr;
     // The base binding only: the items' own setParent may do more than rebind.

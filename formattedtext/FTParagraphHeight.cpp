@@ -12,7 +12,7 @@
 
 #include "formattedtext/FTLine.h"
 #include "formattedtext/FTParagraphProxy.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 #include "platform/Exceptions.h"
 
 double FTParagraph::getBeforeParagraphSpaceLength() {

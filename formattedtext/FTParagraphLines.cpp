@@ -8,6 +8,13 @@
 //
 // Horizontal placement of a line's text (getLineLeft) is the one rule drawing, hit
 // testing and the caret share.
+//
+// Caret stops are grapheme-cluster boundaries. They are found in a window of text around
+// the offset, so that stepping through a long paragraph does not read all of it: the
+// window is trusted from its first to its last ASCII character (no cluster runs across
+// the start of an ASCII character) or to the paragraph's ends, and grows until the offset
+// has a trusted stop on either side. Text without ASCII (long CJK or emoji runs) grows the
+// window to the paragraph at worst.
 
 #include "formattedtext/FTParagraph.h"
 
@@ -17,8 +24,11 @@
 #include "formattedtext/FTLine.h"
 #include "formattedtext/FTObject.h"
 #include "formattedtext/FTParagraphProxy.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 #include "platform/Exceptions.h"
+#include "platform/Text.h"
+
+#include <algorithm>
 
 std::shared_ptr<FTLine> FTParagraph::getLine(FTInt index) const {
     if (index < 0 || index >= getLineCount()) return nullptr;
@@ -64,7 +74,7 @@ FTInt FTParagraph::getCaretOffset(FTInt offset, bool bias) const {
     findLine(0, offset, bias, line, inLine);
     const auto l = getLine(line);
     if (!l) return 0;
-    return FTUtilities::toInt(l->getOffsetWidth(inLine, control().getDisplayScale()));
+    return FTUtilities::toInt(l->getCaretX(inLine, control().getDisplayScale()));
 }
 
 void FTParagraph::getInsertionPoint(FTInt startLine, const FTInsertionPoint& caret, double& x, double& y,
@@ -76,7 +86,7 @@ void FTParagraph::getInsertionPoint(FTInt startLine, const FTInsertionPoint& car
     findLine(startLine, position->offset, position->bias, index, inLine);
     const auto line = lines[size_t(index)];
     const auto first = getLine(startLine) ? getLine(startLine) : lines.front();
-    if (!caret.getBias()) x = line->getOffsetWidth(inLine, scale);
+    if (!caret.getBias() || line->hasRightToLeft()) x = line->getCaretX(inLine, scale);
     y = double(line->getYPos() - first->getYPos());
     // The proxy's first baseline is handed over without the space before; add it when
     // that line was drawn with it.
@@ -110,6 +120,59 @@ FTInt FTParagraph::getPosition(FTInt itemIndex, FTInt offsetInItem) const {
     const auto item = getItem(itemIndex);
     if (!item) throwNilObject("item of a paragraph position");
     return item->getStartPosition() + offsetInItem - 1;
+}
+
+// ---- caret stops -----------------------------------------------------------------------------
+
+std::vector<FTInt> FTParagraph::caretStopsAround(FTInt offset) {
+    const FTInt n = getLength();
+    offset = std::clamp<FTInt>(offset, 0, n);
+    for (FTInt reach = 32;; reach *= 4) {
+        const FTInt from = std::max<FTInt>(0, offset - reach);
+        const FTInt to = std::min(n, offset + reach);
+        const QString window = to > from ? getText(from + 1, to) : QString();
+        const std::u32string cps = window.toStdU32String();
+        const FTInt size = FTInt(cps.size());
+        // The trusted part: from the first ASCII character (or the paragraph's start) to the
+        // last one (or the paragraph's end).
+        FTInt lo = from == 0 ? 0 : -1, hi = to == n ? size : -1;
+        for (FTInt i = 0; lo < 0 && i < size; ++i)
+            if (cps[size_t(i)] < 128) lo = i;
+        for (FTInt i = size - 1; hi < 0 && i >= 0; --i)
+            if (cps[size_t(i)] < 128) hi = i;
+        const bool whole = from == 0 && to == n;
+        if (whole || (lo >= 0 && hi >= 0 && (from + lo < offset || offset == 0) && (from + hi > offset || offset == n))) {
+            if (whole) {
+                lo = 0;
+                hi = size;
+            }
+            std::vector<FTInt> stops;
+            for (const FTInt b : FTUtilities::graphemeBoundaries(CodePoints::mid(window, int(lo), int(hi - lo))))
+                stops.push_back(from + lo + b);
+            return stops;
+        }
+    }
+}
+
+bool FTParagraph::isCaretOffset(FTInt offset) {
+    if (offset <= 0 || offset >= getLength()) return true;
+    const auto stops = caretStopsAround(offset);
+    return std::binary_search(stops.begin(), stops.end(), offset);
+}
+
+FTInt FTParagraph::nextCaretOffset(FTInt offset) {
+    const FTInt n = getLength();
+    if (offset >= n) return n;
+    const auto stops = caretStopsAround(std::max<FTInt>(offset, 0));
+    const auto it = std::upper_bound(stops.begin(), stops.end(), offset);
+    return it == stops.end() ? n : *it;
+}
+
+FTInt FTParagraph::previousCaretOffset(FTInt offset) {
+    if (offset <= 0) return 0;
+    const auto stops = caretStopsAround(std::min(offset, getLength()));
+    const auto it = std::lower_bound(stops.begin(), stops.end(), offset);
+    return it == stops.begin() ? 0 : *std::prev(it);
 }
 
 bool FTParagraph::hasLineId(FTInt lineId) const {

@@ -75,8 +75,7 @@ void FTParagraph::optimizeParagraph() {
     if (getItemCount() >= 2 && isRemovableEmpty(items.front()) && asRun(items[1])) items.erase(items.begin());
 
     // 6. Positions and the cached length.
-    currentText.clear();
-    currentTextWithPictures.clear();
+    dropTextCaches();
     updatePositions(true);
     length = -1;
     getLength();

@@ -12,7 +12,7 @@
 #include "formattedtext/FTPicture.h"
 #include "formattedtext/FTStyleRun.h"
 #include "formattedtext/FTTab.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 
 // ---- pictures ------------------------------------------------------------------------------------
 
@@ -71,7 +71,7 @@ FTInt FTParagraph::findPictureItem(FTInt n) const {
 }
 
 std::shared_ptr<FTPicture> FTParagraph::findPictureItem(FTInt x, FTInt y) const {
-    const FormattedText& c = control();
+    const FTOwner& c = control();
     for (const auto& item : items) {
         auto picture = std::dynamic_pointer_cast<FTPicture>(item);
         if (!picture) continue;
@@ -128,21 +128,21 @@ void FTParagraph::spellCheckParagraph(bool redraw) {
             run->changeMisspelledWord(false);
         }
     }
-    FormattedText& c = control();
+    FTOwner& c = control();
     const auto words = c.callSpellCheckParagraphEvent(text);
     if (words.empty()) {
         // Marks that went away must be drawn away too.
         if (hadMarks) {
             optimizeParagraph();
             makeDirty();
-            if (redraw) c.update(true, true);
+            if (redraw) c.documentChanged();
         }
         return;
     }
     for (const auto& word : words) changeMisspelledWord(word.wordStart, word.wordEnd, true);
     optimizeParagraph();
     makeDirty();
-    if (redraw) c.update(true, true);
+    if (redraw) c.documentChanged();
 }
 
 void FTParagraph::clearMisspelledIndicators() {

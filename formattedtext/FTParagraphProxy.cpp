@@ -8,7 +8,7 @@
 #include "formattedtext/FTPage.h"
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FTPicture.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 
 #include <cmath>
 
@@ -17,14 +17,14 @@ using FTUtilities::toInt;
 namespace {
 
 // The document the proxy belongs to: its paragraph's, else its control's.
-std::shared_ptr<FTDocument> documentOf(FormattedText* control, const std::shared_ptr<FTParagraph>& p) {
+std::shared_ptr<FTDocument> documentOf(FTOwner* control, const std::shared_ptr<FTParagraph>& p) {
     if (p && p->getDocument()) return p->getDocument();
     return control ? control->getDoc() : nullptr;
 }
 
 }  // namespace
 
-FTParagraphProxy::FTParagraphProxy(FormattedText* control, const std::shared_ptr<FTParagraph>& p,
+FTParagraphProxy::FTParagraphProxy(FTOwner* control, const std::shared_ptr<FTParagraph>& p,
                                    FTInt pageIndex, FTInt firstLine, FTInt lastLine, double position)
     : FTBase(control, documentOf(control, p)), composePosition(position), id(FTUtilities::getNewID()),
       lineEnd(lastLine), lineStart(firstLine), parent(p) {
@@ -124,7 +124,7 @@ bool FTParagraphProxy::findPictureCoordinates(const FTPicture& picture, FTInt& x
 std::shared_ptr<FTPicture> FTParagraphProxy::isPointInPicture(FTInt x, FTInt y, double scale) const {
     const auto p = getParent();
     if (!p) return nullptr;
-    const FormattedText& c = control();
+    const FTOwner& c = control();
     for (FTInt i = lineStart; i <= lineEnd && i < p->getLineCount(); ++i) {
         const auto line = p->getLine(i);
         for (const auto& item : line->items) {
@@ -169,7 +169,7 @@ FTInt FTParagraphProxy::findOffset(FTInt x, FTInt y, FTInt firstLine, FTInt last
         const auto last = p->getLine(p->getLineCount() - 1);
         return last->getParagraphOffset() + last->getLength();
     }
-    const FormattedText& c = control();
+    const FTOwner& c = control();
     const double scale = c.getDisplayScale();
     const FTInt X = c.isPageViewMode() ? toInt(double(x) - xPos)
                                        : toInt(double(x + c.getXDisplayPosition()) - xPos);
@@ -184,8 +184,12 @@ FTInt FTParagraphProxy::findOffset(FTInt x, FTInt y, FTInt firstLine, FTInt last
         if (!line->isPointInLine(X, toInt(double(Y) + yPos), true)) continue;
         // The same placement as drawing: alignment and the first line's indent.
         const FTInt L = toInt(double(X) - p->getLineLeft(i, scale));
-        FTInt result = line->findOffset(double(L), scale) + line->getParagraphOffset() - 1;
-        if (L < 0) {
+        const FTInt inLine = line->findOffset(double(L), scale);
+        FTInt result = inLine + line->getParagraphOffset() - 1;
+        if (line->hasRightToLeft()) {
+            // The stop nearest to the point, on this line: its start leans forward.
+            bias = inLine == 0;
+        } else if (L < 0) {
             result = line->getParagraphOffset() - 1;
             bias = true;
         }

@@ -26,7 +26,7 @@
 class FTParagraphProxy : public FTBase {
 public:
     // A page below 0 leaves the page at 0.
-    FTParagraphProxy(FormattedText* control, const std::shared_ptr<FTParagraph>& paragraph,
+    FTParagraphProxy(FTOwner* control, const std::shared_ptr<FTParagraph>& paragraph,
                      FTInt page, FTInt firstLine, FTInt lastLine, double composePosition);
 
     // ---- identity and range -------------------------------------------------------------------

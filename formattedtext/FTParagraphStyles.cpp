@@ -15,7 +15,7 @@
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTStyleRun.h"
 #include "formattedtext/FTTabStop.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 
 // ---- character styles on the runs ------------------------------------------------------------------
 

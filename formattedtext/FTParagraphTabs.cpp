@@ -12,6 +12,7 @@
 #include "formattedtext/FTParagraph.h"
 
 #include "formattedtext/FTDocument.h"
+#include "formattedtext/FTStyleRun.h"
 #include "formattedtext/FTTab.h"
 #include "formattedtext/FTTabStop.h"
 
@@ -68,6 +69,8 @@ void FTParagraph::populateTabs(FTInt itemIndex, FTInt offsetInItem) {
         const double stop = findTabStop(0.0);
         tab->setTabPosition(stop);
         x = stop * 72.0;
+    } else if (auto* run = asRun(first)) {
+        x = run->getWidthToEnd(offsetInItem);
     } else {
         x = first->getWidth(offsetInItem, first->getLength(), 1.0, 0.0);
     }

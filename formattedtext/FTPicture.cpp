@@ -6,7 +6,7 @@
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTGraphics.h"
 #include "formattedtext/FTUtilities.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 #include "platform/Exceptions.h"
 
 #include <QBuffer>
@@ -19,7 +19,7 @@ using FTUtilities::toInt;
 
 using FTUtilities::drawStretched;
 
-FTPicture::FTPicture(FormattedText* control, const QImage& picture, bool newId, bool inhibit)
+FTPicture::FTPicture(FTOwner* control, const QImage& picture, bool newId, bool inhibit)
     : FTObject(control, newId) {
     inhibitUpdates = inhibit;
     setPicture(picture);
@@ -317,9 +317,7 @@ void FTPicture::setResizeMode(bool value) {
 }
 
 void FTPicture::setCursor(Qt::CursorShape cursor) {
-    FormattedText& c = control();
-    if (c.cursor().shape() == cursor) return;
-    c.setCursor(QCursor(cursor));
+    if (!control().setPointerShape(cursor)) return;
     currentCursor = cursor;
 }
 

@@ -38,7 +38,7 @@ class QMimeData;
 class FTPicture : public FTObject {
 public:
     // inhibit keeps the caches as they are while the picture is set (used by clone).
-    FTPicture(FormattedText* control, const QImage& picture, bool newId, bool inhibit);
+    FTPicture(FTOwner* control, const QImage& picture, bool newId, bool inhibit);
 
     std::shared_ptr<FTObject> clone() override;
     FTInt getLength() const override { return display.isNull() ? 0 : 1; }

@@ -9,7 +9,7 @@
 
 #include "formattedtext/FTGraphics.h"
 #include "formattedtext/FTUtilities.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 
 #include <QPainter>
 

@@ -1,13 +1,14 @@
-// Printing: the document laid out anew for the printer's printable area at scale 1 and
+// Printing: the document laid out once for the printer's printable area at scale 1 and
 // drawn page by page at the printer's resolution, once per copy the program makes; then
-// the screen geometry, scale and update state are put back, on every exit path.
+// the screen geometry, scale and update state are put back, on every exit path, and the
+// owner is told to lay the document out for its display again.
 
 #include "formattedtext/FTPrinting.h"
 
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTGraphics.h"
 #include "formattedtext/FTPage.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 
 #include <QPageLayout>
 #include <QPrinter>
@@ -64,7 +65,7 @@ void FTDocument::setPrintMarginOffsets(double left, double right, double top, do
 }
 
 void FTDocument::print(FTPrintSurface& surface, const FTPrinterSetup& setup, FTInt firstPage, FTInt lastPage) {
-    FormattedText& c = control();
+    FTOwner& c = control();
     printer = setup;
     const bool previousInhibit = c.setInhibitUpdates(true);
     const double res = double(std::max<FTInt>(setup.HorizontalResolution, 1));
@@ -74,7 +75,9 @@ void FTDocument::print(FTPrintSurface& surface, const FTPrinterSetup& setup, FTI
         printer.reset();
         setPageSize(savedWidth, savedHeight);
         setMargins(saved.left, saved.right, saved.top, saved.bottom);
+        markAllPagesDirty();
         c.setInhibitUpdates(previousInhibit);
+        // The scale's notification lays the document out for the owner's display again.
         c.setScale(savedScale, true);
     };
     try {
@@ -105,36 +108,4 @@ void FTDocument::print(FTPrintSurface& surface, const FTPrinterSetup& setup, FTI
         throw;
     }
     restore();
-}
-
-// ---- the control's entry ---------------------------------------------------------------------------
-
-void FormattedText::setPrintMarginOffsets(double left, double right, double top, double bottom) {
-    if (doc) doc->setPrintMarginOffsets(left, right, top, bottom);
-}
-
-bool FormattedText::print(QPrinter& printer, FTInt firstPage, FTInt lastPage) {
-    if (!doc) return false;
-    FTQPrinterSurface surface(printer);
-    if (!surface.begin()) return false;
-    const FTInt first = firstPage > 0 ? firstPage - 1 : (printer.fromPage() > 0 ? printer.fromPage() - 1 : 0);
-    const FTInt last = lastPage > 0 ? lastPage - 1 : (printer.toPage() > 0 ? printer.toPage() - 1 : INT_MAX);
-    const FTInt savedMode = Mode;
-    const double savedWidth = doc->getPageWidth(), savedHeight = doc->getPageHeight();
-    const auto restore = [&]() {
-        doc->setPageSize(savedWidth, savedHeight);
-        Mode = savedMode;
-        updateFull();
-    };
-    try {
-        Mode = 0;
-        doc->markAllParagraphsDirty();
-        doc->compose();
-        doc->print(surface, printerSetupOf(printer), first, last);
-    } catch (...) {
-        restore();
-        throw;
-    }
-    restore();
-    return surface.end();
 }

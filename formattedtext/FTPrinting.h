@@ -2,8 +2,8 @@
 // Printing on a QPrinter: the printer's setup in the terms the document prints with, and
 // a print surface over a painter opened on the printer. The document's own print
 // (FTDocument::print) draws through FTPrintSurface; the control's entry
-// (FormattedText::print) opens the surface, lays the document out in page view and
-// restores the view afterwards.
+// (FormattedText::print) opens the surface and prints a copy of its document laid out
+// for the printer, leaving the view as it is.
 
 #include "formattedtext/FTPrinterSetup.h"
 

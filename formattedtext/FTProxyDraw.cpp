@@ -14,7 +14,7 @@
 #include "formattedtext/FTInsertionPoint.h"
 #include "formattedtext/FTLine.h"
 #include "formattedtext/FTParagraph.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 
 using FTUtilities::toInt;
 
@@ -41,7 +41,7 @@ FTInt FTParagraphProxy::drawLines(FTGraphics& g, double y, bool explicitScale, d
     const auto p = getParent();
     const auto d = getDocument();
     if (!p || !d || p->getLineCount() == 0) return 0;
-    FormattedText& c = control();
+    FTOwner& c = control();
     const bool lastParagraph = p->getAbsoluteIndex() == d->getParagraphCount() - 1;
     const double s = explicitScale ? scale : c.getDisplayScale();
     double left = (d->getLeftMarginWidth() + p->getLeftMarginWidth()) * s;
@@ -78,7 +78,7 @@ void FTParagraphProxy::drawBackground(FTGraphics& g, FTInt x, FTInt y, bool expl
     if (!p) return;
     const Color color = p->getBackgroundColor();
     if (color == kNoBackground) return;
-    FormattedText& c = control();
+    FTOwner& c = control();
     g.setForeColor(color);
     const double s = explicitScale ? scale : c.getDisplayScale();
     double w = 0.0;
@@ -95,7 +95,7 @@ void FTParagraphProxy::drawBackground(FTGraphics& g, FTInt x, FTInt y, bool expl
 
 void FTParagraphProxy::drawInsertionPoint(FTGraphics& g, double x, double y, double rightEdge,
                                           FTInsertionPoint* caret) {
-    FormattedText& c = control();
+    FTOwner& c = control();
     const auto d = getDocument();
     const auto p = getParent();
     if (c.ReadOnly || !caret || !d || !p || d->isInResizeMode() || !c.getFocusState()) return;

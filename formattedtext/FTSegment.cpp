@@ -16,7 +16,7 @@
 #include "formattedtext/FTInsertionPoint.h"
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FTCharacterStyle.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 #include "platform/Exceptions.h"
 
 void FTSegment::addParagraph(FTParagraph& paragraph) { items.push_back(paragraph.clone()); }
@@ -30,7 +30,7 @@ std::shared_ptr<FTParagraph> FTSegment::getParagraph(FTInt index) const {
     return items[size_t(index)];
 }
 
-void FTSegment::setParent(FormattedText* control) {
+void FTSegment::setParent(FTOwner* control) {
     for (const auto& p : items) p->setParent(control);
 }
 

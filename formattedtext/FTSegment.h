@@ -18,7 +18,7 @@ public:
     FTInt getNumberOfParagraphs() const { return FTInt(items.size()); }
     // The held paragraph itself; OutOfBoundsException outside the list.
     std::shared_ptr<FTParagraph> getParagraph(FTInt index) const;
-    void setParent(FormattedText* control);
+    void setParent(FTOwner* control);
     // Whether both hold the same text with the same look: paragraph attributes, and for
     // every character its item's kind and attributes (FTSegmentCompare.cpp). Empty runs
     // and how the text is cut into runs play no part.

@@ -4,15 +4,12 @@
 
 #include "formattedtext/FTCharacterStyle.h"
 #include "formattedtext/FTUtilities.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 #include "platform/Text.h"
 
 namespace {
 
 int cpLength(const QString& s) { return CodePoints::length(s); }
-
-// Run indexes are 1-based and 64-bit; CodePoints takes 0-based ints. Clamp once here.
-int toIndex(FTInt v) { return int(std::clamp<FTInt>(v, 0, std::numeric_limits<int>::max())); }
 
 bool isWordPart(char32_t cp) {
     if (cp == U'\'' || cp == U'\u2019') return true;
@@ -36,11 +33,11 @@ QString titleCased(char32_t cp) {
 
 }  // namespace
 
-FTStyleRun::FTStyleRun(FormattedText* control, bool newId) : FTObject(control, newId) {
+FTStyleRun::FTStyleRun(FTOwner* control, bool newId) : FTObject(control, newId) {
     reset();
 }
 
-FTStyleRun::FTStyleRun(FormattedText* control, const QString& newText, bool newId, FTInt newLength)
+FTStyleRun::FTStyleRun(FTOwner* control, const QString& newText, bool newId, FTInt newLength)
     : FTObject(control, newId) {
     setText(newText, newLength < 0 ? -1 : newLength);
 }
@@ -70,17 +67,19 @@ void FTStyleRun::reset() {
     textHeight = -1.0;
     textAscent = -1.0;
     widthCache.clear();
+    spanStarts.clear();
+    spanAdvances.clear();
     if (length == 0) misspelled = false;
 }
 
 // ---- font and size ---------------------------------------------------------------------
 
 QString FTStyleRun::font() const {
-    if (mfont.isEmpty()) mfont = FormattedText::checkFontName(QString());
+    if (mfont.isEmpty()) mfont = FTOwner::checkFontName(QString());
     return mfont;
 }
 
-void FTStyleRun::setFont(const QString& name) { mfont = FormattedText::checkFontName(name); }
+void FTStyleRun::setFont(const QString& name) { mfont = FTOwner::checkFontName(name); }
 
 FTInt FTStyleRun::fontSize() const {
     if (mfontSize <= 0) mfontSize = control().DefaultFontSize();
@@ -98,10 +97,41 @@ void FTStyleRun::setFontSize(FTInt size) {
 void FTStyleRun::setText(const QString& newText, FTInt newLength) {
     text = newText;
     length = newLength < 0 ? cpLength(text) : newLength;
+    codePointIndex.clear();
     reset();
     textCache.clear();
     textCacheOffset = -1;
     saveRun = false;
+}
+
+int FTStyleRun::utf16Index(FTInt index) const {
+    const int size = int(text.size());
+    if (index <= 1) return 0;
+    if (index > length) return size;
+    if (length == size) return int(index - 1);  // no pair in the text
+    const auto pairAt = [&](int i) {
+        return i + 1 < size && text.at(i).isHighSurrogate() && text.at(i + 1).isLowSurrogate();
+    };
+    if (codePointIndex.empty()) {
+        FTInt counted = 0;
+        for (int i = 0; i < size; ++counted) {
+            if (counted % kIndexStep == 0) codePointIndex.push_back(i);
+            i += pairAt(i) ? 2 : 1;
+        }
+        if (codePointIndex.empty()) codePointIndex.push_back(0);
+    }
+    const size_t block = std::min(size_t((index - 1) / kIndexStep), codePointIndex.size() - 1);
+    int i = codePointIndex[block];
+    for (FTInt k = FTInt(block) * kIndexStep + 1; k < index && i < size; ++k) i += pairAt(i) ? 2 : 1;
+    return std::min(i, size);
+}
+
+QStringView FTStyleRun::textView(FTInt first, FTInt last) const {
+    const FTInt f = std::max<FTInt>(first, 1);
+    if (last < f || f > length) return {};
+    const int from = utf16Index(f);
+    const int to = utf16Index(std::min(last, length) + 1);
+    return QStringView(text).mid(from, std::max(0, to - from));
 }
 
 void FTStyleRun::appendText(const QString& addition) {
@@ -110,12 +140,13 @@ void FTStyleRun::appendText(const QString& addition) {
 
 void FTStyleRun::insertText(FTInt position, const QString& addition) {
     const FTInt k = std::clamp<FTInt>(position - startPosition + 1, 0, length);
-    const QString prefix = CodePoints::left(text, toIndex(k));
+    const int cut = utf16Index(k + 1);
+    const QString prefix = text.left(cut);
     QString suffix;
     if (position == textCacheOffset && textCacheStart == startPosition) {
         suffix = textCache;  // typing goes on where the last keystroke left off
     } else {
-        suffix = CodePoints::mid(text, toIndex(k));
+        suffix = text.mid(cut);
         textCache = suffix;
         textCacheStart = startPosition;
     }
@@ -123,28 +154,46 @@ void FTStyleRun::insertText(FTInt position, const QString& addition) {
     textCacheOffset = position + added;
     text = prefix + addition + suffix;
     length += added;
+    codePointIndex.clear();
 }
 
 void FTStyleRun::deleteLeft(FTInt index) {
     if (index <= 0 || length == 0) return;
-    setText(CodePoints::mid(text, toIndex(index - 1)), -1);
+    setText(text.mid(utf16Index(index)), std::max<FTInt>(length - (index - 1), 0));
 }
 
 void FTStyleRun::deleteMid(FTInt first, FTInt last) {
     if (last < first) return;
     const FTInt f = std::max<FTInt>(first, 1);
-    setText(CodePoints::left(text, toIndex(f - 1)) + CodePoints::mid(text, toIndex(last)), -1);
+    const FTInt removed = std::max<FTInt>(0, std::min(last, length) - f + 1);
+    setText(text.left(utf16Index(f)) + text.mid(utf16Index(std::max(last, f - 1) + 1)), length - removed);
 }
 
 void FTStyleRun::deleteRight(FTInt count) {
     if (length == 0 || count > length) return;
-    setText(CodePoints::left(text, toIndex(count)), std::max<FTInt>(count, 0));
+    setText(text.left(utf16Index(count + 1)), std::max<FTInt>(count, 0));
+}
+
+void FTStyleRun::keepRange(FTInt first, FTInt last) {
+    // As deleteRight(last) followed by deleteLeft(first), with one cut of the text.
+    bool cut = false;
+    FTInt end = length, start = 1;
+    if (length != 0 && last <= length) {
+        end = std::max<FTInt>(last, 0);
+        cut = true;
+    }
+    if (first > 0 && end != 0) {
+        start = first;
+        cut = true;
+    }
+    if (!cut) return;
+    setText(textView(start, end).toString(), std::max<FTInt>(0, end - start + 1));
 }
 
 void FTStyleRun::deleteText(FTInt position) {
     const FTInt k = position - startPosition + 1;
     if (k < 1 || k > length) return;  // outside the run: nothing to delete
-    setText(CodePoints::left(text, toIndex(k - 1)) + CodePoints::mid(text, toIndex(k)), length - 1);
+    setText(text.left(utf16Index(k)) + text.mid(utf16Index(k + 1)), length - 1);
 }
 
 void FTStyleRun::removeLineEndings() {
@@ -154,15 +203,11 @@ void FTStyleRun::removeLineEndings() {
     setText(t, -1);
 }
 
-QString FTStyleRun::getText(FTInt first, FTInt last) const {
-    const FTInt f = std::max<FTInt>(first, 1);
-    if (last < f || f > length) return QString();
-    return CodePoints::mid(text, toIndex(f - 1), toIndex(last - f + 1));
-}
+QString FTStyleRun::getText(FTInt first, FTInt last) const { return textView(first, last).toString(); }
 
 QString FTStyleRun::getCharacter(FTInt index) const {
     if (index < 1 || index > length) return QString();
-    return CodePoints::mid(text, toIndex(index - 1), 1);
+    return textView(index, index).toString();
 }
 
 bool FTStyleRun::isEmpty(bool lengthOnly) const {

@@ -14,7 +14,15 @@
 //   textCacheOffset the paragraph position where the next keystroke lands. The tail is
 //   only reused while the run still starts where it started when the tail was taken, so
 //   an edit earlier in the paragraph that moves the run cannot misplace typed text.
-// reset() empties the measuring caches; setText() also drops the typing cache.
+// - the span table (FTStyleRunMeasure.cpp): the run's advance at block boundaries, for
+//   widths of stretches longer than kExactSpan characters at scale 1, which line fitting
+//   asks for on every line of a long run;
+// - the code-point index: where every kIndexStep-th character starts in `text`, kept
+//   only while the text holds characters outside the Basic Multilingual Plane (otherwise
+//   run index and QChar index coincide). Cutting and reading characters therefore costs
+//   the piece read, not the way from the run's start.
+// reset() empties the measuring caches; setText() also drops the typing cache and the
+// code-point index.
 //
 // Files: FTStyleRun.cpp (text and attributes), FTStyleRunMeasure.cpp (measuring, line
 // fitting, named styles, tab splitting), FTStyleRunPaint.cpp, FTStyleRunCompare.cpp.
@@ -26,9 +34,9 @@
 
 class FTStyleRun : public FTObject {
 public:
-    FTStyleRun(FormattedText* control, bool newId);
+    FTStyleRun(FTOwner* control, bool newId);
     // A negative length has the characters counted.
-    FTStyleRun(FormattedText* control, const QString& text, bool newId, FTInt length);
+    FTStyleRun(FTOwner* control, const QString& text, bool newId, FTInt length);
     ~FTStyleRun() override;
 
     std::shared_ptr<FTObject> clone() override;
@@ -51,6 +59,9 @@ public:
     void deleteMid(FTInt first, FTInt last) override;
     void deleteRight(FTInt count) override;
     void deleteText(FTInt position) override;
+    // Keeps the characters first..last, as deleteRight(last) then deleteLeft(first) would,
+    // in one cut: a line taken from a long run costs the line, not the run.
+    void keepRange(FTInt first, FTInt last);
     void removeLineEndings();
     QString getText(bool withPictures) const override { return text; }
     QString getText(FTInt first, FTInt last) const override;
@@ -81,6 +92,12 @@ public:
     double getOriginalAscent(double scale);
     double getOriginalDescent(double scale);
     FTInt seekEndPosition(FTInt first, FTInt available) override;
+    // The width of characters first..length at scale 1, as getWidth measures it. A rest
+    // of more than kExactSpan characters is summed from the span table (each block
+    // measured whole, neighbouring blocks joined by the kerning between their edge
+    // characters), so every line of a long run costs a line's measuring, not the rest's.
+    double getWidthToEnd(FTInt first);
+    static constexpr FTInt kExactSpan = 2048;
 
     // ---- named styles and splitting (FTStyleRunMeasure.cpp) ---------------------------------
     void updateWithStyle(const FTCharacterStyle* style) override;
@@ -99,6 +116,8 @@ public:
 
     // ---- painting (FTStyleRunPaint.cpp) ------------------------------------------------------
     void drawMispelledIndicator(FTGraphics& g, FTInt x, FTInt y, bool printing, double scale);
+    // The selection bands of a run holding right-to-left text, where its characters are drawn.
+    void drawReversedSelection(FTGraphics& g, FTInt x, double top, double height);
 
     // ---- fields -------------------------------------------------------------------------------
     bool bold = false;
@@ -129,6 +148,15 @@ public:
     QHash<WidthKey, double> widthCache;
     static constexpr int kWidthCacheLimit = 20;  // stored while the cache holds 20 or fewer
 
+    // The span table: block starts (run indexes, 1-based; the last entry is length + 1)
+    // and the joined advance from the run's start to each (unfloored pixels, scale 1).
+    std::vector<FTInt> spanStarts;
+    std::vector<double> spanAdvances;
+    static constexpr FTInt kSpanBlock = 256;
+    // The code-point index: QChar index of run index 1 + k * kIndexStep.
+    mutable std::vector<int> codePointIndex;
+    static constexpr int kIndexStep = 256;
+
 protected:
     double Event_Ascent(double scale) override;
     double Event_Height(double scale) override;
@@ -143,6 +171,15 @@ protected:
 
 private:
     double measureWidth(FTInt first, FTInt last, double scale) const;
+    // The QChar index of run index `index` (1-based; length + 1 is the text's end).
+    int utf16Index(FTInt index) const;
+    // The characters first..last (clamped) as a view on `text`.
+    QStringView textView(FTInt first, FTInt last) const;
+    // Unfloored advance of first..last at scale 1 (the exact measure, uncached).
+    double advanceOf(FTInt first, FTInt last) const;
+    // The kerning (or other shaping) between the character before `index` and the one at it.
+    double joinAt(FTInt index) const;
+    void buildSpanTable();
 };
 
 size_t qHash(const FTStyleRun::WidthKey& key, size_t seed = 0);

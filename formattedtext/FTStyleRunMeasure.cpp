@@ -5,6 +5,17 @@
 // measure with a font of the scaled size (rounded), so text drawn at a zoom measures as
 // it is drawn. Ascent and height are cached for one scale (checkScale empties every
 // cache when another is asked); widths are cached per (range, scale), at most 21.
+//
+// Long runs: line fitting needs, on every line, the width from the line's start to the
+// run's end. Measured directly that is the whole rest of the run per line, quadratic in
+// the run's length (a 1 MB hex literal would freeze the editor). Rests longer than
+// kExactSpan characters are summed instead from the span table: the run cut into blocks
+// of about kSpanBlock characters (cut only at grapheme boundaries), each block measured
+// once, and the kerning between two neighbouring blocks' edge characters added where
+// they meet. Where shaping acts only between neighbouring characters (kerning, two-letter
+// ligatures) the sum equals the direct measure; elsewhere it is an estimate, which only
+// line fitting's first guess and its comparisons far from the line width read. Widths
+// near the line width are always measured directly, so breaks stay where they were.
 
 #include "formattedtext/FTStyleRun.h"
 
@@ -12,9 +23,11 @@
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTTab.h"
 #include "formattedtext/FTUtilities.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 #include "platform/Text.h"
 
+#include <QTextBoundaryFinder>
+#include <algorithm>
 #include <cmath>
 
 size_t qHash(const FTStyleRun::WidthKey& key, size_t seed) {
@@ -81,12 +94,62 @@ double FTStyleRun::getOriginalDescent(double scale) {
     return double(FTUtilities::toInt(h - a));
 }
 
+// ---- widths of long stretches ------------------------------------------------------------
+
+double FTStyleRun::advanceOf(FTInt first, FTInt last) const {
+    const QStringView piece = textView(first, last);
+    if (piece.isEmpty()) return 0.0;
+    return FTUtilities::fontStringWidth(font(), double(fontSize()), bold, italic, piece.toString());
+}
+
+double FTStyleRun::joinAt(FTInt index) const {
+    if (index <= 1 || index > length) return 0.0;
+    return advanceOf(index - 1, index) - advanceOf(index - 1, index - 1) - advanceOf(index, index);
+}
+
+void FTStyleRun::buildSpanTable() {
+    spanStarts.assign(1, 1);
+    spanAdvances.assign(1, 0.0);
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    const auto isBoundary = [&](FTInt index) {
+        graphemes.setPosition(utf16Index(index));
+        return graphemes.isAtBoundary();
+    };
+    for (FTInt start = 1; start <= length;) {
+        FTInt next = start + kSpanBlock;
+        while (next <= length && !isBoundary(next)) ++next;
+        next = std::min(next, length + 1);
+        const double joined = spanAdvances.back() + advanceOf(start, next - 1) + joinAt(start);
+        spanStarts.push_back(next);
+        spanAdvances.push_back(joined);
+        start = next;
+    }
+}
+
+double FTStyleRun::getWidthToEnd(FTInt first) {
+    first = std::max<FTInt>(first, 1);
+    if (length - first + 1 <= kExactSpan) return getWidth(first, length, 1.0, 0.0);
+    if (spanStarts.empty()) buildSpanTable();
+    const double total = spanAdvances.back();
+    // The block holding first: its rest measured directly, then the blocks after it.
+    const size_t k = size_t(std::upper_bound(spanStarts.begin(), spanStarts.end(), first) - spanStarts.begin()) - 1;
+    double advance = 0.0;
+    if (spanStarts[k] == first) {
+        advance = total - spanAdvances[k] - joinAt(first);
+    } else {
+        const FTInt next = spanStarts[k + 1];
+        advance = advanceOf(first, next - 1) + total - spanAdvances[k + 1];
+    }
+    return std::floor(advance);
+}
+
 // ---- fitting text to a line --------------------------------------------------------------
 
 FTInt FTStyleRun::seekEndPosition(FTInt first, FTInt available) {
     if (available <= 0) return first;
     const double avail = double(available);
-    const double w = getWidth(first, length, 1.0, 0.0);
+    // Only the first guess reads the width to the run's end.
+    const double w = getWidthToEnd(first);
     FTInt i = first;
     if (w > 0) i = first + FTUtilities::roundToInt(avail / w * double(length - first));
     i = std::clamp<FTInt>(i, first, length);

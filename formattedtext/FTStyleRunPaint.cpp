@@ -8,15 +8,40 @@
 #include "formattedtext/FTStyleRun.h"
 
 #include "formattedtext/FTGraphics.h"
+#include "formattedtext/FTRunLayout.h"
 #include "formattedtext/FTUtilities.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 
 using FTUtilities::toInt;
 
 void FTStyleRun::Event_PaintBackground(FTGraphics& g, FTInt x, FTInt, FTInt, FTInt rightEdge,
                                        double top, double height, bool printing, double scale) {
     drawObjectBackground(g, x, rightEdge, top, height, printing, scale);
+    if (!printing && isSelected() && !emptySelect && FTRunLayout::hasRightToLeft(text)) {
+        drawReversedSelection(g, x, top, height);
+        return;
+    }
     drawSelectedBackground(g, x, rightEdge, top, height, printing);
+}
+
+void FTStyleRun::drawReversedSelection(FTGraphics& g, FTInt x, double top, double height) {
+    // Reordered text: the selected characters stand in one or more bands, where Qt's
+    // layout of the run draws them; the recorded dimensions span them all.
+    FTInt first = 0, last = 0;
+    getSelection(first, last);
+    first = std::clamp<FTInt>(first, 1, length);
+    last = std::clamp<FTInt>(last, first, length);
+    const double scale = control().getDisplayScale();
+    const FTRunLayout layout(text, FTUtilities::makeFont(font(), double(FTUtilities::roundToInt(double(fontSize()) * scale)),
+                                                         bold, italic));
+    const auto bands = layout.bands(first, last);
+    if (bands.empty()) return;
+    g.setForeColor(getObjectColor());
+    for (const auto& [left, right] : bands)
+        g.fillRect(double(toInt(double(x) + left)), double(toInt(top)), double(toInt(right - left) + 1),
+                   double(toInt(height)));
+    const double left = bands.front().first, right = bands.back().second;
+    saveSelectDimensions(toInt(double(x) + left), toInt(top), toInt(right - left) + 1, toInt(height));
 }
 
 void FTStyleRun::Event_PaintForeground(FTGraphics& g, FTInt x, FTInt y, FTInt, FTInt, double,

@@ -3,13 +3,13 @@
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTGraphics.h"
 #include "formattedtext/FTUtilities.h"
-#include "formattedtext/FormattedText.h"
+#include "formattedtext/FTOwner.h"
 
 #include <cmath>
 
 using FTUtilities::toInt;
 
-FTTab::FTTab(FormattedText* control, bool newId) : FTObject(control, newId) { reset(); }
+FTTab::FTTab(FTOwner* control, bool newId) : FTObject(control, newId) { reset(); }
 
 std::shared_ptr<FTObject> FTTab::clone() {
     auto c = std::make_shared<FTTab>(getControl(), false);
@@ -19,12 +19,12 @@ std::shared_ptr<FTObject> FTTab::clone() {
 }
 
 double FTTab::Event_Ascent(double scale) {
-    const FormattedText& c = control();
+    const FTOwner& c = control();
     return double(FTUtilities::getStringAscent(c.DefaultFont(), double(c.DefaultFontSize()), scale));
 }
 
 double FTTab::Event_Height(double scale) {
-    const FormattedText& c = control();
+    const FTOwner& c = control();
     return double(FTUtilities::getStringHeight(c.DefaultFont(), double(c.DefaultFontSize()), scale));
 }
 
@@ -65,7 +65,7 @@ void FTTab::Event_PaintForeground(FTGraphics& g, FTInt x, FTInt y, FTInt leftEdg
     drawUnderline(g, width, x, y, printing, scale);
     drawMark(g, width, x, y, printing, scale);
     drawStrikethrough(g, width, x, y, printing, scale);
-    const FormattedText& c = control();
+    const FTOwner& c = control();
     if (c.ShowInvisibles && !printing) {
         g.setForeColor(c.InvisiblesColor);
         g.setTextFont(QStringLiteral("Arial"));

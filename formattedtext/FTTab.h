@@ -11,7 +11,7 @@
 
 class FTTab : public FTObject {
 public:
-    FTTab(FormattedText* control, bool newId);
+    FTTab(FTOwner* control, bool newId);
 
     // A new tab with this one's attributes: copies never share items.
     std::shared_ptr<FTObject> clone() override;

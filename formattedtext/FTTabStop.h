@@ -9,7 +9,7 @@
 
 class FTTabStop : public FTBase {
 public:
-    FTTabStop(FormattedText* control, FTInt tabType, double tabStop, bool isDefault);
+    FTTabStop(FTOwner* control, FTInt tabType, double tabStop, bool isDefault);
 
     // A new stop with the same kind, position and default flag (the tag is not copied).
     std::shared_ptr<FTTabStop> clone() const;

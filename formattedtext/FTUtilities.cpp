@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -163,13 +164,42 @@ void drawStretched(QImage& dst, const QImage& src) {
     p.drawImage(QRectF(0, 0, dst.width(), dst.height()), src, QRectF(0, 0, src.width(), src.height()));
 }
 
+std::vector<FTInt> graphemeBoundaries(const QString& text) {
+    std::vector<FTInt> out{0};
+    if (text.isEmpty()) return out;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    // Walk the UTF-16 boundaries, counting code points between them.
+    qsizetype previous = 0;
+    FTInt codePoints = 0;
+    for (qsizetype b = finder.toNextBoundary(); b > 0; b = finder.toNextBoundary()) {
+        codePoints += CodePoints::length(QStringView(text).mid(previous, b - previous));
+        out.push_back(codePoints);
+        previous = b;
+    }
+    return out;
+}
+
 QString prepareText(const QString& text) {
-    QString t = Text::toEditorLineEndings(text);
+    const QString t = Text::toEditorLineEndings(text);
     QString out;
     out.reserve(t.size());
-    for (QChar c : t) {
+    const qsizetype n = t.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = t.at(i);
         const ushort u = c.unicode();
         if (u < 0x20 && u != 0x09 && u != 0x0D) continue;
+        if (c.isHighSurrogate() && i + 1 < n && t.at(i + 1).isLowSurrogate()) {
+            const char32_t cp = QChar::surrogateToUcs4(c, t.at(i + 1));
+            ++i;
+            if (QChar::isNonCharacter(cp)) continue;
+            out.append(c);
+            out.append(t.at(i));
+            continue;
+        }
+        // A surrogate without its partner is no character at all, and the noncharacters
+        // (U+FDD0..U+FDEF, U+FFFE and U+FFFF of every plane) may not be interchanged: the
+        // document's formats could not write either.
+        if (c.isSurrogate() || QChar::isNonCharacter(u)) continue;
         out.append(c);
     }
     return out;

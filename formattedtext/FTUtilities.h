@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <string>
+#include <vector>
 
 class QImage;
 class QSize;
@@ -161,8 +162,14 @@ bool isWordDividerAt(const std::u32string& text, FTInt position);
 // after the last divider met (or 1). A position outside the text reads as no divider.
 FTInt findEndOfWord(const QString& text, FTInt start, bool forward);
 
-// Text prepared for insertion: line endings as CR, control characters other than TAB
-// and CR removed.
+// The grapheme-cluster boundaries of text (what a reader sees as one character: a letter
+// with its combining marks, an emoji with its modifiers, a flag), as code-point offsets
+// in ascending order, 0 and the text's length included.
+std::vector<FTInt> graphemeBoundaries(const QString& text);
+
+// Text prepared for insertion: line endings as CR; control characters other than TAB
+// and CR, lone surrogates and noncharacters removed, so that every document can be
+// written to its formats and read back.
 QString prepareText(const QString& text);
 
 // Diagnostic texts: "True"/"False" and &h with eight hex digits (transparency first).

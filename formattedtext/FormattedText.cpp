@@ -8,6 +8,7 @@
 #include "platform/Text.h"
 
 #include <QFocusEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <cmath>
 
@@ -15,7 +16,6 @@ using FTUtilities::toInt;
 
 FormattedText::FormattedText(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
-    FTUtilities::initialize();
     doc = FTDocument::create(this, BackgroundColor);
     doc->addDefaultTabStops(1, mDefaultTabStop);
     undo = std::make_shared<FTUndoManager>(this);
@@ -38,21 +38,8 @@ void FormattedText::setDefaultTabStop(double inches) {
     if (doc) doc->addDefaultTabStops(1, mDefaultTabStop);
 }
 
-QString FormattedText::checkFontName(const QString& name) {
-    const QString n = name.trimmed();
-    if (n.isEmpty() || Text::equalsIgnoreCase(n, QStringLiteral("System")) ||
-        Text::equalsIgnoreCase(n, QStringLiteral("SmallSystem")))
-        return QStringLiteral("Arial");
-    return n;
-}
-
-void FormattedText::setScale(double value, bool notify) {
-    if (!(value > 0) || isEditViewMode() || isSingleViewMode()) return;
-    scale = std::clamp(value, kMinScale, kMaxScale);
-    displayScale = std::max(1.0, scale);
-    if (!notify || !doc) return;
-    doc->adjustClippingPage();
-    doc->scale();
+void FormattedText::scaleChanged() {
+    FTOwner::scaleChanged();
     updateFull();
 }
 
@@ -64,36 +51,6 @@ void FormattedText::updateFull() {
         doc->markAllPagesDirty();
     }
     update(true, true);
-}
-
-void FormattedText::convertDisplayToPageCoordinates(FTInt x, FTInt y, FTInt& page, FTInt& pageX,
-                                                    FTInt& pageY) const {
-    const double xd = double(std::llabs(xDisplayPosition));
-    const double yd = double(std::llabs(yDisplayPosition));
-    if (isPageViewMode()) {
-        const double pageHeight = doc ? double(doc->getPageHeightLength()) : 0.0;
-        const double gap = doc ? double(doc->getPageSpace()) : 0.0;
-        const FTInt u = toInt(yd + double(y));
-        const double step = gap + pageHeight * scale;
-        page = step > 0 ? toInt(double(u) / step) : 0;
-        const FTInt pageTop = toInt(double(page) * (pageHeight * scale + gap));
-        if (scale < 1.0) {
-            pageX = toInt((xd - double(xDisplayAlignmentOffset) + double(x)) / scale);
-            pageY = toInt(double(u - pageTop) / scale);
-        } else {
-            pageX = toInt(xd - double(xDisplayAlignmentOffset) + double(x));
-            pageY = u - pageTop;
-        }
-        return;
-    }
-    page = 0;
-    if (scale < 1.0) {
-        pageX = toInt(xd + (double(x) - double(xDisplayAlignmentOffset)) / scale);
-        pageY = toInt(yd + double(y) / scale);
-    } else {
-        pageX = toInt(xd - double(xDisplayAlignmentOffset) + double(x));
-        pageY = toInt(yd + double(y));
-    }
 }
 
 void FormattedText::update(bool compose, bool drawToo) {
@@ -109,9 +66,11 @@ void FormattedText::update(bool compose, bool drawToo) {
 }
 
 void FormattedText::draw() {
-    if (inhibitUpdates || !doc) return;
-    const FTInt x = isSingleViewMode() ? xDisplayAlignmentOffset : xDisplayPosition + xDisplayAlignmentOffset;
-    doc->draw(x, yDisplayPosition, picDisplay.height());
+    if (inhibitUpdates || !doc || picDisplay.isNull()) return;
+    {
+        QPainter painter(&picDisplay);
+        doc->draw(painter, picDisplay.rect());
+    }
     hasMoved = false;
 }
 
@@ -131,12 +90,6 @@ void FormattedText::callPrePageDraw(FTGraphics& g, FTPage& page, bool printing, 
 
 void FormattedText::callPostPageDraw(FTGraphics& g, FTPage& page, bool printing, double scaleUsed) {
     if (PostPageDraw) PostPageDraw(g, page, printing, scaleUsed);
-}
-
-bool FormattedText::setInhibitUpdates(bool inhibit) {
-    const bool previous = inhibitUpdates;
-    inhibitUpdates = inhibit;
-    return previous;
 }
 
 bool FormattedText::callConstructContexualMenu(MenuItem* base, FTInt x, FTInt y) {
@@ -192,19 +145,14 @@ void FormattedText::speakText(const QString& text, bool interrupt) {
     if (SpeechOutput) SpeechOutput(text, interrupt);
 }
 
-bool FormattedText::findPictureCoordinates(const std::shared_ptr<FTPicture>& picture, FTInt& page,
-                                           FTInt& x, FTInt& y) const {
-    page = 0;
-    x = 0;
-    y = 0;
-    const auto shown = doc ? doc->findPageContainingPicture(picture) : nullptr;
-    if (!shown) return false;
-    page = shown->getAbsolutePage();
-    // The last drawn place is the picture's bottom-left corner.
-    FTInt drawnPage = 0, drawnX = 0, drawnY = 0;
-    picture->getLastDrawnCoordinates(drawnPage, drawnX, drawnY);
-    x = drawnX;
-    y = drawnY - toInt(picture->getHeight(getDisplayScale()));
+void FormattedText::scrollToVerticalPosition(FTInt position) {
+    if (!vScrollbar) return;
+    vScrollbar->setValue(int(std::clamp<FTInt>(position, vScrollbar->minimum(), vScrollbar->maximum())));
+}
+
+bool FormattedText::setPointerShape(Qt::CursorShape shape) {
+    if (cursor().shape() == shape) return false;
+    setCursor(QCursor(shape));
     return true;
 }
 

@@ -1,18 +1,20 @@
 #pragma once
 // The styled-text editor control: a QWidget that owns one document (FTDocument) and its
-// undo manager, keeps the settings the model reads (default font, colours, invisibles,
-// pictures allowed, view mode and scale) and raises its events to its owner.
+// undo manager, and raises its events to its owner. It is the document's owner (FTOwner:
+// the settings the model reads, the display origin, the focus, the notifications), as a
+// headless owner is for printing and the report layer.
 //
-// For now the control is a shell: it holds its settings and document, converts display
-// points to page points, forwards the hooks the inline items call, composes and draws the
-// document into its display picture and prints it. Keys, mouse, clipboard, scrolling and
-// the view modes' display handling delegate to the model in later layers.
+// For now the control is a shell: it holds its settings and document, forwards the hooks
+// the inline items call, composes and draws the document into its display picture and
+// prints it. Keys, mouse, clipboard, scrolling and the view modes' display handling
+// delegate to the model in later layers.
 // Following a hyperlink belongs here too, on a click, and opens only http, https and
 // mailto targets.
 //
 // See FT.h for the rules every class of the family follows.
 
 #include "formattedtext/FT.h"
+#include "formattedtext/FTOwner.h"
 #include "formattedtext/FTSpellCheckWord.h"
 #include "formattedtext/FTUtilities.h"
 #include "platform/Color.h"
@@ -28,91 +30,30 @@ class QDomElement;
 class QPrinter;
 class QScrollBar;
 
-class FormattedText : public QWidget {
+class FormattedText : public QWidget, public FTOwner {
     Q_OBJECT
 public:
     explicit FormattedText(QWidget* parent = nullptr);
     ~FormattedText() override;
 
     // ---- document and undo ------------------------------------------------------------
-    std::shared_ptr<FTDocument> getDoc() const { return doc; }
     // Gives the control another document (owners that build their own).
     void setDoc(std::shared_ptr<FTDocument> document);
     std::shared_ptr<FTUndoManager> getUndoManager() const { return undo; }
 
     // ---- settings ---------------------------------------------------------------------
-    QString DefaultFont() const { return mDefaultFont; }
-    void setDefaultFont(const QString& name) { mDefaultFont = checkFontName(name); }
-    FTInt DefaultFontSize() const { return mDefaultFontSize; }
-    void setDefaultFontSize(FTInt size) { mDefaultFontSize = size <= 0 ? 12 : std::min(size, FTUtilities::kLargestFontSize); }
-    Color DefaultTextColor() const { return mDefaultTextColor; }
-    void setDefaultTextColor(Color c) { mDefaultTextColor = c; }
     double DefaultTabStop() const { return mDefaultTabStop; }
     // 0 or less stores 0.5; the document's default stops are rebuilt with the spacing.
     void setDefaultTabStop(double inches);
 
-    bool AllowPictures = true;
-    bool AllowBackgroundUpdates = true;
-    bool SpellCheckWhileTyping = false;
-    bool ShowInvisibles = false;
-    bool ShowPilcrows = false;
-    Color InvisiblesColor{0x99, 0x99, 0x99};
-    bool ReadOnly = false;
-    bool InhibitSelections = false;
-    Color BackgroundColor = Colors::White;
-
-    // Link colours items use while they have none of their own.
-    Color defaultHyperLinkColor{0x00, 0x00, 0xFF};
-    Color defaultHyperLinkColorRollover{0xFF, 0x00, 0x00};
-    Color defaultHyperLinkColorVisited{0x80, 0x00, 0x80};
-    Color defaultHyperLinkColorDisabled{0xCC, 0xCC, 0xCC};
-
     FTUtilities::AutoEnableData editMenuAutoEnableState;
 
-    // "System" and "SmallSystem" (any letter case) and an empty name mean "Arial"; others
-    // are trimmed.
-    static QString checkFontName(const QString& name);
-
     // ---- display ----------------------------------------------------------------------
-    // Set while the control draws on a high-density display: the display scale doubles.
-    bool IsHiDPT() const { return mIsHiDPT; }
-    void setIsHiDPT(bool on) { mIsHiDPT = on; }
-    double getScale() const { return scale; }
-    // Zoom; ignored for 0 or less and in edit and single-line view, otherwise kept within
-    // kMinScale..kMaxScale. The display scale never drops below 1. With notify the
-    // document's clipping page and layout follow and the view is updated in full.
-    void setScale(double value, bool notify);
-    static constexpr double kMinScale = 0.05;
-    static constexpr double kMaxScale = 16.0;
     // Marks every paragraph dirty, composes and draws (unless updates are inhibited).
     void updateFull();
-    double getDisplayScale() const { return mIsHiDPT ? displayScale * 2.0 : displayScale; }
-    double GetResolution() const { return mIsHiDPT ? 144.0 : 72.0; }
-
-    // View modes: 0 page, 1 normal, 2 edit, 3 single line.
-    FTInt Mode = 1;
-    bool isPageViewMode() const { return Mode == 0; }
-    bool isNormalViewMode() const { return Mode == 1; }
-    bool isEditViewMode() const { return Mode == 2; }
-    bool isSingleViewMode() const { return Mode == 3; }
-
-    FTInt xDisplayPosition = 0;
-    FTInt yDisplayPosition = 0;
-    FTInt xDisplayAlignmentOffset = 0;
-    FTInt getXDisplayPosition() const { return xDisplayPosition; }
-    FTInt getYDisplayPosition() const { return yDisplayPosition; }
-
-    // A point in the control's own pixels as a page number and a point on that page.
-    void convertDisplayToPageCoordinates(FTInt x, FTInt y, FTInt& page, FTInt& pageX,
-                                         FTInt& pageY) const;
-
     // The vertical scrollbar; its value is the document's vertical scroll position. For
     // now a plain scrollbar the view layer will take over.
     QScrollBar* getVScrollbar() const { return vScrollbar; }
-    // The page that shows the picture and the picture's top-left corner on it (from where
-    // it was last drawn); false with 0, 0 when no page shows it.
-    bool findPictureCoordinates(const std::shared_ptr<FTPicture>& picture, FTInt& page, FTInt& x,
-                                FTInt& y) const;
 
     // Recomposes the document (compose) and draws it into the display (draw), then asks
     // Qt to repaint. Nothing happens while updates are inhibited or before the control is
@@ -120,8 +61,6 @@ public:
     void update(bool compose, bool draw);
     // Draws the document into the display at the display positions.
     void draw();
-    bool setInhibitUpdates(bool inhibit);
-    bool inhibitUpdates = false;
     bool updateFlag = false;
     FTInt lastParagraphCount = -1;
 
@@ -131,76 +70,56 @@ public:
     QImage picDisplay;
     // A painter's context on picDisplay, or null while it has no size.
     std::unique_ptr<FTGraphics> getDisplay();
-    FTInt getDisplayWidth() const { return picDisplay.width(); }
-    FTInt getDisplayHeight() const { return picDisplay.height(); }
+    FTInt getDisplayWidth() const override { return picDisplay.width(); }
+    FTInt getDisplayHeight() const override { return picDisplay.height(); }
     // Sizes the display; in edit and single-line view the default tab stops follow first.
     void resizeDisplay(int width, int height);
-    // Set by resizing and updates, cleared when a drawing has finished: the page frames
-    // are drawn again only after the display moved.
-    bool hasMoved = true;
-    bool displayMoved() const { return hasMoved; }
-    void invalidateBackground() { backgroundInvalid = true; }
-    bool backgroundInvalid = false;
-    bool ShowMarginGuides = false;
-    Color MarginGuideColor{0xCC, 0xCC, 0xCC};
-    Color CaretColor = Colors::Black;
-    bool AutoComplete = false;
-    // The caret's left and top in pixels, for the text-input protocol; the top of the first
-    // page drawn in page view.
-    FTInt TIC_xCaret = 0;
-    FTInt TIC_yCaret = 0;
-    FTInt TIC_PageTop = 0;
-    // The word before the caret and the completions offered for it; none until a code
-    // editor field supplies them.
-    virtual void getAutoCompleteOptions(QString& prefix, QStringList& options);
-    // Moves the auto-complete window to a control point; there is none until the input
-    // layer provides it.
-    virtual void PositionAutoCompleteWindow(FTInt x, FTInt y) {}
-
-    // ---- printing (FTPrinting.cpp) -----------------------------------------------------------
+    // ---- printing (FormattedTextPrinting.cpp) ----------------------------------------------
     // Prints the document in page view at the printer's resolution: pages first..last
-    // (1-based; 0 takes the range chosen on the printer, or every page), then restores the
-    // view. Answers false when no painter could be opened on the printer.
+    // (1-based; 0 takes the range chosen on the printer, or every page). A copy of the
+    // document is laid out once for the printer (FTHeadlessOwner), so the view is left as
+    // it is. Answers false when no painter could be opened on the printer.
     bool print(QPrinter& printer, FTInt firstPage = 0, FTInt lastPage = 0);
     // Inches added to each margin while printing.
     void setPrintMarginOffsets(double left, double right, double top, double bottom);
-
-    // ---- focus ------------------------------------------------------------------------
-    bool getFocusState() const { return focusState; }
-    void setFocusState(bool focused) { focusState = focused; }
 
     // ---- hooks the inline items call ----------------------------------------------------
     // Contextual menu: a picture or custom object under the click may fill it.
     bool callConstructContexualMenu(MenuItem* base, FTInt x, FTInt y);
     bool callContextualMenuAction(MenuItem* hitItem);
     std::shared_ptr<FTPicture> contextualMenuTarget;
-    void CallObjectDoubleClick(const std::shared_ptr<FTObject>& item);
-    QString callXmlEncodeTag(const FTBase& object);
-    void callSelectionChangedEvent();
+    void CallObjectDoubleClick(const std::shared_ptr<FTObject>& item) override;
+    QString callXmlEncodeTag(const FTBase& object) override;
+    void callSelectionChangedEvent() override;
     // Reports a caret move (once the control is initialised) and lets live spell checking
     // look at the two places.
     void callInsertionPointChangedEvent(const std::shared_ptr<FTInsertionOffset>& oldPosition,
-                                        const std::shared_ptr<FTInsertionOffset>& newPosition);
+                                        const std::shared_ptr<FTInsertionOffset>& newPosition) override;
     // The owner's misspelled words of a paragraph's text; none without a handler.
-    std::vector<FTSpellCheckWord> callSpellCheckParagraphEvent(const QString& text);
+    std::vector<FTSpellCheckWord> callSpellCheckParagraphEvent(const QString& text) override;
     // Offers an inserted picture to the owner; true when the owner has dealt with its size.
-    bool checkPicture(const std::shared_ptr<FTPicture>& picture);
+    bool checkPicture(const std::shared_ptr<FTPicture>& picture) override;
     void checkSpelling(bool inBackground);
     void clearMisspelledIndicators();
     // Reads text aloud through SpeechOutput; silent while the owner provides none.
-    void speakText(const QString& text, bool interrupt);
+    void speakText(const QString& text, bool interrupt) override;
+    // The changed notification: compose and draw again.
+    void documentChanged() override { update(true, true); }
+    // Scrolls through the vertical scrollbar (clamped to its range).
+    void scrollToVerticalPosition(FTInt position) override;
+    bool setPointerShape(Qt::CursorShape shape) override;
 
     // Set once the control has its document in use; caret moves are reported from then on.
     bool initialized = true;
 
     // ---- styles and the typing style (FormattedTextStyles.cpp) -----------------------------
     // The owner's answer to DefaultParagraphStyle; null without a handler.
-    std::shared_ptr<FTParagraphStyle> callDefaultParagraphStyle();
+    std::shared_ptr<FTParagraphStyle> callDefaultParagraphStyle() override;
     void callTextChangedEvent();
     // The typing style: what the next typed text takes while nothing is selected and the
     // caret is in no word. Null when there is none (typed text continues the run before
     // the caret). Made as a snapshot of a style run, never shared with one.
-    std::shared_ptr<FTCharacterStyle> getCurrentStyleBinding() const { return styleBinding; }
+    std::shared_ptr<FTCharacterStyle> getCurrentStyleBinding() const override { return styleBinding; }
     // Null clears it; a style run replaces it by a snapshot of the run; any other item
     // leaves it as it is.
     void setStyleBinding(const FTBase* item);
@@ -332,12 +251,14 @@ public:
 
     void callDrawLine(FTParagraphProxy* proxy, FTLine& line, FTGraphics& g, bool drawSpaceBefore,
                       FTInt firstIndent, FTInt page, double x, double y, FTInt leftEdge,
-                      FTInt rightEdge, FTInt alignment, bool printing, double scale);
-    std::shared_ptr<FTPage> callNewPage();
-    void callPrePageDraw(FTGraphics& g, FTPage& page, bool printing, double scale);
-    void callPostPageDraw(FTGraphics& g, FTPage& page, bool printing, double scale);
+                      FTInt rightEdge, FTInt alignment, bool printing, double scale) override;
+    std::shared_ptr<FTPage> callNewPage() override;
+    void callPrePageDraw(FTGraphics& g, FTPage& page, bool printing, double scale) override;
+    void callPostPageDraw(FTGraphics& g, FTPage& page, bool printing, double scale) override;
 
 protected:
+    // setScale with notify: the document follows and the view is updated in full.
+    void scaleChanged() override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -366,16 +287,7 @@ private:
     void checkSpellingLive(const std::shared_ptr<FTInsertionOffset>& oldPosition,
                            const std::shared_ptr<FTInsertionOffset>& newPosition) {}
 
-    std::shared_ptr<FTDocument> doc;
     QScrollBar* vScrollbar = nullptr;
     std::shared_ptr<FTUndoManager> undo;
-
-    QString mDefaultFont = QStringLiteral("Arial");
-    FTInt mDefaultFontSize = 12;
-    Color mDefaultTextColor = Colors::Black;
     double mDefaultTabStop = 0.5;
-    bool mIsHiDPT = false;
-    double scale = 1.0;
-    double displayScale = 1.0;
-    bool focusState = false;
 };

@@ -33,11 +33,6 @@ void FormattedText::resizeDisplay(int width, int height) {
     update(doc->hasDirtyParagraphs(), true);
 }
 
-void FormattedText::getAutoCompleteOptions(QString& prefix, QStringList& options) {
-    prefix.clear();
-    options.clear();
-}
-
 void FormattedText::paintEvent(QPaintEvent*) {
     if (picDisplay.isNull()) return;
     QPainter painter(this);

@@ -2,9 +2,7 @@
 
 #include "platform/Text.h"
 
-#include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QPainter>
 #include <cmath>
 #include <limits>
 
@@ -62,77 +60,6 @@ QFont controlFont(const QString& name, qint64 size, bool bold) {
     f.setPixelSize(size > 0 ? int(std::min<qint64>(size, 1000)) : defaultPixels);
     f.setBold(bold);
     return f;
-}
-
-namespace {
-
-// Length in QChars of the code point starting at i.
-qsizetype codePointLength(QStringView s, qsizetype i) {
-    return (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) ? 2 : 1;
-}
-
-// Breaks one paragraph (no line breaks inside) greedily and draws its lines. Returns the
-// number of lines drawn; stops at maxLines.
-int drawParagraph(QPainter& p, const QFontMetricsF& fm, QStringView para, double x, double baseline,
-                  double lineHeight, double wrapWidth, int maxLines) {
-    int lines = 0;
-    qsizetype pos = 0;
-    if (para.isEmpty()) return 1;  // an empty paragraph still takes its line
-    while (pos < para.size() && lines < maxLines) {
-        QStringView rest = para.mid(pos);
-        qsizetype end = para.size();
-        qsizetype next = end;
-        if (fm.horizontalAdvance(rest.toString()) > wrapWidth) {
-            double w = 0;
-            qsizetype lastBlank = -1;
-            qsizetype i = pos;
-            while (i < para.size()) {
-                const qsizetype len = codePointLength(para, i);
-                w += fm.horizontalAdvance(para.mid(i, len).toString());
-                if (w > wrapWidth) break;
-                if (para[i] == u' ') lastBlank = i;
-                i += len;
-            }
-            if (lastBlank > pos) {
-                end = lastBlank;
-                next = lastBlank;
-            } else {
-                end = (i == pos) ? pos + codePointLength(para, pos) : i;  // at least one character
-                next = end;
-            }
-            while (next < para.size() && para[next] == u' ') ++next;
-        }
-        p.drawText(QPointF(x, baseline + lines * lineHeight), para.mid(pos, end - pos).toString());
-        ++lines;
-        pos = next;
-    }
-    return std::max(lines, 1);
-}
-
-}  // namespace
-
-void drawWrapped(QPainter& p, const QString& text, double x, double baseline, double wrapWidth, double stopY) {
-    if (wrapWidth <= 0 || text.isEmpty()) return;
-    const QFontMetricsF fm(p.font());
-    const double lineHeight = std::max(1.0, fm.lineSpacing());
-    const double firstTop = baseline - fm.ascent();
-    if (!(firstTop < stopY)) return;
-    const int maxLines = int(std::min(1000.0, std::ceil((stopY - firstTop) / lineHeight)));
-    // Only a prefix can reach the visible lines; a huge cell is not measured whole.
-    const qsizetype cap = qsizetype(maxLines) * (qsizetype(wrapWidth) + 1) * 2 + 256;
-    QStringView t(text);
-    if (t.size() > cap) t = t.left(cap);
-
-    int drawn = 0;
-    qsizetype pos = 0;
-    while (pos <= t.size() && drawn < maxLines) {
-        qsizetype brk = pos;
-        while (brk < t.size() && t[brk] != u'\n' && t[brk] != u'\r') ++brk;
-        drawn += drawParagraph(p, fm, t.mid(pos, brk - pos), x, baseline + drawn * lineHeight, lineHeight,
-                               wrapWidth, maxLines - drawn);
-        if (brk >= t.size()) break;
-        pos = brk + ((t[brk] == u'\r' && brk + 1 < t.size() && t[brk + 1] == u'\n') ? 2 : 1);
-    }
 }
 
 }  // namespace GridText

@@ -1,13 +1,10 @@
 #pragma once
 // Small text helpers of the grid: the framework's number reading of a list field, safe
-// real-to-integer conversion, the control font names, and text drawn at a baseline
-// within a wrap width.
+// real-to-integer conversion and the control font names. Wrapped cell text is GridWrap.h.
 
 #include <QFont>
 #include <QString>
 #include <QStringView>
-
-class QPainter;
 
 namespace GridText {
 
@@ -23,12 +20,5 @@ int toInt(qint64 v);
 // "SmallSystem" and "System" are the platform's small and regular control fonts; size 0
 // keeps the font's default size, another size is taken in pixels.
 QFont controlFont(const QString& name, qint64 size, bool bold);
-
-// Draws text with its first baseline at (x, baseline), broken at blanks (and inside words
-// that do not fit) onto further lines one line height lower each, never shortened.
-// Lines are drawn only while their top lies above stopY. Explicit line breaks start new
-// lines. A wrap width of 0 or less draws nothing.
-void drawWrapped(QPainter& p, const QString& text, double x, double baseline, double wrapWidth,
-                 double stopY);
 
 }  // namespace GridText

@@ -169,6 +169,7 @@ private:
     void ComputeProperties();
     void ComputeStartEndColumn();
     void UpdateScroll();
+    void showFirstRow();
     void layoutPass();
     quint64 layoutInputs() const;
     void checkLayoutAtPaint();

@@ -8,6 +8,7 @@
 #include "controls/chrome/ChromeStyle.h"
 #include "controls/grid/GridCanvas.h"
 #include "controls/grid/GridText.h"
+#include "controls/grid/GridWrap.h"
 #include "platform/Draw.h"
 
 #include <QFontMetricsF>
@@ -54,6 +55,7 @@ void InfiniteListBox::DrawContent(QPainter& g) {
     const qint64 lastSlot = (H - mHeaderHeight) / mRowHeight;
     const QFont plain = GridText::controlFont(TextFont, TextSize, false);
     const QFont bold = GridText::controlFont(TextFont, TextSize, true);
+    GridText::CharWidths plainWidths(plain), boldWidths(bold);  // for this paint's wrapping
     const qint64 lastColumn = std::min(mEndColumn, qint64(mCol.size()) - 1);
     QImage picture;  // one slot for the whole paint, emptied after each picture drawn
 
@@ -86,8 +88,8 @@ void InfiniteListBox::DrawContent(QPainter& g) {
             } else if (!text.isEmpty()) {
                 g.setFont(sel ? bold : plain);
                 g.setPen((sel ? Colors::White : colour).toQColor());
-                GridText::drawWrapped(g, text, x0, double(y + 16 + dy), double(c.width - 8),
-                                      double(std::min(y + mRowHeight, H)));
+                GridText::drawWrapped(g, sel ? boldWidths : plainWidths, text, x0, double(y + 16 + dy),
+                                      double(c.width - 8), double(std::min(y + mRowHeight, H)));
             }
         }
     }

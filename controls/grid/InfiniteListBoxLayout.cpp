@@ -96,7 +96,9 @@ void InfiniteListBox::ComputeProperties() {
 
     mScrollbarHorizontal = W + extra < mRequestedWidth;
     if (mScrollbarHorizontal) {
-        const qint64 max = mRequestedWidth - W + 16;
+        // Scrolled fully right, the last divider and its light edge lie inside the canvas,
+        // where they can be dragged, also while the vertical bar takes its room.
+        const qint64 max = std::max(mRequestedWidth - W + 16, mRequestedWidth - CanvasListBox->width() + 2);
         HScrollBar->setRange(0, toInt(max));
         HScrollBar->setPageStep(toInt(std::max<qint64>(0, max * 15 / 100)));
     }
@@ -108,8 +110,10 @@ void InfiniteListBox::ComputeProperties() {
         const double max = double(mRowCount) -
                            double(CanvasListBox->height() - mHeaderHeight) / double(mRowHeight) + 1.0;
         const qint64 vmax = GridText::truncClamped(max, 0, std::numeric_limits<int>::max());
-        VScrollBar->setRange(0, toInt(vmax));
+        VScrollBar->setRange(0, toInt(vmax));  // a value past the new end comes back to it
         VScrollBar->setPageStep(toInt(vmax * 15 / 100));
+    } else {
+        showFirstRow();
     }
 
     if (shown(ScrollTopBox) != mScrollbarVertical) {
@@ -191,6 +195,17 @@ void InfiniteListBox::UpdateScroll() {
         CanvasListBox->update();
         if (Scrolled) Scrolled(0, old - mOriginY);
     }
+}
+
+void InfiniteListBox::showFirstRow() {
+    // Every row fits, also after the rows shrank while scrolled: they show from the first.
+    // UpdateScroll leaves a bar that is not needed alone, so the offset follows here.
+    if (VScrollBar->value() == 0 && mOriginY == 0) return;
+    const qint64 old = mOriginY;
+    mOriginY = 0;
+    VScrollBar->setValue(0);
+    CanvasListBox->update();
+    if (old != 0 && Scrolled) Scrolled(0, old);
 }
 
 void InfiniteListBox::layoutPass() {

@@ -320,9 +320,18 @@ void OvrelSourceList::SetSetupPhase(bool on) {
 
 void OvrelSourceList::Rebuild() {
     if (mSetUpPhase || !Root) return;
+    const int offset = ScrollOffset();
+    const SourceListItemPtr selected = ListIndex() == -1 ? nullptr : mSelectedNode;
+    mRebuilding = true;
     DeleteAllRows();
-    if (SectionCount() == 0) return;
-    for (const SourceListItemPtr& section : Root->Children) AddToSourceList(section, 0);
+    if (SectionCount() != 0)
+        for (const SourceListItemPtr& section : Root->Children) AddToSourceList(section, 0);
+    const int row = selected ? RowNumberOfItem(selected) : -1;
+    if (row != -1) setListIndex(row);  // the same node: the owner's selection is unchanged
+    else mSelectedNode = nullptr;
+    mRebuilding = false;
+    setScrollOffset(offset);           // the scroll bar keeps it within the new range
+    if (selected && row == -1 && NoSelection) NoSelection();
 }
 
 void OvrelSourceList::AddToSourceList(const SourceListItemPtr& node, int depth) {

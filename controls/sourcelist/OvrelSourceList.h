@@ -7,6 +7,8 @@
 // their own visible descendants, four levels below the root at most). Every change outside
 // the set-up phase rebuilds all rows from the tree, except AppendSection/InsertEmptySection
 // (one row) and RemoveItem of a node (none); lookups walk the tree and trust that invariant.
+// A rebuild keeps the scroll offset (within the new range) and the selected node while it
+// still has a row; a selected node that lost its row is reported with NoSelection.
 // Positions under the pointer are hit-tested with the scroll offset.
 //
 // Errors: operations that can fail clear ErrorCode/ErrorMessage first and set them on
@@ -114,6 +116,8 @@ protected:
     void Event_LostFocus() override;
     bool Event_DragRow(int row) override;
     bool Event_DragReorderRows(int dropRow, int parentRow) override;
+    bool Event_CanDrop(int dropRow) override;
+    bool Event_RowSelectable(int row) override;
 
     // Internal lookups.
     int RowNumberOfItem(const SourceListItemPtr& item);
@@ -149,6 +153,9 @@ private:
     // The tree's root, or NilObjectException before the control has opened.
     OvrelSourceListItem& root() const;
     void AddToSourceList(const SourceListItemPtr& node, int depth);
+    // The node that the dragged node would be placed beside when dropped on dropRow; nil
+    // when the drop is refused.
+    SourceListItemPtr dropTarget(int dropRow);
     // Walks the visible sequence; visit answers true to stop. Answers the node it stopped at.
     SourceListItemPtr walkVisible(const std::function<bool(const SourceListItemPtr&, int index)>& visit) const;
     bool acceptsNewNode(const SourceListItemPtr& node, bool withChildren);
@@ -165,4 +172,8 @@ private:
     QString mErrorMessage;
     int mLastItemIndex = 0;
     bool mSetUpPhase = false;
+    bool mRebuilding = false;  // rows are being replaced: selection changes are not the user's
+    // The node of the selected row, taken when the selection changed: by the time of a
+    // rebuild the tree may already have moved on from the rows.
+    SourceListItemPtr mSelectedNode;
 };

@@ -95,14 +95,17 @@ void OvrelSourceList::toggleRow(int row, const SourceListItemPtr& item) {
 }
 
 // A click on a triangle toggles its row; one left of the triangle only deselects. Both
-// answer true; any other click goes on.
+// answer true; any other click goes on. The owner hears NoSelection when the list is left
+// without a selection, once: a selected node that the toggle hid was reported by the rebuild.
 bool OvrelSourceList::clickTriangleZone(const SourceListItemPtr& item, int row, int x, int y, int left) {
     const bool inZone = left <= x && x <= left + 8 && 6 <= y && y <= 14;
     const int indent = indentOf(*item);
+    const bool selectedBefore = ListIndex() != -1;
     if (inZone && !IsContextualClick()) toggleRow(row, item);
     else if (x > indent) return false;
+    const bool reported = selectedBefore && ListIndex() == -1;
     clearRowSelection(row);
-    if (NoSelection) NoSelection();
+    if (ListIndex() == -1 && !reported && NoSelection) NoSelection();
     return true;
 }
 

@@ -9,8 +9,11 @@ void OvrelSourceList::Event_Open() {
 }
 
 void OvrelSourceList::Event_Change() {
+    if (mRebuilding) return;
+    mSelectedNode = nullptr;
     if (ListIndex() == -1) return;
     const SourceListItemPtr node = ItemAtRowNumber(ListIndex());
+    mSelectedNode = node;
     if (!node || node->Section) {
         if (NoSelection) NoSelection();
         return;
@@ -42,19 +45,34 @@ bool OvrelSourceList::Event_DragRow(int row) {
     return true;
 }
 
-bool OvrelSourceList::Event_DragReorderRows(int dropRow, int parentRow) {
+SourceListItemPtr OvrelSourceList::dropTarget(int dropRow) {
     const SourceListItemPtr dragged = ItemBeingDragged;
-    if (!dragged || dragged->Section) return true;
+    if (!dragged || dragged->Section) return nullptr;
     const SourceListItemPtr section = dragged->MySection();
-    if (!section || !section->AllowChildDragReordering) return true;
+    if (!section || !section->AllowChildDragReordering) return nullptr;
     const SourceListItemPtr parent = dragged->Parent.lock();
-    if (!parent || !parent->AllowChildDragReordering) return true;
+    if (!parent || !parent->AllowChildDragReordering) return nullptr;
     const SourceListItemPtr target = ItemAtRowNumber(dropRow);
-    if (!target || target == dragged) return true;
-    if (target->Parent.lock() != parent) return true;
-    const qint64 index = target->IndexInParent();
+    if (!target || target == dragged) return nullptr;
+    if (target->Parent.lock() != parent) return nullptr;
     // The dragged node must still be one of the parent's children to be moved among them.
-    if (index == -1 || dragged->IndexInParent() == -1) return true;
+    if (target->IndexInParent() == -1 || dragged->IndexInParent() == -1) return nullptr;
+    return target;
+}
+
+bool OvrelSourceList::Event_CanDrop(int dropRow) { return dropTarget(dropRow) != nullptr; }
+
+bool OvrelSourceList::Event_RowSelectable(int row) {
+    const SourceListItemPtr node = ItemAtRowNumber(row);
+    return node && !node->Section;
+}
+
+bool OvrelSourceList::Event_DragReorderRows(int dropRow, int parentRow) {
+    const SourceListItemPtr target = dropTarget(dropRow);
+    if (!target) return true;
+    const SourceListItemPtr dragged = ItemBeingDragged;
+    const SourceListItemPtr parent = dragged->Parent.lock();
+    const qint64 index = target->IndexInParent();
 
     RemoveItem(dragged);
     if (ErrorCode() != 0) return true;

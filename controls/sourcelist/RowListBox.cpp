@@ -50,6 +50,7 @@ void RowListBox::DeleteAllRows() {
     mRows.clear();
     mDragCandidateRow = -1;
     mDropRow = -1;
+    mDropAccepted = false;
     updateScrollRange();
     viewport()->update();
     if (mListIndex != -1) {
@@ -189,7 +190,7 @@ void RowListBox::paintRow(QPainter& p, int row) {
 }
 
 void RowListBox::paintDropIndicator(QPainter& p) {
-    if (mDropRow < 0 || mDropRow >= ListCount() || mDropRow == mDragSourceRow) return;
+    if (!mDropAccepted || mDropRow < 0 || mDropRow >= ListCount() || mDropRow == mDragSourceRow) return;
     // A row dropped lower lands after its target, one dropped higher before it.
     const QRect r = rowRect(mDropRow);
     const int y = mDropRow > mDragSourceRow ? r.bottom() - 1 : r.top();
@@ -229,7 +230,8 @@ void RowListBox::mouseMoveEvent(QMouseEvent* e) {
     const QPoint pos = e->position().toPoint();
     if (mDragging) {
         autoScrollNear(pos.y());
-        mDropRow = rowAt(pos.y());
+        mDropRow = dropRowAt(pos);
+        mDropAccepted = mDropRow >= 0 && Event_CanDrop(mDropRow);
         viewport()->update();
     } else if (mDragCandidateRow >= 0 && mDragReorder && (e->buttons() & Qt::LeftButton) &&
                (pos - mPressPos).manhattanLength() >= QApplication::startDragDistance()) {
@@ -238,7 +240,8 @@ void RowListBox::mouseMoveEvent(QMouseEvent* e) {
         if (row < ListCount() && Event_DragRow(row)) {
             mDragging = true;
             mDragSourceRow = row;
-            mDropRow = rowAt(pos.y());
+            mDropRow = dropRowAt(pos);
+            mDropAccepted = mDropRow >= 0 && Event_CanDrop(mDropRow);
             viewport()->update();
         }
     }
@@ -249,10 +252,18 @@ void RowListBox::mouseReleaseEvent(QMouseEvent* e) {
     mDragCandidateRow = -1;
     if (!mDragging || e->button() != Qt::LeftButton) return;
     mDragging = false;
-    const int drop = rowAt(e->position().toPoint().y());
+    // A release outside the box, where no row shows, drops nothing.
+    const int drop = dropRowAt(e->position().toPoint());
     mDropRow = -1;
+    mDropAccepted = false;
     viewport()->update();
-    Event_DragReorderRows(drop, -1);
+    if (drop >= 0) Event_DragReorderRows(drop, -1);
+}
+
+int RowListBox::dropRowAt(const QPoint& pos) const {
+    if (!viewport()->rect().contains(pos)) return -1;
+    const int row = rowAt(pos.y());
+    return row < ListCount() ? row : -1;
 }
 
 void RowListBox::mouseDoubleClickEvent(QMouseEvent* e) {
@@ -271,6 +282,7 @@ void RowListBox::cancelDrag() {
     mDragging = false;
     mDragCandidateRow = -1;
     mDropRow = -1;
+    mDropAccepted = false;
     viewport()->update();
 }
 
@@ -299,19 +311,31 @@ void RowListBox::keyPressEvent(QKeyEvent* e) {
     const int count = ListCount();
     const int page = std::max(1, viewport()->height() / mRowHeight);
     int row = mListIndex;
+    int step = 1;  // where to look first when the row reached cannot be selected
     switch (e->key()) {
-    case Qt::Key_Up: row = row < 0 ? count - 1 : row - 1; break;
+    case Qt::Key_Up: row = row < 0 ? count - 1 : row - 1; step = -1; break;
     case Qt::Key_Down: row = row < 0 ? 0 : row + 1; break;
     case Qt::Key_Home: row = 0; break;
-    case Qt::Key_End: row = count - 1; break;
-    case Qt::Key_PageUp: row = std::max(0, row - page); break;
+    case Qt::Key_End: row = count - 1; step = -1; break;
+    case Qt::Key_PageUp: row = std::max(0, row - page); step = -1; break;
     case Qt::Key_PageDown: row = std::min(count - 1, row + page); break;
     default: QAbstractScrollArea::keyPressEvent(e); return;
     }
     if (count == 0) return;
-    row = std::clamp(row, 0, count - 1);
+    const int target = std::clamp(row, 0, count - 1);
+    row = nearestSelectableRow(target, step);
+    if (row < 0) return;
     setListIndex(row);
+    scrollToRow(target);  // Home still shows the top row when that one is not selectable
     scrollToRow(row);
+}
+
+int RowListBox::nearestSelectableRow(int target, int step) {
+    for (int r = target; r >= 0 && r < ListCount(); r += step)
+        if (Event_RowSelectable(r)) return r;
+    for (int r = target - step; r >= 0 && r < ListCount(); r -= step)
+        if (Event_RowSelectable(r)) return r;
+    return -1;
 }
 
 void RowListBox::focusInEvent(QFocusEvent* e) {

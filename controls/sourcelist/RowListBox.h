@@ -4,6 +4,8 @@
 // row drag and drop goes to a virtual handler first. The box itself only keeps the row texts,
 // one selected row and a vertical scroll offset in pixels, and it never moves a row: a drop
 // is reported to Event_DragReorderRows and the subclass rebuilds the rows as it sees fit.
+// The subclass also says which rows the keys may select (Event_RowSelectable) and where a
+// dragged row may land (Event_CanDrop): only such a drop inside the box is shown and made.
 //
 // Positions handed to the handlers are in the viewport's pixels; rowAt() turns a viewport
 // y into a row with the scroll offset taken into account. A row of -1 in InvalidateCell
@@ -88,6 +90,10 @@ protected:
     virtual bool Event_DragRow(int row) { return false; }
     // Called when a dragged row is dropped on dropRow; the box itself never moves rows.
     virtual bool Event_DragReorderRows(int dropRow, int parentRow) { return true; }
+    // True when the dragged row may be dropped on dropRow; only then is a drop line shown.
+    virtual bool Event_CanDrop(int dropRow) { return false; }
+    // True when the keys may select the row.
+    virtual bool Event_RowSelectable(int row) { return true; }
 
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -116,6 +122,11 @@ private:
     void paintDropIndicator(QPainter& p);
     void cancelDrag();
     void autoScrollNear(int y);
+    // The row that a drop at a viewport position lands on, -1 outside the box.
+    int dropRowAt(const QPoint& pos) const;
+    // The selectable row nearest to target, looked for first in the direction of step (-1
+    // or 1) and then in the other; -1 when there is none.
+    int nearestSelectableRow(int target, int step);
 
     std::vector<Row> mRows;
     int mRowHeight = 20;
@@ -131,4 +142,5 @@ private:
     bool mDragging = false;
     int mDragSourceRow = -1;
     int mDropRow = -1;
+    bool mDropAccepted = false;  // the subclass takes a drop on mDropRow
 };

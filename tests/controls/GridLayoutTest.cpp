@@ -126,13 +126,27 @@ TEST(GridLayout, ScrollRanges) {
     Host h(498, 318);
     h.columns({"1000"});
     h.grid->setRowCount(1000);
-    EXPECT_EQ(h.grid->HScrollBar->maximum(), 518);
-    EXPECT_EQ(h.grid->HScrollBar->pageStep(), 77);
+    EXPECT_EQ(h.grid->HScrollBar->maximum(), 522) << "far enough to show the last divider beside the bar";
+    EXPECT_EQ(h.grid->HScrollBar->pageStep(), 78);
     ASSERT_EQ(h.canvas()->height(), 300);
     EXPECT_EQ(h.grid->VScrollBar->maximum(), 985);
     EXPECT_EQ(h.grid->VScrollBar->pageStep(), 147);
     EXPECT_EQ(h.grid->HScrollBar->singleStep(), 2);
     EXPECT_EQ(h.grid->VScrollBar->singleStep(), 1);
+}
+
+TEST(GridLayout, HorizontalRangeWithAndWithoutTheVerticalBar) {
+    // Fully scrolled right, the last divider (content x = the columns' width) and its light
+    // edge one pixel right of it lie inside the canvas.
+    struct Case { qint64 rows; qint64 max; int canvasWidth; };
+    for (const Case c : {Case{3, 518, 496}, Case{1000, 522, 480}}) {
+        Host h(498, 318);
+        h.columns({"1000"});
+        h.grid->setRowCount(c.rows);
+        ASSERT_EQ(h.canvas()->width(), c.canvasWidth) << c.rows;
+        EXPECT_EQ(h.grid->HScrollBar->maximum(), c.max) << c.rows;
+        EXPECT_LE(1000 - c.max + 1, c.canvasWidth - 1) << c.rows;
+    }
 }
 
 TEST(GridLayout, ChildrenFollowTheBars) {
@@ -215,6 +229,36 @@ TEST(GridLayout, SetScrollbarValuesIgnoresNegativesAndUnneededBars) {
     EXPECT_EQ(h.grid->VScrollBarValue(), 10);
     h.grid->SetScrollbarValues(-1, 5000);
     EXPECT_EQ(h.grid->VScrollBarValue(), h.grid->VScrollBar->maximum()) << "the bar limits the value";
+}
+
+TEST(GridLayout, FewerRowsThanTheScrollPositionShowTheLastPage) {
+    // Scrolled to row 50 of 100, then given fewer rows: the last page of rows shows, from
+    // row 0 when they all fit; rows are drawn and hit again.
+    struct Case { qint64 rows; qint64 first; bool vertical; };
+    for (const Case c : {Case{10, 0, false}, Case{30, 14, true}, Case{1, 0, false}}) {
+        Host h(498, 318);
+        h.columns({"100"});
+        h.grid->setRowCount(100);
+        h.grid->SetScrollbarValues(-1, 50);
+        ASSERT_EQ(h.grid->VScrollBarValue(), 50);
+        std::vector<qint64> scrolled, asked;
+        h.grid->Scrolled = [&](qint64, qint64 dy) { scrolled.push_back(dy); };
+        h.grid->GetData = [&](qint64 r, qint64, qint64, QString&, Color&, qint64&, qint64&, QImage&) {
+            asked.push_back(r);
+            return false;
+        };
+        h.grid->setRowCount(c.rows);
+        EXPECT_EQ(h.grid->VScrollBarValue(), c.first) << c.rows;
+        EXPECT_EQ(h.grid->ScrollbarVertical(), c.vertical) << c.rows;
+        EXPECT_EQ(scrolled, std::vector<qint64>{50 - c.first}) << c.rows << ": the owner follows";
+        (void)h.render();
+        ASSERT_FALSE(asked.empty()) << c.rows;
+        EXPECT_EQ(asked.front(), c.first) << c.rows;
+        EXPECT_EQ(asked.back(), c.rows - 1) << c.rows;
+        EXPECT_EQ(h.grid->RowAtY(21), c.first) << c.rows;
+        h.grid->setRowCount(100);
+        EXPECT_EQ(h.grid->VScrollBarValue(), c.first) << c.rows << ": more rows change nothing";
+    }
 }
 
 TEST(GridLayout, RowHeightBelowOneIsOne) {

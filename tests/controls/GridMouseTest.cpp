@@ -242,6 +242,27 @@ TEST(GridMouse, ResizeDrag) {
     EXPECT_TRUE(o.clicks.empty());
 }
 
+TEST(GridMouse, LastColumnResizesWhenBothBarsShow) {
+    Owner o;  // 100 rows: the vertical bar shows
+    o.grid->SetColumnsInfo(3, QStringLiteral("300,300,300"), GridTest::names({"a", "b", "c"}), QString(), QString(),
+                           0);
+    o.grid->ColumnsResizable = true;
+    ASSERT_TRUE(o.grid->ScrollbarHorizontal());
+    ASSERT_TRUE(o.grid->ScrollbarVertical());
+    o.grid->SetScrollbarValues(1'000'000, -1);  // fully right
+    o.render();
+    const QStringList dividers = o.grid->dividers().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    ASSERT_FALSE(dividers.isEmpty());
+    const int last = dividers.last().toInt();
+    EXPECT_LT(last + 1, o.canvas()->width()) << "the divider and its light edge show";
+    o.move(QPoint(last, 5));
+    ASSERT_TRUE(o.grid->resizeCursorShown());
+    o.press(QPoint(last, 5));
+    o.drag(QPoint(last - 40, 5));
+    o.release(QPoint(last - 40, 5));
+    EXPECT_EQ(o.grid->columns()[2].width, 260);
+}
+
 TEST(GridMouse, OneLongDragBelowTheMinimumIsIgnoredWhole) {
     Owner o;
     o.grid->SetColumnsInfo(2, QStringLiteral("120,100"), GridTest::names({"a", "b"}), QString(), QString(), 0);

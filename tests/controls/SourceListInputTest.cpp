@@ -211,7 +211,52 @@ TEST(SourceListInput, KeyboardMovesTheSelection) {
     QTest::keyClick(&s.list, Qt::Key_Down);
     EXPECT_EQ(s.log.take(), QStringList{"SelectedItem T3"});
     QTest::keyClick(&s.list, Qt::Key_Home);
-    EXPECT_EQ(s.log.take(), QStringList{"NoSelection"});
+    EXPECT_EQ(s.log.take(), QStringList{"SelectedItem T1"}) << "the first item, not the section above it";
+}
+
+TEST(SourceListInput, KeysSkipSectionHeaders) {
+    // Rows: 0 Tables, 1 T1, 2 T1a, 3 T1b, 4 T2, 5 T3, 6 T4, 7 Fixed, 8 F1, and with an empty
+    // last section 9 Empty.
+    struct Case {
+        const char* what;
+        int from;  // -1: nothing selected
+        Qt::Key key;
+        int to;
+        bool emptySection = false;
+    };
+    const std::vector<Case> cases = {
+        {"Home", 4, Qt::Key_Home, 1},
+        {"Up from the first item stays", 1, Qt::Key_Up, 1},
+        {"Up over a header", 8, Qt::Key_Up, 6},
+        {"Down over a header", 6, Qt::Key_Down, 8},
+        {"Page up to the top", 8, Qt::Key_PageUp, 1},
+        {"Up with nothing selected", -1, Qt::Key_Up, 8},
+        {"Down with nothing selected", -1, Qt::Key_Down, 1},
+        {"End before an empty section", 4, Qt::Key_End, 8, true},
+        {"Down onto an empty last section stays", 8, Qt::Key_Down, 8, true},
+        {"Page down onto an empty last section", 1, Qt::Key_PageDown, 8, true},
+    };
+    for (const Case& c : cases) {
+        Shown s;
+        if (c.emptySection) s.list.AppendSection("Empty", true, true);
+        if (c.from >= 0) s.list.setListIndex(c.from);
+        QTest::keyClick(&s.list, c.key);
+        EXPECT_EQ(s.list.ListIndex(), c.to) << c.what;
+        EXPECT_NE(s.list.GetSelectedItem(), nullptr) << c.what;
+        EXPECT_FALSE(s.log.take().contains("NoSelection")) << c.what;
+    }
+}
+
+TEST(SourceListInput, KeysSelectNothingWithoutItems) {
+    Shown s;
+    s.list.Clear();
+    s.list.AppendSection("Empty", true, true);
+    s.log.take();
+    for (Qt::Key key : {Qt::Key_Home, Qt::Key_Up, Qt::Key_Down, Qt::Key_End}) {
+        QTest::keyClick(&s.list, key);
+        EXPECT_EQ(s.list.ListIndex(), -1) << key;
+    }
+    EXPECT_TRUE(s.log.take().isEmpty());
 }
 
 // ---- dragging ----
@@ -282,6 +327,58 @@ TEST(SourceListInput, SecondLevelItemsReorderUnderTheirParent) {
     EXPECT_EQ(s.children(s.t1), (QStringList{"T1b", "T1a"}));
 }
 
+TEST(SourceListInput, DropOutsideTheListMovesNothing) {
+    struct Case {
+        const char* what;
+        int height;
+        QPoint release;
+    };
+    const std::vector<Case> cases = {
+        {"right of the list, level with T4", 300, QPoint(kWidth + 30, rowPoint(6).y())},
+        {"left of the list, level with T3", 300, QPoint(-20, rowPoint(5).y())},
+        {"below a scrolled list, under its last rows", 90, QPoint(140, 110)},
+    };
+    for (const Case& c : cases) {
+        Shown s(c.height);
+        const QStringList rows = s.list.rows();
+        QTest::mousePress(s.vp(), Qt::LeftButton, {}, rowPoint(1));
+        QTest::mouseMove(s.vp(), rowPoint(1, 140));
+        QTest::mouseMove(s.vp(), c.release);
+        QTest::mouseRelease(s.vp(), Qt::LeftButton, {}, c.release);
+        EXPECT_EQ(s.children(s.list.GetSection("Tables")), (QStringList{"T1", "T2", "T3", "T4"})) << c.what;
+        EXPECT_EQ(s.list.rows(), rows) << c.what;
+        EXPECT_FALSE(s.list.isDragging()) << c.what;
+    }
+}
+
+TEST(SourceListInput, DropLineOnlyWhereTheDropIsTaken) {
+    // Dragging T2 (row 4): a drop on T4 (row 6) is taken and shows the line at its bottom; one
+    // on a section, on a child of a sibling or in another section shows none.
+    struct Case {
+        const char* what;
+        int row;
+        bool shown;
+    };
+    const std::vector<Case> cases = {
+        {"sibling below", 6, true}, {"sibling above", 1, true},    {"own section's header", 0, false},
+        {"child of a sibling", 2, false}, {"other section", 8, false}, {"itself", 4, false},
+    };
+    for (const Case& c : cases) {
+        Shown s;
+        QTest::mousePress(s.vp(), Qt::LeftButton, {}, rowPoint(4));
+        QTest::mouseMove(s.vp(), rowPoint(4, 140));
+        QTest::mouseMove(s.vp(), rowPoint(c.row, 140));
+        ASSERT_TRUE(s.list.isDragging()) << c.what;
+        const QImage img = s.vp()->grab().toImage();
+        const QRgb line = s.list.palette().color(QPalette::Highlight).rgb();
+        const int y = c.row > 4 ? c.row * 20 + 18 : c.row * 20;  // where the line lies for that row
+        int pixels = 0;
+        for (int x = 0; x < img.width(); ++x) pixels += img.pixel(x, y) == line && img.pixel(x, y + 1) == line;
+        EXPECT_EQ(pixels == img.width(), c.shown) << c.what << ": " << pixels;
+        QTest::keyClick(&s.list, Qt::Key_Escape);
+    }
+}
+
 TEST(SourceListInput, NoDragUnlessTheOwnerAllowsIt) {
     Shown s;
     s.list.setEnableDragReorder(false);
@@ -303,7 +400,8 @@ TEST(SourceListInput, ScrolledClicksHitTheRowShown) {
 
     s.list.setScrollOffset(20);  // row 1 (T1) at the top
     s.click(rowPoint(1, 7, 20));  // its triangle
-    EXPECT_EQ(s.log.take(), (QStringList{"CollapsedItem T1", "NoSelection"}));
+    EXPECT_EQ(s.log.take(), (QStringList{"CollapsedItem T1"})) << "T2 stays selected";
+    EXPECT_EQ(s.list.GetSelectedItem(), s.t2);
 
     s.t3->setEjectButton(true);
     s.list.setScrollOffset(40);
@@ -372,4 +470,90 @@ TEST(SourceListInput, FocusEvents) {
     QApplication::sendEvent(&s.list, &in);
     EXPECT_TRUE(s.list.HasFocus);
     EXPECT_EQ(s.log.take(), (QStringList{"LostFocus", "GotFocus"}));
+}
+
+// ---- the place and the selection across rebuilds ----
+
+namespace {
+// Style 1, ten rows high. Section "Top" (T0, T1), then section "Items" with 300 items I0 ..
+// I299; I150 has two children, collapsed. Rows: 0 Top, 1 T0, 2 T1, 3 Items, 4 + i for Ii.
+struct Long {
+    TestableSourceList list;
+    EventLog log;
+    std::vector<SourceListItemPtr> items;
+
+    Long() {
+        list.Style = 1;
+        list.setEnableDragReorder(true);
+        for (int i = 0; i < 300; ++i) items.push_back(makeItem(QStringLiteral("I%1").arg(i)));
+        list.Open = [this] {
+            list.SetSetupPhase(true);
+            list.AppendSection("Top", true, true);
+            list.AppendItem(makeItem("T0"), "Top");
+            list.AppendItem(makeItem("T1"), "Top");
+            list.AppendSection("Items", true, true);
+            for (auto& item : items) list.AppendItem(item, "Items");
+            list.AppendItem(makeItem("I150a"), "Items", 150);
+            list.AppendItem(makeItem("I150b"), "Items", 150);
+            list.SetSetupPhase(false);
+        };
+        list.resize(kWidth, 200);
+        list.show();
+        log.attach(list);
+    }
+    QWidget* vp() { return list.viewport(); }
+    // The y of the n-th row shown, counted from the top of the view.
+    static int shownY(int n) { return n * 20 + 10; }
+};
+}  // namespace
+
+TEST(SourceListInput, RebuildsKeepTheViewAndTheSelection) {
+    Long s;
+    const int offset = 150 * 20;  // row 150 (I146) at the top; I150 is shown 4th, I152 6th
+    s.list.setScrollOffset(offset);
+    ASSERT_EQ(s.list.ScrollOffset(), offset);
+    QTest::mouseClick(s.vp(), Qt::LeftButton, {}, QPoint(120, Long::shownY(6)));
+    ASSERT_EQ(s.list.GetSelectedItem(), s.items[152]);
+    s.log.take();
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        SourceListItemPtr selected;
+        QStringList events;
+    };
+    const QPoint triangle(7, 4 * 20 + 8);  // I150's
+    const std::vector<Step> steps = {
+        {"expand above the selection", [&] { QTest::mouseClick(s.vp(), Qt::LeftButton, {}, triangle); },
+         s.items[152], {"ExpandedItem I150"}},
+        {"collapse above the selection", [&] { QTest::mouseClick(s.vp(), Qt::LeftButton, {}, triangle); },
+         s.items[152], {"CollapsedItem I150"}},
+        {"reorder by dragging",
+         [&] {
+             QTest::mousePress(s.vp(), Qt::LeftButton, {}, QPoint(120, Long::shownY(7)));  // I153
+             QTest::mouseMove(s.vp(), QPoint(140, Long::shownY(7)));
+             QTest::mouseMove(s.vp(), QPoint(140, Long::shownY(2)));  // onto I148
+             QTest::mouseRelease(s.vp(), Qt::LeftButton, {}, QPoint(140, Long::shownY(2)));
+         },
+         s.items[153], {"SelectedItem I153", "DraggingItem I153"}},
+        {"append above the selection", [&] { s.list.AppendItem(makeItem("T2"), "Top"); }, s.items[153], {}},
+        {"append after the selection", [&] { s.list.AppendItem(makeItem("I300"), "Items"); }, s.items[153], {}},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(s.list.ScrollOffset(), offset) << step.what;
+        EXPECT_EQ(s.list.rowAt(0), 150) << step.what;
+        EXPECT_EQ(s.list.GetSelectedItem(), step.selected) << step.what;
+        EXPECT_EQ(s.log.take(), step.events) << step.what;
+    }
+    EXPECT_EQ(s.list.GetSection("Items")->Children[148], s.items[153]) << "moved before the item it was dropped on";
+}
+
+TEST(SourceListInput, RebuildKeepsTheOffsetWithinTheNewRange) {
+    Long s;
+    s.list.ExpandItemAtRow(4 + 150);
+    const int end = s.list.verticalScrollBar()->maximum();
+    s.list.setScrollOffset(end);
+    s.list.CollapseItemAtRow(4 + 150);
+    EXPECT_EQ(s.list.ScrollOffset(), end - 40) << "the end of the list two rows shorter";
 }

@@ -192,14 +192,45 @@ TEST(SourceListRows, CollapseAndExpandByRow) {
     EXPECT_EQ(t.list.ErrorCode(), 0) << "the rebuild cleared the lookup's error";
 }
 
-TEST(SourceListRows, RebuildDropsTheSelection) {
+TEST(SourceListRows, RebuildKeepsTheSelectedItem) {
     TwoSections t;
     t.list.setListIndex(3);
     EXPECT_EQ(t.log.take(), QStringList{"SelectedItem B"});
     t.list.CollapseItemAtRow(1);
-    EXPECT_EQ(t.list.ListIndex(), -1);
-    EXPECT_EQ(t.list.LastItemClicked, t.b);
-    EXPECT_EQ(t.log.take(), QStringList{"CollapsedItem A"}) << "no selection event for the lost selection";
+    EXPECT_EQ(t.list.ListIndex(), 2) << "B, one row higher";
+    EXPECT_EQ(t.list.GetSelectedItem(), t.b);
+    EXPECT_EQ(t.log.take(), QStringList{"CollapsedItem A"}) << "the owner's selection did not change";
+    t.list.setListIndex(0);  // a section row stays selected too, without a further event
+    t.log.take();
+    t.list.ExpandItemAtRow(1);
+    EXPECT_EQ(t.list.ListIndex(), 0);
+    EXPECT_EQ(t.log.take(), QStringList{"ExpandedItem A"});
+}
+
+TEST(SourceListRows, RebuildReportsASelectedItemThatLostItsRow) {
+    struct Case {
+        const char* what;
+        std::function<void(TwoSections&)> act;
+        QStringList events;
+    };
+    const std::vector<Case> cases = {
+        {"hidden by collapsing its parent", [](TwoSections& t) { t.list.CollapseItemAtRow(1); },
+         {"NoSelection", "CollapsedItem A"}},
+        {"hidden by collapsing its section", [](TwoSections& t) { t.list.CollapseSection("S1"); },
+         {"NoSelection", "CollapsedItem S1"}},
+        {"removed", [](TwoSections& t) { t.list.RemoveItem("S1", 0, 0); }, {"NoSelection"}},
+        {"cleared", [](TwoSections& t) { t.list.Clear(); }, {"NoSelection"}},
+    };
+    for (const Case& c : cases) {
+        TwoSections t;
+        t.list.setListIndex(2);  // A1
+        ASSERT_EQ(t.log.take(), QStringList{"SelectedItem A1"});
+        c.act(t);
+        EXPECT_EQ(t.list.ListIndex(), -1) << c.what;
+        EXPECT_EQ(t.log.take(), c.events) << c.what;
+        t.list.Rebuild();
+        EXPECT_TRUE(t.log.take().isEmpty()) << c.what << ": told once";
+    }
 }
 
 TEST(SourceListRows, SetUpPhaseOnlyChangesFlags) {

@@ -315,7 +315,8 @@ TEST_F(Drawing, WhichPagesAreDrawn) {
     for (const Case& c : {Case{-1700, 500, {2}, -96}, Case{-1700, 900, {2, 3}, -96}, Case{0, 500, {0}, 0},
                           Case{-5000, 500, {}, -5000 % 802}}) {
         drawn.clear();
-        doc->draw(0, c.y, c.height);
+        auto g = control.getDisplay();
+        doc->draw(*g, 0, c.y, c.height);
         EXPECT_EQ(drawn, c.pages) << c.y;
         EXPECT_EQ(control.TIC_PageTop, c.top);
     }

@@ -240,3 +240,29 @@ TEST_F(Printing, ToPdf) {
     ASSERT_EQ(second.size(), 2u);
     EXPECT_EQ(second.front().text, QStringLiteral("Line59"));
 }
+
+TEST_F(Printing, TheControlPrintsACopyAndLeavesItsLayoutAlone) {
+    TestSupport::TempDir dir;
+    QStringList texts;
+    for (int i = 1; i <= 130; ++i) texts << QStringLiteral("Line%1").arg(i);
+    setTexts(texts);
+    drawAll();
+    const FTInt composed = doc->composedParagraphCount;
+    const auto firstLine = para(0)->getLine(0);
+    std::vector<FTInt> printed;
+    control.PrePageDraw = [&](FTGraphics&, FTPage& page, bool printing, double) {
+        if (printing) printed.push_back(page.getAbsolutePage());
+    };
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.path() + QStringLiteral("/copy.pdf"));
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setPageMargins(QMarginsF(36, 36, 36, 36), QPageLayout::Point);
+    ASSERT_TRUE(control.print(printer));
+    // The pages counted, ranged and drawn come from one layout of a copy; the handlers saw
+    // them; the view's own document was not laid out again.
+    EXPECT_EQ(printed, (std::vector<FTInt>{0, 1, 2}));
+    EXPECT_EQ(doc->composedParagraphCount, composed);
+    EXPECT_EQ(para(0)->getLine(0), firstLine);
+    EXPECT_EQ(doc->getNumberOfPages(), 3);
+}

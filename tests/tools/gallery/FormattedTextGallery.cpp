@@ -1,5 +1,7 @@
 // The styled-text editor with character and paragraph formatting applied through its
-// commands, as a user would: select, then format.
+// commands, as a user would: select, then format. Beside it, text beyond Latin: emoji
+// with modifiers, a flag, combining marks, Arabic (a selection inside it, the caret in
+// it), and a long hex literal broken at the page's width.
 #include "Gallery.h"
 
 #include "formattedtext/FTDocument.h"
@@ -65,10 +67,31 @@ FormattedText* formatted(QWidget* host, FTInt mode) {
     return c;
 }
 
+FormattedText* unicode(QWidget* host) {
+    auto* c = new FormattedText(host);
+    c->Mode = 1;
+    c->setFocusState(true);  // the caret shows
+    const auto doc = c->getDoc();
+    doc->deleteAll();
+    QString hex;
+    for (int i = 0; i < 300; ++i) hex += QStringLiteral("0123456789ABCDEF").at((i * 7) % 16);
+    doc->insertString(QStringLiteral("Thumbs \U0001F44D\U0001F3FD, a flag \U0001F1EB\U0001F1F7, cafe\u0301 and "
+                                     "n\u0303o\u0308\r"
+                                     "Arabic \u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 "
+                                     "between Latin words\r"
+                                     "X'") +
+                      hex + QStringLiteral("'"));
+    select(*c, 1, 7, 1, 9);
+    c->changeBoldStyle();
+    select(*c, 1, 14, 1, 17);  // three letters of the second Arabic word
+    return c;
+}
+
 GalleryRegistration reg("FormattedText", [] {
     return std::vector<GalleryState>{
         {QStringLiteral("formatting_normal"), QSize(640, 260), [](QWidget* host) { return formatted(host, 1); }},
         {QStringLiteral("formatting_page"), QSize(700, 420), [](QWidget* host) { return formatted(host, 0); }},
+        {QStringLiteral("unicode_normal"), QSize(640, 240), [](QWidget* host) { return unicode(host); }},
     };
 });
 

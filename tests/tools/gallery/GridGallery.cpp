@@ -106,7 +106,8 @@ GalleryRegistration reg("Grid", [] {
              auto* g = makeGrid(host, 40);
              for (qint64 r : {2, 3, 4, 7}) g->setSelected(r, true);
              return g;
-         }},
+         },
+         true},
         {"sorted_header", size,
          [](QWidget* host) {
              auto* g = makeGrid(host, 40, true);

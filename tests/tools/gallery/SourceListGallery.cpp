@@ -157,9 +157,12 @@ GalleryRegistration reg("SourceList", [] {
          [](QWidget* h) {
              return make(h, 1, [](OvrelSourceList* l) {
                  l->setEnableDragReorder(true);
-                 press(l, QPoint(80, 4 * 20 + 10), QEvent::MouseButtonPress, Qt::LeftButton);
-                 press(l, QPoint(100, 4 * 20 + 10), QEvent::MouseMove, Qt::LeftButton);
-                 press(l, QPoint(100, 6 * 20 + 10), QEvent::MouseMove, Qt::LeftButton);
+                 // Once shown, where the view has its size: "invoices" held over "products".
+                 QTimer::singleShot(0, l, [l] {
+                     press(l, QPoint(80, 4 * 20 + 10), QEvent::MouseButtonPress, Qt::LeftButton);
+                     press(l, QPoint(100, 4 * 20 + 10), QEvent::MouseMove, Qt::LeftButton);
+                     press(l, QPoint(100, 6 * 20 + 10), QEvent::MouseMove, Qt::LeftButton);
+                 });
              });
          }},
     };

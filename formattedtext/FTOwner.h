@@ -1,0 +1,177 @@
+#pragma once
+// What a document and every model object under it need of whoever shows them, gathered
+// in one place so that a document needs no widget:
+// - the view settings: zoom and view mode, default font, size and colours, pictures
+//   allowed, invisibles, read-only, link colours, margin guides;
+// - the display: its origin (where the visible area begins), its size, the caret's last
+//   drawn place, whether it moved since the last drawing;
+// - the focus;
+// - notifications and events: "changed" (the document wants to be laid out and drawn
+//   again), the drawing hooks (DrawLine, NewPage, PrePageDraw, PostPageDraw), selection
+//   and caret reports, spell checking, pictures offered, tags, the default paragraph
+//   style, the typing style, scrolling and the pointer's shape. Each answers nothing
+//   (or "not handled") unless an owner overrides it.
+//
+// Two owners exist: the control (FormattedText, a widget) and FTHeadlessOwner (no widget:
+// printing, the report layer's text elements, tests). Settings are plain fields, as the
+// control has always shown them; model objects read them through their link (FTBase).
+//
+// Lifetime: the owner owns its document; model objects hold an FTOwnerLink, which reads
+// as missing once the owner is destroyed (as a QPointer would), so an object that
+// outlives its owner throws NilObjectException instead of touching freed memory.
+
+#include "formattedtext/FTForward.h"
+#include "formattedtext/FTOwnerLink.h"
+#include "formattedtext/FTSpellCheckWord.h"
+#include "formattedtext/FTUtilities.h"
+#include "platform/Color.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class FTOwner {
+public:
+    FTOwner();
+    virtual ~FTOwner();
+    FTOwner(const FTOwner&) = delete;
+    FTOwner& operator=(const FTOwner&) = delete;
+
+    std::shared_ptr<FTDocument> getDoc() const { return doc; }
+
+    // ---- view settings ---------------------------------------------------------------
+    QString DefaultFont() const { return mDefaultFont; }
+    void setDefaultFont(const QString& name) { mDefaultFont = checkFontName(name); }
+    FTInt DefaultFontSize() const { return mDefaultFontSize; }
+    void setDefaultFontSize(FTInt size) {
+        mDefaultFontSize = size <= 0 ? 12 : std::min(size, FTUtilities::kLargestFontSize);
+    }
+    Color DefaultTextColor() const { return mDefaultTextColor; }
+    void setDefaultTextColor(Color c) { mDefaultTextColor = c; }
+    // "System" and "SmallSystem" (any letter case) and an empty name mean "Arial"; others
+    // are trimmed.
+    static QString checkFontName(const QString& name);
+
+    bool AllowPictures = true;
+    bool AllowBackgroundUpdates = true;
+    bool SpellCheckWhileTyping = false;
+    bool ShowInvisibles = false;
+    bool ShowPilcrows = false;
+    Color InvisiblesColor{0x99, 0x99, 0x99};
+    bool ReadOnly = false;
+    bool InhibitSelections = false;
+    Color BackgroundColor = Colors::White;
+    bool ShowMarginGuides = false;
+    Color MarginGuideColor{0xCC, 0xCC, 0xCC};
+    Color CaretColor = Colors::Black;
+    bool AutoComplete = false;
+    // Link colours items use while they have none of their own.
+    Color defaultHyperLinkColor{0x00, 0x00, 0xFF};
+    Color defaultHyperLinkColorRollover{0xFF, 0x00, 0x00};
+    Color defaultHyperLinkColorVisited{0x80, 0x00, 0x80};
+    Color defaultHyperLinkColorDisabled{0xCC, 0xCC, 0xCC};
+
+    // View modes: 0 page, 1 normal, 2 edit, 3 single line.
+    FTInt Mode = 1;
+    bool isPageViewMode() const { return Mode == 0; }
+    bool isNormalViewMode() const { return Mode == 1; }
+    bool isEditViewMode() const { return Mode == 2; }
+    bool isSingleViewMode() const { return Mode == 3; }
+
+    // Set while drawing for a high-density display: the display scale doubles.
+    bool IsHiDPT() const { return mIsHiDPT; }
+    void setIsHiDPT(bool on) { mIsHiDPT = on; }
+    double getScale() const { return scale; }
+    // Zoom; ignored for 0 or less and in edit and single-line view, otherwise kept within
+    // kMinScale..kMaxScale. The display scale never drops below 1. With notify the
+    // document's clipping page and layout follow (scaleChanged).
+    void setScale(double value, bool notify);
+    static constexpr double kMinScale = 0.05;
+    static constexpr double kMaxScale = 16.0;
+    double getDisplayScale() const { return mIsHiDPT ? displayScale * 2.0 : displayScale; }
+    double GetResolution() const { return mIsHiDPT ? 144.0 : 72.0; }
+
+    // ---- the display ----------------------------------------------------------------------
+    // The display origin: how far the visible area is scrolled (0 or negative) and where
+    // the content starts across it.
+    FTInt xDisplayPosition = 0;
+    FTInt yDisplayPosition = 0;
+    FTInt xDisplayAlignmentOffset = 0;
+    FTInt getXDisplayPosition() const { return xDisplayPosition; }
+    FTInt getYDisplayPosition() const { return yDisplayPosition; }
+    virtual FTInt getDisplayWidth() const = 0;
+    virtual FTInt getDisplayHeight() const = 0;
+    // A point of the display as a page number and a point on that page.
+    void convertDisplayToPageCoordinates(FTInt x, FTInt y, FTInt& page, FTInt& pageX, FTInt& pageY) const;
+    // The page that shows the picture and the picture's top-left corner on it (from where
+    // it was last drawn); false with 0, 0 when no page shows it.
+    bool findPictureCoordinates(const std::shared_ptr<FTPicture>& picture, FTInt& page, FTInt& x, FTInt& y) const;
+    // Set when the display moved or was resized, cleared by the owner after a drawing:
+    // page frames are drawn again only after a move.
+    bool hasMoved = true;
+    bool displayMoved() const { return hasMoved; }
+    bool backgroundInvalid = false;
+    void invalidateBackground() { backgroundInvalid = true; }
+    // Updates are held off (printing): the changed notification and drawing wait.
+    bool inhibitUpdates = false;
+    bool setInhibitUpdates(bool inhibit);
+    // The caret's left and top in pixels, for the text-input protocol; the top of the first
+    // page drawn in page view. Written by drawing.
+    FTInt TIC_xCaret = 0;
+    FTInt TIC_yCaret = 0;
+    FTInt TIC_PageTop = 0;
+
+    // ---- focus ------------------------------------------------------------------------------
+    bool getFocusState() const { return focusState; }
+    void setFocusState(bool focused) { focusState = focused; }
+
+    // ---- notifications and events --------------------------------------------------------
+    // The document changed in a way that wants a new layout and drawing (an object grew,
+    // spelling marks changed). Owners that cache drawings read the document's revision.
+    virtual void documentChanged() {}
+    virtual void callDrawLine(FTParagraphProxy* proxy, FTLine& line, FTGraphics& g, bool drawSpaceBefore,
+                              FTInt firstIndent, FTInt page, double x, double y, FTInt leftEdge,
+                              FTInt rightEdge, FTInt alignment, bool printing, double scale) {}
+    virtual std::shared_ptr<FTPage> callNewPage() { return nullptr; }
+    virtual void callPrePageDraw(FTGraphics& g, FTPage& page, bool printing, double scale) {}
+    virtual void callPostPageDraw(FTGraphics& g, FTPage& page, bool printing, double scale) {}
+    virtual void callSelectionChangedEvent() {}
+    virtual void callInsertionPointChangedEvent(const std::shared_ptr<FTInsertionOffset>& oldPosition,
+                                                const std::shared_ptr<FTInsertionOffset>& newPosition) {}
+    // The owner's misspelled words of a paragraph's text; none without a handler.
+    virtual std::vector<FTSpellCheckWord> callSpellCheckParagraphEvent(const QString& text) { return {}; }
+    // Offers an inserted picture to the owner; true when the owner has dealt with its size.
+    virtual bool checkPicture(const std::shared_ptr<FTPicture>& picture) { return false; }
+    virtual void speakText(const QString& text, bool interrupt) {}
+    virtual QString callXmlEncodeTag(const FTBase& object) { return QString(); }
+    virtual void CallObjectDoubleClick(const std::shared_ptr<FTObject>& item) {}
+    // The owner's default paragraph style for a new document; null: built from the defaults.
+    virtual std::shared_ptr<FTParagraphStyle> callDefaultParagraphStyle() { return nullptr; }
+    // The typing style; null when there is none.
+    virtual std::shared_ptr<FTCharacterStyle> getCurrentStyleBinding() const { return nullptr; }
+    // The word before the caret and the completions offered for it.
+    virtual void getAutoCompleteOptions(QString& prefix, QStringList& options);
+    virtual void PositionAutoCompleteWindow(FTInt x, FTInt y) {}
+    // Scrolls the view so that the vertical display position is `position` (clamped).
+    virtual void scrollToVerticalPosition(FTInt position) {}
+    // The pointer's shape over the display (picture resize handles); true when it changed.
+    virtual bool setPointerShape(Qt::CursorShape shape) { return false; }
+
+protected:
+    // After setScale with notify: the clipping page, every paragraph and item follow.
+    virtual void scaleChanged();
+
+    std::shared_ptr<FTDocument> doc;
+    QString mDefaultFont = QStringLiteral("Arial");
+    FTInt mDefaultFontSize = 12;
+    Color mDefaultTextColor = Colors::Black;
+    bool mIsHiDPT = false;
+    double scale = 1.0;
+    double displayScale = 1.0;
+    bool focusState = false;
+
+private:
+    friend class FTOwnerLink;
+    std::shared_ptr<FTOwner*> slot;
+};

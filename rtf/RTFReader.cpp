@@ -1,0 +1,285 @@
+#include "rtf/RTFReader.h"
+
+#include "platform/Text.h"
+#include "rtf/RTFCharsets.h"
+#include "rtf/RTFCommandLog.h"
+#include "rtf/RTFStyles.h"
+
+#include <limits>
+
+RTFReader::RTFReader(bool applyStyles) : bApplyStyles(applyStyles) {}
+
+RTFReader::~RTFReader() = default;
+
+void RTFReader::parse(const QByteArray& rtf) {
+    if constexpr (RTFCommandLog::kEnabled) SetupKnownCommands();
+    StartOfParsing();
+    RTFLexer lexer(rtf);
+    RTFLexer::Token token;
+    while (lexer.NextToken(token)) dispatch(lexer, token);
+    if (mParagraphHasContent) oParagraphAttributes = mContentParagraph;
+    EndOfParsing(oDocumentAttributes);
+}
+
+void RTFReader::dispatch(RTFLexer& lexer, const RTFLexer::Token& token) {
+    switch (token.kind) {
+        case RTFLexer::ControlSymbol: ParseControlSymbol(token, lexer); break;
+        case RTFLexer::ControlWord: ParseControlWord(token, lexer); break;
+        case RTFLexer::GroupOpen: openGroup(); break;
+        case RTFLexer::GroupClose: closeGroup(); break;
+        case RTFLexer::HexCharacter: parseHexRun(token, lexer); break;
+        case RTFLexer::Text: ParseText(token, lexer); break;
+        default: break;  // End and Error tokens carry nothing to read
+    }
+}
+
+// ---- groups ---------------------------------------------------------------------------------
+
+void RTFReader::openGroup() {
+    ++iGroupLevel;
+    if (mSavedGroups.size() < std::size_t(kMaxSavedGroups))
+        mSavedGroups.push_back({oStyleAttributes, oParagraphAttributes});
+    else
+        ++mUnsavedGroups;
+}
+
+void RTFReader::closeGroup() {
+    --iGroupLevel;
+    if (mUnsavedGroups > 0) {
+        --mUnsavedGroups;
+        return;
+    }
+    if (mSavedGroups.empty()) return;  // an excess closing brace restores nothing
+    oStyleAttributes = std::move(mSavedGroups.back().style);
+    oParagraphAttributes = std::move(mSavedGroups.back().paragraph);
+    mSavedGroups.pop_back();
+}
+
+void RTFReader::ParseConsume(RTFLexer& lexer) {
+    // Nested groups are balanced inside the skipped part, so only the closing brace of the
+    // current group touches the saved states.
+    qint64 depth = 0;
+    RTFLexer::Token token;
+    while (lexer.NextToken(token)) {
+        if (token.kind == RTFLexer::GroupOpen) {
+            ++depth;
+        } else if (token.kind == RTFLexer::GroupClose) {
+            if (depth == 0) {
+                closeGroup();
+                return;
+            }
+            --depth;
+        }
+    }
+}
+
+// ---- control symbols, text and escapes ---------------------------------------------------
+
+void RTFReader::ParseControlSymbol(const RTFLexer::Token& token, RTFLexer& lexer) {
+    const QByteArrayView symbol = lexer.view(token.name);
+    const char c = symbol.size() == 2 ? symbol[1] : '\0';
+    switch (c) {
+        case '*': {
+            // An ignorable destination, unless it is the picture that "\nonshppict" stands in for.
+            RTFLexer::Token next;
+            const bool more = lexer.NextToken(next);
+            if (more) lexer.Rewind(next);
+            if (more && isWord(lexer, next, "\\shppict")) return;
+            ParseConsume(lexer);
+            return;
+        }
+        case '~': noteContent(); NonbreakingSpace(); return;
+        case '_': noteContent(); NonbreakingHyphen(); return;
+        case '-': noteContent(); HyphenationPoint(); return;
+        case '\\': EmitEscapedCharacter(QStringLiteral("\\")); return;
+        case '{': EmitEscapedCharacter(QStringLiteral("{")); return;
+        case '}': EmitEscapedCharacter(QStringLiteral("}")); return;
+        case '\n':
+        case '\r': endParagraph(); return;  // a backslash before a line end is "\par"
+        default: IsUnknownCommand(symbol, "RTFReader.ParseControlSymbol"); return;
+    }
+}
+
+void RTFReader::ParseText(const RTFLexer::Token& token, RTFLexer& lexer) {
+    EmitTextSegment(DecodeTextData(lexer.view(token.value)));
+}
+
+void RTFReader::parseHexRun(const RTFLexer::Token& first, RTFLexer& lexer) {
+    lexer.Rewind(first);
+    QByteArray bytes;
+    RTFLexer::Token token;
+    while (lexer.NextToken(token)) {
+        if (token.kind != RTFLexer::HexCharacter) {
+            lexer.Rewind(token);
+            break;
+        }
+        bytes += RTFUtilities::hexToBinary(lexer.view(token.value));
+    }
+    EmitTextSegment(DecodeTextData(bytes));
+}
+
+QString RTFReader::ParseUnicodeString(const RTFLexer::Token& first, RTFLexer& lexer) {
+    lexer.Rewind(first);
+    QString out;
+    char16_t pendingHigh = 0;
+    auto flushHigh = [&] {
+        if (pendingHigh) out += QChar(QChar::ReplacementCharacter);
+        pendingHigh = 0;
+    };
+    RTFLexer::Token token;
+    while (lexer.NextToken(token)) {
+        // "\uc" between escapes (as the writer puts before each one) keeps the run going.
+        if (isWord(lexer, token, "\\uc")) {
+            oStyleAttributes.unicodeSkipCount = parameterValue(lexer.view(token.value));
+            continue;
+        }
+        if (!isWord(lexer, token, "\\u")) {
+            lexer.Rewind(token);
+            break;
+        }
+        qint64 code = parameterValue(lexer.view(token.value));
+        if (code < 0) code += 65536;  // RTF writes code units above 32767 as negative numbers
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            flushHigh();
+            pendingHigh = char16_t(code);
+        } else if (code >= 0xDC00 && code <= 0xDFFF) {
+            if (pendingHigh) {
+                out += QChar(pendingHigh);
+                out += QChar(char16_t(code));
+                pendingHigh = 0;
+            } else {
+                out += QChar(QChar::ReplacementCharacter);
+            }
+        } else {
+            flushHigh();
+            if (code < 0 || code > 0x10FFFF) out += QChar(QChar::ReplacementCharacter);
+            else CodePoints::append(out, char32_t(code));
+        }
+        if (oStyleAttributes.unicodeSkipCount > 0) Skip(lexer, oStyleAttributes.unicodeSkipCount);
+    }
+    flushHigh();
+    return out;
+}
+
+void RTFReader::Skip(RTFLexer& lexer, qint64 count) {
+    RTFLexer::Token token;
+    while (count > 0 && lexer.NextToken(token)) {
+        switch (token.kind) {
+            case RTFLexer::GroupOpen:
+            case RTFLexer::GroupClose:
+                lexer.Rewind(token);  // a brace ends the fallback; the groups stay intact
+                return;
+            case RTFLexer::Text:
+                if (token.value.length > count) {
+                    // The rest of the run is document text: it is read next, as a text run
+                    // of its own, after the Unicode characters and with the state kept.
+                    lexer.Seek(token.value.start + count);
+                    return;
+                }
+                count -= token.value.length;
+                break;
+            case RTFLexer::End: return;
+            default: --count; break;
+        }
+    }
+}
+
+// ---- decoding and emitting ---------------------------------------------------------------------
+
+TextEncoding RTFReader::documentEncoding() const {
+    if (iUnicodeCodepage > 0) {
+        const TextEncoding codePage = TextEncoding::fromWindowsCodePage(int(iUnicodeCodepage));
+        if (!codePage.isNull()) return codePage;
+    }
+    if (!oEncoding.isNull()) return oEncoding;
+    return TextEncoding::fromCode(TextEncoding::Windows1252);
+}
+
+TextEncoding RTFReader::encodingForCharset(qint64 charset) const {
+    if (charset >= 0) {
+        const TextEncoding encoding = RTFCharsets::encodingForCharset(charset);
+        if (!encoding.isNull()) return encoding;
+    }
+    return documentEncoding();
+}
+
+QString RTFReader::DecodeTextData(QByteArrayView data) const {
+    return encodingForCharset(oStyleAttributes.font.characterSet).toUnicode(data.toByteArray());
+}
+
+void RTFReader::EmitTextSegment(const QString& text) {
+    noteContent();
+    TextSegment(text);
+}
+
+void RTFReader::EmitEscapedCharacter(const QString& text) {
+    noteContent();
+    EscapedCharacter(text);
+}
+
+void RTFReader::emitPicture(const QImage& picture) {
+    noteContent();
+    AddPicture(picture);
+}
+
+void RTFReader::endParagraph() {
+    NewParagraph();
+    oParagraphAttributes.pageBreak = false;
+    mParagraphHasContent = false;
+}
+
+void RTFReader::noteContent() {
+    mParagraphHasContent = true;
+    mContentParagraph = oParagraphAttributes;
+}
+
+// ---- parameters and lookups -----------------------------------------------------------------
+
+qint64 RTFReader::parameterValue(QByteArrayView parameter) {
+    constexpr qint64 kMax = std::numeric_limits<qint32>::max();
+    constexpr qint64 kMin = std::numeric_limits<qint32>::min();
+    bool negative = false;
+    qsizetype i = 0;
+    if (i < parameter.size() && parameter[i] == '-') {
+        negative = true;
+        ++i;
+    }
+    qint64 value = 0;
+    for (; i < parameter.size(); ++i) {
+        const char c = parameter[i];
+        if (c < '0' || c > '9') break;
+        value = value * 10 + (c - '0');
+        if (value > kMax + 1) break;  // clamped below; further digits change nothing
+    }
+    if (negative) value = -value;
+    return qBound(kMin, value, kMax);
+}
+
+qint64 RTFReader::scriptValue(qint64 level, QByteArrayView parameter) {
+    if (parameter.trimmed().isEmpty()) return level;
+    return parameterValue(parameter) == 0 ? 0 : level;
+}
+
+bool RTFReader::isWord(const RTFLexer& lexer, const RTFLexer::Token& token, QByteArrayView word) {
+    return token.kind == RTFLexer::ControlWord && lexer.view(token.name) == word;
+}
+
+Color RTFReader::LookUpColor(qint64 index) const {
+    if (index < 0 || index >= arColors.size()) return Colors::Black;
+    return arColors.at(index);
+}
+
+RTFFont RTFReader::LookUpFont(qint64 number) const { return dictFonts.value(number, RTFFont()); }
+
+QString RTFReader::LookUpStyle(const QString& name) const {
+    const auto it = mParagraphStyleIndex.constFind(name.toCaseFolded());
+    return it == mParagraphStyleIndex.constEnd() ? QString() : mParagraphStyles[std::size_t(*it)]->getStyleName();
+}
+
+std::vector<std::shared_ptr<RTFParagraphStyle>> RTFReader::getParagraphStyles() const {
+    return mParagraphStyles;
+}
+
+std::vector<std::shared_ptr<RTFCharacterStyle>> RTFReader::getCharacterStyles() const {
+    return mCharacterStyles;
+}

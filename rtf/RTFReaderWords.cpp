@@ -1,0 +1,194 @@
+// The reader's dispatch of control words in the document body: character, paragraph and
+// page formatting, character sets, special characters, and the destinations handed to the
+// table, field and picture readers. A word that matches nothing is ignored (and logged
+// when diagnostics are built in). Lengths stay in twips.
+
+#include "rtf/RTFCommandLog.h"
+#include "rtf/RTFReader.h"
+
+#include <string_view>
+#include <unordered_map>
+
+namespace {
+
+enum class Word {
+    // character sets and Unicode
+    Ansi, Mac, Pc, Pca, AnsiCodePage, Unicode,
+    // destinations
+    FontTable, ColorTable, StyleSheet, Info, Field, Picture, ShapePicture, NonShapePicture, Consume,
+    // page setup
+    PaperWidth, PaperHeight, MarginLeft, MarginRight, MarginTop, MarginBottom,
+    // paragraphs
+    Par, Line, Pard, Style,
+};
+
+const std::unordered_map<std::string_view, Word>& words() {
+    static const std::unordered_map<std::string_view, Word> table = {
+        {"\\ansi", Word::Ansi}, {"\\mac", Word::Mac}, {"\\pc", Word::Pc}, {"\\pca", Word::Pca},
+        {"\\ansicpg", Word::AnsiCodePage}, {"\\u", Word::Unicode},
+        {"\\fonttbl", Word::FontTable}, {"\\colortbl", Word::ColorTable},
+        {"\\stylesheet", Word::StyleSheet}, {"\\info", Word::Info}, {"\\field", Word::Field},
+        {"\\pict", Word::Picture}, {"\\shppict", Word::ShapePicture},
+        {"\\nonshppict", Word::NonShapePicture},
+        {"\\mmath", Word::Consume}, {"\\mbrk", Word::Consume}, {"\\msmall", Word::Consume},
+        {"\\mdisp", Word::Consume}, {"\\ml", Word::Consume}, {"\\mr", Word::Consume},
+        {"\\mdef", Word::Consume}, {"\\mwrap", Word::Consume}, {"\\mint", Word::Consume},
+        {"\\mnary", Word::Consume},
+        {"\\paperw", Word::PaperWidth}, {"\\paperh", Word::PaperHeight},
+        {"\\margl", Word::MarginLeft}, {"\\margr", Word::MarginRight},
+        {"\\margt", Word::MarginTop}, {"\\margb", Word::MarginBottom},
+        {"\\par", Word::Par}, {"\\line", Word::Line}, {"\\pard", Word::Pard}, {"\\s", Word::Style},
+    };
+    return table;
+}
+
+std::string_view sv(QByteArrayView v) { return std::string_view(v.data(), std::size_t(v.size())); }
+
+// True unless the parameter is exactly "0": "\b", "\b1" and "\b00" switch on, "\b0" off.
+bool toggle(QByteArrayView parameter) { return parameter != "0"; }
+
+qint64 halfPointsToPoints(qint64 halfPoints) {
+    // An odd count rounds half up (21 half-points give 11 points).
+    return halfPoints >= 0 ? (halfPoints + 1) / 2 : -((-halfPoints) / 2);
+}
+
+}  // namespace
+
+void RTFReader::ParseControlWord(const RTFLexer::Token& token, RTFLexer& lexer) {
+    const QByteArrayView word = lexer.view(token.name);
+    const QByteArrayView parameter = lexer.view(token.value);
+    if (applyCharacterWord(word, parameter) || emitSpecialCharacter(word)) return;
+    if (applyParagraphWord(word, parameter)) {
+        // A paragraph word after content still belongs to the unfinished paragraph.
+        if (mParagraphHasContent) mContentParagraph = oParagraphAttributes;
+        return;
+    }
+    const auto it = words().find(sv(word));
+    if (it == words().end()) {
+        IsUnknownCommand(word, "RTFReader.ParseControlWord");
+        return;
+    }
+    const qint64 value = parameterValue(parameter);
+    switch (it->second) {
+        case Word::Ansi: oEncoding = TextEncoding::fromCode(TextEncoding::Windows1252); break;
+        case Word::Mac: oEncoding = TextEncoding::fromCode(TextEncoding::MacRoman); break;
+        case Word::Pc: oEncoding = TextEncoding::fromCode(TextEncoding::DosLatinUS); break;
+        case Word::Pca: oEncoding = TextEncoding::fromCode(TextEncoding::DosLatin1); break;
+        case Word::AnsiCodePage: iUnicodeCodepage = value; break;
+        case Word::Unicode: {
+            const QString text = ParseUnicodeString(token, lexer);
+            if (!text.isEmpty()) EmitTextSegment(text);
+            break;
+        }
+        case Word::FontTable: ParseFontTable(lexer); break;
+        case Word::ColorTable: ParseColorTable(lexer); break;
+        case Word::StyleSheet: ParseStyleSheet(lexer); break;
+        case Word::Info: ParseDocumentInfo(lexer); break;
+        case Word::Field: ParseField(lexer, token); break;
+        case Word::Picture: ParsePicture(lexer, false); break;
+        case Word::ShapePicture: break;  // its "\pict" is read as content
+        case Word::NonShapePicture:      // the stand-in of the "\shppict" picture before it
+        case Word::Consume: ParseConsume(lexer); break;
+        case Word::PaperWidth: oDocumentAttributes.pageWidth = value; break;
+        case Word::PaperHeight: oDocumentAttributes.pageHeight = value; break;
+        case Word::MarginLeft: oDocumentAttributes.leftMargin = value; break;
+        case Word::MarginRight: oDocumentAttributes.rightMargin = value; break;
+        case Word::MarginTop: oDocumentAttributes.topMargin = value; break;
+        case Word::MarginBottom: oDocumentAttributes.bottomMargin = value; break;
+        case Word::Par:
+        case Word::Line: endParagraph(); break;
+        case Word::Pard:
+            oParagraphAttributes.reset();
+            if (mParagraphHasContent) mContentParagraph = oParagraphAttributes;
+            break;
+        case Word::Style: break;  // the paragraph style's words follow in the text itself
+    }
+}
+
+bool RTFReader::applyCharacterWord(QByteArrayView word, QByteArrayView parameter) {
+    RTFStyleAttributes& s = oStyleAttributes;
+    const std::string_view w = sv(word);
+    if (w == "\\plain") s.reset();
+    else if (w == "\\f") s.font = LookUpFont(parameterValue(parameter));
+    else if (w == "\\fs") s.fontSize = halfPointsToPoints(parameterValue(parameter));
+    else if (w == "\\b") s.bold = toggle(parameter);
+    else if (w == "\\i") s.italic = toggle(parameter);
+    else if (w == "\\ul") s.underline = toggle(parameter);
+    else if (w == "\\ulnone") s.underline = false;
+    else if (w == "\\strike") s.strikeThrough = toggle(parameter);
+    else if (w == "\\super") s.scriptLevel = scriptValue(1, parameter);
+    else if (w == "\\sub") s.scriptLevel = scriptValue(-1, parameter);
+    else if (w == "\\nosupersub") s.scriptLevel = 0;
+    else if (w == "\\cs") s.characterStyle = parameterValue(parameter);
+    else if (w == "\\uc") s.unicodeSkipCount = parameterValue(parameter);
+    else if (w == "\\cf") {
+        s.textColor = LookUpColor(parameterValue(parameter) - 1);
+        s.useForegroundColor = true;
+    } else if (w == "\\cb") {
+        s.backgroundColor = LookUpColor(parameterValue(parameter) - 1);
+        s.useBackgroundColor = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool RTFReader::applyParagraphWord(QByteArrayView word, QByteArrayView parameter) {
+    RTFParagraphAttributes& p = oParagraphAttributes;
+    const std::string_view w = sv(word);
+    const auto value = [&] { return double(parameterValue(parameter)); };
+    if (w == "\\ql") p.alignment = RTFUtilities::Left;
+    else if (w == "\\qc") p.alignment = RTFUtilities::Center;
+    else if (w == "\\qr") p.alignment = RTFUtilities::Right;
+    else if (w == "\\qj" || w == "\\qf") p.alignment = RTFUtilities::Full;
+    else if (w == "\\sb") p.beforeSpace = value();
+    else if (w == "\\sa") p.afterspace = value();
+    else if (w == "\\sl") p.lineSpacing = std::abs(value());
+    else if (w == "\\slmult") {}  // the "\sl" value already says it
+    else if (w == "\\fi") p.firstIndent = value();
+    else if (w == "\\li") p.leftMargin = value();
+    else if (w == "\\ri") p.rightMargin = value();
+    else if (w == "\\cbpat") p.backgroundColor = LookUpColor(parameterValue(parameter) - 1);
+    else if (w == "\\pagebb") p.pageBreak = true;
+    else if (w == "\\tx") {
+        if (p.tabStops.size() < RTFParagraphAttributes::kMaxTabStops) p.tabStops.append(parameterValue(parameter));
+    } else if (w == "\\tqr" || w == "\\tqc") {
+        // The kind of the next stop; tab stops here are positions only.
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool RTFReader::emitSpecialCharacter(QByteArrayView word) {
+    const std::string_view w = sv(word);
+    char16_t c = 0;
+    if (w == "\\tab") c = u'\t';
+    else if (w == "\\lquote" || w == "\\rquote") c = u'\'';
+    else if (w == "\\ldblquote" || w == "\\rdblquote") c = u'"';
+    else if (w == "\\bullet") c = 0x2022;
+    else if (w == "\\endash") c = 0x2013;
+    else if (w == "\\emdash") c = 0x2014;
+    else if (w == "\\emspace") c = 0x2003;
+    else if (w == "\\enspace") c = 0x2002;
+    else if (w == "\\qmspace") c = 0x2001;
+    else return false;
+    EmitTextSegment(QString(QChar(c)));
+    return true;
+}
+
+// ---- diagnostics ------------------------------------------------------------------------------
+
+void RTFReader::IsUnknownCommand(QByteArrayView word, const char* location) {
+    if constexpr (!RTFCommandLog::kEnabled) return;
+    const QString text = QString::fromLatin1(word.data(), word.size());
+    if (arsKnownCommands.contains(text)) return;
+    RTFCommandLog::appendMissingCommand(RTFCommandLog::logFolder(),
+                                        QString::fromLatin1(location) + QStringLiteral(": ") + text);
+}
+
+void RTFReader::SetupKnownCommands() { arsKnownCommands = RTFCommandLog::knownCommands(); }
+
+void RTFReader::LogAllCommands(const QByteArray& rtf) {
+    if constexpr (RTFCommandLog::kEnabled) RTFCommandLog::writeCommandLog(RTFCommandLog::logFolder(), rtf);
+}

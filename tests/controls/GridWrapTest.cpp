@@ -1,0 +1,164 @@
+// Wrapped cell text: the lines break where they always did, and a paint measures each
+// character once.
+
+#include "controls/grid/GridText.h"
+#include "controls/grid/GridWrap.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+#include <cmath>
+
+namespace {
+
+// The wrapping as the grid first drew it, every character and every rest of a paragraph
+// measured on its own: the pictures of today's wrapping must stay those of this one.
+namespace Reference {
+qsizetype codePointLength(QStringView s, qsizetype i) {
+    return (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) ? 2 : 1;
+}
+
+int drawParagraph(QPainter& p, const QFontMetricsF& fm, QStringView para, double x, double baseline,
+                  double lineHeight, double wrapWidth, int maxLines) {
+    int lines = 0;
+    qsizetype pos = 0;
+    if (para.isEmpty()) return 1;
+    while (pos < para.size() && lines < maxLines) {
+        QStringView rest = para.mid(pos);
+        qsizetype end = para.size();
+        qsizetype next = end;
+        if (fm.horizontalAdvance(rest.toString()) > wrapWidth) {
+            double w = 0;
+            qsizetype lastBlank = -1;
+            qsizetype i = pos;
+            while (i < para.size()) {
+                const qsizetype len = codePointLength(para, i);
+                w += fm.horizontalAdvance(para.mid(i, len).toString());
+                if (w > wrapWidth) break;
+                if (para[i] == u' ') lastBlank = i;
+                i += len;
+            }
+            if (lastBlank > pos) {
+                end = lastBlank;
+                next = lastBlank;
+            } else {
+                end = (i == pos) ? pos + codePointLength(para, pos) : i;
+                next = end;
+            }
+            while (next < para.size() && para[next] == u' ') ++next;
+        }
+        p.drawText(QPointF(x, baseline + lines * lineHeight), para.mid(pos, end - pos).toString());
+        ++lines;
+        pos = next;
+    }
+    return std::max(lines, 1);
+}
+
+void drawWrapped(QPainter& p, const QString& text, double x, double baseline, double wrapWidth, double stopY) {
+    if (wrapWidth <= 0 || text.isEmpty()) return;
+    const QFontMetricsF fm(p.font());
+    const double lineHeight = std::max(1.0, fm.lineSpacing());
+    const double firstTop = baseline - fm.ascent();
+    if (!(firstTop < stopY)) return;
+    const int maxLines = int(std::min(1000.0, std::ceil((stopY - firstTop) / lineHeight)));
+    const qsizetype cap = qsizetype(maxLines) * (qsizetype(wrapWidth) + 1) * 2 + 256;
+    QStringView t(text);
+    if (t.size() > cap) t = t.left(cap);
+    int drawn = 0;
+    qsizetype pos = 0;
+    while (pos <= t.size() && drawn < maxLines) {
+        qsizetype brk = pos;
+        while (brk < t.size() && t[brk] != u'\n' && t[brk] != u'\r') ++brk;
+        drawn += drawParagraph(p, fm, t.mid(pos, brk - pos), x, baseline + drawn * lineHeight, lineHeight, wrapWidth,
+                               maxLines - drawn);
+        if (brk >= t.size()) break;
+        pos = brk + ((t[brk] == u'\r' && brk + 1 < t.size() && t[brk + 1] == u'\n') ? 2 : 1);
+    }
+}
+}  // namespace Reference
+
+QImage canvas() {
+    QImage img(260, 200, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    return img;
+}
+
+TEST(GridWrap, LinesBreakWhereTheyAlwaysDid) {
+    struct Case {
+        const char* text;
+        double width;
+        double stopY = 200;
+    };
+    const Case cases[] = {
+        {"aaaa bbbb cccc dddd eeee", 52},
+        {"aaaa bbbb cccc dddd eeee", 22},
+        {"A longer note that wraps onto further lines in a taller row", 42},
+        {"A longer note that wraps onto further lines in a taller row", 180},
+        {"AVATAR To Yo Ta WAVE LT P. Ty", 30},       // kerning pairs at the breaks
+        {"AVATAR To Yo Ta WAVE LT P. Ty", 61},
+        {"abcdefghijklmnopqrstuvwxyz0123456789", 25},  // one word broken inside
+        {"ab cd     ef   ", 30},                      // runs of blanks, trailing blanks
+        {"ab cd ", 26},
+        {"   leading blanks", 40},
+        {"one\ntwo lines\r\nthree\rfour", 34},
+        {"\xf0\x9d\x84\x9e\xf0\x9d\x84\x9e abc \xf0\x9f\x98\x80\xf0\x9f\x98\x80", 20},  // surrogate pairs
+        {"a\tb\tc", 40},
+        {"Stra\xc3\x9f" "e \xc3\xa9t\xc3\xa9 na\xc3\xafve", 33},
+        {"12345.67", 22},
+        {"NULL", 6},
+        {"x", 1},
+        {"a note of some length for row 12345", 42, 36},  // the grid's 20-pixel rows: two lines
+        {"wide text that fits on one line", 240},
+    };
+    for (bool bold : {false, true}) {
+        const QFont font = GridText::controlFont(QStringLiteral("SmallSystem"), 0, bold);
+        GridText::CharWidths widths(font);
+        for (const Case& c : cases) {
+            const QString text = QString::fromUtf8(c.text);
+            QImage expected = canvas(), actual = canvas();
+            {
+                QPainter p(&expected);
+                p.setFont(font);
+                p.setPen(Qt::black);
+                Reference::drawWrapped(p, text, 4, 16, c.width, c.stopY);
+            }
+            {
+                QPainter p(&actual);
+                p.setFont(font);
+                p.setPen(Qt::black);
+                GridText::drawWrapped(p, widths, text, 4, 16, c.width, c.stopY);
+            }
+            EXPECT_TRUE(actual == expected) << c.text << " in " << c.width << (bold ? " bold" : "");
+        }
+    }
+}
+
+TEST(GridWrap, EachCharacterIsMeasuredOnce) {
+    const QFont font = GridText::controlFont(QStringLiteral("SmallSystem"), 0, false);
+    GridText::CharWidths widths(font);
+    QImage img = canvas();
+    QPainter p(&img);
+    p.setFont(font);
+    for (int cell = 0; cell < 40; ++cell)
+        GridText::drawWrapped(p, widths, QString::fromUtf8("abba cab dad \xf0\x9f\x98\x80"), 4, 16 + cell % 10 * 18,
+                              20, 200);
+    EXPECT_EQ(widths.measured(), 6) << "a, b, c, d, the blank and the emoji";
+}
+
+TEST(GridWrap, NothingForNoRoom) {
+    const QFont font = GridText::controlFont(QStringLiteral("SmallSystem"), 0, false);
+    GridText::CharWidths widths(font);
+    QImage img = canvas();
+    QPainter p(&img);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    GridText::drawWrapped(p, widths, QStringLiteral("text"), 4, 16, 0, 200);
+    GridText::drawWrapped(p, widths, QStringLiteral("text"), 4, 16, -5, 200);
+    GridText::drawWrapped(p, widths, QStringLiteral("text"), 4, 16, 50, 4);  // its top is below the stop
+    p.end();
+    EXPECT_TRUE(img == canvas());
+    EXPECT_EQ(widths.measured(), 0);
+}
+
+}  // namespace
