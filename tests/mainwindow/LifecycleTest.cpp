@@ -115,6 +115,28 @@ TEST(MainWindowLifecycle, OpenLogsWhatItCouldNotDoYet) {
     EXPECT_TRUE(log.contains("Scripts run without the Database object"));
 }
 
+TEST(MainWindowLifecycle, AFailingOpenStepIsLoggedAndTheOthersStillRun) {
+    MainWindowFixture f;
+    const QString path = f.file("steps.db");
+    ASSERT_TRUE(MainWindowFixture::plainFile(path));
+    {
+        SQLite3Database db(path);
+        ASSERT_TRUE(db.Connect());
+        db.SQLExecute("CREATE TABLE tabloria_extras (name TEXT, value TEXT, kind TEXT);"
+                      "INSERT INTO tabloria_extras VALUES ('first', '', 'StartupNote');");
+    }
+    MainWindowHooks::instance().RegisterScriptClasses = [](LuaScript&, Database*) {
+        throw NilObjectException(QStringLiteral("no bridge"));
+    };
+    WDatabase* w = f.showFile(path);
+    const QString log = MainWindowFixture::logText(w);
+    EXPECT_TRUE(log.contains("Opening the window: setting up the script engine failed: no bridge")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Startup note \"first\" not shown")) << "the step after it ran";
+    ASSERT_TRUE(w->dbm);
+    EXPECT_EQ(tablesOf(*w->dbm).size(), 4);
+    EXPECT_EQ(w->shownPage(), WDatabase::kPageData);
+}
+
 TEST(MainWindowLifecycle, ClosingAFileStoresItAsAFavouriteAndClosesTheConnection) {
     MainWindowFixture f;
     const QString path = f.file("fav.db");

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include "controls/chrome/FooterCanvas.h"
+#include "formattedtext/FormattedText.h"
 #include "mainwindow/LogMasking.h"
 #include "mainwindow/pages/LogPage.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
@@ -79,6 +80,22 @@ TEST(MainWindowLog, StatementsRunOnTheConnectionAreLoggedUnlessTheTraceIsPaused)
     const QRegularExpression line(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d "));
     for (const QString& entry : log.split(u'\n', Qt::SkipEmptyParts))
         EXPECT_TRUE(line.match(entry).hasMatch()) << entry.toStdString();
+}
+
+TEST(MainWindowLog, TheLogFieldShowsItsEntries) {
+    MainWindowFixture f;
+    WDatabase* w = f.showInMemory();
+    w->DoPanelLog();
+    auto inked = [w] {
+        const QImage image = w->LogField()->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 128;
+        return dark;
+    };
+    const int before = inked();
+    for (int i = 0; i < 5; ++i) w->AddLog(QStringLiteral("entry number %1 of the log").arg(i));
+    EXPECT_GT(inked(), before + 100);
 }
 
 TEST(MainWindowLog, AKeyNeverReachesTheLog) {
