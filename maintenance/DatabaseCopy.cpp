@@ -34,8 +34,11 @@ struct SchemaStage {
     void (*names)(Database&, QStringList&);
 };
 
-const SchemaStage kSchemaStages[] = {
-    {"Adding indexes...", "Adding index %1...", &DX::GetIndexes},
+// Indexes come before the rows: the engine then moves each table with its indexes page by
+// page (its transfer of INSERT ... SELECT *), where indexes made afterwards are sorted anew.
+const SchemaStage kIndexStage = {"Adding indexes...", "Adding index %1...", &DX::GetIndexes};
+// Views before triggers, so that a trigger on a view finds its view.
+const SchemaStage kLaterStages[] = {
     {"Adding views...", "Adding view %1...", &DX::GetViews},
     {"Adding triggers...", "Adding trigger %1...", &DX::GetTriggers},
 };
@@ -85,6 +88,7 @@ bool Run::dump(const QString& copyFile) {
     if (encoding.isEmpty()) encoding = QStringLiteral("UTF-8");
     mCopy.SQLExecute(QStringLiteral("PRAGMA encoding=") + DX::SQLiteEscape(encoding));
     createTables();
+    if (!runSchemaStage(kIndexStage)) return true;
 
     message(QStringLiteral("Attaching database..."));
     if (!mSource->AttachDatabase(copyFile, kCopySchema, mSource->EncryptionKey())) {
@@ -93,7 +97,7 @@ bool Run::dump(const QString& copyFile) {
         return true;
     }
     if (!copyData()) return true;
-    for (const SchemaStage& stage : kSchemaStages)
+    for (const SchemaStage& stage : kLaterStages)
         if (!runSchemaStage(stage)) return true;
 
     closeProgress();

@@ -10,11 +10,13 @@
 // (SQLiteConnection::EncryptionKey: the key, its hex flag and legacy cipher), never as SQL
 // text.
 //
-// Stages: tables (copy connection); attach; data (window connection, a commit per table,
-// then sqlite_sequence, then detach); indexes; views; triggers (copy connection). Views
-// come before triggers, so a trigger on a view is made. Failures of single statements are
+// Stages: tables and indexes (copy connection); attach; data (window connection, a commit
+// per table, then sqlite_sequence, then detach); views; triggers (copy connection). With
+// its indexes already there, a table is moved by the engine's transfer of whole pages,
+// indexes included, instead of row by row with every index sorted afterwards. Views come
+// before triggers, so a trigger on a view is made. Failures of single statements are
 // collected and shown together at the end; a failed attach or Escape (polled after each
-// statement of the data, index, view and trigger stages) abandons the copy.
+// statement of the index, data, view and trigger stages) abandons the copy.
 //
 // Files: the copy is built under a temporary name beside the target and renamed over it
 // only at the end, so an abandoned copy leaves no new file and an existing target stays
