@@ -244,7 +244,10 @@ bool DoChangeEncryption(MaintenanceHost& host, const QString& key, const QString
     if (openInProgram(file, &window)) return refused(QStringLiteral("the file is open in another window."));
     if (!source->Commit()) return refused(source->ErrorMessage());
 
-    QTemporaryFile temp(QFileInfo(file).dir().filePath(QStringLiteral(".%1.XXXXXX").arg(QFileInfo(file).fileName())));
+    // A database reached through a link is replaced where it lies, not the link.
+    const QString canonical = QFileInfo(file).canonicalFilePath();
+    const QString target = canonical.isEmpty() ? file : canonical;
+    QTemporaryFile temp(QFileInfo(target).dir().filePath(QStringLiteral(".%1.XXXXXX").arg(QFileInfo(target).fileName())));
     if (!temp.open()) {
         return failed(QStringLiteral("An error occurred while creating the new database file: ") + temp.errorString());
     }
@@ -261,22 +264,22 @@ bool DoChangeEncryption(MaintenanceHost& host, const QString& key, const QString
     if (!exportTo(*source, exporterIsSQLCipher, copy, newKey, snapshot, why)) return discard(why);
     if (const auto& seam = Seams::instance().beforeCheck) seam(copy);
     if (!checkCopy(copy, toSQLCipher, newKey, snapshot, why)) return discard(why);
-    QFile::setPermissions(copy, QFile::permissions(file));
+    QFile::setPermissions(copy, QFile::permissions(target));
 
     // Step 5: the swap. From here the window's connection is closed; every way back
     // reopens it on the old file.
     source->Close();
     const QString replacing = QStringLiteral("An error occurred while replacing the database file: ");
-    if (hasJournal(file)) {
+    if (hasJournal(target)) {
         source->Connect();
         return discard(replacing + QStringLiteral("it has a journal that its next opening must roll back first."));
     }
-    if (!renameOver(copy, file, why)) {
+    if (!renameOver(copy, target, why)) {
         source->Connect();
         return discard(replacing + why);
     }
     temp.setAutoRemove(false);
-    removeSideFiles(file);  // the old file's -shm, if any; the new file has none yet
+    removeSideFiles(target);  // the old file's -shm, if any; the new file has none yet
 
     auto fresh = newConnection(toSQLCipher);
     fresh->SetDatabaseFile(file);

@@ -46,8 +46,6 @@ const Command* find(const QString& item) {
 
 }  // namespace
 
-bool IsCommand(const QString& item) { return find(item) != nullptr; }
-
 bool RunCommand(MaintenanceHost& host, const QString& item) {
     const Command* command = find(item);
     if (!command) return false;

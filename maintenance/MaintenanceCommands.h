@@ -16,7 +16,6 @@ class MaintenanceHost;
 
 namespace Maintenance {
 
-bool IsCommand(const QString& item);
 // Runs the command; answers its handler's result (false for a name that is no command).
 bool RunCommand(MaintenanceHost& host, const QString& item);
 // The extensions folder's libraries into the window's connection (at the window's Open).

@@ -26,11 +26,11 @@ QLineEdit* keyField(QWidget* parent, int top) {
 }  // namespace
 
 QString WChoosePasswordDialog::SupportedNote() {
-    return QStringLiteral("This cipher is supported by Nimbra and by the SQLite plugin.");
+    return QStringLiteral("Supported by Nimbra and the SQLite plugin.");
 }
 
 QString WChoosePasswordDialog::NotSupportedNote() {
-    return QStringLiteral("This cipher is not supported by Nimbra or by the SQLite plugin.");
+    return QStringLiteral("Not supported by Nimbra or the SQLite plugin.");
 }
 
 WChoosePasswordDialog::WChoosePasswordDialog(bool, QWidget* parent) : WChoosePasswordDialog(CipherRows{}, parent) {}

@@ -303,3 +303,18 @@ TEST_F(Encrypt, NoMeansNothingAndAnInMemoryDatabaseHasNoFileToEncrypt) {
     EXPECT_TRUE(f.ui.askedOf(QStringLiteral("dialog")).empty());
     m->close();
 }
+
+TEST_F(Encrypt, ADatabaseOpenedThroughALinkIsReplacedWhereItLies) {
+    const QString real = makeFile("real.db", {});
+    const QString link = f.path("link.db");
+    ASSERT_TRUE(QFile::link(real, link));
+    const QString expected = MaintenanceFixture::contents(real);
+    RecordingWindow* w = window(link, {}, QString());
+    answerKey("AES128", kNewKey, false);
+    ASSERT_TRUE(run(w, "EncryptionAdd"));
+    EXPECT_EQ(status(w), "Database encryption succesfully added.");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(MaintenanceFixture::contents(real, {kNewKey, false, "aes128"}), expected);
+    EXPECT_EQ(f.files(), QStringList({"link.db", "real.db"}));
+    w->close();
+}
