@@ -84,6 +84,7 @@ protected:
             mPage.DesignDetailsListBox_DoubleClick();
             return true;
         case QEvent::Resize: mResized(); break;
+        case QEvent::ToolTip: return true;  // the badges' names are the page's own tool tips
         default: break;
         }
         return QObject::eventFilter(watched, event);
