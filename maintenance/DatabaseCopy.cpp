@@ -173,16 +173,20 @@ bool FileDump(MaintenanceHost& host) {
     DatabaseWindow& window = host.window();
     auto* source = dynamic_cast<SQLiteConnection*>(window.db.get());
     if (!source) {
-        host.setStatusMessage(QStringLiteral("Dump: only SQLite databases can be copied."), MaintenanceHost::kStatusWarning);
+        host.setStatusMessage(QStringLiteral("Dump: only SQLite databases can be copied."),
+                              MaintenanceHost::kStatusWarning);
         return true;
     }
-    const QString folder = source->DatabaseFile().isEmpty() ? QString() : QFileInfo(source->DatabaseFile()).absolutePath();
-    const QString suggested = folder.isEmpty() ? QStringLiteral("dump.sqlite") : QDir(folder).filePath(QStringLiteral("dump.sqlite"));
+    // Suggested beside the database (in the working folder for one in memory).
+    const QString file = source->DatabaseFile();
+    const QString suggested = file.isEmpty() ? QStringLiteral("dump.sqlite")
+                                             : QFileInfo(file).dir().filePath(QStringLiteral("dump.sqlite"));
     const QString target =
         UiService::instance().chooseSaveFile(&window, QStringLiteral("Dump database as"), suggested, QString());
     if (target.isEmpty()) return true;
     if (sameFile(target, source->DatabaseFile())) {
-        Dialogs::ShowError(kCreating, QStringLiteral("The chosen file is the database being copied. Choose another name."),
+        Dialogs::ShowError(kCreating,
+                           QStringLiteral("The chosen file is the database being copied. Choose another name."),
                            &window);
         return true;
     }

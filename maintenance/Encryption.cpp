@@ -225,7 +225,8 @@ bool DoChangeEncryption(MaintenanceHost& host, const QString& key, const QString
         return failed(QStringLiteral("An error occurred while processing encryption: ") + why);
     };
     auto* source = dynamic_cast<SQLiteConnection*>(window.db.get());
-    if (!source || !source->IsConnected()) return refused(QStringLiteral("the database is not an open SQLite database."));
+    if (!source || !source->IsConnected())
+        return refused(QStringLiteral("the database is not an open SQLite database."));
     const QString file = source->DatabaseFile();
     if (file.isEmpty()) return refused(QStringLiteral("a database in memory has no file to encrypt."));
 
@@ -247,7 +248,8 @@ bool DoChangeEncryption(MaintenanceHost& host, const QString& key, const QString
     // A database reached through a link is replaced where it lies, not the link.
     const QString canonical = QFileInfo(file).canonicalFilePath();
     const QString target = canonical.isEmpty() ? file : canonical;
-    QTemporaryFile temp(QFileInfo(target).dir().filePath(QStringLiteral(".%1.XXXXXX").arg(QFileInfo(target).fileName())));
+    const QFileInfo targetInfo(target);
+    QTemporaryFile temp(targetInfo.dir().filePath(QStringLiteral(".%1.XXXXXX").arg(targetInfo.fileName())));
     if (!temp.open()) {
         return failed(QStringLiteral("An error occurred while creating the new database file: ") + temp.errorString());
     }

@@ -224,7 +224,8 @@ void DoImportSQL(MaintenanceHost& host, WProgress& progress, QIODevice& input, d
 bool FileImportSQL(MaintenanceHost& host) {
     DatabaseWindow& window = host.window();
     if (!window.db) return true;
-    const QString file = UiService::instance().chooseOpenFile(&window, QStringLiteral("Import SQL"), QString(), QString());
+    const QString file =
+        UiService::instance().chooseOpenFile(&window, QStringLiteral("Import SQL"), QString(), QString());
     if (file.isEmpty()) return true;
     QFile input(file);
     if (!input.open(QIODevice::ReadOnly)) {
@@ -244,7 +245,8 @@ bool FileImportSQL(MaintenanceHost& host) {
 bool FileImport(MaintenanceHost& host) {
     DatabaseWindow& window = host.window();
     host.disableTrace();
-    const QString file = UiService::instance().chooseOpenFile(&window, QStringLiteral("Import file"), QString(), QString());
+    const QString file =
+        UiService::instance().chooseOpenFile(&window, QStringLiteral("Import file"), QString(), QString());
     if (file.isEmpty()) {
         host.enableTrace();
         return true;
@@ -252,7 +254,8 @@ bool FileImport(MaintenanceHost& host) {
     const auto& open = MaintenanceHooks::instance().OpenImportWindow;
     if (!open) {
         host.enableTrace();
-        host.setStatusMessage(QStringLiteral("Import: the import window is not built yet."), MaintenanceHost::kStatusWarning);
+        host.setStatusMessage(QStringLiteral("Import: the import window is not built yet."),
+                              MaintenanceHost::kStatusWarning);
         return true;
     }
     open(&window, window.db.get(), file, host.encoding(), host.traceResumer());

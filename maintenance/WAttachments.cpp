@@ -136,7 +136,9 @@ bool WAttachments::AttachmentsListbox_ContextualMenuAction() {
 
 // ---- the form ---------------------------------------------------------------------------------
 
-void WAttachments::CheckAttachEnabledButton() { AttachButton->setEnabled(!f.isEmpty() && !NameField->text().isEmpty()); }
+void WAttachments::CheckAttachEnabledButton() {
+    AttachButton->setEnabled(!f.isEmpty() && !NameField->text().isEmpty());
+}
 
 void WAttachments::NameField_TextChange() { CheckAttachEnabledButton(); }
 void WAttachments::KeyField_TextChange() { CheckAttachEnabledButton(); }

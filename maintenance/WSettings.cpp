@@ -84,7 +84,8 @@ void WSettings::Layout() {
     ApplicationIDField = new QLineEdit(SettingsBox);
     ApplicationIDField->setGeometry(inBox(197, 225, 90, 22));
     Label9 = note(SettingsBox, QStringLiteral("32bit hex"), inBox(299, 227, 65, 20));
-    StaticText14 = note(SettingsBox, QStringLiteral("Magic file in the SQLite source repository"), inBox(86, 251, 244, 20));
+    StaticText14 =
+        note(SettingsBox, QStringLiteral("Magic file in the SQLite source repository"), inBox(86, 251, 244, 20));
     StaticText14->setStyleSheet(QStringLiteral("color: #4C525D;"));
     StaticText14->setCursor(Qt::PointingHandCursor);
     StaticText14->installEventFilter(this);

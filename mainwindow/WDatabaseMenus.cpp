@@ -211,40 +211,49 @@ bool WDatabase::maintenance(const QString& item, const QString& command, const Q
 }
 
 bool WDatabase::_DatabaseAttachments_Action() {
-    return maintenance(QStringLiteral("DatabaseAttachments"), QStringLiteral("Attachments"), QStringLiteral("the attachments window is not built yet."));
+    return maintenance(QStringLiteral("DatabaseAttachments"), QStringLiteral("Attachments"),
+                       QStringLiteral("the attachments window is not built yet."));
 }
 bool WDatabase::_DatabaseDetailedAnalyzer_Action() {
     return notBuilt(QStringLiteral("Detailed Analyzer"), QStringLiteral("the detailed analyzer is not built yet."));
 }
 bool WDatabase::_DatabaseLoadSQLiteExtension_Action() {
-    return maintenance(QStringLiteral("DatabaseLoadSQLiteExtension"), QStringLiteral("Load SQLite Extension"), QStringLiteral("loading extensions is not built yet."));
+    return maintenance(QStringLiteral("DatabaseLoadSQLiteExtension"), QStringLiteral("Load SQLite Extension"),
+                       QStringLiteral("loading extensions is not built yet."));
 }
 bool WDatabase::_DatabaseSettings_Action() {
-    return maintenance(QStringLiteral("DatabaseSettings"), QStringLiteral("Settings"), QStringLiteral("the database settings window is not built yet."));
+    return maintenance(QStringLiteral("DatabaseSettings"), QStringLiteral("Settings"),
+                       QStringLiteral("the database settings window is not built yet."));
 }
 bool WDatabase::_DatabaseVacuum_Action() {
     return notBuilt(QStringLiteral("Vacuum"), QStringLiteral("vacuuming is not built yet."));
 }
 bool WDatabase::_EncryptionAdd_Action() {
-    return maintenance(QStringLiteral("EncryptionAdd"), QStringLiteral("Add Encryption"), QStringLiteral("encryption changes are not built yet."));
+    return maintenance(QStringLiteral("EncryptionAdd"), QStringLiteral("Add Encryption"),
+                       QStringLiteral("encryption changes are not built yet."));
 }
 bool WDatabase::_EncryptionChange_Action() {
-    return maintenance(QStringLiteral("EncryptionChange"), QStringLiteral("Change Encryption"), QStringLiteral("encryption changes are not built yet."));
+    return maintenance(QStringLiteral("EncryptionChange"), QStringLiteral("Change Encryption"),
+                       QStringLiteral("encryption changes are not built yet."));
 }
 bool WDatabase::_EncryptionRemove_Action() {
-    return maintenance(QStringLiteral("EncryptionRemove"), QStringLiteral("Remove Encryption"), QStringLiteral("encryption changes are not built yet."));
+    return maintenance(QStringLiteral("EncryptionRemove"), QStringLiteral("Remove Encryption"),
+                       QStringLiteral("encryption changes are not built yet."));
 }
 bool WDatabase::_FileDump_Action() {
-    return maintenance(QStringLiteral("FileDump"), QStringLiteral("Dump"), QStringLiteral("copying a database is not built yet."));
+    return maintenance(QStringLiteral("FileDump"), QStringLiteral("Dump"),
+                       QStringLiteral("copying a database is not built yet."));
 }
 bool WDatabase::_FileExport_Action() {
     return notBuilt(QStringLiteral("Export"), QStringLiteral("the export window is not built yet."));
 }
 bool WDatabase::_FileImport_Action() {
-    return maintenance(QStringLiteral("FileImport"), QStringLiteral("Import"), QStringLiteral("the import window is not built yet."));
+    return maintenance(QStringLiteral("FileImport"), QStringLiteral("Import"),
+                       QStringLiteral("the import window is not built yet."));
 }
 bool WDatabase::_FileImportSQL_Action() {
-    return maintenance(QStringLiteral("FileImportSQL"), QStringLiteral("Import SQL"), QStringLiteral("running SQL files is not built yet."));
+    return maintenance(QStringLiteral("FileImportSQL"), QStringLiteral("Import SQL"),
+                       QStringLiteral("running SQL files is not built yet."));
 }
 
 // ---- the Design page's commands ---------------------------------------------------------

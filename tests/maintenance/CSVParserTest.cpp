@@ -31,8 +31,12 @@ QString show(const CSVParser::Row& fields) {
 
 // Wires the parser's events into a list of lines as described above.
 QStringList& record(CSVParser& p, QStringList& events) {
-    p.newLine = [&events](qint64 line, const CSVParser::Row& f) { events << QStringLiteral("L%1:%2").arg(line).arg(show(f)); };
-    p.headers = [&events](qint64 line, const CSVParser::Row& f) { events << QStringLiteral("H%1:%2").arg(line).arg(show(f)); };
+    p.newLine = [&events](qint64 line, const CSVParser::Row& f) {
+        events << QStringLiteral("L%1:%2").arg(line).arg(show(f));
+    };
+    p.headers = [&events](qint64 line, const CSVParser::Row& f) {
+        events << QStringLiteral("H%1:%2").arg(line).arg(show(f));
+    };
     p.csvError = [&events](qint64 line, qint64 field, const QString& m) {
         events << QStringLiteral("E%1,%2:%3").arg(line).arg(field).arg(m);
     };

@@ -68,7 +68,8 @@ TEST_F(Copy, APlainFileIsCopiedWholeAndSqldiffFindsNoDifference) {
 TEST_F(Copy, TheEncodingIsKept) {
     for (const char* encoding : {"UTF-16le", "UTF-16be", "UTF-8"}) {
         const QString source = f.path(QStringLiteral("enc-%1.db").arg(encoding));
-        const QByteArray script = QByteArray("PRAGMA encoding='") + encoding + "'; CREATE TABLE x(a); INSERT INTO x VALUES ('\xC3\xA9t\xC3\xA9');";
+        const QByteArray script = QByteArray("PRAGMA encoding='") + encoding +
+                                  "'; CREATE TABLE x(a); INSERT INTO x VALUES ('\xC3\xA9t\xC3\xA9');";
         ASSERT_TRUE(MaintenanceFixture::sqlite3(source, script));
         WDatabase* w = f.showPlain(source);
         const QString target = f.path(QStringLiteral("copy-%1.db").arg(encoding));

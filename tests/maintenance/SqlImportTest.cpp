@@ -86,7 +86,8 @@ TEST_F(Import, TheSqlite3ToolsDumpImportsIntoAnEmptyFileThatSqldiffFindsEqual) {
     EXPECT_EQ(sorted, QList<int>({1, 2, 3, 4}));
     EXPECT_EQ(w->rebuilt.first(), 1);
     // The statements did not reach the log, and the trace runs again.
-    EXPECT_FALSE(MaintenanceFixture::logText(w).contains("INSERT INTO")) << MaintenanceFixture::logText(w).toStdString();
+    const QString log = MaintenanceFixture::logText(w);
+    EXPECT_FALSE(log.contains("INSERT INTO")) << log.toStdString();
     EXPECT_FALSE(w->mDisableTrace);
     w->close();
 }
