@@ -47,7 +47,7 @@ TEST_P(XmlDocument, ReadingBackGivesTheSameDocument) {
     EXPECT_EQ(copy->getXMLCreator(), QStringLiteral("tests"));
     EXPECT_EQ(copy->getXMLFileType(), QStringLiteral("note"));
     EXPECT_EQ(copy->getXMLFileVersion(), QStringLiteral("2"));
-    EXPECT_EQ(copy->getXMLDocumentTag(), QStringLiteral("a <tag> & more"));
+    EXPECT_EQ(copy->getXMLDocumentTag(), QStringLiteral("a <tag> & \"more\"\r\n\tlast"));
     ASSERT_EQ(copy->getParagraphCount(), 4);
     for (FTInt i = 0; i < 4; ++i) {
         auto mine = doc->getParagraph(i)->getParagraphAttributes();
@@ -414,4 +414,14 @@ TEST_P(XmlDocument, TheControlGivesUpdatesBackOnEveryPath) {
     EXPECT_THROW(control.setXML(QStringLiteral("<<")), XMLException);
     EXPECT_TRUE(control.inhibitUpdates);
     control.setInhibitUpdates(false);
+}
+
+TEST_P(XmlDocument, WhatXmlCannotCarryIsLeftOutSoTheTextAlwaysReadsBack) {
+    doc->addParagraphStyle(std::make_shared<FTParagraphStyle>(&control, QString("bad") + QChar(1) + "name"));
+    doc->setXMLCreator(QString("x") + QChar(0xD800) + "y" + QChar(0xFFFF) + "z");
+    const QString xml = doc->getXML();
+    FormattedText other;
+    other.getDoc()->setXML(xml);
+    EXPECT_TRUE(other.getDoc()->hasParagraphStyle(QStringLiteral("badname")));
+    EXPECT_EQ(other.getDoc()->getXMLCreator(), QStringLiteral("xyz"));
 }

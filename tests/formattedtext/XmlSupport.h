@@ -153,7 +153,7 @@ inline void buildRich(FormattedText& c) {
     doc->setXMLCreator(QStringLiteral("tests"));
     doc->setXMLFileType(QStringLiteral("note"));
     doc->setXMLFileVersion(QStringLiteral("2"));
-    doc->setXMLDocumentTag(QStringLiteral("a <tag> & more"));
+    doc->setXMLDocumentTag(QStringLiteral("a <tag> & \"more\"\r\n\tlast"));
 }
 
 }  // namespace XmlTest
