@@ -1,5 +1,17 @@
 // Tabloria: a desktop manager for SQLite databases.
+//
+// The composition root: it tells the layers below what the layers above provide, then
+// starts the program.
 
+#include "app/AppHooks.h"
 #include "app/core/StartUp.h"
+#include "mainwindow/WDatabase.h"
+#include "platform/db/Database.h"
 
-int main(int argc, char* argv[]) { return wWinMain(argc, argv); }
+int main(int argc, char* argv[]) {
+    AppHooks::instance().MakeMainWindow = [](std::unique_ptr<Database> connection, const QString& key, bool hexKey,
+                                             const QString& details, bool isOpen) -> DatabaseWindow* {
+        return new WDatabase(std::move(connection), key, hexKey, details, isOpen);
+    };
+    return wWinMain(argc, argv);
+}

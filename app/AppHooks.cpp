@@ -29,5 +29,6 @@ void AppHooks::reset() {
     ShowError = defaultError;
     OpenDatabase = nullptr;
     ConnectingNimbra = nullptr;
+    MakeMainWindow = nullptr;
     WriteScript = ScriptFolder::Write;
 }

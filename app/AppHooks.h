@@ -7,15 +7,22 @@
 // Defaults: ShowFatalError runs the fatal-error window (Dialogs::ShowFatalError), which
 // ends the event loop with exit code 0; ShowMessage and ShowError show a box with one OK
 // button (through UiService); WriteScript writes the script into the scripts folder named
-// by PATH_LUA_SCRIPTS (ScriptFolder.h). OpenDatabase and ConnectingNimbra have none:
-// calling them unset throws NilObjectException, as a command with nothing behind it must
-// not pass for done.
+// by PATH_LUA_SCRIPTS (ScriptFolder.h). OpenDatabase, ConnectingNimbra and MakeMainWindow
+// have none: calling them unset throws NilObjectException, as a command with nothing behind
+// it must not pass for done.
+//
+// MakeMainWindow is set by the program's top (main.cpp): the main window lives in a folder
+// above the application, which the application never includes.
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "app/OpenResult.h"
 #include "platform/Exceptions.h"
+
+class Database;
+class DatabaseWindow;
 
 struct AppHooks {
     // The fatal-error window: a title and a message; the program ends when it closes.
@@ -30,6 +37,11 @@ struct AppHooks {
     // Connects to the server a favourite's description names and opens its main window;
     // reports its own failures.
     std::function<bool(const QString& description)> ConnectingNimbra;
+    // Makes the main window of an opened connection (not yet shown); the window owns the
+    // connection from then on.
+    std::function<DatabaseWindow*(std::unique_ptr<Database> connection, const QString& key, bool hexKey,
+                                  const QString& details, bool isOpen)>
+        MakeMainWindow;
     // Stores a script as name + ".lua" in the scripts folder; false when it could not.
     std::function<bool(const QString& name, const QString& text)> WriteScript;
 

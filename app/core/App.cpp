@@ -11,7 +11,7 @@
 #include <QMainWindow>
 
 #include "app/AppHooks.h"
-#include "app/core/WDatabase.h"
+#include "app/core/DatabaseWindow.h"
 #include "app/crash/ReportSender.h"
 #include "app/dialogs/DialogKit.h"
 #include "app/dialogs/Dialogs.h"
@@ -136,13 +136,15 @@ void App::Event_Close() { Pref::Close(); }
 
 void App::showMainWindow(std::unique_ptr<Database> db, const QString& key, bool hexKey, const QString& details,
                          bool isOpen) {
-    auto* window = new WDatabase(std::move(db), key, hexKey, details, isOpen);
+    const auto& make = AppHooks::need(AppHooks::instance().MakeMainWindow, "MakeMainWindow");
+    DatabaseWindow* window = make(std::move(db), key, hexKey, details, isOpen);
+    if (!window) throwNilObject("main window");
     mLastMainWindow = window;
     window->show();
     if (mMenuBarWindow) mMenuBarWindow->hide();
 }
 
-WDatabase* App::lastMainWindow() const { return mLastMainWindow.data(); }
+DatabaseWindow* App::lastMainWindow() const { return mLastMainWindow.data(); }
 
 QMainWindow* App::menuBarWindow() {
     if (!mMenuBarWindow) mMenuBarWindow = std::make_unique<MenuBarWindow>();

@@ -5,7 +5,8 @@
 // builds the menus whose entries come from data (Open Recent, Script, Encoding), and owns
 // the roads into a database: opening a file (with the key prompt and the probing of keys),
 // creating a file, and in-memory databases. It holds no list of windows: each opened
-// database lives in its own main window (WDatabase), which owns the connection.
+// database lives in its own main window (DatabaseWindow, made through
+// AppHooks::MakeMainWindow), which owns the connection.
 //
 // Keys: a key reaches the engine only through the connection's key calls (never as SQL
 // text), so a key may hold any character. A key is tried in a fixed order of fourteen
@@ -40,7 +41,7 @@ class QMainWindow;
 class SQLiteConnection;
 class SQLite3ChiperDatabase;
 class SQLite3Database;
-class WDatabase;
+class DatabaseWindow;
 class QWidget;
 class WCrash;
 class WProgress;
@@ -165,7 +166,9 @@ public:
     std::function<void()> InitKeywords;
 
     // The main window opened last by this object (tests and the start-up look at it).
-    WDatabase* lastMainWindow() const;
+    DatabaseWindow* lastMainWindow() const;
+    // The menu bar the application fills, which every main window shows.
+    const std::shared_ptr<MenuBar>& menuBar() const { return mBar; }
     // The window that carries the menu bar while no database is open (this platform has
     // no menu bar without a window); made on first use.
     QMainWindow* menuBarWindow();
@@ -186,7 +189,7 @@ private:
     AppMenuHandlers mHandlers;
     bool mCrashHandled = false;
     qint64 mInMemoryCounter = 0;
-    QPointer<WDatabase> mLastMainWindow;
+    QPointer<DatabaseWindow> mLastMainWindow;
     QPointer<WCrash> mCrashWindow;
     std::unique_ptr<QMainWindow> mMenuBarWindow;
 };

@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "app/AppHooks.h"
-#include "app/core/WDatabase.h"
+#include "app/core/DatabaseWindow.h"
 #include "app/dialogs/Dialogs.h"
 #include "app/dialogs/WProgress.h"
 #include "app/util/PasswordScrambling.h"

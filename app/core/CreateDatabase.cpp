@@ -23,7 +23,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/core/WDatabase.h"
+#include "app/core/DatabaseWindow.h"
 #include "app/dialogs/WChoosePasswordDialog.h"
 #include "app/prefs/Pref.h"
 #include "platform/UiService.h"
@@ -89,7 +89,7 @@ bool sameFile(const QString& a, const QString& b) {
 bool openInProgram(const QString& file) {
     if (Pref::IsOpen() && sameFile(file, Pref::GetPreferenceFile())) return true;
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        const auto* window = dynamic_cast<WDatabase*>(w);
+        const auto* window = dynamic_cast<DatabaseWindow*>(w);
         const auto* db = window ? dynamic_cast<const SQLiteConnection*>(window->db.get()) : nullptr;
         if (db && db->IsConnected() && sameFile(file, db->DatabaseFile())) return true;
     }

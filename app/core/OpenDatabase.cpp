@@ -13,7 +13,7 @@
 
 #include <QFileInfo>
 
-#include "app/core/WDatabase.h"
+#include "app/core/DatabaseWindow.h"
 #include "app/dialogs/WPassword.h"
 #include "app/dialogs/WProgress.h"
 #include "platform/KeyState.h"

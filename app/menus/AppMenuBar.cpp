@@ -215,6 +215,17 @@ QString CaptionOf(const QString& text) {
     return caption.replace(u'&', QLatin1String("&&"));
 }
 
+QString TextOfCaption(const QString& caption) {
+    QString text;
+    text.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size()) ++i;
+        else if (caption[i] == u'&') continue;
+        text += caption[i];
+    }
+    return text;
+}
+
 QtMenuAdapter* InstallAppMenuBar(QWidget* window) {
     return new QtMenuAdapter(AppMenuBar::instance(), AppCommandRouter(), window);
 }

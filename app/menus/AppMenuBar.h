@@ -49,6 +49,9 @@ CommandRouter& AppCommandRouter();
 // A text (a file path, a window title) as a menu caption: "&" marks mnemonics in captions,
 // so each one is doubled to show as itself.
 QString CaptionOf(const QString& text);
+// The text a caption shows: "&&" is one "&", a single "&" (a mnemonic mark) is dropped, so
+// TextOfCaption(CaptionOf(t)) == t.
+QString TextOfCaption(const QString& caption);
 
 // Gives a main window its menu bar, mirroring the shared bar and routed through
 // AppCommandRouter().

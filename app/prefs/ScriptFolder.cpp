@@ -1,22 +1,45 @@
 #include "app/prefs/ScriptFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include "app/prefs/Pref.h"
 #include "app/util/GeneralHelpers.h"
 
-namespace {
+namespace ScriptFolder {
 
-bool isPlainName(const QString& name) {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(u'/') && !name.contains(QChar(0));
+bool IsValidName(const QString& name) {
+    return !name.isEmpty() && !name.startsWith(u'.') && !name.contains(QLatin1String("..")) &&
+           !name.contains(u'/') && !name.contains(u'\\') && !name.contains(QChar(0));
 }
 
-}  // namespace
+QString FilePath(const QString& name) {
+    const QString folder = Path();
+    if (folder.isEmpty() || !IsValidName(name)) return QString();
+    const QDir dir(folder);
+    const QString path = dir.filePath(name + QStringLiteral(".lua"));
+    // The file's folder, resolved, must be the scripts folder itself.
+    if (QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath() != QFileInfo(folder).canonicalFilePath())
+        return QString();
+    return path;
+}
 
-namespace ScriptFolder {
+QString Load(const QString& name) {
+    const QString path = FilePath(name);
+    if (path.isEmpty()) return QString();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return QString();
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    return QString::fromUtf8(bytes);
+}
+
+bool Exists(const QString& name) {
+    const QString path = FilePath(name);
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
 
 QString Path() {
     const QString folder = Utils::PathToFolderItem(Pref::Get(QStringLiteral("PATH_LUA_SCRIPTS")).toString());
@@ -24,9 +47,9 @@ QString Path() {
 }
 
 bool Write(const QString& name, const QString& text) {
-    const QString folder = Path();
-    if (folder.isEmpty() || !isPlainName(name)) return false;
-    QSaveFile file(QDir(folder).filePath(name + QStringLiteral(".lua")));
+    const QString path = FilePath(name);
+    if (path.isEmpty()) return false;
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
     const QByteArray bytes = text.toUtf8();
     if (file.write(bytes) != bytes.size()) {

@@ -3,8 +3,12 @@
 // scripts go at the first start. Scripts are UTF-8 text files named name + ".lua".
 //
 // Write replaces a file of that name through a temporary file beside it, so a failed
-// write leaves the old script whole. A name that would leave the folder (one holding "/"
-// or a NUL character, ".", "..") or an empty one is refused.
+// write leaves the old script whole.
+//
+// Names: a script's name is its file name without ".lua". A name is refused when it is
+// empty, holds a separator ("/" or "\\"), ".." or a NUL character, or starts with "."
+// (IsValidName); every operation refuses such a name, and FilePath checks besides that the
+// resolved file lies in the scripts folder itself, so no name reaches outside it.
 
 #include <QString>
 #include <QStringList>
@@ -12,8 +16,16 @@
 namespace ScriptFolder {
 // The scripts folder's path, or empty when the preference names no usable folder.
 QString Path();
+bool IsValidName(const QString& name);
+// The path of name's file in the scripts folder; empty for a refused name or without a
+// folder.
+QString FilePath(const QString& name);
 // False when the folder cannot be resolved, the name is refused, or writing fails.
 bool Write(const QString& name, const QString& text);
+// The script's text read as UTF-8 (a byte-order mark is dropped); empty when the name is
+// refused or the file cannot be read.
+QString Load(const QString& name);
+bool Exists(const QString& name);
 // The scripts of the folder: every file (not folder) whose name ends in ".lua" in any
 // case, without those four characters, sorted by name. Empty without a folder.
 QStringList Names();

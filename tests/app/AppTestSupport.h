@@ -1,6 +1,7 @@
 #pragma once
 // An application object on a fresh home with a menu bar of its own, the preferences open,
-// and every question answered in code. Main windows (and a crash window) still open at the
+// and every question answered in code. Main windows are the application's part of one
+// (DatabaseWindow). Main windows (and a crash window) still open at the
 // end are closed.
 // Also: real database files made with the layer (plain, SQLCipher at a compatibility
 // level, legacy cipher choices) and answers for the key prompt.
@@ -12,7 +13,7 @@
 #include <QLineEdit>
 
 #include "app/core/App.h"
-#include "app/core/WDatabase.h"
+#include "app/core/DatabaseWindow.h"
 #include "app/crash/WCrash.h"
 #include "app/dialogs/WPassword.h"
 #include "app/menus/AppMenuBar.h"
@@ -27,6 +28,12 @@ class AppFixture {
 public:
     AppFixture() : bar(AppMenuBar::create()), app(bar) {
         App::Register(&app);
+        // The application's own part of a main window: the program's full window lives in
+        // a folder above the application.
+        AppHooks::instance().MakeMainWindow = [](std::unique_ptr<Database> db, const QString& key, bool hexKey,
+                                                 const QString& details, bool isOpen) {
+            return new DatabaseWindow(std::move(db), key, hexKey, details, isOpen);
+        };
         app.InitTabloria();
     }
     ~AppFixture() {
@@ -45,14 +52,14 @@ public:
     QString file(const QString& name) const { return home.root() + u'/' + name; }
 
     // The main windows on screen, oldest first.
-    static QList<WDatabase*> mainWindows() {
-        QList<WDatabase*> out;
+    static QList<DatabaseWindow*> mainWindows() {
+        QList<DatabaseWindow*> out;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = dynamic_cast<WDatabase*>(w); d && d->isVisible()) out << d;
+            if (auto* d = dynamic_cast<DatabaseWindow*>(w); d && d->isVisible()) out << d;
         return out;
     }
     static void closeMainWindows() {
-        for (WDatabase* w : mainWindows()) w->close();
+        for (DatabaseWindow* w : mainWindows()) w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 

@@ -168,7 +168,7 @@ TEST_F(CreateDatabase, NewOverAWalDatabaseGivesAnEmptyDatabase) {
 
     QString error;
     ASSERT_TRUE(f.app.CreateDatabase(path, "", "", false, error)) << error.toStdString();
-    WDatabase* window = AppFixture::mainWindows().value(0);
+    DatabaseWindow* window = AppFixture::mainWindows().value(0);
     ASSERT_TRUE(window);
     auto rs = window->db->SQLSelect("SELECT count(*) FROM sqlite_master;");
     ASSERT_TRUE(rs);
@@ -246,7 +246,7 @@ TEST_F(CreateDatabase, TheInMemoryCommandOpensNumberedWindows) {
     f.app.menuHandlers()._NewInMemoryDatabase_Action();
     f.app.menuHandlers()._NewInMemoryDatabase_Action();
     QStringList titles;
-    for (WDatabase* w : AppFixture::mainWindows()) titles << w->windowTitle();
+    for (DatabaseWindow* w : AppFixture::mainWindows()) titles << w->windowTitle();
     titles.sort();
     EXPECT_EQ(titles, QStringList({"In-Memory Database", "In-Memory Database 2"}));
     EXPECT_TRUE(f.ui.askedOf("message").empty());

@@ -19,7 +19,7 @@ protected:
     AppFixture f;
 
     // The one main window that opened, checked to read the file's table.
-    WDatabase* openedWindow() {
+    DatabaseWindow* openedWindow() {
         const auto windows = AppFixture::mainWindows();
         if (windows.size() != 1) return nullptr;
         auto rs = windows[0]->db->SQLSelect("SELECT a FROM t");
@@ -39,7 +39,7 @@ TEST_F(OpenDatabase, APlainFileOpensWithoutAPrompt) {
     ASSERT_EQ(f.app.OpenDatabase(path, error), OpenResult::Opened);
     EXPECT_EQ(error, "untouched");
     EXPECT_EQ(f.promptsAsked(), 0);
-    WDatabase* w = openedWindow();
+    DatabaseWindow* w = openedWindow();
     ASSERT_TRUE(w);
     EXPECT_TRUE(dynamic_cast<SQLite3Database*>(w->db.get()));
     EXPECT_EQ(w->mKey, "");
@@ -56,7 +56,7 @@ TEST_F(OpenDatabase, WithoutAFileAnInMemoryDatabaseOpensAndIsNumbered) {
     const auto windows = AppFixture::mainWindows();
     ASSERT_EQ(windows.size(), 2);
     QStringList titles;
-    for (WDatabase* w : windows) {
+    for (DatabaseWindow* w : windows) {
         titles << w->windowTitle();
         EXPECT_FALSE(w->mIsOpen);
         EXPECT_EQ(w->mDetails, "");
@@ -106,7 +106,7 @@ TEST_F(OpenDatabase, KeyedFilesOpenWithTheLabelAndHexFlagOfTheirScheme) {
         QString error = "untouched";
         ASSERT_EQ(f.app.OpenDatabase(path, error), OpenResult::Opened) << error.toStdString();
         EXPECT_EQ(error, "untouched");
-        WDatabase* w = openedWindow();
+        DatabaseWindow* w = openedWindow();
         ASSERT_TRUE(w);
         EXPECT_EQ(w->mKey, c.typed);
         EXPECT_EQ(w->mHexKey, c.hex);
@@ -289,7 +289,7 @@ TEST_F(OpenDatabase, ClosingAMainWindowClosesItsConnectionAndLeavesTheWindowMenu
     ASSERT_TRUE(TestFiles::plain(path));
     QString error;
     ASSERT_EQ(f.app.OpenDatabase(path, error), OpenResult::Opened);
-    QPointer<WDatabase> w = AppFixture::mainWindows().value(0);
+    QPointer<DatabaseWindow> w = AppFixture::mainWindows().value(0);
     ASSERT_TRUE(w);
     EXPECT_EQ(WindowMenuManager::Count(), 1);
     EXPECT_TRUE(w->menuBar()->isVisible() || w->menuBar()->actions().size() == 7);

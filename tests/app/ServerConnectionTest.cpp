@@ -147,7 +147,7 @@ TEST_F(ServerConnectionTest, AFavouriteAsksForThePasswordAndOpensTheServersMainW
     ASSERT_TRUE(connect(description()));
     const auto windows = AppFixture::mainWindows();
     ASSERT_EQ(windows.size(), 1);
-    WDatabase* window = windows[0];
+    DatabaseWindow* window = windows[0];
     EXPECT_EQ(window->windowTitle(), "main @ 127.0.0.1");
     EXPECT_TRUE(window->mIsOpen);
     EXPECT_TRUE(window->mKey.isEmpty());
@@ -258,7 +258,7 @@ TEST_F(ServerConnectionTest, AServerThatSpeaksNonsenseIsAConnectionErrorWithItsR
 TEST_F(ServerConnectionTest, AConnectionThatDropsMidResultReportsItOnTheWindowsConnection) {
     start();
     ASSERT_TRUE(connect(description()));
-    WDatabase* window = AppFixture::mainWindows().value(0);
+    DatabaseWindow* window = AppFixture::mainWindows().value(0);
     ASSERT_TRUE(window);
     server->dropAfterRows(100);
     auto rs = window->db->SQLSelect("SELECT n FROM big;");

@@ -1,0 +1,61 @@
+#include "app/core/DatabaseWindow.h"
+
+#include <QFileInfo>
+
+#include "app/core/App.h"
+#include "app/menus/AppMenuBar.h"
+#include "app/prefs/Pref.h"
+#include "app/util/GeneralHelpers.h"
+#include "platform/db/NimbraServer.h"
+#include "platform/menus/QtMenuAdapter.h"
+#include "platform/db/SQLite3Database.h"
+
+DatabaseWindow::DatabaseWindow(std::unique_ptr<Database> connection, const QString& key, bool hexKey,
+                               const QString& details, bool isOpen)
+    : db(std::move(connection)), mKey(key), mHexKey(hexKey), mDetails(details), mIsOpen(isOpen) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(makeTitle());
+    const std::shared_ptr<MenuBar> bar = App::exists() ? App::instance().menuBar() : nullptr;
+    mMenuAdapter = bar ? new QtMenuAdapter(bar, AppCommandRouter(), this) : InstallAppMenuBar(this);
+}
+
+DatabaseWindow::~DatabaseWindow() {
+    if (db) db->Close();
+}
+
+DatabaseWindow::Kind DatabaseWindow::kind() const {
+    if (dynamic_cast<const NimbraServer*>(db.get())) return Kind::Server;
+    if (databaseFile().isEmpty()) return Kind::InMemory;
+    return dynamic_cast<const SQLite3ChiperDatabase*>(db.get()) ? Kind::SQLCipherFile : Kind::SQLiteFile;
+}
+
+std::shared_ptr<MenuBar> DatabaseWindow::menuBarModel() const { return mMenuAdapter->model(); }
+
+bool DatabaseWindow::isLocal() const { return dynamic_cast<const SQLiteConnection*>(db.get()) != nullptr; }
+
+QString DatabaseWindow::databaseFile() const {
+    const auto* sqlite = dynamic_cast<const SQLiteConnection*>(db.get());
+    return sqlite ? sqlite->DatabaseFile() : QString();
+}
+
+QString DatabaseWindow::makeTitle() {
+    if (const auto* server = dynamic_cast<const NimbraServer*>(db.get())) {
+        mDatabaseName = server->DatabaseName;
+        return server->DatabaseName + QStringLiteral(" @ ") + server->Host;
+    }
+    const QString file = databaseFile();
+    if (file.isEmpty()) {
+        const qint64 n = App::instance().NumInMemory();
+        return n == 1 ? QStringLiteral("In-Memory Database") : QStringLiteral("In-Memory Database %1").arg(n);
+    }
+    mDatabaseName = QFileInfo(file).fileName();
+    mDatabaseFile = file;
+    QString title = Pref::Get(QStringLiteral("SHOW_FULLPATH")).toString() == QLatin1String("1") ? Utils::FixedPath(file)
+                                                                                                 : mDatabaseName;
+    if (!mDetails.isEmpty()) title += QStringLiteral(" (") + mDetails + u')';
+    return title;
+}
+
+void DatabaseWindow::Close() {
+    if (db) db->Close();
+}

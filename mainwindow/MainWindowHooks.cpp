@@ -1,0 +1,6 @@
+#include "mainwindow/MainWindowHooks.h"
+
+MainWindowHooks& MainWindowHooks::instance() {
+    static MainWindowHooks hooks;
+    return hooks;
+}

@@ -1,0 +1,206 @@
+// The main window's life: construction, Open, Close, and the events that reach it as a
+// whole (close requests, resizing, keys). Layout is in WDatabaseLayout.cpp, pages in
+// WDatabasePages.cpp, menus in WDatabaseMenus.cpp and WDatabaseScripts.cpp, the status line
+// and the log in WDatabaseLog.cpp.
+
+#include "mainwindow/WDatabase.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include "app/core/App.h"
+#include "app/prefs/Pref.h"
+#include "app/util/GeneralHelpers.h"
+#include "controls/chrome/HeaderListBox.h"
+#include "controls/grid/InfiniteListBox.h"
+#include <QTableWidget>
+#include "formattedtext/FormattedText.h"
+#include "mainwindow/MainWindowHooks.h"
+#include "mainwindow/pages/DBPage.h"
+#include "mainwindow/pages/LogPage.h"
+#include "platform/EdgeLocks.h"
+#include "platform/db/NimbraServer.h"
+#include "platform/db/SQLite3Database.h"
+#include "platform/lua/LuaScript.h"
+
+namespace {
+
+// The helper database's tables, made in this order when the window opens.
+const char* const kHelperTables[] = {
+    "CREATE TABLE filter (id INTEGER PRIMARY KEY AUTOINCREMENT, tablename TEXT, column TEXT, condition TEXT, "
+    "conditiontag TEXT, sqlpattern TEXT, value TEXT, sql TEXT);",
+    "CREATE TABLE history (id INTEGER PRIMARY KEY AUTOINCREMENT, sql TEXT COLLATE NOCASE UNIQUE);",
+    "CREATE TABLE charts (id INTEGER PRIMARY KEY AUTOINCREMENT, cidx INTEGER DEFAULT 0, ckey TEXT, cvalue TEXT);",
+    "CREATE TABLE attachments (id INTEGER PRIMARY KEY AUTOINCREMENT, path TEXT, name TEXT);",
+};
+
+constexpr int kResizeSettleMilliseconds = 200;
+
+}  // namespace
+
+WDatabase::WDatabase(std::unique_ptr<Database> connection, const QString& key, bool hexKey,
+                     const QString& cipherLabel, bool opened)
+    : DatabaseWindow(std::move(connection), key, hexKey, cipherLabel, opened) {
+    SystemBeep = [] { QApplication::beep(); };
+    QuitApplication = [] { QCoreApplication::quit(); };
+    Layout();
+    CreateControls();
+    mPages = MakeMainWindowPages(*this);
+    mLogPage = dynamic_cast<LogPage*>(mPages.at(kPageLog).get());
+    attachHandlers();
+    for (const auto& p : mPages) p->AttachHandlers();
+    AddMenuHandlers(this);
+
+    // The end of a resize: the last resize event with no other after it for a moment.
+    mResizeEnd = new QTimer(this);
+    mResizeEnd->setSingleShot(true);
+    mResizeEnd->setInterval(kResizeSettleMilliseconds);
+    connect(mResizeEnd, &QTimer::timeout, this, [this] { PerformWindowUpdates(false); });
+}
+
+WDatabase::~WDatabase() {
+    // The connection outlives this part of the window (DatabaseWindow closes it): it must
+    // not call back into it.
+    if (db) db->Trace = nullptr;
+}
+
+DBPage& WDatabase::page(int index) const {
+    if (index < 0 || index >= int(mPages.size())) throw OutOfBoundsException(QStringLiteral("No page %1.").arg(index));
+    return *mPages[std::size_t(index)];
+}
+
+// ---- Open -------------------------------------------------------------------------------
+
+void WDatabase::Open() {
+    // The helper database comes first, so that no later step finds it missing.
+    createHelperDatabase();
+    runOpenStep("opening the controls", [this] {
+        openGrids();
+        for (const auto& p : mPages) p->Open();
+    });
+    runOpenStep("placing the editors", [this] {
+        for (QWidget* w : {static_cast<QWidget*>(SQLField()), static_cast<QWidget*>(AnalyzeField()),
+                           static_cast<QWidget*>(DesignDetailsListBoxHeader())}) {
+            QRect r = w->geometry();
+            r.moveTop(0);
+            locksOf(w->parentWidget()).setGeometry(w, r);
+        }
+        QRect details = DesignDetailsListBox()->geometry();
+        details.setTop(21);
+        locksOf(DesignDetailsListBox()->parentWidget()).setGeometry(DesignDetailsListBox(), details);
+    });
+    runOpenStep("widening the window", [this] { resize(800, height()); });
+    mDisableTrace = false;
+    mCurrentEncoding = TextEncoding::fromCode(TextEncoding::Utf8);
+    runOpenStep("loading extensions", [this] { LoadExtensions(); });
+    runOpenStep("showing the first page", [this] { mIsOpen ? DoPanelData() : DoPanelDesign(); });
+    runOpenStep("tracing", [this] { SetupTrace(); });
+    runOpenStep("setting up the script engine", [this] { RegisterScriptEngine(); });
+    runOpenStep("opening the startup note", [this] { OpenStartupNote(); });
+    PerformWindowUpdates(false);
+}
+
+void WDatabase::runOpenStep(const char* what, const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        AddLog(QStringLiteral("Opening the window: %1 failed: %2").arg(QLatin1String(what), QString::fromUtf8(e.what())));
+    }
+}
+
+void WDatabase::createHelperDatabase() {
+    dbm = std::make_unique<SQLite3Database>();  // no file: a private database in memory
+    if (!dbm->Connect()) {
+        AddLog(QStringLiteral("The window's helper database could not be made: ") + dbm->ErrorMessage());
+        return;
+    }
+    for (const char* statement : kHelperTables) {
+        dbm->SQLExecute(QString::fromLatin1(statement));
+        if (dbm->Error()) AddLog(QStringLiteral("The window's helper database: ") + dbm->ErrorMessage());
+    }
+}
+
+// Loading extensions comes with the database maintenance; until then each library that
+// would have been loaded is named in the log.
+void WDatabase::LoadExtensions() {
+    const QString folder = Utils::PathToFolderItem(Pref::Get(QStringLiteral("PATH_SQLITE_EXTENSIONS")).toString());
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
+    for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::Files, QDir::Name)) {
+        if (!entry.fileName().endsWith(QLatin1String(".so"), Qt::CaseInsensitive)) continue;
+        AddLog(QStringLiteral("Extension %1 not loaded: loading extensions is not built yet.").arg(entry.fileName()));
+    }
+}
+
+void WDatabase::RegisterScriptEngine() {
+    const auto& hook = MainWindowHooks::instance().RegisterScriptClasses;
+    if (hook) {
+        hook(*Lua(), db.get());
+        return;
+    }
+    AddLog(QStringLiteral("Scripts run without the Database object: the script classes are not built yet."));
+}
+
+// The first startup note by name is shown in a note window, which comes with the record
+// windows; until then the log names the note that would have opened.
+void WDatabase::OpenStartupNote() {
+    if (!db) return;
+    const auto rs =
+        db->SQLSelect(QStringLiteral("SELECT name FROM tabloria_extras WHERE kind='StartupNote' ORDER BY name;"));
+    if (!rs || rs->AfterLastRow()) return;
+    AddLog(QStringLiteral("Startup note \"%1\" not shown: the note window is not built yet.")
+               .arg(rs->IdxField(1).StringValue()));
+}
+
+// ---- Close ------------------------------------------------------------------------------
+
+void WDatabase::closeEvent(QCloseEvent* event) {
+    // A script runs inside a menu handler of this window: the window closes once the
+    // script has stopped (the engine's poll sees the request).
+    if (Lua()->isRunning()) {
+        mCloseRequested = true;
+        event->ignore();
+        return;
+    }
+    DatabaseWindow::closeEvent(event);
+}
+
+void WDatabase::Close() {
+    const QString file = databaseFile();
+    if (!file.isEmpty()) Pref::AddDatabaseToFavorites(QFileInfo(file).fileName(), Utils::FixedPath(file));
+    if (const auto* server = dynamic_cast<const NimbraServer*>(db.get())) {
+        // The favourite keeps the certificate the server must present; no password is stored.
+        const QString description =
+            QStringList{server->Host, QString::number(server->Port), server->UserName, QString(),
+                        server->DatabaseName, QString::number(server->Encryption), QString::number(server->Timeout)}
+                .join(u'|');
+        Pref::AddServerToFavorites(server->DatabaseName, description, server->LegacyProtocol, server->SSLCertificate);
+    }
+    if (db) db->Close();
+    if (dbm) dbm->Close();
+    db.reset();
+    if (App::exists()) App::instance().BuildRecentMenu();
+    if (!file.isEmpty()) {
+        if (const auto& save = MainWindowHooks::instance().SavePositionForFile) save(*this, file);
+        else qInfo("The window's position is not stored: the window-position store is not built yet.");
+    }
+    if (WindowMenuManager::Count() == 0 && QuitApplication) QuitApplication();
+}
+
+// ---- resizing and keys ------------------------------------------------------------------
+
+void WDatabase::resizeEvent(QResizeEvent* event) {
+    DatabaseWindow::resizeEvent(event);
+    if (!isCountedOpen()) return;
+    PerformWindowUpdates(true);
+    mResizeEnd->start();
+}
+
+void WDatabase::keyPressEvent(QKeyEvent* event) {
+    Event_KeyDown(event->text());
+    DatabaseWindow::keyPressEvent(event);
+}

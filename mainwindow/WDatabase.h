@@ -1,0 +1,300 @@
+#pragma once
+// WDatabase: the main window of one open database, one per database the user works with.
+// It is a coordinator: it builds its fixed set of controls from one table (ControlTable.h),
+// hands each page of its page panel to the page's own class (pages/), switches pages, keeps
+// the menu bar's items enabled to match its state, answers the window's menu commands, shows
+// status messages, keeps the log of its connection, and runs Lua scripts in its engine.
+//
+// States: Constructed (controls built, title set; DatabaseWindow holds the connection) ->
+// Open (first shown: helper database, trace, script engine, first page) -> Closed (favourite
+// stored, both connections closed, window deleted; the last main window quits the program).
+//
+// Pages of DBPagePanel: 0 Design, 1 Data, 2 SQL, 3 Verify, 4 Analyze, 5 Chart, 6 Log. The
+// panel's selected index is the only record of the page shown, and the toolbar's page
+// buttons always show exactly that page pushed.
+//
+// The helper database dbm (in memory, the window's own) holds the tables filter, history,
+// charts and attachments. It is made first when the window opens, so every later step finds
+// it; code that uses it still checks that it is there.
+//
+// Invariants: mDisableTrace true keeps traced statements out of the log (text handed to
+// AddLog directly is always written, keys masked). A script runs inside _ScriptItem_Action;
+// while it runs the window polls Escape (which stops it), refuses a second script, and
+// defers its own closing until the script has stopped.
+//
+// Panels of later parts plug in as pages (pages/PageFactory.cpp) and through the handlers
+// below; a command whose panel or window is not built yet says so in the status line.
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/core/DatabaseWindow.h"
+#include "platform/Exceptions.h"
+#include "platform/TextEncoding.h"
+
+class ActionBar;
+class AppleMenuItem;
+class DBPage;
+class EdgeLocks;
+class FooterCanvas;
+class FormattedText;
+class HeaderBar;
+class HeaderListBox;
+class InfiniteListBox;
+class LogPage;
+class LuaScript;
+class MainToolbar;
+class MenuBar;
+class MenuItem;
+class OvrelSourceList;
+class PopOverPlaceholder;
+class PrefsMenuItem;
+class QComboBox;
+class QProgressBar;
+class QPushButton;
+class QScrollBar;
+class QSlider;
+class QStackedWidget;
+class QTableWidget;
+class QTimer;
+class QuitMenuItem;
+class SmartBox;
+class SQLite3Database;
+class ToolButton;
+class UlvanSplitter;
+namespace MainWindowLayout {
+struct ControlRow;
+}
+
+// The controls, in creation order, with the class each accessor returns.
+#define TB_MAIN_WINDOW_CONTROLS(X)                                                                                \
+    X(DBToolbar, MainToolbar) X(DBPagePanel, QStackedWidget) X(DesignListbox, OvrelSourceList)                   \
+    X(DesignActionBar, ActionBar) X(DesignSplitter, UlvanSplitter) X(DesignEditField, FormattedText)             \
+    X(DesignScrollBar, QScrollBar) X(DataSourceListbox, OvrelSourceList) X(DataFiltersActionBar, ActionBar)      \
+    X(DataFiltersListbox, QTableWidget) X(DataActionBar, ActionBar) X(DataListBox, InfiniteListBox)              \
+    X(DataSplitter, UlvanSplitter) X(DataSQL, FormattedText) X(DataScrollBar, QScrollBar)                        \
+    X(SQLListBox, InfiniteListBox) X(DataHeader, HeaderBar) X(SQLSplitter, UlvanSplitter)                        \
+    X(SQLField, FormattedText) X(SQLScrollBar, QScrollBar) X(VerifyBox1, SmartBox)                               \
+    X(IntegrityCheckProgressBar, QProgressBar) X(IntegrityCheckField, FormattedText)                             \
+    X(IntegrityCheckButton, QPushButton) X(VerifyBox2, SmartBox) X(InternalSettingsListBox, QTableWidget)        \
+    X(LogBox, SmartBox) X(LogField, FormattedText) X(LogScrollbar, QScrollBar) X(AnalyzeField, FormattedText)    \
+    X(AnalyzeScrollBar, QScrollBar) X(AnalyzeSplitter, UlvanSplitter) X(AnalyzeListBox, InfiniteListBox)         \
+    X(ChartBox1, SmartBox) X(ChartEditField, FormattedText) X(ChartScrollBar, QScrollBar)                        \
+    X(ChartSettingsButton, QPushButton) X(ChartTypeButton, QComboBox) X(DesignDetailsListBox, QTableWidget)      \
+    X(DesignDetailsListBoxHeader, HeaderListBox) X(ChartCanvas, QWidget) X(AnalyzeButton, QPushButton)           \
+    X(ChartGenerateButton, QPushButton) X(ChartSubTypeButton, QComboBox) X(SQLExecuteButton, QPushButton)        \
+    X(SQLExportButton, QPushButton) X(SQLQueryPlanButton, QPushButton) X(AnalyzeHistoryButton, QPushButton)      \
+    X(SQLHistoryButton, QPushButton) X(Slider1, QSlider) X(FooterField, FooterCanvas)                            \
+    X(EditCellPopControl, PopOverPlaceholder) X(Lua, LuaScript)
+
+// The items of the menu bar, menu by menu, with the class each accessor returns; the four
+// numbered families have accessors of their own that take the member's index.
+#define TB_MAIN_WINDOW_MENU_ITEMS(X)                                                                              \
+    X(FileMenu, MenuItem) X(FileNew, MenuItem) X(NewSQLite3Database, MenuItem) X(NewInMemoryDatabase, MenuItem)  \
+    X(NewEncryptedDatabase, MenuItem) X(FileOpen, MenuItem) X(FileOpenPath, MenuItem)                            \
+    X(FileOpenSpecial, MenuItem) X(FileOpenRecent, MenuItem) X(FileConnect, MenuItem) X(FileClose, MenuItem)    \
+    X(FileSeparator1, MenuItem) X(FileDump, MenuItem) X(FileExport, MenuItem) X(FileSeparator4, MenuItem)        \
+    X(FileImport, MenuItem) X(FileImportSQL, MenuItem) X(FileSeparator2, MenuItem) X(FilePrint, MenuItem)        \
+    X(FileSeparator3, MenuItem) X(FileQuit, QuitMenuItem)                                                       \
+    X(EditMenu, MenuItem) X(EditUndo, MenuItem) X(EditRedo, MenuItem) X(EditSeparator1, MenuItem)                \
+    X(EditCut, MenuItem) X(EditCopy, MenuItem) X(EditPaste, MenuItem) X(EditClear, MenuItem)                    \
+    X(EditSelectAll, MenuItem) X(EditSeparator2, MenuItem) X(EditAlterTable, MenuItem) X(EditDrop, MenuItem)    \
+    X(EditSeparator3, MenuItem) X(EditCellSize, MenuItem) X(CellSizeIncrease, MenuItem)                          \
+    X(CellSizeDecrease, MenuItem) X(EditPreferences, PrefsMenuItem)                                              \
+    X(DatabaseMenu, MenuItem) X(DatabaseCreateTable, MenuItem) X(DatabaseCreateView, MenuItem)                   \
+    X(DatabaseCreateIndex, MenuItem) X(DatabaseCreateTrigger, MenuItem) X(DatabaseSeparator1, MenuItem)          \
+    X(DatabaseEncoding, MenuItem) X(DatabaseEncryption, MenuItem) X(EncryptionAdd, MenuItem)                     \
+    X(EncryptionRemove, MenuItem) X(EncryptionChange, MenuItem) X(DatabaseEditTable, MenuItem)                   \
+    X(DatabaseVacuum, MenuItem) X(DatabaseAttachments, MenuItem) X(DatabaseSeparator3, MenuItem)                 \
+    X(DatabaseLoadSQLiteExtension, MenuItem) X(DatabaseSettings, MenuItem)                                       \
+    X(ViewMenu, MenuItem) X(GoToDesign, MenuItem) X(GoToData, MenuItem) X(GoToSQL, MenuItem)                     \
+    X(ViewSeparator1, MenuItem) X(GoToVerify, MenuItem) X(GoToAnalyze, MenuItem) X(GoToChart, MenuItem)         \
+    X(UntitledSeparator, MenuItem) X(GoToLog, MenuItem)                                                          \
+    X(ScriptMenu, MenuItem) X(ScriptNew, MenuItem) X(ScriptEdit, MenuItem) X(ScriptSeparator, MenuItem)          \
+    X(WindowMenu, MenuItem) X(WindowMinimize, MenuItem) X(WindowZoom, MenuItem) X(WindowSeparator1, MenuItem)    \
+    X(WindowWizard, MenuItem) X(WindowBringAllToFront, MenuItem) X(WindowSeparator2, MenuItem)                   \
+    X(HelpMenu, MenuItem) X(HelpFeedbacktoOrvane, MenuItem) X(HelpTabloriaNews, MenuItem)                        \
+    X(HelpSeparator1, MenuItem) X(HelpTabloria, MenuItem) X(HelpSQLite, MenuItem) X(HelpScript, MenuItem)        \
+    X(HelpSeparator2, MenuItem) X(HelpOpenPluginsFolder, MenuItem) X(HelpOpenScriptsFolder, MenuItem)            \
+    X(UntitledSeparator0, MenuItem) X(HelpAboutTabloria, AppleMenuItem)
+
+class WDatabase : public DatabaseWindow {
+public:
+    enum Page { kPageDesign, kPageData, kPageSQL, kPageVerify, kPageAnalyze, kPageChart, kPageLog, kPageCount };
+    // Kinds of a status message.
+    enum StatusKind { kStatusError = 666, kStatusWarning = 667, kStatusMessage = 668 };
+    static constexpr int kMinimumRowHeight = 20;
+
+    // cipherLabel: the label the title shows ("AES256", "SQLCipher 3") or empty; opened:
+    // an existing file or a server (not created, not in memory).
+    WDatabase(std::unique_ptr<Database> connection, const QString& key, bool hexKey, const QString& cipherLabel,
+              bool opened);
+    ~WDatabase() override;
+
+    // ---- state -------------------------------------------------------------------------
+    // The window's helper database, in memory; null until Open.
+    std::unique_ptr<SQLite3Database> dbm;
+    // The encoding the database's text is read and written in; UTF-8 once open.
+    TextEncoding mCurrentEncoding;
+    // While true, statements traced on db are not logged.
+    bool mDisableTrace = false;
+    // The tool tip shown now.
+    QString mTooltipText;
+    // The system beep; tests replace it to hear it.
+    std::function<void()> SystemBeep;
+    // Ends the program when the last main window has closed; tests replace it.
+    std::function<void()> QuitApplication;
+
+    // ---- controls ----------------------------------------------------------------------
+#define TB_DECLARE_CONTROL(name, type) type* name() const;
+    TB_MAIN_WINDOW_CONTROLS(TB_DECLARE_CONTROL)
+#undef TB_DECLARE_CONTROL
+    // A control by name, checked to be a T: NilObjectException when there is none,
+    // TypeMismatchException when it is of another class.
+    template <typename T>
+    T* control(const QString& name) const {
+        QObject* object = mControls.value(name);
+        if (!object) throwNilObject("main window control");
+        T* typed = dynamic_cast<T*>(object);
+        if (!typed) throw TypeMismatchException(QStringLiteral("The control %1 is of another class.").arg(name));
+        return typed;
+    }
+    // The edge locks of a container of controls (the window's content, a page, a box).
+    EdgeLocks& locksOf(QWidget* container);
+    // The page object of a page index (0..6).
+    DBPage& page(int index) const;
+    int shownPage() const;
+
+    // ---- menu items --------------------------------------------------------------------
+#define TB_DECLARE_MENU_ITEM(name, type) std::shared_ptr<type> name() const;
+    TB_MAIN_WINDOW_MENU_ITEMS(TB_DECLARE_MENU_ITEM)
+#undef TB_DECLARE_MENU_ITEM
+    std::shared_ptr<MenuItem> EncodingItem(qint64 index) const;
+    std::shared_ptr<MenuItem> EditTableItem(qint64 index) const;
+    std::shared_ptr<MenuItem> ScriptEditItem(qint64 index) const;
+    std::shared_ptr<MenuItem> ScriptItem(qint64 index) const;
+
+    // ---- status line, tool tip, log and trace -------------------------------------------
+    // kind: kStatusError, kStatusWarning, anything else a message; empty text clears.
+    void SetStatusMessage(const QString& text, int kind);
+    void TooltipSet(const QString& text);
+    void Lua_ConsoleOutput(const QString& text);
+    void AddLog(const QString& text);
+    void SetupTrace();
+    void Trace(const QString& sql);
+    virtual void EnableTrace();
+    virtual void DisableTrace();
+    void DoPanelLog();
+    void UpdateAutoCompletionOptions(qint64) {}
+    // Runs one statement for a panel: an error box with the statement on failure (false),
+    // else a commit (true).
+    bool DoSQLExecute(const QString& sql);
+
+    // ---- pages ---------------------------------------------------------------------------
+    void DBToolbar_Action(ToolButton& item);
+    void DoPanelDesign();
+    void DoPanelData();
+    void DoPanelSQL();
+    void DoPanelVerify();
+    void DoPanelAnalyze();
+    void DoPanelChart();
+    void DBPagePanel_Change();
+    bool Event_KeyDown(const QString& key);
+    void Slider1_ValueChanged();
+    void CheckHidePopOver();
+
+    // ---- menus ---------------------------------------------------------------------------
+    void Event_EnableMenuItems();
+    void PerformWindowUpdates(bool live);
+    void AddMenuHandlers(QObject* target);
+    void ChangeCellSize(qint64 delta);
+    void UpdateEncodingMenu();
+    void UpdateTablesMenu();
+    virtual void StructModifiedCallback(int kind);
+
+    bool _CellSizeDecrease_Action();
+    bool _CellSizeIncrease_Action();
+    bool _DatabaseAttachments_Action();
+    bool _DatabaseCreateIndex_Action();
+    bool _DatabaseCreateTable_Action();
+    bool _DatabaseCreateTrigger_Action();
+    bool _DatabaseCreateView_Action();
+    bool _DatabaseDetailedAnalyzer_Action();
+    bool _DatabaseLoadSQLiteExtension_Action();
+    bool _DatabaseSettings_Action();
+    bool _DatabaseVacuum_Action();
+    bool _EditAlterTable_Action();
+    bool _EditTableItem_Action(qint64 index);
+    bool _EncodingItem_Action(qint64 index);
+    bool _EncryptionAdd_Action();
+    bool _EncryptionChange_Action();
+    bool _EncryptionRemove_Action();
+    bool _FileClose_Action();
+    bool _FileDump_Action();
+    bool _FileExport_Action();
+    bool _FileImport_Action();
+    bool _FileImportSQL_Action();
+    bool _FilePrint_Action();
+    bool _GoToAnalyze_Action();
+    bool _GoToChart_Action();
+    bool _GoToData_Action();
+    bool _GoToDesign_Action();
+    bool _GoToLog_Action();
+    bool _GoToSQL_Action();
+    bool _GoToVerify_Action();
+    bool _ScriptEditItem_Action(qint64 index);
+    bool _ScriptItem_Action(qint64 index);
+    bool _ScriptNew_Action();
+
+protected:
+    void Open() override;
+    void Close() override;
+    void EnableMenuItems(MenuBar& bar) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // Layout (WDatabaseLayout.cpp).
+    void Layout();
+    void CreateControls();
+    void createControl(const MainWindowLayout::ControlRow& row);
+    void bindEditMenu(FormattedText* field, int items);
+    void attachHandlers();
+    void openGrids();
+    QWidget* parentFor(const MainWindowLayout::ControlRow& row) const;
+
+    // Opening (WDatabase.cpp).
+    void createHelperDatabase();
+    void runOpenStep(const char* what, const std::function<void()>& step);
+    void LoadExtensions();
+    void OpenStartupNote();
+    void RegisterScriptEngine();
+
+    // Pages (WDatabasePages.cpp).
+    void enterPage(int index);
+    void showPageButtons();
+    bool goTo(int index);
+    ToolButton* pageButton(int index) const;
+
+    // A command whose panel or window is not built yet says so (WDatabaseMenus.cpp).
+    bool notBuilt(const QString& command, const QString& missing);
+    std::shared_ptr<MenuItem> menuItem(const QString& name) const;
+    std::shared_ptr<MenuItem> familyMember(const QString& family, qint64 index) const;
+    bool openScriptEditor(const QString& command, const QString& name, const QString& text);
+
+    QHash<QString, QObject*> mControls;
+    std::vector<std::pair<QPointer<QWidget>, EdgeLocks*>> mLocks;
+    std::vector<std::unique_ptr<DBPage>> mPages;
+    LogPage* mLogPage = nullptr;
+    QWidget* mContent = nullptr;
+    QTimer* mResizeEnd = nullptr;
+    bool mCloseRequested = false;
+};
+
+// Makes the pages of a window, 0 to 6 (PageFactory.cpp).
+std::vector<std::unique_ptr<DBPage>> MakeMainWindowPages(WDatabase& window);

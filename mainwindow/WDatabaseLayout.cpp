@@ -1,0 +1,153 @@
+// The main window's layout: the window's content area, the controls of the table
+// (ControlTable.h) placed and locked to their container's edges, the Edit menu bound to the
+// editor fields, the window's own handlers of its controls' events, and the accessors.
+
+#include <QMenuBar>
+#include <QSlider>
+#include <QStackedWidget>
+
+#include "app/menus/AppMenuBar.h"
+#include "app/menus/MainToolbar.h"
+#include "controls/grid/InfiniteListBox.h"
+#include "formattedtext/FormattedText.h"
+#include "mainwindow/ControlTable.h"
+#include "mainwindow/WDatabase.h"
+#include "platform/EdgeLocks.h"
+#include "platform/lua/LuaScript.h"
+#include "platform/menus/CommandRouter.h"
+
+// The accessors' classes.
+#include <QComboBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+
+#include "controls/chrome/ActionBar.h"
+#include "controls/chrome/FooterCanvas.h"
+#include "controls/chrome/HeaderBar.h"
+#include "controls/chrome/HeaderListBox.h"
+#include "controls/chrome/SmartBox.h"
+#include "controls/chrome/UlvanSplitter.h"
+#include "controls/sourcelist/OvrelSourceList.h"
+#include "mainwindow/controls/PopOverPlaceholder.h"
+
+using namespace MainWindowLayout;
+
+namespace {
+
+constexpr int kDesignWidth = 740;
+constexpr int kDesignHeight = 540;
+
+// The Edit menu items an editor field answers while it has the focus, in binding order,
+// with the words its status message uses.
+struct EditItem {
+    const char* name;
+    const char* command;
+};
+const EditItem kEditItems[] = {
+    {"EditSelectAll", "Select All"}, {"EditClear", "Delete"}, {"EditCopy", "Copy"}, {"EditCut", "Cut"},
+    {"EditPaste", "Paste"},          {"EditRedo", "Redo"},    {"EditUndo", "Undo"},
+};
+
+}  // namespace
+
+void WDatabase::Layout() {
+    // The menu bar is installed by DatabaseWindow. The content area has the design size;
+    // the window cannot be made smaller than 600 x 480 of it.
+    mContent = new QWidget(this);
+    mContent->setObjectName(QStringLiteral("Content"));
+    mContent->resize(kDesignWidth, kDesignHeight);
+    mContent->setMinimumSize(600, 480);
+    setCentralWidget(mContent);
+    setMaximumSize(32000, 32000);
+}
+
+void WDatabase::CreateControls() {
+    for (const ControlRow& row : Rows()) createControl(row);
+    resize(kDesignWidth, kDesignHeight + menuBar()->sizeHint().height() + DBToolbar()->sizeHint().height());
+}
+
+QWidget* WDatabase::parentFor(const ControlRow& row) const {
+    if (row.kind == MainWindowLayout::Kind::Toolbar || row.page == kNotPlaced) return const_cast<WDatabase*>(this);
+    if (row.container) return control<QWidget>(QString::fromLatin1(row.container));
+    if (row.page == kWindow) return mContent;
+    return DBPagePanel()->widget(row.page);
+}
+
+void WDatabase::createControl(const ControlRow& row) {
+    QWidget* parent = parentFor(row);
+    QObject* made = CreateControl(row, parent);
+    const QString name = QString::fromLatin1(row.name);
+    if (!made) throw NilObjectException(QStringLiteral("The control %1 could not be made.").arg(name));
+    mControls.insert(name, made);
+    if (row.kind == MainWindowLayout::Kind::Toolbar) {
+        addToolBar(static_cast<MainToolbar*>(made));
+        return;
+    }
+    auto* widget = qobject_cast<QWidget*>(made);
+    if (!widget) return;  // the script engine has no place
+
+    // Rows give window coordinates; a control inside another is placed in its container.
+    QPoint origin;
+    if (row.container) {
+        const ControlRow* container = RowNamed(QString::fromLatin1(row.container));
+        if (container) origin = QPoint(container->left, container->top);
+    }
+    widget->setGeometry(row.left - origin.x(), row.top - origin.y(), row.width, row.height);
+    if (row.kind == MainWindowLayout::Kind::PagePanel) {
+        // The pages have the panel's size before their controls are locked to them; the
+        // panel's layout sizes each page when it is shown.
+        auto* panel = static_cast<QStackedWidget*>(widget);
+        for (int i = 0; i < panel->count(); ++i) panel->widget(i)->resize(row.width, row.height);
+    }
+    locksOf(parent).lock(widget, row.locks);
+    if (row.editItems > 0) bindEditMenu(static_cast<FormattedText*>(widget), row.editItems);
+}
+
+EdgeLocks& WDatabase::locksOf(QWidget* container) {
+    for (const auto& [widget, locks] : mLocks)
+        if (widget == container) return *locks;
+    auto* locks = new EdgeLocks(container);
+    mLocks.emplace_back(container, locks);
+    return *locks;
+}
+
+// The field's own editing commands answer these items while it has the focus. They come
+// with the editor's input layer; until then each says so in the status line.
+void WDatabase::bindEditMenu(FormattedText* field, int items) {
+    CommandRouter& router = AppCommandRouter();
+    for (const EditItem& item : kEditItems) {
+        if (items < 7 && QLatin1String(item.name) == QLatin1String("EditSelectAll")) continue;
+        const QString command = QString::fromLatin1(item.command);
+        router.addControlHandler(field, QString::fromLatin1(item.name), [this, command] {
+            return notBuilt(command, QStringLiteral("the editor's own commands are not built yet."));
+        });
+    }
+}
+
+// The window's handlers of its controls' events; the pages attach those of their own.
+void WDatabase::attachHandlers() {
+    DBToolbar()->Action = [this](ToolButton& item) { DBToolbar_Action(item); };
+    connect(DBPagePanel(), &QStackedWidget::currentChanged, this, [this] { DBPagePanel_Change(); });
+    connect(Slider1(), &QSlider::valueChanged, this, [this] { Slider1_ValueChanged(); });
+    Lua()->ConsoleOutput = [this](const QString& text) { Lua_ConsoleOutput(text); };
+}
+
+// The grids' Open events: rows 20 pixels high, resizable columns, no separator lines; only
+// the Data grid sorts by its headers.
+void WDatabase::openGrids() {
+    for (InfiniteListBox* grid : {DataListBox(), SQLListBox(), AnalyzeListBox()}) {
+        grid->setRowHeight(kMinimumRowHeight);
+        grid->ColumnsResizable = true;
+        grid->VerticalSeparators = false;
+        grid->Sortable = grid == DataListBox();
+    }
+}
+
+int WDatabase::shownPage() const { return DBPagePanel()->currentIndex(); }
+
+#define TB_DEFINE_CONTROL(name, type) \
+    type* WDatabase::name() const { return control<type>(QStringLiteral(#name)); }
+TB_MAIN_WINDOW_CONTROLS(TB_DEFINE_CONTROL)
+#undef TB_DEFINE_CONTROL

@@ -1,0 +1,76 @@
+// The window's short feedback: the status line in its footer, the one tool tip, the log of
+// its connection (Log page) with the trace that feeds it, and the statement runner that the
+// panels share.
+
+#include <QCursor>
+#include <QToolTip>
+
+#include "app/dialogs/Dialogs.h"
+#include "controls/chrome/FooterCanvas.h"
+#include "mainwindow/WDatabase.h"
+#include "mainwindow/pages/LogPage.h"
+#include "platform/db/NimbraServer.h"
+#include "platform/db/SQLite3Database.h"
+
+namespace {
+// The connections whose statements the window traces.
+bool isTraced(const Database* db) {
+    return dynamic_cast<const SQLite3Database*>(db) || dynamic_cast<const NimbraServer*>(db) ||
+           dynamic_cast<const SQLite3ChiperDatabase*>(db);
+}
+}  // namespace
+
+void WDatabase::SetStatusMessage(const QString& text, int kind) {
+    FooterCanvas* footer = FooterField();
+    if (kind == kStatusError) footer->SetError(text);
+    else if (kind == kStatusWarning) footer->SetWarning(text);
+    else footer->SetMessage(text);
+}
+
+void WDatabase::TooltipSet(const QString& text) {
+    if (text == mTooltipText) return;
+    mTooltipText = text;
+    if (text.isEmpty()) QToolTip::hideText();
+    else QToolTip::showText(QCursor::pos() + QPoint(-6, 15), text);
+}
+
+// What a script prints goes to the log as it is (its bytes are UTF-8 already).
+void WDatabase::Lua_ConsoleOutput(const QString& text) { AddLog(text); }
+
+void WDatabase::AddLog(const QString& text) {
+    if (mLogPage) mLogPage->Append(text);
+}
+
+void WDatabase::SetupTrace() {
+    if (!isTraced(db.get())) return;
+    db->Trace = [this](const QString& sql) { Trace(sql); };
+    db->SetTraceEnabled(true);
+}
+
+void WDatabase::Trace(const QString& sql) {
+    if (!mDisableTrace) AddLog(sql);
+}
+
+void WDatabase::EnableTrace() {
+    mDisableTrace = false;
+    if (isTraced(db.get())) db->SetTraceEnabled(true);
+}
+
+void WDatabase::DisableTrace() {
+    mDisableTrace = true;
+    if (isTraced(db.get())) db->SetTraceEnabled(false);
+}
+
+bool WDatabase::DoSQLExecute(const QString& sql) {
+    if (!db) {
+        Dialogs::ShowError(QStringLiteral("The database is closed."), sql, this);
+        return false;
+    }
+    db->SQLExecute(sql);
+    if (db->Error()) {
+        Dialogs::ShowError(db->ErrorMessage(), sql, this);
+        return false;
+    }
+    db->Commit();
+    return true;
+}

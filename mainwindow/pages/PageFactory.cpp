@@ -1,0 +1,27 @@
+// The pages of a main window, by index. A panel that is built replaces its placeholder here.
+
+#include "mainwindow/WDatabase.h"
+#include "mainwindow/pages/LogPage.h"
+#include "mainwindow/pages/PlaceholderPage.h"
+
+std::vector<std::unique_ptr<DBPage>> MakeMainWindowPages(WDatabase& window) {
+    std::vector<std::unique_ptr<DBPage>> pages;
+    auto placeholder = [&](int index, const char* title, const char* missing, const char* editor) {
+        pages.push_back(std::make_unique<PlaceholderPage>(window, index, QString::fromUtf8(title),
+                                                          QString::fromUtf8(missing), QString::fromLatin1(editor)));
+    };
+    placeholder(WDatabase::kPageDesign, "Design",
+                "The schema tree, the details of its objects and the designers are not built yet.",
+                "DesignEditField");
+    placeholder(WDatabase::kPageData, "Data",
+                "The list of tables and views, their filters and the data grid are not built yet.", "DataSQL");
+    placeholder(WDatabase::kPageSQL, "SQL", "Running SQL, its results and its history are not built yet.",
+                "SQLField");
+    placeholder(WDatabase::kPageVerify, "Verify",
+                "The integrity check and the list of internal settings are not built yet.", "IntegrityCheckField");
+    placeholder(WDatabase::kPageAnalyze, "Analyze", "EXPLAIN listings of statements are not built yet.",
+                "AnalyzeField");
+    placeholder(WDatabase::kPageChart, "Chart", "Charts of query results are not built yet.", "ChartEditField");
+    pages.push_back(std::make_unique<LogPage>(window));
+    return pages;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// LuaScript: one Lua 5.1 engine, as a window that runs scripts owns it. The engine keeps its
+// globals between runs for its whole life, so what one script stores is seen by the next.
+//
+// LoadScript compiles a text and runs it to its end on the calling (UI) thread. States:
+// Idle -> Running (inside LoadScript) -> Idle. A LoadScript called while a script runs
+// (from an event handled while the script polls) is refused: it answers false at once.
+//
+// Output: the global print joins its arguments (each through tostring) with tabs and raises
+// ConsoleOutput once per call with that text, taken as UTF-8, without a line end.
+//
+// Stopping: a count hook asks StopRequested every kPollMilliseconds while a script runs. A
+// non-empty answer stops the script with that text as its error; from then on the hook runs
+// after every instruction, so a script that catches the error with pcall is stopped again
+// at its next step. The same happens when a C++ exception escapes a function Lua called
+// (print, the hook, the handlers they call): Lua 5.1 unwinds with longjmp, so every C
+// function here catches C++ exceptions before it returns to Lua; the exception is kept,
+// the script is stopped, and LoadScript throws it again once Lua has returned.
+//
+// Limits: the engine's memory is capped at kMemoryLimit bytes; past it an allocation fails
+// and the script gets Lua's "not enough memory" error.
+//
+// This file is the engine's only door to the Lua library (lua.h stays in LuaScript.cpp).
+
+#include <QObject>
+#include <QString>
+#include <cstddef>
+#include <exception>
+#include <functional>
+
+struct lua_State;
+
+class LuaScript : public QObject {
+public:
+    explicit LuaScript(QObject* parent = nullptr);
+    ~LuaScript() override;
+    LuaScript(const LuaScript&) = delete;
+    LuaScript& operator=(const LuaScript&) = delete;
+
+    // Compiles source and runs it; true when both succeed. chunkName is the name Lua's
+    // messages give the text ("name:3: 'end' expected near '<eof>'"). Throws the C++
+    // exception a function called by the script raised, after the script has stopped.
+    bool LoadScript(const QString& source, const QString& chunkName = QStringLiteral("script"));
+    // The error of the last failed LoadScript: Lua's compile or run-time message.
+    QString GetLastErrorMessage() const { return mLastError; }
+    bool isRunning() const { return mRunning; }
+
+    // Raised with the text of each print call.
+    std::function<void(const QString& message)> ConsoleOutput;
+    // Asked while a script runs; a non-empty text stops it with that text.
+    std::function<QString()> StopRequested;
+
+    static constexpr int kPollMilliseconds = 50;
+    static constexpr std::size_t kMemoryLimit = std::size_t(512) * 1024 * 1024;
+
+    // The engine's bytes in use (for tests of the cap).
+    std::size_t memoryInUse() const { return mMemory; }
+
+private:
+    struct Glue;
+    friend struct Glue;
+
+    lua_State* mState = nullptr;
+    QString mLastError;
+    bool mRunning = false;
+    bool mStopping = false;
+    std::exception_ptr mPending;
+    std::size_t mMemory = 0;
+    long long mLastPoll = 0;  // milliseconds of the run's clock at the last poll
+    char mStopText[512] = {};
+};

@@ -1,0 +1,57 @@
+// The scripts folder by name: which names are refused, where a name's file lies, reading a
+// script, and writing one only inside the folder.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "app/menus/AppMenuBar.h"
+#include "app/prefs/ScriptFolder.h"
+#include "tests/app/PrefTestSupport.h"
+
+TEST(ScriptFolder, NamesThatCouldLeaveTheFolderOrHideAreRefused) {
+    const struct {
+        QString name;
+        bool valid;
+    } cases[] = {
+        {"Hello World", true}, {"a.b", true},       {"Zähler", true},    {"", false},
+        {".hidden", false},    {".", false},        {"..", false},       {"../up", false},
+        {"a/b", false},        {"/tmp/x", false},   {"a\\b", false},     {"x..y", false},
+        {QStringLiteral("a") + QChar(0) + QStringLiteral("b"), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ScriptFolder::IsValidName(c.name), c.valid) << c.name.toStdString();
+}
+
+TEST(ScriptFolder, ScriptsAreReadAndWrittenByNameInsideTheFolderOnly) {
+    FreshHome home;
+    ASSERT_TRUE(Pref::Init());
+    const QString folder = ScriptFolder::Path();
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_EQ(ScriptFolder::FilePath("mine"), QDir(folder).filePath("mine.lua"));
+    EXPECT_TRUE(ScriptFolder::FilePath("../mine").isEmpty());
+
+    ASSERT_TRUE(ScriptFolder::Write("mine", "print('ü')"));
+    EXPECT_TRUE(ScriptFolder::Exists("mine"));
+    EXPECT_EQ(ScriptFolder::Load("mine"), QString::fromUtf8("print('ü')"));
+    EXPECT_FALSE(ScriptFolder::Exists("yours"));
+    EXPECT_EQ(ScriptFolder::Load("yours"), "");
+
+    QFile bom(QDir(folder).filePath("bom.lua"));
+    ASSERT_TRUE(bom.open(QIODevice::WriteOnly));
+    bom.write("\xEF\xBB\xBFprint(1)");
+    bom.close();
+    EXPECT_EQ(ScriptFolder::Load("bom"), "print(1)") << "a byte-order mark is no part of the script";
+
+    // A name that reaches into a subfolder is refused.
+    ASSERT_TRUE(QDir(folder).mkdir("sub"));
+    EXPECT_FALSE(ScriptFolder::Write("sub/inner", "x"));
+    EXPECT_FALSE(QFile::exists(QDir(folder).filePath("sub/inner.lua")));
+}
+
+TEST(MenuCaptions, ACaptionReadsBackToItsText) {
+    for (const QString& text : {QString("plain"), QString("a&b"), QString("&&"), QString("x & y &")})
+        EXPECT_EQ(TextOfCaption(CaptionOf(text)), text) << text.toStdString();
+    EXPECT_EQ(TextOfCaption("&File"), "File");
+    EXPECT_EQ(TextOfCaption("E&xit"), "Exit");
+}

@@ -1,0 +1,213 @@
+// A main window's life: its title, what Open sets up (first page and button, width, the
+// helper database, the lines Open writes to the log), and what Close leaves behind
+// (favourites in the preferences file, the end of the program after the last window).
+
+#include <gtest/gtest.h>
+
+
+#include "app/menus/MainToolbar.h"
+#include "app/prefs/Pref.h"
+#include "platform/db/NimbraServer.h"
+#include "platform/toolbar/Toolbar.h"
+#include "tests/mainwindow/MainWindowTestSupport.h"
+#include "tests/platform/nimbra/NimbraTestServer.h"
+
+namespace {
+
+QStringList pushedButtons(WDatabase* w) {
+    QStringList pushed;
+    MainToolbar* bar = w->DBToolbar();
+    for (int i = 0; i < bar->count(); ++i)
+        if (bar->item(i)->isPushed()) pushed << bar->item(i)->caption();
+    return pushed;
+}
+
+QStringList tablesOf(SQLite3Database& db) {
+    QStringList names;
+    auto rs = db.SQLSelect("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY name;");
+    for (; rs && !rs->AfterLastRow(); rs->MoveNext()) names << rs->IdxField(1).StringValue();
+    return names;
+}
+
+}  // namespace
+
+TEST(MainWindowLifecycle, TitlesNameTheDatabase) {
+    MainWindowFixture f;
+    const QString path = f.file("plain it's.db");
+    ASSERT_TRUE(MainWindowFixture::plainFile(path));
+
+    WDatabase* plain = f.showFile(path);
+    EXPECT_EQ(plain->windowTitle(), "plain it's.db");
+    EXPECT_EQ(plain->mDatabaseName, "plain it's.db");
+
+    auto keyed = std::make_unique<SQLite3Database>(path);
+    ASSERT_TRUE(keyed->Connect());
+    EXPECT_EQ(f.show(std::move(keyed), "k", false, "AES256")->windowTitle(), "plain it's.db (AES256)");
+
+    Pref::Set("SHOW_FULLPATH", true);
+    EXPECT_EQ(f.showFile(path)->windowTitle(), path);
+    Pref::Set("SHOW_FULLPATH", false);
+
+    QStringList memory;
+    for (int i = 0; i < 3; ++i) memory << f.showInMemory()->windowTitle();
+    EXPECT_EQ(memory, QStringList({"In-Memory Database", "In-Memory Database 2", "In-Memory Database 3"}));
+}
+
+TEST(MainWindowLifecycle, AnOpenedFileStartsOnItsDataAndANewOneOnItsDesign) {
+    MainWindowFixture f;
+    const QString path = f.file("pages.db");
+    ASSERT_TRUE(MainWindowFixture::plainFile(path));
+    const struct {
+        bool opened;
+        int page;
+        const char* button;
+    } cases[] = {{true, WDatabase::kPageData, "Data"}, {false, WDatabase::kPageDesign, "Design"}};
+    for (const auto& c : cases) {
+        WDatabase* w = f.showFile(path, c.opened);
+        EXPECT_EQ(w->shownPage(), c.page);
+        EXPECT_EQ(pushedButtons(w), QStringList({c.button}));
+        EXPECT_EQ(w->width(), 800);
+        EXPECT_EQ(w->mCurrentEncoding.code(), TextEncoding::Utf8);
+        EXPECT_FALSE(w->mDisableTrace);
+    }
+    EXPECT_EQ(f.showInMemory()->shownPage(), WDatabase::kPageDesign);
+}
+
+TEST(MainWindowLifecycle, EachWindowHasAHelperDatabaseOfItsOwn) {
+    MainWindowFixture f;
+    WDatabase* a = f.showInMemory();
+    WDatabase* b = f.showInMemory();
+    ASSERT_TRUE(a->dbm && b->dbm);
+    for (WDatabase* w : {a, b})
+        EXPECT_EQ(tablesOf(*w->dbm), QStringList({"attachments", "charts", "filter", "history"}));
+    a->dbm->SQLExecute("INSERT INTO history (sql) VALUES ('SELECT 1');");
+    a->dbm->SQLExecute("INSERT INTO history (sql) VALUES ('select 1');");  // the same under NOCASE
+    EXPECT_TRUE(a->dbm->Error());
+    auto count = [](WDatabase* w) { return w->dbm->SQLSelect("SELECT count(*) FROM history;")->IdxField(1).StringValue(); };
+    EXPECT_EQ(count(a), "1");
+    EXPECT_EQ(count(b), "0");
+}
+
+TEST(MainWindowLifecycle, OpenLogsWhatItCouldNotDoYet) {
+    MainWindowFixture f;
+    const QString path = f.file("notes.db");
+    ASSERT_TRUE(MainWindowFixture::plainFile(path));
+    {
+        SQLite3Database db(path);
+        ASSERT_TRUE(db.Connect());
+        db.SQLExecute("CREATE TABLE tabloria_extras (name TEXT, value TEXT, kind TEXT);"
+                      "INSERT INTO tabloria_extras VALUES ('zeta', 'z', 'StartupNote'), ('alpha', 'a', 'StartupNote'),"
+                      " ('aaa', 'n', 'Note');");
+        ASSERT_FALSE(db.Error());
+    }
+    QDir().mkpath(f.home.extensions());
+    for (const char* name : {"libfirst.so", "readme.txt", "LIBSECOND.SO"}) {
+        QFile file(f.home.extensions() + u'/' + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    WDatabase* w = f.showFile(path);
+    const QString log = MainWindowFixture::logText(w);
+    EXPECT_TRUE(log.contains("Extension libfirst.so not loaded: loading extensions is not built yet.")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Extension LIBSECOND.SO not loaded")) << log.toStdString();
+    EXPECT_FALSE(log.contains("readme.txt"));
+    EXPECT_TRUE(log.contains("Startup note \"alpha\" not shown: the note window is not built yet.")) << log.toStdString();
+    EXPECT_FALSE(log.contains("\"zeta\""));
+    EXPECT_TRUE(log.contains("Scripts run without the Database object"));
+}
+
+TEST(MainWindowLifecycle, AFailingOpenStepIsLoggedAndTheOthersStillRun) {
+    MainWindowFixture f;
+    const QString path = f.file("steps.db");
+    ASSERT_TRUE(MainWindowFixture::plainFile(path));
+    {
+        SQLite3Database db(path);
+        ASSERT_TRUE(db.Connect());
+        db.SQLExecute("CREATE TABLE tabloria_extras (name TEXT, value TEXT, kind TEXT);"
+                      "INSERT INTO tabloria_extras VALUES ('first', '', 'StartupNote');");
+    }
+    MainWindowHooks::instance().RegisterScriptClasses = [](LuaScript&, Database*) {
+        throw NilObjectException(QStringLiteral("no bridge"));
+    };
+    WDatabase* w = f.showFile(path);
+    const QString log = MainWindowFixture::logText(w);
+    EXPECT_TRUE(log.contains("Opening the window: setting up the script engine failed: no bridge")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Startup note \"first\" not shown")) << "the step after it ran";
+    ASSERT_TRUE(w->dbm);
+    EXPECT_EQ(tablesOf(*w->dbm).size(), 4);
+    EXPECT_EQ(w->shownPage(), WDatabase::kPageData);
+}
+
+TEST(MainWindowLifecycle, ClosingAFileStoresItAsAFavouriteAndClosesTheConnection) {
+    MainWindowFixture f;
+    const QString path = f.file("fav.db");
+    ASSERT_TRUE(MainWindowFixture::plainFile(path));
+    QPointer<WDatabase> w = f.showFile(path);
+    EXPECT_EQ(WindowMenuManager::Count(), 1);
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(w);
+    EXPECT_EQ(WindowMenuManager::Count(), 0);
+
+    QStringList names, paths, ids;
+    Pref::GetFavoritesDatabases(names, paths, ids);
+    EXPECT_EQ(names, QStringList({"fav.db"}));
+    EXPECT_EQ(paths, QStringList({path}));
+    // The file is free again: a schema change needs no lock held by the window.
+    SQLite3Database again(path);
+    ASSERT_TRUE(again.Connect());
+    again.SQLExecute("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;");
+    EXPECT_FALSE(again.Error()) << again.ErrorMessage().toStdString();
+}
+
+TEST(MainWindowLifecycle, AServerWindowIsTitledByDatabaseAndHostAndKeepsItsCertificateAsAFavourite) {
+    MainWindowFixture f;
+    const QString served = f.file("served.sqlite");
+    ASSERT_TRUE(MainWindowFixture::plainFile(served));
+    NimbraTestServer::Options options;
+    options.databases = {{QStringLiteral("main"), served}};
+    NimbraTestServer server(options);
+    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+
+    auto client = std::make_unique<NimbraServer>();
+    client->Host = QStringLiteral("127.0.0.1");
+    client->Port = server.port();
+    client->UserName = QStringLiteral("pekul");
+    client->Password = QStringLiteral("s3cret-Pass");
+    client->DatabaseName = QStringLiteral("main");
+    client->Timeout = 5;
+    client->LegacyProtocol = false;
+    client->SSLCertificate = QStringLiteral("/etc/tabloria/server-ca.pem");  // kept, not used without TLS
+    ASSERT_TRUE(client->Connect()) << client->ErrorMessage().toStdString();
+
+    WDatabase* w = f.show(std::move(client));
+    EXPECT_EQ(w->windowTitle(), "main @ 127.0.0.1");
+    EXPECT_EQ(w->mDatabaseName, "main");
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Pref::Close();
+
+    // Read back from the preferences file itself.
+    SQLite3Database prefs(f.home.prefFile());
+    ASSERT_TRUE(prefs.Connect());
+    auto rs = prefs.SQLSelect("SELECT name, host, port, username, password, type, sslCertificate FROM FavoritesServer;");
+    ASSERT_TRUE(rs);
+    ASSERT_FALSE(rs->AfterLastRow());
+    QStringList row;
+    for (int c = 1; c <= 7; ++c) row << rs->IdxField(c).StringValue();
+    EXPECT_EQ(row, QStringList({"main", "127.0.0.1", QString::number(server.port()), "pekul", "", "7",
+                                "/etc/tabloria/server-ca.pem"}));
+    rs->MoveNext();
+    EXPECT_TRUE(rs->AfterLastRow());
+}
+
+TEST(MainWindowLifecycle, ClosingTheLastMainWindowEndsTheProgram) {
+    MainWindowFixture f;
+    int quits = 0;
+    WDatabase* first = f.showInMemory();
+    WDatabase* second = f.showInMemory();
+    for (WDatabase* w : {first, second}) w->QuitApplication = [&quits] { ++quits; };
+    first->close();
+    EXPECT_EQ(quits, 0);
+    second->close();
+    EXPECT_EQ(quits, 1);
+}

@@ -1,0 +1,163 @@
+// The window's log and its feeds (the trace of its connection, AddLog), keys masked on the
+// way in; the status line; the statement runner of the panels.
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include "controls/chrome/FooterCanvas.h"
+#include "formattedtext/FormattedText.h"
+#include "mainwindow/LogMasking.h"
+#include "mainwindow/pages/LogPage.h"
+#include "tests/mainwindow/MainWindowTestSupport.h"
+
+TEST(MainWindowLogEntries, AnEntryIsTheTimeAndTheTextCutAt1024Characters) {
+    const QDateTime now(QDate(2024, 3, 9), QTime(7, 5, 1));
+    const QString x1024(1024, u'x');
+    const QString emoji = QString::fromUtf8("\xf0\x9f\x98\x80");  // one character, two UTF-16 units
+    const struct {
+        QString text;
+        QString entry;
+    } cases[] = {
+        {"SELECT 1;", "2024-03-09 07:05:01 SELECT 1;\n"},
+        {"PING;", ""},
+        {"ping;", ""},
+        {"PING; ", "2024-03-09 07:05:01 PING; \n"},
+        {x1024, "2024-03-09 07:05:01 " + x1024 + "\n"},
+        {x1024 + "y", "2024-03-09 07:05:01 " + x1024 + "...\n"},
+        {emoji.repeated(1025), "2024-03-09 07:05:01 " + emoji.repeated(1024) + "...\n"},
+        {"PRAGMA key='x';", "2024-03-09 07:05:01 PRAGMA key='*****';\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LogPage::EntryText(c.text, now), c.entry) << c.text.left(40).toStdString();
+}
+
+TEST(MainWindowLogEntries, KeysAreMaskedInEveryFormOfTheirStatements) {
+    const struct {
+        const char* text;
+        const char* masked;
+    } cases[] = {
+        {"PRAGMA key='x';", "PRAGMA key='*****';"},
+        {"pragma KEY = \"secret\"", "pragma KEY = '*****'"},
+        {"PRAGMA main.hexkey=\"x'00ff'\"; SELECT 1;", "PRAGMA main.hexkey='*****'; SELECT 1;"},
+        {"PRAGMA rekey('new one')", "PRAGMA rekey('*****')"},
+        {"PRAGMA hexrekey = x'0011'", "PRAGMA hexrekey = '*****'"},
+        {"PRAGMA key = bare_word", "PRAGMA key = '*****'"},
+        {"PRAGMA key='unclosed", "PRAGMA key='*****'"},
+        {"ATTACH DATABASE 'f.db' AS other KEY 'pw';", "ATTACH DATABASE 'f.db' AS other KEY '*****';"},
+        {"attach 'f' as o key 'a' || 'b'; PRAGMA key='c'", "attach 'f' as o key '*****'; PRAGMA key='*****'"},
+        {"SELECT 'PRAGMA key=1' AS key", "SELECT 'PRAGMA key=1' AS key"},
+        {"PRAGMA cipher_compatibility = 3", "PRAGMA cipher_compatibility = 3"},
+        {"PRAGMA key", "PRAGMA key"},
+        {"-- PRAGMA key='x'\nSELECT 1", "-- PRAGMA key='x'\nSELECT 1"},
+        {"ATTACH 'f.db' AS k", "ATTACH 'f.db' AS k"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LogMasking::maskKeys(QString::fromUtf8(c.text)), QString::fromUtf8(c.masked)) << c.text;
+}
+
+TEST(MainWindowLog, StatementsRunOnTheConnectionAreLoggedUnlessTheTraceIsPaused) {
+    MainWindowFixture f;
+    WDatabase* w = f.showInMemory();
+    w->db->SQLExecute("CREATE TABLE traced(a);");
+    EXPECT_TRUE(MainWindowFixture::logText(w).contains(" CREATE TABLE traced(a);"));
+
+    w->DisableTrace();
+    w->DisableTrace();
+    w->db->SQLExecute("CREATE TABLE hidden(a);");
+    w->AddLog("written while paused");
+    w->EnableTrace();  // one resume after any number of pauses
+    w->db->SQLExecute("CREATE TABLE again(a);");
+    w->mDisableTrace = true;  // code that logs its statement itself
+    w->db->SQLExecute("CREATE TABLE quiet(a);");
+    w->mDisableTrace = false;
+
+    const QString log = MainWindowFixture::logText(w);
+    EXPECT_FALSE(log.contains("hidden"));
+    EXPECT_TRUE(log.contains(" written while paused"));
+    EXPECT_TRUE(log.contains(" CREATE TABLE again(a);"));
+    EXPECT_FALSE(log.contains("quiet"));
+    const QRegularExpression line(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d "));
+    for (const QString& entry : log.split(u'\n', Qt::SkipEmptyParts))
+        EXPECT_TRUE(line.match(entry).hasMatch()) << entry.toStdString();
+}
+
+TEST(MainWindowLog, TheLogFieldShowsItsEntries) {
+    MainWindowFixture f;
+    WDatabase* w = f.showInMemory();
+    w->DoPanelLog();
+    auto inked = [w] {
+        const QImage image = w->LogField()->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 128;
+        return dark;
+    };
+    const int before = inked();
+    for (int i = 0; i < 5; ++i) w->AddLog(QStringLiteral("entry number %1 of the log").arg(i));
+    EXPECT_GT(inked(), before + 100);
+}
+
+TEST(MainWindowLog, AKeyNeverReachesTheLog) {
+    MainWindowFixture f;
+    const QString path = f.file("keyed.db");
+    {
+        SQLite3ChiperDatabase made(path);
+        made.SetEncryptionKey(DatabaseKey{"s3cr3t-key", false, QString()});
+        ASSERT_TRUE(made.CreateDatabaseFile());
+        made.SQLExecute("CREATE TABLE t(a);");
+    }
+    auto db = std::make_unique<SQLite3ChiperDatabase>(path);
+    db->SetEncryptionKey(DatabaseKey{"s3cr3t-key", false, QString()});
+    ASSERT_TRUE(db->Connect());
+    WDatabase* w = f.show(std::move(db), "s3cr3t-key", false, "SQLCipher 4");
+    w->db->SQLExecute("PRAGMA key='s3cr3t-key';");               // traced as run
+    w->AddLog("PRAGMA key='s3cr3t-key';");                       // as the SQL page logs a statement
+    w->db->SQLExecute("ATTACH DATABASE ':memory:' AS other KEY 's3cr3t-key';");
+    w->AddLog("ATTACH DATABASE 'x.db' AS y KEY 's3cr3t-key'");
+    const QString log = MainWindowFixture::logText(w);
+    EXPECT_FALSE(log.contains("s3cr3t")) << log.toStdString();
+    EXPECT_TRUE(log.contains("PRAGMA key='*****';"));
+}
+
+TEST(MainWindowLog, TheStatusLineShowsOneTextOfAKind) {
+    MainWindowFixture f;
+    WDatabase* w = f.showInMemory();
+    FooterCanvas* footer = w->FooterField();
+    w->SetStatusMessage("warned", WDatabase::kStatusWarning);
+    EXPECT_EQ(footer->mMessage, "warned");
+    const ChromePicture* warning = footer->mIcon;
+    w->SetStatusMessage("failed", WDatabase::kStatusError);
+    EXPECT_NE(footer->mIcon, warning);
+    const ChromePicture* error = footer->mIcon;
+    w->SetStatusMessage("told", 0);
+    const ChromePicture* message = footer->mIcon;
+    w->SetStatusMessage("told", WDatabase::kStatusMessage);
+    EXPECT_EQ(footer->mIcon, message);
+    EXPECT_NE(message, error);
+    EXPECT_NE(message, warning);
+    w->SetStatusMessage("", WDatabase::kStatusMessage);
+    EXPECT_EQ(footer->mMessage, "");
+}
+
+TEST(MainWindowLog, DoSQLExecuteCommitsOrShowsTheErrorWithTheStatement) {
+    MainWindowFixture f;
+    const QString path = f.file("exec.db");
+    ASSERT_TRUE(MainWindowFixture::plainFile(path));
+    WDatabase* w = f.showFile(path);
+    w->db->BeginTransaction();
+    EXPECT_TRUE(w->DoSQLExecute("INSERT INTO t VALUES ('committed');"));
+    EXPECT_TRUE(f.ui.askedOf("message").empty());
+    {
+        SQLite3Database other(path);
+        ASSERT_TRUE(other.Connect());
+        auto rs = other.SQLSelect("SELECT count(*) FROM t WHERE a = 'committed';");
+        ASSERT_TRUE(rs);
+        EXPECT_EQ(rs->IdxField(1).StringValue(), "1") << "committed, seen by another connection";
+    }
+    EXPECT_FALSE(w->DoSQLExecute("INSERT INTO missing VALUES (1);"));
+    const auto boxes = f.ui.askedOf("message");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "no such table: missing");
+    EXPECT_EQ(boxes[0].detail, "INSERT INTO missing VALUES (1);");
+}

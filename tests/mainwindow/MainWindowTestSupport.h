@@ -1,0 +1,93 @@
+#pragma once
+// A main window's world for one test: a fresh home with the preferences open, an
+// application object with a menu bar of its own (the bar the windows show), every question
+// answered in code, and no hook of the windows' neighbours set. Windows still open at the
+// end are closed and deleted.
+//
+// Databases are real files made with the layer (plain, SQLCipher, a legacy cipher choice)
+// or in memory.
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+
+#include "app/AppHooks.h"
+#include "app/core/App.h"
+#include "app/menus/AppMenuBar.h"
+#include "mainwindow/MainWindowHooks.h"
+#include "mainwindow/WDatabase.h"
+#include "mainwindow/controls/EditorText.h"
+#include "platform/UiService.h"
+#include "platform/db/SQLite3Database.h"
+#include "tests/app/PrefTestSupport.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+class MainWindowFixture {
+public:
+    MainWindowFixture() : bar(AppMenuBar::create()), app(bar) {
+        App::Register(&app);
+        app.InitTabloria();
+        AppHooks::instance().MakeMainWindow = [](std::unique_ptr<Database> db, const QString& key, bool hexKey,
+                                                 const QString& details, bool isOpen) -> DatabaseWindow* {
+            return new WDatabase(std::move(db), key, hexKey, details, isOpen);
+        };
+        MainWindowHooks::instance() = MainWindowHooks{};
+    }
+    ~MainWindowFixture() {
+        closeAll();
+        MainWindowHooks::instance() = MainWindowHooks{};
+        App::Register(nullptr);
+    }
+    MainWindowFixture(const MainWindowFixture&) = delete;
+    MainWindowFixture& operator=(const MainWindowFixture&) = delete;
+
+    QString file(const QString& name) const { return home.root() + u'/' + name; }
+
+    // A window on db, shown (so it has opened), with its beeps counted.
+    WDatabase* show(std::unique_ptr<Database> db, const QString& key = QString(), bool hex = false,
+                    const QString& details = QString(), bool opened = true) {
+        auto* w = new WDatabase(std::move(db), key, hex, details, opened);
+        w->SystemBeep = [this] { ++beeps; };
+        w->show();
+        return w;
+    }
+    WDatabase* showFile(const QString& path, bool opened = true) {
+        auto db = std::make_unique<SQLite3Database>(path);
+        EXPECT_TRUE(db->Connect()) << db->ErrorMessage().toStdString();
+        return show(std::move(db), QString(), false, QString(), opened);
+    }
+    WDatabase* showInMemory() {
+        auto db = std::make_unique<SQLite3Database>();
+        EXPECT_TRUE(db->Connect());
+        return show(std::move(db), QString(), false, QString(), false);
+    }
+
+    static QList<WDatabase*> windows() {
+        QList<WDatabase*> out;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = dynamic_cast<WDatabase*>(w); d && d->isVisible()) out << d;
+        return out;
+    }
+    static void closeAll() {
+        for (WDatabase* w : windows()) w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static QString logText(WDatabase* w) { return EditorText::plainText(*w->LogField()); }
+
+    // A plain file with the tables t (one row) and u, and an SQLite-internal table.
+    static bool plainFile(const QString& path) {
+        SQLite3Database db(path);
+        if (!db.CreateDatabaseFile()) return false;
+        db.SQLExecute("CREATE TABLE t(a); INSERT INTO t VALUES ('inside'); CREATE TABLE u(b);"
+                      "CREATE TABLE w(id INTEGER PRIMARY KEY AUTOINCREMENT);");  // makes sqlite_sequence
+        return !db.Error();
+    }
+
+    FreshHome home;
+    TestUiService ui;
+    std::shared_ptr<AppMenuBar> bar;
+    App app;
+    int beeps = 0;
+};

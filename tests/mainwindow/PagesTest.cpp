@@ -1,0 +1,173 @@
+// Moving between pages: the toolbar, the GoTo menu and its shortcuts, the buttons that show
+// the page shown, the footer's separator, the placeholders of panels not built yet, the
+// Escape key over an open cell editor, and the Data page's row-height slider.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QSlider>
+#include <QTest>
+
+#include "app/menus/MainToolbar.h"
+#include "controls/chrome/FooterCanvas.h"
+#include "controls/chrome/SmartBox.h"
+#include "controls/grid/InfiniteListBox.h"
+#include "mainwindow/controls/PopOverPlaceholder.h"
+#include "mainwindow/pages/DBPage.h"
+#include "platform/KeyState.h"
+#include "tests/mainwindow/MainWindowTestSupport.h"
+
+namespace {
+
+const char* const kCaptions[] = {"Design", "Data", "SQL", "Verify", "Analyze", "Chart", "Log"};
+
+QStringList pushedButtons(WDatabase* w) {
+    QStringList pushed;
+    MainToolbar* bar = w->DBToolbar();
+    for (int i = 0; i < bar->count(); ++i)
+        if (bar->item(i)->isPushed()) pushed << bar->item(i)->caption();
+    return pushed;
+}
+
+std::shared_ptr<ToolButton> button(WDatabase* w, const QString& caption) {
+    MainToolbar* bar = w->DBToolbar();
+    for (int i = 0; i < bar->count(); ++i)
+        if (bar->item(i)->caption() == caption) return bar->item(i);
+    return nullptr;
+}
+
+// A press of a toolbar button as the toolbar reports it: a toggle button changes its state
+// first.
+void press(WDatabase* w, const QString& caption) {
+    const auto item = button(w, caption);
+    ASSERT_TRUE(item);
+    if (item->style() == ToolButton::ToggleButton) item->setPushed(!item->isPushed());
+    w->DBToolbar_Action(*item);
+}
+
+}  // namespace
+
+TEST(MainWindowPages, TheToolbarShowsAPageAndItsButtonAloneIsPushed) {
+    MainWindowFixture f;
+    WDatabase* w = f.showInMemory();
+    for (int i : {3, 1, 6, 0, 5, 2, 4}) {
+        w->SetStatusMessage("earlier", WDatabase::kStatusWarning);
+        press(w, kCaptions[i]);
+        EXPECT_EQ(w->shownPage(), i);
+        EXPECT_EQ(pushedButtons(w), QStringList({kCaptions[i]}));
+        EXPECT_EQ(w->FooterField()->mMessage, "") << "entering a page clears the status line";
+        EXPECT_EQ(w->FooterField()->HasTopSeparator, i > 2);
+    }
+}
+
+TEST(MainWindowPages, PressingTheShownPageEntersNothingButGoToDoes) {
+    MainWindowFixture f;
+    WDatabase* w = f.showInMemory();
+    w->DoPanelLog();
+    w->LogBox()->Title = "old title";
+    w->SetStatusMessage("kept", WDatabase::kStatusMessage);
+    press(w, "Log");
+    EXPECT_EQ(w->LogBox()->Title, "old title");
+    EXPECT_EQ(w->FooterField()->mMessage, "kept");
+    EXPECT_EQ(pushedButtons(w), QStringList({"Log"})) << "the shown page's button stays pushed";
+    EXPECT_TRUE(w->_GoToLog_Action());
+    EXPECT_TRUE(w->LogBox()->Title.startsWith("Log updated at ")) << w->LogBox()->Title.toStdString();
+    EXPECT_EQ(w->FooterField()->mMessage, "");
+}
+
+TEST(MainWindowPages, VacuumAndSettingsKeepThePageAndSayWhatIsMissing) {
+    MainWindowFixture f;
+    WDatabase* w = f.showInMemory();
+    w->DoPanelSQL();
+    const struct {
+        const char* caption;
+        const char* message;
+    } cases[] = {{"Vacuum", "Vacuum: vacuuming is not built yet."},
+                 {"Settings", "Settings: the database settings window is not built yet."}};
+    for (const auto& c : cases) {
+        press(w, c.caption);
+        EXPECT_EQ(w->shownPage(), WDatabase::kPageSQL);
+        EXPECT_EQ(pushedButtons(w), QStringList({"SQL"}));
+        EXPECT_EQ(w->FooterField()->mMessage, c.message);
+    }
+}
+
+TEST(MainWindowPages, GoToAndItsShortcutsShowEachPageWithOnlyItsButtonPushed) {
+    MainWindowFixture f;
+    WDatabase* w = f.showInMemory();
+    bool (WDatabase::*const handlers[])() = {&WDatabase::_GoToDesign_Action, &WDatabase::_GoToData_Action,
+                                             &WDatabase::_GoToSQL_Action,    &WDatabase::_GoToVerify_Action,
+                                             &WDatabase::_GoToAnalyze_Action, &WDatabase::_GoToChart_Action,
+                                             &WDatabase::_GoToLog_Action};
+    for (int i : {6, 2, 0, 4, 1, 5, 3}) {
+        EXPECT_TRUE((w->*handlers[i])());
+        EXPECT_EQ(w->shownPage(), i);
+        EXPECT_EQ(pushedButtons(w), QStringList({kCaptions[i]}));
+    }
+    w->activateWindow();
+    const Qt::Key keys[] = {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5, Qt::Key_6, Qt::Key_7};
+    for (int i : {6, 0, 3, 1, 5, 2, 4}) {
+        QTest::keyClick(w->DBPagePanel()->currentWidget(), keys[i], Qt::ControlModifier);
+        EXPECT_EQ(w->shownPage(), i) << "Ctrl+" << i + 1;
+        EXPECT_EQ(pushedButtons(w), QStringList({kCaptions[i]}));
+    }
+}
+
+TEST(MainWindowPages, PagesWithoutTheirPanelNameWhatIsMissing) {
+    MainWindowFixture f;
+    WDatabase* w = f.showInMemory();
+    for (int i = 0; i < WDatabase::kPageCount; ++i) {
+        w->DBPagePanel()->setCurrentIndex(i);
+        QWidget* page = w->DBPagePanel()->widget(i);
+        auto* sheet = page->findChild<QWidget*>("PlaceholderSheet", Qt::FindDirectChildrenOnly);
+        if (i == WDatabase::kPageLog) {
+            EXPECT_FALSE(sheet) << "the Log page is built";
+            EXPECT_TRUE(w->page(i).Missing().isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(sheet) << kCaptions[i];
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_EQ(sheet->geometry(), page->rect()) << "the sheet covers the page";
+        const auto* label = sheet->findChild<QLabel*>();
+        ASSERT_TRUE(label);
+        EXPECT_TRUE(label->text().contains(kCaptions[i]));
+        EXPECT_TRUE(label->text().contains("not built yet"));
+        EXPECT_TRUE(w->page(i).Missing().contains("not built yet"));
+    }
+}
+
+TEST(MainWindowPages, EscapeClosesACellEditorOverTheDataAndSQLGridsOnly) {
+    MainWindowFixture f;
+    WDatabase* w = f.showInMemory();
+    for (InfiniteListBox* grid : {w->DataListBox(), w->SQLListBox(), w->AnalyzeListBox()}) {
+        grid->PopOverControlVisible = true;
+        w->EditCellPopControl()->show();
+        QTest::keyPress(w, Qt::Key_Escape);
+        const bool closes = grid != w->AnalyzeListBox();
+        EXPECT_EQ(grid->PopOverControlVisible, !closes);
+        EXPECT_EQ(w->EditCellPopControl()->isVisible(), !closes);
+        QTest::keyRelease(w, Qt::Key_Escape);
+    }
+    // Another key changes nothing.
+    w->DataListBox()->PopOverControlVisible = true;
+    QTest::keyClick(w, Qt::Key_A);
+    EXPECT_TRUE(w->DataListBox()->PopOverControlVisible);
+    // Any toolbar press closes the editor over every grid.
+    w->AnalyzeListBox()->PopOverControlVisible = true;
+    press(w, "Vacuum");
+    for (InfiniteListBox* grid : {w->DataListBox(), w->SQLListBox(), w->AnalyzeListBox()})
+        EXPECT_FALSE(grid->PopOverControlVisible);
+    EXPECT_FALSE(w->EditCellPopControl()->isVisible());
+}
+
+TEST(MainWindowPages, TheSliderSetsTheDataGridsRowHeight) {
+    MainWindowFixture f;
+    WDatabase* w = f.showInMemory();
+    EXPECT_EQ(w->Slider1()->minimum(), 20);
+    EXPECT_EQ(w->Slider1()->maximum(), 256);
+    w->Slider1()->setValue(256);
+    EXPECT_EQ(w->DataListBox()->RowHeight(), 256);
+    EXPECT_EQ(w->SQLListBox()->RowHeight(), 20);
+    w->Slider1()->setValue(33);
+    EXPECT_EQ(w->DataListBox()->RowHeight(), 33);
+}

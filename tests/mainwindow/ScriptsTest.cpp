@@ -1,0 +1,221 @@
+// The Script menu of a main window: running scripts of the scripts folder in the window's
+// engine (output to the log, errors with Lua's lines, Escape and closing stop them), and
+// opening the script editor for a new or a stored script under a name that stays inside the
+// scripts folder.
+
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/dialogs/WEdit.h"
+#include "app/prefs/ScriptFolder.h"
+#include "controls/chrome/FooterCanvas.h"
+#include "platform/menus/MenuBar.h"
+#include "platform/lua/LuaScript.h"
+#include "tests/mainwindow/MainWindowTestSupport.h"
+
+namespace {
+
+class Scripts : public ::testing::Test {
+protected:
+    void SetUp() override { w = f.showInMemory(); }
+
+    // Stores a script as the given bytes and lists it in the Script menu.
+    void store(const QString& name, const QByteArray& bytes) {
+        QFile file(f.home.scripts() + u'/' + name + QStringLiteral(".lua"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        f.app.BuildScriptsMenu();
+    }
+    // The index of the Script menu's entry of that name.
+    qint64 entry(const QString& name, const char* family = "ScriptItem") {
+        qint64 index = -1;
+        w->menuBarModel()->forEachDescendant([&](MenuItem& m) {
+            if (m.name() == QLatin1String(family) && m.caption() == CaptionOf(name)) index = m.index();
+            return index < 0;
+        });
+        return index;
+    }
+    bool run(const QString& name) { return w->_ScriptItem_Action(entry(name)); }
+    QList<TestUiService::Question> errors() const {
+        QList<TestUiService::Question> out;
+        for (const auto& q : f.ui.askedOf("message")) out << q;
+        return out;
+    }
+    // The last log line's text after its date and time.
+    QString lastLogged() const {
+        const QStringList lines = MainWindowFixture::logText(w).split(u'\n', Qt::SkipEmptyParts);
+        return lines.isEmpty() ? QString() : lines.last().mid(20);
+    }
+    // Answers the next New Script prompt with name.
+    void answerName(const QString& name) {
+        f.ui.dialogAnswers.push_back([name](QDialog* d) {
+            auto* edit = dynamic_cast<WEdit*>(d);
+            if (!edit) return 0;
+            edit->ValueField->setText(name);
+            edit->OKButton->click();
+            return edit->QDialog::result();
+        });
+    }
+
+    MainWindowFixture f;
+    WDatabase* w = nullptr;
+};
+
+QStringList filesBelow(const QString& root) {
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) files << it.next();
+    files.sort();
+    return files;
+}
+
+}  // namespace
+
+TEST_F(Scripts, WhatAScriptPrintsGoesToTheLogOneLinePerPrint) {
+    store("hi", "print(\"hi\")\nprint('caf\xc3\xa9', 2)");
+    EXPECT_TRUE(run("hi"));
+    const QStringList lines = MainWindowFixture::logText(w).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[lines.size() - 2].endsWith(" hi"));
+    EXPECT_EQ(lastLogged(), QString::fromUtf8("caf\xc3\xa9\t2"));
+    EXPECT_TRUE(errors().isEmpty());
+}
+
+TEST_F(Scripts, APrintOfTwoThousandCharactersLogsTheFirst1024AndDots) {
+    store("long", "print(string.rep('x', 2000))");
+    EXPECT_TRUE(run("long"));
+    EXPECT_EQ(lastLogged(), QString(1024, u'x') + "...");
+}
+
+TEST_F(Scripts, ASyntaxErrorNamesTheLineOfTheFileWhateverItsLineEnds) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"crlf", "x = 1\r\ny = 2\r\nz z\r\n"},
+        {"cr", "x = 1\ry = 2\rz z\r"},
+        {"lf", "x = 1\ny = 2\nz z\n"},
+    };
+    for (const auto& c : cases) {
+        store(c.name, c.bytes);
+        f.ui.asked.clear();
+        EXPECT_TRUE(run(c.name));
+        const auto boxes = errors();
+        ASSERT_EQ(boxes.size(), 1) << c.name;
+        EXPECT_EQ(boxes[0].text, QStringLiteral("An error occurred while executing script ") + c.name);
+        EXPECT_TRUE(boxes[0].detail.startsWith(QString::fromLatin1(c.name) + ":3:")) << boxes[0].detail.toStdString();
+    }
+}
+
+TEST_F(Scripts, AnEmptyOrMissingScriptOnlyBeeps) {
+    store("empty", "");
+    EXPECT_TRUE(run("empty"));
+    EXPECT_EQ(f.beeps, 1);
+    QFile::remove(f.home.scripts() + "/empty.lua");  // still listed in the menu
+    EXPECT_TRUE(run("empty"));
+    EXPECT_EQ(f.beeps, 2);
+    EXPECT_TRUE(errors().isEmpty());
+}
+
+TEST_F(Scripts, EscapeStopsAnEndlessScriptWithAnErrorBox) {
+    store("endless", "while true do end");
+    QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_TRUE(run("endless"));
+    const auto boxes = errors();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].detail, "Stopped: Escape was pressed.");
+    // The engine is free for the next script.
+    store("after", "print('after')");
+    EXPECT_TRUE(run("after"));
+    EXPECT_EQ(lastLogged(), "after");
+}
+
+TEST_F(Scripts, ClosingTheWindowStopsItsScriptAndThenCloses) {
+    store("endless", "while true do end");
+    QPointer<WDatabase> window = w;
+    QTimer::singleShot(0, w, [window] { window->close(); });
+    EXPECT_TRUE(run("endless"));
+    EXPECT_TRUE(errors().isEmpty()) << "no box for a window that is going";
+    ASSERT_TRUE(window) << "not deleted under the running script";
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window);
+}
+
+TEST_F(Scripts, EachWindowRunsScriptsInAnEngineOfItsOwn) {
+    store("count", "n = (n or 0) + 1 print(n)");
+    EXPECT_TRUE(run("count"));
+    EXPECT_TRUE(run("count"));
+    EXPECT_EQ(lastLogged(), "2");
+    w = f.showInMemory();
+    EXPECT_TRUE(run("count"));
+    EXPECT_EQ(lastLogged(), "1");
+}
+
+TEST_F(Scripts, HostileScriptNamesAreRefusedAndWriteNothing) {
+    QStringList opened;
+    MainWindowHooks::instance().OpenScriptEditor = [&](WDatabase&, const QString& name, const QString&) {
+        opened << name;
+        ScriptFolder::Write(name, "print('saved')");  // as the editor's Save would
+    };
+    const QStringList before = filesBelow(f.home.root());
+    const QString outside = f.home.root() + "/evil";
+    const QStringList names = {"", "../evil", "../../evil", outside, "sub/evil", ".hidden", "..", "a\\b",
+                               QStringLiteral("a") + QChar(0) + QStringLiteral("b"), "x..y"};
+    for (const QString& name : names) {
+        f.ui.asked.clear();
+        answerName(name);
+        EXPECT_TRUE(w->_ScriptNew_Action());
+        const auto boxes = errors();
+        ASSERT_EQ(boxes.size(), 1) << name.toStdString();
+        EXPECT_EQ(boxes[0].text, "Invalid script name.");
+        EXPECT_FALSE(ScriptFolder::Write(name, "x")) << name.toStdString();
+    }
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(filesBelow(f.home.root()), before);
+}
+
+TEST_F(Scripts, NewScriptOpensTheEditorAndReplacingDeletesNothing) {
+    QList<QPair<QString, QString>> opened;
+    MainWindowHooks::instance().OpenScriptEditor = [&](WDatabase& window, const QString& name, const QString& text) {
+        EXPECT_EQ(&window, w);
+        opened.append({name, text});
+    };
+    answerName("fresh");
+    EXPECT_TRUE(w->_ScriptNew_Action());
+    EXPECT_EQ(opened, (QList<QPair<QString, QString>>{{"fresh", ""}}));
+    EXPECT_FALSE(QFile::exists(f.home.scripts() + "/fresh.lua")) << "written only when the editor saves";
+
+    store("kept", "print('old')");
+    for (int answer : {1, 0}) {  // No, then Yes
+        opened.clear();
+        f.ui.asked.clear();
+        answerName("kept");
+        f.ui.buttonAnswers.push_back(answer);
+        EXPECT_TRUE(w->_ScriptNew_Action());
+        const auto boxes = errors();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].text, "Script already exists");
+        EXPECT_EQ(boxes[0].detail, "Script kept already exists. Would you like to replace it?");
+        EXPECT_EQ(opened.size(), answer == 0 ? 1 : 0);
+        EXPECT_EQ(ScriptFolder::Load("kept"), "print('old')") << "the old script stays until the editor saves";
+    }
+}
+
+TEST_F(Scripts, EditScriptOpensTheStoredTextAndWithoutAnEditorSaysSo) {
+    store("stored", "print('stored')\r\n");
+    const qint64 index = entry("stored", "ScriptEditItem");
+    ASSERT_GE(index, 0);
+    EXPECT_TRUE(w->_ScriptEditItem_Action(index));
+    EXPECT_EQ(w->FooterField()->mMessage, "Edit Script: the script editor is not built yet.");
+    QString text;
+    MainWindowHooks::instance().OpenScriptEditor = [&](WDatabase&, const QString&, const QString& t) { text = t; };
+    EXPECT_TRUE(w->_ScriptEditItem_Action(index));
+    EXPECT_EQ(text, "print('stored')\r\n");
+}
