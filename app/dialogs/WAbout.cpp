@@ -105,11 +105,10 @@ void WAbout::StaticText11_Open() {
 
 QString WAbout::ComponentText(const QString& plugin, const QString& library, const QString& nimbra,
                               const QString& lua) {
-    QString text = QStringLiteral("SQLite3 Plugin: %1 (sqlite %4)\nNimbra Plugin: %7\n%8");
-    text = fillFirst(text, QStringLiteral("%1"), plugin);
-    text = fillFirst(text, QStringLiteral("%4"), library);
-    text = fillFirst(text, QStringLiteral("%7"), nimbra);
-    text = fillFirst(text, QStringLiteral("%8"), lua);
+    // One pass over the placeholders, so a version text holding "%8" stays as it is; the
+    // engine's name is then renamed in the whole text.
+    const QString text = QStringLiteral("SQLite3 Plugin: %1 (sqlite %2)\nNimbra Plugin: %3\n%4")
+                             .arg(plugin, library, nimbra, lua);
     return fillFirst(text, QStringLiteral("Lua"), QStringLiteral("Lua Engine:"));
 }
 

@@ -478,3 +478,12 @@ TEST_F(WizardTest, TheVersionLabelShowsTheNonReleaseNumberOnlyWhenSet) {
                            wizard()->ConnectNimbraButton})
         EXPECT_FALSE(b->Image.isNull()) << b->Text.toStdString();
 }
+
+TEST_F(WizardTest, AStartWithoutADocumentShowsItWhenThePreferenceSaysSo) {
+    for (const char* setting : {"0", "", "1"}) {
+        Pref::Set("SHOW_STARTUP_WIZARD", QString::fromLatin1(setting));
+        f.app.Event_NewDocument();
+        const bool shown = WWizard::existing() && WWizard::existing()->isVisible();
+        EXPECT_EQ(shown, QByteArray(setting) == "1") << setting;
+    }
+}
