@@ -30,7 +30,7 @@
 #include "controls/chrome/SmartBox.h"
 #include "controls/chrome/UlvanSplitter.h"
 #include "controls/sourcelist/OvrelSourceList.h"
-#include "mainwindow/controls/PopOverPlaceholder.h"
+#include "controls/popover/PopOverControl.h"
 
 using namespace MainWindowLayout;
 
