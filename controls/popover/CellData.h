@@ -49,7 +49,7 @@ struct CellData {
     qint64 column = 0;               // the cell's column in the owner's grid; returned untouched
     QString columnName;              // the origin column
     QString currentValue;            // the shown text: a text cell's value, the foreign-key
-                                     // specification, or the read-only display's text
+                                     // description, or the read-only display's text
     QByteArray currentBlob;          // a BLOB cell's bytes (tag 91)
     Database* db = nullptr;          // the foreign-key chooser's tables; the length limit of loads
     bool disableLoadSaveButtons = false;

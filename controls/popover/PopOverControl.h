@@ -84,7 +84,7 @@ public:
     void DoUpdate();
     void DoCancel();
     void DoExternalEditor();
-    // The value a commit hands back: the chooser's specification, the edited bytes (tag
+    // The value a commit hands back: the chooser's description, the edited bytes (tag
     // 91, in GetNewBlob) or the field's text.
     QString GetNewValue() const;
     QByteArray GetNewBlob() const { return mData; }

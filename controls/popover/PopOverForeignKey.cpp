@@ -1,12 +1,12 @@
-// PopOverControl: the foreign-key chooser. Its specification is one text of five fields
+// PopOverControl: the foreign-key chooser. Its description is one text of five fields
 // joined by "|": referenced table, referenced column, ON UPDATE action, ON DELETE action,
 // deferral option; the empty text means no foreign key. Reading splits at every "|"
 // (missing fields read as empty, text after a fifth "|" is ignored). A ticked chooser
 // always writes all five fields; "NO ACTION", the action lists' headings and "NONE" write
 // an empty field.
 //
-// A table or column that the specification names but the database lacks is shown as an
-// extra row of its list, so the specification reads back unchanged instead of turning
+// A table or column that the description names but the database lacks is shown as an
+// extra row of its list, so the description reads back unchanged instead of turning
 // into a key on the first table.
 
 #include "controls/popover/PopOverControl.h"

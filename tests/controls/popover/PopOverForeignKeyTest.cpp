@@ -1,4 +1,4 @@
-// The foreign-key chooser: a specification shown and read back, ticking and unticking,
+// The foreign-key chooser: a description shown and read back, ticking and unticking,
 // choosing another table, and a database without tables.
 
 #include "PopOverTestSupport.h"
@@ -20,8 +20,8 @@ protected:
         db.SQLExecute("CREATE TABLE parent (id INTEGER PRIMARY KEY, code TEXT); CREATE TABLE other (x, y);");
         ASSERT_FALSE(db.Error());
     }
-    CellDataPtr fkCell(const QString& spec) {
-        auto d = textCell(spec, CellData::kTagForeignKey);
+    CellDataPtr fkCell(const QString& keyText) {
+        auto d = textCell(keyText, CellData::kTagForeignKey);
         d->foreignKeyPopOver = true;
         d->db = &db;
         d->rowID.clear();
@@ -33,9 +33,9 @@ protected:
     Host h;
 };
 
-TEST_F(PopOverForeignKey, SpecificationsReadBack) {
+TEST_F(PopOverForeignKey, DescriptionsReadBack) {
     const struct {
-        const char* spec;
+        const char* keyText;
         const char* table;
         const char* column;
         const char* onUpdate;
@@ -55,8 +55,8 @@ TEST_F(PopOverForeignKey, SpecificationsReadBack) {
         {"PARENT|ID|||", "parent", "id", "On Update", "On Delete", "NONE", "parent|id|||"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.spec);
-        auto d = fkCell(QString::fromUtf8(c.spec));
+        SCOPED_TRACE(c.keyText);
+        auto d = fkCell(QString::fromUtf8(c.keyText));
         h.show(d);
         EXPECT_TRUE(h.pop->FKEnableCheckBox()->isChecked());
         EXPECT_EQ(h.pop->FKTablePopup()->currentText(), c.table);
@@ -67,7 +67,7 @@ TEST_F(PopOverForeignKey, SpecificationsReadBack) {
         EXPECT_EQ(h.pop->GetFKValue(), c.readBack);
         h.pop->DoUpdate();
         EXPECT_EQ(d->newValue, c.readBack);
-        EXPECT_EQ(d->changed, QString::fromUtf8(c.spec) != QString::fromUtf8(c.readBack));
+        EXPECT_EQ(d->changed, QString::fromUtf8(c.keyText) != QString::fromUtf8(c.readBack));
         // The commit unticks the box, which clears and disables the lists.
         EXPECT_FALSE(h.pop->FKEnableCheckBox()->isChecked());
         EXPECT_EQ(h.pop->FKTablePopup()->currentIndex(), -1);
@@ -75,7 +75,7 @@ TEST_F(PopOverForeignKey, SpecificationsReadBack) {
     }
 }
 
-TEST_F(PopOverForeignKey, AnEmptySpecificationLeavesTheBoxUnticked) {
+TEST_F(PopOverForeignKey, AnEmptyDescriptionLeavesTheBoxUnticked) {
     auto d = fkCell("");
     h.show(d);
     EXPECT_FALSE(h.pop->FKEnableCheckBox()->isChecked());
@@ -125,7 +125,7 @@ TEST_F(PopOverForeignKey, CancelResetsTheChooserWhileItHoldsTheRecord) {
     h.pop->DoCancel();
     EXPECT_FALSE(h.pop->FKEnableCheckBox()->isChecked());
     EXPECT_EQ(h.pop->FKTablePopup()->currentIndex(), -1);
-    // The next showing starts from its own specification.
+    // The next showing starts from its own description.
     h.show(fkCell("other|y|||"));
     EXPECT_EQ(h.pop->GetFKValue(), "other|y|||");
 }
