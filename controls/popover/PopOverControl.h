@@ -69,8 +69,10 @@ public:
     ~PopOverControl() override;
 
     // ---- the owner's operations --------------------------------------------------------
-    // Shows the panel for the record at the point (x, y) of the window that holds it. Any
-    // callback may be empty. Showing while shown starts a new showing.
+    // Shows the panel for the record at the point (x, y). The point and the record's grid
+    // place (listBoxLeft, listBoxTop) are in the coordinates of the panel's parent (the
+    // window's content). Any callback may be empty. Showing while shown starts a new
+    // showing.
     void ShowPopOverAtMouseClick(const CellDataPtr& data, int x, int y, DelegatesMethods::DoUpdateCell update,
                                  DelegatesMethods::DoCancelCell cancel,
                                  DelegatesMethods::DoUpdateCell externalEditor);
