@@ -166,6 +166,7 @@ private:
     void fillContent();
     void showOpenBLOBButton();
     void makeVisible();
+    void giveFocus();
     void setFinalTops();
 
     // Endings and keys (PopOverCommit.cpp).

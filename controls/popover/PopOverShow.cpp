@@ -55,6 +55,7 @@ void PopOverControl::ShowPopOverAtMouseClick(const CellDataPtr& data, int x, int
     makeVisible();
     show();
     raise();
+    giveFocus();
     setFinalTops();
 }
 
@@ -195,6 +196,10 @@ void PopOverControl::makeVisible() {
     mCancelButton->update();
     mUpdateButton->setVisible(true);
     mUpdateButton->update();
+    update();
+}
+
+void PopOverControl::giveFocus() {
     if (mDataField->isVisibleTo(this) && p->tag != CellData::kTagReadOnly && mMode != Mode::ForeignKey) {
         // The value is selected, ready to be typed over; the dump, only read, is not.
         if (mMode == Mode::Text) mDataField->selectAll();
@@ -203,7 +208,6 @@ void PopOverControl::makeVisible() {
         // The read-only display's closing keys reach the panel itself.
         setFocus(Qt::OtherFocusReason);
     }
-    update();
 }
 
 void PopOverControl::setFinalTops() {
