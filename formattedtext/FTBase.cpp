@@ -29,6 +29,11 @@ void FTBase::getXMLTagData(QDomElement& element) const {
     if (!text.isEmpty()) element.setAttribute(QStringLiteral("tg"), QString::fromLatin1(text.toUtf8().toBase64()));
 }
 
+void FTBase::setParent(FTOwner* control, const std::shared_ptr<FTDocument>& document) {
+    parentControl = control;
+    doc = document;
+}
+
 FTOwner* FTBase::getControl() const { return parentControl.get(); }
 
 FTOwner& FTBase::control() const {

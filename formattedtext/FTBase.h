@@ -31,6 +31,9 @@ public:
     virtual void copy(FTBase& target) const;
     // Rebinds to another owner and its document.
     virtual void setParent(FTOwner* control);
+    // Rebinds to an owner and a document that need not be the owner's current one (a copy
+    // made for another owner before it takes the copy).
+    virtual void setParent(FTOwner* control, const std::shared_ptr<FTDocument>& document);
     // Writes the owner's text for the tag, Base64, as attribute "tg" when it is not empty.
     virtual void getXMLTagData(QDomElement& element) const;
 

@@ -22,6 +22,10 @@
 #include <QString>
 #include <memory>
 
+class FTXmlAttributes;
+class QDomElement;
+class QXmlStreamAttributes;
+
 // The values a style carries, each with its defined flag. Kept apart from the record's
 // number and name so that copying and comparing take every value at once.
 struct FTCharacterValues {
@@ -76,6 +80,16 @@ public:
     // A snapshot of the run's look: everything defined but the background colour (defined
     // when the run draws its own) and the mark (defined when the run is marked).
     FTCharacterStyle(FTOwner* control, const FTStyleRun& run);
+
+    // Read from an element of the XML format ("FTCharacterStyle", FTStyleXml.cpp): the id
+    // is the one written ("sid"), the name, colours and flags as written; bold, font name,
+    // font size, italic, strike-through and underline are defined whatever they were.
+    // The element form and the attribute-list form read alike.
+    FTCharacterStyle(FTOwner* control, const QDomElement& element);
+    FTCharacterStyle(FTOwner* control, const QXmlStreamAttributes& attributes);
+    FTCharacterStyle(FTOwner* control, const FTXmlAttributes& attributes);
+    // Sets the element's seventeen attributes, all of them always.
+    virtual void getXML(QDomElement& element) const;
 
     // A copy of every attribute and flag with the same name and a new id.
     virtual std::shared_ptr<FTCharacterStyle> clone() const;
@@ -153,6 +167,7 @@ public:
 protected:
     // Every character value and flag, and the tag (not the id or the name).
     void copyValuesTo(FTCharacterStyle& target) const;
+    void readCharacterXml(const FTXmlAttributes& attributes);
 };
 
 // A character style that also carries paragraph attributes, in the units the paragraph
@@ -166,6 +181,16 @@ public:
     // background colour (defined), bound to the paragraph's control.
     explicit FTParagraphStyle(const FTParagraph& paragraph);
     FTParagraphStyle(Unchecked, FTOwner* control, const QString& name);
+
+    // Read from an element of the XML format ("FTParagraphStyle"): the character part as
+    // above, then the paragraph values; the four paragraph flags the format does not carry
+    // (after space, alignment, before space, line spacing) stay undefined. A line
+    // spacing of 0 or less reads as 1.
+    FTParagraphStyle(FTOwner* control, const QDomElement& element);
+    FTParagraphStyle(FTOwner* control, const QXmlStreamAttributes& attributes);
+    FTParagraphStyle(FTOwner* control, const FTXmlAttributes& attributes);
+    // The character attributes, then the ten paragraph attributes: 27 in all.
+    void getXML(QDomElement& element) const override;
 
     // Keeps the paragraph attributes as well.
     std::shared_ptr<FTCharacterStyle> clone() const override;

@@ -57,6 +57,15 @@ public:
         static_cast<FTCustom*>(object.get())->open();
         return object;
     }
+    // The same for an object read from its element of the XML format (an owner's answer
+    // to XmlObjectCreate): OpenXML with the element, the picture's attributes, Open, then
+    // the first Paint (FTPictureXml.cpp).
+    template <typename T, typename... Args>
+    static std::shared_ptr<T> createFromXml(const QDomElement& element, Args&&... args) {
+        auto object = std::make_shared<T>(std::forward<Args>(args)...);
+        static_cast<FTCustom*>(object.get())->openXml(element);
+        return object;
+    }
 
     bool isCustom() const override { return true; }
 
@@ -106,6 +115,8 @@ protected:
     virtual void MouseUp(FTInt x, FTInt y) {}
     virtual bool MouseWheel(FTInt x, FTInt y, FTInt deltaX, FTInt deltaY) { return false; }
     virtual void Open() {}
+    // Reading from the XML format: the element, before anything else of the object is read.
+    virtual void OpenXML(const QDomElement& element) {}
     virtual void Paint(FTGraphics& g, bool printing, double scale) {}
     virtual void Resize(FTGraphics& g) {}
     virtual void Resized(FTGraphics& g) {}
@@ -119,6 +130,7 @@ protected:
 private:
     // Raises Open, then paints the original picture.
     void open();
+    void openXml(const QDomElement& element);
     void repaintOriginal();
     // A control point relative to the picture's top-left corner, as last drawn.
     void plainLocal(FTInt& x, FTInt& y) const;

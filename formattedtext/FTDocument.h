@@ -41,7 +41,9 @@
 // movement), FTDocumentWords.cpp (words, hyperlinks, spelling), FTDocumentPictures.cpp
 // (picture resize mode), FTDocumentCompose.cpp (composition driver),
 // FTDocumentPages.cpp (proxies and pages per view mode), FTDocumentGeometry.cpp (page
-// geometry, page lookup, default tab stops), FTDocumentDraw.cpp (drawing), FTPrinting.cpp.
+// geometry, page lookup, default tab stops), FTDocumentDraw.cpp (drawing), FTPrinting.cpp,
+// FTDocumentText.cpp (plain text), FTDocumentXml.cpp (the XML format: writing, loading),
+// FTDocumentXmlInsert.cpp (XML at the caret, copies, appending).
 
 #include "formattedtext/FTBase.h"
 #include "formattedtext/FTPrinterSetup.h"
@@ -58,6 +60,9 @@
 #include <vector>
 
 class FTPrintSurface;
+class QDomDocument;
+class QDomElement;
+class QXmlStreamAttributes;
 class QPainter;
 class QRect;
 class FTSegment;
@@ -468,10 +473,86 @@ public:
                                  bool& ulNormal, bool& ulRollover, bool& ulVisited,
                                  bool& ulDisabled) const;
 
-    // ---- formats (FTDocumentXml.cpp) ---------------------------------------------------------------
-    // The content between two positions in the editor's XML format.
+    // ---- plain text (FTDocumentText.cpp) --------------------------------------------------------
+    // The whole document as text: paragraphs joined by CR (none after the last), a tab as
+    // TAB, a picture or other object as a blank. Callers that hand text on to the engine,
+    // files or the clipboard convert the line ends once (Text::toPlatformLineEndings).
+    QString getText() const;
+    // Replaces the paragraphs by the text (prepared as typed text is: any line end splits,
+    // control characters go), one paragraph a line in the default paragraph style, tabs as
+    // tab items; the caret goes to the start. Styles, margins and page stay; nothing is
+    // composed and no undo step is recorded.
+    void setText(const QString& text);
+
+    // ---- the XML format (FTDocumentXml.cpp) ---------------------------------------------------------
+    // The envelope: "root" (the document's tag), "version" (the four XML texts),
+    // "FTDocument" (margins, page size, page colour), "ParagraphStyles" (the default
+    // paragraph style first), "CharacterStyles", then "Paragraphs".
+    // The whole document; SaveXML may add to the tree before it is written.
+    QString getXML();
+    // The paragraphs between two positions (the first and last cut to the range) in the
+    // same envelope, with every style and the page of the whole document.
     QString getXML(const std::shared_ptr<FTInsertionOffset>& start,
                    const std::shared_ptr<FTInsertionOffset>& end) const;
+    void createXmlDocument(QDomDocument& document, QDomElement& root) const;
+    void getXMLVersionAttributes(QDomElement& element) const;
+    void getXMLDocumentAttributes(QDomElement& element) const;
+    void getXMLParagraphStyleAttributes(QDomDocument& document, QDomElement& container) const;
+    void getXMLCharacterStyleAttributes(QDomDocument& document, QDomElement& container) const;
+    // Replaces the content by the document in the text: the paragraphs always, the XML
+    // texts, page and styles where their element is there (an element without children
+    // changes nothing). Element names compare without regard to letter case; an element
+    // of another name goes to LoadXMLItem. The document keeps at least one paragraph; the
+    // caret goes to the start. A text that cannot be read (malformed, a DOCTYPE, nested too
+    // deeply) leaves one empty paragraph and throws XMLException; so does any error of a
+    // reader or an owner's handler, after what was read before it. Nothing is composed.
+    void setXML(const QString& text);
+    void xmlHandleVersion(const QDomElement& element);
+    void xmlHandleDocument(const QDomElement& element);
+    void xmlHandleParagraphStyle(const QDomElement& element);
+    void xmlHandleCharacterStyle(const QDomElement& element);
+    void xmlHandleAddParagraphs(const QDomElement& element);
+    QString getXMLCreator() const { return xmlCreator; }
+    QString getXMLFileType() const { return xmlFileType; }
+    QString getXMLFileVersion() const { return xmlFileVersion; }
+    QString getXMLDocumentTag() const { return xmlDocumentTag; }
+    void setXMLCreator(const QString& text) { xmlCreator = text; }
+    void setXMLFileType(const QString& text) { xmlFileType = text; }
+    void setXMLFileVersion(const QString& text) { xmlFileVersion = text; }
+    void setXMLDocumentTag(const QString& text) { xmlDocumentTag = text; }
+    // Raises LoadXMLItemFromAttributeList (for owners that read with a streaming reader).
+    void callXMLItemFromAttributeList(const QXmlStreamAttributes& attributes);
+
+    // Events of the format; nothing happens without a handler.
+    std::function<void()> EndXMLLoad;
+    std::function<void(const QDomElement& element)> LoadXMLItem;
+    std::function<void(const QXmlStreamAttributes& attributes)> LoadXMLItemFromAttributeList;
+    std::function<void(QDomDocument& document, QDomElement& root)> SaveXML;
+
+    // ---- inserting and moving XML (FTDocumentXmlInsert.cpp) ----------------------------------------
+    // Inserts the paragraphs of a text in the format at the caret, replacing the selection;
+    // the caret ends after the inserted content, with the text that followed it after
+    // that. The first paragraph's content joins the caret's paragraph, whose attributes it
+    // takes when secondFlag is set, else (several paragraphs) when the caret is at its
+    // start, else (one paragraph) when firstFlag is set; every further paragraph starts a
+    // paragraph of its own with its attributes. No styles, page or XML texts are taken.
+    // The whole text is read before anything changes: a text that cannot be read throws
+    // XMLException and leaves the selection and the content as they were.
+    void insertXml(const QString& text, bool firstFlag, bool secondFlag);
+    // The paragraphs of one "Paragraphs" element at the caret, as insertXml inserts them.
+    void xmlHandleInsertParagraphs(const QDomElement& element, bool firstFlag, bool secondFlag);
+    // A new document for the control holding copies of this document's paragraphs, bound
+    // to that control and the new document; page, margins and styles are the new
+    // document's own.
+    std::shared_ptr<FTDocument> clone(FTOwner* control) const;
+    // Appends the whole document of another owner (or a text in the format) at the end:
+    // its first paragraph joins the last one, which takes its attributes. The selection is
+    // dropped first, not deleted.
+    void appendFT(FTOwner* other);
+    void appendXML(const QString& text);
+    // The selection's XML and its ends; without a selection the empty text and the caret's
+    // position twice.
+    QString getSelectedXML(std::shared_ptr<FTInsertionOffset>& start, std::shared_ptr<FTInsertionOffset>& end) const;
 
     // ---- composition driver and dirty tracking (FTDocumentCompose.cpp) ----------------------------
     // Lays out the dirty paragraphs and the proxies and pages that depend on them for the
@@ -676,6 +757,15 @@ private:
                     const ParagraphRangeChange& range);
 
     std::shared_ptr<FTDocument> self() const;
+    // Around replacing every paragraph (setText, setXML): no selection, resize picture or
+    // pages before; every page to be laid out and the caret at the start after.
+    void beginReplacingContent();
+    void endReplacingContent();
+    // One paragraph element, its items already read, at the caret: the first of its
+    // "Paragraphs" joins the caret's paragraph, a further one splits it and goes first in
+    // the new paragraph, taking the element's attributes. The caret follows.
+    void insertXmlParagraph(const QDomElement& element, const std::vector<std::shared_ptr<FTObject>>& items,
+                            bool first, bool copyAttributes);
     // The selection is deleted before something is inserted in its place.
     void deleteSelectionIfAny();
     // Moves the caret on by the characters just inserted; it stays when none went in.

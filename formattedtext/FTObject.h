@@ -27,13 +27,31 @@
 #include <QStringList>
 #include <memory>
 
+class FTXmlAttributes;
+class QDomDocument;
 class QDomElement;
+class QXmlStreamAttributes;
 
 class FTObject : public FTBase {
 public:
     // Binds to the control (and its document); newId draws a fresh id.
     FTObject(FTOwner* control, bool newId);
     ~FTObject() override;
+
+    // Read from an element of the XML format (FTObjectXml.cpp): the shared attributes (look,
+    // link colours, shadow, transparency) and the owner's tag; a fresh id with newId. The
+    // element form and the attribute-list form read alike.
+    FTObject(FTOwner* control, const QDomElement& element, bool newId);
+    FTObject(FTOwner* control, const QXmlStreamAttributes& attributes, bool newId);
+    FTObject(FTOwner* control, const FTXmlAttributes& attributes, bool newId);
+
+    // ---- the XML format (FTObjectXml.cpp) ------------------------------------------------------
+    // Sets the shared attributes on the item's element: each only where the item has it
+    // ("cuto" always), the tag last.
+    void getBaseXML(QDomDocument& document, QDomElement& element) const;
+    // Creates the item's element in the document, fills it and appends it to the parent (the
+    // paragraph's element). The base item and markers are not stored: they write nothing.
+    virtual void getXML(QDomDocument& document, QDomElement& parent) {}
 
     // ---- copying --------------------------------------------------------------------------
     // The base item is not copied: clone answers the item itself.
@@ -210,6 +228,10 @@ protected:
 
     // The paragraph the item's positions refer to; throws NilObjectException when missing.
     std::shared_ptr<FTParagraph> requireParagraph() const;
+    // The item reader: the shared attributes, with the owner's tag decoded after the look and
+    // before the link, shadow and transparency. Each kind calls it from its own reading
+    // constructor, so that the owner's handler meets the item as what it is.
+    void readBaseXml(const FTXmlAttributes& attributes);
 
     std::weak_ptr<FTParagraph> paragraph;
 };

@@ -31,6 +31,9 @@
 #include <memory>
 #include <vector>
 
+class QDomElement;
+class QXmlStreamAttributes;
+
 class FTOwner {
 public:
     FTOwner();
@@ -144,7 +147,22 @@ public:
     // Offers an inserted picture to the owner; true when the owner has dealt with its size.
     virtual bool checkPicture(const std::shared_ptr<FTPicture>& picture) { return false; }
     virtual void speakText(const QString& text, bool interrupt) {}
+    // ---- the XML format's hooks (see FormattedText's events of the same names) -----------
+    // The owner's tag text for an object; empty for none.
     virtual QString callXmlEncodeTag(const FTBase& object) { return QString(); }
+    // Hands a non-empty "tg" value, decoded from Base64, with its object to the owner.
+    virtual void callXmlDecodeTag(const QString& text, FTBase& object) {}
+    // The owner's item for an element the paragraph readers do not know; null for none.
+    virtual std::shared_ptr<FTObject> callXmlObjectCreate(const QDomElement& element) { return nullptr; }
+    virtual std::shared_ptr<FTObject> callXmlObjectCreate(const QXmlStreamAttributes& attributes) {
+        return nullptr;
+    }
+    // An element nobody made an item of.
+    virtual void callUnrecognizedXmlObject(const QDomElement& element) {}
+    virtual void callUnrecognizedXmlObject(const QXmlStreamAttributes& attributes) {}
+    // Pixels the XML read in progress may still allocate beyond what its data holds
+    // (FTXmlReadScope); -1 outside a read.
+    FTInt xmlPictureBudget = -1;
     virtual void CallObjectDoubleClick(const std::shared_ptr<FTObject>& item) {}
     // The owner's default paragraph style for a new document; null: built from the defaults.
     virtual std::shared_ptr<FTParagraphStyle> callDefaultParagraphStyle() { return nullptr; }

@@ -27,7 +27,8 @@
 // FTParagraphEditing.cpp (insertion, deletion, text), FTParagraphPictures.cpp (pictures
 // and spell-check state), FTParagraphCompose.cpp (line breaking), FTParagraphHeight.cpp
 // (heights and proxies), FTParagraphLines.cpp (line lookup and the caret),
-// FTParagraphTabs.cpp, FTParagraphOptimize.cpp (normal form), FTParagraphSplit.cpp.
+// FTParagraphTabs.cpp, FTParagraphOptimize.cpp (normal form), FTParagraphSplit.cpp,
+// FTParagraphXml.cpp (the XML format).
 
 #include "formattedtext/FTBase.h"
 #include "formattedtext/FTUtilities.h"
@@ -39,6 +40,11 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+class FTXmlAttributes;
+class QDomDocument;
+class QDomElement;
+class QXmlStreamAttributes;
 
 class FTParagraph : public FTBase {
 public:
@@ -64,6 +70,8 @@ public:
     // Cuts the item list to upperBound (-1 empties it); drops the text caches.
     void clearItems(FTInt upperBound);
     void setParent(FTOwner* control) override;
+    // Binds the paragraph, its items and tab stops to the owner and the document.
+    void setParent(FTOwner* control, const std::shared_ptr<FTDocument>& document) override;
 
     // ---- identity and items ---------------------------------------------------------------------
     FTInt getAbsoluteIndex() const { return absoluteIndex; }
@@ -394,6 +402,38 @@ public:
     void addText(const QString& text, FTInt length);
     void addTestItems(bool simple, const QString& prefix, FTInt count);
 
+    // ---- the XML format (FTParagraphXml.cpp) --------------------------------------------------------
+    // Writes the paragraph (in normal form first) into its element "FTParagraph": the
+    // attributes that differ from a new paragraph's ("ls" and "a" always), its paragraph
+    // style by name, its tab-stop list as "type:position" entries, one child per item,
+    // and the owner's tag.
+    void getXML(QDomDocument& document, QDomElement& element);
+    // Reads an element into this new paragraph: attributes, tag, tab stops, then the items
+    // appended (addObject's rules apply).
+    void addXmlNode(const QDomElement& element);
+    // Puts the element's items in at a caret offset and answers how many characters went
+    // in; with copyAttributes the element's paragraph attributes replace this paragraph's.
+    // The tab stops are replaced either way. An empty paragraph gives up its empty run to
+    // the items that come.
+    FTInt insertXmlNode(const QDomElement& element, FTInt offset, bool copyAttributes);
+    // The same with the element's items already read (readXmlItems).
+    FTInt insertXmlNode(const QDomElement& element, FTInt offset, bool copyAttributes,
+                        const std::vector<std::shared_ptr<FTObject>>& items);
+    // The items of an element's children in order: style runs, tabs and pictures by name
+    // (letter case ignored), anything else from the owner (XmlObjectCreate); an element
+    // nobody makes an item of goes to the owner's UnrecognizedXmlObject.
+    static std::vector<std::shared_ptr<FTObject>> readXmlItems(FTOwner* control, const QDomElement& element);
+    // Reads "as", "bs", "ls", "a", "lm", "rm", "fi", "ps", "bc", "pb". A line spacing of 0
+    // or less reads as 1; "ps" names a style of the document (else the default style),
+    // whose id the paragraph takes without its values.
+    void addXMLParagraphAttributes(const QDomElement& element);
+    void addXMLAttributesParagraphAttributes(const QXmlStreamAttributes& attributes);
+    // Replaces every tab stop (defaults included) by those of "ts" (trimmed); at most
+    // kMaxXmlTabStops are taken.
+    void addXMLTabstops(const QDomElement& element);
+    void addXMLTabstops(const QString& text);
+    static constexpr FTInt kMaxXmlTabStops = 4096;
+
     // ---- comparison and diagnostics ----------------------------------------------------------------
     // 0 when both hold the same content (after tidying both), -1 otherwise.
     FTInt operator_compare(FTParagraph& other);
@@ -430,6 +470,7 @@ public:
 
 private:
     void construct(FTInt index);
+    void readXmlParagraphAttributes(const FTXmlAttributes& attributes);
     // Drops the cached texts (plain, with pictures, code points).
     void dropTextCaches();
     // The caret stops around offset: at least one before it (unless it is 0) and one after

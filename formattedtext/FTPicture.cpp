@@ -26,6 +26,8 @@ FTPicture::FTPicture(FTOwner* control, const QImage& picture, bool newId, bool i
     inhibitUpdates = false;
 }
 
+FTPicture::FTPicture(FTOwner* control, bool newId) : FTObject(control, newId) {}
+
 std::shared_ptr<FTObject> FTPicture::clone() {
     auto c = std::make_shared<FTPicture>(getControl(), originalPicture, true, true);
     c->hexPictureCache = hexPictureCache;
@@ -289,6 +291,9 @@ bool FTPicture::setPictureHexData(FTInt w, FTInt h, const QString& data) {
     const qint64 padded = (w + 1) * (h + 1) * 3;
     if (qint64(data.size()) > (padded + 2) / 3 * 4 + 64) return false;
     const QByteArray bytes = QByteArray::fromBase64(data.toLatin1());
+    // Data of neither layout is no picture of this size: taking it would show a part of it
+    // shifted into the wrong columns.
+    if (!bytes.isEmpty() && bytes.size() != w * h * 3 && bytes.size() != padded) return false;
     QImage pic(int(w), int(h), QImage::Format_ARGB32);
     pic.fill(Qt::transparent);
     if (!bytes.isEmpty()) {

@@ -23,7 +23,7 @@
 // document's update timer, or on demand by their getters.
 //
 // Files: FTPicture.cpp (model, sizing, caches, data), FTPicturePaint.cpp (painting,
-// handles, mouse resizing).
+// handles, mouse resizing), FTPictureXml.cpp (the XML format).
 
 #include "formattedtext/FTObject.h"
 
@@ -31,14 +31,26 @@
 #include <QImage>
 #include <optional>
 
+class FTXmlAttributes;
 class QDomDocument;
 class QDomElement;
 class QMimeData;
+class QXmlStreamAttributes;
 
 class FTPicture : public FTObject {
 public:
     // inhibit keeps the caches as they are while the picture is set (used by clone).
     FTPicture(FTOwner* control, const QImage& picture, bool newId, bool inhibit);
+    // Read from an element "FTPicture" (FTPictureXml.cpp): the shared attributes, the pixels
+    // of "d" at "w" x "h" (sides kept within 1..kMaxPictureSide; data of neither layout
+    // gives a blank picture), shown at "sw" x "sh" (own size when absent).
+    FTPicture(FTOwner* control, const QDomElement& element, bool newId);
+    FTPicture(FTOwner* control, const QXmlStreamAttributes& attributes, bool newId);
+    FTPicture(FTOwner* control, const FTXmlAttributes& attributes, bool newId);
+
+    // The element: the custom object's own (callSaveXML) or "FTPicture" with its pixels in
+    // "d"; then own size, shown size and the shared attributes.
+    void getXML(QDomDocument& document, QDomElement& parent) override;
 
     std::shared_ptr<FTObject> clone() override;
     FTInt getLength() const override { return display.isNull() ? 0 : 1; }
@@ -77,8 +89,9 @@ public:
     QString getPictureHexData();
     // An RTF picture group of the picture as PNG.
     QString getPictureRTFData();
-    // Rebuilds the picture from stored data; false (picture unchanged) when the size or
-    // the data cannot be a picture.
+    // Rebuilds the picture from stored data: w x h x 3 bytes column by column, or the
+    // padded layout of (w + 1) x (h + 1) x 3 bytes; no data gives a blank picture. False
+    // (picture unchanged) when the size or the data cannot be such a picture.
     bool setPictureHexData(FTInt width, FTInt height, const QString& data);
 
     // ---- plain setters and getters --------------------------------------------------------------
@@ -159,4 +172,8 @@ protected:
 
     double displayScale() const;
     double safeSlope() const;
+    // The picture reader after the shared attributes: pixels, shown size, ScaleChanged.
+    void readPictureXml(const FTXmlAttributes& attributes);
+    // Without a picture yet: the reading constructors set it.
+    FTPicture(FTOwner* control, bool newId);
 };

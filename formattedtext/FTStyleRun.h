@@ -25,7 +25,8 @@
 // code-point index.
 //
 // Files: FTStyleRun.cpp (text and attributes), FTStyleRunMeasure.cpp (measuring, line
-// fitting, named styles, tab splitting), FTStyleRunPaint.cpp, FTStyleRunCompare.cpp.
+// fitting, named styles, tab splitting), FTStyleRunPaint.cpp, FTStyleRunCompare.cpp,
+// FTObjectXml.cpp (the XML format).
 
 #include "formattedtext/FTObject.h"
 
@@ -37,7 +38,18 @@ public:
     FTStyleRun(FTOwner* control, bool newId);
     // A negative length has the characters counted.
     FTStyleRun(FTOwner* control, const QString& text, bool newId, FTInt length);
+    // Read from an element "FTStyleRun" (FTObjectXml.cpp): the shared attributes, then font,
+    // size, named style, link (with the control's link colours as defaults), script level
+    // and text ("t", Base64 of UTF-8 when "te" is true). Line ends, control characters and
+    // what cannot be a character are left out of the text, as typed text leaves them out.
+    FTStyleRun(FTOwner* control, const QDomElement& element, bool newId);
+    FTStyleRun(FTOwner* control, const QXmlStreamAttributes& attributes, bool newId);
+    FTStyleRun(FTOwner* control, const FTXmlAttributes& attributes, bool newId);
     ~FTStyleRun() override;
+
+    // The element "FTStyleRun": shared attributes, "cs", "b", "i", "sps" or "sbs" where set,
+    // then font, size, original size and the text as Base64 always.
+    void getXML(QDomDocument& document, QDomElement& parent) override;
 
     std::shared_ptr<FTObject> clone() override;
     void reset() override;

@@ -12,6 +12,11 @@
 class FTTab : public FTObject {
 public:
     FTTab(FTOwner* control, bool newId);
+    // Read from an element "FTTab": the shared attributes only (FTObjectXml.cpp).
+    FTTab(FTOwner* control, const QDomElement& element, bool newId);
+    FTTab(FTOwner* control, const QXmlStreamAttributes& attributes, bool newId);
+    FTTab(FTOwner* control, const FTXmlAttributes& attributes, bool newId);
+    void getXML(QDomDocument& document, QDomElement& parent) override;
 
     // A new tab with this one's attributes: copies never share items.
     std::shared_ptr<FTObject> clone() override;

@@ -172,6 +172,18 @@ std::vector<FTInt> graphemeBoundaries(const QString& text);
 // written to its formats and read back.
 QString prepareText(const QString& text);
 
+// ---- value encodings of the XML format (FTXml.cpp) -----------------------------------------
+
+// "true" or "false"; read back as true exactly for "true" in any letter case.
+QString booleanToString(bool value);
+bool stringToBoolean(const QString& text);
+// Red, green and blue as decimal numbers separated by single blanks ("255 255 255"); the
+// transparency is not written. Reading splits at single blanks: an empty first field (an
+// empty text, or one that begins with a blank) gives the default colour, otherwise each of
+// the three fields is truncated (0 when empty or missing) and kept within 0..255.
+QString colorToString(const Color& c);
+Color stringToColor(const QString& text, const Color& defaultColor);
+
 // Diagnostic texts: "True"/"False" and &h with eight hex digits (transparency first).
 QString boolText(bool value);
 QString colorText(const Color& c);

@@ -28,6 +28,7 @@
 
 class QDomElement;
 class QPrinter;
+class QXmlStreamAttributes;
 class QScrollBar;
 
 class FormattedText : public QWidget, public FTOwner {
@@ -40,6 +41,24 @@ public:
     // Gives the control another document (owners that build their own).
     void setDoc(std::shared_ptr<FTDocument> document);
     std::shared_ptr<FTUndoManager> getUndoManager() const { return undo; }
+
+    // ---- formats (FormattedTextFormats.cpp) ----------------------------------------------
+    // Replace the whole content by plain text or by a document in the XML format: the undo
+    // history is emptied, the display refitted, TextChanged raised, and the control drawn
+    // again in full once updates are no longer held off. Updates are held off meanwhile and
+    // given back as they were on every path; an error (an XML text that cannot be read)
+    // reaches the caller after the document has been left with one empty paragraph, and
+    // raises no TextChanged. Code fields replace them with their own forms.
+    virtual void setText(const QString& text);
+    virtual void setXML(const QString& text);
+    // Inserts XML at the caret (NUL characters removed first), replacing the selection;
+    // TextChanged, then composed and drawn. No undo record. A text that cannot be read
+    // throws and leaves the content and the selection as they were.
+    void insertXML(const QString& text);
+    // Appends another owner's whole document, then composes and draws. No undo record.
+    void appendFT(FTOwner* other);
+    // A copy of this control's document for another owner (FTDocument::clone).
+    std::shared_ptr<FTDocument> clone(FTOwner* control) const;
 
     // ---- settings ---------------------------------------------------------------------
     double DefaultTabStop() const { return mDefaultTabStop; }
@@ -90,6 +109,11 @@ public:
     std::shared_ptr<FTPicture> contextualMenuTarget;
     void CallObjectDoubleClick(const std::shared_ptr<FTObject>& item) override;
     QString callXmlEncodeTag(const FTBase& object) override;
+    void callXmlDecodeTag(const QString& text, FTBase& object) override;
+    std::shared_ptr<FTObject> callXmlObjectCreate(const QDomElement& element) override;
+    std::shared_ptr<FTObject> callXmlObjectCreate(const QXmlStreamAttributes& attributes) override;
+    void callUnrecognizedXmlObject(const QDomElement& element) override;
+    void callUnrecognizedXmlObject(const QXmlStreamAttributes& attributes) override;
     void callSelectionChangedEvent() override;
     // Reports a caret move (once the control is initialised) and lets live spell checking
     // look at the two places.
@@ -223,7 +247,15 @@ public:
     std::function<bool(MenuItem* base, FTInt x, FTInt y)> ConstructContextualMenu;
     std::function<bool(MenuItem* hitItem)> ContextualMenuAction;
     std::function<void(const std::shared_ptr<FTObject>& item)> ObjectDoubleClick;
+    // The XML format's hooks: the owner's tag text for an object (written Base64 as "tg"),
+    // the decoded bytes of a "tg" read back with its object, an item for an element the
+    // editor does not know (null for none), and an element nobody made an item of.
     std::function<QString(const FTBase& object)> XmlEncodeTag;
+    std::function<void(const QByteArray& data, FTBase& object)> XmlDecodeTag;
+    std::function<std::shared_ptr<FTObject>(const QDomElement& element)> XmlObjectCreate;
+    std::function<std::shared_ptr<FTObject>(const QXmlStreamAttributes& attributes)> XmlObjectCreateFromAttributeList;
+    std::function<void(const QDomElement& element)> UnrecognizedXmlObject;
+    std::function<void(const QXmlStreamAttributes& attributes)> UnrecognizedXmlObjectFromAttributeList;
     std::function<void()> SelectionChanged;
     std::function<void(const std::shared_ptr<FTInsertionOffset>& oldPosition,
                        const std::shared_ptr<FTInsertionOffset>& newPosition)>
@@ -282,6 +314,10 @@ private:
                                bool full = false);
     FTDocument& requireDocument() const;
     FTUndoManager& requireUndo() const;
+    // setText and setXML: the document replaced with updates held off, then redrawn.
+    void replaceContent(const std::function<void(FTDocument&)>& replace);
+    // Fits a display the widget has already sized to the widget's size again.
+    void refitDisplay();
 
     // Live spell checking of the words the caret left; arrives with the input layer.
     void checkSpellingLive(const std::shared_ptr<FTInsertionOffset>& oldPosition,

@@ -1,6 +1,7 @@
 #pragma once
 // What a main window starts in folders beside or above it: the script editor and the script
-// classes (scripting), the print window (printing), the store of window positions. The
+// classes (scripting), the print window (printing), the store of window positions, the
+// designers of schema objects (designers), the note and saved-SQL windows. The
 // program's top (main.cpp) sets each hook once the folder that answers it exists; a hook
 // left unset is reported by the window where it is needed (a status line, a log line, a
 // note on the program's output), never passed over in silence.
@@ -25,6 +26,24 @@ struct MainWindowHooks {
     std::function<void(WDatabase& window)> ShowPrintWindow;
     // Stores the window's place and size for its database file.
     std::function<void(WDatabase& window, const QString& file)> SavePositionForFile;
+
+    // The designers and editor windows the Design panel opens. Each makes its window on the
+    // main window's connection with the argument, shows it modally within the main window,
+    // reads its `result` (false after construction; true once the window's own save ran
+    // without error, set just before it hides itself), closes it, and answers that result
+    // (RunDesigner in Designers.h does all of it). The main window rebuilds its trees only
+    // after true. argument: a table or view name (empty for a new one), or a rowid of the
+    // extras table (empty for a new note or saved SQL).
+    using Designer = std::function<bool(WDatabase& window, const QString& argument)>;
+    Designer TableDesigner;    // WTable: empty creates a table, a name alters that table
+    Designer ViewDesigner;     // WView: empty creates a view, a name changes that view
+    Designer IndexDesigner;    // WIndex: always a new index (argument empty)
+    Designer TriggerDesigner;  // WTrigger: always a new trigger (argument empty)
+    Designer SQLEditor;        // WSQL: a saved SQL by rowid, empty for a new one
+    Designer NoteEditor;       // WNote: a note by rowid, empty for a new one
+    // Shows a note in a sticky-note window (WSticky), which lives on its own.
+    std::function<void(WDatabase& window, const QString& title, const QString& text, const QString& rowid)>
+        ShowStickyNote;
 
     static MainWindowHooks& instance();
 };

@@ -23,6 +23,7 @@
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/pages/DBPage.h"
 #include "mainwindow/pages/LogPage.h"
+#include "mainwindow/pages/design/DesignPage.h"
 #include "platform/EdgeLocks.h"
 #include "platform/db/NimbraServer.h"
 #include "platform/db/SQLite3Database.h"
@@ -55,6 +56,10 @@ WDatabase::WDatabase(std::unique_ptr<Database> connection, const QString& key, b
     attachHandlers();
     for (const auto& p : mPages) p->AttachHandlers();
     AddMenuHandlers(this);
+    if (App::exists()) {
+        AppMenuServices& services = App::instance().menuHandlers().services();
+        if (!services.RemoveSelectedObject) services.RemoveSelectedObject = &WDatabase::RemoveSelectedObjectOfFrontWindow;
+    }
 
     // The end of a resize: the last resize event with no other after it for a moment.
     mResizeEnd = new QTimer(this);
@@ -145,15 +150,13 @@ void WDatabase::RegisterScriptEngine() {
     AddLog(QStringLiteral("Scripts run without the Database object: the script classes are not built yet."));
 }
 
-// The first startup note by name is shown in a note window, which comes with the record
-// windows; until then the log names the note that would have opened.
-void WDatabase::OpenStartupNote() {
-    if (!db) return;
-    const auto rs =
-        db->SQLSelect(QStringLiteral("SELECT name FROM tabloria_extras WHERE kind='StartupNote' ORDER BY name;"));
-    if (!rs || rs->AfterLastRow()) return;
-    AddLog(QStringLiteral("Startup note \"%1\" not shown: the note window is not built yet.")
-               .arg(rs->IdxField(1).StringValue()));
+// The first startup note by name is shown in a note window (the Design page's OpenNote);
+// while that window is not built, the log names the note that would have opened.
+void WDatabase::OpenStartupNote() { designPage().OpenNote(QString()); }
+
+void WDatabase::RemoveSelectedObjectOfFrontWindow() {
+    auto* front = dynamic_cast<WDatabase*>(QApplication::activeWindow());
+    if (front && front->shownPage() == kPageDesign) front->designPage().RemoveSelectedObject();
 }
 
 // ---- Close ------------------------------------------------------------------------------

@@ -39,6 +39,7 @@
 class ActionBar;
 class AppleMenuItem;
 class DBPage;
+class DesignPage;
 class EdgeLocks;
 class FooterCanvas;
 class FormattedText;
@@ -167,6 +168,7 @@ public:
     EdgeLocks& locksOf(QWidget* container);
     // The page object of a page index (0..6).
     DBPage& page(int index) const;
+    DesignPage& designPage() const;
     int shownPage() const;
 
     // ---- menu items --------------------------------------------------------------------
@@ -215,6 +217,9 @@ public:
     void UpdateEncodingMenu();
     void UpdateTablesMenu();
     virtual void StructModifiedCallback(int kind);
+    // Edit > Drop... of the application's menu: the front main window's Design page removes
+    // its selected object.
+    static void RemoveSelectedObjectOfFrontWindow();
 
     bool _CellSizeDecrease_Action();
     bool _CellSizeIncrease_Action();

@@ -12,6 +12,7 @@
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/WDatabase.h"
 #include "mainwindow/pages/DBPage.h"
+#include "mainwindow/pages/design/DesignPage.h"
 #include "platform/db/SQLite3Database.h"
 #include "platform/menus/CommandRouter.h"
 #include "platform/menus/MenuBar.h"
@@ -204,18 +205,6 @@ bool WDatabase::notBuilt(const QString& command, const QString& missing) {
 bool WDatabase::_DatabaseAttachments_Action() {
     return notBuilt(QStringLiteral("Attachments"), QStringLiteral("the attachments window is not built yet."));
 }
-bool WDatabase::_DatabaseCreateIndex_Action() {
-    return notBuilt(QStringLiteral("Create Index"), QStringLiteral("the index designer is not built yet."));
-}
-bool WDatabase::_DatabaseCreateTable_Action() {
-    return notBuilt(QStringLiteral("Create Table"), QStringLiteral("the table designer is not built yet."));
-}
-bool WDatabase::_DatabaseCreateTrigger_Action() {
-    return notBuilt(QStringLiteral("Create Trigger"), QStringLiteral("the trigger designer is not built yet."));
-}
-bool WDatabase::_DatabaseCreateView_Action() {
-    return notBuilt(QStringLiteral("Create View"), QStringLiteral("the view designer is not built yet."));
-}
 bool WDatabase::_DatabaseDetailedAnalyzer_Action() {
     return notBuilt(QStringLiteral("Detailed Analyzer"), QStringLiteral("the detailed analyzer is not built yet."));
 }
@@ -250,11 +239,16 @@ bool WDatabase::_FileImportSQL_Action() {
     return notBuilt(QStringLiteral("Import SQL"), QStringLiteral("running SQL files is not built yet."));
 }
 
-// Without a selected object in the schema tree there is nothing to alter.
-bool WDatabase::_EditAlterTable_Action() {
-    if (!DesignListbox()->GetSelectedItem()) return false;
-    return notBuilt(QStringLiteral("Alter Table"), QStringLiteral("the table designer is not built yet."));
-}
+// ---- the Design page's commands ---------------------------------------------------------
+
+DesignPage& WDatabase::designPage() const { return dynamic_cast<DesignPage&>(page(kPageDesign)); }
+
+bool WDatabase::_DatabaseCreateIndex_Action() { return designPage().DatabaseCreate(3); }
+bool WDatabase::_DatabaseCreateTable_Action() { return designPage().DatabaseCreate(1); }
+bool WDatabase::_DatabaseCreateTrigger_Action() { return designPage().DatabaseCreate(4); }
+bool WDatabase::_DatabaseCreateView_Action() { return designPage().DatabaseCreate(2); }
+// Without a selected object in the schema tree there is nothing to alter (not handled).
+bool WDatabase::_EditAlterTable_Action() { return designPage().EditAlterTable(); }
 
 // An entry made for a table has the tag 1; the menu bar's placeholder has none.
 bool WDatabase::_EditTableItem_Action(qint64 index) {

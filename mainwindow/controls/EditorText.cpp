@@ -14,6 +14,15 @@ void insert(FormattedText& field, const QString& text) {
     field.update(true, true);
 }
 
+void setText(FormattedText& field, const QString& text) {
+    const auto doc = field.getDoc();
+    if (!doc) return;
+    doc->deleteAll();
+    if (!text.isEmpty()) doc->insertString(Text::toEditorLineEndings(text));
+    doc->setInsertionPoint(FTInt(0), FTInt(0), true);
+    field.update(true, true);
+}
+
 QString plainText(const FormattedText& field) {
     const auto doc = field.getDoc();
     if (!doc) return QString();

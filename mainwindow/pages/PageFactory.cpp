@@ -3,6 +3,7 @@
 #include "mainwindow/WDatabase.h"
 #include "mainwindow/pages/LogPage.h"
 #include "mainwindow/pages/PlaceholderPage.h"
+#include "mainwindow/pages/design/DesignPage.h"
 
 std::vector<std::unique_ptr<DBPage>> MakeMainWindowPages(WDatabase& window) {
     std::vector<std::unique_ptr<DBPage>> pages;
@@ -10,9 +11,7 @@ std::vector<std::unique_ptr<DBPage>> MakeMainWindowPages(WDatabase& window) {
         pages.push_back(std::make_unique<PlaceholderPage>(window, index, QString::fromUtf8(title),
                                                           QString::fromUtf8(missing), QString::fromLatin1(editor)));
     };
-    placeholder(WDatabase::kPageDesign, "Design",
-                "The schema tree, the details of its objects and the designers are not built yet.",
-                "DesignEditField");
+    pages.push_back(std::make_unique<DesignPage>(window));
     placeholder(WDatabase::kPageData, "Data",
                 "The list of tables and views, their filters and the data grid are not built yet.", "DataSQL");
     placeholder(WDatabase::kPageSQL, "SQL", "Running SQL, its results and its history are not built yet.",

@@ -37,6 +37,7 @@
 #include "platform/db/SQLite3VM.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -105,6 +106,11 @@ public:
     bool SetBusyTimeout(int milliseconds);
     // Stops the running statement at its next step; safe from another thread.
     void Interrupt();
+    // While check is set, SQLite calls it after about every `instructions` steps of the
+    // virtual machine while a statement runs; an answer of true stops the statement as
+    // Interrupt does (code 9). An empty check removes it. The check must not use this
+    // connection. It stays set across Close and Connect.
+    void SetProgressHandler(int instructions, std::function<bool()> check);
     // One per-connection status counter (sqlite3_db_status op); false for an unknown op.
     bool DatabaseStatus(int op, long long& current, long long& highwater, bool reset = false);
 
@@ -123,13 +129,17 @@ protected:
                 RecordSet::Retention retention = RecordSet::Retention::AllRows);
     bool runSimple(const char* sql);
     void installTrace();
+    void installProgressHandler();
 
 private:
     static int traceCallback(unsigned type, void* context, void* p, void* x);
+    static int progressCallback(void* context);
 
     QString mFile;
     DatabaseKey mKey;
     std::shared_ptr<SQLiteHandle> mHandle;
+    std::function<bool()> mProgressCheck;
+    int mProgressInstructions = 0;
 };
 
 class SQLite3Database final : public SQLiteConnection {

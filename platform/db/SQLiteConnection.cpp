@@ -127,6 +127,7 @@ bool SQLiteConnection::open(int flags) {
     // SQL's load_extension() stays off; LoadExtension opens the C API for one call.
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     installTrace();
+    installProgressHandler();
     if (!mKey.isEmpty() && !SetKey(mKey)) {
         const int code = ErrorCode();
         const QString message = ErrorMessage();
@@ -331,6 +332,28 @@ bool SQLiteConnection::SetBusyTimeout(int milliseconds) {
 
 void SQLiteConnection::Interrupt() {
     if (IsConnected()) sqlite3_interrupt(mHandle->db());
+}
+
+int SQLiteConnection::progressCallback(void* context) {
+    auto* self = static_cast<SQLiteConnection*>(context);
+    // No exception may cross SQLite's C frames: a failing check stops the statement.
+    try {
+        return self->mProgressCheck && self->mProgressCheck() ? 1 : 0;
+    } catch (...) {
+        return 1;
+    }
+}
+
+void SQLiteConnection::installProgressHandler() {
+    if (!IsConnected()) return;
+    if (mProgressCheck) sqlite3_progress_handler(mHandle->db(), std::max(1, mProgressInstructions), &progressCallback, this);
+    else sqlite3_progress_handler(mHandle->db(), 0, nullptr, nullptr);
+}
+
+void SQLiteConnection::SetProgressHandler(int instructions, std::function<bool()> check) {
+    mProgressCheck = std::move(check);
+    mProgressInstructions = instructions;
+    installProgressHandler();
 }
 
 bool SQLiteConnection::DatabaseStatus(int op, long long& current, long long& highwater, bool reset) {

@@ -168,15 +168,16 @@ TEST_F(Pictures, HostilePictureDataIsRefused) {
         {-3, 5, QString()},
         {100000, 100000, QString()},                 // far beyond the picture budget
         {2, 2, QString(4000, QLatin1Char('A'))},     // more data than any layout of 2 x 2
+        {4, 4, QStringLiteral("/wAA")},              // one pixel: neither layout of 4 x 4
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(p->setPictureHexData(c.w, c.h, c.data)) << c.w << "x" << c.h;
         EXPECT_EQ(p->originalPicture, before);
     }
-    // Short data fills what it covers and leaves the rest blank.
-    EXPECT_TRUE(p->setPictureHexData(4, 4, QStringLiteral("/wAA")));
+    // No data at all is a blank picture of the size.
+    EXPECT_TRUE(p->setPictureHexData(4, 4, QString()));
     EXPECT_EQ(p->originalPicture.size(), QSize(4, 4));
-    EXPECT_EQ(p->originalPicture.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(qAlpha(p->originalPicture.pixel(0, 0)), 0);
 }
 
 TEST_F(Pictures, PaddedPictureDataSkipsTheExtraColumnAndRow) {

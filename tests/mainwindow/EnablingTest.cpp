@@ -113,23 +113,14 @@ TEST_F(Enabling, ItemsFollowTheKindOfConnectionAndTheKey) {
 
 TEST_F(Enabling, CellSizeFollowsThePageAndAlterAndDropTheSelection) {
     WDatabase* w = window(Conn::PlainFile);
-    w->DoPanelDesign();  // the tree opens when it is first shown
+    // The tree fills itself from the database: TABLES t, u, w (rows 1 to 3), SYSTEM,
+    // INDEXES, VIEWS (opened here: v is row 7), TRIGGERS.
+    w->db->SQLExecute("CREATE VIEW v AS SELECT 1;");
+    w->StructModifiedCallback(2);
+    w->DoPanelDesign();
     OvrelSourceList* tree = w->DesignListbox();
-    tree->SetSetupPhase(true);
-    tree->AppendSection("TABLES", true, false);
-    tree->AppendSection("VIEWS", true, false);
-    for (const auto& [name, tag, section] :
-         {std::tuple{"t", 1, "TABLES"}, std::tuple{"v", 2, "VIEWS"}}) {
-        auto item = std::make_shared<OvrelSourceListItem>();
-        item->Name = QString::fromLatin1(name);
-        item->Tag = tag;
-        QPixmap icon(16, 16);
-        icon.fill(Qt::darkCyan);
-        item->Icon = icon;  // the list takes no item without one
-        tree->AppendItem(item, QString::fromLatin1(section));
-    }
-    for (const char* section : {"TABLES", "VIEWS"}) tree->GetSection(QString::fromLatin1(section))->setExpanded(true);
-    tree->SetSetupPhase(false);
+    tree->ExpandSection("VIEWS");
+    ASSERT_EQ(tree->ItemAtRowNumber(7)->Name, "v");
     const struct {
         int page;
         int row;  // selected row of the schema tree, -1 none
@@ -137,11 +128,11 @@ TEST_F(Enabling, CellSizeFollowsThePageAndAlterAndDropTheSelection) {
     } cases[] = {
         {WDatabase::kPageDesign, -1, {}},
         {WDatabase::kPageDesign, 1, {"EditAlterTable", "EditDrop"}},  // the table
-        {WDatabase::kPageDesign, 3, {"EditDrop"}},                    // the view
+        {WDatabase::kPageDesign, 7, {"EditDrop"}},                    // the view
         {WDatabase::kPageData, 1, {"CellSizeIncrease", "CellSizeDecrease"}},
         {WDatabase::kPageSQL, 1, {"CellSizeIncrease", "CellSizeDecrease"}},
         {WDatabase::kPageVerify, 1, {}},
-        {WDatabase::kPageLog, 3, {}},
+        {WDatabase::kPageLog, 7, {}},
     };
     for (const auto& c : cases) {
         tree->setListIndex(c.row);

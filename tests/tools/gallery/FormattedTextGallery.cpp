@@ -1,12 +1,15 @@
 // The styled-text editor with character and paragraph formatting applied through its
 // commands, as a user would: select, then format. Beside it, text beyond Latin: emoji
 // with modifiers, a flag, combining marks, Arabic (a selection inside it, the caret in
-// it), and a long hex literal broken at the page's width.
+// it), and a long hex literal broken at the page's width. Last, the formatted document
+// after a trip through the editor's XML format.
 #include "Gallery.h"
 
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTInsertionOffset.h"
 #include "formattedtext/FormattedText.h"
+
+#include <memory>
 
 namespace {
 
@@ -87,11 +90,22 @@ FormattedText* unicode(QWidget* host) {
     return c;
 }
 
+// The formatted document written in the editor's XML format and loaded into a fresh
+// control: it must look exactly like formatting_normal.
+FormattedText* reloaded(QWidget* host) {
+    const std::unique_ptr<FormattedText> source(formatted(nullptr, 1));
+    auto* c = new FormattedText(host);
+    c->Mode = 1;
+    c->setXML(source->getDoc()->getXML());
+    return c;
+}
+
 GalleryRegistration reg("FormattedText", [] {
     return std::vector<GalleryState>{
         {QStringLiteral("formatting_normal"), QSize(640, 260), [](QWidget* host) { return formatted(host, 1); }},
         {QStringLiteral("formatting_page"), QSize(700, 420), [](QWidget* host) { return formatted(host, 0); }},
         {QStringLiteral("unicode_normal"), QSize(640, 240), [](QWidget* host) { return unicode(host); }},
+        {QStringLiteral("xml_reloaded_normal"), QSize(640, 260), [](QWidget* host) { return reloaded(host); }},
     };
 });
 

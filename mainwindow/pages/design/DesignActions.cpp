@@ -1,0 +1,323 @@
+// Creating, changing, duplicating and dropping objects from the Design page: the designers'
+// dispatch, the tree's context menu, the action bar and the menu commands.
+
+#include "mainwindow/pages/design/DesignPage.h"
+
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QStackedWidget>
+#include <QTableWidget>
+
+#include "app/dialogs/Dialogs.h"
+#include "controls/chrome/ActionBar.h"
+#include "controls/chrome/HeaderListBox.h"
+#include "controls/chrome/UlvanSplitter.h"
+#include "controls/sourcelist/OvrelSourceList.h"
+#include "formattedtext/FormattedText.h"
+#include "mainwindow/Durations.h"
+#include "mainwindow/MainWindowHooks.h"
+#include "mainwindow/WDatabase.h"
+#include "mainwindow/controls/StatementProgress.h"
+#include "platform/EdgeLocks.h"
+#include "platform/UiService.h"
+#include "platform/db/NimbraServer.h"
+#include "schema/DatabaseExtensions.h"
+#include "schema/TableCopy.h"
+
+namespace {
+
+// Which window serves which kind, and the words that name it while it is not built.
+struct DesignerRow {
+    qint64 kind;
+    MainWindowHooks::Designer MainWindowHooks::*hook;
+    const char* what;
+    const char* create;  // the command that makes a new object
+    const char* change;  // the command that opens an existing one; null: none
+};
+const DesignerRow kDesigners[] = {
+    {1, &MainWindowHooks::TableDesigner, "the table designer", "Create Table", "Alter Table"},
+    {2, &MainWindowHooks::ViewDesigner, "the view designer", "Create View", "Edit View"},
+    {3, &MainWindowHooks::IndexDesigner, "the index designer", "Create Index", nullptr},
+    {4, &MainWindowHooks::TriggerDesigner, "the trigger designer", "Create Trigger", nullptr},
+    {6, &MainWindowHooks::SQLEditor, "the saved SQL window", "Create SQL", "Edit SQL"},
+    {7, &MainWindowHooks::NoteEditor, "the note window", "Create Note", nullptr},
+};
+
+const DesignerRow* designerOf(qint64 kind) {
+    for (const DesignerRow& row : kDesigners)
+        if (row.kind == kind) return &row;
+    return nullptr;
+}
+
+// The entries of the context menu and of the add-others menu carry their command as tag.
+enum ContextCommand { kEdit = 0, kDrop = 1, kDuplicate = 2 };
+
+PopupItem entry(const QString& text, const QString& name, const QVariant& tag) {
+    PopupItem item;
+    item.text = text;
+    item.name = name;
+    item.tag = tag;
+    return item;
+}
+
+constexpr int kInterrupted = 9;  // the engine's code of an interrupted statement
+
+// Marks the page busy for one scope.
+struct Busy {
+    explicit Busy(bool& flag) : f(flag) { f = true; }
+    ~Busy() { f = false; }
+    bool& f;
+};
+
+}  // namespace
+
+QString DesignPage::KindWord(qint64 kind) {
+    return kind == 9 ? QStringLiteral("table") : DatabaseExtensions::TagToName(kind);
+}
+
+void DesignPage::attachActions() {
+    ActionBar* bar = mWindow.DesignActionBar();
+    bar->AddButtonPressed = [this] { DesignActionBar_AddButtonPressed(); };
+    bar->ActionButtonAction = [this] { DesignActionBar_ActionButtonAction(); };
+    bar->RemoveButtonPressed = [this] { DesignActionBar_RemoveButtonPressed(); };
+    bar->Resized = [this](int change) { DesignActionBar_Resized(change); };
+}
+
+// ---- designers --------------------------------------------------------------------------
+
+bool DesignPage::runDesigner(qint64 kind, bool existing, const QString& argument) {
+    const DesignerRow* row = designerOf(kind);
+    if (!row || (existing && !row->change)) return false;
+    const MainWindowHooks::Designer& designer = MainWindowHooks::instance().*(row->hook);
+    if (!designer) {
+        mWindow.SetStatusMessage(QLatin1String(existing ? row->change : row->create) + QStringLiteral(": ") +
+                                     QLatin1String(row->what) + QStringLiteral(" is not built yet."),
+                                 WDatabase::kStatusWarning);
+        return false;
+    }
+    if (!existing && (kind == 6 || kind == 7) && mWindow.db) {
+        // The window opens whatever the answer; its own save reports a missing table.
+        DatabaseExtensions::CheckExtrasTable(*mWindow.db, &mWindow,
+                                             [](QWidget* parent, const QString& message, const QString& explanation) {
+                                                 return Dialogs::ShowYesNo(message, explanation, parent);
+                                             });
+    }
+    return designer(mWindow, argument);
+}
+
+void DesignPage::DoDesignActionButton(qint64 kind) {
+    if (mBusy) return;
+    if (runDesigner(kind, false, QString())) mWindow.StructModifiedCallback(int(kind));
+}
+
+void DesignPage::DoModifyStruct(const QString& name, qint64 kind, const QString& rowid) {
+    if (mBusy) return;
+    if (!runDesigner(kind, true, kind == 6 ? rowid : name)) return;
+    ClearDesignDetailsListbox();
+    mWindow.StructModifiedCallback(int(kind));
+}
+
+// ---- removing ---------------------------------------------------------------------------
+
+bool DesignPage::runChange(const QString& sql, const SqlParams& params, const QString& progressMessage,
+                           const QString& cancelledMessage) {
+    Database* db = mWindow.db.get();
+    if (!db) {
+        Dialogs::ShowError(QStringLiteral("The database is closed."), sql, &mWindow);
+        return false;
+    }
+    bool cancelled = false;
+    int code = 0;
+    QString message;
+    {
+        Busy busy(mBusy);
+        StatementProgress progress(&mWindow, db, progressMessage);
+        db->SQLExecute(sql, params);
+        code = db->ErrorCode();
+        message = db->ErrorMessage();
+        cancelled = progress.cancelled();
+    }
+    if (code != 0) {
+        // An interrupted statement is rolled back by the engine.
+        if (cancelled && code == kInterrupted)
+            mWindow.SetStatusMessage(cancelledMessage, WDatabase::kStatusWarning);
+        else
+            Dialogs::ShowError(message, sql, &mWindow);
+        return false;
+    }
+    db->Commit();
+    return true;
+}
+
+void DesignPage::DoRemoveStruct(const QString& name, qint64 kind, const QString& kindWord, const QString& rowid) {
+    if (mBusy || !mWindow.db) return;
+    if (!Dialogs::ShowYesNo(QStringLiteral("Are you sure you want to permanently remove ") + kindWord + u' ' + name +
+                                QStringLiteral("?"),
+                            QStringLiteral("This action cannot be undone."), &mWindow))
+        return;
+    QString sql;
+    SqlParams params;
+    if (kind == 1 || kind == 2 || kind == 3 || kind == 4 || kind == 9) {
+        // A server takes the name as a literal, as it always has; files take an identifier.
+        const bool server = dynamic_cast<NimbraServer*>(mWindow.db.get()) != nullptr;
+        sql = QStringLiteral("DROP ") + kindWord.toUpper() + u' ' +
+              (server ? DatabaseExtensions::SQLiteEscapeLiteral(name) : DatabaseExtensions::SQLiteEscape(name)) +
+              QStringLiteral(";");
+    } else {
+        bool number = false;
+        const qlonglong id = rowid.trimmed().toLongLong(&number);
+        if (!number) return;
+        sql = QStringLiteral("DELETE FROM tabloria_extras WHERE rowid=?;");
+        params.push_back(SqlValue(id));
+    }
+    const QString what = kindWord + u' ' + name;
+    if (!runChange(sql, params, QStringLiteral("Removing ") + what,
+                   QStringLiteral("Removing ") + what + QStringLiteral(" was cancelled.")))
+        return;
+    mWindow.StructModifiedCallback(int(kind));
+}
+
+// ---- context menu and duplicate ---------------------------------------------------------
+
+void DesignPage::DesignListbox_ContextualClickedItem(const SourceListItemPtr& item) {
+    if (!item || item->Section || mBusy) return;
+    const qint64 kind = item->Tag.toLongLong();
+    const QString name = item->Name;
+    const QString rowid = item->RowID;
+    const QString word = KindWord(kind);
+    QList<PopupItem> menu;
+    if (kind == 1) menu << entry(QStringLiteral("Edit table ") + name, QStringLiteral("Edit"), kEdit);
+    if (kind == 2) menu << entry(QStringLiteral("Edit view ") + name, QStringLiteral("Edit"), kEdit);
+    menu << entry(QStringLiteral("Drop ") + word + u' ' + name, QStringLiteral("Drop"), kDrop);
+    if (kind == 1)
+        menu << entry(QStringLiteral("Duplicate table ") + name + QStringLiteral("..."), QStringLiteral("Duplicate"),
+                      kDuplicate);
+    const std::optional<PopupItem> chosen = UiService::instance().popupMenu(&mWindow, QCursor::pos(), menu);
+    if (!chosen) return;
+    switch (chosen->tag.toInt()) {
+    case kEdit: DoModifyStruct(name, kind, rowid); break;
+    case kDrop: DoRemoveStruct(name, kind, word, rowid); break;
+    case kDuplicate: DuplicateTable(name); break;
+    default: break;
+    }
+}
+
+void DesignPage::DuplicateTable(const QString& name) {
+    Database* db = mWindow.db.get();
+    if (mBusy || !db) return;
+    QString newName;
+    if (!Dialogs::ShowEdit(QStringLiteral("Duplicate Table"), QStringLiteral("Please enter new table name"), &mWindow,
+                           newName))
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    const TableCopy::Plan plan = TableCopy::Prepare(*db, name, newName);
+    if (!plan.ok()) {
+        Dialogs::ShowError(plan.error, QString(), &mWindow);
+        return;
+    }
+    TableCopy::Outcome outcome;
+    bool cancelled = false;
+    {
+        Busy busy(mBusy);
+        StatementProgress progress(&mWindow, db, QStringLiteral("Duplicating table ") + name);
+        outcome = TableCopy::Run(*db, plan);
+        cancelled = progress.cancelled();
+    }
+    if (!outcome.ok) {
+        if (cancelled && outcome.code == kInterrupted)
+            mWindow.SetStatusMessage(QStringLiteral("Duplicating table ") + name + QStringLiteral(" was cancelled."),
+                                     WDatabase::kStatusWarning);
+        else
+            Dialogs::ShowError(outcome.message, outcome.statement, &mWindow);
+        return;
+    }
+    const qint64 microseconds = timer.nsecsElapsed() / 1000;
+    mWindow.SetStatusMessage(QStringLiteral("Table ") + name + QStringLiteral(" duplicated in ") +
+                                 Durations::SecondsText(microseconds) + QStringLiteral(" as ") + newName,
+                             WDatabase::kStatusMessage);
+    mWindow.StructModifiedCallback(1);
+}
+
+// ---- action bar -------------------------------------------------------------------------
+
+void DesignPage::DesignActionBar_Open() {
+    ActionBar* bar = mWindow.DesignActionBar();
+    bar->hasAddButton = true;
+    bar->hasActionMenu = true;
+    bar->hasRemovebutton = true;
+    bar->hasResizeThumb = true;
+    bar->minimumWidth = 200;
+    bar->maximumWidth = 350;
+    bar->AddButtonHelp = QStringLiteral("Add a table");
+    bar->RemoveButtonHelp = QStringLiteral("Remove selected object");
+    bar->ActionButtonHelp = QStringLiteral("Add others");
+    bar->RemoveButtonEnabled = false;
+    bar->update();
+}
+
+// The bar has taken its new width; the tree follows it and the details column gives way.
+void DesignPage::DesignActionBar_Resized(int change) {
+    QWidget* page = mWindow.DBPagePanel()->widget(index());
+    EdgeLocks& locks = mWindow.locksOf(page);
+    locks.rebase(mWindow.DesignActionBar());
+    QWidget* tree = mWindow.DesignListbox();
+    QRect r = tree->geometry();
+    r.setWidth(r.width() + change);
+    locks.setGeometry(tree, r);
+    for (QWidget* w : {static_cast<QWidget*>(mWindow.DesignDetailsListBoxHeader()), static_cast<QWidget*>(details()),
+                       static_cast<QWidget*>(mWindow.DesignSplitter()), static_cast<QWidget*>(mWindow.DesignEditField())}) {
+        QRect g = w->geometry();
+        g.setLeft(g.left() + change);  // the right edge stays
+        locks.setGeometry(w, g);
+    }
+    mWindow.DesignEditField()->updateFull();
+}
+
+void DesignPage::DesignActionBar_AddButtonPressed() { DoDesignActionButton(1); }
+
+void DesignPage::DesignActionBar_ActionButtonAction() {
+    if (mBusy) return;
+    QList<PopupItem> menu = {
+        entry(QStringLiteral("Create View"), QStringLiteral("Create View"), 2),
+        entry(QStringLiteral("Create Index"), QStringLiteral("Create Index"), 3),
+        entry(QStringLiteral("Create Trigger"), QStringLiteral("Create Trigger"), 4),
+        entry(QStringLiteral("-"), QString(), QVariant()),
+        entry(QStringLiteral("Create Note"), QStringLiteral("Create Note"), 7),
+        entry(QStringLiteral("Create SQL"), QStringLiteral("Create SQL"), 6),
+    };
+    const std::optional<PopupItem> chosen = UiService::instance().popupMenu(&mWindow, QCursor::pos(), menu);
+    if (!chosen || !chosen->tag.isValid()) return;
+    DoDesignActionButton(chosen->tag.toLongLong());
+}
+
+// The object whose details are shown; a contextual click elsewhere does not change it.
+void DesignPage::DesignActionBar_RemoveButtonPressed() {
+    const SourceListItemPtr item = mShownItem;
+    if (!item) return;
+    const qint64 kind = item->Tag.toLongLong();
+    DoRemoveStruct(item->Name, kind, KindWord(kind), item->RowID);
+}
+
+// ---- menu commands ----------------------------------------------------------------------
+
+bool DesignPage::DatabaseCreate(qint64 kind) {
+    DoDesignActionButton(kind);
+    return true;
+}
+
+bool DesignPage::EditAlterTable() {
+    const SourceListItemPtr item = mWindow.DesignListbox()->GetSelectedItem();
+    if (!item) return false;
+    if (mBusy) return true;
+    if (runDesigner(1, true, item->Name)) mWindow.StructModifiedCallback(1);
+    return true;
+}
+
+void DesignPage::RemoveSelectedObject() {
+    SourceListItemPtr item = mWindow.DesignListbox()->GetSelectedItem();
+    if (!item) item = mShownItem;
+    if (!item) return;
+    const qint64 kind = item->Tag.toLongLong();
+    DoRemoveStruct(item->Name, kind, KindWord(kind), item->RowID);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The sqlite3 command-line tool (installed by the set-up script) as the tests' outside
+// witness: fixtures are made with it and results are read back with it, so what the
+// program shows is compared with what the tool says, not with the program's own queries.
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace SqliteTool {
+
+// Runs script on file (made when missing) and answers the tool's output in list mode
+// ("|" between columns, a line per row). A failure of the tool fails the test.
+inline QString run(const QString& file, const QString& script) {
+    QProcess tool;
+    tool.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), QStringLiteral("-bail"), file});
+    if (!tool.waitForStarted(10000)) {
+        ADD_FAILURE() << "the sqlite3 tool could not be started";
+        return QString();
+    }
+    tool.write(script.toUtf8());
+    tool.closeWriteChannel();
+    tool.waitForFinished(60000);
+    const QString errors = QString::fromUtf8(tool.readAllStandardError());
+    EXPECT_EQ(tool.exitCode(), 0) << errors.toStdString() << "\nscript: " << script.toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+// The output's lines, without the last line end.
+inline QStringList lines(const QString& file, const QString& script) {
+    QString out = run(file, script);
+    if (out.endsWith(u'\n')) out.chop(1);
+    return out.isEmpty() ? QStringList() : out.split(u'\n');
+}
+
+}  // namespace SqliteTool
