@@ -127,8 +127,6 @@ GalleryRegistration reg("PopOverControl", [] {
              return scene(host, [](CellData& d) {
                  d.tag = CellData::kTagReadOnly;
                  d.listBoxTag = CellData::kAnalyzeGrid;
-                 d.rowID.clear();
-                 d.userData = QStringLiteral("Goto");
                  d.hideCancelButton = true;
                  d.currentValue = QStringLiteral("Jump to instruction P2.");
              });
