@@ -204,8 +204,9 @@ void PopOverControl::giveFocus() {
         // The value is selected, ready to be typed over; the dump, only read, is not.
         if (mMode == Mode::Text) mDataField->selectAll();
         mDataField->setFocus(Qt::OtherFocusReason);
-    } else if (p->tag == CellData::kTagReadOnly) {
-        // The read-only display's closing keys reach the panel itself.
+    } else {
+        // Without a field to type in (a picture, the chooser, the read-only display) the
+        // panel takes the keys itself, so Return and Escape reach it rather than the grid.
         setFocus(Qt::OtherFocusReason);
     }
 }

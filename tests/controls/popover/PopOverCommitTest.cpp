@@ -5,6 +5,8 @@
 
 #include "platform/UiService.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -167,6 +169,51 @@ TEST(PopOverCommit, ReturnAndEscapeElsewhereInThePanel) {
     h.show(d);
     key(h.pop, Qt::Key_Escape, "\x1b");
     EXPECT_EQ(h.cancels.size(), 1u);
+}
+
+TEST(PopOverCommit, ReturnAndEscapeReachThePanelWithoutATextField) {
+    // The keyboard's keys go where the focus is: a picture or the chooser leaves it in the
+    // panel, not in the grid the panel was opened over.
+    const struct {
+        const char* name;
+        bool picture;
+    } cases[] = {{"picture", true}, {"foreign key", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host h;
+        auto* grid = new QWidget(&h.window);
+        grid->setFocusPolicy(Qt::StrongFocus);
+        grid->show();
+        const auto open = [&] {
+            grid->setFocus();
+            QApplication::processEvents();
+            CellDataPtr d;
+            if (c.picture) {
+                QImage img(4, 4, QImage::Format_RGB32);
+                img.fill(Qt::red);
+                QByteArray png;
+                QBuffer buffer(&png);
+                buffer.open(QIODevice::WriteOnly);
+                img.save(&buffer, "PNG");
+                d = blobCell(png);
+            } else {
+                d = textCell("");
+                d->foreignKeyPopOver = true;
+            }
+            h.show(d);
+            return d;
+        };
+        open();
+        ASSERT_TRUE(QApplication::focusWidget());
+        ASSERT_NE(QApplication::focusWidget(), grid);
+        key(QApplication::focusWidget(), Qt::Key_Escape, "\x1b");
+        EXPECT_EQ(h.cancels.size(), 1u);
+        EXPECT_TRUE(h.pop->isHidden());
+        open();
+        key(QApplication::focusWidget(), Qt::Key_Return, "\r");
+        EXPECT_EQ(h.updates.size(), 1u);
+        EXPECT_TRUE(h.pop->isHidden());
+    }
 }
 
 TEST(PopOverCommit, AReadOnlyDisplayClosesThroughTheUpdateCallback) {
