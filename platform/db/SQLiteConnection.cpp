@@ -74,22 +74,7 @@ private:
 };
 
 // True when text holds nothing but blanks, semicolons and comments.
-bool onlyBlanks(const char* p, const char* end) {
-    while (p < end) {
-        if (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == ';') {
-            ++p;
-        } else if (p + 1 < end && p[0] == '-' && p[1] == '-') {
-            while (p < end && *p != '\n') ++p;
-        } else if (p + 1 < end && p[0] == '/' && p[1] == '*') {
-            p += 2;
-            while (p + 1 < end && !(p[0] == '*' && p[1] == '/')) ++p;
-            p = p + 1 < end ? p + 2 : end;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
+bool onlyBlanks(const char* p, const char* end) { return sqlitestmt::skipBlanks(p, end, true) == end; }
 
 }  // namespace
 

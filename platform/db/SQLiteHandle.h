@@ -144,10 +144,11 @@ inline SqlValue value(sqlite3_stmt* st, int c) {
 
 inline QString text(const char* utf8) { return utf8 ? QString::fromUtf8(utf8) : QString(); }
 
-// Past blanks and comments (-- to the line's end, /* to */); stops at end.
-inline const char* skipBlanks(const char* p, const char* end) {
+// Past blanks and comments (-- to the line's end, /* to */), and semicolons when asked;
+// stops at end.
+inline const char* skipBlanks(const char* p, const char* end, bool semicolons = false) {
     while (p < end) {
-        if (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f') {
+        if (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || (semicolons && *p == ';')) {
             ++p;
         } else if (p + 1 < end && p[0] == '-' && p[1] == '-') {
             while (p < end && *p != '\n') ++p;
