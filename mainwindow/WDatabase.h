@@ -288,6 +288,7 @@ private:
 
     // A command whose panel or window is not built yet says so (WDatabaseMenus.cpp).
     bool notBuilt(const QString& command, const QString& missing);
+    bool maintenance(const QString& item, const QString& command, const QString& missing);
     std::shared_ptr<MenuItem> menuItem(const QString& name) const;
     std::shared_ptr<MenuItem> familyMember(const QString& family, qint64 index) const;
     bool openScriptEditor(const QString& command, const QString& name, const QString& text);

@@ -391,4 +391,6 @@ QStringList CompileOptions() {
     }
     return options;
 }
+
+bool IsComplete(const QByteArray& utf8) { return sqlite3_complete(utf8.constData()) != 0; }
 }  // namespace SQLITE3
