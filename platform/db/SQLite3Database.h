@@ -99,6 +99,9 @@ public:
     long long LastRowID() const;
     long long Changes() const;       // rows changed by the last statement
     long long TotalChanges() const;
+    // The largest text or BLOB the connection takes, in bytes (SQLITE_LIMIT_LENGTH); 0
+    // when closed.
+    long long LengthLimit() const;
     bool InTransaction() const;
     bool SetBusyTimeout(int milliseconds);
     // Stops the running statement at its next step; safe from another thread.
