@@ -30,6 +30,18 @@ QString AppVersion(const VersionInfo& v) {
 
 QString AppVersion() { return AppVersion(CurrentVersion()); }
 
+QString VersionText(const VersionInfo& v) {
+    QString text = QStringLiteral("%1.%2.%3").arg(v.major).arg(v.minor).arg(v.fix);
+    if (v.nonRelease != 0) text += u'.' + QString::number(v.nonRelease);
+    return text;
+}
+
+QString StageText(const VersionInfo& v) {
+    static const char* const kWords[] = {"Devel ", "Alpha ", "Beta "};
+    if (v.stage < 0 || v.stage > 2) return QString();
+    return QLatin1String(kWords[v.stage]) + QString::number(v.nonRelease);
+}
+
 QString Platform() { return QStringLiteral("Linux"); }
 
 QString FixedPath(const QString& file) {
