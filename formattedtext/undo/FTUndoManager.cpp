@@ -82,6 +82,10 @@ void FTUndoManager::dispose() {
     redoStack.clear();
 }
 
+void FTUndoManager::finishTop() {
+    if (const auto top = peek(0)) top->finish();
+}
+
 void FTUndoManager::changedOutsideHistory() {
     if (recordingDepth == 0) clear();
 }

@@ -162,6 +162,13 @@ public:
     // the recorded positions are stale, and both stacks are emptied.
     void changedOutsideHistory();
 
+    // ---- recording after the change -------------------------------------------------------------
+    // Closes the step on top (a typing step writes its text down). Callers whose save
+    // operation comes after their change (the formatting commands, pastes, drops, moves,
+    // picture sizes) call it before changing anything, so that the step below never
+    // records the change as its own.
+    void finishTop();
+
     // ---- the stacks themselves ------------------------------------------------------------------
     // The step depth places below the top (0: the top); null when there is none.
     std::shared_ptr<UndoItemInterface> peek(FTInt depth) const;

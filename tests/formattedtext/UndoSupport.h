@@ -62,6 +62,7 @@ protected:
     }
     // A paste of text in the editor's XML format, replacing the selection.
     void paste(const QString& xml) {
+        history().finishTop();
         std::shared_ptr<FTInsertionOffset> s, e;
         const QString replaced = doc->getSelectedXML(s, e);
         const auto attributes = doc->getParagraph(s->paragraph)->getParagraphAttributes();
@@ -88,6 +89,7 @@ protected:
         ASSERT_TRUE(picture);
         FTInt w = 0, h = 0;
         picture->getCurrentSize(w, h);
+        history().finishTop();
         picture->setPictureSize(width, height);
         history().saveImageChange(at(p, o), w, h, width, height);
     }
