@@ -26,7 +26,7 @@
 #include "controls/sourcelist/OvrelSourceList.h"
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FormattedText.h"
-#include "mainwindow/controls/PopOverPlaceholder.h"
+#include "controls/popover/PopOverControl.h"
 #include "platform/lua/LuaScript.h"
 
 namespace MainWindowLayout {
@@ -216,7 +216,7 @@ QWidget* makeWidget(const ControlRow& row, QWidget* parent) {
     case Kind::Canvas: return new QWidget(parent);
     case Kind::Slider: return slider(parent);
     case Kind::Footer: return new FooterCanvas(parent);
-    case Kind::PopOver: return new PopOverPlaceholder(parent);
+    case Kind::PopOver: return new PopOverControl(parent);
     case Kind::ScriptEngine: return nullptr;
     }
     return nullptr;

@@ -1,7 +1,8 @@
 #pragma once
 // What a main window starts in folders beside or above it: the script editor and the script
 // classes (scripting), the print window (printing), the store of window positions, the
-// designers of schema objects (designers), the note and saved-SQL windows. The
+// designers of schema objects (designers), the note and saved-SQL windows, the database
+// maintenance commands (maintenance). The
 // program's top (main.cpp) sets each hook once the folder that answers it exists; a hook
 // left unset is reported by the window where it is needed (a status line, a log line, a
 // note on the program's output), never passed over in silence.
@@ -26,6 +27,12 @@ struct MainWindowHooks {
     std::function<void(WDatabase& window)> ShowPrintWindow;
     // Stores the window's place and size for its database file.
     std::function<void(WDatabase& window, const QString& file)> SavePositionForFile;
+    // Runs the maintenance command of a menu item (FileDump, FileImport, FileImportSQL,
+    // EncryptionAdd, EncryptionChange, EncryptionRemove, DatabaseLoadSQLiteExtension,
+    // DatabaseSettings, DatabaseAttachments) and answers its handler's result.
+    std::function<bool(WDatabase& window, const QString& item)> RunMaintenanceCommand;
+    // Loads the extensions folder's libraries into the window's connection as it opens.
+    std::function<void(WDatabase& window)> LoadExtensions;
 
     // The designers and editor windows the Design panel opens. Each makes its window on the
     // main window's connection with the argument, shows it modally within the main window,

@@ -130,9 +130,10 @@ void WDatabase::createHelperDatabase() {
     }
 }
 
-// Loading extensions comes with the database maintenance; until then each library that
-// would have been loaded is named in the log.
+// Extensions load through the maintenance hook; unset, each library that would have been
+// loaded is named in the log.
 void WDatabase::LoadExtensions() {
+    if (const auto& load = MainWindowHooks::instance().LoadExtensions) return load(*this);
     const QString folder = Utils::PathToFolderItem(Pref::Get(QStringLiteral("PATH_SQLITE_EXTENSIONS")).toString());
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
     for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::Files, QDir::Name)) {

@@ -52,7 +52,7 @@ class MainToolbar;
 class MenuBar;
 class MenuItem;
 class OvrelSourceList;
-class PopOverPlaceholder;
+class PopOverControl;
 class PrefsMenuItem;
 class QComboBox;
 class QProgressBar;
@@ -90,7 +90,7 @@ struct ControlRow;
     X(ChartGenerateButton, QPushButton) X(ChartSubTypeButton, QComboBox) X(SQLExecuteButton, QPushButton)        \
     X(SQLExportButton, QPushButton) X(SQLQueryPlanButton, QPushButton) X(AnalyzeHistoryButton, QPushButton)      \
     X(SQLHistoryButton, QPushButton) X(Slider1, QSlider) X(FooterField, FooterCanvas)                            \
-    X(EditCellPopControl, PopOverPlaceholder) X(Lua, LuaScript)
+    X(EditCellPopControl, PopOverControl) X(Lua, LuaScript)
 
 // The items of the menu bar, menu by menu, with the class each accessor returns; the four
 // numbered families have accessors of their own that take the member's index.
@@ -288,6 +288,7 @@ private:
 
     // A command whose panel or window is not built yet says so (WDatabaseMenus.cpp).
     bool notBuilt(const QString& command, const QString& missing);
+    bool maintenance(const QString& item, const QString& command, const QString& missing);
     std::shared_ptr<MenuItem> menuItem(const QString& name) const;
     std::shared_ptr<MenuItem> familyMember(const QString& family, qint64 index) const;
     bool openScriptEditor(const QString& command, const QString& name, const QString& text);

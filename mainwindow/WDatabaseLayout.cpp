@@ -30,7 +30,7 @@
 #include "controls/chrome/SmartBox.h"
 #include "controls/chrome/UlvanSplitter.h"
 #include "controls/sourcelist/OvrelSourceList.h"
-#include "mainwindow/controls/PopOverPlaceholder.h"
+#include "controls/popover/PopOverControl.h"
 
 using namespace MainWindowLayout;
 
@@ -101,7 +101,9 @@ void WDatabase::createControl(const ControlRow& row) {
         auto* panel = static_cast<QStackedWidget*>(widget);
         for (int i = 0; i < panel->count(); ++i) panel->widget(i)->resize(row.width, row.height);
     }
-    locksOf(parent).lock(widget, row.locks);
+    // The cell editor is placed by its own show operation: a lock would pull an open editor
+    // back to its design place whenever the window changes size.
+    if (row.kind != MainWindowLayout::Kind::PopOver) locksOf(parent).lock(widget, row.locks);
     if (row.editItems > 0) bindEditMenu(static_cast<FormattedText*>(widget), row.editItems);
 }
 

@@ -118,10 +118,12 @@ void WDatabase::Event_EnableMenuItems() {
     DatabaseCreateTrigger()->setEnabled(true);
     DatabaseCreateView()->setEnabled(true);
     DatabaseVacuum()->setEnabled(true);
-    DatabaseEncryption()->setEnabled(local);
-    EncryptionAdd()->setEnabled(local && !keyed);
-    EncryptionRemove()->setEnabled(local && keyed && !sqlcipher);
-    EncryptionChange()->setEnabled(local && keyed);
+    // A database in memory has no file to encrypt.
+    const bool file = local && kind() != Kind::InMemory;
+    DatabaseEncryption()->setEnabled(file);
+    EncryptionAdd()->setEnabled(file && !keyed);
+    EncryptionRemove()->setEnabled(file && keyed && !sqlcipher);
+    EncryptionChange()->setEnabled(file && keyed);
     DatabaseAttachments()->setEnabled(local);
     DatabaseLoadSQLiteExtension()->setEnabled(local);
     DatabaseSettings()->setEnabled(true);
@@ -202,41 +204,56 @@ bool WDatabase::notBuilt(const QString& command, const QString& missing) {
     return true;
 }
 
+// The maintenance commands run through their hook; unset, the command says it is missing.
+bool WDatabase::maintenance(const QString& item, const QString& command, const QString& missing) {
+    if (const auto& run = MainWindowHooks::instance().RunMaintenanceCommand) return run(*this, item);
+    return notBuilt(command, missing);
+}
+
 bool WDatabase::_DatabaseAttachments_Action() {
-    return notBuilt(QStringLiteral("Attachments"), QStringLiteral("the attachments window is not built yet."));
+    return maintenance(QStringLiteral("DatabaseAttachments"), QStringLiteral("Attachments"),
+                       QStringLiteral("the attachments window is not built yet."));
 }
 bool WDatabase::_DatabaseDetailedAnalyzer_Action() {
     return notBuilt(QStringLiteral("Detailed Analyzer"), QStringLiteral("the detailed analyzer is not built yet."));
 }
 bool WDatabase::_DatabaseLoadSQLiteExtension_Action() {
-    return notBuilt(QStringLiteral("Load SQLite Extension"), QStringLiteral("loading extensions is not built yet."));
+    return maintenance(QStringLiteral("DatabaseLoadSQLiteExtension"), QStringLiteral("Load SQLite Extension"),
+                       QStringLiteral("loading extensions is not built yet."));
 }
 bool WDatabase::_DatabaseSettings_Action() {
-    return notBuilt(QStringLiteral("Settings"), QStringLiteral("the database settings window is not built yet."));
+    return maintenance(QStringLiteral("DatabaseSettings"), QStringLiteral("Settings"),
+                       QStringLiteral("the database settings window is not built yet."));
 }
 bool WDatabase::_DatabaseVacuum_Action() {
     return notBuilt(QStringLiteral("Vacuum"), QStringLiteral("vacuuming is not built yet."));
 }
 bool WDatabase::_EncryptionAdd_Action() {
-    return notBuilt(QStringLiteral("Add Encryption"), QStringLiteral("encryption changes are not built yet."));
+    return maintenance(QStringLiteral("EncryptionAdd"), QStringLiteral("Add Encryption"),
+                       QStringLiteral("encryption changes are not built yet."));
 }
 bool WDatabase::_EncryptionChange_Action() {
-    return notBuilt(QStringLiteral("Change Encryption"), QStringLiteral("encryption changes are not built yet."));
+    return maintenance(QStringLiteral("EncryptionChange"), QStringLiteral("Change Encryption"),
+                       QStringLiteral("encryption changes are not built yet."));
 }
 bool WDatabase::_EncryptionRemove_Action() {
-    return notBuilt(QStringLiteral("Remove Encryption"), QStringLiteral("encryption changes are not built yet."));
+    return maintenance(QStringLiteral("EncryptionRemove"), QStringLiteral("Remove Encryption"),
+                       QStringLiteral("encryption changes are not built yet."));
 }
 bool WDatabase::_FileDump_Action() {
-    return notBuilt(QStringLiteral("Dump"), QStringLiteral("copying a database is not built yet."));
+    return maintenance(QStringLiteral("FileDump"), QStringLiteral("Dump"),
+                       QStringLiteral("copying a database is not built yet."));
 }
 bool WDatabase::_FileExport_Action() {
     return notBuilt(QStringLiteral("Export"), QStringLiteral("the export window is not built yet."));
 }
 bool WDatabase::_FileImport_Action() {
-    return notBuilt(QStringLiteral("Import"), QStringLiteral("the import window is not built yet."));
+    return maintenance(QStringLiteral("FileImport"), QStringLiteral("Import"),
+                       QStringLiteral("the import window is not built yet."));
 }
 bool WDatabase::_FileImportSQL_Action() {
-    return notBuilt(QStringLiteral("Import SQL"), QStringLiteral("running SQL files is not built yet."));
+    return maintenance(QStringLiteral("FileImportSQL"), QStringLiteral("Import SQL"),
+                       QStringLiteral("running SQL files is not built yet."));
 }
 
 // ---- the Design page's commands ---------------------------------------------------------

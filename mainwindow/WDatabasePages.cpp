@@ -14,7 +14,7 @@
 #include "controls/chrome/FooterCanvas.h"
 #include "controls/grid/InfiniteListBox.h"
 #include "mainwindow/WDatabase.h"
-#include "mainwindow/controls/PopOverPlaceholder.h"
+#include "controls/popover/PopOverControl.h"
 #include "mainwindow/pages/DBPage.h"
 
 namespace {

@@ -55,6 +55,16 @@ void RTFReader::closeGroup() {
     mSavedGroups.pop_back();
 }
 
+RTFReader::Brace RTFReader::stepBrace(const RTFLexer::Token& token, qint64 start) {
+    if (token.kind == RTFLexer::GroupOpen) {
+        openGroup();
+        return Brace::Inside;
+    }
+    if (token.kind != RTFLexer::GroupClose) return Brace::None;
+    closeGroup();
+    return iGroupLevel < start ? Brace::Closed : Brace::Inside;
+}
+
 void RTFReader::ParseConsume(RTFLexer& lexer) {
     // Nested groups are balanced inside the skipped part, so only the closing brace of the
     // current group touches the saved states.

@@ -110,6 +110,10 @@ private:
     void dispatch(RTFLexer& lexer, const RTFLexer::Token& token);
     void openGroup();
     void closeGroup();
+    // Opens or closes a group for a brace token: None for any other token, Inside while the
+    // group begun at `start` is still open, Closed once its closing brace has been read.
+    enum class Brace { None, Inside, Closed };
+    Brace stepBrace(const RTFLexer::Token& token, qint64 start);
     // Reads and drops the rest of the current group, its closing brace included.
     void ParseConsume(RTFLexer& lexer);
     void ParseControlSymbol(const RTFLexer::Token& token, RTFLexer& lexer);

@@ -74,15 +74,9 @@ void RTFReader::ParseFontTable(RTFLexer& lexer) {
     };
     RTFLexer::Token token;
     while (lexer.NextToken(token)) {
-        if (token.kind == RTFLexer::GroupOpen) {
-            openGroup();
-            continue;
-        }
-        if (token.kind == RTFLexer::GroupClose) {
-            closeGroup();
-            if (iGroupLevel < start) break;
-            continue;
-        }
+        const Brace brace = stepBrace(token, start);
+        if (brace == Brace::Closed) break;
+        if (brace == Brace::Inside) continue;
         if (token.kind == RTFLexer::ControlSymbol && symbolOf(lexer, token) == '*') {
             ParseConsume(lexer);  // "{\*\falt ...}", "{\*\panose ...}"
             if (iGroupLevel < start) break;
@@ -115,12 +109,10 @@ void RTFReader::ParseColorTable(RTFLexer& lexer) {
     bool haveRed = false, haveGreen = false, haveBlue = false;
     RTFLexer::Token token;
     while (lexer.NextToken(token)) {
-        if (token.kind == RTFLexer::GroupOpen) {
-            openGroup();
-        } else if (token.kind == RTFLexer::GroupClose) {
-            closeGroup();
-            if (iGroupLevel < start) break;
-        } else if (token.kind == RTFLexer::ControlWord) {
+        const Brace brace = stepBrace(token, start);
+        if (brace == Brace::Closed) break;
+        if (brace == Brace::Inside) continue;
+        if (token.kind == RTFLexer::ControlWord) {
             const std::string_view w = sv(lexer.view(token.name));
             const qint64 value = parameterValue(lexer.view(token.value));
             if (w == "\\red") red = value, haveRed = true;
@@ -253,15 +245,9 @@ void RTFReader::ParseCharacterStyles(RTFLexer& lexer, qint64 number) {
     bool unused = false;
     RTFLexer::Token token;
     while (lexer.NextToken(token)) {
-        if (token.kind == RTFLexer::GroupOpen) {
-            openGroup();
-            continue;
-        }
-        if (token.kind == RTFLexer::GroupClose) {
-            closeGroup();
-            if (iGroupLevel < start) break;
-            continue;
-        }
+        const Brace brace = stepBrace(token, start);
+        if (brace == Brace::Closed) break;
+        if (brace == Brace::Inside) continue;
         const QByteArrayView word = lexer.view(token.name);
         if (token.kind == RTFLexer::ControlWord && word != "\\u") {
             if (!applyStyleWord(*style, nullptr, word, lexer.view(token.value), unused))

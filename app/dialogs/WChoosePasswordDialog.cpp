@@ -4,72 +4,118 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 #include "app/dialogs/DialogKit.h"
+#include "controls/chrome/PushButtonFixed.h"
+#include "controls/chrome/SmartBox.h"
 
 namespace {
+const QString kSQLCipher = QStringLiteral("SQLCipher");
+
 QLabel* caption(QWidget* parent, const QString& text, int top) {
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(20, top, 100, 22);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
+    return DialogKit::label(parent, text, QRect(10, top, 140, 20), DialogKit::systemFont(true),
+                            Qt::AlignRight | Qt::AlignVCenter);
 }
 
 QLineEdit* keyField(QWidget* parent, int top) {
     auto* f = new QLineEdit(parent);
     f->setEchoMode(QLineEdit::Password);
-    f->setGeometry(130, top, 270, 22);
+    f->setGeometry(160, top, 385, 22);
     return f;
 }
 }  // namespace
 
-WChoosePasswordDialog::WChoosePasswordDialog(bool, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Encryption Key"));
-    setFixedSize(420, 190);
+QString WChoosePasswordDialog::SupportedNote() {
+    return QStringLiteral("Supported by Nimbra and the SQLite plugin.");
+}
+
+QString WChoosePasswordDialog::NotSupportedNote() {
+    return QStringLiteral("Not supported by Nimbra or the SQLite plugin.");
+}
+
+WChoosePasswordDialog::WChoosePasswordDialog(bool, QWidget* parent) : WChoosePasswordDialog(CipherRows{}, parent) {}
+
+WChoosePasswordDialog::WChoosePasswordDialog(CipherRows rows, QWidget* parent) : QDialog(parent) {
     setModal(true);
+    build(rows);
+}
 
-    caption(this, QStringLiteral("Algorithm:"), 20);
-    AlgorithmMenu = new QComboBox(this);
-    AlgorithmMenu->setGeometry(130, 19, 160, 24);
+void WChoosePasswordDialog::build(CipherRows rows) {
+    setWindowTitle(QStringLiteral("Encryption Options"));
+    setFixedSize(599, 203);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+
+    Rectangle1 = new SmartBox(this);
+    Rectangle1->Title = QStringLiteral("Encryption Options");
+    Rectangle1->setGeometry(20, 14, 559, 133);
+    Label1 = caption(Rectangle1, QStringLiteral("Encryption:"), 32);
+    AlgorithmMenu = new QComboBox(Rectangle1);
+    AlgorithmMenu->setGeometry(160, 30, 120, 24);
     AlgorithmMenu->addItems({QStringLiteral("AES128"), QStringLiteral("AES256"), QStringLiteral("RC4")});
-    AlgorithmMenu->insertSeparator(AlgorithmMenu->count());
-    AlgorithmMenu->addItem(QStringLiteral("SQLCipher"));
+    InfoLabel = DialogKit::label(Rectangle1, SupportedNote(), QRect(292, 32, 255, 20), DialogKit::smallSystemFont(),
+                                 Qt::AlignLeft | Qt::AlignVCenter);
+    Label2 = caption(Rectangle1, QStringLiteral("Choose Password:"), 66);
+    Pass1Field = keyField(Rectangle1, 65);
+    Label3 = caption(Rectangle1, QStringLiteral("Retype Password:"), 98);
+    Pass2Field = keyField(Rectangle1, 97);
 
-    caption(this, QStringLiteral("Password:"), 56);
-    PasswordField = keyField(this, 56);
-    caption(this, QStringLiteral("Confirm:"), 88);
-    ConfirmField = keyField(this, 88);
-    HexCheckBox = new QCheckBox(QStringLiteral("Hex key"), this);
-    HexCheckBox->setGeometry(130, 118, 200, 22);
-
-    CancelButton = DialogKit::button(this, QStringLiteral("Cancel"), 228, 150, 80);
-    OKButton = DialogKit::button(this, QStringLiteral("OK"), 320, 150, 80);
+    HexCheckBox = new QCheckBox(QStringLiteral("Hexadecimal key"), this);
+    HexCheckBox->setGeometry(20, 161, 200, 20);
+    CancelButton = DialogKit::fixedButton(this, QStringLiteral("Cancel"), QRect(407, 161, 80, 20));
+    OKButton = DialogKit::fixedButton(this, QStringLiteral("OK"), QRect(499, 161, 80, 20));
     OKButton->setDefault(true);
     OKButton->setEnabled(false);
+    setTabOrder(AlgorithmMenu, Pass1Field);
+    setTabOrder(Pass1Field, Pass2Field);
+    setTabOrder(Pass2Field, OKButton);
+    setTabOrder(OKButton, CancelButton);
+    setTabOrder(CancelButton, HexCheckBox);
 
-    connect(PasswordField, &QLineEdit::textChanged, this, [this] { PasswordField_TextChange(); });
-    connect(ConfirmField, &QLineEdit::textChanged, this, [this] { PasswordField_TextChange(); });
-    connect(HexCheckBox, &QCheckBox::toggled, this, [this](bool on) { HexKey = on; });
+    AlgorithmMenu_Open(rows);
+    connect(AlgorithmMenu, &QComboBox::currentIndexChanged, this, [this] { AlgorithmMenu_Change(); });
+    connect(Pass1Field, &QLineEdit::textChanged, this, [this] { Pass1Field_TextChange(); });
+    connect(Pass2Field, &QLineEdit::textChanged, this, [this] { Pass2Field_TextChange(); });
+    connect(HexCheckBox, &QCheckBox::toggled, this, [this] { HexCheckBox_Action(); });
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Action(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Action(); });
-    PasswordField->setFocus();
+    Pass1Field->setFocus();
+}
+
+void WChoosePasswordDialog::AlgorithmMenu_Open(CipherRows rows) {
+    if (!rows.isChange) {
+        AlgorithmMenu->insertSeparator(AlgorithmMenu->count());
+        AlgorithmMenu->addItem(kSQLCipher);
+    } else if (rows.dbIsSQLCipher) {
+        AlgorithmMenu->clear();
+        AlgorithmMenu->addItem(kSQLCipher);
+        AlgorithmMenu->setCurrentIndex(0);
+        InfoLabel->setText(NotSupportedNote());
+    }
+}
+
+void WChoosePasswordDialog::AlgorithmMenu_Change() {
+    const bool first = AlgorithmMenu->currentIndex() == 0 && AlgorithmMenu->currentText() != kSQLCipher;
+    InfoLabel->setText(first ? SupportedNote() : NotSupportedNote());
 }
 
 void WChoosePasswordDialog::takeFields() {
-    Password = PasswordField->text();
+    Password = Pass1Field->text();
     PasswordType = AlgorithmMenu->currentText().toLower();
 }
 
-void WChoosePasswordDialog::PasswordField_TextChange() {
+void WChoosePasswordDialog::CheckOKButton() {
     Password.clear();
+    OKButton->setEnabled(!Pass1Field->text().isEmpty() && Pass1Field->text() == Pass2Field->text());
     takeFields();
-    OKButton->setEnabled(!PasswordField->text().isEmpty() && PasswordField->text() == ConfirmField->text());
 }
+
+void WChoosePasswordDialog::Pass1Field_TextChange() { CheckOKButton(); }
+void WChoosePasswordDialog::Pass2Field_TextChange() { CheckOKButton(); }
+void WChoosePasswordDialog::HexCheckBox_Action() { HexKey = HexCheckBox->isChecked(); }
 
 void WChoosePasswordDialog::OKButton_Action() {
     if (!OKButton->isEnabled()) return;
-    // The scheme as shown now, also when it was changed after the key was typed.
+    // The cipher as shown now, also when it was changed after the key was typed.
     takeFields();
     accept();
 }

@@ -1,22 +1,28 @@
 #pragma once
-// WChoosePasswordDialog: asks for the key of a new encrypted database: the scheme
-// ("AES128", "AES256", "RC4" or "SQLCipher"), the key twice, and whether it is hex.
-// The caller runs it modally and reads Password (empty: cancelled), PasswordType (the
-// scheme in lower case) and HexKey.
+// WChoosePasswordDialog: asks for the key of a new encryption: the cipher ("AES128",
+// "AES256", "RC4" or "SQLCipher"), the key twice, and whether it is hex. The caller runs it
+// modally and reads Password (empty: cancelled), PasswordType (the cipher in lower case)
+// and HexKey. WChoosePassword (WChoosePassword.h) is the same window with two flags that
+// fit the cipher menu to a change of an open database's key; this class always offers all
+// four ciphers.
 //
-// OK is enabled only while the first key field holds text and both fields agree. Every
-// way out but OK (Cancel, Escape, the close box) empties Password, so a dismissed window
-// never creates a keyed file. All four schemes end in SQLCipher's AES-256; the first three
-// are the legacy choices, kept as prefixes of the key (platform/db/CipherKeys.h).
+// OK is enabled only while the first key field holds text and both fields hold exactly the
+// same text (letter case counts: the key is what the engine gets). Every way out but OK
+// (Cancel, Escape, the close box) empties Password, so a dismissed window never keys a
+// file. The cipher is read when OK is pressed. All four ciphers end in SQLCipher's
+// AES-256; the first three are the legacy choices, kept as prefixes of the key
+// (platform/db/CipherKeys.h).
 
 #include <QDialog>
 #include <QString>
+
+#include "controls/chrome/PushButtonFixed.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
+class SmartBox;
 
 class WChoosePasswordDialog : public QDialog {
     Q_OBJECT
@@ -29,19 +35,44 @@ public:
     QString PasswordType;
     bool HexKey = false;
 
+    SmartBox* Rectangle1 = nullptr;
+    QLabel* Label1 = nullptr;
     QComboBox* AlgorithmMenu = nullptr;
-    QLineEdit* PasswordField = nullptr;
-    QLineEdit* ConfirmField = nullptr;
+    QLabel* InfoLabel = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* Pass1Field = nullptr;
+    QLabel* Label3 = nullptr;
+    QLineEdit* Pass2Field = nullptr;
     QCheckBox* HexCheckBox = nullptr;
-    QPushButton* OKButton = nullptr;
-    QPushButton* CancelButton = nullptr;
+    PushButtonFixed* CancelButton = nullptr;
+    PushButtonFixed* OKButton = nullptr;
 
-    void PasswordField_TextChange();
+    void AlgorithmMenu_Change();
+    void Pass1Field_TextChange();
+    void Pass2Field_TextChange();
+    void HexCheckBox_Action();
     void OKButton_Action();
     void CancelButton_Action();
+    // OK's enabling rule; Password and PasswordType follow the fields.
+    void CheckOKButton();
 
     void done(int r) override;
 
+    // The info label's two texts: the first cipher row gives the first, every other row
+    // the second.
+    static QString SupportedNote();
+    static QString NotSupportedNote();
+
+protected:
+    // How the cipher menu is set up when the window is built.
+    struct CipherRows {
+        bool isChange = false;       // the key of an open database is changed
+        bool dbIsSQLCipher = false;  // that database is an SQLCipher database
+    };
+    WChoosePasswordDialog(CipherRows rows, QWidget* parent);
+
 private:
+    void build(CipherRows rows);
+    void AlgorithmMenu_Open(CipherRows rows);
     void takeFields();
 };

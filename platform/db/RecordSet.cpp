@@ -29,6 +29,8 @@ RecordSet::RecordSet(std::unique_ptr<RowSource> source, Retention retention)
         mNames << mSource->columnName(c);
         mDeclaredTypes << mSource->columnDeclaredType(c);
         mTableNames << mSource->columnTableName(c);
+        mOriginNames << mSource->columnOriginName(c);
+        mDatabaseNames << mSource->columnDatabaseName(c);
     }
     if (!mSource) {
         mState = State::Complete;
@@ -171,6 +173,16 @@ QString RecordSet::ColumnDeclaredType(int column0) const {
 QString RecordSet::ColumnTableName(int column0) const {
     checkColumn(column0);
     return mTableNames[column0];
+}
+
+QString RecordSet::ColumnOriginName(int column0) const {
+    checkColumn(column0);
+    return mOriginNames[column0];
+}
+
+QString RecordSet::ColumnDatabaseName(int column0) const {
+    checkColumn(column0);
+    return mDatabaseNames[column0];
 }
 
 QString RecordSet::TableName() const {

@@ -47,6 +47,10 @@ public:
     // expression or the source does not know.
     virtual QString columnDeclaredType(int) const { return QString(); }
     virtual QString columnTableName(int) const { return QString(); }
+    // The column of that table the value comes from, and the database (schema) that holds
+    // the table ("main", "temp", an attached name); empty when unknown.
+    virtual QString columnOriginName(int) const { return QString(); }
+    virtual QString columnDatabaseName(int) const { return QString(); }
     // Writes the next row's values into out (columnCount() puts, no endRow()).
     virtual Step step(RowStore& out) = 0;
     // The total number of rows, counted without handing them over (a second run of a
@@ -96,6 +100,10 @@ public:
     QString ColumnName(int column0) const;                // 0-based; throws when out of range
     QString ColumnDeclaredType(int column0) const;
     QString ColumnTableName(int column0) const;
+    // The table column a result column reads and the schema of its table ("main", "temp",
+    // an attached name); empty for an expression or when the source does not know.
+    QString ColumnOriginName(int column0) const;
+    QString ColumnDatabaseName(int column0) const;
     // The one table every column that names a table comes from; empty when none does or
     // they come from several.
     QString TableName() const;
@@ -159,7 +167,7 @@ private:
     long long mBase = 0;                       // rows dropped before the store's first (ForwardOnly)
     long long mCounted = -1;                   // the source's own count, once asked
     int mColumnCount = 0;
-    QStringList mNames, mDeclaredTypes, mTableNames;
+    QStringList mNames, mDeclaredTypes, mTableNames, mOriginNames, mDatabaseNames;
     RowStore mStore;
     State mState = State::Open;
     long long mRow = -1;                       // current row when on one

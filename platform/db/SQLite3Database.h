@@ -99,6 +99,9 @@ public:
     long long LastRowID() const;
     long long Changes() const;       // rows changed by the last statement
     long long TotalChanges() const;
+    // The largest text or BLOB the connection takes, in bytes (SQLITE_LIMIT_LENGTH); 0
+    // when closed.
+    long long LengthLimit() const;
     bool InTransaction() const;
     bool SetBusyTimeout(int milliseconds);
     // Stops the running statement at its next step; safe from another thread.
@@ -179,6 +182,9 @@ QString SourceId();
 // sqlite3_status64 for op; answers SQLite's result code (0 success).
 int Status(int op, long long& current, long long& highwater, bool resetFlag);
 QStringList CompileOptions();
+// sqlite3_complete: the UTF-8 text ends with a complete statement (a ";" that is not inside
+// a literal, a quoted name, a comment or a trigger body; blanks and comments may follow).
+bool IsComplete(const QByteArray& utf8);
 }  // namespace SQLITE3
 // The encrypted plugin has the same module; it is the same engine.
 namespace SQLITE3Chiper = SQLITE3;

@@ -111,6 +111,13 @@ QString SQLite3VM::ColumnTableName(int column0) const {
     return sqlitestmt::text(sqlite3_column_table_name(mStmt, column0));
 }
 
+QString SQLite3VM::ColumnOriginName(int column0) const {
+    checkColumn(column0);
+    return sqlitestmt::text(sqlite3_column_origin_name(mStmt, column0));
+}
+
+bool SQLite3VM::IsReadOnly() const { return mStmt && sqlite3_stmt_readonly(mStmt); }
+
 QString SQLite3VM::BindParameterName(int index1) const {
     return mStmt ? sqlitestmt::text(sqlite3_bind_parameter_name(mStmt, index1)) : QString();
 }

@@ -51,6 +51,11 @@ public:
     // an expression. Throw when out of range.
     QString ColumnDeclaredType(int column0) const;
     QString ColumnTableName(int column0) const;
+    // The table column a result column reads; empty for an expression. Throws when out of
+    // range.
+    QString ColumnOriginName(int column0) const;
+    // True when running the statement cannot write to the database (sqlite3_stmt_readonly).
+    bool IsReadOnly() const;
     // The name of parameter index1 with its prefix (":a", "?2"); empty for a plain "?".
     QString BindParameterName(int index1) const;
     DatabaseField Column(int column0) const;       // the current row's value; throws when out of range

@@ -20,6 +20,10 @@ public:
     QString columnName(int c) const override { return sqlitestmt::text(sqlite3_column_name(mStmt, c)); }
     QString columnDeclaredType(int c) const override { return sqlitestmt::text(sqlite3_column_decltype(mStmt, c)); }
     QString columnTableName(int c) const override { return sqlitestmt::text(sqlite3_column_table_name(mStmt, c)); }
+    QString columnOriginName(int c) const override { return sqlitestmt::text(sqlite3_column_origin_name(mStmt, c)); }
+    QString columnDatabaseName(int c) const override {
+        return sqlitestmt::text(sqlite3_column_database_name(mStmt, c));
+    }
 
     Step step(RowStore& out) override {
         if (!mStmt) return Step::Failed;
@@ -70,22 +74,7 @@ private:
 };
 
 // True when text holds nothing but blanks, semicolons and comments.
-bool onlyBlanks(const char* p, const char* end) {
-    while (p < end) {
-        if (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == ';') {
-            ++p;
-        } else if (p + 1 < end && p[0] == '-' && p[1] == '-') {
-            while (p < end && *p != '\n') ++p;
-        } else if (p + 1 < end && p[0] == '/' && p[1] == '*') {
-            p += 2;
-            while (p + 1 < end && !(p[0] == '*' && p[1] == '/')) ++p;
-            p = p + 1 < end ? p + 2 : end;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
+bool onlyBlanks(const char* p, const char* end) { return SqlScan::skipBlanks(p, end, true) == end; }
 
 }  // namespace
 
@@ -314,6 +303,9 @@ bool SQLiteConnection::LoadExtension(const QString& libraryFile, const QString& 
 
 long long SQLiteConnection::LastRowID() const { return IsConnected() ? sqlite3_last_insert_rowid(mHandle->db()) : 0; }
 long long SQLiteConnection::Changes() const { return IsConnected() ? sqlite3_changes64(mHandle->db()) : 0; }
+long long SQLiteConnection::LengthLimit() const {
+    return IsConnected() ? sqlite3_limit(mHandle->db(), SQLITE_LIMIT_LENGTH, -1) : 0;
+}
 long long SQLiteConnection::TotalChanges() const { return IsConnected() ? sqlite3_total_changes64(mHandle->db()) : 0; }
 bool SQLiteConnection::InTransaction() const { return IsConnected() && !sqlite3_get_autocommit(mHandle->db()); }
 
@@ -399,4 +391,6 @@ QStringList CompileOptions() {
     }
     return options;
 }
+
+bool IsComplete(const QByteArray& utf8) { return sqlite3_complete(utf8.constData()) != 0; }
 }  // namespace SQLITE3

@@ -46,8 +46,8 @@ protected:
             auto* w = dynamic_cast<WChoosePasswordDialog*>(d);
             if (!w) return int(QDialog::Rejected);
             w->AlgorithmMenu->setCurrentText(algorithm);
-            w->PasswordField->setText(key);
-            w->ConfirmField->setText(key);
+            w->Pass1Field->setText(key);
+            w->Pass2Field->setText(key);
             w->HexCheckBox->setChecked(hex);
             w->OKButton->click();
             return w->result();
@@ -258,9 +258,9 @@ TEST(ChoosePasswordDialog, OkNeedsTwoEqualKeysAndOnlyOkKeepsTheKey) {
     for (int i = 0; i < w.AlgorithmMenu->count(); ++i) schemes << w.AlgorithmMenu->itemText(i);
     EXPECT_EQ(schemes, QStringList({"AES128", "AES256", "RC4", "", "SQLCipher"}));
     EXPECT_FALSE(w.OKButton->isEnabled());
-    w.PasswordField->setText("abc");
+    w.Pass1Field->setText("abc");
     EXPECT_FALSE(w.OKButton->isEnabled());
-    w.ConfirmField->setText("abc");
+    w.Pass2Field->setText("abc");
     EXPECT_TRUE(w.OKButton->isEnabled());
     EXPECT_EQ(w.Password, "abc");
     // The scheme is the one shown when OK is pressed, also when it changed after typing.
@@ -273,8 +273,8 @@ TEST(ChoosePasswordDialog, OkNeedsTwoEqualKeysAndOnlyOkKeepsTheKey) {
 
     for (int way = 0; way < 2; ++way) {
         WChoosePasswordDialog d(false);
-        d.PasswordField->setText("x");
-        d.ConfirmField->setText("x");
+        d.Pass1Field->setText("x");
+        d.Pass2Field->setText("x");
         d.show();
         if (way == 0) d.CancelButton->click();
         else d.close();  // the close box

@@ -83,7 +83,9 @@ TEST(ReportSender, EveryFailureIsReportedAsNotDelivered) {
         server.mode = c.mode;
         server.status = c.status;
         Post post;
-        post.sender.TimeoutMs = 400;
+        // Only the stalling server should meet the time-out; the others get time to spare on a
+        // loaded machine.
+        post.sender.TimeoutMs = c.mode == LoopbackReportServer::Mode::Stall ? 400 : 5000;
         post.send(server.address() + "/code/crash_report.php");
         ASSERT_TRUE(post.waitDone());
         EXPECT_EQ(post.outcome, ReportSender::Outcome::Failed);

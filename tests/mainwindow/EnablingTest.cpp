@@ -94,7 +94,8 @@ TEST_F(Enabling, ItemsFollowTheKindOfConnectionAndTheKey) {
         QStringList more;  // besides the items always enabled (the Design page, nothing selected)
     } cases[] = {
         {Conn::PlainFile, local + QStringList{"EncryptionAdd"}},
-        {Conn::InMemory, local + QStringList{"EncryptionAdd"}},
+        // A database in memory has no file to encrypt.
+        {Conn::InMemory, {"FileDump", "DatabaseAttachments", "DatabaseLoadSQLiteExtension"}},
         {Conn::KeyedLegacyFile, local + QStringList{"EncryptionRemove", "EncryptionChange"}},
         {Conn::SQLCipherFile, local + QStringList{"EncryptionChange"}},
         {Conn::Server, {}},

@@ -12,7 +12,7 @@
 #include "controls/chrome/HeaderListBox.h"
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/ControlTable.h"
-#include "mainwindow/controls/PopOverPlaceholder.h"
+#include "controls/popover/PopOverControl.h"
 #include "platform/lua/LuaScript.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
 

@@ -12,7 +12,7 @@
 #include "controls/chrome/FooterCanvas.h"
 #include "controls/chrome/SmartBox.h"
 #include "controls/grid/InfiniteListBox.h"
-#include "mainwindow/controls/PopOverPlaceholder.h"
+#include "controls/popover/PopOverControl.h"
 #include "mainwindow/pages/DBPage.h"
 #include "platform/KeyState.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"

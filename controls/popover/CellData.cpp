@@ -1,0 +1,15 @@
+#include "controls/popover/CellData.h"
+
+CellWriteBack::CellEdit CellData::toEdit() const {
+    CellWriteBack::CellEdit edit;
+    edit.schema = schemaName;
+    edit.table = tableName;
+    edit.column = columnName;
+    edit.key = key;
+    edit.isNull = isNULL;
+    edit.isBlob = tag == kTagBlob;
+    edit.noQuote = tag == kTagNumeric || forceNoQuote || isFunction;
+    if (edit.isBlob) edit.blob = newBlob;
+    else edit.text = newValue;
+    return edit;
+}

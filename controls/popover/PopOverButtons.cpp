@@ -1,0 +1,158 @@
+// PopOverControl: the custom buttons of the action bar (save the value to a file, load it
+// from a file, the go-to-next-record toggle, open a picture BLOB outside) and their icons.
+//
+// Files hold the value's raw bytes for a BLOB cell and its text in UTF-8 otherwise. Saving
+// writes a temporary file beside the target and renames it over, so a failure leaves the
+// old file whole. Loading refuses a file larger than the connection's length limit before
+// reading it.
+
+#include "controls/popover/PopOverControl.h"
+
+#include "controls/chrome/ActionBar.h"
+#include "controls/chrome/ActionBarButton.h"
+#include "controls/popover/PopOverWidgets.h"
+#include "controls/popover/ValuePicture.h"
+#include "platform/UiService.h"
+#include "platform/db/SQLite3Database.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <map>
+#include <optional>
+
+static void initPopOverResources() { Q_INIT_RESOURCE(popover); }
+
+// The icon of that name, loaded once: the double-density picture on a double-density
+// screen, else the normal one.
+QPixmap popOverIcon(const QString& name) {
+    static std::map<QString, QPixmap> loaded;
+    if (auto it = loaded.find(name); it != loaded.end()) return it->second;
+    static const bool registered = (initPopOverResources(), true);
+    (void)registered;
+    const QString base = QStringLiteral(":/popover/images/") + name;
+    QPixmap pm;
+    const bool dense = qGuiApp && qGuiApp->devicePixelRatio() > 1.0;
+    if (dense && pm.load(base + QStringLiteral("@2x.png"))) pm.setDevicePixelRatio(2.0);
+    else pm.load(base + QStringLiteral(".png"));
+    return loaded.emplace(name, pm).first->second;
+}
+
+namespace {
+
+constexpr int kGoToNextIndex = 2;
+constexpr qint64 kDefaultLengthLimit = 1000000000;  // SQLite's own default
+constexpr qint64 kChunk = qint64(1) << 20;
+
+std::shared_ptr<ActionBarButton> customButton(const QString& identifier, const QString& icon, const QString& tip) {
+    auto button = std::make_shared<ActionBarButton>(identifier, popOverIcon(icon));
+    button->setTooltip(tip);
+    return button;
+}
+
+// At most limit bytes of file; nullopt when it holds more (or cannot be read).
+std::optional<QByteArray> readBounded(QFile& file, qint64 limit) {
+    if (!file.isSequential() && file.size() > limit) return std::nullopt;
+    QByteArray bytes;
+    while (true) {
+        const QByteArray chunk = file.read(kChunk);
+        if (chunk.isEmpty()) break;
+        if (bytes.size() + chunk.size() > limit) return std::nullopt;
+        bytes += chunk;
+    }
+    if (file.error() != QFileDevice::NoError) return std::nullopt;
+    return bytes;
+}
+
+}  // namespace
+
+void PopOverControl::ActionCanvas_Open() {
+    mActionCanvas->AddButton(customButton(QStringLiteral("SaveToFile"), QStringLiteral("SaveToFile"),
+                                          QStringLiteral("Save To File")));
+    mActionCanvas->AddButton(customButton(QStringLiteral("LoadFromFile"), QStringLiteral("LoadFromFile"),
+                                          QStringLiteral("Load From File")));
+    mActionCanvas->AddButton(customButton(QStringLiteral("GoToNextRecord"),
+                                          mGoToNextRecord ? QStringLiteral("GoToNext") : QStringLiteral("GoToNext_Disabled"),
+                                          QStringLiteral("Goto Next Record")));
+    mActionCanvas->hasActionMenu = true;
+}
+
+void PopOverControl::ActionCanvas_CustomButtonPressed(const QString& identifier) {
+    if (!mActionCanvas->hasCustomButtons) return;
+    if (identifier == QLatin1String("OpenBLOB")) DoExternalEditor();
+    else if (identifier == QLatin1String("GoToNextRecord")) toggleGoToNext();
+    else if (identifier == QLatin1String("SaveToFile")) saveToFile();
+    else if (identifier == QLatin1String("LoadFromFile")) loadFromFile();
+}
+
+void PopOverControl::toggleGoToNext() {
+    mGoToNextRecord = !mGoToNextRecord;
+    auto& buttons = mActionCanvas->customButtons;
+    if (buttons.size() > std::size_t(kGoToNextIndex))
+        buttons[kGoToNextIndex]->setIcon(
+            popOverIcon(mGoToNextRecord ? QStringLiteral("GoToNext") : QStringLiteral("GoToNext_Disabled")));
+    mActionCanvas->update();
+}
+
+qint64 PopOverControl::lengthLimit() const {
+    if (loadLimit > 0) return loadLimit;
+    if (p && p->db)
+        if (auto* sqlite = dynamic_cast<SQLiteConnection*>(p->db); sqlite && sqlite->LengthLimit() > 0)
+            return sqlite->LengthLimit();
+    return kDefaultLengthLimit;
+}
+
+void PopOverControl::showError(const QString& message) {
+    const QString title = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Tabloria")
+                                                                        : QCoreApplication::applicationName();
+    UiService::instance().showMessage(nullptr, title, message, QString(), MessageBoxRequest::Critical);
+}
+
+void PopOverControl::saveToFile() {
+    if (!p) return;
+    const QString file =
+        UiService::instance().chooseSaveFile(pw, QStringLiteral("Save value to file"), QString(), QString());
+    if (file.isEmpty()) return;
+    const bool blob = p->tag == CellData::kTagBlob;
+    const QString failure = blob ? QStringLiteral("Unable to create binary output file.")
+                                 : QStringLiteral("Unable to create text output file.");
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) {
+        showError(failure);
+        return;
+    }
+    const QByteArray bytes = blob ? mData : GetNewValue().toUtf8();
+    if (out.write(bytes) != bytes.size() || !out.commit()) showError(failure);
+}
+
+void PopOverControl::loadFromFile() {
+    if (!p) return;
+    const QString file =
+        UiService::instance().chooseOpenFile(pw, QStringLiteral("Load value from file"), QString(), QString());
+    if (file.isEmpty()) return;
+    const bool blob = p->tag == CellData::kTagBlob;
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        showError(blob ? QStringLiteral("Unable to open binary input file.")
+                       : QStringLiteral("Unable to open text input file."));
+        return;
+    }
+    const qint64 limit = lengthLimit();
+    const std::optional<QByteArray> bytes = readBounded(in, limit);
+    if (!bytes) {
+        showError(QStringLiteral("The file is larger than the database takes in one value (%1 bytes), or it "
+                                 "cannot be read.")
+                      .arg(limit));
+        return;
+    }
+    if (blob) {
+        mData = *bytes;
+        mBLOBCanvas->setBackdrop(
+            ValuePicture::boxed(ValuePicture::decode(mData), mBLOBCanvas->width(), mBLOBCanvas->height()));
+    } else {
+        fillField(QString::fromUtf8(*bytes));
+    }
+    mIsChanged = true;
+    mNullChosen = false;
+}

@@ -1,0 +1,103 @@
+// PopOverControl: the three endings of a showing (commit, cancel, external editor), the
+// value a commit hands back, and the keys that lead to them.
+
+#include "controls/popover/PopOverControl.h"
+
+#include "controls/popover/PopOverWidgets.h"
+#include "platform/KeyState.h"
+
+#include <QCheckBox>
+
+namespace {
+bool isKey(const QString& key, char16_t code) { return key.size() == 1 && key.at(0).unicode() == code; }
+}  // namespace
+
+QString PopOverControl::GetNewValue() const {
+    if (p && p->foreignKeyPopOver) return GetFKValue();
+    const QString text = mDataField->toPlainText();
+    return text == mFieldShown ? mFieldSource : text;
+}
+
+void PopOverControl::fillField(const QString& source) {
+    mSettingText = true;
+    mDataField->setPlainText(source);
+    mSettingText = false;
+    mFieldSource = source;
+    mFieldShown = mDataField->toPlainText();
+}
+
+void PopOverControl::DoUpdate() {
+    const CellDataPtr d = p;
+    if (d && d->tag != CellData::kTagReadOnly) {
+        const bool blob = !d->foreignKeyPopOver && d->tag == CellData::kTagBlob;
+        if (blob) {
+            if (!mIsChanged) mIsChanged = mData != d->currentBlob;
+            d->newBlob = mData;
+        } else {
+            const QString value = GetNewValue();
+            if (!mIsChanged) mIsChanged = value != d->currentValue;
+            d->newValue = value;
+        }
+        d->changed = mIsChanged;
+        const bool empty = blob ? d->newBlob.isEmpty() : d->newValue.isEmpty();
+        // A NULL chosen from the menu stays NULL while the field still shows it unedited.
+        if (!empty && d->changed && !mNullChosen) d->isNULL = false;
+    }
+    if (d) d->gotoNextCell = mGoToNextRecord;
+    hide();
+    mFKEnableCheckBox->setChecked(false);
+    if (d && updateFunction) {
+        const auto callback = updateFunction;  // the owner may show the panel again from it
+        callback(d);
+    }
+}
+
+void PopOverControl::DoCancel() {
+    hide();
+    mFKEnableCheckBox->setChecked(false);
+    const qint64 tag = p ? p->listBoxTag : 0;
+    p.reset();
+    if (cancelFunction) {
+        const auto callback = cancelFunction;
+        callback(tag);
+    }
+}
+
+void PopOverControl::DoExternalEditor() {
+    hide();
+    if (p && externalEditorFunction) {
+        const auto callback = externalEditorFunction;
+        callback(p);
+    }
+}
+
+void PopOverControl::UpdateButton_Action() { DoUpdate(); }
+
+void PopOverControl::CancelButton_Action() { DoCancel(); }
+
+bool PopOverControl::DataField_KeyDown(const QString& key) {
+    // A read-only display closes by its own keys wherever the focus is.
+    if (Event_KeyDown(key)) return true;
+    if (isKey(key, 9)) {
+        DoUpdate();
+        return true;
+    }
+    if (isKey(key, 27) || KeyStateTracker::instance().isEscapeDown()) {
+        DoCancel();
+        return true;
+    }
+    return false;
+}
+
+bool PopOverControl::Event_KeyDown(const QString& key) {
+    if (!p || p->tag != CellData::kTagReadOnly) return false;
+    if (isKey(key, 9) || isKey(key, 27) || isKey(key, 10) || isKey(key, 13)) {
+        DoUpdate();
+        return true;
+    }
+    return false;
+}
+
+void PopOverControl::DataField_TextChanged() {
+    if (!mSettingText) mNullChosen = false;
+}

@@ -1,0 +1,81 @@
+// PopOverControl: the action button. In custom pop-up mode it asks the owner for a text;
+// otherwise it pops up the value menu (built afresh at each press, items told apart by
+// their text): NULL, Force No Quote, SQL function names and date keywords to insert into
+// the field, and Edit in Record Editor, which commits at once. The menu changes only the
+// panel and the record's flags; nothing reaches the database before the owner writes.
+
+#include "controls/popover/PopOverControl.h"
+
+#include "controls/chrome/ActionBar.h"
+#include "controls/popover/PopOverWidgets.h"
+#include "platform/UiService.h"
+
+#include <QCursor>
+
+namespace {
+
+const QString kSetNull = QStringLiteral("Set to NULL");
+const QString kSetBlobNull = QStringLiteral("Set BLOB to NULL");
+const QString kForceNoQuote = QStringLiteral("Force No Quote");
+const QString kRecordEditor = QStringLiteral("Edit in Record Editor");
+
+PopupItem item(const QString& text, bool checked = false) {
+    PopupItem i;
+    i.text = text;
+    i.name = text;
+    i.checked = checked;
+    return i;
+}
+
+PopupItem submenu(const QString& text, const QStringList& entries) {
+    PopupItem i = item(text);
+    for (const QString& entry : entries) i.children << item(entry);
+    return i;
+}
+
+}  // namespace
+
+void PopOverControl::ActionCanvas_ActionButtonAction() {
+    if (!mActionCanvas->hasActionMenu || !p) return;
+    if (mShowCustomPopUp) {
+        const QString answer = ShowCustomPopUp ? ShowCustomPopUp(p->tag) : QString();
+        if (!answer.isEmpty()) mDataField->setPlainText(answer);
+        return;
+    }
+    QList<PopupItem> items;
+    if (p->tag == CellData::kTagBlob) {
+        items << item(kSetBlobNull) << item(kRecordEditor);
+    } else {
+        // Numbers and functions go unquoted: the check shows, and is set, on every opening.
+        const bool noQuote = p->forceNoQuote || p->isFunction || p->tag == CellData::kTagNumeric;
+        if (noQuote) p->forceNoQuote = true;
+        items << item(kSetNull) << item(kForceNoQuote, noQuote) << item(QStringLiteral("-"))
+              << submenu(QStringLiteral("Core Functions"), CoreFunctions())
+              << submenu(QStringLiteral("Date And Time Functions"), DateAndTimeFunctions())
+              << submenu(QStringLiteral("Aggregate Functions"), AggregateFunctions()) << item(QStringLiteral("-"))
+              << item(kRecordEditor);
+    }
+    const std::optional<PopupItem> chosen = UiService::instance().popupMenu(this, QCursor::pos(), items);
+    if (chosen) chooseFromMenu(chosen->text);
+}
+
+void PopOverControl::chooseFromMenu(const QString& text) {
+    if (!p) return;
+    if (text == kRecordEditor) {
+        p->openRecordEditor = true;
+        DoUpdate();
+    } else if (text == kSetBlobNull) {
+        p->isNULL = true;
+        mBLOBCanvas->setBackdrop(QImage());
+        mData.clear();
+    } else if (text == kSetNull) {
+        p->isNULL = true;
+        fillField(QStringLiteral("NULL"));
+        mNullChosen = true;
+    } else if (text == kForceNoQuote) {
+        p->forceNoQuote = !p->forceNoQuote;
+    } else {
+        // A name or keyword as listed, in place of the selection (at the caret without one).
+        mDataField->insertPlainText(text);
+    }
+}

@@ -1,0 +1,223 @@
+// PopOverControl: showing the panel for a record, placing it next to the clicked point,
+// following the grid when it scrolls, and the hex view of a BLOB.
+
+#include "controls/popover/PopOverControl.h"
+
+#include "controls/chrome/ActionBar.h"
+#include "controls/chrome/ActionBarButton.h"
+#include "controls/chrome/ChromeStyle.h"
+#include "controls/chrome/SmartBox.h"
+#include "controls/popover/HexDump.h"
+#include "controls/popover/PopOverWidgets.h"
+#include "controls/popover/ValuePicture.h"
+#include "schema/DatabaseExtensions.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+
+QPixmap popOverIcon(const QString& name);  // PopOverButtons.cpp
+
+namespace {
+constexpr int kContentLeft = 11;
+constexpr int kOpenBLOBIndex = 3;  // after the three buttons the bar opens with
+
+void moveTop(QWidget* w, int top) {
+    if (w->y() != top) w->move(w->x(), top);
+}
+}  // namespace
+
+void PopOverControl::ShowPopOverAtMouseClick(const CellDataPtr& data, int x, int y,
+                                             DelegatesMethods::DoUpdateCell update,
+                                             DelegatesMethods::DoCancelCell cancel,
+                                             DelegatesMethods::DoUpdateCell externalEditor) {
+    p = data;
+    updateFunction = std::move(update);
+    cancelFunction = std::move(cancel);
+    externalEditorFunction = std::move(externalEditor);
+    mX = x;
+    mY = y;
+    if (!p) {
+        DoCancel();
+        return;
+    }
+    p->openRecordEditor = false;
+    pw = p->w;
+    place(x, y);
+    if (outsideGrid(x, y)) {
+        DoCancel();
+        return;
+    }
+    mIsChanged = false;
+    mNullChosen = false;
+    fillContent();
+    mActionCanvas->SetLabel(!p->rowID.isEmpty() ? QStringLiteral("rowid: ") + p->rowID : p->userData);
+    makeVisible();
+    show();
+    raise();
+    giveFocus();
+    setFinalTops();
+}
+
+void PopOverControl::HidePopOver() { DoCancel(); }
+
+void PopOverControl::ScrollPopOver(int dx, int dy) {
+    if (!p || isHidden()) return;
+    mX += dx;
+    mY += dy;
+    if (outsideGrid(mX, mY)) {
+        DoCancel();
+        return;
+    }
+    // Only the panel moves: what the user typed stays.
+    move(x() + dx, y() + dy);
+}
+
+void PopOverControl::place(int x, int y) {
+    const qint64 L = p->listBoxLeft, T = p->listBoxTop;
+    mPopOnRight = kWidth <= x - L + 20;
+    mPopOnBottom = kHeight <= y - T || (forceBottomForYLessThan >= 0 && y - T >= forceBottomForYLessThan);
+    move(mPopOnRight ? x - kWidth + 30 : x - 30, mPopOnBottom ? y - kHeight : y);
+}
+
+bool PopOverControl::outsideGrid(int x, int y) const {
+    return x < p->listBoxLeft || y - p->listBoxTop < p->listBoxHeaderSize;
+}
+
+void PopOverControl::fillContent() {
+    const CellData& d = *p;
+    // A chooser left ticked by an unfinished showing starts afresh.
+    mFKEnableCheckBox->setChecked(false);
+
+    QImage picture;
+    if (d.foreignKeyPopOver) {
+        mMode = Mode::ForeignKey;
+    } else if (d.tag == CellData::kTagBlob) {
+        picture = ValuePicture::decode(d.currentBlob);
+        mMode = picture.isNull() ? Mode::Hex : Mode::Picture;
+        if (picture.isNull()) mb = d.currentBlob;
+    } else {
+        mMode = Mode::Text;
+    }
+
+    mCancelButton->setVisible(d.tag != CellData::kTagReadOnly && !d.hideCancelButton);
+    mUpdateButton->setText(!d.buttonLabel.isEmpty()                ? d.buttonLabel
+                           : d.tag == CellData::kTagReadOnly ? QStringLiteral("Close")
+                                                             : QStringLiteral("Update"));
+    mActionCanvas->hasCustomButtons = d.tag != CellData::kTagReadOnly && !d.disableLoadSaveButtons;
+    mActionCanvas->hasActionMenu = d.tag == CellData::kTagNumeric || d.tag == CellData::kTagBlob ||
+                                   d.tag == CellData::kTagOther || d.hasActionMenu;
+    mShowCustomPopUp = d.showCustomPopUp;
+    showOpenBLOBButton();
+    mDataField->setFont(ChromeStyle::smallSystemFont());
+    mDataField->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    mDataField->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    const QPoint content(kContentLeft, mDataFieldTop);
+    const auto park = [](QWidget* w) {
+        w->move(w->x(), kParkedTop);
+        w->setVisible(false);
+    };
+    switch (mMode) {
+    case Mode::ForeignKey:
+        mDataField->setEnabled(false);
+        park(mDataField);
+        park(mBLOBCanvas);
+        mFKBox->move(content);
+        mFKTablePopup->clear();
+        if (d.db) {
+            QStringList tables;
+            DatabaseExtensions::GetTables(*d.db, tables);
+            mFKTablePopup->addItems(tables);
+        }
+        DoSetupFK(true);
+        break;
+    case Mode::Text:
+        mDataField->setEnabled(true);
+        mDataField->setReadOnly(false);
+        mDataField->move(content);
+        park(mBLOBCanvas);
+        park(mFKBox);
+        fillField(d.currentValue);
+        mDataField->setReadOnly(d.tag == CellData::kTagReadOnly);
+        break;
+    case Mode::Picture:
+        mDataField->setEnabled(false);
+        park(mDataField);
+        mBLOBCanvas->move(content);
+        mBLOBCanvas->setBackdrop(ValuePicture::boxed(picture, mBLOBCanvas->width(), mBLOBCanvas->height()));
+        park(mFKBox);
+        mData = d.currentBlob;
+        break;
+    case Mode::Hex: {
+        mDataField->setEnabled(true);
+        mDataField->move(content);
+        park(mBLOBCanvas);
+        QFont courier(QStringLiteral("Courier"));
+        courier.setStyleHint(QFont::TypeWriter);
+        courier.setPixelSize(12);
+        mDataField->setFont(courier);
+        // The dump is for reading: the value a commit hands back is the bytes, not this
+        // text. Each of its lines stays one line; the field scrolls sideways instead.
+        mDataField->setReadOnly(true);
+        mDataField->setLineWrapMode(QPlainTextEdit::NoWrap);
+        mDataField->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        DoUpdateHex();
+        park(mFKBox);
+        mData = d.currentBlob;
+        break;
+    }
+    }
+}
+
+void PopOverControl::showOpenBLOBButton() {
+    auto& buttons = mActionCanvas->customButtons;
+    if (mMode == Mode::Picture && !mOpenBLOBVisible) {
+        auto button = std::make_shared<ActionBarButton>(QStringLiteral("OpenBLOB"), popOverIcon(QStringLiteral("OpenBLOB")));
+        button->setTooltip(QStringLiteral("Open BLOB in external editor"));
+        mActionCanvas->AddButton(button);
+        mOpenBLOBVisible = true;
+    } else if (p->tag != CellData::kTagBlob && mOpenBLOBVisible) {
+        if (buttons.size() > std::size_t(kOpenBLOBIndex)) buttons.erase(buttons.begin() + kOpenBLOBIndex);
+        mOpenBLOBVisible = false;
+    }
+}
+
+void PopOverControl::makeVisible() {
+    mBackgroundCanvas->setVisible(true);
+    mActionCanvas->setVisible(true);
+    mActionCanvas->update();
+    for (QWidget* w : {static_cast<QWidget*>(mDataField), static_cast<QWidget*>(mBLOBCanvas),
+                       static_cast<QWidget*>(mFKBox)}) {
+        if (w->y() == kParkedTop) continue;
+        w->setVisible(true);
+        w->update();
+    }
+    mCancelButton->update();
+    mUpdateButton->setVisible(true);
+    mUpdateButton->update();
+    update();
+}
+
+void PopOverControl::giveFocus() {
+    if (mDataField->isVisibleTo(this) && p->tag != CellData::kTagReadOnly && mMode != Mode::ForeignKey) {
+        // The value is selected, ready to be typed over; the dump, only read, is not.
+        if (mMode == Mode::Text) mDataField->selectAll();
+        mDataField->setFocus(Qt::OtherFocusReason);
+    } else {
+        // Without a field to type in (a picture, the chooser, the read-only display) the
+        // panel takes the keys itself, so Return and Escape reach it rather than the grid.
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void PopOverControl::setFinalTops() {
+    moveTop(mActionCanvas, mActionCanvasTop);
+    if (mDataField->isVisibleTo(this) && mDataField->y() != kParkedTop) moveTop(mDataField, mDataFieldTop);
+    if (mBLOBCanvas->isVisibleTo(this)) moveTop(mBLOBCanvas, mDataFieldTop);
+    if (mMode == Mode::ForeignKey) moveTop(mFKBox, mDataFieldTop);
+    moveTop(mCancelButton, mCancelButtonTop);
+    moveTop(mUpdateButton, mUpdateButtonTop);
+}
+
+void PopOverControl::DoUpdateHex() { fillField(HexDump::dump(mb)); }

@@ -1,0 +1,296 @@
+#include "maintenance/CSVParser.h"
+
+#include <QFile>
+
+namespace {
+
+const QString kReadError = QStringLiteral("An unknown error occured while trying to open the file to import.");
+constexpr char kCR = 13;
+constexpr char kLF = 10;
+constexpr qint64 kBlock = 64 * 1024;
+
+// The first byte of a setting, or -1 (matches no byte) for an empty one.
+int firstByte(const QString& setting) {
+    const QByteArray bytes = setting.toUtf8();
+    return bytes.isEmpty() ? -1 : static_cast<unsigned char>(bytes.at(0));
+}
+
+// Bytes of a device in blocks, with look-ahead.
+class ByteReader {
+public:
+    explicit ByteReader(QIODevice& device) : mDevice(device) {}
+
+    // The next byte; false at the end of the input or after a read failure (failed()).
+    bool next(char& b) {
+        if (mPos >= mBuffer.size() && !fill()) return false;
+        b = mBuffer.at(mPos++);
+        return true;
+    }
+    // Whether another byte follows (reads ahead when needed).
+    bool atEnd() { return mPos >= mBuffer.size() && !fill(); }
+    // Gives the byte just read back.
+    void unread() { --mPos; }
+    // Skips a UTF-8 byte-order mark at the start.
+    void skipByteOrderMark() {
+        while (mBuffer.size() < 3 && fill(true)) {}
+        if (mBuffer.startsWith("\xEF\xBB\xBF")) mPos = 3;
+    }
+    bool failed() const { return mFailed; }
+
+private:
+    // Reads the next block; keep appends to what is unread.
+    bool fill(bool keep = false) {
+        if (mFailed || mEnded) return false;
+        QByteArray block(kBlock, Qt::Uninitialized);
+        const qint64 n = mDevice.read(block.data(), kBlock);
+        if (n < 0) mFailed = true;
+        if (n <= 0) {
+            mEnded = true;
+            return false;
+        }
+        block.truncate(n);
+        if (keep) {
+            mBuffer += block;
+        } else {
+            mBuffer = block;
+            mPos = 0;
+        }
+        return true;
+    }
+
+    QIODevice& mDevice;
+    QByteArray mBuffer;
+    qsizetype mPos = 0;
+    bool mFailed = false;
+    bool mEnded = false;
+};
+
+}  // namespace
+
+class CSVParser::Scanner {
+public:
+    Scanner(CSVParser& owner, QIODevice& device)
+        : p(owner), in(device), S(firstByte(owner.fieldSeparator)), Q(firstByte(owner.fieldEnclosure)) {}
+
+    void run();
+
+private:
+    enum class State { StartOfField, Unquoted, Quoted, AfterEnclosure, Broken };
+
+    bool is(char b, int setting) const { return setting >= 0 && static_cast<unsigned char>(b) == setting; }
+    static bool isLineEnd(char b) { return b == kCR || b == kLF; }
+    // Hands the row over; false when the owner declined it (the parse ends).
+    bool deliver() {
+        if (!p.handleLine(line, p.currentRow)) return false;
+        p.currentRow.clear();
+        return true;
+    }
+    void addField() {
+        p.newField(text);
+        text.clear();
+    }
+    // A line end at b: the field and the row end. False when the parse ends here.
+    bool lineEnd(char b);
+    // The stray-enclosure recovery, starting at b. False when the parse ends here.
+    bool skipBrokenField(char b);
+    void endOfInput();
+    void readFailed() {
+        if (p.csvError) p.csvError(-1, -1, kReadError);
+    }
+
+    CSVParser& p;
+    ByteReader in;
+    const int S;
+    const int Q;
+    State state = State::StartOfField;
+    qint64 line = 0;
+    qint64 field = 1;
+    QByteArray text;
+    bool stopped = false;  // the owner declined a line, or a CR ended the input
+};
+
+void CSVParser::Scanner::run() {
+    in.skipByteOrderMark();
+    qint64 count = 0;
+    char b = 0;
+    while (!stopped && in.next(b)) {
+        ++count;
+        if (p.maxLines == 1 && count > kPreviewBytes) break;  // b is discarded
+        switch (state) {
+        case State::StartOfField:
+            if (field == 1) ++line;
+            if (is(b, S)) {
+                p.newField(QByteArray());
+                ++field;
+            } else if (is(b, Q)) {
+                state = State::Quoted;
+            } else if (isLineEnd(b)) {
+                if (!lineEnd(b)) return;
+            } else {
+                text = QByteArray(1, b);
+                state = State::Unquoted;
+            }
+            break;
+        case State::Unquoted:
+            if (is(b, Q)) {
+                state = State::Broken;
+            } else if (is(b, S)) {
+                addField();
+                if (in.atEnd()) {
+                    // No empty field follows a separator that ends the input.
+                    if (in.failed()) return readFailed();
+                    if (!deliver()) return;
+                } else {
+                    ++field;
+                    state = State::StartOfField;
+                }
+            } else if (isLineEnd(b)) {
+                if (!lineEnd(b)) return;
+            } else {
+                text.append(b);
+            }
+            break;
+        case State::Quoted:
+            if (is(b, Q)) state = State::AfterEnclosure;
+            else text.append(b);
+            break;
+        case State::AfterEnclosure:
+            if (is(b, Q)) {
+                text.append(b);
+                state = State::Quoted;
+            } else if (is(b, S)) {
+                addField();
+                ++field;
+                state = State::StartOfField;
+            } else if (isLineEnd(b)) {
+                if (!lineEnd(b)) return;
+            } else {
+                text.append(b);
+                state = State::Quoted;
+            }
+            break;
+        case State::Broken:
+            if (!skipBrokenField(b)) return;
+            break;
+        }
+    }
+    if (in.failed()) return readFailed();
+    if (!stopped) endOfInput();
+}
+
+bool CSVParser::Scanner::lineEnd(char b) {
+    addField();
+    if (!deliver()) return false;
+    field = 1;
+    state = State::StartOfField;
+    if (b != kCR) return true;
+    char c = 0;
+    if (!in.next(c)) {
+        if (in.failed()) readFailed();
+        stopped = true;  // a CR that ends the input ends the parse
+        return false;
+    }
+    if (c != kLF) in.unread();  // CR LF is one line end
+    return true;
+}
+
+bool CSVParser::Scanner::skipBrokenField(char b) {
+    if (p.csvError)
+        p.csvError(line, field,
+                   QStringLiteral("An error occured reading field %1 of line %2").arg(field).arg(line));
+    text.clear();
+    ++field;
+    char c = b;
+    while (!is(c, S) && !isLineEnd(c)) {
+        if (!in.next(c)) {
+            state = State::StartOfField;  // the end of the input, with an empty field text
+            return true;
+        }
+    }
+    state = State::StartOfField;
+    if (is(c, S)) return true;
+    if (!deliver()) return false;
+    field = 1;
+    if (c != kCR) return true;
+    char d = 0;
+    if (!in.next(d)) {
+        if (in.failed()) readFailed();
+        stopped = true;  // a CR that ends the input ends the parse
+        return false;
+    }
+    if (d != kLF) in.unread();
+    return true;
+}
+
+void CSVParser::Scanner::endOfInput() {
+    switch (state) {
+    case State::Quoted:
+        // An enclosure opened and never closed, with or without text after it.
+        if (p.csvError)
+            p.csvError(line, field, QStringLiteral("Unterminated quote on line %1 field %2").arg(line).arg(field));
+        return;
+    case State::AfterEnclosure:
+        addField();  // an empty quoted field is a field
+        deliver();
+        return;
+    case State::Unquoted:
+    case State::Broken:
+        if (!text.isEmpty()) {
+            addField();
+            deliver();
+            return;
+        }
+        break;
+    case State::StartOfField: break;
+    }
+    if (!p.currentRow.isEmpty()) deliver();
+}
+
+// ---- the parser's operations ------------------------------------------------------------------
+
+bool CSVParser::handleLine(qint64 line, Row& fields) {
+    if (maxLines != -1 && maxLines < (treatFirstLineAsHeaders ? line - 1 : line)) return false;
+    const bool header = treatFirstLineAsHeaders && line == 1;
+    const auto& event = header ? headers : newLine;
+    if (event) event(line, fields);
+    return true;
+}
+
+void CSVParser::newField(const QByteArray& text) {
+    const QByteArray e = FieldsEscapedBy.toUtf8();
+    if (e.isEmpty()) {
+        currentRow.append(text);
+        return;
+    }
+    // One pass, left to right: the escape string twice gives it once, once gives nothing.
+    QByteArray out;
+    out.reserve(text.size());
+    const QByteArray twice = e + e;
+    for (qsizetype i = 0; i < text.size();) {
+        const QByteArrayView rest(text.constData() + i, text.size() - i);
+        if (rest.startsWith(twice)) {
+            out += e;
+            i += twice.size();
+        } else if (rest.startsWith(e)) {
+            i += e.size();
+        } else {
+            out.append(text.at(i++));
+        }
+    }
+    currentRow.append(out);
+}
+
+void CSVParser::parse(const QString& file) {
+    currentRow.clear();
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (csvError) csvError(-1, -1, kReadError);
+        return;
+    }
+    parse(f);
+}
+
+void CSVParser::parse(QIODevice& input) {
+    currentRow.clear();
+    Scanner(*this, input).run();
+}

@@ -1,0 +1,93 @@
+#include "maintenance/MaintenanceSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "app/core/DatabaseWindow.h"
+#include "app/dialogs/WProgress.h"
+#include "app/prefs/Pref.h"
+#include "app/util/GeneralHelpers.h"
+#include "platform/db/SQLite3Database.h"
+
+namespace MaintenanceSupport {
+
+namespace {
+constexpr const char* kSideSuffixes[] = {"-journal", "-wal", "-shm"};
+
+QSet<const DatabaseWindow*>& busyWindows() {
+    static QSet<const DatabaseWindow*> windows;
+    return windows;
+}
+}  // namespace
+
+void removeSideFiles(const QString& path) {
+    for (const char* suffix : kSideSuffixes) QFile::remove(path + QLatin1String(suffix));
+}
+
+void removeDatabaseFiles(const QString& path) {
+    QFile::remove(path);
+    removeSideFiles(path);
+}
+
+bool hasJournal(const QString& path) {
+    return QFileInfo::exists(path + QStringLiteral("-journal")) || QFileInfo::exists(path + QStringLiteral("-wal"));
+}
+
+bool renameOver(const QString& from, const QString& to, QString& why) {
+    // rename() replaces the target in one step; QFile::rename would refuse an existing one.
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) return true;
+    why = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+}
+
+bool sameFile(const QString& a, const QString& b) {
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+bool openInProgram(const QString& file, const DatabaseWindow* except) {
+    if (Pref::IsOpen() && sameFile(file, Pref::GetPreferenceFile())) return true;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const auto* window = dynamic_cast<DatabaseWindow*>(w);
+        if (!window || window == except) continue;
+        const auto* db = dynamic_cast<const SQLiteConnection*>(window->db.get());
+        if (db && db->IsConnected() && sameFile(file, db->DatabaseFile())) return true;
+    }
+    return false;
+}
+
+// ---- WindowWatch ------------------------------------------------------------------------------
+
+WindowWatch::WindowWatch(DatabaseWindow& window) : mWindow(&window), mDatabase(window.db.get()) {}
+
+bool WindowWatch::alive() const { return mWindow && mWindow->db.get() == mDatabase && mDatabase; }
+
+DatabaseWindow* WindowWatch::window() const { return mWindow.data(); }
+
+// ---- EscapePoll -------------------------------------------------------------------------------
+
+bool EscapePoll::pressed() {
+    if (mPressed) return true;
+    if (mLast.isValid() && mLast.elapsed() < kIntervalMs) return false;
+    mLast.start();
+    mPressed = mProgress && mProgress->CheckAbort();
+    return mPressed;
+}
+
+// ---- Busy -------------------------------------------------------------------------------------
+
+Busy::Busy(const DatabaseWindow& window) : mWindow(&window), mAcquired(!busyWindows().contains(&window)) {
+    if (mAcquired) busyWindows().insert(mWindow);
+}
+
+Busy::~Busy() {
+    if (mAcquired) busyWindows().remove(mWindow);
+}
+
+}  // namespace MaintenanceSupport

@@ -1,0 +1,76 @@
+#pragma once
+// What the maintenance commands share: files written beside their target and renamed over
+// it, the test "is this file open in the program", the watch that tells a long command
+// whether its window and connection are still there, and throttled Escape polling.
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QString>
+
+#include "app/core/DatabaseWindow.h"
+#include "app/dialogs/WProgress.h"
+
+class Database;
+
+namespace MaintenanceSupport {
+
+// Removes path and the side files SQLite keeps beside it (-journal, -wal, -shm).
+void removeDatabaseFiles(const QString& path);
+// Removes only the side files of path.
+void removeSideFiles(const QString& path);
+// Whether any of path's side files with a journal (-journal, -wal) exists.
+bool hasJournal(const QString& path);
+// Renames from over to in one step (an existing file is replaced); false with why.
+bool renameOver(const QString& from, const QString& to, QString& why);
+// The same file, by the resolved forms of the paths (links and ".."); false when either
+// does not exist.
+bool sameFile(const QString& a, const QString& b);
+// Whether a main window of this program other than except holds file open, or the
+// preferences are kept in it.
+bool openInProgram(const QString& file, const DatabaseWindow* except = nullptr);
+
+// A window's connection as a command found it: alive() is false once the window has gone
+// or holds another connection (closed meanwhile), so the command stops using it.
+class WindowWatch {
+public:
+    explicit WindowWatch(DatabaseWindow& window);
+    bool alive() const;
+    DatabaseWindow* window() const;
+
+private:
+    QPointer<DatabaseWindow> mWindow;
+    Database* mDatabase;
+};
+
+// Escape during a long command, asked through the progress window: at the first call and
+// then at most every kIntervalMs, so that a loop of many short statements does not spend
+// its time running events. pressed() stays true once Escape was seen.
+class EscapePoll {
+public:
+    static constexpr int kIntervalMs = 40;
+    explicit EscapePoll(WProgress& progress) : mProgress(&progress) {}
+    bool pressed();
+
+private:
+    QPointer<WProgress> mProgress;
+    QElapsedTimer mLast;
+    bool mPressed = false;
+};
+
+// The guard against a second maintenance command in a window whose command still runs
+// (its progress window runs events). Held for the length of one command.
+class Busy {
+public:
+    explicit Busy(const DatabaseWindow& window);
+    ~Busy();
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+    // False when the window was busy already: the command must not run.
+    bool acquired() const { return mAcquired; }
+
+private:
+    const DatabaseWindow* mWindow;
+    bool mAcquired;
+};
+
+}  // namespace MaintenanceSupport

@@ -1,0 +1,292 @@
+// CellWriteBack: row keys of a table, keys found in a query's result, the bound value of
+// an edited cell and the one UPDATE that writes it. See the header for the rules.
+
+#include "schema/CellWriteBack.h"
+
+#include "platform/Text.h"
+#include "platform/db/Database.h"
+#include "platform/db/RecordSet.h"
+#include "platform/db/SQLite3Database.h"
+#include "schema/DatabaseExtensions.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace CellWriteBack {
+
+namespace {
+
+QString quoted(const QString& name) { return DatabaseExtensions::SQLiteEscape(name); }
+
+const QString kRowid = QStringLiteral("rowid");
+
+// The schema and kind of the table an unqualified (or qualified) name means.
+bool findTable(Database& db, const QString& table, const QString& schema, TableKeys& keys, bool& hasRowid) {
+    auto rs = db.SQLSelect(QStringLiteral("SELECT schema, type, wr FROM pragma_table_list "
+                                          "WHERE name = ?1 COLLATE NOCASE AND (?2 = '' OR schema = ?2 COLLATE NOCASE) "
+                                          "ORDER BY schema = 'temp' DESC, schema = 'main' DESC LIMIT 1;"),
+                           {SqlValue(table), SqlValue(schema)});
+    if (!rs || rs->AfterLastRow()) return false;
+    const QString type = rs->IdxField(2).StringValue();
+    if (type == QLatin1String("view")) return false;
+    keys.schema = rs->IdxField(1).StringValue();
+    hasRowid = rs->IdxField(3).IntegerValue() == 0;
+    return true;
+}
+
+// Columns, primary key and the INTEGER PRIMARY KEY column (empty when none).
+QString readColumns(Database& db, const QString& table, TableKeys& keys) {
+    auto rs = db.SQLSelect(QStringLiteral("SELECT name, type, pk FROM pragma_table_xinfo(?1, ?2) ORDER BY cid;"),
+                           {SqlValue(table), SqlValue(keys.schema)});
+    std::vector<std::pair<long long, QString>> pk;
+    QString pkType;
+    for (; rs && !rs->AfterLastRow(); rs->MoveNext()) {
+        const QString name = rs->IdxField(1).StringValue();
+        keys.columns << name;
+        if (const long long order = rs->IdxField(3).IntegerValue(); order > 0) {
+            pk.emplace_back(order, name);
+            pkType = rs->IdxField(2).StringValue();
+        }
+    }
+    std::sort(pk.begin(), pk.end());
+    for (const auto& [order, name] : pk) keys.primaryKey << name;
+    const bool integerKey = pk.size() == 1 && Text::equalsIgnoreCase(pkType.trimmed(), u"INTEGER");
+    return integerKey ? keys.primaryKey.first() : QString();
+}
+
+bool sameTable(const RecordSet& rs, int column, const ResultKey& key) {
+    return Text::equalsIgnoreCase(rs.ColumnTableName(column), key.table) &&
+           Text::equalsIgnoreCase(rs.ColumnDatabaseName(column), key.schema);
+}
+
+// The result column of the cell's table that reads origin, or -1.
+int resultColumnReading(const RecordSet& rs, const ResultKey& key, const QString& origin) {
+    for (int j = 0; j < rs.ColumnCount(); ++j)
+        if (sameTable(rs, j, key) && Text::equalsIgnoreCase(rs.ColumnOriginName(j), origin)) return j;
+    return -1;
+}
+
+// An SQL expression's one value, on an SQLite connection: compiled alone, read-only.
+FormedValue evaluateCompiled(SQLiteConnection& db, const QString& expression) {
+    FormedValue out;
+    const QByteArray utf8 = QStringLiteral("SELECT (%1)").arg(expression).toUtf8();
+    qsizetype offset = 0;
+    std::unique_ptr<SQLite3VM> vm = db.CompileNext(utf8, offset);
+    if (!vm) {
+        out.message = db.Error() ? db.ErrorMessage() : QStringLiteral("The value is not an SQL expression.");
+        return out;
+    }
+    if (offset != utf8.size()) {
+        out.message = QStringLiteral("The value must be one SQL expression, not several statements.");
+        return out;
+    }
+    if (vm->BindParameterCount() > 0 || !vm->IsReadOnly()) {
+        out.message = QStringLiteral("The value must be an SQL expression without parameters.");
+        return out;
+    }
+    int rc = vm->VMStep();
+    if (rc != SQLite3VM::kRow || vm->ColumnCount() != 1) {
+        out.message = vm->Error() ? vm->ErrorMessage() : QStringLiteral("The expression gives no single value.");
+        return out;
+    }
+    out.value = vm->Column(0).ToSqlValue();
+    rc = vm->VMStep();
+    if (rc != SQLite3VM::kDone) {
+        out.message = vm->Error() ? vm->ErrorMessage() : QStringLiteral("The expression gives more than one value.");
+        return out;
+    }
+    out.ok = true;
+    return out;
+}
+
+// The same on another connection (a server): a statement with a parameter is run only
+// when it is the text's one statement.
+FormedValue evaluateSelected(Database& db, const QString& expression) {
+    FormedValue out;
+    auto rs = db.SQLSelect(QStringLiteral("SELECT (%1) WHERE ?1").arg(expression), {SqlValue(1)});
+    if (!rs) {
+        out.message = db.ErrorMessage();
+        return out;
+    }
+    if (rs->AfterLastRow() || rs->FieldCount() != 1 || rs->RecordCount() != 1) {
+        out.message = QStringLiteral("The expression gives no single value.");
+        return out;
+    }
+    out.value = rs->IdxField(1).ToSqlValue();
+    out.ok = true;
+    return out;
+}
+
+long long changedRows(Database& db) {
+    if (auto* sqlite = dynamic_cast<SQLiteConnection*>(&db)) return sqlite->Changes();
+    return DatabaseExtensions::Changes(db);
+}
+
+}  // namespace
+
+RowKey RowKey::rowid(const QString& alias, long long id) {
+    RowKey key;
+    key.columns << alias;
+    key.values.emplace_back(id);
+    return key;
+}
+
+TableKeys ReadTableKeys(Database& db, const QString& table, const QString& schema) {
+    TableKeys keys;
+    bool hasRowid = false;
+    if (table.isEmpty() || !findTable(db, table, schema, keys, hasRowid)) return keys;
+    keys.found = true;
+    const QString integerKey = readColumns(db, table, keys);
+    if (!hasRowid) return keys;
+    keys.rowidAlias = DatabaseExtensions::RowIDAlias(keys.columns);
+    const bool rowidTaken = std::any_of(keys.columns.begin(), keys.columns.end(),
+                                        [](const QString& c) { return Text::equalsIgnoreCase(c, kRowid); });
+    if (!integerKey.isEmpty()) keys.rowidOrigin = integerKey;
+    else if (!rowidTaken) keys.rowidOrigin = kRowid;
+    return keys;
+}
+
+QString KeyProblem(const TableKeys& keys, const QString& table) {
+    if (!keys.found) return QStringLiteral("The table %1 was not found, so its rows cannot be edited.").arg(quoted(table));
+    if (keys.keyColumns().isEmpty())
+        return QStringLiteral("The rows of %1 cannot be edited: the table has neither a rowid nor a primary key.")
+            .arg(quoted(table));
+    return QString();
+}
+
+ResultKey FindResultKey(Database& db, const RecordSet& rs, int column0) {
+    ResultKey key;
+    if (column0 < 0 || column0 >= rs.ColumnCount()) {
+        key.message = QStringLiteral("There is no such column.");
+        return key;
+    }
+    key.table = rs.ColumnTableName(column0);
+    key.column = rs.ColumnOriginName(column0);
+    key.schema = rs.ColumnDatabaseName(column0);
+    if (key.table.isEmpty() || key.column.isEmpty()) {
+        key.message = QStringLiteral("This column is computed by the query, so it cannot be edited.");
+        return key;
+    }
+    key.keys = ReadTableKeys(db, key.table, key.schema);
+    if (const QString problem = KeyProblem(key.keys, key.table); !problem.isEmpty()) {
+        key.message = problem;
+        return key;
+    }
+    if (key.keys.usesRowid() && !key.keys.rowidOrigin.isEmpty()) {
+        if (const int j = resultColumnReading(rs, key, key.keys.rowidOrigin); j >= 0) {
+            key.keyColumns = {key.keys.rowidAlias};
+            key.resultColumns = {j};
+            key.ok = true;
+            return key;
+        }
+    }
+    if (!key.keys.primaryKey.isEmpty()) {
+        std::vector<int> found;
+        for (const QString& name : key.keys.primaryKey)
+            if (const int j = resultColumnReading(rs, key, name); j >= 0) found.push_back(j);
+        if (qsizetype(found.size()) == key.keys.primaryKey.size()) {
+            key.keyColumns = key.keys.primaryKey;
+            key.resultColumns = found;
+            key.ok = true;
+            return key;
+        }
+    }
+    key.message = QStringLiteral("The result holds neither the rowid nor the whole primary key of %1, "
+                                 "so its rows cannot be edited.")
+                      .arg(quoted(key.table));
+    return key;
+}
+
+RowKey ReadRowKey(const RecordSet& rs, const ResultKey& key) {
+    RowKey row;
+    if (!key.ok || rs.AfterLastRow() || rs.BeforeFirstRow()) return row;
+    row.columns = key.keyColumns;
+    for (int j : key.resultColumns) row.values.push_back(rs.IdxField(j + 1).ToSqlValue());
+    return row;
+}
+
+bool ParseNumberC(const QString& text, SqlValue& out) {
+    static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
+    static const QRegularExpression real(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+    const QString t = text.trimmed();
+    if (integer.match(t).hasMatch()) {
+        bool ok = false;
+        const long long v = t.toLongLong(&ok);
+        if (ok) {
+            out = SqlValue(v);
+            return true;
+        }
+    }
+    if (!real.match(t).hasMatch()) return false;
+    bool ok = false;
+    const double v = t.toDouble(&ok);  // QString's conversion is always the C locale's
+    if (!ok) return false;
+    out = SqlValue(v);
+    return true;
+}
+
+FormedValue FormValue(Database& db, const CellEdit& edit) {
+    FormedValue out;
+    if (edit.isNull) {
+        out.ok = true;
+        return out;
+    }
+    if (edit.isBlob) {
+        out.value = SqlValue::blob(edit.blob);
+        out.ok = true;
+        return out;
+    }
+    if (!edit.noQuote) {
+        out.value = SqlValue(edit.text);
+        out.ok = true;
+        return out;
+    }
+    if (ParseNumberC(edit.text, out.value)) {
+        out.ok = true;
+        return out;
+    }
+    if (auto* sqlite = dynamic_cast<SQLiteConnection*>(&db)) return evaluateCompiled(*sqlite, edit.text);
+    return evaluateSelected(db, edit.text);
+}
+
+QString UpdateStatement(const CellEdit& edit) {
+    const QString target = edit.schema.isEmpty() ? quoted(edit.table) : quoted(edit.schema) + u'.' + quoted(edit.table);
+    QStringList conditions;
+    for (qsizetype i = 0; i < edit.key.columns.size(); ++i)
+        conditions << QStringLiteral("%1 IS ?%2").arg(quoted(edit.key.columns[i])).arg(i + 2);
+    return QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %3;")
+        .arg(target, quoted(edit.column), conditions.join(QStringLiteral(" AND ")));
+}
+
+WriteOutcome WriteCell(Database& db, const CellEdit& edit) {
+    WriteOutcome out;
+    if (edit.table.isEmpty() || edit.column.isEmpty()) {
+        out.message = QStringLiteral("The cell does not come from a table column; nothing was written.");
+        return out;
+    }
+    if (!edit.key.isValid()) {
+        out.message = QStringLiteral("The row has no key; nothing was written.");
+        return out;
+    }
+    out.statement = UpdateStatement(edit);
+    const FormedValue value = FormValue(db, edit);
+    if (!value.ok) {
+        out.message = value.message;
+        return out;
+    }
+    SqlParams params{value.value};
+    params.insert(params.end(), edit.key.values.begin(), edit.key.values.end());
+    db.SQLExecute(out.statement, params);
+    if (db.Error()) {
+        out.message = db.ErrorMessage();
+        return out;
+    }
+    if (changedRows(db) == 0) {
+        out.message = QStringLiteral("The row was not found (it may have been deleted); nothing was written.");
+        return out;
+    }
+    out.ok = true;
+    return out;
+}
+
+}  // namespace CellWriteBack

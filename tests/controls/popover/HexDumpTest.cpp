@@ -1,0 +1,76 @@
+// The hex dump against xxd's (-g1 -c8 -u) dumps of the same bytes, kept in data/ with
+// xxd's eight-digit offsets cut to our six; then labels, control bytes and the size cap.
+
+#include "controls/popover/HexDump.h"
+
+#include "PopOverTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readFixture(const QString& name) {
+    QFile f(TestSupport::dataPath(TABLORIA_TEST_DATA, name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// xxd's lines with the first two of their eight offset digits dropped.
+QString asSixDigits(const QByteArray& xxd) {
+    QString out;
+    for (const QByteArray& line : xxd.split('\n'))
+        if (!line.isEmpty()) out += QString::fromLatin1(line.mid(2)) + u'\n';
+    return out;
+}
+
+TEST(HexDump, MatchesXxd) {
+    for (int n : {0, 8, 9, 17}) {
+        SCOPED_TRACE(n);
+        const QByteArray bytes = readFixture(QStringLiteral("hex%1.bin").arg(n));
+        ASSERT_EQ(bytes.size(), n);
+        const QString dump = HexDump::dump(bytes);
+        EXPECT_EQ(dump, asSixDigits(readFixture(QStringLiteral("hex%1.xxd").arg(n))));
+        EXPECT_EQ(dump.count(u'\n'), (n + 7) / 8);
+    }
+}
+
+TEST(HexDump, OffsetsAreSixUpperCaseDigits) {
+    const QString dump = HexDump::dump(QByteArray(4096, '\n'));
+    EXPECT_TRUE(dump.contains(QStringLiteral("\n000FF0: 0A 0A")));
+    EXPECT_EQ(dump.count(u'\n'), 512);  // control bytes never break a line
+    EXPECT_TRUE(dump.endsWith(QStringLiteral("0A  ........\n")));
+}
+
+TEST(HexDump, OnlyTheFirstBytesAreShown) {
+    const QByteArray bytes(100, 'a');
+    const QString dump = HexDump::dump(bytes, 16);
+    EXPECT_EQ(dump,
+              "000000: 61 61 61 61 61 61 61 61  aaaaaaaa\n"
+              "000008: 61 61 61 61 61 61 61 61  aaaaaaaa\n"
+              "(84 more bytes are not shown)\n");
+    EXPECT_EQ(HexDump::kDefaultMaxBytes, 1 << 20);
+}
+
+TEST(HexDump, TheEditorShowsItInCourierAndHandsBackTheBytes) {
+    PopOverTest::Host h;
+    const QByteArray bytes = readFixture("hex17.bin");
+    auto d = PopOverTest::blobCell(bytes);
+    h.show(d);
+    EXPECT_EQ(h.pop->DataField()->toPlainText(), HexDump::dump(bytes));
+    EXPECT_EQ(h.pop->DataField()->font().family(), "Courier");
+    EXPECT_EQ(h.pop->hexBytes(), bytes);
+    // Read only, one row per dump line, nothing selected.
+    EXPECT_TRUE(h.pop->DataField()->isReadOnly());
+    EXPECT_EQ(h.pop->DataField()->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_FALSE(h.pop->DataField()->textCursor().hasSelection());
+    // An empty BLOB gives an empty field.
+    h.show(PopOverTest::blobCell(QByteArray()));
+    EXPECT_EQ(h.pop->DataField()->toPlainText(), "");
+    // A text cell afterwards wraps and is editable again.
+    h.show(PopOverTest::textCell("t"));
+    EXPECT_FALSE(h.pop->DataField()->isReadOnly());
+    EXPECT_EQ(h.pop->DataField()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+}
+
+}  // namespace

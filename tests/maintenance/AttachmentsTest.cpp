@@ -1,0 +1,203 @@
+// WAttachments on a main window's connection and helper database: the enabling rules, a
+// successful and a failed attach, keys, names and paths with quotes, detaching from the
+// button and the contextual menu, and the list kept in the helper database.
+
+#include <QLineEdit>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+#include "controls/chrome/HeaderListBox.h"
+#include "controls/chrome/PushButtonFixed.h"
+#include "maintenance/WAttachments.h"
+#include "schema/DatabaseExtensions.h"
+#include "tests/maintenance/MaintenanceTestSupport.h"
+
+namespace {
+
+class Attachments : public ::testing::Test {
+protected:
+    Attachments() {
+        EXPECT_TRUE(MaintenanceFixture::sqlite3(f.path("main.db"), "CREATE TABLE m(a);"));
+        w = f.showPlain(f.path("main.db"));
+    }
+    ~Attachments() override { w->close(); }
+
+    std::unique_ptr<WAttachments> dialog() {
+        auto d = std::make_unique<WAttachments>(w->db.get(), w->dbm.get());
+        d->show();
+        return d;
+    }
+    // Chooses file and name in the dialog and presses Attach.
+    void attach(WAttachments& d, const QString& file, const QString& name, const QString& key = QString()) {
+        f.ui.fileAnswers.push_back(file);
+        d.SelectButton->click();
+        d.NameField->setText(name);
+        d.KeyField->setText(key);
+        d.AttachButton->click();
+    }
+    QStringList rows(const WAttachments& d) const {
+        QStringList out;
+        for (int r = 0; r < d.AttachmentsListbox->rowCount(); ++r)
+            out << d.AttachmentsListbox->item(r, 0)->text() + u'|' + d.AttachmentsListbox->item(r, 1)->text();
+        return out;
+    }
+    QString table() const {
+        return DatabaseExtensions::SQLString(*w->dbm, "SELECT group_concat(path || '|' || name, ';') FROM attachments;");
+    }
+    QString read(const QString& sql) const { return DatabaseExtensions::SQLString(*w->db, sql); }
+    std::vector<TestUiService::Question> boxes() const { return f.ui.askedOf(QStringLiteral("message")); }
+
+    MaintenanceFixture f;
+    WDatabase* w = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Attachments, AnEmptyListOpensUnderItsHeadingsWithBothButtonsOff) {
+    auto d = dialog();
+    EXPECT_EQ(d->windowTitle(), "Manage Database Attachments");
+    EXPECT_EQ(d->AttachmentsHeader->mNames, QStringList({"Database", "Name"}));
+    EXPECT_EQ(d->AttachmentsListbox->rowCount(), 0);
+    EXPECT_FALSE(d->AttachButton->isEnabled());
+    EXPECT_FALSE(d->DetachButton->isEnabled());
+    EXPECT_EQ(d->KeyField->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(Attachments, AttachNeedsAFileAndANameAndNeverAKey) {
+    auto d = dialog();
+    d->NameField->setText("x");
+    EXPECT_FALSE(d->AttachButton->isEnabled());
+    d->NameField->clear();
+    f.ui.fileAnswers.push_back(f.path("main.db"));
+    d->SelectButton->click();
+    EXPECT_FALSE(d->AttachButton->isEnabled());
+    d->KeyField->setText("k");
+    EXPECT_FALSE(d->AttachButton->isEnabled());
+    d->NameField->setText("x");
+    EXPECT_TRUE(d->AttachButton->isEnabled());
+    // A cancelled file dialog leaves no file chosen and the path as it was.
+    d->SelectButton->click();
+    EXPECT_FALSE(d->AttachButton->isEnabled());
+    EXPECT_EQ(d->PathField->text(), f.path("main.db"));
+}
+
+TEST_F(Attachments, AnAttachAddsTheRowToTheListAndTheTableAndEmptiesTheForm) {
+    ASSERT_TRUE(MaintenanceFixture::sqlite3(f.path("other.db"), "CREATE TABLE o(v); INSERT INTO o VALUES ('there');"));
+    auto d = dialog();
+    attach(*d, f.path("other.db"), "other");
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(rows(*d), QStringList({f.path("other.db") + "|other"}));
+    EXPECT_EQ(table(), f.path("other.db") + "|other");
+    EXPECT_EQ(read("SELECT v FROM other.o;"), "there");
+    EXPECT_EQ(d->NameField->text(), "");
+    EXPECT_EQ(d->KeyField->text(), "");
+    EXPECT_EQ(d->PathField->text(), "");
+    EXPECT_TRUE(d->f.isEmpty());
+    EXPECT_FALSE(d->AttachButton->isEnabled());
+}
+
+TEST_F(Attachments, AKeyedFileAttachesWithItsKey) {
+    {
+        SQLite3ChiperDatabase keyed(f.path("keyed.db"));
+        keyed.SetEncryptionKey(DatabaseKey{"k3y", false, ""});
+        ASSERT_TRUE(keyed.CreateDatabaseFile());
+        keyed.SQLExecute("CREATE TABLE s(v); INSERT INTO s VALUES ('secret');");
+    }
+    auto d = dialog();
+    attach(*d, f.path("keyed.db"), "wrong", "nope");
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, "Attach database error.");
+    attach(*d, f.path("keyed.db"), "k", "k3y");
+    EXPECT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(read("SELECT v FROM k.s;"), "secret");
+    EXPECT_FALSE(MaintenanceFixture::logText(w).contains("k3y"));
+}
+
+TEST_F(Attachments, AFailedAttachChangesNothing) {
+    auto d = dialog();
+    f.ui.fileAnswers.push_back(f.path("missing/folder.db"));
+    d->SelectButton->click();
+    d->NameField->setText("gone");
+    d->AttachButton->click();
+    const auto shown = boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Attach database error.");
+    EXPECT_TRUE(shown[0].detail.contains("unable to open database")) << shown[0].detail.toStdString();
+    EXPECT_EQ(d->AttachmentsListbox->rowCount(), 0);
+    EXPECT_EQ(table(), "");
+    EXPECT_EQ(d->NameField->text(), "gone");
+    EXPECT_TRUE(d->AttachButton->isEnabled());  // the user may correct and try again
+}
+
+TEST_F(Attachments, QuotesInPathAndNameAreKeptAndTheListComesBackWhenReopened) {
+    QDir().mkpath(f.path("o'dir"));
+    const QString file = f.path("o'dir/it's.db");
+    ASSERT_TRUE(MaintenanceFixture::sqlite3(file, "CREATE TABLE q(v);"));
+    {
+        auto d = dialog();
+        attach(*d, file, "it's");
+        EXPECT_TRUE(boxes().empty());
+    }
+    EXPECT_EQ(table(), file + "|it's");
+    auto again = dialog();
+    ASSERT_EQ(rows(*again), QStringList({file + "|it's"}));
+    again->AttachmentsListbox->selectRow(0);
+    EXPECT_TRUE(again->DetachButton->isEnabled());
+    again->DetachButton->click();
+    EXPECT_EQ(again->AttachmentsListbox->rowCount(), 0);
+    EXPECT_EQ(table(), "");
+    EXPECT_FALSE(again->DetachButton->isEnabled());
+    EXPECT_EQ(read("SELECT count(*) FROM pragma_database_list;"), "1");
+}
+
+TEST_F(Attachments, TheContextualMenuDetachesTheSelectedRowOnly) {
+    ASSERT_TRUE(MaintenanceFixture::sqlite3(f.path("a.db"), "CREATE TABLE a(v);"));
+    auto d = dialog();
+    attach(*d, f.path("a.db"), "a");
+    // Nothing selected: the menu's item does nothing.
+    d->AttachmentsListbox->clearSelection();
+    f.ui.popupAnswers.push_back("Detach database");
+    EXPECT_TRUE(d->AttachmentsListbox_ConstructContextualMenu(QPoint()));
+    EXPECT_EQ(d->AttachmentsListbox->rowCount(), 1);
+    const auto menus = f.ui.askedOf(QStringLiteral("popup"));
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0].options, QStringList({"Detach database"}));
+    d->AttachmentsListbox->selectRow(0);
+    f.ui.popupAnswers.push_back("Detach database");
+    d->AttachmentsListbox_ConstructContextualMenu(QPoint());
+    EXPECT_EQ(d->AttachmentsListbox->rowCount(), 0);
+    EXPECT_EQ(table(), "");
+}
+
+TEST_F(Attachments, AFailedDetachKeepsTheRowAndADetachRemovesEveryRowOfItsName) {
+    ASSERT_TRUE(MaintenanceFixture::sqlite3(f.path("a.db"), "CREATE TABLE a(v);"));
+    auto* db = dynamic_cast<SQLiteConnection*>(w->db.get());
+    ASSERT_TRUE(db->AttachDatabase(f.path("a.db"), "twice", DatabaseKey{}));
+    for (const char* path : {"first", "second"})
+        w->dbm->SQLExecute("INSERT INTO attachments (path, name) VALUES (?, 'twice');", {SqlValue(path)});
+    w->dbm->SQLExecute("INSERT INTO attachments (path, name) VALUES ('x', 'never');");
+    auto d = dialog();
+    ASSERT_EQ(rows(*d), QStringList({"first|twice", "second|twice", "x|never"}));
+    d->AttachmentsListbox->selectRow(2);
+    EXPECT_FALSE(d->DoDetach(2));
+    const auto shown = boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Detach database error.");
+    EXPECT_EQ(d->AttachmentsListbox->rowCount(), 3);
+    EXPECT_TRUE(d->DoDetach(0));
+    EXPECT_EQ(rows(*d), QStringList({"second|twice", "x|never"}));
+    EXPECT_EQ(table(), "x|never");
+}
+
+TEST_F(Attachments, RowsAlternateLightBlueAndWhite) {
+    EXPECT_EQ(WAttachments::AttachmentsListbox_CellBackgroundPaint(0), QColor(0xED, 0xF3, 0xFE));
+    EXPECT_EQ(WAttachments::AttachmentsListbox_CellBackgroundPaint(1), QColor(Qt::white));
+    EXPECT_EQ(WAttachments::AttachmentsListbox_CellBackgroundPaint(2), QColor(0xED, 0xF3, 0xFE));
+}
+
+TEST_F(Attachments, TheMenuCommandOpensTheWindowModally) {
+    EXPECT_TRUE(w->_DatabaseAttachments_Action());
+    const auto dialogs = f.ui.askedOf(QStringLiteral("dialog"));
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].text, "WAttachments");
+}

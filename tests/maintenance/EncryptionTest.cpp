@@ -1,0 +1,320 @@
+// Encryption add, change and remove on real files: afterwards the file opens only with the
+// new key (or plain) and holds what it held; a failure forced at the export or at the check
+// keeps the old file byte for byte; no temporary file remains; the log never shows a key.
+
+#include <gtest/gtest.h>
+
+#include "app/dialogs/WChoosePassword.h"
+#include "controls/chrome/FooterCanvas.h"
+#include "schema/DatabaseExtensions.h"
+#include "tests/maintenance/MaintenanceTestSupport.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QCheckBox>
+
+namespace {
+
+const QByteArray kContent = R"sql(
+PRAGMA user_version = 7;
+PRAGMA application_id = 99;
+CREATE TABLE counted(id INTEGER PRIMARY KEY AUTOINCREMENT, note TEXT, data BLOB);
+INSERT INTO counted(note, data) VALUES ('one', X'0102'), ('two', NULL), ('three', X'FF');
+DELETE FROM counted WHERE id = 3;
+CREATE INDEX counted_note ON counted(note);
+CREATE VIEW notes AS SELECT note FROM counted;
+)sql";
+
+const QString kOldKey = QStringLiteral("old-Key'1");
+const QString kNewKey = QStringLiteral("new-Key'2");
+
+struct Opening {
+    DatabaseKey key;
+    bool sqlcipher = false;
+};
+
+class Encrypt : public ::testing::Test {
+protected:
+    // A file with the content, as opening (a key, a class of connection) describes it.
+    QString makeFile(const QString& name, const Opening& how, int compatibility = 0) {
+        const QString path = f.path(name);
+        if (how.key.isEmpty()) {
+            EXPECT_TRUE(MaintenanceFixture::sqlite3(path, kContent));
+            return path;
+        }
+        std::unique_ptr<SQLiteConnection> db;
+        if (how.sqlcipher) {
+            auto c = std::make_unique<SQLite3ChiperDatabase>(path);
+            c->SetCipherCompatibility(compatibility);
+            db = std::move(c);
+        } else {
+            db = std::make_unique<SQLite3Database>(path);
+        }
+        db->SetEncryptionKey(how.key);
+        EXPECT_TRUE(db->CreateDatabaseFile());
+        db->SQLExecute(QString::fromUtf8(kContent));
+        EXPECT_FALSE(db->Error()) << db->ErrorMessage().toStdString();
+        return path;
+    }
+    RecordingWindow* window(const QString& path, const Opening& how, const QString& label, int compatibility = 0) {
+        std::unique_ptr<SQLiteConnection> db;
+        if (how.sqlcipher) {
+            auto c = std::make_unique<SQLite3ChiperDatabase>(path);
+            c->SetCipherCompatibility(compatibility);
+            db = std::move(c);
+        } else {
+            db = std::make_unique<SQLite3Database>(path);
+        }
+        db->SetEncryptionKey(how.key);
+        EXPECT_TRUE(db->Connect());
+        return f.showRecording(std::move(db), how.key.key, how.key.hex, label);
+    }
+    // Answers the key window: cipher row, the key twice, the hex box, OK.
+    void answerKey(const QString& cipher, const QString& key, bool hex, QStringList* rows = nullptr) {
+        f.ui.dialogAnswers.push_back([=](QDialog* d) {
+            auto* w = dynamic_cast<WChoosePassword*>(d);
+            if (!w) return int(QDialog::Rejected);
+            if (rows)
+                for (int i = 0; i < w->AlgorithmMenu->count(); ++i) *rows << w->AlgorithmMenu->itemText(i);
+            w->AlgorithmMenu->setCurrentText(cipher);
+            w->HexCheckBox->setChecked(hex);
+            w->Pass1Field->setText(key);
+            w->Pass2Field->setText(key);
+            w->OKButton->click();
+            return w->result();
+        });
+    }
+    static QString status(WDatabase* w) { return w->FooterField()->mMessage; }
+    static bool statusIsError(WDatabase* w) {
+        FooterCanvas probe;
+        probe.SetError(QStringLiteral("probe"));
+        return w->FooterField()->mIcon == probe.mIcon;
+    }
+    // Runs a command of the Encryption menu as the menu runs it.
+    static bool run(WDatabase* w, const QString& command) {
+        if (command == QLatin1String("EncryptionAdd")) return w->_EncryptionAdd_Action();
+        if (command == QLatin1String("EncryptionChange")) return w->_EncryptionChange_Action();
+        return w->_EncryptionRemove_Action();
+    }
+
+    MaintenanceFixture f;
+};
+
+}  // namespace
+
+TEST_F(Encrypt, AddChangeAndRemoveLeaveAFileThatOpensOnlyWithTheNewKey) {
+    const struct {
+        const char* name;
+        Opening before;
+        int compatibility;  // of the file before
+        const char* command;
+        QString cipher;     // the row chosen in the key window
+        QString key;
+        bool hex;
+        Opening after;
+        QString title;      // after the file's name
+        const char* word;
+    } cases[] = {
+        {"add a legacy cipher", {}, 0, "EncryptionAdd", "AES256", kNewKey, false,
+         {{kNewKey, false, "aes256"}, false}, " (aes256)", "added"},
+        {"add SQLCipher with a raw hex key", {}, 0, "EncryptionAdd", "SQLCipher", QString(64, u'C'), true,
+         {{QString(64, u'C'), true, ""}, true}, " (SQLCIPHER)", "added"},
+        {"change a legacy key", {{kOldKey, false, "aes256"}, false}, 0, "EncryptionChange", "RC4", kNewKey, false,
+         {{kNewKey, false, "rc4"}, false}, " (rc4)", "changed"},
+        {"change an SQLCipher 3 key", {{kOldKey, false, ""}, true}, 3, "EncryptionChange", "SQLCipher", kNewKey, false,
+         {{kNewKey, false, ""}, true}, " (SQLCIPHER)", "changed"},
+        {"remove a legacy key", {{kOldKey, true, "aes128"}, false}, 0, "EncryptionRemove", "", "", false, {}, "",
+         "removed"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("db%1.sqlite").arg(n++);
+        Opening before = c.before;
+        if (before.key.hex) before.key.key = QStringLiteral("0a1b2c3d");  // a hex key of the old file
+        const QString path = makeFile(name, before, c.compatibility);
+        const QString expected = MaintenanceFixture::contents(path, before.key, before.sqlcipher, c.compatibility);
+        ASSERT_NE(expected, "<unreadable>");
+        RecordingWindow* w = window(path, before, QString(), c.compatibility);
+        if (QLatin1String(c.command) == QLatin1String("EncryptionRemove")) f.ui.buttonAnswers.push_back(0);  // "Yes"
+        else answerKey(c.cipher, c.key, c.hex);
+        ASSERT_TRUE(run(w, QString::fromLatin1(c.command)));
+
+        EXPECT_EQ(status(w), QStringLiteral("Database encryption succesfully %1.").arg(c.word));
+        EXPECT_EQ(MaintenanceFixture::contents(path, c.after.key, c.after.sqlcipher), expected);
+        EXPECT_EQ(MaintenanceFixture::contents(path, before.key, before.sqlcipher, c.compatibility), "<unreadable>");
+        if (c.after.key.isEmpty()) {
+            // Plain again: the sqlite3 tool reads it.
+            const auto out = MaintenanceFixture::run("sqlite3", {path, "SELECT count(*) FROM counted;"});
+            ASSERT_TRUE(out.has_value());
+            EXPECT_EQ(out->trimmed(), "2");
+        }
+        EXPECT_EQ(f.files(), QStringList({name}));  // no temporary file, no journal
+        EXPECT_EQ(w->windowTitle(), name + c.title);
+        EXPECT_EQ(w->mKey, c.key);
+        EXPECT_EQ(w->mHexKey, c.hex);
+        EXPECT_EQ(w->mDetails, c.title.mid(2).chopped(c.title.isEmpty() ? 0 : 1));
+        EXPECT_EQ(dynamic_cast<SQLite3ChiperDatabase*>(w->db.get()) != nullptr, c.after.sqlcipher);
+        // The window's new connection reads the file and is traced.
+        w->db->SQLSelect("SELECT note FROM counted WHERE id = 2;");
+        EXPECT_FALSE(w->db->Error()) << w->db->ErrorMessage().toStdString();
+        const QString log = MaintenanceFixture::logText(w);
+        EXPECT_TRUE(log.contains("SELECT note FROM counted WHERE id = 2;")) << log.toStdString();
+        for (const QString& key : {kOldKey, kNewKey, QString(64, u'C'), QStringLiteral("0a1b2c3d")})
+            EXPECT_FALSE(log.contains(key)) << log.toStdString();
+        w->close();
+        QFile::remove(path);
+    }
+}
+
+TEST_F(Encrypt, TheKeyWindowOffersTheCiphersOfTheTask) {
+    const QString plain = makeFile("plain.db", {});
+    const QString legacy = makeFile("legacy.db", {{kOldKey, false, "aes256"}, false});
+    const QString cipher = makeFile("cipher.db", {{kOldKey, false, ""}, true});
+    const struct {
+        QString path;
+        Opening how;
+        const char* command;
+        QStringList rows;
+    } cases[] = {
+        {plain, {}, "EncryptionAdd", {"AES128", "AES256", "RC4", "", "SQLCipher"}},
+        {legacy, {{kOldKey, false, "aes256"}, false}, "EncryptionChange", {"AES128", "AES256", "RC4"}},
+        {cipher, {{kOldKey, false, ""}, true}, "EncryptionChange", {"SQLCipher"}},
+    };
+    for (const auto& c : cases) {
+        RecordingWindow* w = window(c.path, c.how, QString());
+        const QByteArray before = MaintenanceFixture::bytes(c.path);
+        QStringList rows;
+        f.ui.dialogAnswers.push_back([&rows](QDialog* d) {
+            auto* k = dynamic_cast<WChoosePassword*>(d);
+            for (int i = 0; k && i < k->AlgorithmMenu->count(); ++i) rows << k->AlgorithmMenu->itemText(i);
+            return int(QDialog::Rejected);  // Cancel: nothing happens
+        });
+        EXPECT_TRUE(run(w, QString::fromLatin1(c.command)));
+        EXPECT_EQ(rows, c.rows) << c.command;
+        EXPECT_EQ(status(w), "");
+        w->close();
+        EXPECT_EQ(MaintenanceFixture::bytes(c.path), before);
+    }
+}
+
+TEST_F(Encrypt, AFailureAtTheExportOrTheCheckKeepsTheOldFileByteForByte) {
+    const struct {
+        const char* name;
+        std::function<void()> arm;
+        const char* stage;
+    } cases[] = {
+        {"export",
+         [] {
+             Encryption::Seams::instance().beforeExport = [](SQLiteConnection& exporter) {
+                 exporter.DetachDatabase(QStringLiteral("encrypted"));  // the export finds no target
+             };
+         },
+         "An error occurred while exporting the database: "},
+        {"check",
+         [] {
+             Encryption::Seams::instance().beforeCheck = [](const QString& copy) {
+                 QFile file(copy);
+                 ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                 file.seek(4096 + 100);  // inside the second page
+                 file.write(QByteArray(64, '\x5A'));
+             };
+         },
+         "An error occurred while checking the new database file: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Encryption::Seams::instance() = Encryption::Seams{};
+        c.arm();
+        const QString name = QStringLiteral("%1.db").arg(c.name);
+        const QString path = makeFile(name, {{kOldKey, false, "rc4"}, false});
+        const QByteArray before = MaintenanceFixture::bytes(path);
+        RecordingWindow* w = window(path, {{kOldKey, false, "rc4"}, false}, "RC4");
+        const QString title = w->windowTitle();
+        answerKey("AES128", kNewKey, false);
+        ASSERT_TRUE(run(w, "EncryptionChange"));
+        EXPECT_TRUE(status(w).startsWith(QLatin1String(c.stage))) << status(w).toStdString();
+        EXPECT_TRUE(statusIsError(w));
+        EXPECT_EQ(f.files(), QStringList({name}));
+        EXPECT_EQ(w->mKey, kOldKey);
+        EXPECT_EQ(w->windowTitle(), title);
+        // The window goes on with its old connection.
+        const auto rs = w->db->SQLSelect("SELECT count(*) FROM counted;");
+        ASSERT_TRUE(rs);
+        EXPECT_EQ(rs->IdxField(1).IntegerValue(), 2);
+        w->close();
+        EXPECT_EQ(MaintenanceFixture::bytes(path), before);
+        QFile::remove(path);
+    }
+}
+
+TEST_F(Encrypt, HeaderValuesJournalModeAndExtensionsSurviveTheChange) {
+    const QString path = makeFile("wal.db", {});
+    ASSERT_TRUE(MaintenanceFixture::sqlite3(path, "PRAGMA journal_mode = WAL;"));
+    QDir().mkpath(f.home.extensions());
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/extensions/libhalf.so",
+                            f.home.extensions() + "/libhalf.so"));
+    RecordingWindow* w = window(path, {}, QString());
+    answerKey("SQLCipher", kNewKey, false);
+    ASSERT_TRUE(run(w, "EncryptionAdd"));
+    ASSERT_EQ(status(w), "Database encryption succesfully added.");
+    EXPECT_EQ(DatabaseExtensions::SQLString(*w->db, "PRAGMA journal_mode;"), "wal");
+    EXPECT_EQ(DatabaseExtensions::SQLString(*w->db, "PRAGMA user_version;"), "7");
+    EXPECT_EQ(DatabaseExtensions::SQLString(*w->db, "PRAGMA application_id;"), "99");
+    EXPECT_EQ(DatabaseExtensions::SQLString(*w->db, "SELECT half(9);"), "4.5");
+    EXPECT_EQ(DatabaseExtensions::SQLString(*w->db, "SELECT seq FROM sqlite_sequence;"), "3");
+    w->close();
+}
+
+TEST_F(Encrypt, AttachmentsOfTheOldConnectionLeaveTheList) {
+    const QString path = makeFile("main.db", {});
+    const QString other = makeFile("other.db", {});
+    RecordingWindow* w = window(path, {}, QString());
+    auto* db = dynamic_cast<SQLiteConnection*>(w->db.get());
+    ASSERT_TRUE(db->AttachDatabase(other, "o", DatabaseKey{}));
+    w->dbm->SQLExecute("INSERT INTO attachments (path, name) VALUES (?, 'o');", {SqlValue(other)});
+    answerKey("AES256", kNewKey, false);
+    ASSERT_TRUE(run(w, "EncryptionAdd"));
+    EXPECT_EQ(DatabaseExtensions::SQLString(*w->dbm, "SELECT count(*) FROM attachments;"), "0");
+    EXPECT_EQ(DatabaseExtensions::SQLString(*w->db, "SELECT count(*) FROM pragma_database_list;"), "1");
+    w->close();
+}
+
+TEST_F(Encrypt, NoMeansNothingAndAnInMemoryDatabaseHasNoFileToEncrypt) {
+    const QString path = makeFile("legacy.db", {{kOldKey, false, "aes256"}, false});
+    const QByteArray before = MaintenanceFixture::bytes(path);
+    RecordingWindow* w = window(path, {{kOldKey, false, "aes256"}, false}, "AES256");
+    f.ui.buttonAnswers.push_back(1);  // "No"
+    ASSERT_TRUE(run(w, "EncryptionRemove"));
+    const auto questions = f.ui.askedOf(QStringLiteral("message"));
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].text, "Remove encryption.");
+    EXPECT_EQ(questions[0].detail, "Are you sure you want to remove encryption from the database legacy.db?");
+    EXPECT_EQ(status(w), "");
+    EXPECT_EQ(w->mKey, kOldKey);
+    w->close();
+    EXPECT_EQ(MaintenanceFixture::bytes(path), before);
+
+    auto memory = std::make_unique<SQLite3Database>();
+    ASSERT_TRUE(memory->Connect());
+    RecordingWindow* m = f.showRecording(std::move(memory));
+    EXPECT_TRUE(m->_EncryptionAdd_Action());
+    EXPECT_EQ(status(m), "Encryption: a database in memory has no file to encrypt.");
+    EXPECT_TRUE(f.ui.askedOf(QStringLiteral("dialog")).empty());
+    m->close();
+}
+
+TEST_F(Encrypt, ADatabaseOpenedThroughALinkIsReplacedWhereItLies) {
+    const QString real = makeFile("real.db", {});
+    const QString link = f.path("link.db");
+    ASSERT_TRUE(QFile::link(real, link));
+    const QString expected = MaintenanceFixture::contents(real);
+    RecordingWindow* w = window(link, {}, QString());
+    answerKey("AES128", kNewKey, false);
+    ASSERT_TRUE(run(w, "EncryptionAdd"));
+    EXPECT_EQ(status(w), "Database encryption succesfully added.");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(MaintenanceFixture::contents(real, {kNewKey, false, "aes128"}), expected);
+    EXPECT_EQ(f.files(), QStringList({"link.db", "real.db"}));
+    w->close();
+}

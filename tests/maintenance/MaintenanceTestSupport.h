@@ -1,0 +1,159 @@
+#pragma once
+// The maintenance commands' world for one test: a main window's world (MainWindowFixture)
+// with the maintenance hooks wired as the program's top wires them, a folder of its own for
+// the databases, and helpers that read databases back: through the sqlite3 tools (sqlite3,
+// sqldiff) for plain files, through the layer for keyed ones.
+
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include "maintenance/Encryption.h"
+#include "maintenance/MaintenanceCommands.h"
+#include "maintenance/MaintenanceHooks.h"
+#include "maintenance/MaintenanceHost.h"
+#include "platform/KeyState.h"
+#include "tests/mainwindow/MainWindowTestSupport.h"
+
+// A main window that records which schema sections it was asked to rebuild.
+class RecordingWindow : public WDatabase {
+public:
+    using WDatabase::WDatabase;
+    void StructModifiedCallback(int kind) override {
+        rebuilt << kind;
+        WDatabase::StructModifiedCallback(kind);
+    }
+    QList<int> rebuilt;
+};
+
+class MaintenanceFixture : public MainWindowFixture {
+public:
+    MaintenanceFixture() {
+        MainWindowHooks& hooks = MainWindowHooks::instance();
+        hooks.RunMaintenanceCommand = [](WDatabase& w, const QString& item) {
+            WindowMaintenanceHost<WDatabase> host(w);
+            return Maintenance::RunCommand(host, item);
+        };
+        hooks.LoadExtensions = [](WDatabase& w) {
+            WindowMaintenanceHost<WDatabase> host(w);
+            Maintenance::LoadExtensions(host);
+        };
+        QDir().mkpath(dir());
+        KeyStateTracker::instance();  // watching keys before any test presses one
+    }
+    ~MaintenanceFixture() {
+        KeyStateTracker::instance().releaseAll();
+        Encryption::Seams::instance() = Encryption::Seams{};
+        MaintenanceHooks::instance() = MaintenanceHooks{};
+    }
+
+    // The folder of the test's databases, and a path in it.
+    QString dir() const { return home.root() + QStringLiteral("/work"); }
+    QString path(const QString& name) const { return dir() + u'/' + name; }
+    // Every file in the folder, hidden ones included.
+    QStringList files() const {
+        return QDir(dir()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+
+    // A recording main window on a connection, shown (so it has opened).
+    RecordingWindow* showRecording(std::unique_ptr<Database> db, const QString& key = QString(), bool hex = false,
+                                   const QString& details = QString()) {
+        auto* w = new RecordingWindow(std::move(db), key, hex, details, true);
+        w->SystemBeep = [] {};
+        w->show();
+        return w;
+    }
+    RecordingWindow* showPlain(const QString& file) {
+        auto db = std::make_unique<SQLite3Database>(file);
+        EXPECT_TRUE(db->Connect()) << db->ErrorMessage().toStdString();
+        return showRecording(std::move(db));
+    }
+
+    // Escape held down (the key-state tracker's view) until released.
+    static void pressEscape() {
+        QWidget target;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&target, &press);
+    }
+
+    // ---- outside tools ------------------------------------------------------------------
+    // Runs a program with arguments (no shell); its standard output, or nullopt when it could
+    // not run or failed.
+    static std::optional<QByteArray> run(const QString& program, const QStringList& args,
+                                         const QByteArray& input = QByteArray()) {
+        QProcess p;
+        p.start(program, args);
+        if (!p.waitForStarted(10000)) return std::nullopt;
+        if (!input.isEmpty()) p.write(input);
+        p.closeWriteChannel();
+        if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            return std::nullopt;
+        return p.readAllStandardOutput();
+    }
+    // What sqldiff finds between two plain files: empty when they hold the same tables and rows.
+    static QString sqldiff(const QString& a, const QString& b) {
+        const auto out = run(QStringLiteral("sqldiff"), {a, b});
+        return out ? QString::fromUtf8(*out) : QStringLiteral("<sqldiff failed>");
+    }
+    static bool sqlite3(const QString& file, const QByteArray& script) {
+        return run(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), file}, script).has_value();
+    }
+
+    // ---- reading through the layer ----------------------------------------------------
+    static std::unique_ptr<SQLiteConnection> open(const QString& file, const DatabaseKey& key, bool sqlcipher,
+                                                  int compatibility = 0) {
+        std::unique_ptr<SQLiteConnection> db;
+        if (sqlcipher) {
+            auto c = std::make_unique<SQLite3ChiperDatabase>(file);
+            c->SetCipherCompatibility(compatibility);
+            db = std::move(c);
+        } else {
+            db = std::make_unique<SQLite3Database>(file);
+        }
+        db->SetEncryptionKey(key);
+        if (!db->Connect()) return nullptr;
+        const auto rs = db->SQLSelect(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
+        return rs ? std::move(db) : nullptr;
+    }
+    // The schema (type, name, SQL of every object) and every table's rows as quote() shows
+    // them, in a fixed order; "<unreadable>" when the file does not open so.
+    static QString contents(const QString& file, const DatabaseKey& key = {}, bool sqlcipher = false,
+                            int compatibility = 0) {
+        const auto db = open(file, key, sqlcipher, compatibility);
+        if (!db) return QStringLiteral("<unreadable>");
+        QStringList out;
+        QStringList tables;
+        const auto schema = db->SQLSelect(
+            QStringLiteral("SELECT type, name, sql, rootpage > 0 FROM sqlite_master ORDER BY type, name;"));
+        for (; schema && !schema->AfterLastRow(); schema->MoveNext()) {
+            out << schema->IdxField(1).StringValue() + u' ' + schema->IdxField(2).StringValue() + u' ' +
+                       schema->IdxField(3).StringValue();
+            if (schema->IdxField(1).StringValue() == QLatin1String("table") && schema->IdxField(4).IntegerValue())
+                tables << schema->IdxField(2).StringValue();
+        }
+        for (const QString& table : std::as_const(tables)) {
+            const QString q = SqlQuote::identifier(table);
+            const auto rows = db->SQLSelect(QStringLiteral("SELECT * FROM %1 ORDER BY rowid;").arg(q));
+            if (!rows) {
+                out << table + QStringLiteral(": ") + db->ErrorMessage();
+                continue;
+            }
+            for (; !rows->AfterLastRow(); rows->MoveNext()) {
+                QStringList fields;
+                for (int c = 1; c <= rows->ColumnCount(); ++c) {
+                    const DatabaseField f = rows->IdxField(c);
+                    fields << (f.IsNull() ? QStringLiteral("NULL") : QString::number(rows->ColumnType(c - 1)) + u':' +
+                                                                          QString::fromLatin1(f.NativeValue().toHex()));
+                }
+                out << table + QStringLiteral(": ") + fields.join(u',');
+            }
+        }
+        return out.join(u'\n');
+    }
+    static QByteArray bytes(const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+};

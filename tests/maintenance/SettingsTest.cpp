@@ -1,0 +1,200 @@
+// WSettings on real connections: what it reads, which statements Change sends (seen through
+// the connection's trace), what it refuses, and settings it cannot read.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "controls/chrome/PushButtonFixed.h"
+#include "maintenance/WSettings.h"
+#include "schema/DatabaseExtensions.h"
+#include "tests/maintenance/MaintenanceTestSupport.h"
+
+namespace {
+
+class Settings : public ::testing::Test {
+protected:
+    // A plain file with the settings the script gives, opened through the layer and traced.
+    std::unique_ptr<SQLite3Database> file(const QByteArray& script = QByteArray()) {
+        const QString path = f.path(QStringLiteral("settings%1.db").arg(++mFiles));
+        EXPECT_TRUE(MaintenanceFixture::sqlite3(path, "CREATE TABLE t(a);" + script));
+        auto db = std::make_unique<SQLite3Database>(path);
+        EXPECT_TRUE(db->Connect());
+        return db;
+    }
+    void trace(Database& db) {
+        db.Trace = [this](const QString& sql) { sent << sql; };
+        db.SetTraceEnabled(true);
+    }
+
+    MaintenanceFixture f;
+    QStringList sent;
+    int mFiles = 0;
+};
+
+}  // namespace
+
+TEST_F(Settings, ChangeWithoutChangesSendsNothingAndCloses) {
+    auto db = file("PRAGMA application_id = 23130;");  // 0x5A5A
+    WSettings w(db.get());
+    EXPECT_EQ(w.windowTitle(), "Database Settings");
+    EXPECT_EQ(w.ApplicationIDField->text(), "5A5A");
+    EXPECT_EQ(w.CacheSizeField->text(), "-2000");
+    EXPECT_EQ(w.JournalModePopup->currentText(), "DELETE");
+    EXPECT_EQ(w.AutoVacuumPopup->currentText(), "NONE");
+    trace(*db);
+    w.show();
+    w.ChangeButton->click();
+    EXPECT_TRUE(sent.isEmpty()) << sent.join(" | ").toStdString();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(Settings, EachChangedSettingSendsItsStatement) {
+    const struct {
+        const char* name;
+        std::function<void(WSettings&)> change;
+        QStringList statements;  // sent, then the commit
+    } cases[] = {
+        {"auto vacuum", [](WSettings& w) { w.AutoVacuumPopup->setCurrentText("INCREMENT"); }, {"PRAGMA auto_vacuum=2;"}},
+        {"automatic index", [](WSettings& w) { w.AutomaticIndexPopup->setCurrentText("OFF"); },
+         {"PRAGMA automatic_index=0;"}},
+        {"journal mode", [](WSettings& w) { w.JournalModePopup->setCurrentText("WAL"); }, {"PRAGMA journal_mode=WAL;"}},
+        {"recursive triggers", [](WSettings& w) { w.RecursiveTriggerPopup->setCurrentText("ON"); },
+         {"PRAGMA recursive_triggers=1;"}},
+        {"cache size", [](WSettings& w) { w.CacheSizeField->setText("4000"); }, {"PRAGMA cache_size=4000;"}},
+        {"cache size truncated", [](WSettings& w) { w.CacheSizeField->setText("2500.9"); }, {"PRAGMA cache_size=2500;"}},
+        {"cache size not a number", [](WSettings& w) { w.CacheSizeField->setText("abc"); }, {}},
+        {"cache size zero", [](WSettings& w) { w.CacheSizeField->setText("0"); }, {}},
+        {"cache size negative", [](WSettings& w) { w.CacheSizeField->setText("-50"); }, {}},
+        {"application id 0x12", [](WSettings& w) { w.ApplicationIDField->setText("0x12"); }, {"PRAGMA application_id=18;"}},
+        {"application id 0X12", [](WSettings& w) { w.ApplicationIDField->setText("0X12"); }, {"PRAGMA application_id=18;"}},
+        {"application id 12", [](WSettings& w) { w.ApplicationIDField->setText("12"); }, {"PRAGMA application_id=18;"}},
+        {"application id FFFFFFFF", [](WSettings& w) { w.ApplicationIDField->setText("ffffffff"); },
+         {"PRAGMA application_id=-1;"}},
+        {"application id as read", [](WSettings& w) { w.ApplicationIDField->setText("0"); }, {}},
+    };
+    for (const auto& c : cases) {
+        auto db = file();
+        WSettings w(db.get());
+        c.change(w);
+        sent.clear();
+        trace(*db);
+        w.ChangeButton->click();
+        EXPECT_EQ(sent, c.statements) << c.name;
+        EXPECT_EQ(w.result(), QDialog::Accepted) << c.name;
+    }
+}
+
+TEST_F(Settings, TheJournalModeChangesOnTheFileAndAnInMemoryDatabaseReadsMemory) {
+    auto db = file();
+    const QString path = db->DatabaseFile();
+    {
+        WSettings w(db.get());
+        w.JournalModePopup->setCurrentText("WAL");
+        w.ChangeButton->click();
+    }
+    db->Close();
+    const auto out = MaintenanceFixture::run("sqlite3", {path, "PRAGMA journal_mode;"});
+    ASSERT_TRUE(out.has_value());
+    EXPECT_EQ(out->trimmed(), "wal");
+
+    SQLite3Database memory;
+    ASSERT_TRUE(memory.Connect());
+    WSettings m(&memory);
+    EXPECT_EQ(m.JournalModePopup->currentText(), "MEMORY");
+    EXPECT_EQ(m.savedJournalMode, "memory");
+}
+
+TEST_F(Settings, AnApplicationIdThatIsNotHexIsRefusedBeforeAnythingIsSent) {
+    for (const char* text : {"xyz", "", "123456789", "0x", "12 34"}) {
+        auto db = file();
+        WSettings w(db.get());
+        w.show();
+        w.AutoVacuumPopup->setCurrentText("FULL");
+        w.ApplicationIDField->setText(QString::fromLatin1(text));
+        sent.clear();
+        trace(*db);
+        f.ui.asked.clear();
+        w.ChangeButton->click();
+        EXPECT_TRUE(sent.isEmpty()) << text;
+        EXPECT_TRUE(w.isVisible()) << text;
+        const auto boxes = f.ui.askedOf(QStringLiteral("message"));
+        ASSERT_EQ(boxes.size(), 1u) << text;
+        EXPECT_EQ(boxes[0].text, "The application id must be a 32-bit hexadecimal number.");
+    }
+}
+
+TEST_F(Settings, AFailingStatementIsReportedAndTheOthersAreStillSent) {
+    auto db = file();
+    WSettings w(db.get());
+    db->SQLExecute("BEGIN;");  // WAL cannot be chosen inside a transaction
+    w.JournalModePopup->setCurrentText("WAL");
+    w.RecursiveTriggerPopup->setCurrentText("ON");
+    trace(*db);
+    w.ChangeButton->click();
+    EXPECT_TRUE(sent.contains("PRAGMA recursive_triggers=1;"));
+    const auto boxes = f.ui.askedOf(QStringLiteral("message"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "The following settings could not be changed:");
+    EXPECT_TRUE(boxes[0].detail.startsWith("PRAGMA journal_mode=WAL;\n")) << boxes[0].detail.toStdString();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+}
+
+TEST_F(Settings, SettingsThatCannotBeReadCannotBeChanged) {
+    SQLite3Database closed;  // never connected: every read fails
+    WSettings w(&closed);
+    for (QComboBox* popup : {w.AutomaticIndexPopup, w.JournalModePopup, w.AutoVacuumPopup, w.RecursiveTriggerPopup})
+        EXPECT_FALSE(popup->isEnabled());
+    EXPECT_EQ(w.CacheSizeField->text(), "N/A");
+    EXPECT_TRUE(w.CacheSizeField->isReadOnly());
+    EXPECT_EQ(w.ApplicationIDField->text(), "");
+    EXPECT_TRUE(w.ApplicationIDField->isReadOnly());
+    EXPECT_EQ(w.savedCacheSize, -1);
+    EXPECT_EQ(w.savedAutoVacuum, -1);
+    EXPECT_EQ(w.savedJournalMode, "");
+    trace(closed);
+    w.ChangeButton->click();
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_TRUE(f.ui.askedOf(QStringLiteral("message")).empty());
+}
+
+TEST_F(Settings, EscapeCancelsReturnChangesAndTheLinkOpensTheMagicPage) {
+    auto db = file();
+    {
+        WSettings w(db.get());
+        w.show();
+        w.AutoVacuumPopup->setCurrentText("FULL");
+        trace(*db);
+        QTest::keyClick(&w, Qt::Key_Escape);
+        EXPECT_EQ(w.result(), QDialog::Rejected);
+        EXPECT_TRUE(sent.isEmpty());
+    }
+    {
+        WSettings w(db.get());
+        w.show();
+        w.AutoVacuumPopup->setCurrentText("FULL");
+        sent.clear();
+        QTest::keyClick(&w, Qt::Key_Return);
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+        EXPECT_EQ(sent, QStringList({"PRAGMA auto_vacuum=1;"}));
+        QUrl opened;
+        w.OpenURL = [&opened](const QUrl& url) { opened = url; };
+        QTest::mouseClick(w.StaticText14, Qt::LeftButton);
+        EXPECT_EQ(opened, WSettings::MagicPage());
+        EXPECT_EQ(opened.path(), "/src/artifact");
+        EXPECT_EQ(opened.query(), "ci=trunk&filename=magic.txt");
+    }
+}
+
+TEST_F(Settings, TheMenuAndTheToolbarOpenTheWindowOnTheWindowsConnection) {
+    ASSERT_TRUE(MaintenanceFixture::sqlite3(f.path("menu.db"), "CREATE TABLE t(a);"));
+    WDatabase* w = f.showPlain(f.path("menu.db"));
+    EXPECT_TRUE(w->_DatabaseSettings_Action());
+    const auto dialogs = f.ui.askedOf(QStringLiteral("dialog"));
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].text, "WSettings");
+    w->close();
+}

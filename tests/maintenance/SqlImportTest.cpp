@@ -1,0 +1,299 @@
+// File > Import SQL...: the sqlite3 tool's .dump output imports into an empty file that
+// sqldiff finds equal; a failure anywhere (a statement, the commit, a read, Escape, the
+// file's own ROLLBACK) leaves nothing of the file applied; and the reader's statement
+// splitting as a table. File > Import... hands the file to the import window.
+
+#include <QBuffer>
+#include <gtest/gtest.h>
+
+#include "app/dialogs/WProgress.h"
+#include "controls/chrome/FooterCanvas.h"
+#include "maintenance/SqlImport.h"
+#include "maintenance/SqlScriptReader.h"
+#include "schema/DatabaseExtensions.h"
+#include "tests/maintenance/MaintenanceTestSupport.h"
+
+namespace {
+
+const QByteArray kSourceScript = R"sql(
+CREATE TABLE counted(id INTEGER PRIMARY KEY AUTOINCREMENT, note TEXT);
+INSERT INTO counted(note) VALUES ('first'), ('a literal over lines;
+
+with a blank line and a semicolon'), ('third');
+DELETE FROM counted WHERE id = 3;
+CREATE TABLE log(what TEXT, "when" INTEGER);
+CREATE TRIGGER counted_log AFTER INSERT ON counted BEGIN
+  INSERT INTO log VALUES ('inserted; ' || new.note, 1);
+  INSERT INTO log VALUES ('twice', 2);
+END;
+INSERT INTO counted(note) VALUES ('fourth');
+CREATE INDEX log_what ON log(what);
+CREATE VIEW notes AS SELECT note FROM counted;
+)sql";
+
+QString hint() {
+    return QStringLiteral("Please double check this file with a text editor");
+}
+
+class Import : public ::testing::Test {
+protected:
+    // A script file with bytes, and an empty database with its window.
+    QString script(const QString& name, const QByteArray& bytes) {
+        const QString path = f.path(name);
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return path;
+    }
+    RecordingWindow* emptyDatabase(const QString& name = QStringLiteral("target.db")) {
+        const QString path = f.path(name);
+        EXPECT_TRUE(MaintenanceFixture::sqlite3(path, "CREATE TABLE x(a); DROP TABLE x;"));
+        return f.showPlain(path);
+    }
+    void import(WDatabase* w, const QString& file) {
+        f.ui.fileAnswers.push_back(file);
+        EXPECT_TRUE(w->_FileImportSQL_Action());
+    }
+    std::vector<TestUiService::Question> boxes() const { return f.ui.askedOf(QStringLiteral("message")); }
+    static QString tables(WDatabase* w) {
+        return DatabaseExtensions::SQLString(*w->db, "SELECT group_concat(name) FROM sqlite_master;");
+    }
+
+    MaintenanceFixture f;
+};
+
+}  // namespace
+
+TEST_F(Import, TheSqlite3ToolsDumpImportsIntoAnEmptyFileThatSqldiffFindsEqual) {
+    const QString source = f.path("source.db");
+    ASSERT_TRUE(MaintenanceFixture::sqlite3(source, kSourceScript));
+    const auto dump = MaintenanceFixture::run("sqlite3", {source, ".dump"});
+    ASSERT_TRUE(dump.has_value());
+    ASSERT_TRUE(dump->contains("BEGIN TRANSACTION;"));  // the file's own transaction
+    RecordingWindow* w = emptyDatabase();
+    import(w, script("dump.sql", *dump));
+
+    const auto shown = boxes();
+    ASSERT_EQ(shown.size(), 1u) << shown.front().text.toStdString() << shown.front().detail.toStdString();
+    EXPECT_TRUE(shown[0].text.startsWith("Imported records: ")) << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.contains("\nImport time: ")) << shown[0].text.toStdString();
+    EXPECT_EQ(MaintenanceFixture::sqldiff(source, f.path("target.db")), "");
+    EXPECT_EQ(MaintenanceFixture::contents(f.path("target.db")), MaintenanceFixture::contents(source));
+    // Each touched section once, in the order of its first statement (the dump writes
+    // tables, then the index, the trigger and the view in schema order).
+    QList<int> sorted = w->rebuilt;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, QList<int>({1, 2, 3, 4}));
+    EXPECT_EQ(w->rebuilt.first(), 1);
+    // The statements did not reach the log, and the trace runs again.
+    const QString log = MaintenanceFixture::logText(w);
+    EXPECT_FALSE(log.contains("INSERT INTO")) << log.toStdString();
+    EXPECT_FALSE(w->mDisableTrace);
+    w->close();
+}
+
+TEST_F(Import, AFailingStatementChangesNothingAndNamesTheLineItStartsOn) {
+    const struct {
+        const char* name;
+        QByteArray text;
+        int line;
+        const char* message;
+    } cases[] = {
+        {"third statement", "CREATE TABLE a(x);\nINSERT INTO a VALUES (1);\n\nINSERT INTO nosuch VALUES (2);\n", 4,
+         "no such table: nosuch"},
+        {"over lines", "CREATE TABLE a(x);\n-- a comment\nINSERT INTO a\n  VALUES (1,\n  2);\n", 3,
+         "table a has 1 columns but 2 values were supplied"},
+        {"the file's rollback", "CREATE TABLE a(x);\nROLLBACK;\nCREATE TABLE b(x);\n", 2,
+         "The statement ended the import's transaction"},
+        {"unfinished at the end", "CREATE TABLE a(x);\nCREATE TABLE b(x", 2, "incomplete input"},
+    };
+    for (const auto& c : cases) {
+        f.ui.asked.clear();
+        RecordingWindow* w = emptyDatabase(QStringLiteral("%1.db").arg(c.name));
+        import(w, script(QStringLiteral("%1.sql").arg(c.name), c.text));
+        const auto shown = boxes();
+        ASSERT_EQ(shown.size(), 1u) << c.name;
+        EXPECT_EQ(shown[0].text, QStringLiteral("Error on line: %1").arg(c.line)) << c.name;
+        EXPECT_TRUE(shown[0].detail.contains(QLatin1String(c.message))) << c.name << ": " << shown[0].detail.toStdString();
+        EXPECT_TRUE(shown[0].detail.contains(hint())) << c.name;
+        EXPECT_EQ(tables(w), "") << c.name;
+        EXPECT_TRUE(w->rebuilt.isEmpty()) << c.name;
+        EXPECT_FALSE(dynamic_cast<SQLiteConnection*>(w->db.get())->InTransaction()) << c.name;
+        w->close();
+    }
+}
+
+TEST_F(Import, TheFilesOwnBeginAndCommitRunInsideTheOneTransaction) {
+    RecordingWindow* w = emptyDatabase();
+    import(w, script("own.sql", "BEGIN TRANSACTION;\nCREATE TABLE a(x);\nCOMMIT;\nBEGIN; INSERT INTO a VALUES (1); END;\n"
+                                "INSERT INTO a VALUES (2);\n"));
+    const auto shown = boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.startsWith("Imported records: 3.")) << shown[0].text.toStdString();
+    EXPECT_EQ(DatabaseExtensions::SQLString(*w->db, "SELECT group_concat(x) FROM a;"), "1,2");
+    w->close();
+}
+
+TEST_F(Import, AFailedCommitIsRolledBackAndReported) {
+    RecordingWindow* w = emptyDatabase();
+    w->db->SQLExecute("PRAGMA foreign_keys = ON;");
+    import(w, script("deferred.sql", "CREATE TABLE p(id INTEGER PRIMARY KEY);\n"
+                                     "CREATE TABLE c(pid REFERENCES p(id) DEFERRABLE INITIALLY DEFERRED);\n"
+                                     "INSERT INTO c VALUES (5);\n"));
+    const auto shown = boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "The import could not be committed and was rolled back.");
+    EXPECT_TRUE(shown[0].detail.contains("FOREIGN KEY constraint failed")) << shown[0].detail.toStdString();
+    EXPECT_EQ(tables(w), "");
+    EXPECT_FALSE(dynamic_cast<SQLiteConnection*>(w->db.get())->InTransaction());
+    w->close();
+}
+
+TEST_F(Import, EscapeLeavesNothingOfTheFileAndSaysNothing) {
+    RecordingWindow* w = emptyDatabase();
+    QByteArray text = "CREATE TABLE a(x);\n";
+    for (int i = 0; i < 2000; ++i) text += "INSERT INTO a VALUES (" + QByteArray::number(i) + ");\n";
+    MaintenanceFixture::pressEscape();
+    import(w, script("long.sql", text));
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(tables(w), "");
+    EXPECT_FALSE(w->mDisableTrace);
+    w->close();
+}
+
+TEST_F(Import, TextIsReadInTheWindowsEncoding) {
+    const struct {
+        int encoding;
+        QByteArray bytes;
+    } cases[] = {
+        {TextEncoding::Windows1252, "CREATE TABLE t(v);\nINSERT INTO t VALUES ('caf\xE9');\n"},
+        {TextEncoding::Utf8, "\xEF\xBB\xBF" "CREATE TABLE t(v);\nINSERT INTO t VALUES ('caf\xC3\xA9');\n"},
+        {TextEncoding::Utf16LE, TextEncoding::fromCode(TextEncoding::Utf16LE)
+                                    .fromUnicode(QStringLiteral("\uFEFFCREATE TABLE t(v);\r\nINSERT INTO t VALUES ('caf\u00E9');\r\n"))},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        RecordingWindow* w = emptyDatabase(QStringLiteral("enc%1.db").arg(n));
+        w->mCurrentEncoding = TextEncoding::fromCode(c.encoding);
+        import(w, script(QStringLiteral("enc%1.sql").arg(n++), c.bytes));
+        EXPECT_EQ(DatabaseExtensions::SQLString(*w->db, "SELECT v FROM t;"), QStringLiteral("caf\u00E9")) << c.encoding;
+        w->close();
+    }
+}
+
+TEST_F(Import, AReadFailureRollsBackClosesTheProgressWindowAndSaysSo) {
+    RecordingWindow* w = emptyDatabase();
+    class FailingDevice : public QIODevice {
+    public:
+        FailingDevice() { open(QIODevice::ReadOnly); }
+        bool isSequential() const override { return true; }
+        bool atEnd() const override { return false; }
+    protected:
+        qint64 readData(char* data, qint64 max) override {
+            if (mSent) return -1;
+            mSent = true;
+            const QByteArray part("CREATE TABLE a(x);\nINSERT INTO a VALUES (1);\n");
+            const qint64 n = std::min<qint64>(max, part.size());
+            memcpy(data, part.constData(), size_t(n));
+            return n;
+        }
+        qint64 writeData(const char*, qint64) override { return -1; }
+    private:
+        bool mSent = false;
+    } device;
+    WindowMaintenanceHost<WDatabase> host(*w);
+    WProgress progress(QStringLiteral("Importing SQL..."), false);
+    progress.ShowWithin(w);
+    SqlImport::DoImportSQL(host, progress, device, 0);
+    EXPECT_FALSE(progress.isVisible());
+    const auto shown = boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Unable to open selected file.");
+    EXPECT_EQ(tables(w), "");
+    w->close();
+}
+
+TEST_F(Import, AFileThatCannotBeOpenedIsReportedAndTheTraceStaysOn) {
+    RecordingWindow* w = emptyDatabase();
+    import(w, f.path("missing.sql"));
+    const auto shown = boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Unable to open selected file.");
+    EXPECT_FALSE(w->mDisableTrace);
+    w->close();
+}
+
+TEST(SqlScriptReader, StatementsEndWhereTheEngineSaysTheyAreComplete) {
+    using Statements = QList<QPair<qint64, QByteArray>>;
+    const struct {
+        QByteArray text;
+        Statements expected;
+        bool server = false;
+    } cases[] = {
+        {"A;\nB;\n", {{1, "A;"}, {2, "B;"}}},
+        {"-- note\n\n   \nA;", {{4, "A;"}}},
+        {"// note\nUSE shop;\nuse shop;\nA;\n", {{4, "A;"}}},
+        {"// note\nUSE shop;\nA;\n", {{2, "USE shop;"}, {3, "A;"}}, true},
+        {"CREATE TRIGGER t AFTER INSERT ON a BEGIN\n  SELECT 1;\n  SELECT 2;\nEND;\nX;\n",
+         {{1, "CREATE TRIGGER t AFTER INSERT ON a BEGIN\n  SELECT 1;\n  SELECT 2;\nEND;"}, {5, "X;"}}},
+        {"INSERT INTO a VALUES('x;\n\ny');\n", {{1, "INSERT INTO a VALUES('x;\n\ny');"}}},
+        {"INSERT INTO \"b;\nc\" VALUES(1);\n", {{1, "INSERT INTO \"b;\nc\" VALUES(1);"}}},
+        {"A; -- trailing\nB;", {{1, "A; -- trailing"}, {2, "B;"}}},
+        {"A; /* open\nstill */\nB;", {{1, "A; /* open\nstill */"}, {3, "B;"}}},
+        {"/* a\nb */ A;\n", {{1, "/* a\nb */ A;"}}},
+        {"A;\r\nB;\r\n", {{1, "A;"}, {2, "B;"}}},
+        {"\xEF\xBB\xBF" "A;\n", {{1, "A;"}}},
+        {"A; B;\nC\n", {{1, "A; B;"}, {2, "C"}}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        QBuffer buffer;
+        buffer.setData(c.text);
+        buffer.open(QIODevice::ReadOnly);
+        SqlScriptReader reader(buffer, TextEncoding::utf8(), c.server);
+        Statements got;
+        QByteArray statement;
+        qint64 line = 0;
+        while (reader.next(statement, line) == SqlScriptReader::Result::Statement) got.append({line, statement});
+        EXPECT_EQ(got, c.expected) << c.text.toStdString();
+    }
+}
+
+TEST(SqlImportSummary, SecondsShowAtMostTwoDecimalsAndNoneThatAreZero) {
+    const struct {
+        double seconds;
+        const char* text;
+    } cases[] = {{0.5, "0.5"}, {2.0, "2"}, {1.234, "1.23"}, {0.004, "0"}, {12.10, "12.1"}, {1234567.891, "1234567.89"}};
+    for (const auto& c : cases) EXPECT_EQ(SqlImport::FormatSeconds(c.seconds), c.text) << c.seconds;
+}
+
+TEST_F(Import, ImportHandsTheFileToTheImportWindowWithTheTracePaused) {
+    RecordingWindow* w = emptyDatabase();
+    const QString csv = script("rows.csv", "a,b\n");
+    // Without the import window the command says so and the trace runs on.
+    f.ui.fileAnswers.push_back(csv);
+    EXPECT_TRUE(w->_FileImport_Action());
+    EXPECT_EQ(w->FooterField()->mMessage, "Import: the import window is not built yet.");
+    EXPECT_FALSE(w->mDisableTrace);
+
+    QString file;
+    std::function<void()> resume;
+    MaintenanceHooks::instance().OpenImportWindow = [&](QWidget* parent, Database* db, const QString& chosen,
+                                                        const TextEncoding& encoding, std::function<void()> resumeTrace) {
+        EXPECT_EQ(parent, w);
+        EXPECT_EQ(db, w->db.get());
+        EXPECT_EQ(encoding, w->mCurrentEncoding);
+        file = chosen;
+        resume = std::move(resumeTrace);
+    };
+    f.ui.fileAnswers.push_back(csv);
+    EXPECT_TRUE(w->_FileImport_Action());
+    EXPECT_EQ(file, csv);
+    EXPECT_TRUE(w->mDisableTrace);
+    resume();
+    EXPECT_FALSE(w->mDisableTrace);
+    // A cancelled file dialog resumes the trace at once.
+    EXPECT_TRUE(w->_FileImport_Action());
+    EXPECT_FALSE(w->mDisableTrace);
+    w->close();
+}

@@ -1,0 +1,353 @@
+// The write-back of an edited cell: values bound as the flags say, read back with
+// quote() and typeof(); expressions refused with every row unchanged; row keys of every
+// kind of table; keys found in query results.
+
+#include "schema/CellWriteBack.h"
+
+#include "platform/db/SQLite3Database.h"
+#include "tests/support/TestSupport.h"
+
+#include <QFile>
+#include <QLocale>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace CellWriteBack;
+
+namespace {
+
+class CellWriteBackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db = std::make_unique<SQLite3Database>(dir.file("cells.sqlite"));
+        ASSERT_TRUE(db->CreateDatabaseFile());
+        run(R"sql(
+            CREATE TABLE t (id INTEGER PRIMARY KEY, txt TEXT, num INTEGER, r REAL, anyv, b BLOB);
+            INSERT INTO t VALUES (1, 'one', 1, 1.5, 'a', x'01'), (2, 'two', 2, 2.5, 'b', x'02'),
+                                 (3, 'three', 3, 3.5, 'c', x'03');
+        )sql");
+    }
+
+    void run(const QString& sql) {
+        db->SQLExecute(sql);
+        ASSERT_FALSE(db->Error()) << db->ErrorMessage().toStdString();
+    }
+
+    // quote(c) and typeof(c) of one cell, joined by a blank.
+    QString readBack(const QString& table, const QString& column, const QString& where) {
+        auto rs = db->SQLSelect(QStringLiteral("SELECT quote(\"%1\"), typeof(\"%1\") FROM %2 WHERE %3;")
+                                    .arg(column, table, where));
+        if (!rs || rs->AfterLastRow()) return QStringLiteral("<no row>");
+        return rs->IdxField(1).StringValue() + u' ' + rs->IdxField(2).StringValue();
+    }
+
+    // Every row of a table as one text.
+    QString dump(const QString& table) {
+        QString all;
+        auto rows = db->SQLSelect(QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1;").arg(table));
+        for (; rows && !rows->AfterLastRow(); rows->MoveNext())
+            for (int c = 1; c <= rows->FieldCount(); ++c) all += rows->IdxField(c).StringValue() + u'|';
+        return all;
+    }
+
+    CellEdit edit(const QString& column, const QString& text, long long id = 1) {
+        CellEdit e;
+        e.table = QStringLiteral("t");
+        e.column = column;
+        e.key = RowKey::rowid(QStringLiteral("rowid"), id);
+        e.text = text;
+        return e;
+    }
+
+    TestSupport::TempDir dir;
+    std::unique_ptr<SQLite3Database> db;
+};
+
+struct ValueCase {
+    const char* name;
+    const char* column;
+    const char* text;
+    bool noQuote;
+    bool isNull;
+    const char* expected;  // quote(c) typeof(c)
+};
+
+TEST_F(CellWriteBackTest, ValuesAreBoundAsTheFlagsSay) {
+    const ValueCase cases[] = {
+        {"quote in text", "txt", "O'Brien", false, false, "'O''Brien' text"},
+        {"integer in numeric column", "num", "42", true, false, "42 integer"},
+        {"real in real column", "r", "4.5", true, false, "4.5 real"},
+        {"function, no quote", "anyv", "abs(-3)", true, false, "3 integer"},
+        {"function into a TEXT column takes its affinity", "txt", "abs(-3)", true, false, "'3' text"},
+        {"a number quoted stays text", "txt", "42", false, false, "'42' text"},
+        {"statement text quoted is plain text", "txt", "1; DELETE FROM t", false, false, "'1; DELETE FROM t' text"},
+        {"exponent into INTEGER column", "num", "1e3", true, false, "1000 integer"},
+        {"signed real with blanks", "anyv", " -0.5e-1 ", true, false, "-0.05 real"},
+        {"integer beyond 64 bits is a real", "anyv", "99999999999999999999", true, false, "1.0e+20 real"},
+        {"blob literal expression", "anyv", "x'41FF'", true, false, "X'41FF' blob"},
+        {"Set to NULL", "txt", "NULL", false, true, "NULL null"},
+        {"NULL wins over No Quote", "num", "abs(-3)", true, true, "NULL null"},
+    };
+    for (const ValueCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CellEdit e = edit(QString::fromLatin1(c.column), QString::fromUtf8(c.text));
+        e.noQuote = c.noQuote;
+        e.isNull = c.isNull;
+        const WriteOutcome out = WriteCell(*db, e);
+        EXPECT_TRUE(out.ok) << out.message.toStdString();
+        EXPECT_EQ(readBack(QStringLiteral("t"), e.column, QStringLiteral("id = 1")), QString::fromUtf8(c.expected));
+    }
+    // The other rows were never touched.
+    EXPECT_EQ(readBack(QStringLiteral("t"), QStringLiteral("txt"), QStringLiteral("id = 2")), "'two' text");
+}
+
+TEST_F(CellWriteBackTest, ExpressionsThatAreNotOneValueAreRefusedAndNothingChanges) {
+    const struct {
+        const char* text;
+        const char* message;  // a part of the message, or empty
+    } cases[] = {
+        {"1 --", "incomplete input"},
+        {"1; DELETE FROM t", "syntax error"},
+        {"1); DELETE FROM t; SELECT (1", "one SQL expression"},
+        {"", "syntax error"},
+        {"nosuchcolumn", "no such column"},
+        {"1), (2", "no single value"},
+        {"1) UNION ALL SELECT (2", "more than one value"},
+        {"1) WHERE (0", "no single value"},
+        {"?", "without parameters"},
+        {"4,5", "row value misused"},
+    };
+    const QString before = dump(QStringLiteral("t"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        CellEdit e = edit(QStringLiteral("anyv"), QString::fromUtf8(c.text));
+        e.noQuote = true;
+        const WriteOutcome out = WriteCell(*db, e);
+        EXPECT_FALSE(out.ok);
+        EXPECT_TRUE(out.message.contains(QString::fromUtf8(c.message))) << out.message.toStdString();
+        EXPECT_EQ(dump(QStringLiteral("t")), before);
+    }
+}
+
+TEST_F(CellWriteBackTest, BlobBytesAreStoredExactly) {
+    QFile png(TestSupport::dataPath(TABLORIA_TEST_DATA, QStringLiteral("picture.png")));
+    ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+    const QByteArray bytes = png.readAll();
+    ASSERT_GT(bytes.size(), 100);
+
+    CellEdit e = edit(QStringLiteral("b"), QString(), 2);
+    e.isBlob = true;
+    e.blob = bytes;
+    ASSERT_TRUE(WriteCell(*db, e).ok);
+    auto rs = db->SQLSelect(QStringLiteral("SELECT b, typeof(b) FROM t WHERE id = 2;"));
+    ASSERT_TRUE(rs && !rs->AfterLastRow());
+    EXPECT_EQ(rs->IdxField(1).NativeValue(), bytes);
+    EXPECT_EQ(rs->IdxField(2).StringValue(), "blob");
+
+    // Set BLOB to NULL.
+    e.isNull = true;
+    e.blob.clear();
+    ASSERT_TRUE(WriteCell(*db, e).ok);
+    EXPECT_EQ(readBack(QStringLiteral("t"), QStringLiteral("b"), QStringLiteral("id = 2")), "NULL null");
+}
+
+TEST_F(CellWriteBackTest, TheStatementHoldsNoValue) {
+    QStringList traced;
+    db->Trace = [&](const QString& sql) { traced << sql; };
+    db->SetTraceEnabled(true);
+    CellEdit e = edit(QStringLiteral("txt"), QStringLiteral("s3cr'et"));
+    const WriteOutcome out = WriteCell(*db, e);
+    ASSERT_TRUE(out.ok);
+    EXPECT_EQ(out.statement, R"(UPDATE "t" SET "txt" = ?1 WHERE "rowid" IS ?2;)");
+    for (const QString& sql : traced) EXPECT_FALSE(sql.contains(QStringLiteral("s3cr"))) << sql.toStdString();
+}
+
+TEST_F(CellWriteBackTest, ARowThatIsGoneWritesNothingAndSaysSo) {
+    const WriteOutcome out = WriteCell(*db, edit(QStringLiteral("txt"), QStringLiteral("x"), 99));
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.message.contains(QStringLiteral("not found")));
+    CellEdit noKey = edit(QStringLiteral("txt"), QStringLiteral("x"));
+    noKey.key = RowKey();
+    EXPECT_FALSE(WriteCell(*db, noKey).ok);
+}
+
+TEST_F(CellWriteBackTest, NumbersAreReadInTheCLocale) {
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    SqlValue v;
+    EXPECT_TRUE(ParseNumberC(QStringLiteral("4.5"), v));
+    EXPECT_EQ(v, SqlValue(4.5));
+    EXPECT_FALSE(ParseNumberC(QStringLiteral("4,5"), v));
+    EXPECT_FALSE(ParseNumberC(QStringLiteral("1.000,5"), v));
+    EXPECT_FALSE(ParseNumberC(QStringLiteral("inf"), v));
+    EXPECT_FALSE(ParseNumberC(QStringLiteral("0x10"), v));
+    EXPECT_TRUE(ParseNumberC(QStringLiteral("-7"), v));
+    EXPECT_EQ(v, SqlValue(-7LL));
+    QLocale::setDefault(saved);
+}
+
+// ---- row keys ----------------------------------------------------------------------------
+
+TEST_F(CellWriteBackTest, RowKeysOfEveryKindOfTable) {
+    run(R"sql(
+        CREATE TABLE plain (a TEXT);
+        INSERT INTO plain (rowid, a) VALUES (0, 'zero'), (1, 'one'), (2, 'two');
+        CREATE TABLE shadow (rowid TEXT, v TEXT);
+        INSERT INTO shadow VALUES ('5', 'first'), ('1', 'second');
+        CREATE TABLE allnames (rowid, _rowid_, oid, v);
+        CREATE TABLE allnamespk (rowid, _rowid_, oid, v, PRIMARY KEY (oid));
+        CREATE TABLE tk (code TEXT PRIMARY KEY, v);
+        CREATE TABLE ck (a TEXT, b INTEGER, v, PRIMARY KEY (b, a));
+        CREATE TABLE wr (k TEXT PRIMARY KEY, v) WITHOUT ROWID;
+        CREATE VIEW vt AS SELECT id, txt FROM t;
+    )sql");
+    const struct {
+        const char* table;
+        bool found;
+        const char* alias;
+        const char* origin;
+        const char* keyColumns;
+    } cases[] = {
+        {"t", true, "rowid", "id", "rowid"},
+        {"plain", true, "rowid", "rowid", "rowid"},
+        {"shadow", true, "_rowid_", "", "_rowid_"},
+        {"allnames", true, "", "", ""},
+        {"allnamespk", true, "", "", "oid"},
+        {"tk", true, "rowid", "rowid", "rowid"},
+        {"ck", true, "rowid", "rowid", "rowid"},
+        {"wr", true, "", "", "k"},
+        {"vt", false, "", "", ""},
+        {"missing", false, "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        const TableKeys keys = ReadTableKeys(*db, QString::fromLatin1(c.table));
+        EXPECT_EQ(keys.found, c.found);
+        EXPECT_EQ(keys.rowidAlias, QString::fromLatin1(c.alias));
+        EXPECT_EQ(keys.rowidOrigin, QString::fromLatin1(c.origin));
+        EXPECT_EQ(keys.keyColumns().join(u','), QString::fromLatin1(c.keyColumns));
+        EXPECT_EQ(KeyProblem(keys, QString::fromLatin1(c.table)).isEmpty(), !keys.keyColumns().isEmpty());
+    }
+    EXPECT_EQ(ReadTableKeys(*db, QStringLiteral("ck")).primaryKey, (QStringList{"b", "a"}));
+}
+
+TEST_F(CellWriteBackTest, TheKeyPicksExactlyItsRow) {
+    run(R"sql(
+        CREATE TABLE plain (a TEXT);
+        INSERT INTO plain (rowid, a) VALUES (0, 'zero'), (1, 'one');
+        CREATE TABLE shadow (rowid TEXT, v TEXT);
+        INSERT INTO shadow VALUES ('5', 'first'), ('1', 'second');
+        CREATE TABLE wr (k TEXT PRIMARY KEY, v) WITHOUT ROWID;
+        INSERT INTO wr VALUES ('a', 1), ('b', 2);
+        CREATE TABLE ck (a TEXT, b INTEGER, v, PRIMARY KEY (b, a));
+        INSERT INTO ck VALUES ('x', 1, 'x1'), ('y', 1, 'y1'), (NULL, 1, 'null1');
+    )sql");
+    const auto write = [&](const QString& table, const QString& column, const RowKey& key) {
+        CellEdit e;
+        e.table = table;
+        e.column = column;
+        e.key = key;
+        e.text = QStringLiteral("edited");
+        return WriteCell(*db, e).ok;
+    };
+    // A row whose rowid is 0.
+    ASSERT_TRUE(write("plain", "a", RowKey::rowid("rowid", 0)));
+    EXPECT_EQ(dump("plain"), "edited|one|");
+    // A user column named rowid: the real rowid goes through the free alias.
+    ASSERT_TRUE(write("shadow", "v", RowKey::rowid(ReadTableKeys(*db, "shadow").rowidAlias, 1)));
+    EXPECT_EQ(dump("shadow"), "1|second|5|edited|");
+    // WITHOUT ROWID, by its primary key.
+    RowKey k;
+    k.columns = {"k"};
+    k.values = {SqlValue("b")};
+    ASSERT_TRUE(write("wr", "v", k));
+    EXPECT_EQ(dump("wr"), "a|1|b|edited|");
+    // A composite key, one of its values NULL.
+    RowKey ck;
+    ck.columns = {"b", "a"};
+    ck.values = {SqlValue(1LL), SqlValue()};
+    ASSERT_TRUE(write("ck", "v", ck));
+    auto rs = db->SQLSelect("SELECT group_concat(v, ',') FROM (SELECT v FROM ck ORDER BY v);");
+    EXPECT_EQ(rs->IdxField(1).StringValue(), "edited,x1,y1");
+}
+
+struct ResultCase {
+    const char* name;
+    const char* query;
+    int column;
+    bool ok;
+    const char* keyColumns;
+    const char* keyValues;  // the first row's key values, quoted as SQL shows them
+};
+
+TEST_F(CellWriteBackTest, KeysAreFoundInQueryResults) {
+    run(R"sql(
+        CREATE TABLE plain (a TEXT);
+        INSERT INTO plain VALUES ('p');
+        CREATE TABLE shadow (rowid TEXT, v TEXT);
+        INSERT INTO shadow VALUES ('5', 'first');
+        CREATE TABLE tk (code TEXT PRIMARY KEY, v);
+        INSERT INTO tk VALUES ('AB', 1);
+        CREATE TABLE ck (a TEXT, b INTEGER, v, PRIMARY KEY (b, a));
+        INSERT INTO ck VALUES ('x', 7, 'x7');
+        CREATE TABLE wr (k TEXT PRIMARY KEY, v) WITHOUT ROWID;
+        INSERT INTO wr VALUES ('a', 1);
+        CREATE VIEW vt AS SELECT id, txt FROM t;
+    )sql");
+    const ResultCase cases[] = {
+        {"integer primary key is the rowid", "SELECT * FROM t ORDER BY id", 1, true, "rowid", "1"},
+        {"rowid selected", "SELECT rowid, a FROM plain", 1, true, "rowid", "1"},
+        {"no rowid, no key", "SELECT a FROM plain", 0, false, "", ""},
+        {"a user column named rowid is not the rowid", "SELECT rowid, v FROM shadow", 1, false, "", ""},
+        {"_rowid_ is ambiguous beside a rowid column", "SELECT _rowid_, v FROM shadow", 1, false, "", ""},
+        {"TEXT primary key", "SELECT v, code FROM tk", 0, true, "code", "'AB'"},
+        {"TEXT primary key with the rowid", "SELECT rowid, v FROM tk", 1, true, "rowid", "1"},
+        {"composite key in key order", "SELECT v, a, b FROM ck", 0, true, "b,a", "7,'x'"},
+        {"composite key incomplete", "SELECT v, a FROM ck", 0, false, "", ""},
+        {"WITHOUT ROWID", "SELECT * FROM wr", 1, true, "k", "'a'"},
+        {"expression column", "SELECT id, txt || '!' FROM t", 1, false, "", ""},
+        {"aliased column keeps its origin", "SELECT id AS k, txt AS label FROM t ORDER BY id", 1, true, "rowid", "1"},
+        {"through a view", "SELECT * FROM vt ORDER BY id", 1, true, "rowid", "1"},
+    };
+    for (const ResultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto rs = db->SQLSelect(QString::fromUtf8(c.query));
+        ASSERT_TRUE(rs);
+        const ResultKey key = FindResultKey(*db, *rs, c.column);
+        EXPECT_EQ(key.ok, c.ok) << key.message.toStdString();
+        EXPECT_EQ(key.message.isEmpty(), c.ok);
+        EXPECT_EQ(key.keyColumns.join(u','), QString::fromLatin1(c.keyColumns));
+        const RowKey row = ReadRowKey(*rs, key);
+        QStringList values;
+        for (const SqlValue& v : row.values) {
+            auto q = db->SQLSelect("SELECT quote(?);", {v});
+            values << q->IdxField(1).StringValue();
+        }
+        EXPECT_EQ(values.join(u','), QString::fromLatin1(c.keyValues));
+    }
+    auto rs = db->SQLSelect("SELECT id AS k, txt AS label FROM t ORDER BY id");
+    const ResultKey aliased = FindResultKey(*db, *rs, 1);
+    EXPECT_EQ(aliased.table, "t");
+    EXPECT_EQ(aliased.column, "txt");
+}
+
+TEST_F(CellWriteBackTest, AnAttachedTableIsWrittenInItsOwnDatabase) {
+    run(QStringLiteral("ATTACH DATABASE '%1' AS aux;").arg(dir.file("aux.sqlite")));
+    run("CREATE TABLE aux.t (id INTEGER PRIMARY KEY, txt TEXT); INSERT INTO aux.t VALUES (1, 'aux one');");
+    auto rs = db->SQLSelect("SELECT id, txt FROM aux.t");
+    const ResultKey key = FindResultKey(*db, *rs, 1);
+    ASSERT_TRUE(key.ok) << key.message.toStdString();
+    EXPECT_EQ(key.schema, "aux");
+    CellEdit e;
+    e.schema = key.schema;
+    e.table = key.table;
+    e.column = key.column;
+    e.key = ReadRowKey(*rs, key);
+    e.text = "changed";
+    rs.reset();
+    ASSERT_TRUE(WriteCell(*db, e).ok);
+    EXPECT_EQ(readBack("t", "txt", "id = 1"), "'one' text");
+    EXPECT_EQ(readBack("aux.t", "txt", "id = 1"), "'changed' text");
+}
+
+}  // namespace
