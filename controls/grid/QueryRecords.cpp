@@ -131,7 +131,8 @@ int classOf(const Schema& s, const QString& column, const QString& declaredType)
 // that titles and values cannot drift apart.
 ColumnLists dataColumns(const DataQuery& q, const Schema& schema) {
     ColumnLists lists;
-    if (q.hasRowIDColumn) appendColumn(lists, QStringLiteral("rowid"), 90);
+    // Titled by the alias it is read under: a sort by the title must sort by the row id.
+    if (q.hasRowIDColumn) appendColumn(lists, q.rowIDName, 90);
     if (q.rowStatement) {
         for (int i = 0; i < q.rowStatement->ColumnCount(); ++i) {
             const QString name = q.rowStatement->ColumnName(i);
