@@ -87,6 +87,7 @@ void DataPage::attachActions() {
     bar->AddButtonPressed = [this] { DataActionBar_AddButtonPressed(); };
     bar->RemoveButtonPressed = [this] { DataActionBar_RemoveButtonPressed(); };
     bar->CustomButtonPressed = [this](const QString& identifier) { DataActionBar_CustomButtonPressed(identifier); };
+    bar->Open = [this] { DataActionBar_Open(); };
 }
 
 void DataPage::DataActionBar_Open() {
@@ -102,7 +103,8 @@ void DataPage::DataActionBar_Open() {
     }
     bar->AddButtonHelp = QStringLiteral("Add a new row");
     bar->RemoveButtonHelp = QStringLiteral("Remove selected row");
-    bar->AddButtonEnabled = bar->RemoveButtonEnabled = false;
+    // The page opens it, and the bar again when it is first shown: what is shown stays.
+    if (!mDataQuery) bar->AddButtonEnabled = bar->RemoveButtonEnabled = false;
     bar->update();
 }
 

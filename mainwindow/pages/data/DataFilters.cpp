@@ -106,6 +106,7 @@ void DataPage::attachFilters() {
     bar->AddButtonPressed = [this] { DataFiltersActionBar_AddButtonPressed(); };
     bar->RemoveButtonPressed = [this] { DataFiltersActionBar_RemoveButtonPressed(); };
     bar->Resized = [this](int delta) { DataFiltersActionBar_Resized(delta); };
+    bar->Open = [this] { DataFiltersActionBar_Open(); };
     QTableWidget* list = filterList();
     list->viewport()->installEventFilter(new FilterListBackground(list));
     // Each painted row reads its filter afresh: the table is small and in memory.
@@ -124,7 +125,8 @@ void DataPage::DataFiltersActionBar_Open() {
     bar->maximumWidth = 350;
     bar->AddButtonHelp = QStringLiteral("Add a new filter");
     bar->RemoveButtonHelp = QStringLiteral("Remove selected filter");
-    bar->AddButtonEnabled = bar->RemoveButtonEnabled = false;
+    // The page opens it, and the bar again when it is first shown: what is shown stays.
+    if (!mDataQuery) bar->AddButtonEnabled = bar->RemoveButtonEnabled = false;
     bar->update();
 }
 
