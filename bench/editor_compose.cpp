@@ -14,6 +14,7 @@
 #include "formattedtext/FTInsertionPoint.h"
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FormattedText.h"
+#include "bench/support/EditorScript.h"
 #include "bench/support/WidgetBenchMain.h"
 
 #include <QElapsedTimer>
@@ -49,16 +50,6 @@ QString ordinaryWords() {
     return s;
 }
 
-QString scriptLine(int i) {
-    switch (i % 5) {
-    case 0: return QStringLiteral("SELECT id, name, amount FROM orders WHERE customer_id = %1;").arg(i);
-    case 1: return QStringLiteral("UPDATE orders SET status = 'shipped', shipped_at = datetime('now') WHERE id = %1;").arg(i);
-    case 2: return QStringLiteral("INSERT INTO audit(kind, ref, note) VALUES ('order', %1, 'checked by the nightly job');").arg(i);
-    case 3: return QStringLiteral("-- step %1: totals per customer").arg(i);
-    default: return QStringLiteral("DELETE FROM cart WHERE updated < %1;").arg(i);
-    }
-}
-
 struct Fixture {
     FormattedText control;
     std::shared_ptr<FTDocument> doc = control.getDoc();
@@ -67,7 +58,7 @@ struct Fixture {
         control.Mode = 2;  // edit view: the code editors' view
         control.resizeDisplay(900, 700);
         QStringList lines;
-        for (int i = 0; i < kLines; ++i) lines << scriptLine(i);
+        for (int i = 0; i < kLines; ++i) lines << editorScriptLine(i);
         QElapsedTimer t;
         t.start();
         doc->deleteAll();

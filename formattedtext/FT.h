@@ -69,6 +69,11 @@
 //   FTDocumentQueries.cpp), control (FormattedTextFormatting.cpp,
 //   FormattedTextParagraphs.cpp, FormattedTextStyles.cpp); their undo records in
 //   undo/FTUndoContent.h.
+//   Undo and redo (undo/): the history and its save operations (FTUndoManager.h), the
+//   step interface and base (FTUndoBase.h), typing (FTUndoTyping.h), deletions
+//   (FTUndoDeletion.h), formatting (FTUndoContent.h), page set-up and breaks
+//   (FTUndoPage.h), pastes, drops and moves (FTUndoPaste.h), picture sizes (FTUndoImage.h);
+//   the control's entry points in FormattedTextUndo.cpp.
 //
 // Layout: a dirty paragraph is broken into lines (FTParagraphCompose.cpp), placed on
 // pages through proxies (FTDocumentPages.cpp, driven by FTDocumentCompose.cpp), drawn

@@ -257,7 +257,8 @@ public:
                             FTInt& endLine) const;
     // The character after the position (pictures as NUL); empty at a paragraph's end.
     QString getCharacter(const FTInsertionOffset& position) const;
-    // A copy of the item before the position (a run cut to that one character).
+    // A copy of the item before the position; a run is cut to the character before the
+    // position with the rest of its grapheme cluster (what one Backspace removes).
     std::shared_ptr<FTObject> getObjectAtOffset(const FTInsertionOffset& position) const;
     std::shared_ptr<FTPicture> getPictureAtOffset(const FTInsertionOffset& position) const;
     FTInt insertionPointToOffset(FTInt paragraph, FTInt offset) const;

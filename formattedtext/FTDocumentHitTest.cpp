@@ -185,11 +185,16 @@ std::shared_ptr<FTObject> FTDocument::getObjectAtOffset(const FTInsertionOffset&
     const auto item = p->getItem(p->findItem(position.offset, false));
     if (!item) return nullptr;
     auto copy = item->clone();
-    if (auto* run = dynamic_cast<FTStyleRun*>(copy.get())) {
-        // Cut to the one character before the position.
-        const FTInt n = position.offset - run->getStartPosition() + 1;
-        run->deleteRight(n);
-        run->deleteLeft(n);
+    if (auto* run = dynamic_cast<FTStyleRun*>(copy.get()); run && position.offset <= 0) {
+        run->keepRange(1, 0);  // nothing before the paragraph's start
+    } else if (run) {
+        // Cut to the character before the position with the rest of its grapheme cluster
+        // (what one Backspace or Delete removes), as far as the run holds it.
+        const FTInt before = position.offset - 1;
+        const FTInt first = p->isCaretOffset(before) ? before : p->previousCaretOffset(before);
+        const FTInt last = std::max(p->nextCaretOffset(first), first + 1);
+        const FTInt s = run->getStartPosition();
+        run->keepRange(std::max<FTInt>(first + 2 - s, 1), std::min(last + 1 - s, run->getLength()));
     }
     return copy;
 }

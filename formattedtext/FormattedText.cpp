@@ -18,19 +18,28 @@ FormattedText::FormattedText(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     doc = FTDocument::create(this, BackgroundColor);
     doc->addDefaultTabStops(1, mDefaultTabStop);
-    undo = std::make_shared<FTUndoManager>(this);
+    undo = std::make_shared<FTUndoManager>(this, UndoLimit);
+    undo->clear();
     vScrollbar = new QScrollBar(Qt::Vertical, this);
     vScrollbar->hide();
 }
 
 FormattedText::~FormattedText() {
+    if (undo) undo->dispose();
     if (doc) doc->releaseThreads();
 }
 
 void FormattedText::setDoc(std::shared_ptr<FTDocument> document) {
     if (doc && doc != document) doc->releaseThreads();
+    const bool other = doc != document;
     doc = std::move(document);
     if (doc) doc->addDefaultTabStops(1, mDefaultTabStop);
+    if (other && undo) {
+        if (doc)
+            undo->clear();
+        else
+            undo->dispose();
+    }
 }
 
 void FormattedText::setDefaultTabStop(double inches) {

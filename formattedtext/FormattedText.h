@@ -38,9 +38,29 @@ public:
     ~FormattedText() override;
 
     // ---- document and undo ------------------------------------------------------------
-    // Gives the control another document (owners that build their own).
+    // Gives the control another document (owners that build their own); the undo history,
+    // which speaks of the old one, is emptied.
     void setDoc(std::shared_ptr<FTDocument> document);
     std::shared_ptr<FTUndoManager> getUndoManager() const { return undo; }
+
+    // ---- undo and redo (FormattedTextUndo.cpp) ----------------------------------------------
+    // The bound of the undo history (FTUndoManager::setStackLimit) the control's manager is
+    // made with: set it before the control is constructed through its owner's settings, or
+    // change the manager's own bound later (getUndoManager()->setStackLimit).
+    FTInt UndoLimit = 128;
+    // False while ReadOnly; otherwise whether there is a step to undo (redo).
+    bool isUndoActionAvailable() const;
+    bool isRedoActionAvailable() const;
+    // Undoes (redoes) the most recent step, raises TextChanged and redraws; nothing while
+    // ReadOnly.
+    void editUndoAction();
+    void editRedoAction();
+    // Handlers of Edit > Undo and Edit > Redo: the action, and true (handled).
+    bool _EditUndo_Action();
+    bool _EditRedo_Action();
+    // Records the selection for undo under name right before it is removed ("Delete",
+    // "Forward Delete", "Cut", "Clear"); nothing without a selection.
+    void saveUndoDelete(const QString& name);
 
     // ---- formats (FormattedTextFormats.cpp) ----------------------------------------------
     // Replace the whole content by plain text or by a document in the XML format: the undo
@@ -52,8 +72,9 @@ public:
     virtual void setText(const QString& text);
     virtual void setXML(const QString& text);
     // Inserts XML at the caret (NUL characters removed first), replacing the selection;
-    // TextChanged, then composed and drawn. No undo record. A text that cannot be read
-    // throws and leaves the content and the selection as they were.
+    // TextChanged, then composed and drawn. No undo record: outside a recorded action the
+    // undo history is emptied. A text that cannot be read throws and leaves the content,
+    // the selection and the history as they were.
     void insertXML(const QString& text);
     // Appends another owner's whole document, then composes and draws. No undo record.
     void appendFT(FTOwner* other);

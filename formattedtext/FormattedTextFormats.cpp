@@ -40,6 +40,7 @@ void FormattedText::insertXML(const QString& text) {
     QString clean = text;
     clean.remove(QChar(0));
     requireDocument().insertXml(clean, false, false);
+    requireUndo().changedOutsideHistory();
     callTextChangedEvent();
     update(true, true);
 }

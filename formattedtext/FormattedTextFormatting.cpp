@@ -40,6 +40,7 @@ void FormattedText::applyCharacterCommand(const QString& undoName, const RangeCh
         haveRange = d.findWordBoundaryAtInsertion(start, end);
     bool changed = false;
     if (haveRange) {
+        history.finishTop();
         const QString before = d.getXML(start, end);
         const auto lookBefore = d.getSegment(start, end);
         change(start, end);
@@ -237,6 +238,7 @@ void FormattedText::applyHyperLinkCommand(const QString& undoName, bool useSelec
     else
         found = d.findHyperLinkBoundaryAtOffset(d.getInsertionOffset(), start, end);
     if (found) {
+        history.finishTop();
         const QString before = d.getXML(start, end);
         change(start, end);
         history.saveContent(undoName, start, end, before, d.getXML(start, end));

@@ -6,6 +6,7 @@
 
 #include "app/dialogs/Dialogs.h"
 #include "app/dialogs/WProgress.h"
+#include "app/util/GeneralHelpers.h"
 #include "maintenance/MaintenanceHost.h"
 #include "maintenance/MaintenanceSupport.h"
 #include "platform/UiService.h"
@@ -198,7 +199,7 @@ bool FileDump(MaintenanceHost& host) {
         return true;
     }
 
-    const QString temporary = temporaryBeside(target);
+    const QString temporary = Utils::TemporaryBeside(target);
     auto copy = sameClassAs(*source);
     copy->SetDatabaseFile(temporary);
     copy->SetEncryptionKey(source->EncryptionKey());

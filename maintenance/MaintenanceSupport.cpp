@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QSet>
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include "app/core/DatabaseWindow.h"
 #include "app/dialogs/WProgress.h"
 #include "app/prefs/Pref.h"
+#include "app/util/GeneralHelpers.h"
 #include "platform/db/SQLite3Database.h"
 
 namespace MaintenanceSupport {
@@ -25,17 +25,6 @@ QSet<const DatabaseWindow*>& busyWindows() {
     return windows;
 }
 }  // namespace
-
-QString temporaryBeside(const QString& file) {
-    const QFileInfo info(file);
-    for (;;) {
-        const QString name = QStringLiteral(".%1.new-%2")
-                                 .arg(info.fileName())
-                                 .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
-        const QString path = info.dir().filePath(name);
-        if (!QFileInfo::exists(path)) return path;
-    }
-}
 
 void removeSideFiles(const QString& path) {
     for (const char* suffix : kSideSuffixes) QFile::remove(path + QLatin1String(suffix));

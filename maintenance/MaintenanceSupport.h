@@ -14,8 +14,6 @@ class Database;
 
 namespace MaintenanceSupport {
 
-// A name beside file (same folder, hidden) that no file has yet.
-QString temporaryBeside(const QString& file);
 // Removes path and the side files SQLite keeps beside it (-journal, -wal, -shm).
 void removeDatabaseFiles(const QString& path);
 // Removes only the side files of path.

@@ -14,6 +14,7 @@
 #include "platform/UiService.h"
 #include "platform/db/NimbraServer.h"
 #include "platform/db/SQLite3Database.h"
+#include "platform/db/SqlScan.h"
 
 MaintenanceHooks& MaintenanceHooks::instance() {
     static MaintenanceHooks hooks;
@@ -34,24 +35,7 @@ constexpr int kShownStatementLength = 128;
 
 // The first word of a statement, upper-cased, past blanks and comments.
 QByteArray firstWord(const QByteArray& sql) {
-    const char* p = sql.constData();
-    const char* const end = p + sql.size();
-    while (p < end) {
-        if (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f') {
-            ++p;
-        } else if (p + 1 < end && p[0] == '-' && p[1] == '-') {
-            while (p < end && *p != '\n') ++p;
-        } else if (p + 1 < end && p[0] == '/' && p[1] == '*') {
-            p += 2;
-            while (p + 1 < end && !(p[0] == '*' && p[1] == '/')) ++p;
-            p = p + 1 < end ? p + 2 : end;
-        } else {
-            break;
-        }
-    }
-    const char* word = p;
-    while (p < end && ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z'))) ++p;
-    return QByteArray(word, p - word).toUpper();
+    return SqlScan::firstWord(sql.constData(), sql.constData() + sql.size()).toUpper();
 }
 
 // The file's own transaction control, which the import's transaction replaces.

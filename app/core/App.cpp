@@ -15,11 +15,15 @@
 #include "app/crash/ReportSender.h"
 #include "app/dialogs/DialogKit.h"
 #include "app/dialogs/Dialogs.h"
+#include "app/dialogs/WAbout.h"
+#include "app/dialogs/WPreferences.h"
 #include "app/dialogs/WOpenPath.h"
 #include "app/menus/AppMenuBar.h"
 #include "app/menus/WindowMenu.h"
 #include "app/prefs/Folders.h"
 #include "app/prefs/Pref.h"
+#include "app/server/WNimbraConnect.h"
+#include "app/wizard/WWizard.h"
 #include "platform/Exceptions.h"
 #include "platform/UiService.h"
 #include "platform/db/SQLite3Database.h"
@@ -53,6 +57,13 @@ protected:
     }
 };
 
+void bringForward(QWidget* window) {
+    if (window->isMinimized()) window->showNormal();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 }  // namespace
 
 App::App(std::shared_ptr<MenuBar> bar) : mBar(bar ? std::move(bar) : AppMenuBar::instance()) {
@@ -72,6 +83,16 @@ App::App(std::shared_ptr<MenuBar> bar) : mBar(bar ? std::move(bar) : AppMenuBar:
     s.CheckNewVersion = [this] { CheckNewVersion(); };
     s.ManualFile = [] { return Folders::Docs(); };
     s.ProductWebPage = [] { return ReportEndpoints::On(ReportEndpoints::WebServer(), ReportEndpoints::kProductPath); };
+    s.ConnectNimbra = [] {
+        WNimbraConnect dialog;
+        dialog.setWindowModality(Qt::ApplicationModal);
+        UiService::instance().runDialog(&dialog);
+        return dialog.result;
+    };
+    // The start wizard, the Preferences and the About window: one each, brought forward.
+    s.ShowWizard = [] { bringForward(WWizard::instance()); };
+    s.ShowPreferences = [] { bringForward(WPreferences::instance()); };
+    s.ShowAbout = [] { bringForward(WAbout::instance()); };
 }
 
 App::~App() {

@@ -175,14 +175,17 @@ public:
     // Shows menuBarWindow when no other window of the program is visible.
     void ensureVisibleWindow();
 
+    // Makes the main window of an opened connection through AppHooks::MakeMainWindow and
+    // shows it; the window owns the connection from then on.
+    void showMainWindow(std::unique_ptr<Database> db, const QString& key, bool hexKey, const QString& details,
+                        bool isOpen);
+
 private:
     enum class Probe { Opened, WrongKey, Failed };
     // One attempt on a fresh connection; Opened shows the main window.
     Probe tryKey(const QString& file, const QString& key, const KeyAttempt& attempt, QString& errorText);
     // All attempts with the progress window; Cancelled counts as WrongKey.
     Probe probeKey(const QString& file, const QString& key, QString& errorText);
-    void showMainWindow(std::unique_ptr<Database> db, const QString& key, bool hexKey, const QString& details,
-                        bool isOpen);
     std::shared_ptr<MenuItem> menuItem(const char* name) const;
 
     std::shared_ptr<MenuBar> mBar;

@@ -18,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -26,24 +25,13 @@
 #include "app/core/DatabaseWindow.h"
 #include "app/dialogs/WChoosePasswordDialog.h"
 #include "app/prefs/Pref.h"
+#include "app/util/GeneralHelpers.h"
 #include "platform/UiService.h"
 #include "platform/db/SQLite3Database.h"
 
 namespace {
 
 const QString kSqlCipher = QStringLiteral("sqlcipher");
-
-// A name beside file that does not exist yet.
-QString temporaryBeside(const QString& file) {
-    const QFileInfo info(file);
-    for (;;) {
-        const QString name = QStringLiteral(".%1.new-%2")
-                                 .arg(info.fileName())
-                                 .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
-        const QString path = info.dir().filePath(name);
-        if (!QFileInfo::exists(path)) return path;
-    }
-}
 
 std::unique_ptr<SQLiteConnection> newConnection(const QString& cipher) {
     if (cipher == kSqlCipher) return std::make_unique<SQLite3ChiperDatabase>();
@@ -141,7 +129,7 @@ bool App::CreateDatabase(const QString& file, const QString& key, const QString&
     }
     std::unique_ptr<SQLiteConnection> db = newConnection(cipher);
 
-    const QString temporary = temporaryBeside(file);
+    const QString temporary = Utils::TemporaryBeside(file);
     if (!buildFile(*db, temporary, dbKey, errorText)) {
         db->Close();
         removeDatabaseFiles(temporary);

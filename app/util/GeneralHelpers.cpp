@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
 
 #include "platform/KeyState.h"
 
@@ -28,6 +30,18 @@ QString AppVersion(const VersionInfo& v) {
 
 QString AppVersion() { return AppVersion(CurrentVersion()); }
 
+QString VersionText(const VersionInfo& v) {
+    QString text = QStringLiteral("%1.%2.%3").arg(v.major).arg(v.minor).arg(v.fix);
+    if (v.nonRelease != 0) text += u'.' + QString::number(v.nonRelease);
+    return text;
+}
+
+QString StageText(const VersionInfo& v) {
+    static const char* const kWords[] = {"Devel ", "Alpha ", "Beta "};
+    if (v.stage < 0 || v.stage > 2) return QString();
+    return QLatin1String(kWords[v.stage]) + QString::number(v.nonRelease);
+}
+
 QString Platform() { return QStringLiteral("Linux"); }
 
 QString FixedPath(const QString& file) {
@@ -38,6 +52,17 @@ QString FixedPath(const QString& file) {
 QString PathToFolderItem(const QString& path) {
     if (path.isEmpty() || path.contains(QChar(0)) || !QDir::isAbsolutePath(path)) return QString();
     return QDir::cleanPath(QDir::fromNativeSeparators(path));
+}
+
+QString TemporaryBeside(const QString& file) {
+    const QFileInfo info(file);
+    for (;;) {
+        const QString name = QStringLiteral(".%1.new-%2")
+                                 .arg(info.fileName())
+                                 .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+        const QString path = info.dir().filePath(name);
+        if (!QFileInfo::exists(path)) return path;
+    }
 }
 
 QString RemoveExtension(const QString& name) {

@@ -26,6 +26,12 @@ VersionInfo& CurrentVersion();
 // ("4.9.2b2").
 QString AppVersion(const VersionInfo& v);
 QString AppVersion();
+// The version as windows show it: "4.9.2", with "." and the non-release number after it
+// when that is not 0 ("4.9.2.7").
+QString VersionText(const VersionInfo& v);
+// The release stage in words: "Devel 7", "Alpha 7", "Beta 7" for stages 0 to 2 (the
+// non-release number after the word); empty for every other stage.
+QString StageText(const VersionInfo& v);
 QString Platform();   // "Linux"
 
 // The native path of a file; empty for none.
@@ -33,6 +39,10 @@ QString FixedPath(const QString& file);
 // The file an absolute native path names (whether or not it exists); empty for a text that
 // is no absolute path (empty, relative, or holding a NUL character).
 QString PathToFolderItem(const QString& path);
+
+// A name beside file (same folder, hidden) that no file has yet: where a new file is built
+// before it is renamed over its target.
+QString TemporaryBeside(const QString& file);
 
 // Cuts the last extension: "a.b.c" -> "a.b", "a." -> "a", ".profile" -> "", "a" -> "a".
 QString RemoveExtension(const QString& name);

@@ -1,44 +1,42 @@
 #pragma once
-// Undo records of the formatting commands: a content record (a range of characters as
-// XML text before and after a change) and a paragraph record (whole paragraphs as XML
-// text before and after a change of their attributes).
+// Steps of the formatting commands: a range's XML text before and after a change.
 //
-// The records keep what their step needs; undoing and redoing them replaces the range by
-// the kept text, which needs the document's XML reader: until the undo layer builds that
-// on it, both directions leave the document as it is.
+// FTUndoContent: a change of characters that keeps the range's length (bold, font, colour,
+// case, links...), recorded in one call after the change (saveContent).
+// FTUndoParagraph: a change of paragraph attributes, its range widened to whole paragraphs
+// (offset 0 of the first to the end of the last), recorded before the change
+// (saveOriginalParagraph) and completed after it (saveNewParagraph, setNewContent).
+//
+// Undo and redo replace the range by the one text or the other and select the range; one
+// pair of positions serves both texts. The paragraph step's text brings the paragraphs'
+// attributes back with it.
 
-#include "formattedtext/undo/FTUndoManager.h"
-
-#include <QString>
-#include <memory>
+#include "formattedtext/undo/FTUndoBase.h"
 
 class FTUndoContent : public FTUndoBase {
 public:
-    FTUndoContent(FormattedText* control, const QString& name,
-                  const std::shared_ptr<FTInsertionOffset>& start,
-                  const std::shared_ptr<FTInsertionOffset>& end, const QString& before,
-                  const QString& after);
-    void undo() override {}
-    void redo() override {}
+    FTUndoContent(FTUndoManager* manager, const QString& name, const std::shared_ptr<FTInsertionOffset>& start,
+                  const std::shared_ptr<FTInsertionOffset>& end, const QString& before, const QString& after);
+    void undo() override { changeContent(originalContent, false); }
+    void redo() override { changeContent(newContent, false); }
+    bool positionsExist(bool undoing) const override;
 
-    std::shared_ptr<FTInsertionOffset> startOffset;
-    std::shared_ptr<FTInsertionOffset> endOffset;
-    QString contentBefore;
-    QString contentAfter;
+    QString originalContent;
+    QString newContent;
+
+protected:
+    FTUndoContent(FTUndoManager* manager, const QString& name);
+    // Replaces start..end by text; withAttributes has the receiving paragraph take the
+    // attributes of the text's first paragraph.
+    void changeContent(const QString& text, bool withAttributes);
 };
 
-class FTUndoParagraph : public FTUndoBase {
+class FTUndoParagraph : public FTUndoContent {
 public:
-    // Covers the paragraphs first..last, from offset 0 of the first to the end of the last.
-    FTUndoParagraph(FormattedText* control, const QString& name, FTInt firstParagraph, FTInt lastParagraph);
-    void undo() override {}
-    void redo() override {}
-    // The XML text of the covered stretch as the document holds it now.
-    QString currentContent() const;
-
-    FTInt firstParagraph = 0;
-    FTInt lastParagraph = 0;
-    QString contentBefore;
-    QString contentAfter;
-    bool closed = false;
+    FTUndoParagraph(FTUndoManager* manager, const QString& name, const std::shared_ptr<FTInsertionOffset>& start,
+                    const std::shared_ptr<FTInsertionOffset>& end);
+    void undo() override { changeContent(originalContent, true); }
+    void redo() override { changeContent(newContent, true); }
+    // newContent = the covered paragraphs as they are now.
+    void setNewContent();
 };

@@ -133,8 +133,10 @@ Special specialOf(const QString& sql, QString& database) {
     if (m.capturedLength(1)) return Special::Ping;
     if (m.capturedLength(2)) return Special::Databases;
     database = m.captured(3);
+    // A quoted name is an SQL identifier: two double quotes inside stand for one. A single
+    // one stays as it is, so a name sent unescaped still arrives whole.
     if (database.size() >= 2 && database.startsWith(QLatin1Char('"')) && database.endsWith(QLatin1Char('"')))
-        database = database.mid(1, database.size() - 2);
+        database = database.mid(1, database.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
     return database.isEmpty() ? Special::None : Special::Use;
 }
 

@@ -74,7 +74,7 @@ private:
 };
 
 // True when text holds nothing but blanks, semicolons and comments.
-bool onlyBlanks(const char* p, const char* end) { return sqlitestmt::skipBlanks(p, end, true) == end; }
+bool onlyBlanks(const char* p, const char* end) { return SqlScan::skipBlanks(p, end, true) == end; }
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 // and left alone.
 
 #include "platform/db/RowStore.h"
+#include "platform/db/SqlScan.h"
 #include "platform/db/SqlValue.h"
 
 #include <QString>
@@ -144,25 +145,6 @@ inline SqlValue value(sqlite3_stmt* st, int c) {
 
 inline QString text(const char* utf8) { return utf8 ? QString::fromUtf8(utf8) : QString(); }
 
-// Past blanks and comments (-- to the line's end, /* to */), and semicolons when asked;
-// stops at end.
-inline const char* skipBlanks(const char* p, const char* end, bool semicolons = false) {
-    while (p < end) {
-        if (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || (semicolons && *p == ';')) {
-            ++p;
-        } else if (p + 1 < end && p[0] == '-' && p[1] == '-') {
-            while (p < end && *p != '\n') ++p;
-        } else if (p + 1 < end && p[0] == '/' && p[1] == '*') {
-            p += 2;
-            while (p + 1 < end && !(p[0] == '*' && p[1] == '/')) ++p;
-            p = p + 1 < end ? p + 2 : end;
-        } else {
-            break;
-        }
-    }
-    return p;
-}
-
 // Whether running st changes the structure of a database of its connection (or which
 // databases it has): its first word is CREATE, DROP, ALTER, VACUUM or DETACH. EXPLAIN of
 // such a statement changes nothing.
@@ -170,12 +152,9 @@ inline bool changesStructure(sqlite3_stmt* st) {
     const char* sql = st ? sqlite3_sql(st) : nullptr;
     if (!sql || sqlite3_stmt_isexplain(st)) return false;
     const char* end = sql + std::strlen(sql);
-    const char* p = skipBlanks(sql, end);
-    const char* word = p;
-    while (p < end && ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z'))) ++p;
-    const std::size_t n = std::size_t(p - word);
+    const QByteArray word = SqlScan::firstWord(sql, end).toUpper();
     for (const char* w : {"CREATE", "DROP", "ALTER", "VACUUM", "DETACH"})
-        if (std::strlen(w) == n && sqlite3_strnicmp(word, w, int(n)) == 0) return true;
+        if (word == w) return true;
     return false;
 }
 

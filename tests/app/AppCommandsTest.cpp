@@ -120,12 +120,13 @@ TEST_F(AppCommandsTest, TheFolderCommandsOpenTheFoldersOfTheirSettings) {
 
 TEST_F(AppCommandsTest, CommandsOfWindowsNotYetInTheProgramStayDisabled) {
     router.runEnablingPass(*f.bar, {});
-    for (const char* name : {"FileConnect", "EditPreferences", "HelpAboutTabloria", "WindowWizard", "HelpSQLite",
-                             "HelpScript"})
-        EXPECT_FALSE(at(name).isEnabled()) << name;
+    for (const char* name : {"HelpSQLite", "HelpScript"}) EXPECT_FALSE(at(name).isEnabled()) << name;
+    // The application's own windows: connection, preferences, about and the start wizard.
     for (const char* name : {"HelpFeedbacktoOrvane", "HelpTabloriaNews", "HelpTabloria", "HelpOpenPluginsFolder",
-                             "HelpOpenScriptsFolder", "NewInMemoryDatabase", "FileOpen"})
+                             "HelpOpenScriptsFolder", "NewInMemoryDatabase", "FileOpen", "FileConnect",
+                             "EditPreferences", "HelpAboutTabloria", "WindowWizard"})
         EXPECT_TRUE(at(name).isEnabled()) << name;
+    f.app.menuHandlers().services().ConnectNimbra = nullptr;
     EXPECT_THROW(f.app.ConnectNimbra(), NilObjectException);
 
     // Once the connection window exists, Connect runs it.

@@ -29,7 +29,7 @@ protected:
     QStringList undoNames() {
         QStringList out;
         for (const auto& item : control.getUndoManager()->undoStack)
-            out << item->getUndoName();
+            if (item->isUndoable()) out << item->getUndoName();  // past the empty typing steps
         return out;
     }
     int textChanged = 0;
@@ -109,7 +109,7 @@ TEST_F(CaseAndLinks, ConversionsThatChangeTheLength) {
         EXPECT_EQ(selection(), (Sel{0, 0, 0, n + grown})) << c.before.toStdString();
         const auto record = std::dynamic_pointer_cast<FTUndoContent>(control.getUndoManager()->undoStack.back());
         ASSERT_TRUE(record);
-        EXPECT_EQ(record->endOffset->offset, n + grown);  // the record covers the new text
+        EXPECT_EQ(record->endPosition->offset, n + grown);  // the record covers the new text
         const auto p = doc->getParagraph(0);
         p->updatePositions(false);
         EXPECT_EQ(p->items.back()->getEndPosition(), p->getLength());

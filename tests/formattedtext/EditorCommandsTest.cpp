@@ -19,7 +19,7 @@ protected:
     QStringList undoNames() {
         QStringList out;
         for (const auto& item : history().undoStack)
-            out << item->getUndoName();
+            if (item->isUndoable()) out << item->getUndoName();  // past the empty typing steps
         return out;
     }
     // Per character of paragraph p, whether it is bold.

@@ -13,6 +13,7 @@
 #include "formattedtext/FTStyleRun.h"
 #include "formattedtext/FTTab.h"
 #include "formattedtext/FormattedText.h"
+#include "formattedtext/undo/FTUndoBase.h"
 #include "formattedtext/undo/FTUndoManager.h"
 #include "platform/Exceptions.h"
 

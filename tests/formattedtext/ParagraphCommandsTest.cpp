@@ -21,13 +21,20 @@ protected:
     }
     // The paragraphs the last record covers.
     std::pair<FTInt, FTInt> recorded() {
-        const auto& stack = control.getUndoManager()->undoStack;
-        if (stack.empty()) return {-1, -1};
-        const auto* r = dynamic_cast<const FTUndoParagraph*>(stack.back().get());
-        return r ? std::pair<FTInt, FTInt>{r->firstParagraph, r->lastParagraph}
+        const auto& history = *control.getUndoManager();
+        if (!history.isUndoable()) return {-1, -1};
+        // The top step, or the one below the empty typing step that follows it.
+        auto top = history.peek(0);
+        if (!top->isUndoable()) top = history.peek(1);
+        const auto* r = dynamic_cast<const FTUndoParagraph*>(top.get());
+        return r ? std::pair<FTInt, FTInt>{r->startPosition->paragraph, r->endPosition->paragraph}
                  : std::pair<FTInt, FTInt>{-2, -2};
     }
-    size_t records() const { return control.getUndoManager()->undoStack.size(); }
+    size_t records() const {
+        size_t n = 0;
+        for (const auto& item : control.getUndoManager()->undoStack) n += item->isUndoable();
+        return n;
+    }
     int textChanged = 0;
 };
 

@@ -91,12 +91,12 @@ TEST_F(PlainText, TheControlReplacesItsContentAndForgetsItsHistory) {
     setText(QStringLiteral("some text"));
     select(0, 0, 0, 4);
     control.changeBoldStyle();
-    ASSERT_TRUE(control.getUndoManager()->canUndo());
+    ASSERT_TRUE(control.getUndoManager()->isUndoable());
     changes = 0;
     control.setText(QStringLiteral("one\r\ntwo"));
     EXPECT_EQ(doc->getText(), QStringLiteral("one\rtwo"));
-    EXPECT_FALSE(control.getUndoManager()->canUndo());
-    EXPECT_FALSE(control.getUndoManager()->canRedo());
+    EXPECT_FALSE(control.getUndoManager()->isUndoable());
+    EXPECT_FALSE(control.getUndoManager()->isRedoable());
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(caretAt(), (At{0, 0}));
     EXPECT_FALSE(control.inhibitUpdates);

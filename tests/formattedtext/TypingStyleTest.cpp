@@ -53,7 +53,7 @@ TEST_F(TypingStyle, BoldOutsideAWordTogglesTheTypingStyleOnly) {
     ASSERT_TRUE(control.getCurrentStyleBinding());
     EXPECT_TRUE(control.getCurrentStyleBinding()->getBold());
     EXPECT_EQ(boldMap(), QStringLiteral("...."));
-    EXPECT_FALSE(control.getUndoManager()->canUndo());
+    EXPECT_FALSE(control.getUndoManager()->isUndoable());
     type(QStringLiteral("two"));
     EXPECT_EQ(boldMap(), QStringLiteral("....BBB"));
     EXPECT_FALSE(control.getCurrentStyleBinding());  // typing ended it

@@ -389,12 +389,12 @@ TEST_P(XmlDocument, TheControlsLoadClearsTheHistoryAndTellsTheOwnerOnce) {
     int changes = 0;
     control.TextChanged = [&](FormattedText&) { ++changes; };
     XmlTest::buildRich(control);
-    ASSERT_TRUE(control.getUndoManager()->canUndo());
+    ASSERT_TRUE(control.getUndoManager()->isUndoable());
     const QString xml = doc->getXML();
     const QString text = doc->getText();
     changes = 0;
     control.setXML(xml);
-    EXPECT_FALSE(control.getUndoManager()->canUndo());
+    EXPECT_FALSE(control.getUndoManager()->isUndoable());
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(doc->getText(), text);
     EXPECT_FALSE(control.inhibitUpdates);

@@ -85,7 +85,7 @@ TEST_P(XmlInsert, TheControlRemovesNulsAndTellsTheOwner) {
     control.insertXML(fragment({{1, "x"}}).insert(6, QChar(0)).insert(20, QChar(0)));
     EXPECT_EQ(texts(), QStringList{"axb"});
     EXPECT_EQ(changes, 1);
-    EXPECT_FALSE(control.getUndoManager()->canUndo());
+    EXPECT_FALSE(control.getUndoManager()->isUndoable());
 }
 
 // What undo and redo rely on: a range written as XML, deleted, and inserted again at its

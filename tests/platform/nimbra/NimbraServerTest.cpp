@@ -277,6 +277,10 @@ TEST_F(Nimbra, ServerStatementsListAndSwitchDatabases) {
     ASSERT_FALSE(db->Error()) << db->ErrorMessage().toStdString();
     EXPECT_EQ(db->SQLSelect("SELECT x FROM only_here")->IdxField(1).IntegerValue(), 42);
     db->SQLExecute("use database main");
+    db->SQLExecute("USE DATABASE \"second \"\"db\"\"\";");  // quoted as an identifier: "" is one "
+    ASSERT_FALSE(db->Error()) << db->ErrorMessage().toStdString();
+    EXPECT_EQ(db->SQLSelect("SELECT x FROM only_here")->IdxField(1).IntegerValue(), 42);
+    db->SQLExecute("use database main");
     EXPECT_FALSE(db->Error());
     EXPECT_EQ(db->SQLSelect("SELECT count(*) FROM t")->IdxField(1).IntegerValue(), 3);
     auto ping = db->SQLSelect("ping;");

@@ -1,13 +1,15 @@
 // The styled-text editor with character and paragraph formatting applied through its
 // commands, as a user would: select, then format. Beside it, text beyond Latin: emoji
 // with modifiers, a flag, combining marks, Arabic (a selection inside it, the caret in
-// it), and a long hex literal broken at the page's width. Last, the formatted document
-// after a trip through the editor's XML format.
+// it), and a long hex literal broken at the page's width. Then the formatted document
+// after a trip through the editor's XML format, and the formatting commands all undone
+// beside the text that never had them (the two must be equal pixel for pixel).
 #include "Gallery.h"
 
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTInsertionOffset.h"
 #include "formattedtext/FormattedText.h"
+#include "formattedtext/undo/FTUndoManager.h"
 
 #include <memory>
 
@@ -22,17 +24,29 @@ void select(FormattedText& c, FTInt p1, FTInt o1, FTInt p2, FTInt o2) {
     doc->setSelectionRange(at(doc, p1, o1), at(doc, p2, o2));
 }
 
+const QString kFormattingText = QStringLiteral(
+    "Formatting commands\r"
+    "Bold, italic, underline, strike-through, superscript and subscript.\r"
+    "Colours, a mark, a background and a link to the manual.\r"
+    "This paragraph is centred and a little larger.\r"
+    "Upper case, lower case and title case.");
+
+FormattedText* unformatted(QWidget* host) {
+    auto* c = new FormattedText(host);
+    c->Mode = 1;
+    const auto doc = c->getDoc();
+    doc->deleteAll();
+    doc->insertString(kFormattingText);
+    return c;
+}
+
 FormattedText* formatted(QWidget* host, FTInt mode) {
     auto* c = new FormattedText(host);
     c->Mode = mode;
     const auto doc = c->getDoc();
     doc->deleteAll();
-    doc->insertString(QStringLiteral(
-        "Formatting commands\r"
-        "Bold, italic, underline, strike-through, superscript and subscript.\r"
-        "Colours, a mark, a background and a link to the manual.\r"
-        "This paragraph is centred and a little larger.\r"
-        "Upper case, lower case and title case."));
+    doc->insertString(kFormattingText);
+    c->getUndoManager()->clear();
     select(*c, 0, 0, 0, 19);
     c->changeSize(20);
     c->changeBoldStyle();
@@ -100,12 +114,23 @@ FormattedText* reloaded(QWidget* host) {
     return c;
 }
 
+// Every formatting command of formatting_normal undone through Edit > Undo; then a click
+// elsewhere drops the last undone range's selection.
+FormattedText* undone(QWidget* host) {
+    auto* c = formatted(host, 1);
+    while (c->isUndoActionAvailable()) c->editUndoAction();
+    c->getDoc()->setSelectionRange();
+    return c;
+}
+
 GalleryRegistration reg("FormattedText", [] {
     return std::vector<GalleryState>{
         {QStringLiteral("formatting_normal"), QSize(640, 260), [](QWidget* host) { return formatted(host, 1); }},
         {QStringLiteral("formatting_page"), QSize(700, 420), [](QWidget* host) { return formatted(host, 0); }},
         {QStringLiteral("unicode_normal"), QSize(640, 240), [](QWidget* host) { return unicode(host); }},
         {QStringLiteral("xml_reloaded_normal"), QSize(640, 260), [](QWidget* host) { return reloaded(host); }},
+        {QStringLiteral("undone_normal"), QSize(640, 260), [](QWidget* host) { return undone(host); }},
+        {QStringLiteral("unformatted_normal"), QSize(640, 260), [](QWidget* host) { return unformatted(host); }},
     };
 });
 

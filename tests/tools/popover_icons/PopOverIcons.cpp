@@ -4,14 +4,10 @@
 //
 // The images are committed; this program only makes them again after a change here.
 
-#include <QDir>
-#include <QGuiApplication>
-#include <QImage>
+#include "../icons/IconWriter.h"
+
 #include <QPainter>
 #include <QPainterPath>
-#include <cstdio>
-#include <functional>
-#include <vector>
 
 namespace {
 
@@ -86,22 +82,9 @@ void drawOpenBLOB(QPainter& p) {
     p.drawLine(QPointF(12.2, 1.8), QPointF(12.2, 5.4));
 }
 
-struct Icon {
-    const char* name;
-    std::function<void(QPainter&)> draw;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: popover_icons <output-folder>\n");
-        return 2;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    QDir().mkpath(out.path());
     const std::vector<Icon> icons = {
         {"SaveToFile", drawSave},
         {"LoadFromFile", drawLoad},
@@ -109,24 +92,5 @@ int main(int argc, char** argv) {
         {"GoToNext_Disabled", [](QPainter& p) { drawNext(p, kDisabled); }},
         {"OpenBLOB", drawOpenBLOB},
     };
-    constexpr int kSide = 14;
-    for (const Icon& icon : icons) {
-        for (int scale : {1, 2}) {
-            QImage img(kSide * scale, kSide * scale, QImage::Format_ARGB32_Premultiplied);
-            img.fill(Qt::transparent);
-            QPainter p(&img);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.scale(scale, scale);
-            icon.draw(p);
-            p.end();
-            const QString file = out.filePath(QString::fromLatin1(icon.name) +
-                                              (scale == 2 ? QStringLiteral("@2x.png") : QStringLiteral(".png")));
-            if (!img.save(file)) {
-                std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-                return 1;
-            }
-        }
-    }
-    std::printf("%zu icons written to %s\n", icons.size(), qPrintable(out.path()));
-    return 0;
+    return writeIcons(argc, argv, "popover_icons", 14, icons);
 }

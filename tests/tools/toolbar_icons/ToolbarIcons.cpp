@@ -4,15 +4,11 @@
 //
 // The images are committed; this program only makes them again after a change here.
 
-#include <QDir>
-#include <QGuiApplication>
-#include <QImage>
+#include "../icons/IconWriter.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
-#include <cstdio>
-#include <functional>
-#include <vector>
 
 namespace {
 
@@ -209,45 +205,13 @@ void drawSettings(QPainter& p) {
     p.drawPath(gear);
 }
 
-struct Icon {
-    const char* name;
-    std::function<void(QPainter&)> draw;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: toolbar_icons <output-folder>\n");
-        return 2;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    QDir().mkpath(out.path());
     const std::vector<Icon> icons = {
         {"Design", drawDesign}, {"Manage", drawManage},     {"SQL", drawSQL},
         {"Verify", drawVerify}, {"Optimize", drawOptimize}, {"Chart", drawChart},
         {"Vacuum", drawVacuum}, {"Log", drawLog},           {"Settings", drawSettings},
     };
-    for (const Icon& icon : icons) {
-        for (int scale : {1, 2}) {
-            QImage img(32 * scale, 32 * scale, QImage::Format_ARGB32_Premultiplied);
-            img.fill(Qt::transparent);
-            QPainter p(&img);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setRenderHint(QPainter::TextAntialiasing);
-            p.scale(scale, scale);
-            icon.draw(p);
-            p.end();
-            const QString file =
-                out.filePath(QString::fromLatin1(icon.name) + (scale == 2 ? QStringLiteral("@2x.png") : QStringLiteral(".png")));
-            if (!img.save(file)) {
-                std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-                return 1;
-            }
-        }
-    }
-    std::printf("%zu icons written to %s\n", icons.size(), qPrintable(out.path()));
-    return 0;
+    return writeIcons(argc, argv, "toolbar_icons", 32, icons);
 }

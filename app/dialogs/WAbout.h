@@ -1,0 +1,52 @@
+#pragma once
+// WAbout: the About window: the program's icon and name, its version and release stage,
+// the versions of the engines it runs on, the product page and the copyright notice. One
+// window at a time (instance()); its texts are filled once, when it is made. File > Close
+// closes it while it is in front.
+//
+// The product page is the WEB_SERVER setting's (ReportEndpoints) product path; while the
+// setting is unset the link label stays empty and a click opens nothing.
+
+#include <QString>
+#include <QWidget>
+
+class PaintCanvas;
+class QLabel;
+
+class WAbout : public QWidget {
+public:
+    // The open window, or a new one; the caller shows it.
+    static WAbout* instance();
+    static WAbout* existing();
+
+    PaintCanvas* LogoCanvas = nullptr;
+    QLabel* StaticText81 = nullptr;
+    QLabel* MainVersion = nullptr;
+    QLabel* StaticText11 = nullptr;
+    QLabel* StaticText14 = nullptr;
+    QLabel* StaticText6 = nullptr;
+    QLabel* ComponentVersion = nullptr;
+    QLabel* StaticText4 = nullptr;
+
+    void MainVersion_Open();
+    void StaticText11_Open();
+    void ComponentVersion_Open();
+    // Opens the product page through the system (AppMenuServices::OpenURL).
+    bool StaticText14_MouseDown();
+    void AddMenuHandlers();
+    bool _FileClose_Action();
+
+    // The scripting engine's version as the scripts see it.
+    static QString LuaEngineVersion() { return QStringLiteral("Lua 5.1"); }
+    // The component lines for these versions: the SQLite plugin's (with its library's), the
+    // Nimbra client's, and the Lua engine's, whose first "Lua" reads "Lua Engine:".
+    static QString ComponentText(const QString& plugin, const QString& library, const QString& nimbra,
+                                 const QString& lua);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    WAbout();
+    void build();
+};

@@ -1,0 +1,68 @@
+#pragma once
+// Steps that put content into the document.
+//
+// FTUndoPaste ("Paste", or the caller's name for a custom insertion): content that replaced
+// the selection startPosition..endPosition (equal without one) and ended at newOffset; keeps
+// the replaced XML (selectedContent, empty without a selection), the inserted XML
+// (newContent) and the attributes start's paragraph had (firstPa). Undo removes the inserted
+// content and puts the replaced back, selected; redo does the reverse and selects what it
+// inserted.
+//
+// FTUndoDrop ("Drop"): dropped content at startPosition..endPosition (content its XML); the
+// selection at the drop is only kept (selectStart, selectEnd). Undo removes the range, redo
+// inserts the XML again at its start.
+//
+// FTUndoMove ("Move"): the selection dragged from startPosition to selectStart..selectEnd,
+// with the attributes of the paragraphs at both ends of both places. Undo and redo each
+// remove the content from one place before inserting it at the other; undo sets
+// endPosition, where the content ends at its old place.
+
+#include "formattedtext/FTUtilities.h"
+#include "formattedtext/undo/FTUndoBase.h"
+
+class FTUndoPaste : public FTUndoBase {
+public:
+    FTUndoPaste(const QString& name, FTUndoManager* manager, const std::shared_ptr<FTInsertionOffset>& start,
+                const std::shared_ptr<FTInsertionOffset>& end, const std::shared_ptr<FTInsertionOffset>& after,
+                const QString& replaced, const QString& inserted, const FTUtilities::ParagraphAttributes& attributes);
+    void undo() override;
+    void redo() override;
+    bool positionsExist(bool undoing) const override;
+
+    FTUtilities::ParagraphAttributes firstPa;
+    QString newContent;
+    std::shared_ptr<FTInsertionOffset> newOffset;
+    QString selectedContent;
+};
+
+class FTUndoDrop : public FTUndoBase {
+public:
+    FTUndoDrop(FTUndoManager* manager, const std::shared_ptr<FTInsertionOffset>& start,
+               const std::shared_ptr<FTInsertionOffset>& end, const QString& dropped,
+               const std::shared_ptr<FTInsertionOffset>& selectionStart,
+               const std::shared_ptr<FTInsertionOffset>& selectionEnd);
+    void undo() override;
+    void redo() override;
+    bool positionsExist(bool undoing) const override;
+
+    std::shared_ptr<FTInsertionOffset> selectStart;
+    std::shared_ptr<FTInsertionOffset> selectEnd;
+};
+
+class FTUndoMove : public FTUndoBase {
+public:
+    FTUndoMove(FTUndoManager* manager, const std::shared_ptr<FTInsertionOffset>& oldStart,
+               const std::shared_ptr<FTInsertionOffset>& newStart, const std::shared_ptr<FTInsertionOffset>& newEnd,
+               const QString& moved, const FTUtilities::ParagraphAttributes& firstAttributes,
+               const FTUtilities::ParagraphAttributes& lastAttributes);
+    void undo() override;
+    void redo() override;
+    bool positionsExist(bool undoing) const override;
+
+    FTUtilities::ParagraphAttributes firstPa;
+    FTUtilities::ParagraphAttributes lastPa;
+    std::shared_ptr<FTInsertionOffset> selectStart;
+    std::shared_ptr<FTInsertionOffset> selectEnd;
+    FTUtilities::ParagraphAttributes selectStartPa;
+    FTUtilities::ParagraphAttributes selectEndPa;
+};

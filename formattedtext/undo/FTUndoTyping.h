@@ -1,0 +1,69 @@
+#pragma once
+// Typing as undo steps. A step (FTUndoTyping) holds spans (FTUndoContentItem) in typing
+// order: a text span covers a run of typed characters, a Return span one paragraph break
+// typed with Return; spans of the two kinds alternate.
+//
+// A keystroke costs a copy of its position: a text span keeps where its first character
+// went (startOffset), where its latest insertion went (endOffset) and that insertion's
+// length, so it covers startOffset up to endOffset + length. Its text is written as XML of
+// the editor's format only when the span is completed (the next Return, or finish: another
+// step pushed over it, a caret move, its undo), and written again only after it grew.
+//
+// A step lasts while keystrokes continue it: the caret moving (startNewInsertion), any other
+// step recorded, or text going in anywhere but where the last insertion ended starts a new
+// one. Undo removes all typed text with one range deletion plus one join per Return typed
+// before the first or after the last text span; redo inserts the spans again in order.
+
+#include "formattedtext/undo/FTUndoBase.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+class FTUndoContentItem {
+public:
+    FTUndoContentItem(const std::shared_ptr<FTInsertionOffset>& offset, bool isReturn);
+
+    QString getContent() const { return content; }
+    bool hasContent() const { return hasTyping; }
+    bool hasEndPoint() const { return endOffset != nullptr; }
+    void setContent(const QString& text);
+    // The latest insertion: where it went and how many characters it holds.
+    void setEndPosition(const std::shared_ptr<FTInsertionOffset>& offset, FTInt insertedLength = 1);
+    // Where the span ends in the document as it is now (null when it has no end point).
+    std::shared_ptr<FTInsertionOffset> getEnd() const;
+
+    std::shared_ptr<FTInsertionOffset> startOffset;
+    std::shared_ptr<FTInsertionOffset> endOffset;
+    FTInt endLength = 0;
+    QString content;
+    bool hasTyping = false;
+    bool isReturn = false;
+    // Whether content holds the span's text as it last grew.
+    bool captured = false;
+};
+
+class FTUndoTyping : public FTUndoBase {
+public:
+    // "Typing", with one text span at offset that has received nothing yet.
+    FTUndoTyping(FTUndoManager* manager, const std::shared_ptr<FTInsertionOffset>& offset);
+
+    void finish() override { completeLastItem(); }
+    bool isUndoable() const override;
+    void undo() override;
+    void redo() override;
+    bool positionsExist(bool undoing) const override;
+
+    // One keystroke (text of `length` characters, or a lone carriage return) at offset.
+    void addKey(const std::shared_ptr<FTInsertionOffset>& offset, const QString& text, FTInt length = 1);
+    // Whether text going in at offset continues the step where its last insertion ended.
+    bool continuesAt(const FTInsertionOffset& offset) const;
+    // Writes the last text span's XML (when it grew since), or drops a span that never
+    // received a character.
+    void completeLastItem();
+
+    std::vector<std::shared_ptr<FTUndoContentItem>> contents;
+
+private:
+    void redoItem(size_t index);
+};
