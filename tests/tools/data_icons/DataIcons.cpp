@@ -1,18 +1,13 @@
-// Draws the Data panel's icons as <name>.png and <name>@2x.png: the BLOB cell's icon
-// (16 x 12) and the data action bar's buttons (14 x 14), each enabled and disabled.
+// Draws the Data panel's icons as <name>.png and <name>@2x.png, 14 x 14: the BLOB cell's
+// icon and the data action bar's buttons, each enabled and disabled.
 //
 //     build/tests/tools/data_icons mainwindow/pages/data/icons
 //
 // The images are committed; this program only makes them again after a change here.
 
-#include <QDir>
-#include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
+#include "../icons/IconWriter.h"
+
 #include <QPainterPath>
-#include <cstdio>
-#include <functional>
-#include <vector>
 
 namespace {
 
@@ -28,13 +23,13 @@ QPen pen(const QColor& c, qreal w = 1.2) { return QPen(c, w, Qt::SolidLine, Qt::
 void drawBlob(QPainter& p) {
     p.setPen(pen(kInk, 1.0));
     p.setBrush(QColor(0xe8, 0xee, 0xf8));
-    p.drawRoundedRect(QRectF(0.5, 0.5, 15, 11), 2.2, 2.2);
+    p.drawRoundedRect(QRectF(0.5, 1.5, 13, 10), 2.2, 2.2);
     QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(8);
+    f.setPixelSize(7);
     f.setBold(true);
     p.setFont(f);
     p.setPen(kBlue);
-    p.drawText(QRectF(0, 0, 16, 12), Qt::AlignCenter, QStringLiteral("01"));
+    p.drawText(QRectF(0, 1, 14, 11), Qt::AlignCenter, QStringLiteral("01"));
 }
 
 // A form with lines and a pencil: edit the row in a panel of its own.
@@ -75,50 +70,19 @@ void drawExport(QPainter& p, bool on) {
     p.drawLine(QPointF(12.5, 7), QPointF(9.8, 9.7));
 }
 
-struct Icon {
-    const char* name;
-    int width, height;
-    std::function<void(QPainter&)> draw;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: data_icons <output-folder>\n");
-        return 2;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    QDir().mkpath(out.path());
-    const std::vector<Icon> icons = {
-        {"BLOBIcon", 16, 12, drawBlob},
-        {"EditRecord", 14, 14, [](QPainter& p) { drawEditRecord(p, true); }},
-        {"EditRecord_Disabled", 14, 14, [](QPainter& p) { drawEditRecord(p, false); }},
-        {"PopoverActive", 14, 14, [](QPainter& p) { drawPopover(p, true, true); }},
-        {"PopoverActive_Disabled", 14, 14, [](QPainter& p) { drawPopover(p, true, false); }},
-        {"PopoverInactive", 14, 14, [](QPainter& p) { drawPopover(p, false, true); }},
-        {"PopoverInactive_Disabled", 14, 14, [](QPainter& p) { drawPopover(p, false, false); }},
-        {"ExportRecordSet", 14, 14, [](QPainter& p) { drawExport(p, true); }},
-        {"ExportRecordSet_Disabled", 14, 14, [](QPainter& p) { drawExport(p, false); }},
-    };
-    for (const Icon& icon : icons) {
-        for (int scale : {1, 2}) {
-            QImage img(icon.width * scale, icon.height * scale, QImage::Format_ARGB32_Premultiplied);
-            img.fill(Qt::transparent);
-            QPainter p(&img);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setRenderHint(QPainter::TextAntialiasing);
-            p.scale(scale, scale);
-            icon.draw(p);
-            p.end();
-            const QString file = out.filePath(QString::fromLatin1(icon.name) + (scale == 2 ? "@2x.png" : ".png"));
-            if (!img.save(file)) {
-                std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-                return 1;
-            }
-        }
-    }
-    return 0;
+    return writeIcons(argc, argv, "data_icons", 14,
+                      {
+                          {"BLOBIcon", drawBlob},
+                          {"EditRecord", [](QPainter& p) { drawEditRecord(p, true); }},
+                          {"EditRecord_Disabled", [](QPainter& p) { drawEditRecord(p, false); }},
+                          {"PopoverActive", [](QPainter& p) { drawPopover(p, true, true); }},
+                          {"PopoverActive_Disabled", [](QPainter& p) { drawPopover(p, true, false); }},
+                          {"PopoverInactive", [](QPainter& p) { drawPopover(p, false, true); }},
+                          {"PopoverInactive_Disabled", [](QPainter& p) { drawPopover(p, false, false); }},
+                          {"ExportRecordSet", [](QPainter& p) { drawExport(p, true); }},
+                          {"ExportRecordSet_Disabled", [](QPainter& p) { drawExport(p, false); }},
+                      });
 }
