@@ -81,6 +81,31 @@ public:
     // A copy of this control's document for another owner (FTDocument::clone).
     std::shared_ptr<FTDocument> clone(FTOwner* control) const;
 
+    // ---- RTF (FormattedTextRtf.cpp) ----------------------------------------------------------
+    // Replaces the whole content by RTF text (7-bit bytes): the undo history is emptied,
+    // the RTF page size and margins taken, the display refitted, TextChanged raised and the
+    // control drawn again in full once updates are no longer held off. Updates are held off
+    // meanwhile and given back as they were on every path; a text that cannot be read
+    // reaches the caller after the document has been left with one empty paragraph, and
+    // raises no TextChanged. Code fields replace it with their own form.
+    virtual void setRTF(const QByteArray& rtf);
+    // Inserts RTF at the caret (NUL bytes removed first), replacing the selection; the page
+    // size and margins stay. TextChanged, then composed and drawn. No undo record: outside
+    // a recorded action the undo history is emptied. A text that cannot be read throws
+    // and leaves the content, the selection and the history as they were.
+    virtual void insertRTF(const QByteArray& rtf);
+    // insertRTF recorded as one "Paste" step, under the wait cursor (given back on every
+    // path); TextChanged a second time afterwards. Nothing while ReadOnly.
+    void InsertRTFWithUndo(const QByteArray& rtf);
+
+    // ---- opening (FormattedTextOpen.cpp) ------------------------------------------------------
+    // Opens the control once, after its owner has set its properties and handlers, also
+    // when it is never shown: the document emptied to one paragraph with the default tab
+    // stops, the undo history fresh at the owner's UndoLimit, the document laid out, Open
+    // raised. Later calls do nothing.
+    void open();
+    bool isOpen() const { return opened; }
+
     // ---- settings ---------------------------------------------------------------------
     double DefaultTabStop() const { return mDefaultTabStop; }
     // 0 or less stores 0.5; the document's default stops are rebuilt with the spacing.
@@ -292,6 +317,8 @@ public:
     std::function<std::shared_ptr<FTParagraphStyle>()> DefaultParagraphStyle;
     // The text or its formatting changed through a command.
     std::function<void(FormattedText& sender)> TextChanged;
+    // Raised once at the end of open().
+    std::function<void()> Open;
     // Layout events: before every line is drawn, when a page is appended (the handler may
     // supply the page), and around the content of every page drawn or printed.
     std::function<void(FTParagraphProxy* proxy, FTLine& line, FTGraphics& g, bool drawSpaceBefore,
@@ -310,6 +337,9 @@ public:
     void callPostPageDraw(FTGraphics& g, FTPage& page, bool printing, double scale) override;
 
 protected:
+    // The end of open(): raises Open. A subclass that handles its base's Open itself
+    // (FTEditField) overrides it.
+    virtual void Event_Open();
     // setScale with notify: the document follows and the view is updated in full.
     void scaleChanged() override;
     void focusInEvent(QFocusEvent* event) override;
@@ -345,6 +375,7 @@ private:
                            const std::shared_ptr<FTInsertionOffset>& newPosition) {}
 
     QScrollBar* vScrollbar = nullptr;
+    bool opened = false;
     std::shared_ptr<FTUndoManager> undo;
     double mDefaultTabStop = 0.5;
 };
