@@ -5,6 +5,7 @@
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FTPicture.h"
 #include "formattedtext/undo/FTUndoManager.h"
+#include "platform/KeyState.h"
 #include "platform/Text.h"
 
 #include <QFocusEvent>
@@ -16,6 +17,9 @@ using FTUtilities::toInt;
 
 FormattedText::FormattedText(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
+    // The control is its own text-input canvas; held keys come from the key tracker.
+    setAttribute(Qt::WA_InputMethodEnabled);
+    KeyStateTracker::instance();
     doc = FTDocument::create(this, BackgroundColor);
     doc->addDefaultTabStops(1, mDefaultTabStop);
     undo = std::make_shared<FTUndoManager>(this, UndoLimit);
