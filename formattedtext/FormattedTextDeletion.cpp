@@ -51,6 +51,7 @@ void deleteAny(FormattedText& control, bool forward) {
     if (d.isSelected()) {
         control.saveUndoDelete(QStringLiteral("Delete"));
         control.setSelectStyleBinding();
+        FTUndoManager::RecordedAction action(*control.getUndoManager());
         control.deleteSelected();
         if (d.getLength() == 0) control.setStyleBinding(nullptr);
     } else if (control.isOptionKeyPressed()) {
@@ -117,5 +118,6 @@ void FormattedText::handleOptionDeleteWord(bool forward) {
     d.selectSegment(start, end);
     if (!d.isSelected()) return;
     saveUndoDelete(forward ? QStringLiteral("Forward Delete") : QStringLiteral("Delete"));
+    FTUndoManager::RecordedAction action(requireUndo());
     deleteSelected();
 }
