@@ -9,6 +9,7 @@
 #include "platform/Text.h"
 
 #include <QFocusEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <cmath>
@@ -19,6 +20,7 @@ FormattedText::FormattedText(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     // The control is its own text-input canvas; held keys come from the key tracker.
     setAttribute(Qt::WA_InputMethodEnabled);
+    setAcceptDrops(true);
     KeyStateTracker::instance();
     doc = FTDocument::create(this, BackgroundColor);
     doc->addDefaultTabStops(1, mDefaultTabStop);

@@ -33,6 +33,8 @@ class QXmlStreamAttributes;
 class QScrollBar;
 class QRect;
 class QMimeData;
+class MenuBar;
+class FTAutoCompleteWindow;
 class QUrl;
 class QKeyEvent;
 class QInputMethodEvent;
@@ -207,8 +209,56 @@ public:
     // ReadOnly. TextChanged afterwards.
     void recordInsertion(const std::function<void()>& insert);
 
-    // Auto-complete: with no pop-up yet, Tab inserts a tab as typing.
+    // Drag and drop (FormattedTextDragDrop.cpp). kOriginMime marks the control's own drags
+    // with a token of this process; a drop is a move only when Qt's drag source is this
+    // control and the token matches. Positions are never read from drag data.
+    static const QString kOriginMime;
+    static QByteArray dragToken();
+    std::function<bool(const QMimeData& data)> DropObject;
+    // The selection's drag data; test true keeps it in the answer instead of running the
+    // platform drag (tests never enter QDrag::exec). Null without a selection or while
+    // DragAndDrop is false.
+    std::unique_ptr<QMimeData> handleContentDrag(FTInt x, FTInt y, bool test);
+    // Drags the mouse starts are kept in testDragItem instead while set (tests).
+    bool useTestDragItems = false;
+    std::unique_ptr<QMimeData> testDragItem;
+    bool acceptsDrop(const QMimeData& data) const;
+    // A drop at x, y: the own selection moved ("Move"), else the richest form inserted
+    // ("Drop"). False when nothing was taken (ReadOnly, no position under the point).
+    bool callDropObject(const QMimeData& data, const QObject* source, FTInt x, FTInt y);
+    void handleMoveContent(const std::shared_ptr<FTInsertionOffset>& selStart,
+                           const std::shared_ptr<FTInsertionOffset>& selEnd,
+                           const std::shared_ptr<FTInsertionOffset>& drop);
+
+    // Edit menu (FormattedTextMenus.cpp), on the window's menu bar: false takes the six Edit
+    // items over (their own enabling saved and switched off), true gives it back.
+    void setEditMenuAutoEnable(MenuBar& bar, bool on);
+    // Enables Cut, Copy, Paste, Delete, Undo and Redo as they are possible and names the
+    // next undo and redo steps; then raises EnableMenuItems. Never disables.
+    void callEnableMenuItems(MenuBar& bar);
+    std::function<void()> EnableMenuItems;
+
+    // Auto-complete (FormattedTextAutoComplete.cpp). The word list is sorted in place
+    // without regard to case. Tab completes a single option, offers several in the pop-up
+    // or types a tab; completions and the tab are recorded for undo. The owner's
+    // AutoCompleteOptions may answer prefix and options itself (true).
+    std::function<bool(const std::shared_ptr<FTInsertionPoint>& caret, QString& prefix, QStringList& options)>
+        AutoCompleteOptions;
+    void setAutoCompleteOptions(QStringList& options);
+    // The word characters (pattern) and extra characters (the first of extra) before the caret.
+    QString getAutoCompletePrefix(const QString& wordPattern, const QString& extra) const;
+    // The first index whose start equals prefix (case ignored) in a sorted list; -1 for none.
+    static FTInt PrefixBinarySearch(const QStringList& list, const QString& prefix);
+    void getAutoCompleteOptions(QString& prefix, QStringList& options) override;
     virtual void handleAutoCompleteKey();
+    void showAutoComplete(const QString& prefix, const QStringList& options);
+    void hideAutoComplete();
+    void updateAutoComplete();
+    // Places the pop-up beside the caret drawn at x, y and shows it.
+    void PositionAutoCompleteWindow(FTInt x, FTInt y) override;
+    bool m_bAutoCompleteVisible = false;
+    FTAutoCompleteWindow* m_wAutoComplete = nullptr;
+    QStringList m_arsAutoCompleteOption;
 
     // Mouse (FormattedTextMouse.cpp); coordinates are the control's, doubled when IsHiDPT.
     // A press returns false when the owner's MouseDown took it.
@@ -240,8 +290,12 @@ public:
     std::shared_ptr<FTInsertionOffset> anchorLeft, anchorRight, anchorOffset, lastEndPosition;
     std::shared_ptr<FTInsertionOffset> lastClickOffset, currentInsertionOffset;
     FTInt Lastinsertion = -1;
+    // The press landed in the selection it kept: a drag moves the content.
+    bool pressInSelection = false;
     FTInt mouseDownX = 0, mouseDownY = 0, mouseDragX = 0, mouseDragY = 0;
 
+    // After an input event: the deferred redraw, when one is pending.
+    void flushInput();
     // Held state of the input paths (read by the display and the mouse).
     std::optional<TextRange> incompleteText;
     bool inMouseDownEvent = false;
@@ -553,10 +607,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
-    // After an input event: the deferred redraw, when one is pending.
-    void flushInput();
 
 private:
     // The command templates of the formatting commands (FormattedTextFormatting.cpp).

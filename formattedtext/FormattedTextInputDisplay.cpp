@@ -21,17 +21,3 @@ void FormattedText::flushInput() {
     if (updateFlag) update(true, true);
     scrollToCaretFlag = false;
 }
-
-void FormattedText::handleAutoCompleteKey() {
-    if (ReadOnly || !doc) return;
-    std::shared_ptr<FTInsertionOffset> position = doc->getInsertionPoint()->getOffset();
-    if (doc->isSelected()) {
-        saveUndoDelete(QStringLiteral("Delete"));
-        std::shared_ptr<FTInsertionOffset> end;
-        doc->getSelectionRange(position, end);
-    }
-    requireUndo().saveTyping(QStringLiteral("\t"), position);
-    doc->insertString(QStringLiteral("\t"), styleBinding);
-    setStyleBinding(nullptr);
-    callTextChangedEvent();
-}

@@ -15,6 +15,8 @@
 #include "formattedtext/undo/FTUndoManager.h"
 #include "platform/Clock.h"
 
+#include <QApplication>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -59,6 +61,9 @@ void FormattedText::handleMouseDown(FTInt x, FTInt y) {
         mouseShiftDragSelection(x, y);
         return;
     }
+    pressInSelection = false;
+    std::shared_ptr<FTInsertionOffset> selStart, selEnd;
+    if (d.isSelected()) d.getSelectionRange(selStart, selEnd);
     bool bias = false;
     if (!d.findInsertionPoint(x, y, bias)) return;
     anchorOffset = d.getInsertionOffset();
@@ -67,7 +72,11 @@ void FormattedText::handleMouseDown(FTInt x, FTInt y) {
         d.blinkCaret(true);
         return;
     }
-    if (!(d.isPositionSelected(*anchorOffset) && ticksNow() - absoluteMouseDownTime <= 120)) {
+    if (d.isPositionSelected(*anchorOffset) && ticksNow() - absoluteMouseDownTime <= 120) {
+        // The caret moved, the selection stays as it was for a drag of it.
+        pressInSelection = true;
+        d.selectSegment(selStart, selEnd);
+    } else {
         d.deselectAll();
         update(true, true);
     }
@@ -211,6 +220,13 @@ void FormattedText::callMouseDrag(FTInt x, FTInt y) {
     if (x == mouseDragX && y == mouseDragY) return;
     mouseDragX = x;
     mouseDragY = y;
+    if (pressInSelection && DragAndDrop && doc->isSelected()) {
+        if (std::abs(x - mouseDownX) + std::abs(y - mouseDownY) < QApplication::startDragDistance()) return;
+        pressInSelection = false;
+        if (useTestDragItems) testDragItem = handleContentDrag(x, y, true);
+        else handleContentDrag(x, y, false);
+        return;
+    }
     inMouseDrag = true;
     mouseDragSelection(x, y);
     if (MouseDrag) MouseDrag(x, y);

@@ -2,14 +2,17 @@
 // deletion, clipboard and mouse clicks.
 
 #include "FTTestSupport.h"
+#include "formattedtext/FTAutoCompleteWindow.h"
 #include "formattedtext/FTStyleRun.h"
 #include "formattedtext/undo/FTUndoManager.h"
 #include "platform/Clock.h"
 #include "platform/UiService.h"
+#include "platform/menus/MenuBar.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QListWidget>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +29,20 @@ protected:
     void keys(const QString& text) { QTest::keyClicks(&control, text); }
     void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(&control, k, m); }
     FTUndoManager& history() { return *control.getUndoManager(); }
+    // A point inside the line at the place (p, o), from where the caret is drawn there.
+    QPoint pointAt(FTInt p, FTInt o) {
+        const bool selected = doc->isSelected();
+        std::shared_ptr<FTInsertionOffset> s, e;
+        if (selected) doc->getSelectionRange(s, e);
+        doc->setSelectionRange();
+        moveCaret(p, o);
+        control.setFocusState(true);
+        doc->getInsertionPoint()->setCaretState(true);
+        control.update(true, true);
+        const QPoint at(int(control.TIC_xCaret + control.xDisplayAlignmentOffset), int(control.TIC_yCaret + 4));
+        if (selected) doc->setSelectionRange(s, e);
+        return at;
+    }
 };
 
 TEST_F(InputFixture, TypingReturnAndUndoThroughKeys) {
@@ -276,6 +293,127 @@ TEST_F(InputFixture, DoubleAndTripleClicksSelectWordAndParagraph) {
     control.callMouseDown(x, y);
     control.callMouseUp(x, y);
     EXPECT_FALSE(doc->isSelected());
+}
+
+TEST_F(InputFixture, OwnDragMovesAndAForgedOriginIsAForeignDrop) {
+    control.resizeDisplay(400, 300);
+    setText(QStringLiteral("one two three"));
+    history().clear();
+    const QPoint end = pointAt(0, 13);
+    select(0, 0, 0, 4);
+    auto data = control.handleContentDrag(0, 0, true);
+    ASSERT_TRUE(data);
+    EXPECT_TRUE(control.callDropObject(*data, &control, end.x() + 2, end.y()));
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("two threeone ")});
+    EXPECT_EQ(history().getUndoName(), QStringLiteral("Move"));
+    control.editUndoAction();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("one two three")});
+
+    // The same data from no source of ours: a copy goes in, nothing moves.
+    select(0, 0, 0, 4);
+    EXPECT_TRUE(control.callDropObject(*data, nullptr, end.x() + 2, end.y()));
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("one two threeone ")});
+    EXPECT_EQ(history().getUndoName(), QStringLiteral("Drop"));
+}
+
+TEST_F(InputFixture, ADropOnTheOwnSelectionChangesNothing) {
+    control.resizeDisplay(400, 300);
+    setText(QStringLiteral("one two"));
+    const QPoint inside = pointAt(0, 1);
+    select(0, 0, 0, 3);
+    auto data = control.handleContentDrag(0, 0, true);
+    control.callDropObject(*data, &control, inside.x(), inside.y());
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("one two")});
+    EXPECT_EQ(selection(), (Sel{0, 0, 0, 3}));
+    control.ReadOnly = true;
+    EXPECT_FALSE(control.callDropObject(*data, nullptr, inside.x(), inside.y()));
+}
+
+}  // namespace
+
+namespace {
+
+class MenuFixture : public InputFixture {
+protected:
+    MenuBar bar;
+    void SetUp() override {
+        InputFixture::SetUp();
+        auto edit = std::make_shared<MenuItem>(QStringLiteral("EditMenu"), QStringLiteral("&Edit"));
+        bar.append(edit);
+        for (const char* name : {"EditUndo", "EditRedo", "EditCut", "EditCopy", "EditPaste", "EditClear"}) {
+            auto item = std::make_shared<MenuItem>(QString::fromLatin1(name), QString::fromLatin1(name));
+            item->setAutoEnable(true);
+            item->setEnabled(false);
+            edit->append(item);
+        }
+    }
+    bool enabled(const char16_t* name) { return bar.lookup(name)->isEnabled(); }
+};
+
+TEST_F(MenuFixture, EnablesAndNamesTheEditItems) {
+    control.setEditMenuAutoEnable(bar, false);
+    EXPECT_FALSE(bar.lookup(u"EditCut")->autoEnable());
+    control.callEnableMenuItems(bar);
+    EXPECT_EQ(bar.lookup(u"EditUndo")->caption(), QStringLiteral("&Undo"));
+    EXPECT_FALSE(enabled(u"EditUndo"));
+    keys(QStringLiteral("ab"));
+    select(0, 0, 0, 1);
+    control.callEnableMenuItems(bar);
+    EXPECT_EQ(bar.lookup(u"EditUndo")->caption(), QStringLiteral("&Undo Typing"));
+    EXPECT_TRUE(enabled(u"EditUndo"));
+    EXPECT_TRUE(enabled(u"EditCut"));
+    EXPECT_TRUE(enabled(u"EditCopy"));
+    EXPECT_TRUE(enabled(u"EditClear"));
+    for (const char16_t* n : {u"EditCut", u"EditCopy", u"EditClear"}) bar.lookup(n)->setEnabled(false);
+    control.ReadOnly = true;
+    control.callEnableMenuItems(bar);
+    EXPECT_FALSE(enabled(u"EditCut"));
+    EXPECT_TRUE(enabled(u"EditCopy"));
+    EXPECT_FALSE(enabled(u"EditClear"));
+    control.setEditMenuAutoEnable(bar, true);
+    EXPECT_TRUE(bar.lookup(u"EditCut")->autoEnable());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InputFixture, AutoCompleteThroughTab) {
+    control.AutoComplete = true;
+    QStringList words{QStringLiteral("SELECT"), QStringLiteral("select_all"), QStringLiteral("from"),
+                      QStringLiteral("Selection")};
+    control.setAutoCompleteOptions(words);
+    EXPECT_EQ(words.front(), QStringLiteral("from"));
+    EXPECT_EQ(FormattedText::PrefixBinarySearch(words, QStringLiteral("sel")), 1);
+    EXPECT_EQ(FormattedText::PrefixBinarySearch(words, QStringLiteral("zz")), -1);
+
+    keys(QStringLiteral("a.fr"));
+    EXPECT_EQ(control.getAutoCompletePrefix(QStringLiteral("\\w"), QStringLiteral(".")), QStringLiteral("a.fr"));
+    setText(QStringLiteral("x fr"));
+    history().clear();
+    key(Qt::Key_Tab);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("x from")});
+    control.editUndoAction();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("x fr")});
+
+    // Several options: the pop-up, Return takes the selected row in the prefix's case.
+    setText(QStringLiteral("SEL"));
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(control.m_bAutoCompleteVisible);
+    EXPECT_EQ(control.m_wAutoComplete->list()->count(), 3);
+    control.m_wAutoComplete->handleKey(Qt::Key_Down, QString());
+    control.m_wAutoComplete->handleKey(Qt::Key_Down, QString());
+    control.m_wAutoComplete->handleKey(Qt::Key_Return, QString());
+    EXPECT_FALSE(control.m_bAutoCompleteVisible);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("SELECTION")});
+
+    // Nothing to complete: a tab, taken back by undo.
+    setText(QStringLiteral("x "));
+    history().clear();
+    key(Qt::Key_Tab);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("x \t")});
+    control.editUndoAction();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("x ")});
 }
 
 }  // namespace
