@@ -83,10 +83,17 @@ bool FormattedText::callDropObject(const QMimeData& data, const QObject* source,
 }
 
 void FormattedText::handleMoveContent(const std::shared_ptr<FTInsertionOffset>& selStart,
-                                      const std::shared_ptr<FTInsertionOffset>& selEnd,
+                                      const std::shared_ptr<FTInsertionOffset>& givenEnd,
                                       const std::shared_ptr<FTInsertionOffset>& drop) {
     FTDocument& d = requireDocument();
     FTUndoManager& history = requireUndo();
+    // A range that ends past its paragraph's last character (a word chosen by a double
+    // click at the paragraph's end) moves without the paragraph's end: the inserted copy
+    // would not carry the break, and removing the source would lose it.
+    auto selEnd = givenEnd->clone();
+    if (const auto p = d.getParagraph(selEnd->paragraph); p && selEnd->offset > p->getLength())
+        selEnd->offset = p->getLength();
+    d.selectSegment(selStart, selEnd);
     d.markDirtySelectedParagraphs();
     FTUtilities::ParagraphAttributes first, last;
     if (const auto p = d.getParagraph(selStart->paragraph)) first = p->getParagraphAttributes();
@@ -104,7 +111,8 @@ void FormattedText::handleMoveContent(const std::shared_ptr<FTInsertionOffset>& 
             d.setInsertionPoint(drop, false);
             d.insertXml(xml, false, false);
             const FTInt flatInserted = TIC_GetOffsetFromInsertionOffset(d.getInsertionOffset());
-            d.deleteSegment(TIC_GetInsertionOffsetFromOffset(flatStart), TIC_GetInsertionOffsetFromOffset(flatEnd));
+            // The source lies before the drop, so the insertion left its positions alone.
+            d.deleteSegment(selStart, selEnd);
             const FTInt shift = flatEnd - flatStart;
             d.selectSegment(TIC_GetInsertionOffsetFromOffset(flatDrop - shift),
                             TIC_GetInsertionOffsetFromOffset(flatInserted - shift));

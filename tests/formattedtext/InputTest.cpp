@@ -417,3 +417,22 @@ TEST_F(InputFixture, AutoCompleteThroughTab) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InputFixture, MovingAWordWithItsParagraphEndDownAndBack) {
+    control.resizeDisplay(400, 300);
+    setText(QStringLiteral("hello world\rsecond line"));
+    history().clear();
+    select(0, 6, 0, 12);
+    control.handleMoveContent(at(0, 6), at(0, 12), at(1, 11));
+    const QStringList moved = texts();
+    // The paragraph's end stays where it was; only the word moves.
+    EXPECT_EQ(moved, (QStringList{QStringLiteral("hello "), QStringLiteral("second lineworld")}));
+    control.editUndoAction();
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("hello world"), QStringLiteral("second line")}));
+    control.editRedoAction();
+    EXPECT_EQ(texts(), moved);
+}
+
+}  // namespace
