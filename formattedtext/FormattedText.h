@@ -232,6 +232,8 @@ public:
     void showHorizontalScrollbar(bool visible);
     void showVerticalScrollbar(bool visible);
     FTScrollbar* getVScrollbar() const { return vScrollbar.data(); }
+    // A bound bar that shows whenever the control shows (not hidden by the control).
+    bool isBarShown(const FTScrollbar* bar) const { return bar && bar->isVisibleTo(this); }
     // A bar's new value becomes the display position and the display is redrawn.
     void hScroll(FTInt value);
     void vScroll(FTInt value);

@@ -54,9 +54,9 @@ void FormattedText::constrainToDisplay(FTInt& left, FTInt& top, FTInt& width, FT
         height += top - CT;
         top = CT;
     }
-    const FTInt vw = vScrollbar && !vScrollbar->isHidden() ? vScrollbar->width() : 0;
+    const FTInt vw = isBarShown(vScrollbar) ? vScrollbar->width() : 0;
     if (left + width > CL + CW - vw) width = CL + CW - vw - left;
-    const FTInt hh = hScrollbar && !hScrollbar->isHidden() ? hScrollbar->height() : 0;
+    const FTInt hh = isBarShown(hScrollbar) ? hScrollbar->height() : 0;
     if (top + height > CT + CH - hh) height = CT + CH - hh - top;
 }
 

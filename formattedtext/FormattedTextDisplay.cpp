@@ -33,9 +33,9 @@
 
 namespace {
 
-// The part of the control a visible bar covers along its edge (0 without one).
-int overlap(const FTScrollbar* bar, bool vertical, const QWidget& control) {
-    if (!bar || bar->isHidden()) return 0;
+// The part of the control a shown bar covers along its edge (0 without one).
+int overlap(const FTScrollbar* bar, bool vertical, const FormattedText& control) {
+    if (!control.isBarShown(bar)) return 0;
     return vertical ? control.width() - bar->x() - 1 : control.height() - bar->y() - 1;
 }
 
@@ -116,7 +116,7 @@ void FormattedText::drawBorder(QPainter& g) {
 }
 
 void FormattedText::drawCorner(QPainter& g) {
-    if (!hScrollbar || !vScrollbar || hScrollbar->isHidden() || vScrollbar->isHidden()) return;
+    if (!isBarShown(hScrollbar) || !isBarShown(vScrollbar)) return;
     const int x = hScrollbar->x() + hScrollbar->width();
     const int y = vScrollbar->y() + vScrollbar->height();
     g.fillRect(QRect(x, y, width() - x, height() - y), QColor(255, 255, 255));

@@ -41,7 +41,8 @@ void FormattedText::openScrollbars() {
     // horizontal one along its bottom and the vertical one along its right edge.
     for (FTScrollbar* bar : {hScrollbar.data(), vScrollbar.data()}) {
         if (!bar) continue;
-        const bool hidden = bar->isHidden();
+        // Re-parenting hides a widget: a bar the owner did not hide shows with the control.
+        const bool hidden = bar->isHidden() && bar->testAttribute(Qt::WA_WState_ExplicitShowHide);
         bar->setTarget(this);
         bar->setParent(this);
         bar->setVisible(!hidden);
@@ -49,8 +50,8 @@ void FormattedText::openScrollbars() {
 }
 
 void FormattedText::adjustScrollbars() {
-    const bool hVisible = hScrollbar && !hScrollbar->isHidden();
-    const bool vVisible = vScrollbar && !vScrollbar->isHidden();
+    const bool hVisible = isBarShown(hScrollbar);
+    const bool vVisible = isBarShown(vScrollbar);
     const int W = width(), H = height();
     if (vScrollbar) {
         const int hh = hVisible ? hScrollbar->height() : 0;
@@ -66,7 +67,7 @@ void FormattedText::adjustScrollbarParameters() {
     if (!doc) return;
     bool changed = false;
     const auto autoHide = [&](FTScrollbar& bar, bool autoHideOn, bool needed) {
-        if (!autoHideOn || bar.isHidden() != needed) return;
+        if (!autoHideOn || isBarShown(&bar) == needed) return;
         bar.setVisible(needed);
         changed = true;
     };
@@ -90,7 +91,7 @@ void FormattedText::adjustScrollbarParameters() {
 }
 
 void FormattedText::showHorizontalScrollbar(bool visible) {
-    if (!hScrollbar || hScrollbar->isHidden() == !visible) return;
+    if (!hScrollbar || isBarShown(hScrollbar) == visible) return;
     hScrollbar->setVisible(visible);
     adjustScrollbars();
     adjustDisplayPicture();
@@ -98,7 +99,7 @@ void FormattedText::showHorizontalScrollbar(bool visible) {
 }
 
 void FormattedText::showVerticalScrollbar(bool visible) {
-    if (!vScrollbar || vScrollbar->isHidden() == !visible) return;
+    if (!vScrollbar || isBarShown(vScrollbar) == visible) return;
     vScrollbar->setVisible(visible);
     adjustScrollbars();
     adjustDisplayPicture();
