@@ -47,7 +47,9 @@ void FTPage::drawNormalViewMode(FTGraphics& g, FTDocument& document, FTInt x, FT
         double pos = double(findParagraphPosition(startParagraphNormalMode)) + double(T);
         // A copy: a handler of DrawLine may not change the list under the loop.
         const auto shown = paragraphs;
-        for (FTInt i = startParagraphNormalMode; i <= endParagraphNormalMode && i < FTInt(shown.size()); ++i)
+        // Paragraphs that begin below the visible band are not drawn.
+        for (FTInt i = startParagraphNormalMode;
+             i <= endParagraphNormalMode && i < FTInt(shown.size()) && pos < double(cg.height()); ++i)
             pos += double(shown[size_t(i)]->drawNormalView(cg, i != 0, pos, caret));
 
         if (document.showMarginGuides()) {
