@@ -45,9 +45,7 @@ TEST_F(HighDensity, TheTextKeepsItsSizeAndClicksFindItsCharacters) {
     EXPECT_NEAR(first / ratio, 72.0, 1.5);
     EXPECT_NEAR((last + 1) / ratio, 108.0, 1.5);
     // A point in logical pixels lands on the character under it: the fourth W.
-    FTInt page = 0, x = 0, y = 0;
-    control->convertDisplayToPageCoordinates(72 + 3 * 6 + 2, 72 + 5, page, x, y);
-    const auto hit = doc->findInsertionOffset(x, y);
+    const auto hit = doc->findInsertionOffset(72 + 3 * 6 + 2, 72 + 5);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->offset, 3);
 }
