@@ -45,11 +45,11 @@ struct Editor {
         control->Mode = 2;
         control->EditViewMargin = 0.06;
         control->setGeometry(0, 0, 900 + 18, 700 + 2);  // a display of 900 x 700 beside the bar
+        control->open();  // opening empties the document: the script goes in after
         QStringList lines;
         for (int i = 0; i < count; ++i) lines << editorScriptLine(i);
-        doc->deleteAll();
         doc->insertString(lines.join(QLatin1Char('\r')));
-        control->open();
+        control->update(true, true);
         control->setFocusState(true);  // as focus gives it; the timers are ticked by hand
     }
 };

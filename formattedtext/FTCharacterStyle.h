@@ -90,6 +90,12 @@ public:
     FTCharacterStyle(FTOwner* control, const FTXmlAttributes& attributes);
     // Sets the element's seventeen attributes, all of them always.
     virtual void getXML(QDomElement& element) const;
+    // From an RTF stylesheet entry (FTRtfReader.cpp): number, name and every value with
+    // its flag; strike-through always defined, the mark never.
+    FTCharacterStyle(FTOwner* control, const RTFCharacterStyle& entry);
+    // As an RTF style record (FTRtfWriting.cpp): with no record a new character style added
+    // to the writer; with one, that record filled and nothing added.
+    void getRTF(RTFWriter& writer, RTFParagraphStyle* record) const;
 
     // A copy of every attribute and flag with the same name and a new id.
     virtual std::shared_ptr<FTCharacterStyle> clone() const;
@@ -191,6 +197,12 @@ public:
     FTParagraphStyle(FTOwner* control, const FTXmlAttributes& attributes);
     // The character attributes, then the ten paragraph attributes: 27 in all.
     void getXML(QDomElement& element) const override;
+    // From an RTF stylesheet entry: the character part, then the paragraph values as the
+    // entry holds them (inches; line spacing twips over 240).
+    FTParagraphStyle(FTOwner* control, const RTFParagraphStyle& entry);
+    // A paragraph style record added to the writer.
+    void getRTF(RTFWriter& writer) const;
+    using FTCharacterStyle::getRTF;
 
     // Keeps the paragraph attributes as well.
     std::shared_ptr<FTCharacterStyle> clone() const override;

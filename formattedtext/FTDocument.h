@@ -530,6 +530,20 @@ public:
     std::function<void(const QXmlStreamAttributes& attributes)> LoadXMLItemFromAttributeList;
     std::function<void(QDomDocument& document, QDomElement& root)> SaveXML;
 
+    // ---- RTF (FTDocumentRtf.cpp) ---------------------------------------------------------------------
+    // The document, or the range start..end (its styles and page settings, no paragraph for
+    // an empty or unusable range), as RTF text (7-bit).
+    QByteArray getRTF();
+    QByteArray getRTF(const std::shared_ptr<FTInsertionOffset>& start, const std::shared_ptr<FTInsertionOffset>& end);
+    // Reads RTF in at the caret with the RTF page size and margins, then puts the caret at
+    // the start; the caller empties the document first. A text that cannot be read throws
+    // after the document has been left with one empty paragraph.
+    void setRTF(const QByteArray& rtf);
+    // Replaces the selection by the RTF content at the caret; page size and margins stay.
+    // False for an empty text. The whole text is read before anything changes: a text that
+    // cannot be read throws and leaves the selection and the content as they were.
+    bool insertRtfString(const QByteArray& rtf);
+
     // ---- inserting and moving XML (FTDocumentXmlInsert.cpp) ----------------------------------------
     // Inserts the paragraphs of a text in the format at the caret, replacing the selection;
     // the caret ends after the inserted content, with the text that followed it after

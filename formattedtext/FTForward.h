@@ -31,6 +31,9 @@ class FTScriptTag;
 // Owner-side types that other folders define later; the editor only passes pointers on.
 class MenuItem;
 class RTFWriter;
+class RTFCharacterStyle;
+class RTFParagraphStyle;
+struct RTFStyleAttributes;
 
 // Positions, lengths and ids of the model are 64-bit, as the stored formats keep them.
 using FTInt = std::int64_t;

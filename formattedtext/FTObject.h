@@ -53,6 +53,15 @@ public:
     // paragraph's element). The base item and markers are not stored: they write nothing.
     virtual void getXML(QDomDocument& document, QDomElement& parent) {}
 
+    // ---- RTF (FTRtfWriting.cpp, FTRtfReader.cpp) ----------------------------------------------
+    // Writes the item through the writer: the base item (markers) only its shared
+    // attributes, onto the writer's current context; runs, tabs and pictures a group each.
+    virtual void getRTF(RTFWriter& writer);
+    // The range form every kind keeps: the empty text.
+    virtual QString getRTF(FTInt first, FTInt last) const { return QString(); }
+    // Strike-through, underline and the colours the RTF uses; then reset.
+    void copyStyleData(const RTFStyleAttributes& attributes);
+
     // ---- copying --------------------------------------------------------------------------
     // The base item is not copied: clone answers the item itself.
     virtual std::shared_ptr<FTObject> clone();

@@ -402,6 +402,11 @@ public:
     void addText(const QString& text, FTInt length);
     void addTestItems(bool simple, const QString& prefix, FTInt count);
 
+    // ---- RTF (FTRtfWriting.cpp) ---------------------------------------------------------------------
+    // One writer paragraph: the attributes (alignment in the writer's codes, tab stops with
+    // the default ones), an empty paragraph's font from its empty run, then every item.
+    void getRTF(RTFWriter& writer);
+
     // ---- the XML format (FTParagraphXml.cpp) --------------------------------------------------------
     // Writes the paragraph (in normal form first) into its element "FTParagraph": the
     // attributes that differ from a new paragraph's ("ls" and "a" always), its paragraph

@@ -53,6 +53,10 @@ public:
     void getXML(QDomDocument& document, QDomElement& parent) override;
 
     std::shared_ptr<FTObject> clone() override;
+    // The owner's own RTF (callSaveRTF), else a group with the shared attributes and the
+    // picture group of getPictureRTFData (FTRtfWriting.cpp).
+    void getRTF(RTFWriter& writer) override;
+    using FTObject::getRTF;
     FTInt getLength() const override { return display.isNull() ? 0 : 1; }
     bool isResizable() const override { return true; }
     void dump(QStringList& lines) const override;

@@ -119,6 +119,14 @@ public:
     void copyStyleData(FTStyleRun& target) const;
     std::vector<std::shared_ptr<FTObject>> splitOnTabs();
 
+    // ---- RTF (FTRtfWriting.cpp, FTRtfReader.cpp) ------------------------------------------------
+    void getRTF(RTFWriter& writer) override;
+    using FTObject::getRTF;
+    // The RTF reader's character attributes: font, size (0 or less: the default size;
+    // a raised or lowered run at 0.66 of its size), faces, named style number, link, then
+    // the shared part.
+    void copyStyleData(const RTFStyleAttributes& attributes);
+
     // ---- comparison and diagnostics (FTStyleRunCompare.cpp) ---------------------------------
     bool isSameStyle(const FTStyleRun& other) const;
     bool isSame(const FTObject& other) const override;

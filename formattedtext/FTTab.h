@@ -20,6 +20,9 @@ public:
 
     // A new tab with this one's attributes: copies never share items.
     std::shared_ptr<FTObject> clone() override;
+    // A group holding the shared attributes and one tab character (FTRtfWriting.cpp).
+    void getRTF(RTFWriter& writer) override;
+    using FTObject::getRTF;
     void setTabPosition(double inches) { tabPosition = inches; }
     // A tab reads as TAB in every text, ranges included.
     QString getText(bool withPictures) const override { return QStringLiteral("\t"); }

@@ -35,37 +35,6 @@ FormattedText::~FormattedText() {
     if (doc) doc->releaseThreads();
 }
 
-void FormattedText::open() {
-    if (opened) return;
-    opened = true;
-    const bool previous = setInhibitUpdates(true);
-    inhibitScroll = true;
-    try {
-        adjustDisplayPicture();
-        openScrollbars();
-        checkDisplayMode();
-        adjustScrollbars();
-        adjustScrollbarParameters();
-        draw();
-    } catch (...) {
-        inhibitScroll = false;
-        setInhibitUpdates(previous);
-        throw;
-    }
-    inhibitScroll = false;
-    if (doc) doc->addDefaultTabStops(1, mDefaultTabStop);
-    setInhibitUpdates(previous);
-    insertionPointTimer = std::make_unique<FTInsertionPointTimer>(this);
-    updateTimer = std::make_unique<FTUpdateTimer>(this);
-    blinkCaret(false);
-    initialized = true;
-    if (doc) {
-        doc->markAllParagraphsDirty();
-        doc->compose();
-    }
-    resize();
-}
-
 void FormattedText::setDoc(std::shared_ptr<FTDocument> document) {
     if (doc && doc != document) doc->releaseThreads();
     const bool other = doc != document;

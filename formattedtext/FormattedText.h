@@ -86,20 +86,40 @@ public:
     // A copy of this control's document for another owner (FTDocument::clone).
     std::shared_ptr<FTDocument> clone(FTOwner* control) const;
 
+    // ---- RTF (FormattedTextRtf.cpp) ----------------------------------------------------------
+    // Replaces the whole content by RTF text (7-bit bytes): the undo history is emptied,
+    // the RTF page size and margins taken, the display refitted, TextChanged raised and the
+    // control drawn again in full once updates are no longer held off. Updates are held off
+    // meanwhile and given back as they were on every path; a text that cannot be read
+    // reaches the caller after the document has been left with one empty paragraph, and
+    // raises no TextChanged. Code fields replace it with their own form.
+    virtual void setRTF(const QByteArray& rtf);
+    // Inserts RTF at the caret (NUL bytes removed first), replacing the selection; the page
+    // size and margins stay. TextChanged, then composed and drawn. No undo record: outside
+    // a recorded action the undo history is emptied. A text that cannot be read throws
+    // and leaves the content, the selection and the history as they were.
+    virtual void insertRTF(const QByteArray& rtf);
+    // insertRTF recorded as one "Paste" step, under the wait cursor (given back on every
+    // path); TextChanged a second time afterwards. Nothing while ReadOnly.
+    void InsertRTFWithUndo(const QByteArray& rtf);
+
+    // ---- opening (FormattedTextOpen.cpp) ------------------------------------------------------
+    // Opens the control once, after its owner has set its properties and handlers, also
+    // when it is never shown: the display picture, the scroll bars (GetHorizontalScrollbar,
+    // GetVerticalScrollbar), the view mode from the page properties (checkDisplayMode), the
+    // document emptied to one paragraph with the default tab stops, the caret and update
+    // timers (stopped), the undo history fresh at the owner's UndoLimit, the document laid
+    // out, Open raised, the first drawing. Redraws and bar values are held back meanwhile
+    // and given back as they were. Later calls do nothing.
+    void open();
+    bool isOpen() const { return opened; }
+
     // ---- settings ---------------------------------------------------------------------
     double DefaultTabStop() const { return mDefaultTabStop; }
     // 0 or less stores 0.5; the document's default stops are rebuilt with the spacing.
     void setDefaultTabStop(double inches);
 
     FTUtilities::AutoEnableData editMenuAutoEnableState;
-
-    // ---- opening (the display's half) ------------------------------------------------------
-    // Brings the control into use once its owner has attached its handlers: display
-    // picture, scroll bars (GetHorizontalScrollbar, GetVerticalScrollbar), the view mode
-    // from the page properties (checkDisplayMode), the default tab stops, the timers
-    // (stopped), the first composition and drawing. Redraws and bar values are held back
-    // meanwhile and given back as they were. Runs once.
-    void open();
 
     // ---- display surface and redraw cycle (FormattedTextDisplay.cpp) ------------------------
     // The off-screen picture the document draws into; paint copies it to (1, 1) inside the
@@ -442,6 +462,8 @@ public:
     std::function<std::shared_ptr<FTParagraphStyle>()> DefaultParagraphStyle;
     // The text or its formatting changed through a command.
     std::function<void(FormattedText& sender)> TextChanged;
+    // Raised once at the end of open().
+    std::function<void()> Open;
     // Layout events: before every line is drawn, when a page is appended (the handler may
     // supply the page), and around the content of every page drawn or printed.
     std::function<void(FTParagraphProxy* proxy, FTLine& line, FTGraphics& g, bool drawSpaceBefore,
@@ -460,6 +482,9 @@ public:
     void callPostPageDraw(FTGraphics& g, FTPage& page, bool printing, double scale) override;
 
 protected:
+    // The end of open(): raises Open. A subclass that handles its base's Open itself
+    // (FTEditField) overrides it.
+    virtual void Event_Open();
     // setScale with notify: the document follows and the view is updated in full.
     void scaleChanged() override;
     void focusInEvent(QFocusEvent* event) override;

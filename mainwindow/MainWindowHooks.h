@@ -2,15 +2,19 @@
 // What a main window starts in folders beside or above it: the script editor and the script
 // classes (scripting), the print window (printing), the store of window positions, the
 // designers of schema objects (designers), the note and saved-SQL windows, the database
-// maintenance commands (maintenance). The
+// maintenance commands (maintenance), the record editor and the BLOB viewer (records), the
+// export window (transfer). The
 // program's top (main.cpp) sets each hook once the folder that answers it exists; a hook
 // left unset is reported by the window where it is needed (a status line, a log line, a
 // note on the program's output), never passed over in silence.
 //
 // Event-loop thread only.
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
+
+#include "platform/db/SqlValue.h"
 
 class Database;
 class LuaScript;
@@ -51,6 +55,20 @@ struct MainWindowHooks {
     // Shows a note in a sticky-note window (WSticky), which lives on its own.
     std::function<void(WDatabase& window, const QString& title, const QString& text, const QString& rowid)>
         ShowStickyNote;
+
+    // The record editor (WRecordEditor) on the window's connection for table: rowid "-1"
+    // the first record (a new one in an empty table), "0" a new record, any other the row
+    // with that rowid. Shown modally within the window; answers its reloadData (true once
+    // it saved a record).
+    std::function<bool(WDatabase& window, const QString& table, const QString& rowid)> RecordEditor;
+    // Shows a BLOB value in the shared BLOB viewer (WBLOBPreview).
+    std::function<void(WDatabase& window, const QString& table, const QString& column, const QString& rowid,
+                       const QByteArray& value)>
+        ShowBLOBPreview;
+    // Opens the export window (WExport) for an object and the rows of a query (its text and
+    // the values bound to its "?").
+    std::function<void(WDatabase& window, const QString& name, const QString& sql, const SqlParams& params)>
+        ShowExport;
 
     static MainWindowHooks& instance();
 };

@@ -38,6 +38,7 @@
 
 class ActionBar;
 class AppleMenuItem;
+class DataPage;
 class DBPage;
 class DesignPage;
 class EdgeLocks;
@@ -169,6 +170,7 @@ public:
     // The page object of a page index (0..6).
     DBPage& page(int index) const;
     DesignPage& designPage() const;
+    DataPage& dataPage() const;
     int shownPage() const;
 
     // ---- menu items --------------------------------------------------------------------

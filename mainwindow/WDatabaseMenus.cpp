@@ -12,6 +12,7 @@
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/WDatabase.h"
 #include "mainwindow/pages/DBPage.h"
+#include "mainwindow/pages/data/DataPage.h"
 #include "mainwindow/pages/design/DesignPage.h"
 #include "platform/db/SQLite3Database.h"
 #include "platform/menus/CommandRouter.h"
@@ -267,10 +268,15 @@ bool WDatabase::_DatabaseCreateView_Action() { return designPage().DatabaseCreat
 // Without a selected object in the schema tree there is nothing to alter (not handled).
 bool WDatabase::_EditAlterTable_Action() { return designPage().EditAlterTable(); }
 
-// An entry made for a table has the tag 1; the menu bar's placeholder has none.
+DataPage& WDatabase::dataPage() const { return dynamic_cast<DataPage&>(page(kPageData)); }
+
+// An entry made for a table has the tag 1; the menu bar's placeholder has none. Without
+// the record editor the command says so.
 bool WDatabase::_EditTableItem_Action(qint64 index) {
     const auto item = EditTableItem(index);
     if (!item || item->tag().toInt() != 1) return false;
-    return notBuilt(QStringLiteral("Edit Table ") + TextOfCaption(item->caption()),
-                    QStringLiteral("the record editor is not built yet."));
+    if (!MainWindowHooks::instance().RecordEditor)
+        return notBuilt(QStringLiteral("Edit Table ") + TextOfCaption(item->caption()),
+                        QStringLiteral("the record editor is not built yet."));
+    return dataPage().EditTableItem(TextOfCaption(item->caption()));
 }

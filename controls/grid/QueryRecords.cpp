@@ -131,7 +131,8 @@ int classOf(const Schema& s, const QString& column, const QString& declaredType)
 // that titles and values cannot drift apart.
 ColumnLists dataColumns(const DataQuery& q, const Schema& schema) {
     ColumnLists lists;
-    if (q.hasRowIDColumn) appendColumn(lists, QStringLiteral("rowid"), 90);
+    // Titled by the alias it is read under: a sort by the title must sort by the row id.
+    if (q.hasRowIDColumn) appendColumn(lists, q.rowIDName, 90);
     if (q.rowStatement) {
         for (int i = 0; i < q.rowStatement->ColumnCount(); ++i) {
             const QString name = q.rowStatement->ColumnName(i);
@@ -146,12 +147,35 @@ ColumnLists dataColumns(const DataQuery& q, const Schema& schema) {
     return lists;
 }
 
+// The row key: the row id, else the primary key's columns as rs reads them.
+void findKey(Database& db, DataQuery& q) {
+    if (q.hasRowIDColumn) {
+        q.keyColumns = {q.rowIDName};
+        return;
+    }
+    const CellWriteBack::TableKeys keys = CellWriteBack::ReadTableKeys(db, q.Name);
+    if (!keys.found || keys.primaryKey.isEmpty() || !q.rs) return;
+    std::vector<int> fields;
+    for (const QString& column : keys.primaryKey) {
+        const int j = q.rs->FieldIndex(column);
+        if (j < 0) return;
+        fields.push_back(j);
+    }
+    q.keyColumns = keys.primaryKey;
+    q.keyFields = fields;
+}
+
 }  // namespace
 
 std::unique_ptr<DataQuery> browse(Database& db, const QString& name, qint64 kind, const QString& condition,
-                                  const QString& sortBy) {
+                                  const QString& sortBy, const SqlParams& params, const QString& displayCondition,
+                                  BrowseError* error) {
+    auto fail = [&](int code, const QString& message) -> std::unique_ptr<DataQuery> {
+        if (error) *error = BrowseError{code, message};
+        return nullptr;
+    };
     const std::optional<Schema> schema = readSchema(db, name);
-    if (!schema) return nullptr;
+    if (!schema) return fail(db.ErrorCode(), db.ErrorMessage());
 
     auto q = std::make_unique<DataQuery>();
     const QString quoted = SqlQuote::identifier(name);
@@ -177,25 +201,35 @@ std::unique_ptr<DataQuery> browse(Database& db, const QString& name, qint64 kind
     q->hasRowIDColumn = !q->rowIDName.isEmpty();
     q->isComplete = kind != kView && (server || !q->hasRowIDColumn);
 
-    const QString tail = condition + (sortBy.isEmpty() ? QString() : QLatin1Char(' ') + sortBy) + QLatin1Char(';');
+    const QString order = (sortBy.isEmpty() ? QString() : QLatin1Char(' ') + sortBy) + QLatin1Char(';');
+    const QString tail = condition + order;
+    const QString shownTail = (displayCondition.isEmpty() ? condition : displayCondition) + order;
     QString run;
     if (!q->hasRowIDColumn) {
-        q->sql = run = QStringLiteral("SELECT * FROM ") + quoted + tail;
+        q->wholeSql = run = QStringLiteral("SELECT * FROM ") + quoted + tail;
+        q->sql = QStringLiteral("SELECT * FROM ") + quoted + shownTail;
     } else {
-        q->sql = QStringLiteral("SELECT %1, * FROM ").arg(q->rowIDName) + quoted + tail;
-        run = server ? q->sql : QStringLiteral("SELECT %1 FROM ").arg(q->rowIDName) + quoted + tail;
+        const QString whole = QStringLiteral("SELECT %1, * FROM ").arg(q->rowIDName) + quoted;
+        q->sql = whole + shownTail;
+        q->wholeSql = whole + tail;
+        run = server ? q->wholeSql : QStringLiteral("SELECT %1 FROM ").arg(q->rowIDName) + quoted + tail;
     }
+    q->runSql = run;
+    q->params = params;
 
     QElapsedTimer clock;
     clock.start();
-    q->rs = db.SQLSelect(run);
-    q->queryTime = double(clock.nsecsElapsed() / 1000) / 1'000'000.0;
-    if (!q->rs) return nullptr;
+    q->rs = db.SQLSelect(run, params);
+    if (!q->rs) return fail(db.ErrorCode(), db.ErrorMessage());
 
     q->Name = name;
     q->Tag = kind;
     q->SortBy = sortBy;
+    // The count steps through every row id: part of the query's time.
     q->numRecords = q->rs->RecordCount();
+    q->queryTime = double(clock.nsecsElapsed() / 1000) / 1'000'000.0;
+    if (q->rs->Error()) return fail(q->rs->ErrorCode(), q->rs->ErrorMessage());
+    if (kind != kView) findKey(db, *q);
     const ColumnLists lists = dataColumns(*q, *schema);
     q->numColumns = lists.count;
     q->colNames = lists.names;
@@ -208,15 +242,16 @@ std::unique_ptr<DataQuery> browse(Database& db, const QString& name, qint64 kind
 namespace {
 
 // Fetches the values of the row with this id into tempRS, from the cache or the
-// prepared statement. An id with no row (deleted meanwhile) leaves tempRS empty.
-void fetchRow(DataQuery& q, qint64 rowID) {
+// prepared statement. An id with no row (deleted meanwhile) leaves tempRS empty; so does
+// heldOnly for a row not in the cache.
+void fetchRow(DataQuery& q, qint64 rowID, bool heldOnly) {
     q.tempRS.clear();
     if (const std::vector<DatabaseField>* cached = q.cache.find(rowID)) {
         q.tempRS = *cached;
         return;
     }
     SQLite3VM* vm = q.rowStatement.get();
-    if (!vm || !vm->Reset() || !vm->BindInteger(1, rowID)) return;
+    if (heldOnly || !vm || !vm->Reset() || !vm->BindInteger(1, rowID)) return;
     ++q.rowFetches;
     if (vm->VMStep() != SQLite3VM::kRow) {
         vm->Reset();
@@ -236,16 +271,20 @@ bool seek(Database& db, RecordSet* rs, qint64 row) {
 
 }  // namespace
 
-std::optional<DatabaseField> dataCell(Database& db, DataQuery& q, qint64 row, qint64 column) {
+std::optional<DatabaseField> dataCell(Database& db, DataQuery& q, qint64 row, qint64 column, bool heldOnly) {
     if (column < 0 || column >= q.numColumns) return std::nullopt;
     const bool byRowID = q.hasRowIDColumn && !q.isComplete;
     if (row != q.currentSeek) {
+        // A record set still counting would step its statement to get there.
+        if (heldOnly && (!q.rs || !q.rs->isComplete())) return std::nullopt;
         if (!seek(db, q.rs.get(), row)) return std::nullopt;
         q.currentSeek = row;
         if (byRowID) {
             const DatabaseField id = q.rs->IdxField(1);
             q.currentRowID = id.StringValue();
-            fetchRow(q, id.IntegerValue());
+            fetchRow(q, id.IntegerValue(), heldOnly);
+            // Not held: asked again once the connection is free.
+            if (heldOnly && q.tempRS.empty()) q.currentSeek = -1;
         }
     }
     if (!byRowID) {
@@ -258,7 +297,8 @@ std::optional<DatabaseField> dataCell(Database& db, DataQuery& q, qint64 row, qi
 }
 
 QString dataRowID(Database& db, DataQuery& q, qint64 row) {
-    if (q.Tag == kView || !q.hasRowIDColumn || !q.rs) return QString();
+    if (q.Tag == kView || !q.rs) return QString();
+    if (!q.hasRowIDColumn) return q.keyFields.empty() ? QString() : keyText(dataRowKey(db, q, row));
     const bool byRowID = !q.isComplete;
     if (byRowID && row == q.currentSeek) return q.currentRowID;
     if (!seek(db, q.rs.get(), row)) return QString();
@@ -266,6 +306,30 @@ QString dataRowID(Database& db, DataQuery& q, qint64 row) {
     // naming the row whose values tempRS holds, and its cells need no move.
     if (!byRowID) q.currentSeek = row;
     return q.rs->IdxField(1).StringValue();
+}
+
+CellWriteBack::RowKey dataRowKey(Database& db, DataQuery& q, qint64 row) {
+    CellWriteBack::RowKey key;
+    if (q.Tag == kView || q.keyColumns.isEmpty() || !seek(db, q.rs.get(), row)) return key;
+    // Whole rows are read from rs, which now stands on the row; by row id the cells read
+    // tempRS, which still belongs to currentSeek.
+    if (q.isComplete) q.currentSeek = row;
+    if (q.hasRowIDColumn) return CellWriteBack::RowKey::rowid(q.rowIDName, q.rs->IdxField(1).IntegerValue());
+    key.columns = q.keyColumns;
+    for (int j : q.keyFields) key.values.push_back(q.rs->IdxField(j + 1).ToSqlValue());
+    return key;
+}
+
+QString keyText(const CellWriteBack::RowKey& key) {
+    QStringList parts;
+    for (const SqlValue& v : key.values) parts << DatabaseField(QString(), v).StringValue();
+    return parts.join(QStringLiteral(", "));
+}
+
+QString keyCondition(const CellWriteBack::RowKey& key) {
+    QStringList parts;
+    for (const QString& column : key.columns) parts << SqlQuote::identifier(column) + QStringLiteral(" IS ?");
+    return QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
 }
 
 // ---- statement results ----------------------------------------------------------------

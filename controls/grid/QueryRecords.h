@@ -12,9 +12,14 @@
 //
 // A row id is read under the first of "rowid", "_rowid_" and "oid" that no column of the
 // table is named (a column of that name hides the row id). When every one is taken, or the
-// table has no row id at all (WITHOUT ROWID), the table is browsed as a whole read-only
-// result: it gets no row id column, and GetRowID answers the empty text, so the owner
-// offers no row edits.
+// table has no row id at all (WITHOUT ROWID), the table is browsed as a whole result
+// without a row id column; its rows are then named by every column of its primary key
+// (keyColumns, read from rs), and a table without one cannot name its rows (GetRowID
+// answers the empty text, so the owner offers no row edits).
+//
+// Filters come as a condition with "?" placeholders and the values bound to them; sql, the
+// text the panel shows, carries the values as quoted literals instead (displayCondition),
+// while runSql and params are what actually ran.
 //
 // SQLQuery is the result of a statement (the SQL and Analyze panels), read from rs.
 //
@@ -24,6 +29,8 @@
 // no value (nullopt) and is tried again at the next read.
 
 #include "platform/db/DatabaseField.h"
+#include "platform/db/SqlValue.h"
+#include "schema/CellWriteBack.h"
 
 #include <QString>
 #include <list>
@@ -83,6 +90,15 @@ struct DataQuery {
     std::unique_ptr<SQLite3VM> rowStatement;  // one row by its id; absent when rs is complete
     RowCache cache;
     qint64 rowFetches = 0;              // rows fetched with rowStatement (for measuring)
+
+    // How a row is named for edits and removals: {rowIDName} when rows are read by row id,
+    // else the primary key's columns, whose values stand in rs's columns keyFields
+    // (0-based); empty when rows cannot be named.
+    QStringList keyColumns;
+    std::vector<int> keyFields;
+    QString runSql;                     // the statement run, with "?" for the filter values
+    QString wholeSql;                   // sql with "?" for the filter values (whole rows)
+    SqlParams params;                   // the filter values
 };
 
 struct SQLQuery {
@@ -122,16 +138,35 @@ ColumnLists resultColumns(const RecordSet& rs);
 
 // Runs the browse of one table or view: condition is "" or " WHERE ..." (the panel's
 // filters, already joined), sortBy "" or " ORDER BY ...". Fills every field and leaves
-// currentSeek at -1. nullptr when the SELECT or the field schema fails; the connection's
-// error state then tells why.
+// currentSeek at -1. nullptr when the SELECT, the field schema or the count fails.
+// params are the values of the condition's placeholders; displayCondition, when not
+// empty, is the condition as sql shows it. A failure while the rows are counted (an
+// interrupt among them, code 9) is the record set's, not the connection's: error, when
+// given, receives whichever failed.
+struct BrowseError {
+    int code = 0;
+    QString message;
+};
 std::unique_ptr<DataQuery> browse(Database& db, const QString& name, qint64 kind, const QString& condition,
-                                  const QString& sortBy);
+                                  const QString& sortBy, const SqlParams& params = {},
+                                  const QString& displayCondition = QString(), BrowseError* error = nullptr);
 // The value of a cell of the Data grid; nullopt when its row cannot be reached or the
-// column is not one.
-std::optional<DatabaseField> dataCell(Database& db, DataQuery& q, qint64 row, qint64 column);
+// column is not one. A row reached whose values are missing (deleted meanwhile) gives
+// nullopt with currentSeek on the row. heldOnly: no statement runs (for painting while
+// the connection is busy with other work): only rows already held answer.
+std::optional<DatabaseField> dataCell(Database& db, DataQuery& q, qint64 row, qint64 column, bool heldOnly = false);
 // The row id of a row as text; empty for a view, a table without row ids, or a row that
-// cannot be reached. currentSeek keeps naming the row whose values tempRS holds.
+// cannot be reached. currentSeek keeps naming the row whose values tempRS holds. A table
+// named by its primary key answers the key's values as text (keyText).
 QString dataRowID(Database& db, DataQuery& q, qint64 row);
+// The key of a row: its row id under rowIDName, or its primary key's values; invalid when
+// the row cannot be reached or the table's rows cannot be named. Moves rs; the caller
+// decides what currentSeek then names.
+CellWriteBack::RowKey dataRowKey(Database& db, DataQuery& q, qint64 row);
+// A key's values for people: "7", or "a, 3" for a key of two columns.
+QString keyText(const CellWriteBack::RowKey& key);
+// " WHERE "k1" IS ? AND ..." for a key (the values bound in the key's order).
+QString keyCondition(const CellWriteBack::RowKey& key);
 
 // Finds rowIDColumn for the SQL panel: the column named rowIDName (the table's primary
 // key, ignoring case); when rowIDName is empty (no primary key), the first column named

@@ -37,6 +37,9 @@ public:
 
     // The user asked to cancel (and the statement running then was interrupted).
     bool cancelled() const { return mCancelled; }
+    // Between the statements of work made of many short ones (which may never reach the
+    // connection's call back): the same check, answering whether to stop.
+    bool Poll() { return check() || mCancelled; }
     // The progress window, once it has appeared.
     WProgress* window() const;
 

@@ -3,6 +3,7 @@
 #include "mainwindow/WDatabase.h"
 #include "mainwindow/pages/LogPage.h"
 #include "mainwindow/pages/PlaceholderPage.h"
+#include "mainwindow/pages/data/DataPage.h"
 #include "mainwindow/pages/design/DesignPage.h"
 
 std::vector<std::unique_ptr<DBPage>> MakeMainWindowPages(WDatabase& window) {
@@ -12,8 +13,7 @@ std::vector<std::unique_ptr<DBPage>> MakeMainWindowPages(WDatabase& window) {
                                                           QString::fromUtf8(missing), QString::fromLatin1(editor)));
     };
     pages.push_back(std::make_unique<DesignPage>(window));
-    placeholder(WDatabase::kPageData, "Data",
-                "The list of tables and views, their filters and the data grid are not built yet.", "DataSQL");
+    pages.push_back(std::make_unique<DataPage>(window));
     placeholder(WDatabase::kPageSQL, "SQL", "Running SQL, its results and its history are not built yet.",
                 "SQLField");
     placeholder(WDatabase::kPageVerify, "Verify",

@@ -115,17 +115,18 @@ TEST(DataQuery, FailedQueryGivesNoRecord) {
 }
 
 TEST(DataQuery, TablesWithoutAUsableRowIDAreReadWhole) {
-    struct Case { const char* what; const char* script; QStringList names; QStringList row0; QString rowIDName; };
+    // rowKey: the key of row 0 as text, empty when the rows cannot be named.
+    struct Case { const char* what; const char* script; QStringList names; QStringList row0; QString rowIDName; QString rowKey; };
     const Case cases[] = {
         {"WITHOUT ROWID",
          "CREATE TABLE t(k TEXT PRIMARY KEY, v) WITHOUT ROWID; INSERT INTO t VALUES ('b', 2), ('a', 1);",
-         {"k", "v"}, {"a", "1"}, QString()},
+         {"k", "v"}, {"a", "1"}, QString(), QStringLiteral("a")},
         {"every alias taken",
          "CREATE TABLE t(rowid, _rowid_, oid); INSERT INTO t VALUES (7, 8, 9);",
-         {"rowid", "_rowid_", "oid"}, {"7", "8", "9"}, QString()},
+         {"rowid", "_rowid_", "oid"}, {"7", "8", "9"}, QString(), QString()},
         {"a column named rowid",
          "CREATE TABLE t(rowid TEXT, v); INSERT INTO t(rowid, v) VALUES ('r', 5);",
-         {"rowid", "rowid", "v"}, {"1", "r", "5"}, QStringLiteral("_rowid_")},
+         {"_rowid_", "rowid", "v"}, {"1", "r", "5"}, QStringLiteral("_rowid_"), QStringLiteral("1")},
     };
     for (const Case& c : cases) {
         Db d(QString::fromLatin1(c.script));
@@ -135,7 +136,8 @@ TEST(DataQuery, TablesWithoutAUsableRowIDAreReadWhole) {
         EXPECT_EQ(d.row(*q, 0), c.row0) << c.what;
         EXPECT_EQ(q->rowIDName, c.rowIDName) << c.what;
         EXPECT_EQ(q->isComplete, c.rowIDName.isEmpty()) << c.what;
-        EXPECT_EQ(QueryRows::dataRowID(d.db, *q, 0).isEmpty(), c.rowIDName.isEmpty()) << c.what;
+        EXPECT_EQ(QueryRows::dataRowID(d.db, *q, 0), c.rowKey) << c.what;
+        EXPECT_EQ(QueryRows::keyText(QueryRows::dataRowKey(d.db, *q, 0)), c.rowKey) << c.what;
     }
 }
 

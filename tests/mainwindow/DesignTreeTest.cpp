@@ -167,13 +167,9 @@ TEST(DesignTree, TheExtrasSectionAppearsOnceWhenTheTableIsMadeLater) {
 TEST(DesignTree, TheDataPanelsTreeFollowsTablesSystemTablesAndViews) {
     DesignFixture d;
     d.open(QString::fromUtf8(kSchema));
-    // The Data panel's tree as that panel builds it.
+    // The Data panel builds its tree when the window opens.
     OvrelSourceList* data = d.w->DataSourceListbox();
-    data->open();
-    data->SetSetupPhase(true);
-    for (int kind : {1, 9, 2})
-        SchemaSections::Append(*data, SchemaSections::SectionName(kind), SchemaSections::Entries(*d.w->db, kind));
-    data->SetSetupPhase(false);
+    ASSERT_TRUE(data->isOpen());
     auto dataItems = [&](const char* section) {
         QStringList out;
         for (const auto& child : data->GetSection(section)->Children) out << child->Name;

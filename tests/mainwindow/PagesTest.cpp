@@ -120,7 +120,7 @@ TEST(MainWindowPages, PagesWithoutTheirPanelNameWhatIsMissing) {
         w->DBPagePanel()->setCurrentIndex(i);
         QWidget* page = w->DBPagePanel()->widget(i);
         auto* sheet = page->findChild<QWidget*>("PlaceholderSheet", Qt::FindDirectChildrenOnly);
-        if (i == WDatabase::kPageLog || i == WDatabase::kPageDesign) {
+        if (i == WDatabase::kPageLog || i == WDatabase::kPageDesign || i == WDatabase::kPageData) {
             EXPECT_FALSE(sheet) << kCaptions[i] << ": the page is built";
             EXPECT_TRUE(w->page(i).Missing().isEmpty());
             continue;

@@ -41,12 +41,12 @@ public:
         pendingSingle = mode == 3;
     }
     void setContent(const QString& text) {
+        editor->open();  // opening empties the document: the text goes in after
         const auto doc = editor->getDoc();
-        doc->deleteAll();
         doc->insertString(text);
         doc->setInsertionPoint(0, 0, false);
-        editor->open();
         if (pendingSingle) editor->setSingleViewMode(editor->EditViewMargin);
+        editor->updateFull();
     }
 
 protected:

@@ -1,0 +1,228 @@
+// The RTF reader bridge (see FTRtfReader.h): events to items while reading, read
+// paragraphs into the document when applied.
+
+#include "formattedtext/FTRtfReader.h"
+
+#include "formattedtext/FTCharacterStyle.h"
+#include "formattedtext/FTDocument.h"
+#include "formattedtext/FTInsertionOffset.h"
+#include "formattedtext/FTInsertionPoint.h"
+#include "formattedtext/FTOwner.h"
+#include "formattedtext/FTParagraph.h"
+#include "formattedtext/FTPicture.h"
+#include "formattedtext/FTStyleRun.h"
+#include "platform/Exceptions.h"
+#include "rtf/RTFStyles.h"
+#include "rtf/RTFUtilities.h"
+
+namespace {
+
+// A length the reader holds as a real number of twips, in inches: truncated to whole
+// twips, then converted once.
+double inches(double twips) { return RTFUtilities::TWIPSToInches(qint64(FTUtilities::toInt(twips))); }
+
+// Reader alignment codes (0 left, 1 centre, 2 right) in the editor's (1, 2, 3); justified
+// and the reset value read as left.
+FTInt editorAlignment(qint64 code) {
+    switch (code) {
+    case RTFUtilities::Center: return 2;
+    case RTFUtilities::Right: return 3;
+    default: return 1;
+    }
+}
+
+// Text as a run may hold it: what typed text would lose (control characters other than
+// the tab) goes, and a line end is no paragraph end inside a run.
+QString runText(const QString& text) {
+    QString prepared = FTUtilities::prepareText(text);
+    prepared.remove(QLatin1Char('\r'));
+    return prepared;
+}
+
+}  // namespace
+
+FTRtfReader::FTRtfReader(FTDocument& document, bool useDocumentAttributes, bool applyStyles)
+    : RTFReader(applyStyles), doc(document), control(document.getControl()),
+      useDocumentAttributes(useDocumentAttributes) {}
+
+FTRtfReader::~FTRtfReader() = default;
+
+void FTRtfReader::read(const QByteArray& rtf) {
+    if (!control) throwNilObject("owner of the document RTF is read into");
+    parse(rtf);
+}
+
+// ---- phase one: events ------------------------------------------------------------------------
+
+void FTRtfReader::TextSegment(const QString& text) { addString(text); }
+
+void FTRtfReader::EscapedCharacter(const QString& character) { addString(character); }
+
+void FTRtfReader::NonbreakingSpace() { addString(QStringLiteral(" ")); }
+
+void FTRtfReader::NonbreakingHyphen() { addString(QStringLiteral("-")); }
+
+void FTRtfReader::addString(const QString& text) {
+    auto run = std::make_shared<FTStyleRun>(control, runText(text), true, -1);
+    run->copyStyleData(getCurrentStyle());
+    for (auto& piece : run->splitOnTabs()) items.push_back(std::move(piece));
+}
+
+void FTRtfReader::AddPicture(const QImage& picture) {
+    auto item = std::make_shared<FTPicture>(control, picture, true, false);
+    item->FTObject::copyStyleData(getCurrentStyle());
+    items.push_back(std::move(item));
+}
+
+void FTRtfReader::NewParagraph() { closeParagraph(true); }
+
+void FTRtfReader::closeParagraph(bool ended) {
+    ReadParagraph read;
+    read.items = std::move(items);
+    items.clear();
+    read.paragraph = getCurrentParagraphAttributes();
+    read.style = getCurrentStyle();
+    read.ended = ended;
+    paragraphs.push_back(std::move(read));
+}
+
+void FTRtfReader::EndOfParsing(const RTFDocumentAttributes& attributes) {
+    // The text after the last paragraph end joins the current paragraph without a split.
+    if (!items.empty()) closeParagraph(false);
+    documentAttributes = attributes;
+    paragraphStyles = getParagraphStyles();
+    characterStyles = getCharacterStyles();
+    finished = true;
+}
+
+// ---- phase two: into the document ---------------------------------------------------------------
+
+void FTRtfReader::apply() {
+    if (!finished) return;
+    if (!paragraphs.empty()) {
+        currentParagraph = doc.getInsertionPoint()->getCurrentParagraph();
+        if (!currentParagraph) throwNilObject("paragraph at the caret");
+        for (const ReadParagraph& read : paragraphs) createNewParagraph(read);
+    }
+    paragraphs.clear();
+    if (useDocumentAttributes) {
+        const RTFDocumentAttributes& a = documentAttributes;
+        doc.setLeftMargin(RTFUtilities::TWIPSToInches(a.leftMargin));
+        doc.setRightMargin(RTFUtilities::TWIPSToInches(a.rightMargin));
+        doc.setTopMargin(RTFUtilities::TWIPSToInches(a.topMargin));
+        doc.setBottomMargin(RTFUtilities::TWIPSToInches(a.bottomMargin));
+        doc.setPageSize(RTFUtilities::TWIPSToInches(a.pageWidth), RTFUtilities::TWIPSToInches(a.pageHeight));
+    }
+    for (const auto& style : paragraphStyles) doc.addParagraphStyle(std::make_shared<FTParagraphStyle>(control, *style));
+    for (const auto& style : characterStyles) doc.addCharacterStyle(std::make_shared<FTCharacterStyle>(control, *style));
+    control->documentChanged();
+}
+
+void FTRtfReader::createNewParagraph(const ReadParagraph& read) {
+    const FTInt offset = doc.getInsertionPoint()->getOffset()->offset;
+    const FTInt lengthBefore = currentParagraph->getLength();
+    currentParagraph->insertObjects(offset, read.items);
+    // What the paragraph took (pictures stay out while the owner allows none).
+    const FTInt caret = offset + std::max<FTInt>(0, currentParagraph->getLength() - lengthBefore);
+    doc.getInsertionPoint()->setInsertionPoint(currentParagraph, caret, false, false);
+
+    // The first paragraph gives its attributes to the paragraph it joins only when that
+    // paragraph was empty or the insertion starts at its beginning.
+    if (!firstParagraph || lengthBefore == 0 || offset == 0) updateParagraphAttributes(read);
+    firstParagraph = false;
+
+    if (!read.ended) return;
+    currentParagraph = doc.insertNewParagraph(currentParagraph, caret);
+    if (!currentParagraph) throwNilObject("paragraph after a paragraph end");
+}
+
+void FTRtfReader::updateParagraphAttributes(const ReadParagraph& read) {
+    const RTFParagraphAttributes& a = read.paragraph;
+    FTParagraph& p = *currentParagraph;
+    p.setBeforeSpace(inches(a.beforeSpace));
+    p.setAfterSpace(inches(a.afterspace));
+    p.setLineSpacing(a.lineSpacing / 240.0);
+    p.setFirstIndent(inches(a.firstIndent));
+    p.setLeftMargin(inches(a.leftMargin));
+    p.setRightMargin(inches(a.rightMargin));
+    p.setBackgroundColor(a.backgroundColor);
+    p.setAlignment(editorAlignment(a.alignment));
+    p.setPageBreak(a.pageBreak);
+    p.clearTabStops();
+    for (const qint64 stop : a.tabStops) p.addTabStop(1, RTFUtilities::TWIPSToInches(stop));
+    p.verifyAttibutes();
+    p.reset();
+    updateStyleAttributes(read);
+}
+
+void FTRtfReader::updateStyleAttributes(const ReadParagraph& read) {
+    // An empty line keeps the character attributes in force at its end.
+    if (currentParagraph->getLength() != 0) return;
+    const FTCharacterStyle style(control, RTFCharacterStyle(read.style));
+    currentParagraph->updateWithStyle(&style);
+}
+
+// ---- RTF attribute records onto the editor's objects ------------------------------------------------
+
+void FTObject::copyStyleData(const RTFStyleAttributes& attributes) {
+    strikeThrough = attributes.strikeThrough;
+    underline = attributes.underline;
+    if (attributes.useForegroundColor) changeColor(attributes.textColor);
+    if (attributes.useBackgroundColor) changeBackgroundColor(attributes.backgroundColor);
+    reset();
+}
+
+void FTStyleRun::copyStyleData(const RTFStyleAttributes& attributes) {
+    bold = attributes.bold;
+    characterStyle = attributes.characterStyle;
+    setFont(attributes.font.font);
+    italic = attributes.italic;
+    setFontSize(attributes.fontSize);
+    originalFontSize = double(attributes.fontSize);
+    scriptLevel = attributes.scriptLevel;
+    HyperLink = attributes.hyperlink;
+    if (scriptLevel != 0) setFontSize(FTUtilities::toInt(0.66 * originalFontSize));
+    FTObject::copyStyleData(attributes);
+}
+
+FTCharacterStyle::FTCharacterStyle(FTOwner* control, const RTFCharacterStyle& entry) : FTCharacterStyle(control) {
+    id = entry.getStyleNumber();
+    backgroundColor = entry.getBackgroundColor();
+    backgroundColorDefined = entry.isBackgroundColorDefined();
+    bold = entry.getBold();
+    boldDefined = entry.isBoldDefined();
+    fontName = entry.getFontName();
+    fontNameDefined = entry.isFontNameDefined();
+    fontSize = entry.getFontSize();
+    fontSizeDefined = entry.isFontSizeDefined();
+    italic = entry.getItalic();
+    italicDefined = entry.isItalicDefined();
+    markColorDefined = false;
+    strikeThrough = entry.getStrikeThrough();
+    strikeThroughDefined = true;
+    styleName = entry.getStyleName();
+    scriptLevel = entry.getScriptLevel();
+    scriptLevelDefined = entry.isScriptLevelDefined();
+    textColor = entry.getTextColor();
+    textColorDefined = entry.isTextColorDefined();
+    underline = entry.getUnderline();
+    underlineDefined = entry.isUnderlineDefined();
+}
+
+FTParagraphStyle::FTParagraphStyle(FTOwner* control, const RTFParagraphStyle& entry)
+    : FTCharacterStyle(control, static_cast<const RTFCharacterStyle&>(entry)) {
+    afterSpace = entry.getAfterSpace();
+    afterSpaceDefined = entry.isAfterSpaceDefined();
+    alignment = entry.getAlignment();
+    alignmentDefined = entry.isAlignmentDefined();
+    beforeSpace = entry.getBeforeSpace();
+    beforeSpaceDefined = entry.isBeforeSpaceDefined();
+    firstIndent = entry.getFirstIndent();
+    firstIndentDefined = entry.isFirstIndentDefined();
+    leftMargin = entry.getLeftMargin();
+    leftMarginDefined = entry.isLeftMarginDefined();
+    lineSpacing = entry.getLineSpacing() / 240.0;
+    lineSpacingDefined = entry.isLineSpacingDefined();
+    rightMargin = entry.getRightMargin();
+    rightMarginDefined = entry.isRightMarginDefined();
+}

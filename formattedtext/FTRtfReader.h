@@ -1,0 +1,87 @@
+#pragma once
+// RTF into a formatted-text document: the reader's events become style runs, tabs and
+// pictures, paragraphs split at every paragraph end, paragraph attributes, named styles
+// and, when asked, the page size and margins.
+//
+// Two phases, so that a text that cannot be read changes nothing:
+// - read (RTFReader::parse through read()): every event builds items into a scratch list
+//   of read paragraphs, each with copies of the paragraph and character attributes in
+//   force at its end. The document is not touched; an error from an event handler ends
+//   the read and reaches the caller with the document as it was.
+// - apply: the read paragraphs go in at the document's caret, in reading order. The first
+//   joins the caret's paragraph at the caret and gives it its attributes only when that
+//   paragraph was empty or the caret stood at its start; every paragraph end splits the
+//   caret's paragraph there, so the text that followed the caret ends up after the
+//   insertion; every later paragraph takes its attributes when it ends (or when the
+//   input ends inside it). The caret ends after the inserted content.
+//
+// Units: RTF paragraph lengths are twips and are converted here once, with
+// RTFUtilities::TWIPSToInches (720 twips give half an inch; a twips value held as a real
+// is truncated toward zero first). Stylesheet entries already hold inches and are copied
+// unchanged; line spacing is twips in both and divided by 240 (one single line).
+//
+// Limits: what the RTF reader bounds (pictures, tab stops, group depth) stays bounded;
+// items are built once and moved into the document, never copied.
+
+#include "formattedtext/FTForward.h"
+#include "rtf/RTFAttributes.h"
+#include "rtf/RTFReader.h"
+
+#include <memory>
+#include <vector>
+
+class FTRtfReader : public RTFReader {
+public:
+    // useDocumentAttributes: the RTF page size and margins replace the document's when
+    // applied. applyStyles is kept for the reader's owner; nothing reads it.
+    FTRtfReader(FTDocument& document, bool useDocumentAttributes, bool applyStyles);
+    ~FTRtfReader() override;
+
+    // Phase one: reads the whole text into the scratch list. Throws what a handler throws.
+    void read(const QByteArray& rtf);
+    // Phase two: the read content at the document's caret, the stylesheet's named styles
+    // (paragraph styles replace those of the same name, character styles those of the same
+    // number), the page when asked, then the owner's changed notification. Nothing when
+    // the read did not reach the end. NilObjectException when the caret has no paragraph.
+    void apply();
+    // Whether read() reached the end of the text.
+    bool isRead() const { return finished; }
+
+protected:
+    void EndOfParsing(const RTFDocumentAttributes& attributes) override;
+    void TextSegment(const QString& text) override;
+    void EscapedCharacter(const QString& character) override;
+    void NewParagraph() override;
+    void NonbreakingSpace() override;
+    void NonbreakingHyphen() override;
+    void AddPicture(const QImage& picture) override;
+
+private:
+    // One paragraph as read: its items and the attributes in force where it ended.
+    struct ReadParagraph {
+        std::vector<std::shared_ptr<FTObject>> items;
+        RTFParagraphAttributes paragraph;
+        RTFStyleAttributes style;
+        bool ended = false;  // closed by a paragraph end (else the input ended inside it)
+    };
+
+    void addString(const QString& text);
+    // Closes the pending items as one read paragraph.
+    void closeParagraph(bool ended);
+    // Phase two, one read paragraph.
+    void createNewParagraph(const ReadParagraph& read);
+    void updateParagraphAttributes(const ReadParagraph& read);
+    void updateStyleAttributes(const ReadParagraph& read);
+
+    FTDocument& doc;
+    FTOwner* control = nullptr;
+    std::shared_ptr<FTParagraph> currentParagraph;
+    std::vector<std::shared_ptr<FTObject>> items;
+    std::vector<ReadParagraph> paragraphs;
+    bool firstParagraph = true;
+    bool useDocumentAttributes = false;
+    bool finished = false;
+    RTFDocumentAttributes documentAttributes;
+    std::vector<std::shared_ptr<RTFParagraphStyle>> paragraphStyles;
+    std::vector<std::shared_ptr<RTFCharacterStyle>> characterStyles;
+};

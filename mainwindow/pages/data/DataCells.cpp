@@ -1,0 +1,77 @@
+// The Data grid's set-up and its cells: the red NULL, the BLOB icon, and text cut at 512
+// characters in the window's encoding.
+
+#include "mainwindow/pages/data/DataPage.h"
+
+#include <QImage>
+
+#include "app/prefs/Pref.h"
+#include "app/util/SqlTextHelpers.h"
+#include "controls/chrome/ActionBar.h"
+#include "controls/chrome/ActionBarButton.h"
+#include "controls/grid/InfiniteListBox.h"
+#include "controls/grid/QueryRecords.h"
+#include "mainwindow/WDatabase.h"
+#include "mainwindow/pages/data/DataIcons.h"
+#include "platform/Color.h"
+
+namespace {
+constexpr int kCellTextLimit = 512;
+}  // namespace
+
+void DataPage::DataListBox_Open() {
+    InfiniteListBox* grid = mWindow.DataListBox();
+    grid->Sortable = true;
+    grid->ColumnsResizable = true;
+    grid->VerticalSeparators = false;
+    grid->setRowHeight(20);
+    grid->PopOverEnabled = Pref::Get(QStringLiteral("ENABLE_INLINE_EDIT")).toString() == QLatin1String("1");
+    ActionBar* bar = mWindow.DataActionBar();
+    if (bar->customButtons.size() > 1) {
+        ActionBarButton& manage = *bar->customButtons[1];
+        manage.setIcon(grid->PopOverEnabled ? DataIcons::PopoverActive() : DataIcons::PopoverInactive());
+        manage.iconDisabled =
+            grid->PopOverEnabled ? DataIcons::PopoverActive_Disabled() : DataIcons::PopoverInactive_Disabled();
+        bar->update();
+    }
+    mWindow.SetStatusMessage(grid->PopOverEnabled ? QStringLiteral("Popover enabled")
+                                                  : QStringLiteral("Popover disabled"),
+                             WDatabase::kStatusMessage);
+}
+
+bool DataPage::DataListBox_GetData(qint64 row, qint64 column, qint64 type, QString& text, Color& colour, qint64&,
+                                   qint64& dy, QImage& picture) {
+    if (!mDataQuery || !mWindow.db) return false;
+    DataQuery& q = *mDataQuery;
+    const qint64 seekBefore = q.currentSeek;
+    // While long work holds the connection, only rows already held are painted.
+    const std::optional<DatabaseField> field = QueryRows::dataCell(*mWindow.db, q, row, column, mBusy);
+    if (!field) {
+        if (mBusy) return false;
+        if (q.currentSeek != row) {
+            if (seekBefore != row)
+                mWindow.SetStatusMessage(QStringLiteral("GoToRow failed"), WDatabase::kStatusError);
+            return false;
+        }
+        // The row was reached but holds no such value (deleted meanwhile): NULL.
+    }
+    if (!field || field->IsNull()) {
+        text = QStringLiteral("NULL");
+        colour = Color(0xFF, 0x00, 0x00);
+        return false;
+    }
+    if (type == CellData::kTagBlob) {
+        dy = 3;
+        picture = DataIcons::BLOBIcon();
+        return true;
+    }
+    // The rowid column of a table read row by row shows its text as it is.
+    if (column == 0 && q.hasRowIDColumn && !q.isComplete) {
+        text = field->StringValue();
+        return false;
+    }
+    const bool bytes = field->Kind() == SqlKind::Text || field->Kind() == SqlKind::Blob;
+    text = bytes ? Utils::SafeGetData(field->NativeValue(), mWindow.mCurrentEncoding, kCellTextLimit)
+                 : field->StringValue();
+    return false;
+}

@@ -1,0 +1,291 @@
+// RTF into documents: the LibreOffice fixtures loaded whole, and the reader bridge's rules
+// for insertion at the caret, paragraph attributes, runs, styles and the page.
+
+#include "RtfSupport.h"
+#include "formattedtext/FTTabStop.h"
+
+#include <cmath>
+
+using RtfInput = RtfFixture;
+
+// ---- the LibreOffice fixtures ------------------------------------------------------------------
+
+struct FixtureCase {
+    const char* file;
+    QString firstParagraph;
+};
+
+TEST_F(RtfInput, LibreOfficeFixturesLoadWithTheirText) {
+    const FixtureCase cases[] = {
+        {"bold.rtf", QStringLiteral("Plain bold plain.")},
+        {"cyrillic.rtf", QStringLiteral("Привет, мир")},
+        {"accents.rtf", QStringLiteral("été café")},
+        {"link.rtf", QStringLiteral("See the Café menu today.")},
+        {"indent.rtf", QStringLiteral("Indented by half an inch.")},
+        {"picture.rtf", QStringLiteral("Before   after")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QByteArray rtf = rtfFixture(QString::fromLatin1(c.file));
+        ASSERT_FALSE(rtf.isEmpty());
+        load(rtf);
+        // Every fixture ends its one paragraph with a paragraph end.
+        EXPECT_EQ(texts(), QStringList({c.firstParagraph, QString()}));
+        EXPECT_EQ(caretAt(), At(0, 0));
+        EXPECT_FALSE(control.getUndoManager()->isUndoable());
+    }
+}
+
+TEST_F(RtfInput, BoldFixtureHasOneBoldWord) {
+    load(rtfFixture(QStringLiteral("bold.rtf")));
+    auto* bold = runWith(QStringLiteral("bold"));
+    auto* plain = runWith(QStringLiteral("Plain"));
+    ASSERT_TRUE(bold && plain);
+    EXPECT_EQ(bold->text, QStringLiteral("bold"));
+    EXPECT_TRUE(bold->bold);
+    EXPECT_FALSE(plain->bold);
+    EXPECT_FALSE(runWith(QStringLiteral(" plain."))->bold);
+    EXPECT_EQ(bold->fontSize(), 12);
+}
+
+TEST_F(RtfInput, IndentFixtureIsHalfAnInchInAndTakesItsPage) {
+    load(rtfFixture(QStringLiteral("indent.rtf")));
+    const auto p = doc->getParagraph(0);
+    EXPECT_DOUBLE_EQ(p->getLeftMargin(), 0.5);
+    EXPECT_DOUBLE_EQ(p->getFirstIndent(), 0.0);
+    EXPECT_DOUBLE_EQ(p->getAfterParagraphSpace(), 140.0 / 1440.0);
+    EXPECT_NEAR(p->getLineSpacing(), 276.0 / 240.0, 1e-9);
+    EXPECT_EQ(p->getAlignment(), 1);
+    // A4 with LibreOffice's HTML page margins, twips converted once.
+    EXPECT_NEAR(doc->getPageWidth(), 11906.0 / 1440.0, 1e-9);
+    EXPECT_NEAR(doc->getPageHeight(), 16838.0 / 1440.0, 1e-9);
+    EXPECT_NEAR(doc->getLeftMargin(), 1134.0 / 1440.0, 1e-9);
+    EXPECT_NEAR(doc->getRightMargin(), 567.0 / 1440.0, 1e-9);
+    // The stylesheet's paragraph styles came with it.
+    EXPECT_TRUE(doc->hasParagraphStyle(QStringLiteral("Text Body")));
+    EXPECT_NEAR(doc->getParagraphStyle(QStringLiteral("Text Body"))->getLineSpacing(), 276.0 / 240.0, 1e-9);
+}
+
+TEST_F(RtfInput, LinkAndPictureFixturesKeepTheirItems) {
+    load(rtfFixture(QStringLiteral("link.rtf")));
+    auto* link = runWith(QStringLiteral("Café menu"));
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->HyperLink, QStringLiteral("https://example.com/menu"));
+    EXPECT_TRUE(runWith(QStringLiteral("See the"))->HyperLink.isEmpty());
+
+    load(rtfFixture(QStringLiteral("picture.rtf")));
+    const QStringList items = itemsOf(0);
+    ASSERT_TRUE(items.contains(QStringLiteral("pic")));
+    for (const auto& item : doc->getParagraph(0)->items) {
+        if (auto* pic = dynamic_cast<FTPicture*>(item.get())) {
+            EXPECT_EQ(pic->getOriginalPicture().size(), QSize(2, 2));
+        }
+    }
+}
+
+// ---- insertion at the caret ------------------------------------------------------------------------
+
+TEST_F(RtfInput, InsertionSplitsAtTheCaretAndLaterParagraphsTakeTheirAttributes) {
+    setText(QStringLiteral("xyz"));
+    doc->getParagraph(0)->setAlignment(3);
+    moveCaret(0, 2);
+    EXPECT_TRUE(doc->insertRtfString("{\\rtf1\\ansi a\\par \\qc b}"));
+    EXPECT_EQ(texts(), QStringList({QStringLiteral("xya"), QStringLiteral("bz")}));
+    EXPECT_EQ(caretAt(), At(1, 1));
+    EXPECT_EQ(doc->getParagraph(0)->getAlignment(), 3);  // kept: neither empty nor at its start
+    EXPECT_EQ(doc->getParagraph(1)->getAlignment(), 2);  // the attributes in force at the end
+}
+
+TEST_F(RtfInput, FirstParagraphTakesTheAttributesOnlyWhenEmptyOrAtItsStart) {
+    struct Case {
+        QString text;
+        FTInt offset;
+        FTInt alignment;
+    };
+    const Case cases[] = {
+        {QString(), 0, 2},                // empty paragraph
+        {QStringLiteral("xyz"), 0, 2},    // insertion at its start
+        {QStringLiteral("xyz"), 3, 3},    // at its end: its own
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " at " + std::to_string(c.offset));
+        setText(c.text);
+        doc->getParagraph(0)->setAlignment(3);
+        moveCaret(0, c.offset);
+        doc->insertRtfString("{\\rtf1 \\qc a}");
+        EXPECT_EQ(doc->getParagraphCount(), 1);
+        EXPECT_EQ(doc->getParagraph(0)->getAlignment(), c.alignment);
+    }
+}
+
+TEST_F(RtfInput, TextEndingWithAParagraphEndLeavesTheRestInANewParagraph) {
+    setText(QStringLiteral("xyz"));
+    moveCaret(0, 1);
+    doc->insertRtfString("{\\rtf1 ab\\par}");
+    EXPECT_EQ(texts(), QStringList({QStringLiteral("xab"), QStringLiteral("yz")}));
+    EXPECT_EQ(caretAt(), At(1, 0));
+}
+
+TEST_F(RtfInput, InsertionReplacesTheSelectionAndNeverThePage) {
+    setText(QStringLiteral("one two three"));
+    doc->setPageSize(5.0, 7.0);
+    select(0, 4, 0, 7);
+    doc->insertRtfString("{\\rtf1\\paperw20000\\margl2880 2}");
+    EXPECT_EQ(texts(), QStringList({QStringLiteral("one 2 three")}));
+    EXPECT_FALSE(doc->isSelected());
+    EXPECT_DOUBLE_EQ(doc->getPageWidth(), 5.0);
+    EXPECT_DOUBLE_EQ(doc->getLeftMargin(), 1.0);
+}
+
+TEST_F(RtfInput, EmptyTextInsertsNothing) {
+    setText(QStringLiteral("abc"));
+    select(0, 1, 0, 2);
+    EXPECT_FALSE(doc->insertRtfString(QByteArray()));
+    EXPECT_EQ(texts(), QStringList({QStringLiteral("abc")}));
+    EXPECT_EQ(selection(), (Sel{0, 1, 0, 2}));
+}
+
+TEST_F(RtfInput, TheWholeTextIsReadBeforeTheDocumentChanges) {
+    setText(QStringLiteral("abc"));
+    select(0, 1, 0, 2);
+    const QString before = doc->getXML();
+    FTRtfReader reader(*doc, false, false);
+    reader.read("{\\rtf1 new\\par text}");
+    EXPECT_TRUE(reader.isRead());
+    EXPECT_EQ(doc->getXML(), before);
+    EXPECT_EQ(selection(), (Sel{0, 1, 0, 2}));
+
+    // A read that did not reach its end applies nothing.
+    FTRtfReader unread(*doc, false, false);
+    unread.apply();
+    EXPECT_EQ(doc->getXML(), before);
+}
+
+// ---- runs and characters --------------------------------------------------------------------------
+
+TEST_F(RtfInput, TabsSplitRunsAndSpecialCharactersArePlain) {
+    struct Case {
+        QByteArray rtf;
+        QStringList items;
+        QString text;
+    };
+    const Case cases[] = {
+        {"{\\rtf1 a\\tab\\tab b}", {"\"a\"", "tab", "\"\"", "tab", "\"b\""}, QStringLiteral("a\t\tb")},
+        {"{\\rtf1 a\\~b\\_c\\-d}", {}, QStringLiteral("a b-cd")},
+        {"{\\rtf1 \\{x\\}\\\\}", {}, QStringLiteral("{x}\\")},
+        {"{\\rtf1 a\\'01\\'0d b}", {}, QStringLiteral("a b")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rtf.toStdString());
+        load(c.rtf);
+        EXPECT_EQ(doc->getParagraph(0)->getText(false), c.text);
+        if (!c.items.isEmpty()) {
+            QStringList items = itemsOf(0);
+            // The paragraph may keep an empty run of its own at the end.
+            while (items.size() > c.items.size() && items.last() == QStringLiteral("\"\"")) items.removeLast();
+            EXPECT_EQ(items, c.items);
+        }
+    }
+}
+
+TEST_F(RtfInput, ParagraphAttributesConvertFromTwipsOnce) {
+    struct Case {
+        QByteArray words;
+        double left, right, first, before, after, spacing;
+        FTInt alignment;
+    };
+    const Case cases[] = {
+        {"", 0, 0, 0, 0, 0, 1, 1},
+        {"\\li720", 0.5, 0, 0, 0, 0, 1, 1},
+        {"\\li1440\\ri720\\fi-360", 1.0, 0.5, -0.25, 0, 0, 1, 1},
+        {"\\sb240\\sa120", 0, 0, 0, 240 / 1440.0, 120 / 1440.0, 1, 1},
+        {"\\sl360", 0, 0, 0, 0, 0, 1.5, 1},
+        {"\\qr", 0, 0, 0, 0, 0, 1, 3},
+        {"\\qj", 0, 0, 0, 0, 0, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words.toStdString());
+        load("{\\rtf1\\pard" + c.words + " text\\par}");
+        const auto p = doc->getParagraph(0);
+        EXPECT_DOUBLE_EQ(p->getLeftMargin(), c.left);
+        EXPECT_DOUBLE_EQ(p->getRightMargin(), c.right);
+        EXPECT_DOUBLE_EQ(p->getFirstIndent(), c.first);
+        EXPECT_DOUBLE_EQ(p->getBeforeParagraphSpace(), c.before);
+        EXPECT_DOUBLE_EQ(p->getAfterParagraphSpace(), c.after);
+        EXPECT_DOUBLE_EQ(p->getLineSpacing(), c.spacing);
+        EXPECT_EQ(p->getAlignment(), c.alignment);
+    }
+}
+
+TEST_F(RtfInput, TabStopsArriveInInches) {
+    load("{\\rtf1\\pard\\tx720\\tx2160 a\\tab b\\par}");
+    const auto& stops = doc->getParagraph(0)->getTabStops();
+    ASSERT_GE(stops.size(), 2u);
+    EXPECT_DOUBLE_EQ(stops[0]->getTabStop(), 0.5);
+    EXPECT_DOUBLE_EQ(stops[1]->getTabStop(), 1.5);
+}
+
+TEST_F(RtfInput, CharacterAttributesOntoRuns) {
+    load("{\\rtf1{\\colortbl;\\red200\\green0\\blue0;\\red0\\green0\\blue220;}"
+         "plain {\\super\\fs24 up}{\\super two}{\\cf1\\cb2\\ul\\strike col}{\\i\\fs40 big}}");
+    auto* up = runWith(QStringLiteral("up"));
+    ASSERT_TRUE(up);
+    EXPECT_EQ(up->scriptLevel, 1);
+    EXPECT_EQ(up->fontSize(), 7);  // 0.66 x 12, truncated
+    EXPECT_DOUBLE_EQ(up->originalFontSize, 12.0);
+    EXPECT_EQ(runWith(QStringLiteral("two"))->fontSize(), control.DefaultFontSize());
+
+    auto* plain = runWith(QStringLiteral("plain"));
+    EXPECT_EQ(plain->textColor, Colors::Black);
+    EXPECT_FALSE(plain->useBackgroundColor());
+    auto* col = runWith(QStringLiteral("col"));
+    EXPECT_EQ(col->textColor, Color(200, 0, 0));
+    EXPECT_TRUE(col->useBackgroundColor());
+    EXPECT_EQ(col->getBackgroundColor(), Color(0, 0, 220));
+    EXPECT_TRUE(col->underline && col->strikeThrough);
+    auto* big = runWith(QStringLiteral("big"));
+    EXPECT_TRUE(big->italic);
+    EXPECT_EQ(big->fontSize(), 20);
+}
+
+TEST_F(RtfInput, AnEmptyParagraphKeepsTheCharacterAttributesAtItsEnd) {
+    load("{\\rtf1 a\\par\\b\\fs36\\par c}");
+    ASSERT_EQ(texts(), QStringList({QStringLiteral("a"), QString(), QStringLiteral("c")}));
+    const auto* empty = asRun(doc->getParagraph(1)->items.front());
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->bold);
+    EXPECT_EQ(empty->fontSize(), 18);
+}
+
+// ---- styles and the page ----------------------------------------------------------------------------
+
+TEST_F(RtfInput, StylesheetStylesReplaceThoseOfTheSameNameOrNumber) {
+    auto mine = std::make_shared<FTParagraphStyle>(&control, QStringLiteral("Quote"));
+    mine->setLeftMargin(2.0);
+    doc->addParagraphStyle(mine);
+    auto character = std::make_shared<FTCharacterStyle>(&control, QStringLiteral("Old"));
+    character->setId(10);
+    doc->addCharacterStyle(character);
+
+    doc->insertRtfString("{\\rtf1{\\stylesheet{\\s3\\li720\\sl360\\slmult0 Quote;}"
+                         "{\\s4\\sl240\\slmult1 Single;}{\\*\\cs10\\b Strong;}}x}");
+    const auto quote = doc->getParagraphStyle(QStringLiteral("Quote"));
+    EXPECT_NE(quote, mine);
+    EXPECT_DOUBLE_EQ(quote->getLeftMargin(), 0.5);
+    EXPECT_DOUBLE_EQ(quote->getLineSpacing(), 1.5);
+    EXPECT_DOUBLE_EQ(doc->getParagraphStyle(QStringLiteral("Single"))->getLineSpacing(), 1.0);
+    const auto strong = doc->getCharacterStyle(10);
+    ASSERT_TRUE(strong);
+    EXPECT_EQ(strong->getStyleName(), QStringLiteral("Strong"));
+    EXPECT_TRUE(strong->getBold() && strong->isBoldDefined());
+}
+
+TEST_F(RtfInput, LoadingWithoutPageSettingsGivesOneInchMarginsOnLetter) {
+    doc->setPageSize(4, 4);
+    doc->setMargins(0.2, 0.2, 0.2, 0.2);
+    load("{\\rtf1 text}");
+    EXPECT_DOUBLE_EQ(doc->getPageWidth(), 8.5);
+    EXPECT_DOUBLE_EQ(doc->getPageHeight(), 11.0);
+    for (double m : {doc->getLeftMargin(), doc->getRightMargin(), doc->getTopMargin(), doc->getBottomMargin()})
+        EXPECT_DOUBLE_EQ(m, 1.0);
+}

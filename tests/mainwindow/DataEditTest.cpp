@@ -1,0 +1,270 @@
+// Editing and removing rows in the Data page: a right click opens the cell editor on the
+// cell, Update writes the value back through the write-back, removals run in one
+// transaction; every change is read back with the sqlite3 tool.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+
+#include "app/dialogs/WProgress.h"
+#include "app/prefs/Pref.h"
+#include "controls/popover/PopOverControl.h"
+#include "controls/popover/PopOverWidgets.h"
+#include "platform/Clock.h"
+#include "tests/mainwindow/DataTestSupport.h"
+
+namespace {
+
+const char* const kSchema =
+    "CREATE TABLE t(id INTEGER PRIMARY KEY, a TEXT, n INTEGER CHECK (n < 100));"
+    "INSERT INTO t VALUES (0, 'zero', 0), (1, 'one', 1), (2, 'two', 2), (3, 'three', 3), (7, 'seven', 7);"
+    "CREATE TABLE r(\"rowid\" TEXT, v TEXT);"
+    "INSERT INTO r VALUES ('x', 'first'), ('y', 'second'), ('z', 'third');"
+    "CREATE TABLE w(k TEXT, j INTEGER, v TEXT, PRIMARY KEY (k, j)) WITHOUT ROWID;"
+    "INSERT INTO w VALUES ('a', 1, 'a1'), ('a', 2, 'a2'), ('b', 1, 'b1');";
+
+// A right click on a cell, as the grid raises it (rowid and table asked first).
+void rightClick(DataFixture& d, qint64 row, qint64 column) {
+    d.grid()->CellClick(row, column, d.grid()->columns()[size_t(column)].type, d.page().DataListBox_GetRowID(row),
+                        d.page().DataListBox_GetTableName(), false, true);
+}
+
+// Types into the open editor and presses Update.
+void typeAndUpdate(DataFixture& d, const QString& text) {
+    PopOverControl* pop = d.w->EditCellPopControl();
+    ASSERT_TRUE(pop->isVisible());
+    pop->DataField()->setPlainText(text);
+    pop->UpdateButton()->click();
+}
+
+// A clock that runs a second ahead at every look, so long work is late at once.
+class RunningClock : public Clock {
+public:
+    qint64 milliseconds() const override { return mNow += 1000; }
+
+private:
+    mutable qint64 mNow = 0;
+};
+
+// Closes the progress window as soon as it shows (a cancel); tells whether it showed.
+void closeProgressWhenShown(bool& seen) {
+    QTimer::singleShot(0, [&seen] {
+        for (QWidget* top : QApplication::allWidgets())
+            if (auto* progress = dynamic_cast<WProgress*>(top); progress && progress->isVisible()) {
+                seen = true;
+                progress->close();
+            }
+    });
+}
+
+TEST(DataEdit, APlainClickSelectsARightClickOpensTheEditorAndUpdateWrites) {
+    DataFixture d;
+    Pref::Set("ENABLE_INLINE_EDIT", "0");
+    d.open(kSchema);
+    ASSERT_TRUE(d.show("t"));
+    ASSERT_FALSE(d.grid()->PopOverEnabled);
+    d.grid()->CellClick(1, 2, 92, d.page().DataListBox_GetRowID(1), "t", false, false);
+    EXPECT_FALSE(d.w->EditCellPopControl()->isVisible()) << "a plain click only selects";
+    EXPECT_TRUE(d.w->DataActionBar()->RemoveButtonEnabled);
+    EXPECT_TRUE(d.w->DataActionBar()->customButtons[0]->enabled);
+
+    rightClick(d, 1, 2);
+    PopOverControl* pop = d.w->EditCellPopControl();
+    ASSERT_TRUE(pop->isVisible());
+    EXPECT_TRUE(d.grid()->PopOverControlVisible);
+    const CellDataPtr cell = pop->cellData();
+    EXPECT_EQ(cell->currentValue, "one");
+    EXPECT_EQ(cell->rowID, "1");
+    EXPECT_EQ(cell->columnName, "a");
+    EXPECT_EQ(cell->listBoxTag, CellData::kDataGrid);
+    typeAndUpdate(d, "O'Brien");
+    // The editor went on to the next cell (its go-on mode is on at first).
+    ASSERT_TRUE(pop->isVisible());
+    EXPECT_EQ(pop->cellData()->column, 3);
+    EXPECT_EQ(pop->cellData()->currentValue, "1");
+    EXPECT_TRUE(d.grid()->PopOverControlVisible);
+    d.w->CheckHidePopOver();
+    EXPECT_FALSE(pop->isVisible());
+    EXPECT_FALSE(d.grid()->PopOverControlVisible);
+    EXPECT_EQ(d.tool("SELECT quote(a) FROM t WHERE id = 1;"), QStringList({"'O''Brien'"}));
+    EXPECT_EQ(d.text(1, 2), "O'Brien") << "the grid shows the new value";
+    EXPECT_EQ(d.tool("SELECT count(*) FROM t WHERE a = 'O''Brien';"), QStringList({"1"}));
+}
+
+TEST(DataEdit, TheRowWhoseRowidIsZeroEditsLikeAnyOther) {
+    DataFixture d;
+    d.open(kSchema);
+    ASSERT_TRUE(d.show("t"));
+    ASSERT_EQ(d.page().DataListBox_GetRowID(0), "0");
+    rightClick(d, 0, 2);
+    ASSERT_TRUE(d.w->EditCellPopControl()->isVisible()) << "rowid 0 opens the editor, not a new record";
+    typeAndUpdate(d, "nought");
+    EXPECT_EQ(d.tool("SELECT a FROM t WHERE id = 0;"), QStringList({"nought"}));
+}
+
+TEST(DataEdit, AFailedUpdateUnlocksTheGridAndChangesNothing) {
+    DataFixture d;
+    d.open(kSchema);
+    ASSERT_TRUE(d.show("t"));
+    const QString before = SqliteTool::run(d.path, ".dump");
+    rightClick(d, 2, 3);
+    typeAndUpdate(d, "500");  // breaks the CHECK
+    EXPECT_FALSE(d.grid()->PopOverControlVisible) << "the grid takes clicks again";
+    ASSERT_FALSE(d.f.ui.asked.empty());
+    EXPECT_TRUE(d.f.ui.asked.back().text.contains("CHECK constraint failed")) << d.f.ui.asked.back().text.toStdString();
+    EXPECT_EQ(SqliteTool::run(d.path, ".dump"), before);
+}
+
+TEST(DataEdit, ATableWithAColumnNamedRowidEditsAndRemovesTheRightRow) {
+    DataFixture d;
+    d.open(kSchema);
+    ASSERT_TRUE(d.show("r"));
+    EXPECT_EQ(d.grid()->ColumnName(0), "_rowid_") << "the row id under the alias no column takes";
+    EXPECT_EQ(d.text(1, 1), "y") << "the column named rowid shows its own values";
+    rightClick(d, 1, 2);
+    typeAndUpdate(d, "changed");
+    rightClick(d, 2, 1);
+    typeAndUpdate(d, "zz");
+    EXPECT_EQ(d.tool("SELECT _rowid_, \"rowid\", v FROM r ORDER BY _rowid_;"),
+              QStringList({"1|x|first", "2|y|changed", "3|zz|third"}));
+
+    d.grid()->setSelected(0, true);
+    d.answerYes(true);
+    d.page().DataActionBar_RemoveButtonPressed();
+    EXPECT_EQ(d.tool("SELECT _rowid_ FROM r ORDER BY _rowid_;"), QStringList({"2", "3"}));
+}
+
+TEST(DataEdit, AWithoutRowidTableEditsAndRemovesByItsPrimaryKey) {
+    DataFixture d;
+    d.open(kSchema);
+    ASSERT_TRUE(d.show("w"));
+    EXPECT_EQ(d.grid()->ColumnCount(), 3) << "no row id column";
+    EXPECT_EQ(d.page().DataListBox_GetRowID(1), "a, 2");
+    rightClick(d, 1, 2);
+    ASSERT_TRUE(d.w->EditCellPopControl()->isVisible());
+    EXPECT_EQ(d.w->EditCellPopControl()->cellData()->userData, "key: a, 2");
+    typeAndUpdate(d, "edited");
+    EXPECT_EQ(d.tool("SELECT k, j, v FROM w ORDER BY k, j;"), QStringList({"a|1|a1", "a|2|edited", "b|1|b1"}));
+    EXPECT_EQ(d.text(1, 2), "edited") << "the rows are read again";
+
+    d.grid()->setSelected(2, true);
+    d.answerYes(true);
+    d.page().DataActionBar_RemoveButtonPressed();
+    ASSERT_FALSE(d.f.ui.asked.empty());
+    EXPECT_EQ(d.f.ui.asked.back().text, "Are you sure you want to permanently remove the record with key b, 1 from table w?");
+    EXPECT_EQ(d.tool("SELECT k, j FROM w ORDER BY k, j;"), QStringList({"a|1", "a|2"}));
+}
+
+TEST(DataEdit, RemovingAsksFirstAndRemovesTheSelectedRowsTogether) {
+    DataFixture d;
+    d.open(kSchema);
+    ASSERT_TRUE(d.show("t"));
+    const qint64 before = d.toolNumber("SELECT count(*) FROM t;");
+
+    d.grid()->setSelected(4, true);
+    d.answerYes(false);
+    d.page().DataActionBar_RemoveButtonPressed();
+    ASSERT_EQ(d.f.ui.asked.size(), 1u);
+    EXPECT_EQ(d.f.ui.asked[0].text, "Are you sure you want to permanently remove the record with rowid 7 from table t?");
+    EXPECT_EQ(d.f.ui.asked[0].detail,
+              "This action cannot be undone, once these records have been removed; there is no way to get them back.");
+    EXPECT_EQ(d.toolNumber("SELECT count(*) FROM t;"), before) << "No removes nothing";
+
+    for (qint64 row : {1, 2, 3}) d.grid()->setSelected(row, true);
+    d.grid()->setSelected(4, false);
+    d.answerYes(true);
+    d.page().DataActionBar_RemoveButtonPressed();
+    EXPECT_EQ(d.f.ui.asked.back().text, "Are you sure you want to permanently remove all 3 selected records?");
+    EXPECT_EQ(d.toolNumber("SELECT count(*) FROM t;"), before - 3);
+    EXPECT_EQ(d.tool("SELECT id FROM t ORDER BY id;"), QStringList({"0", "7"}));
+    EXPECT_EQ(d.grid()->RowCount(), before - 3) << "the table is shown again";
+    EXPECT_TRUE(MainWindowFixture::logText(d.w).contains("removed 3 rows"));
+}
+
+TEST(DataEdit, AFailingRemovalRemovesNothingAndNamesTheStatement) {
+    DataFixture d;
+    d.open(QString::fromUtf8(kSchema) +
+           "CREATE TRIGGER keep BEFORE DELETE ON t WHEN old.id = 2 BEGIN SELECT RAISE(ABORT, 'two stays'); END;");
+    ASSERT_TRUE(d.show("t"));
+    const QString before = SqliteTool::run(d.path, "SELECT * FROM t;");
+    for (qint64 row : {1, 2, 3}) d.grid()->setSelected(row, true);
+    d.answerYes(true);
+    d.page().DataActionBar_RemoveButtonPressed();
+    EXPECT_EQ(SqliteTool::run(d.path, "SELECT * FROM t;"), before) << "one transaction: all rows stay";
+    ASSERT_EQ(d.f.ui.asked.size(), 2u) << "the question, then one error";
+    EXPECT_EQ(d.f.ui.asked[1].text, "two stays");
+    EXPECT_EQ(d.f.ui.asked[1].detail, "DELETE FROM \"t\" WHERE \"rowid\" IS ?;");
+    EXPECT_TRUE(d.query()) << "the table is shown again";
+    EXPECT_EQ(d.grid()->RowCount(), 5);
+}
+
+TEST(DataEdit, MovesForTheirOwnPurposesLeaveNoStaleSeek) {
+    DataFixture d;
+    d.open(kSchema);
+    ASSERT_TRUE(d.show("t"));
+    EXPECT_EQ(d.text(3, 2), "three");
+    ASSERT_EQ(d.query()->currentSeek, 3);
+    d.grid()->setSelected(1, true);
+    d.answerYes(false);
+    d.page().DataActionBar_RemoveButtonPressed();
+    EXPECT_EQ(d.query()->currentSeek, -1) << "the record set moved for the question";
+    EXPECT_EQ(d.text(3, 2), "three");
+    EXPECT_EQ(d.text(1, 2), "one");
+}
+
+TEST(DataEdit, GoingOnPastTheLastRowAsksForANewRecord) {
+    DataFixture d;
+    d.open(kSchema);
+    ASSERT_TRUE(d.show("t"));
+    rightClick(d, 4, 3);
+    PopOverControl* pop = d.w->EditCellPopControl();
+    ASSERT_TRUE(pop->isVisible());
+    if (!pop->goToNextRecord()) pop->ActionCanvas()->CustomButtonPressed("GoToNextRecord");  // the go-on mode
+    ASSERT_TRUE(pop->goToNextRecord());
+    pop->UpdateButton()->click();  // unchanged, go on
+    EXPECT_EQ(d.status(), "Edit Record: the record editor is not built yet.");
+    EXPECT_FALSE(d.grid()->PopOverControlVisible);
+}
+
+TEST(DataEdit, ACancelledLongDisplayLeavesThePanelAsItWas) {
+    DataFixture d;
+    d.open("CREATE TABLE big(n INTEGER, t TEXT);"
+           "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 200000)"
+           " INSERT INTO big SELECT i, hex(randomblob(8)) FROM c;"
+           "CREATE TABLE small(a); INSERT INTO small VALUES (1), (2);");
+    ASSERT_TRUE(d.show("small"));
+    DataQuery* shown = d.query();
+    RunningClock clock;
+    ScopedClock useClock(clock);
+    bool seen = false;
+    closeProgressWhenShown(seen);
+    EXPECT_FALSE(d.page().SelectDataSourceListBox("big", 1, " ORDER BY \"t\" ASC", true));
+    EXPECT_TRUE(seen) << "the progress window showed";
+    EXPECT_EQ(d.query(), shown) << "the panel is as it was";
+    EXPECT_EQ(d.grid()->RowCount(), 2);
+    EXPECT_EQ(d.w->DataHeader()->Title, "FILTERS FOR small");
+    EXPECT_EQ(d.status(), "Showing big was cancelled.");
+    EXPECT_FALSE(d.page().busy());
+}
+
+TEST(DataEdit, ACancelledRemovalRollsBack) {
+    DataFixture d;
+    d.open("CREATE TABLE t(a);"
+           "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 50) INSERT INTO t SELECT i FROM c;");
+    ASSERT_TRUE(d.show("t"));
+    for (qint64 row = 0; row < 50; ++row) d.grid()->setSelected(row, true);
+    RunningClock clock;
+    ScopedClock useClock(clock);
+    d.answerYes(true);
+    bool seen = false;
+    closeProgressWhenShown(seen);
+    d.page().DataActionBar_RemoveButtonPressed();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(d.toolNumber("SELECT count(*) FROM t;"), 50);
+    EXPECT_EQ(d.status(), "Removing the rows was cancelled: nothing was removed.");
+    EXPECT_FALSE(d.page().busy());
+}
+
+}  // namespace
