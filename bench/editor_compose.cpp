@@ -1,6 +1,6 @@
 // Composition cost of the styled-text editor over a 10,000-line SQL script (plain text,
 // one style) in edit view: laying out everything, typing one character in the middle,
-// and resizing the view without changing the wrap width. Beside it, one paragraph of
+// and resizing the view's height (which keeps the wrap width). Beside it, one paragraph of
 // 200,000 characters laid out at page width (normal view): a single unbroken word (a hex
 // literal of a dump) and the same length in ordinary words; the word must cost at most
 // three times the words, and under a second. Run by hand:
@@ -131,8 +131,8 @@ void BM_InsertAndDraw(benchmark::State& state) {
     report(state, doc.composedParagraphCount - before);
 }
 
-// The view resized (its height and width change, the page's wrap width does not): the
-// display follows and is drawn, nothing is laid out again.
+// The view resized in height (edit view wraps at the view's width, so the width stays):
+// the display follows and is drawn, nothing is laid out again.
 void BM_ResizeKeepingTheWrapWidth(benchmark::State& state) {
     auto& control = gFixture->control;
     auto& doc = *gFixture->doc;
@@ -141,7 +141,7 @@ void BM_ResizeKeepingTheWrapWidth(benchmark::State& state) {
     int step = 0;
     for (auto _ : state) {
         ++step;
-        control.resizeDisplay(900 + (step % 2) * 40, 700 + (step % 3) * 30);
+        control.resizeDisplay(900, 700 + (step % 3) * 30);
     }
     report(state, doc.composedParagraphCount - before);
 }

@@ -603,6 +603,8 @@ public:
     void releaseThreads();
     // Paragraphs broken into lines since the document was made (a diagnostic counter).
     FTInt composedParagraphCount = 0;
+    // Lines drawn, on screen or on paper, since the document was made (a diagnostic counter).
+    FTInt linesDrawnCount = 0;
 
     // ---- pages in normal and page view (FTDocumentPages.cpp) ---------------------------------------
     void composeNormalViewPages();

@@ -82,9 +82,14 @@ void FTDocument::adjustClippingPage(FTInt displayWidth, FTInt displayHeight) {
         width = toInt(std::max(double(displayWidth) / factor, 1.0));
         height = toInt(std::max(double(displayHeight) / factor, 1.0));
     }
-    const QSize size = FTUtilities::boundedPictureSize(std::max<FTInt>(width, 1), std::max<FTInt>(height, 1));
-    if (!clippingPage.isNull() && clippingPage.size() == size) return;
+    // On a high-density screen the page is drawn with as many more pixels, in the same
+    // logical size.
+    const double ratio = std::clamp(c->displayPixelRatio(), 1.0, 4.0);
+    const QSize size = FTUtilities::boundedPictureSize(toInt(std::max<FTInt>(width, 1) * ratio),
+                                                       toInt(std::max<FTInt>(height, 1) * ratio));
+    if (!clippingPage.isNull() && clippingPage.size() == size && clippingPage.devicePixelRatio() == ratio) return;
     clippingPage = FTUtilities::newPicture(size.width(), size.height());
+    clippingPage.setDevicePixelRatio(ratio);
 }
 
 void FTDocument::computeBorderColors(const Color& c) {

@@ -11,9 +11,11 @@
 FTGraphics::FTGraphics(QPainter& painter, int width, int height)
     : mPainter(&painter), mWidth(width), mHeight(height) {}
 
+// A picture for a high-density screen is drawn in its logical size.
 FTGraphics::FTGraphics(QImage& picture)
     : mOwnPainter(std::make_unique<QPainter>(&picture)), mPainter(mOwnPainter.get()),
-      mWidth(picture.width()), mHeight(picture.height()) {}
+      mWidth(qRound(picture.deviceIndependentSize().width())),
+      mHeight(qRound(picture.deviceIndependentSize().height())) {}
 
 FTGraphics::~FTGraphics() {
     if (mOwnPainter) mOwnPainter->end();

@@ -8,6 +8,8 @@
 
 #include "formattedtext/FTLine.h"
 
+#include "formattedtext/FTDocument.h"
+
 #include "formattedtext/FTGraphics.h"
 #include "formattedtext/FTObject.h"
 #include "formattedtext/FTParagraph.h"
@@ -34,6 +36,7 @@ FTInt FTLine::draw(FTParagraphProxy* proxy, FTGraphics& g, bool drawSpaceBefore,
                    FTInt page, double x, double y, FTInt leftEdge, FTInt rightEdge, FTInt lineAlignment,
                    bool printing, double scale, bool endOfDocument, bool pilcrowSelected) {
     FTOwner& c = control();
+    if (const auto d = getDocument()) ++d->linesDrawnCount;
     c.callDrawLine(proxy, *this, g, drawSpaceBefore, firstIndent, page, x, y, leftEdge, rightEdge,
                    lineAlignment, printing, scale);
     drawBeforeSpace = drawSpaceBefore;

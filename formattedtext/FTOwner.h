@@ -105,6 +105,9 @@ public:
     FTInt getYDisplayPosition() const { return yDisplayPosition; }
     virtual FTInt getDisplayWidth() const = 0;
     virtual FTInt getDisplayHeight() const = 0;
+    // Device pixels per display pixel (a high-density screen); the pictures the document
+    // draws the display through carry it, so their logical size stays the same.
+    virtual double displayPixelRatio() const { return 1.0; }
     // A point of the display as a page number and a point on that page.
     void convertDisplayToPageCoordinates(FTInt x, FTInt y, FTInt& page, FTInt& pageX, FTInt& pageY) const;
     // The page that shows the picture and the picture's top-left corner on it (from where
@@ -115,7 +118,8 @@ public:
     bool hasMoved = true;
     bool displayMoved() const { return hasMoved; }
     bool backgroundInvalid = false;
-    void invalidateBackground() { backgroundInvalid = true; }
+    // The area around the pages is painted again at the next drawing.
+    void invalidateBackground() { backgroundInvalid = hasMoved = true; }
     // Updates are held off (printing): the changed notification and drawing wait.
     bool inhibitUpdates = false;
     bool setInhibitUpdates(bool inhibit);

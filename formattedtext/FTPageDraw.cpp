@@ -47,7 +47,9 @@ void FTPage::drawNormalViewMode(FTGraphics& g, FTDocument& document, FTInt x, FT
         double pos = double(findParagraphPosition(startParagraphNormalMode)) + double(T);
         // A copy: a handler of DrawLine may not change the list under the loop.
         const auto shown = paragraphs;
-        for (FTInt i = startParagraphNormalMode; i <= endParagraphNormalMode && i < FTInt(shown.size()); ++i)
+        // Paragraphs that begin below the visible band are not drawn.
+        for (FTInt i = startParagraphNormalMode;
+             i <= endParagraphNormalMode && i < FTInt(shown.size()) && pos < double(cg.height()); ++i)
             pos += double(shown[size_t(i)]->drawNormalView(cg, i != 0, pos, caret));
 
         if (document.showMarginGuides()) {
@@ -123,14 +125,17 @@ void FTPage::drawPageViewMode(FTGraphics& g, FTDocument& document, FTInt x, FTIn
 
 void FTPage::drawPage(FTGraphics& g, const QImage& picture, FTInt x, FTInt y, double scale) {
     if (picture.isNull()) return;
-    const double w = picture.width(), h = picture.height();
+    // Source in the picture's pixels, destination in logical ones (a high-density
+    // picture has more pixels than its logical size).
+    const double pw = picture.width(), ph = picture.height();
+    const double w = picture.deviceIndependentSize().width(), h = picture.deviceIndependentSize().height();
     if (control().isPageViewMode()) {
-        if (scale < 1) g.drawPicture(picture, double(x), double(y), w * scale, h * scale, 0, 0, w, h);
+        if (scale < 1) g.drawPicture(picture, double(x), double(y), w * scale, h * scale, 0, 0, pw, ph);
         else g.drawPicture(picture, double(x), double(y));
         return;
     }
     const auto d = getDocument();
     fillWhole(g, d ? d->getPageBackgroundColor() : Colors::White);
-    if (scale < 1) g.drawPicture(picture, double(x), 0, g.width(), g.height(), 0, 0, w, h);
+    if (scale < 1) g.drawPicture(picture, double(x), 0, g.width(), g.height(), 0, 0, pw, ph);
     else g.drawPicture(picture, double(x), 0);
 }

@@ -85,12 +85,12 @@ void FTParagraph::addTestItems(bool simple, const QString& prefix, FTInt count) 
         addText(text, CodePoints::length(prefix) + count * 45 + 44);
         return;
     }
-    struct Spec {
+    struct RunShape {
         FTInt size;
         bool bold, italic, underline;
         QString text;
     };
-    const Spec runs[] = {
+    const RunShape runs[] = {
         {12, false, false, false, prefix.isEmpty() ? s1 : prefix + s1},
         {20, true, false, false, s1},
         {12, false, true, false, s1},

@@ -89,6 +89,8 @@ void FTDocument::print(FTPrintSurface& surface, const FTPrinterSetup& setup, FTI
                    saved.top - pageTop / res + printOffset.top,
                    saved.bottom - (double(setup.PageHeight - setup.Height) - pageTop) / res + printOffset.bottom);
         const double printScale = res / 72.0;
+        // Pictures wider or taller than the printed column are fitted to it.
+        checkPictureSizes();
         markAllParagraphsDirty();
         compose();
         const FTInt first = std::max<FTInt>(firstPage, 0);

@@ -65,7 +65,7 @@ void FTRtfReader::NonbreakingHyphen() { addString(QStringLiteral("-")); }
 void FTRtfReader::addString(const QString& text) {
     auto run = std::make_shared<FTStyleRun>(control, runText(text), true, -1);
     run->copyStyleData(getCurrentStyle());
-    for (auto& piece : run->splitOnTabs()) items.push_back(std::move(piece));
+    for (auto& part : run->splitOnTabs()) items.push_back(std::move(part));
 }
 
 void FTRtfReader::AddPicture(const QImage& picture) {

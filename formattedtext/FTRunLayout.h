@@ -1,5 +1,5 @@
 #pragma once
-// Where Qt draws the characters of one piece of text in one font: the caret's x at every
+// Where Qt draws the characters of one stretch of text in one font: the caret's x at every
 // character boundary, the boundary nearest to an x, and the boundary one step to the
 // left or right on screen. Style runs are drawn one by one, each with QPainter::drawText
 // in a left-to-right paragraph, so a run holding right-to-left text (Arabic, Hebrew) is

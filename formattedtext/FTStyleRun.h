@@ -20,7 +20,7 @@
 // - the code-point index: where every kIndexStep-th character starts in `text`, kept
 //   only while the text holds characters outside the Basic Multilingual Plane (otherwise
 //   run index and QChar index coincide). Cutting and reading characters therefore costs
-//   the piece read, not the way from the run's start.
+//   the stretch read, not the way from the run's start.
 // reset() empties the measuring caches; setText() also drops the typing cache and the
 // code-point index.
 //

@@ -97,9 +97,9 @@ double FTStyleRun::getOriginalDescent(double scale) {
 // ---- widths of long stretches ------------------------------------------------------------
 
 double FTStyleRun::advanceOf(FTInt first, FTInt last) const {
-    const QStringView piece = textView(first, last);
-    if (piece.isEmpty()) return 0.0;
-    return FTUtilities::fontStringWidth(font(), double(fontSize()), bold, italic, piece.toString());
+    const QStringView slice = textView(first, last);
+    if (slice.isEmpty()) return 0.0;
+    return FTUtilities::fontStringWidth(font(), double(fontSize()), bold, italic, slice.toString());
 }
 
 double FTStyleRun::joinAt(FTInt index) const {

@@ -4,6 +4,8 @@
 #include "formattedtext/FTPage.h"
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FTPicture.h"
+#include "formattedtext/FTScrollbar.h"
+#include "formattedtext/FTViewTimers.h"
 #include "formattedtext/undo/FTUndoManager.h"
 #include "platform/KeyState.h"
 #include "platform/Text.h"
@@ -22,15 +24,19 @@ FormattedText::FormattedText(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_InputMethodEnabled);
     setAcceptDrops(true);
     KeyStateTracker::instance();
+    // The control's own colours: a blue-grey desk around the pages, light margin guides.
+    BackgroundColor = Color(160, 173, 205);
+    MarginGuideColor = Color(202, 202, 202);
     doc = FTDocument::create(this, BackgroundColor);
     doc->addDefaultTabStops(1, mDefaultTabStop);
     undo = std::make_shared<FTUndoManager>(this, UndoLimit);
     undo->clear();
-    vScrollbar = new QScrollBar(Qt::Vertical, this);
-    vScrollbar->hide();
 }
 
 FormattedText::~FormattedText() {
+    // The timers go first: neither may reach a control half taken down.
+    updateTimer.reset();
+    insertionPointTimer.reset();
     if (undo) undo->dispose();
     if (doc) doc->releaseThreads();
 }
@@ -51,42 +57,6 @@ void FormattedText::setDoc(std::shared_ptr<FTDocument> document) {
 void FormattedText::setDefaultTabStop(double inches) {
     mDefaultTabStop = inches <= 0 ? 0.5 : inches;
     if (doc) doc->addDefaultTabStops(1, mDefaultTabStop);
-}
-
-void FormattedText::scaleChanged() {
-    FTOwner::scaleChanged();
-    updateFull();
-}
-
-void FormattedText::updateFull() {
-    if (inhibitUpdates) return;
-    hasMoved = true;
-    if (doc) {
-        doc->markAllParagraphsDirty();
-        doc->markAllPagesDirty();
-    }
-    update(true, true);
-}
-
-void FormattedText::update(bool compose, bool drawToo) {
-    if (inhibitUpdates || !initialized || !doc) return;
-    updateFlag = false;
-    if (doc->getParagraphCount() != lastParagraphCount + 1) {
-        doc->markAllPagesDirty();
-        lastParagraphCount = doc->getParagraphCount() - 1;
-    }
-    if (compose) doc->compose();
-    if (drawToo) draw();
-    QWidget::update();
-}
-
-void FormattedText::draw() {
-    if (inhibitUpdates || !doc || picDisplay.isNull()) return;
-    {
-        QPainter painter(&picDisplay);
-        doc->draw(painter, picDisplay.rect());
-    }
-    hasMoved = false;
 }
 
 void FormattedText::callDrawLine(FTParagraphProxy* proxy, FTLine& line, FTGraphics& g, bool drawSpaceBefore,
@@ -160,23 +130,8 @@ void FormattedText::speakText(const QString& text, bool interrupt) {
     if (SpeechOutput) SpeechOutput(text, interrupt);
 }
 
-void FormattedText::scrollToVerticalPosition(FTInt position) {
-    if (!vScrollbar) return;
-    vScrollbar->setValue(int(std::clamp<FTInt>(position, vScrollbar->minimum(), vScrollbar->maximum())));
-}
-
 bool FormattedText::setPointerShape(Qt::CursorShape shape) {
     if (cursor().shape() == shape) return false;
     setCursor(QCursor(shape));
     return true;
-}
-
-void FormattedText::focusInEvent(QFocusEvent* event) {
-    focusState = true;
-    QWidget::focusInEvent(event);
-}
-
-void FormattedText::focusOutEvent(QFocusEvent* event) {
-    focusState = false;
-    QWidget::focusOutEvent(event);
 }

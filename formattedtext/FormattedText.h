@@ -15,11 +15,14 @@
 
 #include "formattedtext/FT.h"
 #include "formattedtext/FTOwner.h"
+#include "formattedtext/FTScrollbar.h"
 #include "formattedtext/FTSpellCheckWord.h"
 #include "formattedtext/FTUtilities.h"
 #include "platform/Color.h"
 
+#include <QCursor>
 #include <QImage>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -38,6 +41,8 @@ class FTAutoCompleteWindow;
 class QUrl;
 class QKeyEvent;
 class QInputMethodEvent;
+class FTUpdateTimer;
+class FTInsertionPointTimer;
 
 class FormattedText : public QWidget, public FTOwner {
     Q_OBJECT
@@ -301,14 +306,6 @@ public:
     bool inMouseDownEvent = false;
     bool inDragAndDrop = false;
 
-    // ---- stand-ins until the display layer lands -------------------------------------------
-    // (FormattedTextInputDisplay.cpp) The display layer owns these; they are kept minimal.
-    bool scrollToCaretFlag = false;
-    bool inMouseDrag = false;
-    bool cursorVisible = true;
-    void setVisibleCursorState(bool visible);
-    void vScrollTo(FTInt value);
-    void scrollToCaret();
 
     // ---- formats (FormattedTextFormats.cpp) ----------------------------------------------
     // Replace the whole content by plain text or by a document in the XML format: the undo
@@ -348,9 +345,12 @@ public:
 
     // ---- opening (FormattedTextOpen.cpp) ------------------------------------------------------
     // Opens the control once, after its owner has set its properties and handlers, also
-    // when it is never shown: the document emptied to one paragraph with the default tab
-    // stops, the undo history fresh at the owner's UndoLimit, the document laid out, Open
-    // raised. Later calls do nothing.
+    // when it is never shown: the display picture, the scroll bars (GetHorizontalScrollbar,
+    // GetVerticalScrollbar), the view mode from the page properties (checkDisplayMode), the
+    // document emptied to one paragraph with the default tab stops, the caret and update
+    // timers (stopped), the undo history fresh at the owner's UndoLimit, the document laid
+    // out, Open raised, the first drawing. Redraws and bar values are held back meanwhile
+    // and given back as they were. Later calls do nothing.
     void open();
     bool isOpen() const { return opened; }
 
@@ -361,38 +361,177 @@ public:
 
     FTUtilities::AutoEnableData editMenuAutoEnableState;
 
-    // ---- display ----------------------------------------------------------------------
-    // Marks every paragraph dirty, composes and draws (unless updates are inhibited).
-    void updateFull();
-    // The vertical scrollbar; its value is the document's vertical scroll position. For
-    // now a plain scrollbar the view layer will take over.
-    QScrollBar* getVScrollbar() const { return vScrollbar; }
-
-    // Recomposes the document (compose) and draws it into the display (draw), then asks
-    // Qt to repaint. Nothing happens while updates are inhibited or before the control is
-    // initialised. Scroll bars arrive with the view layer.
-    void update(bool compose, bool draw);
-    // Draws the document into the display at the display positions.
-    void draw();
-    bool updateFlag = false;
-    FTInt lastParagraphCount = -1;
-
-    // ---- display (FormattedTextDisplay.cpp) ----------------------------------------------
-    // The off-screen picture the document draws into; the widget shows it. Its size
-    // follows the widget's (resizeDisplay), at least 1 x 1 once sized.
+    // ---- display surface and redraw cycle (FormattedTextDisplay.cpp) ------------------------
+    // The off-screen picture the document draws into; paint copies it to (1, 1) inside the
+    // border. Its logical size is the control's less the border and the visible bars (at
+    // least 1 x 1); it carries the widget's device pixel ratio, so a high-density screen
+    // gets a sharper picture of the same size (IsHiDPT stays false). Replaced, never resized.
     QImage picDisplay;
-    // A painter's context on picDisplay, or null while it has no size.
+    bool DrawControlBorder = true;
+    Color BorderColor{160, 160, 160};
+    // The display position of the previous draw; a difference counts as a move. The start
+    // value makes the first draw a move.
+    FTInt lastXDisplayPosition = -100000;
+    FTInt lastYDisplayPosition = -100000;
+    // A deferred redraw is pending (set by update() and typing, consumed by updateDraw).
+    bool updateFlag = false;
+    // The index of the last paragraph at the previous update(compose, redraw): a change
+    // re-paginates.
+    FTInt lastParagraphCount = -1;
+    std::unique_ptr<FTUpdateTimer> updateTimer;
+    // Diagnostics (microseconds): reported by getOptimizationData.
+    FTInt keyStrokesTotal = 0;
+    double keyTimeTotal = 0;
+    FTInt updateCallsTotal = 0;
+    double updateTimeTotal = 0;
+
+    void adjustDisplayPicture();
+    // Draws the document into the display picture at the display position.
+    void draw();
+    void drawBackground();
+    // The frame and the square between the two bars, on the control's paint graphics.
+    void drawBorder(QPainter& g);
+    void drawCorner(QPainter& g);
+    // A drawing context on the display picture, or null while it has no size.
     std::unique_ptr<FTGraphics> getDisplay();
-    FTInt getDisplayWidth() const override { return picDisplay.width(); }
-    FTInt getDisplayHeight() const override { return picDisplay.height(); }
-    // Sizes the display; in edit and single-line view the default tab stops follow first.
+    const QImage& getDisplayPicture() const { return picDisplay; }
+    // The display picture's logical size.
+    FTInt getDisplayWidth() const override;
+    FTInt getDisplayHeight() const override;
+    double displayPixelRatio() const override;
+    FTInt getDisplayAlignment() const { return DisplayAlignment; }
+    // Asks for a deferred redraw (unless updates are held back).
+    void update();
+    // Composes what is dirty and recomputes the bars' ranges (compose), draws (redraw), and
+    // always asks Qt to repaint. Nothing while updates are held back or before the control
+    // is initialised.
+    void update(bool compose, bool redraw);
+    // The update timer's work: the pending redraw and scroll to the caret.
+    void updateDraw();
+    // Everything recomposed and redrawn.
+    void updateFull();
+    // Every page re-paginated.
+    void updatePages(bool compose, bool redraw);
+    // The visible paragraphs, widened by pages in page view, recomposed.
+    void updatePartial(FTInt pagesBefore, FTInt pagesAfter);
+    void Refresh(bool eraseBackground = false);
+    // Lays the control out again after a change of size, density or view mode.
+    void resize();
+    using QWidget::resize;
+    // Sizes the control so that its display picture is width x height (owners and tests).
     void resizeDisplay(int width, int height);
+    QString getOptimizationData() const;
+    void clearKeyStrokeTiming();
+    // Events: after the control painted (its paint graphics); around the document's drawing
+    // into the display picture.
+    std::function<void(FTGraphics& g)> Paint;
+    std::function<void(FTGraphics& g)> PreDisplayDraw;
+    std::function<void(FTGraphics& g)> PostDisplayDraw;
+
+    // ---- view modes, scale and page geometry (FormattedTextView.cpp) ------------------------
+    // Mode, scale, setScale and GetResolution are the owner's (FTOwner). The page
+    // properties are the start values checkDisplayMode hands to the document.
+    FTInt DisplayAlignment = 0;  // 0 left, 1 centre, 2 right
+    double PageWidth = 8.5;
+    double PageHeight = 11.0;
+    double LeftMargin = 0, RightMargin = 0, TopMargin = 0, BottomMargin = 0;
+    double EditViewMargin = 0.06;
+    double EditViewPrintMargin = 0.0;
+    void setPageViewMode();
+    void setNormalViewMode();
+    void setEditViewMode(double margin);
+    void setEditViewMode(double left, double right, double top, double bottom);
+    void setSingleViewMode(double margin);
+    void setSingleViewMode(double left, double right, double top, double bottom);
+    void checkDisplayMode();
+    double getScaledValue(double length) const { return length * scale; }
+    // The document's margins and page size, with undo ("Margins", "Page Size").
+    void setMargins(double left, double right, double top, double bottom);
+    void setPageSize(double width, double height);
+    void setDisplayAlignment(FTInt alignment);
+    FTInt calculateDisplayAlignmentOffset(FTInt alignment) const;
+    void changeMarginGuides(bool show);
+    // The picture being resized gets its natural size back, with undo ("Image Resize").
+    void resetImageSize();
+
+    // ---- display coordinates (FormattedTextCoordinates.cpp) -----------------------------------
+    // Display: pixels of the display picture. Absolute: from the top of the whole document.
+    // Page: a page index and a place on it. Window: the parent's coordinates (the control's
+    // position plus a display position).
+    FTInt convertDisplayToAbsoluteCoordinates(FTInt y) const;
+    void convertPageToDisplayCoordinates(FTInt page, FTInt pageX, FTInt pageY, FTInt& x, FTInt& y) const;
+    // Clips a rectangle in window coordinates to the text area (less visible bars).
+    void constrainToDisplay(FTInt& left, FTInt& top, FTInt& width, FTInt& height) const;
+    // The first page holding the picture and the picture's top-left as last drawn there.
+    using FTOwner::findPictureCoordinates;
+    bool findPictureCoordinates(const std::shared_ptr<FTPicture>& picture, std::shared_ptr<FTPage>& page,
+                                FTInt& x, FTInt& y) const;
+    // The rectangle the selection covers, in window coordinates: the selected text's box,
+    // the picture being resized, or the control's own rectangle without a selection (and
+    // when no selected line reports a box).
+    void findSelectionRectangle(FTInt& left, FTInt& top, FTInt& width, FTInt& height) const;
+
+    // ---- scroll bars and scrolling (FormattedTextScrolling.cpp) -------------------------------
+    // The bars the owner hands over (GetHorizontalScrollbar, GetVerticalScrollbar) when the
+    // control opens; their values are the view's position.
+    QPointer<FTScrollbar> hScrollbar;
+    QPointer<FTScrollbar> vScrollbar;
+    bool HScrollbarAutoHide = false;
+    bool VScrollbarAutoHide = false;
+    // While set, new bar values do not move the view (the control's opening).
+    bool inhibitScroll = false;
+    // A deferred request to bring the caret into view at the next updateDraw.
+    bool scrollToCaretFlag = false;
+    std::function<FTScrollbar*()> GetHorizontalScrollbar;
+    std::function<FTScrollbar*()> GetVerticalScrollbar;
+    // The view moved: vertical and horizontal display positions.
+    std::function<void(FTInt vertical, FTInt horizontal)> ScrollChanged;
+    void openScrollbars();
+    void adjustScrollbars();
+    void adjustScrollbarParameters();
+    void showHorizontalScrollbar(bool visible);
+    void showVerticalScrollbar(bool visible);
+    FTScrollbar* getVScrollbar() const { return vScrollbar.data(); }
+    // A bound bar that shows whenever the control shows (not hidden by the control).
+    bool isBarShown(const FTScrollbar* bar) const { return bar && bar->isVisibleTo(this); }
+    // A bar's new value becomes the display position and the display is redrawn.
+    void hScroll(FTInt value);
+    void vScroll(FTInt value);
+    // Sets a bar's value, clamped to its range; nothing without a bar.
+    void hScrollTo(FTInt value);
+    void vScrollTo(FTInt value);
+    // Each bar given moves by step x its delta (the wheel: 4 pixels a unit).
+    void mouseWheelScroll(QScrollBar* first, QScrollBar* second, FTInt firstDelta, FTInt secondDelta, FTInt step);
+    // Brings the caret into view with a margin of 30 pixels x display scale; composes
+    // first when the caret has no laid-out line yet.
+    void scrollToCaret();
+    // Follows the pointer outside the display while dragging (display coordinates).
+    void scrollToMouse(FTInt x, FTInt y);
+    void scrollToSelection();
+    // The model's scroll request (moving to a page).
+    void scrollToVerticalPosition(FTInt position) override;
+
+    // ---- caret blink and pointer (FormattedTextCaret.cpp) -------------------------------------
+    std::unique_ptr<FTInsertionPointTimer> insertionPointTimer;
+    // Whether the control considers the mouse pointer shown (hidden while typing).
+    bool cursorVisible = true;
+    // A mouse drag is in progress (the input layer sets it): the caret does not blink.
+    bool inMouseDrag = false;
+    void blinkCaret(bool show);
+    void setVisibleCursorState(bool visible);
+    // Focus: the caret and update timers run only while the control has the focus.
+    void callGotFocus();
+    void callLostFocus();
+
     // ---- printing (FormattedTextPrinting.cpp) ----------------------------------------------
-    // Prints the document in page view at the printer's resolution: pages first..last
-    // (1-based; 0 takes the range chosen on the printer, or every page). A copy of the
-    // document is laid out once for the printer (FTHeadlessOwner), so the view is left as
-    // it is. Answers false when no painter could be opened on the printer.
-    bool print(QPrinter& printer, FTInt firstPage = 0, FTInt lastPage = 0);
+    // Prints pages firstPage..lastPage (from 1) in page view on the printer's printable
+    // area: firstPage below 0 takes the range chosen on the printer, lastPage below 0 runs
+    // to the last page. Edit and single view print with EditViewPrintMargin on all sides.
+    // A copy of the document is laid out once for the printer (FTHeadlessOwner), so the
+    // view mode, margins, page size and the view's layout are as they were afterwards,
+    // whatever happens; updates are held back meanwhile. Pictures are refitted first. False
+    // when no painter could be opened on the printer.
+    bool print(QPrinter& printer, FTInt firstPage = -1, FTInt lastPage = -1);
     // Inches added to each margin while printing.
     void setPrintMarginOffsets(double left, double right, double top, double bottom);
 
@@ -423,8 +562,6 @@ public:
     void speakText(const QString& text, bool interrupt) override;
     // The changed notification: compose and draw again.
     void documentChanged() override { update(true, true); }
-    // Scrolls through the vertical scrollbar (clamped to its range).
-    void scrollToVerticalPosition(FTInt position) override;
     bool setPointerShape(Qt::CursorShape shape) override;
 
     // Set once the control has its document in use; caret moves are reported from then on.
@@ -633,15 +770,16 @@ private:
     FTUndoManager& requireUndo() const;
     // setText and setXML: the document replaced with updates held off, then redrawn.
     void replaceContent(const std::function<void(FTDocument&)>& replace);
-    // Fits a display the widget has already sized to the widget's size again.
+    // Lays a display that has been sized out again (new content in edit view).
     void refitDisplay();
+    bool opened = false;
+    // The pointer shown before typing hid it.
+    QCursor cursorBeforeTyping;
 
     // Live spell checking of the words the caret left; arrives with the input layer.
     void checkSpellingLive(const std::shared_ptr<FTInsertionOffset>& oldPosition,
                            const std::shared_ptr<FTInsertionOffset>& newPosition) {}
 
-    QScrollBar* vScrollbar = nullptr;
-    bool opened = false;
     std::shared_ptr<FTUndoManager> undo;
     double mDefaultTabStop = 0.5;
 };

@@ -1,45 +1,237 @@
-// The control's display picture: the document draws into it (FTDocument::draw), the
-// widget shows it. Sizing follows the widget; in edit and single-line view the default
-// tab stops are handed over again first, as their count follows the page.
+// The control's display surface and redraw cycle.
 //
-// The view layer (scroll bars, view-mode switching, caret and redraw timers) builds on
-// this; until it arrives the widget simply shows the last drawing.
+// The document never draws onto the screen: it draws into the display picture
+// (picDisplay), and paint only copies that picture inside the one-pixel border and adds
+// the square between the two bars. There is no dirty rectangle: every draw repaints the
+// whole picture, and the document draws only what falls into it.
+//
+// Two paths lead to a drawing. Deferred: typing and the caret blink only set updateFlag
+// (update()); the 55 ms update timer, running while the control has the focus, calls
+// updateDraw, which composes what is dirty, draws once and brings the caret into view
+// when asked. Immediate: update(compose, redraw) and its family, for commands that must
+// show their result at once. inhibitUpdates holds both back (callers save it, set it,
+// work, restore it and update once).
+//
+// High density: the picture carries the widget's device pixel ratio and is drawn in its
+// logical size; the code measures in logical pixels throughout (IsHiDPT stays false).
+// When the ratio changes (the window moved to another screen), the next paint rebuilds
+// the picture.
 
 #include "formattedtext/FormattedText.h"
 
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTGraphics.h"
+#include "formattedtext/FTScrollbar.h"
 #include "formattedtext/FTUtilities.h"
+#include "formattedtext/FTViewTimers.h"
+#include "platform/Text.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QResizeEvent>
+#include <cmath>
+
+namespace {
+
+// The part of the control a shown bar covers along its edge (0 without one).
+int overlap(const FTScrollbar* bar, bool vertical, const FormattedText& control) {
+    if (!control.isBarShown(bar)) return 0;
+    return vertical ? control.width() - bar->x() - 1 : control.height() - bar->y() - 1;
+}
+
+}  // namespace
+
+// ---- the display picture ----------------------------------------------------------------------------
+
+void FormattedText::adjustDisplayPicture() {
+    const int w = std::max(width() - overlap(vScrollbar, true, *this) - 2, 1);
+    const int h = std::max(height() - overlap(hScrollbar, false, *this) - 2, 1);
+    const double ratio = displayPixelRatio();
+    const QSize pixels = FTUtilities::boundedPictureSize(FTUtilities::toInt(std::ceil(w * ratio)),
+                                                         FTUtilities::toInt(std::ceil(h * ratio)));
+    if (picDisplay.isNull() || picDisplay.size() != pixels || picDisplay.devicePixelRatio() != ratio) {
+        picDisplay = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        picDisplay.setDevicePixelRatio(ratio);
+        picDisplay.fill(Qt::white);
+        hasMoved = true;
+    }
+    if (doc) doc->adjustClippingPage();
+}
+
+FTInt FormattedText::getDisplayWidth() const {
+    return picDisplay.isNull() ? 0 : FTInt(std::lround(picDisplay.deviceIndependentSize().width()));
+}
+
+FTInt FormattedText::getDisplayHeight() const {
+    return picDisplay.isNull() ? 0 : FTInt(std::lround(picDisplay.deviceIndependentSize().height()));
+}
+
+double FormattedText::displayPixelRatio() const { return std::clamp(devicePixelRatioF(), 1.0, 4.0); }
 
 std::unique_ptr<FTGraphics> FormattedText::getDisplay() {
     if (picDisplay.isNull()) return nullptr;
     return std::make_unique<FTGraphics>(picDisplay);
 }
 
-void FormattedText::resizeDisplay(int width, int height) {
-    const QSize size = FTUtilities::boundedPictureSize(width, height);
-    if (picDisplay.isNull() || picDisplay.size() != size) {
-        picDisplay = FTUtilities::newPicture(size.width(), size.height());
-        if (picDisplay.isNull()) return;
-        picDisplay.fill(BackgroundColor.toQColor());
-    }
-    hasMoved = true;
-    if (!doc) return;
-    if (initialized && !isPageViewMode() && !isNormalViewMode()) doc->addDefaultTabStops(1, mDefaultTabStop);
+void FormattedText::resizeDisplay(int w, int h) {
+    QWidget::resize(std::max(w, 1) + 2 + overlap(vScrollbar, true, *this),
+                    std::max(h, 1) + 2 + overlap(hScrollbar, false, *this));
+    // A hidden widget gets its resize event only when shown: lay it out now.
+    resize();
+}
+
+// ---- drawing -----------------------------------------------------------------------------------------
+
+void FormattedText::draw() {
+    if (inhibitUpdates || !doc || picDisplay.isNull()) return;
+    if (lastYDisplayPosition != yDisplayPosition || lastXDisplayPosition != xDisplayPosition) hasMoved = true;
+    drawBackground();
     doc->adjustClippingPage();
-    update(doc->hasDirtyParagraphs(), true);
+    {
+        FTGraphics g(picDisplay);
+        if (PreDisplayDraw) PreDisplayDraw(g);
+        xDisplayAlignmentOffset = calculateDisplayAlignmentOffset(DisplayAlignment);
+        // Single view scrolls sideways inside the lines, not here.
+        const FTInt x = isSingleViewMode() ? xDisplayAlignmentOffset : xDisplayPosition + xDisplayAlignmentOffset;
+        doc->draw(g, x, yDisplayPosition, getDisplayHeight());
+        if (PostDisplayDraw) PostDisplayDraw(g);
+    }
+    lastXDisplayPosition = xDisplayPosition;
+    lastYDisplayPosition = yDisplayPosition;
+    hasMoved = false;
+}
+
+void FormattedText::drawBackground() {
+    if (picDisplay.isNull()) return;
+    // In page view the pages repaint themselves; the desk only after a move.
+    if (isPageViewMode() && !hasMoved) return;
+    picDisplay.fill(isPageViewMode() ? BackgroundColor.toQColor() : QColor(255, 255, 255));
+}
+
+void FormattedText::drawBorder(QPainter& g) {
+    if (!DrawControlBorder) return;
+    FTGraphics frame(g, width(), height());
+    frame.setForeColor(BorderColor);
+    frame.drawRect(0, 0, width(), height());
+}
+
+void FormattedText::drawCorner(QPainter& g) {
+    if (!isBarShown(hScrollbar) || !isBarShown(vScrollbar)) return;
+    const int x = hScrollbar->x() + hScrollbar->width();
+    const int y = vScrollbar->y() + vScrollbar->height();
+    g.fillRect(QRect(x, y, width() - x, height() - y), QColor(255, 255, 255));
 }
 
 void FormattedText::paintEvent(QPaintEvent*) {
-    if (picDisplay.isNull()) return;
+    // Another screen density: a new picture at the new density, drawn again.
+    if (!picDisplay.isNull() && picDisplay.devicePixelRatio() != displayPixelRatio()) resize();
     QPainter painter(this);
-    painter.drawImage(0, 0, picDisplay);
+    if (!picDisplay.isNull()) painter.drawImage(QPointF(1, 1), picDisplay);
+    drawCorner(painter);
+    drawBorder(painter);
+    if (Paint) {
+        FTGraphics g(painter, width(), height());
+        Paint(g);
+    }
+}
+
+// ---- the update family ---------------------------------------------------------------------------------
+
+void FormattedText::update() {
+    if (!inhibitUpdates) updateFlag = true;
+}
+
+void FormattedText::update(bool compose, bool redraw) {
+    if (inhibitUpdates || !initialized || !doc) return;
+    updateFlag = false;
+    if (doc->getParagraphCount() - 1 != lastParagraphCount) {
+        doc->markAllPagesDirty();
+        lastParagraphCount = doc->getParagraphCount() - 1;
+    }
+    if (compose) {
+        doc->compose();
+        adjustScrollbarParameters();
+    }
+    if (redraw) draw();
+    QWidget::update();
+}
+
+void FormattedText::updateDraw() {
+    if (inhibitUpdates || !doc) return;
+    if (updateFlag) update(doc->hasDirtyParagraphs(), true);
+    if (scrollToCaretFlag) {
+        scrollToCaret();
+        scrollToCaretFlag = false;
+    }
+}
+
+void FormattedText::updateFull() {
+    if (inhibitUpdates) return;
+    hasMoved = true;
+    if (doc) doc->markAllParagraphsDirty();
+    update(true, true);
+}
+
+void FormattedText::updatePages(bool compose, bool redraw) {
+    if (doc) doc->markAllPagesDirty();
+    update(compose, redraw);
+}
+
+void FormattedText::updatePartial(FTInt pagesBefore, FTInt pagesAfter) {
+    hasMoved = true;
+    if (doc) doc->markAllVisibleParagraphsDirty(pagesBefore, pagesAfter);
+    update(true, true);
+}
+
+void FormattedText::Refresh(bool) { update(true, true); }
+
+// ---- layout after a size change -----------------------------------------------------------------------------
+
+void FormattedText::resize() {
+    if (!initialized) return;
+    adjustScrollbars();
+    adjustDisplayPicture();
+    if (!doc) return;
+    if (isEditViewMode() || isSingleViewMode()) doc->addDefaultTabStops(1, mDefaultTabStop);
+    if (isEditViewMode()) {
+        // The page follows the display: every paragraph wraps anew when the width changed.
+        const double widthInches = double(getDisplayWidth()) / GetResolution();
+        if (doc->getPageWidth() != widthInches) {
+            doc->setPageWidth(widthInches);
+            doc->markAllParagraphsDirty();
+            doc->checkPictureSizes();
+        }
+        update(true, true);
+        return;
+    }
+    hasMoved = true;
+    // Content changed behind the control's back (straight on the document) is laid out
+    // before it is shown.
+    if (doc->hasDirtyParagraphs()) return update(true, true);
+    adjustScrollbarParameters();
+    draw();
 }
 
 void FormattedText::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    resizeDisplay(std::max(1, event->size().width()), std::max(1, event->size().height()));
+    resize();
+}
+
+// ---- diagnostics ------------------------------------------------------------------------------------------------
+
+QString FormattedText::getOptimizationData() const {
+    // An average over no count is reported as 0.
+    const auto seconds = [](double micro) { return Text::formatNumberC(micro / 1000000.0, 9); };
+    const auto average = [&](double total, FTInt count) { return seconds(count > 0 ? total / double(count) : 0.0); };
+    return QStringLiteral("Key strokes = %1 Total time = %2 Average Time = %3\n")
+               .arg(keyStrokesTotal)
+               .arg(seconds(keyTimeTotal), average(keyTimeTotal, keyStrokesTotal)) +
+           QStringLiteral("Updates = %1 Total time = %2 Average Time = %3\n")
+               .arg(updateCallsTotal)
+               .arg(seconds(updateTimeTotal), average(updateTimeTotal, updateCallsTotal));
+}
+
+void FormattedText::clearKeyStrokeTiming() {
+    keyStrokesTotal = 0;
+    keyTimeTotal = 0;
 }

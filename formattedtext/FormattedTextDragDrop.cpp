@@ -140,9 +140,9 @@ void FormattedText::dragMoveEvent(QDragMoveEvent* e) {
 }
 
 void FormattedText::dropEvent(QDropEvent* e) {
-    const FTInt scaleBy = IsHiDPT() ? 2 : 1;
-    const QPoint at = e->position().toPoint();
-    if (e->mimeData() && callDropObject(*e->mimeData(), e->source(), at.x() * scaleBy, at.y() * scaleBy))
+    const int scaleBy = IsHiDPT() ? 2 : 1;
+    const QPoint at = (e->position().toPoint() - QPoint(1, 1)) * scaleBy;
+    if (e->mimeData() && callDropObject(*e->mimeData(), e->source(), at.x(), at.y()))
         e->acceptProposedAction();
     else
         e->ignore();

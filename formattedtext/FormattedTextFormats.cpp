@@ -8,7 +8,7 @@
 #include "formattedtext/undo/FTUndoManager.h"
 
 void FormattedText::refitDisplay() {
-    if (!picDisplay.isNull()) resizeDisplay(std::max(1, width()), std::max(1, height()));
+    if (!picDisplay.isNull()) resize();
 }
 
 void FormattedText::replaceContent(const std::function<void(FTDocument&)>& replace) {

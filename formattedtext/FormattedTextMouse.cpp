@@ -288,21 +288,26 @@ void FormattedText::callHyperlinkClick(const QString& link) {
 
 bool FormattedText::callMouseWheel(FTInt x, FTInt y, FTInt deltaX, FTInt deltaY) {
     if (MouseWheel && MouseWheel(x, y, deltaX, deltaY)) return true;
-    if (QScrollBar* bar = getVScrollbar(); bar && deltaY != 0) {
-        vScrollTo(bar->value() + deltaY * 4);
-        return true;
-    }
-    return false;
+    if (!hScrollbar && !vScrollbar) return false;
+    mouseWheelScroll(hScrollbar, vScrollbar, deltaX, deltaY, 4);
+    return true;
 }
 
 // ---- Qt events ------------------------------------------------------------------------------
+// The display picture is painted at (1, 1), inside the control's border.
+
+namespace {
+QPoint displayPoint(const FormattedText& c, const QPointF& at) {
+    const int scaleBy = c.IsHiDPT() ? 2 : 1;
+    return (at.toPoint() - QPoint(1, 1)) * scaleBy;
+}
+}  // namespace
 
 void FormattedText::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton || !doc) return QWidget::mousePressEvent(e);
-    const FTInt scaleBy = IsHiDPT() ? 2 : 1;
-    const FTInt x = FTInt(e->position().x()) * scaleBy, y = FTInt(e->position().y()) * scaleBy;
+    const QPoint at = displayPoint(*this, e->position());
     try {
-        callMouseDown(x, y);
+        callMouseDown(at.x(), at.y());
     } catch (...) {
         inMouseDownEvent = false;
         throw;
@@ -311,8 +316,8 @@ void FormattedText::mousePressEvent(QMouseEvent* e) {
 }
 
 void FormattedText::mouseMoveEvent(QMouseEvent* e) {
-    const FTInt scaleBy = IsHiDPT() ? 2 : 1;
-    const FTInt x = FTInt(e->position().x()) * scaleBy, y = FTInt(e->position().y()) * scaleBy;
+    const QPoint at = displayPoint(*this, e->position());
+    const FTInt x = at.x(), y = at.y();
     if ((e->buttons() & Qt::LeftButton) && inMouseDownEvent) {
         try {
             callMouseDrag(x, y);
@@ -327,8 +332,8 @@ void FormattedText::mouseMoveEvent(QMouseEvent* e) {
 
 void FormattedText::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton || !doc) return QWidget::mouseReleaseEvent(e);
-    const FTInt scaleBy = IsHiDPT() ? 2 : 1;
-    callMouseUp(FTInt(e->position().x()) * scaleBy, FTInt(e->position().y()) * scaleBy);
+    const QPoint at = displayPoint(*this, e->position());
+    callMouseUp(at.x(), at.y());
     flushInput();
 }
 
@@ -338,8 +343,11 @@ void FormattedText::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 void FormattedText::wheelEvent(QWheelEvent* e) {
-    const QPoint steps = e->angleDelta() / 8;
-    if (callMouseWheel(FTInt(e->position().x()), FTInt(e->position().y()), -steps.x(), -steps.y())) e->accept();
+    // A notch is the platform's lines per notch; down (a negative angle) moves the view down.
+    const int lines = QApplication::wheelScrollLines();
+    const QPoint at = displayPoint(*this, e->position());
+    if (callMouseWheel(at.x(), at.y(), -e->angleDelta().x() * lines / 120, -e->angleDelta().y() * lines / 120))
+        e->accept();
     else e->ignore();
 }
 

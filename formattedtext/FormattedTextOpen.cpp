@@ -1,10 +1,11 @@
 // Opening the control: the steps that need the owner's settings and handlers, run once,
-// also for a control that is never shown (FTConverterWindow). The timers, scroll bars,
-// drop set-up and the owner's own document arrive with the input and view layers.
+// also for a control that is never shown (FTConverterWindow). The drop set-up and the
+// owner's own document arrive with the input layer.
 
 #include "formattedtext/FormattedText.h"
 
 #include "formattedtext/FTDocument.h"
+#include "formattedtext/FTViewTimers.h"
 #include "formattedtext/undo/FTUndoManager.h"
 
 void FormattedText::open() {
@@ -12,26 +13,37 @@ void FormattedText::open() {
     opened = true;
     FTUtilities::initialize();
     const bool previous = setInhibitUpdates(true);
+    inhibitScroll = true;
     try {
-        refitDisplay();
+        adjustDisplayPicture();
         FTDocument& d = requireDocument();
         d.deleteAll();
+        requireUndo().setStackLimit(UndoLimit);
+        openScrollbars();
+        checkDisplayMode();
+        adjustScrollbars();
+        adjustScrollbarParameters();
+        draw();
+        inhibitScroll = false;
         d.addDefaultTabStops(1, mDefaultTabStop);
-        FTUndoManager& history = requireUndo();
-        history.setStackLimit(UndoLimit);
-        history.clear();
-        history.startNewInsertion();
     } catch (...) {
+        inhibitScroll = false;
         setInhibitUpdates(previous);
         throw;
     }
     setInhibitUpdates(previous);
+    insertionPointTimer = std::make_unique<FTInsertionPointTimer>(this);
+    updateTimer = std::make_unique<FTUpdateTimer>(this);
+    blinkCaret(false);
+    FTUndoManager& history = requireUndo();
+    history.clear();
+    history.startNewInsertion();
     initialized = true;
     doc->markAllParagraphsDirty();
     doc->compose();
     doc->resetInsertionCaret();
     Event_Open();
-    refitDisplay();
+    resize();
     updateFull();
 }
 

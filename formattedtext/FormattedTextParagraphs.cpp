@@ -33,7 +33,7 @@ struct Margins {
     double firstIndent, left, right, before, after;
 };
 
-void setMargins(FTParagraph& p, const Margins& m) {
+void setParagraphMargins(FTParagraph& p, const Margins& m) {
     p.setFirstIndent(m.firstIndent);
     p.setLeftMargin(m.left);
     p.setRightMargin(m.right);
@@ -135,7 +135,7 @@ void FormattedText::changeParagraphMarigns(const std::shared_ptr<FTParagraph>& p
     FTSegment before;
     before.addParagraph(*paragraph);
     if (inDocument) requireUndo().saveOriginalParagraph(QStringLiteral("Paragraph Margins"), index, index);
-    setMargins(*paragraph, {firstIndent, leftMargin, rightMargin, beforeSpace, afterSpace});
+    setParagraphMargins(*paragraph, {firstIndent, leftMargin, rightMargin, beforeSpace, afterSpace});
     if (inDocument) requireUndo().saveNewParagraph();
     FTSegment after;
     after.addParagraph(*paragraph);
@@ -158,7 +158,7 @@ void FormattedText::changeParagraphMarigns(FTInt firstParagraph, FTInt lastParag
         const FTSegment before = copyOf(d, firstParagraph, last);
         requireUndo().saveOriginalParagraph(QStringLiteral("Paragraph Margins"), firstParagraph, last);
         for (FTInt i = firstParagraph; i <= last; ++i)
-            setMargins(*d.getParagraph(i), {firstIndent, leftMargin, rightMargin, beforeSpace, afterSpace});
+            setParagraphMargins(*d.getParagraph(i), {firstIndent, leftMargin, rightMargin, beforeSpace, afterSpace});
         requireUndo().saveNewParagraph();
         if (!before.looksLike(copyOf(d, firstParagraph, last))) callTextChangedEvent();
     }

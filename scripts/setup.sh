@@ -21,7 +21,7 @@ PACKAGES=(
   libssl-dev openssl liblua5.1-0-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
-  sqlite3 sqlite3-tools poppler-utils xvfb xauth
+  sqlite3 sqlite3-tools poppler-utils qpdf xvfb xauth
 )
 
 # Folders made by this run that must not outlive a failure (a half fetch, a half unpack).

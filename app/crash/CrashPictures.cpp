@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "platform/Pictures.h"
+
 // Resources of a static library are registered by name before their first use (outside
 // any namespace, as the macro requires).
 static void registerCrashResources() {
@@ -20,14 +22,8 @@ QPixmap Load(const QString& name) {
 }
 
 QPixmap LoadFor(const QString& baseName, qreal devicePixelRatio) {
-    if (devicePixelRatio > 1.0) {
-        QPixmap doubled = Load(baseName + QStringLiteral("@2x.png"));
-        if (!doubled.isNull()) {
-            doubled.setDevicePixelRatio(2.0);
-            return doubled;
-        }
-    }
-    return Load(baseName + QStringLiteral(".png"));
+    registerCrashResources();
+    return Pictures::load(QStringLiteral(":/crash/") + baseName, devicePixelRatio);
 }
 
 }  // namespace CrashPictures

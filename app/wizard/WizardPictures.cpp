@@ -1,7 +1,6 @@
 #include "app/wizard/WizardPictures.h"
 
-#include <QCoreApplication>
-#include <QHash>
+#include "platform/Pictures.h"
 
 // Resources of a static library are registered by name before their first use (outside
 // any namespace, as the macro requires).
@@ -13,39 +12,11 @@ static void registerWizardResources() {
     (void)done;
 }
 
-namespace {
-
-QHash<QString, QPixmap>& kept() {
-    static QHash<QString, QPixmap> pictures;
-    return pictures;
-}
-
-// Pixmaps must not outlive the application object: drop them when it goes.
-void releasePictures() { kept().clear(); }
-
-QPixmap read(const QString& file) {
-    auto found = kept().constFind(file);
-    if (found != kept().constEnd()) return *found;
-    registerWizardResources();
-    QPixmap picture(QStringLiteral(":/wizard/") + file);
-    if (kept().isEmpty()) qAddPostRoutine(releasePictures);
-    kept().insert(file, picture);
-    return picture;
-}
-
-}  // namespace
-
 namespace WizardPictures {
 
 QPixmap Load(const QString& name, qreal devicePixelRatio) {
-    if (devicePixelRatio > 1.0) {
-        QPixmap doubled = read(name + QStringLiteral("@2x.png"));
-        if (!doubled.isNull()) {
-            doubled.setDevicePixelRatio(2.0);
-            return doubled;
-        }
-    }
-    return read(name + QStringLiteral(".png"));
+    registerWizardResources();
+    return Pictures::load(QStringLiteral(":/wizard/") + name, devicePixelRatio);
 }
 
 }  // namespace WizardPictures

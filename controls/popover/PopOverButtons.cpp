@@ -12,14 +12,13 @@
 #include "controls/chrome/ActionBarButton.h"
 #include "controls/popover/PopOverWidgets.h"
 #include "controls/popover/ValuePicture.h"
+#include "platform/Pictures.h"
 #include "platform/UiService.h"
 #include "platform/db/SQLite3Database.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QGuiApplication>
 #include <QSaveFile>
-#include <map>
 #include <optional>
 
 static void initPopOverResources() { Q_INIT_RESOURCE(popover); }
@@ -27,16 +26,9 @@ static void initPopOverResources() { Q_INIT_RESOURCE(popover); }
 // The icon of that name, loaded once: the double-density picture on a double-density
 // screen, else the normal one.
 QPixmap popOverIcon(const QString& name) {
-    static std::map<QString, QPixmap> loaded;
-    if (auto it = loaded.find(name); it != loaded.end()) return it->second;
     static const bool registered = (initPopOverResources(), true);
     (void)registered;
-    const QString base = QStringLiteral(":/popover/images/") + name;
-    QPixmap pm;
-    const bool dense = qGuiApp && qGuiApp->devicePixelRatio() > 1.0;
-    if (dense && pm.load(base + QStringLiteral("@2x.png"))) pm.setDevicePixelRatio(2.0);
-    else pm.load(base + QStringLiteral(".png"));
-    return loaded.emplace(name, pm).first->second;
+    return Pictures::load(QStringLiteral(":/popover/images/") + name, Pictures::screenRatio());
 }
 
 namespace {

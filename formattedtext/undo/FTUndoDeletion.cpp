@@ -107,7 +107,7 @@ void FTUndoManager::saveRemoval(const std::shared_ptr<FTBase>& removed, const st
     FTDocument& d = document();
     const auto at = caret->getOffset();
     // Backspace right after typing removed typed text before the typing step could write
-    // it down: the step is written with the removed piece put back for a moment.
+    // it down: the step is written with the removed text put back for a moment.
     if (auto* typing = dynamic_cast<FTUndoTyping*>(peek(0).get());
         typing && typing->isUndoable() && removed && !std::is_same_v<Item, FTUndoForwardDelete>) {
         FTUndoBase::restoreObject(d, removed);

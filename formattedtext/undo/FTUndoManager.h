@@ -74,7 +74,7 @@ public:
     FTDocument& document() const;
 
     // ---- typing (FTUndoTyping.cpp) ---------------------------------------------------------------
-    // One keystroke or one piece of inserted text, before it goes in at offset: extends the
+    // One keystroke or one stretch of inserted text, before it goes in at offset: extends the
     // typing step on top while the text continues it, else starts a new one there. A single
     // carriage return is a Return; any other text is one insertion of its length (in
     // characters, after the preparation typed text gets), undone whole.

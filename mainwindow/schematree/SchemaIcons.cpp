@@ -1,7 +1,6 @@
 #include "mainwindow/schematree/SchemaIcons.h"
 
-#include <QGuiApplication>
-#include <vector>
+#include "platform/Pictures.h"
 
 // Resources of a static library are registered by name before their first use (outside
 // any namespace, as the macro requires).
@@ -15,39 +14,15 @@ static void registerSchemaIconResources() {
 
 namespace {
 
-std::vector<QPixmap*>& loaded() {
-    static std::vector<QPixmap*> pictures;
-    return pictures;
-}
-
-// Pixmaps must not outlive the application object: drop them when it goes.
-void release() {
-    for (QPixmap* p : loaded()) *p = QPixmap();
-    loaded().clear();
-}
-
-const QPixmap& picture(QPixmap& slot, const char* name) {
-    if (!slot.isNull()) return slot;
+const QPixmap& picture(const char* name) {
     registerSchemaIconResources();
-    const bool doubled = qApp && qApp->devicePixelRatio() > 1.0;
-    const QString path = QStringLiteral(":/schemaicons/") + QLatin1String(name) +
-                         (doubled ? QStringLiteral("@2x.png") : QStringLiteral(".png"));
-    QPixmap pm(path);
-    if (pm.isNull()) return slot;
-    pm.setDevicePixelRatio(doubled ? 2.0 : 1.0);
-    slot = pm;
-    if (loaded().empty()) qAddPostRoutine(release);
-    loaded().push_back(&slot);
-    return slot;
+    return Pictures::load(QStringLiteral(":/schemaicons/") + QLatin1String(name), Pictures::screenRatio());
 }
 
 }  // namespace
 
-#define TB_SCHEMA_ICON(Name)                   \
-    const QPixmap& SchemaIcons::Name() {       \
-        static QPixmap pm;                     \
-        return picture(pm, #Name);             \
-    }
+#define TB_SCHEMA_ICON(Name) \
+    const QPixmap& SchemaIcons::Name() { return picture(#Name); }
 
 TB_SCHEMA_ICON(TableIcon)
 TB_SCHEMA_ICON(SystemIcon)

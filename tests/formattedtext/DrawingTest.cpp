@@ -270,7 +270,9 @@ TEST_F(Drawing, PageFramesAndEvents) {
     // The shadow: seven steps along the right and bottom edges, darkest first.
     const Color edge = px(control.picDisplay, 614, 400);
     EXPECT_NE(edge, Colors::White);
-    EXPECT_EQ(edge.red, edge.green);
+    bool shade = false;  // shades of the desk colour
+    for (FTInt i = 0; i < 7; ++i) shade = shade || edge == doc->getPageBorderColor(i);
+    EXPECT_TRUE(shade);
     EXPECT_EQ(px(control.picDisplay, 630, 400), control.BackgroundColor);
     // Unmoved, the frame is not drawn again.
     control.picDisplay.fill(Qt::white);

@@ -44,6 +44,10 @@ QImage drawnHeadless(const ViewCase& view) {
     FTHeadlessOwner owner(view.mode);
     owner.setScale(view.zoom, false);
     auto doc = owner.getDoc();
+    // The control's desk colour, and in edit view its page as wide as its display.
+    owner.BackgroundColor = Color(160, 173, 205);
+    doc->computeBorderColors(owner.BackgroundColor);
+    if (view.mode == 2) doc->setPageWidth(view.width / 72.0);
     styledDocument(owner, *doc);
     owner.yDisplayPosition = view.yDisplayPosition;
     QImage image(view.width, view.height, QImage::Format_ARGB32_Premultiplied);

@@ -279,7 +279,10 @@ TEST_F(Lines, MovingToAPageScrollsOnly) {
     control.Mode = 0;  // page view: pages of 792 and a gap of 10
     setText(QStringLiteral("abc"));
     moveCaret(0, 2);
-    QScrollBar* bar = control.getVScrollbar();
+    auto* bar = new FTScrollbar(Qt::Vertical);  // the control takes it over
+    control.GetVerticalScrollbar = [bar] { return bar; };
+    control.openScrollbars();
+    ASSERT_EQ(control.getVScrollbar(), bar);
     bar->setRange(0, 1000);
     doc->moveToPage(1);
     EXPECT_EQ(bar->value(), 792 + 10);

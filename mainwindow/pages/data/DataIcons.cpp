@@ -1,7 +1,6 @@
 #include "mainwindow/pages/data/DataIcons.h"
 
-#include <QGuiApplication>
-#include <vector>
+#include "platform/Pictures.h"
 
 // Resources of a static library are registered by name before their first use (outside
 // any namespace, as the macro requires).
@@ -15,52 +14,21 @@ static void registerDataIconResources() {
 
 namespace {
 
-bool doubled() { return qApp && qApp->devicePixelRatio() > 1.0; }
-
-QString path(const char* name) {
+const QPixmap& picture(const char* name) {
     registerDataIconResources();
-    return QStringLiteral(":/dataicons/") + QLatin1String(name) +
-           (doubled() ? QStringLiteral("@2x.png") : QStringLiteral(".png"));
-}
-
-std::vector<QPixmap*>& loaded() {
-    static std::vector<QPixmap*> pictures;
-    return pictures;
-}
-
-// Pixmaps must not outlive the application object: drop them when it goes.
-void release() {
-    for (QPixmap* p : loaded()) *p = QPixmap();
-    loaded().clear();
-}
-
-const QPixmap& picture(QPixmap& slot, const char* name) {
-    if (!slot.isNull()) return slot;
-    QPixmap pm(path(name));
-    if (pm.isNull()) return slot;
-    pm.setDevicePixelRatio(doubled() ? 2.0 : 1.0);
-    slot = pm;
-    if (loaded().empty()) qAddPostRoutine(release);
-    loaded().push_back(&slot);
-    return slot;
+    return Pictures::load(QStringLiteral(":/dataicons/") + QLatin1String(name), Pictures::screenRatio());
 }
 
 }  // namespace
 
 const QImage& DataIcons::BLOBIcon() {
-    static QImage image;
-    if (image.isNull()) {
-        image = QImage(path("BLOBIcon"));
-        image.setDevicePixelRatio(doubled() ? 2.0 : 1.0);
-    }
+    // An image, not a pixmap: it may outlive the application object.
+    static const QImage image = picture("BLOBIcon").toImage();
     return image;
 }
 
-#define TB_DATA_ICON(Name)                   \
-    const QPixmap& DataIcons::Name() {       \
-        static QPixmap pm;                   \
-        return picture(pm, #Name);           \
-    }
+#define TB_DATA_ICON(Name) \
+    const QPixmap& DataIcons::Name() { return picture(#Name); }
 
 TB_DATA_ICON(EditRecord)
 TB_DATA_ICON(EditRecord_Disabled)

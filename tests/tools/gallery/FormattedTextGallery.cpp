@@ -37,6 +37,7 @@ FormattedText* unformatted(QWidget* host) {
     const auto doc = c->getDoc();
     doc->deleteAll();
     doc->insertString(kFormattingText);
+    doc->setInsertionPoint(0, 0, false);  // the focused control shows its caret: at the start
     return c;
 }
 
@@ -120,6 +121,7 @@ FormattedText* undone(QWidget* host) {
     auto* c = formatted(host, 1);
     while (c->isUndoActionAvailable()) c->editUndoAction();
     c->getDoc()->setSelectionRange();
+    c->getDoc()->setInsertionPoint(0, 0, false);  // a click at the start
     return c;
 }
 

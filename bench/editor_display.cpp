@@ -1,0 +1,164 @@
+// Display cost of the styled-text editor: the real control in edit view, 900 x 700, with
+// its two scroll bars bound, opened on the SQL script of the compose benchmark at 10,000
+// and at 100 paragraphs, both in one run. Run by hand: build/bench/bench_editor_display
+//
+// - Keystroke: one character typed in the middle paragraph as typing does it (the text
+//   goes in, the redraw and caret-scroll flags are set), then the update timer's tick
+//   (updateDraw). It must recompose exactly one paragraph and draw no more lines than the
+//   display shows, and cost the same in both documents (within 1.5x).
+// - Scrolling: a wheel turn of 3 units, a Page Down, a jump far down (vScrollTo). None
+//   recomposes; each draws only the visible lines; the same cost in both documents.
+// - Caret blink: a tick of the caret timer and the update timer's tick; nothing recomposed.
+//
+// Counters per iteration: recomposed (paragraphs broken into lines again), drawn (lines
+// drawn), visible (lines the display holds, plus the one cut at its bottom), paragraphs.
+
+#include "formattedtext/FTDocument.h"
+#include "formattedtext/FTParagraph.h"
+#include "formattedtext/FTScrollbar.h"
+#include "formattedtext/FTViewTimers.h"
+#include "formattedtext/FormattedText.h"
+#include "bench/support/EditorScript.h"
+#include "bench/support/WidgetBenchMain.h"
+
+#include <QWidget>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+// One editor window: the control and the bars its owner hands over.
+struct Editor {
+    QWidget window;
+    FormattedText* control = new FormattedText(&window);
+    FTScrollbar* hBar = new FTScrollbar(Qt::Horizontal, &window);
+    FTScrollbar* vBar = new FTScrollbar(Qt::Vertical, &window);
+    std::shared_ptr<FTDocument> doc = control->getDoc();
+    int paragraphs;
+
+    explicit Editor(int count) : paragraphs(count) {
+        window.resize(940, 740);
+        hBar->resize(100, 15);
+        vBar->resize(15, 100);
+        control->GetHorizontalScrollbar = [this] { return hBar; };
+        control->GetVerticalScrollbar = [this] { return vBar; };
+        control->Mode = 2;
+        control->EditViewMargin = 0.06;
+        control->setGeometry(0, 0, 900 + 18, 700 + 2);  // a display of 900 x 700 beside the bar
+        control->open();  // opening empties the document: the script goes in after
+        QStringList lines;
+        for (int i = 0; i < count; ++i) lines << editorScriptLine(i);
+        doc->insertString(lines.join(QLatin1Char('\r')));
+        control->update(true, true);
+        control->setFocusState(true);  // as focus gives it; the timers are ticked by hand
+    }
+};
+
+struct Fixture {
+    Editor large{10000};
+    Editor small{100};
+};
+
+Fixture* gFixture = nullptr;
+
+struct Counts {
+    FTInt composed, drawn;
+};
+
+Counts counts(const Editor& e) { return {e.doc->composedParagraphCount, e.doc->linesDrawnCount}; }
+
+void report(benchmark::State& state, const Editor& e, const Counts& before) {
+    const Counts after = counts(e);
+    const double n = double(state.iterations());
+    state.counters["recomposed"] = double(after.composed - before.composed) / n;
+    state.counters["drawn"] = double(after.drawn - before.drawn) / n;
+    // Lines the display can show: its height over a paragraph's height, plus the one cut.
+    const auto first = e.doc->getParagraph(0);
+    const double lineHeight = first->getHeight(false) / double(std::max<FTInt>(first->getLineCount(), 1));
+    state.counters["visible"] = lineHeight > 0 ? double(e.control->getDisplayHeight()) / lineHeight + 1 : 0;
+    state.counters["paragraphs"] = double(e.doc->getParagraphCount());
+}
+
+Editor& editor(const benchmark::State& state) { return state.range(0) == 0 ? gFixture->large : gFixture->small; }
+
+// One character typed in the middle paragraph, drawn at the update timer's tick.
+void BM_Keystroke(benchmark::State& state) {
+    Editor& e = editor(state);
+    FormattedText& c = *e.control;
+    c.vScrollTo(0);
+    const Counts before = counts(e);
+    for (auto _ : state) {
+        e.doc->setInsertionPoint(e.paragraphs / 2, 7, false);
+        e.doc->insertString(QStringLiteral("x"));
+        c.updateFlag = true;
+        c.scrollToCaretFlag = true;
+        c.updateTimer->Event_Action();
+    }
+    report(state, e, before);
+}
+
+// A wheel turn of 3 units down and back.
+void BM_WheelTurn(benchmark::State& state) {
+    Editor& e = editor(state);
+    FormattedText& c = *e.control;
+    c.vScrollTo(e.vBar->maximum() / 2);
+    const Counts before = counts(e);
+    int sign = 1;
+    for (auto _ : state) {
+        c.mouseWheelScroll(e.hBar, e.vBar, 0, 3 * sign, 4);
+        sign = -sign;
+    }
+    report(state, e, before);
+}
+
+// Page Down through the document, back to the top at its end.
+void BM_PageDown(benchmark::State& state) {
+    Editor& e = editor(state);
+    FormattedText& c = *e.control;
+    c.vScrollTo(0);
+    const Counts before = counts(e);
+    for (auto _ : state) {
+        c.scrollToCaretFlag = false;
+        const int next = e.vBar->value() + e.vBar->pageStep();
+        c.vScrollTo(next > e.vBar->maximum() ? 0 : next);
+    }
+    report(state, e, before);
+}
+
+// A jump far down and back to the top.
+void BM_ScrollFarDown(benchmark::State& state) {
+    Editor& e = editor(state);
+    FormattedText& c = *e.control;
+    const Counts before = counts(e);
+    bool down = true;
+    for (auto _ : state) {
+        c.vScrollTo(down ? e.vBar->maximum() - 5 : 0);
+        down = !down;
+    }
+    report(state, e, before);
+}
+
+// The caret's timer ticks and the update timer draws the change.
+void BM_CaretBlink(benchmark::State& state) {
+    Editor& e = editor(state);
+    FormattedText& c = *e.control;
+    e.doc->setInsertionPoint(e.paragraphs / 2, 3, false);
+    const Counts before = counts(e);
+    for (auto _ : state) {
+        c.insertionPointTimer->Event_Action();
+        c.updateTimer->Event_Action();
+    }
+    report(state, e, before);
+}
+
+void sizes(benchmark::internal::Benchmark* b) { b->ArgNames({"small"})->Arg(0)->Arg(1); }
+
+BENCHMARK(BM_Keystroke)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WheelTurn)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PageDown)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScrollFarDown)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CaretBlink)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv, gFixture); }

@@ -1,0 +1,71 @@
+// Caret blink, the mouse pointer while typing, and the focus's part in the redraw cycle.
+//
+// The caret blinks (FTInsertionPointTimer, 333 ms) only while the control has the focus,
+// is not read-only, shows no selection, no picture is being resized and no mouse drag is
+// in progress; otherwise blink requests are ignored while the timer keeps running. A
+// blink never draws: it asks for a deferred redraw, which the update timer (55 ms) carries
+// out. The pointer hides over the control while the user types (Qt::BlankCursor) and comes
+// back when the mouse moves or the focus changes; it is never hidden outside the control.
+
+#include "formattedtext/FormattedText.h"
+
+#include "formattedtext/FTDocument.h"
+#include "formattedtext/FTViewTimers.h"
+
+#include <QCursor>
+#include <QFocusEvent>
+
+void FormattedText::blinkCaret(bool show) {
+    if (ReadOnly || !focusState) return;
+    if (!doc || doc->isSelected() || inMouseDrag) return;
+    if (doc->isInResizeMode()) return;
+    doc->blinkCaret(show);
+    update();
+}
+
+void FormattedText::setVisibleCursorState(bool visible) {
+    const QPoint at = mapFromGlobal(QCursor::pos());
+    if (at.x() < 0 || at.x() > width() || at.y() < 0 || at.y() > height()) visible = true;
+    if (visible) {
+        if (cursor().shape() == Qt::BlankCursor) setCursor(cursorBeforeTyping);
+    } else if (cursorVisible && !ReadOnly && cursor().shape() != Qt::BlankCursor) {
+        cursorBeforeTyping = cursor();
+        setCursor(Qt::BlankCursor);
+    }
+    cursorVisible = visible;
+}
+
+// ---- focus --------------------------------------------------------------------------------------
+
+void FormattedText::callGotFocus() {
+    setVisibleCursorState(true);
+    if (insertionPointTimer) insertionPointTimer->start();
+    if (updateTimer) updateTimer->start();
+    focusState = true;
+    blinkCaret(true);
+    if (GotFocus) GotFocus();
+    update(false, true);
+}
+
+void FormattedText::callLostFocus() {
+    // The caret timer's stop hides the caret while the control still counts as focused.
+    if (insertionPointTimer) insertionPointTimer->stop();
+    if (updateTimer) updateTimer->stop();
+    blinkCaret(false);
+    focusState = false;
+    if (LostFocus) LostFocus();
+    update(false, true);
+    setVisibleCursorState(true);
+}
+
+void FormattedText::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    callGotFocus();
+}
+
+void FormattedText::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    // The focus went to the auto-complete pop-up: the control keeps its focus state.
+    if (AutoComplete && m_bAutoCompleteVisible) return;
+    callLostFocus();
+}

@@ -1,0 +1,110 @@
+// The caret's blink and the pointer while typing: the timers' sequence, the cases in which
+// a blink is ignored, focus starting and stopping both timers, the pointer hidden over
+// the control only.
+
+#include "ViewSupport.h"
+
+#include <QCursor>
+#include <QTest>
+
+namespace {
+
+class CaretBlink : public ViewFixture {
+protected:
+    void SetUp() override {
+        ViewFixture::SetUp();
+        open(1);
+        setTexts({QStringLiteral("Line one"), QStringLiteral("Line two")});
+    }
+    bool caretShown() const { return doc->getInsertionPoint()->getCaretState(); }
+};
+
+}  // namespace
+
+TEST_F(CaretBlink, TwoPeriodsShownThenOneEach) {
+    auto& timer = *control->insertionPointTimer;
+    EXPECT_EQ(timer.period(), 333);
+    control->setFocusState(true);
+    timer.start();
+    std::vector<bool> seen{caretShown()};
+    for (int tick = 0; tick < 4; ++tick) {
+        timer.Event_Action();
+        seen.push_back(caretShown());
+    }
+    // Shown by the start and by the first tick: 666 ms, then 333 ms each.
+    EXPECT_EQ(seen, (std::vector<bool>{true, true, false, true, false}));
+    // A blink only asks for a deferred redraw.
+    EXPECT_TRUE(control->updateFlag);
+    timer.stop();
+    EXPECT_FALSE(caretShown());
+    EXPECT_FALSE(timer.state);
+}
+
+TEST_F(CaretBlink, IgnoredWhereTheCaretMustNotBlink) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"without the focus", [&] { control->setFocusState(false); }},
+        {"read-only", [&] { control->ReadOnly = true; }},
+        {"with a selection", [&] { doc->setSelectionRange(at(0, 0), at(0, 4)); }},
+        {"while dragging", [&] { control->inMouseDrag = true; }},
+    };
+    for (const Case& c : cases) {
+        control->setFocusState(true);
+        control->ReadOnly = false;
+        control->inMouseDrag = false;
+        doc->setSelectionRange();
+        doc->blinkCaret(false);
+        c.arrange();
+        control->updateFlag = false;
+        control->insertionPointTimer->state = true;
+        control->insertionPointTimer->Event_Action();
+        EXPECT_FALSE(caretShown()) << c.name;
+        EXPECT_FALSE(control->updateFlag) << c.name;
+        EXPECT_FALSE(control->insertionPointTimer->state) << c.name;  // the timer goes on
+    }
+}
+
+TEST_F(CaretBlink, FocusRunsBothTimers) {
+    control->callGotFocus();
+    EXPECT_TRUE(control->getFocusState());
+    EXPECT_TRUE(control->insertionPointTimer->isRunning());
+    EXPECT_TRUE(control->updateTimer->isRunning());
+    EXPECT_TRUE(caretShown());
+    control->callLostFocus();
+    EXPECT_FALSE(control->getFocusState());
+    EXPECT_FALSE(control->insertionPointTimer->isRunning());
+    EXPECT_FALSE(control->updateTimer->isRunning());
+    EXPECT_FALSE(caretShown());
+    // Without the focus a request to redraw waits for a direct update.
+    control->update();
+    EXPECT_TRUE(control->updateFlag);
+}
+
+TEST_F(CaretBlink, ThePointerHidesOverTheControlWhileTyping) {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QPoint inside = control->mapToGlobal(QPoint(50, 50));
+    const QPoint outside = control->mapToGlobal(QPoint(-30, 50));
+    QCursor::setPos(inside);
+    if (QCursor::pos() != inside) GTEST_SKIP() << "the platform does not move the pointer";
+    control->setVisibleCursorState(false);
+    EXPECT_FALSE(control->cursorVisible);
+    EXPECT_EQ(control->cursor().shape(), Qt::BlankCursor);
+    control->setVisibleCursorState(true);
+    EXPECT_TRUE(control->cursorVisible);
+    EXPECT_EQ(control->cursor().shape(), Qt::ArrowCursor);
+    // Outside the control the pointer stays.
+    QCursor::setPos(outside);
+    control->setVisibleCursorState(false);
+    EXPECT_TRUE(control->cursorVisible);
+    EXPECT_NE(control->cursor().shape(), Qt::BlankCursor);
+    // Read-only: nothing hidden, but the request is recorded.
+    QCursor::setPos(inside);
+    control->ReadOnly = true;
+    control->setVisibleCursorState(false);
+    EXPECT_FALSE(control->cursorVisible);
+    EXPECT_NE(control->cursor().shape(), Qt::BlankCursor);
+}
