@@ -301,6 +301,13 @@ public:
 
     // After an input event: the deferred redraw, when one is pending.
     void flushInput();
+    // Live spell check (FormattedTextSpelling.cpp), with SpellCheckWhileTyping: when the
+    // caret leaves a word, the word before and the word after the place it left are asked
+    // of the owner's SpellCheckWord (true: misspelled) and marked or cleared.
+    void checkSpellingLive(const std::shared_ptr<FTInsertionOffset>& oldPosition,
+                           const std::shared_ptr<FTInsertionOffset>& newPosition);
+    void checkSpellingLiveWord(const std::shared_ptr<FTInsertionOffset>& position);
+
     // Held state of the input paths (read by the display and the mouse).
     std::optional<TextRange> incompleteText;
     bool inMouseDownEvent = false;
@@ -776,9 +783,6 @@ private:
     // The pointer shown before typing hid it.
     QCursor cursorBeforeTyping;
 
-    // Live spell checking of the words the caret left; arrives with the input layer.
-    void checkSpellingLive(const std::shared_ptr<FTInsertionOffset>& oldPosition,
-                           const std::shared_ptr<FTInsertionOffset>& newPosition) {}
 
     std::shared_ptr<FTUndoManager> undo;
     double mDefaultTabStop = 0.5;

@@ -436,3 +436,34 @@ TEST_F(InputFixture, MovingAWordWithItsParagraphEndDownAndBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InputFixture, LiveSpellCheckMarksTheWordTheCaretLeft) {
+    setText(QStringLiteral("helo good"));
+    const QStringList wrong{QStringLiteral("helo")};
+    QStringList asked;
+    control.SpellCheckWord = [&](const QString& w) {
+        asked << w;
+        return wrong.contains(w);
+    };
+    const auto marked = [&] {
+        QStringList out;
+        for (const auto& item : doc->getParagraph(0)->items)
+            if (const auto* run = dynamic_cast<const FTStyleRun*>(item.get()); run && run->misspelled)
+                out << run->getText(false);
+        return out;
+    };
+    moveCaret(0, 2);
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+    EXPECT_TRUE(asked.isEmpty());  // off
+    control.SpellCheckWhileTyping = true;
+    key(Qt::Key_Right);  // 4 to 5: the caret left "helo"
+    EXPECT_EQ(asked, QStringList{QStringLiteral("helo")});
+    EXPECT_EQ(marked(), QStringList{QStringLiteral("helo")});
+    key(Qt::Key_Right);  // 5 to 6: into "good", the place it left is no word's inside
+    EXPECT_EQ(asked.size(), 1);
+}
+
+}  // namespace
