@@ -7,9 +7,11 @@
 #include "formattedtext/FTScrollbar.h"
 #include "formattedtext/FTViewTimers.h"
 #include "formattedtext/undo/FTUndoManager.h"
+#include "platform/KeyState.h"
 #include "platform/Text.h"
 
 #include <QFocusEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <cmath>
@@ -18,6 +20,10 @@ using FTUtilities::toInt;
 
 FormattedText::FormattedText(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
+    // The control is its own text-input canvas; held keys come from the key tracker.
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setAcceptDrops(true);
+    KeyStateTracker::instance();
     // The control's own colours: a blue-grey desk around the pages, light margin guides.
     BackgroundColor = Color(160, 173, 205);
     MarginGuideColor = Color(202, 202, 202);

@@ -27,12 +27,20 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QDomElement;
 class QPrinter;
 class QXmlStreamAttributes;
 class QScrollBar;
+class QRect;
+class QMimeData;
+class MenuBar;
+class FTAutoCompleteWindow;
+class QUrl;
+class QKeyEvent;
+class QInputMethodEvent;
 class FTUpdateTimer;
 class FTInsertionPointTimer;
 
@@ -66,6 +74,245 @@ public:
     // Records the selection for undo under name right before it is removed ("Delete",
     // "Forward Delete", "Cut", "Clear"); nothing without a selection.
     void saveUndoDelete(const QString& name);
+
+    // ---- input: keys, text input, mouse, clipboard, editing calls --------------------------
+    // (FormattedTextKeys.cpp, FormattedTextCaretKeys.cpp, FormattedTextDeletion.cpp,
+    // FormattedTextTextInput.cpp, FormattedTextCommands.cpp, FormattedTextMouse.cpp,
+    // FormattedTextClipboard.cpp, FormattedTextEditing.cpp)
+    // Every input path holds updates off while it runs and gives the previous state back
+    // on every exit, also when an owner's handler throws, so the control never freezes.
+    // Typed text, deletions and text-input commands leave the redraw to the next update
+    // (updateFlag, scrollToCaretFlag); input events from Qt flush it at their end.
+    bool DragAndDrop = true;
+    FTInt objectCountId = 0;
+    // Events of the input paths; an empty slot takes the default (false, nothing).
+    std::function<bool(const QString& selector)> DoCommand;
+    std::function<void(QString& key)> KeyPress;
+    std::function<bool(FTInt x, FTInt y)> MouseDown;
+    std::function<void(FTInt x, FTInt y)> MouseUp;
+    std::function<void(FTInt x, FTInt y)> MouseMove;
+    std::function<void(FTInt x, FTInt y)> MouseDrag;
+    std::function<void()> MouseEnter;
+    std::function<void()> MouseExit;
+    std::function<bool(FTInt x, FTInt y, FTInt deltaX, FTInt deltaY)> MouseWheel;
+    std::function<void(FTInt x, FTInt y)> SingleClick;
+    std::function<void(FTInt x, FTInt y)> DoubleClick;
+    std::function<void(FTInt x, FTInt y)> TripleClick;
+    std::function<void(const QString& link)> HyperlinkClick;
+    std::function<bool()> PasteAction;
+    std::function<void()> GotFocus;
+    std::function<void()> LostFocus;
+    std::function<void()> Close;
+    std::function<bool(const QString& word)> SpellCheckWord;
+
+    // Keys (FormattedTextKeys.cpp): the key engine. True when the key was handled or
+    // swallowed; false leaves it to the caller (Control shortcuts).
+    virtual bool callKeyDown(const QString& key);
+    // True for a key to swallow: control characters but tab and return; characters above
+    // 127 while a function, Clear or Help key is held.
+    virtual bool filterKeys(const QString& key);
+    virtual bool isArrowKeyPressed();
+    // The word and paragraph modifier: Control on every platform.
+    virtual bool isOptionKeyPressed();
+    virtual bool isCommandKeyPressed();
+    // Caret keys (FormattedTextCaretKeys.cpp); they read the held modifiers themselves.
+    virtual bool handleArrowKeys();
+    virtual void handleLeftArrowKey();
+    virtual void handleRightArrowKey();
+    virtual void handleUpArrowKey();
+    virtual void handleDownArrowKey();
+    virtual void handleShiftOptionLeftArrowKey();
+    virtual void handleShiftOptionRightArrowKey();
+    virtual void handleShiftOptionUpArrowKey();
+    virtual void handleShiftOptionDownArrowKey();
+    virtual void handleHomeKey();
+    virtual void handleEndKey();
+    virtual bool handlePageKeys(bool prior);
+    virtual void HandlePageUp(bool inhibit);
+    virtual void HandlePageDown(bool inhibit);
+    // Deletion (FormattedTextDeletion.cpp): Backspace (8) and Delete (127).
+    virtual bool handleDeleteKeys(const QString& key);
+    virtual void handleBackwardDelete();
+    virtual void handleForwardDelete();
+    virtual void handleOptionDeleteWord(bool forward);
+
+    // Text input (FormattedTextTextInput.cpp). The flat text: paragraphs in order with one
+    // separator between two; offsets from 0. A range's Location is read as the flat
+    // offset plus 1 by TIC_InsertText and reported so by Event_SelectedRange.
+    struct TextRange {
+        FTInt Location = 0;
+        FTInt Length = 0;
+        FTInt EndLocation() const { return Location + Length; }
+    };
+    FTInt TIC_GetOffsetFromInsertionOffset(const std::shared_ptr<FTInsertionOffset>& position) const;
+    std::shared_ptr<FTInsertionOffset> TIC_GetInsertionOffsetFromOffset(FTInt offset) const;
+    std::shared_ptr<FTStyleRun> TIC_GetStyleRunAtOffset(FTInt offset) const;
+    FTInt callTextLength() const;
+    QString callTextForRange(const TextRange* range) const;
+    TextRange Event_SelectedRange() const;
+    FTInt CallCharacterAtPoint(FTInt x, FTInt y) const;
+    QString CallFontNameAtLocation(FTInt offset) const;
+    FTInt callFontSizeAtLocation(FTInt offset) const;
+    const TextRange* Event_IncompleteTextRange() const { return incompleteText ? &*incompleteText : nullptr; }
+    void callInsertTextEvent(const QString& text, const TextRange* range);
+    void CallSetIncompleteText(const QString& text, const TextRange* range);
+    void callDiscardIncompleteText();
+    // The caret's rectangle, one line high; the range is shortened to its line's end.
+    bool Event_RectForRange(TextRange& range, QRect& rect);
+    void TIC_InsertText(const QString& text, const TextRange* range);
+    void TIC_DeleteText(const TextRange& range);
+    void TIC_DeleteBackward();
+    // Command selectors ("moveLeft:", "deleteBackward:", ...): the owner's DoCommand first.
+    bool Event_DoCommand(const QString& selector);
+    bool callDoCommand(const QString& selector) { return TIC_DoCommand(selector); }
+    bool TIC_DoCommand(const QString& selector);
+
+    // Public editing calls (FormattedTextEditing.cpp). The plain calls record no undo step
+    // (the history is emptied outside a recorded action) and ignore ReadOnly.
+    void insertText(const QString& text);
+    void InsertTextWithUndo(const QString& text);
+    // count tabs at the caret; nothing for a count below 1.
+    void insertTab(FTInt count);
+    // A copy of the picture goes in at the caret; nothing for a null picture.
+    void insertPicture(const QImage& image);
+    void deleteSelected();
+    void deleteAll();
+    void selectAll();
+    void deselectAll();
+    void selectSegment(const std::shared_ptr<FTInsertionOffset>& start, const std::shared_ptr<FTInsertionOffset>& end);
+    void setInsertionPoint(const std::shared_ptr<FTInsertionOffset>& position, bool recompute);
+    void moveCaretToBeginning();
+    FTInt getWordCount() const;
+    void setReadOnly(bool readOnly);
+
+    // Clipboard (FormattedTextClipboard.cpp). Copy writes kXmlMime, kRtfMime and text with
+    // LF line ends; paste reads them in that order (application/rtf too), then file URLs,
+    // text and pictures, and records one "Paste" step. PasteAction true: the owner pasted.
+    static const QString kXmlMime;
+    static const QString kRtfMime;
+    // The selection's forms for the clipboard and drags; null without a selection.
+    QMimeData* mimeDataOfSelection() const;
+    void copySelected();
+    void editCopyAction();
+    void editCutAction();
+    void editClearAction();
+    void editPasteAction();
+    bool isCopyActionAvailable() const;
+    bool isCutActionAvailable() const;
+    bool isClearActionAvailable() const;
+    bool isPasteActionAvailable() const;
+    bool _EditCopy_Action() { return editCopyAction(), true; }
+    bool _EditCut_Action() { return editCutAction(), true; }
+    bool _EditPaste_Action() { return editPasteAction(), true; }
+    bool _EditClear_Action() { return editClearAction(), true; }
+    // Inserts the richest form of data at the caret without recording (the callers do).
+    void insertMimeData(const QMimeData& data);
+    // A local regular file of at most 16 MiB: a picture, a text file (RTF when it starts
+    // so) or else its name; anything else is reported through UiService, nothing inserted.
+    void insertFileReference(const QUrl& url);
+    // Runs insert as one recorded "Paste" step under the wait cursor; nothing while
+    // ReadOnly. TextChanged afterwards.
+    void recordInsertion(const std::function<void()>& insert);
+
+    // Drag and drop (FormattedTextDragDrop.cpp). kOriginMime marks the control's own drags
+    // with a token of this process; a drop is a move only when Qt's drag source is this
+    // control and the token matches. Positions are never read from drag data.
+    static const QString kOriginMime;
+    static QByteArray dragToken();
+    std::function<bool(const QMimeData& data)> DropObject;
+    // The selection's drag data; test true keeps it in the answer instead of running the
+    // platform drag (tests never enter QDrag::exec). Null without a selection or while
+    // DragAndDrop is false.
+    std::unique_ptr<QMimeData> handleContentDrag(FTInt x, FTInt y, bool test);
+    // Drags the mouse starts are kept in testDragItem instead while set (tests).
+    bool useTestDragItems = false;
+    std::unique_ptr<QMimeData> testDragItem;
+    bool acceptsDrop(const QMimeData& data) const;
+    // A drop at x, y: the own selection moved ("Move"), else the richest form inserted
+    // ("Drop"). False when nothing was taken (ReadOnly, no position under the point).
+    bool callDropObject(const QMimeData& data, const QObject* source, FTInt x, FTInt y);
+    void handleMoveContent(const std::shared_ptr<FTInsertionOffset>& selStart,
+                           const std::shared_ptr<FTInsertionOffset>& selEnd,
+                           const std::shared_ptr<FTInsertionOffset>& drop);
+
+    // Edit menu (FormattedTextMenus.cpp), on the window's menu bar: false takes the six Edit
+    // items over (their own enabling saved and switched off), true gives it back.
+    void setEditMenuAutoEnable(MenuBar& bar, bool on);
+    // Enables Cut, Copy, Paste, Delete, Undo and Redo as they are possible and names the
+    // next undo and redo steps; then raises EnableMenuItems. Never disables.
+    void callEnableMenuItems(MenuBar& bar);
+    std::function<void()> EnableMenuItems;
+
+    // Auto-complete (FormattedTextAutoComplete.cpp). The word list is sorted in place
+    // without regard to case. Tab completes a single option, offers several in the pop-up
+    // or types a tab; completions and the tab are recorded for undo. The owner's
+    // AutoCompleteOptions may answer prefix and options itself (true).
+    std::function<bool(const std::shared_ptr<FTInsertionPoint>& caret, QString& prefix, QStringList& options)>
+        AutoCompleteOptions;
+    void setAutoCompleteOptions(QStringList& options);
+    // The word characters (pattern) and extra characters (the first of extra) before the caret.
+    QString getAutoCompletePrefix(const QString& wordPattern, const QString& extra) const;
+    // The first index whose start equals prefix (case ignored) in a sorted list; -1 for none.
+    static FTInt PrefixBinarySearch(const QStringList& list, const QString& prefix);
+    void getAutoCompleteOptions(QString& prefix, QStringList& options) override;
+    virtual void handleAutoCompleteKey();
+    void showAutoComplete(const QString& prefix, const QStringList& options);
+    void hideAutoComplete();
+    void updateAutoComplete();
+    // Places the pop-up beside the caret drawn at x, y and shows it.
+    void PositionAutoCompleteWindow(FTInt x, FTInt y) override;
+    bool m_bAutoCompleteVisible = false;
+    FTAutoCompleteWindow* m_wAutoComplete = nullptr;
+    QStringList m_arsAutoCompleteOption;
+
+    // Mouse (FormattedTextMouse.cpp); coordinates are the control's, doubled when IsHiDPT.
+    // A press returns false when the owner's MouseDown took it.
+    bool callMouseDown(FTInt x, FTInt y);
+    void callMouseUp(FTInt x, FTInt y);
+    void callMouseDrag(FTInt x, FTInt y);
+    bool callMouseWheel(FTInt x, FTInt y, FTInt deltaX, FTInt deltaY);
+    void handleMouseDown(FTInt x, FTInt y);
+    // Presses on one document position within getTripleClickTime of the series' first
+    // press count up to three.
+    void handleClickCount();
+    void handleClicks(FTInt x, FTInt y);
+    bool handleSingleClick(FTInt x, FTInt y);
+    void handleDoubleClick(FTInt x, FTInt y);
+    void handleTripleClick(FTInt x, FTInt y);
+    // Twice the system double-click time, in ticks (sixtieths of a second).
+    FTInt getTripleClickTime() const;
+    bool selectWordFromInsertionPoint();
+    std::shared_ptr<FTInsertionOffset> findAnchorPosition(FTInt type, const std::shared_ptr<FTInsertionOffset>& position,
+                                                          bool forward) const;
+    void mouseDragSelection(FTInt x, FTInt y);
+    void mouseShiftDragSelection(FTInt x, FTInt y);
+    void callHyperlinkClick(const QString& link);
+    FTInt clickCount = 0;
+    qint64 mouseDownStartTime = -1;
+    qint64 absoluteMouseDownTime = 0;
+    // 0 none, 2 word, 3 paragraph: the unit a drag extends by.
+    FTInt anchorType = 0;
+    std::shared_ptr<FTInsertionOffset> anchorLeft, anchorRight, anchorOffset, lastEndPosition;
+    std::shared_ptr<FTInsertionOffset> lastClickOffset, currentInsertionOffset;
+    FTInt Lastinsertion = -1;
+    // The press landed in the selection it kept: a drag moves the content.
+    bool pressInSelection = false;
+    FTInt mouseDownX = 0, mouseDownY = 0, mouseDragX = 0, mouseDragY = 0;
+
+    // After an input event: the deferred redraw, when one is pending.
+    void flushInput();
+    // Live spell check (FormattedTextSpelling.cpp), with SpellCheckWhileTyping: when the
+    // caret leaves a word, the word before and the word after the place it left are asked
+    // of the owner's SpellCheckWord (true: misspelled) and marked or cleared.
+    void checkSpellingLive(const std::shared_ptr<FTInsertionOffset>& oldPosition,
+                           const std::shared_ptr<FTInsertionOffset>& newPosition);
+    void checkSpellingLiveWord(const std::shared_ptr<FTInsertionOffset>& position);
+
+    // Held state of the input paths (read by the display and the mouse).
+    std::optional<TextRange> incompleteText;
+    bool inMouseDownEvent = false;
+    bool inDragAndDrop = false;
+
 
     // ---- formats (FormattedTextFormats.cpp) ----------------------------------------------
     // Replace the whole content by plain text or by a document in the XML format: the undo
@@ -491,6 +738,24 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Input from Qt (FormattedTextCommands.cpp): keys become selectors or go to callKeyDown;
+    // input-method text goes to the text-input handlers.
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    // The standard Copy, Cut, Paste and Select All keys no menu took.
+    bool editShortcut(QKeyEvent* event);
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     // The command templates of the formatting commands (FormattedTextFormatting.cpp).
@@ -518,9 +783,6 @@ private:
     // The pointer shown before typing hid it.
     QCursor cursorBeforeTyping;
 
-    // Live spell checking of the words the caret left; arrives with the input layer.
-    void checkSpellingLive(const std::shared_ptr<FTInsertionOffset>& oldPosition,
-                           const std::shared_ptr<FTInsertionOffset>& newPosition) {}
 
     std::shared_ptr<FTUndoManager> undo;
     double mDefaultTabStop = 0.5;

@@ -43,6 +43,7 @@ void FormattedText::callGotFocus() {
     if (updateTimer) updateTimer->start();
     focusState = true;
     blinkCaret(true);
+    if (GotFocus) GotFocus();
     update(false, true);
 }
 
@@ -52,6 +53,7 @@ void FormattedText::callLostFocus() {
     if (updateTimer) updateTimer->stop();
     blinkCaret(false);
     focusState = false;
+    if (LostFocus) LostFocus();
     update(false, true);
     setVisibleCursorState(true);
 }
@@ -63,5 +65,7 @@ void FormattedText::focusInEvent(QFocusEvent* event) {
 
 void FormattedText::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
+    // The focus went to the auto-complete pop-up: the control keeps its focus state.
+    if (AutoComplete && m_bAutoCompleteVisible) return;
     callLostFocus();
 }

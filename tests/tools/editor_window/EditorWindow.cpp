@@ -4,22 +4,16 @@
 //     build/tests/tools/editor_window [page|normal|edit|single] [text file] [lines]
 //
 // Without a file it shows numbered lines (200 unless given). The control fills the
-// window and follows its size. Until the editor takes input of its own, this window wires
-// the little it needs to be tried: the wheel scrolls through the bars (a notch is the
-// platform's lines per notch, each unit 4 pixels), a click puts the caret under the
-// pointer and the focus starts the caret's blink. The caret's paragraph and offset are
-// written to standard output after each click ("caret P O").
+// window and follows its size. Keys, typing, the mouse, the wheel, drags and the clipboard
+// are the control's own.
 
 #include "formattedtext/FTDocument.h"
-#include "formattedtext/FTInsertionOffset.h"
 #include "formattedtext/FTScrollbar.h"
 #include "formattedtext/FormattedText.h"
 #include "platform/Fonts.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QMouseEvent>
-#include <QWheelEvent>
 #include <QWidget>
 #include <cstdio>
 
@@ -35,7 +29,6 @@ public:
         editor->GetVerticalScrollbar = [this] { return vBar; };
         editor->Mode = mode == 3 ? 2 : mode;
         editor->LeftMargin = editor->RightMargin = editor->TopMargin = editor->BottomMargin = 1.0;
-        editor->installEventFilter(this);
         resize(700, 500);
         editor->setGeometry(rect());
         pendingSingle = mode == 3;
@@ -51,36 +44,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent*) override { editor->setGeometry(rect()); }
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != editor) return false;
-        if (event->type() == QEvent::Wheel) {
-            const auto* wheel = static_cast<QWheelEvent*>(event);
-            const int lines = QApplication::wheelScrollLines();
-            // Down (a negative angle) moves the view down: a positive delta.
-            const FTInt dx = -wheel->angleDelta().x() * lines / 120, dy = -wheel->angleDelta().y() * lines / 120;
-            editor->mouseWheelScroll(hBar, vBar, dx, dy, 4);
-            return true;
-        }
-        if (event->type() == QEvent::MouseButtonPress) {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            // The display starts inside the one-pixel border.
-            const QPoint at = mouse->position().toPoint() - QPoint(1, 1);
-            const auto doc = editor->getDoc();
-            bool bias = false;
-            editor->setFocus();
-            doc->setSelectionRange();
-            if (doc->findInsertionPoint(at.x(), at.y(), bias)) {
-                const auto caret = doc->getInsertionOffset();
-                std::printf("caret %lld %lld\n", static_cast<long long>(caret->paragraph),
-                            static_cast<long long>(caret->offset));
-                std::fflush(stdout);
-            }
-            editor->update(false, true);
-            return true;
-        }
-        return false;
-    }
 
 private:
     FormattedText* editor = new FormattedText(this);

@@ -1,0 +1,127 @@
+// Auto-complete: the owner's word list kept sorted without regard to case, the prefix
+// before the caret (word characters and "."), a lower-bound search for it, and Tab, which
+// completes a single option, offers several in the pop-up or types a tab. Every completion
+// and the tab are recorded for undo.
+
+#include "formattedtext/FormattedText.h"
+
+#include "formattedtext/FTAutoCompleteWindow.h"
+#include "formattedtext/FTDocument.h"
+#include "formattedtext/FTInsertionOffset.h"
+#include "formattedtext/FTInsertionPoint.h"
+#include "formattedtext/FTParagraph.h"
+#include "formattedtext/undo/FTUndoManager.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+void FormattedText::setAutoCompleteOptions(QStringList& options) {
+    std::sort(options.begin(), options.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    m_arsAutoCompleteOption = options;
+}
+
+QString FormattedText::getAutoCompletePrefix(const QString& wordPattern, const QString& extra) const {
+    if (!doc) return QString();
+    const auto p = doc->getInsertionPoint()->getCurrentParagraph();
+    if (!p) return QString();
+    const QString text = p->getText(true);
+    if (text.isEmpty()) return QString();
+    const FTInt e = std::min<FTInt>(doc->getInsertionOffset()->offset, text.size());
+    const QRegularExpression word(wordPattern);
+    FTInt s = e;
+    while (s > 0) {
+        const QString c = text.mid(s - 1, 1);
+        if (!(extra.size() > 0 && c == extra.left(1)) && !word.match(c).hasMatch()) break;
+        --s;
+    }
+    return text.mid(s, e - s);
+}
+
+FTInt FormattedText::PrefixBinarySearch(const QStringList& list, const QString& prefix) {
+    if (list.isEmpty()) return -1;
+    const qsizetype n = prefix.size();
+    FTInt lo = 0, hi = list.size() - 1;
+    while (lo < hi) {
+        const FTInt mid = (lo + hi) / 2;
+        if (list[mid].left(n).compare(prefix, Qt::CaseInsensitive) < 0) lo = mid + 1;
+        else hi = mid;
+    }
+    return list[lo].left(n).compare(prefix, Qt::CaseInsensitive) == 0 ? lo : -1;
+}
+
+void FormattedText::getAutoCompleteOptions(QString& prefix, QStringList& options) {
+    if (AutoCompleteOptions && doc && AutoCompleteOptions(doc->getInsertionPoint(), prefix, options)) return;
+    options.clear();
+    prefix = getAutoCompletePrefix(QStringLiteral("\\w"), QStringLiteral("."));
+    if (prefix.isEmpty()) return;
+    FTInt i = PrefixBinarySearch(m_arsAutoCompleteOption, prefix);
+    if (i < 0) return;
+    const QChar last = prefix.back();
+    const bool upper = last >= QLatin1Char('A') && last <= QLatin1Char('Z');
+    for (; i < m_arsAutoCompleteOption.size(); ++i) {
+        const QString& option = m_arsAutoCompleteOption[i];
+        if (option.left(prefix.size()).compare(prefix, Qt::CaseInsensitive) != 0) break;
+        if (option.compare(prefix, Qt::CaseInsensitive) == 0) continue;
+        options << (upper ? option.toUpper() : option.toLower());
+    }
+}
+
+void FormattedText::handleAutoCompleteKey() {
+    QString prefix;
+    QStringList options;
+    getAutoCompleteOptions(prefix, options);
+    if (options.isEmpty()) {
+        if (ReadOnly || !doc) return;
+        // The tab goes in as typing, so that undo takes it back.
+        std::shared_ptr<FTInsertionOffset> position = doc->getInsertionPoint()->getOffset();
+        if (doc->isSelected()) {
+            saveUndoDelete(QStringLiteral("Delete"));
+            std::shared_ptr<FTInsertionOffset> end;
+            doc->getSelectionRange(position, end);
+        }
+        requireUndo().saveTyping(QStringLiteral("\t"), position);
+        doc->insertString(QStringLiteral("\t"), styleBinding);
+        setStyleBinding(nullptr);
+        callTextChangedEvent();
+    } else if (options.size() == 1) {
+        InsertTextWithUndo(options.front().mid(prefix.size()));
+    } else {
+        showAutoComplete(prefix, options);
+    }
+}
+
+void FormattedText::showAutoComplete(const QString& prefix, const QStringList& options) {
+    m_bAutoCompleteVisible = true;
+    if (!m_wAutoComplete) {
+        m_wAutoComplete = new FTAutoCompleteWindow(*this);
+        m_wAutoComplete->hide();
+    }
+    m_wAutoComplete->Display(prefix, options);
+}
+
+void FormattedText::hideAutoComplete() {
+    if (!m_bAutoCompleteVisible || !m_wAutoComplete) return;
+    m_wAutoComplete->hide();
+    m_wAutoComplete->deleteLater();
+    m_wAutoComplete = nullptr;
+    m_bAutoCompleteVisible = false;
+}
+
+void FormattedText::updateAutoComplete() {
+    QString prefix;
+    QStringList options;
+    getAutoCompleteOptions(prefix, options);
+    if (options.isEmpty()) hideAutoComplete();
+    else if (m_wAutoComplete) m_wAutoComplete->Display(prefix, options);
+}
+
+void FormattedText::PositionAutoCompleteWindow(FTInt x, FTInt y) {
+    if (!AutoComplete || !m_bAutoCompleteVisible || !m_wAutoComplete) return;
+    const QPoint at = mapToGlobal(QPoint(int(x), int(y)));
+    if (m_wAutoComplete->pos() != QPoint(at.x() + 10, at.y())) m_wAutoComplete->move(at.x() + 10, at.y());
+    if (!m_wAutoComplete->isVisible()) {
+        m_wAutoComplete->show();
+        m_wAutoComplete->list()->setFocus(Qt::PopupFocusReason);
+    }
+}

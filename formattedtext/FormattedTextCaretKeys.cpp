@@ -1,0 +1,272 @@
+// Caret and selection moves from the keyboard: arrows alone, with Shift (extend), with
+// Control (words, paragraphs) and with both; Home and End over the whole document; the
+// page keys, which scroll and never move the caret. Each handler reads the held
+// modifiers itself, so every selector that reaches it means the same.
+
+#include "formattedtext/FormattedText.h"
+#include "formattedtext/FormattedTextInputSupport.h"
+
+#include "formattedtext/FTDocument.h"
+#include "formattedtext/FTInsertionOffset.h"
+#include "formattedtext/FTInsertionPoint.h"
+#include "formattedtext/FTParagraph.h"
+#include "formattedtext/undo/FTUndoManager.h"
+
+#include <QScrollBar>
+#include <algorithm>
+
+using namespace FTInput;
+
+namespace {
+bool same(const std::shared_ptr<FTInsertionOffset>& a, const std::shared_ptr<FTInsertionOffset>& b) {
+    return a && b && a->operator_compare(b.get()) == 0;
+}
+FTInt paragraphLength(FTDocument& d, FTInt index) {
+    const auto p = d.getParagraph(index);
+    return p ? p->getLength() : 0;
+}
+}  // namespace
+
+bool FormattedText::handleArrowKeys() {
+    if (keyHeld(Qt::Key_Left)) handleLeftArrowKey();
+    else if (keyHeld(Qt::Key_Right)) handleRightArrowKey();
+    else if (keyHeld(Qt::Key_Down)) handleDownArrowKey();
+    else if (keyHeld(Qt::Key_Up)) handleUpArrowKey();
+    else return false;
+    return true;
+}
+
+namespace {
+void plainEnding(FormattedText& c, FTDocument& d) {
+    d.setAnchor();
+    if (auto h = c.getUndoManager()) h->startNewInsertion(d.getInsertionPoint()->getOffset());
+    c.scrollToCaret();
+    c.setStyleBinding(nullptr);
+}
+void extendingEnding(FormattedText& c) {
+    c.scrollToCaret();
+    c.setStyleBinding(nullptr);
+}
+}  // namespace
+
+void FormattedText::handleLeftArrowKey() {
+    FTDocument& d = requireDocument();
+    if (shiftHeld()) {
+        if (isOptionKeyPressed()) handleShiftOptionLeftArrowKey();
+        else d.addToSelection(-1);
+        return extendingEnding(*this);
+    }
+    if (d.isSelected()) {
+        std::shared_ptr<FTInsertionOffset> s, e;
+        d.getSelectionRange(s, e);
+        deselectAll();
+        d.setInsertionPoint(s, false);
+    } else if (isOptionKeyPressed()) {
+        setInsertionPoint(d.findWordBoundaryAtInsertion(false, false), false);
+    } else {
+        d.moveInsertionPoint(-1, true);
+    }
+    plainEnding(*this, d);
+}
+
+void FormattedText::handleRightArrowKey() {
+    FTDocument& d = requireDocument();
+    if (shiftHeld()) {
+        if (isOptionKeyPressed()) handleShiftOptionRightArrowKey();
+        else d.addToSelection(1);
+        return extendingEnding(*this);
+    }
+    if (d.isSelected()) {
+        std::shared_ptr<FTInsertionOffset> s, e;
+        d.getSelectionRange(s, e);
+        deselectAll();
+        d.setInsertionPoint(e, true);
+    } else if (isOptionKeyPressed()) {
+        setInsertionPoint(d.findWordBoundaryAtInsertion(true, false), false);
+    } else {
+        d.moveInsertionPoint(1, true);
+    }
+    plainEnding(*this, d);
+}
+
+namespace {
+// Up (-1) and Down (+1) without Shift.
+void verticalMove(FormattedText& c, FTDocument& d, int direction) {
+    if (d.isSelected()) {
+        std::shared_ptr<FTInsertionOffset> s, e;
+        d.getSelectionRange(s, e);
+        c.deselectAll();
+        const auto target = direction > 0 ? e : s->operator_subtract(1);
+        if (target) d.setInsertionPoint(target, true);
+    }
+    if (c.isOptionKeyPressed()) {
+        auto p = d.getInsertionOffset();
+        if (direction > 0) {
+            if (p->offset == paragraphLength(d, p->paragraph))
+                p->paragraph = std::min(p->paragraph + 1, d.getParagraphCount() - 1);
+            p->offset = paragraphLength(d, p->paragraph);
+            p->bias = false;
+            c.setInsertionPoint(p, true);
+        } else {
+            if (p->offset == 0) p->paragraph = std::max<FTInt>(p->paragraph - 1, 0);
+            p->offset = 0;
+            c.setInsertionPoint(p, false);
+        }
+    } else {
+        const FTInt x = FTInt(d.getInsertionPoint()->getCaretOffset(false));
+        d.moveInsertionPointByLine(direction, x, c.getDisplayScale());
+    }
+    plainEnding(c, d);
+}
+}  // namespace
+
+void FormattedText::handleUpArrowKey() {
+    FTDocument& d = requireDocument();
+    if (shiftHeld()) {
+        if (isOptionKeyPressed()) handleShiftOptionUpArrowKey();
+        else d.addToSelectionByLine(-1);
+        return extendingEnding(*this);
+    }
+    verticalMove(*this, d, -1);
+}
+
+void FormattedText::handleDownArrowKey() {
+    FTDocument& d = requireDocument();
+    if (shiftHeld()) {
+        if (isOptionKeyPressed()) handleShiftOptionDownArrowKey();
+        else d.addToSelectionByLine(1);
+        return extendingEnding(*this);
+    }
+    verticalMove(*this, d, 1);
+}
+
+namespace {
+// The shared end of the four word and paragraph extensions: the caret to n, the
+// selection from the fixed end to n, the anchor set.
+void extendTo(FTDocument& d, const std::shared_ptr<FTInsertionOffset>& c, const std::shared_ptr<FTInsertionOffset>& n,
+              bool selected, const std::shared_ptr<FTInsertionOffset>& s, const std::shared_ptr<FTInsertionOffset>& e) {
+    if (!n) return;
+    d.setInsertionPoint(n, false);
+    if (selected) {
+        if (same(c, s)) d.selectSegment(n, e);
+        else d.selectSegment(s, n);
+    } else {
+        d.selectSegment(c, n);
+    }
+    d.setAnchor();
+}
+}  // namespace
+
+void FormattedText::handleShiftOptionLeftArrowKey() {
+    FTDocument& d = requireDocument();
+    const auto c = d.getInsertionOffset();
+    std::shared_ptr<FTInsertionOffset> s, e, n;
+    const bool selected = d.isSelected();
+    if (selected) {
+        d.getSelectionRange(s, e);
+        n = d.findWordBoundaryAtInsertion(false, same(c, e));
+        if (n && n->operator_compare(s.get()) < 0) n = d.findWordBoundaryAtInsertion(false, false);
+    } else {
+        n = d.findWordBoundaryAtInsertion(false, false);
+    }
+    extendTo(d, c, n, selected, s, e);
+}
+
+void FormattedText::handleShiftOptionRightArrowKey() {
+    FTDocument& d = requireDocument();
+    const auto c = d.getInsertionOffset();
+    std::shared_ptr<FTInsertionOffset> s, e, n;
+    const bool selected = d.isSelected();
+    if (selected) {
+        d.getSelectionRange(s, e);
+        n = d.findWordBoundaryAtInsertion(true, same(c, s));
+        if (n && n->operator_compare(e.get()) > 0) n = d.findWordBoundaryAtInsertion(true, false);
+    } else {
+        n = d.findWordBoundaryAtInsertion(true, false);
+    }
+    extendTo(d, c, n, selected, s, e);
+}
+
+void FormattedText::handleShiftOptionDownArrowKey() {
+    FTDocument& d = requireDocument();
+    const auto c = d.getInsertionOffset();
+    std::shared_ptr<FTInsertionOffset> s, e;
+    const bool selected = d.isSelected();
+    if (selected) d.getSelectionRange(s, e);
+    auto n = c->clone();
+    if (n->offset == paragraphLength(d, n->paragraph))
+        n->paragraph = std::min(n->paragraph + 1, d.getParagraphCount() - 1);
+    n->offset = paragraphLength(d, n->paragraph);
+    extendTo(d, c, n, selected, s, e);
+}
+
+void FormattedText::handleShiftOptionUpArrowKey() {
+    FTDocument& d = requireDocument();
+    const auto c = d.getInsertionOffset();
+    std::shared_ptr<FTInsertionOffset> s, e;
+    const bool selected = d.isSelected();
+    if (selected) d.getSelectionRange(s, e);
+    auto n = c->clone();
+    if (n->offset == 0) n->paragraph = std::max<FTInt>(n->paragraph - 1, 0);
+    n->offset = 0;
+    extendTo(d, c, n, selected, s, e);
+}
+
+void FormattedText::handleHomeKey() {
+    FTDocument& d = requireDocument();
+    if (controlHeld()) return;
+    if (shiftHeld()) {
+        d.selectSegment(std::make_shared<FTInsertionOffset>(doc, 0, 0, false), d.getInsertionOffset());
+        update(true, true);
+        return;
+    }
+    d.moveInsertionPointToBeginning(true);
+    d.moveToPage(0);
+}
+
+void FormattedText::handleEndKey() {
+    FTDocument& d = requireDocument();
+    if (controlHeld()) return;
+    if (shiftHeld()) {
+        const FTInt last = d.getParagraphCount() - 1;
+        d.selectSegment(d.getInsertionOffset(),
+                        std::make_shared<FTInsertionOffset>(doc, last, paragraphLength(d, last), false));
+        update(true, true);
+        return;
+    }
+    d.moveToPage(d.getNumberOfPages());
+}
+
+bool FormattedText::handlePageKeys(bool prior) {
+    int key = 0;
+    for (int k : {Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown})
+        if (keyHeld(k)) {
+            key = k;
+            break;
+        }
+    if (!key) return false;
+    setInhibitUpdates(prior);
+    QScrollBar* bar = getVScrollbar();
+    const FTInt page = picDisplay.height();
+    if (key == Qt::Key_Home) handleHomeKey();
+    else if (key == Qt::Key_End) handleEndKey();
+    else if (bar && key == Qt::Key_PageUp) bar->setValue(std::max<FTInt>(bar->value() - page, 0));
+    else if (bar) bar->setValue(std::min<FTInt>(bar->value() + page, bar->maximum()));
+    return true;
+}
+
+void FormattedText::HandlePageUp(bool inhibit) {
+    setInhibitUpdates(inhibit);
+    const QScrollBar* bar = getVScrollbar();
+    const FTInt v = bar ? bar->value() - picDisplay.height() : 0;
+    scrollToCaretFlag = false;
+    vScrollTo(std::max<FTInt>(v, 0));
+}
+
+void FormattedText::HandlePageDown(bool inhibit) {
+    setInhibitUpdates(inhibit);
+    const QScrollBar* bar = getVScrollbar();
+    if (!bar) return;
+    scrollToCaretFlag = false;
+    vScrollTo(std::min<FTInt>(bar->value() + picDisplay.height(), bar->maximum()));
+}

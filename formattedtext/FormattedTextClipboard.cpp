@@ -1,0 +1,170 @@
+// The clipboard: copy writes the selection as the control's XML ("FTx"), RTF and plain
+// text with LF line ends (a picture being resized goes as a picture instead of RTF and
+// text); paste reads the richest form present and records one "Paste" step; cut and
+// clear record "Cut" and "Clear". Cut binds the typing style before deleting, Clear after.
+//
+// A pasted file reference is taken only for a local regular file of at most 16 MiB, read
+// without blocking; anything else is reported and nothing goes in.
+
+#include "formattedtext/FormattedText.h"
+#include "formattedtext/FormattedTextInputSupport.h"
+
+#include "formattedtext/FTDocument.h"
+#include "formattedtext/FTFileTypes.h"
+#include "formattedtext/FTInsertionOffset.h"
+#include "formattedtext/FTPicture.h"
+#include "formattedtext/FTStyleRun.h"
+#include "formattedtext/undo/FTUndoManager.h"
+#include "platform/Text.h"
+#include "platform/UiService.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
+
+const QString FormattedText::kXmlMime = QStringLiteral("application/x-tabloria-ft+xml");
+const QString FormattedText::kRtfMime = QStringLiteral("text/rtf");
+
+QMimeData* FormattedText::mimeDataOfSelection() const {
+    if (!doc || !doc->isSelected()) return nullptr;
+    std::shared_ptr<FTInsertionOffset> start, end;
+    doc->getSelectionRange(start, end);
+    auto* data = new QMimeData;
+    data->setData(kXmlMime, doc->getXML(start, end).toUtf8());
+    if (doc->isInResizeMode()) {
+        if (const auto picture = doc->getResizePicture()) data->setImageData(picture->getOriginalPicture());
+    } else {
+        data->setData(kRtfMime, doc->getRTF(start, end));
+        data->setText(Text::toPlatformLineEndings(doc->getText(start, end)));
+    }
+    return data;
+}
+
+void FormattedText::copySelected() {
+    if (QMimeData* data = mimeDataOfSelection()) QApplication::clipboard()->setMimeData(data);
+}
+
+void FormattedText::editCopyAction() {
+    if (doc && doc->isSelected()) copySelected();
+}
+
+void FormattedText::editCutAction() {
+    if (ReadOnly || !doc || !doc->isSelected()) return;
+    copySelected();
+    saveUndoDelete(QStringLiteral("Cut"));
+    std::shared_ptr<FTInsertionOffset> start, end;
+    doc->getSelectionRange(start, end);
+    if (const auto item = doc->getObjectAtOffset(*start); item && dynamic_cast<FTStyleRun*>(item.get()))
+        setStyleBinding(item.get());
+    {
+        FTUndoManager::RecordedAction action(requireUndo());
+        deleteSelected();
+    }
+    update(true, true);
+}
+
+void FormattedText::editClearAction() {
+    if (ReadOnly || !doc || !doc->isSelected()) return;
+    {
+        FTInput::UpdateHold hold(*this);
+        saveUndoDelete(QStringLiteral("Clear"));
+        {
+            FTUndoManager::RecordedAction action(requireUndo());
+            deleteSelected();
+        }
+        std::shared_ptr<FTInsertionOffset> start, end;
+        doc->getSelectionRange(start, end);
+        if (const auto item = doc->getObjectAtOffset(*start); item && dynamic_cast<FTStyleRun*>(item.get()))
+            setStyleBinding(item.get());
+    }
+    update(true, true);
+}
+
+bool FormattedText::isCopyActionAvailable() const { return doc && doc->isSelected(); }
+bool FormattedText::isCutActionAvailable() const { return !ReadOnly && doc && doc->isSelected(); }
+bool FormattedText::isClearActionAvailable() const { return isCutActionAvailable(); }
+
+bool FormattedText::isPasteActionAvailable() const {
+    if (ReadOnly) return false;
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    return data && (data->hasFormat(kXmlMime) || data->hasFormat(kRtfMime) ||
+                    data->hasFormat(QStringLiteral("application/rtf")) || data->hasText() || data->hasImage());
+}
+
+void FormattedText::editPasteAction() {
+    if (ReadOnly) return;
+    recordInsertion([this] {
+        if (PasteAction && PasteAction()) return;
+        if (const QMimeData* data = QApplication::clipboard()->mimeData()) insertMimeData(*data);
+    });
+}
+
+// The richest form first: own XML, RTF, a file reference, text, a picture.
+void FormattedText::insertMimeData(const QMimeData& data) {
+    if (data.hasFormat(kXmlMime)) return insertXML(QString::fromUtf8(data.data(kXmlMime)));
+    for (const QString& type : {kRtfMime, QStringLiteral("application/rtf")})
+        if (data.hasFormat(type)) return insertRTF(data.data(type));
+    if (data.hasUrls()) {
+        for (const QUrl& url : data.urls()) insertFileReference(url);
+        return;
+    }
+    if (data.hasText()) return insertText(Text::toEditorLineEndings(data.text()));
+    if (data.hasImage()) insertPicture(qvariant_cast<QImage>(data.imageData()));
+}
+
+void FormattedText::insertFileReference(const QUrl& url) {
+    const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+    const QFileInfo info(path);
+    const auto refuse = [&](const QString& why) {
+        MessageBoxRequest request;
+        request.title = QStringLiteral("Paste");
+        request.text = QStringLiteral("The file cannot be inserted.");
+        request.explanation = why;
+        request.icon = MessageBoxRequest::Warning;
+        UiService::instance().messageBox(this, request);
+    };
+    if (path.isEmpty() || !info.isFile()) return refuse(QStringLiteral("Only files on this computer can be inserted."));
+    if (info.size() > FTUtilities::kMaxTextFileBytes) return refuse(QStringLiteral("The file is larger than 16 MiB."));
+    if (FTUtilities::isPictureFile(path)) {
+        QImageReader reader(path);
+        const QImage image = reader.read();
+        if (image.isNull()) return refuse(reader.errorString());
+        return insertPicture(image);
+    }
+    if (FTUtilities::isTextfile(path)) {
+        QString text;
+        bool read = false;
+        try {
+            read = FTUtilities::readTextFile(path, text);
+        } catch (const std::exception&) {
+            read = false;
+        }
+        if (!read) return refuse(QStringLiteral("The file cannot be read."));
+        if (text.left(5).compare(QStringLiteral("{\\rtf"), Qt::CaseInsensitive) == 0)
+            return insertRTF(text.toLatin1());
+        return insertText(Text::toEditorLineEndings(text));
+    }
+    insertText(info.fileName());
+}
+
+void FormattedText::insertPicture(const QImage& image) {
+    if (image.isNull()) return;
+    requireDocument().insertPicture(image.convertToFormat(QImage::Format_ARGB32));
+    requireUndo().changedOutsideHistory();
+    callTextChangedEvent();
+    update(true, true);
+}
+
+bool FormattedText::editShortcut(QKeyEvent* e) {
+    if (e->matches(QKeySequence::Copy)) editCopyAction();
+    else if (e->matches(QKeySequence::Cut)) editCutAction();
+    else if (e->matches(QKeySequence::Paste)) editPasteAction();
+    else if (e->matches(QKeySequence::SelectAll)) selectAll();
+    else return false;
+    return true;
+}

@@ -1,0 +1,123 @@
+// Backspace and Delete: the selection, one character or inline item, or (with Control) a
+// word. Each records its undo step, keeps the removed character's style as the typing
+// style and raises TextChanged; the redraw is left to the caller's update flags.
+
+#include "formattedtext/FormattedText.h"
+#include "formattedtext/FormattedTextInputSupport.h"
+
+#include "formattedtext/FTDocument.h"
+#include "formattedtext/FTInsertionOffset.h"
+#include "formattedtext/FTInsertionPoint.h"
+#include "formattedtext/FTParagraph.h"
+#include "formattedtext/FTStyleRun.h"
+#include "formattedtext/undo/FTUndoManager.h"
+
+bool FormattedText::handleDeleteKeys(const QString& key) {
+    const QChar c = key.isEmpty() ? QChar() : key.at(0);
+    if (c.unicode() == 8) {
+        handleBackwardDelete();
+        return true;
+    }
+    if (c.unicode() == 127) {
+        handleForwardDelete();
+        return true;
+    }
+    return false;
+}
+
+namespace {
+void deleteOne(FormattedText& control, FTDocument& d, FTUndoManager& history, bool forward) {
+    std::shared_ptr<FTObject> item;
+    const auto caret = d.getInsertionOffset();
+    if (forward && !d.isInResizeMode()) {
+        if (const auto next = caret->operator_add(1)) item = d.getObjectAtOffset(*next);
+    } else {
+        item = d.getObjectAtOffset(*caret);
+    }
+    if (item && dynamic_cast<FTStyleRun*>(item.get())) control.setStyleBinding(item.get());
+    std::shared_ptr<FTParagraph> joined;
+    control.updateFlag = d.deleteCharacter(forward, joined);
+    d.clearResizePicture();
+    std::shared_ptr<FTBase> removed = item;
+    if (joined) removed = joined;
+    if (!removed) return;
+    if (forward) history.saveForwardDelete(removed, d.getInsertionPoint());
+    else history.saveBackspace(removed, d.getInsertionPoint());
+}
+
+void deleteAny(FormattedText& control, bool forward) {
+    if (control.ReadOnly) return;
+    FTDocument& d = *control.getDoc();
+    if (d.isSelected()) {
+        control.saveUndoDelete(QStringLiteral("Delete"));
+        control.setSelectStyleBinding();
+        FTUndoManager::RecordedAction action(*control.getUndoManager());
+        control.deleteSelected();
+        if (d.getLength() == 0) control.setStyleBinding(nullptr);
+    } else if (control.isOptionKeyPressed()) {
+        control.handleOptionDeleteWord(forward);
+    } else {
+        deleteOne(control, d, *control.getUndoManager(), forward);
+    }
+    if (control.TextChanged) control.TextChanged(control);
+}
+}  // namespace
+
+void FormattedText::handleBackwardDelete() {
+    requireDocument();
+    deleteAny(*this, false);
+}
+
+void FormattedText::handleForwardDelete() {
+    requireDocument();
+    deleteAny(*this, true);
+}
+
+void FormattedText::handleOptionDeleteWord(bool forward) {
+    FTDocument& d = requireDocument();
+    if (d.isSelected()) return;
+    const auto caret = d.getInsertionOffset();
+    const FTInt count = d.getParagraphCount();
+    const int dir = forward ? 1 : -1;
+    FTInt par = caret->paragraph;
+    FTInt pos = forward ? caret->offset : caret->offset - 1;
+    // Whether the character just before place i of a paragraph's text is a divider.
+    const auto divider = [](const QString& text, FTInt i) {
+        return FTUtilities::isWordDividerAt(text.toStdU32String(), i);
+    };
+    if (const auto p = d.getParagraph(par); p && divider(p->getText(true), pos)) pos += dir;
+    // Bounded by the document: each paragraph is left once at most.
+    while (par < count) {
+        const QString text = d.getParagraph(par)->getText(true);
+        const FTInt length = FTInt(text.toStdU32String().size());
+        bool stop = false;
+        while (pos >= 0 && pos <= length) {
+            if (divider(text, pos)) {
+                stop = true;
+                break;
+            }
+            pos += dir;
+        }
+        if (stop) break;
+        par += dir;
+        if (par < 0) {
+            par = 0;
+            pos = 0;
+            break;
+        }
+        if (par < count) pos = forward ? 1 : FTInt(d.getParagraph(par)->getText(true).toStdU32String().size());
+    }
+    auto start = std::make_shared<FTInsertionOffset>(doc, caret->paragraph, caret->offset, false);
+    auto end = std::make_shared<FTInsertionOffset>(doc, std::max<FTInt>(par, 0), std::max<FTInt>(pos, 0), false);
+    if (start->operator_compare(end.get()) == 0) return;
+    if (start->operator_compare(end.get()) > 0) std::swap(start, end);
+    if (end->paragraph >= count) {
+        end = std::make_shared<FTInsertionOffset>(doc, count - 1, d.getParagraph(count - 1)->getLength(), false);
+        if (start->operator_compare(end.get()) == 0) return;
+    }
+    d.selectSegment(start, end);
+    if (!d.isSelected()) return;
+    saveUndoDelete(forward ? QStringLiteral("Forward Delete") : QStringLiteral("Delete"));
+    FTUndoManager::RecordedAction action(requireUndo());
+    deleteSelected();
+}

@@ -1,0 +1,150 @@
+// Drag and drop. A drag of the selection carries its text, the control's XML, RTF and an
+// origin mark (kOriginMime) holding a token of this process; a drop is the control's own
+// move only when Qt names this control as the drag's source and the token matches, and
+// positions are never read from drag data: a forged origin is a foreign drop. Dropped
+// files go through insertFileReference's checks. Tests drag through an FTTestDragItem and
+// never enter QDrag::exec.
+
+#include "formattedtext/FormattedText.h"
+#include "formattedtext/FormattedTextInputSupport.h"
+
+#include "formattedtext/FTDocument.h"
+#include "formattedtext/FTInsertionOffset.h"
+#include "formattedtext/FTParagraph.h"
+#include "formattedtext/undo/FTUndoManager.h"
+
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QRandomGenerator>
+
+const QString FormattedText::kOriginMime = QStringLiteral("application/x-tabloria-ft-origin");
+
+QByteArray FormattedText::dragToken() {
+    static const QByteArray token = QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+    return token;
+}
+
+std::unique_ptr<QMimeData> FormattedText::handleContentDrag(FTInt x, FTInt y, bool test) {
+    if (!DragAndDrop || !doc || !doc->isSelected()) return nullptr;
+    std::unique_ptr<QMimeData> data(mimeDataOfSelection());
+    if (!data) return nullptr;
+    data->setData(kOriginMime, dragToken());
+    inDragAndDrop = true;
+    if (test) return data;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data.release());
+    drag->setHotSpot(QPoint(int(x - mouseDownX), int(y - mouseDownY)));
+    drag->exec(ReadOnly ? Qt::CopyAction : Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    return nullptr;
+}
+
+bool FormattedText::acceptsDrop(const QMimeData& data) const {
+    if (ReadOnly || !DragAndDrop) return false;
+    return data.hasFormat(kXmlMime) || data.hasFormat(kRtfMime) || data.hasFormat(QStringLiteral("application/rtf")) ||
+           data.hasText() || data.hasImage() || data.hasUrls();
+}
+
+bool FormattedText::callDropObject(const QMimeData& data, const QObject* source, FTInt x, FTInt y) {
+    if (ReadOnly || !doc) return false;
+    if (DropObject && DropObject(data)) return true;
+    FTDocument& d = *doc;
+    FTUndoManager& history = requireUndo();
+    std::shared_ptr<FTInsertionOffset> selStart, selEnd;
+    d.getSelectionRange(selStart, selEnd);
+    const bool wasSelected = d.isSelected();
+    const bool own = source == this && data.data(kOriginMime) == dragToken();
+    bool bias = false;
+    if (!d.findInsertionPoint(x, y, bias)) return false;
+    const auto drop = d.getInsertionOffset();
+    // A point past a line's end may name the place beyond the paragraph's last character.
+    if (const auto p = d.getParagraph(drop->paragraph); p && drop->offset > p->getLength()) drop->offset = p->getLength();
+    if (own && wasSelected && d.isPositionSelected(*drop)) {
+        d.selectSegment(selStart, selEnd);
+        return true;
+    }
+    history.finishTop();
+    if (own && wasSelected && data.hasFormat(kXmlMime)) {
+        handleMoveContent(selStart, selEnd, drop);
+    } else {
+        {
+            FTUndoManager::RecordedAction action(history);
+            d.deselectAll();
+            d.setInsertionPoint(drop, true);
+            insertMimeData(data);
+        }
+        const auto end = d.getInsertionOffset();
+        history.saveDrop(drop, end, d.getXML(drop, end), selStart, selEnd);
+    }
+    callTextChangedEvent();
+    update(true, true);
+    return true;
+}
+
+void FormattedText::handleMoveContent(const std::shared_ptr<FTInsertionOffset>& selStart,
+                                      const std::shared_ptr<FTInsertionOffset>& givenEnd,
+                                      const std::shared_ptr<FTInsertionOffset>& drop) {
+    FTDocument& d = requireDocument();
+    FTUndoManager& history = requireUndo();
+    // A range that ends past its paragraph's last character (a word chosen by a double
+    // click at the paragraph's end) moves without the paragraph's end: the inserted copy
+    // would not carry the break, and removing the source would lose it.
+    auto selEnd = givenEnd->clone();
+    if (const auto p = d.getParagraph(selEnd->paragraph); p && selEnd->offset > p->getLength())
+        selEnd->offset = p->getLength();
+    d.selectSegment(selStart, selEnd);
+    d.markDirtySelectedParagraphs();
+    FTUtilities::ParagraphAttributes first, last;
+    if (const auto p = d.getParagraph(selStart->paragraph)) first = p->getParagraphAttributes();
+    if (const auto p = d.getParagraph(selEnd->paragraph)) last = p->getParagraphAttributes();
+    const QString xml = d.getXML(selStart, selEnd);
+    // Flat offsets survive the removal of the source range: everything after it moves back
+    // by the range's flat length.
+    const FTInt flatStart = TIC_GetOffsetFromInsertionOffset(selStart);
+    const FTInt flatEnd = TIC_GetOffsetFromInsertionOffset(selEnd);
+    const FTInt flatDrop = TIC_GetOffsetFromInsertionOffset(drop);
+    {
+        FTUndoManager::RecordedAction action(history);
+        if (drop->operator_compare(selEnd.get()) > 0) {
+            d.deselectAll();
+            d.setInsertionPoint(drop, false);
+            d.insertXml(xml, false, false);
+            const FTInt flatInserted = TIC_GetOffsetFromInsertionOffset(d.getInsertionOffset());
+            // The source lies before the drop, so the insertion left its positions alone.
+            d.deleteSegment(selStart, selEnd);
+            const FTInt shift = flatEnd - flatStart;
+            d.selectSegment(TIC_GetInsertionOffsetFromOffset(flatDrop - shift),
+                            TIC_GetInsertionOffsetFromOffset(flatInserted - shift));
+        } else {
+            d.deleteSelected();
+            d.setInsertionPoint(drop, false);
+            d.insertXml(xml, false, false);
+            d.selectSegment(drop, d.getInsertionOffset());
+        }
+    }
+    d.compose();
+    std::shared_ptr<FTInsertionOffset> newStart, newEnd;
+    d.getSelectionRange(newStart, newEnd);
+    history.saveMove(selStart, newStart, newEnd, xml, first, last);
+}
+
+void FormattedText::dragEnterEvent(QDragEnterEvent* e) {
+    if (e->mimeData() && acceptsDrop(*e->mimeData())) e->acceptProposedAction();
+    else e->ignore();
+}
+
+void FormattedText::dragMoveEvent(QDragMoveEvent* e) {
+    if (e->mimeData() && acceptsDrop(*e->mimeData())) e->acceptProposedAction();
+    else e->ignore();
+}
+
+void FormattedText::dropEvent(QDropEvent* e) {
+    const int scaleBy = IsHiDPT() ? 2 : 1;
+    const QPoint at = (e->position().toPoint() - QPoint(1, 1)) * scaleBy;
+    if (e->mimeData() && callDropObject(*e->mimeData(), e->source(), at.x(), at.y()))
+        e->acceptProposedAction();
+    else
+        e->ignore();
+    flushInput();
+}

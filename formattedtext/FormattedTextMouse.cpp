@@ -1,0 +1,360 @@
+// Mouse input: presses place the caret and start click series (timed by Clock, so tests
+// move time by hand), double clicks select a word, triple clicks a paragraph, drags extend
+// the selection by the unit the series anchored, a click on a link raises HyperlinkClick,
+// the wheel scrolls. inMouseDownEvent and inMouseDrag are given back on every exit, also
+// when an owner's handler throws.
+
+#include "formattedtext/FormattedText.h"
+#include "formattedtext/FormattedTextInputSupport.h"
+
+#include "formattedtext/FTDocument.h"
+#include "formattedtext/FTInsertionOffset.h"
+#include "formattedtext/FTInsertionPoint.h"
+#include "formattedtext/FTParagraph.h"
+#include "formattedtext/FTStyleRun.h"
+#include "formattedtext/undo/FTUndoManager.h"
+#include "platform/Clock.h"
+
+#include <QApplication>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+using namespace FTInput;
+
+namespace {
+// Ticks are sixtieths of a second.
+qint64 ticksNow() { return Clock::instance().milliseconds() * 60 / 1000; }
+bool samePosition(const std::shared_ptr<FTInsertionOffset>& a, const std::shared_ptr<FTInsertionOffset>& b) {
+    if (!a || !b) return !a && !b;
+    return a->operator_compare(b.get()) == 0;
+}
+}  // namespace
+
+FTInt FormattedText::getTripleClickTime() const { return 2 * (Clock::instance().doubleClickInterval() * 6 / 100); }
+
+bool FormattedText::callMouseDown(FTInt x, FTInt y) {
+    if (MouseDown && MouseDown(x, y)) return false;
+    FTDocument& d = requireDocument();
+    inMouseDownEvent = true;
+    if (!d.isSelected()) absoluteMouseDownTime = ticksNow();
+    setFocus(Qt::MouseFocusReason);
+    inMouseDrag = false;
+    inDragAndDrop = false;
+    anchorLeft.reset();
+    anchorRight.reset();
+    anchorType = 0;
+    handleMouseDown(x, y);
+    handleClickCount();
+    handleClicks(x, y);
+    mouseDownX = mouseDragX = x;
+    mouseDownY = mouseDragY = y;
+    requireUndo().startNewInsertion(d.getInsertionPoint()->getOffset());
+    return true;
+}
+
+void FormattedText::handleMouseDown(FTInt x, FTInt y) {
+    FTDocument& d = requireDocument();
+    currentInsertionOffset = d.getInsertionOffset();
+    if (shiftHeld()) {
+        mouseShiftDragSelection(x, y);
+        return;
+    }
+    pressInSelection = false;
+    std::shared_ptr<FTInsertionOffset> selStart, selEnd;
+    if (d.isSelected()) d.getSelectionRange(selStart, selEnd);
+    bool bias = false;
+    if (!d.findInsertionPoint(x, y, bias)) return;
+    anchorOffset = d.getInsertionOffset();
+    lastEndPosition.reset();
+    if (!d.isSelected()) {
+        d.blinkCaret(true);
+        return;
+    }
+    if (d.isPositionSelected(*anchorOffset) && ticksNow() - absoluteMouseDownTime <= 120) {
+        // The caret moved, the selection stays as it was for a drag of it.
+        pressInSelection = true;
+        d.selectSegment(selStart, selEnd);
+    } else {
+        d.deselectAll();
+        update(true, true);
+    }
+}
+
+void FormattedText::handleClickCount() {
+    const qint64 now = ticksNow();
+    if (now - mouseDownStartTime <= getTripleClickTime() && clickCount >= 1 && clickCount <= 3 &&
+        samePosition(anchorOffset, lastClickOffset)) {
+        ++clickCount;
+        return;
+    }
+    lastClickOffset = anchorOffset ? anchorOffset->clone() : nullptr;
+    mouseDownStartTime = now;
+    clickCount = 1;
+}
+
+void FormattedText::handleClicks(FTInt x, FTInt y) {
+    if (clickCount == 2) handleDoubleClick(x, y);
+    else if (clickCount == 3) handleTripleClick(x, y);
+}
+
+bool FormattedText::selectWordFromInsertionPoint() {
+    FTDocument& d = requireDocument();
+    const auto p = d.getInsertionPoint()->getCurrentParagraph();
+    if (!p) return false;
+    const std::u32string text = p->getText(true).toStdU32String();
+    const FTInt length = p->getLength();
+    const FTInt o = d.getInsertionOffset()->offset;
+    const auto divider = [&](FTInt i) { return FTUtilities::isWordDividerAt(text, i); };
+    FTInt s = o, e = o + 1;
+    while (s >= 1) {
+        if (divider(s)) {
+            ++s;
+            break;
+        }
+        --s;
+    }
+    while (e <= length + 1) {
+        if (divider(e)) {
+            --e;
+            break;
+        }
+        ++e;
+    }
+    s = std::max<FTInt>(s, 1);
+    e = std::min<FTInt>(e, length + 1);
+    if (e < s) return false;
+    bool blank = true;
+    for (FTInt i = s; i <= std::min<FTInt>(e, FTInt(text.size())); ++i)
+        if (!QChar::isSpace(text[size_t(i - 1)])) blank = false;
+    if (blank) return false;
+    d.deselectAll();
+    const FTInt index = p->getAbsoluteIndex();
+    d.selectSegment(index, s - 1, index, e);
+    anchorLeft = std::make_shared<FTInsertionOffset>(doc, index, s - 1, false);
+    anchorRight = std::make_shared<FTInsertionOffset>(doc, index, e, false);
+    anchorType = 2;
+    update(true, true);
+    return true;
+}
+
+void FormattedText::handleDoubleClick(FTInt x, FTInt y) {
+    selectWordFromInsertionPoint();
+    if (DoubleClick) DoubleClick(x, y);
+}
+
+void FormattedText::handleTripleClick(FTInt x, FTInt y) {
+    FTDocument& d = requireDocument();
+    auto r = d.getInsertionPoint()->getOffset();
+    r->offset = 0;
+    auto q = r->clone();
+    const auto p = d.getParagraph(r->paragraph);
+    const FTInt length = p ? p->getLength() : 0;
+    if (length > 0) q->offset = length + 1;
+    if (q->operator_compare(r.get()) >= 0) {
+        d.deselectAll();
+        d.deselectResizePictures();
+        d.selectSegment(r, q);
+        anchorLeft = r;
+        anchorRight = q;
+        anchorType = 3;
+        update(true, true);
+    }
+    if (TripleClick) TripleClick(x, y);
+}
+
+bool FormattedText::handleSingleClick(FTInt x, FTInt y) {
+    FTDocument& d = requireDocument();
+    d.getInsertionPoint()->setCaretState(false);
+    update(false, true);
+    if (SingleClick) SingleClick(x, y);
+    if (d.isInResizeMode()) {
+        deselectAll();
+        return true;
+    }
+    if (!inMouseDrag) {
+        bool bias = false;
+        if (d.findInsertionPoint(x, y, bias)) {
+            setStyleBinding(nullptr);
+            requireUndo().startNewInsertion(d.getInsertionPoint()->getOffset());
+            if (d.isPositionSelected(*d.getInsertionOffset())) {
+                deselectAll();
+                d.setAnchor();
+                return true;
+            }
+            d.setAnchor();
+            // A link opens after a click, never after a drag.
+            if (!d.isSelected()) {
+                const auto at = d.findXYOffset(x, y);
+                const auto item = at ? d.getObjectAtOffset(*at) : nullptr;
+                if (const auto* run = dynamic_cast<const FTStyleRun*>(item.get()); run && !run->HyperLink.isEmpty())
+                    callHyperlinkClick(run->HyperLink);
+            }
+        }
+    }
+    if (!d.isSelected() && d.getInsertionOffset()->offset != Lastinsertion) {
+        callSelectionChangedEvent();
+        Lastinsertion = d.getInsertionOffset()->offset;
+    }
+    return false;
+}
+
+void FormattedText::callMouseUp(FTInt x, FTInt y) {
+    struct Reset {
+        FormattedText& c;
+        ~Reset() {
+            if (c.doc) c.doc->setAnchor();
+            c.inMouseDownEvent = false;
+            c.inMouseDrag = false;
+            c.inDragAndDrop = false;
+        }
+    } reset{*this};
+    if (inDragAndDrop) return;
+    if (clickCount == 1) handleSingleClick(x, y);
+    if (MouseUp) MouseUp(x, y);
+}
+
+void FormattedText::callMouseDrag(FTInt x, FTInt y) {
+    if (!doc || !inMouseDownEvent) return;
+    if (x == mouseDragX && y == mouseDragY) return;
+    mouseDragX = x;
+    mouseDragY = y;
+    if (pressInSelection && DragAndDrop && doc->isSelected()) {
+        if (std::abs(x - mouseDownX) + std::abs(y - mouseDownY) < QApplication::startDragDistance()) return;
+        pressInSelection = false;
+        if (useTestDragItems) testDragItem = handleContentDrag(x, y, true);
+        else handleContentDrag(x, y, false);
+        return;
+    }
+    inMouseDrag = true;
+    mouseDragSelection(x, y);
+    if (MouseDrag) MouseDrag(x, y);
+}
+
+std::shared_ptr<FTInsertionOffset> FormattedText::findAnchorPosition(FTInt type,
+                                                                     const std::shared_ptr<FTInsertionOffset>& position,
+                                                                     bool forward) const {
+    const auto p = position ? doc->getParagraph(position->paragraph) : nullptr;
+    if (!p) return nullptr;
+    if (type == 2) {
+        FTInt k = FTUtilities::findEndOfWord(p->getText(false), position->offset, forward);
+        if (!forward) k = std::max<FTInt>(k - 1, 0);
+        return doc->newInsertionOffset(position->paragraph, k);
+    }
+    if (type == 3) return doc->newInsertionOffset(position->paragraph, forward ? p->getLength() : 0);
+    return doc->newInsertionOffset(*position);
+}
+
+void FormattedText::mouseDragSelection(FTInt x, FTInt y) {
+    FTDocument& d = requireDocument();
+    const auto at = d.findInsertionOffset(x, y);
+    if (!at || !anchorOffset) return;
+    std::shared_ptr<FTInsertionOffset> start = anchorOffset, end = at;
+    if (anchorType != 0 && anchorLeft && anchorRight) {
+        const bool forward = at->operator_compare(anchorLeft.get()) >= 0;
+        start = forward ? anchorLeft : anchorRight;
+        end = findAnchorPosition(anchorType, at, forward);
+        if (!end) return;
+        if (forward && end->operator_compare(anchorRight.get()) < 0) end = anchorRight;
+    }
+    d.setInsertionPoint(end, true);
+    d.selectSegment(start, end);
+    lastEndPosition = end;
+    update(true, true);
+}
+
+void FormattedText::mouseShiftDragSelection(FTInt x, FTInt y) {
+    FTDocument& d = requireDocument();
+    const auto at = d.findInsertionOffset(x, y);
+    if (!at) return;
+    std::shared_ptr<FTInsertionOffset> fixed;
+    if (d.isSelected()) {
+        std::shared_ptr<FTInsertionOffset> s, e;
+        d.getSelectionRange(s, e);
+        fixed = samePosition(currentInsertionOffset, s) ? e : s;
+    } else {
+        fixed = currentInsertionOffset ? currentInsertionOffset : d.getInsertionOffset();
+    }
+    anchorOffset = fixed->clone();
+    d.setInsertionPoint(at, true);
+    d.selectSegment(fixed, at);
+    update(true, true);
+}
+
+void FormattedText::callHyperlinkClick(const QString& link) {
+    if (HyperlinkClick) HyperlinkClick(link);
+}
+
+bool FormattedText::callMouseWheel(FTInt x, FTInt y, FTInt deltaX, FTInt deltaY) {
+    if (MouseWheel && MouseWheel(x, y, deltaX, deltaY)) return true;
+    if (!hScrollbar && !vScrollbar) return false;
+    mouseWheelScroll(hScrollbar, vScrollbar, deltaX, deltaY, 4);
+    return true;
+}
+
+// ---- Qt events ------------------------------------------------------------------------------
+// The display picture is painted at (1, 1), inside the control's border.
+
+namespace {
+QPoint displayPoint(const FormattedText& c, const QPointF& at) {
+    const int scaleBy = c.IsHiDPT() ? 2 : 1;
+    return (at.toPoint() - QPoint(1, 1)) * scaleBy;
+}
+}  // namespace
+
+void FormattedText::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton || !doc) return QWidget::mousePressEvent(e);
+    const QPoint at = displayPoint(*this, e->position());
+    try {
+        callMouseDown(at.x(), at.y());
+    } catch (...) {
+        inMouseDownEvent = false;
+        throw;
+    }
+    flushInput();
+}
+
+void FormattedText::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint at = displayPoint(*this, e->position());
+    const FTInt x = at.x(), y = at.y();
+    if ((e->buttons() & Qt::LeftButton) && inMouseDownEvent) {
+        try {
+            callMouseDrag(x, y);
+        } catch (...) {
+            inMouseDrag = false;
+            throw;
+        }
+    } else if (MouseMove) {
+        MouseMove(x, y);
+    }
+}
+
+void FormattedText::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton || !doc) return QWidget::mouseReleaseEvent(e);
+    const QPoint at = displayPoint(*this, e->position());
+    callMouseUp(at.x(), at.y());
+    flushInput();
+}
+
+void FormattedText::mouseDoubleClickEvent(QMouseEvent* e) {
+    // Qt reports the second press of a series as a double click; the series counts presses.
+    mousePressEvent(e);
+}
+
+void FormattedText::wheelEvent(QWheelEvent* e) {
+    // A notch is the platform's lines per notch; down (a negative angle) moves the view down.
+    const int lines = QApplication::wheelScrollLines();
+    const QPoint at = displayPoint(*this, e->position());
+    if (callMouseWheel(at.x(), at.y(), -e->angleDelta().x() * lines / 120, -e->angleDelta().y() * lines / 120))
+        e->accept();
+    else e->ignore();
+}
+
+void FormattedText::enterEvent(QEnterEvent*) {
+    if (MouseEnter) MouseEnter();
+}
+
+void FormattedText::leaveEvent(QEvent*) {
+    if (MouseExit) MouseExit();
+}

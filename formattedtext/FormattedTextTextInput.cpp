@@ -1,0 +1,198 @@
+// The text-input protocol: the document read as one flat string (paragraphs in order, one
+// separator between two), conversions between flat offsets and document positions, and
+// the handlers of typed, committed and marked (input-method) text.
+//
+// Marked text is ordinary document text; incompleteText only marks its range. Its
+// Location is kept in the reading TIC_InsertText uses (flat offset + 1), so every new
+// preedit replaces the whole marked text.
+
+#include "formattedtext/FormattedText.h"
+#include "formattedtext/FormattedTextInputSupport.h"
+
+#include "formattedtext/FTDocument.h"
+#include "formattedtext/FTInsertionOffset.h"
+#include "formattedtext/FTInsertionPoint.h"
+#include "formattedtext/FTLine.h"
+#include "formattedtext/FTParagraph.h"
+#include "formattedtext/FTStyleRun.h"
+#include "formattedtext/undo/FTUndoManager.h"
+#include "platform/Text.h"
+
+#include <QRect>
+
+using namespace FTInput;
+
+FTInt FormattedText::TIC_GetOffsetFromInsertionOffset(const std::shared_ptr<FTInsertionOffset>& position) const {
+    if (!doc || !position) return 0;
+    if (position->paragraph < 1) return position->offset;
+    FTInt sum = 0;
+    for (FTInt i = 0; i < position->paragraph && i < doc->getParagraphCount(); ++i)
+        sum += doc->getParagraph(i)->getLength();
+    return sum + position->offset + position->paragraph;
+}
+
+std::shared_ptr<FTInsertionOffset> FormattedText::TIC_GetInsertionOffsetFromOffset(FTInt offset) const {
+    if (!doc) return nullptr;
+    if (offset < 0) return std::make_shared<FTInsertionOffset>(doc, 0, 0, true);
+    FTInt r = offset;
+    const FTInt count = doc->getParagraphCount();
+    for (FTInt i = 0; i < count; ++i) {
+        const FTInt length = doc->getParagraph(i)->getLength();
+        if (r < length) return std::make_shared<FTInsertionOffset>(doc, i, r, false);
+        r -= length + 1;
+        if (r < 0) return std::make_shared<FTInsertionOffset>(doc, std::min(i + 1, count - 1),
+                                                              i + 1 < count ? 0 : length, false);
+    }
+    const FTInt last = std::max<FTInt>(count - 1, 0);
+    return std::make_shared<FTInsertionOffset>(doc, last, count ? doc->getParagraph(last)->getLength() : 0,
+                                               false);
+}
+
+std::shared_ptr<FTStyleRun> FormattedText::TIC_GetStyleRunAtOffset(FTInt offset) const {
+    const auto position = TIC_GetInsertionOffsetFromOffset(offset);
+    const auto p = position ? doc->getParagraph(position->paragraph) : nullptr;
+    if (!p) return nullptr;
+    FTInt index = p->findItem(position->offset, false);
+    auto item = p->getItem(index);
+    if (!item) return nullptr;
+    if (!(position->offset < item->getStartPosition() + item->getLength() - 1)) item = p->getItem(index + 1);
+    return std::dynamic_pointer_cast<FTStyleRun>(item);
+}
+
+FTInt FormattedText::callTextLength() const {
+    if (!doc) return 0;
+    const FTInt count = doc->getParagraphCount();
+    return doc->getLength() + (count > 1 ? count - 1 : 0);
+}
+
+QString FormattedText::callTextForRange(const TextRange* range) const {
+    if (!range || !doc) return QString();
+    const auto start = TIC_GetInsertionOffsetFromOffset(range->Location);
+    const auto end = TIC_GetInsertionOffsetFromOffset(range->EndLocation());
+    if (!start || !end) return QString();
+    return doc->getText(start, end);
+}
+
+FormattedText::TextRange FormattedText::Event_SelectedRange() const {
+    std::shared_ptr<FTInsertionOffset> start, end;
+    if (doc && doc->isSelected()) {
+        doc->getSelectionRange(start, end);
+    } else if (doc) {
+        start = doc->getInsertionOffset();
+        end = start->clone();
+    }
+    const FTInt s = TIC_GetOffsetFromInsertionOffset(start), e = TIC_GetOffsetFromInsertionOffset(end);
+    return TextRange{s + 1, e - s + 1};
+}
+
+FTInt FormattedText::CallCharacterAtPoint(FTInt x, FTInt y) const {
+    const auto position = doc ? doc->findCharacterOffset(x, y) : nullptr;
+    return position ? TIC_GetOffsetFromInsertionOffset(position) : -1;
+}
+
+QString FormattedText::CallFontNameAtLocation(FTInt offset) const {
+    const auto run = TIC_GetStyleRunAtOffset(offset);
+    return run ? run->font() : QString();
+}
+
+FTInt FormattedText::callFontSizeAtLocation(FTInt offset) const {
+    const auto run = TIC_GetStyleRunAtOffset(offset);
+    return run ? run->fontSize() : 0;
+}
+
+void FormattedText::TIC_InsertText(const QString& text, const TextRange* range) {
+    if (inMouseDownEvent) return;
+    FTDocument& d = requireDocument();
+    setVisibleCursorState(false);
+    UpdateHold hold(*this);
+    repairCaret(d);
+    if (!ReadOnly) {
+        std::shared_ptr<FTInsertionOffset> position;
+        if (range) {
+            const auto start = TIC_GetInsertionOffsetFromOffset(range->Location - 1);
+            auto end = start->operator_add(range->Length);
+            d.selectSegment(start, end ? end : start->clone());
+            std::shared_ptr<FTInsertionOffset> e;
+            // The replaced text is recorded, so that undo brings it back.
+            if (d.isSelected()) saveUndoDelete(QStringLiteral("Delete"));
+            if (d.isSelected()) d.getSelectionRange(position, e);
+            else position = d.getInsertionOffset();
+        } else if (d.isSelected()) {
+            saveUndoDelete(QStringLiteral("Delete"));
+            std::shared_ptr<FTInsertionOffset> e;
+            d.getSelectionRange(position, e);
+        } else {
+            position = d.getInsertionPoint()->getOffset();
+        }
+        if (text.isEmpty()) {
+            if (d.isSelected()) d.deleteSelected();
+        } else {
+            requireUndo().saveTyping(text, position);
+        }
+        d.insertString(text, styleBinding);
+        setStyleBinding(nullptr);
+        callTextChangedEvent();
+    }
+    d.blinkCaret(true);
+    hold.giveBack();
+    updateFlag = true;
+    scrollToCaretFlag = true;
+}
+
+void FormattedText::TIC_DeleteText(const TextRange& range) { TIC_InsertText(QString(), &range); }
+
+void FormattedText::TIC_DeleteBackward() {
+    if (inMouseDownEvent) return;
+    FTDocument& d = requireDocument();
+    setVisibleCursorState(false);
+    UpdateHold hold(*this);
+    repairCaret(d);
+    handleBackwardDelete();
+    d.blinkCaret(true);
+    hold.giveBack();
+    updateFlag = true;
+    scrollToCaretFlag = true;
+}
+
+void FormattedText::callInsertTextEvent(const QString& text, const TextRange* range) {
+    const std::optional<TextRange> marked = incompleteText;
+    if (!range && marked) range = &*marked;
+    TIC_InsertText(text, range);
+    incompleteText.reset();
+}
+
+void FormattedText::CallSetIncompleteText(const QString& text, const TextRange* range) {
+    const std::optional<TextRange> marked = incompleteText;
+    if (!range && marked) range = &*marked;
+    const FTInt length = CodePoints::length(text);
+    TIC_InsertText(text, range);
+    if (range) {
+        incompleteText = TextRange{range->Location, length};
+    } else {
+        const FTInt caret = doc ? TIC_GetOffsetFromInsertionOffset(doc->getInsertionOffset()) : 0;
+        incompleteText = TextRange{caret - length + 1, length};
+    }
+}
+
+void FormattedText::callDiscardIncompleteText() {
+    const std::optional<TextRange> marked = incompleteText;
+    if (marked) TIC_DeleteText(*marked);
+    else TIC_InsertText(QString(), nullptr);
+    incompleteText.reset();
+}
+
+bool FormattedText::Event_RectForRange(TextRange& range, QRect& rect) {
+    if (!doc) return false;
+    const auto position = TIC_GetInsertionOffsetFromOffset(range.Location);
+    const auto p = position ? doc->getParagraph(position->paragraph) : nullptr;
+    if (!p) return false;
+    FTInt lineIndex = 0, inLine = 0;
+    p->findLine(0, position->offset, false, lineIndex, inLine);
+    const auto line = p->getLine(lineIndex);
+    if (!line) return false;
+    if (inLine >= line->getLength()) inLine -= line->getLength();
+    if (line->getLength() - inLine < range.Length) range.Length = line->getLength() - inLine;
+    FTInt x = xDisplayAlignmentOffset + TIC_xCaret, y = TIC_yCaret;
+    rect = QRect(int(x), int(y), 0, int(line->getLineHeight(false, getDisplayScale())));
+    return true;
+}

@@ -1,0 +1,469 @@
+// The control's input through real Qt events: keys, text input, the typing style,
+// deletion, clipboard and mouse clicks.
+
+#include "FTTestSupport.h"
+#include "formattedtext/FTAutoCompleteWindow.h"
+#include "formattedtext/FTStyleRun.h"
+#include "formattedtext/undo/FTUndoManager.h"
+#include "platform/Clock.h"
+#include "platform/UiService.h"
+#include "platform/menus/MenuBar.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QListWidget>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+
+namespace {
+
+class InputFixture : public DocFixture {
+protected:
+    void SetUp() override {
+        DocFixture::SetUp();
+        control.getUndoManager()->clear();
+    }
+    void keys(const QString& text) { QTest::keyClicks(&control, text); }
+    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(&control, k, m); }
+    FTUndoManager& history() { return *control.getUndoManager(); }
+    // A point inside the line at the place (p, o), from where the caret is drawn there.
+    QPoint pointAt(FTInt p, FTInt o) {
+        const bool selected = doc->isSelected();
+        std::shared_ptr<FTInsertionOffset> s, e;
+        if (selected) doc->getSelectionRange(s, e);
+        doc->setSelectionRange();
+        moveCaret(p, o);
+        control.setFocusState(true);
+        doc->getInsertionPoint()->setCaretState(true);
+        control.update(true, true);
+        const QPoint at(int(control.TIC_xCaret + control.xDisplayAlignmentOffset), int(control.TIC_yCaret + 4));
+        if (selected) doc->setSelectionRange(s, e);
+        return at;
+    }
+};
+
+TEST_F(InputFixture, TypingReturnAndUndoThroughKeys) {
+    keys(QStringLiteral("abc"));
+    key(Qt::Key_Return);
+    keys(QStringLiteral("d"));
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("abc"), QStringLiteral("d")}));
+    EXPECT_EQ(history().getUndoName(), QStringLiteral("Typing"));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(texts(), QStringList{QString()});
+    key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("abc"), QStringLiteral("d")}));
+}
+
+TEST_F(InputFixture, TypingOverASelectionRecordsDeleteThenTyping) {
+    setText(QStringLiteral("hello"));
+    history().clear();
+    select(0, 1, 0, 4);
+    keys(QStringLiteral("X"));
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("hXo")});
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("ho")});
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("hello")});
+}
+
+TEST_F(InputFixture, SwallowedAndLeftKeys) {
+    setText(QStringLiteral("ab"));
+    EXPECT_TRUE(control.callKeyDown(QString(QChar(27))));
+    EXPECT_TRUE(control.callKeyDown(QString(QChar(1))));
+    control.ReadOnly = true;
+    EXPECT_TRUE(control.callKeyDown(QStringLiteral("z")));
+    control.ReadOnly = false;
+    control.inMouseDownEvent = true;
+    EXPECT_TRUE(control.callKeyDown(QStringLiteral("z")));
+    control.inMouseDownEvent = false;
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("ab")});
+    EXPECT_FALSE(control.inhibitUpdates);
+}
+
+TEST_F(InputFixture, KeyPressMayChangeTheKey) {
+    control.KeyPress = [](QString& k) { k = k.toUpper(); };
+    keys(QStringLiteral("ab"));
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("AB")});
+}
+
+TEST_F(InputFixture, ArrowsAndShiftArrows) {
+    setText(QStringLiteral("hello world"));
+    key(Qt::Key_Left);
+    key(Qt::Key_Left, Qt::ShiftModifier);
+    key(Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(selection(), (Sel{0, 8, 0, 10}));
+    key(Qt::Key_Right);
+    EXPECT_FALSE(doc->isSelected());
+    EXPECT_EQ(caretAt(), (At{0, 10}));
+    key(Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(caretAt(), (At{0, 6}));
+}
+
+TEST_F(InputFixture, WordDeletionTable) {
+    struct Case {
+        QString text;
+        FTInt caret;
+        Qt::Key key;
+        QStringList expected;
+        QString undoName;
+    };
+    const std::vector<Case> cases = {
+        {"hello world", 11, Qt::Key_Backspace, {"hello "}, "Delete"},
+        {"hello world", 0, Qt::Key_Delete, {"world"}, "Forward Delete"},
+        {"hello world", 5, Qt::Key_Delete, {"helloworld"}, "Forward Delete"},
+        {"a b", 3, Qt::Key_Backspace, {""}, "Delete"},
+    };
+    for (const Case& c : cases) {
+        setText(c.text);
+        history().clear();
+        moveCaret(0, c.caret);
+        key(c.key, Qt::ControlModifier);
+        EXPECT_EQ(texts(), c.expected) << c.text.toStdString() << " " << c.caret;
+        EXPECT_EQ(history().getUndoName(), c.undoName);
+    }
+}
+
+TEST_F(InputFixture, BackspaceBindsTheRemovedCharactersStyle) {
+    setText(QStringLiteral("ab"));
+    select(0, 1, 0, 2);
+    control.changeBoldStyle();
+    doc->setSelectionRange();
+    moveCaret(0, 2);
+    key(Qt::Key_Backspace);
+    keys(QStringLiteral("x"));
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("ax")});
+    select(0, 1, 0, 2);
+    EXPECT_TRUE(control.selectionBold(false));
+    // An arrow drops the typing style.
+    doc->setSelectionRange();
+    moveCaret(0, 2);
+    key(Qt::Key_Backspace);
+    key(Qt::Key_Left);
+    EXPECT_EQ(control.styleBinding, nullptr);
+}
+
+TEST_F(InputFixture, FlatOffsets) {
+    setText(QStringLiteral("ab\rcd"));
+    EXPECT_EQ(control.callTextLength(), 5);
+    const std::vector<std::tuple<FTInt, FTInt, FTInt, bool>> table = {
+        {3, 1, 0, false}, {2, 1, 0, false}, {9, 1, 2, false}, {-4, 0, 0, true}};
+    for (const auto& [flat, p, o, bias] : table) {
+        const auto at = control.TIC_GetInsertionOffsetFromOffset(flat);
+        EXPECT_EQ(at->paragraph, p) << flat;
+        EXPECT_EQ(at->offset, o) << flat;
+        EXPECT_EQ(at->bias, bias) << flat;
+    }
+    EXPECT_EQ(control.TIC_GetOffsetFromInsertionOffset(this->at(1, 1)), 4);
+    moveCaret(0, 1);
+    const auto range = control.Event_SelectedRange();
+    EXPECT_EQ(range.Location, 2);
+    EXPECT_EQ(range.Length, 1);
+}
+
+TEST_F(InputFixture, PreeditIsReplacedAndCommitted) {
+    keys(QStringLiteral("x"));
+    for (const QString& preedit : {QStringLiteral("k"), QStringLiteral("ka")}) {
+        QInputMethodEvent e(preedit, {});
+        QApplication::sendEvent(&control, &e);
+    }
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("xka")});
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("か"));
+    QApplication::sendEvent(&control, &commit);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("xか")});
+    EXPECT_FALSE(control.incompleteText.has_value());
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NE(texts(), QStringList{QStringLiteral("xか")});
+}
+
+TEST_F(InputFixture, DoCommandOwnerFirstAndUnknownSelectors) {
+    setText(QStringLiteral("ab"));
+    control.DoCommand = [](const QString& s) { return s == QStringLiteral("deleteBackward:"); };
+    EXPECT_TRUE(control.Event_DoCommand(QStringLiteral("deleteBackward:")));
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("ab")});
+    EXPECT_FALSE(control.Event_DoCommand(QStringLiteral("noSuchThing:")));
+    EXPECT_FALSE(control.inhibitUpdates);
+    EXPECT_TRUE(control.Event_DoCommand(QStringLiteral("pageDown:")));
+    EXPECT_FALSE(control.scrollToCaretFlag);
+    EXPECT_TRUE(control.Event_DoCommand(QStringLiteral("insertTab:")));
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("ab\t")});
+}
+
+TEST_F(InputFixture, CopyWritesThreeFormsWithLfLineEnds) {
+    keys(QStringLiteral("a\tb"));
+    key(Qt::Key_Return);
+    keys(QStringLiteral("c"));
+    key(Qt::Key_A, Qt::ControlModifier);
+    key(Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text(), QStringLiteral("a\tb\nc"));
+    EXPECT_TRUE(data->hasFormat(FormattedText::kXmlMime));
+    EXPECT_TRUE(data->hasFormat(FormattedText::kRtfMime));
+}
+
+TEST_F(InputFixture, PastedOwnFormKeepsBoldAndUndoes) {
+    setText(QStringLiteral("bold"));
+    doc->selectAll();
+    control.changeBoldStyle();
+    control.editCopyAction();
+    control.deleteAll();
+    control.editPasteAction();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("bold")});
+    doc->selectAll();
+    EXPECT_TRUE(control.selectionBold(false));
+    EXPECT_EQ(history().getUndoName(), QStringLiteral("Paste"));
+    control.editUndoAction();
+    EXPECT_EQ(texts(), QStringList{QString()});
+}
+
+TEST_F(InputFixture, CutAndClearRecordTheirNames) {
+    setText(QStringLiteral("abc"));
+    select(0, 0, 0, 1);
+    control.editCutAction();
+    EXPECT_EQ(history().getUndoName(), QStringLiteral("Cut"));
+    select(0, 0, 0, 1);
+    control.editClearAction();
+    EXPECT_EQ(history().getUndoName(), QStringLiteral("Clear"));
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("c")});
+    control.editUndoAction();
+    control.editUndoAction();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("abc")});
+}
+
+TEST_F(InputFixture, PastedFileReferencesThatAreNotPlainFilesAreRefused) {
+    TestUiService ui;
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("x.txt"));
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString big = dir.filePath(QStringLiteral("big.txt"));
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(1024LL * 1024 * 1024));
+    }
+    const QString small = dir.filePath(QStringLiteral("s.txt"));
+    {
+        QFile f(small);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("hi\nthere");
+    }
+    for (const QString& path : {fifo, big}) {
+        auto* data = new QMimeData;
+        data->setUrls({QUrl::fromLocalFile(path)});
+        QApplication::clipboard()->setMimeData(data);
+        control.editPasteAction();
+        EXPECT_EQ(texts(), QStringList{QString()}) << path.toStdString();
+    }
+    EXPECT_EQ(ui.asked.size(), 2u);
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(small)});
+    QApplication::clipboard()->setMimeData(data);
+    control.editPasteAction();
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("hi"), QStringLiteral("there")}));
+}
+
+TEST_F(InputFixture, DoubleAndTripleClicksSelectWordAndParagraph) {
+    ManualClock clock;
+    ScopedClock scoped(clock);
+    control.resizeDisplay(400, 300);
+    setText(QStringLiteral("hello world"));
+    moveCaret(0, 2);
+    control.setFocusState(true);
+    doc->getInsertionPoint()->setCaretState(true);
+    control.update(true, true);
+    const FTInt x = control.TIC_xCaret + control.xDisplayAlignmentOffset + 1, y = control.TIC_yCaret + 4;
+    control.callMouseDown(x, y);
+    control.callMouseUp(x, y);
+    EXPECT_FALSE(doc->isSelected());
+    clock.advance(100);
+    control.callMouseDown(x, y);
+    control.callMouseUp(x, y);
+    EXPECT_EQ(selection(), (Sel{0, 0, 0, 5}));
+    clock.advance(100);
+    control.callMouseDown(x, y);
+    control.callMouseUp(x, y);
+    EXPECT_EQ(selection(), (Sel{0, 0, 0, 12}));
+    EXPECT_FALSE(control.inMouseDownEvent);
+    // Too late for a series: the press places the caret only.
+    clock.advance(5000);
+    control.callMouseDown(x, y);
+    control.callMouseUp(x, y);
+    EXPECT_FALSE(doc->isSelected());
+}
+
+TEST_F(InputFixture, OwnDragMovesAndAForgedOriginIsAForeignDrop) {
+    control.resizeDisplay(400, 300);
+    setText(QStringLiteral("one two three"));
+    history().clear();
+    const QPoint end = pointAt(0, 13);
+    select(0, 0, 0, 4);
+    auto data = control.handleContentDrag(0, 0, true);
+    ASSERT_TRUE(data);
+    EXPECT_TRUE(control.callDropObject(*data, &control, end.x() + 2, end.y()));
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("two threeone ")});
+    EXPECT_EQ(history().getUndoName(), QStringLiteral("Move"));
+    control.editUndoAction();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("one two three")});
+
+    // The same data from no source of ours: a copy goes in, nothing moves.
+    select(0, 0, 0, 4);
+    EXPECT_TRUE(control.callDropObject(*data, nullptr, end.x() + 2, end.y()));
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("one two threeone ")});
+    EXPECT_EQ(history().getUndoName(), QStringLiteral("Drop"));
+}
+
+TEST_F(InputFixture, ADropOnTheOwnSelectionChangesNothing) {
+    control.resizeDisplay(400, 300);
+    setText(QStringLiteral("one two"));
+    const QPoint inside = pointAt(0, 1);
+    select(0, 0, 0, 3);
+    auto data = control.handleContentDrag(0, 0, true);
+    control.callDropObject(*data, &control, inside.x(), inside.y());
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("one two")});
+    EXPECT_EQ(selection(), (Sel{0, 0, 0, 3}));
+    control.ReadOnly = true;
+    EXPECT_FALSE(control.callDropObject(*data, nullptr, inside.x(), inside.y()));
+}
+
+}  // namespace
+
+namespace {
+
+class MenuFixture : public InputFixture {
+protected:
+    MenuBar bar;
+    void SetUp() override {
+        InputFixture::SetUp();
+        auto edit = std::make_shared<MenuItem>(QStringLiteral("EditMenu"), QStringLiteral("&Edit"));
+        bar.append(edit);
+        for (const char* name : {"EditUndo", "EditRedo", "EditCut", "EditCopy", "EditPaste", "EditClear"}) {
+            auto item = std::make_shared<MenuItem>(QString::fromLatin1(name), QString::fromLatin1(name));
+            item->setAutoEnable(true);
+            item->setEnabled(false);
+            edit->append(item);
+        }
+    }
+    bool enabled(const char16_t* name) { return bar.lookup(name)->isEnabled(); }
+};
+
+TEST_F(MenuFixture, EnablesAndNamesTheEditItems) {
+    control.setEditMenuAutoEnable(bar, false);
+    EXPECT_FALSE(bar.lookup(u"EditCut")->autoEnable());
+    control.callEnableMenuItems(bar);
+    EXPECT_EQ(bar.lookup(u"EditUndo")->caption(), QStringLiteral("&Undo"));
+    EXPECT_FALSE(enabled(u"EditUndo"));
+    keys(QStringLiteral("ab"));
+    select(0, 0, 0, 1);
+    control.callEnableMenuItems(bar);
+    EXPECT_EQ(bar.lookup(u"EditUndo")->caption(), QStringLiteral("&Undo Typing"));
+    EXPECT_TRUE(enabled(u"EditUndo"));
+    EXPECT_TRUE(enabled(u"EditCut"));
+    EXPECT_TRUE(enabled(u"EditCopy"));
+    EXPECT_TRUE(enabled(u"EditClear"));
+    for (const char16_t* n : {u"EditCut", u"EditCopy", u"EditClear"}) bar.lookup(n)->setEnabled(false);
+    control.ReadOnly = true;
+    control.callEnableMenuItems(bar);
+    EXPECT_FALSE(enabled(u"EditCut"));
+    EXPECT_TRUE(enabled(u"EditCopy"));
+    EXPECT_FALSE(enabled(u"EditClear"));
+    control.setEditMenuAutoEnable(bar, true);
+    EXPECT_TRUE(bar.lookup(u"EditCut")->autoEnable());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InputFixture, AutoCompleteThroughTab) {
+    control.AutoComplete = true;
+    QStringList words{QStringLiteral("SELECT"), QStringLiteral("select_all"), QStringLiteral("from"),
+                      QStringLiteral("Selection")};
+    control.setAutoCompleteOptions(words);
+    EXPECT_EQ(words.front(), QStringLiteral("from"));
+    EXPECT_EQ(FormattedText::PrefixBinarySearch(words, QStringLiteral("sel")), 1);
+    EXPECT_EQ(FormattedText::PrefixBinarySearch(words, QStringLiteral("zz")), -1);
+
+    keys(QStringLiteral("a.fr"));
+    EXPECT_EQ(control.getAutoCompletePrefix(QStringLiteral("\\w"), QStringLiteral(".")), QStringLiteral("a.fr"));
+    setText(QStringLiteral("x fr"));
+    history().clear();
+    key(Qt::Key_Tab);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("x from")});
+    control.editUndoAction();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("x fr")});
+
+    // Several options: the pop-up, Return takes the selected row in the prefix's case.
+    setText(QStringLiteral("SEL"));
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(control.m_bAutoCompleteVisible);
+    EXPECT_EQ(control.m_wAutoComplete->list()->count(), 3);
+    control.m_wAutoComplete->handleKey(Qt::Key_Down, QString());
+    control.m_wAutoComplete->handleKey(Qt::Key_Down, QString());
+    control.m_wAutoComplete->handleKey(Qt::Key_Return, QString());
+    EXPECT_FALSE(control.m_bAutoCompleteVisible);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("SELECTION")});
+
+    // Nothing to complete: a tab, taken back by undo.
+    setText(QStringLiteral("x "));
+    history().clear();
+    key(Qt::Key_Tab);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("x \t")});
+    control.editUndoAction();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("x ")});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InputFixture, MovingAWordWithItsParagraphEndDownAndBack) {
+    control.resizeDisplay(400, 300);
+    setText(QStringLiteral("hello world\rsecond line"));
+    history().clear();
+    select(0, 6, 0, 12);
+    control.handleMoveContent(at(0, 6), at(0, 12), at(1, 11));
+    const QStringList moved = texts();
+    // The paragraph's end stays where it was; only the word moves.
+    EXPECT_EQ(moved, (QStringList{QStringLiteral("hello "), QStringLiteral("second lineworld")}));
+    control.editUndoAction();
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("hello world"), QStringLiteral("second line")}));
+    control.editRedoAction();
+    EXPECT_EQ(texts(), moved);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InputFixture, LiveSpellCheckMarksTheWordTheCaretLeft) {
+    setText(QStringLiteral("helo good"));
+    const QStringList wrong{QStringLiteral("helo")};
+    QStringList asked;
+    control.SpellCheckWord = [&](const QString& w) {
+        asked << w;
+        return wrong.contains(w);
+    };
+    const auto marked = [&] {
+        QStringList out;
+        for (const auto& item : doc->getParagraph(0)->items)
+            if (const auto* run = dynamic_cast<const FTStyleRun*>(item.get()); run && run->misspelled)
+                out << run->getText(false);
+        return out;
+    };
+    moveCaret(0, 2);
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+    EXPECT_TRUE(asked.isEmpty());  // off
+    control.SpellCheckWhileTyping = true;
+    key(Qt::Key_Right);  // 4 to 5: the caret left "helo"
+    EXPECT_EQ(asked, QStringList{QStringLiteral("helo")});
+    EXPECT_EQ(marked(), QStringList{QStringLiteral("helo")});
+    key(Qt::Key_Right);  // 5 to 6: into "good", the place it left is no word's inside
+    EXPECT_EQ(asked.size(), 1);
+}
+
+}  // namespace
