@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the control's input paths: the update hold that every path keeps for
+// Shared parts of the control's input paths: the update hold that every path keeps for
 // its whole run, the held-key tests, and the caret repair that runs before each key.
 
 #include "formattedtext/FTOwner.h"
