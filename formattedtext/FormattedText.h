@@ -184,6 +184,15 @@ public:
     void moveCaretToBeginning();
     FTInt getWordCount() const;
     void setReadOnly(bool readOnly);
+    // The first occurrence of text (case as given) that ends within start..end (null: the
+    // document's start and end); false, with both found positions null, for none. An empty
+    // text or range answers false at once.
+    bool search(const QString& text, std::shared_ptr<FTInsertionOffset> start, std::shared_ptr<FTInsertionOffset> end,
+                std::shared_ptr<FTInsertionOffset>& foundStart, std::shared_ptr<FTInsertionOffset>& foundEnd);
+    // Every occurrence within the range replaced, never looking inside a replacement; one
+    // undo step ("Replace All"); no TextChanged. An empty find text returns at once.
+    void replaceAll(const QString& find, const QString& replacement, std::shared_ptr<FTInsertionOffset> start,
+                    std::shared_ptr<FTInsertionOffset> end);
 
     // Clipboard (FormattedTextClipboard.cpp). Copy writes kXmlMime, kRtfMime and text with
     // LF line ends; paste reads them in that order (application/rtf too), then file URLs,

@@ -467,3 +467,27 @@ TEST_F(InputFixture, LiveSpellCheckMarksTheWordTheCaretLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InputFixture, SearchAndReplaceAll) {
+    setText(QStringLiteral("abxy"));
+    std::shared_ptr<FTInsertionOffset> s, e;
+    ASSERT_TRUE(control.search(QStringLiteral("xy"), nullptr, nullptr, s, e));
+    EXPECT_EQ(std::make_pair(s->offset, e->offset), std::make_pair(FTInt(2), FTInt(4)));
+    EXPECT_FALSE(control.search(QStringLiteral("xy"), nullptr, at(0, 3), s, e));
+    EXPECT_EQ(s, nullptr);
+    EXPECT_FALSE(control.search(QString(), nullptr, nullptr, s, e));
+
+    setText(QStringLiteral("aba\rxa"));
+    history().clear();
+    control.replaceAll(QStringLiteral("a"), QStringLiteral("aa"), nullptr, nullptr);
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("aabaa"), QStringLiteral("xaa")}));
+    EXPECT_EQ(history().getUndoName(), QStringLiteral("Replace All"));
+    control.editUndoAction();
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("aba"), QStringLiteral("xa")}));
+    control.replaceAll(QString(), QStringLiteral("z"), nullptr, nullptr);
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("aba"), QStringLiteral("xa")}));
+}
+
+}  // namespace
