@@ -8,12 +8,17 @@
 #include "formattedtext/FormattedText.h"
 #include "formattedtext/FormattedTextInputSupport.h"
 
+#include "formattedtext/FTCustom.h"
 #include "formattedtext/FTDocument.h"
+#include "formattedtext/FTFileTypes.h"
 #include "formattedtext/FTInsertionOffset.h"
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/undo/FTUndoManager.h"
 
 #include <QDrag>
+#include <QFileInfo>
+#include <QImageReader>
+#include "platform/Text.h"
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -46,40 +51,115 @@ bool FormattedText::acceptsDrop(const QMimeData& data) const {
            data.hasText() || data.hasImage() || data.hasUrls();
 }
 
+void FormattedText::setUpAcceptDrops() { setAcceptDrops(!ReadOnly && DragAndDrop); }
+
 bool FormattedText::callDropObject(const QMimeData& data, const QObject* source, FTInt x, FTInt y) {
     if (ReadOnly || !doc) return false;
     if (DropObject && DropObject(data)) return true;
     FTDocument& d = *doc;
     FTUndoManager& history = requireUndo();
+    // A drop onto a picture: a custom object takes it whole, a plain picture refuses it.
+    {
+        std::shared_ptr<FTParagraph> paragraph;
+        std::shared_ptr<FTPicture> picture;
+        if (d.isPointInPicture(x, y, yDisplayPosition, getDisplayHeight(), paragraph, picture)) {
+            if (auto* custom = dynamic_cast<FTCustom*>(picture.get())) custom->callDropObject(&data, 0);
+            return false;
+        }
+    }
     std::shared_ptr<FTInsertionOffset> selStart, selEnd;
     d.getSelectionRange(selStart, selEnd);
     const bool wasSelected = d.isSelected();
     const bool own = source == this && data.data(kOriginMime) == dragToken();
+    const auto pictureEnd = own ? std::exchange(draggedPictureEnd, nullptr) : nullptr;
     bool bias = false;
     if (!d.findInsertionPoint(x, y, bias)) return false;
     const auto drop = d.getInsertionOffset();
     // A point past a line's end may name the place beyond the paragraph's last character.
     if (const auto p = d.getParagraph(drop->paragraph); p && drop->offset > p->getLength()) drop->offset = p->getLength();
-    if (own && wasSelected && d.isPositionSelected(*drop)) {
+    if (own && !pictureEnd && wasSelected && d.isPositionSelected(*drop)) {
         d.selectSegment(selStart, selEnd);
         return true;
     }
     history.finishTop();
-    if (own && wasSelected && data.hasFormat(kXmlMime)) {
+    if (own && pictureEnd) {
+        handleMovePicture(pictureEnd, drop);
+    } else if (own && wasSelected && data.hasFormat(kXmlMime)) {
         handleMoveContent(selStart, selEnd, drop);
     } else {
-        {
-            FTUndoManager::RecordedAction action(history);
-            d.deselectAll();
-            d.setInsertionPoint(drop, true);
-            insertMimeData(data);
+        // Each dropped file is an item of its own, put in at the drop position.
+        const bool files = !data.hasFormat(kXmlMime) && !data.hasImage() && data.hasUrls();
+        const QList<QUrl> urls = files ? data.urls() : QList<QUrl>{QUrl()};
+        for (const QUrl& url : urls) {
+            {
+                FTUndoManager::RecordedAction action(history);
+                d.deselectAll();
+                d.setInsertionPoint(drop, true);
+                if (!files) insertMimeData(data);
+                else if (!handleFolderDrop(url.isLocalFile() ? url.toLocalFile() : QString(), drop) && DropFolderItem)
+                    DropFolderItem(url.isLocalFile() ? url.toLocalFile() : url.toString(), drop);
+            }
+            const auto end = d.getInsertionOffset();
+            history.saveDrop(drop, end, d.getXML(drop, end), selStart, selEnd);
         }
-        const auto end = d.getInsertionOffset();
-        history.saveDrop(drop, end, d.getXML(drop, end), selStart, selEnd);
     }
     callTextChangedEvent();
     update(true, true);
     return true;
+}
+
+bool FormattedText::handleFolderDrop(const QString& path, const std::shared_ptr<FTInsertionOffset>& drop) {
+    // What cannot be opened safely is refused with a message and left out; other files
+    // the control does not take go to the owner.
+    if (!checkInsertableFile(path, QStringLiteral("Drop"))) return true;
+    FTDocument& d = requireDocument();
+    if (FTUtilities::isPictureFile(path)) {
+        QImageReader reader(path);
+        const QImage image = reader.read();
+        if (image.isNull()) return false;
+        d.deselectAll();
+        setInsertionPoint(drop, true);
+        insertPicture(image);
+        return true;
+    }
+    const QString suffix = FTUtilities::getSuffix(QFileInfo(path).fileName()).toLower();
+    if (suffix != QLatin1String("txt") && suffix != QLatin1String("rtf")) return false;
+    QString text;
+    bool read = false;
+    try {
+        read = FTUtilities::readTextFile(path, text);
+    } catch (const std::exception&) {
+        read = false;
+    }
+    if (!read) return false;
+    d.deselectAll();
+    setInsertionPoint(drop, true);
+    if (suffix == QLatin1String("rtf")) insertRTF(text.toLatin1());
+    else insertText(Text::toEditorLineEndings(text));
+    return true;
+}
+
+void FormattedText::handleMovePicture(const std::shared_ptr<FTInsertionOffset>& pictureEnd,
+                                      const std::shared_ptr<FTInsertionOffset>& drop) {
+    FTDocument& d = requireDocument();
+    // Dropped at its own place, either side of itself: nothing moves.
+    if (pictureEnd->operator_compare(drop.get()) == 0 || pictureEnd->operator_compare(drop->operator_add(1).get()) == 0)
+        return;
+    {
+        FTInput::UpdateHold hold(*this);
+        if (d.getPictureAtOffset(*pictureEnd)) {
+            d.setResizePicture();
+            const auto start = pictureEnd->operator_subtract(1);
+            d.selectSegment(start, pictureEnd);
+            handleMoveContent(start, pictureEnd, drop);
+            std::shared_ptr<FTInsertionOffset> newStart, newEnd;
+            d.getSelectionRange(newStart, newEnd);
+            d.deselectResizePictures();
+            d.setResizePictureAtOffset(*newStart);
+            d.deselectAll();
+        }
+    }
+    update(true, true);
 }
 
 void FormattedText::handleMoveContent(const std::shared_ptr<FTInsertionOffset>& selStart,
@@ -130,8 +210,14 @@ void FormattedText::handleMoveContent(const std::shared_ptr<FTInsertionOffset>& 
 }
 
 void FormattedText::dragEnterEvent(QDragEnterEvent* e) {
-    if (e->mimeData() && acceptsDrop(*e->mimeData())) e->acceptProposedAction();
+    const bool ownerAnswer = DragEnter && e->mimeData() && DragEnter(*e->mimeData(), e->proposedAction());
+    if (ownerAnswer || (e->mimeData() && acceptsDrop(*e->mimeData()))) e->acceptProposedAction();
     else e->ignore();
+}
+
+void FormattedText::dragLeaveEvent(QDragLeaveEvent* e) {
+    if (DragExit) DragExit();
+    e->accept();
 }
 
 void FormattedText::dragMoveEvent(QDragMoveEvent* e) {
