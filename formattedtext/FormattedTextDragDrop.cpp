@@ -12,6 +12,7 @@
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTFileTypes.h"
 #include "formattedtext/FTInsertionOffset.h"
+#include "formattedtext/FTMarker.h"
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/undo/FTUndoManager.h"
 
@@ -179,23 +180,34 @@ void FormattedText::handleMoveContent(const std::shared_ptr<FTInsertionOffset>& 
     if (const auto p = d.getParagraph(selStart->paragraph)) first = p->getParagraphAttributes();
     if (const auto p = d.getParagraph(selEnd->paragraph)) last = p->getParagraphAttributes();
     const QString xml = d.getXML(selStart, selEnd);
-    // Flat offsets survive the removal of the source range: everything after it moves back
-    // by the range's flat length.
-    const FTInt flatStart = TIC_GetOffsetFromInsertionOffset(selStart);
-    const FTInt flatEnd = TIC_GetOffsetFromInsertionOffset(selEnd);
-    const FTInt flatDrop = TIC_GetOffsetFromInsertionOffset(drop);
     {
         FTUndoManager::RecordedAction action(history);
         if (drop->operator_compare(selEnd.get()) > 0) {
+            // Towards the end: the copy goes in first, between two markers that keep their
+            // place while the source range before them is removed.
             d.deselectAll();
+            d.setResizePicture();
             d.setInsertionPoint(drop, false);
+            const auto startMark = std::make_shared<FTMarker>(this, 1);
+            d.insertObject(startMark);
             d.insertXml(xml, false, false);
-            const FTInt flatInserted = TIC_GetOffsetFromInsertionOffset(d.getInsertionOffset());
-            // The source lies before the drop, so the insertion left its positions alone.
+            const auto endMark = std::make_shared<FTMarker>(this, 2);
+            d.insertObject(endMark);
             d.deleteSegment(selStart, selEnd);
-            const FTInt shift = flatEnd - flatStart;
-            d.selectSegment(TIC_GetInsertionOffsetFromOffset(flatDrop - shift),
-                            TIC_GetInsertionOffsetFromOffset(flatInserted - shift));
+            std::shared_ptr<FTInsertionOffset> newStart, newEnd;
+            for (FTInt i = 0; i < d.getParagraphCount(); ++i) {
+                const auto p = d.getParagraph(i);
+                p->updatePositions(false);
+                bool marked = false;
+                for (const auto& item : p->items) {
+                    // A marker's end position is the caret offset of the place it marks.
+                    if (item == startMark) newStart = d.newInsertionOffset(i, item->getEndPosition());
+                    if (item == endMark) newEnd = d.newInsertionOffset(i, item->getEndPosition());
+                    marked = marked || item == startMark || item == endMark;
+                }
+                if (marked) p->removeMarkers();
+            }
+            if (newStart && newEnd) d.selectSegment(newStart, newEnd);
         } else {
             d.deleteSelected();
             d.setInsertionPoint(drop, false);

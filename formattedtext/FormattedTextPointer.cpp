@@ -95,7 +95,10 @@ void FormattedText::resizePictureStep(FTInt x, FTInt y) {
         measure(imageResizeWidthOld, imageResizeHeightOld);
         imageResizeWidthNew = imageResizeWidthOld;
         imageResizeHeightNew = imageResizeHeightOld;
-        imageResizeOffset = d.getInsertionOffset();
+        // The step finds the picture again just after it, wherever the press left the caret.
+        const auto paragraph = d.getResizeParagraph();
+        const FTInt after = paragraph ? paragraph->findOffsetOfPicture(*picture) : -1;
+        imageResizeOffset = after >= 1 ? d.newInsertionOffset(paragraph->getAbsoluteIndex(), after) : d.getInsertionOffset();
     } else {
         measure(imageResizeWidthNew, imageResizeHeightNew);
     }

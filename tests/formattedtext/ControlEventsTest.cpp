@@ -6,6 +6,7 @@
 
 #include "FTTestSupport.h"
 #include "formattedtext/FTAutoCompleteWindow.h"
+#include "formattedtext/FTCustom.h"
 #include "formattedtext/FTEditField.h"
 #include "formattedtext/FTPage.h"
 #include "formattedtext/FTScrollbar.h"
@@ -80,7 +81,7 @@ TEST(ControlLife, DefaultsOfANewControl) {
     EXPECT_EQ(c.BackgroundColor, Color(0xA0, 0xAD, 0xCD));
     EXPECT_EQ(c.MarginGuideColor, Color(0xCA, 0xCA, 0xCA));
     EXPECT_TRUE(c.DragAndDrop);
-    EXPECT_FALSE(c.isInitialized() && c.isOpen());
+    EXPECT_FALSE(c.isOpen());
 }
 
 TEST(ControlLife, TheOwnersDocumentIsTakenAndEmptiedAtOpen) {
@@ -287,7 +288,8 @@ TEST_F(Events, AReadOnlyControlNeverTargetsAPicture) {
 
 TEST_F(Events, ThePointerFollowsWhatIsUnderIt) {
     setText(QStringLiteral("plain link"));
-    doc->changeHyperLink(at(0, 6), at(0, 10), QStringLiteral("https://example.org"), false);
+    control.selectSegment(0, 6, 0, 10);
+    control.changeHyperLink(QStringLiteral("https://example.org"), false);
     doc->compose();
     const QPoint text = pointAt(0, 2), link = pointAt(0, 8);
     control.setFocusState(false);
@@ -305,7 +307,7 @@ TEST_F(Events, ThePointerFollowsWhatIsUnderIt) {
     control.show();
     control.setFocusState(true);
     control.setMousePointer(control.width() - 3, 10);
-    EXPECT_FALSE(control.testAttribute(Qt::WA_SetCursor)) << "the standard pointer over the bar";
+    EXPECT_EQ(control.cursor().shape(), Qt::ArrowCursor) << "the standard pointer over the bar";
 }
 
 TEST_F(Events, APictureDraggedByItsBodyMovesWithUndo) {
@@ -314,12 +316,14 @@ TEST_F(Events, APictureDraggedByItsBodyMovesWithUndo) {
     const auto picture = textWithPicture();
     control.useTestDragItems = true;
     const QPoint body = pictureCorner(picture) + QPoint(30, 20);
-    click(body);
-    ASSERT_TRUE(doc->isInResizeMode());
-    // Too early after the press that found nothing selected: no drag.
-    clock.advance(5000);
+    // The press puts the picture into resize mode; a drag step within 250 ms of it is
+    // too early to drag it.
     control.callMouseDown(body.x(), body.y());
+    ASSERT_TRUE(doc->isInResizeMode());
     clock.advance(100);
+    control.callMouseDrag(body.x() + 10, body.y());
+    EXPECT_FALSE(control.testDragItem);
+    clock.advance(300);
     control.callMouseDrag(body.x() + 30, body.y());
     ASSERT_TRUE(control.testDragItem);
     EXPECT_TRUE(control.testDragItem->hasImage());
@@ -327,16 +331,16 @@ TEST_F(Events, APictureDraggedByItsBodyMovesWithUndo) {
     control.callMouseUp(body.x() + 30, body.y());
     const auto data = std::move(control.testDragItem);
     // Dropped right before itself: nothing moves.
-    const QPoint before = pointAt(0, 2);
-    control.draggedPictureEnd = at(0, 3);
-    control.callDropObject(*data, &control, before.x() + 1, before.y());
+    control.handleMovePicture(at(0, 3), at(0, 2));
+    control.handleMovePicture(at(0, 3), at(0, 3));
     EXPECT_EQ(doc->getPictureAtOffset(*at(0, 3)), picture);
     EXPECT_FALSE(history().isUndoable());
-    // Dropped at the paragraph's end.
+    // Dropped at the paragraph's end (the caret is drawn, and measured, outside resize mode).
+    doc->deselectResizePictures();
     const QPoint end = pointAt(0, 5);
     control.draggedPictureEnd = at(0, 3);
     EXPECT_TRUE(control.callDropObject(*data, &control, end.x() + 2, end.y()));
-    EXPECT_EQ(doc->getParagraph(0)->getText(false), QStringLiteral("abcd"));
+    EXPECT_EQ(doc->getParagraph(0)->getText(false), QStringLiteral("abcd "));  // the picture reads as a blank
     EXPECT_TRUE(doc->getPictureAtOffset(*at(0, 5)));
     EXPECT_EQ(history().getUndoName(), QStringLiteral("Move"));
     control.editUndoAction();
@@ -349,7 +353,7 @@ TEST_F(Events, APictureDraggedByItsBodyMovesWithUndo) {
     click(again);
     clock.advance(5000);
     control.callMouseDown(again.x(), again.y());
-    clock.advance(100);
+    clock.advance(400);
     control.callMouseDrag(again.x() + 30, again.y());
     EXPECT_FALSE(control.testDragItem);
     control.callMouseUp(again.x() + 30, again.y());
@@ -382,7 +386,9 @@ TEST_F(Events, MovingContentAcrossParagraphs) {
     };
     const Case cases[] = {
         // Down: a range spanning a paragraph break, dropped into a later paragraph.
-        {{0, 2, 1, 2}, {2, 1}, {"aaf", "fgbb", "cc", "hhh"}},
+        {{0, 2, 1, 2}, {2, 1}, {"aac", "fbb", "ccff", "hhh"}},
+        // Down: a range ending in the next paragraph, dropped into the last one.
+        {{1, 1, 2, 1}, {3, 2}, {"aabb", "cff", "hhcc", "fh"}},
         // Down within one paragraph, dropped two paragraphs further.
         {{0, 0, 0, 2}, {2, 3}, {"bb", "ccc", "fffaa", "hhh"}},
         // Up: from the last paragraph to the first.
@@ -393,9 +399,9 @@ TEST_F(Events, MovingContentAcrossParagraphs) {
         history().clear();
         control.handleMoveContent(at(row.source[0], row.source[1]), at(row.source[2], row.source[3]),
                                   at(row.drop.first, row.drop.second));
-        EXPECT_EQ(texts(), row.after);
+        EXPECT_EQ(texts(), row.after) << row.after.join(QLatin1Char('|')).toStdString();
         control.editUndoAction();
-        EXPECT_EQ(texts(), (QStringList{"aabb", "ccc", "fff", "hhh"}));
+        EXPECT_EQ(texts(), (QStringList{"aabb", "ccc", "fff", "hhh"})) << row.after.join(QLatin1Char('|')).toStdString();
     }
 }
 
@@ -422,7 +428,12 @@ TEST_F(Events, DroppedFilesGoInOrToTheOwner) {
     EXPECT_TRUE(control.callDropObject(data, nullptr, end.x() + 2, end.y()));
     EXPECT_EQ(texts(), QStringList{QStringLiteral("abhello")});
     EXPECT_EQ(owner, QStringList{QStringLiteral("pack.zip@2")});
-    EXPECT_EQ(history().undoStack.size(), 2u) << "one step per dropped item";
+    // One step per dropped item.
+    EXPECT_EQ(history().getUndoName(), QStringLiteral("Drop"));
+    control.editUndoAction();
+    EXPECT_EQ(history().getUndoName(), QStringLiteral("Drop"));
+    control.editUndoAction();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("ab")});
     EXPECT_TRUE(ui.asked.empty());
 }
 
