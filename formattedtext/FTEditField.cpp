@@ -3,6 +3,7 @@
 FTEditField::FTEditField(QWidget* parent) : FormattedText(parent) {}
 
 void FTEditField::Event_Open() {
+    setEditViewMode(0.06);
     ShowPilcrows = false;
     FormattedText::Event_Open();
 }

@@ -107,6 +107,8 @@ public:
     void setResizeMode(bool value);
     std::optional<Qt::CursorShape> getCurrentCursor() const { return currentCursor; }
     void setCursor(Qt::CursorShape cursor);
+    // The pointer last given is forgotten (the control shows the standard one).
+    void forgetCursor() { currentCursor.reset(); }
 
     // ---- painting, hit tests and resizing (FTPicturePaint.cpp) ----------------------------
     QImage getHighlightPicture(FTInt width, FTInt height) const;

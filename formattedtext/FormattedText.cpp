@@ -1,6 +1,9 @@
 #include "formattedtext/FormattedText.h"
 
 #include "formattedtext/FTDocument.h"
+#include "formattedtext/FTCustom.h"
+#include "formattedtext/FTInsertionOffset.h"
+#include "formattedtext/FTInsertionPoint.h"
 #include "formattedtext/FTPage.h"
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FTPicture.h"
@@ -15,6 +18,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 using FTUtilities::toInt;
 
@@ -23,10 +28,16 @@ FormattedText::FormattedText(QWidget* parent) : QWidget(parent) {
     // The control is its own text-input canvas; held keys come from the key tracker.
     setAttribute(Qt::WA_InputMethodEnabled);
     setAcceptDrops(true);
+    // The pointer's shape follows the point (links, picture handles).
+    setMouseTracking(true);
     KeyStateTracker::instance();
-    // The control's own colours: a blue-grey desk around the pages, light margin guides.
+    // The control's own defaults: page view without pictures, a blue-grey desk around the
+    // pages, light margin guides and blue marks for the invisibles.
+    Mode = 0;
+    AllowPictures = false;
     BackgroundColor = Color(160, 173, 205);
     MarginGuideColor = Color(202, 202, 202);
+    InvisiblesColor = Color(0x52, 0x6A, 0xFF);
     doc = FTDocument::create(this, BackgroundColor);
     doc->addDefaultTabStops(1, mDefaultTabStop);
     undo = std::make_shared<FTUndoManager>(this, UndoLimit);
@@ -37,8 +48,102 @@ FormattedText::~FormattedText() {
     // The timers go first: neither may reach a control half taken down.
     updateTimer.reset();
     insertionPointTimer.reset();
+    try {
+        Event_Close();
+    } catch (...) {
+        // An owner's Close handler cannot stop the control from going.
+    }
     if (undo) undo->dispose();
     if (doc) doc->releaseThreads();
+}
+
+void FormattedText::Event_Close() {
+    if (!doc) return;
+    const auto closing = doc;
+    closing->releaseThreads();
+    // Raised once: the handler is dropped before it runs.
+    if (const auto handler = std::exchange(Close, nullptr)) handler();
+    closing->dispose();
+    if (undo) undo->dispose();
+    anchorLeft.reset();
+    anchorOffset.reset();
+    anchorRight.reset();
+    currentInsertionOffset.reset();
+    picDisplay = QImage();
+    doc.reset();
+    imageResizeOffset.reset();
+    insertionPointTimer.reset();
+    lastEndPosition.reset();
+    contextualInsertionOffset.reset();
+    styleBinding.reset();
+    undo.reset();
+    updateTimer.reset();
+    currentResizePicture.reset();
+    targetResizePicture.reset();
+    targetCustomObject.reset();
+    contextualMenuTarget.reset();
+    setVisibleCursorState(true);
+}
+
+bool FormattedText::IsEventImplemented(const QString& name) const {
+    // One row per event of the control, in the order of their names.
+    const std::pair<const char*, bool> events[] = {
+        {"AutoCompleteOptions", bool(AutoCompleteOptions)},
+        {"Close", bool(Close)},
+        {"ConstructContextualMenu", bool(ConstructContextualMenu)},
+        {"ContextualMenuAction", bool(ContextualMenuAction)},
+        {"DefaultParagraphStyle", bool(DefaultParagraphStyle)},
+        {"DoCommand", bool(DoCommand)},
+        {"DoubleClick", bool(DoubleClick)},
+        {"DragEnter", bool(DragEnter)},
+        {"DragExit", bool(DragExit)},
+        {"DrawLine", bool(DrawLine)},
+        {"DropFolderItem", bool(DropFolderItem)},
+        {"DropObject", bool(DropObject)},
+        {"EnableMenuItems", bool(EnableMenuItems)},
+        {"GetHorizontalScrollbar", bool(GetHorizontalScrollbar)},
+        {"GetVerticalScrollbar", bool(GetVerticalScrollbar)},
+        {"GotFocus", bool(GotFocus)},
+        {"HyperlinkClick", bool(HyperlinkClick)},
+        {"InsertImage", bool(InsertImage)},
+        {"InsertionPointChanged", bool(InsertionPointChanged)},
+        {"KeyPress", bool(KeyPress)},
+        {"LostFocus", bool(LostFocus)},
+        {"MouseDown", bool(MouseDown)},
+        {"MouseDrag", bool(MouseDrag)},
+        {"MouseEnter", bool(MouseEnter)},
+        {"MouseExit", bool(MouseExit)},
+        {"MouseMove", bool(MouseMove)},
+        {"MouseUp", bool(MouseUp)},
+        {"MouseWheel", bool(MouseWheel)},
+        {"NewDocument", bool(NewDocument)},
+        {"NewPage", bool(NewPage)},
+        {"ObjectDoubleClick", bool(ObjectDoubleClick)},
+        {"Open", bool(Open)},
+        {"Paint", bool(Paint)},
+        {"PasteAction", bool(PasteAction)},
+        {"PostDisplayDraw", bool(PostDisplayDraw)},
+        {"PostPageDraw", bool(PostPageDraw)},
+        {"PreDisplayDraw", bool(PreDisplayDraw)},
+        {"PrePageDraw", bool(PrePageDraw)},
+        {"ScrollChanged", bool(ScrollChanged)},
+        {"SelectionChanged", bool(SelectionChanged)},
+        {"SingleClick", bool(SingleClick)},
+        {"SpellCheckParagraph", bool(SpellCheckParagraph)},
+        {"SpellCheckWord", bool(SpellCheckWord)},
+        {"TextChanged", bool(TextChanged)},
+        {"TripleClick", bool(TripleClick)},
+        {"UnrecognizedXmlObject", bool(UnrecognizedXmlObject)},
+        {"UnrecognizedXmlObjectFromAttributeList", bool(UnrecognizedXmlObjectFromAttributeList)},
+        {"XmlDecodeTag", bool(XmlDecodeTag)},
+        {"XmlEncodeTag", bool(XmlEncodeTag)},
+        {"XmlObjectCreate", bool(XmlObjectCreate)},
+        {"XmlObjectCreateFromAttributeList", bool(XmlObjectCreateFromAttributeList)},
+    };
+    static_assert(std::size(events) == 51);
+    for (const auto& [eventName, set] : events)
+        if (name.compare(QLatin1String(eventName), Qt::CaseInsensitive) == 0) return set;
+    return false;
 }
 
 void FormattedText::setDoc(std::shared_ptr<FTDocument> document) {
@@ -78,13 +183,37 @@ void FormattedText::callPostPageDraw(FTGraphics& g, FTPage& page, bool printing,
 }
 
 bool FormattedText::callConstructContexualMenu(MenuItem* base, FTInt x, FTInt y) {
+    contextualMenuTarget.reset();
+    if (doc) {
+        // The caret is probed at the click and put back at once: the owner acts on the
+        // caret as it was.
+        FTDocument& d = *doc;
+        contextualInsertionOffset = d.getInsertionOffset()->clone();
+        const auto restore = d.getInsertionOffset()->clone();
+        bool bias = false;
+        d.findInsertionPoint(x, y, bias);
+        FTInt page = 0, pageX = 0, pageY = 0;
+        convertDisplayToPageCoordinates(x, y, page, pageX, pageY);
+        const auto paragraph = d.getInsertionPoint()->getCurrentParagraph();
+        d.setInsertionPoint(restore, false);
+        if (paragraph) contextualMenuTarget = paragraph->findPictureItem(pageX, pageY);
+    }
     if (contextualMenuTarget && contextualMenuTarget->callConstructContextualMenu(base, x, y))
         return true;
     return ConstructContextualMenu ? ConstructContextualMenu(base, x, y) : false;
 }
 
 bool FormattedText::callContextualMenuAction(MenuItem* hitItem) {
+    if (!doc || !doc->getParagraph(doc->getInsertionPoint()->getOffset()->paragraph)) return false;
     if (contextualMenuTarget && contextualMenuTarget->callContextualMenuAction(hitItem)) return true;
+    if (contextualInsertionOffset) doc->setInsertionPoint(contextualInsertionOffset, false);
+    struct Clear {
+        FormattedText& c;
+        ~Clear() {
+            c.inMouseDownEvent = false;
+            c.contextualMenuTarget.reset();
+        }
+    } clear{*this};
     return ContextualMenuAction ? ContextualMenuAction(hitItem) : false;
 }
 

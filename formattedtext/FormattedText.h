@@ -37,6 +37,7 @@ class QScrollBar;
 class QRect;
 class QMimeData;
 class MenuBar;
+class CommandRouter;
 class FTAutoCompleteWindow;
 class QUrl;
 class QKeyEvent;
@@ -180,7 +181,19 @@ public:
     void selectAll();
     void deselectAll();
     void selectSegment(const std::shared_ptr<FTInsertionOffset>& start, const std::shared_ptr<FTInsertionOffset>& end);
+    void selectSegment(FTInt startParagraph, FTInt startOffset, FTInt endParagraph, FTInt endOffset);
     void setInsertionPoint(const std::shared_ptr<FTInsertionOffset>& position, bool recompute);
+    void setInsertionPoint(const std::shared_ptr<FTParagraph>& paragraph, FTInt offset, bool recompute);
+    void setInsertionPoint(FTInt paragraph, FTInt offset, bool recompute);
+    // insertPicture recorded as one "Paste" step; nothing while ReadOnly.
+    void insertPictureWithUndo(const QImage& image);
+    // The item replaces the selection (no undo step); insertFTPicture is the same call.
+    void insertObject(const std::shared_ptr<FTObject>& object);
+    void insertFTPicture(const std::shared_ptr<FTObject>& object) { insertObject(object); }
+    // insertObject recorded as one step under undoName; also while ReadOnly.
+    void insertCustomObject(const std::shared_ptr<FTCustom>& object, const QString& undoName);
+    // A page break replaces the selection, recorded as one "Page Break" step.
+    void insertPageBreak();
     void moveCaretToBeginning();
     FTInt getWordCount() const;
     void setReadOnly(bool readOnly);
@@ -219,6 +232,10 @@ public:
     // A local regular file of at most 16 MiB: a picture, a text file (RTF when it starts
     // so) or else its name; anything else is reported through UiService, nothing inserted.
     void insertFileReference(const QUrl& url);
+    // A local regular file of at most 16 MiB; otherwise false after a message through
+    // UiService under title.
+    bool checkInsertableFile(const QString& path, const QString& title);
+    void refuseFile(const QString& title, const QString& why);
     // Runs insert as one recorded "Paste" step under the wait cursor; nothing while
     // ReadOnly. TextChanged afterwards.
     void recordInsertion(const std::function<void()>& insert);
@@ -229,6 +246,23 @@ public:
     static const QString kOriginMime;
     static QByteArray dragToken();
     std::function<bool(const QMimeData& data)> DropObject;
+    // A drag entered (the answer is handed back as the control's own) or left the control.
+    std::function<bool(const QMimeData& data, Qt::DropAction action)> DragEnter;
+    std::function<void()> DragExit;
+    // A dropped file the control did not insert itself, with the drop position.
+    std::function<void(const QString& path, const std::shared_ptr<FTInsertionOffset>& position)> DropFolderItem;
+    // A dropped local file: a picture, a "txt" or "rtf" file goes in at drop (true); any
+    // other file, or one that cannot be read or is over 16 MiB, is left to the owner.
+    virtual bool handleFolderDrop(const QString& path, const std::shared_ptr<FTInsertionOffset>& drop);
+    // The picture just before pictureEnd moved to drop ("Move"), left in resize mode.
+    void handleMovePicture(const std::shared_ptr<FTInsertionOffset>& pictureEnd,
+                           const std::shared_ptr<FTInsertionOffset>& drop);
+    // Drags the picture in resize mode out of the control (its source image, XML, RTF and
+    // the origin mark); the drag data is kept in testDragItem while useTestDragItems.
+    void handlePictureDrag(FTInt x, FTInt y);
+    // The paragraph and offset just after the picture the last picture drag of this
+    // control carried; cleared when the drag ends.
+    std::shared_ptr<FTInsertionOffset> draggedPictureEnd;
     // The selection's drag data; test true keeps it in the answer instead of running the
     // platform drag (tests never enter QDrag::exec). Null without a selection or while
     // DragAndDrop is false.
@@ -237,6 +271,9 @@ public:
     bool useTestDragItems = false;
     std::unique_ptr<QMimeData> testDragItem;
     bool acceptsDrop(const QMimeData& data) const;
+    // At open: drops are taken only when the control is neither read-only nor without
+    // DragAndDrop then.
+    void setUpAcceptDrops();
     // A drop at x, y: the own selection moved ("Move"), else the richest form inserted
     // ("Drop"). False when nothing was taken (ReadOnly, no position under the point).
     bool callDropObject(const QMimeData& data, const QObject* source, FTInt x, FTInt y);
@@ -247,6 +284,11 @@ public:
     // Edit menu (FormattedTextMenus.cpp), on the window's menu bar: false takes the six Edit
     // items over (their own enabling saved and switched off), true gives it back.
     void setEditMenuAutoEnable(MenuBar& bar, bool on);
+    // Registers the control with a window's command router: while it has the focus it
+    // answers Edit > Undo, Redo, Cut, Copy, Paste, Delete and (with selectAll) Select All,
+    // each enabled only while its action is possible, and names the undo and redo steps
+    // (callEnableMenuItems). The registration ends with the control.
+    void addEditMenuHandlers(CommandRouter& router, bool selectAll = true);
     // Enables Cut, Copy, Paste, Delete, Undo and Redo as they are possible and names the
     // next undo and redo steps; then raises EnableMenuItems. Never disables.
     void callEnableMenuItems(MenuBar& bar);
@@ -280,6 +322,29 @@ public:
     void callMouseUp(FTInt x, FTInt y);
     void callMouseDrag(FTInt x, FTInt y);
     bool callMouseWheel(FTInt x, FTInt y, FTInt deltaX, FTInt deltaY);
+    void callMouseMove(FTInt x, FTInt y);
+    void callMouseEnter();
+    void callMouseExit();
+    // Pointer and picture resizing (FormattedTextPointer.cpp). The pointer follows the
+    // point while the control has the focus: the arrow over the bars, a handle's pointer
+    // while a picture is resized, the pointing hand over a link, the I-beam elsewhere.
+    void setMousePointer(FTInt x, FTInt y);
+    // 5, 7 and 8 give the picture in resize mode that handle's pointer; others nothing.
+    void setHandleCursor(FTInt handle);
+    // Null: the standard pointer.
+    void setMouseCursor(std::optional<Qt::CursorShape> shape);
+    // False when the press grabbed a handle of the picture in resize mode (a resize
+    // starts); true for an ordinary press.
+    bool handlePictureResize(FTInt x, FTInt y);
+    // One drag step with a handle held: the picture follows the pointer.
+    void resizePictureStep(FTInt x, FTInt y);
+    // The picture in resize mode at the press and the one the press hit (not while
+    // ReadOnly); the custom object the press hit.
+    std::shared_ptr<FTPicture> currentResizePicture, targetResizePicture;
+    std::shared_ptr<FTCustom> targetCustomObject;
+    // Set by the first resize step of a press: the caret then and the size before it.
+    std::shared_ptr<FTInsertionOffset> imageResizeOffset;
+    FTInt imageResizeWidthOld = -1, imageResizeHeightOld = -1, imageResizeWidthNew = -1, imageResizeHeightNew = -1;
     void handleMouseDown(FTInt x, FTInt y);
     // Presses on one document position within getTripleClickTime of the series' first
     // press count up to three.
@@ -369,6 +434,17 @@ public:
     // and given back as they were. Later calls do nothing.
     void open();
     bool isOpen() const { return opened; }
+    // Tears the control down once (also run by the destructor): the document's timers
+    // stop, Close is raised, the document and the undo history are released, the caret
+    // and update timers go; afterwards getDoc() is null. Nothing for a control without a
+    // document.
+    void Event_Close();
+    // The owner's document for the control, asked once while it opens; null: the
+    // control's own.
+    std::function<std::shared_ptr<FTDocument>()> NewDocument;
+    // Whether the owner handles the event of that name (letter case ignored); false for a
+    // name that is no event of the control.
+    virtual bool IsEventImplemented(const QString& name) const;
 
     // ---- settings ---------------------------------------------------------------------
     double DefaultTabStop() const { return mDefaultTabStop; }
@@ -499,6 +575,8 @@ public:
     // A deferred request to bring the caret into view at the next updateDraw.
     bool scrollToCaretFlag = false;
     std::function<FTScrollbar*()> GetHorizontalScrollbar;
+    // The bar asked for at open: the owner's GetHorizontalScrollbar (FTEditField: none).
+    virtual FTScrollbar* Event_GetHorizontalScrollbar() { return GetHorizontalScrollbar ? GetHorizontalScrollbar() : nullptr; }
     std::function<FTScrollbar*()> GetVerticalScrollbar;
     // The view moved: vertical and horizontal display positions.
     std::function<void(FTInt vertical, FTInt horizontal)> ScrollChanged;
@@ -556,6 +634,9 @@ public:
     bool callConstructContexualMenu(MenuItem* base, FTInt x, FTInt y);
     bool callContextualMenuAction(MenuItem* hitItem);
     std::shared_ptr<FTPicture> contextualMenuTarget;
+    // The caret as it was when the contextual menu was built; put back before the owner
+    // handles the chosen entry.
+    std::shared_ptr<FTInsertionOffset> contextualInsertionOffset;
     void CallObjectDoubleClick(const std::shared_ptr<FTObject>& item) override;
     QString callXmlEncodeTag(const FTBase& object) override;
     void callXmlDecodeTag(const QString& text, FTBase& object) override;
@@ -765,6 +846,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     // The command templates of the formatting commands (FormattedTextFormatting.cpp).

@@ -9,6 +9,7 @@
 
 #include "formattedtext/FormattedText.h"
 
+#include "formattedtext/FTCustom.h"
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTViewTimers.h"
 
@@ -42,6 +43,8 @@ void FormattedText::callGotFocus() {
     if (insertionPointTimer) insertionPointTimer->start();
     if (updateTimer) updateTimer->start();
     focusState = true;
+    if (doc)
+        if (auto* custom = dynamic_cast<FTCustom*>(doc->getResizePicture().get())) custom->callGotFocus();
     blinkCaret(true);
     if (GotFocus) GotFocus();
     update(false, true);
@@ -52,10 +55,13 @@ void FormattedText::callLostFocus() {
     if (insertionPointTimer) insertionPointTimer->stop();
     if (updateTimer) updateTimer->stop();
     blinkCaret(false);
+    if (doc)
+        if (auto* custom = dynamic_cast<FTCustom*>(doc->getResizePicture().get())) custom->callLostFocus();
     focusState = false;
     if (LostFocus) LostFocus();
     update(false, true);
     setVisibleCursorState(true);
+    setMouseCursor(std::nullopt);
 }
 
 void FormattedText::focusInEvent(QFocusEvent* event) {

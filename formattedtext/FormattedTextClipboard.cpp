@@ -117,19 +117,33 @@ void FormattedText::insertMimeData(const QMimeData& data) {
     if (data.hasImage()) insertPicture(qvariant_cast<QImage>(data.imageData()));
 }
 
+void FormattedText::refuseFile(const QString& title, const QString& why) {
+    MessageBoxRequest request;
+    request.title = title;
+    request.text = QStringLiteral("The file cannot be inserted.");
+    request.explanation = why;
+    request.icon = MessageBoxRequest::Warning;
+    UiService::instance().messageBox(this, request);
+}
+
+bool FormattedText::checkInsertableFile(const QString& path, const QString& title) {
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile()) {
+        refuseFile(title, QStringLiteral("Only files on this computer can be inserted."));
+        return false;
+    }
+    if (info.size() > FTUtilities::kMaxTextFileBytes) {
+        refuseFile(title, QStringLiteral("The file is larger than 16 MiB."));
+        return false;
+    }
+    return true;
+}
+
 void FormattedText::insertFileReference(const QUrl& url) {
     const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
     const QFileInfo info(path);
-    const auto refuse = [&](const QString& why) {
-        MessageBoxRequest request;
-        request.title = QStringLiteral("Paste");
-        request.text = QStringLiteral("The file cannot be inserted.");
-        request.explanation = why;
-        request.icon = MessageBoxRequest::Warning;
-        UiService::instance().messageBox(this, request);
-    };
-    if (path.isEmpty() || !info.isFile()) return refuse(QStringLiteral("Only files on this computer can be inserted."));
-    if (info.size() > FTUtilities::kMaxTextFileBytes) return refuse(QStringLiteral("The file is larger than 16 MiB."));
+    const auto refuse = [&](const QString& why) { refuseFile(QStringLiteral("Paste"), why); };
+    if (!checkInsertableFile(path, QStringLiteral("Paste"))) return;
     if (FTUtilities::isPictureFile(path)) {
         QImageReader reader(path);
         const QImage image = reader.read();

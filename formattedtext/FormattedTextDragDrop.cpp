@@ -8,12 +8,18 @@
 #include "formattedtext/FormattedText.h"
 #include "formattedtext/FormattedTextInputSupport.h"
 
+#include "formattedtext/FTCustom.h"
 #include "formattedtext/FTDocument.h"
+#include "formattedtext/FTFileTypes.h"
 #include "formattedtext/FTInsertionOffset.h"
+#include "formattedtext/FTMarker.h"
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/undo/FTUndoManager.h"
 
 #include <QDrag>
+#include <QFileInfo>
+#include <QImageReader>
+#include "platform/Text.h"
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -46,40 +52,115 @@ bool FormattedText::acceptsDrop(const QMimeData& data) const {
            data.hasText() || data.hasImage() || data.hasUrls();
 }
 
+void FormattedText::setUpAcceptDrops() { setAcceptDrops(!ReadOnly && DragAndDrop); }
+
 bool FormattedText::callDropObject(const QMimeData& data, const QObject* source, FTInt x, FTInt y) {
     if (ReadOnly || !doc) return false;
     if (DropObject && DropObject(data)) return true;
     FTDocument& d = *doc;
     FTUndoManager& history = requireUndo();
+    // A drop onto a picture: a custom object takes it whole, a plain picture refuses it.
+    {
+        std::shared_ptr<FTParagraph> paragraph;
+        std::shared_ptr<FTPicture> picture;
+        if (d.isPointInPicture(x, y, yDisplayPosition, getDisplayHeight(), paragraph, picture)) {
+            if (auto* custom = dynamic_cast<FTCustom*>(picture.get())) custom->callDropObject(&data, 0);
+            return false;
+        }
+    }
     std::shared_ptr<FTInsertionOffset> selStart, selEnd;
     d.getSelectionRange(selStart, selEnd);
     const bool wasSelected = d.isSelected();
     const bool own = source == this && data.data(kOriginMime) == dragToken();
+    const auto pictureEnd = own ? std::exchange(draggedPictureEnd, nullptr) : nullptr;
     bool bias = false;
     if (!d.findInsertionPoint(x, y, bias)) return false;
     const auto drop = d.getInsertionOffset();
     // A point past a line's end may name the place beyond the paragraph's last character.
     if (const auto p = d.getParagraph(drop->paragraph); p && drop->offset > p->getLength()) drop->offset = p->getLength();
-    if (own && wasSelected && d.isPositionSelected(*drop)) {
+    if (own && !pictureEnd && wasSelected && d.isPositionSelected(*drop)) {
         d.selectSegment(selStart, selEnd);
         return true;
     }
     history.finishTop();
-    if (own && wasSelected && data.hasFormat(kXmlMime)) {
+    if (own && pictureEnd) {
+        handleMovePicture(pictureEnd, drop);
+    } else if (own && wasSelected && data.hasFormat(kXmlMime)) {
         handleMoveContent(selStart, selEnd, drop);
     } else {
-        {
-            FTUndoManager::RecordedAction action(history);
-            d.deselectAll();
-            d.setInsertionPoint(drop, true);
-            insertMimeData(data);
+        // Each dropped file is an item of its own, put in at the drop position.
+        const bool files = !data.hasFormat(kXmlMime) && !data.hasImage() && data.hasUrls();
+        const QList<QUrl> urls = files ? data.urls() : QList<QUrl>{QUrl()};
+        for (const QUrl& url : urls) {
+            {
+                FTUndoManager::RecordedAction action(history);
+                d.deselectAll();
+                d.setInsertionPoint(drop, true);
+                if (!files) insertMimeData(data);
+                else if (!handleFolderDrop(url.isLocalFile() ? url.toLocalFile() : QString(), drop) && DropFolderItem)
+                    DropFolderItem(url.isLocalFile() ? url.toLocalFile() : url.toString(), drop);
+            }
+            const auto end = d.getInsertionOffset();
+            history.saveDrop(drop, end, d.getXML(drop, end), selStart, selEnd);
         }
-        const auto end = d.getInsertionOffset();
-        history.saveDrop(drop, end, d.getXML(drop, end), selStart, selEnd);
     }
     callTextChangedEvent();
     update(true, true);
     return true;
+}
+
+bool FormattedText::handleFolderDrop(const QString& path, const std::shared_ptr<FTInsertionOffset>& drop) {
+    // What cannot be opened safely is refused with a message and left out; other files
+    // the control does not take go to the owner.
+    if (!checkInsertableFile(path, QStringLiteral("Drop"))) return true;
+    FTDocument& d = requireDocument();
+    if (FTUtilities::isPictureFile(path)) {
+        QImageReader reader(path);
+        const QImage image = reader.read();
+        if (image.isNull()) return false;
+        d.deselectAll();
+        setInsertionPoint(drop, true);
+        insertPicture(image);
+        return true;
+    }
+    const QString suffix = FTUtilities::getSuffix(QFileInfo(path).fileName()).toLower();
+    if (suffix != QLatin1String("txt") && suffix != QLatin1String("rtf")) return false;
+    QString text;
+    bool read = false;
+    try {
+        read = FTUtilities::readTextFile(path, text);
+    } catch (const std::exception&) {
+        read = false;
+    }
+    if (!read) return false;
+    d.deselectAll();
+    setInsertionPoint(drop, true);
+    if (suffix == QLatin1String("rtf")) insertRTF(text.toLatin1());
+    else insertText(Text::toEditorLineEndings(text));
+    return true;
+}
+
+void FormattedText::handleMovePicture(const std::shared_ptr<FTInsertionOffset>& pictureEnd,
+                                      const std::shared_ptr<FTInsertionOffset>& drop) {
+    FTDocument& d = requireDocument();
+    // Dropped at its own place, either side of itself: nothing moves.
+    if (pictureEnd->operator_compare(drop.get()) == 0 || pictureEnd->operator_compare(drop->operator_add(1).get()) == 0)
+        return;
+    {
+        FTInput::UpdateHold hold(*this);
+        if (d.getPictureAtOffset(*pictureEnd)) {
+            d.setResizePicture();
+            const auto start = pictureEnd->operator_subtract(1);
+            d.selectSegment(start, pictureEnd);
+            handleMoveContent(start, pictureEnd, drop);
+            std::shared_ptr<FTInsertionOffset> newStart, newEnd;
+            d.getSelectionRange(newStart, newEnd);
+            d.deselectResizePictures();
+            d.setResizePictureAtOffset(*newStart);
+            d.deselectAll();
+        }
+    }
+    update(true, true);
 }
 
 void FormattedText::handleMoveContent(const std::shared_ptr<FTInsertionOffset>& selStart,
@@ -99,23 +180,34 @@ void FormattedText::handleMoveContent(const std::shared_ptr<FTInsertionOffset>& 
     if (const auto p = d.getParagraph(selStart->paragraph)) first = p->getParagraphAttributes();
     if (const auto p = d.getParagraph(selEnd->paragraph)) last = p->getParagraphAttributes();
     const QString xml = d.getXML(selStart, selEnd);
-    // Flat offsets survive the removal of the source range: everything after it moves back
-    // by the range's flat length.
-    const FTInt flatStart = TIC_GetOffsetFromInsertionOffset(selStart);
-    const FTInt flatEnd = TIC_GetOffsetFromInsertionOffset(selEnd);
-    const FTInt flatDrop = TIC_GetOffsetFromInsertionOffset(drop);
     {
         FTUndoManager::RecordedAction action(history);
         if (drop->operator_compare(selEnd.get()) > 0) {
+            // Towards the end: the copy goes in first, between two markers that keep their
+            // place while the source range before them is removed.
             d.deselectAll();
+            d.setResizePicture();
             d.setInsertionPoint(drop, false);
+            const auto startMark = std::make_shared<FTMarker>(this, 1);
+            d.insertObject(startMark);
             d.insertXml(xml, false, false);
-            const FTInt flatInserted = TIC_GetOffsetFromInsertionOffset(d.getInsertionOffset());
-            // The source lies before the drop, so the insertion left its positions alone.
+            const auto endMark = std::make_shared<FTMarker>(this, 2);
+            d.insertObject(endMark);
             d.deleteSegment(selStart, selEnd);
-            const FTInt shift = flatEnd - flatStart;
-            d.selectSegment(TIC_GetInsertionOffsetFromOffset(flatDrop - shift),
-                            TIC_GetInsertionOffsetFromOffset(flatInserted - shift));
+            std::shared_ptr<FTInsertionOffset> newStart, newEnd;
+            for (FTInt i = 0; i < d.getParagraphCount(); ++i) {
+                const auto p = d.getParagraph(i);
+                p->updatePositions(false);
+                bool marked = false;
+                for (const auto& item : p->items) {
+                    // A marker's end position is the caret offset of the place it marks.
+                    if (item == startMark) newStart = d.newInsertionOffset(i, item->getEndPosition());
+                    if (item == endMark) newEnd = d.newInsertionOffset(i, item->getEndPosition());
+                    marked = marked || item == startMark || item == endMark;
+                }
+                if (marked) p->removeMarkers();
+            }
+            if (newStart && newEnd) d.selectSegment(newStart, newEnd);
         } else {
             d.deleteSelected();
             d.setInsertionPoint(drop, false);
@@ -130,8 +222,14 @@ void FormattedText::handleMoveContent(const std::shared_ptr<FTInsertionOffset>& 
 }
 
 void FormattedText::dragEnterEvent(QDragEnterEvent* e) {
-    if (e->mimeData() && acceptsDrop(*e->mimeData())) e->acceptProposedAction();
+    const bool ownerAnswer = DragEnter && e->mimeData() && DragEnter(*e->mimeData(), e->proposedAction());
+    if (ownerAnswer || (e->mimeData() && acceptsDrop(*e->mimeData()))) e->acceptProposedAction();
     else e->ignore();
+}
+
+void FormattedText::dragLeaveEvent(QDragLeaveEvent* e) {
+    if (DragExit) DragExit();
+    e->accept();
 }
 
 void FormattedText::dragMoveEvent(QDragMoveEvent* e) {

@@ -1,10 +1,12 @@
 // The owner's editing calls. The plain calls change the document without an undo step
 // (outside a recorded action the history is emptied, since its positions went stale) and
-// do not look at ReadOnly; InsertTextWithUndo records one "Paste" step.
+// do not look at ReadOnly; InsertTextWithUndo and insertPictureWithUndo record one "Paste"
+// step, insertCustomObject a step of its caller's name, insertPageBreak a "Page Break".
 
 #include "formattedtext/FormattedText.h"
 #include "formattedtext/FormattedTextInputSupport.h"
 
+#include "formattedtext/FTCustom.h"
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTInsertionOffset.h"
 #include "formattedtext/FTParagraph.h"
@@ -107,6 +109,67 @@ void FormattedText::selectSegment(const std::shared_ptr<FTInsertionOffset>& star
 
 void FormattedText::setInsertionPoint(const std::shared_ptr<FTInsertionOffset>& position, bool recompute) {
     if (position) requireDocument().setInsertionPoint(position, recompute);
+}
+
+void FormattedText::setInsertionPoint(const std::shared_ptr<FTParagraph>& paragraph, FTInt offset, bool recompute) {
+    if (paragraph) requireDocument().setInsertionPoint(paragraph, offset, recompute);
+}
+
+void FormattedText::setInsertionPoint(FTInt paragraph, FTInt offset, bool recompute) {
+    requireDocument().setInsertionPoint(paragraph, offset, recompute);
+}
+
+void FormattedText::selectSegment(FTInt startParagraph, FTInt startOffset, FTInt endParagraph, FTInt endOffset) {
+    requireDocument().selectSegment(startParagraph, startOffset, endParagraph, endOffset);
+    update(true, true);
+}
+
+void FormattedText::insertPictureWithUndo(const QImage& image) {
+    recordInsertion([&] { insertPicture(image); });
+}
+
+void FormattedText::insertObject(const std::shared_ptr<FTObject>& object) {
+    if (!object) return;
+    requireDocument().insertObject(object);
+    requireUndo().changedOutsideHistory();
+    callTextChangedEvent();
+    update(true, true);
+}
+
+void FormattedText::insertCustomObject(const std::shared_ptr<FTCustom>& object, const QString& undoName) {
+    if (!object) return;
+    FTDocument& d = requireDocument();
+    FTUndoManager& history = requireUndo();
+    history.finishTop();
+    std::shared_ptr<FTInsertionOffset> start, end;
+    const QString replaced = d.getSelectedXML(start, end);
+    FTUtilities::ParagraphAttributes attributes;
+    if (const auto p = d.getParagraph(start->paragraph)) attributes = p->getParagraphAttributes();
+    {
+        FTUndoManager::RecordedAction action(history);
+        insertObject(object);
+    }
+    const auto after = d.getInsertionOffset();
+    history.saveCustomInsertion(undoName, start, end, after, replaced, d.getXML(start, after), attributes);
+}
+
+void FormattedText::insertPageBreak() {
+    FTDocument& d = requireDocument();
+    FTUndoManager& history = requireUndo();
+    history.finishTop();
+    std::shared_ptr<FTInsertionOffset> start, end;
+    QString removed;
+    if (d.isSelected()) {
+        d.getSelectionRange(start, end);
+        removed = d.getXML(start, end);
+        d.deleteSelected();
+    } else {
+        start = d.getInsertionOffset();
+    }
+    history.savePageBreak(start, end, removed);
+    d.insertPageBreak(start);
+    callTextChangedEvent();
+    updatePages(true, true);
 }
 
 void FormattedText::moveCaretToBeginning() { requireDocument().setInsertionPoint(0, 0, true); }

@@ -1,12 +1,21 @@
 // The Edit menu while the control has the focus: it takes the six Edit items over (their
 // own enabling off), enables each one whose action is possible, names the next undo and
 // redo steps, and gives the items' settings back when the focus leaves. The window hands
-// its menu bar in; items it lacks are skipped.
+// its menu bar in; items it lacks are skipped. A window with a command router registers
+// the control instead (addEditMenuHandlers): the router asks the focused control, so the
+// items follow the focus without being taken over.
+//
+// The contextual menu: the control adds no entries of its own; a picture under the click
+// and then the owner fill it, and the caret is put back before the chosen entry is handled.
 
 #include "formattedtext/FormattedText.h"
 
 #include "formattedtext/undo/FTUndoManager.h"
+#include "platform/UiService.h"
+#include "platform/menus/CommandRouter.h"
 #include "platform/menus/MenuBar.h"
+
+#include <QContextMenuEvent>
 
 namespace {
 struct EditItem {
@@ -62,4 +71,77 @@ void FormattedText::callEnableMenuItems(MenuBar& bar) {
     nameStep(bar, u"EditRedo", QStringLiteral("&Redo"), isRedoActionAvailable(),
              undo ? undo->getRedoName() : QString());
     if (EnableMenuItems) EnableMenuItems();
+}
+
+void FormattedText::addEditMenuHandlers(CommandRouter& router, bool withSelectAll) {
+    // Each item is offered only while its action is possible; the enabler names the undo
+    // and redo steps and lets the owner's EnableMenuItems have the last word.
+    router.addControlHandler(this, QStringLiteral("EditUndo"), [this] { return _EditUndo_Action(); },
+                             [this] { return doc && isUndoActionAvailable(); });
+    router.addControlHandler(this, QStringLiteral("EditRedo"), [this] { return _EditRedo_Action(); },
+                             [this] { return doc && isRedoActionAvailable(); });
+    router.addControlHandler(this, QStringLiteral("EditCut"), [this] { return _EditCut_Action(); },
+                             [this] { return doc && isCutActionAvailable(); });
+    router.addControlHandler(this, QStringLiteral("EditCopy"), [this] { return _EditCopy_Action(); },
+                             [this] { return doc && isCopyActionAvailable(); });
+    router.addControlHandler(this, QStringLiteral("EditPaste"), [this] { return _EditPaste_Action(); },
+                             [this] { return doc && isPasteActionAvailable(); });
+    router.addControlHandler(this, QStringLiteral("EditClear"), [this] { return _EditClear_Action(); },
+                             [this] { return doc && isClearActionAvailable(); });
+    if (withSelectAll)
+        router.addControlHandler(this, QStringLiteral("EditSelectAll"),
+                                 [this] {
+                                     selectAll();
+                                     flushInput();
+                                     return true;
+                                 },
+                                 [this] { return doc != nullptr; });
+    router.addControlEnabler(this, [this](MenuBar& bar) {
+        if (doc) callEnableMenuItems(bar);
+    });
+}
+
+// ---- the contextual menu ------------------------------------------------------------------------
+
+namespace {
+// The menu model as pop-up entries; each command's tag is its place in a walk of the tree.
+QList<PopupItem> popupEntries(const MenuItem& menu, std::vector<MenuItem*>& commands) {
+    QList<PopupItem> entries;
+    for (const auto& child : menu.children()) {
+        if (!child->isVisible()) continue;
+        PopupItem entry;
+        entry.text = child->caption();
+        entry.name = child->name();
+        entry.enabled = child->isEnabled();
+        entry.checked = child->isChecked();
+        if (child->count() > 0) {
+            entry.children = popupEntries(*child, commands);
+        } else if (!child->isSeparator()) {
+            entry.tag = qint64(commands.size());
+            commands.push_back(child.get());
+        }
+        entries.append(entry);
+    }
+    return entries;
+}
+}  // namespace
+
+void FormattedText::contextMenuEvent(QContextMenuEvent* e) {
+    if (!doc) return QWidget::contextMenuEvent(e);
+    const int scaleBy = IsHiDPT() ? 2 : 1;
+    const QPoint at = (e->pos() - QPoint(1, 1)) * scaleBy;
+    auto base = std::make_shared<MenuItem>(QStringLiteral("ContextualMenu"));
+    if (!callConstructContexualMenu(base.get(), at.x(), at.y()) || base->count() == 0) {
+        inMouseDownEvent = false;
+        return;
+    }
+    std::vector<MenuItem*> commands;
+    const QList<PopupItem> entries = popupEntries(*base, commands);
+    const std::optional<PopupItem> chosen = UiService::instance().popupMenu(this, e->globalPos(), entries);
+    bool valid = false;
+    const qint64 index = chosen ? chosen->tag.toLongLong(&valid) : -1;
+    if (valid && index >= 0 && index < qint64(commands.size())) callContextualMenuAction(commands[size_t(index)]);
+    inMouseDownEvent = false;
+    e->accept();
+    flushInput();
 }

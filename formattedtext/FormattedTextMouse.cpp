@@ -7,7 +7,10 @@
 #include "formattedtext/FormattedText.h"
 #include "formattedtext/FormattedTextInputSupport.h"
 
+#include "formattedtext/FTCustom.h"
 #include "formattedtext/FTDocument.h"
+#include "formattedtext/FTPage.h"
+#include "formattedtext/FTPicture.h"
 #include "formattedtext/FTInsertionOffset.h"
 #include "formattedtext/FTInsertionPoint.h"
 #include "formattedtext/FTParagraph.h"
@@ -35,6 +38,7 @@ bool samePosition(const std::shared_ptr<FTInsertionOffset>& a, const std::shared
 FTInt FormattedText::getTripleClickTime() const { return 2 * (Clock::instance().doubleClickInterval() * 6 / 100); }
 
 bool FormattedText::callMouseDown(FTInt x, FTInt y) {
+    targetCustomObject.reset();
     if (MouseDown && MouseDown(x, y)) return false;
     FTDocument& d = requireDocument();
     inMouseDownEvent = true;
@@ -42,12 +46,37 @@ bool FormattedText::callMouseDown(FTInt x, FTInt y) {
     setFocus(Qt::MouseFocusReason);
     inMouseDrag = false;
     inDragAndDrop = false;
+    draggedPictureEnd.reset();
+    currentResizePicture = d.getResizePicture();
+    targetResizePicture.reset();
+    imageResizeWidthOld = imageResizeHeightOld = imageResizeWidthNew = imageResizeHeightNew = -1;
+    imageResizeOffset.reset();
     anchorLeft.reset();
     anchorRight.reset();
     anchorType = 0;
-    handleMouseDown(x, y);
+    if (handlePictureResize(x, y)) handleMouseDown(x, y);
     handleClickCount();
     handleClicks(x, y);
+    // The picture under the press: it goes into resize mode (its handles shown).
+    std::shared_ptr<FTParagraph> paragraph;
+    std::shared_ptr<FTPicture> picture;
+    if (d.isInResizeMode()) {
+        if (!d.isPointInPicture(x, y, yDisplayPosition, getDisplayHeight(), paragraph, picture))
+            d.deselectResizePictures();
+    } else if (!d.isSelected()) {
+        d.isPointInPicture(x, y, yDisplayPosition, getDisplayHeight(), paragraph, picture);
+    }
+    if (picture) {
+        if (!ReadOnly) {
+            targetResizePicture = picture;
+            if (picture != d.getResizePicture()) {
+                d.deselectResizePictures();
+                d.setResizePicture(picture, paragraph, x, y);
+            }
+        }
+        targetCustomObject = std::dynamic_pointer_cast<FTCustom>(picture);
+    }
+    if (targetCustomObject) targetCustomObject->callMouseDown(x, y);
     mouseDownX = mouseDragX = x;
     mouseDownY = mouseDragY = y;
     requireUndo().startNewInsertion(d.getInsertionPoint()->getOffset());
@@ -140,6 +169,16 @@ bool FormattedText::selectWordFromInsertionPoint() {
 }
 
 void FormattedText::handleDoubleClick(FTInt x, FTInt y) {
+    // A double click inside the picture being resized changes nothing.
+    if (const auto picture = requireDocument().getResizePicture()) {
+        std::shared_ptr<FTPage> page;
+        FTInt px = 0, py = 0;
+        if (findPictureCoordinates(picture, page, px, py) && page) {
+            FTInt pageNumber = 0, cx = 0, cy = 0;
+            convertDisplayToPageCoordinates(x, y, pageNumber, cx, cy);
+            if (page->getAbsolutePage() == pageNumber && picture->isPointWithin(cx - px, cy - py)) return;
+        }
+    }
     selectWordFromInsertionPoint();
     if (DoubleClick) DoubleClick(x, y);
 }
@@ -166,6 +205,16 @@ void FormattedText::handleTripleClick(FTInt x, FTInt y) {
 
 bool FormattedText::handleSingleClick(FTInt x, FTInt y) {
     FTDocument& d = requireDocument();
+    if (!inMouseDrag) {
+        std::shared_ptr<FTParagraph> paragraph;
+        std::shared_ptr<FTPicture> picture;
+        if (d.isPointInPicture(x, y, yDisplayPosition, getDisplayHeight(), paragraph, picture) &&
+            picture != d.getResizePicture()) {
+            d.deselectResizePictures();
+            d.setResizePicture(picture, paragraph, x, y);
+            requireUndo().startNewInsertion(d.getInsertionPoint()->getOffset());
+        }
+    }
     d.getInsertionPoint()->setCaretState(false);
     update(false, true);
     if (SingleClick) SingleClick(x, y);
@@ -206,20 +255,54 @@ void FormattedText::callMouseUp(FTInt x, FTInt y) {
         ~Reset() {
             if (c.doc) c.doc->setAnchor();
             c.inMouseDownEvent = false;
+            c.currentResizePicture.reset();
+            c.targetResizePicture.reset();
             c.inMouseDrag = false;
             c.inDragAndDrop = false;
         }
     } reset{*this};
     if (inDragAndDrop) return;
-    if (clickCount == 1) handleSingleClick(x, y);
+    FTDocument& d = requireDocument();
+    if (clickCount == 1 && !(targetResizePicture && targetResizePicture == currentResizePicture))
+        handleSingleClick(x, y);
+    if (const auto picture = d.getResizePicture(); picture && targetResizePicture) {
+        picture->setDrawHandles(true);
+        setHandleCursor(0);
+        picture->callResized();
+        if (const auto p = d.getResizeParagraph()) p->makeDirty();
+        callTextChangedEvent();
+        update(true, true);
+    }
+    if (imageResizeOffset) {
+        if (const auto picture = d.getResizePicture())
+            requireUndo().saveImageChange(imageResizeOffset, imageResizeWidthOld, imageResizeHeightOld,
+                                          FTUtilities::toInt(picture->getWidth(1.0, 0.0)),
+                                          FTUtilities::toInt(picture->getHeight(1.0)));
+    }
+    setMousePointer(x, y);
+    if (targetCustomObject) targetCustomObject->callMouseUp(x, y);
     if (MouseUp) MouseUp(x, y);
 }
 
 void FormattedText::callMouseDrag(FTInt x, FTInt y) {
     if (!doc || !inMouseDownEvent) return;
     if (x == mouseDragX && y == mouseDragY) return;
+    // The view follows a pointer outside it.
+    scrollToMouse(x, y);
     mouseDragX = x;
     mouseDragY = y;
+    setMousePointer(x, y);
+    if (doc->isInResizeMode()) {
+        if (MouseDrag) MouseDrag(x, y);
+        if (doc->getResizeHandle() > 0) {
+            resizePictureStep(x, y);
+        } else if (const auto picture = doc->getResizePicture();
+                   !picture->callMouseDrag(x, y) && !inMouseDrag && clickCount == 1 &&
+                   ticksNow() - absoluteMouseDownTime > 14) {
+            handlePictureDrag(x, y);
+        }
+        return;
+    }
     if (pressInSelection && DragAndDrop && doc->isSelected()) {
         if (std::abs(x - mouseDownX) + std::abs(y - mouseDownY) < QApplication::startDragDistance()) return;
         pressInSelection = false;
@@ -282,11 +365,29 @@ void FormattedText::mouseShiftDragSelection(FTInt x, FTInt y) {
     update(true, true);
 }
 
+void FormattedText::callMouseMove(FTInt x, FTInt y) {
+    setVisibleCursorState(true);
+    if (MouseMove) MouseMove(x, y);
+    setMousePointer(x, y);
+}
+
+void FormattedText::callMouseEnter() {
+    if (MouseEnter) MouseEnter();
+}
+
+void FormattedText::callMouseExit() {
+    setVisibleCursorState(true);
+    setMouseCursor(std::nullopt);
+    if (MouseExit) MouseExit();
+}
+
 void FormattedText::callHyperlinkClick(const QString& link) {
     if (HyperlinkClick) HyperlinkClick(link);
 }
 
 bool FormattedText::callMouseWheel(FTInt x, FTInt y, FTInt deltaX, FTInt deltaY) {
+    if (const auto picture = doc ? doc->getResizePicture() : nullptr)
+        if (picture->callMouseWheel(x, y, deltaX, deltaY)) return true;
     if (MouseWheel && MouseWheel(x, y, deltaX, deltaY)) return true;
     if (!hScrollbar && !vScrollbar) return false;
     mouseWheelScroll(hScrollbar, vScrollbar, deltaX, deltaY, 4);
@@ -304,6 +405,11 @@ QPoint displayPoint(const FormattedText& c, const QPointF& at) {
 }  // namespace
 
 void FormattedText::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::RightButton && doc) {
+        // A contextual click only takes the focus; the menu follows (contextMenuEvent).
+        setFocus(Qt::MouseFocusReason);
+        return;
+    }
     if (e->button() != Qt::LeftButton || !doc) return QWidget::mousePressEvent(e);
     const QPoint at = displayPoint(*this, e->position());
     try {
@@ -325,8 +431,8 @@ void FormattedText::mouseMoveEvent(QMouseEvent* e) {
             inMouseDrag = false;
             throw;
         }
-    } else if (MouseMove) {
-        MouseMove(x, y);
+    } else if (doc) {
+        callMouseMove(x, y);
     }
 }
 
@@ -351,10 +457,6 @@ void FormattedText::wheelEvent(QWheelEvent* e) {
     else e->ignore();
 }
 
-void FormattedText::enterEvent(QEnterEvent*) {
-    if (MouseEnter) MouseEnter();
-}
+void FormattedText::enterEvent(QEnterEvent*) { callMouseEnter(); }
 
-void FormattedText::leaveEvent(QEvent*) {
-    if (MouseExit) MouseExit();
-}
+void FormattedText::leaveEvent(QEvent*) { callMouseExit(); }

@@ -1,6 +1,6 @@
 // Opening the control: the steps that need the owner's settings and handlers, run once,
-// also for a control that is never shown (FTConverterWindow). The drop set-up and the
-// owner's own document arrive with the input layer.
+// also for a control that is never shown (FTConverterWindow). An owner's NewDocument
+// supplies the document (emptied like the control's own).
 
 #include "formattedtext/FormattedText.h"
 
@@ -16,13 +16,20 @@ void FormattedText::open() {
     inhibitScroll = true;
     try {
         adjustDisplayPicture();
+        if (NewDocument)
+            if (auto owned = NewDocument()) setDoc(std::move(owned));
         FTDocument& d = requireDocument();
+        anchorLeft = d.newInsertionOffset(0, 0);
+        anchorRight = d.newInsertionOffset(0, 0);
+        anchorOffset = d.newInsertionOffset(0, 0);
+        lastEndPosition = d.newInsertionOffset(0, 0);
         d.deleteAll();
         requireUndo().setStackLimit(UndoLimit);
         openScrollbars();
         checkDisplayMode();
         adjustScrollbars();
         adjustScrollbarParameters();
+        setUpAcceptDrops();
         draw();
         inhibitScroll = false;
         d.addDefaultTabStops(1, mDefaultTabStop);

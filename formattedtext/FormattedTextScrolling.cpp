@@ -35,7 +35,7 @@ int clampToInt(FTInt v) { return int(std::clamp<FTInt>(v, INT_MIN, INT_MAX)); }
 // ---- binding and placing the bars -------------------------------------------------------------------------
 
 void FormattedText::openScrollbars() {
-    hScrollbar = GetHorizontalScrollbar ? GetHorizontalScrollbar() : nullptr;
+    hScrollbar = Event_GetHorizontalScrollbar();
     vScrollbar = GetVerticalScrollbar ? GetVerticalScrollbar() : nullptr;
     // The control lays the bars out on every resize (adjustScrollbars), which keeps the
     // horizontal one along its bottom and the vertical one along its right edge.

@@ -39,17 +39,6 @@ namespace {
 constexpr int kDesignWidth = 740;
 constexpr int kDesignHeight = 540;
 
-// The Edit menu items an editor field answers while it has the focus, in binding order,
-// with the words its status message uses.
-struct EditItem {
-    const char* name;
-    const char* command;
-};
-const EditItem kEditItems[] = {
-    {"EditSelectAll", "Select All"}, {"EditClear", "Delete"}, {"EditCopy", "Copy"}, {"EditCut", "Cut"},
-    {"EditPaste", "Paste"},          {"EditRedo", "Redo"},    {"EditUndo", "Undo"},
-};
-
 }  // namespace
 
 void WDatabase::Layout() {
@@ -115,17 +104,10 @@ EdgeLocks& WDatabase::locksOf(QWidget* container) {
     return *locks;
 }
 
-// The field's own editing commands answer these items while it has the focus. They come
-// with the editor's input layer; until then each says so in the status line.
+// The field's own editing commands answer the Edit items while it has the focus: Undo,
+// Redo, Cut, Copy, Paste and Delete, and Select All when the row binds seven items.
 void WDatabase::bindEditMenu(FormattedText* field, int items) {
-    CommandRouter& router = AppCommandRouter();
-    for (const EditItem& item : kEditItems) {
-        if (items < 7 && QLatin1String(item.name) == QLatin1String("EditSelectAll")) continue;
-        const QString command = QString::fromLatin1(item.command);
-        router.addControlHandler(field, QString::fromLatin1(item.name), [this, command] {
-            return notBuilt(command, QStringLiteral("the editor's own commands are not built yet."));
-        });
-    }
+    field->addEditMenuHandlers(AppCommandRouter(), items >= 7);
 }
 
 // The window's handlers of its controls' events; the pages attach those of their own.

@@ -6,6 +6,7 @@
 QImage drawnByControl(const ViewCase& view, const std::function<void(FTOwner&, FTDocument&)>& build) {
     FormattedText control;
     control.Mode = view.mode;
+    control.AllowPictures = true;  // as the headless owner
     control.setScale(view.zoom, false);
     control.resizeDisplay(view.width, view.height);
     auto doc = control.getDoc();

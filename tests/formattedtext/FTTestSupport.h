@@ -47,6 +47,12 @@ protected:
 
 class FTFixture : public ::testing::Test {
 protected:
+    // The model's tests run on a control in normal view that takes pictures (a new
+    // control's own defaults are page view without pictures).
+    FTFixture() {
+        control.Mode = 1;
+        control.AllowPictures = true;
+    }
     FormattedText control;
     std::shared_ptr<FTDocument> doc = control.getDoc();
 

@@ -41,6 +41,7 @@ protected:
     }
     QString pictureFragment() {
         FormattedText source;
+        source.AllowPictures = true;
         const auto d = source.getDoc();
         d->deleteAll();
         d->insertString(QStringLiteral("[]"));

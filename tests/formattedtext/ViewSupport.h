@@ -25,6 +25,7 @@ protected:
 
     void SetUp() override {
         window.resize(800, 600);
+        control->AllowPictures = true;  // a new control's default is none
         control->setGeometry(10, 20, 300, 200);
         hBar->resize(100, 15);
         vBar->resize(15, 100);

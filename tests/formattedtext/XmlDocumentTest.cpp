@@ -14,6 +14,7 @@ protected:
     // A second control holding the text, loaded as a whole document.
     QString reloaded(const QString& xml) {
         FormattedText other;
+        other.AllowPictures = true;
         other.getDoc()->setXML(xml);
         return other.getDoc()->getXML();
     }
@@ -37,6 +38,7 @@ TEST_P(XmlDocument, ReadingBackGivesTheSameDocument) {
     XmlTest::buildRich(control);
     const QString xml = doc->getXML();
     FormattedText other;
+    other.AllowPictures = true;
     const auto copy = other.getDoc();
     copy->setXML(xml);
     EXPECT_EQ(copy->getText(), doc->getText());
@@ -92,6 +94,7 @@ TEST_P(XmlDocument, ANewDocumentsEnvelope) {
     EXPECT_EQ(element(xml, "FTParagraphStyle").attribute("as"), QStringLiteral("0.15"));
     // Read back, the same values.
     FormattedText other;
+    other.AllowPictures = true;
     other.getDoc()->setPageSize(3, 4);
     other.getDoc()->setXML(xml);
     EXPECT_EQ(other.getDoc()->getPageWidth(), 8.5);
@@ -149,6 +152,7 @@ TEST_P(XmlDocument, ARangeInsideOneParagraph) {
     const QDomElement list = root.firstChildElement("Paragraphs");
     EXPECT_EQ(list.childNodes().count(), 1);
     FormattedText other;
+    other.AllowPictures = true;
     other.getDoc()->setXML(xml);
     EXPECT_EQ(other.getDoc()->getText(), QStringLiteral("italic"));
     // The styles and the page are those of the whole document.
@@ -160,6 +164,7 @@ TEST_P(XmlDocument, ARangeInsideOneParagraph) {
 TEST_P(XmlDocument, ARangeOverSeveralParagraphs) {
     XmlTest::buildRich(control);
     FormattedText other;
+    other.AllowPictures = true;
     other.getDoc()->setXML(doc->getXML(at(0, 6), at(2, 8)));
     EXPECT_EQ(other.getDoc()->getText(), QStringLiteral("of the text\rBold, italic and\tafter a tab\rA linked"));
     EXPECT_EQ(other.getDoc()->getParagraph(1)->getLeftMargin(), 0.3);
@@ -224,6 +229,7 @@ TEST_P(XmlDocument, TheDocumentsTagTravelsWithInsertedText) {
     const QString xml = doc->getXML();
     EXPECT_EQ(element(xml, "root").attribute("tg"), QStringLiteral("YWJj"));
     FormattedText other;
+    other.AllowPictures = true;
     other.getDoc()->deleteAll();
     QByteArray seen;
     const FTBase* seenObject = nullptr;
@@ -315,6 +321,7 @@ TEST_P(XmlDocument, TheAttributeListHooksReachTheOwner) {
 TEST_P(XmlDocument, ACloneHoldsCopiesOfTheParagraphsBoundToTheReceivingControl) {
     XmlTest::buildRich(control);
     FormattedText other;
+    other.AllowPictures = true;
     const auto copy = control.clone(&other);
     EXPECT_EQ(copy->getParagraphCount(), 4);
     EXPECT_EQ(copy->getText(), doc->getText());
@@ -337,6 +344,7 @@ TEST_P(XmlDocument, ACloneHoldsCopiesOfTheParagraphsBoundToTheReceivingControl) 
 TEST_P(XmlDocument, AppendingOneWordJoinsTheLastParagraphAndTakesItsAttributes) {
     setText(QStringLiteral("first\rlast"));
     FormattedText other;
+    other.AllowPictures = true;
     other.getDoc()->deleteAll();
     other.getDoc()->insertString(QStringLiteral("word"));
     other.getDoc()->getParagraph(0)->setAlignment(3);
@@ -350,6 +358,7 @@ TEST_P(XmlDocument, AppendingThreeParagraphs) {
     setText(QStringLiteral("start"));
     select(0, 0, 0, 2);  // a selection is dropped, not replaced
     FormattedText other;
+    other.AllowPictures = true;
     other.getDoc()->deleteAll();
     other.getDoc()->insertString(QStringLiteral("a\rb\rc"));
     doc->appendFT(&other);
@@ -379,6 +388,7 @@ TEST_P(XmlDocument, TheSelectionAsXml) {
     EXPECT_EQ(end->offset, 7);
     EXPECT_EQ(XmlTest::elementOf(xml).firstChildElement("Paragraphs").childNodes().count(), 1);
     FormattedText other;
+    other.AllowPictures = true;
     other.getDoc()->setXML(xml);
     EXPECT_EQ(other.getDoc()->getText(), QStringLiteral("two"));
 }
@@ -421,6 +431,7 @@ TEST_P(XmlDocument, WhatXmlCannotCarryIsLeftOutSoTheTextAlwaysReadsBack) {
     doc->setXMLCreator(QString("x") + QChar(0xD800) + "y" + QChar(0xFFFF) + "z");
     const QString xml = doc->getXML();
     FormattedText other;
+    other.AllowPictures = true;
     other.getDoc()->setXML(xml);
     EXPECT_TRUE(other.getDoc()->hasParagraphStyle(QStringLiteral("badname")));
     EXPECT_EQ(other.getDoc()->getXMLCreator(), QStringLiteral("xyz"));

@@ -1,6 +1,8 @@
 // The window's menu commands: its 35 registrations, the item accessors, Cell Size, Close,
 // Print, the commands whose windows are not built yet, and the Edit items of its editors.
 
+#include <QApplication>
+#include <QClipboard>
 #include <gtest/gtest.h>
 
 #include "controls/chrome/FooterCanvas.h"
@@ -167,13 +169,17 @@ TEST(MainWindowMenus, TheEditorsAnswerTheEditItemsWhileTheyHaveTheFocus) {
             EXPECT_EQ(router.hasHandler(field, item), bound) << field->objectName().toStdString() << " " << item.toStdString();
         }
     }
-    // What the commands do comes with the editor's input layer; meanwhile they say so.
+    // The focused field's own commands run: Copy puts its selection on the clipboard.
     const auto copy = w->menuBarModel()->lookup(u"EditCopy");
     CommandRouter::Context context;
     context.window = w;
     context.controls = {w->LogField()};
+    w->LogField()->insertText(QStringLiteral("a logged line"));
+    w->LogField()->selectAll();
+    router.runEnablingPass(*w->menuBarModel(), context);
+    EXPECT_TRUE(copy->isEnabled());
     EXPECT_EQ(router.dispatch(*copy, context), true);
-    EXPECT_EQ(w->FooterField()->mMessage, "Copy: the editor's own commands are not built yet.");
+    EXPECT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("a logged line")));
 }
 
 TEST(MainWindowMenus, EditTableNamesTheRecordEditorItWouldOpen) {

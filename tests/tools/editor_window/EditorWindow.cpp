@@ -5,24 +5,91 @@
 //
 // Without a file it shows numbered lines (200 unless given). The control fills the
 // window and follows its size. Keys, typing, the mouse, the wheel, drags and the clipboard
-// are the control's own.
+// are the control's own. The window's Edit menu goes through the command router to the
+// focused control; Insert > Picture puts a test picture in at the caret (resize it by its
+// handles, drag it by its body).
 
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTScrollbar.h"
 #include "formattedtext/FormattedText.h"
 #include "platform/Fonts.h"
 
+#include "platform/menus/CommandRouter.h"
+#include "platform/menus/MenuBar.h"
+#include "platform/menus/QtMenuAdapter.h"
+
 #include <QApplication>
 #include <QFile>
+#include <QMainWindow>
+#include <QPainter>
 #include <QWidget>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
-class EditorWindow : public QWidget {
+std::shared_ptr<MenuItem> item(const char* name, const char* caption, const char* shortcut = "") {
+    auto entry = std::make_shared<MenuItem>(QString::fromLatin1(name), QString::fromLatin1(caption));
+    entry->setShortcut(QString::fromLatin1(shortcut));
+    return entry;
+}
+
+std::shared_ptr<MenuBar> editorMenus() {
+    auto bar = std::make_shared<MenuBar>();
+    auto edit = item("EditMenu", "&Edit");
+    edit->append(item("EditUndo", "&Undo", "Ctrl+Z"));
+    edit->append(item("EditRedo", "&Redo", "Ctrl+Shift+Z"));
+    edit->append(item("EditSeparator1", "-"));
+    edit->append(item("EditCut", "Cu&t", "Ctrl+X"));
+    edit->append(item("EditCopy", "&Copy", "Ctrl+C"));
+    edit->append(item("EditPaste", "&Paste", "Ctrl+V"));
+    edit->append(item("EditClear", "&Delete"));
+    edit->append(item("EditSelectAll", "Select &All", "Ctrl+A"));
+    bar->append(edit);
+    auto insert = item("InsertMenu", "&Insert");
+    insert->append(item("InsertPicture", "&Picture"));
+    bar->append(insert);
+    return bar;
+}
+
+QImage testPicture() {
+    QImage image(160, 100, QImage::Format_ARGB32);
+    image.fill(QColor(70, 130, 180));
+    QPainter p(&image);
+    p.setPen(Qt::white);
+    p.drawRect(0, 0, 159, 99);
+    p.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("picture"));
+    return image;
+}
+
+// The central area: the editor follows its size.
+class Holder : public QWidget {
+public:
+    using QWidget::QWidget;
+    std::function<void()> resized;
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        if (resized) resized();
+    }
+};
+
+class EditorWindow : public QMainWindow {
 public:
     explicit EditorWindow(FTInt mode) {
         setWindowTitle(QStringLiteral("Editor"));
+        setCentralWidget(holder);
+        holder->resized = [this] { editor->setGeometry(holder->rect()); };
+        editor->setParent(holder);
+        hBar->setParent(holder);
+        vBar->setParent(holder);
+        menus = new QtMenuAdapter(editorMenus(), router, this);
+        editor->addEditMenuHandlers(router);
+        editor->AllowPictures = true;
+        router.addWindowHandler(this, QStringLiteral("InsertPicture"), [this] {
+            editor->insertPictureWithUndo(testPicture());
+            return true;
+        });
         hBar->resize(100, 15);
         vBar->resize(15, 100);
         editor->GetHorizontalScrollbar = [this] { return hBar; };
@@ -30,7 +97,7 @@ public:
         editor->Mode = mode == 3 ? 2 : mode;
         editor->LeftMargin = editor->RightMargin = editor->TopMargin = editor->BottomMargin = 1.0;
         resize(700, 500);
-        editor->setGeometry(rect());
+        editor->setGeometry(holder->rect());
         pendingSingle = mode == 3;
     }
     void setContent(const QString& text) {
@@ -42,13 +109,13 @@ public:
         editor->updateFull();
     }
 
-protected:
-    void resizeEvent(QResizeEvent*) override { editor->setGeometry(rect()); }
-
 private:
+    CommandRouter router;
+    Holder* holder = new Holder(this);
     FormattedText* editor = new FormattedText(this);
     FTScrollbar* hBar = new FTScrollbar(Qt::Horizontal, this);
     FTScrollbar* vBar = new FTScrollbar(Qt::Vertical, this);
+    QtMenuAdapter* menus = nullptr;
     bool pendingSingle = false;
 };
 
