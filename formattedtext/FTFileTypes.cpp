@@ -64,4 +64,12 @@ bool readTextFile(const QString& path, QString& text) {
     return true;
 }
 
+bool tryReadTextFile(const QString& path, QString& text) {
+    try {
+        return readTextFile(path, text);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 }  // namespace FTUtilities

@@ -32,5 +32,8 @@ bool isTextfile(const QString& path);
 // unchanged, for no file, a missing one, one that is no regular file or too large.
 // IOException when such a file cannot be opened or read.
 bool readTextFile(const QString& path, QString& text);
+// readTextFile for input paths that only need to know whether text came: false also when
+// the file cannot be opened or read.
+bool tryReadTextFile(const QString& path, QString& text);
 
 }  // namespace FTUtilities

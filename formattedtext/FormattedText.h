@@ -239,6 +239,9 @@ public:
     // Runs insert as one recorded "Paste" step under the wait cursor; nothing while
     // ReadOnly. TextChanged afterwards.
     void recordInsertion(const std::function<void()>& insert);
+    // The step itself: insert run as one recorded step named undoName, covering what it
+    // replaced and what it put in; no cursor, ReadOnly test or TextChanged.
+    void recordNamedInsertion(const QString& undoName, const std::function<void()>& insert);
 
     // Drag and drop (FormattedTextDragDrop.cpp). kOriginMime marks the control's own drags
     // with a token of this process; a drop is a move only when Qt's drag source is this
@@ -267,6 +270,8 @@ public:
     // platform drag (tests never enter QDrag::exec). Null without a selection or while
     // DragAndDrop is false.
     std::unique_ptr<QMimeData> handleContentDrag(FTInt x, FTInt y, bool test);
+    // Runs Qt's drag of data from the press point (copy only while ReadOnly).
+    void execDrag(std::unique_ptr<QMimeData> data, FTInt x, FTInt y);
     // Drags the mouse starts are kept in testDragItem instead while set (tests).
     bool useTestDragItems = false;
     std::unique_ptr<QMimeData> testDragItem;

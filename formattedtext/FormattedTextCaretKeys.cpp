@@ -49,6 +49,24 @@ void extendingEnding(FormattedText& c) {
 }
 }  // namespace
 
+namespace {
+// Left (-1) and Right (+1) without Shift: a selection collapses to its near end.
+void horizontalMove(FormattedText& c, FTDocument& d, int direction) {
+    const bool forward = direction > 0;
+    if (d.isSelected()) {
+        std::shared_ptr<FTInsertionOffset> s, e;
+        d.getSelectionRange(s, e);
+        c.deselectAll();
+        d.setInsertionPoint(forward ? e : s, forward);
+    } else if (c.isOptionKeyPressed()) {
+        c.setInsertionPoint(d.findWordBoundaryAtInsertion(forward, false), false);
+    } else {
+        d.moveInsertionPoint(direction, true);
+    }
+    plainEnding(c, d);
+}
+}  // namespace
+
 void FormattedText::handleLeftArrowKey() {
     FTDocument& d = requireDocument();
     if (shiftHeld()) {
@@ -56,17 +74,7 @@ void FormattedText::handleLeftArrowKey() {
         else d.addToSelection(-1);
         return extendingEnding(*this);
     }
-    if (d.isSelected()) {
-        std::shared_ptr<FTInsertionOffset> s, e;
-        d.getSelectionRange(s, e);
-        deselectAll();
-        d.setInsertionPoint(s, false);
-    } else if (isOptionKeyPressed()) {
-        setInsertionPoint(d.findWordBoundaryAtInsertion(false, false), false);
-    } else {
-        d.moveInsertionPoint(-1, true);
-    }
-    plainEnding(*this, d);
+    horizontalMove(*this, d, -1);
 }
 
 void FormattedText::handleRightArrowKey() {
@@ -76,17 +84,7 @@ void FormattedText::handleRightArrowKey() {
         else d.addToSelection(1);
         return extendingEnding(*this);
     }
-    if (d.isSelected()) {
-        std::shared_ptr<FTInsertionOffset> s, e;
-        d.getSelectionRange(s, e);
-        deselectAll();
-        d.setInsertionPoint(e, true);
-    } else if (isOptionKeyPressed()) {
-        setInsertionPoint(d.findWordBoundaryAtInsertion(true, false), false);
-    } else {
-        d.moveInsertionPoint(1, true);
-    }
-    plainEnding(*this, d);
+    horizontalMove(*this, d, 1);
 }
 
 namespace {

@@ -152,13 +152,7 @@ void FormattedText::insertFileReference(const QUrl& url) {
     }
     if (FTUtilities::isTextfile(path)) {
         QString text;
-        bool read = false;
-        try {
-            read = FTUtilities::readTextFile(path, text);
-        } catch (const std::exception&) {
-            read = false;
-        }
-        if (!read) return refuse(QStringLiteral("The file cannot be read."));
+        if (!FTUtilities::tryReadTextFile(path, text)) return refuse(QStringLiteral("The file cannot be read."));
         if (text.left(5).compare(QStringLiteral("{\\rtf"), Qt::CaseInsensitive) == 0)
             return insertRTF(text.toLatin1());
         return insertText(Text::toEditorLineEndings(text));

@@ -32,6 +32,14 @@ QByteArray FormattedText::dragToken() {
     return token;
 }
 
+void FormattedText::execDrag(std::unique_ptr<QMimeData> data, FTInt x, FTInt y) {
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data.release());
+    drag->setHotSpot(QPoint(int(x - mouseDownX), int(y - mouseDownY)));
+    // A read-only control lends its content but never gives it away.
+    drag->exec(ReadOnly ? Qt::CopyAction : Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+}
+
 std::unique_ptr<QMimeData> FormattedText::handleContentDrag(FTInt x, FTInt y, bool test) {
     if (!DragAndDrop || !doc || !doc->isSelected()) return nullptr;
     std::unique_ptr<QMimeData> data(mimeDataOfSelection());
@@ -39,10 +47,7 @@ std::unique_ptr<QMimeData> FormattedText::handleContentDrag(FTInt x, FTInt y, bo
     data->setData(kOriginMime, dragToken());
     inDragAndDrop = true;
     if (test) return data;
-    auto* drag = new QDrag(this);
-    drag->setMimeData(data.release());
-    drag->setHotSpot(QPoint(int(x - mouseDownX), int(y - mouseDownY)));
-    drag->exec(ReadOnly ? Qt::CopyAction : Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    execDrag(std::move(data), x, y);
     return nullptr;
 }
 
@@ -126,13 +131,7 @@ bool FormattedText::handleFolderDrop(const QString& path, const std::shared_ptr<
     const QString suffix = FTUtilities::getSuffix(QFileInfo(path).fileName()).toLower();
     if (suffix != QLatin1String("txt") && suffix != QLatin1String("rtf")) return false;
     QString text;
-    bool read = false;
-    try {
-        read = FTUtilities::readTextFile(path, text);
-    } catch (const std::exception&) {
-        read = false;
-    }
-    if (!read) return false;
+    if (!FTUtilities::tryReadTextFile(path, text)) return false;
     d.deselectAll();
     setInsertionPoint(drop, true);
     if (suffix == QLatin1String("rtf")) insertRTF(text.toLatin1());

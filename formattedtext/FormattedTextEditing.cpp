@@ -17,8 +17,6 @@
 
 void FormattedText::recordInsertion(const std::function<void()>& insert) {
     if (ReadOnly) return;
-    FTDocument& d = requireDocument();
-    FTUndoManager& history = requireUndo();
     const bool hadCursor = testAttribute(Qt::WA_SetCursor);
     const QCursor previous = cursor();
     setCursor(Qt::WaitCursor);
@@ -28,6 +26,13 @@ void FormattedText::recordInsertion(const std::function<void()>& insert) {
         QCursor c;
         ~Restore() { had ? w.setCursor(c) : w.unsetCursor(); }
     } restore{*this, hadCursor, previous};
+    recordNamedInsertion(QStringLiteral("Paste"), insert);
+    callTextChangedEvent();
+}
+
+void FormattedText::recordNamedInsertion(const QString& undoName, const std::function<void()>& insert) {
+    FTDocument& d = requireDocument();
+    FTUndoManager& history = requireUndo();
     history.finishTop();
     std::shared_ptr<FTInsertionOffset> start, end;
     const QString replaced = d.getSelectedXML(start, end);
@@ -37,6 +42,8 @@ void FormattedText::recordInsertion(const std::function<void()>& insert) {
         FTUndoManager::RecordedAction action(history);
         insert();
     }
+    // A caret left past its paragraph's end (content the document dropped) would make the
+    // step's range reach into the next paragraph.
     const auto after = d.getInsertionOffset();
     if (const auto p = d.getParagraph(after->paragraph)) {
         const FTInt beyond = after->offset - p->getLength();
@@ -45,8 +52,7 @@ void FormattedText::recordInsertion(const std::function<void()>& insert) {
             start->offset = std::max<FTInt>(0, start->offset - beyond);
         }
     }
-    history.savePaste(start, end, after, replaced, d.getXML(start, after), attributes);
-    callTextChangedEvent();
+    history.saveCustomInsertion(undoName, start, end, after, replaced, d.getXML(start, after), attributes);
 }
 
 void FormattedText::insertText(const QString& text) {
@@ -138,19 +144,7 @@ void FormattedText::insertObject(const std::shared_ptr<FTObject>& object) {
 
 void FormattedText::insertCustomObject(const std::shared_ptr<FTCustom>& object, const QString& undoName) {
     if (!object) return;
-    FTDocument& d = requireDocument();
-    FTUndoManager& history = requireUndo();
-    history.finishTop();
-    std::shared_ptr<FTInsertionOffset> start, end;
-    const QString replaced = d.getSelectedXML(start, end);
-    FTUtilities::ParagraphAttributes attributes;
-    if (const auto p = d.getParagraph(start->paragraph)) attributes = p->getParagraphAttributes();
-    {
-        FTUndoManager::RecordedAction action(history);
-        insertObject(object);
-    }
-    const auto after = d.getInsertionOffset();
-    history.saveCustomInsertion(undoName, start, end, after, replaced, d.getXML(start, after), attributes);
+    recordNamedInsertion(undoName, [&] { insertObject(object); });
 }
 
 void FormattedText::insertPageBreak() {

@@ -19,7 +19,6 @@
 #include "formattedtext/FTStyleRun.h"
 #include "formattedtext/undo/FTUndoManager.h"
 
-#include <QDrag>
 #include <QMimeData>
 
 using namespace FTInput;
@@ -141,9 +140,6 @@ void FormattedText::handlePictureDrag(FTInt x, FTInt y) {
         testDragItem = std::move(data);
         return;
     }
-    auto* drag = new QDrag(this);
-    drag->setMimeData(data.release());
-    drag->setHotSpot(QPoint(int(x - mouseDownX), int(y - mouseDownY)));
-    drag->exec(ReadOnly ? Qt::CopyAction : Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    execDrag(std::move(data), x, y);
     draggedPictureEnd.reset();
 }
