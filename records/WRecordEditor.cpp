@@ -189,6 +189,9 @@ void WRecordEditor::contextMenu(const QPoint& pos) {
 
 void WRecordEditor::DoAction(int action, int row) {
     if (row < 0 || row >= mModel->count()) return;
+    // What an action puts in the value editor is for display: the editor stays unbound
+    // until a field is selected again.
+    ResetCurrentRow();
     const RecordModel::Field& f = mModel->field(row);
     const bool blob = f.kind == RecordModel::Blob;
     if (action == 1) {
