@@ -1,5 +1,5 @@
 #pragma once
-// The record editor's drawing pieces: the value editor field (made here once, so the plain
+// The record editor's drawing parts: the value editor field (made here once, so the plain
 // editor field replaces it in a few lines), the text of a value cell, the field list's
 // painting (striped rows; bold names with a NOT NULL mark; a red "NULL"; a kind label)
 // and the header with the table's name and the row id ("New record" for a row not stored).
