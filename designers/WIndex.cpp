@@ -24,14 +24,14 @@ WIndex::WIndex(Database& database, QWidget* parent) : QDialog(parent), db(databa
     mLocks = new EdgeLocks(this);
     using E = EdgeLocks;
 
-    auto* title = DialogKit::label(this, QStringLiteral("Index name:"), QRect(20, 18, 80, 15),
+    auto* title = DialogKit::label(this, QStringLiteral("Index name:"), QRect(0, 18, 100, 15),
                                    DialogKit::systemFont(true), Qt::AlignRight);
     mLocks->lock(title, E::Left | E::Top);
     NameField = new QLineEdit(this);
     NameField->setFont(DialogKit::smallSystemFont());
     NameField->setGeometry(115, 14, 323, 22);
     mLocks->lock(NameField, E::Left | E::Top | E::Right);
-    auto* tableLabel = DialogKit::label(this, QStringLiteral("Table:"), QRect(20, 48, 80, 15),
+    auto* tableLabel = DialogKit::label(this, QStringLiteral("Table:"), QRect(0, 48, 100, 15),
                                         DialogKit::systemFont(true), Qt::AlignRight);
     mLocks->lock(tableLabel, E::Left | E::Top);
     TablePopup = new QComboBox(this);
