@@ -15,6 +15,7 @@
 #include "app/util/StripedRows.h"
 #include "controls/chrome/ActionBar.h"
 #include "controls/chrome/ActionBarButton.h"
+#include "controls/chrome/UlvanSplitter.h"
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/controls/EditorText.h"
 #include "platform/EdgeLocks.h"
@@ -65,6 +66,11 @@ WRecordEditor::WRecordEditor(Database& db, const QString& table, const QString& 
         RecordActionBar->AddButton(button);
     }
     mLocks->lock(RecordActionBar, E::Left | E::Right | E::Bottom);
+    DataSplitter = new UlvanSplitter(this);
+    DataSplitter->setGeometry(20, 312, 544, 12);
+    DataSplitter->MinTopLeft = 200;
+    DataSplitter->MinBottomRight = 140;
+    mLocks->lock(DataSplitter, E::Left | E::Right | E::Bottom);
     DataField = RecordFields::valueField(this);
     DataField->setGeometry(20, 323, 544, 159);
     mLocks->lock(DataField, E::Left | E::Right | E::Bottom);
@@ -85,6 +91,11 @@ WRecordEditor::WRecordEditor(Database& db, const QString& table, const QString& 
     connect(RowListbox, &QTableWidget::itemSelectionChanged, this, [this] { RowListbox_Change(); });
     connect(RowListbox, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { contextMenu(p); });
     DataField->TextChanged = [this](FormattedText&) { DataField_TextChanged(); };
+    // The list above the splitter grows or shrinks, the value editor below it moves and
+    // shrinks or grows; the action bar sits on the splitter.
+    DataSplitter->Attach(RowListbox, false);
+    DataSplitter->Attach(DataField, false);
+    DataSplitter->Moved = [this](int) { DataSplitter_Moved(); };
 
     if (!mModel->isUsable()) {
         for (QWidget* w : std::initializer_list<QWidget*>{RowListbox, RecordActionBar, DataField, SaveButton})
@@ -266,6 +277,14 @@ void WRecordEditor::SaveButton_Action() {
 }
 
 void WRecordEditor::CancelButton_Action() { reject(); }
+
+void WRecordEditor::DataSplitter_Moved() {
+    QRect bar = RecordActionBar->geometry();
+    bar.moveTop(DataSplitter->y() - 20);
+    RecordActionBar->setGeometry(bar);
+    for (QWidget* w : std::initializer_list<QWidget*>{RowListbox, DataField, DataSplitter, RecordActionBar})
+        mLocks->rebase(w);
+}
 
 void WRecordEditor::RecordActionBar_CustomButtonPressed(const QString& identifier) {
     if (!SaveRecord(false)) return;

@@ -24,6 +24,7 @@ class QPushButton;
 class QTableWidget;
 class RecordHeader;
 class RecordModel;
+class UlvanSplitter;
 
 class WRecordEditor : public QDialog {
     Q_OBJECT
@@ -40,6 +41,7 @@ public:
     RecordHeader* HeaderListbox = nullptr;
     QTableWidget* RowListbox = nullptr;
     ActionBar* RecordActionBar = nullptr;
+    UlvanSplitter* DataSplitter = nullptr;
     FormattedText* DataField = nullptr;
     QLabel* LabelCanvas = nullptr;
     QPushButton* SaveButton = nullptr;
@@ -59,6 +61,7 @@ public:
     void RecordActionBar_AddButtonPressed();
     void RowListbox_Change();
     void DataField_TextChanged();
+    void DataSplitter_Moved();
 
     // The system beep; tests replace it to hear it.
     std::function<void()> SystemBeep;

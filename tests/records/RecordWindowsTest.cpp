@@ -16,6 +16,8 @@
 #include "records/RecordModel.h"
 #include "records/WRecordEditor.h"
 #include "records/WSticky.h"
+#include "controls/chrome/ActionBar.h"
+#include "controls/chrome/UlvanSplitter.h"
 #include "tests/records/RecordFixture.h"
 
 namespace {
@@ -178,4 +180,19 @@ TEST(WSticky, RuledPaperAndTheEditAction) {
     note->show();
     note->DoEdit();
     EXPECT_EQ(edited, "3");
+}
+
+TEST(WRecordEditor, TheSplitterSharesTheHeightAndCarriesTheBar) {
+    RecordFile f("CREATE TABLE t(a);");
+    TestUiService ui;
+    WRecordEditor w(*f.db, "t", "-1");
+    w.show();
+    const int listHeight = w.RowListbox->height();
+    const int fieldTop = w.DataField->y();
+    w.DataSplitter->Reposition(w.DataSplitter->Position() - 40);
+    EXPECT_EQ(w.RowListbox->height(), listHeight - 40);
+    EXPECT_EQ(w.DataField->y(), fieldTop - 40);
+    EXPECT_EQ(w.RecordActionBar->y(), w.DataSplitter->y() - 20);
+    w.DataSplitter->Reposition(0);
+    EXPECT_EQ(w.DataSplitter->y(), 200) << "kept 200 below the top";
 }
