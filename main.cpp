@@ -63,16 +63,13 @@ int main(int argc, char* argv[]) {
     };
     window.ShowStickyNote = [](WDatabase& w, const QString& title, const QString& text, const QString& rowid) {
         auto* note = new WSticky(title, text, rowid, &w);
-        QPointer<WDatabase> owner(&w);
-        note->EditNote = [owner](const QString& id) {
-            const auto& edit = MainWindowHooks::instance().NoteEditor;
-            if (!owner) return;
-            if (!edit) {
-                UiService::instance().showMessage(owner, QString(), QStringLiteral("The note editor is not available yet."));
-                return;
-            }
-            edit(*owner, id);
-        };
+        // Without the note editor, the note says so and stays open.
+        if (MainWindowHooks::instance().NoteEditor) {
+            QPointer<WDatabase> owner(&w);
+            note->EditNote = [owner](const QString& id) {
+                if (owner) MainWindowHooks::instance().NoteEditor(*owner, id);
+            };
+        }
         note->show();
     };
     return wWinMain(argc, argv);

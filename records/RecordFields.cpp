@@ -76,7 +76,7 @@ void RecordFieldDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
         if (f.isNull) {
             p->setPen(QColor(0xFF, 0x00, 0x00));
             p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("NULL"));
-        } else if (f.kind == RecordModel::Blob) {
+        } else if (f.kind == RecordModel::Blob && (f.changed || !f.bytes.isEmpty() || !mModel.isNew())) {
             p->setPen(selected ? ink : QColor(0x70, 0x70, 0x70));
             p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("BLOB (%1 bytes)").arg(f.bytes.size()));
         } else {
