@@ -3,13 +3,23 @@
 // The composition root: it tells the layers below what the layers above provide, then
 // starts the program.
 
+#include <QPointer>
+
 #include "app/AppHooks.h"
 #include "app/core/StartUp.h"
+#include "designers/WIndex.h"
+#include "designers/WTrigger.h"
+#include "designers/WView.h"
+#include "mainwindow/Designers.h"
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/WDatabase.h"
 #include "maintenance/MaintenanceCommands.h"
 #include "maintenance/MaintenanceHost.h"
+#include "platform/UiService.h"
 #include "platform/db/Database.h"
+#include "records/WBLOBPreview.h"
+#include "records/WRecordEditor.h"
+#include "records/WSticky.h"
 
 int main(int argc, char* argv[]) {
     AppHooks::instance().MakeMainWindow = [](std::unique_ptr<Database> connection, const QString& key, bool hexKey,
@@ -24,6 +34,43 @@ int main(int argc, char* argv[]) {
     window.LoadExtensions = [](WDatabase& w) {
         WindowMaintenanceHost<WDatabase> host(w);
         Maintenance::LoadExtensions(host);
+    };
+    window.IndexDesigner = [](WDatabase& w, const QString&) {
+        WIndex designer(*w.db);
+        return RunDesigner(w, designer);
+    };
+    window.TriggerDesigner = [](WDatabase& w, const QString&) {
+        WTrigger designer(*w.db);
+        return RunDesigner(w, designer);
+    };
+    window.ViewDesigner = [](WDatabase& w, const QString& name) {
+        WView designer(*w.db, name);
+        return RunDesigner(w, designer);
+    };
+    window.RecordEditor = [](WDatabase& w, const QString& table, const QString& rowid) {
+        WRecordEditor editor(*w.db, table, rowid);
+        editor.setParent(&w, editor.windowFlags() | Qt::Dialog);
+        editor.setWindowModality(Qt::WindowModal);
+        UiService::instance().runDialog(&editor);
+        const bool reload = editor.reloadData;
+        editor.close();
+        return reload;
+    };
+    window.ShowBLOBPreview = [](WDatabase& w, const QString& table, const QString& column, const QString& rowid,
+                                const QByteArray& value) {
+        WBLOBPreview& viewer = WBLOBPreview::instance();
+        viewer.ShowRecord(w.db.get(), &w, table, column, rowid, value);
+    };
+    window.ShowStickyNote = [](WDatabase& w, const QString& title, const QString& text, const QString& rowid) {
+        auto* note = new WSticky(title, text, rowid, &w);
+        // Without the note editor, the note says so and stays open.
+        if (MainWindowHooks::instance().NoteEditor) {
+            QPointer<WDatabase> owner(&w);
+            note->EditNote = [owner](const QString& id) {
+                if (owner) MainWindowHooks::instance().NoteEditor(*owner, id);
+            };
+        }
+        note->show();
     };
     return wWinMain(argc, argv);
 }

@@ -1,0 +1,52 @@
+#pragma once
+// WIndex: the "Index Creator" window. The user names the index, picks a table, ticks its
+// columns (in list order, which rows dragged change) and may tick Unique; the preview shows
+// the statement Save would run and Save is enabled exactly while the choices are complete
+// (a table, a name of at least one character, one ticked column). Save runs and commits
+// the statement built afresh from the list's current order; it then sets `Name` and
+// `result` and hides the window. A failing statement shows the engine's message and the
+// window stays open with every choice. Cancel hides it with `result` false.
+
+#include <QDialog>
+#include <QString>
+
+class Database;
+class EdgeLocks;
+class FormattedText;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+class WIndex : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit WIndex(Database& db, QWidget* parent = nullptr);
+
+    Database& db;
+    bool result = false;
+    QString Name;
+
+    QLineEdit* NameField = nullptr;
+    QComboBox* TablePopup = nullptr;
+    QCheckBox* UniqueCheckBox = nullptr;
+    QListWidget* FieldsListBox = nullptr;
+    FormattedText* PreviewSQL = nullptr;
+    QPushButton* CancelButton = nullptr;
+    QPushButton* SaveButton = nullptr;
+
+    void SetPanel();
+    void DoPreviewSQL();
+    bool SanityCheck() const;
+    QString BuildIndex() const;
+    bool SaveIndex();
+
+    void SaveButton_Action();
+    void CancelButton_Action();
+    void TablePopup_Change();
+
+private:
+    EdgeLocks* mLocks = nullptr;
+};

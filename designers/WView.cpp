@@ -1,0 +1,116 @@
+#include "designers/WView.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/dialogs/DialogKit.h"
+#include "designers/DesignerKit.h"
+#include "designers/ObjectStatements.h"
+#include "formattedtext/FormattedText.h"
+#include "platform/EdgeLocks.h"
+#include "platform/db/Database.h"
+#include "platform/db/NimbraServer.h"
+#include "schema/DatabaseExtensions.h"
+
+using DatabaseExtensions::SQLiteEscape;
+
+WView::WView(Database& database, const QString& name, QWidget* parent) : QDialog(parent), db(database) {
+    setWindowTitle(QStringLiteral("View Creator"));
+    resize(460, 400);
+    setMinimumSize(400, 300);
+    setSizeGripEnabled(true);
+    mLocks = new EdgeLocks(this);
+    using E = EdgeLocks;
+    const QFont bold = DialogKit::systemFont(true);
+
+    mLocks->lock(DialogKit::label(this, QStringLiteral("View name:"), QRect(20, 15, 95, 20), bold, Qt::AlignLeft),
+                 E::Left | E::Top);
+    NameField = new QLineEdit(this);
+    NameField->setGeometry(112, 14, 328, 22);
+    mLocks->lock(NameField, E::Left | E::Top | E::Right);
+    mLocks->lock(DialogKit::separator(this, QRect(20, 45, 420, 4)), E::Left | E::Top | E::Right);
+    mLocks->lock(DialogKit::label(this, QStringLiteral("AS clause:"), QRect(20, 56, 95, 20), bold, Qt::AlignLeft),
+                 E::Left | E::Top);
+    ViewSQLField = DesignerKit::sqlField(this, false);
+    ViewSQLField->setGeometry(20, 81, 420, 267);
+    mLocks->lock(ViewSQLField, E::Left | E::Top | E::Right | E::Bottom);
+    CancelButton = DialogKit::button(this, QStringLiteral("Cancel"), 268, 360, 80);
+    SaveButton = DialogKit::button(this, QStringLiteral("Save"), 360, 360, 80);
+    mLocks->lock(CancelButton, E::Right | E::Bottom);
+    mLocks->lock(SaveButton, E::Right | E::Bottom);
+    SaveButton->setDefault(true);
+    connect(SaveButton, &QPushButton::clicked, this, [this] { SaveButton_Action(); });
+    connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Action(); });
+
+    isUpdate = !name.isEmpty();
+    if (isUpdate) {
+        NameField->setText(name);
+        NameField->setReadOnly(true);
+        // The name is bound: quoted in double quotes it would read as a column, and a view
+        // named "name" would find every view's statement.
+        const auto rs = db.SQLSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='view' AND name=?1;"),
+                                     {SqlValue(name)});
+        QString head, clause;
+        if (rs && !rs->AfterLastRow()) {
+            const QString stored = rs->IdxField(1).StringValue();
+            if (!stored.isEmpty() && ObjectStatements::SplitView(stored, name, head, clause)) {
+                mStoredHead = head;
+                DesignerKit::setFieldText(*ViewSQLField, clause);
+            }
+        }
+    }
+    DialogKit::centreOnScreen(this);
+}
+
+bool WView::SanityCheck() {
+    if (NameField->text().isEmpty())
+        return DesignerKit::DisplayError(this, QStringLiteral("View cannot be created because the name field cannot be empty."));
+    if (DesignerKit::fieldText(*ViewSQLField).isEmpty())
+        return DesignerKit::DisplayError(this,
+                                         QStringLiteral("View cannot be created because the sql query field cannot be empty."));
+    return true;
+}
+
+bool WView::SaveView() {
+    const QString name = NameField->text();
+    const QString clause = DesignerKit::fieldText(*ViewSQLField);
+    // A second statement after the clause would run with the view's own: refused whole.
+    if (!ObjectStatements::IsOneStatement(clause))
+        return DesignerKit::DisplayError(this, QStringLiteral("The AS clause must be a single statement."));
+    const QString head = mStoredHead.isEmpty() ? QStringLiteral("CREATE VIEW ") + SQLiteEscape(name) + QStringLiteral(" AS ")
+                                               : mStoredHead;
+    const QString create = head + clause;
+    const bool server = dynamic_cast<NimbraServer*>(&db) != nullptr;
+    const QString drop = QStringLiteral("DROP VIEW ") +
+                         (server ? DatabaseExtensions::SQLiteEscapeLiteral(name) : SQLiteEscape(name)) + u';';
+    if (isUpdate) return UpdateView(create, drop);
+    db.SQLExecute(create);
+    if (db.Error()) return DesignerKit::DisplayError(this, db.ErrorMessage());
+    db.Commit();
+    return true;
+}
+
+bool WView::UpdateView(const QString& createStatement, const QString& dropStatement) {
+    db.SQLExecute(QStringLiteral("BEGIN TRANSACTION"));
+    if (db.Error()) return DesignerKit::DisplayError(this, db.ErrorMessage());
+    for (const QString& statement : {dropStatement, createStatement}) {
+        db.SQLExecute(statement);
+        if (db.Error()) {
+            const QString message = db.ErrorMessage();
+            db.SQLExecute(QStringLiteral("ROLLBACK"));
+            return DesignerKit::DisplayError(this, message);
+        }
+    }
+    db.Commit();
+    return true;
+}
+
+void WView::SaveButton_Action() {
+    if (!SanityCheck() || !SaveView()) return;
+    Name = NameField->text();
+    result = true;
+    accept();
+}
+
+void WView::CancelButton_Action() { reject(); }

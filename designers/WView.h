@@ -1,0 +1,45 @@
+#pragma once
+// WView: the "View Creator" window. Without a name it creates a view with one CREATE
+// VIEW statement; with the name of an existing view it shows the name read-only and the
+// AS clause of the stored statement (looked up with the name bound), and Save replaces
+// the view in one transaction: the DROP, then the stored head (a column list stays) with
+// the new clause. The clause must be one statement: a second one after a ";" is refused
+// before anything runs. Any failure rolls back, so the old view stays as it was, shows
+// the message of the statement that failed and keeps the window open.
+
+#include <QDialog>
+#include <QString>
+
+class Database;
+class EdgeLocks;
+class FormattedText;
+class QLineEdit;
+class QPushButton;
+
+class WView : public QDialog {
+    Q_OBJECT
+
+public:
+    WView(Database& db, const QString& name, QWidget* parent = nullptr);
+
+    Database& db;
+    bool isUpdate = false;
+    QString Name;
+    bool result = false;
+
+    QLineEdit* NameField = nullptr;
+    FormattedText* ViewSQLField = nullptr;
+    QPushButton* CancelButton = nullptr;
+    QPushButton* SaveButton = nullptr;
+
+    bool SanityCheck();
+    bool SaveView();
+    bool UpdateView(const QString& createStatement, const QString& dropStatement);
+
+    void SaveButton_Action();
+    void CancelButton_Action();
+
+private:
+    QString mStoredHead;  // "CREATE VIEW v(a, b) AS " as stored; empty when it could not be split
+    EdgeLocks* mLocks = nullptr;
+};

@@ -1,0 +1,203 @@
+#include "records/RecordModel.h"
+
+#include "platform/db/Database.h"
+#include "schema/DatabaseExtensions.h"
+
+using DatabaseExtensions::SQLiteEscape;
+
+namespace {
+// A field's value as bound: numbers only when the whole text reads as one.
+SqlValue boundValue(const RecordModel::Field& f) {
+    if (f.isNull) return SqlValue();
+    switch (f.kind) {
+    case RecordModel::Blob: return SqlValue::blob(f.bytes);
+    case RecordModel::Integer: {
+        bool ok = false;
+        const qlonglong v = f.text.toLongLong(&ok);
+        return ok ? SqlValue(static_cast<long long>(v)) : SqlValue(f.text);
+    }
+    case RecordModel::Real: {
+        bool ok = false;
+        QString t = f.text;
+        t.replace(u',', u'.');
+        const double v = t.toDouble(&ok);
+        return ok ? SqlValue(v) : SqlValue(f.text);
+    }
+    default: return SqlValue(f.text);
+    }
+}
+}  // namespace
+
+RecordModel::RecordModel(Database& db, const QString& table) : mDb(db), mTable(table) {
+    const auto rs = mDb.SQLSelect(QStringLiteral("SELECT name, type, \"notnull\" FROM pragma_table_xinfo(?1) WHERE hidden <> 1;"),
+                                  {SqlValue(table)});
+    if (!rs) {
+        mError = QStringLiteral("Unable to obtain table definition.\n\n") + mDb.ErrorMessage();
+        return;
+    }
+    QStringList names;
+    for (; !rs->AfterLastRow(); rs->MoveNext()) {
+        Field f;
+        f.name = rs->IdxField(1).StringValue();
+        f.kind = FieldType(rs->IdxField(2).StringValue().toLower());
+        f.notNull = rs->IdxField(3).IntegerValue() != 0;
+        names << f.name;
+        mFields.push_back(f);
+    }
+    if (mFields.empty()) {
+        mError = QStringLiteral("Unable to obtain table definition.\n\nNo table \"%1\".").arg(table);
+    } else if (!DatabaseExtensions::HasRowID(mDb, table)) {
+        mError = QStringLiteral("The record editor cannot edit \"%1\": it has no rowid (WITHOUT ROWID or a view).")
+                     .arg(table);
+    } else {
+        mRowIDName = DatabaseExtensions::RowIDAlias(names);
+        if (mRowIDName.isEmpty())
+            mError = QStringLiteral("The record editor cannot edit \"%1\": its columns hide rowid, oid and _rowid_.")
+                         .arg(table);
+    }
+}
+
+int RecordModel::FieldType(const QString& t) {
+    static const QStringList kBlob = {"blob", "binary", "compressedbinary", "clob"};
+    static const QStringList kInteger = {"numer", "byte", "long", "int", "integer"};
+    static const QStringList kReal = {"float", "real", "decimal", "double", "single"};
+    if (kBlob.contains(t) || t.contains(QLatin1String("blob")) || t.contains(QLatin1String("binary"))) return Blob;
+    if (kInteger.contains(t) || t.contains(QLatin1String("int")) || t.contains(QLatin1String("numer"))) return Integer;
+    if (kReal.contains(t)) return Real;
+    return Text;
+}
+
+void RecordModel::clearValues() {
+    for (Field& f : mFields) {
+        f.text.clear();
+        f.bytes.clear();
+        f.isNull = f.changed = false;
+    }
+}
+
+bool RecordModel::open(const QString& rowid) {
+    if (!isUsable()) return false;
+    if (rowid == QLatin1String("-1")) {
+        if (DatabaseExtensions::CountRecords(mDb, mTable) == 0) return GoToRecord(New);
+        return GoToRecord(First);
+    }
+    if (rowid == QLatin1String("0")) return GoToRecord(New);
+    bool ok = false;
+    const qint64 id = rowid.trimmed().toLongLong(&ok);
+    if (!ok) return false;
+    mRowID = id;
+    mNew = false;
+    return GoToRecord(ByRowID);
+}
+
+bool RecordModel::GoToRecord(int mode) {
+    if (!isUsable()) return false;
+    const QString r = SQLiteEscape(mRowIDName);
+    const QString q = QStringLiteral("SELECT %1,* FROM %2").arg(r, SQLiteEscape(mTable));
+    switch (mode) {
+    case First: return load(q + QStringLiteral(" ORDER BY %1 LIMIT 1;").arg(r), std::nullopt);
+    case Next: return load(q + QStringLiteral(" WHERE %1>?1 ORDER BY %1 LIMIT 1;").arg(r), mRowID);
+    case Previous: return load(q + QStringLiteral(" WHERE %1<?1 ORDER BY %1 DESC LIMIT 1;").arg(r), mRowID);
+    case Last: return load(q + QStringLiteral(" ORDER BY %1 DESC LIMIT 1;").arg(r), std::nullopt);
+    case ByRowID: return load(q + QStringLiteral(" WHERE %1=?1;").arg(r), mRowID);
+    case New:
+        mRowID = 0;
+        mNew = true;
+        clearValues();
+        return true;
+    default: return false;
+    }
+}
+
+bool RecordModel::load(const QString& sql, std::optional<qint64> bound) {
+    SqlParams params;
+    if (bound) params.push_back(SqlValue(static_cast<long long>(*bound)));
+    const auto rs = mDb.SQLSelect(sql, params);
+    if (!rs || rs->AfterLastRow() || rs->FieldCount() < count() + 1 || rs->IdxField(1).IsNull()) return false;
+    mRowID = rs->IdxField(1).IntegerValue();
+    mNew = false;
+    clearValues();
+    for (int j = 0; j < count(); ++j) {
+        const DatabaseField v = rs->IdxField(j + 2);
+        Field& f = mFields[std::size_t(j)];
+        if (v.IsNull())
+            f.isNull = true;
+        else if (f.kind == Blob)
+            f.bytes = v.NativeValue();
+        else
+            f.text = v.StringValue();
+    }
+    return true;
+}
+
+void RecordModel::setText(int i, const QString& text) {
+    Field& f = mFields.at(std::size_t(i));
+    f.text = text;
+    f.isNull = false;
+    f.changed = true;
+}
+
+void RecordModel::setBlob(int i, const QByteArray& bytes) {
+    Field& f = mFields.at(std::size_t(i));
+    f.bytes = bytes;
+    f.isNull = false;
+    f.changed = true;
+}
+
+bool RecordModel::setNull(int i) {
+    Field& f = mFields.at(std::size_t(i));
+    if (f.isNull) return false;
+    f.isNull = f.changed = true;
+    f.text.clear();
+    f.bytes.clear();
+    return true;
+}
+
+bool RecordModel::SomethingChanged() const {
+    if (mNew) return true;
+    for (const Field& f : mFields)
+        if (f.changed) return true;
+    return false;
+}
+
+void RecordModel::ResetChanges() {
+    for (Field& f : mFields) f.changed = false;
+}
+
+bool RecordModel::Save(QString& errorMessage) {
+    if (!SomethingChanged()) return true;
+    QStringList names, marks;
+    SqlParams params;
+    for (const Field& f : mFields) {
+        if (!f.changed) continue;
+        params.push_back(boundValue(f));
+        names << SQLiteEscape(f.name);
+        marks << QStringLiteral("?%1").arg(params.size());
+    }
+    QString sql;
+    if (mNew) {
+        sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES;").arg(SQLiteEscape(mTable))
+                              : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);")
+                                    .arg(SQLiteEscape(mTable), names.join(u','), marks.join(u','));
+    } else {
+        QStringList sets;
+        for (qsizetype i = 0; i < names.size(); ++i) sets << names[i] + u'=' + marks[i];
+        params.push_back(SqlValue(static_cast<long long>(mRowID)));
+        sql = QStringLiteral("UPDATE ") + SQLiteEscape(mTable) + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
+              QStringLiteral(" WHERE ") + SQLiteEscape(mRowIDName) + QStringLiteral("=?") + QString::number(params.size()) +
+              u';';
+    }
+    mDb.SQLExecute(sql, params);
+    if (mDb.Error()) {
+        errorMessage = mDb.ErrorMessage();
+        return false;
+    }
+    if (mNew) {
+        const auto rs = mDb.SQLSelect(QStringLiteral("SELECT last_insert_rowid();"));
+        if (rs && !rs->AfterLastRow()) mRowID = rs->IdxField(1).IntegerValue();
+        mNew = false;
+    }
+    mDb.Commit();
+    ResetChanges();
+    return true;
+}

@@ -1,0 +1,86 @@
+#pragma once
+// RecordModel: one row of one table as the record editor edits it, without widgets.
+//
+// Structure: read once from the engine's column list (name, declared type, NOT NULL); a
+// field's kind comes from its declared type (FieldType). A table the editor cannot name
+// rows of is refused (error() tells why): one WITHOUT ROWID, a view, a missing table, or
+// one whose columns hide rowid, oid and _rowid_ alike. When only some of the three are
+// hidden, the first free one serves.
+//
+// States: a stored row (rowID() its row id) or a new row (isNew(), rowID() 0). Loading a
+// row or starting a new one clears every value, NULL flag and change flag. Navigation
+// (GoToRecord) moves in row id order and leaves everything as it was when no row is found.
+// Saving writes only the changed fields, one UPDATE or one INSERT (DEFAULT VALUES when a
+// new row has none), with every value bound: text as text; integer and real fields as
+// numbers when the text parses whole (a real's "," read as "."), else as text; BLOBs as
+// BLOBs; NULL as NULL. After an INSERT the row takes its new row id and counts as stored.
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <vector>
+
+class Database;
+
+class RecordModel {
+public:
+    enum Kind : int { Text = 2, Blob = 3, Integer = 5, Real = 6 };
+    enum Mode : int { First = 10, Next = 20, Previous = 30, Last = 40, New = 50, ByRowID = 60 };
+
+    struct Field {
+        QString name;
+        int kind = Text;
+        bool notNull = false;
+        // The value: the text of a text, integer or real field, the bytes of a BLOB.
+        QString text;
+        QByteArray bytes;
+        bool isNull = false;
+        bool changed = false;
+    };
+
+    RecordModel(Database& db, const QString& table);
+
+    // Lower-cased declared type to field kind.
+    static int FieldType(const QString& declaredTypeLower);
+
+    // False (and error() set) when the table's rows cannot be edited here.
+    bool isUsable() const { return mError.isEmpty(); }
+    QString error() const { return mError; }
+
+    const QString& tableName() const { return mTable; }
+    const QString& rowIDName() const { return mRowIDName; }
+    int count() const { return int(mFields.size()); }
+    const Field& field(int i) const { return mFields.at(std::size_t(i)); }
+    qint64 rowID() const { return mRowID; }
+    bool isNew() const { return mNew; }
+
+    // Opening as the editor's callers ask: "-1" the first row (a new one in an empty table),
+    // "0" a new row, else the row with that row id (a text that is no integer finds none).
+    bool open(const QString& rowid);
+    bool GoToRecord(int mode);
+
+    // Edits of one field.
+    void setText(int i, const QString& text);
+    void setBlob(int i, const QByteArray& bytes);
+    // False when the field was NULL already (nothing changes then).
+    bool setNull(int i);
+
+    bool SomethingChanged() const;
+    void ResetChanges();
+    // Runs the INSERT or UPDATE and commits; false with the engine's message in
+    // errorMessage (values and change flags kept). True without running anything when
+    // nothing changed.
+    bool Save(QString& errorMessage);
+
+private:
+    bool load(const QString& sql, std::optional<qint64> bound);
+    void clearValues();
+
+    Database& mDb;
+    QString mTable;
+    QString mRowIDName;
+    QString mError;
+    std::vector<Field> mFields;
+    qint64 mRowID = 0;
+    bool mNew = true;
+};

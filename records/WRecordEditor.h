@@ -1,0 +1,81 @@
+#pragma once
+// WRecordEditor: one row of a table as a list of fields (name, value, kind) above a value
+// editor. The action bar's F, P, N and L step through the rows in row id order and its add
+// button starts a new row; each first offers to save a changed row. Save writes the row
+// (RecordModel::Save), sets `reloadData` and hides the window; Cancel hides it and saves
+// nothing. A right click on a field offers "Set to NULL", "Load from file..." and "Save to
+// file...". The value editor is bound to the selected field only (mCurrentRow); its text
+// is the value as stored, kept verbatim. BLOB fields show a picture when their bytes are
+// one and cannot be typed into. Value cells are not editable in place.
+//
+// A table the model refuses (no usable row id, no definition) shows the reason when the
+// window opens and leaves every control but Cancel disabled.
+
+#include <QDialog>
+#include <QString>
+#include <memory>
+
+class ActionBar;
+class Database;
+class EdgeLocks;
+class FormattedText;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class RecordHeader;
+class RecordModel;
+class UlvanSplitter;
+
+class WRecordEditor : public QDialog {
+    Q_OBJECT
+
+public:
+    WRecordEditor(Database& db, const QString& table, const QString& rowid, QWidget* parent = nullptr);
+    ~WRecordEditor() override;
+
+    bool reloadData = false;
+    int mCurrentRow = -1;
+
+    RecordModel& model() { return *mModel; }
+
+    RecordHeader* HeaderListbox = nullptr;
+    QTableWidget* RowListbox = nullptr;
+    ActionBar* RecordActionBar = nullptr;
+    UlvanSplitter* DataSplitter = nullptr;
+    FormattedText* DataField = nullptr;
+    QLabel* LabelCanvas = nullptr;
+    QPushButton* SaveButton = nullptr;
+    QPushButton* CancelButton = nullptr;
+
+    // false asks first when the row changed; false back means the save failed.
+    bool SaveRecord(bool withoutAsking);
+    bool GoToRecord(int mode);
+    void UpdateStatus();
+    void ResetCurrentRow();
+    void SetCurrentRow(int row);
+    void DoAction(int action, int row);
+
+    void SaveButton_Action();
+    void CancelButton_Action();
+    void RecordActionBar_CustomButtonPressed(const QString& identifier);
+    void RecordActionBar_AddButtonPressed();
+    void RowListbox_Change();
+    void DataField_TextChanged();
+    void DataSplitter_Moved();
+
+    // The system beep; tests replace it to hear it.
+    std::function<void()> SystemBeep;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void fillValues();
+    void showCell(int row);
+    void showBlobPreview(const QByteArray& bytes);
+    void contextMenu(const QPoint& pos);
+
+    std::unique_ptr<RecordModel> mModel;
+    EdgeLocks* mLocks = nullptr;
+    bool mRefusalShown = false;
+};

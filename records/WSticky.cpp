@@ -1,0 +1,69 @@
+#include "records/WSticky.h"
+
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QPainter>
+
+#include "app/dialogs/DialogKit.h"
+#include "platform/EdgeLocks.h"
+#include "platform/UiService.h"
+
+WSticky::WSticky(const QString& title, const QString& text, const QString& rowid, QWidget* owner)
+    : QWidget(owner, Qt::Window), mID(rowid) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral(" "));
+    resize(409, 324);
+    setMinimumSize(260, 260);
+    auto* locks = new EdgeLocks(this);
+    QFont heading = DialogKit::systemFont(true);
+    heading.setPixelSize(18);
+    TitleField = new QLabel(title, this);
+    TitleField->setTextFormat(Qt::PlainText);
+    TitleField->setFont(heading);
+    TitleField->setGeometry(36, 14, 353, 24);
+    TitleField->setStyleSheet(QStringLiteral("color: black; background: transparent"));
+    locks->lock(TitleField, EdgeLocks::Left | EdgeLocks::Top | EdgeLocks::Right);
+    DescField = new QLabel(text, this);
+    DescField->setTextFormat(Qt::PlainText);
+    DescField->setFont(DialogKit::systemFont());
+    DescField->setWordWrap(true);
+    DescField->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    DescField->setGeometry(36, 55, 353, 249);
+    DescField->setStyleSheet(QStringLiteral("color: black; background: transparent"));
+    DescField->setContextMenuPolicy(Qt::CustomContextMenu);
+    locks->lock(DescField, EdgeLocks::Left | EdgeLocks::Top | EdgeLocks::Right | EdgeLocks::Bottom);
+    connect(DescField, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        const auto chosen = UiService::instance().popupMenu(this, DescField->mapToGlobal(p),
+                                                            {PopupItem{QStringLiteral("Edit..."), QStringLiteral("Edit")}});
+        if (chosen) DoEdit();
+    });
+}
+
+QList<int> WSticky::ruledLines(int height) {
+    QList<int> out;
+    for (int y = 55; y <= height; y += 15) out << y;
+    return out;
+}
+
+void WSticky::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const int w = width(), h = height();
+    p.fillRect(rect(), QColor(0xFE, 0xF8, 0xBD));
+    p.setPen(QColor(0xDA, 0xDA, 0xDA));
+    p.drawLine(0, 40, w, 40);
+    for (int y : ruledLines(h)) p.drawLine(0, y, w, y);
+    p.setPen(QColor(0xEF, 0xCA, 0x8E));
+    p.drawLine(22, 0, 22, h);
+    p.drawLine(26, 0, 26, h);
+}
+
+void WSticky::DoEdit() {
+    if (!EditNote) {
+        UiService::instance().showMessage(this, QString(), QStringLiteral("The note editor is not available."),
+                                          QString(), MessageBoxRequest::Warning);
+        return;
+    }
+    hide();
+    EditNote(mID);
+    close();
+}

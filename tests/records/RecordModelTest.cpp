@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "records/RecordModel.h"
+#include "tests/records/RecordFixture.h"
+
+TEST(RecordModel, FieldKindsOfDeclaredTypes) {
+    const std::pair<const char*, int> cases[] = {
+        {"BIGINT", 5},          {"MEDIUMINT", 5},   {"NUMERIC", 5},      {"INTEGER", 5},  {"POINT", 5},
+        {"REAL", 6},            {"DOUBLE", 6},      {"FLOAT", 6},        {"DOUBLE PRECISION", 2},
+        {"DECIMAL(10,2)", 2},   {"VARCHAR(20)", 2}, {"DATE", 2},         {"", 2},
+        {"CLOB", 3},            {"LONGBLOB", 3},    {"BLOB", 3},         {"VARBINARY", 3},
+    };
+    for (const auto& [type, kind] : cases)
+        EXPECT_EQ(RecordModel::FieldType(QString(type).toLower()), kind) << type;
+}
+
+TEST(RecordModel, NavigationInRowIDOrder) {
+    RecordFile f("CREATE TABLE t(a TEXT NOT NULL, b INTEGER);"
+                 "INSERT INTO t(rowid, a, b) VALUES (-1, 'neg', 0), (2, 'two', NULL), (5, 'five', 5);");
+    RecordModel m(*f.db, "t");
+    ASSERT_TRUE(m.isUsable());
+    ASSERT_EQ(m.count(), 2);
+    EXPECT_TRUE(m.field(0).notNull);
+    EXPECT_FALSE(m.field(1).notNull);
+    ASSERT_TRUE(m.open("-1"));
+    EXPECT_EQ(m.rowID(), -1) << "first has no rowid>0 condition";
+    EXPECT_TRUE(m.GoToRecord(RecordModel::Next));
+    EXPECT_EQ(m.rowID(), 2);
+    EXPECT_EQ(m.field(0).text, "two");
+    EXPECT_TRUE(m.field(1).isNull);
+    EXPECT_FALSE(m.field(1).changed);
+    EXPECT_TRUE(m.GoToRecord(RecordModel::Last));
+    EXPECT_EQ(m.rowID(), 5);
+    m.setText(0, "changed");
+    EXPECT_FALSE(m.GoToRecord(RecordModel::Next)) << "past the end";
+    EXPECT_EQ(m.field(0).text, "changed");
+    EXPECT_TRUE(m.field(0).changed);
+    EXPECT_TRUE(m.GoToRecord(RecordModel::Previous));
+    EXPECT_EQ(m.rowID(), 2);
+    EXPECT_FALSE(m.open("2; DROP TABLE t")) << "a row id that is no integer finds nothing";
+    EXPECT_TRUE(m.open("5"));
+    EXPECT_EQ(m.field(0).text, "five");
+}
+
+TEST(RecordModel, AnEmptyTableStartsANewRow) {
+    RecordFile f("CREATE TABLE t(a);");
+    RecordModel m(*f.db, "t");
+    ASSERT_TRUE(m.open("-1"));
+    EXPECT_TRUE(m.isNew());
+    EXPECT_EQ(m.rowID(), 0);
+    EXPECT_TRUE(m.SomethingChanged());
+}
+
+TEST(RecordModel, TablesWithoutAUsableRowIDAreRefused) {
+    struct Case {
+        const char* script;
+        const char* table;
+        bool usable;
+        const char* rowidName;
+    };
+    const Case cases[] = {
+        {"CREATE TABLE t(k PRIMARY KEY, v) WITHOUT ROWID;", "t", false, ""},
+        {"CREATE TABLE t(rowid, oid, _rowid_);", "t", false, ""},
+        {"CREATE TABLE t(rowid, v);", "t", true, "_rowid_"},
+        {"CREATE TABLE t(v); CREATE VIEW w AS SELECT * FROM t;", "w", false, ""},
+        {"CREATE TABLE t(v);", "missing", false, ""},
+    };
+    for (const Case& c : cases) {
+        RecordFile f(c.script);
+        RecordModel m(*f.db, c.table);
+        EXPECT_EQ(m.isUsable(), c.usable) << c.script;
+        EXPECT_EQ(m.isUsable(), m.error().isEmpty());
+        if (c.usable) EXPECT_EQ(m.rowIDName(), QString(c.rowidName));
+    }
+}
+
+TEST(RecordModel, OneEditedFieldOutOfTenWritesOneBoundColumn) {
+    RecordFile f("CREATE TABLE t(c0, c1, c2 TEXT, c3, c4 INTEGER, c5 REAL, c6 INTEGER, c7, c8 BLOB, c9);"
+                 "INSERT INTO t VALUES (0, 1, 'x', 3, 4, 5.5, 6, 7, 8, 9);");
+    RecordModel m(*f.db, "t");
+    ASSERT_TRUE(m.open("1"));
+    m.setText(2, "O'Brien");
+    QString error;
+    ASSERT_TRUE(m.Save(error)) << error.toStdString();
+    EXPECT_EQ(f.rows("SELECT quote(c2), c0, c9 FROM t;"), QStringList{"'O''Brien'|0|9"});
+    EXPECT_FALSE(m.SomethingChanged());
+
+    struct Case {
+        int field;
+        QString text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {4, "42", "42|integer"},
+        {5, "3,25", "3.25|real"},
+        {4, "1; DROP TABLE t", "'1; DROP TABLE t'|text"},
+        {6, "", "''|text"},
+    };
+    for (const Case& c : cases) {
+        m.setText(c.field, c.text);
+        ASSERT_TRUE(m.Save(error)) << error.toStdString();
+        const QString col = QStringLiteral("c%1").arg(c.field);
+        EXPECT_EQ(f.rows(QStringLiteral("SELECT quote(%1), typeof(%1) FROM t;").arg(col)), QStringList{c.expected})
+            << c.text.toStdString();
+    }
+    m.setNull(7);
+    m.setBlob(8, QByteArray("\x00\x01\xFF", 3));
+    ASSERT_TRUE(m.Save(error));
+    EXPECT_EQ(f.rows("SELECT quote(c7), quote(c8) FROM t;"), QStringList{"NULL|X'0001FF'"});
+    EXPECT_FALSE(m.setNull(7)) << "already NULL: nothing changes";
+}
+
+TEST(RecordModel, ANewRowIsInsertedOnceAndUnchangedGivesDefaults) {
+    RecordFile f("CREATE TABLE t(a TEXT DEFAULT 'dflt', b INTEGER DEFAULT 7);"
+                 "INSERT INTO t VALUES ('first', 1);");
+    RecordModel m(*f.db, "t");
+    ASSERT_TRUE(m.open("0"));
+    m.setText(0, "added");
+    QString error;
+    ASSERT_TRUE(m.Save(error));
+    EXPECT_FALSE(m.isNew());
+    EXPECT_EQ(m.rowID(), 2);
+    EXPECT_TRUE(m.Save(error)) << "stored now: nothing to save";
+    EXPECT_EQ(f.rows("SELECT count(*) FROM t;"), QStringList{"2"});
+    EXPECT_FALSE(m.GoToRecord(RecordModel::Next));
+
+    ASSERT_TRUE(m.GoToRecord(RecordModel::New));
+    ASSERT_TRUE(m.Save(error)) << error.toStdString();
+    EXPECT_EQ(f.rows("SELECT rowid, a, b FROM t ORDER BY rowid;"), QStringList({"1|first|1", "2|added|7", "3|dflt|7"}));
+}
+
+TEST(RecordModel, ARefusedStatementKeepsTheEdits) {
+    RecordFile f("CREATE TABLE t(a NOT NULL); INSERT INTO t VALUES (1);");
+    RecordModel m(*f.db, "t");
+    ASSERT_TRUE(m.open("1"));
+    m.setNull(0);
+    QString error;
+    EXPECT_FALSE(m.Save(error));
+    EXPECT_EQ(error, "NOT NULL constraint failed: t.a");
+    EXPECT_TRUE(m.field(0).changed);
+    EXPECT_TRUE(m.field(0).isNull);
+    EXPECT_EQ(f.rows("SELECT a FROM t;"), QStringList{"1"});
+}
+
+TEST(RecordModel, QuotedNamesReachTheEngine) {
+    RecordFile f("CREATE TABLE \"a\"\"b\"(\"c\"\"d\" TEXT); INSERT INTO \"a\"\"b\" VALUES ('x');");
+    RecordModel m(*f.db, "a\"b");
+    ASSERT_TRUE(m.open("-1"));
+    EXPECT_EQ(m.field(0).name, "c\"d");
+    m.setText(0, "y");
+    QString error;
+    ASSERT_TRUE(m.Save(error)) << error.toStdString();
+    EXPECT_EQ(f.rows("SELECT * FROM \"a\"\"b\";"), QStringList{"y"});
+}

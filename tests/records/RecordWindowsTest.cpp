@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include "formattedtext/FormattedText.h"
+#include "mainwindow/controls/EditorText.h"
+#include "platform/UiService.h"
+#include "records/WBLOBPreview.h"
+#include "records/RecordModel.h"
+#include "records/WRecordEditor.h"
+#include "records/WSticky.h"
+#include "controls/chrome/ActionBar.h"
+#include "controls/chrome/UlvanSplitter.h"
+#include "tests/records/RecordFixture.h"
+
+namespace {
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+QByteArray png(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+}  // namespace
+
+TEST(WRecordEditor, StepsThroughRowsAndSavesAnEdit) {
+    RecordFile f("CREATE TABLE t(a TEXT, b INTEGER); INSERT INTO t VALUES ('one', 1), ('two', 2), ('three', 3);");
+    TestUiService ui;
+    WRecordEditor w(*f.db, "t", "-1");
+    int beeps = 0;
+    w.SystemBeep = [&] { ++beeps; };
+    ASSERT_EQ(w.RowListbox->rowCount(), 2);
+    EXPECT_EQ(w.mCurrentRow, 0) << "the first field is selected";
+    EXPECT_EQ(EditorText::plainText(*w.DataField), "one");
+    EXPECT_EQ(w.RowListbox->item(1, 1)->text(), "1");
+
+    w.RecordActionBar_CustomButtonPressed("N");
+    EXPECT_EQ(w.model().rowID(), 2);
+    EXPECT_EQ(w.mCurrentRow, -1) << "moving clears the selection";
+    EXPECT_EQ(w.RowListbox->item(0, 1)->text(), "two");
+    w.RecordActionBar_CustomButtonPressed("L");
+    w.RecordActionBar_CustomButtonPressed("N");
+    EXPECT_EQ(beeps, 1) << "past the last row";
+    EXPECT_EQ(w.model().rowID(), 3);
+    w.RecordActionBar_CustomButtonPressed("F");
+    EXPECT_EQ(w.model().rowID(), 1);
+
+    // An edit, then a move: the question comes first; Yes saves.
+    w.RowListbox->selectRow(0);
+    QTest::keyClicks(w.DataField, "X");
+    EXPECT_EQ(w.model().field(0).text, "Xone");
+    EXPECT_EQ(w.RowListbox->item(0, 1)->text(), "Xone");
+    ui.buttonAnswers.push_back(0);
+    w.RecordActionBar_CustomButtonPressed("P");
+    ASSERT_EQ(ui.askedOf("message").size(), 1u);
+    EXPECT_EQ(ui.askedOf("message")[0].text, "Record with rowid 1 has been modified.\nDo you want to save changes ?");
+    EXPECT_EQ(f.rows("SELECT a FROM t WHERE rowid=1;"), QStringList{"Xone"});
+
+    // A new row, then Next: added once.
+    w.RecordActionBar_AddButtonPressed();
+    EXPECT_TRUE(w.model().isNew());
+    w.RowListbox->selectRow(1);
+    QTest::keyClick(w.DataField, Qt::Key_4);
+    ui.buttonAnswers.push_back(0);
+    w.RecordActionBar_CustomButtonPressed("N");
+    EXPECT_EQ(f.rows("SELECT count(*), max(rowid), typeof(b) FROM t WHERE b=4;"), QStringList{"1|4|integer"});
+    w.SaveButton_Action();
+    EXPECT_TRUE(w.reloadData);
+    EXPECT_EQ(f.rows("SELECT count(*) FROM t;"), QStringList{"4"});
+}
+
+TEST(WRecordEditor, AValueWithTabsAndLineEndsChangesOnlyWhereTyped) {
+    const QString value = "\tfirst\n  second\tx\nthird";
+    RecordFile f("CREATE TABLE t(a TEXT);");
+    f.db->SQLExecute("INSERT INTO t VALUES (?1);", {SqlValue(value)});
+    TestUiService ui;
+    WRecordEditor w(*f.db, "t", "1");
+    EXPECT_EQ(EditorText::plainText(*w.DataField), value) << "shown verbatim";
+    QTest::keyClicks(w.DataField, "Y");
+    w.SaveButton_Action();
+    EXPECT_EQ(f.rows("SELECT a FROM t;").join(u'\n'), "Y" + value);
+}
+
+TEST(WRecordEditor, ContextActionsAndARefusedTable) {
+    RecordFile f("CREATE TABLE t(a TEXT, b BLOB); INSERT INTO t VALUES ('x', x'00FF');"
+                 "CREATE TABLE k(id PRIMARY KEY) WITHOUT ROWID;");
+    TestUiService ui;
+    {
+        WRecordEditor w(*f.db, "t", "-1");
+        w.DoAction(1, 0);
+        EXPECT_TRUE(w.model().field(0).isNull);
+        const QString out = f.dir.file("blob.bin");
+        ui.fileAnswers.push_back(out);
+        w.DoAction(3, 1);
+        EXPECT_EQ(fileBytes(out), QByteArray("\x00\xFF", 2));
+        const QString in = f.dir.file("picture.png");
+        {
+            QFile file(in);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(png(30, 20));
+        }
+        ui.fileAnswers.push_back(in);
+        w.DoAction(2, 1);
+        w.SaveButton_Action();
+        EXPECT_EQ(f.rows("SELECT a IS NULL, length(b) FROM t;"), QStringList{QStringLiteral("1|%1").arg(png(30, 20).size())});
+    }
+    {
+        WRecordEditor w(*f.db, "k", "-1");
+        w.show();
+        EXPECT_FALSE(w.SaveButton->isEnabled());
+        ASSERT_EQ(ui.askedOf("message").size(), 1u);
+        EXPECT_TRUE(ui.askedOf("message")[0].text.contains("no rowid"));
+    }
+}
+
+TEST(WBLOBPreview, PictureOrHexDumpAndFileRoundTrips) {
+    RecordFile f("CREATE TABLE t(b BLOB); INSERT INTO t VALUES (x'00');");
+    TestUiService ui;
+    WBLOBPreview& v = WBLOBPreview::instance();
+    v.resize(602, 423);
+    QWidget owner;
+    v.ShowRecord(f.db.get(), &owner, "t", "b", "1", QByteArray(20, 'A'));
+    EXPECT_FALSE(v.HexCanvas->isHidden());
+    EXPECT_TRUE(v.PreviewCanvas->isHidden());
+    EXPECT_EQ(v.label(), "Size (bytes): 20");
+    EXPECT_EQ(v.HexCanvas->toPlainText().count(u'\n'), 2);
+    EXPECT_EQ(v.windowTitle(), "Table: t - Column: b");
+
+    v.ShowRecord(f.db.get(), &owner, "t", "b", "1", png(100, 50));
+    EXPECT_FALSE(v.PreviewCanvas->isHidden());
+    EXPECT_EQ(v.label(), "Width (px): 100/100 - Height (px): 50/50");
+    v.ShowRecord(f.db.get(), &owner, "t", "b", "1", QByteArray());
+    EXPECT_EQ(v.label(), "Size (bytes): 0") << "an empty value clears the view";
+    EXPECT_TRUE(v.HexCanvas->toPlainText().isEmpty());
+
+    const QString in = f.dir.file("in.bin");
+    const QByteArray bytes("\x01\x02\x00\xFE", 4);
+    {
+        QFile file(in);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    ui.fileAnswers.push_back(in);
+    v.LoadFromFile();
+    EXPECT_EQ(f.rows("SELECT hex(b) FROM t;"), QStringList{"010200FE"});
+    EXPECT_EQ(v.label(), "Size (bytes): 4");
+    const QString out = f.dir.file("out.bin");
+    ui.fileAnswers.push_back(out);
+    v.SaveToFile();
+    EXPECT_EQ(fileBytes(out), bytes);
+    EXPECT_EQ(&WBLOBPreview::instance(), &v) << "one shared viewer";
+    v.close();
+}
+
+TEST(WSticky, RuledPaperAndTheEditAction) {
+    EXPECT_EQ(WSticky::ruledLines(260).size(), 14);
+    EXPECT_EQ(WSticky::ruledLines(324).size(), 18);
+    EXPECT_EQ(WSticky::ruledLines(70).last(), 70) << "a line at the height is drawn";
+    TestUiService ui;
+    auto* note = new WSticky("Title", "Text", "3");
+    EXPECT_EQ(note->TitleField->text(), "Title");
+    note->DoEdit();
+    ASSERT_EQ(ui.askedOf("message").size(), 1u);
+    EXPECT_EQ(ui.askedOf("message")[0].text, "The note editor is not available.");
+    QString edited;
+    note->EditNote = [&](const QString& id) { edited = id; };
+    note->show();
+    note->DoEdit();
+    EXPECT_EQ(edited, "3");
+}
+
+TEST(WRecordEditor, TheSplitterSharesTheHeightAndCarriesTheBar) {
+    RecordFile f("CREATE TABLE t(a);");
+    TestUiService ui;
+    WRecordEditor w(*f.db, "t", "-1");
+    w.show();
+    const int listHeight = w.RowListbox->height();
+    const int fieldTop = w.DataField->y();
+    w.DataSplitter->Reposition(w.DataSplitter->Position() - 40);
+    EXPECT_EQ(w.RowListbox->height(), listHeight - 40);
+    EXPECT_EQ(w.DataField->y(), fieldTop - 40);
+    EXPECT_EQ(w.RecordActionBar->y(), w.DataSplitter->y() - 20);
+    w.DataSplitter->Reposition(0);
+    EXPECT_EQ(w.DataSplitter->y(), 200) << "kept 200 below the top";
+}
