@@ -1,5 +1,6 @@
 #include "scripting/CodeFields.h"
 
+#include "formattedtext/FTDocument.h"
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/controls/EditorText.h"
 
@@ -15,6 +16,14 @@ FormattedText* make(QWidget* parent, Kind kind) {
     field->SpellCheckWhileTyping = false;
     field->ShowInvisibles = field->ShowPilcrows = field->ShowMarginGuides = false;
     field->AllowBackgroundUpdates = false;
+    field->setDefaultTabStop(0.5);
+    // Narrow margins, as the main window's fields have, instead of a page's.
+    if (const auto doc = field->getDoc()) {
+        doc->deleteAll();
+        doc->setMargins(0.06, 0.06, 0.06, 0.06);
+        doc->setPageSize(8.5, 11.0);
+    }
+    field->setFocusPolicy(Qt::StrongFocus);
     return field;
 }
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QShortcut>
 #include <QTextBrowser>
 
 #include "app/dialogs/DialogKit.h"
@@ -33,6 +34,9 @@ WWeb::WWeb(QWidget* parent) : QWidget(parent, Qt::Window) {
     locks->lock(HelpViewer, EdgeLocks::Left | EdgeLocks::Top | EdgeLocks::Right | EdgeLocks::Bottom);
     connect(HelpViewer, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) { linkClicked(url); });
     OpenInBrowser = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    // File > Close of the viewer (its own shortcut: the main window's menu does not reach it).
+    auto* closeKey = new QShortcut(QKeySequence::Close, this);
+    connect(closeKey, &QShortcut::activated, this, [this] { _FileClose_Action(); });
     DialogKit::centreOnScreen(this);
 }
 
