@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 #include "app/prefs/ScriptFolder.h"
 #include "platform/UiService.h"
@@ -78,6 +79,21 @@ TEST_F(ScriptWindow, AFailedSaveKeepsTheOldScriptAndSaysSo) {
 }
 
 }  // namespace
+
+TEST_F(ScriptWindow, ClosingTheWindowStopsARunningScriptAndRunIsNotEnteredTwice) {
+    auto w = open("loop", "while true do end");
+    w->show();
+    bool closedDuringRun = false;
+    QTimer::singleShot(100, w.get(), [&] {
+        w->RunButton_Action();  // refused: a script runs
+        closedDuringRun = !w->close();
+    });
+    w->RunButton_Action();
+    EXPECT_TRUE(closedDuringRun) << "the close waits for the script to stop";
+    EXPECT_EQ(beeps, 1);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w->isVisible());
+}
 
 TEST(ScriptUtils, KeywordsAreReadOnceLowerCasedWithoutCommentsOrEmptyLines) {
     EXPECT_EQ(ScriptUtils::ParseKeywords("// note\nAnd\n\nwhile\r\n//x\nEnd"), QStringList({"and", "while", "end"}));
