@@ -70,6 +70,8 @@ QString WScript::Header(const QString& name) {
            QStringLiteral("\n\n");
 }
 
+QString WScript::ChunkName(const QString& name) { return QStringLiteral("[string \"%1\"]").arg(name); }
+
 int WScript::ErrorLine(const QString& message, const QString& chunk) {
     const QRegularExpression pattern(QStringLiteral("^%1:(\\d+):").arg(QRegularExpression::escape(chunk)));
     const auto match = pattern.match(message);
@@ -110,7 +112,7 @@ void WScript::RunLua(const QString& text) {
     };
     bool ok = false;
     try {
-        ok = Lua->LoadScript(Text::toPlatformLineEndings(text), mName);
+        ok = Lua->LoadScript(Text::toPlatformLineEndings(text), ChunkName(mName));
     } catch (...) {
         Lua->StopRequested = nullptr;
         throw;
@@ -126,7 +128,7 @@ void WScript::RunLua(const QString& text) {
     CodeFields::setText(*LogField, QStringLiteral("-- LUA ERROR --\n") + message);
     // Marks the failing line by selecting it.
     const QStringList lines = text.split(QLatin1Char('\n'));
-    if (const int line = ErrorLine(message, mName); line > 0 && line <= lines.size()) {
+    if (const int line = ErrorLine(message, ChunkName(mName)); line > 0 && line <= lines.size()) {
         LuaScriptField1->selectSegment(line - 1, 0, line - 1, lines[line - 1].toUcs4().size());
         LuaScriptField1->setFocus();
     }

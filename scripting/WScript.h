@@ -5,7 +5,7 @@
 // the opener's database as Database; the engine keeps its globals between runs for the
 // window's life. Run empties the log, hands the text (LF line ends) to the engine under the
 // script's name, and shows what the script prints as it comes; a failure replaces the log
-// with "-- LUA ERROR --" and the engine's message, whose "name:N:" names the line, and
+// with "-- LUA ERROR --" and the engine's message, whose [string "name"]:N: names the line, and
 // puts the caret on that line. Escape stops a running script; Run is refused while one
 // runs; closing the window while a script runs stops it and closes once it has stopped.
 //
@@ -49,6 +49,8 @@ public:
 
     // The header of a new script: name, program version, date, an empty line.
     static QString Header(const QString& name);
+    // The name Lua's messages give a script's text: [string "name"].
+    static QString ChunkName(const QString& name);
     // The line that a Lua message "chunk:N: ..." of the chunk names; 0 when none.
     static int ErrorLine(const QString& message, const QString& chunk);
 

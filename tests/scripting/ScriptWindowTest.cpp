@@ -50,9 +50,9 @@ TEST_F(ScriptWindow, PrintsGoToTheLogAndAFailureLeavesOnlyTheErrorWithItsLine) {
     w->RunButton_Action();
     EXPECT_EQ(w->logText(), "atrue") << "the log is emptied before each run";
     w->RunLua("print('before')\nlocal x = 1\nerror('broken')\n");
-    EXPECT_EQ(w->logText(), "-- LUA ERROR --\nrun:3: broken");
-    EXPECT_EQ(WScript::ErrorLine("run:3: broken", "run"), 3);
-    EXPECT_EQ(WScript::ErrorLine("other:3: broken", "run"), 0);
+    EXPECT_EQ(w->logText(), "-- LUA ERROR --\n[string \"run\"]:3: broken");
+    EXPECT_EQ(WScript::ErrorLine("[string \"run\"]:3: broken", WScript::ChunkName("run")), 3);
+    EXPECT_EQ(WScript::ErrorLine("[string \"other\"]:3: broken", WScript::ChunkName("run")), 0);
     EXPECT_EQ(beeps, 1);
 }
 
