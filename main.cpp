@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "app/AppHooks.h"
+#include "app/core/App.h"
 #include "app/core/StartUp.h"
 #include "designers/WIndex.h"
 #include "designers/WTrigger.h"
@@ -20,6 +21,12 @@
 #include "records/WBLOBPreview.h"
 #include "records/WRecordEditor.h"
 #include "records/WSticky.h"
+#include "scripting/KelmoWindowManager.h"
+#include "scripting/LuaEngine.h"
+#include "scripting/WNote.h"
+#include "scripting/WSQL.h"
+#include "scripting/WScript.h"
+#include "scripting/WWeb.h"
 
 int main(int argc, char* argv[]) {
     AppHooks::instance().MakeMainWindow = [](std::unique_ptr<Database> connection, const QString& key, bool hexKey,
@@ -71,6 +78,30 @@ int main(int argc, char* argv[]) {
             };
         }
         note->show();
+    };
+    window.RegisterScriptClasses = [](LuaScript& engine, Database* database) { LuaEngine::Setup(engine, database); };
+    window.OpenScriptEditor = [](WDatabase& w, const QString& name, const QString& text) {
+        // A window of its own, owned by the main window so it never outlives the database.
+        auto* editor = new WScript(w.db.get(), name, text, &w);  // deletes itself on close
+        editor->Saved = [] { App::instance().BuildScriptsMenu(); };
+        editor->show();
+    };
+    window.NoteEditor = [](WDatabase& w, const QString& rowid) {
+        WNote note(w.db.get(), rowid);
+        return RunDesigner(w, note);
+    };
+    window.SQLEditor = [](WDatabase& w, const QString& rowid) {
+        WSQL sql(w.db.get(), rowid);
+        return RunDesigner(w, sql);
+    };
+    window.SavePositionForFile = [](WDatabase& w, const QString& file) {
+        KelmoWindowManager::SavePositionForFile(w.geometry(), file);
+    };
+    AppHooks::instance().LoadHelpPage = [](const QString& page, const QString& title) {
+        WWeb::instance()->LoadPage(title, page);
+    };
+    AppHooks::instance().LoadURL = [](const QString& title, const QString& address) {
+        WWeb::instance()->LoadURL(title, address);
     };
     return wWinMain(argc, argv);
 }

@@ -31,4 +31,6 @@ void AppHooks::reset() {
     ConnectingNimbra = nullptr;
     MakeMainWindow = nullptr;
     WriteScript = ScriptFolder::Write;
+    LoadHelpPage = nullptr;
+    LoadURL = nullptr;
 }

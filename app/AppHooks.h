@@ -44,6 +44,10 @@ struct AppHooks {
         MakeMainWindow;
     // Stores a script as name + ".lua" in the scripts folder; false when it could not.
     std::function<bool(const QString& name, const QString& text)> WriteScript;
+    // The help and news viewer (set by the top; the application's menu services use them):
+    // a page of the Help folder under a title, and a web address under a title.
+    std::function<void(const QString& page, const QString& title)> LoadHelpPage;
+    std::function<void(const QString& title, const QString& address)> LoadURL;
 
     // The program's one set, holding the defaults until something replaces them.
     static AppHooks& instance();

@@ -93,6 +93,8 @@ App::App(std::shared_ptr<MenuBar> bar) : mBar(bar ? std::move(bar) : AppMenuBar:
     s.ShowWizard = [] { bringForward(WWizard::instance()); };
     s.ShowPreferences = [] { bringForward(WPreferences::instance()); };
     s.ShowAbout = [] { bringForward(WAbout::instance()); };
+    if (AppHooks::instance().LoadHelpPage) s.LoadHelpPage = AppHooks::instance().LoadHelpPage;
+    if (AppHooks::instance().LoadURL) s.LoadURL = AppHooks::instance().LoadURL;
 }
 
 App::~App() {

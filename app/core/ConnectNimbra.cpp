@@ -6,11 +6,13 @@
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <limits>
+#include <optional>
 
 #include "app/AppHooks.h"
 #include "app/core/DatabaseWindow.h"
 #include "app/dialogs/Dialogs.h"
 #include "app/dialogs/WProgress.h"
+#include "app/dialogs/WProgressDialog.h"
 #include "app/util/PasswordScrambling.h"
 #include "controls/grid/GridText.h"
 #include "platform/Exceptions.h"
@@ -70,14 +72,24 @@ bool App::ConnectingNimbra(const QString& description, QWidget* parentWindow) {
     {
         // A server that does not answer would hold the program for the whole time-out:
         // Escape stops the attempt (the connection polls it while it waits).
+        // Without a window to show it in, the small progress dialog stands on its own.
         KeyPressWatch escape;
-        WProgress progress(QStringLiteral("Connecting to Nimbra server..."), false);
-        progress.ShowWithin(parent);
+        const QString message = QStringLiteral("Connecting to Nimbra server...");
+        std::optional<WProgress> within;
+        std::optional<WProgressDialog> alone;
+        if (parent) {
+            within.emplace(message, false);
+            within->ShowWithin(parent);
+        } else {
+            alone.emplace(message, false);
+            alone->show();
+        }
         QCoreApplication::processEvents();  // shown before the wait begins
         server->ConnectCancelled = [&escape] { return escape.poll(); };
         connected = server->Connect();
         server->ConnectCancelled = nullptr;
-        progress.close();
+        if (within) within->close();
+        if (alone) alone->close();
     }
     if (connected) {
         showMainWindow(std::move(server), QString(), false, QString(), true);

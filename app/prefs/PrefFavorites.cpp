@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <vector>
 
+#include "app/prefs/Bookmarks.h"
 #include "app/prefs/Pref.h"
 #include "app/prefs/PrefConnection.h"
 #include "app/util/GeneralHelpers.h"
@@ -21,9 +22,8 @@ namespace {
 
 using Pref::detail::connection;
 
-// This platform has no file bookmarks: saved data is empty and restores no file.
-QByteArray createBookmarkData(const QString&) { return QByteArray(); }
-QString restoreFileFromBookmarkData(const QByteArray&) { return QString(); }
+using SecurityScopedBookmarks::createBookmarkData;
+using SecurityScopedBookmarks::restoreFileFromBookmarkData;
 
 // Field n (from 1) of a "|"-separated description; empty beyond its end.
 QString field(const QStringList& fields, int n) { return fields.value(n - 1); }

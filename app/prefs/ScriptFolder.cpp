@@ -19,7 +19,17 @@ QString FilePath(const QString& name) {
     const QString folder = Path();
     if (folder.isEmpty() || !IsValidName(name)) return QString();
     const QDir dir(folder);
-    const QString path = dir.filePath(name + QStringLiteral(".lua"));
+    QString path = dir.filePath(name + QStringLiteral(".lua"));
+    // A script listed from "name.LUA" (any case of the ending) is that file.
+    if (!QFileInfo(path).isFile()) {
+        const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+        for (const QFileInfo& entry : entries)
+            if (entry.fileName().size() == name.size() + 4 && entry.fileName().startsWith(name) &&
+                entry.fileName().endsWith(QLatin1String(".lua"), Qt::CaseInsensitive)) {
+                path = entry.filePath();
+                break;
+            }
+    }
     // The file's folder, resolved, must be the scripts folder itself.
     if (QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath() != QFileInfo(folder).canonicalFilePath())
         return QString();
@@ -57,6 +67,11 @@ bool Write(const QString& name, const QString& text) {
         return false;
     }
     return file.commit();
+}
+
+bool Delete(const QString& name) {
+    const QString path = FilePath(name);
+    return !path.isEmpty() && QFileInfo(path).isFile() && QFile::remove(path);
 }
 
 QStringList Names() {

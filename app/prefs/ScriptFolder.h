@@ -8,7 +8,8 @@
 // Names: a script's name is its file name without ".lua". A name is refused when it is
 // empty, holds a separator ("/" or "\\"), ".." or a NUL character, or starts with "."
 // (IsValidName); every operation refuses such a name, and FilePath checks besides that the
-// resolved file lies in the scripts folder itself, so no name reaches outside it.
+// resolved file lies in the scripts folder itself, so no name reaches outside it. A name
+// whose file ends in ".LUA" (any case) names that file.
 
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,8 @@ bool Write(const QString& name, const QString& text);
 // refused or the file cannot be read.
 QString Load(const QString& name);
 bool Exists(const QString& name);
+// Removes the script's file; false when there was none or it could not be removed.
+bool Delete(const QString& name);
 // The scripts of the folder: every file (not folder) whose name ends in ".lua" in any
 // case, without those four characters, sorted by name. Empty without a folder.
 QStringList Names();

@@ -28,6 +28,8 @@
 #include <exception>
 #include <functional>
 
+#include "platform/lua/LuaScriptContext.h"
+
 struct lua_State;
 
 class LuaScript : public QObject {
@@ -52,6 +54,10 @@ public:
 
     static constexpr int kPollMilliseconds = 50;
     static constexpr std::size_t kMemoryLimit = std::size_t(512) * 1024 * 1024;
+
+    // A context on the engine's global state, for registering functions and globals while
+    // no script runs.
+    LuaScriptContext Context() const { return LuaScriptContext(mState); }
 
     // The engine's bytes in use (for tests of the cap).
     std::size_t memoryInUse() const { return mMemory; }

@@ -55,3 +55,27 @@ TEST(MenuCaptions, ACaptionReadsBackToItsText) {
     EXPECT_EQ(TextOfCaption("&File"), "File");
     EXPECT_EQ(TextOfCaption("E&xit"), "Exit");
 }
+
+TEST(ScriptFolder, AScriptListedFromAnUpperCaseEndingIsThatFileAndDeleteStaysInside) {
+    FreshHome home;
+    ASSERT_TRUE(Pref::Init());
+    const QString folder = ScriptFolder::Path();
+    QFile upper(QDir(folder).filePath("Loud.LUA"));
+    ASSERT_TRUE(upper.open(QIODevice::WriteOnly));
+    upper.write("print('loud')");
+    upper.close();
+    EXPECT_TRUE(ScriptFolder::Names().contains("Loud"));
+    EXPECT_EQ(ScriptFolder::Load("Loud"), "print('loud')");
+    ASSERT_TRUE(ScriptFolder::Write("Loud", "print('changed')"));
+    EXPECT_EQ(ScriptFolder::Load("Loud"), "print('changed')");
+    EXPECT_FALSE(QFile::exists(QDir(folder).filePath("Loud.lua")));
+
+    QFile outside(QDir(folder).filePath("../outside.lua"));
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    outside.close();
+    for (const QString& name : {QString("../outside"), QString(".x"), QString("a/b"), QString("missing")})
+        EXPECT_FALSE(ScriptFolder::Delete(name)) << name.toStdString();
+    EXPECT_TRUE(QFile::exists(outside.fileName()));
+    EXPECT_TRUE(ScriptFolder::Delete("Loud"));
+    EXPECT_FALSE(ScriptFolder::Exists("Loud"));
+}

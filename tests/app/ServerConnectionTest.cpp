@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "app/dialogs/WProgress.h"
+#include "app/dialogs/WProgressDialog.h"
 #include "app/util/PasswordScrambling.h"
 #include "platform/db/NimbraServer.h"
 #include "tests/app/AppTestSupport.h"
@@ -45,7 +46,15 @@ struct ProgressSeen {
     int shown = 0;
     QWidget* parent = nullptr;
     QString title;
+    bool standalone = false;  // the small dialog of a connection without a window
 };
+
+// The hint line of a progress window of either kind; null for any other widget.
+QLabel* progressHint(QWidget* w) {
+    if (auto* p = dynamic_cast<WProgress*>(w)) return p->MsgLabel;
+    if (auto* d = dynamic_cast<WProgressDialog*>(w)) return d->MsgLabel;
+    return nullptr;
+}
 
 struct ServerConnectionTest : ::testing::Test {
     AppFixture f;
@@ -63,10 +72,11 @@ struct ServerConnectionTest : ::testing::Test {
         // Looks at the windows on screen at the moment the client connects.
         NimbraServer::SetTransportFactory([this](const NimbraServer& s, int& code, QString& message) {
             for (QWidget* w : QApplication::allWidgets())
-                if (auto* p = dynamic_cast<WProgress*>(w); p && p->isVisible()) {
+                if (progressHint(w) && w->isVisible()) {
                     ++progress.shown;
-                    progress.parent = p->parentWidget();
-                    progress.title = p->windowTitle();
+                    progress.parent = w->parentWidget();
+                    progress.title = w->windowTitle();
+                    progress.standalone = dynamic_cast<WProgressDialog*>(w) != nullptr;
                 }
             return NimbraServer::DefaultTransportFactory()(s, code, message);
         });
@@ -88,7 +98,7 @@ struct ServerConnectionTest : ::testing::Test {
     }
     static int visibleProgressWindows() {
         int n = 0;
-        for (QWidget* w : QApplication::allWidgets()) n += dynamic_cast<WProgress*>(w) && w->isVisible();
+        for (QWidget* w : QApplication::allWidgets()) n += progressHint(w) && w->isVisible();
         return n;
     }
     QStringList errors() const {
@@ -165,6 +175,7 @@ TEST_F(ServerConnectionTest, AFavouriteAsksForThePasswordAndOpensTheServersMainW
     // The progress window showed on its own while connecting.
     EXPECT_EQ(progress.shown, 1);
     EXPECT_EQ(progress.parent, nullptr);
+    EXPECT_TRUE(progress.standalone);
     EXPECT_EQ(progress.title, "Connecting to Nimbra server...");
 }
 
@@ -228,7 +239,7 @@ TEST_F(ServerConnectionTest, EscapeStopsConnectingToAServerThatDoesNotAnswer) {
     QWidget target;
     QTimer::singleShot(300, &target, [&] {
         for (QWidget* w : QApplication::allWidgets())
-            if (auto* p = dynamic_cast<WProgress*>(w); p && p->isVisible()) hintShown = p->MsgLabel->isVisible();
+            if (QLabel* hint = progressHint(w); hint && w->isVisible()) hintShown = hint->isVisible();
         QTest::keyClick(&target, Qt::Key_Escape);
     });
     QElapsedTimer clock;

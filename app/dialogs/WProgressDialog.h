@@ -1,0 +1,30 @@
+#pragma once
+// WProgressDialog: the small fixed window shown while the program connects to a server with
+// no window to show it in: a bold message, a bold secondary message at its right, a bar
+// that stays empty and the hint "Press ESC key to cancel current operation...". Its
+// creator shows it, changes its messages and closes it; it has no logic of its own.
+//
+// Only the 1st, 11th, 21st... call of SetSecondaryMessage reaches the label.
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QProgressBar;
+
+class WProgressDialog : public QDialog {
+public:
+    // message: the title and the main line; hideHint hides the Escape hint.
+    WProgressDialog(const QString& message, bool hideHint, QWidget* parent = nullptr);
+
+    void SetMessage(const QString& text);
+    void SetSecondaryMessage(const QString& text);
+    // Whether Escape is held down now (reads the keyboard state only).
+    bool CheckAbort() const;
+
+    qint64 mCounter = 0;
+    QLabel* MsgField = nullptr;
+    QLabel* MsgField2 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QLabel* MsgLabel = nullptr;
+};

@@ -1,0 +1,273 @@
+#include "scripting/LuaEngine.h"
+
+#include "platform/db/Database.h"
+#include "scripting/LuaEngineInternal.h"
+#include "scripting/LuaHostObjects.h"
+
+namespace LuaEngine {
+
+using detail::instanceOf;
+
+namespace detail {
+
+void registerClass(LuaScript& engine, const char* className,
+                   std::initializer_list<std::pair<const char*, LuaHostFunction>> methods) {
+    LuaScriptContext context = engine.Context();
+    if (!context.state()) return;
+    context.NewTable();
+    for (const auto& [name, function] : methods) {
+        context.Push(QString::fromLatin1(name));
+        context.PushFunction(function);
+        context.SetTableValue();
+    }
+    context.SetGlobal(QString::fromLatin1(className));
+}
+
+}  // namespace detail
+
+QString Version() { return QStringLiteral("Lua 5.1"); }
+
+std::shared_ptr<LuaHostObject> ObjectGetInstance(LuaScriptContext& context, const QString& classLabel,
+                                                 const QString& methodLabel, int ownParameters) {
+    if (context.ParameterCount() != ownParameters + 1) {
+        context.SetError(QStringLiteral("%1 %2 expects %3 parameter(s).")
+                             .arg(classLabel, methodLabel)
+                             .arg(ownParameters + 1));
+        return nullptr;
+    }
+    context.GetTableValue(QStringLiteral("instance"), ownParameters == 1 ? -1 : 0);
+    return context.GetObject(-1, true);
+}
+
+void PushObject(LuaScriptContext& context, std::shared_ptr<LuaHostObject> object, const QString& className) {
+    if (!object) {
+        context.PushNil();
+        return;
+    }
+    context.NewTable();
+    context.Push(QStringLiteral("instance"));
+    context.Push(std::move(object));
+    context.SetTableValue();
+    context.WireInstanceToClass(className);
+}
+
+// ---- LuaDatabase ------------------------------------------------------------------------
+
+namespace {
+
+std::shared_ptr<DatabaseObject> database(LuaScriptContext& c, const char* method, int own) {
+    auto object = instanceOf<DatabaseObject>(c, QStringLiteral("Database"), QString::fromLatin1(method), own);
+    if (object && !object->db) {
+        c.SetError(QStringLiteral("Database %1: no database is open.").arg(QString::fromLatin1(method)));
+        return nullptr;
+    }
+    return object;
+}
+
+int DatabaseBeginTransaction(LuaScriptContext& c) {
+    auto d = database(c, "BeginTransaction", 0);
+    if (!d) return 0;
+    d->db->SQLExecute(QStringLiteral("BEGIN TRANSACTION;"));
+    c.Push(!d->db->Error());
+    return 1;
+}
+
+int DatabaseCommit(LuaScriptContext& c) {
+    auto d = database(c, "Commit", 0);
+    if (!d) return 0;
+    d->db->Commit();
+    c.Push(!d->db->Error());
+    return 1;
+}
+
+int DatabaseRollback(LuaScriptContext& c) {
+    auto d = database(c, "Rollback", 0);
+    if (!d) return 0;
+    d->db->SQLExecute(QStringLiteral("ROLLBACK;"));
+    c.Push(!d->db->Error());
+    return 1;
+}
+
+int DatabaseSQLSelect(LuaScriptContext& c) {
+    auto d = database(c, "SQLSelect", 1);
+    if (!d) return 0;
+    auto rs = d->db->SQLSelect(c.GetString(2));
+    PushObject(c, rs ? std::make_shared<RecordSetObject>(std::move(rs)) : nullptr, QStringLiteral("LuaRecordSet"));
+    return 1;
+}
+
+int DatabaseSQLExecute(LuaScriptContext& c) {
+    auto d = database(c, "SQLExecute", 1);
+    if (!d) return 0;
+    d->db->SQLExecute(c.GetString(2));
+    c.Push(!d->db->Error());
+    return 1;
+}
+
+// The name is bound, so any text (quotes included) is asked for as it stands.
+int DatabaseTableExists(LuaScriptContext& c) {
+    auto d = database(c, "DatabaseTableExists", 1);
+    if (!d) return 0;
+    const auto rs = d->db->SQLSelect(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?;"),
+                                     {SqlValue(c.GetString(2))});
+    c.Push(rs != nullptr && !rs->AfterLastRow());
+    return 1;
+}
+
+int DatabaseErrorCode(LuaScriptContext& c) {
+    auto d = database(c, "ErrorCode", 0);
+    if (!d) return 0;
+    c.Push(d->db->ErrorCode());
+    return 1;
+}
+
+int DatabaseErrorMessage(LuaScriptContext& c) {
+    auto d = database(c, "ErrorMessage", 0);
+    if (!d) return 0;
+    c.Push(d->db->ErrorMessage());
+    return 1;
+}
+
+// ---- LuaRecordSet -----------------------------------------------------------------------
+
+std::shared_ptr<RecordSetObject> recordSet(LuaScriptContext& c, const char* method, int own) {
+    auto object = instanceOf<RecordSetObject>(c, QStringLiteral("RecordSet"), QString::fromLatin1(method), own);
+    if (object && !object->rs) return nullptr;
+    return object;
+}
+
+int RecordSetEOF(LuaScriptContext& c) {
+    auto r = recordSet(c, "EOF", 0);
+    if (!r) return 0;
+    c.Push(r->rs->AfterLastRow());
+    return 1;
+}
+
+int RecordSetColumnCount(LuaScriptContext& c) {
+    auto r = recordSet(c, "ColumnCount", 0);
+    if (!r) return 0;
+    c.Push(r->rs->FieldCount());
+    return 1;
+}
+
+int RecordSetRecordCount(LuaScriptContext& c) {
+    auto r = recordSet(c, "RecordCount", 0);
+    if (!r) return 0;
+    c.Push(r->rs->RecordCount());
+    return 1;
+}
+
+template <bool (RecordSet::*Move)()>
+int move(LuaScriptContext& c, const char* method) {
+    if (auto r = recordSet(c, method, 0)) (r->rs.get()->*Move)();
+    return 0;
+}
+int RecordSetMoveFirst(LuaScriptContext& c) { return move<&RecordSet::MoveFirst>(c, "MoveFirst"); }
+int RecordSetMoveLast(LuaScriptContext& c) { return move<&RecordSet::MoveLast>(c, "MoveLast"); }
+int RecordSetMoveNext(LuaScriptContext& c) { return move<&RecordSet::MoveNext>(c, "MoveNext"); }
+int RecordSetMovePrevious(LuaScriptContext& c) { return move<&RecordSet::MovePrevious>(c, "MovePrevious"); }
+
+// The column number of Name and Value, or 0 with the range error.
+int column(LuaScriptContext& c, const RecordSetObject& r, const char* method) {
+    const long long n = c.GetInteger(2);
+    if (n < 1 || n > r.rs->FieldCount()) {
+        c.SetError(QStringLiteral("RecordSet:%1 index out of allowed range.").arg(QString::fromLatin1(method)));
+        return 0;
+    }
+    return int(n);
+}
+
+int RecordSetName(LuaScriptContext& c) {
+    auto r = recordSet(c, "Name", 1);
+    if (!r) return 0;
+    const int n = column(c, *r, "Name");
+    if (n == 0) return 0;
+    c.Push(r->rs->ColumnName(n - 1));
+    return 1;
+}
+
+// Bytes or text by the value's own storage class, so a BLOB in a TEXT column keeps its bytes.
+int RecordSetValue(LuaScriptContext& c) {
+    auto r = recordSet(c, "Value", 1);
+    if (!r) return 0;
+    const int n = column(c, *r, "Value");
+    if (n == 0) return 0;
+    const DatabaseField field = r->rs->IdxField(n);
+    if (field.IsNull())
+        c.PushNil();
+    else if (field.Kind() == SqlKind::Blob)
+        c.PushBytes(field.NativeValue());
+    else
+        c.Push(field.StringValue());
+    return 1;
+}
+
+int OsExit(LuaScriptContext& c) {
+    c.SetError(QStringLiteral("os.exit is not available to scripts."));
+    return 0;
+}
+
+}  // namespace
+
+void RegisterLuaDatabaseClass(LuaScript& engine) {
+    detail::registerClass(engine, "LuaDatabase",
+                          {{"BeginTransaction", DatabaseBeginTransaction},
+                           {"Commit", DatabaseCommit},
+                           {"Rollback", DatabaseRollback},
+                           {"SQLSelect", DatabaseSQLSelect},
+                           {"SQLExecute", DatabaseSQLExecute},
+                           {"TableExists", DatabaseTableExists},
+                           {"ErrorCode", DatabaseErrorCode},
+                           {"ErrorMessage", DatabaseErrorMessage}});
+}
+
+void RegisterLuaRecordSetClass(LuaScript& engine) {
+    detail::registerClass(engine, "LuaRecordSet",
+                          {{"EOF", RecordSetEOF},
+                           {"ColumnCount", RecordSetColumnCount},
+                           {"RecordCount", RecordSetRecordCount},
+                           {"MoveFirst", RecordSetMoveFirst},
+                           {"MoveLast", RecordSetMoveLast},
+                           {"MoveNext", RecordSetMoveNext},
+                           {"MovePrevious", RecordSetMovePrevious},
+                           {"Name", RecordSetName},
+                           {"Value", RecordSetValue}});
+}
+
+void RegisterLuaClasses(LuaScript& engine) {
+    RegisterLuaDatabaseClass(engine);
+    RegisterLuaRecordSetClass(engine);
+    RegisterLuaNetworkClass(engine);
+    RegisterLuaDialogsClass(engine);
+    RegisterLuaFileClass(engine);
+    RegisterLuaFolderItemClass(engine);
+    RegisterLuaBinaryStreamClass(engine);
+    RegisterLuaTextInputStreamClass(engine);
+    RegisterLuaTextOutputStreamClass(engine);
+
+    LuaScriptContext context = engine.Context();
+    if (!context.state()) return;
+    context.GetGlobal(QStringLiteral("os"));
+    if (!context.IsTable(-1)) {
+        context.Pop();
+        return;
+    }
+    context.Push(QStringLiteral("exit"));
+    context.PushFunction(OsExit);
+    context.SetTableValue();
+    context.Pop();
+}
+
+void DatabaseAddInstance(LuaScript& engine, Database* database) {
+    LuaScriptContext context = engine.Context();
+    if (!context.state()) return;
+    PushObject(context, std::make_shared<DatabaseObject>(database), QStringLiteral("LuaDatabase"));
+    context.SetGlobal(QStringLiteral("Database"));
+}
+
+void Setup(LuaScript& engine, Database* database) {
+    RegisterLuaClasses(engine);
+    DatabaseAddInstance(engine, database);
+}
+
+}  // namespace LuaEngine

@@ -1,0 +1,395 @@
+// File, LuaFolderItem and the three stream classes over QFileInfo and QFile.
+//
+// Paths: SetPath's form 0 is an absolute POSIX path (made clean); every other form, and a
+// relative path, gives nil. Text streams read and write UTF-8. Read errors answer false,
+// Write answers its error flag (false when written). An operation on a closed stream sets
+// its error code and answers as a failure; nothing here raises.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+#include "platform/UiService.h"
+#include "scripting/LuaEngineInternal.h"
+#include "scripting/LuaHostObjects.h"
+
+namespace LuaEngine {
+
+using detail::countIs;
+using detail::instanceOf;
+
+namespace {
+
+const QString kFolderItem = QStringLiteral("LuaFolderItem");
+
+void pushItem(LuaScriptContext& c, const QString& path) {
+    PushObject(c, path.isEmpty() ? nullptr : std::make_shared<FolderItemObject>(QDir::cleanPath(path)), kFolderItem);
+}
+
+// ---- File ---------------------------------------------------------------------------------
+
+int FileSelectDialog(LuaScriptContext& c) {
+    if (!countIs(c, 1, "File:SelectDialog expects one parameter (self).")) return 0;
+    pushItem(c, UiService::instance().chooseOpenFile(nullptr, QString(), QString(), QString()));
+    return 1;
+}
+
+int FileSaveDialog(LuaScriptContext& c) {
+    if (!countIs(c, 1, "File:SaveDialog expects one parameter (self).")) return 0;
+    pushItem(c, UiService::instance().chooseSaveFile(nullptr, QString(), QString(), QString()));
+    return 1;
+}
+
+int FileSelectFolderDialog(LuaScriptContext& c) {
+    if (!countIs(c, 1, "File:SelectFolderDialog expects one parameter (self).")) return 0;
+    pushItem(c, UiService::instance().chooseFolder(nullptr, QString(), QString()));
+    return 1;
+}
+
+int FileSetPath(LuaScriptContext& c) {
+    if (!countIs(c, 3, "File:SetPath expects two parameters (path and pathType).")) return 0;
+    const QString path = c.GetString(2);
+    const long long form = c.GetInteger(3);
+    const bool readable = form == 0 && path.startsWith(QLatin1Char('/')) && !path.contains(QChar(0));
+    pushItem(c, readable ? path : QString());
+    return 1;
+}
+
+// ---- LuaFolderItem ------------------------------------------------------------------------
+
+std::shared_ptr<FolderItemObject> item(LuaScriptContext& c, const char* method, int own) {
+    return instanceOf<FolderItemObject>(c, QStringLiteral("FolderItem"), QString::fromLatin1(method), own);
+}
+
+int FolderItemExists(LuaScriptContext& c) {
+    auto i = item(c, "Exists", 0);
+    if (!i) return 0;
+    c.Push(QFileInfo::exists(i->path));
+    return 1;
+}
+
+int FolderItemName(LuaScriptContext& c) {
+    auto i = item(c, "Name", 0);
+    if (!i) return 0;
+    c.Push(QFileInfo(i->path).fileName());
+    return 1;
+}
+
+// The entry of that name inside this folder (links resolved); nil when there is none or the
+// name is no plain entry name.
+int FolderItemChild(LuaScriptContext& c) {
+    auto i = item(c, "Child", 1);
+    if (!i) return 0;
+    const QString name = c.GetString(2);
+    const bool plain = !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+                       !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+    QString path;
+    if (plain && QFileInfo(i->path).isDir()) {
+        const QFileInfo child(QDir(i->path).filePath(name));
+        if (child.exists()) path = child.isSymLink() ? child.canonicalFilePath() : child.absoluteFilePath();
+    }
+    pushItem(c, path);
+    return 1;
+}
+
+int FolderItemDelete(LuaScriptContext& c) {
+    auto i = item(c, "Delete", 0);
+    if (!i) return 0;
+    const QFileInfo info(i->path);
+    if (info.isDir() && !info.isSymLink())
+        QDir().rmdir(i->path);
+    else
+        QFile::remove(i->path);
+    return 0;
+}
+
+int FolderItemAbsolutePath(LuaScriptContext& c) {
+    auto i = item(c, "NativePath", 0);
+    if (!i) return 0;
+    c.Push(i->path);
+    return 1;
+}
+
+// The path as a shell takes it: single-quoted where it holds anything but plain characters.
+int FolderItemShellPath(LuaScriptContext& c) {
+    auto i = item(c, "ShellPath", 0);
+    if (!i) return 0;
+    static const QString plain = QStringLiteral("/._-+,:@%");
+    bool quote = false;
+    for (const QChar ch : i->path)
+        if (!ch.isLetterOrNumber() && !plain.contains(ch)) quote = true;
+    QString shell = i->path;
+    if (quote) shell = QLatin1Char('\'') + shell.replace(QLatin1String("'"), QLatin1String("'\\''")) + QLatin1Char('\'');
+    c.Push(shell);
+    return 1;
+}
+
+int FolderItemURLPath(LuaScriptContext& c) {
+    auto i = item(c, "URLPath", 0);
+    if (!i) return 0;
+    c.Push(QString::fromUtf8(QUrl::fromLocalFile(i->path).toEncoded()));
+    return 1;
+}
+
+template <class Stream>
+std::shared_ptr<Stream> openStream(const QString& path, QIODevice::OpenMode mode) {
+    auto stream = std::make_shared<Stream>();
+    stream->file.setFileName(path);
+    if (!stream->file.open(mode)) return nullptr;
+    return stream;
+}
+
+int FolderItemTextOutputStreamCreate(LuaScriptContext& c) {
+    auto i = item(c, "TextOutputStreamCreate", 1);
+    if (!i) return 0;
+    const bool append = c.GetBoolean(2);
+    if (!append) QFile::remove(i->path);
+    auto stream = openStream<TextOutputStreamObject>(
+        i->path, append ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate);
+    PushObject(c, stream, QStringLiteral("LuaTextOutputStream"));
+    return 1;
+}
+
+int FolderItemTextInputStreamOpen(LuaScriptContext& c) {
+    auto i = item(c, "TextInputStreamOpen", 0);
+    if (!i) return 0;
+    PushObject(c, openStream<TextInputStreamObject>(i->path, QIODevice::ReadOnly),
+               QStringLiteral("LuaTextInputStream"));
+    return 1;
+}
+
+int FolderItemBinaryStreamCreate(LuaScriptContext& c) {
+    auto i = item(c, "BinaryStreamCreate", 2);
+    if (!i) return 0;
+    const bool replace = c.GetBoolean(2);
+    const bool little = c.GetBoolean(3);
+    std::shared_ptr<BinaryStreamObject> stream;
+    if (replace || !QFileInfo::exists(i->path))
+        stream = openStream<BinaryStreamObject>(
+            i->path, replace ? QIODevice::ReadWrite | QIODevice::Truncate : QIODevice::ReadWrite | QIODevice::NewOnly);
+    if (stream) stream->littleEndian = little;
+    PushObject(c, stream, QStringLiteral("LuaBinaryStream"));
+    return 1;
+}
+
+int FolderItemBinaryStreamOpen(LuaScriptContext& c) {
+    auto i = item(c, "BinaryStreamOpen", 2);
+    if (!i) return 0;
+    const bool readWrite = c.GetBoolean(2);
+    const bool little = c.GetBoolean(3);
+    std::shared_ptr<BinaryStreamObject> stream;
+    if (QFileInfo(i->path).isFile())
+        stream = openStream<BinaryStreamObject>(i->path, readWrite ? QIODevice::ReadWrite : QIODevice::ReadOnly);
+    if (stream) stream->littleEndian = little;
+    PushObject(c, stream, QStringLiteral("LuaBinaryStream"));
+    return 1;
+}
+
+// ---- streams ------------------------------------------------------------------------------
+
+template <class Stream>
+std::shared_ptr<Stream> stream(LuaScriptContext& c, const char* label, const char* method, int own) {
+    return instanceOf<Stream>(c, QString::fromLatin1(label), QString::fromLatin1(method), own);
+}
+
+// A read of at most count bytes; false on error (a closed stream included).
+void pushRead(LuaScriptContext& c, StreamObject& s, long long count) {
+    if (!s.file.isOpen()) {
+        s.lastError = int(QFileDevice::ReadError);
+        c.Push(false);
+        return;
+    }
+    const QByteArray bytes = s.file.read(qBound(0LL, count, 64LL * 1024 * 1024));
+    s.note();
+    if (s.lastError != 0)
+        c.Push(false);
+    else
+        c.PushBytes(bytes);
+}
+
+void pushWrite(LuaScriptContext& c, StreamObject& s, const QByteArray& bytes) {
+    if (!s.file.isOpen() || !s.file.isWritable()) {
+        s.lastError = int(QFileDevice::WriteError);
+        c.Push(true);
+        return;
+    }
+    const bool written = s.file.write(bytes) == bytes.size() && s.file.flush();
+    s.note();
+    if (!written && s.lastError == 0) s.lastError = int(QFileDevice::WriteError);
+    c.Push(s.lastError != 0);
+}
+
+int BinaryStreamRead(LuaScriptContext& c) {
+    auto s = stream<BinaryStreamObject>(c, "BinaryStream", "Read", 1);
+    if (!s) return 0;
+    pushRead(c, *s, c.GetInteger(2));
+    return 1;
+}
+
+int BinaryStreamWrite(LuaScriptContext& c) {
+    auto s = stream<BinaryStreamObject>(c, "BinaryStream", "Write", 1);
+    if (!s) return 0;
+    pushWrite(c, *s, c.GetBytes(2));
+    return 1;
+}
+
+int BinaryStreamClose(LuaScriptContext& c) {
+    if (auto s = stream<BinaryStreamObject>(c, "BinaryStream", "Close", 0)) s->file.close();
+    return 0;
+}
+
+int BinaryStreamEOF(LuaScriptContext& c) {
+    auto s = stream<BinaryStreamObject>(c, "BinaryStream", "EOF", 0);
+    if (!s) return 0;
+    c.Push(!s->file.isOpen() || s->file.atEnd());
+    return 1;
+}
+
+int BinaryStreamLength(LuaScriptContext& c) {
+    auto s = stream<BinaryStreamObject>(c, "BinaryStream", "Length", 0);
+    if (!s) return 0;
+    c.Push(static_cast<long long>(s->file.isOpen() ? s->file.size() : QFileInfo(s->file.fileName()).size()));
+    return 1;
+}
+
+int BinaryStreamPosition(LuaScriptContext& c) {
+    auto s = stream<BinaryStreamObject>(c, "BinaryStream", "Position", 0);
+    if (!s) return 0;
+    c.Push(static_cast<long long>(s->file.isOpen() ? s->file.pos() : 0));
+    return 1;
+}
+
+int BinaryStreamLastErrorCode(LuaScriptContext& c) {
+    auto s = stream<BinaryStreamObject>(c, "BinaryStream", "LastErrorCode", 0);
+    if (!s) return 0;
+    c.Push(s->lastError);
+    return 1;
+}
+
+int TextInputStreamRead(LuaScriptContext& c) {
+    auto s = stream<TextInputStreamObject>(c, "TextInputStream", "Read", 1);
+    if (!s) return 0;
+    pushRead(c, *s, c.GetInteger(2));
+    return 1;
+}
+
+int TextInputStreamLastErrorCode(LuaScriptContext& c) {
+    auto s = stream<TextInputStreamObject>(c, "TextInputStream", "LastErrorCode", 0);
+    if (!s) return 0;
+    c.Push(s->lastError);
+    return 1;
+}
+
+int TextInputStreamReadAll(LuaScriptContext& c) {
+    auto s = stream<TextInputStreamObject>(c, "TextInputStream", "ReadAll", 0);
+    if (!s) return 0;
+    pushRead(c, *s, 64LL * 1024 * 1024);
+    return 1;
+}
+
+// The next line without its line end (LF, CR LF or CR).
+int TextInputStreamReadLine(LuaScriptContext& c) {
+    auto s = stream<TextInputStreamObject>(c, "TextInputStream", "ReadLine", 0);
+    if (!s) return 0;
+    if (!s->file.isOpen()) {
+        s->lastError = int(QFileDevice::ReadError);
+        c.Push(false);
+        return 1;
+    }
+    QByteArray line = s->file.readLine();
+    s->note();
+    if (s->lastError != 0) {
+        c.Push(false);
+        return 1;
+    }
+    if (line.endsWith('\n')) line.chop(1);
+    if (line.endsWith('\r')) line.chop(1);
+    c.PushBytes(line);
+    return 1;
+}
+
+int TextInputStreamClose(LuaScriptContext& c) {
+    if (auto s = stream<TextInputStreamObject>(c, "TextInputStream", "Close", 0)) s->file.close();
+    return 0;
+}
+
+int TextInputStreamEOF(LuaScriptContext& c) {
+    auto s = stream<TextInputStreamObject>(c, "TextInputStream", "EOF", 0);
+    if (!s) return 0;
+    c.Push(!s->file.isOpen() || s->file.atEnd());
+    return 1;
+}
+
+int TextOutputStreamWrite(LuaScriptContext& c) {
+    auto s = stream<TextOutputStreamObject>(c, "TextOutputStream", "Write", 1);
+    if (!s) return 0;
+    pushWrite(c, *s, c.GetBytes(2));
+    return 1;
+}
+
+int TextOutputStreamClose(LuaScriptContext& c) {
+    if (auto s = stream<TextOutputStreamObject>(c, "TextOutputStream", "Close", 0)) s->file.close();
+    return 0;
+}
+
+int TextOutputStreamLastErrorCode(LuaScriptContext& c) {
+    auto s = stream<TextOutputStreamObject>(c, "TextOutputStream", "LastErrorCode", 0);
+    if (!s) return 0;
+    c.Push(s->lastError);
+    return 1;
+}
+
+}  // namespace
+
+void RegisterLuaFileClass(LuaScript& engine) {
+    detail::registerClass(engine, "File",
+                          {{"SelectDialog", FileSelectDialog},
+                           {"SaveDialog", FileSaveDialog},
+                           {"SelectFolderDialog", FileSelectFolderDialog},
+                           {"SetPath", FileSetPath}});
+}
+
+void RegisterLuaFolderItemClass(LuaScript& engine) {
+    detail::registerClass(engine, "LuaFolderItem",
+                          {{"Exists", FolderItemExists},
+                           {"Name", FolderItemName},
+                           {"Child", FolderItemChild},
+                           {"Delete", FolderItemDelete},
+                           {"AbsolutePath", FolderItemAbsolutePath},
+                           {"ShellPath", FolderItemShellPath},
+                           {"URLPath", FolderItemURLPath},
+                           {"TextOutputStreamCreate", FolderItemTextOutputStreamCreate},
+                           {"TextInputStreamOpen", FolderItemTextInputStreamOpen},
+                           {"BinaryStreamCreate", FolderItemBinaryStreamCreate},
+                           {"BinaryStreamOpen", FolderItemBinaryStreamOpen}});
+}
+
+void RegisterLuaBinaryStreamClass(LuaScript& engine) {
+    detail::registerClass(engine, "LuaBinaryStream",
+                          {{"Read", BinaryStreamRead},
+                           {"Write", BinaryStreamWrite},
+                           {"Close", BinaryStreamClose},
+                           {"EOF", BinaryStreamEOF},
+                           {"Length", BinaryStreamLength},
+                           {"Position", BinaryStreamPosition},
+                           {"LastErrorCode", BinaryStreamLastErrorCode}});
+}
+
+void RegisterLuaTextInputStreamClass(LuaScript& engine) {
+    detail::registerClass(engine, "LuaTextInputStream",
+                          {{"Read", TextInputStreamRead},
+                           {"LastErrorCode", TextInputStreamLastErrorCode},
+                           {"ReadAll", TextInputStreamReadAll},
+                           {"ReadLine", TextInputStreamReadLine},
+                           {"Close", TextInputStreamClose},
+                           {"EOF", TextInputStreamEOF}});
+}
+
+void RegisterLuaTextOutputStreamClass(LuaScript& engine) {
+    detail::registerClass(engine, "LuaTextOutputStream",
+                          {{"Write", TextOutputStreamWrite},
+                           {"Close", TextOutputStreamClose},
+                           {"LastErrorCode", TextOutputStreamLastErrorCode}});
+}
+
+}  // namespace LuaEngine

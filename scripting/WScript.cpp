@@ -1,0 +1,166 @@
+#include "scripting/WScript.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include "app/core/StartUp.h"
+#include "app/dialogs/DialogKit.h"
+#include "app/dialogs/Dialogs.h"
+#include "app/prefs/ScriptFolder.h"
+#include "formattedtext/FormattedText.h"
+#include "mainwindow/controls/EditorText.h"
+#include "platform/EdgeLocks.h"
+#include "platform/KeyState.h"
+#include "platform/Text.h"
+#include "platform/lua/LuaScript.h"
+#include "scripting/CodeFields.h"
+#include "scripting/LuaEngine.h"
+#include "scripting/ScriptUtils.h"
+
+WScript::WScript(Database* database, const QString& name, const QString& content, QWidget* parent)
+    : QWidget(parent, Qt::Window), db(database), mName(name), mContent(content) {
+    setWindowTitle(QStringLiteral("Script"));
+    resize(675, 501);
+    setMinimumSize(500, 400);
+    setAttribute(Qt::WA_DeleteOnClose);
+    Beep = [] { QApplication::beep(); };
+
+    Lua = new LuaScript(this);
+    Lua->ConsoleOutput = [this](const QString& text) { Lua_ConsoleOutput(text); };
+
+    LuaScriptField1 = CodeFields::make(this, CodeFields::Kind::Lua);
+    LuaScriptField1->setGeometry(20, 14, 635, 280);
+    QStringList words = ScriptUtils::ReservedKeywordsArray();
+    LuaScriptField1->setAutoCompleteOptions(words);
+    RunButton = DialogKit::button(this, QStringLiteral("Run"), 575, 299, 80);
+    LogField = CodeFields::make(this, CodeFields::Kind::PlainText);
+    LogField->setGeometry(20, 333, 635, 116);
+    LogField->ReadOnly = true;
+    CancelButton = DialogKit::button(this, QStringLiteral("Cancel"), 483, 461, 80);
+    SaveButton = DialogKit::button(this, QStringLiteral("Save"), 575, 461, 80);
+    SaveButton->setDefault(true);
+
+    mLocks = new EdgeLocks(this);
+    mLocks->lock(LuaScriptField1, EdgeLocks::Left | EdgeLocks::Top | EdgeLocks::Right | EdgeLocks::Bottom);
+    mLocks->lock(RunButton, EdgeLocks::Right | EdgeLocks::Bottom);
+    mLocks->lock(LogField, EdgeLocks::Left | EdgeLocks::Right | EdgeLocks::Bottom);
+    mLocks->lock(CancelButton, EdgeLocks::Right | EdgeLocks::Bottom);
+    mLocks->lock(SaveButton, EdgeLocks::Right | EdgeLocks::Bottom);
+
+    connect(RunButton, &QPushButton::clicked, this, [this] { RunButton_Action(); });
+    connect(SaveButton, &QPushButton::clicked, this, [this] { SaveButton_Action(); });
+    connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Action(); });
+
+    SetUp();
+    LuaEngine::Setup(*Lua, db);
+    DialogKit::centreOnScreen(this);
+}
+
+WScript::~WScript() = default;
+
+QString WScript::Header(const QString& name) {
+    return QStringLiteral("-- ") + name + QStringLiteral(".lua\n-- Created with Tabloria ") + StartUp::ShortVersion() +
+           QStringLiteral("\n-- On ") + QLocale::system().toString(QDate::currentDate(), QLocale::LongFormat) +
+           QStringLiteral("\n\n");
+}
+
+QString WScript::ChunkName(const QString& name) { return QStringLiteral("[string \"%1\"]").arg(name); }
+
+int WScript::ErrorLine(const QString& message, const QString& chunk) {
+    const QRegularExpression pattern(QStringLiteral("^%1:(\\d+):").arg(QRegularExpression::escape(chunk)));
+    const auto match = pattern.match(message);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+void WScript::SetUp() {
+    setWindowTitle(mName);
+    CodeFields::setText(*LuaScriptField1, mContent.isEmpty() ? Header(mName) : mContent);
+}
+
+QString WScript::logText() const { return CodeFields::text(*LogField); }
+QString WScript::scriptText() const { return CodeFields::text(*LuaScriptField1); }
+
+void WScript::Lua_ConsoleOutput(const QString& text) { EditorText::insert(*LogField, text); }
+
+void WScript::RunButton_Action() {
+    if (Lua->isRunning()) {
+        if (Beep) Beep();
+        return;
+    }
+    CodeFields::setText(*LogField, QString());
+    const QString text = scriptText();
+    if (text.isEmpty()) {
+        if (Beep) Beep();
+        return;
+    }
+    RunLua(text);
+}
+
+void WScript::RunLua(const QString& text) {
+    const QPointer<WScript> self(this);
+    const KeyPressWatch escape;
+    Lua->StopRequested = [&escape, self]() -> QString {
+        if (escape.poll()) return QStringLiteral("Stopped: Escape was pressed.");
+        if (!self || self->mCloseRequested) return QStringLiteral("Stopped: the window is closing.");
+        return QString();
+    };
+    bool ok = false;
+    try {
+        ok = Lua->LoadScript(Text::toPlatformLineEndings(text), ChunkName(mName));
+    } catch (...) {
+        Lua->StopRequested = nullptr;
+        throw;
+    }
+    Lua->StopRequested = nullptr;
+    if (mCloseRequested) {
+        QTimer::singleShot(0, this, [this] { close(); });
+        return;
+    }
+    if (ok) return;
+    const QString message = Lua->GetLastErrorMessage();
+    if (Beep) Beep();
+    CodeFields::setText(*LogField, QStringLiteral("-- LUA ERROR --\n") + message);
+    // Marks the failing line by selecting it.
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    if (const int line = ErrorLine(message, ChunkName(mName)); line > 0 && line <= lines.size()) {
+        LuaScriptField1->selectSegment(line - 1, 0, line - 1, lines[line - 1].toUcs4().size());
+        LuaScriptField1->setFocus();
+    }
+}
+
+bool WScript::SaveAction() {
+    if (ScriptFolder::Write(mName, Text::toPlatformLineEndings(scriptText()))) return true;
+    Dialogs::ShowError(QStringLiteral("Error saving script"),
+                       QStringLiteral("An error occurred while saving lua script ") + mName + QStringLiteral(".lua"),
+                       this);
+    return false;
+}
+
+void WScript::SaveButton_Action() {
+    if (SaveAction() && Saved) Saved();
+}
+
+void WScript::CancelButton_Action() { close(); }
+
+void WScript::closeEvent(QCloseEvent* event) {
+    if (Lua->isRunning()) {
+        mCloseRequested = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void WScript::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && !Lua->isRunning()) {
+        CancelButton_Action();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,136 @@
+// The note and saved-SQL windows on a real SQLite file: texts kept byte-exact with bound
+// values, kinds, refusals and a row that vanished while its window was open.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include "platform/UiService.h"
+#include "platform/db/SQLite3Database.h"
+#include "scripting/WNote.h"
+#include "scripting/WSQL.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+struct Extras : ::testing::Test {
+    TestSupport::TempDir dir;
+    SQLite3Database db{dir.file("e.sqlite")};
+    TestUiService ui;
+    int beeps = 0;
+
+    void SetUp() override {
+        ASSERT_TRUE(db.CreateDatabaseFile());
+        db.SQLExecute("CREATE TABLE tabloria_extras (name TEXT, value TEXT, kind TEXT);");
+    }
+    template <class W>
+    void quiet(W& w) {
+        w.Beep = [this] { ++beeps; };
+    }
+    QStringList row(qlonglong id) {
+        auto rs = db.SQLSelect("SELECT name, value, kind FROM tabloria_extras WHERE rowid=?", {SqlValue(id)});
+        if (!rs || rs->AfterLastRow()) return {};
+        return {rs->IdxField(1).StringValue(), rs->IdxField(2).StringValue(), rs->IdxField(3).StringValue()};
+    }
+};
+
+const QString kName = QStringLiteral("O'Brien's note");
+const QString kText = QStringLiteral("first\n\tindented\n\t\ttwice\t'quoted'\n");
+
+TEST_F(Extras, ANoteComesBackByteExact) {
+    {
+        WNote note(&db, "");
+        quiet(note);
+        note.NameField->setText(kName);
+        note.setValueText(kText);
+        note.StartupCheckbox->setChecked(true);
+        note.SaveButton_Action();
+        EXPECT_TRUE(note.result);
+        EXPECT_EQ(note.Name, kName);
+    }
+    EXPECT_EQ(row(1), QStringList({kName, kText, "StartupNote"}));
+    WNote again(&db, "1");
+    EXPECT_EQ(again.NameField->text(), kName);
+    EXPECT_EQ(again.valueText(), kText);
+    EXPECT_TRUE(again.StartupCheckbox->isChecked());
+    again.StartupCheckbox->setChecked(false);
+    again.NameField->setText("   ");
+    again.SaveButton_Action();
+    EXPECT_TRUE(again.result);
+    EXPECT_EQ(row(1), QStringList({"   ", kText, "Note"}));
+    EXPECT_EQ(beeps, 0);
+}
+
+TEST_F(Extras, EmptyFieldsAreRefusedAndNothingIsWritten) {
+    const struct {
+        QString name, text, message;
+    } cases[] = {
+        {"", "x", "Note cannot be created because the name field cannot be empty."},
+        {"n", "", "Note cannot be created because the note text cannot be empty."},
+    };
+    for (const auto& c : cases) {
+        WNote note(&db, "");
+        quiet(note);
+        note.NameField->setText(c.name);
+        note.setValueText(c.text);
+        note.SaveButton_Action();
+        EXPECT_FALSE(note.result);
+        ASSERT_FALSE(ui.asked.empty());
+        EXPECT_EQ(ui.asked.back().text, c.message);
+    }
+    EXPECT_EQ(beeps, 2);
+    EXPECT_TRUE(row(1).isEmpty());
+}
+
+TEST_F(Extras, SavingAVanishedRowIsReportedAndTheWindowKeepsItsText) {
+    db.SQLExecute("INSERT INTO tabloria_extras VALUES ('gone', 'text', 'Note')");
+    WNote note(&db, "1");
+    quiet(note);
+    db.SQLExecute("DELETE FROM tabloria_extras");
+    note.setValueText("changed");
+    note.SaveButton_Action();
+    EXPECT_FALSE(note.result);
+    EXPECT_EQ(note.valueText(), "changed");
+    EXPECT_EQ(beeps, 1);
+    ASSERT_FALSE(ui.asked.empty());
+    EXPECT_TRUE(ui.asked.back().text.contains("no longer exists"));
+}
+
+TEST_F(Extras, AMissingTableGivesTheDatabasesMessageAndASecondSaveCanSucceed) {
+    db.SQLExecute("DROP TABLE tabloria_extras");
+    WSQL sql(&db, "");
+    quiet(sql);
+    sql.NameField->setText("q");
+    sql.setValueText("SELECT 1;\nSELECT 2;");
+    sql.SaveButton_Action();
+    EXPECT_FALSE(sql.result);
+    EXPECT_TRUE(ui.asked.back().text.contains("no such table"));
+    db.SQLExecute("CREATE TABLE tabloria_extras (name TEXT, value TEXT, kind TEXT);");
+    sql.SaveButton_Action();
+    EXPECT_TRUE(sql.result);
+    EXPECT_EQ(row(1), QStringList({"q", "SELECT 1;\nSELECT 2;", "SQL"}));
+}
+
+TEST_F(Extras, EditingSavedSQLKeepsItsKind) {
+    db.SQLExecute("INSERT INTO tabloria_extras VALUES ('a', 'SELECT 1', 'SQL'), ('a', 'SELECT 2', 'SQL')");
+    db.SQLExecute("UPDATE tabloria_extras SET kind='Other' WHERE rowid=2");
+    WSQL sql(&db, "2");
+    EXPECT_EQ(sql.windowTitle(), "SQL Creator");
+    EXPECT_EQ(sql.NameField->text(), "a");
+    EXPECT_EQ(sql.valueText(), "SELECT 2");
+    sql.NameField->setText("b");
+    sql.SaveButton_Action();
+    EXPECT_TRUE(sql.result);
+    EXPECT_EQ(row(2), QStringList({"b", "SELECT 2", "Other"}));
+    EXPECT_EQ(row(1), QStringList({"a", "SELECT 1", "SQL"}));
+}
+
+TEST_F(Extras, ARowidThatIsNoNumberOpensEmpty) {
+    db.SQLExecute("INSERT INTO tabloria_extras VALUES ('a', 'b', 'Note')");
+    WNote note(&db, "1 OR 1=1");
+    EXPECT_EQ(note.NameField->text(), "");
+    EXPECT_EQ(note.valueText(), "");
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// The script editor on real Lua and a real scripts folder: the new-script header, output
+// of a run, an error that replaces the output and names its line, saving, and the
+// window's own engine bound to its database.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+
+#include "app/prefs/ScriptFolder.h"
+#include "platform/UiService.h"
+#include "platform/db/SQLite3Database.h"
+#include "scripting/ScriptUtils.h"
+#include "scripting/WScript.h"
+#include "tests/app/PrefTestSupport.h"
+
+namespace {
+
+struct ScriptWindow : ::testing::Test {
+    FreshHome home;
+    SQLite3Database db;
+    TestUiService ui;
+    int beeps = 0;
+
+    void SetUp() override {
+        ASSERT_TRUE(Pref::Init());
+        ASSERT_FALSE(ScriptFolder::Path().isEmpty());
+        ASSERT_TRUE(db.Connect());
+    }
+    std::unique_ptr<WScript> open(const QString& name, const QString& text) {
+        auto w = std::make_unique<WScript>(&db, name, text);
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->Beep = [this] { ++beeps; };
+        return w;
+    }
+};
+
+TEST_F(ScriptWindow, ANewScriptShowsTheHeader) {
+    auto w = open("Mine", "");
+    EXPECT_EQ(w->windowTitle(), "Mine");
+    EXPECT_TRUE(w->scriptText().startsWith("-- Mine.lua\n-- Created with Tabloria ")) << w->scriptText().toStdString();
+    EXPECT_TRUE(w->scriptText().endsWith("\n\n"));
+}
+
+TEST_F(ScriptWindow, PrintsGoToTheLogAndAFailureLeavesOnlyTheErrorWithItsLine) {
+    auto w = open("run", "Database:SQLExecute('CREATE TABLE t(a)')\nprint('a')\nprint(Database:TableExists('t'))");
+    w->RunButton_Action();
+    EXPECT_EQ(w->logText(), "atrue");
+    w->RunButton_Action();
+    EXPECT_EQ(w->logText(), "atrue") << "the log is emptied before each run";
+    w->RunLua("print('before')\nlocal x = 1\nerror('broken')\n");
+    EXPECT_EQ(w->logText(), "-- LUA ERROR --\n[string \"run\"]:3: broken");
+    EXPECT_EQ(WScript::ErrorLine("[string \"run\"]:3: broken", WScript::ChunkName("run")), 3);
+    EXPECT_EQ(WScript::ErrorLine("[string \"other\"]:3: broken", WScript::ChunkName("run")), 0);
+    EXPECT_EQ(beeps, 1);
+}
+
+TEST_F(ScriptWindow, SaveWritesTheTextAndRaisesSaved) {
+    auto w = open("saved", "print(1)\r\nprint(2)");
+    int saved = 0;
+    w->Saved = [&] { ++saved; };
+    w->SaveButton_Action();
+    w->SaveButton_Action();
+    EXPECT_EQ(saved, 2);
+    EXPECT_EQ(ScriptFolder::Load("saved"), "print(1)\nprint(2)");
+}
+
+TEST_F(ScriptWindow, AFailedSaveKeepsTheOldScriptAndSaysSo) {
+    ASSERT_TRUE(ScriptFolder::Write("../x", "") == false);
+    auto w = open("../x", "print(1)");
+    int saved = 0;
+    w->Saved = [&] { ++saved; };
+    w->SaveButton_Action();
+    EXPECT_EQ(saved, 0);
+    ASSERT_FALSE(ui.asked.empty());
+    EXPECT_EQ(ui.asked.back().text, "Error saving script");
+    EXPECT_FALSE(QFile::exists(QDir(ScriptFolder::Path()).filePath("../x.lua")));
+}
+
+}  // namespace
+
+TEST_F(ScriptWindow, ClosingTheWindowStopsARunningScriptAndRunIsNotEnteredTwice) {
+    auto w = open("loop", "while true do end");
+    w->show();
+    bool closedDuringRun = false;
+    QTimer::singleShot(100, w.get(), [&] {
+        w->RunButton_Action();  // refused: a script runs
+        closedDuringRun = !w->close();
+    });
+    w->RunButton_Action();
+    EXPECT_TRUE(closedDuringRun) << "the close waits for the script to stop";
+    EXPECT_EQ(beeps, 1);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST(ScriptUtils, KeywordsAreReadOnceLowerCasedWithoutCommentsOrEmptyLines) {
+    EXPECT_EQ(ScriptUtils::ParseKeywords("// note\nAnd\n\nwhile\r\n//x\nEnd"), QStringList({"and", "while", "end"}));
+    const QStringList words = ScriptUtils::ReservedKeywordsArray();
+    EXPECT_TRUE(words.contains("function"));
+    EXPECT_TRUE(words.contains("luadatabase"));
+    EXPECT_FALSE(words.contains(""));
+}

@@ -1,0 +1,136 @@
+// HTTP for scripts and the help viewer against a loopback server, the addresses that are
+// refused, the viewer's pages and links, the store of window positions and the progress
+// dialog's messages.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTextBrowser>
+
+#include "platform/UiService.h"
+#include "platform/db/SQLite3Database.h"
+#include "platform/lua/LuaScript.h"
+#include "scripting/HttpGet.h"
+#include "scripting/KelmoWindowManager.h"
+#include "scripting/LuaEngine.h"
+#include "scripting/WWeb.h"
+#include "tests/scripting/LoopbackHttp.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+QStringList runPrinting(const QString& source) {
+    LuaScript engine;
+    QStringList printed;
+    engine.ConsoleOutput = [&](const QString& text) { printed << text; };
+    LuaEngine::Setup(engine, nullptr);
+    if (!engine.LoadScript(source, "web")) printed << "error: " + engine.GetLastErrorMessage();
+    return printed;
+}
+
+TEST(HttpGet, ScriptsGetTheBodyOfAnHttpPage) {
+    LoopbackHttp server("<p>h\xc3\xa9llo</p>");
+    const auto printed = runPrinting(QStringLiteral("print(Network:HTTPGet('%1', 5))").arg(server.url("/page?x=1")));
+    EXPECT_EQ(printed, QStringList({QString::fromUtf8("<p>héllo</p>")}));
+    EXPECT_EQ(server.paths, QStringList({"/page?x=1"}));
+}
+
+TEST(HttpGet, OtherAddressesGiveAnEmptyText) {
+    for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "not a url", "http://", "data:text/plain,x"}) {
+        const auto printed = runPrinting(QStringLiteral("print('[' .. Network:HTTPGet('%1', 2) .. ']')").arg(url));
+        EXPECT_EQ(printed, QStringList({"[]"})) << url;
+    }
+}
+
+TEST(HttpGet, TheTimeOutBoundsTheWholeRequest) {
+    LoopbackHttp server("never");
+    server.silent = true;
+    QElapsedTimer clock;
+    clock.start();
+    const auto result = HttpGet::fetch(server.url(), 1, 100);
+    EXPECT_FALSE(result.ok);
+    EXPECT_LT(clock.elapsed(), 5000);
+}
+
+TEST(HttpGet, ABodyOverTheLimitFails) {
+    LoopbackHttp server(QByteArray(1000, 'x'));
+    EXPECT_FALSE(HttpGet::fetch(server.url(), 5, 999).ok);
+    EXPECT_TRUE(HttpGet::fetch(server.url(), 5, 1000).ok);
+}
+
+TEST(WWeb, TheNewsPageShowsInTheViewer) {
+    LoopbackHttp server("<html><body><h1>News</h1><a href='/get/setup.exe'>download</a></body></html>");
+    WWeb* web = WWeb::instance();
+    web->LoadURL("Tabloria Version Checker", server.url("/news/tabloria/index.php?version=4.0"));
+    EXPECT_EQ(web->windowTitle(), "Tabloria Version Checker");
+    EXPECT_TRUE(web->HelpViewer->toPlainText().contains("News"));
+    EXPECT_EQ(WWeb::instance(), web) << "one shared viewer";
+
+    QList<QUrl> browser;
+    web->OpenInBrowser = [&](const QUrl& url) { browser << url; };
+    EXPECT_TRUE(web->HelpViewer_CancelLoad(QUrl(server.url("/get/setup.exe"))));
+    EXPECT_TRUE(web->HelpViewer_CancelLoad(QUrl("https://example.org/a.ZIP")));
+    EXPECT_TRUE(web->HelpViewer_CancelLoad(QUrl("file:///tmp/x.dmg")));
+    EXPECT_FALSE(web->HelpViewer_CancelLoad(QUrl("https://example.org/page?file=a.zip")));
+    EXPECT_EQ(browser, QList<QUrl>({QUrl(server.url("/get/setup.exe")), QUrl("https://example.org/a.ZIP")}))
+        << "only web addresses go to the browser";
+
+    web->LoadURL("Other", "file:///etc/passwd");
+    EXPECT_FALSE(web->HelpViewer->toPlainText().contains("root"));
+    web->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(WWeb::existing(), nullptr);
+}
+
+TEST(WWeb, AMissingHelpPageSaysSoAndClosesTheViewer) {
+    TestUiService ui;
+    WWeb* web = WWeb::instance();
+    web->LoadPage("SQLite Language Reference", "missing-page.html");
+    ASSERT_EQ(ui.asked.size(), 1u);
+    EXPECT_EQ(ui.asked[0].text, "Unable to load page missing-page.html.");
+    EXPECT_EQ(ui.asked[0].detail, "It is probably missed from the Help folder.");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(WWeb::existing(), nullptr);
+}
+
+TEST(KelmoWindowManager, TwoClosesOnOneFileLeaveOneRow) {
+    TestSupport::TempDir dir;
+    KelmoWindowManager::resetForTests(dir.path());
+    KelmoWindowManager::SavePositionForFile(QRect(10, 20, 300, 200), "/data/a.db");
+    KelmoWindowManager::SavePositionForFile(QRect(11, 21, 301, 201), "  /data/a.db ");
+    KelmoWindowManager::SavePositionForFile(QRect(1, 2, 3, 4), "/data/A.db");
+    KelmoWindowManager::SavePositionForFile(QRect(1, 2, 3, 4), "");
+    SQLite3Database db(dir.file("SavedPositions.db"));
+    ASSERT_TRUE(db.Connect());
+    auto rs = db.SQLSelect("SELECT FileIdentifier, Top, Left, Width, Height FROM WindowPositions ORDER BY id");
+    ASSERT_TRUE(rs);
+    ASSERT_EQ(rs->RecordCount(), 2);
+    QStringList rows;
+    for (rs->MoveFirst(); !rs->AfterLastRow(); rs->MoveNext()) {
+        QStringList cells;
+        for (int i = 1; i <= 5; ++i) cells << rs->IdxField(i).StringValue();
+        rows << cells.join(',');
+    }
+    EXPECT_EQ(rows, QStringList({"/data/a.db,21,11,301,201", "/data/A.db,2,1,3,4"}));
+    KelmoWindowManager::resetForTests(QString());
+}
+
+TEST(KelmoWindowManager, AStoreThatCannotBeMadeSaysSoOnceARun) {
+    TestSupport::TempDir dir;
+    QFile blocker(dir.file("file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    TestUiService ui;
+    KelmoWindowManager::resetForTests(dir.file("file/below"));
+    KelmoWindowManager::SavePositionForFile(QRect(1, 2, 3, 4), "/x.db");
+    KelmoWindowManager::SavePositionForFile(QRect(1, 2, 3, 4), "/x.db");
+    ASSERT_EQ(ui.asked.size(), 1u);
+    EXPECT_EQ(ui.asked[0].text,
+              "Window Positioning Error\n\nThere was an error creating the database for window positions.");
+    KelmoWindowManager::resetForTests(QString());
+}
+
+}  // namespace
