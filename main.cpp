@@ -9,6 +9,7 @@
 #include "mainwindow/WDatabase.h"
 #include "maintenance/MaintenanceCommands.h"
 #include "maintenance/MaintenanceHost.h"
+#include "maintenance/MaintenancePages.h"
 #include "platform/db/Database.h"
 
 int main(int argc, char* argv[]) {
@@ -25,5 +26,6 @@ int main(int argc, char* argv[]) {
         WindowMaintenanceHost<WDatabase> host(w);
         Maintenance::LoadExtensions(host);
     };
+    window.MakePage = [](WDatabase& w, int index) { return Maintenance::MakePage(w, index); };
     return wWinMain(argc, argv);
 }
