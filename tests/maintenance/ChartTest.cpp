@@ -201,7 +201,7 @@ TEST_F(ChartSettingsTest, RowsRoundTripQuotesIncluded) {
 // Serves every GET on 127.0.0.1 over TLS: a PNG, an error page, or nothing at all.
 class ChartServer : public QTcpServer {
 public:
-    enum class Mode { Picture, Error, Stall };
+    enum class Mode { Picture, Error, Stall, Huge };
     ChartServer(const QSslCertificate& certificate, const QSslKey& key) : mCertificate(certificate), mKey(key) {
         listen(QHostAddress::LocalHost);
     }
@@ -223,8 +223,10 @@ protected:
             if (!buffer->contains("\r\n\r\n")) return;
             requests << QString::fromLatin1(buffer->left(buffer->indexOf("\r\n")));
             if (mode == Mode::Stall) return;
-            const bool ok = mode == Mode::Picture;
-            const QByteArray body = ok ? picture : QByteArray("<b>bad chart</b> request");
+            const bool ok = mode == Mode::Picture || mode == Mode::Huge;
+            const QByteArray body = mode == Mode::Huge ? picture + QByteArray(9 * 1024 * 1024, 'x')
+                                    : ok               ? picture
+                                                       : QByteArray("<b>bad chart</b> request");
             socket->write(QByteArray(ok ? "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n"
                                         : "HTTP/1.1 400 Bad Request\r\nContent-Type: text/html\r\n") +
                           "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
@@ -342,6 +344,50 @@ TEST_F(ChartPageTest, AStalledServerGivesTheWarningAfterTheTimeOut) {
     EXPECT_EQ(status(), QLatin1String("Chart server returned no data."));
     EXPECT_TRUE(w->ChartGenerateButton()->isEnabled());
     EXPECT_TRUE(page->mChart.isNull());
+}
+
+TEST_F(ChartPageTest, AReplyOverTheCapIsDropped) {
+    useServer();
+    server->mode = ChartServer::Mode::Huge;
+    generate("SELECT a FROM s");
+    EXPECT_EQ(status(), QLatin1String("Chart server returned no data."));
+    EXPECT_TRUE(page->mChart.isNull());
+}
+
+// The settings window writes dbm's rows; the next request carries them. The picture then
+// copies and saves through the canvas's menu.
+TEST_F(ChartPageTest, SettingsReachTheRequestAndThePictureSavesAsPNG) {
+    useServer();
+    ui.dialogAnswers.push_back([](QDialog* d) {
+        auto* dialog = dynamic_cast<WChartSettings*>(d);
+        if (!dialog) return int(QDialog::Rejected);
+        dialog->Title1Field->setText("Q&A 2024");
+        dialog->CheckBox3->setChecked(true);
+        dialog->SaveButton->click();
+        return dialog->result();
+    });
+    w->ChartSettingsButton()->click();
+    ASSERT_EQ(ui.askedOf("dialog").size(), 1u);
+    generate("SELECT a FROM s");
+    ASSERT_EQ(server->requests.size(), 1);
+    EXPECT_TRUE(server->requests[0].contains("&chds=a&chtt=Q%26A+2024")) << server->requests[0].toStdString();
+    ASSERT_FALSE(page->mChart.isNull());
+
+    const QString file = path("mychart.png");
+    ui.popupAnswers.push_back("Save to Disk...");
+    ui.fileAnswers.push_back(file);
+    page->ChartCanvas_ContextMenu(QPoint(10, 10));
+    const auto saves = ui.askedOf("save");
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(saves[0].title, QLatin1String("Save Chart"));
+    const QImage saved(file, "PNG");
+    EXPECT_EQ(saved.size(), QSize(50, 40));
+
+    // After a failed generation the menu offers nothing.
+    generate("SELECT a FROM s WHERE 0");
+    const size_t popups = ui.askedOf("popup").size();
+    page->ChartCanvas_ContextMenu(QPoint(10, 10));
+    EXPECT_EQ(ui.askedOf("popup").size(), popups);
 }
 
 TEST_F(ChartPageTest, WithoutAServerNothingIsSent) {
