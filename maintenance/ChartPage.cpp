@@ -48,7 +48,10 @@ const QColor kFrame = QColor::fromRgb(0xC3, 0xC3, 0xC3);
 
 ChartPage::ChartPage(WDatabase& window) : DBPage(window, WDatabase::kPageChart) {}
 
-ChartPage::~ChartPage() = default;
+// The fetcher lives with the canvas, which may outlast the page by a moment.
+ChartPage::~ChartPage() {
+    if (mFetcher) mFetcher->Finished = nullptr;
+}
 
 void ChartPage::AttachHandlers() {
     QComboBox* types = mWindow.ChartTypeButton();

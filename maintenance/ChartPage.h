@@ -21,7 +21,6 @@
 #include "maintenance/ChartRequest.h"
 #include "mainwindow/pages/DBPage.h"
 
-class ChartFetcher;
 class QObject;
 class QPainter;
 

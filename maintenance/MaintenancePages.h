@@ -7,7 +7,6 @@
 
 #include "mainwindow/pages/DBPage.h"
 
-class DBPage;
 class WDatabase;
 
 namespace Maintenance {

@@ -196,6 +196,20 @@ TEST_F(ChartSettingsTest, RowsRoundTripQuotesIncluded) {
     EXPECT_FALSE(stored().join(u'\n').contains("changed"));
 }
 
+TEST_F(ChartSettingsTest, RemovingARowRenumbersTheRowsBelowIt) {
+    WChartSettings dialog("line", &dbm);
+    dialog.LabelsListboxActionBar_AddButtonPressed();
+    dialog.LabelsListboxActionBar_AddButtonPressed();
+    dialog.LabelsListbox->item(0, 0)->setText("first");
+    dialog.LabelsListbox->item(1, 0)->setText("second");
+    EXPECT_FALSE(dialog.LabelsListboxActionBar->RemoveButtonEnabled);
+    dialog.LabelsListbox->selectRow(0);
+    EXPECT_TRUE(dialog.LabelsListboxActionBar->RemoveButtonEnabled);
+    dialog.RemoveSelectedRow(dialog.LabelsListbox, dialog.LabelsListboxActionBar);
+    dialog.SaveSettings();
+    EXPECT_EQ(stored(), QStringList{"1 x_label=second"});
+}
+
 // ---- the page against a loopback HTTPS server ------------------------------------------
 
 // Serves every GET on 127.0.0.1 over TLS: a PNG, an error page, or nothing at all.
