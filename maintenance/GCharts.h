@@ -1,5 +1,5 @@
 #pragma once
-// gCharts: the pieces of a chart request to the chart-image server, as plain functions of
+// gCharts: the parameters of a chart request to the chart-image server, as plain functions of
 // their arguments (no state). Each builder returns its parameter with its leading "&" and
 // key, ready to append; one with nothing to add returns empty text.
 //
