@@ -17,6 +17,7 @@
 #include "maintenance/MaintenanceCommands.h"
 #include "maintenance/MaintenanceHost.h"
 #include "platform/UiService.h"
+#include "maintenance/MaintenancePages.h"
 #include "platform/db/Database.h"
 #include "records/WBLOBPreview.h"
 #include "records/WRecordEditor.h"
@@ -103,5 +104,6 @@ int main(int argc, char* argv[]) {
     AppHooks::instance().LoadURL = [](const QString& title, const QString& address) {
         WWeb::instance()->LoadURL(title, address);
     };
+    window.MakePage = [](WDatabase& w, int index) { return Maintenance::MakePage(w, index); };
     return wWinMain(argc, argv);
 }

@@ -8,6 +8,7 @@
 #include "maintenance/MaintenanceHost.h"
 #include "maintenance/MaintenanceSupport.h"
 #include "maintenance/SqlImport.h"
+#include "maintenance/Verify.h"
 #include "maintenance/WAttachments.h"
 #include "maintenance/WSettings.h"
 #include "platform/UiService.h"
@@ -36,6 +37,7 @@ const Command kCommands[] = {
     {"DatabaseLoadSQLiteExtension", &Extensions::LoadSQLiteExtension},
     {"DatabaseSettings", &settings},
     {"DatabaseAttachments", &DatabaseAttachments},
+    {"DatabaseVacuum", &Verify::DoPanelVacuum},
 };
 
 const Command* find(const QString& item) {

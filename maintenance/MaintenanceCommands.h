@@ -7,6 +7,7 @@
 //     DatabaseLoadSQLiteExtension  one library on demand (Extensions.h)
 //     DatabaseSettings             WSettings, modal within the window
 //     DatabaseAttachments          WAttachments, modal within the window
+//     DatabaseVacuum               the confirmed VACUUM (Verify.h)
 // A command asked for while another runs in the same window (its progress window runs
 // events) is refused with a beep.
 

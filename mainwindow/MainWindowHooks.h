@@ -13,10 +13,12 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "platform/db/SqlValue.h"
 
 class Database;
+class DBPage;
 class LuaScript;
 class WDatabase;
 
@@ -69,6 +71,10 @@ struct MainWindowHooks {
     // the values bound to its "?").
     std::function<void(WDatabase& window, const QString& name, const QString& sql, const SqlParams& params)>
         ShowExport;
+
+    // The page class of a page index whose panel lives beside the main window (Verify,
+    // Analyze, Chart); null keeps the page's placeholder.
+    std::function<std::unique_ptr<DBPage>(WDatabase& window, int index)> MakePage;
 
     static MainWindowHooks& instance();
 };

@@ -227,7 +227,8 @@ bool WDatabase::_DatabaseSettings_Action() {
                        QStringLiteral("the database settings window is not built yet."));
 }
 bool WDatabase::_DatabaseVacuum_Action() {
-    return notBuilt(QStringLiteral("Vacuum"), QStringLiteral("vacuuming is not built yet."));
+    return maintenance(QStringLiteral("DatabaseVacuum"), QStringLiteral("Vacuum"),
+                       QStringLiteral("vacuuming is not built yet."));
 }
 bool WDatabase::_EncryptionAdd_Action() {
     return maintenance(QStringLiteral("EncryptionAdd"), QStringLiteral("Add Encryption"),

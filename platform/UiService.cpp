@@ -54,6 +54,7 @@ bool UiService::askYesNo(QWidget* parent, const QString& title, const QString& t
 int QtUiService::messageBox(QWidget* parent, const MessageBoxRequest& request) {
     QMessageBox box(parent);
     box.setWindowTitle(request.title);
+    if (request.plainText) box.setTextFormat(Qt::PlainText);
     box.setText(request.text);
     box.setInformativeText(request.explanation);
     switch (request.icon) {

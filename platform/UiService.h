@@ -32,6 +32,7 @@ struct MessageBoxRequest {
     QStringList buttons;
     int defaultButton = 0;
     int cancelButton = -1;  // index answered by Escape or closing; -1: the default button
+    bool plainText = false;  // show text as it is, never as rich text (text from outside)
 };
 
 struct PopupItem {

@@ -3,6 +3,10 @@
 #include <QLocale>
 
 #include "controls/chrome/SmartBox.h"
+#include "formattedtext/FTDocument.h"
+#include "formattedtext/FTInsertionOffset.h"
+#include "formattedtext/FTInsertionPoint.h"
+#include "formattedtext/FTParagraph.h"
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/LogMasking.h"
 #include "mainwindow/WDatabase.h"
@@ -31,7 +35,21 @@ FormattedText* LogPage::Editor() const { return mWindow.LogField(); }
 
 void LogPage::Append(const QString& text) {
     const QString entry = EntryText(text, QDateTime::currentDateTime());
-    if (!entry.isEmpty()) EditorText::insert(*mWindow.LogField(), entry);
+    if (entry.isEmpty()) return;
+    // Entries always go at the end, whatever the user clicked into; the caret goes back to
+    // where the user left it.
+    FormattedText* field = mWindow.LogField();
+    const auto doc = field->getDoc();
+    if (!doc) return;
+    const auto userCaret = doc->getInsertionPoint()->getOffset()->clone();
+    const bool atEnd = doc->getParagraphCount() == 0 || userCaret->isEnd();
+    if (const FTInt last = doc->getParagraphCount() - 1; last >= 0)
+        doc->setInsertionPoint(last, doc->getParagraph(last)->getLength(), true);
+    EditorText::insert(*field, entry);
+    if (!atEnd) {
+        doc->setInsertionPoint(userCaret, true);
+        field->update(true, true);
+    }
 }
 
 QString LogPage::EntryText(const QString& text, const QDateTime& now) {

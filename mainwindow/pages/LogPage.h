@@ -5,8 +5,8 @@
 //
 // Entries: the text "PING;" (any letter case) is not logged; keys are masked first
 // (LogMasking.h); a text of more than kMaxText characters (code points) keeps its first
-// kMaxText followed by "...". An entry goes in at the field's caret, which stays behind it,
-// so entries pile up at the end unless the user has put the caret elsewhere. The log lives
+// kMaxText followed by "...". An entry always goes in at the end of the log, wherever the
+// user has put the caret (which stays where the user left it). The log lives
 // as long as the window and grows without bound; nothing saves it.
 
 #include <QDateTime>

@@ -1,5 +1,6 @@
 // The pages of a main window, by index. A panel that is built replaces its placeholder here.
 
+#include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/WDatabase.h"
 #include "mainwindow/pages/LogPage.h"
 #include "mainwindow/pages/PlaceholderPage.h"
@@ -9,6 +10,11 @@
 std::vector<std::unique_ptr<DBPage>> MakeMainWindowPages(WDatabase& window) {
     std::vector<std::unique_ptr<DBPage>> pages;
     auto placeholder = [&](int index, const char* title, const char* missing, const char* editor) {
+        if (const auto& make = MainWindowHooks::instance().MakePage; make)
+            if (auto page = make(window, index)) {
+                pages.push_back(std::move(page));
+                return;
+            }
         pages.push_back(std::make_unique<PlaceholderPage>(window, index, QString::fromUtf8(title),
                                                           QString::fromUtf8(missing), QString::fromLatin1(editor)));
     };

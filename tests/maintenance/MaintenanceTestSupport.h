@@ -14,6 +14,7 @@
 #include "maintenance/MaintenanceCommands.h"
 #include "maintenance/MaintenanceHooks.h"
 #include "maintenance/MaintenanceHost.h"
+#include "maintenance/MaintenancePages.h"
 #include "platform/KeyState.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
 
@@ -40,6 +41,7 @@ public:
             WindowMaintenanceHost<WDatabase> host(w);
             Maintenance::LoadExtensions(host);
         };
+        hooks.MakePage = [](WDatabase& w, int index) { return Maintenance::MakePage(w, index); };
         QDir().mkpath(dir());
         KeyStateTracker::instance();  // watching keys before any test presses one
     }

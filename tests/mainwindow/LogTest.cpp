@@ -5,8 +5,12 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QTest>
 
 #include "controls/chrome/FooterCanvas.h"
+#include "formattedtext/FTDocument.h"
+#include "formattedtext/FTInsertionOffset.h"
+#include "formattedtext/FTInsertionPoint.h"
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/LogMasking.h"
 #include "mainwindow/pages/LogPage.h"
@@ -96,6 +100,24 @@ TEST(MainWindowLog, TheLogFieldShowsItsEntries) {
     const int before = inked();
     for (int i = 0; i < 5; ++i) w->AddLog(QStringLiteral("entry number %1 of the log").arg(i));
     EXPECT_GT(inked(), before + 100);
+}
+
+// A click into the middle of the log moves its caret, not where entries go.
+TEST(MainWindowLog, AnEntryWrittenAfterAClickIntoTheMiddleStandsLast) {
+    MainWindowFixture f;
+    WDatabase* w = f.showInMemory();
+    w->DoPanelLog();
+    for (int i = 0; i < 4; ++i) w->AddLog(QStringLiteral("entry %1").arg(i));
+    FormattedText* field = w->LogField();
+    QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(40, 8));
+    const auto doc = field->getDoc();
+    ASSERT_EQ(doc->getInsertionPoint()->getOffset()->paragraph, 0) << "the click put the caret in the first entry";
+    w->AddLog("written after the click");
+    const QStringList lines = MainWindowFixture::logText(w).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 5);
+    EXPECT_TRUE(lines.last().endsWith(" written after the click")) << lines.last().toStdString();
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(lines[lines.size() - 5 + i].endsWith(QStringLiteral(" entry %1").arg(i)));
+    EXPECT_EQ(doc->getInsertionPoint()->getOffset()->paragraph, 0) << "the caret stays where the user put it";
 }
 
 TEST(MainWindowLog, AKeyNeverReachesTheLog) {

@@ -1,0 +1,23 @@
+#include "maintenance/ElapsedText.h"
+
+#include <QElapsedTimer>
+
+namespace ElapsedText {
+
+QString seconds(qint64 microseconds) {
+    const qint64 thousandths = (qMax<qint64>(0, microseconds) + 500) / 1000;
+    const qint64 whole = thousandths / 1000;
+    const QString decimals = QString::number(thousandths % 1000).rightJustified(3, u'0');
+    return (whole > 0 ? QString::number(whole) : QString()) + u'.' + decimals;
+}
+
+qint64 nowMicroseconds() {
+    static QElapsedTimer timer = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return timer.nsecsElapsed() / 1000;
+}
+
+}  // namespace ElapsedText

@@ -1,0 +1,71 @@
+#include "maintenance/VerifyPage.h"
+
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTime>
+
+#include "formattedtext/FormattedText.h"
+#include "maintenance/InternalSettings.h"
+#include "platform/EdgeLocks.h"
+#include "maintenance/Verify.h"
+#include "mainwindow/WDatabase.h"
+#include "mainwindow/controls/EditorText.h"
+
+VerifyPage::VerifyPage(WDatabase& window) : DBPage(window, WDatabase::kPageVerify) {}
+
+void VerifyPage::AttachHandlers() {
+    QObject::connect(mWindow.IntegrityCheckButton(), &QPushButton::clicked, mWindow.IntegrityCheckButton(),
+                     [this] { IntegrityCheckButton_Action(); });
+}
+
+// The progress bar spans the field below it.
+void VerifyPage::Open() {
+    QProgressBar* bar = mWindow.IntegrityCheckProgressBar();
+    const QRect field = mWindow.IntegrityCheckField()->geometry();
+    mWindow.locksOf(bar->parentWidget()).setGeometry(bar, QRect(field.left(), bar->y(), field.width(), bar->height()));
+}
+
+void VerifyPage::Entered() { SetUpInternalSettingsListBox(); }
+
+void VerifyPage::IntegrityCheckButton_Action() {
+    QPushButton* button = mWindow.IntegrityCheckButton();
+    QProgressBar* bar = mWindow.IntegrityCheckProgressBar();
+    FormattedText* field = mWindow.IntegrityCheckField();
+    button->setEnabled(false);
+    bar->setMaximum(0);
+    EditorText::setText(*field, QString());
+    EditorText::setText(*field, Verify::progressText(1));
+    EditorText::setText(*field, Verify::progressText(2));
+    const QString verdict =
+        mWindow.db ? Verify::IntegrityVerdict(*mWindow.db) : QStringLiteral("N/A");
+    EditorText::setText(*field, Verify::progressText(3));
+    EditorText::setText(*field, verdict);
+    bar->setMaximum(100);
+    bar->setValue(0);
+    button->setEnabled(true);
+}
+
+void VerifyPage::SetUpInternalSettingsListBox() {
+    QTableWidget* list = mWindow.InternalSettingsListBox();
+    list->setRowCount(0);
+    if (!mWindow.db) return;
+    const auto rows = InternalSettings::Rows(*mWindow.db);
+    list->setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r) {
+        const QColor background = r % 2 == 0 ? QColor::fromRgb(kEvenRow) : QColor(Qt::white);
+        auto* name = new QTableWidgetItem(rows[r].first);
+        name->setForeground(QColor::fromRgb(kNameColour));
+        auto* value = new QTableWidgetItem(rows[r].second);
+        for (QTableWidgetItem* item : {name, value}) {
+            item->setBackground(background);
+            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        }
+        list->setItem(r, 0, name);
+        list->setItem(r, 1, value);
+    }
+    mWindow.SetStatusMessage(
+        InternalSettings::updatedMessage(QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat)),
+        WDatabase::kStatusMessage);
+}

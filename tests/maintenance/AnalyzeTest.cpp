@@ -1,0 +1,158 @@
+// The Analyze page: exactly one statement explained (never a second EXPLAIN), the grid
+// holding EXPLAIN's own rows, NULL in red, the opcode pop-over on the second column, the
+// history, and the status text.
+
+#include <QPushButton>
+
+#include "controls/chrome/FooterCanvas.h"
+#include "controls/grid/InfiniteListBox.h"
+#include "controls/popover/PopOverControl.h"
+#include "maintenance/AnalyzePage.h"
+#include "maintenance/AnalyzeSupport.h"
+#include "platform/Color.h"
+#include "tests/maintenance/MaintenanceTestSupport.h"
+
+namespace {
+
+TEST(AnalyzeText, OneStatementIsExplainedOnce) {
+    const struct {
+        const char* in;
+        const char* out;  // empty: refused
+    } cases[] = {
+        {"SELECT 1", "EXPLAIN SELECT 1"},
+        {"SELECT 1;", "EXPLAIN SELECT 1;"},
+        {"explain select 1", "explain select 1"},
+        {"EXPLAIN QUERY PLAN SELECT 1", "EXPLAIN QUERY PLAN SELECT 1"},
+        {"SELECT 1; -- done\n ; /* more */", "EXPLAIN SELECT 1;"},
+        {"SELECT ';' AS a", "EXPLAIN SELECT ';' AS a"},
+        {"CREATE TRIGGER g AFTER INSERT ON t BEGIN DELETE FROM t; END;",
+         "EXPLAIN CREATE TRIGGER g AFTER INSERT ON t BEGIN DELETE FROM t; END;"},
+        {"SELECT 1; DELETE FROM t", ""},
+        {"SELECT 1;SELECT 2;", ""},
+    };
+    for (const auto& c : cases) {
+        QString why;
+        EXPECT_EQ(AnalyzeSupport::ExplainText(QString::fromUtf8(c.in), &why), QString::fromUtf8(c.out)) << c.in;
+        EXPECT_EQ(why.isEmpty(), *c.out != 0) << c.in;
+    }
+    EXPECT_EQ(AnalyzePage::StatusText(12, 8, ".003"), QLatin1String("12 rows and 8 columns in .003 seconds"));
+    EXPECT_EQ(AnalyzePage::StatusText(1, 1, ".000"), QLatin1String("1 row and 1 column in .000 seconds"));
+    EXPECT_EQ(AnalyzePage::StatusText(0, 8, ".000"), QLatin1String("0 rows and 8 columns in .000 seconds"));
+    EXPECT_EQ(AnalyzeSupport::OpcodeDescription("nonesuch"), QLatin1String("N/A"));
+    EXPECT_NE(AnalyzeSupport::OpcodeDescription("ResultRow"), QLatin1String("N/A"));
+}
+
+class AnalyzeTest : public ::testing::Test, public MaintenanceFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(plainFile(path("a.db")));
+        w = showPlain(path("a.db"));
+        w->DoPanelAnalyze();
+        page = dynamic_cast<AnalyzePage*>(&w->page(WDatabase::kPageAnalyze));
+        ASSERT_NE(page, nullptr);
+    }
+    void analyze(const QString& sql) {
+        EditorText::setText(*w->AnalyzeField(), sql);
+        w->AnalyzeButton()->click();
+    }
+    QString cellText(qint64 row, qint64 column, Color* colour = nullptr) {
+        InfiniteListBox* grid = w->AnalyzeListBox();
+        QString text;
+        Color c;
+        qint64 dx = 0, dy = 0;
+        QImage picture;
+        grid->GetData(row, column, grid->columns()[size_t(column)].type, text, c, dx, dy, picture);
+        if (colour) *colour = c;
+        return text;
+    }
+    QString status() const { return w->FooterField()->mMessage; }
+    int rowsOfT() {
+        auto rs = w->db->SQLSelect("SELECT count(*) FROM t");
+        return rs ? int(rs->IdxField(1).IntegerValue()) : -1;
+    }
+    RecordingWindow* w = nullptr;
+    AnalyzePage* page = nullptr;
+};
+
+TEST_F(AnalyzeTest, TheGridHoldsExplainsOwnRows) {
+    analyze("SELECT * FROM t WHERE a = 'inside'");
+    ASSERT_TRUE(page->mAnalyzeQuery);
+    auto own = w->db->SQLSelect("EXPLAIN SELECT * FROM t WHERE a = 'inside'");
+    ASSERT_TRUE(own);
+    const qint64 count = own->RecordCount();
+    InfiniteListBox* grid = w->AnalyzeListBox();
+    ASSERT_EQ(grid->RowCount(), count);
+    ASSERT_EQ(grid->ColumnCount(), own->ColumnCount());
+    EXPECT_EQ(grid->ColumnName(1), QLatin1String("opcode"));
+    for (qint64 r = 0; r < count; ++r) {
+        own->GoToRow(r + 1);
+        for (int c = 0; c < own->ColumnCount(); ++c) {
+            const DatabaseField f = own->IdxField(c + 1);
+            Color colour;
+            EXPECT_EQ(cellText(r, c, &colour), f.IsNull() ? QStringLiteral("NULL") : f.StringValue()) << r << "," << c;
+            if (f.IsNull()) EXPECT_EQ(colour.toInteger(), 0xFF0000u);
+        }
+    }
+    EXPECT_EQ(status(), AnalyzePage::StatusText(count, own->ColumnCount(), status().section(" in ", 1).chopped(8)));
+    EXPECT_TRUE(status().endsWith(" seconds"));
+}
+
+TEST_F(AnalyzeTest, ATextOfTwoStatementsRunsNothing) {
+    ASSERT_EQ(rowsOfT(), 1);
+    analyze("SELECT 1; DELETE FROM t");
+    EXPECT_EQ(rowsOfT(), 1);
+    EXPECT_FALSE(page->mAnalyzeQuery);
+    EXPECT_TRUE(status().contains("one statement")) << status().toStdString();
+    EXPECT_EQ(w->AnalyzeListBox()->RowCount(), 0);
+}
+
+TEST_F(AnalyzeTest, BlanksBeepAndAnEngineErrorShowsTheFullText) {
+    int beeped = 0;
+    w->SystemBeep = [&beeped] { ++beeped; };
+    analyze("   \n ");
+    EXPECT_EQ(beeped, 1);
+    EXPECT_EQ(ui.askedOf("message").size(), 0u);
+    analyze("SELECT nope FROM t");
+    const auto boxes = ui.askedOf("message");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QLatin1String("no such column: nope"));
+    EXPECT_EQ(boxes[0].detail, QLatin1String("EXPLAIN SELECT nope FROM t"));
+    EXPECT_FALSE(page->mAnalyzeQuery);
+}
+
+TEST_F(AnalyzeTest, AClickOnTheOpcodeColumnShowsItsDescription) {
+    analyze("SELECT a FROM t");
+    ASSERT_TRUE(page->mAnalyzeQuery);
+    InfiniteListBox* grid = w->AnalyzeListBox();
+    PopOverControl* pop = w->EditCellPopControl();
+    page->AnalyzeListBox_CellClick(0, 0, grid->columns()[0].type, false);
+    EXPECT_FALSE(grid->PopOverControlVisible) << "the address column opens nothing";
+    const QString opcode = cellText(0, 1);
+    page->AnalyzeListBox_CellClick(0, 1, grid->columns()[1].type, false);
+    EXPECT_TRUE(grid->PopOverControlVisible);
+    ASSERT_TRUE(pop->cellData());
+    EXPECT_EQ(pop->cellData()->userData, opcode);
+    EXPECT_EQ(pop->cellData()->currentValue, AnalyzeSupport::OpcodeDescription(opcode));
+    EXPECT_EQ(pop->cellData()->tag, CellData::kTagReadOnly);
+    EXPECT_TRUE(pop->isVisible());
+    pop->DoUpdate();
+    EXPECT_FALSE(grid->PopOverControlVisible);
+}
+
+TEST_F(AnalyzeTest, TheHistoryKeepsStatementsWithoutThePrefixAndRecallsWithoutRunning) {
+    analyze("SELECT a FROM t");
+    analyze("explain SELECT b FROM u");
+    const auto items = AnalyzeSupport::HistoryMenu(*w);
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0].text, QLatin1String("SELECT b FROM u"));
+    EXPECT_EQ(items[1].text, QLatin1String("SELECT a FROM t"));
+    EditorText::setText(*w->AnalyzeField(), QString());
+    const int logged = logText(w).size();
+    ui.popupAnswers.push_back("SELECT a FROM t");
+    w->AnalyzeHistoryButton()->click();
+    EXPECT_EQ(EditorText::plainText(*w->AnalyzeField()), QLatin1String("SELECT a FROM t"));
+    EXPECT_TRUE(w->AnalyzeButton()->isEnabled());
+    EXPECT_EQ(logText(w).size(), logged) << "nothing ran";
+}
+
+}  // namespace

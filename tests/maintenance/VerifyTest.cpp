@@ -1,0 +1,212 @@
+// The Verify page: the integrity check on sound, damaged and unreadable files, VACUUM with
+// its question and its time, the list of internal settings against the engine's own
+// answers, and the time texts they share.
+
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "controls/chrome/FooterCanvas.h"
+#include "maintenance/ElapsedText.h"
+#include "maintenance/InternalSettings.h"
+#include "maintenance/Verify.h"
+#include "maintenance/VerifyPage.h"
+#include "schema/DatabaseExtensions.h"
+#include "tests/maintenance/MaintenanceTestSupport.h"
+
+namespace {
+
+class VerifyTest : public ::testing::Test, public MaintenanceFixture {
+protected:
+    // A file with a table of 200 rows and an index on it.
+    QString indexedFile(const QString& name) {
+        const QString file = path(name);
+        EXPECT_TRUE(sqlite3(file, "CREATE TABLE t(a, b); CREATE INDEX i ON t(a);"
+                                  "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 200)"
+                                  " INSERT INTO t SELECT x, 1000 - x FROM n;"));
+        return file;
+    }
+    static QString fieldText(WDatabase* w) { return EditorText::plainText(*w->IntegrityCheckField()); }
+    static QString status(WDatabase* w) { return w->FooterField()->mMessage; }
+};
+
+TEST(ElapsedText, SecondsFollowThePatternWithNothingBeforeThePointBelowOneSecond) {
+    const struct {
+        qint64 micro;
+        const char* text;
+    } cases[] = {
+        {0, ".000"},        {42100, ".042"},       {999, ".001"},          {499, ".000"},
+        {999499, ".999"},   {999500, "1.000"},     {12500000, "12.500"},   {1234567891, "1234.568"},
+        {-5, ".000"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ElapsedText::seconds(c.micro), QLatin1String(c.text)) << c.micro;
+    // The user's locale plays no part.
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(ElapsedText::seconds(12500000), QLatin1String("12.500"));
+    QLocale::setDefault(saved);
+}
+
+TEST_F(VerifyTest, ASoundFileShowsTheOKTextThroughTheStartButton) {
+    auto* w = showPlain(indexedFile("sound.db"));
+    w->DoPanelVerify();
+    ASSERT_NE(dynamic_cast<VerifyPage*>(&w->page(WDatabase::kPageVerify)), nullptr);
+    EXPECT_EQ(fieldText(w), QString()) << "entering the page starts no check";
+    w->IntegrityCheckButton()->click();
+    EXPECT_EQ(fieldText(w), QLatin1String(Verify::kOK));
+    EXPECT_TRUE(w->IntegrityCheckButton()->isEnabled());
+    EXPECT_EQ(w->IntegrityCheckProgressBar()->maximum(), 100);
+    EXPECT_EQ(w->IntegrityCheckProgressBar()->value(), 0);
+    EXPECT_TRUE(logText(w).contains("PRAGMA integrity_check")) << "the check runs with the trace on";
+}
+
+TEST_F(VerifyTest, ADamagedCopyListsExactlyTheRowsOfTheEnginesOwnCheck) {
+    const QString file = indexedFile("damaged.db");
+    // The index's stored definition no longer matches what it holds.
+    ASSERT_TRUE(sqlite3(file, "PRAGMA writable_schema=ON;"
+                              "UPDATE sqlite_master SET sql='CREATE INDEX i ON t(b)' WHERE name='i';"));
+    QStringList expected;
+    {
+        SQLite3Database engine(file);
+        ASSERT_TRUE(engine.Connect());
+        auto rs = engine.SQLSelect("PRAGMA integrity_check");
+        ASSERT_TRUE(rs);
+        for (; !rs->AfterLastRow(); rs->MoveNext()) expected << rs->IdxField(1).StringValue();
+    }
+    ASSERT_GT(expected.size(), 1);
+    auto* w = showPlain(file);
+    w->DoPanelVerify();
+    w->IntegrityCheckButton()->click();
+    EXPECT_EQ(fieldText(w), expected.join(u'\n'));
+}
+
+TEST_F(VerifyTest, ACheckThatFailsShowsTheEnginesMessage) {
+    const QString file = path("garbage.db");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'x'));
+    }
+    SQLite3Database db(file);
+    ASSERT_TRUE(db.Connect());
+    const QString verdict = Verify::IntegrityVerdict(db);
+    EXPECT_EQ(verdict, QLatin1String("file is not a database"));
+}
+
+TEST_F(VerifyTest, VacuumShrinksAFileAfterMassDeletesAndReportsItsTime) {
+    const QString file = indexedFile("vacuum.db");
+    ASSERT_TRUE(sqlite3(file, "CREATE TABLE big(x); WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n "
+                              "WHERE x < 20000) INSERT INTO big SELECT randomblob(100) FROM n; DELETE FROM big;"));
+    const qint64 before = QFileInfo(file).size();
+    auto* w = showPlain(file);
+    w->SetStatusMessage("before", WDatabase::kStatusMessage);
+
+    ui.buttonAnswers.push_back(1);  // No
+    w->_DatabaseVacuum_Action();
+    EXPECT_EQ(status(w), QLatin1String("before"));
+    EXPECT_EQ(QFileInfo(file).size(), before);
+    ASSERT_EQ(ui.askedOf("message").size(), 1u);
+    EXPECT_EQ(ui.askedOf("message")[0].text, QLatin1String("Are you sure you want to VACUUM ") + w->mDatabaseName +
+                                                  QLatin1String(" database ?"));
+
+    ui.buttonAnswers.push_back(0);  // Yes
+    w->_DatabaseVacuum_Action();
+    EXPECT_LT(QFileInfo(file).size(), before / 4);
+    EXPECT_TRUE(status(w).startsWith("VACUUM successfully performed in  ")) << status(w).toStdString();
+    EXPECT_TRUE(status(w).endsWith(" seconds"));
+    EXPECT_TRUE(logText(w).contains("VACUUM;"));
+}
+
+TEST_F(VerifyTest, AVacuumThatFailsShowsTheEnginesMessage) {
+    auto* w = showPlain(indexedFile("busy.db"));
+    w->db->SQLExecute("BEGIN; INSERT INTO t VALUES (1, 2);");  // VACUUM refuses inside a transaction
+    ui.buttonAnswers.push_back(0);
+    w->_DatabaseVacuum_Action();
+    const auto boxes = ui.askedOf("message");
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, QLatin1String("cannot VACUUM from within a transaction"));
+    EXPECT_EQ(boxes[1].detail, QLatin1String("VACUUM"));
+    w->db->SQLExecute("ROLLBACK;");
+}
+
+TEST(InternalSettingsTexts, ConversionsFollowTheirTables) {
+    const struct {
+        const char* in;
+        const char* onOff;
+        const char* sync;
+        const char* temp;
+    } cases[] = {
+        {"0", "OFF", "OFF", "DEFAULT"}, {"1", "ON", "NORMAL", "FILE"}, {"2", "OFF", "FULL", "MEMORY"},
+        {"3", "OFF", "N/A", "N/A"},     {"N/A", "N/A", "N/A", "N/A"},  {"", "OFF", "N/A", "N/A"},
+    };
+    for (const auto& c : cases) {
+        const QString in = QLatin1String(c.in);
+        EXPECT_EQ(InternalSettings::onOff(in), QLatin1String(c.onOff)) << c.in;
+        EXPECT_EQ(InternalSettings::synchronous(in), QLatin1String(c.sync)) << c.in;
+        EXPECT_EQ(InternalSettings::tempStore(in), QLatin1String(c.temp)) << c.in;
+    }
+    EXPECT_EQ(InternalSettings::counter(0, 0), QLatin1String("0 Bytes - 0 Bytes"));
+    EXPECT_EQ(InternalSettings::counter(1048576, 3 * 1048576), QLatin1String("1 MB - 3 MB"));
+    EXPECT_EQ(InternalSettings::updatedMessage("14.03.27"), QLatin1String("Internal settings updated at 14:03:27"));
+}
+
+// The rows against the engine's own answers, on a plain and on an SQLCipher file.
+TEST_F(VerifyTest, TheSettingsRowsEqualTheEnginesPragmaAnswers) {
+    for (const bool sqlcipher : {false, true}) {
+        SCOPED_TRACE(sqlcipher ? "SQLCipher" : "plain");
+        const QString file = path(sqlcipher ? "cipher.db" : "plain.db");
+        const DatabaseKey key{sqlcipher ? QStringLiteral("secret") : QString(), false, QString()};
+        {
+            auto make = open(file, key, sqlcipher);
+            if (!make) {
+                std::unique_ptr<SQLiteConnection> c;
+                if (sqlcipher) c = std::make_unique<SQLite3ChiperDatabase>(file);
+                else c = std::make_unique<SQLite3Database>(file);
+                c->SetEncryptionKey(key);
+                ASSERT_TRUE(c->CreateDatabaseFile());
+                c->SQLExecute("PRAGMA user_version = 7; CREATE TABLE t(a);");
+                ASSERT_FALSE(c->Error()) << c->ErrorMessage().toStdString();
+            }
+        }
+        auto db = open(file, key, sqlcipher);
+        ASSERT_TRUE(db);
+        auto* w = showRecording(std::move(db), key.key);
+        const int logged = logText(w).size();
+        w->DoPanelVerify();
+        EXPECT_EQ(logText(w).size(), logged) << "the fill stays out of the log";
+        QTableWidget* list = w->InternalSettingsListBox();
+        const int rowCount = list->rowCount();
+        w->DoPanelVerify();
+        EXPECT_EQ(list->rowCount(), rowCount) << "entering again gives the same rows";
+
+        auto cell = [&](int r, int c) { return list->item(r, c) ? list->item(r, c)->text() : QString("<none>"); };
+        Database& engine = *w->db;
+        auto pragma = [&](const char* sql) { return DatabaseExtensions::GetPragma(engine, sql, false); };
+        EXPECT_EQ(cell(0, 0), QLatin1String("SQLite Source ID"));
+        EXPECT_EQ(cell(0, 1), SQLITE3::SourceId());
+        EXPECT_EQ(cell(1, 1), SQLITE3::LibraryVersion());
+        EXPECT_EQ(cell(5, 0), QLatin1String("Encoding"));
+        EXPECT_EQ(cell(5, 1), pragma("PRAGMA encoding;"));
+        EXPECT_EQ(cell(7, 1), pragma("PRAGMA page_size;"));
+        EXPECT_EQ(cell(8, 1), pragma("PRAGMA journal_mode"));
+        EXPECT_EQ(cell(11, 1), InternalSettings::synchronous(pragma("PRAGMA synchronous;")));
+        EXPECT_EQ(cell(15, 1), pragma("PRAGMA schema_version;"));
+        EXPECT_EQ(cell(16, 0), QLatin1String("User Version"));
+        EXPECT_EQ(cell(16, 1), QLatin1String("7"));
+        EXPECT_EQ(cell(17, 0), QLatin1String("Status Memory Used"));
+        EXPECT_EQ(cell(26, 0), QLatin1String("Status Malloc Count"));
+        const QStringList options = SQLITE3::CompileOptions();
+        ASSERT_EQ(rowCount, 27 + options.size());
+        EXPECT_EQ(cell(27, 0), QLatin1String("Compile Options"));
+        for (int i = 0; i < options.size(); ++i) EXPECT_EQ(cell(27 + i, 1), options[i]);
+        EXPECT_EQ(cell(28, 0), QString());
+        EXPECT_EQ(list->item(0, 0)->background().color(), QColor::fromRgb(VerifyPage::kEvenRow));
+        EXPECT_EQ(list->item(1, 0)->background().color(), QColor(Qt::white));
+        EXPECT_EQ(list->item(0, 0)->foreground().color(), QColor::fromRgb(VerifyPage::kNameColour));
+        EXPECT_TRUE(status(w).startsWith("Internal settings updated at "));
+        w->close();
+    }
+}
+
+}  // namespace
