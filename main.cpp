@@ -5,6 +5,8 @@
 
 #include "app/AppHooks.h"
 #include "app/core/StartUp.h"
+#include "designers/WTable.h"
+#include "mainwindow/Designers.h"
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/WDatabase.h"
 #include "maintenance/MaintenanceCommands.h"
@@ -24,6 +26,10 @@ int main(int argc, char* argv[]) {
     window.LoadExtensions = [](WDatabase& w) {
         WindowMaintenanceHost<WDatabase> host(w);
         Maintenance::LoadExtensions(host);
+    };
+    window.TableDesigner = [](WDatabase& w, const QString& table) {
+        WTable designer(w.db.get(), table);
+        return RunDesigner(w, designer);
     };
     return wWinMain(argc, argv);
 }
