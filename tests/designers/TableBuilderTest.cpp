@@ -6,6 +6,7 @@
 #include "platform/db/SQLite3Database.h"
 #include "tests/support/TestSupport.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -146,6 +147,55 @@ TEST_F(AlterPlan, ACaseOnlyRenameGoesThroughATemporaryName) {
     ASSERT_EQ(design.mSQL.size(), 4);
     EXPECT_TRUE(design.mSQL[1].startsWith(R"(ALTER TABLE "items" RENAME TO "tabloria_temp_table_)"));
     EXPECT_TRUE(design.mSQL[2].endsWith(R"(RENAME TO "Items";)"));
+}
+
+}  // namespace
+
+namespace {
+
+// The rebuild's list with its temporary name replaced by "tmp".
+QStringList normalised(const QStringList& list) {
+    QStringList out;
+    static const QRegularExpression temporary(QStringLiteral("tabloria_temp_table_[0-9_]+"));
+    for (QString s : list) out << s.replace(temporary, QStringLiteral("tmp"));
+    return out;
+}
+
+TEST_F(AlterPlan, RebuildListKeepsIndexesAndRenamesColumnsAfterTheCopy) {
+    db->SQLExecute("PRAGMA foreign_keys = ON; CREATE TRIGGER items_t AFTER DELETE ON items BEGIN SELECT 1; END;");
+    TableDesign design(db.get(), "items");
+    design.rows[1].name = "title";
+    design.rows.move(design.addColumn(), 0);
+    const QString preview = design.BuildSQL();
+    const QStringList expected{
+        "PRAGMA foreign_keys = 0;",
+        "BEGIN TRANSACTION;",
+        R"(CREATE TABLE "tmp" ("column1" TEXT, "id" INTEGER, "label" TEXT DEFAULT 'yes');)",
+        R"(INSERT INTO "tmp" (rowid,"id","label") SELECT rowid,"id","label" FROM "items";)",
+        R"(DROP TABLE "items";)",
+        "PRAGMA legacy_alter_table = ON;",
+        R"(ALTER TABLE "tmp" RENAME TO "items";)",
+        "PRAGMA legacy_alter_table = OFF;",
+        "CREATE INDEX items_label ON items(label);",
+        "CREATE TRIGGER items_t AFTER DELETE ON items BEGIN SELECT 1; END;",
+        R"(ALTER TABLE "items" RENAME COLUMN "label" TO "title";)",
+        R"(PRAGMA foreign_key_check("items");)",
+        "COMMIT;",
+        "PRAGMA foreign_keys = 1;",
+    };
+    EXPECT_EQ(normalised(design.mSQL), expected);
+    EXPECT_EQ(preview, design.mSQL.join("\n") + "\n");  // the preview shows what Save runs
+}
+
+TEST(TableDesignerOpen, MissingTableBuildsNothing) {
+    TestSupport::TempDir dir;
+    SQLite3Database db(dir.file("empty.sqlite"));
+    ASSERT_TRUE(db.CreateDatabaseFile());
+    TableDesign design(&db, "nowhere");
+    EXPECT_FALSE(design.loaded());
+    design.addColumn();
+    EXPECT_TRUE(design.BuildSQL().isEmpty());
+    EXPECT_TRUE(design.mSQL.isEmpty());
 }
 
 }  // namespace

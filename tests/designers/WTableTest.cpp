@@ -152,3 +152,25 @@ TEST_F(WTableTest, RemovingRecordsTheLoadedColumn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WTableTest, UnreadableTableShowsTheErrorAndKeepsSaveDisabled) {
+    WTable w(db.get(), "nowhere");
+    ASSERT_EQ(ui.askedOf("message").size(), 1u);
+    EXPECT_EQ(ui.askedOf("message")[0].text, "Table Details Error");
+    EXPECT_EQ(w.TableNameField()->text(), "nowhere");
+    w.TableActionBar_AddButtonPressed();
+    EXPECT_FALSE(w.SaveButton()->isEnabled());
+    EXPECT_TRUE(w.previewText().isEmpty());
+}
+
+TEST_F(WTableTest, CancelLeavesTheDatabaseAlone) {
+    WTable w(db.get(), "t");
+    w.TableActionBar_AddButtonPressed();
+    w.CancelButton_Action();
+    EXPECT_FALSE(w.result);
+    EXPECT_EQ(sql("SELECT count(*) FROM pragma_table_info('t');"), "3");
+}
+
+}  // namespace
