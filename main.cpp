@@ -28,7 +28,7 @@ int main(int argc, char* argv[]) {
         Maintenance::LoadExtensions(host);
     };
     window.TableDesigner = [](WDatabase& w, const QString& table) {
-        WTable designer(w.db.get(), table);
+        WTable designer(w.db.get(), table, &w);
         return RunDesigner(w, designer);
     };
     return wWinMain(argc, argv);

@@ -224,3 +224,43 @@ TEST_F(FailedSave, OpenTransactionIsRefusedAndKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every kind of foreign key a child can declare survives a rebuild of the child: inline,
+// table-level over one column, over two columns, to the parent's key without a column,
+// with actions and deferral.
+TEST(RebuildForeignKeys, ChildKeepsEveryReferenceAndItsOptions) {
+    TestSupport::TempDir dir;
+    const QString file = dir.file("fk.sqlite");
+    DesignerTool::run(file, R"(
+        CREATE TABLE parent (id INTEGER PRIMARY KEY, code TEXT UNIQUE, k1 INT, k2 INT, UNIQUE (k1, k2));
+        CREATE TABLE child (
+            pid INTEGER REFERENCES parent(id) ON DELETE CASCADE ON UPDATE SET NULL DEFERRABLE INITIALLY DEFERRED,
+            id TEXT COLLATE RTRIM CHECK (id <> 'x, y'),
+            r1 INT, r2 INT, r3 TEXT, r4 INT,
+            CONSTRAINT fk2 FOREIGN KEY (r1, r2) REFERENCES parent (k1, k2) ON DELETE SET DEFAULT,
+            FOREIGN KEY (r3) REFERENCES parent (code) ON UPDATE CASCADE,
+            FOREIGN KEY (r4) REFERENCES parent ON DELETE RESTRICT);
+        INSERT INTO parent VALUES (1, 'a', 1, 2);
+        INSERT INTO child VALUES (1, 'one', 1, 2, 'a', 1);)");
+    const QString keys = "SELECT \"from\", \"table\", \"to\", on_update, on_delete FROM pragma_foreign_key_list('child') "
+                         "ORDER BY \"from\";";
+    const QString before = DesignerTool::run(file, keys);
+    SQLite3Database db(file);
+    ASSERT_TRUE(db.Connect());
+    db.SQLExecute("PRAGMA foreign_keys = ON;");
+    TableDesign design(&db, "child");
+    design.rows[rowOf(design, "id")].type = "VARCHAR(10)";
+    design.BuildSQL();
+    const TableSave::Outcome outcome = TableSave::Run(db, design.mSQL);
+    ASSERT_TRUE(outcome.ok) << outcome.message.toStdString() << "\n" << design.mSQL.join("\n").toStdString();
+    db.Close();
+    EXPECT_EQ(DesignerTool::run(file, keys), before);
+    EXPECT_EQ(DesignerTool::run(file, "SELECT * FROM child;"), "1|one|1|2|a|1\n");
+    const QString schema = DesignerTool::run(file, "SELECT sql FROM sqlite_master WHERE name = 'child';");
+    EXPECT_TRUE(schema.contains("DEFERRABLE INITIALLY DEFERRED")) << schema.toStdString();
+    EXPECT_TRUE(schema.contains("CHECK (id <> 'x, y')")) << schema.toStdString();
+}
+
+}  // namespace
