@@ -199,6 +199,18 @@ TEST_F(FailedSave, IndexOnARemovedColumnFailsAfterTheDropAndRollsBack) {
     expectUnchanged();
 }
 
+TEST_F(FailedSave, TableConstraintNamingARemovedColumnRollsBack) {
+    db.SQLExecute("CREATE TABLE k (a INT, b INT, CHECK (b > a)); INSERT INTO k VALUES (1, 2);");
+    dumpBefore = DesignerTool::dump(file);
+    TableDesign design(&db, "k");
+    design.removeColumn(rowOf(design, "b"));
+    design.BuildSQL();
+    const TableSave::Outcome outcome = TableSave::Run(db, design.mSQL);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_TRUE(outcome.message.contains("no such column")) << outcome.message.toStdString();
+    expectUnchanged();
+}
+
 TEST_F(FailedSave, ChildRowsThatLoseTheirParentFailTheCheck) {
     TableDesign design(&db, "c");
     // The children's key now points at a column whose values none of them match.
