@@ -9,6 +9,7 @@
 #include "app/core/App.h"
 #include "app/core/StartUp.h"
 #include "designers/WIndex.h"
+#include "designers/WTable.h"
 #include "designers/WTrigger.h"
 #include "designers/WView.h"
 #include "mainwindow/Designers.h"
@@ -16,8 +17,8 @@
 #include "mainwindow/WDatabase.h"
 #include "maintenance/MaintenanceCommands.h"
 #include "maintenance/MaintenanceHost.h"
-#include "platform/UiService.h"
 #include "maintenance/MaintenancePages.h"
+#include "platform/UiService.h"
 #include "platform/db/Database.h"
 #include "records/WBLOBPreview.h"
 #include "records/WRecordEditor.h"
@@ -105,5 +106,9 @@ int main(int argc, char* argv[]) {
         WWeb::instance()->LoadURL(title, address);
     };
     window.MakePage = [](WDatabase& w, int index) { return Maintenance::MakePage(w, index); };
+    window.TableDesigner = [](WDatabase& w, const QString& table) {
+        WTable designer(w.db.get(), table, &w);
+        return RunDesigner(w, designer);
+    };
     return wWinMain(argc, argv);
 }

@@ -1,0 +1,32 @@
+#pragma once
+// TableSave: runs the table designer's statement list on its connection.
+//
+// Entries whose first two characters are "--" are comments and are not sent. A
+// "PRAGMA foreign_key_check" entry is read as a query: any row it gives fails the save and
+// is shown. Before a DROP TABLE the run reads foreign_keys back: dropping a parent while
+// enforcement is on would delete its ON DELETE CASCADE children, so that stops the save.
+//
+// All or nothing: a failing statement, a failed check or a failed final commit rolls back
+// the open transaction and answers the engine's message. foreign_keys and legacy_alter_table
+// read as before afterwards on every path. A save is refused while the connection holds a
+// transaction of its own (a BEGIN typed in the SQL panel): foreign_keys cannot change
+// inside it, and rolling back would take the user's uncommitted work too.
+
+#include <QString>
+#include <QStringList>
+
+class Database;
+
+namespace TableSave {
+
+struct Outcome {
+    bool ok = false;
+    QString message;  // the engine's message (and the rows of a failed check)
+};
+
+Outcome Run(Database& db, const QStringList& statements);
+
+// The message a save gets while the connection holds an open transaction.
+QString OpenTransactionMessage();
+
+}  // namespace TableSave
