@@ -124,11 +124,22 @@ void BM_SetText_SimpleEditField(benchmark::State& state) {
     for (auto _ : state) gFixture->simpleSet.setText(gFixture->setTextScript);
 }
 
+// The colouring alone of every line of the large SQL script (no layout): the part of
+// setText the coloured field adds.
+void BM_ColourAllLines_SQL(benchmark::State& state) {
+    auto& f = gFixture->sqlLarge;
+    const FTInt count = f.getDoc()->getParagraphCount();
+    for (auto _ : state)
+        for (FTInt i = 0; i < count; ++i) f.colorCodeLine(i);
+    f.updateFull();
+}
+
 void sizes(benchmark::internal::Benchmark* b) { b->ArgNames({"small"})->Arg(0)->Arg(1); }
 
 BENCHMARK(BM_SqlKeystroke)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LuaKeystroke)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LuaKeystrokeInLongComment)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ColourAllLines_SQL)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetText_SQLiteEditField)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetText_SimpleEditField)->Unit(benchmark::kMillisecond);
 

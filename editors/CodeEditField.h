@@ -80,6 +80,9 @@ protected:
     void Event_Open() override;
     // Page width first, then the owner's TextChanged.
     void callTextChangedEvent() override;
+    // Colouring fields keep the runs of replaced text in the pool (setText): the new text's
+    // colouring takes them again instead of making and freeing as many.
+    virtual bool poolsRuns() const { return false; }
     // Whether pictures are allowed in the field (the simple field's are).
     virtual bool allowsPictures() const { return false; }
     // Set-up steps of the subclasses, run before the owner's Open.

@@ -230,7 +230,7 @@ void LuaScriptField::composeDirtyParagraphs() {
 
 void LuaScriptField::update(bool compose, bool redraw) {
     const auto d = getDoc();
-    if (compose && d && !inhibitUpdates && !d->isSelected()) composeDirtyParagraphs();
+    if (compose && d && isOpen() && !inhibitUpdates && !d->isSelected()) composeDirtyParagraphs();
     CodeEditField::update(compose, redraw);
 }
 

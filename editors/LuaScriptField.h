@@ -117,4 +117,7 @@ protected:
 private:
     void applyLevel(FTParagraph& paragraph, FTScriptTag& tag, FTInt level);
     FTInt startStateOf(FTInt index);
+
+protected:
+    bool poolsRuns() const override { return true; }
 };

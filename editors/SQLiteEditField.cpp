@@ -17,6 +17,94 @@ const QRegularExpression& SQLiteEditField::syntaxRegEx() {
     return pattern;
 }
 
+namespace {
+// \w as the expression reads it with Unicode properties: letters, marks, digits and the
+// connector punctuation (the underscore among them).
+bool isWordChar(char32_t c) {
+    switch (QChar::category(c)) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Number_DecimalDigit:
+    case QChar::Punctuation_Connector: return true;
+    default: return false;
+    }
+}
+bool isDigitChar(char32_t c) { return QChar::category(c) == QChar::Number_DecimalDigit; }
+}  // namespace
+
+QStringList SQLiteEditField::tokenize(const QString& s) {
+    QStringList tokens;
+    const qsizetype n = s.size();
+    // The code point at i and its length in QChars.
+    auto at = [&](qsizetype i, int& len) -> char32_t {
+        if (s[i].isHighSurrogate() && i + 1 < n && s[i + 1].isLowSurrogate()) {
+            len = 2;
+            return QChar::surrogateToUcs4(s[i], s[i + 1]);
+        }
+        len = 1;
+        return s[i].unicode();
+    };
+    auto digitAt = [&](qsizetype i) {
+        if (i >= n) return false;
+        int len = 0;
+        return isDigitChar(at(i, len));
+    };
+    auto skipDigits = [&](qsizetype i) {
+        int len = 0;
+        while (i < n && isDigitChar(at(i, len))) i += len;
+        return i;
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = s[i];
+        qsizetype end = -1;
+        if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
+            end = n;
+        } else if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
+            const qsizetype close = s.lastIndexOf(QLatin1String("*/"));
+            if (close >= i + 2) end = close + 2;
+        }
+        if (end < 0 && (c == u'"' || c == u'\'')) {
+            const qsizetype close = s.indexOf(c, i + 1);
+            end = close < 0 ? n : close + 1;
+        }
+        if (end < 0 && c == u'.' && digitAt(i + 1)) end = skipDigits(i + 1);
+        if (end < 0 && digitAt(i)) {
+            end = skipDigits(i);
+            if (end < n && s[end] == u'.') end = skipDigits(end + 1);
+        }
+        if (end < 0) {
+            int len = 0;
+            qsizetype j = i;
+            for (;;) {
+                if (j >= n) break;
+                const char32_t cp = at(j, len);
+                if (cp != U'#' && cp != U'|' && !isWordChar(cp)) break;
+                j += len;
+            }
+            if (j > i) end = j;
+        }
+        if (end < 0) {
+            int len = 0;
+            at(i, len);
+            end = i + len;
+        }
+        tokens << s.mid(i, end - i);
+        i = end;
+    }
+    return tokens;
+}
+
+void SQLiteEditField::prepareOpen() {
+    if (!SQLiteReservedKeywords::IsInitialized()) SQLiteReservedKeywords::Init();
+}
+
 bool SQLiteEditField::isComment(const QString& token) {
     return token.startsWith(QLatin1String("--")) || token.startsWith(QLatin1String("/*"));
 }
@@ -35,14 +123,13 @@ void SQLiteEditField::colorCodeLine(FTInt index) {
     recycleRuns(*paragraph);
     paragraph->addObjectFast(createStyleRun(QString(), ColorDefault));
     QStringList pending;
-    auto it = syntaxRegEx().globalMatch(line);
-    while (it.hasNext()) {
-        const QString token = it.next().captured(0);
+    for (const QString& token : tokenize(line)) {
         bool single = false, decimal = false;
         const Color* color = nullptr;
+        // Every keyword starts with a letter: other tokens skip the lookup.
         if (token == QLatin1String("*"))
             color = &ColorStar;
-        else if (SQLiteReservedKeywords::IsReservedKeyword(token))
+        else if (token[0].isLetter() && SQLiteReservedKeywords::IsReservedKeyword(token))
             color = &ColorKeywords;
         else if (isString(token, single))
             color = single ? &ColorStringsSingleQuoted : &ColorStrings;
@@ -68,6 +155,6 @@ void SQLiteEditField::composeDirtyParagraphs() {
 
 void SQLiteEditField::update(bool compose, bool redraw) {
     const auto d = getDoc();
-    if (compose && d && !inhibitUpdates && !d->isSelected()) composeDirtyParagraphs();
+    if (compose && d && isOpen() && !inhibitUpdates && !d->isSelected()) composeDirtyParagraphs();
     CodeEditField::update(compose, redraw);
 }

@@ -31,8 +31,11 @@ public:
     // True: no line is ever coloured (the main window's preference DISABLE_SQL_SYNTAX).
     bool DisableSyntaxHighlight = false;
 
-    // The token pattern (built when the field opens; usable before for tests).
+    // The token pattern, as one expression of the seven alternatives (compiled on first
+    // use). The field cuts lines with tokenize, a hand-written scanner that gives the same
+    // tokens at a fraction of the cost; the tests hold the two against each other.
     static const QRegularExpression& syntaxRegEx();
+    static QStringList tokenize(const QString& line);
 
     virtual void colorCodeLine(FTInt index);
     virtual void composeDirtyParagraphs();
@@ -40,4 +43,10 @@ public:
     static bool isString(const QString& token, bool& singleQuoted);
     void update(bool compose, bool redraw) override;
     using CodeEditField::update;
+
+protected:
+    bool poolsRuns() const override { return !DisableSyntaxHighlight; }
+    // A field opened where the start-up did not load the keywords (a tool, a test of a
+    // window) loads them itself instead of failing on its first line.
+    void prepareOpen() override;
 };

@@ -30,5 +30,7 @@ bool IsReservedKeyword(const QString& word) {
     return keywords->contains(word.toLower());
 }
 
+bool IsInitialized() { return keywords != nullptr; }
+
 QStringList& ReservedKeywordsArray() { return r; }
 }  // namespace SQLiteReservedKeywords

@@ -20,6 +20,8 @@ void Init(const QStringList& words);
 // True when the whole word, letter case ignored, is a keyword. Calling it before Init is a
 // programming error and throws NilObjectException.
 bool IsReservedKeyword(const QString& word);
+// Whether Init has run.
+bool IsInitialized();
 // The module's own array of lower-case keywords.
 QStringList& ReservedKeywordsArray();
 }  // namespace SQLiteReservedKeywords

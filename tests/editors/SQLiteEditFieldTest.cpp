@@ -53,6 +53,22 @@ TEST_F(SqlField, ColouringTable) {
     }
 }
 
+// The scanner the field uses cuts every line exactly as the seven-alternative expression.
+TEST(SqlTokens, ScannerMatchesTheExpression) {
+    const QStringList lines = {
+        "SELECT * FROM t -- x", "", "/* a */ x /* b */", "/*/", "/**/", "/* open", "a/b*c", "'it''s' \"q\"\"", "\"open",
+        "1..2 .5 5. . - 1e5 x1", "#tmp a||b |#|", QString::fromUtf8("caf\u00e9 na\u00efve \u0661\u0662 stra\u00dfe"),
+        QString::fromUtf8("emoji \U0001F600 x\U0001F600y"), "tab\there", "--", "-", "'", "x = 'a' -- 'b'",
+    };
+    for (const QString& line : lines) {
+        QStringList expected;
+        auto it = SQLiteEditField::syntaxRegEx().globalMatch(line);
+        while (it.hasNext()) expected << it.next().captured(0);
+        EXPECT_EQ(SQLiteEditField::tokenize(line), expected) << line.toStdString();
+        EXPECT_EQ(SQLiteEditField::tokenize(line).join(QString()), line);
+    }
+}
+
 TEST_F(SqlField, OnlyDirtyLinesAreRecolouredAndRunsArePooled) {
     field.setText(QStringLiteral("select 1;\nselect 2;\nselect 3;"));
     field.coloredParagraphs = 0;
