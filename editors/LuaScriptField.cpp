@@ -444,6 +444,8 @@ void LuaScriptField::showLineNumbers(bool show, bool force) {
     }
     if (const auto d = getDoc()) {
         d->setLeftMargin(lineNumberWidth / d->getResolution() + EditViewMargin);
+        // Printed pages carry the gutter too: their text starts right of it.
+        d->setPrintMarginOffsets(lineNumberWidth / 72.0, 0, 0, 0);
         d->markAllParagraphsDirty();
         findWidth();
     }
@@ -476,9 +478,15 @@ void LuaScriptField::callDrawLine(FTParagraphProxy* proxy, FTLine& line, FTGraph
                                   FTInt rightEdge, FTInt alignment, bool printing, double scale) {
     if (ShowLineNumbers && proxy) {
         LineNumber record;
-        if (const auto paragraph = proxy->getParent()) record.number = paragraph->getAbsoluteIndex() + 1;
+        const double s = printing ? scale : 1.0;
+        record.left = x;
+        if (const auto paragraph = proxy->getParent()) {
+            record.number = paragraph->getAbsoluteIndex() + 1;
+            record.left = x - paragraph->getLeftMargin() * 72.0 * s;
+        }
         record.firstLine = line.isFirstLineOfParagraph();
-        const double ascent = line.getAscent(1.0) * (IsHiDPT() ? 2.0 : 1.0);
+        // On paper the page is laid out at the printer's scale.
+        const double ascent = line.getAscent(1.0) * (printing ? scale : IsHiDPT() ? 2.0 : 1.0);
         record.y = FTInt(y + ascent);
         lineNumberCache.push_back(record);
     }
@@ -488,16 +496,26 @@ void LuaScriptField::callDrawLine(FTParagraphProxy* proxy, FTLine& line, FTGraph
 
 void LuaScriptField::callPostPageDraw(FTGraphics& g, FTPage& page, bool printing, double scale) {
     if (ShowLineNumbers) {
+        const double s = printing ? scale : 1.0;
+        const double width = lineNumberWidth * s;
+        // On screen the gutter is the view's left edge; on paper it stands just left of the
+        // text, wherever the printer's margins put that.
+        double edge = width;
+        if (printing && !lineNumberCache.empty()) {
+            edge = lineNumberCache.front().left;
+            for (const LineNumber& record : lineNumberCache) edge = std::min(edge, record.left);
+            edge -= EditViewMargin * 72.0 * s;
+        }
         g.setForeColor(LineNumberBackground);
-        g.fillRect(0, 0, lineNumberWidth, g.height());
+        g.fillRect(edge - width, 0, width, g.height());
         g.setForeColor(LineSeparator);
-        g.drawLine(lineNumberWidth, 0, lineNumberWidth, g.height());
+        g.drawLine(edge, 0, edge, g.height());
         g.setForeColor(LineNumberColor);
         g.setTextFont(DefaultFont());
-        g.setTextSize(DefaultFontSize());
+        g.setTextSize(DefaultFontSize() * (printing ? scale : IsHiDPT() ? 2.0 : 1.0));
         g.setBold(false);
         g.setItalic(false);
-        const double right = lineNumberWidth - 5;
+        const double right = edge - 5 * s;
         for (const LineNumber& record : lineNumberCache) {
             const QString text = record.firstLine ? QString::number(record.number) : QStringLiteral(".");
             g.drawString(text, FTInt(right - g.stringWidth(text)), record.y);

@@ -107,6 +107,7 @@ public:
         FTInt number = 0;
         bool firstLine = false;
         FTInt y = 0;
+        double left = 0;  // where the text area starts (the line's x less its indentation)
     };
     std::vector<LineNumber> lineNumberCache;
 

@@ -6,6 +6,11 @@
 #include "formattedtext/FTScriptTag.h"
 #include "platform/lua/LuaCompile.h"
 
+#include "tests/support/TestSupport.h"
+
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 namespace {
@@ -154,5 +159,24 @@ TEST_F(LuaField, GutterShowsRightAlignedNumbers) {
     field.showLineNumbers(false, false);
     EXPECT_NEAR(doc().getLeftMargin(), field.EditViewMargin, 1e-9);
     EXPECT_EQ(field.lineNumberWidth, 0);
+}
+TEST_F(LuaField, PrintedScriptShowsItsLineNumbers) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+    field.showLineNumbers(true, false);
+    QStringList lines;
+    for (int i = 1; i <= 12; ++i) lines << QStringLiteral("value_%1 = %1").arg(i);
+    field.setText(lines.join(u'\n'));
+    TestSupport::TempDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.file(QStringLiteral("script.pdf")));
+    ASSERT_TRUE(field.print(printer));
+    QProcess run;
+    run.start(tool, {QStringLiteral("-layout"), dir.file(QStringLiteral("script.pdf")), QStringLiteral("-")});
+    ASSERT_TRUE(run.waitForFinished(30000));
+    const QString text = QString::fromUtf8(run.readAllStandardOutput());
+    // Each line's number stands before its text, the text not overprinted by the gutter.
+    for (int i : {1, 9, 12}) EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\b%1\\s+value_%1 = %1").arg(i)))) << text.toStdString();
 }
 }  // namespace
