@@ -281,6 +281,7 @@ void LuaScriptField::changeFontAll(const QString& name) {
     const QString all = d->getText();
     const bool previous = setInhibitUpdates(true);
     d->deleteAll();
+    cache.clear();  // pooled runs carry the old font
     d->setText(all);
     for (FTInt i = 0; i < d->getParagraphCount(); ++i) d->setDirtyParagraph(i);
     composeDirtyParagraphs();

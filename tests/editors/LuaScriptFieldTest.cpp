@@ -160,6 +160,22 @@ TEST_F(LuaField, GutterShowsRightAlignedNumbers) {
     EXPECT_NEAR(doc().getLeftMargin(), field.EditViewMargin, 1e-9);
     EXPECT_EQ(field.lineNumberWidth, 0);
 }
+TEST_F(LuaField, FontOfTheWholeTextKeepsColoursIndentAndCaret) {
+    field.setText(QStringLiteral("function f()\nreturn 1\nend"));
+    field.setInsertionPoint(1, 3, true);
+    field.changeFontSizeAll(20);
+    EXPECT_EQ(field.DefaultFontSize(), 20);
+    for (FTInt i = 0; i < doc().getParagraphCount(); ++i)
+        for (FTInt k = 0; k < doc().getParagraph(i)->getItemCount(); ++k)
+            if (const auto run = std::dynamic_pointer_cast<FTStyleRun>(doc().getParagraph(i)->getItem(k)))
+                EXPECT_EQ(run->fontSize(), 20);
+    EXPECT_EQ(runsOf(doc(), 1), (std::vector<RunView>{{"return", KW}, {" ", SRC}, {"1", INT}}));
+    EXPECT_EQ(levels(), (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(doc().getInsertionOffset()->paragraph, 1);
+    EXPECT_EQ(doc().getInsertionOffset()->offset, 3);
+    EXPECT_EQ(field.text(), QStringLiteral("function f()\nreturn 1\nend"));
+}
+
 TEST_F(LuaField, PrintedScriptShowsItsLineNumbers) {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (tool.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
