@@ -9,6 +9,8 @@
 //   coloured field must stay within 2x of the plain one.
 // - LongComment: a key typed inside a Lua long comment that spans the middle lines
 //   recolours one line.
+// - ColourAllLines: the colouring alone of the 10,000 SQL lines, without layout: what the
+//   coloured field's setText adds before the layout of its (more numerous) runs.
 //
 // The fields are open in edit view (soft wrap on, as every owner sets it), 900 x 700.
 
