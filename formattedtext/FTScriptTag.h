@@ -14,6 +14,9 @@ public:
     QString keyword;  // a place for the line's block keyword; the indenting does not use it
     FTInt level = -1;
     FTInt type = -1;
+    // The script colouring's state at the line's end (0: plain code; otherwise the open
+    // long string or long comment), where the next line starts from.
+    FTInt endState = 0;
 
     // The level the line itself is shown at: one less on a line that closes a block.
     FTInt currentLineLevel() const { return (type == 2 || type == 3) ? level - 1 : level; }

@@ -406,7 +406,7 @@ public:
     // TextChanged, then composed and drawn. No undo record: outside a recorded action the
     // undo history is emptied. A text that cannot be read throws and leaves the content,
     // the selection and the history as they were.
-    void insertXML(const QString& text);
+    virtual void insertXML(const QString& text);
     // Appends another owner's whole document, then composes and draws. No undo record.
     void appendFT(FTOwner* other);
     // A copy of this control's document for another owner (FTDocument::clone).
@@ -501,8 +501,8 @@ public:
     void update();
     // Composes what is dirty and recomputes the bars' ranges (compose), draws (redraw), and
     // always asks Qt to repaint. Nothing while updates are held back or before the control
-    // is initialised.
-    void update(bool compose, bool redraw);
+    // is initialised. Code fields recolour the dirty paragraphs first.
+    virtual void update(bool compose, bool redraw);
     // The update timer's work: the pending redraw and scroll to the caret.
     void updateDraw();
     // Everything recomposed and redrawn.
@@ -672,7 +672,8 @@ public:
     // ---- styles and the typing style (FormattedTextStyles.cpp) -----------------------------
     // The owner's answer to DefaultParagraphStyle; null without a handler.
     std::shared_ptr<FTParagraphStyle> callDefaultParagraphStyle() override;
-    void callTextChangedEvent();
+    // Code fields keep the page width in step before the owner hears of it.
+    virtual void callTextChangedEvent();
     // The typing style: what the next typed text takes while nothing is selected and the
     // caret is in no word. Null when there is none (typed text continues the run before
     // the caret). Made as a snapshot of a style run, never shared with one.

@@ -24,6 +24,8 @@
 #include "controls/chrome/UlvanSplitter.h"
 #include "controls/grid/InfiniteListBox.h"
 #include "controls/sourcelist/OvrelSourceList.h"
+#include "editors/SQLiteEditField.h"
+#include "editors/SimpleEditField.h"
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FormattedText.h"
 #include "controls/popover/PopOverControl.h"
@@ -72,7 +74,10 @@ QWidget* splitter(const ControlRow& row, QWidget* parent) {
 // The editor fields: normal view, "System" at the row's size, black text on the fields'
 // blue-grey, margins of 0.06 inch (no bottom margin but on the log), a US Letter page.
 QWidget* editorField(const ControlRow& row, QWidget* parent) {
-    auto* field = new FormattedText(parent);
+    // SQL fields colour their text; plain fields do not. Both wrap their lines.
+    CodeEditField* field = row.kind == Kind::CodeField ? static_cast<CodeEditField*>(new SQLiteEditField(parent))
+                                                       : new SimpleEditField(parent);
+    field->Softwrap = true;
     field->Mode = row.mode;
     field->setDefaultFont(QStringLiteral("System"));
     field->setDefaultFontSize(row.fontSize > 0 ? row.fontSize : 13);

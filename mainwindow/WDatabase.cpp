@@ -86,6 +86,7 @@ void WDatabase::Open() {
     createHelperDatabase();
     runOpenStep("opening the controls", [this] {
         openGrids();
+        openFields();
         for (const auto& p : mPages) p->Open();
     });
     runOpenStep("placing the editors", [this] {

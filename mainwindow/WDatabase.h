@@ -273,6 +273,7 @@ private:
     void bindEditMenu(FormattedText* field, int items);
     void attachHandlers();
     void openGrids();
+    void openFields();
     QWidget* parentFor(const MainWindowLayout::ControlRow& row) const;
 
     // Opening (WDatabase.cpp).

@@ -8,7 +8,10 @@
 
 #include "app/menus/AppMenuBar.h"
 #include "app/menus/MainToolbar.h"
+#include "app/prefs/Pref.h"
 #include "controls/grid/InfiniteListBox.h"
+#include "editors/SQLiteEditField.h"
+#include "editors/SQLiteReservedKeywords.h"
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/ControlTable.h"
 #include "mainwindow/WDatabase.h"
@@ -135,3 +138,18 @@ int WDatabase::shownPage() const { return DBPagePanel()->currentIndex(); }
     type* WDatabase::name() const { return control<type>(QStringLiteral(#name)); }
 TB_MAIN_WINDOW_CONTROLS(TB_DEFINE_CONTROL)
 #undef TB_DEFINE_CONTROL
+
+// The code fields' Open: the fields that take SQL from the user offer the engine's keywords
+// while typing, and the SQL panel's field colours nothing when the preference
+// DISABLE_SQL_SYNTAX is set.
+void WDatabase::openFields() {
+    for (const ControlRow& row : Rows()) {
+        if (row.kind != MainWindowLayout::Kind::CodeField && row.kind != MainWindowLayout::Kind::TextField) continue;
+        auto* field = dynamic_cast<CodeEditField*>(control<FormattedText>(QString::fromLatin1(row.name)));
+        if (!field || field->isOpen()) continue;
+        if (row.flags & AutoComplete) field->setAutoCompleteOptions(SQLiteReservedKeywords::ReservedKeywordsArray());
+        if (auto* sql = dynamic_cast<SQLiteEditField*>(field); sql && field == SQLField())
+            sql->DisableSyntaxHighlight = Pref::IsOpen() && Pref::Get(QStringLiteral("DISABLE_SQL_SYNTAX")).toBool();
+        field->open();
+    }
+}

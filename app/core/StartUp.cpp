@@ -11,6 +11,7 @@
 #include "app/menus/AppMenuBar.h"
 #include "app/prefs/Pref.h"
 #include "app/util/GeneralHelpers.h"
+#include "editors/SQLiteReservedKeywords.h"
 #include "platform/Application.h"
 #include "platform/Fonts.h"
 
@@ -57,6 +58,8 @@ QDateTime BuildDate() {
 
 void _NewAppInstance() {
     auto app = std::make_unique<App>();
+    // The SQL keywords are the engine's own list.
+    app->InitKeywords = [] { SQLiteReservedKeywords::Init(); };
     Utils::CurrentVersion() = Utils::VersionInfo{4, 9, 2, 0, 3};
     QCoreApplication::setApplicationVersion(StartUp::ShortVersion());
     AppMenuBar::instance();

@@ -1,14 +1,19 @@
 // A test-only window that shows the styled-text editor with the two scroll bars its owner
 // hands over, for trying the editor by hand and under Xvfb:
 //
-//     build/tests/tools/editor_window [page|normal|edit|single] [text file] [lines]
+//     build/tests/tools/editor_window [page|normal|edit|single|sql|lua] [text file] [lines]
 //
+// "sql" and "lua" show the code fields instead (SQLiteEditField with the engine's keywords,
+// LuaScriptField with its gutter), soft wrap on, the text set through the field.
 // Without a file it shows numbered lines (200 unless given). The control fills the
 // window and follows its size. Keys, typing, the mouse, the wheel, drags and the clipboard
 // are the control's own. The window's Edit menu goes through the command router to the
 // focused control; Insert > Picture puts a test picture in at the caret (resize it by its
 // handles, drag it by its body).
 
+#include "editors/LuaScriptField.h"
+#include "editors/SQLiteEditField.h"
+#include "editors/SQLiteReservedKeywords.h"
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTScrollbar.h"
 #include "formattedtext/FormattedText.h"
@@ -76,7 +81,7 @@ protected:
 
 class EditorWindow : public QMainWindow {
 public:
-    explicit EditorWindow(FTInt mode) {
+    EditorWindow(FTInt mode, const QString& kind) : editor(makeEditor(kind, this)) {
         setWindowTitle(QStringLiteral("Editor"));
         setCentralWidget(holder);
         holder->resized = [this] { editor->setGeometry(holder->rect()); };
@@ -101,6 +106,13 @@ public:
         pendingSingle = mode == 3;
     }
     void setContent(const QString& text) {
+        if (auto* code = dynamic_cast<CodeEditField*>(editor)) {
+            code->Softwrap = true;
+            if (auto* lua = dynamic_cast<LuaScriptField*>(code)) lua->ShowLineNumbers = true;
+            code->open();
+            code->setText(text);
+            return;
+        }
         editor->open();  // opening empties the document: the text goes in after
         const auto doc = editor->getDoc();
         doc->insertString(text);
@@ -110,9 +122,17 @@ public:
     }
 
 private:
+    static FormattedText* makeEditor(const QString& kind, QWidget* parent) {
+        if (kind == QLatin1String("sql")) {
+            SQLiteReservedKeywords::Init();
+            return new SQLiteEditField(parent);
+        }
+        if (kind == QLatin1String("lua")) return new LuaScriptField(parent);
+        return new FormattedText(parent);
+    }
     CommandRouter router;
     Holder* holder = new Holder(this);
-    FormattedText* editor = new FormattedText(this);
+    FormattedText* editor;
     FTScrollbar* hBar = new FTScrollbar(Qt::Horizontal, this);
     FTScrollbar* vBar = new FTScrollbar(Qt::Vertical, this);
     QtMenuAdapter* menus = nullptr;
@@ -132,7 +152,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Fonts::registerSubstitutions();
     const QStringList args = app.arguments();
-    EditorWindow window(modeOf(args.value(1)));
+    EditorWindow window(modeOf(args.value(1)), args.value(1));
     QString text;
     if (args.size() > 2 && !args.at(2).isEmpty()) {
         QFile file(args.at(2));

@@ -1,0 +1,150 @@
+// Cost of the code fields, SQL and Lua scripts of 10,000 and of 100 lines measured in the
+// same run. Run by hand: build/bench/bench_code_fields
+//
+// - Keystroke: one character typed in the middle line (line 5,000 of the large script)
+//   through callKeyDown, then the update that follows. It must recolour exactly one
+//   paragraph (counter "recoloured") and cost within 1.5x of the same key in the small
+//   script.
+// - SetText: the 10,000 SQL lines set into SQLiteEditField and into SimpleEditField; the
+//   coloured field must stay within 2x of the plain one.
+// - LongComment: a key typed inside a Lua long comment that spans the middle lines
+//   recolours one line.
+// - ColourAllLines: the colouring alone of the 10,000 SQL lines, without layout: what the
+//   coloured field's setText adds before the layout of its (more numerous) runs.
+//
+// The fields are open in edit view (soft wrap on, as every owner sets it), 900 x 700.
+
+#include "bench/support/EditorScript.h"
+#include "bench/support/WidgetBenchMain.h"
+#include "editors/LuaScriptField.h"
+#include "editors/SQLiteEditField.h"
+#include "editors/SQLiteReservedKeywords.h"
+#include "editors/SimpleEditField.h"
+#include "formattedtext/FTDocument.h"
+
+#include <QStringList>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QString sqlScript(int lines) {
+    QStringList out;
+    for (int i = 0; i < lines; ++i) out << editorScriptLine(i);
+    return out.join(u'\n');
+}
+
+QString luaLine(int i) {
+    switch (i % 6) {
+    case 0: return QStringLiteral("local function step%1(n)").arg(i);
+    case 1: return QStringLiteral("  local total = n * %1 + 0.5 -- scaled").arg(i);
+    case 2: return QStringLiteral("  if total > 10 then print('large', total) end");
+    case 3: return QStringLiteral("  return total");
+    case 4: return QStringLiteral("end");
+    default: return QStringLiteral("print(step%1(2), \"done\")").arg(i - 5);
+    }
+}
+
+// The Lua script; with a long comment, its middle lines sit inside one "--[[ ]]".
+QString luaScript(int lines, bool comment) {
+    QStringList out;
+    for (int i = 0; i < lines; ++i) out << luaLine(i);
+    if (comment) {
+        out[lines / 2 - 2] = QStringLiteral("--[[ the old version");
+        out[lines / 2 + 2] = QStringLiteral("]]");
+    }
+    return out.join(u'\n');
+}
+
+template <typename Field>
+void openOn(Field& field, const QString& text) {
+    field.Softwrap = true;
+    field.resize(902, 702);
+    field.open();
+    field.setText(text);
+}
+
+struct Fixture {
+    Fixture() {
+        SQLiteReservedKeywords::Init();
+        openOn(sqlLarge, sqlScript(10000));
+        openOn(sqlSmall, sqlScript(100));
+        openOn(luaLarge, luaScript(10000, false));
+        openOn(luaSmall, luaScript(100, false));
+        openOn(luaComment, luaScript(10000, true));
+        sqlSet.Softwrap = simpleSet.Softwrap = true;
+        sqlSet.resize(902, 702);
+        simpleSet.resize(902, 702);
+        sqlSet.open();
+        simpleSet.open();
+    }
+    SQLiteEditField sqlLarge, sqlSmall, sqlSet;
+    SimpleEditField simpleSet;
+    LuaScriptField luaLarge, luaSmall, luaComment;
+    const QString setTextScript = sqlScript(10000);
+};
+
+Fixture* gFixture = nullptr;
+
+// One key typed in the middle line and the update after it; the key's character is taken
+// away again outside the timing, so every iteration types into the same line.
+void keystroke(benchmark::State& state, CodeEditField& field, FTInt line) {
+    FTDocument& doc = *field.getDoc();
+    field.coloredParagraphs = 0;
+    for (auto _ : state) {
+        field.setInsertionPoint(line, 3, false);
+        field.callKeyDown(QStringLiteral("x"));
+        field.update(true, true);
+        state.PauseTiming();
+        field.callKeyDown(QString(QChar(8)));
+        field.update(true, true);
+        state.ResumeTiming();
+    }
+    state.counters["recoloured"] = double(field.coloredParagraphs) / double(state.iterations()) / 2.0;
+    state.counters["paragraphs"] = double(doc.getParagraphCount());
+}
+
+void BM_SqlKeystroke(benchmark::State& state) {
+    auto& f = state.range(0) == 0 ? gFixture->sqlLarge : gFixture->sqlSmall;
+    keystroke(state, f, f.getDoc()->getParagraphCount() / 2);
+}
+
+void BM_LuaKeystroke(benchmark::State& state) {
+    auto& f = state.range(0) == 0 ? gFixture->luaLarge : gFixture->luaSmall;
+    keystroke(state, f, f.getDoc()->getParagraphCount() / 2);
+}
+
+void BM_LuaKeystrokeInLongComment(benchmark::State& state) {
+    auto& f = gFixture->luaComment;
+    keystroke(state, f, f.getDoc()->getParagraphCount() / 2);
+}
+
+void BM_SetText_SQLiteEditField(benchmark::State& state) {
+    for (auto _ : state) gFixture->sqlSet.setText(gFixture->setTextScript);
+}
+
+void BM_SetText_SimpleEditField(benchmark::State& state) {
+    for (auto _ : state) gFixture->simpleSet.setText(gFixture->setTextScript);
+}
+
+// The colouring alone of every line of the large SQL script (no layout): the part of
+// setText the coloured field adds.
+void BM_ColourAllLines_SQL(benchmark::State& state) {
+    auto& f = gFixture->sqlLarge;
+    const FTInt count = f.getDoc()->getParagraphCount();
+    for (auto _ : state)
+        for (FTInt i = 0; i < count; ++i) f.colorCodeLine(i);
+    f.updateFull();
+}
+
+void sizes(benchmark::internal::Benchmark* b) { b->ArgNames({"small"})->Arg(0)->Arg(1); }
+
+BENCHMARK(BM_SqlKeystroke)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LuaKeystroke)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LuaKeystrokeInLongComment)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ColourAllLines_SQL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetText_SQLiteEditField)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetText_SimpleEditField)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv, gFixture); }

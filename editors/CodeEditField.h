@@ -1,0 +1,95 @@
+#pragma once
+// What the program's code fields share (SQLiteEditField, SimpleEditField, LuaScriptField):
+// a FormattedText set up for plain code, plain-text pasting, Select All, soft wrap, the
+// page width kept at the widest line while lines do not wrap, and one text accessor with
+// LF line ends.
+//
+// The field handles some of its base's events itself (DefaultParagraphStyle, PasteAction)
+// and raises Open and TextChanged to its owner through the base's own members, so owners
+// set them as for any control. Colouring fields add a run pool (cache): runs taken out of
+// recoloured paragraphs are handed out again, so typing makes no new run objects once the
+// pool holds enough.
+
+#include "formattedtext/FormattedText.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class CommandRouter;
+class FTParagraph;
+class FTStyleRun;
+
+class CodeEditField : public FormattedText {
+public:
+    explicit CodeEditField(QWidget* parent = nullptr);
+    ~CodeEditField() override;
+
+    // The whole text, paragraphs joined by LF: the text every caller hands on to SQL,
+    // files or the database.
+    QString text() const;
+    // Replaces the whole content by the text, stored as given (only its line ends become
+    // the editor's); the undo history is emptied and, unless ReadOnly, the caret ends at
+    // the end of the last paragraph. Every paragraph is recoloured.
+    void setText(const QString& text) override;
+    // Inserts plain text at the caret (the control's insertText), leading white space of
+    // every line removed when trim is true; then updates (recolouring).
+    virtual void insertText(const QString& text, bool trim);
+    using FormattedText::insertText;
+    // RTF and XML enter as plain text.
+    void setRTF(const QByteArray& rtf) override;
+    void setXML(const QString& xml) override;
+    void insertRTF(const QByteArray& rtf) override;
+    void insertXML(const QString& xml) override;
+
+    // Lines wrap at the field's width (edit view) or not (single view, horizontal bar).
+    // Nothing when wrap is the current setting and force is false; ends any inhibition.
+    virtual void setSoftwrap(bool wrap, bool force);
+    bool Softwrap = false;
+    // Without soft wrap: the page is as wide as the widest line (at least the field).
+    virtual void findWidth();
+    FTInt longestWidth = 0;
+    // The whole text is empty.
+    bool isEmpty() const;
+    // Edit > Select All: selects everything; true (handled).
+    bool _EditSelectAll_Action();
+    // The base's Edit items with a Select All enabled exactly while the field is not empty.
+    void addCodeMenuHandlers(CommandRouter& router);
+    // Line ends made CR, leading white space of every line removed, lines joined with CR.
+    static QString trimAllLines(const QString& text);
+
+    using FormattedText::update;
+
+    // ---- the colouring mechanism shared by the colouring fields --------------------------
+    // A run for the text in the colour (bold as given), from the pool when it can be; a new
+    // run takes the default font and size, a pooled one keeps its own.
+    std::shared_ptr<FTStyleRun> createStyleRun(const QString& text, const Color& color, bool bold = false);
+    // The pending plain tokens appended to the paragraph as one run in color; emptied.
+    void emptyStack(QStringList& pending, FTParagraph& paragraph, const Color& color);
+    // Every style run of the paragraph goes to the pool and the paragraph is emptied.
+    void recycleRuns(FTParagraph& paragraph);
+    // Digits with at most one point (a lone point is none); decimal tells about the point.
+    static bool isNumeric(const QString& token, bool& decimal);
+    // Diagnostics for tests and the benchmark: paragraphs recoloured since the last reset.
+    FTInt coloredParagraphs = 0;
+    std::vector<std::shared_ptr<FTStyleRun>> cache;
+
+protected:
+    // The set-up of a code field, then the owner's Open.
+    void Event_Open() override;
+    // Page width first, then the owner's TextChanged.
+    void callTextChangedEvent() override;
+    // Colouring fields keep the runs of replaced text in the pool (setText): the new text's
+    // colouring takes them again instead of making and freeing as many.
+    virtual bool poolsRuns() const { return false; }
+    // Whether pictures are allowed in the field (the simple field's are).
+    virtual bool allowsPictures() const { return false; }
+    // Set-up steps of the subclasses, run before the owner's Open.
+    virtual void prepareOpen() {}
+    // Opening steps after the owner's Open (the Lua gutter).
+    virtual void afterOwnerOpen() {}
+    // After setSoftwrap switched the view mode, before the display is updated (the Lua
+    // field's gutter moves the margin again).
+    virtual void afterViewModeChange() {}
+};

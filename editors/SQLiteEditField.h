@@ -1,0 +1,52 @@
+#pragma once
+// The SQL field of every window that shows or edits SQL: a code field that colours SQL as
+// the user types.
+//
+// Colouring: each paragraph (one line) is cut into tokens by one expression of seven
+// alternatives tried in order (a "--" comment to the line's end, a "/* */" comment on one
+// line, a double- or single-quoted string to its quote or the line's end, a number, a word
+// of letters, digits, "_", "#" and "|", any other character); the tokens tile the line.
+// Tokens are classed (a lone "*", an engine keyword, a string, a comment, a number) and
+// get their class colour; runs of plain tokens join into one default-coloured run. Every
+// coloured line starts with an empty default run. Nothing is carried from one line to the
+// next. Only paragraphs the document lists as dirty are recoloured, in update, before the
+// layout, and only while nothing is selected.
+
+#include "editors/CodeEditField.h"
+#include "platform/Color.h"
+
+#include <QRegularExpression>
+
+class SQLiteEditField : public CodeEditField {
+public:
+    explicit SQLiteEditField(QWidget* parent = nullptr);
+
+    Color ColorComments{0x7F, 0x00, 0x00};
+    Color ColorDefault{0x00, 0x00, 0x00};
+    Color ColorKeywords{0x00, 0x00, 0xFF};
+    Color ColorNumbers{0x32, 0x65, 0x98};
+    Color ColorStar{0xFF, 0x00, 0x00};
+    Color ColorStrings{0x65, 0x00, 0xFE};
+    Color ColorStringsSingleQuoted{0xD7, 0x00, 0xFE};
+    // True: no line is ever coloured (the main window's preference DISABLE_SQL_SYNTAX).
+    bool DisableSyntaxHighlight = false;
+
+    // The token pattern, as one expression of the seven alternatives (compiled on first
+    // use). The field cuts lines with tokenize, a hand-written scanner that gives the same
+    // tokens at a fraction of the cost; the tests hold the two against each other.
+    static const QRegularExpression& syntaxRegEx();
+    static QStringList tokenize(const QString& line);
+
+    virtual void colorCodeLine(FTInt index);
+    virtual void composeDirtyParagraphs();
+    static bool isComment(const QString& token);
+    static bool isString(const QString& token, bool& singleQuoted);
+    void update(bool compose, bool redraw) override;
+    using CodeEditField::update;
+
+protected:
+    bool poolsRuns() const override { return !DisableSyntaxHighlight; }
+    // A field opened where the start-up did not load the keywords (a tool, a test of a
+    // window) loads them itself instead of failing on its first line.
+    void prepareOpen() override;
+};

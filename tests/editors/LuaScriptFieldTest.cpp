@@ -1,0 +1,198 @@
+// The Lua field: Lua 5.1 colouring with long strings and comments across lines, block
+// indentation, the error line from the compiler's message, and the gutter.
+
+#include "EditorsTestSupport.h"
+#include "editors/LuaScriptField.h"
+#include "formattedtext/FTScriptTag.h"
+#include "platform/lua/LuaCompile.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+constexpr unsigned SRC = 0x000000, KW = 0x0000FF, STR = 0x6500FE, COM = 0x7F0000, INT = 0x326598, FLT = 0x006532;
+
+class LuaField : public ::testing::Test {
+protected:
+    void SetUp() override { openField(field); }
+    FTDocument& doc() { return *field.getDoc(); }
+    // The left margin of each line in indent levels.
+    std::vector<int> levels() {
+        std::vector<int> out;
+        for (FTInt i = 0; i < doc().getParagraphCount(); ++i)
+            out.push_back(int(doc().getParagraph(i)->getLeftMargin() / field.Indent + 0.5));
+        return out;
+    }
+    void type(const QString& text) {
+        for (const QChar c : text) field.callKeyDown(QString(c));
+        field.update(true, true);
+    }
+    LuaScriptField field;
+};
+
+TEST_F(LuaField, ColouringOfOneLine) {
+    struct Case {
+        QString line;
+        std::vector<RunView> runs;
+    } cases[] = {
+        {"local x = 'single' -- note",
+         {{"local", KW}, {" x = ", SRC}, {"'single'", STR}, {" ", SRC}, {"-- note", COM}}},
+        {"if Then then end", {{"if", KW}, {" Then ", SRC}, {"then", KW}, {" ", SRC}, {"end", KW}}},
+        {"n = 10 + 1.5e3 + 0x1F", {{"n = ", SRC}, {"10", INT}, {" + ", SRC}, {"1.5e3", FLT}, {" + ", SRC}, {"0x1F", INT}}},
+        {"s = \"a\\\"b\" .. [[long]]", {{"s = ", SRC}, {"\"a\\\"b\"", STR}, {" .. ", SRC}, {"[[long]]", STR}}},
+        {"t[ [=[x]]y]=] ]", {{"t[ ", SRC}, {"[=[x]]y]=]", STR}, {" ]", SRC}}},
+    };
+    for (const auto& c : cases) {
+        field.setText(c.line);
+        EXPECT_EQ(runsOf(doc(), 0), c.runs) << c.line.toStdString();
+    }
+}
+
+TEST_F(LuaField, LongStringsAndCommentsSpanLines) {
+    field.setText(QStringLiteral("a = [[one\ntwo]] b\n--[==[ c\nend ]] still\n]==] x = 1"));
+    EXPECT_EQ(runsOf(doc(), 0), (std::vector<RunView>{{"a = ", SRC}, {"[[one", STR}}));
+    EXPECT_EQ(runsOf(doc(), 1), (std::vector<RunView>{{"two]]", STR}, {" b", SRC}}));
+    EXPECT_EQ(runsOf(doc(), 2), (std::vector<RunView>{{"--[==[ c", COM}}));
+    EXPECT_EQ(runsOf(doc(), 3), (std::vector<RunView>{{"end ]] still", COM}}));
+    EXPECT_EQ(runsOf(doc(), 4), (std::vector<RunView>{{"]==]", COM}, {" x = ", SRC}, {"1", INT}}));
+}
+
+TEST_F(LuaField, OpeningACommentRecoloursTheLinesBelowAndTypingInsideRecoloursOne) {
+    field.setText(QStringLiteral("x = 1\ny = 2\nz = 3\nw = 4"));
+    field.setInsertionPoint(0, 0, true);
+    field.coloredParagraphs = 0;
+    type(QStringLiteral("--[["));
+    EXPECT_EQ(runsOf(doc(), 3), (std::vector<RunView>{{"w = 4", COM}}));
+    // Inside the comment a key changes no line's end state: one line is recoloured.
+    field.setInsertionPoint(1, 1, true);
+    field.coloredParagraphs = 0;
+    type(QStringLiteral("q"));
+    EXPECT_EQ(field.coloredParagraphs, 1);
+    // Closing it gives the lines below their colours back.
+    field.setInsertionPoint(1, 0, true);
+    type(QStringLiteral("]]"));
+    EXPECT_EQ(runsOf(doc(), 2), (std::vector<RunView>{{"z = ", SRC}, {"3", INT}}));
+}
+
+TEST_F(LuaField, IndentTypes) {
+    struct Case {
+        const char* line;
+        FTInt type;
+    } cases[] = {{"for i = 1, 3 do", 1}, {"local function f()", 1}, {"repeat", 1}, {"if a then b() end", 0},
+                 {"end", 3},          {"until x", 3},             {"else", 2},   {"elseif y then", 2},
+                 {"x = 'do' -- then", 0}, {"while x do", 1},     {"end)", 3},   {"f(function() end)", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(LuaScriptField::findIndentType(QString::fromLatin1(c.line)), c.type) << c.line;
+    // Inside a long comment nothing counts.
+    EXPECT_EQ(LuaScriptField::findIndentType(QStringLiteral("function"), 2), 0);
+}
+
+TEST_F(LuaField, AutoIndentWhileTyping) {
+    struct Case {
+        const char* name;
+        QStringList lines;
+        std::vector<int> levels;
+    } cases[] = {
+        {"for", {"for i = 1, 3 do", "print(i)", "end", "x()"}, {0, 1, 0, 0}},
+        {"local function", {"local function f()", "if a then", "b()", "else", "c()", "end", "end"}, {0, 1, 2, 1, 2, 1, 0}},
+        {"repeat", {"repeat", "n = n + 1", "until n > 3"}, {0, 1, 0}},
+        {"one-line if", {"if a then b() end", "c()"}, {0, 0}},
+        {"empty block", {"function f()", "end", "g()"}, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        field.setText(QString());
+        for (int i = 0; i < c.lines.size(); ++i) {
+            if (i > 0) type(QStringLiteral("\r"));
+            type(c.lines[i]);
+        }
+        EXPECT_EQ(field.text(), c.lines.join(u'\n')) << c.name;  // no indentation in the text
+        EXPECT_EQ(levels(), c.levels) << c.name;
+    }
+}
+
+TEST_F(LuaField, SetTextIndentsByBlocks) {
+    field.setText(QStringLiteral("function f()\n  if a then\nb()\n  end\nend"));
+    EXPECT_EQ(levels(), (std::vector<int>{0, 1, 2, 1, 0}));
+    EXPECT_EQ(field.text(), QStringLiteral("function f()\n  if a then\nb()\n  end\nend"));
+}
+
+TEST_F(LuaField, PasteTrimsOutsideLongStringsOnly) {
+    field.setText(QString());
+    field.insertText(QStringLiteral("  a = [[\n  kept\n]]\n  b = 1"), true);
+    EXPECT_EQ(field.text(), QStringLiteral("a = [[\n  kept\n]]\nb = 1"));
+}
+
+TEST_F(LuaField, CompileErrorMarksTheReportedLine) {
+    const QString script = QStringLiteral("x = 1\ny = (\nz = 3");
+    field.setText(script);
+    const QString message = Lua::compileError(field.text().toUtf8(), QStringLiteral("script"));
+    ASSERT_FALSE(message.isEmpty());
+    const FTInt line = LuaScriptField::errorLineOf(message);
+    EXPECT_EQ(line, 3);
+    field.showErrorLine(line - 1);
+    EXPECT_EQ(doc().getParagraph(2)->getBackgroundColor(), field.Error);
+    field.showErrorLine(0);
+    EXPECT_NE(doc().getParagraph(2)->getBackgroundColor(), field.Error);
+    EXPECT_EQ(doc().getParagraph(0)->getBackgroundColor(), field.Error);
+    field.showErrorLine(-1);
+    EXPECT_NE(doc().getParagraph(0)->getBackgroundColor(), field.Error);
+    EXPECT_EQ(LuaScriptField::lookupErrorCode(3), QStringLiteral("Syntax error."));
+    EXPECT_EQ(LuaScriptField::lookupErrorCode(36), QStringLiteral("Unknown error code."));
+}
+
+TEST_F(LuaField, GutterShowsRightAlignedNumbers) {
+    field.showLineNumbers(true, false);
+    EXPECT_GT(field.lineNumberWidth, 10);
+    const FTInt width = field.lineNumberWidth;
+    EXPECT_NEAR(doc().getLeftMargin(), width / 72.0 + field.EditViewMargin, 1e-9);
+    QStringList lines;
+    for (int i = 1; i <= 12; ++i) lines << QStringLiteral("x = %1").arg(i);
+    field.setText(lines.join(u'\n'));
+    field.update(true, true);
+    const QImage shot = field.grab().toImage();
+    // The gutter's grey at its left, the separator at its right edge.
+    EXPECT_EQ(QColor(shot.pixel(4, shot.height() - 4)), QColor(240, 240, 240));
+    field.showLineNumbers(false, false);
+    EXPECT_NEAR(doc().getLeftMargin(), field.EditViewMargin, 1e-9);
+    EXPECT_EQ(field.lineNumberWidth, 0);
+}
+TEST_F(LuaField, FontOfTheWholeTextKeepsColoursIndentAndCaret) {
+    field.setText(QStringLiteral("function f()\nreturn 1\nend"));
+    field.setInsertionPoint(1, 3, true);
+    field.changeFontSizeAll(20);
+    EXPECT_EQ(field.DefaultFontSize(), 20);
+    for (FTInt i = 0; i < doc().getParagraphCount(); ++i)
+        for (FTInt k = 0; k < doc().getParagraph(i)->getItemCount(); ++k)
+            if (const auto run = std::dynamic_pointer_cast<FTStyleRun>(doc().getParagraph(i)->getItem(k)))
+                EXPECT_EQ(run->fontSize(), 20);
+    EXPECT_EQ(runsOf(doc(), 1), (std::vector<RunView>{{"return", KW}, {" ", SRC}, {"1", INT}}));
+    EXPECT_EQ(levels(), (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(doc().getInsertionOffset()->paragraph, 1);
+    EXPECT_EQ(doc().getInsertionOffset()->offset, 3);
+    EXPECT_EQ(field.text(), QStringLiteral("function f()\nreturn 1\nend"));
+}
+
+TEST_F(LuaField, PrintedScriptShowsItsLineNumbers) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+    field.showLineNumbers(true, false);
+    QStringList lines;
+    for (int i = 1; i <= 12; ++i) lines << QStringLiteral("value_%1 = %1").arg(i);
+    field.setText(lines.join(u'\n'));
+    TestSupport::TempDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.file(QStringLiteral("script.pdf")));
+    ASSERT_TRUE(field.print(printer));
+    QProcess run;
+    run.start(tool, {QStringLiteral("-layout"), dir.file(QStringLiteral("script.pdf")), QStringLiteral("-")});
+    ASSERT_TRUE(run.waitForFinished(30000));
+    const QString text = QString::fromUtf8(run.readAllStandardOutput());
+    // Each line's number stands before its text, the text not overprinted by the gutter.
+    for (int i : {1, 9, 12}) EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\b%1\\s+value_%1 = %1").arg(i)))) << text.toStdString();
+}
+}  // namespace

@@ -1,0 +1,182 @@
+// The SQL field: colouring by token class, the run pool, recolouring of dirty lines only,
+// text in and out, paste, soft wrap and Select All.
+
+#include "EditorsTestSupport.h"
+#include "editors/SQLiteEditField.h"
+#include "editors/SQLiteReservedKeywords.h"
+#include "editors/SimpleEditField.h"
+#include "platform/db/SQLite3Database.h"
+#include "tests/support/TestSupport.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTest>
+
+namespace {
+constexpr unsigned D = 0x000000, K = 0x0000FF, STAR = 0xFF0000, S = 0x6500FE, SQ = 0xD700FE, C = 0x7F0000,
+                   N = 0x326598;
+
+class SqlField : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { SQLiteReservedKeywords::Init(); }
+    void SetUp() override { openField(field); }
+    FTDocument& doc() { return *field.getDoc(); }
+    SQLiteEditField field;
+};
+
+TEST_F(SqlField, ColouringTable) {
+    struct Case {
+        QString line;
+        std::vector<RunView> runs;
+    } cases[] = {
+        {"SELECT * FROM t -- x",
+         {{"", D}, {"SELECT", K}, {" ", D}, {"*", STAR}, {" ", D}, {"FROM", K}, {" t ", D}, {"-- x", C}}},
+        {"", {{"", D}}},
+        // No "*/" on the line: no comment, the asterisk is a star, the rest is code.
+        {"/* select", {{"", D}, {"/", D}, {"*", STAR}, {" ", D}, {"select", K}}},
+        {"/* a */ x /* b */", {{"", D}, {"/* a */ x /* b */", C}}},
+        {"'open", {{"", D}, {"'open", SQ}}},
+        {"'it''s'", {{"", D}, {"'it'", SQ}, {"'s'", SQ}}},
+        {"\"a--b\" -- c", {{"", D}, {"\"a--b\"", S}, {" ", D}, {"-- c", C}}},
+        {"selects 'select'", {{"", D}, {"selects ", D}, {"'select'", SQ}}},
+        {"1x x1 1e5", {{"", D}, {"1", N}, {"x x1 ", D}, {"1", N}, {"e5", D}}},
+        {"1..2 . -", {{"", D}, {"1.", N}, {".2", N}, {" . -", D}}},
+        {"#tmp a||b", {{"", D}, {"#tmp a||b", D}}},
+        // Accented names stay one word: no keyword inside them.
+        {QString::fromUtf8("caf\u00e9select"), {{"", D}, {QString::fromUtf8("caf\u00e9select"), D}}},
+    };
+    for (const auto& c : cases) {
+        field.setText(c.line);
+        field.colorCodeLine(0);  // the engine's runs, before composition joins any
+        EXPECT_EQ(runsOf(doc(), 0, true), c.runs) << c.line.toStdString();
+    }
+}
+
+// The scanner the field uses cuts every line exactly as the seven-alternative expression.
+TEST(SqlTokens, ScannerMatchesTheExpression) {
+    const QStringList lines = {
+        "SELECT * FROM t -- x", "", "/* a */ x /* b */", "/*/", "/**/", "/* open", "a/b*c", "'it''s' \"q\"\"", "\"open",
+        "1..2 .5 5. . - 1e5 x1", "#tmp a||b |#|", QString::fromUtf8("caf\u00e9 na\u00efve \u0661\u0662 stra\u00dfe"),
+        QString::fromUtf8("emoji \U0001F600 x\U0001F600y"), "tab\there", "--", "-", "'", "x = 'a' -- 'b'",
+    };
+    for (const QString& line : lines) {
+        QStringList expected;
+        auto it = SQLiteEditField::syntaxRegEx().globalMatch(line);
+        while (it.hasNext()) expected << it.next().captured(0);
+        EXPECT_EQ(SQLiteEditField::tokenize(line), expected) << line.toStdString();
+        EXPECT_EQ(SQLiteEditField::tokenize(line).join(QString()), line);
+    }
+}
+
+TEST_F(SqlField, OnlyDirtyLinesAreRecolouredAndRunsArePooled) {
+    field.setText(QStringLiteral("select 1;\nselect 2;\nselect 3;"));
+    field.coloredParagraphs = 0;
+    field.setInsertionPoint(1, 9, true);
+    field.callKeyDown(QStringLiteral("x"));
+    field.update(true, true);
+    EXPECT_EQ(field.coloredParagraphs, 1);
+    EXPECT_EQ(field.text(), QStringLiteral("select 1;\nselect 2;x\nselect 3;"));
+    // Typing more makes no new run objects: the pool serves them.
+    const size_t pooled = field.cache.size();
+    field.callKeyDown(QStringLiteral("y"));
+    field.update(true, true);
+    EXPECT_EQ(field.cache.size(), pooled);
+}
+
+TEST_F(SqlField, NothingIsRecolouredWhileTextIsSelectedOrWhenSwitchedOff) {
+    field.setText(QStringLiteral("select"));
+    field.selectAll();
+    field.coloredParagraphs = 0;
+    field.getDoc()->setDirtyParagraph(0);
+    field.update(true, true);
+    EXPECT_EQ(field.coloredParagraphs, 0);
+    field.deselectAll();
+    field.DisableSyntaxHighlight = true;
+    field.setText(QStringLiteral("select x"));
+    EXPECT_EQ(runsOf(doc(), 0).size(), 1u);
+    EXPECT_EQ(runsOf(doc(), 0)[0].second, D);
+}
+
+TEST_F(SqlField, TypedScriptRunsThroughTheAccessor) {
+    QTest::keyClicks(&field, QStringLiteral("-- note"));
+    QTest::keyClick(&field, Qt::Key_Return);
+    QTest::keyClicks(&field, QStringLiteral("SELECT 41+1;"));
+    field.update(true, true);
+    EXPECT_EQ(runsOf(doc(), 0), (std::vector<RunView>{{"-- note", C}}));
+    const QString sql = field.text();
+    EXPECT_EQ(sql, QStringLiteral("-- note\nSELECT 41+1;"));
+    TestSupport::TempDir dir;
+    SQLite3Database db(dir.file(QStringLiteral("t.db")));
+    ASSERT_TRUE(db.CreateDatabaseFile());
+    const auto rows = db.SQLSelect(sql);
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->IdxField(1).IntegerValue(), 42);
+}
+
+TEST_F(SqlField, SetTextKeepsTheTextAndPutsTheCaretAtTheEnd) {
+    const QString value = QStringLiteral("  a\tb\n\tc  ");
+    field.setText(value);
+    EXPECT_EQ(field.text(), value);
+    const auto caret = doc().getInsertionOffset();
+    EXPECT_EQ(caret->paragraph, 1);
+    EXPECT_EQ(caret->offset, 4);
+    EXPECT_FALSE(field.isUndoActionAvailable());
+}
+
+TEST_F(SqlField, TrimAllLines) {
+    EXPECT_EQ(SQLiteEditField::trimAllLines(QStringLiteral("  a \r\n\tb\r c\n\n d")), QStringLiteral("a \rb\rc\r\rd"));
+}
+
+TEST_F(SqlField, PasteTakesOnlyPlainText) {
+    auto* data = new QMimeData;
+    data->setText(QStringLiteral("select\n  x"));
+    data->setHtml(QStringLiteral("<b>bold</b>"));
+    QApplication::clipboard()->setMimeData(data);
+    field.editPasteAction();
+    EXPECT_EQ(field.text(), QStringLiteral("select\n  x"));
+    EXPECT_EQ(runsOf(doc(), 0), (std::vector<RunView>{{"select", K}}));
+    QApplication::clipboard()->clear();
+    field.editPasteAction();  // nothing to paste: handled, nothing inserted
+    EXPECT_EQ(field.text(), QStringLiteral("select\n  x"));
+}
+
+TEST_F(SqlField, SoftWrapSwitchesTheViewMode) {
+    EXPECT_TRUE(field.isSingleViewMode());
+    field.coloredParagraphs = 0;
+    field.setSoftwrap(false, false);  // same setting: nothing
+    EXPECT_EQ(field.coloredParagraphs, 0);
+    field.setSoftwrap(true, false);
+    EXPECT_TRUE(field.isEditViewMode());
+    EXPECT_FALSE(field.HScrollbarAutoHide);
+    EXPECT_GT(field.coloredParagraphs, 0);
+}
+
+TEST_F(SqlField, FindWidthFollowsTheWidestLineWithoutSoftWrap) {
+    field.setText(QString(400, u'w'));
+    const double wide = doc().getPageWidth();
+    EXPECT_GT(wide, field.width() / 72.0);
+    field.setText(QStringLiteral("w"));
+    EXPECT_LT(doc().getPageWidth(), wide);
+}
+
+TEST_F(SqlField, EmptyAndSelectAll) {
+    EXPECT_TRUE(field.isEmpty());
+    field.setText(QStringLiteral("x"));
+    EXPECT_FALSE(field.isEmpty());
+    EXPECT_TRUE(field._EditSelectAll_Action());
+    EXPECT_TRUE(doc().isSelected());
+}
+
+TEST(SimpleField, ValueRoundTripsByteForByteAndIsNeverColoured) {
+    SimpleEditField field;
+    openField(field);
+    const QString value = QStringLiteral("  a\tb\nc");
+    field.setText(value);
+    EXPECT_EQ(field.text(), value);
+    EXPECT_EQ(field.text().toUtf8(), value.toUtf8());
+    field.setText(QStringLiteral("select 1 -- x"));
+    EXPECT_EQ(runsOf(*field.getDoc(), 0).size(), 1u);
+    EXPECT_TRUE(field.AllowPictures);
+}
+}  // namespace
