@@ -22,6 +22,7 @@
 #include "platform/db/SQLite3Database.h"
 #include "platform/Fonts.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -106,8 +107,12 @@ void run(benchmark::State& state, const std::string& name, const std::function<d
 // Every column of every row read, on a connection of its own, in the same process.
 void BM_BareStepLoop(benchmark::State& state) {
     run(state, "bare", [] {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(global->file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        // One connection for every run, as the panel's stays open: both read from a warm cache.
+        static sqlite3* db = [] {
+            sqlite3* opened = nullptr;
+            sqlite3_open_v2(global->file.toUtf8().constData(), &opened, SQLITE_OPEN_READONLY, nullptr);
+            return opened;
+        }();
         QElapsedTimer t;
         t.start();
         sqlite3_stmt* st = nullptr;
@@ -125,7 +130,6 @@ void BM_BareStepLoop(benchmark::State& state) {
         sqlite3_finalize(st);
         const double s = t.nsecsElapsed() / 1e9;
         benchmark::DoNotOptimize(sum);
-        sqlite3_close_v2(db);
         return s;
     });
 }
