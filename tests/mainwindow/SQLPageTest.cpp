@@ -355,3 +355,18 @@ TEST(SQLPage, EditingAReturningResultAddsNoRowAndExpressionsAreRefused) {
     EXPECT_FALSE(d.click(0, 0));
     EXPECT_EQ(d.status(), "Unable to edit row because primary key column is missed from the query.");
 }
+
+TEST(SQLPage, ExecuteLogsTheTextOnceWithKeysMasked) {
+    SQLFixture d;
+    d.open("CREATE TABLE t(a);");
+    const QString other = d.f.file("other.db");
+    QFile empty(other);  // an empty file is an empty database, keyed by the ATTACH
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    d.execute(QStringLiteral("ATTACH DATABASE '%1' AS o KEY 'topsecret'; INSERT INTO t VALUES (1)").arg(other));
+    EXPECT_TRUE(d.errors().empty()) << d.errors().front().text.toStdString();
+    const QString log = MainWindowFixture::logText(d.w);
+    EXPECT_FALSE(log.contains("topsecret")) << log.toStdString();
+    EXPECT_EQ(log.count("INSERT INTO t VALUES (1)"), 1) << "the text once, its statements not traced";
+    EXPECT_EQ(d.tool("SELECT count(*) FROM t;"), QStringList{"1"});
+}

@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "formattedtext/FormattedText.h"
@@ -57,6 +59,8 @@ WDetailedAnalyzer::WDetailedAnalyzer(const QString& program, const QString& data
     layout->setContentsMargins(0, 0, 0, 0);
     mLogField = makeLogField(this);
     layout->addWidget(mLogField);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     show();
     setWindowTitle(QStringLiteral("Detailed Report for database ") + databaseName);
 
