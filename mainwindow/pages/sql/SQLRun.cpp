@@ -61,8 +61,9 @@ void SQLPage::clearResult() {
 void SQLPage::PerformSQLQuery(const QString& sql, qint64 kind) {
     Database* db = mWindow.db.get();
     const bool nimbra = dynamic_cast<NimbraServer*>(db) != nullptr;
+    if (mRunning) return;  // the running statement's record set stays untouched
     clearResult();
-    if (sql.isEmpty() || !db || mRunning) return;
+    if (sql.isEmpty() || !db) return;
 
     bool returning = false;
     bool query = IsQuery(sql, &returning);
