@@ -30,6 +30,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/core/DatabaseWindow.h"
@@ -65,6 +66,8 @@ class QTableWidget;
 class QTimer;
 class QuitMenuItem;
 class SmartBox;
+class SQLPage;
+struct PopupItem;
 class SQLite3Database;
 class ToolButton;
 class UlvanSplitter;
@@ -171,6 +174,7 @@ public:
     DBPage& page(int index) const;
     DesignPage& designPage() const;
     DataPage& dataPage() const;
+    SQLPage& sqlPage() const;
     int shownPage() const;
 
     // ---- menu items --------------------------------------------------------------------
@@ -197,6 +201,21 @@ public:
     // Runs one statement for a panel: an error box with the statement on failure (false),
     // else a commit (true).
     bool DoSQLExecute(const QString& sql);
+
+    // ---- SQL and its history (WDatabaseSQL.cpp) ----------------------------------------------
+    // Runs a text on the SQL page: kind 100 as typed, 102 its query plan (the text starts
+    // "EXPLAIN QUERY PLAN ").
+    void PerformSQLQuery(const QString& sql, qint64 kind);
+    // Records a text in the history of dbm (a text already there keeps its place).
+    void HistoryAdd(const QString& sql);
+    // Appends the history, newest first (tag 1), then a separator and the database's saved
+    // SQL by name (tag: the SQL text).
+    void SetUpHistoryMenu(QList<PopupItem>& menu);
+    // Pops the history menu up under anchor; the text the chosen item stands for, or
+    // nothing when none was chosen.
+    std::optional<QString> ChooseFromHistory(QWidget* anchor);
+    // Opens the export window for an object and a query's text (either may be empty).
+    void DoExport(const QString& name, const QString& sql);
 
     // ---- pages ---------------------------------------------------------------------------
     void DBToolbar_Action(ToolButton& item);

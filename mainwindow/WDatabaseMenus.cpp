@@ -215,9 +215,6 @@ bool WDatabase::_DatabaseAttachments_Action() {
     return maintenance(QStringLiteral("DatabaseAttachments"), QStringLiteral("Attachments"),
                        QStringLiteral("the attachments window is not built yet."));
 }
-bool WDatabase::_DatabaseDetailedAnalyzer_Action() {
-    return notBuilt(QStringLiteral("Detailed Analyzer"), QStringLiteral("the detailed analyzer is not built yet."));
-}
 bool WDatabase::_DatabaseLoadSQLiteExtension_Action() {
     return maintenance(QStringLiteral("DatabaseLoadSQLiteExtension"), QStringLiteral("Load SQLite Extension"),
                        QStringLiteral("loading extensions is not built yet."));
@@ -245,9 +242,6 @@ bool WDatabase::_EncryptionRemove_Action() {
 bool WDatabase::_FileDump_Action() {
     return maintenance(QStringLiteral("FileDump"), QStringLiteral("Dump"),
                        QStringLiteral("copying a database is not built yet."));
-}
-bool WDatabase::_FileExport_Action() {
-    return notBuilt(QStringLiteral("Export"), QStringLiteral("the export window is not built yet."));
 }
 bool WDatabase::_FileImport_Action() {
     return maintenance(QStringLiteral("FileImport"), QStringLiteral("Import"),

@@ -6,6 +6,7 @@
 #include "mainwindow/pages/PlaceholderPage.h"
 #include "mainwindow/pages/data/DataPage.h"
 #include "mainwindow/pages/design/DesignPage.h"
+#include "mainwindow/pages/sql/SQLPage.h"
 
 std::vector<std::unique_ptr<DBPage>> MakeMainWindowPages(WDatabase& window) {
     std::vector<std::unique_ptr<DBPage>> pages;
@@ -20,8 +21,7 @@ std::vector<std::unique_ptr<DBPage>> MakeMainWindowPages(WDatabase& window) {
     };
     pages.push_back(std::make_unique<DesignPage>(window));
     pages.push_back(std::make_unique<DataPage>(window));
-    placeholder(WDatabase::kPageSQL, "SQL", "Running SQL, its results and its history are not built yet.",
-                "SQLField");
+    pages.push_back(std::make_unique<SQLPage>(window));
     placeholder(WDatabase::kPageVerify, "Verify",
                 "The integrity check and the list of internal settings are not built yet.", "IntegrityCheckField");
     placeholder(WDatabase::kPageAnalyze, "Analyze", "EXPLAIN listings of statements are not built yet.",

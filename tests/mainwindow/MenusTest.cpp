@@ -113,7 +113,7 @@ TEST(MainWindowMenus, CommandsOfWindowsNotBuiltYetSaySoInTheStatusLine) {
         {"DatabaseLoadSQLiteExtension", "Load SQLite Extension: loading extensions is not built yet."},
         {"DatabaseSettings", "Settings: the database settings window is not built yet."},
         {"DatabaseVacuum", "Vacuum: vacuuming is not built yet."},
-        {"DatabaseDetailedAnalyzer", "Detailed Analyzer: the detailed analyzer is not built yet."},
+        {"DatabaseDetailedAnalyzer", nullptr},  // a database in memory has no file to analyze
         {"EncryptionAdd", "Add Encryption: encryption changes are not built yet."},
         {"EncryptionChange", "Change Encryption: encryption changes are not built yet."},
         {"EncryptionRemove", "Remove Encryption: encryption changes are not built yet."},

@@ -120,7 +120,8 @@ TEST(MainWindowPages, PagesWithoutTheirPanelNameWhatIsMissing) {
         w->DBPagePanel()->setCurrentIndex(i);
         QWidget* page = w->DBPagePanel()->widget(i);
         auto* sheet = page->findChild<QWidget*>("PlaceholderSheet", Qt::FindDirectChildrenOnly);
-        if (i == WDatabase::kPageLog || i == WDatabase::kPageDesign || i == WDatabase::kPageData) {
+        if (i == WDatabase::kPageLog || i == WDatabase::kPageDesign || i == WDatabase::kPageData ||
+            i == WDatabase::kPageSQL) {
             EXPECT_FALSE(sheet) << kCaptions[i] << ": the page is built";
             EXPECT_TRUE(w->page(i).Missing().isEmpty());
             continue;

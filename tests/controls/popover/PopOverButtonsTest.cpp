@@ -191,7 +191,9 @@ TEST_F(PopOverButtons, AFileLargerThanTheLimitIsRefusedBeforeItIsRead) {
 }
 
 TEST_F(PopOverButtons, GoToNextRecordToggles) {
-    const QImage on(":/popover/images/GoToNext.png"), off(":/popover/images/GoToNext_Disabled.png");
+    // The files' pictures as a pixmap holds them (premultiplied), so half-transparent pixels compare equal.
+    const QImage on = QPixmap(":/popover/images/GoToNext.png").toImage(),
+                 off = QPixmap(":/popover/images/GoToNext_Disabled.png").toImage();
     ASSERT_FALSE(on.isNull());
     // Pixmaps may hold premultiplied pixels: both sides are compared in that form, so the
     // half-transparent edges round alike.

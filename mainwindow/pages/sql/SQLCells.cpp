@@ -1,0 +1,295 @@
+// The SQL grid: its look, its cells read from the current result, the key and table of a
+// clicked row, and editing a result cell with the window's cell editor.
+
+#include "mainwindow/pages/sql/SQLPage.h"
+
+#include <QCursor>
+#include <QImage>
+
+#include "app/dialogs/Dialogs.h"
+#include "app/util/SqlTextHelpers.h"
+#include "controls/grid/InfiniteListBox.h"
+#include "controls/grid/QueryRecords.h"
+#include "controls/popover/PopOverControl.h"
+#include "mainwindow/MainWindowHooks.h"
+#include "mainwindow/WDatabase.h"
+#include "mainwindow/pages/data/DataIcons.h"
+#include "platform/Color.h"
+#include "platform/db/Database.h"
+#include "platform/db/RecordSet.h"
+#include "platform/db/SQLite3Database.h"
+#include "platform/db/SqlStatements.h"
+
+namespace {
+// Statements run for the grid's own needs stay out of the log.
+class TracePause {
+public:
+    explicit TracePause(WDatabase& w) : mWindow(w), mWas(w.mDisableTrace) { w.mDisableTrace = true; }
+    ~TracePause() { mWindow.mDisableTrace = mWas; }
+
+private:
+    WDatabase& mWindow;
+    bool mWas;
+};
+}  // namespace
+
+void SQLPage::attachGrid() {
+    InfiniteListBox* grid = mWindow.SQLListBox();
+    grid->GetData = [this](qint64 row, qint64 column, qint64 type, QString& text, Color& colour, qint64& dx,
+                           qint64& dy, QImage& picture) {
+        return SQLListBox_GetData(row, column, type, text, colour, dx, dy, picture);
+    };
+    grid->GetRowID = [this](qint64 row) { return SQLListBox_GetRowID(row); };
+    grid->GetTableName = [this] { return SQLListBox_GetTableName(); };
+    grid->CellClick = [this](qint64 row, qint64 column, qint64 type, const QString& rowID, const QString& table,
+                             bool byMouse, bool contextual) {
+        SQLListBox_CellClick(row, column, type, rowID, table, byMouse, contextual);
+    };
+    grid->Scrolled = [this](qint64 dx, qint64 rows) {
+        InfiniteListBox* g = mWindow.SQLListBox();
+        if (g->PopOverControlVisible)
+            mWindow.EditCellPopControl()->ScrollPopOver(int(dx), int(rows * g->RowHeight()));
+    };
+}
+
+void SQLPage::SQLListBox_Open() {
+    InfiniteListBox* grid = mWindow.SQLListBox();
+    grid->Sortable = false;
+    grid->ColumnsResizable = true;
+    grid->VerticalSeparators = false;
+    grid->setRowHeight(20);
+}
+
+bool SQLPage::seekTo(qint64 row) {
+    SQLQuery& q = *mSQLQuery;
+    if (row == q.currentSeek) return true;
+    if (!mWindow.db || !q.rs || !mWindow.db->GoToRow(q.rs.get(), row + 1)) {
+        mWindow.SetStatusMessage(QStringLiteral("GetData seek error for row ") + QString::number(row + 1),
+                                 WDatabase::kStatusError);
+        return false;
+    }
+    q.currentSeek = row;
+    return true;
+}
+
+bool SQLPage::SQLListBox_GetData(qint64 row, qint64 column, qint64 type, QString& text, Color& colour, qint64&,
+                                 qint64& dy, QImage& picture) {
+    if (!mSQLQuery || mRunning || !mWindow.db) return false;
+    std::optional<DatabaseField> field;
+    if (auto it = mEdited.constFind({row, column}); it != mEdited.constEnd()) {
+        field = *it;
+    } else {
+        if (!seekTo(row) || !mSQLQuery->rs) return false;
+        if (column >= 0 && column < mSQLQuery->rs->FieldCount()) field = mSQLQuery->rs->IdxField(int(column + 1));
+    }
+    if (!field || field->IsNull()) {
+        text = QStringLiteral("NULL");
+        colour = Color(0xFF, 0x00, 0x00);
+        return false;
+    }
+    if (type == CellData::kTagBlob) {
+        dy = 3;
+        picture = DataIcons::BLOBIcon();
+        return true;
+    }
+    const bool bytes = field->Kind() == SqlKind::Text || field->Kind() == SqlKind::Blob;
+    text = bytes ? Utils::SafeGetData(field->NativeValue(), mWindow.mCurrentEncoding, -1) : field->StringValue();
+    return false;
+}
+
+const CellWriteBack::ResultKey* SQLPage::resultKey() {
+    if (!mSQLQuery || !mSQLQuery->rs || !mWindow.db || mSQLQuery->type == QueryRows::kRunAsPlan) return nullptr;
+    if (!mKey) {
+        TracePause pause(mWindow);
+        mKey = CellWriteBack::ResultKey{};
+        for (int j = 0; j < mSQLQuery->rs->FieldCount(); ++j) {
+            CellWriteBack::ResultKey k = CellWriteBack::FindResultKey(*mWindow.db, *mSQLQuery->rs, j);
+            if (k.ok) {
+                mKey = k;
+                break;
+            }
+        }
+    }
+    return mKey->ok ? &*mKey : nullptr;
+}
+
+QString SQLPage::SQLListBox_GetTableName() {
+    if (!mSQLQuery || mRunning || mSQLQuery->type == QueryRows::kRunAsPlan) return QString();
+    if (const CellWriteBack::ResultKey* key = resultKey()) return key->table;
+    return mSQLQuery->tableName;
+}
+
+QString SQLPage::SQLListBox_GetRowID(qint64 row) {
+    if (!mSQLQuery || mRunning || mSQLQuery->type == QueryRows::kRunAsPlan) return QString();
+    const CellWriteBack::ResultKey* key = resultKey();
+    if (!key || !seekTo(row)) return QString();
+    return QueryRows::keyText(CellWriteBack::ReadRowKey(*mSQLQuery->rs, *key));
+}
+
+void SQLPage::SQLListBox_CellClick(qint64 row, qint64 column, qint64 colTag, const QString& rowID,
+                                   const QString& tableName, bool byMouse, bool) {
+    if (!mSQLQuery || mRunning || mSQLQuery->type == QueryRows::kRunAsPlan || !mWindow.db) return;
+    if (rowID.isEmpty()) {
+        mWindow.SetStatusMessage(QStringLiteral("Unable to edit row because primary key column is missed from the query."),
+                                 WDatabase::kStatusWarning);
+        return;
+    }
+    if (tableName.isEmpty()) {
+        mWindow.SetStatusMessage(
+            QStringLiteral("Unable to retrieve unique table name from the query. Edit is disabled."),
+            WDatabase::kStatusWarning);
+        return;
+    }
+    if (!seekTo(row)) {
+        mWindow.SetStatusMessage(QStringLiteral("Unable to seek to current row."), WDatabase::kStatusWarning);
+        return;
+    }
+    RecordSet& rs = *mSQLQuery->rs;
+    if (column < 0 || column >= rs.FieldCount()) return;
+    CellWriteBack::ResultKey origin;
+    {
+        TracePause pause(mWindow);
+        origin = CellWriteBack::FindResultKey(*mWindow.db, rs, int(column));
+    }
+    if (!origin.ok) {
+        mWindow.SetStatusMessage(origin.message, WDatabase::kStatusWarning);
+        return;
+    }
+    const CellWriteBack::RowKey key = CellWriteBack::ReadRowKey(rs, origin);
+    if (!key.isValid()) {
+        mWindow.SetStatusMessage(QStringLiteral("Unable to seek to current row."), WDatabase::kStatusWarning);
+        return;
+    }
+    DatabaseField value = rs.IdxField(int(column + 1));
+    if (auto it = mEdited.constFind({row, column}); it != mEdited.constEnd()) value = *it;
+
+    InfiniteListBox* grid = mWindow.SQLListBox();
+    auto d = std::make_shared<CellData>();
+    d->row = row;
+    d->column = column;
+    d->listBoxTag = CellData::kSQLGrid;
+    d->tableName = origin.table;
+    d->schemaName = origin.schema;
+    d->columnName = origin.column;  // the origin column, never the heading
+    d->key = key;
+    d->tag = colTag;
+    d->rowID = rowID;
+    d->db = mWindow.db.get();
+    d->w = &mWindow;
+    PopOverControl* pop = mWindow.EditCellPopControl();
+    QWidget* frame = pop->parentWidget() ? pop->parentWidget() : &mWindow;
+    const QPoint gridPlace = grid->mapTo(frame, QPoint(0, 0));
+    d->listBoxLeft = gridPlace.x();
+    d->listBoxTop = gridPlace.y();
+    d->listBoxWidth = grid->width();
+    d->listBoxHeight = grid->height();
+    d->listBoxHeaderSize = grid->HeaderHeight();
+    if (value.IsNull()) d->isNULL = true;
+    else if (colTag == CellData::kTagBlob) d->currentBlob = value.NativeValue();
+    else if (value.Kind() == SqlKind::Text || value.Kind() == SqlKind::Blob)
+        d->currentValue = Utils::SafeGetData(value.NativeValue(), mWindow.mCurrentEncoding, -1);
+    else d->currentValue = value.StringValue();
+
+    QPoint at;
+    if (byMouse) {
+        at = frame->mapFromGlobal(QCursor::pos());
+    } else {
+        qint64 x = 0, y = 0;
+        grid->CellCoordinates(row, column, x, y);
+        at = QPoint(int(gridPlace.x() + x - grid->HScrollBarValue()), int(gridPlace.y() + y));
+    }
+    grid->PopOverControlVisible = true;
+    pop->ShowPopOverAtMouseClick(
+        d, at.x(), at.y(), [this](const CellDataPtr& data) { ListBoxCellUpdateCallback(data); },
+        [this](qint64 tag) { ListBoxCellCancelCallback(tag); },
+        [this](const CellDataPtr& data) { ListBoxExternalEditorCallback(data); });
+}
+
+void SQLPage::clearEditorFlag() { mWindow.SQLListBox()->PopOverControlVisible = false; }
+
+void SQLPage::ListBoxCellUpdateCallback(const CellDataPtr& d) {
+    if (!d) return;
+    if (d->tag == CellData::kTagReadOnly) {
+        mWindow.AnalyzeListBox()->PopOverControlVisible = false;
+        clearEditorFlag();
+        return;
+    }
+    InfiniteListBox* grid = mWindow.SQLListBox();
+    if (d->openRecordEditor) {
+        clearEditorFlag();
+        const auto& editor = MainWindowHooks::instance().RecordEditor;
+        if (!editor) {
+            mWindow.SetStatusMessage(QStringLiteral("Edit Record: the record editor is not built yet."),
+                                     WDatabase::kStatusWarning);
+            return;
+        }
+        if (editor(mWindow, d->tableName, d->rowID)) refreshAfterWrite(*d);
+        return;
+    }
+    if (!d->changed) {
+        clearEditorFlag();
+        if (d->gotoNextCell) grid->ClickNext(d->row, d->column);
+        return;
+    }
+    Database* db = mWindow.db.get();
+    if (!db || mRunning) {
+        clearEditorFlag();
+        return;
+    }
+    const CellWriteBack::WriteOutcome outcome = CellWriteBack::WriteCell(*db, d->toEdit());
+    if (!outcome.ok) {
+        clearEditorFlag();
+        Dialogs::ShowError(outcome.message, outcome.statement, &mWindow);
+        return;
+    }
+    db->Commit();
+    refreshAfterWrite(*d);
+    clearEditorFlag();
+    if (d->gotoNextCell) grid->ClickNext(d->row, d->column);
+}
+
+void SQLPage::refreshAfterWrite(const CellData& d) {
+    Database* db = mWindow.db.get();
+    InfiniteListBox* grid = mWindow.SQLListBox();
+    const QString text = Utils::FixSQLiteEOL(editorText().trimmed());
+    bool rerun = false;
+    {
+        TracePause pause(mWindow);
+        bool returning = false;
+        const bool query = IsQuery(text, &returning);
+        if (auto* sqlite = dynamic_cast<SQLiteConnection*>(db)) rerun = query && SqlStatements::AllReadOnly(*sqlite, text);
+        else rerun = query && !returning;
+    }
+    if (rerun) {
+        const qint64 h = grid->HScrollBarValue(), v = grid->VScrollBarValue();
+        PerformSQLQuery(text, QueryRows::kRunAsTyped);
+        grid->SetScrollbarValues(h, v);
+        return;
+    }
+    // The text would change the database again: read the written cell back instead.
+    QString from = SqlQuote::identifier(d.tableName);
+    if (!d.schemaName.isEmpty()) from = SqlQuote::identifier(d.schemaName) + u'.' + from;
+    std::unique_ptr<RecordSet> rs;
+    {
+        TracePause pause(mWindow);
+        rs = db->SQLSelect(QStringLiteral("SELECT ") + SqlQuote::identifier(d.columnName) + QStringLiteral(" FROM ") +
+                               from + QueryRows::keyCondition(d.key) + u';',
+                           d.key.values);
+    }
+    if (rs && !rs->AfterLastRow()) mEdited.insert({d.row, d.column}, rs->IdxField(1));
+    grid->ReloadData();
+}
+
+void SQLPage::ListBoxCellCancelCallback(qint64) { clearEditorFlag(); }
+
+void SQLPage::ListBoxExternalEditorCallback(const CellDataPtr& d) {
+    if (!d) return;
+    clearEditorFlag();
+    const auto& show = MainWindowHooks::instance().ShowBLOBPreview;
+    if (!show) {
+        mWindow.SetStatusMessage(QStringLiteral("BLOB Preview: the BLOB viewer is not built yet."),
+                                 WDatabase::kStatusWarning);
+        return;
+    }
+    show(mWindow, d->tableName, d->columnName, d->rowID, d->currentBlob);
+}

@@ -1,0 +1,159 @@
+// The SQL page's life and its panel: the editor's keys and text, the four buttons, the
+// history menu's choice and the splitter.
+
+#include "mainwindow/pages/sql/SQLPage.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include "app/util/SqlTextHelpers.h"
+#include "controls/chrome/UlvanSplitter.h"
+#include "controls/grid/InfiniteListBox.h"
+#include "controls/grid/QueryRecords.h"
+#include "formattedtext/FormattedText.h"
+#include "mainwindow/WDatabase.h"
+#include "mainwindow/controls/EditorText.h"
+#include "platform/EdgeLocks.h"
+
+namespace {
+constexpr char kPlanPrefix[] = "EXPLAIN QUERY PLAN ";
+
+// Control+Return in the editor runs its text; a plain Return types a line end.
+class RunKeyFilter : public QObject {
+public:
+    RunKeyFilter(QObject* parent, std::function<void()> run) : QObject(parent), mRun(std::move(run)) {}
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+                (k->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+                mRun();
+                k->accept();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    std::function<void()> mRun;
+};
+}  // namespace
+
+SQLPage::SQLPage(WDatabase& window) : DBPage(window, WDatabase::kPageSQL) {}
+SQLPage::~SQLPage() = default;
+
+FormattedText* SQLPage::Editor() const { return mWindow.SQLField(); }
+
+void SQLPage::AttachHandlers() {
+    attachPanel();
+    attachGrid();
+}
+
+void SQLPage::Open() {
+    SQLListBox_Open();
+    SQLSplitter_Open();
+    mWindow.SQLExportButton()->setEnabled(false);
+}
+
+void SQLPage::attachPanel() {
+    FormattedText* field = mWindow.SQLField();
+    field->TextChanged = [this](FormattedText&) { SQLField_TextChanged(); };
+    field->DoCommand = [this](const QString& selector) { return SQLField_DoCommand(selector); };
+    auto* filter = new RunKeyFilter(field, [this] { mWindow.SQLExecuteButton()->click(); });
+    field->installEventFilter(filter);
+    mKeyFilter = filter;
+    QObject::connect(mWindow.SQLExecuteButton(), &QPushButton::clicked, &mWindow, [this] { SQLExecuteButton_Action(); });
+    QObject::connect(mWindow.SQLQueryPlanButton(), &QPushButton::clicked, &mWindow,
+                     [this] { SQLQueryPlanButton_Action(); });
+    QObject::connect(mWindow.SQLExportButton(), &QPushButton::clicked, &mWindow, [this] { SQLExportButton_Action(); });
+    QObject::connect(mWindow.SQLHistoryButton(), &QPushButton::clicked, &mWindow,
+                     [this] { SQLHistoryButton_Action(); });
+    UlvanSplitter* splitter = mWindow.SQLSplitter();
+    splitter->Moved = [this](int position) { SQLSplitter_Moved(position); };
+}
+
+// ---- the editor's text ------------------------------------------------------------------------
+
+QString SQLPage::editorText() const { return EditorText::plainText(*mWindow.SQLField()); }
+
+// Replacing the text is a change like typing: the buttons follow it.
+void SQLPage::setEditorText(const QString& text) {
+    EditorText::setText(*mWindow.SQLField(), text);
+    SQLField_TextChanged();
+}
+
+void SQLPage::SQLField_TextChanged() {
+    const bool any = !editorText().isEmpty();
+    mWindow.SQLExecuteButton()->setEnabled(any);
+    mWindow.SQLQueryPlanButton()->setEnabled(any);
+    mWindow.SQLExportButton()->setEnabled(false);
+}
+
+bool SQLPage::SQLField_DoCommand(const QString& selector) {
+    if (selector != QLatin1String("insertNewlineIgnoringFieldEditor:")) return false;
+    mWindow.SQLExecuteButton()->click();
+    return true;
+}
+
+// ---- buttons ------------------------------------------------------------------------------------
+
+void SQLPage::SQLExecuteButton_Action() {
+    const QString text = editorText().trimmed();
+    if (text.isEmpty()) {
+        if (mWindow.SystemBeep) mWindow.SystemBeep();
+        return;
+    }
+    if (mRunning) return;
+    const QString sql = Utils::FixSQLiteEOL(text);
+    const bool traced = mWindow.mDisableTrace;
+    mWindow.mDisableTrace = true;
+    mWindow.AddLog(sql);  // keys masked there
+    PerformSQLQuery(sql, QueryRows::kRunAsTyped);
+    mWindow.mDisableTrace = traced;
+}
+
+void SQLPage::SQLQueryPlanButton_Action() {
+    const QString text = editorText().trimmed();
+    if (text.isEmpty()) {
+        if (mWindow.SystemBeep) mWindow.SystemBeep();
+        return;
+    }
+    if (mRunning) return;
+    PerformSQLQuery(QString::fromLatin1(kPlanPrefix) + Utils::FixSQLiteEOL(text), QueryRows::kRunAsPlan);
+}
+
+// Without a current result (after a failed run) Export does nothing.
+void SQLPage::SQLExportButton_Action() {
+    if (!mSQLQuery) return;
+    mWindow.DoExport(mSQLQuery->tableName, mSQLQuery->sql);
+}
+
+void SQLPage::SQLHistoryButton_Action() {
+    const std::optional<QString> chosen = mWindow.ChooseFromHistory(mWindow.SQLHistoryButton());
+    if (chosen) setEditorText(*chosen);
+}
+
+// ---- splitter -----------------------------------------------------------------------------------
+
+void SQLPage::SQLSplitter_Open() {
+    UlvanSplitter* splitter = mWindow.SQLSplitter();
+    splitter->Attach(mWindow.SQLField(), false);
+    splitter->Attach(mWindow.SQLListBox(), false);
+}
+
+// Plan and Export follow the editor's bottom edge; Execute and History stay at the top.
+void SQLPage::SQLSplitter_Moved(int) {
+    FormattedText* field = mWindow.SQLField();
+    QPushButton* plan = mWindow.SQLQueryPlanButton();
+    QPushButton* exportButton = mWindow.SQLExportButton();
+    plan->move(plan->x(), field->height() - 20);
+    exportButton->move(exportButton->x(), plan->y() - 26);
+    EdgeLocks& locks = mWindow.locksOf(mWindow.DBPagePanel()->widget(index()));
+    for (QWidget* w : {static_cast<QWidget*>(field), static_cast<QWidget*>(mWindow.SQLListBox()),
+                       static_cast<QWidget*>(mWindow.SQLSplitter()), static_cast<QWidget*>(plan),
+                       static_cast<QWidget*>(exportButton)})
+        locks.rebase(w);
+    field->updateFull();
+}

@@ -1,0 +1,105 @@
+#include "mainwindow/pages/sql/WDetailedAnalyzer.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "formattedtext/FormattedText.h"
+#include "mainwindow/WDatabase.h"
+#include "mainwindow/controls/EditorText.h"
+#include "platform/db/SQLite3Database.h"
+
+namespace {
+constexpr char kSystemAnalyzer[] = "/usr/bin/sqlite3_analyzer";
+}  // namespace
+
+QString WDetailedAnalyzer::AnalyzerProgram() {
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/Data/sqlite3_analyzer");
+    for (const QString& candidate : {beside, QString::fromLatin1(kSystemAnalyzer)}) {
+        const QFileInfo info(candidate);
+        if (info.isFile() && info.isExecutable()) return info.absoluteFilePath();
+    }
+    return QString();
+}
+
+WDetailedAnalyzer* WDetailedAnalyzer::OpenFor(WDatabase& window) {
+    auto* db = dynamic_cast<SQLite3Database*>(window.db.get());
+    if (!db || !db->IsConnected()) return nullptr;
+    // A legacy cipher key makes the file unreadable to the analyzer.
+    if (!db->EncryptionKey().isEmpty()) return nullptr;
+    const QString file = db->DatabaseFile();
+    if (file.isEmpty() || file == QLatin1String(":memory:") || !QFileInfo(file).isFile()) return nullptr;
+    const QString program = AnalyzerProgram();
+    if (program.isEmpty()) return nullptr;
+    return new WDetailedAnalyzer(program, QFileInfo(file).absoluteFilePath(), QFileInfo(file).fileName());
+}
+
+FormattedText* WDetailedAnalyzer::makeLogField(QWidget* parent) {
+    auto* field = new FormattedText(parent);
+    field->setDefaultFont(QStringLiteral("Courier"));
+    field->setDefaultFontSize(12);
+    field->AllowPictures = false;
+    field->SpellCheckWhileTyping = false;
+    field->DragAndDrop = false;
+    field->ReadOnly = true;
+    return field;
+}
+
+WDetailedAnalyzer::WDetailedAnalyzer(const QString& program, const QString& databasePath, const QString& databaseName)
+    : QWidget(nullptr, Qt::Window) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("WDetailedAnalyzer"));
+    resize(546, 468);
+    setMinimumSize(400, 400);
+    setMaximumSize(32000, 32000);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    mLogField = makeLogField(this);
+    layout->addWidget(mLogField);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    show();
+    setWindowTitle(QStringLiteral("Detailed Report for database ") + databaseName);
+
+    mShell = new QProcess(this);
+    mShell->setProcessChannelMode(QProcess::MergedChannels);
+    QObject::connect(mShell, &QProcess::readyRead, this, [this] { AnalyzerShell_DataAvailable(); });
+    QObject::connect(mShell, &QProcess::finished, this, [this] { AnalyzerShell_Completed(); });
+    QObject::connect(mShell, &QProcess::errorOccurred, this, [this](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) AnalyzerShell_Completed();
+    });
+    // An argument list, no shell: the path reaches the program as one argument, unchanged.
+    mShell->start(program, {databasePath});
+}
+
+WDetailedAnalyzer::~WDetailedAnalyzer() { stop(); }
+
+void WDetailedAnalyzer::AnalyzerShell_DataAvailable() {
+    const QByteArray chunk = mShell->readAll();
+    if (chunk.isEmpty()) return;
+    mOutput += chunk;
+    EditorText::insert(*mLogField, QString::fromUtf8(chunk));
+}
+
+void WDetailedAnalyzer::AnalyzerShell_Completed() {
+    if (mShell->bytesAvailable() > 0) mOutput += mShell->readAll();
+    EditorText::setText(*mLogField, QString::fromUtf8(mOutput));
+}
+
+QString WDetailedAnalyzer::logText() const { return EditorText::plainText(*mLogField); }
+
+void WDetailedAnalyzer::stop() {
+    if (!mShell || mShell->state() == QProcess::NotRunning) return;
+    QObject::disconnect(mShell, nullptr, this, nullptr);
+    mShell->kill();
+    mShell->waitForFinished(3000);
+}
+
+// A running analyzer is stopped; the close is never refused.
+void WDetailedAnalyzer::closeEvent(QCloseEvent* event) {
+    stop();
+    event->accept();
+}

@@ -1,0 +1,372 @@
+// The SQL page on real files: classifying and running texts, what each run reports, the
+// history and its menu, the buttons and keys, interrupting a long statement, and writing
+// result cells back by their origin and their row's key.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "app/dialogs/WProgress.h"
+#include "controls/chrome/FooterCanvas.h"
+#include "controls/grid/InfiniteListBox.h"
+#include "controls/grid/QueryRecords.h"
+#include "controls/popover/PopOverControl.h"
+#include "formattedtext/FormattedText.h"
+#include "mainwindow/pages/sql/SQLPage.h"
+#include "platform/Color.h"
+#include "tests/mainwindow/MainWindowTestSupport.h"
+#include "tests/schema/SqliteTool.h"
+
+namespace {
+
+class SQLFixture {
+public:
+    WDatabase* open(const QString& script) {
+        path = f.file(QStringLiteral("sql.db"));
+        SqliteTool::run(path, script.isEmpty() ? QStringLiteral("PRAGMA user_version;") : script);
+        w = f.showFile(path);
+        w->DoPanelSQL();
+        return w;
+    }
+    SQLPage& page() const { return w->sqlPage(); }
+    InfiniteListBox* grid() const { return w->SQLListBox(); }
+    SQLQuery* query() const { return page().mSQLQuery.get(); }
+    QString status() const { return w->FooterField()->mMessage; }
+    QStringList tool(const QString& script) const { return SqliteTool::lines(path, script); }
+    // Types text into the editor as a person would, then presses Execute.
+    void execute(const QString& text) {
+        page().setEditorText(text);
+        w->SQLExecuteButton()->click();
+    }
+    QString text(qint64 row, qint64 column) const {
+        QString t;
+        Color c;
+        qint64 dx = 0, dy = 0;
+        QImage picture;
+        const qint64 type = column < qint64(grid()->columns().size()) ? grid()->columns()[size_t(column)].type : 92;
+        page().SQLListBox_GetData(row, column, type, t, c, dx, dy, picture);
+        return t;
+    }
+    std::vector<TestUiService::Question> errors() const {
+        std::vector<TestUiService::Question> out;
+        for (const auto& q : f.ui.asked)
+            if (q.kind == QLatin1String("message")) out.push_back(q);
+        return out;
+    }
+    QStringList history() const {
+        QStringList out;
+        auto rs = w->dbm->SQLSelect("SELECT sql FROM history ORDER BY id;");
+        for (; rs && !rs->AfterLastRow(); rs->MoveNext()) out << rs->IdxField(1).StringValue();
+        return out;
+    }
+    // A second connection can take the write lock at once (nothing of ours holds the file).
+    bool otherCanWrite() const {
+        SQLite3Database other(path);
+        if (!other.Connect()) return false;
+        other.SetBusyTimeout(0);
+        other.SQLExecute("BEGIN IMMEDIATE; CREATE TABLE IF NOT EXISTS probe(x); DROP TABLE probe; COMMIT;");
+        const bool ok = !other.Error();
+        if (!ok) other.Rollback();
+        return ok;
+    }
+    // Clicks a cell, as the grid raises it, and answers the editor that opened (or null).
+    CellDataPtr click(qint64 row, qint64 column) {
+        const qint64 type = grid()->columns()[size_t(column)].type;
+        grid()->CellClick(row, column, type, page().SQLListBox_GetRowID(row), page().SQLListBox_GetTableName(), false,
+                          false);
+        PopOverControl* pop = w->EditCellPopControl();
+        return pop->isVisible() ? pop->cellData() : nullptr;
+    }
+    // Commits a new text value for the editor's record, as the editor's update does.
+    void commit(const CellDataPtr& d, const QString& value) {
+        w->EditCellPopControl()->HidePopOver();
+        d->changed = true;
+        d->newValue = value;
+        page().ListBoxCellUpdateCallback(d);
+    }
+
+    MainWindowFixture f;
+    WDatabase* w = nullptr;
+    QString path;
+};
+
+}  // namespace
+
+TEST(SQLPage, ClassifiesByTheFirstWordAfterBlanksAndComments) {
+    struct Case {
+        const char* text;
+        bool query;
+        bool returning;
+    };
+    const Case cases[] = {
+        {"select name from t", true, false},
+        {"SELECT\nname FROM t", true, false},
+        {"  WITH c AS (SELECT 1) SELECT * FROM c", true, false},
+        {"EXPLAIN SELECT 1", true, false},
+        {"PRAGMA table_info(t)", true, false},
+        {"PRAGMA foreign_keys=ON", false, false},
+        {"PRAGMA user_version = 3", false, false},
+        {"-- list\nSELECT * FROM t", true, false},
+        {"/* a note */ SELECT 1", true, false},
+        {"UPDATE t SET a = 1 RETURNING *", true, true},
+        {"INSERT INTO t SELECT * FROM u", false, false},
+        {"DELETE FROM t", false, false},
+    };
+    for (const Case& c : cases) {
+        bool returning = false;
+        EXPECT_EQ(SQLPage::IsQuery(QString::fromUtf8(c.text), &returning), c.query) << c.text;
+        EXPECT_EQ(returning, c.returning) << c.text;
+    }
+    EXPECT_EQ(SQLPage::ResultStatus(1, 1, ".001 seconds"), "1 row and 1 column in .001 seconds");
+    EXPECT_EQ(SQLPage::ResultStatus(0, 3, "1.000 seconds"), "0 rows and 3 columns in 1.000 seconds");
+}
+
+// Each text runs on a fresh file; a second connection checks the effects and that it can
+// write right away.
+TEST(SQLPage, TextsRunAndReportAndLeaveTheFileFreeForOthers) {
+    struct Case {
+        const char* text;
+        const char* statusStart;  // the status line starts so ("" : unchanged)
+        qint64 rows;              // grid rows (-1: no result)
+        const char* check;        // a query for the tool
+        const char* expected;     // its answer, lines joined by ","
+    };
+    const Case cases[] = {
+        {"SELECT a, b FROM t ORDER BY a", "2 rows and 2 columns in ", 2, "SELECT count(*) FROM t", "2"},
+        {"SELECT a FROM t WHERE a = 1", "1 row and 1 column in ", 1, "SELECT count(*) FROM t", "2"},
+        {"SELECT a FROM t WHERE 0", "0 rows and 1 column in ", 0, "SELECT count(*) FROM t", "2"},
+        {"INSERT INTO t VALUES (3, 'c') RETURNING a, b", "1 row and 2 columns in ", 1, "SELECT b FROM t WHERE a = 3",
+         "c"},
+        {"BEGIN; INSERT INTO t VALUES (4, 'd'); COMMIT;", "COMMIT done", -1, "SELECT b FROM t WHERE a = 4", "d"},
+        {"CREATE TABLE x1(a); CREATE TABLE x2(b);", "x2 successfully created in ", -1,
+         "SELECT name FROM sqlite_master WHERE name LIKE 'x_' ORDER BY name", "x1,x2"},
+        {"CREATE TRIGGER tr AFTER INSERT ON t BEGIN UPDATE t SET b = 'x;y' WHERE a = new.a; END;",
+         "tr successfully created in ", -1, "SELECT count(*) FROM sqlite_master WHERE type = 'trigger'", "1"},
+        {"UPDATE t SET b = 'z' WHERE a = 1", "1 affected row(s) (Time: ", -1, "SELECT b FROM t WHERE a = 1", "z"},
+        {"-- note\nSELECT * FROM t", "2 rows and 2 columns in ", 2, "SELECT count(*) FROM t", "2"},
+    };
+    for (const Case& c : cases) {
+        SQLFixture d;
+        d.open("CREATE TABLE t(a INTEGER PRIMARY KEY, b TEXT); INSERT INTO t VALUES (1, 'a'), (2, 'b');");
+        d.execute(QString::fromUtf8(c.text));
+        EXPECT_TRUE(d.errors().empty()) << c.text << ": " << d.errors().front().text.toStdString();
+        EXPECT_TRUE(d.status().startsWith(QString::fromUtf8(c.statusStart))) << c.text << " -> " << d.status().toStdString();
+        if (c.rows < 0) EXPECT_EQ(d.query(), nullptr) << c.text;
+        else {
+            ASSERT_NE(d.query(), nullptr) << c.text;
+            EXPECT_EQ(d.grid()->RowCount(), c.rows) << c.text;
+        }
+        EXPECT_EQ(d.tool(QString::fromUtf8(c.check) + ";").join(","), QString::fromUtf8(c.expected)) << c.text;
+        EXPECT_TRUE(d.otherCanWrite()) << c.text;
+        EXPECT_EQ(d.history(), QStringList{QString::fromUtf8(c.text)}) << c.text;
+    }
+}
+
+TEST(SQLPage, AFailingStatementShowsTheErrorAndLeavesNothingBehind) {
+    SQLFixture d;
+    d.open("CREATE TABLE t(a); INSERT INTO t VALUES (1);");
+    d.execute("SELECT a FROM t");
+    ASSERT_NE(d.query(), nullptr);
+    const QString before = d.status();
+    d.execute("BEGIN; INSERT INTO t VALUES (2); SELECT * FROM missing_table;");
+    ASSERT_EQ(d.errors().size(), 1u);
+    EXPECT_TRUE(d.errors()[0].text.contains("missing_table"));
+    EXPECT_EQ(d.errors()[0].detail, "BEGIN; INSERT INTO t VALUES (2); SELECT * FROM missing_table;");
+    EXPECT_EQ(d.query(), nullptr);
+    EXPECT_EQ(d.grid()->RowCount(), 0);
+    EXPECT_EQ(d.status(), before);
+    EXPECT_EQ(d.text(0, 0), "") << "no result, empty cells";
+    EXPECT_EQ(d.tool("SELECT count(*) FROM t;"), QStringList{"1"}) << "the transaction was rolled back";
+    EXPECT_TRUE(d.otherCanWrite());
+    EXPECT_EQ(d.history(), QStringList{"SELECT a FROM t"});
+}
+
+TEST(SQLPage, CellsShowValuesNullInRedAndTheBlobIcon) {
+    SQLFixture d;
+    d.open("CREATE TABLE t(a, b, c); INSERT INTO t VALUES (1, x'00ff', 'one'), (NULL, 'two', 'three');");
+    d.execute("SELECT a, b, c FROM t ORDER BY rowid");
+    ASSERT_NE(d.query(), nullptr);
+    QString t;
+    Color c;
+    qint64 dx = 0, dy = 0;
+    QImage picture;
+    EXPECT_TRUE(d.page().SQLListBox_GetData(0, 1, 91, t, c, dx, dy, picture));
+    EXPECT_EQ(dy, 3);
+    EXPECT_FALSE(picture.isNull());
+    EXPECT_FALSE(d.page().SQLListBox_GetData(1, 0, 90, t, c, dx, dy, picture));
+    EXPECT_EQ(t, "NULL");
+    EXPECT_EQ(c, Color(0xFF, 0, 0));
+    EXPECT_EQ(d.text(0, 0), "1");
+    EXPECT_EQ(d.text(1, 2), "three");
+    EXPECT_EQ(d.text(0, 0), "1") << "going back moves the record set again";
+}
+
+TEST(SQLPage, HistoryKeepsOneRowPerTextAndTheMenuListsNewestFirstThenSavedSQL) {
+    SQLFixture d;
+    d.open("CREATE TABLE t(a); CREATE TABLE tabloria_extras (name TEXT, value TEXT, kind TEXT);"
+           "INSERT INTO tabloria_extras VALUES ('b saved', 'SELECT 2', 'SQL'), ('a saved', 'SELECT 1', 'SQL'),"
+           "('note', 'text', 'NOTE');");
+    d.execute("SELECT 1");
+    d.execute("select 1");
+    d.execute("SELECT a FROM t");
+    d.page().setEditorText("SELECT * FROM t");
+    d.w->SQLQueryPlanButton()->click();
+    ASSERT_NE(d.query(), nullptr);
+    EXPECT_EQ(d.query()->type, QueryRows::kRunAsPlan);
+    EXPECT_EQ(d.page().SQLListBox_GetTableName(), "");
+    EXPECT_EQ(d.page().SQLListBox_GetRowID(0), "");
+    EXPECT_EQ(d.history(), (QStringList{"SELECT 1", "SELECT a FROM t", "SELECT * FROM t"}));
+
+    QList<PopupItem> menu;
+    d.w->SetUpHistoryMenu(menu);
+    QStringList shown;
+    for (const PopupItem& item : menu) shown << item.text;
+    EXPECT_EQ(shown, (QStringList{"SELECT * FROM t", "SELECT a FROM t", "SELECT 1", "-", "a saved", "b saved"}));
+
+    // Choosing a saved query puts its SQL in the editor; a history entry puts itself; neither runs.
+    d.f.ui.popupAnswers.push_back("b saved");
+    d.w->SQLHistoryButton()->click();
+    EXPECT_EQ(d.page().editorText(), "SELECT 2");
+    d.f.ui.popupAnswers.push_back("SELECT a FROM t");
+    d.w->SQLHistoryButton()->click();
+    EXPECT_EQ(d.page().editorText(), "SELECT a FROM t");
+    EXPECT_EQ(d.history().size(), 3);
+}
+
+TEST(SQLPage, ControlReturnRunsTheTextAndEmptyTextBeeps) {
+    SQLFixture d;
+    d.open("CREATE TABLE t(a); INSERT INTO t VALUES (7);");
+    FormattedText* field = d.w->SQLField();
+    d.page().setEditorText("SELECT a FROM t");
+    EXPECT_TRUE(d.w->SQLExecuteButton()->isEnabled());
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_NE(d.query(), nullptr);
+    EXPECT_EQ(d.text(0, 0), "7");
+    EXPECT_EQ(d.page().editorText(), "SELECT a FROM t") << "no line end typed";
+    EXPECT_TRUE(d.w->SQLExportButton()->isEnabled());
+    EXPECT_TRUE(MainWindowFixture::logText(d.w).contains("SELECT a FROM t"));
+
+    d.page().setEditorText("   \n ");
+    EXPECT_FALSE(d.w->SQLExportButton()->isEnabled()) << "any change disables Export";
+    const int beeps = d.f.beeps;
+    d.page().SQLExecuteButton_Action();
+    d.page().SQLQueryPlanButton_Action();
+    EXPECT_EQ(d.f.beeps, beeps + 2);
+    d.page().setEditorText("");
+    EXPECT_FALSE(d.w->SQLExecuteButton()->isEnabled());
+    EXPECT_FALSE(d.w->SQLQueryPlanButton()->isEnabled());
+}
+
+// Escape in the progress window (it appears after half a second) stops a long statement.
+TEST(SQLPage, EscapeInterruptsALongStatementWithinASecond) {
+    SQLFixture d;
+    d.open("CREATE TABLE t(a);");
+    QElapsedTimer clock;
+    qint64 pressedAt = -1;
+    std::function<void()> look = [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* progress = dynamic_cast<WProgress*>(top); progress && progress->isVisible()) {
+                pressedAt = clock.elapsed();
+                QTest::keyClick(progress, Qt::Key_Escape);
+                return;
+            }
+        for (WProgress* progress : d.w->findChildren<WProgress*>())
+            if (progress->isVisible()) {
+                pressedAt = clock.elapsed();
+                QTest::keyClick(progress, Qt::Key_Escape);
+                return;
+            }
+        if (clock.elapsed() < 20000) QTimer::singleShot(50, look);
+    };
+    clock.start();
+    QTimer::singleShot(50, look);
+    d.execute("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 1000000000) "
+              "SELECT count(*) FROM c");
+    const qint64 endedAt = clock.elapsed();
+    ASSERT_GE(pressedAt, 0) << "the progress window appeared";
+    EXPECT_LT(endedAt - pressedAt, 1000);
+    ASSERT_EQ(d.errors().size(), 1u);
+    EXPECT_EQ(d.query(), nullptr);
+    EXPECT_TRUE(d.otherCanWrite());
+    // The window works on.
+    d.execute("SELECT 5");
+    ASSERT_NE(d.query(), nullptr);
+    EXPECT_EQ(d.text(0, 0), "5");
+}
+
+// Each result edits one cell; the tool then checks exactly that cell changed.
+TEST(SQLPage, WriteBackChangesExactlyTheClickedCellByItsOriginAndKey) {
+    struct Case {
+        const char* schema;
+        const char* query;
+        qint64 row, column;
+        const char* value;
+        const char* check;     // quote()/typeof() of the table after the edit
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"CREATE TABLE t(id INTEGER PRIMARY KEY, v TEXT); INSERT INTO t VALUES (1, 'a'), (2, 'b');",
+         "SELECT id, v FROM t ORDER BY id", 1, 1, "B", "SELECT id, quote(v) FROM t ORDER BY id", "1|'a',2|'B'"},
+        {"CREATE TABLE t(k TEXT PRIMARY KEY, v INTEGER) WITHOUT ROWID; INSERT INTO t VALUES ('x', 1), ('y', 2);",
+         "SELECT k, v FROM t ORDER BY k", 0, 1, "10", "SELECT k, quote(v), typeof(v) FROM t ORDER BY k",
+         "x|10|integer,y|2|integer"},
+        {"CREATE TABLE t(a, b, v, PRIMARY KEY (a, b)) WITHOUT ROWID; INSERT INTO t VALUES (1, 1, 'p'), (1, 2, 'q');",
+         "SELECT a, b, v FROM t ORDER BY a, b", 1, 2, "Q", "SELECT a, b, quote(v) FROM t ORDER BY a, b",
+         "1|1|'p',1|2|'Q'"},
+        {"CREATE TABLE t(id INTEGER PRIMARY KEY, v TEXT, other TEXT); INSERT INTO t VALUES (1, 'a', 'o');",
+         "SELECT id, v AS other FROM t", 0, 1, "changed", "SELECT quote(v), quote(other) FROM t",
+         "'changed'|'o'"},
+    };
+    for (const Case& c : cases) {
+        SQLFixture d;
+        d.open(QString::fromUtf8(c.schema));
+        d.execute(QString::fromUtf8(c.query));
+        ASSERT_NE(d.query(), nullptr) << c.query;
+        CellDataPtr cell = d.click(c.row, c.column);
+        ASSERT_TRUE(cell) << c.query << ": " << d.status().toStdString();
+        d.commit(cell, QString::fromUtf8(c.value));
+        EXPECT_TRUE(d.errors().empty()) << c.query;
+        EXPECT_EQ(d.tool(QString::fromUtf8(c.check) + ";").join(","), QString::fromUtf8(c.expected)) << c.query;
+        EXPECT_EQ(d.text(c.row, c.column), QString::fromUtf8(c.value)) << "the query ran again: " << c.query;
+        EXPECT_FALSE(d.grid()->PopOverControlVisible);
+        EXPECT_TRUE(d.otherCanWrite());
+    }
+}
+
+TEST(SQLPage, EditingAReturningResultAddsNoRowAndExpressionsAreRefused) {
+    SQLFixture d;
+    d.open("CREATE TABLE t(id INTEGER PRIMARY KEY, v TEXT);");
+    d.execute("INSERT INTO t(v) VALUES ('new') RETURNING id, v, v || '!' AS e");
+    ASSERT_NE(d.query(), nullptr);
+    CellDataPtr cell = d.click(0, 1);
+    ASSERT_TRUE(cell);
+    d.commit(cell, "edited");
+    EXPECT_EQ(d.tool("SELECT count(*), v FROM t;"), QStringList{"1|edited"});
+    EXPECT_EQ(d.text(0, 1), "edited") << "the edited cell was read back";
+
+    EXPECT_FALSE(d.click(0, 2)) << "an expression column cannot be edited";
+    EXPECT_FALSE(d.status().isEmpty());
+
+    d.execute("SELECT count(*) AS n FROM t");
+    EXPECT_FALSE(d.click(0, 0));
+    EXPECT_EQ(d.status(), "Unable to edit row because primary key column is missed from the query.");
+}
+
+TEST(SQLPage, ExecuteLogsTheTextOnceWithKeysMasked) {
+    SQLFixture d;
+    d.open("CREATE TABLE t(a);");
+    const QString other = d.f.file("other.db");
+    QFile empty(other);  // an empty file is an empty database, keyed by the ATTACH
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    d.execute(QStringLiteral("ATTACH DATABASE '%1' AS o KEY 'topsecret'; INSERT INTO t VALUES (1)").arg(other));
+    EXPECT_TRUE(d.errors().empty()) << d.errors().front().text.toStdString();
+    const QString log = MainWindowFixture::logText(d.w);
+    EXPECT_FALSE(log.contains("topsecret")) << log.toStdString();
+    EXPECT_EQ(log.count("INSERT INTO t VALUES (1)"), 1) << "the text once, its statements not traced";
+    EXPECT_EQ(d.tool("SELECT count(*) FROM t;"), QStringList{"1"});
+}
