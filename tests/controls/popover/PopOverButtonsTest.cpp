@@ -195,15 +195,13 @@ TEST_F(PopOverButtons, GoToNextRecordToggles) {
     const QImage on = QPixmap(":/popover/images/GoToNext.png").toImage(),
                  off = QPixmap(":/popover/images/GoToNext_Disabled.png").toImage();
     ASSERT_FALSE(on.isNull());
-    // Pixmaps may hold premultiplied pixels: both sides are compared in that form, so the
-    // half-transparent edges round alike.
     const auto icon = [&] { return h.pop->ActionCanvas()->customButtons[2]->icon().toImage(); };
     auto d = textCell("a");
     h.show(d);
     EXPECT_TRUE(h.pop->goToNextRecord());
     h.pressCustom("GoToNextRecord");
     EXPECT_FALSE(h.pop->goToNextRecord());
-    EXPECT_EQ(icon().convertToFormat(QImage::Format_ARGB32_Premultiplied), off.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    EXPECT_EQ(icon(), off);
     h.pop->DoUpdate();
     EXPECT_FALSE(d->gotoNextCell);
     // It stays off for the next cell, and a second press turns it back on.
@@ -211,7 +209,7 @@ TEST_F(PopOverButtons, GoToNextRecordToggles) {
     h.show(e);
     EXPECT_FALSE(h.pop->goToNextRecord());
     h.pressCustom("GoToNextRecord");
-    EXPECT_EQ(icon().convertToFormat(QImage::Format_ARGB32_Premultiplied), on.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    EXPECT_EQ(icon(), on);
     h.pop->DoUpdate();
     EXPECT_TRUE(e->gotoNextCell);
 }
