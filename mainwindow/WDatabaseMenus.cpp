@@ -246,7 +246,11 @@ bool WDatabase::_FileDump_Action() {
                        QStringLiteral("copying a database is not built yet."));
 }
 bool WDatabase::_FileExport_Action() {
-    return notBuilt(QStringLiteral("Export"), QStringLiteral("the export window is not built yet."));
+    const auto& exporter = MainWindowHooks::instance().ShowExport;
+    if (!exporter) return notBuilt(QStringLiteral("Export"), QStringLiteral("the export window is not built yet."));
+    DisableTrace();  // the export window resumes it when it goes
+    exporter(*this, QString(), QString(), {});
+    return true;
 }
 bool WDatabase::_FileImport_Action() {
     return maintenance(QStringLiteral("FileImport"), QStringLiteral("Import"),
