@@ -74,7 +74,9 @@ bool SQLite3VM::ClearBindings() { return ready() && result(sqlite3_clear_binding
 int SQLite3VM::VMStep() {
     if (!ready()) return mErrorCode;
     // A first step that changes the structure lets the unfinished record sets go first.
-    if (!sqlite3_stmt_busy(mStmt) && sqlitestmt::changesStructure(mStmt)) mHandle->resetRecordSets();
+    // The statement's text never changes: it is read once, not on every row of a loop.
+    if (mChangesStructure < 0) mChangesStructure = sqlitestmt::changesStructure(mStmt) ? 1 : 0;
+    if (!sqlite3_stmt_busy(mStmt) && mChangesStructure == 1) mHandle->resetRecordSets();
     const int rc = sqlite3_step(mStmt);
     mHasRow = rc == SQLITE_ROW;
     if (!result(rc)) {

@@ -77,6 +77,7 @@ private:
     std::unique_ptr<Link> mLink;
     sqlite3_stmt* mStmt = nullptr;
     bool mHasRow = false;
+    int mChangesStructure = -1;  // unknown until the first step
     int mErrorCode = 0;
     QString mErrorMessage;
 };
