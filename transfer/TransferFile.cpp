@@ -8,7 +8,8 @@ QString unableToCreateMessage() { return QStringLiteral("Unable to create output
 
 TransferResult write(const QString& path, const std::function<TransferResult(QIODevice&)>& writer) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return TransferResult::failed(unableToCreateMessage());
+    // The writers hand over large blocks: no second buffer in between.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return TransferResult::failed(unableToCreateMessage());
     TransferResult result = writer(file);
     if (!result.done()) {
         file.cancelWriting();
