@@ -191,7 +191,9 @@ TEST_F(PopOverButtons, AFileLargerThanTheLimitIsRefusedBeforeItIsRead) {
 }
 
 TEST_F(PopOverButtons, GoToNextRecordToggles) {
-    const QImage on(":/popover/images/GoToNext.png"), off(":/popover/images/GoToNext_Disabled.png");
+    // The files' pictures as a pixmap holds them (premultiplied), so half-transparent pixels compare equal.
+    const QImage on = QPixmap(":/popover/images/GoToNext.png").toImage(),
+                 off = QPixmap(":/popover/images/GoToNext_Disabled.png").toImage();
     ASSERT_FALSE(on.isNull());
     const auto icon = [&] { return h.pop->ActionCanvas()->customButtons[2]->icon().toImage(); };
     auto d = textCell("a");
@@ -199,7 +201,7 @@ TEST_F(PopOverButtons, GoToNextRecordToggles) {
     EXPECT_TRUE(h.pop->goToNextRecord());
     h.pressCustom("GoToNextRecord");
     EXPECT_FALSE(h.pop->goToNextRecord());
-    EXPECT_EQ(icon().convertToFormat(QImage::Format_ARGB32), off.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(icon(), off);
     h.pop->DoUpdate();
     EXPECT_FALSE(d->gotoNextCell);
     // It stays off for the next cell, and a second press turns it back on.
@@ -207,7 +209,7 @@ TEST_F(PopOverButtons, GoToNextRecordToggles) {
     h.show(e);
     EXPECT_FALSE(h.pop->goToNextRecord());
     h.pressCustom("GoToNextRecord");
-    EXPECT_EQ(icon().convertToFormat(QImage::Format_ARGB32), on.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(icon(), on);
     h.pop->DoUpdate();
     EXPECT_TRUE(e->gotoNextCell);
 }
