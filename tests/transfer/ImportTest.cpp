@@ -49,26 +49,40 @@ TEST_F(ImportTest, OurCsvExportOfHostileValuesComesBackAsTheSameTexts) {
                         "INSERT INTO f VALUES (1, 'say \"hi\"'), (2, 'a,b'), (3, 'l1' || char(13,10) || 'l2' || char(10)),"
                         " (4, NULL), (5, ''), (6, X'00FF'), (7, 'h' || char(233) || 'llo'), (8, 'O''Brien');"));
     const auto source = open(sourceFile);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    TestProgress progress;
-    ASSERT_TRUE(DelimitedWriter::write(*source, "SELECT * FROM f;", {}, DelimitedOptions{}, buffer, progress).done());
+    // CSV as exported and imported with the presets; tab-delimited (quoted only where a
+    // value needs it) read with a tab separator and the double quote as the wrap.
+    struct Case {
+        const char* table;
+        QString separator, wrap, escape;
+    };
+    for (const Case& c : {Case{"t", ",", "\"", "\""}, Case{"tab", "\\t", "", ""}}) {
+        SCOPED_TRACE(c.table);
+        DelimitedOptions exported;
+        exported.separator = c.separator;
+        exported.wrap = c.wrap;
+        exported.escape = c.escape;
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        TestProgress progress;
+        ASSERT_TRUE(DelimitedWriter::write(*source, "SELECT * FROM f;", {}, exported, buffer, progress).done());
 
-    ImportOptions options = csv("t", {"id", "v"});
-    options.firstRowHeaders = true;
-    const TransferResult result = import(options, buffer.data());
-    ASSERT_TRUE(result.done()) << result.message.toStdString();
-    EXPECT_EQ(result.rows, 8);
-    EXPECT_TRUE(created);
-    EXPECT_EQ(rows(*db, "SELECT id, v, typeof(v) FROM t;"),
-              (QList<QStringList>{{"1", "say \"hi\"", "text"},
-                                  {"2", "a,b", "text"},
-                                  {"3", "l1\r\nl2\n", "text"},
-                                  {"4", "<null>", "null"},  // the written word NULL reads as NULL
-                                  {"5", "", "text"},
-                                  {"6", "00FF", "text"},
-                                  {"7", QStringLiteral("h\u00e9llo"), "text"},
-                                  {"8", "O'Brien", "text"}}));
+        ImportOptions options = csv(QString::fromLatin1(c.table), {"id", "v"});
+        options.separator = c.separator;
+        options.firstRowHeaders = true;
+        const TransferResult result = import(options, buffer.data());
+        ASSERT_TRUE(result.done()) << result.message.toStdString();
+        EXPECT_EQ(result.rows, 8);
+        EXPECT_TRUE(created);
+        EXPECT_EQ(rows(*db, QStringLiteral("SELECT id, v, typeof(v) FROM \"%1\";").arg(QLatin1String(c.table))),
+                  (QList<QStringList>{{"1", "say \"hi\"", "text"},
+                                      {"2", "a,b", "text"},
+                                      {"3", "l1\r\nl2\n", "text"},
+                                      {"4", "<null>", "null"},  // the written word NULL reads as NULL
+                                      {"5", "", "text"},
+                                      {"6", "00FF", "text"},
+                                      {"7", QStringLiteral("h\u00e9llo"), "text"},
+                                      {"8", "O'Brien", "text"}}));
+    }
     EXPECT_EQ(rows(*db, "SELECT sql FROM sqlite_master WHERE name = 't';"),
               QList<QStringList>{{"CREATE TABLE \"t\" (\"id\" TEXT, \"v\" TEXT)"}});
 }
