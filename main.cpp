@@ -16,6 +16,7 @@
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/WDatabase.h"
 #include "maintenance/MaintenanceCommands.h"
+#include "maintenance/MaintenanceHooks.h"
 #include "maintenance/MaintenanceHost.h"
 #include "maintenance/MaintenancePages.h"
 #include "platform/UiService.h"
@@ -29,6 +30,7 @@
 #include "scripting/WSQL.h"
 #include "scripting/WScript.h"
 #include "scripting/WWeb.h"
+#include "transfer/TransferWindows.h"
 
 int main(int argc, char* argv[]) {
     AppHooks::instance().MakeMainWindow = [](std::unique_ptr<Database> connection, const QString& key, bool hexKey,
@@ -109,6 +111,23 @@ int main(int argc, char* argv[]) {
     window.TableDesigner = [](WDatabase& w, const QString& table) {
         WTable designer(w.db.get(), table, &w);
         return RunDesigner(w, designer);
+    };
+    window.ShowExport = [](WDatabase& w, const QString& name, const QString& sql, const SqlParams& params) {
+        WExport::Setup setup{w.db.get(), w.mCurrentEncoding, w.mDatabaseName, name, sql, params, {}};
+        setup.resumeTrace = [p = QPointer<WDatabase>(&w)] {
+            if (p) p->EnableTrace();
+        };
+        TransferWindows::showExport(&w, std::move(setup));
+    };
+    MaintenanceHooks::instance().OpenImportWindow = [](QWidget* parent, Database* db, const QString& file,
+                                                       const TextEncoding& encoding, std::function<void()> resume) {
+        WImport::Setup setup{db, file, encoding, std::move(resume), {}};
+        if (auto* w = dynamic_cast<WDatabase*>(parent)) {
+            setup.structModified = [p = QPointer<WDatabase>(w)](int kind) {
+                if (p) p->StructModifiedCallback(kind);
+            };
+        }
+        TransferWindows::showImport(parent, std::move(setup));
     };
     return wWinMain(argc, argv);
 }

@@ -36,6 +36,23 @@ public:
         if (mBuffer.startsWith("\xEF\xBB\xBF")) mPos = 3;
     }
     bool failed() const { return mFailed; }
+    // Appends to out the bytes that follow, up to the first that is a stop (s, q, and with
+    // lineEnds CR or LF) or the end of the block read; answers how many it took. Plain
+    // runs of field text then cost one copy instead of a call a byte.
+    qsizetype appendUntil(QByteArray& out, int s, int q, bool lineEnds) {
+        const char* d = mBuffer.constData();
+        const qsizetype n = mBuffer.size();
+        qsizetype i = mPos;
+        while (i < n) {
+            const int c = static_cast<unsigned char>(d[i]);
+            if (c == s || c == q || (lineEnds && (c == '\r' || c == '\n'))) break;
+            ++i;
+        }
+        const qsizetype taken = i - mPos;
+        if (taken) out.append(d + mPos, taken);
+        mPos = i;
+        return taken;
+    }
 
 private:
     // Reads the next block; keep appends to what is unread.
@@ -82,12 +99,12 @@ private:
     // Hands the row over; false when the owner declined it (the parse ends).
     bool deliver() {
         if (!p.handleLine(line, p.currentRow)) return false;
-        p.currentRow.clear();
+        p.recycleRow();
         return true;
     }
     void addField() {
         p.newField(text);
-        text.clear();
+        text.resize(0);  // keeps its buffer for the next field
     }
     // A line end at b: the field and the row end. False when the parse ends here.
     bool lineEnd(char b);
@@ -112,6 +129,8 @@ private:
 void CSVParser::Scanner::run() {
     in.skipByteOrderMark();
     qint64 count = 0;
+    // The preview counts every byte against its limit, so it reads a byte at a time.
+    const bool preview = p.maxLines == 1;
     char b = 0;
     while (!stopped && in.next(b)) {
         ++count;
@@ -127,7 +146,8 @@ void CSVParser::Scanner::run() {
             } else if (isLineEnd(b)) {
                 if (!lineEnd(b)) return;
             } else {
-                text = QByteArray(1, b);
+                text.append(b);
+                if (!preview) count += in.appendUntil(text, S, Q, true);
                 state = State::Unquoted;
             }
             break;
@@ -148,11 +168,16 @@ void CSVParser::Scanner::run() {
                 if (!lineEnd(b)) return;
             } else {
                 text.append(b);
+                if (!preview) count += in.appendUntil(text, S, Q, true);
             }
             break;
         case State::Quoted:
-            if (is(b, Q)) state = State::AfterEnclosure;
-            else text.append(b);
+            if (is(b, Q)) {
+                state = State::AfterEnclosure;
+            } else {
+                text.append(b);
+                if (!preview) count += in.appendUntil(text, -1, Q, false);
+            }
             break;
         case State::AfterEnclosure:
             if (is(b, Q)) {
@@ -257,11 +282,11 @@ bool CSVParser::handleLine(qint64 line, Row& fields) {
 }
 
 void CSVParser::newField(const QByteArray& text) {
-    const QByteArray e = FieldsEscapedBy.toUtf8();
-    if (e.isEmpty()) {
-        currentRow.append(text);
+    if (FieldsEscapedBy.isEmpty()) {
+        currentRow.append(spareCopy(text));
         return;
     }
+    const QByteArray e = FieldsEscapedBy.toUtf8();
     // One pass, left to right: the escape string twice gives it once, once gives nothing.
     QByteArray out;
     out.reserve(text.size());
@@ -277,7 +302,24 @@ void CSVParser::newField(const QByteArray& text) {
             out.append(text.at(i++));
         }
     }
-    currentRow.append(out);
+    currentRow.append(spareCopy(out));
+}
+
+// The buffers of the row before come back for the fields of this one, so a long file costs
+// no allocation a field (a handler that kept a row's values keeps them: its copies share
+// the buffers, which are then not reused).
+QByteArray CSVParser::spareCopy(const QByteArray& text) {
+    if (mSpareNext >= mSpare.size()) return text;
+    QByteArray slot = std::move(mSpare[mSpareNext++]);
+    slot.resize(0);
+    slot.append(text);
+    return slot;
+}
+
+void CSVParser::recycleRow() {
+    mSpare.swap(currentRow);
+    currentRow.clear();
+    mSpareNext = 0;
 }
 
 void CSVParser::parse(const QString& file) {

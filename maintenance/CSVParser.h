@@ -69,4 +69,9 @@ public:
 
 private:
     class Scanner;
+    QByteArray spareCopy(const QByteArray& text);
+    void recycleRow();
+
+    Row mSpare;              // the delivered row's buffers, reused field by field
+    qsizetype mSpareNext = 0;
 };

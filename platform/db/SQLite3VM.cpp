@@ -74,7 +74,9 @@ bool SQLite3VM::ClearBindings() { return ready() && result(sqlite3_clear_binding
 int SQLite3VM::VMStep() {
     if (!ready()) return mErrorCode;
     // A first step that changes the structure lets the unfinished record sets go first.
-    if (!sqlite3_stmt_busy(mStmt) && sqlitestmt::changesStructure(mStmt)) mHandle->resetRecordSets();
+    // The statement's text never changes: it is read once, not on every row of a loop.
+    if (mChangesStructure < 0) mChangesStructure = sqlitestmt::changesStructure(mStmt) ? 1 : 0;
+    if (!sqlite3_stmt_busy(mStmt) && mChangesStructure == 1) mHandle->resetRecordSets();
     const int rc = sqlite3_step(mStmt);
     mHasRow = rc == SQLITE_ROW;
     if (!result(rc)) {
@@ -129,3 +131,28 @@ DatabaseField SQLite3VM::Column(int column0) const {
 }
 
 int SQLite3VM::ColumnType(int column0) const { return Column(column0).ColumnType(); }
+
+SqlKind SQLite3VM::ColumnKind(int column0) const {
+    checkColumn(column0);
+    if (!mHasRow) return SqlKind::Null;
+    switch (sqlite3_column_type(mStmt, column0)) {
+    case SQLITE_INTEGER: return SqlKind::Integer;
+    case SQLITE_FLOAT: return SqlKind::Real;
+    case SQLITE_TEXT: return SqlKind::Text;
+    case SQLITE_BLOB: return SqlKind::Blob;
+    default: return SqlKind::Null;
+    }
+}
+
+double SQLite3VM::ColumnReal(int column0) const {
+    checkColumn(column0);
+    return mHasRow ? sqlite3_column_double(mStmt, column0) : 0.0;
+}
+
+QByteArrayView SQLite3VM::ColumnBytes(int column0) const {
+    checkColumn(column0);
+    if (!mHasRow) return {};
+    const bool blob = sqlite3_column_type(mStmt, column0) == SQLITE_BLOB;
+    const void* data = blob ? sqlite3_column_blob(mStmt, column0) : sqlite3_column_text(mStmt, column0);
+    return QByteArrayView(static_cast<const char*>(data), data ? sqlite3_column_bytes(mStmt, column0) : 0);
+}

@@ -13,6 +13,7 @@
 #include "platform/db/DatabaseField.h"
 #include "platform/db/SqlValue.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <memory>
 
@@ -60,6 +61,12 @@ public:
     QString BindParameterName(int index1) const;
     DatabaseField Column(int column0) const;       // the current row's value; throws when out of range
     int ColumnType(int column0) const;             // ColumnTypeCode of that value
+    // The current row's value without a copy, for loops over many rows: its storage class,
+    // and its bytes as SQLite gives them (a text's, a BLOB's, a number in SQLite's own text
+    // form; empty for NULL), valid until the next step or reset. Throw when out of range.
+    SqlKind ColumnKind(int column0) const;
+    QByteArrayView ColumnBytes(int column0) const;
+    double ColumnReal(int column0) const;
 
     bool Error() const { return mErrorCode != 0; }
     int ErrorCode() const { return mErrorCode; }
@@ -77,6 +84,7 @@ private:
     std::unique_ptr<Link> mLink;
     sqlite3_stmt* mStmt = nullptr;
     bool mHasRow = false;
+    int mChangesStructure = -1;  // unknown until the first step
     int mErrorCode = 0;
     QString mErrorMessage;
 };

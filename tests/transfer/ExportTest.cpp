@@ -1,0 +1,282 @@
+// The export engines against outside readers: the sqlite3 tool imports what the delimited
+// writer wrote and runs what the dump writer wrote, sqldiff compares the result.
+
+#include <QBuffer>
+#include <QLocale>
+#include <limits>
+
+#include "tests/transfer/TransferTestSupport.h"
+#include "transfer/DelimitedWriter.h"
+#include "transfer/SqlDumpWriter.h"
+#include "transfer/TransferFile.h"
+
+using namespace TransferTest;
+
+namespace {
+
+// Values that break naive writers: quotes, separators, line breaks, NULL, empty text, a
+// BLOB with a zero byte, non-ASCII text, a tab.
+const QByteArray kHostileRows =
+    "CREATE TABLE f(id INTEGER PRIMARY KEY, v);"
+    "INSERT INTO f VALUES (1, 'plain'), (2, 'say \"hi\" \"\"twice\"\"'), (3, 'a,b;c'),"
+    " (4, 'line1' || char(13,10) || 'line2' || char(10) || 'line3' || char(13)), (5, NULL), (6, ''),"
+    " (7, X'00FF41'), (8, 'h' || char(233) || 'llo ' || char(10003)), (9, 'tab' || char(9) || 'here');";
+
+const QList<QStringList> kHostileAsText = {
+    {"1", "plain"},
+    {"2", "say \"hi\" \"\"twice\"\""},
+    {"3", "a,b;c"},
+    {"4", "line1\r\nline2\nline3\r"},
+    {"5", "NULL"},
+    {"6", ""},
+    {"7", "00FF41"},
+    {"8", QStringLiteral("h\u00e9llo \u2713")},
+    {"9", "tab\there"},
+};
+
+class ExportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        source = dir.file("source.db");
+        ASSERT_TRUE(sqlite3(source, kHostileRows));
+        db = open(source);
+    }
+
+    QByteArray exportDelimited(const DelimitedOptions& options, const QString& sql = "SELECT * FROM f;") {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        TestProgress progress;
+        const TransferResult result = DelimitedWriter::write(*db, sql, {}, options, buffer, progress);
+        EXPECT_EQ(result.status, TransferResult::Done) << result.message.toStdString();
+        return buffer.data();
+    }
+
+    TestSupport::TempDir dir;
+    QString source;
+    std::unique_ptr<SQLite3Database> db;
+};
+
+DelimitedOptions csvPreset() { return DelimitedOptions{}; }
+
+DelimitedOptions tabPreset() {
+    DelimitedOptions options;
+    options.separator = QStringLiteral("\\t");
+    options.wrap.clear();
+    options.escape.clear();
+    return options;
+}
+
+TEST_F(ExportTest, CsvAndTabExportsReadBackBySqlite3AsTheSourceValues) {
+    struct Case {
+        const char* name;
+        DelimitedOptions options;
+        QByteArray importScript;
+    };
+    const QList<Case> cases = {
+        {"csv", csvPreset(), ".import --csv '%1' t\n"},
+        {"tab", tabPreset(), ".mode csv\n.separator \"\\t\"\n.import '%1' t\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.file(QStringLiteral("out-%1.txt").arg(QLatin1String(c.name)));
+        writeFile(file, exportDelimited(c.options));
+        const QString target = dir.file(QStringLiteral("read-%1.db").arg(QLatin1String(c.name)));
+        ASSERT_TRUE(sqlite3(target, QString::fromLatin1(c.importScript).arg(file).toUtf8()));
+        const auto read = open(target);
+        EXPECT_EQ(rows(*read, "SELECT id, v FROM t ORDER BY CAST(id AS INTEGER);"), kHostileAsText);
+    }
+}
+
+TEST_F(ExportTest, ValuesAreWrittenByTheirKindAndQuotedByTheWrapRules) {
+    struct Case {
+        const char* name;
+        QString separator, wrap, escape;
+        QByteArray expected;
+    };
+    const QList<Case> cases = {
+        // The wrap's own rule: every text and number wrapped, NULL and BLOBs bare.
+        {"csv", ",", "\"", "\"", "\"a\",\"b\"\n\"1\",\"x,\"\"y\"\"\"\n\"2\",NULL\n\"3\",00FF\n"},
+        {"backslash escape", ",", "\"", "\\", "\"a\",\"b\"\n\"1\",\"x,\\\"y\\\"\"\n\"2\",NULL\n\"3\",00FF\n"},
+        // No wrap: quoted only where the separator or a quote would break the row.
+        {"custom", ";", "", "", "a;b\n1;\"x,\"\"y\"\"\"\n2;NULL\n3;00FF\n"},
+        {"comma bare", ",", "", "", "a,b\n1,\"x,\"\"y\"\"\"\n2,NULL\n3,00FF\n"},
+        {"typed backslash n is literal", "\\n", "", "", "a\\nb\n1\\n\"x,\"\"y\"\"\"\n2\\nNULL\n3\\n00FF\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DelimitedOptions options;
+        options.separator = c.separator;
+        options.wrap = c.wrap;
+        options.escape = c.escape;
+        EXPECT_EQ(exportDelimited(options, "SELECT 1 AS a, 'x,\"y\"' AS b UNION ALL SELECT 2, NULL "
+                                           "UNION ALL SELECT 3, X'00FF';"),
+                  c.expected);
+    }
+}
+
+TEST_F(ExportTest, FilterLineEndsAndHeaderFollowTheSettings) {
+    DelimitedOptions options;
+    options.wrap.clear();
+    options.lineEnd = "\r\n";
+    options.filter = TransferFilter(QStringLiteral("(a.b)"), QStringLiteral("<\\1>"));
+    EXPECT_EQ(exportDelimited(options, "SELECT 'a' || char(10) || 'b' AS \"a.b\", NULL AS n, X'0A' AS x;"),
+              QByteArray("a.b,n,x\r\n\"<a\nb>\",NULL,0A\r\n"));
+    options.header = false;
+    EXPECT_EQ(exportDelimited(options, "SELECT 1 WHERE 0;"), QByteArray());
+    options.header = true;
+    EXPECT_EQ(exportDelimited(options, "SELECT 1 AS one WHERE 0;"), QByteArray("one\r\n"));
+    // A pattern that is no expression leaves the values as they were.
+    options.filter = TransferFilter(QStringLiteral("("), QStringLiteral("x"));
+    EXPECT_EQ(exportDelimited(options, "SELECT 'a(b' AS v;"), QByteArray("v\r\na(b\r\n"));
+}
+
+TEST_F(ExportTest, AFailingQueryOrEscapeLeavesNoNewFileAndTheOldOneWhole) {
+    const QString fresh = dir.file("fresh.csv");
+    const QString existing = dir.file("existing.csv");
+    const QByteArray old = "old contents\n";
+    writeFile(existing, old);
+    struct Case {
+        const char* name;
+        QString sql;
+        bool stop;
+        TransferResult::Status status;
+    };
+    const QList<Case> cases = {
+        {"failing query", "SELECT * FROM missing;", false, TransferResult::Failed},
+        {"escape", "SELECT * FROM f;", true, TransferResult::Cancelled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& path : {fresh, existing}) {
+            TestProgress progress(c.stop);
+            const TransferResult result = TransferFile::write(path, [&](QIODevice& out) {
+                return DelimitedWriter::write(*db, c.sql, {}, DelimitedOptions{}, out, progress);
+            });
+            EXPECT_EQ(result.status, c.status);
+        }
+        EXPECT_FALSE(QFile::exists(fresh));
+        EXPECT_EQ(readFile(existing), old);
+    }
+    TestProgress progress;
+    const TransferResult failed = TransferFile::write(fresh, [&](QIODevice& out) {
+        return DelimitedWriter::write(*db, "SELECT * FROM missing;", {}, DelimitedOptions{}, out, progress);
+    });
+    EXPECT_TRUE(failed.message.contains("no such table")) << failed.message.toStdString();
+    // A done export replaces the old file.
+    EXPECT_TRUE(TransferFile::write(existing, [&](QIODevice& out) {
+                    return DelimitedWriter::write(*db, "SELECT id FROM f WHERE id < 3;", {}, DelimitedOptions{}, out,
+                                                  progress);
+                }).done());
+    EXPECT_EQ(readFile(existing), QByteArray("\"id\"\n\"1\"\n\"2\"\n"));
+}
+
+// ---- the SQL dump ---------------------------------------------------------------------------
+
+const QByteArray kDumpSchema =
+    "CREATE TABLE a(id INTEGER PRIMARY KEY, t TEXT, r REAL, b BLOB, u);"
+    "INSERT INTO a VALUES (1, 'it''s', 1.0, X'0001', 42), (2, NULL, 0.1, X'', 3.14),"
+    " (3, 'x' || char(10) || 'y', 1e300, NULL, '7'), (4, char(233), -2.5e-10, NULL, 9223372036854775807),"
+    " (5, '', 1e999, X'00', -0.0);"
+    "CREATE TABLE w(k TEXT PRIMARY KEY, v) WITHOUT ROWID;"
+    "INSERT INTO w VALUES ('b', 1), ('a', 2);"
+    "CREATE TABLE own(rowid TEXT, v);"
+    "INSERT INTO own VALUES ('x', 1), (NULL, 2), ('5', 3);"
+    "CREATE TABLE g(a INTEGER, b INTEGER GENERATED ALWAYS AS (a * 2) STORED, c GENERATED ALWAYS AS (a + 1) VIRTUAL);"
+    "INSERT INTO g(a) VALUES (1), (2);"
+    "CREATE TABLE \"we\"\"ird\"(\"co\"\"l\" TEXT);"
+    "INSERT INTO \"we\"\"ird\" VALUES ('q');"
+    "CREATE VIEW va AS SELECT * FROM a;"
+    "CREATE INDEX ia ON a(t);"
+    "CREATE TRIGGER tr AFTER INSERT ON a BEGIN UPDATE a SET t = 'fired' WHERE id = new.id; END;";
+
+class SqlDumpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        source = dir.file("dump-source.db");
+        ASSERT_TRUE(sqlite3(source, kDumpSchema));
+        db = open(source);
+    }
+    QByteArray dump(const SqlDumpOptions& options, TransferResult::Status expected = TransferResult::Done) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        TestProgress progress;
+        const TransferResult result = SqlDumpWriter::write(*db, options, buffer, progress);
+        EXPECT_EQ(result.status, expected) << result.message.toStdString();
+        return buffer.data();
+    }
+    SqlDumpOptions everything() {
+        SqlDumpOptions options;
+        options.tables = {"a", "g", "own", "w", "we\"ird"};
+        options.views = options.indexes = options.triggers = true;
+        return options;
+    }
+
+    TestSupport::TempDir dir;
+    QString source;
+    std::unique_ptr<SQLite3Database> db;
+};
+
+TEST_F(SqlDumpTest, RunBySqlite3IntoANewFileItGivesAnEmptySqldiff) {
+    const QString script = dir.file("dump.sql");
+    writeFile(script, dump(everything()));
+    const QString copy = dir.file("copy.db");
+    ASSERT_TRUE(sqlite3(copy, QStringLiteral(".read '%1'\n").arg(script).toUtf8()));
+    EXPECT_EQ(sqldiff(source, copy), QString());
+    const auto read = open(copy);
+    EXPECT_EQ(rows(*read, "SELECT type, name FROM sqlite_master ORDER BY name;"),
+              rows(*db, "SELECT type, name FROM sqlite_master ORDER BY name;"));
+    // The trigger comes after the rows, so running the script fired it on none.
+    EXPECT_EQ(rows(*read, "SELECT count(*) FROM a WHERE t = 'fired';"), QList<QStringList>{{"0"}});
+}
+
+TEST_F(SqlDumpTest, StatementsHaveTheirFixedFormAndNumbersStayNumbers) {
+    SqlDumpOptions options;
+    options.tables = {"a", "g"};
+    options.createTables = false;
+    const QList<QByteArray> lines = dump(options).split('\n');
+    ASSERT_GE(lines.size(), 8);  // a's third value holds a line break
+    EXPECT_EQ(lines[0], "INSERT INTO \"a\" ( \"id\",\"t\",\"r\",\"b\",\"u\" ) VALUES ( 1,'it''s',1.0,X'0001',42 );");
+    EXPECT_EQ(lines[1], "INSERT INTO \"a\" ( \"id\",\"t\",\"r\",\"b\",\"u\" ) VALUES ( 2,NULL,0.1,X'',3.14 );");
+    EXPECT_EQ(lines[6], "INSERT INTO \"g\" ( \"a\" ) VALUES ( 1 );");
+}
+
+TEST_F(SqlDumpTest, RealsAreWrittenInTheCLocaleWithRoundTripPrecision) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    struct Case {
+        double value;
+        QByteArray text;
+    };
+    for (const Case& c : QList<Case>{{1.0, "1.0"}, {0.1, "0.1"}, {1e300, "1e+300"}, {-2.5e-10, "-2.5e-10"},
+                                     {1.0 / 3.0, "0.3333333333333333"}, {std::numeric_limits<double>::infinity(), "1e999"},
+                                     {-std::numeric_limits<double>::infinity(), "-1e999"}}) {
+        EXPECT_EQ(SqlDumpWriter::realLiteral(c.value), c.text);
+    }
+    SqlDumpOptions options;
+    options.tables = {"a"};
+    options.createTables = false;
+    EXPECT_TRUE(dump(options).contains("VALUES ( 2,NULL,0.1,"));
+    QLocale::setDefault(before);
+}
+
+TEST_F(SqlDumpTest, SectionsFilterAndNoTable) {
+    SqlDumpOptions options = everything();
+    options.tables = {"own"};
+    options.data = false;
+    options.indexes = options.triggers = false;
+    EXPECT_EQ(dump(options), QByteArray("CREATE TABLE own(rowid TEXT, v);\nCREATE VIEW va AS SELECT * FROM a;\n"));
+
+    options = SqlDumpOptions{};
+    options.tables = {"own"};
+    options.createTables = false;
+    options.filter = TransferFilter(QStringLiteral("^(.)$"), QStringLiteral("[\\1]"));
+    EXPECT_EQ(dump(options), QByteArray("INSERT INTO \"own\" ( \"rowid\",\"v\" ) VALUES ( '[x]','[1]' );\n"
+                                        "INSERT INTO \"own\" ( \"rowid\",\"v\" ) VALUES ( NULL,'[2]' );\n"
+                                        "INSERT INTO \"own\" ( \"rowid\",\"v\" ) VALUES ( '[5]','[3]' );\n"));
+
+    options.tables.clear();
+    options.views = true;
+    EXPECT_EQ(dump(options, TransferResult::Failed), QByteArray());
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+// The import run and its value reading against real files: files our export and the
+// sqlite3 tool wrote, faults in the file, failing statements, 8-bit text.
+
+#include <QBuffer>
+
+#include "tests/transfer/TransferTestSupport.h"
+#include "transfer/DelimitedWriter.h"
+#include "transfer/ImportPreview.h"
+#include "transfer/ImportRun.h"
+#include "transfer/ImportValues.h"
+
+using namespace TransferTest;
+
+namespace {
+
+class ImportTest : public ::testing::Test {
+protected:
+    void SetUp() override { db = open(dir.file("target.db")); }
+
+    TransferResult import(const ImportOptions& options, const QByteArray& contents, bool stop = false) {
+        const QString file = dir.file("in.csv");
+        writeFile(file, contents);
+        TestProgress progress(stop);
+        return ImportRun::run(*db, options, file, progress, &created);
+    }
+    static ImportOptions csv(const QString& table, const QStringList& targets) {
+        ImportOptions options;
+        options.table = table;
+        options.targets = targets;
+        for (int i = 0; i < targets.size(); ++i) options.fileColumns << i;
+        return options;
+    }
+    QStringList tables() {
+        QStringList names;
+        for (const QStringList& row : rows(*db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name;"))
+            names << row;
+        return names;
+    }
+
+    TestSupport::TempDir dir;
+    std::unique_ptr<SQLite3Database> db;
+    bool created = false;
+};
+
+TEST_F(ImportTest, OurCsvExportOfHostileValuesComesBackAsTheSameTexts) {
+    const QString sourceFile = dir.file("source.db");
+    ASSERT_TRUE(sqlite3(sourceFile,
+                        "CREATE TABLE f(id INTEGER PRIMARY KEY, v);"
+                        "INSERT INTO f VALUES (1, 'say \"hi\"'), (2, 'a,b'), (3, 'l1' || char(13,10) || 'l2' || char(10)),"
+                        " (4, NULL), (5, ''), (6, X'00FF'), (7, 'h' || char(233) || 'llo'), (8, 'O''Brien');"));
+    const auto source = open(sourceFile);
+    // CSV as exported and imported with the presets; tab-delimited (quoted only where a
+    // value needs it) read with a tab separator and the double quote as the wrap.
+    struct Case {
+        const char* table;
+        QString separator, wrap, escape;
+    };
+    for (const Case& c : {Case{"t", ",", "\"", "\""}, Case{"tab", "\\t", "", ""}}) {
+        SCOPED_TRACE(c.table);
+        DelimitedOptions exported;
+        exported.separator = c.separator;
+        exported.wrap = c.wrap;
+        exported.escape = c.escape;
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        TestProgress progress;
+        ASSERT_TRUE(DelimitedWriter::write(*source, "SELECT * FROM f;", {}, exported, buffer, progress).done());
+
+        ImportOptions options = csv(QString::fromLatin1(c.table), {"id", "v"});
+        options.separator = c.separator;
+        options.firstRowHeaders = true;
+        const TransferResult result = import(options, buffer.data());
+        ASSERT_TRUE(result.done()) << result.message.toStdString();
+        EXPECT_EQ(result.rows, 8);
+        EXPECT_TRUE(created);
+        EXPECT_EQ(rows(*db, QStringLiteral("SELECT id, v, typeof(v) FROM \"%1\";").arg(QLatin1String(c.table))),
+                  (QList<QStringList>{{"1", "say \"hi\"", "text"},
+                                      {"2", "a,b", "text"},
+                                      {"3", "l1\r\nl2\n", "text"},
+                                      {"4", "<null>", "null"},  // the written word NULL reads as NULL
+                                      {"5", "", "text"},
+                                      {"6", "00FF", "text"},
+                                      {"7", QStringLiteral("h\u00e9llo"), "text"},
+                                      {"8", "O'Brien", "text"}}));
+    }
+    EXPECT_EQ(rows(*db, "SELECT sql FROM sqlite_master WHERE name = 't';"),
+              QList<QStringList>{{"CREATE TABLE \"t\" (\"id\" TEXT, \"v\" TEXT)"}});
+}
+
+TEST_F(ImportTest, ColumnsTakePartByTheMapAndShortLinesGetEmptyTexts) {
+    ASSERT_TRUE(sqlite3(dir.file("target.db"), "CREATE TABLE e(x, y, z);"));
+    ImportOptions options = csv("e", {"z", "x"});
+    options.fileColumns = {0, 2};  // the second file column takes no part; targets swapped
+    options.separator = QStringLiteral("\\t");
+    ASSERT_TRUE(import(options, "1\t2\t3\t4\nonly\n\nnull\tb\tNuLl\n").done());
+    EXPECT_FALSE(created);
+    EXPECT_EQ(rows(*db, "SELECT x, y, z FROM e;"), (QList<QStringList>{{"3", "<null>", "1"},
+                                                                       {"", "<null>", "only"},
+                                                                       {"", "<null>", ""},
+                                                                       {"<null>", "<null>", "<null>"}}));
+}
+
+TEST_F(ImportTest, FaultsAndEscapeLeaveTheDatabaseAsItWas) {
+    ASSERT_TRUE(sqlite3(dir.file("target.db"), "CREATE TABLE strict(a NOT NULL, b); INSERT INTO strict VALUES ('old', 1);"));
+    struct Case {
+        const char* name;
+        QString table;
+        QByteArray file;
+        bool stop;
+        TransferResult::Status status;
+        QString message;
+    };
+    const QList<Case> cases = {
+        {"stray quote on line 5", "fresh", "a,b\n1,2\n3,4\n5,6\n7,x\"y\n9,10\n", false, TransferResult::Failed,
+         "Error in Line 5 (field number: 2)\n\nAn error occured reading field 2 of line 5"},
+        {"unterminated quote", "fresh", "a,b\n1,\"open\n", false, TransferResult::Failed,
+         "Error in Line 2 (field number: 2)\n\nUnterminated quote on line 2 field 2"},
+        {"failing insert", "strict", "a,b\nx,1\nnull,2\n", false, TransferResult::Failed,
+         "SQL error in Line: 3\n\nNOT NULL constraint failed: strict.a\n"
+         "INSERT INTO \"strict\" (\"a\", \"b\") VALUES (NULL, '2');"},
+        {"escape", "fresh", "a,b\n1,2\n3,4\n", true, TransferResult::Cancelled, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportOptions options = csv(c.table, {"a", "b"});
+        options.firstRowHeaders = true;
+        const TransferResult result = import(options, c.file, c.stop);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.message, c.message);
+        EXPECT_FALSE(created);
+        EXPECT_EQ(tables(), QStringList{"strict"});
+        EXPECT_EQ(rows(*db, "SELECT a, b FROM strict;"), (QList<QStringList>{{"old", "1"}}));
+    }
+    EXPECT_EQ(import(csv("t", {}), "a\n").message, ImportRun::noColumnsMessage());
+}
+
+TEST_F(ImportTest, EightBitTextIsStoredAsUtf8) {
+    struct Case {
+        const char* name;
+        TextEncoding chosen;
+    };
+    for (const Case& c : {Case{"latin-1 chosen", TextEncoding::fromCode(TextEncoding::Latin1)},
+                          Case{"utf-8 chosen, guessed", TextEncoding::utf8()}}) {
+        SCOPED_TRACE(c.name);
+        ImportOptions options = csv(QString::fromLatin1(c.name), {"v"});
+        options.encoding = c.chosen;
+        ASSERT_TRUE(import(options, "caf\xe9\nplain\n").done());
+        EXPECT_EQ(rows(*db, QStringLiteral("SELECT hex(v) FROM \"%1\";").arg(QLatin1String(c.name))),
+                  (QList<QStringList>{{"636166C3A9"}, {"706C61696E"}}));
+    }
+    EXPECT_FALSE(ImportValues::guess("\xe9").isNull());
+    ImportValues filtered(TextEncoding::utf8(), TransferFilter(QStringLiteral("a.b"), QStringLiteral("X")));
+    EXPECT_EQ(filtered.value("a\nb a-b"), QStringLiteral("X X"));
+}
+
+TEST_F(ImportTest, SqliteToolsCsvFileImportsWithTheCsvPreset) {
+    const QString source = dir.file("tool.db");
+    const QString file = dir.file("tool.csv");
+    ASSERT_TRUE(sqlite3(source, QStringLiteral("CREATE TABLE s(a, b);"
+                                               "INSERT INTO s VALUES ('x,\"y\"', 'l1' || char(10) || 'l2'), (3, '');\n"
+                                               ".headers on\n.mode csv\n.once '%1'\nSELECT * FROM s;\n")
+                                    .arg(file)
+                                    .toUtf8()));
+    ImportOptions options = csv("s", {"a", "b"});
+    options.firstRowHeaders = true;
+    const QString copy = dir.file("in.csv");
+    ASSERT_TRUE(QFile::copy(file, copy));
+    TestProgress progress;
+    ASSERT_TRUE(ImportRun::run(*db, options, copy, progress).done());
+    EXPECT_EQ(rows(*db, "SELECT a, b FROM s;"), (QList<QStringList>{{"x,\"y\"", "l1\nl2"}, {"3", ""}}));
+}
+
+TEST(ImportPreviewTest, ReadsTheHeaderAndTheFirstDataLine) {
+    TestSupport::TempDir dir;
+    const QString file = dir.file("p.csv");
+    writeFile(file, "a,b,c\n1,\"x\ny\",3\n4,5,6\n");
+    ImportPreviewOptions options{",", "\"", "", true};
+    const ImportPreviewLines lines = ImportPreview::read(file, options);
+    EXPECT_EQ(lines.head, (QList<QByteArray>{"a", "b", "c"}));
+    EXPECT_EQ(lines.row, (QList<QByteArray>{"1", "x\ny", "3"}));
+    EXPECT_TRUE(lines.error.isEmpty());
+    options.firstRowHeaders = false;
+    EXPECT_EQ(ImportPreview::read(file, options).row, (QList<QByteArray>{"a", "b", "c"}));
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+// The export and import windows driven as a user drives them: presets, the table choice,
+// the suggested file name, Export and Import through the file choosers and message boxes
+// of the test's UiService, and the trace resumed once whichever way the window goes.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableWidget>
+
+#include "platform/UiService.h"
+#include "tests/transfer/TransferTestSupport.h"
+#include "transfer/TransferFields.h"
+#include "transfer/WExport.h"
+#include "transfer/WImport.h"
+#include "schema/DatabaseExtensions.h"
+
+using namespace TransferTest;
+
+namespace {
+
+class WindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = dir.file("inventory.sqlite");
+        ASSERT_TRUE(sqlite3(path, "CREATE TABLE items(id INTEGER, name TEXT);"
+                                  "INSERT INTO items VALUES (1, 'bolt'), (2, 'nut \"m4\"');"
+                                  "CREATE TABLE \"Odd\"\"name\"(x); CREATE VIEW v AS SELECT 1;"));
+        db = open(path);
+    }
+    WExport::Setup exportSetup(const QString& table = {}, const QString& query = {}) {
+        return {db.get(), TextEncoding::utf8(), "inventory.sqlite", table, query, {}, [this] { ++resumed; }};
+    }
+
+    TestSupport::TempDir dir;
+    QString path;
+    std::unique_ptr<SQLite3Database> db;
+    TestUiService ui;
+    int resumed = 0;
+};
+
+TEST_F(WindowsTest, ExportOpensOnTheFirstTableWithCsvPresetsAndSuggestsTheFileName) {
+    WExport w(exportSetup(), nullptr);
+    EXPECT_EQ(w.TablePopup->currentText(), "Odd\"name");
+    EXPECT_EQ(TransferFields::text(*w.QuerySQL), "SELECT * FROM \"Odd\"\"name\";");
+    EXPECT_EQ(w.TablesListbox->rowCount(), 2);
+    EXPECT_EQ(w.TablesListbox->item(1, 0)->checkState(), Qt::Checked);
+    struct Case {
+        int format;
+        QString separator, wrap, escape, extension;
+    };
+    for (const Case& c : QList<Case>{{WExport::kTab, "\\t", "", "", ".tab"},
+                                     {WExport::kSQL, "\\t", "", "", ".sql"},
+                                     {WExport::kCustom, ";", "", "", ".txt"},
+                                     {WExport::kCSV, ",", "\"", "\"", ".csv"}}) {
+        w.FormatPopup->setCurrentIndex(c.format);
+        EXPECT_EQ(w.SeparatorField->text(), c.separator);
+        EXPECT_EQ(w.WrapField->text(), c.wrap);
+        EXPECT_EQ(w.EscapeField->text(), c.escape);
+        EXPECT_EQ(w.ComputeExtension(), c.extension);
+        EXPECT_EQ(w.TablesListbox->isVisibleTo(&w), c.format == WExport::kSQL);
+    }
+    w.TablesListbox_ContextualMenuAction(2);
+    EXPECT_EQ(w.TablesListbox->item(0, 0)->checkState(), Qt::Unchecked);
+    ui.fileAnswers.push_back(QString());  // the save dialog cancelled: nothing happens
+    w.ExportButton_Action();
+    ASSERT_EQ(ui.askedOf("save").size(), 1u);
+    EXPECT_EQ(ui.askedOf("save")[0].detail, "inventory.csv");
+    EXPECT_EQ(resumed, 0);
+
+    WExport named(exportSetup("ITEMS", "SELECT name FROM items;"), nullptr);
+    EXPECT_EQ(named.TablePopup->currentText(), "items");
+    EXPECT_EQ(TransferFields::text(*named.QuerySQL), "SELECT name FROM items;");
+}
+
+TEST_F(WindowsTest, ExportWritesTheFileOrTheClipboardAndResumesTheTraceOnce) {
+    const QString out = dir.file("items.csv");
+    {
+        WExport w(exportSetup("items"), nullptr);
+        w.show();
+        ui.fileAnswers.push_back(out);
+        w.ExportButton_Action();
+        EXPECT_EQ(readFile(out), QByteArray("\"id\",\"name\"\n\"1\",\"bolt\"\n\"2\",\"nut \"\"m4\"\"\"\n"));
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(resumed, 1);
+        w.close();
+        EXPECT_EQ(resumed, 1);
+    }
+    {
+        WExport w(exportSetup("items"), nullptr);
+        w.FormatPopup->setCurrentIndex(WExport::kTab);
+        w.NewLinePopup->setCurrentIndex(4);
+        w.ExportToClipboard->setChecked(true);
+        w.ExportButton_Action();
+        EXPECT_EQ(QApplication::clipboard()->text(), "id\tname\r\n1\tbolt\r\n2\t\"nut \"\"m4\"\"\"\r\n");
+    }
+    {
+        // A failing query: the engine's message, no file, the window back.
+        WExport w(exportSetup("items"), nullptr);
+        w.show();
+        TransferFields::setText(*w.QuerySQL, "SELECT * FROM nowhere;");
+        const QString none = dir.file("none.csv");
+        ui.fileAnswers.push_back(none);
+        w.ExportButton_Action();
+        EXPECT_FALSE(QFile::exists(none));
+        EXPECT_TRUE(w.isVisible());
+        ASSERT_FALSE(ui.askedOf("message").empty());
+        EXPECT_TRUE(ui.askedOf("message").back().text.contains("no such table"));
+        // No table ticked for a dump: said so, the window stays.
+        w.FormatPopup->setCurrentIndex(WExport::kSQL);
+        w.TablesListbox_ContextualMenuAction(2);
+        w.ExportToClipboard->setChecked(true);
+        EXPECT_EQ(w.DoExportAction().status, TransferResult::Failed);
+        EXPECT_TRUE(w.isVisible());
+        w.CancelButton_Action();
+    }
+    EXPECT_EQ(resumed, 3);
+}
+
+class ImportWindowTest : public WindowsTest {
+protected:
+    WImport::Setup importSetup(const QByteArray& contents) {
+        const QString file = dir.file("data.csv");
+        writeFile(file, contents);
+        return {db.get(), file, TextEncoding::utf8(), [this] { ++resumed; }, [this](int kind) { modified << kind; }};
+    }
+    static QStringList column(const WImport& w, int c) {
+        QStringList texts;
+        for (int row = 0; row < w.MapListbox->rowCount(); ++row) texts << w.MapListbox->item(row, c)->text().trimmed();
+        return texts;
+    }
+    QList<int> modified;
+};
+
+TEST_F(ImportWindowTest, TheMapPairsFileColumnsWithTableColumns) {
+    WImport w(importSetup("a,b,c\n1,\"x\ny\",3\n"), nullptr);
+    EXPECT_EQ(w.MapListbox->rowCount(), 0);
+    EXPECT_EQ(w.EncodingPopup->currentText(), "UTF-8");
+    EXPECT_EQ(w.SeparatorField->text(), ",");
+    EXPECT_EQ(w.WrapField->text(), "\"");
+    EXPECT_EQ(w.EscapeField->text(), "");
+
+    w.TablesPopup->setEditText("fresh");
+    EXPECT_EQ(column(w, 0), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(column(w, 2), (QStringList{"column1", "column2", "column3"}));
+    w.FirstRowCheck->setChecked(true);
+    EXPECT_EQ(column(w, 0), (QStringList{"1", "xy", "3"}));
+    EXPECT_EQ(column(w, 2), (QStringList{"a", "b", "c"}));
+
+    w.TablesPopup->setEditText("items");  // an existing table of two columns
+    EXPECT_EQ(column(w, 2), (QStringList{"id", "name", ""}));
+    EXPECT_FALSE(w.takesPart(2));
+
+    const int before = w.refreshes;
+    w.FormatPopup->setCurrentIndex(WImport::kTab);
+    EXPECT_EQ(w.refreshes, before + 1);
+    EXPECT_EQ(w.SeparatorField->text(), "\\t");
+    w.FormatPopup->setCurrentIndex(WImport::kCSV);
+
+    w.MapListbox_CellClick(0, 1);
+    EXPECT_FALSE(w.takesPart(0));
+    w.MapListbox_CellClick(0, 1);
+    EXPECT_TRUE(w.takesPart(0));
+    w.MapListbox_DragReorderRows(1, 0);
+    EXPECT_EQ(column(w, 2), (QStringList{"name", "id", ""}));
+    w.RegExSearchField->setText("x");
+    EXPECT_EQ(column(w, 2), (QStringList{"id", "name", ""}));
+}
+
+TEST_F(ImportWindowTest, ImportAddsTheRowsAndANewTableOrComesBackWithTheError) {
+    {
+        WImport w(importSetup("name,qty\nwasher,5\nnut,null\n"), nullptr);
+        w.show();
+        w.FirstRowCheck->setChecked(true);
+        w.TablesPopup->setEditText("stock");
+        w.ImportButton_Action();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(rows(*db, "SELECT name, qty FROM stock;"), (QList<QStringList>{{"washer", "5"}, {"nut", "<null>"}}));
+        EXPECT_EQ(modified, QList<int>{1});
+        EXPECT_EQ(resumed, 1);
+    }
+    {
+        WImport w(importSetup("a,b\n1,2\n3,4\n5,6\n7,x\"y\n"), nullptr);
+        w.show();
+        w.FirstRowCheck->setChecked(true);
+        w.TablesPopup->setEditText("broken");
+        w.ImportButton_Action();
+        EXPECT_TRUE(w.isVisible());
+        ASSERT_FALSE(ui.askedOf("message").empty());
+        EXPECT_TRUE(ui.askedOf("message").back().text.startsWith("Error in Line 5 (field number: 2)"));
+        EXPECT_FALSE(DatabaseExtensions::TableExists(*db, "broken"));
+        w.TablesPopup->setEditText("");
+        w.ImportButton_Action();
+        EXPECT_EQ(ui.askedOf("message").back().text, "Please specify a valid table name where to import data.");
+        w.CancelButton_Action();
+    }
+    EXPECT_EQ(resumed, 2);
+}
+
+}  // namespace

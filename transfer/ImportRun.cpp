@@ -1,0 +1,171 @@
+#include "transfer/ImportRun.h"
+
+#include "maintenance/CSVParser.h"
+#include "platform/db/Database.h"
+#include "platform/db/SQLite3Database.h"
+#include "platform/db/SQLite3VM.h"
+#include "schema/DatabaseExtensions.h"
+#include "transfer/ImportValues.h"
+#include "transfer/TransferProgress.h"
+
+namespace ImportRun {
+
+QString noColumnsMessage() {
+    return QStringLiteral("No valid table columns has been selected. Cannot continue.");
+}
+
+QString separatorOf(const QString& typed) {
+    if (typed == QLatin1String("\\t")) return QStringLiteral("\t");
+    return typed.isEmpty() ? QStringLiteral(",") : typed;
+}
+
+namespace {
+
+bool isNullWord(const QByteArray& bytes) {
+    return bytes.size() == 4 && qstrnicmp(bytes.constData(), "NULL", 4) == 0;
+}
+
+QString literalOf(const SqlValue& value) {
+    if (value.isNull()) return QStringLiteral("NULL");
+    return DatabaseExtensions::SQLiteEscapeLiteral(QString::fromUtf8(value.bytes()));
+}
+
+class Run {
+public:
+    Run(Database& db, const ImportOptions& options, TransferProgress& progress)
+        : db(db), options(options), progress(progress), values(options.encoding, options.filter) {}
+
+    TransferResult run(const QString& file, bool* createdTable) {
+        if (options.targets.isEmpty() || options.targets.size() != options.fileColumns.size())
+            return TransferResult::failed(noColumnsMessage());
+        if (!db.BeginTransaction())
+            return TransferResult::failed(QStringLiteral("The import could not start a transaction.\n\n") +
+                                          db.ErrorMessage());
+        const bool exists = DatabaseExtensions::TableExists(db, options.table);
+        if (!exists && !createTable()) return rollBack();
+        if (!prepare()) return rollBack();
+
+        CSVParser parser;
+        parser.fieldSeparator = separatorOf(options.separator);
+        parser.fieldEnclosure = options.enclosure;
+        parser.FieldsEscapedBy = options.escape;
+        parser.treatFirstLineAsHeaders = options.firstRowHeaders;
+        parser.maxLines = -1;
+        parser.csvError = [&](qint64 line, qint64 field, const QString& message) {
+            fail(parser, QStringLiteral("Error in Line %1 (field number: %2)\n\n").arg(line).arg(field) + message);
+        };
+        parser.newLine = [&](qint64 line, const CSVParser::Row& fields) { insert(parser, line, fields); };
+        parser.parse(file);
+        vm.reset();
+
+        if (result.status != TransferResult::Done) return rollBack();
+        if (!db.Commit()) {
+            result = TransferResult::failed(QStringLiteral("The import could not be committed.\n\n") + db.ErrorMessage());
+            return rollBack();
+        }
+        if (createdTable) *createdTable = !exists;
+        return result;
+    }
+
+private:
+    TransferResult rollBack() {
+        vm.reset();
+        db.Rollback();
+        if (result.status == TransferResult::Done) result.status = TransferResult::Failed;
+        return result;
+    }
+
+    bool createTable() {
+        QStringList columns;
+        for (const QString& name : options.targets)
+            columns << DatabaseExtensions::SQLiteEscapeColumn(name) + QStringLiteral(" TEXT");
+        db.SQLExecute(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + DatabaseExtensions::SQLiteEscape(options.table) +
+                      QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QStringLiteral(");"));
+        if (!db.Error()) return true;
+        result = TransferResult::failed(db.ErrorMessage());
+        return false;
+    }
+
+    bool prepare() {
+        QStringList columns, marks;
+        for (const QString& name : options.targets) {
+            columns << DatabaseExtensions::SQLiteEscapeColumn(name);
+            marks << QStringLiteral("?");
+        }
+        head = QStringLiteral("INSERT INTO ") + DatabaseExtensions::SQLiteEscape(options.table) + QStringLiteral(" (") +
+               columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (");
+        sql = head + marks.join(QStringLiteral(", ")) + QStringLiteral(");");
+        row.resize(options.targets.size());
+        if (auto* sqlite = dynamic_cast<SQLiteConnection*>(&db)) {
+            vm = sqlite->Compile(sql);
+            if (!vm || vm->Error()) {
+                result = TransferResult::failed(vm ? vm->ErrorMessage() : db.ErrorMessage());
+                return false;
+            }
+        }
+        return true;
+    }
+
+    SqlValue valueOf(const QByteArray& bytes) const {
+        if (values.passesUtf8() && TextEncoding::isValidUtf8(bytes))
+            return isNullWord(bytes) ? SqlValue() : SqlValue::text(bytes);
+        const QString text = values.value(bytes);
+        if (text.size() == 4 && text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) return SqlValue();
+        return SqlValue(text);
+    }
+
+    void insert(CSVParser& parser, qint64 line, const CSVParser::Row& fields) {
+        if (result.status != TransferResult::Done) return;
+        for (qsizetype i = 0; i < options.fileColumns.size(); ++i) {
+            const int column = options.fileColumns[i];
+            row[i] = column < fields.size() ? valueOf(fields[column]) : SqlValue::text(QByteArray());
+        }
+        QString error;
+        if (vm) {
+            for (qsizetype i = 0; i < row.size(); ++i) vm->Bind(int(i) + 1, row[i]);
+            const int rc = vm->VMStep();
+            if (rc != SQLite3VM::kDone && rc != SQLite3VM::kRow) error = vm->ErrorMessage();
+            vm->Reset();
+        } else {
+            db.SQLExecute(sql, row);
+            if (db.Error()) error = db.ErrorMessage();
+        }
+        if (!error.isEmpty()) {
+            QStringList literals;
+            for (const SqlValue& value : row) literals << literalOf(value);
+            fail(parser, QStringLiteral("SQL error in Line: %1\n\n").arg(line) + error + u'\n' + head +
+                             literals.join(QStringLiteral(", ")) + QStringLiteral(");"));
+            return;
+        }
+        ++result.rows;
+        if (progress.tick(line)) {
+            parser.maxLines = 0;
+            result.status = TransferResult::Cancelled;
+        }
+    }
+
+    void fail(CSVParser& parser, const QString& message) {
+        parser.maxLines = 0;
+        if (result.status == TransferResult::Failed) return;
+        result = TransferResult::failed(message);
+    }
+
+    Database& db;
+    const ImportOptions& options;
+    TransferProgress& progress;
+    ImportValues values;
+    TransferResult result;
+    std::unique_ptr<SQLite3VM> vm;
+    QString head, sql;
+    SqlParams row;
+};
+
+}  // namespace
+
+TransferResult run(Database& db, const ImportOptions& options, const QString& file, TransferProgress& progress,
+                   bool* createdTable) {
+    if (createdTable) *createdTable = false;
+    return Run(db, options, progress).run(file, createdTable);
+}
+
+}  // namespace ImportRun

@@ -1,0 +1,57 @@
+#pragma once
+// ImportRun: a delimited text file into a new or an existing table, all in one
+// transaction. Either every line of the file lands, or the database is left as it was: a
+// failing BEGIN, CREATE TABLE, INSERT or COMMIT, a fault in the file and Escape all roll
+// back, the new table included (it is created inside the transaction).
+//
+// Each map row that takes part pairs a target column with a file column (by position in
+// the line); a line shorter than a file column gives that target an empty text, and fields
+// of no taking-part row are left out. A value that reads NULL in any letter case is stored
+// as NULL, every other one as text, read from its bytes by ImportValues. Rows go through
+// one prepared INSERT with bound values (a plain SQLite connection), or the same statement
+// executed with its parameters on other connections. A header line, when the first row
+// holds names, is passed over.
+//
+// Messages (shown by the window as they stand):
+//   "Error in Line N (field number: F)" + blank line + the parser's message
+//   "SQL error in Line: N" + blank line + the engine's message + the line's INSERT with its
+//   values as literals
+// where N is the parser's line number (the header line counts; a line break inside a
+// quoted field does not).
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "platform/TextEncoding.h"
+#include "transfer/TransferFilter.h"
+#include "transfer/TransferResult.h"
+
+class Database;
+class TransferProgress;
+
+struct ImportOptions {
+    QString table;
+    // The taking-part rows of the map, in map order: the target column names and, for each,
+    // the file column (0-based) it reads.
+    QStringList targets;
+    QList<int> fileColumns;
+    QString separator = QStringLiteral(",");   // as typed: \t is a tab, empty is ","
+    QString enclosure = QStringLiteral("\"");
+    QString escape;
+    bool firstRowHeaders = false;
+    TextEncoding encoding = TextEncoding::utf8();
+    std::optional<TransferFilter> filter;
+};
+
+namespace ImportRun {
+
+QString noColumnsMessage();
+// The parser's separator for a typed one.
+QString separatorOf(const QString& typed);
+
+// createdTable: set true when the run created the table and committed.
+TransferResult run(Database& db, const ImportOptions& options, const QString& file, TransferProgress& progress,
+                   bool* createdTable = nullptr);
+
+}  // namespace ImportRun
