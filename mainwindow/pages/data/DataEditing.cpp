@@ -4,8 +4,6 @@
 
 #include "mainwindow/pages/data/DataPage.h"
 
-#include <QCursor>
-
 #include "app/dialogs/Dialogs.h"
 #include "app/util/SqlTextHelpers.h"
 #include "controls/chrome/ActionBar.h"
@@ -15,6 +13,7 @@
 #include "controls/popover/PopOverControl.h"
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/WDatabase.h"
+#include "mainwindow/pages/CellPopOver.h"
 #include "platform/Text.h"
 #include "platform/db/Database.h"
 #include "platform/db/RecordSet.h"
@@ -106,35 +105,10 @@ void DataPage::DataListBox_CellClick(qint64 row, qint64 column, qint64 colTag, c
     else d->userData = QStringLiteral("key: ") + rowID;
     d->columnName = origin;
     d->listBoxTag = CellData::kDataGrid;
-    d->db = mWindow.db.get();
-    d->w = &mWindow;
-    PopOverControl* pop = mWindow.EditCellPopControl();
-    QWidget* frame = pop->parentWidget() ? pop->parentWidget() : &mWindow;
-    const QPoint gridPlace = grid->mapTo(frame, QPoint(0, 0));
-    d->listBoxLeft = gridPlace.x();
-    d->listBoxTop = gridPlace.y();
-    d->listBoxWidth = grid->width();
-    d->listBoxHeight = grid->height();
-    d->listBoxHeaderSize = grid->HeaderHeight();
-    if (value.IsNull()) d->isNULL = true;
-    else if (colTag == CellData::kTagBlob) d->currentBlob = value.NativeValue();
-    else if (value.Kind() == SqlKind::Text || value.Kind() == SqlKind::Blob)
-        d->currentValue = Utils::SafeGetData(value.NativeValue(), mWindow.mCurrentEncoding, -1);
-    else d->currentValue = value.StringValue();
-
-    QPoint at;
-    if (byMouse) {
-        at = frame->mapFromGlobal(QCursor::pos());
-    } else {
-        qint64 x = 0, y = 0;
-        grid->CellCoordinates(row, column, x, y);
-        at = QPoint(int(gridPlace.x() + x - grid->HScrollBarValue()), int(gridPlace.y() + y));
-    }
-    grid->PopOverControlVisible = true;
-    pop->ShowPopOverAtMouseClick(
-        d, at.x(), at.y(), [this](const CellDataPtr& data) { ListBoxCellUpdateCallback(data); },
-        [this](qint64 tag) { ListBoxCellCancelCallback(tag); },
-        [this](const CellDataPtr& data) { ListBoxExternalEditorCallback(data); });
+    CellPopOver::Show(mWindow, *grid, d, value, byMouse,
+                      {[this](const CellDataPtr& data) { ListBoxCellUpdateCallback(data); },
+                       [this](qint64 tag) { ListBoxCellCancelCallback(tag); },
+                       [this](const CellDataPtr& data) { ListBoxExternalEditorCallback(data); }});
 }
 
 void DataPage::DataListBox_CellDoubleClick(qint64, qint64, qint64, const QString& rowID, const QString& tableName) {

@@ -3,7 +3,6 @@
 
 #include "mainwindow/pages/sql/SQLPage.h"
 
-#include <QCursor>
 #include <QImage>
 
 #include "app/dialogs/Dialogs.h"
@@ -13,6 +12,7 @@
 #include "controls/popover/PopOverControl.h"
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/WDatabase.h"
+#include "mainwindow/pages/CellPopOver.h"
 #include "mainwindow/pages/data/DataIcons.h"
 #include "platform/Color.h"
 #include "platform/db/Database.h"
@@ -174,35 +174,10 @@ void SQLPage::SQLListBox_CellClick(qint64 row, qint64 column, qint64 colTag, con
     d->key = key;
     d->tag = colTag;
     d->rowID = rowID;
-    d->db = mWindow.db.get();
-    d->w = &mWindow;
-    PopOverControl* pop = mWindow.EditCellPopControl();
-    QWidget* frame = pop->parentWidget() ? pop->parentWidget() : &mWindow;
-    const QPoint gridPlace = grid->mapTo(frame, QPoint(0, 0));
-    d->listBoxLeft = gridPlace.x();
-    d->listBoxTop = gridPlace.y();
-    d->listBoxWidth = grid->width();
-    d->listBoxHeight = grid->height();
-    d->listBoxHeaderSize = grid->HeaderHeight();
-    if (value.IsNull()) d->isNULL = true;
-    else if (colTag == CellData::kTagBlob) d->currentBlob = value.NativeValue();
-    else if (value.Kind() == SqlKind::Text || value.Kind() == SqlKind::Blob)
-        d->currentValue = Utils::SafeGetData(value.NativeValue(), mWindow.mCurrentEncoding, -1);
-    else d->currentValue = value.StringValue();
-
-    QPoint at;
-    if (byMouse) {
-        at = frame->mapFromGlobal(QCursor::pos());
-    } else {
-        qint64 x = 0, y = 0;
-        grid->CellCoordinates(row, column, x, y);
-        at = QPoint(int(gridPlace.x() + x - grid->HScrollBarValue()), int(gridPlace.y() + y));
-    }
-    grid->PopOverControlVisible = true;
-    pop->ShowPopOverAtMouseClick(
-        d, at.x(), at.y(), [this](const CellDataPtr& data) { ListBoxCellUpdateCallback(data); },
-        [this](qint64 tag) { ListBoxCellCancelCallback(tag); },
-        [this](const CellDataPtr& data) { ListBoxExternalEditorCallback(data); });
+    CellPopOver::Show(mWindow, *grid, d, value, byMouse,
+                      {[this](const CellDataPtr& data) { ListBoxCellUpdateCallback(data); },
+                       [this](qint64 tag) { ListBoxCellCancelCallback(tag); },
+                       [this](const CellDataPtr& data) { ListBoxExternalEditorCallback(data); }});
 }
 
 void SQLPage::clearEditorFlag() { mWindow.SQLListBox()->PopOverControlVisible = false; }

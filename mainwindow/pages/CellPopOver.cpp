@@ -1,0 +1,45 @@
+#include "mainwindow/pages/CellPopOver.h"
+
+#include <QCursor>
+
+#include "app/util/SqlTextHelpers.h"
+#include "controls/grid/InfiniteListBox.h"
+#include "controls/popover/PopOverControl.h"
+#include "mainwindow/WDatabase.h"
+#include "platform/db/Database.h"
+#include "platform/db/DatabaseField.h"
+
+namespace CellPopOver {
+
+void Show(WDatabase& window, InfiniteListBox& grid, const CellDataPtr& d, const DatabaseField& value, bool byMouse,
+          Callbacks callbacks) {
+    d->db = window.db.get();
+    d->w = &window;
+    PopOverControl* pop = window.EditCellPopControl();
+    QWidget* frame = pop->parentWidget() ? pop->parentWidget() : &window;
+    const QPoint gridPlace = grid.mapTo(frame, QPoint(0, 0));
+    d->listBoxLeft = gridPlace.x();
+    d->listBoxTop = gridPlace.y();
+    d->listBoxWidth = grid.width();
+    d->listBoxHeight = grid.height();
+    d->listBoxHeaderSize = grid.HeaderHeight();
+    if (value.IsNull()) d->isNULL = true;
+    else if (d->tag == CellData::kTagBlob) d->currentBlob = value.NativeValue();
+    else if (value.Kind() == SqlKind::Text || value.Kind() == SqlKind::Blob)
+        d->currentValue = Utils::SafeGetData(value.NativeValue(), window.mCurrentEncoding, -1);
+    else d->currentValue = value.StringValue();
+
+    QPoint at;
+    if (byMouse) {
+        at = frame->mapFromGlobal(QCursor::pos());
+    } else {
+        qint64 x = 0, y = 0;
+        grid.CellCoordinates(d->row, d->column, x, y);
+        at = QPoint(int(gridPlace.x() + x - grid.HScrollBarValue()), int(gridPlace.y() + y));
+    }
+    grid.PopOverControlVisible = true;
+    pop->ShowPopOverAtMouseClick(d, at.x(), at.y(), std::move(callbacks.update), std::move(callbacks.cancel),
+                                 std::move(callbacks.externalEditor));
+}
+
+}  // namespace CellPopOver

@@ -1,0 +1,24 @@
+#pragma once
+// Opening the window's cell editor over a grid cell: the part the Data and SQL pages share.
+// The page fills what names the cell (table, column, key); this fills the rest of the cell
+// record from the grid and the value, places the pop-over at the cell (or at the mouse) and
+// shows it with the page's callbacks.
+
+#include <functional>
+
+#include "controls/popover/CellData.h"
+
+class DatabaseField;
+class InfiniteListBox;
+class WDatabase;
+
+namespace CellPopOver {
+struct Callbacks {
+    std::function<void(const CellDataPtr&)> update;
+    std::function<void(qint64)> cancel;
+    std::function<void(const CellDataPtr&)> externalEditor;
+};
+
+void Show(WDatabase& window, InfiniteListBox& grid, const CellDataPtr& d, const DatabaseField& value, bool byMouse,
+          Callbacks callbacks);
+}  // namespace CellPopOver
