@@ -7,7 +7,7 @@
 #include "designers/TableSave.h"
 #include "platform/db/SQLite3Database.h"
 #include "schema/DatabaseExtensions.h"
-#include "tests/designers/DesignerTool.h"
+#include "tests/schema/SqliteTool.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +95,7 @@ const Change kChanges[] = {
 class Rebuild : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
 QString objects(const QString& file) {
-    return DesignerTool::run(file, "SELECT type, name, tbl_name FROM sqlite_master WHERE sql IS NOT NULL AND type <> 'table' "
+    return SqliteTool::run(file, "SELECT type, name, tbl_name FROM sqlite_master WHERE sql IS NOT NULL AND type <> 'table' "
                                    "ORDER BY type, name;");
 }
 
@@ -104,13 +104,13 @@ TEST_P(Rebuild, KeepsRowsIndexesTriggersViewsAndSettings) {
     const Change& change = kChanges[std::get<1>(GetParam())];
     TestSupport::TempDir dir;
     const QString file = dir.file("rebuild.sqlite");
-    DesignerTool::run(file, shape.script);
+    SqliteTool::run(file, shape.script);
     const QString table = shape.table;
     const QString rowsBefore =
-        DesignerTool::run(file, QStringLiteral("SELECT %1, b FROM %2 ORDER BY 1;").arg(shape.key, table));
-    const QString seqBefore = DesignerTool::run(file, "SELECT name FROM sqlite_master WHERE name='sqlite_sequence';").isEmpty()
+        SqliteTool::run(file, QStringLiteral("SELECT %1, b FROM %2 ORDER BY 1;").arg(shape.key, table));
+    const QString seqBefore = SqliteTool::run(file, "SELECT name FROM sqlite_master WHERE name='sqlite_sequence';").isEmpty()
                                   ? QString()
-                                  : DesignerTool::run(file, "SELECT seq FROM sqlite_sequence;");
+                                  : SqliteTool::run(file, "SELECT seq FROM sqlite_sequence;");
     QString objectsBefore = objects(file);
 
     SQLite3Database db(file);
@@ -127,25 +127,25 @@ TEST_P(Rebuild, KeepsRowsIndexesTriggersViewsAndSettings) {
     db.Close();
 
     const QString finalName = change.renamesTable ? table + "_New" : table;
-    EXPECT_EQ(DesignerTool::run(file, QStringLiteral("SELECT %1, \"%2\" FROM \"%3\" ORDER BY 1;")
+    EXPECT_EQ(SqliteTool::run(file, QStringLiteral("SELECT %1, \"%2\" FROM \"%3\" ORDER BY 1;")
                                           .arg(shape.key, change.columnB, finalName)),
               rowsBefore);
     if (change.renamesTable) objectsBefore.replace("|" + table + "\n", "|" + finalName + "\n");
     EXPECT_EQ(objects(file), objectsBefore);
-    EXPECT_EQ(DesignerTool::run(file, "PRAGMA integrity_check;"), "ok\n");
-    EXPECT_EQ(DesignerTool::run(file, "PRAGMA foreign_key_check;"), "");
-    EXPECT_EQ(DesignerTool::run(file, "SELECT name FROM sqlite_master WHERE name LIKE 'tabloria_temp%';"), "");
+    EXPECT_EQ(SqliteTool::run(file, "PRAGMA integrity_check;"), "ok\n");
+    EXPECT_EQ(SqliteTool::run(file, "PRAGMA foreign_key_check;"), "");
+    EXPECT_EQ(SqliteTool::run(file, "SELECT name FROM sqlite_master WHERE name LIKE 'tabloria_temp%';"), "");
     if (!seqBefore.isEmpty()) {
-        EXPECT_EQ(DesignerTool::run(file, "SELECT seq FROM sqlite_sequence;"), seqBefore);
+        EXPECT_EQ(SqliteTool::run(file, "SELECT seq FROM sqlite_sequence;"), seqBefore);
     }
     // Views and triggers still compile and run; children were not deleted by the DROP.
-    DesignerTool::run(file, QString::fromLatin1(shape.exercise)
+    SqliteTool::run(file, QString::fromLatin1(shape.exercise)
                                 .replace(" " + table + ";", " \"" + finalName + "\";"));
     if (table == "p") {
-        EXPECT_EQ(DesignerTool::run(file, "SELECT count(*) FROM c;"), "3\n");
+        EXPECT_EQ(SqliteTool::run(file, "SELECT count(*) FROM c;"), "3\n");
     }
     if (table == "t") {
-        EXPECT_EQ(DesignerTool::run(file, "INSERT INTO \"" + finalName + "\" (a) VALUES (7); SELECT count(*) FROM log;"), "2\n");
+        EXPECT_EQ(SqliteTool::run(file, "INSERT INTO \"" + finalName + "\" (a) VALUES (7); SELECT count(*) FROM log;"), "2\n");
     }
 }
 
@@ -159,8 +159,8 @@ class FailedSave : public ::testing::Test {
 protected:
     void SetUp() override {
         file = dir.file("failed.sqlite");
-        DesignerTool::run(file, kShapes[0].script);
-        dumpBefore = DesignerTool::dump(file);
+        SqliteTool::run(file, kShapes[0].script);
+        dumpBefore = SqliteTool::dump(file);
         db.SetDatabaseFile(file);
         ASSERT_TRUE(db.Connect());
         db.SQLExecute("PRAGMA foreign_keys = ON;");
@@ -169,7 +169,7 @@ protected:
         EXPECT_EQ(DatabaseExtensions::SQLString(db, "PRAGMA foreign_keys;"), "1");
         EXPECT_EQ(DatabaseExtensions::SQLString(db, "PRAGMA legacy_alter_table;"), "0");
         EXPECT_FALSE(db.InTransaction());
-        EXPECT_EQ(DesignerTool::dump(file), dumpBefore);
+        EXPECT_EQ(SqliteTool::dump(file), dumpBefore);
     }
     TestSupport::TempDir dir;
     QString file;
@@ -201,7 +201,7 @@ TEST_F(FailedSave, IndexOnARemovedColumnFailsAfterTheDropAndRollsBack) {
 
 TEST_F(FailedSave, TableConstraintNamingARemovedColumnRollsBack) {
     db.SQLExecute("CREATE TABLE k (a INT, b INT, CHECK (b > a)); INSERT INTO k VALUES (1, 2);");
-    dumpBefore = DesignerTool::dump(file);
+    dumpBefore = SqliteTool::dump(file);
     TableDesign design(&db, "k");
     design.removeColumn(rowOf(design, "b"));
     design.BuildSQL();
@@ -245,7 +245,7 @@ namespace {
 TEST(RebuildForeignKeys, ChildKeepsEveryReferenceAndItsOptions) {
     TestSupport::TempDir dir;
     const QString file = dir.file("fk.sqlite");
-    DesignerTool::run(file, R"(
+    SqliteTool::run(file, R"(
         CREATE TABLE parent (id INTEGER PRIMARY KEY, code TEXT UNIQUE, k1 INT, k2 INT, UNIQUE (k1, k2));
         CREATE TABLE child (
             pid INTEGER REFERENCES parent(id) ON DELETE CASCADE ON UPDATE SET NULL DEFERRABLE INITIALLY DEFERRED,
@@ -258,7 +258,7 @@ TEST(RebuildForeignKeys, ChildKeepsEveryReferenceAndItsOptions) {
         INSERT INTO child VALUES (1, 'one', 1, 2, 'a', 1);)");
     const QString keys = "SELECT \"from\", \"table\", \"to\", on_update, on_delete FROM pragma_foreign_key_list('child') "
                          "ORDER BY \"from\";";
-    const QString before = DesignerTool::run(file, keys);
+    const QString before = SqliteTool::run(file, keys);
     SQLite3Database db(file);
     ASSERT_TRUE(db.Connect());
     db.SQLExecute("PRAGMA foreign_keys = ON;");
@@ -268,9 +268,9 @@ TEST(RebuildForeignKeys, ChildKeepsEveryReferenceAndItsOptions) {
     const TableSave::Outcome outcome = TableSave::Run(db, design.mSQL);
     ASSERT_TRUE(outcome.ok) << outcome.message.toStdString() << "\n" << design.mSQL.join("\n").toStdString();
     db.Close();
-    EXPECT_EQ(DesignerTool::run(file, keys), before);
-    EXPECT_EQ(DesignerTool::run(file, "SELECT * FROM child;"), "1|one|1|2|a|1\n");
-    const QString schema = DesignerTool::run(file, "SELECT sql FROM sqlite_master WHERE name = 'child';");
+    EXPECT_EQ(SqliteTool::run(file, keys), before);
+    EXPECT_EQ(SqliteTool::run(file, "SELECT * FROM child;"), "1|one|1|2|a|1\n");
+    const QString schema = SqliteTool::run(file, "SELECT sql FROM sqlite_master WHERE name = 'child';");
     EXPECT_TRUE(schema.contains("DEFERRABLE INITIALLY DEFERRED")) << schema.toStdString();
     EXPECT_TRUE(schema.contains("CHECK (id <> 'x, y')")) << schema.toStdString();
 }

@@ -35,4 +35,7 @@ inline QStringList lines(const QString& file, const QString& script) {
     return out.isEmpty() ? QStringList() : out.split(u'\n');
 }
 
+// The tool's .dump of file: equal before and after tells that a failed change left it as it was.
+inline QString dump(const QString& file) { return run(file, QStringLiteral(".dump\n")); }
+
 }  // namespace SqliteTool
