@@ -50,10 +50,12 @@ void CodeEditField::Event_Open() {
     setInhibitUpdates(false);
     findWidth();
     updateFull();
+    mOwnerHearsChanges = true;
 }
 
 void CodeEditField::callTextChangedEvent() {
     findWidth();
+    if (!mOwnerHearsChanges) return;
     FormattedText::callTextChangedEvent();
 }
 

@@ -92,4 +92,10 @@ protected:
     // After setSoftwrap switched the view mode, before the display is updated (the Lua
     // field's gutter moves the margin again).
     virtual void afterViewModeChange() {}
+
+private:
+    // Opening sets the view mode and scale, which the control reports as changes of text: the
+    // owner hears of changes only once the field is open, so the buttons that follow the text
+    // keep their start states.
+    bool mOwnerHearsChanges = false;
 };

@@ -179,4 +179,19 @@ TEST(SimpleField, ValueRoundTripsByteForByteAndIsNeverColoured) {
     EXPECT_EQ(runsOf(*field.getDoc(), 0).size(), 1u);
     EXPECT_TRUE(field.AllowPictures);
 }
+
+// The owner's buttons follow TextChanged: opening a field is not a change of its text, typing is.
+TEST(CodeFields, OpeningRaisesNoTextChangedTypingDoes) {
+    SQLiteEditField sql;
+    SimpleEditField simple;
+    int sqlChanges = 0, simpleChanges = 0;
+    sql.TextChanged = [&](FormattedText&) { ++sqlChanges; };
+    simple.TextChanged = [&](FormattedText&) { ++simpleChanges; };
+    openField(sql);
+    openField(simple);
+    EXPECT_EQ(sqlChanges, 0);
+    EXPECT_EQ(simpleChanges, 0);
+    QTest::keyClicks(&sql, QStringLiteral("x"));
+    EXPECT_GE(sqlChanges, 1);
+}
 }  // namespace
