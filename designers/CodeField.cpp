@@ -1,14 +1,14 @@
 #include "designers/CodeField.h"
 
+#include "editors/SQLiteEditField.h"
 #include "formattedtext/FTDocument.h"
-#include "formattedtext/FormattedText.h"
-#include "mainwindow/controls/EditorText.h"
 #include "platform/Color.h"
 
 namespace CodeField {
 
-FormattedText* MakeSQLField(QWidget* parent) {
-    auto* field = new FormattedText(parent);
+SQLiteEditField* MakeSQLField(QWidget* parent) {
+    auto* field = new SQLiteEditField(parent);
+    field->Softwrap = true;
     field->setDefaultFont(QStringLiteral("System"));
     field->setDefaultFontSize(13);
     field->setDefaultTextColor(Color(0, 0, 0));
@@ -24,10 +24,8 @@ FormattedText* MakeSQLField(QWidget* parent) {
         doc->setMargins(0.06, 0.06, 0.06, 0.0);
     }
     field->setFocusPolicy(Qt::StrongFocus);
+    field->open();
     return field;
 }
-
-void setText(FormattedText& field, const QString& text) { EditorText::setText(field, text); }
-QString text(const FormattedText& field) { return EditorText::plainText(field); }
 
 }  // namespace CodeField

@@ -1,14 +1,11 @@
 #pragma once
-// The code fields of the designers' windows, made in one place: plain styled-text fields
-// until the SQL editor field takes their place (then only this file changes).
+// The code fields of the designers' windows, made in one place: the SQL editor field, set
+// up as the table designer shows its statement.
 
-#include <QString>
-
-class FormattedText;
+class SQLiteEditField;
 class QWidget;
 
 namespace CodeField {
-FormattedText* MakeSQLField(QWidget* parent);
-void setText(FormattedText& field, const QString& text);
-QString text(const FormattedText& field);
+// An opened SQL field: "System" 13, black on white, 0.06 inch margins, lines wrapped.
+SQLiteEditField* MakeSQLField(QWidget* parent);
 }  // namespace CodeField

@@ -4,16 +4,16 @@
 #include <QListWidget>
 
 #include "app/util/StripedRows.h"
+#include "editors/SQLiteEditField.h"
+#include "editors/SQLiteReservedKeywords.h"
 #include "formattedtext/FTDocument.h"
-#include "formattedtext/FormattedText.h"
-#include "mainwindow/controls/EditorText.h"
 #include "platform/UiService.h"
 
 namespace DesignerKit {
 
-FormattedText* sqlField(QWidget* parent, bool readOnly) {
-    auto* field = new FormattedText(parent);
-    field->Mode = 1;
+SQLiteEditField* sqlField(QWidget* parent, bool readOnly) {
+    auto* field = new SQLiteEditField(parent);
+    field->Softwrap = true;
     field->setDefaultFont(QStringLiteral("System"));
     field->setDefaultFontSize(13);
     field->setDefaultTextColor(Color(0, 0, 0));
@@ -33,12 +33,10 @@ FormattedText* sqlField(QWidget* parent, bool readOnly) {
         doc->setPageSize(8.5, 11.0);
     }
     field->setFocusPolicy(readOnly ? Qt::NoFocus : Qt::StrongFocus);
+    field->open();  // loads the keywords when the start-up has not
+    if (!readOnly) field->setAutoCompleteOptions(SQLiteReservedKeywords::ReservedKeywordsArray());
     return field;
 }
-
-QString fieldText(const FormattedText& field) { return EditorText::plainText(field); }
-
-void setFieldText(FormattedText& field, const QString& text) { EditorText::setText(field, text); }
 
 QListWidget* columnList(QWidget* parent, bool reorderable) {
     auto* list = new QListWidget(parent);

@@ -11,7 +11,7 @@
 #include "app/dialogs/DialogKit.h"
 #include "designers/DesignerKit.h"
 #include "designers/ObjectStatements.h"
-#include "formattedtext/FormattedText.h"
+#include "editors/SQLiteEditField.h"
 #include "platform/EdgeLocks.h"
 #include "platform/db/Database.h"
 #include "schema/DatabaseExtensions.h"
@@ -109,7 +109,7 @@ QString WIndex::BuildIndex() const {
 void WIndex::DoPreviewSQL() {
     const bool ok = SanityCheck();
     SaveButton->setEnabled(ok);
-    DesignerKit::setFieldText(*PreviewSQL, ok ? BuildIndex() : QString());
+    PreviewSQL->setText(ok ? BuildIndex() : QString());
 }
 
 bool WIndex::SaveIndex() {

@@ -12,7 +12,7 @@
 
 class Database;
 class EdgeLocks;
-class FormattedText;
+class SQLiteEditField;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -33,7 +33,7 @@ public:
     QComboBox* TablePopup = nullptr;
     QCheckBox* UniqueCheckBox = nullptr;
     QListWidget* FieldsListBox = nullptr;
-    FormattedText* PreviewSQL = nullptr;
+    SQLiteEditField* PreviewSQL = nullptr;
     QPushButton* CancelButton = nullptr;
     QPushButton* SaveButton = nullptr;
 

@@ -14,6 +14,7 @@
 #include "controls/chrome/PushButtonFixed.h"
 #include "controls/popover/PopOverControl.h"
 #include "designers/CodeField.h"
+#include "editors/SQLiteEditField.h"
 #include "designers/TableSave.h"
 #include "formattedtext/FormattedText.h"
 #include "platform/EdgeLocks.h"
@@ -142,7 +143,7 @@ void WTable::SetUpPanel() {
 
 void WTable::UpdateSQL() {
     mPreview = mDesign.BuildSQL();
-    CodeField::setText(*mSQLField, mPreview);
+    mSQLField->setText(mPreview);
     mSave->setEnabled(!mPreview.isEmpty());
 }
 

@@ -23,7 +23,7 @@
 class ActionBar;
 class Database;
 class EdgeLocks;
-class FormattedText;
+class SQLiteEditField;
 class HeaderListBox;
 class PopOverControl;
 class PushButtonFixed;
@@ -48,7 +48,7 @@ public:
     ActionBar* TableActionBar() const { return mActionBar; }
     HeaderListBox* TableHeader() const { return mHeader; }
     PopOverControl* EditCellPopControl() const { return mPopOver; }
-    FormattedText* TableSQL() const { return mSQLField; }
+    SQLiteEditField* TableSQL() const { return mSQLField; }
 
     // Handlers.
     void SaveButton_Action();
@@ -106,7 +106,7 @@ private:
     HeaderListBox* mHeader = nullptr;
     QTableWidget* mGrid = nullptr;
     ActionBar* mActionBar = nullptr;
-    FormattedText* mSQLField = nullptr;
+    SQLiteEditField* mSQLField = nullptr;
     PushButtonFixed* mCancel = nullptr;
     PushButtonFixed* mSave = nullptr;
     PopOverControl* mPopOver = nullptr;

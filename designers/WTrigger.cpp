@@ -10,7 +10,7 @@
 #include "app/dialogs/DialogKit.h"
 #include "designers/DesignerKit.h"
 #include "designers/ObjectStatements.h"
-#include "formattedtext/FormattedText.h"
+#include "editors/SQLiteEditField.h"
 #include "platform/EdgeLocks.h"
 #include "platform/db/Database.h"
 #include "schema/DatabaseExtensions.h"
@@ -81,8 +81,7 @@ WTrigger::WTrigger(Database& database, QWidget* parent) : QDialog(parent), db(da
     SaveButton->setDefault(true);
     SaveButton->setEnabled(false);
 
-    DesignerKit::setFieldText(*TriggerActionField,
-                              QStringLiteral("BEGIN\n-- write your trigger action here\nEND;"));
+    TriggerActionField->setText(QStringLiteral("BEGIN\n-- write your trigger action here\nEND;"));
 
     connect(SaveButton, &QPushButton::clicked, this, [this] { SaveButton_Action(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Action(); });
@@ -124,7 +123,7 @@ void WTrigger::UpdateColumns() {
     }
 }
 
-QString WTrigger::actionText() const { return DesignerKit::fieldText(*TriggerActionField); }
+QString WTrigger::actionText() const { return TriggerActionField->text(); }
 
 QString WTrigger::BuildTrigger() const {
     return ObjectStatements::BuildTrigger(NameField->text(), WhenPopup->currentText(), DbEventPopup->currentText(),
@@ -144,7 +143,7 @@ void WTrigger::DoPreviewSQL() {
     if (!mbOpened) return;
     const bool ok = SanityCheck();
     SaveButton->setEnabled(ok);
-    DesignerKit::setFieldText(*PreviewSQL, ok ? BuildTrigger() : QString());
+    PreviewSQL->setText(ok ? BuildTrigger() : QString());
 }
 
 bool WTrigger::SaveTrigger() {

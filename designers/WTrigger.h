@@ -12,7 +12,7 @@
 
 class Database;
 class EdgeLocks;
-class FormattedText;
+class SQLiteEditField;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -34,8 +34,8 @@ public:
     QComboBox* DbEventPopup = nullptr;
     QComboBox* TablePopup = nullptr;
     QListWidget* FieldsListBox = nullptr;
-    FormattedText* TriggerActionField = nullptr;
-    FormattedText* PreviewSQL = nullptr;
+    SQLiteEditField* TriggerActionField = nullptr;
+    SQLiteEditField* PreviewSQL = nullptr;
     QPushButton* CancelButton = nullptr;
     QPushButton* SaveButton = nullptr;
 

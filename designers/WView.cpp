@@ -7,7 +7,7 @@
 #include "app/dialogs/DialogKit.h"
 #include "designers/DesignerKit.h"
 #include "designers/ObjectStatements.h"
-#include "formattedtext/FormattedText.h"
+#include "editors/SQLiteEditField.h"
 #include "platform/EdgeLocks.h"
 #include "platform/db/Database.h"
 #include "platform/db/NimbraServer.h"
@@ -56,7 +56,7 @@ WView::WView(Database& database, const QString& name, QWidget* parent) : QDialog
             const QString stored = rs->IdxField(1).StringValue();
             if (!stored.isEmpty() && ObjectStatements::SplitView(stored, name, head, clause)) {
                 mStoredHead = head;
-                DesignerKit::setFieldText(*ViewSQLField, clause);
+                ViewSQLField->setText(clause);
             }
         }
     }
@@ -66,7 +66,7 @@ WView::WView(Database& database, const QString& name, QWidget* parent) : QDialog
 bool WView::SanityCheck() {
     if (NameField->text().isEmpty())
         return DesignerKit::DisplayError(this, QStringLiteral("View cannot be created because the name field cannot be empty."));
-    if (DesignerKit::fieldText(*ViewSQLField).isEmpty())
+    if (ViewSQLField->text().isEmpty())
         return DesignerKit::DisplayError(this,
                                          QStringLiteral("View cannot be created because the sql query field cannot be empty."));
     return true;
@@ -74,7 +74,7 @@ bool WView::SanityCheck() {
 
 bool WView::SaveView() {
     const QString name = NameField->text();
-    const QString clause = DesignerKit::fieldText(*ViewSQLField);
+    const QString clause = ViewSQLField->text();
     // A second statement after the clause would run with the view's own: refused whole.
     if (!ObjectStatements::IsOneStatement(clause))
         return DesignerKit::DisplayError(this, QStringLiteral("The AS clause must be a single statement."));

@@ -12,7 +12,7 @@
 
 class Database;
 class EdgeLocks;
-class FormattedText;
+class SQLiteEditField;
 class QLineEdit;
 class QPushButton;
 
@@ -28,7 +28,7 @@ public:
     bool result = false;
 
     QLineEdit* NameField = nullptr;
-    FormattedText* ViewSQLField = nullptr;
+    SQLiteEditField* ViewSQLField = nullptr;
     QPushButton* CancelButton = nullptr;
     QPushButton* SaveButton = nullptr;
 

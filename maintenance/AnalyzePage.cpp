@@ -9,11 +9,12 @@
 #include "controls/grid/InfiniteListBox.h"
 #include "controls/popover/CellData.h"
 #include "controls/popover/PopOverControl.h"
+#include "editors/CodeEditField.h"
 #include "formattedtext/FormattedText.h"
 #include "maintenance/AnalyzeSupport.h"
 #include "maintenance/ElapsedText.h"
 #include "mainwindow/WDatabase.h"
-#include "mainwindow/controls/EditorText.h"
+#include "mainwindow/opcodes/Opcode.h"
 #include "mainwindow/pages/data/DataIcons.h"
 #include "platform/Color.h"
 #include "platform/EdgeLocks.h"
@@ -65,12 +66,12 @@ void AnalyzePage::Open() {
 FormattedText* AnalyzePage::Editor() const { return mWindow.AnalyzeField(); }
 
 void AnalyzePage::AnalyzeField_TextChanged() {
-    mWindow.AnalyzeButton()->setEnabled(!EditorText::plainText(*mWindow.AnalyzeField()).isEmpty());
+    mWindow.AnalyzeButton()->setEnabled(!mWindow.AnalyzeField()->text().isEmpty());
 }
 
 void AnalyzePage::AnalyzeButton_Action() {
     // The editor's text has LF line ends already.
-    const QString text = EditorText::plainText(*mWindow.AnalyzeField()).trimmed();
+    const QString text = mWindow.AnalyzeField()->text().trimmed();
     if (text.isEmpty()) {
         if (mWindow.SystemBeep) mWindow.SystemBeep();
         return;
@@ -112,7 +113,7 @@ void AnalyzePage::PerformAnalyzeQuery(const QString& sql) {
         sql.startsWith(QLatin1String("EXPLAIN "), Qt::CaseInsensitive) && !sql.mid(8).trimmed().isEmpty()
             ? sql.mid(8)
             : sql;
-    AnalyzeSupport::HistoryAdd(mWindow, statement);
+    mWindow.HistoryAdd(statement);
 
     auto q = std::make_unique<AnalyzeQuery>();
     q->numColumns = rs->ColumnCount();
@@ -189,7 +190,7 @@ void AnalyzePage::AnalyzeListBox_CellClick(qint64 row, qint64 column, qint64 typ
     d->w = &mWindow;
     d->tag = CellData::kTagReadOnly;
     d->userData = opcode;
-    d->currentValue = opcode.isEmpty() ? QStringLiteral("N/A") : AnalyzeSupport::OpcodeDescription(opcode);
+    d->currentValue = opcode.isEmpty() ? QStringLiteral("N/A") : Opcode::Desc(opcode);
     d->hideCancelButton = true;
 
     QPoint at;
@@ -212,8 +213,9 @@ void AnalyzePage::AnalyzeListBox_Scrolled(qint64 dx, qint64 dy) {
 }
 
 void AnalyzePage::AnalyzeHistoryButton_Action() {
-    const auto chosen = UiService::instance().popupMenu(&mWindow, QCursor::pos(), AnalyzeSupport::HistoryMenu(mWindow));
+    // The SQL page's history, with the saved SQL after it.
+    const std::optional<QString> chosen = mWindow.ChooseFromHistory(mWindow.AnalyzeHistoryButton());
     if (!chosen) return;
-    EditorText::setText(*mWindow.AnalyzeField(), chosen->tag.toInt() == 1 ? chosen->text : chosen->tag.toString());
+    mWindow.AnalyzeField()->setText(*chosen);
     AnalyzeField_TextChanged();
 }

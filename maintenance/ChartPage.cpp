@@ -9,12 +9,12 @@
 #include <QSaveFile>
 
 #include "app/util/PictureHelpers.h"
+#include "editors/CodeEditField.h"
 #include "formattedtext/FormattedText.h"
 #include "maintenance/ChartRequest.h"
 #include "maintenance/GCharts.h"
 #include "maintenance/WChartSettings.h"
 #include "mainwindow/WDatabase.h"
-#include "mainwindow/controls/EditorText.h"
 #include "platform/UiService.h"
 #include "platform/db/SQLite3Database.h"
 
@@ -108,7 +108,7 @@ void ChartPage::ChartSettingsButton_Action() {
 
 void ChartPage::ChartEditField_TextChanged() {
     if (waiting()) return;  // Generate stays off until the reply is in
-    mWindow.ChartGenerateButton()->setEnabled(!EditorText::plainText(*mWindow.ChartEditField()).isEmpty());
+    mWindow.ChartGenerateButton()->setEnabled(!mWindow.ChartEditField()->text().isEmpty());
 }
 
 bool ChartPage::waiting() const { return mFetcher && mFetcher->IsFetching(); }
@@ -116,7 +116,7 @@ bool ChartPage::waiting() const { return mFetcher && mFetcher->IsFetching(); }
 void ChartPage::DoGenerateChart() {
     if (waiting()) return;
     mChart = QImage();
-    const QString sql = EditorText::plainText(*mWindow.ChartEditField());
+    const QString sql = mWindow.ChartEditField()->text();
     if (sql.isEmpty()) {
         if (mWindow.SystemBeep) mWindow.SystemBeep();
         return;
@@ -160,7 +160,7 @@ void ChartPage::DoGenerateChart() {
 }
 
 void ChartPage::replyArrived(const QByteArray& body, int) {
-    mWindow.ChartGenerateButton()->setEnabled(!EditorText::plainText(*mWindow.ChartEditField()).isEmpty());
+    mWindow.ChartGenerateButton()->setEnabled(!mWindow.ChartEditField()->text().isEmpty());
     if (body.isEmpty()) {
         mWindow.SetStatusMessage(QStringLiteral("Chart server returned no data."), WDatabase::kStatusWarning);
         return;

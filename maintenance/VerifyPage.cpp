@@ -6,12 +6,12 @@
 #include <QTableWidget>
 #include <QTime>
 
+#include "editors/CodeEditField.h"
 #include "formattedtext/FormattedText.h"
 #include "maintenance/InternalSettings.h"
 #include "platform/EdgeLocks.h"
 #include "maintenance/Verify.h"
 #include "mainwindow/WDatabase.h"
-#include "mainwindow/controls/EditorText.h"
 
 VerifyPage::VerifyPage(WDatabase& window) : DBPage(window, WDatabase::kPageVerify) {}
 
@@ -32,16 +32,16 @@ void VerifyPage::Entered() { SetUpInternalSettingsListBox(); }
 void VerifyPage::IntegrityCheckButton_Action() {
     QPushButton* button = mWindow.IntegrityCheckButton();
     QProgressBar* bar = mWindow.IntegrityCheckProgressBar();
-    FormattedText* field = mWindow.IntegrityCheckField();
+    CodeEditField* field = mWindow.IntegrityCheckField();
     button->setEnabled(false);
     bar->setMaximum(0);
-    EditorText::setText(*field, QString());
-    EditorText::setText(*field, Verify::progressText(1));
-    EditorText::setText(*field, Verify::progressText(2));
+    field->setText(QString());
+    field->setText(Verify::progressText(1));
+    field->setText(Verify::progressText(2));
     const QString verdict =
         mWindow.db ? Verify::IntegrityVerdict(*mWindow.db) : QStringLiteral("N/A");
-    EditorText::setText(*field, Verify::progressText(3));
-    EditorText::setText(*field, verdict);
+    field->setText(Verify::progressText(3));
+    field->setText(verdict);
     bar->setMaximum(100);
     bar->setValue(0);
     button->setEnabled(true);

@@ -23,8 +23,8 @@ enum class Kind {
     SourceList,      // OvrelSourceList
     ActionBar,
     Splitter,        // UlvanSplitter
-    CodeField,       // an SQL editor field (FormattedText until the code editor fields exist)
-    TextField,       // a plain editor field (FormattedText)
+    CodeField,       // an SQL editor field (SQLiteEditField)
+    TextField,       // a plain editor field (SimpleEditField)
     FieldScrollBar,  // the scroll bar an editor field drives
     Grid,            // InfiniteListBox
     ListBox,

@@ -19,6 +19,7 @@
 #include "controls/chrome/HeaderListBox.h"
 #include "controls/grid/InfiniteListBox.h"
 #include <QTableWidget>
+#include "editors/CodeEditField.h"
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/pages/DBPage.h"

@@ -39,6 +39,7 @@
 
 class ActionBar;
 class AppleMenuItem;
+class CodeEditField;
 class DataPage;
 class DBPage;
 class DesignPage;
@@ -78,17 +79,17 @@ struct ControlRow;
 // The controls, in creation order, with the class each accessor returns.
 #define TB_MAIN_WINDOW_CONTROLS(X)                                                                                \
     X(DBToolbar, MainToolbar) X(DBPagePanel, QStackedWidget) X(DesignListbox, OvrelSourceList)                   \
-    X(DesignActionBar, ActionBar) X(DesignSplitter, UlvanSplitter) X(DesignEditField, FormattedText)             \
+    X(DesignActionBar, ActionBar) X(DesignSplitter, UlvanSplitter) X(DesignEditField, CodeEditField)             \
     X(DesignScrollBar, QScrollBar) X(DataSourceListbox, OvrelSourceList) X(DataFiltersActionBar, ActionBar)      \
     X(DataFiltersListbox, QTableWidget) X(DataActionBar, ActionBar) X(DataListBox, InfiniteListBox)              \
-    X(DataSplitter, UlvanSplitter) X(DataSQL, FormattedText) X(DataScrollBar, QScrollBar)                        \
+    X(DataSplitter, UlvanSplitter) X(DataSQL, CodeEditField) X(DataScrollBar, QScrollBar)                        \
     X(SQLListBox, InfiniteListBox) X(DataHeader, HeaderBar) X(SQLSplitter, UlvanSplitter)                        \
-    X(SQLField, FormattedText) X(SQLScrollBar, QScrollBar) X(VerifyBox1, SmartBox)                               \
-    X(IntegrityCheckProgressBar, QProgressBar) X(IntegrityCheckField, FormattedText)                             \
+    X(SQLField, CodeEditField) X(SQLScrollBar, QScrollBar) X(VerifyBox1, SmartBox)                               \
+    X(IntegrityCheckProgressBar, QProgressBar) X(IntegrityCheckField, CodeEditField)                             \
     X(IntegrityCheckButton, QPushButton) X(VerifyBox2, SmartBox) X(InternalSettingsListBox, QTableWidget)        \
-    X(LogBox, SmartBox) X(LogField, FormattedText) X(LogScrollbar, QScrollBar) X(AnalyzeField, FormattedText)    \
+    X(LogBox, SmartBox) X(LogField, CodeEditField) X(LogScrollbar, QScrollBar) X(AnalyzeField, CodeEditField)    \
     X(AnalyzeScrollBar, QScrollBar) X(AnalyzeSplitter, UlvanSplitter) X(AnalyzeListBox, InfiniteListBox)         \
-    X(ChartBox1, SmartBox) X(ChartEditField, FormattedText) X(ChartScrollBar, QScrollBar)                        \
+    X(ChartBox1, SmartBox) X(ChartEditField, CodeEditField) X(ChartScrollBar, QScrollBar)                        \
     X(ChartSettingsButton, QPushButton) X(ChartTypeButton, QComboBox) X(DesignDetailsListBox, QTableWidget)      \
     X(DesignDetailsListBoxHeader, HeaderListBox) X(ChartCanvas, QWidget) X(AnalyzeButton, QPushButton)           \
     X(ChartGenerateButton, QPushButton) X(ChartSubTypeButton, QComboBox) X(SQLExecuteButton, QPushButton)        \

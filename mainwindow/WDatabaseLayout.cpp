@@ -108,9 +108,13 @@ EdgeLocks& WDatabase::locksOf(QWidget* container) {
 }
 
 // The field's own editing commands answer the Edit items while it has the focus: Undo,
-// Redo, Cut, Copy, Paste and Delete, and Select All when the row binds seven items.
+// Redo, Cut, Copy, Paste and Delete, and Select All when the row binds seven items (a code
+// field's own, offered while the field holds text).
 void WDatabase::bindEditMenu(FormattedText* field, int items) {
-    field->addEditMenuHandlers(AppCommandRouter(), items >= 7);
+    if (auto* code = dynamic_cast<CodeEditField*>(field); code && items >= 7)
+        code->addCodeMenuHandlers(AppCommandRouter());
+    else
+        field->addEditMenuHandlers(AppCommandRouter(), items >= 7);
 }
 
 // The window's handlers of its controls' events; the pages attach those of their own.

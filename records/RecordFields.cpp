@@ -4,14 +4,14 @@
 
 #include "app/dialogs/DialogKit.h"
 #include "app/util/StripedRows.h"
+#include "editors/SimpleEditField.h"
 #include "formattedtext/FTDocument.h"
-#include "formattedtext/FormattedText.h"
 
 namespace RecordFields {
 
-FormattedText* valueField(QWidget* parent) {
-    auto* field = new FormattedText(parent);
-    field->Mode = 1;
+SimpleEditField* valueField(QWidget* parent) {
+    auto* field = new SimpleEditField(parent);
+    field->Softwrap = true;
     field->setDefaultFont(QStringLiteral("System"));
     field->setDefaultFontSize(13);
     field->setDefaultTextColor(Color(0, 0, 0));
@@ -29,6 +29,7 @@ FormattedText* valueField(QWidget* parent) {
         doc->setPageSize(8.5, 11.0);
     }
     field->setFocusPolicy(Qt::StrongFocus);
+    field->open();
     return field;
 }
 

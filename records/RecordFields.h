@@ -1,6 +1,6 @@
 #pragma once
-// The record editor's drawing parts: the value editor field (made here once, so the plain
-// editor field replaces it in a few lines), the text of a value cell, the field list's
+// The record editor's drawing parts: the value editor field (made here once), the text of a
+// value cell, the field list's
 // painting (striped rows; bold names with a NOT NULL mark; a red "NULL"; a kind label)
 // and the header with the table's name and the row id ("New record" for a row not stored).
 
@@ -9,10 +9,11 @@
 
 #include "records/RecordModel.h"
 
-class FormattedText;
+class SimpleEditField;
 
 namespace RecordFields {
-FormattedText* valueField(QWidget* parent);
+// An opened plain field that shows a value verbatim (blanks, tabs, line ends) and pictures.
+SimpleEditField* valueField(QWidget* parent);
 // What the value column shows of a field: its text on one line (the first 200
 // characters), "" for NULL (drawn as "NULL") and for a BLOB (drawn as its size).
 QString cellText(const RecordModel::Field& field);

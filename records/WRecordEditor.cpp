@@ -16,8 +16,7 @@
 #include "controls/chrome/ActionBar.h"
 #include "controls/chrome/ActionBarButton.h"
 #include "controls/chrome/UlvanSplitter.h"
-#include "formattedtext/FormattedText.h"
-#include "mainwindow/controls/EditorText.h"
+#include "editors/SimpleEditField.h"
 #include "platform/EdgeLocks.h"
 #include "platform/UiService.h"
 #include "records/RecordFields.h"
@@ -150,7 +149,13 @@ void WRecordEditor::UpdateStatus() {
 void WRecordEditor::ResetCurrentRow() {
     mCurrentRow = -1;
     DataField->ReadOnly = false;
-    EditorText::setText(*DataField, QString());
+    showValue(QString());
+}
+
+// The caret goes to the start, so typing goes in before the value.
+void WRecordEditor::showValue(const QString& text) {
+    DataField->setText(text);
+    DataField->setInsertionPoint(0, 0, false);
 }
 
 void WRecordEditor::SetCurrentRow(int row) {
@@ -158,7 +163,7 @@ void WRecordEditor::SetCurrentRow(int row) {
     const RecordModel::Field& f = mModel->field(row);
     const bool blob = f.kind == RecordModel::Blob;
     DataField->ReadOnly = false;
-    EditorText::setText(*DataField, f.isNull || blob ? QString() : f.text);
+    showValue(f.isNull || blob ? QString() : f.text);
     if (blob && !f.isNull) showBlobPreview(f.bytes);
     DataField->ReadOnly = blob;
     if (!blob) DataField->setFocus();
@@ -180,7 +185,7 @@ void WRecordEditor::RowListbox_Change() {
 void WRecordEditor::DataField_TextChanged() {
     if (mCurrentRow < 0 || mCurrentRow >= mModel->count()) return;
     if (mModel->field(mCurrentRow).kind == RecordModel::Blob) return;
-    mModel->setText(mCurrentRow, EditorText::plainText(*DataField));
+    mModel->setText(mCurrentRow, DataField->text());
     showCell(mCurrentRow);
     RowListbox->viewport()->update();
 }
@@ -208,7 +213,7 @@ void WRecordEditor::DoAction(int action, int row) {
     if (action == 1) {
         if (!mModel->setNull(row)) return;
         showCell(row);
-        EditorText::setText(*DataField, QString());
+        showValue(QString());
     } else if (action == 2) {
         const QString path = UiService::instance().chooseOpenFile(this, QStringLiteral("Load value from file"), QString(), QString());
         if (path.isEmpty()) return;
@@ -223,11 +228,11 @@ void WRecordEditor::DoAction(int action, int row) {
         DataField->ReadOnly = false;
         if (blob) {
             mModel->setBlob(row, data);
-            EditorText::setText(*DataField, QString());
+            showValue(QString());
             showBlobPreview(data);
         } else {
             mModel->setText(row, QString::fromUtf8(data));
-            EditorText::setText(*DataField, mModel->field(row).text);
+            showValue(mModel->field(row).text);
         }
         DataField->ReadOnly = wasReadOnly;
         showCell(row);

@@ -18,7 +18,7 @@
 class ActionBar;
 class Database;
 class EdgeLocks;
-class FormattedText;
+class SimpleEditField;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -42,7 +42,7 @@ public:
     QTableWidget* RowListbox = nullptr;
     ActionBar* RecordActionBar = nullptr;
     UlvanSplitter* DataSplitter = nullptr;
-    FormattedText* DataField = nullptr;
+    SimpleEditField* DataField = nullptr;
     QLabel* LabelCanvas = nullptr;
     QPushButton* SaveButton = nullptr;
     QPushButton* CancelButton = nullptr;
@@ -53,6 +53,7 @@ public:
     void UpdateStatus();
     void ResetCurrentRow();
     void SetCurrentRow(int row);
+    void showValue(const QString& text);
     void DoAction(int action, int row);
 
     void SaveButton_Action();

@@ -1,18 +1,36 @@
 #include "scripting/CodeFields.h"
 
+#include "editors/LuaScriptField.h"
+#include "editors/SQLiteEditField.h"
+#include "editors/SQLiteReservedKeywords.h"
+#include "editors/SimpleEditField.h"
 #include "formattedtext/FTDocument.h"
-#include "formattedtext/FormattedText.h"
-#include "mainwindow/controls/EditorText.h"
 
 namespace CodeFields {
 
-FormattedText* make(QWidget* parent, Kind kind) {
-    auto* field = new FormattedText(parent);
-    field->Mode = 1;
+namespace {
+
+CodeEditField* newField(QWidget* parent, Kind kind) {
+    switch (kind) {
+    case Kind::SQL: return new SQLiteEditField(parent);
+    case Kind::Lua: {
+        auto* lua = new LuaScriptField(parent);
+        lua->ShowLineNumbers = true;
+        return lua;
+    }
+    case Kind::PlainText: break;
+    }
+    return new SimpleEditField(parent);
+}
+
+}  // namespace
+
+CodeEditField* make(QWidget* parent, Kind kind) {
+    CodeEditField* field = newField(parent, kind);
+    field->Softwrap = true;
     field->setDefaultFont(QStringLiteral("System"));
     field->setDefaultFontSize(13);
     field->AutoComplete = kind != Kind::PlainText;
-    field->AllowPictures = false;
     field->SpellCheckWhileTyping = false;
     field->ShowInvisibles = field->ShowPilcrows = field->ShowMarginGuides = false;
     field->AllowBackgroundUpdates = false;
@@ -24,11 +42,11 @@ FormattedText* make(QWidget* parent, Kind kind) {
         doc->setPageSize(8.5, 11.0);
     }
     field->setFocusPolicy(Qt::StrongFocus);
+    field->open();  // an SQL field loads the keywords when the start-up has not
+    if (kind == Kind::SQL) field->setAutoCompleteOptions(SQLiteReservedKeywords::ReservedKeywordsArray());
     return field;
 }
 
-QString text(const FormattedText& field) { return EditorText::plainText(field); }
-
-void setText(FormattedText& field, const QString& text) { EditorText::setText(field, text); }
+LuaScriptField* makeLua(QWidget* parent) { return static_cast<LuaScriptField*>(make(parent, Kind::Lua)); }
 
 }  // namespace CodeFields

@@ -1,22 +1,19 @@
 #pragma once
-// The code and text fields of this folder's windows, made in one place: plain styled-text
-// fields (FormattedText) read and written through EditorText, until the code editor fields
-// (SQLiteEditField, SimpleEditField, LuaScriptField) take their place here.
+// The code and text fields of this folder's windows, made in one place: "System" at 13,
+// soft wrap on, narrow margins, opened and ready for text.
 
-#include <QString>
-
-class FormattedText;
+class CodeEditField;
+class LuaScriptField;
 class QWidget;
 
 namespace CodeFields {
 
 enum class Kind { PlainText, SQL, Lua };
 
-// A field for text of that kind: "System" at 13, soft wrap on, no pictures.
-FormattedText* make(QWidget* parent, Kind kind);
-// The field's text with LF line ends, verbatim otherwise.
-QString text(const FormattedText& field);
-// Replaces the field's text, kept as it is (only line ends become the field's).
-void setText(FormattedText& field, const QString& text);
+// A field for text of that kind: a SimpleEditField for plain text (notes, logs), an
+// SQLiteEditField offering the engine's keywords for SQL, a LuaScriptField for Lua.
+CodeEditField* make(QWidget* parent, Kind kind);
+// The script field: a LuaScriptField with its line-number gutter.
+LuaScriptField* makeLua(QWidget* parent);
 
 }  // namespace CodeFields

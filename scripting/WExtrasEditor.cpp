@@ -9,7 +9,7 @@
 #include "app/dialogs/DialogKit.h"
 #include "app/dialogs/Dialogs.h"
 #include "controls/chrome/PushButtonFixed.h"
-#include "formattedtext/FormattedText.h"
+#include "editors/CodeEditField.h"
 #include "platform/EdgeLocks.h"
 #include "platform/db/Database.h"
 #include "scripting/CodeFields.h"
@@ -40,8 +40,8 @@ WExtrasEditor::WExtrasEditor(Database* database, const QString& rowid, QWidget* 
     DialogKit::centreOnScreen(this);
 }
 
-QString WExtrasEditor::valueText() const { return CodeFields::text(*ValueField); }
-void WExtrasEditor::setValueText(const QString& text) { CodeFields::setText(*ValueField, text); }
+QString WExtrasEditor::valueText() const { return ValueField->text(); }
+void WExtrasEditor::setValueText(const QString& text) { ValueField->setText(text); }
 
 bool WExtrasEditor::DisplayError(const QString& message) {
     if (Beep) Beep();

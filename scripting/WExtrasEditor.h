@@ -17,7 +17,7 @@
 
 class Database;
 class EdgeLocks;
-class FormattedText;
+class CodeEditField;
 class PushButtonFixed;
 class QCheckBox;
 class QFrame;
@@ -39,7 +39,7 @@ public:
     QLineEdit* NameField = nullptr;
     QLabel* TitleField = nullptr;
     QFrame* ViewSeparator1 = nullptr;
-    FormattedText* ValueField = nullptr;
+    CodeEditField* ValueField = nullptr;
 
     void SaveButton_Action();
     void CancelButton_Action();

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 
 #include "app/dialogs/DialogKit.h"
-#include "formattedtext/FormattedText.h"
+#include "editors/CodeEditField.h"
 #include "platform/EdgeLocks.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "formattedtext/FormattedText.h"
+#include "editors/CodeEditField.h"
 #include "platform/EdgeLocks.h"
 
 namespace {

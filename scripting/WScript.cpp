@@ -13,8 +13,8 @@
 #include "app/dialogs/DialogKit.h"
 #include "app/dialogs/Dialogs.h"
 #include "app/prefs/ScriptFolder.h"
-#include "formattedtext/FormattedText.h"
-#include "mainwindow/controls/EditorText.h"
+#include "editors/LuaScriptField.h"
+#include "editors/SimpleEditField.h"
 #include "platform/EdgeLocks.h"
 #include "platform/KeyState.h"
 #include "platform/Text.h"
@@ -34,12 +34,12 @@ WScript::WScript(Database* database, const QString& name, const QString& content
     Lua = new LuaScript(this);
     Lua->ConsoleOutput = [this](const QString& text) { Lua_ConsoleOutput(text); };
 
-    LuaScriptField1 = CodeFields::make(this, CodeFields::Kind::Lua);
+    LuaScriptField1 = CodeFields::makeLua(this);
     LuaScriptField1->setGeometry(20, 14, 635, 280);
     QStringList words = ScriptUtils::ReservedKeywordsArray();
     LuaScriptField1->setAutoCompleteOptions(words);
     RunButton = DialogKit::button(this, QStringLiteral("Run"), 575, 299, 80);
-    LogField = CodeFields::make(this, CodeFields::Kind::PlainText);
+    LogField = static_cast<SimpleEditField*>(CodeFields::make(this, CodeFields::Kind::PlainText));
     LogField->setGeometry(20, 333, 635, 116);
     LogField->ReadOnly = true;
     CancelButton = DialogKit::button(this, QStringLiteral("Cancel"), 483, 461, 80);
@@ -80,20 +80,21 @@ int WScript::ErrorLine(const QString& message, const QString& chunk) {
 
 void WScript::SetUp() {
     setWindowTitle(mName);
-    CodeFields::setText(*LuaScriptField1, mContent.isEmpty() ? Header(mName) : mContent);
+    LuaScriptField1->setText(mContent.isEmpty() ? Header(mName) : mContent);
 }
 
-QString WScript::logText() const { return CodeFields::text(*LogField); }
-QString WScript::scriptText() const { return CodeFields::text(*LuaScriptField1); }
+QString WScript::logText() const { return LogField->text(); }
+QString WScript::scriptText() const { return LuaScriptField1->text(); }
 
-void WScript::Lua_ConsoleOutput(const QString& text) { EditorText::insert(*LogField, text); }
+void WScript::Lua_ConsoleOutput(const QString& text) { LogField->insertText(text, false); }
 
 void WScript::RunButton_Action() {
     if (Lua->isRunning()) {
         if (Beep) Beep();
         return;
     }
-    CodeFields::setText(*LogField, QString());
+    LogField->setText(QString());
+    LuaScriptField1->showErrorLine(-1);
     const QString text = scriptText();
     if (text.isEmpty()) {
         if (Beep) Beep();
@@ -125,11 +126,12 @@ void WScript::RunLua(const QString& text) {
     if (ok) return;
     const QString message = Lua->GetLastErrorMessage();
     if (Beep) Beep();
-    CodeFields::setText(*LogField, QStringLiteral("-- LUA ERROR --\n") + message);
-    // Marks the failing line by selecting it.
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    if (const int line = ErrorLine(message, ChunkName(mName)); line > 0 && line <= lines.size()) {
-        LuaScriptField1->selectSegment(line - 1, 0, line - 1, lines[line - 1].toUcs4().size());
+    LogField->setText(QStringLiteral("-- LUA ERROR --\n") + message);
+    // Marks the failing line of the field and puts the caret at its start.
+    const qsizetype lines = scriptText().count(QLatin1Char('\n')) + 1;
+    if (const int line = ErrorLine(message, ChunkName(mName)); line > 0 && line <= lines) {
+        LuaScriptField1->showErrorLine(line - 1);
+        LuaScriptField1->setInsertionPoint(line - 1, 0, false);
         LuaScriptField1->setFocus();
     }
 }

@@ -19,7 +19,8 @@
 
 class Database;
 class EdgeLocks;
-class FormattedText;
+class LuaScriptField;
+class SimpleEditField;
 class LuaScript;
 class QPushButton;
 
@@ -33,8 +34,8 @@ public:
     QString mContent;
 
     LuaScript* Lua = nullptr;
-    FormattedText* LogField = nullptr;
-    FormattedText* LuaScriptField1 = nullptr;
+    SimpleEditField* LogField = nullptr;
+    LuaScriptField* LuaScriptField1 = nullptr;
     QPushButton* RunButton = nullptr;
     QPushButton* SaveButton = nullptr;
     QPushButton* CancelButton = nullptr;

@@ -1,7 +1,8 @@
 #pragma once
-// The few text operations the window needs on its editor fields while they are plain
-// styled-text controls (FormattedText): appending a line at the caret, replacing and reading
-// the whole text. The code editor fields bring their own (insertText, getText) and replace these.
+// The few text operations a window needs on an editor field that is still a plain
+// styled-text control (FormattedText): appending at the caret, replacing and reading the
+// whole text. The code editor fields (editors/) bring their own (text, setText, insertText);
+// the main window and its pages no longer use these, and they go once no window does.
 //
 // Line ends: the editor joins paragraphs with CR; text handed in may use any mix of CR LF,
 // CR and LF (Text::toEditorLineEndings), text read out uses LF.

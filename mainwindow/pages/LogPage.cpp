@@ -7,17 +7,17 @@
 #include "formattedtext/FTInsertionOffset.h"
 #include "formattedtext/FTInsertionPoint.h"
 #include "formattedtext/FTParagraph.h"
+#include "editors/CodeEditField.h"
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/LogMasking.h"
 #include "mainwindow/WDatabase.h"
-#include "mainwindow/controls/EditorText.h"
 #include "platform/Text.h"
 
 LogPage::LogPage(WDatabase& window) : DBPage(window, WDatabase::kPageLog) {}
 
 void LogPage::Open() {
     // Soft wrap on: the edit view, lines wrapped at the field's width.
-    FormattedText* field = mWindow.LogField();
+    CodeEditField* field = mWindow.LogField();
     field->Mode = 2;
     field->update(true, true);
 }
@@ -38,14 +38,14 @@ void LogPage::Append(const QString& text) {
     if (entry.isEmpty()) return;
     // Entries always go at the end, whatever the user clicked into; the caret goes back to
     // where the user left it.
-    FormattedText* field = mWindow.LogField();
+    CodeEditField* field = mWindow.LogField();
     const auto doc = field->getDoc();
     if (!doc) return;
     const auto userCaret = doc->getInsertionPoint()->getOffset()->clone();
     const bool atEnd = doc->getParagraphCount() == 0 || userCaret->isEnd();
     if (const FTInt last = doc->getParagraphCount() - 1; last >= 0)
         doc->setInsertionPoint(last, doc->getParagraph(last)->getLength(), true);
-    EditorText::insert(*field, entry);
+    field->insertText(entry, false);
     if (!atEnd) {
         doc->setInsertionPoint(userCaret, true);
         field->update(true, true);

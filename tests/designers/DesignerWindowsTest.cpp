@@ -10,13 +10,13 @@
 #include "designers/WIndex.h"
 #include "designers/WTrigger.h"
 #include "designers/WView.h"
-#include "formattedtext/FormattedText.h"
+#include "editors/SQLiteEditField.h"
 #include "platform/UiService.h"
 #include "tests/designers/DesignerFixture.h"
 
 namespace {
 void tick(QListWidget* list, int row, bool on = true) { list->item(row)->setCheckState(on ? Qt::Checked : Qt::Unchecked); }
-QString preview(FormattedText* field) { return DesignerKit::fieldText(*field); }
+QString preview(SQLiteEditField* field) { return field->text(); }
 }  // namespace
 
 TEST(WIndex, SaveFollowsTheChoicesAndTheDraggedOrder) {
@@ -76,7 +76,7 @@ TEST(WTrigger, ANewWindowAndTheUpdateOfColumns) {
     EXPECT_EQ(w.TablePopup->itemText(3), "v");
     EXPECT_EQ(w.WhenPopup->currentText(), "After");
     EXPECT_EQ(w.DbEventPopup->currentText(), "INSERT");
-    EXPECT_EQ(DesignerKit::fieldText(*w.TriggerActionField), "BEGIN\n-- write your trigger action here\nEND;");
+    EXPECT_EQ(w.TriggerActionField->text(), "BEGIN\n-- write your trigger action here\nEND;");
     EXPECT_FALSE(w.SaveButton->isEnabled());
 
     w.NameField->setText("n");
@@ -89,7 +89,7 @@ TEST(WTrigger, ANewWindowAndTheUpdateOfColumns) {
     tick(w.FieldsListBox, 2);
     EXPECT_EQ(preview(w.PreviewSQL),
               "CREATE TRIGGER \"n\" AFTER UPDATE OF \"a\",\"c\" ON \"t\" \nBEGIN\n-- write your trigger action here\nEND;");
-    DesignerKit::setFieldText(*w.TriggerActionField, QString());
+    w.TriggerActionField->setText(QString());
     w.DoPreviewSQL();
     EXPECT_FALSE(w.SaveButton->isEnabled()) << "an empty action cannot be saved";
 }
@@ -100,8 +100,7 @@ TEST(WTrigger, AnActionWithANoteLineSavesAndRuns) {
     WTrigger w(*f.db);
     w.TablePopup->setCurrentText("t");
     w.NameField->setText("keep");
-    DesignerKit::setFieldText(*w.TriggerActionField,
-                              "BEGIN\n-- write your trigger action here\nINSERT INTO log VALUES (new.a);\nEND;");
+    w.TriggerActionField->setText("BEGIN\n-- write your trigger action here\nINSERT INTO log VALUES (new.a);\nEND;");
     w.DoPreviewSQL();
     w.SaveButton_Action();
     ASSERT_TRUE(w.result) << (ui.asked.empty() ? "" : ui.asked[0].text.toStdString());
@@ -119,11 +118,11 @@ TEST(WView, NewViewChecksItsFieldsThenCreates) {
     w.NameField->setText("v\"1");
     w.SaveButton_Action();
     EXPECT_EQ(ui.askedOf("message")[1].text, "View cannot be created because the sql query field cannot be empty.");
-    DesignerKit::setFieldText(*w.ViewSQLField, "SELECT x FROM t; DROP TABLE t");
+    w.ViewSQLField->setText("SELECT x FROM t; DROP TABLE t");
     w.SaveButton_Action();
     EXPECT_FALSE(w.result);
     EXPECT_EQ(f.column("SELECT count(*) FROM sqlite_master WHERE name='t';"), QStringList{"1"});
-    DesignerKit::setFieldText(*w.ViewSQLField, "SELECT x FROM t");
+    w.ViewSQLField->setText("SELECT x FROM t");
     w.SaveButton_Action();
     EXPECT_TRUE(w.result);
     EXPECT_EQ(w.Name, "v\"1");
@@ -138,8 +137,8 @@ TEST(WView, ChangingAViewKeepsItsHeadAndItsTabs) {
     {
         WView w(*f.db, "v");
         EXPECT_TRUE(w.NameField->isReadOnly());
-        EXPECT_EQ(DesignerKit::fieldText(*w.ViewSQLField), "SELECT x, y FROM t");
-        DesignerKit::setFieldText(*w.ViewSQLField, "SELECT y, x FROM t");
+        EXPECT_EQ(w.ViewSQLField->text(), "SELECT x, y FROM t");
+        w.ViewSQLField->setText("SELECT y, x FROM t");
         w.SaveButton_Action();
         EXPECT_TRUE(w.result);
         EXPECT_EQ(f.sqlOf("v"), "CREATE VIEW v(a, b) AS SELECT y, x FROM t");
@@ -147,11 +146,11 @@ TEST(WView, ChangingAViewKeepsItsHeadAndItsTabs) {
     {
         // A view named "name" loads its own statement, not another view's.
         WView w(*f.db, "name");
-        EXPECT_EQ(DesignerKit::fieldText(*w.ViewSQLField), "SELECT 'other'");
+        EXPECT_EQ(w.ViewSQLField->text(), "SELECT 'other'");
     }
     {
         WView w(*f.db, "tabbed");
-        EXPECT_EQ(DesignerKit::fieldText(*w.ViewSQLField), "SELECT '\t' AS c");
+        EXPECT_EQ(w.ViewSQLField->text(), "SELECT '\t' AS c");
         w.SaveButton_Action();
         EXPECT_TRUE(w.result);
         EXPECT_EQ(f.column("SELECT hex(c) FROM tabbed;"), QStringList{"09"});
@@ -163,7 +162,7 @@ TEST(WView, AFailingChangeLeavesTheOldViewByteForByte) {
     const QString before = f.sqlOf("v");
     TestUiService ui;
     WView w(*f.db, "v");
-    DesignerKit::setFieldText(*w.ViewSQLField, "SELECT x FROM t WHERE");
+    w.ViewSQLField->setText("SELECT x FROM t WHERE");
     w.SaveButton_Action();
     EXPECT_FALSE(w.result);
     ASSERT_EQ(ui.askedOf("message").size(), 1u);

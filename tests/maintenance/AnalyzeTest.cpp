@@ -7,8 +7,10 @@
 #include "controls/chrome/FooterCanvas.h"
 #include "controls/grid/InfiniteListBox.h"
 #include "controls/popover/PopOverControl.h"
+#include "editors/CodeEditField.h"
 #include "maintenance/AnalyzePage.h"
 #include "maintenance/AnalyzeSupport.h"
+#include "mainwindow/opcodes/Opcode.h"
 #include "platform/Color.h"
 #include "tests/maintenance/MaintenanceTestSupport.h"
 
@@ -38,8 +40,6 @@ TEST(AnalyzeText, OneStatementIsExplainedOnce) {
     EXPECT_EQ(AnalyzePage::StatusText(12, 8, ".003"), QLatin1String("12 rows and 8 columns in .003 seconds"));
     EXPECT_EQ(AnalyzePage::StatusText(1, 1, ".000"), QLatin1String("1 row and 1 column in .000 seconds"));
     EXPECT_EQ(AnalyzePage::StatusText(0, 8, ".000"), QLatin1String("0 rows and 8 columns in .000 seconds"));
-    EXPECT_EQ(AnalyzeSupport::OpcodeDescription("nonesuch"), QLatin1String("N/A"));
-    EXPECT_NE(AnalyzeSupport::OpcodeDescription("ResultRow"), QLatin1String("N/A"));
 }
 
 class AnalyzeTest : public ::testing::Test, public MaintenanceFixture {
@@ -52,7 +52,7 @@ protected:
         ASSERT_NE(page, nullptr);
     }
     void analyze(const QString& sql) {
-        EditorText::setText(*w->AnalyzeField(), sql);
+        w->AnalyzeField()->setText(sql);
         w->AnalyzeButton()->click();
     }
     QString cellText(qint64 row, qint64 column, Color* colour = nullptr) {
@@ -132,7 +132,7 @@ TEST_F(AnalyzeTest, AClickOnTheOpcodeColumnShowsItsDescription) {
     EXPECT_TRUE(grid->PopOverControlVisible);
     ASSERT_TRUE(pop->cellData());
     EXPECT_EQ(pop->cellData()->userData, opcode);
-    EXPECT_EQ(pop->cellData()->currentValue, AnalyzeSupport::OpcodeDescription(opcode));
+    EXPECT_EQ(pop->cellData()->currentValue, Opcode::Desc(opcode));
     EXPECT_EQ(pop->cellData()->tag, CellData::kTagReadOnly);
     EXPECT_TRUE(pop->isVisible());
     pop->DoUpdate();
@@ -142,15 +142,16 @@ TEST_F(AnalyzeTest, AClickOnTheOpcodeColumnShowsItsDescription) {
 TEST_F(AnalyzeTest, TheHistoryKeepsStatementsWithoutThePrefixAndRecallsWithoutRunning) {
     analyze("SELECT a FROM t");
     analyze("explain SELECT b FROM u");
-    const auto items = AnalyzeSupport::HistoryMenu(*w);
+    QList<PopupItem> items;
+    w->SetUpHistoryMenu(items);
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0].text, QLatin1String("SELECT b FROM u"));
     EXPECT_EQ(items[1].text, QLatin1String("SELECT a FROM t"));
-    EditorText::setText(*w->AnalyzeField(), QString());
+    w->AnalyzeField()->setText(QString());
     const int logged = logText(w).size();
     ui.popupAnswers.push_back("SELECT a FROM t");
     w->AnalyzeHistoryButton()->click();
-    EXPECT_EQ(EditorText::plainText(*w->AnalyzeField()), QLatin1String("SELECT a FROM t"));
+    EXPECT_EQ(w->AnalyzeField()->text(), QLatin1String("SELECT a FROM t"));
     EXPECT_TRUE(w->AnalyzeButton()->isEnabled());
     EXPECT_EQ(logText(w).size(), logged) << "nothing ran";
 }

@@ -18,6 +18,7 @@
 #include "app/prefs/Pref.h"
 #include "controls/chrome/ActionBar.h"
 #include "controls/chrome/FooterCanvas.h"
+#include "editors/CodeEditField.h"
 #include "maintenance/ChartPage.h"
 #include "maintenance/ChartRequest.h"
 #include "maintenance/GCharts.h"
@@ -291,7 +292,7 @@ protected:
         qputenv(ChartRequest::kServerVariable, QStringLiteral("https://localhost:%1").arg(server->serverPort()).toUtf8());
     }
     void generate(const QString& sql) {
-        EditorText::setText(*w->ChartEditField(), sql);
+        w->ChartEditField()->setText(sql);
         page->DoGenerateChart();
         QElapsedTimer t;
         t.start();
@@ -349,7 +350,7 @@ TEST_F(ChartPageTest, AStalledServerGivesTheWarningAfterTheTimeOut) {
     useServer();
     server->mode = ChartServer::Mode::Stall;
     page->fetcher()->TimeoutMs = 400;
-    EditorText::setText(*w->ChartEditField(), "SELECT a FROM s");
+    w->ChartEditField()->setText("SELECT a FROM s");
     page->DoGenerateChart();
     EXPECT_FALSE(w->ChartGenerateButton()->isEnabled()) << "Generate waits with the request";
     QElapsedTimer t;

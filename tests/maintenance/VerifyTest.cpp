@@ -8,6 +8,7 @@
 #include <QTableWidget>
 
 #include "controls/chrome/FooterCanvas.h"
+#include "editors/CodeEditField.h"
 #include "maintenance/ElapsedText.h"
 #include "maintenance/InternalSettings.h"
 #include "maintenance/Verify.h"
@@ -27,7 +28,7 @@ protected:
                                   " INSERT INTO t SELECT x, 1000 - x FROM n;"));
         return file;
     }
-    static QString fieldText(WDatabase* w) { return EditorText::plainText(*w->IntegrityCheckField()); }
+    static QString fieldText(WDatabase* w) { return w->IntegrityCheckField()->text(); }
     static QString status(WDatabase* w) { return w->FooterField()->mMessage; }
 };
 

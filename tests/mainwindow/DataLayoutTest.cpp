@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/chrome/UlvanSplitter.h"
+#include "editors/CodeEditField.h"
 #include "formattedtext/FormattedText.h"
 #include "tests/mainwindow/DataTestSupport.h"
 

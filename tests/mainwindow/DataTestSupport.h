@@ -12,6 +12,7 @@
 #include "controls/grid/InfiniteListBox.h"
 #include "controls/grid/QueryRecords.h"
 #include "controls/sourcelist/OvrelSourceList.h"
+#include "editors/CodeEditField.h"
 #include "mainwindow/pages/data/DataPage.h"
 #include "platform/Color.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
@@ -38,7 +39,7 @@ public:
         return out.isEmpty() ? -1 : out.first().toLongLong();
     }
     QString status() const { return w->FooterField()->mMessage; }
-    QString sql() const { return EditorText::plainText(*w->DataSQL()); }
+    QString sql() const { return w->DataSQL()->text(); }
 
     // Shows an object as a selection of its tree item would.
     bool show(const QString& name, qint64 kind = 1) { return page().SelectDataSourceListBox(name, kind, QString(), true); }

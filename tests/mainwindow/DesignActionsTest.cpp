@@ -14,6 +14,7 @@
 #include "controls/chrome/FooterCanvas.h"
 #include "controls/chrome/HeaderListBox.h"
 #include "controls/chrome/UlvanSplitter.h"
+#include "editors/CodeEditField.h"
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/Designers.h"
 #include "mainwindow/Durations.h"

@@ -7,6 +7,7 @@
 #include "app/dialogs/WEdit.h"
 #include "controls/chrome/FooterCanvas.h"
 #include "controls/sourcelist/OvrelSourceList.h"
+#include "editors/CodeEditField.h"
 #include "mainwindow/pages/design/DesignPage.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
 #include "tests/schema/SqliteTool.h"
@@ -64,7 +65,7 @@ public:
         return out;
     }
     QString status() const { return w->FooterField()->mMessage; }
-    QString statement() const { return EditorText::plainText(*w->DesignEditField()); }
+    QString statement() const { return w->DesignEditField()->text(); }
 
     // Answers the next one-line prompt with text (OK).
     void answerPrompt(const QString& text) {

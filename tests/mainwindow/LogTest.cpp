@@ -11,6 +11,7 @@
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTInsertionOffset.h"
 #include "formattedtext/FTInsertionPoint.h"
+#include "editors/CodeEditField.h"
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/LogMasking.h"
 #include "mainwindow/pages/LogPage.h"

@@ -14,9 +14,9 @@
 #include "app/AppHooks.h"
 #include "app/core/App.h"
 #include "app/menus/AppMenuBar.h"
+#include "editors/CodeEditField.h"
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/WDatabase.h"
-#include "mainwindow/controls/EditorText.h"
 #include "platform/UiService.h"
 #include "platform/db/SQLite3Database.h"
 #include "tests/app/PrefTestSupport.h"
@@ -74,7 +74,7 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    static QString logText(WDatabase* w) { return EditorText::plainText(*w->LogField()); }
+    static QString logText(WDatabase* w) { return w->LogField()->text(); }
 
     // A plain file with the tables t (one row) and u, and an SQLite-internal table.
     static bool plainFile(const QString& path) {

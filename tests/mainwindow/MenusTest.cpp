@@ -7,6 +7,7 @@
 
 #include "controls/chrome/FooterCanvas.h"
 #include "controls/grid/InfiniteListBox.h"
+#include "editors/CodeEditField.h"
 #include "formattedtext/FormattedText.h"
 #include "platform/menus/CommandRouter.h"
 #include "platform/menus/MenuBar.h"

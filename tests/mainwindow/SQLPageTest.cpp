@@ -14,6 +14,7 @@
 #include "controls/grid/InfiniteListBox.h"
 #include "controls/grid/QueryRecords.h"
 #include "controls/popover/PopOverControl.h"
+#include "editors/CodeEditField.h"
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/pages/sql/SQLPage.h"
 #include "platform/Color.h"

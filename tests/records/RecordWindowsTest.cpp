@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "formattedtext/FormattedText.h"
-#include "mainwindow/controls/EditorText.h"
+#include "editors/SimpleEditField.h"
 #include "platform/UiService.h"
 #include "records/WBLOBPreview.h"
 #include "records/RecordModel.h"
@@ -44,7 +44,7 @@ TEST(WRecordEditor, StepsThroughRowsAndSavesAnEdit) {
     w.SystemBeep = [&] { ++beeps; };
     ASSERT_EQ(w.RowListbox->rowCount(), 2);
     EXPECT_EQ(w.mCurrentRow, 0) << "the first field is selected";
-    EXPECT_EQ(EditorText::plainText(*w.DataField), "one");
+    EXPECT_EQ(w.DataField->text(), "one");
     EXPECT_EQ(w.RowListbox->item(1, 1)->text(), "1");
 
     w.RecordActionBar_CustomButtonPressed("N");
@@ -88,7 +88,7 @@ TEST(WRecordEditor, AValueWithTabsAndLineEndsChangesOnlyWhereTyped) {
     f.db->SQLExecute("INSERT INTO t VALUES (?1);", {SqlValue(value)});
     TestUiService ui;
     WRecordEditor w(*f.db, "t", "1");
-    EXPECT_EQ(EditorText::plainText(*w.DataField), value) << "shown verbatim";
+    EXPECT_EQ(w.DataField->text(), value) << "shown verbatim";
     QTest::keyClicks(w.DataField, "Y");
     w.SaveButton_Action();
     EXPECT_EQ(f.rows("SELECT a FROM t;").join(u'\n'), "Y" + value);

@@ -9,6 +9,9 @@
 #include <QTimer>
 
 #include "app/prefs/ScriptFolder.h"
+#include "editors/LuaScriptField.h"
+#include "formattedtext/FTDocument.h"
+#include "formattedtext/FTParagraph.h"
 #include "platform/UiService.h"
 #include "platform/db/SQLite3Database.h"
 #include "scripting/ScriptUtils.h"
@@ -51,9 +54,18 @@ TEST_F(ScriptWindow, PrintsGoToTheLogAndAFailureLeavesOnlyTheErrorWithItsLine) {
     EXPECT_EQ(w->logText(), "atrue") << "the log is emptied before each run";
     w->RunLua("print('before')\nlocal x = 1\nerror('broken')\n");
     EXPECT_EQ(w->logText(), "-- LUA ERROR --\n[string \"run\"]:3: broken");
+    // The failing line is marked in the script field (it has three lines too) until the next run.
+    const auto marked = [&w](FTInt line) {
+        return w->LuaScriptField1->getDoc()->getParagraph(line)->getBackgroundColor() == w->LuaScriptField1->Error;
+    };
+    EXPECT_TRUE(w->LuaScriptField1->ShowLineNumbers);
+    EXPECT_TRUE(marked(2));
+    EXPECT_FALSE(marked(1));
     EXPECT_EQ(WScript::ErrorLine("[string \"run\"]:3: broken", WScript::ChunkName("run")), 3);
     EXPECT_EQ(WScript::ErrorLine("[string \"other\"]:3: broken", WScript::ChunkName("run")), 0);
     EXPECT_EQ(beeps, 1);
+    w->RunButton_Action();
+    EXPECT_FALSE(marked(2)) << "a new run clears the mark";
 }
 
 TEST_F(ScriptWindow, SaveWritesTheTextAndRaisesSaved) {

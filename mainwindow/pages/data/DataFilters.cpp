@@ -20,6 +20,7 @@
 #include "controls/grid/InfiniteListBox.h"
 #include "controls/grid/QueryRecords.h"
 #include "controls/sourcelist/OvrelSourceList.h"
+#include "editors/CodeEditField.h"
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/WDatabase.h"
 #include "mainwindow/pages/data/FilterRows.h"

@@ -12,6 +12,7 @@
 #include "controls/chrome/UlvanSplitter.h"
 #include "controls/grid/InfiniteListBox.h"
 #include "controls/sourcelist/OvrelSourceList.h"
+#include "editors/CodeEditField.h"
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/WDatabase.h"
 #include "platform/EdgeLocks.h"

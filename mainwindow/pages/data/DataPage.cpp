@@ -14,10 +14,10 @@
 #include "controls/grid/InfiniteListBox.h"
 #include "controls/grid/QueryRecords.h"
 #include "controls/sourcelist/OvrelSourceList.h"
+#include "editors/CodeEditField.h"
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/Durations.h"
 #include "mainwindow/WDatabase.h"
-#include "mainwindow/controls/EditorText.h"
 #include "mainwindow/pages/data/DataBusy.h"
 #include "mainwindow/schematree/SchemaSections.h"
 #include "platform/db/NimbraServer.h"
@@ -95,7 +95,7 @@ void DataPage::clearPanel() {
     grid->SetColumnsInfo(0, QString(), QString(), QString(), QString(), 100);
     grid->setRowCount(0);
     grid->ReloadData();
-    EditorText::setText(*mWindow.DataSQL(), QString());
+    mWindow.DataSQL()->setText(QString());
     filterList()->setRowCount(0);
     ActionBar* filters = mWindow.DataFiltersActionBar();
     filters->AddButtonEnabled = filters->RemoveButtonEnabled = false;
@@ -138,7 +138,7 @@ bool DataPage::SelectDataSourceListBox(const QString& name, qint64 kind, const Q
         grid->SetColumnsInfo(0, QString(), QString(), QString(), QString(), 100);
         grid->setRowCount(0);
         grid->ReloadData();
-        EditorText::setText(*mWindow.DataSQL(), QString());
+        mWindow.DataSQL()->setText(QString());
         ActionBar* filters = mWindow.DataFiltersActionBar();
         // A system table is never filtered: no filter can be added to one.
         filters->AddButtonEnabled = kind != 9;
@@ -164,7 +164,7 @@ bool DataPage::SelectDataSourceListBox(const QString& name, qint64 kind, const Q
                              mDataQuery->colTags, 100);
     grid->setRowCount(mDataQuery->numRecords);
     grid->ReloadData();
-    EditorText::setText(*mWindow.DataSQL(), mDataQuery->sql);
+    mWindow.DataSQL()->setText(mDataQuery->sql);
     showDisplayStatus();
     return true;
 }

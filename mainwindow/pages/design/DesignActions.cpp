@@ -13,6 +13,7 @@
 #include "controls/chrome/HeaderListBox.h"
 #include "controls/chrome/UlvanSplitter.h"
 #include "controls/sourcelist/OvrelSourceList.h"
+#include "editors/CodeEditField.h"
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/Durations.h"
 #include "mainwindow/MainWindowHooks.h"

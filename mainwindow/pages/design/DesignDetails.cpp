@@ -16,10 +16,10 @@
 #include "controls/chrome/ActionBar.h"
 #include "controls/chrome/HeaderListBox.h"
 #include "controls/chrome/UlvanSplitter.h"
+#include "editors/CodeEditField.h"
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/WDatabase.h"
-#include "mainwindow/controls/EditorText.h"
 #include "platform/EdgeLocks.h"
 #include "platform/Text.h"
 #include "platform/db/Database.h"
@@ -118,7 +118,7 @@ void DesignPage::ClearDesignDetailsListbox() {
     ActionBar* bar = mWindow.DesignActionBar();
     bar->RemoveButtonEnabled = false;
     bar->update();
-    EditorText::setText(*mWindow.DesignEditField(), QString());
+    mWindow.DesignEditField()->setText(QString());
     mWindow.DesignDetailsListBoxHeader()->Reset(true);
     details()->setRowCount(0);
 }
@@ -133,22 +133,22 @@ void DesignPage::SelectDesignListBox(const QString& name, qint64 kind, const QSt
     QTableWidget* list = details();
     list->setRowCount(0);
     list->scrollToTop();
-    FormattedText* field = mWindow.DesignEditField();
-    EditorText::setText(*field, QString());
+    CodeEditField* field = mWindow.DesignEditField();
+    field->setText(QString());
     header->Tag = kind;
     header->Tag2 = name;
     mShownRowID = rowid;
     if (!db) return;
 
     if (kind == 4) {
-        EditorText::setText(*field, DatabaseExtensions::GetRawSQL(*db, name, QString(), false));
+        field->setText(DatabaseExtensions::GetRawSQL(*db, name, QString(), false));
         return;
     }
     if (kind == 6 || kind == 7) {
         QString title, text;
         DatabaseExtensions::GetExtraByRowID(*db, rowid, title, text);
         if (kind == 6) {
-            EditorText::setText(*field, text);
+            field->setText(text);
             return;
         }
         if (const auto& show = MainWindowHooks::instance().ShowStickyNote) show(mWindow, title, text, rowid);
@@ -194,7 +194,7 @@ void DesignPage::SelectDesignListBox(const QString& name, qint64 kind, const QSt
         }
     }
     if (!headings.isEmpty()) header->SetHeader(headings, list);
-    EditorText::setText(*field, record->RawSQL);
+    field->setText(record->RawSQL);
 }
 
 // ---- column widths ----------------------------------------------------------------------
@@ -277,7 +277,7 @@ void DesignPage::DesignSplitter_Moved(int) {
 
 // Long lines wrap at the field's width: the edit view.
 void DesignPage::DesignEditField_Open() {
-    FormattedText* field = mWindow.DesignEditField();
+    CodeEditField* field = mWindow.DesignEditField();
     field->Mode = 2;
     field->update(true, true);
 }

@@ -4,6 +4,7 @@
 #include "mainwindow/pages/design/DesignPage.h"
 
 #include "controls/sourcelist/OvrelSourceList.h"
+#include "editors/CodeEditField.h"
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/WDatabase.h"

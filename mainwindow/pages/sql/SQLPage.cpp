@@ -11,9 +11,9 @@
 #include "controls/chrome/UlvanSplitter.h"
 #include "controls/grid/InfiniteListBox.h"
 #include "controls/grid/QueryRecords.h"
+#include "editors/CodeEditField.h"
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/WDatabase.h"
-#include "mainwindow/controls/EditorText.h"
 #include "platform/EdgeLocks.h"
 
 namespace {
@@ -58,7 +58,7 @@ void SQLPage::Open() {
 }
 
 void SQLPage::attachPanel() {
-    FormattedText* field = mWindow.SQLField();
+    CodeEditField* field = mWindow.SQLField();
     field->TextChanged = [this](FormattedText&) { SQLField_TextChanged(); };
     field->DoCommand = [this](const QString& selector) { return SQLField_DoCommand(selector); };
     auto* filter = new RunKeyFilter(field, [this] { mWindow.SQLExecuteButton()->click(); });
@@ -76,11 +76,11 @@ void SQLPage::attachPanel() {
 
 // ---- the editor's text ------------------------------------------------------------------------
 
-QString SQLPage::editorText() const { return EditorText::plainText(*mWindow.SQLField()); }
+QString SQLPage::editorText() const { return mWindow.SQLField()->text(); }
 
 // Replacing the text is a change like typing: the buttons follow it.
 void SQLPage::setEditorText(const QString& text) {
-    EditorText::setText(*mWindow.SQLField(), text);
+    mWindow.SQLField()->setText(text);
     SQLField_TextChanged();
 }
 
@@ -145,7 +145,7 @@ void SQLPage::SQLSplitter_Open() {
 
 // Plan and Export follow the editor's bottom edge; Execute and History stay at the top.
 void SQLPage::SQLSplitter_Moved(int) {
-    FormattedText* field = mWindow.SQLField();
+    CodeEditField* field = mWindow.SQLField();
     QPushButton* plan = mWindow.SQLQueryPlanButton();
     QPushButton* exportButton = mWindow.SQLExportButton();
     plan->move(plan->x(), field->height() - 20);

@@ -23,8 +23,9 @@
 // of it is read-only; otherwise (an INSERT ... RETURNING, say) only the edited cell is read
 // back from its table, so a re-run never repeats a change.
 //
-// The editor is a plain FormattedText until the SQL editor field lands; its text goes in
-// and out through editorText and setEditorText only.
+// The editor is the window's SQL field (SQLiteEditField); its text goes in and out through
+// editorText and setEditorText only (the field's text and setText: LF line ends out, the
+// text kept as given in).
 
 #include <QHash>
 #include <QPointer>

@@ -7,9 +7,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "formattedtext/FormattedText.h"
+#include "editors/SimpleEditField.h"
 #include "mainwindow/WDatabase.h"
-#include "mainwindow/controls/EditorText.h"
 #include "platform/db/SQLite3Database.h"
 
 namespace {
@@ -37,14 +36,15 @@ WDetailedAnalyzer* WDetailedAnalyzer::OpenFor(WDatabase& window) {
     return new WDetailedAnalyzer(program, QFileInfo(file).absoluteFilePath(), QFileInfo(file).fileName());
 }
 
-FormattedText* WDetailedAnalyzer::makeLogField(QWidget* parent) {
-    auto* field = new FormattedText(parent);
+SimpleEditField* WDetailedAnalyzer::makeLogField(QWidget* parent) {
+    auto* field = new SimpleEditField(parent);
     field->setDefaultFont(QStringLiteral("Courier"));
     field->setDefaultFontSize(12);
     field->AllowPictures = false;
     field->SpellCheckWhileTyping = false;
     field->DragAndDrop = false;
     field->ReadOnly = true;
+    field->open();
     return field;
 }
 
@@ -81,15 +81,15 @@ void WDetailedAnalyzer::AnalyzerShell_DataAvailable() {
     const QByteArray chunk = mShell->readAll();
     if (chunk.isEmpty()) return;
     mOutput += chunk;
-    EditorText::insert(*mLogField, QString::fromUtf8(chunk));
+    mLogField->insertText(QString::fromUtf8(chunk), false);
 }
 
 void WDetailedAnalyzer::AnalyzerShell_Completed() {
     if (mShell->bytesAvailable() > 0) mOutput += mShell->readAll();
-    EditorText::setText(*mLogField, QString::fromUtf8(mOutput));
+    mLogField->setText(QString::fromUtf8(mOutput));
 }
 
-QString WDetailedAnalyzer::logText() const { return EditorText::plainText(*mLogField); }
+QString WDetailedAnalyzer::logText() const { return mLogField->text(); }
 
 void WDetailedAnalyzer::stop() {
     if (!mShell || mShell->state() == QProcess::NotRunning) return;

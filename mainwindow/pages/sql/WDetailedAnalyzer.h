@@ -18,7 +18,7 @@
 #include <QProcess>
 #include <QWidget>
 
-class FormattedText;
+class SimpleEditField;
 class WDatabase;
 
 class WDetailedAnalyzer : public QWidget {
@@ -33,7 +33,7 @@ public:
     // The analyzer program to run; empty when none is found.
     static QString AnalyzerProgram();
 
-    FormattedText* LogField() const { return mLogField; }
+    SimpleEditField* LogField() const { return mLogField; }
     QProcess* AnalyzerShell() const { return mShell; }
     // The text the log field shows, line ends as LF.
     QString logText() const;
@@ -42,13 +42,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // The log field; a plain styled-text field until the SQL editor field lands.
-    static FormattedText* makeLogField(QWidget* parent);
+    // The log field: an opened plain field in Courier 12, read only, lines not wrapped.
+    static SimpleEditField* makeLogField(QWidget* parent);
     void AnalyzerShell_DataAvailable();
     void AnalyzerShell_Completed();
     void stop();
 
-    FormattedText* mLogField = nullptr;
+    SimpleEditField* mLogField = nullptr;
     QProcess* mShell = nullptr;
     QByteArray mOutput;
 };
