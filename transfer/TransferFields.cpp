@@ -1,14 +1,14 @@
 #include "transfer/TransferFields.h"
 
+#include "editors/SQLiteEditField.h"
+#include "editors/SQLiteReservedKeywords.h"
 #include "formattedtext/FTDocument.h"
-#include "formattedtext/FormattedText.h"
-#include "mainwindow/controls/EditorText.h"
-#include "platform/Color.h"
 
 namespace TransferFields {
 
-FormattedText* sqlField(QWidget* parent) {
-    auto* field = new FormattedText(parent);
+SQLiteEditField* sqlField(QWidget* parent) {
+    auto* field = new SQLiteEditField(parent);
+    field->Softwrap = true;
     field->setDefaultFont(QStringLiteral("System"));
     field->setDefaultFontSize(13);
     field->AllowPictures = false;
@@ -19,10 +19,9 @@ FormattedText* sqlField(QWidget* parent) {
         doc->deleteAll();
         doc->setMargins(0.06, 0.06, 0.06, 0.0);
     }
+    field->open();  // loads the keywords when the start-up has not
+    field->setAutoCompleteOptions(SQLiteReservedKeywords::ReservedKeywordsArray());
     return field;
 }
-
-void setText(FormattedText& field, const QString& text) { EditorText::setText(field, text); }
-QString text(const FormattedText& field) { return EditorText::plainText(field); }
 
 }  // namespace TransferFields

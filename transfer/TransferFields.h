@@ -1,14 +1,11 @@
 #pragma once
-// The code fields of the transfer windows, made in one place: a plain styled-text field for
-// SQL until the code editor fields take its place, with the main window's text helpers.
+// The code fields of the transfer windows, made in one place: the SQL editor field.
 
-#include <QString>
-
-class FormattedText;
+class SQLiteEditField;
 class QWidget;
 
 namespace TransferFields {
-FormattedText* sqlField(QWidget* parent);
-void setText(FormattedText& field, const QString& text);
-QString text(const FormattedText& field);
+// An opened SQL field: "System" 13, 0.06 inch margins, lines wrapped, the engine's keywords
+// offered while typing.
+SQLiteEditField* sqlField(QWidget* parent);
 }  // namespace TransferFields

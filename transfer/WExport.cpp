@@ -18,7 +18,7 @@
 #include "controls/chrome/HeaderListBox.h"
 #include "controls/chrome/PushButtonFixed.h"
 #include "controls/chrome/SmartBox.h"
-#include "formattedtext/FormattedText.h"
+#include "editors/SQLiteEditField.h"
 #include "platform/UiService.h"
 #include "schema/ControlsExtension.h"
 #include "schema/DatabaseExtensions.h"
@@ -198,7 +198,7 @@ void WExport::SetPanel() {
         TablePopup->setCurrentIndex(chosen);
         TablePopup_Change();
     }
-    if (!mSetup.query.isEmpty()) TransferFields::setText(*QuerySQL, mSetup.query);
+    if (!mSetup.query.isEmpty()) QuerySQL->setText(mSetup.query);
     DoSetUpOptions();
 }
 
@@ -239,7 +239,7 @@ void WExport::FormatPopup_Change() {
 }
 
 void WExport::TablePopup_Change() {
-    TransferFields::setText(*QuerySQL, QStringLiteral("SELECT * FROM ") +
+    QuerySQL->setText(QStringLiteral("SELECT * FROM ") +
                                            DatabaseExtensions::SQLiteEscape(TablePopup->currentText()) +
                                            QStringLiteral(";"));
 }
@@ -254,7 +254,7 @@ QString WExport::SelectOutputFile() {
                                                 QString());
 }
 
-QString WExport::queryText() const { return TransferFields::text(*QuerySQL).trimmed(); }
+QString WExport::queryText() const { return QuerySQL->text().trimmed(); }
 
 QByteArray WExport::lineEnd() const {
     switch (NewLinePopup->currentIndex()) {

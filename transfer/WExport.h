@@ -26,7 +26,7 @@
 #include "transfer/TransferResult.h"
 
 class Database;
-class FormattedText;
+class SQLiteEditField;
 class HeaderListBox;
 class QCheckBox;
 class QComboBox;
@@ -86,7 +86,7 @@ public:
     HeaderListBox* TablesHeader = nullptr;
     QCheckBox* CheckData = nullptr;
     QCheckBox* ExportColumnNamesCheck = nullptr;
-    FormattedText* QuerySQL = nullptr;
+    SQLiteEditField* QuerySQL = nullptr;
     QComboBox* FormatPopup = nullptr;
     QPushButton* ExportButton = nullptr;
     QPushButton* CancelButton = nullptr;

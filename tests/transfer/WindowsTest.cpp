@@ -9,9 +9,9 @@
 #include <QLineEdit>
 #include <QTableWidget>
 
+#include "editors/SQLiteEditField.h"
 #include "platform/UiService.h"
 #include "tests/transfer/TransferTestSupport.h"
-#include "transfer/TransferFields.h"
 #include "transfer/WExport.h"
 #include "transfer/WImport.h"
 #include "schema/DatabaseExtensions.h"
@@ -43,7 +43,7 @@ protected:
 TEST_F(WindowsTest, ExportOpensOnTheFirstTableWithCsvPresetsAndSuggestsTheFileName) {
     WExport w(exportSetup(), nullptr);
     EXPECT_EQ(w.TablePopup->currentText(), "Odd\"name");
-    EXPECT_EQ(TransferFields::text(*w.QuerySQL), "SELECT * FROM \"Odd\"\"name\";");
+    EXPECT_EQ(w.QuerySQL->text(), "SELECT * FROM \"Odd\"\"name\";");
     EXPECT_EQ(w.TablesListbox->rowCount(), 2);
     EXPECT_EQ(w.TablesListbox->item(1, 0)->checkState(), Qt::Checked);
     struct Case {
@@ -71,7 +71,7 @@ TEST_F(WindowsTest, ExportOpensOnTheFirstTableWithCsvPresetsAndSuggestsTheFileNa
 
     WExport named(exportSetup("ITEMS", "SELECT name FROM items;"), nullptr);
     EXPECT_EQ(named.TablePopup->currentText(), "items");
-    EXPECT_EQ(TransferFields::text(*named.QuerySQL), "SELECT name FROM items;");
+    EXPECT_EQ(named.QuerySQL->text(), "SELECT name FROM items;");
 }
 
 TEST_F(WindowsTest, ExportWritesTheFileOrTheClipboardAndResumesTheTraceOnce) {
@@ -99,7 +99,7 @@ TEST_F(WindowsTest, ExportWritesTheFileOrTheClipboardAndResumesTheTraceOnce) {
         // A failing query: the engine's message, no file, the window back.
         WExport w(exportSetup("items"), nullptr);
         w.show();
-        TransferFields::setText(*w.QuerySQL, "SELECT * FROM nowhere;");
+        w.QuerySQL->setText("SELECT * FROM nowhere;");
         const QString none = dir.file("none.csv");
         ui.fileAnswers.push_back(none);
         w.ExportButton_Action();
