@@ -2,6 +2,9 @@
 // script, and writing one only inside the folder.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <QDir>
 #include <QFile>
@@ -78,4 +81,27 @@ TEST(ScriptFolder, AScriptListedFromAnUpperCaseEndingIsThatFileAndDeleteStaysIns
     EXPECT_TRUE(QFile::exists(outside.fileName()));
     EXPECT_TRUE(ScriptFolder::Delete("Loud"));
     EXPECT_FALSE(ScriptFolder::Exists("Loud"));
+}
+
+// A write the file system refuses halfway (here: over the process's file size limit) keeps
+// the old script whole and leaves no temporary file beside it.
+TEST(ScriptFolder, AFailedWriteKeepsTheOldScript) {
+    FreshHome home;
+    ASSERT_TRUE(Pref::Init());
+    const QString folder = ScriptFolder::Path();
+    ASSERT_TRUE(ScriptFolder::Write("kept", "print('old')"));
+
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = ScriptFolder::Write("kept", QString(64 * 1024, u'x'));
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previousSignal);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(ScriptFolder::Load("kept"), "print('old')");
+    EXPECT_EQ(QDir(folder).entryList({"kept*", ".kept*"}, QDir::Files | QDir::Hidden), QStringList{"kept.lua"});
 }
