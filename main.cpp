@@ -59,7 +59,7 @@ int main(int argc, char* argv[]) {
         return RunDesigner(w, designer);
     };
     window.RecordEditor = [](WDatabase& w, const QString& table, const QString& rowid) {
-        WRecordEditor editor(*w.db, table, rowid);
+        WRecordEditor editor(*w.db, table, rowid, w.mCurrentEncoding);
         editor.setParent(&w, editor.windowFlags() | Qt::Dialog);
         editor.setWindowModality(Qt::WindowModal);
         UiService::instance().runDialog(&editor);

@@ -1,5 +1,6 @@
 #include "records/RecordModel.h"
 
+#include "app/util/SqlTextHelpers.h"
 #include "platform/db/Database.h"
 #include "schema/DatabaseExtensions.h"
 
@@ -28,7 +29,8 @@ SqlValue boundValue(const RecordModel::Field& f) {
 }
 }  // namespace
 
-RecordModel::RecordModel(Database& db, const QString& table) : mDb(db), mTable(table) {
+RecordModel::RecordModel(Database& db, const QString& table, const TextEncoding& encoding)
+    : mDb(db), mTable(table), mEncoding(encoding) {
     const auto rs = mDb.SQLSelect(QStringLiteral("SELECT name, type, \"notnull\" FROM pragma_table_xinfo(?1) WHERE hidden <> 1;"),
                                   {SqlValue(table)});
     if (!rs) {
@@ -124,6 +126,8 @@ bool RecordModel::load(const QString& sql, std::optional<qint64> bound) {
             f.isNull = true;
         else if (f.kind == Blob)
             f.bytes = v.NativeValue();
+        else if (v.Kind() == SqlKind::Text || v.Kind() == SqlKind::Blob)
+            f.text = Utils::SafeGetData(v.NativeValue(), mEncoding, -1);
         else
             f.text = v.StringValue();
     }

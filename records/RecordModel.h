@@ -20,6 +20,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/TextEncoding.h"
+
 class Database;
 
 class RecordModel {
@@ -38,7 +40,8 @@ public:
         bool changed = false;
     };
 
-    RecordModel(Database& db, const QString& table);
+    // encoding: the one text values are read in (the main window's current encoding).
+    RecordModel(Database& db, const QString& table, const TextEncoding& encoding = TextEncoding::utf8());
 
     // Lower-cased declared type to field kind.
     static int FieldType(const QString& declaredTypeLower);
@@ -78,6 +81,7 @@ private:
 
     Database& mDb;
     QString mTable;
+    TextEncoding mEncoding;
     QString mRowIDName;
     QString mError;
     std::vector<Field> mFields;

@@ -12,6 +12,7 @@
 #include <QTableWidget>
 
 #include "app/dialogs/DialogKit.h"
+#include "app/util/SqlTextHelpers.h"
 #include "app/util/StripedRows.h"
 #include "controls/chrome/ActionBar.h"
 #include "controls/chrome/ActionBarButton.h"
@@ -22,8 +23,9 @@
 #include "records/RecordFields.h"
 #include "records/RecordModel.h"
 
-WRecordEditor::WRecordEditor(Database& db, const QString& table, const QString& rowid, QWidget* parent)
-    : QDialog(parent), mModel(std::make_unique<RecordModel>(db, table)) {
+WRecordEditor::WRecordEditor(Database& db, const QString& table, const QString& rowid, const TextEncoding& encoding,
+                             QWidget* parent)
+    : QDialog(parent), mEncoding(encoding), mModel(std::make_unique<RecordModel>(db, table, encoding)) {
     SystemBeep = [] { QApplication::beep(); };
     setWindowTitle(QStringLiteral("Record Editor"));
     resize(584, 534);
@@ -231,7 +233,7 @@ void WRecordEditor::DoAction(int action, int row) {
             showValue(QString());
             showBlobPreview(data);
         } else {
-            mModel->setText(row, QString::fromUtf8(data));
+            mModel->setText(row, Utils::SafeGetData(data, mEncoding, -1));
             showValue(mModel->field(row).text);
         }
         DataField->ReadOnly = wasReadOnly;

@@ -15,6 +15,8 @@
 #include <QString>
 #include <memory>
 
+#include "platform/TextEncoding.h"
+
 class ActionBar;
 class Database;
 class EdgeLocks;
@@ -30,10 +32,14 @@ class WRecordEditor : public QDialog {
     Q_OBJECT
 
 public:
-    WRecordEditor(Database& db, const QString& table, const QString& rowid, QWidget* parent = nullptr);
+    // encoding: the main window's current text encoding, for values read from the database
+    // and text loaded from files.
+    WRecordEditor(Database& db, const QString& table, const QString& rowid, const TextEncoding& encoding,
+                  QWidget* parent = nullptr);
     ~WRecordEditor() override;
 
     bool reloadData = false;
+    const TextEncoding mEncoding;
     int mCurrentRow = -1;
 
     RecordModel& model() { return *mModel; }

@@ -152,3 +152,17 @@ TEST(RecordModel, QuotedNamesReachTheEngine) {
     ASSERT_TRUE(m.Save(error)) << error.toStdString();
     EXPECT_EQ(f.rows("SELECT * FROM \"a\"\"b\";"), QStringList{"y"});
 }
+
+// Text values are read in the window's encoding: a Latin-1 "é" stored as one byte shows as
+// "é", and a UTF-8 database reads the same way as before.
+TEST(RecordModel, TextIsReadInTheGivenEncoding) {
+    RecordFile f("CREATE TABLE t(a TEXT, n INTEGER); INSERT INTO t VALUES (CAST(X'436166E9' AS TEXT), 7);");
+    RecordModel latin(*f.db, "t", TextEncoding::fromName(u"ISO-8859-1"));
+    ASSERT_TRUE(latin.open("-1"));
+    EXPECT_EQ(latin.field(0).text, QString::fromUtf8("Café"));
+    EXPECT_EQ(latin.field(1).text, "7");
+    f.db->SQLExecute("UPDATE t SET a = 'Café';");
+    RecordModel utf8(*f.db, "t");
+    ASSERT_TRUE(utf8.open("-1"));
+    EXPECT_EQ(utf8.field(0).text, QString::fromUtf8("Café"));
+}

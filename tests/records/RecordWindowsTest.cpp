@@ -39,7 +39,7 @@ QByteArray png(int w, int h) {
 TEST(WRecordEditor, StepsThroughRowsAndSavesAnEdit) {
     RecordFile f("CREATE TABLE t(a TEXT, b INTEGER); INSERT INTO t VALUES ('one', 1), ('two', 2), ('three', 3);");
     TestUiService ui;
-    WRecordEditor w(*f.db, "t", "-1");
+    WRecordEditor w(*f.db, "t", "-1", TextEncoding::utf8());
     int beeps = 0;
     w.SystemBeep = [&] { ++beeps; };
     ASSERT_EQ(w.RowListbox->rowCount(), 2);
@@ -87,7 +87,7 @@ TEST(WRecordEditor, AValueWithTabsAndLineEndsChangesOnlyWhereTyped) {
     RecordFile f("CREATE TABLE t(a TEXT);");
     f.db->SQLExecute("INSERT INTO t VALUES (?1);", {SqlValue(value)});
     TestUiService ui;
-    WRecordEditor w(*f.db, "t", "1");
+    WRecordEditor w(*f.db, "t", "1", TextEncoding::utf8());
     EXPECT_EQ(w.DataField->text(), value) << "shown verbatim";
     QTest::keyClicks(w.DataField, "Y");
     w.SaveButton_Action();
@@ -99,7 +99,7 @@ TEST(WRecordEditor, ContextActionsAndARefusedTable) {
                  "CREATE TABLE k(id PRIMARY KEY) WITHOUT ROWID;");
     TestUiService ui;
     {
-        WRecordEditor w(*f.db, "t", "-1");
+        WRecordEditor w(*f.db, "t", "-1", TextEncoding::utf8());
         w.DoAction(1, 0);
         EXPECT_TRUE(w.model().field(0).isNull);
         const QString out = f.dir.file("blob.bin");
@@ -118,7 +118,7 @@ TEST(WRecordEditor, ContextActionsAndARefusedTable) {
         EXPECT_EQ(f.rows("SELECT a IS NULL, length(b) FROM t;"), QStringList{QStringLiteral("1|%1").arg(png(30, 20).size())});
     }
     {
-        WRecordEditor w(*f.db, "k", "-1");
+        WRecordEditor w(*f.db, "k", "-1", TextEncoding::utf8());
         w.show();
         EXPECT_FALSE(w.SaveButton->isEnabled());
         ASSERT_EQ(ui.askedOf("message").size(), 1u);
@@ -185,7 +185,7 @@ TEST(WSticky, RuledPaperAndTheEditAction) {
 TEST(WRecordEditor, TheSplitterSharesTheHeightAndCarriesTheBar) {
     RecordFile f("CREATE TABLE t(a);");
     TestUiService ui;
-    WRecordEditor w(*f.db, "t", "-1");
+    WRecordEditor w(*f.db, "t", "-1", TextEncoding::utf8());
     w.show();
     const int listHeight = w.RowListbox->height();
     const int fieldTop = w.DataField->y();
