@@ -27,6 +27,7 @@
 #include "editors/SQLiteEditField.h"
 #include "editors/SimpleEditField.h"
 #include "formattedtext/FTDocument.h"
+#include "formattedtext/FTScrollbar.h"
 #include "formattedtext/FormattedText.h"
 #include "controls/popover/PopOverControl.h"
 #include "platform/lua/LuaScript.h"
@@ -109,10 +110,10 @@ QWidget* editorField(const ControlRow& row, QWidget* parent) {
     return field;
 }
 
-// The field drives its scroll bar once the code editor fields exist; until then it is kept
-// hidden, so nothing on screen pretends to scroll.
+// A code field's vertical bar: the field binds it as it opens (WDatabase::openFields) and
+// shows it only while the text is taller than the field.
 QWidget* fieldScrollBar(QWidget* parent) {
-    auto* bar = new QScrollBar(Qt::Vertical, parent);
+    auto* bar = new FTScrollbar(Qt::Vertical, parent);
     bar->setRange(0, 100);
     bar->setValue(0);
     bar->setSingleStep(1);

@@ -12,6 +12,7 @@
 #include "controls/grid/InfiniteListBox.h"
 #include "editors/SQLiteEditField.h"
 #include "editors/SQLiteReservedKeywords.h"
+#include "formattedtext/FTScrollbar.h"
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/ControlTable.h"
 #include "mainwindow/WDatabase.h"
@@ -143,7 +144,8 @@ int WDatabase::shownPage() const { return DBPagePanel()->currentIndex(); }
 TB_MAIN_WINDOW_CONTROLS(TB_DEFINE_CONTROL)
 #undef TB_DEFINE_CONTROL
 
-// The code fields' Open: the fields that take SQL from the user offer the engine's keywords
+// The code fields' Open: each field binds the vertical bar the layout places in it, the
+// fields that take SQL from the user offer the engine's keywords
 // while typing, and the SQL panel's field colours nothing when the preference
 // DISABLE_SQL_SYNTAX is set.
 void WDatabase::openFields() {
@@ -151,6 +153,10 @@ void WDatabase::openFields() {
         if (row.kind != MainWindowLayout::Kind::CodeField && row.kind != MainWindowLayout::Kind::TextField) continue;
         auto* field = dynamic_cast<CodeEditField*>(control<FormattedText>(QString::fromLatin1(row.name)));
         if (!field || field->isOpen()) continue;
+        for (const ControlRow& barRow : Rows())
+            if (barRow.kind == MainWindowLayout::Kind::FieldScrollBar && barRow.container && qstrcmp(barRow.container, row.name) == 0)
+                if (QPointer<FTScrollbar> bar = control<FTScrollbar>(QString::fromLatin1(barRow.name)))
+                    field->GetVerticalScrollbar = [bar] { return bar.data(); };
         if (row.flags & AutoComplete) field->setAutoCompleteOptions(SQLiteReservedKeywords::ReservedKeywordsArray());
         if (auto* sql = dynamic_cast<SQLiteEditField*>(field); sql && field == SQLField())
             sql->DisableSyntaxHighlight = Pref::IsOpen() && Pref::Get(QStringLiteral("DISABLE_SQL_SYNTAX")).toBool();

@@ -10,6 +10,8 @@
 
 #include "controls/chrome/FooterCanvas.h"
 #include "controls/chrome/HeaderListBox.h"
+#include "editors/CodeEditField.h"
+#include "formattedtext/FTScrollbar.h"
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/ControlTable.h"
 #include "controls/popover/PopOverControl.h"
@@ -108,4 +110,22 @@ TEST(MainWindowLayout, LaterControlsLieInFrontAndStartInTheirStates) {
     EXPECT_TRUE(w->LogField()->ReadOnly);
     EXPECT_FALSE(w->SQLField()->ReadOnly);
     EXPECT_EQ(w->LogField()->DefaultFontSize(), 12);
+}
+
+// Each code field drives the bar the layout places in it: hidden while the text fits, shown
+// and scrolling the field once the text is taller.
+TEST(MainWindowLayout, CodeFieldsDriveTheirScrollBars) {
+    MainWindowFixture f;
+    WDatabase* w = f.showInMemory();
+    w->DoPanelSQL();
+    auto* bar = qobject_cast<FTScrollbar*>(w->SQLScrollBar());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getTarget(), w->SQLField());
+    EXPECT_FALSE(bar->isVisibleTo(w));
+    QStringList lines;
+    for (int i = 0; i < 60; ++i) lines << QStringLiteral("SELECT %1;").arg(i);
+    w->SQLField()->setText(lines.join(u'\n'));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(bar->isVisibleTo(w));
+    EXPECT_GT(bar->maximum(), 0);
 }
