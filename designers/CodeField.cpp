@@ -24,6 +24,7 @@ SQLiteEditField* MakeSQLField(QWidget* parent) {
         doc->setMargins(0.06, 0.06, 0.06, 0.0);
     }
     field->setFocusPolicy(Qt::StrongFocus);
+    field->addVerticalScrollbar();
     field->open();
     return field;
 }

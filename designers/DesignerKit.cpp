@@ -33,6 +33,7 @@ SQLiteEditField* sqlField(QWidget* parent, bool readOnly) {
         doc->setPageSize(8.5, 11.0);
     }
     field->setFocusPolicy(readOnly ? Qt::NoFocus : Qt::StrongFocus);
+    field->addVerticalScrollbar();
     field->open();  // loads the keywords when the start-up has not
     if (!readOnly) field->setAutoCompleteOptions(SQLiteReservedKeywords::ReservedKeywordsArray());
     return field;

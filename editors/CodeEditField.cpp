@@ -4,6 +4,7 @@
 #include "formattedtext/FTConverterWindow.h"
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTParagraph.h"
+#include "formattedtext/FTScrollbar.h"
 #include "formattedtext/FTStyleRun.h"
 #include "platform/Text.h"
 #include "platform/menus/CommandRouter.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QPointer>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -134,6 +136,12 @@ void CodeEditField::findWidth() {
     const double wide = std::max(widest, QWidget::width() / 72.0);
     longestWidth = FTInt(wide);
     d->setPageWidth(d->getLeftMargin() + wide / 72.0 + d->getRightMargin());
+}
+
+void CodeEditField::addVerticalScrollbar() {
+    QPointer<FTScrollbar> bar = new FTScrollbar(Qt::Vertical, this);
+    bar->setVisible(false);
+    GetVerticalScrollbar = [bar] { return bar.data(); };
 }
 
 bool CodeEditField::isEmpty() const {

@@ -52,6 +52,9 @@ public:
     FTInt longestWidth = 0;
     // The whole text is empty.
     bool isEmpty() const;
+    // A vertical bar of the field's own, for windows whose layout places none: shown only
+    // while the text is taller than the field. Call before open().
+    void addVerticalScrollbar();
     // Edit > Select All: selects everything; true (handled).
     bool _EditSelectAll_Action();
     // The base's Edit items with a Select All enabled exactly while the field is not empty.

@@ -29,6 +29,7 @@ SimpleEditField* valueField(QWidget* parent) {
         doc->setPageSize(8.5, 11.0);
     }
     field->setFocusPolicy(Qt::StrongFocus);
+    field->addVerticalScrollbar();
     field->open();
     return field;
 }

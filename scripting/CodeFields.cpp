@@ -42,6 +42,7 @@ CodeEditField* make(QWidget* parent, Kind kind) {
         doc->setPageSize(8.5, 11.0);
     }
     field->setFocusPolicy(Qt::StrongFocus);
+    field->addVerticalScrollbar();
     field->open();  // an SQL field loads the keywords when the start-up has not
     if (kind == Kind::SQL) field->setAutoCompleteOptions(SQLiteReservedKeywords::ReservedKeywordsArray());
     return field;

@@ -19,6 +19,7 @@ SQLiteEditField* sqlField(QWidget* parent) {
         doc->deleteAll();
         doc->setMargins(0.06, 0.06, 0.06, 0.0);
     }
+    field->addVerticalScrollbar();
     field->open();  // loads the keywords when the start-up has not
     field->setAutoCompleteOptions(SQLiteReservedKeywords::ReservedKeywordsArray());
     return field;

@@ -5,6 +5,7 @@
 #include "editors/SQLiteEditField.h"
 #include "editors/SQLiteReservedKeywords.h"
 #include "editors/SimpleEditField.h"
+#include "formattedtext/FTScrollbar.h"
 #include "platform/db/SQLite3Database.h"
 #include "tests/support/TestSupport.h"
 
@@ -193,5 +194,20 @@ TEST(CodeFields, OpeningRaisesNoTextChangedTypingDoes) {
     EXPECT_EQ(simpleChanges, 0);
     QTest::keyClicks(&sql, QStringLiteral("x"));
     EXPECT_GE(sqlChanges, 1);
+}
+
+TEST(CodeFields, AnOwnScrollBarShowsOnlyWhileTheTextIsTaller) {
+    SimpleEditField field;
+    field.addVerticalScrollbar();
+    openField(field, 300, 100);
+    field.show();
+    FTScrollbar* bar = field.getVScrollbar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getTarget(), &field);
+    EXPECT_FALSE(bar->isVisible());
+    field.setText(QString(QStringLiteral("line\n")).repeated(50));
+    EXPECT_TRUE(bar->isVisible());
+    field.setText(QStringLiteral("short"));
+    EXPECT_FALSE(bar->isVisible());
 }
 }  // namespace

@@ -44,6 +44,7 @@ SimpleEditField* WDetailedAnalyzer::makeLogField(QWidget* parent) {
     field->SpellCheckWhileTyping = false;
     field->DragAndDrop = false;
     field->ReadOnly = true;
+    field->addVerticalScrollbar();
     field->open();
     return field;
 }
