@@ -15,6 +15,7 @@
 #include "app/dialogs/DialogKit.h"
 #include "app/dialogs/Dialogs.h"
 #include "app/dialogs/WProgress.h"
+#include "app/util/StripedRows.h"
 #include "controls/chrome/HeaderListBox.h"
 #include "controls/chrome/PushButtonFixed.h"
 #include "controls/chrome/SmartBox.h"
@@ -23,6 +24,7 @@
 #include "schema/ControlsExtension.h"
 #include "schema/DatabaseExtensions.h"
 #include "transfer/DelimitedWriter.h"
+#include "transfer/RowDropTable.h"
 #include "transfer/SqlDumpWriter.h"
 #include "transfer/TransferFields.h"
 #include "transfer/TransferFile.h"
@@ -121,7 +123,12 @@ void WExport::Layout() {
 
     // Page 1: the tables and the kinds of object of a dump.
     auto& page1 = mPages[1];
-    TablesListbox = new QTableWidget(0, 2, this);
+    // Rows dragged into another order set the order of the dump; the stripes stay with the
+    // row positions, the ticks go with their tables.
+    auto* tables = new RowDropTable(0, 2, this);
+    tables->Dropped = [this](int dragged, int dropped) { TablesListbox_DragReorderRows(dragged, dropped); };
+    TablesListbox = tables;
+    TablesListbox->setItemDelegate(new StripedRowsDelegate(TablesListbox));
     TablesListbox->setGeometry(34, 117, 330, 186);
     TablesListbox->horizontalHeader()->hide();
     TablesListbox->verticalHeader()->hide();
@@ -180,18 +187,20 @@ void WExport::SetPanel() {
     TablesHeader->SetHeader(QStringLiteral(",Table"), TablesListbox);
     QStringList tables;
     if (mSetup.db) DatabaseExtensions::GetTables(*mSetup.db, tables);
+    // Every cell may start a row's drag and take one's drop.
+    constexpr Qt::ItemFlags kRowFlags =
+        Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
     int chosen = 0;
     for (int i = 0; i < tables.size(); ++i) {
         TablePopup->addItem(tables[i]);
         TablesListbox->insertRow(i);
         auto* tick = new QTableWidgetItem();
-        tick->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        tick->setFlags(Qt::ItemIsUserCheckable | kRowFlags);
         tick->setCheckState(Qt::Checked);
         TablesListbox->setItem(i, 0, tick);
-        TablesListbox->setItem(i, 1, new QTableWidgetItem(tables[i]));
-        const QColor stripe = i % 2 == 0 ? QColor(0xED, 0xF3, 0xFE) : QColor(Qt::white);
-        TablesListbox->item(i, 0)->setBackground(stripe);
-        TablesListbox->item(i, 1)->setBackground(stripe);
+        auto* name = new QTableWidgetItem(tables[i]);
+        name->setFlags(kRowFlags);
+        TablesListbox->setItem(i, 1, name);
         if (!mSetup.table.isEmpty() && tables[i].compare(mSetup.table, Qt::CaseInsensitive) == 0) chosen = i;
     }
     if (!tables.isEmpty()) {
@@ -247,6 +256,11 @@ void WExport::TablePopup_Change() {
 void WExport::TablesListbox_ContextualMenuAction(int tag) {
     for (int row = 0; row < TablesListbox->rowCount(); ++row)
         if (QTableWidgetItem* item = TablesListbox->item(row, 0)) item->setCheckState(tag == 1 ? Qt::Checked : Qt::Unchecked);
+}
+
+void WExport::TablesListbox_DragReorderRows(int dragged, int dropped) {
+    // Below the last row means to the end of the list.
+    RowDropTable::moveRow(*TablesListbox, dragged, dropped < 0 ? TablesListbox->rowCount() - 1 : dropped);
 }
 
 QString WExport::SelectOutputFile() {

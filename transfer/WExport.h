@@ -62,6 +62,8 @@ public:
     void FormatPopup_Change();
     void TablePopup_Change();
     void TablesListbox_ContextualMenuAction(int tag);
+    // Moves the dragged row to the place of the row it was dropped on (-1: below the last).
+    void TablesListbox_DragReorderRows(int dragged, int dropped);
     void ExportButton_Action();
     void CancelButton_Action();
     // The export with the window's settings (mInMemory, mUserFolder); its outcome as shown.

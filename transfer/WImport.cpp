@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -23,6 +22,7 @@
 #include "transfer/ImportPreview.h"
 #include "transfer/ImportRun.h"
 #include "transfer/ImportValues.h"
+#include "transfer/RowDropTable.h"
 #include "transfer/TransferProgress.h"
 
 namespace {
@@ -55,23 +55,6 @@ const QIcon& arrowIcon(bool enabled) {
     static const QIcon off = make(QColor(0xB8, 0xB8, 0xB8));
     return enabled ? on : off;
 }
-
-// The map list: a row dropped on another swaps their target names through Dropped, and
-// the rows themselves stay where they are.
-class MapTable final : public QTableWidget {
-public:
-    using QTableWidget::QTableWidget;
-    std::function<void(int dragged, int dropped)> Dropped;
-
-protected:
-    void dropEvent(QDropEvent* event) override {
-        const int to = indexAt(event->position().toPoint()).row();
-        const int from = currentRow();
-        event->setDropAction(Qt::IgnoreAction);
-        event->accept();
-        if (Dropped && from >= 0 && to >= 0) Dropped(from, to);
-    }
-};
 
 QString withoutLineBreaks(QString text) {
     text.remove(u'\r');
@@ -125,7 +108,7 @@ void WImport::Layout() {
 
     MapHeader = new HeaderListBox(this);
     MapHeader->setGeometry(126, 105, 410, 22);
-    auto* map = new MapTable(0, 3, this);
+    auto* map = new RowDropTable(0, 3, this);
     MapListbox = map;
     MapListbox->setGeometry(126, 126, 410, 184);
     MapListbox->horizontalHeader()->hide();
@@ -141,11 +124,11 @@ void WImport::Layout() {
     MapListbox->setEditTriggers(QAbstractItemView::NoEditTriggers);
     MapListbox->setShowGrid(false);
     MapListbox->setFont(DialogKit::smallSystemFont());
-    MapListbox->setDragEnabled(true);
-    MapListbox->setDragDropMode(QAbstractItemView::InternalMove);
-    MapListbox->setDropIndicatorShown(true);
     MapListbox->setIconSize(QSize(16, 12));
-    map->Dropped = [this](int from, int to) { MapListbox_DragReorderRows(from, to); };
+    // A row dropped on another swaps their target names; the rows stay where they are.
+    map->Dropped = [this](int from, int to) {
+        if (to >= 0) MapListbox_DragReorderRows(from, to);
+    };
 
     FirstRowCheck = new QCheckBox(QStringLiteral("First row contains column names"), this);
     FirstRowCheck->setGeometry(126, 317, 366, 20);

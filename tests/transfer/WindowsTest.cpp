@@ -8,10 +8,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QTest>
 
 #include "editors/SQLiteEditField.h"
 #include "platform/UiService.h"
 #include "tests/transfer/TransferTestSupport.h"
+#include "transfer/RowDropTable.h"
 #include "transfer/WExport.h"
 #include "transfer/WImport.h"
 #include "schema/DatabaseExtensions.h"
@@ -19,6 +21,30 @@
 using namespace TransferTest;
 
 namespace {
+
+// A row dragged as the mouse does it: the press on the row from, then the drop on the row
+// onto (-1: below the last row). The drag between the two runs in the platform's own loop,
+// which the offscreen platform has not got, so the drop is handed to the list as that loop
+// hands it over.
+void dragRow(QTableWidget& list, int from, int onto) {
+    auto* table = dynamic_cast<RowDropTable*>(&list);
+    ASSERT_NE(table, nullptr);
+    QWidget* viewport = list.viewport();
+    const int lastColumn = list.columnCount() - 1;  // the text, not a tick or an arrow
+    const auto centre = [&](int row) { return list.visualRect(list.model()->index(row, lastColumn)).center(); };
+    QTest::mousePress(viewport, Qt::LeftButton, {}, centre(from));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, centre(from));
+    const QPoint below = centre(list.rowCount() - 1) + QPoint(0, 2 * list.rowHeight(0));
+    const QPoint at = onto >= 0 ? centre(onto) : below;
+    ASSERT_LT(at.y(), viewport->height());
+    table->dropAt(at);
+}
+
+QStringList column(const QTableWidget& list, int c) {
+    QStringList texts;
+    for (int row = 0; row < list.rowCount(); ++row) texts << list.item(row, c)->text().trimmed();
+    return texts;
+}
 
 class WindowsTest : public ::testing::Test {
 protected:
@@ -118,6 +144,49 @@ TEST_F(WindowsTest, ExportWritesTheFileOrTheClipboardAndResumesTheTraceOnce) {
     EXPECT_EQ(resumed, 3);
 }
 
+TEST_F(WindowsTest, DraggedTableRowsSetTheDumpOrderAndTakeTheirTicksAlong) {
+    ASSERT_TRUE(sqlite3(path, "CREATE TABLE zeta(z); INSERT INTO zeta VALUES (3); INSERT INTO \"Odd\"\"name\" VALUES (7);"));
+    WExport w(exportSetup(), nullptr);
+    w.FormatPopup->setCurrentIndex(WExport::kSQL);
+    w.show();
+    QTableWidget& list = *w.TablesListbox;
+    ASSERT_EQ(column(list, 1), (QStringList{"Odd\"name", "items", "zeta"}));
+    list.item(1, 0)->setCheckState(Qt::Unchecked);  // items: left out of the dump
+
+    struct Case {
+        int from, onto;
+        QStringList names;
+        QList<Qt::CheckState> ticks;
+    };
+    for (const Case& c : QList<Case>{
+             {2, 0, {"zeta", "Odd\"name", "items"}, {Qt::Checked, Qt::Checked, Qt::Unchecked}},
+             {0, 2, {"Odd\"name", "items", "zeta"}, {Qt::Checked, Qt::Unchecked, Qt::Checked}},
+             {1, 1, {"Odd\"name", "items", "zeta"}, {Qt::Checked, Qt::Unchecked, Qt::Checked}},
+             {0, -1, {"items", "zeta", "Odd\"name"}, {Qt::Unchecked, Qt::Checked, Qt::Checked}},
+         }) {
+        SCOPED_TRACE(testing::Message() << c.from << " onto " << c.onto);
+        const QString dragged = list.item(c.from, 1)->text();
+        dragRow(list, c.from, c.onto);
+        EXPECT_EQ(column(list, 1), c.names);
+        QList<Qt::CheckState> ticks;
+        for (int row = 0; row < list.rowCount(); ++row) ticks << list.item(row, 0)->checkState();
+        EXPECT_EQ(ticks, c.ticks);
+        EXPECT_EQ(list.item(list.currentRow(), 1)->text(), dragged);  // still chosen at its new place
+    }
+
+    w.ExportToClipboard->setChecked(true);
+    w.ExportButton_Action();
+    ASSERT_FALSE(w.isVisible());  // done
+    const QString dump = QApplication::clipboard()->text();
+    const auto at = [&](const QString& text) { return dump.indexOf(text); };
+    EXPECT_EQ(at("CREATE TABLE items"), -1);
+    ASSERT_GE(at("CREATE TABLE zeta"), 0);
+    EXPECT_LT(at("CREATE TABLE zeta"), at("CREATE TABLE \"Odd\"\"name\""));
+    ASSERT_GE(at("INSERT INTO \"zeta\""), 0);
+    EXPECT_LT(at("INSERT INTO \"zeta\""), at("INSERT INTO \"Odd\"\"name\""));
+    EXPECT_EQ(at("INSERT INTO \"items\""), -1);
+}
+
 class ImportWindowTest : public WindowsTest {
 protected:
     WImport::Setup importSetup(const QByteArray& contents) {
@@ -125,11 +194,7 @@ protected:
         writeFile(file, contents);
         return {db.get(), file, TextEncoding::utf8(), [this] { ++resumed; }, [this](int kind) { modified << kind; }};
     }
-    static QStringList column(const WImport& w, int c) {
-        QStringList texts;
-        for (int row = 0; row < w.MapListbox->rowCount(); ++row) texts << w.MapListbox->item(row, c)->text().trimmed();
-        return texts;
-    }
+    static QStringList column(const WImport& w, int c) { return ::column(*w.MapListbox, c); }
     QList<int> modified;
 };
 
@@ -162,7 +227,9 @@ TEST_F(ImportWindowTest, TheMapPairsFileColumnsWithTableColumns) {
     EXPECT_FALSE(w.takesPart(0));
     w.MapListbox_CellClick(0, 1);
     EXPECT_TRUE(w.takesPart(0));
-    w.MapListbox_DragReorderRows(1, 0);
+    w.show();
+    dragRow(*w.MapListbox, 1, 0);  // a drop swaps the target names, the rows stay
+    EXPECT_EQ(column(w, 0), (QStringList{"1", "xy", "3"}));
     EXPECT_EQ(column(w, 2), (QStringList{"name", "id", ""}));
     w.RegExSearchField->setText("x");
     EXPECT_EQ(column(w, 2), (QStringList{"id", "name", ""}));
