@@ -4,38 +4,20 @@
 #include <QListWidget>
 
 #include "app/util/StripedRows.h"
+#include "editors/FieldLook.h"
 #include "editors/SQLiteEditField.h"
-#include "editors/SQLiteReservedKeywords.h"
-#include "formattedtext/FTDocument.h"
 #include "platform/UiService.h"
 
 namespace DesignerKit {
 
 SQLiteEditField* sqlField(QWidget* parent, bool readOnly) {
     auto* field = new SQLiteEditField(parent);
-    field->Softwrap = true;
-    field->setDefaultFont(QStringLiteral("System"));
-    field->setDefaultFontSize(13);
-    field->setDefaultTextColor(Color(0, 0, 0));
-    field->CaretColor = Color(0, 0, 0);
-    field->BackgroundColor = readOnly ? Color(0xA0, 0xAD, 0xCD) : Color(0xFF, 0xFF, 0xFF);
-    field->ReadOnly = readOnly;
-    field->AutoComplete = !readOnly;
-    field->AllowPictures = false;
-    field->SpellCheckWhileTyping = false;
-    field->ShowInvisibles = field->ShowPilcrows = field->ShowMarginGuides = false;
-    field->AllowBackgroundUpdates = false;
+    FieldLook look;
+    look.background = readOnly ? Color(0xA0, 0xAD, 0xCD) : Colors::White;
+    look.readOnly = readOnly;
+    look.keywords = !readOnly;
     field->InhibitSelections = readOnly;
-    field->setIsHiDPT(false);
-    if (const auto doc = field->getDoc()) {
-        doc->deleteAll();
-        doc->setMargins(0.06, 0.06, 0.06, 0.0);
-        doc->setPageSize(8.5, 11.0);
-    }
-    field->setFocusPolicy(readOnly ? Qt::NoFocus : Qt::StrongFocus);
-    field->addVerticalScrollbar();
-    field->open();  // loads the keywords when the start-up has not
-    if (!readOnly) field->setAutoCompleteOptions(SQLiteReservedKeywords::ReservedKeywordsArray());
+    FieldLooks::ApplyAndOpen(*field, look);
     return field;
 }
 

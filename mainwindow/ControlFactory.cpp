@@ -24,6 +24,7 @@
 #include "controls/chrome/UlvanSplitter.h"
 #include "controls/grid/InfiniteListBox.h"
 #include "controls/sourcelist/OvrelSourceList.h"
+#include "editors/FieldLook.h"
 #include "editors/SQLiteEditField.h"
 #include "editors/SimpleEditField.h"
 #include "formattedtext/FTDocument.h"
@@ -78,35 +79,23 @@ QWidget* editorField(const ControlRow& row, QWidget* parent) {
     // SQL fields colour their text; plain fields do not. Both wrap their lines.
     CodeEditField* field = row.kind == Kind::CodeField ? static_cast<CodeEditField*>(new SQLiteEditField(parent))
                                                        : new SimpleEditField(parent);
-    field->Softwrap = true;
+    FieldLook look;
+    look.fontSize = row.fontSize > 0 ? row.fontSize : 13;
+    look.background = Color(0xA0, 0xAD, 0xCD);
+    look.readOnly = row.flags & ReadOnly;
+    look.keywords = row.flags & AutoComplete;
+    look.bottomMargin = QLatin1String(row.name) == QLatin1String("LogField") ? 0.06 : 0.0;
+    look.tabStop = 0.5;
+    FieldLooks::Apply(*field, look);
     field->Mode = row.mode;
-    field->setDefaultFont(QStringLiteral("System"));
-    field->setDefaultFontSize(row.fontSize > 0 ? row.fontSize : 13);
-    field->setDefaultTextColor(Colors::Black);
-    field->CaretColor = Colors::Black;
-    field->BackgroundColor = Color(0xA0, 0xAD, 0xCD);
-    field->ReadOnly = row.flags & ReadOnly;
-    field->AutoComplete = row.flags & AutoComplete;
-    field->AllowPictures = false;
-    field->SpellCheckWhileTyping = false;
-    field->ShowInvisibles = field->ShowPilcrows = field->ShowMarginGuides = false;
     field->InvisiblesColor = Color(0x52, 0x6A, 0xFF);
     field->MarginGuideColor = Color(0xCA, 0xCA, 0xCA);
-    field->AllowBackgroundUpdates = false;
     field->InhibitSelections = false;
-    field->setIsHiDPT(false);
-    field->setDefaultTabStop(0.5);
     field->defaultHyperLinkColor = Color(0x00, 0x00, 0xFF);
     field->defaultHyperLinkColorVisited = Color(0x80, 0x00, 0x80);
     field->defaultHyperLinkColorRollover = Color(0xFF, 0x00, 0x00);
     field->defaultHyperLinkColorDisabled = Color(0xCC, 0xCC, 0xCC);
-    if (const auto doc = field->getDoc()) {
-        doc->deleteAll();  // a document in use: one empty paragraph, the caret at its start
-        const bool log = QLatin1String(row.name) == QLatin1String("LogField");
-        doc->setMargins(0.06, 0.06, 0.06, log ? 0.06 : 0.0);
-        doc->setPageSize(8.5, 11.0);
-    }
-    field->setFocusPolicy(Qt::StrongFocus);
+    field->setFocusPolicy(Qt::StrongFocus);  // the read-only log too: its text can be selected and copied
     return field;
 }
 

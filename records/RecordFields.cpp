@@ -4,33 +4,16 @@
 
 #include "app/dialogs/DialogKit.h"
 #include "app/util/StripedRows.h"
+#include "editors/FieldLook.h"
 #include "editors/SimpleEditField.h"
-#include "formattedtext/FTDocument.h"
 
 namespace RecordFields {
 
 SimpleEditField* valueField(QWidget* parent) {
     auto* field = new SimpleEditField(parent);
-    field->Softwrap = true;
-    field->setDefaultFont(QStringLiteral("System"));
-    field->setDefaultFontSize(13);
-    field->setDefaultTextColor(Color(0, 0, 0));
-    field->CaretColor = Color(0, 0, 0);
-    field->BackgroundColor = Color(0xFF, 0xFF, 0xFF);
-    field->AutoComplete = false;
-    field->AllowPictures = true;
-    field->SpellCheckWhileTyping = false;
-    field->ShowInvisibles = field->ShowPilcrows = field->ShowMarginGuides = false;
-    field->AllowBackgroundUpdates = false;
-    field->setIsHiDPT(false);
-    if (const auto doc = field->getDoc()) {
-        doc->deleteAll();
-        doc->setMargins(0.06, 0.06, 0.06, 0.0);
-        doc->setPageSize(8.5, 11.0);
-    }
-    field->setFocusPolicy(Qt::StrongFocus);
-    field->addVerticalScrollbar();
-    field->open();
+    FieldLook look;
+    look.pictures = true;
+    FieldLooks::ApplyAndOpen(*field, look);
     return field;
 }
 

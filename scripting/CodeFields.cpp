@@ -1,10 +1,9 @@
 #include "scripting/CodeFields.h"
 
+#include "editors/FieldLook.h"
 #include "editors/LuaScriptField.h"
 #include "editors/SQLiteEditField.h"
-#include "editors/SQLiteReservedKeywords.h"
 #include "editors/SimpleEditField.h"
-#include "formattedtext/FTDocument.h"
 
 namespace CodeFields {
 
@@ -27,24 +26,12 @@ CodeEditField* newField(QWidget* parent, Kind kind) {
 
 CodeEditField* make(QWidget* parent, Kind kind) {
     CodeEditField* field = newField(parent, kind);
-    field->Softwrap = true;
-    field->setDefaultFont(QStringLiteral("System"));
-    field->setDefaultFontSize(13);
+    FieldLook look;
+    look.keywords = kind == Kind::SQL;
+    look.bottomMargin = 0.06;  // narrow margins all round, as the main window's log has
+    look.tabStop = 0.5;
+    FieldLooks::ApplyAndOpen(*field, look);
     field->AutoComplete = kind != Kind::PlainText;
-    field->SpellCheckWhileTyping = false;
-    field->ShowInvisibles = field->ShowPilcrows = field->ShowMarginGuides = false;
-    field->AllowBackgroundUpdates = false;
-    field->setDefaultTabStop(0.5);
-    // Narrow margins, as the main window's fields have, instead of a page's.
-    if (const auto doc = field->getDoc()) {
-        doc->deleteAll();
-        doc->setMargins(0.06, 0.06, 0.06, 0.06);
-        doc->setPageSize(8.5, 11.0);
-    }
-    field->setFocusPolicy(Qt::StrongFocus);
-    field->addVerticalScrollbar();
-    field->open();  // an SQL field loads the keywords when the start-up has not
-    if (kind == Kind::SQL) field->setAutoCompleteOptions(SQLiteReservedKeywords::ReservedKeywordsArray());
     return field;
 }
 
