@@ -17,6 +17,8 @@
 #include "app/AppHooks.h"
 #include "app/core/App.h"
 #include "app/menus/AppMenuBar.h"
+#include "bench/support/MainWindowBench.h"
+#include "bench/support/WidgetBenchMain.h"
 #include "controls/grid/GridCanvas.h"
 #include "controls/grid/InfiniteListBox.h"
 #include "controls/grid/QueryRecords.h"
@@ -58,37 +60,13 @@ void resetPeak() {
     if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
-struct Fixture {
-    QTemporaryDir dir;
-    QString file;
-    std::shared_ptr<AppMenuBar> bar;
-    std::unique_ptr<App> app;
-    WDatabase* window = nullptr;
+struct Fixture : MainWindowBench {
     std::map<std::string, double> best;  // seconds, the best run of each figure
     std::map<std::string, double> mb;
 
-    Fixture() {
-        qputenv("HOME", dir.filePath(QStringLiteral("home")).toLocal8Bit());
-        file = dir.filePath(QStringLiteral("ten-million.db"));
-        makeTable();
-        bar = AppMenuBar::create();
-        app = std::make_unique<App>(bar);
-        App::Register(app.get());
-        app->InitTabloria();
-        auto db = std::make_unique<SQLite3Database>(file);
-        if (!db->Connect()) qFatal("connect: %s", qPrintable(db->ErrorMessage()));
-        window = new WDatabase(std::move(db), QString(), false, QString(), true);
-        window->resize(800, 600);
-        window->show();
-        QApplication::processEvents();
-    }
-    ~Fixture() {
-        if (window) window->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        App::Register(nullptr);
-    }
+    Fixture() : MainWindowBench(QStringLiteral("ten-million.db"), makeTable) {}
 
-    void makeTable() {
+    static void makeTable(const QString& file) {
         QElapsedTimer t;
         t.start();
         SQLite3Database db(file);
@@ -286,18 +264,4 @@ void summary(const Fixture& f) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Fonts::registerSubstitutions();
-    {
-        Fixture fixture;
-        global = &fixture;
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        summary(fixture);
-        global = nullptr;
-    }
-    return 0;
-}
+int main(int argc, char** argv) { return runWidgetBenchmarks<Fixture>(argc, argv, global, summary); }

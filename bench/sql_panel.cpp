@@ -13,6 +13,8 @@
 #include "app/AppHooks.h"
 #include "app/core/App.h"
 #include "app/menus/AppMenuBar.h"
+#include "bench/support/MainWindowBench.h"
+#include "bench/support/WidgetBenchMain.h"
 #include "controls/chrome/FooterCanvas.h"
 #include "controls/grid/GridCanvas.h"
 #include "controls/grid/InfiniteListBox.h"
@@ -39,38 +41,16 @@ namespace {
 constexpr long long kRows = 1'000'000;
 constexpr char kQuery[] = "SELECT * FROM t";
 
-struct Fixture {
-    QTemporaryDir dir;
-    QString file;
-    std::shared_ptr<AppMenuBar> bar;
-    std::unique_ptr<App> app;
-    WDatabase* window = nullptr;
+struct Fixture : MainWindowBench {
     std::map<std::string, double> best;
 
-    Fixture() {
-        qputenv("HOME", dir.filePath(QStringLiteral("home")).toLocal8Bit());
-        file = dir.filePath(QStringLiteral("million.db"));
-        makeTable();
-        bar = AppMenuBar::create();
-        app = std::make_unique<App>(bar);
-        App::Register(app.get());
-        app->InitTabloria();
-        auto db = std::make_unique<SQLite3Database>(file);
-        if (!db->Connect()) qFatal("connect: %s", qPrintable(db->ErrorMessage()));
-        window = new WDatabase(std::move(db), QString(), false, QString(), true);
-        window->resize(800, 600);
-        window->show();
+    Fixture() : MainWindowBench(QStringLiteral("million.db"), makeTable) {
         window->DoPanelSQL();
         window->sqlPage().setEditorText(QString::fromLatin1(kQuery));
         QApplication::processEvents();
     }
-    ~Fixture() {
-        if (window) window->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        App::Register(nullptr);
-    }
 
-    void makeTable() {
+    static void makeTable(const QString& file) {
         SQLite3Database db(file);
         db.CreateDatabaseFile();
         db.SQLExecute(QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;"
@@ -161,16 +141,4 @@ void summary(const Fixture& f) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Fonts::registerSubstitutions();
-    Fixture fixture;
-    global = &fixture;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    summary(fixture);
-    benchmark::Shutdown();
-    global = nullptr;
-    return 0;
-}
+int main(int argc, char** argv) { return runWidgetBenchmarks<Fixture>(argc, argv, global, summary); }

@@ -1,15 +1,17 @@
 #pragma once
 // The main of a benchmark of widgets: an offscreen application with the pinned fonts, one
 // fixture built after it (widgets need the application) and reached through global while
-// the benchmarks run.
+// the benchmarks run; after, when given, reports on the fixture once they have run.
 
 #include "platform/Fonts.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
+#include <functional>
 
 template <typename Fixture>
-int runWidgetBenchmarks(int argc, char** argv, Fixture*& global) {
+int runWidgetBenchmarks(int argc, char** argv, Fixture*& global,
+                        const std::function<void(const Fixture&)>& after = {}) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Fonts::registerSubstitutions();
@@ -17,6 +19,7 @@ int runWidgetBenchmarks(int argc, char** argv, Fixture*& global) {
     global = &fixture;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    if (after) after(fixture);
     benchmark::Shutdown();
     global = nullptr;
     return 0;
