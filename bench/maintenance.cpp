@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/dialogs/WProgress.h"
+#include "bench/support/WidgetBenchMain.h"
 #include "maintenance/DatabaseCopy.h"
 #include "maintenance/MaintenanceHost.h"
 #include "maintenance/SqlImport.h"
@@ -141,14 +142,4 @@ BENCHMARK(BM_Copy_FileDump)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRe
 BENCHMARK(BM_Import_Sqlite3)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_Import_ImportSQL)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Files files;
-    gFiles = &files;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    gFiles = nullptr;
-    return 0;
-}
+int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv, gFiles); }

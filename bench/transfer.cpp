@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/dialogs/WProgress.h"
+#include "bench/support/WidgetBenchMain.h"
 #include "platform/db/SQLite3Database.h"
 #include "transfer/DelimitedWriter.h"
 #include "transfer/ImportRun.h"
@@ -129,14 +130,4 @@ BENCHMARK(BM_ExportCsv_Ours)->Unit(benchmark::kMillisecond)->Iterations(3)->UseR
 BENCHMARK(BM_ImportCsv_Sqlite3)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ImportCsv_Ours)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Files files;
-    gFiles = &files;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    gFiles = nullptr;
-    return 0;
-}
+int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv, gFiles); }

@@ -1,5 +1,7 @@
 #include "transfer/ImportRun.h"
 
+#include <algorithm>
+
 #include "maintenance/CSVParser.h"
 #include "platform/db/Database.h"
 #include "platform/db/SQLite3Database.h"
@@ -137,6 +139,9 @@ private:
                              literals.join(QStringLiteral(", ")) + QStringLiteral(");"));
             return;
         }
+        // The values share the parser's field buffers: let go of them, so the parser can
+        // fill them again for the next line without allocating.
+        std::fill(row.begin(), row.end(), SqlValue());
         ++result.rows;
         if (progress.tick(line)) {
             parser.maxLines = 0;
