@@ -139,7 +139,8 @@ void CSVParser::Scanner::run() {
         case State::StartOfField:
             if (field == 1) ++line;
             if (is(b, S)) {
-                p.newField(QByteArray());
+                text.resize(0);
+                p.newField(text);
                 ++field;
             } else if (is(b, Q)) {
                 state = State::Quoted;
@@ -281,9 +282,9 @@ bool CSVParser::handleLine(qint64 line, Row& fields) {
     return true;
 }
 
-void CSVParser::newField(const QByteArray& text) {
+void CSVParser::newField(QByteArray& text) {
     if (FieldsEscapedBy.isEmpty()) {
-        currentRow.append(spareCopy(text));
+        currentRow.append(spareTake(text));
         return;
     }
     const QByteArray e = FieldsEscapedBy.toUtf8();
@@ -314,6 +315,14 @@ QByteArray CSVParser::spareCopy(const QByteArray& text) {
     slot.resize(0);
     slot.append(text);
     return slot;
+}
+
+// The field's own buffer goes into the row, no copy made; the scanner goes on in a spare one.
+QByteArray CSVParser::spareTake(QByteArray& text) {
+    QByteArray taken = std::move(text);
+    if (mSpareNext < mSpare.size()) text = std::move(mSpare[mSpareNext++]);
+    text.resize(0);
+    return taken;
 }
 
 void CSVParser::recycleRow() {

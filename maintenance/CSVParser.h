@@ -57,8 +57,9 @@ public:
 
     // Lets the line through (raising headers or newLine) or declines it (maxLines).
     virtual bool handleLine(qint64 line, Row& fields);
-    // Applies the escape rules to one field's text and appends it to currentRow.
-    virtual void newField(const QByteArray& text);
+    // Applies the escape rules to one field's text and appends it to currentRow. The text
+    // may be taken as it is: it is left empty (holding a spare buffer to fill again).
+    virtual void newField(QByteArray& text);
     // Reads the file; every event is raised before it returns.
     virtual void parse(const QString& file);
     // The same over an open device, read from its current position (tests, pipes).
@@ -70,6 +71,7 @@ public:
 private:
     class Scanner;
     QByteArray spareCopy(const QByteArray& text);
+    QByteArray spareTake(QByteArray& text);
     void recycleRow();
 
     Row mSpare;              // the delivered row's buffers, reused field by field
