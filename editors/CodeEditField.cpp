@@ -181,7 +181,7 @@ void CodeEditField::recycleRuns(FTParagraph& paragraph) {
     ++coloredParagraphs;
 }
 
-bool CodeEditField::isNumeric(const QString& token, bool& decimal) {
+bool CodeEditField::isNumeric(QStringView token, bool& decimal) {
     decimal = false;
     for (const QChar c : token) {
         if (c >= u'0' && c <= u'9') continue;

@@ -70,7 +70,7 @@ public:
     // Every style run of the paragraph goes to the pool and the paragraph is emptied.
     void recycleRuns(FTParagraph& paragraph);
     // Digits with at most one point (a lone point is none); decimal tells about the point.
-    static bool isNumeric(const QString& token, bool& decimal);
+    static bool isNumeric(QStringView token, bool& decimal);
     // Diagnostics for tests and the benchmark: paragraphs recoloured since the last reset.
     FTInt coloredParagraphs = 0;
     std::vector<std::shared_ptr<FTStyleRun>> cache;
