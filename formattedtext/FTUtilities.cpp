@@ -1,5 +1,6 @@
 #include "formattedtext/FTUtilities.h"
 
+#include "formattedtext/FTFontCache.h"
 #include "formattedtext/FTStyleRun.h"
 #include "platform/Clock.h"
 #include "platform/Text.h"
@@ -91,11 +92,19 @@ std::map<FontKey, FontEntry>& fontCache() {
     return cache;
 }
 
+}  // namespace
+
 void clearFontCaches() {
     advanceCache().clear();
     lastFont() = LastFont{};
     fontCache().clear();
 }
+
+qsizetype cachedAdvanceCount() { return advanceCache().young.size() + advanceCache().old.size(); }
+qsizetype advanceGenerationSize() { return kAdvanceGeneration; }
+qsizetype longestCachedAdvanceText() { return kMaxAdvanceText; }
+
+namespace {
 
 // Fonts installed or removed (or the system's changed) measure differently: nothing
 // measured before stays.
