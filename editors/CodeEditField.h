@@ -8,7 +8,9 @@
 // and raises Open and TextChanged to its owner through the base's own members, so owners
 // set them as for any control. Colouring fields add a run pool (cache): runs taken out of
 // recoloured paragraphs are handed out again, so typing makes no new run objects once the
-// pool holds enough.
+// pool holds enough. Runs of text replaced by setText are not pooled: they go with the old
+// paragraphs, which is cheaper than handing every one out again (cold, and each freeing
+// its old text) and keeps no memory of a long text once a short one replaces it.
 
 #include "formattedtext/FormattedText.h"
 
@@ -80,9 +82,6 @@ protected:
     void Event_Open() override;
     // Page width first, then the owner's TextChanged.
     void callTextChangedEvent() override;
-    // Colouring fields keep the runs of replaced text in the pool (setText): the new text's
-    // colouring takes them again instead of making and freeing as many.
-    virtual bool poolsRuns() const { return false; }
     // Whether pictures are allowed in the field (the simple field's are).
     virtual bool allowsPictures() const { return false; }
     // Set-up steps of the subclasses, run before the owner's Open.

@@ -53,7 +53,6 @@ public:
     using CodeEditField::update;
 
 protected:
-    bool poolsRuns() const override { return !DisableSyntaxHighlight; }
     // A field opened where the start-up did not load the keywords (a tool, a test of a
     // window) loads them itself instead of failing on its first line.
     void prepareOpen() override;
