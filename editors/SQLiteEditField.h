@@ -34,11 +34,12 @@ public:
     bool DisableSyntaxHighlight = false;
 
     // The token pattern, as one expression of the seven alternatives (compiled on first
-    // use). The field cuts lines with tokenize, a hand-written scanner that gives the same
-    // tokens at a fraction of the cost; the tests hold the two against each other.
+    // use). The field cuts lines with a hand-written scanner that gives the same tokens at
+    // a fraction of the cost (tokenize; the tests hold the two against each other).
     static const QRegularExpression& syntaxRegEx();
     static QStringList tokenize(const QString& line);
-    // The same tokens as stretches of the line (QChar start and size), into tokens.
+    // The scanner itself: the tokens as stretches of the line (QChar start and size), in
+    // order, into tokens (emptied first). Colouring reads them without copying them.
     struct TokenSpan {
         qsizetype start;
         qsizetype size;
