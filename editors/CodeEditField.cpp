@@ -71,11 +71,6 @@ void CodeEditField::setText(const QString& text) {
     if (!d) return;
     const bool previous = setInhibitUpdates(true);
     try {
-        if (poolsRuns())
-            for (FTInt i = 0; i < d->getParagraphCount(); ++i)
-                if (const auto p = d->getParagraph(i))
-                    for (FTInt k = 0; k < p->getItemCount(); ++k)
-                        if (auto run = std::dynamic_pointer_cast<FTStyleRun>(p->getItem(k))) cache.push_back(std::move(run));
         FormattedText::setText(Text::toEditorLineEndings(text));
         if (!ReadOnly) {
             const FTInt last = d->getParagraphCount() - 1;
@@ -191,7 +186,7 @@ void CodeEditField::recycleRuns(FTParagraph& paragraph) {
     ++coloredParagraphs;
 }
 
-bool CodeEditField::isNumeric(const QString& token, bool& decimal) {
+bool CodeEditField::isNumeric(QStringView token, bool& decimal) {
     decimal = false;
     for (const QChar c : token) {
         if (c >= u'0' && c <= u'9') continue;

@@ -8,7 +8,9 @@
 // and raises Open and TextChanged to its owner through the base's own members, so owners
 // set them as for any control. Colouring fields add a run pool (cache): runs taken out of
 // recoloured paragraphs are handed out again, so typing makes no new run objects once the
-// pool holds enough.
+// pool holds enough. Runs of text replaced by setText are not pooled: they go with the old
+// paragraphs, which is cheaper than handing every one out again (cold, and each freeing
+// its old text) and keeps no memory of a long text once a short one replaces it.
 
 #include "formattedtext/FormattedText.h"
 
@@ -73,7 +75,7 @@ public:
     // Every style run of the paragraph goes to the pool and the paragraph is emptied.
     void recycleRuns(FTParagraph& paragraph);
     // Digits with at most one point (a lone point is none); decimal tells about the point.
-    static bool isNumeric(const QString& token, bool& decimal);
+    static bool isNumeric(QStringView token, bool& decimal);
     // Diagnostics for tests and the benchmark: paragraphs recoloured since the last reset.
     FTInt coloredParagraphs = 0;
     std::vector<std::shared_ptr<FTStyleRun>> cache;
@@ -83,9 +85,6 @@ protected:
     void Event_Open() override;
     // Page width first, then the owner's TextChanged.
     void callTextChangedEvent() override;
-    // Colouring fields keep the runs of replaced text in the pool (setText): the new text's
-    // colouring takes them again instead of making and freeing as many.
-    virtual bool poolsRuns() const { return false; }
     // Whether pictures are allowed in the field (the simple field's are).
     virtual bool allowsPictures() const { return false; }
     // Set-up steps of the subclasses, run before the owner's Open.

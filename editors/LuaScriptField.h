@@ -118,7 +118,4 @@ protected:
 private:
     void applyLevel(FTParagraph& paragraph, FTScriptTag& tag, FTInt level);
     FTInt startStateOf(FTInt index);
-
-protected:
-    bool poolsRuns() const override { return true; }
 };

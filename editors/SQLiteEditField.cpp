@@ -38,8 +38,8 @@ bool isWordChar(char32_t c) {
 bool isDigitChar(char32_t c) { return QChar::category(c) == QChar::Number_DecimalDigit; }
 }  // namespace
 
-QStringList SQLiteEditField::tokenize(const QString& s) {
-    QStringList tokens;
+void SQLiteEditField::tokenSpans(const QString& s, std::vector<TokenSpan>& tokens) {
+    tokens.clear();
     const qsizetype n = s.size();
     // The code point at i and its length in QChars.
     auto at = [&](qsizetype i, int& len) -> char32_t {
@@ -95,9 +95,17 @@ QStringList SQLiteEditField::tokenize(const QString& s) {
             at(i, len);
             end = i + len;
         }
-        tokens << s.mid(i, end - i);
+        tokens.push_back({i, end - i});
         i = end;
     }
+}
+
+QStringList SQLiteEditField::tokenize(const QString& s) {
+    std::vector<TokenSpan> spans;
+    tokenSpans(s, spans);
+    QStringList tokens;
+    tokens.reserve(qsizetype(spans.size()));
+    for (const TokenSpan& t : spans) tokens << s.mid(t.start, t.size);
     return tokens;
 }
 
@@ -105,11 +113,11 @@ void SQLiteEditField::prepareOpen() {
     if (!SQLiteReservedKeywords::IsInitialized()) SQLiteReservedKeywords::Init();
 }
 
-bool SQLiteEditField::isComment(const QString& token) {
+bool SQLiteEditField::isComment(QStringView token) {
     return token.startsWith(QLatin1String("--")) || token.startsWith(QLatin1String("/*"));
 }
 
-bool SQLiteEditField::isString(const QString& token, bool& singleQuoted) {
+bool SQLiteEditField::isString(QStringView token, bool& singleQuoted) {
     singleQuoted = token.startsWith(u'\'');
     return singleQuoted || token.startsWith(u'"');
 }
@@ -122,12 +130,21 @@ void SQLiteEditField::colorCodeLine(FTInt index) {
     const QString line = paragraph->getText(false);
     recycleRuns(*paragraph);
     paragraph->addObjectFast(createStyleRun(QString(), ColorDefault));
-    QStringList pending;
-    for (const QString& token : tokenize(line)) {
+    // The tokens tile the line, so plain tokens in a row are one stretch of it: the run
+    // takes that stretch whole instead of joining the tokens.
+    tokenSpans(line, spans);
+    qsizetype plainStart = -1, plainEnd = -1;
+    const auto addPlain = [&] {
+        if (plainStart < 0) return;
+        paragraph->addObjectFast(createStyleRun(line.mid(plainStart, plainEnd - plainStart), ColorDefault));
+        plainStart = -1;
+    };
+    for (const TokenSpan& span : spans) {
+        const QStringView token = QStringView(line).mid(span.start, span.size);
         bool single = false, decimal = false;
         const Color* color = nullptr;
         // Every keyword starts with a letter: other tokens skip the lookup.
-        if (token == QLatin1String("*"))
+        if (token == u"*")
             color = &ColorStar;
         else if (token[0].isLetter() && SQLiteReservedKeywords::IsReservedKeyword(token))
             color = &ColorKeywords;
@@ -138,13 +155,14 @@ void SQLiteEditField::colorCodeLine(FTInt index) {
         else if (isNumeric(token, decimal))
             color = &ColorNumbers;
         if (!color) {
-            pending << token;
+            if (plainStart < 0) plainStart = span.start;
+            plainEnd = span.start + span.size;
             continue;
         }
-        emptyStack(pending, *paragraph, ColorDefault);
-        paragraph->addObjectFast(createStyleRun(token, *color));
+        addPlain();
+        paragraph->addObjectFast(createStyleRun(line.mid(span.start, span.size), *color));
     }
-    emptyStack(pending, *paragraph, ColorDefault);
+    addPlain();
 }
 
 void SQLiteEditField::composeDirtyParagraphs() {

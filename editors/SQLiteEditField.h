@@ -16,6 +16,8 @@
 #include "platform/Color.h"
 
 #include <QRegularExpression>
+#include <QStringView>
+#include <vector>
 
 class SQLiteEditField : public CodeEditField {
 public:
@@ -32,21 +34,30 @@ public:
     bool DisableSyntaxHighlight = false;
 
     // The token pattern, as one expression of the seven alternatives (compiled on first
-    // use). The field cuts lines with tokenize, a hand-written scanner that gives the same
-    // tokens at a fraction of the cost; the tests hold the two against each other.
+    // use). The field cuts lines with a hand-written scanner that gives the same tokens at
+    // a fraction of the cost (tokenize; the tests hold the two against each other).
     static const QRegularExpression& syntaxRegEx();
     static QStringList tokenize(const QString& line);
+    // The scanner itself: the tokens as stretches of the line (QChar start and size), in
+    // order, into tokens (emptied first). Colouring reads them without copying them.
+    struct TokenSpan {
+        qsizetype start;
+        qsizetype size;
+    };
+    static void tokenSpans(const QString& line, std::vector<TokenSpan>& tokens);
 
     virtual void colorCodeLine(FTInt index);
     virtual void composeDirtyParagraphs();
-    static bool isComment(const QString& token);
-    static bool isString(const QString& token, bool& singleQuoted);
+    static bool isComment(QStringView token);
+    static bool isString(QStringView token, bool& singleQuoted);
     void update(bool compose, bool redraw) override;
     using CodeEditField::update;
 
 protected:
-    bool poolsRuns() const override { return !DisableSyntaxHighlight; }
     // A field opened where the start-up did not load the keywords (a tool, a test of a
     // window) loads them itself instead of failing on its first line.
     void prepareOpen() override;
+
+private:
+    std::vector<TokenSpan> spans;  // colorCodeLine's tokens, kept to spare an allocation a line
 };

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 namespace SQLiteReservedKeywords {
 // Builds the list from the engine's keywords. A second call replaces the set and appends
@@ -20,6 +21,7 @@ void Init(const QStringList& words);
 // True when the whole word, letter case ignored, is a keyword. Calling it before Init is a
 // programming error and throws NilObjectException.
 bool IsReservedKeyword(const QString& word);
+bool IsReservedKeyword(QStringView word);
 // Whether Init has run.
 bool IsInitialized();
 // The module's own array of lower-case keywords.

@@ -66,6 +66,7 @@ std::shared_ptr<FTObject> FTStyleRun::clone() {
 void FTStyleRun::reset() {
     textHeight = -1.0;
     textAscent = -1.0;
+    wholeWidthKnown = false;
     widthCache.clear();
     spanStarts.clear();
     spanAdvances.clear();
@@ -203,7 +204,11 @@ void FTStyleRun::removeLineEndings() {
     setText(t, -1);
 }
 
-QString FTStyleRun::getText(FTInt first, FTInt last) const { return textView(first, last).toString(); }
+QString FTStyleRun::getText(FTInt first, FTInt last) const {
+    // The whole run shares its text instead of copying it: measuring asks for it per run.
+    if (first <= 1 && last >= length) return text;
+    return textView(first, last).toString();
+}
 
 QString FTStyleRun::getCharacter(FTInt index) const {
     if (index < 1 || index > length) return QString();

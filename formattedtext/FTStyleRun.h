@@ -8,8 +8,10 @@
 //
 // Caches, each either "not measured" or valid for the scale it records:
 // - textAscent, textHeight (-1 = not measured) at textCacheScale;
-// - widthCache: widths of character ranges keyed by (first, last, scale), at most 21
-//   entries until the next reset;
+// - wholeWidth: the whole run's width at wholeWidthScale (wholeWidthKnown), the width
+//   line composition asks for most, kept apart so that it costs no table;
+// - widthCache: widths of other character ranges keyed by (first, last, scale), at most
+//   21 entries until the next reset;
 // - the typing cache: textCache holds the characters after the last insertion point and
 //   textCacheOffset the paragraph position where the next keystroke lands. The tail is
 //   only reused while the run still starts where it started when the tail was taken, so
@@ -166,6 +168,9 @@ public:
         bool operator==(const WidthKey& o) const { return range == o.range && scale == o.scale; }
     };
     QHash<WidthKey, double> widthCache;
+    double wholeWidth = 0.0;
+    double wholeWidthScale = 0.0;
+    bool wholeWidthKnown = false;
     static constexpr int kWidthCacheLimit = 20;  // stored while the cache holds 20 or fewer
 
     // The span table: block starts (run indexes, 1-based; the last entry is length + 1)

@@ -16,12 +16,14 @@ using FTUtilities::boolText;
 using FTUtilities::colorText;
 
 bool FTStyleRun::isSameStyle(const FTStyleRun& o) const {
+    // The colour first: coloured code's neighbouring runs differ in it, and it costs
+    // no font name.
+    if (textColor != o.textColor) return false;
     if (marked != o.marked) return false;
     if (bold != o.bold) return false;
     if (!Text::equalsIgnoreCase(font(), o.font())) return false;
     if (italic != o.italic) return false;
     if (fontSize() != o.fontSize()) return false;
-    if (textColor != o.textColor) return false;
     if (underline != o.underline) return false;
     if (scriptLevel != o.scriptLevel) return false;
     if (marked && markColor != o.markColor) return false;

@@ -4,7 +4,9 @@
 // Ascent and height measure the font at its unscaled size and scale the metrics; widths
 // measure with a font of the scaled size (rounded), so text drawn at a zoom measures as
 // it is drawn. Ascent and height are cached for one scale (checkScale empties every
-// cache when another is asked); widths are cached per (range, scale), at most 21.
+// cache when another is asked); the whole run's width is kept for its last scale, other
+// widths per (range, scale), at most 21. Short texts' advances are also shared between
+// runs (FTUtilities::fontStringWidth).
 //
 // Long runs: line fitting needs, on every line, the width from the line's start to the
 // run's end. Measured directly that is the whole rest of the run per line, quadratic in
@@ -68,6 +70,13 @@ double FTStyleRun::measureWidth(FTInt first, FTInt last, double scale) const {
 }
 
 double FTStyleRun::lookupWidth(FTInt first, FTInt last, double scale) {
+    if (first <= 1 && last >= length) {
+        if (wholeWidthKnown && wholeWidthScale == scale) return wholeWidth;
+        wholeWidth = measureWidth(1, length, scale);
+        wholeWidthScale = scale;
+        wholeWidthKnown = true;
+        return wholeWidth;
+    }
     // The scale is part of the key: a width measured at one zoom is never answered at another.
     const WidthKey key{(quint64(first) << 32) + quint64(last), scale};
     const auto it = widthCache.constFind(key);

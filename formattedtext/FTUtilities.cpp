@@ -1,10 +1,13 @@
 #include "formattedtext/FTUtilities.h"
 
+#include "formattedtext/FTFontCache.h"
 #include "formattedtext/FTStyleRun.h"
 #include "platform/Clock.h"
 #include "platform/Text.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
@@ -39,9 +42,77 @@ struct FontEntry {
 
 constexpr std::size_t kMaxCachedFonts = 256;
 
+// Advances of short texts, keyed by font and text. Code is made of the same few words and
+// signs on every line, and each measure is a whole text shaping, so a coloured line (one
+// run per token) would otherwise shape many small strings per layout. Only texts up to
+// kMaxAdvanceText characters are kept: long ones rarely recur. Two generations of at most
+// kAdvanceGeneration entries bound the memory: a full young generation becomes the old
+// one, and an advance found in the old one moves back into the young. The key's font is
+// the cached font's entry, so the advances go whenever the font cache is emptied.
+constexpr qsizetype kMaxAdvanceText = 32;
+constexpr qsizetype kAdvanceGeneration = 4096;
+
+struct AdvanceKey {
+    const FontEntry* font;
+    QString text;
+    bool operator==(const AdvanceKey& o) const { return font == o.font && text == o.text; }
+};
+
+size_t qHash(const AdvanceKey& key, size_t seed = 0) { return qHashMulti(seed, quintptr(key.font), key.text); }
+
+struct AdvanceCache {
+    QHash<AdvanceKey, double> young, old;
+    void clear() {
+        young.clear();
+        old.clear();
+    }
+};
+
+AdvanceCache& advanceCache() {
+    static AdvanceCache cache;
+    return cache;
+}
+
+// The last font asked for: measuring asks for the same font many times in a row.
+struct LastFont {
+    QString name;
+    int pixelSize = 0;
+    bool bold = false;
+    bool italic = false;
+    const FontEntry* entry = nullptr;
+};
+
+LastFont& lastFont() {
+    static LastFont last;
+    return last;
+}
+
 std::map<FontKey, FontEntry>& fontCache() {
     static std::map<FontKey, FontEntry> cache;
     return cache;
+}
+
+}  // namespace
+
+void clearFontCaches() {
+    advanceCache().clear();
+    lastFont() = LastFont{};
+    fontCache().clear();
+}
+
+qsizetype cachedAdvanceCount() { return advanceCache().young.size() + advanceCache().old.size(); }
+qsizetype advanceGenerationSize() { return kAdvanceGeneration; }
+qsizetype longestCachedAdvanceText() { return kMaxAdvanceText; }
+
+namespace {
+
+// Fonts installed or removed (or the system's changed) measure differently: nothing
+// measured before stays.
+void watchFontDatabase() {
+    static bool watching = false;
+    if (watching || !qGuiApp) return;
+    watching = true;
+    QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] { clearFontCaches(); });
 }
 
 int pixelSizeOf(double size) {
@@ -50,16 +121,24 @@ int pixelSizeOf(double size) {
 }
 
 const FontEntry& fontEntry(const QString& name, double pixelSize, bool bold, bool italic) {
+    LastFont& last = lastFont();
+    const int px = pixelSizeOf(pixelSize);
+    if (last.entry && last.pixelSize == px && last.bold == bold && last.italic == italic && last.name == name)
+        return *last.entry;
     auto& fonts = fontCache();
-    FontKey key{name.toLower(), pixelSizeOf(pixelSize), bold, italic};
+    FontKey key{name.toLower(), px, bold, italic};
     auto it = fonts.find(key);
-    if (it != fonts.end()) return it->second;
-    if (fonts.size() >= kMaxCachedFonts) fonts.clear();
-    const QFont font = makeFont(name, key.pixelSize, bold, italic);
-    QFontMetricsF m(font);
-    const int ascent = int(std::lround(m.ascent()));
-    const int descent = int(std::lround(m.descent()));
-    return fonts.emplace(key, FontEntry{m, ascent, ascent + descent}).first->second;
+    if (it == fonts.end()) {
+        watchFontDatabase();
+        if (fonts.size() >= kMaxCachedFonts) clearFontCaches();
+        const QFont font = makeFont(name, key.pixelSize, bold, italic);
+        QFontMetricsF m(font);
+        const int ascent = int(std::lround(m.ascent()));
+        const int descent = int(std::lround(m.descent()));
+        it = fonts.emplace(key, FontEntry{m, ascent, ascent + descent}).first;
+    }
+    last = LastFont{name, px, bold, italic, &it->second};
+    return it->second;
 }
 
 }  // namespace
@@ -117,7 +196,22 @@ int fontTextHeight(const QString& name, double pixelSize, bool bold, bool italic
 double fontStringWidth(const QString& name, double pixelSize, bool bold, bool italic,
                        const QString& text) {
     if (text.isEmpty()) return 0.0;
-    return fontEntry(name, pixelSize, bold, italic).metrics.horizontalAdvance(text);
+    const FontEntry& entry = fontEntry(name, pixelSize, bold, italic);
+    if (text.size() > kMaxAdvanceText) return entry.metrics.horizontalAdvance(text);
+    AdvanceCache& cache = advanceCache();
+    AdvanceKey key{&entry, text};
+    if (const auto it = cache.young.constFind(key); it != cache.young.constEnd()) return it.value();
+    double advance = 0.0;
+    if (const auto it = cache.old.constFind(key); it != cache.old.constEnd())
+        advance = it.value();
+    else
+        advance = entry.metrics.horizontalAdvance(text);
+    if (cache.young.size() >= kAdvanceGeneration) {
+        cache.old = std::move(cache.young);
+        cache.young = {};
+    }
+    cache.young.insert(std::move(key), advance);
+    return advance;
 }
 
 FTInt getStringAscent(const FTStyleRun& run, double scale) {

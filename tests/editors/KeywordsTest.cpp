@@ -16,8 +16,22 @@ TEST(SQLiteReservedKeywords, TheEngineWordsAndNothingElse) {
     } cases[] = {{"SELECT", true},   {"Select", true}, {"select", true}, {"selects", false},
                  {"select ", false}, {"", false},      {"rowid", false}, {"WITHOUT", true},
                  {"t", false},       {"*", false}};
-    for (const auto& c : cases)
-        EXPECT_EQ(SQLiteReservedKeywords::IsReservedKeyword(QString::fromLatin1(c.word)), c.keyword) << c.word;
+    for (const auto& c : cases) {
+        const QString word = QString::fromLatin1(c.word);
+        EXPECT_EQ(SQLiteReservedKeywords::IsReservedKeyword(word), c.keyword) << c.word;
+        // The same word seen inside a line.
+        const QString line = QStringLiteral("(") + word + QStringLiteral(")");
+        EXPECT_EQ(SQLiteReservedKeywords::IsReservedKeyword(QStringView(line).mid(1, word.size())), c.keyword) << c.word;
+    }
+}
+
+TEST(SQLiteReservedKeywords, NonAsciiAndLongWordsTakeTheFullCaseMapping) {
+    SQLiteReservedKeywords::Init();
+    // The Kelvin sign lower-cases to "k": as the whole word lower-cased, it reads "key".
+    EXPECT_TRUE(SQLiteReservedKeywords::IsReservedKeyword(QStringLiteral("\u212AEY")));
+    EXPECT_FALSE(SQLiteReservedKeywords::IsReservedKeyword(QStringLiteral("s\u00E9lect")));
+    EXPECT_FALSE(SQLiteReservedKeywords::IsReservedKeyword(QString(200, u'a')));
+    EXPECT_FALSE(SQLiteReservedKeywords::IsReservedKeyword(QStringLiteral("select").repeated(20)));
 }
 
 TEST(SQLiteReservedKeywords, WordsAreKeptAsGivenAndTheArrayIsShared) {

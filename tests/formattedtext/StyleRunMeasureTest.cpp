@@ -22,8 +22,11 @@ TEST_F(FTFixture, AscentAndHeightAreCachedPerScale) {
     r->textAscent = 99;  // a second request at the same scale answers the cache
     EXPECT_EQ(r->getAscent(1.0), 99);
     r->getWidth(1.0, 0.0);
+    r->getWidth(1, 3, 1.0, 0.0);
+    ASSERT_TRUE(r->wholeWidthKnown);
     ASSERT_FALSE(r->widthCache.isEmpty());
     EXPECT_EQ(r->getAscent(2.0), std::trunc(a1 * 2.0));  // scaled metrics of the unscaled font
+    EXPECT_FALSE(r->wholeWidthKnown);
     EXPECT_TRUE(r->widthCache.isEmpty());
     EXPECT_EQ(r->getDescent(2.0), r->getHeight(2.0) - r->getAscent(2.0));
 }
