@@ -23,20 +23,12 @@
 #include "transfer/ImportRun.h"
 #include "transfer/ImportValues.h"
 #include "transfer/RowDropTable.h"
+#include "transfer/TransferControls.h"
 #include "transfer/TransferProgress.h"
 
 namespace {
 
-QLabel* label(QWidget* parent, const QString& text, const QRect& r) {
-    return DialogKit::label(parent, text, r, DialogKit::systemFont(true), Qt::AlignRight | Qt::AlignVCenter);
-}
-
-QLineEdit* field(QWidget* parent, const QRect& r) {
-    auto* f = new QLineEdit(parent);
-    f->setGeometry(r);
-    f->setFont(DialogKit::smallSystemFont());
-    return f;
-}
+using namespace TransferControls;
 
 // The arrow of the map's middle column: blue for a row that takes part, grey otherwise.
 const QIcon& arrowIcon(bool enabled) {
@@ -95,10 +87,8 @@ void WImport::Layout() {
     TablesPopup->setGeometry(126, 43, 269, 22);
     TablesPopup->setFont(DialogKit::systemFont());
     label(this, QStringLiteral("Table:"), QRect(34, 44, 80, 20));
-    FormatPopup = new QComboBox(this);
-    FormatPopup->setGeometry(407, 43, 129, 22);
-    FormatPopup->setFont(DialogKit::systemFont(true));
-    FormatPopup->addItems({QStringLiteral("CSV"), QStringLiteral("TAB DELIMITED"), QStringLiteral("CUSTOM DELIMITED")});
+    FormatPopup = popup(this, QRect(407, 43, 129, 22),
+                        {QStringLiteral("CSV"), QStringLiteral("TAB DELIMITED"), QStringLiteral("CUSTOM DELIMITED")});
     EscapeField = field(this, QRect(350, 74, 45, 22));
     label(this, QStringLiteral("Escape:"), QRect(280, 73, 58, 20));
     label(this, QStringLiteral("Wrap:"), QRect(175, 74, 44, 20));
@@ -133,9 +123,7 @@ void WImport::Layout() {
     FirstRowCheck = new QCheckBox(QStringLiteral("First row contains column names"), this);
     FirstRowCheck->setGeometry(126, 317, 366, 20);
     FirstRowCheck->setFont(DialogKit::systemFont());
-    EncodingPopup = new QComboBox(this);
-    EncodingPopup->setGeometry(407, 75, 129, 22);
-    EncodingPopup->setFont(DialogKit::systemFont(true));
+    EncodingPopup = popup(this, QRect(407, 75, 129, 22), {});
 
     ImportButton = DialogKit::fixedButton(this, QStringLiteral("Import"), QRect(477, 477, 80, 20));
     ImportButton->setDefault(true);
