@@ -1,6 +1,7 @@
 #include "designers/TableSave.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/NimbraServer.h"
 #include "platform/db/SQLite3Database.h"
 #include "schema/DatabaseExtensions.h"
 
@@ -19,6 +20,12 @@ void restore(Database& db, const char* name, const QString& before) {
 
 bool startsWithWords(const QString& statement, const QString& words) {
     return statement.trimmed().simplified().startsWith(words, Qt::CaseInsensitive);
+}
+
+bool isBareCommit(const QString& statement) {
+    QString s = statement.simplified();
+    if (s.endsWith(QLatin1Char(';'))) s.chop(1);
+    return s.compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0;
 }
 
 // The rows of a failed check as lines of "table rowid parent fkid".
@@ -41,8 +48,10 @@ QString OpenTransactionMessage() {
 }
 
 Outcome Run(Database& db, const QStringList& statements) {
+    auto* const server = dynamic_cast<NimbraServer*>(&db);
     if (auto* sqlite = dynamic_cast<SQLiteConnection*>(&db); sqlite && sqlite->InTransaction())
         return {false, OpenTransactionMessage()};
+    if (server && server->InTransaction()) return {false, OpenTransactionMessage()};
     const QString foreignKeys = pragma(db, "foreign_keys");
     const QString legacy = pragma(db, "legacy_alter_table");
     const auto fail = [&](const QString& message) {
@@ -53,6 +62,9 @@ Outcome Run(Database& db, const QStringList& statements) {
     };
     for (const QString& statement : statements) {
         if (statement.startsWith(QLatin1String("--"))) continue;
+        // The COMMITs a server connection gets after the foreign_keys pragmas have nothing
+        // to end on a server that keeps no transaction open there; sending one anyway fails.
+        if (server && !server->InTransaction() && isBareCommit(statement)) continue;
         if (startsWithWords(statement, QStringLiteral("DROP TABLE")) && pragma(db, "foreign_keys") != QLatin1String("0"))
             return fail(QStringLiteral("Foreign keys are still enforced, so dropping the table would delete rows of "
                                        "other tables. Nothing was changed."));

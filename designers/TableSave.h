@@ -9,8 +9,10 @@
 // All or nothing: a failing statement, a failed check or a failed final commit rolls back
 // the open transaction and answers the engine's message. foreign_keys and legacy_alter_table
 // read as before afterwards on every path. A save is refused while the connection holds a
-// transaction of its own (a BEGIN typed in the SQL panel): foreign_keys cannot change
-// inside it, and rolling back would take the user's uncommitted work too.
+// transaction of its own (a BEGIN typed in the SQL panel; a server connection knows it from
+// the server's last answer): foreign_keys cannot change inside it, rolling back would take
+// the user's uncommitted work too, and a server's extra COMMIT would commit that work.
+// On a server connection a bare COMMIT entry while no transaction is open is not sent.
 
 #include <QString>
 #include <QStringList>

@@ -108,6 +108,8 @@ bool NimbraServer::Rollback() {
     return mTransport->inTransaction() ? run(QStringLiteral("ROLLBACK;"), {}, nullptr) : true;
 }
 
+bool NimbraServer::InTransaction() const { return IsConnected() && mTransport->inTransaction(); }
+
 bool NimbraServer::prepareStatement(const QString& sql, QStringList& parameters, QStringList& columns) {
     if (!requireOpen()) return false;
     int code = 0;

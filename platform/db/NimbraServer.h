@@ -101,6 +101,8 @@ public:
     // Both succeed without a word to the server when it has no transaction open.
     bool Commit() override;
     bool Rollback() override;
+    // Whether the server's connection is inside a transaction, as its last answer said.
+    bool InTransaction() const;
 
     // ---- statements -----------------------------------------------------------------------
     // One statement (the first of sql) checked by the server, for binding and running again
