@@ -167,6 +167,10 @@ bool LuaScript::LoadScript(const QString& source, const QString& chunkName) {
                                    .arg(QString::fromLatin1(luaL_typename(mState, -1)));
     }
     lua_settop(mState, 0);
+    // What the script left unreachable goes now rather than at some later collection: a
+    // record set it did not close would otherwise keep its statement, and with it the
+    // database file's read lock, for as long as the engine lives.
+    lua_gc(mState, LUA_GCCOLLECT, 0);
     lua_sethook(mState, Glue::hook, LUA_MASKCOUNT, kHookInstructions);
     mStopping = false;
     if (mPending) {

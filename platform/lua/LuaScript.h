@@ -2,7 +2,8 @@
 // LuaScript: one Lua 5.1 engine, as a window that runs scripts owns it. The engine keeps its
 // globals between runs for its whole life, so what one script stores is seen by the next.
 //
-// LoadScript compiles a text and runs it to its end on the calling (UI) thread. States:
+// LoadScript compiles a text and runs it to its end on the calling (UI) thread, then collects
+// what the script left unreachable (its unclosed record sets among it). States:
 // Idle -> Running (inside LoadScript) -> Idle. A LoadScript called while a script runs
 // (from an event handled while the script polls) is refused: it answers false at once.
 //

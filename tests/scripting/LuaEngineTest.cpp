@@ -82,6 +82,19 @@ TEST_F(Scripted, BeginInsertRollbackLeavesTheTableAsItWas) {
     EXPECT_EQ(db.SQLSelect("SELECT count(*) FROM t")->IdxField(1).StringValue(), "1");
 }
 
+// A record set the script read part of and never closed must not keep the file's read lock
+// once the script has ended: another program can write to the database right away.
+TEST_F(Scripted, RecordSetsLeftOpenByAScriptReleaseTheFileWhenItEnds) {
+    db.SQLExecute("CREATE TABLE t(a); INSERT INTO t VALUES (1), (2), (3);");
+    ASSERT_EQ(run("local rs = Database:SQLSelect('SELECT a FROM t')\nprint(rs:Value(1))"), "");
+    EXPECT_EQ(printed, QStringList({"1"}));
+    SQLite3Database other(dir.file("s.sqlite"));
+    ASSERT_TRUE(other.Connect());
+    other.SQLExecute("PRAGMA busy_timeout = 0; INSERT INTO t VALUES (4);");
+    EXPECT_FALSE(other.Error()) << other.ErrorMessage().toStdString();
+    EXPECT_EQ(db.SQLSelect("SELECT count(*) FROM t")->IdxField(1).StringValue(), "4");
+}
+
 TEST_F(Scripted, FailingStatementsAreNoScriptErrors) {
     ASSERT_EQ(run("print(Database:SQLSelect('selec 1'), Database:ErrorMessage() ~= '', Database:ErrorCode())\n"
                   "print(Database:SQLExecute('nonsense'))\n"
