@@ -265,7 +265,12 @@ bool WRecordEditor::SaveRecord(bool withoutAsking) {
         if (UiService::instance().messageBox(this, request) != 0) return true;
     }
     QString message;
+    const bool added = mModel->isNew();
     if (mModel->Save(message)) {
+        // A stored record changes the table the window shows, however the save came about.
+        reloadData = true;
+        // A new row shows what the table made of it (its key, the defaults).
+        if (added && mModel->open(QString::number(mModel->rowID()))) fillValues();
         HeaderListbox->update();
         return true;
     }

@@ -82,6 +82,28 @@ TEST(WRecordEditor, StepsThroughRowsAndSavesAnEdit) {
     EXPECT_EQ(f.rows("SELECT count(*) FROM t;"), QStringList{"4"});
 }
 
+// A new row stored on the way to another row counts as a save (the grid reloads) and shows
+// what the table made of it, its key and defaults, when there is no further row to go to.
+TEST(WRecordEditor, ANewRowStoredWhileMovingShowsItsKeyAndReloadsTheGrid) {
+    RecordFile f("CREATE TABLE p(id INTEGER PRIMARY KEY, name TEXT, kind TEXT DEFAULT 'plain');");
+    TestUiService ui;
+    WRecordEditor w(*f.db, "p", "0", TextEncoding::utf8());
+    int beeps = 0;
+    w.SystemBeep = [&] { ++beeps; };
+    ASSERT_TRUE(w.model().isNew());
+    w.RowListbox->selectRow(1);
+    QTest::keyClicks(w.DataField, "Zoe");
+    ui.buttonAnswers.push_back(0);
+    w.RecordActionBar_CustomButtonPressed("N");
+    ASSERT_EQ(ui.askedOf("message").size(), 1u);
+    EXPECT_EQ(f.rows("SELECT id, name, kind FROM p;"), QStringList{"1|Zoe|plain"});
+    EXPECT_TRUE(w.reloadData);
+    EXPECT_FALSE(w.model().isNew());
+    EXPECT_EQ(w.model().field(0).text, "1");
+    EXPECT_EQ(w.model().field(2).text, "plain");
+    EXPECT_EQ(w.RowListbox->item(0, 1)->text(), "1");
+}
+
 TEST(WRecordEditor, AValueWithTabsAndLineEndsChangesOnlyWhereTyped) {
     const QString value = "\tfirst\n  second\tx\nthird";
     RecordFile f("CREATE TABLE t(a TEXT);");
