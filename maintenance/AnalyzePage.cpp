@@ -218,4 +218,5 @@ void AnalyzePage::AnalyzeHistoryButton_Action() {
     if (!chosen) return;
     mWindow.AnalyzeField()->setText(*chosen);
     AnalyzeField_TextChanged();
+    mWindow.AnalyzeField()->setFocus();
 }

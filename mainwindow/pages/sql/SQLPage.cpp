@@ -132,7 +132,9 @@ void SQLPage::SQLExportButton_Action() {
 
 void SQLPage::SQLHistoryButton_Action() {
     const std::optional<QString> chosen = mWindow.ChooseFromHistory(mWindow.SQLHistoryButton());
-    if (chosen) setEditorText(*chosen);
+    if (!chosen) return;
+    setEditorText(*chosen);
+    mWindow.SQLField()->setFocus();  // Ctrl+Return runs the chosen text at once
 }
 
 // ---- splitter -----------------------------------------------------------------------------------
