@@ -139,6 +139,12 @@ void CodeEditField::addVerticalScrollbar() {
     GetVerticalScrollbar = [bar] { return bar.data(); };
 }
 
+void CodeEditField::addHorizontalScrollbar() {
+    QPointer<FTScrollbar> bar = new FTScrollbar(Qt::Horizontal, this);
+    bar->setVisible(false);
+    GetHorizontalScrollbar = [bar] { return bar.data(); };
+}
+
 bool CodeEditField::isEmpty() const {
     const auto d = getDoc();
     return !d || d->getText().isEmpty();

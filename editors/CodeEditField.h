@@ -57,6 +57,8 @@ public:
     // A vertical bar of the field's own, for windows whose layout places none: shown only
     // while the text is taller than the field. Call before open().
     void addVerticalScrollbar();
+    // The same across, for fields without soft wrap: shown while a line is wider.
+    void addHorizontalScrollbar();
     // Edit > Select All: selects everything; true (handled).
     bool _EditSelectAll_Action();
     // The base's Edit items with a Select All enabled exactly while the field is not empty.

@@ -210,4 +210,20 @@ TEST(CodeFields, AnOwnScrollBarShowsOnlyWhileTheTextIsTaller) {
     field.setText(QStringLiteral("short"));
     EXPECT_FALSE(bar->isVisible());
 }
+
+TEST(CodeFields, AnOwnBarAcrossShowsWhileALineIsWiderThanAnUnwrappedField) {
+    SimpleEditField field;
+    field.Softwrap = false;
+    field.addHorizontalScrollbar();
+    openField(field, 300, 100);
+    field.show();
+    FTScrollbar* bar = nullptr;
+    for (FTScrollbar* b : field.findChildren<FTScrollbar*>())
+        if (b->orientation() == Qt::Horizontal) bar = b;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isVisible());
+    field.setText(QString(QStringLiteral("wide ")).repeated(60));
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_GT(bar->maximum(), 0);
+}
 }  // namespace

@@ -45,6 +45,7 @@ SimpleEditField* WDetailedAnalyzer::makeLogField(QWidget* parent) {
     field->DragAndDrop = false;
     field->ReadOnly = true;
     field->addVerticalScrollbar();
+    field->addHorizontalScrollbar();  // the report's lines are not wrapped
     field->open();
     return field;
 }
