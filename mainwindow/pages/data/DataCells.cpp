@@ -12,6 +12,7 @@
 #include "controls/grid/InfiniteListBox.h"
 #include "controls/grid/QueryRecords.h"
 #include "mainwindow/WDatabase.h"
+#include "mainwindow/pages/GridCells.h"
 #include "mainwindow/pages/data/DataIcons.h"
 #include "platform/Color.h"
 
@@ -55,23 +56,10 @@ bool DataPage::DataListBox_GetData(qint64 row, qint64 column, qint64 type, QStri
         }
         // The row was reached but holds no such value (deleted meanwhile): NULL.
     }
-    if (!field || field->IsNull()) {
-        text = QStringLiteral("NULL");
-        colour = Color(0xFF, 0x00, 0x00);
-        return false;
-    }
-    if (type == CellData::kTagBlob) {
-        dy = 3;
-        picture = DataIcons::BLOBIcon();
-        return true;
-    }
     // The rowid column of a table read row by row shows its text as it is.
-    if (column == 0 && q.hasRowIDColumn && !q.isComplete) {
+    if (field && !field->IsNull() && type != CellData::kTagBlob && column == 0 && q.hasRowIDColumn && !q.isComplete) {
         text = field->StringValue();
         return false;
     }
-    const bool bytes = field->Kind() == SqlKind::Text || field->Kind() == SqlKind::Blob;
-    text = bytes ? Utils::SafeGetData(field->NativeValue(), mWindow.mCurrentEncoding, kCellTextLimit)
-                 : field->StringValue();
-    return false;
+    return GridCells::Show(field, type, mWindow.mCurrentEncoding, kCellTextLimit, text, colour, dy, picture);
 }

@@ -12,6 +12,7 @@
 #include "controls/popover/PopOverControl.h"
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/WDatabase.h"
+#include "mainwindow/pages/GridCells.h"
 #include "mainwindow/pages/CellPopOver.h"
 #include "mainwindow/pages/data/DataIcons.h"
 #include "platform/Color.h"
@@ -82,19 +83,7 @@ bool SQLPage::SQLListBox_GetData(qint64 row, qint64 column, qint64 type, QString
         if (!seekTo(row) || !mSQLQuery->rs) return false;
         if (column >= 0 && column < mSQLQuery->rs->FieldCount()) field = mSQLQuery->rs->IdxField(int(column + 1));
     }
-    if (!field || field->IsNull()) {
-        text = QStringLiteral("NULL");
-        colour = Color(0xFF, 0x00, 0x00);
-        return false;
-    }
-    if (type == CellData::kTagBlob) {
-        dy = 3;
-        picture = DataIcons::BLOBIcon();
-        return true;
-    }
-    const bool bytes = field->Kind() == SqlKind::Text || field->Kind() == SqlKind::Blob;
-    text = bytes ? Utils::SafeGetData(field->NativeValue(), mWindow.mCurrentEncoding, -1) : field->StringValue();
-    return false;
+    return GridCells::Show(field, type, mWindow.mCurrentEncoding, -1, text, colour, dy, picture);
 }
 
 const CellWriteBack::ResultKey* SQLPage::resultKey() {

@@ -1,0 +1,19 @@
+#pragma once
+// A result cell as the window's grids show it: NULL in red, a BLOB cell as the BLOB icon
+// (3 pixels down), any other value as text, its bytes read in the window's encoding.
+// Answers what the grids' GetData answers: true when a picture stands in for the text.
+
+#include <optional>
+
+#include "platform/db/DatabaseField.h"
+
+class Color;
+class QImage;
+class QString;
+class TextEncoding;
+
+namespace GridCells {
+// limit: the most characters shown (-1 all).
+bool Show(const std::optional<DatabaseField>& field, qint64 type, const TextEncoding& encoding, int limit,
+          QString& text, Color& colour, qint64& dy, QImage& picture);
+}  // namespace GridCells
