@@ -38,7 +38,7 @@ QString ColumnDefinition(const TableColumnRow& row, bool inlineKey, bool withFor
         add(1, key);
     }
     if (row.flag(3)) add(3, QStringLiteral("NOT NULL") + (kept ? tail(kept->notNullConflict) : QString()));
-    if (row.flag(4)) add(4, QStringLiteral("UNIQUE") + (kept ? tail(kept->uniqueConflict) : QString()));
+    if (row.flag(4) && !(kept && kept->uniqueOnlyThere)) add(4, QStringLiteral("UNIQUE") + (kept ? tail(kept->uniqueConflict) : QString()));
     if (row.flag(5)) add(5, QStringLiteral("CHECK (") + row.check + QStringLiteral(")"));
     if (row.flag(6)) add(6, QStringLiteral("DEFAULT ") + row.defaultValue);
     if (row.flag(7)) add(7, QStringLiteral("COLLATE ") + row.collation);
@@ -66,6 +66,8 @@ QString CreateTableSQL(const QString& name, const QList<TableColumnRow>& rows, c
     }
     if (storedKey) parts << extras.tableKey;
     else if (tableKey) parts << QStringLiteral("PRIMARY KEY (") + keys.join(QLatin1Char(',')) + QStringLiteral(")");
+    for (qsizetype i = 0; i < rows.size() && i < extras.kept.size(); ++i)
+        if (rows[i].flag(4)) parts << extras.kept[i].uniqueConstraints;
     parts << extras.tableConstraints;
     return QStringLiteral("CREATE TABLE ") + SQLiteEscape(name) + QStringLiteral(" (") + parts.join(QStringLiteral(", ")) +
            QStringLiteral(")") + extras.suffix + QStringLiteral(";");

@@ -21,13 +21,17 @@ QString ReferenceClause(const QStringList& foreignKeyFields);
 
 // What a stored column definition says beyond the grid, written with the grid's constraint
 // while its flag is on: the CONSTRAINT name before each (index: flag position 1..8, 9 the
-// generated clause), the key's ASC/DESC and the ON CONFLICT clauses, each as written.
+// generated clause), the key's ASC/DESC and the ON CONFLICT clauses, each as written; and
+// the table constraints UNIQUE over this one column (uniqueOnlyThere: the definition itself
+// had no UNIQUE, so the flag writes none).
 struct ColumnKept {
     QString names[10];
     QString keyOrder;
     QString keyConflict;
     QString notNullConflict;
     QString uniqueConflict;
+    QStringList uniqueConstraints;
+    bool uniqueOnlyThere = false;
 };
 
 // One column definition: quoted name, type, then PRIMARY KEY [AUTOINCREMENT] (only when

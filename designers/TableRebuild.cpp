@@ -84,8 +84,8 @@ bool hasIntegerKey(const QList<TableColumnRow>& rows, const TableBuilder::Extras
     return keys == 1 && integer;
 }
 
-// What the stored definition of a column says beyond the grid's flags. A single-column
-// UNIQUE table constraint counts as the column's own.
+// What the stored definition of a column says beyond the grid's flags, with its
+// single-column UNIQUE table constraints.
 TableBuilder::ColumnKept keptOf(const P::Table& table, const StoredParts& stored, const QString& column) {
     TableBuilder::ColumnKept kept;
     const P::Part* def = table.column(column);
@@ -111,11 +111,12 @@ TableBuilder::ColumnKept keptOf(const P::Table& table, const StoredParts& stored
         if (position == 3 && kept.notNullConflict.isEmpty()) kept.notNullConflict = c.conflict;
         if (position == 4 && kept.uniqueConflict.isEmpty()) kept.uniqueConflict = c.conflict;
     }
+    bool inlineUnique = false;
+    for (const P::ColumnConstraint& c : P::columnConstraints(table, *def))
+        if (c.kind == P::ColumnConstraint::Unique) inlineUnique = true;
     for (const QStringList& unique : stored.uniqueColumns)
-        if (Text::equalsIgnoreCase(unique[0], column) && kept.names[4].isEmpty() && kept.uniqueConflict.isEmpty()) {
-            kept.names[4] = unique[1];
-            kept.uniqueConflict = unique[2];
-        }
+        if (Text::equalsIgnoreCase(unique[0], column)) kept.uniqueConstraints << unique[1];
+    kept.uniqueOnlyThere = !inlineUnique && !kept.uniqueConstraints.isEmpty();
     return kept;
 }
 
@@ -161,12 +162,7 @@ StoredParts ReadStoredParts(const QString& createStatement) {
         if (word.isWord("UNIQUE")) {
             const QStringList columns = parenthesisedNames(part.tokens, k);
             if (columns.size() == 1) {
-                const QString name = k == 2 ? table.text(part, 0, 1) : QString();
-                const int on = P::find(part.tokens, {QStringLiteral("ON"), QStringLiteral("CONFLICT")}, k);
-                const QString conflict = on >= 0 && std::size_t(on) + 2 < part.tokens.size()
-                                             ? table.text(part, std::size_t(on), std::size_t(on) + 2)
-                                             : QString();
-                parts.uniqueColumns << QStringList{columns.first(), name, conflict};
+                parts.uniqueColumns << QStringList{columns.first(), table.text(part, 0, part.tokens.size() - 1)};
                 continue;
             }
         }

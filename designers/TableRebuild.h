@@ -51,7 +51,7 @@ struct StoredParts {
     QString primaryKey;               // a table constraint PRIMARY KEY (...) as written
     QStringList primaryKeyColumns;    // its columns
     // Single-column UNIQUE table constraints, which the grid shows as the column's flag:
-    // column, its "CONSTRAINT name" and its "ON CONFLICT x" (either may be empty).
+    // column and the constraint as written.
     QList<QStringList> uniqueColumns;
 };
 StoredParts ReadStoredParts(const QString& createStatement);

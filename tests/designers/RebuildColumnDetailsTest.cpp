@@ -119,10 +119,10 @@ TEST(TableLevelDetails, KeyAndUniqueKeepTheirClausesUntilTheKeyChanges) {
     TestSupport::TempDir dir;
     const QString file = dir.file("table.sqlite");
     SqliteTool::run(file, R"(
-        CREATE TABLE k (a INT, b INT, c TEXT, twice INT CONSTRAINT twice_calc AS (a * 2), other TEXT,
+        CREATE TABLE k (a INT, b INT, c TEXT, twice INT CONSTRAINT twice_calc AS (a * 2), other TEXT, d TEXT,
                         CONSTRAINT k_key PRIMARY KEY (b, a DESC) ON CONFLICT REPLACE,
-                        CONSTRAINT c_once UNIQUE (c) ON CONFLICT IGNORE);
-        INSERT INTO k (a, b, c) VALUES (1, 1, 'x');)");
+                        CONSTRAINT c_once UNIQUE (c) ON CONFLICT IGNORE, UNIQUE (d COLLATE NOCASE));
+        INSERT INTO k (a, b, c, d) VALUES (1, 1, 'x', 'D');)");
     const auto save = [&](const std::function<void(TableDesign&)>& change) {
         SQLite3Database db(file);
         ASSERT_TRUE(db.Connect());
@@ -137,21 +137,38 @@ TEST(TableLevelDetails, KeyAndUniqueKeepTheirClausesUntilTheKeyChanges) {
     save([](TableDesign& d) { d.rows[rowOf(d, "other")].type = "VARCHAR(9)"; });
     QString sql = schema();
     EXPECT_TRUE(sql.contains("CONSTRAINT k_key PRIMARY KEY (b, a DESC) ON CONFLICT REPLACE")) << sql.toStdString();
-    EXPECT_TRUE(sql.contains("\"c\" TEXT CONSTRAINT c_once UNIQUE ON CONFLICT IGNORE")) << sql.toStdString();
+    EXPECT_TRUE(sql.contains("\"c\" TEXT, ")) << sql.toStdString();
+    EXPECT_TRUE(sql.contains("CONSTRAINT c_once UNIQUE (c) ON CONFLICT IGNORE")) << sql.toStdString();
+    EXPECT_TRUE(sql.contains("UNIQUE (d COLLATE NOCASE)")) << sql.toStdString();
     EXPECT_TRUE(sql.contains("CONSTRAINT twice_calc AS (a * 2)")) << sql.toStdString();
     EXPECT_EQ(SqliteTool::run(file, "SELECT x.desc FROM pragma_index_list('k') AS l, pragma_index_xinfo(l.name) AS x "
                                 "WHERE l.origin = 'pk' AND x.key ORDER BY x.seqno;"),
               "0\n1\n");
-    // Same key: replaced; same c: ignored.
+    // Same key: replaced; same c: ignored; d in another letter case: refused.
     SqliteTool::run(file, "INSERT INTO k (a, b, c) VALUES (1, 1, 'y'); INSERT INTO k (a, b, c) VALUES (2, 2, 'y');");
-    EXPECT_EQ(SqliteTool::run(file, "SELECT a, b, c, twice FROM k;"), "1|1|y|2\n");
+    EXPECT_EQ(SqliteTool::run(file, "SELECT a, b, c, twice, d FROM k;"), "1|1|y|2|\n");
+    SqliteTool::run(file, "INSERT INTO k (a, b, c, d) VALUES (5, 5, 'v', 'D');");
+    {
+        SQLite3Database db(file);
+        ASSERT_TRUE(db.Connect());
+        db.SQLExecute("INSERT INTO k (a, b, c, d) VALUES (4, 4, 'w', 'd');");
+        EXPECT_TRUE(db.Error());
+    }
 
     save([](TableDesign& d) { d.rows[rowOf(d, "b")].setFlag(1, false); });
     sql = schema();
     EXPECT_FALSE(sql.contains("k_key")) << sql.toStdString();
     EXPECT_FALSE(sql.contains("DESC")) << sql.toStdString();
     EXPECT_TRUE(sql.contains("\"a\" INT PRIMARY KEY, ")) << sql.toStdString();
-    EXPECT_TRUE(sql.contains("c_once UNIQUE ON CONFLICT IGNORE")) << sql.toStdString();
+    EXPECT_TRUE(sql.contains("c_once UNIQUE (c) ON CONFLICT IGNORE")) << sql.toStdString();
+
+    // UNIQUE switched off on d: its table constraint goes, and d takes any letter case.
+    save([](TableDesign& d) { d.rows[rowOf(d, "d")].setFlag(4, false); });
+    sql = schema();
+    EXPECT_FALSE(sql.contains("(d COLLATE NOCASE)")) << sql.toStdString();
+    EXPECT_TRUE(sql.contains("c_once UNIQUE (c) ON CONFLICT IGNORE")) << sql.toStdString();
+    SqliteTool::run(file, "INSERT INTO k (a, b, c, d) VALUES (3, 3, 'z', 'd');");
+    EXPECT_EQ(SqliteTool::run(file, "SELECT count(*) FROM k;"), "3\n");
 }
 
 }  // namespace
