@@ -90,6 +90,7 @@ TableBuilder::ColumnKept keptOf(const P::Table& table, const StoredParts& stored
     TableBuilder::ColumnKept kept;
     const P::Part* def = table.column(column);
     if (!def) return kept;
+    bool inlineUnique = false;
     for (const P::ColumnConstraint& c : P::columnConstraints(table, *def)) {
         int position = 0;
         switch (c.kind) {
@@ -109,11 +110,11 @@ TableBuilder::ColumnKept keptOf(const P::Table& table, const StoredParts& stored
             kept.keyConflict = c.conflict;
         }
         if (position == 3 && kept.notNullConflict.isEmpty()) kept.notNullConflict = c.conflict;
-        if (position == 4 && kept.uniqueConflict.isEmpty()) kept.uniqueConflict = c.conflict;
+        if (position == 4) {
+            if (!inlineUnique) kept.uniqueConflict = c.conflict;
+            inlineUnique = true;
+        }
     }
-    bool inlineUnique = false;
-    for (const P::ColumnConstraint& c : P::columnConstraints(table, *def))
-        if (c.kind == P::ColumnConstraint::Unique) inlineUnique = true;
     for (const QStringList& unique : stored.uniqueColumns)
         if (Text::equalsIgnoreCase(unique[0], column)) kept.uniqueConstraints << unique[1];
     kept.uniqueOnlyThere = !inlineUnique && !kept.uniqueConstraints.isEmpty();
