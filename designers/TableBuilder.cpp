@@ -21,19 +21,28 @@ QString ReferenceClause(const QStringList& f) {
     return s;
 }
 
-QString ColumnDefinition(const TableColumnRow& row, bool inlineKey, bool withForeignKey) {
+QString ColumnDefinition(const TableColumnRow& row, bool inlineKey, bool withForeignKey, const ColumnKept* kept) {
     QString s = SQLiteEscapeColumn(row.name);
     if (!row.type.isEmpty()) s += QStringLiteral(" ") + row.type;
+    // " [CONSTRAINT name] words", the name kept for flag position.
+    const auto add = [&](int position, const QString& words) {
+        s += QLatin1Char(' ');
+        if (kept && !kept->names[position].isEmpty()) s += kept->names[position] + QLatin1Char(' ');
+        s += words;
+    };
+    const auto tail = [&](const QString& words) { return words.isEmpty() ? QString() : QStringLiteral(" ") + words; };
     if (inlineKey && row.flag(1)) {
-        s += QStringLiteral(" PRIMARY KEY");
-        if (row.flag(2)) s += QStringLiteral(" AUTOINCREMENT");
+        QString key = QStringLiteral("PRIMARY KEY");
+        if (kept) key += tail(kept->keyOrder) + tail(kept->keyConflict);
+        if (row.flag(2)) key += QStringLiteral(" AUTOINCREMENT");
+        add(1, key);
     }
-    if (row.flag(3)) s += QStringLiteral(" NOT NULL");
-    if (row.flag(4)) s += QStringLiteral(" UNIQUE");
-    if (row.flag(5)) s += QStringLiteral(" CHECK (") + row.check + QStringLiteral(")");
-    if (row.flag(6)) s += QStringLiteral(" DEFAULT ") + row.defaultValue;
-    if (row.flag(7)) s += QStringLiteral(" COLLATE ") + row.collation;
-    if (row.flag(8) && withForeignKey) s += QStringLiteral(" ") + ReferenceClause(row.foreignKeyFields());
+    if (row.flag(3)) add(3, QStringLiteral("NOT NULL") + (kept ? tail(kept->notNullConflict) : QString()));
+    if (row.flag(4) && !(kept && kept->uniqueOnlyThere)) add(4, QStringLiteral("UNIQUE") + (kept ? tail(kept->uniqueConflict) : QString()));
+    if (row.flag(5)) add(5, QStringLiteral("CHECK (") + row.check + QStringLiteral(")"));
+    if (row.flag(6)) add(6, QStringLiteral("DEFAULT ") + row.defaultValue);
+    if (row.flag(7)) add(7, QStringLiteral("COLLATE ") + row.collation);
+    if (row.flag(8) && withForeignKey) add(8, ReferenceClause(row.foreignKeyFields()));
     return s;
 }
 
@@ -41,16 +50,24 @@ QString CreateTableSQL(const QString& name, const QList<TableColumnRow>& rows, c
     QStringList keys;
     for (const TableColumnRow& row : rows)
         if (row.flag(1)) keys << SQLiteEscapeColumn(row.name);
-    const bool tableKey = keys.size() > 1;
+    const bool storedKey = !keys.isEmpty() && !extras.tableKey.isEmpty();
+    const bool tableKey = keys.size() > 1 || storedKey;
     QStringList parts;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const bool viaConstraint = i < extras.referenceInConstraint.size() && extras.referenceInConstraint[i];
-        QString definition = ColumnDefinition(rows[i], !tableKey, !viaConstraint);
-        if (i < extras.columnClauses.size() && !extras.columnClauses[i].isEmpty())
-            definition += QStringLiteral(" ") + extras.columnClauses[i];
+        const ColumnKept* kept = i < extras.kept.size() ? &extras.kept[i] : nullptr;
+        QString definition = ColumnDefinition(rows[i], !tableKey, !viaConstraint, kept);
+        if (i < extras.columnClauses.size() && !extras.columnClauses[i].isEmpty()) {
+            definition += QLatin1Char(' ');
+            if (kept && !kept->names[9].isEmpty()) definition += kept->names[9] + QLatin1Char(' ');
+            definition += extras.columnClauses[i];
+        }
         parts << definition;
     }
-    if (tableKey) parts << QStringLiteral("PRIMARY KEY (") + keys.join(QLatin1Char(',')) + QStringLiteral(")");
+    if (storedKey) parts << extras.tableKey;
+    else if (tableKey) parts << QStringLiteral("PRIMARY KEY (") + keys.join(QLatin1Char(',')) + QStringLiteral(")");
+    for (qsizetype i = 0; i < rows.size() && i < extras.kept.size(); ++i)
+        if (rows[i].flag(4)) parts << extras.kept[i].uniqueConstraints;
     parts << extras.tableConstraints;
     return QStringLiteral("CREATE TABLE ") + SQLiteEscape(name) + QStringLiteral(" (") + parts.join(QStringLiteral(", ")) +
            QStringLiteral(")") + extras.suffix + QStringLiteral(";");

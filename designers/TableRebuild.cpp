@@ -69,16 +69,56 @@ bool containsIgnoreCase(const QStringList& list, const QString& name) {
     return false;
 }
 
-// A column that carries the rowid: the one key column declared exactly INTEGER.
-bool hasIntegerKey(const QList<TableColumnRow>& rows) {
+// A column that carries the rowid: the one key column declared exactly INTEGER, unless its
+// own PRIMARY KEY DESC makes it an ordinary column.
+bool hasIntegerKey(const QList<TableColumnRow>& rows, const TableBuilder::Extras& extras) {
     int keys = 0;
     bool integer = false;
-    for (const TableColumnRow& row : rows)
-        if (row.flag(1)) {
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        if (rows[i].flag(1)) {
             ++keys;
-            integer = Text::equalsIgnoreCase(row.type.trimmed(), u"INTEGER");
+            const bool descending = extras.tableKey.isEmpty() && i < extras.kept.size() &&
+                                    Text::equalsIgnoreCase(extras.kept[i].keyOrder, u"DESC");
+            integer = Text::equalsIgnoreCase(rows[i].type.trimmed(), u"INTEGER") && !descending;
         }
     return keys == 1 && integer;
+}
+
+// What the stored definition of a column says beyond the grid's flags, with its
+// single-column UNIQUE table constraints.
+TableBuilder::ColumnKept keptOf(const P::Table& table, const StoredParts& stored, const QString& column) {
+    TableBuilder::ColumnKept kept;
+    const P::Part* def = table.column(column);
+    if (!def) return kept;
+    bool inlineUnique = false;
+    for (const P::ColumnConstraint& c : P::columnConstraints(table, *def)) {
+        int position = 0;
+        switch (c.kind) {
+            case P::ColumnConstraint::PrimaryKey: position = 1; break;
+            case P::ColumnConstraint::NotNull: position = 3; break;
+            case P::ColumnConstraint::Unique: position = 4; break;
+            case P::ColumnConstraint::Check: position = 5; break;
+            case P::ColumnConstraint::Default: position = 6; break;
+            case P::ColumnConstraint::Collate: position = 7; break;
+            case P::ColumnConstraint::References: position = 8; break;
+            case P::ColumnConstraint::Generated: position = 9; break;
+            case P::ColumnConstraint::Null: continue;
+        }
+        if (kept.names[position].isEmpty()) kept.names[position] = c.name;
+        if (position == 1 && kept.keyOrder.isEmpty() && kept.keyConflict.isEmpty()) {
+            kept.keyOrder = c.order;
+            kept.keyConflict = c.conflict;
+        }
+        if (position == 3 && kept.notNullConflict.isEmpty()) kept.notNullConflict = c.conflict;
+        if (position == 4) {
+            if (!inlineUnique) kept.uniqueConflict = c.conflict;
+            inlineUnique = true;
+        }
+    }
+    for (const QStringList& unique : stored.uniqueColumns)
+        if (Text::equalsIgnoreCase(unique[0], column)) kept.uniqueConstraints << unique[1];
+    kept.uniqueOnlyThere = !inlineUnique && !kept.uniqueConstraints.isEmpty();
+    return kept;
 }
 
 bool hasAutoIncrement(const QList<TableColumnRow>& rows) {
@@ -113,9 +153,20 @@ StoredParts ReadStoredParts(const QString& createStatement) {
         if (part.tokens[0].isWord("CONSTRAINT")) k = 2;  // CONSTRAINT name
         if (k >= part.tokens.size()) continue;
         const P::Token& word = part.tokens[k];
-        // A key, and UNIQUE or FOREIGN KEY over one column, are the grid's own flags.
-        if (word.isWord("PRIMARY")) continue;
-        if (word.isWord("UNIQUE") && parenthesisedNames(part.tokens, k).size() == 1) continue;
+        // A key, and UNIQUE or FOREIGN KEY over one column, are the grid's own flags; what
+        // the flags cannot say is kept beside them.
+        if (word.isWord("PRIMARY")) {
+            parts.primaryKey = table.text(part, 0, part.tokens.size() - 1);
+            parts.primaryKeyColumns = parenthesisedNames(part.tokens, k);
+            continue;
+        }
+        if (word.isWord("UNIQUE")) {
+            const QStringList columns = parenthesisedNames(part.tokens, k);
+            if (columns.size() == 1) {
+                parts.uniqueColumns << QStringList{columns.first(), table.text(part, 0, part.tokens.size() - 1)};
+                continue;
+            }
+        }
         if (word.isWord("FOREIGN")) {
             const QStringList columns = parenthesisedNames(part.tokens, k);
             if (columns.size() == 1) continue;
@@ -147,6 +198,7 @@ QStringList Build(TableDesign& design) {
     const bool foreignKeysOn = SQLString(db, QStringLiteral("PRAGMA foreign_keys;")) == QLatin1String("1");
     const QString temporary = FreeTableName(db);
     const StoredParts stored = ReadStoredParts(details.RawSQL);
+    const P::Table storedTable = P::parse(details.RawSQL);
 
     // The new table is made with the loaded columns under their old names, so the stored
     // table constraints, indexes and triggers still match; RENAME COLUMN moves them later.
@@ -158,6 +210,8 @@ QStringList Build(TableDesign& design) {
     TableBuilder::Extras extras;
     QStringList insertColumns, selectColumns;
     int temporaryColumns = 0;
+    QStringList storedKeyColumns;  // key columns of the design that were loaded
+    bool storedKeyChanged = false;
     for (const TableColumnRow& row : design.rows) {
         TableColumnRow made = row;
         const bool loaded = row.tag >= 0 && row.tag < details.Name.size();
@@ -169,8 +223,19 @@ QStringList Build(TableDesign& design) {
             const TableColumnRow before = TableDesign::rowFromDetails(details, row.tag);
             extras.referenceInConstraint << (containsIgnoreCase(stored.foreignKeyColumns, made.name) &&
                                              before.foreignKey == row.foreignKey && before.flag(8) == row.flag(8));
+            // A flag switched off drops its constraint with all of this; AUTOINCREMENT
+            // switched on needs an ascending key.
+            TableBuilder::ColumnKept kept = keptOf(storedTable, stored, made.name);
+            if (row.flag(2) && !before.flag(2)) kept.keyOrder.clear();
+            extras.kept << kept;
+            if (row.flag(1)) {
+                storedKeyColumns << made.name;
+                if (row.flag(2) != before.flag(2)) storedKeyChanged = true;
+            }
         } else {
             extras.referenceInConstraint << false;
+            extras.kept << TableBuilder::ColumnKept();
+            if (row.flag(1)) storedKeyChanged = true;
             if (containsIgnoreCase(used, row.name)) {
                 do made.name = QStringLiteral("tabloria_temp_column_") + QString::number(++temporaryColumns);
                 while (containsIgnoreCase(used, made.name));
@@ -186,11 +251,18 @@ QStringList Build(TableDesign& design) {
         rows << made;
     }
     extras.tableConstraints = stored.constraints;
+    // The stored table key stays as written (column order, ASC/DESC, ON CONFLICT) while the
+    // key is still made of the same columns.
+    bool sameKey = !storedKeyChanged && !stored.primaryKey.isEmpty() &&
+                   storedKeyColumns.size() == stored.primaryKeyColumns.size();
+    for (const QString& column : stored.primaryKeyColumns)
+        if (!containsIgnoreCase(storedKeyColumns, column)) sameKey = false;
+    if (sameKey) extras.tableKey = stored.primaryKey;
     extras.suffix = stored.suffix;
 
     // Rowids travel when both tables have one that no INTEGER PRIMARY KEY carries.
     const bool newHasRowid = !Text::containsIgnoreCase(stored.suffix, u"WITHOUT");
-    if (newHasRowid && HasRowID(db, old) && !hasIntegerKey(rows)) {
+    if (newHasRowid && HasRowID(db, old) && !hasIntegerKey(rows, extras)) {
         QStringList newNames;
         for (const TableColumnRow& row : rows) newNames << row.name;
         const QString from = RowIDAlias(details.Name), to = RowIDAlias(newNames);

@@ -7,7 +7,10 @@
 //   BEGIN TRANSACTION;
 //   CREATE TABLE "tabloria_temp_table_N" (the grid's columns under their OLD names, plus
 //                                          what the grid does not show: generated columns,
-//                                          table constraints, WITHOUT ROWID, STRICT);
+//                                          table constraints, WITHOUT ROWID, STRICT, and
+//                                          of the constraints still switched on their
+//                                          CONSTRAINT names, a key's ASC/DESC, ON CONFLICT
+//                                          clauses and a table key as written);
 //   INSERT INTO "tmp" ([rowid,] kept columns) SELECT [rowid,] columns FROM "t";
 //   (AUTOINCREMENT: sqlite_sequence keeps the larger of the old and the copied value)
 //   DROP TABLE "t";
@@ -45,6 +48,11 @@ struct StoredParts {
     QStringList constraints;          // table constraints kept as written
     QStringList foreignKeyColumns;    // columns of kept FOREIGN KEY constraints
     QString suffix;                   // " WITHOUT ROWID", " STRICT", ... or empty
+    QString primaryKey;               // a table constraint PRIMARY KEY (...) as written
+    QStringList primaryKeyColumns;    // its columns
+    // Single-column UNIQUE table constraints, which the grid shows as the column's flag:
+    // column and the constraint as written.
+    QList<QStringList> uniqueColumns;
 };
 StoredParts ReadStoredParts(const QString& createStatement);
 

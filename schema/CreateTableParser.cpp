@@ -211,6 +211,51 @@ Table parse(const QString& statement) {
     return table;
 }
 
+std::vector<ColumnConstraint> columnConstraints(const Table& table, const Part& column) {
+    std::vector<ColumnConstraint> out;
+    const auto& t = column.tokens;
+    const std::size_t n = t.size();
+    const auto word = [&](std::size_t i, const char* w) { return i < n && t[i].isWord(w); };
+    QString name;
+    int depth = 0;
+    // Token 0 is the column's name; the type's words are none of the words below.
+    for (std::size_t i = 1; i < n; ++i) {
+        if (t[i].isPunct('(')) ++depth;
+        else if (t[i].isPunct(')')) --depth;
+        if (depth != 0 || t[i].kind != Token::Word) continue;
+        if (t[i].isWord("CONSTRAINT") && i + 1 < n) {
+            name = table.text(column, i, i + 1);
+            ++i;
+            continue;
+        }
+        // NULL and DEFAULT also stand inside "DEFAULT NULL" and "ON DELETE SET NULL|DEFAULT".
+        const bool afterValueWord = word(i - 1, "DEFAULT") || word(i - 1, "SET") || word(i - 1, "NOT");
+        ColumnConstraint c;
+        if (t[i].isWord("PRIMARY") && word(i + 1, "KEY")) c.kind = ColumnConstraint::PrimaryKey;
+        else if (t[i].isWord("NOT") && word(i + 1, "NULL")) c.kind = ColumnConstraint::NotNull;
+        else if (t[i].isWord("NULL") && !afterValueWord) c.kind = ColumnConstraint::Null;
+        else if (t[i].isWord("UNIQUE")) c.kind = ColumnConstraint::Unique;
+        else if (t[i].isWord("CHECK")) c.kind = ColumnConstraint::Check;
+        else if (t[i].isWord("DEFAULT") && !word(i - 1, "SET")) c.kind = ColumnConstraint::Default;
+        else if (t[i].isWord("COLLATE")) c.kind = ColumnConstraint::Collate;
+        else if (t[i].isWord("REFERENCES")) c.kind = ColumnConstraint::References;
+        else if (t[i].isWord("GENERATED") || t[i].isWord("AS")) c.kind = ColumnConstraint::Generated;
+        else continue;
+        c.name = name;
+        name.clear();
+        std::size_t next = c.kind == ColumnConstraint::PrimaryKey || c.kind == ColumnConstraint::NotNull ? i + 2 : i + 1;
+        if (c.kind == ColumnConstraint::PrimaryKey && (word(next, "ASC") || word(next, "DESC")))
+            c.order = t[next++].text;
+        const bool conflictClause = c.kind == ColumnConstraint::PrimaryKey || c.kind == ColumnConstraint::NotNull ||
+                                    c.kind == ColumnConstraint::Null || c.kind == ColumnConstraint::Unique;
+        if (conflictClause && word(next, "ON") && word(next + 1, "CONFLICT") && next + 2 < n)
+            c.conflict = table.text(column, next, next + 2);
+        out.push_back(c);
+        i = next - 1;
+    }
+    return out;
+}
+
 const Part* Table::column(const QString& column) const {
     for (const Part& p : parts)
         if (p.isColumn && Text::equalsIgnoreCase(p.name, column)) return &p;

@@ -70,6 +70,19 @@ struct Table {
 
 Table parse(const QString& createStatement);
 
+// One constraint of a column definition, with what a rebuild must write back around it:
+// the CONSTRAINT name before it, a key's ASC/DESC and an ON CONFLICT clause (key, NOT
+// NULL, UNIQUE, NULL), each as written. Constraints inside parentheses (a CHECK
+// expression, a DEFAULT expression) are not constraints of the column.
+struct ColumnConstraint {
+    enum Kind { PrimaryKey, NotNull, Null, Unique, Check, Default, Collate, References, Generated };
+    Kind kind = Null;
+    QString name;      // "CONSTRAINT x", or empty
+    QString order;     // "ASC" / "DESC", or empty
+    QString conflict;  // "ON CONFLICT x", or empty
+};
+std::vector<ColumnConstraint> columnConstraints(const Table& table, const Part& column);
+
 // Index of the first token at or after from that is the word sequence words (case
 // ignored, unquoted words only), or -1. Only tokens outside any parentheses count (a
 // COLLATE inside a CHECK expression is not the column's collation); `from` must itself

@@ -43,6 +43,29 @@ TEST(TableBuilder, CreateStatementsOfTheWorkedExamples) {
     for (const Case& c : cases) EXPECT_EQ(TableBuilder::CreateTableSQL(c.name, c.rows), c.expected);
 }
 
+// What a rebuild keeps of a stored definition sits where the engine expects it: the name
+// before its constraint, ASC/DESC and ON CONFLICT before AUTOINCREMENT, a stored table key
+// instead of the inline one, a column's UNIQUE table constraint instead of its inline UNIQUE.
+TEST(TableBuilder, KeptDetailsOfStoredDefinitions) {
+    TableBuilder::ColumnKept key;
+    key.names[1] = "CONSTRAINT k";
+    key.keyOrder = "DESC";
+    key.keyConflict = "ON CONFLICT IGNORE";
+    key.names[3] = "CONSTRAINT n";
+    key.notNullConflict = "ON CONFLICT FAIL";
+    TableBuilder::ColumnKept unique;
+    unique.uniqueConstraints << "UNIQUE (u COLLATE NOCASE)";
+    unique.uniqueOnlyThere = true;
+    TableBuilder::Extras extras;
+    extras.kept = {key, unique};
+    const QList<TableColumnRow> rows = {row("id", "INTEGER", "1|1|1|0|0|0|0|0"), row("u", "TEXT", "0|0|0|1|0|0|0|0")};
+    EXPECT_EQ(TableBuilder::CreateTableSQL("t", rows, extras),
+              R"(CREATE TABLE "t" ("id" INTEGER CONSTRAINT k PRIMARY KEY DESC ON CONFLICT IGNORE AUTOINCREMENT CONSTRAINT n NOT NULL ON CONFLICT FAIL, "u" TEXT, UNIQUE (u COLLATE NOCASE));)");
+    extras.tableKey = "PRIMARY KEY (id) ON CONFLICT REPLACE";
+    EXPECT_EQ(TableBuilder::CreateTableSQL("t", rows, extras),
+              R"(CREATE TABLE "t" ("id" INTEGER CONSTRAINT n NOT NULL ON CONFLICT FAIL, "u" TEXT, PRIMARY KEY (id) ON CONFLICT REPLACE, UNIQUE (u COLLATE NOCASE));)");
+}
+
 TEST(TableBuilder, NewTableFramesItsStatementForSave) {
     TableDesign design(nullptr, QString());
     EXPECT_TRUE(design.BuildSQL().isEmpty());  // no name, no rows

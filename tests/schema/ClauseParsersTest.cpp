@@ -114,3 +114,46 @@ TEST(ClauseParsers, TokenizerKeepsQuotesAndUnclosedTextBounded) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each constraint of column as "kind name order conflict", the empty parts left out.
+QString constraintsOf(const char* sql, const char* column) {
+    using C = CreateTableParser::ColumnConstraint;
+    const auto table = CreateTableParser::parse(sql);
+    const auto* def = table.column(column);
+    if (!def) return "<no column>";
+    static const char* const kinds[] = {"key", "not null", "null", "unique", "check", "default", "collate",
+                                        "references", "generated"};
+    QStringList out;
+    for (const C& c : CreateTableParser::columnConstraints(table, *def)) {
+        QStringList words{kinds[c.kind]};
+        for (const QString& s : {c.name, c.order, c.conflict})
+            if (!s.isEmpty()) words << s;
+        out << words.join(' ');
+    }
+    return out.join(", ");
+}
+
+TEST(ClauseParsers, ColumnConstraintsWithNamesOrderAndConflictClauses) {
+    const char* const sql =
+        "CREATE TABLE t (id INTEGER CONSTRAINT \"the key\" PRIMARY KEY desc ON CONFLICT Rollback AUTOINCREMENT, "
+        "b TEXT NOT NULL ON CONFLICT IGNORE CONSTRAINT u UNIQUE ON CONFLICT REPLACE, "
+        "c INT DEFAULT NULL NULL ON CONFLICT FAIL CHECK (c NOT NULL AND c <> 'UNIQUE') CONSTRAINT [c c] COLLATE NOCASE, "
+        "d INT CONSTRAINT r REFERENCES p ON DELETE SET NULL ON UPDATE SET DEFAULT NOT DEFERRABLE, "
+        "e INT CONSTRAINT g AS (a) STORED, f INT DEFAULT (CAST(1 AS INT)) PRIMARY KEY ASC, "
+        "\"not null\" VARCHAR(10, 2), CONSTRAINT x UNIQUE (b))";
+    struct Case { const char* column; const char* expected; };
+    const Case cases[] = {
+        {"id", "key CONSTRAINT \"the key\" desc ON CONFLICT Rollback"},
+        {"b", "not null ON CONFLICT IGNORE, unique CONSTRAINT u ON CONFLICT REPLACE"},
+        {"c", "default, null ON CONFLICT FAIL, check, collate CONSTRAINT [c c]"},
+        {"d", "references CONSTRAINT r"},
+        {"e", "generated CONSTRAINT g"},
+        {"f", "default, key ASC"},
+        {"not null", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(constraintsOf(sql, c.column), c.expected) << c.column;
+}
+
+}  // namespace
