@@ -68,12 +68,7 @@ protected:
             server = std::make_unique<NimbraTestServer>(o);
             EXPECT_TRUE(server->start());
             auto c = std::make_unique<NimbraServer>();
-            c->Host = QStringLiteral("127.0.0.1");
-            c->Port = server->port();
-            c->UserName = QStringLiteral("pekul");
-            c->Password = QStringLiteral("s3cret-Pass");
-            c->DatabaseName = QStringLiteral("main");
-            c->Timeout = 5;
+            server->aim(*c);
             EXPECT_TRUE(c->Connect()) << c->ErrorMessage().toStdString();
             return f.show(std::move(c));
         }

@@ -169,12 +169,7 @@ TEST(MainWindowLifecycle, AServerWindowIsTitledByDatabaseAndHostAndKeepsItsCerti
     ASSERT_TRUE(server.start()) << server.errorString().toStdString();
 
     auto client = std::make_unique<NimbraServer>();
-    client->Host = QStringLiteral("127.0.0.1");
-    client->Port = server.port();
-    client->UserName = QStringLiteral("pekul");
-    client->Password = QStringLiteral("s3cret-Pass");
-    client->DatabaseName = QStringLiteral("main");
-    client->Timeout = 5;
+    server.aim(*client);
     client->LegacyProtocol = false;
     client->SSLCertificate = QStringLiteral("/etc/tabloria/server-ca.pem");  // kept, not used without TLS
     ASSERT_TRUE(client->Connect()) << client->ErrorMessage().toStdString();

@@ -26,12 +26,7 @@ protected:
         o.databases = {{"main", dir.file("served.sqlite")}};
         server = std::make_unique<NimbraTestServer>(o);
         ASSERT_TRUE(server->start()) << server->errorString().toStdString();
-        db.Host = "127.0.0.1";
-        db.Port = server->port();
-        db.UserName = o.user;
-        db.Password = o.password;
-        db.DatabaseName = "main";
-        db.Timeout = 10;
+        server->aim(db, "main", 10);
         ASSERT_TRUE(db.Connect()) << db.ErrorMessage().toStdString();
     }
     void TearDown() override { db.Close(); }

@@ -45,12 +45,7 @@ protected:
     // A client set up for the server, not yet connected.
     std::unique_ptr<NimbraServer> client(const QString& database = QStringLiteral("main")) const {
         auto c = std::make_unique<NimbraServer>();
-        c->Host = QStringLiteral("127.0.0.1");
-        c->Port = server->port();
-        c->UserName = QStringLiteral("pekul");
-        c->Password = QStringLiteral("s3cret-Pass");
-        c->DatabaseName = database;
-        c->Timeout = 5;
+        server->aim(*c, database);
         return c;
     }
 

@@ -1,6 +1,7 @@
 #include "NimbraTestServer.h"
 
 #include "NimbraTestSession.h"
+#include "platform/db/NimbraServer.h"
 
 #include <QFile>
 #include <QSemaphore>
@@ -98,6 +99,15 @@ bool NimbraTestServer::start() {
 
 quint16 NimbraTestServer::port() const { return mThread ? mThread->port : 0; }
 QString NimbraTestServer::errorString() const { return mThread ? mThread->error : QString(); }
+
+void NimbraTestServer::aim(NimbraServer& client, const QString& database, int timeout) const {
+    client.Host = QStringLiteral("127.0.0.1");
+    client.Port = port();
+    client.UserName = mShared->options.user;
+    client.Password = mShared->options.password;
+    client.DatabaseName = database;
+    client.Timeout = timeout;
+}
 
 void NimbraTestServer::setStalled(bool on) { mShared->stalled = on; }
 void NimbraTestServer::dropAfterRows(long long n) { mShared->dropAfter = n; }

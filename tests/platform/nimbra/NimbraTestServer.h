@@ -19,6 +19,8 @@
 #include <QString>
 #include <memory>
 
+class NimbraServer;
+
 class NimbraTestServer {
 public:
     struct Options {
@@ -44,6 +46,9 @@ public:
     bool start();
     quint16 port() const;
     QString errorString() const;
+    // Points a client at this server with its account and the given database (not
+    // connected yet).
+    void aim(NimbraServer& client, const QString& database = QStringLiteral("main"), int timeout = 5) const;
 
     void setStalled(bool on);
     // After n rows sent in a session; a negative n switches it off.
