@@ -61,7 +61,6 @@ void resetPeak() {
 }
 
 struct Fixture : MainWindowBench {
-    std::map<std::string, double> best;  // seconds, the best run of each figure
     std::map<std::string, double> mb;
 
     Fixture() : MainWindowBench(QStringLiteral("ten-million.db"), makeTable) {}
@@ -87,17 +86,7 @@ struct Fixture : MainWindowBench {
     DataPage& page() const { return window->dataPage(); }
 
     // The grid's first screenful, painted.
-    void paint() const {
-        InfiniteListBox* grid = window->DataListBox();
-        QImage img(grid->CanvasListBox->size(), QImage::Format_RGB32);
-        grid->CanvasListBox->render(&img);
-        benchmark::DoNotOptimize(img.bits());
-    }
-
-    void keep(const std::string& name, double seconds) {
-        auto it = best.find(name);
-        if (it == best.end() || seconds < it->second) best[name] = seconds;
-    }
+    void paint() const { MainWindowBench::paint(window->DataListBox()); }
 };
 
 Fixture* global = nullptr;

@@ -42,8 +42,6 @@ constexpr long long kRows = 1'000'000;
 constexpr char kQuery[] = "SELECT * FROM t";
 
 struct Fixture : MainWindowBench {
-    std::map<std::string, double> best;
-
     Fixture() : MainWindowBench(QStringLiteral("million.db"), makeTable) {
         window->DoPanelSQL();
         window->sqlPage().setEditorText(QString::fromLatin1(kQuery));
@@ -61,17 +59,7 @@ struct Fixture : MainWindowBench {
         if (db.Error()) qFatal("bench table: %s", qPrintable(db.ErrorMessage()));
     }
 
-    void paint() const {
-        InfiniteListBox* grid = window->SQLListBox();
-        QImage img(grid->CanvasListBox->size(), QImage::Format_RGB32);
-        grid->CanvasListBox->render(&img);
-        benchmark::DoNotOptimize(img.bits());
-    }
-
-    void keep(const std::string& name, double seconds) {
-        auto it = best.find(name);
-        if (it == best.end() || seconds < it->second) best[name] = seconds;
-    }
+    void paint() const { MainWindowBench::paint(window->SQLListBox()); }
 };
 
 Fixture* global = nullptr;

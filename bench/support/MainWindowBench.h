@@ -4,13 +4,19 @@
 // The file is made first by the benchmark (make), since the window opens it at once.
 
 #include <QApplication>
+#include <QImage>
 #include <QString>
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "app/core/App.h"
 #include "app/menus/AppMenuBar.h"
+#include "controls/grid/GridCanvas.h"
+#include "controls/grid/InfiniteListBox.h"
 #include "mainwindow/WDatabase.h"
 #include "platform/db/SQLite3Database.h"
 
@@ -20,6 +26,7 @@ struct MainWindowBench {
     std::shared_ptr<AppMenuBar> bar;
     std::unique_ptr<App> app;
     WDatabase* window = nullptr;
+    std::map<std::string, double> best;  // seconds, the best run of each figure
 
     MainWindowBench(const QString& fileName, const std::function<void(const QString&)>& make) {
         qputenv("HOME", dir.filePath(QStringLiteral("home")).toLocal8Bit());
@@ -41,6 +48,18 @@ struct MainWindowBench {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         App::Register(nullptr);
     }
+    // Keeps the best (lowest) time of a figure.
+    void keep(const std::string& name, double seconds) {
+        auto it = best.find(name);
+        if (it == best.end() || seconds < it->second) best[name] = seconds;
+    }
+    // Paints the grid's visible rows, as the screen would.
+    static void paint(InfiniteListBox* grid) {
+        QImage img(grid->CanvasListBox->size(), QImage::Format_RGB32);
+        grid->CanvasListBox->render(&img);
+        benchmark::DoNotOptimize(img.bits());
+    }
+
     MainWindowBench(const MainWindowBench&) = delete;
     MainWindowBench& operator=(const MainWindowBench&) = delete;
 };
