@@ -3,11 +3,60 @@
 set(TABLORIA_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 set(TABLORIA_APP_LIBRARIES "" CACHE INTERNAL "")
 
-# Precompiled Qt and standard headers. Named with angle brackets so the generated
-# cmake_pch.hxx holds no absolute path: ccache then hits in a fresh clone too.
+# Tests and tools build at -O1: most of their time goes to compiling, and -O1 costs about what
+# -O0 does while running the tests several times faster. It keeps __OPTIMIZE__ defined, so they
+# reuse the precompiled header built at the program's level.
+set(TABLORIA_FAST_BUILD_OPTIONS -O1)
+
+# One precompiled header, built once by the target tabloria_pch and reused by every other
+# (REUSE_FROM). A target that reuses it must compile with flags and definitions that agree with
+# it on everything the header reads (same language level, -fPIC, __OPTIMIZE__); otherwise gcc
+# ignores it with a warning (-Winvalid-pch) and the build only gets slower. Named with angle
+# brackets so the generated cmake_pch.hxx holds no absolute path: ccache then hits in a fresh
+# clone too. The tests reuse a second one that adds GoogleTest and Qt Test to it.
+option(TABLORIA_PCH "Build with the shared precompiled header (off: check that files include what they use)" ON)
+function(tabloria_pch_target name)
+  cmake_parse_arguments(ARG "" "" "HEADERS;LINK;OPTIONS" ${ARGN})
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/${name}.cpp CONTENT "// Builds the precompiled header.\n")
+  add_library(${name} OBJECT ${CMAKE_BINARY_DIR}/${name}.cpp)
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake)
+  target_compile_options(${name} PRIVATE ${TABLORIA_WARNINGS} ${ARG_OPTIONS})
+  target_link_libraries(${name} PRIVATE ${ARG_LINK})
+  target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+endfunction()
+# The Qt modules every library reaches through platform: Qt's headers read their definitions
+# (QT_NETWORK_LIB ...), so the precompiled headers are built with all of them.
+set(TABLORIA_QT_MODULES Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Network Qt6::Xml)
+if(TABLORIA_PCH)
+  tabloria_pch_target(tabloria_pch HEADERS "<tabloria_pch.h>" LINK ${TABLORIA_QT_MODULES})
+endif()
+
+# tabloria_use_pch(<target> [<pch target>]): <target> reuses tabloria_pch or the one named.
 function(tabloria_use_pch target)
-  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake)
-  target_precompile_headers(${target} PRIVATE "<tabloria_pch.h>")
+  set(_from tabloria_pch)
+  if(ARGC GREATER 1)
+    set(_from ${ARGV1})
+  endif()
+  if(TABLORIA_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${_from})
+  endif()
+endfunction()
+
+# Unity batches: a target's files compile a batch at a time as one file, so the precompiled
+# header and the project headers that the batch shares are read once instead of once a file.
+# Files of a batch share one scope, so names local to a file (static functions, anonymous
+# namespaces) differ within a folder. TABLORIA_UNITY_BATCH is the batch size (0: off);
+# TABLORIA_UNITY_BATCH_<target> sets one target's.
+set(TABLORIA_UNITY_BATCH 8 CACHE STRING "Files per unity batch (0: unity builds off)")
+function(tabloria_unity target)
+  set(_size ${TABLORIA_UNITY_BATCH})
+  if(DEFINED TABLORIA_UNITY_BATCH_${target})
+    set(_size ${TABLORIA_UNITY_BATCH_${target}})
+  endif()
+  if(_size GREATER 0)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${_size})
+  endif()
 endfunction()
 
 # Ninja's automoc step reruns only when a file it already knows changes, so a header that
@@ -39,6 +88,7 @@ function(tabloria_library name)
   target_compile_options(${name} PRIVATE ${TABLORIA_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
   tabloria_use_pch(${name})
+  tabloria_unity(${name})
   if(NOT name STREQUAL "platform")
     set(TABLORIA_APP_LIBRARIES ${name} ${TABLORIA_APP_LIBRARIES} CACHE INTERNAL "")
   endif()
@@ -52,16 +102,18 @@ function(tabloria_test folder)
   set(_target tests_${folder})
   add_executable(${_target} ${_sources})
   tabloria_autogen_tracks_sources(${_target} "${_sources}")
-  target_compile_options(${_target} PRIVATE ${TABLORIA_WARNINGS})
+  target_compile_options(${_target} PRIVATE ${TABLORIA_WARNINGS} ${TABLORIA_FAST_BUILD_OPTIONS})
   target_link_libraries(${_target} PRIVATE ${ARGN} testsupport GTest::gtest GTest::gmock)
-  tabloria_use_pch(${_target})
+  tabloria_use_pch(${_target} tabloria_test_pch)
+  tabloria_unity(${_target})
   # The data folder's absolute path lives in one generated file, not in a -D flag, so the
   # other files' compile lines stay the same in every clone (ccache hits).
   set(_data_cpp ${CMAKE_CURRENT_BINARY_DIR}/${_target}_data.cpp)
   file(CONFIGURE OUTPUT ${_data_cpp} CONTENT
        "const char* tabloriaTestDataDir() { return \"${CMAKE_SOURCE_DIR}/tests/${folder}/data\"; }\n")
   target_sources(${_target} PRIVATE ${_data_cpp})
-  set_source_files_properties(${_data_cpp} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  set_source_files_properties(${_data_cpp} PROPERTIES
+      SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
   target_compile_definitions(${_target} PRIVATE "TABLORIA_TEST_DATA=tabloriaTestDataDir()")
   # Function names in the call stacks of exceptions (see platform/Exceptions.h).
   set_target_properties(${_target} PROPERTIES ENABLE_EXPORTS ON)

@@ -42,7 +42,7 @@ private:
     ChartPage& mPage;
 };
 
-const QColor kFrame = QColor::fromRgb(0xC3, 0xC3, 0xC3);
+const QColor kChartFrame = QColor::fromRgb(0xC3, 0xC3, 0xC3);
 
 }  // namespace
 
@@ -185,7 +185,7 @@ void ChartPage::ChartCanvas_Paint(QPainter& g, int width, int height) const {
                                  : mChart;
         if (!shown.isNull()) g.drawImage((width - shown.width()) / 2, (height - shown.height()) / 2, shown);
     }
-    g.setPen(kFrame);
+    g.setPen(kChartFrame);
     g.setBrush(Qt::NoBrush);
     g.drawRect(0, 0, width - 1, height - 1);
 }

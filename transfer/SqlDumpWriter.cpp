@@ -1,6 +1,7 @@
 #include "transfer/SqlDumpWriter.h"
 
 #include <QIODevice>
+#include <QLocale>
 #include <cmath>
 
 #include "platform/db/Database.h"
@@ -26,7 +27,7 @@ QByteArray realLiteral(double value) {
 
 namespace {
 
-constexpr qsizetype kBlockBytes = 1 << 16;
+constexpr qsizetype kDumpBlockBytes = 1 << 16;
 
 QByteArray literalOf(const QByteArray& bytes) {
     QByteArray out;
@@ -93,7 +94,7 @@ private:
     bool statement(const QByteArray& sql) {
         block += sql;
         block += options.lineEnd;
-        return block.size() < kBlockBytes || flush();
+        return block.size() < kDumpBlockBytes || flush();
     }
 
     // The table's stored columns (generated ones left out), quoted; empty when the table

@@ -15,7 +15,7 @@
 
 namespace {
 
-const QByteArray kSourceScript = R"sql(
+const QByteArray kImportScript = R"sql(
 CREATE TABLE counted(id INTEGER PRIMARY KEY AUTOINCREMENT, note TEXT);
 INSERT INTO counted(note) VALUES ('first'), ('a literal over lines;
 
@@ -66,7 +66,7 @@ protected:
 
 TEST_F(Import, TheSqlite3ToolsDumpImportsIntoAnEmptyFileThatSqldiffFindsEqual) {
     const QString source = f.path("source.db");
-    ASSERT_TRUE(MaintenanceFixture::sqlite3(source, kSourceScript));
+    ASSERT_TRUE(MaintenanceFixture::sqlite3(source, kImportScript));
     const auto dump = MaintenanceFixture::run("sqlite3", {source, ".dump"});
     ASSERT_TRUE(dump.has_value());
     ASSERT_TRUE(dump->contains("BEGIN TRANSACTION;"));  // the file's own transaction

@@ -21,7 +21,7 @@ namespace {
 
 const char* const kCaptions[] = {"Design", "Data", "SQL", "Verify", "Analyze", "Chart", "Log"};
 
-QStringList pushedButtons(WDatabase* w) {
+QStringList pushedPageButtons(WDatabase* w) {
     QStringList pushed;
     MainToolbar* bar = w->DBToolbar();
     for (int i = 0; i < bar->count(); ++i)
@@ -54,7 +54,7 @@ TEST(MainWindowPages, TheToolbarShowsAPageAndItsButtonAloneIsPushed) {
         w->SetStatusMessage("earlier", WDatabase::kStatusWarning);
         press(w, kCaptions[i]);
         EXPECT_EQ(w->shownPage(), i);
-        EXPECT_EQ(pushedButtons(w), QStringList({kCaptions[i]}));
+        EXPECT_EQ(pushedPageButtons(w), QStringList({kCaptions[i]}));
         EXPECT_EQ(w->FooterField()->mMessage, "") << "entering a page clears the status line";
         EXPECT_EQ(w->FooterField()->HasTopSeparator, i > 2);
     }
@@ -69,7 +69,7 @@ TEST(MainWindowPages, PressingTheShownPageEntersNothingButGoToDoes) {
     press(w, "Log");
     EXPECT_EQ(w->LogBox()->Title, "old title");
     EXPECT_EQ(w->FooterField()->mMessage, "kept");
-    EXPECT_EQ(pushedButtons(w), QStringList({"Log"})) << "the shown page's button stays pushed";
+    EXPECT_EQ(pushedPageButtons(w), QStringList({"Log"})) << "the shown page's button stays pushed";
     EXPECT_TRUE(w->_GoToLog_Action());
     EXPECT_TRUE(w->LogBox()->Title.startsWith("Log updated at ")) << w->LogBox()->Title.toStdString();
     EXPECT_EQ(w->FooterField()->mMessage, "");
@@ -87,7 +87,7 @@ TEST(MainWindowPages, VacuumAndSettingsKeepThePageAndSayWhatIsMissing) {
     for (const auto& c : cases) {
         press(w, c.caption);
         EXPECT_EQ(w->shownPage(), WDatabase::kPageSQL);
-        EXPECT_EQ(pushedButtons(w), QStringList({"SQL"}));
+        EXPECT_EQ(pushedPageButtons(w), QStringList({"SQL"}));
         EXPECT_EQ(w->FooterField()->mMessage, c.message);
     }
 }
@@ -102,14 +102,14 @@ TEST(MainWindowPages, GoToAndItsShortcutsShowEachPageWithOnlyItsButtonPushed) {
     for (int i : {6, 2, 0, 4, 1, 5, 3}) {
         EXPECT_TRUE((w->*handlers[i])());
         EXPECT_EQ(w->shownPage(), i);
-        EXPECT_EQ(pushedButtons(w), QStringList({kCaptions[i]}));
+        EXPECT_EQ(pushedPageButtons(w), QStringList({kCaptions[i]}));
     }
     w->activateWindow();
     const Qt::Key keys[] = {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5, Qt::Key_6, Qt::Key_7};
     for (int i : {6, 0, 3, 1, 5, 2, 4}) {
         QTest::keyClick(w->DBPagePanel()->currentWidget(), keys[i], Qt::ControlModifier);
         EXPECT_EQ(w->shownPage(), i) << "Ctrl+" << i + 1;
-        EXPECT_EQ(pushedButtons(w), QStringList({kCaptions[i]}));
+        EXPECT_EQ(pushedPageButtons(w), QStringList({kCaptions[i]}));
     }
 }
 

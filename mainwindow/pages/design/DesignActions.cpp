@@ -61,7 +61,7 @@ PopupItem entry(const QString& text, const QString& name, const QVariant& tag) {
     return item;
 }
 
-constexpr int kInterrupted = 9;  // the engine's code of an interrupted statement
+constexpr int kEngineInterrupted = 9;  // the engine's code of an interrupted statement
 
 // Marks the page busy for one scope.
 struct Busy {
@@ -140,7 +140,7 @@ bool DesignPage::runChange(const QString& sql, const SqlParams& params, const QS
     }
     if (code != 0) {
         // An interrupted statement is rolled back by the engine.
-        if (cancelled && code == kInterrupted)
+        if (cancelled && code == kEngineInterrupted)
             mWindow.SetStatusMessage(cancelledMessage, WDatabase::kStatusWarning);
         else
             Dialogs::ShowError(message, sql, &mWindow);
@@ -226,7 +226,7 @@ void DesignPage::DuplicateTable(const QString& name) {
         cancelled = progress.cancelled();
     }
     if (!outcome.ok) {
-        if (cancelled && outcome.code == kInterrupted)
+        if (cancelled && outcome.code == kEngineInterrupted)
             mWindow.SetStatusMessage(QStringLiteral("Duplicating table ") + name + QStringLiteral(" was cancelled."),
                                      WDatabase::kStatusWarning);
         else
