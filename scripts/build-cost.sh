@@ -24,13 +24,14 @@ sqlcipher_dir=$(./scripts/setup.sh | tail -n 1)
 export CCACHE_DISABLE=1
 rm -rf "$build_dir"
 
-# Runs "$@" pinned to the cores and prints "<label>: wall W s, user U s, system S s (S/U %)".
+# timed <label> <log> <command...>: runs the command pinned to the cores, its output into
+# <log>, and prints "<label>: wall W s, user U s, system S s (S/U %)".
 timed() {
-  local label=$1
-  shift
+  local label=$1 log=$2
+  shift 2
   local stats
   stats=$(mktemp)
-  /usr/bin/time -f '%e %U %S' -o "$stats" taskset -c "$cores" "$@"
+  /usr/bin/time -f '%e %U %S' -o "$stats" taskset -c "$cores" "$@" >"$log" 2>&1
   read -r wall user sys <"$stats"
   rm -f "$stats"
   awk -v l="$label" -v w="$wall" -v u="$user" -v s="$sys" 'BEGIN {
@@ -41,10 +42,13 @@ timed() {
 echo "machine: $(nproc) cores,$(uptime | sed 's/.*load average/ load average/')"
 echo "tree: $(git log -1 --format='%h %s' 2>/dev/null || echo 'not a git checkout')"
 
-timed "configure" cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DSQLCIPHER_DIR="$sqlcipher_dir" >"$build_dir.configure.log"
-steps=$(ninja -C "$build_dir" -n all | grep -c '^\[' || true)
-timed "cold build ($steps steps, -j2)" ninja -C "$build_dir" -j2 all >"$build_dir.build.log"
+# The number of steps ninja ran, from the "[done/total]" of its last line.
+steps_run() { tail -n 1 "$1" | sed -n 's|^\[[0-9]*/\([0-9]*\)\].*|\1|p'; }
+
+timed "configure" "$build_dir.configure.log" cmake -S . -B "$build_dir" -G Ninja \
+  -DCMAKE_BUILD_TYPE=Release -DSQLCIPHER_DIR="$sqlcipher_dir"
+timed "cold build (-j2)" "$build_dir.build.log" ninja -C "$build_dir" -j2 all
+echo "  $(steps_run "$build_dir.build.log") steps"
 
 # .ninja_log: start and end in milliseconds, then the output. A step with several outputs
 # appears once per output with the same times; count it once.
@@ -65,9 +69,8 @@ if [ "$edits" = 1 ]; then
   ninja -C "$build_dir" -j2 all >/dev/null
   for header in "${edited_headers[@]}"; do
     touch "$header"
-    steps=$(ninja -C "$build_dir" -n all | grep -c '^\[' || true)
-    timed "after an edit of $header ($steps steps, -j2)" ninja -C "$build_dir" -j2 all \
-      >"$build_dir.edit.log"
+    timed "after an edit of $header (-j2)" "$build_dir.edit.log" ninja -C "$build_dir" -j2 all
+    echo "  $(steps_run "$build_dir.edit.log") steps"
   done
 fi
 echo "machine afterwards:$(uptime | sed 's/.*load average/ load average/')"

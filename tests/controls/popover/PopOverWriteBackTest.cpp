@@ -11,6 +11,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
+#include <QPushButton>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
