@@ -56,6 +56,9 @@ function(tabloria_unity target)
   endif()
   if(_size GREATER 0)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${_size})
+    # In a batch every file is read as an included one, so gcc takes a test fixture in an
+    # anonymous namespace for one a header gives a type of external linkage, and warns.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
 endfunction()
 
