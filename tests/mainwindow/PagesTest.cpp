@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QSlider>
+#include <QStackedWidget>
 #include <QTest>
 
 #include "app/menus/MainToolbar.h"
