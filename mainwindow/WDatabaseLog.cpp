@@ -9,6 +9,7 @@
 #include "controls/chrome/FooterCanvas.h"
 #include "mainwindow/WDatabase.h"
 #include "mainwindow/pages/LogPage.h"
+#include "platform/VisibleText.h"
 #include "platform/db/NimbraServer.h"
 #include "platform/db/SQLite3Database.h"
 
@@ -31,7 +32,7 @@ void WDatabase::TooltipSet(const QString& text) {
     if (text == mTooltipText) return;
     mTooltipText = text;
     if (text.isEmpty()) QToolTip::hideText();
-    else QToolTip::showText(QCursor::pos() + QPoint(-6, 15), text);
+    else QToolTip::showText(QCursor::pos() + QPoint(-6, 15), Text::plainToolTip(text));
 }
 
 // What a script prints goes to the log as it is (its bytes are UTF-8 already).

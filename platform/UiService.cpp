@@ -4,12 +4,15 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPushButton>
+
+#include "platform/VisibleText.h"
 
 namespace {
 UiService* gService = nullptr;
@@ -51,12 +54,17 @@ bool UiService::askYesNo(QWidget* parent, const QString& title, const QString& t
 
 // ---- Qt ------------------------------------------------------------------------------
 
-int QtUiService::messageBox(QWidget* parent, const MessageBoxRequest& request) {
-    QMessageBox box(parent);
-    box.setWindowTitle(request.title);
-    if (request.plainText) box.setTextFormat(Qt::PlainText);
-    box.setText(request.text);
-    box.setInformativeText(request.explanation);
+QList<QAbstractButton*> QtUiService::prepareMessageBox(QMessageBox& box, const MessageBoxRequest& request) {
+    const auto shown = [&](const QString& text) { return request.richText ? text : Text::withVisibleBidi(text); };
+    box.setWindowTitle(Text::withVisibleBidi(request.title));
+    box.setTextFormat(request.richText ? Qt::RichText : Qt::PlainText);
+    box.setText(shown(request.text));
+    box.setInformativeText(shown(request.explanation));
+    // The explanation has a label of its own, which QMessageBox leaves guessing at markup.
+    if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+        informative->setTextFormat(request.richText ? Qt::RichText : Qt::PlainText);
+        informative->setOpenExternalLinks(false);
+    }
     switch (request.icon) {
         case MessageBoxRequest::NoIcon: box.setIcon(QMessageBox::NoIcon); break;
         case MessageBoxRequest::Information: box.setIcon(QMessageBox::Information); break;
@@ -71,18 +79,28 @@ int QtUiService::messageBox(QWidget* parent, const MessageBoxRequest& request) {
         box.setDefaultButton(qobject_cast<QPushButton*>(buttons[request.defaultButton]));
     const int esc = cancelIndex(request);
     if (esc >= 0 && esc < buttons.size()) box.setEscapeButton(buttons[esc]);
+    return buttons;
+}
+
+int QtUiService::messageBox(QWidget* parent, const MessageBoxRequest& request) {
+    QMessageBox box(parent);
+    const QList<QAbstractButton*> buttons = prepareMessageBox(box, request);
     box.exec();
     const int i = static_cast<int>(buttons.indexOf(box.clickedButton()));
-    return i >= 0 ? i : esc;
+    return i >= 0 ? i : cancelIndex(request);
 }
 
 std::optional<QString> QtUiService::askText(QWidget* parent, const QString& title, const QString& label,
                                             const QString& initial, bool password) {
-    bool ok = false;
-    const QString t = QInputDialog::getText(parent, title, label, password ? QLineEdit::Password : QLineEdit::Normal,
-                                            initial, &ok);
-    if (!ok) return std::nullopt;
-    return t;
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(Text::withVisibleBidi(title));
+    dialog.setLabelText(Text::withVisibleBidi(label));
+    dialog.setTextEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
+    dialog.setTextValue(initial);
+    // The prompt may name a user or a host from a saved favourite: shown as it stands.
+    for (QLabel* l : dialog.findChildren<QLabel*>()) l->setTextFormat(Qt::PlainText);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue();
 }
 
 QString QtUiService::chooseOpenFile(QWidget* parent, const QString& title, const QString& folder,
@@ -180,7 +198,7 @@ QStringList captions(const QList<PopupItem>& items) {
 
 int TestUiService::messageBox(QWidget*, const MessageBoxRequest& request) {
     const QStringList buttons = request.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : request.buttons;
-    asked.push_back({QStringLiteral("message"), request.title, request.text, request.explanation, buttons});
+    asked.push_back({QStringLiteral("message"), request.title, request.text, request.explanation, buttons, request});
     if (auto a = take(buttonAnswers); a && *a >= 0 && *a < buttons.size()) return *a;
     return cancelIndex(request);
 }

@@ -20,6 +20,8 @@
 class QWidget;
 class QDialog;
 class QPrinter;
+class QMessageBox;
+class QAbstractButton;
 
 struct MessageBoxRequest {
     enum Icon { NoIcon, Information, Warning, Critical, Question };
@@ -32,7 +34,11 @@ struct MessageBoxRequest {
     QStringList buttons;
     int defaultButton = 0;
     int cancelButton = -1;  // index answered by Escape or closing; -1: the default button
-    bool plainText = false;  // show text as it is, never as rich text (text from outside)
+    // Title, text and explanation are shown as plain text, with bidirectional controls made
+    // visible (Text::withVisibleBidi): they may carry names, values, paths or messages from
+    // a database, a file or the engine. A caller whose text is its own markup, holding no
+    // outside text, may ask for rich text.
+    bool richText = false;
 };
 
 struct PopupItem {
@@ -98,6 +104,10 @@ public:
     bool printDialog(QWidget* parent, QPrinter* printer) override;
     bool pageSetupDialog(QWidget* parent, QPrinter* printer) override;
     int runDialog(QDialog* dialog) override;
+
+    // Fills box from request exactly as messageBox shows it, and answers the buttons in the
+    // request's order (tests read what a box shows through it).
+    static QList<QAbstractButton*> prepareMessageBox(QMessageBox& box, const MessageBoxRequest& request);
 };
 
 // Answers in code and records every question. Queue answers before the code under test
@@ -111,6 +121,7 @@ public:
         QString text;    // message text, prompt label, or the dialog's class name
         QString detail;  // explanation, initial text or folder
         QStringList options;  // button captions or menu captions
+        MessageBoxRequest request;  // for "message": the request as the caller made it
     };
 
     TestUiService() { setInstance(this); }
