@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <sys/stat.h>
 
+#include <functional>
+
 #include "app/prefs/ScriptFolder.h"
 #include "platform/db/SQLite3Database.h"
 #include "tests/app/PrefTestSupport.h"

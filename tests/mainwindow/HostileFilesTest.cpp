@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <iterator>
 
 #include "controls/chrome/FooterCanvas.h"
 #include "mainwindow/controls/StatementProgress.h"
@@ -133,7 +134,7 @@ TEST(HostileFiles, EveryQuestionThatNamesAnObjectShowsTheNameAsItStands) {
         d.page().DataActionBar_RemoveButtonPressed();
         expected << Asked{QStringLiteral("record removal"), name};
         // A drop the engine refuses names the object in its error: the view went meanwhile.
-        SqliteTool::run(d.path, QStringLiteral("DROP VIEW \"%1 view\";").arg(QString(name).replace(u'"', "\"\"")));
+        SqliteTool::run(d.path, QStringLiteral("DROP VIEW \"%1 view\";").arg(QString(name).replace(u'"', QStringLiteral("\"\""))));
         w->DoPanelDesign();
         d.f.ui.buttonAnswers.push_back(0);  // Yes
         w->designPage().DoRemoveStruct(name + QStringLiteral(" view"), 2, DesignPage::KindWord(2), QString());
@@ -172,7 +173,7 @@ TEST(HostileFiles, EveryQuestionThatNamesAnObjectShowsTheNameAsItStands) {
     EXPECT_EQ(d.tool("SELECT count(*) FROM sqlite_master WHERE type <> 'view';"),
               QStringList({QString::number(3 * std::size(kHostileNames))}));
     for (const QString& name : kHostileNames)
-        EXPECT_EQ(d.tool(QStringLiteral("SELECT count(*) FROM \"%1\";").arg(QString(name).replace(u'"', "\"\""))),
+        EXPECT_EQ(d.tool(QStringLiteral("SELECT count(*) FROM \"%1\";").arg(QString(name).replace(u'"', QStringLiteral("\"\"")))),
                   QStringList({"1"}));
 }
 
@@ -207,12 +208,12 @@ TEST(HostileFiles, WorkWithAStepBudgetStopsOnceTheBudgetIsSpent) {
         QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) SELECT count(*) FROM c;");
     StatementProgress reading(w, w->db.get(), QStringLiteral("Reading..."));
     reading.SetStepBudget(2'000'000);
-    EXPECT_EQ(w->db->SQLSelect(endless), nullptr);
+    EXPECT_TRUE(w->db->SQLSelect(endless) == nullptr);
     EXPECT_EQ(w->db->ErrorCode(), 9);
     EXPECT_TRUE(reading.budgetSpent());
     EXPECT_FALSE(reading.cancelled());
     // Every later statement under the same guard is stopped too: the work is over.
-    EXPECT_EQ(w->db->SQLSelect(endless), nullptr);
+    EXPECT_TRUE(w->db->SQLSelect(endless) == nullptr);
     EXPECT_EQ(w->db->ErrorCode(), 9);
     EXPECT_TRUE(reading.Poll());
 }

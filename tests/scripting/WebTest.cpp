@@ -134,7 +134,7 @@ TEST(KelmoWindowManager, TheStoreIsTheUsersAlone) {
         KelmoWindowManager::resetForTests(dir.path());
         KelmoWindowManager::SavePositionForFile(QRect(10, 20, 300, 200), "/data/private/a.db");
         // Owner, group and others (not the "user" bits, which repeat the owner's for us).
-        const QFileDevice::Permissions modes(0x7077);
+        const auto modes = QFileDevice::Permissions::fromInt(0x7077);
         EXPECT_EQ(QFile::permissions(file) & modes, QFileDevice::ReadOwner | QFileDevice::WriteOwner) << older;
         SQLite3Database db(file);
         ASSERT_TRUE(db.Connect());
