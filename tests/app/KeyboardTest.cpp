@@ -14,6 +14,7 @@
 #include "app/dialogs/WPreferences.h"
 #include "app/wizard/WWizard.h"
 #include "controls/chrome/ImageButton.h"
+#include "controls/chrome/PushButtonFixed.h"
 #include "tests/app/AppTestSupport.h"
 
 namespace {
@@ -47,7 +48,7 @@ TEST(Keyboard, TabCrossesTheStartWindowInReadingOrder) {
     EXPECT_EQ(tabChain(w->NewSQLiteButton), expected);
     w->FavoritesListbox->addItem(QString());
     w->FavoritesListbox->item(0)->setSelected(true);
-    EXPECT_EQ(tabChain(w->NewSQLiteButton).value(7), w->OpenSelectedlButton);
+    EXPECT_EQ(tabChain(w->NewSQLiteButton).value(7), static_cast<QWidget*>(w->OpenSelectedlButton));
     w->close();
     settle();
 }
