@@ -20,6 +20,7 @@
 class QWidget;
 class QDialog;
 class QPrinter;
+class QAbstractFileIconProvider;
 
 struct MessageBoxRequest {
     enum Icon { NoIcon, Information, Warning, Critical, Question };
@@ -83,9 +84,15 @@ public:
                   const QString& explanation = QString(), bool defaultYes = true);
 };
 
-// Shows real windows.
+// Shows real windows. File choosers are the program's own QFileDialog (never a native
+// one), whose icons and type column come from the files' names alone: no file is opened
+// to guess its type, so a database open in this process keeps its locks while a chooser
+// lists its folder.
 class QtUiService : public UiService {
 public:
+    // The chooser's icon and type provider.
+    static const QAbstractFileIconProvider& fileIconProvider();
+
     int messageBox(QWidget* parent, const MessageBoxRequest& request) override;
     std::optional<QString> askText(QWidget* parent, const QString& title, const QString& label,
                                    const QString& initial, bool password) override;
@@ -98,6 +105,10 @@ public:
     bool printDialog(QWidget* parent, QPrinter* printer) override;
     bool pageSetupDialog(QWidget* parent, QPrinter* printer) override;
     int runDialog(QDialog* dialog) override;
+
+private:
+    static QString runFileDialog(QWidget* parent, const QString& title, const QString& start, const QString& filters,
+                                 bool save, bool folders);
 };
 
 // Answers in code and records every question. Queue answers before the code under test
