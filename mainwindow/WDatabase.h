@@ -56,6 +56,7 @@ class MenuBar;
 class MenuItem;
 class OvrelSourceList;
 class PopOverControl;
+class RecordSet;
 class PrefsMenuItem;
 class QComboBox;
 class QProgressBar;
@@ -216,7 +217,9 @@ public:
     // nothing when none was chosen.
     std::optional<QString> ChooseFromHistory(QWidget* anchor);
     // Opens the export window for an object and a query's text (either may be empty).
-    void DoExport(const QString& name, const QString& sql);
+    // held, when set, gives the rows the window shows for that text, which the export
+    // writes instead of running the text again (MainWindowHooks::HeldRows).
+    void DoExport(const QString& name, const QString& sql, std::function<std::unique_ptr<RecordSet>()> held = {});
 
     // ---- pages ---------------------------------------------------------------------------
     void DBToolbar_Action(ToolButton& item);

@@ -76,13 +76,13 @@ std::optional<QString> WDatabase::ChooseFromHistory(QWidget* anchor) {
     return chosen->tag.toString();
 }
 
-void WDatabase::DoExport(const QString& name, const QString& sql) {
+void WDatabase::DoExport(const QString& name, const QString& sql, std::function<std::unique_ptr<RecordSet>()> held) {
     const auto& show = MainWindowHooks::instance().ShowExport;
     if (!show) {
         notBuilt(QStringLiteral("Export"), QStringLiteral("the export window is not built yet."));
         return;
     }
-    show(*this, name, sql, {});
+    show(*this, name, sql, {}, std::move(held));
 }
 
 // Tracing stays paused until the export window has written an export.

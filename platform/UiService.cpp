@@ -1,5 +1,7 @@
 #include "platform/UiService.h"
 
+#include <QAbstractFileIconProvider>
+#include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
@@ -11,11 +13,40 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QStyle>
 
 #include "platform/VisibleText.h"
 
 namespace {
 UiService* gService = nullptr;
+
+// Icons and types from names alone. Qt's own provider asks the MIME database, which opens
+// a file whose name says too little and reads its first bytes; closing that descriptor
+// drops every POSIX lock this process holds on the file, and a database open in the
+// process (its -wal and -shm too) then loses its locks to other programs.
+class NameOnlyIconProvider final : public QAbstractFileIconProvider {
+public:
+    QIcon icon(IconType type) const override {
+        QStyle* style = QApplication::style();
+        if (!style) return QIcon();
+        switch (type) {
+        case Folder: return style->standardIcon(QStyle::SP_DirIcon);
+        case Drive: return style->standardIcon(QStyle::SP_DriveHDIcon);
+        case Computer: return style->standardIcon(QStyle::SP_ComputerIcon);
+        case Desktop: return style->standardIcon(QStyle::SP_DesktopIcon);
+        case Trashcan: return style->standardIcon(QStyle::SP_TrashIcon);
+        case Network: return style->standardIcon(QStyle::SP_DriveNetIcon);
+        case File: break;
+        }
+        return style->standardIcon(QStyle::SP_FileIcon);
+    }
+    QIcon icon(const QFileInfo& info) const override { return icon(info.isDir() ? Folder : File); }
+    QString type(const QFileInfo& info) const override {
+        if (info.isDir()) return QStringLiteral("Folder");
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QStringLiteral("File") : suffix + QStringLiteral(" File");
+    }
+};
 
 int cancelIndex(const MessageBoxRequest& r) {
     return r.cancelButton >= 0 ? r.cancelButton : r.defaultButton;
@@ -103,18 +134,40 @@ std::optional<QString> QtUiService::askText(QWidget* parent, const QString& titl
     return dialog.textValue();
 }
 
+const QAbstractFileIconProvider& QtUiService::fileIconProvider() {
+    static const NameOnlyIconProvider provider;  // outlives every dialog
+    return provider;
+}
+
+QString QtUiService::runFileDialog(QWidget* parent, const QString& title, const QString& start, const QString& filters,
+                                   bool save, bool folders) {
+    QFileDialog dialog(parent, title, start, filters);
+    // The program's own dialog: a native one may read the listed files to guess types.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(const_cast<QAbstractFileIconProvider*>(&fileIconProvider()));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (folders) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    } else {
+        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    }
+    if (dialog.exec() != QDialog::Accepted) return QString();
+    return dialog.selectedFiles().value(0);
+}
+
 QString QtUiService::chooseOpenFile(QWidget* parent, const QString& title, const QString& folder,
                                     const QString& filters) {
-    return QFileDialog::getOpenFileName(parent, title, folder, filters);
+    return runFileDialog(parent, title, folder, filters, false, false);
 }
 
 QString QtUiService::chooseSaveFile(QWidget* parent, const QString& title, const QString& suggestedPath,
                                     const QString& filters) {
-    return QFileDialog::getSaveFileName(parent, title, suggestedPath, filters);
+    return runFileDialog(parent, title, suggestedPath, filters, true, false);
 }
 
 QString QtUiService::chooseFolder(QWidget* parent, const QString& title, const QString& folder) {
-    return QFileDialog::getExistingDirectory(parent, title, folder);
+    return runFileDialog(parent, title, folder, QString(), false, true);
 }
 
 std::optional<Color> QtUiService::chooseColor(QWidget* parent, const Color& initial, const QString& title) {

@@ -22,6 +22,7 @@ class QDialog;
 class QPrinter;
 class QMessageBox;
 class QAbstractButton;
+class QAbstractFileIconProvider;
 
 struct MessageBoxRequest {
     enum Icon { NoIcon, Information, Warning, Critical, Question };
@@ -89,9 +90,15 @@ public:
                   const QString& explanation = QString(), bool defaultYes = true);
 };
 
-// Shows real windows.
+// Shows real windows. File choosers are the program's own QFileDialog (never a native
+// one), whose icons and type column come from the files' names alone: no file is opened
+// to guess its type, so a database open in this process keeps its locks while a chooser
+// lists its folder.
 class QtUiService : public UiService {
 public:
+    // The chooser's icon and type provider.
+    static const QAbstractFileIconProvider& fileIconProvider();
+
     int messageBox(QWidget* parent, const MessageBoxRequest& request) override;
     std::optional<QString> askText(QWidget* parent, const QString& title, const QString& label,
                                    const QString& initial, bool password) override;
@@ -108,6 +115,10 @@ public:
     // Fills box from request exactly as messageBox shows it, and answers the buttons in the
     // request's order (tests read what a box shows through it).
     static QList<QAbstractButton*> prepareMessageBox(QMessageBox& box, const MessageBoxRequest& request);
+
+private:
+    static QString runFileDialog(QWidget* parent, const QString& title, const QString& start, const QString& filters,
+                                 bool save, bool folders);
 };
 
 // Answers in code and records every question. Queue answers before the code under test

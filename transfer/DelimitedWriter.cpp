@@ -248,8 +248,12 @@ TransferResult write(Database& db, const QString& sql, const SqlParams& params, 
     }
     const auto rs = db.SQLSelect(sql, params, RecordSet::Retention::ForwardOnly);
     if (!rs) return TransferResult::failed(db.ErrorMessage());
-    if (rs->Error()) return TransferResult::failed(rs->ErrorMessage());
-    RecordSetRows rows(*rs);
+    return write(*rs, options, out, progress);
+}
+
+TransferResult write(RecordSet& rs, const DelimitedOptions& options, QIODevice& out, TransferProgress& progress) {
+    if (rs.Error()) return TransferResult::failed(rs.ErrorMessage());
+    RecordSetRows rows(rs);
     return writeRows(rows, options, out, progress);
 }
 

@@ -29,6 +29,7 @@
 
 class Database;
 class QIODevice;
+class RecordSet;
 class TransferProgress;
 
 struct DelimitedOptions {
@@ -53,5 +54,8 @@ QByteArray hex(const QByteArray& bytes);
 
 TransferResult write(Database& db, const QString& sql, const SqlParams& params, const DelimitedOptions& options,
                      QIODevice& out, TransferProgress& progress);
+// The rows of a record set from the one it stands on to its end (rows a window already
+// holds, which are not to be read again).
+TransferResult write(RecordSet& rows, const DelimitedOptions& options, QIODevice& out, TransferProgress& progress);
 
 }  // namespace DelimitedWriter

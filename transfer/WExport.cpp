@@ -21,6 +21,7 @@
 #include "controls/chrome/SmartBox.h"
 #include "editors/SQLiteEditField.h"
 #include "platform/UiService.h"
+#include "platform/db/RecordSet.h"
 #include "schema/ControlsExtension.h"
 #include "schema/DatabaseExtensions.h"
 #include "transfer/DelimitedWriter.h"
@@ -277,6 +278,7 @@ TransferResult WExport::DoExportAction() {
     DelimitedOptions delimited;
     QString sql = queryText();
     SqlParams params;
+    std::unique_ptr<RecordSet> held;
     if (dump) {
         ControlsExtension::GetSelected(*TablesListbox, dumpOptions.tables);
         dumpOptions.createTables = CheckCreateTables->isChecked();
@@ -307,6 +309,15 @@ TransferResult WExport::DoExportAction() {
                   QStringLiteral(";");
         else if (sql == mSetup.query.trimmed())
             params = mSetup.params;
+        if (mSetup.heldRows && sql == mSetup.query.trimmed()) {
+            held = mSetup.heldRows();
+            if (!held) {
+                mRunning = false;
+                const QString gone = QStringLiteral("The rows of this query are no longer shown; run it again, then export.");
+                Dialogs::ShowError(gone, QString(), this);
+                return TransferResult::failed(gone);
+            }
+        }
     }
 
     QWidget* owner = parentWidget();
@@ -317,7 +328,8 @@ TransferResult WExport::DoExportAction() {
     QPointer<WExport> alive(this);
     const auto writer = [&](QIODevice& out) {
         return dump ? SqlDumpWriter::write(*mSetup.db, dumpOptions, out, progress)
-                    : DelimitedWriter::write(*mSetup.db, sql, params, delimited, out, progress);
+                    : held ? DelimitedWriter::write(*held, delimited, out, progress)
+                           : DelimitedWriter::write(*mSetup.db, sql, params, delimited, out, progress);
     };
     TransferResult result;
     QByteArray text;

@@ -23,9 +23,12 @@ void Show(WDatabase& window, InfiniteListBox& grid, const CellDataPtr& d, const 
     d->listBoxWidth = grid.width();
     d->listBoxHeight = grid.height();
     d->listBoxHeaderSize = grid.HeaderHeight();
+    // The value by its own storage class: a BLOB is bytes in any column, text is text in a
+    // BLOB column.
+    d->valueKind = value.Kind();
     if (value.IsNull()) d->isNULL = true;
-    else if (d->tag == CellData::kTagBlob) d->currentBlob = value.NativeValue();
-    else if (value.Kind() == SqlKind::Text || value.Kind() == SqlKind::Blob)
+    else if (value.Kind() == SqlKind::Blob) d->currentBlob = value.NativeValue();
+    else if (value.Kind() == SqlKind::Text)
         d->currentValue = Utils::SafeGetData(value.NativeValue(), window.mCurrentEncoding, -1);
     else d->currentValue = value.StringValue();
 

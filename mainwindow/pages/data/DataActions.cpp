@@ -124,10 +124,10 @@ void DataPage::DataActionBar_AddButtonPressed() {
     if (runRecordEditor(mDataQuery->Name, QStringLiteral("0"))) ShowAgain();
 }
 
-QString DataPage::RemoveQuestion(const QString& keyText, const QString& table, qsizetype count, bool byRowID) {
+QString DataPage::RemoveQuestion(const QString& keyName, const QString& keyText, const QString& table, qsizetype count) {
     if (count == 1)
         return QStringLiteral("Are you sure you want to permanently remove the record with %1 %2 from table %3?")
-            .arg(byRowID ? QStringLiteral("rowid") : QStringLiteral("key"), keyText, table);
+            .arg(keyName, keyText, table);
     return QStringLiteral("Are you sure you want to permanently remove all %1 selected records?").arg(count);
 }
 
@@ -142,8 +142,9 @@ void DataPage::DataActionBar_RemoveButtonPressed() {
     }
     if (keys.empty()) return;
     const QString table = mDataQuery->Name;
-    const QString question = RemoveQuestion(QueryRows::keyText(keys.front()), table, qsizetype(keys.size()),
-                                            mDataQuery->hasRowIDColumn);
+    // Named as the row is found: a table whose own column is called rowid is read by _rowid_.
+    const QString keyName = mDataQuery->hasRowIDColumn ? mDataQuery->rowIDName : QStringLiteral("key");
+    const QString question = RemoveQuestion(keyName, QueryRows::keyText(keys.front()), table, qsizetype(keys.size()));
     if (!Dialogs::ShowYesNo(question,
                             QStringLiteral("This action cannot be undone, once these records have been removed; there "
                                            "is no way to get them back."),
@@ -188,7 +189,7 @@ void DataPage::DataActionBar_CustomButtonPressed(const QString& identifier) {
                                      WDatabase::kStatusWarning);
             return;
         }
-        exporter(mWindow, mDataQuery->Name, mDataQuery->wholeSql, mDataQuery->params);
+        exporter(mWindow, mDataQuery->Name, mDataQuery->wholeSql, mDataQuery->params, {});
     } else if (identifier == QLatin1String("EditRecord")) {
         if (!mDataQuery) return;
         const qint64 row = grid->SelectedRow();
