@@ -104,7 +104,7 @@ TEST_F(Import, AFailingStatementChangesNothingAndNamesTheLineItStartsOn) {
         {"over lines", "CREATE TABLE a(x);\n-- a comment\nINSERT INTO a\n  VALUES (1,\n  2);\n", 3,
          "table a has 1 columns but 2 values were supplied"},
         {"the file's rollback", "CREATE TABLE a(x);\nROLLBACK;\nCREATE TABLE b(x);\n", 2,
-         "The statement ended the import's transaction"},
+         "The statement would end the import's transaction"},
         {"unfinished at the end", "CREATE TABLE a(x);\nCREATE TABLE b(x", 2, "incomplete input"},
     };
     for (const auto& c : cases) {
