@@ -84,7 +84,11 @@ private:
 
 bool Run::dump(const QString& copyFile) {
     if (!mSource) return true;
-    mSource->Commit();
+    // The attach cannot happen inside a transaction, and one the user holds is theirs to end.
+    if (refusedInTransaction(mSource, &mWindow, QStringLiteral("dump the database"))) {
+        closeProgress();
+        return true;
+    }
     QString encoding = DX::GetEncoding(*mSource);
     if (encoding.isEmpty()) encoding = QStringLiteral("UTF-8");
     mCopy.SQLExecute(QStringLiteral("PRAGMA encoding=") + DX::SQLiteEscape(encoding));
@@ -133,7 +137,6 @@ bool Run::copyData() {
             return false;
         }
         if (failed) mErrors += why + u'\n';
-        mSource->Commit();
     }
     // The counters of AUTOINCREMENT tables may stand above their highest row id.
     if (DX::SQLString(*mSource, QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE type='table' AND "
@@ -142,7 +145,6 @@ bool Run::copyData() {
                                            "INSERT INTO %1.sqlite_sequence SELECT * FROM main.sqlite_sequence;")
                                 .arg(kCopySchema));
         note(*mSource);
-        mSource->Commit();
     }
     mSource->DetachDatabase(kCopySchema);
     return true;

@@ -13,6 +13,7 @@
 #include "maintenance/MaintenanceHost.h"
 #include "maintenance/MaintenanceSupport.h"
 #include "platform/UiService.h"
+#include "platform/db/ChangeScope.h"
 #include "platform/db/SQLite3Database.h"
 
 namespace Encryption {
@@ -243,7 +244,9 @@ bool DoChangeEncryption(MaintenanceHost& host, const QString& key, const QString
     if (!source->EncryptionKey().isEmpty() && exporterIsSQLCipher != sourceIsSQLCipher)
         return refused(QStringLiteral("the key of this database cannot move to that cipher; remove it first."));
     if (openInProgram(file, &window)) return refused(QStringLiteral("the file is open in another window."));
-    if (!source->Commit()) return refused(source->ErrorMessage());
+    // The file is swapped under the connection: a transaction the user holds would be lost.
+    if (ChangeScope::UserTransactionOpen(*source)) return failed(ChangeScope::OpenTransactionMessage(
+                                                                     QStringLiteral("change the encryption")));
 
     // A database reached through a link is replaced where it lies, not the link.
     const QString canonical = QFileInfo(file).canonicalFilePath();

@@ -6,7 +6,8 @@
 // into a new file beside it, attached with the new key bound (never as SQL text); the new
 // file is checked and only then renamed over the database. Steps:
 //   1. refuse what cannot be done (no file, a file another window holds, a key that cannot
-//      move to the chosen class of connection); commit the window's connection
+//      move to the chosen class of connection, a transaction the user holds open, which
+//      the swap would lose)
 //   2. an exporting connection opens the database as the window opened it (its key and
 //      cipher compatibility); a QTemporaryFile (mode 0600) beside the database is attached
 //      as "encrypted" with the new key (none for a removal), keyed as opening will key it:

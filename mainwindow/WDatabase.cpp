@@ -75,7 +75,10 @@ WDatabase::WDatabase(std::unique_ptr<Database> connection, const QString& key, b
 WDatabase::~WDatabase() {
     // The connection outlives this part of the window (DatabaseWindow closes it): it must
     // not call back into it.
-    if (db) db->Trace = nullptr;
+    if (db) {
+        db->Trace = nullptr;
+        db->Notice = nullptr;
+    }
 }
 
 DBPage& WDatabase::page(int index) const {

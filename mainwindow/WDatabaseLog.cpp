@@ -10,6 +10,7 @@
 #include "mainwindow/WDatabase.h"
 #include "mainwindow/pages/LogPage.h"
 #include "platform/VisibleText.h"
+#include "platform/db/ChangeScope.h"
 #include "platform/db/NimbraServer.h"
 #include "platform/db/SQLite3Database.h"
 
@@ -43,6 +44,12 @@ void WDatabase::AddLog(const QString& text) {
 }
 
 void WDatabase::SetupTrace() {
+    if (!db) return;
+    // A change that joined the user's open transaction says so in the status line, after
+    // the panels it changed have shown themselves again (which set their own status).
+    db->Notice = [this](const QString& text) {
+        QMetaObject::invokeMethod(this, [this, text] { SetStatusMessage(text, kStatusWarning); }, Qt::QueuedConnection);
+    };
     if (!isTraced(db.get())) return;
     db->Trace = [this](const QString& sql) { Trace(sql); };
     db->SetTraceEnabled(true);
@@ -67,11 +74,10 @@ bool WDatabase::DoSQLExecute(const QString& sql) {
         Dialogs::ShowError(QStringLiteral("The database is closed."), sql, this);
         return false;
     }
-    db->SQLExecute(sql);
-    if (db->Error()) {
-        Dialogs::ShowError(db->ErrorMessage(), sql, this);
+    QString why;
+    if (!ChangeScope::Execute(*db, QStringLiteral("The statement"), sql, {}, why)) {
+        Dialogs::ShowError(why, sql, this);
         return false;
     }
-    db->Commit();
     return true;
 }

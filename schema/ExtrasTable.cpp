@@ -6,6 +6,7 @@
 #include "schema/DatabaseExtensions.h"
 #include "schema/ExtrasState.h"
 
+#include "platform/db/ChangeScope.h"
 #include "platform/db/Database.h"
 
 namespace DatabaseExtensions {
@@ -60,8 +61,10 @@ void CheckExtrasTable(Database& db, QWidget* parent, const AskYesNo& ask) {
 }
 
 void CreateTableExtras(Database& db) {
-    db.SQLExecute(QStringLiteral("CREATE TABLE IF NOT EXISTS tabloria_extras (name TEXT, value TEXT, kind TEXT);"));
-    if (!db.Error()) db.Commit();
+    QString ignored;  // a window that then finds no table says so itself
+    ChangeScope::Execute(db, QStringLiteral("Table tabloria_extras"),
+                         QStringLiteral("CREATE TABLE IF NOT EXISTS tabloria_extras (name TEXT, value TEXT, kind TEXT);"),
+                         {}, ignored);
 }
 
 void GetNotes(Database& db, QStringList& names, QStringList& rowids) {

@@ -14,6 +14,7 @@
 #include "mainwindow/controls/StatementProgress.h"
 #include "mainwindow/pages/data/DataBusy.h"
 #include "mainwindow/pages/data/DataIcons.h"
+#include "platform/db/ChangeScope.h"
 #include "platform/db/SQLite3Database.h"
 #include "schema/DatabaseExtensions.h"
 
@@ -30,19 +31,23 @@ std::shared_ptr<ActionBarButton> customButton(const char* identifier, const QPix
     return button;
 }
 
-// Deletes the rows of keys in one transaction, each DELETE with its key bound; stops at
-// the first failure or a cancel, and then rolls everything back.
+// Deletes the rows of keys as one change (ChangeScope: a transaction of its own, or a
+// savepoint in the user's open transaction), each DELETE with its key bound; stops at the
+// first failure or a cancel, and then undoes everything it removed.
 struct Removal {
     bool cancelled = false;
     QString failure;  // the engine's message
     qsizetype removed = 0;
+    bool transactionEnded = false;  // the engine ended the user's transaction on the failure
 };
 
 Removal removeRows(Database& db, const QString& statement, const std::vector<CellWriteBack::RowKey>& keys,
                    StatementProgress& progress) {
     Removal out;
-    if (!db.BeginTransaction()) {
-        out.failure = db.ErrorMessage();
+    ChangeScope change(db, keys.size() == 1 ? QStringLiteral("The removal of 1 row")
+                                            : QStringLiteral("The removal of %1 rows").arg(keys.size()));
+    if (!change.Begin()) {
+        out.failure = change.error();
         return out;
     }
     auto* sqlite = dynamic_cast<SQLiteConnection*>(&db);
@@ -70,13 +75,14 @@ Removal removeRows(Database& db, const QString& statement, const std::vector<Cel
     }
     vm.reset();
     if (out.cancelled || !out.failure.isEmpty()) {
-        db.Rollback();
+        change.Rollback();
         out.removed = 0;
-    } else if (!db.Commit()) {
-        out.failure = db.ErrorMessage();
-        db.Rollback();
+    } else if (!change.Commit()) {
+        out.failure = change.error();
         out.removed = 0;
     }
+    if (!out.failure.isEmpty()) out.failure = change.failureText(out.failure);
+    out.transactionEnded = change.userTransactionEnded();
     return out;
 }
 
@@ -164,7 +170,8 @@ void DataPage::DataActionBar_RemoveButtonPressed() {
         mWindow.mDisableTrace = traced;
     }
     if (outcome.cancelled) {
-        mWindow.SetStatusMessage(QStringLiteral("Removing the rows was cancelled: nothing was removed."),
+        mWindow.SetStatusMessage(QStringLiteral("Removing the rows was cancelled: nothing was removed.") +
+                                     (outcome.transactionEnded ? u' ' + ChangeScope::EndedByEngineText() : QString()),
                                  WDatabase::kStatusWarning);
         return;
     }

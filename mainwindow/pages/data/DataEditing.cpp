@@ -169,13 +169,12 @@ void DataPage::ListBoxCellUpdateCallback(const CellDataPtr& d) {
         clearEditorFlag(grid);
         return;
     }
-    const CellWriteBack::WriteOutcome outcome = CellWriteBack::WriteCell(*db, d->toEdit());
+    const CellWriteBack::WriteOutcome outcome = CellPopOver::Write(*db, d->toEdit());
     if (!outcome.ok) {
         clearEditorFlag(grid);
         Dialogs::ShowError(outcome.message, outcome.statement, &mWindow);
         return;
     }
-    db->Commit();
     if (grid == CellData::kDataGrid && mDataQuery) {
         DataQuery& q = *mDataQuery;
         bool keyChanged = false;

@@ -105,9 +105,10 @@ private:
     void applyColumnWidths();
     // Replaces one kind's sections in both trees (DesignTree.cpp).
     void rebuildSection(int kind);
-    // Runs one statement that changes the schema, with the progress window; false after an
-    // error (shown with the statement) or a cancel (said in the status line).
-    bool runChange(const QString& sql, const SqlParams& params, const QString& progressMessage,
+    // Runs one statement that changes the schema as one change (ChangeScope, named by
+    // what), with the progress window; false after an error (shown with the statement) or a
+    // cancel (said in the status line).
+    bool runChange(const QString& sql, const SqlParams& params, const QString& what, const QString& progressMessage,
                    const QString& cancelledMessage);
     // A designer hook by kind, and the words that name it when it is not built yet.
     bool runDesigner(qint64 kind, bool existing, const QString& argument);
