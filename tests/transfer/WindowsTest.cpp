@@ -72,6 +72,9 @@ TEST_F(WindowsTest, ExportOpensOnTheFirstTableWithCsvPresetsAndSuggestsTheFileNa
     EXPECT_EQ(w.QuerySQL->text(), "SELECT * FROM \"Odd\"\"name\";");
     EXPECT_EQ(w.TablesListbox->rowCount(), 2);
     EXPECT_EQ(w.TablesListbox->item(1, 0)->checkState(), Qt::Checked);
+    // A dump restores the whole database unless the user leaves something out.
+    for (QCheckBox* box : {w.CheckCreateTables, w.CheckData, w.CheckViews, w.CheckIndexes, w.CheckTriggers})
+        EXPECT_TRUE(box->isChecked()) << box->text().toStdString();
     struct Case {
         int format;
         QString separator, wrap, escape, extension;
