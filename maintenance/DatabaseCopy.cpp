@@ -7,7 +7,7 @@
 
 #include "app/dialogs/Dialogs.h"
 #include "app/dialogs/WProgress.h"
-#include "app/util/GeneralHelpers.h"
+#include "app/util/TemporaryFiles.h"
 #include "maintenance/MaintenanceHost.h"
 #include "maintenance/MaintenanceSupport.h"
 #include "platform/UiService.h"
