@@ -273,6 +273,11 @@ private:
         const QString origin = vm->ColumnOriginName(0);
         if (!columns.primaryKey.isEmpty() && origin.compare(columns.primaryKey, Qt::CaseInsensitive) == 0)
             return QString();
+        // Rowids 1 to n in order are what a restore gives anyway: written, they would only
+        // slow it down (each row's place sought instead of appended).
+        const QString sequential = DX::SQLString(
+            db, QStringLiteral("SELECT count(*) = max(%1) AND min(%1) = 1 FROM %2;").arg(name, DX::SQLiteEscape(table)));
+        if (sequential != QLatin1String("0")) return QString();
         return name;
     }
 
@@ -318,13 +323,16 @@ private:
         const QString select = QStringLiteral("SELECT ") +
                                (selected.isEmpty() ? QStringLiteral("*") : selected.join(u',')) +
                                QStringLiteral(" FROM ") + quoted + u';';
+        // The column list only where the values are not simply every column in order: it
+        // costs the restore a little on every row.
+        const bool list = !rowid.isEmpty() || columns.stored.isEmpty() || columns.stored.size() != columns.all.size();
         const TransferResult read = ExportRows::read(db, select, {}, [&](auto& rows) {
             const int n = rows.columns();
             QStringList names = selected;
             if (names.isEmpty())
                 for (int i = 0; i < n; ++i) names << DX::SQLiteEscapeColumn(rows.name(i));
-            const QByteArray head =
-                "INSERT INTO " + bytesOf(quoted) + " ( " + bytesOf(names.join(u',')) + " ) VALUES ( ";
+            const QByteArray head = "INSERT INTO " + bytesOf(quoted) +
+                                    (list ? '(' + bytesOf(names.join(u',')) + ')' : QByteArray()) + " VALUES(";
             const int firstValue = rowid.isEmpty() ? 0 : 1;
             while (rows.next()) {
                 block.put(head);
@@ -332,7 +340,7 @@ private:
                     if (i) block.put(',');
                     value(rows, i, i >= firstValue);
                 }
-                block.put(QByteArrayView(" );"));
+                block.put(QByteArrayView(");"));
                 block.put(options.lineEnd);
                 ++result.rows;
                 if (block.full() && !flush()) return result;

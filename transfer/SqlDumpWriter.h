@@ -21,12 +21,15 @@
 // the table's stored columns: generated columns are left out of SELECT and INSERT, as
 // SQLite computes them. A rowid table whose rowid is no column of its own gets its rowid
 // written too (as rowid, _rowid_ or oid, whichever name no column takes), so the restored
-// rows keep their rowids. Values: NULL bare; INTEGER in decimal; REAL in the shortest form
-// that reads back as the same double (C locale, with ".0" added where it would read as an
-// integer; infinities as 1e999); TEXT as a quoted literal of its stored bytes, CR and LF
-// written as the sqlite3 tool writes them (replace(replace('a\r\nb','\r',char(13)),'\n',
-// char(10)), with markers the text does not hold); BLOB as X'..'. The filter reads a text
-// in `encoding` and writes it back; a number the filter changed goes out as quoted text;
+// rows keep their rowids, unless they run 1 to n in order, as a restore numbers them
+// anyway. One statement a row, INSERT INTO "t" VALUES(...), with a column list only where
+// a generated column or the rowid needs one (it costs a restore on every row). Values:
+// NULL bare; INTEGER in decimal; REAL in the shortest form that reads back as the same
+// double (C locale, with ".0" added where it would read as an integer; infinities as
+// 1e999); TEXT as a quoted literal of its stored bytes, CR and LF written as the sqlite3
+// tool writes them (replace(replace('a\r\nb','\r',char(13)),'\n',char(10)), with markers
+// the text does not hold); BLOB as X'..'. The filter reads a text in `encoding` and writes
+// it back; a number the filter changed goes out as quoted text;
 // rowids are never filtered.
 //
 // No table ticked is Failed ("no table"); a failing table query is Failed with the engine's

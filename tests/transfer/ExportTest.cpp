@@ -243,12 +243,11 @@ TEST_F(SqlDumpTest, StatementsHaveTheirFixedFormAndNumbersStayNumbers) {
     ASSERT_EQ(lines.size(), 11);
     EXPECT_EQ(lines[0], "PRAGMA foreign_keys=OFF;");
     EXPECT_EQ(lines[1], "BEGIN TRANSACTION;");
-    EXPECT_EQ(lines[2], "INSERT INTO \"a\" ( \"id\",\"t\",\"r\",\"b\",\"u\" ) VALUES ( 1,'it''s',1.0,X'0001',42 );");
-    EXPECT_EQ(lines[3], "INSERT INTO \"a\" ( \"id\",\"t\",\"r\",\"b\",\"u\" ) VALUES ( 2,NULL,0.1,X'',3.14 );");
-    EXPECT_EQ(lines[4], "INSERT INTO \"a\" ( \"id\",\"t\",\"r\",\"b\",\"u\" ) VALUES "
-                        "( 3,replace('x\\ny','\\n',char(10)),1e+300,NULL,'7' );");
-    // g has no rowid column of its own: its rowids are kept.
-    EXPECT_EQ(lines[7], "INSERT INTO \"g\" ( rowid,\"a\" ) VALUES ( 1,1 );");
+    EXPECT_EQ(lines[2], "INSERT INTO \"a\" VALUES(1,'it''s',1.0,X'0001',42);");
+    EXPECT_EQ(lines[3], "INSERT INTO \"a\" VALUES(2,NULL,0.1,X'',3.14);");
+    EXPECT_EQ(lines[4], "INSERT INTO \"a\" VALUES(3,replace('x\\ny','\\n',char(10)),1e+300,NULL,'7');");
+    // g's generated columns are SQLite's to compute: the stored one is named.
+    EXPECT_EQ(lines[7], "INSERT INTO \"g\"(\"a\") VALUES(1);");
     EXPECT_EQ(lines[9], "COMMIT;");
 }
 
@@ -294,7 +293,7 @@ TEST_F(SqlDumpTest, RealsAreWrittenInTheCLocaleWithRoundTripPrecision) {
     SqlDumpOptions options;
     options.tables = {"a"};
     options.createTables = false;
-    EXPECT_TRUE(dump(options).contains("VALUES ( 2,NULL,0.1,"));
+    EXPECT_TRUE(dump(options).contains("VALUES(2,NULL,0.1,"));
     QLocale::setDefault(before);
 }
 
@@ -303,18 +302,18 @@ TEST_F(SqlDumpTest, SectionsFilterAndNoTable) {
     options.tables = {"own"};
     options.data = false;
     options.indexes = options.triggers = false;
-    EXPECT_EQ(dump(options), QByteArray("PRAGMA foreign_keys=OFF;\nBEGIN TRANSACTION;\nCREATE TABLE own(rowid TEXT, v);\n"
+    EXPECT_EQ(dump(options), QByteArray("PRAGMA foreign_keys=OFF;\nBEGIN TRANSACTION;\n"
+                                        "CREATE TABLE own(rowid TEXT, v);\n"
                                         "CREATE VIEW va AS SELECT * FROM a;\nCOMMIT;\n"));
 
-    // own has a column named rowid: its rowids go as _rowid_, never filtered.
     options = SqlDumpOptions{};
     options.tables = {"own"};
     options.createTables = false;
     options.filter = TransferFilter(QStringLiteral("^(.)$"), QStringLiteral("[\\1]"));
     EXPECT_EQ(dump(options), QByteArray("PRAGMA foreign_keys=OFF;\nBEGIN TRANSACTION;\n"
-                                        "INSERT INTO \"own\" ( _rowid_,\"rowid\",\"v\" ) VALUES ( 1,'[x]','[1]' );\n"
-                                        "INSERT INTO \"own\" ( _rowid_,\"rowid\",\"v\" ) VALUES ( 2,NULL,'[2]' );\n"
-                                        "INSERT INTO \"own\" ( _rowid_,\"rowid\",\"v\" ) VALUES ( 3,'[5]','[3]' );\n"
+                                        "INSERT INTO \"own\" VALUES('[x]','[1]');\n"
+                                        "INSERT INTO \"own\" VALUES(NULL,'[2]');\n"
+                                        "INSERT INTO \"own\" VALUES('[5]','[3]');\n"
                                         "COMMIT;\n"));
 
     options.tables.clear();
@@ -347,16 +346,26 @@ TEST_F(SqlDumpTest, RowidsAndAutoincrementCountersAreKept) {
                               "CREATE TABLE q(id INTEGER PRIMARY KEY AUTOINCREMENT, v);"
                               "CREATE TABLE r(id INTEGER PRIMARY KEY AUTOINCREMENT, v);"
                               "INSERT INTO r(v) VALUES ('r1'); INSERT INTO q(v) VALUES ('q1'), ('q2'), ('q3');"
-                              "DELETE FROM q WHERE id = 3;"));
+                              "DELETE FROM q WHERE id = 3;"
+                              "CREATE TABLE o(rowid TEXT, v); INSERT INTO o VALUES ('x', 1), ('y', 2), ('z', 3);"
+                              "DELETE FROM o WHERE v = 2;"));
     const auto gaps = open(file);
     SqlDumpOptions options;
-    options.tables = {"p", "q", "r"};
+    options.tables = {"o", "p", "q", "r"};
+    options.filter = TransferFilter(QStringLiteral("^3$"), QStringLiteral("three"));
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     TestProgress progress;
     ASSERT_TRUE(SqlDumpWriter::write(*gaps, options, buffer, progress).done());
+    // o has a column named rowid: its rowids go as _rowid_, never filtered.
+    EXPECT_TRUE(buffer.data().contains("INSERT INTO \"o\"(_rowid_,\"rowid\",\"v\") VALUES(3,'z','three');"));
+    EXPECT_TRUE(buffer.data().contains("INSERT INTO \"p\"(rowid,\"a\",\"b\") VALUES(4,7,8);"));
+    options.filter.reset();
+    QBuffer plain;
+    plain.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(SqlDumpWriter::write(*gaps, options, plain, progress).done());
     const QString copy = dir.file("gaps-copy.db");
-    ASSERT_TRUE(sqlite3(copy, buffer.data()));
+    ASSERT_TRUE(sqlite3(copy, plain.data()));
     EXPECT_EQ(sqldiff(file, copy), QString());
     const auto read = open(copy);
     EXPECT_EQ(rows(*read, "SELECT name, seq FROM sqlite_sequence ORDER BY rowid;"),
