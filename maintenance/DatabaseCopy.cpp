@@ -114,14 +114,16 @@ bool Run::dump(const QString& copyFile) {
 void Run::copyHeader() {
     const auto number = [this](const char* pragma) {
         bool ok = false;
-        const qint64 n = DX::SQLString(*mSource, QStringLiteral("PRAGMA main.%1;").arg(QLatin1String(pragma))).toLongLong(&ok);
+        const QString sql = QStringLiteral("PRAGMA main.%1;").arg(QLatin1String(pragma));
+        const qint64 n = DX::SQLString(*mSource, sql).toLongLong(&ok);
         return ok ? std::optional<qint64>(n) : std::nullopt;
     };
     QStringList pragmas;
     if (mSource->EncryptionKey().isEmpty())
         if (const auto n = number("page_size")) pragmas << QStringLiteral("PRAGMA page_size=%1;").arg(*n);
     for (const char* pragma : {"auto_vacuum", "user_version", "application_id"})
-        if (const auto n = number(pragma)) pragmas << QStringLiteral("PRAGMA %1=%2;").arg(QLatin1String(pragma)).arg(*n);
+        if (const auto n = number(pragma))
+            pragmas << QStringLiteral("PRAGMA %1=%2;").arg(QLatin1String(pragma)).arg(*n);
     for (const QString& sql : std::as_const(pragmas)) {
         mCopy.SQLExecute(sql);
         note(mCopy);

@@ -142,10 +142,10 @@ private:
     QString report() const {
         QStringList notes;
         const int width = options.fileWidth;
-        shortLines.describe(notes, QStringLiteral("Lines with fewer than %1 fields (the missing fields were left empty)")
-                                       .arg(width));
-        longLines.describe(notes, QStringLiteral("Lines with more than %1 fields (the extra fields were left out)")
-                                      .arg(width));
+        shortLines.describe(
+            notes, QStringLiteral("Lines with fewer than %1 fields (the missing fields were left empty)").arg(width));
+        longLines.describe(
+            notes, QStringLiteral("Lines with more than %1 fields (the extra fields were left out)").arg(width));
         blankLines.describe(notes, QStringLiteral("Blank lines, skipped"));
         quotes.describe(notes, QStringLiteral("Lines with a quote read as text"));
         if (notes.isEmpty()) return QString();

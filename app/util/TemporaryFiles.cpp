@@ -28,8 +28,10 @@ QString TemporaryBeside(const QString& file) {
     const QFileInfo info(file);
     for (;;) {
         // Joined, not formatted: the file's own name may hold a "%1".
-        const QString name = u'.' + info.fileName() + kMark + QString::number(QCoreApplication::applicationPid()) +
-                             u'-' + QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+        const QString random =
+            QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+        const QString name =
+            u'.' + info.fileName() + kMark + QString::number(QCoreApplication::applicationPid()) + u'-' + random;
         const QString path = info.dir().filePath(name);
         if (!QFileInfo::exists(path)) return path;
     }

@@ -38,8 +38,8 @@ TEST(TemporaryFiles, NamesSayWhatTheyAreAndNewOnesAreTheOwnersAlone) {
     const QString made = Utils::CreateTemporaryBeside(target, why);
     ASSERT_FALSE(made.isEmpty()) << why.toStdString();
     const QString name = QFileInfo(made).fileName();
-    EXPECT_TRUE(name.startsWith(".my %1 data.db.tabloria-tmp-" + QString::number(QCoreApplication::applicationPid()) + '-'))
-        << name.toStdString();
+    const QString ours = QString::number(QCoreApplication::applicationPid());
+    EXPECT_TRUE(name.startsWith(".my %1 data.db.tabloria-tmp-" + ours + '-')) << name.toStdString();
     qint64 pid = 0;
     EXPECT_TRUE(Utils::IsTemporaryOf(name, "my %1 data.db", &pid));
     EXPECT_EQ(pid, QCoreApplication::applicationPid());

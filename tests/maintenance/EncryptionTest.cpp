@@ -366,7 +366,8 @@ TEST_F(Encrypt, ACrashInTheMiddleLeavesNothingOnceTheFileIsOpenedAgain) {
                     {QStringLiteral("--gtest_filter=Encrypt.CrashChildStopsBeforeTheCheck")});
         ASSERT_TRUE(child.waitForStarted(30000));
         QByteArray said;
-        while (!said.contains("CRASH-CHILD-STOPPED") && child.waitForReadyRead(60000)) said += child.readAllStandardOutput();
+        while (!said.contains("CRASH-CHILD-STOPPED") && child.waitForReadyRead(60000))
+            said += child.readAllStandardOutput();
         ASSERT_TRUE(said.contains("CRASH-CHILD-STOPPED")) << said.toStdString();
         child.kill();
         ASSERT_TRUE(child.waitForFinished(30000));
@@ -376,9 +377,11 @@ TEST_F(Encrypt, ACrashInTheMiddleLeavesNothingOnceTheFileIsOpenedAgain) {
         QStringList left = f.files();
         left.removeAll(name);
         ASSERT_FALSE(left.isEmpty());
-        for (const QString& file : std::as_const(left)) EXPECT_TRUE(Utils::IsTemporaryOf(file, name)) << file.toStdString();
+        for (const QString& file : std::as_const(left))
+            EXPECT_TRUE(Utils::IsTemporaryOf(file, name)) << file.toStdString();
         if (remove) {
-            const auto out = MaintenanceFixture::run("sqlite3", {f.path(left.first()), "SELECT count(*) FROM counted;"});
+            const auto out =
+                MaintenanceFixture::run("sqlite3", {f.path(left.first()), "SELECT count(*) FROM counted;"});
             ASSERT_TRUE(out.has_value());
             EXPECT_EQ(out->trimmed(), "2");
         }

@@ -235,7 +235,8 @@ TEST(ImportPreviewTest, ReadsTheHeaderAndTheFirstDataLine) {
 TEST(ImportPreviewTest, TheWidthIsTheHeadersOrTheWidestLineAndRecordsAreReadWhole) {
     TestSupport::TempDir dir;
     QByteArray wideHeader;
-    for (int i = 1; i <= 1500; ++i) wideHeader += (i > 1 ? "," : "") + QByteArray("column_name_") + QByteArray::number(i);
+    for (int i = 1; i <= 1500; ++i)
+        wideHeader += (i > 1 ? "," : "") + QByteArray("column_name_") + QByteArray::number(i);
     const QByteArray long20k = QByteArray(20 * 1024, 'x');
     struct Case {
         const char* name;

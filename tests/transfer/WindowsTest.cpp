@@ -322,8 +322,8 @@ TEST_F(ImportWindowTest, LongRecordsWideHeadersStrayQuotesBlankLinesAndAHeaderAl
         QString report;
     } cases[] = {
         {"long", "a,b\n\"" + long20k + "\",1\n", "SELECT length(a), b FROM long;", {{"20480", "1"}}, ""},
-        {"wide", wide + "\n" + QByteArray(1499, ',') + "last\n", "SELECT count(*), max(c1500) FROM pragma_table_info('wide'), wide;",
-         {{"1500", "last"}}, ""},
+        {"wide", wide + "\n" + QByteArray(1499, ',') + "last\n",
+         "SELECT count(*), max(c1500) FROM pragma_table_info('wide'), wide;", {{"1500", "last"}}, ""},
         {"stray", "name,height\nbob,5'10\"\n\"abc\"def,1\n", "SELECT name, height FROM stray;",
          {{"bob", "5'10\""}, {"abc\"def", "1"}},
          "Imported 2 rows into stray.\n\nLines with a quote read as text: 2, 3."},
