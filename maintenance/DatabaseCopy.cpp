@@ -3,10 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <optional>
 
 #include "app/dialogs/Dialogs.h"
 #include "app/dialogs/WProgress.h"
-#include "app/util/GeneralHelpers.h"
+#include "app/util/TemporaryFiles.h"
 #include "maintenance/MaintenanceHost.h"
 #include "maintenance/MaintenanceSupport.h"
 #include "platform/UiService.h"
@@ -69,6 +70,7 @@ private:
     void note(const Database& db) {
         if (db.Error()) mErrors += db.ErrorMessage() + u'\n';
     }
+    void copyHeader();
     void createTables();
     bool copyData();
     bool runSchemaStage(const SchemaStage& stage);
@@ -92,6 +94,7 @@ bool Run::dump(const QString& copyFile) {
     QString encoding = DX::GetEncoding(*mSource);
     if (encoding.isEmpty()) encoding = QStringLiteral("UTF-8");
     mCopy.SQLExecute(QStringLiteral("PRAGMA encoding=") + DX::SQLiteEscape(encoding));
+    copyHeader();
     createTables();
     if (!runSchemaStage(kIndexStage)) return true;
 
@@ -108,6 +111,27 @@ bool Run::dump(const QString& copyFile) {
     closeProgress();
     if (!mErrors.isEmpty()) Dialogs::ShowError(QStringLiteral("The following errors occured:"), mErrors, &mWindow);
     return false;
+}
+
+// The header values a copy of the rows alone would reset. The page size and auto_vacuum
+// take only before the first table; a keyed file keeps its cipher's page size.
+void Run::copyHeader() {
+    const auto number = [this](const char* pragma) {
+        bool ok = false;
+        const QString sql = QStringLiteral("PRAGMA main.%1;").arg(QLatin1String(pragma));
+        const qint64 n = DX::SQLString(*mSource, sql).toLongLong(&ok);
+        return ok ? std::optional<qint64>(n) : std::nullopt;
+    };
+    QStringList pragmas;
+    if (mSource->EncryptionKey().isEmpty())
+        if (const auto n = number("page_size")) pragmas << QStringLiteral("PRAGMA page_size=%1;").arg(*n);
+    for (const char* pragma : {"auto_vacuum", "user_version", "application_id"})
+        if (const auto n = number(pragma))
+            pragmas << QStringLiteral("PRAGMA %1=%2;").arg(QLatin1String(pragma)).arg(*n);
+    for (const QString& sql : std::as_const(pragmas)) {
+        mCopy.SQLExecute(sql);
+        note(mCopy);
+    }
 }
 
 void Run::createTables() {

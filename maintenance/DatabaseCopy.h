@@ -1,7 +1,9 @@
 #pragma once
 // File > Dump...: copies the database of a main window into a new SQLite file: the same
-// text encoding and key, every user table with its rows, sqlite_sequence, then every index,
-// view and trigger, each made again from the CREATE statement the database stores.
+// text encoding and key, the same header values (page size for a file without a key,
+// auto_vacuum, user_version, application_id), every user table with its rows,
+// sqlite_sequence, then every index, view and trigger, each made again from the CREATE
+// statement the database stores.
 //
 // Two connections build the copy. A new connection of the window connection's class makes
 // the file and runs the schema statements; the window's own connection attaches the file as

@@ -3,12 +3,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QTemporaryFile>
 
 #include "app/dialogs/Dialogs.h"
 #include "app/dialogs/WChoosePassword.h"
 #include "app/prefs/Pref.h"
 #include "app/util/GeneralHelpers.h"
+#include "app/util/TemporaryFiles.h"
 #include "maintenance/Extensions.h"
 #include "maintenance/MaintenanceHost.h"
 #include "maintenance/MaintenanceSupport.h"
@@ -251,21 +251,16 @@ bool DoChangeEncryption(MaintenanceHost& host, const QString& key, const QString
     // A database reached through a link is replaced where it lies, not the link.
     const QString canonical = QFileInfo(file).canonicalFilePath();
     const QString target = canonical.isEmpty() ? file : canonical;
-    const QFileInfo targetInfo(target);
-    QTemporaryFile temp(targetInfo.dir().filePath(QStringLiteral(".%1.XXXXXX").arg(targetInfo.fileName())));
-    if (!temp.open()) {
-        return failed(QStringLiteral("An error occurred while creating the new database file: ") + temp.errorString());
-    }
-    const QString copy = temp.fileName();
-    temp.close();
-    auto discard = [&](const QString& why) {
-        temp.remove();
-        removeSideFiles(copy);
-        return failed(why);
+    QString why;
+    const QString copy = Utils::CreateTemporaryBeside(target, why);
+    if (copy.isEmpty())
+        return failed(QStringLiteral("An error occurred while creating the new database file: ") + why);
+    auto discard = [&](const QString& reason) {
+        removeDatabaseFiles(copy);
+        return failed(reason);
     };
 
     Snapshot snapshot;
-    QString why;
     if (!exportTo(*source, exporterIsSQLCipher, copy, newKey, snapshot, why)) return discard(why);
     if (const auto& seam = Seams::instance().beforeCheck) seam(copy);
     if (!checkCopy(copy, toSQLCipher, newKey, snapshot, why)) return discard(why);
@@ -283,7 +278,6 @@ bool DoChangeEncryption(MaintenanceHost& host, const QString& key, const QString
         source->Connect();
         return discard(replacing + why);
     }
-    temp.setAutoRemove(false);
     removeSideFiles(target);  // the old file's -shm, if any; the new file has none yet
 
     auto fresh = newConnection(toSQLCipher);

@@ -116,9 +116,9 @@ void WExport::Layout() {
     TablesListbox->setContextMenuPolicy(Qt::CustomContextMenu);
     page1.push_back(TablesListbox);
     CheckCreateTables = check(this, QStringLiteral("CREATE TABLES"), QRect(371, 195, 137, 20), true);
-    CheckViews = check(this, QStringLiteral("Export VIEWS"), QRect(371, 239, 137, 20), false);
-    CheckIndexes = check(this, QStringLiteral("Export INDEXES"), QRect(371, 261, 137, 20), false);
-    CheckTriggers = check(this, QStringLiteral("Export TRIGGERS"), QRect(371, 283, 137, 20), false);
+    CheckViews = check(this, QStringLiteral("Export VIEWS"), QRect(371, 239, 137, 20), true);
+    CheckIndexes = check(this, QStringLiteral("Export INDEXES"), QRect(371, 261, 137, 20), true);
+    CheckTriggers = check(this, QStringLiteral("Export TRIGGERS"), QRect(371, 283, 137, 20), true);
     TablesHeader = new HeaderListBox(this);
     TablesHeader->setGeometry(34, 96, 330, 22);
     CheckData = check(this, QStringLiteral("Export DATA"), QRect(371, 217, 137, 20), true);
