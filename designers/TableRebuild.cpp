@@ -6,7 +6,6 @@
 #include "designers/TableDesign.h"
 #include "platform/Text.h"
 #include "platform/db/Database.h"
-#include "platform/db/NimbraServer.h"
 #include "schema/CreateTableParser.h"
 #include "schema/DatabaseExtensions.h"
 
@@ -194,7 +193,7 @@ QStringList Build(TableDesign& design) {
     Database& db = *design.db;
     const TableDetails& details = *design.mCurrentTableDetails;
     const QString old = design.tableName;
-    const bool nimbra = dynamic_cast<NimbraServer*>(&db) != nullptr;
+    const bool nimbra = db.IsServer();
     const bool foreignKeysOn = SQLString(db, QStringLiteral("PRAGMA foreign_keys;")) == QLatin1String("1");
     const QString temporary = FreeTableName(db);
     const StoredParts stored = ReadStoredParts(details.RawSQL);

@@ -44,7 +44,7 @@ QString checkRows(RecordSet& rs) {
 QString OpenTransactionMessage() { return ChangeScope::OpenTransactionMessage(QStringLiteral("save the table")); }
 
 Outcome Run(Database& db, const QStringList& statements) {
-    auto* const server = dynamic_cast<NimbraServer*>(&db);
+    NimbraServer* const server = db.Server();
     if (ChangeScope::UserTransactionOpen(db)) return {false, OpenTransactionMessage()};
     const QString foreignKeys = pragma(db, "foreign_keys");
     const QString legacy = pragma(db, "legacy_alter_table");

@@ -11,7 +11,6 @@
 #include "platform/EdgeLocks.h"
 #include "platform/db/ChangeScope.h"
 #include "platform/db/Database.h"
-#include "platform/db/NimbraServer.h"
 #include "schema/DatabaseExtensions.h"
 
 using DatabaseExtensions::SQLiteEscape;
@@ -82,7 +81,7 @@ bool WView::SaveView() {
     const QString head = mStoredHead.isEmpty() ? QStringLiteral("CREATE VIEW ") + SQLiteEscape(name) + QStringLiteral(" AS ")
                                                : mStoredHead;
     const QString create = head + clause;
-    const bool server = dynamic_cast<NimbraServer*>(&db) != nullptr;
+    const bool server = db.IsServer();
     const QString drop = QStringLiteral("DROP VIEW ") +
                          (server ? DatabaseExtensions::SQLiteEscapeLiteral(name) : SQLiteEscape(name)) + u';';
     if (isUpdate) return UpdateView(create, drop);

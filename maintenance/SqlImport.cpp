@@ -69,7 +69,7 @@ class Import {
 public:
     Import(MaintenanceHost& host, WProgress& progress)
         : mHost(host), mWindow(host.window()), mWatch(host.window()), mDb(host.window().db.get()),
-          mSQLite(dynamic_cast<SQLiteConnection*>(mDb)), mChange(*mDb, QStringLiteral("The imported SQL")),
+          mSQLite(mDb ? mDb->Local() : nullptr), mChange(*mDb, QStringLiteral("The imported SQL")),
           mProgress(&progress), mEscape(progress) {}
 
     void run(QIODevice& input);
@@ -110,7 +110,7 @@ void Import::run(QIODevice& input) {
         Dialogs::ShowError(mChange.error(), QString(), &mWindow);
         return;
     }
-    SqlScriptReader reader(input, mHost.encoding(), dynamic_cast<NimbraServer*>(mDb) != nullptr);
+    SqlScriptReader reader(input, mHost.encoding(), mDb->IsServer());
     QByteArray chunk;
     qint64 line = 0;
     for (;;) {

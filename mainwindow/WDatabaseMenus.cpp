@@ -93,7 +93,7 @@ void WDatabase::EnableMenuItems(MenuBar&) { Event_EnableMenuItems(); }
 void WDatabase::Event_EnableMenuItems() {
     const bool local = isLocal();
     const bool keyed = !mKey.isEmpty();
-    const bool sqlcipher = dynamic_cast<const SQLite3ChiperDatabase*>(db.get()) != nullptr;
+    const bool sqlcipher = db && db->IsSQLCipher();
     const int shown = shownPage();
     const bool gridPage = shown == kPageData || shown == kPageSQL;
 
@@ -265,8 +265,7 @@ bool WDatabase::_EditAlterTable_Action() { return designPage().EditAlterTable();
 
 DataPage& WDatabase::dataPage() const { return dynamic_cast<DataPage&>(page(kPageData)); }
 
-// An entry made for a table has the tag 1; the menu bar's placeholder has none. Without
-// the record editor the command says so.
+// An entry made for a table has the tag 1; the menu bar's placeholder has none.
 bool WDatabase::_EditTableItem_Action(qint64 index) {
     const auto item = EditTableItem(index);
     if (!item || item->tag().toInt() != 1) return false;

@@ -33,14 +33,14 @@ void collationAndAutoIncrement(Database& db, bool view, const QString& object,
     collation.clear();
     autoIncrement = false;
     if (view) return;  // a view's columns have neither
-    if (auto* sqlite = dynamic_cast<SQLiteConnection*>(&db)) {
+    if (SQLiteConnection* sqlite = db.Local()) {
         QString type;
         bool notNull = false, primaryKey = false;
         // On failure (a view's column) the outputs stay as cleared above.
         if (sqlite->TableColumnMetadata(object, column, type, collation, notNull, primaryKey, autoIncrement) &&
             Text::equalsIgnoreCase(collation, u"BINARY"))
             collation.clear();
-    } else if (dynamic_cast<NimbraServer*>(&db)) {
+    } else if (db.IsServer()) {
         collation = GetCollationName(statement, column);
         autoIncrement = CheckSQLField(statement, column, QStringLiteral("AUTOINCREMENT"));
     }

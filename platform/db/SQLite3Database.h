@@ -48,7 +48,7 @@ public:
     ~SQLiteConnection() override;
 
     // ---- setup ----------------------------------------------------------------------------
-    QString DatabaseFile() const { return mFile; }
+    QString DatabaseFile() const override { return mFile; }
     void SetDatabaseFile(const QString& path) { mFile = path; }
     const DatabaseKey& EncryptionKey() const { return mKey; }
     void SetEncryptionKey(const DatabaseKey& key) { mKey = key; }
@@ -67,6 +67,8 @@ public:
     bool Commit() override;
     bool Rollback() override;
     void SetTraceEnabled(bool on) override;
+    SQLiteConnection* Local() override { return this; }
+    const SQLiteConnection* Local() const override { return this; }
 
     // SQLite's names for the error state.
     int ErrCode() const { return ErrorCode(); }
@@ -101,16 +103,16 @@ public:
     long long TotalChanges() const;
     // The largest text or BLOB the connection takes, in bytes (SQLITE_LIMIT_LENGTH); 0
     // when closed.
-    long long LengthLimit() const;
+    long long LengthLimit() const override;
     bool InTransaction() const override;
     bool SetBusyTimeout(int milliseconds);
     // Stops the running statement at its next step; safe from another thread.
-    void Interrupt();
+    void Interrupt() override;
     // While check is set, SQLite calls it after about every `instructions` steps of the
     // virtual machine while a statement runs; an answer of true stops the statement as
     // Interrupt does (code 9). An empty check removes it. The check must not use this
-    // connection. It stays set across Close and Connect.
-    void SetProgressHandler(int instructions, std::function<bool()> check);
+    // connection. It stays set across Close and Connect. Always true.
+    bool SetProgressHandler(int instructions, std::function<bool()> check) override;
     // One per-connection status counter (sqlite3_db_status op); false for an unknown op.
     bool DatabaseStatus(int op, long long& current, long long& highwater, bool reset = false);
 
@@ -147,6 +149,7 @@ public:
     SQLite3Database() = default;
     explicit SQLite3Database(const QString& file) { SetDatabaseFile(file); }
     ~SQLite3Database() override;
+    Engine engine() const override { return Engine::SQLite; }
 
 protected:
     std::optional<QByteArray> keyBytes(const DatabaseKey& key, QString* why) const override;
@@ -157,6 +160,7 @@ public:
     SQLite3ChiperDatabase() = default;
     explicit SQLite3ChiperDatabase(const QString& file) { SetDatabaseFile(file); }
     ~SQLite3ChiperDatabase() override;
+    Engine engine() const override { return Engine::SQLCipher; }
 
     // SQLCipher's compatibility level 1 to 4 (0: the engine's default, 4). SQLCipher takes
     // the level only on a keyed connection, so it is sent as "PRAGMA cipher_compatibility"

@@ -386,10 +386,11 @@ void SQLiteConnection::installProgressHandler() {
     else sqlite3_progress_handler(mHandle->db(), 0, nullptr, nullptr);
 }
 
-void SQLiteConnection::SetProgressHandler(int instructions, std::function<bool()> check) {
+bool SQLiteConnection::SetProgressHandler(int instructions, std::function<bool()> check) {
     mProgressCheck = std::move(check);
     mProgressInstructions = instructions;
     installProgressHandler();
+    return true;
 }
 
 bool SQLiteConnection::DatabaseStatus(int op, long long& current, long long& highwater, bool reset) {

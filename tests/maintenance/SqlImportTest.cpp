@@ -118,7 +118,7 @@ TEST_F(Import, AFailingStatementChangesNothingAndNamesTheLineItStartsOn) {
         EXPECT_TRUE(shown[0].detail.contains(hint())) << c.name;
         EXPECT_EQ(tables(w), "") << c.name;
         EXPECT_TRUE(w->rebuilt.isEmpty()) << c.name;
-        EXPECT_FALSE(dynamic_cast<SQLiteConnection*>(w->db.get())->InTransaction()) << c.name;
+        EXPECT_FALSE(w->db->InTransaction()) << c.name;
         w->close();
     }
 }
@@ -187,7 +187,7 @@ TEST_F(Import, AFailedCommitIsRolledBackAndReported) {
     EXPECT_EQ(shown[0].text, "The import could not be committed and was rolled back.");
     EXPECT_TRUE(shown[0].detail.contains("FOREIGN KEY constraint failed")) << shown[0].detail.toStdString();
     EXPECT_EQ(tables(w), "");
-    EXPECT_FALSE(dynamic_cast<SQLiteConnection*>(w->db.get())->InTransaction());
+    EXPECT_FALSE(w->db->InTransaction());
     w->close();
 }
 

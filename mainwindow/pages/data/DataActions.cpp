@@ -50,7 +50,7 @@ Removal removeRows(Database& db, const QString& statement, const std::vector<Cel
         out.failure = change.error();
         return out;
     }
-    auto* sqlite = dynamic_cast<SQLiteConnection*>(&db);
+    SQLiteConnection* sqlite = db.Local();
     std::unique_ptr<SQLite3VM> vm = sqlite ? sqlite->Compile(statement) : nullptr;
     if (sqlite && !vm) out.failure = db.ErrorMessage();
     for (std::size_t i = 0; i < keys.size() && out.failure.isEmpty(); ++i) {

@@ -22,7 +22,7 @@
 #include "platform/EdgeLocks.h"
 #include "platform/UiService.h"
 #include "platform/db/ChangeScope.h"
-#include "platform/db/NimbraServer.h"
+#include "platform/db/Database.h"
 #include "schema/DatabaseExtensions.h"
 #include "schema/TableCopy.h"
 
@@ -178,7 +178,7 @@ void DesignPage::DoRemoveStruct(const QString& name, qint64 kind, const QString&
     SqlParams params;
     if (kind == 1 || kind == 2 || kind == 3 || kind == 4 || kind == 9) {
         // A server takes the name as a literal, as it always has; files take an identifier.
-        const bool server = dynamic_cast<NimbraServer*>(mWindow.db.get()) != nullptr;
+        const bool server = mWindow.db && mWindow.db->IsServer();
         sql = QStringLiteral("DROP ") + kindWord.toUpper() + u' ' +
               (server ? DatabaseExtensions::SQLiteEscapeLiteral(name) : DatabaseExtensions::SQLiteEscape(name)) +
               QStringLiteral(";");

@@ -220,7 +220,7 @@ void SQLPage::refreshAfterWrite(const CellData& d) {
         TracePause pause(mWindow);
         bool returning = false;
         const bool query = IsQuery(text, &returning);
-        if (auto* sqlite = dynamic_cast<SQLiteConnection*>(db)) rerun = query && SqlStatements::AllReadOnly(*sqlite, text);
+        if (SQLiteConnection* sqlite = db ? db->Local() : nullptr) rerun = query && SqlStatements::AllReadOnly(*sqlite, text);
         else rerun = query && !returning;
     }
     if (rerun) {
