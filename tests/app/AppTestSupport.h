@@ -17,7 +17,8 @@
 #include "app/crash/WCrash.h"
 #include "app/dialogs/WPassword.h"
 #include "app/menus/AppMenuBar.h"
-#include "platform/UiService.h"
+#include "tests/support/TestUiService.h"
+#include "wiring/Wiring.h"
 #include "platform/db/SQLite3Database.h"
 #include "tests/app/PrefTestSupport.h"
 

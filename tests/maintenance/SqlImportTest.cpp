@@ -12,6 +12,7 @@
 #include "maintenance/SqlScriptReader.h"
 #include "schema/DatabaseExtensions.h"
 #include "tests/maintenance/MaintenanceTestSupport.h"
+#include "tests/support/TestUiService.h"
 
 namespace {
 

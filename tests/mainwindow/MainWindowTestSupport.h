@@ -17,7 +17,8 @@
 #include "editors/CodeEditField.h"
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/WDatabase.h"
-#include "platform/UiService.h"
+#include "platform/Exceptions.h"
+#include "tests/support/TestUiService.h"
 #include "platform/db/SQLite3Database.h"
 #include "tests/app/PrefTestSupport.h"
 

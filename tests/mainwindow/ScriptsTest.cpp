@@ -16,6 +16,7 @@
 #include "platform/menus/MenuBar.h"
 #include "platform/lua/LuaScript.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
+#include "tests/support/TestUiService.h"
 
 namespace {
 

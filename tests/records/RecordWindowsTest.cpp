@@ -11,7 +11,7 @@
 
 #include "formattedtext/FormattedText.h"
 #include "editors/SimpleEditField.h"
-#include "platform/UiService.h"
+#include "tests/support/TestUiService.h"
 #include "records/WBLOBPreview.h"
 #include "records/RecordModel.h"
 #include "records/WRecordEditor.h"

@@ -118,17 +118,7 @@ QString SQLPage::SQLListBox_GetRowID(qint64 row) {
 void SQLPage::SQLListBox_CellClick(qint64 row, qint64 column, qint64 colTag, const QString& rowID,
                                    const QString& tableName, bool byMouse, bool) {
     if (!mSQLQuery || mRunning || mSQLQuery->type == QueryRows::kRunAsPlan || !mWindow.db) return;
-    if (rowID.isEmpty()) {
-        mWindow.SetStatusMessage(QStringLiteral("Unable to edit row because primary key column is missed from the query."),
-                                 WDatabase::kStatusWarning);
-        return;
-    }
-    if (tableName.isEmpty()) {
-        mWindow.SetStatusMessage(
-            QStringLiteral("Unable to retrieve unique table name from the query. Edit is disabled."),
-            WDatabase::kStatusWarning);
-        return;
-    }
+    if (!CellPopOver::Editable(mWindow, rowID, tableName)) return;
     if (!seekTo(row)) {
         mWindow.SetStatusMessage(QStringLiteral("Unable to seek to current row."), WDatabase::kStatusWarning);
         return;

@@ -4,7 +4,7 @@
 #include "PopOverTestSupport.h"
 
 #include "controls/chrome/ActionBarButton.h"
-#include "platform/UiService.h"
+#include "tests/support/TestUiService.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>

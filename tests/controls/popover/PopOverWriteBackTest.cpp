@@ -5,7 +5,7 @@
 
 #include "PopOverTestSupport.h"
 
-#include "platform/UiService.h"
+#include "tests/support/TestUiService.h"
 #include "platform/db/SQLite3Database.h"
 #include "schema/CellWriteBack.h"
 #include "tests/support/TestSupport.h"
