@@ -11,11 +11,15 @@
 #include "maintenance/MaintenanceHost.h"
 #include "maintenance/MaintenanceSupport.h"
 #include "maintenance/SqlScriptReader.h"
+#include "platform/Exceptions.h"
+#include "platform/HookTable.h"
 #include "platform/UiService.h"
 #include "platform/db/ChangeScope.h"
 #include "platform/db/NimbraServer.h"
 #include "platform/db/SQLite3Database.h"
 #include "platform/db/SqlScan.h"
+
+static_assert(HookTable::HoldsOnly<MaintenanceHooks>(MaintenanceHooks::kHookCount), "every hook is named in forEach");
 
 MaintenanceHooks& MaintenanceHooks::instance() {
     static MaintenanceHooks hooks;
@@ -272,9 +276,7 @@ bool FileImport(MaintenanceHost& host) {
     const auto& open = MaintenanceHooks::instance().OpenImportWindow;
     if (!open) {
         host.enableTrace();
-        host.setStatusMessage(QStringLiteral("Import: the import window is not built yet."),
-                              MaintenanceHost::kStatusWarning);
-        return true;
+        throwNilObject("OpenImportWindow");
     }
     open(&window, window.db.get(), file, host.encoding(), host.traceResumer());
     return true;

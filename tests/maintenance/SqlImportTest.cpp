@@ -313,10 +313,10 @@ TEST(SqlImportSummary, SecondsShowAtMostTwoDecimalsAndNoneThatAreZero) {
 TEST_F(Import, ImportHandsTheFileToTheImportWindowWithTheTracePaused) {
     RecordingWindow* w = emptyDatabase();
     const QString csv = script("rows.csv", "a,b\n");
-    // Without the import window the command says so and the trace runs on.
+    // Without the import window the command names its hook and the trace runs on.
+    MaintenanceHooks::instance().OpenImportWindow = nullptr;
     f.ui.fileAnswers.push_back(csv);
-    EXPECT_TRUE(w->_FileImport_Action());
-    EXPECT_EQ(w->FooterField()->mMessage, "Import: the import window is not built yet.");
+    EXPECT_TRUE(ThrowsUnsetHook([&] { w->_FileImport_Action(); }, "OpenImportWindow"));
     EXPECT_FALSE(w->mDisableTrace);
 
     QString file;

@@ -218,33 +218,34 @@ TEST(DesignActions, ADropTheEngineRefusesIsShownAndChangesNothing) {
     EXPECT_EQ(d.tool("SELECT count(*) FROM sqlite_sequence;"), QStringList({"1"}));
 }
 
-TEST(DesignActions, DesignersNotBuiltSaySoAndChangeNothing) {
+TEST(DesignActions, DesignersWithoutTheirHookNameItAndChangeNothing) {
     DesignFixture d;
     d.open(QString::fromUtf8(kSchema));
     d.w->DoPanelDesign();
     const QString before = SqliteTool::run(d.path, ".dump");
     const struct {
         std::function<void()> act;
-        const char* status;
+        const char* hook;  // named by the exception; null: nothing to open, nothing said
     } cases[] = {
-        {[&] { d.page().DesignActionBar_AddButtonPressed(); }, "Create Table: the table designer is not built yet."},
-        {[&] { d.w->_DatabaseCreateView_Action(); }, "Create View: the view designer is not built yet."},
-        {[&] { d.page().DoDesignActionButton(3); }, "Create Index: the index designer is not built yet."},
-        {[&] { d.page().DoDesignActionButton(4); }, "Create Trigger: the trigger designer is not built yet."},
-        {[&] { d.page().DoDesignActionButton(7); }, "Create Note: the note window is not built yet."},
-        {[&] { d.page().DoDesignActionButton(6); }, "Create SQL: the saved SQL window is not built yet."},
-        {[&] { d.page().DoModifyStruct("t", 1, QString()); }, "Alter Table: the table designer is not built yet."},
-        {[&] { d.page().DoModifyStruct("v", 2, QString()); }, "Edit View: the view designer is not built yet."},
-        {[&] { d.page().DoModifyStruct("query", 6, "2"); }, "Edit SQL: the saved SQL window is not built yet."},
-        {[&] { d.page().DoModifyStruct("t_name", 3, QString()); }, ""},
-        {[&] { d.page().DoModifyStruct("memo", 7, "1"); }, ""},
-        {[&] { d.page().DoModifyStruct("sqlite_sequence", 9, QString()); }, ""},
-        {[&] { d.page().DoModifyStruct("TABLES", 0, QString()); }, ""},
+        {[&] { d.page().DesignActionBar_AddButtonPressed(); }, "TableDesigner"},
+        {[&] { d.w->_DatabaseCreateView_Action(); }, "ViewDesigner"},
+        {[&] { d.page().DoDesignActionButton(3); }, "IndexDesigner"},
+        {[&] { d.page().DoDesignActionButton(4); }, "TriggerDesigner"},
+        {[&] { d.page().DoDesignActionButton(7); }, "NoteEditor"},
+        {[&] { d.page().DoDesignActionButton(6); }, "SQLEditor"},
+        {[&] { d.page().DoModifyStruct("t", 1, QString()); }, "TableDesigner"},
+        {[&] { d.page().DoModifyStruct("v", 2, QString()); }, "ViewDesigner"},
+        {[&] { d.page().DoModifyStruct("query", 6, "2"); }, "SQLEditor"},
+        {[&] { d.page().DoModifyStruct("t_name", 3, QString()); }, nullptr},
+        {[&] { d.page().DoModifyStruct("memo", 7, "1"); }, nullptr},
+        {[&] { d.page().DoModifyStruct("sqlite_sequence", 9, QString()); }, nullptr},
+        {[&] { d.page().DoModifyStruct("TABLES", 0, QString()); }, nullptr},
     };
     for (const auto& c : cases) {
         d.w->SetStatusMessage(QString(), WDatabase::kStatusMessage);
-        c.act();
-        EXPECT_EQ(d.status(), QString::fromUtf8(c.status));
+        if (c.hook) EXPECT_TRUE(ThrowsUnsetHook(c.act, c.hook));
+        else c.act();
+        EXPECT_EQ(d.status(), QString());
     }
     EXPECT_TRUE(d.f.ui.asked.empty()) << "nothing asked, not even for the extras table";
     EXPECT_EQ(SqliteTool::run(d.path, ".dump"), before);

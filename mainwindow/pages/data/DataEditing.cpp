@@ -206,11 +206,5 @@ void DataPage::DoBLOBPreview(const QString& table, const QString& column, const 
                 break;
             }
     }
-    const auto& show = MainWindowHooks::instance().ShowBLOBPreview;
-    if (!show) {
-        mWindow.SetStatusMessage(QStringLiteral("BLOB Preview: the BLOB viewer is not built yet."),
-                                 WDatabase::kStatusWarning);
-        return;
-    }
-    show(mWindow, table, column, rowid, value);
+    MainWindowHooks::need(MainWindowHooks::instance().ShowBLOBPreview, "ShowBLOBPreview")(mWindow, table, column, rowid, value);
 }

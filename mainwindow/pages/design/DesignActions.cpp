@@ -28,21 +28,20 @@
 
 namespace {
 
-// Which window serves which kind, and the words that name it while it is not built.
+// Which window serves which kind, by its hook and the hook's name.
 struct DesignerRow {
     qint64 kind;
     MainWindowHooks::Designer MainWindowHooks::*hook;
-    const char* what;
-    const char* create;  // the command that makes a new object
-    const char* change;  // the command that opens an existing one; null: none
+    const char* hookName;
+    bool opensExisting;  // it also opens an existing object (Alter Table, Edit View, Edit SQL)
 };
 const DesignerRow kDesigners[] = {
-    {1, &MainWindowHooks::TableDesigner, "the table designer", "Create Table", "Alter Table"},
-    {2, &MainWindowHooks::ViewDesigner, "the view designer", "Create View", "Edit View"},
-    {3, &MainWindowHooks::IndexDesigner, "the index designer", "Create Index", nullptr},
-    {4, &MainWindowHooks::TriggerDesigner, "the trigger designer", "Create Trigger", nullptr},
-    {6, &MainWindowHooks::SQLEditor, "the saved SQL window", "Create SQL", "Edit SQL"},
-    {7, &MainWindowHooks::NoteEditor, "the note window", "Create Note", nullptr},
+    {1, &MainWindowHooks::TableDesigner, "TableDesigner", true},
+    {2, &MainWindowHooks::ViewDesigner, "ViewDesigner", true},
+    {3, &MainWindowHooks::IndexDesigner, "IndexDesigner", false},
+    {4, &MainWindowHooks::TriggerDesigner, "TriggerDesigner", false},
+    {6, &MainWindowHooks::SQLEditor, "SQLEditor", true},
+    {7, &MainWindowHooks::NoteEditor, "NoteEditor", false},
 };
 
 const DesignerRow* designerOf(qint64 kind) {
@@ -90,14 +89,9 @@ void DesignPage::attachActions() {
 
 bool DesignPage::runDesigner(qint64 kind, bool existing, const QString& argument) {
     const DesignerRow* row = designerOf(kind);
-    if (!row || (existing && !row->change)) return false;
-    const MainWindowHooks::Designer& designer = MainWindowHooks::instance().*(row->hook);
-    if (!designer) {
-        mWindow.SetStatusMessage(QLatin1String(existing ? row->change : row->create) + QStringLiteral(": ") +
-                                     QLatin1String(row->what) + QStringLiteral(" is not built yet."),
-                                 WDatabase::kStatusWarning);
-        return false;
-    }
+    if (!row || (existing && !row->opensExisting)) return false;
+    const MainWindowHooks::Designer& designer = MainWindowHooks::need(MainWindowHooks::instance().*(row->hook),
+                                                                      row->hookName);
     if (!existing && (kind == 6 || kind == 7) && mWindow.db) {
         // The window opens whatever the answer; its own save reports a missing table.
         DatabaseExtensions::CheckExtrasTable(*mWindow.db, &mWindow,

@@ -110,7 +110,7 @@ private:
     // cancel (said in the status line).
     bool runChange(const QString& sql, const SqlParams& params, const QString& what, const QString& progressMessage,
                    const QString& cancelledMessage);
-    // A designer hook by kind, and the words that name it when it is not built yet.
+    // The designer of a kind, through its hook.
     bool runDesigner(qint64 kind, bool existing, const QString& argument);
 
     SourceListItemPtr mShownItem;

@@ -171,12 +171,7 @@ void SQLPage::ListBoxCellUpdateCallback(const CellDataPtr& d) {
     InfiniteListBox* grid = mWindow.SQLListBox();
     if (d->openRecordEditor) {
         clearEditorFlag();
-        const auto& editor = MainWindowHooks::instance().RecordEditor;
-        if (!editor) {
-            mWindow.SetStatusMessage(QStringLiteral("Edit Record: the record editor is not built yet."),
-                                     WDatabase::kStatusWarning);
-            return;
-        }
+        const auto& editor = MainWindowHooks::need(MainWindowHooks::instance().RecordEditor, "RecordEditor");
         if (editor(mWindow, d->tableName, d->rowID)) refreshAfterWrite(*d);
         return;
     }
@@ -238,11 +233,6 @@ void SQLPage::ListBoxCellCancelCallback(qint64) { clearEditorFlag(); }
 void SQLPage::ListBoxExternalEditorCallback(const CellDataPtr& d) {
     if (!d) return;
     clearEditorFlag();
-    const auto& show = MainWindowHooks::instance().ShowBLOBPreview;
-    if (!show) {
-        mWindow.SetStatusMessage(QStringLiteral("BLOB Preview: the BLOB viewer is not built yet."),
-                                 WDatabase::kStatusWarning);
-        return;
-    }
-    show(mWindow, d->tableName, d->columnName, d->rowID, d->currentBlob);
+    MainWindowHooks::need(MainWindowHooks::instance().ShowBLOBPreview, "ShowBLOBPreview")(mWindow, d->tableName, d->columnName, d->rowID,
+                                                                            d->currentBlob);
 }
