@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "app/dialogs/DialogKit.h"
+#include "app/dialogs/LockWait.h"
 #include "designers/DesignerKit.h"
 #include "designers/ObjectStatements.h"
 #include "editors/SQLiteEditField.h"
@@ -12,6 +13,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/NimbraServer.h"
 #include "schema/DatabaseExtensions.h"
+#include "schema/SchemaCheck.h"
 
 using DatabaseExtensions::SQLiteEscape;
 
@@ -86,28 +88,72 @@ bool WView::SaveView() {
                          (server ? DatabaseExtensions::SQLiteEscapeLiteral(name) : SQLiteEscape(name)) + u';';
     if (isUpdate) return UpdateView(create, drop);
     db.SQLExecute(create);
-    if (db.Error()) return DesignerKit::DisplayError(this, db.ErrorMessage());
+    if (db.Error()) return DesignerKit::DisplayError(this, errorMessage());
     db.Commit();
     return true;
 }
 
 bool WView::UpdateView(const QString& createStatement, const QString& dropStatement) {
-    db.SQLExecute(QStringLiteral("BEGIN TRANSACTION"));
-    if (db.Error()) return DesignerKit::DisplayError(this, db.ErrorMessage());
-    for (const QString& statement : {dropStatement, createStatement}) {
-        db.SQLExecute(statement);
-        if (db.Error()) {
-            const QString message = db.ErrorMessage();
-            db.SQLExecute(QStringLiteral("ROLLBACK"));
-            return DesignerKit::DisplayError(this, message);
-        }
+    // IMMEDIATE: the write lock comes first, so a wait for another program holds no read lock.
+    db.SQLExecute(QStringLiteral("BEGIN IMMEDIATE TRANSACTION"));
+    if (db.Error()) return DesignerKit::DisplayError(this, errorMessage());
+    QString message;
+    if (!ReplaceView(createStatement, dropStatement, message)) {
+        db.SQLExecute(QStringLiteral("ROLLBACK"));
+        return DesignerKit::DisplayError(this, message);
     }
     db.Commit();
     return true;
 }
 
+bool WView::ReplaceView(const QString& createStatement, const QString& dropStatement, QString& message) {
+    const SchemaCheck::Objects before = SchemaCheck::Broken(db);
+    // The engine drops the view's triggers with it: they are read first and made again.
+    QStringList triggers, names;
+    if (auto rs = db.SQLSelect(QStringLiteral("SELECT name, sql FROM (SELECT name, tbl_name, sql, type FROM main.sqlite_master "
+                                              "UNION ALL SELECT name, tbl_name, sql, type FROM sqlite_temp_master) "
+                                              "WHERE type = 'trigger' AND tbl_name = ?1 COLLATE NOCASE AND sql IS NOT NULL "
+                                              "ORDER BY name;"),
+                               {SqlValue(NameField->text())}))
+        for (; !rs->AfterLastRow(); rs->MoveNext()) {
+            names << rs->IdxField(1).StringValue();
+            triggers << rs->IdxField(2).StringValue();
+        }
+    for (const QString& statement : {dropStatement, createStatement}) {
+        db.SQLExecute(statement);
+        if (db.Error()) {
+            message = errorMessage();
+            return false;
+        }
+    }
+    for (qsizetype i = 0; i < triggers.size(); ++i) {
+        db.SQLExecute(triggers[i]);
+        if (db.Error()) {
+            message = QStringLiteral("trigger ") + SQLiteEscape(names[i]) + QStringLiteral(" cannot be made again: ") +
+                      errorMessage() + QStringLiteral("\nNothing was changed.");
+            return false;
+        }
+    }
+    const SchemaCheck::Objects broken = SchemaCheck::NewlyBroken(before, SchemaCheck::Broken(db));
+    if (!broken.isEmpty()) {
+        message = SchemaCheck::RefusalMessage(broken);
+        return false;
+    }
+    return true;
+}
+
+QString WView::errorMessage() const {
+    return db.ErrorCode() == LockWait::kLockedCode ? LockWait::LockedMessage() : db.ErrorMessage();
+}
+
 void WView::SaveButton_Action() {
-    if (!SanityCheck() || !SaveView()) return;
+    if (!SanityCheck()) return;
+    bool saved = false;
+    {
+        LockWait wait(this, &db);
+        saved = SaveView();
+    }
+    if (!saved) return;
     Name = NameField->text();
     result = true;
     accept();

@@ -3,9 +3,13 @@
 // VIEW statement; with the name of an existing view it shows the name read-only and the
 // AS clause of the stored statement (looked up with the name bound), and Save replaces
 // the view in one transaction: the DROP, then the stored head (a column list stays) with
-// the new clause. The clause must be one statement: a second one after a ";" is refused
-// before anything runs. Any failure rolls back, so the old view stays as it was, shows
-// the message of the statement that failed and keeps the window open.
+// the new clause, then the view's triggers (which the engine drops with the view) made
+// again from their stored statements. The save is refused, naming them, when a trigger
+// cannot be made again or any view or trigger that compiled before no longer compiles
+// (SchemaCheck). A database locked by another program is waited for (LockWait). The
+// clause must be one statement: a second one after a ";" is refused before anything
+// runs. Any failure rolls back, so the old view stays as it was, shows the message of the
+// statement that failed and keeps the window open.
 
 #include <QDialog>
 #include <QString>
@@ -35,11 +39,18 @@ public:
     bool SanityCheck();
     bool SaveView();
     bool UpdateView(const QString& createStatement, const QString& dropStatement);
+    // Inside UpdateView's transaction: the DROP and the CREATE, the view's triggers made
+    // again, and every view and trigger that compiled before still compiling; false with
+    // the message that names what failed.
+    bool ReplaceView(const QString& createStatement, const QString& dropStatement, QString& message);
 
     void SaveButton_Action();
     void CancelButton_Action();
 
 private:
+    // The connection's message, or LockWait's when another program holds the database.
+    QString errorMessage() const;
+
     QString mStoredHead;  // "CREATE VIEW v(a, b) AS " as stored; empty when it could not be split
     EdgeLocks* mLocks = nullptr;
 };

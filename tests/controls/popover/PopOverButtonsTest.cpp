@@ -50,7 +50,7 @@ TEST_F(PopOverButtons, BinaryLoadAndSaveRoundTrip) {
     EXPECT_EQ(ui.askedOf("open")[0].title, "Load value from file");
     EXPECT_EQ(ui.askedOf("save")[0].title, "Save value to file");
     // The hex dump of the old value stays; the commit hands back the loaded bytes.
-    EXPECT_TRUE(h.pop->DataField()->toPlainText().contains("old byt"));
+    EXPECT_TRUE(h.pop->HexField()->lineText(0).contains("old byt"));
     h.pop->DoUpdate();
     EXPECT_EQ(d->newBlob, readFile(fixture("picture.png")));
     EXPECT_TRUE(d->changed);
