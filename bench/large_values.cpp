@@ -20,6 +20,7 @@
 // Goals: each case at most 2 x bare; peak at most the value's size + 64 MB.
 
 #include "bench/support/MainWindowBench.h"
+#include "bench/support/ProcessMemory.h"
 #include "bench/support/WidgetBenchMain.h"
 #include "controls/grid/InfiniteListBox.h"
 #include "controls/popover/CellData.h"
@@ -50,18 +51,8 @@ namespace {
 constexpr int kValueBytes = 50 * 1000 * 1000;
 constexpr double kValueMB = kValueBytes / 1048576.0;
 
-double statusMB(const char* key) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key)) return line.mid(int(qstrlen(key)) + 1).trimmed().split(' ').first().toDouble() / 1024.0;
-    return -1;
-}
-
-void resetPeak() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
+using ProcessMemory::resetPeak;
+using ProcessMemory::statusMB;
 
 void render(QWidget* w) {
     QImage img(w->size(), QImage::Format_RGB32);
