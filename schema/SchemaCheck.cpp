@@ -97,6 +97,24 @@ QString eventStatement(Database& db, const Entry& e, QString& message) {
     return QStringLiteral("UPDATE ") + target + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
 }
 
+// The trials are the check's own business: they stay out of the connection's trace (the
+// SQL log) while it runs.
+class Untraced {
+public:
+    explicit Untraced(Database& db) : mDb(db), mWas(db.TraceEnabled()) {
+        if (mWas) mDb.SetTraceEnabled(false);
+    }
+    ~Untraced() {
+        if (mWas) mDb.SetTraceEnabled(true);
+    }
+    Untraced(const Untraced&) = delete;
+    Untraced& operator=(const Untraced&) = delete;
+
+private:
+    Database& mDb;
+    bool mWas;
+};
+
 Object objectOf(const Entry& e, const QString& message) { return Object{e.kind, e.schema, e.name, message}; }
 
 // Tries each trigger of a group alone: the others are dropped inside a savepoint that is
@@ -180,6 +198,7 @@ QString freeName(Database& db) {
 QString Object::word() const { return kind == 2 ? QStringLiteral("view") : QStringLiteral("trigger"); }
 
 Objects Broken(Database& db) {
+    const Untraced untraced(db);
     Objects views, triggers;
     checkSchema(db, kMain, views, triggers);
     checkSchema(db, kTemp, views, triggers);
@@ -209,6 +228,7 @@ QString RefusalMessage(const Objects& objects) {
 Dependants DependantsOf(Database& db, int kind, const QString& name) {
     Dependants d;
     if (kind != 1 && kind != 2) return d;
+    const Untraced untraced(db);
     if (kind == 1)
         d.referencingTables = firstColumn(
             db,

@@ -13,6 +13,8 @@
 // alone inside a savepoint that drops the others for the moment and is rolled back, so
 // only the broken ones are named.
 //
+// None of these statements reaches the connection's trace (the SQL log).
+//
 // Objects of the main and the temp schema are checked; attached databases are not. The
 // engine accepts "UPDATE OF c" naming a missing column, and so does this check.
 //

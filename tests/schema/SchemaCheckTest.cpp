@@ -163,4 +163,18 @@ TEST(SchemaCheck, ALockedFileLeavesTheDependantsUnchecked) {
     f.expectUnchanged();
 }
 
+// The trials stay out of the trace (the SQL log), which is on again afterwards.
+TEST(SchemaCheck, ItsStatementsStayOutOfTheTrace) {
+    File f(kSchema);
+    QStringList traced;
+    f.db.Trace = [&traced](const QString& sql) { traced << sql; };
+    f.db.SetTraceEnabled(true);
+    EXPECT_EQ(names(SchemaCheck::Broken(f.db)), QStringList());
+    EXPECT_FALSE(SchemaCheck::DependantsOf(f.db, 1, "p").isEmpty());
+    EXPECT_EQ(traced, QStringList());
+    EXPECT_TRUE(f.db.TraceEnabled());
+    f.db.SQLExecute("SELECT 1;");
+    EXPECT_EQ(traced, QStringList{"SELECT 1;"});
+}
+
 }  // namespace

@@ -172,15 +172,10 @@ std::pair<QString, QString> DesignPage::RemovalQuestion(const QString& kindWord,
 
 void DesignPage::DoRemoveStruct(const QString& name, qint64 kind, const QString& kindWord, const QString& rowid) {
     if (mBusy || !mWindow.db) return;
-    // What depends on a table or view is found by a trial that is rolled back: its
-    // statements stay out of the log. A system table's dependants are the engine's affair.
+    // What depends on a table or view is found by a trial that is rolled back (and kept out
+    // of the log). A system table's dependants are the engine's affair.
     SchemaCheck::Dependants dependants;
-    if (kind == 1 || kind == 2) {
-        const bool untraced = mWindow.mDisableTrace;
-        mWindow.mDisableTrace = true;
-        dependants = SchemaCheck::DependantsOf(*mWindow.db, int(kind), name);
-        mWindow.mDisableTrace = untraced;
-    }
+    if (kind == 1 || kind == 2) dependants = SchemaCheck::DependantsOf(*mWindow.db, int(kind), name);
     const auto [message, explanation] = RemovalQuestion(kindWord, name, dependants);
     if (!Dialogs::ShowYesNo(message, explanation, &mWindow)) return;
     QString sql;
