@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/dialogs/LockWait.h"
+#include "platform/db/ChangeScope.h"
 #include "platform/db/Database.h"
 #include "platform/db/NimbraServer.h"
 #include "platform/db/SQLite3Database.h"
@@ -44,12 +45,6 @@ bool isPlainBegin(const QString& statement) {
     s = s.trimmed();
     return s.compare(QLatin1String("BEGIN"), Qt::CaseInsensitive) == 0 ||
            s.compare(QLatin1String("BEGIN TRANSACTION"), Qt::CaseInsensitive) == 0;
-}
-
-bool inTransaction(Database& db) {
-    if (auto* sqlite = dynamic_cast<SQLiteConnection*>(&db)) return sqlite->InTransaction();
-    if (auto* server = dynamic_cast<NimbraServer*>(&db)) return server->InTransaction();
-    return false;
 }
 
 // The names the list gives for a while to a table or a column, each with the user's name
@@ -106,17 +101,12 @@ QString checkRows(RecordSet& rs) {
 
 }  // namespace
 
-QString OpenTransactionMessage() {
-    return QStringLiteral(
-        "A transaction is open on this database (a BEGIN without COMMIT or ROLLBACK). Commit or roll it back in "
-        "the SQL panel, then save the table again. Nothing was changed.");
-}
+QString OpenTransactionMessage() { return ChangeScope::OpenTransactionMessage(QStringLiteral("save the table")); }
 
 Outcome Run(Database& db, const QStringList& statements) {
     auto* const server = dynamic_cast<NimbraServer*>(&db);
     auto* const sqlite = dynamic_cast<SQLiteConnection*>(&db);
-    if (sqlite && sqlite->InTransaction()) return {false, OpenTransactionMessage()};
-    if (server && server->InTransaction()) return {false, OpenTransactionMessage()};
+    if (ChangeScope::UserTransactionOpen(db)) return {false, OpenTransactionMessage()};
     const QString foreignKeys = pragma(db, "foreign_keys");
     const QString legacy = pragma(db, "legacy_alter_table");
     const auto fail = [&](const QString& message) {
@@ -144,7 +134,7 @@ Outcome Run(Database& db, const QStringList& statements) {
                 return fail(QStringLiteral("FOREIGN KEY constraint failed (table, rowid, parent, key):\n") + checkRows(*rs));
             continue;
         }
-        if (before && isBareCommit(statement) && inTransaction(db)) {
+        if (before && isBareCommit(statement) && db.InTransaction()) {
             const SchemaCheck::Objects broken = SchemaCheck::NewlyBroken(*before, SchemaCheck::Broken(db));
             if (!broken.isEmpty()) return fail(SchemaCheck::RefusalMessage(broken));
         }

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
 
 #include "app/dialogs/DialogKit.h"
 #include "app/dialogs/LockWait.h"
@@ -10,6 +11,7 @@
 #include "designers/ObjectStatements.h"
 #include "editors/SQLiteEditField.h"
 #include "platform/EdgeLocks.h"
+#include "platform/db/ChangeScope.h"
 #include "platform/db/Database.h"
 #include "platform/db/NimbraServer.h"
 #include "schema/DatabaseExtensions.h"
@@ -86,23 +88,25 @@ bool WView::SaveView() {
     const bool server = dynamic_cast<NimbraServer*>(&db) != nullptr;
     const QString drop = QStringLiteral("DROP VIEW ") +
                          (server ? DatabaseExtensions::SQLiteEscapeLiteral(name) : SQLiteEscape(name)) + u';';
-    if (isUpdate) return UpdateView(create, drop);
-    db.SQLExecute(create);
-    if (db.Error()) return DesignerKit::DisplayError(this, errorMessage());
-    db.Commit();
-    return true;
-}
-
-bool WView::UpdateView(const QString& createStatement, const QString& dropStatement) {
-    // IMMEDIATE: the write lock comes first, so a wait for another program holds no read lock.
-    db.SQLExecute(QStringLiteral("BEGIN IMMEDIATE TRANSACTION"));
-    if (db.Error()) return DesignerKit::DisplayError(this, errorMessage());
+    ChangeScope change(db, QStringLiteral("View ") + name, ChangeScope::Lock::First);
+    if (!change.Begin()) return DesignerKit::DisplayError(this, errorMessage(change.errorCode(), change.error()));
     QString message;
-    if (!ReplaceView(createStatement, dropStatement, message)) {
-        db.SQLExecute(QStringLiteral("ROLLBACK"));
-        return DesignerKit::DisplayError(this, message);
+    bool made = true;
+    if (isUpdate) {
+        made = ReplaceView(create, drop, message);
+    } else {
+        db.SQLExecute(create);
+        if (db.Error()) {
+            made = false;
+            message = errorMessage();
+        }
     }
-    db.Commit();
+    if (!made) {
+        change.Rollback();
+        return DesignerKit::DisplayError(this, change.failureText(message));
+    }
+    if (!change.Commit())
+        return DesignerKit::DisplayError(this, change.failureText(errorMessage(change.errorCode(), change.error())));
     return true;
 }
 
@@ -142,15 +146,19 @@ bool WView::ReplaceView(const QString& createStatement, const QString& dropState
     return true;
 }
 
-QString WView::errorMessage() const {
-    return db.ErrorCode() == LockWait::kLockedCode ? LockWait::LockedMessage() : db.ErrorMessage();
+QString WView::errorMessage(int code, const QString& message) {
+    return code == LockWait::kLockedCode ? LockWait::LockedMessage() : message;
 }
+
+QString WView::errorMessage() const { return errorMessage(db.ErrorCode(), db.ErrorMessage()); }
 
 void WView::SaveButton_Action() {
     if (!SanityCheck()) return;
     bool saved = false;
     {
-        LockWait wait(this, &db);
+        // Inside the user's transaction nothing is waited for: its locks are the user's.
+        std::optional<LockWait> wait;
+        if (!ChangeScope::UserTransactionOpen(db)) wait.emplace(this, &db);
         saved = SaveView();
     }
     if (!saved) return;

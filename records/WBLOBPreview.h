@@ -5,7 +5,8 @@
 // sight). A value is decoded once, when it arrives; a resize only scales the picture
 // again. Every ShowRecord redraws or clears the view, an empty value included. "Save To File" writes the value
 // unchanged; "Load From File" replaces it with a file's bytes, writes them to the row at
-// once (the value bound as a BLOB, the row id as a checked integer), and shows them.
+// once (the value bound as a BLOB, the row id as a checked integer; one ChangeScope
+// change, so a transaction the user opened stays open) and shows them.
 //
 // The window keeps the main window's connection only while that window lives (owner).
 

@@ -102,7 +102,7 @@ public:
     // The largest text or BLOB the connection takes, in bytes (SQLITE_LIMIT_LENGTH); 0
     // when closed.
     long long LengthLimit() const;
-    bool InTransaction() const;
+    bool InTransaction() const override;
     bool SetBusyTimeout(int milliseconds);
     // While wait is set, a statement that finds the file locked by another connection asks
     // it (with the number of times it asked before for this lock) instead of failing at

@@ -103,6 +103,72 @@ TEST(ViewDesigner, AViewOverTheChangedViewThatBreaksIsNamed) {
     EXPECT_EQ(SqliteTool::dump(f.path), f.dump);
 }
 
+// Inside a transaction the user opened (BEGIN and an INSERT, as the SQL page runs them) the
+// save joins it: the triggers are made again and the check runs before the save's own
+// savepoint is released, a refusal rolls back only the save, and nothing reaches the file
+// before the user's COMMIT.
+TEST(ViewDesigner, InsideTheUsersTransactionTheSaveJoinsItAndKeepsTheRules) {
+    const struct {
+        const char* name;
+        const char* clause;
+        bool saved;
+        const char* said;  // in the message shown, when refused
+    } cases[] = {
+        {"kept", "SELECT a, count(*) AS n FROM t GROUP BY a HAVING count(*) >= 0", true, ""},
+        {"refused", "SELECT b, count(*) AS n FROM t GROUP BY b", false, "trigger \"pv_ins\""},
+    };
+    for (const auto& c : cases) {
+        for (const bool commit : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (commit ? ", then COMMIT" : ", then ROLLBACK"));
+            File f(kViewWithTrigger);
+            TestUiService ui;
+            f.db.SQLExecute("BEGIN; INSERT INTO t VALUES (5, 'user');");
+            ASSERT_FALSE(f.db.Error());
+            WView w(f.db, "pv");
+            w.ViewSQLField->setText(c.clause);
+            w.SaveButton_Action();
+            EXPECT_EQ(w.result, c.saved);
+            ASSERT_TRUE(f.db.InTransaction()) << "the user's transaction stays open";
+            EXPECT_EQ(SqliteTool::dump(f.path), f.dump) << "nothing reaches the file before the user's COMMIT";
+            if (!c.saved) {
+                ASSERT_EQ(ui.askedOf("message").size(), 1u);
+                EXPECT_TRUE(ui.askedOf("message")[0].text.contains(c.said)) << ui.askedOf("message")[0].text.toStdString();
+            }
+            f.db.SQLExecute(commit ? "COMMIT;" : "ROLLBACK;");
+            ASSERT_FALSE(f.db.Error());
+            f.db.Close();
+            EXPECT_EQ(f.tool("SELECT name FROM sqlite_master WHERE type = 'trigger';"), "pv_ins\n");
+            EXPECT_EQ(f.tool("SELECT count(*) FROM t WHERE b = 'user';"), commit ? "1\n" : "0\n");
+            const QString stored = f.tool("SELECT sql FROM sqlite_master WHERE name = 'pv';");
+            EXPECT_EQ(stored.contains("HAVING"), commit && c.saved) << stored.toStdString();
+        }
+    }
+}
+
+// Another program holds the write lock: a save in a transaction of its own waits for it
+// and then says that another program holds the database.
+TEST(ViewDesigner, AnotherProgramsLockIsReported) {
+    File f(kViewWithTrigger);
+    TestUiService ui;
+    QProcess other;
+    other.start("sqlite3", {f.path});
+    ASSERT_TRUE(other.waitForStarted());
+    other.write("BEGIN IMMEDIATE; INSERT INTO t VALUES (9, 'pending');\nSELECT 'holding';\n");
+    ASSERT_TRUE(other.waitForReadyRead(10000));
+    WView w(f.db, "pv");
+    w.ViewSQLField->setText(w.ViewSQLField->text() + " HAVING count(*) >= 0");
+    w.SaveButton_Action();
+    other.write("ROLLBACK;\n.quit\n");
+    other.closeWriteChannel();
+    other.waitForFinished();
+    EXPECT_FALSE(w.result);
+    ASSERT_EQ(ui.askedOf("message").size(), 1u);
+    EXPECT_EQ(ui.askedOf("message")[0].text, LockWait::LockedMessage());
+    EXPECT_FALSE(f.db.InTransaction());
+    f.db.Close();
+    EXPECT_EQ(SqliteTool::dump(f.path), f.dump);
+}
+
 TEST(ViewDesigner, ANameHoldingQuotesOpensWithItsClause) {
     File f(R"(CREATE TABLE t (x);
               CREATE VIEW "my ""v"" 1" AS SELECT x FROM t;
