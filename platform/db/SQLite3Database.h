@@ -106,6 +106,13 @@ public:
     long long LengthLimit() const override;
     bool InTransaction() const override;
     bool SetBusyTimeout(int milliseconds);
+    // While wait is set, a statement that finds the file locked by another connection asks
+    // it (with the number of times it asked before for this lock) instead of failing at
+    // once: true waits a moment and tries again, false gives up with code 5 ("database is
+    // locked"). SQLite does not ask where waiting could deadlock. The handler must not use
+    // this connection. An empty wait removes it; it replaces a busy time-out, and stays
+    // set across Close and Connect.
+    void SetBusyHandler(std::function<bool(int count)> wait);
     // Stops the running statement at its next step; safe from another thread.
     void Interrupt() override;
     // While check is set, SQLite calls it after about every `instructions` steps of the
@@ -132,16 +139,19 @@ protected:
     bool runSimple(const char* sql);
     void installTrace();
     void installProgressHandler();
+    void installBusyHandler();
 
 private:
     static int traceCallback(unsigned type, void* context, void* p, void* x);
     static int progressCallback(void* context);
+    static int busyCallback(void* context, int count);
 
     QString mFile;
     DatabaseKey mKey;
     std::shared_ptr<SQLiteHandle> mHandle;
     std::function<bool()> mProgressCheck;
     int mProgressInstructions = 0;
+    std::function<bool(int)> mBusyWait;
 };
 
 class SQLite3Database final : public SQLiteConnection {

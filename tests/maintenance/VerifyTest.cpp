@@ -13,6 +13,7 @@
 #include "maintenance/InternalSettings.h"
 #include "maintenance/Verify.h"
 #include "maintenance/VerifyPage.h"
+#include "platform/db/ChangeScope.h"
 #include "schema/DatabaseExtensions.h"
 #include "tests/maintenance/MaintenanceTestSupport.h"
 
@@ -119,15 +120,14 @@ TEST_F(VerifyTest, VacuumShrinksAFileAfterMassDeletesAndReportsItsTime) {
     EXPECT_TRUE(logText(w).contains("VACUUM;"));
 }
 
-TEST_F(VerifyTest, AVacuumThatFailsShowsTheEnginesMessage) {
+TEST_F(VerifyTest, AVacuumInsideTheUsersTransactionIsRefusedBeforeItAsks) {
     auto* w = showPlain(indexedFile("busy.db"));
-    w->db->SQLExecute("BEGIN; INSERT INTO t VALUES (1, 2);");  // VACUUM refuses inside a transaction
-    ui.buttonAnswers.push_back(0);
+    w->db->SQLExecute("BEGIN; INSERT INTO t VALUES (1, 2);");  // VACUUM cannot run inside a transaction
     w->_DatabaseVacuum_Action();
     const auto boxes = ui.askedOf("message");
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1].text, QLatin1String("cannot VACUUM from within a transaction"));
-    EXPECT_EQ(boxes[1].detail, QLatin1String("VACUUM"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, ChangeScope::OpenTransactionMessage(QStringLiteral("run VACUUM")));
+    EXPECT_TRUE(w->db->InTransaction());  // the user's change is still theirs to end
     w->db->SQLExecute("ROLLBACK;");
 }
 

@@ -397,3 +397,45 @@ TEST(DesignActions, DurationsReadAsTheStatusLineShowsThem) {
                  {999, ".001 seconds"}, {1234567890, "1234.568 seconds"}};
     for (const auto& c : cases) EXPECT_EQ(Durations::SecondsText(c.micro), QString::fromLatin1(c.text)) << c.micro;
 }
+
+// Dropping a table asks first with what depends on it: the table whose rows refer to it,
+// the view over it, that view's trigger, and its own trigger; No changes nothing, Yes drops.
+TEST(DesignActions, TheDropQuestionNamesWhatDependsOnTheObject) {
+    DesignFixture d;
+    d.open(R"sql(
+        CREATE TABLE p (id INTEGER PRIMARY KEY, name TEXT);
+        CREATE TABLE c (id INTEGER PRIMARY KEY, pid INTEGER REFERENCES p(id));
+        CREATE TABLE log (msg TEXT);
+        CREATE VIEW pv AS SELECT id, name FROM p;
+        CREATE TRIGGER pv_ins INSTEAD OF INSERT ON pv BEGIN INSERT INTO p VALUES (new.id, new.name); END;
+        CREATE TRIGGER p_audit AFTER DELETE ON p BEGIN INSERT INTO log VALUES (old.name); END;
+        INSERT INTO p VALUES (1, 'one');
+        INSERT INTO c VALUES (1, 1);)sql");
+    d.w->DoPanelDesign();
+    const QStringList dumpBefore = d.tool(".dump");
+    d.answerYes(false);
+    d.page().DoRemoveStruct("p", 1, "table", QString());
+    auto asked = d.f.ui.askedOf("message");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, "Are you sure you want to permanently remove table p?");
+    EXPECT_EQ(asked[0].detail, "These depend on it:\n"
+                               "- table c: its rows refer to p (foreign key)\n"
+                               "- view pv: would no longer work\n"
+                               "- trigger pv_ins: would no longer work\n"
+                               "- trigger p_audit: is removed with it\n\n"
+                               "This action cannot be undone.");
+    EXPECT_EQ(d.tool(".dump"), dumpBefore) << "asking changed nothing";
+    EXPECT_FALSE(MainWindowFixture::logText(d.w).contains("SAVEPOINT")) << "the trial stays out of the log";
+
+    // A view: the views over it and its own trigger.
+    d.answerYes(false);
+    d.page().DoRemoveStruct("pv", 2, "view", QString());
+    asked = d.f.ui.askedOf("message");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].detail, "These depend on it:\n- trigger pv_ins: is removed with it\n\nThis action cannot be undone.");
+
+    d.answerYes(true);
+    d.page().DoRemoveStruct("p", 1, "table", QString());
+    EXPECT_FALSE(d.items("TABLES").contains("p"));
+    EXPECT_EQ(d.tool("SELECT name FROM sqlite_master WHERE name = 'p';"), QStringList());
+}

@@ -198,6 +198,16 @@ protected:
         return {db.get(), file, TextEncoding::utf8(), [this] { ++resumed; }, [this](int kind) { modified << kind; }};
     }
     static QStringList column(const WImport& w, int c) { return ::column(*w.MapListbox, c); }
+    // After an import: no new box when nothing is to be reported, else one box saying report.
+    void expectReport(size_t boxesBefore, const QString& report) {
+        const auto messages = ui.askedOf("message");
+        if (report.isEmpty()) {
+            EXPECT_EQ(messages.size(), boxesBefore);
+        } else {
+            ASSERT_EQ(messages.size(), boxesBefore + 1);
+            EXPECT_EQ(messages.back().text, report);
+        }
+    }
     QList<int> modified;
 };
 
@@ -300,13 +310,7 @@ TEST_F(ImportWindowTest, ARaggedFileKeepsEveryColumnAndReportsItsShortAndLongLin
         w.ImportButton_Action();
         EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(rows(*db, QStringLiteral("SELECT * FROM \"%1\";").arg(QLatin1String(c.table))), c.rows);
-        const auto messages = ui.askedOf("message");
-        if (c.report.isEmpty()) {
-            EXPECT_EQ(messages.size(), before);
-        } else {
-            ASSERT_EQ(messages.size(), before + 1);
-            EXPECT_EQ(messages.back().text, c.report);
-        }
+        expectReport(before, c.report);
     }
 }
 
@@ -343,13 +347,7 @@ TEST_F(ImportWindowTest, LongRecordsWideHeadersStrayQuotesBlankLinesAndAHeaderAl
         w.ImportButton_Action();
         EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(rows(*db, c.check), c.result);
-        const auto messages = ui.askedOf("message");
-        if (c.report.isEmpty()) {
-            EXPECT_EQ(messages.size(), before);
-        } else {
-            ASSERT_EQ(messages.size(), before + 1);
-            EXPECT_EQ(messages.back().text, c.report);
-        }
+        expectReport(before, c.report);
     }
 }
 

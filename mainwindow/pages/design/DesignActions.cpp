@@ -162,12 +162,34 @@ bool DesignPage::runChange(const QString& sql, const SqlParams& params, const QS
     return true;
 }
 
+std::pair<QString, QString> DesignPage::RemovalQuestion(const QString& kindWord, const QString& name,
+                                                        const SchemaCheck::Dependants& d) {
+    const QString message = QStringLiteral("Are you sure you want to permanently remove ") + kindWord + u' ' + name +
+                            QStringLiteral("?");
+    QStringList lines;
+    for (const QString& table : d.referencingTables)
+        lines << QStringLiteral("- table ") + table + QStringLiteral(": its rows refer to ") + name +
+                     QStringLiteral(" (foreign key)");
+    for (const SchemaCheck::Object& o : d.broken)
+        lines << QStringLiteral("- ") + o.word() + u' ' + o.name + QStringLiteral(": would no longer work");
+    for (const QString& trigger : d.ownTriggers)
+        lines << QStringLiteral("- trigger ") + trigger + QStringLiteral(": is removed with it");
+    QString explanation;
+    if (!lines.isEmpty()) explanation = QStringLiteral("These depend on it:\n") + lines.join(u'\n') + QStringLiteral("\n\n");
+    if (!d.uncheckedReason.isEmpty())
+        explanation += QStringLiteral("Which views and triggers depend on it could not be checked (") + d.uncheckedReason +
+                       QStringLiteral(").\n\n");
+    return {message, explanation + QStringLiteral("This action cannot be undone.")};
+}
+
 void DesignPage::DoRemoveStruct(const QString& name, qint64 kind, const QString& kindWord, const QString& rowid) {
     if (mBusy || !mWindow.db) return;
-    if (!Dialogs::ShowYesNo(QStringLiteral("Are you sure you want to permanently remove ") + kindWord + u' ' + name +
-                                QStringLiteral("?"),
-                            QStringLiteral("This action cannot be undone."), &mWindow))
-        return;
+    // What depends on a table or view is found by a trial that is rolled back (and kept out
+    // of the log). A system table's dependants are the engine's affair.
+    SchemaCheck::Dependants dependants;
+    if (kind == 1 || kind == 2) dependants = SchemaCheck::DependantsOf(*mWindow.db, int(kind), name);
+    const auto [message, explanation] = RemovalQuestion(kindWord, name, dependants);
+    if (!Dialogs::ShowYesNo(message, explanation, &mWindow)) return;
     QString sql;
     SqlParams params;
     if (kind == 1 || kind == 2 || kind == 3 || kind == 4 || kind == 9) {

@@ -74,10 +74,11 @@ TEST(ValuePicture, TheEditorsLimitsComeFromTheConnection) {
     d->db = &db;
     h.show(d);
     EXPECT_EQ(h.pop->lengthLimit(), db.LengthLimit());
-    // A BLOB of more than 1 MiB shows its first 1 MiB and says how much is left out.
+    // A BLOB of more than 1 MiB shows whole, to its last bytes.
     auto big = PopOverTest::blobCell(QByteArray((1 << 20) + 5, 'z'));
     h.show(big);
-    EXPECT_TRUE(h.pop->DataField()->toPlainText().endsWith("(5 more bytes are not shown)\n"));
+    EXPECT_EQ(h.pop->HexField()->lineCount(), HexDump::lineCount((1 << 20) + 5, 8));
+    EXPECT_TRUE(h.pop->HexField()->lineText(h.pop->HexField()->lineCount() - 1).endsWith(" zzzzz"));
     h.pop->DoUpdate();
     EXPECT_EQ(big->newBlob.size(), (1 << 20) + 5);
 }
