@@ -7,8 +7,10 @@
 //
 // Figures, printed after the runs:
 //   open      the panel shows t (the Data page of a main window, offscreen, 800 x 600) up to
-//             its first painted screenful; goal at most 1.5 x the bare "SELECT rowid FROM t"
-//             loop, and at most 120 MB resident (VmRSS) after the paint;
+//             its first painted screenful, in rowid order; goal at most 1.5 x the bare
+//             "SELECT rowid FROM t ORDER BY rowid" loop, and at most 120 MB resident (VmRSS)
+//             after the paint. The bare loop without ORDER BY (which walks the smaller index
+//             on qty, so its row ids come in qty order) is shown beside it;
 //   sort      a header click on qty (indexed): at most 2 x the bare loop of its query;
 //   filter    a filter qty = 5: at most 2 x the bare loop of its query (value bound);
 //   unindexed a header click on price, which sorts in the engine: its time and the peak
@@ -18,6 +20,7 @@
 #include "app/core/App.h"
 #include "app/menus/AppMenuBar.h"
 #include "bench/support/MainWindowBench.h"
+#include "bench/support/ProcessMemory.h"
 #include "bench/support/WidgetBenchMain.h"
 #include "controls/grid/GridCanvas.h"
 #include "controls/grid/InfiniteListBox.h"
@@ -45,20 +48,8 @@ namespace {
 
 constexpr long long kRows = 10'000'000;
 
-// A /proc/self/status value in MB (VmRSS, VmHWM).
-double statusMB(const char* key) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key)) return line.mid(int(qstrlen(key)) + 1).trimmed().split(' ').first().toDouble() / 1024.0;
-    return -1;
-}
-
-// Forgets the peak resident size, so VmHWM measures from here.
-void resetPeak() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
+using ProcessMemory::resetPeak;
+using ProcessMemory::statusMB;
 
 struct Fixture : MainWindowBench {
     std::map<std::string, double> mb;
@@ -119,7 +110,11 @@ void run(benchmark::State& state, const std::string& name, const std::function<d
 }
 
 void BM_BareRowidLoop(benchmark::State& state) {
-    run(state, "bare open", [] { return bareLoop("SELECT rowid FROM t"); });
+    run(state, "bare open", [] { return bareLoop("SELECT rowid FROM t ORDER BY rowid"); });
+}
+
+void BM_BareAnyOrderLoop(benchmark::State& state) {
+    run(state, "bare any order", [] { return bareLoop("SELECT rowid FROM t"); });
 }
 
 void BM_PanelOpen(benchmark::State& state) {
@@ -215,6 +210,7 @@ void BM_PanelUnindexedSort(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BareRowidLoop)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareAnyOrderLoop)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanelOpen)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSortLoop)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanelSort)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -238,8 +234,9 @@ void summary(const Fixture& f) {
     };
     std::printf("\nbest of each (seconds):\n");
     for (const auto& [name, s] : f.best) std::printf("  %-16s %8.3f\n", name.c_str(), s);
-    std::printf("open:   %.2f x bare (goal <= 1.5), %.0f MB resident after the first paint (goal <= 120)\n",
-                ratio("panel open", "bare open"), mb("open rss"));
+    std::printf("open:   %.2f x bare (goal <= 1.5), %.0f MB resident after the first paint (goal <= 120); "
+                "%.2f x the bare loop in any order\n",
+                ratio("panel open", "bare open"), mb("open rss"), ratio("panel open", "bare any order"));
     std::printf("sort:   %.2f x bare to the paint, its query %.2f x (goal <= 2)\n", ratio("panel sort", "bare sort"),
                 ratio("panel sort query", "bare sort"));
     std::printf("filter: %.2f x bare to the paint, its query %.2f x (goal <= 2; the paint of a screenful is about "

@@ -4,16 +4,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QTemporaryFile>
 
 #include "app/dialogs/Dialogs.h"
 #include "app/dialogs/WChoosePassword.h"
 #include "app/prefs/Pref.h"
 #include "app/util/GeneralHelpers.h"
+#include "app/util/TemporaryFiles.h"
 #include "maintenance/Extensions.h"
 #include "maintenance/MaintenanceHost.h"
 #include "maintenance/MaintenanceSupport.h"
 #include "platform/UiService.h"
+#include "platform/db/ChangeScope.h"
 #include "platform/db/SQLite3Database.h"
 
 namespace Encryption {
@@ -88,8 +89,9 @@ bool exportTo(const SQLiteConnection& source, bool exporterIsSQLCipher, const QS
     auto exporter = newConnection(exporterIsSQLCipher);
     exporter->SetDatabaseFile(source.DatabaseFile());
     exporter->SetEncryptionKey(source.EncryptionKey());
-    if (const auto* cipher = dynamic_cast<const SQLite3ChiperDatabase*>(&source))
-        static_cast<SQLite3ChiperDatabase&>(*exporter).SetCipherCompatibility(cipher->CipherCompatibility());
+    if (source.IsSQLCipher())
+        static_cast<SQLite3ChiperDatabase&>(*exporter).SetCipherCompatibility(
+            static_cast<const SQLite3ChiperDatabase&>(source).CipherCompatibility());
     if (!exporter->Connect() || !takeSnapshot(*exporter, snapshot, why)) {
         if (why.isEmpty()) why = exporter->ErrorMessage();
         why = QStringLiteral("An error occurred while reading the database: ") + why;
@@ -160,7 +162,7 @@ QString successWord(int action) {
 
 // The window's SQLite connection with a file; otherwise the status line says why not.
 SQLiteConnection* encryptable(MaintenanceHost& host) {
-    auto* db = dynamic_cast<SQLiteConnection*>(host.window().db.get());
+    SQLiteConnection* db = host.window().db ? host.window().db->Local() : nullptr;
     if (db && !db->DatabaseFile().isEmpty()) return db;
     host.setStatusMessage(db ? QStringLiteral("Encryption: a database in memory has no file to encrypt.")
                              : QStringLiteral("Encryption: only SQLite database files can be encrypted."),
@@ -201,7 +203,7 @@ bool EncryptionAdd(MaintenanceHost& host) {
 bool EncryptionChange(MaintenanceHost& host) {
     const SQLiteConnection* db = encryptable(host);
     if (!db) return true;
-    WChoosePassword dialog(true, dynamic_cast<const SQLite3ChiperDatabase*>(db) != nullptr, &host.window());
+    WChoosePassword dialog(true, db->IsSQLCipher(), &host.window());
     return askAndChange(host, dialog, kChange);
 }
 
@@ -225,7 +227,7 @@ bool DoChangeEncryption(MaintenanceHost& host, const QString& key, const QString
     auto refused = [&failed](const QString& why) {
         return failed(QStringLiteral("An error occurred while processing encryption: ") + why);
     };
-    auto* source = dynamic_cast<SQLiteConnection*>(window.db.get());
+    SQLiteConnection* source = window.db ? window.db->Local() : nullptr;
     if (!source || !source->IsConnected())
         return refused(QStringLiteral("the database is not an open SQLite database."));
     const QString file = source->DatabaseFile();
@@ -238,32 +240,29 @@ bool DoChangeEncryption(MaintenanceHost& host, const QString& key, const QString
     if (!remove && !toSQLCipher && (cipherName.isEmpty() || !CipherKeys::isLegacyCipher(cipherName)))
         return refused(QStringLiteral("unknown cipher \"%1\".").arg(cipher));
     const DatabaseKey newKey = remove ? DatabaseKey{} : DatabaseKey{key, hexKey, toSQLCipher ? QString() : cipherName};
-    const bool sourceIsSQLCipher = dynamic_cast<SQLite3ChiperDatabase*>(source) != nullptr;
+    const bool sourceIsSQLCipher = source->IsSQLCipher();
     // The export attaches the new file with key bytes of the exporting connection's class.
     const bool exporterIsSQLCipher = remove ? sourceIsSQLCipher : toSQLCipher;
     if (!source->EncryptionKey().isEmpty() && exporterIsSQLCipher != sourceIsSQLCipher)
         return refused(QStringLiteral("the key of this database cannot move to that cipher; remove it first."));
     if (openInProgram(file, &window)) return refused(QStringLiteral("the file is open in another window."));
-    if (!source->Commit()) return refused(source->ErrorMessage());
+    // The file is swapped under the connection: a transaction the user holds would be lost.
+    if (ChangeScope::UserTransactionOpen(*source)) return failed(ChangeScope::OpenTransactionMessage(
+                                                                     QStringLiteral("change the encryption")));
 
     // A database reached through a link is replaced where it lies, not the link.
     const QString canonical = QFileInfo(file).canonicalFilePath();
     const QString target = canonical.isEmpty() ? file : canonical;
-    const QFileInfo targetInfo(target);
-    QTemporaryFile temp(targetInfo.dir().filePath(QStringLiteral(".%1.XXXXXX").arg(targetInfo.fileName())));
-    if (!temp.open()) {
-        return failed(QStringLiteral("An error occurred while creating the new database file: ") + temp.errorString());
-    }
-    const QString copy = temp.fileName();
-    temp.close();
-    auto discard = [&](const QString& why) {
-        temp.remove();
-        removeSideFiles(copy);
-        return failed(why);
+    QString why;
+    const QString copy = Utils::CreateTemporaryBeside(target, why);
+    if (copy.isEmpty())
+        return failed(QStringLiteral("An error occurred while creating the new database file: ") + why);
+    auto discard = [&](const QString& reason) {
+        removeDatabaseFiles(copy);
+        return failed(reason);
     };
 
     Snapshot snapshot;
-    QString why;
     if (!exportTo(*source, exporterIsSQLCipher, copy, newKey, snapshot, why)) return discard(why);
     if (const auto& seam = Seams::instance().beforeCheck) seam(copy);
     if (!checkCopy(copy, toSQLCipher, newKey, snapshot, why)) return discard(why);
@@ -281,7 +280,6 @@ bool DoChangeEncryption(MaintenanceHost& host, const QString& key, const QString
         source->Connect();
         return discard(replacing + why);
     }
-    temp.setAutoRemove(false);
     removeSideFiles(target);  // the old file's -shm, if any; the new file has none yet
 
     auto fresh = newConnection(toSQLCipher);

@@ -22,8 +22,9 @@
 // while it runs the window polls Escape (which stops it), refuses a second script, and
 // defers its own closing until the script has stopped.
 //
-// Panels of later parts plug in as pages (pages/PageFactory.cpp) and through the handlers
-// below; a command whose panel or window is not built yet says so in the status line.
+// Panels of other folders plug in as pages (pages/PageFactory.cpp), and windows of other
+// folders are reached through MainWindowHooks; an unset hook throws NilObjectException
+// naming it (Print, whose window is not in the program yet, says so in the status line).
 
 #include <QHash>
 #include <QPointer>
@@ -56,6 +57,7 @@ class MenuBar;
 class MenuItem;
 class OvrelSourceList;
 class PopOverControl;
+class RecordSet;
 class PrefsMenuItem;
 class QComboBox;
 class QProgressBar;
@@ -193,14 +195,17 @@ public:
     void TooltipSet(const QString& text);
     void Lua_ConsoleOutput(const QString& text);
     void AddLog(const QString& text);
+    // Connects the connection's trace to the log and its notices (a change that joined the
+    // user's open transaction) to the status line; again for a connection put in db later.
     void SetupTrace();
     void Trace(const QString& sql);
     virtual void EnableTrace();
     virtual void DisableTrace();
     void DoPanelLog();
     void UpdateAutoCompletionOptions(qint64) {}
-    // Runs one statement for a panel: an error box with the statement on failure (false),
-    // else a commit (true).
+    // Runs one statement for a panel as one change (ChangeScope): an error box with the
+    // statement on failure (false), else kept (true): committed, or joined to the user's
+    // open transaction.
     bool DoSQLExecute(const QString& sql);
 
     // ---- SQL and its history (WDatabaseSQL.cpp) ----------------------------------------------
@@ -216,7 +221,9 @@ public:
     // nothing when none was chosen.
     std::optional<QString> ChooseFromHistory(QWidget* anchor);
     // Opens the export window for an object and a query's text (either may be empty).
-    void DoExport(const QString& name, const QString& sql);
+    // held, when set, gives the rows the window shows for that text, which the export
+    // writes instead of running the text again (MainWindowHooks::HeldRows).
+    void DoExport(const QString& name, const QString& sql, std::function<std::unique_ptr<RecordSet>()> held = {});
 
     // ---- pages ---------------------------------------------------------------------------
     void DBToolbar_Action(ToolButton& item);
@@ -309,12 +316,11 @@ private:
     bool goTo(int index);
     ToolButton* pageButton(int index) const;
 
-    // A command whose panel or window is not built yet says so (WDatabaseMenus.cpp).
-    bool notBuilt(const QString& command, const QString& missing);
-    bool maintenance(const QString& item, const QString& command, const QString& missing);
+    // Runs a maintenance command through its hook (WDatabaseMenus.cpp).
+    bool maintenance(const QString& item);
     std::shared_ptr<MenuItem> menuItem(const QString& name) const;
     std::shared_ptr<MenuItem> familyMember(const QString& family, qint64 index) const;
-    bool openScriptEditor(const QString& command, const QString& name, const QString& text);
+    bool openScriptEditor(const QString& name, const QString& text);
 
     QHash<QString, QObject*> mControls;
     std::vector<std::pair<QPointer<QWidget>, EdgeLocks*>> mLocks;

@@ -1,22 +1,53 @@
 #include "platform/UiService.h"
 
+#include <QAbstractFileIconProvider>
+#include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QStyle>
+
+#include "platform/VisibleText.h"
 
 namespace {
 UiService* gService = nullptr;
 
-int cancelIndex(const MessageBoxRequest& r) {
-    return r.cancelButton >= 0 ? r.cancelButton : r.defaultButton;
-}
+// Icons and types from names alone. Qt's own provider asks the MIME database, which opens
+// a file whose name says too little and reads its first bytes; closing that descriptor
+// drops every POSIX lock this process holds on the file, and a database open in the
+// process (its -wal and -shm too) then loses its locks to other programs.
+class NameOnlyIconProvider final : public QAbstractFileIconProvider {
+public:
+    QIcon icon(IconType type) const override {
+        QStyle* style = QApplication::style();
+        if (!style) return QIcon();
+        switch (type) {
+        case Folder: return style->standardIcon(QStyle::SP_DirIcon);
+        case Drive: return style->standardIcon(QStyle::SP_DriveHDIcon);
+        case Computer: return style->standardIcon(QStyle::SP_ComputerIcon);
+        case Desktop: return style->standardIcon(QStyle::SP_DesktopIcon);
+        case Trashcan: return style->standardIcon(QStyle::SP_TrashIcon);
+        case Network: return style->standardIcon(QStyle::SP_DriveNetIcon);
+        case File: break;
+        }
+        return style->standardIcon(QStyle::SP_FileIcon);
+    }
+    QIcon icon(const QFileInfo& info) const override { return icon(info.isDir() ? Folder : File); }
+    QString type(const QFileInfo& info) const override {
+        if (info.isDir()) return QStringLiteral("Folder");
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QStringLiteral("File") : suffix + QStringLiteral(" File");
+    }
+};
+
 }  // namespace
 
 UiService& UiService::instance() {
@@ -51,12 +82,17 @@ bool UiService::askYesNo(QWidget* parent, const QString& title, const QString& t
 
 // ---- Qt ------------------------------------------------------------------------------
 
-int QtUiService::messageBox(QWidget* parent, const MessageBoxRequest& request) {
-    QMessageBox box(parent);
-    box.setWindowTitle(request.title);
-    if (request.plainText) box.setTextFormat(Qt::PlainText);
-    box.setText(request.text);
-    box.setInformativeText(request.explanation);
+QList<QAbstractButton*> QtUiService::prepareMessageBox(QMessageBox& box, const MessageBoxRequest& request) {
+    const auto shown = [&](const QString& text) { return request.richText ? text : Text::withVisibleBidi(text); };
+    box.setWindowTitle(Text::withVisibleBidi(request.title));
+    box.setTextFormat(request.richText ? Qt::RichText : Qt::PlainText);
+    box.setText(shown(request.text));
+    box.setInformativeText(shown(request.explanation));
+    // The explanation has a label of its own, which QMessageBox leaves guessing at markup.
+    if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+        informative->setTextFormat(request.richText ? Qt::RichText : Qt::PlainText);
+        informative->setOpenExternalLinks(false);
+    }
     switch (request.icon) {
         case MessageBoxRequest::NoIcon: box.setIcon(QMessageBox::NoIcon); break;
         case MessageBoxRequest::Information: box.setIcon(QMessageBox::Information); break;
@@ -69,34 +105,66 @@ int QtUiService::messageBox(QWidget* parent, const MessageBoxRequest& request) {
     for (const QString& c : captions) buttons << box.addButton(c, QMessageBox::AcceptRole);
     if (request.defaultButton >= 0 && request.defaultButton < buttons.size())
         box.setDefaultButton(qobject_cast<QPushButton*>(buttons[request.defaultButton]));
-    const int esc = cancelIndex(request);
+    const int esc = request.cancelIndex();
     if (esc >= 0 && esc < buttons.size()) box.setEscapeButton(buttons[esc]);
+    return buttons;
+}
+
+int QtUiService::messageBox(QWidget* parent, const MessageBoxRequest& request) {
+    QMessageBox box(parent);
+    const QList<QAbstractButton*> buttons = prepareMessageBox(box, request);
     box.exec();
     const int i = static_cast<int>(buttons.indexOf(box.clickedButton()));
-    return i >= 0 ? i : esc;
+    return i >= 0 ? i : request.cancelIndex();
 }
 
 std::optional<QString> QtUiService::askText(QWidget* parent, const QString& title, const QString& label,
                                             const QString& initial, bool password) {
-    bool ok = false;
-    const QString t = QInputDialog::getText(parent, title, label, password ? QLineEdit::Password : QLineEdit::Normal,
-                                            initial, &ok);
-    if (!ok) return std::nullopt;
-    return t;
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(Text::withVisibleBidi(title));
+    dialog.setLabelText(Text::withVisibleBidi(label));
+    dialog.setTextEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
+    dialog.setTextValue(initial);
+    // The prompt may name a user or a host from a saved favourite: shown as it stands.
+    for (QLabel* l : dialog.findChildren<QLabel*>()) l->setTextFormat(Qt::PlainText);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue();
+}
+
+const QAbstractFileIconProvider& QtUiService::fileIconProvider() {
+    static const NameOnlyIconProvider provider;  // outlives every dialog
+    return provider;
+}
+
+QString QtUiService::runFileDialog(QWidget* parent, const QString& title, const QString& start, const QString& filters,
+                                   bool save, bool folders) {
+    QFileDialog dialog(parent, title, start, filters);
+    // The program's own dialog: a native one may read the listed files to guess types.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(const_cast<QAbstractFileIconProvider*>(&fileIconProvider()));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (folders) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    } else {
+        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    }
+    if (dialog.exec() != QDialog::Accepted) return QString();
+    return dialog.selectedFiles().value(0);
 }
 
 QString QtUiService::chooseOpenFile(QWidget* parent, const QString& title, const QString& folder,
                                     const QString& filters) {
-    return QFileDialog::getOpenFileName(parent, title, folder, filters);
+    return runFileDialog(parent, title, folder, filters, false, false);
 }
 
 QString QtUiService::chooseSaveFile(QWidget* parent, const QString& title, const QString& suggestedPath,
                                     const QString& filters) {
-    return QFileDialog::getSaveFileName(parent, title, suggestedPath, filters);
+    return runFileDialog(parent, title, suggestedPath, filters, true, false);
 }
 
 QString QtUiService::chooseFolder(QWidget* parent, const QString& title, const QString& folder) {
-    return QFileDialog::getExistingDirectory(parent, title, folder);
+    return runFileDialog(parent, title, folder, QString(), false, true);
 }
 
 std::optional<Color> QtUiService::chooseColor(QWidget* parent, const Color& initial, const QString& title) {
@@ -149,98 +217,4 @@ int QtUiService::runDialog(QDialog* dialog) {
     QPointer<QDialog> guard(dialog);
     const int result = dialog->exec();
     return guard ? result : QDialog::Rejected;
-}
-
-// ---- Test ----------------------------------------------------------------------------
-
-namespace {
-template <typename T>
-std::optional<T> take(std::deque<T>& q) {
-    if (q.empty()) return std::nullopt;
-    T v = std::move(q.front());
-    q.pop_front();
-    return v;
-}
-
-const PopupItem* findPopup(const QList<PopupItem>& items, const QString& key) {
-    for (const PopupItem& item : items) {
-        if (!item.isSeparator() && item.enabled && item.children.isEmpty() && (item.name == key || item.text == key))
-            return &item;
-        if (const PopupItem* found = findPopup(item.children, key)) return found;
-    }
-    return nullptr;
-}
-
-QStringList captions(const QList<PopupItem>& items) {
-    QStringList out;
-    for (const PopupItem& item : items) out << item.text;
-    return out;
-}
-}  // namespace
-
-int TestUiService::messageBox(QWidget*, const MessageBoxRequest& request) {
-    const QStringList buttons = request.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : request.buttons;
-    asked.push_back({QStringLiteral("message"), request.title, request.text, request.explanation, buttons});
-    if (auto a = take(buttonAnswers); a && *a >= 0 && *a < buttons.size()) return *a;
-    return cancelIndex(request);
-}
-
-std::optional<QString> TestUiService::askText(QWidget*, const QString& title, const QString& label,
-                                              const QString& initial, bool) {
-    asked.push_back({QStringLiteral("text"), title, label, initial, {}});
-    if (auto a = take(textAnswers)) return *a;
-    return std::nullopt;
-}
-
-QString TestUiService::chooseOpenFile(QWidget*, const QString& title, const QString& folder, const QString& filters) {
-    asked.push_back({QStringLiteral("open"), title, filters, folder, {}});
-    return take(fileAnswers).value_or(QString());
-}
-
-QString TestUiService::chooseSaveFile(QWidget*, const QString& title, const QString& suggestedPath,
-                                      const QString& filters) {
-    asked.push_back({QStringLiteral("save"), title, filters, suggestedPath, {}});
-    return take(fileAnswers).value_or(QString());
-}
-
-QString TestUiService::chooseFolder(QWidget*, const QString& title, const QString& folder) {
-    asked.push_back({QStringLiteral("folder"), title, QString(), folder, {}});
-    return take(fileAnswers).value_or(QString());
-}
-
-std::optional<Color> TestUiService::chooseColor(QWidget*, const Color& initial, const QString& title) {
-    asked.push_back({QStringLiteral("color"), title, QString(), initial.toHex(), {}});
-    if (auto a = take(colorAnswers)) return *a;
-    return std::nullopt;
-}
-
-std::optional<PopupItem> TestUiService::popupMenu(QWidget*, const QPoint&, const QList<PopupItem>& items) {
-    asked.push_back({QStringLiteral("popup"), QString(), QString(), QString(), captions(items)});
-    if (auto key = take(popupAnswers))
-        if (const PopupItem* item = findPopup(items, *key)) return *item;
-    return std::nullopt;
-}
-
-bool TestUiService::printDialog(QWidget*, QPrinter*) {
-    asked.push_back({QStringLiteral("print"), QString(), QString(), QString(), {}});
-    return take(printAnswers).value_or(false);
-}
-
-bool TestUiService::pageSetupDialog(QWidget*, QPrinter*) {
-    asked.push_back({QStringLiteral("pageSetup"), QString(), QString(), QString(), {}});
-    return take(printAnswers).value_or(false);
-}
-
-int TestUiService::runDialog(QDialog* dialog) {
-    asked.push_back({QStringLiteral("dialog"), dialog ? dialog->windowTitle() : QString(),
-                     dialog ? QString::fromLatin1(dialog->metaObject()->className()) : QString(), QString(), {}});
-    if (auto answer = take(dialogAnswers)) return (*answer)(dialog);
-    return QDialog::Rejected;
-}
-
-std::vector<TestUiService::Question> TestUiService::askedOf(const QString& kind) const {
-    std::vector<Question> out;
-    for (const Question& q : asked)
-        if (q.kind == kind) out.push_back(q);
-    return out;
 }

@@ -1,6 +1,7 @@
 #include "records/RecordModel.h"
 
 #include "app/util/SqlTextHelpers.h"
+#include "platform/db/ChangeScope.h"
 #include "platform/db/Database.h"
 #include "schema/DatabaseExtensions.h"
 
@@ -27,6 +28,17 @@ SqlValue boundValue(const RecordModel::Field& f) {
     default: return SqlValue(f.text);
     }
 }
+// A loaded value's kind: its storage class, where the declared kind would show or write it
+// as something else.
+int kindOf(int declared, const DatabaseField& v) {
+    switch (v.Kind()) {
+    case SqlKind::Blob: return RecordModel::Blob;
+    case SqlKind::Integer: return declared == RecordModel::Real ? RecordModel::Real : RecordModel::Integer;
+    case SqlKind::Real: return RecordModel::Real;
+    case SqlKind::Text: return declared == RecordModel::Blob ? RecordModel::Text : declared;
+    default: return declared;
+    }
+}
 }  // namespace
 
 RecordModel::RecordModel(Database& db, const QString& table, const TextEncoding& encoding)
@@ -41,7 +53,7 @@ RecordModel::RecordModel(Database& db, const QString& table, const TextEncoding&
     for (; !rs->AfterLastRow(); rs->MoveNext()) {
         Field f;
         f.name = rs->IdxField(1).StringValue();
-        f.kind = FieldType(rs->IdxField(2).StringValue().toLower());
+        f.declaredKind = f.kind = FieldType(rs->IdxField(2).StringValue().toLower());
         f.notNull = rs->IdxField(3).IntegerValue() != 0;
         names << f.name;
         mFields.push_back(f);
@@ -71,6 +83,8 @@ int RecordModel::FieldType(const QString& t) {
 
 void RecordModel::clearValues() {
     for (Field& f : mFields) {
+        f.revision = ++mRevisions;
+        f.kind = f.declaredKind;
         f.text.clear();
         f.bytes.clear();
         f.isNull = f.changed = false;
@@ -122,11 +136,12 @@ bool RecordModel::load(const QString& sql, std::optional<qint64> bound) {
     for (int j = 0; j < count(); ++j) {
         const DatabaseField v = rs->IdxField(j + 2);
         Field& f = mFields[std::size_t(j)];
+        f.kind = kindOf(f.declaredKind, v);
         if (v.IsNull())
             f.isNull = true;
         else if (f.kind == Blob)
             f.bytes = v.NativeValue();
-        else if (v.Kind() == SqlKind::Text || v.Kind() == SqlKind::Blob)
+        else if (v.Kind() == SqlKind::Text)
             f.text = Utils::SafeGetData(v.NativeValue(), mEncoding, -1);
         else
             f.text = v.StringValue();
@@ -136,6 +151,8 @@ bool RecordModel::load(const QString& sql, std::optional<qint64> bound) {
 
 void RecordModel::setText(int i, const QString& text) {
     Field& f = mFields.at(std::size_t(i));
+    f.revision = ++mRevisions;
+    if (f.kind == Blob) f.kind = f.declaredKind == Blob ? Text : f.declaredKind;
     f.text = text;
     f.isNull = false;
     f.changed = true;
@@ -143,6 +160,8 @@ void RecordModel::setText(int i, const QString& text) {
 
 void RecordModel::setBlob(int i, const QByteArray& bytes) {
     Field& f = mFields.at(std::size_t(i));
+    f.revision = ++mRevisions;
+    f.kind = Blob;
     f.bytes = bytes;
     f.isNull = false;
     f.changed = true;
@@ -151,7 +170,9 @@ void RecordModel::setBlob(int i, const QByteArray& bytes) {
 bool RecordModel::setNull(int i) {
     Field& f = mFields.at(std::size_t(i));
     if (f.isNull) return false;
+    f.revision = ++mRevisions;
     f.isNull = f.changed = true;
+    f.kind = f.declaredKind;
     f.text.clear();
     f.bytes.clear();
     return true;
@@ -191,17 +212,29 @@ bool RecordModel::Save(QString& errorMessage) {
               QStringLiteral(" WHERE ") + SQLiteEscape(mRowIDName) + QStringLiteral("=?") + QString::number(params.size()) +
               u';';
     }
+    ChangeScope change(mDb, (mNew ? QStringLiteral("The new row of ") : QStringLiteral("The row of ")) + mTable);
+    if (!change.Begin()) {
+        errorMessage = change.error();
+        return false;
+    }
     mDb.SQLExecute(sql, params);
     if (mDb.Error()) {
         errorMessage = mDb.ErrorMessage();
+        change.Rollback();
+        errorMessage = change.failureText(errorMessage);
         return false;
     }
+    qint64 rowID = mRowID;
     if (mNew) {
         const auto rs = mDb.SQLSelect(QStringLiteral("SELECT last_insert_rowid();"));
-        if (rs && !rs->AfterLastRow()) mRowID = rs->IdxField(1).IntegerValue();
-        mNew = false;
+        if (rs && !rs->AfterLastRow()) rowID = rs->IdxField(1).IntegerValue();
     }
-    mDb.Commit();
+    if (!change.Commit()) {
+        errorMessage = change.failureText(change.error());
+        return false;
+    }
+    mRowID = rowID;
+    mNew = false;
     ResetChanges();
     return true;
 }

@@ -118,7 +118,7 @@ FormedValue evaluateSelected(Database& db, const QString& expression) {
 }
 
 long long changedRows(Database& db) {
-    if (auto* sqlite = dynamic_cast<SQLiteConnection*>(&db)) return sqlite->Changes();
+    if (SQLiteConnection* sqlite = db.Local()) return sqlite->Changes();
     return DatabaseExtensions::Changes(db);
 }
 
@@ -237,7 +237,8 @@ FormedValue FormValue(Database& db, const CellEdit& edit) {
         return out;
     }
     if (!edit.noQuote) {
-        out.value = SqlValue(edit.text);
+        // Typed text is never SQL here: "2024-12" stays that text, not 2012.
+        if (!edit.numeric || !ParseNumberC(edit.text, out.value)) out.value = SqlValue(edit.text);
         out.ok = true;
         return out;
     }
@@ -245,7 +246,7 @@ FormedValue FormValue(Database& db, const CellEdit& edit) {
         out.ok = true;
         return out;
     }
-    if (auto* sqlite = dynamic_cast<SQLiteConnection*>(&db)) return evaluateCompiled(*sqlite, edit.text);
+    if (SQLiteConnection* sqlite = db.Local()) return evaluateCompiled(*sqlite, edit.text);
     return evaluateSelected(db, edit.text);
 }
 

@@ -25,7 +25,7 @@
 #include "app/core/DatabaseWindow.h"
 #include "app/dialogs/WChoosePasswordDialog.h"
 #include "app/prefs/Pref.h"
-#include "app/util/GeneralHelpers.h"
+#include "app/util/TemporaryFiles.h"
 #include "platform/UiService.h"
 #include "platform/db/SQLite3Database.h"
 
@@ -78,8 +78,8 @@ bool openInProgram(const QString& file) {
     if (Pref::IsOpen() && sameFile(file, Pref::GetPreferenceFile())) return true;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         const auto* window = dynamic_cast<DatabaseWindow*>(w);
-        const auto* db = window ? dynamic_cast<const SQLiteConnection*>(window->db.get()) : nullptr;
-        if (db && db->IsConnected() && sameFile(file, db->DatabaseFile())) return true;
+        const Database* db = window ? window->db.get() : nullptr;
+        if (db && db->IsLocal() && db->IsConnected() && sameFile(file, db->DatabaseFile())) return true;
     }
     return false;
 }

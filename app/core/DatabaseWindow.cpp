@@ -6,6 +6,7 @@
 #include "app/menus/AppMenuBar.h"
 #include "app/prefs/Pref.h"
 #include "app/util/GeneralHelpers.h"
+#include "platform/VisibleText.h"
 #include "platform/db/NimbraServer.h"
 #include "platform/menus/QtMenuAdapter.h"
 #include "platform/db/SQLite3Database.h"
@@ -14,7 +15,8 @@ DatabaseWindow::DatabaseWindow(std::unique_ptr<Database> connection, const QStri
                                const QString& details, bool isOpen)
     : db(std::move(connection)), mKey(key), mHexKey(hexKey), mDetails(details), mIsOpen(isOpen) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(makeTitle());
+    // A file or server name may hold bidirectional controls: shown as their escapes.
+    setWindowTitle(Text::withVisibleBidi(makeTitle()));
     const std::shared_ptr<MenuBar> bar = App::exists() ? App::instance().menuBar() : nullptr;
     mMenuAdapter = bar ? new QtMenuAdapter(bar, AppCommandRouter(), this) : InstallAppMenuBar(this);
 }
@@ -24,22 +26,21 @@ DatabaseWindow::~DatabaseWindow() {
 }
 
 DatabaseWindow::Kind DatabaseWindow::kind() const {
-    if (dynamic_cast<const NimbraServer*>(db.get())) return Kind::Server;
+    if (db && db->IsServer()) return Kind::Server;
     if (databaseFile().isEmpty()) return Kind::InMemory;
-    return dynamic_cast<const SQLite3ChiperDatabase*>(db.get()) ? Kind::SQLCipherFile : Kind::SQLiteFile;
+    return db && db->IsSQLCipher() ? Kind::SQLCipherFile : Kind::SQLiteFile;
 }
 
 std::shared_ptr<MenuBar> DatabaseWindow::menuBarModel() const { return mMenuAdapter->model(); }
 
-bool DatabaseWindow::isLocal() const { return dynamic_cast<const SQLiteConnection*>(db.get()) != nullptr; }
+bool DatabaseWindow::isLocal() const { return db && db->IsLocal(); }
 
 QString DatabaseWindow::databaseFile() const {
-    const auto* sqlite = dynamic_cast<const SQLiteConnection*>(db.get());
-    return sqlite ? sqlite->DatabaseFile() : QString();
+    return db ? db->DatabaseFile() : QString();
 }
 
 QString DatabaseWindow::makeTitle() {
-    if (const auto* server = dynamic_cast<const NimbraServer*>(db.get())) {
+    if (const NimbraServer* server = db ? db->Server() : nullptr) {
         mDatabaseName = server->DatabaseName;
         return server->DatabaseName + QStringLiteral(" @ ") + server->Host;
     }

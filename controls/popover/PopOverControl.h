@@ -13,11 +13,14 @@
 // or the external editor the panel keeps the record; after a cancel it holds none.
 //
 // Modes, decided at each showing (first that applies): foreign key (foreignKeyPopOver),
-// picture (tag 91 and the bytes decode as a picture), hex (tag 91), text. Tag 100 is a
+// picture (the value is bytes, CellData::holdsBlob, and they decode as a picture), hex
+// (bytes), text. Loading a file whose content is not text (not UTF-8, or holding a NUL)
+// turns a text cell into bytes; a load shows its picture or dump. Tag 100 is a
 // read-only text display: "Close", no Cancel button, no custom buttons, no action menu
 // unless the record asks for one. The content area is DataField's design rectangle
-// (11, 11, 257 x 123); of DataField, BLOBCanvas and FKBox only the mode's own lies there,
-// the others are parked at top 500, below the panel.
+// (11, 11, 257 x 123); of DataField, HexField, BLOBCanvas and FKBox only the mode's own
+// lies there, the others are parked at top 500, below the panel. The hex mode's HexField
+// shares the value's bytes and formats only the lines in sight.
 //
 // Placement (W = 278, H = 199; L, T, HS the grid's left, top and header height from the
 // record): the panel opens to the left of the point when W <= x - L + 20 (its left at
@@ -34,7 +37,7 @@
 // survives the commit unless the user edits the text afterwards. A value typed over a
 // NULL cell clears the mark at commit.
 //
-// Limits: the hex dump shows the first 1 MiB of a value (HexDump.h); pictures decode up to
+// Limits: the hex view shows the whole value, 8 bytes a line (HexView.h); pictures decode up to
 // 16384 pixels a side; a file larger than the connection's length limit (record's db, or
 // SQLite's default of 1,000,000,000 bytes) is refused before it is read. Pop-up menus and
 // file dialogs go through UiService, error messages too.
@@ -48,10 +51,12 @@
 #include <functional>
 
 class ActionBar;
+class HexView;
 class PopOverCanvas;
 class PopOverTextField;
 class QCheckBox;
 class QComboBox;
+class QImage;
 class QLabel;
 class QPainter;
 class QPushButton;
@@ -132,6 +137,7 @@ public:
     PopOverCanvas* BLOBCanvas() const { return mBLOBCanvas; }
     ActionBar* ActionCanvas() const { return mActionCanvas; }
     PopOverTextField* DataField() const { return mDataField; }
+    HexView* HexField() const { return mHexField; }
     SmartBox* FKBox() const { return mFKBox; }
     QLabel* FKLabel3() const { return mFKLabel3; }
     QLabel* FKLabel2() const { return mFKLabel2; }
@@ -164,6 +170,8 @@ private:
     void place(int x, int y);
     bool outsideGrid(int x, int y) const;
     void fillContent();
+    void park(QWidget* w);
+    void showBytes(const QByteArray& bytes, const QImage& picture);
     void showOpenBLOBButton();
     void makeVisible();
     void giveFocus();
@@ -193,6 +201,7 @@ private:
     void toggleGoToNext();
     void saveToFile();
     void loadFromFile();
+    bool refuseOpenDatabase(const QString& file);
     void showError(const QString& message);
 
     // Children, in creation order.
@@ -202,6 +211,7 @@ private:
     PopOverCanvas* mBLOBCanvas = nullptr;
     ActionBar* mActionCanvas = nullptr;
     PopOverTextField* mDataField = nullptr;
+    HexView* mHexField = nullptr;
     SmartBox* mFKBox = nullptr;
     QLabel* mFKLabel3 = nullptr;
     QLabel* mFKLabel2 = nullptr;
@@ -222,7 +232,7 @@ private:
     int mCancelButtonTop = 0;
     int mDataFieldTop = 0;
     int mUpdateButtonTop = 0;
-    QByteArray mb;        // the bytes the hex dump shows
+    QByteArray mb;        // the bytes the hex view shows (shared with the record)
     QByteArray mData;     // the BLOB value being edited
     bool mGoToNextRecord = true;
     bool mIsChanged = false;
@@ -230,6 +240,7 @@ private:
     bool mPopOnBottom = false;
     bool mPopOnRight = false;
     bool mShowCustomPopUp = false;
+    bool mBlob = false;        // the value is edited as bytes (mData), not as text
     bool mNullChosen = false;  // "Set to NULL" chosen and the text not edited since
     bool mSettingText = false; // the panel itself is changing the field's text
     QString mFieldSource;      // what the panel last put into the field

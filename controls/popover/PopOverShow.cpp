@@ -7,7 +7,7 @@
 #include "controls/chrome/ActionBarButton.h"
 #include "controls/chrome/ChromeStyle.h"
 #include "controls/chrome/SmartBox.h"
-#include "controls/popover/HexDump.h"
+#include "controls/popover/HexView.h"
 #include "controls/popover/PopOverWidgets.h"
 #include "controls/popover/ValuePicture.h"
 #include "schema/DatabaseExtensions.h"
@@ -89,16 +89,13 @@ void PopOverControl::fillContent() {
     // A chooser left ticked by an unfinished showing starts afresh.
     mFKEnableCheckBox->setChecked(false);
 
+    // By the value's own storage class: a BLOB in an untyped column is bytes all the same.
+    mBlob = !d.foreignKeyPopOver && d.holdsBlob();
     QImage picture;
-    if (d.foreignKeyPopOver) {
-        mMode = Mode::ForeignKey;
-    } else if (d.tag == CellData::kTagBlob) {
-        picture = ValuePicture::decode(d.currentBlob);
-        mMode = picture.isNull() ? Mode::Hex : Mode::Picture;
-        if (picture.isNull()) mb = d.currentBlob;
-    } else {
-        mMode = Mode::Text;
-    }
+    if (mBlob) picture = ValuePicture::decode(d.currentBlob);
+    if (d.foreignKeyPopOver) mMode = Mode::ForeignKey;
+    else if (mBlob) mMode = picture.isNull() ? Mode::Hex : Mode::Picture;
+    else mMode = Mode::Text;
 
     mCancelButton->setVisible(d.tag != CellData::kTagReadOnly && !d.hideCancelButton);
     mUpdateButton->setText(!d.buttonLabel.isEmpty()                ? d.buttonLabel
@@ -113,17 +110,13 @@ void PopOverControl::fillContent() {
     mDataField->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     mDataField->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    const QPoint content(kContentLeft, mDataFieldTop);
-    const auto park = [](QWidget* w) {
-        w->move(w->x(), kParkedTop);
-        w->setVisible(false);
-    };
     switch (mMode) {
     case Mode::ForeignKey:
         mDataField->setEnabled(false);
         park(mDataField);
+        park(mHexField);
         park(mBLOBCanvas);
-        mFKBox->move(content);
+        mFKBox->move(kContentLeft, mDataFieldTop);
         mFKTablePopup->clear();
         if (d.db) {
             QStringList tables;
@@ -135,39 +128,46 @@ void PopOverControl::fillContent() {
     case Mode::Text:
         mDataField->setEnabled(true);
         mDataField->setReadOnly(false);
-        mDataField->move(content);
+        mDataField->move(kContentLeft, mDataFieldTop);
+        park(mHexField);
         park(mBLOBCanvas);
         park(mFKBox);
         fillField(d.currentValue);
         mDataField->setReadOnly(d.tag == CellData::kTagReadOnly);
         break;
     case Mode::Picture:
-        mDataField->setEnabled(false);
-        park(mDataField);
-        mBLOBCanvas->move(content);
+    case Mode::Hex:
+        showBytes(d.currentBlob, picture);
+        break;
+    }
+}
+
+void PopOverControl::park(QWidget* w) {
+    w->move(w->x(), kParkedTop);
+    w->setVisible(false);
+}
+
+// Bytes being edited: their picture when they hold one (decoded by the caller), else
+// their hex dump.
+void PopOverControl::showBytes(const QByteArray& bytes, const QImage& picture) {
+    mBlob = true;
+    mData = bytes;
+    mMode = picture.isNull() ? Mode::Hex : Mode::Picture;
+    park(mFKBox);
+    mDataField->setEnabled(false);
+    park(mDataField);
+    if (mMode == Mode::Picture) {
+        park(mHexField);
+        mBLOBCanvas->move(kContentLeft, mDataFieldTop);
         mBLOBCanvas->setBackdrop(ValuePicture::boxed(picture, mBLOBCanvas->width(), mBLOBCanvas->height()));
-        park(mFKBox);
-        mData = d.currentBlob;
-        break;
-    case Mode::Hex: {
-        mDataField->setEnabled(true);
-        mDataField->move(content);
-        park(mBLOBCanvas);
-        QFont courier(QStringLiteral("Courier"));
-        courier.setStyleHint(QFont::TypeWriter);
-        courier.setPixelSize(12);
-        mDataField->setFont(courier);
-        // The dump is for reading: the value a commit hands back is the bytes, not this
-        // text. Each of its lines stays one line; the field scrolls sideways instead.
-        mDataField->setReadOnly(true);
-        mDataField->setLineWrapMode(QPlainTextEdit::NoWrap);
-        mDataField->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        DoUpdateHex();
-        park(mFKBox);
-        mData = d.currentBlob;
-        break;
+        return;
     }
-    }
+    // The dump is for reading: the value a commit hands back is the bytes. The view
+    // shares them and formats only the lines in sight.
+    mb = bytes;
+    mHexField->move(kContentLeft, mDataFieldTop);
+    park(mBLOBCanvas);
+    DoUpdateHex();
 }
 
 void PopOverControl::showOpenBLOBButton() {
@@ -177,7 +177,7 @@ void PopOverControl::showOpenBLOBButton() {
         button->setTooltip(QStringLiteral("Open BLOB in external editor"));
         mActionCanvas->AddButton(button);
         mOpenBLOBVisible = true;
-    } else if (p->tag != CellData::kTagBlob && mOpenBLOBVisible) {
+    } else if (!mBlob && mOpenBLOBVisible) {
         if (buttons.size() > std::size_t(kOpenBLOBIndex)) buttons.erase(buttons.begin() + kOpenBLOBIndex);
         mOpenBLOBVisible = false;
     }
@@ -187,8 +187,8 @@ void PopOverControl::makeVisible() {
     mBackgroundCanvas->setVisible(true);
     mActionCanvas->setVisible(true);
     mActionCanvas->update();
-    for (QWidget* w : {static_cast<QWidget*>(mDataField), static_cast<QWidget*>(mBLOBCanvas),
-                       static_cast<QWidget*>(mFKBox)}) {
+    for (QWidget* w : {static_cast<QWidget*>(mDataField), static_cast<QWidget*>(mHexField),
+                       static_cast<QWidget*>(mBLOBCanvas), static_cast<QWidget*>(mFKBox)}) {
         if (w->y() == kParkedTop) continue;
         w->setVisible(true);
         w->update();
@@ -200,8 +200,11 @@ void PopOverControl::makeVisible() {
 }
 
 void PopOverControl::giveFocus() {
-    if (mDataField->isVisibleTo(this) && p->tag != CellData::kTagReadOnly && mMode != Mode::ForeignKey) {
-        // The value is selected, ready to be typed over; the dump, only read, is not.
+    if (mMode == Mode::Hex) {
+        // The view scrolls with the keys; Return and Escape go on to the panel.
+        mHexField->setFocus(Qt::OtherFocusReason);
+    } else if (mDataField->isVisibleTo(this) && p->tag != CellData::kTagReadOnly && mMode != Mode::ForeignKey) {
+        // The value is selected, ready to be typed over.
         if (mMode == Mode::Text) mDataField->selectAll();
         mDataField->setFocus(Qt::OtherFocusReason);
     } else {
@@ -215,9 +218,10 @@ void PopOverControl::setFinalTops() {
     moveTop(mActionCanvas, mActionCanvasTop);
     if (mDataField->isVisibleTo(this) && mDataField->y() != kParkedTop) moveTop(mDataField, mDataFieldTop);
     if (mBLOBCanvas->isVisibleTo(this)) moveTop(mBLOBCanvas, mDataFieldTop);
+    if (mMode == Mode::Hex) moveTop(mHexField, mDataFieldTop);
     if (mMode == Mode::ForeignKey) moveTop(mFKBox, mDataFieldTop);
     moveTop(mCancelButton, mCancelButtonTop);
     moveTop(mUpdateButton, mUpdateButtonTop);
 }
 
-void PopOverControl::DoUpdateHex() { fillField(HexDump::dump(mb)); }
+void PopOverControl::DoUpdateHex() { mHexField->setBytes(mb); }

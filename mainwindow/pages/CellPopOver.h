@@ -4,15 +4,21 @@
 // record from the grid and the value, places the pop-over at the cell (or at the mouse) and
 // shows it with the page's callbacks.
 
+#include <QString>
 #include <functional>
 
 #include "controls/popover/CellData.h"
 
+class Database;
 class DatabaseField;
 class InfiniteListBox;
 class WDatabase;
 
 namespace CellPopOver {
+// A clicked cell can be edited only when the grid names its row and its one table; when
+// it cannot, the window's status line says why. Both grids ask this first.
+bool Editable(WDatabase& window, const QString& rowID, const QString& tableName);
+
 struct Callbacks {
     std::function<void(const CellDataPtr&)> update;
     std::function<void(qint64)> cancel;
@@ -21,4 +27,8 @@ struct Callbacks {
 
 void Show(WDatabase& window, InfiniteListBox& grid, const CellDataPtr& d, const DatabaseField& value, bool byMouse,
           Callbacks callbacks);
+
+// The editor's new value written back as one change (ChangeScope): committed, or joined to
+// a transaction the user opened, which stays open; the outcome's message on failure.
+CellWriteBack::WriteOutcome Write(Database& db, const CellWriteBack::CellEdit& edit);
 }  // namespace CellPopOver

@@ -17,6 +17,7 @@
 #include "platform/menus/MenuBar.h"
 #include "platform/lua/LuaScript.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
+#include "tests/support/TestUiService.h"
 
 namespace {
 
@@ -123,6 +124,23 @@ TEST_F(Scripts, AnEmptyOrMissingScriptOnlyBeeps) {
     EXPECT_TRUE(errors().isEmpty());
 }
 
+TEST_F(Scripts, AScriptThatLinksOutOfTheFolderIsRefusedWithABox) {
+    const QString outside = f.home.root() + QStringLiteral("/outside.lua");
+    QFile file(outside);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("print('from outside')");
+    file.close();
+    ASSERT_TRUE(QFile::link(outside, f.home.scripts() + QStringLiteral("/linked.lua")));
+    f.app.BuildScriptsMenu();
+    ASSERT_GE(entry("linked"), 0) << "listed, so the user sees it refused";
+    EXPECT_TRUE(run("linked"));
+    const auto boxes = errors();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, "The script linked cannot be run.");
+    EXPECT_NE(lastLogged(), "from outside");
+    EXPECT_EQ(f.beeps, 0);
+}
+
 TEST_F(Scripts, EscapeStopsAnEndlessScriptWithAnErrorBox) {
     store("endless", "while true do end");
     QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
@@ -209,12 +227,11 @@ TEST_F(Scripts, NewScriptOpensTheEditorAndReplacingDeletesNothing) {
     }
 }
 
-TEST_F(Scripts, EditScriptOpensTheStoredTextAndWithoutAnEditorSaysSo) {
+TEST_F(Scripts, EditScriptOpensTheStoredTextAndWithoutAnEditorNamesItsHook) {
     store("stored", "print('stored')\r\n");
     const qint64 index = entry("stored", "ScriptEditItem");
     ASSERT_GE(index, 0);
-    EXPECT_TRUE(w->_ScriptEditItem_Action(index));
-    EXPECT_EQ(w->FooterField()->mMessage, "Edit Script: the script editor is not built yet.");
+    EXPECT_TRUE(ThrowsUnsetHook([&] { w->_ScriptEditItem_Action(index); }, "OpenScriptEditor"));
     QString text;
     MainWindowHooks::instance().OpenScriptEditor = [&](WDatabase&, const QString&, const QString& t) { text = t; };
     EXPECT_TRUE(w->_ScriptEditItem_Action(index));

@@ -54,17 +54,7 @@ std::unique_ptr<RecordSet> DataPage::fetchRow(const QString& table, const CellWr
 void DataPage::DataListBox_CellClick(qint64 row, qint64 column, qint64 colTag, const QString& rowID,
                                      const QString& tableName, bool byMouse, bool forceEdit) {
     if (!mDataQuery || mDataQuery->Tag == QueryRows::kView || mBusy) return;
-    if (rowID.isEmpty()) {
-        mWindow.SetStatusMessage(QStringLiteral("Unable to edit row because rowid column is missed from the query."),
-                                 WDatabase::kStatusWarning);
-        return;
-    }
-    if (tableName.isEmpty()) {
-        mWindow.SetStatusMessage(
-            QStringLiteral("Unable to retrieve unique table name from the query. Edit is disabled."),
-            WDatabase::kStatusWarning);
-        return;
-    }
+    if (!CellPopOver::Editable(mWindow, rowID, tableName)) return;
     ActionBar* bar = mWindow.DataActionBar();
     bar->RemoveButtonEnabled = true;
     if (!bar->customButtons.empty()) bar->customButtons[0]->enabled = true;
@@ -72,7 +62,8 @@ void DataPage::DataListBox_CellClick(qint64 row, qint64 column, qint64 colTag, c
 
     InfiniteListBox* grid = mWindow.DataListBox();
     const bool edit = grid->PopOverEnabled || forceEdit;
-    if (!edit && colTag != CellData::kTagBlob) return;  // the click only selected the row
+    // Without inline editing a click only selects the row, unless its cell holds a BLOB.
+    if (!edit && (row >= grid->RowCount() || !holdsBlob(row, column, colTag))) return;
     // Only going on past the last row asks for a new record.
     if (row >= grid->RowCount()) {
         if (runRecordEditor(mDataQuery->Name, QStringLiteral("0"))) ShowAgain();
@@ -109,6 +100,13 @@ void DataPage::DataListBox_CellClick(qint64 row, qint64 column, qint64 colTag, c
                       {[this](const CellDataPtr& data) { ListBoxCellUpdateCallback(data); },
                        [this](qint64 tag) { ListBoxCellCancelCallback(tag); },
                        [this](const CellDataPtr& data) { ListBoxExternalEditorCallback(data); }});
+}
+
+// A BLOB by the value's storage class (as the grid shows it), in a column of any type.
+bool DataPage::holdsBlob(qint64 row, qint64 column, qint64 colTag) {
+    if (!mWindow.db || !mDataQuery) return false;
+    const std::optional<DatabaseField> value = QueryRows::dataCell(*mWindow.db, *mDataQuery, row, column);
+    return value ? value->Kind() == SqlKind::Blob : colTag == CellData::kTagBlob;
 }
 
 void DataPage::DataListBox_CellDoubleClick(qint64, qint64, qint64, const QString& rowID, const QString& tableName) {
@@ -161,13 +159,12 @@ void DataPage::ListBoxCellUpdateCallback(const CellDataPtr& d) {
         clearEditorFlag(grid);
         return;
     }
-    const CellWriteBack::WriteOutcome outcome = CellWriteBack::WriteCell(*db, d->toEdit());
+    const CellWriteBack::WriteOutcome outcome = CellPopOver::Write(*db, d->toEdit());
     if (!outcome.ok) {
         clearEditorFlag(grid);
         Dialogs::ShowError(outcome.message, outcome.statement, &mWindow);
         return;
     }
-    db->Commit();
     if (grid == CellData::kDataGrid && mDataQuery) {
         DataQuery& q = *mDataQuery;
         bool keyChanged = false;
@@ -209,11 +206,5 @@ void DataPage::DoBLOBPreview(const QString& table, const QString& column, const 
                 break;
             }
     }
-    const auto& show = MainWindowHooks::instance().ShowBLOBPreview;
-    if (!show) {
-        mWindow.SetStatusMessage(QStringLiteral("BLOB Preview: the BLOB viewer is not built yet."),
-                                 WDatabase::kStatusWarning);
-        return;
-    }
-    show(mWindow, table, column, rowid, value);
+    MainWindowHooks::need(MainWindowHooks::instance().ShowBLOBPreview, "ShowBLOBPreview")(mWindow, table, column, rowid, value);
 }

@@ -27,8 +27,8 @@
 // connection inside its progress call back). A cancelled display leaves the panel as it
 // was; a cancelled removal rolls back.
 //
-// Windows not built yet (the record editor, the BLOB viewer, the export window) are reached
-// through MainWindowHooks; unset, the status line says so.
+// The windows of other folders (the record editor, the BLOB viewer, the export window) are
+// reached through MainWindowHooks.
 
 #include <QString>
 #include <memory>
@@ -107,13 +107,15 @@ public:
     void DataActionBar_AddButtonPressed();
     void DataActionBar_RemoveButtonPressed();
     void DataActionBar_CustomButtonPressed(const QString& identifier);
-    // The question before removing rows: one row by its rowid (or its primary key's values),
-    // or a number of rows.
-    static QString RemoveQuestion(const QString& keyText, const QString& table, qsizetype count, bool byRowID = true);
+    // The question before removing rows: one row by the key it is found by (keyName: the
+    // row id's alias, "rowid", "_rowid_" or "oid", or "key" for a primary key's values), or
+    // a number of rows.
+    static QString RemoveQuestion(const QString& keyName, const QString& keyText, const QString& table, qsizetype count);
 
     // ---- editing cells (DataEditing.cpp) ---------------------------------------------------
     void DataListBox_CellClick(qint64 row, qint64 column, qint64 colTag, const QString& rowID,
                                const QString& tableName, bool byMouse, bool forceEdit);
+    bool holdsBlob(qint64 row, qint64 column, qint64 colTag);
     void DataListBox_CellDoubleClick(qint64 row, qint64 column, qint64 colTag, const QString& rowID,
                                      const QString& tableName);
     void ListBoxCellUpdateCallback(const CellDataPtr& data);
@@ -141,8 +143,7 @@ private:
     void clearPanel();
     // Puts the shown query's filters into the list again.
     void refillFilterList(const QString& name, qint64 kind);
-    // The record editor, or the status line's note that it is not built yet; answers its
-    // reloadData.
+    // The record editor; answers its reloadData.
     bool runRecordEditor(const QString& table, const QString& rowid);
     // Reads a whole row afresh by its key (with tracing paused); null when it is gone.
     std::unique_ptr<RecordSet> fetchRow(const QString& table, const CellWriteBack::RowKey& key);

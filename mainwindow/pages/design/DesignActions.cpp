@@ -21,27 +21,27 @@
 #include "mainwindow/controls/StatementProgress.h"
 #include "platform/EdgeLocks.h"
 #include "platform/UiService.h"
-#include "platform/db/NimbraServer.h"
+#include "platform/db/ChangeScope.h"
+#include "platform/db/Database.h"
 #include "schema/DatabaseExtensions.h"
 #include "schema/TableCopy.h"
 
 namespace {
 
-// Which window serves which kind, and the words that name it while it is not built.
+// Which window serves which kind, by its hook and the hook's name.
 struct DesignerRow {
     qint64 kind;
     MainWindowHooks::Designer MainWindowHooks::*hook;
-    const char* what;
-    const char* create;  // the command that makes a new object
-    const char* change;  // the command that opens an existing one; null: none
+    const char* hookName;
+    bool opensExisting;  // it also opens an existing object (Alter Table, Edit View, Edit SQL)
 };
 const DesignerRow kDesigners[] = {
-    {1, &MainWindowHooks::TableDesigner, "the table designer", "Create Table", "Alter Table"},
-    {2, &MainWindowHooks::ViewDesigner, "the view designer", "Create View", "Edit View"},
-    {3, &MainWindowHooks::IndexDesigner, "the index designer", "Create Index", nullptr},
-    {4, &MainWindowHooks::TriggerDesigner, "the trigger designer", "Create Trigger", nullptr},
-    {6, &MainWindowHooks::SQLEditor, "the saved SQL window", "Create SQL", "Edit SQL"},
-    {7, &MainWindowHooks::NoteEditor, "the note window", "Create Note", nullptr},
+    {1, &MainWindowHooks::TableDesigner, "TableDesigner", true},
+    {2, &MainWindowHooks::ViewDesigner, "ViewDesigner", true},
+    {3, &MainWindowHooks::IndexDesigner, "IndexDesigner", false},
+    {4, &MainWindowHooks::TriggerDesigner, "TriggerDesigner", false},
+    {6, &MainWindowHooks::SQLEditor, "SQLEditor", true},
+    {7, &MainWindowHooks::NoteEditor, "NoteEditor", false},
 };
 
 const DesignerRow* designerOf(qint64 kind) {
@@ -62,6 +62,7 @@ PopupItem entry(const QString& text, const QString& name, const QVariant& tag) {
 }
 
 constexpr int kEngineInterrupted = 9;  // the engine's code of an interrupted statement
+constexpr int kEngineError = 1;        // the engine's code of a plain failure
 
 // Marks the page busy for one scope.
 struct Busy {
@@ -88,14 +89,9 @@ void DesignPage::attachActions() {
 
 bool DesignPage::runDesigner(qint64 kind, bool existing, const QString& argument) {
     const DesignerRow* row = designerOf(kind);
-    if (!row || (existing && !row->change)) return false;
-    const MainWindowHooks::Designer& designer = MainWindowHooks::instance().*(row->hook);
-    if (!designer) {
-        mWindow.SetStatusMessage(QLatin1String(existing ? row->change : row->create) + QStringLiteral(": ") +
-                                     QLatin1String(row->what) + QStringLiteral(" is not built yet."),
-                                 WDatabase::kStatusWarning);
-        return false;
-    }
+    if (!row || (existing && !row->opensExisting)) return false;
+    const MainWindowHooks::Designer& designer = MainWindowHooks::need(MainWindowHooks::instance().*(row->hook),
+                                                                      row->hookName);
     if (!existing && (kind == 6 || kind == 7) && mWindow.db) {
         // The window opens whatever the answer; its own save reports a missing table.
         DatabaseExtensions::CheckExtrasTable(*mWindow.db, &mWindow,
@@ -120,47 +116,85 @@ void DesignPage::DoModifyStruct(const QString& name, qint64 kind, const QString&
 
 // ---- removing ---------------------------------------------------------------------------
 
-bool DesignPage::runChange(const QString& sql, const SqlParams& params, const QString& progressMessage,
-                           const QString& cancelledMessage) {
+bool DesignPage::runChange(const QString& sql, const SqlParams& params, const QString& what,
+                           const QString& progressMessage, const QString& cancelledMessage) {
     Database* db = mWindow.db.get();
     if (!db) {
         Dialogs::ShowError(QStringLiteral("The database is closed."), sql, &mWindow);
         return false;
     }
     bool cancelled = false;
+    bool ended = false;
     int code = 0;
     QString message;
     {
         Busy busy(mBusy);
         StatementProgress progress(&mWindow, db, progressMessage);
-        db->SQLExecute(sql, params);
-        code = db->ErrorCode();
-        message = db->ErrorMessage();
+        ChangeScope change(*db, what);
+        if (!change.Begin()) {
+            code = kEngineError;
+            message = change.error();
+        } else {
+            db->SQLExecute(sql, params);
+            code = db->ErrorCode();
+            message = db->ErrorMessage();
+            if (code != 0) {
+                change.Rollback();
+            } else if (!change.Commit()) {
+                code = kEngineError;
+                message = change.error();
+            }
+            message = change.failureText(message);
+        }
+        ended = change.userTransactionEnded();
         cancelled = progress.cancelled();
     }
     if (code != 0) {
-        // An interrupted statement is rolled back by the engine.
+        // An interrupted statement is rolled back by the engine (with a transaction of the
+        // user's around it, that whole transaction: the status line then says so).
         if (cancelled && code == kEngineInterrupted)
-            mWindow.SetStatusMessage(cancelledMessage, WDatabase::kStatusWarning);
+            mWindow.SetStatusMessage(cancelledMessage + (ended ? u' ' + ChangeScope::EndedByEngineText() : QString()),
+                                     WDatabase::kStatusWarning);
         else
             Dialogs::ShowError(message, sql, &mWindow);
         return false;
     }
-    db->Commit();
     return true;
+}
+
+std::pair<QString, QString> DesignPage::RemovalQuestion(const QString& kindWord, const QString& name,
+                                                        const SchemaCheck::Dependants& d) {
+    const QString message = QStringLiteral("Are you sure you want to permanently remove ") + kindWord + u' ' + name +
+                            QStringLiteral("?");
+    QStringList lines;
+    for (const QString& table : d.referencingTables)
+        lines << QStringLiteral("- table ") + table + QStringLiteral(": its rows refer to ") + name +
+                     QStringLiteral(" (foreign key)");
+    for (const SchemaCheck::Object& o : d.broken)
+        lines << QStringLiteral("- ") + o.word() + u' ' + o.name + QStringLiteral(": would no longer work");
+    for (const QString& trigger : d.ownTriggers)
+        lines << QStringLiteral("- trigger ") + trigger + QStringLiteral(": is removed with it");
+    QString explanation;
+    if (!lines.isEmpty()) explanation = QStringLiteral("These depend on it:\n") + lines.join(u'\n') + QStringLiteral("\n\n");
+    if (!d.uncheckedReason.isEmpty())
+        explanation += QStringLiteral("Which views and triggers depend on it could not be checked (") + d.uncheckedReason +
+                       QStringLiteral(").\n\n");
+    return {message, explanation + QStringLiteral("This action cannot be undone.")};
 }
 
 void DesignPage::DoRemoveStruct(const QString& name, qint64 kind, const QString& kindWord, const QString& rowid) {
     if (mBusy || !mWindow.db) return;
-    if (!Dialogs::ShowYesNo(QStringLiteral("Are you sure you want to permanently remove ") + kindWord + u' ' + name +
-                                QStringLiteral("?"),
-                            QStringLiteral("This action cannot be undone."), &mWindow))
-        return;
+    // What depends on a table or view is found by a trial that is rolled back (and kept out
+    // of the log). A system table's dependants are the engine's affair.
+    SchemaCheck::Dependants dependants;
+    if (kind == 1 || kind == 2) dependants = SchemaCheck::DependantsOf(*mWindow.db, int(kind), name);
+    const auto [message, explanation] = RemovalQuestion(kindWord, name, dependants);
+    if (!Dialogs::ShowYesNo(message, explanation, &mWindow)) return;
     QString sql;
     SqlParams params;
     if (kind == 1 || kind == 2 || kind == 3 || kind == 4 || kind == 9) {
         // A server takes the name as a literal, as it always has; files take an identifier.
-        const bool server = dynamic_cast<NimbraServer*>(mWindow.db.get()) != nullptr;
+        const bool server = mWindow.db && mWindow.db->IsServer();
         sql = QStringLiteral("DROP ") + kindWord.toUpper() + u' ' +
               (server ? DatabaseExtensions::SQLiteEscapeLiteral(name) : DatabaseExtensions::SQLiteEscape(name)) +
               QStringLiteral(";");
@@ -172,7 +206,7 @@ void DesignPage::DoRemoveStruct(const QString& name, qint64 kind, const QString&
         params.push_back(SqlValue(id));
     }
     const QString what = kindWord + u' ' + name;
-    if (!runChange(sql, params, QStringLiteral("Removing ") + what,
+    if (!runChange(sql, params, QStringLiteral("The removal of ") + what, QStringLiteral("Removing ") + what,
                    QStringLiteral("Removing ") + what + QStringLiteral(" was cancelled.")))
         return;
     mWindow.StructModifiedCallback(int(kind));
@@ -227,16 +261,19 @@ void DesignPage::DuplicateTable(const QString& name) {
     }
     if (!outcome.ok) {
         if (cancelled && outcome.code == kEngineInterrupted)
-            mWindow.SetStatusMessage(QStringLiteral("Duplicating table ") + name + QStringLiteral(" was cancelled."),
+            mWindow.SetStatusMessage(QStringLiteral("Duplicating table ") + name + QStringLiteral(" was cancelled.") +
+                                         (outcome.transactionEnded ? u' ' + ChangeScope::EndedByEngineText() : QString()),
                                      WDatabase::kStatusWarning);
         else
             Dialogs::ShowError(outcome.message, outcome.statement, &mWindow);
         return;
     }
     const qint64 microseconds = timer.nsecsElapsed() / 1000;
-    mWindow.SetStatusMessage(QStringLiteral("Table ") + name + QStringLiteral(" duplicated in ") +
-                                 Durations::SecondsText(microseconds) + QStringLiteral(" as ") + newName,
-                             WDatabase::kStatusMessage);
+    // A copy that joined the user's transaction has said so already (Database::Notice).
+    if (!outcome.joined)
+        mWindow.SetStatusMessage(QStringLiteral("Table ") + name + QStringLiteral(" duplicated in ") +
+                                     Durations::SecondsText(microseconds) + QStringLiteral(" as ") + newName,
+                                 WDatabase::kStatusMessage);
     mWindow.StructModifiedCallback(1);
 }
 

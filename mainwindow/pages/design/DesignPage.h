@@ -25,6 +25,9 @@
 #include "mainwindow/pages/DBPage.h"
 #include "platform/db/SqlValue.h"
 #include "schema/Constraint.h"
+#include "schema/SchemaCheck.h"
+
+#include <utility>
 
 class QTableWidget;
 
@@ -41,6 +44,9 @@ public:
     void SetUpDesignListBox();
     // The window has a tabloria_extras section in its tree.
     bool mHasExtrasSection = false;
+    // Why the tree's last build has no EXTRAS (or an incomplete one) although the database
+    // has a tabloria_extras; empty when there was nothing wrong.
+    QString mExtrasProblem;
 
     // ---- tree events and notes (DesignPage.cpp) -------------------------------------------
     void DesignListbox_Open();
@@ -48,7 +54,8 @@ public:
     void DesignListbox_DoubleClickedItem(const SourceListItemPtr& item);
     void DesignListbox_NoSelection();
     // Shows the note of that extras rowid in a sticky-note window; empty: the first startup
-    // note by name, or nothing.
+    // note by name, or nothing. Nothing either when the extras table is not one the program
+    // reads (DatabaseExtensions::GetExtrasState).
     void OpenNote(const QString& rowid);
 
     // ---- details (DesignDetails.cpp) ------------------------------------------------------
@@ -77,6 +84,10 @@ public:
     // The word of a kind in menus, questions and DROP statements: TagToName's, but "table"
     // for a system table.
     static QString KindWord(qint64 kind);
+    // The removal question as message and explanation: it names what depends on the
+    // object (SchemaCheck::DependantsOf), which the user may still go on to remove.
+    static std::pair<QString, QString> RemovalQuestion(const QString& kindWord, const QString& name,
+                                                       const SchemaCheck::Dependants& dependants);
 
     void DesignActionBar_Open();
     void DesignActionBar_Resized(int change);
@@ -101,11 +112,12 @@ private:
     void applyColumnWidths();
     // Replaces one kind's sections in both trees (DesignTree.cpp).
     void rebuildSection(int kind);
-    // Runs one statement that changes the schema, with the progress window; false after an
-    // error (shown with the statement) or a cancel (said in the status line).
-    bool runChange(const QString& sql, const SqlParams& params, const QString& progressMessage,
+    // Runs one statement that changes the schema as one change (ChangeScope, named by
+    // what), with the progress window; false after an error (shown with the statement) or a
+    // cancel (said in the status line).
+    bool runChange(const QString& sql, const SqlParams& params, const QString& what, const QString& progressMessage,
                    const QString& cancelledMessage);
-    // A designer hook by kind, and the words that name it when it is not built yet.
+    // The designer of a kind, through its hook.
     bool runDesigner(qint64 kind, bool existing, const QString& argument);
 
     SourceListItemPtr mShownItem;
