@@ -61,7 +61,7 @@ const Shape kShapes[] = {
      "SELECT seq FROM sqlite_sequence;"},
 };
 
-struct Change {
+struct RebuildChange {
     const char* name;
     const char* columnB;   // column b's name afterwards
     bool renamesTable;
@@ -74,7 +74,7 @@ int indexOfRow(const TableDesign& d, const QString& name) {
     return -1;
 }
 
-const Change kChanges[] = {
+const RebuildChange kRebuildChanges[] = {
     {"change a type", "b", false, [](TableDesign& d, const Shape& s) { d.rows[indexOfRow(d, "b")].type = s.typeTo; }},
     {"remove a column", "b", false, [](TableDesign& d, const Shape&) { d.removeColumn(indexOfRow(d, "extra")); }},
     {"reorder columns", "b", false, [](TableDesign& d, const Shape&) { d.moveColumn(int(d.rows.size()) - 1, 0); }},
@@ -94,14 +94,14 @@ const Change kChanges[] = {
 
 class Rebuild : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
-QString objects(const QString& file) {
+QString otherObjects(const QString& file) {
     return SqliteTool::run(file, "SELECT type, name, tbl_name FROM sqlite_master WHERE sql IS NOT NULL AND type <> 'table' "
                                    "ORDER BY type, name;");
 }
 
 TEST_P(Rebuild, KeepsRowsIndexesTriggersViewsAndSettings) {
     const Shape& shape = kShapes[std::get<0>(GetParam())];
-    const Change& change = kChanges[std::get<1>(GetParam())];
+    const RebuildChange& change = kRebuildChanges[std::get<1>(GetParam())];
     TestSupport::TempDir dir;
     const QString file = dir.file("rebuild.sqlite");
     SqliteTool::run(file, shape.script);
@@ -111,7 +111,7 @@ TEST_P(Rebuild, KeepsRowsIndexesTriggersViewsAndSettings) {
     const QString seqBefore = SqliteTool::run(file, "SELECT name FROM sqlite_master WHERE name='sqlite_sequence';").isEmpty()
                                   ? QString()
                                   : SqliteTool::run(file, "SELECT seq FROM sqlite_sequence;");
-    QString objectsBefore = objects(file);
+    QString objectsBefore = otherObjects(file);
 
     SQLite3Database db(file);
     ASSERT_TRUE(db.Connect());
@@ -131,7 +131,7 @@ TEST_P(Rebuild, KeepsRowsIndexesTriggersViewsAndSettings) {
                                           .arg(shape.key, change.columnB, finalName)),
               rowsBefore);
     if (change.renamesTable) objectsBefore.replace("|" + table + "\n", "|" + finalName + "\n");
-    EXPECT_EQ(objects(file), objectsBefore);
+    EXPECT_EQ(otherObjects(file), objectsBefore);
     EXPECT_EQ(SqliteTool::run(file, "PRAGMA integrity_check;"), "ok\n");
     EXPECT_EQ(SqliteTool::run(file, "PRAGMA foreign_key_check;"), "");
     EXPECT_EQ(SqliteTool::run(file, "SELECT name FROM sqlite_master WHERE name LIKE 'tabloria_temp%';"), "");
@@ -151,7 +151,7 @@ TEST_P(Rebuild, KeepsRowsIndexesTriggersViewsAndSettings) {
 
 INSTANTIATE_TEST_SUITE_P(Matrix, Rebuild,
                          ::testing::Combine(::testing::Range(0, int(std::size(kShapes))),
-                                            ::testing::Range(0, int(std::size(kChanges)))));
+                                            ::testing::Range(0, int(std::size(kRebuildChanges)))));
 
 // ---- saves that fail ------------------------------------------------------------------------
 
