@@ -59,7 +59,10 @@ TEST(MainWindowPages, TheToolbarShowsAPageAndItsButtonAloneIsPushed) {
         press(w, kCaptions[i]);
         EXPECT_EQ(w->shownPage(), i);
         EXPECT_EQ(pushedPageButtons(w), QStringList({kCaptions[i]}));
-        EXPECT_EQ(w->FooterField()->mMessage, "") << "entering a page clears the status line";
+        if (i == WDatabase::kPageVerify)  // it fills its list of settings and says when
+            EXPECT_TRUE(w->FooterField()->mMessage.startsWith("Internal settings updated at"));
+        else
+            EXPECT_EQ(w->FooterField()->mMessage, "") << "entering a page clears the status line";
         EXPECT_EQ(w->FooterField()->HasTopSeparator, i > 2);
     }
 }
