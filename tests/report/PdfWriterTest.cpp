@@ -306,8 +306,12 @@ TEST(PdfSave, ReplacesWholeOrNotAtAll) {
     EXPECT_FALSE(broken.Save(FolderItem::fromNative(old), true, false, false));
     EXPECT_EQ(readBytes(old), "keep me");
     EXPECT_FALSE(doc.Save(FolderItem(), true, false, false));
+}
 
-    // A read-only folder (root may write anywhere, so only for other users).
+TEST(PdfSave, ReadOnlyFolder) {
+    QTemporaryDir dir;
+    CQULPDF_File doc(595, 842);
+    // Root may write anywhere, so this runs for other users only.
     const QString locked = dir.filePath("locked");
     QDir().mkdir(locked);
     const QString inLocked = locked + "/report.pdf";
