@@ -28,7 +28,7 @@ namespace {
 constexpr double kPointsPerMM = 2.8346456692913;
 
 // Metrics at 72 units per inch, kept per family, size and style for the program's run.
-const QFontMetricsF& pdfMetrics(const QString& textFont, float size, bool bold, bool italic, bool underline) {
+const QFontMetricsF& pdfMetricsLookup(const QString& textFont, float size, bool bold, bool italic, bool underline) {
     QString family = textFont;
     const qsizetype dash = textFont.indexOf(u'-');
     if (dash >= 0) {
@@ -57,6 +57,22 @@ const QFontMetricsF& pdfMetrics(const QString& textFont, float size, bool bold, 
         it = cache.insert(key, std::make_shared<QFontMetricsF>(font, &surface));
     }
     return **it;
+}
+
+// The lookup above with the last answer kept: a run of text in one font asks once.
+const QFontMetricsF& pdfMetrics(const QString& textFont, float size, bool bold, bool italic, bool underline) {
+    static QString lastFont;
+    static float lastSize = -1;
+    static int lastStyle = -1;
+    static const QFontMetricsF* last = nullptr;
+    const int style = (bold ? 1 : 0) + (italic ? 2 : 0) + (underline ? 4 : 0);
+    if (!last || style != lastStyle || size != lastSize || textFont != lastFont) {
+        last = &pdfMetricsLookup(textFont, size, bold, italic, underline);
+        lastFont = textFont;
+        lastSize = size;
+        lastStyle = style;
+    }
+    return *last;
 }
 
 }  // namespace
@@ -208,9 +224,11 @@ void CQULPDF_File::drawLines(const QString& text, float x, float y, std::optiona
     catalog();
     const QString fontName = page.parent->ensureResources().getFontReferenceName(TextFont, Bold, Italic);
     float baseline = eiHeight - y;
+    // The font cannot change during the call: its line height is asked once.
+    const float lineHeight = textHeight();
     auto drawOne = [&](const QString& line) {
         currentPage().stream().addText(line, x, baseline, fontName, TextSize, ForeColor, angle);
-        baseline -= textHeight();
+        baseline -= lineHeight;
     };
     const QStringList paragraphs = text.split(u'\r');
     for (const QString& paragraph : paragraphs) {
@@ -235,7 +253,7 @@ void CQULPDF_File::drawLines(const QString& text, float x, float y, std::optiona
             drawOne(line);
         }
     }
-    if (height) *height = (eiHeight - y) - (baseline + textHeight());
+    if (height) *height = (eiHeight - y) - (baseline + lineHeight);
 }
 
 // ---- fonts and metrics ---------------------------------------------------------------

@@ -30,17 +30,28 @@ QByteArray contentsMatrix(double angle) {
 
 }  // namespace
 
+const QByteArray& CQULPDF_Contents::colourText(const Color& color) {
+    const Color opaque(color.red, color.green, color.blue);
+    if (!mColourMemo || mMemoColour != opaque) {
+        mMemoColour = opaque;
+        mMemoText = PDF_RGBStringForColor(opaque);
+        mColourMemo = true;
+    }
+    return mMemoText;
+}
+
 void CQULPDF_Contents::penColorLine(QByteArray& piece, const Color& color) {
-    const QByteArray text = PDF_RGBStringForColor(color);
+    const QByteArray text = colourText(color);
     if (text == oldPenColor) return;
     piece += text + " RG\r\n";
     oldPenColor = text;
 }
 
 void CQULPDF_Contents::fillColorLine(QByteArray& piece, const Color& color) {
-    const QByteArray text = PDF_RGBStringForColor(color);
+    const QByteArray& text = colourText(color);
     if (text == oldFillColor) return;
-    piece += text + " rg\r\n";
+    piece += text;
+    piece += " rg\r\n";
     oldFillColor = text;
 }
 
@@ -55,11 +66,20 @@ void CQULPDF_Contents::addText(const QString& text, float x, float y, const QStr
     qint64 missing = 0;
     const QByteArray escaped = PDF_EscapeLiteral(PDF_Encode(text, &missing));
     if (missing) file().countMissing(missing);
-    QByteArray piece = "BT\r\n/" + PDF_Encode(fontName) + ' ' + PDF_Format(fontSize) + " Tf\r\n";
-    piece += contentsMatrix(angle) + PDF_Format(x) + ' ' + PDF_Format(y) + " Tm\r\n";
-    fillColorLine(piece, color);
-    piece += '(' + escaped + ")Tj\r\nET\r\n";
-    mData += piece;
+    mData += "BT\r\n/";
+    mData += PDF_Encode(fontName);
+    mData += ' ';
+    mData += PDF_Format(fontSize);
+    mData += " Tf\r\n";
+    mData += contentsMatrix(angle);
+    mData += PDF_Format(x);
+    mData += ' ';
+    mData += PDF_Format(y);
+    mData += " Tm\r\n";
+    fillColorLine(mData, color);
+    mData += '(';
+    mData += escaped;
+    mData += ")Tj\r\nET\r\n";
 }
 
 void CQULPDF_Contents::addImage(const QString& imageName, float x, float y, float width, float height) {

@@ -155,7 +155,12 @@ private:
     void fillColorLine(QByteArray& piece, const Color& color);
     void shapeStart(QByteArray& piece, float penWidth, const Color& penColor, const Color* fillColor);
     void polygon(const QVector<float>& points, float penWidth, const Color& penColor, const Color* fillColor);
+    // The colour text of the colour met last, so a run in one colour formats it once.
+    const QByteArray& colourText(const Color& color);
     QByteArray mData;
+    Color mMemoColour;
+    QByteArray mMemoText;
+    bool mColourMemo = false;
 };
 
 class CQULPDF_FontFile : public CQULPDF_Body {
@@ -270,15 +275,21 @@ protected:
     void freeObject() override;
 
 private:
+    // What a picture is found again by: its pixels (the source is kept, shared, to compare
+    // them exactly) and the rectangle taken from it.
     struct ImageKey {
-        QSize size;
-        QByteArray pixels;
+        QImage source;
+        size_t hash;
         qint64 x, y, w, h;
         CQULPDF_Image* image;
     };
-    QByteArray pixelHash(const QImage& picture);
+    size_t pixelHash(const QImage& picture);
     std::vector<ImageKey> mImageKeys;
-    QHash<qint64, QByteArray> mHashByCacheKey;
+    CQULPDF_Font* mLastFont = nullptr;
+    QString mLastFontQuery;
+    bool mLastFontBold = false;
+    bool mLastFontItalic = false;
+    QHash<qint64, size_t> mHashByCacheKey;
 };
 
 class CQULPDF_Info : public CQULPDF_Body {

@@ -1,4 +1,5 @@
-#include <QCryptographicHash>
+#include <QHashFunctions>
+#include <cstring>
 #include <QIODevice>
 #include <QPainter>
 
@@ -51,28 +52,43 @@ CQULPDF_Font& CQULPDF_Resources::font(const QString& name, bool bold, bool itali
 }
 
 QString CQULPDF_Resources::getFontReferenceName(const QString& name, bool bold, bool italic) {
+    // Fonts are only ever added, so the answer to the same question stays right.
+    if (mLastFont && mLastFontBold == bold && mLastFontItalic == italic && mLastFontQuery == name) return mLastFont->name;
     QStringList fields = name.split(u',');
     QString wanted = name;
     if (fields.first().compare(QLatin1String("Helvetica"), Qt::CaseInsensitive) == 0) {
         fields.first() = QStringLiteral("Arial");
         wanted = fields.join(u',');
     }
-    return font(wanted, bold, italic).name;
+    mLastFont = &font(wanted, bold, italic);
+    mLastFontQuery = name;
+    mLastFontBold = bold;
+    mLastFontItalic = italic;
+    return mLastFont->name;
 }
 
-QByteArray CQULPDF_Resources::pixelHash(const QImage& picture) {
+size_t CQULPDF_Resources::pixelHash(const QImage& picture) {
     const qint64 key = picture.cacheKey();
     const auto it = mHashByCacheKey.constFind(key);
     if (it != mHashByCacheKey.constEnd()) return *it;
-    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    const qsizetype rowBytes = qsizetype(argb.width()) * 4;
-    for (int row = 0; row < argb.height(); ++row)
-        hash.addData(QByteArrayView(reinterpret_cast<const char*>(argb.constScanLine(row)), rowBytes));
-    const QByteArray result = hash.result();
-    mHashByCacheKey.insert(key, result);
-    return result;
+    size_t hash = qHash(int(picture.format()));
+    const qsizetype rowBytes = (qsizetype(picture.width()) * picture.depth() + 7) / 8;
+    for (int row = 0; row < picture.height(); ++row) hash = qHashBits(picture.constScanLine(row), size_t(rowBytes), hash);
+    mHashByCacheKey.insert(key, hash);
+    return hash;
 }
+
+namespace {
+// Same format, size and pixels: the hash only narrows the search.
+bool resourcesSamePixels(const QImage& a, const QImage& b) {
+    if (a.format() != b.format() || a.size() != b.size()) return false;
+    if (a.cacheKey() == b.cacheKey()) return true;
+    const size_t rowBytes = (size_t(a.width()) * size_t(a.depth()) + 7) / 8;
+    for (int row = 0; row < a.height(); ++row)
+        if (std::memcmp(a.constScanLine(row), b.constScanLine(row), rowBytes) != 0) return false;
+    return true;
+}
+}  // namespace
 
 QString CQULPDF_Resources::getImageReferenceName(const QImage& picture, qint64 sx, qint64 sy, qint64 sw, qint64 sh) {
     if (sw < 1 || sh < 1 || picture.isNull()) return QString();
@@ -82,14 +98,14 @@ QString CQULPDF_Resources::getImageReferenceName(const QImage& picture, qint64 s
         file().countRefusedPicture();
         return QString();
     }
-    const QByteArray pixels = pixelHash(picture);
+    const size_t hash = pixelHash(picture);
     for (const ImageKey& k : mImageKeys)
-        if (k.size == picture.size() && k.x == sx && k.y == sy && k.w == sw && k.h == sh && k.pixels == pixels)
+        if (k.hash == hash && k.x == sx && k.y == sy && k.w == sw && k.h == sh && resourcesSamePixels(k.source, picture))
             return k.image->name;
     const QString resourceName = QStringLiteral("Im") + QString::number(xObjectDictionaries.size() + 1);
     CQULPDF_Image* image = file().create<CQULPDF_Image>(picture, sx, sy, sw, sh, resourceName);
     xObjectDictionaries.push_back(image);
-    mImageKeys.push_back({picture.size(), pixels, sx, sy, sw, sh, image});
+    mImageKeys.push_back({picture, hash, sx, sy, sw, sh, image});
     return resourceName;
 }
 
@@ -111,6 +127,7 @@ void CQULPDF_Resources::getData(QIODevice& out) {
 }
 
 void CQULPDF_Resources::freeObject() {
+    mLastFont = nullptr;
     fontDictionaries.clear();
     xObjectDictionaries.clear();
     mImageKeys.clear();

@@ -41,6 +41,8 @@ QByteArray PDF_Format(double value) {
     if (!std::isfinite(value)) return QByteArrayLiteral("0");
     // Five decimals first, as the file keeps them; beyond 1e12 there are no decimals to keep.
     if (std::fabs(value) < 1e12) value = std::round(value * 100000.0) / 100000.0;
+    // Whole values, the most common, need no fraction.
+    if (std::fabs(value) < 1e15 && value == std::trunc(value)) return QByteArray::number(qint64(value) == 0 ? 0 : qint64(value));
     char buf[400];
     const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 5);
     if (r.ec != std::errc()) return QByteArrayLiteral("0");
