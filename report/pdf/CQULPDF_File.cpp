@@ -258,29 +258,21 @@ void CQULPDF_File::drawLines(const QString& text, float x, float y, std::optiona
 
 // ---- fonts and metrics ---------------------------------------------------------------
 
-void CQULPDF_File::setFontData(const QString& fontName, const QString& text) {
+CQULPDF_Font& CQULPDF_File::fontOfCurrentPage(const QString& fontName) {
     CQULPDF_Page_Object& page = currentPage();
     if (!page.parent) throw NilObjectException(QStringLiteral("The page has no page tree"));
-    page.parent->ensureResources().font(fontName, Bold, Italic).setData(text);
+    return page.parent->ensureResources().font(fontName, Bold, Italic);
 }
+
+void CQULPDF_File::setFontData(const QString& fontName, const QString& text) { fontOfCurrentPage(fontName).setData(text); }
 
 void CQULPDF_File::setFontDescriptor(const QString& fontName, const QString& text) {
-    CQULPDF_Page_Object& page = currentPage();
-    if (!page.parent) throw NilObjectException(QStringLiteral("The page has no page tree"));
-    page.parent->ensureResources().font(fontName, Bold, Italic).setDescriptor(text);
+    fontOfCurrentPage(fontName).setDescriptor(text);
 }
 
-void CQULPDF_File::setFontFile(const QString& fontName, const QString& path) {
-    CQULPDF_Page_Object& page = currentPage();
-    if (!page.parent) throw NilObjectException(QStringLiteral("The page has no page tree"));
-    page.parent->ensureResources().font(fontName, Bold, Italic).setFontFile(path);
-}
+void CQULPDF_File::setFontFile(const QString& fontName, const QString& path) { fontOfCurrentPage(fontName).setFontFile(path); }
 
-void CQULPDF_File::setFontWidths(const QString& fontName, const QString& text) {
-    CQULPDF_Page_Object& page = currentPage();
-    if (!page.parent) throw NilObjectException(QStringLiteral("The page has no page tree"));
-    page.parent->ensureResources().font(fontName, Bold, Italic).setWidths(text);
-}
+void CQULPDF_File::setFontWidths(const QString& fontName, const QString& text) { fontOfCurrentPage(fontName).setWidths(text); }
 
 float CQULPDF_File::stringWidth(const QString& text) const {
     if (TextSize <= 0) return 0;

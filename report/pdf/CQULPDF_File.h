@@ -133,6 +133,8 @@ public:
 private:
     CQULPDF_Page_Object* NewPage(float width, float height);
     CQULPDF_Page_Object& currentPage() const;
+    // The font resource of that name in the current Bold and Italic, made on first use.
+    CQULPDF_Font& fontOfCurrentPage(const QString& fontName);
     CQULPDF_Catalog& catalog() const;
     void setAllObjectNumbers();
     void drawRawPDFData(const QByteArray& data);

@@ -100,29 +100,33 @@ void CQULPDF_Contents::addLine(float x1, float y1, float x2, float y2, float pen
 
 void CQULPDF_Contents::addRawData(const QByteArray& data) { mData += data; }
 
-void CQULPDF_Contents::addRect(float x, float y, float w, float h, float penWidth, const Color& penColor) {
+namespace {
+
+// Counter-clockwise from the lower-left corner, closed by a segment back to the start.
+void contentsRectPath(QByteArray& piece, float x, float y, float w, float h) {
     const float x2 = x + w, y2 = y + h;
-    QByteArray piece;
-    shapeStart(piece, penWidth, penColor, nullptr);
     contentsLine(piece, {x, y}, " m ");
     contentsLine(piece, {x2, y}, " l ");
     contentsLine(piece, {x2, y2}, " l ");
     contentsLine(piece, {x, y2}, " l ");
     contentsLine(piece, {x, y}, " l");
+}
+
+}  // namespace
+
+void CQULPDF_Contents::addRect(float x, float y, float w, float h, float penWidth, const Color& penColor) {
+    QByteArray piece;
+    shapeStart(piece, penWidth, penColor, nullptr);
+    contentsRectPath(piece, x, y, w, h);
     piece += "s\r\n";
     mData += piece;
 }
 
 void CQULPDF_Contents::addFilledRect(float x, float y, float w, float h, float penWidth, const Color& penColor,
                                      const Color& fillColor) {
-    const float x2 = x + w, y2 = y + h;
     QByteArray piece;
     shapeStart(piece, penWidth, penColor, &fillColor);
-    contentsLine(piece, {x, y}, " m ");
-    contentsLine(piece, {x2, y}, " l ");
-    contentsLine(piece, {x2, y2}, " l ");
-    contentsLine(piece, {x, y2}, " l ");
-    contentsLine(piece, {x, y}, " l");
+    contentsRectPath(piece, x, y, w, h);
     piece += "b\r\n";
     mData += piece;
 }

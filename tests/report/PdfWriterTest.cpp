@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <clocale>
@@ -41,22 +40,6 @@ QByteArray documentBytes(CQULPDF_File& doc) {
 }
 
 const QByteArray& pageStream(const CQULPDF_File& doc) { return doc.eoCurrentPage->stream().compileContentsStream(); }
-
-struct ToolRun {
-    int exitCode = -1;
-    QByteArray out, err;
-};
-
-ToolRun runTool(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    ToolRun r;
-    if (!p.waitForFinished(30000)) return r;
-    r.exitCode = p.exitCode();
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
 
 // A wall clock pinned at 2024-03-05 14:07:09, one hour ahead of UTC.
 class PinnedClock {
