@@ -308,3 +308,53 @@ TEST(PdfSave, ReadOnlyFolder) {
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(readBytes(inLocked), "keep me");
 }
+
+TEST(PdfDocument, OnlyTrueTypeFilesOfTheFontFoldersAreEmbedded) {
+    const QString ttf = FontFiles::find("Liberation Sans", false, false);
+    if (ttf.isEmpty()) GTEST_SKIP() << "Liberation Sans is not installed";
+    QTemporaryDir dir;
+    const QString outside = dir.filePath("copy.ttf");
+    ASSERT_TRUE(QFile::copy(ttf, outside));
+    const QString notAFont = dir.filePath("x.ttf");
+    writeBytes(notAFont, "not a font");
+    const struct {
+        QString path;
+        bool embedded;
+    } cases[] = {{ttf, true}, {outside, false}, {notAFont, false}, {dir.filePath("missing.ttf"), false}, {"relative.ttf", false}};
+    for (const auto& c : cases) {
+        CQULPDF_File doc(595, 842);
+        doc.TextFont = "Liberation Sans";
+        doc.setFontFile(c.path);
+        if (c.embedded) doc.setFontFile(FontFiles::find("Liberation Sans", true, false));   // never replaces the first
+        const QByteArray file = documentBytes(doc);
+        EXPECT_EQ(file.contains("/FontFile2 "), c.embedded) << c.path.toStdString();
+        EXPECT_EQ(file.count("/Length1 " + QByteArray::number(QFileInfo(ttf).size()) + " >>"), c.embedded ? 1 : 0)
+            << c.path.toStdString();
+    }
+}
+
+TEST(PdfDocument, WrappedTextAndItsHeight) {
+    CQULPDF_File doc(595, 842);
+    doc.TextFont = "Times";
+    doc.TextSize = 12;
+    const float line = doc.textHeight();
+    ASSERT_GT(line, 10);
+    float height = -1;
+    doc.drawString("aaa bbb ccc", 10, 100, 1.0f, height, 0);   // every word alone on its line
+    EXPECT_FLOAT_EQ(height, 2 * line);
+    EXPECT_EQ(pageStream(doc).count(" Tj\r\n"), 0);
+    EXPECT_EQ(pageStream(doc).count(")Tj\r\n"), 3);
+    EXPECT_TRUE(pageStream(doc).contains("1 0 0 1 10 742 Tm\r\n0 0 0 rg\r\n(aaa)Tj"));
+    doc.drawString("one line", 10, 100, 1000.0f, height, 0);
+    EXPECT_FLOAT_EQ(height, 0);
+    EXPECT_TRUE(pageStream(doc).contains("(one line)Tj"));
+    // Paragraphs break at CR; a LF stays part of the text.
+    doc.drawString("x\r\ny", 10, 100);
+    EXPECT_TRUE(pageStream(doc).contains("(\ny)Tj"));
+    // Metrics at 72 units per inch: twice the size, twice the width.
+    const float w12 = doc.stringWidth("Hello");
+    doc.TextSize = 24;
+    EXPECT_NEAR(doc.stringWidth("Hello"), 2 * w12, 0.5);
+    doc.TextFont = "Times-Bold";
+    EXPECT_GT(doc.stringWidth("Hello"), 2 * w12);
+}
