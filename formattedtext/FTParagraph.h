@@ -403,8 +403,9 @@ public:
     void addTestItems(bool simple, const QString& prefix, FTInt count);
 
     // ---- RTF (FTRtfWriting.cpp) ---------------------------------------------------------------------
-    // One writer paragraph: the attributes (alignment in the writer's codes, tab stops with
-    // the default ones), an empty paragraph's font from its empty run, then every item.
+    // One writer paragraph: the attributes (alignment in the writer's codes, the
+    // paragraph's own tab stops), an empty paragraph's font from its empty run, then every
+    // item.
     void getRTF(RTFWriter& writer);
 
     // ---- the XML format (FTParagraphXml.cpp) --------------------------------------------------------

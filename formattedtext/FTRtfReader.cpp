@@ -58,9 +58,9 @@ void FTRtfReader::TextSegment(const QString& text) { addString(text); }
 
 void FTRtfReader::EscapedCharacter(const QString& character) { addString(character); }
 
-void FTRtfReader::NonbreakingSpace() { addString(QStringLiteral(" ")); }
+void FTRtfReader::NonbreakingSpace() { addString(QString(QChar(0x00A0))); }
 
-void FTRtfReader::NonbreakingHyphen() { addString(QStringLiteral("-")); }
+void FTRtfReader::NonbreakingHyphen() { addString(QString(QChar(0x2011))); }
 
 void FTRtfReader::addString(const QString& text) {
     auto run = std::make_shared<FTStyleRun>(control, runText(text), true, -1);

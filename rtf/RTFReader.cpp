@@ -16,7 +16,13 @@ void RTFReader::parse(const QByteArray& rtf) {
     StartOfParsing();
     RTFLexer lexer(rtf);
     RTFLexer::Token token;
-    while (lexer.NextToken(token)) dispatch(lexer, token);
+    bool opened = false;
+    while (lexer.NextToken(token)) {
+        opened = opened || token.kind == RTFLexer::GroupOpen;
+        dispatch(lexer, token);
+        // The document's own group has closed: what follows is not the document.
+        if (opened && iGroupLevel <= 0) break;
+    }
     if (mParagraphHasContent) oParagraphAttributes = mContentParagraph;
     EndOfParsing(oDocumentAttributes);
 }
@@ -233,12 +239,24 @@ void RTFReader::emitPicture(const QImage& picture) {
 }
 
 void RTFReader::endParagraph() {
+    flushCellTabs();
     NewParagraph();
     oParagraphAttributes.pageBreak = false;
     mParagraphHasContent = false;
 }
 
+void RTFReader::flushCellTabs() {
+    if (mPendingCellTabs <= 0) return;
+    // One tab per cell end read: bounded by the input's length.
+    const QString tabs(qsizetype(mPendingCellTabs), u'\t');
+    mPendingCellTabs = 0;
+    mParagraphHasContent = true;
+    mContentParagraph = oParagraphAttributes;
+    TextSegment(tabs);
+}
+
 void RTFReader::noteContent() {
+    flushCellTabs();
     mParagraphHasContent = true;
     mContentParagraph = oParagraphAttributes;
 }

@@ -4,6 +4,7 @@
 #include "RtfSupport.h"
 #include "formattedtext/FTTabStop.h"
 
+#include <QRegularExpression>
 #include <cmath>
 
 using RtfInput = RtfFixture;
@@ -33,6 +34,29 @@ TEST_F(RtfInput, LibreOfficeFixturesLoadWithTheirText) {
         EXPECT_EQ(texts(), QStringList({c.firstParagraph, QString()}));
         EXPECT_EQ(caretAt(), At(0, 0));
         EXPECT_FALSE(control.getUndoManager()->isUndoable());
+    }
+}
+
+// The word processors' RTF of the RTF library's fixtures (tests/rtf/data/README.md), loaded
+// as a user's paste or file would be: every word and every table cell where the second
+// reader found it; headers, footers and notes stay out of the text.
+TEST_F(RtfInput, WordProcessorCorpusLoadsEveryCellAndWordInPlace) {
+    const QStringList files = {
+        "accents.rtf", "bold.rtf", "cyrillic.rtf", "indent.rtf", "link.rtf", "picture.rtf", "written.rtf",
+        "corpus/lo_report_odt.rtf", "corpus/lo_report_docx.rtf", "corpus/lo_invoice_odt.rtf",
+        "corpus/lo_invoice_docx.rtf", "corpus/abiword_report_odt.rtf", "corpus/abiword_invoice_docx.rtf",
+        "corpus/hand_word_table.rtf", "corpus/hand_notes.rtf",
+    };
+    for (const QString& name : files) {
+        SCOPED_TRACE(name.toStdString());
+        load(rtfFixture(name));
+        QString expected = QString::fromUtf8(rtfFixture(QString(name).replace(QStringLiteral(".rtf"), QStringLiteral(".txt"))));
+        ASSERT_FALSE(expected.isEmpty());
+        const auto words = [](const QString& text) {
+            // Cut at ASCII white space only: a no-break space belongs to its word.
+            return text.split(QRegularExpression(QStringLiteral("[ \\t\\r\\n]+")), Qt::SkipEmptyParts);
+        };
+        EXPECT_EQ(words(texts().join(u'\n')), words(expected));
     }
 }
 
@@ -171,7 +195,8 @@ TEST_F(RtfInput, TabsSplitRunsAndSpecialCharactersArePlain) {
     };
     const Case cases[] = {
         {"{\\rtf1 a\\tab\\tab b}", {"\"a\"", "tab", "\"\"", "tab", "\"b\""}, QStringLiteral("a\t\tb")},
-        {"{\\rtf1 a\\~b\\_c\\-d}", {}, QStringLiteral("a b-cd")},
+        // A no-break space and a non-breaking hyphen keep what they are.
+        {"{\\rtf1 a\\~b\\_c\\-d}", {}, QStringLiteral("a\u00a0b\u2011cd")},
         {"{\\rtf1 \\{x\\}\\\\}", {}, QStringLiteral("{x}\\")},
         {"{\\rtf1 a\\'01\\'0d b}", {}, QStringLiteral("a b")},
     };
