@@ -16,12 +16,16 @@ void RTFReader::parse(const QByteArray& rtf) {
     StartOfParsing();
     RTFLexer lexer(rtf);
     RTFLexer::Token token;
-    bool opened = false;
+    // A document ("{\rtf1 ...}") ends with its group; a fragment without that group is
+    // read to its end.
+    qint64 tokens = 0;
+    bool firstIsGroup = false, document = false;
     while (lexer.NextToken(token)) {
-        opened = opened || token.kind == RTFLexer::GroupOpen;
+        if (tokens == 0) firstIsGroup = token.kind == RTFLexer::GroupOpen;
+        else if (tokens == 1) document = firstIsGroup && isWord(lexer, token, "\\rtf");
+        ++tokens;
         dispatch(lexer, token);
-        // The document's own group has closed: what follows is not the document.
-        if (opened && iGroupLevel <= 0) break;
+        if (document && iGroupLevel <= 0) break;
     }
     if (mParagraphHasContent) oParagraphAttributes = mContentParagraph;
     EndOfParsing(oDocumentAttributes);
