@@ -51,10 +51,14 @@ void FTDocument::compose() {
         composePageViewPages();
         scaleOne.restore();
     } else {
+        normalPlacedFirst = normalPlacedLast = -1;
         composeNormalViewPages();
         scaleOne.restore();
         if (pages.empty()) composeNormalPages();
-        const double height = pages.front()->computePositions();
+        const double height = normalPlacedFirst >= 0
+                                  ? pages.front()->placeProxies(normalPlacedFirst, normalPlacedLast)
+                                  : pages.front()->computePositions();
+        normalPlacedFirst = normalPlacedLast = -1;
         setNormalViewLength(resolution > 0 ? height / resolution : 0.0);
     }
     if (getNumberOfPages() - 1 != upperBound && c) c->invalidateBackground();

@@ -322,6 +322,9 @@ public:
     void addPartialProxy(FTInt page, FTInt firstLine, FTInt lastLine, double composePosition);
     // Clears every proxy on that page or later (-1: all).
     void clearProxies(FTInt page);
+    // Lets go of every proxy without taking it off its page: for a caller that has taken
+    // them off the pages already, all at once (FTDocument::dropParagraphs).
+    void detachProxies();
     void removeProxy(FTInt proxyId);
     FTInt getProxyItemCount() const { return FTInt(proxies.size()); }
     // The proxy at index; OutOfBoundsException when there is none.

@@ -32,6 +32,8 @@ public:
     // ---- identity and range -------------------------------------------------------------------
     // Leaves the paragraph's and the page's lists and drops the paragraph.
     void clear();
+    // Forgets its paragraph, leaving the lists that hold it to their owner.
+    void detach() { parent.reset(); }
     // Takes the first proxy with the id out of a list (a paragraph's or a page's).
     static void removeFrom(std::vector<std::shared_ptr<FTParagraphProxy>>& list, FTInt proxyId);
     void audit() override;

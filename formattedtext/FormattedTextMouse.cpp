@@ -405,6 +405,8 @@ QPoint displayPoint(const FormattedText& c, const QPointF& at) {
 }  // namespace
 
 void FormattedText::mousePressEvent(QMouseEvent* e) {
+    // A click in the text closes the completion pop-up.
+    hideAutoComplete();
     if (e->button() == Qt::RightButton && doc) {
         // A contextual click only takes the focus; the menu follows (contextMenuEvent).
         setFocus(Qt::MouseFocusReason);
