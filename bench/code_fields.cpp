@@ -11,6 +11,13 @@
 //   recolours one line.
 // - ColourAllLines: the colouring alone of the 10,000 SQL lines, without layout: what the
 //   coloured field's setText adds before the layout of its (more numerous) runs.
+// - The 10,000 lines as a user handles them in the SQL field, each within 2x of SetText of
+//   the same text: SelectAllCopy (Ctrl+A, Ctrl+C), PasteOverSelection (Ctrl+A, Ctrl+V of
+//   the lines on the clipboard), UndoPaste and RedoPaste (that paste taken back and made
+//   again), SelectAllType (Ctrl+A, then one character typed over everything, and drawn).
+// - IdleCpu: the processor time an open, focused field spends in 5 s of its event loop
+//   (caret blink, redraws) with one line of 200,000 characters, within 1.5x of the same
+//   field with a one-character line (counter "cpu_ms").
 //
 // The fields are open in edit view (soft wrap on, as every owner sets it), 900 x 700.
 
@@ -22,8 +29,12 @@
 #include "editors/SimpleEditField.h"
 #include "formattedtext/FTDocument.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
 #include <QStringList>
 #include <benchmark/benchmark.h>
+#include <ctime>
 
 namespace {
 
@@ -76,8 +87,9 @@ struct Fixture {
         simpleSet.resize(902, 702);
         sqlSet.open();
         simpleSet.open();
+        openOn(sqlEdit, setTextScript);
     }
-    SQLiteEditField sqlLarge, sqlSmall, sqlSet;
+    SQLiteEditField sqlLarge, sqlSmall, sqlSet, sqlEdit;
     SimpleEditField simpleSet;
     LuaScriptField luaLarge, luaSmall, luaComment;
     const QString setTextScript = sqlScript(10000);
@@ -126,6 +138,95 @@ void BM_SetText_SimpleEditField(benchmark::State& state) {
     for (auto _ : state) gFixture->simpleSet.setText(gFixture->setTextScript);
 }
 
+// ---- 10,000 lines handled as a user does ---------------------------------------------------------
+
+// The field holds the 10,000 lines, nothing selected; outside the timing.
+void restoreLines(benchmark::State& state, SQLiteEditField& field) {
+    state.PauseTiming();
+    field.setText(gFixture->setTextScript);
+    state.ResumeTiming();
+}
+
+void BM_SelectAllCopy(benchmark::State& state) {
+    auto& f = gFixture->sqlEdit;
+    restoreLines(state, f);
+    for (auto _ : state) {
+        f.selectAll();
+        f.editCopyAction();
+    }
+    state.counters["clipboard_chars"] = double(QApplication::clipboard()->text().size());
+}
+
+void BM_PasteOverSelection(benchmark::State& state) {
+    auto& f = gFixture->sqlEdit;
+    QApplication::clipboard()->setText(gFixture->setTextScript);
+    for (auto _ : state) {
+        restoreLines(state, f);
+        f.selectAll();
+        f.editPasteAction();
+    }
+}
+
+// The paste over everything, then its undo (undo = true) or its redo, timed alone.
+void undoRedo(benchmark::State& state, bool undo) {
+    auto& f = gFixture->sqlEdit;
+    QApplication::clipboard()->setText(gFixture->setTextScript);
+    for (auto _ : state) {
+        restoreLines(state, f);
+        state.PauseTiming();
+        f.selectAll();
+        f.editPasteAction();
+        if (!undo) f.editUndoAction();
+        state.ResumeTiming();
+        if (undo) f.editUndoAction();
+        else f.editRedoAction();
+    }
+}
+
+void BM_UndoPaste(benchmark::State& state) { undoRedo(state, true); }
+void BM_RedoPaste(benchmark::State& state) { undoRedo(state, false); }
+
+void BM_SelectAllType(benchmark::State& state) {
+    auto& f = gFixture->sqlEdit;
+    for (auto _ : state) {
+        restoreLines(state, f);
+        f.selectAll();
+        f.callKeyDown(QStringLiteral("x"));
+        f.update(true, true);
+    }
+}
+
+// Processor time of this process, in milliseconds.
+double cpuMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1.0e6;
+}
+
+// An open, shown and focused field with one line of `length` characters, left to its event
+// loop for 5 s: the caret blinks and the field redraws as it does on screen.
+void BM_IdleCpu(benchmark::State& state) {
+    const int length = int(state.range(0));
+    double total = 0.0;
+    for (auto _ : state) {
+        SQLiteEditField field;
+        // As the SQL page's field: the keywords complete, so every drawn caret looks for them.
+        field.AutoComplete = true;
+        openOn(field, QString(length, u'x'));
+        field.setAutoCompleteOptions(SQLiteReservedKeywords::ReservedKeywordsArray());
+        field.show();
+        field.setFocus();
+        field.callGotFocus();
+        QApplication::processEvents();
+        const double before = cpuMilliseconds();
+        QElapsedTimer wall;
+        wall.start();
+        while (wall.elapsed() < 5000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        total += cpuMilliseconds() - before;
+    }
+    state.counters["cpu_ms"] = total / double(state.iterations());
+}
+
 // The colouring alone of every line of the large SQL script (no layout): the part of
 // setText the coloured field adds.
 void BM_ColourAllLines_SQL(benchmark::State& state) {
@@ -144,6 +245,12 @@ BENCHMARK(BM_LuaKeystrokeInLongComment)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ColourAllLines_SQL)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetText_SQLiteEditField)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetText_SimpleEditField)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectAllCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasteOverSelection)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoPaste)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedoPaste)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectAllType)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleCpu)->ArgNames({"chars"})->Arg(1)->Arg(200000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
