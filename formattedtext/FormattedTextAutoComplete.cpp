@@ -12,6 +12,7 @@
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/undo/FTUndoManager.h"
 
+#include <QListWidget>
 #include <QRegularExpression>
 #include <algorithm>
 
