@@ -15,6 +15,9 @@
 //   the same text: SelectAllCopy (Ctrl+A, Ctrl+C), PasteOverSelection (Ctrl+A, Ctrl+V of
 //   the lines on the clipboard), UndoPaste and RedoPaste (that paste taken back and made
 //   again), SelectAllType (Ctrl+A, then one character typed over everything, and drawn).
+// - RangeXml, RangeRtf: the styled formats of the first 100 and of all 10,000 lines of
+//   the coloured SQL field (what a styled control's copy makes); the time per line
+//   (counter "s_per_line") of 10,000 lines within 10x of that of 100 lines.
 // - IdleCpu: the processor time an open, focused field spends in 5 s of its event loop
 //   (caret blink, redraws) with one line of 200,000 characters, within 1.5x of the same
 //   field with a one-character line (counter "cpu_ms").
@@ -28,6 +31,7 @@
 #include "editors/SQLiteReservedKeywords.h"
 #include "editors/SimpleEditField.h"
 #include "formattedtext/FTDocument.h"
+#include "formattedtext/FTParagraph.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -149,7 +153,7 @@ void restoreLines(benchmark::State& state, SQLiteEditField& field) {
 
 void BM_SelectAllCopy(benchmark::State& state) {
     auto& f = gFixture->sqlEdit;
-    restoreLines(state, f);
+    f.setText(gFixture->setTextScript);
     for (auto _ : state) {
         f.selectAll();
         f.editCopyAction();
@@ -195,6 +199,23 @@ void BM_SelectAllType(benchmark::State& state) {
         f.update(true, true);
     }
 }
+
+// The XML or RTF of the first `lines` lines of the coloured 10,000 lines.
+void rangeFormat(benchmark::State& state, bool xml) {
+    auto& f = gFixture->sqlLarge;
+    FTDocument& doc = *f.getDoc();
+    const FTInt lines = std::min<FTInt>(state.range(0), doc.getParagraphCount());
+    const auto start = doc.newInsertionOffset(0, 0);
+    const auto end = doc.newInsertionOffset(lines - 1, doc.getParagraph(lines - 1)->getLength());
+    qsizetype size = 0;
+    for (auto _ : state) size = xml ? doc.getXML(start, end).size() : doc.getRTF(start, end).size();
+    state.counters["chars"] = double(size);
+    state.counters["s_per_line"] = benchmark::Counter(double(lines), benchmark::Counter::kIsIterationInvariantRate |
+                                                                        benchmark::Counter::kInvert);
+}
+
+void BM_RangeXml(benchmark::State& state) { rangeFormat(state, true); }
+void BM_RangeRtf(benchmark::State& state) { rangeFormat(state, false); }
 
 // Processor time of this process, in milliseconds.
 double cpuMilliseconds() {
@@ -250,6 +271,8 @@ BENCHMARK(BM_PasteOverSelection)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoPaste)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedoPaste)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectAllType)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RangeXml)->ArgNames({"lines"})->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RangeRtf)->ArgNames({"lines"})->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleCpu)->ArgNames({"chars"})->Arg(1)->Arg(200000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
