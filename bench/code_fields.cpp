@@ -35,7 +35,8 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QStringList>
 #include <benchmark/benchmark.h>
 #include <ctime>
@@ -240,9 +241,10 @@ void BM_IdleCpu(benchmark::State& state) {
         field.callGotFocus();
         QApplication::processEvents();
         const double before = cpuMilliseconds();
-        QElapsedTimer wall;
-        wall.start();
-        while (wall.elapsed() < 5000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        // A real event loop: it sleeps between events, so only the field's own work counts.
+        QEventLoop loop;
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        loop.exec();
         total += cpuMilliseconds() - before;
     }
     state.counters["cpu_ms"] = total / double(state.iterations());
