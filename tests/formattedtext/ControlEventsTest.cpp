@@ -561,6 +561,13 @@ TEST_F(Events, TheCompletionPopUpClosesAndStaysClosed) {
         {"Escape at the field", [&] { QTest::keyClick(&control, Qt::Key_Escape); }},
         {"Escape at the list", [&] { QTest::keyClick(control.m_wAutoComplete->list(), Qt::Key_Escape); }},
         {"a click in the text", [&] { QTest::mouseClick(&control, Qt::LeftButton, Qt::NoModifier, QPoint(200, 150)); }},
+        // A press on a widget that takes no focus: the keyboard stays where it was.
+        {"a click elsewhere", [&] {
+             QWidget plain;
+             plain.setFocusPolicy(Qt::NoFocus);
+             plain.show();
+             QTest::mouseClick(&plain, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+         }},
         {"the focus leaving", [&] {
              elsewhere.setFocus();
              QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
