@@ -7,6 +7,8 @@
 //   script.
 // - SetText: the 10,000 SQL lines set into SQLiteEditField and into SimpleEditField; the
 //   coloured field must stay within 2x of the plain one.
+// - SetTextHeap: the heap a fresh coloured field keeps for the 10,000 lines, per line
+//   (counter "bytes_per_line"): a measure of the size of the styled runs and lines.
 // - LongComment: a key typed inside a Lua long comment that spans the middle lines
 //   recolours one line.
 // - ColourAllLines: the colouring alone of the 10,000 SQL lines, without layout: what the
@@ -40,6 +42,8 @@
 #include <QStringList>
 #include <benchmark/benchmark.h>
 #include <ctime>
+#include <malloc.h>
+#include <memory>
 
 namespace {
 
@@ -137,6 +141,25 @@ void BM_LuaKeystrokeInLongComment(benchmark::State& state) {
 
 void BM_SetText_SQLiteEditField(benchmark::State& state) {
     for (auto _ : state) gFixture->sqlSet.setText(gFixture->setTextScript);
+}
+
+// Heap a fresh coloured field keeps for the 10,000 lines, per line (counter "bytes_per_line").
+void BM_SetTextHeap_SQLiteEditField(benchmark::State& state) {
+    double bytes = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto field = std::make_unique<SQLiteEditField>();
+        malloc_trim(0);
+        const struct mallinfo2 before = mallinfo2();
+        state.ResumeTiming();
+        openOn(*field, gFixture->setTextScript);
+        state.PauseTiming();
+        const struct mallinfo2 after = mallinfo2();
+        bytes = double(after.uordblks + after.hblkhd) - double(before.uordblks + before.hblkhd);
+        field.reset();
+        state.ResumeTiming();
+    }
+    state.counters["bytes_per_line"] = bytes / 10000.0;
 }
 
 void BM_SetText_SimpleEditField(benchmark::State& state) {
@@ -267,6 +290,7 @@ BENCHMARK(BM_LuaKeystroke)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LuaKeystrokeInLongComment)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ColourAllLines_SQL)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetText_SQLiteEditField)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetTextHeap_SQLiteEditField)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetText_SimpleEditField)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectAllCopy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PasteOverSelection)->Unit(benchmark::kMillisecond);
