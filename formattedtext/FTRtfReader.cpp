@@ -39,6 +39,17 @@ QString runText(const QString& text) {
     return prepared;
 }
 
+bool holdsOnlyLooseEmptyRun(const FTParagraph& paragraph) {
+    if (paragraph.getItemCount() != 1) return false;
+    const auto* run = dynamic_cast<const FTStyleRun*>(paragraph.items.front().get());
+    return run && run->getLength() == 0 && !run->isSaved();
+}
+
+bool holdsStyleRun(const std::vector<std::shared_ptr<FTObject>>& items) {
+    return std::any_of(items.begin(), items.end(),
+                       [](const auto& item) { return dynamic_cast<const FTStyleRun*>(item.get()) != nullptr; });
+}
+
 }  // namespace
 
 FTRtfReader::FTRtfReader(FTDocument& document, bool useDocumentAttributes, bool applyStyles)
@@ -65,6 +76,11 @@ void FTRtfReader::NonbreakingHyphen() { addString(QString(QChar(0x2011))); }
 void FTRtfReader::addString(const QString& text) {
     auto run = std::make_shared<FTStyleRun>(control, runText(text), true, -1);
     run->copyStyleData(getCurrentStyle());
+    // Text without a tab is the run itself: no copy to make and drop.
+    if (!run->text.contains(QLatin1Char('\t'))) {
+        items.push_back(std::move(run));
+        return;
+    }
     for (auto& part : run->splitOnTabs()) items.push_back(std::move(part));
 }
 
@@ -121,6 +137,10 @@ void FTRtfReader::apply() {
 void FTRtfReader::createNewParagraph(const ReadParagraph& read) {
     const FTInt offset = doc.getInsertionPoint()->getOffset()->offset;
     const FTInt lengthBefore = currentParagraph->getLength();
+    // A paragraph holding nothing but the empty run a split left takes the read runs in its
+    // place: that run would only be tidied away later, and it costs a run per paragraph.
+    if (lengthBefore == 0 && holdsOnlyLooseEmptyRun(*currentParagraph) && holdsStyleRun(read.items))
+        currentParagraph->clearItems(-1);
     currentParagraph->insertObjects(offset, read.items);
     // What the paragraph took (pictures stay out while the owner allows none).
     const FTInt caret = offset + std::max<FTInt>(0, currentParagraph->getLength() - lengthBefore);
