@@ -179,43 +179,56 @@ public:
     virtual void dump(QStringList& lines) const;
 
     // ---- fields ----------------------------------------------------------------------------
+    // What few items carry (a shadow, a link and its colours, the last selection band)
+    // lives apart and is made on first change: most runs of a long text carry none of it,
+    // and an item without it reads the defaults below.
+    struct Extras {
+        bool hasShadow = false;
+        Color shadowColor = Colors::Black;
+        double shadowOffset = 0.0;
+        double shadowBlur = 0.0;
+        double shadowOpacity = 0.0;
+        double shadowAngle = 0.0;  // degrees
+        QString HyperLink;
+        bool inNewWindow = false;
+        bool useCustomHyperLinkColor = false;
+        bool noHyperlinkUlNormal = false;
+        bool noHyperlinkUlRollover = false;
+        bool noHyperlinkUlVisited = false;
+        bool noHyperlinkUlDisabled = false;
+        Color hyperLinkColor{0x00, 0x00, 0xFF};
+        Color hyperLinkColorRollover{0xFF, 0x00, 0x00};
+        Color hyperLinkColorVisited{0x80, 0x00, 0x80};
+        Color hyperLinkColorDisabled{0xC0, 0xC0, 0xC0};
+        FTInt selectX = 0;
+        FTInt selectY = 0;
+        FTInt selectWidth = 0;
+        FTInt selectHeight = 0;
+        bool operator==(const Extras&) const = default;
+    };
+    // The item's extras, or the defaults when it has none.
+    const Extras& extras() const { return extraData ? *extraData : kNoExtras; }
+    // The item's own extras, made when it has none.
+    Extras& editExtras();
+    // Lets go of extras that hold nothing but the defaults.
+    void compactExtras();
+
     FTInt startPosition = 0;
     FTInt endPosition = 0;
     FTInt id = 0;
-    Color textColor = Colors::Black;
-    Color backgroundColor = Colors::White;
-    bool useBackgroundColorFlag = false;
-    bool underline = false;
-    bool strikeThrough = false;
-    bool marked = false;
-    Color markColor = Colors::Black;
     double colorOpacity = 0.0;  // per cent, 0 to 100
-    bool hasShadow = false;
-    Color shadowColor = Colors::Black;
-    double shadowOffset = 0.0;
-    double shadowBlur = 0.0;
-    double shadowOpacity = 0.0;
-    double shadowAngle = 0.0;  // degrees
-    QString HyperLink;
-    bool inNewWindow = false;
-    bool useCustomHyperLinkColor = false;
-    Color hyperLinkColor{0x00, 0x00, 0xFF};
-    Color hyperLinkColorRollover{0xFF, 0x00, 0x00};
-    Color hyperLinkColorVisited{0x80, 0x00, 0x80};
-    Color hyperLinkColorDisabled{0xC0, 0xC0, 0xC0};
-    bool noHyperlinkUlNormal = false;
-    bool noHyperlinkUlRollover = false;
-    bool noHyperlinkUlVisited = false;
-    bool noHyperlinkUlDisabled = false;
-    FTInt selectX = 0;
-    FTInt selectY = 0;
-    FTInt selectWidth = 0;
-    FTInt selectHeight = 0;
-    bool emptySelect = false;
     FTInt lastDrawnPage = 0;
     FTInt lastDrawnX = -11;
     FTInt lastDrawnY = 0;
     FTInt trimSide = 0;
+    Color textColor = Colors::Black;
+    Color backgroundColor = Colors::White;
+    Color markColor = Colors::Black;
+    bool useBackgroundColorFlag = false;
+    bool underline = false;
+    bool strikeThrough = false;
+    bool marked = false;
+    bool emptySelect = false;
 
 protected:
     // ---- events each kind handles; unhandled ones answer 0, false or nothing ----------------
@@ -243,4 +256,8 @@ protected:
     void readBaseXml(const FTXmlAttributes& attributes);
 
     std::weak_ptr<FTParagraph> paragraph;
+
+private:
+    static const Extras kNoExtras;
+    std::unique_ptr<Extras> extraData;
 };

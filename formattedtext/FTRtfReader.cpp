@@ -200,7 +200,8 @@ void FTStyleRun::copyStyleData(const RTFStyleAttributes& attributes) {
     setFontSize(attributes.fontSize);
     originalFontSize = double(attributes.fontSize);
     scriptLevel = attributes.scriptLevel;
-    HyperLink = attributes.hyperlink;
+    if (!attributes.hyperlink.isEmpty() || extras().HyperLink != attributes.hyperlink)
+        editExtras().HyperLink = attributes.hyperlink;
     if (scriptLevel != 0) setFontSize(FTUtilities::toInt(0.66 * originalFontSize));
     FTObject::copyStyleData(attributes);
 }

@@ -55,7 +55,7 @@ void FTStyleRun::getRTF(RTFWriter& writer) {
     if (italic) writer.setItalic();
     if (scriptLevel > 0) writer.setSuperscript(FTUtilities::toInt(originalFontSize));
     if (scriptLevel < 0) writer.setSubscript(FTUtilities::toInt(originalFontSize));
-    if (!HyperLink.isEmpty()) writer.setHyperLink(HyperLink);
+    if (!extras().HyperLink.isEmpty()) writer.setHyperLink(extras().HyperLink);
     FTObject::getRTF(writer);
     writer.setText(text);
     writer.endGroup();

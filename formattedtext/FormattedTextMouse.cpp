@@ -237,8 +237,8 @@ bool FormattedText::handleSingleClick(FTInt x, FTInt y) {
             if (!d.isSelected()) {
                 const auto at = d.findXYOffset(x, y);
                 const auto item = at ? d.getObjectAtOffset(*at) : nullptr;
-                if (const auto* run = dynamic_cast<const FTStyleRun*>(item.get()); run && !run->HyperLink.isEmpty())
-                    callHyperlinkClick(run->HyperLink);
+                if (const auto* run = dynamic_cast<const FTStyleRun*>(item.get()); run && !run->extras().HyperLink.isEmpty())
+                    callHyperlinkClick(run->extras().HyperLink);
             }
         }
     }

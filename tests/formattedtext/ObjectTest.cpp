@@ -67,29 +67,29 @@ TEST_F(FTFixture, BackgroundAndMarkKeepTheirColourWhenSwitchedOff) {
     EXPECT_FALSE(item.marked);
     EXPECT_EQ(item.markColor, Color(9, 9, 9));
     item.ChangeShadow(true, Color(1, 1, 1), 2, 3, 4, 5);
-    EXPECT_EQ(item.shadowOffset, 2);
-    EXPECT_EQ(item.shadowBlur, 3);
-    EXPECT_EQ(item.shadowOpacity, 4);
-    EXPECT_EQ(item.shadowAngle, 5);
+    EXPECT_EQ(item.extras().shadowOffset, 2);
+    EXPECT_EQ(item.extras().shadowBlur, 3);
+    EXPECT_EQ(item.extras().shadowOpacity, 4);
+    EXPECT_EQ(item.extras().shadowAngle, 5);
 }
 
 TEST_F(FTFixture, HyperlinkColoursFallBackToTheControl) {
     FTObject item(&control, false);
     const Color blue(0, 0, 0xFF), red(0xFF, 0, 0), purple(0x80, 0, 0x80), grey(0xC0, 0xC0, 0xC0);
     item.ChangeHyperLinkColor(blue, red, purple, grey, true, true, true, false);
-    EXPECT_FALSE(item.useCustomHyperLinkColor);
+    EXPECT_FALSE(item.extras().useCustomHyperLinkColor);
     EXPECT_EQ(item.getHyperLinkColor(3), Color(0xCC, 0xCC, 0xCC));  // the control's, not C0C0C0
-    EXPECT_TRUE(item.noHyperlinkUlDisabled);
+    EXPECT_TRUE(item.extras().noHyperlinkUlDisabled);
     item.ChangeHyperLinkColor(blue, red, purple, Color(1, 2, 3), true, true, true, true);
-    EXPECT_TRUE(item.useCustomHyperLinkColor);
+    EXPECT_TRUE(item.extras().useCustomHyperLinkColor);
     EXPECT_EQ(item.getHyperLinkColor(3), Color(1, 2, 3));
     EXPECT_EQ(item.getHyperLinkColor(7), Colors::Black);
     item.ChangeHyperLink(QStringLiteral("https://example.org"), true);
     item.removeHyperlinks();
-    EXPECT_TRUE(item.HyperLink.isEmpty());
-    EXPECT_TRUE(item.inNewWindow);  // kept
-    EXPECT_FALSE(item.useCustomHyperLinkColor);
-    EXPECT_EQ(item.hyperLinkColorDisabled, Color(0xCC, 0xCC, 0xCC));
+    EXPECT_TRUE(item.extras().HyperLink.isEmpty());
+    EXPECT_TRUE(item.extras().inNewWindow);  // kept
+    EXPECT_FALSE(item.extras().useCustomHyperLinkColor);
+    EXPECT_EQ(item.extras().hyperLinkColorDisabled, Color(0xCC, 0xCC, 0xCC));
 }
 
 TEST_F(FTFixture, CopyCarriesTheIdButNotThePlace) {

@@ -94,8 +94,8 @@ TEST_F(RtfInput, LinkAndPictureFixturesKeepTheirItems) {
     load(rtfFixture(QStringLiteral("link.rtf")));
     auto* link = runWith(QStringLiteral("Café menu"));
     ASSERT_TRUE(link);
-    EXPECT_EQ(link->HyperLink, QStringLiteral("https://example.com/menu"));
-    EXPECT_TRUE(runWith(QStringLiteral("See the"))->HyperLink.isEmpty());
+    EXPECT_EQ(link->extras().HyperLink, QStringLiteral("https://example.com/menu"));
+    EXPECT_TRUE(runWith(QStringLiteral("See the"))->extras().HyperLink.isEmpty());
 
     load(rtfFixture(QStringLiteral("picture.rtf")));
     const QStringList items = itemsOf(0);
