@@ -455,7 +455,6 @@ public:
     std::vector<std::shared_ptr<FTLine>> lines;
     std::vector<std::shared_ptr<FTParagraphProxy>> proxies;
     std::vector<std::shared_ptr<FTTabStop>> tabStops;
-    bool addDefaultTabStops = true;
     FTInt length = -1;
     double height = -1.0;
     double afterParagraphSpaceCache = -1.0;
@@ -466,11 +465,9 @@ public:
     FTInt absoluteIndex = 0;
     FTInt id = 0;
     FTInt characterInsertionPoint = -1;
-    bool composeHintBlocked = false;
-    QString currentText;
-    QString currentTextWithPictures;
-    std::u32string currentCodePoints;
     FTUtilities::ParagraphAttributes pa;
+    bool addDefaultTabStops = true;
+    bool composeHintBlocked = false;
     bool dirty = false;
     bool positionsChanged = false;
     bool spellingDirty = false;
@@ -486,6 +483,14 @@ private:
     // it (unless it is the length), ascending.
     std::vector<FTInt> caretStopsAround(FTInt offset);
     std::shared_ptr<FTParagraph> self();
+    // The texts getText and getCodePoints answer, made when first asked and dropped with
+    // any change: a paragraph nobody reads as text carries none.
+    struct TextCaches {
+        QString plain;
+        QString withPictures;
+        std::u32string codePoints;
+    };
+    std::unique_ptr<TextCaches> textCaches;
     // Inserts an item at index (appends past the end) and takes it into the paragraph.
     void insertItemAt(FTInt index, const std::shared_ptr<FTObject>& item);
     // A new empty run (fresh id) in the character attributes of the paragraph's style.

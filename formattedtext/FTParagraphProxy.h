@@ -87,7 +87,6 @@ public:
     void drawInsertionPoint(FTGraphics& g, double x, double y, double rightEdge, FTInsertionPoint* caret);
 
     double composePosition = 0.0;
-    bool drawBeforeSpace = false;
     FTUtilities::DoubleCache heightCache[2];  // at scale 1, without and with the space before
     FTInt id = 0;
     FTInt lineEnd = 0;
@@ -97,4 +96,5 @@ public:
     std::weak_ptr<FTParagraph> parent;
     double xPos = 0.0;
     double yPos = 0.0;
+    bool drawBeforeSpace = false;
 };

@@ -105,6 +105,53 @@ TEST_F(FTFixture, CopyCarriesTheIdButNotThePlace) {
     EXPECT_EQ(std::any_cast<int>(target.tag), 7);
 }
 
+// A copy takes the link, the shadow and the selection band whichever side carries them:
+// a plain source leaves the target plain again.
+TEST_F(FTFixture, CopyCarriesTheLinkShadowAndBandEitherWay) {
+    const auto dress = [](FTObject& item) {
+        item.ChangeHyperLink(QStringLiteral("https://example.org"), true);
+        item.ChangeHyperLinkColor(Color(1, 2, 3), Color(4, 5, 6), Color(7, 8, 9), Color(10, 11, 12), false,
+                                  true, true, true);
+        item.ChangeShadow(true, Color(9, 9, 9), 1, 2, 3, 4);
+        item.saveSelectDimensions(5, 6, 7, 8);
+    };
+    struct Case {
+        const char* name;
+        bool sourceDressed;
+        bool targetDressed;
+        bool whole;  // copy, else copyLinkAndShadow
+    };
+    const Case cases[] = {
+        {"dressed onto plain, whole", true, false, true},
+        {"plain onto dressed, whole", false, true, true},
+        {"dressed onto plain, link and shadow", true, false, false},
+        {"plain onto dressed, link and shadow", false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FTObject source(&control, false), target(&control, false), plain(&control, false);
+        if (c.sourceDressed) dress(source);
+        if (c.targetDressed) dress(target);
+        if (c.whole) source.copy(target);
+        else source.copyLinkAndShadow(target);
+        const FTObject::Extras& got = target.extras();
+        const FTObject::Extras& want = source.extras();
+        EXPECT_EQ(got.HyperLink, want.HyperLink);
+        EXPECT_EQ(got.hyperLinkColorVisited, want.hyperLinkColorVisited);
+        EXPECT_EQ(got.useCustomHyperLinkColor, want.useCustomHyperLinkColor);
+        EXPECT_EQ(got.noHyperlinkUlNormal, want.noHyperlinkUlNormal);
+        EXPECT_EQ(got.hasShadow, want.hasShadow);
+        EXPECT_EQ(got.shadowAngle, want.shadowAngle);
+        if (c.whole) {
+            EXPECT_EQ(got.inNewWindow, want.inNewWindow);
+            EXPECT_EQ(got.selectWidth, want.selectWidth);
+        }
+        if (!c.sourceDressed && c.whole) {
+            EXPECT_TRUE(got == plain.extras());
+        }
+    }
+}
+
 TEST_F(FTFixture, ForegroundPaintRecordsThePlaceEvenWithoutAHandler) {
     FTObject item(&control, false);
     QImage img = canvas();

@@ -273,6 +273,21 @@ TEST_F(RtfInput, CharacterAttributesOntoRuns) {
     EXPECT_EQ(big->fontSize(), 20);
 }
 
+// Each paragraph the reader splits off holds the runs read for it and nothing else: the
+// empty run the split left in it gives way (a long document would carry one per line).
+TEST_F(RtfInput, ASplitOffParagraphHoldsOnlyItsReadRuns) {
+    doc->setRTF("{\\rtf1 one\\par two\\par {\\b three} four\\par\\i\\par five}");
+    ASSERT_EQ(texts(), QStringList({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three four"),
+                                    QString(), QStringLiteral("five")}));
+    EXPECT_EQ(itemsOf(1), QStringList({"\"two\""}));
+    EXPECT_EQ(itemsOf(2), QStringList({"\"three\"", "\" four\""}));
+    EXPECT_TRUE(asRun(doc->getParagraph(2)->items.front())->bold);
+    EXPECT_EQ(itemsOf(4), QStringList({"\"five\""}));
+    // An empty paragraph keeps its run, which carries the look at its end.
+    ASSERT_EQ(itemsOf(3), QStringList({"\"\""}));
+    EXPECT_TRUE(asRun(doc->getParagraph(3)->items.front())->italic);
+}
+
 TEST_F(RtfInput, AnEmptyParagraphKeepsTheCharacterAttributesAtItsEnd) {
     load("{\\rtf1 a\\par\\b\\fs36\\par c}");
     ASSERT_EQ(texts(), QStringList({QStringLiteral("a"), QString(), QStringLiteral("c")}));
