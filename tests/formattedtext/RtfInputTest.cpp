@@ -2,6 +2,7 @@
 // for insertion at the caret, paragraph attributes, runs, styles and the page.
 
 #include "RtfSupport.h"
+#include "formattedtext/FTHeadlessOwner.h"
 #include "formattedtext/FTTabStop.h"
 
 #include <QRegularExpression>
@@ -276,6 +277,9 @@ TEST_F(RtfInput, CharacterAttributesOntoRuns) {
 // Each paragraph the reader splits off holds the runs read for it and nothing else: the
 // empty run the split left in it gives way (a long document would carry one per line).
 TEST_F(RtfInput, ASplitOffParagraphHoldsOnlyItsReadRuns) {
+    // A document without a control, which leaves the paragraphs as read (no layout tidies them).
+    FTHeadlessOwner owner(2);
+    doc = owner.getDoc();
     doc->setRTF("{\\rtf1 one\\par two\\par {\\b three} four\\par\\i\\par five}");
     ASSERT_EQ(texts(), QStringList({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three four"),
                                     QString(), QStringLiteral("five")}));
