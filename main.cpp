@@ -112,8 +112,9 @@ int main(int argc, char* argv[]) {
         WTable designer(w.db.get(), table, &w);
         return RunDesigner(w, designer);
     };
-    window.ShowExport = [](WDatabase& w, const QString& name, const QString& sql, const SqlParams& params) {
-        WExport::Setup setup{w.db.get(), w.mCurrentEncoding, w.mDatabaseName, name, sql, params, {}};
+    window.ShowExport = [](WDatabase& w, const QString& name, const QString& sql, const SqlParams& params,
+                           MainWindowHooks::HeldRows held) {
+        WExport::Setup setup{w.db.get(), w.mCurrentEncoding, w.mDatabaseName, name, sql, params, {}, std::move(held)};
         setup.resumeTrace = [p = QPointer<WDatabase>(&w)] {
             if (p) p->EnableTrace();
         };

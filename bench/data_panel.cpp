@@ -7,8 +7,10 @@
 //
 // Figures, printed after the runs:
 //   open      the panel shows t (the Data page of a main window, offscreen, 800 x 600) up to
-//             its first painted screenful; goal at most 1.5 x the bare "SELECT rowid FROM t"
-//             loop, and at most 120 MB resident (VmRSS) after the paint;
+//             its first painted screenful, in rowid order; goal at most 1.5 x the bare
+//             "SELECT rowid FROM t ORDER BY rowid" loop, and at most 120 MB resident (VmRSS)
+//             after the paint. The bare loop without ORDER BY (which walks the smaller index
+//             on qty, so its row ids come in qty order) is shown beside it;
 //   sort      a header click on qty (indexed): at most 2 x the bare loop of its query;
 //   filter    a filter qty = 5: at most 2 x the bare loop of its query (value bound);
 //   unindexed a header click on price, which sorts in the engine: its time and the peak
@@ -119,7 +121,11 @@ void run(benchmark::State& state, const std::string& name, const std::function<d
 }
 
 void BM_BareRowidLoop(benchmark::State& state) {
-    run(state, "bare open", [] { return bareLoop("SELECT rowid FROM t"); });
+    run(state, "bare open", [] { return bareLoop("SELECT rowid FROM t ORDER BY rowid"); });
+}
+
+void BM_BareAnyOrderLoop(benchmark::State& state) {
+    run(state, "bare any order", [] { return bareLoop("SELECT rowid FROM t"); });
 }
 
 void BM_PanelOpen(benchmark::State& state) {
@@ -215,6 +221,7 @@ void BM_PanelUnindexedSort(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BareRowidLoop)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareAnyOrderLoop)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanelOpen)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSortLoop)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanelSort)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -238,8 +245,9 @@ void summary(const Fixture& f) {
     };
     std::printf("\nbest of each (seconds):\n");
     for (const auto& [name, s] : f.best) std::printf("  %-16s %8.3f\n", name.c_str(), s);
-    std::printf("open:   %.2f x bare (goal <= 1.5), %.0f MB resident after the first paint (goal <= 120)\n",
-                ratio("panel open", "bare open"), mb("open rss"));
+    std::printf("open:   %.2f x bare (goal <= 1.5), %.0f MB resident after the first paint (goal <= 120); "
+                "%.2f x the bare loop in any order\n",
+                ratio("panel open", "bare open"), mb("open rss"), ratio("panel open", "bare any order"));
     std::printf("sort:   %.2f x bare to the paint, its query %.2f x (goal <= 2)\n", ratio("panel sort", "bare sort"),
                 ratio("panel sort query", "bare sort"));
     std::printf("filter: %.2f x bare to the paint, its query %.2f x (goal <= 2; the paint of a screenful is about "

@@ -1,12 +1,17 @@
-// CSV export to a file and CSV import into a new table, on a plain file with one table of
-// 1,000,000 rows (INTEGER, TEXT, REAL) made in the run, against Debian's sqlite3 tool in the
-// same run (".mode csv" with ".once", and ".import --csv"):
+// CSV export to a file and CSV import into a new table, and Export > SQL with its restore,
+// on a plain file with one table of 1,000,000 rows (INTEGER, TEXT, REAL) made in the run,
+// against Debian's sqlite3 tool in the same run (".mode csv" with ".once", ".import --csv",
+// ".dump", and the tool reading a script):
 //
 //   build/bench/bench_transfer
 //
-// Goal: ours at least the tool's rows per second, both ways. Ours run the engines as the
-// windows do: a file written beside its target and renamed over it, the Escape polls of a
-// progress window, the import in one transaction with one prepared INSERT.
+// Goals: ours at least the tool's rows per second both ways, with the tool's way of
+// quoting and with the windows' own presets (the export window's CSV wraps every field and
+// writes the header line; the import window's reads with the header and the map's width);
+// Export > SQL at most the time of the tool's .dump; the tool restoring our script at most
+// 1.2 times the time it takes to restore its own dump. Ours run the engines as the windows
+// do: a file written beside its target and renamed over it, the Escape polls of a progress
+// window, the import in one transaction with one prepared INSERT.
 
 #include <QApplication>
 #include <QFile>
@@ -19,6 +24,7 @@
 #include "platform/db/SQLite3Database.h"
 #include "transfer/DelimitedWriter.h"
 #include "transfer/ImportRun.h"
+#include "transfer/SqlDumpWriter.h"
 #include "transfer/TransferFile.h"
 #include "transfer/TransferProgress.h"
 
@@ -30,6 +36,8 @@ struct Files {
     QTemporaryDir dir;
     QString source;
     QString csv;
+    QString toolDump;  // the tool's .dump of source
+    QString ourDump;   // ours, with the export window's SQL settings
 
     Files() {
         source = dir.filePath("source.db");
@@ -45,6 +53,25 @@ struct Files {
         db.Close();
         // The file both imports read: the tool's own CSV with a header line.
         runTool({source}, QString(".headers on\n.mode csv\n.once '%1'\nSELECT * FROM t;\n").arg(csv));
+        // The scripts both restores read.
+        toolDump = dir.filePath("tool.sql");
+        ourDump = dir.filePath("ours.sql");
+        runTool({source}, QString(".once '%1'\n.dump\n").arg(toolDump));
+        SQLite3Database reader(source);
+        reader.Connect();
+        if (!dumpOurs(reader, ourDump).done()) qFatal("our dump failed");
+    }
+
+    // Export > SQL as the window sets it: the table ticked, every kind of object.
+    static TransferResult dumpOurs(SQLite3Database& db, const QString& out) {
+        SqlDumpOptions options;
+        options.tables = QStringList{"t"};
+        options.views = options.indexes = options.triggers = true;
+        WProgress window("Exporting database...", false);
+        window.ShowWithin(nullptr);
+        WProgressTransfer progress(window);
+        return TransferFile::write(
+            out, [&](QIODevice& device) { return SqlDumpWriter::write(db, options, device, progress); });
     }
 
     static void runTool(const QStringList& args, const QString& script) {
@@ -70,14 +97,10 @@ void BM_ExportCsv_Sqlite3(benchmark::State& state) {
     rowsPerSecond(state);
 }
 
-void BM_ExportCsv_Ours(benchmark::State& state) {
+// Our CSV export of the table into out, as File > Export runs it.
+void exportCsv(benchmark::State& state, const DelimitedOptions& options, const QString& out) {
     SQLite3Database db(gFiles->source);
     db.Connect();
-    const QString out = gFiles->dir.filePath("ours-out.csv");
-    DelimitedOptions options;
-    options.wrap.clear();  // as the tool writes: quotes only where a value needs them
-    options.escape.clear();
-    options.header = false;
     for (auto _ : state) {
         WProgress window("Exporting database...", false);
         window.ShowWithin(nullptr);
@@ -88,6 +111,19 @@ void BM_ExportCsv_Ours(benchmark::State& state) {
         if (!result.done() || result.rows != kRows) state.SkipWithError("the export failed");
     }
     rowsPerSecond(state);
+}
+
+void BM_ExportCsv_Ours(benchmark::State& state) {
+    DelimitedOptions options;
+    options.wrap.clear();  // as the tool writes: quotes only where a value needs them
+    options.escape.clear();
+    options.header = false;
+    exportCsv(state, options, gFiles->dir.filePath("ours-out.csv"));
+}
+
+// The export window's CSV preset: every field wrapped, quotes doubled, the header line.
+void BM_ExportCsv_OursWindowPreset(benchmark::State& state) {
+    exportCsv(state, DelimitedOptions{}, gFiles->dir.filePath("ours-preset.csv"));
 }
 
 void BM_ImportCsv_Sqlite3(benchmark::State& state) {
@@ -108,6 +144,7 @@ void BM_ImportCsv_Ours(benchmark::State& state) {
     options.targets = QStringList{"a", "b", "c"};
     options.fileColumns = {0, 1, 2};
     options.firstRowHeaders = true;
+    options.fileWidth = 3;  // the import window's CSV preset and map
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(target);
@@ -123,11 +160,48 @@ void BM_ImportCsv_Ours(benchmark::State& state) {
     rowsPerSecond(state);
 }
 
+void BM_DumpSql_Sqlite3(benchmark::State& state) {
+    const QString out = gFiles->dir.filePath("tool-out.sql");
+    for (auto _ : state) Files::runTool({gFiles->source}, QString(".once '%1'\n.dump\n").arg(out));
+    rowsPerSecond(state);
+}
+
+void BM_DumpSql_Ours(benchmark::State& state) {
+    SQLite3Database db(gFiles->source);
+    db.Connect();
+    const QString out = gFiles->dir.filePath("ours-out.sql");
+    for (auto _ : state) {
+        const TransferResult result = Files::dumpOurs(db, out);
+        if (!result.done() || result.rows != kRows) state.SkipWithError("the dump failed");
+    }
+    rowsPerSecond(state);
+}
+
+// The sqlite3 tool reading a script into a new file.
+void restoreWithTool(benchmark::State& state, const QString& script) {
+    const QString target = gFiles->dir.filePath("restored.db");
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(target);
+        state.ResumeTiming();
+        Files::runTool({target}, QString(".read '%1'\n").arg(script));
+    }
+    rowsPerSecond(state);
+}
+
+void BM_RestoreSql_Sqlite3_ToolsDump(benchmark::State& state) { restoreWithTool(state, gFiles->toolDump); }
+void BM_RestoreSql_Sqlite3_OurDump(benchmark::State& state) { restoreWithTool(state, gFiles->ourDump); }
+
 }  // namespace
 
 BENCHMARK(BM_ExportCsv_Sqlite3)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ExportCsv_Ours)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ExportCsv_OursWindowPreset)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ImportCsv_Sqlite3)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ImportCsv_Ours)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_DumpSql_Sqlite3)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_DumpSql_Ours)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_RestoreSql_Sqlite3_ToolsDump)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_RestoreSql_Sqlite3_OurDump)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv, gFiles); }

@@ -1,8 +1,8 @@
 #include "designers/TableSave.h"
 
+#include "platform/db/ChangeScope.h"
 #include "platform/db/Database.h"
 #include "platform/db/NimbraServer.h"
-#include "platform/db/SQLite3Database.h"
 #include "schema/DatabaseExtensions.h"
 
 namespace TableSave {
@@ -41,17 +41,11 @@ QString checkRows(RecordSet& rs) {
 
 }  // namespace
 
-QString OpenTransactionMessage() {
-    return QStringLiteral(
-        "A transaction is open on this database (a BEGIN without COMMIT or ROLLBACK). Commit or roll it back in "
-        "the SQL panel, then save the table again. Nothing was changed.");
-}
+QString OpenTransactionMessage() { return ChangeScope::OpenTransactionMessage(QStringLiteral("save the table")); }
 
 Outcome Run(Database& db, const QStringList& statements) {
     auto* const server = dynamic_cast<NimbraServer*>(&db);
-    if (auto* sqlite = dynamic_cast<SQLiteConnection*>(&db); sqlite && sqlite->InTransaction())
-        return {false, OpenTransactionMessage()};
-    if (server && server->InTransaction()) return {false, OpenTransactionMessage()};
+    if (ChangeScope::UserTransactionOpen(db)) return {false, OpenTransactionMessage()};
     const QString foreignKeys = pragma(db, "foreign_keys");
     const QString legacy = pragma(db, "legacy_alter_table");
     const auto fail = [&](const QString& message) {

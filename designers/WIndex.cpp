@@ -13,6 +13,7 @@
 #include "designers/ObjectStatements.h"
 #include "editors/SQLiteEditField.h"
 #include "platform/EdgeLocks.h"
+#include "platform/db/ChangeScope.h"
 #include "platform/db/Database.h"
 #include "schema/DatabaseExtensions.h"
 
@@ -113,9 +114,9 @@ void WIndex::DoPreviewSQL() {
 }
 
 bool WIndex::SaveIndex() {
-    db.SQLExecute(BuildIndex());
-    if (db.Error()) return DesignerKit::DisplayError(this, db.ErrorMessage());
-    db.Commit();
+    QString why;
+    if (!ChangeScope::Execute(db, QStringLiteral("Index ") + NameField->text(), BuildIndex(), {}, why))
+        return DesignerKit::DisplayError(this, why);
     return true;
 }
 

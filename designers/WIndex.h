@@ -2,8 +2,9 @@
 // WIndex: the "Index Creator" window. The user names the index, picks a table, ticks its
 // columns (in list order, which rows dragged change) and may tick Unique; the preview shows
 // the statement Save would run and Save is enabled exactly while the choices are complete
-// (a table, a name of at least one character, one ticked column). Save runs and commits
-// the statement built afresh from the list's current order; it then sets `Name` and
+// (a table, a name of at least one character, one ticked column). Save runs the statement
+// built afresh from the list's current order as one change (ChangeScope: committed, or
+// joined to the user's open transaction); it then sets `Name` and
 // `result` and hides the window. A failing statement shows the engine's message and the
 // window stays open with every choice. Cancel hides it with `result` false.
 

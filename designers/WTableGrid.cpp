@@ -15,6 +15,7 @@
 #include "controls/chrome/ActionBar.h"
 #include "controls/chrome/PushButtonFixed.h"
 #include "controls/popover/PopOverControl.h"
+#include "platform/VisibleText.h"
 #include "platform/UiService.h"
 #include "schema/Constraint.h"
 
@@ -230,7 +231,7 @@ void WTable::TooltipSet(const QString& text) {
     if (text == mTooltipText) return;
     mTooltipText = text;
     if (text.isEmpty()) QToolTip::hideText();
-    else QToolTip::showText(QCursor::pos() + QPoint(-6, 15), text, mGrid);
+    else QToolTip::showText(QCursor::pos() + QPoint(-6, 15), Text::plainToolTip(text), mGrid);
 }
 
 // ---- rows -------------------------------------------------------------------------------------

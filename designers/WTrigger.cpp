@@ -12,6 +12,7 @@
 #include "designers/ObjectStatements.h"
 #include "editors/SQLiteEditField.h"
 #include "platform/EdgeLocks.h"
+#include "platform/db/ChangeScope.h"
 #include "platform/db/Database.h"
 #include "schema/DatabaseExtensions.h"
 
@@ -147,9 +148,9 @@ void WTrigger::DoPreviewSQL() {
 }
 
 bool WTrigger::SaveTrigger() {
-    db.SQLExecute(BuildTrigger());
-    if (db.Error()) return DesignerKit::DisplayError(this, db.ErrorMessage());
-    db.Commit();
+    QString why;
+    if (!ChangeScope::Execute(db, QStringLiteral("Trigger ") + NameField->text(), BuildTrigger(), {}, why))
+        return DesignerKit::DisplayError(this, why);
     return true;
 }
 

@@ -3,7 +3,8 @@
 // Instead Of), the event (INSERT, DELETE, UPDATE, UPDATE OF chosen columns), the table or
 // view and the action typed in an SQL field, every change rebuilds the CREATE TRIGGER
 // statement in the read-only preview and enables Save exactly while it is complete. Save
-// runs it and commits; a refused statement shows the engine's message and keeps the
+// runs it as one change (ChangeScope: committed, or joined to the user's open
+// transaction); a refused statement shows the engine's message and keeps the
 // window open. The action reaches the engine with LF line ends, so the preset's
 // "-- write your trigger action here" comment ends at its line.
 

@@ -9,6 +9,7 @@
 #include "designers/ObjectStatements.h"
 #include "editors/SQLiteEditField.h"
 #include "platform/EdgeLocks.h"
+#include "platform/db/ChangeScope.h"
 #include "platform/db/Database.h"
 #include "platform/db/NimbraServer.h"
 #include "schema/DatabaseExtensions.h"
@@ -85,24 +86,24 @@ bool WView::SaveView() {
     const QString drop = QStringLiteral("DROP VIEW ") +
                          (server ? DatabaseExtensions::SQLiteEscapeLiteral(name) : SQLiteEscape(name)) + u';';
     if (isUpdate) return UpdateView(create, drop);
-    db.SQLExecute(create);
-    if (db.Error()) return DesignerKit::DisplayError(this, db.ErrorMessage());
-    db.Commit();
+    QString why;
+    if (!ChangeScope::Execute(db, QStringLiteral("View ") + name, create, {}, why))
+        return DesignerKit::DisplayError(this, why);
     return true;
 }
 
 bool WView::UpdateView(const QString& createStatement, const QString& dropStatement) {
-    db.SQLExecute(QStringLiteral("BEGIN TRANSACTION"));
-    if (db.Error()) return DesignerKit::DisplayError(this, db.ErrorMessage());
+    ChangeScope change(db, QStringLiteral("View ") + NameField->text());
+    if (!change.Begin()) return DesignerKit::DisplayError(this, change.error());
     for (const QString& statement : {dropStatement, createStatement}) {
         db.SQLExecute(statement);
         if (db.Error()) {
             const QString message = db.ErrorMessage();
-            db.SQLExecute(QStringLiteral("ROLLBACK"));
-            return DesignerKit::DisplayError(this, message);
+            change.Rollback();
+            return DesignerKit::DisplayError(this, change.failureText(message));
         }
     }
-    db.Commit();
+    if (!change.Commit()) return DesignerKit::DisplayError(this, change.failureText(change.error()));
     return true;
 }
 

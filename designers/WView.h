@@ -2,7 +2,8 @@
 // WView: the "View Creator" window. Without a name it creates a view with one CREATE
 // VIEW statement; with the name of an existing view it shows the name read-only and the
 // AS clause of the stored statement (looked up with the name bound), and Save replaces
-// the view in one transaction: the DROP, then the stored head (a column list stays) with
+// the view in one change (ChangeScope: a transaction of its own, or a savepoint in the
+// user's open transaction): the DROP, then the stored head (a column list stays) with
 // the new clause. The clause must be one statement: a second one after a ";" is refused
 // before anything runs. Any failure rolls back, so the old view stays as it was, shows
 // the message of the statement that failed and keeps the window open.

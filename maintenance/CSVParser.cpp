@@ -92,7 +92,7 @@ public:
     void run();
 
 private:
-    enum class State { StartOfField, Unquoted, Quoted, AfterEnclosure, Broken };
+    enum class State { StartOfField, Unquoted, Quoted, AfterEnclosure };
 
     bool is(char b, int setting) const { return setting >= 0 && static_cast<unsigned char>(b) == setting; }
     static bool isLineEnd(char b) { return b == kCR || b == kLF; }
@@ -104,12 +104,16 @@ private:
     }
     void addField() {
         p.newField(text);
+        p.mQuoted.append(quoted);
         text.resize(0);  // keeps its buffer for the next field
+        quoted = false;
     }
-    // A line end at b: the field and the row end. False when the parse ends here.
-    bool lineEnd(char b);
-    // The stray-enclosure recovery, starting at b. False when the parse ends here.
-    bool skipBrokenField(char b);
+    void stray() {
+        if (p.strayQuote) p.strayQuote(line, field);
+    }
+    // A line end at b: the field (unless the line is blank) and the row end. False when the
+    // parse ends here.
+    bool lineEnd(char b, bool blank);
     void endOfInput();
     void readFailed() {
         if (p.csvError) p.csvError(-1, -1, kReadError);
@@ -123,53 +127,49 @@ private:
     qint64 line = 0;
     qint64 field = 1;
     QByteArray text;
+    bool quoted = false;   // the current field began with the enclosure
     bool stopped = false;  // the owner declined a line, or a CR ended the input
 };
 
 void CSVParser::Scanner::run() {
     in.skipByteOrderMark();
+    const qint64 limit = p.maxBytes;
     qint64 count = 0;
-    // The preview counts every byte against its limit, so it reads a byte at a time.
-    const bool preview = p.maxLines == 1;
     char b = 0;
     while (!stopped && in.next(b)) {
         ++count;
-        if (p.maxLines == 1 && count > kPreviewBytes) break;  // b is discarded
+        if (limit >= 0 && count > limit) {
+            p.mLimitReached = true;  // the row being read is dropped whole
+            return;
+        }
         switch (state) {
         case State::StartOfField:
             if (field == 1) ++line;
             if (is(b, S)) {
-                text.resize(0);
-                p.newField(text);
+                addField();
                 ++field;
             } else if (is(b, Q)) {
+                quoted = true;
                 state = State::Quoted;
             } else if (isLineEnd(b)) {
-                if (!lineEnd(b)) return;
+                if (!lineEnd(b, field == 1)) return;
             } else {
                 text.append(b);
-                if (!preview) count += in.appendUntil(text, S, Q, true);
+                count += in.appendUntil(text, S, Q, true);
                 state = State::Unquoted;
             }
             break;
         case State::Unquoted:
-            if (is(b, Q)) {
-                state = State::Broken;
-            } else if (is(b, S)) {
+            if (is(b, S)) {
                 addField();
-                if (in.atEnd()) {
-                    // No empty field follows a separator that ends the input.
-                    if (in.failed()) return readFailed();
-                    if (!deliver()) return;
-                } else {
-                    ++field;
-                    state = State::StartOfField;
-                }
+                ++field;
+                state = State::StartOfField;
             } else if (isLineEnd(b)) {
-                if (!lineEnd(b)) return;
+                if (!lineEnd(b, false)) return;
             } else {
+                if (is(b, Q)) stray();
                 text.append(b);
-                if (!preview) count += in.appendUntil(text, S, Q, true);
+                count += in.appendUntil(text, S, Q, true);
             }
             break;
         case State::Quoted:
@@ -177,7 +177,7 @@ void CSVParser::Scanner::run() {
                 state = State::AfterEnclosure;
             } else {
                 text.append(b);
-                if (!preview) count += in.appendUntil(text, -1, Q, false);
+                count += in.appendUntil(text, -1, Q, false);
             }
             break;
         case State::AfterEnclosure:
@@ -189,14 +189,14 @@ void CSVParser::Scanner::run() {
                 ++field;
                 state = State::StartOfField;
             } else if (isLineEnd(b)) {
-                if (!lineEnd(b)) return;
+                if (!lineEnd(b, false)) return;
             } else {
+                // Text after the closing quote: the closing quote was text, the field goes on.
+                stray();
+                text.append(Q);
                 text.append(b);
-                state = State::Quoted;
+                state = State::Unquoted;
             }
-            break;
-        case State::Broken:
-            if (!skipBrokenField(b)) return;
             break;
         }
     }
@@ -204,8 +204,8 @@ void CSVParser::Scanner::run() {
     if (!stopped) endOfInput();
 }
 
-bool CSVParser::Scanner::lineEnd(char b) {
-    addField();
+bool CSVParser::Scanner::lineEnd(char b, bool blank) {
+    if (!blank) addField();
     if (!deliver()) return false;
     field = 1;
     state = State::StartOfField;
@@ -220,34 +220,6 @@ bool CSVParser::Scanner::lineEnd(char b) {
     return true;
 }
 
-bool CSVParser::Scanner::skipBrokenField(char b) {
-    if (p.csvError)
-        p.csvError(line, field,
-                   QStringLiteral("An error occured reading field %1 of line %2").arg(field).arg(line));
-    text.clear();
-    ++field;
-    char c = b;
-    while (!is(c, S) && !isLineEnd(c)) {
-        if (!in.next(c)) {
-            state = State::StartOfField;  // the end of the input, with an empty field text
-            return true;
-        }
-    }
-    state = State::StartOfField;
-    if (is(c, S)) return true;
-    if (!deliver()) return false;
-    field = 1;
-    if (c != kCR) return true;
-    char d = 0;
-    if (!in.next(d)) {
-        if (in.failed()) readFailed();
-        stopped = true;  // a CR that ends the input ends the parse
-        return false;
-    }
-    if (d != kLF) in.unread();
-    return true;
-}
-
 void CSVParser::Scanner::endOfInput() {
     switch (state) {
     case State::Quoted:
@@ -256,20 +228,18 @@ void CSVParser::Scanner::endOfInput() {
             p.csvError(line, field, QStringLiteral("Unterminated quote on line %1 field %2").arg(line).arg(field));
         return;
     case State::AfterEnclosure:
-        addField();  // an empty quoted field is a field
+    case State::Unquoted:
+        addField();
         deliver();
         return;
-    case State::Unquoted:
-    case State::Broken:
-        if (!text.isEmpty()) {
+    case State::StartOfField:
+        // After a separator: the empty field it opened.
+        if (field > 1) {
             addField();
             deliver();
-            return;
         }
-        break;
-    case State::StartOfField: break;
+        return;
     }
-    if (!p.currentRow.isEmpty()) deliver();
 }
 
 // ---- the parser's operations ------------------------------------------------------------------
@@ -328,11 +298,14 @@ QByteArray CSVParser::spareTake(QByteArray& text) {
 void CSVParser::recycleRow() {
     mSpare.swap(currentRow);
     currentRow.clear();
+    mQuoted.clear();
     mSpareNext = 0;
 }
 
 void CSVParser::parse(const QString& file) {
     currentRow.clear();
+    mQuoted.clear();
+    mLimitReached = false;
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
         if (csvError) csvError(-1, -1, kReadError);
@@ -343,5 +316,7 @@ void CSVParser::parse(const QString& file) {
 
 void CSVParser::parse(QIODevice& input) {
     currentRow.clear();
+    mQuoted.clear();
+    mLimitReached = false;
     Scanner(*this, input).run();
 }

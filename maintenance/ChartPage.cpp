@@ -173,7 +173,6 @@ void ChartPage::replyArrived(const QByteArray& body, int) {
     box.title = QStringLiteral("Chart server error.");
     box.text = QString::fromUtf8(body.left(4000));
     box.icon = MessageBoxRequest::Warning;
-    box.plainText = true;
     UiService::instance().messageBox(&mWindow, box);
 }
 

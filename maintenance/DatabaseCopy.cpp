@@ -3,10 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <optional>
 
 #include "app/dialogs/Dialogs.h"
 #include "app/dialogs/WProgress.h"
-#include "app/util/GeneralHelpers.h"
+#include "app/util/TemporaryFiles.h"
 #include "maintenance/MaintenanceHost.h"
 #include "maintenance/MaintenanceSupport.h"
 #include "platform/UiService.h"
@@ -69,6 +70,7 @@ private:
     void note(const Database& db) {
         if (db.Error()) mErrors += db.ErrorMessage() + u'\n';
     }
+    void copyHeader();
     void createTables();
     bool copyData();
     bool runSchemaStage(const SchemaStage& stage);
@@ -84,10 +86,15 @@ private:
 
 bool Run::dump(const QString& copyFile) {
     if (!mSource) return true;
-    mSource->Commit();
+    // The attach cannot happen inside a transaction, and one the user holds is theirs to end.
+    if (refusedInTransaction(mSource, &mWindow, QStringLiteral("dump the database"))) {
+        closeProgress();
+        return true;
+    }
     QString encoding = DX::GetEncoding(*mSource);
     if (encoding.isEmpty()) encoding = QStringLiteral("UTF-8");
     mCopy.SQLExecute(QStringLiteral("PRAGMA encoding=") + DX::SQLiteEscape(encoding));
+    copyHeader();
     createTables();
     if (!runSchemaStage(kIndexStage)) return true;
 
@@ -104,6 +111,27 @@ bool Run::dump(const QString& copyFile) {
     closeProgress();
     if (!mErrors.isEmpty()) Dialogs::ShowError(QStringLiteral("The following errors occured:"), mErrors, &mWindow);
     return false;
+}
+
+// The header values a copy of the rows alone would reset. The page size and auto_vacuum
+// take only before the first table; a keyed file keeps its cipher's page size.
+void Run::copyHeader() {
+    const auto number = [this](const char* pragma) {
+        bool ok = false;
+        const QString sql = QStringLiteral("PRAGMA main.%1;").arg(QLatin1String(pragma));
+        const qint64 n = DX::SQLString(*mSource, sql).toLongLong(&ok);
+        return ok ? std::optional<qint64>(n) : std::nullopt;
+    };
+    QStringList pragmas;
+    if (mSource->EncryptionKey().isEmpty())
+        if (const auto n = number("page_size")) pragmas << QStringLiteral("PRAGMA page_size=%1;").arg(*n);
+    for (const char* pragma : {"auto_vacuum", "user_version", "application_id"})
+        if (const auto n = number(pragma))
+            pragmas << QStringLiteral("PRAGMA %1=%2;").arg(QLatin1String(pragma)).arg(*n);
+    for (const QString& sql : std::as_const(pragmas)) {
+        mCopy.SQLExecute(sql);
+        note(mCopy);
+    }
 }
 
 void Run::createTables() {
@@ -133,7 +161,6 @@ bool Run::copyData() {
             return false;
         }
         if (failed) mErrors += why + u'\n';
-        mSource->Commit();
     }
     // The counters of AUTOINCREMENT tables may stand above their highest row id.
     if (DX::SQLString(*mSource, QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE type='table' AND "
@@ -142,7 +169,6 @@ bool Run::copyData() {
                                            "INSERT INTO %1.sqlite_sequence SELECT * FROM main.sqlite_sequence;")
                                 .arg(kCopySchema));
         note(*mSource);
-        mSource->Commit();
     }
     mSource->DetachDatabase(kCopySchema);
     return true;

@@ -1,7 +1,9 @@
 #pragma once
 // File > Dump...: copies the database of a main window into a new SQLite file: the same
-// text encoding and key, every user table with its rows, sqlite_sequence, then every index,
-// view and trigger, each made again from the CREATE statement the database stores.
+// text encoding and key, the same header values (page size for a file without a key,
+// auto_vacuum, user_version, application_id), every user table with its rows,
+// sqlite_sequence, then every index, view and trigger, each made again from the CREATE
+// statement the database stores.
 //
 // Two connections build the copy. A new connection of the window connection's class makes
 // the file and runs the schema statements; the window's own connection attaches the file as
@@ -10,8 +12,9 @@
 // (SQLiteConnection::EncryptionKey: the key, its hex flag and legacy cipher), never as SQL
 // text.
 //
-// Stages: tables and indexes (copy connection); attach; data (window connection, a commit
-// per table, then sqlite_sequence, then detach); views; triggers (copy connection). With
+// Stages: tables and indexes (copy connection); attach; data (window connection, each
+// table's statement committing itself, then sqlite_sequence, then detach); views; triggers
+// (copy connection). With
 // its indexes already there, a table is moved by the engine's transfer of whole pages,
 // indexes included, instead of row by row with every index sorted afterwards. Views come
 // before triggers, so a trigger on a view is made. Failures of single statements are
@@ -21,7 +24,9 @@
 // Files: the copy is built under a temporary name beside the target and renamed over it
 // only at the end, so an abandoned copy leaves no new file and an existing target stays
 // whole until then. The open database itself, or a file another window of the program
-// holds, is refused as the target.
+// holds, is refused as the target. A transaction the user holds open on the window's
+// connection (a BEGIN on the SQL page) refuses the copy: it is neither committed nor
+// rolled back.
 
 #include <QString>
 

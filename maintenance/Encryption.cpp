@@ -3,16 +3,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QTemporaryFile>
 
 #include "app/dialogs/Dialogs.h"
 #include "app/dialogs/WChoosePassword.h"
 #include "app/prefs/Pref.h"
 #include "app/util/GeneralHelpers.h"
+#include "app/util/TemporaryFiles.h"
 #include "maintenance/Extensions.h"
 #include "maintenance/MaintenanceHost.h"
 #include "maintenance/MaintenanceSupport.h"
 #include "platform/UiService.h"
+#include "platform/db/ChangeScope.h"
 #include "platform/db/SQLite3Database.h"
 
 namespace Encryption {
@@ -243,26 +244,23 @@ bool DoChangeEncryption(MaintenanceHost& host, const QString& key, const QString
     if (!source->EncryptionKey().isEmpty() && exporterIsSQLCipher != sourceIsSQLCipher)
         return refused(QStringLiteral("the key of this database cannot move to that cipher; remove it first."));
     if (openInProgram(file, &window)) return refused(QStringLiteral("the file is open in another window."));
-    if (!source->Commit()) return refused(source->ErrorMessage());
+    // The file is swapped under the connection: a transaction the user holds would be lost.
+    if (ChangeScope::UserTransactionOpen(*source)) return failed(ChangeScope::OpenTransactionMessage(
+                                                                     QStringLiteral("change the encryption")));
 
     // A database reached through a link is replaced where it lies, not the link.
     const QString canonical = QFileInfo(file).canonicalFilePath();
     const QString target = canonical.isEmpty() ? file : canonical;
-    const QFileInfo targetInfo(target);
-    QTemporaryFile temp(targetInfo.dir().filePath(QStringLiteral(".%1.XXXXXX").arg(targetInfo.fileName())));
-    if (!temp.open()) {
-        return failed(QStringLiteral("An error occurred while creating the new database file: ") + temp.errorString());
-    }
-    const QString copy = temp.fileName();
-    temp.close();
-    auto discard = [&](const QString& why) {
-        temp.remove();
-        removeSideFiles(copy);
-        return failed(why);
+    QString why;
+    const QString copy = Utils::CreateTemporaryBeside(target, why);
+    if (copy.isEmpty())
+        return failed(QStringLiteral("An error occurred while creating the new database file: ") + why);
+    auto discard = [&](const QString& reason) {
+        removeDatabaseFiles(copy);
+        return failed(reason);
     };
 
     Snapshot snapshot;
-    QString why;
     if (!exportTo(*source, exporterIsSQLCipher, copy, newKey, snapshot, why)) return discard(why);
     if (const auto& seam = Seams::instance().beforeCheck) seam(copy);
     if (!checkCopy(copy, toSQLCipher, newKey, snapshot, why)) return discard(why);
@@ -280,7 +278,6 @@ bool DoChangeEncryption(MaintenanceHost& host, const QString& key, const QString
         source->Connect();
         return discard(replacing + why);
     }
-    temp.setAutoRemove(false);
     removeSideFiles(target);  // the old file's -shm, if any; the new file has none yet
 
     auto fresh = newConnection(toSQLCipher);

@@ -6,11 +6,14 @@
 // into a new file beside it, attached with the new key bound (never as SQL text); the new
 // file is checked and only then renamed over the database. Steps:
 //   1. refuse what cannot be done (no file, a file another window holds, a key that cannot
-//      move to the chosen class of connection); commit the window's connection
+//      move to the chosen class of connection, a transaction the user holds open, which
+//      the swap would lose)
 //   2. an exporting connection opens the database as the window opened it (its key and
-//      cipher compatibility); a QTemporaryFile (mode 0600) beside the database is attached
-//      as "encrypted" with the new key (none for a removal), keyed as opening will key it:
-//      the layer's DatabaseKey, legacy prefixes included
+//      cipher compatibility); a new file (mode 0600) beside the database, named as our
+//      temporaries are (TemporaryFiles.h: a plaintext copy made by a removal is never taken
+//      for the user's file, and one a crash leaves goes when the database is next opened),
+//      is attached as "encrypted" with the new key (none for a removal), keyed as opening
+//      will key it: the layer's DatabaseKey, legacy prefixes included
 //   3. sqlcipher_export('encrypted'), then the header values the export leaves out
 //      (user_version, application_id; auto_vacuum is set before it)
 //   4. check: the new file opens with the new key, integrity_check says "ok", every table

@@ -8,7 +8,7 @@ namespace InternalSettings {
 
 namespace {
 
-enum class Conversion { None, OnOff, Synchronous, TempStore };
+enum class Conversion { None, OnOff, AutoVacuum, Synchronous, TempStore };
 
 struct Setting {
     const char* name;
@@ -20,7 +20,7 @@ struct Setting {
 const Setting kSettings[] = {
     {"SQLite Source ID", "SELECT sqlite_source_id();", false, Conversion::None},
     {"SQLite Version", "SELECT sqlite_version();", false, Conversion::None},
-    {"Auto Vacuum", "PRAGMA auto_vacuum;", true, Conversion::OnOff},
+    {"Auto Vacuum", "PRAGMA auto_vacuum;", true, Conversion::AutoVacuum},
     {"Automatic Index", "PRAGMA automatic_index", true, Conversion::OnOff},
     {"Checkpoint Fullfsync", "PRAGMA checkpoint_fullfsync", true, Conversion::OnOff},
     {"Encoding", "PRAGMA encoding;", true, Conversion::None},
@@ -48,6 +48,7 @@ QString valueOf(Database& db, const Setting& s) {
     const QString raw = DatabaseExtensions::GetPragma(db, sql, false);
     switch (s.conversion) {
     case Conversion::OnOff: return onOff(raw);
+    case Conversion::AutoVacuum: return autoVacuum(raw);
     case Conversion::Synchronous: return synchronous(raw);
     case Conversion::TempStore: return tempStore(raw);
     case Conversion::None: break;
@@ -66,6 +67,11 @@ QString fromTable(const QString& value, const char* const words[3]) {
 QString onOff(const QString& value) {
     if (value == QLatin1String("N/A")) return value;
     return value == QLatin1String("1") ? QStringLiteral("ON") : QStringLiteral("OFF");
+}
+
+QString autoVacuum(const QString& value) {
+    static const char* const kWords[3] = {"NONE", "FULL", "INCREMENTAL"};
+    return fromTable(value, kWords);
 }
 
 QString synchronous(const QString& value) {

@@ -22,6 +22,8 @@ QList<Row> Rows(Database& db);
 
 // The conversions of the rows: "1" ON, anything else OFF, "N/A" stays.
 QString onOff(const QString& value);
+// "0" NONE, "1" FULL, "2" INCREMENTAL, anything else N/A.
+QString autoVacuum(const QString& value);
 // "0" OFF, "1" NORMAL, "2" FULL, anything else N/A.
 QString synchronous(const QString& value);
 // "0" DEFAULT, "1" FILE, "2" MEMORY, anything else N/A.

@@ -20,6 +20,9 @@ namespace {
 struct Command {
     const char* item;
     bool (*run)(MaintenanceHost&);
+    // Set for a command that cannot run inside a transaction: what the refusal asks to do
+    // again once the user's transaction has ended.
+    const char* outsideTransaction = nullptr;
 };
 
 bool settings(MaintenanceHost& host) {
@@ -28,16 +31,18 @@ bool settings(MaintenanceHost& host) {
 }
 
 const Command kCommands[] = {
-    {"FileDump", &DatabaseCopy::FileDump},
-    {"FileImport", &SqlImport::FileImport},
+    // The copy attaches its file to the connection; the import window's own transaction
+    // cannot start inside one; the encryption swaps the file under the connection.
+    {"FileDump", &DatabaseCopy::FileDump, "dump the database"},
+    {"FileImport", &SqlImport::FileImport, "import the file"},
     {"FileImportSQL", &SqlImport::FileImportSQL},
-    {"EncryptionAdd", &Encryption::EncryptionAdd},
-    {"EncryptionChange", &Encryption::EncryptionChange},
-    {"EncryptionRemove", &Encryption::EncryptionRemove},
+    {"EncryptionAdd", &Encryption::EncryptionAdd, "add the encryption"},
+    {"EncryptionChange", &Encryption::EncryptionChange, "change the encryption"},
+    {"EncryptionRemove", &Encryption::EncryptionRemove, "remove the encryption"},
     {"DatabaseLoadSQLiteExtension", &Extensions::LoadSQLiteExtension},
     {"DatabaseSettings", &settings},
     {"DatabaseAttachments", &DatabaseAttachments},
-    {"DatabaseVacuum", &Verify::DoPanelVacuum},
+    {"DatabaseVacuum", &Verify::DoPanelVacuum, "run VACUUM"},
 };
 
 const Command* find(const QString& item) {
@@ -56,6 +61,10 @@ bool RunCommand(MaintenanceHost& host, const QString& item) {
         QApplication::beep();
         return true;
     }
+    if (command->outsideTransaction &&
+        MaintenanceSupport::refusedInTransaction(host.window().db.get(), &host.window(),
+                                                 QString::fromLatin1(command->outsideTransaction)))
+        return true;
     return command->run(host);
 }
 

@@ -9,7 +9,10 @@
 //     DatabaseAttachments          WAttachments, modal within the window
 //     DatabaseVacuum               the confirmed VACUUM (Verify.h)
 // A command asked for while another runs in the same window (its progress window runs
-// events) is refused with a beep.
+// events) is refused with a beep. Dump, Import, the encryption commands and Vacuum cannot
+// run inside a transaction: while the user holds one (a BEGIN on the SQL page) they are
+// refused with a message that names it, before anything is asked or changed. Import SQL
+// joins it (SqlImport.h); Settings and Attachments open, and refuse their changes.
 
 #include <QString>
 

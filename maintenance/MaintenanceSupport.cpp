@@ -10,9 +10,11 @@
 #include <cstring>
 
 #include "app/core/DatabaseWindow.h"
+#include "app/dialogs/Dialogs.h"
 #include "app/dialogs/WProgress.h"
 #include "app/prefs/Pref.h"
 #include "app/util/GeneralHelpers.h"
+#include "platform/db/ChangeScope.h"
 #include "platform/db/SQLite3Database.h"
 
 namespace MaintenanceSupport {
@@ -60,6 +62,12 @@ bool openInProgram(const QString& file, const DatabaseWindow* except) {
         if (db && db->IsConnected() && sameFile(file, db->DatabaseFile())) return true;
     }
     return false;
+}
+
+bool refusedInTransaction(Database* db, QWidget* parent, const QString& action) {
+    if (!db || !ChangeScope::UserTransactionOpen(*db)) return false;
+    Dialogs::ShowError(ChangeScope::OpenTransactionMessage(action), QString(), parent);
+    return true;
 }
 
 // ---- WindowWatch ------------------------------------------------------------------------------

@@ -28,6 +28,11 @@ bool sameFile(const QString& a, const QString& b);
 // Whether a main window of this program other than except holds file open, or the
 // preferences are kept in it.
 bool openInProgram(const QString& file, const DatabaseWindow* except = nullptr);
+// A step that cannot run inside a transaction, asked while the user holds one on db (a
+// BEGIN on the SQL page): an error box within parent that names the open transaction and
+// what to do again afterwards (action, "change the settings"), and true. False, with
+// nothing shown, when no transaction is open.
+bool refusedInTransaction(Database* db, QWidget* parent, const QString& action);
 
 // A window's connection as a command found it: alive() is false once the window has gone
 // or holds another connection (closed meanwhile), so the command stops using it.

@@ -12,6 +12,7 @@
 #include "maintenance/MaintenanceSupport.h"
 #include "maintenance/SqlScriptReader.h"
 #include "platform/UiService.h"
+#include "platform/db/ChangeScope.h"
 #include "platform/db/NimbraServer.h"
 #include "platform/db/SQLite3Database.h"
 #include "platform/db/SqlScan.h"
@@ -43,12 +44,33 @@ bool isTransactionControl(const QByteArray& word) {
     return word == "BEGIN" || word == "COMMIT" || word == "END";
 }
 
+// The file's ROLLBACK, which would end the import's transaction (and a transaction the user
+// holds around it) if it ran; "ROLLBACK TO" a savepoint of the file's own stays inside.
+bool endsTransaction(const QByteArray& statement) {
+    const char* p = statement.constData();
+    const char* const end = p + statement.size();
+    auto next = [&] {
+        p = SqlScan::skipBlanks(p, end);
+        const QByteArray word = SqlScan::firstWord(p, end);
+        p += word.size();
+        return word.toUpper();
+    };
+    if (next() != "ROLLBACK") return false;
+    QByteArray word = next();
+    if (word == "TRANSACTION") word = next();
+    return word != "TO";
+}
+
+const QString kEndsTransaction =
+    QStringLiteral("The statement would end the import's transaction; nothing of the file was kept.");
+
 // One run of DoImportSQL.
 class Import {
 public:
     Import(MaintenanceHost& host, WProgress& progress)
         : mHost(host), mWindow(host.window()), mWatch(host.window()), mDb(host.window().db.get()),
-          mSQLite(dynamic_cast<SQLiteConnection*>(mDb)), mProgress(&progress), mEscape(progress) {}
+          mSQLite(dynamic_cast<SQLiteConnection*>(mDb)), mChange(*mDb, QStringLiteral("The imported SQL")),
+          mProgress(&progress), mEscape(progress) {}
 
     void run(QIODevice& input);
 
@@ -62,7 +84,8 @@ private:
     bool runOnServer(const QByteArray& chunk, QString& why);
     void counted(const QByteArray& word, const QByteArray& statement);
     void abandon() {
-        if (mWatch.alive()) mDb->Rollback();
+        if (mWatch.alive()) mChange.Rollback();
+        else mChange.Dismiss();
         closeProgress();
     }
     void rebuildTrees();
@@ -72,6 +95,7 @@ private:
     WindowWatch mWatch;
     Database* mDb;
     SQLiteConnection* mSQLite;
+    ChangeScope mChange;
     QPointer<WProgress> mProgress;
     EscapePoll mEscape;
     qint64 mCount = 0;
@@ -81,10 +105,9 @@ private:
 void Import::run(QIODevice& input) {
     QElapsedTimer clock;
     clock.start();
-    mDb->SQLExecute(QStringLiteral("BEGIN TRANSACTION;"));
-    if (mDb->Error()) {
+    if (!mChange.Begin()) {
         closeProgress();
-        Dialogs::ShowError(mDb->ErrorMessage(), QString(), &mWindow);
+        Dialogs::ShowError(mChange.error(), QString(), &mWindow);
         return;
     }
     SqlScriptReader reader(input, mHost.encoding(), dynamic_cast<NimbraServer*>(mDb) != nullptr);
@@ -104,11 +127,15 @@ void Import::run(QIODevice& input) {
             why = QStringLiteral("The statement is longer than %1 bytes.").arg(SqlScriptReader::kMaxStatementBytes);
         else
             ok = runChunk(chunk, why);
-        if (!mWatch.alive()) return;  // the window closed meanwhile: its connection rolled back
+        if (!mWatch.alive()) {  // the window closed meanwhile: its connection rolled back
+            mChange.Dismiss();
+            return;
+        }
         if (!ok) {
             abandon();
             Dialogs::ShowError(QStringLiteral("Error on line: %1").arg(line),
-                               QString::fromUtf8(chunk).left(kShownStatementLength) + u'\n' + why + u'\n' + kHint,
+                               QString::fromUtf8(chunk).left(kShownStatementLength) + u'\n' + mChange.failureText(why) +
+                                   u'\n' + kHint,
                                &mWindow);
             return;
         }
@@ -117,11 +144,10 @@ void Import::run(QIODevice& input) {
             return;
         }
     }
-    if (!mDb->Commit()) {
-        const QString why = mDb->ErrorMessage();
-        mDb->Rollback();
+    if (!mChange.Commit()) {
         closeProgress();
-        Dialogs::ShowError(QStringLiteral("The import could not be committed and was rolled back."), why, &mWindow);
+        Dialogs::ShowError(QStringLiteral("The import could not be committed and was rolled back."),
+                           mChange.failureText(mChange.error()), &mWindow);
         return;
     }
     closeProgress();
@@ -149,6 +175,10 @@ bool Import::runOnSQLite(const QByteArray& chunk, QString& why) {
         const QByteArray statement = chunk.mid(start, offset - start);
         const QByteArray word = firstWord(statement);
         if (isTransactionControl(word)) continue;
+        if (endsTransaction(statement)) {
+            why = kEndsTransaction;
+            return false;
+        }
         int rc = 0;
         while ((rc = vm->VMStep()) == SQLite3VM::kRow) {}
         if (rc != SQLite3VM::kDone) {
@@ -167,6 +197,10 @@ bool Import::runOnSQLite(const QByteArray& chunk, QString& why) {
 bool Import::runOnServer(const QByteArray& chunk, QString& why) {
     const QByteArray word = firstWord(chunk);
     if (isTransactionControl(word)) return true;
+    if (endsTransaction(chunk)) {
+        why = kEndsTransaction;
+        return false;
+    }
     mDb->SQLExecute(QString::fromUtf8(chunk));
     if (mDb->Error()) {
         why = mDb->ErrorMessage();

@@ -1,10 +1,13 @@
 #pragma once
 // File > Import SQL...: runs a script file (the sqlite3 tool's .dump output, or any file of
-// statements) against the window's connection, all inside one transaction: committed at the
-// end, rolled back at the first failing statement, at Escape, at a read failure and when
-// the commit itself fails. Statements run the moment they are complete (SqlScriptReader).
-// The file's own BEGIN, COMMIT and END do nothing inside the import's transaction; a
-// statement that ends it anyway (the file's ROLLBACK) fails the import at its line.
+// statements) against the window's connection, all as one change (ChangeScope): a
+// transaction of its own, or a savepoint inside a transaction the user holds (a BEGIN on the
+// SQL page), which then stays open with the file in it. Kept at the end, undone at the first
+// failing statement, at Escape, at a read failure and when the commit itself fails.
+// Statements run the moment they are complete (SqlScriptReader). The file's own BEGIN,
+// COMMIT and END do nothing inside the import's change; the file's ROLLBACK (not ROLLBACK
+// TO a savepoint of its own) fails the import at its line before it runs, and a statement
+// that ends the transaction anyway fails it after.
 //
 // Afterwards the window rebuilds once each schema section (tables, triggers, views,
 // indexes) that a CREATE or DROP statement touched, in the order of their first

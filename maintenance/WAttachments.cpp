@@ -10,6 +10,7 @@
 #include "app/util/GeneralHelpers.h"
 #include "controls/chrome/HeaderListBox.h"
 #include "controls/chrome/PushButtonFixed.h"
+#include "maintenance/MaintenanceSupport.h"
 #include "platform/UiService.h"
 #include "platform/db/SQLite3Database.h"
 
@@ -152,6 +153,8 @@ void WAttachments::SelectButton_Action() {
 void WAttachments::AttachButton_Action() {
     auto* sqlite = dynamic_cast<SQLiteConnection*>(db);
     if (!sqlite || f.isEmpty()) return;
+    // The engine attaches no file inside a transaction; the message names the user's.
+    if (MaintenanceSupport::refusedInTransaction(db, this, QStringLiteral("attach the database"))) return;
     const QString name = NameField->text();
     if (!sqlite->AttachDatabase(f, name, DatabaseKey{KeyField->text(), false, QString()})) {
         Dialogs::ShowError(QStringLiteral("Attach database error."), sqlite->ErrorMessage());
@@ -172,6 +175,7 @@ bool WAttachments::DoDetach(int index) {
     QTableWidgetItem* item = AttachmentsListbox->item(index, 1);
     auto* sqlite = dynamic_cast<SQLiteConnection*>(db);
     if (!item || !sqlite) return false;
+    if (MaintenanceSupport::refusedInTransaction(db, this, QStringLiteral("detach the database"))) return false;
     const QString name = item->text();
     sqlite->DetachDatabase(name);
     if (sqlite->Error()) {

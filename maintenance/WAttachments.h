@@ -10,7 +10,9 @@
 // The key field is masked. The key goes to the layer as typed (no cipher name, not hex); an
 // empty key attaches a plain file. Statements on dbm bind their values; their failures are
 // not reported (the list changes all the same). Attach is enabled exactly while a file is
-// chosen and a name typed; Detach exactly while a row is selected.
+// chosen and a name typed; Detach exactly while a row is selected. The engine attaches and
+// detaches nothing inside a transaction: while the user holds one (a BEGIN on the SQL
+// page) both are refused with a message that names it.
 
 #include <QColor>
 #include <QDialog>

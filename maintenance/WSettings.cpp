@@ -13,6 +13,7 @@
 #include "app/dialogs/Dialogs.h"
 #include "controls/chrome/PushButtonFixed.h"
 #include "controls/chrome/SmartBox.h"
+#include "maintenance/MaintenanceSupport.h"
 #include "platform/db/Database.h"
 #include "platform/db/NimbraServer.h"
 #include "schema/ControlsExtension.h"
@@ -161,33 +162,37 @@ void WSettings::ChangeButton_Action() {
         accept();
         return;
     }
-    bool sent = false;
-    QStringList failures;
-    auto send = [&](const QString& sql) {
-        db->SQLExecute(sql);
-        sent = true;
-        if (db->Error()) failures << sql + u'\n' + db->ErrorMessage();
-    };
+    QStringList statements;
+    auto change = [&](const QString& sql) { statements << sql; };
     auto changedRow = [](const QComboBox* popup, qint64 saved) {
         return popup->isEnabled() && popup->currentIndex() >= 0 && popup->currentIndex() != saved;
     };
     if (changedRow(AutomaticIndexPopup, savedAutomaticIndex))
-        send(QStringLiteral("PRAGMA automatic_index=%1;").arg(AutomaticIndexPopup->currentIndex()));
+        change(QStringLiteral("PRAGMA automatic_index=%1;").arg(AutomaticIndexPopup->currentIndex()));
     if (changedRow(AutoVacuumPopup, savedAutoVacuum))
-        send(QStringLiteral("PRAGMA auto_vacuum=%1;").arg(AutoVacuumPopup->currentIndex()));
+        change(QStringLiteral("PRAGMA auto_vacuum=%1;").arg(AutoVacuumPopup->currentIndex()));
     if (!mIsServer && JournalModePopup->isEnabled() && JournalModePopup->currentIndex() >= 0 &&
         JournalModePopup->currentText().compare(savedJournalMode, Qt::CaseInsensitive) != 0)
-        send(QStringLiteral("PRAGMA journal_mode=%1;").arg(JournalModePopup->currentText()));
+        change(QStringLiteral("PRAGMA journal_mode=%1;").arg(JournalModePopup->currentText()));
     if (changedRow(RecursiveTriggerPopup, savedRecursiveTriggers))
-        send(QStringLiteral("PRAGMA recursive_triggers=%1;").arg(RecursiveTriggerPopup->currentIndex()));
+        change(QStringLiteral("PRAGMA recursive_triggers=%1;").arg(RecursiveTriggerPopup->currentIndex()));
     if (!CacheSizeField->isReadOnly()) {
         const double number = std::trunc(LeadingNumber(CacheSizeField->text()));
         const qint64 n = qint64(std::clamp(number, 0.0, double(std::numeric_limits<int>::max())));
-        if (n > 0 && n != savedCacheSize) send(QStringLiteral("PRAGMA cache_size=%1;").arg(n));
+        if (n > 0 && n != savedCacheSize) change(QStringLiteral("PRAGMA cache_size=%1;").arg(n));
     }
     if (applicationID && applicationID != ParseApplicationID(savedApplicationID))
-        send(QStringLiteral("PRAGMA application_id=%1;").arg(*applicationID));
-    if (sent) db->Commit();
+        change(QStringLiteral("PRAGMA application_id=%1;").arg(*applicationID));
+    // The journal mode cannot change inside a transaction, and the connection's own settings
+    // would not follow the user's ROLLBACK: while the user holds one, nothing is sent.
+    if (!statements.isEmpty() &&
+        MaintenanceSupport::refusedInTransaction(db, this, QStringLiteral("change the settings")))
+        return;
+    QStringList failures;
+    for (const QString& sql : std::as_const(statements)) {
+        db->SQLExecute(sql);
+        if (db->Error()) failures << sql + u'\n' + db->ErrorMessage();
+    }
     if (!failures.isEmpty())
         Dialogs::ShowError(QStringLiteral("The following settings could not be changed:"), failures.join(u'\n'), this);
     accept();

@@ -1,9 +1,11 @@
 #pragma once
 // WSettings: the modal window of a database's settings: auto vacuum, automatic indexes,
 // journal mode, recursive triggers, cache size and application id. Each is read with its
-// PRAGMA when the window is made; Change sends a PRAGMA for each setting the user changed,
-// commits when anything was sent, reports the statements that failed, and closes. Cancel,
-// Escape and the close box send nothing.
+// PRAGMA when the window is made; Change sends a PRAGMA for each setting the user changed
+// (each takes effect as it runs), reports the statements that failed, and closes. Cancel,
+// Escape and the close box send nothing. While the user holds a transaction on the
+// connection (a BEGIN on the SQL page) Change sends nothing: it names the transaction and
+// the window stays open.
 //
 // A setting that cannot be read is shown as unavailable and cannot be changed: its popup
 // is disabled, or its field read-only ("N/A" for the cache size, empty for the application

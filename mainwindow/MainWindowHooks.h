@@ -20,6 +20,7 @@
 class Database;
 class DBPage;
 class LuaScript;
+class RecordSet;
 class WDatabase;
 
 struct MainWindowHooks {
@@ -68,8 +69,12 @@ struct MainWindowHooks {
                        const QByteArray& value)>
         ShowBLOBPreview;
     // Opens the export window (WExport) for an object and the rows of a query (its text and
-    // the values bound to its "?").
-    std::function<void(WDatabase& window, const QString& name, const QString& sql, const SqlParams& params)>
+    // the values bound to its "?"). held, when set, gives the rows the window already shows
+    // for that query (null when they are gone): exporting the query as handed in writes
+    // them instead of running the query again.
+    using HeldRows = std::function<std::unique_ptr<RecordSet>()>;
+    std::function<void(WDatabase& window, const QString& name, const QString& sql, const SqlParams& params,
+                       HeldRows held)>
         ShowExport;
 
     // The page class of a page index whose panel lives beside the main window (Verify,

@@ -22,6 +22,7 @@
 #include "editors/CodeEditField.h"
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/MainWindowHooks.h"
+#include "mainwindow/controls/StatementProgress.h"
 #include "mainwindow/pages/DBPage.h"
 #include "mainwindow/pages/LogPage.h"
 #include "mainwindow/pages/design/DesignPage.h"
@@ -42,6 +43,8 @@ const char* const kHelperTables[] = {
 };
 
 constexpr int kResizeSettleMilliseconds = 200;
+// Steps of the engine that the reads following an open may take (well under a second).
+constexpr qint64 kOpenStepBudget = 100'000'000;
 
 }  // namespace
 
@@ -72,7 +75,10 @@ WDatabase::WDatabase(std::unique_ptr<Database> connection, const QString& key, b
 WDatabase::~WDatabase() {
     // The connection outlives this part of the window (DatabaseWindow closes it): it must
     // not call back into it.
-    if (db) db->Trace = nullptr;
+    if (db) {
+        db->Trace = nullptr;
+        db->Notice = nullptr;
+    }
 }
 
 DBPage& WDatabase::page(int index) const {
@@ -85,11 +91,22 @@ DBPage& WDatabase::page(int index) const {
 void WDatabase::Open() {
     // The helper database comes first, so that no later step finds it missing.
     createHelperDatabase();
-    runOpenStep("opening the controls", [this] {
-        openGrids();
-        openFields();
-        for (const auto& p : mPages) p->Open();
-    });
+    QStringList problems;
+    {
+        // The trees read the schema: work the file starts, not the user, so it has a budget
+        // and Escape stops it.
+        StatementProgress reading(this, db.get(), QStringLiteral("Reading the structure of the database..."));
+        reading.SetStepBudget(kOpenStepBudget);
+        runOpenStep("opening the controls", [this] {
+            openGrids();
+            openFields();
+            for (const auto& p : mPages) p->Open();
+        });
+        if (reading.budgetSpent() || reading.cancelled())
+            problems << QStringLiteral("The structure of the database could not be read in full: reading it was "
+                                       "stopped.");
+    }
+    if (!designPage().mExtrasProblem.isEmpty()) problems << designPage().mExtrasProblem;
     runOpenStep("placing the editors", [this] {
         for (QWidget* w : {static_cast<QWidget*>(SQLField()), static_cast<QWidget*>(AnalyzeField()),
                            static_cast<QWidget*>(DesignDetailsListBoxHeader())}) {
@@ -106,9 +123,12 @@ void WDatabase::Open() {
     mCurrentEncoding = TextEncoding::fromCode(TextEncoding::Utf8);
     runOpenStep("loading extensions", [this] { LoadExtensions(); });
     runOpenStep("showing the first page", [this] { mIsOpen ? DoPanelData() : DoPanelDesign(); });
+    for (const QString& problem : problems) AddLog(problem);
+    if (!problems.isEmpty()) SetStatusMessage(problems.last(), kStatusWarning);
     runOpenStep("tracing", [this] { SetupTrace(); });
     runOpenStep("setting up the script engine", [this] { RegisterScriptEngine(); });
-    runOpenStep("opening the startup note", [this] { OpenStartupNote(); });
+    // The note opens once the window shows, and its read has a budget of its own.
+    QTimer::singleShot(0, this, [this] { runOpenStep("opening the startup note", [this] { OpenStartupNote(); }); });
     PerformWindowUpdates(false);
 }
 
@@ -155,7 +175,14 @@ void WDatabase::RegisterScriptEngine() {
 
 // The first startup note by name is shown in a note window (the Design page's OpenNote);
 // while that window is not built, the log names the note that would have opened.
-void WDatabase::OpenStartupNote() { designPage().OpenNote(QString()); }
+void WDatabase::OpenStartupNote() {
+    if (!db) return;
+    StatementProgress reading(this, db.get(), QStringLiteral("Reading the startup note..."));
+    reading.SetStepBudget(kOpenStepBudget);
+    designPage().OpenNote(QString());
+    if (reading.budgetSpent() || reading.cancelled())
+        AddLog(QStringLiteral("The startup note could not be read: reading it was stopped."));
+}
 
 void WDatabase::RemoveSelectedObjectOfFrontWindow() {
     auto* front = dynamic_cast<WDatabase*>(QApplication::activeWindow());

@@ -56,6 +56,7 @@ class MenuBar;
 class MenuItem;
 class OvrelSourceList;
 class PopOverControl;
+class RecordSet;
 class PrefsMenuItem;
 class QComboBox;
 class QProgressBar;
@@ -193,14 +194,17 @@ public:
     void TooltipSet(const QString& text);
     void Lua_ConsoleOutput(const QString& text);
     void AddLog(const QString& text);
+    // Connects the connection's trace to the log and its notices (a change that joined the
+    // user's open transaction) to the status line; again for a connection put in db later.
     void SetupTrace();
     void Trace(const QString& sql);
     virtual void EnableTrace();
     virtual void DisableTrace();
     void DoPanelLog();
     void UpdateAutoCompletionOptions(qint64) {}
-    // Runs one statement for a panel: an error box with the statement on failure (false),
-    // else a commit (true).
+    // Runs one statement for a panel as one change (ChangeScope): an error box with the
+    // statement on failure (false), else kept (true): committed, or joined to the user's
+    // open transaction.
     bool DoSQLExecute(const QString& sql);
 
     // ---- SQL and its history (WDatabaseSQL.cpp) ----------------------------------------------
@@ -216,7 +220,9 @@ public:
     // nothing when none was chosen.
     std::optional<QString> ChooseFromHistory(QWidget* anchor);
     // Opens the export window for an object and a query's text (either may be empty).
-    void DoExport(const QString& name, const QString& sql);
+    // held, when set, gives the rows the window shows for that text, which the export
+    // writes instead of running the text again (MainWindowHooks::HeldRows).
+    void DoExport(const QString& name, const QString& sql, std::function<std::unique_ptr<RecordSet>()> held = {});
 
     // ---- pages ---------------------------------------------------------------------------
     void DBToolbar_Action(ToolButton& item);

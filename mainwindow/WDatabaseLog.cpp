@@ -9,6 +9,8 @@
 #include "controls/chrome/FooterCanvas.h"
 #include "mainwindow/WDatabase.h"
 #include "mainwindow/pages/LogPage.h"
+#include "platform/VisibleText.h"
+#include "platform/db/ChangeScope.h"
 #include "platform/db/NimbraServer.h"
 #include "platform/db/SQLite3Database.h"
 
@@ -31,7 +33,7 @@ void WDatabase::TooltipSet(const QString& text) {
     if (text == mTooltipText) return;
     mTooltipText = text;
     if (text.isEmpty()) QToolTip::hideText();
-    else QToolTip::showText(QCursor::pos() + QPoint(-6, 15), text);
+    else QToolTip::showText(QCursor::pos() + QPoint(-6, 15), Text::plainToolTip(text));
 }
 
 // What a script prints goes to the log as it is (its bytes are UTF-8 already).
@@ -42,6 +44,12 @@ void WDatabase::AddLog(const QString& text) {
 }
 
 void WDatabase::SetupTrace() {
+    if (!db) return;
+    // A change that joined the user's open transaction says so in the status line, after
+    // the panels it changed have shown themselves again (which set their own status).
+    db->Notice = [this](const QString& text) {
+        QMetaObject::invokeMethod(this, [this, text] { SetStatusMessage(text, kStatusWarning); }, Qt::QueuedConnection);
+    };
     if (!isTraced(db.get())) return;
     db->Trace = [this](const QString& sql) { Trace(sql); };
     db->SetTraceEnabled(true);
@@ -66,11 +74,10 @@ bool WDatabase::DoSQLExecute(const QString& sql) {
         Dialogs::ShowError(QStringLiteral("The database is closed."), sql, this);
         return false;
     }
-    db->SQLExecute(sql);
-    if (db->Error()) {
-        Dialogs::ShowError(db->ErrorMessage(), sql, this);
+    QString why;
+    if (!ChangeScope::Execute(*db, QStringLiteral("The statement"), sql, {}, why)) {
+        Dialogs::ShowError(why, sql, this);
         return false;
     }
-    db->Commit();
     return true;
 }

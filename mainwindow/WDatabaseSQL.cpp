@@ -12,6 +12,7 @@
 #include "platform/UiService.h"
 #include "platform/db/RecordSet.h"
 #include "platform/db/SQLite3Database.h"
+#include "schema/ExtrasState.h"
 
 SQLPage& WDatabase::sqlPage() const { return dynamic_cast<SQLPage&>(page(kPageSQL)); }
 
@@ -45,6 +46,11 @@ void WDatabase::SetUpHistoryMenu(QList<PopupItem>& menu) {
     if (!db) return;
     const bool traced = mDisableTrace;
     mDisableTrace = true;
+    // Saved queries come from the extras table only when it is one the program can read.
+    if (DatabaseExtensions::GetExtrasState(*db) != DatabaseExtensions::ExtrasState::Usable) {
+        mDisableTrace = traced;
+        return;
+    }
     auto saved = db->SQLSelect(
         QStringLiteral("SELECT name, value FROM tabloria_extras where kind='SQL' ORDER BY name;"));
     mDisableTrace = traced;
@@ -70,13 +76,13 @@ std::optional<QString> WDatabase::ChooseFromHistory(QWidget* anchor) {
     return chosen->tag.toString();
 }
 
-void WDatabase::DoExport(const QString& name, const QString& sql) {
+void WDatabase::DoExport(const QString& name, const QString& sql, std::function<std::unique_ptr<RecordSet>()> held) {
     const auto& show = MainWindowHooks::instance().ShowExport;
     if (!show) {
         notBuilt(QStringLiteral("Export"), QStringLiteral("the export window is not built yet."));
         return;
     }
-    show(*this, name, sql, {});
+    show(*this, name, sql, {}, std::move(held));
 }
 
 // Tracing stays paused until the export window has written an export.

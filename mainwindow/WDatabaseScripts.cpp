@@ -7,7 +7,8 @@
 // While a script runs, the engine polls Escape, which stops it with an error box.
 //
 // Script names: a name is refused when it is empty, holds a separator, ".." or NUL, or
-// starts with "."; its file must lie in the scripts folder itself (ScriptFolder). Replacing
+// starts with "."; its file must lie in the scripts folder itself (ScriptFolder), so a
+// listed script that links to a file elsewhere is refused with an error box. Replacing
 // an existing script deletes nothing here: the editor replaces the file when it saves, so
 // an editor closed unsaved leaves the old script whole.
 
@@ -81,6 +82,14 @@ void WDatabase::UpdateTablesMenu() {
 
 bool WDatabase::_ScriptItem_Action(qint64 index) {
     const QString name = TextOfCaption(ScriptItem(index)->caption());
+    // A listed script whose file leads out of the folder (a link elsewhere) is refused.
+    if (!ScriptFolder::Path().isEmpty() && ScriptFolder::FilePath(name).isEmpty()) {
+        Dialogs::ShowError(QStringLiteral("The script ") + name + QStringLiteral(" cannot be run."),
+                           QStringLiteral("Its file is not inside the scripts folder: only scripts kept in the "
+                                          "folder itself run, never a link to a file elsewhere."),
+                           this);
+        return true;
+    }
     const QString text = Text::toPlatformLineEndings(ScriptFolder::Load(name));
     if (text.isEmpty()) {
         if (SystemBeep) SystemBeep();

@@ -1,18 +1,52 @@
 #include "platform/UiService.h"
 
+#include <QAbstractFileIconProvider>
+#include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QStyle>
+
+#include "platform/VisibleText.h"
 
 namespace {
 UiService* gService = nullptr;
+
+// Icons and types from names alone. Qt's own provider asks the MIME database, which opens
+// a file whose name says too little and reads its first bytes; closing that descriptor
+// drops every POSIX lock this process holds on the file, and a database open in the
+// process (its -wal and -shm too) then loses its locks to other programs.
+class NameOnlyIconProvider final : public QAbstractFileIconProvider {
+public:
+    QIcon icon(IconType type) const override {
+        QStyle* style = QApplication::style();
+        if (!style) return QIcon();
+        switch (type) {
+        case Folder: return style->standardIcon(QStyle::SP_DirIcon);
+        case Drive: return style->standardIcon(QStyle::SP_DriveHDIcon);
+        case Computer: return style->standardIcon(QStyle::SP_ComputerIcon);
+        case Desktop: return style->standardIcon(QStyle::SP_DesktopIcon);
+        case Trashcan: return style->standardIcon(QStyle::SP_TrashIcon);
+        case Network: return style->standardIcon(QStyle::SP_DriveNetIcon);
+        case File: break;
+        }
+        return style->standardIcon(QStyle::SP_FileIcon);
+    }
+    QIcon icon(const QFileInfo& info) const override { return icon(info.isDir() ? Folder : File); }
+    QString type(const QFileInfo& info) const override {
+        if (info.isDir()) return QStringLiteral("Folder");
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QStringLiteral("File") : suffix + QStringLiteral(" File");
+    }
+};
 
 int cancelIndex(const MessageBoxRequest& r) {
     return r.cancelButton >= 0 ? r.cancelButton : r.defaultButton;
@@ -51,12 +85,17 @@ bool UiService::askYesNo(QWidget* parent, const QString& title, const QString& t
 
 // ---- Qt ------------------------------------------------------------------------------
 
-int QtUiService::messageBox(QWidget* parent, const MessageBoxRequest& request) {
-    QMessageBox box(parent);
-    box.setWindowTitle(request.title);
-    if (request.plainText) box.setTextFormat(Qt::PlainText);
-    box.setText(request.text);
-    box.setInformativeText(request.explanation);
+QList<QAbstractButton*> QtUiService::prepareMessageBox(QMessageBox& box, const MessageBoxRequest& request) {
+    const auto shown = [&](const QString& text) { return request.richText ? text : Text::withVisibleBidi(text); };
+    box.setWindowTitle(Text::withVisibleBidi(request.title));
+    box.setTextFormat(request.richText ? Qt::RichText : Qt::PlainText);
+    box.setText(shown(request.text));
+    box.setInformativeText(shown(request.explanation));
+    // The explanation has a label of its own, which QMessageBox leaves guessing at markup.
+    if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+        informative->setTextFormat(request.richText ? Qt::RichText : Qt::PlainText);
+        informative->setOpenExternalLinks(false);
+    }
     switch (request.icon) {
         case MessageBoxRequest::NoIcon: box.setIcon(QMessageBox::NoIcon); break;
         case MessageBoxRequest::Information: box.setIcon(QMessageBox::Information); break;
@@ -71,32 +110,64 @@ int QtUiService::messageBox(QWidget* parent, const MessageBoxRequest& request) {
         box.setDefaultButton(qobject_cast<QPushButton*>(buttons[request.defaultButton]));
     const int esc = cancelIndex(request);
     if (esc >= 0 && esc < buttons.size()) box.setEscapeButton(buttons[esc]);
+    return buttons;
+}
+
+int QtUiService::messageBox(QWidget* parent, const MessageBoxRequest& request) {
+    QMessageBox box(parent);
+    const QList<QAbstractButton*> buttons = prepareMessageBox(box, request);
     box.exec();
     const int i = static_cast<int>(buttons.indexOf(box.clickedButton()));
-    return i >= 0 ? i : esc;
+    return i >= 0 ? i : cancelIndex(request);
 }
 
 std::optional<QString> QtUiService::askText(QWidget* parent, const QString& title, const QString& label,
                                             const QString& initial, bool password) {
-    bool ok = false;
-    const QString t = QInputDialog::getText(parent, title, label, password ? QLineEdit::Password : QLineEdit::Normal,
-                                            initial, &ok);
-    if (!ok) return std::nullopt;
-    return t;
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(Text::withVisibleBidi(title));
+    dialog.setLabelText(Text::withVisibleBidi(label));
+    dialog.setTextEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
+    dialog.setTextValue(initial);
+    // The prompt may name a user or a host from a saved favourite: shown as it stands.
+    for (QLabel* l : dialog.findChildren<QLabel*>()) l->setTextFormat(Qt::PlainText);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue();
+}
+
+const QAbstractFileIconProvider& QtUiService::fileIconProvider() {
+    static const NameOnlyIconProvider provider;  // outlives every dialog
+    return provider;
+}
+
+QString QtUiService::runFileDialog(QWidget* parent, const QString& title, const QString& start, const QString& filters,
+                                   bool save, bool folders) {
+    QFileDialog dialog(parent, title, start, filters);
+    // The program's own dialog: a native one may read the listed files to guess types.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(const_cast<QAbstractFileIconProvider*>(&fileIconProvider()));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (folders) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    } else {
+        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    }
+    if (dialog.exec() != QDialog::Accepted) return QString();
+    return dialog.selectedFiles().value(0);
 }
 
 QString QtUiService::chooseOpenFile(QWidget* parent, const QString& title, const QString& folder,
                                     const QString& filters) {
-    return QFileDialog::getOpenFileName(parent, title, folder, filters);
+    return runFileDialog(parent, title, folder, filters, false, false);
 }
 
 QString QtUiService::chooseSaveFile(QWidget* parent, const QString& title, const QString& suggestedPath,
                                     const QString& filters) {
-    return QFileDialog::getSaveFileName(parent, title, suggestedPath, filters);
+    return runFileDialog(parent, title, suggestedPath, filters, true, false);
 }
 
 QString QtUiService::chooseFolder(QWidget* parent, const QString& title, const QString& folder) {
-    return QFileDialog::getExistingDirectory(parent, title, folder);
+    return runFileDialog(parent, title, folder, QString(), false, true);
 }
 
 std::optional<Color> QtUiService::chooseColor(QWidget* parent, const Color& initial, const QString& title) {
@@ -180,7 +251,7 @@ QStringList captions(const QList<PopupItem>& items) {
 
 int TestUiService::messageBox(QWidget*, const MessageBoxRequest& request) {
     const QStringList buttons = request.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : request.buttons;
-    asked.push_back({QStringLiteral("message"), request.title, request.text, request.explanation, buttons});
+    asked.push_back({QStringLiteral("message"), request.title, request.text, request.explanation, buttons, request});
     if (auto a = take(buttonAnswers); a && *a >= 0 && *a < buttons.size()) return *a;
     return cancelIndex(request);
 }

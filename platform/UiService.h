@@ -20,6 +20,9 @@
 class QWidget;
 class QDialog;
 class QPrinter;
+class QMessageBox;
+class QAbstractButton;
+class QAbstractFileIconProvider;
 
 struct MessageBoxRequest {
     enum Icon { NoIcon, Information, Warning, Critical, Question };
@@ -32,7 +35,11 @@ struct MessageBoxRequest {
     QStringList buttons;
     int defaultButton = 0;
     int cancelButton = -1;  // index answered by Escape or closing; -1: the default button
-    bool plainText = false;  // show text as it is, never as rich text (text from outside)
+    // Title, text and explanation are shown as plain text, with bidirectional controls made
+    // visible (Text::withVisibleBidi): they may carry names, values, paths or messages from
+    // a database, a file or the engine. A caller whose text is its own markup, holding no
+    // outside text, may ask for rich text.
+    bool richText = false;
 };
 
 struct PopupItem {
@@ -83,9 +90,15 @@ public:
                   const QString& explanation = QString(), bool defaultYes = true);
 };
 
-// Shows real windows.
+// Shows real windows. File choosers are the program's own QFileDialog (never a native
+// one), whose icons and type column come from the files' names alone: no file is opened
+// to guess its type, so a database open in this process keeps its locks while a chooser
+// lists its folder.
 class QtUiService : public UiService {
 public:
+    // The chooser's icon and type provider.
+    static const QAbstractFileIconProvider& fileIconProvider();
+
     int messageBox(QWidget* parent, const MessageBoxRequest& request) override;
     std::optional<QString> askText(QWidget* parent, const QString& title, const QString& label,
                                    const QString& initial, bool password) override;
@@ -98,6 +111,14 @@ public:
     bool printDialog(QWidget* parent, QPrinter* printer) override;
     bool pageSetupDialog(QWidget* parent, QPrinter* printer) override;
     int runDialog(QDialog* dialog) override;
+
+    // Fills box from request exactly as messageBox shows it, and answers the buttons in the
+    // request's order (tests read what a box shows through it).
+    static QList<QAbstractButton*> prepareMessageBox(QMessageBox& box, const MessageBoxRequest& request);
+
+private:
+    static QString runFileDialog(QWidget* parent, const QString& title, const QString& start, const QString& filters,
+                                 bool save, bool folders);
 };
 
 // Answers in code and records every question. Queue answers before the code under test
@@ -111,6 +132,7 @@ public:
         QString text;    // message text, prompt label, or the dialog's class name
         QString detail;  // explanation, initial text or folder
         QStringList options;  // button captions or menu captions
+        MessageBoxRequest request;  // for "message": the request as the caller made it
     };
 
     TestUiService() { setInstance(this); }

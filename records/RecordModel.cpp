@@ -1,6 +1,7 @@
 #include "records/RecordModel.h"
 
 #include "app/util/SqlTextHelpers.h"
+#include "platform/db/ChangeScope.h"
 #include "platform/db/Database.h"
 #include "schema/DatabaseExtensions.h"
 
@@ -191,17 +192,29 @@ bool RecordModel::Save(QString& errorMessage) {
               QStringLiteral(" WHERE ") + SQLiteEscape(mRowIDName) + QStringLiteral("=?") + QString::number(params.size()) +
               u';';
     }
+    ChangeScope change(mDb, (mNew ? QStringLiteral("The new row of ") : QStringLiteral("The row of ")) + mTable);
+    if (!change.Begin()) {
+        errorMessage = change.error();
+        return false;
+    }
     mDb.SQLExecute(sql, params);
     if (mDb.Error()) {
         errorMessage = mDb.ErrorMessage();
+        change.Rollback();
+        errorMessage = change.failureText(errorMessage);
         return false;
     }
+    qint64 rowID = mRowID;
     if (mNew) {
         const auto rs = mDb.SQLSelect(QStringLiteral("SELECT last_insert_rowid();"));
-        if (rs && !rs->AfterLastRow()) mRowID = rs->IdxField(1).IntegerValue();
-        mNew = false;
+        if (rs && !rs->AfterLastRow()) rowID = rs->IdxField(1).IntegerValue();
     }
-    mDb.Commit();
+    if (!change.Commit()) {
+        errorMessage = change.failureText(change.error());
+        return false;
+    }
+    mRowID = rowID;
+    mNew = false;
     ResetChanges();
     return true;
 }

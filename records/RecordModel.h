@@ -70,9 +70,9 @@ public:
 
     bool SomethingChanged() const;
     void ResetChanges();
-    // Runs the INSERT or UPDATE and commits; false with the engine's message in
-    // errorMessage (values and change flags kept). True without running anything when
-    // nothing changed.
+    // Runs the INSERT or UPDATE as one change (ChangeScope: committed, or joined to the
+    // user's open transaction); false with the engine's message in errorMessage (values
+    // and change flags kept). True without running anything when nothing changed.
     bool Save(QString& errorMessage);
 
 private:

@@ -9,6 +9,7 @@
 #include "controls/chrome/ActionBarButton.h"
 #include "platform/EdgeLocks.h"
 #include "platform/UiService.h"
+#include "platform/db/ChangeScope.h"
 #include "platform/db/Database.h"
 #include "records/BlobHex.h"
 #include "schema/DatabaseExtensions.h"
@@ -153,14 +154,14 @@ void WBLOBPreview::LoadFromFile() {
     DatabaseExtensions::GetTableColumns(*mDB, mTableName, columns);
     const QString alias = DatabaseExtensions::RowIDAlias(columns);
     if (alias.isEmpty()) return fail(QStringLiteral("The table's columns hide its rowid."));
-    mDB->SQLExecute(QStringLiteral("UPDATE ") + DatabaseExtensions::SQLiteEscape(mTableName) + QStringLiteral(" SET ") +
+    const QString sql = QStringLiteral("UPDATE ") + DatabaseExtensions::SQLiteEscape(mTableName) + QStringLiteral(" SET ") +
                         DatabaseExtensions::SQLiteEscapeColumn(mColumnName) + QStringLiteral("=?1 WHERE ") +
-                        DatabaseExtensions::SQLiteEscape(alias) + QStringLiteral("=?2;"),
-                    {SqlValue::blob(bytes), SqlValue(static_cast<long long>(rowid))});
-    if (mDB->Error()) {
-        fail(mDB->ErrorMessage());
+                        DatabaseExtensions::SQLiteEscape(alias) + QStringLiteral("=?2;");
+    QString why;
+    if (!ChangeScope::Execute(*mDB, QStringLiteral("The BLOB loaded into ") + mColumnName, sql,
+                              {SqlValue::blob(bytes), SqlValue(static_cast<long long>(rowid))}, why)) {
+        fail(why);
     } else {
-        mDB->Commit();
         mValue = bytes;
         decode();
     }

@@ -4,7 +4,8 @@
 // the first 16 MiB are dumped and the label says when there is more). Every ShowRecord
 // redraws or clears the view, an empty value included. "Save To File" writes the value
 // unchanged; "Load From File" replaces it with a file's bytes, writes them to the row at
-// once (the value bound as a BLOB, the row id as a checked integer), and shows them.
+// once (the value bound as a BLOB, the row id as a checked integer; one ChangeScope
+// change, so a transaction the user opened stays open) and shows them.
 //
 // The window keeps the main window's connection only while that window lives (owner).
 

@@ -237,7 +237,8 @@ FormedValue FormValue(Database& db, const CellEdit& edit) {
         return out;
     }
     if (!edit.noQuote) {
-        out.value = SqlValue(edit.text);
+        // Typed text is never SQL here: "2024-12" stays that text, not 2012.
+        if (!edit.numeric || !ParseNumberC(edit.text, out.value)) out.value = SqlValue(edit.text);
         out.ok = true;
         return out;
     }

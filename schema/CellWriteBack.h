@@ -22,13 +22,14 @@
 // The value (FormValue), tested in this order:
 //   isNull             NULL
 //   isBlob             the bytes, bound as a BLOB
-//   noQuote            (Force No Quote, an SQL function, or a numeric column) a number in
-//                      the C locale ("42", "-4.5e3") is bound as an integer or a real; any
-//                      other text is an SQL expression, evaluated alone by a read-only
-//                      "SELECT (text)" that must compile whole, with no second statement
-//                      and no parameters, and give one row of one value; that value is
-//                      bound. Text that does not compile is refused with the engine's
-//                      message, and nothing is written.
+//   noQuote            (Force No Quote, an SQL function) a number in the C locale ("42",
+//                      "-4.5e3") is bound as an integer or a real; any other text is an
+//                      SQL expression, evaluated alone by a read-only "SELECT (text)" that
+//                      must compile whole, with no second statement and no parameters, and
+//                      give one row of one value; that value is bound. Text that does not
+//                      compile is refused with the engine's message, and nothing is written.
+//   numeric            (a numeric column) a number in the C locale, read whole, is bound as
+//                      an integer or a real; any other text ("2024-12", "abc") as text
 //   otherwise          the text, bound as text
 // The column's affinity then applies as it does to any UPDATE ('3' for a TEXT column).
 //
@@ -110,6 +111,7 @@ struct CellEdit {
     bool isNull = false;
     bool isBlob = false;
     bool noQuote = false;
+    bool numeric = false;
 };
 
 struct FormedValue {

@@ -4,7 +4,9 @@
 // table is made only after the user agreed.
 
 #include "schema/DatabaseExtensions.h"
+#include "schema/ExtrasState.h"
 
+#include "platform/db/ChangeScope.h"
 #include "platform/db/Database.h"
 
 namespace DatabaseExtensions {
@@ -15,6 +17,7 @@ const char* const kExtrasTable = "tabloria_extras";
 void fillPairs(Database& db, const QString& sql, QStringList& names, QStringList& rowids) {
     names.clear();
     rowids.clear();
+    if (GetExtrasState(db) != ExtrasState::Usable) return;
     auto rs = db.SQLSelect(sql, {}, RecordSet::Retention::ForwardOnly);
     if (!rs || rs->FieldCount() < 2) return;
     for (; !rs->AfterLastRow(); rs->MoveNext()) {
@@ -24,8 +27,31 @@ void fillPairs(Database& db, const QString& sql, QStringList& names, QStringList
 }
 }  // namespace
 
+ExtrasState GetExtrasState(Database& db) {
+    // Names match as SQLite matches them (ASCII letters in any case), so a view named
+    // TABLORIA_EXTRAS is found too.
+    auto rs = db.SQLSelect(QStringLiteral("SELECT type, sql FROM main.sqlite_master WHERE name=? COLLATE NOCASE;"),
+                           {SqlValue(QString::fromLatin1(kExtrasTable))});
+    if (!rs || rs->AfterLastRow()) return rs ? ExtrasState::Missing : ExtrasState::Unusable;
+    if (rs->IdxField(1).StringValue() != QLatin1String("table")) return ExtrasState::Unusable;
+    if (rs->IdxField(2).StringValue().trimmed().startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive))
+        return ExtrasState::Unusable;
+    // hidden: 0 for a stored column, 2 and 3 for generated ones (computed at every read).
+    auto columns = db.SQLSelect(QStringLiteral("SELECT lower(name), hidden FROM pragma_table_xinfo(?);"),
+                                {SqlValue(QString::fromLatin1(kExtrasTable))});
+    if (!columns) return ExtrasState::Unusable;
+    int found = 0;
+    for (; !columns->AfterLastRow(); columns->MoveNext()) {
+        const QString name = columns->IdxField(1).StringValue();
+        if (name != QLatin1String("name") && name != QLatin1String("value") && name != QLatin1String("kind")) continue;
+        if (columns->IdxField(2).IntegerValue() != 0) return ExtrasState::Unusable;
+        ++found;
+    }
+    return found == 3 ? ExtrasState::Usable : ExtrasState::Unusable;
+}
+
 void CheckExtrasTable(Database& db, QWidget* parent, const AskYesNo& ask) {
-    if (TableExists(db, QString::fromLatin1(kExtrasTable))) return;
+    if (GetExtrasState(db) != ExtrasState::Missing) return;
     if (!ask) return;
     const bool yes = ask(parent,
                          QStringLiteral("In order to be able to process your request a special table must be created "
@@ -35,8 +61,10 @@ void CheckExtrasTable(Database& db, QWidget* parent, const AskYesNo& ask) {
 }
 
 void CreateTableExtras(Database& db) {
-    db.SQLExecute(QStringLiteral("CREATE TABLE IF NOT EXISTS tabloria_extras (name TEXT, value TEXT, kind TEXT);"));
-    if (!db.Error()) db.Commit();
+    QString ignored;  // a window that then finds no table says so itself
+    ChangeScope::Execute(db, QStringLiteral("Table tabloria_extras"),
+                         QStringLiteral("CREATE TABLE IF NOT EXISTS tabloria_extras (name TEXT, value TEXT, kind TEXT);"),
+                         {}, ignored);
 }
 
 void GetNotes(Database& db, QStringList& names, QStringList& rowids) {
@@ -53,7 +81,7 @@ QString GetExtraByRowID(Database& db, const QString& rowid, QString& name, QStri
     // The rowid is bound: it arrives as text and must never become SQL.
     bool isNumber = false;
     const qlonglong id = rowid.trimmed().toLongLong(&isNumber);
-    if (!isNumber) return QString();
+    if (!isNumber || GetExtrasState(db) != ExtrasState::Usable) return QString();
     auto rs = db.SQLSelect(QStringLiteral("SELECT name, value, kind FROM tabloria_extras WHERE rowID=?;"), {SqlValue(id)});
     if (!rs || rs->AfterLastRow()) return QString();
     name = rs->IdxField(1).StringValue();

@@ -1,5 +1,6 @@
 #include "schema/TableCopy.h"
 
+#include "platform/db/ChangeScope.h"
 #include "platform/db/Database.h"
 #include "schema/CreateTableParser.h"
 #include "schema/DatabaseExtensions.h"
@@ -79,8 +80,6 @@ bool foreignKeysOn(Database& db) {
     return rs && !rs->AfterLastRow() && rs->IdxField(1).IntegerValue() != 0;
 }
 
-const char* const kSavepoint = "tabloria_table_copy";
-
 }  // namespace
 
 QString RenamedCreateStatement(const QString& statement, const QString& newName) {
@@ -98,6 +97,8 @@ QString RenamedCreateStatement(const QString& statement, const QString& newName)
 
 Plan Prepare(Database& db, const QString& source, const QString& target) {
     Plan plan;
+    plan.source = source;
+    plan.target = target;
     const Source s = readSource(db, source);
     if (!s.exists) {
         plan.error = QStringLiteral("There is no table named %1.").arg(source);
@@ -139,21 +140,25 @@ Outcome Run(Database& db, const Plan& plan) {
         out.message = plan.error;
         return out;
     }
-    const bool keysWereOn = foreignKeysOn(db);
+    // Inside the user's open transaction enforcement cannot change: it is left as it is.
+    const bool keysWereOn = !ChangeScope::UserTransactionOpen(db) && foreignKeysOn(db);
     if (keysWereOn) db.SQLExecute(QStringLiteral("PRAGMA foreign_keys=OFF;"));
-    const QString savepoint = QString::fromLatin1(kSavepoint);
-    bool ok = step(db, QStringLiteral("SAVEPOINT ") + savepoint + QStringLiteral(";"), out);
+    ChangeScope change(db, QStringLiteral("Table %1, the copy of %2,").arg(plan.target, plan.source));
+    bool ok = change.Begin();
+    if (!ok) out.message = change.error();
     if (ok) {
         ok = step(db, plan.createStatement, out) &&
-             (plan.insertStatement.isEmpty() || step(db, plan.insertStatement, out)) &&
-             step(db, QStringLiteral("RELEASE ") + savepoint + QStringLiteral(";"), out);
+             (plan.insertStatement.isEmpty() || step(db, plan.insertStatement, out));
         if (!ok) {
-            // Back to the state before the savepoint, then close it.
-            db.SQLExecute(QStringLiteral("ROLLBACK TO ") + savepoint + QStringLiteral(";"));
-            db.SQLExecute(QStringLiteral("RELEASE ") + savepoint + QStringLiteral(";"));
+            change.Rollback();
+        } else if (!change.Commit()) {
+            out.message = change.error();
+            ok = false;
         }
+        out.message = change.failureText(out.message);
     }
-    if (ok) db.Commit();
+    out.joined = change.joined();
+    out.transactionEnded = change.userTransactionEnded();
     if (keysWereOn) db.SQLExecute(QStringLiteral("PRAGMA foreign_keys=ON;"));
     out.ok = ok;
     return out;

@@ -13,9 +13,11 @@
 // module would make a second virtual table): it is copied as CREATE TABLE ... AS SELECT.
 //
 // Run: foreign-key enforcement is switched off for the copy and restored on every path (it
-// cannot change inside a transaction, so it is switched before); both statements run in one
-// savepoint, released on success and rolled back on any failure, so a failed or interrupted
-// copy leaves no new table and the database as it was.
+// cannot change inside a transaction, so it is switched before; inside a transaction the
+// user opened it stays as it is); both statements run as one ChangeScope change, kept on
+// success and undone on any failure, so a failed or interrupted copy leaves no new table and
+// the database as it was, and a transaction the user opened is neither committed nor rolled
+// back.
 //
 // Names go into SQL quoted; nothing of the source's rows is ever spliced into SQL.
 
@@ -27,6 +29,7 @@ class Database;
 namespace TableCopy {
 
 struct Plan {
+    QString source, target;   // the tables' names
     QString createStatement;  // makes the new table
     QString insertStatement;  // fills it; empty when createStatement fills it (AS SELECT)
     QString error;            // why no plan could be made; empty when there is one
@@ -38,6 +41,8 @@ struct Outcome {
     int code = 0;       // the engine's result code of the failure (9: interrupted)
     QString message;    // the engine's message of the failure
     QString statement;  // the statement that failed
+    bool joined = false;            // the copy went into the user's open transaction
+    bool transactionEnded = false;  // the engine ended the user's transaction on the failure
 };
 
 // The stored statement with its object name replaced by newName, quoted; empty when the

@@ -17,7 +17,7 @@ bool isWebAddress(const QString& url) {
            !parsed.host().isEmpty();
 }
 
-Result fetch(const QString& url, int timeoutSeconds, long long maxBytes) {
+Result fetch(const QString& url, int timeoutSeconds, long long maxBytes, const std::function<bool()>& stop) {
     Result result;
     if (!isWebAddress(url)) {
         result.error = QStringLiteral("Only http and https addresses can be fetched.");
@@ -43,10 +43,23 @@ Result fetch(const QString& url, int timeoutSeconds, long long maxBytes) {
         }
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    bool stopped = false;
+    QTimer poll;
+    if (stop) {
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (stopped || !stop()) return;
+            stopped = true;
+            reply->abort();
+        });
+        poll.start(kStopPollMilliseconds);
+    }
     timer.start((timeoutSeconds > 0 ? timeoutSeconds : 30) * 1000);
-    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!reply->isFinished()) loop.exec();
+    poll.stop();
     timer.stop();
-    if (timedOut)
+    if (stopped)
+        result.error = QStringLiteral("The request was stopped.");
+    else if (timedOut)
         result.error = QStringLiteral("The request timed out.");
     else if (tooLong)
         result.error = QStringLiteral("The answer is larger than allowed.");

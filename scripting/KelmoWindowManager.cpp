@@ -1,6 +1,7 @@
 #include "scripting/KelmoWindowManager.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "app/dialogs/Dialogs.h"
@@ -38,7 +39,17 @@ void DBConnect() {
     }
     const QString file = QDir(folder).filePath(QStringLiteral("SavedPositions.db"));
     s.db = std::make_unique<SQLite3Database>(file);
-    if (!QFileInfo::exists(file)) {
+    // The store lists the path of every database the user closed: it is the user's alone
+    // (0600), and SQLite gives its journal the same mode. The file is made empty with that
+    // mode before SQLite opens it; one made by an older version is narrowed.
+    const QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (QFileInfo::exists(file)) {
+        QFile::setPermissions(file, kOwnerOnly);
+    } else {
+        QFile made(file);
+        if (made.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly)) made.close();
+    }
+    if (QFileInfo(file).size() == 0) {
         if (!s.db->CreateDatabaseFile()) {
             showOnce(QStringLiteral("There was an error creating the database for window positions."));
             return;

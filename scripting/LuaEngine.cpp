@@ -1,5 +1,8 @@
 #include "scripting/LuaEngine.h"
 
+#include <QWidget>
+
+#include "app/dialogs/StatementProgress.h"
 #include "platform/db/Database.h"
 #include "scripting/LuaEngineInternal.h"
 #include "scripting/LuaHostObjects.h"
@@ -55,6 +58,37 @@ void PushObject(LuaScriptContext& context, std::shared_ptr<LuaHostObject> object
 
 namespace {
 
+// While a host function works on the database, its statements run under StatementProgress
+// with the script's stop: once the progress window shows (application-modal, so no other
+// window uses the connection meanwhile), Escape or the script's own stop interrupts the
+// statement, and the script ends as soon as the function returns.
+class ScriptStatements {
+public:
+    ScriptStatements(LuaScriptContext& c, Database* db)
+        : mEngine(c.engine()), mProgress(ownerOf(mEngine), db, QStringLiteral("Running the script...")) {
+        mProgress.SetApplicationModal(true);
+        LuaScript* engine = mEngine;
+        mProgress.SetStopCheck([engine] { return engine && engine->StopNow(); });
+    }
+    ~ScriptStatements() {
+        // Escape on the progress window stops the script too, not only its statement.
+        if (mProgress.cancelled() && mEngine) mEngine->StopNow(true);
+    }
+    ScriptStatements(const ScriptStatements&) = delete;
+    ScriptStatements& operator=(const ScriptStatements&) = delete;
+
+private:
+    // The window that runs the engine, over which the progress window shows.
+    static QWidget* ownerOf(LuaScript* engine) {
+        for (QObject* o = engine ? engine->parent() : nullptr; o; o = o->parent())
+            if (auto* widget = qobject_cast<QWidget*>(o)) return widget->window();
+        return nullptr;
+    }
+
+    LuaScript* mEngine;
+    StatementProgress mProgress;
+};
+
 std::shared_ptr<DatabaseObject> database(LuaScriptContext& c, const char* method, int own) {
     auto object = instanceOf<DatabaseObject>(c, QStringLiteral("Database"), QString::fromLatin1(method), own);
     if (object && !object->db) {
@@ -67,6 +101,7 @@ std::shared_ptr<DatabaseObject> database(LuaScriptContext& c, const char* method
 int DatabaseBeginTransaction(LuaScriptContext& c) {
     auto d = database(c, "BeginTransaction", 0);
     if (!d) return 0;
+    const ScriptStatements statements(c, d->db);
     d->db->SQLExecute(QStringLiteral("BEGIN TRANSACTION;"));
     c.Push(!d->db->Error());
     return 1;
@@ -75,6 +110,7 @@ int DatabaseBeginTransaction(LuaScriptContext& c) {
 int DatabaseCommit(LuaScriptContext& c) {
     auto d = database(c, "Commit", 0);
     if (!d) return 0;
+    const ScriptStatements statements(c, d->db);
     d->db->Commit();
     c.Push(!d->db->Error());
     return 1;
@@ -83,6 +119,7 @@ int DatabaseCommit(LuaScriptContext& c) {
 int DatabaseRollback(LuaScriptContext& c) {
     auto d = database(c, "Rollback", 0);
     if (!d) return 0;
+    const ScriptStatements statements(c, d->db);
     d->db->SQLExecute(QStringLiteral("ROLLBACK;"));
     c.Push(!d->db->Error());
     return 1;
@@ -91,14 +128,16 @@ int DatabaseRollback(LuaScriptContext& c) {
 int DatabaseSQLSelect(LuaScriptContext& c) {
     auto d = database(c, "SQLSelect", 1);
     if (!d) return 0;
+    const ScriptStatements statements(c, d->db);
     auto rs = d->db->SQLSelect(c.GetString(2));
-    PushObject(c, rs ? std::make_shared<RecordSetObject>(std::move(rs)) : nullptr, QStringLiteral("LuaRecordSet"));
+    PushObject(c, rs ? std::make_shared<RecordSetObject>(std::move(rs), d) : nullptr, QStringLiteral("LuaRecordSet"));
     return 1;
 }
 
 int DatabaseSQLExecute(LuaScriptContext& c) {
     auto d = database(c, "SQLExecute", 1);
     if (!d) return 0;
+    const ScriptStatements statements(c, d->db);
     d->db->SQLExecute(c.GetString(2));
     c.Push(!d->db->Error());
     return 1;
@@ -108,6 +147,7 @@ int DatabaseSQLExecute(LuaScriptContext& c) {
 int DatabaseTableExists(LuaScriptContext& c) {
     auto d = database(c, "DatabaseTableExists", 1);
     if (!d) return 0;
+    const ScriptStatements statements(c, d->db);
     const auto rs = d->db->SQLSelect(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?;"),
                                      {SqlValue(c.GetString(2))});
     c.Push(rs != nullptr && !rs->AfterLastRow());
@@ -136,9 +176,13 @@ std::shared_ptr<RecordSetObject> recordSet(LuaScriptContext& c, const char* meth
     return object;
 }
 
+// Moving through a record set steps its statement: the same stop as the database's.
+Database* connectionOf(const RecordSetObject& r) { return r.database ? r.database->db : nullptr; }
+
 int RecordSetEOF(LuaScriptContext& c) {
     auto r = recordSet(c, "EOF", 0);
     if (!r) return 0;
+    const ScriptStatements statements(c, connectionOf(*r));
     c.Push(r->rs->AfterLastRow());
     return 1;
 }
@@ -153,13 +197,17 @@ int RecordSetColumnCount(LuaScriptContext& c) {
 int RecordSetRecordCount(LuaScriptContext& c) {
     auto r = recordSet(c, "RecordCount", 0);
     if (!r) return 0;
+    const ScriptStatements statements(c, connectionOf(*r));
     c.Push(r->rs->RecordCount());
     return 1;
 }
 
 template <bool (RecordSet::*Move)()>
 int move(LuaScriptContext& c, const char* method) {
-    if (auto r = recordSet(c, method, 0)) (r->rs.get()->*Move)();
+    if (auto r = recordSet(c, method, 0)) {
+        const ScriptStatements statements(c, connectionOf(*r));
+        (r->rs.get()->*Move)();
+    }
     return 0;
 }
 int RecordSetMoveFirst(LuaScriptContext& c) { return move<&RecordSet::MoveFirst>(c, "MoveFirst"); }
@@ -190,6 +238,7 @@ int RecordSetName(LuaScriptContext& c) {
 int RecordSetValue(LuaScriptContext& c) {
     auto r = recordSet(c, "Value", 1);
     if (!r) return 0;
+    const ScriptStatements statements(c, connectionOf(*r));
     const int n = column(c, *r, "Value");
     if (n == 0) return 0;
     const DatabaseField field = r->rs->IdxField(n);

@@ -44,7 +44,10 @@ int NetworkHTTPGet(LuaScriptContext& c) {
     if (!countIs(c, 3, "Network:HTTPGet expects two parameters (URL and timeout).")) return 0;
     const QString url = c.GetString(2);
     const long long seconds = c.GetInteger(3);
-    const auto result = HttpGet::fetch(url, int(qBound(0LL, seconds, 3600LL)), kHttpBodyLimit);
+    // The wait answers the script's stop: Escape ends the script rather than the time-out.
+    LuaScript* engine = c.engine();
+    const auto result = HttpGet::fetch(url, int(qBound(0LL, seconds, 3600LL)), kHttpBodyLimit,
+                                       [engine] { return engine && engine->StopNow(); });
     c.PushBytes(result.ok ? result.body : QByteArray());
     return 1;
 }

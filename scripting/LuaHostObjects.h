@@ -19,9 +19,12 @@ struct DatabaseObject : LuaHostObject {
     Database* db;
 };
 
+// database: the object the record set came from, whose connection steps it.
 struct RecordSetObject : LuaHostObject {
-    explicit RecordSetObject(std::unique_ptr<RecordSet> r) : rs(std::move(r)) {}
+    RecordSetObject(std::unique_ptr<RecordSet> r, std::shared_ptr<DatabaseObject> d)
+        : rs(std::move(r)), database(std::move(d)) {}
     std::unique_ptr<RecordSet> rs;
+    std::shared_ptr<DatabaseObject> database;
 };
 
 // A file or folder by its absolute path (it need not exist).

@@ -11,6 +11,7 @@
 #include "controls/chrome/PushButtonFixed.h"
 #include "editors/CodeEditField.h"
 #include "platform/EdgeLocks.h"
+#include "platform/db/ChangeScope.h"
 #include "platform/db/Database.h"
 #include "scripting/CodeFields.h"
 
@@ -71,6 +72,9 @@ bool WExtrasEditor::write(const QString* kind) {
     if (!db) return DisplayError(QStringLiteral("No database is open."));
     const SqlValue name(NameField->text());
     const SqlValue value(valueText());
+    // "Note Creator" names a note, "SQL Creator" a saved SQL.
+    ChangeScope change(*db, QString::fromUtf8(mTexts.title).section(u' ', 0, 0) + u' ' + NameField->text());
+    if (!change.Begin()) return DisplayError(change.error());
     if (rowID.isEmpty()) {
         db->SQLExecute(QStringLiteral("INSERT INTO tabloria_extras (name, value, kind) VALUES (?,?,?);"),
                        {name, value, SqlValue(kind ? *kind : QStringLiteral("SQL"))});
@@ -91,8 +95,12 @@ bool WExtrasEditor::write(const QString* kind) {
                 return DisplayError(QString::fromUtf8(mTexts.vanished));
         }
     }
-    if (db->Error()) return DisplayError(db->ErrorMessage());
-    db->Commit();
+    if (db->Error()) {
+        const QString why = db->ErrorMessage();
+        change.Rollback();
+        return DisplayError(change.failureText(why));
+    }
+    if (!change.Commit()) return DisplayError(change.failureText(change.error()));
     return true;
 }
 

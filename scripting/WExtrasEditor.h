@@ -3,7 +3,8 @@
 //
 // Built empty for a new row (rowID empty) or loaded from the row of rowID. Save checks the
 // fields (name and text not empty; only the length counts), writes the row with bound
-// values (name, text, kind and the rowid as an integer), and commits. The text is kept
+// values (name, text, kind and the rowid as an integer) as one ChangeScope change (a
+// transaction the user opened stays open and takes it). The text is kept
 // verbatim with LF line ends. An UPDATE that changes no row (the row was deleted meanwhile)
 // is reported, not counted as saved. A refused save shows its message after a beep and
 // leaves the window open with the user's input.

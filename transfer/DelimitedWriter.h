@@ -12,10 +12,12 @@
 // Quoting: with a wrap text, every text and number (and every column name) is wrapped in it,
 // each wrap inside preceded by the escape text. Without one, a value or name holding the
 // separator, a double quote, CR or LF is quoted as RFC 4180 says (double quotes around it,
-// inner double quotes doubled), so rows never fall apart.
+// inner double quotes doubled), so rows never fall apart; so is the text NULL, which a
+// reader would otherwise take for the bare word of a NULL.
 //
-// A query that fails, or whose rows fail part way, is Failed with the engine's message;
-// nothing is promised about the device then (callers write to a QSaveFile and discard it).
+// A query that fails, or whose rows fail part way, is Failed with the engine's message, a
+// write that fails with the system's; nothing is promised about the device then (callers
+// write to a QSaveFile and discard it). Rows come through ExportRows.
 // A query without rows still writes the header line when one is asked for.
 
 #include <QByteArray>
@@ -29,6 +31,7 @@
 
 class Database;
 class QIODevice;
+class RecordSet;
 class TransferProgress;
 
 struct DelimitedOptions {
@@ -53,5 +56,8 @@ QByteArray hex(const QByteArray& bytes);
 
 TransferResult write(Database& db, const QString& sql, const SqlParams& params, const DelimitedOptions& options,
                      QIODevice& out, TransferProgress& progress);
+// The rows of a record set from the one it stands on to its end (rows a window already
+// holds, which are not to be read again).
+TransferResult write(RecordSet& rows, const DelimitedOptions& options, QIODevice& out, TransferProgress& progress);
 
 }  // namespace DelimitedWriter

@@ -1,13 +1,17 @@
 #include "transfer/ImportPreview.h"
 
+#include <algorithm>
+
 #include "maintenance/CSVParser.h"
+#include "transfer/ImportRun.h"
 
 namespace ImportPreview {
 
 ImportPreviewLines read(const QString& file, const ImportPreviewOptions& options) {
     ImportPreviewLines lines;
     CSVParser parser;
-    parser.maxLines = 1;
+    parser.maxLines = kRecords;
+    parser.maxBytes = kBytes;
     parser.treatFirstLineAsHeaders = options.firstRowHeaders;
     parser.fieldSeparator = options.separator;
     parser.fieldEnclosure = options.enclosure;
@@ -17,15 +21,22 @@ ImportPreviewLines read(const QString& file, const ImportPreviewOptions& options
         lines.head = fields;
     };
     parser.newLine = [&](qint64, const CSVParser::Row& fields) {
-        lines.haveRow = true;
-        lines.row = fields;
+        if (fields.isEmpty()) return;  // a blank line
+        if (!lines.haveRow) {
+            lines.haveRow = true;
+            lines.row = fields;
+        }
+        lines.width = std::max(lines.width, int(fields.size()));
     };
     parser.csvError = [&](qint64 line, qint64 field, const QString& message) {
-        if (lines.error.isEmpty())
-            lines.error = QStringLiteral("Error in Line %1 (field number: %2)\n\n").arg(line).arg(field) + message;
+        if (lines.error.isEmpty()) lines.error = ImportRun::parserErrorMessage(line, field, message);
         parser.maxLines = 0;
     };
     parser.parse(file);
+    if (lines.haveHead) lines.width = int(lines.head.size());
+    if (parser.limitReached() && !lines.haveHead && !lines.haveRow && lines.error.isEmpty())
+        lines.error = QStringLiteral("The first line of the file is longer than %1 MB: it cannot be shown or imported.")
+                          .arg(kBytes / (1024 * 1024));
     return lines;
 }
 

@@ -1,7 +1,12 @@
 #pragma once
-// The first lines of an import file for the column map: the header line's names (when the
-// first row holds them) and the first data line's fields, read through the parser's
-// one-line preview mode (never more than its 10240 bytes). A parser error is handed back
+// The first records of an import file for the column map: the header line's names (when
+// the first row holds names), the first data line's fields, and the width of the file: the
+// header's field count, or without a header the widest of the data lines read. Blank lines
+// are passed over.
+//
+// The preview runs on every change of an option, so it is bounded: at most kRecords data
+// lines and kBytes of the file, and it reads whole records only (a record is never cut; a
+// first record longer than kBytes is said to be too long). A parser error is handed back
 // in error with the same wording as the run's.
 
 #include <QByteArray>
@@ -20,9 +25,15 @@ struct ImportPreviewLines {
     bool haveRow = false;
     QList<QByteArray> head;
     QList<QByteArray> row;
+    int width = 0;  // file columns: the header's, or the widest data line read
     QString error;
 };
 
 namespace ImportPreview {
+
+constexpr qint64 kRecords = 100;
+constexpr qint64 kBytes = 16 * 1024 * 1024;
+
 ImportPreviewLines read(const QString& file, const ImportPreviewOptions& options);
-}
+
+}  // namespace ImportPreview

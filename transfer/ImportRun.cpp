@@ -16,6 +16,10 @@ QString noColumnsMessage() {
     return QStringLiteral("No valid table columns has been selected. Cannot continue.");
 }
 
+QString parserErrorMessage(qint64 line, qint64 field, const QString& message) {
+    return QStringLiteral("Error in Line %1 (field number: %2)\n\n").arg(line).arg(field) + message;
+}
+
 QString separatorOf(const QString& typed) {
     if (typed == QLatin1String("\\t")) return QStringLiteral("\t");
     return typed.isEmpty() ? QStringLiteral(",") : typed;
@@ -23,9 +27,28 @@ QString separatorOf(const QString& typed) {
 
 namespace {
 
-bool isNullWord(const QByteArray& bytes) {
-    return bytes.size() == 4 && qstrnicmp(bytes.constData(), "NULL", 4) == 0;
-}
+// Lines of one kind for the report: how many, and the first few numbers.
+class LineList {
+public:
+    void add(qint64 line) {
+        if (line == mLast) return;  // one line, told once
+        mLast = line;
+        ++mCount;
+        if (mShown.size() < kShownLines) mShown << QString::number(line);
+    }
+    // "what: 2, 5, 9." or with more lines than shown "what: 2, 5, 9, ... (N lines)."
+    void describe(QStringList& out, const QString& what) const {
+        if (!mCount) return;
+        QString text = what + QStringLiteral(": ") + mShown.join(QStringLiteral(", "));
+        if (mCount > mShown.size()) text += QStringLiteral(", ... (%1 lines)").arg(mCount);
+        out << text + u'.';
+    }
+
+private:
+    qint64 mCount = 0;
+    qint64 mLast = -1;
+    QStringList mShown;
+};
 
 QString literalOf(const SqlValue& value) {
     if (value.isNull()) return QStringLiteral("NULL");
@@ -54,8 +77,9 @@ public:
         parser.treatFirstLineAsHeaders = options.firstRowHeaders;
         parser.maxLines = -1;
         parser.csvError = [&](qint64 line, qint64 field, const QString& message) {
-            fail(parser, QStringLiteral("Error in Line %1 (field number: %2)\n\n").arg(line).arg(field) + message);
+            fail(parser, parserErrorMessage(line, field, message));
         };
+        parser.strayQuote = [&](qint64 line, qint64) { quotes.add(line); };
         parser.newLine = [&](qint64 line, const CSVParser::Row& fields) { insert(parser, line, fields); };
         parser.parse(file);
         vm.reset();
@@ -66,6 +90,7 @@ public:
             return rollBack();
         }
         if (createdTable) *createdTable = !exists;
+        result.report = report();
         return result;
     }
 
@@ -108,19 +133,40 @@ private:
         return true;
     }
 
-    SqlValue valueOf(const QByteArray& bytes) const {
-        if (values.passesUtf8() && TextEncoding::isValidUtf8(bytes))
-            return isNullWord(bytes) ? SqlValue() : SqlValue::text(bytes);
-        const QString text = values.value(bytes);
-        if (text.size() == 4 && text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) return SqlValue();
-        return SqlValue(text);
+    SqlValue valueOf(const QByteArray& bytes, bool quoted) const {
+        if (!quoted && bytes == "NULL") return SqlValue();
+        if (values.passesUtf8() && TextEncoding::isValidUtf8(bytes)) return SqlValue::text(bytes);
+        return SqlValue(values.value(bytes));
+    }
+
+    QString report() const {
+        QStringList notes;
+        const int width = options.fileWidth;
+        shortLines.describe(
+            notes, QStringLiteral("Lines with fewer than %1 fields (the missing fields were left empty)").arg(width));
+        longLines.describe(
+            notes, QStringLiteral("Lines with more than %1 fields (the extra fields were left out)").arg(width));
+        blankLines.describe(notes, QStringLiteral("Blank lines, skipped"));
+        quotes.describe(notes, QStringLiteral("Lines with a quote read as text"));
+        if (notes.isEmpty()) return QString();
+        return QStringLiteral("Imported %1 %2 into %3.\n\n")
+                   .arg(result.rows)
+                   .arg(result.rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"), options.table) +
+               notes.join(u'\n');
     }
 
     void insert(CSVParser& parser, qint64 line, const CSVParser::Row& fields) {
         if (result.status != TransferResult::Done) return;
+        if (fields.isEmpty()) {
+            blankLines.add(line);
+            return;
+        }
+        if (options.fileWidth > 0 && fields.size() != options.fileWidth)
+            (fields.size() < options.fileWidth ? shortLines : longLines).add(line);
         for (qsizetype i = 0; i < options.fileColumns.size(); ++i) {
             const int column = options.fileColumns[i];
-            row[i] = column < fields.size() ? valueOf(fields[column]) : SqlValue::text(QByteArray());
+            row[i] = column < fields.size() ? valueOf(fields[column], parser.fieldQuoted(column))
+                                            : SqlValue::text(QByteArray());
         }
         QString error;
         if (vm) {
@@ -163,6 +209,7 @@ private:
     std::unique_ptr<SQLite3VM> vm;
     QString head, sql;
     SqlParams row;
+    LineList shortLines, longLines, blankLines, quotes;
 };
 
 }  // namespace

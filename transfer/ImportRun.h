@@ -6,11 +6,17 @@
 //
 // Each map row that takes part pairs a target column with a file column (by position in
 // the line); a line shorter than a file column gives that target an empty text, and fields
-// of no taking-part row are left out. A value that reads NULL in any letter case is stored
-// as NULL, every other one as text, read from its bytes by ImportValues. Rows go through
+// of no taking-part row are left out. Only a field that is exactly the export's NULL word,
+// unquoted, is stored as NULL (our own CSV export writes NULL bare and the text "NULL"
+// quoted); every other one is text, read from its bytes by ImportValues. Rows go through
 // one prepared INSERT with bound values (a plain SQLite connection), or the same statement
 // executed with its parameters on other connections. A header line, when the first row
-// holds names, is passed over.
+// holds names, is passed over, and so are blank lines.
+//
+// What the file did not say plainly is told after a done run (TransferResult::report), by
+// line: lines with fewer or more fields than the map's file columns (fileWidth), blank
+// lines, and quotes read as text. Each kind lists its first kShownLines lines and counts
+// the rest, so a file of ten million ragged lines costs no more than a few.
 //
 // Messages (shown by the window as they stand):
 //   "Error in Line N (field number: F)" + blank line + the parser's message
@@ -40,13 +46,19 @@ struct ImportOptions {
     QString enclosure = QStringLiteral("\"");
     QString escape;
     bool firstRowHeaders = false;
+    // The file columns the map shows; data lines of another width are reported (0: none).
+    int fileWidth = 0;
     TextEncoding encoding = TextEncoding::utf8();
     std::optional<TransferFilter> filter;
 };
 
 namespace ImportRun {
 
+constexpr int kShownLines = 20;
+
 QString noColumnsMessage();
+// "Error in Line N (field number: F)" and the parser's message.
+QString parserErrorMessage(qint64 line, qint64 field, const QString& message);
 // The parser's separator for a typed one.
 QString separatorOf(const QString& typed);
 

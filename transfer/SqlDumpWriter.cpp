@@ -1,69 +1,125 @@
 #include "transfer/SqlDumpWriter.h"
 
+#include <QHash>
 #include <QIODevice>
+#include <QSet>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
-#include "platform/db/Database.h"
-#include "platform/db/DatabaseField.h"
-#include "platform/db/RecordSet.h"
 #include "schema/DatabaseExtensions.h"
-#include "transfer/DelimitedWriter.h"
+#include "transfer/ExportRows.h"
 #include "transfer/TransferProgress.h"
 
 namespace SqlDumpWriter {
 
 QString noTableMessage() { return QStringLiteral("No table is selected. Tick at least one table to export."); }
 
+namespace {
+
+// A REAL made in place: the shortest digits that read back as the same double (always
+// the C locale), ".0" added where they would read as an integer.
+QByteArrayView realText(double value, char (&buf)[48]) {
+    if (std::isinf(value)) return value > 0 ? QByteArrayView("1e999") : QByteArrayView("-1e999");
+    const auto r = std::to_chars(buf, buf + sizeof buf - 2, value);
+    char* end = r.ptr;
+    if (!std::memchr(buf, '.', std::size_t(end - buf)) && !std::memchr(buf, 'e', std::size_t(end - buf)) &&
+        !std::memchr(buf, 'n', std::size_t(end - buf))) {
+        *end++ = '.';
+        *end++ = '0';
+    }
+    return QByteArrayView(buf, end - buf);
+}
+
+}  // namespace
+
 QByteArray realLiteral(double value) {
-    if (std::isinf(value)) return value > 0 ? QByteArray("1e999") : QByteArray("-1e999");
-    QByteArray text = QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
-    bool integral = true;
-    for (const char c : text)
-        if (c == '.' || c == 'e' || c == 'E' || c == 'n' || c == 'i') integral = false;
-    if (integral) text += ".0";
-    return text;
+    char buf[48];
+    return realText(value, buf).toByteArray();
 }
 
 namespace {
 
-constexpr qsizetype kBlockBytes = 1 << 16;
+namespace DX = DatabaseExtensions;
 
-QByteArray literalOf(const QByteArray& bytes) {
-    QByteArray out;
-    out.reserve(bytes.size() + 2);
-    out += '\'';
-    out += QByteArray(bytes).replace("'", "''");
-    out += '\'';
-    return out;
+// A stand-in for CR or LF inside a literal that the text does not hold: the first choice,
+// else the second, else a numbered one (as the sqlite3 tool picks them).
+QByteArray unusedMarker(QByteArrayView text, const char* first, const char* second) {
+    if (!text.contains(QByteArrayView(first))) return first;
+    if (!text.contains(QByteArrayView(second))) return second;
+    for (unsigned i = 0;; ++i) {
+        const QByteArray marker = '(' + QByteArray(first) + QByteArray::number(i) + ')';
+        if (!text.contains(marker)) return marker;
+    }
 }
+
+void appendText(ExportBlock& out, QByteArrayView text) {
+    bool quote = false, cr = false, lf = false;
+    for (const char c : text) {
+        quote |= c == '\'';
+        cr |= c == '\r';
+        lf |= c == '\n';
+    }
+    if (!quote && !cr && !lf) {
+        out.put('\'');
+        out.put(text);
+        out.put('\'');
+        return;
+    }
+    const QByteArray lfMarker = lf ? unusedMarker(text, "\\n", "\\012") : QByteArray();
+    const QByteArray crMarker = cr ? unusedMarker(text, "\\r", "\\015") : QByteArray();
+    if (lf) out.put(QByteArrayView("replace("));
+    if (cr) out.put(QByteArrayView("replace("));
+    out.put('\'');
+    for (const char c : text) {
+        switch (c) {
+        case '\'': out.put(QByteArrayView("''")); break;
+        case '\r': out.put(crMarker); break;
+        case '\n': out.put(lfMarker); break;
+        default: out.put(c);
+        }
+    }
+    out.put('\'');
+    if (cr) {
+        out.put(QByteArrayView(",'"));
+        out.put(crMarker);
+        out.put(QByteArrayView("',char(13))"));
+    }
+    if (lf) {
+        out.put(QByteArrayView(",'"));
+        out.put(lfMarker);
+        out.put(QByteArrayView("',char(10))"));
+    }
+}
+
+QString key(const QString& name) { return name.toLower(); }  // names match without regard to case
+
+// The columns of one table as the dump reads them.
+struct TableColumns {
+    QStringList stored;    // quoted, generated ones left out; empty when unreadable
+    QStringList all;       // every name, hidden ones included
+    QString primaryKey;    // the one column of a single-column primary key
+};
 
 class Dump {
 public:
     Dump(Database& db, const SqlDumpOptions& options, QIODevice& out, TransferProgress& progress)
-        : db(db), options(options), out(out), progress(progress) {}
+        : db(db), options(options), out(out), progress(progress) {
+        for (const QString& table : options.tables) ticked.insert(key(table));
+    }
 
     TransferResult run() {
         if (options.tables.isEmpty()) return TransferResult::failed(noTableMessage());
-        if (options.createTables) {
-            for (const QString& table : options.tables) {
-                progress.setMessage(QStringLiteral("Exporting create sql for table ") + table + QStringLiteral("..."));
-                if (!statement(bytesOf(DatabaseExtensions::GetRawSQL(db, table, QString(), true)))) return failed();
-                if (progress.tick(result.rows)) return cancelled();
-            }
-        }
-        if (options.data) {
-            for (const QString& table : options.tables) {
-                progress.setMessage(QStringLiteral("Exporting data for table ") + table + QStringLiteral("..."));
-                if (!rowsOf(table)) return result.status == TransferResult::Cancelled ? result : failed();
-            }
-        }
-        if (options.views && !objects(QStringLiteral("view"), &DatabaseExtensions::GetViews, "views")) return failed();
-        if (options.indexes && !objects(QStringLiteral("index"), &DatabaseExtensions::GetIndexes, "indexes"))
-            return failed();
-        if (options.triggers && !objects(QStringLiteral("trigger"), &DatabaseExtensions::GetTriggers, "triggers"))
-            return failed();
-        if (result.status != TransferResult::Done) return result;
-        if (!block.isEmpty() && !flush()) return failed();
+        readKinds();
+        statement("PRAGMA foreign_keys=OFF;");
+        statement("BEGIN TRANSACTION;");
+        if (options.createTables && !creates()) return finish();
+        if (options.data && (!data() || !counters())) return finish();
+        if (options.views && !objects(QStringLiteral("view"), "views")) return finish();
+        if (options.indexes && !objects(QStringLiteral("index"), "indexes")) return finish();
+        if (options.triggers && !objects(QStringLiteral("trigger"), "triggers")) return finish();
+        statement("COMMIT;");
+        if (block.size() && !block.flush(out, result.message)) result.status = TransferResult::Failed;
         return result;
     }
 
@@ -71,122 +127,248 @@ private:
     QByteArray bytesOf(const QString& text) const {
         return options.encoding.isNull() ? text.toUtf8() : options.encoding.fromUnicode(text);
     }
-    QString textOf(const QByteArray& bytes) const {
-        return options.encoding.isNull() ? QString::fromUtf8(bytes) : options.encoding.toUnicode(bytes);
+    QString textOf(QByteArrayView bytes) const {
+        const QByteArray raw = QByteArray::fromRawData(bytes.data(), bytes.size());
+        return options.encoding.isNull() ? QString::fromUtf8(raw) : options.encoding.toUnicode(raw);
     }
 
-    TransferResult failed() {
-        if (result.message.isEmpty()) result.message = out.errorString();
-        result.status = TransferResult::Failed;
+    // The outcome of a run that stopped early: Cancelled, or Failed with its message.
+    TransferResult finish() {
+        if (result.status == TransferResult::Done) result.status = TransferResult::Failed;
         return result;
     }
-    TransferResult cancelled() {
+    bool cancelled() {
+        if (!progress.tick(result.rows)) return false;
         result.status = TransferResult::Cancelled;
-        return result;
+        return true;
     }
-
+    bool failed(const QString& why) {
+        result.status = TransferResult::Failed;
+        result.message = why;
+        return false;
+    }
+    // One statement and the line end; false when the block could not be written.
+    bool statement(QByteArrayView sql) {
+        block.put(sql);
+        block.put(options.lineEnd);
+        return !block.full() || flush();
+    }
     bool flush() {
-        const bool ok = out.write(block) == block.size();
-        block.clear();
-        return ok;
-    }
-    bool statement(const QByteArray& sql) {
-        block += sql;
-        block += options.lineEnd;
-        return block.size() < kBlockBytes || flush();
+        QString why;
+        return block.flush(out, why) || failed(why);
     }
 
-    // The table's stored columns (generated ones left out), quoted; empty when the table
-    // list cannot be read, and then every column of SELECT * is taken.
-    QStringList storedColumns(const QString& table) {
+    // What kind of table each name is ("table", "virtual", "shadow"), from the engine.
+    void readKinds() {
+        const auto rs = db.SQLSelect(QStringLiteral("SELECT name, type FROM pragma_table_list WHERE schema = 'main';"));
+        for (; rs && !rs->AfterLastRow(); rs->MoveNext())
+            kinds.insert(key(rs->IdxField(1).StringValue()), rs->IdxField(2).StringValue());
+    }
+    bool isVirtual(const QString& table) const { return kinds.value(key(table)) == QLatin1String("virtual"); }
+    // A shadow table's virtual table is its name up to the last "_" (the engine's own rule).
+    QString ownerOf(const QString& table) const {
+        if (kinds.value(key(table)) != QLatin1String("shadow")) return QString();
+        return table.left(table.lastIndexOf(u'_'));
+    }
+    // A shadow table that goes with its ticked virtual table rather than on its own.
+    bool goesWithOwner(const QString& table) const {
+        const QString owner = ownerOf(table);
+        return !owner.isEmpty() && ticked.contains(key(owner));
+    }
+    QStringList shadowsOf(const QString& table) const {
         QStringList names;
-        const auto rs = db.SQLSelect(QStringLiteral("PRAGMA table_xinfo(") + DatabaseExtensions::SQLiteEscape(table) +
-                                     QStringLiteral(");"));
-        if (!rs) return names;
-        const int name = rs->FieldIndex(QStringLiteral("name")) + 1;
-        const int hidden = rs->FieldIndex(QStringLiteral("hidden")) + 1;
-        if (name <= 0) return names;
-        for (; !rs->AfterLastRow(); rs->MoveNext())
-            if (hidden <= 0 || rs->IdxField(hidden).IntegerValue() == 0)
-                names << DatabaseExtensions::SQLiteEscapeColumn(rs->IdxField(name).StringValue());
+        const auto rs = db.SQLSelect(QStringLiteral("SELECT name FROM pragma_table_list WHERE schema = 'main' AND "
+                                                    "type = 'shadow' ORDER BY name;"));
+        for (; rs && !rs->AfterLastRow(); rs->MoveNext()) {
+            const QString name = rs->IdxField(1).StringValue();
+            if (key(ownerOf(name)) == key(table)) names << name;
+        }
         return names;
     }
 
-    void value(QByteArray& values, const DatabaseField& field) {
-        switch (field.Kind()) {
-        case SqlKind::Null:
-            values += "NULL";
-            return;
-        case SqlKind::Blob:
-            values += "X'" + DelimitedWriter::hex(field.NativeValue()) + '\'';
-            return;
-        case SqlKind::Text:
-            values += literalOf(options.filter ? bytesOf(options.filter->apply(textOf(field.NativeValue())))
-                                               : field.NativeValue());
-            return;
-        default:
-            break;
-        }
-        const QByteArray number =
-            field.Kind() == SqlKind::Real ? realLiteral(field.DoubleValue()) : QByteArray::number(field.IntegerValue());
-        if (options.filter) {
-            const QString changed = options.filter->apply(QString::fromLatin1(number));
-            if (changed != QLatin1String(number)) {
-                values += literalOf(bytesOf(changed));
-                return;
-            }
-        }
-        values += number;
-    }
-
-    bool rowsOf(const QString& table) {
-        const QString quoted = DatabaseExtensions::SQLiteEscape(table);
-        const QStringList columns = storedColumns(table);
-        const QString select = QStringLiteral("SELECT ") +
-                               (columns.isEmpty() ? QStringLiteral("*") : columns.join(u',')) +
-                               QStringLiteral(" FROM ") + quoted + u';';
-        const auto rs = db.SQLSelect(select, {}, RecordSet::Retention::ForwardOnly);
-        if (!rs || rs->Error()) {
-            result.message = rs ? rs->ErrorMessage() : db.ErrorMessage();
-            return false;
-        }
-        QStringList names;
-        for (int i = 0; i < rs->FieldCount(); ++i) names << DatabaseExtensions::SQLiteEscapeColumn(rs->ColumnName(i));
-        const QByteArray head = "INSERT INTO " + bytesOf(quoted) + " ( " + bytesOf(names.join(u',')) + " ) VALUES ( ";
-        const int n = rs->FieldCount();
-        QByteArray values;
-        for (; !rs->AfterLastRow(); rs->MoveNext()) {
-            values = head;
-            for (int i = 1; i <= n; ++i) {
-                if (i > 1) values += ',';
-                value(values, rs->IdxField(i));
-            }
-            values += " );";
-            if (!statement(values)) return false;
-            ++result.rows;
-            if (progress.tick(result.rows)) {
-                result.status = TransferResult::Cancelled;
-                return false;
-            }
-        }
-        if (rs->Error()) {
-            result.message = rs->ErrorMessage();
-            return false;
+    bool creates() {
+        for (const QString& table : options.tables) {
+            if (goesWithOwner(table)) continue;
+            progress.setMessage(QStringLiteral("Exporting create sql for table ") + table + QStringLiteral("..."));
+            if (!statement(bytesOf(DX::GetRawSQL(db, table, QString(), true))) || cancelled()) return false;
         }
         return true;
     }
 
-    bool objects(const QString& type, void (*list)(Database&, QStringList&), const char* plural) {
-        progress.setMessage(QStringLiteral("Exporting %1...").arg(QLatin1String(plural)));
+    bool data() {
+        for (const QString& table : options.tables) {
+            if (goesWithOwner(table)) continue;
+            progress.setMessage(QStringLiteral("Exporting data for table ") + table + QStringLiteral("..."));
+            if (!isVirtual(table)) {
+                if (!rowsOf(table)) return false;
+                continue;
+            }
+            // The rows of a virtual table live in its shadow tables; its CREATE filled them
+            // with a start of their own, which the dump's rows replace.
+            for (const QString& shadow : shadowsOf(table))
+                if (!statement(bytesOf(QStringLiteral("DELETE FROM %1;").arg(DX::SQLiteEscape(shadow)))) ||
+                    !rowsOf(shadow))
+                    return false;
+        }
+        return true;
+    }
+
+    // The AUTOINCREMENT counters of the ticked tables, which may stand above their highest
+    // rowid. Cleared first, then written in their own order, so a new database gets them
+    // as the old one held them.
+    bool counters() {
         QStringList names;
-        list(db, names);
-        for (const QString& name : names) {
-            if (!statement(bytesOf(DatabaseExtensions::GetRawSQL(db, name, type, true)))) return false;
-            if (progress.tick(result.rows)) {
-                result.status = TransferResult::Cancelled;
-                return true;
+        for (const QString& table : options.tables) names << DX::SQLiteEscapeLiteral(table);
+        const QString in = names.join(u',');
+        const auto rs = db.SQLSelect(
+            QStringLiteral("SELECT name, seq FROM sqlite_sequence WHERE name IN (%1) ORDER BY rowid;").arg(in));
+        if (!rs || rs->Error() || rs->AfterLastRow()) return true;  // no counters (or no AUTOINCREMENT table)
+        if (!statement(bytesOf(QStringLiteral("DELETE FROM sqlite_sequence WHERE name IN (%1);").arg(in))))
+            return false;
+        for (; !rs->AfterLastRow(); rs->MoveNext()) {
+            const QString sql = QStringLiteral("INSERT INTO sqlite_sequence VALUES(%1,%2);")
+                                    .arg(DX::SQLiteEscapeLiteral(rs->IdxField(1).StringValue()),
+                                         QString::number(rs->IdxField(2).IntegerValue()));
+            if (!statement(bytesOf(sql))) return false;
+        }
+        return true;
+    }
+
+    TableColumns columnsOf(const QString& table) {
+        TableColumns columns;
+        const auto rs = db.SQLSelect(QStringLiteral("SELECT name, hidden, pk FROM pragma_table_xinfo(?);"),
+                                     {SqlValue(table)});
+        int keys = 0;
+        for (; rs && !rs->AfterLastRow(); rs->MoveNext()) {
+            const QString name = rs->IdxField(1).StringValue();
+            columns.all << name;
+            if (rs->IdxField(2).IntegerValue() == 0) columns.stored << DX::SQLiteEscapeColumn(name);
+            if (rs->IdxField(3).IntegerValue() > 0) {
+                ++keys;
+                columns.primaryKey = name;
             }
         }
+        if (keys != 1) columns.primaryKey.clear();
+        return columns;
+    }
+
+    // The name under which the table's rowid is written, or empty when it has none of its
+    // own to keep: WITHOUT ROWID, a rowid that is its INTEGER PRIMARY KEY column (read
+    // with the columns already), or every name taken by a column.
+    QString rowidName(const QString& table, const TableColumns& columns) {
+        auto* sqlite = dynamic_cast<SQLiteConnection*>(&db);
+        if (!sqlite || columns.stored.isEmpty()) return QString();
+        QString name;
+        for (const char* candidate : {"rowid", "_rowid_", "oid"}) {
+            const QString c = QString::fromLatin1(candidate);
+            if (!columns.all.contains(c, Qt::CaseInsensitive)) {
+                name = c;
+                break;
+            }
+        }
+        if (name.isEmpty()) return QString();
+        const auto vm = sqlite->Compile(QStringLiteral("SELECT %1 FROM %2;").arg(name, DX::SQLiteEscape(table)));
+        if (!vm || vm->ColumnCount() != 1) return QString();
+        // The engine names the column a rowid reads: its alias, or "rowid".
+        const QString origin = vm->ColumnOriginName(0);
+        if (!columns.primaryKey.isEmpty() && origin.compare(columns.primaryKey, Qt::CaseInsensitive) == 0)
+            return QString();
+        // Rowids 1 to n in order are what a restore gives anyway: written, they would only
+        // slow it down (each row's place sought instead of appended).
+        const QString sequential = DX::SQLString(
+            db, QStringLiteral("SELECT count(*) = max(%1) AND min(%1) = 1 FROM %2;").arg(name, DX::SQLiteEscape(table)));
+        if (sequential != QLatin1String("0")) return QString();
+        return name;
+    }
+
+    template <typename Rows>
+    void value(Rows& rows, int i, bool filtered) {
+        switch (rows.kind(i)) {
+        case SqlKind::Null:
+            block.put("NULL", 4);
+            return;
+        case SqlKind::Blob:
+            block.put(QByteArrayView("X'"));
+            ExportRows::appendHex(block, rows.bytes(i));
+            block.put('\'');
+            return;
+        case SqlKind::Text:
+            if (filtered && options.filter)
+                appendText(block, bytesOf(options.filter->apply(textOf(rows.bytes(i)))));
+            else
+                appendText(block, rows.bytes(i));
+            return;
+        default:
+            break;
+        }
+        char real[48];
+        const QByteArrayView number = rows.kind(i) == SqlKind::Real ? realText(rows.real(i), real) : rows.bytes(i);
+        if (filtered && options.filter) {
+            const QString text = QString::fromLatin1(number.data(), number.size());
+            const QString changed = options.filter->apply(text);
+            if (changed != text) {
+                appendText(block, bytesOf(changed));
+                return;
+            }
+        }
+        block.put(number);
+    }
+
+    bool rowsOf(const QString& table) {
+        const QString quoted = DX::SQLiteEscape(table);
+        const TableColumns columns = columnsOf(table);
+        const QString rowid = rowidName(table, columns);
+        QStringList selected = columns.stored;
+        if (!rowid.isEmpty()) selected.prepend(rowid);
+        const QString select = QStringLiteral("SELECT ") +
+                               (selected.isEmpty() ? QStringLiteral("*") : selected.join(u',')) +
+                               QStringLiteral(" FROM ") + quoted + u';';
+        // The column list only where the values are not simply every column in order: it
+        // costs the restore a little on every row.
+        const bool list = !rowid.isEmpty() || columns.stored.isEmpty() || columns.stored.size() != columns.all.size();
+        const TransferResult read = ExportRows::read(db, select, {}, [&](auto& rows) {
+            const int n = rows.columns();
+            QStringList names = selected;
+            if (names.isEmpty())
+                for (int i = 0; i < n; ++i) names << DX::SQLiteEscapeColumn(rows.name(i));
+            const QByteArray head = "INSERT INTO " + bytesOf(quoted) +
+                                    (list ? '(' + bytesOf(names.join(u',')) + ')' : QByteArray()) + " VALUES(";
+            const int firstValue = rowid.isEmpty() ? 0 : 1;
+            while (rows.next()) {
+                block.put(head);
+                for (int i = 0; i < n; ++i) {
+                    if (i) block.put(',');
+                    value(rows, i, i >= firstValue);
+                }
+                block.put(QByteArrayView(");"));
+                block.put(options.lineEnd);
+                ++result.rows;
+                if (block.full() && !flush()) return result;
+                if (cancelled()) return result;
+            }
+            if (!rows.error().isEmpty()) failed(rows.error());
+            return result;
+        });
+        if (read.status == TransferResult::Failed && result.status == TransferResult::Done) failed(read.message);
+        return result.status == TransferResult::Done;
+    }
+
+    // The views, indexes or triggers of the dump, by name: every view; the indexes and
+    // triggers of the ticked tables, and with the views those on views.
+    bool objects(const QString& type, const char* plural) {
+        progress.setMessage(QStringLiteral("Exporting %1...").arg(QLatin1String(plural)));
+        QStringList names;
+        const auto rs = db.SQLSelect(QStringLiteral("SELECT name, tbl_name FROM sqlite_master WHERE type = ? AND "
+                                                    "sql NOTNULL ORDER BY name;"),
+                                     {SqlValue(type)});
+        for (; rs && !rs->AfterLastRow(); rs->MoveNext()) {
+            const QString on = rs->IdxField(2).StringValue();
+            const bool wanted = type == QLatin1String("view") || ticked.contains(key(on)) ||
+                                (options.views && kinds.value(key(on)) == QLatin1String("view"));
+            if (wanted) names << rs->IdxField(1).StringValue();
+        }
+        for (const QString& name : std::as_const(names))
+            if (!statement(bytesOf(DX::GetRawSQL(db, name, type, true))) || cancelled()) return false;
         return true;
     }
 
@@ -195,10 +377,18 @@ private:
     QIODevice& out;
     TransferProgress& progress;
     TransferResult result;
-    QByteArray block;
+    ExportBlock block;
+    QSet<QString> ticked;
+    QHash<QString, QString> kinds;
 };
 
 }  // namespace
+
+QByteArray textLiteral(QByteArrayView text) {
+    ExportBlock block;
+    appendText(block, text);
+    return block.data().toByteArray();
+}
 
 TransferResult write(Database& db, const SqlDumpOptions& options, QIODevice& out, TransferProgress& progress) {
     return Dump(db, options, out, progress).run();

@@ -21,6 +21,7 @@
 #include "controls/chrome/SmartBox.h"
 #include "editors/SQLiteEditField.h"
 #include "platform/UiService.h"
+#include "platform/db/RecordSet.h"
 #include "schema/ControlsExtension.h"
 #include "schema/DatabaseExtensions.h"
 #include "transfer/DelimitedWriter.h"
@@ -115,9 +116,9 @@ void WExport::Layout() {
     TablesListbox->setContextMenuPolicy(Qt::CustomContextMenu);
     page1.push_back(TablesListbox);
     CheckCreateTables = check(this, QStringLiteral("CREATE TABLES"), QRect(371, 195, 137, 20), true);
-    CheckViews = check(this, QStringLiteral("Export VIEWS"), QRect(371, 239, 137, 20), false);
-    CheckIndexes = check(this, QStringLiteral("Export INDEXES"), QRect(371, 261, 137, 20), false);
-    CheckTriggers = check(this, QStringLiteral("Export TRIGGERS"), QRect(371, 283, 137, 20), false);
+    CheckViews = check(this, QStringLiteral("Export VIEWS"), QRect(371, 239, 137, 20), true);
+    CheckIndexes = check(this, QStringLiteral("Export INDEXES"), QRect(371, 261, 137, 20), true);
+    CheckTriggers = check(this, QStringLiteral("Export TRIGGERS"), QRect(371, 283, 137, 20), true);
     TablesHeader = new HeaderListBox(this);
     TablesHeader->setGeometry(34, 96, 330, 22);
     CheckData = check(this, QStringLiteral("Export DATA"), QRect(371, 217, 137, 20), true);
@@ -277,6 +278,7 @@ TransferResult WExport::DoExportAction() {
     DelimitedOptions delimited;
     QString sql = queryText();
     SqlParams params;
+    std::unique_ptr<RecordSet> held;
     if (dump) {
         ControlsExtension::GetSelected(*TablesListbox, dumpOptions.tables);
         dumpOptions.createTables = CheckCreateTables->isChecked();
@@ -307,6 +309,15 @@ TransferResult WExport::DoExportAction() {
                   QStringLiteral(";");
         else if (sql == mSetup.query.trimmed())
             params = mSetup.params;
+        if (mSetup.heldRows && sql == mSetup.query.trimmed()) {
+            held = mSetup.heldRows();
+            if (!held) {
+                mRunning = false;
+                const QString gone = QStringLiteral("The rows of this query are no longer shown; run it again, then export.");
+                Dialogs::ShowError(gone, QString(), this);
+                return TransferResult::failed(gone);
+            }
+        }
     }
 
     QWidget* owner = parentWidget();
@@ -317,7 +328,8 @@ TransferResult WExport::DoExportAction() {
     QPointer<WExport> alive(this);
     const auto writer = [&](QIODevice& out) {
         return dump ? SqlDumpWriter::write(*mSetup.db, dumpOptions, out, progress)
-                    : DelimitedWriter::write(*mSetup.db, sql, params, delimited, out, progress);
+                    : held ? DelimitedWriter::write(*held, delimited, out, progress)
+                           : DelimitedWriter::write(*mSetup.db, sql, params, delimited, out, progress);
     };
     TransferResult result;
     QByteArray text;

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/TextEncoding.h"
@@ -26,6 +27,7 @@
 #include "transfer/TransferResult.h"
 
 class Database;
+class RecordSet;
 class SQLiteEditField;
 class HeaderListBox;
 class QCheckBox;
@@ -48,6 +50,10 @@ public:
         QString query;          // put into the query field when not empty
         SqlParams params;       // the values of the query's "?" while the field holds it
         std::function<void()> resumeTrace;
+        // The rows the opener shows for query, when it holds them (null once they are
+        // gone): exported while the query field still holds query, instead of running it
+        // again (which could change the database twice, or give other rows).
+        std::function<std::unique_ptr<RecordSet>()> heldRows;
     };
 
     WExport(Setup setup, QWidget* parent);

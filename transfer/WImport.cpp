@@ -245,12 +245,14 @@ void WImport::UpdateImportList() {
         mRow.clear();
         for (const QByteArray& value : lines.row) mRow << withoutLineBreaks(plain.value(value));
     }
+    if (lines.haveHead || lines.haveRow) mWidth = lines.width;
     if (!lines.error.isEmpty()) {
         QApplication::beep();
         Dialogs::ShowMessage(lines.error);
     }
 
-    const int b = int(mRow.size()) - 1;
+    // The file's columns: the header's, or the widest line the preview read.
+    const int b = mWidth - 1;
     const int a = exists ? int(columns.size()) - 1 : b;
     if (a < 0) return;
     const int n = std::max(a, b);
@@ -262,12 +264,15 @@ void WImport::UpdateImportList() {
         MapListbox->setItem(i, 2, new QTableWidgetItem());
         if (i <= b) {
             MapListbox->item(i, 1)->setText(QStringLiteral(" "));
-            MapListbox->item(i, 0)->setText(filter ? filter->apply(mRow[i]) : mRow[i]);
+            const QString value = mRow.value(i);
+            MapListbox->item(i, 0)->setText(filter ? filter->apply(value) : value);
         }
         QString target;
-        if (!exists)
-            target = FirstRowCheck->isChecked() ? mHead.value(i) : QStringLiteral("column%1").arg(i + 1);
-        else if (i <= a)
+        if (!exists) {
+            // A column without a name in the header still lands, under a made-up one.
+            if (FirstRowCheck->isChecked()) target = mHead.value(i);
+            if (target.isEmpty()) target = QStringLiteral("column%1").arg(i + 1);
+        } else if (i <= a)
             target = columns[i];
         MapListbox->item(i, 2)->setText(QStringLiteral("  ") + target);
         MapListbox->item(i, 2)->setData(Qt::UserRole, target);
@@ -346,6 +351,7 @@ TransferResult WImport::DoImportAction() {
     options.enclosure = WrapField->text();
     options.escape = EscapeField->text();
     options.firstRowHeaders = FirstRowCheck->isChecked();
+    options.fileWidth = mWidth;
     options.encoding = chosenEncoding();
     options.filter = TransferFilter::fromFields(RegExSearchField->text(), RegExReplaceField->text());
 
@@ -366,6 +372,7 @@ TransferResult WImport::DoImportAction() {
     mRunning = false;
     if (result.done()) {
         if (created && mSetup.structModified) mSetup.structModified(1);
+        if (!result.report.isEmpty()) Dialogs::ShowMessage(result.report);
         accept();
         return result;
     }

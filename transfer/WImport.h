@@ -5,9 +5,12 @@
 // line beside the target columns, and a click on a row's arrow switches it off, a row
 // dropped on another swaps their target names. Import hands the settings to ImportRun.
 //
-// The map pairs file column i with table column i (for a new table, the header's name i or
-// "column" i + 1); a row takes part when the file has its column, it is not switched off
-// and it has a target name. Every change of an option rebuilds the map (and so forgets
+// The map has a row for each column of the file (the header's, or without a header the
+// widest of the lines the preview reads) and pairs file column i with table column i (for
+// a new table, the header's name i, or "column" i + 1 where the header gives none); a row
+// takes part when the file has its column, it is not switched off and it has a target
+// name. What the run met on the way (ragged and blank lines, stray quotes) is shown after
+// a done import. Every change of an option rebuilds the map (and so forgets
 // switches and swaps); mState 1 marks the window's own changes of several controls, which
 // rebuild it once afterwards.
 //
@@ -84,6 +87,7 @@ public:
     int mState = 0;
     QStringList mHead;
     QStringList mRow;
+    int mWidth = 0;  // the file's columns, as the last preview that read a line found them
     int refreshes = 0;  // rebuilds of the map, for tests of the presets
 
 protected:

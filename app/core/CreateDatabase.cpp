@@ -25,7 +25,7 @@
 #include "app/core/DatabaseWindow.h"
 #include "app/dialogs/WChoosePasswordDialog.h"
 #include "app/prefs/Pref.h"
-#include "app/util/GeneralHelpers.h"
+#include "app/util/TemporaryFiles.h"
 #include "platform/UiService.h"
 #include "platform/db/SQLite3Database.h"
 

@@ -6,6 +6,7 @@
 #include "app/menus/AppMenuBar.h"
 #include "app/prefs/Pref.h"
 #include "app/util/GeneralHelpers.h"
+#include "platform/VisibleText.h"
 #include "platform/db/NimbraServer.h"
 #include "platform/menus/QtMenuAdapter.h"
 #include "platform/db/SQLite3Database.h"
@@ -14,7 +15,8 @@ DatabaseWindow::DatabaseWindow(std::unique_ptr<Database> connection, const QStri
                                const QString& details, bool isOpen)
     : db(std::move(connection)), mKey(key), mHexKey(hexKey), mDetails(details), mIsOpen(isOpen) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(makeTitle());
+    // A file or server name may hold bidirectional controls: shown as their escapes.
+    setWindowTitle(Text::withVisibleBidi(makeTitle()));
     const std::shared_ptr<MenuBar> bar = App::exists() ? App::instance().menuBar() : nullptr;
     mMenuAdapter = bar ? new QtMenuAdapter(bar, AppCommandRouter(), this) : InstallAppMenuBar(this);
 }

@@ -1,5 +1,6 @@
-// Opening database files: a plain read first; when the file reads as "not a database"
-// (26), the key prompt and the probing of the key.
+// Opening database files: stale temporaries of ours beside the file removed
+// (TemporaryFiles.h), a plain read first; when the file reads as "not a database" (26),
+// the key prompt and the probing of the key.
 //
 // Probing: each attempt runs on a fresh connection of its own, keyed through the layer's
 // key call (the key bytes never pass through SQL), and reads the schema. 0 opens the
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 
 #include "app/core/DatabaseWindow.h"
+#include "app/util/TemporaryFiles.h"
 #include "app/dialogs/WPassword.h"
 #include "app/dialogs/WProgress.h"
 #include "platform/KeyState.h"
@@ -121,6 +123,9 @@ bool App::OpenSQLCipherDatabase(const QString& file, const QString& key, int com
 }
 
 OpenResult App::OpenDatabase(const QString& file, QString& errorText) {
+    // What a crash of an earlier run left beside the file (a half-made copy, perhaps a
+    // plaintext one) goes before anything else reads the folder.
+    if (!file.isEmpty()) Utils::RemoveStaleTemporaries(file);
     auto db = std::make_unique<SQLite3Database>();
     if (!file.isEmpty()) db->SetDatabaseFile(file);
     if (!db->Connect()) {

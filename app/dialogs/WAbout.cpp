@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -84,7 +85,12 @@ void WAbout::build() {
     QPalette link = StaticText14->palette();
     link.setColor(QPalette::WindowText, QColor(0x21, 0x27, 0xFF));
     StaticText14->setPalette(link);
-    if (!page.isEmpty()) StaticText14->setCursor(Qt::PointingHandCursor);
+    if (!page.isEmpty()) {
+        StaticText14->setCursor(Qt::PointingHandCursor);
+        // The link is the window's one control: Tab reaches it, Return or Space opens it.
+        StaticText14->setFocusPolicy(Qt::StrongFocus);
+        StaticText14->setStyleSheet(QStringLiteral("QLabel:focus { border: 1px dotted #2127FF; }"));
+    }
     StaticText14->installEventFilter(this);
     StaticText6 = label(this, QStringLiteral("Components version:"), QRect(305, 120, 226, 20),
                         DialogKit::smallSystemFont(true));
@@ -126,7 +132,23 @@ bool WAbout::StaticText14_MouseDown() {
 
 bool WAbout::eventFilter(QObject* watched, QEvent* event) {
     if (watched == StaticText14 && event->type() == QEvent::MouseButtonPress) StaticText14_MouseDown();
+    if (watched == StaticText14 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            StaticText14_MouseDown();
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void WAbout::keyPressEvent(QKeyEvent* event) {
+    // Escape closes the window, as its close box does.
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void WAbout::AddMenuHandlers() {

@@ -2,7 +2,7 @@
 // WAbout: the About window: the program's icon and name, its version and release stage,
 // the versions of the engines it runs on, the product page and the copyright notice. One
 // window at a time (instance()); its texts are filled once, when it is made. File > Close
-// closes it while it is in front.
+// and Escape close it while it is in front.
 //
 // The product page is the WEB_SERVER setting's (ReportEndpoints) product path; while the
 // setting is unset the link label stays empty and a click opens nothing.
@@ -45,6 +45,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     WAbout();

@@ -26,6 +26,7 @@ QPlainTextEdit* folderField(QWidget* parent, const QRect& r) {
     auto* f = new QPlainTextEdit(parent);
     f->setGeometry(r);
     f->setReadOnly(true);
+    f->setTabChangesFocus(true);  // Tab moves on instead of staying in the field
     f->setFont(DialogKit::smallSystemFont());
     f->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     f->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -93,9 +94,12 @@ void WPreferences::build() {
     OpenSQLiteButton = smallButton(this, QStringLiteral("Open"), QRect(452, 142, 72, 22));
     SelectSQLiteExtButton = smallButton(this, QStringLiteral("Select..."), QRect(452, 172, 72, 22));
 
-    QWidget* order[] = {SaveButton,       ShowFullPathCheck,         ScriptFolderField, SQLiteExtField,
-                        CancelButton,     ShowWizardCheck,           DisableSQLSyntaxHighlight,
-                        OpenScriptButton, SelectScriptButton,        OpenSQLiteButton,  SelectSQLiteExtButton};
+    // Tab follows the reading order: each folder with its two buttons, the switches from
+    // top to bottom, then Cancel and Save.
+    QWidget* order[] = {ScriptFolderField,         OpenScriptButton, SelectScriptButton,
+                        SQLiteExtField,            OpenSQLiteButton, SelectSQLiteExtButton,
+                        ShowFullPathCheck,         DisableSQLSyntaxHighlight,
+                        ShowWizardCheck,           CancelButton,     SaveButton};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     connect(SaveButton, &QPushButton::clicked, this, [this] { SaveButton_Action(); });

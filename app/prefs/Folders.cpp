@@ -7,10 +7,14 @@
 
 namespace {
 
-// The folder path, created (with its parents) when missing; empty when it is not a
-// folder afterwards.
+// The folder path, created when missing; empty when it is not a folder afterwards. The
+// program's own folders are the user's alone (0700); parents that are missing too are
+// made as the system makes folders.
 QString madeFolder(const QString& path) {
-    if (!QFileInfo(path).isDir()) QDir().mkpath(path);
+    if (!QFileInfo(path).isDir()) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QDir().mkdir(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
     return QFileInfo(path).isDir() ? path : QString();
 }
 

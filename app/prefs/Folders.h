@@ -16,6 +16,8 @@
 //
 // The per-user data folder is the generic data location ($XDG_DATA_HOME, by default
 // ~/.local/share); it is created with the "Tabloria" folder when an empty home lacks it.
+// The folders made here are the user's alone (mode 0700), as is every file the program
+// writes into them (0600).
 // The program's folders need a running application object; without one they give nothing.
 
 #include <QString>

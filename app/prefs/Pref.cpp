@@ -1,5 +1,7 @@
 #include "app/prefs/Pref.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <memory>
@@ -75,6 +77,40 @@ bool createFile(const QString& path) {
     return true;
 }
 
+// The engine's codes of a file that is no database, or a damaged one.
+constexpr int kCorrupt = 11;
+constexpr int kNotADatabase = 26;
+
+// Moves a damaged preferences file (or whatever stands at its name) aside under a name
+// with the date and time, keeping it for the user; answers the new path, or empty when it
+// could not be moved.
+QString moveAside(const QString& path) {
+    const QString stem = path + QStringLiteral(".damaged-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = stem;
+    for (int n = 1; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
+        target = stem + u'-' + QString::number(n);
+    return QDir().rename(path, target) ? target : QString();
+}
+
+// A preferences file that cannot be read as one is no reason to stop: it goes aside, the
+// user is told where, and the start goes on with a new file. Only a file that is damaged
+// goes (no database, a damaged database, a folder in its place), never one that is merely
+// busy or locked.
+bool replaceDamaged(const QString& path, const QString& why) {
+    const QString kept = moveAside(path);
+    if (kept.isEmpty())
+        return fatal(QStringLiteral("The preferences file %1 cannot be read (%2) and could not be moved aside. Move "
+                                    "or remove it, then start the program again.")
+                         .arg(path, why),
+                     QStringLiteral("Pref.Init"));
+    Pref::detail::showPlainMessage(
+        QStringLiteral("The preferences file could not be read (%1).\n\nIt was moved aside to:\n%2\n\nThe program "
+                       "starts with new preferences; the old settings and favourites stay in that file.")
+            .arg(why, kept));
+    return createFile(path);
+}
+
 QString textOf(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::Bool: return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
@@ -104,8 +140,16 @@ bool Init() {
     const QString file = GetPreferenceFile();
     if (file.isEmpty()) return fatal(QStringLiteral("GetPreferenceFile is nil in Pref.Init"), QString());
     if (!QFileInfo::exists(file) || isEmptyFile(file)) return createFile(file);
+    if (!QFileInfo(file).isFile()) return replaceDamaged(file, QStringLiteral("it is not a file"));
     prefDb()->SetDatabaseFile(file);
-    return openExisting(*prefDb()) || fatalDatabase(*prefDb());
+    if (openExisting(*prefDb())) return true;
+    const int code = prefDb()->ErrorCode();
+    if (code == kCorrupt || code == kNotADatabase) {
+        const QString why = prefDb()->ErrorMessage();
+        prefDb()->Close();
+        return replaceDamaged(file, why);
+    }
+    return fatalDatabase(*prefDb());
 }
 
 void Close() {

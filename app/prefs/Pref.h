@@ -26,10 +26,15 @@
 // server keeps field 4 empty and connecting from it asks for the password. A description
 // that does carry one (a file of an older version) holds it scrambled (Utils::SimpleCrypt).
 //
-// Failures: a file that cannot be opened or created ends the program through
-// AppHooks::ShowFatalError ("GetPreferenceFile is nil in Pref.Init", or the database's
-// message with "Pref.Init"). A failing Set shows the database's message in a plain box and
-// keeps the old value; a failing Get answers the empty text.
+// Damage: a preferences file that is no database or a damaged one, or a folder standing
+// at its name, is moved aside as "Tabloria4.pref.damaged-<date>-<time>"; the user is told
+// where (AppHooks::ShowMessage) and the start goes on as a first start.
+//
+// Failures: a file that cannot be opened or created (or a damaged one that cannot be moved
+// aside) ends the program through AppHooks::ShowFatalError ("GetPreferenceFile is nil in
+// Pref.Init", or the database's message with "Pref.Init"). A failing Set shows the
+// database's message in a plain box and keeps the old value; a failing Get answers the
+// empty text.
 //
 // Event-loop thread only; one connection shared by every caller.
 

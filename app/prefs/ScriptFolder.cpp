@@ -10,6 +10,23 @@
 
 namespace ScriptFolder {
 
+namespace {
+
+// The file that path really is lies in folder itself: the folder holding it, and for a
+// symbolic link the link's target, resolved to the end. A link whose target is missing
+// is refused too, since writing through it would make that target.
+bool insideFolder(const QString& path, const QString& folder) {
+    const QString realFolder = QFileInfo(folder).canonicalFilePath();
+    if (realFolder.isEmpty()) return false;
+    const QFileInfo info(path);
+    if (QFileInfo(info.absolutePath()).canonicalFilePath() != realFolder) return false;
+    if (!info.isSymLink()) return true;
+    const QString target = info.canonicalFilePath();  // empty for a dangling link
+    return !target.isEmpty() && QFileInfo(target).absolutePath() == realFolder;
+}
+
+}  // namespace
+
 bool IsValidName(const QString& name) {
     return !name.isEmpty() && !name.startsWith(u'.') && !name.contains(QLatin1String("..")) &&
            !name.contains(u'/') && !name.contains(u'\\') && !name.contains(QChar(0));
@@ -30,10 +47,7 @@ QString FilePath(const QString& name) {
                 break;
             }
     }
-    // The file's folder, resolved, must be the scripts folder itself.
-    if (QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath() != QFileInfo(folder).canonicalFilePath())
-        return QString();
-    return path;
+    return insideFolder(path, folder) ? path : QString();
 }
 
 QString Load(const QString& name) {
@@ -61,6 +75,8 @@ bool Write(const QString& name, const QString& text) {
     if (path.isEmpty()) return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
+    // Scripts live among the user's own files: readable by the user alone.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray bytes = text.toUtf8();
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();

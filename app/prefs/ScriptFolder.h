@@ -8,8 +8,12 @@
 // Names: a script's name is its file name without ".lua". A name is refused when it is
 // empty, holds a separator ("/" or "\\"), ".." or a NUL character, or starts with "."
 // (IsValidName); every operation refuses such a name, and FilePath checks besides that the
-// resolved file lies in the scripts folder itself, so no name reaches outside it. A name
-// whose file ends in ".LUA" (any case) names that file.
+// resolved file lies in the scripts folder itself, so no name reaches outside it: a
+// symbolic link in the folder counts by its target, and one that leads outside (or
+// nowhere) is refused by Load, Write, Exists and Delete alike. A name whose file ends in
+// ".LUA" (any case) names that file.
+//
+// Written scripts are readable and writable by the user alone (0600).
 
 #include <QString>
 #include <QStringList>
@@ -18,8 +22,8 @@ namespace ScriptFolder {
 // The scripts folder's path, or empty when the preference names no usable folder.
 QString Path();
 bool IsValidName(const QString& name);
-// The path of name's file in the scripts folder; empty for a refused name or without a
-// folder.
+// The path of name's file in the scripts folder; empty for a refused name, a file outside
+// the folder, or without a folder.
 QString FilePath(const QString& name);
 // False when the folder cannot be resolved, the name is refused, or writing fails.
 bool Write(const QString& name, const QString& text);

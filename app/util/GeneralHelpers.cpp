@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include "platform/KeyState.h"
 
@@ -52,17 +51,6 @@ QString FixedPath(const QString& file) {
 QString PathToFolderItem(const QString& path) {
     if (path.isEmpty() || path.contains(QChar(0)) || !QDir::isAbsolutePath(path)) return QString();
     return QDir::cleanPath(QDir::fromNativeSeparators(path));
-}
-
-QString TemporaryBeside(const QString& file) {
-    const QFileInfo info(file);
-    for (;;) {
-        const QString name = QStringLiteral(".%1.new-%2")
-                                 .arg(info.fileName())
-                                 .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
-        const QString path = info.dir().filePath(name);
-        if (!QFileInfo::exists(path)) return path;
-    }
 }
 
 QString RemoveExtension(const QString& name) {

@@ -40,10 +40,6 @@ QString FixedPath(const QString& file);
 // is no absolute path (empty, relative, or holding a NUL character).
 QString PathToFolderItem(const QString& path);
 
-// A name beside file (same folder, hidden) that no file has yet: where a new file is built
-// before it is renamed over its target.
-QString TemporaryBeside(const QString& file);
-
 // Cuts the last extension: "a.b.c" -> "a.b", "a." -> "a", ".profile" -> "", "a" -> "a".
 QString RemoveExtension(const QString& name);
 

@@ -27,6 +27,7 @@
 #include "controls/chrome/ImageButton.h"
 #include "controls/chrome/PushButtonFixed.h"
 #include "platform/Draw.h"
+#include "platform/VisibleText.h"
 #include "platform/UiService.h"
 #include "platform/menus/MenuBar.h"
 #include "platform/menus/QtMenuAdapter.h"
@@ -79,7 +80,6 @@ ImageButton* imageButton(QWidget* parent, const QRect& r, const QString& text, c
     b->Text = text;
     b->Details = details;
     b->Image = WizardPictures::Load(QLatin1String(picture), qApp->devicePixelRatio());
-    b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
 
@@ -154,9 +154,11 @@ void WWizard::build() {
     CancelButton = DialogKit::fixedButton(page, QStringLiteral("Cancel"), QRect(448, 371, 80, 20));
     OpenSelectedlButton = DialogKit::fixedButton(page, QStringLiteral("Open"), QRect(540, 371, 80, 20));
     OpenSelectedlButton->setEnabled(false);
-    setTabOrder(OpenOtherButton, CancelButton);
-    setTabOrder(CancelButton, FavoritesListbox);
-    setTabOrder(FavoritesListbox, OpenSelectedlButton);
+    // Tab follows the reading order: the four large buttons down the left, the favourites
+    // on the right, then the footer from left to right.
+    QWidget* order[] = {NewSQLiteButton,  NewInMemoryButton, NewEncryptedButton, ConnectNimbraButton,
+                        FavoritesListbox, OpenOtherButton,   CancelButton,       OpenSelectedlButton};
+    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     connect(FavoritesListbox, &QListWidget::itemSelectionChanged, this, [this] { FavoritesListbox_Change(); });
     connect(FavoritesListbox, &QListWidget::itemDoubleClicked, this, [this] { FavoritesListbox_DoubleClick(); });
@@ -193,7 +195,7 @@ void WWizard::GetFavorites() {
     Pref::GetFavoritesServer(mName, mPath, mRowID);
     for (qsizetype i = 0; i < mName.size(); ++i) {
         auto* item = new QListWidgetItem(QString(), FavoritesListbox);
-        if (!isServerRow(int(i))) item->setToolTip(mPath.at(i));
+        if (!isServerRow(int(i))) item->setToolTip(Text::plainToolTip(mPath.at(i)));
     }
 }
 

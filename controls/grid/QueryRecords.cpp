@@ -201,7 +201,12 @@ std::unique_ptr<DataQuery> browse(Database& db, const QString& name, qint64 kind
     q->hasRowIDColumn = !q->rowIDName.isEmpty();
     q->isComplete = kind != kView && (server || !q->hasRowIDColumn);
 
-    const QString order = (sortBy.isEmpty() ? QString() : QLatin1Char(' ') + sortBy) + QLatin1Char(';');
+    // Unsorted rows come in row id order: without it the engine may walk a smaller index
+    // and hand the row ids over in that index's order.
+    const QString order = (!sortBy.isEmpty()          ? QLatin1Char(' ') + sortBy
+                           : q->hasRowIDColumn ? QStringLiteral(" ORDER BY ") + q->rowIDName
+                                               : QString()) +
+                          QLatin1Char(';');
     const QString tail = condition + order;
     const QString shownTail = (displayCondition.isEmpty() ? condition : displayCondition) + order;
     QString run;

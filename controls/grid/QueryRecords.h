@@ -137,7 +137,8 @@ struct ColumnLists {
 ColumnLists resultColumns(const RecordSet& rs);
 
 // Runs the browse of one table or view: condition is "" or " WHERE ..." (the panel's
-// filters, already joined), sortBy "" or " ORDER BY ...". Fills every field and leaves
+// filters, already joined), sortBy "" or " ORDER BY ..."; without sortBy a table read by
+// row id comes in row id order (" ORDER BY rowid", under the alias that reads it). Fills every field and leaves
 // currentSeek at -1. nullptr when the SELECT, the field schema or the count fails.
 // params are the values of the condition's placeholders; displayCondition, when not
 // empty, is the condition as sql shows it. A failure while the rows are counted (an

@@ -7,8 +7,9 @@ CellWriteBack::CellEdit CellData::toEdit() const {
     edit.column = columnName;
     edit.key = key;
     edit.isNull = isNULL;
-    edit.isBlob = tag == kTagBlob;
-    edit.noQuote = tag == kTagNumeric || forceNoQuote || isFunction;
+    edit.isBlob = newIsBlob;
+    edit.noQuote = forceNoQuote || isFunction;
+    edit.numeric = tag == kTagNumeric;
     if (edit.isBlob) edit.blob = newBlob;
     else edit.text = newValue;
     return edit;

@@ -14,8 +14,16 @@
 // for a result column (an expression column is not editable). toEdit() turns a committed
 // record into the write-back's CellEdit.
 //
-// Values: a text cell's value is text (currentValue/newValue); a BLOB cell's (tag 91) is
-// bytes (currentBlob/newBlob). A NULL cell has isNULL set and an empty value.
+// Values: a value is edited by its own storage class (valueKind), never by its column's
+// declared type alone: a BLOB is bytes (currentBlob) in any column, any other value text
+// (currentValue); only a NULL, or a value whose class the owner does not give, goes by
+// the column's kind (tag 91 bytes, else text). At commit the editor says what it hands
+// back: bytes (newBlob, newIsBlob set) or text (newValue); a file of bytes loaded into a
+// text cell comes back as bytes. A NULL cell has isNULL set and an empty value.
+//
+// Writing (toEdit): a value typed into a numeric column (tag 90) is bound as a number when
+// the whole text reads as one, else as the text itself; only Force No Quote (or a
+// function) has the text evaluated as an SQL expression.
 
 #include "schema/CellWriteBack.h"
 
@@ -79,9 +87,15 @@ struct CellData {
 
     QString schemaName;              // the origin table's schema; empty: unqualified
     CellWriteBack::RowKey key;       // the row's key
+    SqlKind valueKind = SqlKind::Null;  // the value's storage class, as the owner read it
+    bool newIsBlob = false;          // at commit: the new value is bytes (newBlob), not text
 
-    // The committed value as the write-back takes it: NULL, bytes for tag 91, and for a
-    // numeric column (tag 90), Force No Quote or a function an unquoted value.
+    // The value is edited as bytes: a BLOB, or a NULL (or unsaid class) in a BLOB column.
+    bool holdsBlob() const { return valueKind == SqlKind::Blob || (valueKind == SqlKind::Null && tag == kTagBlob); }
+
+    // The committed value as the write-back takes it: NULL, the bytes when newIsBlob, a
+    // number or text for a numeric column (tag 90), an evaluated expression for Force No
+    // Quote or a function, else the text.
     CellWriteBack::CellEdit toEdit() const;
 };
 

@@ -1,10 +1,13 @@
 // PopOverControl: the custom buttons of the action bar (save the value to a file, load it
 // from a file, the go-to-next-record toggle, open a picture BLOB outside) and their icons.
 //
-// Files hold the value's raw bytes for a BLOB cell and its text in UTF-8 otherwise. Saving
-// writes a temporary file beside the target and renames it over, so a failure leaves the
-// old file whole. Loading refuses a file larger than the connection's length limit before
-// reading it.
+// Files hold the value's raw bytes for a BLOB value and its text in UTF-8 otherwise.
+// Saving writes a temporary file beside the target and renames it over, so a failure
+// leaves the old file whole. Loading refuses a file larger than the connection's length
+// limit before reading it. A loaded file goes in byte for byte: into a BLOB value as its
+// bytes, into a text value as text when it is text (UTF-8 without a NUL, which the field
+// gives back unchanged), else as a BLOB of its bytes. The panel then shows what was
+// loaded (its picture or its dump, and its size on the bar).
 
 #include "controls/popover/PopOverControl.h"
 
@@ -14,6 +17,7 @@
 #include "controls/popover/ValuePicture.h"
 #include "platform/Pictures.h"
 #include "platform/UiService.h"
+#include "platform/db/OpenDatabases.h"
 #include "platform/db/SQLite3Database.h"
 
 #include <QCoreApplication>
@@ -55,6 +59,12 @@ std::optional<QByteArray> readBounded(QFile& file, qint64 limit) {
     }
     if (file.error() != QFileDevice::NoError) return std::nullopt;
     return bytes;
+}
+
+// Text the field gives back byte for byte: UTF-8 (it reads back as the same bytes) and no
+// NUL, which would end the text in the database's and other programs' hands.
+bool isText(const QByteArray& bytes) {
+    return !bytes.contains('\0') && QString::fromUtf8(bytes).toUtf8() == bytes;
 }
 
 }  // namespace
@@ -101,12 +111,21 @@ void PopOverControl::showError(const QString& message) {
     UiService::instance().showMessage(nullptr, title, message, QString(), MessageBoxRequest::Critical);
 }
 
+// A database file open in this process is neither read nor replaced here: closing the
+// descriptor would drop the process's locks on it (OpenDatabases).
+bool PopOverControl::refuseOpenDatabase(const QString& file) {
+    if (!OpenDatabases::Holds(file)) return false;
+    showError(QStringLiteral("The file is a database open in this program; reading or replacing it here would release "
+                             "its locks. Choose another file."));
+    return true;
+}
+
 void PopOverControl::saveToFile() {
     if (!p) return;
     const QString file =
         UiService::instance().chooseSaveFile(pw, QStringLiteral("Save value to file"), QString(), QString());
-    if (file.isEmpty()) return;
-    const bool blob = p->tag == CellData::kTagBlob;
+    if (file.isEmpty() || refuseOpenDatabase(file)) return;
+    const bool blob = mBlob;
     const QString failure = blob ? QStringLiteral("Unable to create binary output file.")
                                  : QStringLiteral("Unable to create text output file.");
     QSaveFile out(file);
@@ -122,8 +141,8 @@ void PopOverControl::loadFromFile() {
     if (!p) return;
     const QString file =
         UiService::instance().chooseOpenFile(pw, QStringLiteral("Load value from file"), QString(), QString());
-    if (file.isEmpty()) return;
-    const bool blob = p->tag == CellData::kTagBlob;
+    if (file.isEmpty() || refuseOpenDatabase(file)) return;
+    const bool blob = mBlob;
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly)) {
         showError(blob ? QStringLiteral("Unable to open binary input file.")
@@ -138,12 +157,16 @@ void PopOverControl::loadFromFile() {
                       .arg(limit));
         return;
     }
-    if (blob) {
-        mData = *bytes;
-        mBLOBCanvas->setBackdrop(
-            ValuePicture::boxed(ValuePicture::decode(mData), mBLOBCanvas->width(), mBLOBCanvas->height()));
-    } else {
+    if (!blob && isText(*bytes)) {
         fillField(QString::fromUtf8(*bytes));
+    } else {
+        showBytes(*bytes, ValuePicture::decode(*bytes));
+        setFinalTops();
+        makeVisible();
+        giveFocus();
+        const QString label = !p->rowID.isEmpty() ? QStringLiteral("rowid: ") + p->rowID : p->userData;
+        mActionCanvas->SetLabel((label.isEmpty() ? QString() : label + QStringLiteral(", ")) +
+                                QStringLiteral("%1 bytes").arg(bytes->size()));
     }
     mIsChanged = true;
     mNullChosen = false;

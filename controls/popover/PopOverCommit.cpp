@@ -29,7 +29,8 @@ void PopOverControl::fillField(const QString& source) {
 void PopOverControl::DoUpdate() {
     const CellDataPtr d = p;
     if (d && d->tag != CellData::kTagReadOnly) {
-        const bool blob = !d->foreignKeyPopOver && d->tag == CellData::kTagBlob;
+        const bool blob = !d->foreignKeyPopOver && mBlob;
+        d->newIsBlob = blob;
         if (blob) {
             if (!mIsChanged) mIsChanged = mData != d->currentBlob;
             d->newBlob = mData;

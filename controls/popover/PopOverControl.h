@@ -13,7 +13,9 @@
 // or the external editor the panel keeps the record; after a cancel it holds none.
 //
 // Modes, decided at each showing (first that applies): foreign key (foreignKeyPopOver),
-// picture (tag 91 and the bytes decode as a picture), hex (tag 91), text. Tag 100 is a
+// picture (the value is bytes, CellData::holdsBlob, and they decode as a picture), hex
+// (bytes), text. Loading a file whose content is not text (not UTF-8, or holding a NUL)
+// turns a text cell into bytes; a load shows its picture or dump. Tag 100 is a
 // read-only text display: "Close", no Cancel button, no custom buttons, no action menu
 // unless the record asks for one. The content area is DataField's design rectangle
 // (11, 11, 257 x 123); of DataField, BLOBCanvas and FKBox only the mode's own lies there,
@@ -52,6 +54,7 @@ class PopOverCanvas;
 class PopOverTextField;
 class QCheckBox;
 class QComboBox;
+class QImage;
 class QLabel;
 class QPainter;
 class QPushButton;
@@ -164,6 +167,8 @@ private:
     void place(int x, int y);
     bool outsideGrid(int x, int y) const;
     void fillContent();
+    void park(QWidget* w);
+    void showBytes(const QByteArray& bytes, const QImage& picture);
     void showOpenBLOBButton();
     void makeVisible();
     void giveFocus();
@@ -193,6 +198,7 @@ private:
     void toggleGoToNext();
     void saveToFile();
     void loadFromFile();
+    bool refuseOpenDatabase(const QString& file);
     void showError(const QString& message);
 
     // Children, in creation order.
@@ -230,6 +236,7 @@ private:
     bool mPopOnBottom = false;
     bool mPopOnRight = false;
     bool mShowCustomPopUp = false;
+    bool mBlob = false;        // the value is edited as bytes (mData), not as text
     bool mNullChosen = false;  // "Set to NULL" chosen and the text not edited since
     bool mSettingText = false; // the panel itself is changing the field's text
     QString mFieldSource;      // what the panel last put into the field

@@ -43,12 +43,12 @@ void PopOverControl::ActionCanvas_ActionButtonAction() {
         return;
     }
     QList<PopupItem> items;
-    if (p->tag == CellData::kTagBlob) {
+    if (mBlob) {
         items << item(kSetBlobNull) << item(kRecordEditor);
     } else {
-        // Numbers and functions go unquoted: the check shows, and is set, on every opening.
-        const bool noQuote = p->forceNoQuote || p->isFunction || p->tag == CellData::kTagNumeric;
-        if (noQuote) p->forceNoQuote = true;
+        // Only a ticked Force No Quote has the text evaluated as SQL; a numeric column's
+        // text is written as a number when it reads as one, else as the text.
+        const bool noQuote = p->forceNoQuote || p->isFunction;
         items << item(kSetNull) << item(kForceNoQuote, noQuote) << item(QStringLiteral("-"))
               << submenu(QStringLiteral("Core Functions"), CoreFunctions())
               << submenu(QStringLiteral("Date And Time Functions"), DateAndTimeFunctions())
@@ -73,7 +73,9 @@ void PopOverControl::chooseFromMenu(const QString& text) {
         fillField(QStringLiteral("NULL"));
         mNullChosen = true;
     } else if (text == kForceNoQuote) {
-        p->forceNoQuote = !p->forceNoQuote;
+        const bool on = p->forceNoQuote || p->isFunction;
+        p->forceNoQuote = !on;
+        p->isFunction = false;
     } else {
         // A name or keyword as listed, in place of the selection (at the caret without one).
         mDataField->insertPlainText(text);

@@ -89,16 +89,13 @@ void PopOverControl::fillContent() {
     // A chooser left ticked by an unfinished showing starts afresh.
     mFKEnableCheckBox->setChecked(false);
 
+    // By the value's own storage class: a BLOB in an untyped column is bytes all the same.
+    mBlob = !d.foreignKeyPopOver && d.holdsBlob();
     QImage picture;
-    if (d.foreignKeyPopOver) {
-        mMode = Mode::ForeignKey;
-    } else if (d.tag == CellData::kTagBlob) {
-        picture = ValuePicture::decode(d.currentBlob);
-        mMode = picture.isNull() ? Mode::Hex : Mode::Picture;
-        if (picture.isNull()) mb = d.currentBlob;
-    } else {
-        mMode = Mode::Text;
-    }
+    if (mBlob) picture = ValuePicture::decode(d.currentBlob);
+    if (d.foreignKeyPopOver) mMode = Mode::ForeignKey;
+    else if (mBlob) mMode = picture.isNull() ? Mode::Hex : Mode::Picture;
+    else mMode = Mode::Text;
 
     mCancelButton->setVisible(d.tag != CellData::kTagReadOnly && !d.hideCancelButton);
     mUpdateButton->setText(!d.buttonLabel.isEmpty()                ? d.buttonLabel
@@ -113,17 +110,12 @@ void PopOverControl::fillContent() {
     mDataField->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     mDataField->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    const QPoint content(kContentLeft, mDataFieldTop);
-    const auto park = [](QWidget* w) {
-        w->move(w->x(), kParkedTop);
-        w->setVisible(false);
-    };
     switch (mMode) {
     case Mode::ForeignKey:
         mDataField->setEnabled(false);
         park(mDataField);
         park(mBLOBCanvas);
-        mFKBox->move(content);
+        mFKBox->move(kContentLeft, mDataFieldTop);
         mFKTablePopup->clear();
         if (d.db) {
             QStringList tables;
@@ -135,39 +127,52 @@ void PopOverControl::fillContent() {
     case Mode::Text:
         mDataField->setEnabled(true);
         mDataField->setReadOnly(false);
-        mDataField->move(content);
+        mDataField->move(kContentLeft, mDataFieldTop);
         park(mBLOBCanvas);
         park(mFKBox);
         fillField(d.currentValue);
         mDataField->setReadOnly(d.tag == CellData::kTagReadOnly);
         break;
     case Mode::Picture:
+    case Mode::Hex:
+        showBytes(d.currentBlob, picture);
+        break;
+    }
+}
+
+void PopOverControl::park(QWidget* w) {
+    w->move(w->x(), kParkedTop);
+    w->setVisible(false);
+}
+
+// Bytes being edited: their picture when they hold one (decoded by the caller), else
+// their hex dump.
+void PopOverControl::showBytes(const QByteArray& bytes, const QImage& picture) {
+    mBlob = true;
+    mData = bytes;
+    mMode = picture.isNull() ? Mode::Hex : Mode::Picture;
+    park(mFKBox);
+    if (mMode == Mode::Picture) {
         mDataField->setEnabled(false);
         park(mDataField);
-        mBLOBCanvas->move(content);
+        mBLOBCanvas->move(kContentLeft, mDataFieldTop);
         mBLOBCanvas->setBackdrop(ValuePicture::boxed(picture, mBLOBCanvas->width(), mBLOBCanvas->height()));
-        park(mFKBox);
-        mData = d.currentBlob;
-        break;
-    case Mode::Hex: {
-        mDataField->setEnabled(true);
-        mDataField->move(content);
-        park(mBLOBCanvas);
-        QFont courier(QStringLiteral("Courier"));
-        courier.setStyleHint(QFont::TypeWriter);
-        courier.setPixelSize(12);
-        mDataField->setFont(courier);
-        // The dump is for reading: the value a commit hands back is the bytes, not this
-        // text. Each of its lines stays one line; the field scrolls sideways instead.
-        mDataField->setReadOnly(true);
-        mDataField->setLineWrapMode(QPlainTextEdit::NoWrap);
-        mDataField->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        DoUpdateHex();
-        park(mFKBox);
-        mData = d.currentBlob;
-        break;
+        return;
     }
-    }
+    mb = bytes;
+    mDataField->setEnabled(true);
+    mDataField->move(kContentLeft, mDataFieldTop);
+    park(mBLOBCanvas);
+    QFont courier(QStringLiteral("Courier"));
+    courier.setStyleHint(QFont::TypeWriter);
+    courier.setPixelSize(12);
+    mDataField->setFont(courier);
+    // The dump is for reading: the value a commit hands back is the bytes, not this
+    // text. Each of its lines stays one line; the field scrolls sideways instead.
+    mDataField->setReadOnly(true);
+    mDataField->setLineWrapMode(QPlainTextEdit::NoWrap);
+    mDataField->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    DoUpdateHex();
 }
 
 void PopOverControl::showOpenBLOBButton() {
@@ -177,7 +182,7 @@ void PopOverControl::showOpenBLOBButton() {
         button->setTooltip(QStringLiteral("Open BLOB in external editor"));
         mActionCanvas->AddButton(button);
         mOpenBLOBVisible = true;
-    } else if (p->tag != CellData::kTagBlob && mOpenBLOBVisible) {
+    } else if (!mBlob && mOpenBLOBVisible) {
         if (buttons.size() > std::size_t(kOpenBLOBIndex)) buttons.erase(buttons.begin() + kOpenBLOBIndex);
         mOpenBLOBVisible = false;
     }

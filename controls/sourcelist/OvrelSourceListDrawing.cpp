@@ -6,6 +6,7 @@
 #include "controls/sourcelist/OvrelSourceList.h"
 
 #include "platform/Draw.h"
+#include "platform/VisibleText.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -124,7 +125,8 @@ void OvrelSourceList::DrawItem(const SourceListItemPtr& item, ListBoxCell& g, in
     if (item->EjectButton()) limit = W - indent - imageWidth - 65;
     else if (item->ShowBadge) limit = W - indent - item->BadgeWidth() - (image ? imageWidth + 55 : 47);
     else if (image) limit = W - indent - imageWidth - 45;
-    drawLine(p, item->Name, indent + 35, 14, selected ? Colors::White : Colors::Black, limit);
+    // Names come from the database: a bidirectional control in one shows as its escape.
+    drawLine(p, Text::withVisibleBidi(item->Name), indent + 35, 14, selected ? Colors::White : Colors::Black, limit);
 }
 
 void OvrelSourceList::DrawSection(const SourceListItemPtr& item, ListBoxCell& g, int row) {

@@ -6,6 +6,7 @@
 #include "controls/grid/InfiniteListBox.h"
 #include "controls/popover/PopOverControl.h"
 #include "mainwindow/WDatabase.h"
+#include "platform/db/ChangeScope.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseField.h"
 
@@ -23,9 +24,12 @@ void Show(WDatabase& window, InfiniteListBox& grid, const CellDataPtr& d, const 
     d->listBoxWidth = grid.width();
     d->listBoxHeight = grid.height();
     d->listBoxHeaderSize = grid.HeaderHeight();
+    // The value by its own storage class: a BLOB is bytes in any column, text is text in a
+    // BLOB column.
+    d->valueKind = value.Kind();
     if (value.IsNull()) d->isNULL = true;
-    else if (d->tag == CellData::kTagBlob) d->currentBlob = value.NativeValue();
-    else if (value.Kind() == SqlKind::Text || value.Kind() == SqlKind::Blob)
+    else if (value.Kind() == SqlKind::Blob) d->currentBlob = value.NativeValue();
+    else if (value.Kind() == SqlKind::Text)
         d->currentValue = Utils::SafeGetData(value.NativeValue(), window.mCurrentEncoding, -1);
     else d->currentValue = value.StringValue();
 
@@ -40,6 +44,24 @@ void Show(WDatabase& window, InfiniteListBox& grid, const CellDataPtr& d, const 
     grid.PopOverControlVisible = true;
     pop->ShowPopOverAtMouseClick(d, at.x(), at.y(), std::move(callbacks.update), std::move(callbacks.cancel),
                                  std::move(callbacks.externalEditor));
+}
+
+CellWriteBack::WriteOutcome Write(Database& db, const CellWriteBack::CellEdit& edit) {
+    ChangeScope change(db, QStringLiteral("The new value of ") + edit.column);
+    if (!change.Begin()) {
+        CellWriteBack::WriteOutcome out;
+        out.message = change.error();
+        return out;
+    }
+    CellWriteBack::WriteOutcome out = CellWriteBack::WriteCell(db, edit);
+    if (!out.ok) {
+        change.Rollback();
+    } else if (!change.Commit()) {
+        out.ok = false;
+        out.message = change.error();
+    }
+    out.message = change.failureText(out.message);
+    return out;
 }
 
 }  // namespace CellPopOver

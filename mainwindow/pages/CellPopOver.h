@@ -8,6 +8,7 @@
 
 #include "controls/popover/CellData.h"
 
+class Database;
 class DatabaseField;
 class InfiniteListBox;
 class WDatabase;
@@ -21,4 +22,8 @@ struct Callbacks {
 
 void Show(WDatabase& window, InfiniteListBox& grid, const CellDataPtr& d, const DatabaseField& value, bool byMouse,
           Callbacks callbacks);
+
+// The editor's new value written back as one change (ChangeScope): committed, or joined to
+// a transaction the user opened, which stays open; the outcome's message on failure.
+CellWriteBack::WriteOutcome Write(Database& db, const CellWriteBack::CellEdit& edit);
 }  // namespace CellPopOver

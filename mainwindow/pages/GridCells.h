@@ -1,6 +1,7 @@
 #pragma once
-// A result cell as the window's grids show it: NULL in red, a BLOB cell as the BLOB icon
-// (3 pixels down), any other value as text, its bytes read in the window's encoding.
+// A result cell as the window's grids show it: NULL in red, a BLOB value as the BLOB icon
+// (3 pixels down) in any column, any other value as text, its bytes read in the window's
+// encoding. The column's type (type) does not decide: a value shows by its storage class.
 // Answers what the grids' GetData answers: true when a picture stands in for the text.
 
 #include <optional>

@@ -76,6 +76,10 @@ public:
     // Both succeed when no transaction is open.
     virtual bool Commit() = 0;
     virtual bool Rollback() = 0;
+    // A transaction is open on the connection (a server's as its last answer said). Between
+    // the program's own changes that is the user's: a BEGIN run on the SQL page. Changes of
+    // the program's own go through ChangeScope (ChangeScope.h), which never ends it.
+    virtual bool InTransaction() const = 0;
 
     // A result with one row per column of table, generated columns included: the name in
     // field 1, its type code (ColumnTypeCode, from the declared type's affinity) in field 2.
@@ -95,6 +99,11 @@ public:
     bool TraceEnabled() const { return mTraceEnabled; }
     virtual void SetTraceEnabled(bool on) { mTraceEnabled = on; }
     std::function<void(const QString& sql)> Trace;
+
+    // ---- notices --------------------------------------------------------------------------
+    // A sentence for the status line of the window that owns the connection, told when a
+    // change of the program's joined the user's open transaction (ChangeScope).
+    std::function<void(const QString& text)> Notice;
 
     // Result codes the layer itself reports.
     static constexpr int kOk = 0;

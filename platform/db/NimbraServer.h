@@ -102,7 +102,7 @@ public:
     bool Commit() override;
     bool Rollback() override;
     // Whether the server's connection is inside a transaction, as its last answer said.
-    bool InTransaction() const;
+    bool InTransaction() const override;
 
     // ---- statements -----------------------------------------------------------------------
     // One statement (the first of sql) checked by the server, for binding and running again

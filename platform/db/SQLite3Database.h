@@ -102,7 +102,7 @@ public:
     // The largest text or BLOB the connection takes, in bytes (SQLITE_LIMIT_LENGTH); 0
     // when closed.
     long long LengthLimit() const;
-    bool InTransaction() const;
+    bool InTransaction() const override;
     bool SetBusyTimeout(int milliseconds);
     // Stops the running statement at its next step; safe from another thread.
     void Interrupt();

@@ -3,7 +3,13 @@
 
 #include "platform/db/SQLite3Database.h"
 
+#include "platform/db/OpenDatabases.h"
 #include "platform/db/SQLiteHandle.h"
+
+#include <QFile>
+#include <mutex>
+#include <set>
+#include <sys/stat.h>
 
 namespace {
 
@@ -76,7 +82,44 @@ private:
 // True when text holds nothing but blanks, semicolons and comments.
 bool onlyBlanks(const char* p, const char* end) { return SqlScan::skipBlanks(p, end, true) == end; }
 
+// The connections that are open, for OpenDatabases.
+std::mutex& openMutex() {
+    static std::mutex m;
+    return m;
+}
+std::set<std::shared_ptr<SQLiteHandle>>& openHandles() {
+    static std::set<std::shared_ptr<SQLiteHandle>> handles;
+    return handles;
+}
+
+bool sameFile(const struct stat& a, const QByteArray& path) {
+    struct stat b {};
+    return ::stat(path.constData(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 }  // namespace
+
+namespace OpenDatabases {
+
+bool Holds(const QString& path) {
+    struct stat wanted {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &wanted) != 0) return false;
+    std::lock_guard<std::mutex> lock(openMutex());
+    for (const std::shared_ptr<SQLiteHandle>& handle : openHandles()) {
+        sqlite3* db = handle->db();
+        if (!db) continue;
+        for (int i = 0; const char* schema = sqlite3_db_name(db, i); ++i) {
+            const char* file = sqlite3_db_filename(db, schema);
+            if (!file || !*file) continue;  // in memory, or a temporary database
+            const QByteArray base(file);
+            for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+                if (sameFile(wanted, base + suffix)) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace OpenDatabases
 
 SQLiteConnection::~SQLiteConnection() { Close(); }
 
@@ -109,6 +152,10 @@ bool SQLiteConnection::open(int flags) {
         return false;
     }
     mHandle = std::make_shared<SQLiteHandle>(db);
+    {
+        std::lock_guard<std::mutex> lock(openMutex());
+        openHandles().insert(mHandle);
+    }
     // SQL's load_extension() stays off; LoadExtension opens the C API for one call.
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     installTrace();
@@ -130,6 +177,10 @@ bool SQLiteConnection::CreateDatabaseFile() { return open(SQLITE_OPEN_READWRITE 
 void SQLiteConnection::Close() {
     if (!mHandle) return;
     if (mHandle->db()) sqlite3_trace_v2(mHandle->db(), 0, nullptr, nullptr);
+    {
+        std::lock_guard<std::mutex> lock(openMutex());
+        openHandles().erase(mHandle);
+    }
     mHandle->close();
     mHandle.reset();
     afterClose();

@@ -1,6 +1,9 @@
 #include "platform/db/SqlStatements.h"
 
 #include "platform/db/SQLite3Database.h"
+#include "platform/db/SqlScan.h"
+
+#include <optional>
 
 namespace SqlStatements {
 
@@ -27,6 +30,25 @@ QString FirstWord(const QString& text) {
     qsizetype end = 0;
     while (end < rest.size() && !rest.at(end).isSpace()) ++end;
     return rest.left(end);
+}
+
+QString LeadingKeyword(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    return QString::fromLatin1(SqlScan::firstWord(utf8.constData(), utf8.constData() + utf8.size())).toUpper();
+}
+
+QString WithoutExplain(const QString& statement) {
+    // Past one keyword and the blanks and comments after it.
+    const auto past = [](const QString& text, QLatin1String keyword) -> std::optional<QString> {
+        const QString rest = SkipLeadingComments(text);
+        if (LeadingKeyword(rest) != keyword) return std::nullopt;
+        return SkipLeadingComments(rest.mid(keyword.size()));
+    };
+    const std::optional<QString> inner = past(statement, QLatin1String("EXPLAIN"));
+    if (!inner) return statement;
+    if (const std::optional<QString> query = past(*inner, QLatin1String("QUERY")))
+        if (const std::optional<QString> plan = past(*query, QLatin1String("PLAN"))) return *plan;
+    return *inner;
 }
 
 QStringList Split(const QString& text) {

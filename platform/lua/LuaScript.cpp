@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/Clock.h"
+#include "platform/lua/LuaStrings.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -122,9 +123,27 @@ struct LuaScript::Glue {
     static int setup(lua_State* L) {
         luaL_openlibs(L);
         lua_register(L, "print", print);
+        // The stop is the engine's count hook: a script may not replace or remove it.
+        lua_getglobal(L, "debug");
+        if (lua_istable(L, -1)) {
+            lua_pushnil(L);
+            lua_setfield(L, -2, "sethook");
+        }
+        lua_pop(L, 1);
+        LuaStrings::Register(L);
         return 0;
     }
 };
+
+LuaScript* LuaScript::Of(lua_State* L) { return Glue::engineOf(L); }
+
+int LuaScript::RaiseStop(lua_State* L) { return Glue::raiseStop(L, *Glue::engineOf(L)); }
+
+bool LuaScript::StopNow(bool now) {
+    if (!mRunning) return false;
+    if (now) mLastPoll = Clock::instance().milliseconds() - kPollMilliseconds;
+    return Glue::shouldStop(*this);
+}
 
 LuaScript::LuaScript(QObject* parent) : QObject(parent) {
     mState = lua_newstate(Glue::alloc, this);

@@ -18,6 +18,14 @@
 // function here catches C++ exceptions before it returns to Lua; the exception is kept,
 // the script is stopped, and LoadScript throws it again once Lua has returned.
 //
+// The hook never runs inside C, so long work in a function the script called asks StopNow
+// itself: a statement through the connection's progress handler, a network wait between its
+// events, the pattern matcher and string.rep every few thousand steps (the engine's own
+// versions of string.find, match, gmatch, gsub and rep, which check the stop; they keep Lua
+// 5.1's behaviour otherwise, and bound the matcher's recursion as later Lua versions do).
+// A stop asked for during such a call ends the script as soon as the call returns. Scripts
+// cannot take the stop away: debug.sethook is withheld.
+//
 // Limits: the engine's memory is capped at kMemoryLimit bytes; past it an allocation fails
 // and the script gets Lua's "not enough memory" error.
 //
@@ -55,6 +63,19 @@ public:
 
     static constexpr int kPollMilliseconds = 50;
     static constexpr std::size_t kMemoryLimit = std::size_t(512) * 1024 * 1024;
+
+    // For long work inside a function the script called: asks StopRequested (at most every
+    // kPollMilliseconds, or at once when now is true) and answers true once the script is to
+    // stop; the function should then return, and the script ends when it does. False while
+    // no script runs.
+    bool StopNow(bool now = false);
+    // A stop is pending: the running script ends at its next step.
+    bool stopPending() const { return mRunning && mStopping; }
+
+    // For the C functions of the engine (LuaScriptContext.cpp, LuaStrings.cpp): the engine
+    // that owns L, and the stop raised as the script's error (it does not return).
+    static LuaScript* Of(lua_State* L);
+    static int RaiseStop(lua_State* L);
 
     // A context on the engine's global state, for registering functions and globals while
     // no script runs.

@@ -1,5 +1,7 @@
 #include "platform/lua/LuaScriptContext.h"
 
+#include "platform/lua/LuaScript.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -57,6 +59,10 @@ int trampoline(lua_State* L) {
     LuaHostFunction function = nullptr;
     std::memcpy(&function, lua_touserdata(L, lua_upvalueindex(1)), sizeof function);
     const int count = runHost(L, function, message);
+    // A stop asked for while the host function ran (a long statement, a network wait) ends
+    // the script now that it has returned.
+    const LuaScript* engine = LuaScript::Of(L);
+    if (engine && engine->stopPending()) return LuaScript::RaiseStop(L);
     if (count >= 0) return count;
     // Where the script called the host function ("name:N:"), as Lua's own errors read.
     luaL_where(L, 1);
@@ -190,3 +196,5 @@ void LuaScriptContext::SetError(const QString& message) {
     mHasError = true;
     mError = message;
 }
+
+LuaScript* LuaScriptContext::engine() const { return mState ? LuaScript::Of(mState) : nullptr; }

@@ -19,6 +19,7 @@
 #include <memory>
 
 struct lua_State;
+class LuaScript;
 class LuaScriptContext;
 
 // Base of every object that scripts hold.
@@ -82,6 +83,8 @@ public:
     QString ErrorText() const { return mError; }
 
     lua_State* state() const { return mState; }
+    // The engine whose state this is (null without a state).
+    LuaScript* engine() const;
 
 private:
     lua_State* mState;

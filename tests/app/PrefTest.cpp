@@ -202,7 +202,8 @@ TEST(Pref, AHomeWhosePathHoldsAQuoteGetsBothPathRows) {
     EXPECT_EQ(QDir(home.scripts()).entryList(QDir::Files).size(), 3);
 }
 
-TEST(Pref, AFileThatIsNoDatabaseEndsInTheFatalError) {
+// (The other damaged files, and a busy one that is left alone: UserFilesTest.cpp.)
+TEST(Pref, AFileThatIsNoDatabaseIsMovedAsideAndTheStartGoesOn) {
     FreshHome home;
     QDir().mkpath(home.folder());
     QFile junk(home.prefFile());
@@ -210,12 +211,13 @@ TEST(Pref, AFileThatIsNoDatabaseEndsInTheFatalError) {
     junk.write(QByteArray(4096, 'x'));
     junk.close();
 
-    EXPECT_FALSE(Pref::Init());
-    EXPECT_FALSE(Pref::IsOpen());
-    ASSERT_EQ(home.fatal.size(), 1u);
-    EXPECT_EQ(home.fatal[0].first, "file is not a database");
-    EXPECT_EQ(home.fatal[0].second, "Pref.Init");
-    EXPECT_EQ(Pref::Get("SHOW_FULLPATH").toString(), "");
+    EXPECT_TRUE(Pref::Init());
+    EXPECT_TRUE(Pref::IsOpen());
+    EXPECT_TRUE(home.fatal.empty());
+    EXPECT_EQ(Pref::Get("SHOW_FULLPATH").toString(), "0");
+    ASSERT_EQ(home.messages.size(), 1);
+    EXPECT_TRUE(home.messages[0].contains("file is not a database")) << home.messages[0].toStdString();
+    EXPECT_EQ(QDir(home.folder()).entryList({"Tabloria4.pref.damaged-*"}, QDir::Files).size(), 1);
 }
 
 TEST(Pref, NoPerUserFolderEndsInTheFatalError) {

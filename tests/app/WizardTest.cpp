@@ -25,6 +25,7 @@
 #include "app/wizard/WizardIconCanvas.h"
 #include "controls/chrome/ImageButton.h"
 #include "controls/chrome/PushButtonFixed.h"
+#include "platform/VisibleText.h"
 #include "platform/menus/MenuBar.h"
 #include "platform/menus/QtMenuAdapter.h"
 #include "tests/app/AppTestSupport.h"
@@ -114,8 +115,8 @@ TEST_F(WizardTest, TheListShowsFilesNewestFirstThenServersAndForgetsVanishedFile
     EXPECT_EQ(w->mPath.mid(0, 2), QStringList({secretFile(), plainFile()}));
     EXPECT_EQ(w->mIndexFile, 1);
     ASSERT_EQ(w->FavoritesListbox->count(), 3);
-    EXPECT_EQ(w->FavoritesListbox->item(0)->toolTip(), secretFile());
-    EXPECT_EQ(w->FavoritesListbox->item(1)->toolTip(), plainFile());
+    EXPECT_EQ(w->FavoritesListbox->item(0)->toolTip(), Text::plainToolTip(secretFile()));
+    EXPECT_EQ(w->FavoritesListbox->item(1)->toolTip(), Text::plainToolTip(plainFile()));
     EXPECT_TRUE(w->FavoritesListbox->item(2)->toolTip().isEmpty());
     EXPECT_TRUE(w->FavoritesListbox->item(2)->text().isEmpty());
     EXPECT_EQ(w->secondLine(0), secretFile());

@@ -46,7 +46,7 @@ TEST(DataQuery, TableIsBrowsedByRowID) {
                         "INSERT INTO t VALUES (1, x'00', 'one'), (2, NULL, 'two'), (3, x'01', NULL);"));
     auto q = d.browse(QStringLiteral("t"));
     ASSERT_TRUE(q);
-    EXPECT_EQ(q->sql, QStringLiteral("SELECT rowid, * FROM \"t\";"));
+    EXPECT_EQ(q->sql, QStringLiteral("SELECT rowid, * FROM \"t\" ORDER BY rowid;"));
     EXPECT_EQ(q->colNames, sep({"rowid", "n", "b", "s"}));
     EXPECT_EQ(q->colTags, QStringLiteral("90,90,91,92"));
     EXPECT_EQ(q->colWidths, QStringLiteral("80,80,50,0"));

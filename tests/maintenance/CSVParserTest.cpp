@@ -1,7 +1,7 @@
 // The CSV parser over the files of data/csv: one row per file and settings, with the events
 // it must raise, in order. Events are written "L<line>:" + fields joined by "|" (CR and LF
-// inside a field as \r and \n), "H<line>:" for the header line, and "E<line>,<field>:" +
-// the message for an error.
+// inside a field as \r and \n), "H<line>:" for the header line, "E<line>,<field>:" + the
+// message for an error, and "Q<line>,<field>" for a quote read as text.
 
 #include <QBuffer>
 #include <QFile>
@@ -40,13 +40,11 @@ QStringList& record(CSVParser& p, QStringList& events) {
     p.csvError = [&events](qint64 line, qint64 field, const QString& m) {
         events << QStringLiteral("E%1,%2:%3").arg(line).arg(field).arg(m);
     };
+    p.strayQuote = [&events](qint64 line, qint64 field) { events << QStringLiteral("Q%1,%2").arg(line).arg(field); };
     return events;
 }
 
 QString dataFile(const char* name) { return TestSupport::dataPath(TABLORIA_TEST_DATA, QStringLiteral("csv/") + name); }
-
-const QString kStray1 = QStringLiteral("An error occured reading field 1 of line 1");
-const QString kStray2 = QStringLiteral("An error occured reading field 2 of line 1");
 
 struct Case {
     const char* file;
@@ -73,24 +71,27 @@ TEST(CSVParser, FilesGiveTheirEventsInOrder) {
         {"lf_cr.csv", {"L1:", "L2:"}},
         {"no_line_end.csv", {"L1:a|b"}},
         {"cr_last.csv", {"L1:a|bc"}},
-        {"separator_last.csv", {"L1:a"}},
+        // A separator opens a field, at the end of the input too.
+        {"separator_last.csv", {"L1:a|"}},
         {"separator_line_end.csv", {"L1:a|"}},
         {"quoted_line_breaks.csv", {"L1:x,y\\nz|w"}},
         {"three_physical_lines.csv", {"L1:1\\r\\n2\\n3|x", "L2:next"}},
         {"doubled_enclosure.csv", {"L1:a\"b"}},
-        {"text_after_enclosure.csv", {"L1:abcd|e"}},
-        {"never_closed.csv", {"E1,1:Unterminated quote on line 1 field 1"}},
-        {"stray_after_blank.csv", {"E1,1:" + kStray1, "L1:b"}},
-        {"stray_last_byte.csv", {"L1:x|ab"}},
-        {"stray_then_fields.csv", {"E1,2:" + kStray2, "L1:x|c|d"}},
-        {"stray_then_line.csv", {"E1,2:" + kStray2, "L1:x", "L2:y"}},
+        // A quote that opens no field is text: after a closing quote with more text, and
+        // inside an unquoted field.
+        {"text_after_enclosure.csv", {"Q1,1", "Q1,1", "L1:ab\"cd\"|e"}},
+        {"never_closed.csv", {"Q1,1", "L1:ab\"cd|e"}},
+        {"stray_after_blank.csv", {"Q1,1", "Q1,1", "L1: \"a\"|b"}},
+        {"stray_last_byte.csv", {"Q1,2", "L1:x|ab\""}},
+        {"stray_then_fields.csv", {"Q1,2", "L1:x|ab\"|c|d"}},
+        {"stray_then_line.csv", {"Q1,2", "L1:x|ab\"", "L2:y"}},
         {"single_quotes.csv", {"L1:a,b|c"}, ",", "'"},
         {"unterminated.csv", {"E1,2:Unterminated quote on line 1 field 2"}},
         // The end of the input: a row is delivered once any field of it has started; an
         // enclosure opened and never closed is unterminated.
         {"enclosure_opened_last.csv", {"E1,2:Unterminated quote on line 1 field 2"}},
         {"empty_quoted_last.csv", {"L1:x|"}},
-        {"quoted_then_separator_last.csv", {"L1:a"}},
+        {"quoted_then_separator_last.csv", {"L1:a|"}},
         {"header_and_two.csv", {"L1:h", "L2:1", "L3:2"}},
         {"header_and_two.csv", {"H1:h", "L2:1", "L3:2"}, ",", "\"", "", -1, true},
         {"header_and_two.csv", {}, ",", "\"", "", 0, false},
@@ -122,26 +123,58 @@ TEST(CSVParser, FilesGiveTheirEventsInOrder) {
     }
 }
 
-TEST(CSVParser, TheOneLinePreviewStopsAfterItsByteLimit) {
+TEST(CSVParser, TheByteLimitEndsTheParseBetweenRowsAndNeverCutsOne) {
     TestSupport::TempDir dir;
     const QString path = dir.file("long.csv");
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(20000, 'a') + "\nb\n");
+    f.write(QByteArray(20000, 'a') + "\nb\n" + QByteArray(1000, 'c') + '\n');
     f.close();
-    CSVParser p;
-    QList<CSVParser::Row> rows;
-    p.newLine = [&rows](qint64, const CSVParser::Row& r) { rows << r; };
-    p.maxLines = 1;
-    p.parse(path);
-    ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows[0], CSVParser::Row{QByteArray(CSVParser::kPreviewBytes, 'a')});
-    // Without the preview's limit the whole line comes through.
-    rows.clear();
-    p.maxLines = -1;
-    p.parse(path);
-    ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0][0].size(), 20000);
+    struct Case {
+        qint64 maxBytes;
+        QList<qsizetype> sizes;  // of the rows delivered, each one field
+        bool limitReached;
+    };
+    for (const Case& c : {Case{10240, {}, true}, Case{20003, {20000, 1}, true}, Case{30000, {20000, 1, 1000}, false},
+                          Case{-1, {20000, 1, 1000}, false}}) {
+        CSVParser p;
+        QList<qsizetype> sizes;
+        p.newLine = [&sizes](qint64, const CSVParser::Row& r) { sizes << (r.size() == 1 ? r[0].size() : -1); };
+        p.maxBytes = c.maxBytes;
+        p.parse(path);
+        EXPECT_EQ(sizes, c.sizes) << c.maxBytes;
+        EXPECT_EQ(p.limitReached(), c.limitReached) << c.maxBytes;
+    }
+}
+
+TEST(CSVParser, BlankLinesAreRowsWithoutFieldsAndQuotedFieldsAreMarked) {
+    struct Case {
+        QByteArray input;
+        QList<int> counts;          // fields per delivered row
+        QList<QList<bool>> quoted;  // per row, per field
+    };
+    const QList<Case> cases = {
+        {"a\n\n\r\n\"\"\n", {1, 0, 0, 1}, {{false}, {}, {}, {true}}},
+        {"NULL,\"NULL\",\"N\"ULL,x\"y\"\n", {4}, {{false, true, true, false}}},
+        {",\n", {2}, {{false, false}}},
+    };
+    for (const Case& c : cases) {
+        QBuffer input;
+        input.setData(c.input);
+        ASSERT_TRUE(input.open(QIODevice::ReadOnly));
+        CSVParser p;
+        QList<int> counts;
+        QList<QList<bool>> quoted;
+        p.newLine = [&](qint64, const CSVParser::Row& r) {
+            counts << int(r.size());
+            QList<bool> marks;
+            for (qsizetype i = 0; i < r.size(); ++i) marks << p.fieldQuoted(i);
+            quoted << marks;
+        };
+        p.parse(input);
+        EXPECT_EQ(counts, c.counts) << c.input.toStdString();
+        EXPECT_EQ(quoted, c.quoted) << c.input.toStdString();
+    }
 }
 
 TEST(CSVParser, AHandlerThatLowersMaxLinesStopsAfterItsRowAndTheParserCanBeReused) {

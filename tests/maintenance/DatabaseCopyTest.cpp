@@ -83,6 +83,36 @@ TEST_F(Copy, TheEncodingIsKept) {
     EXPECT_TRUE(errors().empty());
 }
 
+// sqldiff compares rows only: the header values are read back one by one.
+TEST_F(Copy, TheHeaderValuesCarryOver) {
+    const QByteArray header = "PRAGMA page_size;PRAGMA auto_vacuum;PRAGMA user_version;PRAGMA application_id;";
+    const struct {
+        const char* name;
+        QByteArray pragmas;
+        QByteArray expected;  // page size, auto vacuum, user version, application id
+    } cases[] = {
+        {"set", "PRAGMA page_size = 8192; PRAGMA auto_vacuum = 2; PRAGMA user_version = 7;"
+                " PRAGMA application_id = 1234;", "8192\n2\n7\n1234\n"},
+        {"full vacuum, negative id", "PRAGMA page_size = 1024; PRAGMA auto_vacuum = 1; PRAGMA application_id = -5;",
+         "1024\n1\n0\n-5\n"},
+        {"defaults", "", "4096\n0\n0\n0\n"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString source = f.path(QStringLiteral("header%1.db").arg(n));
+        const QString target = f.path(QStringLiteral("header%1-copy.db").arg(n++));
+        ASSERT_TRUE(MaintenanceFixture::sqlite3(source, c.pragmas + kSourceScript));
+        ASSERT_EQ(MaintenanceFixture::run("sqlite3", {source}, header).value_or("<failed>"), c.expected);
+        WDatabase* w = f.showPlain(source);
+        dump(w, target);
+        EXPECT_TRUE(errors().empty());
+        EXPECT_EQ(MaintenanceFixture::run("sqlite3", {target}, header).value_or("<failed>"), c.expected);
+        EXPECT_EQ(MaintenanceFixture::sqldiff(source, target), "");
+        w->close();
+    }
+}
+
 TEST_F(Copy, KeyedDatabasesAreCopiedWithTheirKey) {
     const struct {
         const char* name;

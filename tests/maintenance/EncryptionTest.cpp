@@ -1,6 +1,7 @@
 // Encryption add, change and remove on real files: afterwards the file opens only with the
 // new key (or plain) and holds what it held; a failure forced at the export or at the check
-// keeps the old file byte for byte; no temporary file remains; the log never shows a key.
+// keeps the old file byte for byte; no temporary file remains, not even after a second
+// program was killed in the middle of a change; the log never shows a key.
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,14 @@
 #include "schema/DatabaseExtensions.h"
 #include "tests/maintenance/MaintenanceTestSupport.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QCheckBox>
+#include <QProcess>
+#include <QThread>
+#include <cstdio>
+
+#include "app/util/TemporaryFiles.h"
 
 namespace {
 
@@ -317,4 +323,78 @@ TEST_F(Encrypt, ADatabaseOpenedThroughALinkIsReplacedWhereItLies) {
     EXPECT_EQ(MaintenanceFixture::contents(real, {kNewKey, false, "aes128"}), expected);
     EXPECT_EQ(f.files(), QStringList({"link.db", "real.db"}));
     w->close();
+}
+
+// The child of the crash test below: the change of the file it is given, stopped for good
+// before the check of the new file, where the parent kills it.
+TEST_F(Encrypt, CrashChildStopsBeforeTheCheck) {
+    const QString path = qEnvironmentVariable("TABLORIA_CRASH_CHILD_FILE");
+    if (path.isEmpty()) GTEST_SKIP() << "run as a child by ACrashInTheMiddleLeavesNothingOnceTheFileIsOpenedAgain";
+    const bool remove = qEnvironmentVariable("TABLORIA_CRASH_CHILD_ACTION") == QLatin1String("remove");
+    Encryption::Seams::instance().beforeCheck = [](const QString&) {
+        std::fputs("CRASH-CHILD-STOPPED\n", stdout);
+        std::fflush(stdout);
+        for (;;) QThread::sleep(1);
+    };
+    const Opening how = remove ? Opening{{kOldKey, false, "aes256"}, false} : Opening{};
+    RecordingWindow* w = window(path, how, QString());
+    if (remove) f.ui.buttonAnswers.push_back(0);  // "Yes"
+    else answerKey("SQLCipher", kNewKey, false);
+    run(w, remove ? "EncryptionRemove" : "EncryptionAdd");
+    ADD_FAILURE() << "the change was not stopped";
+}
+
+TEST_F(Encrypt, ACrashInTheMiddleLeavesNothingOnceTheFileIsOpenedAgain) {
+    for (const QString action : {QStringLiteral("add"), QStringLiteral("remove")}) {
+        SCOPED_TRACE(action.toStdString());
+        const bool remove = action == QLatin1String("remove");
+        const QString name = QStringLiteral("crash-%1.db").arg(action);
+        const Opening how = remove ? Opening{{kOldKey, false, "aes256"}, false} : Opening{};
+        const QString path = makeFile(name, how);
+        const QByteArray before = MaintenanceFixture::bytes(path);
+
+        // A second program killed (SIGKILL) in the middle of the change.
+        const QString childTemp = f.path(QStringLiteral("child-") + action);
+        ASSERT_TRUE(QDir().mkpath(childTemp));  // its HOME goes there, so the test leaves nothing behind
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TABLORIA_CRASH_CHILD_FILE"), path);
+        env.insert(QStringLiteral("TABLORIA_CRASH_CHILD_ACTION"), action);
+        env.insert(QStringLiteral("TMPDIR"), childTemp);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=Encrypt.CrashChildStopsBeforeTheCheck")});
+        ASSERT_TRUE(child.waitForStarted(30000));
+        QByteArray said;
+        while (!said.contains("CRASH-CHILD-STOPPED") && child.waitForReadyRead(60000))
+            said += child.readAllStandardOutput();
+        ASSERT_TRUE(said.contains("CRASH-CHILD-STOPPED")) << said.toStdString();
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished(30000));
+
+        // The crash left the database as it was and its new copy beside it, under a name that
+        // says what it is (a removal's copy is plaintext).
+        QStringList left = f.files();
+        left.removeAll(name);
+        ASSERT_FALSE(left.isEmpty());
+        for (const QString& file : std::as_const(left))
+            EXPECT_TRUE(Utils::IsTemporaryOf(file, name)) << file.toStdString();
+        if (remove) {
+            const auto out =
+                MaintenanceFixture::run("sqlite3", {f.path(left.first()), "SELECT count(*) FROM counted;"});
+            ASSERT_TRUE(out.has_value());
+            EXPECT_EQ(out->trimmed(), "2");
+        }
+        EXPECT_EQ(MaintenanceFixture::bytes(path), before);
+
+        // Opening the database again takes what the crash left away (the key prompt of the
+        // keyed file is dismissed: the cleaning comes first).
+        if (remove) f.ui.dialogAnswers.push_back([](QDialog*) { return int(QDialog::Rejected); });
+        QString error;
+        f.app.OpenDatabase(path, error);
+        EXPECT_EQ(f.files(), QStringList({name}));
+        MainWindowFixture::closeAll();
+        EXPECT_EQ(MaintenanceFixture::bytes(path), before);
+        QFile::remove(path);
+    }
 }

@@ -130,7 +130,11 @@ TEST_F(Settings, AnApplicationIdThatIsNotHexIsRefusedBeforeAnythingIsSent) {
 TEST_F(Settings, AFailingStatementIsReportedAndTheOthersAreStillSent) {
     auto db = file();
     WSettings w(db.get());
-    db->SQLExecute("BEGIN;");  // WAL cannot be chosen inside a transaction
+    // Another program reading the file: WAL needs it alone, so choosing it fails.
+    SQLite3Database reader(db->DatabaseFile());
+    ASSERT_TRUE(reader.Connect());
+    reader.SQLExecute("BEGIN; SELECT count(*) FROM t;");
+    ASSERT_TRUE(reader.InTransaction());
     w.JournalModePopup->setCurrentText("WAL");
     w.RecursiveTriggerPopup->setCurrentText("ON");
     trace(*db);
@@ -141,6 +145,37 @@ TEST_F(Settings, AFailingStatementIsReportedAndTheOthersAreStillSent) {
     EXPECT_EQ(boxes[0].text, "The following settings could not be changed:");
     EXPECT_TRUE(boxes[0].detail.startsWith("PRAGMA journal_mode=WAL;\n")) << boxes[0].detail.toStdString();
     EXPECT_EQ(w.result(), QDialog::Accepted);
+}
+
+// A transaction the user opened on the connection (a BEGIN on the SQL page): the journal
+// mode cannot change inside it and the connection's settings would not follow its
+// ROLLBACK, so Change sends nothing, names the transaction and keeps the window open; with
+// nothing changed it closes as ever.
+TEST_F(Settings, InsideTheUsersTransactionChangeSendsNothingAndSaysWhy) {
+    auto db = file();
+    db->SQLExecute("BEGIN; INSERT INTO t VALUES (1);");
+    {
+        WSettings w(db.get());
+        w.show();
+        w.ApplicationIDField->setText("12");
+        w.RecursiveTriggerPopup->setCurrentText("ON");
+        trace(*db);
+        w.ChangeButton->click();
+        EXPECT_TRUE(sent.isEmpty()) << sent.join(" | ").toStdString();
+        EXPECT_TRUE(w.isVisible());
+        const auto boxes = f.ui.askedOf(QStringLiteral("message"));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].text.startsWith("A transaction is open on this database")) << boxes[0].text.toStdString();
+        EXPECT_TRUE(boxes[0].text.contains("then change the settings again")) << boxes[0].text.toStdString();
+    }
+    {
+        WSettings w(db.get());
+        w.show();
+        w.ChangeButton->click();
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+    }
+    EXPECT_TRUE(db->InTransaction()) << "neither committed nor rolled back";
+    EXPECT_EQ(DatabaseExtensions::SQLString(*db, "SELECT count(*) FROM t;"), "1");
 }
 
 TEST_F(Settings, SettingsThatCannotBeReadCannotBeChanged) {

@@ -104,7 +104,7 @@ TEST_F(Import, AFailingStatementChangesNothingAndNamesTheLineItStartsOn) {
         {"over lines", "CREATE TABLE a(x);\n-- a comment\nINSERT INTO a\n  VALUES (1,\n  2);\n", 3,
          "table a has 1 columns but 2 values were supplied"},
         {"the file's rollback", "CREATE TABLE a(x);\nROLLBACK;\nCREATE TABLE b(x);\n", 2,
-         "The statement ended the import's transaction"},
+         "The statement would end the import's transaction"},
         {"unfinished at the end", "CREATE TABLE a(x);\nCREATE TABLE b(x", 2, "incomplete input"},
     };
     for (const auto& c : cases) {
@@ -119,6 +119,48 @@ TEST_F(Import, AFailingStatementChangesNothingAndNamesTheLineItStartsOn) {
         EXPECT_EQ(tables(w), "") << c.name;
         EXPECT_TRUE(w->rebuilt.isEmpty()) << c.name;
         EXPECT_FALSE(dynamic_cast<SQLiteConnection*>(w->db.get())->InTransaction()) << c.name;
+        w->close();
+    }
+}
+
+// Inside a transaction the user opened, the import joins it; the file's ROLLBACK fails the
+// import before it runs, so the user's own uncommitted row stays, and ROLLBACK TO a
+// savepoint of the file's own is no end of anything.
+TEST_F(Import, InsideTheUsersTransactionTheFilesRollbackNeverRunsAndTheUsersWorkStays) {
+    const struct {
+        const char* name;
+        QByteArray text;
+        bool fails;
+        const char* tables;  // after the user's COMMIT
+    } cases[] = {
+        {"rollback", "CREATE TABLE a(x);\nROLLBACK;\n", true, "u"},
+        {"rollback transaction", "CREATE TABLE a(x);\n/* end */ rollback transaction;\n", true, "u"},
+        {"rollback to its savepoint", "SAVEPOINT s;\nCREATE TABLE a(x);\nROLLBACK TO s;\nRELEASE s;\nCREATE TABLE b(x);\n",
+         false, "u,b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.ui.asked.clear();
+        RecordingWindow* w = emptyDatabase(QStringLiteral("%1.db").arg(c.name));
+        w->db->SQLExecute("BEGIN; CREATE TABLE u(x); INSERT INTO u VALUES (1);");
+        import(w, script(QStringLiteral("%1.sql").arg(c.name), c.text));
+        const auto shown = boxes();
+        ASSERT_EQ(shown.size(), 1u);
+        if (c.fails) {
+            EXPECT_EQ(shown[0].text, "Error on line: 2");
+            EXPECT_TRUE(shown[0].detail.contains("The statement would end the import's transaction"))
+                << shown[0].detail.toStdString();
+        } else {
+            EXPECT_TRUE(shown[0].text.startsWith("Imported records: ")) << shown[0].text.toStdString();
+        }
+        ASSERT_TRUE(w->db->InTransaction()) << "the user's transaction stays open";
+        EXPECT_EQ(MaintenanceFixture::run("sqlite3", {f.path(QStringLiteral("%1.db").arg(c.name)),
+                                                       "SELECT count(*) FROM sqlite_master;"}),
+                  QByteArray("0\n"))
+            << "nothing committed";
+        w->db->SQLExecute("COMMIT;");
+        EXPECT_EQ(tables(w), c.tables);
+        EXPECT_EQ(DatabaseExtensions::SQLString(*w->db, "SELECT group_concat(x) FROM u;"), "1");
         w->close();
     }
 }

@@ -13,6 +13,7 @@
 #include "maintenance/InternalSettings.h"
 #include "maintenance/Verify.h"
 #include "maintenance/VerifyPage.h"
+#include "platform/db/ChangeScope.h"
 #include "schema/DatabaseExtensions.h"
 #include "tests/maintenance/MaintenanceTestSupport.h"
 
@@ -119,15 +120,14 @@ TEST_F(VerifyTest, VacuumShrinksAFileAfterMassDeletesAndReportsItsTime) {
     EXPECT_TRUE(logText(w).contains("VACUUM;"));
 }
 
-TEST_F(VerifyTest, AVacuumThatFailsShowsTheEnginesMessage) {
+TEST_F(VerifyTest, AVacuumInsideTheUsersTransactionIsRefusedBeforeItAsks) {
     auto* w = showPlain(indexedFile("busy.db"));
-    w->db->SQLExecute("BEGIN; INSERT INTO t VALUES (1, 2);");  // VACUUM refuses inside a transaction
-    ui.buttonAnswers.push_back(0);
+    w->db->SQLExecute("BEGIN; INSERT INTO t VALUES (1, 2);");  // VACUUM cannot run inside a transaction
     w->_DatabaseVacuum_Action();
     const auto boxes = ui.askedOf("message");
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1].text, QLatin1String("cannot VACUUM from within a transaction"));
-    EXPECT_EQ(boxes[1].detail, QLatin1String("VACUUM"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, ChangeScope::OpenTransactionMessage(QStringLiteral("run VACUUM")));
+    EXPECT_TRUE(w->db->InTransaction());  // the user's change is still theirs to end
     w->db->SQLExecute("ROLLBACK;");
 }
 
@@ -135,21 +135,39 @@ TEST(InternalSettingsTexts, ConversionsFollowTheirTables) {
     const struct {
         const char* in;
         const char* onOff;
+        const char* vacuum;
         const char* sync;
         const char* temp;
     } cases[] = {
-        {"0", "OFF", "OFF", "DEFAULT"}, {"1", "ON", "NORMAL", "FILE"}, {"2", "OFF", "FULL", "MEMORY"},
-        {"3", "OFF", "N/A", "N/A"},     {"N/A", "N/A", "N/A", "N/A"},  {"", "OFF", "N/A", "N/A"},
+        {"0", "OFF", "NONE", "OFF", "DEFAULT"}, {"1", "ON", "FULL", "NORMAL", "FILE"},
+        {"2", "OFF", "INCREMENTAL", "FULL", "MEMORY"}, {"3", "OFF", "N/A", "N/A", "N/A"},
+        {"N/A", "N/A", "N/A", "N/A", "N/A"},    {"", "OFF", "N/A", "N/A", "N/A"},
     };
     for (const auto& c : cases) {
         const QString in = QLatin1String(c.in);
         EXPECT_EQ(InternalSettings::onOff(in), QLatin1String(c.onOff)) << c.in;
+        EXPECT_EQ(InternalSettings::autoVacuum(in), QLatin1String(c.vacuum)) << c.in;
         EXPECT_EQ(InternalSettings::synchronous(in), QLatin1String(c.sync)) << c.in;
         EXPECT_EQ(InternalSettings::tempStore(in), QLatin1String(c.temp)) << c.in;
     }
     EXPECT_EQ(InternalSettings::counter(0, 0), QLatin1String("0 Bytes - 0 Bytes"));
     EXPECT_EQ(InternalSettings::counter(1048576, 3 * 1048576), QLatin1String("1 MB - 3 MB"));
     EXPECT_EQ(InternalSettings::updatedMessage("14.03.27"), QLatin1String("Internal settings updated at 14:03:27"));
+}
+
+// Auto vacuum shows the engine's mode by name: incremental is not "off".
+TEST_F(VerifyTest, AutoVacuumRowNamesEachModeOfAFile) {
+    for (const auto& [mode, shown] : {std::pair{0, "NONE"}, std::pair{1, "FULL"}, std::pair{2, "INCREMENTAL"}}) {
+        const QString file = path(QStringLiteral("vacuum-%1.db").arg(mode));
+        ASSERT_TRUE(sqlite3(file, QStringLiteral("PRAGMA auto_vacuum = %1; CREATE TABLE t(a);").arg(mode).toUtf8()));
+        auto* w = showPlain(file);
+        w->DoPanelVerify();
+        QTableWidget* list = w->InternalSettingsListBox();
+        ASSERT_GT(list->rowCount(), 2);
+        EXPECT_EQ(list->item(2, 0)->text(), QLatin1String("Auto Vacuum"));
+        EXPECT_EQ(list->item(2, 1)->text(), QLatin1String(shown)) << mode;
+        w->close();
+    }
 }
 
 // The rows against the engine's own answers, on a plain and on an SQLCipher file.

@@ -133,6 +133,10 @@ TEST(DataEdit, ATableWithAColumnNamedRowidEditsAndRemovesTheRightRow) {
     d.grid()->setSelected(0, true);
     d.answerYes(true);
     d.page().DataActionBar_RemoveButtonPressed();
+    ASSERT_FALSE(d.f.ui.asked.empty());
+    EXPECT_EQ(d.f.ui.asked.back().text,
+              "Are you sure you want to permanently remove the record with _rowid_ 1 from table r?")
+        << "the question names the key the row is found by, not the column called rowid";
     EXPECT_EQ(d.tool("SELECT _rowid_ FROM r ORDER BY _rowid_;"), QStringList({"2", "3"}));
 }
 
@@ -268,3 +272,35 @@ TEST(DataEdit, ACancelledRemovalRollsBack) {
 }
 
 }  // namespace
+
+// A BLOB in a column not declared BLOB is bytes all the same: a plain click shows it in
+// the BLOB viewer, the editor opens on its dump, and the cell writes back as a BLOB.
+TEST(DataEdit, ABlobInAnUntypedColumnIsViewedAndEditedAsBytes) {
+    DataFixture d;
+    Pref::Set("ENABLE_INLINE_EDIT", "0");
+    d.open("CREATE TABLE u(plain, n INTEGER); INSERT INTO u VALUES (x'0041', 1);");
+    ASSERT_TRUE(d.show("u"));
+    QByteArray viewed;
+    MainWindowHooks::instance().ShowBLOBPreview = [&](WDatabase&, const QString&, const QString&, const QString&,
+                                                      const QByteArray& value) { viewed = value; };
+    ASSERT_FALSE(d.grid()->PopOverEnabled);
+    d.grid()->CellClick(0, 1, d.grid()->columns()[1].type, d.page().DataListBox_GetRowID(0),
+                        d.page().DataListBox_GetTableName(), false, false);
+    EXPECT_EQ(viewed, QByteArray("\x00\x41", 2));
+    viewed.clear();
+    d.grid()->CellClick(0, 2, d.grid()->columns()[2].type, d.page().DataListBox_GetRowID(0),
+                        d.page().DataListBox_GetTableName(), false, false);
+    EXPECT_TRUE(viewed.isEmpty()) << "a number only selects the row";
+
+    rightClick(d, 0, 1);
+    PopOverControl* pop = d.w->EditCellPopControl();
+    ASSERT_TRUE(pop->isVisible());
+    EXPECT_EQ(pop->mode(), PopOverControl::Mode::Hex);
+    pop->UpdateButton()->click();  // unchanged: nothing written
+    EXPECT_EQ(d.tool("SELECT quote(plain), typeof(plain) FROM u;"), QStringList{"X'0041'|blob"});
+
+    // A month typed into the INTEGER column is stored as that text.
+    rightClick(d, 0, 2);
+    typeAndUpdate(d, "2024-12");
+    EXPECT_EQ(d.tool("SELECT quote(n), typeof(n) FROM u;"), QStringList{"'2024-12'|text"});
+}

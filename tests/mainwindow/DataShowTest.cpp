@@ -47,8 +47,8 @@ TEST(DataShow, ATableFillsTheGridItsQueryAndTheStatusLine) {
     EXPECT_EQ(d.grid()->ColumnCount(), 5) << "the rowid and four columns";
     EXPECT_EQ(d.grid()->ColumnName(0), "rowid");
     EXPECT_EQ(d.grid()->ColumnName(2), "name");
-    EXPECT_EQ(d.sql(), "SELECT rowid, * FROM \"people\";");
-    EXPECT_EQ(d.query()->runSql, "SELECT rowid FROM \"people\";") << "only the row ids are read";
+    EXPECT_EQ(d.sql(), "SELECT rowid, * FROM \"people\" ORDER BY rowid;");
+    EXPECT_EQ(d.query()->runSql, "SELECT rowid FROM \"people\" ORDER BY rowid;") << "only the row ids are read";
     EXPECT_TRUE(d.status().startsWith("3 rows and 5 columns in ")) << d.status().toStdString();
     EXPECT_TRUE(d.status().endsWith(" seconds"));
     EXPECT_EQ(d.w->DataHeader()->Title, "FILTERS FOR people");
@@ -179,3 +179,38 @@ TEST(DataShow, WindowsNotBuiltYetSaySoInTheStatusLine) {
 }
 
 }  // namespace
+
+// Unsorted, a table shows its rows in rowid order, also where the engine would rather walk
+// a smaller index (which holds every rowid, in the index's order).
+TEST(DataShow, UnsortedRowsComeInRowidOrderBesideAnIndex) {
+    DataFixture d;
+    d.open("CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT, qty INTEGER, note TEXT);"
+           "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 160)"
+           " INSERT INTO t SELECT i, 'item ' || i, (i * 37) % 11, printf('%.200c', 'x') FROM n;"
+           "CREATE INDEX t_qty ON t(qty);");
+    ASSERT_NE(d.tool("SELECT group_concat(id) FROM (SELECT id FROM t INDEXED BY t_qty ORDER BY qty LIMIT 3);"),
+              d.tool("SELECT group_concat(id) FROM (SELECT id FROM t ORDER BY rowid LIMIT 3);"))
+        << "the index's order differs from the rowid order";
+    ASSERT_TRUE(d.show("t"));
+    const QStringList ids = d.tool("SELECT id FROM t ORDER BY rowid;");
+    ASSERT_EQ(d.grid()->RowCount(), ids.size());
+    QStringList shown;
+    for (qint64 r = 0; r < d.grid()->RowCount(); ++r) shown << d.text(r, 0);
+    EXPECT_EQ(shown, ids);
+}
+
+// A cell shows its value by its storage class, whatever its column's declared type: a
+// BLOB in an untyped or TEXT column is the BLOB icon, text in a BLOB column is text.
+TEST(DataShow, CellsShowByTheValuesStorageClass) {
+    DataFixture d;
+    d.open("CREATE TABLE u(plain, t TEXT, b BLOB);"
+           "INSERT INTO u VALUES (x'41', x'4142', 'words'), ('A', 'AB', x'00');");
+    ASSERT_TRUE(d.show("u"));
+    const DataFixture::Cell blobInPlain = d.cell(0, 1), blobInText = d.cell(0, 2), textInBlob = d.cell(0, 3);
+    EXPECT_TRUE(blobInPlain.isPicture) << blobInPlain.text.toStdString();
+    EXPECT_TRUE(blobInText.isPicture) << blobInText.text.toStdString();
+    EXPECT_FALSE(textInBlob.isPicture);
+    EXPECT_EQ(textInBlob.text, "words");
+    EXPECT_EQ(d.text(1, 1), "A");
+    EXPECT_TRUE(d.cell(1, 3).isPicture);
+}

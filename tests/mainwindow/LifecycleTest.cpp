@@ -106,6 +106,7 @@ TEST(MainWindowLifecycle, OpenLogsWhatItCouldNotDoYet) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     WDatabase* w = f.showFile(path);
+    QCoreApplication::processEvents();  // the startup note opens once the window shows
     const QString log = MainWindowFixture::logText(w);
     EXPECT_TRUE(log.contains("Extension libfirst.so not loaded: loading extensions is not built yet.")) << log.toStdString();
     EXPECT_TRUE(log.contains("Extension LIBSECOND.SO not loaded")) << log.toStdString();
@@ -129,6 +130,7 @@ TEST(MainWindowLifecycle, AFailingOpenStepIsLoggedAndTheOthersStillRun) {
         throw NilObjectException(QStringLiteral("no bridge"));
     };
     WDatabase* w = f.showFile(path);
+    QCoreApplication::processEvents();  // the startup note opens once the window shows
     const QString log = MainWindowFixture::logText(w);
     EXPECT_TRUE(log.contains("Opening the window: setting up the script engine failed: no bridge")) << log.toStdString();
     EXPECT_TRUE(log.contains("Startup note \"first\" not shown")) << "the step after it ran";

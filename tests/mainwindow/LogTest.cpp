@@ -163,24 +163,34 @@ TEST(MainWindowLog, TheStatusLineShowsOneTextOfAKind) {
     EXPECT_EQ(footer->mMessage, "");
 }
 
-TEST(MainWindowLog, DoSQLExecuteCommitsOrShowsTheErrorWithTheStatement) {
+// Kept at once without a transaction; inside one that is open on the connection (the
+// user's), kept in it: neither committed nor rolled back until the transaction ends.
+TEST(MainWindowLog, DoSQLExecuteKeepsItsChangeOrShowsTheErrorWithTheStatement) {
     MainWindowFixture f;
     const QString path = f.file("exec.db");
     ASSERT_TRUE(MainWindowFixture::plainFile(path));
     WDatabase* w = f.showFile(path);
-    w->db->BeginTransaction();
-    EXPECT_TRUE(w->DoSQLExecute("INSERT INTO t VALUES ('committed');"));
-    EXPECT_TRUE(f.ui.askedOf("message").empty());
-    {
+    auto seen = [&path](const char* value) {
         SQLite3Database other(path);
-        ASSERT_TRUE(other.Connect());
-        auto rs = other.SQLSelect("SELECT count(*) FROM t WHERE a = 'committed';");
-        ASSERT_TRUE(rs);
-        EXPECT_EQ(rs->IdxField(1).StringValue(), "1") << "committed, seen by another connection";
-    }
+        EXPECT_TRUE(other.Connect());
+        auto rs = other.SQLSelect("SELECT count(*) FROM t WHERE a = ?;", {SqlValue(QString::fromUtf8(value))});
+        return rs ? rs->IdxField(1).StringValue() : QStringLiteral("?");
+    };
+    EXPECT_TRUE(w->DoSQLExecute("INSERT INTO t VALUES ('committed');"));
+    EXPECT_EQ(seen("committed"), "1") << "committed, seen by another connection";
+
+    w->db->BeginTransaction();
+    EXPECT_TRUE(w->DoSQLExecute("INSERT INTO t VALUES ('joined');"));
+    EXPECT_TRUE(f.ui.askedOf("message").empty());
+    EXPECT_TRUE(w->db->InTransaction());
+    EXPECT_EQ(seen("joined"), "0") << "the open transaction is not committed";
+
     EXPECT_FALSE(w->DoSQLExecute("INSERT INTO missing VALUES (1);"));
     const auto boxes = f.ui.askedOf("message");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "no such table: missing");
     EXPECT_EQ(boxes[0].detail, "INSERT INTO missing VALUES (1);");
+    EXPECT_TRUE(w->db->InTransaction()) << "nor rolled back by the failure";
+    ASSERT_TRUE(w->db->Commit());
+    EXPECT_EQ(seen("joined"), "1");
 }

@@ -16,10 +16,13 @@
 #include "controls/popover/PopOverControl.h"
 #include "editors/CodeEditField.h"
 #include "formattedtext/FormattedText.h"
+#include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/pages/sql/SQLPage.h"
 #include "platform/Color.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
 #include "tests/schema/SqliteTool.h"
+#include "transfer/TransferWindows.h"
+#include "transfer/WExport.h"
 
 namespace {
 
@@ -370,4 +373,153 @@ TEST(SQLPage, ExecuteLogsTheTextOnceWithKeysMasked) {
     EXPECT_FALSE(log.contains("topsecret")) << log.toStdString();
     EXPECT_EQ(log.count("INSERT INTO t VALUES (1)"), 1) << "the text once, its statements not traced";
     EXPECT_EQ(d.tool("SELECT count(*) FROM t;"), QStringList{"1"});
+}
+
+namespace {
+
+// The export window as the program's top opens it.
+void installExport() {
+    MainWindowHooks::instance().ShowExport = [](WDatabase& window, const QString& name, const QString& sql,
+                                                const SqlParams& params, MainWindowHooks::HeldRows held) {
+        WExport::Setup setup{window.db.get(), window.mCurrentEncoding, window.mDatabaseName, name, sql, params, {},
+                             std::move(held)};
+        TransferWindows::showExport(&window, std::move(setup));
+    };
+}
+
+}  // namespace
+
+// Texts run across several presses of Execute, Plan and Export on one window; the tool
+// then reads the file. A run undoes only a transaction it began itself and says what ran;
+// Plan and Export never run the text.
+TEST(SQLPage, RunsPlansAndExportsChangeOnlyWhatTheUserRan) {
+    enum Press { Execute, Plan, Export };
+    struct Step {
+        Press press;
+        const char* text;      // the editor's text (Export: none)
+        const char* error;     // lines the error box holds, joined by "|"; "" no box
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        const char* check;     // the tool's query afterwards
+        const char* expected;  // its lines joined by ","
+        const char* exported;  // the exported file ("" none)
+    };
+    const Case cases[] = {
+        {"a failure keeps the transaction begun in an earlier run",
+         {{Execute, "BEGIN;", ""},
+          {Execute, "INSERT INTO kv VALUES ('delta', 4);", ""},
+          {Execute, "SELEC 1", "syntax error|The transaction begun before this run is still open: COMMIT or ROLLBACK it."},
+          {Execute, "COMMIT;", ""}},
+         "SELECT k FROM kv ORDER BY k", "alpha,beta,delta,gamma", ""},
+        {"a constraint failure keeps it too",
+         {{Execute, "BEGIN;", ""},
+          {Execute, "INSERT INTO kv VALUES ('delta', 4);", ""},
+          {Execute, "INSERT INTO kv VALUES ('alpha', 9);", "UNIQUE constraint failed|still open"},
+          {Execute, "COMMIT;", ""}},
+         "SELECT k || v FROM kv ORDER BY k", "alpha1,beta2,delta4,gamma3", ""},
+        {"statements of the user's open transaction are named, not undone",
+         {{Execute, "BEGIN;", ""},
+          {Execute, "UPDATE kv SET v = 20 WHERE k = 'beta'; SELEC x;",
+           "Statement 2 of 2 failed: SELEC x|Statement 1 ran inside the open transaction and is not committed yet.|"
+           "still open"},
+          {Execute, "COMMIT;", ""}},
+         "SELECT v FROM kv ORDER BY k", "1,20,3", ""},
+        {"a transaction the failing text began is rolled back",
+         {{Execute, "BEGIN; INSERT INTO kv VALUES ('delta', 4); SELEC 1; COMMIT;",
+           "Statement 3 of 4 failed: SELEC 1|"
+           "Statements 1 to 2 ran and were rolled back with the transaction that statement 1 began.|"
+           "Statement 4 did not run."},
+          {Execute, "INSERT INTO kv VALUES ('eps', 5);", ""}},
+         "SELECT k FROM kv ORDER BY k", "alpha,beta,eps,gamma", ""},
+        {"what ran before a failure is kept and said so",
+         {{Execute, "UPDATE kv SET v = 10 WHERE k = 'alpha'; SELEC x; UPDATE kv SET v = 30 WHERE k = 'gamma';",
+           "Statement 2 of 3 failed: SELEC x|Statement 1 ran and is kept.|Statement 3 did not run."}},
+         "SELECT v FROM kv ORDER BY k", "10,2,3", ""},
+        {"Plan explains each statement and runs none",
+         {{Plan, "SELECT * FROM kv; DELETE FROM kv WHERE k = 'gamma';", ""},
+          {Plan, "INSERT INTO kv VALUES ('zeta', 6) RETURNING *; UPDATE kv SET v = 0;", ""}},
+         "SELECT k || v FROM kv ORDER BY k", "alpha1,beta2,gamma3", ""},
+        {"Export writes the rows an INSERT ... RETURNING gave and inserts nothing more",
+         {{Execute, "INSERT INTO kv VALUES ('eta', 7) RETURNING k, v", ""}, {Export, "", ""}},
+         "SELECT count(*) FROM kv WHERE k = 'eta'", "1", "\"k\",\"v\"\n\"eta\",\"7\"\n"},
+        {"Export of an UPDATE ... RETURNING applies it once",
+         {{Execute, "UPDATE kv SET v = v + 100 WHERE k = 'alpha' RETURNING v", ""}, {Export, "", ""}},
+         "SELECT v FROM kv WHERE k = 'alpha'", "101", "\"v\"\n\"101\"\n"},
+        {"Export of several statements writes the rows shown, the last statement's",
+         {{Execute, "SELECT k FROM kv WHERE k = 'alpha'; SELECT k FROM kv WHERE k = 'beta';", ""}, {Export, "", ""}},
+         "SELECT count(*) FROM kv", "3", "\"k\"\n\"beta\"\n"},
+        {"Export of a plan writes the plan",
+         {{Plan, "SELECT v FROM kv WHERE k = 'beta'; DELETE FROM kv;", ""}, {Export, "", ""}},
+         "SELECT count(*) FROM kv", "3", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SQLFixture d;
+        d.open("CREATE TABLE kv(k TEXT PRIMARY KEY, v INTEGER);"
+               "INSERT INTO kv VALUES ('alpha', 1), ('beta', 2), ('gamma', 3);");
+        installExport();
+        const QString out = d.f.file(QStringLiteral("export.csv"));
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(step.text);
+            const std::size_t asked = d.errors().size();
+            if (step.press == Export) {
+                d.w->SQLExportButton()->click();
+                auto* exporter = d.w->findChild<WExport*>();
+                ASSERT_TRUE(exporter) << "the export window opened";
+                d.f.ui.fileAnswers.push_back(out);
+                exporter->ExportButton_Action();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            } else {
+                d.page().setEditorText(QString::fromUtf8(step.text));
+                (step.press == Plan ? d.w->SQLQueryPlanButton() : d.w->SQLExecuteButton())->click();
+            }
+            const auto errors = d.errors();
+            if (!*step.error) {
+                EXPECT_EQ(errors.size(), asked) << (errors.size() > asked ? errors.back().text.toStdString() : "");
+                continue;
+            }
+            ASSERT_EQ(errors.size(), asked + 1) << "one error box";
+            for (const QString& line : QString::fromUtf8(step.error).split(u'|'))
+                EXPECT_TRUE(errors.back().text.contains(line)) << line.toStdString() << " in\n"
+                                                                << errors.back().text.toStdString();
+        }
+        EXPECT_EQ(d.tool(QString::fromUtf8(c.check) + u';').join(u','), QString::fromUtf8(c.expected));
+        if (*c.exported) {
+            QFile file(out);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), QByteArray(c.exported));
+        }
+        EXPECT_TRUE(d.otherCanWrite()) << "no transaction of the program's own is left open";
+    }
+}
+
+// Plan lists every statement with its plan; a PRAGMA is not even compiled (some take
+// effect while they are), a statement that cannot be compiled says why.
+TEST(SQLPage, PlanListsEachStatementAndCompilesNoPragma) {
+    SQLFixture d;
+    d.open("CREATE TABLE kv(k TEXT PRIMARY KEY, v INTEGER); INSERT INTO kv VALUES ('a', 1);");
+    d.page().setEditorText("PRAGMA foreign_keys = ON; SELECT v FROM kv WHERE k = 'a';\n"
+                           "SELECT * FROM missing; EXPLAIN QUERY PLAN DELETE FROM kv; BEGIN;");
+    d.w->SQLQueryPlanButton()->click();
+    ASSERT_TRUE(d.errors().empty()) << d.errors().front().text.toStdString();
+    ASSERT_NE(d.query(), nullptr);
+    EXPECT_EQ(d.query()->type, QueryRows::kRunAsPlan);
+    QStringList statements, details;
+    for (qint64 row = 0; row < d.grid()->RowCount(); ++row) {
+        if (statements.isEmpty() || statements.back() != d.text(row, 0)) statements << d.text(row, 0);
+        details << d.text(row, 4);
+    }
+    EXPECT_EQ(statements, (QStringList{"PRAGMA foreign_keys = ON;", "SELECT v FROM kv WHERE k = 'a';",
+                                       "SELECT * FROM missing;", "EXPLAIN QUERY PLAN DELETE FROM kv;", "BEGIN;"}));
+    EXPECT_TRUE(details.first().startsWith("not explained: a PRAGMA")) << details.first().toStdString();
+    EXPECT_TRUE(details.join('\n').contains("not explained: no such table: missing")) << details.join('\n').toStdString();
+    EXPECT_TRUE(details.last() == "no query plan") << details.last().toStdString();
+    EXPECT_EQ(d.history().last(), d.page().editorText());
+    EXPECT_EQ(d.tool("SELECT count(*) FROM kv;"), QStringList{"1"});
+
+    d.execute("PRAGMA foreign_keys");
+    ASSERT_NE(d.query(), nullptr);
+    EXPECT_EQ(d.text(0, 0), "0") << "the PRAGMA was not compiled";
 }

@@ -122,6 +122,23 @@ TEST_F(Scripts, AnEmptyOrMissingScriptOnlyBeeps) {
     EXPECT_TRUE(errors().isEmpty());
 }
 
+TEST_F(Scripts, AScriptThatLinksOutOfTheFolderIsRefusedWithABox) {
+    const QString outside = f.home.root() + QStringLiteral("/outside.lua");
+    QFile file(outside);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("print('from outside')");
+    file.close();
+    ASSERT_TRUE(QFile::link(outside, f.home.scripts() + QStringLiteral("/linked.lua")));
+    f.app.BuildScriptsMenu();
+    ASSERT_GE(entry("linked"), 0) << "listed, so the user sees it refused";
+    EXPECT_TRUE(run("linked"));
+    const auto boxes = errors();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, "The script linked cannot be run.");
+    EXPECT_NE(lastLogged(), "from outside");
+    EXPECT_EQ(f.beeps, 0);
+}
+
 TEST_F(Scripts, EscapeStopsAnEndlessScriptWithAnErrorBox) {
     store("endless", "while true do end");
     QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));

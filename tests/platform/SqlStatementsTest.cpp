@@ -30,6 +30,32 @@ TEST(SqlStatements, FirstWordSkipsBlanksAndComments) {
     EXPECT_EQ(SqlStatements::FirstWord("-- only a comment"), "");
 }
 
+// What a statement is, read without the engine: a PRAGMA is known before anything compiles it.
+TEST(SqlStatements, LeadingKeywordAndTheStatementInsideExplain) {
+    struct Case {
+        const char* text;
+        const char* keyword;  // of the statement itself
+        const char* inner;    // without EXPLAIN [QUERY PLAN]
+    };
+    const Case cases[] = {
+        {"PRAGMA foreign_keys = ON;", "PRAGMA", "PRAGMA foreign_keys = ON;"},
+        {"  -- note\n pragma(key)", "PRAGMA", "  -- note\n pragma(key)"},
+        {"/* x */Pragma\"key\"='s'", "PRAGMA", "/* x */Pragma\"key\"='s'"},
+        {"PRAGMAS", "PRAGMAS", "PRAGMAS"},
+        {"EXPLAIN PRAGMA rekey = 'x'", "PRAGMA", "PRAGMA rekey = 'x'"},
+        {"explain query plan /* c */ SELECT 1", "SELECT", "SELECT 1"},
+        {"EXPLAIN QUERY SELECT 1", "QUERY", "QUERY SELECT 1"},
+        {"EXPLAINED", "EXPLAINED", "EXPLAINED"},
+        {"\"pragma\"", "", "\"pragma\""},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        const QString inner = SqlStatements::WithoutExplain(QString::fromUtf8(c.text));
+        EXPECT_EQ(inner, QString::fromUtf8(c.inner)) << c.text;
+        EXPECT_EQ(SqlStatements::LeadingKeyword(inner), QString::fromUtf8(c.keyword)) << c.text;
+    }
+}
+
 TEST(SqlStatements, AllReadOnlyCompilesWithoutRunning) {
     SQLite3Database db;
     ASSERT_TRUE(db.Connect());

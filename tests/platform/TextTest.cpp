@@ -1,4 +1,5 @@
 #include "platform/Text.h"
+#include "platform/VisibleText.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -112,5 +113,26 @@ TEST_P(NumbersC, FormatAndParseIgnoreTheUsersLocale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, NumbersC, ::testing::Values("C", "de_DE"));
+
+TEST(Text, BidirectionalControlsInNamesAreMadeVisible) {
+    const struct {
+        QString name;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("customers"), QStringLiteral("customers")},
+        {QStringLiteral("evil\u202Etxt.exe"), QStringLiteral("evil\\u202Etxt.exe")},
+        {QStringLiteral("a\u202Ab\u202Bc\u202Cd\u202De"), QStringLiteral("a\\u202Ab\\u202Bc\\u202Cd\\u202De")},
+        {QStringLiteral("x\u2066y\u2067z\u2068w\u2069"), QStringLiteral("x\\u2066y\\u2067z\\u2068w\\u2069")},
+        {QStringLiteral("\u200E\u200F\u061C"), QStringLiteral("\\u200E\\u200F\\u061C")},
+        // Right-to-left letters and other characters stay as they are.
+        {QString::fromUtf8("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D table"), QString::fromUtf8("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D table")},
+        {kEmoji, kEmoji},
+        {QStringLiteral("<b>x</b>"), QStringLiteral("<b>x</b>")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Text::withVisibleBidi(c.name), c.shown) << c.name.toStdString();
+    EXPECT_EQ(Text::plainToolTip(QStringLiteral("<b>a</b>\u202E")),
+              QStringLiteral("<p style='white-space:pre'>&lt;b&gt;a&lt;/b&gt;\\u202E</p>"));
+    EXPECT_EQ(Text::plainToolTip(QString()), QString());
+}
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "platform/UiService.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,6 +68,48 @@ TEST(UiService, InstanceFallsBackToQtWhenTestServiceGoes) {
     }
     EXPECT_NE(&UiService::instance(), before);
     EXPECT_NE(dynamic_cast<QtUiService*>(&UiService::instance()), nullptr);
+}
+
+// A box shows its text as it stands unless the caller asks for rich text: names, values and
+// messages from outside may hold markup, and bidirectional controls are made visible.
+TEST(UiService, MessageBoxesShowTheirTextsAsTheyStand) {
+    const struct {
+        const char* what;
+        QString text;
+        QString explanation;
+        bool richText;
+        Qt::TextFormat format;
+        QString shownText;
+    } cases[] = {
+        {"markup", QStringLiteral("<b>bold</b> <img src=\"x.png\">"), QStringLiteral("<a href=\"https://x/\">y</a>"),
+         false, Qt::PlainText, QStringLiteral("<b>bold</b> <img src=\"x.png\">")},
+        {"a hidden span", QStringLiteral("remove table scratch<span style=\"font-size:1px\">customers</span>?"),
+         QString(), false, Qt::PlainText,
+         QStringLiteral("remove table scratch<span style=\"font-size:1px\">customers</span>?")},
+        {"bidirectional controls", QStringLiteral("evil\u202Etxt.exe"), QStringLiteral("a\u2066b\u2069"), false,
+         Qt::PlainText, QStringLiteral("evil\\u202Etxt.exe")},
+        {"the caller's own markup", QStringLiteral("<b>Saved</b>"), QStringLiteral("<i>done</i>"), true,
+         Qt::RichText, QStringLiteral("<b>Saved</b>")},
+    };
+    for (const auto& c : cases) {
+        MessageBoxRequest request;
+        request.title = QStringLiteral("t\u202Eitle");
+        request.text = c.text;
+        request.explanation = c.explanation;
+        request.richText = c.richText;
+        QMessageBox box;
+        QtUiService::prepareMessageBox(box, request);
+        auto* text = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(text, nullptr) << c.what;
+        EXPECT_EQ(text->textFormat(), c.format) << c.what;
+        EXPECT_EQ(text->text(), c.shownText) << c.what;
+        EXPECT_EQ(box.windowTitle(), QStringLiteral("t\\u202Eitle")) << c.what;
+        if (c.explanation.isEmpty()) continue;
+        auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+        ASSERT_NE(informative, nullptr) << c.what;
+        EXPECT_EQ(informative->textFormat(), c.format) << c.what;
+        EXPECT_FALSE(informative->openExternalLinks()) << c.what;
+    }
 }
 
 }  // namespace

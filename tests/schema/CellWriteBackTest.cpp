@@ -101,6 +101,33 @@ TEST_F(CellWriteBackTest, ValuesAreBoundAsTheFlagsSay) {
     EXPECT_EQ(readBack(QStringLiteral("t"), QStringLiteral("txt"), QStringLiteral("id = 2")), "'two' text");
 }
 
+// Typed into a numeric column, text is never SQL: a number read whole is bound as one, any
+// other text as text (the column's affinity then applies as to any UPDATE).
+TEST_F(CellWriteBackTest, ANumericColumnTakesNumbersAndKeepsOtherTextAsText) {
+    const struct {
+        const char* text;
+        const char* expected;  // quote(num) typeof(num)
+    } cases[] = {
+        {"42", "42 integer"},
+        {"-4.5e1", "-45 integer"},
+        {"2024-12", "'2024-12' text"},
+        {"abc", "'abc' text"},
+        {"abs(-3)", "'abs(-3)' text"},
+        {"1; DELETE FROM t", "'1; DELETE FROM t' text"},
+        {"0x10", "'0x10' text"},
+        {"", "'' text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        CellEdit e = edit(QStringLiteral("num"), QString::fromUtf8(c.text));
+        e.numeric = true;
+        const WriteOutcome out = WriteCell(*db, e);
+        EXPECT_TRUE(out.ok) << out.message.toStdString();
+        EXPECT_EQ(readBack(QStringLiteral("t"), e.column, QStringLiteral("id = 1")), QString::fromUtf8(c.expected));
+    }
+    EXPECT_EQ(readBack(QStringLiteral("t"), QStringLiteral("num"), QStringLiteral("id = 2")), "2 integer");
+}
+
 TEST_F(CellWriteBackTest, ExpressionsThatAreNotOneValueAreRefusedAndNothingChanges) {
     const struct {
         const char* text;

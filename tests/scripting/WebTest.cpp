@@ -118,6 +118,33 @@ TEST(KelmoWindowManager, TwoClosesOnOneFileLeaveOneRow) {
     KelmoWindowManager::resetForTests(QString());
 }
 
+// The store lists the path of every database the user closed: it and its journal are the
+// user's alone, also when an older version made it readable by others.
+TEST(KelmoWindowManager, TheStoreIsTheUsersAlone) {
+    for (const bool older : {false, true}) {
+        TestSupport::TempDir dir;
+        const QString file = dir.file("SavedPositions.db");
+        if (older) {
+            SQLite3Database made(file);
+            ASSERT_TRUE(made.CreateDatabaseFile());
+            made.Close();
+            ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                        QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        }
+        KelmoWindowManager::resetForTests(dir.path());
+        KelmoWindowManager::SavePositionForFile(QRect(10, 20, 300, 200), "/data/private/a.db");
+        // Owner, group and others (not the "user" bits, which repeat the owner's for us).
+        const auto modes = QFileDevice::Permissions::fromInt(0x7077);
+        EXPECT_EQ(QFile::permissions(file) & modes, QFileDevice::ReadOwner | QFileDevice::WriteOwner) << older;
+        SQLite3Database db(file);
+        ASSERT_TRUE(db.Connect());
+        auto rs = db.SQLSelect("SELECT FileIdentifier FROM WindowPositions");
+        ASSERT_TRUE(rs && !rs->AfterLastRow()) << older;
+        EXPECT_EQ(rs->IdxField(1).StringValue(), "/data/private/a.db");
+        KelmoWindowManager::resetForTests(QString());
+    }
+}
+
 TEST(KelmoWindowManager, AStoreThatCannotBeMadeSaysSoOnceARun) {
     TestSupport::TempDir dir;
     QFile blocker(dir.file("file"));

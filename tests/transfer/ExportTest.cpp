@@ -2,8 +2,13 @@
 // writer wrote and runs what the dump writer wrote, sqldiff compares the result.
 
 #include <QBuffer>
+#include <QDir>
 #include <QLocale>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <limits>
+#include <sys/resource.h>
 
 #include "tests/transfer/TransferTestSupport.h"
 #include "transfer/DelimitedWriter.h"
@@ -233,11 +238,44 @@ TEST_F(SqlDumpTest, StatementsHaveTheirFixedFormAndNumbersStayNumbers) {
     SqlDumpOptions options;
     options.tables = {"a", "g"};
     options.createTables = false;
+    // One statement a line (no value breaks one), in one transaction.
     const QList<QByteArray> lines = dump(options).split('\n');
-    ASSERT_GE(lines.size(), 8);  // a's third value holds a line break
-    EXPECT_EQ(lines[0], "INSERT INTO \"a\" ( \"id\",\"t\",\"r\",\"b\",\"u\" ) VALUES ( 1,'it''s',1.0,X'0001',42 );");
-    EXPECT_EQ(lines[1], "INSERT INTO \"a\" ( \"id\",\"t\",\"r\",\"b\",\"u\" ) VALUES ( 2,NULL,0.1,X'',3.14 );");
-    EXPECT_EQ(lines[6], "INSERT INTO \"g\" ( \"a\" ) VALUES ( 1 );");
+    ASSERT_EQ(lines.size(), 11);
+    EXPECT_EQ(lines[0], "PRAGMA foreign_keys=OFF;");
+    EXPECT_EQ(lines[1], "BEGIN TRANSACTION;");
+    EXPECT_EQ(lines[2], "INSERT INTO \"a\" VALUES(1,'it''s',1.0,X'0001',42);");
+    EXPECT_EQ(lines[3], "INSERT INTO \"a\" VALUES(2,NULL,0.1,X'',3.14);");
+    EXPECT_EQ(lines[4], "INSERT INTO \"a\" VALUES(3,replace('x\\ny','\\n',char(10)),1e+300,NULL,'7');");
+    // g's generated columns are SQLite's to compute: the stored one is named.
+    EXPECT_EQ(lines[7], "INSERT INTO \"g\"(\"a\") VALUES(1);");
+    EXPECT_EQ(lines[9], "COMMIT;");
+}
+
+TEST(SqlDumpText, LineBreaksAreWrittenAsTheSqlite3ToolWritesThemAndReadBackExactly) {
+    struct Case {
+        QByteArray text;
+        QByteArray literal;
+    };
+    const QList<Case> cases = {
+        {"plain", "'plain'"},
+        {"it's", "'it''s'"},
+        {"", "''"},
+        {"l1\r\nl2", "replace(replace('l1\\r\\nl2','\\r',char(13)),'\\n',char(10))"},
+        {"lone\rcr", "replace('lone\\rcr','\\r',char(13))"},
+        {"a\\nb\nc", "replace('a\\nb\\012c','\\012',char(10))"},  // the text holds a backslash and n
+        {"\\n\\012\n", "replace('\\n\\012(\\n0)','(\\n0)',char(10))"},
+        {"\xC3\xA9\r\n'", "replace(replace('\xC3\xA9\\r\\n''','\\r',char(13)),'\\n',char(10))"},
+    };
+    QByteArray script;
+    QByteArray expected;
+    for (const Case& c : cases) {
+        EXPECT_EQ(SqlDumpWriter::textLiteral(c.text), c.literal);
+        script += "SELECT hex(" + c.literal + ");\n";
+        expected += c.text.toHex().toUpper() + '\n';
+    }
+    const auto read = run(QStringLiteral("sqlite3"), {QStringLiteral(":memory:")}, script);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(*read, expected);
 }
 
 TEST_F(SqlDumpTest, RealsAreWrittenInTheCLocaleWithRoundTripPrecision) {
@@ -255,7 +293,7 @@ TEST_F(SqlDumpTest, RealsAreWrittenInTheCLocaleWithRoundTripPrecision) {
     SqlDumpOptions options;
     options.tables = {"a"};
     options.createTables = false;
-    EXPECT_TRUE(dump(options).contains("VALUES ( 2,NULL,0.1,"));
+    EXPECT_TRUE(dump(options).contains("VALUES(2,NULL,0.1,"));
     QLocale::setDefault(before);
 }
 
@@ -264,19 +302,106 @@ TEST_F(SqlDumpTest, SectionsFilterAndNoTable) {
     options.tables = {"own"};
     options.data = false;
     options.indexes = options.triggers = false;
-    EXPECT_EQ(dump(options), QByteArray("CREATE TABLE own(rowid TEXT, v);\nCREATE VIEW va AS SELECT * FROM a;\n"));
+    EXPECT_EQ(dump(options), QByteArray("PRAGMA foreign_keys=OFF;\nBEGIN TRANSACTION;\n"
+                                        "CREATE TABLE own(rowid TEXT, v);\n"
+                                        "CREATE VIEW va AS SELECT * FROM a;\nCOMMIT;\n"));
 
     options = SqlDumpOptions{};
     options.tables = {"own"};
     options.createTables = false;
     options.filter = TransferFilter(QStringLiteral("^(.)$"), QStringLiteral("[\\1]"));
-    EXPECT_EQ(dump(options), QByteArray("INSERT INTO \"own\" ( \"rowid\",\"v\" ) VALUES ( '[x]','[1]' );\n"
-                                        "INSERT INTO \"own\" ( \"rowid\",\"v\" ) VALUES ( NULL,'[2]' );\n"
-                                        "INSERT INTO \"own\" ( \"rowid\",\"v\" ) VALUES ( '[5]','[3]' );\n"));
+    EXPECT_EQ(dump(options), QByteArray("PRAGMA foreign_keys=OFF;\nBEGIN TRANSACTION;\n"
+                                        "INSERT INTO \"own\" VALUES('[x]','[1]');\n"
+                                        "INSERT INTO \"own\" VALUES(NULL,'[2]');\n"
+                                        "INSERT INTO \"own\" VALUES('[5]','[3]');\n"
+                                        "COMMIT;\n"));
 
     options.tables.clear();
     options.views = true;
     EXPECT_EQ(dump(options, TransferResult::Failed), QByteArray());
+}
+
+TEST_F(SqlDumpTest, IndexesAndTriggersComeWithTheirTablesAndViewsAlways) {
+    struct Case {
+        QStringList tables;
+        bool index, trigger;
+    };
+    for (const Case& c : QList<Case>{{{"a"}, true, true}, {{"w", "g"}, false, false}}) {
+        SCOPED_TRACE(c.tables.join(',').toStdString());
+        SqlDumpOptions options = everything();
+        options.tables = c.tables;
+        const QByteArray script = dump(options);
+        EXPECT_EQ(script.contains("CREATE INDEX ia"), c.index);
+        EXPECT_EQ(script.contains("CREATE TRIGGER tr"), c.trigger);
+        EXPECT_TRUE(script.contains("CREATE VIEW va"));
+        // Whatever is left out, the script runs.
+        EXPECT_TRUE(sqlite3(dir.file(QStringLiteral("part-%1.db").arg(c.tables.join('-'))), script));
+    }
+}
+
+TEST_F(SqlDumpTest, RowidsAndAutoincrementCountersAreKept) {
+    const QString file = dir.file("gaps.db");
+    ASSERT_TRUE(sqlite3(file, "CREATE TABLE p(a, b); INSERT INTO p VALUES (1, 2), (3, 4), (5, 6), (7, 8);"
+                              "DELETE FROM p WHERE a IN (1, 5);"
+                              "CREATE TABLE q(id INTEGER PRIMARY KEY AUTOINCREMENT, v);"
+                              "CREATE TABLE r(id INTEGER PRIMARY KEY AUTOINCREMENT, v);"
+                              "INSERT INTO r(v) VALUES ('r1'); INSERT INTO q(v) VALUES ('q1'), ('q2'), ('q3');"
+                              "DELETE FROM q WHERE id = 3;"
+                              "CREATE TABLE o(rowid TEXT, v); INSERT INTO o VALUES ('x', 1), ('y', 2), ('z', 3);"
+                              "DELETE FROM o WHERE v = 2;"));
+    const auto gaps = open(file);
+    SqlDumpOptions options;
+    options.tables = {"o", "p", "q", "r"};
+    options.filter = TransferFilter(QStringLiteral("^3$"), QStringLiteral("three"));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    TestProgress progress;
+    ASSERT_TRUE(SqlDumpWriter::write(*gaps, options, buffer, progress).done());
+    // o has a column named rowid: its rowids go as _rowid_, never filtered.
+    EXPECT_TRUE(buffer.data().contains("INSERT INTO \"o\"(_rowid_,\"rowid\",\"v\") VALUES(3,'z','three');"));
+    EXPECT_TRUE(buffer.data().contains("INSERT INTO \"p\"(rowid,\"a\",\"b\") VALUES(4,7,8);"));
+    options.filter.reset();
+    QBuffer plain;
+    plain.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(SqlDumpWriter::write(*gaps, options, plain, progress).done());
+    const QString copy = dir.file("gaps-copy.db");
+    ASSERT_TRUE(sqlite3(copy, plain.data()));
+    EXPECT_EQ(sqldiff(file, copy), QString());
+    const auto read = open(copy);
+    EXPECT_EQ(rows(*read, "SELECT name, seq FROM sqlite_sequence ORDER BY rowid;"),
+              (QList<QStringList>{{"r", "1"}, {"q", "3"}}));
+}
+
+TEST_F(ExportTest, AFullDiskIsReportedWithTheSystemsReason) {
+    ASSERT_TRUE(sqlite3(source, "CREATE TABLE big(t); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                "WHERE i < 5000) INSERT INTO big SELECT printf('%0100d', i) FROM n;"));
+    // A limit of the file size stands in for a full disk: a write takes what fits, then
+    // nothing (SIGXFSZ ignored, so the write fails with EFBIG instead of ending the test).
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 10000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const QString csv = dir.file("full.csv");
+    const QString sql = dir.file("full.sql");
+    TestProgress progress;
+    const TransferResult delimited = TransferFile::write(csv, [&](QIODevice& out) {
+        return DelimitedWriter::write(*db, "SELECT * FROM big;", {}, DelimitedOptions{}, out, progress);
+    });
+    SqlDumpOptions options;
+    options.tables = {"big"};
+    const TransferResult dumped =
+        TransferFile::write(sql, [&](QIODevice& out) { return SqlDumpWriter::write(*db, options, out, progress); });
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+
+    const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+    for (const TransferResult& result : {delimited, dumped}) {
+        EXPECT_EQ(result.status, TransferResult::Failed);
+        EXPECT_TRUE(result.message.contains(reason)) << result.message.toStdString();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList({"full.*"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 }  // namespace

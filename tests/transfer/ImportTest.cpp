@@ -47,7 +47,8 @@ TEST_F(ImportTest, OurCsvExportOfHostileValuesComesBackAsTheSameTexts) {
     ASSERT_TRUE(sqlite3(sourceFile,
                         "CREATE TABLE f(id INTEGER PRIMARY KEY, v);"
                         "INSERT INTO f VALUES (1, 'say \"hi\"'), (2, 'a,b'), (3, 'l1' || char(13,10) || 'l2' || char(10)),"
-                        " (4, NULL), (5, ''), (6, X'00FF'), (7, 'h' || char(233) || 'llo'), (8, 'O''Brien');"));
+                        " (4, NULL), (5, ''), (6, X'00FF'), (7, 'h' || char(233) || 'llo'), (8, 'O''Brien'),"
+                        " (9, 'NULL'), (10, 'Null');"));
     const auto source = open(sourceFile);
     // CSV as exported and imported with the presets; tab-delimited (quoted only where a
     // value needs it) read with a tab separator and the double quote as the wrap.
@@ -71,17 +72,20 @@ TEST_F(ImportTest, OurCsvExportOfHostileValuesComesBackAsTheSameTexts) {
         options.firstRowHeaders = true;
         const TransferResult result = import(options, buffer.data());
         ASSERT_TRUE(result.done()) << result.message.toStdString();
-        EXPECT_EQ(result.rows, 8);
+        EXPECT_EQ(result.rows, 10);
+        EXPECT_EQ(result.report, QString());
         EXPECT_TRUE(created);
         EXPECT_EQ(rows(*db, QStringLiteral("SELECT id, v, typeof(v) FROM \"%1\";").arg(QLatin1String(c.table))),
                   (QList<QStringList>{{"1", "say \"hi\"", "text"},
                                       {"2", "a,b", "text"},
                                       {"3", "l1\r\nl2\n", "text"},
-                                      {"4", "<null>", "null"},  // the written word NULL reads as NULL
+                                      {"4", "<null>", "null"},  // the bare word NULL reads as NULL
                                       {"5", "", "text"},
                                       {"6", "00FF", "text"},
                                       {"7", QStringLiteral("h\u00e9llo"), "text"},
-                                      {"8", "O'Brien", "text"}}));
+                                      {"8", "O'Brien", "text"},
+                                      {"9", "NULL", "text"},  // the text, written quoted, stays text
+                                      {"10", "Null", "text"}}));
     }
     EXPECT_EQ(rows(*db, "SELECT sql FROM sqlite_master WHERE name = 't';"),
               QList<QStringList>{{"CREATE TABLE \"t\" (\"id\" TEXT, \"v\" TEXT)"}});
@@ -92,12 +96,56 @@ TEST_F(ImportTest, ColumnsTakePartByTheMapAndShortLinesGetEmptyTexts) {
     ImportOptions options = csv("e", {"z", "x"});
     options.fileColumns = {0, 2};  // the second file column takes no part; targets swapped
     options.separator = QStringLiteral("\\t");
-    ASSERT_TRUE(import(options, "1\t2\t3\t4\nonly\n\nnull\tb\tNuLl\n").done());
+    const TransferResult result = import(options, "1\t2\t3\t4\nonly\n\nnull\tb\tNuLl\nNULL\tb\tNULL\n");
+    ASSERT_TRUE(result.done());
     EXPECT_FALSE(created);
+    // The blank line is no row; only the bare NULL word, in its own letter case, is NULL.
     EXPECT_EQ(rows(*db, "SELECT x, y, z FROM e;"), (QList<QStringList>{{"3", "<null>", "1"},
                                                                        {"", "<null>", "only"},
-                                                                       {"", "<null>", ""},
+                                                                       {"NuLl", "<null>", "null"},
                                                                        {"<null>", "<null>", "<null>"}}));
+    EXPECT_EQ(result.report, "Imported 4 rows into e.\n\nBlank lines, skipped: 3.");
+}
+
+TEST_F(ImportTest, LinesOfAnotherWidthBlankLinesAndStrayQuotesAreReportedByLine) {
+    struct Case {
+        const char* name;
+        QByteArray file;
+        int width;
+        QList<QStringList> rows;
+        QString report;
+    };
+    const QString shortLines = QStringLiteral("Lines with fewer than 3 fields (the missing fields were left empty): ");
+    const QString longLines = QStringLiteral("Lines with more than 3 fields (the extra fields were left out): ");
+    const QList<Case> cases = {
+        {"ragged", "a,b,c\n1,2\n3,4,5,6\n7,8,9\n", 3, {{"1", "2", ""}, {"3", "4", "5"}, {"7", "8", "9"}},
+         "Imported 3 rows into ragged.\n\n" + shortLines + "2.\n" + longLines + "3."},
+        {"even", "a,b,c\n1,2,\n,,\n", 3, {{"1", "2", ""}, {"", "", ""}}, ""},
+        {"stray", "a,b,c\nbob,5'10\",x\n\"abc\"def,1,\"\"\n\n\"NULL\",NULL,\n", 3,
+         {{"bob", "5'10\"", "x"}, {"abc\"def", "1", ""}, {"NULL", "<null>", ""}},
+         "Imported 3 rows into stray.\n\nBlank lines, skipped: 4.\nLines with a quote read as text: 2, 3."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportOptions options = csv(QString::fromLatin1(c.name), {"a", "b", "c"});
+        options.firstRowHeaders = true;
+        options.fileWidth = c.width;
+        const TransferResult result = import(options, c.file);
+        ASSERT_TRUE(result.done()) << result.message.toStdString();
+        EXPECT_EQ(rows(*db, QStringLiteral("SELECT * FROM \"%1\";").arg(QLatin1String(c.name))), c.rows);
+        EXPECT_EQ(result.report, c.report);
+    }
+    // Ten thousand ragged lines: the first twenty by number, and the count.
+    QByteArray many = "a,b,c\n";
+    for (int i = 0; i < 10000; ++i) many += "1,2\n";
+    ImportOptions options = csv("many", {"a", "b", "c"});
+    options.firstRowHeaders = true;
+    options.fileWidth = 3;
+    const TransferResult result = import(options, many);
+    ASSERT_TRUE(result.done());
+    EXPECT_EQ(result.report, "Imported 10000 rows into many.\n\n" + shortLines +
+                                 "2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, ... "
+                                 "(10000 lines).");
 }
 
 TEST_F(ImportTest, FaultsAndEscapeLeaveTheDatabaseAsItWas) {
@@ -111,11 +159,11 @@ TEST_F(ImportTest, FaultsAndEscapeLeaveTheDatabaseAsItWas) {
         QString message;
     };
     const QList<Case> cases = {
-        {"stray quote on line 5", "fresh", "a,b\n1,2\n3,4\n5,6\n7,x\"y\n9,10\n", false, TransferResult::Failed,
-         "Error in Line 5 (field number: 2)\n\nAn error occured reading field 2 of line 5"},
+        {"unterminated quote on line 5", "fresh", "a,b\n1,2\n3,4\n5,6\n\"7,x\n9,10\n", false, TransferResult::Failed,
+         "Error in Line 5 (field number: 1)\n\nUnterminated quote on line 5 field 1"},
         {"unterminated quote", "fresh", "a,b\n1,\"open\n", false, TransferResult::Failed,
          "Error in Line 2 (field number: 2)\n\nUnterminated quote on line 2 field 2"},
-        {"failing insert", "strict", "a,b\nx,1\nnull,2\n", false, TransferResult::Failed,
+        {"failing insert", "strict", "a,b\nx,1\nNULL,2\n", false, TransferResult::Failed,
          "SQL error in Line: 3\n\nNOT NULL constraint failed: strict.a\n"
          "INSERT INTO \"strict\" (\"a\", \"b\") VALUES (NULL, '2');"},
         {"escape", "fresh", "a,b\n1,2\n3,4\n", true, TransferResult::Cancelled, ""},
@@ -178,9 +226,45 @@ TEST(ImportPreviewTest, ReadsTheHeaderAndTheFirstDataLine) {
     const ImportPreviewLines lines = ImportPreview::read(file, options);
     EXPECT_EQ(lines.head, (QList<QByteArray>{"a", "b", "c"}));
     EXPECT_EQ(lines.row, (QList<QByteArray>{"1", "x\ny", "3"}));
+    EXPECT_EQ(lines.width, 3);
     EXPECT_TRUE(lines.error.isEmpty());
     options.firstRowHeaders = false;
     EXPECT_EQ(ImportPreview::read(file, options).row, (QList<QByteArray>{"a", "b", "c"}));
+}
+
+TEST(ImportPreviewTest, TheWidthIsTheHeadersOrTheWidestLineAndRecordsAreReadWhole) {
+    TestSupport::TempDir dir;
+    QByteArray wideHeader;
+    for (int i = 1; i <= 1500; ++i)
+        wideHeader += (i > 1 ? "," : "") + QByteArray("column_name_") + QByteArray::number(i);
+    const QByteArray long20k = QByteArray(20 * 1024, 'x');
+    struct Case {
+        const char* name;
+        QByteArray file;
+        bool headers;
+        int width;
+        qsizetype firstRowBytes;  // of the first data line's first field
+        QString error;
+    };
+    const QList<Case> cases = {
+        {"header narrower than lines", "a,b,c\n1,2\n3,4,5,6\n", true, 3, 1, ""},
+        {"widest line without header", "1,2\n\n3,4,5,6\n7,8,9\n", false, 4, 1, ""},
+        {"trailing separator", "1,2,\n", false, 3, 1, ""},
+        {"header only", "a,b\n", true, 2, -1, ""},
+        {"1,500 columns", wideHeader + "\n1\n", true, 1500, 1, ""},
+        {"20 KB first record", "a,b\n\"" + long20k + "\",1\n", true, 2, 20 * 1024, ""},
+        {"first record over the limit", QByteArray(ImportPreview::kBytes + 10, 'y'), false, 0, -1,
+         "The first line of the file is longer than 16 MB: it cannot be shown or imported."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.file("w.csv");
+        writeFile(file, c.file);
+        const ImportPreviewLines lines = ImportPreview::read(file, ImportPreviewOptions{",", "\"", "", c.headers});
+        EXPECT_EQ(lines.width, c.width);
+        EXPECT_EQ(lines.haveRow ? lines.row.value(0).size() : -1, c.firstRowBytes);
+        EXPECT_EQ(lines.error, c.error);
+    }
 }
 
 }  // namespace

@@ -72,6 +72,9 @@ TEST_F(WindowsTest, ExportOpensOnTheFirstTableWithCsvPresetsAndSuggestsTheFileNa
     EXPECT_EQ(w.QuerySQL->text(), "SELECT * FROM \"Odd\"\"name\";");
     EXPECT_EQ(w.TablesListbox->rowCount(), 2);
     EXPECT_EQ(w.TablesListbox->item(1, 0)->checkState(), Qt::Checked);
+    // A dump restores the whole database unless the user leaves something out.
+    for (QCheckBox* box : {w.CheckCreateTables, w.CheckData, w.CheckViews, w.CheckIndexes, w.CheckTriggers})
+        EXPECT_TRUE(box->isChecked()) << box->text().toStdString();
     struct Case {
         int format;
         QString separator, wrap, escape, extension;
@@ -195,6 +198,16 @@ protected:
         return {db.get(), file, TextEncoding::utf8(), [this] { ++resumed; }, [this](int kind) { modified << kind; }};
     }
     static QStringList column(const WImport& w, int c) { return ::column(*w.MapListbox, c); }
+    // After an import: no new box when nothing is to be reported, else one box saying report.
+    void expectReport(size_t boxesBefore, const QString& report) {
+        const auto messages = ui.askedOf("message");
+        if (report.isEmpty()) {
+            EXPECT_EQ(messages.size(), boxesBefore);
+        } else {
+            ASSERT_EQ(messages.size(), boxesBefore + 1);
+            EXPECT_EQ(messages.back().text, report);
+        }
+    }
     QList<int> modified;
 };
 
@@ -237,7 +250,7 @@ TEST_F(ImportWindowTest, TheMapPairsFileColumnsWithTableColumns) {
 
 TEST_F(ImportWindowTest, ImportAddsTheRowsAndANewTableOrComesBackWithTheError) {
     {
-        WImport w(importSetup("name,qty\nwasher,5\nnut,null\n"), nullptr);
+        WImport w(importSetup("name,qty\nwasher,5\nnut,NULL\n"), nullptr);
         w.show();
         w.FirstRowCheck->setChecked(true);
         w.TablesPopup->setEditText("stock");
@@ -248,7 +261,7 @@ TEST_F(ImportWindowTest, ImportAddsTheRowsAndANewTableOrComesBackWithTheError) {
         EXPECT_EQ(resumed, 1);
     }
     {
-        WImport w(importSetup("a,b\n1,2\n3,4\n5,6\n7,x\"y\n"), nullptr);
+        WImport w(importSetup("a,b\n1,2\n3,4\n5,6\n7,\"x\n"), nullptr);
         w.show();
         w.FirstRowCheck->setChecked(true);
         w.TablesPopup->setEditText("broken");
@@ -263,6 +276,79 @@ TEST_F(ImportWindowTest, ImportAddsTheRowsAndANewTableOrComesBackWithTheError) {
         w.CancelButton_Action();
     }
     EXPECT_EQ(resumed, 2);
+}
+
+// The map has a row for every column of the file, however long its first data line is, and
+// the lines of another width are listed after the import.
+TEST_F(ImportWindowTest, ARaggedFileKeepsEveryColumnAndReportsItsShortAndLongLines) {
+    const struct {
+        const char* table;
+        QByteArray file;
+        bool headers;
+        QStringList targets;
+        QList<QStringList> rows;
+        QString report;
+    } cases[] = {
+        {"ragged", "a,b,c\n1,2\n3,4,5,6\n7,8,9\n", true, {"a", "b", "c"},
+         {{"1", "2", ""}, {"3", "4", "5"}, {"7", "8", "9"}},
+         "Imported 3 rows into ragged.\n\n"
+         "Lines with fewer than 3 fields (the missing fields were left empty): 2.\n"
+         "Lines with more than 3 fields (the extra fields were left out): 3."},
+        {"trailing", "x,y,z\n1,2,", false, {"column1", "column2", "column3"}, {{"x", "y", "z"}, {"1", "2", ""}}, ""},
+        {"headerless", "1,2\n3,4,5\n", false, {"column1", "column2", "column3"}, {{"1", "2", ""}, {"3", "4", "5"}},
+         "Imported 2 rows into headerless.\n\n"
+         "Lines with fewer than 3 fields (the missing fields were left empty): 1."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        WImport w(importSetup(c.file), nullptr);
+        w.show();
+        w.FirstRowCheck->setChecked(c.headers);
+        w.TablesPopup->setEditText(QString::fromLatin1(c.table));
+        EXPECT_EQ(column(w, 2), c.targets);
+        const size_t before = ui.askedOf("message").size();
+        w.ImportButton_Action();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(rows(*db, QStringLiteral("SELECT * FROM \"%1\";").arg(QLatin1String(c.table))), c.rows);
+        expectReport(before, c.report);
+    }
+}
+
+TEST_F(ImportWindowTest, LongRecordsWideHeadersStrayQuotesBlankLinesAndAHeaderAloneImport) {
+    QByteArray wide;
+    for (int i = 1; i <= 1500; ++i) wide += (i > 1 ? "," : "") + QByteArray("c") + QByteArray::number(i);
+    const QByteArray long20k(20 * 1024, 'x');
+    const struct {
+        const char* table;
+        QByteArray file;
+        QString check;               // a query on the new table
+        QList<QStringList> result;
+        QString report;
+    } cases[] = {
+        {"long", "a,b\n\"" + long20k + "\",1\n", "SELECT length(a), b FROM long;", {{"20480", "1"}}, ""},
+        {"wide", wide + "\n" + QByteArray(1499, ',') + "last\n",
+         "SELECT count(*), max(c1500) FROM pragma_table_info('wide'), wide;", {{"1500", "last"}}, ""},
+        {"stray", "name,height\nbob,5'10\"\n\"abc\"def,1\n", "SELECT name, height FROM stray;",
+         {{"bob", "5'10\""}, {"abc\"def", "1"}},
+         "Imported 2 rows into stray.\n\nLines with a quote read as text: 2, 3."},
+        {"blank", "a,b\n\n1,2\n", "SELECT a, b FROM blank;", {{"1", "2"}},
+         "Imported 1 row into blank.\n\nBlank lines, skipped: 2."},
+        {"alone", "a,b\n", "SELECT group_concat(name), (SELECT count(*) FROM alone) FROM pragma_table_info('alone');",
+         {{"a,b", "0"}}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        WImport w(importSetup(c.file), nullptr);
+        w.show();
+        w.FirstRowCheck->setChecked(true);
+        const size_t before = ui.askedOf("message").size();
+        w.TablesPopup->setEditText(QString::fromLatin1(c.table));
+        EXPECT_EQ(ui.askedOf("message").size(), before) << "the preview reads the file without a complaint";
+        w.ImportButton_Action();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(rows(*db, c.check), c.result);
+        expectReport(before, c.report);
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "mainwindow/controls/StatementProgress.h"
 #include "mainwindow/pages/data/DataBusy.h"
 #include "mainwindow/pages/data/DataIcons.h"
+#include "platform/db/ChangeScope.h"
 #include "platform/db/SQLite3Database.h"
 #include "schema/DatabaseExtensions.h"
 
@@ -30,19 +31,23 @@ std::shared_ptr<ActionBarButton> customButton(const char* identifier, const QPix
     return button;
 }
 
-// Deletes the rows of keys in one transaction, each DELETE with its key bound; stops at
-// the first failure or a cancel, and then rolls everything back.
+// Deletes the rows of keys as one change (ChangeScope: a transaction of its own, or a
+// savepoint in the user's open transaction), each DELETE with its key bound; stops at the
+// first failure or a cancel, and then undoes everything it removed.
 struct Removal {
     bool cancelled = false;
     QString failure;  // the engine's message
     qsizetype removed = 0;
+    bool transactionEnded = false;  // the engine ended the user's transaction on the failure
 };
 
 Removal removeRows(Database& db, const QString& statement, const std::vector<CellWriteBack::RowKey>& keys,
                    StatementProgress& progress) {
     Removal out;
-    if (!db.BeginTransaction()) {
-        out.failure = db.ErrorMessage();
+    ChangeScope change(db, keys.size() == 1 ? QStringLiteral("The removal of 1 row")
+                                            : QStringLiteral("The removal of %1 rows").arg(keys.size()));
+    if (!change.Begin()) {
+        out.failure = change.error();
         return out;
     }
     auto* sqlite = dynamic_cast<SQLiteConnection*>(&db);
@@ -70,13 +75,14 @@ Removal removeRows(Database& db, const QString& statement, const std::vector<Cel
     }
     vm.reset();
     if (out.cancelled || !out.failure.isEmpty()) {
-        db.Rollback();
+        change.Rollback();
         out.removed = 0;
-    } else if (!db.Commit()) {
-        out.failure = db.ErrorMessage();
-        db.Rollback();
+    } else if (!change.Commit()) {
+        out.failure = change.error();
         out.removed = 0;
     }
+    if (!out.failure.isEmpty()) out.failure = change.failureText(out.failure);
+    out.transactionEnded = change.userTransactionEnded();
     return out;
 }
 
@@ -124,10 +130,10 @@ void DataPage::DataActionBar_AddButtonPressed() {
     if (runRecordEditor(mDataQuery->Name, QStringLiteral("0"))) ShowAgain();
 }
 
-QString DataPage::RemoveQuestion(const QString& keyText, const QString& table, qsizetype count, bool byRowID) {
+QString DataPage::RemoveQuestion(const QString& keyName, const QString& keyText, const QString& table, qsizetype count) {
     if (count == 1)
         return QStringLiteral("Are you sure you want to permanently remove the record with %1 %2 from table %3?")
-            .arg(byRowID ? QStringLiteral("rowid") : QStringLiteral("key"), keyText, table);
+            .arg(keyName, keyText, table);
     return QStringLiteral("Are you sure you want to permanently remove all %1 selected records?").arg(count);
 }
 
@@ -142,8 +148,9 @@ void DataPage::DataActionBar_RemoveButtonPressed() {
     }
     if (keys.empty()) return;
     const QString table = mDataQuery->Name;
-    const QString question = RemoveQuestion(QueryRows::keyText(keys.front()), table, qsizetype(keys.size()),
-                                            mDataQuery->hasRowIDColumn);
+    // Named as the row is found: a table whose own column is called rowid is read by _rowid_.
+    const QString keyName = mDataQuery->hasRowIDColumn ? mDataQuery->rowIDName : QStringLiteral("key");
+    const QString question = RemoveQuestion(keyName, QueryRows::keyText(keys.front()), table, qsizetype(keys.size()));
     if (!Dialogs::ShowYesNo(question,
                             QStringLiteral("This action cannot be undone, once these records have been removed; there "
                                            "is no way to get them back."),
@@ -163,7 +170,8 @@ void DataPage::DataActionBar_RemoveButtonPressed() {
         mWindow.mDisableTrace = traced;
     }
     if (outcome.cancelled) {
-        mWindow.SetStatusMessage(QStringLiteral("Removing the rows was cancelled: nothing was removed."),
+        mWindow.SetStatusMessage(QStringLiteral("Removing the rows was cancelled: nothing was removed.") +
+                                     (outcome.transactionEnded ? u' ' + ChangeScope::EndedByEngineText() : QString()),
                                  WDatabase::kStatusWarning);
         return;
     }
@@ -188,7 +196,7 @@ void DataPage::DataActionBar_CustomButtonPressed(const QString& identifier) {
                                      WDatabase::kStatusWarning);
             return;
         }
-        exporter(mWindow, mDataQuery->Name, mDataQuery->wholeSql, mDataQuery->params);
+        exporter(mWindow, mDataQuery->Name, mDataQuery->wholeSql, mDataQuery->params, {});
     } else if (identifier == QLatin1String("EditRecord")) {
         if (!mDataQuery) return;
         const qint64 row = grid->SelectedRow();

@@ -72,7 +72,8 @@ void DataPage::DataListBox_CellClick(qint64 row, qint64 column, qint64 colTag, c
 
     InfiniteListBox* grid = mWindow.DataListBox();
     const bool edit = grid->PopOverEnabled || forceEdit;
-    if (!edit && colTag != CellData::kTagBlob) return;  // the click only selected the row
+    // Without inline editing a click only selects the row, unless its cell holds a BLOB.
+    if (!edit && (row >= grid->RowCount() || !holdsBlob(row, column, colTag))) return;
     // Only going on past the last row asks for a new record.
     if (row >= grid->RowCount()) {
         if (runRecordEditor(mDataQuery->Name, QStringLiteral("0"))) ShowAgain();
@@ -109,6 +110,13 @@ void DataPage::DataListBox_CellClick(qint64 row, qint64 column, qint64 colTag, c
                       {[this](const CellDataPtr& data) { ListBoxCellUpdateCallback(data); },
                        [this](qint64 tag) { ListBoxCellCancelCallback(tag); },
                        [this](const CellDataPtr& data) { ListBoxExternalEditorCallback(data); }});
+}
+
+// A BLOB by the value's storage class (as the grid shows it), in a column of any type.
+bool DataPage::holdsBlob(qint64 row, qint64 column, qint64 colTag) {
+    if (!mWindow.db || !mDataQuery) return false;
+    const std::optional<DatabaseField> value = QueryRows::dataCell(*mWindow.db, *mDataQuery, row, column);
+    return value ? value->Kind() == SqlKind::Blob : colTag == CellData::kTagBlob;
 }
 
 void DataPage::DataListBox_CellDoubleClick(qint64, qint64, qint64, const QString& rowID, const QString& tableName) {
@@ -161,13 +169,12 @@ void DataPage::ListBoxCellUpdateCallback(const CellDataPtr& d) {
         clearEditorFlag(grid);
         return;
     }
-    const CellWriteBack::WriteOutcome outcome = CellWriteBack::WriteCell(*db, d->toEdit());
+    const CellWriteBack::WriteOutcome outcome = CellPopOver::Write(*db, d->toEdit());
     if (!outcome.ok) {
         clearEditorFlag(grid);
         Dialogs::ShowError(outcome.message, outcome.statement, &mWindow);
         return;
     }
-    db->Commit();
     if (grid == CellData::kDataGrid && mDataQuery) {
         DataQuery& q = *mDataQuery;
         bool keyChanged = false;

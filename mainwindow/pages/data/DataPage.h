@@ -107,13 +107,15 @@ public:
     void DataActionBar_AddButtonPressed();
     void DataActionBar_RemoveButtonPressed();
     void DataActionBar_CustomButtonPressed(const QString& identifier);
-    // The question before removing rows: one row by its rowid (or its primary key's values),
-    // or a number of rows.
-    static QString RemoveQuestion(const QString& keyText, const QString& table, qsizetype count, bool byRowID = true);
+    // The question before removing rows: one row by the key it is found by (keyName: the
+    // row id's alias, "rowid", "_rowid_" or "oid", or "key" for a primary key's values), or
+    // a number of rows.
+    static QString RemoveQuestion(const QString& keyName, const QString& keyText, const QString& table, qsizetype count);
 
     // ---- editing cells (DataEditing.cpp) ---------------------------------------------------
     void DataListBox_CellClick(qint64 row, qint64 column, qint64 colTag, const QString& rowID,
                                const QString& tableName, bool byMouse, bool forceEdit);
+    bool holdsBlob(qint64 row, qint64 column, qint64 colTag);
     void DataListBox_CellDoubleClick(qint64 row, qint64 column, qint64 colTag, const QString& rowID,
                                      const QString& tableName);
     void ListBoxCellUpdateCallback(const CellDataPtr& data);

@@ -21,6 +21,7 @@
 #include "mainwindow/controls/StatementProgress.h"
 #include "platform/EdgeLocks.h"
 #include "platform/UiService.h"
+#include "platform/db/ChangeScope.h"
 #include "platform/db/NimbraServer.h"
 #include "schema/DatabaseExtensions.h"
 #include "schema/TableCopy.h"
@@ -62,6 +63,7 @@ PopupItem entry(const QString& text, const QString& name, const QVariant& tag) {
 }
 
 constexpr int kInterrupted = 9;  // the engine's code of an interrupted statement
+constexpr int kError = 1;        // the engine's code of a plain failure
 
 // Marks the page busy for one scope.
 struct Busy {
@@ -120,33 +122,49 @@ void DesignPage::DoModifyStruct(const QString& name, qint64 kind, const QString&
 
 // ---- removing ---------------------------------------------------------------------------
 
-bool DesignPage::runChange(const QString& sql, const SqlParams& params, const QString& progressMessage,
-                           const QString& cancelledMessage) {
+bool DesignPage::runChange(const QString& sql, const SqlParams& params, const QString& what,
+                           const QString& progressMessage, const QString& cancelledMessage) {
     Database* db = mWindow.db.get();
     if (!db) {
         Dialogs::ShowError(QStringLiteral("The database is closed."), sql, &mWindow);
         return false;
     }
     bool cancelled = false;
+    bool ended = false;
     int code = 0;
     QString message;
     {
         Busy busy(mBusy);
         StatementProgress progress(&mWindow, db, progressMessage);
-        db->SQLExecute(sql, params);
-        code = db->ErrorCode();
-        message = db->ErrorMessage();
+        ChangeScope change(*db, what);
+        if (!change.Begin()) {
+            code = kError;
+            message = change.error();
+        } else {
+            db->SQLExecute(sql, params);
+            code = db->ErrorCode();
+            message = db->ErrorMessage();
+            if (code != 0) {
+                change.Rollback();
+            } else if (!change.Commit()) {
+                code = kError;
+                message = change.error();
+            }
+            message = change.failureText(message);
+        }
+        ended = change.userTransactionEnded();
         cancelled = progress.cancelled();
     }
     if (code != 0) {
-        // An interrupted statement is rolled back by the engine.
+        // An interrupted statement is rolled back by the engine (with a transaction of the
+        // user's around it, that whole transaction: the status line then says so).
         if (cancelled && code == kInterrupted)
-            mWindow.SetStatusMessage(cancelledMessage, WDatabase::kStatusWarning);
+            mWindow.SetStatusMessage(cancelledMessage + (ended ? u' ' + ChangeScope::EndedByEngineText() : QString()),
+                                     WDatabase::kStatusWarning);
         else
             Dialogs::ShowError(message, sql, &mWindow);
         return false;
     }
-    db->Commit();
     return true;
 }
 
@@ -172,7 +190,7 @@ void DesignPage::DoRemoveStruct(const QString& name, qint64 kind, const QString&
         params.push_back(SqlValue(id));
     }
     const QString what = kindWord + u' ' + name;
-    if (!runChange(sql, params, QStringLiteral("Removing ") + what,
+    if (!runChange(sql, params, QStringLiteral("The removal of ") + what, QStringLiteral("Removing ") + what,
                    QStringLiteral("Removing ") + what + QStringLiteral(" was cancelled.")))
         return;
     mWindow.StructModifiedCallback(int(kind));
@@ -227,16 +245,19 @@ void DesignPage::DuplicateTable(const QString& name) {
     }
     if (!outcome.ok) {
         if (cancelled && outcome.code == kInterrupted)
-            mWindow.SetStatusMessage(QStringLiteral("Duplicating table ") + name + QStringLiteral(" was cancelled."),
+            mWindow.SetStatusMessage(QStringLiteral("Duplicating table ") + name + QStringLiteral(" was cancelled.") +
+                                         (outcome.transactionEnded ? u' ' + ChangeScope::EndedByEngineText() : QString()),
                                      WDatabase::kStatusWarning);
         else
             Dialogs::ShowError(outcome.message, outcome.statement, &mWindow);
         return;
     }
     const qint64 microseconds = timer.nsecsElapsed() / 1000;
-    mWindow.SetStatusMessage(QStringLiteral("Table ") + name + QStringLiteral(" duplicated in ") +
-                                 Durations::SecondsText(microseconds) + QStringLiteral(" as ") + newName,
-                             WDatabase::kStatusMessage);
+    // A copy that joined the user's transaction has said so already (Database::Notice).
+    if (!outcome.joined)
+        mWindow.SetStatusMessage(QStringLiteral("Table ") + name + QStringLiteral(" duplicated in ") +
+                                     Durations::SecondsText(microseconds) + QStringLiteral(" as ") + newName,
+                                 WDatabase::kStatusMessage);
     mWindow.StructModifiedCallback(1);
 }
 

@@ -9,6 +9,7 @@
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/WDatabase.h"
 #include "platform/db/Database.h"
+#include "schema/ExtrasState.h"
 
 DesignPage::DesignPage(WDatabase& window) : DBPage(window, WDatabase::kPageDesign) {}
 
@@ -62,7 +63,7 @@ void DesignPage::DesignListbox_NoSelection() {
 
 void DesignPage::OpenNote(const QString& rowid) {
     Database* db = mWindow.db.get();
-    if (!db) return;
+    if (!db || DatabaseExtensions::GetExtrasState(*db) != DatabaseExtensions::ExtrasState::Usable) return;
     qlonglong id = 0;
     if (rowid.isEmpty()) {
         auto rs = db->SQLSelect(

@@ -41,6 +41,9 @@ public:
     void SetUpDesignListBox();
     // The window has a tabloria_extras section in its tree.
     bool mHasExtrasSection = false;
+    // Why the tree's last build has no EXTRAS (or an incomplete one) although the database
+    // has a tabloria_extras; empty when there was nothing wrong.
+    QString mExtrasProblem;
 
     // ---- tree events and notes (DesignPage.cpp) -------------------------------------------
     void DesignListbox_Open();
@@ -48,7 +51,8 @@ public:
     void DesignListbox_DoubleClickedItem(const SourceListItemPtr& item);
     void DesignListbox_NoSelection();
     // Shows the note of that extras rowid in a sticky-note window; empty: the first startup
-    // note by name, or nothing.
+    // note by name, or nothing. Nothing either when the extras table is not one the program
+    // reads (DatabaseExtensions::GetExtrasState).
     void OpenNote(const QString& rowid);
 
     // ---- details (DesignDetails.cpp) ------------------------------------------------------
@@ -101,9 +105,10 @@ private:
     void applyColumnWidths();
     // Replaces one kind's sections in both trees (DesignTree.cpp).
     void rebuildSection(int kind);
-    // Runs one statement that changes the schema, with the progress window; false after an
-    // error (shown with the statement) or a cancel (said in the status line).
-    bool runChange(const QString& sql, const SqlParams& params, const QString& progressMessage,
+    // Runs one statement that changes the schema as one change (ChangeScope, named by
+    // what), with the progress window; false after an error (shown with the statement) or a
+    // cancel (said in the status line).
+    bool runChange(const QString& sql, const SqlParams& params, const QString& what, const QString& progressMessage,
                    const QString& cancelledMessage);
     // A designer hook by kind, and the words that name it when it is not built yet.
     bool runDesigner(qint64 kind, bool existing, const QString& argument);

@@ -8,10 +8,12 @@
 #include "mainwindow/schematree/SchemaSections.h"
 #include "platform/db/Database.h"
 #include "schema/DatabaseExtensions.h"
+#include "schema/ExtrasState.h"
 
 namespace {
 // The schema sections of the full build, in order.
 const int kSchemaKinds[] = {1, 9, 3, 2, 4};
+constexpr int kInterrupted = 9;  // the engine's code of an interrupted statement
 }  // namespace
 
 void DesignPage::SetUpDesignListBox() {
@@ -23,9 +25,22 @@ void DesignPage::SetUpDesignListBox() {
             db ? SchemaSections::Entries(*db, kind) : std::vector<SchemaSections::Entry>{};
         SchemaSections::Append(*tree, SchemaSections::SectionName(kind), entries);
     }
-    if (db && DatabaseExtensions::TableExists(*db, QStringLiteral("tabloria_extras"))) {
+    mExtrasProblem.clear();
+    switch (db ? DatabaseExtensions::GetExtrasState(*db) : DatabaseExtensions::ExtrasState::Missing) {
+    case DatabaseExtensions::ExtrasState::Usable: {
+        const std::vector<SchemaSections::Entry> extras = SchemaSections::Entries(*db, 7);
+        if (db->ErrorCode() == kInterrupted)
+            mExtrasProblem = QStringLiteral("The notes and saved SQL of this database could not be read: reading "
+                                            "them was stopped.");
         mHasExtrasSection = true;
-        SchemaSections::Append(*tree, QStringLiteral("EXTRAS"), SchemaSections::Entries(*db, 7));
+        SchemaSections::Append(*tree, QStringLiteral("EXTRAS"), extras);
+        break;
+    }
+    case DatabaseExtensions::ExtrasState::Unusable:
+        mExtrasProblem = QStringLiteral("The notes and saved SQL of this database could not be read: its "
+                                        "tabloria_extras is not a plain table with the columns name, value and kind.");
+        break;
+    case DatabaseExtensions::ExtrasState::Missing: break;
     }
     // Only the user tables show below their heading.
     for (const char* name : {"SYSTEM", "INDEXES", "VIEWS", "TRIGGERS", "EXTRAS"})

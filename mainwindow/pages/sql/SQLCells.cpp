@@ -200,13 +200,12 @@ void SQLPage::ListBoxCellUpdateCallback(const CellDataPtr& d) {
         clearEditorFlag();
         return;
     }
-    const CellWriteBack::WriteOutcome outcome = CellWriteBack::WriteCell(*db, d->toEdit());
+    const CellWriteBack::WriteOutcome outcome = CellPopOver::Write(*db, d->toEdit());
     if (!outcome.ok) {
         clearEditorFlag();
         Dialogs::ShowError(outcome.message, outcome.statement, &mWindow);
         return;
     }
-    db->Commit();
     refreshAfterWrite(*d);
     clearEditorFlag();
     if (d->gotoNextCell) grid->ClickNext(d->row, d->column);

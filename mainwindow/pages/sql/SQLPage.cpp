@@ -125,12 +125,6 @@ void SQLPage::SQLQueryPlanButton_Action() {
     PerformSQLQuery(QString::fromLatin1(kPlanPrefix) + Utils::FixSQLiteEOL(text), QueryRows::kRunAsPlan);
 }
 
-// Without a current result (after a failed run) Export does nothing.
-void SQLPage::SQLExportButton_Action() {
-    if (!mSQLQuery) return;
-    mWindow.DoExport(mSQLQuery->tableName, mSQLQuery->sql);
-}
-
 void SQLPage::SQLHistoryButton_Action() {
     const std::optional<QString> chosen = mWindow.ChooseFromHistory(mWindow.SQLHistoryButton());
     if (!chosen) return;

@@ -2,19 +2,33 @@
 // The SQL page: the SQL editor (SQLField) over the result grid (SQLListBox), a splitter
 // between them, and the buttons Execute, History..., Export and Plan at the editor's right.
 //
-// Running a text (SQLRun.cpp): the whole text runs in one call on the window's connection,
-// a query (first word after blanks and comments SELECT, WITH, SHOW, EXPLAIN, or PRAGMA
-// without "=", or any text with " RETURNING ") through SQLSelect, anything else through
-// SQLExecute. A query's record set is read to its end at once, so it counts its rows and
-// no statement of it stays open; the grid then reads the rows it paints from the record
-// set held in mSQLQuery. Other texts are reported statement by statement (statements cut
-// where the engine sees them end, not at every ";").
+// Running a text (SQLRun.cpp): the text's statements run one after the other on the
+// window's connection, cut where the engine sees them end (not at every ";"). A text is a
+// query when its first word after blanks and comments is SELECT, WITH, SHOW, EXPLAIN, or
+// PRAGMA without "=", or when it holds " RETURNING "; its last statement then runs through
+// SQLSelect, every other one through SQLExecute. A query's record set is read to its end
+// at once, so it counts its rows and no statement of it stays open; the grid then reads
+// the rows it paints from the record set held in mSQLQuery. Other texts are reported
+// statement by statement.
 //
 // A long statement runs on the event-loop thread under StatementProgress: after half a
-// second a progress window, Escape interrupts the statement, and the run fails with the
-// engine's message as any failed run does. While a run is under way the grid paints
-// nothing and clicks open no editor, so nothing else steps a statement on the connection.
-// A failed or interrupted run rolls back a transaction it left open.
+// second a progress window, Escape interrupts the statement (and no later one starts),
+// and the run fails with the engine's message as any failed run does. While a run is under
+// way the grid paints nothing and clicks open no editor, so nothing else steps a statement
+// on the connection.
+//
+// A failure stops the run at the failing statement. The run rolls back only a transaction
+// it began itself (a BEGIN of the same text); a transaction the user began in an earlier
+// run stays open and the error box says so. The box tells which statements ran and were
+// kept, which were rolled back and which did not run (FailureReport).
+//
+// Plan (SQLRun.cpp) never changes the database: each statement of the text is compiled
+// alone behind "EXPLAIN QUERY PLAN " and only its plan is read; a PRAGMA, which can take
+// effect while it is compiled, is not compiled at all. The plans make one result whose
+// rows are led by their statement.
+//
+// Export (SQLExport.cpp) writes the result the page holds (heldRows), edited cells as read
+// back; the text is never run again for it.
 //
 // Editing a result cell (SQLCells.cpp): a cell can be edited when its column reads a table
 // column and the result also holds that table's rowid or every column of its primary key
@@ -32,14 +46,18 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "controls/popover/CellData.h"
 #include "mainwindow/pages/DBPage.h"
 #include "platform/db/DatabaseField.h"
+#include "platform/db/SqlValue.h"
 #include "schema/CellWriteBack.h"
 
 struct SQLQuery;
 class Color;
+class Database;
+class RecordSet;
 class QImage;
 class QObject;
 
@@ -67,6 +85,28 @@ public:
     static QString ResultStatus(qint64 rows, qint64 columns, const QString& time);
     // How long a statement may run before the progress window appears.
     static constexpr int kProgressDelayMilliseconds = 500;
+
+    // Where a run stopped and what became of the transaction open there.
+    struct RunFailure {
+        static constexpr qsizetype kNoTransaction = -2;
+        static constexpr qsizetype kBegunEarlier = -1;
+        qsizetype failedAt = -1;  // the statement (from 0) that failed or was not started
+        // The statement of this run that began the transaction open when the run stopped,
+        // or kBegunEarlier (open before the run), or kNoTransaction.
+        qsizetype transactionFrom = kNoTransaction;
+        enum class After { NoTransaction, StillOpen, RolledBackByRun, RolledBackByEngine };
+        After after = After::NoTransaction;
+    };
+    // The lines the error box adds to the engine's message: which statements of texts ran
+    // and were kept, rolled back or left in the open transaction, and which did not run.
+    static QString FailureReport(const RunFailure& failure, const QStringList& texts);
+    // The rows of EXPLAIN QUERY PLAN for one statement, read without running it (a
+    // statement after it is refused); nullopt with the engine's message on failure.
+    static std::optional<std::vector<SqlParams>> PlanOf(Database& db, const QString& statement, QString* error);
+
+    // The current result as a record set of its own for the export window: its rows in
+    // order, edited cells as read back; nothing runs. Null when there is no result.
+    std::unique_ptr<RecordSet> heldRows();
 
     // ---- the panel (SQLPage.cpp) -----------------------------------------------------------
     QString editorText() const;
@@ -97,6 +137,9 @@ private:
     void attachGrid();
     // Empties the grid and drops the result.
     void clearResult();
+    void performPlan(const QString& sql);
+    void showResult(std::unique_ptr<RecordSet> rs, const QString& sql, qint64 kind, const QString& time);
+    void schemaChangedBy(const QStringList& statements);
     void reportStatements(const QString& sql, const QString& time);
     // The result's key for naming rows (found once per result); null when rows cannot be named.
     const CellWriteBack::ResultKey* resultKey();
@@ -106,6 +149,9 @@ private:
     void clearEditorFlag();
 
     bool mRunning = false;
+    // Counts the results: a reader of one (an export) sees when it was replaced.
+    quint64 mResultGeneration = 0;
+    friend class HeldResultSource;
     // Cells read back after a write to a result that is not run again, by (row, column).
     QHash<QPair<qint64, qint64>, DatabaseField> mEdited;
     std::optional<CellWriteBack::ResultKey> mKey;

@@ -1,12 +1,14 @@
-// Running the SQL page's text: classifying it, running it under a progress window that
-// Escape interrupts, recording it in the history, then showing the result or reporting
-// each statement in the status line.
+// Running the SQL page's text: classifying it, running its statements one by one under a
+// progress window that Escape interrupts, recording it in the history, then showing the
+// result or reporting each statement in the status line. A failure says which statements
+// ran and whether their changes stand, and rolls back only a transaction the run began.
 
 #include "mainwindow/pages/sql/SQLPage.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QPushButton>
+#include <algorithm>
 #include <set>
 
 #include "app/dialogs/Dialogs.h"
@@ -27,6 +29,25 @@ namespace {
 constexpr qsizetype kPlanPrefixLength = 19;  // "EXPLAIN QUERY PLAN "
 
 bool has(const QString& text, const char* word) { return text.contains(QLatin1String(word), Qt::CaseInsensitive); }
+
+// "statement 3" or "statements 1 to 4" (numbers from 1).
+QString statements(qsizetype from, qsizetype to) {
+    if (from == to) return QStringLiteral("statement %1").arg(from + 1);
+    return QStringLiteral("statements %1 to %2").arg(from + 1).arg(to + 1);
+}
+
+QString capitalised(QString text) {
+    if (!text.isEmpty()) text[0] = text[0].toUpper();
+    return text;
+}
+
+// A statement as a short line for the error box.
+QString shortly(const QString& statement) {
+    constexpr qsizetype kMost = 60;
+    QString line = statement.simplified();
+    if (line.size() > kMost) line = line.left(kMost - 3) + QStringLiteral("...");
+    return line;
+}
 }  // namespace
 
 bool SQLPage::IsQuery(const QString& text, bool* returning) {
@@ -48,10 +69,49 @@ QString SQLPage::ResultStatus(qint64 rows, qint64 columns, const QString& time) 
            time;
 }
 
+QString SQLPage::FailureReport(const RunFailure& f, const QStringList& texts) {
+    const qsizetype n = texts.size();
+    // The first statement of the run that belongs to the transaction open at the failure
+    // (the failing statement itself when none was open).
+    const qsizetype from = f.transactionFrom == RunFailure::kBegunEarlier    ? 0
+                           : f.transactionFrom == RunFailure::kNoTransaction ? f.failedAt
+                                                                             : f.transactionFrom;
+    const auto are = [](qsizetype count) { return count == 1 ? QStringLiteral("is") : QStringLiteral("are"); };
+    const auto were = [](qsizetype count) { return count == 1 ? QStringLiteral("was") : QStringLiteral("were"); };
+    QStringList lines;
+    if (n > 1)
+        lines << QStringLiteral("Statement %1 of %2 failed: %3").arg(f.failedAt + 1).arg(n).arg(shortly(texts.value(f.failedAt)));
+    if (from > 0) lines << capitalised(statements(0, from - 1)) + QStringLiteral(" ran and ") + are(from) + QStringLiteral(" kept.");
+    const qsizetype held = f.failedAt - from;  // statements of this run inside that transaction
+    const QString heldNames = held > 0 ? statements(from, f.failedAt - 1) : QString();
+    switch (f.after) {
+    case RunFailure::After::RolledBackByRun:
+        lines << (held > 0 ? capitalised(heldNames) + QStringLiteral(" ran and ") + were(held) +
+                                 QStringLiteral(" rolled back with the transaction that statement %1 began.").arg(from + 1)
+                           : QStringLiteral("The transaction that statement %1 began was rolled back.").arg(from + 1));
+        break;
+    case RunFailure::After::StillOpen:
+        if (held > 0)
+            lines << capitalised(heldNames) + QStringLiteral(" ran inside the open transaction and ") + are(held) +
+                         QStringLiteral(" not committed yet.");
+        lines << QStringLiteral("The transaction begun before this run is still open: COMMIT or ROLLBACK it.");
+        break;
+    case RunFailure::After::RolledBackByEngine:
+        lines << (held > 0 ? QStringLiteral("The database rolled back the open transaction, with ") + heldNames + u'.'
+                           : QStringLiteral("The database rolled back the open transaction."));
+        break;
+    case RunFailure::After::NoTransaction:
+        break;
+    }
+    if (f.failedAt + 1 < n) lines << capitalised(statements(f.failedAt + 1, n - 1)) + QStringLiteral(" did not run.");
+    return lines.join(u'\n');
+}
+
 void SQLPage::clearResult() {
     mSQLQuery.reset();
     mEdited.clear();
     mKey.reset();
+    ++mResultGeneration;
     InfiniteListBox* grid = mWindow.SQLListBox();
     grid->SetColumnsInfo(0, QString(), QString(), QString(), QString(), 100);
     grid->setRowCount(0);
@@ -64,13 +124,21 @@ void SQLPage::PerformSQLQuery(const QString& sql, qint64 kind) {
     if (mRunning) return;  // the running statement's record set stays untouched
     clearResult();
     if (sql.isEmpty() || !db) return;
+    if (kind == QueryRows::kRunAsPlan) {
+        performPlan(sql);
+        return;
+    }
 
     bool returning = false;
     bool query = IsQuery(sql, &returning);
+    // Each statement on its own, as the engine reads them: a failure then knows what ran.
+    const QStringList parts = SqlStatements::Split(sql);
+    auto* sqlite = dynamic_cast<SQLiteConnection*>(db);
+    RunFailure failure;
+    failure.transactionFrom = sqlite && sqlite->InTransaction() ? RunFailure::kBegunEarlier : RunFailure::kNoTransaction;
     std::unique_ptr<RecordSet> rs;
-    QString failure;
+    QString message;
     qint64 micros = 0;
-    bool cancelled = false;
     mRunning = true;
     {
         QPointer<WProgress> serverWindow;
@@ -81,48 +149,86 @@ void SQLPage::PerformSQLQuery(const QString& sql, qint64 kind) {
         StatementProgress progress(&mWindow, db, QStringLiteral("Running SQL..."), kProgressDelayMilliseconds);
         QElapsedTimer clock;
         clock.start();
-        if (query) {
-            rs = db->SQLSelect(sql);
-            // Read to its end: the rows are counted and the statement is released, so no
-            // read transaction stays open behind the grid.
-            if (rs && !db->Error()) rs->RecordCount();
-        } else {
-            db->SQLExecute(sql);
+        // Where the run stops: the statement that failed (or was not started after Escape).
+        const auto stopAt = [&](qsizetype i, bool wasOpen) {
+            failure.failedAt = i;
+            const bool open = sqlite && sqlite->InTransaction();
+            if (!wasOpen && open) failure.transactionFrom = i;
+            failure.after = open       ? RunFailure::After::StillOpen
+                            : wasOpen ? RunFailure::After::RolledBackByEngine
+                                      : RunFailure::After::NoTransaction;
+        };
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            const bool wasOpen = sqlite && sqlite->InTransaction();
+            if (progress.cancelled()) {
+                message = QStringLiteral("interrupted");
+                stopAt(i, wasOpen);
+                break;
+            }
+            if (query && i == parts.size() - 1) {
+                rs = db->SQLSelect(parts[i]);
+                // Read to its end: the rows are counted and the statement is released, so
+                // no read transaction stays open behind the grid.
+                if (rs && !db->Error()) rs->RecordCount();
+            } else {
+                db->SQLExecute(parts[i]);
+            }
+            if (db->Error()) message = db->ErrorMessage();
+            else if (rs && rs->Error()) message = rs->ErrorMessage();
+            if (!message.isEmpty()) {
+                stopAt(i, wasOpen);
+                break;
+            }
+            if (sqlite) {
+                const bool open = sqlite->InTransaction();
+                if (open && !wasOpen) failure.transactionFrom = i;
+                else if (!open) failure.transactionFrom = RunFailure::kNoTransaction;
+            }
         }
         micros = clock.nsecsElapsed() / 1000;
-        cancelled = progress.cancelled();
-        if (db->Error()) failure = db->ErrorMessage();
-        else if (rs && rs->Error()) failure = rs->ErrorMessage();
         if (serverWindow) {
             serverWindow->close();
             serverWindow->deleteLater();
         }
     }
     mRunning = false;
-    if (returning && !rs && failure.isEmpty()) query = false;
-    if (failure.isEmpty() && query && !rs) failure = QStringLiteral("The query gave no result.");
-    if (cancelled && failure.isEmpty()) failure = QStringLiteral("interrupted");
-    if (!failure.isEmpty()) {
+    if (returning && !rs && message.isEmpty()) query = false;
+    if (message.isEmpty() && query && !rs) {
+        message = QStringLiteral("The query gave no result.");
+        failure.failedAt = parts.size() - 1;
+    }
+    if (!message.isEmpty()) {
         rs.reset();
-        // A failed run leaves no transaction of its own open.
-        if (auto* sqlite = dynamic_cast<SQLiteConnection*>(db); sqlite && sqlite->InTransaction()) sqlite->Rollback();
-        Dialogs::ShowError(failure, sql, &mWindow);
+        // A transaction this run began goes; one the user began earlier stays theirs.
+        if (failure.after == RunFailure::After::StillOpen && failure.transactionFrom >= 0) {
+            sqlite->Rollback();
+            failure.after = RunFailure::After::RolledBackByRun;
+        }
+        const bool undone = failure.after == RunFailure::After::RolledBackByRun ||
+                            failure.after == RunFailure::After::RolledBackByEngine;
+        schemaChangedBy(parts.mid(0, undone ? std::max<qsizetype>(failure.transactionFrom, 0) : failure.failedAt));
+        const QString report = FailureReport(failure, parts);
+        Dialogs::ShowError(report.isEmpty() ? message : message + QStringLiteral("\n\n") + report, sql, &mWindow);
         return;
     }
 
-    mWindow.HistoryAdd(kind == QueryRows::kRunAsPlan ? sql.mid(kPlanPrefixLength) : sql);
+    mWindow.HistoryAdd(sql);
     const QString time = Durations::SecondsText(micros);
     if (!query) {
         reportStatements(sql, time);
         return;
     }
+    showResult(std::move(rs), sql, kind, time);
+}
 
+void SQLPage::showResult(std::unique_ptr<RecordSet> rs, const QString& sql, qint64 kind, const QString& time) {
+    Database* db = mWindow.db.get();
     auto q = std::make_unique<SQLQuery>();
     q->currentSeek = -1;
     q->numColumns = rs->FieldCount();
     q->numRecords = rs->RecordCount();
     q->rowIDColumn = -1;
-    q->tableName = db->TableName(rs.get());
+    q->tableName = kind == QueryRows::kRunAsPlan ? QString() : db->TableName(rs.get());
     if (!q->tableName.isEmpty()) {
         const bool traced = mWindow.mDisableTrace;
         mWindow.mDisableTrace = true;
@@ -143,6 +249,101 @@ void SQLPage::PerformSQLQuery(const QString& sql, qint64 kind) {
     grid->ReloadData();
     mWindow.SetStatusMessage(ResultStatus(mSQLQuery->numRecords, mSQLQuery->numColumns, time), WDatabase::kStatusMessage);
     mWindow.SQLExportButton()->setEnabled(true);
+}
+
+// Plan explains each statement of the text and runs none: a statement is compiled only
+// behind "EXPLAIN QUERY PLAN ", and a PRAGMA (which may take effect while it is compiled)
+// not at all. The rows of all plans make one result, each led by its statement.
+void SQLPage::performPlan(const QString& sql) {
+    Database* db = mWindow.db.get();
+    const QString text = sql.mid(kPlanPrefixLength);
+    const QStringList parts = SqlStatements::Split(text);
+    std::vector<SqlParams> rows;
+    QElapsedTimer clock;
+    clock.start();
+    for (const QString& part : parts) {
+        const QString inner = SqlStatements::WithoutExplain(part);
+        const auto note = [&](const QString& detail) { rows.push_back({SqlValue(part), {}, {}, {}, SqlValue(detail)}); };
+        if (SqlStatements::LeadingKeyword(inner) == QLatin1String("PRAGMA")) {
+            note(QStringLiteral("not explained: a PRAGMA may take effect as soon as it is compiled"));
+            continue;
+        }
+        QString error;
+        const std::optional<std::vector<SqlParams>> plan = PlanOf(*db, inner, &error);
+        if (!plan) {
+            if (parts.size() == 1) {
+                Dialogs::ShowError(error, sql, &mWindow);
+                return;
+            }
+            note(QStringLiteral("not explained: ") + error);
+            continue;
+        }
+        if (plan->empty()) note(QStringLiteral("no query plan"));
+        for (const SqlParams& step : *plan) {
+            SqlParams row{SqlValue(part)};
+            row.insert(row.end(), step.begin(), step.end());
+            row.resize(5);
+            rows.push_back(std::move(row));
+        }
+    }
+    const qint64 micros = clock.nsecsElapsed() / 1000;
+    auto rs = std::make_unique<RecordSet>(std::make_unique<MemoryRowSource>(
+        QStringList{QStringLiteral("statement"), QStringLiteral("id"), QStringLiteral("parent"),
+                    QStringLiteral("notused"), QStringLiteral("detail")},
+        std::move(rows)));
+    mWindow.HistoryAdd(text);
+    showResult(std::move(rs), sql, QueryRows::kRunAsPlan, Durations::SecondsText(micros));
+}
+
+std::optional<std::vector<SqlParams>> SQLPage::PlanOf(Database& db, const QString& statement, QString* error) {
+    const QString explained = QStringLiteral("EXPLAIN QUERY PLAN ") + statement;
+    std::vector<SqlParams> rows;
+    if (auto* sqlite = dynamic_cast<SQLiteConnection*>(&db)) {
+        // Compiled alone: nothing after the statement can ride along.
+        const QByteArray utf8 = explained.toUtf8();
+        qsizetype offset = 0;
+        std::unique_ptr<SQLite3VM> vm = sqlite->CompileNext(utf8, offset);
+        if (!vm) {
+            if (error) *error = sqlite->Error() ? sqlite->ErrorMessage() : QStringLiteral("The text holds no statement.");
+            return std::nullopt;
+        }
+        if (offset < utf8.size()) {
+            if (error) *error = QStringLiteral("More than one statement.");
+            return std::nullopt;
+        }
+        int rc = 0;
+        while ((rc = vm->VMStep()) == SQLite3VM::kRow) {
+            SqlParams row;
+            for (int c = 0; c < vm->ColumnCount(); ++c) row.push_back(vm->Column(c).ToSqlValue());
+            rows.push_back(std::move(row));
+        }
+        if (rc != SQLite3VM::kDone) {
+            if (error) *error = vm->ErrorMessage();
+            return std::nullopt;
+        }
+        return rows;
+    }
+    const std::unique_ptr<RecordSet> rs = db.SQLSelect(explained);
+    if (!rs || db.Error() || rs->Error()) {
+        if (error) *error = rs && rs->Error() ? rs->ErrorMessage() : db.ErrorMessage();
+        return std::nullopt;
+    }
+    for (; !rs->AfterLastRow(); rs->MoveNext()) {
+        SqlParams row;
+        for (int c = 1; c <= rs->FieldCount(); ++c) row.push_back(rs->IdxField(c).ToSqlValue());
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// The object kinds that statements created or dropped: the window's lists are made again.
+void SQLPage::schemaChangedBy(const QStringList& statements) {
+    std::set<int> rebuilt;
+    for (const QString& part : statements) {
+        if (!has(part, "CREATE") && !has(part, "DROP")) continue;
+        const int objectKind = Utils::TypeFromCreateDropSQL(part);
+        if (objectKind != 0 && rebuilt.insert(objectKind).second) mWindow.StructModifiedCallback(objectKind);
+    }
 }
 
 void SQLPage::reportStatements(const QString& sql, const QString& time) {

@@ -49,8 +49,10 @@ TEST_F(PopOverButtons, BinaryLoadAndSaveRoundTrip) {
     EXPECT_TRUE(sameFiles(fixture("picture.png"), dir.file("out.png")));
     EXPECT_EQ(ui.askedOf("open")[0].title, "Load value from file");
     EXPECT_EQ(ui.askedOf("save")[0].title, "Save value to file");
-    // The hex dump of the old value stays; the commit hands back the loaded bytes.
-    EXPECT_TRUE(h.pop->DataField()->toPlainText().contains("old byt"));
+    // The loaded picture shows instead of the old value's dump; the commit hands back the
+    // loaded bytes.
+    EXPECT_EQ(h.pop->mode(), PopOverControl::Mode::Picture);
+    EXPECT_FALSE(h.pop->BLOBCanvas()->backdrop().isNull());
     h.pop->DoUpdate();
     EXPECT_EQ(d->newBlob, readFile(fixture("picture.png")));
     EXPECT_TRUE(d->changed);
@@ -125,19 +127,17 @@ TEST_F(PopOverButtons, LoadingCountsAsChanged) {
     EXPECT_EQ(n->newValue, "value");
 }
 
-TEST_F(PopOverButtons, ANonPictureFileInAPictureCellShowsTheEmptyBox) {
+TEST_F(PopOverButtons, ANonPictureFileInAPictureCellShowsItsDump) {
     auto d = blobCell(readFile(fixture("picture.png")));
     h.show(d);
     ASSERT_EQ(h.pop->mode(), PopOverControl::Mode::Picture);
-    const QImage before = h.pop->BLOBCanvas()->backdrop();
     writeFile(dir.file("plain.bin"), "no picture here");
     ui.fileAnswers.push_back(dir.file("plain.bin"));
     h.pressCustom("LoadFromFile");
-    const QImage after = h.pop->BLOBCanvas()->backdrop();
-    EXPECT_NE(before, after);
-    EXPECT_EQ(after.size(), QSize(257, 123));
-    EXPECT_EQ(after.pixel(0, 60), qRgb(0xA0, 0xA5, 0xAA));  // the frame, nothing inside
-    EXPECT_EQ(qAlpha(after.pixel(128, 60)), 0);
+    EXPECT_EQ(h.pop->mode(), PopOverControl::Mode::Hex);
+    EXPECT_TRUE(h.pop->DataField()->isVisible());
+    EXPECT_FALSE(h.pop->BLOBCanvas()->isVisible());
+    EXPECT_TRUE(h.pop->DataField()->toPlainText().contains("no pictu")) << h.pop->DataField()->toPlainText().toStdString();
     h.pop->DoUpdate();
     EXPECT_EQ(d->newBlob, "no picture here");
 }

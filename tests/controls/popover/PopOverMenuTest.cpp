@@ -56,20 +56,23 @@ TEST(PopOverMenu, OtherCellsGetTheFullMenu) {
     EXPECT_EQ(texts(m[5].children), (QStringList{"avg", "count", "group_concat", "max", "min", "sum", "total"}));
 }
 
-TEST(PopOverMenu, NumericColumnsAreUnquotedAtEveryOpening) {
+// A numeric column's text is not SQL until the user ticks Force No Quote.
+TEST(PopOverMenu, NumericColumnsAreNotEvaluatedUntilForceNoQuoteIsTicked) {
     MenuUi ui;
     Host h;
     auto d = textCell("5", CellData::kTagNumeric);
     h.show(d);
     h.pressActionButton();  // dismissed
-    EXPECT_TRUE(ui.menus.back()[1].checked);
+    EXPECT_FALSE(ui.menus.back()[1].checked);
+    EXPECT_FALSE(d->forceNoQuote);
+    ui.popupAnswers.push_back("Force No Quote");
+    h.pressActionButton();
     EXPECT_TRUE(d->forceNoQuote);
+    h.pressActionButton();
+    EXPECT_TRUE(ui.menus.back()[1].checked);
     ui.popupAnswers.push_back("Force No Quote");
     h.pressActionButton();
     EXPECT_FALSE(d->forceNoQuote);
-    h.pressActionButton();
-    EXPECT_TRUE(ui.menus.back()[1].checked);
-    EXPECT_TRUE(d->forceNoQuote);
 }
 
 TEST(PopOverMenu, ChoicesOnATextCell) {

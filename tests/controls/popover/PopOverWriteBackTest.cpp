@@ -11,6 +11,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -50,8 +51,12 @@ protected:
         d->columnName = key.column;
         d->key = CellWriteBack::ReadRowKey(*rs, key);
         d->rowID = QStringLiteral("1");
-        if (tag == CellData::kTagBlob) d->currentBlob = rs->IdxField(index + 1).NativeValue();
-        else d->currentValue = rs->IdxField(index + 1).StringValue();
+        // By the value's storage class, as the grid owners fill it.
+        const DatabaseField value = rs->IdxField(index + 1);
+        d->valueKind = value.Kind();
+        d->isNULL = value.IsNull();
+        if (value.Kind() == SqlKind::Blob) d->currentBlob = value.NativeValue();
+        else d->currentValue = value.StringValue();
         return d;
     }
 
@@ -112,6 +117,13 @@ TEST_F(PopOverWriteBack, EditedValuesReachTheTable) {
         {"Set to NULL", "txt", CellData::kTagOther, {"Set to NULL"}, nullptr, "NULL null"},
         {"Set to NULL on a numeric column", "num", CellData::kTagNumeric, {"Set to NULL"}, nullptr, "NULL null"},
         {"typed over after Set to NULL", "txt", CellData::kTagOther, {"Set to NULL"}, "NULL", "'NULL' text"},
+        {"a month typed into a numeric column stays that text", "num", CellData::kTagNumeric, {}, "2024-12",
+         "'2024-12' text"},
+        {"a word typed into a numeric column is text, not a column", "num", CellData::kTagNumeric, {}, "abc",
+         "'abc' text"},
+        {"a number with blanks around it", "num", CellData::kTagNumeric, {}, " 7 ", "7 integer"},
+        {"Force No Quote evaluates the text", "num", CellData::kTagNumeric, {"Force No Quote"}, "2024-12",
+         "2012 integer"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,6 +195,120 @@ TEST_F(PopOverWriteBack, APictureLoadedFromAFileAndABlobSetToNull) {
     // Row 2 was never touched.
     auto rs = db->SQLSelect(QStringLiteral("SELECT quote(b) FROM t WHERE id = 2;"));
     EXPECT_EQ(rs->IdxField(1).StringValue(), "X'02'");
+}
+
+// A file loaded into a cell goes in byte for byte, by its content: a picture into an untyped
+// column holding text becomes a BLOB, not text cut at its first NUL; the value then reads
+// back equal with Save To File.
+TEST_F(PopOverWriteBack, AFileIsStoredByItsContentByteForByte) {
+    const QString png = TestSupport::dataPath(TABLORIA_TEST_DATA, QStringLiteral("picture.png"));
+    QFile file(png);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray picture = file.readAll();
+    const QString textFile = dir.file("note.txt");
+    {
+        QFile out(textFile);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("caf\xc3\xa9\r\nsecond line\n");
+    }
+    const struct {
+        const char* name;
+        const char* column;
+        qint64 tag;
+        QString file;
+        const char* type;  // typeof() afterwards
+        PopOverControl::Mode mode;
+    } cases[] = {
+        {"a picture into an untyped column", "anyv", CellData::kTagOther, png, "blob", PopOverControl::Mode::Picture},
+        {"text into a TEXT column", "txt", CellData::kTagOther, textFile, "text", PopOverControl::Mode::Text},
+        {"a picture into a TEXT column", "txt", CellData::kTagOther, png, "blob", PopOverControl::Mode::Picture},
+        {"a picture into an INTEGER column", "num", CellData::kTagNumeric, png, "blob", PopOverControl::Mode::Picture},
+        {"text into a BLOB column", "b", CellData::kTagBlob, textFile, "blob", PopOverControl::Mode::Hex},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestUiService ui;
+        ui.fileAnswers.push_back(c.file);
+        const QString saved = dir.file(QStringLiteral("saved.bin"));
+        ui.fileAnswers.push_back(saved);
+        auto d = cellOfRowOne(QString::fromLatin1(c.column), c.tag);
+        const auto outcome = editAndCommit(d, [&](Host& h) {
+            h.pressCustom(QStringLiteral("LoadFromFile"));
+            EXPECT_EQ(h.pop->mode(), c.mode);
+            h.pressCustom(QStringLiteral("SaveToFile"));
+        });
+        ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+        QFile in(c.file), back(saved);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly) && back.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        EXPECT_EQ(back.readAll(), bytes) << "Save To File gives the loaded bytes";
+        auto rs = db->SQLSelect(QStringLiteral("SELECT CAST(\"%1\" AS BLOB), typeof(\"%1\") FROM t WHERE id = 1;")
+                                    .arg(QString::fromLatin1(c.column)));
+        ASSERT_TRUE(rs && !rs->AfterLastRow());
+        EXPECT_EQ(rs->IdxField(1).NativeValue(), bytes);
+        EXPECT_EQ(rs->IdxField(2).StringValue(), c.type);
+    }
+}
+
+// A value is shown by its own storage class: a BLOB in an untyped column is bytes (x'41'
+// is not the text "A"), text in a BLOB column is text; written back unchanged in kind.
+TEST_F(PopOverWriteBack, AValueIsEditedByItsStorageClass) {
+    db->SQLExecute(QStringLiteral("UPDATE t SET anyv = x'41', b = 'words' WHERE id = 1;"));
+    {
+        TestUiService ui;
+        auto d = cellOfRowOne(QStringLiteral("anyv"), CellData::kTagOther);
+        ui.popupAnswers.push_back(QStringLiteral("Set BLOB to NULL"));
+        const auto outcome = editAndCommit(d, [](Host& h) {
+            EXPECT_EQ(h.pop->mode(), PopOverControl::Mode::Hex);
+            EXPECT_TRUE(h.pop->DataField()->toPlainText().startsWith("000000: 41 ")) << h.pop->DataField()->toPlainText().toStdString();
+            h.pressActionButton();
+        });
+        ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+        EXPECT_EQ(readBack(QStringLiteral("anyv")), "NULL null");
+    }
+    {
+        TestUiService ui;
+        auto d = cellOfRowOne(QStringLiteral("b"), CellData::kTagBlob);
+        const auto outcome = editAndCommit(d, [](Host& h) {
+            EXPECT_EQ(h.pop->mode(), PopOverControl::Mode::Text);
+            EXPECT_EQ(h.pop->DataField()->toPlainText(), "words");
+            type(h, "other words");
+        });
+        ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+        EXPECT_EQ(readBack(QStringLiteral("b")), "'other words' text");
+    }
+}
+
+// After Load From File the panel shows what was loaded: its picture, or its dump, and
+// its size on the bar.
+TEST_F(PopOverWriteBack, ALoadedBlobShowsItsPictureOrDumpAndSize) {
+    const QString png = TestSupport::dataPath(TABLORIA_TEST_DATA, QStringLiteral("picture.png"));
+    const QString plain = dir.file("plain.bin");
+    {
+        QFile out(plain);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray("\x00\x01zz", 4));
+    }
+    TestUiService ui;
+    ui.fileAnswers.push_back(png);
+    ui.fileAnswers.push_back(plain);
+    auto d = cellOfRowOne(QStringLiteral("b"), CellData::kTagBlob);
+    const auto outcome = editAndCommit(d, [&](Host& h) {
+        ASSERT_EQ(h.pop->mode(), PopOverControl::Mode::Hex);
+        h.pressCustom(QStringLiteral("LoadFromFile"));
+        EXPECT_EQ(h.pop->mode(), PopOverControl::Mode::Picture);
+        EXPECT_TRUE(h.pop->BLOBCanvas()->isVisible());
+        EXPECT_FALSE(h.pop->DataField()->isVisible());
+        EXPECT_TRUE(h.pop->ActionCanvas()->mLabel.endsWith(QStringLiteral(", %1 bytes").arg(QFileInfo(png).size())))
+            << h.pop->ActionCanvas()->mLabel.toStdString();
+        h.pressCustom(QStringLiteral("LoadFromFile"));
+        EXPECT_EQ(h.pop->mode(), PopOverControl::Mode::Hex);
+        EXPECT_TRUE(h.pop->DataField()->isVisible());
+        EXPECT_TRUE(h.pop->DataField()->toPlainText().startsWith("000000: 00 01 7A 7A")) << h.pop->DataField()->toPlainText().toStdString();
+        EXPECT_EQ(h.pop->ActionCanvas()->mLabel, "rowid: 1, 4 bytes");
+    });
+    ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+    EXPECT_EQ(readBack(QStringLiteral("b")), "X'00017A7A' blob");
 }
 
 }  // namespace

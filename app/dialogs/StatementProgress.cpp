@@ -1,4 +1,4 @@
-#include "mainwindow/controls/StatementProgress.h"
+#include "app/dialogs/StatementProgress.h"
 
 #include "app/dialogs/WProgress.h"
 #include "platform/Clock.h"
@@ -18,18 +18,29 @@ StatementProgress::~StatementProgress() {
 }
 
 bool StatementProgress::check() {
+    if (mBudgetSpent) return true;
+    if (mBudgetCalls > 0 && ++mCalls > mBudgetCalls) {
+        mBudgetSpent = true;
+        return true;
+    }
     if (mCancelled) return false;  // interrupted once; the clean-up must run
     const qint64 now = Clock::instance().milliseconds();
     if (!mShown) {
         if (now - mStart < mDelay) return false;
         mShown = true;
         mWindow = new WProgress(mMessage, false);
-        mWindow->ShowWithin(mOwner);
+        if (mApplicationModal) {
+            if (mOwner) mWindow->setParent(mOwner, mWindow->windowFlags());
+            mWindow->setWindowModality(Qt::ApplicationModal);
+            mWindow->show();
+        } else {
+            mWindow->ShowWithin(mOwner);
+        }
     }
     if (now - mLastPoll < kPollMilliseconds) return false;
     mLastPoll = now;
     const bool escape = mEscape->poll();  // lets pending events through
-    if (escape || !mWindow || !mWindow->isVisible()) mCancelled = true;
+    if (escape || !mWindow || !mWindow->isVisible() || (mStop && mStop())) mCancelled = true;
     return mCancelled;
 }
 

@@ -1,0 +1,84 @@
+#pragma once
+// A long statement on a window's connection, run on the event-loop thread with a way out.
+//
+// While the guard lives, the connection calls it back about every kInstructions steps of
+// the engine. Once the work has run for delay milliseconds a progress window (WProgress)
+// appears over the owner, window-modal, so the owner takes no input meanwhile; from then on
+// each call back lets pending events through (about every kPollMilliseconds), so the
+// windows repaint and Escape reaches the key-state tracker. Escape, or closing the progress
+// window, asks to cancel: the running statement is interrupted once (it fails with code 9
+// and the engine rolls it back); later statements of the same work run unhindered, so the
+// caller's clean-up is never cut short.
+//
+// Work the program starts on its own (the reads that follow opening a file) also gets a
+// step budget (SetStepBudget): once the engine has run about that many steps under the
+// guard, the running statement and every later one under it are interrupted, and
+// budgetSpent() says so. Such work is read-only, so nothing needs cleaning up.
+//
+// A caller with a stop of its own (a script's Escape and window closing) hands it to
+// SetStopCheck: once the progress window shows, it is asked at every poll, and true cancels
+// as Escape does. A caller whose other windows may use the same connection asks for an
+// application-modal progress window (SetApplicationModal), so no input reaches them while
+// the statement runs.
+//
+// Only the SQLite connections have the call back; on a server connection the work runs
+// to its end without a window. Time comes from Clock (tests install their own).
+
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class Database;
+class QWidget;
+class WProgress;
+class KeyPressWatch;
+class SQLiteConnection;
+
+class StatementProgress {
+public:
+    static constexpr int kDelayMilliseconds = 100;
+    static constexpr int kInstructions = 1000;
+    static constexpr int kPollMilliseconds = 30;
+
+    // message: the progress window's title and text.
+    StatementProgress(QWidget* owner, Database* db, const QString& message, int delayMilliseconds = kDelayMilliseconds);
+    ~StatementProgress();
+    StatementProgress(const StatementProgress&) = delete;
+    StatementProgress& operator=(const StatementProgress&) = delete;
+
+    // The user asked to cancel (and the statement running then was interrupted).
+    bool cancelled() const { return mCancelled; }
+    // Steps of the engine after which every statement under the guard is interrupted; 0 (the
+    // default) sets no budget.
+    void SetStepBudget(qint64 steps) { mBudgetCalls = steps > 0 ? (steps + kInstructions - 1) / kInstructions : 0; }
+    bool budgetSpent() const { return mBudgetSpent; }
+    // Asked at every poll once the progress window shows; true cancels.
+    void SetStopCheck(std::function<bool()> stop) { mStop = std::move(stop); }
+    void SetApplicationModal(bool on) { mApplicationModal = on; }
+    // Between the statements of work made of many short ones (which may never reach the
+    // connection's call back): the same check, answering whether to stop.
+    bool Poll() { return check() || mCancelled || mBudgetSpent; }
+    // The progress window, once it has appeared.
+    WProgress* window() const;
+
+private:
+    // The connection's call back: true interrupts the running statement.
+    bool check();
+
+    QPointer<QWidget> mOwner;
+    SQLiteConnection* mConnection = nullptr;
+    QString mMessage;
+    int mDelay;
+    qint64 mStart = 0;
+    qint64 mLastPoll = 0;
+    bool mCancelled = false;
+    bool mShown = false;
+    qint64 mBudgetCalls = 0;  // call backs allowed; 0: no budget
+    qint64 mCalls = 0;
+    bool mBudgetSpent = false;
+    std::function<bool()> mStop;
+    bool mApplicationModal = false;
+    QPointer<WProgress> mWindow;  // the owner deletes it with itself
+    std::unique_ptr<KeyPressWatch> mEscape;
+};

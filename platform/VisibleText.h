@@ -1,0 +1,21 @@
+#pragma once
+// Names and texts from outside (a database, a file, the engine) as the program shows them.
+//
+// withVisibleBidi writes every bidirectional control character (U+061C, U+200E, U+200F,
+// U+202A..U+202E, U+2066..U+2069) as its escape ("\u202E"), so a name cannot reorder what
+// is shown around it or disguise itself ("evil\u202Etxt.exe" never reads as "evilexe.txt").
+// Everything else is kept; show the result as plain text. Every message box does so
+// (UiService), and so do the schema trees.
+
+#include <QString>
+#include <QStringView>
+
+namespace Text {
+
+QString withVisibleBidi(QStringView text);
+bool isBidiControl(char32_t c);
+// Tool-tip text that Qt shows as it stands (a tool tip is rich text when it looks like
+// markup): escaped, line breaks kept, bidirectional controls made visible.
+QString plainToolTip(QStringView text);
+
+}  // namespace Text

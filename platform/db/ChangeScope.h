@@ -1,0 +1,85 @@
+#pragma once
+// ChangeScope: the frame of a change the program itself makes on a connection that the user
+// also types into. The SQL page runs the user's BEGIN as it stands, so any window may find a
+// transaction of the user's open on its connection; the program never commits or rolls back
+// that transaction: only the user's own COMMIT or ROLLBACK ends it.
+//
+// States: Idle --Begin--> Own | Joined --Commit/Rollback--> Done. A scope destroyed while
+// Own or Joined (an early return) rolls back as Rollback does.
+//   Own     No transaction was open: the change runs in a transaction of its own, which
+//           Commit commits and Rollback rolls back.
+//   Joined  The user holds a transaction: the change runs inside a savepoint of its own.
+//           Commit releases the savepoint into the user's transaction, so nothing reaches
+//           the file before the user's COMMIT and the user's ROLLBACK undoes it with the
+//           rest, and tells the window through Database::Notice (JoinedNote). Rollback rolls
+//           back to the savepoint and releases it: the user's work from before stays.
+//
+// Steps that cannot run inside a transaction at all (a rebuild that switches foreign_keys,
+// ATTACH and DETACH, VACUUM, a swap of the file) are refused instead, before anything
+// changes, with OpenTransactionMessage.
+//
+// Limits: the engine itself ends the whole transaction on a few failures inside it (a write
+// interrupted, a full disk, memory exhausted). Nothing can keep the user's work then;
+// userTransactionEnded() says so, and failureText() adds it to the engine's message.
+//
+// Scopes do not nest: a window runs one change at a time on its connection.
+
+#include <QString>
+
+#include "platform/db/SqlValue.h"
+
+class Database;
+
+class ChangeScope {
+public:
+    // what: the change as the status line names it ("Index ip", "The new value").
+    ChangeScope(Database& db, QString what);
+    ~ChangeScope();
+    ChangeScope(const ChangeScope&) = delete;
+    ChangeScope& operator=(const ChangeScope&) = delete;
+
+    // Opens the savepoint or the own transaction; false with the engine's message in error().
+    bool Begin();
+    // Keeps the change (see the states); false with error() when the engine refused, after
+    // rolling the change back.
+    bool Commit();
+    // Undoes the change. It runs statements of its own: take the connection's message first.
+    void Rollback();
+    // Ends the scope without a word to the connection, which is gone (a window closed
+    // meanwhile, its connection rolled back as it closed).
+    void Dismiss() { mState = State::Done; }
+
+    // Begin found the user's transaction open.
+    bool joined() const { return mJoined; }
+    // The user's transaction was ended by the engine while the change ran (see Limits).
+    bool userTransactionEnded() const { return mUserTransactionEnded; }
+    QString error() const { return mError; }
+    // message, with a sentence added when the user's transaction was ended meanwhile.
+    QString failureText(const QString& message) const;
+
+    // sql (several statements when params is empty) run as one change: true when it was
+    // kept, else false with the message to show in error (failureText of the engine's).
+    static bool Execute(Database& db, const QString& what, const QString& sql, const SqlParams& params,
+                        QString& error);
+
+    // The user holds a transaction on db (BEGIN typed on the SQL page, not yet ended).
+    static bool UserTransactionOpen(const Database& db);
+    // The refusal of a step that cannot run inside a transaction; action is what to do again
+    // afterwards ("save the table").
+    static QString OpenTransactionMessage(const QString& action);
+    // The status line's note after a change joined the user's transaction.
+    static QString JoinedNote(const QString& what);
+    // Added to a failure's message when the engine ended the user's transaction.
+    static QString EndedByEngineText();
+
+private:
+    enum class State { Idle, Own, Joined, Done };
+    void run(const QString& sql);
+
+    Database& mDb;
+    QString mWhat;
+    State mState = State::Idle;
+    bool mJoined = false;
+    bool mUserTransactionEnded = false;
+    QString mError;
+};

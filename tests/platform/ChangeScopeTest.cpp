@@ -1,0 +1,147 @@
+// ChangeScope on a real file, read from a second connection: a change in a transaction of
+// its own without the user's, a savepoint inside the user's transaction, failures undone to
+// the savepoint, a scope left unfinished, and a write interrupted inside the user's
+// transaction (the engine then ends that transaction, and the scope says so).
+
+#include "platform/db/ChangeScope.h"
+#include "platform/db/SQLite3Database.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Scope : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = dir.file("scope.sqlite");
+        db = std::make_unique<SQLite3Database>(path);
+        ASSERT_TRUE(db->CreateDatabaseFile());
+        db->SQLExecute("CREATE TABLE u(x); CREATE TABLE c(x);");
+        ASSERT_FALSE(db->Error());
+        db->Notice = [this](const QString& text) { notices << text; };
+    }
+    // The rows of both tables as another connection sees them: "u=..;c=..".
+    QString outside() {
+        SQLite3Database other(path);
+        EXPECT_TRUE(other.Connect());
+        auto read = [&](const char* table) {
+            auto rs = other.SQLSelect(QStringLiteral("SELECT group_concat(x) FROM %1;").arg(QLatin1String(table)));
+            return rs && !rs->AfterLastRow() ? rs->IdxField(1).StringValue() : QStringLiteral("?");
+        };
+        return QStringLiteral("u=%1;c=%2").arg(read("u"), read("c"));
+    }
+    void userBegins() {
+        db->SQLExecute("BEGIN; INSERT INTO u VALUES (1);");
+        ASSERT_TRUE(db->InTransaction());
+    }
+
+    TestSupport::TempDir dir;
+    QString path;
+    std::unique_ptr<SQLite3Database> db;
+    QStringList notices;
+};
+
+TEST_F(Scope, WithoutTheUsersTransactionTheChangeIsItsOwn) {
+    {
+        ChangeScope change(*db, "Row 5");
+        ASSERT_TRUE(change.Begin());
+        EXPECT_FALSE(change.joined());
+        db->SQLExecute("INSERT INTO c VALUES (5);");
+        EXPECT_EQ(outside(), "u=;c=") << "not before the commit";
+        EXPECT_TRUE(change.Commit());
+    }
+    EXPECT_FALSE(db->InTransaction());
+    EXPECT_EQ(outside(), "u=;c=5");
+    {
+        ChangeScope change(*db, "Row 6");
+        ASSERT_TRUE(change.Begin());
+        db->SQLExecute("INSERT INTO c VALUES (6);");
+        change.Rollback();
+    }
+    {
+        ChangeScope change(*db, "Row 7");
+        ASSERT_TRUE(change.Begin());
+        db->SQLExecute("INSERT INTO c VALUES (7);");
+    }  // left unfinished
+    EXPECT_FALSE(db->InTransaction());
+    EXPECT_EQ(outside(), "u=;c=5");
+    EXPECT_TRUE(notices.isEmpty());
+}
+
+TEST_F(Scope, InsideTheUsersTransactionTheChangeJoinsItAndOnlyTheUserEndsIt) {
+    const struct {
+        const char* name;
+        bool commit;            // the user's end
+        const char* expected;   // outside, after it
+    } cases[] = {{"commit", true, "u=1;c=5"}, {"rollback", false, "u=;c="}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        db->SQLExecute("DELETE FROM u; DELETE FROM c;");
+        notices.clear();
+        userBegins();
+        ChangeScope change(*db, "Row 5");
+        ASSERT_TRUE(change.Begin());
+        EXPECT_TRUE(change.joined());
+        db->SQLExecute("INSERT INTO c VALUES (5);");
+        EXPECT_TRUE(change.Commit());
+        EXPECT_TRUE(db->InTransaction()) << "the user's transaction stays open";
+        EXPECT_EQ(outside(), "u=;c=");
+        EXPECT_EQ(notices, QStringList{"Row 5 joined the open transaction: COMMIT keeps it, ROLLBACK undoes it."});
+        db->SQLExecute(k.commit ? "COMMIT;" : "ROLLBACK;");
+        EXPECT_EQ(outside(), k.expected);
+    }
+}
+
+TEST_F(Scope, AFailureInsideTheUsersTransactionUndoesOnlyTheChange) {
+    db->SQLExecute("CREATE TABLE k(x UNIQUE); INSERT INTO k VALUES (1);");
+    userBegins();
+    {
+        ChangeScope change(*db, "Rows");
+        ASSERT_TRUE(change.Begin());
+        db->SQLExecute("INSERT INTO c VALUES (5);");
+        db->SQLExecute("INSERT INTO k VALUES (1);");
+        ASSERT_TRUE(db->Error());
+        change.Rollback();
+        EXPECT_FALSE(change.userTransactionEnded());
+        EXPECT_EQ(change.failureText("UNIQUE constraint failed: k.x"), "UNIQUE constraint failed: k.x");
+    }
+    {
+        ChangeScope change(*db, "Row 6");
+        ASSERT_TRUE(change.Begin());
+        db->SQLExecute("INSERT INTO c VALUES (6);");
+    }  // left unfinished
+    EXPECT_TRUE(db->InTransaction());
+    EXPECT_TRUE(notices.isEmpty());
+    db->SQLExecute("COMMIT;");
+    EXPECT_EQ(outside(), "u=1;c=") << "the user's row, none of the changes";
+}
+
+TEST_F(Scope, AnInterruptedWriteEndsTheUsersTransactionAndTheScopeSaysSo) {
+    userBegins();
+    ChangeScope change(*db, "Many rows");
+    ASSERT_TRUE(change.Begin());
+    db->SetProgressHandler(100, [] { return true; });
+    db->SQLExecute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+                   "INSERT INTO c SELECT i FROM n;");
+    db->SetProgressHandler(0, nullptr);
+    ASSERT_EQ(db->ErrorCode(), 9);
+    change.Rollback();
+    EXPECT_TRUE(change.userTransactionEnded());
+    EXPECT_FALSE(db->InTransaction());
+    EXPECT_EQ(change.failureText("interrupted"), "interrupted\n\n" + ChangeScope::EndedByEngineText());
+    EXPECT_EQ(outside(), "u=;c=");
+}
+
+TEST_F(Scope, TheRefusalNamesTheTransactionAndWhatToDoAgain) {
+    EXPECT_FALSE(ChangeScope::UserTransactionOpen(*db));
+    userBegins();
+    EXPECT_TRUE(ChangeScope::UserTransactionOpen(*db));
+    EXPECT_EQ(ChangeScope::OpenTransactionMessage("save the table"),
+              "A transaction is open on this database (a BEGIN without COMMIT or ROLLBACK). Commit or roll it back in "
+              "the SQL panel, then save the table again. Nothing was changed.");
+    db->Close();
+    EXPECT_FALSE(ChangeScope::UserTransactionOpen(*db));
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// Which files the process holds open as databases: a connection's main and attached files
+// and their side files, under any name of the same file, for as long as it is connected.
+
+#include "platform/db/OpenDatabases.h"
+#include "platform/db/SQLite3Database.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+TEST(OpenDatabases, HoldsTheFilesOfOpenConnectionsUnderAnyName) {
+    TestSupport::TempDir dir;
+    const QString main = dir.file("main.db"), other = dir.file("other.db"), plain = dir.file("plain.txt");
+    QFile text(plain);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a database");
+    text.close();
+    ASSERT_TRUE(QFile::link(main, dir.file("link.db")));
+
+    SQLite3Database db(main);
+    ASSERT_TRUE(db.CreateDatabaseFile());
+    db.SQLExecute("PRAGMA journal_mode = WAL; CREATE TABLE t(a); INSERT INTO t VALUES (1);");
+    ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
+    ASSERT_TRUE(db.AttachDatabase(other, "o"));
+    db.SQLExecute("CREATE TABLE o.u(b);");
+
+    const struct {
+        QString path;
+        bool held;
+    } cases[] = {
+        {main, true},
+        {main + "-wal", true},
+        {main + "-shm", true},
+        {dir.file("link.db"), true},
+        {dir.file("sub/../main.db"), true},
+        {other, true},
+        {plain, false},
+        {dir.file("missing.db"), false},
+        {QString(), false},
+    };
+    QDir().mkpath(dir.file("sub"));
+    for (const auto& c : cases) EXPECT_EQ(OpenDatabases::Holds(c.path), c.held) << c.path.toStdString();
+
+    ASSERT_TRUE(db.DetachDatabase("o"));
+    EXPECT_FALSE(OpenDatabases::Holds(other)) << "detached";
+    db.Close();
+    EXPECT_FALSE(OpenDatabases::Holds(main)) << "closed";
+}

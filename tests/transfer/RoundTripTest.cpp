@@ -1,0 +1,134 @@
+// One hostile table through the windows as a user takes it: Export > SQL restored by the
+// sqlite3 tool and by our own File > Import SQL gives a database sqldiff finds equal to the
+// original, whose full-text table answers as the original's does; Export > CSV imported
+// back with the import window gives the same texts.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+
+#include "editors/SQLiteEditField.h"
+#include "tests/maintenance/MaintenanceTestSupport.h"
+#include "tests/transfer/TransferTestSupport.h"
+#include "transfer/WExport.h"
+#include "transfer/WImport.h"
+
+namespace {
+
+// CR LF and a lone CR in text, the texts "NULL" and "Null", NULL, an empty BLOB, a BLOB, a
+// REAL that needs 17 digits, text beyond the BMP, generated columns, an FTS5 table filled
+// in several transactions, a trigger and a view.
+const QByteArray kHostile = R"sql(
+CREATE TABLE hostile(
+  id INTEGER PRIMARY KEY,
+  t TEXT,
+  r REAL,
+  b BLOB,
+  shout TEXT GENERATED ALWAYS AS (upper(t)) VIRTUAL,
+  twice INTEGER GENERATED ALWAYS AS (id * 2) STORED
+);
+INSERT INTO hostile(id, t, r, b) VALUES
+  (1, 'l1' || char(13, 10) || 'l2', 0.1 + 0.2, X''),
+  (2, 'lone' || char(13) || 'cr', 1.0 / 3, X'00FF0D0A27'),
+  (3, 'NULL', NULL, NULL),
+  (4, 'Null', -2.5e-300, X'0D'),
+  (5, NULL, 1e308, X''),
+  (6, 'h' || char(233) || 'llo ' || char(10003) || ' ' || char(119070), 123456789.12345679, NULL),
+  (7, '', 5e-324, X'00'),
+  (8, 'a' || char(10) || 'b\n' || char(13), 4.35, NULL);
+DELETE FROM hostile WHERE id = 7;
+CREATE VIRTUAL TABLE docs USING fts5(title, body);
+INSERT INTO docs VALUES ('first', 'hello world'), ('second', 'l1' || char(13, 10) || 'hello again');
+INSERT INTO docs VALUES ('third', 'caf' || char(233) || ' hello');
+DELETE FROM docs WHERE title = 'second';
+INSERT INTO docs VALUES ('fourth', 'more words');
+CREATE TABLE log(what TEXT);
+INSERT INTO log VALUES ('before');
+CREATE TRIGGER hostile_log AFTER INSERT ON hostile BEGIN INSERT INTO log VALUES ('inserted ' || new.id); END;
+CREATE VIEW hostile_text AS SELECT id, t FROM hostile WHERE t IS NOT NULL;
+)sql";
+
+const QString kMatch = QStringLiteral("SELECT rowid, title, body FROM docs WHERE docs MATCH 'hello' ORDER BY rowid;");
+
+class RoundTrip : public ::testing::Test {
+protected:
+    void SetUp() override {
+        source = f.path("hostile.db");
+        ASSERT_TRUE(MaintenanceFixture::sqlite3(source, kHostile));
+        db = TransferTest::open(source);
+    }
+    WExport::Setup exportSetup() { return {db.get(), TextEncoding::utf8(), "hostile.db", {}, {}, {}, {}}; }
+
+    MaintenanceFixture f;
+    QString source;
+    std::unique_ptr<SQLite3Database> db;
+};
+
+TEST_F(RoundTrip, AnSqlExportRestoresExactlyWithTheSqlite3ToolAndWithImportSql) {
+    const QString script = f.path("hostile.sql");
+    {
+        WExport w(exportSetup(), nullptr);
+        w.FormatPopup->setCurrentIndex(WExport::kSQL);
+        f.ui.fileAnswers.push_back(script);
+        w.ExportButton_Action();
+        ASSERT_FALSE(w.isVisible());
+    }
+    const QByteArray text = TransferTest::readFile(script);
+    ASSERT_TRUE(text.startsWith("PRAGMA foreign_keys=OFF;\nBEGIN TRANSACTION;\n"));
+    EXPECT_TRUE(text.endsWith("COMMIT;\n"));
+    EXPECT_FALSE(text.contains('\r'));
+    const QList<QStringList> answer = TransferTest::rows(*db, kMatch);
+    ASSERT_EQ(answer.size(), 2);
+
+    // The sqlite3 tool.
+    const QString byTool = f.path("by-tool.db");
+    ASSERT_TRUE(MaintenanceFixture::sqlite3(byTool, text));
+    EXPECT_EQ(MaintenanceFixture::sqldiff(source, byTool), "");
+    {
+        const auto restored = TransferTest::open(byTool);
+        EXPECT_EQ(TransferTest::rows(*restored, kMatch), answer);
+        EXPECT_EQ(TransferTest::rows(*restored, "SELECT count(*) FROM log;"), QList<QStringList>{{"1"}});
+    }
+
+    // Our own Import SQL, into an empty file of a main window; the window's connection then
+    // asks the full-text table.
+    const QString byUs = f.path("by-us.db");
+    ASSERT_TRUE(MaintenanceFixture::sqlite3(byUs, "CREATE TABLE x(a); DROP TABLE x;"));
+    WDatabase* w = f.showPlain(byUs);
+    f.ui.fileAnswers.push_back(script);
+    ASSERT_TRUE(w->_FileImportSQL_Action());
+    const auto boxes = f.ui.askedOf(QStringLiteral("message"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.startsWith("Imported records: ")) << boxes[0].text.toStdString();
+    EXPECT_EQ(TransferTest::rows(*w->db, kMatch), answer);
+    EXPECT_EQ(MaintenanceFixture::sqldiff(source, byUs), "");
+    w->db->SQLExecute("INSERT INTO docs(docs) VALUES ('integrity-check');");
+    EXPECT_FALSE(w->db->Error()) << w->db->ErrorMessage().toStdString();
+    w->close();
+}
+
+TEST_F(RoundTrip, ACsvExportImportsBackAsTheSameTexts) {
+    const QString csv = f.path("hostile.csv");
+    {
+        WExport w(exportSetup(), nullptr);
+        w.QuerySQL->setText(QStringLiteral("SELECT id, t FROM hostile;"));
+        f.ui.fileAnswers.push_back(csv);
+        w.ExportButton_Action();
+        ASSERT_FALSE(w.isVisible());
+    }
+    const QString target = f.path("csv-target.db");
+    const auto into = TransferTest::open(target);
+    {
+        WImport w(WImport::Setup{into.get(), csv, TextEncoding::utf8(), {}, {}}, nullptr);
+        w.show();
+        w.FirstRowCheck->setChecked(true);
+        w.TablesPopup->setEditText(QStringLiteral("back"));
+        w.ImportButton_Action();
+        ASSERT_FALSE(w.isVisible());
+    }
+    EXPECT_TRUE(f.ui.askedOf(QStringLiteral("message")).empty());
+    EXPECT_EQ(TransferTest::rows(*into, "SELECT id, t, typeof(t) FROM back ORDER BY CAST(id AS INTEGER);"),
+              TransferTest::rows(*db, "SELECT id, t, typeof(t) FROM hostile ORDER BY id;"));
+}
+
+}  // namespace
