@@ -2,7 +2,10 @@
 
 #include "app/dialogs/Dialogs.h"
 #include "app/prefs/ScriptFolder.h"
+#include "platform/HookTable.h"
 #include "platform/UiService.h"
+
+static_assert(HookTable::HoldsOnly<AppHooks>(AppHooks::kHookCount), "every hook is named in forEach");
 
 namespace {
 

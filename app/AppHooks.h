@@ -11,8 +11,8 @@
 // have none: calling them unset throws NilObjectException, as a command with nothing behind
 // it must not pass for done.
 //
-// MakeMainWindow is set by the program's top (main.cpp): the main window lives in a folder
-// above the application, which the application never includes.
+// The program's top (wiring/Wiring.h) sets every hook at start: the main window lives in a
+// folder above the application, which the application never includes.
 
 #include <QString>
 #include <functional>
@@ -53,6 +53,21 @@ struct AppHooks {
     static AppHooks& instance();
     // Puts every hook back to its default.
     void reset();
+
+    // Each hook with its name, for the check that the program's top set them all.
+    template <typename Visit>
+    void forEach(Visit&& visit) const {
+        visit("ShowFatalError", ShowFatalError);
+        visit("ShowMessage", ShowMessage);
+        visit("ShowError", ShowError);
+        visit("OpenDatabase", OpenDatabase);
+        visit("ConnectingNimbra", ConnectingNimbra);
+        visit("MakeMainWindow", MakeMainWindow);
+        visit("WriteScript", WriteScript);
+        visit("LoadHelpPage", LoadHelpPage);
+        visit("LoadURL", LoadURL);
+    }
+    static constexpr int kHookCount = 9;
 
     // The hook, or NilObjectException naming it when it is unset.
     template <typename F>

@@ -20,6 +20,7 @@
 #include "app/core/App.h"
 #include "app/menus/AppMenuBar.h"
 #include "bench/support/MainWindowBench.h"
+#include "bench/support/ProcessMemory.h"
 #include "bench/support/WidgetBenchMain.h"
 #include "controls/grid/GridCanvas.h"
 #include "controls/grid/InfiniteListBox.h"
@@ -47,20 +48,8 @@ namespace {
 
 constexpr long long kRows = 10'000'000;
 
-// A /proc/self/status value in MB (VmRSS, VmHWM).
-double statusMB(const char* key) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key)) return line.mid(int(qstrlen(key)) + 1).trimmed().split(' ').first().toDouble() / 1024.0;
-    return -1;
-}
-
-// Forgets the peak resident size, so VmHWM measures from here.
-void resetPeak() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
+using ProcessMemory::resetPeak;
+using ProcessMemory::statusMB;
 
 struct Fixture : MainWindowBench {
     std::map<std::string, double> mb;

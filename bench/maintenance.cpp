@@ -20,7 +20,7 @@
 #include "maintenance/DatabaseCopy.h"
 #include "maintenance/MaintenanceHost.h"
 #include "maintenance/SqlImport.h"
-#include "platform/UiService.h"
+#include "tests/support/TestUiService.h"
 #include "platform/db/SQLite3Database.h"
 
 namespace {

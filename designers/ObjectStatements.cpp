@@ -1,6 +1,8 @@
 #include "designers/ObjectStatements.h"
 
+#include "platform/Text.h"
 #include "platform/db/SqlScan.h"
+#include "schema/CreateTableParser.h"
 #include "schema/DatabaseExtensions.h"
 
 using DatabaseExtensions::SQLiteEscape;
@@ -33,27 +35,22 @@ QString BuildTrigger(const QString& name, const QString& timing, const QString& 
 }
 
 bool ParseSQL(const QString& statement, const QString& name, qint64& position, qint64& length) {
-    if (name.isEmpty()) return false;
-    const QString upper = statement.toUpper();
-    const qsizetype p = upper.indexOf(name.toUpper());
-    if (p < 0) return false;
-    const qsizetype start = p + name.size();
-    const qsizetype select = upper.indexOf(QLatin1String("SELECT"), start);
-    // Without a SELECT (a view of VALUES) the search runs to the end of the statement.
-    const QString span = upper.mid(start, (select < 0 ? upper.size() : select) - start);
-    static const QLatin1String kSeparators[] = {
-        QLatin1String(" AS "),   QLatin1String("\nAS\n"), QLatin1String("\rAS\r"), QLatin1String("\r\nAS\r\n"),
-        QLatin1String(" AS\n"),  QLatin1String(" AS\r"),  QLatin1String(" AS\r\n"), QLatin1String("\nAS "),
-        QLatin1String("\rAS "),  QLatin1String("\r\nAS "),
-    };
-    for (const QLatin1String& separator : kSeparators) {
-        const qsizetype q = span.indexOf(separator);
-        if (q < 0) continue;
-        position = start + q + 1;
-        length = separator.size();
-        return true;
-    }
-    return false;
+    namespace P = CreateTableParser;
+    const auto tokens = P::tokenize(statement);
+    const P::Head head = P::readHead(tokens);
+    if (name.isEmpty() || head.verb != P::Head::Create || head.kind != 2 || !Text::equalsIgnoreCase(head.name, name))
+        return false;
+    std::size_t as = head.next;
+    if (as < tokens.size() && tokens[as].isPunct('(')) as = P::closing(tokens, as) + 1;  // the column list
+    if (as >= tokens.size() || !tokens[as].isWord("AS")) return false;
+    // The separator runs from the end of the name (or column list) over AS to the clause's
+    // first character that is not a blank or a line end.
+    const int from = tokens[as - 1].end;
+    int clause = tokens[as].end;
+    while (clause < statement.size() && statement[clause].isSpace()) ++clause;
+    position = from + 1;
+    length = clause - from;
+    return true;
 }
 
 bool SplitView(const QString& statement, const QString& name, QString& head, QString& clause) {

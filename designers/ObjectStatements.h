@@ -20,12 +20,12 @@ QString BuildIndex(const QString& name, const QString& table, const QStringList&
 QString BuildTrigger(const QString& name, const QString& timing, const QString& event, const QStringList& columns,
                      const QString& table, const QString& action);
 
-// Where the AS clause of a stored CREATE VIEW statement starts. Searching upper-cased
-// copies, it finds the first occurrence of name, then in the text between its end and the
-// first "SELECT" after it (to the end when there is none) the first of ten separators
-// (" AS ", LF "AS" LF, CR "AS" CR, CRLF "AS" CRLF, " AS" LF, " AS" CR, " AS" CRLF, LF "AS ",
-// CR "AS ", CRLF "AS "), tried in that order. position is the separator's place counted
-// from 1, length its length. False when the name or every separator is missing.
+// Where the AS clause of a stored CREATE VIEW statement starts. The statement's head is read
+// by CreateTableParser::readHead, so a name in any quotes (doubled quotes inside it, no
+// blank before AS) is one token; it must name the view name (case ignored). After it an
+// optional column list, then AS. position is where the separator starts, counted from 1
+// (right after the name or the column list), length runs over AS and the blanks and line
+// ends after it. False when the statement is no CREATE VIEW of that name or has no AS there.
 bool ParseSQL(const QString& statement, const QString& name, qint64& position, qint64& length);
 
 // The clause of a stored view statement (what follows the separator) and its head (the

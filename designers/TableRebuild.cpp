@@ -6,7 +6,6 @@
 #include "designers/TableDesign.h"
 #include "platform/Text.h"
 #include "platform/db/Database.h"
-#include "platform/db/NimbraServer.h"
 #include "schema/CreateTableParser.h"
 #include "schema/DatabaseExtensions.h"
 
@@ -148,7 +147,12 @@ StoredParts ReadStoredParts(const QString& createStatement) {
     StoredParts parts;
     const P::Table table = P::parse(createStatement);
     for (const P::Part& part : table.parts) {
-        if (part.isColumn || part.tokens.empty()) continue;
+        if (part.isColumn) {
+            for (const P::ColumnConstraint& c : P::columnConstraints(table, part))
+                if (c.kind == P::ColumnConstraint::References) parts.ownReferenceColumns << part.name;
+            continue;
+        }
+        if (part.tokens.empty()) continue;
         std::size_t k = 0;
         if (part.tokens[0].isWord("CONSTRAINT")) k = 2;  // CONSTRAINT name
         if (k >= part.tokens.size()) continue;
@@ -169,7 +173,10 @@ StoredParts ReadStoredParts(const QString& createStatement) {
         }
         if (word.isWord("FOREIGN")) {
             const QStringList columns = parenthesisedNames(part.tokens, k);
-            if (columns.size() == 1) continue;
+            if (columns.size() == 1) {
+                parts.ownReferenceColumns << columns;
+                continue;
+            }
             parts.foreignKeyColumns << columns;
         }
         parts.constraints << table.text(part, 0, part.tokens.size() - 1);
@@ -194,7 +201,7 @@ QStringList Build(TableDesign& design) {
     Database& db = *design.db;
     const TableDetails& details = *design.mCurrentTableDetails;
     const QString old = design.tableName;
-    const bool nimbra = dynamic_cast<NimbraServer*>(&db) != nullptr;
+    const bool nimbra = db.IsServer();
     const bool foreignKeysOn = SQLString(db, QStringLiteral("PRAGMA foreign_keys;")) == QLatin1String("1");
     const QString temporary = FreeTableName(db);
     const StoredParts stored = ReadStoredParts(details.RawSQL);
@@ -221,7 +228,10 @@ QStringList Build(TableDesign& design) {
             made.name = details.Name[i];
             generated = i < details.Generated.size() ? details.Generated[i] : QString();
             const TableColumnRow before = TableDesign::rowFromDetails(details, row.tag);
+            // Only a column whose one key is shared with other columns leaves its reference to
+            // that table constraint; its own REFERENCES is written with it.
             extras.referenceInConstraint << (containsIgnoreCase(stored.foreignKeyColumns, made.name) &&
+                                             !containsIgnoreCase(stored.ownReferenceColumns, made.name) &&
                                              before.foreignKey == row.foreignKey && before.flag(8) == row.flag(8));
             // A flag switched off drops its constraint with all of this; AUTOINCREMENT
             // switched on needs an ascending key.

@@ -47,6 +47,8 @@ QString FreeTableName(Database& db);
 struct StoredParts {
     QStringList constraints;          // table constraints kept as written
     QStringList foreignKeyColumns;    // columns of kept FOREIGN KEY constraints
+    QStringList ownReferenceColumns;  // columns with a key of their own (REFERENCES, or a
+                                      // FOREIGN KEY over that column alone)
     QString suffix;                   // " WITHOUT ROWID", " STRICT", ... or empty
     QString primaryKey;               // a table constraint PRIMARY KEY (...) as written
     QStringList primaryKeyColumns;    // its columns

@@ -9,6 +9,7 @@
 #include <QTableWidget>
 
 #include "app/dialogs/Dialogs.h"
+#include "app/dialogs/LockWait.h"
 #include "controls/chrome/ActionBar.h"
 #include "controls/chrome/HeaderListBox.h"
 #include "controls/chrome/PushButtonFixed.h"
@@ -168,7 +169,11 @@ void WTable::CancelButton_Action() {
 
 bool WTable::DoExecuteSQL() {
     if (!mDesign.db) return DisplayError(QStringLiteral("There is no open database."));
-    const TableSave::Outcome outcome = TableSave::Run(*mDesign.db, mDesign.mSQL);
+    TableSave::Outcome outcome;
+    {
+        LockWait wait(this, mDesign.db);
+        outcome = TableSave::Run(*mDesign.db, mDesign.mSQL);
+    }
     if (!outcome.ok) return DisplayError(outcome.message);
     return true;
 }

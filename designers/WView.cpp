@@ -3,16 +3,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
 
 #include "app/dialogs/DialogKit.h"
+#include "app/dialogs/LockWait.h"
 #include "designers/DesignerKit.h"
 #include "designers/ObjectStatements.h"
 #include "editors/SQLiteEditField.h"
 #include "platform/EdgeLocks.h"
 #include "platform/db/ChangeScope.h"
 #include "platform/db/Database.h"
-#include "platform/db/NimbraServer.h"
 #include "schema/DatabaseExtensions.h"
+#include "schema/SchemaCheck.h"
 
 using DatabaseExtensions::SQLiteEscape;
 
@@ -82,33 +84,83 @@ bool WView::SaveView() {
     const QString head = mStoredHead.isEmpty() ? QStringLiteral("CREATE VIEW ") + SQLiteEscape(name) + QStringLiteral(" AS ")
                                                : mStoredHead;
     const QString create = head + clause;
-    const bool server = dynamic_cast<NimbraServer*>(&db) != nullptr;
+    const bool server = db.IsServer();
     const QString drop = QStringLiteral("DROP VIEW ") +
                          (server ? DatabaseExtensions::SQLiteEscapeLiteral(name) : SQLiteEscape(name)) + u';';
-    if (isUpdate) return UpdateView(create, drop);
-    QString why;
-    if (!ChangeScope::Execute(db, QStringLiteral("View ") + name, create, {}, why))
-        return DesignerKit::DisplayError(this, why);
+    ChangeScope change(db, QStringLiteral("View ") + name, ChangeScope::Lock::First);
+    if (!change.Begin()) return DesignerKit::DisplayError(this, errorMessage(change.errorCode(), change.error()));
+    QString message;
+    bool made = true;
+    if (isUpdate) {
+        made = ReplaceView(create, drop, message);
+    } else {
+        db.SQLExecute(create);
+        if (db.Error()) {
+            made = false;
+            message = errorMessage();
+        }
+    }
+    if (!made) {
+        change.Rollback();
+        return DesignerKit::DisplayError(this, change.failureText(message));
+    }
+    if (!change.Commit())
+        return DesignerKit::DisplayError(this, change.failureText(errorMessage(change.errorCode(), change.error())));
     return true;
 }
 
-bool WView::UpdateView(const QString& createStatement, const QString& dropStatement) {
-    ChangeScope change(db, QStringLiteral("View ") + NameField->text());
-    if (!change.Begin()) return DesignerKit::DisplayError(this, change.error());
+bool WView::ReplaceView(const QString& createStatement, const QString& dropStatement, QString& message) {
+    const SchemaCheck::Objects before = SchemaCheck::Broken(db);
+    // The engine drops the view's triggers with it: they are read first and made again.
+    QStringList triggers, names;
+    if (auto rs = db.SQLSelect(QStringLiteral("SELECT name, sql FROM (SELECT name, tbl_name, sql, type FROM main.sqlite_master "
+                                              "UNION ALL SELECT name, tbl_name, sql, type FROM sqlite_temp_master) "
+                                              "WHERE type = 'trigger' AND tbl_name = ?1 COLLATE NOCASE AND sql IS NOT NULL "
+                                              "ORDER BY name;"),
+                               {SqlValue(NameField->text())}))
+        for (; !rs->AfterLastRow(); rs->MoveNext()) {
+            names << rs->IdxField(1).StringValue();
+            triggers << rs->IdxField(2).StringValue();
+        }
     for (const QString& statement : {dropStatement, createStatement}) {
         db.SQLExecute(statement);
         if (db.Error()) {
-            const QString message = db.ErrorMessage();
-            change.Rollback();
-            return DesignerKit::DisplayError(this, change.failureText(message));
+            message = errorMessage();
+            return false;
         }
     }
-    if (!change.Commit()) return DesignerKit::DisplayError(this, change.failureText(change.error()));
+    for (qsizetype i = 0; i < triggers.size(); ++i) {
+        db.SQLExecute(triggers[i]);
+        if (db.Error()) {
+            message = QStringLiteral("trigger ") + SQLiteEscape(names[i]) + QStringLiteral(" cannot be made again: ") +
+                      errorMessage() + QStringLiteral("\nNothing was changed.");
+            return false;
+        }
+    }
+    const SchemaCheck::Objects broken = SchemaCheck::NewlyBroken(before, SchemaCheck::Broken(db));
+    if (!broken.isEmpty()) {
+        message = SchemaCheck::RefusalMessage(broken);
+        return false;
+    }
     return true;
 }
 
+QString WView::errorMessage(int code, const QString& message) {
+    return code == LockWait::kLockedCode ? LockWait::LockedMessage() : message;
+}
+
+QString WView::errorMessage() const { return errorMessage(db.ErrorCode(), db.ErrorMessage()); }
+
 void WView::SaveButton_Action() {
-    if (!SanityCheck() || !SaveView()) return;
+    if (!SanityCheck()) return;
+    bool saved = false;
+    {
+        // Inside the user's transaction nothing is waited for: its locks are the user's.
+        std::optional<LockWait> wait;
+        if (!ChangeScope::UserTransactionOpen(db)) wait.emplace(this, &db);
+        saved = SaveView();
+    }
+    if (!saved) return;
     Name = NameField->text();
     result = true;
     accept();

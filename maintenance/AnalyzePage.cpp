@@ -4,7 +4,6 @@
 #include <QPushButton>
 
 #include "app/dialogs/Dialogs.h"
-#include "app/util/SqlTextHelpers.h"
 #include "controls/chrome/UlvanSplitter.h"
 #include "controls/grid/InfiniteListBox.h"
 #include "controls/popover/CellData.h"
@@ -15,7 +14,7 @@
 #include "maintenance/ElapsedText.h"
 #include "mainwindow/WDatabase.h"
 #include "mainwindow/opcodes/Opcode.h"
-#include "mainwindow/pages/data/DataIcons.h"
+#include "mainwindow/pages/GridCells.h"
 #include "platform/Color.h"
 #include "platform/EdgeLocks.h"
 #include "platform/UiService.h"
@@ -153,20 +152,9 @@ bool AnalyzePage::seek(qint64 row) {
 bool AnalyzePage::AnalyzeListBox_GetData(qint64 row, qint64 column, qint64 type, QString& text, Color& colour,
                                          qint64&, qint64& dy, QImage& picture) {
     if (!mAnalyzeQuery || !seek(row)) return false;
-    const DatabaseField value = mAnalyzeQuery->rs->IdxField(int(column) + 1);
-    if (value.IsNull()) {
-        text = QStringLiteral("NULL");
-        colour = Color(0xFF, 0x00, 0x00);
-        return false;
-    }
-    if (type == CellData::kTagBlob) {
-        dy = 3;
-        picture = DataIcons::BLOBIcon();
-        return true;
-    }
-    text = value.Kind() == SqlKind::Text ? Utils::SafeGetData(value.NativeValue(), mWindow.mCurrentEncoding, -1)
-                                         : value.StringValue();
-    return false;
+    // As the SQL page's result grid shows a statement's rows: whole, by storage class.
+    return GridCells::Show(mAnalyzeQuery->rs->IdxField(int(column) + 1), type, mWindow.mCurrentEncoding, -1, text,
+                           colour, dy, picture);
 }
 
 void AnalyzePage::AnalyzeListBox_CellClick(qint64 row, qint64 column, qint64 type, bool byMouse) {

@@ -25,7 +25,7 @@ const QString kCopySchema = QStringLiteral("copydb");
 const QString kCreating = QStringLiteral("Error creating database file.");
 
 std::unique_ptr<SQLiteConnection> sameClassAs(const SQLiteConnection& db) {
-    if (dynamic_cast<const SQLite3ChiperDatabase*>(&db)) return std::make_unique<SQLite3ChiperDatabase>();
+    if (db.IsSQLCipher()) return std::make_unique<SQLite3ChiperDatabase>();
     return std::make_unique<SQLite3Database>();
 }
 
@@ -51,7 +51,7 @@ public:
     Run(MaintenanceHost& host, WProgress& progress, SQLiteConnection& copy)
         : mWindow(host.window()),
           mWatch(host.window()),
-          mSource(dynamic_cast<SQLiteConnection*>(host.window().db.get())),
+          mSource(host.window().db ? host.window().db->Local() : nullptr),
           mCopy(copy),
           mProgress(&progress),
           mEscape(progress) {}
@@ -198,7 +198,7 @@ bool DoDump(MaintenanceHost& host, WProgress& progress, SQLiteConnection& copy, 
 
 bool FileDump(MaintenanceHost& host) {
     DatabaseWindow& window = host.window();
-    auto* source = dynamic_cast<SQLiteConnection*>(window.db.get());
+    SQLiteConnection* source = window.db ? window.db->Local() : nullptr;
     if (!source) {
         host.setStatusMessage(QStringLiteral("Dump: only SQLite databases can be copied."),
                               MaintenanceHost::kStatusWarning);

@@ -88,8 +88,9 @@ bool exportTo(const SQLiteConnection& source, bool exporterIsSQLCipher, const QS
     auto exporter = newConnection(exporterIsSQLCipher);
     exporter->SetDatabaseFile(source.DatabaseFile());
     exporter->SetEncryptionKey(source.EncryptionKey());
-    if (const auto* cipher = dynamic_cast<const SQLite3ChiperDatabase*>(&source))
-        static_cast<SQLite3ChiperDatabase&>(*exporter).SetCipherCompatibility(cipher->CipherCompatibility());
+    if (source.IsSQLCipher())
+        static_cast<SQLite3ChiperDatabase&>(*exporter).SetCipherCompatibility(
+            static_cast<const SQLite3ChiperDatabase&>(source).CipherCompatibility());
     if (!exporter->Connect() || !takeSnapshot(*exporter, snapshot, why)) {
         if (why.isEmpty()) why = exporter->ErrorMessage();
         why = QStringLiteral("An error occurred while reading the database: ") + why;
@@ -160,7 +161,7 @@ QString successWord(int action) {
 
 // The window's SQLite connection with a file; otherwise the status line says why not.
 SQLiteConnection* encryptable(MaintenanceHost& host) {
-    auto* db = dynamic_cast<SQLiteConnection*>(host.window().db.get());
+    SQLiteConnection* db = host.window().db ? host.window().db->Local() : nullptr;
     if (db && !db->DatabaseFile().isEmpty()) return db;
     host.setStatusMessage(db ? QStringLiteral("Encryption: a database in memory has no file to encrypt.")
                              : QStringLiteral("Encryption: only SQLite database files can be encrypted."),
@@ -201,7 +202,7 @@ bool EncryptionAdd(MaintenanceHost& host) {
 bool EncryptionChange(MaintenanceHost& host) {
     const SQLiteConnection* db = encryptable(host);
     if (!db) return true;
-    WChoosePassword dialog(true, dynamic_cast<const SQLite3ChiperDatabase*>(db) != nullptr, &host.window());
+    WChoosePassword dialog(true, db->IsSQLCipher(), &host.window());
     return askAndChange(host, dialog, kChange);
 }
 
@@ -225,7 +226,7 @@ bool DoChangeEncryption(MaintenanceHost& host, const QString& key, const QString
     auto refused = [&failed](const QString& why) {
         return failed(QStringLiteral("An error occurred while processing encryption: ") + why);
     };
-    auto* source = dynamic_cast<SQLiteConnection*>(window.db.get());
+    SQLiteConnection* source = window.db ? window.db->Local() : nullptr;
     if (!source || !source->IsConnected())
         return refused(QStringLiteral("the database is not an open SQLite database."));
     const QString file = source->DatabaseFile();
@@ -238,7 +239,7 @@ bool DoChangeEncryption(MaintenanceHost& host, const QString& key, const QString
     if (!remove && !toSQLCipher && (cipherName.isEmpty() || !CipherKeys::isLegacyCipher(cipherName)))
         return refused(QStringLiteral("unknown cipher \"%1\".").arg(cipher));
     const DatabaseKey newKey = remove ? DatabaseKey{} : DatabaseKey{key, hexKey, toSQLCipher ? QString() : cipherName};
-    const bool sourceIsSQLCipher = dynamic_cast<SQLite3ChiperDatabase*>(source) != nullptr;
+    const bool sourceIsSQLCipher = source->IsSQLCipher();
     // The export attaches the new file with key bytes of the exporting connection's class.
     const bool exporterIsSQLCipher = remove ? sourceIsSQLCipher : toSQLCipher;
     if (!source->EncryptionKey().isEmpty() && exporterIsSQLCipher != sourceIsSQLCipher)

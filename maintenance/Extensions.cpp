@@ -29,7 +29,7 @@ bool IsExtensionLibrary(const QFileInfo& item) {
 void LoadExtensions(MaintenanceHost& host) {
     const QString folder = Utils::PathToFolderItem(Pref::Get(QStringLiteral("PATH_SQLITE_EXTENSIONS")).toString());
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
-    auto* db = dynamic_cast<SQLiteConnection*>(host.window().db.get());
+    SQLiteConnection* db = host.window().db ? host.window().db->Local() : nullptr;
     const QFileInfoList items = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
     for (const QFileInfo& item : items) {
         if (!IsExtensionLibrary(item)) continue;
@@ -44,7 +44,7 @@ bool LoadSQLiteExtension(MaintenanceHost& host) {
     const QString file = UiService::instance().chooseOpenFile(
         &window, QStringLiteral("Select an sqlite extension to load"), QString(), extensionFilter());
     if (file.isEmpty()) return true;
-    auto* db = dynamic_cast<SQLiteConnection*>(window.db.get());
+    SQLiteConnection* db = window.db ? window.db->Local() : nullptr;
     const QString name = QFileInfo(file).fileName();
     if (db && db->LoadExtension(file)) {
         host.setStatusMessage(loadedText(name), MaintenanceHost::kStatusMessage);

@@ -98,7 +98,7 @@ QList<Row> Rows(Database& db) {
     QList<Row> rows;
     for (const Setting& s : kSettings) rows.append({QString::fromLatin1(s.name), valueOf(db, s)});
     // The counters are the engine's, process-wide; a server connection has none to give.
-    if (dynamic_cast<SQLite3Database*>(&db) || dynamic_cast<SQLite3ChiperDatabase*>(&db)) {
+    if (db.IsLocal()) {
         for (int op = 0; op < 10; ++op) {
             long long current = 0, highest = 0;
             SQLITE3::Status(op, current, highest, false);

@@ -1,7 +1,7 @@
 #pragma once
 // What the maintenance commands start in folders beside them: the import window for
-// delimited text. The program's top sets each hook once the folder that answers it exists;
-// a command whose hook is unset says so in the status line.
+// delimited text. The program's top (wiring/Wiring.h) sets each hook at start; a command
+// whose hook is unset throws NilObjectException naming it.
 //
 // Event-loop thread only.
 
@@ -22,4 +22,11 @@ struct MaintenanceHooks {
         OpenImportWindow;
 
     static MaintenanceHooks& instance();
+
+    // Each hook with its name, for the check that the program's top set them all.
+    template <typename Visit>
+    void forEach(Visit&& visit) const {
+        visit("OpenImportWindow", OpenImportWindow);
+    }
+    static constexpr int kHookCount = 1;
 };

@@ -58,8 +58,8 @@ bool openInProgram(const QString& file, const DatabaseWindow* except) {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         const auto* window = dynamic_cast<DatabaseWindow*>(w);
         if (!window || window == except) continue;
-        const auto* db = dynamic_cast<const SQLiteConnection*>(window->db.get());
-        if (db && db->IsConnected() && sameFile(file, db->DatabaseFile())) return true;
+        const Database* db = window->db.get();
+        if (db && db->IsLocal() && db->IsConnected() && sameFile(file, db->DatabaseFile())) return true;
     }
     return false;
 }

@@ -11,11 +11,15 @@
 #include "maintenance/MaintenanceHost.h"
 #include "maintenance/MaintenanceSupport.h"
 #include "maintenance/SqlScriptReader.h"
+#include "platform/Exceptions.h"
+#include "platform/HookTable.h"
 #include "platform/UiService.h"
 #include "platform/db/ChangeScope.h"
 #include "platform/db/NimbraServer.h"
 #include "platform/db/SQLite3Database.h"
 #include "platform/db/SqlScan.h"
+
+static_assert(HookTable::HoldsOnly<MaintenanceHooks>(MaintenanceHooks::kHookCount), "every hook is named in forEach");
 
 MaintenanceHooks& MaintenanceHooks::instance() {
     static MaintenanceHooks hooks;
@@ -69,7 +73,7 @@ class Import {
 public:
     Import(MaintenanceHost& host, WProgress& progress)
         : mHost(host), mWindow(host.window()), mWatch(host.window()), mDb(host.window().db.get()),
-          mSQLite(dynamic_cast<SQLiteConnection*>(mDb)), mChange(*mDb, QStringLiteral("The imported SQL")),
+          mSQLite(mDb ? mDb->Local() : nullptr), mChange(*mDb, QStringLiteral("The imported SQL")),
           mProgress(&progress), mEscape(progress) {}
 
     void run(QIODevice& input);
@@ -110,7 +114,7 @@ void Import::run(QIODevice& input) {
         Dialogs::ShowError(mChange.error(), QString(), &mWindow);
         return;
     }
-    SqlScriptReader reader(input, mHost.encoding(), dynamic_cast<NimbraServer*>(mDb) != nullptr);
+    SqlScriptReader reader(input, mHost.encoding(), mDb->IsServer());
     QByteArray chunk;
     qint64 line = 0;
     for (;;) {
@@ -272,9 +276,7 @@ bool FileImport(MaintenanceHost& host) {
     const auto& open = MaintenanceHooks::instance().OpenImportWindow;
     if (!open) {
         host.enableTrace();
-        host.setStatusMessage(QStringLiteral("Import: the import window is not built yet."),
-                              MaintenanceHost::kStatusWarning);
-        return true;
+        throwNilObject("OpenImportWindow");
     }
     open(&window, window.db.get(), file, host.encoding(), host.traceResumer());
     return true;

@@ -151,7 +151,7 @@ void WAttachments::SelectButton_Action() {
 }
 
 void WAttachments::AttachButton_Action() {
-    auto* sqlite = dynamic_cast<SQLiteConnection*>(db);
+    SQLiteConnection* sqlite = db ? db->Local() : nullptr;
     if (!sqlite || f.isEmpty()) return;
     // The engine attaches no file inside a transaction; the message names the user's.
     if (MaintenanceSupport::refusedInTransaction(db, this, QStringLiteral("attach the database"))) return;
@@ -173,7 +173,7 @@ void WAttachments::AttachButton_Action() {
 
 bool WAttachments::DoDetach(int index) {
     QTableWidgetItem* item = AttachmentsListbox->item(index, 1);
-    auto* sqlite = dynamic_cast<SQLiteConnection*>(db);
+    SQLiteConnection* sqlite = db ? db->Local() : nullptr;
     if (!item || !sqlite) return false;
     if (MaintenanceSupport::refusedInTransaction(db, this, QStringLiteral("detach the database"))) return false;
     const QString name = item->text();

@@ -15,7 +15,6 @@
 #include "controls/chrome/SmartBox.h"
 #include "maintenance/MaintenanceSupport.h"
 #include "platform/db/Database.h"
-#include "platform/db/NimbraServer.h"
 #include "schema/ControlsExtension.h"
 
 namespace {
@@ -41,7 +40,7 @@ QComboBox* popup(QWidget* box, const QStringList& rows, const QRect& r) {
 }  // namespace
 
 WSettings::WSettings(Database* connection, QWidget* parent)
-    : QDialog(parent), db(connection), mIsServer(dynamic_cast<NimbraServer*>(connection) != nullptr) {
+    : QDialog(parent), db(connection), mIsServer(connection && connection->IsServer()) {
     OpenURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     Layout();
     SetFields();

@@ -4,9 +4,9 @@
 // designers of schema objects (designers), the note and saved-SQL windows, the database
 // maintenance commands (maintenance), the record editor and the BLOB viewer (records), the
 // export window (transfer). The
-// program's top (main.cpp) sets each hook once the folder that answers it exists; a hook
-// left unset is reported by the window where it is needed (a status line, a log line, a
-// note on the program's output), never passed over in silence.
+// program's top (wiring/Wiring.h) sets each hook at start; a hook left unset throws
+// NilObjectException naming it where it is needed, never passes in silence. The one hook
+// without a window behind it yet, ShowPrintWindow, is answered by a status line.
 //
 // Event-loop thread only.
 
@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/Exceptions.h"
 #include "platform/db/SqlValue.h"
 
 class Database;
@@ -82,4 +83,34 @@ struct MainWindowHooks {
     std::function<std::unique_ptr<DBPage>(WDatabase& window, int index)> MakePage;
 
     static MainWindowHooks& instance();
+
+    // The hook, or NilObjectException naming it when it is unset.
+    template <typename F>
+    static const F& need(const F& hook, const char* name) {
+        if (!hook) throwNilObject(name);
+        return hook;
+    }
+
+    // Each hook with its name, for the check that the program's top set them all.
+    template <typename Visit>
+    void forEach(Visit&& visit) const {
+        visit("OpenScriptEditor", OpenScriptEditor);
+        visit("RegisterScriptClasses", RegisterScriptClasses);
+        visit("ShowPrintWindow", ShowPrintWindow);
+        visit("SavePositionForFile", SavePositionForFile);
+        visit("RunMaintenanceCommand", RunMaintenanceCommand);
+        visit("LoadExtensions", LoadExtensions);
+        visit("TableDesigner", TableDesigner);
+        visit("ViewDesigner", ViewDesigner);
+        visit("IndexDesigner", IndexDesigner);
+        visit("TriggerDesigner", TriggerDesigner);
+        visit("SQLEditor", SQLEditor);
+        visit("NoteEditor", NoteEditor);
+        visit("ShowStickyNote", ShowStickyNote);
+        visit("RecordEditor", RecordEditor);
+        visit("ShowBLOBPreview", ShowBLOBPreview);
+        visit("ShowExport", ShowExport);
+        visit("MakePage", MakePage);
+    }
+    static constexpr int kHookCount = 17;
 };

@@ -205,7 +205,7 @@ void WDatabase::closeEvent(QCloseEvent* event) {
 void WDatabase::Close() {
     const QString file = databaseFile();
     if (!file.isEmpty()) Pref::AddDatabaseToFavorites(QFileInfo(file).fileName(), Utils::FixedPath(file));
-    if (const auto* server = dynamic_cast<const NimbraServer*>(db.get())) {
+    if (const NimbraServer* server = db ? db->Server() : nullptr) {
         // The favourite keeps the certificate the server must present; no password is stored.
         const QString description =
             QStringList{server->Host, QString::number(server->Port), server->UserName, QString(),

@@ -22,8 +22,9 @@
 // while it runs the window polls Escape (which stops it), refuses a second script, and
 // defers its own closing until the script has stopped.
 //
-// Panels of later parts plug in as pages (pages/PageFactory.cpp) and through the handlers
-// below; a command whose panel or window is not built yet says so in the status line.
+// Panels of other folders plug in as pages (pages/PageFactory.cpp), and windows of other
+// folders are reached through MainWindowHooks; an unset hook throws NilObjectException
+// naming it (Print, whose window is not in the program yet, says so in the status line).
 
 #include <QHash>
 #include <QPointer>
@@ -315,12 +316,11 @@ private:
     bool goTo(int index);
     ToolButton* pageButton(int index) const;
 
-    // A command whose panel or window is not built yet says so (WDatabaseMenus.cpp).
-    bool notBuilt(const QString& command, const QString& missing);
-    bool maintenance(const QString& item, const QString& command, const QString& missing);
+    // Runs a maintenance command through its hook (WDatabaseMenus.cpp).
+    bool maintenance(const QString& item);
     std::shared_ptr<MenuItem> menuItem(const QString& name) const;
     std::shared_ptr<MenuItem> familyMember(const QString& family, qint64 index) const;
-    bool openScriptEditor(const QString& command, const QString& name, const QString& text);
+    bool openScriptEditor(const QString& name, const QString& text);
 
     QHash<QString, QObject*> mControls;
     std::vector<std::pair<QPointer<QWidget>, EdgeLocks*>> mLocks;

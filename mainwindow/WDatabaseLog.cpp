@@ -11,15 +11,11 @@
 #include "mainwindow/pages/LogPage.h"
 #include "platform/VisibleText.h"
 #include "platform/db/ChangeScope.h"
-#include "platform/db/NimbraServer.h"
-#include "platform/db/SQLite3Database.h"
+#include "platform/db/Database.h"
 
 namespace {
-// The connections whose statements the window traces.
-bool isTraced(const Database* db) {
-    return dynamic_cast<const SQLite3Database*>(db) || dynamic_cast<const NimbraServer*>(db) ||
-           dynamic_cast<const SQLite3ChiperDatabase*>(db);
-}
+// The connections whose statements the window traces: every kind the program opens.
+bool isTraced(const Database* db) { return db != nullptr; }
 }  // namespace
 
 void WDatabase::SetStatusMessage(const QString& text, int kind) {

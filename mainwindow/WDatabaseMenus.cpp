@@ -93,7 +93,7 @@ void WDatabase::EnableMenuItems(MenuBar&) { Event_EnableMenuItems(); }
 void WDatabase::Event_EnableMenuItems() {
     const bool local = isLocal();
     const bool keyed = !mKey.isEmpty();
-    const bool sqlcipher = dynamic_cast<const SQLite3ChiperDatabase*>(db.get()) != nullptr;
+    const bool sqlcipher = db && db->IsSQLCipher();
     const int shown = shownPage();
     const bool gridPage = shown == kPageData || shown == kPageSQL;
 
@@ -165,7 +165,11 @@ bool WDatabase::_FileClose_Action() {
 
 bool WDatabase::_FilePrint_Action() {
     const auto& show = MainWindowHooks::instance().ShowPrintWindow;
-    if (!show) return notBuilt(QStringLiteral("Print"), QStringLiteral("the print window is not built yet."));
+    // The one window not in the program yet: the command says so.
+    if (!show) {
+        SetStatusMessage(QStringLiteral("Print: the print window is not built yet."), kStatusWarning);
+        return true;
+    }
     show(*this);
     return true;
 }
@@ -198,59 +202,23 @@ void WDatabase::StructModifiedCallback(int kind) {
     UpdateAutoCompletionOptions(0);
 }
 
-// ---- commands of panels and windows not built yet ---------------------------------------
+// ---- the maintenance commands, run through their hook -----------------------------------
 
-bool WDatabase::notBuilt(const QString& command, const QString& missing) {
-    SetStatusMessage(command + QStringLiteral(": ") + missing, kStatusWarning);
-    return true;
-}
-
-// The maintenance commands run through their hook; unset, the command says it is missing.
-bool WDatabase::maintenance(const QString& item, const QString& command, const QString& missing) {
-    if (const auto& run = MainWindowHooks::instance().RunMaintenanceCommand) return run(*this, item);
-    return notBuilt(command, missing);
+bool WDatabase::maintenance(const QString& item) {
+    return MainWindowHooks::need(MainWindowHooks::instance().RunMaintenanceCommand, "RunMaintenanceCommand")(*this,
+                                                                                                        item);
 }
 
-bool WDatabase::_DatabaseAttachments_Action() {
-    return maintenance(QStringLiteral("DatabaseAttachments"), QStringLiteral("Attachments"),
-                       QStringLiteral("the attachments window is not built yet."));
-}
-bool WDatabase::_DatabaseLoadSQLiteExtension_Action() {
-    return maintenance(QStringLiteral("DatabaseLoadSQLiteExtension"), QStringLiteral("Load SQLite Extension"),
-                       QStringLiteral("loading extensions is not built yet."));
-}
-bool WDatabase::_DatabaseSettings_Action() {
-    return maintenance(QStringLiteral("DatabaseSettings"), QStringLiteral("Settings"),
-                       QStringLiteral("the database settings window is not built yet."));
-}
-bool WDatabase::_DatabaseVacuum_Action() {
-    return maintenance(QStringLiteral("DatabaseVacuum"), QStringLiteral("Vacuum"),
-                       QStringLiteral("vacuuming is not built yet."));
-}
-bool WDatabase::_EncryptionAdd_Action() {
-    return maintenance(QStringLiteral("EncryptionAdd"), QStringLiteral("Add Encryption"),
-                       QStringLiteral("encryption changes are not built yet."));
-}
-bool WDatabase::_EncryptionChange_Action() {
-    return maintenance(QStringLiteral("EncryptionChange"), QStringLiteral("Change Encryption"),
-                       QStringLiteral("encryption changes are not built yet."));
-}
-bool WDatabase::_EncryptionRemove_Action() {
-    return maintenance(QStringLiteral("EncryptionRemove"), QStringLiteral("Remove Encryption"),
-                       QStringLiteral("encryption changes are not built yet."));
-}
-bool WDatabase::_FileDump_Action() {
-    return maintenance(QStringLiteral("FileDump"), QStringLiteral("Dump"),
-                       QStringLiteral("copying a database is not built yet."));
-}
-bool WDatabase::_FileImport_Action() {
-    return maintenance(QStringLiteral("FileImport"), QStringLiteral("Import"),
-                       QStringLiteral("the import window is not built yet."));
-}
-bool WDatabase::_FileImportSQL_Action() {
-    return maintenance(QStringLiteral("FileImportSQL"), QStringLiteral("Import SQL"),
-                       QStringLiteral("running SQL files is not built yet."));
-}
+bool WDatabase::_DatabaseAttachments_Action() { return maintenance(QStringLiteral("DatabaseAttachments")); }
+bool WDatabase::_DatabaseLoadSQLiteExtension_Action() { return maintenance(QStringLiteral("DatabaseLoadSQLiteExtension")); }
+bool WDatabase::_DatabaseSettings_Action() { return maintenance(QStringLiteral("DatabaseSettings")); }
+bool WDatabase::_DatabaseVacuum_Action() { return maintenance(QStringLiteral("DatabaseVacuum")); }
+bool WDatabase::_EncryptionAdd_Action() { return maintenance(QStringLiteral("EncryptionAdd")); }
+bool WDatabase::_EncryptionChange_Action() { return maintenance(QStringLiteral("EncryptionChange")); }
+bool WDatabase::_EncryptionRemove_Action() { return maintenance(QStringLiteral("EncryptionRemove")); }
+bool WDatabase::_FileDump_Action() { return maintenance(QStringLiteral("FileDump")); }
+bool WDatabase::_FileImport_Action() { return maintenance(QStringLiteral("FileImport")); }
+bool WDatabase::_FileImportSQL_Action() { return maintenance(QStringLiteral("FileImportSQL")); }
 
 // ---- the Design page's commands ---------------------------------------------------------
 
@@ -265,13 +233,10 @@ bool WDatabase::_EditAlterTable_Action() { return designPage().EditAlterTable();
 
 DataPage& WDatabase::dataPage() const { return dynamic_cast<DataPage&>(page(kPageData)); }
 
-// An entry made for a table has the tag 1; the menu bar's placeholder has none. Without
-// the record editor the command says so.
+// An entry made for a table has the tag 1; the menu bar's placeholder has none.
 bool WDatabase::_EditTableItem_Action(qint64 index) {
     const auto item = EditTableItem(index);
     if (!item || item->tag().toInt() != 1) return false;
-    if (!MainWindowHooks::instance().RecordEditor)
-        return notBuilt(QStringLiteral("Edit Table ") + TextOfCaption(item->caption()),
-                        QStringLiteral("the record editor is not built yet."));
+    MainWindowHooks::need(MainWindowHooks::instance().RecordEditor, "RecordEditor");
     return dataPage().EditTableItem(TextOfCaption(item->caption()));
 }

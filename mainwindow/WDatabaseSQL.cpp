@@ -77,18 +77,12 @@ std::optional<QString> WDatabase::ChooseFromHistory(QWidget* anchor) {
 }
 
 void WDatabase::DoExport(const QString& name, const QString& sql, std::function<std::unique_ptr<RecordSet>()> held) {
-    const auto& show = MainWindowHooks::instance().ShowExport;
-    if (!show) {
-        notBuilt(QStringLiteral("Export"), QStringLiteral("the export window is not built yet."));
-        return;
-    }
-    show(*this, name, sql, {}, std::move(held));
+    MainWindowHooks::need(MainWindowHooks::instance().ShowExport, "ShowExport")(*this, name, sql, {}, std::move(held));
 }
 
 // Tracing stays paused until the export window has written an export.
 bool WDatabase::_FileExport_Action() {
-    if (!MainWindowHooks::instance().ShowExport)
-        return notBuilt(QStringLiteral("Export"), QStringLiteral("the export window is not built yet."));
+    MainWindowHooks::need(MainWindowHooks::instance().ShowExport, "ShowExport");
     DisableTrace();
     DoExport(QString(), QString());
     return true;

@@ -129,7 +129,7 @@ bool WDatabase::_ScriptEditItem_Action(qint64 index) {
         refuseScriptName(this);
         return true;
     }
-    return openScriptEditor(QStringLiteral("Edit Script"), name, ScriptFolder::Load(name));
+    return openScriptEditor(name, ScriptFolder::Load(name));
 }
 
 bool WDatabase::_ScriptNew_Action() {
@@ -146,12 +146,10 @@ bool WDatabase::_ScriptNew_Action() {
                                 QStringLiteral(" already exists. Would you like to replace it?"),
                             this))
         return true;
-    return openScriptEditor(QStringLiteral("New Script"), name, QString());
+    return openScriptEditor(name, QString());
 }
 
-bool WDatabase::openScriptEditor(const QString& command, const QString& name, const QString& text) {
-    const auto& open = MainWindowHooks::instance().OpenScriptEditor;
-    if (!open) return notBuilt(command, QStringLiteral("the script editor is not built yet."));
-    open(*this, name, text);
+bool WDatabase::openScriptEditor(const QString& name, const QString& text) {
+    MainWindowHooks::need(MainWindowHooks::instance().OpenScriptEditor, "OpenScriptEditor")(*this, name, text);
     return true;
 }

@@ -28,6 +28,17 @@ SqlValue boundValue(const RecordModel::Field& f) {
     default: return SqlValue(f.text);
     }
 }
+// A loaded value's kind: its storage class, where the declared kind would show or write it
+// as something else.
+int kindOf(int declared, const DatabaseField& v) {
+    switch (v.Kind()) {
+    case SqlKind::Blob: return RecordModel::Blob;
+    case SqlKind::Integer: return declared == RecordModel::Real ? RecordModel::Real : RecordModel::Integer;
+    case SqlKind::Real: return RecordModel::Real;
+    case SqlKind::Text: return declared == RecordModel::Blob ? RecordModel::Text : declared;
+    default: return declared;
+    }
+}
 }  // namespace
 
 RecordModel::RecordModel(Database& db, const QString& table, const TextEncoding& encoding)
@@ -42,7 +53,7 @@ RecordModel::RecordModel(Database& db, const QString& table, const TextEncoding&
     for (; !rs->AfterLastRow(); rs->MoveNext()) {
         Field f;
         f.name = rs->IdxField(1).StringValue();
-        f.kind = FieldType(rs->IdxField(2).StringValue().toLower());
+        f.declaredKind = f.kind = FieldType(rs->IdxField(2).StringValue().toLower());
         f.notNull = rs->IdxField(3).IntegerValue() != 0;
         names << f.name;
         mFields.push_back(f);
@@ -72,6 +83,8 @@ int RecordModel::FieldType(const QString& t) {
 
 void RecordModel::clearValues() {
     for (Field& f : mFields) {
+        f.revision = ++mRevisions;
+        f.kind = f.declaredKind;
         f.text.clear();
         f.bytes.clear();
         f.isNull = f.changed = false;
@@ -123,11 +136,12 @@ bool RecordModel::load(const QString& sql, std::optional<qint64> bound) {
     for (int j = 0; j < count(); ++j) {
         const DatabaseField v = rs->IdxField(j + 2);
         Field& f = mFields[std::size_t(j)];
+        f.kind = kindOf(f.declaredKind, v);
         if (v.IsNull())
             f.isNull = true;
         else if (f.kind == Blob)
             f.bytes = v.NativeValue();
-        else if (v.Kind() == SqlKind::Text || v.Kind() == SqlKind::Blob)
+        else if (v.Kind() == SqlKind::Text)
             f.text = Utils::SafeGetData(v.NativeValue(), mEncoding, -1);
         else
             f.text = v.StringValue();
@@ -137,6 +151,8 @@ bool RecordModel::load(const QString& sql, std::optional<qint64> bound) {
 
 void RecordModel::setText(int i, const QString& text) {
     Field& f = mFields.at(std::size_t(i));
+    f.revision = ++mRevisions;
+    if (f.kind == Blob) f.kind = f.declaredKind == Blob ? Text : f.declaredKind;
     f.text = text;
     f.isNull = false;
     f.changed = true;
@@ -144,6 +160,8 @@ void RecordModel::setText(int i, const QString& text) {
 
 void RecordModel::setBlob(int i, const QByteArray& bytes) {
     Field& f = mFields.at(std::size_t(i));
+    f.revision = ++mRevisions;
+    f.kind = Blob;
     f.bytes = bytes;
     f.isNull = false;
     f.changed = true;
@@ -152,7 +170,9 @@ void RecordModel::setBlob(int i, const QByteArray& bytes) {
 bool RecordModel::setNull(int i) {
     Field& f = mFields.at(std::size_t(i));
     if (f.isNull) return false;
+    f.revision = ++mRevisions;
     f.isNull = f.changed = true;
+    f.kind = f.declaredKind;
     f.text.clear();
     f.bytes.clear();
     return true;

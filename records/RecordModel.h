@@ -2,7 +2,10 @@
 // RecordModel: one row of one table as the record editor edits it, without widgets.
 //
 // Structure: read once from the engine's column list (name, declared type, NOT NULL); a
-// field's kind comes from its declared type (FieldType). A table the editor cannot name
+// field's declared kind comes from its declared type (FieldType). Its kind is the value's
+// own: a loaded BLOB is a BLOB field whatever the column declares (an ANY or untyped
+// column), text in a BLOB column is text, an integer or real keeps its class; a NULL, a
+// new row and a field set to NULL take the declared kind. A table the editor cannot name
 // rows of is refused (error() tells why): one WITHOUT ROWID, a view, a missing table, or
 // one whose columns hide rowid, oid and _rowid_ alike. When only some of the three are
 // hidden, the first free one serves.
@@ -31,13 +34,17 @@ public:
 
     struct Field {
         QString name;
-        int kind = Text;
+        int declaredKind = Text;  // from the column's declared type
+        int kind = Text;          // how the value is shown, edited and written: its own class
         bool notNull = false;
         // The value: the text of a text, integer or real field, the bytes of a BLOB.
         QString text;
         QByteArray bytes;
         bool isNull = false;
         bool changed = false;
+        // Changes whenever the value does (a load, an edit, NULL); never the same for two
+        // values, so a view can keep what it made of one (a decoded picture).
+        quint64 revision = 0;
     };
 
     // encoding: the one text values are read in (the main window's current encoding).
@@ -62,7 +69,8 @@ public:
     bool open(const QString& rowid);
     bool GoToRecord(int mode);
 
-    // Edits of one field.
+    // Edits of one field; the value takes the kind it is given as (text: the declared kind,
+    // or text in a BLOB column).
     void setText(int i, const QString& text);
     void setBlob(int i, const QByteArray& bytes);
     // False when the field was NULL already (nothing changes then).
@@ -87,4 +95,5 @@ private:
     std::vector<Field> mFields;
     qint64 mRowID = 0;
     bool mNew = true;
+    quint64 mRevisions = 0;
 };

@@ -2,16 +2,16 @@
 
 #include <QFile>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QSaveFile>
 
 #include "controls/chrome/ActionBar.h"
 #include "controls/chrome/ActionBarButton.h"
+#include "controls/popover/HexView.h"
+#include "controls/popover/ValuePicture.h"
 #include "platform/EdgeLocks.h"
 #include "platform/UiService.h"
 #include "platform/db/ChangeScope.h"
 #include "platform/db/Database.h"
-#include "records/BlobHex.h"
 #include "schema/DatabaseExtensions.h"
 
 // The cell editor's own icons for the same two actions (controls/popover).
@@ -44,10 +44,8 @@ WBLOBPreview::WBLOBPreview(QWidget* parent) : QWidget(parent, Qt::Window) {
     PreviewCanvas->setStyleSheet(QStringLiteral("background: white"));
     PreviewCanvas->hide();
     mLocks->lock(PreviewCanvas, E::Left | E::Top | E::Right | E::Bottom);
-    HexCanvas = new QPlainTextEdit(this);
+    HexCanvas = new HexView(16, this);
     HexCanvas->setGeometry(0, 0, 602, 404);
-    HexCanvas->setReadOnly(true);
-    HexCanvas->setLineWrapMode(QPlainTextEdit::NoWrap);
     QFont mono(QStringLiteral("monospace"));
     mono.setStyleHint(QFont::Monospace);
     mono.setPointSize(10);
@@ -83,14 +81,14 @@ void WBLOBPreview::ShowRecord(Database* db, QWidget* owner, const QString& table
 }
 
 void WBLOBPreview::decode() {
-    mPicture = mValue.isEmpty() ? QImage() : QImage::fromData(mValue);
+    mPicture = ValuePicture::decode(mValue);
     PreviewCanvas->setVisible(!mPicture.isNull());
     HexCanvas->setVisible(mPicture.isNull());
+    HexCanvas->setBytes(mPicture.isNull() ? mValue : QByteArray());
 }
 
 void WBLOBPreview::DoUpdate() {
     if (!mPicture.isNull()) {
-        HexCanvas->clear();
         const QSize box = PreviewCanvas->size();
         QImage shown = mPicture;
         if (box.width() < mPicture.width() || box.height() < mPicture.height())
@@ -105,10 +103,7 @@ void WBLOBPreview::DoUpdate() {
                      .arg(mCurrentHeight);
     } else {
         PreviewCanvas->clear();
-        HexCanvas->setPlainText(BlobHex::dump(mValue));
         mLabel = QStringLiteral("Size (bytes): %1").arg(mValue.size());
-        if (mValue.size() > BlobHex::kShownBytes)
-            mLabel += QStringLiteral(" - the first %1 MiB shown").arg(BlobHex::kShownBytes >> 20);
     }
     ActionCanvas->SetLabel(mLabel);
     ActionCanvas->update();
@@ -118,7 +113,7 @@ QString WBLOBPreview::label() const { return mLabel; }
 
 void WBLOBPreview::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    // Only the picture depends on the size; the dump stays as it is.
+    // Only the picture depends on the size; the view of the dump follows by itself.
     if (!mPicture.isNull()) DoUpdate();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // WBLOBPreview: the one floating window that shows a BLOB cell, as a picture when its
-// bytes decode as one (scaled down to fit, never enlarged), else as a hex dump (BlobHex;
-// the first 16 MiB are dumped and the label says when there is more). Every ShowRecord
-// redraws or clears the view, an empty value included. "Save To File" writes the value
+// bytes decode as one (scaled down to fit, never enlarged), else as a hex dump of the whole
+// value, 16 bytes a line (HexView: it shares the bytes and formats only the lines in
+// sight). A value is decoded once, when it arrives; a resize only scales the picture
+// again. Every ShowRecord redraws or clears the view, an empty value included. "Save To File" writes the value
 // unchanged; "Load From File" replaces it with a file's bytes, writes them to the row at
 // once (the value bound as a BLOB, the row id as a checked integer; one ChangeScope
 // change, so a transaction the user opened stays open) and shows them.
@@ -18,8 +19,8 @@
 class ActionBar;
 class Database;
 class EdgeLocks;
+class HexView;
 class QLabel;
-class QPlainTextEdit;
 
 class WBLOBPreview : public QWidget {
     Q_OBJECT
@@ -46,7 +47,7 @@ public:
 
     ActionBar* ActionCanvas = nullptr;
     QLabel* PreviewCanvas = nullptr;
-    QPlainTextEdit* HexCanvas = nullptr;
+    HexView* HexCanvas = nullptr;
 
     QString label() const;
 

@@ -17,6 +17,7 @@
 #include "controls/chrome/ActionBar.h"
 #include "controls/chrome/ActionBarButton.h"
 #include "controls/chrome/UlvanSplitter.h"
+#include "controls/popover/ValuePicture.h"
 #include "editors/SimpleEditField.h"
 #include "platform/EdgeLocks.h"
 #include "platform/UiService.h"
@@ -166,16 +167,22 @@ void WRecordEditor::SetCurrentRow(int row) {
     const bool blob = f.kind == RecordModel::Blob;
     DataField->ReadOnly = false;
     showValue(f.isNull || blob ? QString() : f.text);
-    if (blob && !f.isNull) showBlobPreview(f.bytes);
+    if (blob && !f.isNull) showBlobPreview(row);
     DataField->ReadOnly = blob;
     if (!blob) DataField->setFocus();
     mCurrentRow = row;
 }
 
-void WRecordEditor::showBlobPreview(const QByteArray& bytes) {
-    if (bytes.isEmpty()) return;
-    const QImage picture = QImage::fromData(bytes);
-    if (!picture.isNull()) DataField->insertPicture(picture);
+void WRecordEditor::showBlobPreview(int row) {
+    const RecordModel::Field& f = mModel->field(row);
+    if (f.bytes.isEmpty()) return;
+    // A value is decoded once: selecting its field again reuses the picture.
+    if (mPreviewRow != row || mPreviewRevision != f.revision) {
+        mPreviewRow = row;
+        mPreviewRevision = f.revision;
+        mPreview = ValuePicture::decode(f.bytes);
+    }
+    if (!mPreview.isNull()) DataField->insertPicture(mPreview);
 }
 
 void WRecordEditor::RowListbox_Change() {
@@ -231,7 +238,7 @@ void WRecordEditor::DoAction(int action, int row) {
         if (blob) {
             mModel->setBlob(row, data);
             showValue(QString());
-            showBlobPreview(data);
+            showBlobPreview(row);
         } else {
             mModel->setText(row, Utils::SafeGetData(data, mEncoding, -1));
             showValue(mModel->field(row).text);

@@ -5,13 +5,15 @@
 // (RecordModel::Save), sets `reloadData` and hides the window; Cancel hides it and saves
 // nothing. A right click on a field offers "Set to NULL", "Load from file..." and "Save to
 // file...". The value editor is bound to the selected field only (mCurrentRow); its text
-// is the value as stored, kept verbatim. BLOB fields show a picture when their bytes are
-// one and cannot be typed into. Value cells are not editable in place.
+// is the value as stored, kept verbatim. A field shows and edits its value by the value's
+// own storage class (RecordModel): BLOB fields show a picture when their bytes are one
+// (decoded once per value) and cannot be typed into. Value cells are not editable in place.
 //
 // A table the model refuses (no usable row id, no definition) shows the reason when the
 // window opens and leaves every control but Cancel disabled.
 
 #include <QDialog>
+#include <QImage>
 #include <QString>
 #include <memory>
 
@@ -79,10 +81,14 @@ protected:
 private:
     void fillValues();
     void showCell(int row);
-    void showBlobPreview(const QByteArray& bytes);
+    void showBlobPreview(int row);
     void contextMenu(const QPoint& pos);
 
     std::unique_ptr<RecordModel> mModel;
+    // The picture of field mPreviewRow's value at mPreviewRevision (null: no picture).
+    int mPreviewRow = -1;
+    quint64 mPreviewRevision = 0;
+    QImage mPreview;
     EdgeLocks* mLocks = nullptr;
     bool mRefusalShown = false;
 };

@@ -118,7 +118,7 @@ FormedValue evaluateSelected(Database& db, const QString& expression) {
 }
 
 long long changedRows(Database& db) {
-    if (auto* sqlite = dynamic_cast<SQLiteConnection*>(&db)) return sqlite->Changes();
+    if (SQLiteConnection* sqlite = db.Local()) return sqlite->Changes();
     return DatabaseExtensions::Changes(db);
 }
 
@@ -246,7 +246,7 @@ FormedValue FormValue(Database& db, const CellEdit& edit) {
         out.ok = true;
         return out;
     }
-    if (auto* sqlite = dynamic_cast<SQLiteConnection*>(&db)) return evaluateCompiled(*sqlite, edit.text);
+    if (SQLiteConnection* sqlite = db.Local()) return evaluateCompiled(*sqlite, edit.text);
     return evaluateSelected(db, edit.text);
 }
 

@@ -12,6 +12,9 @@
 #include "platform/db/Database.h"
 #include "schema/CreateTableParser.h"
 
+#include <QMap>
+#include <algorithm>
+
 namespace DatabaseExtensions {
 
 using CreateTableParser::Part;
@@ -71,6 +74,9 @@ QString ParseFKOptions(const QString& statement, const QString& column) {
 }
 QString GetGeneratedClause(const QString& statement, const QString& column) {
     return GetGeneratedClause(CreateTableParser::parse(statement), column);
+}
+QString GetDefaultClause(const QString& statement, const QString& column) {
+    return GetDefaultClause(CreateTableParser::parse(statement), column);
 }
 
 bool CheckSQLField(const CreateTableParser::Table& table, const QString& column, const QString& keyword) {
@@ -136,6 +142,23 @@ QString GetGeneratedClause(const CreateTableParser::Table& table, const QString&
     return table.text(*def, std::size_t(start), end);
 }
 
+QString GetDefaultClause(const CreateTableParser::Table& table, const QString& column) {
+    const Part* def = table.column(column);
+    if (!def) return QString();
+    const auto& t = def->tokens;
+    // DEFAULT stands outside parentheses and not after SET (ON DELETE SET DEFAULT).
+    for (int i = CreateTableParser::find(t, {QStringLiteral("DEFAULT")}, 1); i >= 0;
+         i = CreateTableParser::find(t, {QStringLiteral("DEFAULT")}, std::size_t(i) + 1)) {
+        const std::size_t at = std::size_t(i);
+        if (t[at - 1].isWord("SET") || at + 1 >= t.size()) continue;
+        std::size_t from = at + 1, to = from;
+        if (t[from].isPunct('(')) to = CreateTableParser::closing(t, from);
+        else if ((t[from].isPunct('-') || t[from].isPunct('+')) && from + 1 < t.size()) to = from + 1;
+        return table.text(*def, from, to);
+    }
+    return QString();
+}
+
 bool GetTableForeignKeys(Database& db, const QString& table, QStringList& localColumns,
                          QStringList& referencedTables, QStringList& referencedColumns, QStringList& updateActions,
                          QStringList& deleteActions, QStringList& options) {
@@ -145,14 +168,30 @@ bool GetTableForeignKeys(Database& db, const QString& table, QStringList& localC
     if (!rs || rs->AfterLastRow()) return false;
     const auto statement = CreateTableParser::parse(GetRawSQL(db, table, QString(), false));
     auto action = [](const QString& a) { return a.toUpper() == QLatin1String("NO ACTION") ? QString() : a; };
+    struct Row {
+        qint64 id;
+        QString from, table, to, update, remove;
+    };
+    std::vector<Row> rows;
+    QMap<qint64, int> columnsOf;  // key id -> its number of columns
     for (; !rs->AfterLastRow(); rs->MoveNext()) {
-        const QString from = rs->Field(QStringLiteral("from")).StringValue();
-        localColumns << from;
-        referencedTables << rs->Field(QStringLiteral("table")).StringValue();
-        referencedColumns << rs->Field(QStringLiteral("to")).StringValue();
-        updateActions << action(rs->Field(QStringLiteral("on_update")).StringValue());
-        deleteActions << action(rs->Field(QStringLiteral("on_delete")).StringValue());
-        options << ParseFKOptions(statement, from);
+        Row r{rs->Field(QStringLiteral("id")).IntegerValue(), rs->Field(QStringLiteral("from")).StringValue(),
+              rs->Field(QStringLiteral("table")).StringValue(), rs->Field(QStringLiteral("to")).StringValue(),
+              action(rs->Field(QStringLiteral("on_update")).StringValue()),
+              action(rs->Field(QStringLiteral("on_delete")).StringValue())};
+        ++columnsOf[r.id];
+        rows.push_back(r);
+    }
+    // A column's own key (over it alone) comes before a key it shares with other columns,
+    // so a caller that takes a column's first entry finds its own REFERENCES.
+    std::stable_partition(rows.begin(), rows.end(), [&](const Row& r) { return columnsOf.value(r.id) == 1; });
+    for (const Row& r : rows) {
+        localColumns << r.from;
+        referencedTables << r.table;
+        referencedColumns << r.to;
+        updateActions << r.update;
+        deleteActions << r.remove;
+        options << ParseFKOptions(statement, r.from);
     }
     return true;
 }

@@ -84,6 +84,9 @@ QString GetCheckExpression(const QString& statement, const QString& column);
 QString ParseFKOptions(const QString& statement, const QString& column);
 // "GENERATED ALWAYS AS (...) STORED" as written, or empty.
 QString GetGeneratedClause(const QString& statement, const QString& column);
+// A column's DEFAULT as written: "(datetime('now'))" keeps its parentheses, "-1" its sign,
+// "'it''s'" its quotes; empty without one.
+QString GetDefaultClause(const QString& statement, const QString& column);
 // The same over a statement parsed once (CreateTableParser::parse), for callers that ask
 // about every column of a table.
 bool CheckSQLField(const CreateTableParser::Table& table, const QString& column, const QString& keyword);
@@ -91,6 +94,9 @@ QString GetCollationName(const CreateTableParser::Table& table, const QString& c
 QString GetCheckExpression(const CreateTableParser::Table& table, const QString& column);
 QString ParseFKOptions(const CreateTableParser::Table& table, const QString& column);
 QString GetGeneratedClause(const CreateTableParser::Table& table, const QString& column);
+QString GetDefaultClause(const CreateTableParser::Table& table, const QString& column);
+// One entry per column of each foreign key, those of keys over one column first (so the
+// first entry of a column is its own REFERENCES where it has one), else in the engine's order.
 bool GetTableForeignKeys(Database& db, const QString& table, QStringList& localColumns,
                          QStringList& referencedTables, QStringList& referencedColumns,
                          QStringList& updateActions, QStringList& deleteActions, QStringList& options);

@@ -163,7 +163,7 @@ QString GetRawSQL(Database& db, const QString& name, const QString& type, bool t
     return sql;
 }
 
-bool IsSQLCipher(const Database& db) { return dynamic_cast<const SQLite3ChiperDatabase*>(&db) != nullptr; }
+bool IsSQLCipher(const Database& db) { return db.IsSQLCipher(); }
 
 bool HasRowID(Database& db, const QString& table) {
     // "wr" is 1 for a WITHOUT ROWID table; views, and names that are no table, have none.

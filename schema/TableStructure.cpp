@@ -2,7 +2,8 @@
 //
 // Sources: the engine's column listing (PRAGMA table_xinfo, which also lists generated
 // columns), its foreign-key and index listings, the SQLite connections' column metadata
-// (collation, autoincrement) and, for what no listing reports (CHECK, generated clauses,
+// (collation, autoincrement) and, for what no listing reports or reports altered (CHECK,
+// generated clauses, DEFAULT as written,
 // and collation and autoincrement on a server), the stored CREATE statement read by
 // CreateTableParser.
 
@@ -33,14 +34,14 @@ void collationAndAutoIncrement(Database& db, bool view, const QString& object,
     collation.clear();
     autoIncrement = false;
     if (view) return;  // a view's columns have neither
-    if (auto* sqlite = dynamic_cast<SQLiteConnection*>(&db)) {
+    if (SQLiteConnection* sqlite = db.Local()) {
         QString type;
         bool notNull = false, primaryKey = false;
         // On failure (a view's column) the outputs stay as cleared above.
         if (sqlite->TableColumnMetadata(object, column, type, collation, notNull, primaryKey, autoIncrement) &&
             Text::equalsIgnoreCase(collation, u"BINARY"))
             collation.clear();
-    } else if (dynamic_cast<NimbraServer*>(&db)) {
+    } else if (db.IsServer()) {
         collation = GetCollationName(statement, column);
         autoIncrement = CheckSQLField(statement, column, QStringLiteral("AUTOINCREMENT"));
     }
@@ -110,7 +111,10 @@ TableDetailsPtr GetTableDetails(Database& db, const QString& name, qint64 kind) 
         d->Type << r.type;
         d->TypeInt << SQLiteIntType(r.type);
         d->NotNULL << r.notNull;
-        d->Default << r.defaultValue;
+        // The engine's listing drops an expression's outer parentheses, and DEFAULT
+        // datetime('now') would not parse: the stored statement's text is what goes back.
+        const QString written = GetDefaultClause(parsed, r.name);
+        d->Default << (written.isEmpty() ? r.defaultValue : written);
         d->PrimaryKey << r.primaryKey;
         d->AutoIncrement << autoIncrement;
         d->Collate << collation;

@@ -106,7 +106,7 @@ private:
 // allows; a statement that does not compile or run is Failed with the engine's message.
 template <typename Body>
 TransferResult read(Database& db, const QString& sql, const SqlParams& params, Body&& body) {
-    if (auto* sqlite = dynamic_cast<SQLiteConnection*>(&db)) {
+    if (SQLiteConnection* sqlite = db.Local()) {
         const auto vm = sqlite->Compile(sql);
         if (!vm) return TransferResult::failed(db.ErrorMessage());
         for (std::size_t i = 0; i < params.size(); ++i)

@@ -123,7 +123,7 @@ private:
                columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (");
         sql = head + marks.join(QStringLiteral(", ")) + QStringLiteral(");");
         row.resize(options.targets.size());
-        if (auto* sqlite = dynamic_cast<SQLiteConnection*>(&db)) {
+        if (SQLiteConnection* sqlite = db.Local()) {
             vm = sqlite->Compile(sql);
             if (!vm || vm->Error()) {
                 result = TransferResult::failed(vm ? vm->ErrorMessage() : db.ErrorMessage());

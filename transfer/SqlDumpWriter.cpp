@@ -256,7 +256,7 @@ private:
     // own to keep: WITHOUT ROWID, a rowid that is its INTEGER PRIMARY KEY column (read
     // with the columns already), or every name taken by a column.
     QString rowidName(const QString& table, const TableColumns& columns) {
-        auto* sqlite = dynamic_cast<SQLiteConnection*>(&db);
+        SQLiteConnection* sqlite = db.Local();
         if (!sqlite || columns.stored.isEmpty()) return QString();
         QString name;
         for (const char* candidate : {"rowid", "_rowid_", "oid"}) {

@@ -93,8 +93,6 @@ App::App(std::shared_ptr<MenuBar> bar) : mBar(bar ? std::move(bar) : AppMenuBar:
     s.ShowWizard = [] { bringForward(WWizard::instance()); };
     s.ShowPreferences = [] { bringForward(WPreferences::instance()); };
     s.ShowAbout = [] { bringForward(WAbout::instance()); };
-    if (AppHooks::instance().LoadHelpPage) s.LoadHelpPage = AppHooks::instance().LoadHelpPage;
-    if (AppHooks::instance().LoadURL) s.LoadURL = AppHooks::instance().LoadURL;
 }
 
 App::~App() {
@@ -110,23 +108,7 @@ App& App::instance() {
 
 bool App::exists() { return registeredApp() != nullptr; }
 
-void App::Register(App* app) {
-    registeredApp() = app;
-    AppHooks& hooks = AppHooks::instance();
-    if (!app) {
-        hooks.reset();
-        return;
-    }
-    hooks.ShowFatalError = Dialogs::ShowFatalError;
-    hooks.ShowMessage = Dialogs::ShowMessage;
-    hooks.ShowError = [](const QString& message, const QString& explanation) {
-        Dialogs::ShowError(message, explanation, nullptr);
-    };
-    hooks.OpenDatabase = [](const QString& file, QString& error) { return App::instance().OpenDatabase(file, error); };
-    hooks.ConnectingNimbra = [](const QString& description) {
-        return App::instance().ConnectingNimbra(description, nullptr);
-    };
-}
+void App::Register(App* app) { registeredApp() = app; }
 
 // ---- events -------------------------------------------------------------------------------
 

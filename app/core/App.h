@@ -66,8 +66,8 @@ public:
     // The registered application object; NilObjectException before the start-up made one.
     static App& instance();
     static bool exists();
-    // Makes app the application object and points the application hooks (AppHooks) at
-    // it; nullptr unregisters and puts the hooks back.
+    // Makes app the application object (nullptr: none). The application hooks (AppHooks)
+    // that the program's top sets reach the object registered when they are called.
     static void Register(App* app);
 
     // ---- events --------------------------------------------------------------------------

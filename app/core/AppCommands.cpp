@@ -33,7 +33,7 @@ void App::CheckNewVersion() {
     }
     const AppMenuServices& s = mHandlers.services();
     // The help and news window shows the page; until it exists the system's browser does.
-    if (s.LoadURL) s.LoadURL(QStringLiteral("Tabloria Version Checker"), address);
+    if (const auto& viewer = s.urlViewer()) viewer(QStringLiteral("Tabloria Version Checker"), address);
     else if (s.OpenURL) s.OpenURL(address);
     else throwNilObject("OpenURL");
 }

@@ -78,8 +78,8 @@ bool openInProgram(const QString& file) {
     if (Pref::IsOpen() && sameFile(file, Pref::GetPreferenceFile())) return true;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         const auto* window = dynamic_cast<DatabaseWindow*>(w);
-        const auto* db = window ? dynamic_cast<const SQLiteConnection*>(window->db.get()) : nullptr;
-        if (db && db->IsConnected() && sameFile(file, db->DatabaseFile())) return true;
+        const Database* db = window ? window->db.get() : nullptr;
+        if (db && db->IsLocal() && db->IsConnected() && sameFile(file, db->DatabaseFile())) return true;
     }
     return false;
 }

@@ -26,22 +26,21 @@ DatabaseWindow::~DatabaseWindow() {
 }
 
 DatabaseWindow::Kind DatabaseWindow::kind() const {
-    if (dynamic_cast<const NimbraServer*>(db.get())) return Kind::Server;
+    if (db && db->IsServer()) return Kind::Server;
     if (databaseFile().isEmpty()) return Kind::InMemory;
-    return dynamic_cast<const SQLite3ChiperDatabase*>(db.get()) ? Kind::SQLCipherFile : Kind::SQLiteFile;
+    return db && db->IsSQLCipher() ? Kind::SQLCipherFile : Kind::SQLiteFile;
 }
 
 std::shared_ptr<MenuBar> DatabaseWindow::menuBarModel() const { return mMenuAdapter->model(); }
 
-bool DatabaseWindow::isLocal() const { return dynamic_cast<const SQLiteConnection*>(db.get()) != nullptr; }
+bool DatabaseWindow::isLocal() const { return db && db->IsLocal(); }
 
 QString DatabaseWindow::databaseFile() const {
-    const auto* sqlite = dynamic_cast<const SQLiteConnection*>(db.get());
-    return sqlite ? sqlite->DatabaseFile() : QString();
+    return db ? db->DatabaseFile() : QString();
 }
 
 QString DatabaseWindow::makeTitle() {
-    if (const auto* server = dynamic_cast<const NimbraServer*>(db.get())) {
+    if (const NimbraServer* server = db ? db->Server() : nullptr) {
         mDatabaseName = server->DatabaseName;
         return server->DatabaseName + QStringLiteral(" @ ") + server->Host;
     }

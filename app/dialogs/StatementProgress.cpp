@@ -6,7 +6,7 @@
 #include "platform/db/SQLite3Database.h"
 
 StatementProgress::StatementProgress(QWidget* owner, Database* db, const QString& message, int delayMilliseconds)
-    : mOwner(owner), mConnection(dynamic_cast<SQLiteConnection*>(db)), mMessage(message),
+    : mOwner(owner), mConnection(db), mMessage(message),
       mDelay(delayMilliseconds), mStart(Clock::instance().milliseconds()),
       mEscape(std::make_unique<KeyPressWatch>(Qt::Key_Escape)) {
     if (mConnection) mConnection->SetProgressHandler(kInstructions, [this] { return check(); });

@@ -33,7 +33,6 @@ class Database;
 class QWidget;
 class WProgress;
 class KeyPressWatch;
-class SQLiteConnection;
 
 class StatementProgress {
 public:
@@ -67,7 +66,7 @@ private:
     bool check();
 
     QPointer<QWidget> mOwner;
-    SQLiteConnection* mConnection = nullptr;
+    Database* mConnection = nullptr;
     QString mMessage;
     int mDelay;
     qint64 mStart = 0;

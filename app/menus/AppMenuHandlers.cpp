@@ -42,8 +42,8 @@ const Binding kBindings[] = {
      [](const AppMenuServices& s) { return s.PrefGet && s.OpenWithSystem; }},
     {"HelpOpenScriptsFolder", &AppMenuHandlers::_HelpOpenScriptsFolder_Action,
      [](const AppMenuServices& s) { return s.PrefGet && s.OpenWithSystem; }},
-    {"HelpScript", &AppMenuHandlers::_HelpScript_Action, [](const AppMenuServices& s) { return bool(s.LoadHelpPage); }},
-    {"HelpSQLite", &AppMenuHandlers::_HelpSQLite_Action, [](const AppMenuServices& s) { return bool(s.LoadHelpPage); }},
+    {"HelpScript", &AppMenuHandlers::_HelpScript_Action, [](const AppMenuServices& s) { return bool(s.helpPage()); }},
+    {"HelpSQLite", &AppMenuHandlers::_HelpSQLite_Action, [](const AppMenuServices& s) { return bool(s.helpPage()); }},
     {"HelpTabloria", &AppMenuHandlers::_HelpTabloria_Action,
      [](const AppMenuServices& s) { return s.ManualFile && s.OpenWithSystem; }},
     {"HelpTabloriaNews", &AppMenuHandlers::_HelpTabloriaNews_Action,
@@ -75,6 +75,14 @@ void setEnabled(MenuBar& bar, const char* name, bool on) {
 }
 
 }  // namespace
+
+const std::function<void(const QString&, const QString&)>& AppMenuServices::helpPage() const {
+    return LoadHelpPage ? LoadHelpPage : AppHooks::instance().LoadHelpPage;
+}
+
+const std::function<void(const QString&, const QString&)>& AppMenuServices::urlViewer() const {
+    return LoadURL ? LoadURL : AppHooks::instance().LoadURL;
+}
 
 AppMenuHandlers::AppMenuHandlers() : AppMenuHandlers(AppMenuServices{}) {}
 
@@ -203,13 +211,13 @@ bool AppMenuHandlers::_HelpOpenScriptsFolder_Action() {
 }
 
 bool AppMenuHandlers::_HelpScript_Action() {
-    AppHooks::need(mServices.LoadHelpPage, "LoadHelpPage")(QStringLiteral("lua.html"),
+    AppHooks::need(mServices.helpPage(), "LoadHelpPage")(QStringLiteral("lua.html"),
                                                            QStringLiteral("Lua Language Reference"));
     return true;
 }
 
 bool AppMenuHandlers::_HelpSQLite_Action() {
-    AppHooks::need(mServices.LoadHelpPage, "LoadHelpPage")(QStringLiteral("lang.html"),
+    AppHooks::need(mServices.helpPage(), "LoadHelpPage")(QStringLiteral("lang.html"),
                                                            QStringLiteral("SQLite Language Reference"));
     return true;
 }

@@ -38,7 +38,8 @@ struct AppMenuServices {
     std::function<void()> ShowAbout;
     // Runs the feedback report window modally.
     std::function<void()> ShowFeedback;
-    // Loads a page of the help folder into the help viewer.
+    // Loads a page of the help folder into the help viewer. Unset, the program's hook
+    // (AppHooks::LoadHelpPage) serves, read when a command runs: helpPage().
     std::function<void(const QString& page, const QString& title)> LoadHelpPage;
     // The manual's file, or empty when the program has none.
     std::function<QString()> ManualFile;
@@ -46,7 +47,8 @@ struct AppMenuServices {
     std::function<QString()> ProductWebPage;
     // Loads the news page into the help viewer.
     std::function<void()> CheckNewVersion;
-    // Loads a web address into the help and news viewer, under a title.
+    // Loads a web address into the help and news viewer, under a title. Unset, the
+    // program's hook (AppHooks::LoadURL) serves, read when a command runs: urlViewer().
     std::function<void(const QString& title, const QString& address)> LoadURL;
     // Has the system's browser show a web address; set to the desktop's by default.
     std::function<void(const QString& address)> OpenURL;
@@ -64,6 +66,11 @@ struct AppMenuServices {
     // Removes the object selected in the front main window's Design panel (after its own
     // confirmation); the Edit > Drop... command.
     std::function<void()> RemoveSelectedObject;
+
+    // The help viewer and the news viewer in use now (see LoadHelpPage and LoadURL); unset
+    // when neither the service nor the program's hook is.
+    const std::function<void(const QString& page, const QString& title)>& helpPage() const;
+    const std::function<void(const QString& title, const QString& address)>& urlViewer() const;
 };
 
 class AppMenuHandlers {

@@ -15,9 +15,9 @@ std::shared_ptr<FileAccess> startAccessing(const QString&, const QString&) { ret
 namespace SSBExtensions {
 
 std::shared_ptr<FileAccess> startAccessing(const Database& database, const QString& label) {
-    const auto* file = dynamic_cast<const SQLiteConnection*>(&database);
-    if (!file || file->DatabaseFile().isEmpty()) return nullptr;
-    return SecurityScopedBookmarks::startAccessing(file->DatabaseFile(), label);
+    const QString file = database.DatabaseFile();
+    if (file.isEmpty()) return nullptr;
+    return SecurityScopedBookmarks::startAccessing(file, label);
 }
 
 }  // namespace SSBExtensions

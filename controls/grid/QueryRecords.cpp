@@ -179,8 +179,8 @@ std::unique_ptr<DataQuery> browse(Database& db, const QString& name, qint64 kind
 
     auto q = std::make_unique<DataQuery>();
     const QString quoted = SqlQuote::identifier(name);
-    const bool server = dynamic_cast<NimbraServer*>(&db) != nullptr;
-    auto* sqlite = dynamic_cast<SQLiteConnection*>(&db);
+    const bool server = db.IsServer();
+    SQLiteConnection* sqlite = db.Local();
 
     // Decide how rows are read: by row id, or whole.
     if (kind != kView) {

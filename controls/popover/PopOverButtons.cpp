@@ -100,8 +100,7 @@ void PopOverControl::toggleGoToNext() {
 qint64 PopOverControl::lengthLimit() const {
     if (loadLimit > 0) return loadLimit;
     if (p && p->db)
-        if (auto* sqlite = dynamic_cast<SQLiteConnection*>(p->db); sqlite && sqlite->LengthLimit() > 0)
-            return sqlite->LengthLimit();
+        if (const long long limit = p->db->LengthLimit(); limit > 0) return limit;
     return kDefaultLengthLimit;
 }
 

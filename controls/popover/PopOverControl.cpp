@@ -6,6 +6,7 @@
 #include "controls/chrome/ActionBar.h"
 #include "controls/chrome/ChromeStyle.h"
 #include "controls/chrome/SmartBox.h"
+#include "controls/popover/HexView.h"
 #include "controls/popover/PopOverWidgets.h"
 #include "platform/Draw.h"
 
@@ -123,6 +124,16 @@ void PopOverControl::createChildren() {
     mDataField->setPalette(pal);
     mDataField->KeyDown = [this](const QString& key) { return DataField_KeyDown(key); };
     QObject::connect(mDataField, &QPlainTextEdit::textChanged, this, [this] { DataField_TextChanged(); });
+
+    mHexField = new HexView(8, this);
+    mHexField->setObjectName(QStringLiteral("HexField"));
+    mHexField->setGeometry(11, kParkedTop, 257, 123);
+    mHexField->setFrameShape(QFrame::StyledPanel);
+    QFont courier(QStringLiteral("Courier"));
+    courier.setStyleHint(QFont::TypeWriter);
+    courier.setPixelSize(12);
+    mHexField->setFont(courier);
+    mHexField->setVisible(false);
 
     createForeignKeyChildren();
 }

@@ -18,8 +18,9 @@
 // turns a text cell into bytes; a load shows its picture or dump. Tag 100 is a
 // read-only text display: "Close", no Cancel button, no custom buttons, no action menu
 // unless the record asks for one. The content area is DataField's design rectangle
-// (11, 11, 257 x 123); of DataField, BLOBCanvas and FKBox only the mode's own lies there,
-// the others are parked at top 500, below the panel.
+// (11, 11, 257 x 123); of DataField, HexField, BLOBCanvas and FKBox only the mode's own
+// lies there, the others are parked at top 500, below the panel. The hex mode's HexField
+// shares the value's bytes and formats only the lines in sight.
 //
 // Placement (W = 278, H = 199; L, T, HS the grid's left, top and header height from the
 // record): the panel opens to the left of the point when W <= x - L + 20 (its left at
@@ -36,7 +37,7 @@
 // survives the commit unless the user edits the text afterwards. A value typed over a
 // NULL cell clears the mark at commit.
 //
-// Limits: the hex dump shows the first 1 MiB of a value (HexDump.h); pictures decode up to
+// Limits: the hex view shows the whole value, 8 bytes a line (HexView.h); pictures decode up to
 // 16384 pixels a side; a file larger than the connection's length limit (record's db, or
 // SQLite's default of 1,000,000,000 bytes) is refused before it is read. Pop-up menus and
 // file dialogs go through UiService, error messages too.
@@ -50,6 +51,7 @@
 #include <functional>
 
 class ActionBar;
+class HexView;
 class PopOverCanvas;
 class PopOverTextField;
 class QCheckBox;
@@ -135,6 +137,7 @@ public:
     PopOverCanvas* BLOBCanvas() const { return mBLOBCanvas; }
     ActionBar* ActionCanvas() const { return mActionCanvas; }
     PopOverTextField* DataField() const { return mDataField; }
+    HexView* HexField() const { return mHexField; }
     SmartBox* FKBox() const { return mFKBox; }
     QLabel* FKLabel3() const { return mFKLabel3; }
     QLabel* FKLabel2() const { return mFKLabel2; }
@@ -208,6 +211,7 @@ private:
     PopOverCanvas* mBLOBCanvas = nullptr;
     ActionBar* mActionCanvas = nullptr;
     PopOverTextField* mDataField = nullptr;
+    HexView* mHexField = nullptr;
     SmartBox* mFKBox = nullptr;
     QLabel* mFKLabel3 = nullptr;
     QLabel* mFKLabel2 = nullptr;
@@ -228,7 +232,7 @@ private:
     int mCancelButtonTop = 0;
     int mDataFieldTop = 0;
     int mUpdateButtonTop = 0;
-    QByteArray mb;        // the bytes the hex dump shows
+    QByteArray mb;        // the bytes the hex view shows (shared with the record)
     QByteArray mData;     // the BLOB value being edited
     bool mGoToNextRecord = true;
     bool mIsChanged = false;

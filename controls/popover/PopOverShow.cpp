@@ -7,7 +7,7 @@
 #include "controls/chrome/ActionBarButton.h"
 #include "controls/chrome/ChromeStyle.h"
 #include "controls/chrome/SmartBox.h"
-#include "controls/popover/HexDump.h"
+#include "controls/popover/HexView.h"
 #include "controls/popover/PopOverWidgets.h"
 #include "controls/popover/ValuePicture.h"
 #include "schema/DatabaseExtensions.h"
@@ -114,6 +114,7 @@ void PopOverControl::fillContent() {
     case Mode::ForeignKey:
         mDataField->setEnabled(false);
         park(mDataField);
+        park(mHexField);
         park(mBLOBCanvas);
         mFKBox->move(kContentLeft, mDataFieldTop);
         mFKTablePopup->clear();
@@ -128,6 +129,7 @@ void PopOverControl::fillContent() {
         mDataField->setEnabled(true);
         mDataField->setReadOnly(false);
         mDataField->move(kContentLeft, mDataFieldTop);
+        park(mHexField);
         park(mBLOBCanvas);
         park(mFKBox);
         fillField(d.currentValue);
@@ -152,26 +154,19 @@ void PopOverControl::showBytes(const QByteArray& bytes, const QImage& picture) {
     mData = bytes;
     mMode = picture.isNull() ? Mode::Hex : Mode::Picture;
     park(mFKBox);
+    mDataField->setEnabled(false);
+    park(mDataField);
     if (mMode == Mode::Picture) {
-        mDataField->setEnabled(false);
-        park(mDataField);
+        park(mHexField);
         mBLOBCanvas->move(kContentLeft, mDataFieldTop);
         mBLOBCanvas->setBackdrop(ValuePicture::boxed(picture, mBLOBCanvas->width(), mBLOBCanvas->height()));
         return;
     }
+    // The dump is for reading: the value a commit hands back is the bytes. The view
+    // shares them and formats only the lines in sight.
     mb = bytes;
-    mDataField->setEnabled(true);
-    mDataField->move(kContentLeft, mDataFieldTop);
+    mHexField->move(kContentLeft, mDataFieldTop);
     park(mBLOBCanvas);
-    QFont courier(QStringLiteral("Courier"));
-    courier.setStyleHint(QFont::TypeWriter);
-    courier.setPixelSize(12);
-    mDataField->setFont(courier);
-    // The dump is for reading: the value a commit hands back is the bytes, not this
-    // text. Each of its lines stays one line; the field scrolls sideways instead.
-    mDataField->setReadOnly(true);
-    mDataField->setLineWrapMode(QPlainTextEdit::NoWrap);
-    mDataField->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     DoUpdateHex();
 }
 
@@ -192,8 +187,8 @@ void PopOverControl::makeVisible() {
     mBackgroundCanvas->setVisible(true);
     mActionCanvas->setVisible(true);
     mActionCanvas->update();
-    for (QWidget* w : {static_cast<QWidget*>(mDataField), static_cast<QWidget*>(mBLOBCanvas),
-                       static_cast<QWidget*>(mFKBox)}) {
+    for (QWidget* w : {static_cast<QWidget*>(mDataField), static_cast<QWidget*>(mHexField),
+                       static_cast<QWidget*>(mBLOBCanvas), static_cast<QWidget*>(mFKBox)}) {
         if (w->y() == kParkedTop) continue;
         w->setVisible(true);
         w->update();
@@ -205,8 +200,11 @@ void PopOverControl::makeVisible() {
 }
 
 void PopOverControl::giveFocus() {
-    if (mDataField->isVisibleTo(this) && p->tag != CellData::kTagReadOnly && mMode != Mode::ForeignKey) {
-        // The value is selected, ready to be typed over; the dump, only read, is not.
+    if (mMode == Mode::Hex) {
+        // The view scrolls with the keys; Return and Escape go on to the panel.
+        mHexField->setFocus(Qt::OtherFocusReason);
+    } else if (mDataField->isVisibleTo(this) && p->tag != CellData::kTagReadOnly && mMode != Mode::ForeignKey) {
+        // The value is selected, ready to be typed over.
         if (mMode == Mode::Text) mDataField->selectAll();
         mDataField->setFocus(Qt::OtherFocusReason);
     } else {
@@ -220,9 +218,10 @@ void PopOverControl::setFinalTops() {
     moveTop(mActionCanvas, mActionCanvasTop);
     if (mDataField->isVisibleTo(this) && mDataField->y() != kParkedTop) moveTop(mDataField, mDataFieldTop);
     if (mBLOBCanvas->isVisibleTo(this)) moveTop(mBLOBCanvas, mDataFieldTop);
+    if (mMode == Mode::Hex) moveTop(mHexField, mDataFieldTop);
     if (mMode == Mode::ForeignKey) moveTop(mFKBox, mDataFieldTop);
     moveTop(mCancelButton, mCancelButtonTop);
     moveTop(mUpdateButton, mUpdateButtonTop);
 }
 
-void PopOverControl::DoUpdateHex() { fillField(HexDump::dump(mb)); }
+void PopOverControl::DoUpdateHex() { mHexField->setBytes(mb); }

@@ -12,6 +12,21 @@
 
 namespace CellPopOver {
 
+bool Editable(WDatabase& window, const QString& rowID, const QString& tableName) {
+    if (rowID.isEmpty()) {
+        window.SetStatusMessage(QStringLiteral("Unable to edit row because primary key column is missed from the query."),
+                                WDatabase::kStatusWarning);
+        return false;
+    }
+    if (tableName.isEmpty()) {
+        window.SetStatusMessage(
+            QStringLiteral("Unable to retrieve unique table name from the query. Edit is disabled."),
+            WDatabase::kStatusWarning);
+        return false;
+    }
+    return true;
+}
+
 void Show(WDatabase& window, InfiniteListBox& grid, const CellDataPtr& d, const DatabaseField& value, bool byMouse,
           Callbacks callbacks) {
     d->db = window.db.get();

@@ -4,6 +4,7 @@
 // record from the grid and the value, places the pop-over at the cell (or at the mouse) and
 // shows it with the page's callbacks.
 
+#include <QString>
 #include <functional>
 
 #include "controls/popover/CellData.h"
@@ -14,6 +15,10 @@ class InfiniteListBox;
 class WDatabase;
 
 namespace CellPopOver {
+// A clicked cell can be edited only when the grid names its row and its one table; when
+// it cannot, the window's status line says why. Both grids ask this first.
+bool Editable(WDatabase& window, const QString& rowID, const QString& tableName);
+
 struct Callbacks {
     std::function<void(const CellDataPtr&)> update;
     std::function<void(qint64)> cancel;

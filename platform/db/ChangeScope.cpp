@@ -1,13 +1,14 @@
 #include "platform/db/ChangeScope.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/SQLite3Database.h"
 
 namespace {
 // The program's own savepoint; a name the user's text is unlikely to release by chance.
 const QString kSavepoint = QStringLiteral("tabloria_change");
 }  // namespace
 
-ChangeScope::ChangeScope(Database& db, QString what) : mDb(db), mWhat(std::move(what)) {}
+ChangeScope::ChangeScope(Database& db, QString what, Lock lock) : mDb(db), mWhat(std::move(what)), mLock(lock) {}
 
 ChangeScope::~ChangeScope() {
     if (mState == State::Own || mState == State::Joined) Rollback();
@@ -56,9 +57,14 @@ bool ChangeScope::Execute(Database& db, const QString& what, const QString& sql,
     return false;
 }
 
+void ChangeScope::takeError() {
+    mError = mDb.ErrorMessage();
+    mErrorCode = mDb.ErrorCode();
+}
+
 void ChangeScope::run(const QString& sql) {
     mDb.SQLExecute(sql);
-    if (mDb.Error() && mError.isEmpty()) mError = mDb.ErrorMessage();
+    if (mDb.Error() && mError.isEmpty()) takeError();
 }
 
 bool ChangeScope::Begin() {
@@ -67,6 +73,7 @@ bool ChangeScope::Begin() {
         return false;
     }
     mError.clear();
+    mErrorCode = 0;
     if (UserTransactionOpen(mDb)) {
         run(QStringLiteral("SAVEPOINT ") + kSavepoint + u';');
         if (!mError.isEmpty()) return false;
@@ -74,8 +81,11 @@ bool ChangeScope::Begin() {
         mJoined = true;
         return true;
     }
-    if (!mDb.BeginTransaction()) {
-        mError = mDb.ErrorMessage();
+    if (mLock == Lock::First && dynamic_cast<SQLiteConnection*>(&mDb)) {
+        run(QStringLiteral("BEGIN IMMEDIATE TRANSACTION;"));
+        if (!mError.isEmpty()) return false;
+    } else if (!mDb.BeginTransaction()) {
+        takeError();
         return false;
     }
     mState = State::Own;
@@ -85,7 +95,7 @@ bool ChangeScope::Begin() {
 bool ChangeScope::Commit() {
     if (mState == State::Own) {
         if (!mDb.Commit()) {
-            mError = mDb.ErrorMessage();
+            takeError();
             mDb.Rollback();
             mState = State::Done;
             return false;

@@ -23,6 +23,11 @@
 // userTransactionEnded() says so, and failureText() adds it to the engine's message.
 //
 // Scopes do not nest: a window runs one change at a time on its connection.
+//
+// Lock::First makes an own transaction on a SQLite file take the write lock as it begins
+// (BEGIN IMMEDIATE): a wait for another program's lock (LockWait) then holds no read lock
+// that would keep that program from committing. A savepoint is unaffected: the user's
+// transaction already holds what it holds.
 
 #include <QString>
 
@@ -32,8 +37,10 @@ class Database;
 
 class ChangeScope {
 public:
+    enum class Lock { WhenWriting, First };
+
     // what: the change as the status line names it ("Index ip", "The new value").
-    ChangeScope(Database& db, QString what);
+    ChangeScope(Database& db, QString what, Lock lock = Lock::WhenWriting);
     ~ChangeScope();
     ChangeScope(const ChangeScope&) = delete;
     ChangeScope& operator=(const ChangeScope&) = delete;
@@ -54,6 +61,8 @@ public:
     // The user's transaction was ended by the engine while the change ran (see Limits).
     bool userTransactionEnded() const { return mUserTransactionEnded; }
     QString error() const { return mError; }
+    // The engine's result code behind error() (5 when the database was locked); 0 without one.
+    int errorCode() const { return mErrorCode; }
     // message, with a sentence added when the user's transaction was ended meanwhile.
     QString failureText(const QString& message) const;
 
@@ -75,11 +84,14 @@ public:
 private:
     enum class State { Idle, Own, Joined, Done };
     void run(const QString& sql);
+    void takeError();
 
     Database& mDb;
     QString mWhat;
+    Lock mLock;
     State mState = State::Idle;
     bool mJoined = false;
     bool mUserTransactionEnded = false;
     QString mError;
+    int mErrorCode = 0;
 };

@@ -1,9 +1,10 @@
 #pragma once
 // Database: the one connection type every part of the program talks to. Three classes
 // stand behind it: SQLite3Database (plain SQLite files and ":memory:"), SQLite3ChiperDatabase
-// (SQLCipher files; SQLite3Database.h) and NimbraServer (NimbraServer.h). Callers that need
-// to know which one they hold ask with dynamic_cast, as the classes do not derive from one
-// another (both SQLite classes share SQLiteConnection).
+// (SQLCipher files; SQLite3Database.h) and NimbraServer (NimbraServer.h). Callers ask the
+// connection what it can do (the section "what the connection can do" below), never which
+// class it is: the engine it runs on, its file, the local engine's own calls, the server's
+// settings.
 //
 // States: Closed (new, or after Close) -> Open (Connect / CreateDatabaseFile succeeded)
 //         -> Closed. Calls on a closed connection fail with code 21 (misuse).
@@ -51,6 +52,9 @@ private:
     std::vector<std::pair<QString, SqlValue>> mColumns;
 };
 
+class NimbraServer;
+class SQLiteConnection;
+
 class Database {
 public:
     virtual ~Database();
@@ -89,6 +93,32 @@ public:
     bool GoToRow(RecordSet* rs, long long row1);
     // The table the result's columns come from (rs->TableName()); empty without rs.
     QString TableName(const RecordSet* rs) const;
+
+    // ---- what the connection can do -------------------------------------------------------
+    // The engine behind the connection. SQLite and SQLCipher run in this process; a server
+    // runs the statements elsewhere, gives no progress calls and keeps its own transaction
+    // state (InTransaction is its last answer).
+    enum class Engine { SQLite, SQLCipher, Server };
+    virtual Engine engine() const = 0;
+    bool IsServer() const { return engine() == Engine::Server; }
+    bool IsSQLCipher() const { return engine() == Engine::SQLCipher; }
+    bool IsLocal() const { return !IsServer(); }
+    // The local engine's own calls (statements compiled and stepped, keys and their change,
+    // attached schemas, extensions, column metadata, change counts); null on a server.
+    virtual SQLiteConnection* Local() { return nullptr; }
+    virtual const SQLiteConnection* Local() const { return nullptr; }
+    // The server's settings (host, port, user, database name); null on a local engine.
+    virtual NimbraServer* Server() { return nullptr; }
+    virtual const NimbraServer* Server() const { return nullptr; }
+    // The file a local connection works on; empty in memory and on a server.
+    virtual QString DatabaseFile() const { return QString(); }
+    // The largest text or BLOB the connection takes, in bytes; 0 when it does not say.
+    virtual long long LengthLimit() const { return 0; }
+    // While check is set it is asked every `instructions` steps of a running statement; true
+    // stops the statement. False when the connection gives no such calls (a server).
+    virtual bool SetProgressHandler(int instructions, std::function<bool()> check) { return false; }
+    // Stops the running statement at its next step; nothing where the engine cannot.
+    virtual void Interrupt() {}
 
     // ---- error state ----------------------------------------------------------------------
     bool Error() const { return mErrorCode != 0; }

@@ -102,8 +102,10 @@ DatabaseField::DatabaseField(QString name, const ValueRef& v) : mName(std::move(
     case ValueTag::IntNeg:
     case ValueTag::Int64: mKind = SqlKind::Integer; mInt = v.integer; break;
     case ValueTag::Real: mKind = SqlKind::Real; mReal = v.real; break;
-    case ValueTag::Text: mKind = SqlKind::Text; mBytes = QByteArray(v.data, qsizetype(v.size)); break;
-    case ValueTag::Blob: mKind = SqlKind::Blob; mBytes = QByteArray(v.data, qsizetype(v.size)); break;
+    // A large value is shared with the store that holds it, not copied.
+    case ValueTag::Text: mKind = SqlKind::Text; mBytes = v.shared ? *v.shared : QByteArray(v.data, qsizetype(v.size)); break;
+    case ValueTag::Blob: mKind = SqlKind::Blob; mBytes = v.shared ? *v.shared : QByteArray(v.data, qsizetype(v.size)); break;
+    case ValueTag::Large: break;  // decodeRow reads it as Text or Blob
     }
 }
 

@@ -103,6 +103,9 @@ public:
     bool Rollback() override;
     // Whether the server's connection is inside a transaction, as its last answer said.
     bool InTransaction() const override;
+    Engine engine() const override { return Engine::Server; }
+    NimbraServer* Server() override { return this; }
+    const NimbraServer* Server() const override { return this; }
 
     // ---- statements -----------------------------------------------------------------------
     // One statement (the first of sql) checked by the server, for binding and running again

@@ -124,24 +124,45 @@ void RowStore::putReal(double v) {
     putBytes(&v, sizeof v);
 }
 
+void RowStore::putLarge(QByteArray bytes, bool text) {
+    const std::uint64_t number = mLargeFirst + mLarge.size();
+    mLarge.push_back(std::move(bytes));
+    putHeader((number << 1) | (text ? 1 : 0), ValueTag::Large);
+}
+
 void RowStore::putText(const char* utf8, std::size_t size) {
+    if (size >= kLargeValue) return putLarge(QByteArray(utf8, qsizetype(size)), true);
     putHeader(size, ValueTag::Text);
     putBytes(utf8, size);
 }
 
 void RowStore::putBlob(const void* bytes, std::size_t size) {
+    if (size >= kLargeValue) return putLarge(QByteArray(static_cast<const char*>(bytes), qsizetype(size)), false);
     putHeader(size, ValueTag::Blob);
     putBytes(bytes, size);
 }
 
 void RowStore::put(const SqlValue& v) {
+    const bool large = std::size_t(v.bytes().size()) >= kLargeValue;
     switch (v.kind()) {
     case SqlKind::Null: putNull(); break;
     case SqlKind::Integer: putInteger(v.integer()); break;
     case SqlKind::Real: putReal(v.real()); break;
-    case SqlKind::Text: putText(v.bytes().constData(), std::size_t(v.bytes().size())); break;
-    case SqlKind::Blob: putBlob(v.bytes().constData(), std::size_t(v.bytes().size())); break;
+    // A large value held in memory already is shared, not copied.
+    case SqlKind::Text:
+        if (large) putLarge(v.bytes(), true);
+        else putText(v.bytes().constData(), std::size_t(v.bytes().size()));
+        break;
+    case SqlKind::Blob:
+        if (large) putLarge(v.bytes(), false);
+        else putBlob(v.bytes().constData(), std::size_t(v.bytes().size()));
+        break;
     }
+}
+
+void RowStore::abandonRow() {
+    mRowBytes = 0;
+    while (!mLarge.empty() && mLargeFirst + mLarge.size() > mRowLarge) mLarge.pop_back();
 }
 
 void RowStore::endRow() {
@@ -152,6 +173,8 @@ void RowStore::endRow() {
     c.used += std::uint32_t(mRowBytes);
     mRowBytes = 0;
     ++mRows;
+    mLastRowLarge = mRowLarge;
+    mRowLarge = mLargeFirst + mLarge.size();
 }
 
 void RowStore::keepLastRow() {
@@ -166,6 +189,11 @@ void RowStore::keepLastRow() {
     mChunks.front().used = length;
     mIndex.assign(1, 0);
     mRows = 1;
+    // The large values of the rows let go go with them; numbers stay as they were.
+    while (!mLarge.empty() && mLargeFirst < mLastRowLarge) {
+        mLarge.pop_front();
+        ++mLargeFirst;
+    }
 }
 
 RowStore::Position RowStore::normalized(Position p) const {
@@ -214,6 +242,7 @@ RowStore::Position RowStore::decodeRow(Position pos, std::vector<ValueRef>& out)
         v.tag = ValueTag(h & 7);
         v.data = nullptr;
         v.size = 0;
+        v.shared = nullptr;
         switch (v.tag) {
         case ValueTag::IntPos: v.integer = static_cast<long long>(h >> 3); break;
         case ValueTag::IntNeg: v.integer = -1 - static_cast<long long>(h >> 3); break;
@@ -225,6 +254,15 @@ RowStore::Position RowStore::decodeRow(Position pos, std::vector<ValueRef>& out)
             v.data = reinterpret_cast<const char*>(q);
             q += v.size;
             break;
+        case ValueTag::Large: {
+            const std::uint64_t payload = h >> 3;
+            const QByteArray& bytes = mLarge[std::size_t((payload >> 1) - mLargeFirst)];
+            v.tag = (payload & 1) ? ValueTag::Text : ValueTag::Blob;
+            v.shared = &bytes;
+            v.data = bytes.constData();
+            v.size = std::size_t(bytes.size());
+            break;
+        }
         default: break;
         }
     }
@@ -235,5 +273,6 @@ RowStore::Position RowStore::decodeRow(Position pos, std::vector<ValueRef>& out)
 std::size_t RowStore::bytesHeld() const {
     std::size_t n = mIndex.capacity() * sizeof(std::uint64_t) + mChunks.capacity() * sizeof(Chunk);
     for (const Chunk& c : mChunks) n += c.size;
+    for (const QByteArray& b : mLarge) n += std::size_t(b.size());
     return n;
 }

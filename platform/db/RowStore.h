@@ -10,7 +10,11 @@
 //     tag 4 real                      8 bytes of the IEEE double follow
 //     tag 5 text                      payload = byte length; the UTF-8 bytes follow
 //     tag 6 BLOB                      payload = byte length; the bytes follow
-// A row is its values in column order. Rows go into chunks of memory that never move
+//     tag 7 a large text or BLOB      payload = its number << 1, | 1 for text
+// A text or BLOB of kLargeValue bytes or more is not copied into a chunk: it is kept apart
+// as a QByteArray (numbered from the first value put), which the values read from the
+// row share rather than copy, so a value of 50 MB costs 50 MB once it is stored, however
+// many fields are made from it. A row is its values in column order. Rows go into chunks of memory that never move
 // (4 KiB, 64 KiB, then 2 MiB each; a larger row gets a chunk of its own size), and a row
 // never straddles two chunks, so a reader at the end of a chunk's used bytes goes on at the
 // start of the next one. Chunks of 2 MiB are aligned so that Linux can back each with one
@@ -30,18 +34,22 @@
 #include <QByteArray>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
-enum class ValueTag : unsigned char { Null = 0, IntPos = 1, IntNeg = 2, Int64 = 3, Real = 4, Text = 5, Blob = 6 };
+enum class ValueTag : unsigned char { Null = 0, IntPos = 1, IntNeg = 2, Int64 = 3, Real = 4, Text = 5, Blob = 6,
+                                      Large = 7 };
 
-// One decoded value; data points into the store and lives as long as the store.
+// One decoded value; data points into the store and lives as long as the store. A large
+// value reads as Text or Blob with shared set: the QByteArray that holds it, to share.
 struct ValueRef {
     ValueTag tag = ValueTag::Null;
     long long integer = 0;
     double real = 0;
     const char* data = nullptr;
     std::size_t size = 0;
+    const QByteArray* shared = nullptr;
 };
 
 class RowStore {
@@ -68,7 +76,7 @@ public:
     void put(const SqlValue& v);
     void endRow();
     // Drops the values put since the last endRow() (a step that failed midway).
-    void abandonRow() { mRowBytes = 0; }
+    void abandonRow();
 
     // ---- reading ------------------------------------------------------------------------
     // Position of row (0-based, below rowCount()).
@@ -85,6 +93,7 @@ public:
     void finish() { mIndex.shrink_to_fit(); }
 
     static constexpr int kRowsPerMark = 16;
+    static constexpr std::size_t kLargeValue = std::size_t(1) << 20;
 
 private:
     struct FreeChunk {
@@ -97,6 +106,7 @@ private:
         std::uint32_t used = 0;
     };
     void putHeader(std::uint64_t payload, ValueTag tag);
+    void putLarge(QByteArray bytes, bool text);
     void putBytes(const void* p, std::size_t n);
     // Room for n more bytes of the row being written, moving it to a new chunk if needed.
     unsigned char* room(std::size_t n) {
@@ -115,4 +125,8 @@ private:
     std::vector<std::uint64_t> mIndex;   // chunk << 32 | offset of rows 0, 16, 32, ...
     std::size_t mRowBytes = 0;           // bytes of the row being written, after the chunk's used
     std::uint32_t mNextChunkSize = 4096;
+    std::deque<QByteArray> mLarge;       // the large values, numbered from mLargeFirst on
+    std::uint64_t mLargeFirst = 0;
+    std::uint64_t mRowLarge = 0;         // number of the first large value of the row being written
+    std::uint64_t mLastRowLarge = 0;     // and of the last complete row
 };

@@ -48,7 +48,7 @@ public:
     ~SQLiteConnection() override;
 
     // ---- setup ----------------------------------------------------------------------------
-    QString DatabaseFile() const { return mFile; }
+    QString DatabaseFile() const override { return mFile; }
     void SetDatabaseFile(const QString& path) { mFile = path; }
     const DatabaseKey& EncryptionKey() const { return mKey; }
     void SetEncryptionKey(const DatabaseKey& key) { mKey = key; }
@@ -67,6 +67,8 @@ public:
     bool Commit() override;
     bool Rollback() override;
     void SetTraceEnabled(bool on) override;
+    SQLiteConnection* Local() override { return this; }
+    const SQLiteConnection* Local() const override { return this; }
 
     // SQLite's names for the error state.
     int ErrCode() const { return ErrorCode(); }
@@ -101,16 +103,23 @@ public:
     long long TotalChanges() const;
     // The largest text or BLOB the connection takes, in bytes (SQLITE_LIMIT_LENGTH); 0
     // when closed.
-    long long LengthLimit() const;
+    long long LengthLimit() const override;
     bool InTransaction() const override;
     bool SetBusyTimeout(int milliseconds);
+    // While wait is set, a statement that finds the file locked by another connection asks
+    // it (with the number of times it asked before for this lock) instead of failing at
+    // once: true waits a moment and tries again, false gives up with code 5 ("database is
+    // locked"). SQLite does not ask where waiting could deadlock. The handler must not use
+    // this connection. An empty wait removes it; it replaces a busy time-out, and stays
+    // set across Close and Connect.
+    void SetBusyHandler(std::function<bool(int count)> wait);
     // Stops the running statement at its next step; safe from another thread.
-    void Interrupt();
+    void Interrupt() override;
     // While check is set, SQLite calls it after about every `instructions` steps of the
     // virtual machine while a statement runs; an answer of true stops the statement as
     // Interrupt does (code 9). An empty check removes it. The check must not use this
-    // connection. It stays set across Close and Connect.
-    void SetProgressHandler(int instructions, std::function<bool()> check);
+    // connection. It stays set across Close and Connect. Always true.
+    bool SetProgressHandler(int instructions, std::function<bool()> check) override;
     // One per-connection status counter (sqlite3_db_status op); false for an unknown op.
     bool DatabaseStatus(int op, long long& current, long long& highwater, bool reset = false);
 
@@ -130,16 +139,19 @@ protected:
     bool runSimple(const char* sql);
     void installTrace();
     void installProgressHandler();
+    void installBusyHandler();
 
 private:
     static int traceCallback(unsigned type, void* context, void* p, void* x);
     static int progressCallback(void* context);
+    static int busyCallback(void* context, int count);
 
     QString mFile;
     DatabaseKey mKey;
     std::shared_ptr<SQLiteHandle> mHandle;
     std::function<bool()> mProgressCheck;
     int mProgressInstructions = 0;
+    std::function<bool(int)> mBusyWait;
 };
 
 class SQLite3Database final : public SQLiteConnection {
@@ -147,6 +159,7 @@ public:
     SQLite3Database() = default;
     explicit SQLite3Database(const QString& file) { SetDatabaseFile(file); }
     ~SQLite3Database() override;
+    Engine engine() const override { return Engine::SQLite; }
 
 protected:
     std::optional<QByteArray> keyBytes(const DatabaseKey& key, QString* why) const override;
@@ -157,6 +170,7 @@ public:
     SQLite3ChiperDatabase() = default;
     explicit SQLite3ChiperDatabase(const QString& file) { SetDatabaseFile(file); }
     ~SQLite3ChiperDatabase() override;
+    Engine engine() const override { return Engine::SQLCipher; }
 
     // SQLCipher's compatibility level 1 to 4 (0: the engine's default, 4). SQLCipher takes
     // the level only on a keyed connection, so it is sent as "PRAGMA cipher_compatibility"

@@ -160,6 +160,7 @@ bool SQLiteConnection::open(int flags) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     installTrace();
     installProgressHandler();
+    installBusyHandler();
     if (!mKey.isEmpty() && !SetKey(mKey)) {
         const int code = ErrorCode();
         const QString message = ErrorMessage();
@@ -386,10 +387,31 @@ void SQLiteConnection::installProgressHandler() {
     else sqlite3_progress_handler(mHandle->db(), 0, nullptr, nullptr);
 }
 
-void SQLiteConnection::SetProgressHandler(int instructions, std::function<bool()> check) {
+bool SQLiteConnection::SetProgressHandler(int instructions, std::function<bool()> check) {
     mProgressCheck = std::move(check);
     mProgressInstructions = instructions;
     installProgressHandler();
+    return true;
+}
+
+int SQLiteConnection::busyCallback(void* context, int count) {
+    auto* self = static_cast<SQLiteConnection*>(context);
+    // As in the progress callback, nothing may throw through SQLite: a failing handler gives up.
+    try {
+        return self->mBusyWait && self->mBusyWait(count) ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+void SQLiteConnection::installBusyHandler() {
+    if (!IsConnected()) return;
+    sqlite3_busy_handler(mHandle->db(), mBusyWait ? &busyCallback : nullptr, mBusyWait ? this : nullptr);
+}
+
+void SQLiteConnection::SetBusyHandler(std::function<bool(int count)> wait) {
+    mBusyWait = std::move(wait);
+    installBusyHandler();
 }
 
 bool SQLiteConnection::DatabaseStatus(int op, long long& current, long long& highwater, bool reset) {

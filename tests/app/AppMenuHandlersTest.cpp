@@ -11,7 +11,7 @@
 #include "app/menus/AppMenuBar.h"
 #include "app/menus/AppMenuHandlers.h"
 #include "platform/Exceptions.h"
-#include "platform/UiService.h"
+#include "tests/support/TestUiService.h"
 #include "platform/menus/CommandRouter.h"
 #include "platform/menus/QtMenuAdapter.h"
 #include "tests/support/TestSupport.h"

@@ -17,7 +17,8 @@
 #include "app/crash/WCrash.h"
 #include "app/dialogs/WPassword.h"
 #include "app/menus/AppMenuBar.h"
-#include "platform/UiService.h"
+#include "tests/support/TestUiService.h"
+#include "wiring/Wiring.h"
 #include "platform/db/SQLite3Database.h"
 #include "tests/app/PrefTestSupport.h"
 
@@ -28,8 +29,11 @@ class AppFixture {
 public:
     AppFixture() : bar(AppMenuBar::create()), app(bar) {
         App::Register(&app);
-        // The application's own part of a main window: the program's full window lives in
-        // a folder above the application.
+        Wiring::WireApplication();
+        // Without the windows above the application: the help viewer is left out, and a
+        // main window is the application's own part of one.
+        AppHooks::instance().LoadHelpPage = nullptr;
+        AppHooks::instance().LoadURL = nullptr;
         AppHooks::instance().MakeMainWindow = [](std::unique_ptr<Database> db, const QString& key, bool hexKey,
                                                  const QString& details, bool isOpen) {
             return new DatabaseWindow(std::move(db), key, hexKey, details, isOpen);
@@ -45,6 +49,7 @@ public:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         App::Register(nullptr);
+        AppHooks::instance().reset();
     }
     AppFixture(const AppFixture&) = delete;
     AppFixture& operator=(const AppFixture&) = delete;

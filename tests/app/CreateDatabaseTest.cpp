@@ -67,7 +67,7 @@ TEST_F(CreateDatabase, APlainFileOpensOnItsDesignSideWithNoTableLeft) {
     EXPECT_EQ(windows[0]->windowTitle(), "new.sqlite");
     EXPECT_FALSE(windows[0]->mIsOpen);
     EXPECT_EQ(windows[0]->mDetails, "");
-    EXPECT_TRUE(dynamic_cast<SQLite3Database*>(windows[0]->db.get()));
+    EXPECT_EQ(windows[0]->db->engine(), Database::Engine::SQLite);
     EXPECT_EQ(tableCount(path, {}, false), 0);
     EXPECT_GT(QFileInfo(path).size(), 0);  // written, not just touched
     EXPECT_EQ(filesInRoot(), QStringList({"new.sqlite"}));

@@ -7,7 +7,7 @@
 
 #include "app/dialogs/Dialogs.h"
 #include "app/dialogs/WEdit.h"
-#include "platform/UiService.h"
+#include "tests/support/TestUiService.h"
 
 namespace {
 QString chars(int n, const QString& unit = "a") { return unit.repeated(n); }

@@ -14,7 +14,7 @@
 #include "app/dialogs/Dialogs.h"
 #include "app/dialogs/WFatalError.h"
 #include "controls/chrome/PushButtonFixed.h"
-#include "platform/UiService.h"
+#include "tests/support/TestUiService.h"
 #include "tests/app/LoopbackReportServer.h"
 
 TEST(FatalError, PrettifyTrimsEachLineAndDropsProgressLines) {

@@ -41,7 +41,7 @@ TEST_F(OpenDatabase, APlainFileOpensWithoutAPrompt) {
     EXPECT_EQ(f.promptsAsked(), 0);
     DatabaseWindow* w = openedWindow();
     ASSERT_TRUE(w);
-    EXPECT_TRUE(dynamic_cast<SQLite3Database*>(w->db.get()));
+    EXPECT_EQ(w->db->engine(), Database::Engine::SQLite);
     EXPECT_EQ(w->mKey, "");
     EXPECT_FALSE(w->mHexKey);
     EXPECT_EQ(w->mDetails, "");
@@ -113,9 +113,9 @@ TEST_F(OpenDatabase, KeyedFilesOpenWithTheLabelAndHexFlagOfTheirScheme) {
         EXPECT_EQ(w->mDetails, c.label);
         EXPECT_TRUE(w->mIsOpen);
         EXPECT_EQ(w->windowTitle(), QFileInfo(path).fileName() + " (" + c.label + ")");
-        EXPECT_EQ(dynamic_cast<SQLite3ChiperDatabase*>(w->db.get()) != nullptr, c.sqlcipher);
+        EXPECT_EQ(w->db->IsSQLCipher(), c.sqlcipher);
         // The connection keeps the key, so others can key theirs the same way.
-        const auto* sqlite = dynamic_cast<SQLiteConnection*>(w->db.get());
+        const SQLiteConnection* sqlite = w->db->Local();
         ASSERT_TRUE(sqlite);
         EXPECT_EQ(sqlite->EncryptionKey().key, c.typed);
         AppFixture::closeMainWindows();

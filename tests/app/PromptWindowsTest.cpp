@@ -16,7 +16,7 @@
 #include "app/dialogs/WOpenPath.h"
 #include "app/dialogs/WPassword.h"
 #include "app/dialogs/WProgress.h"
-#include "platform/UiService.h"
+#include "tests/support/TestUiService.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

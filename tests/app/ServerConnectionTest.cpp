@@ -16,6 +16,7 @@
 #include "platform/db/NimbraServer.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/platform/nimbra/NimbraTestServer.h"
+#include "tests/support/TestUiService.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // What a paint asks of the owner and a few pixels of what it draws.
 
 #include "GridTestSupport.h"
-#include "platform/UiService.h"
+#include "tests/support/TestUiService.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "GridTestSupport.h"
 #include "controls/grid/RowSelection.h"
 #include "platform/Exceptions.h"
-#include "platform/UiService.h"
+#include "tests/support/TestUiService.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Columns, width rules, scroll bar needs and ranges, the visible column range and scrolling.
 
 #include "GridTestSupport.h"
-#include "platform/UiService.h"
+#include "tests/support/TestUiService.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // ClickNext.
 
 #include "GridTestSupport.h"
-#include "platform/UiService.h"
+#include "tests/support/TestUiService.h"
 
 #include <gtest/gtest.h>
 

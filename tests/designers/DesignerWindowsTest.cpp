@@ -11,7 +11,7 @@
 #include "designers/WTrigger.h"
 #include "designers/WView.h"
 #include "editors/SQLiteEditField.h"
-#include "platform/UiService.h"
+#include "tests/support/TestUiService.h"
 #include "tests/designers/DesignerFixture.h"
 
 namespace {

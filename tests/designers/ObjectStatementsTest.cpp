@@ -54,15 +54,23 @@ TEST(ObjectStatements, ParseSQLFindsTheClauseAfterEachSeparator) {
         {"CREATE VIEW v\r\nAS\r\nSELECT 1", "v", true, "SELECT 1"},
         {"CREATE VIEW v AS\nSELECT 1", "v", true, "SELECT 1"},
         {"CREATE VIEW v AS\rSELECT 1", "v", true, "SELECT 1"},
-        {"CREATE VIEW v AS\r\nSELECT 1", "v", true, "\nSELECT 1"},     // " AS\r" matches first
+        {"CREATE VIEW v AS\r\nSELECT 1", "v", true, "SELECT 1"},
         {"CREATE VIEW v\nAS SELECT 1", "v", true, "SELECT 1"},
         {"CREATE VIEW v\rAS SELECT 1", "v", true, "SELECT 1"},
         {"CREATE VIEW v\r\nAS SELECT 1", "v", true, "SELECT 1"},
         {"create view v as select 1", "v", true, "select 1"},
         {"CREATE VIEW v(a, b) AS SELECT x, y FROM t", "v", true, "SELECT x, y FROM t"},
-        {"CREATE VIEW v(a)AS SELECT 1", "v", false, ""},
+        {"CREATE VIEW v(a)AS SELECT 1", "v", true, "SELECT 1"},
+        // Names in quotes are read whole: doubled quotes inside, no blank before AS.
+        {"CREATE VIEW \"my \"\"v\"\" 1\" AS SELECT 1", "my \"v\" 1", true, "SELECT 1"},
+        {"CREATE VIEW \"v\"AS SELECT 1", "v", true, "SELECT 1"},
+        {"CREATE VIEW [as select] AS SELECT 'AS'", "as select", true, "SELECT 'AS'"},
+        {"CREATE VIEW `v``x`(\"a\" , b)AS\tSELECT 1, 2", "v`x", true, "SELECT 1, 2"},
+        {"CREATE TEMP VIEW IF NOT EXISTS main.v /* c */ AS SELECT 1", "V", true, "SELECT 1"},
+        {"CREATE VIEW v SELECT 1", "v", false, ""},
+        {"CREATE TABLE v AS SELECT 1", "v", false, ""},
         {"CREATE VIEW \"name\" AS SELECT name FROM t", "name", true, "SELECT name FROM t"},
-        {"CREATE VIEW w AS VALUES (1)", "w", true, "VALUES (1)"},  // no SELECT: searched to the end
+        {"CREATE VIEW w AS VALUES (1)", "w", true, "VALUES (1)"},
         {"CREATE VIEW v AS SELECT 1", "", false, ""},
         {"CREATE VIEW v AS SELECT 1", "zz", false, ""},
     };
@@ -78,7 +86,7 @@ TEST(ObjectStatements, ParseSQLFindsTheClauseAfterEachSeparator) {
 
 TEST(ObjectStatements, ParseSQLCountsPositionsFromOne) {
     qint64 position = 0, length = 0;
-    // The name "v" first stands inside "VIEW"; the " AS " after it still wins.
+    // The name "v" also stands inside "VIEW"; only the head's name counts.
     ASSERT_TRUE(ParseSQL("CREATE VIEW v AS SELECT 1", "v", position, length));
     EXPECT_EQ(position, 14);
     EXPECT_EQ(length, 4);

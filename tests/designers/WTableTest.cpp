@@ -10,7 +10,7 @@
 #include "controls/chrome/PushButtonFixed.h"
 #include "controls/popover/PopOverControl.h"
 #include "designers/TableDesign.h"
-#include "platform/UiService.h"
+#include "tests/support/TestUiService.h"
 #include "platform/db/SQLite3Database.h"
 #include "schema/DatabaseExtensions.h"
 #include "tests/support/TestSupport.h"

@@ -11,7 +11,7 @@
 #include "formattedtext/FTPage.h"
 #include "formattedtext/FTScrollbar.h"
 #include "platform/Clock.h"
-#include "platform/UiService.h"
+#include "tests/support/TestUiService.h"
 #include "platform/menus/CommandRouter.h"
 #include "platform/menus/MenuBar.h"
 

@@ -6,7 +6,7 @@
 #include "formattedtext/FTStyleRun.h"
 #include "formattedtext/undo/FTUndoManager.h"
 #include "platform/Clock.h"
-#include "platform/UiService.h"
+#include "tests/support/TestUiService.h"
 #include "platform/menus/MenuBar.h"
 
 #include <QApplication>

@@ -11,6 +11,7 @@
 #include "maintenance/WAttachments.h"
 #include "schema/DatabaseExtensions.h"
 #include "tests/maintenance/MaintenanceTestSupport.h"
+#include "tests/support/TestUiService.h"
 
 namespace {
 
@@ -171,7 +172,7 @@ TEST_F(Attachments, TheContextualMenuDetachesTheSelectedRowOnly) {
 
 TEST_F(Attachments, AFailedDetachKeepsTheRowAndADetachRemovesEveryRowOfItsName) {
     ASSERT_TRUE(MaintenanceFixture::sqlite3(f.path("a.db"), "CREATE TABLE a(v);"));
-    auto* db = dynamic_cast<SQLiteConnection*>(w->db.get());
+    SQLiteConnection* db = w->db->Local();
     ASSERT_TRUE(db->AttachDatabase(f.path("a.db"), "twice", DatabaseKey{}));
     for (const char* path : {"first", "second"})
         w->dbm->SQLExecute("INSERT INTO attachments (path, name) VALUES (?, 'twice');", {SqlValue(path)});

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/maintenance/MaintenanceTestSupport.h"
+#include "tests/support/TestUiService.h"
 
 namespace {
 
@@ -177,7 +178,7 @@ TEST_F(Copy, AFailedAttachIsReportedAndLeavesNoNewFile) {
     const QString source = f.path("source.db");
     ASSERT_TRUE(MaintenanceFixture::sqlite3(source, kSourceScript));
     WDatabase* w = f.showPlain(source);
-    auto* db = dynamic_cast<SQLiteConnection*>(w->db.get());
+    SQLiteConnection* db = w->db->Local();
     // The engine takes at most ten attached databases: the copy's attach is the eleventh.
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(db->AttachDatabase(":memory:", QStringLiteral("m%1").arg(i))) << i;
     dump(w, f.path("dump.sqlite"));

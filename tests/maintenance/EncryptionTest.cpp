@@ -160,7 +160,7 @@ TEST_F(Encrypt, AddChangeAndRemoveLeaveAFileThatOpensOnlyWithTheNewKey) {
         EXPECT_EQ(w->mKey, c.key);
         EXPECT_EQ(w->mHexKey, c.hex);
         EXPECT_EQ(w->mDetails, c.title.mid(2).chopped(c.title.isEmpty() ? 0 : 1));
-        EXPECT_EQ(dynamic_cast<SQLite3ChiperDatabase*>(w->db.get()) != nullptr, c.after.sqlcipher);
+        EXPECT_EQ(w->db->IsSQLCipher(), c.after.sqlcipher);
         // The window's new connection reads the file and is traced.
         w->db->SQLSelect("SELECT note FROM counted WHERE id = 2;");
         EXPECT_FALSE(w->db->Error()) << w->db->ErrorMessage().toStdString();
@@ -276,7 +276,7 @@ TEST_F(Encrypt, AttachmentsOfTheOldConnectionLeaveTheList) {
     const QString path = makeFile("main.db", {});
     const QString other = makeFile("other.db", {});
     RecordingWindow* w = window(path, {}, QString());
-    auto* db = dynamic_cast<SQLiteConnection*>(w->db.get());
+    SQLiteConnection* db = w->db->Local();
     ASSERT_TRUE(db->AttachDatabase(other, "o", DatabaseKey{}));
     w->dbm->SQLExecute("INSERT INTO attachments (path, name) VALUES (?, 'o');", {SqlValue(other)});
     answerKey("AES256", kNewKey, false);

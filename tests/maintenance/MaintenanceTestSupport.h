@@ -1,6 +1,6 @@
 #pragma once
 // The maintenance commands' world for one test: a main window's world (MainWindowFixture)
-// with the maintenance hooks wired as the program's top wires them, a folder of its own for
+// with the windows' hooks wired by the program's own wiring, a folder of its own for
 // the databases, and helpers that read databases back: through the sqlite3 tools (sqlite3,
 // sqldiff) for plain files, through the layer for keyed ones.
 
@@ -32,16 +32,7 @@ public:
 class MaintenanceFixture : public MainWindowFixture {
 public:
     MaintenanceFixture() {
-        MainWindowHooks& hooks = MainWindowHooks::instance();
-        hooks.RunMaintenanceCommand = [](WDatabase& w, const QString& item) {
-            WindowMaintenanceHost<WDatabase> host(w);
-            return Maintenance::RunCommand(host, item);
-        };
-        hooks.LoadExtensions = [](WDatabase& w) {
-            WindowMaintenanceHost<WDatabase> host(w);
-            Maintenance::LoadExtensions(host);
-        };
-        hooks.MakePage = [](WDatabase& w, int index) { return Maintenance::MakePage(w, index); };
+        Wiring::WireWindows();
         QDir().mkpath(dir());
         KeyStateTracker::instance();  // watching keys before any test presses one
     }

@@ -12,6 +12,7 @@
 #include "maintenance/SqlScriptReader.h"
 #include "schema/DatabaseExtensions.h"
 #include "tests/maintenance/MaintenanceTestSupport.h"
+#include "tests/support/TestUiService.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ TEST_F(Import, AFailingStatementChangesNothingAndNamesTheLineItStartsOn) {
         EXPECT_TRUE(shown[0].detail.contains(hint())) << c.name;
         EXPECT_EQ(tables(w), "") << c.name;
         EXPECT_TRUE(w->rebuilt.isEmpty()) << c.name;
-        EXPECT_FALSE(dynamic_cast<SQLiteConnection*>(w->db.get())->InTransaction()) << c.name;
+        EXPECT_FALSE(w->db->InTransaction()) << c.name;
         w->close();
     }
 }
@@ -187,7 +188,7 @@ TEST_F(Import, AFailedCommitIsRolledBackAndReported) {
     EXPECT_EQ(shown[0].text, "The import could not be committed and was rolled back.");
     EXPECT_TRUE(shown[0].detail.contains("FOREIGN KEY constraint failed")) << shown[0].detail.toStdString();
     EXPECT_EQ(tables(w), "");
-    EXPECT_FALSE(dynamic_cast<SQLiteConnection*>(w->db.get())->InTransaction());
+    EXPECT_FALSE(w->db->InTransaction());
     w->close();
 }
 
@@ -312,10 +313,10 @@ TEST(SqlImportSummary, SecondsShowAtMostTwoDecimalsAndNoneThatAreZero) {
 TEST_F(Import, ImportHandsTheFileToTheImportWindowWithTheTracePaused) {
     RecordingWindow* w = emptyDatabase();
     const QString csv = script("rows.csv", "a,b\n");
-    // Without the import window the command says so and the trace runs on.
+    // Without the import window the command names its hook and the trace runs on.
+    MaintenanceHooks::instance().OpenImportWindow = nullptr;
     f.ui.fileAnswers.push_back(csv);
-    EXPECT_TRUE(w->_FileImport_Action());
-    EXPECT_EQ(w->FooterField()->mMessage, "Import: the import window is not built yet.");
+    EXPECT_TRUE(ThrowsUnsetHook([&] { w->_FileImport_Action(); }, "OpenImportWindow"));
     EXPECT_FALSE(w->mDisableTrace);
 
     QString file;

@@ -227,8 +227,13 @@ TEST(DataEdit, GoingOnPastTheLastRowAsksForANewRecord) {
     ASSERT_TRUE(pop->isVisible());
     if (!pop->goToNextRecord()) pop->ActionCanvas()->CustomButtonPressed("GoToNextRecord");  // the go-on mode
     ASSERT_TRUE(pop->goToNextRecord());
+    QStringList asked;
+    MainWindowHooks::instance().RecordEditor = [&asked](WDatabase&, const QString& table, const QString& rowid) {
+        asked << table << rowid;
+        return false;
+    };
     pop->UpdateButton()->click();  // unchanged, go on
-    EXPECT_EQ(d.status(), "Edit Record: the record editor is not built yet.");
+    EXPECT_EQ(asked, QStringList({"t", "0"}));  // a new record of the table
     EXPECT_FALSE(d.grid()->PopOverControlVisible);
 }
 
@@ -283,6 +288,8 @@ TEST(DataEdit, ABlobInAnUntypedColumnIsViewedAndEditedAsBytes) {
     QByteArray viewed;
     MainWindowHooks::instance().ShowBLOBPreview = [&](WDatabase&, const QString&, const QString&, const QString&,
                                                       const QByteArray& value) { viewed = value; };
+    // Going on past the one row asks the record editor for a new record; none is added.
+    MainWindowHooks::instance().RecordEditor = [](WDatabase&, const QString&, const QString&) { return false; };
     ASSERT_FALSE(d.grid()->PopOverEnabled);
     d.grid()->CellClick(0, 1, d.grid()->columns()[1].type, d.page().DataListBox_GetRowID(0),
                         d.page().DataListBox_GetTableName(), false, false);

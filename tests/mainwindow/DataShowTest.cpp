@@ -168,14 +168,12 @@ TEST(DataShow, TheInlineEditingPreferenceDecidesTheGridsStartAndTheButtonFlipsIt
     }
 }
 
-TEST(DataShow, WindowsNotBuiltYetSaySoInTheStatusLine) {
+TEST(DataShow, WindowsOfOtherFoldersNameTheirHookWhenItIsUnset) {
     DataFixture d;
     d.open(kSchema);
     ASSERT_TRUE(d.show("people"));
-    d.page().DataActionBar_AddButtonPressed();
-    EXPECT_EQ(d.status(), "Edit Record: the record editor is not built yet.");
-    d.page().DataActionBar_CustomButtonPressed("ExportRecordSet");
-    EXPECT_EQ(d.status(), "Export: the export window is not built yet.");
+    EXPECT_TRUE(ThrowsUnsetHook([&] { d.page().DataActionBar_AddButtonPressed(); }, "RecordEditor"));
+    EXPECT_TRUE(ThrowsUnsetHook([&] { d.page().DataActionBar_CustomButtonPressed("ExportRecordSet"); }, "ShowExport"));
 }
 
 }  // namespace

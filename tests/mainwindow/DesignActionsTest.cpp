@@ -218,33 +218,34 @@ TEST(DesignActions, ADropTheEngineRefusesIsShownAndChangesNothing) {
     EXPECT_EQ(d.tool("SELECT count(*) FROM sqlite_sequence;"), QStringList({"1"}));
 }
 
-TEST(DesignActions, DesignersNotBuiltSaySoAndChangeNothing) {
+TEST(DesignActions, DesignersWithoutTheirHookNameItAndChangeNothing) {
     DesignFixture d;
     d.open(QString::fromUtf8(kSchema));
     d.w->DoPanelDesign();
     const QString before = SqliteTool::run(d.path, ".dump");
     const struct {
         std::function<void()> act;
-        const char* status;
+        const char* hook;  // named by the exception; null: nothing to open, nothing said
     } cases[] = {
-        {[&] { d.page().DesignActionBar_AddButtonPressed(); }, "Create Table: the table designer is not built yet."},
-        {[&] { d.w->_DatabaseCreateView_Action(); }, "Create View: the view designer is not built yet."},
-        {[&] { d.page().DoDesignActionButton(3); }, "Create Index: the index designer is not built yet."},
-        {[&] { d.page().DoDesignActionButton(4); }, "Create Trigger: the trigger designer is not built yet."},
-        {[&] { d.page().DoDesignActionButton(7); }, "Create Note: the note window is not built yet."},
-        {[&] { d.page().DoDesignActionButton(6); }, "Create SQL: the saved SQL window is not built yet."},
-        {[&] { d.page().DoModifyStruct("t", 1, QString()); }, "Alter Table: the table designer is not built yet."},
-        {[&] { d.page().DoModifyStruct("v", 2, QString()); }, "Edit View: the view designer is not built yet."},
-        {[&] { d.page().DoModifyStruct("query", 6, "2"); }, "Edit SQL: the saved SQL window is not built yet."},
-        {[&] { d.page().DoModifyStruct("t_name", 3, QString()); }, ""},
-        {[&] { d.page().DoModifyStruct("memo", 7, "1"); }, ""},
-        {[&] { d.page().DoModifyStruct("sqlite_sequence", 9, QString()); }, ""},
-        {[&] { d.page().DoModifyStruct("TABLES", 0, QString()); }, ""},
+        {[&] { d.page().DesignActionBar_AddButtonPressed(); }, "TableDesigner"},
+        {[&] { d.w->_DatabaseCreateView_Action(); }, "ViewDesigner"},
+        {[&] { d.page().DoDesignActionButton(3); }, "IndexDesigner"},
+        {[&] { d.page().DoDesignActionButton(4); }, "TriggerDesigner"},
+        {[&] { d.page().DoDesignActionButton(7); }, "NoteEditor"},
+        {[&] { d.page().DoDesignActionButton(6); }, "SQLEditor"},
+        {[&] { d.page().DoModifyStruct("t", 1, QString()); }, "TableDesigner"},
+        {[&] { d.page().DoModifyStruct("v", 2, QString()); }, "ViewDesigner"},
+        {[&] { d.page().DoModifyStruct("query", 6, "2"); }, "SQLEditor"},
+        {[&] { d.page().DoModifyStruct("t_name", 3, QString()); }, nullptr},
+        {[&] { d.page().DoModifyStruct("memo", 7, "1"); }, nullptr},
+        {[&] { d.page().DoModifyStruct("sqlite_sequence", 9, QString()); }, nullptr},
+        {[&] { d.page().DoModifyStruct("TABLES", 0, QString()); }, nullptr},
     };
     for (const auto& c : cases) {
         d.w->SetStatusMessage(QString(), WDatabase::kStatusMessage);
-        c.act();
-        EXPECT_EQ(d.status(), QString::fromUtf8(c.status));
+        if (c.hook) EXPECT_TRUE(ThrowsUnsetHook(c.act, c.hook));
+        else c.act();
+        EXPECT_EQ(d.status(), QString());
     }
     EXPECT_TRUE(d.f.ui.asked.empty()) << "nothing asked, not even for the extras table";
     EXPECT_EQ(SqliteTool::run(d.path, ".dump"), before);
@@ -395,4 +396,46 @@ TEST(DesignActions, DurationsReadAsTheStatusLineShowsThem) {
     } cases[] = {{2375000, "2.375 seconds"}, {123000, ".123 seconds"}, {0, ".000 seconds"},
                  {999, ".001 seconds"}, {1234567890, "1234.568 seconds"}};
     for (const auto& c : cases) EXPECT_EQ(Durations::SecondsText(c.micro), QString::fromLatin1(c.text)) << c.micro;
+}
+
+// Dropping a table asks first with what depends on it: the table whose rows refer to it,
+// the view over it, that view's trigger, and its own trigger; No changes nothing, Yes drops.
+TEST(DesignActions, TheDropQuestionNamesWhatDependsOnTheObject) {
+    DesignFixture d;
+    d.open(R"sql(
+        CREATE TABLE p (id INTEGER PRIMARY KEY, name TEXT);
+        CREATE TABLE c (id INTEGER PRIMARY KEY, pid INTEGER REFERENCES p(id));
+        CREATE TABLE log (msg TEXT);
+        CREATE VIEW pv AS SELECT id, name FROM p;
+        CREATE TRIGGER pv_ins INSTEAD OF INSERT ON pv BEGIN INSERT INTO p VALUES (new.id, new.name); END;
+        CREATE TRIGGER p_audit AFTER DELETE ON p BEGIN INSERT INTO log VALUES (old.name); END;
+        INSERT INTO p VALUES (1, 'one');
+        INSERT INTO c VALUES (1, 1);)sql");
+    d.w->DoPanelDesign();
+    const QStringList dumpBefore = d.tool(".dump");
+    d.answerYes(false);
+    d.page().DoRemoveStruct("p", 1, "table", QString());
+    auto asked = d.f.ui.askedOf("message");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, "Are you sure you want to permanently remove table p?");
+    EXPECT_EQ(asked[0].detail, "These depend on it:\n"
+                               "- table c: its rows refer to p (foreign key)\n"
+                               "- view pv: would no longer work\n"
+                               "- trigger pv_ins: would no longer work\n"
+                               "- trigger p_audit: is removed with it\n\n"
+                               "This action cannot be undone.");
+    EXPECT_EQ(d.tool(".dump"), dumpBefore) << "asking changed nothing";
+    EXPECT_FALSE(MainWindowFixture::logText(d.w).contains("SAVEPOINT")) << "the trial stays out of the log";
+
+    // A view: the views over it and its own trigger.
+    d.answerYes(false);
+    d.page().DoRemoveStruct("pv", 2, "view", QString());
+    asked = d.f.ui.askedOf("message");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].detail, "These depend on it:\n- trigger pv_ins: is removed with it\n\nThis action cannot be undone.");
+
+    d.answerYes(true);
+    d.page().DoRemoveStruct("p", 1, "table", QString());
+    EXPECT_FALSE(d.items("TABLES").contains("p"));
+    EXPECT_EQ(d.tool("SELECT name FROM sqlite_master WHERE name = 'p';"), QStringList());
 }

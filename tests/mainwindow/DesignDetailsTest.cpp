@@ -111,8 +111,6 @@ TEST(DesignDetails, ANoteOpensItsStickyWindowAndClearingKeepsTheShownObject) {
     DesignFixture d;
     d.open(QString::fromUtf8(kSchema));
     d.w->DoPanelDesign();
-    d.select("EXTRAS", "memo");
-    EXPECT_EQ(d.status(), "Note: the note window is not built yet.");
     QStringList shown;
     MainWindowHooks::instance().ShowStickyNote = [&](WDatabase&, const QString& title, const QString& text,
                                                      const QString& rowid) { shown << title << text << rowid; };

@@ -17,27 +17,43 @@
 #include "editors/CodeEditField.h"
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/WDatabase.h"
-#include "platform/UiService.h"
+#include "platform/Exceptions.h"
+#include "tests/support/TestUiService.h"
 #include "platform/db/SQLite3Database.h"
 #include "tests/app/PrefTestSupport.h"
+#include "wiring/Wiring.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+// What act does with the hook it needs unset: it throws NilObjectException naming the hook
+// ("<hook> is nil"); false when it threw nothing or something else.
+inline ::testing::AssertionResult ThrowsUnsetHook(const std::function<void()>& act, const char* hook) {
+    try {
+        act();
+    } catch (const NilObjectException& e) {
+        if (e.message() == QString::fromLatin1(hook) + QStringLiteral(" is nil")) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "named: " << e.message().toStdString();
+    }
+    return ::testing::AssertionFailure() << "nothing thrown for " << hook;
+}
 
 class MainWindowFixture {
 public:
     MainWindowFixture() : bar(AppMenuBar::create()), app(bar) {
         App::Register(&app);
         app.InitTabloria();
-        AppHooks::instance().MakeMainWindow = [](std::unique_ptr<Database> db, const QString& key, bool hexKey,
-                                                 const QString& details, bool isOpen) -> DatabaseWindow* {
-            return new WDatabase(std::move(db), key, hexKey, details, isOpen);
-        };
+        // The application's hooks as the program sets them, but for the help viewer; none
+        // of the windows' neighbours.
+        Wiring::WireApplication();
+        AppHooks::instance().LoadHelpPage = nullptr;
+        AppHooks::instance().LoadURL = nullptr;
         MainWindowHooks::instance() = MainWindowHooks{};
     }
     ~MainWindowFixture() {
         closeAll();
         MainWindowHooks::instance() = MainWindowHooks{};
         App::Register(nullptr);
+        AppHooks::instance().reset();
     }
     MainWindowFixture(const MainWindowFixture&) = delete;
     MainWindowFixture& operator=(const MainWindowFixture&) = delete;

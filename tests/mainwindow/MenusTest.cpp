@@ -99,38 +99,43 @@ TEST(MainWindowMenus, CellSizeStepsTheShownGridsRowHeightNeverBelowTwenty) {
     EXPECT_EQ(f.beeps, 2);
 }
 
-TEST(MainWindowMenus, CommandsOfWindowsNotBuiltYetSaySoInTheStatusLine) {
+TEST(MainWindowMenus, CommandsOfOtherFoldersNameTheirHookWhenItIsUnset) {
     MainWindowFixture f;
     WDatabase* w = f.showInMemory();
     const struct {
         const char* item;
-        const char* message;
+        const char* hook;     // the hook the command needs, named by the exception; null: none
+        const char* message;  // the status line afterwards
     } cases[] = {
-        {"DatabaseCreateTable", "Create Table: the table designer is not built yet."},
-        {"DatabaseCreateView", "Create View: the view designer is not built yet."},
-        {"DatabaseCreateIndex", "Create Index: the index designer is not built yet."},
-        {"DatabaseCreateTrigger", "Create Trigger: the trigger designer is not built yet."},
-        {"DatabaseAttachments", "Attachments: the attachments window is not built yet."},
-        {"DatabaseLoadSQLiteExtension", "Load SQLite Extension: loading extensions is not built yet."},
-        {"DatabaseSettings", "Settings: the database settings window is not built yet."},
-        {"DatabaseVacuum", "Vacuum: vacuuming is not built yet."},
-        {"DatabaseDetailedAnalyzer", nullptr},  // a database in memory has no file to analyze
-        {"EncryptionAdd", "Add Encryption: encryption changes are not built yet."},
-        {"EncryptionChange", "Change Encryption: encryption changes are not built yet."},
-        {"EncryptionRemove", "Remove Encryption: encryption changes are not built yet."},
-        {"FileDump", "Dump: copying a database is not built yet."},
-        {"FileExport", "Export: the export window is not built yet."},
-        {"FileImport", "Import: the import window is not built yet."},
-        {"FileImportSQL", "Import SQL: running SQL files is not built yet."},
-        {"FilePrint", "Print: the print window is not built yet."},
-        {"ScriptNew", nullptr},  // asks for a name first; answered Cancel here
+        {"DatabaseCreateTable", "TableDesigner", nullptr},
+        {"DatabaseCreateView", "ViewDesigner", nullptr},
+        {"DatabaseCreateIndex", "IndexDesigner", nullptr},
+        {"DatabaseCreateTrigger", "TriggerDesigner", nullptr},
+        {"DatabaseAttachments", "RunMaintenanceCommand", nullptr},
+        {"DatabaseLoadSQLiteExtension", "RunMaintenanceCommand", nullptr},
+        {"DatabaseSettings", "RunMaintenanceCommand", nullptr},
+        {"DatabaseVacuum", "RunMaintenanceCommand", nullptr},
+        {"DatabaseDetailedAnalyzer", nullptr, nullptr},  // a database in memory has no file to analyze
+        {"EncryptionAdd", "RunMaintenanceCommand", nullptr},
+        {"EncryptionChange", "RunMaintenanceCommand", nullptr},
+        {"EncryptionRemove", "RunMaintenanceCommand", nullptr},
+        {"FileDump", "RunMaintenanceCommand", nullptr},
+        {"FileExport", "ShowExport", nullptr},
+        {"FileImport", "RunMaintenanceCommand", nullptr},
+        {"FileImportSQL", "RunMaintenanceCommand", nullptr},
+        // The one window not in the program yet says so.
+        {"FilePrint", nullptr, "Print: the print window is not built yet."},
+        {"ScriptNew", nullptr, nullptr},  // asks for a name first; answered Cancel here
     };
     for (const auto& c : cases) {
         w->SetStatusMessage(QString(), WDatabase::kStatusMessage);
-        if (QLatin1String(c.item) == QLatin1String("DatabaseDetailedAnalyzer"))
+        const QString item = QString::fromLatin1(c.item);
+        if (c.hook)
+            EXPECT_TRUE(ThrowsUnsetHook([&] { choose(w, item); }, c.hook)) << c.item;
+        else if (item == QLatin1String("DatabaseDetailedAnalyzer"))
             EXPECT_TRUE(w->_DatabaseDetailedAnalyzer_Action());  // no menu item carries it
         else
-            EXPECT_EQ(choose(w, QString::fromLatin1(c.item)), true) << c.item;
+            EXPECT_EQ(choose(w, item), true) << c.item;
         EXPECT_EQ(w->FooterField()->mMessage, c.message ? QString::fromUtf8(c.message) : QString()) << c.item;
     }
 }
@@ -191,6 +196,5 @@ TEST(MainWindowMenus, EditTableNamesTheRecordEditorItWouldOpen) {
     EXPECT_FALSE(w->_EditTableItem_Action(0)) << "the menu bar's placeholder names no table";
     w->UpdateTablesMenu();
     const auto entry = w->DatabaseEditTable()->item(1);
-    EXPECT_EQ(choose(w, "EditTableItem", entry->index()), true);
-    EXPECT_EQ(w->FooterField()->mMessage, "Edit Table u: the record editor is not built yet.");
+    EXPECT_TRUE(ThrowsUnsetHook([&] { choose(w, "EditTableItem", entry->index()); }, "RecordEditor"));
 }

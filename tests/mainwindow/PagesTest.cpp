@@ -75,21 +75,21 @@ TEST(MainWindowPages, PressingTheShownPageEntersNothingButGoToDoes) {
     EXPECT_EQ(w->FooterField()->mMessage, "");
 }
 
-TEST(MainWindowPages, VacuumAndSettingsKeepThePageAndSayWhatIsMissing) {
+TEST(MainWindowPages, VacuumAndSettingsKeepThePageAndRunTheirCommand) {
     MainWindowFixture f;
     WDatabase* w = f.showInMemory();
     w->DoPanelSQL();
-    const struct {
-        const char* caption;
-        const char* message;
-    } cases[] = {{"Vacuum", "Vacuum: vacuuming is not built yet."},
-                 {"Settings", "Settings: the database settings window is not built yet."}};
-    for (const auto& c : cases) {
-        press(w, c.caption);
+    QStringList run;
+    MainWindowHooks::instance().RunMaintenanceCommand = [&run](WDatabase&, const QString& item) {
+        run << item;
+        return true;
+    };
+    for (const char* caption : {"Vacuum", "Settings"}) {
+        press(w, caption);
         EXPECT_EQ(w->shownPage(), WDatabase::kPageSQL);
         EXPECT_EQ(pushedButtons(w), QStringList({"SQL"}));
-        EXPECT_EQ(w->FooterField()->mMessage, c.message);
     }
+    EXPECT_EQ(run, QStringList({"DatabaseVacuum", "DatabaseSettings"}));
 }
 
 TEST(MainWindowPages, GoToAndItsShortcutsShowEachPageWithOnlyItsButtonPushed) {
@@ -155,6 +155,7 @@ TEST(MainWindowPages, EscapeClosesACellEditorOverTheDataAndSQLGridsOnly) {
     EXPECT_TRUE(w->DataListBox()->PopOverControlVisible);
     // Any toolbar press closes the editor over every grid.
     w->AnalyzeListBox()->PopOverControlVisible = true;
+    MainWindowHooks::instance().RunMaintenanceCommand = [](WDatabase&, const QString&) { return true; };
     press(w, "Vacuum");
     for (InfiniteListBox* grid : {w->DataListBox(), w->SQLListBox(), w->AnalyzeListBox()})
         EXPECT_FALSE(grid->PopOverControlVisible);

@@ -23,6 +23,7 @@
 #include "tests/schema/SqliteTool.h"
 #include "transfer/TransferWindows.h"
 #include "transfer/WExport.h"
+#include "tests/support/TestUiService.h"
 
 namespace {
 

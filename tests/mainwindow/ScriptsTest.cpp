@@ -16,6 +16,7 @@
 #include "platform/menus/MenuBar.h"
 #include "platform/lua/LuaScript.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
+#include "tests/support/TestUiService.h"
 
 namespace {
 
@@ -225,12 +226,11 @@ TEST_F(Scripts, NewScriptOpensTheEditorAndReplacingDeletesNothing) {
     }
 }
 
-TEST_F(Scripts, EditScriptOpensTheStoredTextAndWithoutAnEditorSaysSo) {
+TEST_F(Scripts, EditScriptOpensTheStoredTextAndWithoutAnEditorNamesItsHook) {
     store("stored", "print('stored')\r\n");
     const qint64 index = entry("stored", "ScriptEditItem");
     ASSERT_GE(index, 0);
-    EXPECT_TRUE(w->_ScriptEditItem_Action(index));
-    EXPECT_EQ(w->FooterField()->mMessage, "Edit Script: the script editor is not built yet.");
+    EXPECT_TRUE(ThrowsUnsetHook([&] { w->_ScriptEditItem_Action(index); }, "OpenScriptEditor"));
     QString text;
     MainWindowHooks::instance().OpenScriptEditor = [&](WDatabase&, const QString&, const QString& t) { text = t; };
     EXPECT_TRUE(w->_ScriptEditItem_Action(index));

@@ -266,3 +266,63 @@ TEST(RecordSet, ForwardOnlyMovePastTheEndStopsAfterTheLastRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A value of a megabyte or more is kept once: every field made from it shares its bytes,
+// a stepped-over row lets its large values go, and a failed step drops the ones it put.
+TEST(RecordSet, LargeValuesAreKeptOnceAndShared) {
+    auto db = memoryDb();
+    db->SQLExecute("CREATE TABLE t(id INTEGER PRIMARY KEY, b BLOB, s TEXT)");
+    const QByteArray big(3 << 20, 'z');
+    const QString text(2 << 20, u'q');
+    for (int i = 0; i < 8; ++i)
+        db->SQLExecute("INSERT INTO t(b, s) VALUES (?1, ?2)", {SqlValue::blob(big), SqlValue(text)});
+    db->SQLExecute("INSERT INTO t(b, s) VALUES (x'01', 'small')");
+
+    auto rs = db->SQLSelect("SELECT id, b, s FROM t ORDER BY id");
+    ASSERT_TRUE(rs);
+    const QByteArray first = rs->IdxField(2).NativeValue();
+    EXPECT_EQ(first, big);
+    EXPECT_EQ(rs->IdxField(2).NativeValue().constData(), first.constData()) << "shared, not copied";
+    EXPECT_EQ(rs->IdxField(3).StringValue(), text);
+    EXPECT_EQ(rs->IdxField(2).Kind(), SqlKind::Blob);
+    EXPECT_EQ(rs->IdxField(3).Kind(), SqlKind::Text);
+    ASSERT_TRUE(rs->GoToRow(9));
+    EXPECT_EQ(rs->IdxField(3).StringValue(), "small");
+    ASSERT_TRUE(rs->GoToRow(4));
+    EXPECT_EQ(rs->IdxField(2).NativeValue(), big);
+
+    // Stepped forward, only the current row's large values stay.
+    auto forward = db->SQLSelect("SELECT b, s FROM t ORDER BY id", {}, RecordSet::Retention::ForwardOnly);
+    ASSERT_TRUE(forward);
+    std::size_t most = 0;
+    int rows = 1;
+    while (forward->MoveNext()) {
+        ++rows;
+        most = std::max(most, forward->BytesHeld());
+        if (rows < 9) EXPECT_EQ(forward->IdxField(1).NativeValue().size(), big.size());
+    }
+    EXPECT_EQ(rows, 9);
+    EXPECT_LT(most, std::size_t(3 * (5 << 20))) << "the rows stepped over are let go";
+
+    // A row that fails midway leaves none of its large values behind.
+    RowStore store(2);
+    store.putBlob(big.constData(), std::size_t(big.size()));
+    store.putInteger(1);
+    store.endRow();
+    const std::size_t held = store.bytesHeld();
+    store.putBlob(big.constData(), std::size_t(big.size()));
+    store.abandonRow();
+    EXPECT_EQ(store.bytesHeld(), held);
+    store.putNull();
+    store.putBlob(big.constData(), std::size_t(big.size()));
+    store.endRow();
+    std::vector<ValueRef> row;
+    store.decodeRow(store.positionOf(1), row);
+    ASSERT_NE(row[1].shared, nullptr);
+    EXPECT_EQ(row[1].tag, ValueTag::Blob);
+    EXPECT_EQ(QByteArray(row[1].data, qsizetype(row[1].size)), big);
+}
+
+}  // namespace

@@ -1,4 +1,4 @@
-#include "platform/UiService.h"
+#include "tests/support/TestUiService.h"
 
 #include <QDialog>
 #include <QLabel>

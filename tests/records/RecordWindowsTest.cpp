@@ -11,7 +11,8 @@
 
 #include "formattedtext/FormattedText.h"
 #include "editors/SimpleEditField.h"
-#include "platform/UiService.h"
+#include "tests/support/TestUiService.h"
+#include "controls/popover/HexView.h"
 #include "records/WBLOBPreview.h"
 #include "records/RecordModel.h"
 #include "records/WRecordEditor.h"
@@ -148,6 +149,43 @@ TEST(WRecordEditor, ContextActionsAndARefusedTable) {
     }
 }
 
+// A value is shown and edited by its own storage class: a BLOB in an ANY or untyped column
+// is a read-only BLOB field whose typing changes nothing, text in a BLOB column is text.
+TEST(WRecordEditor, AValuesOwnStorageClassDecidesHowItIsShownAndEdited) {
+    RecordFile f("CREATE TABLE t(a ANY, b, c TEXT, d BLOB, e INTEGER);"
+                 "INSERT INTO t VALUES (x'0001FF', x'89', 'text', 'text in a blob column', 7);");
+    TestUiService ui;
+    WRecordEditor w(*f.db, "t", "-1", TextEncoding::utf8());
+    const struct {
+        int field;
+        int kind;
+        bool readOnly;
+        const char* cell;  // the value column's text
+    } cases[] = {
+        {0, RecordModel::Blob, true, ""},
+        {1, RecordModel::Blob, true, ""},
+        {2, RecordModel::Text, false, "text"},
+        {3, RecordModel::Text, false, "text in a blob column"},
+        {4, RecordModel::Integer, false, "7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        EXPECT_EQ(w.model().field(c.field).kind, c.kind);
+        EXPECT_EQ(w.RowListbox->item(c.field, 1)->text(), c.cell);
+        w.RowListbox->selectRow(c.field);
+        EXPECT_EQ(w.mCurrentRow, c.field);
+        EXPECT_EQ(w.DataField->ReadOnly, c.readOnly);
+        QTest::keyClicks(w.DataField, "Q");
+    }
+    w.SaveButton_Action();
+    EXPECT_EQ(f.rows("SELECT typeof(a), hex(a), typeof(b), hex(b), c, typeof(d), d, e FROM t;"),
+              QStringList{"blob|0001FF|blob|89|Qtext|text|Qtext in a blob column|Q7"});
+    // Set to NULL takes the declared kind back: the ANY column then takes typed text.
+    WRecordEditor again(*f.db, "t", "-1", TextEncoding::utf8());
+    again.DoAction(1, 0);
+    EXPECT_EQ(again.model().field(0).kind, RecordModel::Text);
+}
+
 TEST(WBLOBPreview, PictureOrHexDumpAndFileRoundTrips) {
     RecordFile f("CREATE TABLE t(b BLOB); INSERT INTO t VALUES (x'00');");
     TestUiService ui;
@@ -158,7 +196,8 @@ TEST(WBLOBPreview, PictureOrHexDumpAndFileRoundTrips) {
     EXPECT_FALSE(v.HexCanvas->isHidden());
     EXPECT_TRUE(v.PreviewCanvas->isHidden());
     EXPECT_EQ(v.label(), "Size (bytes): 20");
-    EXPECT_EQ(v.HexCanvas->toPlainText().count(u'\n'), 2);
+    EXPECT_EQ(v.HexCanvas->lineCount(), 2);
+    EXPECT_EQ(v.HexCanvas->lineText(1), "000010: 41 41 41 41                                      AAAA");
     EXPECT_EQ(v.windowTitle(), "Table: t - Column: b");
 
     v.ShowRecord(f.db.get(), &owner, "t", "b", "1", png(100, 50));
@@ -166,7 +205,7 @@ TEST(WBLOBPreview, PictureOrHexDumpAndFileRoundTrips) {
     EXPECT_EQ(v.label(), "Width (px): 100/100 - Height (px): 50/50");
     v.ShowRecord(f.db.get(), &owner, "t", "b", "1", QByteArray());
     EXPECT_EQ(v.label(), "Size (bytes): 0") << "an empty value clears the view";
-    EXPECT_TRUE(v.HexCanvas->toPlainText().isEmpty());
+    EXPECT_EQ(v.HexCanvas->lineCount(), 0);
 
     const QString in = f.dir.file("in.bin");
     const QByteArray bytes("\x01\x02\x00\xFE", 4);

@@ -11,7 +11,7 @@
 #include <QLineEdit>
 
 #include "app/dialogs/WEdit.h"
-#include "platform/UiService.h"
+#include "tests/support/TestUiService.h"
 #include "platform/db/SQLite3Database.h"
 #include "platform/lua/LuaScript.h"
 #include "scripting/LuaEngine.h"

@@ -12,7 +12,7 @@
 #include "editors/LuaScriptField.h"
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTParagraph.h"
-#include "platform/UiService.h"
+#include "tests/support/TestUiService.h"
 #include "platform/db/SQLite3Database.h"
 #include "scripting/ScriptUtils.h"
 #include "scripting/WScript.h"

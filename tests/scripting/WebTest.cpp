@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QTextBrowser>
 
-#include "platform/UiService.h"
+#include "tests/support/TestUiService.h"
 #include "platform/db/SQLite3Database.h"
 #include "platform/lua/LuaScript.h"
 #include "scripting/HttpGet.h"

@@ -11,7 +11,7 @@
 #include <QTest>
 
 #include "editors/SQLiteEditField.h"
-#include "platform/UiService.h"
+#include "tests/support/TestUiService.h"
 #include "tests/transfer/TransferTestSupport.h"
 #include "transfer/RowDropTable.h"
 #include "transfer/WExport.h"

@@ -50,7 +50,7 @@ Removal removeRows(Database& db, const QString& statement, const std::vector<Cel
         out.failure = change.error();
         return out;
     }
-    auto* sqlite = dynamic_cast<SQLiteConnection*>(&db);
+    SQLiteConnection* sqlite = db.Local();
     std::unique_ptr<SQLite3VM> vm = sqlite ? sqlite->Compile(statement) : nullptr;
     if (sqlite && !vm) out.failure = db.ErrorMessage();
     for (std::size_t i = 0; i < keys.size() && out.failure.isEmpty(); ++i) {
@@ -115,13 +115,7 @@ void DataPage::DataActionBar_Open() {
 }
 
 bool DataPage::runRecordEditor(const QString& table, const QString& rowid) {
-    const auto& editor = MainWindowHooks::instance().RecordEditor;
-    if (!editor) {
-        mWindow.SetStatusMessage(QStringLiteral("Edit Record: the record editor is not built yet."),
-                                 WDatabase::kStatusWarning);
-        return false;
-    }
-    return editor(mWindow, table, rowid);
+    return MainWindowHooks::need(MainWindowHooks::instance().RecordEditor, "RecordEditor")(mWindow, table, rowid);
 }
 
 void DataPage::DataActionBar_AddButtonPressed() {
@@ -190,13 +184,8 @@ void DataPage::DataActionBar_CustomButtonPressed(const QString& identifier) {
     InfiniteListBox* grid = mWindow.DataListBox();
     if (identifier == QLatin1String("ExportRecordSet")) {
         if (!mDataQuery) return;
-        const auto& exporter = MainWindowHooks::instance().ShowExport;
-        if (!exporter) {
-            mWindow.SetStatusMessage(QStringLiteral("Export: the export window is not built yet."),
-                                     WDatabase::kStatusWarning);
-            return;
-        }
-        exporter(mWindow, mDataQuery->Name, mDataQuery->wholeSql, mDataQuery->params, {});
+        MainWindowHooks::need(MainWindowHooks::instance().ShowExport, "ShowExport")(mWindow, mDataQuery->Name, mDataQuery->wholeSql,
+                                                                       mDataQuery->params, {});
     } else if (identifier == QLatin1String("EditRecord")) {
         if (!mDataQuery) return;
         const qint64 row = grid->SelectedRow();

@@ -54,17 +54,7 @@ std::unique_ptr<RecordSet> DataPage::fetchRow(const QString& table, const CellWr
 void DataPage::DataListBox_CellClick(qint64 row, qint64 column, qint64 colTag, const QString& rowID,
                                      const QString& tableName, bool byMouse, bool forceEdit) {
     if (!mDataQuery || mDataQuery->Tag == QueryRows::kView || mBusy) return;
-    if (rowID.isEmpty()) {
-        mWindow.SetStatusMessage(QStringLiteral("Unable to edit row because rowid column is missed from the query."),
-                                 WDatabase::kStatusWarning);
-        return;
-    }
-    if (tableName.isEmpty()) {
-        mWindow.SetStatusMessage(
-            QStringLiteral("Unable to retrieve unique table name from the query. Edit is disabled."),
-            WDatabase::kStatusWarning);
-        return;
-    }
+    if (!CellPopOver::Editable(mWindow, rowID, tableName)) return;
     ActionBar* bar = mWindow.DataActionBar();
     bar->RemoveButtonEnabled = true;
     if (!bar->customButtons.empty()) bar->customButtons[0]->enabled = true;
@@ -216,11 +206,5 @@ void DataPage::DoBLOBPreview(const QString& table, const QString& column, const 
                 break;
             }
     }
-    const auto& show = MainWindowHooks::instance().ShowBLOBPreview;
-    if (!show) {
-        mWindow.SetStatusMessage(QStringLiteral("BLOB Preview: the BLOB viewer is not built yet."),
-                                 WDatabase::kStatusWarning);
-        return;
-    }
-    show(mWindow, table, column, rowid, value);
+    MainWindowHooks::need(MainWindowHooks::instance().ShowBLOBPreview, "ShowBLOBPreview")(mWindow, table, column, rowid, value);
 }

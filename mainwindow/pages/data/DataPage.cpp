@@ -20,7 +20,7 @@
 #include "mainwindow/WDatabase.h"
 #include "mainwindow/pages/data/DataBusy.h"
 #include "mainwindow/schematree/SchemaSections.h"
-#include "platform/db/NimbraServer.h"
+#include "platform/db/Database.h"
 #include "schema/DatabaseExtensions.h"
 
 DataPage::DataPage(WDatabase& window) : DBPage(window, WDatabase::kPageData) {}
@@ -120,7 +120,7 @@ bool DataPage::SelectDataSourceListBox(const QString& name, qint64 kind, const Q
         DataBusy busy(mBusy);
         // A server gives no progress call back: its window shows while the query runs.
         std::unique_ptr<WProgress> serverProgress;
-        if (dynamic_cast<NimbraServer*>(mWindow.db.get())) {
+        if (mWindow.db && mWindow.db->IsServer()) {
             serverProgress = std::make_unique<WProgress>(QStringLiteral("Performing Nimbra query..."), true);
             serverProgress->ShowWithin(&mWindow);
         }

@@ -27,8 +27,8 @@
 // connection inside its progress call back). A cancelled display leaves the panel as it
 // was; a cancelled removal rolls back.
 //
-// Windows not built yet (the record editor, the BLOB viewer, the export window) are reached
-// through MainWindowHooks; unset, the status line says so.
+// The windows of other folders (the record editor, the BLOB viewer, the export window) are
+// reached through MainWindowHooks.
 
 #include <QString>
 #include <memory>
@@ -143,8 +143,7 @@ private:
     void clearPanel();
     // Puts the shown query's filters into the list again.
     void refillFilterList(const QString& name, qint64 kind);
-    // The record editor, or the status line's note that it is not built yet; answers its
-    // reloadData.
+    // The record editor; answers its reloadData.
     bool runRecordEditor(const QString& table, const QString& rowid);
     // Reads a whole row afresh by its key (with tracing paused); null when it is gone.
     std::unique_ptr<RecordSet> fetchRow(const QString& table, const CellWriteBack::RowKey& key);

@@ -22,27 +22,26 @@
 #include "platform/EdgeLocks.h"
 #include "platform/UiService.h"
 #include "platform/db/ChangeScope.h"
-#include "platform/db/NimbraServer.h"
+#include "platform/db/Database.h"
 #include "schema/DatabaseExtensions.h"
 #include "schema/TableCopy.h"
 
 namespace {
 
-// Which window serves which kind, and the words that name it while it is not built.
+// Which window serves which kind, by its hook and the hook's name.
 struct DesignerRow {
     qint64 kind;
     MainWindowHooks::Designer MainWindowHooks::*hook;
-    const char* what;
-    const char* create;  // the command that makes a new object
-    const char* change;  // the command that opens an existing one; null: none
+    const char* hookName;
+    bool opensExisting;  // it also opens an existing object (Alter Table, Edit View, Edit SQL)
 };
 const DesignerRow kDesigners[] = {
-    {1, &MainWindowHooks::TableDesigner, "the table designer", "Create Table", "Alter Table"},
-    {2, &MainWindowHooks::ViewDesigner, "the view designer", "Create View", "Edit View"},
-    {3, &MainWindowHooks::IndexDesigner, "the index designer", "Create Index", nullptr},
-    {4, &MainWindowHooks::TriggerDesigner, "the trigger designer", "Create Trigger", nullptr},
-    {6, &MainWindowHooks::SQLEditor, "the saved SQL window", "Create SQL", "Edit SQL"},
-    {7, &MainWindowHooks::NoteEditor, "the note window", "Create Note", nullptr},
+    {1, &MainWindowHooks::TableDesigner, "TableDesigner", true},
+    {2, &MainWindowHooks::ViewDesigner, "ViewDesigner", true},
+    {3, &MainWindowHooks::IndexDesigner, "IndexDesigner", false},
+    {4, &MainWindowHooks::TriggerDesigner, "TriggerDesigner", false},
+    {6, &MainWindowHooks::SQLEditor, "SQLEditor", true},
+    {7, &MainWindowHooks::NoteEditor, "NoteEditor", false},
 };
 
 const DesignerRow* designerOf(qint64 kind) {
@@ -90,14 +89,9 @@ void DesignPage::attachActions() {
 
 bool DesignPage::runDesigner(qint64 kind, bool existing, const QString& argument) {
     const DesignerRow* row = designerOf(kind);
-    if (!row || (existing && !row->change)) return false;
-    const MainWindowHooks::Designer& designer = MainWindowHooks::instance().*(row->hook);
-    if (!designer) {
-        mWindow.SetStatusMessage(QLatin1String(existing ? row->change : row->create) + QStringLiteral(": ") +
-                                     QLatin1String(row->what) + QStringLiteral(" is not built yet."),
-                                 WDatabase::kStatusWarning);
-        return false;
-    }
+    if (!row || (existing && !row->opensExisting)) return false;
+    const MainWindowHooks::Designer& designer = MainWindowHooks::need(MainWindowHooks::instance().*(row->hook),
+                                                                      row->hookName);
     if (!existing && (kind == 6 || kind == 7) && mWindow.db) {
         // The window opens whatever the answer; its own save reports a missing table.
         DatabaseExtensions::CheckExtrasTable(*mWindow.db, &mWindow,
@@ -168,17 +162,39 @@ bool DesignPage::runChange(const QString& sql, const SqlParams& params, const QS
     return true;
 }
 
+std::pair<QString, QString> DesignPage::RemovalQuestion(const QString& kindWord, const QString& name,
+                                                        const SchemaCheck::Dependants& d) {
+    const QString message = QStringLiteral("Are you sure you want to permanently remove ") + kindWord + u' ' + name +
+                            QStringLiteral("?");
+    QStringList lines;
+    for (const QString& table : d.referencingTables)
+        lines << QStringLiteral("- table ") + table + QStringLiteral(": its rows refer to ") + name +
+                     QStringLiteral(" (foreign key)");
+    for (const SchemaCheck::Object& o : d.broken)
+        lines << QStringLiteral("- ") + o.word() + u' ' + o.name + QStringLiteral(": would no longer work");
+    for (const QString& trigger : d.ownTriggers)
+        lines << QStringLiteral("- trigger ") + trigger + QStringLiteral(": is removed with it");
+    QString explanation;
+    if (!lines.isEmpty()) explanation = QStringLiteral("These depend on it:\n") + lines.join(u'\n') + QStringLiteral("\n\n");
+    if (!d.uncheckedReason.isEmpty())
+        explanation += QStringLiteral("Which views and triggers depend on it could not be checked (") + d.uncheckedReason +
+                       QStringLiteral(").\n\n");
+    return {message, explanation + QStringLiteral("This action cannot be undone.")};
+}
+
 void DesignPage::DoRemoveStruct(const QString& name, qint64 kind, const QString& kindWord, const QString& rowid) {
     if (mBusy || !mWindow.db) return;
-    if (!Dialogs::ShowYesNo(QStringLiteral("Are you sure you want to permanently remove ") + kindWord + u' ' + name +
-                                QStringLiteral("?"),
-                            QStringLiteral("This action cannot be undone."), &mWindow))
-        return;
+    // What depends on a table or view is found by a trial that is rolled back (and kept out
+    // of the log). A system table's dependants are the engine's affair.
+    SchemaCheck::Dependants dependants;
+    if (kind == 1 || kind == 2) dependants = SchemaCheck::DependantsOf(*mWindow.db, int(kind), name);
+    const auto [message, explanation] = RemovalQuestion(kindWord, name, dependants);
+    if (!Dialogs::ShowYesNo(message, explanation, &mWindow)) return;
     QString sql;
     SqlParams params;
     if (kind == 1 || kind == 2 || kind == 3 || kind == 4 || kind == 9) {
         // A server takes the name as a literal, as it always has; files take an identifier.
-        const bool server = dynamic_cast<NimbraServer*>(mWindow.db.get()) != nullptr;
+        const bool server = mWindow.db && mWindow.db->IsServer();
         sql = QStringLiteral("DROP ") + kindWord.toUpper() + u' ' +
               (server ? DatabaseExtensions::SQLiteEscapeLiteral(name) : DatabaseExtensions::SQLiteEscape(name)) +
               QStringLiteral(";");

@@ -151,8 +151,7 @@ void DesignPage::SelectDesignListBox(const QString& name, qint64 kind, const QSt
             field->setText(text);
             return;
         }
-        if (const auto& show = MainWindowHooks::instance().ShowStickyNote) show(mWindow, title, text, rowid);
-        else mWindow.SetStatusMessage(QStringLiteral("Note: the note window is not built yet."), WDatabase::kStatusWarning);
+        MainWindowHooks::need(MainWindowHooks::instance().ShowStickyNote, "ShowStickyNote")(mWindow, title, text, rowid);
         return;
     }
 

@@ -25,6 +25,9 @@
 #include "mainwindow/pages/DBPage.h"
 #include "platform/db/SqlValue.h"
 #include "schema/Constraint.h"
+#include "schema/SchemaCheck.h"
+
+#include <utility>
 
 class QTableWidget;
 
@@ -81,6 +84,10 @@ public:
     // The word of a kind in menus, questions and DROP statements: TagToName's, but "table"
     // for a system table.
     static QString KindWord(qint64 kind);
+    // The removal question as message and explanation: it names what depends on the
+    // object (SchemaCheck::DependantsOf), which the user may still go on to remove.
+    static std::pair<QString, QString> RemovalQuestion(const QString& kindWord, const QString& name,
+                                                       const SchemaCheck::Dependants& dependants);
 
     void DesignActionBar_Open();
     void DesignActionBar_Resized(int change);
@@ -110,7 +117,7 @@ private:
     // cancel (said in the status line).
     bool runChange(const QString& sql, const SqlParams& params, const QString& what, const QString& progressMessage,
                    const QString& cancelledMessage);
-    // A designer hook by kind, and the words that name it when it is not built yet.
+    // The designer of a kind, through its hook.
     bool runDesigner(qint64 kind, bool existing, const QString& argument);
 
     SourceListItemPtr mShownItem;

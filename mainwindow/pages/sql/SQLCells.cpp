@@ -118,17 +118,7 @@ QString SQLPage::SQLListBox_GetRowID(qint64 row) {
 void SQLPage::SQLListBox_CellClick(qint64 row, qint64 column, qint64 colTag, const QString& rowID,
                                    const QString& tableName, bool byMouse, bool) {
     if (!mSQLQuery || mRunning || mSQLQuery->type == QueryRows::kRunAsPlan || !mWindow.db) return;
-    if (rowID.isEmpty()) {
-        mWindow.SetStatusMessage(QStringLiteral("Unable to edit row because primary key column is missed from the query."),
-                                 WDatabase::kStatusWarning);
-        return;
-    }
-    if (tableName.isEmpty()) {
-        mWindow.SetStatusMessage(
-            QStringLiteral("Unable to retrieve unique table name from the query. Edit is disabled."),
-            WDatabase::kStatusWarning);
-        return;
-    }
+    if (!CellPopOver::Editable(mWindow, rowID, tableName)) return;
     if (!seekTo(row)) {
         mWindow.SetStatusMessage(QStringLiteral("Unable to seek to current row."), WDatabase::kStatusWarning);
         return;
@@ -181,12 +171,7 @@ void SQLPage::ListBoxCellUpdateCallback(const CellDataPtr& d) {
     InfiniteListBox* grid = mWindow.SQLListBox();
     if (d->openRecordEditor) {
         clearEditorFlag();
-        const auto& editor = MainWindowHooks::instance().RecordEditor;
-        if (!editor) {
-            mWindow.SetStatusMessage(QStringLiteral("Edit Record: the record editor is not built yet."),
-                                     WDatabase::kStatusWarning);
-            return;
-        }
+        const auto& editor = MainWindowHooks::need(MainWindowHooks::instance().RecordEditor, "RecordEditor");
         if (editor(mWindow, d->tableName, d->rowID)) refreshAfterWrite(*d);
         return;
     }
@@ -220,7 +205,7 @@ void SQLPage::refreshAfterWrite(const CellData& d) {
         TracePause pause(mWindow);
         bool returning = false;
         const bool query = IsQuery(text, &returning);
-        if (auto* sqlite = dynamic_cast<SQLiteConnection*>(db)) rerun = query && SqlStatements::AllReadOnly(*sqlite, text);
+        if (SQLiteConnection* sqlite = db ? db->Local() : nullptr) rerun = query && SqlStatements::AllReadOnly(*sqlite, text);
         else rerun = query && !returning;
     }
     if (rerun) {
@@ -248,11 +233,6 @@ void SQLPage::ListBoxCellCancelCallback(qint64) { clearEditorFlag(); }
 void SQLPage::ListBoxExternalEditorCallback(const CellDataPtr& d) {
     if (!d) return;
     clearEditorFlag();
-    const auto& show = MainWindowHooks::instance().ShowBLOBPreview;
-    if (!show) {
-        mWindow.SetStatusMessage(QStringLiteral("BLOB Preview: the BLOB viewer is not built yet."),
-                                 WDatabase::kStatusWarning);
-        return;
-    }
-    show(mWindow, d->tableName, d->columnName, d->rowID, d->currentBlob);
+    MainWindowHooks::need(MainWindowHooks::instance().ShowBLOBPreview, "ShowBLOBPreview")(mWindow, d->tableName, d->columnName, d->rowID,
+                                                                            d->currentBlob);
 }

@@ -120,7 +120,7 @@ void SQLPage::clearResult() {
 
 void SQLPage::PerformSQLQuery(const QString& sql, qint64 kind) {
     Database* db = mWindow.db.get();
-    const bool nimbra = dynamic_cast<NimbraServer*>(db) != nullptr;
+    const bool nimbra = db && db->IsServer();
     if (mRunning) return;  // the running statement's record set stays untouched
     clearResult();
     if (sql.isEmpty() || !db) return;
@@ -133,7 +133,7 @@ void SQLPage::PerformSQLQuery(const QString& sql, qint64 kind) {
     bool query = IsQuery(sql, &returning);
     // Each statement on its own, as the engine reads them: a failure then knows what ran.
     const QStringList parts = SqlStatements::Split(sql);
-    auto* sqlite = dynamic_cast<SQLiteConnection*>(db);
+    SQLiteConnection* sqlite = db ? db->Local() : nullptr;
     RunFailure failure;
     failure.transactionFrom = sqlite && sqlite->InTransaction() ? RunFailure::kBegunEarlier : RunFailure::kNoTransaction;
     std::unique_ptr<RecordSet> rs;
@@ -298,7 +298,7 @@ void SQLPage::performPlan(const QString& sql) {
 std::optional<std::vector<SqlParams>> SQLPage::PlanOf(Database& db, const QString& statement, QString* error) {
     const QString explained = QStringLiteral("EXPLAIN QUERY PLAN ") + statement;
     std::vector<SqlParams> rows;
-    if (auto* sqlite = dynamic_cast<SQLiteConnection*>(&db)) {
+    if (SQLiteConnection* sqlite = db.Local()) {
         // Compiled alone: nothing after the statement can ride along.
         const QByteArray utf8 = explained.toUtf8();
         qsizetype offset = 0;
@@ -352,7 +352,7 @@ void SQLPage::reportStatements(const QString& sql, const QString& time) {
     mWindow.mDisableTrace = true;
     const qint64 changes = DatabaseExtensions::Changes(*db);
     mWindow.mDisableTrace = traced;
-    if (dynamic_cast<NimbraServer*>(db)) db->Commit();
+    if (db->IsServer()) db->Commit();
     std::set<int> rebuilt;
     for (QString part : SqlStatements::Split(sql)) {
         // Reported as the text between two ";": without its own.

@@ -25,7 +25,10 @@ QString WDetailedAnalyzer::AnalyzerProgram() {
 }
 
 WDetailedAnalyzer* WDetailedAnalyzer::OpenFor(WDatabase& window) {
-    auto* db = dynamic_cast<SQLite3Database*>(window.db.get());
+    // The analyzer reads plain SQLite files only.
+    Database* connection = window.db.get();
+    const SQLiteConnection* db =
+        connection && connection->engine() == Database::Engine::SQLite ? connection->Local() : nullptr;
     if (!db || !db->IsConnected()) return nullptr;
     // A legacy cipher key makes the file unreadable to the analyzer.
     if (!db->EncryptionKey().isEmpty()) return nullptr;

@@ -4,7 +4,7 @@
 #include "ChromeTestSupport.h"
 
 #include "controls/chrome/SmartColorWell.h"
-#include "platform/UiService.h"
+#include "tests/support/TestUiService.h"
 
 #include <QMimeData>
 #include <gtest/gtest.h>

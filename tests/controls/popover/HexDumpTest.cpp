@@ -2,6 +2,7 @@
 // xxd's eight-digit offsets cut to our six; then labels, control bytes and the size cap.
 
 #include "controls/popover/HexDump.h"
+#include "controls/popover/HexView.h"
 
 #include "PopOverTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -57,20 +58,41 @@ TEST(HexDump, TheEditorShowsItInCourierAndHandsBackTheBytes) {
     const QByteArray bytes = readFixture("hex17.bin");
     auto d = PopOverTest::blobCell(bytes);
     h.show(d);
-    EXPECT_EQ(h.pop->DataField()->toPlainText(), HexDump::dump(bytes));
-    EXPECT_EQ(h.pop->DataField()->font().family(), "Courier");
+    HexView* view = h.pop->HexField();
+    EXPECT_EQ(view->text(0, view->lineCount()), HexDump::dump(bytes));
+    EXPECT_EQ(view->perLine(), 8);
+    EXPECT_EQ(view->font().family(), "Courier");
     EXPECT_EQ(h.pop->hexBytes(), bytes);
-    // Read only, one row per dump line, nothing selected.
-    EXPECT_TRUE(h.pop->DataField()->isReadOnly());
-    EXPECT_EQ(h.pop->DataField()->lineWrapMode(), QPlainTextEdit::NoWrap);
-    EXPECT_FALSE(h.pop->DataField()->textCursor().hasSelection());
-    // An empty BLOB gives an empty field.
+    EXPECT_EQ(view->bytes().constData(), d->currentBlob.constData()) << "the value is shared, not copied";
+    EXPECT_TRUE(view->hasFocus() || !h.pop->isActiveWindow());
+    EXPECT_EQ(view->selectionFirst(), -1) << "nothing selected";
+    // An empty BLOB gives an empty view.
     h.show(PopOverTest::blobCell(QByteArray()));
-    EXPECT_EQ(h.pop->DataField()->toPlainText(), "");
+    EXPECT_EQ(view->lineCount(), 0);
     // A text cell afterwards wraps and is editable again.
     h.show(PopOverTest::textCell("t"));
     EXPECT_FALSE(h.pop->DataField()->isReadOnly());
     EXPECT_EQ(h.pop->DataField()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_FALSE(view->isVisible());
+}
+
+// A large value is shown whole: the view formats only the lines in sight, the last line is
+// there to scroll to, and selected lines copy as the dump's text.
+TEST(HexDump, TheEditorShowsALargeValueWholeAndCopiesSelectedLines) {
+    PopOverTest::Host h;
+    QByteArray bytes(8 << 20, 'b');
+    bytes[bytes.size() - 1] = 'E';
+    h.show(PopOverTest::blobCell(bytes));
+    HexView* view = h.pop->HexField();
+    EXPECT_EQ(view->lineCount(), 1 << 20);
+    EXPECT_LT(view->visibleLineCount(), 20);
+    view->scrollToLine(view->lineCount());
+    EXPECT_GE(view->firstVisibleLine() + view->visibleLineCount(), view->lineCount());
+    EXPECT_EQ(view->lineText(view->lineCount() - 1), "7FFFF8: 62 62 62 62 62 62 62 45  bbbbbbbE");
+    view->selectLines(1, 2);
+    EXPECT_EQ(view->selectedText(), "000008: 62 62 62 62 62 62 62 62  bbbbbbbb\n000010: 62 62 62 62 62 62 62 62  bbbbbbbb\n");
+    view->selectLines(0, view->lineCount() - 1);
+    EXPECT_EQ(view->selectedText().count(u'\n'), HexView::kCopyLines) << "a copy is bounded";
 }
 
 }  // namespace

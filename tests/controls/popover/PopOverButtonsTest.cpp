@@ -4,7 +4,7 @@
 #include "PopOverTestSupport.h"
 
 #include "controls/chrome/ActionBarButton.h"
-#include "platform/UiService.h"
+#include "tests/support/TestUiService.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
@@ -53,6 +53,7 @@ TEST_F(PopOverButtons, BinaryLoadAndSaveRoundTrip) {
     // loaded bytes.
     EXPECT_EQ(h.pop->mode(), PopOverControl::Mode::Picture);
     EXPECT_FALSE(h.pop->BLOBCanvas()->backdrop().isNull());
+    EXPECT_FALSE(h.pop->HexField()->isVisible());
     h.pop->DoUpdate();
     EXPECT_EQ(d->newBlob, readFile(fixture("picture.png")));
     EXPECT_TRUE(d->changed);
@@ -135,9 +136,10 @@ TEST_F(PopOverButtons, ANonPictureFileInAPictureCellShowsItsDump) {
     ui.fileAnswers.push_back(dir.file("plain.bin"));
     h.pressCustom("LoadFromFile");
     EXPECT_EQ(h.pop->mode(), PopOverControl::Mode::Hex);
-    EXPECT_TRUE(h.pop->DataField()->isVisible());
+    EXPECT_TRUE(h.pop->HexField()->isVisible());
+    EXPECT_FALSE(h.pop->DataField()->isVisible());
     EXPECT_FALSE(h.pop->BLOBCanvas()->isVisible());
-    EXPECT_TRUE(h.pop->DataField()->toPlainText().contains("no pictu")) << h.pop->DataField()->toPlainText().toStdString();
+    EXPECT_TRUE(h.pop->HexField()->lineText(0).contains("no pictu")) << h.pop->HexField()->lineText(0).toStdString();
     h.pop->DoUpdate();
     EXPECT_EQ(d->newBlob, "no picture here");
 }

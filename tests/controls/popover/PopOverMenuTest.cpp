@@ -3,7 +3,7 @@
 
 #include "PopOverTestSupport.h"
 
-#include "platform/UiService.h"
+#include "tests/support/TestUiService.h"
 
 #include <QTextCursor>
 #include <gtest/gtest.h>

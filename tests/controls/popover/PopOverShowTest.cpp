@@ -102,8 +102,8 @@ TEST(PopOverShow, ModesPutTheirOwnControlIntoTheContentArea) {
         QWidget* shown;
     } cases[] = {
         {"text", textCell("abc"), PopOverControl::Mode::Text, h.pop->DataField()},
-        {"hex", blobCell(QByteArray("\x01\x02", 2)), PopOverControl::Mode::Hex, h.pop->DataField()},
-        {"empty BLOB", blobCell(QByteArray()), PopOverControl::Mode::Hex, h.pop->DataField()},
+        {"hex", blobCell(QByteArray("\x01\x02", 2)), PopOverControl::Mode::Hex, h.pop->HexField()},
+        {"empty BLOB", blobCell(QByteArray()), PopOverControl::Mode::Hex, h.pop->HexField()},
         {"picture", blobCell(png), PopOverControl::Mode::Picture, h.pop->BLOBCanvas()},
         {"foreign key", fk, PopOverControl::Mode::ForeignKey, h.pop->FKBox()},
     };
@@ -111,8 +111,8 @@ TEST(PopOverShow, ModesPutTheirOwnControlIntoTheContentArea) {
         SCOPED_TRACE(c.name);
         h.show(c.data);
         EXPECT_EQ(h.pop->mode(), c.mode);
-        for (QWidget* w : {static_cast<QWidget*>(h.pop->DataField()), static_cast<QWidget*>(h.pop->BLOBCanvas()),
-                           static_cast<QWidget*>(h.pop->FKBox())}) {
+        for (QWidget* w : {static_cast<QWidget*>(h.pop->DataField()), static_cast<QWidget*>(h.pop->HexField()),
+                           static_cast<QWidget*>(h.pop->BLOBCanvas()), static_cast<QWidget*>(h.pop->FKBox())}) {
             const bool isShown = w == c.shown;
             EXPECT_EQ(w->y(), isShown ? 11 : PopOverControl::kParkedTop) << w->objectName().toStdString();
             EXPECT_EQ(w->isVisible(), isShown) << w->objectName().toStdString();

@@ -3,6 +3,7 @@
 // grid owners fill them.
 
 #include "controls/chrome/ActionBar.h"
+#include "controls/popover/HexView.h"
 #include "controls/popover/PopOverControl.h"
 #include "controls/popover/PopOverWidgets.h"
 

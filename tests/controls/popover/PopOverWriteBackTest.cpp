@@ -5,7 +5,7 @@
 
 #include "PopOverTestSupport.h"
 
-#include "platform/UiService.h"
+#include "tests/support/TestUiService.h"
 #include "platform/db/SQLite3Database.h"
 #include "schema/CellWriteBack.h"
 #include "tests/support/TestSupport.h"
@@ -260,7 +260,7 @@ TEST_F(PopOverWriteBack, AValueIsEditedByItsStorageClass) {
         ui.popupAnswers.push_back(QStringLiteral("Set BLOB to NULL"));
         const auto outcome = editAndCommit(d, [](Host& h) {
             EXPECT_EQ(h.pop->mode(), PopOverControl::Mode::Hex);
-            EXPECT_TRUE(h.pop->DataField()->toPlainText().startsWith("000000: 41 ")) << h.pop->DataField()->toPlainText().toStdString();
+            EXPECT_TRUE(h.pop->HexField()->lineText(0).startsWith("000000: 41 ")) << h.pop->HexField()->lineText(0).toStdString();
             h.pressActionButton();
         });
         ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
@@ -303,8 +303,9 @@ TEST_F(PopOverWriteBack, ALoadedBlobShowsItsPictureOrDumpAndSize) {
             << h.pop->ActionCanvas()->mLabel.toStdString();
         h.pressCustom(QStringLiteral("LoadFromFile"));
         EXPECT_EQ(h.pop->mode(), PopOverControl::Mode::Hex);
-        EXPECT_TRUE(h.pop->DataField()->isVisible());
-        EXPECT_TRUE(h.pop->DataField()->toPlainText().startsWith("000000: 00 01 7A 7A")) << h.pop->DataField()->toPlainText().toStdString();
+        EXPECT_TRUE(h.pop->HexField()->isVisible());
+        EXPECT_FALSE(h.pop->DataField()->isVisible());
+        EXPECT_TRUE(h.pop->HexField()->lineText(0).startsWith("000000: 00 01 7A 7A")) << h.pop->HexField()->lineText(0).toStdString();
         EXPECT_EQ(h.pop->ActionCanvas()->mLabel, "rowid: 1, 4 bytes");
     });
     ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();

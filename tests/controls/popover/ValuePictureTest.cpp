@@ -32,6 +32,9 @@ TEST(ValuePicture, DecodingIsCappedAtTheSide) {
     }
     EXPECT_TRUE(ValuePicture::decode(QByteArray()).isNull());
     EXPECT_TRUE(ValuePicture::decode("\x89PNG\r\n\x1a\n broken").isNull());
+    EXPECT_TRUE(ValuePicture::decode("no picture at all").isNull());
+    EXPECT_TRUE(ValuePicture::decode(png({7, 5}).left(20)).isNull());  // cut short
+    EXPECT_EQ(ValuePicture::decode(png({7, 5})).size(), QSize(7, 5));
     // An oversized picture is shown as a hex dump.
     PopOverTest::Host h;
     h.show(PopOverTest::blobCell(png({16385, 1})));
@@ -52,6 +55,14 @@ TEST(ValuePicture, ThePictureIsShrunkIntoAFramedBox) {
     EXPECT_EQ(kept.pixel(128, 61), qRgb(0, 255, 0));
     EXPECT_EQ(qAlpha(kept.pixel(128 - 10, 61)), 0);     // never enlarged
     EXPECT_TRUE(ValuePicture::boxed(small, 0, 10).isNull());
+    // No picture: the frame alone, its inside see-through.
+    const QImage empty = ValuePicture::boxed(QImage(), 20, 10);
+    ASSERT_EQ(empty.size(), QSize(20, 10));
+    for (const QPoint at : {QPoint(0, 0), QPoint(19, 0), QPoint(0, 9), QPoint(19, 9), QPoint(10, 0), QPoint(0, 5)})
+        EXPECT_EQ(empty.pixel(at), qRgb(0xA0, 0xA5, 0xAA)) << at.x() << "," << at.y();
+    EXPECT_EQ(qAlpha(empty.pixel(10, 5)), 0);
+    // A box too small for anything inside is still a box.
+    EXPECT_EQ(ValuePicture::boxed(small, 2, 2).size(), QSize(2, 2));
 }
 
 TEST(ValuePicture, TheEditorsLimitsComeFromTheConnection) {
@@ -63,10 +74,11 @@ TEST(ValuePicture, TheEditorsLimitsComeFromTheConnection) {
     d->db = &db;
     h.show(d);
     EXPECT_EQ(h.pop->lengthLimit(), db.LengthLimit());
-    // A BLOB of more than 1 MiB shows its first 1 MiB and says how much is left out.
+    // A BLOB of more than 1 MiB shows whole, to its last bytes.
     auto big = PopOverTest::blobCell(QByteArray((1 << 20) + 5, 'z'));
     h.show(big);
-    EXPECT_TRUE(h.pop->DataField()->toPlainText().endsWith("(5 more bytes are not shown)\n"));
+    EXPECT_EQ(h.pop->HexField()->lineCount(), HexDump::lineCount((1 << 20) + 5, 8));
+    EXPECT_TRUE(h.pop->HexField()->lineText(h.pop->HexField()->lineCount() - 1).endsWith(" zzzzz"));
     h.pop->DoUpdate();
     EXPECT_EQ(big->newBlob.size(), (1 << 20) + 5);
 }

@@ -3,7 +3,7 @@
 #include "Gallery.h"
 #include "controls/grid/GridCanvas.h"
 #include "controls/grid/InfiniteListBox.h"
-#include "platform/UiService.h"
+#include "tests/support/TestUiService.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,0 +1,76 @@
+// The program's wiring: after it, every hook of every hook table is set, but for those whose
+// window the program does not have yet; and a hook set later is what the menus call.
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+#include <type_traits>
+
+#include "app/AppHooks.h"
+#include "app/core/App.h"
+#include "app/menus/AppMenuBar.h"
+#include "mainwindow/MainWindowHooks.h"
+#include "platform/HookTable.h"
+#include "maintenance/MaintenanceHooks.h"
+#include "tests/app/PrefTestSupport.h"
+#include "tests/support/TestUiService.h"
+#include "wiring/Wiring.h"
+
+namespace {
+
+// Puts every table back as a test process starts: nothing set beyond the defaults.
+struct Unwired {
+    ~Unwired() {
+        AppHooks::instance().reset();
+        MainWindowHooks::instance() = MainWindowHooks{};
+        MaintenanceHooks::instance() = MaintenanceHooks{};
+    }
+};
+
+}  // namespace
+
+TEST(Wiring, EveryHookIsSetButThoseWithoutAWindow) {
+    Unwired unwired;
+    // Unwired, the tables name what is missing.
+    EXPECT_TRUE(Wiring::UnsetHooks().contains("AppHooks::MakeMainWindow"));
+    EXPECT_TRUE(Wiring::UnsetHooks().contains("MainWindowHooks::TableDesigner"));
+    EXPECT_TRUE(Wiring::UnsetHooks().contains("MaintenanceHooks::OpenImportWindow"));
+    Wiring::WireProgram();
+    EXPECT_EQ(Wiring::UnsetHooks().join(", ").toStdString(), Wiring::HooksWithoutWindow().join(", ").toStdString());
+}
+
+// A table made empty names each of its hooks, once.
+template <typename Table>
+void expectEveryHookNamed(const char* name) {
+    Table table;
+    if constexpr (std::is_same_v<Table, AppHooks>) table = AppHooks{};  // not even the defaults
+    HookTable::Unset unset(name);
+    table.forEach(unset);
+    EXPECT_EQ(unset.names.size(), Table::kHookCount) << name;
+    EXPECT_EQ(QSet<QString>(unset.names.begin(), unset.names.end()).size(), Table::kHookCount) << name;
+}
+
+TEST(Wiring, EachTableNamesEveryHookOnce) {
+    expectEveryHookNamed<AppHooks>("AppHooks");
+    expectEveryHookNamed<MainWindowHooks>("MainWindowHooks");
+    expectEveryHookNamed<MaintenanceHooks>("MaintenanceHooks");
+}
+
+// The application's menus read the help viewer when a command runs, so a viewer set after
+// the application object was made is the one used.
+TEST(Wiring, TheHelpCommandsUseTheViewerSetAfterTheApplicationWasMade) {
+    Unwired unwired;
+    FreshHome home;
+    TestUiService ui;
+    App app(AppMenuBar::create());
+    App::Register(&app);
+    EXPECT_FALSE(app.menuHandlers().services().helpPage());
+    QStringList pages;
+    AppHooks::instance().LoadHelpPage = [&pages](const QString& page, const QString& title) {
+        pages << page << title;
+    };
+    EXPECT_TRUE(app.menuHandlers().services().helpPage());
+    EXPECT_TRUE(app.menuHandlers()._HelpSQLite_Action());
+    EXPECT_EQ(pages, QStringList({"lang.html", "SQLite Language Reference"}));
+    App::Register(nullptr);
+}
