@@ -399,7 +399,8 @@ void FTDocument::markAllParagraphsDirty() {
 void FTDocument::markDirtyParagraphsForSpellCheck() {
     const auto* c = getControl();
     if (!c || !c->SpellCheckWhileTyping) return;
-    for (const FTInt index : dirtyIndexes)
+    const std::vector<FTInt> indexes = dirtyIndexes.ascending();
+    for (const FTInt index : indexes)
         if (const auto p = getParagraph(index)) p->makeSpellingDirty();
 }
 

@@ -46,6 +46,7 @@
 // FTDocumentXmlInsert.cpp (XML at the caret, copies, appending).
 
 #include "formattedtext/FTBase.h"
+#include "formattedtext/FTIndexSet.h"
 #include "formattedtext/FTPrinterSetup.h"
 #include "formattedtext/FTUtilities.h"
 #include "platform/Color.h"
@@ -754,7 +755,7 @@ public:
     FTInt pageSpace = 0;
     Color pageBackgroundColor = Colors::White;
     Color borderColors[7];
-    std::set<FTInt> dirtyIndexes;
+    FTIndexSet dirtyIndexes;
     bool allPagesDirty = false;
     std::weak_ptr<FTPicture> resizePicture;
     std::weak_ptr<FTParagraph> resizeParagraph;

@@ -72,7 +72,7 @@ void FTDocument::composeParagraphs(FTInt& first, FTInt& last, bool& heightsChang
     checkFirstParagraph();
     for (const auto& p : paragraphs)
         if (p->isDirty()) dirtyIndexes.insert(p->getAbsoluteIndex());
-    const std::vector<FTInt> keys(dirtyIndexes.begin(), dirtyIndexes.end());
+    const std::vector<FTInt> keys = dirtyIndexes.ascending();
     const FTInt lastIndex = getParagraphCount() - 1;
     first = -1;
     last = -1;
@@ -102,7 +102,7 @@ void FTDocument::composePartial() {
     composePagePages(0, paragraphs.back()->getLastProxyPage(), heightsChanged);
 }
 
-std::vector<FTInt> FTDocument::getDirtyIndexes() const { return {dirtyIndexes.begin(), dirtyIndexes.end()}; }
+std::vector<FTInt> FTDocument::getDirtyIndexes() const { return dirtyIndexes.ascending(); }
 
 void FTDocument::markDirtySelectedParagraphs() {
     FTInt first = 0, last = -1;

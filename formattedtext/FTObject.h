@@ -32,7 +32,9 @@ class QDomDocument;
 class QDomElement;
 class QXmlStreamAttributes;
 
-class FTObject : public FTBase {
+// Only items and paragraphs hand out pointers to themselves: lines, proxies and the
+// other model objects carry no link for it.
+class FTObject : public FTBase, public std::enable_shared_from_this<FTObject> {
 public:
     // Binds to the control (and its document); newId draws a fresh id.
     FTObject(FTOwner* control, bool newId);
@@ -213,14 +215,16 @@ public:
     // Lets go of extras that hold nothing but the defaults.
     void compactExtras();
 
-    FTInt startPosition = 0;
-    FTInt endPosition = 0;
-    FTInt id = 0;
+    // Positions, ids and pixels fit 32 bits (ids wrap below 2^31); a long text holds
+    // millions of items, so they are stored narrow and read as FTInt.
     double colorOpacity = 0.0;  // per cent, 0 to 100
-    FTInt lastDrawnPage = 0;
-    FTInt lastDrawnX = -11;
-    FTInt lastDrawnY = 0;
-    FTInt trimSide = 0;
+    std::int32_t startPosition = 0;
+    std::int32_t endPosition = 0;
+    std::int32_t id = 0;
+    std::int32_t lastDrawnPage = 0;
+    std::int32_t lastDrawnX = -11;
+    std::int32_t lastDrawnY = 0;
+    std::int32_t trimSide = 0;
     Color textColor = Colors::Black;
     Color backgroundColor = Colors::White;
     Color markColor = Colors::Black;

@@ -46,7 +46,7 @@ class QDomDocument;
 class QDomElement;
 class QXmlStreamAttributes;
 
-class FTParagraph : public FTBase {
+class FTParagraph : public FTBase, public std::enable_shared_from_this<FTParagraph> {
 public:
     // A paragraph in the given paragraph style, holding one empty style run.
     static std::shared_ptr<FTParagraph> create(FTOwner* control, FTInt absoluteIndex,
@@ -455,16 +455,17 @@ public:
     std::vector<std::shared_ptr<FTLine>> lines;
     std::vector<std::shared_ptr<FTParagraphProxy>> proxies;
     std::vector<std::shared_ptr<FTTabStop>> tabStops;
-    FTInt length = -1;
     double height = -1.0;
     double afterParagraphSpaceCache = -1.0;
     double beforeParagraphSpaceCache = -1.0;
     double singleLineWidth = -1.0;
     double wrapWidthCache = -1.0;
-    FTInt wordCountCache = -1;
-    FTInt absoluteIndex = 0;
-    FTInt id = 0;
-    FTInt characterInsertionPoint = -1;
+    // Narrow like the items' positions (FTObject.h): a long text holds millions of these.
+    std::int32_t length = -1;
+    std::int32_t wordCountCache = -1;
+    std::int32_t absoluteIndex = 0;
+    std::int32_t id = 0;
+    std::int32_t characterInsertionPoint = -1;
     FTUtilities::ParagraphAttributes pa;
     bool addDefaultTabStops = true;
     bool composeHintBlocked = false;

@@ -138,7 +138,7 @@ QStringView FTStyleRun::textView(FTInt first, FTInt last) const {
     const FTInt f = std::max<FTInt>(first, 1);
     if (last < f || f > length) return {};
     const int from = utf16Index(f);
-    const int to = utf16Index(std::min(last, length) + 1);
+    const int to = utf16Index(std::min<FTInt>(last, length) + 1);
     return QStringView(text).mid(from, std::max(0, to - from));
 }
 
@@ -174,7 +174,7 @@ void FTStyleRun::deleteLeft(FTInt index) {
 void FTStyleRun::deleteMid(FTInt first, FTInt last) {
     if (last < first) return;
     const FTInt f = std::max<FTInt>(first, 1);
-    const FTInt removed = std::max<FTInt>(0, std::min(last, length) - f + 1);
+    const FTInt removed = std::max<FTInt>(0, std::min<FTInt>(last, length) - f + 1);
     setText(text.left(utf16Index(f)) + text.mid(utf16Index(std::max(last, f - 1) + 1)), length - removed);
 }
 

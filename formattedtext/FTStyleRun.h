@@ -142,13 +142,14 @@ public:
     void drawReversedSelection(FTGraphics& g, FTInt x, double top, double height);
 
     // ---- fields -------------------------------------------------------------------------------
-    FTInt characterStyle = 0;
+    // Narrow like the item's positions (FTObject.h).
+    std::int32_t characterStyle = 0;
+    std::int32_t length = 0;
+    mutable std::int32_t mfontSize = 0;
+    std::int32_t scriptLevel = 0;  // 1 superscript, -1 subscript
     std::shared_ptr<FTCharacterStyle> defaultCharacterStyle;
-    FTInt length = 0;
     mutable QString mfont;
-    mutable FTInt mfontSize = 0;
     double originalFontSize = 0.0;
-    FTInt scriptLevel = 0;  // 1 superscript, -1 subscript
     QString text;
     double textAscent = -1.0;
     double textCacheScale = 0.0;

@@ -129,7 +129,7 @@ void FTStyleRun::buildSpanTable() {
     for (FTInt start = 1; start <= length;) {
         FTInt next = start + kSpanBlock;
         while (next <= length && !isBoundary(next)) ++next;
-        next = std::min(next, length + 1);
+        next = std::min<FTInt>(next, length + 1);
         const double joined = spanAdvances.back() + advanceOf(start, next - 1) + joinAt(start);
         spanStarts.push_back(next);
         spanAdvances.push_back(joined);
