@@ -3,11 +3,63 @@
 set(TABLORIA_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 set(TABLORIA_APP_LIBRARIES "" CACHE INTERNAL "")
 
-# Precompiled Qt and standard headers. Named with angle brackets so the generated
-# cmake_pch.hxx holds no absolute path: ccache then hits in a fresh clone too.
+# Tests and tools build at -O1: most of their time goes to compiling, and -O1 costs about what
+# -O0 does while running the tests several times faster. It keeps __OPTIMIZE__ defined, so they
+# reuse the precompiled header built at the program's level.
+set(TABLORIA_FAST_BUILD_OPTIONS -O1)
+
+# One precompiled header, built once by the target tabloria_pch and reused by every other
+# (REUSE_FROM). A target that reuses it must compile with flags and definitions that agree with
+# it on everything the header reads (same language level, -fPIC, __OPTIMIZE__); otherwise gcc
+# ignores it with a warning (-Winvalid-pch) and the build only gets slower. Named with angle
+# brackets so the generated cmake_pch.hxx holds no absolute path: ccache then hits in a fresh
+# clone too. The tests reuse a second one that adds GoogleTest and Qt Test to it.
+option(TABLORIA_PCH "Build with the shared precompiled header (off: check that files include what they use)" ON)
+function(tabloria_pch_target name)
+  cmake_parse_arguments(ARG "" "" "HEADERS;LINK;OPTIONS" ${ARGN})
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/${name}.cpp CONTENT "// Builds the precompiled header.\n")
+  add_library(${name} OBJECT ${CMAKE_BINARY_DIR}/${name}.cpp)
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake)
+  target_compile_options(${name} PRIVATE ${TABLORIA_WARNINGS} ${ARG_OPTIONS})
+  target_link_libraries(${name} PRIVATE ${ARG_LINK})
+  target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+endfunction()
+# The Qt modules every library reaches through platform: Qt's headers read their definitions
+# (QT_NETWORK_LIB ...), so the precompiled headers are built with all of them.
+set(TABLORIA_QT_MODULES Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Network Qt6::Xml)
+if(TABLORIA_PCH)
+  tabloria_pch_target(tabloria_pch HEADERS "<tabloria_pch.h>" LINK ${TABLORIA_QT_MODULES})
+endif()
+
+# tabloria_use_pch(<target> [<pch target>]): <target> reuses tabloria_pch or the one named.
 function(tabloria_use_pch target)
-  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake)
-  target_precompile_headers(${target} PRIVATE "<tabloria_pch.h>")
+  set(_from tabloria_pch)
+  if(ARGC GREATER 1)
+    set(_from ${ARGV1})
+  endif()
+  if(TABLORIA_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${_from})
+  endif()
+endfunction()
+
+# Unity batches: a target's files compile a batch at a time as one file, so the precompiled
+# header and the project headers that the batch shares are read once instead of once a file.
+# Files of a batch share one scope, so names local to a file (static functions, anonymous
+# namespaces) differ within a folder. TABLORIA_UNITY_BATCH is the batch size (0: off);
+# TABLORIA_UNITY_BATCH_<target> sets one target's.
+set(TABLORIA_UNITY_BATCH 8 CACHE STRING "Files per unity batch (0: unity builds off)")
+function(tabloria_unity target)
+  set(_size ${TABLORIA_UNITY_BATCH})
+  if(DEFINED TABLORIA_UNITY_BATCH_${target})
+    set(_size ${TABLORIA_UNITY_BATCH_${target}})
+  endif()
+  if(_size GREATER 0)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${_size})
+    # In a batch every file is read as an included one, so gcc takes a test fixture in an
+    # anonymous namespace for one a header gives a type of external linkage, and warns.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 # Ninja's automoc step reruns only when a file it already knows changes, so a header that
@@ -26,8 +78,65 @@ function(tabloria_autogen_tracks_sources target sources)
   endif()
 endfunction()
 
+# The layers (DESIGN.md "Layers"): the folders each library's files may include besides its
+# own. A library compiles against one folder of its own, include/<library>/ in the build
+# folder, holding a link to each of those folders and to its own, and against nothing else
+# of the tree: an include that goes sideways or up does not compile. Its interface carries no
+# include path, so what links it sees no more of the tree than it had. The composition root,
+# the program, the tests, the benchmarks and the tools see the whole tree.
+set(_below_app platform schema rtf readers controls formattedtext editors)
+set(TABLORIA_MAY_INCLUDE_platform "")
+set(TABLORIA_MAY_INCLUDE_schema platform)
+set(TABLORIA_MAY_INCLUDE_rtf platform)
+set(TABLORIA_MAY_INCLUDE_readers platform)
+set(TABLORIA_MAY_INCLUDE_controls platform schema)
+set(TABLORIA_MAY_INCLUDE_formattedtext platform rtf)
+set(TABLORIA_MAY_INCLUDE_editors platform rtf formattedtext)
+set(TABLORIA_MAY_INCLUDE_app ${_below_app})
+set(TABLORIA_MAY_INCLUDE_report ${_below_app} app)
+# The windows: none of them includes another.
+foreach(_window mainwindow designers records maintenance transfer scripting printing)
+  set(TABLORIA_MAY_INCLUDE_${_window} ${_below_app} app report)
+endforeach()
+set(TABLORIA_MAY_INCLUDE_wiring WHOLE_TREE)
+
+# tabloria_sees_whole_tree(<target>): <target> may include any folder.
+function(tabloria_sees_whole_tree target)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+endfunction()
+
+# The include folder of library <name>: links made at configure time, stale ones removed.
+# Paths stay under the build folder, so compile lines are the same in every clone (ccache).
+function(tabloria_layer_includes name)
+  if(NOT DEFINED TABLORIA_MAY_INCLUDE_${name})
+    message(FATAL_ERROR "The library ${name} has no layer: add TABLORIA_MAY_INCLUDE_${name} "
+                        "to cmake/Tabloria.cmake with the folders it may include.")
+  endif()
+  if(TABLORIA_MAY_INCLUDE_${name} STREQUAL "WHOLE_TREE")
+    tabloria_sees_whole_tree(${name})
+    return()
+  endif()
+  set(_dir ${CMAKE_BINARY_DIR}/include/${name})
+  set(_folders ${name} ${TABLORIA_MAY_INCLUDE_${name}})
+  file(MAKE_DIRECTORY ${_dir})
+  file(GLOB _links LIST_DIRECTORIES true ${_dir}/*)
+  foreach(_link ${_links})
+    get_filename_component(_folder ${_link} NAME)
+    if(NOT _folder IN_LIST _folders)
+      file(REMOVE ${_link})  # removes the link, never what it points to
+    endif()
+  endforeach()
+  foreach(_folder ${_folders})
+    if(EXISTS ${CMAKE_SOURCE_DIR}/${_folder})
+      file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${_folder} ${_dir}/${_folder} SYMBOLIC)
+    endif()
+  endforeach()
+  target_include_directories(${name} PRIVATE ${_dir})
+endfunction()
+
 # tabloria_library(<folder> [PUBLIC deps...] [PRIVATE deps...])
-# Builds <folder>/**.cpp into a static library named after the folder.
+# Builds <folder>/**.cpp into a static library named after the folder. Link only the
+# libraries whose headers the folder includes.
 function(tabloria_library name)
   cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
@@ -35,10 +144,11 @@ function(tabloria_library name)
        ${CMAKE_SOURCE_DIR}/${name}/*.qrc)
   add_library(${name} STATIC ${_sources})
   tabloria_autogen_tracks_sources(${name} "${_sources}")
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  tabloria_layer_includes(${name})
   target_compile_options(${name} PRIVATE ${TABLORIA_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
   tabloria_use_pch(${name})
+  tabloria_unity(${name})
   if(NOT name STREQUAL "platform")
     set(TABLORIA_APP_LIBRARIES ${name} ${TABLORIA_APP_LIBRARIES} CACHE INTERNAL "")
   endif()
@@ -52,16 +162,18 @@ function(tabloria_test folder)
   set(_target tests_${folder})
   add_executable(${_target} ${_sources})
   tabloria_autogen_tracks_sources(${_target} "${_sources}")
-  target_compile_options(${_target} PRIVATE ${TABLORIA_WARNINGS})
+  target_compile_options(${_target} PRIVATE ${TABLORIA_WARNINGS} ${TABLORIA_FAST_BUILD_OPTIONS})
   target_link_libraries(${_target} PRIVATE ${ARGN} testsupport GTest::gtest GTest::gmock)
-  tabloria_use_pch(${_target})
+  tabloria_use_pch(${_target} tabloria_test_pch)
+  tabloria_unity(${_target})
   # The data folder's absolute path lives in one generated file, not in a -D flag, so the
   # other files' compile lines stay the same in every clone (ccache hits).
   set(_data_cpp ${CMAKE_CURRENT_BINARY_DIR}/${_target}_data.cpp)
   file(CONFIGURE OUTPUT ${_data_cpp} CONTENT
        "const char* tabloriaTestDataDir() { return \"${CMAKE_SOURCE_DIR}/tests/${folder}/data\"; }\n")
   target_sources(${_target} PRIVATE ${_data_cpp})
-  set_source_files_properties(${_data_cpp} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  set_source_files_properties(${_data_cpp} PROPERTIES
+      SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
   target_compile_definitions(${_target} PRIVATE "TABLORIA_TEST_DATA=tabloriaTestDataDir()")
   # Function names in the call stacks of exceptions (see platform/Exceptions.h).
   set_target_properties(${_target} PROPERTIES ENABLE_EXPORTS ON)

@@ -1,4 +1,7 @@
-// Precompiled for every target: the standard library and the Qt modules nearly every file uses.
+// Precompiled once for every target: the standard headers and the Qt classes that most files
+// reach. Every file still includes what it uses; what is here only costs less to read. Keep it
+// lean: each compile loads all of it, so a header few files use costs every other file more
+// than it saves them.
 #pragma once
 #ifdef __cplusplus
 #include <algorithm>
@@ -9,7 +12,17 @@
 #include <optional>
 #include <string>
 #include <vector>
-#include <QtCore/QtCore>
-#include <QtGui/QtGui>
-#include <QtWidgets/QtWidgets>
+#include <QByteArray>
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPainter>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
 #endif

@@ -33,7 +33,7 @@ FTInt editorAlignment(qint64 code) {
 
 // Text as a run may hold it: what typed text would lose (control characters other than
 // the tab) goes, and a line end is no paragraph end inside a run.
-QString runText(const QString& text) {
+QString rtfRunText(const QString& text) {
     QString prepared = FTUtilities::prepareText(text);
     prepared.remove(QLatin1Char('\r'));
     return prepared;
@@ -74,7 +74,7 @@ void FTRtfReader::NonbreakingSpace() { addString(QString(QChar(0x00A0))); }
 void FTRtfReader::NonbreakingHyphen() { addString(QString(QChar(0x2011))); }
 
 void FTRtfReader::addString(const QString& text) {
-    auto run = std::make_shared<FTStyleRun>(control, runText(text), true, -1);
+    auto run = std::make_shared<FTStyleRun>(control, rtfRunText(text), true, -1);
     run->copyStyleData(getCurrentStyle());
     // Text without a tab is the run itself: no copy to make and drop.
     if (!run->text.contains(QLatin1Char('\t'))) {

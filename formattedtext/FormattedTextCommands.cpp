@@ -110,6 +110,9 @@ bool FormattedText::TIC_DoCommand(const QString& s) {
     return true;
 }
 
+// The list above is this file's own; a unity batch must not carry it into the next file.
+#undef SELECTORS
+
 namespace {
 // The selector of an editing or moving key; empty for keys that type or are left alone.
 QString selectorFor(const QKeyEvent& e) {

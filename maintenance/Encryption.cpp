@@ -1,5 +1,6 @@
 #include "maintenance/Encryption.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>

@@ -16,9 +16,9 @@
 
 namespace {
 
-std::string_view sv(QByteArrayView v) { return std::string_view(v.data(), std::size_t(v.size())); }
+std::string_view wordOf(QByteArrayView v) { return std::string_view(v.data(), std::size_t(v.size())); }
 
-char symbolOf(const RTFLexer& lexer, const RTFLexer::Token& token) {
+char symbolIn(const RTFLexer& lexer, const RTFLexer::Token& token) {
     const QByteArrayView name = lexer.view(token.name);
     return name.size() == 2 ? name[1] : '\0';
 }
@@ -47,7 +47,7 @@ void RTFReader::collectNameToken(RTFLexer& lexer, const RTFLexer::Token& token, 
             name.appendBytes(RTFUtilities::hexToBinary(lexer.view(token.value)), encoding);
             break;
         case RTFLexer::ControlSymbol:
-            if (const char16_t c = escapedCharacter(symbolOf(lexer, token))) name.appendText(QString(QChar(c)));
+            if (const char16_t c = escapedCharacter(symbolIn(lexer, token))) name.appendText(QString(QChar(c)));
             break;
         case RTFLexer::ControlWord:
             if (isWord(lexer, token, "\\u")) name.appendText(ParseUnicodeString(token, lexer));
@@ -77,7 +77,7 @@ void RTFReader::ParseFontTable(RTFLexer& lexer) {
         const Brace brace = stepBrace(token, start);
         if (brace == Brace::Closed) break;
         if (brace == Brace::Inside) continue;
-        if (token.kind == RTFLexer::ControlSymbol && symbolOf(lexer, token) == '*') {
+        if (token.kind == RTFLexer::ControlSymbol && symbolIn(lexer, token) == '*') {
             ParseConsume(lexer);  // "{\*\falt ...}", "{\*\panose ...}"
             if (iGroupLevel < start) break;
             continue;
@@ -113,7 +113,7 @@ void RTFReader::ParseColorTable(RTFLexer& lexer) {
         if (brace == Brace::Closed) break;
         if (brace == Brace::Inside) continue;
         if (token.kind == RTFLexer::ControlWord) {
-            const std::string_view w = sv(lexer.view(token.name));
+            const std::string_view w = wordOf(lexer.view(token.name));
             const qint64 value = parameterValue(lexer.view(token.value));
             if (w == "\\red") red = value, haveRed = true;
             else if (w == "\\green") green = value, haveGreen = true;
@@ -133,7 +133,7 @@ void RTFReader::ParseColorTable(RTFLexer& lexer) {
 
 bool RTFReader::applyStyleWord(RTFCharacterStyle& style, RTFParagraphStyle* paragraph, QByteArrayView word,
                                QByteArrayView parameter, bool& lineSpacingGiven) const {
-    const std::string_view w = sv(word);
+    const std::string_view w = wordOf(word);
     const qint64 value = parameterValue(parameter);
     const double inches = RTFUtilities::TWIPSToInches(value);
     if (paragraph) {

@@ -64,7 +64,7 @@ const std::unordered_map<std::string_view, Word>& words() {
     return table;
 }
 
-std::string_view sv(QByteArrayView v) { return std::string_view(v.data(), std::size_t(v.size())); }
+std::string_view keyOf(QByteArrayView v) { return std::string_view(v.data(), std::size_t(v.size())); }
 
 // True unless the parameter is exactly "0": "\b", "\b1" and "\b00" switch on, "\b0" off.
 bool toggle(QByteArrayView parameter) { return parameter != "0"; }
@@ -85,7 +85,7 @@ void RTFReader::ParseControlWord(const RTFLexer::Token& token, RTFLexer& lexer) 
         if (mParagraphHasContent) mContentParagraph = oParagraphAttributes;
         return;
     }
-    const auto it = words().find(sv(word));
+    const auto it = words().find(keyOf(word));
     if (it == words().end()) {
         IsUnknownCommand(word, "RTFReader.ParseControlWord");
         return;
@@ -138,7 +138,7 @@ void RTFReader::ParseControlWord(const RTFLexer::Token& token, RTFLexer& lexer) 
 
 bool RTFReader::applyCharacterWord(QByteArrayView word, QByteArrayView parameter) {
     RTFStyleAttributes& s = oStyleAttributes;
-    const std::string_view w = sv(word);
+    const std::string_view w = keyOf(word);
     if (w == "\\plain") s.reset();
     else if (w == "\\f") s.font = LookUpFont(parameterValue(parameter));
     else if (w == "\\fs") s.fontSize = halfPointsToPoints(parameterValue(parameter));
@@ -166,7 +166,7 @@ bool RTFReader::applyCharacterWord(QByteArrayView word, QByteArrayView parameter
 
 bool RTFReader::applyParagraphWord(QByteArrayView word, QByteArrayView parameter) {
     RTFParagraphAttributes& p = oParagraphAttributes;
-    const std::string_view w = sv(word);
+    const std::string_view w = keyOf(word);
     const auto value = [&] { return double(parameterValue(parameter)); };
     if (w == "\\ql") p.alignment = RTFUtilities::Left;
     else if (w == "\\qc") p.alignment = RTFUtilities::Center;
@@ -192,7 +192,7 @@ bool RTFReader::applyParagraphWord(QByteArrayView word, QByteArrayView parameter
 }
 
 bool RTFReader::emitSpecialCharacter(QByteArrayView word) {
-    const std::string_view w = sv(word);
+    const std::string_view w = keyOf(word);
     char16_t c = 0;
     if (w == "\\tab") c = u'\t';
     else if (w == "\\lquote" || w == "\\rquote") c = u'\'';

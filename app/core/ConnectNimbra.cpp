@@ -22,29 +22,29 @@
 
 namespace {
 // Field n (from 1) of the description; empty beyond its end.
-QString field(const QStringList& fields, int n) { return fields.value(n - 1); }
+QString descriptionField(const QStringList& fields, int n) { return fields.value(n - 1); }
 
 // The framework's reading of a number field: the leading number, 0 without one,
 // truncated toward zero.
 int number(const QStringList& fields, int n) {
-    const double value = GridText::leadingNumber(field(fields, n));
+    const double value = GridText::leadingNumber(descriptionField(fields, n));
     return int(GridText::truncClamped(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 }  // namespace
 
 bool App::ApplyServerDescription(NimbraServer& server, const QString& description) {
     const QStringList f = description.split(u'|');
-    server.Host = field(f, 1);
-    server.UserName = field(f, 3);
-    const QString scrambled = field(f, 4);
+    server.Host = descriptionField(f, 1);
+    server.UserName = descriptionField(f, 3);
+    const QString scrambled = descriptionField(f, 4);
     if (!scrambled.isEmpty()) server.Password = Utils::SimpleDecrypt(scrambled);
-    server.DatabaseName = field(f, 5);
+    server.DatabaseName = descriptionField(f, 5);
     server.Port = number(f, 2);
     server.Encryption = number(f, 6);
     server.Timeout = number(f, 7);
     server.LegacyProtocol = number(f, 8) == 1;
     // The certificate the favourite was saved with is the one the server must present.
-    server.SSLCertificate = field(f, 9);
+    server.SSLCertificate = descriptionField(f, 9);
     return !scrambled.isEmpty();
 }
 

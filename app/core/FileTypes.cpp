@@ -6,7 +6,7 @@
 
 namespace {
 
-struct Row {
+struct FileTypeRow {
     const char* accessor;
     const char* name;
     const char* extensions;
@@ -17,11 +17,11 @@ struct Row {
 // One set: its table, and after _Initialize its shared objects and their list.
 class Set {
 public:
-    explicit Set(std::vector<Row> rows) : mRows(std::move(rows)) {}
+    explicit Set(std::vector<FileTypeRow> rows) : mRows(std::move(rows)) {}
 
     void initialize() {
         mAll.clear();
-        for (const Row& row : mRows) {
+        for (const FileTypeRow& row : mRows) {
             auto t = std::make_shared<FileType>();
             t->name = QString::fromUtf8(row.name);
             t->extensions = QString::fromLatin1(row.extensions);
@@ -38,7 +38,7 @@ public:
     const FileTypeList& all() const { return mAll; }
 
 private:
-    std::vector<Row> mRows;
+    std::vector<FileTypeRow> mRows;
     std::map<std::string, std::shared_ptr<FileType>> mShared;
     FileTypeList mAll;
 };

@@ -101,16 +101,16 @@ void ReportSender::reply_Finished() {
 
 namespace ReportEndpoints {
 namespace {
-QString setting(const char* environment, const char* preference) {
+QString endpointSetting(const char* environment, const char* preference) {
     const QString fromEnvironment = qEnvironmentVariable(environment).trimmed();
     if (!fromEnvironment.isEmpty()) return fromEnvironment;
     return Pref::Get(QLatin1String(preference)).toString().trimmed();
 }
 }  // namespace
 
-QString ReportServer() { return setting("TABLORIA_REPORT_SERVER", "REPORT_SERVER"); }
+QString ReportServer() { return endpointSetting("TABLORIA_REPORT_SERVER", "REPORT_SERVER"); }
 
-QString WebServer() { return setting("TABLORIA_WEB_SERVER", "WEB_SERVER"); }
+QString WebServer() { return endpointSetting("TABLORIA_WEB_SERVER", "WEB_SERVER"); }
 
 QString On(const QString& server, const char* path) {
     QString base = server.trimmed();

@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -26,10 +27,10 @@
 #include "platform/UiService.h"
 
 namespace {
-const QString kEol = QStringLiteral("\n");
+const QString kCrashEol = QStringLiteral("\n");
 const QString kHeader = QStringLiteral("== Please insert your note/description here == ");
 
-QLabel* label(QWidget* parent, const QString& text, const QRect& r, const QFont& font) {
+QLabel* crashLabel(QWidget* parent, const QString& text, const QRect& r, const QFont& font) {
     return DialogKit::label(parent, text, r, font, Qt::AlignLeft | Qt::AlignTop);
 }
 }  // namespace
@@ -61,12 +62,12 @@ void WCrash::layOut() {
         g.drawPixmap(0, 0, CrashPictures::LoadFor(QStringLiteral("bug48"), BugIconCanvas->devicePixelRatioF()));
     };
 
-    StaticText4 = label(this,
+    StaticText4 = crashLabel(this,
                         QStringLiteral("Use this form to submit feedbacks, crash reports or unexpected issues directly "
                                        "to the Orvane development team."),
                         QRect(82, 34, 407, 55), DialogKit::systemFont(true));
     StaticText4->setWordWrap(true);
-    StaticText2 = label(this, QStringLiteral("Please describe the issue or write your feedback here:"),
+    StaticText2 = crashLabel(this, QStringLiteral("Please describe the issue or write your feedback here:"),
                         QRect(20, 100, 433, 20), DialogKit::smallSystemFont());
     ProgressWheel1 = new ProgressWheel(this);
     ProgressWheel1->setGeometry(473, 100, 16, 16);
@@ -80,7 +81,7 @@ void WCrash::layOut() {
     InfoField->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     InfoField->setTabChangesFocus(true);
 
-    StaticText3 = label(this, QStringLiteral("E-mail address:"), QRect(20, 333, 108, 20), DialogKit::systemFont());
+    StaticText3 = crashLabel(this, QStringLiteral("E-mail address:"), QRect(20, 333, 108, 20), DialogKit::systemFont());
     EMailField = new QLineEdit(this);
     EMailField->setFont(DialogKit::smallSystemFont());
     EMailField->setGeometry(131, 334, 358, 22);
@@ -111,18 +112,18 @@ void WCrash::layOut() {
 // ---- filling -------------------------------------------------------------------------------
 
 QString WCrash::VersionBlock() {
-    return QStringLiteral("Tabloria Version: ") + Utils::AppVersion() + kEol + QStringLiteral("Build Date: ") +
-           StartUp::ShortBuildDate() + kEol + QStringLiteral("Platform: ") + Utils::Platform() + kEol +
-           QStringLiteral("AppStore Edition: ") + Pref::AppStoreEditionString() + kEol +
-           QStringLiteral("FT Version: ") + QStringLiteral("3.1.8") + kEol;
+    return QStringLiteral("Tabloria Version: ") + Utils::AppVersion() + kCrashEol + QStringLiteral("Build Date: ") +
+           StartUp::ShortBuildDate() + kCrashEol + QStringLiteral("Platform: ") + Utils::Platform() + kCrashEol +
+           QStringLiteral("AppStore Edition: ") + Pref::AppStoreEditionString() + kCrashEol +
+           QStringLiteral("FT Version: ") + QStringLiteral("3.1.8") + kCrashEol;
 }
 
 void WCrash::SetInfo(const QString& text, bool isCrash) {
     mIsCrash = isCrash;
-    InfoField->setPlainText(kHeader + kEol.repeated(4) + QStringLiteral("== Information to send to Orvane ==") + kEol +
-                            VersionBlock() + kEol + text);
+    InfoField->setPlainText(kHeader + kCrashEol.repeated(4) + QStringLiteral("== Information to send to Orvane ==") + kCrashEol +
+                            VersionBlock() + kCrashEol + text);
     QTextCursor caret = InfoField->textCursor();
-    caret.setPosition(int(kHeader.size() + 2 * kEol.size()));
+    caret.setPosition(int(kHeader.size() + 2 * kCrashEol.size()));
     InfoField->setTextCursor(caret);
     InfoField->setFocus();
 }
@@ -136,10 +137,10 @@ QString WCrash::Subject() const {
 }
 
 QString WCrash::Message() const {
-    return InfoField->toPlainText() + kEol + kEol + QStringLiteral("Email address: ") + EMailField->text();
+    return InfoField->toPlainText() + kCrashEol + kCrashEol + QStringLiteral("Email address: ") + EMailField->text();
 }
 
-QString WCrash::ReportText() const { return Subject() + kEol + kEol + Message() + kEol; }
+QString WCrash::ReportText() const { return Subject() + kCrashEol + kCrashEol + Message() + kCrashEol; }
 
 void WCrash::SendButton_Action() {
     if (EMailField->text().isEmpty()) {

@@ -22,7 +22,7 @@
 
 namespace {
 
-QPointer<WAbout>& shared() {
+QPointer<WAbout>& sharedAbout() {
     static QPointer<WAbout> window;
     return window;
 }
@@ -44,11 +44,11 @@ QLabel* label(QWidget* parent, const QString& text, const QRect& r, const QFont&
 }  // namespace
 
 WAbout* WAbout::instance() {
-    if (!shared()) shared() = new WAbout();
-    return shared();
+    if (!sharedAbout()) sharedAbout() = new WAbout();
+    return sharedAbout();
 }
 
-WAbout* WAbout::existing() { return shared(); }
+WAbout* WAbout::existing() { return sharedAbout(); }
 
 WAbout::WAbout() : QWidget(nullptr) {
     setAttribute(Qt::WA_DeleteOnClose);

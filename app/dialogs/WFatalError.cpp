@@ -14,7 +14,7 @@
 #include "platform/Text.h"
 
 namespace {
-const QString kEol = QStringLiteral("\n");
+const QString kMessageEol = QStringLiteral("\n");
 
 PushButtonFixed* pushButton(QWidget* parent, const QString& caption, const QRect& r) {
     PushButtonFixed* b = DialogKit::fixedButton(parent, caption, r);
@@ -55,7 +55,7 @@ WFatalError::WFatalError(const QString& title, const QString& message, QWidget* 
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Action(); });
     connect(ReportButton, &QPushButton::clicked, this, [this] { ReportButton_Action(); });
 
-    const QString text = title + kEol + kEol + Prettify(message);
+    const QString text = title + kMessageEol + kMessageEol + Prettify(message);
     // The label grows to the wrapped text's height; the window grows by as much, and the
     // bottom-locked controls move down with its bottom edge.
     const int oldHeight = ErrorLabel->height();
@@ -75,10 +75,10 @@ WFatalError::WFatalError(const QString& title, const QString& message, QWidget* 
 
 QString WFatalError::Prettify(const QString& message) {
     QString result;
-    for (const QString& line : message.split(kEol)) {
+    for (const QString& line : message.split(kMessageEol)) {
         const QString trimmed = line.trimmed();
         if (Text::containsIgnoreCase(trimmed, QStringLiteral("#PROGRESS"))) continue;
-        result += trimmed + kEol;
+        result += trimmed + kMessageEol;
     }
     return result;
 }
@@ -93,7 +93,7 @@ void WFatalError::ErrorCanvas_Paint(QPainter& g, int canvasWidth) {
 void WFatalError::OKButton_Action() { close(); }
 
 void WFatalError::ReportButton_Action() {
-    const QString body = QStringLiteral("Version: ") + StartUp::ShortVersion() + kEol + ErrorLabel->text() + kEol + mPrivate;
+    const QString body = QStringLiteral("Version: ") + StartUp::ShortVersion() + kMessageEol + ErrorLabel->text() + kMessageEol + mPrivate;
     OKButton->setEnabled(false);
     ReportButton->setEnabled(false);
     // The outcome is not shown: the window only waits for the post to end.

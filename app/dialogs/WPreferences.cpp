@@ -15,7 +15,7 @@
 
 namespace {
 
-QPointer<WPreferences>& shared() {
+QPointer<WPreferences>& sharedPreferences() {
     static QPointer<WPreferences> window;
     return window;
 }
@@ -54,11 +54,11 @@ QCheckBox* checkBox(QWidget* parent, const QString& caption, const QRect& r) {
 }  // namespace
 
 WPreferences* WPreferences::instance() {
-    if (!shared()) shared() = new WPreferences();
-    return shared();
+    if (!sharedPreferences()) sharedPreferences() = new WPreferences();
+    return sharedPreferences();
 }
 
-WPreferences* WPreferences::existing() { return shared(); }
+WPreferences* WPreferences::existing() { return sharedPreferences(); }
 
 WPreferences::WPreferences() : QDialog(nullptr) {
     setAttribute(Qt::WA_DeleteOnClose);

@@ -61,6 +61,7 @@ TB_APP_MENU_ACCESSOR(MenuItem, HelpScript)
 TB_APP_MENU_ACCESSOR(MenuItem, HelpOpenPluginsFolder)
 TB_APP_MENU_ACCESSOR(MenuItem, HelpOpenScriptsFolder)
 TB_APP_MENU_ACCESSOR(AppleMenuItem, HelpAboutTabloria)
+#undef TB_APP_MENU_ACCESSOR
 
 std::shared_ptr<MenuItem> AppMenu::EncodingItem(qint64 index) {
     return typed<MenuItem>(AppMenuBar::instance()->lookup(u"EncodingItem", index), QLatin1String("EncodingItem"));

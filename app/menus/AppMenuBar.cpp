@@ -12,7 +12,7 @@ enum class Kind { Menu, Submenu, Item, Separator, Placeholder, QuitItem, PrefsIt
 
 // One entry of the bar. menu numbers the menu (0 File ... 6 Help); submenu names the
 // submenu that holds the entry, or is null for an entry of the menu itself.
-struct Row {
+struct MenuRow {
     int menu;
     const char* name;
     const char* caption;
@@ -22,7 +22,7 @@ struct Row {
 };
 
 // The whole bar in build and display order.
-constexpr Row kRows[] = {
+constexpr MenuRow kRows[] = {
     {0, "FileMenu", "&File", "", Kind::Menu, nullptr},
     {0, "FileNew", "New", "", Kind::Submenu, nullptr},
     {0, "NewSQLite3Database", "SQLite3 Database...", "Ctrl+N", Kind::Item, "FileNew"},
@@ -182,7 +182,7 @@ void AppMenuBar::Untitled6() { buildMenu(6); }
 
 void AppMenuBar::buildMenu(int menu) {
     const char* menuName = nullptr;
-    for (const Row& row : kRows) {
+    for (const MenuRow& row : kRows) {
         if (row.menu != menu) continue;
         std::shared_ptr<MenuItem> item = newItem(row.kind);
         item->setName(QLatin1String(row.name));

@@ -26,7 +26,7 @@ using SecurityScopedBookmarks::createBookmarkData;
 using SecurityScopedBookmarks::restoreFileFromBookmarkData;
 
 // Field n (from 1) of a "|"-separated description; empty beyond its end.
-QString field(const QStringList& fields, int n) { return fields.value(n - 1); }
+QString favoriteField(const QStringList& fields, int n) { return fields.value(n - 1); }
 
 void deleteFavorite(SQLite3Database& db, const char* table, const QString& id) {
     bool ok = false;
@@ -83,16 +83,16 @@ void AddServerToFavorites(const QString& name, const QString& description, bool 
     SQLite3Database* db = connection();
     if (!db) return;
     const QStringList f = description.split(u'|');
-    db->SQLExecute(QStringLiteral("DELETE FROM FavoritesServer WHERE host=? AND name=?;"), {field(f, 1), field(f, 5)});
+    db->SQLExecute(QStringLiteral("DELETE FROM FavoritesServer WHERE host=? AND name=?;"), {favoriteField(f, 1), favoriteField(f, 5)});
     DatabaseRecord row;
     row.Column(QStringLiteral("name"), name);
-    row.Column(QStringLiteral("host"), field(f, 1));
-    row.Column(QStringLiteral("port"), field(f, 2));
-    row.Column(QStringLiteral("username"), field(f, 3));
+    row.Column(QStringLiteral("host"), favoriteField(f, 1));
+    row.Column(QStringLiteral("port"), favoriteField(f, 2));
+    row.Column(QStringLiteral("username"), favoriteField(f, 3));
     // Passwords are not kept: connecting from the favourite asks for it.
     row.Column(QStringLiteral("password"), QString());
-    row.Column(QStringLiteral("encryption"), field(f, 6));
-    row.Column(QStringLiteral("timeout"), field(f, 7));
+    row.Column(QStringLiteral("encryption"), favoriteField(f, 6));
+    row.Column(QStringLiteral("timeout"), favoriteField(f, 7));
     row.IntegerColumn(QStringLiteral("type"), legacyProtocol ? 1 : 7);
     row.Column(QStringLiteral("laststamp"), Utils::Stamp());
     if (!sslCertificate.isEmpty()) row.Column(QStringLiteral("sslCertificate"), sslCertificate);

@@ -26,7 +26,7 @@ const QString kDefaultAccount = QStringLiteral("pekul");
 
 // The environment variable, else the preference, else the default; an empty value counts
 // as unset.
-QString setting(const char* environment, const char* preference) {
+QString accountSetting(const char* environment, const char* preference) {
     const QString fromEnvironment = qEnvironmentVariable(environment);
     if (!fromEnvironment.isEmpty()) return fromEnvironment;
     const QString stored = Pref::Get(QLatin1String(preference)).toString();
@@ -58,9 +58,9 @@ WNimbraConnect::WNimbraConnect(QWidget* parent) : QDialog(parent) {
 
 WNimbraConnect::~WNimbraConnect() = default;
 
-QString WNimbraConnect::DefaultUserName() { return setting("TABLORIA_NIMBRA_USER", "NIMBRA_USER"); }
+QString WNimbraConnect::DefaultUserName() { return accountSetting("TABLORIA_NIMBRA_USER", "NIMBRA_USER"); }
 
-QString WNimbraConnect::DefaultPassword() { return setting("TABLORIA_NIMBRA_PASSWORD", "NIMBRA_PASSWORD"); }
+QString WNimbraConnect::DefaultPassword() { return accountSetting("TABLORIA_NIMBRA_PASSWORD", "NIMBRA_PASSWORD"); }
 
 int WNimbraConnect::EncryptionCode(int row) {
     // The codes NimbraServer knows; row 2 is the separator.

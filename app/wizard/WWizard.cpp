@@ -34,7 +34,7 @@
 
 namespace {
 
-QPointer<WWizard>& shared() {
+QPointer<WWizard>& sharedWizard() {
     static QPointer<WWizard> wizard;
     return wizard;
 }
@@ -86,14 +86,14 @@ ImageButton* imageButton(QWidget* parent, const QRect& r, const QString& text, c
 }  // namespace
 
 WWizard* WWizard::instance() {
-    if (!shared()) {
-        shared() = new WWizard();
-        shared()->show();
+    if (!sharedWizard()) {
+        sharedWizard() = new WWizard();
+        sharedWizard()->show();
     }
-    return shared();
+    return sharedWizard();
 }
 
-WWizard* WWizard::existing() { return shared(); }
+WWizard* WWizard::existing() { return sharedWizard(); }
 
 WWizard::WWizard() : QMainWindow(nullptr) {
     setAttribute(Qt::WA_DeleteOnClose);

@@ -9,6 +9,7 @@
 #include "platform/Draw.h"
 #include "platform/EdgeLocks.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <cmath>

@@ -65,11 +65,11 @@ QString widthRule(int cls) {
 }
 
 namespace {
-const QChar kNameSeparator(3);
+const QChar kColumnNameSeparator(3);
 
 void appendColumn(ColumnLists& lists, const QString& name, int cls) {
     if (lists.count > 0) {
-        lists.names += kNameSeparator;
+        lists.names += kColumnNameSeparator;
         lists.tags += QLatin1Char(',');
         lists.widths += QLatin1Char(',');
     }

@@ -14,7 +14,7 @@ static void registerSchemaIconResources() {
 
 namespace {
 
-const QPixmap& picture(const char* name) {
+const QPixmap& schemaPicture(const char* name) {
     registerSchemaIconResources();
     return Pictures::load(QStringLiteral(":/schemaicons/") + QLatin1String(name), Pictures::screenRatio());
 }
@@ -22,7 +22,7 @@ const QPixmap& picture(const char* name) {
 }  // namespace
 
 #define TB_SCHEMA_ICON(Name) \
-    const QPixmap& SchemaIcons::Name() { return picture(#Name); }
+    const QPixmap& SchemaIcons::Name() { return schemaPicture(#Name); }
 
 TB_SCHEMA_ICON(TableIcon)
 TB_SCHEMA_ICON(SystemIcon)

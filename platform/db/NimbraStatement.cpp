@@ -4,10 +4,6 @@
 #include "platform/db/NimbraServer.h"
 #include "platform/db/RowStore.h"
 
-namespace {
-const int kMisuse = Database::kMisuse;
-}
-
 // ---- NimbraPreparedStatement ------------------------------------------------------------------
 
 NimbraPreparedStatement::NimbraPreparedStatement(NimbraServer* server, std::weak_ptr<NimbraTransport> transport,
@@ -32,7 +28,7 @@ std::shared_ptr<NimbraTransport> NimbraPreparedStatement::ready() {
     mErrorMessage.clear();
     std::shared_ptr<NimbraTransport> transport = mFinalized ? nullptr : mTransport.lock();
     if (transport && transport->isOpen()) return transport;
-    fail(kMisuse, mFinalized ? QStringLiteral("The statement was finalized.") : QStringLiteral("The database is not connected."));
+    fail(Database::kMisuse, mFinalized ? QStringLiteral("The statement was finalized.") : QStringLiteral("The database is not connected."));
     return nullptr;
 }
 
@@ -91,7 +87,7 @@ void NimbraVM::endRun() {
 }
 
 bool NimbraVM::Bind(int index1, const SqlValue& value) {
-    if (mSource && !IsFinalized()) return fail(kMisuse, QStringLiteral("The statement is running; reset it before binding."));
+    if (mSource && !IsFinalized()) return fail(Database::kMisuse, QStringLiteral("The statement is running; reset it before binding."));
     return NimbraPreparedStatement::Bind(index1, value);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QMainWindow>
+#include <QMenuBar>
 
 #include "app/core/FileTypes.h"
 #include "app/core/StartUp.h"

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 

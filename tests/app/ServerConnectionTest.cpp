@@ -21,9 +21,9 @@
 namespace {
 
 const QString kUser = "pekul";
-const QString kPassword = "s3cret-Pass";
+const QString kServerPassword = "s3cret-Pass";
 
-QString tls(const char* name) { return QString::fromUtf8(TABLORIA_TEST_DATA) + "/tls/" + name; }
+QString tlsFile(const char* name) { return QString::fromUtf8(TABLORIA_TEST_DATA) + "/tls/" + name; }
 
 // Records the parent each question was asked over.
 class ParentRecordingUi : public TestUiService {
@@ -108,7 +108,7 @@ struct ServerConnectionTest : ::testing::Test {
         return out;
     }
     // Runs a connection from the favourite; the password prompt is answered with typed.
-    bool connect(const QString& desc, std::optional<QString> typed = kPassword, QWidget* parent = nullptr) {
+    bool connect(const QString& desc, std::optional<QString> typed = kServerPassword, QWidget* parent = nullptr) {
         ui.textAnswers.push_back(typed);
         const bool ok = f.app.ConnectingNimbra(desc, parent);
         EXPECT_EQ(visibleProgressWindows(), 0) << "no progress window stays open";
@@ -182,7 +182,7 @@ TEST_F(ServerConnectionTest, AFavouriteAsksForThePasswordAndOpensTheServersMainW
 
 TEST_F(ServerConnectionTest, AnOlderFavouriteWithAScrambledPasswordConnectsWithoutAsking) {
     start();
-    ASSERT_TRUE(connect(description("main", "0", {}, "5", Utils::SimpleCrypt(kPassword)), std::nullopt));
+    ASSERT_TRUE(connect(description("main", "0", {}, "5", Utils::SimpleCrypt(kServerPassword)), std::nullopt));
     EXPECT_TRUE(ui.askedOf("text").empty());
     EXPECT_EQ(AppFixture::mainWindows().size(), 1);
 }
@@ -205,7 +205,7 @@ TEST_F(ServerConnectionTest, RefusedAttemptsShowTheServersMessageAndLeaveNothing
         QString message;
     } cases[] = {
         {"wrong password", description(), "wrong", "Access denied for user 'pekul'."},
-        {"unknown database", description("nope"), kPassword, "Unknown database 'nope'."},
+        {"unknown database", description("nope"), kServerPassword, "Unknown database 'nope'."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -278,7 +278,7 @@ TEST_F(ServerConnectionTest, AConnectionThatDropsMidResultReportsItOnTheWindowsC
     EXPECT_TRUE(window->db->Error() || (rs && rs->Error()));
     const QString message = window->db->Error() ? window->db->ErrorMessage() : rs->ErrorMessage();
     EXPECT_FALSE(message.isEmpty());
-    EXPECT_FALSE(message.contains(kPassword));
+    EXPECT_FALSE(message.contains(kServerPassword));
     EXPECT_FALSE(window->db->IsConnected());
 }
 
@@ -295,11 +295,11 @@ TEST_F(ServerConnectionTest, TlsIsCheckedAgainstTheFavouritesCertificate) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         NimbraTestServer::Options o;
-        o.certificateFile = tls(c.serverCertificate);
-        o.keyFile = tls(c.serverKey);
+        o.certificateFile = tlsFile(c.serverCertificate);
+        o.keyFile = tlsFile(c.serverKey);
         start(o);
         ui.asked.clear();
-        EXPECT_EQ(connect(description("main", "8", tls("ca.pem"))), c.connects);
+        EXPECT_EQ(connect(description("main", "8", tlsFile("ca.pem"))), c.connects);
         if (c.connects) {
             EXPECT_TRUE(ui.askedOf("message").empty());
             EXPECT_EQ(AppFixture::mainWindows().size(), 1);
@@ -327,7 +327,7 @@ TEST_F(ServerConnectionTest, FromTheWizardTheProgressAndTheErrorBoxBelongToTheWi
 
 TEST_F(ServerConnectionTest, OpenRecentConnectsThroughTheApplicationsHook) {
     start();
-    ui.textAnswers.push_back(kPassword);
+    ui.textAnswers.push_back(kServerPassword);
     EXPECT_TRUE(AppHooks::instance().ConnectingNimbra(description()));
     EXPECT_EQ(AppFixture::mainWindows().size(), 1);
     EXPECT_EQ(progress.parent, nullptr);

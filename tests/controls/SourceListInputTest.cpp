@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-constexpr int kWidth = 240;
+constexpr int kListWidth = 240;
 
 QPoint rowPoint(int row, int x = 120, int scroll = 0) { return QPoint(x, row * 20 + 10 - scroll); }
 
@@ -34,7 +34,7 @@ struct Shown {
             t1->setExpanded(true);  // appended items start collapsed
             list.SetSetupPhase(false);
         };
-        list.resize(kWidth, height);
+        list.resize(kListWidth, height);
         list.show();
         log.attach(list);
     }
@@ -51,7 +51,7 @@ struct Shown {
 TEST(SourceListInput, RowsAsBuilt) {
     Shown s;
     EXPECT_EQ(s.list.rows(), (QStringList{"Tables", "T1", "T1a", "T1b", "T2", "T3", "T4", "Fixed", "F1"}));
-    EXPECT_EQ(s.list.cellWidth(), kWidth) << "no frame, no scroll bar";
+    EXPECT_EQ(s.list.cellWidth(), kListWidth) << "no frame, no scroll bar";
 }
 
 TEST(SourceListInput, ClickOnItemSelectsIt) {
@@ -93,7 +93,7 @@ TEST(SourceListInput, ContextualClickPressesNothing) {
     s.t2->setEjectButton(true);
     s.click(rowPoint(4), Qt::LeftButton);
     s.log.take();
-    for (int x : {7, kWidth - 10, 120}) {
+    for (int x : {7, kListWidth - 10, 120}) {
         s.click(rowPoint(4, x), Qt::RightButton);
         EXPECT_EQ(s.log.take(), QStringList{"ContextualClickedItem T2"}) << x;
         EXPECT_EQ(s.list.ListIndex(), -1);
@@ -111,10 +111,10 @@ TEST(SourceListInput, EjectButtonZone) {
         QString expected;
     };
     const std::vector<Case> cases = {
-        {kWidth - 21, "SelectedItem T3"},
-        {kWidth - 20, "ClickedEjectButton T3"},
-        {kWidth - 6, "ClickedEjectButton T3"},
-        {kWidth - 5, "SelectedItem T3"},
+        {kListWidth - 21, "SelectedItem T3"},
+        {kListWidth - 20, "ClickedEjectButton T3"},
+        {kListWidth - 6, "ClickedEjectButton T3"},
+        {kListWidth - 5, "SelectedItem T3"},
     };
     for (const Case& c : cases) {
         s.list.setListIndex(-1);
@@ -131,28 +131,28 @@ TEST(SourceListInput, CustomButtonZones) {
     s.t2->Button = true;
     s.t2->ButtonImage = testIcon(12, 12);
     // Plain case: W - 12 - 5 < x < W - 5.
-    s.click(rowPoint(4, kWidth - 10));
+    s.click(rowPoint(4, kListWidth - 10));
     EXPECT_EQ(s.log.take(), QStringList{"ClickedButton T2"});
     EXPECT_EQ(s.list.ListIndex(), -1);
-    s.click(rowPoint(4, kWidth - 17));
+    s.click(rowPoint(4, kListWidth - 17));
     EXPECT_EQ(s.log.take(), QStringList{"SelectedItem T2"});
 
     // Beside a badge the zone moves left by the badge's width.
     s.t2->BadgeCount = 7;
     const int bw = s.t2->BadgeWidth();
-    s.click(rowPoint(4, kWidth - bw - 10 - 6));
+    s.click(rowPoint(4, kListWidth - bw - 10 - 6));
     EXPECT_EQ(s.log.take(), QStringList{"ClickedButton T2"});
 
     // Beside an eject button it sits 26 pixels in.
     s.t2->setEjectButton(true);
-    s.click(rowPoint(4, kWidth - 26 - 6));
+    s.click(rowPoint(4, kListWidth - 26 - 6));
     EXPECT_EQ(s.log.take(), QStringList{"ClickedButton T2"});
 
     // Inactive: the click is a click on the row.
     s.t2->ButtonActive = false;
     s.list.LastItemClicked = nullptr;
     s.list.setListIndex(-1);
-    s.click(rowPoint(4, kWidth - 26 - 6));
+    s.click(rowPoint(4, kListWidth - 26 - 6));
     EXPECT_EQ(s.log.take(), QStringList{"SelectedItem T2"});
     EXPECT_EQ(s.list.ListIndex(), 4);
 }
@@ -164,7 +164,7 @@ TEST(SourceListInput, CustomButtonCanAlsoSelect) {
     s.t2->ButtonImage = testIcon(12, 12);
     s.click(rowPoint(5));
     s.log.take();
-    s.click(rowPoint(4, kWidth - 10));
+    s.click(rowPoint(4, kListWidth - 10));
     EXPECT_EQ(s.log.take(), (QStringList{"ClickedButton T2", "SelectedItem T2"}));
     EXPECT_EQ(s.list.ListIndex(), 5) << "the list box's selection stays as it was";
 }
@@ -334,7 +334,7 @@ TEST(SourceListInput, DropOutsideTheListMovesNothing) {
         QPoint release;
     };
     const std::vector<Case> cases = {
-        {"right of the list, level with T4", 300, QPoint(kWidth + 30, rowPoint(6).y())},
+        {"right of the list, level with T4", 300, QPoint(kListWidth + 30, rowPoint(6).y())},
         {"left of the list, level with T3", 300, QPoint(-20, rowPoint(5).y())},
         {"below a scrolled list, under its last rows", 90, QPoint(140, 110)},
     };
@@ -497,7 +497,7 @@ struct Long {
             list.AppendItem(makeItem("I150b"), "Items", 150);
             list.SetSetupPhase(false);
         };
-        list.resize(kWidth, 200);
+        list.resize(kListWidth, 200);
         list.show();
         log.attach(list);
     }

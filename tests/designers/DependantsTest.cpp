@@ -20,34 +20,20 @@
 #include "tests/support/TestUiService.h"
 #include "platform/db/SQLite3Database.h"
 #include "tests/schema/SqliteTool.h"
+#include "tests/designers/DesignerFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-int rowOf(const TableDesign& d, const QString& name) {
-    for (int i = 0; i < d.rows.size(); ++i)
-        if (d.rows[i].name == name) return i;
-    return -1;
-}
-
-struct File {
-    explicit File(const QString& script) {
-        path = dir.file("dependants.sqlite");
-        SqliteTool::run(path, script);
-        dump = SqliteTool::dump(path);
-        db.SetDatabaseFile(path);
-        EXPECT_TRUE(db.Connect());
-    }
-    QString tool(const QString& script) { return SqliteTool::run(path, script); }
+struct File : SqliteTool::File {
+    explicit File(const QString& script) : SqliteTool::File(script, QStringLiteral("dependants.sqlite")) {}
     TableSave::Outcome save(const std::function<void(TableDesign&)>& change) {
         TableDesign design(&db, table);
         change(design);
         EXPECT_FALSE(design.BuildSQL().isEmpty());
         return TableSave::Run(db, design.mSQL);
     }
-    TestSupport::TempDir dir;
-    QString path, dump, table = "t";
-    SQLite3Database db;
+    QString table = "t";
 };
 
 // ---- the view designer ----------------------------------------------------------------------

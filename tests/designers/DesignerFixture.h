@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "designers/TableDesign.h"
 #include "platform/db/SQLite3Database.h"
 #include "tests/support/TestSupport.h"
 
@@ -37,3 +38,10 @@ public:
     TestSupport::TempDir dir;
     std::unique_ptr<SQLite3Database> db;
 };
+
+// The row of the column named `name` in a table design, or -1.
+inline int rowOf(const TableDesign& d, const QString& name) {
+    for (int i = 0; i < d.rows.size(); ++i)
+        if (d.rows[i].name == name) return i;
+    return -1;
+}

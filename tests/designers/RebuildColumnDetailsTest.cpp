@@ -8,18 +8,13 @@
 #include "designers/TableSave.h"
 #include "platform/db/SQLite3Database.h"
 #include "tests/schema/SqliteTool.h"
+#include "tests/designers/DesignerFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <functional>
 
 namespace {
-
-int rowOf(const TableDesign& d, const QString& name) {
-    for (int i = 0; i < d.rows.size(); ++i)
-        if (d.rows[i].name == name) return i;
-    return -1;
-}
 
 const char* const kTable = R"(
     CREATE TABLE t (id INTEGER CONSTRAINT t_key PRIMARY KEY DESC ON CONFLICT IGNORE,

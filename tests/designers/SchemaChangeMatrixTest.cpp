@@ -9,6 +9,7 @@
 #include "designers/TableSave.h"
 #include "platform/db/SQLite3Database.h"
 #include "tests/schema/SqliteTool.h"
+#include "tests/designers/DesignerFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -61,12 +62,6 @@ const Table kTables[] = {
         INSERT INTO base VALUES (1, 'one', 'e');)",
      "INSERT INTO pv (id) VALUES (99); SELECT count(*) FROM %T WHERE id = 99;", "1\n"},
 };
-
-int rowOf(const TableDesign& d, const QString& name) {
-    for (int i = 0; i < d.rows.size(); ++i)
-        if (d.rows[i].name == name) return i;
-    return -1;
-}
 
 struct Change {
     const char* name;

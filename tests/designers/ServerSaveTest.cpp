@@ -28,7 +28,7 @@ const char* const kScript = R"(
     INSERT INTO p VALUES (1,'one','e'),(2,'two','e'),(5,'five',NULL);
     INSERT INTO c VALUES (1,1,'a'),(2,1,'b'),(3,5,'c');)";
 
-int rowOf(const TableDesign& d, const QString& name) {
+int rowNamed(const TableDesign& d, const QString& name) {
     for (int i = 0; i < d.rows.size(); ++i)
         if (d.rows[i].name == name) return i;
     return -1;
@@ -126,7 +126,7 @@ TEST_F(ServerSave, RebuildKeepsRowsIndexChildrenAndView) {
         setForeignKeys(foreignKeys);
         const QString rowsBefore = read("SELECT rowid, id, b, extra FROM p ORDER BY 1;");
         const QString type = foreignKeys ? "VARCHAR(20)" : "VARCHAR(30)";
-        const auto edit = [&](TableDesign& d) { d.rows[rowOf(d, "b")].type = type; };
+        const auto edit = [&](TableDesign& d) { d.rows[rowNamed(d, "b")].type = type; };
         TableDesign design(&db, "p");
         edit(design);
         design.BuildSQL();
@@ -186,7 +186,7 @@ TEST_F(ServerSave, FailingRebuildLeavesTheTableAsItWas) {
              d.moveColumn(added, 0);
          },
          "NOT NULL"},
-        {"index on a removed column", [](TableDesign& d) { d.removeColumn(rowOf(d, "b")); }, "no such column"},
+        {"index on a removed column", [](TableDesign& d) { d.removeColumn(rowNamed(d, "b")); }, "no such column"},
     };
     const QString dumpBefore = SqliteTool::dump(file);
     const QString schemaBefore = read("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name;");
@@ -213,7 +213,7 @@ TEST_F(ServerSave, OpenTransactionIsRefusedAndKept) {
     for (const bool rebuild : {true, false}) {
         SCOPED_TRACE(rebuild ? "rebuild" : "in place");
         TableDesign design(&db, "p");
-        if (rebuild) design.rows[rowOf(design, "b")].type = "VARCHAR(9)";
+        if (rebuild) design.rows[rowNamed(design, "b")].type = "VARCHAR(9)";
         else design.rows[design.addColumn()].name = "note";
         design.BuildSQL();
         db.SQLExecute("BEGIN; INSERT INTO c VALUES (9, 1, 'pending');");

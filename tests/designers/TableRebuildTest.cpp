@@ -61,47 +61,47 @@ const Shape kShapes[] = {
      "SELECT seq FROM sqlite_sequence;"},
 };
 
-struct Change {
+struct RebuildChange {
     const char* name;
     const char* columnB;   // column b's name afterwards
     bool renamesTable;
     std::function<void(TableDesign&, const Shape&)> apply;
 };
 
-int rowOf(const TableDesign& d, const QString& name) {
+int indexOfRow(const TableDesign& d, const QString& name) {
     for (int i = 0; i < d.rows.size(); ++i)
         if (d.rows[i].name == name) return i;
     return -1;
 }
 
-const Change kChanges[] = {
-    {"change a type", "b", false, [](TableDesign& d, const Shape& s) { d.rows[rowOf(d, "b")].type = s.typeTo; }},
-    {"remove a column", "b", false, [](TableDesign& d, const Shape&) { d.removeColumn(rowOf(d, "extra")); }},
+const RebuildChange kRebuildChanges[] = {
+    {"change a type", "b", false, [](TableDesign& d, const Shape& s) { d.rows[indexOfRow(d, "b")].type = s.typeTo; }},
+    {"remove a column", "b", false, [](TableDesign& d, const Shape&) { d.removeColumn(indexOfRow(d, "extra")); }},
     {"reorder columns", "b", false, [](TableDesign& d, const Shape&) { d.moveColumn(int(d.rows.size()) - 1, 0); }},
-    {"rename a column", "b2", false, [](TableDesign& d, const Shape&) { d.rows[rowOf(d, "b")].name = "b2"; }},
+    {"rename a column", "b2", false, [](TableDesign& d, const Shape&) { d.rows[indexOfRow(d, "b")].name = "b2"; }},
     {"swap two names", "extra", false,
      [](TableDesign& d, const Shape&) {
-         d.rows[rowOf(d, "extra")].name = "tmpname";
-         d.rows[rowOf(d, "b")].name = "extra";
-         d.rows[rowOf(d, "tmpname")].name = "b";
+         d.rows[indexOfRow(d, "extra")].name = "tmpname";
+         d.rows[indexOfRow(d, "b")].name = "extra";
+         d.rows[indexOfRow(d, "tmpname")].name = "b";
      }},
     {"rename the table with a change", "b", true,
      [](TableDesign& d, const Shape& s) {
-         d.rows[rowOf(d, "b")].type = s.typeTo;
+         d.rows[indexOfRow(d, "b")].type = s.typeTo;
          d.nameField = QString::fromLatin1(s.table) + "_New";
      }},
 };
 
 class Rebuild : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
-QString objects(const QString& file) {
+QString otherObjects(const QString& file) {
     return SqliteTool::run(file, "SELECT type, name, tbl_name FROM sqlite_master WHERE sql IS NOT NULL AND type <> 'table' "
                                    "ORDER BY type, name;");
 }
 
 TEST_P(Rebuild, KeepsRowsIndexesTriggersViewsAndSettings) {
     const Shape& shape = kShapes[std::get<0>(GetParam())];
-    const Change& change = kChanges[std::get<1>(GetParam())];
+    const RebuildChange& change = kRebuildChanges[std::get<1>(GetParam())];
     TestSupport::TempDir dir;
     const QString file = dir.file("rebuild.sqlite");
     SqliteTool::run(file, shape.script);
@@ -111,7 +111,7 @@ TEST_P(Rebuild, KeepsRowsIndexesTriggersViewsAndSettings) {
     const QString seqBefore = SqliteTool::run(file, "SELECT name FROM sqlite_master WHERE name='sqlite_sequence';").isEmpty()
                                   ? QString()
                                   : SqliteTool::run(file, "SELECT seq FROM sqlite_sequence;");
-    QString objectsBefore = objects(file);
+    QString objectsBefore = otherObjects(file);
 
     SQLite3Database db(file);
     ASSERT_TRUE(db.Connect());
@@ -131,7 +131,7 @@ TEST_P(Rebuild, KeepsRowsIndexesTriggersViewsAndSettings) {
                                           .arg(shape.key, change.columnB, finalName)),
               rowsBefore);
     if (change.renamesTable) objectsBefore.replace("|" + table + "\n", "|" + finalName + "\n");
-    EXPECT_EQ(objects(file), objectsBefore);
+    EXPECT_EQ(otherObjects(file), objectsBefore);
     EXPECT_EQ(SqliteTool::run(file, "PRAGMA integrity_check;"), "ok\n");
     EXPECT_EQ(SqliteTool::run(file, "PRAGMA foreign_key_check;"), "");
     EXPECT_EQ(SqliteTool::run(file, "SELECT name FROM sqlite_master WHERE name LIKE 'tabloria_temp%';"), "");
@@ -151,7 +151,7 @@ TEST_P(Rebuild, KeepsRowsIndexesTriggersViewsAndSettings) {
 
 INSTANTIATE_TEST_SUITE_P(Matrix, Rebuild,
                          ::testing::Combine(::testing::Range(0, int(std::size(kShapes))),
-                                            ::testing::Range(0, int(std::size(kChanges)))));
+                                            ::testing::Range(0, int(std::size(kRebuildChanges)))));
 
 // ---- saves that fail ------------------------------------------------------------------------
 
@@ -191,7 +191,7 @@ TEST_F(FailedSave, NotNullColumnWithoutDefaultOnRowsRollsBack) {
 
 TEST_F(FailedSave, IndexOnARemovedColumnFailsAfterTheDropAndRollsBack) {
     TableDesign design(&db, "p");
-    design.removeColumn(rowOf(design, "b"));
+    design.removeColumn(indexOfRow(design, "b"));
     design.BuildSQL();
     const TableSave::Outcome outcome = TableSave::Run(db, design.mSQL);
     EXPECT_FALSE(outcome.ok);
@@ -203,7 +203,7 @@ TEST_F(FailedSave, TableConstraintNamingARemovedColumnRollsBack) {
     db.SQLExecute("CREATE TABLE k (a INT, b INT, CHECK (b > a)); INSERT INTO k VALUES (1, 2);");
     dumpBefore = SqliteTool::dump(file);
     TableDesign design(&db, "k");
-    design.removeColumn(rowOf(design, "b"));
+    design.removeColumn(indexOfRow(design, "b"));
     design.BuildSQL();
     const TableSave::Outcome outcome = TableSave::Run(db, design.mSQL);
     EXPECT_FALSE(outcome.ok);
@@ -214,7 +214,7 @@ TEST_F(FailedSave, TableConstraintNamingARemovedColumnRollsBack) {
 TEST_F(FailedSave, ChildRowsThatLoseTheirParentFailTheCheck) {
     TableDesign design(&db, "c");
     // The children's key now points at a column whose values none of them match.
-    design.rows[rowOf(design, "pid")].foreignKey = "p|b|||";
+    design.rows[indexOfRow(design, "pid")].foreignKey = "p|b|||";
     design.BuildSQL();
     const TableSave::Outcome outcome = TableSave::Run(db, design.mSQL);
     EXPECT_FALSE(outcome.ok);
@@ -223,7 +223,7 @@ TEST_F(FailedSave, ChildRowsThatLoseTheirParentFailTheCheck) {
 
 TEST_F(FailedSave, OpenTransactionIsRefusedAndKept) {
     TableDesign design(&db, "p");
-    design.rows[rowOf(design, "b")].type = "VARCHAR(9)";
+    design.rows[indexOfRow(design, "b")].type = "VARCHAR(9)";
     design.BuildSQL();
     db.SQLExecute("BEGIN; INSERT INTO c VALUES (9, 1, 'pending');");
     const TableSave::Outcome outcome = TableSave::Run(db, design.mSQL);
@@ -263,7 +263,7 @@ TEST(RebuildForeignKeys, ChildKeepsEveryReferenceAndItsOptions) {
     ASSERT_TRUE(db.Connect());
     db.SQLExecute("PRAGMA foreign_keys = ON;");
     TableDesign design(&db, "child");
-    design.rows[rowOf(design, "id")].type = "VARCHAR(10)";
+    design.rows[indexOfRow(design, "id")].type = "VARCHAR(10)";
     design.BuildSQL();
     const TableSave::Outcome outcome = TableSave::Run(db, design.mSQL);
     ASSERT_TRUE(outcome.ok) << outcome.message.toStdString() << "\n" << design.mSQL.join("\n").toStdString();

@@ -41,8 +41,9 @@ TEST_F(FTFixture, TheAdvanceCacheIsBoundedAndKeepsWhatIsUsed) {
     const double expected = direct(QStringLiteral("Arial"), 12, false, false, keyword);
     for (qsizetype i = 0; i < generation * 3; ++i) {
         FTUtilities::fontStringWidth(QStringLiteral("Arial"), 12, false, false, QString::number(i));
-        if (i % 100 == 0)
+        if (i % 100 == 0) {
             ASSERT_EQ(FTUtilities::fontStringWidth(QStringLiteral("Arial"), 12, false, false, keyword), expected);
+        }
         ASSERT_LE(FTUtilities::cachedAdvanceCount(), 2 * generation);
     }
     EXPECT_GT(FTUtilities::cachedAdvanceCount(), generation);

@@ -99,7 +99,9 @@ TEST_F(ViewModes, CheckDisplayModeHandsThePagePropertiesOver) {
         fresh.checkDisplayMode();
         const auto d = fresh.getDoc();
         EXPECT_DOUBLE_EQ(d->getPageHeight(), 7.0) << c.mode;
-        if (c.mode != 2) EXPECT_DOUBLE_EQ(d->getPageWidth(), 5.0) << c.mode;
+        if (c.mode != 2) {
+            EXPECT_DOUBLE_EQ(d->getPageWidth(), 5.0) << c.mode;
+        }
         EXPECT_DOUBLE_EQ(d->getLeftMargin(), c.left) << c.mode;  // single view: the document's own
         EXPECT_DOUBLE_EQ(d->getTopMargin(), c.top) << c.mode;
         EXPECT_EQ(fresh.Mode, c.mode);

@@ -15,7 +15,7 @@
 
 namespace {
 
-const char* const kSchema =
+const char* const kFilterSchema =
     "CREATE TABLE t(name TEXT, n INTEGER);"
     "INSERT INTO t VALUES ('it''s here', 1), ('it is', 2), ('50%', 3), ('500', 4), ('a_b', 5), ('axb', 6),"
     " ('A_B', 7), (NULL, 8), ('back\\slash', 9);"
@@ -108,7 +108,7 @@ TEST(DataFilters, FilteredRowsAreTheToolsRows) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.table) + " " + c.condition + " " + c.value);
         DataFixture d;
-        d.open(kSchema);
+        d.open(kFilterSchema);
         const QString table = QString::fromUtf8(c.table);
         ASSERT_TRUE(d.show(table));
         addFilter(d, QString::fromUtf8(c.column), QString::fromUtf8(c.condition), QString::fromUtf8(c.value));
@@ -125,7 +125,7 @@ TEST(DataFilters, FilteredRowsAreTheToolsRows) {
 
 TEST(DataFilters, TwoFiltersAreJoinedByAndInTheirOrderAndTheSortStays) {
     DataFixture d;
-    d.open(kSchema);
+    d.open(kFilterSchema);
     ASSERT_TRUE(d.show("t"));
     d.grid()->SortBy("n", false);
     addFilter(d, "n", "is greater than", "2");
@@ -142,7 +142,7 @@ TEST(DataFilters, TwoFiltersAreJoinedByAndInTheirOrderAndTheSortStays) {
 
 TEST(DataFilters, EditingRemovingAndCancellingFilters) {
     DataFixture d;
-    d.open(kSchema);
+    d.open(kFilterSchema);
     ASSERT_TRUE(d.show("t"));
     addFilter(d, "n", "is less than", "3");
     ASSERT_EQ(d.grid()->RowCount(), 2);
@@ -178,7 +178,7 @@ TEST(DataFilters, EditingRemovingAndCancellingFilters) {
 
 TEST(DataFilters, ATableNamedSqlGetsExactlyItsOwnFilters) {
     DataFixture d;
-    d.open(kSchema);
+    d.open(kFilterSchema);
     ASSERT_TRUE(d.show("t"));
     addFilter(d, "n", "is", "1");
     ASSERT_TRUE(d.show("sql"));
@@ -191,7 +191,7 @@ TEST(DataFilters, ATableNamedSqlGetsExactlyItsOwnFilters) {
 
 TEST(DataFilters, NoFilterIsAddedWithoutATableOrOnASystemTable) {
     DataFixture d;
-    d.open(kSchema);
+    d.open(kFilterSchema);
     d.page().DataFiltersActionBar_AddButtonPressed();
     EXPECT_EQ(d.status(), "You must select a table or a view before add a new filter.");
     ASSERT_TRUE(d.show("sqlite_sequence", 9));
@@ -204,7 +204,7 @@ TEST(DataFilters, NoFilterIsAddedWithoutATableOrOnASystemTable) {
 
 TEST(DataFilters, TheEditorStartsAtRowidIsAndNullTestsIgnoreTheValue) {
     DataFixture d;
-    d.open(kSchema);
+    d.open(kFilterSchema);
     ASSERT_TRUE(d.show("t"));
     QStringList shown;
     answerFilter(d, QString(), QString(), QString(), &shown);

@@ -8,7 +8,7 @@
 
 namespace {
 
-const char* const kSchema =
+const char* const kShowSchema =
     "CREATE TABLE people(id INTEGER PRIMARY KEY, name TEXT, b INTEGER, photo BLOB);"
     "INSERT INTO people VALUES (1, 'ann', 3, x'0102'), (2, NULL, 1, NULL), (3, 'cy', 2, x'03');"
     "CREATE TABLE seq(id INTEGER PRIMARY KEY AUTOINCREMENT, v);"
@@ -25,7 +25,7 @@ QStringList sectionItems(OvrelSourceList* tree, const char* section) {
 
 TEST(DataShow, TheTreeListsTablesSystemTablesAndViewsInThreeSections) {
     DataFixture d;
-    d.open(kSchema);
+    d.open(kShowSchema);
     EXPECT_EQ(sectionItems(d.tree(), "TABLES"), QStringList({"people/1", "seq/1"}));
     EXPECT_EQ(sectionItems(d.tree(), "SYSTEM"), QStringList({"sqlite_sequence/9"}));
     EXPECT_EQ(sectionItems(d.tree(), "VIEWS"), QStringList({"names/2", "one/2"}));
@@ -41,7 +41,7 @@ TEST(DataShow, TheTreeListsTablesSystemTablesAndViewsInThreeSections) {
 
 TEST(DataShow, ATableFillsTheGridItsQueryAndTheStatusLine) {
     DataFixture d;
-    d.open(kSchema);
+    d.open(kShowSchema);
     ASSERT_TRUE(d.show("people"));
     EXPECT_EQ(d.grid()->RowCount(), d.toolNumber("SELECT count(*) FROM people;"));
     EXPECT_EQ(d.grid()->ColumnCount(), 5) << "the rowid and four columns";
@@ -69,7 +69,7 @@ TEST(DataShow, ATableFillsTheGridItsQueryAndTheStatusLine) {
 
 TEST(DataShow, SingularFormsAndViewsWithoutRowid) {
     DataFixture d;
-    d.open(kSchema);
+    d.open(kShowSchema);
     ASSERT_TRUE(d.show("one", 2));
     EXPECT_TRUE(d.status().startsWith("1 row and 1 column in ")) << d.status().toStdString();
     EXPECT_EQ(d.sql(), "SELECT * FROM \"one\";");
@@ -86,7 +86,7 @@ TEST(DataShow, SingularFormsAndViewsWithoutRowid) {
 
 TEST(DataShow, SortingTwiceGivesDescendingAndKeepsTheFilters) {
     DataFixture d;
-    d.open(kSchema);
+    d.open(kShowSchema);
     ASSERT_TRUE(d.show("people"));
     d.grid()->SortBy("b", true);
     EXPECT_EQ(d.query()->SortBy, " ORDER BY \"b\" ASC");
@@ -101,7 +101,7 @@ TEST(DataShow, SortingTwiceGivesDescendingAndKeepsTheFilters) {
 
 TEST(DataShow, NoSelectionEmptiesThePanel) {
     DataFixture d;
-    d.open(kSchema);
+    d.open(kShowSchema);
     ASSERT_TRUE(d.show("people"));
     d.page().DataSourceListbox_NoSelection();
     EXPECT_FALSE(d.query());
@@ -117,7 +117,7 @@ TEST(DataShow, NoSelectionEmptiesThePanel) {
 
 TEST(DataShow, AFailedQueryShowsQueryErrorAndLeavesNoQuery) {
     DataFixture d;
-    d.open(kSchema);
+    d.open(kShowSchema);
     EXPECT_FALSE(d.show("missing"));
     EXPECT_FALSE(d.query());
     ASSERT_FALSE(d.f.ui.asked.empty());
@@ -155,7 +155,7 @@ TEST(DataShow, TheInlineEditingPreferenceDecidesTheGridsStartAndTheButtonFlipsIt
         SCOPED_TRACE(stored);
         DataFixture d;
         Pref::Set("ENABLE_INLINE_EDIT", QString::fromLatin1(stored));
-        d.open(kSchema);
+        d.open(kShowSchema);
         const bool on = QLatin1String(stored) == QLatin1String("1");
         EXPECT_EQ(d.grid()->PopOverEnabled, on);
         d.page().DataActionBar_CustomButtonPressed("ManagePopover");
@@ -170,7 +170,7 @@ TEST(DataShow, TheInlineEditingPreferenceDecidesTheGridsStartAndTheButtonFlipsIt
 
 TEST(DataShow, WindowsOfOtherFoldersNameTheirHookWhenItIsUnset) {
     DataFixture d;
-    d.open(kSchema);
+    d.open(kShowSchema);
     ASSERT_TRUE(d.show("people"));
     EXPECT_TRUE(ThrowsUnsetHook([&] { d.page().DataActionBar_AddButtonPressed(); }, "RecordEditor"));
     EXPECT_TRUE(ThrowsUnsetHook([&] { d.page().DataActionBar_CustomButtonPressed("ExportRecordSet"); }, "ShowExport"));

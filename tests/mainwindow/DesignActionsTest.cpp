@@ -24,7 +24,7 @@
 
 namespace {
 
-const char* const kSchema = R"sql(
+const char* const kActionsSchema = R"sql(
 CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT NOT NULL);
 INSERT INTO t VALUES (1, 'one'), (5, 'five');
 CREATE TABLE "a""b" (x);
@@ -49,7 +49,7 @@ public:
 };
 
 // A clock that runs a second ahead at every look, so long work is late at once.
-class RunningClock : public Clock {
+class TickingClock : public Clock {
 public:
     qint64 milliseconds() const override { return mNow += 1000; }
 
@@ -63,7 +63,7 @@ QString lastLog(WDatabase* w) { return MainWindowFixture::logText(w); }
 
 TEST(DesignActions, TheContextMenuOffersWhatFitsTheKind) {
     DesignFixture d;
-    d.open(QString::fromUtf8(kSchema));
+    d.open(QString::fromUtf8(kActionsSchema));
     d.w->DoPanelDesign();
     const struct {
         const char* section;
@@ -93,7 +93,7 @@ TEST(DesignActions, TheContextMenuOffersWhatFitsTheKind) {
 
 TEST(DesignActions, DuplicateAsksANameSaysHowLongItTookAndListsTheCopy) {
     DesignFixture d;
-    d.open(QString::fromUtf8(kSchema));
+    d.open(QString::fromUtf8(kActionsSchema));
     d.w->DoPanelDesign();
     d.f.ui.popupAnswers.push_back("Duplicate");
     d.answerPrompt("t2");
@@ -113,7 +113,7 @@ TEST(DesignActions, DuplicateAsksANameSaysHowLongItTookAndListsTheCopy) {
 
 TEST(DesignActions, DuplicateIntoATakenNameChangesNothing) {
     DesignFixture d;
-    d.open(QString::fromUtf8(kSchema));
+    d.open(QString::fromUtf8(kActionsSchema));
     d.w->DoPanelDesign();
     const QString before = SqliteTool::run(d.path, ".dump");
     for (const char* taken : {"customers", "V", "t_name"}) {
@@ -142,7 +142,7 @@ TEST(DesignActions, ALongDuplicateShowsProgressAndEscapeOrClosingCancelsIt) {
            " INSERT INTO big SELECT i, hex(randomblob(16)) FROM c;");
     d.w->DoPanelDesign();
     const QString before = SqliteTool::run(d.path, ".dump");
-    RunningClock clock;
+    TickingClock clock;
     ScopedClock useClock(clock);
     QPointer<WProgress> seen;
     bool found = false;
@@ -167,7 +167,7 @@ TEST(DesignActions, ALongDuplicateShowsProgressAndEscapeOrClosingCancelsIt) {
 
 TEST(DesignActions, DropAsksFirstQuotesTheNameAndRemovesTheObject) {
     DesignFixture d;
-    d.open(QString::fromUtf8(kSchema));
+    d.open(QString::fromUtf8(kActionsSchema));
     d.w->DoPanelDesign();
     d.answerYes(false);
     d.page().DoRemoveStruct("customers", 1, "table", QString());
@@ -205,7 +205,7 @@ TEST(DesignActions, DropAsksFirstQuotesTheNameAndRemovesTheObject) {
 
 TEST(DesignActions, ADropTheEngineRefusesIsShownAndChangesNothing) {
     DesignFixture d;
-    d.open(QString::fromUtf8(kSchema));
+    d.open(QString::fromUtf8(kActionsSchema));
     d.w->DoPanelDesign();
     const SourceListItemPtr before = d.tree()->GetSection("SYSTEM");
     d.answerYes(true);
@@ -220,7 +220,7 @@ TEST(DesignActions, ADropTheEngineRefusesIsShownAndChangesNothing) {
 
 TEST(DesignActions, DesignersWithoutTheirHookNameItAndChangeNothing) {
     DesignFixture d;
-    d.open(QString::fromUtf8(kSchema));
+    d.open(QString::fromUtf8(kActionsSchema));
     d.w->DoPanelDesign();
     const QString before = SqliteTool::run(d.path, ".dump");
     const struct {
@@ -253,7 +253,7 @@ TEST(DesignActions, DesignersWithoutTheirHookNameItAndChangeNothing) {
 
 TEST(DesignActions, ADesignersResultDecidesWhetherTheTreesAreRebuilt) {
     DesignFixture d;
-    d.open(QString::fromUtf8(kSchema));
+    d.open(QString::fromUtf8(kActionsSchema));
     d.w->DoPanelDesign();
     QStringList calls;
     bool save = true;
@@ -308,7 +308,7 @@ TEST(DesignActions, ADesignersResultDecidesWhetherTheTreesAreRebuilt) {
 
 TEST(DesignActions, AlterTableAndDropFromTheMenus) {
     DesignFixture d;
-    d.open(QString::fromUtf8(kSchema));
+    d.open(QString::fromUtf8(kActionsSchema));
     d.w->DoPanelDesign();
     QStringList altered;
     MainWindowHooks::instance().TableDesigner = [&](WDatabase&, const QString& name) {
@@ -331,7 +331,7 @@ TEST(DesignActions, AlterTableAndDropFromTheMenus) {
 
 TEST(DesignActions, TheActionBarAddsRemovesAndResizesTheTreeColumn) {
     DesignFixture d;
-    d.open(QString::fromUtf8(kSchema));
+    d.open(QString::fromUtf8(kActionsSchema));
     d.w->DoPanelDesign();
     ActionBar* bar = d.w->DesignActionBar();
     EXPECT_TRUE(bar->hasAddButton && bar->hasActionMenu && bar->hasRemovebutton && bar->hasResizeThumb);

@@ -15,7 +15,7 @@
 namespace {
 
 // A statement stored with indentation, a tab and blank lines: shown as it stands.
-const char* const kSchema =
+const char* const kDetailsSchema =
     "CREATE TABLE parent(id INTEGER PRIMARY KEY AUTOINCREMENT);\n"
     "CREATE TABLE t (\n"
     "    id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
@@ -41,7 +41,7 @@ int rowMiddle(QTableWidget* list, int row) { return list->rowViewportPosition(ro
 
 TEST(DesignDetails, ATableShowsTheToolsColumnsFlagsAndItsStatementAsStored) {
     DesignFixture d;
-    d.open(QString::fromUtf8(kSchema));
+    d.open(QString::fromUtf8(kDetailsSchema));
     d.w->DoPanelDesign();
     d.select("TABLES", "t");
     EXPECT_EQ(d.list()->columnCount(), 3);
@@ -69,7 +69,7 @@ TEST(DesignDetails, ATableShowsTheToolsColumnsFlagsAndItsStatementAsStored) {
 
 TEST(DesignDetails, IndexesViewsTriggersAndSavedSQL) {
     DesignFixture d;
-    d.open(QString::fromUtf8(kSchema));
+    d.open(QString::fromUtf8(kDetailsSchema));
     d.w->DoPanelDesign();
 
     d.select("INDEXES", "ix");
@@ -109,7 +109,7 @@ TEST(DesignDetails, IndexesViewsTriggersAndSavedSQL) {
 
 TEST(DesignDetails, ANoteOpensItsStickyWindowAndClearingKeepsTheShownObject) {
     DesignFixture d;
-    d.open(QString::fromUtf8(kSchema));
+    d.open(QString::fromUtf8(kDetailsSchema));
     d.w->DoPanelDesign();
     QStringList shown;
     MainWindowHooks::instance().ShowStickyNote = [&](WDatabase&, const QString& title, const QString& text,
@@ -133,7 +133,7 @@ TEST(DesignDetails, ANoteOpensItsStickyWindowAndClearingKeepsTheShownObject) {
 
 TEST(DesignDetails, ATableThatVanishedSaysSo) {
     DesignFixture d;
-    d.open(QString::fromUtf8(kSchema));
+    d.open(QString::fromUtf8(kDetailsSchema));
     d.w->DoPanelDesign();
     d.tool("DROP TABLE t;");  // another connection
     d.select("TABLES", "t");
@@ -163,7 +163,7 @@ TEST(DesignDetails, FlagTextsGiveTheBadges) {
 
 TEST(DesignDetails, HoveringABadgeNamesIt) {
     DesignFixture d;
-    d.open(QString::fromUtf8(kSchema));
+    d.open(QString::fromUtf8(kDetailsSchema));
     d.w->DoPanelDesign();
     d.select("TABLES", "t");
     QTableWidget* list = d.list();
@@ -200,7 +200,7 @@ TEST(DesignDetails, HoveringABadgeNamesIt) {
 
 TEST(DesignDetails, RowsAreStripedNamesBoldAndBadgesLitOrDimmed) {
     DesignFixture d;
-    d.open(QString::fromUtf8(kSchema));
+    d.open(QString::fromUtf8(kDetailsSchema));
     d.w->DoPanelDesign();
     d.select("TABLES", "t");
     d.tree()->setListIndex(-1);  // no highlighted row in the list either

@@ -2,6 +2,8 @@
 // A main window on a database file that the sqlite3 tool made, with the Design page and
 // its tree at hand, and the tool to read the file back.
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 
 #include "app/dialogs/WEdit.h"

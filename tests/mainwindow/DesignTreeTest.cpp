@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* const kSchema = R"sql(
+const char* const kTreeSchema = R"sql(
 CREATE TABLE sqliteData(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT UNIQUE, v);
 CREATE TABLE "B"(x);
 CREATE TABLE a(x REFERENCES sqliteData(id), y);
@@ -43,7 +43,7 @@ const struct {
 
 TEST(DesignTree, SectionsListWhatTheToolListsWithOnlyTablesOpen) {
     DesignFixture d;
-    d.open(QString::fromUtf8(kSchema));
+    d.open(QString::fromUtf8(kTreeSchema));
     EXPECT_EQ(d.w->shownPage(), WDatabase::kPageData) << "an opened file starts on Data: the tree was built anyway";
     EXPECT_EQ(d.sections(), QStringList({"TABLES", "SYSTEM", "INDEXES", "VIEWS", "TRIGGERS"}));
     for (const auto& s : kSections) {
@@ -96,7 +96,7 @@ TEST(DesignTree, TheExtrasSectionHoldsNotesThenSavedSQLAndComesLast) {
 
 TEST(DesignTree, AChangeReplacesOnlyItsSectionWhereItStoodAndAsItWasOpen) {
     DesignFixture d;
-    d.open(QString::fromUtf8(kSchema));
+    d.open(QString::fromUtf8(kTreeSchema));
     OvrelSourceList* tree = d.tree();
     tree->ExpandSection("VIEWS");
     const SourceListItemPtr tables = tree->GetSection("TABLES");
@@ -129,7 +129,7 @@ TEST(DesignTree, AChangeReplacesOnlyItsSectionWhereItStoodAndAsItWasOpen) {
 
 TEST(DesignTree, DroppingATableOrViewAlsoDropsItsIndexesAndTriggersFromTheTree) {
     DesignFixture d;
-    d.open(QString::fromUtf8(kSchema));
+    d.open(QString::fromUtf8(kTreeSchema));
     d.answerYes(true);
     d.page().DoRemoveStruct("a", 1, "table", QString());
     EXPECT_EQ(d.tool("SELECT count(*) FROM sqlite_master WHERE tbl_name='a';"), QStringList({"0"}));
@@ -166,7 +166,7 @@ TEST(DesignTree, TheExtrasSectionAppearsOnceWhenTheTableIsMadeLater) {
 
 TEST(DesignTree, TheDataPanelsTreeFollowsTablesSystemTablesAndViews) {
     DesignFixture d;
-    d.open(QString::fromUtf8(kSchema));
+    d.open(QString::fromUtf8(kTreeSchema));
     // The Data panel builds its tree when the window opens.
     OvrelSourceList* data = d.w->DataSourceListbox();
     ASSERT_TRUE(data->isOpen());

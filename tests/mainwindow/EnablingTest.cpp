@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStackedWidget>
+
 #include "controls/sourcelist/OvrelSourceList.h"
 #include "controls/sourcelist/OvrelSourceListItem.h"
 #include "platform/db/NimbraServer.h"

@@ -6,7 +6,9 @@
 
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSlider>
 #include <QStackedWidget>
+#include <QTableWidget>
 
 #include "controls/chrome/FooterCanvas.h"
 #include "controls/chrome/HeaderListBox.h"

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QSlider>
 #include <gtest/gtest.h>
 
 #include "controls/chrome/FooterCanvas.h"

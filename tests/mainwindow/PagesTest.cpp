@@ -1,11 +1,12 @@
 // Moving between pages: the toolbar, the GoTo menu and its shortcuts, the buttons that show
-// the page shown, the footer's separator, the placeholders of panels not built yet, the
+// the page shown, the footer's separator, the page classes, the
 // Escape key over an open cell editor, and the Data page's row-height slider.
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QSlider>
+#include <QStackedWidget>
 #include <QTest>
 
 #include "app/menus/MainToolbar.h"
@@ -14,6 +15,9 @@
 #include "controls/grid/InfiniteListBox.h"
 #include "controls/popover/PopOverControl.h"
 #include "mainwindow/pages/DBPage.h"
+#include "mainwindow/pages/analyze/AnalyzePage.h"
+#include "mainwindow/pages/chart/ChartPage.h"
+#include "mainwindow/pages/verify/VerifyPage.h"
 #include "platform/KeyState.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
 
@@ -21,7 +25,7 @@ namespace {
 
 const char* const kCaptions[] = {"Design", "Data", "SQL", "Verify", "Analyze", "Chart", "Log"};
 
-QStringList pushedButtons(WDatabase* w) {
+QStringList pushedPageButtons(WDatabase* w) {
     QStringList pushed;
     MainToolbar* bar = w->DBToolbar();
     for (int i = 0; i < bar->count(); ++i)
@@ -54,8 +58,11 @@ TEST(MainWindowPages, TheToolbarShowsAPageAndItsButtonAloneIsPushed) {
         w->SetStatusMessage("earlier", WDatabase::kStatusWarning);
         press(w, kCaptions[i]);
         EXPECT_EQ(w->shownPage(), i);
-        EXPECT_EQ(pushedButtons(w), QStringList({kCaptions[i]}));
-        EXPECT_EQ(w->FooterField()->mMessage, "") << "entering a page clears the status line";
+        EXPECT_EQ(pushedPageButtons(w), QStringList({kCaptions[i]}));
+        if (i == WDatabase::kPageVerify)  // it fills its list of settings and says when
+            EXPECT_TRUE(w->FooterField()->mMessage.startsWith("Internal settings updated at"));
+        else
+            EXPECT_EQ(w->FooterField()->mMessage, "") << "entering a page clears the status line";
         EXPECT_EQ(w->FooterField()->HasTopSeparator, i > 2);
     }
 }
@@ -69,7 +76,7 @@ TEST(MainWindowPages, PressingTheShownPageEntersNothingButGoToDoes) {
     press(w, "Log");
     EXPECT_EQ(w->LogBox()->Title, "old title");
     EXPECT_EQ(w->FooterField()->mMessage, "kept");
-    EXPECT_EQ(pushedButtons(w), QStringList({"Log"})) << "the shown page's button stays pushed";
+    EXPECT_EQ(pushedPageButtons(w), QStringList({"Log"})) << "the shown page's button stays pushed";
     EXPECT_TRUE(w->_GoToLog_Action());
     EXPECT_TRUE(w->LogBox()->Title.startsWith("Log updated at ")) << w->LogBox()->Title.toStdString();
     EXPECT_EQ(w->FooterField()->mMessage, "");
@@ -87,7 +94,7 @@ TEST(MainWindowPages, VacuumAndSettingsKeepThePageAndRunTheirCommand) {
     for (const char* caption : {"Vacuum", "Settings"}) {
         press(w, caption);
         EXPECT_EQ(w->shownPage(), WDatabase::kPageSQL);
-        EXPECT_EQ(pushedButtons(w), QStringList({"SQL"}));
+        EXPECT_EQ(pushedPageButtons(w), QStringList({"SQL"}));
     }
     EXPECT_EQ(run, QStringList({"DatabaseVacuum", "DatabaseSettings"}));
 }
@@ -102,39 +109,30 @@ TEST(MainWindowPages, GoToAndItsShortcutsShowEachPageWithOnlyItsButtonPushed) {
     for (int i : {6, 2, 0, 4, 1, 5, 3}) {
         EXPECT_TRUE((w->*handlers[i])());
         EXPECT_EQ(w->shownPage(), i);
-        EXPECT_EQ(pushedButtons(w), QStringList({kCaptions[i]}));
+        EXPECT_EQ(pushedPageButtons(w), QStringList({kCaptions[i]}));
     }
     w->activateWindow();
     const Qt::Key keys[] = {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5, Qt::Key_6, Qt::Key_7};
     for (int i : {6, 0, 3, 1, 5, 2, 4}) {
         QTest::keyClick(w->DBPagePanel()->currentWidget(), keys[i], Qt::ControlModifier);
         EXPECT_EQ(w->shownPage(), i) << "Ctrl+" << i + 1;
-        EXPECT_EQ(pushedButtons(w), QStringList({kCaptions[i]}));
+        EXPECT_EQ(pushedPageButtons(w), QStringList({kCaptions[i]}));
     }
 }
 
-TEST(MainWindowPages, PagesWithoutTheirPanelNameWhatIsMissing) {
+TEST(MainWindowPages, EveryPageIsItsOwnClassWithoutAnyWiring) {
     MainWindowFixture f;
     WDatabase* w = f.showInMemory();
     for (int i = 0; i < WDatabase::kPageCount; ++i) {
         w->DBPagePanel()->setCurrentIndex(i);
-        QWidget* page = w->DBPagePanel()->widget(i);
-        auto* sheet = page->findChild<QWidget*>("PlaceholderSheet", Qt::FindDirectChildrenOnly);
-        if (i == WDatabase::kPageLog || i == WDatabase::kPageDesign || i == WDatabase::kPageData ||
-            i == WDatabase::kPageSQL) {
-            EXPECT_FALSE(sheet) << kCaptions[i] << ": the page is built";
-            EXPECT_TRUE(w->page(i).Missing().isEmpty());
-            continue;
-        }
-        ASSERT_TRUE(sheet) << kCaptions[i];
-        EXPECT_TRUE(sheet->isVisible());
-        EXPECT_EQ(sheet->geometry(), page->rect()) << "the sheet covers the page";
-        const auto* label = sheet->findChild<QLabel*>();
-        ASSERT_TRUE(label);
-        EXPECT_TRUE(label->text().contains(kCaptions[i]));
-        EXPECT_TRUE(label->text().contains("not built yet"));
-        EXPECT_TRUE(w->page(i).Missing().contains("not built yet"));
+        EXPECT_TRUE(w->DBPagePanel()->widget(i)->isVisible()) << kCaptions[i];
+        EXPECT_EQ(w->page(i).index(), i) << kCaptions[i];
     }
+    EXPECT_TRUE(dynamic_cast<VerifyPage*>(&w->page(WDatabase::kPageVerify)));
+    EXPECT_TRUE(dynamic_cast<AnalyzePage*>(&w->page(WDatabase::kPageAnalyze)));
+    EXPECT_TRUE(dynamic_cast<ChartPage*>(&w->page(WDatabase::kPageChart)));
+    EXPECT_EQ(w->page(WDatabase::kPageAnalyze).Editor(), w->AnalyzeField());
+    EXPECT_EQ(w->page(WDatabase::kPageChart).Editor(), w->ChartEditField());
 }
 
 TEST(MainWindowPages, EscapeClosesACellEditorOverTheDataAndSQLGridsOnly) {

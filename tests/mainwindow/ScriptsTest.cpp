@@ -3,6 +3,7 @@
 // opening the script editor for a new or a stored script under a name that stays inside the
 // scripts folder.
 
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <QDirIterator>

@@ -17,7 +17,7 @@
 
 namespace {
 
-std::shared_ptr<MenuItem> add(MenuItem& parent, const QString& name, const QString& caption,
+std::shared_ptr<MenuItem> addItem(MenuItem& parent, const QString& name, const QString& caption,
                               const QString& shortcut = QString()) {
     auto m = std::make_shared<MenuItem>(name, caption);
     m->setShortcut(shortcut);
@@ -56,19 +56,19 @@ struct AdapterTest : ::testing::Test {
     int passes = 0;
 
     void SetUp() override {
-        auto file = add(*bar, "FileMenu", "&File");
-        auto fileNew = add(*file, "FileNew", "New");
-        add(*fileNew, "NewDb", "Database...", "Ctrl+N");
-        add(*file, "FileOpen", "Open", "Ctrl+O");
-        add(*file, "FileSep", "-");
+        auto file = addItem(*bar, "FileMenu", "&File");
+        auto fileNew = addItem(*file, "FileNew", "New");
+        addItem(*fileNew, "NewDb", "Database...", "Ctrl+N");
+        addItem(*file, "FileOpen", "Open", "Ctrl+O");
+        addItem(*file, "FileSep", "-");
         auto quit = std::make_shared<QuitMenuItem>();
         quit->setName("FileQuit");
         quit->setCaption("E&xit");
         file->append(quit);
-        auto edit = add(*bar, "EditMenu", "&Edit");
-        add(*edit, "EditCopy", "&Copy", "Ctrl+C");
-        add(*edit, "Bigger", "Increase", "Ctrl++");
-        add(*edit, "Smaller", "Decrease", "Ctrl+-");
+        auto edit = addItem(*bar, "EditMenu", "&Edit");
+        addItem(*edit, "EditCopy", "&Copy", "Ctrl+C");
+        addItem(*edit, "Bigger", "Increase", "Ctrl++");
+        addItem(*edit, "Smaller", "Decrease", "Ctrl+-");
 
         sink = new KeySink(&window);
         sink->setFocusPolicy(Qt::StrongFocus);
@@ -132,15 +132,15 @@ TEST_F(AdapterTest, FollowsChangesOfTheModel) {
     EXPECT_FALSE(adapter->actionFor(&at("FileOpen"))->isEnabled());
 
     // A plain item that gains a child becomes a submenu.
-    add(at("FileOpen"), "OpenRecent1", "a.sqlite");
+    addItem(at("FileOpen"), "OpenRecent1", "a.sqlite");
     QMenu* openMenu = adapter->menuFor(&at("FileOpen"));
     ASSERT_TRUE(openMenu);
     EXPECT_EQ(texts(openMenu), QStringList({"a.sqlite"}));
     EXPECT_EQ(texts(file), QStringList({"Close", "Open...", "-", "E&xit"}));
 
     // A new menu of the bar, and a family member placed by the bar.
-    auto script = add(*bar, "ScriptMenu", "Script");
-    auto placeholder = add(*script, "ScriptItem", "ScriptItem");
+    auto script = addItem(*bar, "ScriptMenu", "Script");
+    auto placeholder = addItem(*script, "ScriptItem", "ScriptItem");
     placeholder->setIndex(0);
     auto member = std::make_shared<MenuItem>("ScriptItem", "Hello");
     bar->installClone(member);
@@ -258,6 +258,6 @@ TEST_F(AdapterTest, AdapterAndRegistrationsGoWithTheWindow) {
     win.reset();
     // The model goes on changing without the dead adapter.
     at("FileOpen").setCaption("x");
-    add(at("FileMenu"), "More", "More");
+    addItem(at("FileMenu"), "More", "More");
     EXPECT_EQ(router.find(at("FileOpen"), {nullptr, {}}), CommandRouter::Level::None);
 }

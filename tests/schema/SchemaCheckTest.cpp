@@ -18,22 +18,13 @@ QStringList names(const SchemaCheck::Objects& objects) {
     return out;
 }
 
-struct File {
-    explicit File(const QString& script) {
-        path = dir.file("check.sqlite");
-        SqliteTool::run(path, script);
-        dump = SqliteTool::dump(path);
-        db.SetDatabaseFile(path);
-        EXPECT_TRUE(db.Connect());
-    }
+struct File : SqliteTool::File {
+    explicit File(const QString& script) : SqliteTool::File(script, QStringLiteral("check.sqlite")) {}
     void expectUnchanged() {
         EXPECT_FALSE(db.InTransaction());
         EXPECT_EQ(DatabaseExtensions::SQLString(db, "PRAGMA legacy_alter_table;"), "0");
         EXPECT_EQ(SqliteTool::dump(path), dump);
     }
-    TestSupport::TempDir dir;
-    QString path, dump;
-    SQLite3Database db;
 };
 
 const char* const kSchema = R"sql(

@@ -8,6 +8,9 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include "platform/db/SQLite3Database.h"
+#include "tests/support/TestSupport.h"
+
 namespace SqliteTool {
 
 // Runs script on file (made when missing) and answers the tool's output in list mode
@@ -37,5 +40,21 @@ inline QStringList lines(const QString& file, const QString& script) {
 
 // The tool's .dump of file: equal before and after tells that a failed change left it as it was.
 inline QString dump(const QString& file) { return run(file, QStringLiteral(".dump\n")); }
+
+// A database file made by the tool from a script, the tool's .dump of it as made, and a
+// connection of ours on it.
+struct File {
+    explicit File(const QString& script, const QString& name = QStringLiteral("file.sqlite")) {
+        path = dir.file(name);
+        run(path, script);
+        dump = SqliteTool::dump(path);
+        db.SetDatabaseFile(path);
+        EXPECT_TRUE(db.Connect());
+    }
+    QString tool(const QString& script) { return run(path, script); }
+    TestSupport::TempDir dir;
+    QString path, dump;
+    SQLite3Database db;
+};
 
 }  // namespace SqliteTool

@@ -14,7 +14,7 @@ static void registerDataIconResources() {
 
 namespace {
 
-const QPixmap& picture(const char* name) {
+const QPixmap& dataPicture(const char* name) {
     registerDataIconResources();
     return Pictures::load(QStringLiteral(":/dataicons/") + QLatin1String(name), Pictures::screenRatio());
 }
@@ -23,12 +23,12 @@ const QPixmap& picture(const char* name) {
 
 const QImage& DataIcons::BLOBIcon() {
     // An image, not a pixmap: it may outlive the application object.
-    static const QImage image = picture("BLOBIcon").toImage();
+    static const QImage image = dataPicture("BLOBIcon").toImage();
     return image;
 }
 
 #define TB_DATA_ICON(Name) \
-    const QPixmap& DataIcons::Name() { return picture(#Name); }
+    const QPixmap& DataIcons::Name() { return dataPicture(#Name); }
 
 TB_DATA_ICON(EditRecord)
 TB_DATA_ICON(EditRecord_Disabled)

@@ -61,8 +61,8 @@ PopupItem entry(const QString& text, const QString& name, const QVariant& tag) {
     return item;
 }
 
-constexpr int kInterrupted = 9;  // the engine's code of an interrupted statement
-constexpr int kError = 1;        // the engine's code of a plain failure
+constexpr int kEngineInterrupted = 9;  // the engine's code of an interrupted statement
+constexpr int kEngineError = 1;        // the engine's code of a plain failure
 
 // Marks the page busy for one scope.
 struct Busy {
@@ -132,7 +132,7 @@ bool DesignPage::runChange(const QString& sql, const SqlParams& params, const QS
         StatementProgress progress(&mWindow, db, progressMessage);
         ChangeScope change(*db, what);
         if (!change.Begin()) {
-            code = kError;
+            code = kEngineError;
             message = change.error();
         } else {
             db->SQLExecute(sql, params);
@@ -141,7 +141,7 @@ bool DesignPage::runChange(const QString& sql, const SqlParams& params, const QS
             if (code != 0) {
                 change.Rollback();
             } else if (!change.Commit()) {
-                code = kError;
+                code = kEngineError;
                 message = change.error();
             }
             message = change.failureText(message);
@@ -152,7 +152,7 @@ bool DesignPage::runChange(const QString& sql, const SqlParams& params, const QS
     if (code != 0) {
         // An interrupted statement is rolled back by the engine (with a transaction of the
         // user's around it, that whole transaction: the status line then says so).
-        if (cancelled && code == kInterrupted)
+        if (cancelled && code == kEngineInterrupted)
             mWindow.SetStatusMessage(cancelledMessage + (ended ? u' ' + ChangeScope::EndedByEngineText() : QString()),
                                      WDatabase::kStatusWarning);
         else
@@ -260,7 +260,7 @@ void DesignPage::DuplicateTable(const QString& name) {
         cancelled = progress.cancelled();
     }
     if (!outcome.ok) {
-        if (cancelled && outcome.code == kInterrupted)
+        if (cancelled && outcome.code == kEngineInterrupted)
             mWindow.SetStatusMessage(QStringLiteral("Duplicating table ") + name + QStringLiteral(" was cancelled.") +
                                          (outcome.transactionEnded ? u' ' + ChangeScope::EndedByEngineText() : QString()),
                                      WDatabase::kStatusWarning);

@@ -31,7 +31,7 @@ std::shared_ptr<ActionBarButton> text(const QString& id) {
 
 // A bar in a shown window; configure runs as the owner's Open handler.
 struct BarFixture {
-    Host host;
+    ChromeHost host;
     ActionBar* bar = new ActionBar(&host);
     std::vector<QString> events;
 
@@ -123,7 +123,7 @@ TEST(ActionBarOpen, WidthLimitsCountLayoutFlagsAndListedButtons) {
         int minimum, width, maximum;
     };
     for (const Case& c : {Case{"layout", true, 150, 150, 150}, Case{"handler", false, 120, 120, 120}}) {
-        Host host;
+        ChromeHost host;
         auto* bar = new ActionBar(&host);
         bar->setGeometry(0, 0, 100, 30);
         bar->hasAddButton = bar->hasRemovebutton = c.layoutFlags;

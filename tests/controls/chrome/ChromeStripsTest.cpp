@@ -41,7 +41,7 @@ TEST(SmartBox, ATitleFillsTheFrameAndTheOutlineIsAlwaysDrawn) {
     };
     for (const Case& c : {Case{"", false, "#ffffff"}, Case{" ", false, "#ededed"}, Case{" ", true, "#ededed"},
                           Case{"Print Options", false, "#ededed"}}) {
-        Host host;
+        ChromeHost host;
         auto* box = new SmartBox(&host);
         box->setGeometry(0, 0, 120, 60);
         box->Title = c.title;
@@ -56,7 +56,7 @@ TEST(SmartBox, ATitleFillsTheFrameAndTheOutlineIsAlwaysDrawn) {
 }
 
 TEST(PushButtonFixed, Is24HighOnceOpenBeforeTheOwnerSeesIt) {
-    Host host;
+    ChromeHost host;
     auto* button = new PushButtonFixed("Save", &host);
     button->setGeometry(10, 10, 80, 20);
     int seen = 0;
@@ -71,7 +71,7 @@ TEST(PushButtonFixed, Is24HighOnceOpenBeforeTheOwnerSeesIt) {
 }
 
 TEST(HeaderListBox, HeadingsFollowTheListColumns) {
-    Host host;
+    ChromeHost host;
     auto* list = new QTreeWidget(&host);
     list->setColumnCount(3);
     list->setColumnWidth(0, 100);
@@ -117,7 +117,7 @@ TEST(HeaderListBox, NamesAreSplitAtEveryCommaExactly) {
 }
 
 TEST(FooterCanvas, GradientSeparatorIconAndText) {
-    Host host;
+    ChromeHost host;
     auto* footer = new FooterCanvas(&host);
     footer->setGeometry(0, 0, 400, 22);
     host.open();
@@ -148,7 +148,7 @@ TEST(FooterCanvas, GradientSeparatorIconAndText) {
 }
 
 TEST(HeaderBar, BordersTitleAndGrip) {
-    Host host;
+    ChromeHost host;
     auto* bar = new HeaderBar(&host);
     bar->setGeometry(0, 0, 200, 30);
     bar->Title = "A section title far too long for its bar";
@@ -174,7 +174,7 @@ TEST(HeaderBar, BordersTitleAndGrip) {
 }
 
 TEST(HeaderBar, NoBordersAndNoTitleDrawNothing) {
-    Host host;
+    ChromeHost host;
     auto* bar = new HeaderBar(&host);
     bar->setGeometry(0, 0, 200, 20);
     bar->BorderTop = bar->BorderBottom = bar->BorderLeft = bar->BorderRight = false;
@@ -186,7 +186,7 @@ TEST(HeaderBar, NoBordersAndNoTitleDrawNothing) {
 }
 
 TEST(HeaderBar, PassesItsMouseToTheOwner) {
-    Host host;
+    ChromeHost host;
     auto* bar = new HeaderBar(&host);
     bar->setGeometry(0, 100, 200, 20);
     std::vector<QString> seen;
@@ -221,7 +221,7 @@ TEST(ImageButton, ActionFiresForAReleaseInside) {
         {"release at y = H", {{100, 36}}, {100, 36}, 0, true},
     };
     for (const Case& c : cases) {
-        Host host;
+        ChromeHost host;
         auto* button = new ImageButton(&host);
         button->setGeometry(0, 0, 320, 36);
         button->Text = "New SQLite Database";
@@ -238,7 +238,7 @@ TEST(ImageButton, ActionFiresForAReleaseInside) {
 }
 
 TEST(ImageButton, HoverShowsTheCheckMark) {
-    Host host;
+    ChromeHost host;
     auto* button = new ImageButton(&host);
     button->setGeometry(0, 0, 320, 36);
     host.open();

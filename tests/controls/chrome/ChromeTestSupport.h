@@ -13,9 +13,9 @@
 namespace ChromeTest {
 
 // A top-level window the controls under test live in; shown and active.
-class Host : public QWidget {
+class ChromeHost : public QWidget {
 public:
-    explicit Host(QSize size = QSize(600, 600)) { resize(size); }
+    explicit ChromeHost(QSize size = QSize(600, 600)) { resize(size); }
     void open() {
         show();
         activateWindow();

@@ -24,7 +24,7 @@ protected:
 };
 
 struct WellFixture {
-    Host host;
+    ChromeHost host;
     RecordingWell* well = new RecordingWell(&host);
     std::vector<Color> changes;
     std::vector<QString> events;
@@ -255,7 +255,7 @@ TEST(SmartColorWell, AWellInAnInactiveWindowIsDimmedWhole) {
     WellFixture f;
     f.well->ColorSelected = Color(200, 30, 40);
     f.open();
-    Host other;
+    ChromeHost other;
     other.open();
     if (f.well->isActiveWindow()) GTEST_SKIP() << "the platform keeps both windows active";
     EXPECT_TRUE(f.well->isDimmed());

@@ -11,7 +11,7 @@ using namespace ChromeTest;
 namespace {
 
 struct SplitFixture {
-    Host host{QSize(600, 600)};
+    ChromeHost host{QSize(600, 600)};
     UlvanSplitter* bar = new UlvanSplitter(&host);
     std::vector<int> moved;
     std::vector<QString> order;

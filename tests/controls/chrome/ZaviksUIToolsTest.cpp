@@ -20,7 +20,7 @@ TEST(ZaviksUITools, ObjectsThatAreNotControlsAnswerNothing) {
     CtrlSetLeft(nullptr, 40);
     EXPECT_EQ(CtrlParent(&timer), nullptr);
 
-    ChromeTest::Host window;
+    ChromeTest::ChromeHost window;
     window.move(30, 40);
     auto* box = new QGroupBox(&window);
     auto* inBox = new QWidget(box);
@@ -52,7 +52,7 @@ TEST(ZaviksUITools, ResizeMovesAndStretchesChildrenByTheirLocks) {
         {"none", 0, QRect(20, 20, 50, 30)},
     };
     for (const Case& c : cases) {
-        ChromeTest::Host window;
+        ChromeTest::ChromeHost window;
         auto* parent = new QWidget(&window);
         parent->setGeometry(10, 10, 200, 100);
         auto* child = new QWidget(parent);
@@ -68,7 +68,7 @@ TEST(ZaviksUITools, ResizeMovesAndStretchesChildrenByTheirLocks) {
 }
 
 TEST(ZaviksUITools, AStretchedChildAdjustsItsOwnChildren) {
-    ChromeTest::Host window;
+    ChromeTest::ChromeHost window;
     auto* parent = new QWidget(&window);
     parent->setGeometry(0, 0, 200, 100);
     auto* child = new QWidget(parent);
@@ -93,7 +93,7 @@ TEST(ZaviksUITools, AStretchedChildAdjustsItsOwnChildren) {
 }
 
 TEST(ZaviksUITools, APagePanelChangesOnlyItsOwnSize) {
-    ChromeTest::Host window;
+    ChromeTest::ChromeHost window;
     auto* pages = new QStackedWidget(&window);
     pages->setGeometry(0, 0, 200, 100);
     auto* page = new QWidget;

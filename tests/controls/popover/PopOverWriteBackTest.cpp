@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "maintenance/ChartPage.h"
+#include "mainwindow/pages/chart/ChartPage.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -11,10 +11,10 @@
 #include "app/util/PictureHelpers.h"
 #include "editors/CodeEditField.h"
 #include "formattedtext/FormattedText.h"
-#include "maintenance/ChartRequest.h"
-#include "maintenance/GCharts.h"
-#include "maintenance/WChartSettings.h"
 #include "mainwindow/WDatabase.h"
+#include "mainwindow/pages/chart/ChartRequest.h"
+#include "mainwindow/pages/chart/GCharts.h"
+#include "mainwindow/pages/chart/WChartSettings.h"
 #include "platform/UiService.h"
 #include "platform/db/SQLite3Database.h"
 
@@ -42,7 +42,7 @@ private:
     ChartPage& mPage;
 };
 
-const QColor kFrame = QColor::fromRgb(0xC3, 0xC3, 0xC3);
+const QColor kChartFrame = QColor::fromRgb(0xC3, 0xC3, 0xC3);
 
 }  // namespace
 
@@ -184,7 +184,7 @@ void ChartPage::ChartCanvas_Paint(QPainter& g, int width, int height) const {
                                  : mChart;
         if (!shown.isNull()) g.drawImage((width - shown.width()) / 2, (height - shown.height()) / 2, shown);
     }
-    g.setPen(kFrame);
+    g.setPen(kChartFrame);
     g.setBrush(Qt::NoBrush);
     g.drawRect(0, 0, width - 1, height - 1);
 }

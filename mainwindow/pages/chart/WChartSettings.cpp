@@ -1,4 +1,4 @@
-#include "maintenance/WChartSettings.h"
+#include "mainwindow/pages/chart/WChartSettings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,7 +21,7 @@
 namespace {
 
 const QColor kEvenRow = QColor::fromRgb(0xED, 0xF3, 0xFE);
-const QColor kFrame = QColor::fromRgb(0x67, 0x67, 0x67);
+const QColor kSwatchFrame = QColor::fromRgb(0x67, 0x67, 0x67);
 
 // A colour text ("&hAARRGGBB", either case) as a colour; white for " ", empty or unreadable.
 QColor colourOf(const QString& text) {
@@ -40,7 +40,7 @@ public:
         if (mSwatches && index.column() == 0) {
             const QRect swatch(option.rect.left() + 10, option.rect.top() + 4, 40, 18);
             p->fillRect(swatch, colourOf(index.data().toString()));
-            p->setPen(kFrame);
+            p->setPen(kSwatchFrame);
             p->drawRect(swatch.adjusted(0, 0, -1, -1));
             return;
         }
@@ -59,7 +59,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), mOwner->mBackgroundColor.isEmpty() ? QColor(Qt::white) : colourOf(mOwner->mBackgroundColor));
-        p.setPen(kFrame);
+        p.setPen(kSwatchFrame);
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
     void mousePressEvent(QMouseEvent*) override { mOwner->BackgroundColorCanvas_MouseDown(); }
