@@ -23,9 +23,7 @@ void CListedValues::Append(const QString& name, const ReportValue& value, const 
                            qint64 tag, bool unique) {
     if (unique && PosOfName(name) >= 0) return;
     appendPair(name, value);
-    eaTags.append(tag);
-    eaTexts.append(text);
-    eaVariants.append(variant);
+    eaExtras.push_back(Extra{tag, text, variant});
 }
 
 void CListedValues::AppendValues(const CListedValues* source, bool clearFirst, bool unique) {
@@ -38,17 +36,13 @@ void CListedValues::AppendValues(const CListedValues* source, bool clearFirst, b
 
 void CListedValues::Clear() {
     CNamedValues::Clear();
-    eaTags.clear();
-    eaTexts.clear();
-    eaVariants.clear();
+    eaExtras.clear();
 }
 
 void CListedValues::Delete(qint64 position) {
     if (position < 0 || position > Last()) return;
     CNamedValues::Delete(position);
-    eaTags.removeAt(position);
-    eaTexts.removeAt(position);
-    eaVariants.removeAt(position);
+    eaExtras.erase(eaExtras.begin() + position);
 }
 
 void CListedValues::Insert(qint64 position, const QString& name, const ReportValue& value, bool unique) {
@@ -58,32 +52,22 @@ void CListedValues::Insert(qint64 position, const QString& name, const ReportVal
 void CListedValues::Insert(qint64 position, const QString& name, const ReportValue& value, const ReportValue& variant,
                            const QString& text, qint64 tag, bool unique) {
     if (unique && PosOfName(name) >= 0) return;
-    const qint64 at = std::clamp<qint64>(position, 0, eaNames.size());
+    const qint64 at = std::clamp<qint64>(position, 0, qint64(eaItems.size()));
     insertPair(at, name, value);
-    eaTags.insert(at, tag);
-    eaTexts.insert(at, text);
-    eaVariants.insert(at, variant);
+    eaExtras.insert(eaExtras.begin() + at, Extra{tag, text, variant});
 }
 
 void CListedValues::applyOrder(const QList<qint64>& order) {
-    QList<qint64> tags;
-    QStringList texts;
-    QList<ReportValue> variants;
-    for (qint64 i : order) {
-        tags.append(eaTags[i]);
-        texts.append(eaTexts[i]);
-        variants.append(eaVariants[i]);
-    }
+    std::deque<Extra> extras;
+    for (qint64 i : order) extras.push_back(eaExtras[size_t(i)]);
     CNamedValues::applyOrder(order);
-    eaTags = std::move(tags);
-    eaTexts = std::move(texts);
-    eaVariants = std::move(variants);
+    eaExtras = std::move(extras);
 }
 
 void CListedValues::SortByName() { CNamedValues::SortByName(); }
 
 void CListedValues::SortByText() {
-    applyOrder(stableOrder([this](qint64 a, qint64 b) { return ::Text::compareIgnoreCase(eaTexts[a], eaTexts[b]) < 0; }));
+    applyOrder(stableOrder([this](qint64 a, qint64 b) { return ::Text::compareIgnoreCase(eaExtras[size_t(a)].text, eaExtras[size_t(b)].text) < 0; }));
     Buffer_Clear();
 }
 
@@ -91,7 +75,7 @@ void CListedValues::SortByValue(qint64 kind) {
     // Here every sortable kind, 5 included, sorts by the integer key.
     if (kind == 2 || kind == 5 || kind == 8) {
         QList<qint64> keys;
-        for (const ReportValue& v : eaValues) keys.append(v.toInteger());
+        for (const Entry& e : eaItems) keys.append(e.value.toInteger());
         applyOrder(stableOrder([&](qint64 a, qint64 b) { return keys[a] < keys[b]; }));
     }
     Buffer_Clear();
@@ -99,30 +83,30 @@ void CListedValues::SortByValue(qint64 kind) {
 
 qint64 CListedValues::Tag(qint64 position) const {
     checkPosition(position);
-    return eaTags[position];
+    return eaExtras[size_t(position)].tag;
 }
 
 void CListedValues::SetTag(qint64 position, qint64 tag) {
     checkPosition(position);
-    eaTags[position] = tag;
+    eaExtras[size_t(position)].tag = tag;
 }
 
 QString CListedValues::Text(qint64 position) const {
     checkPosition(position);
-    return eaTexts[position];
+    return eaExtras[size_t(position)].text;
 }
 
 void CListedValues::SetText(qint64 position, const QString& text) {
     checkPosition(position);
-    eaTexts[position] = text;
+    eaExtras[size_t(position)].text = text;
 }
 
 ReportValue CListedValues::Variant(qint64 position) const {
     checkPosition(position);
-    return eaVariants[position];
+    return eaExtras[size_t(position)].variant;
 }
 
 void CListedValues::SetVariant(qint64 position, const ReportValue& variant) {
     checkPosition(position);
-    eaVariants[position] = variant;
+    eaExtras[size_t(position)].variant = variant;
 }

@@ -9,6 +9,13 @@
 
 class CListedValues : public CNamedValues {
 public:
+    // One item's further columns, as the list keeps them.
+    struct Extra {
+        qint64 tag = 0;
+        QString text;
+        ReportValue variant;
+    };
+
     CListedValues() = default;
     explicit CListedValues(const std::optional<QStringList>& lines) : CNamedValues(std::nullopt) { appendLines(lines); }
 
@@ -26,6 +33,9 @@ public:
     void SortByText();
     void SortByValue(qint64 kind) override;
 
+    // The further columns at a position in 0..Last, without copying them.
+    const Extra& extraAt(qint64 position) const { return eaExtras[size_t(position)]; }
+
     qint64 Tag(qint64 position) const;
     void SetTag(qint64 position, qint64 tag);
     QString Text(qint64 position) const;
@@ -36,11 +46,10 @@ public:
 protected:
     void applyOrder(const QList<qint64>& order) override;
 
-    QList<qint64> eaTags;
-    QStringList eaTexts;
-    QList<ReportValue> eaVariants;
+    std::deque<Extra> eaExtras;   // tag, text and variant of each item, beside eaItems
 
 private:
     void appendLines(const std::optional<QStringList>& lines);
     void checkPosition(qint64 position) const;
 };
+Q_DECLARE_TYPEINFO(CListedValues::Extra, Q_RELOCATABLE_TYPE);

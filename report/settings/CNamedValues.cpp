@@ -36,25 +36,25 @@ void CNamedValues::Buffer_Clear() const {
 qint64 CNamedValues::searchFirst(const QString& name) const {
     if (!mIndexValid) {
         mFirstByName.clear();
-        mFirstByName.reserve(eaNames.size());
-        for (qsizetype i = eaNames.size() - 1; i >= 0; --i) mFirstByName.insert(nameKey(eaNames[i]), i);
+        mFirstByName.reserve(qsizetype(eaItems.size()));
+        for (qsizetype i = qsizetype(eaItems.size()) - 1; i >= 0; --i) mFirstByName.insert(nameKey(eaItems[size_t(i)].name), i);
         mIndexValid = true;
     }
     return mFirstByName.value(nameKey(name), -1);
 }
 
 void CNamedValues::appendPair(const QString& name, const ReportValue& value) {
-    eaNames.append(name);
-    eaValues.append(value);
-    if (mIndexValid) mFirstByName.insert(nameKey(name), mFirstByName.value(nameKey(name), eaNames.size() - 1));
+    eaItems.push_back(Entry{name, value});
+    if (!mIndexValid) return;
+    const QString key = nameKey(name);
+    if (!mFirstByName.contains(key)) mFirstByName.insert(key, qint64(eaItems.size()) - 1);
 }
 
 void CNamedValues::insertPair(qint64 position, const QString& name, const ReportValue& value) {
     // Outside 0..Count the item goes to the nearer end.
-    const qint64 at = std::clamp<qint64>(position, 0, eaNames.size());
+    const qint64 at = std::clamp<qint64>(position, 0, qint64(eaItems.size()));
     if (eiBuffer_Position != -1 && at <= eiBuffer_Position) Buffer_Clear();
-    eaNames.insert(at, name);
-    eaValues.insert(at, value);
+    eaItems.insert(eaItems.begin() + at, Entry{name, value});
     mIndexValid = false;
 }
 
@@ -95,12 +95,11 @@ void CNamedValues::Change(const QString& name, const ReportValue& value, bool ap
         if (appendIfMissing) Append(name, value, false);
         return;
     }
-    eaValues[p] = value;
+    eaItems[size_t(p)].value = value;
 }
 
 void CNamedValues::Clear() {
-    eaNames.clear();
-    eaValues.clear();
+    eaItems.clear();
     mFirstByName.clear();
     mIndexValid = true;
     Buffer_Clear();
@@ -109,8 +108,7 @@ void CNamedValues::Clear() {
 void CNamedValues::Delete(qint64 position) {
     if (position < 0 || position > Last()) return;
     if (eiBuffer_Position != -1 && position <= eiBuffer_Position) Buffer_Clear();
-    eaNames.removeAt(position);
-    eaValues.removeAt(position);
+    eaItems.erase(eaItems.begin() + position);
     mIndexValid = false;
 }
 
@@ -129,7 +127,7 @@ void CNamedValues::Insert(qint64 position, const QString& name, const ReportValu
     insertPair(position, name, value);
 }
 
-qint64 CNamedValues::Last() const { return eaNames.size() - 1; }
+qint64 CNamedValues::Last() const { return qint64(eaItems.size()) - 1; }
 
 void CNamedValues::Move(CNamedValues* target, const QString& name) {
     if (!target) return;
@@ -142,13 +140,13 @@ void CNamedValues::Move(CNamedValues* target, const QString& name) {
 QString CNamedValues::Name(qint64 position) const {
     if (position < 0) return QString();
     if (position > Last()) throwOutOfBounds(position, Count());
-    return eaNames[position];
+    return eaItems[size_t(position)].name;
 }
 
 void CNamedValues::SetName(qint64 position, const QString& name) {
     if (position < 0 || position > Last()) throwOutOfBounds(position, Count());
     Buffer_Clear();
-    eaNames[position] = name;
+    eaItems[size_t(position)].name = name;
     mIndexValid = false;
 }
 
@@ -166,32 +164,25 @@ qint64 CNamedValues::PosOfValue(const ReportValue& value) const {
 }
 
 void CNamedValues::applyOrder(const QList<qint64>& order) {
-    QStringList names;
-    QList<ReportValue> values;
-    names.reserve(order.size());
-    values.reserve(order.size());
-    for (qint64 i : order) {
-        names.append(eaNames[i]);
-        values.append(eaValues[i]);
-    }
-    eaNames = std::move(names);
-    eaValues = std::move(values);
+    std::deque<Entry> items;
+    for (qint64 i : order) items.push_back(eaItems[size_t(i)]);
+    eaItems = std::move(items);
     mIndexValid = false;
 }
 
 void CNamedValues::SortByName() {
-    applyOrder(stableOrder([this](qint64 a, qint64 b) { return Text::compareIgnoreCase(eaNames[a], eaNames[b]) < 0; }));
+    applyOrder(stableOrder([this](qint64 a, qint64 b) { return Text::compareIgnoreCase(eaItems[size_t(a)].name, eaItems[size_t(b)].name) < 0; }));
     Buffer_Clear();
 }
 
 void CNamedValues::SortByValue(qint64 kind) {
     if (kind == 2 || kind == 8) {
         QList<qint64> keys;
-        for (const ReportValue& v : eaValues) keys.append(v.toInteger());
+        for (const Entry& e : eaItems) keys.append(e.value.toInteger());
         applyOrder(stableOrder([&](qint64 a, qint64 b) { return keys[a] < keys[b]; }));
     } else if (kind == 5) {
         QList<double> keys;
-        for (const ReportValue& v : eaValues) keys.append(v.toDouble());
+        for (const Entry& e : eaItems) keys.append(e.value.toDouble());
         // NaN keys go last, so the order stays strict.
         applyOrder(stableOrder([&](qint64 a, qint64 b) {
             if (std::isnan(keys[a]) || std::isnan(keys[b])) return !std::isnan(keys[a]) && std::isnan(keys[b]);
@@ -204,12 +195,12 @@ void CNamedValues::SortByValue(qint64 kind) {
 ReportValue CNamedValues::Value(qint64 position) const {
     if (position < 0) return ReportValue();
     if (position > Last()) throwOutOfBounds(position, Count());
-    return eaValues[position];
+    return eaItems[size_t(position)].value;
 }
 
 void CNamedValues::SetValue(qint64 position, const ReportValue& value) {
     if (position < 0 || position > Last()) throwOutOfBounds(position, Count());
-    eaValues[position] = value;
+    eaItems[size_t(position)].value = value;
 }
 
 ReportValue CNamedValues::Value(const QString& name) const { return ValueOfName(name); }

@@ -10,6 +10,9 @@
 // Below the cache an index of first positions by folded name answers searches without a
 // linear scan; appends keep it, other changes drop it and the next search rebuilds it.
 //
+// Items are kept as one sequence of (name, value) entries, the subclass's further columns
+// as a second one beside it. The sequences are deques: they grow in small blocks and never
+// move what they hold, so a section of many thousand items costs no reallocation copies.
 // Sorts are stable. The operations reach one another only through virtual functions
 // (Append, Delete, PosOfName, Last, Name, Value), so a subclass's overrides take part.
 // Out-of-range reads above Last and writes outside 0..Last throw OutOfBoundsException.
@@ -19,12 +22,19 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <optional>
 
 #include "report/util/ReportValue.h"
 
 class CNamedValues : public ReportObject {
 public:
+    // One item's name and value, as the list keeps them.
+    struct Entry {
+        QString name;
+        ReportValue value;
+    };
+
     CNamedValues() = default;
     // One item per line: name before the first "=", the rest as value with "%0D%0A" read
     // back as a line break.
@@ -57,6 +67,8 @@ public:
 
     // The cache's state, for the class's users that reason about it.
     qint64 bufferPosition() const { return eiBuffer_Position; }
+    // The item at a position in 0..Last, without copying it (writers walk every item).
+    const Entry& entryAt(qint64 position) const { return eaItems[size_t(position)]; }
 
 protected:
     void Buffer_Clear() const;
@@ -69,8 +81,7 @@ protected:
     template <typename Less>
     QList<qint64> stableOrder(Less less) const;
 
-    QStringList eaNames;
-    QList<ReportValue> eaValues;
+    std::deque<Entry> eaItems;
     mutable qint64 eiBuffer_Position = -1;
     mutable QString esBuffer_Name;
 
@@ -79,10 +90,11 @@ private:
     mutable QHash<QString, qint64> mFirstByName;
     mutable bool mIndexValid = true;
 };
+Q_DECLARE_TYPEINFO(CNamedValues::Entry, Q_RELOCATABLE_TYPE);
 
 template <typename Less>
 QList<qint64> CNamedValues::stableOrder(Less less) const {
-    QList<qint64> order(eaNames.size());
+    QList<qint64> order(qsizetype(eaItems.size()));
     for (qsizetype i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), less);
     return order;

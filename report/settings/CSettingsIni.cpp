@@ -58,9 +58,11 @@ bool CSettingsIni::File_Load(const FolderItem& file) {
     QFile f(file.path());
     if (!f.open(QIODevice::ReadOnly)) return false;
     if (f.size() > IniText::kMaxSourceBytes) return false;
-    const QByteArray bytes = f.read(IniText::kMaxSourceBytes + 1);
+    const QByteArray bytes = f.readAll();
+    // A file that grew since its size was read is refused all the same.
     if (bytes.size() > IniText::kMaxSourceBytes) return false;
-    IniText::ReadText(*this, windowsAnsi().toUnicode(bytes));
+    QString section;
+    IniText::ReadBytes(*this, bytes, windowsAnsi(), section);
     IsModified = false;
     return true;
 }
@@ -92,6 +94,7 @@ qint64 CSettingsIni::Item_SaveAll_ToFile(const FolderItem& file) {
         std::unique_ptr<ReportBinaryStream> stream = modExtends::CreateBinaryFile_TryFiveTimes(file, QString());
         if (!stream) return -1;
         LineSink out;
+        QString line;
         qint64 count = 0;
         for (qint64 i = 0; i < Section_Count(); ++i) {
             if (i > 0) Item_Save_WriteLine(out, QString());
@@ -99,11 +102,19 @@ qint64 CSettingsIni::Item_SaveAll_ToFile(const FolderItem& file) {
             if (!name.isEmpty() || i > 0) Item_Save_WriteLine(out, u'[' + IniText::EscapeLineBreaks(name) + u']');
             const auto section = eoSections->Value(i).objectAs<CListedValues>();
             if (!section) continue;
-            for (qint64 j = 0; j <= section->Last(); ++j) {
-                if (section->Tag(j) == 3) continue;
-                const QString key = IniText::EscapeLineBreaks(section->Name(j));
-                const QString value = IniText::EscapeLineBreaks(section->Value(j).toText());
-                Item_Save_WriteLine(out, !key.isEmpty() && value.isEmpty() ? key : key + u'=' + value);
+            const qint64 last = section->Last();
+            for (qint64 j = 0; j <= last; ++j) {
+                if (section->extraAt(j).tag == 3) continue;
+                const CNamedValues::Entry& item = section->entryAt(j);
+                const QString key = IniText::EscapeLineBreaks(item.name);
+                const QString value = IniText::EscapeLineBreaks(item.value.isText() ? item.value.text() : item.value.toText());
+                line.resize(0);   // keeps its buffer: no allocation a line
+                line += key;
+                if (key.isEmpty() || !value.isEmpty()) {
+                    line += u'=';
+                    line += value;
+                }
+                Item_Save_WriteLine(out, line);
                 ++count;
             }
         }

@@ -14,6 +14,8 @@
 #include <QStringView>
 
 class CSettings;
+class QByteArray;
+class TextEncoding;
 
 namespace IniText {
 
@@ -21,8 +23,13 @@ namespace IniText {
 inline constexpr qint64 kMaxSourceBytes = qint64(64) * 1024 * 1024;
 
 void ReadLine(CSettings& store, QStringView line, QString& currentSection);
-// Reads every line of text; CR LF, a lone CR and a lone LF each end a line.
-void ReadText(CSettings& store, const QString& text);
+// Reads every line of text; CR LF, a lone CR and a lone LF each end a line. currentSection
+// carries over from one piece of a text to the next.
+void ReadText(CSettings& store, QStringView text, QString& currentSection);
+// The same for the bytes of a file in an encoding that gives every byte one character
+// (Windows-1252): lines are cut and tested on the bytes, and only keys, values and section
+// names are decoded, each once.
+void ReadBytes(CSettings& store, const QByteArray& bytes, const TextEncoding& encoding, QString& currentSection);
 QString EscapeLineBreaks(const QString& text);
 
 }  // namespace IniText
