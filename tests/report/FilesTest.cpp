@@ -8,6 +8,8 @@
 #include <QThread>
 #include <QWidget>
 
+#include "platform/db/RecordSet.h"
+#include "platform/db/SQLite3Database.h"
 #include "report/util/modDialogs.h"
 #include "report/util/modExtends.h"
 #include "report/util/modFiles.h"
@@ -201,6 +203,15 @@ TEST(ReportFiles, ReplacingAndCreatingFiles) {
     EXPECT_FALSE(modExtends::IsFolderOrVolume(target));
     EXPECT_FALSE(modExtends::IsFolderOrVolume(FolderItem::fromNative(dir.filePath("nope"))));
     EXPECT_TRUE(modExtends::IsEmptyRecordSet(nullptr));
+    SQLite3Database db;
+    ASSERT_TRUE(db.Connect());
+    EXPECT_FALSE(modExtends::IsEmptyRecordSet(db.SQLSelect("SELECT 1").get()));
+    EXPECT_TRUE(modExtends::IsEmptyRecordSet(db.SQLSelect("SELECT 1 WHERE 0").get()));
+    // A set read to its end is not empty.
+    auto one = db.SQLSelect("SELECT 1");
+    one->MoveNext();
+    EXPECT_TRUE(one->AfterLastRow());
+    EXPECT_FALSE(modExtends::IsEmptyRecordSet(one.get()));
 }
 
 TEST(ReportDialogs, SaveDialogAddsTheExtension) {
