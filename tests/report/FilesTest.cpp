@@ -1,6 +1,7 @@
 // Paths, folders and files: Windows path texts, folders created only where safe, trees
 // deleted without following links, files replaced whole.
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
