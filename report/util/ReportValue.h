@@ -8,6 +8,7 @@
 // number's text form, objects by identity, empty only with empty.
 
 #include <QString>
+#include <QtGlobal>
 #include <memory>
 #include <variant>
 
@@ -42,6 +43,8 @@ public:
     bool isNumber() const { return kind() == Kind::Integer || kind() == Kind::Double; }
 
     QString toText() const;
+    // The text a text value holds (only for isText()).
+    const QString& text() const { return std::get<QString>(mData); }
     qint64 toInteger() const;   // texts read as modConvert.AlphaToInt does
     double toDouble() const;
     bool toBoolean() const;     // texts read as modConvert.AlphaToBoolean does
@@ -54,3 +57,5 @@ public:
 private:
     std::variant<std::monostate, QString, qint64, double, bool, ReportDate, Color, std::shared_ptr<ReportObject>> mData;
 };
+// Every kind it holds may be moved in memory as bytes, so lists of values grow by realloc.
+Q_DECLARE_TYPEINFO(ReportValue, Q_RELOCATABLE_TYPE);

@@ -9,6 +9,9 @@
 // Readers never fail: what they cannot read gives 0, false, black or the cleared date.
 // No NaN, infinity or value beyond 64 bits is ever cast to an integer: such values are
 // held at the nearest end of the range (NaN reads as 0).
+//
+// The parsing of typed input (StrToFloat, StrToInt, StrToDateTime, StrIsZero) follows the
+// regional settings of ReportRun.
 
 #include <QString>
 #include <optional>
@@ -38,5 +41,11 @@ QString HexStringToBinary(const QString& text);
 double ReadNumber(const QString& text);
 // A double cut toward zero into 64 bits: NaN gives 0, values beyond the range its ends.
 qint64 FloatToInt64(double value);
+
+// ---- typed input (regional settings) ----------------------------------------------------
+bool StrIsZero(const QString& text);
+ReportDate StrToDateTime(const QString& text);
+double StrToFloat(const QString& text);
+qint64 StrToInt(const QString& text, qint64 defaultValue);
 
 }  // namespace modConvert

@@ -80,8 +80,10 @@ bool IsFolderOrVolume(const FolderItem& item) {
     return item.parent().isNone() && !item.child(QStringLiteral("test")).isNone();
 }
 
-bool IsEmptyRecordSet(const RecordSet* records) {
-    return !records || (records->BeforeFirstRow() && records->AfterLastRow());
+bool IsEmptyRecordSet(RecordSet* records) {
+    if (!records) return true;
+    if (!records->AfterLastRow()) return false;
+    return records->BeforeFirstRow() || (records->isComplete() && records->RecordCount() == 0);
 }
 
 }  // namespace modExtends

@@ -42,8 +42,9 @@ QString Data_AbsolutePath(const FolderItem& item);
 QString Data_FileName(const FolderItem& item);
 // True for an existing folder, and for the root folder.
 bool IsFolderOrVolume(const FolderItem& item);
-// True for none, and for a record set with no rows.
-bool IsEmptyRecordSet(const RecordSet* records);
+// True for none, and for a record set with no rows. (The platform's record set marks an
+// empty result as after its last row only, so the row count decides there.)
+bool IsEmptyRecordSet(RecordSet* records);
 
 // Whether the caller runs on the application's main thread.
 bool IsMainThread();

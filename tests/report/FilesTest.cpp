@@ -1,6 +1,7 @@
 // Paths, folders and files: Windows path texts, folders created only where safe, trees
 // deleted without following links, files replaced whole.
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -8,6 +9,8 @@
 #include <QThread>
 #include <QWidget>
 
+#include "platform/db/RecordSet.h"
+#include "platform/db/SQLite3Database.h"
 #include "report/util/modDialogs.h"
 #include "report/util/modExtends.h"
 #include "report/util/modFiles.h"
@@ -201,6 +204,15 @@ TEST(ReportFiles, ReplacingAndCreatingFiles) {
     EXPECT_FALSE(modExtends::IsFolderOrVolume(target));
     EXPECT_FALSE(modExtends::IsFolderOrVolume(FolderItem::fromNative(dir.filePath("nope"))));
     EXPECT_TRUE(modExtends::IsEmptyRecordSet(nullptr));
+    SQLite3Database db;
+    ASSERT_TRUE(db.Connect());
+    EXPECT_FALSE(modExtends::IsEmptyRecordSet(db.SQLSelect("SELECT 1").get()));
+    EXPECT_TRUE(modExtends::IsEmptyRecordSet(db.SQLSelect("SELECT 1 WHERE 0").get()));
+    // A set read to its end is not empty.
+    auto one = db.SQLSelect("SELECT 1");
+    one->MoveNext();
+    EXPECT_TRUE(one->AfterLastRow());
+    EXPECT_FALSE(modExtends::IsEmptyRecordSet(one.get()));
 }
 
 TEST(ReportDialogs, SaveDialogAddsTheExtension) {
