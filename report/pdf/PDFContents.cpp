@@ -115,20 +115,12 @@ void contentsRectPath(QByteArray& piece, float x, float y, float w, float h) {
 }  // namespace
 
 void CQULPDF_Contents::addRect(float x, float y, float w, float h, float penWidth, const Color& penColor) {
-    QByteArray piece;
-    shapeStart(piece, penWidth, penColor, nullptr);
-    contentsRectPath(piece, x, y, w, h);
-    piece += "s\r\n";
-    mData += piece;
+    shape(penWidth, penColor, nullptr, [&](QByteArray& piece) { contentsRectPath(piece, x, y, w, h); });
 }
 
 void CQULPDF_Contents::addFilledRect(float x, float y, float w, float h, float penWidth, const Color& penColor,
                                      const Color& fillColor) {
-    QByteArray piece;
-    shapeStart(piece, penWidth, penColor, &fillColor);
-    contentsRectPath(piece, x, y, w, h);
-    piece += "b\r\n";
-    mData += piece;
+    shape(penWidth, penColor, &fillColor, [&](QByteArray& piece) { contentsRectPath(piece, x, y, w, h); });
 }
 
 namespace {
@@ -164,36 +156,29 @@ void contentsRoundRectPath(QByteArray& piece, float x, float y, float w, float h
 
 void CQULPDF_Contents::addRoundRect(float x, float y, float w, float h, float cw, float ch, float penWidth,
                                     const Color& penColor) {
-    QByteArray piece;
-    shapeStart(piece, penWidth, penColor, nullptr);
-    contentsRoundRectPath(piece, x, y, w, h, cw, ch);
-    piece += "s\r\n";
-    mData += piece;
+    shape(penWidth, penColor, nullptr, [&](QByteArray& piece) { contentsRoundRectPath(piece, x, y, w, h, cw, ch); });
 }
 
 void CQULPDF_Contents::addFilledRoundRect(float x, float y, float w, float h, float cw, float ch, float penWidth,
                                           const Color& penColor, const Color& fillColor) {
-    QByteArray piece;
-    shapeStart(piece, penWidth, penColor, &fillColor);
-    contentsRoundRectPath(piece, x, y, w, h, cw, ch);
-    piece += "b\r\n";
-    mData += piece;
+    shape(penWidth, penColor, &fillColor, [&](QByteArray& piece) { contentsRoundRectPath(piece, x, y, w, h, cw, ch); });
 }
 
 void CQULPDF_Contents::addOval(float x, float y, float w, float h, float penWidth, const Color& penColor) {
-    QByteArray piece;
-    shapeStart(piece, penWidth, penColor, nullptr);
-    contentsOvalPath(piece, x, y, w, h);
-    piece += "s\r\n";
-    mData += piece;
+    shape(penWidth, penColor, nullptr, [&](QByteArray& piece) { contentsOvalPath(piece, x, y, w, h); });
 }
 
 void CQULPDF_Contents::addFilledOval(float x, float y, float w, float h, float penWidth, const Color& penColor,
                                      const Color& fillColor) {
+    shape(penWidth, penColor, &fillColor, [&](QByteArray& piece) { contentsOvalPath(piece, x, y, w, h); });
+}
+
+void CQULPDF_Contents::shape(float penWidth, const Color& penColor, const Color* fillColor,
+                             const std::function<void(QByteArray&)>& path) {
     QByteArray piece;
-    shapeStart(piece, penWidth, penColor, &fillColor);
-    contentsOvalPath(piece, x, y, w, h);
-    piece += "b\r\n";
+    shapeStart(piece, penWidth, penColor, fillColor);
+    path(piece);
+    piece += fillColor ? "b\r\n" : "s\r\n";
     mData += piece;
 }
 

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -154,6 +155,8 @@ private:
     void penColorLine(QByteArray& piece, const Color& color);
     void fillColorLine(QByteArray& piece, const Color& color);
     void shapeStart(QByteArray& piece, float penWidth, const Color& penColor, const Color* fillColor);
+    // One shape: colour and width lines, the path, then "s" (stroke) or "b" (fill and stroke).
+    void shape(float penWidth, const Color& penColor, const Color* fillColor, const std::function<void(QByteArray&)>& path);
     void polygon(const QVector<float>& points, float penWidth, const Color& penColor, const Color* fillColor);
     // The colour text of the colour met last, so a run in one colour formats it once.
     const QByteArray& colourText(const Color& color);
