@@ -1,6 +1,5 @@
 #include "formattedtext/FTBase.h"
 
-#include "formattedtext/FTDocument.h"
 #include "formattedtext/FTOwner.h"
 #include "platform/Exceptions.h"
 
