@@ -27,7 +27,7 @@ TEST_F(Content, NewParagraphHoldsOneEmptyRun) {
     EXPECT_EQ(p->getLength(), 0);
     EXPECT_EQ(p->getItem(0)->getParagraph(), p);
     EXPECT_EQ(p->getItem(1), nullptr);
-    EXPECT_EQ(p->pa.alignment, 1);
+    EXPECT_EQ(p->pa->alignment, 1);
     EXPECT_TRUE(p->isDirty());
 }
 
