@@ -14,6 +14,11 @@ FTBase::FTBase(FTOwner* control, const std::shared_ptr<FTDocument>& document)
 
 FTBase::~FTBase() = default;
 
+const std::any& FTTag::none() {
+    static const std::any empty;
+    return empty;
+}
+
 void FTBase::copy(FTBase& target) const { target.tag = tag; }
 
 void FTBase::setParent(FTOwner* control) {

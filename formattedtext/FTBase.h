@@ -12,8 +12,39 @@
 
 #include <any>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 class QDomElement;
+
+// The value an owner attaches to a model object, kept apart: most objects carry none, and
+// then it costs a pointer. Read as a std::any (std::any_cast<T>(object.tag)) or through
+// get<T>(); assigned any value; a copy copies the value.
+class FTTag {
+public:
+    FTTag() = default;
+    FTTag(const FTTag& other) : value(other.value ? std::make_unique<std::any>(*other.value) : nullptr) {}
+    FTTag& operator=(const FTTag& other) {
+        if (this != &other) value = other.value ? std::make_unique<std::any>(*other.value) : nullptr;
+        return *this;
+    }
+    template <class T, class = std::enable_if_t<!std::is_same_v<std::decay_t<T>, FTTag>>>
+    FTTag& operator=(T&& newValue) {
+        value = std::make_unique<std::any>(std::forward<T>(newValue));
+        return *this;
+    }
+    bool has_value() const { return value && value->has_value(); }
+    operator const std::any&() const { return value ? *value : none(); }
+    // The value when it is a T, else null.
+    template <class T>
+    T* get() {
+        return value ? std::any_cast<T>(value.get()) : nullptr;
+    }
+
+private:
+    static const std::any& none();
+    std::unique_ptr<std::any> value;
+};
 
 class FTBase {
 public:
@@ -43,7 +74,7 @@ public:
     std::shared_ptr<FTDocument> requireDoc() const;  // throws NilObjectException when missing
 
     // The owner's value; the script editor keeps a std::shared_ptr<FTScriptTag> here.
-    std::any tag;
+    FTTag tag;
 
 protected:
     FTOwnerLink parentControl;
