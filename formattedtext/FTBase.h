@@ -11,6 +11,7 @@
 #include "formattedtext/FTOwnerLink.h"
 
 #include <any>
+#include <atomic>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -46,6 +47,38 @@ private:
     std::unique_ptr<std::any> value;
 };
 
+// A model object's link to its document: a slot, which the document's own link makes,
+// holding a weak pointer to the document and counting its links, so that a link is one
+// pointer wide (a long text holds millions). lock() answers null once the document went.
+class FTDocumentLink {
+public:
+    FTDocumentLink() = default;
+    FTDocumentLink(const std::shared_ptr<FTDocument>& document) { *this = document; }
+    FTDocumentLink(const FTDocumentLink& other) noexcept : slot(other.slot) { hold(); }
+    FTDocumentLink& operator=(const FTDocumentLink& other) noexcept {
+        FTDocumentLink copy(other);
+        std::swap(slot, copy.slot);
+        return *this;
+    }
+    FTDocumentLink& operator=(const std::shared_ptr<FTDocument>& document);  // FTDocument.cpp
+    ~FTDocumentLink() { reset(); }
+    std::shared_ptr<FTDocument> lock() const { return slot ? slot->document.lock() : nullptr; }
+    void reset() {
+        if (slot && slot->links.fetch_sub(1, std::memory_order_acq_rel) == 1) delete slot;
+        slot = nullptr;
+    }
+
+private:
+    struct Slot {
+        std::weak_ptr<FTDocument> document;
+        std::atomic<long> links{1};
+    };
+    void hold() {
+        if (slot) slot->links.fetch_add(1, std::memory_order_relaxed);
+    }
+    Slot* slot = nullptr;
+};
+
 class FTBase {
 public:
     FTBase() = default;
@@ -78,7 +111,8 @@ public:
 
 protected:
     FTOwnerLink parentControl;
-    std::weak_ptr<FTDocument> doc;
+    FTDocumentLink doc;
 
     friend class FTDocument;
+    friend class FTDocumentLink;
 };

@@ -19,6 +19,34 @@
 
 FTDocument::FTDocument(FTOwner* control) : FTBase(control) {}
 
+FTDocumentLink& FTDocumentLink::operator=(const std::shared_ptr<FTDocument>& document) {
+    if (!document) {
+        reset();
+        return *this;
+    }
+    // The document's own link holds the slot its objects share; a document whose own link
+    // names another document (or none) gets a slot of this link's own.
+    FTDocumentLink& own = document->doc;
+    if (&own == this) {
+        if (!slot || slot->document.lock() != document) {
+            reset();
+            slot = new Slot{document};
+        }
+        return *this;
+    }
+    if (own.slot && own.slot->document.lock() == document) {
+        if (slot != own.slot) {
+            reset();
+            slot = own.slot;
+            hold();
+        }
+    } else {
+        reset();
+        slot = new Slot{document};
+    }
+    return *this;
+}
+
 FTDocument::~FTDocument() { releaseThreads(); }
 
 std::shared_ptr<FTDocument> FTDocument::create(FTOwner* control, const Color& borderColor) {
