@@ -31,6 +31,7 @@
 // FTParagraphXml.cpp (the XML format).
 
 #include "formattedtext/FTBase.h"
+#include "formattedtext/FTLazyList.h"
 #include "formattedtext/FTUtilities.h"
 
 #include <QImage>
@@ -482,9 +483,9 @@ public:
 
     // ---- fields -------------------------------------------------------------------------------------
     std::vector<std::shared_ptr<FTObject>> items;
-    std::vector<std::shared_ptr<FTLine>> lines;
-    std::vector<std::shared_ptr<FTParagraphProxy>> proxies;
-    std::vector<std::shared_ptr<FTTabStop>> tabStops;
+    FTLazyList<std::shared_ptr<FTLine>> lines;
+    FTLazyList<std::shared_ptr<FTParagraphProxy>> proxies;
+    FTLazyList<std::shared_ptr<FTTabStop>> tabStops;
     double height = -1.0;
     double afterParagraphSpaceCache = -1.0;
     double beforeParagraphSpaceCache = -1.0;

@@ -88,7 +88,9 @@ void FTParagraph::detachProxies() {
     proxies.clear();
 }
 
-void FTParagraph::removeProxy(FTInt proxyId) { FTParagraphProxy::removeFrom(proxies, proxyId); }
+void FTParagraph::removeProxy(FTInt proxyId) {
+    if (!proxies.empty()) FTParagraphProxy::removeFrom(proxies.edit(), proxyId);
+}
 
 std::shared_ptr<FTParagraphProxy> FTParagraph::getProxyItem(FTInt index) const {
     if (index < 0 || index >= getProxyItemCount()) throwOutOfBounds(index, getProxyItemCount());
