@@ -20,6 +20,20 @@ RowSource::Step MemoryRowSource::step(RowStore& out) {
     return Step::Row;
 }
 
+long long RowSource::skip(long long n) {
+    RowStore scratch(columnCount());
+    long long i = 0;
+    for (; i < n; ++i) {
+        if (step(scratch) != Step::Row) {
+            scratch.abandonRow();
+            break;
+        }
+        scratch.endRow();
+        if (scratch.rowCount() > 256) scratch.keepLastRow();
+    }
+    return i;
+}
+
 // ---- RecordSet ----------------------------------------------------------------------------
 
 RecordSet::RecordSet(std::unique_ptr<RowSource> source, Retention retention)
@@ -45,6 +59,17 @@ RecordSet::~RecordSet() = default;
 
 bool RecordSet::stepOne() {
     if (mState != State::Open) return false;
+    if (mPaused) {
+        // Back to where the window ends.
+        mPaused = false;
+        if (!mSource->rewind() || mSource->skip(stored()) != stored()) {
+            finishSource(State::Failed);
+            return false;
+        }
+    }
+    if (mRetention == Retention::Window && !mFillingWindow && mStore.rowCount() >= 64 && mStore.rowCount() % 64 == 0 &&
+        mStore.bytesHeld() > mWindowBytes)
+        dropWindow();
     if (mRetention == Retention::ForwardOnly && mStore.rowCount() > 1 && !mBeforeFirst && !mAfterLast &&
         mRow == stored() - 1) {
         // Only the current row stays; its values moved, so it is decoded again.
@@ -53,11 +78,66 @@ bool RecordSet::stepOne() {
         decodeAt(mRow, positionOf(mRow));
     }
     switch (mSource->step(mStore)) {
-    case RowSource::Step::Row: mStore.endRow(); return true;
-    case RowSource::Step::Done: finishSource(State::Complete); return false;
+    case RowSource::Step::Row:
+        mStore.endRow();
+        mKnown = std::max(mKnown, stored());
+        return true;
+    case RowSource::Step::Done:
+        mTotal = stored();
+        finishSource(State::Complete);
+        return false;
     case RowSource::Step::Failed: mStore.abandonRow(); finishSource(State::Failed); return false;
     }
     return false;
+}
+
+// Lets every row but the last go; the current row stays when it is that one.
+void RecordSet::dropWindow() {
+    const long long last = stored() - 1;
+    const bool keepCurrent = !mAfterLast && !mBeforeFirst && mRow == last;
+    mWindowRows = std::max(mWindowRows, mStore.rowCount());
+    mBase = last;
+    mStore.keepLastRow();
+    if (keepCurrent) {
+        decodeAt(last, positionOf(last));
+    } else if (!mAfterLast && !mBeforeFirst) {
+        // Its values went with the window: no current row until the next move.
+        mRow = -1;
+        mBeforeFirst = true;
+        mValues.clear();
+    }
+}
+
+bool RecordSet::rewindTo(long long row) {
+    // Half a window before the row and half after (a quarter each of the largest window
+    // held), so that the new window stays under the budget and keeps the row.
+    const long long around = std::max<long long>(mWindowRows / 4, 1);
+    if (!mSource || (mState != State::Open && mState != State::Complete) || !mSource->rewind()) return false;
+    mPaused = false;
+    mStore.clear();
+    mValues.clear();
+    mRow = -1;
+    mBeforeFirst = true;
+    mAfterLast = false;
+    mState = State::Open;
+    mBase = std::max<long long>(0, row - around);
+    if (mSource->skip(mBase) != mBase) {
+        finishSource(mSource->errorCode() ? State::Failed : State::Complete);
+        return false;
+    }
+    // The row and the rows after it up to a window (sized by the windows before, so it is
+    // never dropped while it fills), then the file is let go.
+    mFillingWindow = true;
+    while (stored() <= row + around)
+        if (!stepOne()) break;
+    mFillingWindow = false;
+    if (mState == State::Open) {
+        mSource->pause();
+        mPaused = true;
+    }
+    if (row < mBase || row >= stored()) return false;
+    decodeAt(row, positionOf(row));
+    return true;
 }
 
 void RecordSet::finishSource(State to) {
@@ -123,7 +203,7 @@ bool RecordSet::GoToRow(long long row1) {
     const long long row = row1 - 1;
     const bool onRow = !mAfterLast && !mBeforeFirst;
     if (onRow && row == mRow) return true;
-    if (row < mBase) return false;  // ForwardOnly: not kept
+    if (row < mBase) return mRetention == Retention::Window && rewindTo(row);  // ForwardOnly: not kept
     if (onRow && row == mRow + 1 && row < stored()) {
         decodeAt(row, mNextPos);
         return true;
@@ -133,8 +213,20 @@ bool RecordSet::GoToRow(long long row1) {
             if (!MoveNext()) return false;
         return !mAfterLast;
     }
+    const bool resumed = mPaused;
     while (stored() <= row)
         if (!stepOne()) return false;
+    if (resumed && mTotal >= 0) {
+        // A Window of a counted result went on from where it paused: it reads a little
+        // further and lets the file go again, as after a move back.
+        const long long ahead = row + std::max<long long>(mWindowRows / 4, 1);
+        while (mState == State::Open && stored() <= ahead && mStore.bytesHeld() < mWindowBytes / 4 * 3 && stepOne()) {}
+        if (mState == State::Open) {
+            mSource->pause();
+            mPaused = true;
+        }
+    }
+    if (row < mBase) return false;
     decodeAt(row, positionOf(row));
     return true;
 }
@@ -146,6 +238,7 @@ long long RecordSet::CurrentRow() const {
 }
 
 long long RecordSet::RecordCount() {
+    if (mTotal >= 0) return mTotal;
     if (mState != State::Open) return stored();
     if (mRetention == Retention::ForwardOnly) {
         if (mCounted < 0) mCounted = mSource->countAll();

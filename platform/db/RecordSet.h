@@ -7,6 +7,10 @@
 // caller asks for a row it has not seen yet, or for RecordCount, which steps to the end.
 // A ForwardOnly record set keeps no more than the current row and the one before it, and
 // counts by asking the source (a read-only query runs once more, stepped without reading).
+// A Window record set keeps about kWindowBytes of rows, those up to the last one stepped;
+// a move to a row before them runs the source again from its start (a read-only query
+// runs once more), passing over the rows before a new window around that row without
+// keeping them, and then lets the statement go until it is needed further on.
 //
 // States:
 //   Open      the source may have more rows (stepped < total, unknown total)
@@ -33,6 +37,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -56,6 +61,15 @@ public:
     // The total number of rows, counted without handing them over (a second run of a
     // read-only query), or -1 when the source cannot.
     virtual long long countAll() { return -1; }
+    // Starts again from the first row (a read-only query runs again, its parameters as
+    // before); false when the source cannot.
+    virtual bool rewind() { return false; }
+    // Passes over up to n rows without handing them over; answers how many there were
+    // (fewer at the end, or after a failure: see errorCode).
+    virtual long long skip(long long n);
+    // Lets go of what the source holds between rows (a statement's read of the file) until
+    // the next rewind.
+    virtual void pause() {}
     // After Step::Failed: what went wrong (a source whose connection closed fails its
     // next step with code 21).
     virtual int errorCode() const { return 0; }
@@ -85,7 +99,12 @@ public:
     // once): moves further back fail, a move past the end leaves the record set after its
     // last row, and RecordCount
     // asks the source to count (see RowSource::countAll) instead of keeping the rows.
-    enum class Retention { AllRows, ForwardOnly };
+    // Window keeps about kWindowBytes of rows and steps the source again for rows before
+    // them (see the file comment); for the results of read-only queries.
+    enum class Retention { AllRows, ForwardOnly, Window };
+    static constexpr std::size_t kWindowBytes = std::size_t(32) << 20;
+    // The budget of a Window record set's rows (kWindowBytes unless set).
+    void SetWindowBytes(std::size_t bytes) { mWindowBytes = bytes; }
 
     // Steps the source once so that the record set stands on its first row. Check
     // Error() afterwards: a failing first step leaves it Failed and AfterLast.
@@ -134,7 +153,11 @@ public:
     long long RecordCount();
     // Rows stepped so far, without stepping.
     long long rowsStepped() const { return mBase + mStore.rowCount(); }
-    bool isComplete() const { return mState == State::Complete; }
+    // Rows known to be there: the most ever stepped (a Window record set that went back
+    // holds fewer), without stepping.
+    long long rowsKnown() const { return std::max(mKnown, rowsStepped()); }
+    // Every row has been counted: the source reported its end.
+    bool isComplete() const { return mState == State::Complete || mTotal >= 0; }
 
     // ---- fields of the current row --------------------------------------------------------
     // 1-based column; throws OutOfBoundsException for a column outside 1..FieldCount().
@@ -155,6 +178,9 @@ public:
 private:
     enum class State { Open, Complete, Failed, Closed };
     bool stepOne();
+    // Window: steps the source again up to a window around row (below mBase).
+    bool rewindTo(long long row);
+    void dropWindow();
     void finishSource(State to);
     void decodeAt(long long row, RowStore::Position pos);
     void checkColumn(int column0) const;
@@ -166,6 +192,12 @@ private:
     Retention mRetention;
     long long mBase = 0;                       // rows dropped before the store's first (ForwardOnly)
     long long mCounted = -1;                   // the source's own count, once asked
+    long long mTotal = -1;                     // the row count once the source reported its end
+    long long mKnown = 0;                      // the most rows ever stepped
+    bool mPaused = false;                      // Window: the source let go; rewind before stepping
+    long long mWindowRows = 0;                 // Window: the most rows a window held
+    std::size_t mWindowBytes = kWindowBytes;
+    bool mFillingWindow = false;               // Window: reading a new window after a move back
     int mColumnCount = 0;
     QStringList mNames, mDeclaredTypes, mTableNames, mOriginNames, mDatabaseNames;
     RowStore mStore;

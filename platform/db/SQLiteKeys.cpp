@@ -18,6 +18,8 @@ bool SQLiteConnection::SetKey(const DatabaseKey& key) {
     QString why;
     auto bytes = keyBytes(key, &why);
     if (!bytes) return failMisuse(why);
+    // Before the key: a keyed file's sorts stay in memory (SQLiteHandle.h).
+    SortStorage::spillToFiles(*mHandle, false);
     const int rc = sqlite3_key_v2(mHandle->db(), "main", bytes->constData(), int(bytes->size()));
     wipe(*bytes);
     if (rc != SQLITE_OK) return fail(rc);
@@ -42,6 +44,15 @@ bool SQLiteConnection::AttachDatabase(const QString& file, const QString& schema
 bool SQLiteConnection::AttachDatabase(const QString& file, const QString& schemaName, const DatabaseKey& key) {
     QByteArray bytes;  // empty: the attached file is not encrypted
     if (!key.isEmpty()) {
+        if (!requireOpen()) return false;
+        // Its sorts must stay in memory too; a connection that holds temporary tables
+        // keeps its setting, since changing it would drop them.
+        long long tempObjects = -1;
+        if (const std::unique_ptr<RecordSet> temp = SQLSelect(QStringLiteral("SELECT count(*) FROM temp.sqlite_master;"))) {
+            tempObjects = temp->IdxField(1).IntegerValue();
+            temp->Close();  // the engine changes the setting only while nothing reads
+        }
+        if (tempObjects == 0) SortStorage::spillToFiles(*mHandle, false);
         QString why;
         auto b = keyBytes(key, &why);
         if (!b) return failMisuse(why);

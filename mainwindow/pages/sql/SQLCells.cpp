@@ -210,7 +210,8 @@ void SQLPage::refreshAfterWrite(const CellData& d) {
     }
     if (rerun) {
         const qint64 h = grid->HScrollBarValue(), v = grid->VScrollBarValue();
-        PerformSQLQuery(text, QueryRows::kRunAsTyped);
+        // As far as the grid is scrolled, so that it can stay there.
+        PerformSQLQuery(text, QueryRows::kRunAsTyped, v + QueryRows::kFirstRows);
         grid->SetScrollbarValues(h, v);
         return;
     }
