@@ -78,8 +78,65 @@ function(tabloria_autogen_tracks_sources target sources)
   endif()
 endfunction()
 
+# The layers (DESIGN.md "Layers"): the folders each library's files may include besides its
+# own. A library compiles against one folder of its own, include/<library>/ in the build
+# folder, holding a link to each of those folders and to its own, and against nothing else
+# of the tree: an include that goes sideways or up does not compile. Its interface carries no
+# include path, so what links it sees no more of the tree than it had. The composition root,
+# the program, the tests, the benchmarks and the tools see the whole tree.
+set(_below_app platform schema rtf readers controls formattedtext editors)
+set(TABLORIA_MAY_INCLUDE_platform "")
+set(TABLORIA_MAY_INCLUDE_schema platform)
+set(TABLORIA_MAY_INCLUDE_rtf platform)
+set(TABLORIA_MAY_INCLUDE_readers platform)
+set(TABLORIA_MAY_INCLUDE_controls platform schema)
+set(TABLORIA_MAY_INCLUDE_formattedtext platform rtf)
+set(TABLORIA_MAY_INCLUDE_editors platform rtf formattedtext)
+set(TABLORIA_MAY_INCLUDE_app ${_below_app})
+set(TABLORIA_MAY_INCLUDE_report ${_below_app} app)
+# The windows: none of them includes another.
+foreach(_window mainwindow designers records maintenance transfer scripting printing)
+  set(TABLORIA_MAY_INCLUDE_${_window} ${_below_app} app report)
+endforeach()
+set(TABLORIA_MAY_INCLUDE_wiring WHOLE_TREE)
+
+# tabloria_sees_whole_tree(<target>): <target> may include any folder.
+function(tabloria_sees_whole_tree target)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+endfunction()
+
+# The include folder of library <name>: links made at configure time, stale ones removed.
+# Paths stay under the build folder, so compile lines are the same in every clone (ccache).
+function(tabloria_layer_includes name)
+  if(NOT DEFINED TABLORIA_MAY_INCLUDE_${name})
+    message(FATAL_ERROR "The library ${name} has no layer: add TABLORIA_MAY_INCLUDE_${name} "
+                        "to cmake/Tabloria.cmake with the folders it may include.")
+  endif()
+  if(TABLORIA_MAY_INCLUDE_${name} STREQUAL "WHOLE_TREE")
+    tabloria_sees_whole_tree(${name})
+    return()
+  endif()
+  set(_dir ${CMAKE_BINARY_DIR}/include/${name})
+  set(_folders ${name} ${TABLORIA_MAY_INCLUDE_${name}})
+  file(MAKE_DIRECTORY ${_dir})
+  file(GLOB _links LIST_DIRECTORIES true ${_dir}/*)
+  foreach(_link ${_links})
+    get_filename_component(_folder ${_link} NAME)
+    if(NOT _folder IN_LIST _folders)
+      file(REMOVE ${_link})  # removes the link, never what it points to
+    endif()
+  endforeach()
+  foreach(_folder ${_folders})
+    if(EXISTS ${CMAKE_SOURCE_DIR}/${_folder})
+      file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${_folder} ${_dir}/${_folder} SYMBOLIC)
+    endif()
+  endforeach()
+  target_include_directories(${name} PRIVATE ${_dir})
+endfunction()
+
 # tabloria_library(<folder> [PUBLIC deps...] [PRIVATE deps...])
-# Builds <folder>/**.cpp into a static library named after the folder.
+# Builds <folder>/**.cpp into a static library named after the folder. Link only the
+# libraries whose headers the folder includes.
 function(tabloria_library name)
   cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
@@ -87,7 +144,7 @@ function(tabloria_library name)
        ${CMAKE_SOURCE_DIR}/${name}/*.qrc)
   add_library(${name} STATIC ${_sources})
   tabloria_autogen_tracks_sources(${name} "${_sources}")
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  tabloria_layer_includes(${name})
   target_compile_options(${name} PRIVATE ${TABLORIA_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
   tabloria_use_pch(${name})

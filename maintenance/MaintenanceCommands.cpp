@@ -8,7 +8,7 @@
 #include "maintenance/MaintenanceHost.h"
 #include "maintenance/MaintenanceSupport.h"
 #include "maintenance/SqlImport.h"
-#include "maintenance/Verify.h"
+#include "maintenance/Vacuum.h"
 #include "maintenance/WAttachments.h"
 #include "maintenance/WSettings.h"
 #include "platform/UiService.h"
@@ -42,7 +42,7 @@ const Command kCommands[] = {
     {"DatabaseLoadSQLiteExtension", &Extensions::LoadSQLiteExtension},
     {"DatabaseSettings", &settings},
     {"DatabaseAttachments", &DatabaseAttachments},
-    {"DatabaseVacuum", &Verify::DoPanelVacuum, "run VACUUM"},
+    {"DatabaseVacuum", &Vacuum::DoPanelVacuum, "run VACUUM"},
 };
 
 const Command* find(const QString& item) {

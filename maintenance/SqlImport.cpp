@@ -10,7 +10,6 @@
 #include "maintenance/MaintenanceHooks.h"
 #include "maintenance/MaintenanceHost.h"
 #include "maintenance/MaintenanceSupport.h"
-#include "maintenance/SqlScriptReader.h"
 #include "platform/Exceptions.h"
 #include "platform/HookTable.h"
 #include "platform/UiService.h"
@@ -18,6 +17,7 @@
 #include "platform/db/NimbraServer.h"
 #include "platform/db/SQLite3Database.h"
 #include "platform/db/SqlScan.h"
+#include "readers/SqlScriptReader.h"
 
 static_assert(HookTable::HoldsOnly<MaintenanceHooks>(MaintenanceHooks::kHookCount), "every hook is named in forEach");
 

@@ -19,7 +19,6 @@
 #include "platform/db/SqlValue.h"
 
 class Database;
-class DBPage;
 class LuaScript;
 class RecordSet;
 class WDatabase;
@@ -78,10 +77,6 @@ struct MainWindowHooks {
                        HeldRows held)>
         ShowExport;
 
-    // The page class of a page index whose panel lives beside the main window (Verify,
-    // Analyze, Chart); null keeps the page's placeholder.
-    std::function<std::unique_ptr<DBPage>(WDatabase& window, int index)> MakePage;
-
     static MainWindowHooks& instance();
 
     // The hook, or NilObjectException naming it when it is unset.
@@ -110,7 +105,6 @@ struct MainWindowHooks {
         visit("RecordEditor", RecordEditor);
         visit("ShowBLOBPreview", ShowBLOBPreview);
         visit("ShowExport", ShowExport);
-        visit("MakePage", MakePage);
     }
-    static constexpr int kHookCount = 17;
+    static constexpr int kHookCount = 16;
 };

@@ -152,29 +152,16 @@ void WDatabase::createHelperDatabase() {
     }
 }
 
-// Extensions load through the maintenance hook; unset, each library that would have been
-// loaded is named in the log.
+// Extensions load through the maintenance commands, which log each library they load.
 void WDatabase::LoadExtensions() {
-    if (const auto& load = MainWindowHooks::instance().LoadExtensions) return load(*this);
-    const QString folder = Utils::PathToFolderItem(Pref::Get(QStringLiteral("PATH_SQLITE_EXTENSIONS")).toString());
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
-    for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::Files, QDir::Name)) {
-        if (!entry.fileName().endsWith(QLatin1String(".so"), Qt::CaseInsensitive)) continue;
-        AddLog(QStringLiteral("Extension %1 not loaded: loading extensions is not built yet.").arg(entry.fileName()));
-    }
+    MainWindowHooks::need(MainWindowHooks::instance().LoadExtensions, "LoadExtensions")(*this);
 }
 
 void WDatabase::RegisterScriptEngine() {
-    const auto& hook = MainWindowHooks::instance().RegisterScriptClasses;
-    if (hook) {
-        hook(*Lua(), db.get());
-        return;
-    }
-    AddLog(QStringLiteral("Scripts run without the Database object: the script classes are not built yet."));
+    MainWindowHooks::need(MainWindowHooks::instance().RegisterScriptClasses, "RegisterScriptClasses")(*Lua(), db.get());
 }
 
-// The first startup note by name is shown in a note window (the Design page's OpenNote);
-// while that window is not built, the log names the note that would have opened.
+// The first startup note by name is shown in a note window (the Design page's OpenNote).
 void WDatabase::OpenStartupNote() {
     if (!db) return;
     StatementProgress reading(this, db.get(), QStringLiteral("Reading the startup note..."));
@@ -218,8 +205,7 @@ void WDatabase::Close() {
     db.reset();
     if (App::exists()) App::instance().BuildRecentMenu();
     if (!file.isEmpty()) {
-        if (const auto& save = MainWindowHooks::instance().SavePositionForFile) save(*this, file);
-        else qInfo("The window's position is not stored: the window-position store is not built yet.");
+        MainWindowHooks::need(MainWindowHooks::instance().SavePositionForFile, "SavePositionForFile")(*this, file);
     }
     if (WindowMenuManager::Count() == 0 && QuitApplication) QuitApplication();
 }

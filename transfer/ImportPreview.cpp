@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "maintenance/CSVParser.h"
+#include "readers/CSVParser.h"
 #include "transfer/ImportRun.h"
 
 namespace ImportPreview {

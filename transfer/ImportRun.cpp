@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "maintenance/CSVParser.h"
 #include "platform/db/Database.h"
 #include "platform/db/SQLite3Database.h"
 #include "platform/db/SQLite3VM.h"
+#include "readers/CSVParser.h"
 #include "schema/DatabaseExtensions.h"
 #include "transfer/ImportValues.h"
 #include "transfer/TransferProgress.h"

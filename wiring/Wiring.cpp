@@ -15,7 +15,6 @@
 #include "maintenance/MaintenanceCommands.h"
 #include "maintenance/MaintenanceHooks.h"
 #include "maintenance/MaintenanceHost.h"
-#include "maintenance/MaintenancePages.h"
 #include "platform/HookTable.h"
 #include "platform/UiService.h"
 #include "platform/db/Database.h"
@@ -62,7 +61,6 @@ void WireWindows() {
         WindowMaintenanceHost<WDatabase> host(w);
         Maintenance::LoadExtensions(host);
     };
-    window.MakePage = [](WDatabase& w, int index) { return Maintenance::MakePage(w, index); };
     window.TableDesigner = [](WDatabase& w, const QString& table) {
         WTable designer(w.db.get(), table, &w);
         return RunDesigner(w, designer);

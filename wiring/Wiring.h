@@ -18,7 +18,7 @@ namespace Wiring {
 // registered application object (App::instance()), its main window, and the help viewer.
 void WireApplication();
 // The main window's and the maintenance commands' hooks: designers, editors, viewers, the
-// maintenance commands and pages, the script classes, the import and export windows.
+// maintenance commands, the script classes, the import and export windows.
 void WireWindows();
 // Both.
 void WireProgram();

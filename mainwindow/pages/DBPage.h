@@ -5,8 +5,7 @@
 // entered, its code editor for the window's resize updates, and the schema changes it
 // follows. The window stays the coordinator; the pages do not know one another.
 //
-// Pages: 0 Design, 1 Data, 2 SQL, 3 Verify, 4 Analyze, 5 Chart, 6 Log. A page whose panel
-// is not built yet is a PlaceholderPage, which says what is missing.
+// Pages: 0 Design, 1 Data, 2 SQL, 3 Verify, 4 Analyze, 5 Chart, 6 Log.
 
 #include <QString>
 
@@ -32,8 +31,6 @@ public:
     virtual FormattedText* Editor() const { return nullptr; }
     // The schema of the window's database changed (StructModifiedCallback's kinds).
     virtual void StructureChanged(int kind) {}
-    // What of the page is not built yet, in words; empty for a complete page.
-    virtual QString Missing() const { return QString(); }
 
 protected:
     WDatabase& mWindow;

@@ -48,7 +48,7 @@ void step(lua_State* L, unsigned& steps, unsigned count = 1) {
     if (engine && engine->StopNow()) LuaScript::RaiseStop(L);
 }
 
-inline int uchar(char c) { return static_cast<unsigned char>(c); }
+inline int charByte(char c) { return static_cast<unsigned char>(c); }
 
 void prepare(MatchState& ms, lua_State* L, const char* s, std::size_t length) {
     ms.L = L;
@@ -123,11 +123,11 @@ int matchBracketClass(int c, const char* p, const char* ec) {
     while (++p < ec) {
         if (*p == kEsc) {
             p++;
-            if (matchClass(c, uchar(*p))) return sig;
+            if (matchClass(c, charByte(*p))) return sig;
         } else if (*(p + 1) == '-' && p + 2 < ec) {
             p += 2;
-            if (uchar(*(p - 2)) <= c && c <= uchar(*p)) return sig;
-        } else if (uchar(*p) == c) {
+            if (charByte(*(p - 2)) <= c && c <= charByte(*p)) return sig;
+        } else if (charByte(*p) == c) {
             return sig;
         }
     }
@@ -137,9 +137,9 @@ int matchBracketClass(int c, const char* p, const char* ec) {
 int singleMatch(int c, const char* p, const char* ep) {
     switch (*p) {
     case '.': return 1;  // any character
-    case kEsc: return matchClass(c, uchar(*(p + 1)));
+    case kEsc: return matchClass(c, charByte(*(p + 1)));
     case '[': return matchBracketClass(c, p, ep - 1);
-    default: return uchar(*p) == c;
+    default: return charByte(*p) == c;
     }
 }
 
@@ -164,7 +164,7 @@ const char* matchBalance(MatchState* ms, const char* s, const char* p) {
 
 const char* maxExpand(MatchState* ms, const char* s, const char* p, const char* ep) {
     std::ptrdiff_t i = 0;  // the most repetitions of the item
-    while (s + i < ms->srcEnd && singleMatch(uchar(*(s + i)), p, ep)) {
+    while (s + i < ms->srcEnd && singleMatch(charByte(*(s + i)), p, ep)) {
         step(ms->L, ms->steps);
         i++;
     }
@@ -181,7 +181,7 @@ const char* minExpand(MatchState* ms, const char* s, const char* p, const char* 
     for (;;) {
         const char* res = match(ms, s, ep + 1);
         if (res != nullptr) return res;
-        if (s < ms->srcEnd && singleMatch(uchar(*s), p, ep)) s++;  // one more repetition
+        if (s < ms->srcEnd && singleMatch(charByte(*s), p, ep)) s++;  // one more repetition
         else return nullptr;
     }
 }
@@ -234,14 +234,14 @@ init:  // tail calls become jumps
             if (*p != '[') luaL_error(ms->L, "missing '[' after '%%f' in pattern");
             const char* ep = classEnd(ms, p);
             const char previous = (s == ms->srcInit) ? '\0' : *(s - 1);
-            if (matchBracketClass(uchar(previous), p, ep - 1) || !matchBracketClass(uchar(*s), p, ep - 1))
+            if (matchBracketClass(charByte(previous), p, ep - 1) || !matchBracketClass(charByte(*s), p, ep - 1))
                 return nullptr;
             p = ep;
             goto init;
         }
         default:
-            if (std::isdigit(uchar(*(p + 1)))) {  // a capture's text again (%1-%9)
-                s = matchCapture(ms, s, uchar(*(p + 1)));
+            if (std::isdigit(charByte(*(p + 1)))) {  // a capture's text again (%1-%9)
+                s = matchCapture(ms, s, charByte(*(p + 1)));
                 if (s == nullptr) return nullptr;
                 p += 2;
                 goto init;
@@ -256,7 +256,7 @@ init:  // tail calls become jumps
     default:
     dflt: {  // a pattern item
         const char* ep = classEnd(ms, p);
-        const int m = s < ms->srcEnd && singleMatch(uchar(*s), p, ep);
+        const int m = s < ms->srcEnd && singleMatch(charByte(*s), p, ep);
         switch (*ep) {
         case '?': {
             const char* res;
@@ -405,7 +405,7 @@ void addS(MatchState* ms, luaL_Buffer* b, const char* s, const char* e) {
             luaL_addchar(b, news[i]);
         } else {
             i++;  // skip the escape
-            if (!std::isdigit(uchar(news[i]))) {
+            if (!std::isdigit(charByte(news[i]))) {
                 luaL_addchar(b, news[i]);
             } else if (news[i] == '0') {
                 luaL_addlstring(b, s, static_cast<std::size_t>(e - s));

@@ -8,9 +8,9 @@
 #include "controls/grid/InfiniteListBox.h"
 #include "controls/popover/PopOverControl.h"
 #include "editors/CodeEditField.h"
-#include "maintenance/AnalyzePage.h"
-#include "maintenance/AnalyzeSupport.h"
 #include "mainwindow/opcodes/Opcode.h"
+#include "mainwindow/pages/analyze/AnalyzePage.h"
+#include "mainwindow/pages/analyze/AnalyzeSupport.h"
 #include "platform/Color.h"
 #include "tests/maintenance/MaintenanceTestSupport.h"
 

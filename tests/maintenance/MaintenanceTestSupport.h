@@ -14,7 +14,6 @@
 #include "maintenance/MaintenanceCommands.h"
 #include "maintenance/MaintenanceHooks.h"
 #include "maintenance/MaintenanceHost.h"
-#include "maintenance/MaintenancePages.h"
 #include "platform/KeyState.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
 

@@ -7,12 +7,12 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include "app/util/ElapsedText.h"
 #include "controls/chrome/FooterCanvas.h"
 #include "editors/CodeEditField.h"
-#include "maintenance/ElapsedText.h"
-#include "maintenance/InternalSettings.h"
-#include "maintenance/Verify.h"
-#include "maintenance/VerifyPage.h"
+#include "mainwindow/pages/verify/InternalSettings.h"
+#include "mainwindow/pages/verify/Verify.h"
+#include "mainwindow/pages/verify/VerifyPage.h"
 #include "platform/db/ChangeScope.h"
 #include "schema/DatabaseExtensions.h"
 #include "tests/maintenance/MaintenanceTestSupport.h"

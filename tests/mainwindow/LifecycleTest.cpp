@@ -88,7 +88,7 @@ TEST(MainWindowLifecycle, EachWindowHasAHelperDatabaseOfItsOwn) {
     EXPECT_EQ(count(b), "0");
 }
 
-TEST(MainWindowLifecycle, OpenLogsWhatItCouldNotDoYet) {
+TEST(MainWindowLifecycle, OpenLoadsTheExtensionsAndShowsTheFirstStartupNote) {
     MainWindowFixture f;
     const QString path = f.file("notes.db");
     ASSERT_TRUE(MainWindowFixture::plainFile(path));
@@ -105,15 +105,18 @@ TEST(MainWindowLifecycle, OpenLogsWhatItCouldNotDoYet) {
         QFile file(f.home.extensions() + u'/' + QLatin1String(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
+    QStringList shown;
+    MainWindowHooks::instance().ShowStickyNote = [&](WDatabase&, const QString& title, const QString& text,
+                                                     const QString&) { shown << title + u'=' + text; };
     WDatabase* w = f.showFile(path);
     QCoreApplication::processEvents();  // the startup note opens once the window shows
     const QString log = MainWindowFixture::logText(w);
-    EXPECT_TRUE(log.contains("Extension libfirst.so not loaded: loading extensions is not built yet.")) << log.toStdString();
-    EXPECT_TRUE(log.contains("Extension LIBSECOND.SO not loaded")) << log.toStdString();
+    // Empty files are no libraries: each is named as not loaded; other files are not tried.
+    EXPECT_TRUE(log.contains("Unable to load extension " + f.home.extensions() + "/libfirst.so.")) << log.toStdString();
+    EXPECT_TRUE(log.contains("LIBSECOND.SO")) << log.toStdString();
     EXPECT_FALSE(log.contains("readme.txt"));
-    EXPECT_TRUE(log.contains("Startup note \"alpha\" not shown: the note window is not built yet.")) << log.toStdString();
-    EXPECT_FALSE(log.contains("\"zeta\""));
-    EXPECT_TRUE(log.contains("Scripts run without the Database object"));
+    EXPECT_EQ(shown, QStringList({"alpha=a"})) << "the first startup note by name, and only it";
+    EXPECT_FALSE(log.contains("failed")) << log.toStdString();
 }
 
 TEST(MainWindowLifecycle, AFailingOpenStepIsLoggedAndTheOthersStillRun) {
@@ -133,7 +136,8 @@ TEST(MainWindowLifecycle, AFailingOpenStepIsLoggedAndTheOthersStillRun) {
     QCoreApplication::processEvents();  // the startup note opens once the window shows
     const QString log = MainWindowFixture::logText(w);
     EXPECT_TRUE(log.contains("Opening the window: setting up the script engine failed: no bridge")) << log.toStdString();
-    EXPECT_TRUE(log.contains("Startup note \"first\" not shown")) << "the step after it ran";
+    EXPECT_TRUE(log.contains("Opening the window: opening the startup note failed: ShowStickyNote is nil"))
+        << "the step after it ran, and says what it misses: " << log.toStdString();
     ASSERT_TRUE(w->dbm);
     EXPECT_EQ(tablesOf(*w->dbm).size(), 4);
     EXPECT_EQ(w->shownPage(), WDatabase::kPageData);

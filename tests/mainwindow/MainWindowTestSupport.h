@@ -42,12 +42,17 @@ public:
     MainWindowFixture() : bar(AppMenuBar::create()), app(bar) {
         App::Register(&app);
         app.InitTabloria();
-        // The application's hooks as the program sets them, but for the help viewer; none
-        // of the windows' neighbours.
-        Wiring::WireApplication();
+        // The hooks as the program sets them, but for the help viewer; of the windows'
+        // neighbours only the steps every window takes when it opens and closes (extensions,
+        // the script classes, its stored position): a test sets the others it reaches.
+        Wiring::WireProgram();
         AppHooks::instance().LoadHelpPage = nullptr;
         AppHooks::instance().LoadURL = nullptr;
-        MainWindowHooks::instance() = MainWindowHooks{};
+        const MainWindowHooks wired = MainWindowHooks::instance();
+        MainWindowHooks& hooks = MainWindowHooks::instance() = MainWindowHooks{};
+        hooks.LoadExtensions = wired.LoadExtensions;
+        hooks.RegisterScriptClasses = wired.RegisterScriptClasses;
+        hooks.SavePositionForFile = wired.SavePositionForFile;
     }
     ~MainWindowFixture() {
         closeAll();

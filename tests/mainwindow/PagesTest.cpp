@@ -1,5 +1,5 @@
 // Moving between pages: the toolbar, the GoTo menu and its shortcuts, the buttons that show
-// the page shown, the footer's separator, the placeholders of panels not built yet, the
+// the page shown, the footer's separator, the page classes, the
 // Escape key over an open cell editor, and the Data page's row-height slider.
 
 #include <gtest/gtest.h>
@@ -15,6 +15,9 @@
 #include "controls/grid/InfiniteListBox.h"
 #include "controls/popover/PopOverControl.h"
 #include "mainwindow/pages/DBPage.h"
+#include "mainwindow/pages/analyze/AnalyzePage.h"
+#include "mainwindow/pages/chart/ChartPage.h"
+#include "mainwindow/pages/verify/VerifyPage.h"
 #include "platform/KeyState.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
 
@@ -56,7 +59,10 @@ TEST(MainWindowPages, TheToolbarShowsAPageAndItsButtonAloneIsPushed) {
         press(w, kCaptions[i]);
         EXPECT_EQ(w->shownPage(), i);
         EXPECT_EQ(pushedPageButtons(w), QStringList({kCaptions[i]}));
-        EXPECT_EQ(w->FooterField()->mMessage, "") << "entering a page clears the status line";
+        if (i == WDatabase::kPageVerify)  // it fills its list of settings and says when
+            EXPECT_TRUE(w->FooterField()->mMessage.startsWith("Internal settings updated at"));
+        else
+            EXPECT_EQ(w->FooterField()->mMessage, "") << "entering a page clears the status line";
         EXPECT_EQ(w->FooterField()->HasTopSeparator, i > 2);
     }
 }
@@ -114,28 +120,19 @@ TEST(MainWindowPages, GoToAndItsShortcutsShowEachPageWithOnlyItsButtonPushed) {
     }
 }
 
-TEST(MainWindowPages, PagesWithoutTheirPanelNameWhatIsMissing) {
+TEST(MainWindowPages, EveryPageIsItsOwnClassWithoutAnyWiring) {
     MainWindowFixture f;
     WDatabase* w = f.showInMemory();
     for (int i = 0; i < WDatabase::kPageCount; ++i) {
         w->DBPagePanel()->setCurrentIndex(i);
-        QWidget* page = w->DBPagePanel()->widget(i);
-        auto* sheet = page->findChild<QWidget*>("PlaceholderSheet", Qt::FindDirectChildrenOnly);
-        if (i == WDatabase::kPageLog || i == WDatabase::kPageDesign || i == WDatabase::kPageData ||
-            i == WDatabase::kPageSQL) {
-            EXPECT_FALSE(sheet) << kCaptions[i] << ": the page is built";
-            EXPECT_TRUE(w->page(i).Missing().isEmpty());
-            continue;
-        }
-        ASSERT_TRUE(sheet) << kCaptions[i];
-        EXPECT_TRUE(sheet->isVisible());
-        EXPECT_EQ(sheet->geometry(), page->rect()) << "the sheet covers the page";
-        const auto* label = sheet->findChild<QLabel*>();
-        ASSERT_TRUE(label);
-        EXPECT_TRUE(label->text().contains(kCaptions[i]));
-        EXPECT_TRUE(label->text().contains("not built yet"));
-        EXPECT_TRUE(w->page(i).Missing().contains("not built yet"));
+        EXPECT_TRUE(w->DBPagePanel()->widget(i)->isVisible()) << kCaptions[i];
+        EXPECT_EQ(w->page(i).index(), i) << kCaptions[i];
     }
+    EXPECT_TRUE(dynamic_cast<VerifyPage*>(&w->page(WDatabase::kPageVerify)));
+    EXPECT_TRUE(dynamic_cast<AnalyzePage*>(&w->page(WDatabase::kPageAnalyze)));
+    EXPECT_TRUE(dynamic_cast<ChartPage*>(&w->page(WDatabase::kPageChart)));
+    EXPECT_EQ(w->page(WDatabase::kPageAnalyze).Editor(), w->AnalyzeField());
+    EXPECT_EQ(w->page(WDatabase::kPageChart).Editor(), w->ChartEditField());
 }
 
 TEST(MainWindowPages, EscapeClosesACellEditorOverTheDataAndSQLGridsOnly) {

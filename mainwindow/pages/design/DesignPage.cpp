@@ -82,11 +82,6 @@ void DesignPage::OpenNote(const QString& rowid) {
     if (!rs || rs->AfterLastRow()) return;
     const QString name = rs->IdxField(1).StringValue();
     const QString value = rs->IdxField(2).StringValue();
-    const auto& show = MainWindowHooks::instance().ShowStickyNote;
-    if (!show) {
-        const QString what = rowid.isEmpty() ? QStringLiteral("Startup note") : QStringLiteral("Note");
-        mWindow.AddLog(QStringLiteral("%1 \"%2\" not shown: the note window is not built yet.").arg(what, name));
-        return;
-    }
-    show(mWindow, name, value, QString::number(id));
+    MainWindowHooks::need(MainWindowHooks::instance().ShowStickyNote, "ShowStickyNote")(mWindow, name, value,
+                                                                                        QString::number(id));
 }

@@ -1,4 +1,4 @@
-#include "maintenance/ElapsedText.h"
+#include "app/util/ElapsedText.h"
 
 #include <QElapsedTimer>
 

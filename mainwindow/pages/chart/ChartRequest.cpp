@@ -1,4 +1,4 @@
-#include "maintenance/ChartRequest.h"
+#include "mainwindow/pages/chart/ChartRequest.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -6,7 +6,7 @@
 #include <QTimer>
 
 #include "app/prefs/Pref.h"
-#include "maintenance/GCharts.h"
+#include "mainwindow/pages/chart/GCharts.h"
 #include "platform/db/Database.h"
 
 namespace ChartRequest {

@@ -1,4 +1,4 @@
-#include "maintenance/AnalyzeSupport.h"
+#include "mainwindow/pages/analyze/AnalyzeSupport.h"
 
 #include "platform/db/SQLite3Database.h"
 #include "platform/db/SqlScan.h"

@@ -1,4 +1,4 @@
-#include "maintenance/SqlScriptReader.h"
+#include "readers/SqlScriptReader.h"
 
 #include <QFileDevice>
 

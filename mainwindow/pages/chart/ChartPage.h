@@ -18,8 +18,8 @@
 #include <QString>
 #include <QUrl>
 
-#include "maintenance/ChartRequest.h"
 #include "mainwindow/pages/DBPage.h"
+#include "mainwindow/pages/chart/ChartRequest.h"
 
 class QObject;
 class QPainter;

@@ -1,7 +1,6 @@
 #pragma once
-// The Verify commands of a main window: the integrity check of its database and the
-// confirmed VACUUM. Both run on the window's connection with the trace on, so they reach
-// the log too.
+// The Verify page's integrity check of a main window's database. It runs on the window's
+// connection with the trace on, so it reaches the log too.
 //
 // Integrity verdict: "Database appears to be OK." only when the engine answers exactly one
 // row "ok"; otherwise every row of its answer, one a line. A check that fails shows the
@@ -11,7 +10,6 @@
 #include <QString>
 
 class Database;
-class MaintenanceHost;
 
 namespace Verify {
 
@@ -20,9 +18,5 @@ inline constexpr const char* kOK = "Database appears to be OK.";
 QString progressText(int step);
 // Runs "PRAGMA integrity_check" on db and answers the verdict to show.
 QString IntegrityVerdict(Database& db);
-
-// Asks whether to VACUUM the window's database; on Yes runs it and reports its time in the
-// status line, or the engine's error in an error box. Answers true (the command is handled).
-bool DoPanelVacuum(MaintenanceHost& host);
 
 }  // namespace Verify

@@ -1,4 +1,4 @@
-#include "maintenance/InternalSettings.h"
+#include "mainwindow/pages/verify/InternalSettings.h"
 
 #include "app/util/GeneralHelpers.h"
 #include "platform/db/SQLite3Database.h"

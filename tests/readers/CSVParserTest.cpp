@@ -7,7 +7,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include "maintenance/CSVParser.h"
+#include "readers/CSVParser.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "maintenance/ChartPage.h"
+#include "mainwindow/pages/chart/ChartPage.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -11,10 +11,10 @@
 #include "app/util/PictureHelpers.h"
 #include "editors/CodeEditField.h"
 #include "formattedtext/FormattedText.h"
-#include "maintenance/ChartRequest.h"
-#include "maintenance/GCharts.h"
-#include "maintenance/WChartSettings.h"
 #include "mainwindow/WDatabase.h"
+#include "mainwindow/pages/chart/ChartRequest.h"
+#include "mainwindow/pages/chart/GCharts.h"
+#include "mainwindow/pages/chart/WChartSettings.h"
 #include "platform/UiService.h"
 #include "platform/db/SQLite3Database.h"
 

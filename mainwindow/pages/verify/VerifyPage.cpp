@@ -1,4 +1,4 @@
-#include "maintenance/VerifyPage.h"
+#include "mainwindow/pages/verify/VerifyPage.h"
 
 #include <QLocale>
 #include <QProgressBar>
@@ -8,10 +8,10 @@
 
 #include "editors/CodeEditField.h"
 #include "formattedtext/FormattedText.h"
-#include "maintenance/InternalSettings.h"
-#include "platform/EdgeLocks.h"
-#include "maintenance/Verify.h"
 #include "mainwindow/WDatabase.h"
+#include "mainwindow/pages/verify/InternalSettings.h"
+#include "mainwindow/pages/verify/Verify.h"
+#include "platform/EdgeLocks.h"
 
 VerifyPage::VerifyPage(WDatabase& window) : DBPage(window, WDatabase::kPageVerify) {}
 

@@ -1,4 +1,4 @@
-#include "maintenance/CSVParser.h"
+#include "readers/CSVParser.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "maintenance/GCharts.h"
+#include "mainwindow/pages/chart/GCharts.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "maintenance/WChartSettings.h"
+#include "mainwindow/pages/chart/WChartSettings.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,20 +1,20 @@
-#include "maintenance/AnalyzePage.h"
+#include "mainwindow/pages/analyze/AnalyzePage.h"
 
 #include <QCursor>
 #include <QPushButton>
 
 #include "app/dialogs/Dialogs.h"
+#include "app/util/ElapsedText.h"
 #include "controls/chrome/UlvanSplitter.h"
 #include "controls/grid/InfiniteListBox.h"
 #include "controls/popover/CellData.h"
 #include "controls/popover/PopOverControl.h"
 #include "editors/CodeEditField.h"
 #include "formattedtext/FormattedText.h"
-#include "maintenance/AnalyzeSupport.h"
-#include "maintenance/ElapsedText.h"
 #include "mainwindow/WDatabase.h"
 #include "mainwindow/opcodes/Opcode.h"
 #include "mainwindow/pages/GridCells.h"
+#include "mainwindow/pages/analyze/AnalyzeSupport.h"
 #include "platform/Color.h"
 #include "platform/EdgeLocks.h"
 #include "platform/UiService.h"

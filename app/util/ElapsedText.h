@@ -1,5 +1,5 @@
 #pragma once
-// Elapsed times as the Verify and Analyze pages show them: seconds with the pattern
+// Elapsed times as the Analyze page and the VACUUM command show them: seconds with the pattern
 // "#######.000", that is the whole seconds without leading zeros (nothing at all below one
 // second), a point and exactly three decimals, rounded to the nearest thousandth, always in
 // the C locale: 42100 microseconds read ".042", 12.5 seconds "12.500".
