@@ -1,7 +1,8 @@
 #pragma once
 // A main window over a database file for the benchmarks of its panels: a private HOME, the
 // application object with its menu bar, and the window (800 x 600, offscreen) on the file.
-// The file is made first by the benchmark (make), since the window opens it at once.
+// The file is made first by the benchmark (make), since the window opens it at once. The
+// hooks are the program's own, so the window opens and closes as it does for users.
 
 #include <QApplication>
 #include <QImage>
@@ -19,6 +20,7 @@
 #include "controls/grid/InfiniteListBox.h"
 #include "mainwindow/WDatabase.h"
 #include "platform/db/SQLite3Database.h"
+#include "wiring/Wiring.h"
 
 struct MainWindowBench {
     QTemporaryDir dir;
@@ -32,6 +34,7 @@ struct MainWindowBench {
         qputenv("HOME", dir.filePath(QStringLiteral("home")).toLocal8Bit());
         file = dir.filePath(fileName);
         make(file);
+        Wiring::WireProgram();
         bar = AppMenuBar::create();
         app = std::make_unique<App>(bar);
         App::Register(app.get());
