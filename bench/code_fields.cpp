@@ -7,10 +7,22 @@
 //   script.
 // - SetText: the 10,000 SQL lines set into SQLiteEditField and into SimpleEditField; the
 //   coloured field must stay within 2x of the plain one.
+// - SetTextHeap: the heap a fresh coloured field keeps for the 10,000 lines, per line
+//   (counter "bytes_per_line"): a measure of the size of the styled runs and lines.
 // - LongComment: a key typed inside a Lua long comment that spans the middle lines
 //   recolours one line.
 // - ColourAllLines: the colouring alone of the 10,000 SQL lines, without layout: what the
 //   coloured field's setText adds before the layout of its (more numerous) runs.
+// - The 10,000 lines as a user handles them in the SQL field, each within 2x of SetText of
+//   the same text: SelectAllCopy (Ctrl+A, Ctrl+C), PasteOverSelection (Ctrl+A, Ctrl+V of
+//   the lines on the clipboard), UndoPaste and RedoPaste (that paste taken back and made
+//   again), SelectAllType (Ctrl+A, then one character typed over everything, and drawn).
+// - RangeXml, RangeRtf: the styled formats of the first 100 and of all 10,000 lines of
+//   the coloured SQL field (what a styled control's copy makes); the time per line
+//   (counter "s_per_line") of 10,000 lines within 10x of that of 100 lines.
+// - IdleCpu: the processor time an open, focused field spends in 5 s of its event loop
+//   (caret blink, redraws) with one line of 200,000 characters, within 1.5x of the same
+//   field with a one-character line (counter "cpu_ms").
 //
 // The fields are open in edit view (soft wrap on, as every owner sets it), 900 x 700.
 
@@ -21,9 +33,17 @@
 #include "editors/SQLiteReservedKeywords.h"
 #include "editors/SimpleEditField.h"
 #include "formattedtext/FTDocument.h"
+#include "formattedtext/FTParagraph.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QEventLoop>
+#include <QTimer>
 #include <QStringList>
 #include <benchmark/benchmark.h>
+#include <ctime>
+#include <malloc.h>
+#include <memory>
 
 namespace {
 
@@ -76,8 +96,9 @@ struct Fixture {
         simpleSet.resize(902, 702);
         sqlSet.open();
         simpleSet.open();
+        openOn(sqlEdit, setTextScript);
     }
-    SQLiteEditField sqlLarge, sqlSmall, sqlSet;
+    SQLiteEditField sqlLarge, sqlSmall, sqlSet, sqlEdit;
     SimpleEditField simpleSet;
     LuaScriptField luaLarge, luaSmall, luaComment;
     const QString setTextScript = sqlScript(10000);
@@ -122,8 +143,134 @@ void BM_SetText_SQLiteEditField(benchmark::State& state) {
     for (auto _ : state) gFixture->sqlSet.setText(gFixture->setTextScript);
 }
 
+// Heap a fresh coloured field keeps for the 10,000 lines, per line (counter "bytes_per_line").
+void BM_SetTextHeap_SQLiteEditField(benchmark::State& state) {
+    double bytes = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto field = std::make_unique<SQLiteEditField>();
+        malloc_trim(0);
+        const struct mallinfo2 before = mallinfo2();
+        state.ResumeTiming();
+        openOn(*field, gFixture->setTextScript);
+        state.PauseTiming();
+        const struct mallinfo2 after = mallinfo2();
+        bytes = double(after.uordblks + after.hblkhd) - double(before.uordblks + before.hblkhd);
+        field.reset();
+        state.ResumeTiming();
+    }
+    state.counters["bytes_per_line"] = bytes / 10000.0;
+}
+
 void BM_SetText_SimpleEditField(benchmark::State& state) {
     for (auto _ : state) gFixture->simpleSet.setText(gFixture->setTextScript);
+}
+
+// ---- 10,000 lines handled as a user does ---------------------------------------------------------
+
+// The field holds the 10,000 lines, nothing selected; outside the timing.
+void restoreLines(benchmark::State& state, SQLiteEditField& field) {
+    state.PauseTiming();
+    field.setText(gFixture->setTextScript);
+    state.ResumeTiming();
+}
+
+void BM_SelectAllCopy(benchmark::State& state) {
+    auto& f = gFixture->sqlEdit;
+    f.setText(gFixture->setTextScript);
+    for (auto _ : state) {
+        f.selectAll();
+        f.editCopyAction();
+    }
+    state.counters["clipboard_chars"] = double(QApplication::clipboard()->text().size());
+}
+
+void BM_PasteOverSelection(benchmark::State& state) {
+    auto& f = gFixture->sqlEdit;
+    QApplication::clipboard()->setText(gFixture->setTextScript);
+    for (auto _ : state) {
+        restoreLines(state, f);
+        f.selectAll();
+        f.editPasteAction();
+    }
+}
+
+// The paste over everything, then its undo (undo = true) or its redo, timed alone.
+void undoRedo(benchmark::State& state, bool undo) {
+    auto& f = gFixture->sqlEdit;
+    QApplication::clipboard()->setText(gFixture->setTextScript);
+    for (auto _ : state) {
+        restoreLines(state, f);
+        state.PauseTiming();
+        f.selectAll();
+        f.editPasteAction();
+        if (!undo) f.editUndoAction();
+        state.ResumeTiming();
+        if (undo) f.editUndoAction();
+        else f.editRedoAction();
+    }
+}
+
+void BM_UndoPaste(benchmark::State& state) { undoRedo(state, true); }
+void BM_RedoPaste(benchmark::State& state) { undoRedo(state, false); }
+
+void BM_SelectAllType(benchmark::State& state) {
+    auto& f = gFixture->sqlEdit;
+    for (auto _ : state) {
+        restoreLines(state, f);
+        f.selectAll();
+        f.callKeyDown(QStringLiteral("x"));
+        f.update(true, true);
+    }
+}
+
+// The XML or RTF of the first `lines` lines of the coloured 10,000 lines.
+void rangeFormat(benchmark::State& state, bool xml) {
+    auto& f = gFixture->sqlLarge;
+    FTDocument& doc = *f.getDoc();
+    const FTInt lines = std::min<FTInt>(state.range(0), doc.getParagraphCount());
+    const auto start = doc.newInsertionOffset(0, 0);
+    const auto end = doc.newInsertionOffset(lines - 1, doc.getParagraph(lines - 1)->getLength());
+    qsizetype size = 0;
+    for (auto _ : state) size = xml ? doc.getXML(start, end).size() : doc.getRTF(start, end).size();
+    state.counters["chars"] = double(size);
+    state.counters["s_per_line"] = benchmark::Counter(double(lines), benchmark::Counter::kIsIterationInvariantRate |
+                                                                        benchmark::Counter::kInvert);
+}
+
+void BM_RangeXml(benchmark::State& state) { rangeFormat(state, true); }
+void BM_RangeRtf(benchmark::State& state) { rangeFormat(state, false); }
+
+// Processor time of this process, in milliseconds.
+double cpuMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1.0e6;
+}
+
+// An open, shown and focused field with one line of `length` characters, left to its event
+// loop for 5 s: the caret blinks and the field redraws as it does on screen.
+void BM_IdleCpu(benchmark::State& state) {
+    const int length = int(state.range(0));
+    double total = 0.0;
+    for (auto _ : state) {
+        SQLiteEditField field;
+        // As the SQL page's field: the keywords complete, so every drawn caret looks for them.
+        field.AutoComplete = true;
+        openOn(field, QString(length, u'x'));
+        field.setAutoCompleteOptions(SQLiteReservedKeywords::ReservedKeywordsArray());
+        field.show();
+        field.setFocus();
+        field.callGotFocus();
+        QApplication::processEvents();
+        const double before = cpuMilliseconds();
+        // A real event loop: it sleeps between events, so only the field's own work counts.
+        QEventLoop loop;
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        loop.exec();
+        total += cpuMilliseconds() - before;
+    }
+    state.counters["cpu_ms"] = total / double(state.iterations());
 }
 
 // The colouring alone of every line of the large SQL script (no layout): the part of
@@ -143,7 +290,16 @@ BENCHMARK(BM_LuaKeystroke)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LuaKeystrokeInLongComment)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ColourAllLines_SQL)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetText_SQLiteEditField)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetTextHeap_SQLiteEditField)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetText_SimpleEditField)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectAllCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasteOverSelection)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoPaste)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedoPaste)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectAllType)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RangeXml)->ArgNames({"lines"})->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RangeRtf)->ArgNames({"lines"})->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleCpu)->ArgNames({"chars"})->Arg(1)->Arg(200000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -127,7 +127,8 @@ void BM_CellEditor(benchmark::State& state) {
     DataPage& page = global->window->dataPage();
     PopOverControl* pop = global->window->EditCellPopControl();
     run(state, "cell editor", [&] {
-        page.DataListBox_CellClick(0, 1, CellData::kTagBlob, QStringLiteral("1"), QStringLiteral("t"), false, true);
+        // The grid shows the row id, id and b: b is the third column.
+        page.DataListBox_CellClick(0, 2, CellData::kTagBlob, QStringLiteral("1"), QStringLiteral("t"), false, true);
         if (pop->isHidden() || pop->mode() != PopOverControl::Mode::Hex) qFatal("the cell editor did not open");
         render(pop);
     });

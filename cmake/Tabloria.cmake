@@ -8,13 +8,16 @@ set(TABLORIA_APP_LIBRARIES "" CACHE INTERNAL "")
 # reuse the precompiled header built at the program's level.
 set(TABLORIA_FAST_BUILD_OPTIONS -O1)
 
-# One precompiled header, built once by the target tabloria_pch and reused by every other
-# (REUSE_FROM). A target that reuses it must compile with flags and definitions that agree with
-# it on everything the header reads (same language level, -fPIC, __OPTIMIZE__); otherwise gcc
-# ignores it with a warning (-Winvalid-pch) and the build only gets slower. Named with angle
-# brackets so the generated cmake_pch.hxx holds no absolute path: ccache then hits in a fresh
-# clone too. The tests reuse a second one that adds GoogleTest and Qt Test to it.
-option(TABLORIA_PCH "Build with the shared precompiled header (off: check that files include what they use)" ON)
+# One lean precompiled header (cmake/tabloria_pch.h), built once by the target tabloria_pch and
+# reused by every other (REUSE_FROM). A target that reuses it must compile with flags and
+# definitions that agree with it on everything the header reads (same language level, -fPIC,
+# __OPTIMIZE__); otherwise gcc ignores it with a warning (-Winvalid-pch). The tests reuse a second
+# one that adds GoogleTest and Qt Test to it.
+# Off by default: measured on 2 cores, loading the 140 MB header cost each unity batch about 2.4 s
+# (more than half of it the kernel's, in page faults) and saved less than that, so a cold build
+# took 21.9 minutes with it and about 15 without (batches of 16 files); gcc also writes a
+# different header on every build, so ccache missed every file in a fresh clone.
+option(TABLORIA_PCH "Build with the shared precompiled header" OFF)
 function(tabloria_pch_target name)
   cmake_parse_arguments(ARG "" "" "HEADERS;LINK;OPTIONS" ${ARGN})
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/${name}.cpp CONTENT "// Builds the precompiled header.\n")
@@ -43,12 +46,12 @@ function(tabloria_use_pch target)
   endif()
 endfunction()
 
-# Unity batches: a target's files compile a batch at a time as one file, so the precompiled
-# header and the project headers that the batch shares are read once instead of once a file.
+# Unity batches: a target's files compile a batch at a time as one file, so the Qt and project
+# headers that the batch shares are read once instead of once a file.
 # Files of a batch share one scope, so names local to a file (static functions, anonymous
 # namespaces) differ within a folder. TABLORIA_UNITY_BATCH is the batch size (0: off);
 # TABLORIA_UNITY_BATCH_<target> sets one target's.
-set(TABLORIA_UNITY_BATCH 8 CACHE STRING "Files per unity batch (0: unity builds off)")
+set(TABLORIA_UNITY_BATCH 16 CACHE STRING "Files per unity batch (0: unity builds off)")
 function(tabloria_unity target)
   set(_size ${TABLORIA_UNITY_BATCH})
   if(DEFINED TABLORIA_UNITY_BATCH_${target})

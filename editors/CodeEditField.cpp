@@ -146,8 +146,12 @@ void CodeEditField::addHorizontalScrollbar() {
 }
 
 bool CodeEditField::isEmpty() const {
+    // Asked before every menu opens and shortcut runs: the paragraphs' lengths tell it
+    // without making the whole text.
     const auto d = getDoc();
-    return !d || d->getText().isEmpty();
+    if (!d || d->getParagraphCount() == 0) return true;
+    if (d->getParagraphCount() > 1) return false;  // a paragraph end is text
+    return d->getParagraph(0)->getLength() == 0;
 }
 
 bool CodeEditField::_EditSelectAll_Action() {

@@ -1,6 +1,7 @@
 #pragma once
 // What the program's code fields share (SQLiteEditField, SimpleEditField, LuaScriptField):
-// a FormattedText set up for plain code, plain-text pasting, Select All, soft wrap, the
+// a FormattedText set up for plain code, plain-text copying and pasting (and an undo
+// history that keeps text), Select All, soft wrap, the
 // page width kept at the widest line while lines do not wrap, and one text accessor with
 // LF line ends.
 //
@@ -39,6 +40,8 @@ public:
     // every line removed when trim is true; then updates (recolouring).
     virtual void insertText(const QString& text, bool trim);
     using FormattedText::insertText;
+    // The field's look follows from its text: the clipboard and the undo history take text.
+    bool holdsPlainText() const override { return true; }
     // RTF and XML enter as plain text.
     void setRTF(const QByteArray& rtf) override;
     void setXML(const QString& xml) override;

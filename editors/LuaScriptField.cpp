@@ -228,6 +228,10 @@ void LuaScriptField::composeDirtyParagraphs() {
     }
 }
 
+void LuaScriptField::historyStepApplied() {
+    if (isOpen() && !inhibitUpdates) composeDirtyParagraphs();
+}
+
 void LuaScriptField::update(bool compose, bool redraw) {
     const auto d = getDoc();
     if (compose && d && isOpen() && !inhibitUpdates && !d->isSelected()) composeDirtyParagraphs();

@@ -61,6 +61,8 @@ public:
     virtual bool colorCodeLine(FTInt index);
     virtual void composeDirtyParagraphs();
     void update(bool compose, bool redraw) override;
+    // Undo and redo leave the lines they put back uncoloured, often selected: coloured here.
+    void historyStepApplied() override;
     using CodeEditField::update;
 
     // ---- text in -----------------------------------------------------------------------------

@@ -176,3 +176,7 @@ void SQLiteEditField::update(bool compose, bool redraw) {
     if (compose && d && isOpen() && !inhibitUpdates && !d->isSelected()) composeDirtyParagraphs();
     CodeEditField::update(compose, redraw);
 }
+
+void SQLiteEditField::historyStepApplied() {
+    if (isOpen() && !inhibitUpdates) composeDirtyParagraphs();
+}

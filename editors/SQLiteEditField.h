@@ -51,6 +51,8 @@ public:
     static bool isComment(QStringView token);
     static bool isString(QStringView token, bool& singleQuoted);
     void update(bool compose, bool redraw) override;
+    // Undo and redo leave the lines they put back uncoloured, often selected: coloured here.
+    void historyStepApplied() override;
     using CodeEditField::update;
 
 protected:

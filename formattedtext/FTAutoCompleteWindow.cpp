@@ -2,6 +2,7 @@
 
 #include "formattedtext/FormattedText.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -17,6 +18,8 @@ FTAutoCompleteWindow::FTAutoCompleteWindow(FormattedText& control)
     layout->addWidget(lbOption);
     lbOption->installEventFilter(this);
     connect(lbOption, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { choose(lbOption->row(item)); });
+    // A press anywhere but in the list closes it, also on a widget that takes no focus.
+    qApp->installEventFilter(this);
 }
 
 void FTAutoCompleteWindow::Display(const QString& prefix, const QStringList& options) {
@@ -65,6 +68,11 @@ bool FTAutoCompleteWindow::handleKey(int key, const QString& text) {
 }
 
 bool FTAutoCompleteWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::NonClientAreaMouseButtonPress) {
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && isVisible() && widget != this && !isAncestorOf(widget)) m_ft.hideAutoComplete();
+        return false;
+    }
     if (watched == lbOption && event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         return handleKey(k->key(), k->text());

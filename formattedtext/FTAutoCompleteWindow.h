@@ -2,7 +2,7 @@
 // The auto-complete pop-up: a frameless tool window with one list of options, opened by
 // the control for a prefix with two or more completions. Tab, Return or a click chooses
 // the selected row (the rest of the word goes in with undo), Up and Down move the
-// selection, Escape closes it; every other key goes to the control's key engine, and the
+// selection, Escape or a press anywhere else closes it; every other key goes to the control's key engine, and the
 // options follow what was typed.
 
 #include <QStringList>

@@ -15,7 +15,7 @@
 
 class QDomElement;
 
-class FTBase : public std::enable_shared_from_this<FTBase> {
+class FTBase {
 public:
     FTBase() = default;
     // Binds to the owner and to the owner's current document.

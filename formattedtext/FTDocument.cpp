@@ -220,8 +220,22 @@ void FTDocument::combineParagraphs(FTInt index) {
     updateParagraphIndexes(index + 1);
 }
 
+void FTDocument::dropParagraphs(FTInt first, FTInt last) {
+    first = std::max<FTInt>(first, 0);
+    last = std::min<FTInt>(last, getParagraphCount() - 1);
+    if (first > last) return;
+    // The dropped paragraphs' proxies forget them, then every page lets go of the proxies
+    // without a paragraph in one pass.
+    for (FTInt i = first; i <= last; ++i) paragraphs[size_t(i)]->detachProxies();
+    for (const auto& page : pages)
+        if (page) std::erase_if(page->paragraphs, [](const auto& proxy) { return !proxy || !proxy->getParent(); });
+    for (FTInt i = first; i <= last; ++i) paragraphs[size_t(i)]->clear();
+    paragraphs.erase(paragraphs.begin() + first, paragraphs.begin() + last + 1);
+    raiseRevision();
+}
+
 void FTDocument::clearParagraphs() {
-    for (const auto& p : paragraphs) p->clear();
+    dropParagraphs(0, getParagraphCount() - 1);
     paragraphs.clear();
     raiseRevision();
 }
@@ -385,7 +399,8 @@ void FTDocument::markAllParagraphsDirty() {
 void FTDocument::markDirtyParagraphsForSpellCheck() {
     const auto* c = getControl();
     if (!c || !c->SpellCheckWhileTyping) return;
-    for (const FTInt index : dirtyIndexes)
+    const std::vector<FTInt> indexes = dirtyIndexes.ascending();
+    for (const FTInt index : indexes)
         if (const auto p = getParagraph(index)) p->makeSpellingDirty();
 }
 

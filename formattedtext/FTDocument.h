@@ -46,6 +46,7 @@
 // FTDocumentXmlInsert.cpp (XML at the caret, copies, appending).
 
 #include "formattedtext/FTBase.h"
+#include "formattedtext/FTIndexSet.h"
 #include "formattedtext/FTPrinterSetup.h"
 #include "formattedtext/FTUtilities.h"
 #include "platform/Color.h"
@@ -120,6 +121,10 @@ public:
     std::shared_ptr<FTParagraph> insertParagraph(const std::shared_ptr<FTParagraph>& paragraph, FTInt index);
     // Clears and removes the paragraph at index; indexes are left to updateParagraphIndexes.
     void removeParagraph(FTInt index);
+    // Clears and removes the paragraphs first..last, taking their proxies off the pages in
+    // one pass (one at a time, each would search and shift a page's whole list); indexes
+    // are left to updateParagraphIndexes.
+    void dropParagraphs(FTInt first, FTInt last);
     // Removes the paragraph with that id and renumbers.
     void deleteParagraph(FTInt id);
     // Appends the next paragraph's items to the one at index and removes the next one.
@@ -608,6 +613,10 @@ public:
 
     // ---- pages in normal and page view (FTDocumentPages.cpp) ---------------------------------------
     void composeNormalViewPages();
+    // Set by composeNormalViewPages when it changed the normal page in place: the proxies
+    // compose then places (-1: none, every proxy is placed).
+    FTInt normalPlacedFirst = -1;
+    FTInt normalPlacedLast = -1;
     void composeNormalProxies(FTInt first, FTInt last);
     void composeNormalPages();
     void composePageViewPages();
@@ -746,7 +755,7 @@ public:
     FTInt pageSpace = 0;
     Color pageBackgroundColor = Colors::White;
     Color borderColors[7];
-    std::set<FTInt> dirtyIndexes;
+    FTIndexSet dirtyIndexes;
     bool allPagesDirty = false;
     std::weak_ptr<FTPicture> resizePicture;
     std::weak_ptr<FTParagraph> resizeParagraph;

@@ -51,10 +51,14 @@ void FTDocument::compose() {
         composePageViewPages();
         scaleOne.restore();
     } else {
+        normalPlacedFirst = normalPlacedLast = -1;
         composeNormalViewPages();
         scaleOne.restore();
         if (pages.empty()) composeNormalPages();
-        const double height = pages.front()->computePositions();
+        const double height = normalPlacedFirst >= 0
+                                  ? pages.front()->placeProxies(normalPlacedFirst, normalPlacedLast)
+                                  : pages.front()->computePositions();
+        normalPlacedFirst = normalPlacedLast = -1;
         setNormalViewLength(resolution > 0 ? height / resolution : 0.0);
     }
     if (getNumberOfPages() - 1 != upperBound && c) c->invalidateBackground();
@@ -68,7 +72,7 @@ void FTDocument::composeParagraphs(FTInt& first, FTInt& last, bool& heightsChang
     checkFirstParagraph();
     for (const auto& p : paragraphs)
         if (p->isDirty()) dirtyIndexes.insert(p->getAbsoluteIndex());
-    const std::vector<FTInt> keys(dirtyIndexes.begin(), dirtyIndexes.end());
+    const std::vector<FTInt> keys = dirtyIndexes.ascending();
     const FTInt lastIndex = getParagraphCount() - 1;
     first = -1;
     last = -1;
@@ -98,7 +102,7 @@ void FTDocument::composePartial() {
     composePagePages(0, paragraphs.back()->getLastProxyPage(), heightsChanged);
 }
 
-std::vector<FTInt> FTDocument::getDirtyIndexes() const { return {dirtyIndexes.begin(), dirtyIndexes.end()}; }
+std::vector<FTInt> FTDocument::getDirtyIndexes() const { return dirtyIndexes.ascending(); }
 
 void FTDocument::markDirtySelectedParagraphs() {
     FTInt first = 0, last = -1;

@@ -48,13 +48,17 @@ QStringList FTDocument::splitString(const QString& text, const QString& delimite
 }
 
 QStringList FTDocument::segmentString(const QString& text) {
-    QStringList chunks = splitString(text, kCR);
-    for (qsizetype i = chunks.size() - 1; i >= 0; --i) {
-        if (!chunks[i].contains(QLatin1Char('\t'))) continue;
-        const QStringList parts = splitString(chunks[i], kTab);
-        chunks.removeAt(i);
-        for (qsizetype k = 0; k < parts.size(); ++k) chunks.insert(i + k, parts[k]);
+    // One pass: every CR and every tab a chunk of its own, the text between them one chunk.
+    QStringList chunks;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != u'\r' && c != u'\t') continue;
+        if (i > from) chunks << text.mid(from, i - from);
+        chunks << (c == u'\r' ? kCR : kTab);
+        from = i + 1;
     }
+    if (from < text.size() || chunks.isEmpty()) chunks << text.mid(from);
     return chunks;
 }
 
@@ -218,10 +222,11 @@ void FTDocument::deleteSegment(const std::shared_ptr<FTInsertionOffset>& startPo
     if (a->getId() == b->getId()) {
         if (start->offset < end->offset) a->deleteSegment(start->offset + 1, end->offset);
     } else {
-        for (FTInt i = findParagraphIndex(b->getId()) - 1; i >= 0; --i) {
-            if (paragraphs[size_t(i)]->getId() == a->getId()) break;
-            removeParagraph(i);
-        }
+        // The paragraphs between the two go in one erase: one at a time, each would move
+        // every paragraph after it.
+        const FTInt ia = findParagraphIndex(a->getId());
+        const FTInt ib = findParagraphIndex(b->getId());
+        if (ia >= 0 && ib > ia + 1) dropParagraphs(ia + 1, ib - 1);
         a->deleteSegment(start->offset + 1, a->getLength());
         if (end->offset > 0) b->deleteSegment(1, end->offset);
         if (b->getLength() > 0) a->addParagraph(*b);

@@ -2,7 +2,9 @@
 //
 // Normal view (and edit and single-line view): one long page, numbered 0, listing the
 // first (full) proxy of every paragraph; only the paragraphs between the first and the
-// last recomposed one get new proxies, the page itself is rebuilt.
+// last recomposed one get new proxies. When they kept their heights and no paragraph came
+// or went, only their entries of the page change and only they are placed again (a
+// keystroke costs its paragraph, not the document); otherwise the page is rebuilt.
 //
 // Page view: pages of a fixed usable height (the margin height in points at scale 1, the
 // budget). A paragraph that fits where the previous one ended gets one full proxy; one
@@ -41,7 +43,27 @@ void FTDocument::composeNormalViewPages() {
     bool heightsChanged = false;
     composeParagraphs(first, last, heightsChanged);
     composeNormalProxies(first, last);
-    composeNormalPages();
+    // The usual keystroke: the same paragraphs, each of its old height. Only the new
+    // proxies go on the page, and only they are placed (compose); anything else rebuilds
+    // the page and places every proxy.
+    // A change of everything (zoom, margins, a new text) places everything.
+    const bool everything = first <= 0 && last >= getParagraphCount() - 1;
+    const bool inPlace = !heightsChanged && !everything && pages.size() == 1 && pages.front() &&
+                         pages.front()->getParagraphCount() == getParagraphCount();
+    if (!inPlace) {
+        composeNormalPages();
+        return;
+    }
+    FTPage& page = *pages.front();
+    for (FTInt i = std::max<FTInt>(first, 0); i <= last && i < getParagraphCount(); ++i) {
+        const auto& p = paragraphs[size_t(i)];
+        if (!TB_CHECK(p->getProxyItemCount() > 0)) p->addFullProxy(0, -1.0);
+        const auto proxy = p->getProxyItem(0);
+        page.paragraphs[size_t(i)] = proxy;
+        proxy->setPage(page);
+    }
+    normalPlacedFirst = first;
+    normalPlacedLast = last;
 }
 
 void FTDocument::composeNormalProxies(FTInt first, FTInt last) {

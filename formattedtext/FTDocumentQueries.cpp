@@ -266,16 +266,16 @@ bool FTDocument::selectionIsBackgroundColorDefined(bool& allSame) const {
 bool FTDocument::selectionShadow(Color& color, double& blur, double& offset, double& angle, double& opacity,
                                  bool mixedAnswer) const {
     const auto settingsOf = [&](const FTObject& item) {
-        color = item.shadowColor;
-        blur = item.shadowBlur;
-        offset = item.shadowOffset;
-        angle = item.shadowAngle;
-        opacity = item.shadowOpacity;
+        color = item.extras().shadowColor;
+        blur = item.extras().shadowBlur;
+        offset = item.extras().shadowOffset;
+        angle = item.extras().shadowAngle;
+        opacity = item.extras().shadowOpacity;
     };
     bool answer = !mixedAnswer;
     const Walk walk = walkItems(*this, false, [&](const FTObject& item) {
         settingsOf(item);
-        if (item.hasShadow != mixedAnswer) return false;
+        if (item.extras().hasShadow != mixedAnswer) return false;
         answer = mixedAnswer;
         return true;
     });
@@ -283,7 +283,7 @@ bool FTDocument::selectionShadow(Color& color, double& blur, double& offset, dou
     const auto caretRun = getCurrentStyleRun();
     if (!caretRun) return false;
     settingsOf(*caretRun);
-    return caretRun->hasShadow;
+    return caretRun->extras().hasShadow;
 }
 
 // ---- hyperlinks ---------------------------------------------------------------------------------------
@@ -291,8 +291,8 @@ bool FTDocument::selectionShadow(Color& color, double& blur, double& offset, dou
 QString FTDocument::selectionHyperLink(bool& newWindow) const {
     QString link;
     const auto firstRun = [&](const FTObject& item) {
-        newWindow = item.inNewWindow;
-        link = item.HyperLink;
+        newWindow = item.extras().inNewWindow;
+        link = item.extras().HyperLink;
         return true;
     };
     if (walkItems(*this, true, firstRun) != Walk::noSelection) return link;
@@ -304,7 +304,7 @@ bool FTDocument::selectionHyperLinkColor(Color& normal, Color& rollover, Color& 
                                          bool& ulNormal, bool& ulRollover, bool& ulVisited,
                                          bool& ulDisabled) const {
     const auto linked = [&](const FTObject& item) {
-        if (item.HyperLink.isEmpty()) return false;
+        if (item.extras().HyperLink.isEmpty()) return false;
         item.getHyperLinkColorAndUnderline(normal, rollover, visited, disabled, ulNormal, ulRollover,
                                            ulVisited, ulDisabled);
         return true;

@@ -127,7 +127,7 @@ void followLink(const FTDocument& d, FTInt from, FTInt firstItem, const QString&
         for (; k >= 0 && k < p->getItemCount(); k += step) {
             const auto* run = dynamic_cast<const FTStyleRun*>(p->items[size_t(k)].get());
             if (!run || run->getLength() == 0) continue;
-            if (run->HyperLink.isEmpty() || !Text::equalsIgnoreCase(run->HyperLink, link)) return;
+            if (run->extras().HyperLink.isEmpty() || !Text::equalsIgnoreCase(run->extras().HyperLink, link)) return;
             edge.paragraph = i;
             edge.offset = forward ? run->getEndPosition() : run->getStartPosition() - 1;
         }
@@ -155,8 +155,8 @@ bool FTDocument::findHyperLinkBoundaryAtOffset(const Position& offset, Position&
     if (!here) throwNilObject("paragraph of a position");
     const FTInt a = findParagraphIndex(here->getId());
     const FTInt firstItem = here->findItem(run->getStartPosition(), false);
-    followLink(*this, a, firstItem, run->HyperLink, true, *end);
-    followLink(*this, a, firstItem, run->HyperLink, false, *start);
+    followLink(*this, a, firstItem, run->extras().HyperLink, true, *end);
+    followLink(*this, a, firstItem, run->extras().HyperLink, false, *start);
     return true;
 }
 

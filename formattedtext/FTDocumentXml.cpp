@@ -100,18 +100,34 @@ void FTDocument::getXMLCharacterStyleAttributes(QDomDocument& document, QDomElem
     }
 }
 
+namespace {
+
+// The envelope as a tree, the paragraphs written one at a time into its Paragraphs element:
+// a paragraph's elements are dropped once written, so the memory a text needs stays that of
+// one paragraph, however many there are.
+template <typename Paragraphs>
+QString serializeParagraphs(QDomDocument& document, const QDomElement& list, const Paragraphs& each) {
+    return FTXml::serialize(document, list, [&](QXmlStreamWriter& writer) {
+        each([&](FTParagraph& paragraph) {
+            QDomElement e = document.createElement(kParagraph);
+            paragraph.getXML(document, e);
+            FTXml::writeElement(writer, e);
+        });
+    });
+}
+
+}  // namespace
+
 QString FTDocument::getXML() {
     QDomDocument document;
     QDomElement root;
     createXmlDocument(document, root);
-    QDomElement list = appendElement(document, root, kParagraphs);
-    for (const auto& p : paragraphs) {
-        QDomElement e = appendElement(document, list, kParagraph);
-        p->getXML(document, e);
-    }
+    const QDomElement list = appendElement(document, root, kParagraphs);
     getXMLTagData(root);
     if (SaveXML) SaveXML(document, root);
-    return FTXml::serialize(document);
+    return serializeParagraphs(document, list, [&](const auto& write) {
+        for (const auto& p : paragraphs) write(*p);
+    });
 }
 
 QString FTDocument::getXML(const std::shared_ptr<FTInsertionOffset>& start,
@@ -119,14 +135,12 @@ QString FTDocument::getXML(const std::shared_ptr<FTInsertionOffset>& start,
     QDomDocument document;
     QDomElement root;
     createXmlDocument(document, root);
-    QDomElement list = appendElement(document, root, kParagraphs);
-    const auto segment = getSegment(start, end);
-    for (FTInt i = 0; i < segment->getNumberOfParagraphs(); ++i) {
-        QDomElement e = appendElement(document, list, kParagraph);
-        segment->getParagraph(i)->getXML(document, e);
-    }
+    const QDomElement list = appendElement(document, root, kParagraphs);
     getXMLTagData(root);
-    return FTXml::serialize(document);
+    const auto segment = getSegment(start, end);
+    return serializeParagraphs(document, list, [&](const auto& write) {
+        for (FTInt i = 0; i < segment->getNumberOfParagraphs(); ++i) write(*segment->getParagraph(i));
+    });
 }
 
 // ---- loading ------------------------------------------------------------------------------------

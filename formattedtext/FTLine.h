@@ -144,9 +144,6 @@ public:
     double ascentScale = 0.0;
     double beforeSpace = 0.0;
     FTInt bottom = 0;
-    bool drawBeforeSpace = false;
-    bool endOfDoc = false;
-    bool gotText = false;
     double height = -1.0;
     double heightScale = 0.0;
     FTInt id = 0;
@@ -156,12 +153,15 @@ public:
     FTInt lineType = 2;
     std::weak_ptr<FTParagraph> paragraph;
     FTInt paragraphOffset = 0;
-    bool selectPilcrow = false;
     QString text;
     FTInt top = 0;
     double width = -1.0;
     FTInt xPos = 0;
     FTInt yPos = 0;
+    bool drawBeforeSpace = false;
+    bool endOfDoc = false;
+    bool gotText = false;
+    bool selectPilcrow = false;
 
 private:
     bool handleLeadingSpaces(FTInt index);

@@ -32,32 +32,45 @@ void FTObject::copy(FTObject& t) const {
     t.strikeThrough = strikeThrough;
     t.textColor = textColor;
     t.underline = underline;
-    t.selectX = selectX;
-    t.selectY = selectY;
-    t.selectWidth = selectWidth;
-    t.selectHeight = selectHeight;
-    t.inNewWindow = inNewWindow;
-    copyLinkAndShadow(t);
+    // The selection band, the new-window flag, the link and the shadow: all of the extras.
+    t.colorOpacity = colorOpacity;
+    if (extraData) t.extraData = std::make_unique<Extras>(*extraData);
+    else t.extraData.reset();
 }
 
 void FTObject::copyLinkAndShadow(FTObject& t) const {
-    t.HyperLink = HyperLink;
-    t.hyperLinkColor = hyperLinkColor;
-    t.hyperLinkColorRollover = hyperLinkColorRollover;
-    t.hyperLinkColorVisited = hyperLinkColorVisited;
-    t.hyperLinkColorDisabled = hyperLinkColorDisabled;
-    t.useCustomHyperLinkColor = useCustomHyperLinkColor;
-    t.noHyperlinkUlNormal = noHyperlinkUlNormal;
-    t.noHyperlinkUlRollover = noHyperlinkUlRollover;
-    t.noHyperlinkUlVisited = noHyperlinkUlVisited;
-    t.noHyperlinkUlDisabled = noHyperlinkUlDisabled;
     t.colorOpacity = colorOpacity;
-    t.hasShadow = hasShadow;
-    t.shadowColor = shadowColor;
-    t.shadowBlur = shadowBlur;
-    t.shadowOffset = shadowOffset;
-    t.shadowAngle = shadowAngle;
-    t.shadowOpacity = shadowOpacity;
+    if (!extraData && !t.extraData) return;
+    const Extras& from = extras();
+    Extras& to = t.editExtras();
+    to.HyperLink = from.HyperLink;
+    to.hyperLinkColor = from.hyperLinkColor;
+    to.hyperLinkColorRollover = from.hyperLinkColorRollover;
+    to.hyperLinkColorVisited = from.hyperLinkColorVisited;
+    to.hyperLinkColorDisabled = from.hyperLinkColorDisabled;
+    to.useCustomHyperLinkColor = from.useCustomHyperLinkColor;
+    to.noHyperlinkUlNormal = from.noHyperlinkUlNormal;
+    to.noHyperlinkUlRollover = from.noHyperlinkUlRollover;
+    to.noHyperlinkUlVisited = from.noHyperlinkUlVisited;
+    to.noHyperlinkUlDisabled = from.noHyperlinkUlDisabled;
+    to.hasShadow = from.hasShadow;
+    to.shadowColor = from.shadowColor;
+    to.shadowBlur = from.shadowBlur;
+    to.shadowOffset = from.shadowOffset;
+    to.shadowAngle = from.shadowAngle;
+    to.shadowOpacity = from.shadowOpacity;
+    t.compactExtras();
+}
+
+const FTObject::Extras FTObject::kNoExtras;
+
+FTObject::Extras& FTObject::editExtras() {
+    if (!extraData) extraData = std::make_unique<Extras>();
+    return *extraData;
+}
+
+void FTObject::compactExtras() {
+    if (extraData && *extraData == kNoExtras) extraData.reset();
 }
 
 // ---- positions ------------------------------------------------------------------------
@@ -124,44 +137,44 @@ void FTObject::changeMark(const Color& c) {
 
 void FTObject::ChangeShadow(bool on, const Color& color, double offset, double blur,
                             double opacity, double angle) {
-    hasShadow = on;
-    shadowColor = color;
-    shadowOffset = offset;
-    shadowBlur = blur;
-    shadowOpacity = opacity;
-    shadowAngle = angle;
+    editExtras().hasShadow = on;
+    editExtras().shadowColor = color;
+    editExtras().shadowOffset = offset;
+    editExtras().shadowBlur = blur;
+    editExtras().shadowOpacity = opacity;
+    editExtras().shadowAngle = angle;
 }
 
 void FTObject::ChangeHyperLink(const QString& link, bool newWindow) {
-    HyperLink = link;
-    inNewWindow = newWindow;
+    editExtras().HyperLink = link;
+    editExtras().inNewWindow = newWindow;
 }
 
 void FTObject::ChangeHyperLinkColor(const Color& normal, const Color& rollover,
                                     const Color& visited, const Color& disabled, bool ulNormal,
                                     bool ulRollover, bool ulVisited, bool ulDisabled) {
     // Giving the colours the item already holds switches back to the control's defaults.
-    if (normal != hyperLinkColor || rollover != hyperLinkColorRollover ||
-        visited != hyperLinkColorVisited || disabled != hyperLinkColorDisabled) {
-        useCustomHyperLinkColor = true;
-        hyperLinkColor = normal;
-        hyperLinkColorRollover = rollover;
-        hyperLinkColorVisited = visited;
-        hyperLinkColorDisabled = disabled;
+    if (normal != extras().hyperLinkColor || rollover != extras().hyperLinkColorRollover ||
+        visited != extras().hyperLinkColorVisited || disabled != extras().hyperLinkColorDisabled) {
+        editExtras().useCustomHyperLinkColor = true;
+        editExtras().hyperLinkColor = normal;
+        editExtras().hyperLinkColorRollover = rollover;
+        editExtras().hyperLinkColorVisited = visited;
+        editExtras().hyperLinkColorDisabled = disabled;
     } else {
-        useCustomHyperLinkColor = false;
+        editExtras().useCustomHyperLinkColor = false;
     }
-    noHyperlinkUlNormal = !ulNormal;
-    noHyperlinkUlRollover = !ulRollover;
-    noHyperlinkUlVisited = !ulVisited;
-    noHyperlinkUlDisabled = !ulDisabled;
+    editExtras().noHyperlinkUlNormal = !ulNormal;
+    editExtras().noHyperlinkUlRollover = !ulRollover;
+    editExtras().noHyperlinkUlVisited = !ulVisited;
+    editExtras().noHyperlinkUlDisabled = !ulDisabled;
 }
 
 Color FTObject::getHyperLinkColor(FTInt state) const {
     if (state < 0 || state > 3) return Colors::Black;
-    if (useCustomHyperLinkColor) {
-        const Color own[4] = {hyperLinkColor, hyperLinkColorRollover, hyperLinkColorVisited,
-                              hyperLinkColorDisabled};
+    if (extras().useCustomHyperLinkColor) {
+        const Color own[4] = {extras().hyperLinkColor, extras().hyperLinkColorRollover, extras().hyperLinkColorVisited,
+                              extras().hyperLinkColorDisabled};
         return own[state];
     }
     const FTOwner& c = control();
@@ -173,25 +186,27 @@ Color FTObject::getHyperLinkColor(FTInt state) const {
 void FTObject::getHyperLinkColorAndUnderline(Color& normal, Color& rollover, Color& visited,
                                              Color& disabled, bool& ulNormal, bool& ulRollover,
                                              bool& ulVisited, bool& ulDisabled) const {
-    normal = hyperLinkColor;
-    rollover = hyperLinkColorRollover;
-    visited = hyperLinkColorVisited;
-    disabled = hyperLinkColorDisabled;
-    ulNormal = !noHyperlinkUlNormal;
-    ulRollover = !noHyperlinkUlRollover;
-    ulVisited = !noHyperlinkUlVisited;
-    ulDisabled = !noHyperlinkUlDisabled;
+    normal = extras().hyperLinkColor;
+    rollover = extras().hyperLinkColorRollover;
+    visited = extras().hyperLinkColorVisited;
+    disabled = extras().hyperLinkColorDisabled;
+    ulNormal = !extras().noHyperlinkUlNormal;
+    ulRollover = !extras().noHyperlinkUlRollover;
+    ulVisited = !extras().noHyperlinkUlVisited;
+    ulDisabled = !extras().noHyperlinkUlDisabled;
 }
 
 void FTObject::removeHyperlinks() {
     const FTOwner& c = control();
-    HyperLink.clear();
-    hyperLinkColor = c.defaultHyperLinkColor;
-    hyperLinkColorRollover = c.defaultHyperLinkColorRollover;
-    hyperLinkColorVisited = c.defaultHyperLinkColorVisited;
-    hyperLinkColorDisabled = c.defaultHyperLinkColorDisabled;
-    useCustomHyperLinkColor = false;
-    noHyperlinkUlNormal = noHyperlinkUlRollover = noHyperlinkUlVisited = noHyperlinkUlDisabled = false;
+    Extras& e = editExtras();
+    e.HyperLink.clear();
+    e.hyperLinkColor = c.defaultHyperLinkColor;
+    e.hyperLinkColorRollover = c.defaultHyperLinkColorRollover;
+    e.hyperLinkColorVisited = c.defaultHyperLinkColorVisited;
+    e.hyperLinkColorDisabled = c.defaultHyperLinkColorDisabled;
+    e.useCustomHyperLinkColor = false;
+    e.noHyperlinkUlNormal = e.noHyperlinkUlRollover = e.noHyperlinkUlVisited = e.noHyperlinkUlDisabled = false;
+    compactExtras();
 }
 
 void FTObject::updateWithStyle(const FTCharacterStyle* style) {
@@ -273,17 +288,17 @@ bool FTObject::isLastPositionSelected() {
 }
 
 void FTObject::saveSelectDimensions(FTInt x, FTInt y, FTInt width, FTInt height) {
-    selectX = x;
-    selectY = y;
-    selectWidth = width;
-    selectHeight = height;
+    editExtras().selectX = x;
+    editExtras().selectY = y;
+    editExtras().selectWidth = width;
+    editExtras().selectHeight = height;
 }
 
 void FTObject::getSelectionDimensions(FTInt& x, FTInt& y, FTInt& width, FTInt& height) const {
-    x = selectX;
-    y = selectY;
-    width = selectWidth;
-    height = selectHeight;
+    x = extras().selectX;
+    y = extras().selectY;
+    width = extras().selectWidth;
+    height = extras().selectHeight;
 }
 
 // ---- painting entry points -------------------------------------------------------------------

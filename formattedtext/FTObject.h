@@ -32,7 +32,9 @@ class QDomDocument;
 class QDomElement;
 class QXmlStreamAttributes;
 
-class FTObject : public FTBase {
+// Only items and paragraphs hand out pointers to themselves: lines, proxies and the
+// other model objects carry no link for it.
+class FTObject : public FTBase, public std::enable_shared_from_this<FTObject> {
 public:
     // Binds to the control (and its document); newId draws a fresh id.
     FTObject(FTOwner* control, bool newId);
@@ -179,43 +181,58 @@ public:
     virtual void dump(QStringList& lines) const;
 
     // ---- fields ----------------------------------------------------------------------------
-    FTInt startPosition = 0;
-    FTInt endPosition = 0;
-    FTInt id = 0;
+    // What few items carry (a shadow, a link and its colours, the last selection band)
+    // lives apart and is made on first change: most runs of a long text carry none of it,
+    // and an item without it reads the defaults below.
+    struct Extras {
+        bool hasShadow = false;
+        Color shadowColor = Colors::Black;
+        double shadowOffset = 0.0;
+        double shadowBlur = 0.0;
+        double shadowOpacity = 0.0;
+        double shadowAngle = 0.0;  // degrees
+        QString HyperLink;
+        bool inNewWindow = false;
+        bool useCustomHyperLinkColor = false;
+        bool noHyperlinkUlNormal = false;
+        bool noHyperlinkUlRollover = false;
+        bool noHyperlinkUlVisited = false;
+        bool noHyperlinkUlDisabled = false;
+        Color hyperLinkColor{0x00, 0x00, 0xFF};
+        Color hyperLinkColorRollover{0xFF, 0x00, 0x00};
+        Color hyperLinkColorVisited{0x80, 0x00, 0x80};
+        Color hyperLinkColorDisabled{0xC0, 0xC0, 0xC0};
+        FTInt selectX = 0;
+        FTInt selectY = 0;
+        FTInt selectWidth = 0;
+        FTInt selectHeight = 0;
+        bool operator==(const Extras&) const = default;
+    };
+    // The item's extras, or the defaults when it has none.
+    const Extras& extras() const { return extraData ? *extraData : kNoExtras; }
+    // The item's own extras, made when it has none.
+    Extras& editExtras();
+    // Lets go of extras that hold nothing but the defaults.
+    void compactExtras();
+
+    // Positions, ids and pixels fit 32 bits (ids wrap below 2^31); a long text holds
+    // millions of items, so they are stored narrow and read as FTInt.
+    double colorOpacity = 0.0;  // per cent, 0 to 100
+    std::int32_t startPosition = 0;
+    std::int32_t endPosition = 0;
+    std::int32_t id = 0;
+    std::int32_t lastDrawnPage = 0;
+    std::int32_t lastDrawnX = -11;
+    std::int32_t lastDrawnY = 0;
+    std::int32_t trimSide = 0;
     Color textColor = Colors::Black;
     Color backgroundColor = Colors::White;
+    Color markColor = Colors::Black;
     bool useBackgroundColorFlag = false;
     bool underline = false;
     bool strikeThrough = false;
     bool marked = false;
-    Color markColor = Colors::Black;
-    double colorOpacity = 0.0;  // per cent, 0 to 100
-    bool hasShadow = false;
-    Color shadowColor = Colors::Black;
-    double shadowOffset = 0.0;
-    double shadowBlur = 0.0;
-    double shadowOpacity = 0.0;
-    double shadowAngle = 0.0;  // degrees
-    QString HyperLink;
-    bool inNewWindow = false;
-    bool useCustomHyperLinkColor = false;
-    Color hyperLinkColor{0x00, 0x00, 0xFF};
-    Color hyperLinkColorRollover{0xFF, 0x00, 0x00};
-    Color hyperLinkColorVisited{0x80, 0x00, 0x80};
-    Color hyperLinkColorDisabled{0xC0, 0xC0, 0xC0};
-    bool noHyperlinkUlNormal = false;
-    bool noHyperlinkUlRollover = false;
-    bool noHyperlinkUlVisited = false;
-    bool noHyperlinkUlDisabled = false;
-    FTInt selectX = 0;
-    FTInt selectY = 0;
-    FTInt selectWidth = 0;
-    FTInt selectHeight = 0;
     bool emptySelect = false;
-    FTInt lastDrawnPage = 0;
-    FTInt lastDrawnX = -11;
-    FTInt lastDrawnY = 0;
-    FTInt trimSide = 0;
 
 protected:
     // ---- events each kind handles; unhandled ones answer 0, false or nothing ----------------
@@ -243,4 +260,8 @@ protected:
     void readBaseXml(const FTXmlAttributes& attributes);
 
     std::weak_ptr<FTParagraph> paragraph;
+
+private:
+    static const Extras kNoExtras;
+    std::unique_ptr<Extras> extraData;
 };

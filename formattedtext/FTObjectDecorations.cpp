@@ -69,7 +69,7 @@ void FTObject::drawMark(FTGraphics& g, FTInt width, FTInt x, FTInt y, bool print
 
 void FTObject::drawHyperLink(FTGraphics& g, FTInt width, FTInt x, FTInt y, bool printing,
                              double scale) {
-    if (getLength() == 0 || noHyperlinkUlNormal || HyperLink.isEmpty() || width < 1) return;
+    if (getLength() == 0 || extras().noHyperlinkUlNormal || extras().HyperLink.isEmpty() || width < 1) return;
     const Color saved = g.foreColor();
     const FTInt v = setUnderlinePen(g, y, printing, scale);
     Color c = getHyperLinkColor(0);
@@ -109,5 +109,5 @@ void FTObject::drawSelectedBackground(FTGraphics& g, FTInt x, FTInt rightEdge, d
     const Color c = getObjectColor();
     saveSelectDimensions(sx, toInt(top), sw, toInt(height));
     g.setForeColor(c);
-    g.fillRect(double(selectX), double(selectY), double(selectWidth), double(selectHeight));
+    g.fillRect(double(extras().selectX), double(extras().selectY), double(extras().selectWidth), double(extras().selectHeight));
 }

@@ -56,18 +56,19 @@ void FTObject::readBaseXml(const FTXmlAttributes& a) {
     underline = stringToBoolean(a.value(QStringLiteral("u")));
     const QString tag = a.value(QStringLiteral("tg"));
     if (auto* owner = getControl(); owner && !tag.isEmpty()) owner->callXmlDecodeTag(tag, *this);
-    HyperLink = a.value(QStringLiteral("cushl"));
-    hyperLinkColor = stringToColor(a.value(QStringLiteral("cushlc")), Colors::White);
-    hyperLinkColorRollover = stringToColor(a.value(QStringLiteral("cushlcr")), Colors::White);
-    hyperLinkColorVisited = stringToColor(a.value(QStringLiteral("cushlcv")), Colors::White);
-    hyperLinkColorDisabled = stringToColor(a.value(QStringLiteral("cushlcd")), Colors::White);
-    hasShadow = stringToBoolean(a.value(QStringLiteral("cuhs")));
-    shadowColor = stringToColor(a.value(QStringLiteral("cusc")), Colors::Black);
-    shadowBlur = FTXml::readReal(a.value(QStringLiteral("cusb")));
-    shadowOffset = FTXml::readReal(a.value(QStringLiteral("cuso")));
-    shadowOpacity = FTXml::readReal(a.value(QStringLiteral("cusop")));
-    shadowAngle = FTXml::readReal(a.value(QStringLiteral("cusa")));
+    editExtras().HyperLink = a.value(QStringLiteral("cushl"));
+    editExtras().hyperLinkColor = stringToColor(a.value(QStringLiteral("cushlc")), Colors::White);
+    editExtras().hyperLinkColorRollover = stringToColor(a.value(QStringLiteral("cushlcr")), Colors::White);
+    editExtras().hyperLinkColorVisited = stringToColor(a.value(QStringLiteral("cushlcv")), Colors::White);
+    editExtras().hyperLinkColorDisabled = stringToColor(a.value(QStringLiteral("cushlcd")), Colors::White);
+    editExtras().hasShadow = stringToBoolean(a.value(QStringLiteral("cuhs")));
+    editExtras().shadowColor = stringToColor(a.value(QStringLiteral("cusc")), Colors::Black);
+    editExtras().shadowBlur = FTXml::readReal(a.value(QStringLiteral("cusb")));
+    editExtras().shadowOffset = FTXml::readReal(a.value(QStringLiteral("cuso")));
+    editExtras().shadowOpacity = FTXml::readReal(a.value(QStringLiteral("cusop")));
+    editExtras().shadowAngle = FTXml::readReal(a.value(QStringLiteral("cusa")));
     colorOpacity = FTXml::readReal(a.value(QStringLiteral("cuto")));
+    compactExtras();
 }
 
 void FTObject::getBaseXML(QDomDocument&, QDomElement& e) const {
@@ -82,27 +83,27 @@ void FTObject::getBaseXML(QDomDocument&, QDomElement& e) const {
     if (strikeThrough) setTrue(e, QStringLiteral("st"));
     if (!isBlack(textColor)) FTXml::setColor(e, QStringLiteral("tc"), textColor);
     if (underline) setTrue(e, QStringLiteral("u"));
-    if (!HyperLink.isEmpty()) {
-        e.setAttribute(QStringLiteral("cushl"), HyperLink);
-        FTXml::setColor(e, QStringLiteral("cushlc"), hyperLinkColor);
-        FTXml::setColor(e, QStringLiteral("cushlcr"), hyperLinkColorRollover);
-        FTXml::setColor(e, QStringLiteral("cushlcv"), hyperLinkColorVisited);
-        FTXml::setColor(e, QStringLiteral("cushlcd"), hyperLinkColorDisabled);
-        FTXml::setBoolean(e, QStringLiteral("cushuln"), noHyperlinkUlNormal);
-        FTXml::setBoolean(e, QStringLiteral("cushulr"), noHyperlinkUlRollover);
-        FTXml::setBoolean(e, QStringLiteral("cushulv"), noHyperlinkUlVisited);
-        FTXml::setBoolean(e, QStringLiteral("cushuld"), noHyperlinkUlDisabled);
+    if (!extras().HyperLink.isEmpty()) {
+        e.setAttribute(QStringLiteral("cushl"), extras().HyperLink);
+        FTXml::setColor(e, QStringLiteral("cushlc"), extras().hyperLinkColor);
+        FTXml::setColor(e, QStringLiteral("cushlcr"), extras().hyperLinkColorRollover);
+        FTXml::setColor(e, QStringLiteral("cushlcv"), extras().hyperLinkColorVisited);
+        FTXml::setColor(e, QStringLiteral("cushlcd"), extras().hyperLinkColorDisabled);
+        FTXml::setBoolean(e, QStringLiteral("cushuln"), extras().noHyperlinkUlNormal);
+        FTXml::setBoolean(e, QStringLiteral("cushulr"), extras().noHyperlinkUlRollover);
+        FTXml::setBoolean(e, QStringLiteral("cushulv"), extras().noHyperlinkUlVisited);
+        FTXml::setBoolean(e, QStringLiteral("cushuld"), extras().noHyperlinkUlDisabled);
         // The run reader takes it back, so a run keeps drawing its link in its own colours.
-        FTXml::setBoolean(e, QStringLiteral("cushlucc"), useCustomHyperLinkColor);
+        FTXml::setBoolean(e, QStringLiteral("cushlucc"), extras().useCustomHyperLinkColor);
     }
     FTXml::setReal(e, QStringLiteral("cuto"), colorOpacity);
-    if (hasShadow) {
+    if (extras().hasShadow) {
         setTrue(e, QStringLiteral("cuhs"));
-        FTXml::setColor(e, QStringLiteral("cusc"), shadowColor);
-        FTXml::setReal(e, QStringLiteral("cusb"), shadowBlur);
-        FTXml::setReal(e, QStringLiteral("cuso"), shadowOffset);
-        FTXml::setReal(e, QStringLiteral("cusop"), shadowOpacity);
-        FTXml::setReal(e, QStringLiteral("cusa"), shadowAngle);
+        FTXml::setColor(e, QStringLiteral("cusc"), extras().shadowColor);
+        FTXml::setReal(e, QStringLiteral("cusb"), extras().shadowBlur);
+        FTXml::setReal(e, QStringLiteral("cuso"), extras().shadowOffset);
+        FTXml::setReal(e, QStringLiteral("cusop"), extras().shadowOpacity);
+        FTXml::setReal(e, QStringLiteral("cusa"), extras().shadowAngle);
     }
     getXMLTagData(e);
 }
@@ -126,21 +127,22 @@ FTStyleRun::FTStyleRun(FTOwner* control, const FTXmlAttributes& a, bool newId) :
     characterStyle = FTXml::readInteger(a.value(QStringLiteral("cs")));
     // The link once more, now with the control's link colours for the missing ones.
     const FTOwner& c = this->control();
-    HyperLink = a.value(QStringLiteral("cushl"));
-    hyperLinkColor = stringToColor(a.value(QStringLiteral("cushlc")), c.defaultHyperLinkColor);
-    hyperLinkColorRollover = stringToColor(a.value(QStringLiteral("cushlcr")), c.defaultHyperLinkColorRollover);
-    hyperLinkColorVisited = stringToColor(a.value(QStringLiteral("cushlcv")), c.defaultHyperLinkColorVisited);
-    hyperLinkColorDisabled = stringToColor(a.value(QStringLiteral("cushlcd")), c.defaultHyperLinkColorDisabled);
-    useCustomHyperLinkColor = stringToBoolean(a.value(QStringLiteral("cushlucc")));
-    noHyperlinkUlNormal = stringToBoolean(a.value(QStringLiteral("cushuln")));
-    noHyperlinkUlRollover = stringToBoolean(a.value(QStringLiteral("cushulr")));
-    noHyperlinkUlVisited = stringToBoolean(a.value(QStringLiteral("cushulv")));
-    noHyperlinkUlDisabled = stringToBoolean(a.value(QStringLiteral("cushuld")));
+    editExtras().HyperLink = a.value(QStringLiteral("cushl"));
+    editExtras().hyperLinkColor = stringToColor(a.value(QStringLiteral("cushlc")), c.defaultHyperLinkColor);
+    editExtras().hyperLinkColorRollover = stringToColor(a.value(QStringLiteral("cushlcr")), c.defaultHyperLinkColorRollover);
+    editExtras().hyperLinkColorVisited = stringToColor(a.value(QStringLiteral("cushlcv")), c.defaultHyperLinkColorVisited);
+    editExtras().hyperLinkColorDisabled = stringToColor(a.value(QStringLiteral("cushlcd")), c.defaultHyperLinkColorDisabled);
+    editExtras().useCustomHyperLinkColor = stringToBoolean(a.value(QStringLiteral("cushlucc")));
+    editExtras().noHyperlinkUlNormal = stringToBoolean(a.value(QStringLiteral("cushuln")));
+    editExtras().noHyperlinkUlRollover = stringToBoolean(a.value(QStringLiteral("cushulr")));
+    editExtras().noHyperlinkUlVisited = stringToBoolean(a.value(QStringLiteral("cushulv")));
+    editExtras().noHyperlinkUlDisabled = stringToBoolean(a.value(QStringLiteral("cushuld")));
     if (stringToBoolean(a.value(QStringLiteral("sps")))) scriptLevel = 1;
     else if (stringToBoolean(a.value(QStringLiteral("sbs")))) scriptLevel = -1;
     const QString t = a.value(QStringLiteral("t"));
     const bool encoded = stringToBoolean(a.value(QStringLiteral("te")));
     setText(runText(encoded ? QString::fromUtf8(FTXml::fromBase64(t)) : t), -1);
+    compactExtras();
 }
 
 void FTStyleRun::getXML(QDomDocument& document, QDomElement& parent) {

@@ -133,6 +133,10 @@ public:
     bool getFocusState() const { return focusState; }
     void setFocusState(bool focused) { focusState = focused; }
 
+    // Whether the content is plain text whose look follows from the text (a code field):
+    // the clipboard then gets the text alone and undo steps keep text, not XML.
+    virtual bool holdsPlainText() const { return false; }
+
     // ---- notifications and events --------------------------------------------------------
     // The document changed in a way that wants a new layout and drawing (an object grew,
     // spelling marks changed). Owners that cache drawings read the document's revision.

@@ -87,7 +87,20 @@ double FTPage::computePositions() {
         sum += h;
         blockSum += h;
     }
+    contentHeight = sum;
     return sum;
+}
+
+double FTPage::placeProxies(FTInt first, FTInt last) {
+    first = std::max<FTInt>(first, 0);
+    last = std::min<FTInt>(last, getParagraphCount() - 1);
+    double y = FTUtilities::getScaledLength(requireDoc()->getTopMargin(), control().getDisplayScale(), 72.0);
+    if (first > 0) y = paragraphs[size_t(first - 1)]->getYPosition() + proxyHeight(first - 1, first - 1 != 0);
+    for (FTInt j = first; j <= last; ++j) {
+        paragraphs[size_t(j)]->setYPosition(y);
+        y += proxyHeight(j, j != 0);
+    }
+    return contentHeight;
 }
 
 FTInt FTPage::findPositionSlot(FTInt y, double& blockOffset) const {

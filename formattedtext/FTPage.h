@@ -49,6 +49,11 @@ public:
     // ---- positions and lookups ---------------------------------------------------------------
     // Sets every proxy's top, rebuilds the block table, answers the height of all proxies.
     double computePositions();
+    // After the proxies first..last were replaced by proxies of the same heights (a
+    // keystroke that kept its paragraph's lines): places them below the proxy before
+    // them; the other proxies and the block table stand. Answers the height of all
+    // proxies, as the last computePositions found it.
+    double placeProxies(FTInt first, FTInt last);
     // The block holding content offset y and the offset of its first proxy.
     FTInt findPositionSlot(FTInt y, double& blockOffset) const;
     // The proxy whose band (top, bottom] holds content offset y.
@@ -83,6 +88,8 @@ public:
     std::vector<std::shared_ptr<FTParagraphProxy>> paragraphs;
     std::vector<FTInt> positions;
     FTInt startParagraphNormalMode = 0;
+    // The height of all proxies, from the last computePositions.
+    double contentHeight = 0.0;
 
 private:
     double proxyHeight(FTInt index, bool spaceBefore) const;

@@ -45,12 +45,16 @@ void FTPage::drawNormalViewMode(FTGraphics& g, FTDocument& document, FTInt x, FT
         const FTInt e = findParagraphIndex(toInt(double(cg.height()) + double(scrolled) - double(M))) + 2;
         endParagraphNormalMode = std::min(e, getParagraphCount() - 1);
         double pos = double(findParagraphPosition(startParagraphNormalMode)) + double(T);
-        // A copy: a handler of DrawLine may not change the list under the loop.
-        const auto shown = paragraphs;
+        // A copy of the visible band only: a handler of DrawLine may not change the list
+        // under the loop, and copying the whole list would cost every paragraph a drawing.
+        const FTInt first = std::max<FTInt>(startParagraphNormalMode, 0);
+        const FTInt last = std::min<FTInt>(endParagraphNormalMode, getParagraphCount() - 1);
+        const std::vector<std::shared_ptr<FTParagraphProxy>> shown(
+            first <= last ? paragraphs.begin() + first : paragraphs.end(),
+            first <= last ? paragraphs.begin() + last + 1 : paragraphs.end());
         // Paragraphs that begin below the visible band are not drawn.
-        for (FTInt i = startParagraphNormalMode;
-             i <= endParagraphNormalMode && i < FTInt(shown.size()) && pos < double(cg.height()); ++i)
-            pos += double(shown[size_t(i)]->drawNormalView(cg, i != 0, pos, caret));
+        for (FTInt i = first; i - first < FTInt(shown.size()) && pos < double(cg.height()); ++i)
+            pos += double(shown[size_t(i - first)]->drawNormalView(cg, i != 0, pos, caret));
 
         if (document.showMarginGuides()) {
             cg.setForeColor(c.MarginGuideColor);

@@ -268,15 +268,19 @@ void FTParagraph::removeMarkers() {
 // ---- text ------------------------------------------------------------------------------------
 
 QString FTParagraph::getText(bool withPictures) {
-    QString& cache = withPictures ? currentTextWithPictures : currentText;
+    if (!textCaches) textCaches = std::make_unique<TextCaches>();
+    QString& cache = withPictures ? textCaches->withPictures : textCaches->plain;
     if (!cache.isEmpty()) return cache;
     for (const auto& item : items) cache += item->getText(withPictures);
     return cache;
 }
 
 const std::u32string& FTParagraph::getCodePoints() {
-    if (currentCodePoints.empty()) currentCodePoints = getText(true).toStdU32String();
-    return currentCodePoints;
+    if (!textCaches || textCaches->codePoints.empty()) {
+        std::u32string codePoints = getText(true).toStdU32String();
+        textCaches->codePoints = std::move(codePoints);
+    }
+    return textCaches->codePoints;
 }
 
 std::u32string FTParagraph::getPositionText() const {
@@ -319,9 +323,7 @@ void FTParagraph::reset() {
 }
 
 void FTParagraph::dropTextCaches() {
-    currentText.clear();
-    currentTextWithPictures.clear();
-    currentCodePoints.clear();
+    textCaches.reset();
 }
 
 void FTParagraph::makeDirty() {

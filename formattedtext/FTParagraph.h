@@ -46,7 +46,7 @@ class QDomDocument;
 class QDomElement;
 class QXmlStreamAttributes;
 
-class FTParagraph : public FTBase {
+class FTParagraph : public FTBase, public std::enable_shared_from_this<FTParagraph> {
 public:
     // A paragraph in the given paragraph style, holding one empty style run.
     static std::shared_ptr<FTParagraph> create(FTOwner* control, FTInt absoluteIndex,
@@ -322,6 +322,9 @@ public:
     void addPartialProxy(FTInt page, FTInt firstLine, FTInt lastLine, double composePosition);
     // Clears every proxy on that page or later (-1: all).
     void clearProxies(FTInt page);
+    // Lets go of every proxy without taking it off its page: for a caller that has taken
+    // them off the pages already, all at once (FTDocument::dropParagraphs).
+    void detachProxies();
     void removeProxy(FTInt proxyId);
     FTInt getProxyItemCount() const { return FTInt(proxies.size()); }
     // The proxy at index; OutOfBoundsException when there is none.
@@ -403,8 +406,9 @@ public:
     void addTestItems(bool simple, const QString& prefix, FTInt count);
 
     // ---- RTF (FTRtfWriting.cpp) ---------------------------------------------------------------------
-    // One writer paragraph: the attributes (alignment in the writer's codes, tab stops with
-    // the default ones), an empty paragraph's font from its empty run, then every item.
+    // One writer paragraph: the attributes (alignment in the writer's codes, the
+    // paragraph's own tab stops), an empty paragraph's font from its empty run, then every
+    // item.
     void getRTF(RTFWriter& writer);
 
     // ---- the XML format (FTParagraphXml.cpp) --------------------------------------------------------
@@ -451,22 +455,20 @@ public:
     std::vector<std::shared_ptr<FTLine>> lines;
     std::vector<std::shared_ptr<FTParagraphProxy>> proxies;
     std::vector<std::shared_ptr<FTTabStop>> tabStops;
-    bool addDefaultTabStops = true;
-    FTInt length = -1;
     double height = -1.0;
     double afterParagraphSpaceCache = -1.0;
     double beforeParagraphSpaceCache = -1.0;
     double singleLineWidth = -1.0;
     double wrapWidthCache = -1.0;
-    FTInt wordCountCache = -1;
-    FTInt absoluteIndex = 0;
-    FTInt id = 0;
-    FTInt characterInsertionPoint = -1;
-    bool composeHintBlocked = false;
-    QString currentText;
-    QString currentTextWithPictures;
-    std::u32string currentCodePoints;
+    // Narrow like the items' positions (FTObject.h): a long text holds millions of these.
+    std::int32_t length = -1;
+    std::int32_t wordCountCache = -1;
+    std::int32_t absoluteIndex = 0;
+    std::int32_t id = 0;
+    std::int32_t characterInsertionPoint = -1;
     FTUtilities::ParagraphAttributes pa;
+    bool addDefaultTabStops = true;
+    bool composeHintBlocked = false;
     bool dirty = false;
     bool positionsChanged = false;
     bool spellingDirty = false;
@@ -482,6 +484,14 @@ private:
     // it (unless it is the length), ascending.
     std::vector<FTInt> caretStopsAround(FTInt offset);
     std::shared_ptr<FTParagraph> self();
+    // The texts getText and getCodePoints answer, made when first asked and dropped with
+    // any change: a paragraph nobody reads as text carries none.
+    struct TextCaches {
+        QString plain;
+        QString withPictures;
+        std::u32string codePoints;
+    };
+    std::unique_ptr<TextCaches> textCaches;
     // Inserts an item at index (appends past the end) and takes it into the paragraph.
     void insertItemAt(FTInt index, const std::shared_ptr<FTObject>& item);
     // A new empty run (fresh id) in the character attributes of the paragraph's style.

@@ -86,6 +86,9 @@ void FTParagraph::composeLines() {
         }
     }
     finishLines();
+    // The texts served line breaking; a laid-out paragraph of a long document need not keep
+    // them, and they are made again when next asked for.
+    dropTextCaches();
 }
 
 void FTParagraph::layoutLines(const std::vector<FTInt>& lineLengths) {

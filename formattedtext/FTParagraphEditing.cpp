@@ -74,8 +74,8 @@ void FTParagraph::insertString(FTInt offset, const QString& text) {
     if (run->isHyperlink() && (atEnd || before)) {
         auto* nextRun = before ? nullptr : dynamic_cast<FTStyleRun*>(next.get());
         std::shared_ptr<FTObject> w = nextRun ? next : run->clone();
-        if (!nextRun) w->HyperLink.clear();
-        if (w->HyperLink.isEmpty()) {
+        if (!nextRun && !w->extras().HyperLink.isEmpty()) w->editExtras().HyperLink.clear();
+        if (w->extras().HyperLink.isEmpty()) {
             auto typed = std::static_pointer_cast<FTStyleRun>(w->clone());
             typed->setText(text, -1);
             insertItemAt(before ? p : p + 1, typed);

@@ -83,6 +83,11 @@ void FTParagraph::clearProxies(FTInt page) {
     }
 }
 
+void FTParagraph::detachProxies() {
+    for (const auto& proxy : proxies) proxy->detach();
+    proxies.clear();
+}
+
 void FTParagraph::removeProxy(FTInt proxyId) { FTParagraphProxy::removeFrom(proxies, proxyId); }
 
 std::shared_ptr<FTParagraphProxy> FTParagraph::getProxyItem(FTInt index) const {

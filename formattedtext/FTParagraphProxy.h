@@ -32,6 +32,8 @@ public:
     // ---- identity and range -------------------------------------------------------------------
     // Leaves the paragraph's and the page's lists and drops the paragraph.
     void clear();
+    // Forgets its paragraph, leaving the lists that hold it to their owner.
+    void detach() { parent.reset(); }
     // Takes the first proxy with the id out of a list (a paragraph's or a page's).
     static void removeFrom(std::vector<std::shared_ptr<FTParagraphProxy>>& list, FTInt proxyId);
     void audit() override;
@@ -85,7 +87,6 @@ public:
     void drawInsertionPoint(FTGraphics& g, double x, double y, double rightEdge, FTInsertionPoint* caret);
 
     double composePosition = 0.0;
-    bool drawBeforeSpace = false;
     FTUtilities::DoubleCache heightCache[2];  // at scale 1, without and with the space before
     FTInt id = 0;
     FTInt lineEnd = 0;
@@ -95,4 +96,5 @@ public:
     std::weak_ptr<FTParagraph> parent;
     double xPos = 0.0;
     double yPos = 0.0;
+    bool drawBeforeSpace = false;
 };

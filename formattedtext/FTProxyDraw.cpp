@@ -57,10 +57,22 @@ FTInt FTParagraphProxy::drawLines(FTGraphics& g, double y, bool explicitScale, d
     // Alignments outside 1..3 are drawn as left: the text never disappears.
     const FTInt alignment = FTUtilities::validAlignment(p->getAlignment());
     const bool pilcrow = p->isPilcrowSelected();
+    // On screen outside page view, lines wholly above or below the display are only
+    // measured: a paragraph of thousands of wrapped lines costs its visible ones.
+    const bool clip = !explicitScale && !c.isPageViewMode();
+    const double displayBottom = double(g.height());
     double lineY = y;
     FTInt total = 0;
     for (FTInt j = lineStart; j <= lineEnd && j < p->getLineCount(); ++j) {
         const auto line = p->getLine(j);
+        if (clip) {
+            const FTInt h = toInt(line->getLineHeight(drawBeforeSpace, s));
+            if (lineY + double(h) < 0.0 || lineY > displayBottom) {
+                lineY += double(h);
+                total += h;
+                continue;
+            }
+        }
         // A left-aligned first line takes its indent itself (FTLine::draw).
         const double ownIndent = alignment == 1 && line->isFirstLineOfParagraph() ? indent : 0.0;
         const double x = left + p->getLineLeft(j, s) - ownIndent;

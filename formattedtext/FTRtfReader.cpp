@@ -39,6 +39,17 @@ QString rtfRunText(const QString& text) {
     return prepared;
 }
 
+bool holdsOnlyLooseEmptyRun(const FTParagraph& paragraph) {
+    if (paragraph.getItemCount() != 1) return false;
+    const auto* run = dynamic_cast<const FTStyleRun*>(paragraph.items.front().get());
+    return run && run->getLength() == 0 && !run->isSaved();
+}
+
+bool holdsStyleRun(const std::vector<std::shared_ptr<FTObject>>& items) {
+    return std::any_of(items.begin(), items.end(),
+                       [](const auto& item) { return dynamic_cast<const FTStyleRun*>(item.get()) != nullptr; });
+}
+
 }  // namespace
 
 FTRtfReader::FTRtfReader(FTDocument& document, bool useDocumentAttributes, bool applyStyles)
@@ -58,13 +69,18 @@ void FTRtfReader::TextSegment(const QString& text) { addString(text); }
 
 void FTRtfReader::EscapedCharacter(const QString& character) { addString(character); }
 
-void FTRtfReader::NonbreakingSpace() { addString(QStringLiteral(" ")); }
+void FTRtfReader::NonbreakingSpace() { addString(QString(QChar(0x00A0))); }
 
-void FTRtfReader::NonbreakingHyphen() { addString(QStringLiteral("-")); }
+void FTRtfReader::NonbreakingHyphen() { addString(QString(QChar(0x2011))); }
 
 void FTRtfReader::addString(const QString& text) {
     auto run = std::make_shared<FTStyleRun>(control, rtfRunText(text), true, -1);
     run->copyStyleData(getCurrentStyle());
+    // Text without a tab is the run itself: no copy to make and drop.
+    if (!run->text.contains(QLatin1Char('\t'))) {
+        items.push_back(std::move(run));
+        return;
+    }
     for (auto& part : run->splitOnTabs()) items.push_back(std::move(part));
 }
 
@@ -121,6 +137,10 @@ void FTRtfReader::apply() {
 void FTRtfReader::createNewParagraph(const ReadParagraph& read) {
     const FTInt offset = doc.getInsertionPoint()->getOffset()->offset;
     const FTInt lengthBefore = currentParagraph->getLength();
+    // A paragraph holding nothing but the empty run a split left takes the read runs in its
+    // place: that run would only be tidied away later, and it costs a run per paragraph.
+    if (lengthBefore == 0 && holdsOnlyLooseEmptyRun(*currentParagraph) && holdsStyleRun(read.items))
+        currentParagraph->clearItems(-1);
     currentParagraph->insertObjects(offset, read.items);
     // What the paragraph took (pictures stay out while the owner allows none).
     const FTInt caret = offset + std::max<FTInt>(0, currentParagraph->getLength() - lengthBefore);
@@ -180,7 +200,8 @@ void FTStyleRun::copyStyleData(const RTFStyleAttributes& attributes) {
     setFontSize(attributes.fontSize);
     originalFontSize = double(attributes.fontSize);
     scriptLevel = attributes.scriptLevel;
-    HyperLink = attributes.hyperlink;
+    if (!attributes.hyperlink.isEmpty() || extras().HyperLink != attributes.hyperlink)
+        editExtras().HyperLink = attributes.hyperlink;
     if (scriptLevel != 0) setFontSize(FTUtilities::toInt(0.66 * originalFontSize));
     FTObject::copyStyleData(attributes);
 }

@@ -27,6 +27,7 @@
 #include "rtf/RTFAttributes.h"
 #include "rtf/RTFReader.h"
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -77,7 +78,8 @@ private:
     FTOwner* control = nullptr;
     std::shared_ptr<FTParagraph> currentParagraph;
     std::vector<std::shared_ptr<FTObject>> items;
-    std::vector<ReadParagraph> paragraphs;
+    // A deque: a million read paragraphs are never moved as the list grows.
+    std::deque<ReadParagraph> paragraphs;
     bool firstParagraph = true;
     bool useDocumentAttributes = false;
     bool finished = false;

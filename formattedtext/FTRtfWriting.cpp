@@ -55,7 +55,7 @@ void FTStyleRun::getRTF(RTFWriter& writer) {
     if (italic) writer.setItalic();
     if (scriptLevel > 0) writer.setSuperscript(FTUtilities::toInt(originalFontSize));
     if (scriptLevel < 0) writer.setSubscript(FTUtilities::toInt(originalFontSize));
-    if (!HyperLink.isEmpty()) writer.setHyperLink(HyperLink);
+    if (!extras().HyperLink.isEmpty()) writer.setHyperLink(extras().HyperLink);
     FTObject::getRTF(writer);
     writer.setText(text);
     writer.endGroup();
@@ -93,7 +93,10 @@ void FTParagraph::getRTF(RTFWriter& writer) {
     writer.setRightMargin(getRightMargin());
     writer.setFirstIndent(getFirstIndent());
     writer.setParagraphBackgroundColor(getBackgroundColor());
-    for (const auto& stop : getTabStops()) writer.addTabStop(stop->getTabStop());
+    // The paragraph's own stops: the document's default stops are every reader's default
+    // too (and would repeat in every paragraph).
+    for (const auto& stop : tabStops)
+        if (!stop->isDefault) writer.addTabStop(stop->getTabStop());
 
     // An empty paragraph carries the font of its empty run, onto the paragraph itself.
     if (getLength() == 0 && !items.empty())

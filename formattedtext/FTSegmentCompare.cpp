@@ -19,18 +19,18 @@ bool sameItemLook(const FTObject& a, const FTObject& b) {
     return typeid(a) == typeid(b) && a.textColor == b.textColor && a.backgroundColor == b.backgroundColor &&
            a.useBackgroundColorFlag == b.useBackgroundColorFlag && a.underline == b.underline &&
            a.strikeThrough == b.strikeThrough && a.marked == b.marked && a.markColor == b.markColor &&
-           a.colorOpacity == b.colorOpacity && a.hasShadow == b.hasShadow &&
-           a.shadowColor == b.shadowColor && a.shadowOffset == b.shadowOffset &&
-           a.shadowBlur == b.shadowBlur && a.shadowOpacity == b.shadowOpacity &&
-           a.shadowAngle == b.shadowAngle && a.HyperLink == b.HyperLink && a.inNewWindow == b.inNewWindow &&
-           a.useCustomHyperLinkColor == b.useCustomHyperLinkColor && a.hyperLinkColor == b.hyperLinkColor &&
-           a.hyperLinkColorRollover == b.hyperLinkColorRollover &&
-           a.hyperLinkColorVisited == b.hyperLinkColorVisited &&
-           a.hyperLinkColorDisabled == b.hyperLinkColorDisabled &&
-           a.noHyperlinkUlNormal == b.noHyperlinkUlNormal &&
-           a.noHyperlinkUlRollover == b.noHyperlinkUlRollover &&
-           a.noHyperlinkUlVisited == b.noHyperlinkUlVisited &&
-           a.noHyperlinkUlDisabled == b.noHyperlinkUlDisabled;
+           a.colorOpacity == b.colorOpacity && a.extras().hasShadow == b.extras().hasShadow &&
+           a.extras().shadowColor == b.extras().shadowColor && a.extras().shadowOffset == b.extras().shadowOffset &&
+           a.extras().shadowBlur == b.extras().shadowBlur && a.extras().shadowOpacity == b.extras().shadowOpacity &&
+           a.extras().shadowAngle == b.extras().shadowAngle && a.extras().HyperLink == b.extras().HyperLink && a.extras().inNewWindow == b.extras().inNewWindow &&
+           a.extras().useCustomHyperLinkColor == b.extras().useCustomHyperLinkColor && a.extras().hyperLinkColor == b.extras().hyperLinkColor &&
+           a.extras().hyperLinkColorRollover == b.extras().hyperLinkColorRollover &&
+           a.extras().hyperLinkColorVisited == b.extras().hyperLinkColorVisited &&
+           a.extras().hyperLinkColorDisabled == b.extras().hyperLinkColorDisabled &&
+           a.extras().noHyperlinkUlNormal == b.extras().noHyperlinkUlNormal &&
+           a.extras().noHyperlinkUlRollover == b.extras().noHyperlinkUlRollover &&
+           a.extras().noHyperlinkUlVisited == b.extras().noHyperlinkUlVisited &&
+           a.extras().noHyperlinkUlDisabled == b.extras().noHyperlinkUlDisabled;
 }
 
 bool sameRunLook(const FTStyleRun& a, const FTStyleRun& b) {

@@ -68,9 +68,16 @@ void FTStyleRun::reset() {
     textAscent = -1.0;
     wholeWidthKnown = false;
     widthCache.clear();
-    spanStarts.clear();
-    spanAdvances.clear();
+    if (scratch) {
+        scratch->spanStarts.clear();
+        scratch->spanAdvances.clear();
+    }
     if (length == 0) misspelled = false;
+}
+
+FTStyleRun::Scratch& FTStyleRun::scratchData() const {
+    if (!scratch) scratch = std::make_unique<Scratch>();
+    return *scratch;
 }
 
 // ---- font and size ---------------------------------------------------------------------
@@ -98,10 +105,9 @@ void FTStyleRun::setFontSize(FTInt size) {
 void FTStyleRun::setText(const QString& newText, FTInt newLength) {
     text = newText;
     length = newLength < 0 ? cpLength(text) : newLength;
-    codePointIndex.clear();
+    // The typing cache, the code-point index and the span table all go with the text.
+    scratch.reset();
     reset();
-    textCache.clear();
-    textCacheOffset = -1;
     saveRun = false;
 }
 
@@ -113,6 +119,7 @@ int FTStyleRun::utf16Index(FTInt index) const {
     const auto pairAt = [&](int i) {
         return i + 1 < size && text.at(i).isHighSurrogate() && text.at(i + 1).isLowSurrogate();
     };
+    std::vector<int>& codePointIndex = scratchData().codePointIndex;
     if (codePointIndex.empty()) {
         FTInt counted = 0;
         for (int i = 0; i < size; ++counted) {
@@ -131,7 +138,7 @@ QStringView FTStyleRun::textView(FTInt first, FTInt last) const {
     const FTInt f = std::max<FTInt>(first, 1);
     if (last < f || f > length) return {};
     const int from = utf16Index(f);
-    const int to = utf16Index(std::min(last, length) + 1);
+    const int to = utf16Index(std::min<FTInt>(last, length) + 1);
     return QStringView(text).mid(from, std::max(0, to - from));
 }
 
@@ -144,18 +151,19 @@ void FTStyleRun::insertText(FTInt position, const QString& addition) {
     const int cut = utf16Index(k + 1);
     const QString prefix = text.left(cut);
     QString suffix;
-    if (position == textCacheOffset && textCacheStart == startPosition) {
-        suffix = textCache;  // typing goes on where the last keystroke left off
+    Scratch& typing = scratchData();
+    if (position == typing.textCacheOffset && typing.textCacheStart == startPosition) {
+        suffix = typing.textCache;  // typing goes on where the last keystroke left off
     } else {
         suffix = text.mid(cut);
-        textCache = suffix;
-        textCacheStart = startPosition;
+        typing.textCache = suffix;
+        typing.textCacheStart = startPosition;
     }
     const int added = cpLength(addition);
-    textCacheOffset = position + added;
+    typing.textCacheOffset = position + added;
     text = prefix + addition + suffix;
     length += added;
-    codePointIndex.clear();
+    typing.codePointIndex.clear();
 }
 
 void FTStyleRun::deleteLeft(FTInt index) {
@@ -166,7 +174,7 @@ void FTStyleRun::deleteLeft(FTInt index) {
 void FTStyleRun::deleteMid(FTInt first, FTInt last) {
     if (last < first) return;
     const FTInt f = std::max<FTInt>(first, 1);
-    const FTInt removed = std::max<FTInt>(0, std::min(last, length) - f + 1);
+    const FTInt removed = std::max<FTInt>(0, std::min<FTInt>(last, length) - f + 1);
     setText(text.left(utf16Index(f)) + text.mid(utf16Index(std::max(last, f - 1) + 1)), length - removed);
 }
 

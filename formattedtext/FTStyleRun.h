@@ -96,7 +96,7 @@ public:
     void changeToTitleCase(const QString& precedingText);
     void changeMisspelledWord(bool on) { misspelled = on; }
     FTInt getCharacterStyle() const { return characterStyle; }
-    bool isHyperlink() const { return !HyperLink.isEmpty(); }
+    bool isHyperlink() const { return !extras().HyperLink.isEmpty(); }
     bool isSaved() const { return saveRun; }
     void setSaveState(bool on) { saveRun = on; }
 
@@ -142,24 +142,23 @@ public:
     void drawReversedSelection(FTGraphics& g, FTInt x, double top, double height);
 
     // ---- fields -------------------------------------------------------------------------------
-    bool bold = false;
-    FTInt characterStyle = 0;
+    // Narrow like the item's positions (FTObject.h).
+    std::int32_t characterStyle = 0;
+    std::int32_t length = 0;
+    mutable std::int32_t mfontSize = 0;
+    std::int32_t scriptLevel = 0;  // 1 superscript, -1 subscript
     std::shared_ptr<FTCharacterStyle> defaultCharacterStyle;
-    bool italic = false;
-    FTInt length = 0;
     mutable QString mfont;
-    mutable FTInt mfontSize = 0;
-    bool misspelled = false;
     double originalFontSize = 0.0;
-    bool saveRun = false;
-    FTInt scriptLevel = 0;  // 1 superscript, -1 subscript
     QString text;
     double textAscent = -1.0;
-    QString textCache;
-    FTInt textCacheOffset = -1;
-    FTInt textCacheStart = 0;  // startPosition when textCache was taken
     double textCacheScale = 0.0;
     double textHeight = -1.0;
+    bool bold = false;
+    bool italic = false;
+    bool misspelled = false;
+    bool saveRun = false;
+    bool wholeWidthKnown = false;
 
     // Width cache key: a range of run indexes and the scale it was measured at.
     struct WidthKey {
@@ -170,17 +169,14 @@ public:
     QHash<WidthKey, double> widthCache;
     double wholeWidth = 0.0;
     double wholeWidthScale = 0.0;
-    bool wholeWidthKnown = false;
     static constexpr int kWidthCacheLimit = 20;  // stored while the cache holds 20 or fewer
-
-    // The span table: block starts (run indexes, 1-based; the last entry is length + 1)
-    // and the joined advance from the run's start to each (unfloored pixels, scale 1).
-    std::vector<FTInt> spanStarts;
-    std::vector<double> spanAdvances;
     static constexpr FTInt kSpanBlock = 256;
-    // The code-point index: QChar index of run index 1 + k * kIndexStep.
-    mutable std::vector<int> codePointIndex;
     static constexpr int kIndexStep = 256;
+
+    // The typing cache as it stands: the characters after the last insertion point and
+    // the paragraph position where the next keystroke lands (-1: none).
+    QString textCache() const { return scratch ? scratch->textCache : QString(); }
+    FTInt textCacheOffset() const { return scratch ? scratch->textCacheOffset : -1; }
 
 protected:
     double Event_Ascent(double scale) override;
@@ -205,6 +201,23 @@ private:
     // The kerning (or other shaping) between the character before `index` and the one at it.
     double joinAt(FTInt index) const;
     void buildSpanTable();
+
+    // What only a run typed into, measured in long stretches or holding characters outside
+    // the Basic Multilingual Plane needs: made on first use, dropped with the text.
+    struct Scratch {
+        // The typing cache.
+        QString textCache;
+        FTInt textCacheOffset = -1;
+        FTInt textCacheStart = 0;  // startPosition when textCache was taken
+        // The span table: block starts (run indexes, 1-based; the last entry is length + 1)
+        // and the joined advance from the run's start to each (unfloored pixels, scale 1).
+        std::vector<FTInt> spanStarts;
+        std::vector<double> spanAdvances;
+        // The code-point index: QChar index of run index 1 + k * kIndexStep.
+        std::vector<int> codePointIndex;
+    };
+    Scratch& scratchData() const;
+    mutable std::unique_ptr<Scratch> scratch;
 };
 
 size_t qHash(const FTStyleRun::WidthKey& key, size_t seed = 0);

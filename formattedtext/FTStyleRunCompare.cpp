@@ -3,7 +3,7 @@
 //
 // Texts compare without regard to letter case (font names, links, run texts); reals
 // compare exactly. characterStyle, originalFontSize, saveRun, ids, positions, the
-// rollover/visited/disabled link colours, the no-underline switches and inNewWindow are
+// rollover/visited/disabled link colours, the no-underline switches and extras().inNewWindow are
 // deliberately not compared: runs that differ only there are merged.
 
 #include "formattedtext/FTStyleRun.h"
@@ -30,13 +30,13 @@ bool FTStyleRun::isSameStyle(const FTStyleRun& o) const {
     if (misspelled != o.misspelled) return false;
     if (strikeThrough != o.strikeThrough) return false;
     if (getBackgroundColor() != o.getBackgroundColor()) return false;
-    if (!Text::equalsIgnoreCase(HyperLink, o.HyperLink)) return false;
-    if (hasShadow != o.hasShadow) return false;
-    if (shadowBlur != o.shadowBlur) return false;
-    if (shadowColor != o.shadowColor) return false;
-    if (shadowOffset != o.shadowOffset) return false;
-    if (shadowOpacity != o.shadowOpacity) return false;
-    if (shadowAngle != o.shadowAngle) return false;
+    if (!Text::equalsIgnoreCase(extras().HyperLink, o.extras().HyperLink)) return false;
+    if (extras().hasShadow != o.extras().hasShadow) return false;
+    if (extras().shadowBlur != o.extras().shadowBlur) return false;
+    if (extras().shadowColor != o.extras().shadowColor) return false;
+    if (extras().shadowOffset != o.extras().shadowOffset) return false;
+    if (extras().shadowOpacity != o.extras().shadowOpacity) return false;
+    if (extras().shadowAngle != o.extras().shadowAngle) return false;
     return colorOpacity == o.colorOpacity;
 }
 
@@ -75,8 +75,8 @@ QString FTStyleRun::findDifference(const FTStyleRun& o) const {
     line("misspelled: ", boolText(misspelled), boolText(o.misspelled));
     line("strikeThrough: ", boolText(strikeThrough), boolText(o.strikeThrough));
     line("backgroundColor: ", colorText(getBackgroundColor()), colorText(o.getBackgroundColor()));
-    line("hyperlink: ", HyperLink, o.HyperLink);
-    line("hyperlinkcolor: ", colorText(hyperLinkColor), colorText(o.hyperLinkColor));
+    line("hyperlink: ", extras().HyperLink, o.extras().HyperLink);
+    line("hyperlinkcolor: ", colorText(extras().hyperLinkColor), colorText(o.extras().hyperLinkColor));
     return l.join(QLatin1Char('\n'));
 }
 

@@ -117,6 +117,8 @@ double FTStyleRun::joinAt(FTInt index) const {
 }
 
 void FTStyleRun::buildSpanTable() {
+    std::vector<FTInt>& spanStarts = scratchData().spanStarts;
+    std::vector<double>& spanAdvances = scratch->spanAdvances;
     spanStarts.assign(1, 1);
     spanAdvances.assign(1, 0.0);
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
@@ -127,7 +129,7 @@ void FTStyleRun::buildSpanTable() {
     for (FTInt start = 1; start <= length;) {
         FTInt next = start + kSpanBlock;
         while (next <= length && !isBoundary(next)) ++next;
-        next = std::min(next, length + 1);
+        next = std::min<FTInt>(next, length + 1);
         const double joined = spanAdvances.back() + advanceOf(start, next - 1) + joinAt(start);
         spanStarts.push_back(next);
         spanAdvances.push_back(joined);
@@ -138,7 +140,9 @@ void FTStyleRun::buildSpanTable() {
 double FTStyleRun::getWidthToEnd(FTInt first) {
     first = std::max<FTInt>(first, 1);
     if (length - first + 1 <= kExactSpan) return getWidth(first, length, 1.0, 0.0);
-    if (spanStarts.empty()) buildSpanTable();
+    if (scratchData().spanStarts.empty()) buildSpanTable();
+    const std::vector<FTInt>& spanStarts = scratch->spanStarts;
+    const std::vector<double>& spanAdvances = scratch->spanAdvances;
     const double total = spanAdvances.back();
     // The block holding first: its rest measured directly, then the blocks after it.
     const size_t k = size_t(std::upper_bound(spanStarts.begin(), spanStarts.end(), first) - spanStarts.begin()) - 1;

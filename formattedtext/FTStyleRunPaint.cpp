@@ -52,7 +52,7 @@ void FTStyleRun::Event_PaintForeground(FTGraphics& g, FTInt x, FTInt y, FTInt, F
     else if (scriptLevel < 0) y = toInt(double(y) + 0.7 * getOriginalDescent(scale));
 
     FTInt width = 0;
-    if (underline || marked || strikeThrough || !HyperLink.isEmpty())
+    if (underline || marked || strikeThrough || !extras().HyperLink.isEmpty())
         width = toInt(getWidth(scale, 0.0));
 
     drawMark(g, width, x, y, printing, scale);
@@ -65,10 +65,10 @@ void FTStyleRun::Event_PaintForeground(FTGraphics& g, FTInt x, FTInt y, FTInt, F
 
     Color c;
     if (colorOpacity > 0) {
-        c = HyperLink.isEmpty() ? textColor : hyperLinkColor;
+        c = extras().HyperLink.isEmpty() ? textColor : extras().hyperLinkColor;
         c.transparency = Color::clampByte(int(FTUtilities::roundToInt(colorOpacity / 100.0 * 255.0)));
     } else {
-        c = HyperLink.isEmpty() ? textColor : getHyperLinkColor(0);
+        c = extras().HyperLink.isEmpty() ? textColor : getHyperLinkColor(0);
     }
     g.setForeColor(c);
     g.setTextSize(double(FTUtilities::roundToInt(double(fontSize()) * scale)));

@@ -26,9 +26,9 @@ namespace FTUtilities {
 
 // A paragraph's attributes. Lengths in inches; alignment 1 left, 2 centre, 3 right.
 struct ParagraphAttributes {
-    FTInt alignment = 0;
+    std::int32_t alignment = 0;  // narrow: every paragraph holds one
+    std::int32_t paragraphStyle = 0;
     double lineSpacing = 0.0;
-    FTInt paragraphStyle = 0;
     double afterSpace = 0.0;
     double beforeSpace = 0.0;
     double firstIndent = 0.0;

@@ -91,7 +91,8 @@ QString xmlSafe(const QString& text) {
     return out;
 }
 
-void writeElement(QXmlStreamWriter& writer, const QDomElement& element) {
+void writeTree(QXmlStreamWriter& writer, const QDomElement& element, const QDomElement& streamed,
+               const FTXml::ChildWriter& writeChildren) {
     writer.writeStartElement(xmlSafe(element.tagName()));
     const QHash<QString, int>& ranks = orderOf(element.tagName());
     const QDomNamedNodeMap map = element.attributes();
@@ -110,10 +111,11 @@ void writeElement(QXmlStreamWriter& writer, const QDomElement& element) {
     });
     for (const auto& a : attributes) writer.writeAttribute(xmlSafe(a.name), xmlSafe(a.value));
     for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
-        if (child.isElement()) writeElement(writer, child.toElement());
+        if (child.isElement()) writeTree(writer, child.toElement(), streamed, writeChildren);
         else if (child.isCDATASection()) writer.writeCDATA(xmlSafe(child.nodeValue()));
         else if (child.isText()) writer.writeCharacters(xmlSafe(child.nodeValue()));
     }
+    if (writeChildren && element == streamed) writeChildren(writer);
     writer.writeEndElement();
 }
 
@@ -156,15 +158,21 @@ QDomDocument parse(const QString& text) {
     return document;
 }
 
-QString serialize(const QDomDocument& document) {
+QString serialize(const QDomDocument& document) { return serialize(document, QDomElement(), ChildWriter()); }
+
+QString serialize(const QDomDocument& document, const QDomElement& streamed, const ChildWriter& writeChildren) {
     QString out;
     QXmlStreamWriter writer(&out);
     writer.setAutoFormatting(false);
     writer.writeStartDocument();
     const QDomElement root = document.documentElement();
-    if (!root.isNull()) writeElement(writer, root);
+    if (!root.isNull()) writeTree(writer, root, streamed, writeChildren);
     writer.writeEndDocument();
     return out;
+}
+
+void writeElement(QXmlStreamWriter& writer, const QDomElement& element) {
+    writeTree(writer, element, QDomElement(), ChildWriter());
 }
 
 bool isNamed(const QDomElement& element, const QString& name) {

@@ -35,6 +35,8 @@
 #include <QDomElement>
 #include <QString>
 #include <QXmlStreamAttributes>
+#include <QXmlStreamWriter>
+#include <functional>
 
 // What a reader needs of an element: the value of a key, empty when absent.
 class FTXmlAttributes {
@@ -69,6 +71,13 @@ constexpr int kMaxDepth = 256;
 QDomDocument parse(const QString& text);
 // The document as text: an XML declaration, then the elements without indentation.
 QString serialize(const QDomDocument& document);
+// Writes the children of `streamed` (an element of the document) after those it holds.
+using ChildWriter = std::function<void(QXmlStreamWriter& writer)>;
+// As serialize, with writeChildren adding elements to `streamed` as the text is written:
+// a long list of elements made, written and dropped one at a time, never all held at once.
+QString serialize(const QDomDocument& document, const QDomElement& streamed, const ChildWriter& writeChildren);
+// One element and what it holds, as serialize writes it.
+void writeElement(QXmlStreamWriter& writer, const QDomElement& element);
 
 // Element names of the format compare without regard to letter case.
 bool isNamed(const QDomElement& element, const QString& name);

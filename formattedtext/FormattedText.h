@@ -72,9 +72,16 @@ public:
     // Handlers of Edit > Undo and Edit > Redo: the action, and true (handled).
     bool _EditUndo_Action();
     bool _EditRedo_Action();
+    // After an undo or redo changed the content, before the control is composed and drawn
+    // (the selection a step leaves may still stand): a colouring field colours the changed
+    // lines here, since steps keep its text without the colours.
+    virtual void historyStepApplied() {}
     // Records the selection for undo under name right before it is removed ("Delete",
     // "Forward Delete", "Cut", "Clear"); nothing without a selection.
     void saveUndoDelete(const QString& name);
+    // Before text typed over the selection goes in: one "Typing" step that keeps the
+    // selection (undo brings it back, selected). Answers where the text goes.
+    std::shared_ptr<FTInsertionOffset> saveTypingOverSelection(const QString& text);
 
     // ---- input: keys, text input, mouse, clipboard, editing calls --------------------------
     // (FormattedTextKeys.cpp, FormattedTextCaretKeys.cpp, FormattedTextDeletion.cpp,
@@ -306,20 +313,33 @@ public:
     std::function<bool(const std::shared_ptr<FTInsertionPoint>& caret, QString& prefix, QStringList& options)>
         AutoCompleteOptions;
     void setAutoCompleteOptions(QStringList& options);
-    // The word characters (pattern) and extra characters (the first of extra) before the caret.
+    // The word characters (pattern) and extra characters (the first of extra) before the
+    // caret; empty when that word is longer than kMaxAutoCompletePrefix.
     QString getAutoCompletePrefix(const QString& wordPattern, const QString& extra) const;
+    static constexpr FTInt kMaxAutoCompletePrefix = 256;
     // The first index whose start equals prefix (case ignored) in a sorted list; -1 for none.
     static FTInt PrefixBinarySearch(const QStringList& list, const QString& prefix);
     void getAutoCompleteOptions(QString& prefix, QStringList& options) override;
     virtual void handleAutoCompleteKey();
+    // Opens the pop-up for the word before the caret; it shows at the caret's next drawing.
     void showAutoComplete(const QString& prefix, const QStringList& options);
+    // Closes the pop-up: Escape, a click, the focus leaving the field, the caret leaving the
+    // word, undo and redo. Only showAutoComplete opens it again.
     void hideAutoComplete();
+    // The options follow the word before the caret; none left, or the caret out of the
+    // word the pop-up was opened for: closed.
     void updateAutoComplete();
-    // Places the pop-up beside the caret drawn at x, y and shows it.
+    // Places the pop-up beside the caret drawn at x, y; shows it the first time after
+    // showAutoComplete.
     void PositionAutoCompleteWindow(FTInt x, FTInt y) override;
     bool m_bAutoCompleteVisible = false;
     FTAutoCompleteWindow* m_wAutoComplete = nullptr;
     QStringList m_arsAutoCompleteOption;
+    // Where the completed word starts (paragraph, offset), and whether the pop-up waits for
+    // the caret's drawing to show.
+    FTInt m_autoCompleteParagraph = -1;
+    FTInt m_autoCompleteStart = -1;
+    bool m_bAutoCompletePending = false;
 
     // Mouse (FormattedTextMouse.cpp); coordinates are the control's, doubled when IsHiDPT.
     // A press returns false when the owner's MouseDown took it.

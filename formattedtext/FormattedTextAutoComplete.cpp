@@ -30,10 +30,21 @@ QString FormattedText::getAutoCompletePrefix(const QString& wordPattern, const Q
     if (text.isEmpty()) return QString();
     const FTInt e = std::min<FTInt>(doc->getInsertionOffset()->offset, text.size());
     const QRegularExpression word(wordPattern);
+    // The usual word characters are told without the expression; the walk stops after
+    // kMaxAutoCompletePrefix characters: a word that long completes to nothing, and the
+    // caret's every drawing asks for it.
+    const bool plainWord = wordPattern == QStringLiteral("\\w");
+    const auto isWord = [&](QChar c) {
+        // "\w" without Unicode properties: ASCII letters, digits and "_".
+        if (plainWord && c.unicode() < 0x80)
+            return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+        return word.match(QString(c)).hasMatch();
+    };
     FTInt s = e;
     while (s > 0) {
-        const QString c = text.mid(s - 1, 1);
-        if (!(extra.size() > 0 && c == extra.left(1)) && !word.match(c).hasMatch()) break;
+        const QChar c = text.at(s - 1);
+        if (!(extra.size() > 0 && c == extra.at(0)) && !isWord(c)) break;
+        if (e - s >= kMaxAutoCompletePrefix) return QString();
         --s;
     }
     return text.mid(s, e - s);
@@ -75,13 +86,10 @@ void FormattedText::handleAutoCompleteKey() {
     if (options.isEmpty()) {
         if (ReadOnly || !doc) return;
         // The tab goes in as typing, so that undo takes it back.
-        std::shared_ptr<FTInsertionOffset> position = doc->getInsertionPoint()->getOffset();
-        if (doc->isSelected()) {
-            saveUndoDelete(QStringLiteral("Delete"));
-            std::shared_ptr<FTInsertionOffset> end;
-            doc->getSelectionRange(position, end);
-        }
-        requireUndo().saveTyping(QStringLiteral("\t"), position);
+        if (doc->isSelected())
+            saveTypingOverSelection(QStringLiteral("\t"));
+        else
+            requireUndo().saveTyping(QStringLiteral("\t"), doc->getInsertionPoint()->getOffset());
         doc->insertString(QStringLiteral("\t"), styleBinding);
         setStyleBinding(nullptr);
         callTextChangedEvent();
@@ -94,6 +102,12 @@ void FormattedText::handleAutoCompleteKey() {
 
 void FormattedText::showAutoComplete(const QString& prefix, const QStringList& options) {
     m_bAutoCompleteVisible = true;
+    m_bAutoCompletePending = true;
+    if (doc) {
+        const auto caret = doc->getInsertionOffset();
+        m_autoCompleteParagraph = caret->paragraph;
+        m_autoCompleteStart = caret->offset - prefix.size();
+    }
     if (!m_wAutoComplete) {
         m_wAutoComplete = new FTAutoCompleteWindow(*this);
         m_wAutoComplete->hide();
@@ -102,7 +116,12 @@ void FormattedText::showAutoComplete(const QString& prefix, const QStringList& o
 }
 
 void FormattedText::hideAutoComplete() {
-    if (!m_bAutoCompleteVisible || !m_wAutoComplete) return;
+    m_bAutoCompletePending = false;
+    m_autoCompleteParagraph = m_autoCompleteStart = -1;
+    if (!m_bAutoCompleteVisible || !m_wAutoComplete) {
+        m_bAutoCompleteVisible = false;
+        return;
+    }
     m_wAutoComplete->hide();
     m_wAutoComplete->deleteLater();
     m_wAutoComplete = nullptr;
@@ -110,10 +129,15 @@ void FormattedText::hideAutoComplete() {
 }
 
 void FormattedText::updateAutoComplete() {
+    if (!m_bAutoCompleteVisible) return;
     QString prefix;
     QStringList options;
     getAutoCompleteOptions(prefix, options);
-    if (options.isEmpty()) hideAutoComplete();
+    // The caret left the word the pop-up was opened for (or the word is gone).
+    const auto caret = doc ? doc->getInsertionOffset() : nullptr;
+    const bool sameWord = caret && !doc->isSelected() && caret->paragraph == m_autoCompleteParagraph &&
+                          caret->offset - prefix.size() == m_autoCompleteStart;
+    if (options.isEmpty() || !sameWord) hideAutoComplete();
     else if (m_wAutoComplete) m_wAutoComplete->Display(prefix, options);
 }
 
@@ -121,7 +145,9 @@ void FormattedText::PositionAutoCompleteWindow(FTInt x, FTInt y) {
     if (!AutoComplete || !m_bAutoCompleteVisible || !m_wAutoComplete) return;
     const QPoint at = mapToGlobal(QPoint(int(x), int(y)));
     if (m_wAutoComplete->pos() != QPoint(at.x() + 10, at.y())) m_wAutoComplete->move(at.x() + 10, at.y());
-    if (!m_wAutoComplete->isVisible()) {
+    // Shown once, when it was opened; a drawing never opens a pop-up that was closed.
+    if (m_bAutoCompletePending && !m_wAutoComplete->isVisible()) {
+        m_bAutoCompletePending = false;
         m_wAutoComplete->show();
         m_wAutoComplete->list()->setFocus(Qt::PopupFocusReason);
     }

@@ -9,10 +9,12 @@
 
 #include "formattedtext/FormattedText.h"
 
+#include "formattedtext/FTAutoCompleteWindow.h"
 #include "formattedtext/FTCustom.h"
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTViewTimers.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QFocusEvent>
 
@@ -71,7 +73,12 @@ void FormattedText::focusInEvent(QFocusEvent* event) {
 
 void FormattedText::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
-    // The focus went to the auto-complete pop-up: the control keeps its focus state.
-    if (AutoComplete && m_bAutoCompleteVisible) return;
+    // The focus went to the auto-complete pop-up: the control keeps its focus state. Gone
+    // anywhere else, the pop-up closes with it.
+    if (AutoComplete && m_bAutoCompleteVisible && m_wAutoComplete) {
+        const QWidget* now = QApplication::focusWidget();
+        if (now && (now == m_wAutoComplete || m_wAutoComplete->isAncestorOf(now))) return;
+        hideAutoComplete();
+    }
     callLostFocus();
 }

@@ -1,7 +1,8 @@
 // The clipboard: copy writes the selection as the control's XML ("FTx"), RTF and plain
 // text with LF line ends (a picture being resized goes as a picture instead of RTF and
-// text); paste reads the richest form present and records one "Paste" step; cut and
-// clear record "Cut" and "Clear". Cut binds the typing style before deleting, Clear after.
+// text); a control that holds plain text (a code field) writes the text alone. Paste
+// reads the richest form present and records one "Paste" step; cut and clear record
+// "Cut" and "Clear". Cut binds the typing style before deleting, Clear after.
 //
 // A pasted file reference is taken only for a local regular file of at most 16 MiB, read
 // without blocking; anything else is reported and nothing goes in.
@@ -35,6 +36,15 @@ QMimeData* FormattedText::mimeDataOfSelection() const {
     std::shared_ptr<FTInsertionOffset> start, end;
     doc->getSelectionRange(start, end);
     auto* data = new QMimeData;
+    if (holdsPlainText()) {
+        // A code field's text is all there is: the XML and RTF of its colouring would be
+        // many times the text, for nothing a reader wants.
+        if (const auto picture = doc->isInResizeMode() ? doc->getResizePicture() : nullptr)
+            data->setImageData(picture->getOriginalPicture());
+        else
+            data->setText(Text::toPlatformLineEndings(doc->getText(start, end)));
+        return data;
+    }
     data->setData(kXmlMime, doc->getXML(start, end).toUtf8());
     if (doc->isInResizeMode()) {
         if (const auto picture = doc->getResizePicture()) data->setImageData(picture->getOriginalPicture());

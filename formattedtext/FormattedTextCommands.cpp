@@ -7,6 +7,7 @@
 #include "formattedtext/FormattedText.h"
 #include "formattedtext/FormattedTextInputSupport.h"
 
+#include "formattedtext/FTAutoCompleteWindow.h"
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTInsertionOffset.h"
 #include "formattedtext/FTInsertionPoint.h"
@@ -153,6 +154,14 @@ bool FormattedText::event(QEvent* e) {
 
 void FormattedText::keyPressEvent(QKeyEvent* e) {
     if (!doc) return QWidget::keyPressEvent(e);
+    // While the completion pop-up is open its keys (Escape, Up, Down, Tab, Return, typing)
+    // are its own, also when the field kept the keyboard.
+    if (m_bAutoCompleteVisible && m_wAutoComplete &&
+        !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+        m_wAutoComplete->handleKey(e->key(), e->text())) {
+        e->accept();
+        return;
+    }
     bool handled = false;
     if (e->matches(QKeySequence::Undo)) {
         editUndoAction();

@@ -11,6 +11,7 @@
 #include "formattedtext/FTInsertionOffset.h"
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FTTab.h"
+#include "formattedtext/undo/FTKeptRange.h"
 #include "formattedtext/undo/FTUndoManager.h"
 
 #include <QCursor>
@@ -35,7 +36,14 @@ void FormattedText::recordNamedInsertion(const QString& undoName, const std::fun
     FTUndoManager& history = requireUndo();
     history.finishTop();
     std::shared_ptr<FTInsertionOffset> start, end;
-    const QString replaced = d.getSelectedXML(start, end);
+    FTKeptRange replaced;
+    if (d.isSelected()) {
+        d.getSelectionRange(start, end);
+        replaced = FTKeptRange::of(d, start, end);
+    } else {
+        start = d.getInsertionOffset();
+        end = d.getInsertionOffset();
+    }
     FTUtilities::ParagraphAttributes attributes;
     if (const auto p = d.getParagraph(start->paragraph)) attributes = p->getParagraphAttributes();
     {
@@ -52,7 +60,7 @@ void FormattedText::recordNamedInsertion(const QString& undoName, const std::fun
             start->offset = std::max<FTInt>(0, start->offset - beyond);
         }
     }
-    history.saveCustomInsertion(undoName, start, end, after, replaced, d.getXML(start, after), attributes);
+    history.saveCustomInsertion(undoName, start, end, after, replaced, FTKeptRange::of(d, start, after), attributes);
 }
 
 void FormattedText::insertText(const QString& text) {

@@ -103,21 +103,20 @@ bool FormattedText::callKeyDown(const QString& received) {
         return finish();
     if (ReadOnly) return finish();
 
-    std::shared_ptr<FTInsertionOffset> position;
-    if (d.isSelected()) {
-        saveUndoDelete(QStringLiteral("Delete"));
-        std::shared_ptr<FTInsertionOffset> end;
-        d.getSelectionRange(position, end);
-    } else {
-        position = d.getInsertionPoint()->getOffset();
-    }
     if (key == QStringLiteral("\r") || key == QStringLiteral("\n")) {
         key = QStringLiteral("\r");
         d.compose();
     }
     // The owner may change the key; the history records what is inserted.
     if (KeyPress) KeyPress(key);
-    if (!key.isEmpty()) requireUndo().saveTyping(key, position);
+    // Typing over the selection is one step, which brings the selection back. A key the
+    // owner emptied inserts nothing and records nothing.
+    if (key.isEmpty()) {
+    } else if (d.isSelected()) {
+        saveTypingOverSelection(key);
+    } else {
+        requireUndo().saveTyping(key, d.getInsertionPoint()->getOffset());
+    }
     d.insertString(key, styleBinding);
     setStyleBinding(nullptr);
     callTextChangedEvent();

@@ -237,8 +237,8 @@ bool FormattedText::handleSingleClick(FTInt x, FTInt y) {
             if (!d.isSelected()) {
                 const auto at = d.findXYOffset(x, y);
                 const auto item = at ? d.getObjectAtOffset(*at) : nullptr;
-                if (const auto* run = dynamic_cast<const FTStyleRun*>(item.get()); run && !run->HyperLink.isEmpty())
-                    callHyperlinkClick(run->HyperLink);
+                if (const auto* run = dynamic_cast<const FTStyleRun*>(item.get()); run && !run->extras().HyperLink.isEmpty())
+                    callHyperlinkClick(run->extras().HyperLink);
             }
         }
     }
@@ -405,6 +405,8 @@ QPoint displayPoint(const FormattedText& c, const QPointF& at) {
 }  // namespace
 
 void FormattedText::mousePressEvent(QMouseEvent* e) {
+    // A click in the text closes the completion pop-up.
+    hideAutoComplete();
     if (e->button() == Qt::RightButton && doc) {
         // A contextual click only takes the focus; the menu follows (contextMenuEvent).
         setFocus(Qt::MouseFocusReason);

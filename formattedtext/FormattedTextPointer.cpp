@@ -65,7 +65,7 @@ void FormattedText::setMousePointer(FTInt x, FTInt y) {
     const auto at = d.findXYOffset(x, y);
     const auto item = at ? d.getObjectAtOffset(*at) : nullptr;
     const auto* run = dynamic_cast<const FTStyleRun*>(item.get());
-    setMouseCursor(run && !run->HyperLink.isEmpty() ? Qt::PointingHandCursor : Qt::IBeamCursor);
+    setMouseCursor(run && !run->extras().HyperLink.isEmpty() ? Qt::PointingHandCursor : Qt::IBeamCursor);
 }
 
 bool FormattedText::handlePictureResize(FTInt x, FTInt y) {

@@ -107,27 +107,22 @@ void FormattedText::TIC_InsertText(const QString& text, const TextRange* range) 
     UpdateHold hold(*this);
     repairCaret(d);
     if (!ReadOnly) {
-        std::shared_ptr<FTInsertionOffset> position;
         if (range) {
             const auto start = TIC_GetInsertionOffsetFromOffset(range->Location - 1);
             auto end = start->operator_add(range->Length);
             d.selectSegment(start, end ? end : start->clone());
-            std::shared_ptr<FTInsertionOffset> e;
-            // The replaced text is recorded, so that undo brings it back.
-            if (d.isSelected()) saveUndoDelete(QStringLiteral("Delete"));
-            if (d.isSelected()) d.getSelectionRange(position, e);
-            else position = d.getInsertionOffset();
-        } else if (d.isSelected()) {
-            saveUndoDelete(QStringLiteral("Delete"));
-            std::shared_ptr<FTInsertionOffset> e;
-            d.getSelectionRange(position, e);
-        } else {
-            position = d.getInsertionPoint()->getOffset();
         }
+        // The replaced text is recorded, so that undo brings it back: with the typing as one
+        // step, or as a deletion when no text comes.
         if (text.isEmpty()) {
-            if (d.isSelected()) d.deleteSelected();
+            if (d.isSelected()) {
+                saveUndoDelete(QStringLiteral("Delete"));
+                d.deleteSelected();
+            }
+        } else if (d.isSelected()) {
+            saveTypingOverSelection(text);
         } else {
-            requireUndo().saveTyping(text, position);
+            requireUndo().saveTyping(text, d.getInsertionPoint()->getOffset());
         }
         d.insertString(text, styleBinding);
         setStyleBinding(nullptr);

@@ -6,6 +6,7 @@
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTInsertionOffset.h"
 #include "formattedtext/FTParagraph.h"
+#include "formattedtext/undo/FTKeptRange.h"
 #include "formattedtext/undo/FTUndoManager.h"
 
 bool FormattedText::isUndoActionAvailable() const { return !ReadOnly && undo && undo->isUndoable(); }
@@ -14,6 +15,7 @@ bool FormattedText::isRedoActionAvailable() const { return !ReadOnly && undo && 
 
 void FormattedText::editUndoAction() {
     if (ReadOnly) return;
+    hideAutoComplete();
     requireUndo().undo();
     callTextChangedEvent();
     update(true, true);
@@ -21,6 +23,7 @@ void FormattedText::editUndoAction() {
 
 void FormattedText::editRedoAction() {
     if (ReadOnly) return;
+    hideAutoComplete();
     requireUndo().redo();
     callTextChangedEvent();
     update(true, true);
@@ -36,12 +39,35 @@ bool FormattedText::_EditRedo_Action() {
     return true;
 }
 
+namespace {
+
+// The selection's ends as a removal records them: a start past its paragraph's end (a
+// selected paragraph mark) is taken back by one.
+void recordedSelection(const FTDocument& d, std::shared_ptr<FTInsertionOffset>& start,
+                       std::shared_ptr<FTInsertionOffset>& end) {
+    d.getSelectionRange(start, end);
+    if (const auto p = d.getParagraph(start->paragraph); p && start->offset > p->getLength())
+        start->offset = std::max<FTInt>(start->offset - 1, 0);
+}
+
+}  // namespace
+
 void FormattedText::saveUndoDelete(const QString& name) {
     FTDocument& d = requireDocument();
     if (!d.isSelected()) return;
     std::shared_ptr<FTInsertionOffset> start, end;
-    d.getSelectionRange(start, end);
-    if (const auto p = d.getParagraph(start->paragraph); p && start->offset > p->getLength())
-        start->offset = std::max<FTInt>(start->offset - 1, 0);
-    requireUndo().saveDelete(name, d.getXML(start, end), start, end);
+    recordedSelection(d, start, end);
+    requireUndo().saveDelete(name, FTKeptRange::of(d, start, end), start, end);
+}
+
+std::shared_ptr<FTInsertionOffset> FormattedText::saveTypingOverSelection(const QString& text) {
+    FTDocument& d = requireDocument();
+    if (!d.isSelected()) return d.getInsertionOffset();
+    std::shared_ptr<FTInsertionOffset> start, end;
+    recordedSelection(d, start, end);
+    requireUndo().saveTypingOver(text, start, end, FTKeptRange::of(d, start, end));
+    // The text goes in where the selection starts.
+    std::shared_ptr<FTInsertionOffset> at, unused;
+    d.getSelectionRange(at, unused);
+    return at;
 }

@@ -1,7 +1,6 @@
 #include "maintenance/WSettings.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +13,7 @@
 #include "controls/chrome/PushButtonFixed.h"
 #include "controls/chrome/SmartBox.h"
 #include "maintenance/MaintenanceSupport.h"
+#include "platform/SystemLauncher.h"
 #include "platform/db/Database.h"
 #include "schema/ControlsExtension.h"
 
@@ -41,7 +41,7 @@ QComboBox* popup(QWidget* box, const QStringList& rows, const QRect& r) {
 
 WSettings::WSettings(Database* connection, QWidget* parent)
     : QDialog(parent), db(connection), mIsServer(connection && connection->IsServer()) {
-    OpenURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    OpenURL = [](const QUrl& url) { SystemLauncher::openUrl(url); };
     Layout();
     SetFields();
 }

@@ -13,6 +13,8 @@ int Clock::doubleClickInterval() const {
     return 400;
 }
 
+QDateTime Clock::wallClock() const { return QDateTime::currentDateTime(); }
+
 Clock& Clock::instance() {
     static SystemClock system;
     return gClock ? *gClock : system;

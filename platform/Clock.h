@@ -1,7 +1,9 @@
 #pragma once
-// Time source for code that counts ticks or double-click intervals. Production code asks
-// Clock::instance(); tests install a ManualClock and move it by hand.
+// Time source for code that counts ticks or double-click intervals, and the wall clock of
+// code that stamps dates into files. Production code asks Clock::instance(); tests install
+// a ManualClock and move it by hand.
 
+#include <QDateTime>
 #include <QtGlobal>
 
 class Clock {
@@ -11,6 +13,8 @@ public:
     virtual qint64 milliseconds() const = 0;
     // The system's double-click interval in milliseconds.
     virtual int doubleClickInterval() const;
+    // The local date and time now, with its offset from UTC.
+    virtual QDateTime wallClock() const;
 
     static Clock& instance();
     // Installs c (not owned; nullptr restores the system clock).
@@ -26,6 +30,9 @@ class ManualClock : public Clock {
 public:
     qint64 milliseconds() const override { return mNow; }
     int doubleClickInterval() const override { return mDoubleClick; }
+    // The pinned wall clock; the system's until one is set.
+    QDateTime wallClock() const override { return mWall.isValid() ? mWall : Clock::wallClock(); }
+    void setWallClock(const QDateTime& dt) { mWall = dt; }
     void advance(qint64 ms) { mNow += ms; }
     void set(qint64 ms) { mNow = ms; }
     void setDoubleClickInterval(int ms) { mDoubleClick = ms; }
@@ -33,6 +40,7 @@ public:
 private:
     qint64 mNow = 1000000;
     int mDoubleClick = 500;
+    QDateTime mWall;
 };
 
 // Installs a clock for the lifetime of the guard.

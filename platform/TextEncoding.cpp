@@ -3,6 +3,8 @@
 // Text goes in and out of iconv as UTF-16 in the host's byte order, which is QString's own
 // storage. Each thread caches its descriptors per (encoding, direction) and resets their
 // shift state before every use, so a conversion never sees another one's state.
+// Windows-1252, the encoding of the report layer's form and settings files (tens of MB), is
+// converted by a table of its own: the same results as iconv's, many times faster.
 
 #include "platform/TextEncoding.h"
 #include "platform/TextEncodingEntry.h"
@@ -101,6 +103,51 @@ bool isLowSurrogate(const char* p) {
     return u >= 0xDC00 && u <= 0xDFFF;
 }
 
+// Windows-1252's bytes 0x80 to 0x9F; 0 where the code page defines none.
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+
+QString decodeWindows1252(const QByteArray& bytes, bool* ok) {
+    QString out(bytes.size(), Qt::Uninitialized);
+    char16_t* d = reinterpret_cast<char16_t*>(out.data());
+    for (const char b : bytes) {
+        const unsigned char c = static_cast<unsigned char>(b);
+        char16_t u = c;
+        if (c >= 0x80 && c < 0xA0) {
+            u = kWindows1252High[c - 0x80];
+            if (u == 0) u = 0xFFFD, *ok = false;
+        }
+        *d++ = u;
+    }
+    return out;
+}
+
+QByteArray encodeWindows1252(QStringView text, bool* ok) {
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* d = out.data();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            *d++ = char(u);
+            continue;
+        }
+        char c = 0;
+        for (int k = 0; k < 32 && c == 0; ++k)
+            if (kWindows1252High[k] == u) c = char(0x80 + k);
+        if (c == 0) {
+            // As iconv does: one "?" for a character the code page lacks, a pair included.
+            *ok = false;
+            c = '?';
+            if (QChar::isHighSurrogate(u) && i + 1 < n && text[i + 1].isLowSurrogate()) ++i;
+        }
+        *d++ = c;
+    }
+    out.truncate(d - out.data());
+    return out;
+}
+
 QString decodePlain(const Entry* e, const QByteArray& bytes, bool* ok) {
     iconv_t cd = tDescriptors.get(e, true);
     if (cd == kNoDescriptor) return *ok = false, QString();
@@ -170,6 +217,7 @@ QString TextEncoding::toUnicode(const QByteArray& bytes, bool* ok) const {
     bool& clean = ok ? *ok : dummy;
     clean = mEntry != nullptr;
     if (!mEntry || bytes.isEmpty()) return QString();
+    if (code() == Windows1252) return decodeWindows1252(bytes, &clean);
     if (!isByteOrderDetecting(mEntry)) return decodePlain(mEntry, bytes, &clean);
 
     // The marks of this width only: "FF FE 00 00" in UTF-16 is a BOM and U+0000.
@@ -188,6 +236,7 @@ QByteArray TextEncoding::fromUnicode(QStringView text, bool* ok) const {
     bool& clean = ok ? *ok : dummy;
     clean = mEntry != nullptr;
     if (!mEntry || text.isEmpty()) return QByteArray();
+    if (code() == Windows1252) return encodeWindows1252(text, &clean);
     if (!isByteOrderDetecting(mEntry)) return encodePlain(mEntry, text, &clean);
 
     const auto [le, be] = orderedCodes(mEntry);

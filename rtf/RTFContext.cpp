@@ -41,7 +41,7 @@ void RTFContext::paragraphWords(QByteArray& out, RTFWriter& writer) const {
         case RTFUtilities::Left: out += "\\ql "; break;
         case RTFUtilities::Center: out += "\\qc "; break;
         case RTFUtilities::Right: out += "\\qr "; break;
-        case RTFUtilities::Full: out += "\\qf "; break;
+        case RTFUtilities::Full: out += "\\qj "; break;
         default: break;
     }
     if (beforeSpace > 0) appendTwips(out, "\\sb", beforeSpace);
@@ -120,7 +120,9 @@ void RTFContext::copyAttributes(const RTFContext& source) {
 }
 
 int RTFContext::compare(const RTFContext& other) const {
-    if (text.size() == 1 && other.text.size() == 1 && (text == "\t" || other.text == "\t")) return 0;
+    // A tab (as written, or a raw tab character) matches any look.
+    const auto isTab = [](const QByteArray& t) { return t == "\\tab " || t == "\t"; };
+    if (isTab(text) || isTab(other.text)) return 0;
     const bool equal =
         afterSpace == other.afterSpace && alignment == other.alignment &&
         backgroundColor == other.backgroundColor && beforeSpace == other.beforeSpace &&

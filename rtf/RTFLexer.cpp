@@ -6,7 +6,10 @@ namespace {
 
 constexpr int kMaxControlWordLetters = 32;
 
-bool isLowerLetter(char c) { return c >= 'a' && c <= 'z'; }
+// Control words are lower case by the format, but word processors write words such as
+// "\trftsWidth3" and "\ApplyBrkRules", and readers take them whole: a word is letters of
+// either case.
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isHexDigit(char c) {
     return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -36,7 +39,7 @@ bool RTFLexer::NextToken(Token& token) {
         const char next = mBuffer[mOffset + 1];
         if (next == '\'') {
             ProcessCharsetValue(token);
-        } else if (isLowerLetter(next)) {
+        } else if (isLetter(next)) {
             ProcessControlWord(token);
         } else {
             token.kind = ControlSymbol;
@@ -61,7 +64,7 @@ void RTFLexer::ProcessControlWord(Token& token) {
     token.name.start = mOffset;
     ++mOffset;  // the backslash
     const qint64 letterEnd = token.name.start + 1 + kMaxControlWordLetters;
-    while (mOffset < mSize && mOffset < letterEnd && isLowerLetter(mBuffer[mOffset])) ++mOffset;
+    while (mOffset < mSize && mOffset < letterEnd && isLetter(mBuffer[mOffset])) ++mOffset;
     token.name.length = mOffset - token.name.start;
     if (mOffset == mSize) return;
 

@@ -6,9 +6,11 @@
 // it needs one (GetData, GetText, view). Scanning allocates nothing.
 //
 // Token shapes (the lexer knows nothing of RTF meaning beyond them):
-//   ControlWord    "\" + 1..32 letters a-z + optional parameter ("-" and digits, any count)
-//                  + at most one delimiter space. For "\bin" the value is the N data bytes.
-//   ControlSymbol  "\" + one byte that is neither a letter a-z nor an apostrophe.
+//   ControlWord    "\" + 1..32 letters (a-z or A-Z: word processors write words such as
+//                  "\trftsWidth3", which the format's lower case alone would cut apart) +
+//                  optional parameter ("-" and digits, any count) + at most one delimiter
+//                  space. For "\bin" the value is the N data bytes.
+//   ControlSymbol  "\" + one byte that is neither a letter nor an apostrophe.
 //   GroupOpen "{", GroupClose "}".
 //   Text           a run of bytes up to CR, LF, "\", "{", "}" or the end (NUL, tab and
 //                  bytes 0x80-0xFF are text).

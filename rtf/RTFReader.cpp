@@ -16,7 +16,17 @@ void RTFReader::parse(const QByteArray& rtf) {
     StartOfParsing();
     RTFLexer lexer(rtf);
     RTFLexer::Token token;
-    while (lexer.NextToken(token)) dispatch(lexer, token);
+    // A document ("{\rtf1 ...}") ends with its group; a fragment without that group is
+    // read to its end.
+    qint64 tokens = 0;
+    bool firstIsGroup = false, document = false;
+    while (lexer.NextToken(token)) {
+        if (tokens == 0) firstIsGroup = token.kind == RTFLexer::GroupOpen;
+        else if (tokens == 1) document = firstIsGroup && isWord(lexer, token, "\\rtf");
+        ++tokens;
+        dispatch(lexer, token);
+        if (document && iGroupLevel <= 0) break;
+    }
     if (mParagraphHasContent) oParagraphAttributes = mContentParagraph;
     EndOfParsing(oDocumentAttributes);
 }
@@ -233,12 +243,24 @@ void RTFReader::emitPicture(const QImage& picture) {
 }
 
 void RTFReader::endParagraph() {
+    flushCellTabs();
     NewParagraph();
     oParagraphAttributes.pageBreak = false;
     mParagraphHasContent = false;
 }
 
+void RTFReader::flushCellTabs() {
+    if (mPendingCellTabs <= 0) return;
+    // One tab per cell end read: bounded by the input's length.
+    const QString tabs(qsizetype(mPendingCellTabs), u'\t');
+    mPendingCellTabs = 0;
+    mParagraphHasContent = true;
+    mContentParagraph = oParagraphAttributes;
+    TextSegment(tabs);
+}
+
 void RTFReader::noteContent() {
+    flushCellTabs();
     mParagraphHasContent = true;
     mContentParagraph = oParagraphAttributes;
 }

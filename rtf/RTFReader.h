@@ -23,6 +23,8 @@
 //
 // Ignorable groups ("{\*\dest ...}") are skipped whole, except "{\*\shppict ...}", the
 // picture that its "{\nonshppict ...}" alternative stands in for (which is skipped).
+// Reading ends with the group that the text opens with ("{\rtf1 ... }"): whatever follows
+// its closing brace is no part of the document.
 // Fields, hyperlinks and pictures are read by RTFReaderFields.cpp, the font, colour and
 // style tables by RTFReaderTables.cpp, control words by RTFReaderWords.cpp.
 //
@@ -128,6 +130,8 @@ private:
     void EmitEscapedCharacter(const QString& text);
     void emitPicture(const QImage& picture);
     void endParagraph();
+    // Content follows: the tabs of the cell ends before it go first.
+    void flushCellTabs();
     void noteContent();
     static qint64 parameterValue(QByteArrayView parameter);
     static qint64 scriptValue(qint64 level, QByteArrayView parameter);
@@ -183,4 +187,8 @@ private:
     qint64 mUnsavedGroups = 0;
     bool mParagraphHasContent = false;
     RTFParagraphAttributes mContentParagraph;
+    // Cell ends read since the row's last content: tabs still to go before the next one.
+    qint64 mPendingCellTabs = 0;
+    // Footnote marks read so far: the number the next one shows.
+    qint64 mFootnoteCount = 0;
 };

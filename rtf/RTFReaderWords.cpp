@@ -2,6 +2,13 @@
 // page formatting, character sets, special characters, and the destinations handed to the
 // table, field and picture readers. A word that matches nothing is ignored (and logged
 // when diagnostics are built in). Lengths stay in twips.
+//
+// Tables: "\cell" ends a cell with a tab and "\row" ends the row with a paragraph end, so
+// a row reads as its cells' texts between tabs. The tab of a cell end waits for the next
+// content of the row: the last cell's end adds nothing before the row's paragraph end.
+// Headers, footers, notes, index entries and numbering templates are destinations whose
+// text is no part of the body: they are skipped whole. A footnote's mark in the body
+// ("\chftn") reads as the note's number.
 
 #include "rtf/RTFCommandLog.h"
 #include "rtf/RTFReader.h"
@@ -18,8 +25,10 @@ enum class Word {
     FontTable, ColorTable, StyleSheet, Info, Field, Picture, ShapePicture, NonShapePicture, Consume,
     // page setup
     PaperWidth, PaperHeight, MarginLeft, MarginRight, MarginTop, MarginBottom,
-    // paragraphs
-    Par, Line, Pard, Style,
+    // paragraphs and tables
+    Par, Line, Pard, Style, Cell, Row,
+    // the automatic number of a footnote's mark
+    FootnoteMark,
 };
 
 const std::unordered_map<std::string_view, Word>& words() {
@@ -34,10 +43,23 @@ const std::unordered_map<std::string_view, Word>& words() {
         {"\\mdisp", Word::Consume}, {"\\ml", Word::Consume}, {"\\mr", Word::Consume},
         {"\\mdef", Word::Consume}, {"\\mwrap", Word::Consume}, {"\\mint", Word::Consume},
         {"\\mnary", Word::Consume},
+        // Page furniture, notes and index entries are no part of the body's text.
+        {"\\header", Word::Consume}, {"\\headerl", Word::Consume}, {"\\headerr", Word::Consume},
+        {"\\headerf", Word::Consume}, {"\\footer", Word::Consume}, {"\\footerl", Word::Consume},
+        {"\\footerr", Word::Consume}, {"\\footerf", Word::Consume}, {"\\footnote", Word::Consume},
+        {"\\annotation", Word::Consume}, {"\\ftnsep", Word::Consume}, {"\\ftnsepc", Word::Consume},
+        {"\\ftncn", Word::Consume}, {"\\aftnsep", Word::Consume}, {"\\aftnsepc", Word::Consume},
+        {"\\aftncn", Word::Consume}, {"\\xe", Word::Consume}, {"\\tc", Word::Consume},
+        {"\\txe", Word::Consume}, {"\\rxe", Word::Consume}, {"\\pn", Word::Consume},
+        {"\\pntxta", Word::Consume}, {"\\pntxtb", Word::Consume}, {"\\objdata", Word::Consume},
+        {"\\template", Word::Consume}, {"\\revtbl", Word::Consume}, {"\\filetbl", Word::Consume},
+        {"\\listtable", Word::Consume}, {"\\listoverridetable", Word::Consume},
         {"\\paperw", Word::PaperWidth}, {"\\paperh", Word::PaperHeight},
         {"\\margl", Word::MarginLeft}, {"\\margr", Word::MarginRight},
         {"\\margt", Word::MarginTop}, {"\\margb", Word::MarginBottom},
         {"\\par", Word::Par}, {"\\line", Word::Line}, {"\\pard", Word::Pard}, {"\\s", Word::Style},
+        {"\\cell", Word::Cell}, {"\\nestcell", Word::Cell}, {"\\row", Word::Row}, {"\\nestrow", Word::Row},
+        {"\\chftn", Word::FootnoteMark},
     };
     return table;
 }
@@ -97,6 +119,15 @@ void RTFReader::ParseControlWord(const RTFLexer::Token& token, RTFLexer& lexer) 
         case Word::MarginBottom: oDocumentAttributes.bottomMargin = value; break;
         case Word::Par:
         case Word::Line: endParagraph(); break;
+        case Word::Cell: ++mPendingCellTabs; break;  // a tab, once the row's next cell has content
+        case Word::Row:
+            mPendingCellTabs = 0;  // the last cell's end is the row's paragraph end
+            endParagraph();
+            break;
+        case Word::FootnoteMark:
+            // The note itself is skipped; its mark in the text shows its number.
+            EmitTextSegment(QString::number(++mFootnoteCount));
+            break;
         case Word::Pard:
             oParagraphAttributes.reset();
             if (mParagraphHasContent) mContentParagraph = oParagraphAttributes;

@@ -30,6 +30,8 @@ QByteArray escape(QStringView text, EscapeMode mode) {
         } else if (c == '\\' || c == '{' || c == '}') {
             out += '\\';
             out += char(c);
+        } else if (c == '\t' && mode == EscapeMode::Text) {
+            out += "\\tab ";
         } else if (c < 0x20 && c != '\t') {
             // Control characters survive as bytes: CR and LF would be skipped as raw text.
             appendHexEscape(out, c);

@@ -13,7 +13,8 @@
 // Output: 7-bit text. Everything copied into it is escaped: "\", "{" and "}" everywhere;
 // ";" in font and style names; the double quote in a link target (as %22); other
 // characters outside ASCII as "\'xx" (U+00A0..U+00FF) or "\uc0\uN " words (a character
-// above U+FFFF as its two UTF-16 halves); control characters other than tab as "\'xx".
+// above U+FFFF as its two UTF-16 halves); a tab in text as "\tab "; control characters
+// other than tab as "\'xx".
 // The font and colour lists keep the order of first use, so the same calls give the same
 // text. Numbers are written in the C locale.
 

@@ -1,6 +1,5 @@
 #include "scripting/WWeb.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -10,6 +9,7 @@
 #include "app/dialogs/DialogKit.h"
 #include "app/dialogs/Dialogs.h"
 #include "app/prefs/Folders.h"
+#include "platform/SystemLauncher.h"
 #include "platform/EdgeLocks.h"
 #include "scripting/HttpGet.h"
 #include "scripting/LuaEngine.h"
@@ -33,7 +33,7 @@ WWeb::WWeb(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto* locks = new EdgeLocks(this);
     locks->lock(HelpViewer, EdgeLocks::Left | EdgeLocks::Top | EdgeLocks::Right | EdgeLocks::Bottom);
     connect(HelpViewer, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) { linkClicked(url); });
-    OpenInBrowser = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    OpenInBrowser = [](const QUrl& url) { SystemLauncher::openUrl(url); };
     // File > Close of the viewer (its own shortcut: the main window's menu does not reach it).
     auto* closeKey = new QShortcut(QKeySequence::Close, this);
     connect(closeKey, &QShortcut::activated, this, [this] { _FileClose_Action(); });

@@ -19,6 +19,7 @@
 #include "platform/UiService.h"
 #include "platform/db/Database.h"
 #include "records/WBLOBPreview.h"
+#include "report/pdf/modPDFGlobals.h"
 #include "records/WRecordEditor.h"
 #include "records/WSticky.h"
 #include "scripting/KelmoWindowManager.h"
@@ -136,9 +137,19 @@ void WireWindows() {
     };
 }
 
+// The report layer's file types come after the application's own; the PDF writer's last.
+void WireReportFileTypes() {
+    static const bool registered = [] {
+        addFileTypeInitializer(&ftPDF::_Initialize);
+        return true;
+    }();
+    (void)registered;
+}
+
 void WireProgram() {
     WireApplication();
     WireWindows();
+    WireReportFileTypes();
 }
 
 QStringList UnsetHooks() {

@@ -21,6 +21,8 @@ void WireApplication();
 // maintenance commands, the script classes, the import and export windows.
 void WireWindows();
 // Both.
+// Registers the report layer's file types with _InitFileTypes, once.
+void WireReportFileTypes();
 void WireProgram();
 
 // Names ("Table::Hook") of the hooks of every table that are unset, in table order.

@@ -1,7 +1,6 @@
 #include "app/menus/AppMenuHandlers.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
 #include <QWidget>
@@ -9,6 +8,7 @@
 #include "app/AppHooks.h"
 #include "app/dialogs/Dialogs.h"
 #include "app/util/GeneralHelpers.h"
+#include "platform/SystemLauncher.h"
 #include "platform/UiService.h"
 #include "platform/menus/CommandRouter.h"
 #include "platform/menus/MenuBar.h"
@@ -88,9 +88,9 @@ AppMenuHandlers::AppMenuHandlers() : AppMenuHandlers(AppMenuServices{}) {}
 
 AppMenuHandlers::AppMenuHandlers(AppMenuServices services) : mServices(std::move(services)) {
     if (!mServices.OpenWithSystem)
-        mServices.OpenWithSystem = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+        mServices.OpenWithSystem = [](const QString& path) { SystemLauncher::openFile(path); };
     if (!mServices.OpenURL)
-        mServices.OpenURL = [](const QString& address) { QDesktopServices::openUrl(QUrl(address, QUrl::StrictMode)); };
+        mServices.OpenURL = [](const QString& address) { SystemLauncher::openUrl(QUrl(address, QUrl::StrictMode)); };
 }
 
 void AppMenuHandlers::reportOpenFailure(const QString& message, const QString& error) {

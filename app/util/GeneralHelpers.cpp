@@ -48,9 +48,15 @@ QString FixedPath(const QString& file) {
     return QDir::toNativeSeparators(QDir::cleanPath(QDir(file).absolutePath()));
 }
 
-QString PathToFolderItem(const QString& path) {
-    if (path.isEmpty() || path.contains(QChar(0)) || !QDir::isAbsolutePath(path)) return QString();
-    return QDir::cleanPath(QDir::fromNativeSeparators(path));
+QString PathToFolderItem(const QString& path, PathForm form) {
+    QString text = path;
+    if (form == PathForm::Windows) {
+        text.replace(u'\\', u'/');
+        const bool drive = text.size() >= 2 && text[1] == u':';
+        if (drive || text.startsWith(QLatin1String("//"))) return QString();
+    }
+    if (text.isEmpty() || text.contains(QChar(0)) || !QDir::isAbsolutePath(text)) return QString();
+    return QDir::cleanPath(QDir::fromNativeSeparators(text));
 }
 
 QString RemoveExtension(const QString& name) {

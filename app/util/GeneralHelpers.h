@@ -36,9 +36,14 @@ QString Platform();   // "Linux"
 
 // The native path of a file; empty for none.
 QString FixedPath(const QString& file);
+// How PathToFolderItem reads a path text: as a native path, or as a path text kept in the
+// report layer's settings and form files, where "\" separates too.
+enum class PathForm { Native, Windows };
 // The file an absolute native path names (whether or not it exists); empty for a text that
-// is no absolute path (empty, relative, or holding a NUL character).
-QString PathToFolderItem(const QString& path);
+// is no absolute path (empty, relative, or holding a NUL character). In the Windows form
+// every "\" becomes "/" first, and a drive ("C:...") or network ("\\server...") path names
+// nothing here.
+QString PathToFolderItem(const QString& path, PathForm form = PathForm::Native);
 
 // Cuts the last extension: "a.b.c" -> "a.b", "a." -> "a", ".profile" -> "", "a" -> "a".
 QString RemoveExtension(const QString& name);

@@ -72,12 +72,11 @@ void setAttributesAt(const FTDocument& d, const std::shared_ptr<FTInsertionOffse
 }  // namespace
 
 FTUndoDelete::FTUndoDelete(FTUndoManager* manager, const QString& name, const std::shared_ptr<FTInsertionOffset>& start,
-                           const std::shared_ptr<FTInsertionOffset>& end, const QString& text)
-    : FTUndoBase(manager, name) {
+                           const std::shared_ptr<FTInsertionOffset>& end, const FTKeptRange& range)
+    : FTUndoBase(manager, name), kept(range) {
     if (!start || !end) throwNilObject("range of a deletion");
     startPosition = start->clone();
     endPosition = end->clone();
-    content = text;
     firstPa = attributesAt(document(), start);
     lastPa = attributesAt(document(), end);
 }
@@ -90,7 +89,7 @@ void FTUndoDelete::undo() {
     FTDocument& d = document();
     d.deselectAll();
     d.setInsertionPoint(startPosition->clone(), false);
-    d.insertXml(content, false, false);
+    kept.insert(d, false, false);
     selectRange(d, startPosition, endPosition);
     setAttributesAt(d, startPosition, firstPa);
     setAttributesAt(d, endPosition, lastPa);
@@ -139,6 +138,12 @@ void FTUndoManager::saveForwardDelete(const std::shared_ptr<FTBase>& removed,
 }
 
 void FTUndoManager::saveDelete(const QString& name, const QString& content, const std::shared_ptr<FTInsertionOffset>& start,
+                               const std::shared_ptr<FTInsertionOffset>& end) {
+    saveDelete(name, FTKeptRange::fromXml(content), start, end);
+}
+
+void FTUndoManager::saveDelete(const QString& name, const FTKeptRange& content,
+                               const std::shared_ptr<FTInsertionOffset>& start,
                                const std::shared_ptr<FTInsertionOffset>& end) {
     appendItem(std::make_shared<FTUndoDelete>(this, name, start, end, content));
 }

@@ -10,10 +10,12 @@
 // not move; the two keys never share a step.
 //
 // FTUndoDelete (the caller's name: "Delete", "Cut", "Clear", "Forward Delete"): a range
-// recorded before it is removed, as XML (content) with its ends and the attributes of its
-// first and last paragraph. Undo inserts the XML again and selects it; redo removes it.
+// recorded before it is removed (kept: its text in a plain-text field, else its XML;
+// FTKeptRange.h) with its ends and the attributes of its first and last paragraph. Undo
+// inserts the range again and selects it; redo removes it.
 
 #include "formattedtext/FTUtilities.h"
+#include "formattedtext/undo/FTKeptRange.h"
 #include "formattedtext/undo/FTUndoBase.h"
 
 class FTUndoBackspace : public FTUndoBase {
@@ -34,11 +36,12 @@ public:
 class FTUndoDelete : public FTUndoBase {
 public:
     FTUndoDelete(FTUndoManager* manager, const QString& name, const std::shared_ptr<FTInsertionOffset>& start,
-                 const std::shared_ptr<FTInsertionOffset>& end, const QString& content);
+                 const std::shared_ptr<FTInsertionOffset>& end, const FTKeptRange& content);
     void undo() override;
     void redo() override;
     bool positionsExist(bool undoing) const override;
 
+    FTKeptRange kept;
     FTUtilities::ParagraphAttributes firstPa;
     FTUtilities::ParagraphAttributes lastPa;
 };

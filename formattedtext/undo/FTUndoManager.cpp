@@ -122,6 +122,7 @@ void FTUndoManager::applyStep(Step&& step) {
         throw;
     }
     control.setInhibitUpdates(previous);
+    control.historyStepApplied();
     document().markDirtyParagraphsForSpellCheck();
     control.update(true, true);
 }

@@ -38,6 +38,7 @@
 #include <memory>
 #include <vector>
 
+class FTKeptRange;
 class UndoItemInterface;
 
 class FTUndoManager {
@@ -79,6 +80,11 @@ public:
     // carriage return is a Return; any other text is one insertion of its length (in
     // characters, after the preparation typed text gets), undone whole.
     void saveTyping(const QString& text, const std::shared_ptr<FTInsertionOffset>& offset);
+    // Text typed over the selection start..end, before the selection goes: one step that
+    // keeps what it replaces (undo brings the selection back). Empty text: the selection
+    // is only removed (a step named "Typing" all the same).
+    void saveTypingOver(const QString& text, const std::shared_ptr<FTInsertionOffset>& start,
+                        const std::shared_ptr<FTInsertionOffset>& end, const FTKeptRange& replaced);
     // Closes the current typing step and puts an empty one at offset (none: the start).
     void startNewInsertion(const std::shared_ptr<FTInsertionOffset>& offset);
     void startNewInsertion();
@@ -89,8 +95,11 @@ public:
     // form one step.
     void saveBackspace(const std::shared_ptr<FTBase>& removed, const std::shared_ptr<FTInsertionPoint>& caret);
     void saveForwardDelete(const std::shared_ptr<FTBase>& removed, const std::shared_ptr<FTInsertionPoint>& caret);
-    // Before a range is removed: its XML text and ends (FormattedText::saveUndoDelete).
+    // Before a range is removed: what is kept of it (FTKeptRange.h; a text is XML) and its
+    // ends (FormattedText::saveUndoDelete).
     void saveDelete(const QString& name, const QString& content, const std::shared_ptr<FTInsertionOffset>& start,
+                    const std::shared_ptr<FTInsertionOffset>& end);
+    void saveDelete(const QString& name, const FTKeptRange& content, const std::shared_ptr<FTInsertionOffset>& start,
                     const std::shared_ptr<FTInsertionOffset>& end);
 
     // ---- content and paragraphs (FTUndoContent.cpp) --------------------------------------------
@@ -128,6 +137,11 @@ public:
                              const std::shared_ptr<FTInsertionOffset>& end,
                              const std::shared_ptr<FTInsertionOffset>& after, const QString& replaced,
                              const QString& inserted, const FTUtilities::ParagraphAttributes& attributes);
+    // The same with what the control kept of both ranges (FTKeptRange.h).
+    void saveCustomInsertion(const QString& name, const std::shared_ptr<FTInsertionOffset>& start,
+                             const std::shared_ptr<FTInsertionOffset>& end,
+                             const std::shared_ptr<FTInsertionOffset>& after, const FTKeptRange& replaced,
+                             const FTKeptRange& inserted, const FTUtilities::ParagraphAttributes& attributes);
     // After dropped content went in at start..end; the selection as it stood at the drop.
     void saveDrop(const std::shared_ptr<FTInsertionOffset>& start, const std::shared_ptr<FTInsertionOffset>& end,
                   const QString& dropped, const std::shared_ptr<FTInsertionOffset>& selectionStart,
@@ -187,6 +201,9 @@ private:
     // Holds the control's updates off while a step runs, then recomposes and draws once.
     template <typename Step>
     void applyStep(Step&& step);
+    // saveTyping and saveTypingOver: replacedEnd null when nothing is replaced.
+    void saveTyping(const QString& text, const std::shared_ptr<FTInsertionOffset>& offset,
+                    const std::shared_ptr<FTInsertionOffset>& replacedEnd, const FTKeptRange& replaced);
     // saveBackspace and saveForwardDelete.
     template <typename Item>
     void saveRemoval(const std::shared_ptr<FTBase>& removed, const std::shared_ptr<FTInsertionPoint>& caret);

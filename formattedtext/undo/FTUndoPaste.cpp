@@ -32,7 +32,7 @@ void setAttributesOf(const FTDocument& d, FTInt index, const FTUtilities::Paragr
 
 FTUndoPaste::FTUndoPaste(const QString& name, FTUndoManager* manager, const std::shared_ptr<FTInsertionOffset>& start,
                          const std::shared_ptr<FTInsertionOffset>& end, const std::shared_ptr<FTInsertionOffset>& after,
-                         const QString& replaced, const QString& inserted,
+                         const FTKeptRange& replaced, const FTKeptRange& inserted,
                          const FTUtilities::ParagraphAttributes& attributes)
     : FTUndoBase(manager, name), firstPa(attributes), newContent(inserted), selectedContent(replaced) {
     startPosition = copyOf(start);
@@ -60,7 +60,7 @@ void FTUndoPaste::undo() {
     d.deselectAll();
     if (!selectedContent.isEmpty()) {
         // The replaced content comes back with its first paragraph's attributes, selected.
-        d.insertXml(selectedContent, true, true);
+        selectedContent.insert(d, true, true);
         if (startPosition && endPosition) selectRange(d, startPosition, endPosition);
     }
 }
@@ -70,7 +70,7 @@ void FTUndoPaste::redo() {
     d.deselectAll();
     if (!selectedContent.isEmpty() && endPosition) removeRange(d, startPosition, endPosition);
     d.setInsertionPoint(startPosition->clone(), false);
-    d.insertXml(newContent, true, false);
+    newContent.insert(d, true, false);
     selectRange(d, startPosition, newOffset);
 }
 
@@ -163,6 +163,15 @@ void FTUndoManager::saveCustomInsertion(const QString& name, const std::shared_p
                                         const std::shared_ptr<FTInsertionOffset>& end,
                                         const std::shared_ptr<FTInsertionOffset>& after, const QString& replaced,
                                         const QString& inserted, const FTUtilities::ParagraphAttributes& attributes) {
+    saveCustomInsertion(name, start, end, after, FTKeptRange::fromXml(replaced), FTKeptRange::fromXml(inserted),
+                        attributes);
+}
+
+void FTUndoManager::saveCustomInsertion(const QString& name, const std::shared_ptr<FTInsertionOffset>& start,
+                                        const std::shared_ptr<FTInsertionOffset>& end,
+                                        const std::shared_ptr<FTInsertionOffset>& after, const FTKeptRange& replaced,
+                                        const FTKeptRange& inserted,
+                                        const FTUtilities::ParagraphAttributes& attributes) {
     appendItem(std::make_shared<FTUndoPaste>(name, this, start, end, after, replaced, inserted, attributes));
 }
 

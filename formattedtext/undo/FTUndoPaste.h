@@ -3,8 +3,9 @@
 //
 // FTUndoPaste ("Paste", or the caller's name for a custom insertion): content that replaced
 // the selection startPosition..endPosition (equal without one) and ended at newOffset; keeps
-// the replaced XML (selectedContent, empty without a selection), the inserted XML
-// (newContent) and the attributes start's paragraph had (firstPa). Undo removes the inserted
+// the replaced range (selectedContent, empty without a selection), the inserted range
+// (newContent), each as text in a plain-text field and as XML otherwise (FTKeptRange.h),
+// and the attributes start's paragraph had (firstPa). Undo removes the inserted
 // content and puts the replaced back, selected; redo does the reverse and selects what it
 // inserted.
 //
@@ -18,21 +19,23 @@
 // endPosition, where the content ends at its old place.
 
 #include "formattedtext/FTUtilities.h"
+#include "formattedtext/undo/FTKeptRange.h"
 #include "formattedtext/undo/FTUndoBase.h"
 
 class FTUndoPaste : public FTUndoBase {
 public:
     FTUndoPaste(const QString& name, FTUndoManager* manager, const std::shared_ptr<FTInsertionOffset>& start,
                 const std::shared_ptr<FTInsertionOffset>& end, const std::shared_ptr<FTInsertionOffset>& after,
-                const QString& replaced, const QString& inserted, const FTUtilities::ParagraphAttributes& attributes);
+                const FTKeptRange& replaced, const FTKeptRange& inserted,
+                const FTUtilities::ParagraphAttributes& attributes);
     void undo() override;
     void redo() override;
     bool positionsExist(bool undoing) const override;
 
     FTUtilities::ParagraphAttributes firstPa;
-    QString newContent;
+    FTKeptRange newContent;
     std::shared_ptr<FTInsertionOffset> newOffset;
-    QString selectedContent;
+    FTKeptRange selectedContent;
 };
 
 class FTUndoDrop : public FTUndoBase {

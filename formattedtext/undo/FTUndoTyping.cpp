@@ -4,6 +4,7 @@
 #include "formattedtext/FTInsertionOffset.h"
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FTUtilities.h"
+#include "formattedtext/undo/FTKeptRange.h"
 #include "formattedtext/undo/FTUndoManager.h"
 #include "platform/Text.h"
 
@@ -16,7 +17,7 @@ const QString kReturn = QStringLiteral("\r");
 FTUndoContentItem::FTUndoContentItem(const std::shared_ptr<FTInsertionOffset>& offset, bool isReturn)
     : startOffset(offset ? offset->clone() : nullptr), isReturn(isReturn) {}
 
-void FTUndoContentItem::setContent(const QString& text) {
+void FTUndoContentItem::setContent(const FTKeptRange& text) {
     content = text;
     hasTyping = true;
     captured = true;
@@ -40,7 +41,16 @@ FTUndoTyping::FTUndoTyping(FTUndoManager* manager, const std::shared_ptr<FTInser
     contents.push_back(std::make_shared<FTUndoContentItem>(offset, false));
 }
 
+void FTUndoTyping::setReplaced(const std::shared_ptr<FTInsertionOffset>& start,
+                               const std::shared_ptr<FTInsertionOffset>& end, const FTKeptRange& range) {
+    if (!start || !end) return;
+    replacedStart = start->clone();
+    replacedEnd = end->clone();
+    replaced = range;
+}
+
 bool FTUndoTyping::isUndoable() const {
+    if (replacesSelection()) return true;
     if (contents.empty()) return false;
     if (contents.size() > 1) return true;
     return contents.front()->isReturn || contents.front()->hasContent();
@@ -75,7 +85,7 @@ void FTUndoTyping::completeLastItem() {
     if (last->captured) return;
     const auto d = getDocument();
     if (!d) return;
-    last->setContent(d->getXML(last->startOffset, last->getEnd()));
+    last->setContent(FTKeptRange::of(*d, last->startOffset, last->getEnd()));
 }
 
 namespace {
@@ -98,8 +108,12 @@ Extent extentOf(const std::vector<std::shared_ptr<FTUndoContentItem>>& spans) {
 }  // namespace
 
 bool FTUndoTyping::positionsExist(bool undoing) const {
-    if (contents.empty()) return true;
     const FTDocument& d = document();
+    if (replacesSelection()) {
+        if (!exists(d, replacedStart)) return false;
+        if (!undoing && !exists(d, replacedEnd)) return false;
+    }
+    if (contents.empty()) return true;
     if (!exists(d, contents.front()->startOffset)) return false;
     if (!undoing) return true;
     const Extent e = extentOf(contents);
@@ -110,24 +124,31 @@ bool FTUndoTyping::positionsExist(bool undoing) const {
 }
 
 void FTUndoTyping::undo() {
-    if (contents.empty()) return;
     FTDocument& d = document();
-    const Extent e = extentOf(contents);
     d.deselectAll();
-    if (e.hasText) {
-        const auto& first = contents[e.lead];
-        const auto& last = contents[contents.size() - 1 - e.trail];
-        d.deleteSegment(first->startOffset->clone(), last->getEnd());
+    if (!contents.empty()) {
+        const Extent e = extentOf(contents);
+        if (e.hasText) {
+            const auto& first = contents[e.lead];
+            const auto& last = contents[contents.size() - 1 - e.trail];
+            d.deleteSegment(first->startOffset->clone(), last->getEnd());
+        }
+        const FTInt at = contents.front()->startOffset->paragraph;
+        for (size_t i = 0; i < e.lead + e.trail; ++i) d.combineParagraphs(at);
+        if (const auto p = d.getParagraph(at)) d.setInsertionPoint(p, contents.front()->startOffset->offset, false);
     }
-    const FTInt at = contents.front()->startOffset->paragraph;
-    for (size_t i = 0; i < e.lead + e.trail; ++i) d.combineParagraphs(at);
-    if (const auto p = d.getParagraph(at)) d.setInsertionPoint(p, contents.front()->startOffset->offset, false);
+    if (!replacesSelection()) return;
+    // The selection the typing replaced comes back where it stood, selected.
+    d.setInsertionPoint(replacedStart->clone(), false);
+    replaced.insert(d, false, false);
+    selectRange(d, replacedStart, replacedEnd);
 }
 
 void FTUndoTyping::redo() {
-    if (contents.empty()) return;
     FTDocument& d = document();
     d.deselectAll();
+    if (replacesSelection()) removeRange(d, replacedStart, replacedEnd);
+    if (contents.empty()) return;
     d.setInsertionPoint(contents.front()->startOffset->clone(), false);
     for (size_t i = 0; i < contents.size(); ++i) redoItem(i);
 }
@@ -138,22 +159,35 @@ void FTUndoTyping::redoItem(size_t index) {
     if (span->isReturn)
         d.insertString(kReturn);
     else
-        d.insertXml(span->getContent(), true, false);
+        span->getContent().insert(d, true, false);
 }
 
 // ---- the manager's side ---------------------------------------------------------------------------
 
 void FTUndoManager::saveTyping(const QString& text, const std::shared_ptr<FTInsertionOffset>& offset) {
+    saveTyping(text, offset, nullptr, FTKeptRange());
+}
+
+void FTUndoManager::saveTypingOver(const QString& text, const std::shared_ptr<FTInsertionOffset>& start,
+                                   const std::shared_ptr<FTInsertionOffset>& end, const FTKeptRange& replaced) {
+    if (!start || !end) return;
+    saveTyping(text, start, end, replaced);
+}
+
+void FTUndoManager::saveTyping(const QString& text, const std::shared_ptr<FTInsertionOffset>& offset,
+                               const std::shared_ptr<FTInsertionOffset>& replacedEnd, const FTKeptRange& replaced) {
     if (!offset) return;
     const QString prepared = FTUtilities::prepareText(text);
-    if (prepared.isEmpty()) return;
+    if (prepared.isEmpty() && !replacedEnd) return;
     const FTInt length = prepared == QStringLiteral("\r") ? 1 : CodePoints::length(prepared);
     auto* top = dynamic_cast<FTUndoTyping*>(peek(0).get());
-    if (!top || !top->isUndoable() || !top->continuesAt(*offset)) {
+    // Typing over a selection always starts a step of its own, which keeps the selection.
+    if (replacedEnd || !top || !top->isUndoable() || !top->continuesAt(*offset)) {
         startNewInsertion(offset);
         top = dynamic_cast<FTUndoTyping*>(peek(0).get());
+        if (top && replacedEnd) top->setReplaced(offset, replacedEnd, replaced);
     }
-    if (top) top->addKey(offset, prepared, length);
+    if (top && !prepared.isEmpty()) top->addKey(offset, prepared, length);
     // Redoing a later step after this typing would replay it at positions the typing moved.
     redoStack.clear();
 }

@@ -29,6 +29,12 @@ TEST(GeneralHelpers, PathsRoundTripAndNonPathsGiveNothing) {
         EXPECT_EQ(Utils::PathToFolderItem(Utils::FixedPath(p)), p);
     for (const QString& bad : {QString(), QString("relative/x.db"), QString("SSB"), QString("/tmp/a") + QChar(0) + "b"})
         EXPECT_EQ(Utils::PathToFolderItem(bad), "") << bad.toStdString();
+    // Path texts of the report layer: a backslash separates too; drive and network forms name nothing.
+    EXPECT_EQ(Utils::PathToFolderItem("\\tmp\\a b\\x.dvf", Utils::PathForm::Windows), "/tmp/a b/x.dvf");
+    EXPECT_EQ(Utils::PathToFolderItem("/tmp/a\\b", Utils::PathForm::Native), "/tmp/a\\b");
+    for (const QString& bad : {QString("C:\\Daten\\x"), QString("C:"), QString("\\\\server\\share"), QString("//server/share"),
+                               QString("Daten\\x")})
+        EXPECT_EQ(Utils::PathToFolderItem(bad, Utils::PathForm::Windows), "") << bad.toStdString();
 }
 
 TEST(GeneralHelpers, RemoveExtensionCutsOnlyTheLastOne) {

@@ -1,11 +1,13 @@
 // The SQL field: colouring by token class, the run pool, recolouring of dirty lines only,
-// text in and out, paste, soft wrap and Select All.
+// text in and out, copy and paste, undo steps, soft wrap and Select All.
 
 #include "EditorsTestSupport.h"
 #include "editors/SQLiteEditField.h"
 #include "editors/SQLiteReservedKeywords.h"
 #include "editors/SimpleEditField.h"
 #include "formattedtext/FTScrollbar.h"
+#include "formattedtext/undo/FTUndoManager.h"
+#include "formattedtext/undo/FTUndoPaste.h"
 #include "platform/db/SQLite3Database.h"
 #include "tests/support/TestSupport.h"
 
@@ -140,6 +142,60 @@ TEST_F(SqlField, PasteTakesOnlyPlainText) {
     QApplication::clipboard()->clear();
     field.editPasteAction();  // nothing to paste: handled, nothing inserted
     EXPECT_EQ(field.text(), QStringLiteral("select\n  x"));
+}
+
+// Regression: copying 10,000 lines put megabytes of XML and RTF of the colouring on the
+// clipboard besides the text. A code field copies and cuts its text alone.
+TEST_F(SqlField, CopyPutsOnlyTheTextOnTheClipboard) {
+    field.setText(QStringLiteral("select 1;\nselect 'two';"));
+    field.selectAll();
+    field.editCopyAction();
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->formats(), QStringList{QStringLiteral("text/plain")});
+    EXPECT_EQ(data->text(), QStringLiteral("select 1;\nselect 'two';"));
+    field.editCutAction();
+    EXPECT_EQ(QApplication::clipboard()->mimeData()->formats(), QStringList{QStringLiteral("text/plain")});
+    EXPECT_TRUE(field.isEmpty());
+}
+
+// Regression: a paste over 10,000 lines kept the XML of both ranges in its undo step. In a
+// code field every step keeps text; undo and redo bring the lines back coloured, also
+// while they stand selected.
+TEST_F(SqlField, UndoStepsKeepTextAndTheirLinesComeBackColoured) {
+    field.setText(QStringLiteral("select 1;\n-- old"));
+    QApplication::clipboard()->setText(QStringLiteral("delete from t;\nselect 'x';"));
+    field.selectAll();
+    field.editPasteAction();
+    EXPECT_EQ(field.text(), QStringLiteral("delete from t;\nselect 'x';"));
+    auto* paste = dynamic_cast<FTUndoPaste*>(field.getUndoManager()->peek(1).get());
+    if (!paste) paste = dynamic_cast<FTUndoPaste*>(field.getUndoManager()->peek(0).get());
+    ASSERT_TRUE(paste);
+    EXPECT_TRUE(paste->selectedContent.isPlain());
+    EXPECT_EQ(paste->selectedContent.text(), QStringLiteral("select 1;\r-- old"));
+    EXPECT_TRUE(paste->newContent.isPlain());
+    EXPECT_EQ(paste->newContent.text(), QStringLiteral("delete from t;\rselect 'x';"));
+
+    field.editUndoAction();
+    EXPECT_EQ(field.text(), QStringLiteral("select 1;\n-- old"));
+    EXPECT_TRUE(doc().isSelected());
+    EXPECT_EQ(runsOf(doc(), 0), (std::vector<RunView>{{"select", K}, {" ", D}, {"1", N}, {";", D}}));
+    EXPECT_EQ(runsOf(doc(), 1), (std::vector<RunView>{{"-- old", C}}));
+    field.editRedoAction();
+    EXPECT_EQ(field.text(), QStringLiteral("delete from t;\nselect 'x';"));
+    EXPECT_EQ(runsOf(doc(), 1), (std::vector<RunView>{{"select", K}, {" ", D}, {"'x'", SQ}, {";", D}}));
+
+    // Typing over everything: one step, whose undo brings the lines back, selected.
+    field.selectAll();
+    field.callKeyDown(QStringLiteral("x"));
+    EXPECT_EQ(field.text(), QStringLiteral("x"));
+    EXPECT_EQ(field.getUndoManager()->getUndoName(), QStringLiteral("Typing"));
+    field.editUndoAction();
+    EXPECT_EQ(field.text(), QStringLiteral("delete from t;\nselect 'x';"));
+    EXPECT_TRUE(doc().isSelected());
+    EXPECT_EQ(runsOf(doc(), 0), (std::vector<RunView>{{"delete", K}, {" ", D}, {"from", K}, {" t;", D}}));
+    field.editUndoAction();
+    EXPECT_EQ(field.text(), QStringLiteral("select 1;\n-- old"));
 }
 
 TEST_F(SqlField, SoftWrapSwitchesTheViewMode) {

@@ -160,8 +160,8 @@ TEST_F(CaseAndLinks, LinkingTheSelection) {
     const auto p = doc->getParagraph(0);
     const auto t = p->getItem(p->findItem(13, false));
     ASSERT_TRUE(std::dynamic_pointer_cast<FTTab>(t));
-    EXPECT_EQ(t->HyperLink, QStringLiteral("https://example.org"));
-    EXPECT_TRUE(t->inNewWindow);
+    EXPECT_EQ(t->extras().HyperLink, QStringLiteral("https://example.org"));
+    EXPECT_TRUE(t->extras().inNewWindow);
     EXPECT_EQ(undoNames(), QStringList{"hyperlink"});
     EXPECT_EQ(textChanged, 0);
 
@@ -185,9 +185,9 @@ TEST_F(CaseAndLinks, TheLinkAroundTheCaret) {
     doc->ChangeHyperLink(at(0, 16), at(0, 21), QStringLiteral("b"), false);
     caret(0, 4);
     control.changeHyperLink(QStringLiteral("c"), true);  // re-targets the whole link
-    EXPECT_EQ(runAt(0, 4)->HyperLink, QStringLiteral("c"));
-    EXPECT_EQ(runAt(0, 10)->HyperLink, QStringLiteral("c"));
-    EXPECT_EQ(runAt(0, 18)->HyperLink, QStringLiteral("b"));
+    EXPECT_EQ(runAt(0, 4)->extras().HyperLink, QStringLiteral("c"));
+    EXPECT_EQ(runAt(0, 10)->extras().HyperLink, QStringLiteral("c"));
+    EXPECT_EQ(runAt(0, 18)->extras().HyperLink, QStringLiteral("b"));
     caret(0, 14);  // inside "and": no link at or next to the caret
     control.changeHyperLink(QStringLiteral("x"), false);
     control.removeHyperLink();
@@ -199,11 +199,11 @@ TEST_F(CaseAndLinks, TheLinkAroundTheCaret) {
     control.changeHyperLinkColor(Color(1, 1, 1), Color(2, 2, 2), Color(3, 3, 3), Color(4, 4, 4), false,
                                  true, true, false);
     const auto b = runAt(0, 18);
-    EXPECT_TRUE(b->useCustomHyperLinkColor);
-    EXPECT_EQ(b->hyperLinkColorVisited, Color(3, 3, 3));
-    EXPECT_TRUE(b->noHyperlinkUlNormal && b->noHyperlinkUlDisabled);
-    EXPECT_FALSE(b->noHyperlinkUlRollover);
-    EXPECT_FALSE(runAt(0, 4)->useCustomHyperLinkColor);
+    EXPECT_TRUE(b->extras().useCustomHyperLinkColor);
+    EXPECT_EQ(b->extras().hyperLinkColorVisited, Color(3, 3, 3));
+    EXPECT_TRUE(b->extras().noHyperlinkUlNormal && b->extras().noHyperlinkUlDisabled);
+    EXPECT_FALSE(b->extras().noHyperlinkUlRollover);
+    EXPECT_FALSE(runAt(0, 4)->extras().useCustomHyperLinkColor);
     EXPECT_EQ(control.getUndoManager()->getUndoName(), QStringLiteral("hyperlinkcolor"));
 
     control.removeHyperLink();
@@ -211,8 +211,8 @@ TEST_F(CaseAndLinks, TheLinkAroundTheCaret) {
     const auto gone = runAt(0, 18);
     EXPECT_FALSE(gone->isHyperlink());
     EXPECT_EQ(gone, runAt(0, 14));
-    EXPECT_FALSE(gone->useCustomHyperLinkColor || gone->noHyperlinkUlNormal);
-    EXPECT_EQ(runAt(0, 4)->HyperLink, QStringLiteral("c"));
+    EXPECT_FALSE(gone->extras().useCustomHyperLinkColor || gone->extras().noHyperlinkUlNormal);
+    EXPECT_EQ(runAt(0, 4)->extras().HyperLink, QStringLiteral("c"));
     EXPECT_EQ(textChanged, 0);
 }
 
@@ -224,8 +224,8 @@ TEST_F(CaseAndLinks, ALinkAcrossParagraphs) {
     caret(1, 2);
     control.changeHyperLinkColor(Color(1, 1, 1), Color(2, 2, 2), Color(3, 3, 3), Color(4, 4, 4), true, true,
                                  true, true);
-    EXPECT_TRUE(runAt(0, 5)->useCustomHyperLinkColor);
-    EXPECT_TRUE(runAt(1, 5)->useCustomHyperLinkColor);
+    EXPECT_TRUE(runAt(0, 5)->extras().useCustomHyperLinkColor);
+    EXPECT_TRUE(runAt(1, 5)->extras().useCustomHyperLinkColor);
     EXPECT_FALSE(runAt(1, 6)->isHyperlink());
     control.defaultHyperLinkColor = Color(9, 9, 9);
     control.removeHyperLink();
@@ -233,33 +233,33 @@ TEST_F(CaseAndLinks, ALinkAcrossParagraphs) {
     // "three" leads its paragraph, so tidying keeps its own attributes.
     const auto r = runAt(1, 5);
     EXPECT_FALSE(r->isHyperlink());
-    EXPECT_TRUE(r->inNewWindow);  // removal leaves the flag
-    EXPECT_EQ(r->hyperLinkColor, Color(9, 9, 9));
-    EXPECT_FALSE(r->useCustomHyperLinkColor);
+    EXPECT_TRUE(r->extras().inNewWindow);  // removal leaves the flag
+    EXPECT_EQ(r->extras().hyperLinkColor, Color(9, 9, 9));
+    EXPECT_FALSE(r->extras().useCustomHyperLinkColor);
     EXPECT_EQ(undoNames(), (QStringList{"hyperlink", "hyperlinkcolor", "hyperlink"}));
 }
 
 TEST_F(CaseAndLinks, LinkColoursFollowTheStoredOnes) {
     auto item = run(QStringLiteral("x"));
     // The item's own colours given back switch its custom colours off...
-    item->ChangeHyperLinkColor(item->hyperLinkColor, item->hyperLinkColorRollover,
-                               item->hyperLinkColorVisited, item->hyperLinkColorDisabled, true, true, false,
+    item->ChangeHyperLinkColor(item->extras().hyperLinkColor, item->extras().hyperLinkColorRollover,
+                               item->extras().hyperLinkColorVisited, item->extras().hyperLinkColorDisabled, true, true, false,
                                true);
-    EXPECT_FALSE(item->useCustomHyperLinkColor);
-    EXPECT_TRUE(item->noHyperlinkUlVisited);
+    EXPECT_FALSE(item->extras().useCustomHyperLinkColor);
+    EXPECT_TRUE(item->extras().noHyperlinkUlVisited);
     // ...while the control's defaults differ in the disabled colour and switch them on.
     item->ChangeHyperLinkColor(control.defaultHyperLinkColor, control.defaultHyperLinkColorRollover,
                                control.defaultHyperLinkColorVisited, control.defaultHyperLinkColorDisabled,
                                true, true, true, true);
-    EXPECT_TRUE(item->useCustomHyperLinkColor);
+    EXPECT_TRUE(item->extras().useCustomHyperLinkColor);
     // Removing a link gives back the control's default colours.
     control.defaultHyperLinkColor = Color(9, 9, 9);
     item->ChangeHyperLink(QStringLiteral("a"), false);
     item->ChangeHyperLinkColor(Color(1, 1, 1), Color(2, 2, 2), Color(3, 3, 3), Color(4, 4, 4), true, true,
                                true, true);
     item->removeHyperlinks();
-    EXPECT_EQ(item->hyperLinkColor, Color(9, 9, 9));
-    EXPECT_FALSE(item->useCustomHyperLinkColor);
+    EXPECT_EQ(item->extras().hyperLinkColor, Color(9, 9, 9));
+    EXPECT_FALSE(item->extras().useCustomHyperLinkColor);
 }
 
 TEST_F(CaseAndLinks, LinkedPicturesAreNoRunsForTheQueries) {
@@ -284,7 +284,7 @@ TEST_F(CaseAndLinks, ReadOnlyLinksStay) {
     control.ReadOnly = true;
     control.changeHyperLink(QStringLiteral("b"), false);
     control.removeHyperLink();
-    EXPECT_EQ(runAt(0, 2)->HyperLink, QStringLiteral("a"));
+    EXPECT_EQ(runAt(0, 2)->extras().HyperLink, QStringLiteral("a"));
     EXPECT_TRUE(undoNames().isEmpty());
     bool newWindow = true;
     EXPECT_EQ(control.selectionHyperLink(newWindow), QStringLiteral("a"));

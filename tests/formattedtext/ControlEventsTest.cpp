@@ -18,10 +18,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDragEnterEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -531,6 +533,65 @@ TEST_F(Events, TheContextualMenuKeepsTheCaretAndReachesTheOwner) {
 }
 
 // ---- auto-complete pop-up -------------------------------------------------------------------
+
+// Regression: with the keyboard still at the field, Escape left the pop-up open; focus
+// leaving the field kept it open; and a later drawing (an undo) showed it again. Each
+// of these closes it now, and only Tab opens it again.
+TEST_F(Events, TheCompletionPopUpClosesAndStaysClosed) {
+    control.AutoComplete = true;
+    QStringList words{QStringLiteral("select"), QStringLiteral("selection"), QStringLiteral("set")};
+    control.setAutoCompleteOptions(words);
+    control.show();
+    setText(QStringLiteral("x se"));
+    QLineEdit elsewhere;
+    elsewhere.show();
+    const auto open = [&] {
+        moveCaret(0, 4);
+        control.setFocus();
+        control.setFocusState(true);
+        QTest::keyClick(&control, Qt::Key_Tab);
+        control.update(true, true);
+        return control.m_bAutoCompleteVisible && control.m_wAutoComplete && control.m_wAutoComplete->isVisible();
+    };
+    struct Case {
+        const char* how;
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        {"Escape at the field", [&] { QTest::keyClick(&control, Qt::Key_Escape); }},
+        {"Escape at the list", [&] { QTest::keyClick(control.m_wAutoComplete->list(), Qt::Key_Escape); }},
+        {"a click in the text", [&] { QTest::mouseClick(&control, Qt::LeftButton, Qt::NoModifier, QPoint(200, 150)); }},
+        // A press on a widget that takes no focus: the keyboard stays where it was.
+        {"a click elsewhere", [&] {
+             QWidget plain;
+             plain.setFocusPolicy(Qt::NoFocus);
+             plain.show();
+             QTest::mouseClick(&plain, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+         }},
+        {"the focus leaving", [&] {
+             elsewhere.setFocus();
+             QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+             QApplication::sendEvent(&control, &out);
+         }},
+        {"the caret leaving the word", [&] { moveCaret(0, 1); }},
+        {"undo", [&] { control.editUndoAction(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        ASSERT_TRUE(open());
+        c.close();
+        EXPECT_FALSE(control.m_bAutoCompleteVisible);
+        // Drawing the caret again, and undo and redo, never bring it back.
+        control.setFocusState(true);
+        control.update(true, true);
+        control.editUndoAction();
+        control.editRedoAction();
+        control.update(true, true);
+        EXPECT_FALSE(control.m_bAutoCompleteVisible);
+        EXPECT_FALSE(control.m_wAutoComplete && control.m_wAutoComplete->isVisible());
+        setText(QStringLiteral("x se"));
+    }
+}
 
 TEST_F(Events, TheCompletionPopUpSitsBelowTheCaretAndTakesAClick) {
     control.AutoComplete = true;

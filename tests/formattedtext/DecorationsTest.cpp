@@ -70,15 +70,15 @@ TEST_F(Decorations, StrikethroughSitsAThirdOfTheAscentUp) {
 }
 
 TEST_F(Decorations, HyperlinkLineFollowsItsOwnSwitch) {
-    item->HyperLink = QStringLiteral("https://example.org");
+    item->editExtras().HyperLink = QStringLiteral("https://example.org");
     item->underline = true;
-    item->noHyperlinkUlNormal = true;
+    item->editExtras().noHyperlinkUlNormal = true;
     {
         FTGraphics g(img);
         item->drawHyperLink(g, 20, 10, 30, false, 1.0);
     }
     EXPECT_FALSE(anyInk(img));
-    item->noHyperlinkUlNormal = false;
+    item->editExtras().noHyperlinkUlNormal = false;
     {
         FTGraphics g(img);
         item->drawHyperLink(g, 20, 10, 30, false, 1.0);
@@ -87,7 +87,7 @@ TEST_F(Decorations, HyperlinkLineFollowsItsOwnSwitch) {
 }
 
 TEST_F(Decorations, HyperlinkOpacityBecomesTransparency) {
-    item->HyperLink = QStringLiteral("mailto:a@b.c");
+    item->editExtras().HyperLink = QStringLiteral("mailto:a@b.c");
     QImage clear(60, 40, QImage::Format_ARGB32);
     clear.fill(Qt::transparent);
     struct Case { double opacity; int alpha; };
@@ -128,7 +128,7 @@ TEST_F(Decorations, SelectionHighlight) {
         FTGraphics g(img);
         item->drawSelectedBackground(g, 10, 190, 5, 10, false);
     }
-    EXPECT_EQ(item->selectWidth, 31);
+    EXPECT_EQ(item->extras().selectWidth, 31);
     EXPECT_EQ(px(img, 40, 8), Color(0xDA, 0xDA, 0xDA));
     EXPECT_EQ(px(img, 41, 8), Colors::White);
     // On paper nothing is drawn and the rectangle stays.
@@ -138,15 +138,15 @@ TEST_F(Decorations, SelectionHighlight) {
         item->drawSelectedBackground(g, 50, 190, 5, 10, true);
     }
     EXPECT_FALSE(anyInk(other));
-    EXPECT_EQ(item->selectX, 10);
+    EXPECT_EQ(item->extras().selectX, 10);
     // Part of the item: from its second character.
     select(0, 1, 0, 3);
     {
         FTGraphics g(other);
         item->drawSelectedBackground(g, 10, 190, 5, 10, false);
     }
-    EXPECT_EQ(item->selectX, 20);
-    EXPECT_EQ(item->selectWidth, 21);
+    EXPECT_EQ(item->extras().selectX, 20);
+    EXPECT_EQ(item->extras().selectWidth, 21);
 }
 
 TEST_F(Decorations, SelectedEmptyParagraphShowsFivePixels) {
@@ -158,7 +158,7 @@ TEST_F(Decorations, SelectedEmptyParagraphShowsFivePixels) {
         FTGraphics g(img);
         empty->drawSelectedBackground(g, 10, 12, 5, 10, false);  // rightEdge does not cut it
     }
-    EXPECT_EQ(empty->selectWidth, 5);
+    EXPECT_EQ(empty->extras().selectWidth, 5);
     EXPECT_EQ(px(img, 14, 8), Color(0xDA, 0xDA, 0xDA));
 }
 

@@ -199,6 +199,35 @@ TEST_F(DisplaySurface, DisplayEventsBracketTheDocumentsDrawing) {
     EXPECT_EQ(order, (std::vector<QString>{QStringLiteral("pre"), QStringLiteral("page"), QStringLiteral("post")}));
 }
 
+// Regression: every drawing (a caret blink) drew all lines of a paragraph, those above
+// and below the display too, and copied the page's whole proxy list: a line of 200,000
+// characters (thousands of wrapped lines) cost as much idle as typing. Only the lines the
+// display shows are drawn, wherever the display stands, and the caret's line keeps its
+// place.
+TEST_F(DisplaySurface, OnlyTheLinesOfTheDisplayAreDrawn) {
+    open(2, 0.1);
+    setTexts({QStringLiteral("Before"), QString(20000, u'x') + QStringLiteral(" end"), QStringLiteral("After")});
+    const FTInt lines = doc->getParagraph(1)->getLineCount();
+    ASSERT_GT(lines, 300);
+    const FTInt visible = control->getDisplayHeight() / 11 + 3;
+    for (const FTInt y : {FTInt(0), FTInt(-1100), FTInt(-11 * (lines / 2)), FTInt(-11 * lines)}) {
+        SCOPED_TRACE(y);
+        control->yDisplayPosition = y;
+        const FTInt before = doc->linesDrawnCount;
+        control->update(false, true);
+        EXPECT_LE(doc->linesDrawnCount - before, visible);
+        EXPECT_GT(doc->linesDrawnCount - before, 0);
+    }
+    // The lines keep their places: a click on the display's first line finds it.
+    control->yDisplayPosition = -1100;
+    control->update(false, true);
+    FTInt page = 0, x = 0, py = 0;
+    control->convertDisplayToPageCoordinates(20, 5, page, x, py);
+    const auto hit = doc->getPage(0)->findParagraph(x, py, 1.0, true);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->getParent()->getAbsoluteIndex(), 1);
+}
+
 TEST_F(DisplaySurface, TheDiagnosticsReport) {
     EXPECT_EQ(control->getOptimizationData(),
               QStringLiteral("Key strokes = 0 Total time = 0.000000000 Average Time = 0.000000000\n"

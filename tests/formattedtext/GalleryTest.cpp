@@ -14,7 +14,7 @@ TEST_F(FTFixture, GalleryOfInlineItems) {
         {QStringLiteral("Bold 18"), [](FTStyleRun& r) { r.bold = true; r.setFontSize(18); }},
         {QStringLiteral("Italic underlined"), [](FTStyleRun& r) { r.italic = true; r.underline = true; }},
         {QStringLiteral("Struck and marked"), [](FTStyleRun& r) { r.strikeThrough = true; r.changeMark(Color(255, 200, 0)); }},
-        {QStringLiteral("A hyperlink"), [](FTStyleRun& r) { r.HyperLink = QStringLiteral("https://example.org"); }},
+        {QStringLiteral("A hyperlink"), [](FTStyleRun& r) { r.editExtras().HyperLink = QStringLiteral("https://example.org"); }},
         {QStringLiteral("Background"), [](FTStyleRun& r) { r.changeBackgroundColor(Color(200, 230, 255)); }},
         {QStringLiteral("Misspeled"), [](FTStyleRun& r) { r.misspelled = true; }},
         {QStringLiteral("x2"), [](FTStyleRun& r) { r.setFontSize(16); r.changeStyle(5, true); }},

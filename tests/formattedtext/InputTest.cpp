@@ -57,16 +57,18 @@ TEST_F(InputFixture, TypingReturnAndUndoThroughKeys) {
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("abc"), QStringLiteral("d")}));
 }
 
-TEST_F(InputFixture, TypingOverASelectionRecordsDeleteThenTyping) {
+// Typing over a selection is one step: Ctrl+Z takes the typed text away and brings the
+// selection back, selected, in one go.
+TEST_F(InputFixture, TypingOverASelectionIsOneUndoStep) {
     setText(QStringLiteral("hello"));
     history().clear();
     select(0, 1, 0, 4);
-    keys(QStringLiteral("X"));
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("hXo")});
-    key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("ho")});
+    keys(QStringLiteral("XY"));
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("hXYo")});
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(texts(), QStringList{QStringLiteral("hello")});
+    EXPECT_TRUE(doc->isSelected());
+    EXPECT_FALSE(history().isUndoable());
 }
 
 TEST_F(InputFixture, SwallowedAndLeftKeys) {

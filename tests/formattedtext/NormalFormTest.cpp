@@ -70,7 +70,7 @@ TEST_F(NormalForm, Runs) {
     auto marked = run(QStringLiteral("cd"));
     marked->misspelled = true;
     auto linked = run(QStringLiteral("ef"));
-    linked->HyperLink = QStringLiteral("https://example.org");
+    linked->editExtras().HyperLink = QStringLiteral("https://example.org");
     auto p = paragraphOf({first, marked, linked, run(QStringLiteral("gh"))});
     p->optimizeParagraph();
     EXPECT_EQ(shape(*p), QStringLiteral("[ab][cd][ef][gh]"));

@@ -67,29 +67,29 @@ TEST_F(FTFixture, BackgroundAndMarkKeepTheirColourWhenSwitchedOff) {
     EXPECT_FALSE(item.marked);
     EXPECT_EQ(item.markColor, Color(9, 9, 9));
     item.ChangeShadow(true, Color(1, 1, 1), 2, 3, 4, 5);
-    EXPECT_EQ(item.shadowOffset, 2);
-    EXPECT_EQ(item.shadowBlur, 3);
-    EXPECT_EQ(item.shadowOpacity, 4);
-    EXPECT_EQ(item.shadowAngle, 5);
+    EXPECT_EQ(item.extras().shadowOffset, 2);
+    EXPECT_EQ(item.extras().shadowBlur, 3);
+    EXPECT_EQ(item.extras().shadowOpacity, 4);
+    EXPECT_EQ(item.extras().shadowAngle, 5);
 }
 
 TEST_F(FTFixture, HyperlinkColoursFallBackToTheControl) {
     FTObject item(&control, false);
     const Color blue(0, 0, 0xFF), red(0xFF, 0, 0), purple(0x80, 0, 0x80), grey(0xC0, 0xC0, 0xC0);
     item.ChangeHyperLinkColor(blue, red, purple, grey, true, true, true, false);
-    EXPECT_FALSE(item.useCustomHyperLinkColor);
+    EXPECT_FALSE(item.extras().useCustomHyperLinkColor);
     EXPECT_EQ(item.getHyperLinkColor(3), Color(0xCC, 0xCC, 0xCC));  // the control's, not C0C0C0
-    EXPECT_TRUE(item.noHyperlinkUlDisabled);
+    EXPECT_TRUE(item.extras().noHyperlinkUlDisabled);
     item.ChangeHyperLinkColor(blue, red, purple, Color(1, 2, 3), true, true, true, true);
-    EXPECT_TRUE(item.useCustomHyperLinkColor);
+    EXPECT_TRUE(item.extras().useCustomHyperLinkColor);
     EXPECT_EQ(item.getHyperLinkColor(3), Color(1, 2, 3));
     EXPECT_EQ(item.getHyperLinkColor(7), Colors::Black);
     item.ChangeHyperLink(QStringLiteral("https://example.org"), true);
     item.removeHyperlinks();
-    EXPECT_TRUE(item.HyperLink.isEmpty());
-    EXPECT_TRUE(item.inNewWindow);  // kept
-    EXPECT_FALSE(item.useCustomHyperLinkColor);
-    EXPECT_EQ(item.hyperLinkColorDisabled, Color(0xCC, 0xCC, 0xCC));
+    EXPECT_TRUE(item.extras().HyperLink.isEmpty());
+    EXPECT_TRUE(item.extras().inNewWindow);  // kept
+    EXPECT_FALSE(item.extras().useCustomHyperLinkColor);
+    EXPECT_EQ(item.extras().hyperLinkColorDisabled, Color(0xCC, 0xCC, 0xCC));
 }
 
 TEST_F(FTFixture, CopyCarriesTheIdButNotThePlace) {
@@ -103,6 +103,53 @@ TEST_F(FTFixture, CopyCarriesTheIdButNotThePlace) {
     EXPECT_TRUE(target.underline);
     EXPECT_EQ(target.lastDrawnX, 3);
     EXPECT_EQ(std::any_cast<int>(target.tag), 7);
+}
+
+// A copy takes the link, the shadow and the selection band whichever side carries them:
+// a plain source leaves the target plain again.
+TEST_F(FTFixture, CopyCarriesTheLinkShadowAndBandEitherWay) {
+    const auto dress = [](FTObject& item) {
+        item.ChangeHyperLink(QStringLiteral("https://example.org"), true);
+        item.ChangeHyperLinkColor(Color(1, 2, 3), Color(4, 5, 6), Color(7, 8, 9), Color(10, 11, 12), false,
+                                  true, true, true);
+        item.ChangeShadow(true, Color(9, 9, 9), 1, 2, 3, 4);
+        item.saveSelectDimensions(5, 6, 7, 8);
+    };
+    struct Case {
+        const char* name;
+        bool sourceDressed;
+        bool targetDressed;
+        bool whole;  // copy, else copyLinkAndShadow
+    };
+    const Case cases[] = {
+        {"dressed onto plain, whole", true, false, true},
+        {"plain onto dressed, whole", false, true, true},
+        {"dressed onto plain, link and shadow", true, false, false},
+        {"plain onto dressed, link and shadow", false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FTObject source(&control, false), target(&control, false), plain(&control, false);
+        if (c.sourceDressed) dress(source);
+        if (c.targetDressed) dress(target);
+        if (c.whole) source.copy(target);
+        else source.copyLinkAndShadow(target);
+        const FTObject::Extras& got = target.extras();
+        const FTObject::Extras& want = source.extras();
+        EXPECT_EQ(got.HyperLink, want.HyperLink);
+        EXPECT_EQ(got.hyperLinkColorVisited, want.hyperLinkColorVisited);
+        EXPECT_EQ(got.useCustomHyperLinkColor, want.useCustomHyperLinkColor);
+        EXPECT_EQ(got.noHyperlinkUlNormal, want.noHyperlinkUlNormal);
+        EXPECT_EQ(got.hasShadow, want.hasShadow);
+        EXPECT_EQ(got.shadowAngle, want.shadowAngle);
+        if (c.whole) {
+            EXPECT_EQ(got.inNewWindow, want.inNewWindow);
+            EXPECT_EQ(got.selectWidth, want.selectWidth);
+        }
+        if (!c.sourceDressed && c.whole) {
+            EXPECT_TRUE(got == plain.extras());
+        }
+    }
 }
 
 TEST_F(FTFixture, ForegroundPaintRecordsThePlaceEvenWithoutAHandler) {

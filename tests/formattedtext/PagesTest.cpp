@@ -308,6 +308,23 @@ TEST_F(Pages, DirtySet) {
     EXPECT_TRUE(changed);
 }
 
+// Marks out of order, a paragraph made clean in the middle and marked again: the set
+// reads ascending, once each, and holds only what is still marked.
+TEST_F(Pages, DirtySetMarkedOutOfOrderAndCleaned) {
+    setTexts(QStringList(10, QStringLiteral("x")));
+    doc->clearDirtyParagraphs();
+    for (const FTInt index : {5, 2, 9, 2, 0}) doc->setDirtyParagraph(index);
+    EXPECT_EQ(doc->getDirtyIndexes(), (std::vector<FTInt>{0, 2, 5, 9}));
+    doc->setCleanParagraph(5);
+    doc->setCleanParagraph(4);  // not marked: nothing changes
+    EXPECT_EQ(doc->getDirtyIndexes(), (std::vector<FTInt>{0, 2, 9}));
+    doc->setDirtyParagraph(5);
+    doc->setDirtyParagraph(1);
+    EXPECT_EQ(doc->getDirtyIndexes(), (std::vector<FTInt>{0, 1, 2, 5, 9}));
+    for (const FTInt index : {0, 1, 2, 5, 9}) doc->setCleanParagraph(index);
+    EXPECT_FALSE(doc->hasDirtyParagraphs());
+}
+
 TEST_F(Pages, ComposePlacesTheCaretAndFlagsNewPages) {
     pageView({{300}});
     control.backgroundInvalid = false;

@@ -17,7 +17,7 @@ protected:
     }
     std::shared_ptr<FTStyleRun> link(const QString& text) {
         auto r = run(text);
-        r->HyperLink = QStringLiteral("https://example.org");
+        r->editExtras().HyperLink = QStringLiteral("https://example.org");
         return r;
     }
     // The items as texts: a run's text, "\t" for a tab, "P" for a picture, "M" a marker.

@@ -150,8 +150,8 @@ TEST_F(ParagraphFormatting, WholeFormsChangeEveryItemInPlace) {
         EXPECT_EQ(item->getBackgroundColor(), Color(1, 2, 3));
         EXPECT_TRUE(item->marked);
         EXPECT_EQ(item->colorOpacity, 40);
-        EXPECT_TRUE(item->hasShadow);
-        EXPECT_EQ(item->shadowAngle, 45);
+        EXPECT_TRUE(item->extras().hasShadow);
+        EXPECT_EQ(item->extras().shadowAngle, 45);
     }
     p->changeBackgroundColor();
     p->changeMark();

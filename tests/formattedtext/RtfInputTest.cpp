@@ -2,8 +2,10 @@
 // for insertion at the caret, paragraph attributes, runs, styles and the page.
 
 #include "RtfSupport.h"
+#include "formattedtext/FTHeadlessOwner.h"
 #include "formattedtext/FTTabStop.h"
 
+#include <QRegularExpression>
 #include <cmath>
 
 using RtfInput = RtfFixture;
@@ -33,6 +35,29 @@ TEST_F(RtfInput, LibreOfficeFixturesLoadWithTheirText) {
         EXPECT_EQ(texts(), QStringList({c.firstParagraph, QString()}));
         EXPECT_EQ(caretAt(), At(0, 0));
         EXPECT_FALSE(control.getUndoManager()->isUndoable());
+    }
+}
+
+// The word processors' RTF of the RTF library's fixtures (tests/rtf/data/README.md), loaded
+// as a user's paste or file would be: every word and every table cell where the second
+// reader found it; headers, footers and notes stay out of the text.
+TEST_F(RtfInput, WordProcessorCorpusLoadsEveryCellAndWordInPlace) {
+    const QStringList files = {
+        "accents.rtf", "bold.rtf", "cyrillic.rtf", "indent.rtf", "link.rtf", "picture.rtf", "written.rtf",
+        "corpus/lo_report_odt.rtf", "corpus/lo_report_docx.rtf", "corpus/lo_invoice_odt.rtf",
+        "corpus/lo_invoice_docx.rtf", "corpus/abiword_report_odt.rtf", "corpus/abiword_invoice_docx.rtf",
+        "corpus/hand_word_table.rtf", "corpus/hand_notes.rtf",
+    };
+    for (const QString& name : files) {
+        SCOPED_TRACE(name.toStdString());
+        load(rtfFixture(name));
+        QString expected = QString::fromUtf8(rtfFixture(QString(name).replace(QStringLiteral(".rtf"), QStringLiteral(".txt"))));
+        ASSERT_FALSE(expected.isEmpty());
+        const auto words = [](const QString& text) {
+            // Cut at ASCII white space only: a no-break space belongs to its word.
+            return text.split(QRegularExpression(QStringLiteral("[ \\t\\r\\n]+")), Qt::SkipEmptyParts);
+        };
+        EXPECT_EQ(words(texts().join(u'\n')), words(expected));
     }
 }
 
@@ -70,8 +95,8 @@ TEST_F(RtfInput, LinkAndPictureFixturesKeepTheirItems) {
     load(rtfFixture(QStringLiteral("link.rtf")));
     auto* link = runWith(QStringLiteral("Café menu"));
     ASSERT_TRUE(link);
-    EXPECT_EQ(link->HyperLink, QStringLiteral("https://example.com/menu"));
-    EXPECT_TRUE(runWith(QStringLiteral("See the"))->HyperLink.isEmpty());
+    EXPECT_EQ(link->extras().HyperLink, QStringLiteral("https://example.com/menu"));
+    EXPECT_TRUE(runWith(QStringLiteral("See the"))->extras().HyperLink.isEmpty());
 
     load(rtfFixture(QStringLiteral("picture.rtf")));
     const QStringList items = itemsOf(0);
@@ -171,7 +196,8 @@ TEST_F(RtfInput, TabsSplitRunsAndSpecialCharactersArePlain) {
     };
     const Case cases[] = {
         {"{\\rtf1 a\\tab\\tab b}", {"\"a\"", "tab", "\"\"", "tab", "\"b\""}, QStringLiteral("a\t\tb")},
-        {"{\\rtf1 a\\~b\\_c\\-d}", {}, QStringLiteral("a b-cd")},
+        // A no-break space and a non-breaking hyphen keep what they are.
+        {"{\\rtf1 a\\~b\\_c\\-d}", {}, QStringLiteral("a\u00a0b\u2011cd")},
         {"{\\rtf1 \\{x\\}\\\\}", {}, QStringLiteral("{x}\\")},
         {"{\\rtf1 a\\'01\\'0d b}", {}, QStringLiteral("a b")},
     };
@@ -246,6 +272,24 @@ TEST_F(RtfInput, CharacterAttributesOntoRuns) {
     auto* big = runWith(QStringLiteral("big"));
     EXPECT_TRUE(big->italic);
     EXPECT_EQ(big->fontSize(), 20);
+}
+
+// Each paragraph the reader splits off holds the runs read for it and nothing else: the
+// empty run the split left in it gives way (a long document would carry one per line).
+TEST_F(RtfInput, ASplitOffParagraphHoldsOnlyItsReadRuns) {
+    // A document without a control, which leaves the paragraphs as read (no layout tidies them).
+    FTHeadlessOwner owner(2);
+    doc = owner.getDoc();
+    doc->setRTF("{\\rtf1 one\\par two\\par {\\b three} four\\par\\i\\par five}");
+    ASSERT_EQ(texts(), QStringList({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three four"),
+                                    QString(), QStringLiteral("five")}));
+    EXPECT_EQ(itemsOf(1), QStringList({"\"two\""}));
+    EXPECT_EQ(itemsOf(2), QStringList({"\"three\"", "\" four\""}));
+    EXPECT_TRUE(asRun(doc->getParagraph(2)->items.front())->bold);
+    EXPECT_EQ(itemsOf(4), QStringList({"\"five\""}));
+    // An empty paragraph keeps its run, which carries the look at its end.
+    ASSERT_EQ(itemsOf(3), QStringList({"\"\""}));
+    EXPECT_TRUE(asRun(doc->getParagraph(3)->items.front())->italic);
 }
 
 TEST_F(RtfInput, AnEmptyParagraphKeepsTheCharacterAttributesAtItsEnd) {

@@ -17,6 +17,19 @@ QByteArray body(const QByteArray& rtf) {
 
 }  // namespace
 
+// Regression: a paragraph whose tabs had been laid out wrote every default stop of the
+// document (hundreds of "\tx" words) with its own. Only its own stops are written.
+TEST_F(RtfOutput, OnlyAParagraphsOwnTabStopsAreWritten) {
+    setText(QStringLiteral("a\tb\rplain\tc"));
+    doc->getParagraph(0)->addTabStop(1, 2.0);
+    doc->compose();
+    ASSERT_GT(doc->getParagraph(1)->getTabStops().size(), 10u);  // the defaults, merged
+    const QByteArray content = body(doc->getRTF());
+    EXPECT_EQ(content.count("\\tx"), 1) << content.toStdString();
+    EXPECT_TRUE(content.contains("\\tx2880 ")) << content.toStdString();
+    EXPECT_EQ(content.count("\\tab "), 2) << content.toStdString();
+}
+
 TEST_F(RtfOutput, ADocumentComesBackThroughRtf) {
     setText(QStringLiteral("Title\rbold and plain\r\ttabbed\rright"));
     select(0, 0, 0, 5);

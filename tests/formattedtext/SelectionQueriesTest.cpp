@@ -248,10 +248,10 @@ TEST_F(Queries, Shadow) {
     EXPECT_EQ(offset, 5);
     EXPECT_EQ(angle, 30);
     EXPECT_EQ(opacity, 0.5);
-    t->hasShadow = false;  // none has one: false, with the last item's settings
+    t->editExtras().hasShadow = false;  // none has one: false, with the last item's settings
     EXPECT_FALSE(control.SelectionShadow(color, blur, offset, angle, opacity, true));
     EXPECT_EQ(color, Color(2, 2, 2));
-    plain->hasShadow = t->hasShadow = true;
+    plain->editExtras().hasShadow = t->editExtras().hasShadow = true;
     EXPECT_TRUE(control.SelectionShadow(color, blur, offset, angle, opacity, false));
 
     auto shadowed = picture();  // a picture with an image is read like any item

@@ -139,14 +139,14 @@ TEST_F(FTFixture, CopyingIntoAStyleDefinesEightAttributes) {
 TEST_F(FTFixture, CopyingIntoAnotherRunKeepsItsTextAndBackground) {
     auto source = run(QStringLiteral("src"));
     source->italic = true;
-    source->HyperLink = QStringLiteral("https://example.org");
-    source->hasShadow = true;
+    source->editExtras().HyperLink = QStringLiteral("https://example.org");
+    source->editExtras().hasShadow = true;
     auto target = run(QStringLiteral("dst"));
     target->changeBackgroundColor(Color(9, 9, 9));
     source->copyStyleData(*target);
     EXPECT_TRUE(target->italic);
-    EXPECT_TRUE(target->hasShadow);
-    EXPECT_EQ(target->HyperLink, source->HyperLink);
+    EXPECT_TRUE(target->extras().hasShadow);
+    EXPECT_EQ(target->extras().HyperLink, source->extras().HyperLink);
     EXPECT_EQ(target->text, QStringLiteral("dst"));
     EXPECT_EQ(target->getBackgroundColor(), Color(9, 9, 9));
 }

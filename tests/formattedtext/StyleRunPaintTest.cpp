@@ -54,8 +54,8 @@ TEST_F(FTFixture, LinkTextTakesTheLinkColourAndOpacity) {
     auto r = run(QStringLiteral("MMM"));
     r->setFontSize(40);
     r->bold = true;
-    r->HyperLink = QStringLiteral("https://example.org");
-    r->noHyperlinkUlNormal = true;
+    r->editExtras().HyperLink = QStringLiteral("https://example.org");
+    r->editExtras().noHyperlinkUlNormal = true;
     QImage img = transparentCanvas();
     {
         FTGraphics g(img);
@@ -65,7 +65,7 @@ TEST_F(FTFixture, LinkTextTakesTheLinkColourAndOpacity) {
     EXPECT_EQ(ink.alpha(), 255);
     EXPECT_EQ(QColor(ink.red(), ink.green(), ink.blue()), QColor(0, 0, 255));
     r->colorOpacity = 40;
-    r->hyperLinkColor = Color(0, 128, 0);  // the item's own colour, custom colours or not
+    r->editExtras().hyperLinkColor = Color(0, 128, 0);  // the item's own colour, custom colours or not
     img = transparentCanvas();
     {
         FTGraphics g(img);
@@ -142,19 +142,19 @@ TEST_F(FTFixture, WhatMakesTwoRunsDiffer) {
         {"characterStyle only", [](FTStyleRun& r) { r.characterStyle = 42; }, true},
         {"mark colour while unmarked", [](FTStyleRun& r) { r.markColor = Color(1, 2, 3); }, true},
         {"mark colour while marked", [](FTStyleRun& r) { r.marked = true; r.markColor = Color(1, 2, 3); }, false},
-        {"shadow angle, shadow off", [](FTStyleRun& r) { r.shadowAngle = 45; }, false},
+        {"shadow angle, shadow off", [](FTStyleRun& r) { r.editExtras().shadowAngle = 45; }, false},
         {"misspelled", [](FTStyleRun& r) { r.misspelled = true; }, false},
         {"font named Arial", [](FTStyleRun& r) { r.setFont(QStringLiteral("arial")); }, true},
         {"size of the default", [](FTStyleRun& r) { r.mfontSize = 12; }, true},
-        {"link case", [](FTStyleRun& r) { r.HyperLink = QStringLiteral("HTTP://A"); }, true},
-        {"rollover colour", [](FTStyleRun& r) { r.hyperLinkColorRollover = Color(1, 1, 1); }, true},
+        {"link case", [](FTStyleRun& r) { r.editExtras().HyperLink = QStringLiteral("HTTP://A"); }, true},
+        {"rollover colour", [](FTStyleRun& r) { r.editExtras().hyperLinkColorRollover = Color(1, 1, 1); }, true},
         {"opacity", [](FTStyleRun& r) { r.colorOpacity = 10; }, false},
         {"background colour", [](FTStyleRun& r) { r.backgroundColor = Color(1, 1, 1); }, false},
     };
     for (const auto& c : cases) {
         auto a = run(QStringLiteral("same"));
         auto b = run(QStringLiteral("same"));
-        a->HyperLink = b->HyperLink = QStringLiteral("http://a");
+        a->editExtras().HyperLink = b->editExtras().HyperLink = QStringLiteral("http://a");
         c.change(*b);
         EXPECT_EQ(a->isSameStyle(*b), c.same) << c.what;
     }

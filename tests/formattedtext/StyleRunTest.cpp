@@ -81,7 +81,7 @@ TEST_F(FTFixture, TypingReusesTheTailAndKeepsOrder) {
     auto r = run(QStringLiteral("Hello world"));
     paragraphOf({r});
     r->insertText(5, QStringLiteral("X"));  // after "Hello"
-    EXPECT_EQ(r->textCache, QStringLiteral(" world"));
+    EXPECT_EQ(r->textCache(), QStringLiteral(" world"));
     r->insertText(6, QStringLiteral("Y"));
     r->insertText(7, QStringLiteral("Z"));
     EXPECT_EQ(r->text, QStringLiteral("HelloXYZ world"));
@@ -96,7 +96,7 @@ TEST_F(FTFixture, TypingAfterAnEditEarlierInTheParagraphLandsInPlace) {
     auto second = run(QStringLiteral("cdef"));
     auto p = paragraphOf({first, second});
     second->insertText(4, QStringLiteral("X"));  // "cdXef", next keystroke expected at 5
-    EXPECT_EQ(second->textCacheOffset, 5);
+    EXPECT_EQ(second->textCacheOffset(), 5);
     // Two characters typed earlier in the paragraph move the run by two...
     first->appendText(QStringLiteral("12"));
     p->updatePositions(true);
@@ -132,7 +132,7 @@ TEST_F(FTFixture, DeleteLeftOfOneDropsCachesAndSaveState) {
     r->setSaveState(true);
     r->deleteLeft(1);
     EXPECT_EQ(r->text, QStringLiteral("aZbc"));
-    EXPECT_EQ(r->textCacheOffset, -1);
+    EXPECT_EQ(r->textCacheOffset(), -1);
     EXPECT_EQ(r->textHeight, -1);
     EXPECT_FALSE(r->isSaved());
 }

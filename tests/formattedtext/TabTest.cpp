@@ -87,7 +87,7 @@ TEST_F(FTFixture, TabBackgroundSelectionAndUnderline) {
         tab->drawBackground(g, 1, 0, 0, 150, 5, 20, false, 1.0);
     }
     EXPECT_EQ(px(img, 72, 10), Color(0xDA, 0xDA, 0xDA));
-    EXPECT_EQ(tab->selectWidth, 72);
+    EXPECT_EQ(tab->extras().selectWidth, 72);
     // Cut at the right edge.
     doc->setSelectionRange();
     tab->changeBackgroundColor(Color(0, 255, 0));

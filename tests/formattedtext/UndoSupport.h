@@ -16,16 +16,11 @@ protected:
         setText(text);
         history().clear();
     }
-    // Typed text at the caret (a lone "\r" is Return); over a selection, the selection is
-    // recorded and removed first.
+    // Typed text at the caret (a lone "\r" is Return); over a selection, the typing step
+    // keeps the selection it replaces.
     void type(const QString& text) {
-        std::shared_ptr<FTInsertionOffset> at = doc->getInsertionOffset();
-        if (doc->isSelected()) {
-            std::shared_ptr<FTInsertionOffset> end;
-            doc->getSelectionRange(at, end);
-            control.saveUndoDelete(QStringLiteral("Delete"));
-        }
-        history().saveTyping(text, at);
+        if (doc->isSelected()) control.saveTypingOverSelection(text);
+        else history().saveTyping(text, doc->getInsertionOffset());
         doc->insertString(text);
     }
     // A click or an arrow key: the caret moves, typing afterwards is a step of its own.

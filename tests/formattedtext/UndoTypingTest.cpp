@@ -89,16 +89,31 @@ TEST_F(UndoTyping, ACaretMoveOrATypingJumpStartsANewStep) {
     EXPECT_EQ(texts(), QStringList{"XY"});
 }
 
-TEST_F(UndoTyping, TypingOverASelectionIsTwoSteps) {
-    start(QStringLiteral("one two"));
-    select(0, 4, 0, 7);
-    type(QStringLiteral("x"));
-    EXPECT_EQ(stepNames(), (QStringList{"Delete", "Typing"}));
+// Typing over a selection is one step: its undo brings the selection back, selected, and
+// its redo replaces it again; the keys that follow join the step. Keys go through the
+// control's key engine.
+TEST_F(UndoTyping, TypingOverASelectionIsOneStep) {
+    start(QStringLiteral("one two\rthree"));
+    select(0, 4, 1, 2);
+    control.callKeyDown(QStringLiteral("x"));
+    control.callKeyDown(QStringLiteral("y"));
+    EXPECT_EQ(texts(), QStringList{"one xyree"});
+    EXPECT_EQ(stepNames(), QStringList{"Typing"});
     undo();
-    EXPECT_EQ(texts(), QStringList{"one "});
+    EXPECT_EQ(texts(), (QStringList{"one two", "three"}));
+    EXPECT_EQ(selection(), (Sel{0, 4, 1, 2}));
+    EXPECT_FALSE(history().isUndoable());
+    redo();
+    EXPECT_EQ(texts(), QStringList{"one xyree"});
     undo();
-    EXPECT_EQ(texts(), QStringList{"one two"});
-    EXPECT_EQ(selection(), (Sel{0, 4, 0, 7}));
+    EXPECT_EQ(texts(), (QStringList{"one two", "three"}));
+    // A Return typed over a selection too.
+    select(0, 0, 0, 3);
+    control.callKeyDown(QStringLiteral("\r"));
+    EXPECT_EQ(texts(), (QStringList{"", " two", "three"}));
+    undo();
+    EXPECT_EQ(texts(), (QStringList{"one two", "three"}));
+    EXPECT_EQ(selection(), (Sel{0, 0, 0, 3}));
 }
 
 TEST_F(UndoTyping, TypingAfterABackspaceStartsAtTheCaret) {

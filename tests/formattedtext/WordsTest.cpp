@@ -17,7 +17,7 @@ protected:
     }
     void addLink(FTInt p, const QString& text, const QString& target) {
         auto r = run(text);
-        r->HyperLink = target;
+        r->editExtras().HyperLink = target;
         doc->getParagraph(p)->addObject(r);
         doc->getParagraph(p)->updatePositions(true);
     }
@@ -110,7 +110,7 @@ TEST_F(Words, HyperlinksAcrossRunsAndParagraphs) {
     addLink(0, QStringLiteral("the "), QStringLiteral("https://a.example"));
     auto bold = run(QStringLiteral("site"));
     bold->bold = true;
-    bold->HyperLink = QStringLiteral("HTTPS://A.EXAMPLE");
+    bold->editExtras().HyperLink = QStringLiteral("HTTPS://A.EXAMPLE");
     doc->getParagraph(0)->addObject(bold);
     addLink(0, QStringLiteral(" other"), QStringLiteral("https://b.example"));
     doc->compose();

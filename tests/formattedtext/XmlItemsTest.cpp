@@ -57,7 +57,7 @@ TEST_P(XmlItems, EveryAttributeOfARunComesBack) {
     r->ChangeHyperLink(QStringLiteral("https://example.invalid/"), true);
     r->ChangeHyperLinkColor(Color(10, 0, 0), Color(0, 10, 0), Color(0, 0, 10), Color(10, 10, 0), false, true, false,
                             true);
-    r->useCustomHyperLinkColor = true;
+    r->editExtras().useCustomHyperLinkColor = true;
     r->ChangeOpacity(33.25);
     r->ChangeShadow(true, Color(11, 12, 13), 1.5, 2.25, 60, 90);
     const auto c = readBack<FTStyleRun>(*r);
@@ -75,23 +75,23 @@ TEST_P(XmlItems, EveryAttributeOfARunComesBack) {
     EXPECT_TRUE(c->marked);
     EXPECT_EQ(c->markColor, Color(4, 5, 6));
     EXPECT_EQ(c->textColor, Color(7, 8, 9));
-    EXPECT_EQ(c->HyperLink, r->HyperLink);
-    EXPECT_FALSE(c->inNewWindow);  // not stored
+    EXPECT_EQ(c->extras().HyperLink, r->extras().HyperLink);
+    EXPECT_FALSE(c->extras().inNewWindow);  // not stored
     Color n, ro, v, d;
     bool un, ur, uv, ud;
     c->getHyperLinkColorAndUnderline(n, ro, v, d, un, ur, uv, ud);
     EXPECT_EQ(n, Color(10, 0, 0));
     EXPECT_EQ(d, Color(10, 10, 0));
-    EXPECT_EQ(c->noHyperlinkUlNormal, r->noHyperlinkUlNormal);
-    EXPECT_EQ(c->noHyperlinkUlRollover, r->noHyperlinkUlRollover);
-    EXPECT_TRUE(c->useCustomHyperLinkColor);
+    EXPECT_EQ(c->extras().noHyperlinkUlNormal, r->extras().noHyperlinkUlNormal);
+    EXPECT_EQ(c->extras().noHyperlinkUlRollover, r->extras().noHyperlinkUlRollover);
+    EXPECT_TRUE(c->extras().useCustomHyperLinkColor);
     EXPECT_EQ(c->colorOpacity, 33.25);
-    EXPECT_TRUE(c->hasShadow);
-    EXPECT_EQ(c->shadowColor, Color(11, 12, 13));
-    EXPECT_EQ(c->shadowOffset, 1.5);
-    EXPECT_EQ(c->shadowBlur, 2.25);
-    EXPECT_EQ(c->shadowOpacity, 60.0);
-    EXPECT_EQ(c->shadowAngle, 90.0);
+    EXPECT_TRUE(c->extras().hasShadow);
+    EXPECT_EQ(c->extras().shadowColor, Color(11, 12, 13));
+    EXPECT_EQ(c->extras().shadowOffset, 1.5);
+    EXPECT_EQ(c->extras().shadowBlur, 2.25);
+    EXPECT_EQ(c->extras().shadowOpacity, 60.0);
+    EXPECT_EQ(c->extras().shadowAngle, 90.0);
 }
 
 TEST_P(XmlItems, RunReaderTable) {
@@ -134,16 +134,16 @@ TEST_P(XmlItems, BlackTextAndAnEmptyLinkWriteNothing) {
     EXPECT_EQ(runFrom("")->textColor, Colors::Black);
     // The run reader fills missing link colours from the control.
     control.defaultHyperLinkColorVisited = Color(5, 6, 7);
-    EXPECT_EQ(runFrom("cushl='x'")->hyperLinkColorVisited, Color(5, 6, 7));
+    EXPECT_EQ(runFrom("cushl='x'")->extras().hyperLinkColorVisited, Color(5, 6, 7));
 }
 
 TEST_P(XmlItems, ShadowValues) {
     const auto none = runFrom("cusb='3' cuso='4' cusop='5' cusa='6'");
-    EXPECT_FALSE(none->hasShadow);
-    EXPECT_EQ(none->shadowBlur, 3.0);  // read all the same
+    EXPECT_FALSE(none->extras().hasShadow);
+    EXPECT_EQ(none->extras().shadowBlur, 3.0);  // read all the same
     const auto absent = runFrom("");
-    EXPECT_EQ(absent->shadowBlur + absent->shadowOffset + absent->shadowOpacity + absent->shadowAngle, 0.0);
-    EXPECT_EQ(absent->shadowColor, Colors::Black);
+    EXPECT_EQ(absent->extras().shadowBlur + absent->extras().shadowOffset + absent->extras().shadowOpacity + absent->extras().shadowAngle, 0.0);
+    EXPECT_EQ(absent->extras().shadowColor, Colors::Black);
 }
 
 TEST_P(XmlItems, ATabKeepsItsLinkButNotItsUnderlineSwitches) {
@@ -153,11 +153,11 @@ TEST_P(XmlItems, ATabKeepsItsLinkButNotItsUnderlineSwitches) {
     const QString xml = written(*t);
     EXPECT_EQ(itemElement(xml).tagName(), QStringLiteral("FTTab"));
     const auto c = readBack<FTTab>(*t);
-    EXPECT_EQ(c->HyperLink, t->HyperLink);
-    EXPECT_EQ(c->hyperLinkColorRollover, Color(2, 2, 2));
-    EXPECT_FALSE(c->noHyperlinkUlNormal);
+    EXPECT_EQ(c->extras().HyperLink, t->extras().HyperLink);
+    EXPECT_EQ(c->extras().hyperLinkColorRollover, Color(2, 2, 2));
+    EXPECT_FALSE(c->extras().noHyperlinkUlNormal);
     const auto bare = std::make_shared<FTTab>(&control, XmlTest::elementOf("<FTTab cushl='x'/>"), true);
-    EXPECT_EQ(bare->hyperLinkColor, Colors::White);
+    EXPECT_EQ(bare->extras().hyperLinkColor, Colors::White);
 }
 
 TEST_P(XmlItems, AMarkerWritesNothing) {
@@ -170,7 +170,7 @@ TEST_P(XmlItems, TheOwnerSeesTheItemBeforeItsLinkAndText) {
     bool seenUnderline = false;
     control.XmlDecodeTag = [&](const QByteArray& data, FTBase& object) {
         auto& item = dynamic_cast<FTStyleRun&>(object);
-        seenLink = item.HyperLink;
+        seenLink = item.extras().HyperLink;
         seenText = item.text;
         seenUnderline = item.underline;
         EXPECT_EQ(data, QByteArray("tag"));

@@ -10,6 +10,7 @@
 #include "controls/chrome/FooterCanvas.h"
 #include "maintenance/SqlImport.h"
 #include "schema/DatabaseExtensions.h"
+#include "tests/support/TestSupport.h"
 #include "tests/maintenance/MaintenanceTestSupport.h"
 #include "tests/support/TestUiService.h"
 
@@ -225,24 +226,7 @@ TEST_F(Import, TextIsReadInTheWindowsEncoding) {
 
 TEST_F(Import, AReadFailureRollsBackClosesTheProgressWindowAndSaysSo) {
     RecordingWindow* w = emptyDatabase();
-    class FailingDevice : public QIODevice {
-    public:
-        FailingDevice() { open(QIODevice::ReadOnly); }
-        bool isSequential() const override { return true; }
-        bool atEnd() const override { return false; }
-    protected:
-        qint64 readData(char* data, qint64 max) override {
-            if (mSent) return -1;
-            mSent = true;
-            const QByteArray part("CREATE TABLE a(x);\nINSERT INTO a VALUES (1);\n");
-            const qint64 n = std::min<qint64>(max, part.size());
-            memcpy(data, part.constData(), size_t(n));
-            return n;
-        }
-        qint64 writeData(const char*, qint64) override { return -1; }
-    private:
-        bool mSent = false;
-    } device;
+    TestSupport::FailingDevice device("CREATE TABLE a(x);\nINSERT INTO a VALUES (1);\n", true);
     WindowMaintenanceHost<WDatabase> host(*w);
     WProgress progress(QStringLiteral("Importing SQL..."), false);
     progress.ShowWithin(w);

@@ -1,5 +1,6 @@
 #include "platform/TextEncoding.h"
 
+#include <QProcess>
 #include <QSet>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -321,3 +322,24 @@ TEST(TextEncodingUtf8, ValidityCheck) {
 }
 
 }  // namespace
+
+// Windows-1252 goes through a table of its own; it must agree with iconv byte for byte.
+TEST(TextEncoding, Windows1252TableAgreesWithIconv) {
+    QByteArray bytes;
+    for (int b = 0; b < 256; ++b)
+        if (b != 0x81 && b != 0x8D && b != 0x8F && b != 0x90 && b != 0x9D) bytes.append(char(b));
+    QProcess iconv;
+    iconv.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("CP1252"), QStringLiteral("-t"), QStringLiteral("UTF-16LE")});
+    ASSERT_TRUE(iconv.waitForStarted());
+    iconv.write(bytes);
+    iconv.closeWriteChannel();
+    ASSERT_TRUE(iconv.waitForFinished());
+    const QByteArray utf16 = iconv.readAllStandardOutput();
+    const QString expected = QString::fromUtf16(reinterpret_cast<const char16_t*>(utf16.constData()), utf16.size() / 2);
+    const TextEncoding ansi = TextEncoding::fromCode(TextEncoding::Windows1252);
+    bool ok = false;
+    EXPECT_EQ(ansi.toUnicode(bytes, &ok), expected);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(ansi.fromUnicode(expected, &ok), bytes);
+    EXPECT_TRUE(ok);
+}

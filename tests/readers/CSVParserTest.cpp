@@ -203,22 +203,7 @@ TEST(CSVParser, AFileThatCannotBeOpenedOrReadIsOneErrorWithoutPlace) {
 
     // A device that fails in the middle of the input: the rows before the failure, then the
     // error.
-    class FailingDevice : public QIODevice {
-    public:
-        FailingDevice() { open(QIODevice::ReadOnly); }
-    protected:
-        qint64 readData(char* data, qint64 max) override {
-            if (mSent) return -1;
-            mSent = true;
-            const QByteArray part("a,b\nc,");
-            const qint64 n = std::min<qint64>(max, part.size());
-            memcpy(data, part.constData(), size_t(n));
-            return n;
-        }
-        qint64 writeData(const char*, qint64) override { return -1; }
-    private:
-        bool mSent = false;
-    } device;
+    TestSupport::FailingDevice device("a,b\nc,");
     events.clear();
     p.parse(device);
     EXPECT_EQ(events, QStringList({"L1:a|b", message}));

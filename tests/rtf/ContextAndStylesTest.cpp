@@ -20,7 +20,7 @@ TEST(RTFContext, WordsOfOneContext) {
     writer.getRTF();  // numbers black 1 and the link colour 2
     const struct { std::function<void(RTFContext&)> set; const char* rtf; } cases[] = {
         {[](RTFContext&) {}, ""},
-        {[](RTFContext& c) { c.alignment = RTFUtilities::Full; }, "\\qf "},
+        {[](RTFContext& c) { c.alignment = RTFUtilities::Full; }, "\\qj "},
         {[](RTFContext& c) { c.alignment = RTFUtilities::Center; }, "\\qc "},
         {[](RTFContext& c) { c.beforeSpace = 0; c.afterSpace = -1; c.lineSpacing = 0; }, ""},
         {[](RTFContext& c) { c.firstIndent = 0.5; c.leftMargin = -0.25; c.rightMargin = 1; }, "\\li-360 \\ri1440 \\fi720 "},

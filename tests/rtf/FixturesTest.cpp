@@ -1,8 +1,10 @@
-// RTF saved by LibreOffice from small HTML files (data/README.md).
+// RTF saved by LibreOffice from small HTML files, and the corpus of word processors' RTF
+// with the text a second reader found in each (data/README.md).
 
 #include "RTFTestSupport.h"
 #include "rtf/RTFStyles.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -14,6 +16,29 @@ std::unique_ptr<RecordingReader> readFile(const char* name) {
 }
 
 }  // namespace
+
+// Every RTF fixture made by a word processor (data/ and data/corpus/) against the text a
+// second reader found in it: the same words in the same order, each table cell's words
+// where the cell stands.
+TEST(RTFFixtures, CorpusReadsEveryCellAndWordInPlace) {
+    const QStringList files = corpusFiles();
+    ASSERT_GE(files.size(), 15);
+    for (const QString& name : files) {
+        SCOPED_TRACE(name.toStdString());
+        RecordingReader reader;
+        reader.parse(readFixture(name));
+        QStringList lines;
+        for (const auto& p : reader.paragraphs) {
+            QString line;
+            for (const auto& r : p.runs)
+                if (!r.picture.isValid()) line += r.text;
+            lines << line;
+        }
+        const QString expected = QString::fromUtf8(readFixture(corpusTextOf(name)));
+        EXPECT_EQ(corpusWords(lines.join(u'\n')), corpusWords(expected));
+        EXPECT_EQ(reader.ends, 1);
+    }
+}
 
 TEST(RTFFixtures, BoldSpan) {
     const auto r = readFile("bold.rtf");

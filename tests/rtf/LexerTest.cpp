@@ -32,7 +32,11 @@ TEST(RTFLexer, CutsTokenShapes) {
         {"\\li-x", {"Word \\li|-", "Text |x"}},                        // a lone minus is the parameter
         {"\\abcdefghijklmnopqrstuvwxyzabcdefghijklmn",
          {"Word \\abcdefghijklmnopqrstuvwxyzabcdef|", "Text |ghijklmn"}},  // 32 letters at most
-        {"\\A \\1\\~", {"Symbol \\A|", "Text | ", "Symbol \\1|", "Symbol \\~|"}},
+        {"\\1\\~ \\-", {"Symbol \\1|", "Symbol \\~|", "Text | ", "Symbol \\-|"}},
+        // Word processors write words with capitals; each is one word, delimiter included.
+        {"\\trftsWidth3 x", {"Word \\trftsWidth|3", "Text |x"}},
+        {"\\clwWidth5211\\trftsWidthB3", {"Word \\clwWidth|5211", "Word \\trftsWidthB|3"}},
+        {"\\ApplyBrkRules \\A x", {"Word \\ApplyBrkRules|", "Word \\A|", "Text |x"}},
         {"ab\r\ncd", {"Text |ab", "Text |cd"}},
         {"}\r\n", {"Close |"}},
         {"\\'e9", {"Hex \\'|e9"}},

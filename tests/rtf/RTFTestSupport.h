@@ -7,6 +7,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QList>
@@ -84,8 +85,15 @@ protected:
         events << QStringLiteral("par");
         closeParagraph();
     }
-    void NonbreakingSpace() override { events << QStringLiteral("nbsp"); }
-    void NonbreakingHyphen() override { events << QStringLiteral("nbhyphen"); }
+    // As the import: a no-break space and a non-breaking hyphen are characters of the text.
+    void NonbreakingSpace() override {
+        events << QStringLiteral("nbsp");
+        addRun(QString(QChar(0x00A0)));
+    }
+    void NonbreakingHyphen() override {
+        events << QStringLiteral("nbhyphen");
+        addRun(QString(QChar(0x2011)));
+    }
     void HyphenationPoint() override { events << QStringLiteral("hyphen"); }
     void AddPicture(const QImage& picture) override {
         events << QStringLiteral("picture:%1x%2").arg(picture.width()).arg(picture.height());
@@ -137,6 +145,40 @@ inline QByteArray readFixture(const QString& name) {
     QFile file(TestSupport::dataPath(TABLORIA_TEST_DATA, name));
     if (!file.open(QIODevice::ReadOnly)) return QByteArray();
     return file.readAll();
+}
+
+// The RTF fixtures that have the text a second reader found in them beside them
+// (NAME.txt): those of data/ and of data/corpus/, as paths below data/.
+inline QStringList corpusFiles() {
+    QStringList files;
+    for (const QString& folder : {QString(), QStringLiteral("corpus/")}) {
+        const QDir dir(TestSupport::dataPath(TABLORIA_TEST_DATA, folder));
+        for (const QString& name : dir.entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name))
+            if (dir.exists(QString(name).replace(QStringLiteral(".rtf"), QStringLiteral(".txt")))) files << folder + name;
+    }
+    return files;
+}
+
+// The second reader's text of a fixture.
+inline QString corpusTextOf(const QString& rtfPath) {
+    return QString(rtfPath).replace(QStringLiteral(".rtf"), QStringLiteral(".txt"));
+}
+
+// The words of a text, cut at ASCII white space only: a no-break space stays inside its
+// word, and cells (lines in one reader, tabs in the other) are compared word by word.
+inline QStringList corpusWords(const QString& text) {
+    QStringList words;
+    QString word;
+    for (const QChar c : text) {
+        if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r') {
+            if (!word.isEmpty()) words << word;
+            word.clear();
+        } else if (c != QChar(0xFEFF)) {
+            word += c;
+        }
+    }
+    if (!word.isEmpty()) words << word;
+    return words;
 }
 
 // A small PNG made by Qt, width x height, filled with one colour.

@@ -122,7 +122,7 @@ TEST(RTFWriter, TextEscaping) {
         {u"\u00ff\u00e9", "\\'FF\\'E9"},
         {u"\u0100\u7fff\u8000\uffff", "\\uc0\\u256 \\uc0\\u32767 \\uc0\\u-32768 \\uc0\\u-1 "},
         {u"\U0001F600", "\\uc0\\u-10179 \\uc0\\u-8704 "},   // two halves
-        {u"a\tb", "a\tb"},
+        {u"a\tb", "a\\tab b"},                              // a tab as the format's word
         {u"\r\n\x01", "\\'0D\\'0A\\'01"},                     // line ends survive as bytes
         {u"\u0080\u009f", "\\uc0\\u128 \\uc0\\u159 "},         // not windows-1252 bytes
         {u";\"", ";\""},

@@ -1,8 +1,13 @@
 #pragma once
 // Small helpers for tests.
 
+#include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstring>
+#include <utility>
 
 namespace TestSupport {
 // A fresh temporary folder for one test, removed with the object.
@@ -18,6 +23,32 @@ private:
 
 // Text of a file in tests/<folder>/data.
 QString dataPath(const char* dataRoot, const QString& name);
+// A device that gives `part` on its first read and fails every read after it: input cut short
+// by an error. As a pipe it is sequential and never at its end, so a reader must read to learn.
+class FailingDevice : public QIODevice {
+public:
+    explicit FailingDevice(QByteArray part, bool pipe = false) : mPart(std::move(part)), mPipe(pipe) {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return mPipe || QIODevice::isSequential(); }
+    bool atEnd() const override { return mPipe ? false : QIODevice::atEnd(); }
+
+protected:
+    qint64 readData(char* data, qint64 max) override {
+        if (mSent) return -1;
+        mSent = true;
+        const qint64 n = std::min<qint64>(max, mPart.size());
+        std::memcpy(data, mPart.constData(), size_t(n));
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray mPart;
+    bool mPipe;
+    bool mSent = false;
+};
+
 }  // namespace TestSupport
 
 // Folder of the running test executable's fixtures (tests/<folder>/data); the macro

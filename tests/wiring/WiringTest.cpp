@@ -8,9 +8,11 @@
 
 #include "app/AppHooks.h"
 #include "app/core/App.h"
+#include "app/core/FileTypes.h"
 #include "app/menus/AppMenuBar.h"
 #include "mainwindow/MainWindowHooks.h"
 #include "platform/HookTable.h"
+#include "report/pdf/modPDFGlobals.h"
 #include "maintenance/MaintenanceHooks.h"
 #include "tests/app/PrefTestSupport.h"
 #include "tests/support/TestUiService.h"
@@ -73,4 +75,24 @@ TEST(Wiring, TheHelpCommandsUseTheViewerSetAfterTheApplicationWasMade) {
     EXPECT_TRUE(app.menuHandlers()._HelpSQLite_Action());
     EXPECT_EQ(pages, QStringList({"lang.html", "SQLite Language Reference"}));
     App::Register(nullptr);
+}
+
+TEST(Wiring, TheReportsPdfFileTypesComeLast) {
+    Unwired unwired;
+    Wiring::WireProgram();
+    Wiring::WireProgram();   // wiring twice registers them once
+    // The application's own sets first; the last initialiser registered makes ftPDF.
+    // (static: the initialiser stays registered for the rest of the process)
+    static int pdfRuns = 0;
+    addFileTypeInitializer([] { pdfRuns = ftPDF::PDF() ? 1 : -1; });
+    _InitFileTypes();
+    EXPECT_EQ(pdfRuns, 1);
+    ASSERT_TRUE(ftPDF::PDF());
+    EXPECT_EQ(ftPDF::PDF()->name, "application/pdf");
+    EXPECT_EQ(ftPDF::PDF()->extensions, ".pdf");
+    EXPECT_EQ(ftPDF::PDF()->typeCode, "pdf");
+    ASSERT_EQ(ftPDF::pAllFileTypes().size(), 2u);
+    EXPECT_EQ(ftPDF::pAllFileTypes()[1]->name, "jede Datei");
+    EXPECT_TRUE(ftPDF::Alle()->admits("anything"));
+    EXPECT_NE(fltPDF::PDF(), ftPDF::PDF());
 }

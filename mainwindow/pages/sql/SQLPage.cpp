@@ -87,7 +87,8 @@ void SQLPage::setEditorText(const QString& text) {
 }
 
 void SQLPage::SQLField_TextChanged() {
-    const bool any = !editorText().isEmpty();
+    // Every keystroke: the field tells emptiness without making its whole text.
+    const bool any = !mWindow.SQLField()->isEmpty();
     mWindow.SQLExecuteButton()->setEnabled(any);
     mWindow.SQLQueryPlanButton()->setEnabled(any);
     mWindow.SQLExportButton()->setEnabled(false);

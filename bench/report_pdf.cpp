@@ -1,0 +1,126 @@
+// The PDF writer against two baselines in the same run: Qt's own PDF writer drawing the
+// same lines, and a bare loop that only formats the same content-stream text and
+// compresses it. 1,000 A4 pages of 60 lines of 80 characters, compressed, into memory;
+// the "Logo" cases add a 400 x 136 picture loaded anew on every page.
+//     build/bench/bench_report_pdf --benchmark_min_time=1x
+// Goals: the writer at most 0.05 x Qt's writer, and within 2 x the bare loop.
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include "bench/support/WidgetBenchMain.h"
+#include "platform/Deflate.h"
+#include "report/pdf/CQULPDF_File.h"
+#include "report/pdf/modPDFGlobals.h"
+
+namespace {
+
+constexpr int kPages = 1000;
+constexpr int kLines = 60;
+
+struct PdfBenchFixture {
+    QStringList lines;
+    QByteArray logoPng;
+    PdfBenchFixture() {
+        for (int i = 0; i < kLines; ++i) {
+            QString line = QStringLiteral("Line %1: ").arg(i + 1, 2, 10, QLatin1Char('0'));
+            while (line.size() < 80) line += QStringLiteral("lorem ipsum dolor sit amet ");
+            lines << line.left(80);
+        }
+        QImage logo(400, 136, QImage::Format_RGB32);
+        logo.fill(QColor(20, 60, 160));
+        QPainter p(&logo);
+        p.fillRect(20, 20, 360, 96, QColor(240, 200, 40));
+        p.end();
+        QBuffer png(&logoPng);
+        png.open(QIODevice::WriteOnly);
+        logo.save(&png, "PNG");
+    }
+    QImage freshLogo() const { return QImage::fromData(logoPng, "PNG"); }
+};
+
+PdfBenchFixture* gPdfBench = nullptr;
+
+void writerPages(benchmark::State& state, bool logo) {
+    for (auto _ : state) {
+        CQULPDF_File doc(595, 842);
+        doc.TextFont = QStringLiteral("Helvetica");
+        doc.TextSize = 10;
+        for (int page = 0; page < kPages; ++page) {
+            if (page > 0) doc.Page_Add();
+            if (logo) doc.drawPicture(gPdfBench->freshLogo(), 40, 20, 200, 68);
+            float y = 110;
+            for (const QString& line : gPdfBench->lines) {
+                doc.drawString(line, 40, y);
+                y += 12;
+            }
+        }
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        modPDFGlobals::PDF_Compress = true;
+        doc.data(out);
+        state.counters["bytes"] = double(out.size());
+        state.counters["images"] = double(out.data().count("/Subtype /Image"));
+    }
+}
+
+void qtPages(benchmark::State& state, bool logo) {
+    for (auto _ : state) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&out);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setResolution(72);
+        QPainter p(&writer);
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(10);
+        p.setFont(font);
+        for (int page = 0; page < kPages; ++page) {
+            if (page > 0) writer.newPage();
+            if (logo) p.drawImage(QRectF(40, 20, 200, 68), gPdfBench->freshLogo());
+            int y = 110;
+            for (const QString& line : gPdfBench->lines) {
+                p.drawText(40, y, line);
+                y += 12;
+            }
+        }
+        p.end();
+        state.counters["bytes"] = double(out.size());
+    }
+}
+
+// Only what any writer must do: the operators of every line, compressed per page.
+void barePages(benchmark::State& state, bool logo) {
+    for (auto _ : state) {
+        qint64 total = 0;
+        for (int page = 0; page < kPages; ++page) {
+            QByteArray stream;
+            if (logo) {
+                const QImage image = gPdfBench->freshLogo();
+                benchmark::DoNotOptimize(image.constBits());
+                stream += "q\r\n200 0 0 68 40 754 cm\r\n/Im1 Do\r\nQ\r\n";
+            }
+            float y = 842 - 110;
+            for (const QString& line : gPdfBench->lines) {
+                stream += "BT\r\n/F1 10 Tf\r\n1 0 0 1 40 " + modPDFGlobals::PDF_Format(y) + " Tm\r\n(" +
+                          modPDFGlobals::PDF_EscapeLiteral(line.toLatin1()) + ")Tj\r\nET\r\n";
+                y -= 12;
+            }
+            total += Deflate::compress(stream).size();
+        }
+        state.counters["bytes"] = double(total);
+    }
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(writerPages, Text, false)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(qtPages, Text, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(barePages, Text, false)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(writerPages, Logo, true)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(qtPages, Logo, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(barePages, Logo, true)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv, gPdfBench); }

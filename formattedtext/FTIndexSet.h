@@ -1,0 +1,55 @@
+#pragma once
+// A set of paragraph indexes, read in ascending order: the paragraphs waiting for layout.
+//
+// A document of a million paragraphs marks every one after loading, and a keystroke marks
+// one. A tree node per index cost some 48 bytes each; this keeps one FTInt per index plus
+// one bit per paragraph for the membership test, and sorts only when read after an
+// insertion out of order.
+
+#include "formattedtext/FTForward.h"
+
+#include <algorithm>
+#include <vector>
+
+class FTIndexSet {
+public:
+    // Adds index; negative indexes are ignored.
+    void insert(FTInt index) {
+        if (index < 0) return;
+        if (size_t(index) >= member.size()) member.resize(size_t(index) + 1, false);
+        if (member[size_t(index)]) return;
+        member[size_t(index)] = true;
+        if (!list.empty() && index < list.back()) sorted = false;
+        list.push_back(index);
+    }
+    void erase(FTInt index) {
+        if (index < 0 || size_t(index) >= member.size() || !member[size_t(index)]) return;
+        member[size_t(index)] = false;
+        list.erase(std::find(list.begin(), list.end(), index));
+    }
+    void clear() {
+        list.clear();
+        member.clear();
+        sorted = true;
+    }
+    bool empty() const { return list.empty(); }
+    size_t size() const { return list.size(); }
+    bool contains(FTInt index) const {
+        return index >= 0 && size_t(index) < member.size() && member[size_t(index)];
+    }
+    // The indexes in ascending order.
+    const std::vector<FTInt>& ascending() const {
+        if (!sorted) {
+            std::sort(list.begin(), list.end());
+            sorted = true;
+        }
+        return list;
+    }
+    std::vector<FTInt>::const_iterator begin() const { return ascending().begin(); }
+    std::vector<FTInt>::const_iterator end() const { return ascending().end(); }
+
+private:
+    mutable std::vector<FTInt> list;
+    mutable bool sorted = true;
+    std::vector<bool> member;
+};

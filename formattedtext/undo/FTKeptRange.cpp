@@ -1,0 +1,49 @@
+#include "formattedtext/undo/FTKeptRange.h"
+
+#include "formattedtext/FTDocument.h"
+#include "formattedtext/FTInsertionOffset.h"
+#include "formattedtext/FTOwner.h"
+#include "formattedtext/FTParagraph.h"
+#include "formattedtext/FTStyleRun.h"
+#include "formattedtext/FTTab.h"
+
+namespace {
+
+// Whether the paragraphs the range touches hold nothing but style runs and tabs.
+bool onlyTextAndTabs(const FTDocument& d, FTInt first, FTInt last) {
+    for (FTInt i = first; i <= last; ++i) {
+        const auto p = d.getParagraph(i);
+        if (!p) return false;
+        for (const auto& item : p->items)
+            if (!dynamic_cast<const FTStyleRun*>(item.get()) && !dynamic_cast<const FTTab*>(item.get())) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+FTKeptRange FTKeptRange::fromXml(const QString& xml) {
+    FTKeptRange kept;
+    kept.data = xml;
+    return kept;
+}
+
+FTKeptRange FTKeptRange::of(const FTDocument& d, const std::shared_ptr<FTInsertionOffset>& start,
+                            const std::shared_ptr<FTInsertionOffset>& end) {
+    FTKeptRange kept;
+    if (!start || !end) return kept;
+    const FTOwner* owner = d.getControl();
+    if (owner && owner->holdsPlainText() && onlyTextAndTabs(d, start->paragraph, end->paragraph)) {
+        kept.plain = true;
+        kept.data = d.getText(start, end);
+        return kept;
+    }
+    kept.data = d.getXML(start, end);
+    return kept;
+}
+
+void FTKeptRange::insert(FTDocument& d, bool firstFlag, bool secondFlag) const {
+    if (data.isEmpty()) return;
+    if (plain) d.insertString(data);
+    else d.insertXml(data, firstFlag, secondFlag);
+}

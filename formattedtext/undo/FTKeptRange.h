@@ -1,0 +1,35 @@
+#pragma once
+// What an undo step keeps of a range of the document, to put it back later.
+//
+// Two forms: the range's plain text, when the owner holds plain text (a code field, whose
+// look follows from its text: FTOwner::holdsPlainText) and the range has nothing but
+// text and tabs; otherwise the range's XML in the editor's format. Plain text is what
+// the range is in such a field, and costs a fraction of its XML to keep and to put back.
+// Both forms are made and put back in time linear in the range.
+
+#include "formattedtext/FTForward.h"
+
+#include <QString>
+#include <memory>
+
+class FTKeptRange {
+public:
+    FTKeptRange() = default;
+    // The XML form of a given text (steps recorded from XML the caller made).
+    static FTKeptRange fromXml(const QString& xml);
+    // start..end of the document, in the form the owner and the range allow.
+    static FTKeptRange of(const FTDocument& document, const std::shared_ptr<FTInsertionOffset>& start,
+                          const std::shared_ptr<FTInsertionOffset>& end);
+
+    bool isEmpty() const { return data.isEmpty(); }
+    bool isPlain() const { return plain; }
+    // The kept text: plain text (paragraphs joined by CR) or XML.
+    const QString& text() const { return data; }
+    // Puts the range in at the caret, replacing the selection; the caret ends after it.
+    // The XML form goes in as FTDocument::insertXml takes the two flags.
+    void insert(FTDocument& document, bool firstFlag, bool secondFlag) const;
+
+private:
+    QString data;
+    bool plain = false;
+};

@@ -1,0 +1,399 @@
+#include "report/pdf/CQULPDF_File.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QIODevice>
+#include <QImage>
+#include <QSaveFile>
+#include <QTimeZone>
+
+#include "platform/Clock.h"
+#include "platform/Exceptions.h"
+#include "platform/SystemLauncher.h"
+#include "report/controls/infApp.h"
+#include "report/pdf/modPDFGlobals.h"
+#include "report/util/ReportDate.h"
+#include "report/util/modConvert.h"
+#include "report/util/modDialogs.h"
+#include "report/util/modExtends.h"
+
+using namespace modPDFGlobals;
+
+namespace {
+
+constexpr double kPointsPerMM = 2.8346456692913;
+
+// Metrics at 72 units per inch, kept per family, size and style for the program's run.
+const QFontMetricsF& pdfMetricsLookup(const QString& textFont, float size, bool bold, bool italic, bool underline) {
+    QString family = textFont;
+    const qsizetype dash = textFont.indexOf(u'-');
+    if (dash >= 0) {
+        family = textFont.left(dash);
+        const QString style = textFont.mid(dash + 1).section(u'-', 0, 0);
+        bold = bold || style.contains(QLatin1String("bold"), Qt::CaseInsensitive);
+        italic = italic || style.contains(QLatin1String("italic"), Qt::CaseInsensitive);
+        underline = underline || style.contains(QLatin1String("underline"), Qt::CaseInsensitive);
+    }
+    const QString key = family + u'\x1f' + QString::number(double(size), 'g', 9) + u'\x1f' +
+                        QChar(u'0' + (bold ? 1 : 0) + (italic ? 2 : 0) + (underline ? 4 : 0));
+    static QHash<QString, std::shared_ptr<QFontMetricsF>> cache;
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        static QImage surface = [] {
+            QImage img(10, 10, QImage::Format_Mono);
+            img.setDotsPerMeterX(qRound(72 / 0.0254));
+            img.setDotsPerMeterY(qRound(72 / 0.0254));
+            return img;
+        }();
+        QFont font(family);
+        font.setPointSizeF(size > 0 ? double(size) : 1.0);
+        font.setBold(bold);
+        font.setItalic(italic);
+        font.setUnderline(underline);
+        it = cache.insert(key, std::make_shared<QFontMetricsF>(font, &surface));
+    }
+    return **it;
+}
+
+// The lookup above with the last answer kept: a run of text in one font asks once.
+const QFontMetricsF& pdfMetrics(const QString& textFont, float size, bool bold, bool italic, bool underline) {
+    static QString lastFont;
+    static float lastSize = -1;
+    static int lastStyle = -1;
+    static const QFontMetricsF* last = nullptr;
+    const int style = (bold ? 1 : 0) + (italic ? 2 : 0) + (underline ? 4 : 0);
+    if (!last || style != lastStyle || size != lastSize || textFont != lastFont) {
+        last = &pdfMetricsLookup(textFont, size, bold, italic, underline);
+        lastFont = textFont;
+        lastSize = size;
+        lastStyle = style;
+    }
+    return *last;
+}
+
+}  // namespace
+
+CQULPDF_File::CQULPDF_File(qint64 width, qint64 height) {
+    BodyObjects.emplace_back();   // index 0 holds no object
+    try {
+        eiWidth = float(width);
+        eiHeight = float(height);
+        CatalogDictionary = create<CQULPDF_Catalog>();
+        CatalogDictionary->pageTreeDictionary = create<CQULPDF_Page_Tree>(nullptr);
+        InfoObject = create<CQULPDF_Info>();
+        eoCurrentPage = NewPage(eiWidth, eiHeight);
+    } catch (...) {
+        infApp::LogFailure(QStringLiteral("CQULPDF_File.Constructor"));
+    }
+}
+
+CQULPDF_File::~CQULPDF_File() {
+    eoCurrentPage = nullptr;
+    CatalogDictionary = nullptr;
+    InfoObject = nullptr;
+    for (auto it = BodyObjects.rbegin(); it != BodyObjects.rend(); ++it)
+        if (*it) (*it)->freeMem();
+    BodyObjects.clear();
+}
+
+// ---- pages ---------------------------------------------------------------------------
+
+CQULPDF_Page_Object* CQULPDF_File::NewPage(float width, float height) {
+    eiWidth = width;
+    eiHeight = height;
+    ++mPageCount;
+    return catalog().addNewPage(width, height);
+}
+
+void CQULPDF_File::Page_Add() { eoCurrentPage = NewPage(eiWidth, eiHeight); }
+
+void CQULPDF_File::Page_Add(float width, float height) { eoCurrentPage = NewPage(width, height); }
+
+float CQULPDF_File::PageWidth_MM() const { return eiWidth == 0 ? 0.0f : float(double(eiWidth) / kPointsPerMM); }
+
+float CQULPDF_File::PageHeight_MM() const { return eiHeight == 0 ? 0.0f : float(double(eiHeight) / kPointsPerMM); }
+
+CQULPDF_Page_Object& CQULPDF_File::currentPage() const {
+    if (!eoCurrentPage) throw NilObjectException(QStringLiteral("The PDF document has no current page"));
+    return *eoCurrentPage;
+}
+
+CQULPDF_Catalog& CQULPDF_File::catalog() const {
+    if (!CatalogDictionary) throw NilObjectException(QStringLiteral("The PDF document has no catalog"));
+    return *CatalogDictionary;
+}
+
+// ---- information ---------------------------------------------------------------------
+
+void CQULPDF_File::PDF_Author(const QString& text) { if (InfoObject) InfoObject->Info_Author = text; }
+void CQULPDF_File::PDF_Creator(const QString& text) { if (InfoObject) InfoObject->Info_Creator = text; }
+void CQULPDF_File::PDF_Keywords(const QString& text) { if (InfoObject) InfoObject->Info_Keywords = text; }
+void CQULPDF_File::PDF_Producer(const QString& text) { if (InfoObject) InfoObject->Info_Producer = text; }
+void CQULPDF_File::PDF_Subject(const QString& text) { if (InfoObject) InfoObject->Info_Subject = text; }
+void CQULPDF_File::PDF_Title(const QString& text) { if (InfoObject) InfoObject->Info_Title = text; }
+
+// ---- drawing -------------------------------------------------------------------------
+
+void CQULPDF_File::drawLine(float x1, float y1, float x2, float y2) {
+    currentPage().stream().addLine(x1, eiHeight - y1, x2, eiHeight - y2, PenWidth, ForeColor);
+}
+
+void CQULPDF_File::drawRect(float x, float y, float w, float h) {
+    currentPage().stream().addRect(x, eiHeight - y - h, w, h, PenWidth, ForeColor);
+}
+
+void CQULPDF_File::drawOval(float x, float y, float w, float h) {
+    currentPage().stream().addOval(x, eiHeight - y - h, w, h, PenWidth, ForeColor);
+}
+
+void CQULPDF_File::drawRoundRect(float x, float y, float w, float h, float cw, float ch) {
+    currentPage().stream().addRoundRect(x, eiHeight - y - h, w, h, cw, ch, PenWidth, ForeColor);
+}
+
+void CQULPDF_File::fillRect(float x, float y, float w, float h) {
+    currentPage().stream().addFilledRect(x, eiHeight - y - h, w, h, PenWidth, ForeColor, FillColor);
+}
+
+void CQULPDF_File::fillOval(float x, float y, float w, float h) {
+    currentPage().stream().addFilledOval(x, eiHeight - y - h, w, h, PenWidth, ForeColor, FillColor);
+}
+
+void CQULPDF_File::fillRoundRect(float x, float y, float w, float h, float cw, float ch) {
+    currentPage().stream().addFilledRoundRect(x, eiHeight - y - h, w, h, cw, ch, PenWidth, ForeColor, FillColor);
+}
+
+namespace {
+QVector<float> pdfFlipped(const QVector<float>& points, float height) {
+    QVector<float> flipped = points;
+    for (qsizetype i = 2; i < flipped.size(); i += 2) flipped[i] = height - flipped[i];
+    return flipped;
+}
+}  // namespace
+
+void CQULPDF_File::drawPolygon(const QVector<float>& points) {
+    currentPage().stream().addPolygon(pdfFlipped(points, eiHeight), PenWidth, ForeColor);
+}
+
+void CQULPDF_File::fillPolygon(const QVector<float>& points) {
+    currentPage().stream().addFilledPolygon(pdfFlipped(points, eiHeight), PenWidth, ForeColor, FillColor);
+}
+
+void CQULPDF_File::drawPicture(const QImage& picture, float x, float y) {
+    if (picture.isNull()) throw NilObjectException(QStringLiteral("No picture to draw"));
+    drawPicture(picture, x, y, float(picture.width()), float(picture.height()), 0, 0, picture.width(), picture.height());
+}
+
+void CQULPDF_File::drawPicture(const QImage& picture, float x, float y, float w, float h) {
+    if (picture.isNull()) throw NilObjectException(QStringLiteral("No picture to draw"));
+    drawPicture(picture, x, y, w, h, 0, 0, picture.width(), picture.height());
+}
+
+void CQULPDF_File::drawPicture(const QImage& picture, float x, float y, float w, float h, qint64 sx, qint64 sy,
+                               qint64 sw, qint64 sh) {
+    CQULPDF_Page_Object& page = currentPage();
+    if (!page.parent) throw NilObjectException(QStringLiteral("The page has no page tree"));
+    catalog();
+    const QString name = page.parent->ensureResources().getImageReferenceName(picture, sx, sy, sw, sh);
+    // A rectangle without area, or a refused picture, places nothing.
+    if (name.isEmpty()) return;
+    page.stream().addImage(name, x, eiHeight - y - h, w, h);
+}
+
+void CQULPDF_File::drawRawPDFData(const QByteArray& data) { currentPage().stream().addRawData(data); }
+
+void CQULPDF_File::drawString(const QString& text, float x, float y, double angle) {
+    drawLines(text, x, y, std::nullopt, nullptr, angle);
+}
+
+void CQULPDF_File::drawString(const QString& text, float x, float y, float width, double angle) {
+    drawLines(text, x, y, width, nullptr, angle);
+}
+
+void CQULPDF_File::drawString(const QString& text, float x, float y, float width, float& height, double angle) {
+    drawLines(text, x, y, width, &height, angle);
+}
+
+void CQULPDF_File::drawLines(const QString& text, float x, float y, std::optional<float> width, float* height,
+                             double angle) {
+    CQULPDF_Page_Object& page = currentPage();
+    if (!page.parent) throw NilObjectException(QStringLiteral("The page has no page tree"));
+    catalog();
+    const QString fontName = page.parent->ensureResources().getFontReferenceName(TextFont, Bold, Italic);
+    float baseline = eiHeight - y;
+    // The font cannot change during the call: its line height is asked once.
+    const float lineHeight = textHeight();
+    auto drawOne = [&](const QString& line) {
+        currentPage().stream().addText(line, x, baseline, fontName, TextSize, ForeColor, angle);
+        baseline -= lineHeight;
+    };
+    const QStringList paragraphs = text.split(u'\r');
+    for (const QString& paragraph : paragraphs) {
+        if (!width) {
+            drawOne(paragraph);
+            continue;
+        }
+        const QFontMetricsF& fm = pdfMetrics(TextFont, TextSize, Bold, Italic, Underline);
+        QStringList words = paragraph.split(u' ');
+        while (!words.isEmpty()) {
+            QString line;
+            bool empty = true;
+            while (!words.isEmpty()) {
+                const QString candidate = line + u' ' + words.first();
+                const double measured = TextSize > 0 ? fm.horizontalAdvance(candidate) : 0.0;
+                if (measured >= *width) break;
+                line = empty ? words.first() : line + u' ' + words.first();
+                empty = false;
+                words.removeFirst();
+            }
+            if (empty && !words.isEmpty()) line = words.takeFirst();
+            drawOne(line);
+        }
+    }
+    if (height) *height = (eiHeight - y) - (baseline + lineHeight);
+}
+
+// ---- fonts and metrics ---------------------------------------------------------------
+
+CQULPDF_Font& CQULPDF_File::fontOfCurrentPage(const QString& fontName) {
+    CQULPDF_Page_Object& page = currentPage();
+    if (!page.parent) throw NilObjectException(QStringLiteral("The page has no page tree"));
+    return page.parent->ensureResources().font(fontName, Bold, Italic);
+}
+
+void CQULPDF_File::setFontData(const QString& fontName, const QString& text) { fontOfCurrentPage(fontName).setData(text); }
+
+void CQULPDF_File::setFontDescriptor(const QString& fontName, const QString& text) {
+    fontOfCurrentPage(fontName).setDescriptor(text);
+}
+
+void CQULPDF_File::setFontFile(const QString& fontName, const QString& path) { fontOfCurrentPage(fontName).setFontFile(path); }
+
+void CQULPDF_File::setFontWidths(const QString& fontName, const QString& text) { fontOfCurrentPage(fontName).setWidths(text); }
+
+float CQULPDF_File::stringWidth(const QString& text) const {
+    if (TextSize <= 0) return 0;
+    return float(pdfMetrics(TextFont, TextSize, Bold, Italic, Underline).horizontalAdvance(text));
+}
+
+float CQULPDF_File::textAscent() const {
+    if (TextSize <= 0) return 0;
+    return float(pdfMetrics(TextFont, TextSize, Bold, Italic, Underline).ascent());
+}
+
+float CQULPDF_File::textHeight() const {
+    if (TextSize <= 0) return 0;
+    return float(pdfMetrics(TextFont, TextSize, Bold, Italic, Underline).lineSpacing());
+}
+
+// ---- writing -------------------------------------------------------------------------
+
+void CQULPDF_File::setAllObjectNumbers() {
+    for (size_t k = 1; k < BodyObjects.size(); ++k)
+        if (BodyObjects[k]) BodyObjects[k]->objectNumber = qint64(k);
+}
+
+QByteArray CQULPDF_File::dateTextOf(const QDateTime& dt) {
+    QByteArray s = modConvert::DateTimeToAlpha(ReportDate::fromDateTime(dt)).remove(u' ').toLatin1();
+    const int offset = dt.offsetFromUtc();
+    const int minutes = std::abs(offset) / 60;
+    s += offset < 0 ? '-' : '+';
+    s += QByteArray::number(minutes / 60).rightJustified(2, '0') + '\'' +
+         QByteArray::number(minutes % 60).rightJustified(2, '0') + '\'';
+    return s;
+}
+
+void CQULPDF_File::data(QIODevice& out) {
+    setAllObjectNumbers();
+    const qint64 n = qint64(BodyObjects.size()) - 1;
+    if (n < 1) return;
+    mWriteTime = Clock::instance().wallClock();
+    mDateText = dateTextOf(mWriteTime);
+    const qint64 start = out.pos();
+    PDF_Write(out, PDF_Header());
+    for (qint64 k = 1; k <= n; ++k) {
+        CQULPDF_Body& object = *BodyObjects[size_t(k)];
+        object.byteOffset = out.pos() - start;
+        object.dataStream(out);
+        PDF_Write(out, QByteArrayLiteral("\r\n"));
+    }
+    eiXrefLocation = out.pos() - start;
+    PDF_Write(out, xref() + "\r\n" + trailer());
+}
+
+QByteArray CQULPDF_File::padLeft(qint64 value, int digits) {
+    return QByteArray::number(value).rightJustified(digits, '0');
+}
+
+QByteArray CQULPDF_File::xref() const {
+    const qint64 n = qint64(BodyObjects.size()) - 1;
+    if (n < 1) return QByteArray();
+    QByteArray s = "xref\r\n0 " + QByteArray::number(n + 1) + " \r\n0000000000 65535 f\r\n";
+    s.reserve(s.size() + n * 20);
+    for (qint64 k = 1; k <= n; ++k) s += padLeft(BodyObjects[size_t(k)]->byteOffset, 10) + " 00000 n\r\n";
+    return s;
+}
+
+QByteArray CQULPDF_File::getUniqueIdentifier() const {
+    // Each part is the MD5 of a date, the cross-reference offset and the target's path.
+    auto part = [&](const QByteArray& date) {
+        QCryptographicHash md5(QCryptographicHash::Md5);
+        md5.addData(date);
+        md5.addData(QByteArrayView("|"));
+        md5.addData(QByteArray::number(eiXrefLocation));
+        md5.addData(QByteArrayView("|"));
+        md5.addData(mTargetPath.toUtf8());
+        return md5.result().toHex();
+    };
+    const QByteArray created = edFileCrationDate ? dateTextOf(*edFileCrationDate) : QByteArray();
+    return "[<" + part(created) + "><" + part(dateTextOf(Clock::instance().wallClock())) + ">]";
+}
+
+QByteArray CQULPDF_File::trailer() const {
+    const qint64 n = qint64(BodyObjects.size()) - 1;
+    const QByteArray id = getUniqueIdentifier();
+    QByteArray s = "trailer\r\n<<\r\n/Size " + QByteArray::number(n + 1) + "\r\n";
+    s += "/Root " + (CatalogDictionary ? CatalogDictionary->indirectReference() : QByteArray("0 0 R")) + "\r\n";
+    s += "/Info " + (InfoObject ? InfoObject->indirectReference() : QByteArray("0 0 R")) + "\r\n";
+    s += "/ID" + id + "\r\n>>\r\nstartxref\r\n" + QByteArray::number(eiXrefLocation) + "\r\n%%EOF\r\n";
+    return s;
+}
+
+bool CQULPDF_File::Save(const FolderItem& given, bool compress, bool launch, bool ask) {
+    try {
+        FolderItem target = given;
+        if (ask) {
+            const auto type = ftPDF::PDF();
+            target = modDialogs::Dlg_FileSave(given.parent(), given.name(), type ? type->qtFilter() : QString(),
+                                              QStringLiteral("Speichern als PDF"),
+                                              type ? type->extensions : QStringLiteral(".pdf"), nullptr);
+        }
+        if (target.isNone()) return false;
+        const QFileInfo info(target.path());
+        ebFileOverwritten = info.exists();
+        edFileCrationDate.reset();
+        if (info.exists() && info.birthTime().isValid()) edFileCrationDate = info.birthTime();
+
+        // The old file stays whole until the new one is complete.
+        QSaveFile out(target.path());
+        bool opened = false;
+        for (int attempt = 1; attempt <= 5 && !opened; ++attempt) {
+            opened = out.open(QIODevice::WriteOnly);
+            if (!opened) modExtends::PauseAfterAttempt(attempt);
+        }
+        if (!opened) return false;
+        mTargetPath = QFileInfo(target.path()).absoluteFilePath();
+        PDF_Compress = compress;
+        data(out);
+        if (!out.commit()) return false;
+        esSavePath = QDir::toNativeSeparators(target.path());
+        if (launch) SystemLauncher::openFile(esSavePath);
+        return true;
+    } catch (...) {
+        infApp::LogFailure(QStringLiteral("CQULPDF_File.Save"));
+        return false;
+    }
+}

@@ -1,0 +1,154 @@
+#pragma once
+// A PDF 1.3 document in memory: numbered body objects in creation order, a drawing
+// interface in top-down page units of 1/72 inch, text measured at 72 units per inch, and
+// one forward pass that writes the file with its cross-reference table and trailer.
+//
+// Texts go into the file in Windows-1252; characters it lacks are written as "?" and
+// counted (MissingCharacters). Pictures beyond 16384 pixels a side or 64 megapixels are
+// not embedded and are counted (RefusedPictures). Dates and the file identifier read
+// Clock::instance().wallClock().
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+#include <QVector>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/Color.h"
+#include "report/pdf/PDFObjects.h"
+#include "report/util/FolderItem.h"
+
+class QIODevice;
+
+class CQULPDF_File {
+public:
+    // A document with one page of that size in page units.
+    CQULPDF_File(qint64 width, qint64 height);
+    ~CQULPDF_File();
+    CQULPDF_File(const CQULPDF_File&) = delete;
+    CQULPDF_File& operator=(const CQULPDF_File&) = delete;
+
+    // Drawing state, read by each drawing call.
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;   // measuring only; never drawn
+    Color FillColor = Colors::Black;
+    Color ForeColor = Colors::Black;
+    float PenWidth = 0;
+    QString TextFont;
+    float TextSize = 0;
+
+    qint64 Page_Count() const { return mPageCount; }
+    void Page_Add();
+    void Page_Add(float width, float height);
+    float PageWidth_Pixel() const { return eiWidth; }
+    float PageHeight_Pixel() const { return eiHeight; }
+    float PageWidth_MM() const;
+    float PageHeight_MM() const;
+
+    void PDF_Author(const QString& text);
+    void PDF_Creator(const QString& text);
+    void PDF_Keywords(const QString& text);
+    void PDF_Producer(const QString& text);
+    void PDF_Subject(const QString& text);
+    void PDF_Title(const QString& text);
+
+    // Drawing, in top-down page coordinates on the current page.
+    void drawLine(float x1, float y1, float x2, float y2);
+    void drawRect(float x, float y, float w, float h);
+    void drawOval(float x, float y, float w, float h);
+    void drawRoundRect(float x, float y, float w, float h, float cornerWidth, float cornerHeight);
+    void fillRect(float x, float y, float w, float h);
+    void fillOval(float x, float y, float w, float h);
+    void fillRoundRect(float x, float y, float w, float h, float cornerWidth, float cornerHeight);
+    // Points from index 1 (x1 y1 x2 y2 ...), index 0 unused; the caller's list stays as it is.
+    void drawPolygon(const QVector<float>& points);
+    void fillPolygon(const QVector<float>& points);
+    void drawPicture(const QImage& picture, float x, float y);
+    void drawPicture(const QImage& picture, float x, float y, float w, float h);
+    void drawPicture(const QImage& picture, float x, float y, float w, float h, qint64 sx, qint64 sy, qint64 sw,
+                     qint64 sh);
+    // y is the first baseline. Lines break at CR; the wrapping forms also at the width.
+    void drawString(const QString& text, float x, float y, double angle = 0);
+    void drawString(const QString& text, float x, float y, float width, double angle);
+    void drawString(const QString& text, float x, float y, float width, float& height, double angle);
+
+    // The font texts of the current TextFont (or the named font), Bold and Italic.
+    void setFontData(const QString& text) { setFontData(TextFont, text); }
+    void setFontData(const QString& fontName, const QString& text);
+    void setFontDescriptor(const QString& text) { setFontDescriptor(TextFont, text); }
+    void setFontDescriptor(const QString& fontName, const QString& text);
+    void setFontFile(const QString& path) { setFontFile(TextFont, path); }
+    void setFontFile(const QString& fontName, const QString& path);
+    void setFontWidths(const QString& text) { setFontWidths(TextFont, text); }
+    void setFontWidths(const QString& fontName, const QString& text);
+
+    // Metrics of TextFont at TextSize, in page units.
+    float stringWidth(const QString& text) const;
+    float textAscent() const;
+    float textHeight() const;
+
+    // Writes the file: to the given target, or (ask) to the one chosen in the save dialog.
+    // True only when the whole file is in place; any failure leaves an old target whole.
+    // A file that fails to open afterwards is still saved.
+    bool Save(const FolderItem& target, bool compress, bool launch, bool ask);
+    bool PDFFile_Overwritten() const { return ebFileOverwritten; }
+    QString SavePath() const { return esSavePath; }
+
+    // The whole file into out; throws on a failed write.
+    void data(QIODevice& out);
+
+    qint64 MissingCharacters() const { return mMissing; }
+    qint64 RefusedPictures() const { return mRefusedPictures; }
+
+    // ---- for the body objects ----
+    template <class T, class... Args>
+    T* create(Args&&... args) {
+        auto object = std::make_unique<T>(*this, std::forward<Args>(args)...);
+        T* raw = object.get();
+        BodyObjects.push_back(std::move(object));
+        return raw;
+    }
+    // Index 0 holds no object.
+    std::vector<std::unique_ptr<CQULPDF_Body>> BodyObjects;
+    CQULPDF_Catalog* CatalogDictionary = nullptr;
+    CQULPDF_Info* InfoObject = nullptr;
+    CQULPDF_Page_Object* eoCurrentPage = nullptr;
+    qint64 eiXrefLocation = 0;
+    // The date text of the write under way (YYYYMMDDHHmmSS and the zone).
+    const QByteArray& dateText() const { return mDateText; }
+    void countMissing(qint64 n) { mMissing += n; }
+    void countRefusedPicture() { ++mRefusedPictures; }
+
+    QByteArray xref() const;
+    QByteArray trailer() const;
+    QByteArray getUniqueIdentifier() const;
+    static QByteArray padLeft(qint64 value, int digits);
+    static QByteArray dateTextOf(const QDateTime& dt);
+
+private:
+    CQULPDF_Page_Object* NewPage(float width, float height);
+    CQULPDF_Page_Object& currentPage() const;
+    // The font resource of that name in the current Bold and Italic, made on first use.
+    CQULPDF_Font& fontOfCurrentPage(const QString& fontName);
+    CQULPDF_Catalog& catalog() const;
+    void setAllObjectNumbers();
+    void drawRawPDFData(const QByteArray& data);
+    void drawLines(const QString& text, float x, float y, std::optional<float> width, float* height, double angle);
+
+    float eiWidth = 0;
+    float eiHeight = 0;
+    qint64 mPageCount = 0;
+    bool ebFileOverwritten = false;
+    std::optional<QDateTime> edFileCrationDate;
+    QString esSavePath;
+    QString mTargetPath;
+    QByteArray mDateText;
+    QDateTime mWriteTime;
+    qint64 mMissing = 0;
+    qint64 mRefusedPictures = 0;
+};

@@ -1,0 +1,219 @@
+#include <QIODevice>
+
+#include "platform/Exceptions.h"
+#include "report/pdf/CQULPDF_File.h"
+#include "report/pdf/PDFObjects.h"
+#include "report/pdf/modPDFGlobals.h"
+
+using namespace modPDFGlobals;
+
+namespace {
+
+// Numbers joined by blanks, then the operator text as it stands.
+void contentsLine(QByteArray& piece, std::initializer_list<double> numbers, const char* op) {
+    bool first = true;
+    for (double v : numbers) {
+        if (!first) piece += ' ';
+        piece += PDF_Format(v);
+        first = false;
+    }
+    piece += op;
+    piece += "\r\n";
+}
+
+QByteArray contentsMatrix(double angle) {
+    if (angle == 3.14) return QByteArrayLiteral("-1 0 0 -1 ");
+    if (angle == -1.57) return QByteArrayLiteral("0 1 -1 0 ");
+    if (angle == 1.57) return QByteArrayLiteral("0 -1 1 0 ");
+    return QByteArrayLiteral("1 0 0 1 ");
+}
+
+}  // namespace
+
+const QByteArray& CQULPDF_Contents::colourText(const Color& color) {
+    const Color opaque(color.red, color.green, color.blue);
+    if (!mColourMemo || mMemoColour != opaque) {
+        mMemoColour = opaque;
+        mMemoText = PDF_RGBStringForColor(opaque);
+        mColourMemo = true;
+    }
+    return mMemoText;
+}
+
+void CQULPDF_Contents::penColorLine(QByteArray& piece, const Color& color) {
+    const QByteArray text = colourText(color);
+    if (text == oldPenColor) return;
+    piece += text + " RG\r\n";
+    oldPenColor = text;
+}
+
+void CQULPDF_Contents::fillColorLine(QByteArray& piece, const Color& color) {
+    const QByteArray& text = colourText(color);
+    if (text == oldFillColor) return;
+    piece += text;
+    piece += " rg\r\n";
+    oldFillColor = text;
+}
+
+void CQULPDF_Contents::shapeStart(QByteArray& piece, float penWidth, const Color& penColor, const Color* fillColor) {
+    penColorLine(piece, penColor);
+    if (fillColor) fillColorLine(piece, *fillColor);
+    piece += PDF_Format(penWidth) + " w 0 j \r\n";
+}
+
+void CQULPDF_Contents::addText(const QString& text, float x, float y, const QString& fontName, float fontSize,
+                               const Color& color, double angle) {
+    qint64 missing = 0;
+    const QByteArray escaped = PDF_EscapeLiteral(PDF_Encode(text, &missing));
+    if (missing) file().countMissing(missing);
+    mData += "BT\r\n/";
+    mData += PDF_Encode(fontName);
+    mData += ' ';
+    mData += PDF_Format(fontSize);
+    mData += " Tf\r\n";
+    mData += contentsMatrix(angle);
+    mData += PDF_Format(x);
+    mData += ' ';
+    mData += PDF_Format(y);
+    mData += " Tm\r\n";
+    fillColorLine(mData, color);
+    mData += '(';
+    mData += escaped;
+    mData += ")Tj\r\nET\r\n";
+}
+
+void CQULPDF_Contents::addImage(const QString& imageName, float x, float y, float width, float height) {
+    QByteArray piece = "q\r\n";
+    piece += PDF_Format(width) + " 0 0 " + PDF_Format(height) + ' ' + PDF_Format(x) + ' ' + PDF_Format(y) + " cm\r\n";
+    piece += '/' + PDF_Encode(imageName) + " Do\r\nQ\r\n";
+    mData += piece;
+}
+
+void CQULPDF_Contents::addLine(float x1, float y1, float x2, float y2, float penWidth, const Color& penColor) {
+    QByteArray piece;
+    shapeStart(piece, penWidth, penColor, nullptr);
+    contentsLine(piece, {x1, y1}, " m ");
+    contentsLine(piece, {x2, y2}, " l");
+    piece += "s\r\n";
+    mData += piece;
+}
+
+void CQULPDF_Contents::addRawData(const QByteArray& data) { mData += data; }
+
+namespace {
+
+// Counter-clockwise from the lower-left corner, closed by a segment back to the start.
+void contentsRectPath(QByteArray& piece, float x, float y, float w, float h) {
+    const float x2 = x + w, y2 = y + h;
+    contentsLine(piece, {x, y}, " m ");
+    contentsLine(piece, {x2, y}, " l ");
+    contentsLine(piece, {x2, y2}, " l ");
+    contentsLine(piece, {x, y2}, " l ");
+    contentsLine(piece, {x, y}, " l");
+}
+
+}  // namespace
+
+void CQULPDF_Contents::addRect(float x, float y, float w, float h, float penWidth, const Color& penColor) {
+    shape(penWidth, penColor, nullptr, [&](QByteArray& piece) { contentsRectPath(piece, x, y, w, h); });
+}
+
+void CQULPDF_Contents::addFilledRect(float x, float y, float w, float h, float penWidth, const Color& penColor,
+                                     const Color& fillColor) {
+    shape(penWidth, penColor, &fillColor, [&](QByteArray& piece) { contentsRectPath(piece, x, y, w, h); });
+}
+
+namespace {
+
+void contentsOvalPath(QByteArray& piece, float x, float y, float w, float h) {
+    const float x2 = x + w, y2 = y + h;
+    const double rx = double(w) / 2, ry = double(h) / 2;
+    const double cx = x + rx, cy = y + ry;
+    const double kx = rx * 11 / 20, ky = ry * 11 / 20;
+    contentsLine(piece, {x, cy}, " m ");
+    contentsLine(piece, {double(x), cy - ky, cx - kx, double(y), cx, double(y)}, " c ");
+    contentsLine(piece, {cx + kx, double(y), double(x2), cy - ky, double(x2), cy}, " c ");
+    contentsLine(piece, {double(x2), cy + ky, cx + kx, double(y2), cx, double(y2)}, " c ");
+    contentsLine(piece, {cx - kx, double(y2), double(x), cy + ky, double(x), cy}, " c ");
+}
+
+void contentsRoundRectPath(QByteArray& piece, float x, float y, float w, float h, float cw, float ch) {
+    const float x2f = x + w, y2f = y + h;
+    const double X = x, Y = y, X2 = x2f, Y2 = y2f;
+    const double a = double(cw) / 2, b = double(ch) / 2, qa = double(cw) / 4, qb = double(ch) / 4;
+    contentsLine(piece, {X, Y2 - b}, " m ");
+    contentsLine(piece, {X, Y2 - qb, X + qa, Y2, X + a, Y2}, " c ");
+    contentsLine(piece, {X2 - a, Y2}, " l ");
+    contentsLine(piece, {X2 - qa, Y2, X2, Y2 - qb, X2, Y2 - b}, " c ");
+    contentsLine(piece, {X2, Y + b}, " l ");
+    contentsLine(piece, {X2, Y + qb, X2 - qa, Y, X2 - a, Y}, " c ");
+    contentsLine(piece, {X + a, Y}, " l ");
+    contentsLine(piece, {X + qa, Y, X, Y + qb, X, Y + b}, " c ");
+    contentsLine(piece, {X, Y2 - b}, " l");
+}
+
+}  // namespace
+
+void CQULPDF_Contents::addRoundRect(float x, float y, float w, float h, float cw, float ch, float penWidth,
+                                    const Color& penColor) {
+    shape(penWidth, penColor, nullptr, [&](QByteArray& piece) { contentsRoundRectPath(piece, x, y, w, h, cw, ch); });
+}
+
+void CQULPDF_Contents::addFilledRoundRect(float x, float y, float w, float h, float cw, float ch, float penWidth,
+                                          const Color& penColor, const Color& fillColor) {
+    shape(penWidth, penColor, &fillColor, [&](QByteArray& piece) { contentsRoundRectPath(piece, x, y, w, h, cw, ch); });
+}
+
+void CQULPDF_Contents::addOval(float x, float y, float w, float h, float penWidth, const Color& penColor) {
+    shape(penWidth, penColor, nullptr, [&](QByteArray& piece) { contentsOvalPath(piece, x, y, w, h); });
+}
+
+void CQULPDF_Contents::addFilledOval(float x, float y, float w, float h, float penWidth, const Color& penColor,
+                                     const Color& fillColor) {
+    shape(penWidth, penColor, &fillColor, [&](QByteArray& piece) { contentsOvalPath(piece, x, y, w, h); });
+}
+
+void CQULPDF_Contents::shape(float penWidth, const Color& penColor, const Color* fillColor,
+                             const std::function<void(QByteArray&)>& path) {
+    QByteArray piece;
+    shapeStart(piece, penWidth, penColor, fillColor);
+    path(piece);
+    piece += fillColor ? "b\r\n" : "s\r\n";
+    mData += piece;
+}
+
+void CQULPDF_Contents::polygon(const QVector<float>& points, float penWidth, const Color& penColor,
+                               const Color* fillColor) {
+    const qsizetype upper = points.size() - 1;
+    if (upper <= 4) return;
+    // An x without its y is refused before the colour memory changes.
+    if (upper % 2 != 0) throw OutOfBoundsException(QStringLiteral("A polygon point has no y value"));
+    QByteArray piece;
+    shapeStart(piece, penWidth, penColor, fillColor);
+    contentsLine(piece, {points[1], points[2]}, " m ");
+    for (qsizetype i = 3; i + 1 <= upper; i += 2) contentsLine(piece, {points[i], points[i + 1]}, " l ");
+    piece += fillColor ? "b\r\n" : "s\r\n";
+    mData += piece;
+}
+
+void CQULPDF_Contents::addPolygon(const QVector<float>& points, float penWidth, const Color& penColor) {
+    polygon(points, penWidth, penColor, nullptr);
+}
+
+void CQULPDF_Contents::addFilledPolygon(const QVector<float>& points, float penWidth, const Color& penColor,
+                                        const Color& fillColor) {
+    polygon(points, penWidth, penColor, &fillColor);
+}
+
+void CQULPDF_Contents::getData(QIODevice& out) {
+    QByteArray packed;
+    if (PDF_Compress) packed = PDF_Compressing(mData);
+    if (!packed.isEmpty()) {
+        PDF_Write(out, "<< /Length " + QByteArray::number(packed.size()) + "/Filter /FlateDecode  >> stream\r\n");
+        PDF_Write(out, packed);
+    } else {
+        PDF_Write(out, "<< /Length " + QByteArray::number(mData.size()) + "  >> stream\r\n");
+        PDF_Write(out, mData);
+    }
+    PDF_Write(out, QByteArrayLiteral("\r\nendstream\r\n"));
+}

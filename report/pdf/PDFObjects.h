@@ -1,0 +1,305 @@
+#pragma once
+// The body objects of a PDF document. Each becomes one numbered indirect object of the
+// file; the document (CQULPDF_File) owns them all in creation order, and the pointers
+// between them (catalog to tree, tree to pages and back, page to its stream, resources to
+// fonts and images, font to descriptor to font file) only observe.
+
+#include <QByteArray>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QVector>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/Color.h"
+
+class QIODevice;
+class CQULPDF_File;
+class CQULPDF_Page_Tree;
+class CQULPDF_Resources;
+class CQULPDF_Contents;
+
+// Writes the bytes whole or throws IOException.
+void PDF_Write(QIODevice& out, const QByteArray& bytes);
+
+class CQULPDF_Body {
+public:
+    explicit CQULPDF_Body(CQULPDF_File& file) : mFile(&file) {}
+    virtual ~CQULPDF_Body() = default;
+    CQULPDF_Body(const CQULPDF_Body&) = delete;
+    CQULPDF_Body& operator=(const CQULPDF_Body&) = delete;
+
+    qint64 objectNumber = 0;
+    qint64 generationNumber = 0;
+    qint64 byteOffset = 0;
+    QByteArray type;
+
+    // The whole object: "n g obj ", the content, " endobj" CR LF.
+    void dataStream(QIODevice& out);
+    void freeMem() { freeObject(); }
+    QByteArray indirectReference() const;
+
+protected:
+    virtual void getData(QIODevice&) {}
+    virtual void freeObject() {}
+    CQULPDF_File& file() const { return *mFile; }
+
+private:
+    CQULPDF_File* mFile;
+};
+
+class CQULPDF_Body_Named : public CQULPDF_Body {
+public:
+    using CQULPDF_Body::CQULPDF_Body;
+    QString name;
+};
+
+// A rectangle written inline as [llx lly urx ury].
+struct CQULPDF_Rectangle {
+    float lowerLeftX = 0, lowerLeftY = 0, upperRightX = 0, upperRightY = 0;
+    QByteArray dataStream() const;
+};
+
+class CQULPDF_Page_Object;
+
+class CQULPDF_Catalog : public CQULPDF_Body {
+public:
+    explicit CQULPDF_Catalog(CQULPDF_File& file);
+    CQULPDF_Page_Tree* pageTreeDictionary = nullptr;
+    CQULPDF_Page_Object* addNewPage(float width, float height);
+
+protected:
+    void getData(QIODevice& out) override;
+    void freeObject() override { pageTreeDictionary = nullptr; }
+};
+
+class CQULPDF_Page : public CQULPDF_Body {
+public:
+    using CQULPDF_Body::CQULPDF_Body;
+    std::optional<CQULPDF_Rectangle> mediaBox;
+    CQULPDF_Page_Tree* parent = nullptr;
+    CQULPDF_Resources* resources = nullptr;
+    std::optional<CQULPDF_Rectangle> getMediaBox() const;
+    CQULPDF_Resources* getResources() const;
+
+protected:
+    void freeObject() override;
+    virtual void freePage() {}
+};
+
+class CQULPDF_Font;
+class CQULPDF_Image;
+
+class CQULPDF_Page_Tree : public CQULPDF_Page {
+public:
+    CQULPDF_Page_Tree(CQULPDF_File& file, CQULPDF_Page_Tree* parentTree);
+    std::vector<CQULPDF_Page_Object*> kids;
+    CQULPDF_Page_Object* addNewPage(float width, float height);
+    // The resource dictionary, made on the first font or image request.
+    CQULPDF_Resources& ensureResources();
+
+protected:
+    void getData(QIODevice& out) override;
+    void freePage() override;
+};
+
+class CQULPDF_Page_Object : public CQULPDF_Page {
+public:
+    CQULPDF_Page_Object(CQULPDF_File& file, float width, float height, CQULPDF_Page_Tree* tree);
+    CQULPDF_Contents* contents = nullptr;
+    // Throws NilObjectException once the stream is gone.
+    CQULPDF_Contents& stream() const;
+
+protected:
+    void getData(QIODevice& out) override;
+    void freePage() override;
+};
+
+// One page's content stream, with its colour memory: a colour operator is written only
+// when the colour changes.
+class CQULPDF_Contents : public CQULPDF_Body {
+public:
+    explicit CQULPDF_Contents(CQULPDF_File& file) : CQULPDF_Body(file) {}
+
+    QByteArray oldFillColor;
+    QByteArray oldPenColor;
+
+    void addText(const QString& text, float x, float y, const QString& fontName, float fontSize, const Color& color,
+                 double angle);
+    void addImage(const QString& imageName, float x, float y, float width, float height);
+    void addLine(float x1, float y1, float x2, float y2, float penWidth, const Color& penColor);
+    void addRawData(const QByteArray& data);
+    void addRect(float x, float y, float w, float h, float penWidth, const Color& penColor);
+    void addFilledRect(float x, float y, float w, float h, float penWidth, const Color& penColor, const Color& fillColor);
+    void addRoundRect(float x, float y, float w, float h, float cw, float ch, float penWidth, const Color& penColor);
+    void addFilledRoundRect(float x, float y, float w, float h, float cw, float ch, float penWidth,
+                            const Color& penColor, const Color& fillColor);
+    void addOval(float x, float y, float w, float h, float penWidth, const Color& penColor);
+    void addFilledOval(float x, float y, float w, float h, float penWidth, const Color& penColor, const Color& fillColor);
+    // Points from index 1: x1 y1 x2 y2 ...; index 0 unused. Fewer than three points draw
+    // nothing; an x without its y throws OutOfBoundsException before anything changes.
+    void addPolygon(const QVector<float>& points, float penWidth, const Color& penColor);
+    void addFilledPolygon(const QVector<float>& points, float penWidth, const Color& penColor, const Color& fillColor);
+
+    // The stream's operators as written before compression.
+    const QByteArray& compileContentsStream() const { return mData; }
+
+protected:
+    void getData(QIODevice& out) override;
+    void freeObject() override { mData.clear(); }
+
+private:
+    void penColorLine(QByteArray& piece, const Color& color);
+    void fillColorLine(QByteArray& piece, const Color& color);
+    void shapeStart(QByteArray& piece, float penWidth, const Color& penColor, const Color* fillColor);
+    // One shape: colour and width lines, the path, then "s" (stroke) or "b" (fill and stroke).
+    void shape(float penWidth, const Color& penColor, const Color* fillColor, const std::function<void(QByteArray&)>& path);
+    void polygon(const QVector<float>& points, float penWidth, const Color& penColor, const Color* fillColor);
+    // The colour text of the colour met last, so a run in one colour formats it once.
+    const QByteArray& colourText(const Color& color);
+    QByteArray mData;
+    Color mMemoColour;
+    QByteArray mMemoText;
+    bool mColourMemo = false;
+};
+
+class CQULPDF_FontFile : public CQULPDF_Body {
+public:
+    explicit CQULPDF_FontFile(CQULPDF_File& file) : CQULPDF_Body(file) {}
+    QString FilePath;
+    QByteArray program;   // read when the path was given
+
+protected:
+    void getData(QIODevice& out) override;
+};
+
+class CQULPDF_FontWidths : public CQULPDF_Body {
+public:
+    explicit CQULPDF_FontWidths(CQULPDF_File& file) : CQULPDF_Body(file) {}
+    std::vector<float> widths{0.0f};
+
+protected:
+    void getData(QIODevice& out) override;
+    void freeObject() override { widths.clear(); }
+};
+
+class CQULPDF_FontDescriptor : public CQULPDF_Body {
+public:
+    explicit CQULPDF_FontDescriptor(CQULPDF_File& file) : CQULPDF_Body(file) { type = "/FontDescriptor "; }
+
+    float ascent = 0, avgWidth = 0, capHeight = 0, descent = 0;
+    std::optional<CQULPDF_Rectangle> fontBBox;
+    QString fontFamily;
+    CQULPDF_FontFile* FontFile = nullptr;
+    QString fontName;
+    QString fontStretch = QStringLiteral("/Normal");
+    float fontWeight = 400;
+    bool isAllCap = false, isFixedPitch = false, isForceBold = false, isItalic = false;
+    bool isScript = false, isSerif = false, isSmallCap = false, isSymbolic = false;
+    float italicAngle = 0, leading = 0, maxWidth = 0, missingWidths = 0, stemH = 0, stemV = 0, xHeight = 0;
+    // ",Bold", ",Italic", ",BoldItalic" or empty: the style of the font it describes.
+    QString styleSuffix;
+
+    QByteArray constructFlags() const;
+
+protected:
+    void getData(QIODevice& out) override;
+    void freeObject() override {
+        fontBBox.reset();
+        FontFile = nullptr;
+    }
+};
+
+class CQULPDF_Font : public CQULPDF_Body {
+public:
+    CQULPDF_Font(CQULPDF_File& file, const QString& fontName, bool bold, bool italic, const QString& resourceName);
+
+    QString baseFont;
+    bool bold = false;
+    qint64 firstChar = 0;
+    CQULPDF_FontDescriptor* fontDescriptor = nullptr;
+    bool isInStandard14 = false;
+    bool italic = false;
+    qint64 lastChar = 0;
+    QString name;
+    QString subType;
+    QString Widths;
+
+    void setData(const QString& data);
+    // Throws NilObjectException for a standard font, which has no descriptor.
+    void setDescriptor(const QString& data);
+    // Embeds the file when it is a TrueType file of at most 32 MB in a font folder; the
+    // first path given stays.
+    void setFontFile(const QString& path);
+    void setWidths(const QString& widths) { Widths = widths; }
+    QString styleSuffix() const;
+
+protected:
+    void getData(QIODevice& out) override;
+    void freeObject() override { fontDescriptor = nullptr; }
+};
+
+// One picture (or a rectangle of it) as an RGB image XObject.
+class CQULPDF_Image : public CQULPDF_Body_Named {
+public:
+    // The working copy starts white, the paper, and the rectangle of the picture is drawn
+    // over it, so transparent pixels and parts beyond the picture come out white.
+    CQULPDF_Image(CQULPDF_File& file, const QImage& picture, qint64 x, qint64 y, qint64 width, qint64 height,
+                  const QString& resourceName);
+    QImage image;
+    qint64 width = 0, height = 0;
+    // Width x height x 3 bytes, top row first; throws OutOfMemoryException when the buffer
+    // cannot be had.
+    QByteArray imageBitmap() const;
+
+protected:
+    void getData(QIODevice& out) override;
+    void freeObject() override { image = QImage(); }
+};
+
+class CQULPDF_Resources : public CQULPDF_Body {
+public:
+    explicit CQULPDF_Resources(CQULPDF_File& file) : CQULPDF_Body(file) {}
+    std::vector<CQULPDF_Font*> fontDictionaries;
+    std::vector<CQULPDF_Image*> xObjectDictionaries;
+
+    QString getFontReferenceName(const QString& name, bool bold, bool italic);
+    // The image's resource name, or empty when nothing is to be drawn: a rectangle without
+    // area, or a picture over the size limits (counted by the document).
+    QString getImageReferenceName(const QImage& picture, qint64 sx, qint64 sy, qint64 sw, qint64 sh);
+    CQULPDF_Font& font(const QString& name, bool bold, bool italic);
+    static bool checkFontIsIn14(const QString& name);
+
+protected:
+    void getData(QIODevice& out) override;
+    void freeObject() override;
+
+private:
+    // What a picture is found again by: its pixels (the source is kept, shared, to compare
+    // them exactly) and the rectangle taken from it.
+    struct ImageKey {
+        QImage source;
+        size_t hash;
+        qint64 x, y, w, h;
+        CQULPDF_Image* image;
+    };
+    size_t pixelHash(const QImage& picture);
+    std::vector<ImageKey> mImageKeys;
+    CQULPDF_Font* mLastFont = nullptr;
+    QString mLastFontQuery;
+    bool mLastFontBold = false;
+    bool mLastFontItalic = false;
+    QHash<qint64, size_t> mHashByCacheKey;
+};
+
+class CQULPDF_Info : public CQULPDF_Body {
+public:
+    explicit CQULPDF_Info(CQULPDF_File& file) : CQULPDF_Body(file) {}
+    QString Info_Author, Info_Creator, Info_Keywords, Info_Producer, Info_Subject, Info_Title;
+
+protected:
+    void getData(QIODevice& out) override;
+};

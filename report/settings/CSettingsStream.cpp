@@ -1,0 +1,45 @@
+#include "report/settings/CSettingsStream.h"
+
+#include "report/settings/IniText.h"
+#include "report/util/ReportRun.h"
+#include "report/util/ReportValue.h"
+#include "report/util/modDecode.h"
+#include "report/util/modStrings.h"
+
+bool CSettingsStream::Item_Init() { return Stream_Load(Stream); }
+
+bool CSettingsStream::Stream_Load(const QString& text) {
+    if (text.trimmed().isEmpty() || text.size() > IniText::kMaxSourceBytes) return false;
+    const QStringList lines = WindowsANSI ? modDecode::List_Decode(text)
+                                          : modStrings::ToWindowsAnsi(text).split(ReportEndOfLine());
+    QString section;
+    for (const QString& line : lines) IniText::ReadLine(*this, line, section);
+    IsModified = false;
+    return true;
+}
+
+QString CSettingsStream::ArrayString_Text(const QStringList& lines) const {
+    QString out;
+    for (const QString& line : lines) out += line + ReportEndOfLine();
+    return out;
+}
+
+qint64 CSettingsStream::Item_SaveAll() {
+    Stream.clear();
+    QStringList lines;
+    qint64 count = 0;
+    for (qint64 i = 0; i < Section_Count(); ++i) {
+        if (i > 0) lines.append(QString());
+        lines.append(u'[' + IniText::EscapeLineBreaks(eoSections->Name(i)) + u']');
+        const auto section = eoSections->Value(i).objectAs<CListedValues>();
+        if (!section) continue;
+        for (qint64 j = 0; j <= section->Last(); ++j) {
+            lines.append(IniText::EscapeLineBreaks(section->Name(j)) + u'=' +
+                         IniText::EscapeLineBreaks(section->Value(j).toText()));
+            ++count;
+        }
+    }
+    Stream = WindowsANSI ? modDecode::List_Encode(lines) : ArrayString_Text(modStrings::ToWindowsAnsi(lines.join(u'\n')).split(u'\n'));
+    IsModified = false;
+    return count;
+}

@@ -1,0 +1,252 @@
+// The INI file store and the string store on real files: golden texts, Windows-1252,
+// failed saves that keep the old file and the changes, and what SaveWithAuth touches.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "platform/TextEncoding.h"
+#include "report/settings/CSettingsIni.h"
+#include "report/settings/CSettingsStream.h"
+#include "report/settings/IniText.h"
+#include "report/util/modFiles.h"
+#include "tests/report/ReportTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+QString data(const char* name) { return TestSupport::dataPath(TABLORIA_TEST_DATA, QString::fromUtf8(name)); }
+
+QString copyFixture(const QTemporaryDir& dir, const char* name) {
+    const QString target = dir.filePath(name);
+    QFile::copy(data(name), target);
+    QFile(target).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return target;
+}
+
+// Every section as "[name]" and its items as key=value|tag lines.
+QStringList dump(CSettings& s) {
+    QStringList out;
+    for (qint64 i = 0; i < s.Section_Count(); ++i) {
+        const auto list = s.Section_Find(s.Section_Name(i));
+        out << "[" + s.Section_Name(i) + "]";
+        for (qint64 j = 0; j <= list->Last(); ++j) out << list->Name(j) + "=" + list->Value(j).toText();
+    }
+    return out;
+}
+
+// A store whose file stays bound to a path text.
+std::unique_ptr<CSettingsIni> storeOn(const QString& path) {
+    auto s = std::make_unique<CSettingsIni>();
+    s->WindowsANSI = true;
+    s->SetFile(FolderItem::fromNative(path));
+    return s;
+}
+}  // namespace
+
+TEST(ReportSettingsIni, TheExampleWritesBackAsItsGoldenText) {
+    GermanRun german;
+    QTemporaryDir dir;
+    const QString path = copyFixture(dir, "example.ini");
+    auto s = storeOn(path);
+    EXPECT_TRUE(s->Section_Exists("report"));
+    EXPECT_FALSE(s->Section_Exists("empty"));
+    EXPECT_FALSE(s->IsModified);
+    EXPECT_EQ(dump(*s), QStringList({"[]", "title=Sales", "[report]", "colour=blue", "-=", "-=", "size=", "[style]", "free text="}));
+    EXPECT_EQ(s->Save(), -8);
+    EXPECT_EQ(s->SaveWithAuth(), 6);
+    EXPECT_EQ(readBytes(path), readBytes(data("example-written.ini")));
+    EXPECT_FALSE(s->IsModified);
+}
+
+TEST(ReportSettingsIni, AWindows1252FileWritesBackEqualToItsGolden) {
+    QTemporaryDir dir;
+    const QString path = copyFixture(dir, "cp1252.ini");
+    auto s = storeOn(path);
+    EXPECT_EQ(s->AsString("=title"), QString::fromUtf8("\xc3\x9c""bersicht \xe2\x82\xac 2024"));
+    EXPECT_EQ(s->AsString("report=name"), QString::fromUtf8("Cr\xc3\xa8me"));
+    s->SetAsString("report=colour", "red");
+    s->SetAsString("report=colour", "blue");
+    EXPECT_EQ(s->Save(), 8);
+    EXPECT_EQ(readBytes(path), readBytes(data("cp1252-written.ini")));
+
+    // The string store reads the same bytes, declared Windows-1252, to the same items.
+    CSettingsStream stream;
+    stream.WindowsANSI = true;
+    stream.Stream = TextEncoding::fromCode(TextEncoding::Windows1252).toUnicode(readBytes(path));
+    auto again = storeOn(path);
+    QStringList fromFile = dump(*again);
+    fromFile.last() = fromFile.last().trimmed();   // the string store trims the whole text's end
+    EXPECT_EQ(dump(stream), fromFile);
+}
+
+TEST(ReportSettingsIni, ReadingRules) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("rules.ini");
+    writeBytes(path, "   [a]\n[b] ; note\nk = v \nk=second\nx\r\n;c\n\n[c]\rj=1=2\n[]\nlate=1\n[d]\n");
+    auto s = storeOn(path);
+    EXPECT_EQ(dump(*s), QStringList({"[a]", "[b] ; note=", "k = v ", "k=second", "x=", "[c]", "j=1=2", "[]", "late=1"}));
+    EXPECT_EQ(s->AsString("a=k "), " v ");
+
+    // Empty file: read, nothing added, not modified.
+    const QString empty = dir.filePath("empty.ini");
+    writeBytes(empty, "");
+    auto e = storeOn(empty);
+    EXPECT_EQ(e->Section_Count(), 0);
+    EXPECT_FALSE(e->IsModified);
+}
+
+TEST(ReportSettingsIni, TheEmptySectionKeepsItsPlaceAndBreaksStayEscaped) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.ini");
+    {
+        auto s = storeOn(path);
+        s->SetAsString_ByNames("first", "k", "1");
+        s->SetAsString_ByNames("", "orphan", "2");
+        s->SetAsString_ByNames("evil", "v", "a\r\n[x]\r\ninjected=1");
+        s->SetAsString_ByNames("evil", "line\nkey", "b");
+        s->AsString("first=remembered=default");
+        EXPECT_EQ(s->Save(), 4);
+    }
+    EXPECT_EQ(readBytes(path), "[first]\r\nk=1\r\n\r\n[]\r\norphan=2\r\n\r\n[evil]\r\nv=a%0D%0A[x]%0D%0Ainjected=1\r\nline%0D%0Akey=b\r\n");
+    auto back = storeOn(path);
+    EXPECT_EQ(back->AsString("=orphan"), "2");
+    EXPECT_FALSE(back->Section_Exists("x"));
+    EXPECT_FALSE(back->Exists("first=remembered"));
+}
+
+TEST(ReportSettingsIni, FileNamesFoundInOtherLetterCase) {
+    QTemporaryDir dir;
+    writeBytes(dir.filePath("lower.dvf"), "[report]\nk=lower\n");
+    writeBytes(dir.filePath("Title Case.dvf"), "[report]\nk=title\n");
+    CSettingsIni s;
+    s.SetFile(FolderItem::fromNative(dir.filePath("LOWER.DVF")));
+    EXPECT_EQ(s.File().name(), "lower.dvf");
+    s.SetFile(FolderItem::fromNative(dir.filePath("TITLE CASE.DVF")));
+    EXPECT_EQ(s.File().name(), "Title Case.dvf");
+    EXPECT_EQ(s.AsString("report=k"), "title");
+    s.SetFilename(dir.filePath("none.DVF").replace('/', '\\'));
+    EXPECT_EQ(s.File().name(), "none.DVF");
+    // A second Load reads nothing until Clear.
+    s.Load(FolderItem::fromNative(dir.filePath("lower.dvf")));
+    EXPECT_EQ(s.AsString("report=k"), "title");
+    s.Clear();
+    EXPECT_EQ(s.AsString("report=k"), "lower");
+}
+
+TEST(ReportSettingsIni, AFailedSaveKeepsTheOldFileAndTheChanges) {
+    QTemporaryDir dir;
+    const QString real = dir.filePath("real");
+    QDir().mkpath(real);
+    writeBytes(real + "/s.ini", "[a]\r\nk=old\r\n");
+    const QString link = dir.filePath("link");
+    ASSERT_TRUE(QFile::link(real, link));
+    auto s = storeOn(link + "/s.ini");
+    s->SetAsString("a=k", "new");
+    EXPECT_TRUE(s->IsWritable());
+    // The folder vanishes under the store (even root cannot write into a missing folder).
+    QFile::remove(link);
+    writeBytes(link, "not a folder");
+    EXPECT_EQ(s->Save(), -1);
+    EXPECT_TRUE(s->IsModified);
+    EXPECT_EQ(s->SaveWithAuth(), -1);
+    EXPECT_TRUE(s->IsModified);
+    EXPECT_EQ(readBytes(real + "/s.ini"), "[a]\r\nk=old\r\n");
+    QFile::remove(link);
+    ASSERT_TRUE(QFile::link(real, link));
+    EXPECT_EQ(s->Save(), 1);
+    EXPECT_FALSE(s->IsModified);
+    EXPECT_EQ(readBytes(real + "/s.ini"), "[a]\r\nk=new\r\n");
+    EXPECT_EQ(s->Save(), -8);
+}
+
+TEST(ReportSettingsIni, SaveWithAuthTouchesNothingInTheTemporaryFolder) {
+    QTemporaryDir dir, tmp;
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", tmp.path().toLocal8Bit());
+    const QString outside = dir.filePath("outside.txt");
+    writeBytes(outside, "precious");
+    ASSERT_TRUE(QFile::link(outside, tmp.filePath("form.ini")));
+    const QString target = dir.filePath("form.ini");
+    auto s = storeOn(target);
+    s->SetAsString("report=k", "v");
+    EXPECT_EQ(s->SaveWithAuth(), 1);
+    EXPECT_EQ(s->SaveWithAuth(), 1);   // nothing modified: written again all the same
+    EXPECT_EQ(readBytes(outside), "precious");
+    EXPECT_TRUE(QFileInfo(tmp.filePath("form.ini")).isSymLink());
+    EXPECT_EQ(readBytes(target), "[report]\r\nk=v\r\n");
+    qputenv("TMPDIR", oldTmp);
+
+    CSettingsIni none;
+    EXPECT_EQ(none.SaveWithAuth(), -1);
+    EXPECT_FALSE(none.IsWritable());
+}
+
+TEST(ReportSettingsIni, WritabilityReadsPermissionsOnly) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("w.ini");
+    writeBytes(path, "[a]\r\nk=1\r\n");
+    auto s = storeOn(path);
+    EXPECT_TRUE(s->IsWritable());
+    EXPECT_EQ(readBytes(path), "[a]\r\nk=1\r\n");
+    EXPECT_FALSE(s->Section_Exists("writetestsection"));
+    auto fresh = storeOn(dir.filePath("new.ini"));
+    EXPECT_TRUE(fresh->IsWritable());
+    EXPECT_FALSE(QFile::exists(dir.filePath("new.ini")));
+    auto folder = storeOn(dir.path());
+    EXPECT_FALSE(folder->IsWritable());
+    auto nowhere = storeOn(dir.filePath("missing/x.ini"));
+    EXPECT_FALSE(nowhere->IsWritable());
+    EXPECT_EQ(nowhere->Save(), -9);
+}
+
+TEST(ReportSettingsIni, LongLinesLoadAndHugeFilesAreRefused) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long.dvf");
+    const QByteArray rtf = QByteArray(10 * 1024 * 1024, 'x');
+    writeBytes(path, "[report]\r\nrtfdata={\\rtf1 " + rtf + "}\r\nafter=1\r\n");
+    auto s = storeOn(path);
+    EXPECT_EQ(s->AsString("report=rtfdata").size(), rtf.size() + 8);
+    EXPECT_EQ(s->AsString("report=after"), "1");
+
+    const QString huge = dir.filePath("huge.ini");
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[report]\r\nk=1\r\n");
+        f.resize(IniText::kMaxSourceBytes + 1);
+    }
+    auto h = storeOn(huge);
+    EXPECT_FALSE(h->Section_Exists("report"));
+    EXPECT_EQ(h->Section_Count(), 0);
+}
+
+TEST(ReportSettingsStream, DiffersFromTheFileStoreAsDocumented) {
+    CSettingsStream blank;
+    blank.Stream = " \r\n\t";
+    EXPECT_EQ(blank.Section_Count(), 0);
+
+    CSettingsStream s;
+    s.WindowsANSI = true;
+    s.Stream = "top=1\r\n[report]\r\n-=\r\nk=v  \r\nempty=\r\n[]\r\nlate=2  \r\n\r\n";
+    EXPECT_EQ(dump(s), QStringList({"[]", "top=1", "late=2", "[report]", "-=", "k=v  ", "empty="}));
+    s.AsString("report=remembered=d");
+    s.SetAsString_ByNames("", "z", QString::fromUtf8("\xe2\x98\x83"));
+    EXPECT_EQ(s.Save(), 7);
+    EXPECT_EQ(s.Stream, "[]\r\ntop=1\r\nlate=2\r\nz=?\r\n\r\n[report]\r\n-=\r\nk=v  \r\nempty=\r\nremembered=d");
+    EXPECT_FALSE(s.IsModified);
+    EXPECT_EQ(s.Save(), -8);
+
+    CSettingsStream lf;
+    lf.WindowsANSI = true;
+    lf.Stream = "[a]\nk=1";
+    EXPECT_EQ(dump(lf), QStringList({"[]", "[a]\nk=1"}));
+
+    CSettingsStream native;
+    native.Stream = "[a]\r\nk=1\r\n";
+    EXPECT_EQ(native.AsString("a=k"), "1");
+    native.SetAsString("a=k", "2");
+    native.Save();
+    EXPECT_EQ(native.Stream, "[a]\r\nk=2\r\n");
+    native.Stream = "[a]\r\nk=3\r\n";   // read once: setting the text later changes nothing
+    EXPECT_EQ(native.AsString("a=k"), "2");
+}
