@@ -9,7 +9,8 @@
 // Figures, printed after the runs:
 //   first screen  Execute on the SQL page of a main window (offscreen, 800 x 600), up to the
 //                 first painted screenful of cells; goal at most 0.1 s;
-//   every row     the rest read in slices as the event loop runs them, to the final status;
+//   every row     the rest read in slices as the event loop runs them, the first screen
+//                 painted after each, to the final status;
 //   memory        peak resident (VmHWM) from Execute to a paint of the last row and back to
 //                 the first; goal at most 150 MB.
 
@@ -136,7 +137,11 @@ void BM_PanelExecute(benchmark::State& state) {
         global->paint();
         const double s = t.nsecsElapsed() / 1e9;
         SQLPage& page = global->window->sqlPage();
-        while (page.filling()) page.fillSlice();
+        // The grid paints its first rows between slices, as in the running program.
+        while (page.filling()) {
+            page.fillSlice();
+            global->paint();
+        }
         const double all = t.nsecsElapsed() / 1e9;
         global->keep("every row", all);
         SQLQuery* q = page.mSQLQuery.get();

@@ -38,7 +38,7 @@ long long RowSource::skip(long long n) {
 
 RecordSet::RecordSet(std::unique_ptr<RowSource> source, Retention retention)
     : mSource(std::move(source)), mRetention(retention), mColumnCount(columnCountOf(mSource)),
-      mStore(mColumnCount) {
+      mStore(mColumnCount), mBehindStore(mColumnCount) {
     for (int c = 0; c < mColumnCount; ++c) {
         mNames << mSource->columnName(c);
         mDeclaredTypes << mSource->columnDeclaredType(c);
@@ -59,15 +59,7 @@ RecordSet::~RecordSet() = default;
 
 bool RecordSet::stepOne() {
     if (mState != State::Open) return false;
-    if (mPaused) {
-        // Back to where the window ends.
-        mPaused = false;
-        if (!mSource->rewind() || mSource->skip(stored()) != stored()) {
-            finishSource(State::Failed);
-            return false;
-        }
-    }
-    if (mRetention == Retention::Window && !mFillingWindow && mStore.rowCount() >= 64 && mStore.rowCount() % 64 == 0 &&
+    if (mRetention == Retention::Window && mStore.rowCount() >= 64 && mStore.rowCount() % 64 == 0 &&
         mStore.bytesHeld() > mWindowBytes)
         dropWindow();
     if (mRetention == Retention::ForwardOnly && mStore.rowCount() > 1 && !mBeforeFirst && !mAfterLast &&
@@ -94,13 +86,13 @@ bool RecordSet::stepOne() {
 // Lets every row but the last go; the current row stays when it is that one.
 void RecordSet::dropWindow() {
     const long long last = stored() - 1;
-    const bool keepCurrent = !mAfterLast && !mBeforeFirst && mRow == last;
+    const bool keepCurrent = !mAfterLast && !mBeforeFirst && !mOnBehind && mRow == last;
     mWindowRows = std::max(mWindowRows, mStore.rowCount());
     mBase = last;
     mStore.keepLastRow();
     if (keepCurrent) {
         decodeAt(last, positionOf(last));
-    } else if (!mAfterLast && !mBeforeFirst) {
+    } else if (!mAfterLast && !mBeforeFirst && !mOnBehind) {
         // Its values went with the window: no current row until the next move.
         mRow = -1;
         mBeforeFirst = true;
@@ -108,36 +100,61 @@ void RecordSet::dropWindow() {
     }
 }
 
-bool RecordSet::rewindTo(long long row) {
-    // Half a window before the row and half after (a quarter each of the largest window
-    // held), so that the new window stays under the budget and keeps the row.
+bool RecordSet::placeBehind(long long row) {
+    if (!inBehind(row) && (mRetention != Retention::Window || !readBehind(row))) return false;
+    decodeBehind(row, mBehindStore.positionOf(row - mBehindBase));
+    return true;
+}
+
+// Reads a window around row through the second source: a quarter of the largest window
+// held before the row and as much after it, within half the budget, never past mBase.
+bool RecordSet::readBehind(long long row) {
+    if (row < 0 || row >= mBase) return false;
+    if (!mBehind) {
+        mBehind = mSource ? mSource->twin() : nullptr;
+        if (!mBehind) return false;
+        mBehindNext = -1;
+    }
     const long long around = std::max<long long>(mWindowRows / 4, 1);
-    if (!mSource || (mState != State::Open && mState != State::Complete) || !mSource->rewind()) return false;
-    mPaused = false;
-    mStore.clear();
-    mValues.clear();
-    mRow = -1;
-    mBeforeFirst = true;
-    mAfterLast = false;
-    mState = State::Open;
-    mBase = std::max<long long>(0, row - around);
-    if (mSource->skip(mBase) != mBase) {
-        finishSource(mSource->errorCode() ? State::Failed : State::Complete);
+    const long long start = std::max<long long>(0, row - around);
+    const long long end = std::min(mBase, row + around + 1);
+    if (mOnBehind) {
+        mOnBehind = false;  // its values go with the window
+        mRow = -1;
+        mBeforeFirst = true;
+        mValues.clear();
+    }
+    mBehindStore.clear();
+    mBehindBase = start;
+    // A statement only goes forward: it runs again for a row before what it reads next.
+    if (mBehindNext < 0 || mBehindNext > start) {
+        mBehindNext = -1;
+        if (!mBehind->rewind()) return false;
+        mBehindNext = 0;
+    }
+    const long long skipped = mBehind->skip(start - mBehindNext);
+    mBehindNext += skipped;
+    if (mBehindNext != start) {
+        pauseBehind();
         return false;
     }
-    // The row and the rows after it up to a window (sized by the windows before, so it is
-    // never dropped while it fills), then the file is let go.
-    mFillingWindow = true;
-    while (stored() <= row + around)
-        if (!stepOne()) break;
-    mFillingWindow = false;
-    if (mState == State::Open) {
-        mSource->pause();
-        mPaused = true;
+    while (mBehindNext < end && (mBehindNext <= row || mBehindStore.bytesHeld() < mWindowBytes / 2)) {
+        if (mBehind->step(mBehindStore) != RowSource::Step::Row) {
+            mBehindStore.abandonRow();
+            pauseBehind();
+            break;
+        }
+        mBehindStore.endRow();
+        ++mBehindNext;
     }
-    if (row < mBase || row >= stored()) return false;
-    decodeAt(row, positionOf(row));
-    return true;
+    // While the first source reads on, the file is held anyway; after that, let it go.
+    if (mState != State::Open) pauseBehind();
+    return inBehind(row);
+}
+
+void RecordSet::pauseBehind() {
+    if (mBehind && mBehindNext >= 0) mBehind->pause();
+    mBehindNext = -1;
 }
 
 void RecordSet::finishSource(State to) {
@@ -146,11 +163,13 @@ void RecordSet::finishSource(State to) {
         mErrorMessage = mSource->errorMessage();
     }
     mSource->release();
+    pauseBehind();
     mStore.finish();
     mState = to;
 }
 
 void RecordSet::decodeAt(long long row, RowStore::Position pos) {
+    mOnBehind = false;
     mRow = row;
     mRowPos = pos;
     mNextPos = mStore.decodeRow(pos, mValues);
@@ -158,15 +177,28 @@ void RecordSet::decodeAt(long long row, RowStore::Position pos) {
     mAfterLast = false;
 }
 
+void RecordSet::decodeBehind(long long row, RowStore::Position pos) {
+    mOnBehind = true;
+    mRow = row;
+    mRowPos = pos;
+    mNextPos = mBehindStore.decodeRow(pos, mValues);
+    mBeforeFirst = false;
+    mAfterLast = false;
+}
+
 bool RecordSet::MoveNext() {
     if (mAfterLast) return false;
     const long long next = mBeforeFirst ? 0 : mRow + 1;
-    // A row stepped just now starts where the current one ends, like a kept one.
-    if ((next >= mBase && next < stored()) || (next == stored() && stepOne())) {
-        decodeAt(next, mBeforeFirst || next == mBase ? positionOf(next) : mNextPos);
+    if (mOnBehind && !mBeforeFirst && inBehind(next)) {
+        decodeBehind(next, mNextPos);
         return true;
     }
-    if (next < mBase) return false;  // ForwardOnly: that row is gone
+    // A row stepped just now starts where the current one ends, like a kept one.
+    if ((next >= mBase && next < stored()) || (next == stored() && stepOne())) {
+        decodeAt(next, mBeforeFirst || mOnBehind || next == mBase ? positionOf(next) : mNextPos);
+        return true;
+    }
+    if (next < mBase) return placeBehind(next);  // ForwardOnly: that row is gone
     mAfterLast = true;
     mBeforeFirst = false;
     mRow = stored();
@@ -176,13 +208,14 @@ bool RecordSet::MoveNext() {
 bool RecordSet::MovePrevious() {
     if (mBeforeFirst) return false;
     const long long prev = (mAfterLast ? stored() : mRow) - 1;
-    if (prev < mBase && mBase > 0) return false;  // ForwardOnly: not kept
     if (prev < 0) {
         mBeforeFirst = true;
         mAfterLast = false;
+        mOnBehind = false;
         mRow = -1;
         return false;
     }
+    if (prev < mBase) return placeBehind(prev);  // ForwardOnly: not kept
     decodeAt(prev, positionOf(prev));
     return true;
 }
@@ -203,8 +236,8 @@ bool RecordSet::GoToRow(long long row1) {
     const long long row = row1 - 1;
     const bool onRow = !mAfterLast && !mBeforeFirst;
     if (onRow && row == mRow) return true;
-    if (row < mBase) return mRetention == Retention::Window && rewindTo(row);  // ForwardOnly: not kept
-    if (onRow && row == mRow + 1 && row < stored()) {
+    if (row < mBase) return placeBehind(row);  // ForwardOnly: not kept
+    if (onRow && !mOnBehind && row == mRow + 1 && row < stored()) {
         decodeAt(row, mNextPos);
         return true;
     }
@@ -213,19 +246,8 @@ bool RecordSet::GoToRow(long long row1) {
             if (!MoveNext()) return false;
         return !mAfterLast;
     }
-    const bool resumed = mPaused;
     while (stored() <= row)
         if (!stepOne()) return false;
-    if (resumed && mTotal >= 0) {
-        // A Window of a counted result went on from where it paused: it reads a little
-        // further and lets the file go again, as after a move back.
-        const long long ahead = row + std::max<long long>(mWindowRows / 4, 1);
-        while (mState == State::Open && stored() <= ahead && mStore.bytesHeld() < mWindowBytes / 4 * 3 && stepOne()) {}
-        if (mState == State::Open) {
-            mSource->pause();
-            mPaused = true;
-        }
-    }
     if (row < mBase) return false;
     decodeAt(row, positionOf(row));
     return true;

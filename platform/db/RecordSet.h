@@ -7,10 +7,12 @@
 // caller asks for a row it has not seen yet, or for RecordCount, which steps to the end.
 // A ForwardOnly record set keeps no more than the current row and the one before it, and
 // counts by asking the source (a read-only query runs once more, stepped without reading).
-// A Window record set keeps about kWindowBytes of rows, those up to the last one stepped;
-// a move to a row before them runs the source again from its start (a read-only query
-// runs once more), passing over the rows before a new window around that row without
-// keeping them, and then lets the statement go until it is needed further on.
+// A Window record set keeps about kWindowBytes of rows, those up to the last one stepped,
+// and reads rows before them through a second source over the same rows (a read-only
+// query prepared once more): it keeps a smaller window of its own around the row asked
+// for, runs again from the start only for a row before what it reads next, and lets the
+// file go once the first source has read to its end. The source that reads ahead is never
+// run again, so going back while the rest is read costs that reading nothing.
 //
 // States:
 //   Open      the source may have more rows (stepped < total, unknown total)
@@ -76,6 +78,9 @@ public:
     virtual QString errorMessage() const { return QString(); }
     // The source will not be stepped again; give back what it holds.
     virtual void release() {}
+    // A second source over the same rows with a statement of its own, standing before its
+    // first row (rewind it first); null when the source cannot run twice.
+    virtual std::unique_ptr<RowSource> twin() const { return nullptr; }
 };
 
 // Rows made in memory (schema lists built in code, rows a server sent).
@@ -170,19 +175,23 @@ public:
     bool Error() const { return mErrorCode != 0; }
     int ErrorCode() const { return mErrorCode; }
     QString ErrorMessage() const { return mErrorMessage; }
-    // Bytes held by the stored rows and the index.
-    std::size_t BytesHeld() const { return mStore.bytesHeld(); }
+    // Bytes held by the stored rows and the index (a Window's rows behind it too).
+    std::size_t BytesHeld() const { return mStore.bytesHeld() + mBehindStore.bytesHeld(); }
     // Finalizes the source; the rows already stepped stay readable.
     void Close();
 
 private:
     enum class State { Open, Complete, Failed, Closed };
     bool stepOne();
-    // Window: steps the source again up to a window around row (below mBase).
-    bool rewindTo(long long row);
+    // Window: stands on a row before mBase, read through the second source.
+    bool placeBehind(long long row);
+    bool readBehind(long long row);
+    void pauseBehind();
     void dropWindow();
     void finishSource(State to);
     void decodeAt(long long row, RowStore::Position pos);
+    void decodeBehind(long long row, RowStore::Position pos);
+    bool inBehind(long long row) const { return row >= mBehindBase && row < mBehindBase + mBehindStore.rowCount(); }
     void checkColumn(int column0) const;
 
     long long stored() const { return mBase + mStore.rowCount(); }
@@ -194,13 +203,17 @@ private:
     long long mCounted = -1;                   // the source's own count, once asked
     long long mTotal = -1;                     // the row count once the source reported its end
     long long mKnown = 0;                      // the most rows ever stepped
-    bool mPaused = false;                      // Window: the source let go; rewind before stepping
     long long mWindowRows = 0;                 // Window: the most rows a window held
     std::size_t mWindowBytes = kWindowBytes;
-    bool mFillingWindow = false;               // Window: reading a new window after a move back
     int mColumnCount = 0;
     QStringList mNames, mDeclaredTypes, mTableNames, mOriginNames, mDatabaseNames;
     RowStore mStore;
+    // Window: the rows before mStore, read again through a source of their own.
+    std::unique_ptr<RowSource> mBehind;
+    RowStore mBehindStore;
+    long long mBehindBase = 0;                 // the row mBehindStore starts at
+    long long mBehindNext = -1;                // the row mBehind hands next; -1: run it again first
+    bool mOnBehind = false;                    // the current row is in mBehindStore
     State mState = State::Open;
     long long mRow = -1;                       // current row when on one
     bool mBeforeFirst = false;

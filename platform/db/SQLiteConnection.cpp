@@ -22,6 +22,10 @@ public:
         mHandle->add(this);
     }
     ~SQLiteRowSource() override { release(); }
+    // A twin: the same read-only query with the same parameters, prepared at its first rewind.
+    SQLiteRowSource(std::shared_ptr<SQLiteHandle> handle, QByteArray sql, SqlParams params)
+        : mHandle(std::move(handle)), mStmt(nullptr), mParams(std::move(params)), mSql(std::move(sql)),
+          mReadOnly(true) {}
 
     int columnCount() const override { return mStmt ? sqlite3_column_count(mStmt) : 0; }
     QString columnName(int c) const override { return sqlitestmt::text(sqlite3_column_name(mStmt, c)); }
@@ -105,6 +109,10 @@ public:
         mErrorMessage = message;
     }
     bool resetsBeforeStructureChange() const override { return true; }
+    std::unique_ptr<RowSource> twin() const override {
+        if (!mReadOnly || mDetached || !mHandle->db()) return nullptr;
+        return std::make_unique<SQLiteRowSource>(mHandle, mSql, mParams);
+    }
 
 private:
     std::shared_ptr<SQLiteHandle> mHandle;

@@ -20,6 +20,7 @@
 #include "platform/db/SqlValue.h"
 
 #include <QString>
+#include <QStringList>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -52,6 +53,10 @@ public:
     sqlite3* db() const { return mDb; }
     // Large sorts spill to temporary files (SortStorage below); the build's default is no.
     bool spillsToFiles = false;
+    // The main database has a key, and the schemas (lower case) of the keyed files
+    // attached: while there is one, sorts stay in memory.
+    bool keyedMain = false;
+    QStringList keyedSchemas;
     void add(LiveStatement* s) { mLive.push_back(s); }
     void remove(LiveStatement* s) { mLive.erase(std::remove(mLive.begin(), mLive.end(), s), mLive.end()); }
     void close() {
@@ -174,11 +179,16 @@ inline bool changesStructure(sqlite3_stmt* st) {
 // schema, so it may come before a key).
 namespace SortStorage {
 
-inline void spillToFiles(SQLiteHandle& handle, bool on) {
-    if (!handle.db() || handle.spillsToFiles == on) return;
+// Changing the setting drops the connection's temporary tables; the engine refuses it
+// inside a transaction. True when the connection now has the setting asked for.
+inline bool spillToFiles(SQLiteHandle& handle, bool on) {
+    if (!handle.db()) return false;
+    if (handle.spillsToFiles == on) return true;
     if (sqlite3_exec(handle.db(), on ? "PRAGMA temp_store = FILE;" : "PRAGMA temp_store = MEMORY;", nullptr, nullptr,
-                     nullptr) == SQLITE_OK)
-        handle.spillsToFiles = on;
+                     nullptr) != SQLITE_OK)
+        return false;
+    handle.spillsToFiles = on;
+    return true;
 }
 
 }  // namespace SortStorage

@@ -103,6 +103,38 @@ TEST(SQLFill, EscapeStopsTheReadingAndKeepsTheRowsRead) {
                                          .value(0));
 }
 
+// The first rows painted between slices, after they left the result's window, are read
+// by a statement of their own: the one reading ahead is never run again (each run of a
+// query starts with a trace line).
+TEST(SQLFill, PaintingTheFirstRowsNeverRestartsTheReading) {
+    FillFixture d;
+    int runs = 0;
+    const auto logTrace = d.w->db->Trace;
+    d.w->db->SetTraceEnabled(true);
+    d.w->db->Trace = [&runs, logTrace](const QString& sql) {
+        runs += sql == QLatin1String("SELECT * FROM t") ? 1 : 0;
+        if (logTrace) logTrace(sql);
+    };
+    d.execute("SELECT * FROM t");
+    ASSERT_TRUE(d.page().filling());
+    d.page().mSQLQuery->rs->SetWindowBytes(256 * 1024);
+    EXPECT_EQ(runs, 1);
+    int slices = 0;
+    for (; slices < 100000 && d.page().filling(); ++slices) {
+        d.page().fillSlice();
+        EXPECT_EQ(d.text(0, 1), "item 1");
+        EXPECT_EQ(d.text(40, 0), "41");
+    }
+    EXPECT_GE(slices, 2);
+    EXPECT_EQ(d.grid()->RowCount(), kRows);
+    EXPECT_LE(runs, 2) << "one run reading ahead, one for the rows behind it";
+    EXPECT_EQ(d.text(kRows - 1, 1), QStringLiteral("item %1").arg(kRows));
+    EXPECT_EQ(d.text(kRows / 2, 1), QStringLiteral("item %1").arg(kRows / 2 + 1));
+    EXPECT_EQ(d.text(0, 1), "item 1");
+    EXPECT_TRUE(d.otherCanWrite());
+    d.w->db->Trace = logTrace;
+}
+
 TEST(SQLFill, ATextThatWritesIsReadToItsEndAtOnce) {
     FillFixture d;
     d.execute("UPDATE t SET qty = qty + 1 RETURNING id");

@@ -265,3 +265,52 @@ TEST(DatabaseKeys, ALargeSortOnAPlainFileDoesNotHoldItsRowsInMemory) {
     // The rows to sort hold some 22 MB; spilled, the engine holds a few.
     EXPECT_LT(peak - before, 12 * 1024 * 1024) << (peak - before) / 1024 << " KiB";
 }
+
+// With a keyed file attached, sorts stay in memory; the switch would drop the connection's
+// temporary tables, so while there are some the keyed file is not attached at all.
+TEST(DatabaseKeys, AttachingAKeyedFileKeepsSortsInMemoryOrIsRefused) {
+    TestSupport::TempDir dir;
+    const QString plain = dir.file("plain.db"), keyed = dir.file("keyed.db"), second = dir.file("second.db");
+    ASSERT_TRUE(makeKeyedFile<SQLite3ChiperDatabase>(keyed, textKey("k")));
+    ASSERT_TRUE(makeKeyedFile<SQLite3ChiperDatabase>(second, textKey("k2")));
+    SQLite3ChiperDatabase db(plain);
+    ASSERT_TRUE(db.CreateDatabaseFile());
+    const auto scalar = [&db](const QString& sql) {
+        const std::unique_ptr<RecordSet> rs = db.SQLSelect(sql);
+        return rs && !rs->AfterLastRow() ? rs->IdxField(1).StringValue() : QStringLiteral("?");
+    };
+    const auto attached = [&scalar] { return scalar("SELECT coalesce(group_concat(name), '-') FROM pragma_database_list WHERE seq > 1;"); };
+    ASSERT_EQ(sortTempStore(db), "1");
+
+    // A temporary table: refused, with why and what to do; nothing changed.
+    db.SQLExecute("CREATE TEMP TABLE scratch(x); INSERT INTO scratch VALUES ('kept');");
+    ASSERT_FALSE(db.Error());
+    EXPECT_FALSE(db.AttachDatabase(keyed, "k", textKey("k")));
+    EXPECT_TRUE(db.ErrorMessage().contains("temporary")) << db.ErrorMessage().toStdString();
+    EXPECT_TRUE(db.ErrorMessage().contains("scratch")) << db.ErrorMessage().toStdString();
+    EXPECT_TRUE(db.ErrorMessage().contains("drop the temporary tables first")) << db.ErrorMessage().toStdString();
+    EXPECT_EQ(sortTempStore(db), "1");
+    EXPECT_EQ(scalar("SELECT x FROM temp.scratch;"), "kept");
+    EXPECT_EQ(attached(), "-");
+
+    // Without one: attached, sorts in memory until the last keyed file goes.
+    db.SQLExecute("DROP TABLE temp.scratch;");
+    ASSERT_TRUE(db.AttachDatabase(keyed, "k", textKey("k"))) << db.ErrorMessage().toStdString();
+    EXPECT_EQ(sortTempStore(db), "2");
+    EXPECT_EQ(scalar("SELECT a FROM k.t;"), "inside");
+    ASSERT_TRUE(db.AttachDatabase(second, "K2", textKey("k2")));
+    ASSERT_TRUE(db.AttachDatabase(dir.file("more.db"), "more", DatabaseKey{}));
+    ASSERT_TRUE(db.DetachDatabase("k"));
+    EXPECT_EQ(sortTempStore(db), "2") << "k2 is still attached";
+    ASSERT_TRUE(db.DetachDatabase("k2"));
+    EXPECT_EQ(sortTempStore(db), "1");
+    EXPECT_EQ(attached(), "more");
+
+    // A temporary table made while a keyed file is attached keeps memory after it goes.
+    ASSERT_TRUE(db.AttachDatabase(keyed, "k", textKey("k")));
+    db.SQLExecute("CREATE TEMP TABLE later(x); INSERT INTO later VALUES ('kept');");
+    ASSERT_TRUE(db.DetachDatabase("k"));
+    EXPECT_FALSE(db.Error());
+    EXPECT_EQ(sortTempStore(db), "2");
+    EXPECT_EQ(scalar("SELECT x FROM temp.later;"), "kept");
+}

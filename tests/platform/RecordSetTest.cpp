@@ -368,7 +368,7 @@ TEST(RecordSet, AWindowReadsRowsBeforeItAgainAndHoldsABoundedPart) {
         ASSERT_TRUE(rs->GoToRow(row)) << row;
         EXPECT_EQ(rs->IdxField(1).IntegerValue(), row + 100) << row;
         EXPECT_TRUE(rs->IdxField(2).StringValue().endsWith(QString::number(row + 100)));
-        EXPECT_LT(rs->BytesHeld(), std::size_t(3) << 20);
+        EXPECT_LT(rs->BytesHeld(), std::size_t(5) << 20) << "the window read ahead and one behind it";
         EXPECT_EQ(rs->RecordCount(), 19900);
     }
     EXPECT_TRUE(f.otherCanWrite()) << "between moves the query lets the file go";
@@ -389,6 +389,64 @@ TEST(RecordSet, AWindowIsReadInSlicesAndGoesBackMeanwhile) {
     ASSERT_TRUE(rs->GoToRow(15000));  // on from where the reading was
     EXPECT_EQ(rs->IdxField(1).IntegerValue(), 15000);
     EXPECT_EQ(rs->RecordCount(), 20000);
+}
+
+// Rows painted behind the window while the rest is read come from a statement of their
+// own: the reading one runs once, whatever is asked for meanwhile. Each run of a query
+// starts with a trace line.
+TEST(RecordSet, GoingBackWhileTheRestIsReadNeverRunsTheReadingAgain) {
+    WindowFile f;
+    int runs = 0;
+    f.db.SetTraceEnabled(true);
+    f.db.Trace = [&runs](const QString& sql) { runs += sql == QLatin1String("SELECT i, s FROM t") ? 1 : 0; };
+    auto rs = f.db.SQLSelect("SELECT i, s FROM t", {}, RecordSet::Retention::Window);
+    ASSERT_TRUE(rs);
+    rs->SetWindowBytes(64 * 1024);
+    EXPECT_EQ(runs, 1);
+    // Slices of reading ahead, the first rows painted after each.
+    for (long long ahead = 400; ahead <= 20000; ahead += 400) {
+        ASSERT_TRUE(rs->GoToRow(ahead)) << ahead;
+        EXPECT_EQ(rs->IdxField(1).IntegerValue(), ahead);
+        for (const long long top : {1LL, 2LL, 3LL}) {
+            ASSERT_TRUE(rs->GoToRow(top)) << top << " after " << ahead;
+            EXPECT_EQ(rs->IdxField(1).IntegerValue(), top);
+        }
+        EXPECT_FALSE(f.otherCanWrite()) << "the reading goes on";
+    }
+    EXPECT_LE(runs, 2) << "one run reading ahead, one for the rows behind it";
+    EXPECT_EQ(rs->RecordCount(), 20000);
+    EXPECT_TRUE(f.otherCanWrite()) << "read to its end, both let the file go";
+    // Back and forth through rows behind the window, by single steps too.
+    ASSERT_TRUE(rs->GoToRow(5000));
+    for (long long row = 5001; row <= 5300; ++row) {
+        ASSERT_TRUE(rs->MoveNext()) << row;
+        ASSERT_EQ(rs->IdxField(1).IntegerValue(), row);
+    }
+    for (long long row = 5299; row >= 4700; --row) {
+        ASSERT_TRUE(rs->MovePrevious()) << row;
+        ASSERT_EQ(rs->IdxField(1).IntegerValue(), row);
+    }
+    ASSERT_TRUE(rs->MoveLast());
+    EXPECT_EQ(rs->IdxField(1).IntegerValue(), 20000);
+    EXPECT_LT(rs->BytesHeld(), std::size_t(5) << 20) << "two windows, not the 20 MB of the result";
+    EXPECT_TRUE(f.otherCanWrite());
+}
+
+// Stopped halfway, the rows read stay readable, those behind the window too.
+TEST(RecordSet, AClosedWindowStillReadsTheRowsItHadRead) {
+    WindowFile f;
+    auto rs = f.db.SQLSelect("SELECT i FROM t", {}, RecordSet::Retention::Window);
+    ASSERT_TRUE(rs);
+    rs->SetWindowBytes(16 * 1024);
+    ASSERT_TRUE(rs->GoToRow(9000));
+    rs->Close();
+    EXPECT_TRUE(f.otherCanWrite());
+    for (const long long row : {1LL, 8999LL, 4500LL, 9000LL}) {
+        ASSERT_TRUE(rs->GoToRow(row)) << row;
+        EXPECT_EQ(rs->IdxField(1).IntegerValue(), row);
+    }
+    EXPECT_FALSE(rs->GoToRow(9001));
+    EXPECT_TRUE(f.otherCanWrite());
 }
 
 TEST(RecordSet, AWindowOfAStatementThatWritesNeverRunsItAgain) {
