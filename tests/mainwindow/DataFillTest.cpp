@@ -142,3 +142,19 @@ TEST(DataFill, ACellIsEditedWhileTheRestIsRead) {
 }
 
 }  // namespace data_fill_test
+
+namespace data_fill_log_test {
+
+// The grid reads each painted row with a select of its own; those selects are not the
+// user's statements and stay out of the window's log, however many rows are painted.
+TEST(DataFill, PaintedRowsStayOutOfTheLog) {
+    DataFixture d;
+    d.open(data_fill_test::kSchema);
+    ASSERT_TRUE(d.show("t"));
+    const QString before = MainWindowFixture::logText(d.w);
+    for (qint64 row = 0; row < 60; ++row) ASSERT_EQ(d.text(row, 2), QStringLiteral("item %1").arg(row + 1));
+    EXPECT_EQ(MainWindowFixture::logText(d.w), before);
+    EXPECT_FALSE(MainWindowFixture::logText(d.w).contains("rowid=?")) << MainWindowFixture::logText(d.w).right(300).toStdString();
+}
+
+}  // namespace data_fill_log_test
