@@ -24,6 +24,7 @@
 #include "app/menus/AppMenuBar.h"
 #include "bench/support/MainWindowBench.h"
 #include "bench/support/ProcessMemory.h"
+#include "bench/support/StepLoop.h"
 #include "bench/support/WidgetBenchMain.h"
 #include "controls/grid/GridCanvas.h"
 #include "controls/grid/InfiniteListBox.h"
@@ -100,24 +101,7 @@ Fixture* global = nullptr;
 double peerLoop(const char* sql, const char* value = nullptr) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(global->file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    QElapsedTimer t;
-    t.start();
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-    if (value) sqlite3_bind_text(st, 1, value, -1, SQLITE_TRANSIENT);
-    long long sum = 0;
-    const int n = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW)
-        for (int i = 0; i < n; ++i) {
-            switch (sqlite3_column_type(st, i)) {
-            case SQLITE_INTEGER: sum += sqlite3_column_int64(st, i); break;
-            case SQLITE_FLOAT: sum += (long long)sqlite3_column_double(st, i); break;
-            default: sum += sqlite3_column_bytes(st, i); benchmark::DoNotOptimize(sqlite3_column_text(st, i));
-            }
-        }
-    sqlite3_finalize(st);
-    const double s = t.nsecsElapsed() / 1e9;
-    benchmark::DoNotOptimize(sum);
+    const double s = StepLoop::readAll(db, sql, value);
     sqlite3_close_v2(db);
     return s;
 }

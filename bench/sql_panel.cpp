@@ -19,6 +19,7 @@
 #include "app/menus/AppMenuBar.h"
 #include "bench/support/MainWindowBench.h"
 #include "bench/support/ProcessMemory.h"
+#include "bench/support/StepLoop.h"
 #include "bench/support/WidgetBenchMain.h"
 #include "controls/chrome/FooterCanvas.h"
 #include "controls/grid/GridCanvas.h"
@@ -88,24 +89,7 @@ void BM_BareStepLoop(benchmark::State& state) {
             sqlite3_open_v2(global->file.toUtf8().constData(), &opened, SQLITE_OPEN_READONLY, nullptr);
             return opened;
         }();
-        QElapsedTimer t;
-        t.start();
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, kQuery, -1, &st, nullptr);
-        long long sum = 0;
-        const int n = sqlite3_column_count(st);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            for (int i = 0; i < n; ++i) {
-                switch (sqlite3_column_type(st, i)) {
-                case SQLITE_INTEGER: sum += sqlite3_column_int64(st, i); break;
-                case SQLITE_FLOAT: sum += (long long)sqlite3_column_double(st, i); break;
-                default: sum += sqlite3_column_bytes(st, i); benchmark::DoNotOptimize(sqlite3_column_text(st, i));
-                }
-            }
-        sqlite3_finalize(st);
-        const double s = t.nsecsElapsed() / 1e9;
-        benchmark::DoNotOptimize(sum);
-        return s;
+        return StepLoop::readAll(db, kQuery);
     });
 }
 
@@ -113,16 +97,7 @@ void BM_PeerWindow(benchmark::State& state) {
     run(state, "peer window", [] {
         sqlite3* db = nullptr;
         sqlite3_open_v2(global->file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-        QElapsedTimer t;
-        t.start();
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT * FROM t LIMIT 50000 OFFSET 0", -1, &st, nullptr);
-        long long sum = 0;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            for (int i = 0; i < sqlite3_column_count(st); ++i) sum += sqlite3_column_bytes(st, i);
-        sqlite3_finalize(st);
-        const double s = t.nsecsElapsed() / 1e9;
-        benchmark::DoNotOptimize(sum);
+        const double s = StepLoop::readAll(db, "SELECT * FROM t LIMIT 50000 OFFSET 0");
         sqlite3_close_v2(db);
         return s;
     });

@@ -102,7 +102,7 @@ void RecordSet::dropWindow() {
 
 bool RecordSet::placeBehind(long long row) {
     if (!inBehind(row) && (mRetention != Retention::Window || !readBehind(row))) return false;
-    decodeBehind(row, mBehindStore.positionOf(row - mBehindBase));
+    decodeAt(row, mBehindStore.positionOf(row - mBehindBase), true);
     return true;
 }
 
@@ -168,20 +168,11 @@ void RecordSet::finishSource(State to) {
     mState = to;
 }
 
-void RecordSet::decodeAt(long long row, RowStore::Position pos) {
-    mOnBehind = false;
+void RecordSet::decodeAt(long long row, RowStore::Position pos, bool behind) {
+    mOnBehind = behind;
     mRow = row;
     mRowPos = pos;
-    mNextPos = mStore.decodeRow(pos, mValues);
-    mBeforeFirst = false;
-    mAfterLast = false;
-}
-
-void RecordSet::decodeBehind(long long row, RowStore::Position pos) {
-    mOnBehind = true;
-    mRow = row;
-    mRowPos = pos;
-    mNextPos = mBehindStore.decodeRow(pos, mValues);
+    mNextPos = (behind ? mBehindStore : mStore).decodeRow(pos, mValues);
     mBeforeFirst = false;
     mAfterLast = false;
 }
@@ -190,7 +181,7 @@ bool RecordSet::MoveNext() {
     if (mAfterLast) return false;
     const long long next = mBeforeFirst ? 0 : mRow + 1;
     if (mOnBehind && !mBeforeFirst && inBehind(next)) {
-        decodeBehind(next, mNextPos);
+        decodeAt(next, mNextPos, true);
         return true;
     }
     // A row stepped just now starts where the current one ends, like a kept one.

@@ -158,8 +158,7 @@ public:
     long long RecordCount();
     // Rows stepped so far, without stepping.
     long long rowsStepped() const { return mBase + mStore.rowCount(); }
-    // Rows known to be there: the most ever stepped (a Window record set that went back
-    // holds fewer), without stepping.
+    // Rows known to be there: the most ever stepped, without stepping.
     long long rowsKnown() const { return std::max(mKnown, rowsStepped()); }
     // Every row has been counted: the source reported its end.
     bool isComplete() const { return mState == State::Complete || mTotal >= 0; }
@@ -189,8 +188,8 @@ private:
     void pauseBehind();
     void dropWindow();
     void finishSource(State to);
-    void decodeAt(long long row, RowStore::Position pos);
-    void decodeBehind(long long row, RowStore::Position pos);
+    // behind: the row is in mBehindStore.
+    void decodeAt(long long row, RowStore::Position pos, bool behind = false);
     bool inBehind(long long row) const { return row >= mBehindBase && row < mBehindBase + mBehindStore.rowCount(); }
     void checkColumn(int column0) const;
 
