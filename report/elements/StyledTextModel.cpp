@@ -8,8 +8,8 @@
 
 namespace {
 
-std::shared_ptr<const StyledTextRun> StyledTextRunOf(const FTStyleRun& item) {
-    auto run = std::make_shared<StyledTextRun>();
+std::shared_ptr<const ReportStyleRun> ReportStyleRunOf(const FTStyleRun& item) {
+    auto run = std::make_shared<ReportStyleRun>();
     run->FontName = item.font();
     run->Size = double(item.fontSize());
     run->Bold = item.bold;
@@ -40,15 +40,15 @@ std::vector<StyledTextParagraph> StyledText_Paragraphs(const FTDocument& documen
         return paragraphs;
 
     // The text's last style run, which blank paragraphs are shown in.
-    std::shared_ptr<const StyledTextRun> lastRun;
+    std::shared_ptr<const ReportStyleRun> lastRun;
     for (FTInt p = count - 1; p >= 0 && !lastRun; --p) {
         const auto paragraph = document.getParagraph(p);
         for (FTInt i = paragraph->getItemCount() - 1; i >= 0 && !lastRun; --i)
             if (const auto* run = dynamic_cast<const FTStyleRun*>(paragraph->getItem(i).get()))
-                lastRun = StyledTextRunOf(*run);
+                lastRun = ReportStyleRunOf(*run);
     }
     if (!lastRun)
-        lastRun = std::make_shared<StyledTextRun>();
+        lastRun = std::make_shared<ReportStyleRun>();
 
     bool anyText = count > 1;
     for (FTInt p = 0; p < count; ++p) {
@@ -56,11 +56,11 @@ std::vector<StyledTextParagraph> StyledText_Paragraphs(const FTDocument& documen
         StyledTextParagraph out;
         out.alignment = int(paragraph->getAlignment());
         QString whole;
-        std::shared_ptr<const StyledTextRun> current;
+        std::shared_ptr<const ReportStyleRun> current;
         for (FTInt i = 0; i < paragraph->getItemCount(); ++i) {
             const auto item = paragraph->getItem(i);
             if (const auto* run = dynamic_cast<const FTStyleRun*>(item.get())) {
-                current = StyledTextRunOf(*run);
+                current = ReportStyleRunOf(*run);
                 if (!run->text.isEmpty())
                     out.entries.push_back({run->text, current});
                 whole += run->text;
@@ -92,7 +92,7 @@ struct StyledTextFill {
     std::vector<StyledTextEntry> line;
     double used = 0;
 
-    void add(const QString& text, const std::shared_ptr<const StyledTextRun>& run) { line.push_back({text, run}); }
+    void add(const QString& text, const std::shared_ptr<const ReportStyleRun>& run) { line.push_back({text, run}); }
     void finish() {
         out.lines.push_back(std::move(line));
         out.alignments.push_back(alignment);
@@ -109,7 +109,7 @@ StyledTextLines StyledText_WrapLines(const std::vector<StyledTextParagraph>& par
     for (const StyledTextParagraph& paragraph : paragraphs) {
         StyledTextFill fill{out, paragraph.alignment};
         for (const StyledTextEntry& entry : paragraph.entries) {
-            const StyledTextRun& run = *entry.run;
+            const ReportStyleRun& run = *entry.run;
             const double entryWidth = measure(entry.text, run);
             if (width >= fill.used + entryWidth) {
                 fill.add(entry.text, entry.run);

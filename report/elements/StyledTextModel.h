@@ -23,7 +23,7 @@
 // Cost: as in the text element's wrap, a candidate is measured whole only where the sum
 // of its pieces comes close to the remaining width.
 
-#include "platform/Color.h"
+#include "report/elements/CQULFont.h"
 
 #include <QByteArray>
 #include <QString>
@@ -33,19 +33,9 @@
 
 class FTDocument;
 
-// The font of a stretch of styled text.
-struct StyledTextRun {
-    QString FontName = QStringLiteral("Arial");
-    double Size = 12;
-    bool Bold = false;
-    bool Italic = false;
-    bool Underline = false;
-    Color TextColor;
-};
-
 struct StyledTextEntry {
     QString text;
-    std::shared_ptr<const StyledTextRun> run;
+    std::shared_ptr<const ReportStyleRun> run;
 };
 
 struct StyledTextParagraph {
@@ -68,6 +58,6 @@ QByteArray StyledText_PrepareRtf(const QByteArray& rtf);
 std::vector<StyledTextParagraph> StyledText_Paragraphs(const FTDocument& document);
 
 // measure(text, run) answers the width of the text in the run's font, element pixels.
-using StyledTextMeasure = std::function<double(const QString& text, const StyledTextRun& run)>;
+using StyledTextMeasure = std::function<double(const QString& text, const ReportStyleRun& run)>;
 StyledTextLines StyledText_WrapLines(const std::vector<StyledTextParagraph>& paragraphs, double width,
                                      const StyledTextMeasure& measure);

@@ -173,15 +173,25 @@ void CQULText::drawUprightLines() {
             lineWidth = measureWidth(line);
         }
         if (justified) {
-            // The gap goes into every blank, so the last word ends at the box's right edge.
-            const double gap = (edWidth - lineWidth / s) / double(words.size() - 1);
-            double p = edLeft;
+            // The gap goes into every blank. It is worked out from the words as they are
+            // drawn (each with its trailing blank), so the last word ends at the box's right
+            // edge exactly, kerning across the blanks included.
+            QStringList pieces;
+            std::vector<double> widths;
+            double sum = 0;
             for (qsizetype k = 0; k < words.size(); ++k) {
-                auto shape = lineShape(k + 1 < words.size() ? words.at(k) + QLatin1Char(' ') : words.at(k));
+                pieces.append(k + 1 < words.size() ? words.at(k) + QLatin1Char(' ') : words.at(k));
+                widths.push_back(measureWidth(pieces.back()));
+                sum += widths.back();
+            }
+            const double gap = (edWidth - sum / s) / double(words.size() - 1);
+            double p = edLeft;
+            for (qsizetype k = 0; k < pieces.size(); ++k) {
+                auto shape = lineShape(pieces.at(k));
                 shape->Y = s * edTop + s * double(used) + double(i) * edLineHeight;
                 shape->X = s * p;
                 shape->HorizontalAlignment = StringShape::Anchor::Left;
-                p += measureWidth(shape->Text) / s + gap;
+                p += widths[size_t(k)] / s + gap;
                 emitLine(shape, shape->X);
             }
             continue;

@@ -22,8 +22,8 @@ QStringList styledTextsOf(const std::vector<StyledTextEntry>& entries) {
     return texts;
 }
 
-std::shared_ptr<const StyledTextRun> styledRun(const char* font, double size, bool bold = false) {
-    auto run = std::make_shared<StyledTextRun>();
+std::shared_ptr<const ReportStyleRun> styledRun(const char* font, double size, bool bold = false) {
+    auto run = std::make_shared<ReportStyleRun>();
     run->FontName = QString::fromLatin1(font);
     run->Size = size;
     run->Bold = bold;
@@ -31,7 +31,7 @@ std::shared_ptr<const StyledTextRun> styledRun(const char* font, double size, bo
 }
 
 // Ten element pixels a character, whatever the font: the cases read as counts.
-double styledTenPerCharacter(const QString& text, const StyledTextRun&) { return 10.0 * text.size(); }
+double styledTenPerCharacter(const QString& text, const ReportStyleRun&) { return 10.0 * text.size(); }
 
 }  // namespace
 
