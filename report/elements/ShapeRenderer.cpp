@@ -123,7 +123,9 @@ void draw(QPainter& p, const Object2D& shape) {
         const auto& px = static_cast<const PixmapShape&>(shape);
         if (px.Image.isNull()) break;
         rendererRotate(p, px);
-        p.drawImage(QPointF(px.X - px.Image.width() / 2.0, px.Y - px.Image.height() / 2.0), px.Image);
+        const double w = px.Width > 0 ? px.Width : px.Image.width();
+        const double h = px.Height > 0 ? px.Height : px.Image.height();
+        p.drawImage(QRectF(px.X - w / 2.0, px.Y - h / 2.0, w, h), px.Image);
         break;
     }
     }

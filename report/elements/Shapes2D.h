@@ -104,5 +104,9 @@ public:
 class PixmapShape : public Object2D {
 public:
     Kind kind() const override { return Kind::Pixmap; }
-    QImage Image;              // drawn at its pixel size, centred on (X, Y); null draws nothing
+    QImage Image;              // centred on (X, Y); null draws nothing
+    // The drawn size in device pixels; 0 draws the image at its own pixel size (a picture
+    // capped to the size limits is drawn at the size it stands for).
+    double Width = 0;
+    double Height = 0;
 };
