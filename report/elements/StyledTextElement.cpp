@@ -9,6 +9,7 @@
 #include "report/elements/ReportLog.h"
 #include "report/elements/ShapeRenderer.h"
 #include "report/elements/Shapes2D.h"
+#include "report/elements/ReportPicture.h"
 #include "report/elements/TextElementPicture.h"
 #include "report/elements/TextMeasure.h"
 #include "report/elements/modPrintingGlobals.h"
@@ -181,9 +182,9 @@ void CQULRtf::drawSelf() {
     // export's resolution on every path.
     DpiScope dpi(288);
     const double s = printScale();
-    QImage picture = TextElement_NewPicture(std::trunc((edWidth + 3) * s), std::trunc((edHeight() + 3) * s));
+    QImage picture = ReportPictures::newTransparent(qint64((edWidth + 3) * s), qint64((edHeight() + 3) * s));
     drawLines(&picture);
-    exportPicture(picture);
+    TextElement_ExportPicture(eoCurFilter, picture, Left_Pixel, Top_Pixel);
 }
 
 void CQULRtf::drawLines(QImage* picture) {
@@ -238,5 +239,3 @@ void CQULRtf::drawLines(QImage* picture) {
         y += h;
     }
 }
-
-void CQULRtf::exportPicture(const QImage& picture) {}

@@ -78,7 +78,6 @@ private:
     const FTHeadlessOwner& styledText() const;
     // Draws the lines (into the element, or into the picture for the PDF export).
     void drawLines(QImage* picture);
-    void exportPicture(const QImage& picture);
 
     std::unique_ptr<FTHeadlessOwner> esText;
     std::optional<StyledTextLines> esWrappedText;

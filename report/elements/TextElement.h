@@ -160,9 +160,6 @@ private:
     void drawUprightLines();
     void drawTurned(double extent);           // TextElementTurned.cpp
     void placeTurnedPicture(const QImage& picture);
-    // Exports the picture as a picture element at (left, top), element pixels without the
-    // page borders, shown at 7200 / giDPI_VALUE_PRINTING percent.
-    void exportTurnedPicture(const QImage& picture, double left, double top);
     std::shared_ptr<class StringShape> lineShape(const QString& text) const;
     void emitLine(const std::shared_ptr<StringShape>& shape, double x);
 

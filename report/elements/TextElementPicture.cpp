@@ -1,21 +1,16 @@
 #include "report/elements/TextElementPicture.h"
 
-#include <algorithm>
-#include <cmath>
+#include "report/elements/CQULImage.h"
+#include "report/elements/PrintGlobals.h"
+#include "report/elements/ReportPicture.h"
 
-namespace {
-constexpr double kPictureSideLimit = 16384;
-constexpr double kPicturePixelLimit = 64.0 * 1024 * 1024;
-}  // namespace
-
-QImage TextElement_NewPicture(double width, double height) {
-    if (!(width >= 1) || !(height >= 1))
-        return QImage();
-    double factor = std::min({1.0, kPictureSideLimit / width, kPictureSideLimit / height});
-    factor = std::min(factor, std::sqrt(kPicturePixelLimit / (width * height)));
-    const int w = std::max(1, int(std::trunc(width * factor)));
-    const int h = std::max(1, int(std::trunc(height * factor)));
-    QImage picture(w, h, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    return picture;
+void TextElement_ExportPicture(CQULExport_Filter* filter, const QImage& picture, double left, double top) {
+    if (picture.isNull())
+        return;
+    CQULImage element;
+    element.Picture = std::make_shared<const ReportPicture>(ReportPicture{picture});
+    element.Left_Pixel = left;
+    element.Top_Pixel = top;
+    element.ScaleFactor = 7200.0 / double(PrintGlobals::instance().giDPI_VALUE_PRINTING);
+    element.ExportTo(filter);
 }

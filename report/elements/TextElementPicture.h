@@ -1,9 +1,12 @@
 #pragma once
-// The pictures that the text elements draw turned or styled text into: whole pixels, cut
-// toward zero, transparent at start, never larger than 16384 pixels a side and 64 million
-// pixels in all (a larger request is made smaller, keeping its proportions; what is drawn beyond it is cut). Null when a
-// side is below one pixel.
+// The pictures of the text and styled-text elements: lines drawn at the print resolution
+// into a picture (turned text, styled text for the PDF export), handed to an export filter
+// as a picture element.
 
-#include <QImage>
+class CQULExport_Filter;
+class QImage;
 
-QImage TextElement_NewPicture(double width, double height);
+// Exports the picture as a picture element at (left, top), element pixels without the page
+// borders, shown at 7200 / giDPI_VALUE_PRINTING percent, so that it covers its size in
+// element pixels. A null picture exports nothing.
+void TextElement_ExportPicture(CQULExport_Filter* filter, const QImage& picture, double left, double top);

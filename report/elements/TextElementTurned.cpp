@@ -14,6 +14,7 @@
 #include "report/elements/ShapeRenderer.h"
 #include "report/elements/Shapes2D.h"
 #include "report/elements/TextElement.h"
+#include "report/elements/ReportPicture.h"
 #include "report/elements/TextElementPicture.h"
 #include "report/elements/TextMeasure.h"
 
@@ -50,7 +51,7 @@ void CQULText::drawTurned(double extent) {
         const double width = textWidth(esText);
         if (width < 1 || extent < 1)
             return;
-        QImage picture = TextElement_NewPicture(width, extent);
+        QImage picture = ReportPictures::newTransparent(qint64(width), qint64(extent));
         const TurnedAlign align = turnedAlignOf(Align);
         for (qsizetype i = 0; i <= last; ++i) {
             auto shape = lineShape(eaLines.at(i));
@@ -93,7 +94,7 @@ void CQULText::drawTurned(double extent) {
     }
     if (pictureWidth < 1 || pictureHeight < 1)
         return;
-    QImage picture = TextElement_NewPicture(pictureWidth, pictureHeight);
+    QImage picture = ReportPictures::newTransparent(qint64(pictureWidth), qint64(pictureHeight));
     if (heightFromPicture)
         edHeight = picture.height() / s;
     const bool bottom = Text::equalsIgnoreCase(VerticalAlign, u"bottom");
@@ -138,7 +139,5 @@ void CQULText::placeTurnedPicture(const QImage& picture) {
         Append(shape);
         return;
     }
-    exportTurnedPicture(picture, xe, Top_Pixel);
+    TextElement_ExportPicture(eoCurFilter, picture, xe, Top_Pixel);
 }
-
-void CQULText::exportTurnedPicture(const QImage& picture, double left, double top) {}

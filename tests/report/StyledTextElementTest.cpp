@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include "platform/Exceptions.h"
+#include "report/elements/CQULImage.h"
 #include "report/elements/RecordingFilter.h"
 #include "report/elements/StyledTextElement.h"
 #include "report/elements/TextMeasure.h"
@@ -147,4 +148,41 @@ TEST_F(StyledTextElement, ExportToAnotherFilterDrawsAt72Dpi) {
     const auto groups = styledGroups(element);
     ASSERT_EQ(groups.size(), 1u);
     EXPECT_DOUBLE_EQ(shapesOf<StringShape>(*groups[0])[0]->TextSize, 40);
+}
+
+TEST_F(StyledTextElement, PdfExportTakesAPictureAt288Dpi) {
+    CQULRtf element(10, 20, styledRtf(R"(\f0\fs20 into a picture\par\qr {\b right})"));
+    element.Width_Pixel = 150;
+    RecordingFilter filter;
+    filter.pretendPDF = true;
+    double scale = 0;
+    QImage picture;
+    qint64 dpiDuringImage = 0;
+    filter.dataHook = [&](ReportItem* item, double, double) {
+        if (auto* image = dynamic_cast<CQULImage*>(item)) {
+            scale = image->ScaleFactor;
+            picture = image->Picture->image;
+            dpiDuringImage = PrintGlobals::instance().giDPI_VALUE_PRINTING;
+        }
+    };
+    element.ExportTo(&filter);
+    const auto data = filter.callsOf("onData");
+    ASSERT_EQ(data.size(), 2u);
+    EXPECT_EQ(data[0].kind, "Rtf");
+    EXPECT_EQ(data[1].kind, "Image");
+    EXPECT_DOUBLE_EQ(data[1].x, data[0].x);
+    EXPECT_DOUBLE_EQ(data[1].y, data[0].y);
+    EXPECT_DOUBLE_EQ(scale, 25);
+    EXPECT_EQ(dpiDuringImage, 72);
+    EXPECT_EQ(picture.width(), int((150 + 3) * 4));
+    EXPECT_EQ(picture.height(), int((element.Height_Pixel() + 3) * 4));
+    EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 288);
+    // The right-aligned bold word ends near the picture's right edge; the picture starts clear.
+    int rightmost = -1;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qAlpha(picture.pixel(x, y)) > 128) rightmost = std::max(rightmost, x);
+    EXPECT_GT(rightmost, 600 - 12);
+    EXPECT_LE(rightmost, 600);
+    EXPECT_EQ(qAlpha(picture.pixel(picture.width() - 1, picture.height() - 1)), 0);
 }

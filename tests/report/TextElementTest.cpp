@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/Exceptions.h"
+#include "report/elements/CQULImage.h"
 #include "report/elements/RecordingFilter.h"
 #include "report/elements/ShapeRenderer.h"
 #include "report/elements/TextElement.h"
@@ -505,4 +506,43 @@ TEST_F(TextElementTurned, UpsideDownRowsInReverseOrder) {
     empty.Refresh(true);
     EXPECT_EQ(empty.Count(), 0);
     EXPECT_EQ(empty.ended, 1);
+}
+
+TEST_F(TextElementTurned, ExportGoesAsOnePictureElement) {
+    CQULText text(10, 20, "Turned right", 10, "Arial");
+    text.setRotateAngel(-1.57);
+    text.Align = "right";
+    text.Width_Pixel = 100;
+    text.setHeight_Pixel(80);
+    RecordingFilter filter;
+    double scale = 0;
+    int pictureWidth = 0;
+    int pictureHeight = 0;
+    qint64 dpiDuringImage = 0;
+    filter.dataHook = [&](ReportItem* item, double, double) {
+        if (auto* image = dynamic_cast<CQULImage*>(item)) {
+            scale = image->ScaleFactor;
+            pictureWidth = image->Picture->image.width();
+            pictureHeight = image->Picture->image.height();
+            dpiDuringImage = PrintGlobals::instance().giDPI_VALUE_PRINTING;
+        }
+    };
+    text.ExportTo(&filter);
+    EXPECT_TRUE(filter.callsOf("onText").empty());
+    const auto data = filter.callsOf("onData");
+    ASSERT_EQ(data.size(), 3u);
+    EXPECT_EQ(data[0].kind, "Text");
+    EXPECT_EQ(data[1].kind, "Text");
+    EXPECT_EQ(data[2].kind, "Image");
+    EXPECT_DOUBLE_EQ(scale, 25);
+    EXPECT_EQ(pictureWidth, 53);  // one line: 48 + 5 print pixels
+    EXPECT_EQ(pictureHeight, 320);
+    EXPECT_EQ(dpiDuringImage, 72);
+    EXPECT_DOUBLE_EQ(data[2].x, text.Left_Pixel + 100 - 53.0 / 4 + globals().gdPrint_LeftBorder_Pixel);
+    EXPECT_DOUBLE_EQ(data[2].y, text.Top_Pixel + globals().gdPrint_TopBorder_Pixel);
+    EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 288);
+    // The preview holds the picture again, at the box's right edge.
+    const auto pictures = shapesOf<PixmapShape>(text);
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_DOUBLE_EQ(pictures[0]->X + pictures[0]->Image.width() / 2.0, 4 * (text.drawLeft() + 100));
 }
