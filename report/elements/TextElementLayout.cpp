@@ -3,6 +3,7 @@
 #include "platform/Text.h"
 #include "report/elements/PrintGlobals.h"
 #include "report/elements/TextElement.h"
+#include "report/elements/TextElementAdvance.h"
 #include "report/elements/TextElementWrap.h"
 #include "report/elements/TextMeasure.h"
 #include "report/elements/modPrintingGlobals.h"
@@ -103,9 +104,7 @@ void CQULText::Text_WrapLine() {
     limits.lineHeight = edLineHeight;
     limits.limitHeight = edRotateAngel == 0 && edHeight > 0;
     limits.ascent = limits.limitHeight ? f_getTextAscent(&font(), false) : 0.0;
-    const CQULFont& f = font();
-    const TextWrapResult result = TextElement_WrapLines(
-        esText, limits, [&f](const QString& text) { return f_getStringWidth(text, &f, true, false); });
+    const TextWrapResult result = TextElement_WrapLines(esText, limits, *TextAdvance_TableFor(font(), false));
     eaLines = result.lines;
     esMissingText = result.missingText;
 }
