@@ -181,8 +181,9 @@ void CQULRtf::drawSelf() {
         drawLines(nullptr);
         return;
     }
-    eoCurFilter->onData(this, edLeft, edTop);
-    if (!eoCurFilter->IsPDFExport()) {
+    CQULExport_Filter& filter = checkedDeref(eoCurFilter, "eoCurFilter");
+    filter.onData(this, edLeft, edTop);
+    if (!filter.IsPDFExport()) {
         drawLines(nullptr);
         return;
     }

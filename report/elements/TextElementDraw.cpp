@@ -1,6 +1,7 @@
 // CQULText's drawing: lines as text shapes at the print resolution, or handed to the export
 // filter; the turned drawing is TextElementTurned.cpp.
 
+#include "platform/Exceptions.h"
 #include "platform/Text.h"
 #include "report/elements/CQULExport_Filter.h"
 #include "report/elements/PrintGlobals.h"
@@ -39,7 +40,7 @@ void CQULText::drawSelf() {
         // export's 72 on every path.
         std::optional<DpiScope> turnedExport;
         if (ebExporting) {
-            eoCurFilter->onData(this, edLeft, edTop);
+            checkedDeref(eoCurFilter, "eoCurFilter").onData(this, edLeft, edTop);
             if (edRotateAngel != 0)
                 turnedExport.emplace(288);
         }
@@ -49,7 +50,7 @@ void CQULText::drawSelf() {
             Align = QStringLiteral("left");
         const double extent = settleDrawing();
         if (ebExporting)
-            eoCurFilter->onData(this, edLeft, edTop);
+            checkedDeref(eoCurFilter, "eoCurFilter").onData(this, edLeft, edTop);
         if (edRotateAngel != 0) {
             drawTurned(extent);
         } else {
@@ -129,7 +130,7 @@ std::shared_ptr<StringShape> CQULText::lineShape(const QString& text) const {
 // Hands a line to the filter (x its left end) or adds it to the element.
 void CQULText::emitLine(const std::shared_ptr<StringShape>& shape, double x) {
     if (ebExporting)
-        eoCurFilter->onText(this, shape->Text, x, shape->Y, Font.get(), 0);
+        checkedDeref(eoCurFilter, "eoCurFilter").onText(this, shape->Text, x, shape->Y, Font.get(), 0);
     else
         Append(shape);
 }

@@ -27,6 +27,12 @@ class TextElementTurned : public PrintGlobalsTest {};
 class CountingText : public CQULText {
 public:
     int ended = 0;
+    // A drawing in the export state without a filter.
+    void refreshExportingWithoutFilter() {
+        ebExporting = true;
+        Refresh(false);
+        ebExporting = false;
+    }
 
 protected:
     void drawSelfText() override { ++ended; }
@@ -415,6 +421,10 @@ TEST_F(TextElementDrawing, DrawingsEndOnlyWhenTheyDoNotFail) {
     text.Refresh(true);
     EXPECT_EQ(text.ended, 1);
     EXPECT_EQ(shapesOf<StringShape>(text).size(), 1u);
+    // Exporting without a filter fails at the first handing over.
+    text.refreshExportingWithoutFilter();
+    EXPECT_EQ(text.Count(), 0);
+    EXPECT_EQ(text.ended, 1);
     // Without a font the drawing stops at its first use: nothing drawn, no end raised.
     text.Font.reset();
     text.Refresh(true);
