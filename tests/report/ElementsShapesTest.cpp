@@ -246,6 +246,7 @@ TEST_F(ElementsLine, DotsTable) {
         {"horizontal", 5000, 2, 0, 2, 189},               // clamped at the border: 757.48 / 4 - 1
         {"diagonal left-right", 100, 2, 0, 2, 0},         // dotted only across or down
         {"horizontal", 100, 2, 0, 3, 0},                  // any other style is solid
+        {"Horizontal", 100, 2, 0, 2, 25},                 // words match ignoring case
     };
     for (const Row& row : rows) {
         CQULLine l;
