@@ -556,3 +556,20 @@ TEST_F(TextElementTurned, ExportGoesAsOnePictureElement) {
     ASSERT_EQ(pictures.size(), 1u);
     EXPECT_DOUBLE_EQ(pictures[0]->X + pictures[0]->Image.width() / 2.0, 4 * (text.drawLeft() + 100));
 }
+
+TEST_F(TextElementTurned, FailuresGiveTheResolutionBack) {
+    // A turned text that fails in its export drawing (no font) after raising the resolution.
+    CQULText turned(0, 0, "turned", 10, "Arial");
+    turned.setRotateAngel(3.14);
+    turned.Font.reset();
+    RecordingFilter filter;
+    turned.ExportTo(&filter);
+    EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 288);
+    EXPECT_EQ(filter.callsOf("onData").size(), 1u);
+
+    // A layout at 96 dpi that fails.
+    CQULText fontless(0, 0, "fontless", 10, "Arial");
+    fontless.Font.reset();
+    EXPECT_THROW(fontless.refreshAfterChanges(), NilObjectException);
+    EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 288);
+}
