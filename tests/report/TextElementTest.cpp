@@ -97,6 +97,19 @@ TEST_F(TextElementModel, NewElementsAndTheirSettings) {
     EXPECT_EQ(placed.Font->FontSize, 12);
     EXPECT_EQ(placed.LineSpace, 1.2);
 
+    // The point and inch views convert the stored pixels and nothing else.
+    CQULText sized;
+    sized.setLeft_DTP(72);
+    EXPECT_DOUBLE_EQ(sized.Left_Pixel, DTPToPixel(72));
+    EXPECT_DOUBLE_EQ(sized.Left_DTP(), PixelToDTP(sized.Left_Pixel));
+    sized.setTop_DTP(36);
+    EXPECT_DOUBLE_EQ(sized.Top_Pixel, DTPToPixel(36));
+    sized.setWidth_Inch(1);
+    EXPECT_DOUBLE_EQ(sized.Width_Pixel, InchToPixel(1));
+    sized.setHeight_MM(10);
+    EXPECT_DOUBLE_EQ(sized.Height_Pixel(), MMToPixel(10));
+    EXPECT_DOUBLE_EQ(sized.Height_Inch(), PixelToInch(MMToPixel(10)));
+
     qint64 index = 5;
     text.setRotateAngel(1.57);
     text.getnextItemID(index);
