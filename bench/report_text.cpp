@@ -2,7 +2,8 @@
 // - 10,000 one-line cells (Arial 9, 30 to 50 characters, cut to 40 mm) and 1,000 wrapped
 //   paragraphs of 80 words, laid out and drawn (shapes built at 288 dpi), against a loop of
 //   QFontMetricsF::horizontalAdvance over the same strings at the same size;
-// - f_getCuttingText of a 10,000-character value against one measure of it;
+// - f_getCuttingText of a 10,000-character value against one measure of it (BM_CutCells shows
+//   what the cut alone costs of the cells);
 // - 1,000 RTF paragraphs (mixed fonts, sizes and colours): the styled-text element read,
 //   wrapped, drawn into shapes and rendered, against the editor's own reading, composition
 //   and drawing of the same RTF through FTHeadlessOwner::draw at the same width.

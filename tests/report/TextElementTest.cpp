@@ -510,6 +510,15 @@ TEST_F(TextElementTurned, UpsideDownRowsInReverseOrder) {
     EXPECT_LT(top.left, 8);
     EXPECT_LT(bottom.left, 8);
 
+    // The picture stands at the box's left edge, also for "justify" and an unknown word.
+    for (const char* align : {"left", "justify", "sideways"}) {
+        text.Align = align;
+        text.Refresh(true);
+        const auto placed = shapesOf<PixmapShape>(text);
+        ASSERT_EQ(placed.size(), 1u) << align;
+        EXPECT_DOUBLE_EQ(placed[0]->X - placed[0]->Image.width() / 2.0, 4 * text.drawLeft()) << align;
+    }
+
     // An empty text: no picture, and the drawing still ends.
     CountingText empty;
     empty.setRotateAngel(3.14);
