@@ -358,22 +358,45 @@ TEST(PdfSave, ReplacesWholeOrNotAtAll) {
     EXPECT_FALSE(doc.Save(FolderItem(), true, false, false));
 }
 
-TEST(PdfSave, ReadOnlyFolder) {
+// Targets that no user can write, root included: below a regular file, below a folder
+// name longer than the file system takes, and a folder in the target's place. The save
+// answers False and what is there stays as it was.
+TEST(PdfSave, UnwritableTargetsAnswerFalse) {
     QTemporaryDir dir;
-    CQULPDF_File doc(595, 842);
-    // Root may write anywhere, so this runs for other users only.
+    const QString blocker = dir.filePath("blocker");
+    writeBytes(blocker, "keep me");
+    const QString folder = dir.filePath("report.pdf");
+    QDir().mkdir(folder);
+    writeBytes(folder + "/inside.txt", "keep me too");
+    const QString longName(300, u'x');
+    const QString cases[] = {blocker + "/report.pdf", dir.filePath(longName) + "/report.pdf",
+                             dir.filePath(longName + ".pdf"), folder};
+    for (const QString& target : cases) {
+        CQULPDF_File doc(595, 842);
+        doc.TextFont = "Helvetica";
+        doc.TextSize = 10;
+        doc.drawString("text", 10, 10);
+        EXPECT_FALSE(doc.Save(FolderItem::fromNative(target), true, false, false)) << target.toStdString();
+        EXPECT_TRUE(doc.SavePath().isEmpty());
+    }
+    EXPECT_EQ(readBytes(blocker), "keep me");
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(readBytes(folder + "/inside.txt"), "keep me too");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList({"blocker", "report.pdf"}));
+
+    // A read-only folder refuses too where permissions bind (root writes there).
     const QString locked = dir.filePath("locked");
     QDir().mkdir(locked);
     const QString inLocked = locked + "/report.pdf";
     writeBytes(inLocked, "keep me");
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
-    if (QFileInfo(locked).isWritable()) {
-        QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        GTEST_SKIP() << "this user writes into read-only folders";
+    if (!QFileInfo(locked).isWritable()) {
+        CQULPDF_File doc(595, 842);
+        EXPECT_FALSE(doc.Save(FolderItem::fromNative(inLocked), true, false, false));
+        EXPECT_EQ(readBytes(inLocked), "keep me");
     }
-    EXPECT_FALSE(doc.Save(FolderItem::fromNative(inLocked), true, false, false));
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_EQ(readBytes(inLocked), "keep me");
 }
 
 TEST(PdfDocument, OnlyTrueTypeFilesOfTheFontFoldersAreEmbedded) {
