@@ -24,6 +24,25 @@ namespace {
 constexpr int kPages = 1000;
 constexpr int kLines = 60;
 
+// The writer's document: pages of the lines, the logo file on each when given, into out.
+void writeDocument(const QStringList& lines, int pages, const QString& logoPath, QBuffer& out) {
+    CQULPDF_File doc(595, 842);
+    doc.TextFont = QStringLiteral("Helvetica");
+    doc.TextSize = 10;
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0) doc.Page_Add();
+        if (!logoPath.isEmpty()) doc.drawPicture(FolderItem::fromNative(logoPath), 40, 20, 200, 68);
+        float y = 110;
+        for (const QString& line : lines) {
+            doc.drawString(line, 40, y);
+            y += 12;
+        }
+    }
+    out.open(QIODevice::WriteOnly);
+    modPDFGlobals::PDF_Compress = true;
+    doc.data(out);
+}
+
 struct PdfBenchFixture {
     QStringList lines;
     QTemporaryDir folder;
@@ -41,6 +60,10 @@ struct PdfBenchFixture {
         p.end();
         logoPath = folder.filePath(QStringLiteral("logo.png"));
         logo.save(logoPath, "PNG");
+        // One whole document first, so the font and its metrics are loaded and the heap has
+        // grown before any case is timed (else the first case pays for it).
+        QBuffer warmUp;
+        writeDocument(lines, kPages, logoPath, warmUp);
     }
 };
 
@@ -48,22 +71,8 @@ PdfBenchFixture* gPdfBench = nullptr;
 
 void writerPages(benchmark::State& state, bool logo) {
     for (auto _ : state) {
-        CQULPDF_File doc(595, 842);
-        doc.TextFont = QStringLiteral("Helvetica");
-        doc.TextSize = 10;
-        for (int page = 0; page < kPages; ++page) {
-            if (page > 0) doc.Page_Add();
-            if (logo) doc.drawPicture(FolderItem::fromNative(gPdfBench->logoPath), 40, 20, 200, 68);
-            float y = 110;
-            for (const QString& line : gPdfBench->lines) {
-                doc.drawString(line, 40, y);
-                y += 12;
-            }
-        }
         QBuffer out;
-        out.open(QIODevice::WriteOnly);
-        modPDFGlobals::PDF_Compress = true;
-        doc.data(out);
+        writeDocument(gPdfBench->lines, kPages, logo ? gPdfBench->logoPath : QString(), out);
         state.counters["bytes"] = double(out.size());
         state.counters["images"] = double(out.data().count("/Subtype /Image"));
     }

@@ -253,6 +253,12 @@ void CQULPDF_File::drawLines(const QString& text, float x, float y, std::optiona
         currentPage().stream().addText(line, x, baseline, fontName, TextSize, ForeColor, angle);
         baseline -= lineHeight;
     };
+    // One line without a break needs no list.
+    if (!width && !text.contains(u'\r')) {
+        drawOne(text);
+        if (height) *height = (eiHeight - y) - (baseline + lineHeight);
+        return;
+    }
     const QStringList paragraphs = text.split(u'\r');
     for (const QString& paragraph : paragraphs) {
         if (!width) {
