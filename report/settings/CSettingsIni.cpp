@@ -28,6 +28,15 @@ QString titleCase(const QString& name) {
 
 TextEncoding windowsAnsi() { return TextEncoding::fromCode(TextEncoding::Windows1252); }
 
+// Asks for memory that is read soon; a hint only, nothing where the compiler has none.
+inline void fetchSoon(const void* p) {
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
 // Windows-1252 keeps ASCII and U+00A0 to U+00FF at their own codes.
 bool keepsItsCode(char16_t u) { return u < 0x80 || (u >= 0xA0 && u <= 0xFF); }
 
@@ -164,11 +173,11 @@ qint64 CSettingsIni::Item_SaveAll_ToFile(const FolderItem& file) {
             auto textsAhead = ahead(entries.begin(), entries.end(), kAhead);
             auto extra = extras.begin();
             for (auto entry = entries.begin(); entry != entries.end(); ++entry, ++extra) {
-                if (itemsAhead != entries.end()) __builtin_prefetch(&*itemsAhead++);
-                if (extrasAhead != extras.end()) __builtin_prefetch(&*extrasAhead++);
+                if (itemsAhead != entries.end()) fetchSoon(&*itemsAhead++);
+                if (extrasAhead != extras.end()) fetchSoon(&*extrasAhead++);
                 if (textsAhead != entries.end()) {
-                    __builtin_prefetch(textsAhead->name.constData());
-                    if (textsAhead->value.isText()) __builtin_prefetch(textsAhead->value.text().constData());
+                    fetchSoon(textsAhead->name.constData());
+                    if (textsAhead->value.isText()) fetchSoon(textsAhead->value.text().constData());
                     ++textsAhead;
                 }
                 if (extra->tag == 3) continue;
