@@ -7,6 +7,7 @@
 
 #include "platform/Color.h"
 
+#include <QIcon>
 #include <QList>
 #include <QPoint>
 #include <QString>
@@ -46,6 +47,7 @@ struct PopupItem {
     QString text;           // caption; "-" makes a separator
     QString name;           // what the caller matches on
     QVariant tag;
+    QIcon icon;             // shown beside the caption when not null
     bool enabled = true;
     bool checked = false;
     QList<PopupItem> children;
