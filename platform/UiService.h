@@ -47,10 +47,10 @@ struct PopupItem {
     QString text;           // caption; "-" makes a separator
     QString name;           // what the caller matches on
     QVariant tag;
-    QIcon icon;             // shown beside the caption when not null
     bool enabled = true;
     bool checked = false;
     QList<PopupItem> children;
+    QIcon icon;             // shown beside the caption when not null
 
     bool isSeparator() const { return text == QLatin1String("-"); }
 };
