@@ -121,7 +121,8 @@ void btnToolButton::setIconDervant(const QImage& icon) {
 
 void btnToolButton::Event_Open() {
     modControls::ApplyDefaultFont(this, QStringLiteral("Tahoma"));
-    if (!icon().isNull()) eoIcon = icon().pixmap(iconSize()).toImage();
+    // The icon of the layout; one given through setIconDervant before the first show stays.
+    if (eoIcon.isNull() && !icon().isNull()) eoIcon = icon().pixmap(iconSize()).toImage();
     setEnabledDervant(isEnabled());
     if (OnOpen) OnOpen();
     if (IsNextToEditField && size() == QSize(22, 22)) setGeometry(x() - 1, y() - 1, 24, 24);
