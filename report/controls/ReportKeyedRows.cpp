@@ -54,9 +54,14 @@ void ReportKeyedRows::setKey(qsizetype row, const ReportValue& key) {
     emit dataChanged(index(int(row), 0), index(int(row), 1));
 }
 
-bool ReportKeyedRows::isKey(const ReportValue& key) { return !key.isEmpty() && !key.toText().isEmpty(); }
+bool ReportKeyedRows::isKey(const ReportValue& key) {
+    if (key.isText()) return !key.text().isEmpty();
+    return !key.isEmpty() && !key.toText().isEmpty();
+}
 
 bool ReportKeyedRows::sameKey(const ReportValue& a, const ReportValue& b) {
+    // Two texts match exactly, as $Compare matches them; the common case needs no copies.
+    if (a.isText() && b.isText()) return !a.text().isEmpty() && a.text() == b.text();
     return isKey(a) && isKey(b) && modExtends::Compare(a, b) == 0;
 }
 
@@ -88,7 +93,7 @@ qsizetype ReportKeyedRows::find(const ReportValue& key) const {
     if (!mIndexValid) rebuild();
     // The first match among the rows of the same text and the rows compared one by one.
     qsizetype best = -1;
-    const auto bucket = mByText.constFind(key.toText());
+    const auto bucket = mByText.constFind(key.isText() ? key.text() : key.toText());
     if (bucket != mByText.constEnd()) {
         for (qsizetype row : *bucket)
             if (sameKey(mRows[size_t(row)].key, key)) {
