@@ -8,9 +8,18 @@
 #include "report/controls/infApp.h"
 #include "report/controls/modDervantDialogs.h"
 
-using namespace modMsgBoxes;
-
 namespace {
+
+using modMsgBoxes::TDCBF_OK_BUTTON;
+using modMsgBoxes::TDCBF_YES_BUTTON;
+using modMsgBoxes::TDCBF_NO_BUTTON;
+using modMsgBoxes::TDCBF_CANCEL_BUTTON;
+using modMsgBoxes::TDCBF_RETRY_BUTTON;
+using modMsgBoxes::TDCBF_CLOSE_BUTTON;
+using modMsgBoxes::TD_QUESTION_ICON;
+using modMsgBoxes::TD_INFORMATION_ICON;
+using modMsgBoxes::TD_ERROR_ICON;
+using modMsgBoxes::TD_WARNING_ICON;
 
 // The classic message box: button sets, icons and answers.
 enum : qint64 { MB_OK = 0, MB_OKCANCEL = 1, MB_ABORTRETRYIGNORE = 2, MB_YESNOCANCEL = 3, MB_YESNO = 4, MB_RETRYCANCEL = 5 };

@@ -285,3 +285,81 @@ TEST(ReportFocusChain, KeyTextsOfQtKeys) {
     QKeyEvent letter(QEvent::KeyPress, Qt::Key_B, Qt::ShiftModifier, QStringLiteral("B"));
     EXPECT_EQ(modControls::KeyText(&letter), "B");
 }
+
+TEST(ReportFocusChain, EnterAndTabInTextControls) {
+    struct Case {
+        const char* buttons;   // names of the window's push buttons
+        bool memo;             // the key goes to a memo box (else a one-line field)
+        bool acceptsTabs;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool handled;
+        const char* pressed;   // the button pressed, or "" for none
+        const char* focus;     // the field focused afterwards
+    };
+    const Case cases[] = {
+        {"btnOK,btnNext", false, false, Qt::Key_Return, Qt::ControlModifier, true, "btnOK", "first"},
+        {"btnNext", false, false, Qt::Key_Return, Qt::ControlModifier, true, "btnNext", "first"},
+        {"", false, false, Qt::Key_Return, Qt::ControlModifier, true, "", "second"},
+        {"btnOK", true, false, Qt::Key_Return, Qt::ControlModifier, true, "btnOK", "first"},
+        {"", true, false, Qt::Key_Return, Qt::NoModifier, false, "", "first"},
+        {"", true, true, Qt::Key_Tab, Qt::NoModifier, false, "", "first"},
+        {"", true, false, Qt::Key_Tab, Qt::NoModifier, true, "", "second"},
+        {"", false, false, Qt::Key_X, Qt::NoModifier, false, "", "first"},
+    };
+    for (const Case& c : cases) {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        QWidget* first = nullptr;
+        if (c.memo) {
+            auto* memo = new edtMemoBox(&window);
+            memo->setTabChangesFocus(!c.acceptsTabs);
+            first = memo;
+        } else {
+            first = new edtField(&window);
+        }
+        first->setObjectName(QStringLiteral("first"));
+        auto* second = new edtField(&window);
+        second->setObjectName(QStringLiteral("second"));
+        modControls::SetTabIndex(second, 1);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        QString pressed;
+        for (const QString& name : QString::fromLatin1(c.buttons).split(u',', Qt::SkipEmptyParts)) {
+            auto* b = new btnPushButton(&window);
+            b->setObjectName(name);
+            modControls::SetTabIndex(b, 9);
+            b->Action = [&pressed, name] { pressed = name; };
+            layout->addWidget(b);
+        }
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        first->setFocus();
+        // The key state as the key event leaves it.
+        QKeyEvent state(QEvent::KeyPress, Qt::Key_Shift, c.modifiers);
+        QApplication::sendEvent(&window, &state);
+        const QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
+        QString key = modControls::KeyText(&press);
+        const QString before = key;
+        EXPECT_EQ(modControls::KeyDown_TextEdit(first, key), c.handled) << c.buttons << " " << c.key;
+        EXPECT_EQ(pressed, QLatin1String(c.pressed)) << c.buttons << " " << c.key;
+        EXPECT_EQ(focused()->objectName(), QLatin1String(c.focus)) << c.buttons << " " << c.key;
+        if (!c.handled) EXPECT_EQ(key, before) << "a key left alone keeps its text";
+        KeyStateTracker::instance().releaseAll();
+    }
+}
+
+TEST(ReportFocusChain, InitControlGivesTheDefaultFontOnlyToItsKinds) {
+    chkCheckBox box;
+    QLabel label;
+    const QFont boxFont = box.font();
+    const QFont labelFont = label.font();
+    modControls::InitControl(&box);
+    modControls::InitControl(&label);
+    EXPECT_EQ(box.font(), boxFont);
+    EXPECT_EQ(label.font(), labelFont);
+    edtField field;
+    modControls::InitControl(&field);
+    EXPECT_EQ(field.font().family(), "Tahoma");
+}

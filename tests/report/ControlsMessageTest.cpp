@@ -7,8 +7,6 @@
 #include "report/controls/modMsgBoxes.h"
 #include "tests/support/TestUiService.h"
 
-using namespace modMsgBoxes;
-
 TEST(ReportTaskDialog, PresetsShowTheirButtonsAndIconAndMapEveryAnswer) {
     struct Case {
         qint64 preset;
@@ -77,7 +75,7 @@ TEST(ReportTaskDialog, ExplicitButtonsAreShownAndAnswerTheirFlag) {
         if (c.pressed >= 0) ui.buttonAnswers.push_back(c.pressed);
         QuilletTaskDialog dialog;
         dialog.CommonButtonFlags = c.flags;
-        dialog.Icon = TD_QUESTION_ICON;
+        dialog.Icon = modMsgBoxes::TD_QUESTION_ICON;
         dialog.MainInstruction = QStringLiteral("Frage");
         EXPECT_EQ(dialog.Show(), c.answer) << c.flags;
         const auto asked = ui.askedOf(QStringLiteral("message"));
@@ -117,17 +115,17 @@ TEST(ReportTaskDialog, TextsAreTrimmedAndJoined) {
 TEST(ReportMessageBoxes, OneCallBoxes) {
     {
         TestUiService ui;
-        EXPECT_FALSE(MsgBox_YesNo(QStringLiteral("T"), QStringLiteral("Löschen?"), QString(), nullptr))
+        EXPECT_FALSE(modMsgBoxes::MsgBox_YesNo(QStringLiteral("T"), QStringLiteral("Löschen?"), QString(), nullptr))
             << "Escape on a yes/no question gives false";
         ui.buttonAnswers.push_back(0);
-        EXPECT_TRUE(MsgBox_YesNo(QStringLiteral("T"), QStringLiteral("Löschen?"), QString(), nullptr));
+        EXPECT_TRUE(modMsgBoxes::MsgBox_YesNo(QStringLiteral("T"), QStringLiteral("Löschen?"), QString(), nullptr));
         ui.buttonAnswers.push_back(1);
-        EXPECT_FALSE(MsgBox_YesNo(QStringLiteral("T"), QStringLiteral("Löschen?"), QString(), nullptr));
+        EXPECT_FALSE(modMsgBoxes::MsgBox_YesNo(QStringLiteral("T"), QStringLiteral("Löschen?"), QString(), nullptr));
     }
     {
         TestUiService ui;
-        MsgBox_Error(QStringLiteral("Es ging schief"), QString(), nullptr);
-        MsgBox_OK_Info(QStringLiteral("Info"), QStringLiteral("Fertig"), QStringLiteral("Alles gut"), nullptr);
+        modMsgBoxes::MsgBox_Error(QStringLiteral("Es ging schief"), QString(), nullptr);
+        modMsgBoxes::MsgBox_OK_Info(QStringLiteral("Info"), QStringLiteral("Fertig"), QStringLiteral("Alles gut"), nullptr);
         const auto asked = ui.askedOf(QStringLiteral("message"));
         ASSERT_EQ(asked.size(), 2u);
         EXPECT_EQ(asked[0].request.title, "Error");
