@@ -24,6 +24,14 @@ bool buttonKeyDown(QWidget* control, const std::function<bool(const QString&)>& 
 
 QWidget* askSuccessor(const std::function<QWidget*()>& owner) { return owner ? owner() : nullptr; }
 
+// The owner's Action, never again while it runs; the guard reopens on every way out.
+void runGuardedAction(bool& inAction, const std::function<void()>& action) {
+    if (inAction) return;
+    inAction = true;
+    ReportScopeExit clear([&inAction] { inAction = false; });
+    if (action) action();
+}
+
 // The disabled look: the icon drawn on background, the whole copy at 75 of 255 parts.
 QPixmap greyedCopy(const QImage& icon, const QColor& background) {
     QImage copy(icon.size(), QImage::Format_RGB32);
@@ -59,12 +67,7 @@ btnPushButton::btnPushButton(QWidget* parent) : QPushButton(parent) {
 
 QWidget* btnPushButton::GetNextFocusControl() { return askSuccessor(OnGetNextFocusControl); }
 
-void btnPushButton::Event_Action() {
-    if (ebAlreadyInAction) return;
-    ebAlreadyInAction = true;
-    ReportScopeExit clear([this] { ebAlreadyInAction = false; });
-    if (Action) Action();
-}
+void btnPushButton::Event_Action() { runGuardedAction(ebAlreadyInAction, Action); }
 
 bool btnPushButton::Event_KeyDown(QString& key) { return buttonKeyDown(this, OnKeyDown, key); }
 
@@ -87,12 +90,7 @@ btnToolButton::btnToolButton(QWidget* parent) : QToolButton(parent) {
 
 QWidget* btnToolButton::GetNextFocusControl() { return askSuccessor(OnGetNextFocusControl); }
 
-void btnToolButton::Event_Action() {
-    if (ebAlreadyInAction) return;
-    ebAlreadyInAction = true;
-    ReportScopeExit clear([this] { ebAlreadyInAction = false; });
-    if (Action) Action();
-}
+void btnToolButton::Event_Action() { runGuardedAction(ebAlreadyInAction, Action); }
 
 bool btnToolButton::Event_KeyDown(QString& key) { return buttonKeyDown(this, OnKeyDown, key); }
 

@@ -33,6 +33,17 @@ void TextFocus(QLineEdit* edit, const QString& text) {
     edit->setCursorPosition(int(edit->text().size()));
 }
 
+void FocusAtEnd(QLineEdit* edit, bool selectAll) {
+    TextFocus(edit, QString());
+    if (selectAll) edit->selectAll();
+}
+
+bool OwnerTakesKey(QLineEdit* edit, const std::function<bool(const QString&)>& onKeyDown,
+                   const std::function<bool(const QString&)>& onKeyEndOfLine, const QString& key) {
+    if (onKeyDown && onKeyDown(key)) return true;
+    return modControls::KeyDown_IsEnter(edit, key) && onKeyEndOfLine && onKeyEndOfLine(key);
+}
+
 void MouseDown(QLineEdit* edit, QMouseEvent* e) {
     if (e->button() == Qt::RightButton) modControls::Popup_TextEdit(edit);
 }
@@ -58,14 +69,10 @@ QWidget* edtField::GetNextFocusControl() { return OnGetNextFocusControl ? OnGetN
 
 void edtField::Text_Focus(const QString& text) { ReportLineField::TextFocus(this, text); }
 
-void edtField::FocusAtTextEnd(bool selectAll) {
-    Text_Focus(QString());
-    if (selectAll) QLineEdit::selectAll();
-}
+void edtField::FocusAtTextEnd(bool selectAll) { ReportLineField::FocusAtEnd(this, selectAll); }
 
 bool edtField::Event_KeyDown(QString& key) {
-    if (OnKeyDown && OnKeyDown(key)) return true;
-    if (modControls::KeyDown_IsEnter(this, key) && OnKeyEndOfLine && OnKeyEndOfLine(key)) return true;
+    if (ReportLineField::OwnerTakesKey(this, OnKeyDown, OnKeyEndOfLine, key)) return true;
     return modControls::KeyDown_TextEdit(this, key);
 }
 

@@ -32,6 +32,11 @@ struct ReportLineSelection {
 // a right click, the plain paste shortcut.
 namespace ReportLineField {
 void TextFocus(QLineEdit* edit, const QString& text);
+// TextFocus with the empty text, then the whole text selected when asked.
+void FocusAtEnd(QLineEdit* edit, bool selectAll);
+// The owner's OnKeyDown, then OnKeyEndOfLine for an Enter key: true when the owner took it.
+bool OwnerTakesKey(QLineEdit* edit, const std::function<bool(const QString&)>& onKeyDown,
+                   const std::function<bool(const QString&)>& onKeyEndOfLine, const QString& key);
 // True when the press was a right click (the menu was shown); the press goes on either way.
 void MouseDown(QLineEdit* edit, QMouseEvent* e);
 // A paste shortcut: the enabling step runs, then the clipboard's text is inserted; true when

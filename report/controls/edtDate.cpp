@@ -56,10 +56,7 @@ void edtDate::setText_SetAsDate(const QString& text) { setData_AsDate(typedDate(
 
 void edtDate::Text_Focus(const QString& text) { ReportLineField::TextFocus(this, text); }
 
-void edtDate::FocusAtTextEnd(bool selectAll) {
-    Text_Focus(QString());
-    if (selectAll) QLineEdit::selectAll();
-}
+void edtDate::FocusAtTextEnd(bool selectAll) { ReportLineField::FocusAtEnd(this, selectAll); }
 
 bool edtDate::Event_KeyDown(QString& key) {
     if (isReadOnly()) return true;

@@ -46,14 +46,10 @@ bool edtNumber::Data_Compare_Integer(qint64 value) const { return value == modCo
 
 void edtNumber::Text_Focus(const QString& text) { ReportLineField::TextFocus(this, text); }
 
-void edtNumber::FocusAtTextEnd(bool selectAll) {
-    Text_Focus(QString());
-    if (selectAll) QLineEdit::selectAll();
-}
+void edtNumber::FocusAtTextEnd(bool selectAll) { ReportLineField::FocusAtEnd(this, selectAll); }
 
 bool edtNumber::Event_KeyDown(QString& key) {
-    if (OnKeyDown && OnKeyDown(key)) return true;
-    if (modControls::KeyDown_IsEnter(this, key) && OnKeyEndOfLine && OnKeyEndOfLine(key)) return true;
+    if (ReportLineField::OwnerTakesKey(this, OnKeyDown, OnKeyEndOfLine, key)) return true;
     const ushort code = key.at(0).unicode();
     if ((code == 30 || code == 31) && !isReadOnly()) {
         const double step = double(StepValue);
