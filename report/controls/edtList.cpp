@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 
 #include "platform/UiService.h"
 #include "report/util/modConvert.h"
@@ -54,16 +55,21 @@ void edtList::AddItems(const QString& items, const QString& separator, bool dupl
 void edtList::AddStrings(const QStringList& texts, bool duplicates) {
     for (const QString& text : texts) {
         if (!duplicates && ListFind(text) >= 0) continue;
+        // A first row would otherwise replace what the field holds: adding rows changes
+        // neither the text nor the value.
+        const QSignalBlocker quiet(this);
         const QString keep = currentText();
         addItem(text);
-        // A first row would otherwise replace what the field holds.
         if (currentText() != keep) setEditText(keep);
     }
 }
 
 void edtList::ClearItems() {
     const QString keep = currentText();
-    clear();
+    {
+        const QSignalBlocker quiet(this);
+        clear();
+    }
     setEditText(keep);
 }
 

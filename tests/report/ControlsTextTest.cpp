@@ -268,3 +268,18 @@ TEST(ReportComboField, CompletionMapKeyAndValueNotices) {
     EXPECT_EQ(list.currentText(), "abc");
     EXPECT_EQ(list.count(), 0);
 }
+
+TEST(ReportComboField, AddingRowsLeavesTheTextAndRaisesNothing) {
+    edtList list;
+    list.setEditText(QStringLiteral("eigener Text"));
+    int notices = 0;
+    list.OnValueChanged = [&](bool, bool) { ++notices; };
+    list.OnChange = [&](bool) { ++notices; };
+    list.AddItems(QStringLiteral("gut;sehr gut;gut"), QStringLiteral(";"), false);
+    EXPECT_EQ(list.count(), 2);
+    EXPECT_EQ(list.currentText(), "eigener Text");
+    EXPECT_EQ(notices, 0);
+    EXPECT_EQ(list.ListFind(QStringLiteral("SEHR GUT")), 1);
+    EXPECT_EQ(list.Text_CountLeft(QStringLiteral("")), 2);
+    EXPECT_EQ(list.Text_CountLeft(QStringLiteral("g")), 1);
+}
