@@ -283,3 +283,53 @@ TEST(ReportListBox, NamedValuesAndDisabledPainting) {
     EXPECT_EQ(Color::fromQColor(shot.pixelColor(60, 90)), modControls::Color_Background())
         << "a disabled list paints below its rows in the background colour";
 }
+
+TEST(ReportPopup, TooltipCopyAndDropDownWidth) {
+    PopupHarness h;
+    h.fill();
+    h.popup->setCurrentIndex(3);
+    EXPECT_EQ(h.popup->toolTip(), "c");
+    h.popup->resize(200, 26);
+    h.popup->setCurrentIndex(0);
+    EXPECT_EQ(h.popup->view()->minimumWidth(), 200) << "the control is wider than the estimate";
+    h.popup->FixWidthWin32 = false;
+    h.popup->resize(300, 26);
+    h.popup->setCurrentIndex(2);
+    EXPECT_EQ(h.popup->view()->minimumWidth(), 200);
+
+    lstPopup copy;
+    copy.Data_Copy(h.popup);
+    ASSERT_EQ(copy.Data_Count(), 4);
+    EXPECT_TRUE(copy.Data_IsSeparator(1));
+    EXPECT_TRUE(copy.Data_Key(1).isEmpty());
+    EXPECT_EQ(copy.Data_Key(3).toInteger(), 3);
+    copy.Sel_Caption(QStringLiteral("B"), 0);
+    EXPECT_EQ(copy.currentIndex(), 2) << "captions match ignoring letter case";
+    copy.Data_DeleteByKey(ReportValue(qint64(2)));
+    EXPECT_EQ(copy.Data_Count(), 3);
+    EXPECT_EQ(copy.Data_PosOfKey(ReportValue(qint64(2))), -1);
+}
+
+TEST(ReportListBox, TheSelectedRowIsPaintedInTheHighlightColours) {
+    QWidget window;
+    auto* list = new lstListBox(&window);
+    list->setGeometry(0, 0, 150, 100);
+    list->Data_Add(QStringLiteral("erste"), ReportValue(QStringLiteral("1")), -1, false);
+    list->Data_Add(QStringLiteral("zweite"), ReportValue(QStringLiteral("2")), -1, false);
+    int asked = 0;
+    list->OnDrawCellText = [&](qsizetype, bool& bold, bool&, bool&, Color&) {
+        ++asked;
+        bold = true;
+    };
+    window.show();
+    list->selectRow(1);
+    const QRect second = list->visualRect(list->rows()->index(1, 0));
+    QImage shot = list->viewport()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(second.right() - 2, second.center().y()), list->palette().color(QPalette::Highlight));
+    EXPECT_GT(asked, 0);
+    list->Show_Selection = false;
+    list->viewport()->update();
+    shot = list->viewport()->grab().toImage();
+    EXPECT_EQ(Color::fromQColor(shot.pixelColor(second.right() - 2, second.center().y())),
+              modControls::Color_Text_Background());
+}

@@ -283,3 +283,15 @@ TEST(ReportComboField, AddingRowsLeavesTheTextAndRaisesNothing) {
     EXPECT_EQ(list.Text_CountLeft(QStringLiteral("")), 2);
     EXPECT_EQ(list.Text_CountLeft(QStringLiteral("g")), 1);
 }
+
+TEST(ReportTextFields, AMemoOwnerThatTakesTheRightClickGetsNoMenu) {
+    TestUiService ui;
+    OneField<edtMemoBox> m;
+    bool take = true;
+    m.field->OnMouseDown = [&] { return take; };
+    QTest::mouseClick(m.field->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_TRUE(ui.askedOf(QStringLiteral("popup")).empty());
+    take = false;
+    QTest::mouseClick(m.field->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_EQ(ui.askedOf(QStringLiteral("popup")).size(), 1u);
+}
