@@ -294,7 +294,7 @@ bool DoChangeEncryption(MaintenanceHost& host, const QString& key, const QString
         fresh->SQLExecute(QStringLiteral("PRAGMA journal_mode=WAL;"));
 
     // Step 6: the window takes the new connection.
-    window.db = std::move(fresh);
+    window.replaceConnection(std::move(fresh));
     Extensions::LoadExtensions(host);
     host.setupTrace();
     if (SQLite3Database* dbm = host.helperDatabase()) dbm->SQLExecute(QStringLiteral("DELETE FROM attachments;"));

@@ -19,6 +19,7 @@
 #include "platform/db/SqlValue.h"
 
 class Database;
+class DatabaseWindow;
 class LuaScript;
 class RecordSet;
 class WDatabase;
@@ -27,9 +28,9 @@ struct MainWindowHooks {
     // Opens a script editor window (not modal) on the window's database for the script name
     // with its text; every call opens a further editor.
     std::function<void(WDatabase& window, const QString& name, const QString& text)> OpenScriptEditor;
-    // Registers the script classes in the engine and makes the database the scripts'
-    // global Database.
-    std::function<void(LuaScript& engine, Database* database)> RegisterScriptClasses;
+    // Registers the script classes in the engine and makes the window's connection (the one
+    // it holds at each call) the scripts' global Database.
+    std::function<void(LuaScript& engine, DatabaseWindow& window)> RegisterScriptClasses;
     // Sets up the shared print window for the window's database and shows it modally.
     std::function<void(WDatabase& window)> ShowPrintWindow;
     // Stores the window's place and size for its database file.

@@ -158,7 +158,7 @@ void WDatabase::LoadExtensions() {
 }
 
 void WDatabase::RegisterScriptEngine() {
-    MainWindowHooks::need(MainWindowHooks::instance().RegisterScriptClasses, "RegisterScriptClasses")(*Lua(), db.get());
+    MainWindowHooks::need(MainWindowHooks::instance().RegisterScriptClasses, "RegisterScriptClasses")(*Lua(), *this);
 }
 
 // The first startup note by name is shown in a note window (the Design page's OpenNote).

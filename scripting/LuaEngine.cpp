@@ -91,7 +91,7 @@ private:
 
 std::shared_ptr<DatabaseObject> database(LuaScriptContext& c, const char* method, int own) {
     auto object = instanceOf<DatabaseObject>(c, QStringLiteral("Database"), QString::fromLatin1(method), own);
-    if (object && !object->db) {
+    if (object && !object->db()) {
         c.SetError(QStringLiteral("Database %1: no database is open.").arg(QString::fromLatin1(method)));
         return nullptr;
     }
@@ -101,45 +101,45 @@ std::shared_ptr<DatabaseObject> database(LuaScriptContext& c, const char* method
 int DatabaseBeginTransaction(LuaScriptContext& c) {
     auto d = database(c, "BeginTransaction", 0);
     if (!d) return 0;
-    const ScriptStatements statements(c, d->db);
-    d->db->SQLExecute(QStringLiteral("BEGIN TRANSACTION;"));
-    c.Push(!d->db->Error());
+    const ScriptStatements statements(c, d->db());
+    d->db()->SQLExecute(QStringLiteral("BEGIN TRANSACTION;"));
+    c.Push(!d->db()->Error());
     return 1;
 }
 
 int DatabaseCommit(LuaScriptContext& c) {
     auto d = database(c, "Commit", 0);
     if (!d) return 0;
-    const ScriptStatements statements(c, d->db);
-    d->db->Commit();
-    c.Push(!d->db->Error());
+    const ScriptStatements statements(c, d->db());
+    d->db()->Commit();
+    c.Push(!d->db()->Error());
     return 1;
 }
 
 int DatabaseRollback(LuaScriptContext& c) {
     auto d = database(c, "Rollback", 0);
     if (!d) return 0;
-    const ScriptStatements statements(c, d->db);
-    d->db->SQLExecute(QStringLiteral("ROLLBACK;"));
-    c.Push(!d->db->Error());
+    const ScriptStatements statements(c, d->db());
+    d->db()->SQLExecute(QStringLiteral("ROLLBACK;"));
+    c.Push(!d->db()->Error());
     return 1;
 }
 
 int DatabaseSQLSelect(LuaScriptContext& c) {
     auto d = database(c, "SQLSelect", 1);
     if (!d) return 0;
-    const ScriptStatements statements(c, d->db);
-    auto rs = d->db->SQLSelect(c.GetString(2));
-    PushObject(c, rs ? std::make_shared<RecordSetObject>(std::move(rs), d) : nullptr, QStringLiteral("LuaRecordSet"));
+    const ScriptStatements statements(c, d->db());
+    auto rs = d->db()->SQLSelect(c.GetString(2));
+    PushObject(c, rs ? std::make_shared<RecordSetObject>(std::move(rs), d->db()) : nullptr, QStringLiteral("LuaRecordSet"));
     return 1;
 }
 
 int DatabaseSQLExecute(LuaScriptContext& c) {
     auto d = database(c, "SQLExecute", 1);
     if (!d) return 0;
-    const ScriptStatements statements(c, d->db);
-    d->db->SQLExecute(c.GetString(2));
-    c.Push(!d->db->Error());
+    const ScriptStatements statements(c, d->db());
+    d->db()->SQLExecute(c.GetString(2));
+    c.Push(!d->db()->Error());
     return 1;
 }
 
@@ -147,8 +147,8 @@ int DatabaseSQLExecute(LuaScriptContext& c) {
 int DatabaseTableExists(LuaScriptContext& c) {
     auto d = database(c, "DatabaseTableExists", 1);
     if (!d) return 0;
-    const ScriptStatements statements(c, d->db);
-    const auto rs = d->db->SQLSelect(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?;"),
+    const ScriptStatements statements(c, d->db());
+    const auto rs = d->db()->SQLSelect(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?;"),
                                      {SqlValue(c.GetString(2))});
     c.Push(rs != nullptr && !rs->AfterLastRow());
     return 1;
@@ -157,14 +157,14 @@ int DatabaseTableExists(LuaScriptContext& c) {
 int DatabaseErrorCode(LuaScriptContext& c) {
     auto d = database(c, "ErrorCode", 0);
     if (!d) return 0;
-    c.Push(d->db->ErrorCode());
+    c.Push(d->db()->ErrorCode());
     return 1;
 }
 
 int DatabaseErrorMessage(LuaScriptContext& c) {
     auto d = database(c, "ErrorMessage", 0);
     if (!d) return 0;
-    c.Push(d->db->ErrorMessage());
+    c.Push(d->db()->ErrorMessage());
     return 1;
 }
 
@@ -177,7 +177,7 @@ std::shared_ptr<RecordSetObject> recordSet(LuaScriptContext& c, const char* meth
 }
 
 // Moving through a record set steps its statement: the same stop as the database's.
-Database* connectionOf(const RecordSetObject& r) { return r.database ? r.database->db : nullptr; }
+Database* connectionOf(const RecordSetObject& r) { return r.connection; }
 
 int RecordSetEOF(LuaScriptContext& c) {
     auto r = recordSet(c, "EOF", 0);
@@ -307,16 +307,24 @@ void RegisterLuaClasses(LuaScript& engine) {
     context.Pop();
 }
 
-void DatabaseAddInstance(LuaScript& engine, Database* database) {
+void DatabaseAddInstance(LuaScript& engine, std::function<Database*()> database) {
     LuaScriptContext context = engine.Context();
     if (!context.state()) return;
-    PushObject(context, std::make_shared<DatabaseObject>(database), QStringLiteral("LuaDatabase"));
+    PushObject(context, std::make_shared<DatabaseObject>(std::move(database)), QStringLiteral("LuaDatabase"));
     context.SetGlobal(QStringLiteral("Database"));
 }
 
-void Setup(LuaScript& engine, Database* database) {
+void DatabaseAddInstance(LuaScript& engine, Database* database) {
+    DatabaseAddInstance(engine, [database] { return database; });
+}
+
+void Setup(LuaScript& engine, std::function<Database*()> database) {
     RegisterLuaClasses(engine);
-    DatabaseAddInstance(engine, database);
+    DatabaseAddInstance(engine, std::move(database));
+}
+
+void Setup(LuaScript& engine, Database* database) {
+    Setup(engine, [database] { return database; });
 }
 
 }  // namespace LuaEngine

@@ -18,6 +18,7 @@
 // os.exit raises an error instead of ending the program.
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class Database;
@@ -33,9 +34,12 @@ QString Version();
 
 // The nine classes, then os.exit made harmless. Registering again replaces every class table.
 void RegisterLuaClasses(LuaScript& engine);
-// Sets the global Database to a LuaDatabase object on database (not owned: the window's).
+// Sets the global Database to a LuaDatabase object on database (not owned: the window's),
+// asked anew at each call, so a window that takes another connection hands it on.
+void DatabaseAddInstance(LuaScript& engine, std::function<Database*()> database);
 void DatabaseAddInstance(LuaScript& engine, Database* database);
 // Both, as a window that runs scripts does when it opens.
+void Setup(LuaScript& engine, std::function<Database*()> database);
 void Setup(LuaScript& engine, Database* database);
 
 void RegisterLuaDatabaseClass(LuaScript& engine);

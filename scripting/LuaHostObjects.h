@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "platform/db/RecordSet.h"
@@ -13,18 +14,20 @@ class Database;
 
 namespace LuaEngine {
 
-// The window's database; the window owns it and outlives its engine's scripts.
+// The window's database, asked anew at each call: a window that reopens its file (a change of
+// encryption) hands its scripts the new connection. The window owns every connection it had.
 struct DatabaseObject : LuaHostObject {
-    explicit DatabaseObject(Database* d) : db(d) {}
-    Database* db;
+    explicit DatabaseObject(std::function<Database*()> source) : current(std::move(source)) {}
+    Database* db() const { return current ? current() : nullptr; }
+    std::function<Database*()> current;
 };
 
-// database: the object the record set came from, whose connection steps it.
+// connection: the one the record set came from, which steps it even after the window took
+// another.
 struct RecordSetObject : LuaHostObject {
-    RecordSetObject(std::unique_ptr<RecordSet> r, std::shared_ptr<DatabaseObject> d)
-        : rs(std::move(r)), database(std::move(d)) {}
+    RecordSetObject(std::unique_ptr<RecordSet> r, Database* c) : rs(std::move(r)), connection(c) {}
     std::unique_ptr<RecordSet> rs;
-    std::shared_ptr<DatabaseObject> database;
+    Database* connection;
 };
 
 // A file or folder by its absolute path (it need not exist).

@@ -24,7 +24,10 @@
 #include "scripting/ScriptUtils.h"
 
 WScript::WScript(Database* database, const QString& name, const QString& content, QWidget* parent)
-    : QWidget(parent, Qt::Window), db(database), mName(name), mContent(content) {
+    : WScript([database] { return database; }, name, content, parent) {}
+
+WScript::WScript(std::function<Database*()> database, const QString& name, const QString& content, QWidget* parent)
+    : QWidget(parent, Qt::Window), db(std::move(database)), mName(name), mContent(content) {
     setWindowTitle(QStringLiteral("Script"));
     resize(675, 501);
     setMinimumSize(500, 400);

@@ -2,7 +2,8 @@
 // WScript: the editor of one Lua script: the text, Run, Save, Cancel and a read-only log.
 //
 // The window has an engine of its own, set up when it opens with the script classes and
-// the opener's database as Database; the engine keeps its globals between runs for the
+// the opener's database as Database (asked anew at each call, so a main window that
+// reopens its file hands on the new connection); the engine keeps its globals between runs for the
 // window's life. Run empties the log, hands the text (LF line ends) to the engine under the
 // script's name, and shows what the script prints as it comes; a failure replaces the log
 // with "-- LUA ERROR --" and the engine's message, whose [string "name"]:N: names the line, and
@@ -26,10 +27,12 @@ class QPushButton;
 
 class WScript : public QWidget {
 public:
+    WScript(std::function<Database*()> database, const QString& name, const QString& content,
+            QWidget* parent = nullptr);
     WScript(Database* database, const QString& name, const QString& content, QWidget* parent = nullptr);
     ~WScript() override;
 
-    Database* db = nullptr;
+    std::function<Database*()> db;
     QString mName;
     QString mContent;
 

@@ -108,10 +108,10 @@ void WireWindows() {
         };
         note->show();
     };
-    window.RegisterScriptClasses = [](LuaScript& engine, Database* database) { LuaEngine::Setup(engine, database); };
+    window.RegisterScriptClasses = [](LuaScript& engine, DatabaseWindow& w) { LuaEngine::Setup(engine, w.connectionSource()); };
     window.OpenScriptEditor = [](WDatabase& w, const QString& name, const QString& text) {
         // A window of its own, owned by the main window so it never outlives the database.
-        auto* editor = new WScript(w.db.get(), name, text, &w);  // deletes itself on close
+        auto* editor = new WScript(w.connectionSource(), name, text, &w);  // deletes itself on close
         editor->Saved = [] { App::instance().BuildScriptsMenu(); };
         editor->show();
     };

@@ -1,6 +1,7 @@
 #include "app/core/DatabaseWindow.h"
 
 #include <QFileInfo>
+#include <QPointer>
 
 #include "app/core/App.h"
 #include "app/menus/AppMenuBar.h"
@@ -55,6 +56,18 @@ QString DatabaseWindow::makeTitle() {
                                                                                                  : mDatabaseName;
     if (!mDetails.isEmpty()) title += QStringLiteral(" (") + mDetails + u')';
     return title;
+}
+
+std::function<Database*()> DatabaseWindow::connectionSource() {
+    return [window = QPointer<DatabaseWindow>(this)]() -> Database* { return window ? window->db.get() : nullptr; };
+}
+
+void DatabaseWindow::replaceConnection(std::unique_ptr<Database> fresh) {
+    if (db) {
+        db->Close();
+        mReplaced.push_back(std::move(db));
+    }
+    db = std::move(fresh);
 }
 
 void DatabaseWindow::Close() {

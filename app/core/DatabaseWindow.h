@@ -20,9 +20,16 @@
 //
 // Lifetime: the window deletes itself when it closes; the connection goes with it (Close
 // closes it at once).
+//
+// Replacing the connection (a change of encryption reopens the file): the old connection is
+// closed but kept until the window goes, so whatever still holds it (a record set of a
+// script, a command that watches the window) finds a closed connection instead of freed
+// memory. Holders that must follow the window take connectionSource(), not db.get().
 
 #include <QString>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/menus/WindowMenu.h"
 
@@ -40,6 +47,10 @@ public:
     ~DatabaseWindow() override;
 
     Database* GetDatabase() const { return db.get(); }
+    // The window's connection at the time of each call; null once the window has gone.
+    std::function<Database*()> connectionSource();
+    // Takes fresh as the window's connection; the old one is closed and kept (see above).
+    void replaceConnection(std::unique_ptr<Database> fresh);
     Kind kind() const;
     // An SQLite connection (a file or in memory), not a server.
     bool isLocal() const;
@@ -68,4 +79,5 @@ private:
     QString makeTitle();
 
     QtMenuAdapter* mMenuAdapter = nullptr;
+    std::vector<std::unique_ptr<Database>> mReplaced;
 };

@@ -18,6 +18,7 @@
 #include <cstdio>
 
 #include "app/util/TemporaryFiles.h"
+#include "platform/lua/LuaScript.h"
 
 namespace {
 
@@ -397,4 +398,33 @@ TEST_F(Encrypt, ACrashInTheMiddleLeavesNothingOnceTheFileIsOpenedAgain) {
         EXPECT_EQ(MaintenanceFixture::bytes(path), before);
         QFile::remove(path);
     }
+}
+
+// The window's script engine and its script editors follow the window to the reopened file:
+// they read and write the new connection, and a record set made before the change is the old
+// connection's, closed, not freed memory.
+TEST_F(Encrypt, ScriptsFollowTheWindowToItsReopenedFile) {
+    const QString path = makeFile("scripted.sqlite", {});
+    RecordingWindow* w = window(path, {}, QString());
+    LuaScript* lua = w->Lua();
+    QStringList printed;
+    lua->ConsoleOutput = [&printed](const QString& text) { printed << text.trimmed(); };
+    auto script = [&](const char* source) {
+        printed.clear();
+        EXPECT_TRUE(lua->LoadScript(QString::fromUtf8(source), QStringLiteral("t"))) << lua->GetLastErrorMessage().toStdString();
+        return printed.join(u'|');
+    };
+    EXPECT_EQ(script("held = Database:SQLSelect('SELECT note FROM counted ORDER BY id')\nprint(held:Value(1))"), "one");
+
+    answerKey("AES256", kNewKey, false);
+    ASSERT_TRUE(run(w, QStringLiteral("EncryptionAdd")));
+    EXPECT_EQ(status(w), QStringLiteral("Database encryption succesfully added."));
+
+    EXPECT_EQ(script("print(Database:SQLSelect('SELECT count(*) FROM counted'):Value(1))"), "2");
+    EXPECT_EQ(script("print(Database:SQLExecute(\"INSERT INTO counted(note) VALUES ('after')\"))"), "true");
+    EXPECT_TRUE(MaintenanceFixture::contents(path, {kNewKey, false, "aes256"}).contains(QByteArray("after").toHex()));
+    // The old record set answers from its closed connection; the script goes on.
+    script("pcall(function() held:MoveNext() end)\nprint('still here')");
+    EXPECT_EQ(printed.join(u'|'), "still here");
+    w->close();
 }

@@ -129,7 +129,7 @@ TEST(MainWindowLifecycle, AFailingOpenStepIsLoggedAndTheOthersStillRun) {
         db.SQLExecute("CREATE TABLE tabloria_extras (name TEXT, value TEXT, kind TEXT);"
                       "INSERT INTO tabloria_extras VALUES ('first', '', 'StartupNote');");
     }
-    MainWindowHooks::instance().RegisterScriptClasses = [](LuaScript&, Database*) {
+    MainWindowHooks::instance().RegisterScriptClasses = [](LuaScript&, DatabaseWindow&) {
         throw NilObjectException(QStringLiteral("no bridge"));
     };
     WDatabase* w = f.showFile(path);
