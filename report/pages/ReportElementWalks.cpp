@@ -166,6 +166,11 @@ void exportShallow(const ReportElementList& list, CQULExport_Filter* filter) {
     }
 }
 
+void exportPieces(ReportItem* item, CQULExport_Filter* filter) {
+    if (auto* group = dynamic_cast<CQULGroup*>(item)) group->ExportElementsTo(filter);
+    else if (auto* chart = dynamic_cast<ReportChartItem*>(item)) chart->ExportElementsTo(filter);
+}
+
 bool hasUserEditable(const ReportElementList& list) {
     return walkAny(list, [](const ReportElementList::Item& item) {
         const WalkField f = walkFieldOf(item);

@@ -12,6 +12,7 @@ class CQULExport_Filter;
 class CQULPrintElement;
 class Group2D;
 class ReportElementList;
+class ReportItem;
 
 namespace ReportWalks {
 
@@ -33,6 +34,10 @@ void refreshAll(const ReportElementList& list, bool preview);
 void fill(const ReportElementList& list, Group2D& drawing, bool preview, CQULExport_Filter* exportTo);
 // The page's export: every element in list order, groups and charts as one piece.
 void exportShallow(const ReportElementList& list, CQULExport_Filter* filter);
+
+// What a filter does to take a group or a chart piece by piece: the item's own
+// ExportElementsTo with the filter; nothing for other items.
+void exportPieces(ReportItem* item, CQULExport_Filter* filter);
 
 bool hasUserEditable(const ReportElementList& list);
 bool hasUserChanged(const ReportElementList& list);
