@@ -39,7 +39,7 @@ qint64 CQULChart_Bars::checkBarExist(double x) const {
 }
 
 bool CQULChart_Bars::tooLarge() const {
-    return CQULChart::tooLarge() || AxisX_Points_Count() + AxisY_Points_Count() + ChartBars_Count() > kMaxPoints;
+    return CQULChart::tooLarge() || ChartBars_Count() > kMaxPoints;
 }
 
 Color CQULChart_Bars::freeColor() {

@@ -68,7 +68,7 @@ qint64 CQULChart_Lines::pointCount() const {
 }
 
 bool CQULChart_Lines::tooLarge() const {
-    return CQULChart::tooLarge() || AxisX_Points_Count() + AxisY_Points_Count() + pointCount() > kMaxPoints;
+    return CQULChart::tooLarge() || pointCount() > kMaxPoints;
 }
 
 void CQULChart_Lines::CalculatePointsOffset() {

@@ -72,7 +72,7 @@ public:
 
     // ---- the element list ------------------------------------------------------------------
     qint64 Element_Count() const { return eoGroupElements.Count(); }
-    std::shared_ptr<ReportItem> Element(qint64 position) const { return eoGroupElements.at(position); }
+    const std::shared_ptr<ReportItem>& Element(qint64 position) const { return eoGroupElements.at(position); }
     QString Element_Type(qint64 position) const;
     bool Element_Delete(const ReportItem* element);
     std::shared_ptr<CQULPrintElement> Element_Find(const QString& name) const;

@@ -65,7 +65,7 @@ public:
     // ignored), handing them the page's brightness; answers the key, 0 when ignored.
     virtual qint64 Element_Add(const std::shared_ptr<ReportItem>& element);
     qint64 Element_Count() const { return eoPageElements.Count(); }
-    std::shared_ptr<ReportItem> Element(qint64 position) const { return eoPageElements.at(position); }
+    const std::shared_ptr<ReportItem>& Element(qint64 position) const { return eoPageElements.at(position); }
     QString Element_Type(qint64 position) const;
     // Drops every entry that is this very object (elements inside groups stay) and
     // renumbers; false only for null.

@@ -4,9 +4,9 @@
 
 #include "report/elements/ReportItem.h"
 
-ReportElementList::Item ReportElementList::at(qint64 position) const {
-    if (position < 1 || position > Count()) return nullptr;
-    return mItems[size_t(position - 1)];
+const ReportElementList::Item& ReportElementList::none() {
+    static const Item nothing;
+    return nothing;
 }
 
 qint64 ReportElementList::keyAt(qint64 position) const {
@@ -14,13 +14,24 @@ qint64 ReportElementList::keyAt(qint64 position) const {
     return mKeys[size_t(position - 1)];
 }
 
-qint64 ReportElementList::keyOf(const ReportItem* item) const { return mFirstKey.value(item, 0); }
+qint64 ReportElementList::keyOf(const ReportItem* item) const {
+    if (mItems.size() > kIndexedFrom) return mFirstKey.value(item, 0);
+    for (size_t i = 0; i < mItems.size(); ++i)
+        if (mItems[i].get() == item) return mKeys[i];
+    return 0;
+}
 
 void ReportElementList::add(Item item) {
-    if (!mFirstKey.contains(item.get())) mFirstKey.insert(item.get(), mNext);
     mItems.push_back(std::move(item));
     mKeys.push_back(mNext);
     ++mNext;
+    if (mItems.size() == kIndexedFrom + 1) indexFrom(0);
+    else if (mItems.size() > kIndexedFrom + 1) indexFrom(mItems.size() - 1);
+}
+
+void ReportElementList::indexFrom(size_t first) {
+    for (size_t i = first; i < mItems.size(); ++i)
+        if (!mFirstKey.contains(mItems[i].get())) mFirstKey.insert(mItems[i].get(), mKeys[i]);
 }
 
 void ReportElementList::remove(const ReportItem* item) {
@@ -57,5 +68,5 @@ void ReportElementList::renumber() {
     for (size_t i = 0; i < mKeys.size(); ++i) mKeys[i] = qint64(i) + 1;
     mNext = qint64(mItems.size()) + 1;
     mFirstKey.clear();
-    for (size_t i = mItems.size(); i-- > 0;) mFirstKey.insert(mItems[i].get(), mKeys[i]);
+    if (mItems.size() > kIndexedFrom) indexFrom(0);
 }

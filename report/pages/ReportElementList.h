@@ -21,8 +21,11 @@ public:
     using Item = std::shared_ptr<ReportItem>;
 
     qint64 Count() const { return qint64(mItems.size()); }
-    // The entry at a 1-based position; null outside 1..Count.
-    Item at(qint64 position) const;
+    // The entry at a 1-based position; null outside 1..Count. A reference: walks by
+    // position copy no pointer (and touch no reference count).
+    const Item& at(qint64 position) const {
+        return position < 1 || position > Count() ? none() : mItems[size_t(position - 1)];
+    }
     // The key of the entry at a 1-based position; 0 outside 1..Count.
     qint64 keyAt(qint64 position) const;
     qint64 nextKey() const { return mNext; }
@@ -41,7 +44,11 @@ public:
     const std::vector<Item>& items() const { return mItems; }
 
 private:
+    static const Item& none();
     void renumber();
+    void indexFrom(size_t first);
+    // Short lists are searched by a scan; the index of first keys exists beyond this size.
+    static constexpr size_t kIndexedFrom = 32;
 
     std::vector<Item> mItems;
     std::vector<qint64> mKeys;

@@ -289,7 +289,7 @@ TEST_F(Charts, BoundsBuildTheFrameOnly) {
     many.Width_Pixel = 300;
     many.Height_Pixel = 200;
     const qint64 line = many.AddLine(1, Color(0, 0, 0), true);
-    for (int i = 0; i <= CQULChart::kMaxPoints; ++i) many.AddLinePoint(line, i, i, "", Color(255, 0, 0), 1);
+    for (qint64 i = 0; i <= CQULChart::kMaxPoints; ++i) many.AddLinePoint(line, i, i, "", Color(255, 0, 0), 1);
     many.getDrawChartObjekt(true);
     EXPECT_EQ(many.chartGroup()->Element_Count(), 1);
 }
