@@ -47,21 +47,9 @@ double CQULCheckbox::CheckLineThickness_Inch() const { return PixelToInch(CheckL
 void CQULCheckbox::setCheckLineThickness_Inch(double v) { CheckLineThickness_Pixel = InchToPixel(v); }
 
 void CQULCheckbox::rectangleDrawSelf() {
-    const double s = printScale();
     if (AllowUserEdit() && UserEditEnabled && !ebIsPrinting) {
-        auto h = std::make_shared<RoundRectShape>();
-        h->BorderWidth = s * edBorderWidth;
-        h->BorderColor = getPercentageColor(BorderColor, BrightNess, true);
-        h->Border = 100;
-        h->CornerWidth = h->CornerHeight = double(eiRoundCornerRadius) * s;
-        h->FillColor = Color(190, 226, 255);
-        h->Fill = 100;
-        extendToBorders();
-        h->Width = s * edWidth;
-        h->Height = s * edHeight;
-        h->X = h->Width / 2 + s * edLeft;
-        h->Y = h->Height / 2 + s * edTop;
-        if (!ebExporting) Append(h);
+        auto highlight = boxShape(Color(190, 226, 255));
+        if (!ebExporting) Append(highlight);
     }
     // While exporting, the filter has asked for the cross (ExportValueTo) when it wanted it.
     if (!ebExporting) drawCheckLines();

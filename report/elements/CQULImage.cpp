@@ -174,21 +174,10 @@ void CQULImage::Image_TranslateProperty() {
     edTop = Top_Pixel + g.gdPrint_TopBorder_Pixel;
 }
 
-bool CQULImage::InCoordinates(double x, double y) {
-    const PrintGlobals& g = PrintGlobals::instance();
-    const double L = Left_Pixel + g.gdPrint_LeftBorder_Pixel, T = Top_Pixel + g.gdPrint_TopBorder_Pixel;
-    return L <= x && x <= L + Width_Pixel_Scaled() && T <= y && y <= T + Height_Pixel_Scaled();
-}
+bool CQULImage::InCoordinates(double x, double y) { return boxContains(x, y, Width_Pixel_Scaled(), Height_Pixel_Scaled()); }
 
 bool CQULImage::InResizeCoordinates(double x, double y, qint64& corner) {
-    const PrintGlobals& g = PrintGlobals::instance();
-    const double R = Left_Pixel + g.gdPrint_LeftBorder_Pixel + Width_Pixel_Scaled();
-    const double B = Top_Pixel + g.gdPrint_TopBorder_Pixel + Height_Pixel_Scaled();
-    if (R - 2 <= x && x <= R + 2 && B - 2 <= y && y <= B + 2) {
-        corner = 4;
-        return true;
-    }
-    return false;
+    return boxCornerHit(x, y, Width_Pixel_Scaled(), Height_Pixel_Scaled(), corner);
 }
 
 void CQULImage::drawSelf() {

@@ -19,7 +19,7 @@ CQULLine::CQULLine(const CQULLine* source) : CQULPrintElement(source) {
     LineStyle = source->LineStyle;
     Straight = source->Straight;
     DotSpace_Pixel = source->DotSpace_Pixel;
-    if (Straight == QLatin1String("none")) {
+    if (QString::compare(Straight, QLatin1String("none"), Qt::CaseInsensitive) == 0) {
         LeftEnd_Pixel = source->LeftEnd_Pixel;
         TopEnd_Pixel = source->TopEnd_Pixel;
     }

@@ -48,21 +48,10 @@ void CQULOval::Calculate_Relative_Property() {
     edLeft = Left_Pixel + g.gdPrint_LeftBorder_Pixel;
 }
 
-bool CQULOval::InCoordinates(double x, double y) {
-    const PrintGlobals& g = PrintGlobals::instance();
-    const double l = Left_Pixel + g.gdPrint_LeftBorder_Pixel, t = Top_Pixel + g.gdPrint_TopBorder_Pixel;
-    return l <= x && x <= l + Width_Pixel && t <= y && y <= t + Height_Pixel;
-}
+bool CQULOval::InCoordinates(double x, double y) { return boxContains(x, y, Width_Pixel, Height_Pixel); }
 
 bool CQULOval::InResizeCoordinates(double x, double y, qint64& corner) {
-    const PrintGlobals& g = PrintGlobals::instance();
-    const double r = Left_Pixel + g.gdPrint_LeftBorder_Pixel + Width_Pixel;
-    const double b = Top_Pixel + g.gdPrint_TopBorder_Pixel + Height_Pixel;
-    if (r - 2 <= x && x <= r + 2 && b - 2 <= y && y <= b + 2) {
-        corner = 4;
-        return true;
-    }
-    return false;
+    return boxCornerHit(x, y, Width_Pixel, Height_Pixel, corner);
 }
 
 void CQULOval::drawSelf() {

@@ -62,5 +62,21 @@ bool CQULPrintElement::InArea(double x1, double y1, double x2, double y2) const 
     return x1 <= x && x <= x2 && y1 <= y && y <= y2;
 }
 
+bool CQULPrintElement::boxContains(double x, double y, double w, double h) const {
+    const PrintGlobals& g = PrintGlobals::instance();
+    const double left = Left_Pixel + g.gdPrint_LeftBorder_Pixel, top = Top_Pixel + g.gdPrint_TopBorder_Pixel;
+    return left <= x && x <= left + w && top <= y && y <= top + h;
+}
+
+bool CQULPrintElement::boxCornerHit(double x, double y, double w, double h, qint64& corner) const {
+    const PrintGlobals& g = PrintGlobals::instance();
+    const double right = Left_Pixel + g.gdPrint_LeftBorder_Pixel + w, bottom = Top_Pixel + g.gdPrint_TopBorder_Pixel + h;
+    if (right - 2 <= x && x <= right + 2 && bottom - 2 <= y && y <= bottom + 2) {
+        corner = 4;
+        return true;
+    }
+    return false;
+}
+
 bool CQULPrintElement::InCoordinates(double, double) { return false; }
 bool CQULPrintElement::InResizeCoordinates(double, double, qint64&) { return false; }

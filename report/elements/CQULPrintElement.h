@@ -80,6 +80,12 @@ protected:
 
     // The drawing hook raised by Refresh; the base has no drawing.
     virtual void drawSelf() {}
+
+    // The hit tests of a box w x h at the element's place (position plus borders), bounds
+    // included: on the box, and within 2 pixels of its bottom-right corner (handle 4, stored
+    // in corner only on a hit).
+    bool boxContains(double x, double y, double w, double h) const;
+    bool boxCornerHit(double x, double y, double w, double h, qint64& corner) const;
     double edLeft = 0;
     double edTop = 0;
     bool ebIsPrinting = true;

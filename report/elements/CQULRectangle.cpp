@@ -71,21 +71,10 @@ void CQULRectangle::setWidth_MM(double v) { Width_Pixel = MMToPixel(v); }
 double CQULRectangle::Width_Inch() const { return PixelToInch(Width_Pixel); }
 void CQULRectangle::setWidth_Inch(double v) { Width_Pixel = InchToPixel(v); }
 
-bool CQULRectangle::InCoordinates(double x, double y) {
-    const PrintGlobals& g = PrintGlobals::instance();
-    const double left = Left_Pixel + g.gdPrint_LeftBorder_Pixel, top = Top_Pixel + g.gdPrint_TopBorder_Pixel;
-    return left <= x && x <= left + Width_Pixel && top <= y && y <= top + Height_Pixel;
-}
+bool CQULRectangle::InCoordinates(double x, double y) { return boxContains(x, y, Width_Pixel, Height_Pixel); }
 
 bool CQULRectangle::InResizeCoordinates(double x, double y, qint64& corner) {
-    const PrintGlobals& g = PrintGlobals::instance();
-    const double right = Left_Pixel + g.gdPrint_LeftBorder_Pixel + Width_Pixel;
-    const double bottom = Top_Pixel + g.gdPrint_TopBorder_Pixel + Height_Pixel;
-    if (right - 2 <= x && x <= right + 2 && bottom - 2 <= y && y <= bottom + 2) {
-        corner = 4;
-        return true;
-    }
-    return false;
+    return boxCornerHit(x, y, Width_Pixel, Height_Pixel, corner);
 }
 
 void CQULRectangle::Rectangle_Translate_Property_To_PropertyPX() {
@@ -106,26 +95,28 @@ void CQULRectangle::extendToBorders() {
     if (edHeight == 0) edHeight = double(g.giPrint_PageHeight) - g.gdPrint_BottomBorder_Pixel - edTop - 2 * edBorderWidth;
 }
 
+std::shared_ptr<RoundRectShape> CQULRectangle::boxShape(const std::optional<Color>& fill) {
+    const double s = printScale();
+    auto r = std::make_shared<RoundRectShape>();
+    r->BorderWidth = s * edBorderWidth;
+    r->BorderColor = getPercentageColor(BorderColor, BrightNess, true);
+    r->Border = 100;
+    r->CornerWidth = r->CornerHeight = double(eiRoundCornerRadius) * s;
+    r->Fill = fill ? 100 : 0;
+    if (fill) r->FillColor = *fill;
+    extendToBorders();
+    r->Width = s * edWidth;
+    r->Height = s * edHeight;
+    r->X = r->Width / 2 + s * edLeft;
+    r->Y = r->Height / 2 + s * edTop;
+    return r;
+}
+
 void CQULRectangle::drawSelf() {
     try {
         const double s = printScale();
-        auto r = std::make_shared<RoundRectShape>();
         Rectangle_Translate_Property_To_PropertyPX();
-        r->BorderWidth = s * edBorderWidth;
-        r->BorderColor = getPercentageColor(BorderColor, BrightNess, true);
-        r->Border = 100;
-        r->CornerWidth = r->CornerHeight = double(eiRoundCornerRadius) * s;
-        if (FillRectangle) {
-            r->FillColor = getPercentageColor(FillColor, BrightNess, true);
-            r->Fill = 100;
-        } else {
-            r->Fill = 0;
-        }
-        extendToBorders();
-        r->Width = s * edWidth;
-        r->Height = s * edHeight;
-        r->X = r->Width / 2 + s * edLeft;
-        r->Y = r->Height / 2 + s * edTop;
+        auto r = boxShape(FillRectangle ? std::optional<Color>(getPercentageColor(FillColor, BrightNess, true)) : std::nullopt);
         if (ebExporting) {
             if (!eoCurFilter) throwNilObject("eoCurFilter");
             // The filter draws the box from the fields: the extended width for the call.

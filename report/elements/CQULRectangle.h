@@ -9,6 +9,7 @@
 // for the call), each line or character of text to onText with turn 0.
 
 #include <memory>
+#include <optional>
 
 #include "report/elements/CQULFont.h"
 #include "report/elements/CQULPrintElement.h"
@@ -76,6 +77,9 @@ protected:
     void Rectangle_Translate_Property_To_PropertyPX();
     // edWidth / edHeight extended to the right / bottom border when 0.
     void extendToBorders();
+    // The box of the working values (extended to the borders) in the frame's colour and
+    // width, filled with fill at full opacity when given, else empty.
+    std::shared_ptr<RoundRectShape> boxShape(const std::optional<Color>& fill);
 
     double edBorderWidth = 0;
     double edWidth = 0;

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <algorithm>
 #include <cmath>
 
 #include "report/elements/Shapes2D.h"
@@ -56,6 +57,14 @@ void rendererText(QPainter& p, const StringShape& s) {
     p.drawText(QPointF(x, s.Y), s.Text);
 }
 
+// The box a shape's outline is stroked on: inset by half the pen, so an outlined box of
+// W x H covers exactly W x H, as the program's drawing helpers do (platform/Draw).
+QRectF rendererStrokeBox(const Object2D& s, const QRectF& box) {
+    if (s.Border <= 0 || s.BorderWidth <= 0) return box;
+    const double half = std::min({s.BorderWidth / 2, box.width() / 2, box.height() / 2});
+    return box.adjusted(half, half, -half, -half);
+}
+
 }  // namespace
 
 namespace ShapeRenderer {
@@ -81,14 +90,14 @@ void draw(QPainter& p, const Object2D& shape) {
         const auto& r = static_cast<const RectShape&>(shape);
         rendererRotate(p, r);
         rendererSetPenBrush(p, r, true);
-        p.drawRect(QRectF(r.X - r.Width / 2, r.Y - r.Height / 2, r.Width, r.Height));
+        p.drawRect(rendererStrokeBox(r, QRectF(r.X - r.Width / 2, r.Y - r.Height / 2, r.Width, r.Height)));
         break;
     }
     case Object2D::Kind::RoundRect: {
         const auto& r = static_cast<const RoundRectShape&>(shape);
         rendererRotate(p, r);
         rendererSetPenBrush(p, r, true);
-        const QRectF box(r.X - r.Width / 2, r.Y - r.Height / 2, r.Width, r.Height);
+        const QRectF box = rendererStrokeBox(r, QRectF(r.X - r.Width / 2, r.Y - r.Height / 2, r.Width, r.Height));
         if (r.CornerWidth > 0 && r.CornerHeight > 0) p.drawRoundedRect(box, r.CornerWidth / 2, r.CornerHeight / 2);
         else p.drawRect(box);
         break;
@@ -97,7 +106,7 @@ void draw(QPainter& p, const Object2D& shape) {
         const auto& r = static_cast<const OvalShape&>(shape);
         rendererRotate(p, r);
         rendererSetPenBrush(p, r, true);
-        p.drawEllipse(QRectF(r.X - r.Width / 2, r.Y - r.Height / 2, r.Width, r.Height));
+        p.drawEllipse(rendererStrokeBox(r, QRectF(r.X - r.Width / 2, r.Y - r.Height / 2, r.Width, r.Height)));
         break;
     }
     case Object2D::Kind::Curve: {

@@ -10,6 +10,7 @@
 #include "report/elements/ShapeRenderer.h"
 #include "report/elements/Shapes2D.h"
 #include "report/elements/ReportPicture.h"
+#include "report/elements/TextElementAdvance.h"
 #include "report/elements/TextElementPicture.h"
 #include "report/elements/TextMeasure.h"
 #include "report/elements/modPrintingGlobals.h"
@@ -140,11 +141,18 @@ void CQULRtf::Text_Wrap() {
     applyDefaultWidth();
     esWrappedText.emplace();
     const FTHeadlessOwner& owner = styledText();
-    CQULFont font;
+    // One table a run: entries of a run share it.
+    const ReportStyleRun* lastRun = nullptr;
+    std::shared_ptr<TextAdvanceTable> table;
     *esWrappedText = StyledText_WrapLines(StyledText_Paragraphs(*owner.getDoc()), edWidth,
-                                          [&font](const QString& text, const ReportStyleRun& run) {
-                                              font.AssignStyle(&run);
-                                              return f_getStringWidthWithoutDPI(text, &font, false);
+                                          [&](const ReportStyleRun& run) -> TextAdvanceTable& {
+                                              if (&run != lastRun || !table) {
+                                                  CQULFont font;
+                                                  font.AssignStyle(&run);
+                                                  table = TextAdvance_TableFor(font, true);
+                                                  lastRun = &run;
+                                              }
+                                              return *table;
                                           });
 }
 
@@ -173,8 +181,9 @@ void CQULRtf::drawSelf() {
         drawLines(nullptr);
         return;
     }
-    eoCurFilter->onData(this, edLeft, edTop);
-    if (!eoCurFilter->IsPDFExport()) {
+    CQULExport_Filter& filter = checkedDeref(eoCurFilter, "eoCurFilter");
+    filter.onData(this, edLeft, edTop);
+    if (!filter.IsPDFExport()) {
         drawLines(nullptr);
         return;
     }

@@ -3,6 +3,7 @@
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FTStyleRun.h"
+#include "report/elements/TextElementAdvance.h"
 
 #include <QRegularExpression>
 
@@ -106,45 +107,53 @@ struct StyledTextFill {
 StyledTextLines StyledText_WrapLines(const std::vector<StyledTextParagraph>& paragraphs, double width,
                                      const StyledTextMeasure& measure) {
     StyledTextLines out;
+    // Whether an estimate is too close to the room left to decide on.
+    const auto close = [](double estimate, double room, double tolerance) {
+        return estimate > room - tolerance && estimate <= room + tolerance;
+    };
     for (const StyledTextParagraph& paragraph : paragraphs) {
         StyledTextFill fill{out, paragraph.alignment};
         for (const StyledTextEntry& entry : paragraph.entries) {
-            const ReportStyleRun& run = *entry.run;
-            const double entryWidth = measure(entry.text, run);
+            TextAdvanceTable& meter = measure(*entry.run);
+            const double perCharacter = meter.blank() / 50;
+            double entryWidth = meter.estimate(entry.text);
+            if (close(entryWidth, width - fill.used, 1.0 + perCharacter * double(entry.text.size())))
+                entryWidth = meter.exact(entry.text);
             if (width >= fill.used + entryWidth) {
                 fill.add(entry.text, entry.run);
                 fill.used += entryWidth;
                 continue;
             }
-            // Field by field. pendingWidth is exact after a whole measure, else the sum
-            // of the pieces since; a candidate close to the room left is measured whole.
-            const double blank = measure(QStringLiteral(" "), run);
+            // Field by field: pendingWidth is exact after a whole measure, else the estimate
+            // since; a candidate close to the room left is measured whole.
             const QStringList fields = entry.text.split(QLatin1Char(' '));
             QString pending;
             double pendingWidth = 0;
-            int joins = 0;
+            qsizetype estimated = 0;
             for (qsizetype l = 0; l < fields.size(); ++l) {
                 const QString piece = l == 0 ? fields.at(l) : QLatin1Char(' ') + fields.at(l);
                 const QString candidate = pending + piece;
-                double candidateWidth = pendingWidth + (piece.isEmpty() ? 0.0 : measure(piece, run));
+                double candidateWidth = pendingWidth + meter.estimate(piece);
+                if (!pending.isEmpty() && !piece.isEmpty())
+                    candidateWidth += meter.pair(pending.back(), piece.front());
+                const qsizetype candidateEstimated = estimated + piece.size();
                 const double room = width - fill.used;
-                const double tolerance = 1.0 + blank * double(joins + 1);
-                bool exact = pending.isEmpty() && joins == 0;
-                if (!exact && candidateWidth > room - tolerance && candidateWidth <= room + tolerance) {
-                    candidateWidth = measure(candidate, run);
+                bool exact = false;
+                if (close(candidateWidth, room, 1.0 + perCharacter * double(candidateEstimated))) {
+                    candidateWidth = meter.exact(candidate);
                     exact = true;
                 }
                 if (room >= candidateWidth) {
                     pending = candidate;
                     pendingWidth = candidateWidth;
-                    joins = exact ? 0 : joins + 1;
+                    estimated = exact ? 0 : candidateEstimated;
                     continue;
                 }
                 fill.add(pending, entry.run);
                 fill.finish();
                 pending = fields.at(l);
-                pendingWidth = pending.isEmpty() ? 0.0 : measure(pending, run);
-                joins = 0;
+                pendingWidth = meter.estimate(pending);
+                estimated = pending.size();
             }
             if (!pending.isEmpty()) {
                 fill.add(pending, entry.run);

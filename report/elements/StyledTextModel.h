@@ -20,8 +20,9 @@
 // the next one. A field wider than the width stands alone and overflows. Lines carry
 // their paragraph's alignment (0 default, 1 left, 2 centre, 3 right).
 //
-// Cost: as in the text element's wrap, a candidate is measured whole only where the sum
-// of its pieces comes close to the remaining width.
+// Cost: as in the text element's wrap, widths are estimated from each font's advances and
+// pair adjustments (TextElementAdvance.h); a candidate is measured whole only where its
+// estimate comes close to the room left on the line.
 
 #include "report/elements/CQULFont.h"
 
@@ -32,6 +33,7 @@
 #include <vector>
 
 class FTDocument;
+class TextAdvanceTable;
 
 struct StyledTextEntry {
     QString text;
@@ -57,7 +59,7 @@ QByteArray StyledText_PrepareRtf(const QByteArray& rtf);
 // document (one empty paragraph) gives no paragraph.
 std::vector<StyledTextParagraph> StyledText_Paragraphs(const FTDocument& document);
 
-// measure(text, run) answers the width of the text in the run's font, element pixels.
-using StyledTextMeasure = std::function<double(const QString& text, const ReportStyleRun& run)>;
+// The table that measures texts in the run's font, in element pixels.
+using StyledTextMeasure = std::function<TextAdvanceTable&(const ReportStyleRun& run)>;
 StyledTextLines StyledText_WrapLines(const std::vector<StyledTextParagraph>& paragraphs, double width,
                                      const StyledTextMeasure& measure);

@@ -153,9 +153,10 @@ private:
     void getSuitableFontSize(const QString& text);
     // The one line of a text that does not wrap (TextElementLayout.cpp).
     void prepareOneLine();
-    // Lines, line height and Height as the drawing settles them; the text's extent in print
-    // pixels for the turned drawing (TextElementDraw.cpp).
-    double settleDrawing();
+    // Lines, line height, width and Height, for a measure or for the drawing (which settles
+    // the widths of kept lines again and takes a given box height as an upright text's
+    // extent); answers the extent in print pixels, for the upside-down picture.
+    double layOut(bool drawing);
     void drawMarker();
     void drawUprightLines();
     void drawTurned(double extent);           // TextElementTurned.cpp

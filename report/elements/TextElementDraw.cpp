@@ -1,6 +1,7 @@
 // CQULText's drawing: lines as text shapes at the print resolution, or handed to the export
 // filter; the turned drawing is TextElementTurned.cpp.
 
+#include "platform/Exceptions.h"
 #include "platform/Text.h"
 #include "report/elements/CQULExport_Filter.h"
 #include "report/elements/PrintGlobals.h"
@@ -39,7 +40,7 @@ void CQULText::drawSelf() {
         // export's 72 on every path.
         std::optional<DpiScope> turnedExport;
         if (ebExporting) {
-            eoCurFilter->onData(this, edLeft, edTop);
+            checkedDeref(eoCurFilter, "eoCurFilter").onData(this, edLeft, edTop);
             if (edRotateAngel != 0)
                 turnedExport.emplace(288);
         }
@@ -47,9 +48,9 @@ void CQULText::drawSelf() {
             eiDefaultFontSize = font().FontSize;
         if (edWidth == 0 && !Text::equalsIgnoreCase(Align, u"left"))
             Align = QStringLiteral("left");
-        const double extent = settleDrawing();
+        const double extent = layOut(true);
         if (ebExporting)
-            eoCurFilter->onData(this, edLeft, edTop);
+            checkedDeref(eoCurFilter, "eoCurFilter").onData(this, edLeft, edTop);
         if (edRotateAngel != 0) {
             drawTurned(extent);
         } else {
@@ -61,56 +62,6 @@ void CQULText::drawSelf() {
     } catch (...) {
         reportSwallowedFailure("CQULText.Event_drawSelf");
     }
-}
-
-double CQULText::settleDrawing() {
-    const PrintGlobals& g = PrintGlobals::instance();
-    const double s = printScale();
-    if (WrapLines) {
-        const double room = double(g.giPrint_PageWidth) - g.gdPrint_RightBorder_Pixel - edLeft;
-        if (ebWraped) {
-            if (edWidth != 0)
-                edWrapWidth = edWidth;
-            else
-                edWrapWidth = edWidth = room;
-        } else {
-            if (edWrapWidth == 0) {
-                if (edWidth == 0)
-                    edWrapWidth = edWidth = room;
-                else
-                    edWrapWidth = edWidth;
-            } else if (edWidth == 0) {
-                edWidth = edWrapWidth;
-            }
-            Text_WrapLine();
-            ebWraped = true;
-        }
-    } else {
-        prepareOneLine();
-    }
-
-    const double size = double(WrapLines ? font().FontSize : FontSize_Default());
-    edLineHeight = size * s * LineSpace;
-    const double n = double(std::max<qsizetype>(eaLines.size(), 1));
-    double extent = 0;
-    double height = 0;
-    if (isUpright()) {
-        extent = edHeight_Pixel == 0 ? edLineHeight * n : s * edHeight_Pixel;
-        if (edWidth == 0)
-            edWidth = measureWidth(esText) / s;
-        height = extent / s;
-    } else {
-        if (edWidth == 0)
-            edWidth = edLineHeight * n;
-        if (WrapLines)
-            height = edWidth;
-        else if (edHeight != 0)
-            height = edHeight;
-        else
-            height = (measureWidth(QStringLiteral(" ")) / 2 + measureWidth(esText)) / s;
-    }
-    Height = std::round(height / kPixelsPerMM * 100.0) / 100.0;
-    return extent;
 }
 
 std::shared_ptr<StringShape> CQULText::lineShape(const QString& text) const {
@@ -129,7 +80,7 @@ std::shared_ptr<StringShape> CQULText::lineShape(const QString& text) const {
 // Hands a line to the filter (x its left end) or adds it to the element.
 void CQULText::emitLine(const std::shared_ptr<StringShape>& shape, double x) {
     if (ebExporting)
-        eoCurFilter->onText(this, shape->Text, x, shape->Y, Font.get(), 0);
+        checkedDeref(eoCurFilter, "eoCurFilter").onText(this, shape->Text, x, shape->Y, Font.get(), 0);
     else
         Append(shape);
 }

@@ -3,6 +3,7 @@
 #include "platform/Text.h"
 #include "report/elements/PrintGlobals.h"
 #include "report/elements/TextElement.h"
+#include "report/elements/TextElementAdvance.h"
 #include "report/elements/TextElementWrap.h"
 #include "report/elements/TextMeasure.h"
 #include "report/elements/modPrintingGlobals.h"
@@ -52,15 +53,20 @@ void CQULText::prepareOneLine() {
 
 void CQULText::calculateHeight() {
     RotateText_translate_Property_To_PropertyPx();
-    const PrintGlobals& g = PrintGlobals::instance();
-    const double s = printScale();
     if (edWidth == 0 && !layoutIsLeft(Align))
         Align = QStringLiteral("left");
+    layOut(false);
+}
+
+double CQULText::layOut(bool drawing) {
+    const PrintGlobals& g = PrintGlobals::instance();
+    const double s = printScale();
     if (WrapLines) {
+        const double room = double(g.giPrint_PageWidth) - g.gdPrint_RightBorder_Pixel - edLeft;
         if (!ebWraped) {
             if (edWrapWidth == 0) {
                 if (edWidth == 0)
-                    edWidth = edWrapWidth = double(g.giPrint_PageWidth) - g.gdPrint_RightBorder_Pixel - edLeft;
+                    edWidth = edWrapWidth = room;
                 else
                     edWrapWidth = edWidth;
             } else if (edWidth == 0) {
@@ -68,18 +74,28 @@ void CQULText::calculateHeight() {
             }
             Text_WrapLine();
             ebWraped = true;
+        } else if (drawing) {
+            // The lines stay; the drawing settles the widths again.
+            if (edWidth != 0)
+                edWrapWidth = edWidth;
+            else
+                edWrapWidth = edWidth = room;
         }
     } else {
         prepareOneLine();
     }
+    // A one-line text keeps the line height of the size it was given, shrunk or not.
     const double size = double(WrapLines ? font().FontSize : FontSize_Default());
-    edLineHeight = LineSpace * size * s;
+    edLineHeight = size * s * LineSpace;
     const double n = double(std::max<qsizetype>(eaLines.size(), 1));
+    double extent = 0;
     double height = 0;
     if (isUpright()) {
+        // The drawing takes a given box height as the text's extent.
+        extent = drawing && edHeight_Pixel != 0 ? s * edHeight_Pixel : edLineHeight * n;
         if (edWidth == 0)
             edWidth = measureWidth(esText) / s;
-        height = edLineHeight * n / s;
+        height = extent / s;
     } else {
         // Turned: the width stays in print pixels, as the turned drawing has it.
         if (edWidth == 0)
@@ -92,6 +108,7 @@ void CQULText::calculateHeight() {
             height = (measureWidth(QStringLiteral(" ")) / 2 + measureWidth(esText)) / s;
     }
     Height = layoutHeightMM(height);
+    return extent;
 }
 
 void CQULText::Text_WrapLine() {
@@ -103,9 +120,7 @@ void CQULText::Text_WrapLine() {
     limits.lineHeight = edLineHeight;
     limits.limitHeight = edRotateAngel == 0 && edHeight > 0;
     limits.ascent = limits.limitHeight ? f_getTextAscent(&font(), false) : 0.0;
-    const CQULFont& f = font();
-    const TextWrapResult result = TextElement_WrapLines(
-        esText, limits, [&f](const QString& text) { return f_getStringWidth(text, &f, true, false); });
+    const TextWrapResult result = TextElement_WrapLines(esText, limits, *TextAdvance_TableFor(font(), false));
     eaLines = result.lines;
     esMissingText = result.missingText;
 }

@@ -1,22 +1,23 @@
 #include "report/elements/TextElementWrap.h"
 
+#include "report/elements/TextElementAdvance.h"
 #include "report/util/ReportRun.h"
 
 #include <QRegularExpression>
 
-// Measuring: widths of texts set on one line add up, except for kerning between the last
-// letter before a blank and the blank, and the blank and the first letter after it. The
-// wrap therefore keeps the running sum of the pieces it appended ("current width") and
-// measures the whole candidate line only when that sum lies within a tolerance of W that
-// grows with the joins summed since the last whole measure. Every decision near the limit
-// is so made on a whole measure, as if every candidate had been measured.
+// Measuring: the wrap keeps the width of the current line ("current width"), exact after a
+// whole measure, else an estimate: the last exact width plus the estimates of the pieces
+// appended since and the pair adjustments where they join. It measures the whole candidate
+// line only when the estimate lies within a tolerance of W that grows with the characters
+// estimated since the last whole measure, so every decision near the limit is made on a
+// whole measure, as if every candidate had been measured.
 
 namespace {
 
 struct TextWrapState {
     const TextWrapLimits& limits;
-    const std::function<double(const QString&)>& width;
-    double blankWidth = 0;
+    TextAdvanceTable& meter;
+    double tolerancePerCharacter = 0;
     TextWrapResult result;
 };
 
@@ -53,8 +54,8 @@ bool TextWrapParagraph(TextWrapState& st, const QString& paragraph, qsizetype& r
 
     QString current;
     qsizetype currentStart = 0;
-    double currentWidth = 0;  // exact after a whole measure, else the sum of the pieces
-    int joins = 0;            // pieces summed since the last whole measure
+    double currentWidth = 0;   // exact after a whole measure, else an estimate
+    qsizetype estimated = 0;   // characters estimated since the last whole measure
 
     auto heightExceeded = [&] {
         if (!st.limits.limitHeight)
@@ -67,13 +68,14 @@ bool TextWrapParagraph(TextWrapState& st, const QString& paragraph, qsizetype& r
         const QString field = j < m ? fields.at(j) : QString();
         const QString piece = j > 0 ? QLatin1Char(' ') + field : field;
         const QString candidate = current + piece;
-        // The piece alone, then the whole line where the sum is too close to call.
-        const double pieceWidth = piece.isEmpty() ? 0.0 : st.width(piece);
-        double candidateWidth = currentWidth + pieceWidth;
-        const double tolerance = 1.0 + st.blankWidth * double(joins + 1);
-        bool exact = joins == 0 && current.isEmpty();
-        if (!exact && candidateWidth > W - tolerance && candidateWidth <= W + tolerance) {
-            candidateWidth = st.width(candidate);
+        double candidateWidth = currentWidth + st.meter.estimate(piece);
+        if (!current.isEmpty() && !piece.isEmpty())
+            candidateWidth += st.meter.pair(current.back(), piece.front());
+        const qsizetype candidateEstimated = estimated + piece.size();
+        const double tolerance = 1.0 + st.tolerancePerCharacter * double(candidateEstimated);
+        bool exact = false;
+        if (candidateWidth > W - tolerance && candidateWidth <= W + tolerance) {
+            candidateWidth = st.meter.exact(candidate);
             exact = true;
         }
         if (candidateWidth > W) {
@@ -83,8 +85,8 @@ bool TextWrapParagraph(TextWrapState& st, const QString& paragraph, qsizetype& r
                 current = field;
                 current.remove(QLatin1Char('^'));
                 currentStart = j < m ? starts[size_t(j)] : paragraph.size();
-                currentWidth = current.isEmpty() ? 0.0 : st.width(current);
-                joins = 0;
+                currentWidth = st.meter.estimate(current);
+                estimated = current.size();
                 if (heightExceeded()) {
                     restStart = currentStart;
                     return false;
@@ -94,13 +96,13 @@ bool TextWrapParagraph(TextWrapState& st, const QString& paragraph, qsizetype& r
                 // and goes out as a line of its own with the next break.
                 current = candidate;
                 currentWidth = candidateWidth;
-                joins = 0;
+                estimated = exact ? 0 : candidateEstimated;
             }
             continue;
         }
         current = candidate;
         currentWidth = candidateWidth;
-        joins = exact ? 0 : joins + 1;
+        estimated = exact ? 0 : candidateEstimated;
         if (j == m) {
             st.result.lines.append(TextWrapTrimRight(current));
             current.clear();
@@ -116,14 +118,14 @@ bool TextWrapParagraph(TextWrapState& st, const QString& paragraph, qsizetype& r
 
 }  // namespace
 
-TextWrapResult TextElement_WrapLines(const QString& text, const TextWrapLimits& limits,
-                                     const std::function<double(const QString&)>& width) {
-    TextWrapState st{limits, width};
+TextWrapResult TextElement_WrapLines(const QString& text, const TextWrapLimits& limits, TextAdvanceTable& meter) {
+    TextWrapState st{limits, meter};
     if (text.isEmpty())
         return st.result;
     static const QRegularExpression lineEnds(QStringLiteral("\r\n|\r|\n"));
     const QStringList paragraphs = text.split(lineEnds);
-    st.blankWidth = width(QStringLiteral(" "));
+    // A fiftieth of a blank a character: far more than the shaping that pairs miss.
+    st.tolerancePerCharacter = meter.blank() / 50;
 
     for (qsizetype p = 0; p < paragraphs.size(); ++p) {
         qsizetype restStart = 0;

@@ -13,13 +13,14 @@
 // would have started, then the paragraphs after it) is the missing text. Each wrap
 // starts from no lines and no missing text.
 //
-// Cost: a line is measured whole only when the sum of its words' widths comes close to
-// W; far from it the sum decides (see TextElementWrap.cpp), so a paragraph costs about
-// one measure of its words.
+// Cost: widths are estimated from the font's character advances and pair adjustments
+// (TextElementAdvance.h); a line is measured whole only where its estimate comes close to
+// W, so a paragraph costs lookups and about one measure in a few lines.
 
 #include <QString>
 #include <QStringList>
-#include <functional>
+
+class TextAdvanceTable;
 
 struct TextWrapLimits {
     double wrapWidth = 0;      // W, print pixels
@@ -35,6 +36,5 @@ struct TextWrapResult {
     bool fitted = true;
 };
 
-// width(text) must answer the width of one line of text in print pixels.
-TextWrapResult TextElement_WrapLines(const QString& text, const TextWrapLimits& limits,
-                                     const std::function<double(const QString&)>& width);
+// The table measures one line of text in print pixels.
+TextWrapResult TextElement_WrapLines(const QString& text, const TextWrapLimits& limits, TextAdvanceTable& meter);

@@ -412,6 +412,42 @@ TEST_F(ElementsMeasure, CuttingTable) {
     EXPECT_GE(f_getStringWidth(longText.left(keptLength) + "...", &font, false, false), limit + 5);
 }
 
+// The cut as the rule states it, one candidate after another: the reference for the quick one.
+QString elementsCutByRule(const QString& text, double maxWidth, const CQULFont& font, bool ellipsis) {
+    const QString suffix = ellipsis ? "..." : "";
+    if (!(f_getStringWidth(text, &font, false, false) > maxWidth + 5)) return text;
+    const QList<uint> points = text.toUcs4();
+    QString last = suffix;
+    for (int n = std::max(int(points.size()) - 1, 1); n >= 1; --n) {
+        last = QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), n - 1) + suffix;
+        if (f_getStringWidth(last, &font, false, false) < maxWidth + 5) return last;
+    }
+    return last;
+}
+
+TEST_F(ElementsMeasure, QuickCutEqualsTheRuleOneCandidateAtATime) {
+    const QStringList texts{"AVAVAVAVAV To. Ty. Wa. LTA", "Sphinx of black quartz, judge my vow",
+                            QString::fromUtf8("Cre\u0301me bru\u0302le\u0301e et cafe\u0301"), "two\r\nlines of text here",
+                            QString::fromUcs4(U"\U0001F600 smile \U0001F600\U0001F600 wide"), "iiiiiiiiiiiiiiiiiiiiiiiiiiiiii",
+                            "WWWWWWWWWWWWWWWWWWWW", "a", "ab", "x y", QString(300, 'm')};
+    for (const char* family : {"Arial", "Times", "Courier"}) {
+        for (bool bold : {false, true}) {
+            CQULFont font;
+            font.FontName = family;
+            font.Bold = bold;
+            for (const QString& text : texts) {
+                const double whole = f_getStringWidth(text, &font, false, false);
+                for (double fraction : {0.0, 0.05, 0.2, 0.37, 0.5, 0.73, 0.9, 0.99, 1.0, 1.2}) {
+                    const double max = whole * fraction - 5;
+                    for (bool ellipsis : {true, false})
+                        ASSERT_EQ(f_getCuttingText(text, max, &font, ellipsis), elementsCutByRule(text, max, font, ellipsis))
+                            << family << " " << text.toStdString() << " " << fraction;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(ElementsMeasure, ReportFontsArePinnedToTheInstalledFamilies) {
     struct Row {
         const char* asked;

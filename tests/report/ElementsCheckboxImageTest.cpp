@@ -166,6 +166,7 @@ TEST_F(ElementsImage, SymbolsAndPlaceholder) {
         {"symbol.pfeil.links", BuiltIn::ArrowLeft},      {"symbol.pfeil.oben", BuiltIn::ArrowUp},
         {"symbol.pfeil.unten", BuiltIn::ArrowDown},      {"[symbol.schere.rechts]", BuiltIn::ScissorsRight},
         {"symbol.schere.links", BuiltIn::ScissorsLeft},  {"symbol.schere.oben", BuiltIn::Placeholder},
+        {"[Symbol.PFEIL.Links]", BuiltIn::ArrowLeft},
         {"bild.pfeil.rechts", BuiltIn::Placeholder},     {"", BuiltIn::Placeholder},
     };
     for (const Row& row : rows) {

@@ -14,26 +14,10 @@
 #include "report/elements/CQULFont.h"
 #include "report/elements/TextMeasure.h"
 #include "tests/report/ElementsTestSupport.h"
+#include "tests/report/ReportTestSupport.h"
 #include "tests/tools/reportcli/RenderPage.h"
 
 namespace {
-
-struct ElementsToolRun {
-    int exitCode = -1;
-    QByteArray out, err;
-};
-
-ElementsToolRun elementsRun(const QString& program, const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    ElementsToolRun r;
-    if (!p.waitForFinished(60000)) return r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
 
 class ElementsFromOutside : public PrintGlobalsTest {
 protected:
@@ -45,13 +29,13 @@ protected:
         const QString pdf = dir.filePath(QString::fromLatin1(name) + ".pdf");
         QString error;
         EXPECT_TRUE(RenderPage::writePdf(page, pdf, 288, &error)) << error.toStdString();
-        const ElementsToolRun check = elementsRun("qpdf", {"--check", pdf});
+        const ReportToolRun check = runReportTool("qpdf", {"--check", pdf});
         EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
         return pdf;
     }
     QImage rendered(const QString& pdf, int dpi) {
         const QString prefix = pdf + QString::number(dpi);
-        const ElementsToolRun r = elementsRun("pdftoppm", {"-r", QString::number(dpi), "-png", "-singlefile", pdf, prefix});
+        const ReportToolRun r = runReportTool("pdftoppm", {"-r", QString::number(dpi), "-png", "-singlefile", pdf, prefix});
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         return QImage(prefix + ".png");
     }
@@ -109,7 +93,7 @@ TEST_F(ElementsFromOutside, LeftAlignedTextStartsAtItsPlace) {
                                              {"Text", "Sphinx"}, {"TextAlign", "left"}, {"BorderThickness_Pixel", 0},
                                              {"Font", QJsonObject{{"FontName", "Helvetica"}, {"FontSize", 10}}}}},
                                 "text");
-    const ElementsToolRun r = elementsRun("pdftotext", {"-bbox", pdf, "-"});
+    const ReportToolRun r = runReportTool("pdftotext", {"-bbox", pdf, "-"});
     ASSERT_EQ(r.exitCode, 0);
     const QRegularExpression word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">Sphinx</word>)re");
     const auto m = word.match(QString::fromUtf8(r.out));
@@ -140,8 +124,8 @@ TEST(ElementsFontconfig, HelveticaMeasuresAlikeWithOnlyTheInstalledFamilies) {
     machine.insert("QT_QPA_PLATFORM", "offscreen");
     for (const char* family : {"Helvetica", "Times", "Courier", "Verdana", "Arial"}) {
         const QStringList args{"measure", family, "10", "Sphinx of black quartz, judge my vow"};
-        const ElementsToolRun a = elementsRun(cli, args, machine);
-        const ElementsToolRun b = elementsRun(cli, args, only);
+        const ReportToolRun a = runReportTool(cli, args, machine);
+        const ReportToolRun b = runReportTool(cli, args, only);
         ASSERT_EQ(a.exitCode, 0) << a.err.toStdString();
         ASSERT_EQ(b.exitCode, 0) << b.err.toStdString();
         EXPECT_EQ(a.out, b.out) << family;

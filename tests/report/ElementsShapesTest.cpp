@@ -1,12 +1,15 @@
 // The rectangle, line and oval elements: the numbers of their drawings read off the shape
 // scene, and what they hand to an export filter.
 
+#include <QImage>
+#include <QPainter>
 #include <cmath>
 
 #include "report/elements/CQULLine.h"
 #include "report/elements/CQULOval.h"
 #include "report/elements/CQULRectangle.h"
 #include "report/elements/RecordingFilter.h"
+#include "report/elements/ShapeRenderer.h"
 #include "report/elements/TextMeasure.h"
 #include "report/elements/modPrintingGlobals.h"
 #include "tests/report/ElementsTestSupport.h"
@@ -246,6 +249,7 @@ TEST_F(ElementsLine, DotsTable) {
         {"horizontal", 5000, 2, 0, 2, 189},               // clamped at the border: 757.48 / 4 - 1
         {"diagonal left-right", 100, 2, 0, 2, 0},         // dotted only across or down
         {"horizontal", 100, 2, 0, 3, 0},                  // any other style is solid
+        {"Horizontal", 100, 2, 0, 2, 25},                 // words match ignoring case
     };
     for (const Row& row : rows) {
         CQULLine l;
@@ -417,4 +421,31 @@ TEST_F(ElementsOval, DrawingExportAndHits) {
     CQULOval copy(&box);
     EXPECT_EQ(copy.Width_Pixel, 40);
     EXPECT_EQ(ElementType(&copy), "Oval");
+}
+
+TEST_F(ElementsRectangle, AnOutlinedBoxCoversExactlyItsSize) {
+    // 20 x 10 element pixels at 72 dpi, a frame 2 wide: the pixels of the box and no more.
+    DpiScope dpi(72);
+    globals().gdPrint_LeftBorder_Pixel = 0;
+    globals().gdPrint_TopBorder_Pixel = 0;
+    CQULRectangle r;
+    r.Left_Pixel = 5;
+    r.Top_Pixel = 5;
+    r.Width_Pixel = 20;
+    r.Height_Pixel = 10;
+    r.BorderThickness_Pixel = 2;
+    r.Refresh(true);
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        ShapeRenderer::draw(p, r);
+    }
+    for (int x = 0; x < 40; ++x) {
+        for (int y = 0; y < 30; ++y) {
+            const bool inBox = x >= 5 && x < 25 && y >= 5 && y < 15;
+            const bool onFrame = inBox && (x < 7 || x >= 23 || y < 7 || y >= 13);   // white elsewhere
+            ASSERT_EQ(image.pixelColor(x, y), onFrame ? QColor(Qt::black) : QColor(Qt::white)) << x << "," << y;
+        }
+    }
 }

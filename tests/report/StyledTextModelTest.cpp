@@ -4,7 +4,11 @@
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTHeadlessOwner.h"
 #include "report/elements/StyledTextModel.h"
+#include "report/elements/TextElementAdvance.h"
 
+#include <QFont>
+#include <QFontMetricsF>
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,7 +35,10 @@ std::shared_ptr<const ReportStyleRun> styledRun(const char* font, double size, b
 }
 
 // Ten element pixels a character, whatever the font: the cases read as counts.
-double styledTenPerCharacter(const QString& text, const ReportStyleRun&) { return 10.0 * text.size(); }
+TextAdvanceTable& styledTenPerCharacter(const ReportStyleRun&) {
+    static TextAdvanceTable table([](const QString& text) { return 10.0 * text.size(); });
+    return table;
+}
 
 }  // namespace
 
@@ -149,4 +156,77 @@ TEST(StyledTextModel, WrapFillsLinesEntryByEntry) {
     const StyledTextLines wrapped =
         StyledText_WrapLines({{{{"abcd", plain}, {"efg hi", bold}}, 1}}, 60, styledTenPerCharacter);
     EXPECT_EQ(wrapped.lines[0][1].run, bold);
+}
+
+// With real fonts (kerning on), the estimates break where measuring every candidate does.
+TEST(StyledTextModel, EstimatesBreakWhereWholeMeasuresDo) {
+    const auto metricsOf = [](const char* family, int size, bool bold) {
+        QFont font(QString::fromLatin1(family));
+        font.setPixelSize(size);
+        font.setBold(bold);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        return QFontMetricsF(font);
+    };
+    const QFontMetricsF sans = metricsOf("Liberation Sans", 10, false);
+    const QFontMetricsF serif = metricsOf("Liberation Serif", 14, true);
+    TextAdvanceTable sansTable([&](const QString& t) { return sans.horizontalAdvance(t); });
+    TextAdvanceTable serifTable([&](const QString& t) { return serif.horizontalAdvance(t); });
+    const auto plain = styledRun("Liberation Sans", 10);
+    const auto bold = styledRun("Liberation Serif", 14, true);
+    const StyledTextMeasure tables = [&](const ReportStyleRun& run) -> TextAdvanceTable& {
+        return run.Bold ? serifTable : sansTable;
+    };
+    // Every candidate measured whole (the same rules, no estimates).
+    const auto reference = [&](const std::vector<StyledTextParagraph>& paragraphs, double width) {
+        std::vector<QStringList> lines;
+        for (const auto& paragraph : paragraphs) {
+            QStringList line;
+            double used = 0;
+            for (const auto& entry : paragraph.entries) {
+                const auto w = [&](const QString& t) { return (entry.run->Bold ? serif : sans).horizontalAdvance(t); };
+                if (width >= used + w(entry.text)) {
+                    line << entry.text;
+                    used += w(entry.text);
+                    continue;
+                }
+                const QStringList fields = entry.text.split(QLatin1Char(' '));
+                QString q;
+                for (qsizetype l = 0; l < fields.size(); ++l) {
+                    const QString candidate = l == 0 ? q + fields.at(l) : q + QLatin1Char(' ') + fields.at(l);
+                    if (width >= used + w(candidate)) {
+                        q = candidate;
+                        continue;
+                    }
+                    line << q;
+                    lines.push_back(line);
+                    line.clear();
+                    q = fields.at(l);
+                    used = 0;
+                }
+                if (!q.isEmpty()) {
+                    line << q;
+                    used += w(q);
+                }
+            }
+            lines.push_back(line);
+        }
+        return lines;
+    };
+    const QStringList words = {"AVA", "To", "Yo,", "LT", "W.", "offi", "fi", "a", "Tabloria", "y'", "P."};
+    QRandomGenerator random(54);
+    for (int round = 0; round < 200; ++round) {
+        std::vector<StyledTextParagraph> paragraphs(1);
+        for (int e = 0; e < 4; ++e) {
+            QStringList picked;
+            for (int i = 0, n = 1 + int(random.bounded(12)); i < n; ++i)
+                picked << words.at(random.bounded(int(words.size())));
+            paragraphs[0].entries.push_back({picked.join(QLatin1Char(' ')) + QLatin1Char(' '), e % 2 ? bold : plain});
+        }
+        const double width = 40 + random.bounded(200);
+        const StyledTextLines wrapped = StyledText_WrapLines(paragraphs, width, tables);
+        std::vector<QStringList> got;
+        for (const auto& line : wrapped.lines)
+            got.push_back(styledTextsOf(line));
+        EXPECT_EQ(got, reference(paragraphs, width)) << round << " at " << width;
+    }
 }

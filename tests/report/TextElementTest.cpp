@@ -27,6 +27,12 @@ class TextElementTurned : public PrintGlobalsTest {};
 class CountingText : public CQULText {
 public:
     int ended = 0;
+    // A drawing in the export state without a filter.
+    void refreshExportingWithoutFilter() {
+        ebExporting = true;
+        Refresh(false);
+        ebExporting = false;
+    }
 
 protected:
     void drawSelfText() override { ++ended; }
@@ -415,6 +421,10 @@ TEST_F(TextElementDrawing, DrawingsEndOnlyWhenTheyDoNotFail) {
     text.Refresh(true);
     EXPECT_EQ(text.ended, 1);
     EXPECT_EQ(shapesOf<StringShape>(text).size(), 1u);
+    // Exporting without a filter fails at the first handing over.
+    text.refreshExportingWithoutFilter();
+    EXPECT_EQ(text.Count(), 0);
+    EXPECT_EQ(text.ended, 1);
     // Without a font the drawing stops at its first use: nothing drawn, no end raised.
     text.Font.reset();
     text.Refresh(true);
@@ -500,6 +510,15 @@ TEST_F(TextElementTurned, UpsideDownRowsInReverseOrder) {
     EXPECT_LT(top.left, 8);
     EXPECT_LT(bottom.left, 8);
 
+    // The picture stands at the box's left edge, also for "justify" and an unknown word.
+    for (const char* align : {"left", "justify", "sideways"}) {
+        text.Align = align;
+        text.Refresh(true);
+        const auto placed = shapesOf<PixmapShape>(text);
+        ASSERT_EQ(placed.size(), 1u) << align;
+        EXPECT_DOUBLE_EQ(placed[0]->X - placed[0]->Image.width() / 2.0, 4 * text.drawLeft()) << align;
+    }
+
     // An empty text: no picture, and the drawing still ends.
     CountingText empty;
     empty.setRotateAngel(3.14);
@@ -545,4 +564,21 @@ TEST_F(TextElementTurned, ExportGoesAsOnePictureElement) {
     const auto pictures = shapesOf<PixmapShape>(text);
     ASSERT_EQ(pictures.size(), 1u);
     EXPECT_DOUBLE_EQ(pictures[0]->X + pictures[0]->Image.width() / 2.0, 4 * (text.drawLeft() + 100));
+}
+
+TEST_F(TextElementTurned, FailuresGiveTheResolutionBack) {
+    // A turned text that fails in its export drawing (no font) after raising the resolution.
+    CQULText turned(0, 0, "turned", 10, "Arial");
+    turned.setRotateAngel(3.14);
+    turned.Font.reset();
+    RecordingFilter filter;
+    turned.ExportTo(&filter);
+    EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 288);
+    EXPECT_EQ(filter.callsOf("onData").size(), 1u);
+
+    // A layout at 96 dpi that fails.
+    CQULText fontless(0, 0, "fontless", 10, "Arial");
+    fontless.Font.reset();
+    EXPECT_THROW(fontless.refreshAfterChanges(), NilObjectException);
+    EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 288);
 }

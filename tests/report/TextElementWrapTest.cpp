@@ -1,6 +1,7 @@
 // The text element's word wrap: greedy at blanks, words never cut, with a height limit and
 // the text that found no room.
 
+#include "report/elements/TextElementAdvance.h"
 #include "report/elements/TextElementWrap.h"
 
 #include <QFont>
@@ -75,7 +76,8 @@ TEST(TextElementWrap, BreaksAtBlanksAndNeverCutsAWord) {
         {"an empty text has no line", "", 100, {}},
     };
     for (const auto& c : cases) {
-        const TextWrapResult result = TextElement_WrapLines(c.text, wrapLimits(c.width), wrapTenPerCharacter);
+        TextAdvanceTable meter(wrapTenPerCharacter);
+        const TextWrapResult result = TextElement_WrapLines(c.text, wrapLimits(c.width), meter);
         EXPECT_EQ(result.lines, c.lines) << c.name;
         EXPECT_TRUE(result.fitted) << c.name;
         EXPECT_TRUE(result.missingText.isEmpty()) << c.name;
@@ -101,14 +103,15 @@ TEST(TextElementWrap, HeightLimitSetsAsideWhatFoundNoRoom) {
         {"everything fits", "aa", {"aa"}, ""},
     };
     for (const auto& c : cases) {
-        const TextWrapResult result = TextElement_WrapLines(c.text, limits, wrapTenPerCharacter);
+        TextAdvanceTable meter(wrapTenPerCharacter);
+        const TextWrapResult result = TextElement_WrapLines(c.text, limits, meter);
         EXPECT_EQ(result.lines, c.lines) << c.name;
         EXPECT_EQ(result.missingText, c.missing) << c.name;
         EXPECT_EQ(result.fitted, c.missing.isEmpty()) << c.name;
     }
 }
 
-// The wrap sums the widths of words far from the limit; near it, it measures whole lines.
+// The wrap estimates widths far from the limit; near it, it measures whole lines.
 // With a real font (kerning on) it breaks exactly where measuring every candidate does.
 TEST(TextElementWrap, SummingWidthsBreaksWhereWholeMeasuresDo) {
     QFont font(QStringLiteral("Liberation Sans"));
@@ -116,7 +119,9 @@ TEST(TextElementWrap, SummingWidthsBreaksWhereWholeMeasuresDo) {
     font.setHintingPreference(QFont::PreferNoHinting);
     const QFontMetricsF metrics(font);
     const auto width = [&](const QString& text) { return metrics.horizontalAdvance(text); };
-    const QStringList words = {"AVA", "To", "Yo,", "LT", "W.", "ff", "fi", "a", "Tabloria", "y'", "\"A\"", "P."};
+    TextAdvanceTable meter(width);
+    const QStringList words = {"AVA", "To", "Yo,", "LT", "W.", "offi", "fi", "a", "Tabloria", "y'", "\"A\"", "P.",
+                               QString::fromUtf8("\xc3\x84V"), QString::fromUtf8("\xd0\x94\xd0\xb0")};
     QRandomGenerator random(54);
     for (int round = 0; round < 300; ++round) {
         QStringList picked;
@@ -125,7 +130,7 @@ TEST(TextElementWrap, SummingWidthsBreaksWhereWholeMeasuresDo) {
             picked.append(words.at(random.bounded(int(words.size()))));
         const QString paragraph = picked.join(QLatin1Char(' '));
         const double W = 150 + random.bounded(600);
-        EXPECT_EQ(TextElement_WrapLines(paragraph, wrapLimits(W), width).lines,
+        EXPECT_EQ(TextElement_WrapLines(paragraph, wrapLimits(W), meter).lines,
                   wrapMeasuringEveryCandidate(paragraph, W, width))
             << paragraph.toStdString() << " at " << W;
     }
