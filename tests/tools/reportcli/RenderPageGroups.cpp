@@ -233,14 +233,16 @@ QStringList dump(const CQULPage& page, int dpi, const std::vector<std::pair<doub
 QJsonObject groupsPage() {
     const QJsonArray months{QJsonArray{1, "Jan"}, QJsonArray{2, "Feb"}, QJsonArray{3, "Mar"}};
     const QJsonArray scale{QJsonArray{10, "10"}, QJsonArray{20, "20"}, QJsonArray{30, "30"}};
-    const QJsonObject inner{{"kind", "Group"}, {"Left_MM", 5}, {"Top_MM", 12}, {"Scale", 50},
+    // A nested group takes its members, not its scale, into the group it joins: the outer
+    // group is the one scaled, and the nested group shrinks with it.
+    const QJsonObject inner{{"kind", "Group"}, {"Left_MM", 10}, {"Top_MM", 25},
                             {"elements", QJsonArray{QJsonObject{{"kind", "Rectangle"}, {"Left_MM", 0}, {"Top_MM", 0},
-                                                                {"Width_MM", 60}, {"Height_MM", 20}, {"FillRectangle", true},
-                                                                {"FillColor", "#D6E6FA"}, {"Text", "nested, Scale 50"}}}}};
-    const QJsonObject outer{{"kind", "Group"}, {"Left_MM", 0}, {"Top_MM", 0},
+                                                                {"Width_MM", 80}, {"Height_MM", 25}, {"FillRectangle", true},
+                                                                {"FillColor", "#D6E6FA"}, {"Text", "nested group"}}}}};
+    const QJsonObject outer{{"kind", "Group"}, {"Left_MM", 0}, {"Top_MM", 0}, {"Scale", 50},
                             {"elements", QJsonArray{QJsonObject{{"kind", "Rectangle"}, {"Left_MM", 0}, {"Top_MM", 0},
-                                                                {"Width_MM", 70}, {"Height_MM", 30}, {"Text", "group"},
-                                                                {"TextAlign", "left"}},
+                                                                {"Width_MM", 140}, {"Height_MM", 60},
+                                                                {"Text", "group at Scale 50"}, {"TextAlign", "left"}},
                                                     inner}}};
     const QJsonObject bars{{"kind", "Chart_Bars"}, {"Left_MM", 80}, {"Top_MM", 0}, {"Width_MM", 90}, {"Height_MM", 60},
                            {"Caption", "Bars"}, {"AxisX_Title", "month"}, {"AxisY_Title", "sales"},

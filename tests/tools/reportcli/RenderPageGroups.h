@@ -38,7 +38,7 @@ bool writePdf(const CQULPage& page, const QString& path, int dpi, QString* error
 // The drawing order at dpi (printing), the export calls, then for each probe point the
 // elements Element_Find_Pos steps through, topmost first, "none" at the end.
 QStringList dump(const CQULPage& page, int dpi, const std::vector<std::pair<double, double>>& probes = {});
-// A page with a nested, scaled group and the three charts, for the gallery.
+// A page with a scaled group holding a nested group, and the three charts, for the gallery.
 QJsonObject groupsPage();
 
 }  // namespace RenderPageGroups
