@@ -18,17 +18,17 @@ using namespace modPrintingGlobals;
 
 namespace {
 
-enum class DrawAlign { Left, Center, Right, Justify };
+enum class TextDrawAlign { Left, Center, Right, Justify };
 
 // An unknown word counts as "left".
-DrawAlign drawAlignOf(const QString& align) {
+TextDrawAlign textDrawAlignOf(const QString& align) {
     if (Text::equalsIgnoreCase(align, u"center"))
-        return DrawAlign::Center;
+        return TextDrawAlign::Center;
     if (Text::equalsIgnoreCase(align, u"right"))
-        return DrawAlign::Right;
+        return TextDrawAlign::Right;
     if (Text::equalsIgnoreCase(align, u"justify"))
-        return DrawAlign::Justify;
-    return DrawAlign::Left;
+        return TextDrawAlign::Justify;
+    return TextDrawAlign::Left;
 }
 
 }  // namespace
@@ -106,7 +106,7 @@ void CQULText::drawMarker() {
 
 void CQULText::drawUprightLines() {
     const double s = printScale();
-    const DrawAlign align = drawAlignOf(Align);
+    const TextDrawAlign align = textDrawAlignOf(Align);
     const qint64 used = FontSize_Used();
     for (qsizetype i = 0; i < eaLines.size(); ++i) {
         const QString& line = eaLines.at(i);
@@ -114,13 +114,13 @@ void CQULText::drawUprightLines() {
         QStringList words;
         double lineWidth = 0;
         bool justified = false;
-        if (align == DrawAlign::Justify && i < eaLines.size() - 1) {
+        if (align == TextDrawAlign::Justify && i < eaLines.size() - 1) {
             words = line.split(QLatin1Char(' '));
             if (words.size() >= 2) {
                 lineWidth = measureWidth(line);
                 justified = lineWidth / s <= edWidth;
             }
-        } else if (ebExporting && align != DrawAlign::Left) {
+        } else if (ebExporting && align != TextDrawAlign::Left) {
             lineWidth = measureWidth(line);
         }
         if (justified) {
@@ -155,18 +155,18 @@ void CQULText::drawUprightLines() {
         shape->Y = s * top + s * double(used) + double(i) * edLineHeight;
         double x = 0;
         switch (align) {
-        case DrawAlign::Right:
+        case TextDrawAlign::Right:
             shape->X = s * (edLeft + edWidth);
             shape->HorizontalAlignment = StringShape::Anchor::Right;
             x = shape->X - (ebExporting ? lineWidth : 0);
             break;
-        case DrawAlign::Center:
+        case TextDrawAlign::Center:
             shape->X = s * (edLeft + edWidth / 2);
             shape->HorizontalAlignment = StringShape::Anchor::Center;
             x = shape->X - (ebExporting ? lineWidth / 2 : 0);
             break;
-        case DrawAlign::Left:
-        case DrawAlign::Justify:
+        case TextDrawAlign::Left:
+        case TextDrawAlign::Justify:
             shape->X = s * edLeft;
             shape->HorizontalAlignment = StringShape::Anchor::Left;
             x = shape->X;

@@ -15,12 +15,12 @@ using namespace modPrintingGlobals;
 
 namespace {
 
-bool layoutIsLeft(const QString& align) { return Text::equalsIgnoreCase(align, u"left"); }
+bool textLayoutIsLeft(const QString& align) { return Text::equalsIgnoreCase(align, u"left"); }
 
 // Millimetres to two decimals, from element pixels.
-double layoutHeightMM(double pixels) { return std::round(pixels / kPixelsPerMM * 100.0) / 100.0; }
+double textLayoutHeightMM(double pixels) { return std::round(pixels / kPixelsPerMM * 100.0) / 100.0; }
 
-QString layoutOneLineText(const QString& text) {
+QString textLayoutOneLine(const QString& text) {
     static const QRegularExpression lineEnds(QStringLiteral("\r\n|\r|\n"));
     QString line = text;
     return line.replace(lineEnds, QStringLiteral(" "));
@@ -34,7 +34,7 @@ double CQULText::measureWidth(const QString& text) const {
 
 void CQULText::prepareOneLine() {
     eaLines.clear();
-    const QString line = layoutOneLineText(esText);
+    const QString line = textLayoutOneLine(esText);
     // The run of the line is the box width, or the box height for a quarter-turned text; a
     // text without it is not cut.
     if (edWrapWidth == 0) {
@@ -53,7 +53,7 @@ void CQULText::prepareOneLine() {
 
 void CQULText::calculateHeight() {
     RotateText_translate_Property_To_PropertyPx();
-    if (edWidth == 0 && !layoutIsLeft(Align))
+    if (edWidth == 0 && !textLayoutIsLeft(Align))
         Align = QStringLiteral("left");
     layOut(false);
 }
@@ -107,7 +107,7 @@ double CQULText::layOut(bool drawing) {
         else
             height = (measureWidth(QStringLiteral(" ")) / 2 + measureWidth(esText)) / s;
     }
-    Height = layoutHeightMM(height);
+    Height = textLayoutHeightMM(height);
     return extent;
 }
 

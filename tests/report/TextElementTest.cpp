@@ -24,7 +24,7 @@ class TextElementDrawing : public PrintGlobalsTest {};
 class TextElementTurned : public PrintGlobalsTest {};
 
 // A text that counts the drawings that reached their end.
-class CountingText : public CQULText {
+class TextCountingElement : public CQULText {
 public:
     int ended = 0;
     // A drawing in the export state without a filter.
@@ -39,17 +39,17 @@ protected:
 };
 
 // Print pixels of a text in the element's font at the resolution in force.
-double textWidthOf(const CQULText& element, const QString& text) {
+double textPrintWidthOf(const CQULText& element, const QString& text) {
     return f_getStringWidth(text, element.Font.get(), true, false);
 }
 
 // The columns (x) and rows (y) of the picture that hold ink.
-struct InkBox {
+struct TextInkBox {
     int left = -1, right = -1, top = -1, bottom = -1;
     bool empty() const { return left < 0; }
 };
-InkBox inkOf(const QImage& image, const QRect& within) {
-    InkBox box;
+TextInkBox textInkOf(const QImage& image, const QRect& within) {
+    TextInkBox box;
     for (int y = within.top(); y <= within.bottom(); ++y)
         for (int x = within.left(); x <= within.right(); ++x)
             if (qAlpha(image.pixel(x, y)) > 128) {
@@ -96,6 +96,19 @@ TEST_F(TextElementModel, NewElementsAndTheirSettings) {
     EXPECT_DOUBLE_EQ(placed.Top_MM(), 20);
     EXPECT_EQ(placed.Font->FontSize, 12);
     EXPECT_EQ(placed.LineSpace, 1.2);
+
+    // The point and inch views convert the stored pixels and nothing else.
+    CQULText sized;
+    sized.setLeft_DTP(72);
+    EXPECT_DOUBLE_EQ(sized.Left_Pixel, DTPToPixel(72));
+    EXPECT_DOUBLE_EQ(sized.Left_DTP(), PixelToDTP(sized.Left_Pixel));
+    sized.setTop_DTP(36);
+    EXPECT_DOUBLE_EQ(sized.Top_Pixel, DTPToPixel(36));
+    sized.setWidth_Inch(1);
+    EXPECT_DOUBLE_EQ(sized.Width_Pixel, InchToPixel(1));
+    sized.setHeight_MM(10);
+    EXPECT_DOUBLE_EQ(sized.Height_Pixel(), MMToPixel(10));
+    EXPECT_DOUBLE_EQ(sized.Height_Inch(), PixelToInch(MMToPixel(10)));
 
     qint64 index = 5;
     text.setRotateAngel(1.57);
@@ -148,7 +161,7 @@ TEST_F(TextElementLayout, HeightsOfTheUnitsTable) {
 
     CQULText three(0, 0, "Word Word Word", 10, "Arial");
     three.WrapLines = true;
-    three.Width_Pixel = textWidthOf(three, "Word ") / 4;
+    three.Width_Pixel = textPrintWidthOf(three, "Word ") / 4;
     EXPECT_DOUBLE_EQ(three.TextHeight_MM(), 12.7);
     EXPECT_EQ(three.LinesCount(), 3);
     EXPECT_EQ(three.Lines(1), "Word");
@@ -176,7 +189,7 @@ TEST_F(TextElementLayout, WidthsOfBoxesWithoutWidth) {
 
     CQULText oneLine(0, 0, "short\r\nand a longer line", 10, "Arial");
     oneLine.Align = "right";
-    EXPECT_DOUBLE_EQ(oneLine.TextWidth_Pixel(), textWidthOf(oneLine, "and a longer line") / 4);
+    EXPECT_DOUBLE_EQ(oneLine.TextWidth_Pixel(), textPrintWidthOf(oneLine, "and a longer line") / 4);
     EXPECT_EQ(oneLine.Align, "left");
     EXPECT_EQ(oneLine.Lines(1), "short and a longer line");
     EXPECT_EQ(oneLine.Text_Cutted(), "short and a longer line");
@@ -185,7 +198,7 @@ TEST_F(TextElementLayout, WidthsOfBoxesWithoutWidth) {
 TEST_F(TextElementLayout, MissingTextOfAFullBox) {
     CQULText text(0, 0, "alpha beta alpha beta gamma\r\nsecond paragraph", 10, "Arial");
     text.WrapLines = true;
-    text.Width_Pixel = textWidthOf(text, "alpha beta") / 4 - 1;  // one word a line
+    text.Width_Pixel = textPrintWidthOf(text, "alpha beta") / 4 - 1;  // one word a line
     text.setHeight_Pixel(26);  // with the second line the box is full
     text.TextHeight_MM();
     EXPECT_EQ(text.LinesCount(), 2);
@@ -355,7 +368,7 @@ TEST_F(TextElementDrawing, JustifiedLinesEndAtTheRightEdge) {
     CQULText text(10, 20, "one two three four five six seven eight nine", 10, "Arial");
     text.WrapLines = true;
     text.Align = "justify";
-    text.Width_Pixel = textWidthOf(text, "one two three four") / 4 + 2;
+    text.Width_Pixel = textPrintWidthOf(text, "one two three four") / 4 + 2;
     text.Refresh(true);
     ASSERT_EQ(text.LinesCount(), 3);
     const auto shapes = shapesOf<StringShape>(text);
@@ -371,7 +384,7 @@ TEST_F(TextElementDrawing, JustifiedLinesEndAtTheRightEdge) {
             }
         ASSERT_TRUE(lastWord) << line;
         EXPECT_GT(words, 1) << line;
-        EXPECT_NEAR(lastWord->X + textWidthOf(text, lastWord->Text), right, 1e-6) << line;
+        EXPECT_NEAR(lastWord->X + textPrintWidthOf(text, lastWord->Text), right, 1e-6) << line;
     }
     // The last line is one plain shape.
     const double lastY = 4 * text.drawTop() + 40 + 2 * 48;
@@ -416,7 +429,7 @@ TEST_F(TextElementDrawing, ExportHandsLinesOverAt72Dpi) {
 }
 
 TEST_F(TextElementDrawing, DrawingsEndOnlyWhenTheyDoNotFail) {
-    CountingText text;
+    TextCountingElement text;
     text.setText("drawn");
     text.Refresh(true);
     EXPECT_EQ(text.ended, 1);
@@ -433,7 +446,7 @@ TEST_F(TextElementDrawing, DrawingsEndOnlyWhenTheyDoNotFail) {
 }
 
 TEST_F(TextElementTurned, QuarterTurnedPictures) {
-    CountingText text;
+    TextCountingElement text;
     text.setText("WWWWWWWWWW\r\nW");
     text.WrapLines = true;
     text.setRotateAngel(-1.57);
@@ -448,8 +461,8 @@ TEST_F(TextElementTurned, QuarterTurnedPictures) {
     EXPECT_EQ(picture.height(), 800);
     EXPECT_EQ(text.ended, 1);
     // -1.57: the first (long) line is the left column; both stand at the foot.
-    const InkBox first = inkOf(picture, QRect(0, 0, 48, 800));
-    const InkBox second = inkOf(picture, QRect(48, 0, 58, 800));
+    const TextInkBox first = textInkOf(picture, QRect(0, 0, 48, 800));
+    const TextInkBox second = textInkOf(picture, QRect(48, 0, 58, 800));
     ASSERT_FALSE(first.empty());
     ASSERT_FALSE(second.empty());
     EXPECT_GT(first.bottom - first.top, 4 * (second.bottom - second.top));
@@ -461,14 +474,14 @@ TEST_F(TextElementTurned, QuarterTurnedPictures) {
     text.setRotateAngel(1.57);
     text.Refresh(true);
     const QImage turned = shapesOf<PixmapShape>(text)[0]->Image;
-    const InkBox right = inkOf(turned, QRect(48, 0, 58, 800));
-    const InkBox left = inkOf(turned, QRect(0, 0, 48, 800));
+    const TextInkBox right = textInkOf(turned, QRect(48, 0, 58, 800));
+    const TextInkBox left = textInkOf(turned, QRect(0, 0, 48, 800));
     EXPECT_GT(right.bottom - right.top, 4 * (left.bottom - left.top));
 
     // At the head for any other vertical alignment.
     text.VerticalAlign = "top";
     text.Refresh(true);
-    EXPECT_LT(inkOf(shapesOf<PixmapShape>(text)[0]->Image, QRect(0, 0, 106, 800)).top, 20);
+    EXPECT_LT(textInkOf(shapesOf<PixmapShape>(text)[0]->Image, QRect(0, 0, 106, 800)).top, 20);
 }
 
 TEST_F(TextElementTurned, OneLineWithoutHeightIsNotCut) {
@@ -480,7 +493,7 @@ TEST_F(TextElementTurned, OneLineWithoutHeightIsNotCut) {
     const auto pictures = shapesOf<PixmapShape>(text);
     ASSERT_EQ(pictures.size(), 1u);
     // Height: the text's width plus the ascent; edHeight follows the picture.
-    const double expected = std::trunc(textWidthOf(text, "A turned caption") + f_getTextAscent(text.Font.get(), false));
+    const double expected = std::trunc(textPrintWidthOf(text, "A turned caption") + f_getTextAscent(text.Font.get(), false));
     EXPECT_EQ(pictures[0]->Image.height(), int(expected));
     EXPECT_DOUBLE_EQ(text.workingHeight(), expected / 4);
     // With a height the line is cut to it.
@@ -490,7 +503,7 @@ TEST_F(TextElementTurned, OneLineWithoutHeightIsNotCut) {
 }
 
 TEST_F(TextElementTurned, UpsideDownRowsInReverseOrder) {
-    CountingText text;
+    TextCountingElement text;
     text.setText("W\r\nWWWWWWWW\r\nWWWW");
     text.WrapLines = true;
     text.Width_Pixel = 200;
@@ -502,8 +515,8 @@ TEST_F(TextElementTurned, UpsideDownRowsInReverseOrder) {
     EXPECT_EQ(picture.height(), 144);
     // The first line (one W) lies lowest, the last (four) at the top; left-aligned lines
     // begin at the picture's left edge.
-    const InkBox top = inkOf(picture, QRect(0, 0, picture.width(), 48));
-    const InkBox bottom = inkOf(picture, QRect(0, 96, picture.width(), 48));
+    const TextInkBox top = textInkOf(picture, QRect(0, 0, picture.width(), 48));
+    const TextInkBox bottom = textInkOf(picture, QRect(0, 96, picture.width(), 48));
     ASSERT_FALSE(top.empty());
     ASSERT_FALSE(bottom.empty());
     EXPECT_GT(top.right - top.left, 3 * (bottom.right - bottom.left));
@@ -520,7 +533,7 @@ TEST_F(TextElementTurned, UpsideDownRowsInReverseOrder) {
     }
 
     // An empty text: no picture, and the drawing still ends.
-    CountingText empty;
+    TextCountingElement empty;
     empty.setRotateAngel(3.14);
     empty.Refresh(true);
     EXPECT_EQ(empty.Count(), 0);
