@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "report/charts/CQULChart.h"
+#include "report/charts/ChartBuild.h"
 #include "report/elements/CQULFont.h"
 #include "report/elements/CQULLine.h"
 #include "report/elements/TextElement.h"
@@ -14,29 +15,18 @@
 namespace {
 const Color kAxesGrey(129, 129, 129);
 
-std::shared_ptr<CQULLine> axesLine(const QString& straight, double left, double top, double length, double thickness,
-                                   qint64 brightness) {
-    auto line = std::make_shared<CQULLine>();
-    line->Straight = straight;
-    line->Left_Pixel = left;
-    line->Top_Pixel = top;
-    line->Length_Pixel = length;
-    line->Thickness_Pixel = thickness;
-    line->BrightNess = brightness;
-    return line;
-}
 }  // namespace
 
 void CQULChart::CreateAxisX() {
     if (!ChartGroup) createChartGroup();
-    addToGroup(axesLine(QStringLiteral("horizontal"), edAxisY_Offset, edAxisX_Offset, AxisX_Length_Pixel(), 0.5,
+    addToGroup(ChartBuild::line(QStringLiteral("horizontal"), edAxisY_Offset, edAxisX_Offset, AxisX_Length_Pixel(), 0.5,
                         BrightNess));
     createAxisPoints(true);
 }
 
 void CQULChart::CreateAxisY() {
     if (!ChartGroup) createChartGroup();
-    addToGroup(axesLine(QStringLiteral("vertical"), edAxisY_Offset, edCaption_Height, AxisY_Length_Pixel(), 0.5,
+    addToGroup(ChartBuild::line(QStringLiteral("vertical"), edAxisY_Offset, edCaption_Height, AxisY_Length_Pixel(), 0.5,
                         BrightNess));
     createAxisPoints(false);
 }
@@ -57,11 +47,11 @@ void CQULChart::createAxisPoints(bool xAxis) {
         std::shared_ptr<CQULLine> tick;
         if (xAxis) {
             const double base = edAxisX_Offset - 2;
-            tick = axesLine(QStringLiteral("vertical"), at, captioned ? base : base + 2, captioned ? 4 : 1, 0.5,
+            tick = ChartBuild::line(QStringLiteral("vertical"), at, captioned ? base : base + 2, captioned ? 4 : 1, 0.5,
                             BrightNess);
         } else {
             const double base = edAxisY_Offset - 2;
-            tick = axesLine(QStringLiteral("horizontal"), captioned ? base : base + 1, at, captioned ? 4 : 1, 0.5,
+            tick = ChartBuild::line(QStringLiteral("horizontal"), captioned ? base : base + 1, at, captioned ? 4 : 1, 0.5,
                             BrightNess);
         }
         tick->LineColor = kAxesGrey;
@@ -107,7 +97,7 @@ void CQULChart::CreateGridLines() {
         for (const CQULChart_Points_Axis& p : eoAxisY_Points) {
             if (p.Caption.isEmpty()) continue;
             for (qint64 k = 0; k <= n; k += 2) {
-                auto dash = axesLine(QStringLiteral("horizontal"), double(k) * 2 + edAxisY_Offset, p.Offset, 2, 0.25,
+                auto dash = ChartBuild::line(QStringLiteral("horizontal"), double(k) * 2 + edAxisY_Offset, p.Offset, 2, 0.25,
                                      BrightNess);
                 dash->LineColor = kAxesGrey;
                 addToGroup(dash);
@@ -119,7 +109,7 @@ void CQULChart::CreateGridLines() {
         for (const CQULChart_Points_Axis& p : eoAxisX_Points) {
             if (p.Caption.isEmpty()) continue;
             for (qint64 k = 0; k <= n; k += 2) {
-                auto dash = axesLine(QStringLiteral("vertical"), p.Offset, double(k) * 2 + edCaption_Height, 2, 0.25,
+                auto dash = ChartBuild::line(QStringLiteral("vertical"), p.Offset, double(k) * 2 + edCaption_Height, 2, 0.25,
                                      BrightNess);
                 dash->LineColor = kAxesGrey;
                 addToGroup(dash);

@@ -172,22 +172,11 @@ void CQULChart_Bars_Horizontal::addToGroup(const std::shared_ptr<ReportItem>& el
 namespace {
 const Color kHorizontalGrey(129, 129, 129);
 
-std::shared_ptr<CQULLine> horizontalLine(const QString& straight, double left, double top, double length,
-                                         double thickness, qint64 brightness) {
-    auto line = std::make_shared<CQULLine>();
-    line->Straight = straight;
-    line->Left_Pixel = left;
-    line->Top_Pixel = top;
-    line->Length_Pixel = length;
-    line->Thickness_Pixel = thickness;
-    line->BrightNess = brightness;
-    return line;
-}
 }  // namespace
 
 void CQULChart_Bars_Horizontal::CreateAxisX() {
     if (!ChartGroup) createChartGroup();
-    addToGroup(horizontalLine(QStringLiteral("horizontal"), edAxisY_Offset, edAxisX_Offset, AxisX_Length_Pixel(), 0.5,
+    addToGroup(ChartBuild::line(QStringLiteral("horizontal"), edAxisY_Offset, edAxisX_Offset, AxisX_Length_Pixel(), 0.5,
                               BrightNess));
     CreateAxisX_Points();
 }
@@ -200,7 +189,7 @@ void CQULChart_Bars_Horizontal::CreateAxisX_Points() {
         CQULChart_Points_Axis& p = eoAxisX_Points[k - 1];
         p.Offset = edAxisY_Offset + double(k) * s;
         if (p.Caption.isEmpty()) continue;
-        auto tick = horizontalLine(QStringLiteral("vertical"), p.Offset, edAxisX_Offset - 2, 4, 0.5, BrightNess);
+        auto tick = ChartBuild::line(QStringLiteral("vertical"), p.Offset, edAxisX_Offset - 2, 4, 0.5, BrightNess);
         tick->LineColor = kHorizontalGrey;
         addToGroup(tick);
         auto text = std::make_shared<CQULText>();
@@ -223,7 +212,7 @@ void CQULChart_Bars_Horizontal::CreateGridLines() {
     for (const CQULChart_Points_Axis& p : eoAxisX_Points) {
         if (p.Caption.isEmpty()) continue;
         for (qint64 j = 0; j <= limit; j += 2) {
-            auto dash = horizontalLine(QStringLiteral("vertical"), p.Offset, double(2 * j), 2, 0.25, BrightNess);
+            auto dash = ChartBuild::line(QStringLiteral("vertical"), p.Offset, double(2 * j), 2, 0.25, BrightNess);
             dash->LineColor = kHorizontalGrey;
             addToGroup(dash);
         }
@@ -260,7 +249,7 @@ void CQULChart_Bars_Horizontal::CreateBars() {
 
 void CQULChart_Bars_Horizontal::CreateAxisY() {
     if (!ChartGroup) createChartGroup();
-    addToGroup(horizontalLine(QStringLiteral("vertical"), edAxisY_Offset, 0, AxisY_Length_Pixel(), 0.5, BrightNess));
+    addToGroup(ChartBuild::line(QStringLiteral("vertical"), edAxisY_Offset, 0, AxisY_Length_Pixel(), 0.5, BrightNess));
 }
 
 bool CQULChart_Bars_Horizontal::tooLarge() const {

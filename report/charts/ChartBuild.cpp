@@ -1,6 +1,7 @@
 #include "report/charts/ChartBuild.h"
 
 #include "platform/Exceptions.h"
+#include "report/elements/CQULLine.h"
 #include "report/elements/PrintGlobals.h"
 #include "report/elements/ReportLog.h"
 #include "report/pages/CQULGroup.h"
@@ -36,6 +37,18 @@ void exportMembers(CQULExport_Filter* filter, const Build& build, const GroupOf&
         builtGroup(group)->ExportElementsTo(filter);
     }
     build();
+}
+
+std::shared_ptr<CQULLine> line(const QString& straight, double left, double top, double length, double thickness,
+                               qint64 brightness) {
+    auto made = std::make_shared<CQULLine>();
+    made->Straight = straight;
+    made->Left_Pixel = left;
+    made->Top_Pixel = top;
+    made->Length_Pixel = length;
+    made->Thickness_Pixel = thickness;
+    made->BrightNess = brightness;
+    return made;
 }
 
 }  // namespace ChartBuild

@@ -8,8 +8,11 @@
 #include <functional>
 #include <memory>
 
+#include <QString>
+
 class CQULExport_Filter;
 class CQULGroup;
+class CQULLine;
 class Group2D;
 
 namespace ChartBuild {
@@ -19,4 +22,8 @@ using GroupOf = std::function<std::shared_ptr<CQULGroup>()>;
 void guarded(const char* where, const Build& steps);
 std::shared_ptr<Group2D> draw(bool preview, const Build& build, const GroupOf& group);
 void exportMembers(CQULExport_Filter* filter, const Build& build, const GroupOf& group);
+// A line of the charts' axes, ticks and grids: direction, start, length, thickness and the
+// chart's brightness; the colour left at the line's default.
+std::shared_ptr<CQULLine> line(const QString& straight, double left, double top, double length, double thickness,
+                               qint64 brightness);
 }  // namespace ChartBuild
