@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/Exceptions.h"
+#include "report/charts/CQULChart.h"
 #include "report/charts/ChartBuild.h"
 #include "report/charts/ChartScale.h"
 #include "report/controls/modControls.h"
@@ -253,8 +254,8 @@ void CQULChart_Bars_Horizontal::CreateAxisY() {
 }
 
 bool CQULChart_Bars_Horizontal::tooLarge() const {
-    return Width_Pixel > 14400 || edChart_Height_Pixel > 14400 ||
-           qint64(eoAxisX_Points.size() + eoBars.size()) > 10000;
+    return Width_Pixel > CQULChart::kMaxSidePixels || edChart_Height_Pixel > CQULChart::kMaxSidePixels ||
+           AxisX_Points_Count() > CQULChart::kMaxPoints || Bar_Count() > CQULChart::kMaxPoints;
 }
 
 void CQULChart_Bars_Horizontal::BuildChart() {
