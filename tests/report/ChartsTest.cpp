@@ -96,6 +96,22 @@ TEST_F(Charts, FirstBuildLaysOutLikeLaterOnes) {
     EXPECT_DOUBLE_EQ(chart->axisXCaptionHeight(), h1);
     const double wY = modPrintingGlobals::f_getStringWidthWithoutDPI("a long Y caption", chart->Axis_Points_Caption_Font.get(), false);
     EXPECT_DOUBLE_EQ(y1, wY + 2.0 + 5.0);
+    // X captions that fit beside the initial Y caption room but not beside the measured one
+    // are turned on the first build already.
+    CQULChart_Bars turned;
+    const QString yCaption = "a much longer caption of the Y axis";
+    const CQULFont* font = turned.Axis_Points_Caption_Font.get();
+    const double wX = modPrintingGlobals::f_getStringWidthWithoutDPI("Caption", font, false);
+    const double wYLong = modPrintingGlobals::f_getStringWidthWithoutDPI(yCaption, font, false);
+    ASSERT_GT(wYLong, 60);
+    turned.Width_Pixel = 4 * (wX + 5) + 25;   // three X points: spacing wX + 5 beside 20 px of Y captions
+    turned.Height_Pixel = 300;
+    for (int v : {1, 2, 3}) turned.AxisX_Points_Append(v, "Caption");
+    turned.AxisY_Points_Append(10, yCaption);
+    turned.getDrawChartObjekt(true);
+    EXPECT_DOUBLE_EQ(turned.axisXCaptionHeight(), wX + 2.0);
+    turned.getDrawChartObjekt(true);
+    EXPECT_DOUBLE_EQ(turned.axisXCaptionHeight(), wX + 2.0);
     // Without points: the whole axis is one spacing, the caption band 2.
     CQULChart_Bars empty;
     empty.Width_Pixel = 400;
