@@ -14,5 +14,7 @@ void registerSubstitutions() {
     QFont::insertSubstitution(QStringLiteral("Times"), QStringLiteral("Liberation Serif"));
     QFont::insertSubstitution(QStringLiteral("Courier"), QStringLiteral("Liberation Mono"));
     QFont::insertSubstitution(QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"));
+    // The report layer's plain labels ask for the platform's small system font.
+    QFont::insertSubstitution(QStringLiteral("SmallSystem"), QStringLiteral("DejaVu Sans"));
 }
 }  // namespace Fonts

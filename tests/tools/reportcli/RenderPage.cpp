@@ -336,6 +336,20 @@ QJsonObject kindsPage() {
         el({{"kind", "Image"}, {"Left_MM", 140}, {"Top_MM", 50}, {"PictureFilePath", "symbol.schere.rechts"}}),
         el({{"kind", "Image"}, {"Left_MM", 165}, {"Top_MM", 50}, {"PictureFilePath", "symbol.schere.links"},
             {"ScaleTo_MM", QJsonArray{10, 10}}, {"Align_Horizontal", "center"}, {"Align_Vertical", "middle"}}),
+        el({{"kind", "Text"}, {"Left_MM", 0}, {"Top_MM", 85}, {"Width_MM", 60}, {"Align", "justify"}, {"WrapLines", true},
+            {"Text", "A justified text wraps its words into lines that end at the right edge of its box."}, {"Font", font}}),
+        el({{"kind", "Text"}, {"Left_MM", 65}, {"Top_MM", 85}, {"Width_MM", 30}, {"CuttingTextWithPoints", true},
+            {"Text", "A cell cut to its width"}, {"Font", font}}),
+        el({{"kind", "Text"}, {"Left_MM", 100}, {"Top_MM", 85}, {"Height_MM", 30}, {"RotateAngel", -1.57},
+            {"Text", "Turned"}, {"Font", font}}),
+        el({{"kind", "Text"}, {"Left_MM", 110}, {"Top_MM", 85}, {"Width_MM", 40}, {"Align", "center"},
+            {"AllowUserEdit", true}, {"UserEditEnabled", true}, {"Text", "Editable"}, {"Font", font}}),
+        el({{"kind", "Rtf"}, {"Left_MM", 0}, {"Top_MM", 120}, {"Width_MM", 90},
+            {"RTF", "{\\rtf1\\ansi{\\fonttbl{\\f0 Helvetica;}}\\f0\\fs20 Styled text: \\b bold\\b0 , "
+                    "\\i italic\\i0 .\\par\\qc A centred paragraph.\\par}"}}),
+        el({{"kind", "Triangle"}, {"Left_MM", 100}, {"Top_MM", 120}, {"Width_MM", 30}, {"Height_MM", 20},
+            {"Points_MM", QJsonArray{0, 20, 15, 0, 30, 20}}, {"FillTriangle", true}, {"FillColor", "#9FC5E8"},
+            {"showRectangle", false}}),
     };
     return QJsonObject{{"page", QJsonObject{{"width", 842}, {"height", 595}}}, {"elements", elements}};
 }
