@@ -120,28 +120,23 @@ void CQULChart_Lines::CreateLinePoints() {
         for (size_t j = 0; j < line.points.size(); ++j) {
             if (!line.placed[j]) continue;
             const CQULChart_Points_Line& p = line.points[j];
-            const double border = std::min(line.thickness, 1.0);
-            if (p.Type == 2) {
-                auto marker = std::make_shared<CQULTriangle>();
+            // Centred on the point, 3 x 3 whatever the thickness, the border at most 1.
+            const auto placed = [&](auto marker) {
                 marker->Width_Pixel = size;
                 marker->Height_Pixel = size;
                 marker->Left_Pixel = p.PointXOffset - size / 2;
                 marker->Top_Pixel = p.PointYOffset - size / 2;
                 marker->FillColor = p.FillColor;
-                marker->BorderThickness_Pixel = border;
+                marker->BorderThickness_Pixel = std::min(line.thickness, 1.0);
                 marker->BrightNess = BrightNess;
+                return marker;
+            };
+            if (p.Type == 2) {
+                auto marker = placed(std::make_shared<CQULTriangle>());
                 marker->setPoints_Pixel(1.5, 0, 0, 3, 3, 3);
                 addToGroup(marker);
             } else {
-                auto marker = std::make_shared<CQULOval>();
-                marker->Width_Pixel = size;
-                marker->Height_Pixel = size;
-                marker->Left_Pixel = p.PointXOffset - size / 2;
-                marker->Top_Pixel = p.PointYOffset - size / 2;
-                marker->FillColor = p.FillColor;
-                marker->BorderThickness_Pixel = border;
-                marker->BrightNess = BrightNess;
-                addToGroup(marker);
+                addToGroup(placed(std::make_shared<CQULOval>()));
             }
         }
     }
