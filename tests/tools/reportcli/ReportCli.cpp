@@ -9,7 +9,7 @@
 //   reportcli ini-roundtrip IN OUT      reads IN as an INI file and writes the store to OUT
 //   reportcli ini-set FILE NAME VALUE [NAME VALUE...]   sets values, then SaveWithAuth
 //   reportcli pdf-samples FOLDER        writes the PDF writer's samples (see PdfSamples.h)
-//   reportcli render PAGE.json OUT [--mode preview|print] [--dpi N]
+//   reportcli render PAGE.json OUT [--mode preview|print] [--dpi N] [--find X,Y]
 //                                       a page of report elements (RenderPage.h) to OUT: .png
 //                                       (preview or print, default print at 288 dpi), .pdf
 //                                       (through Qt's printer) or .txt / "-" (shapes and the
@@ -40,13 +40,15 @@
 #include "report/util/modFormat.h"
 #include "tests/tools/reportcli/PdfSamples.h"
 #include "tests/tools/reportcli/RenderPage.h"
+#include "tests/tools/reportcli/RenderPageGroups.h"
+#include "report/pages/CQULPage.h"
 
 namespace {
 
 int usage() {
     std::fprintf(stderr, "usage: reportcli float-to-alpha | format-date DATE KEYWORD [OFFSET] | str-to-float TEXT |\n"
                          "       path-full TEXT | delete-all PATH | ini-roundtrip IN OUT | ini-set FILE NAME VALUE... |\n"
-                         "       pdf-samples FOLDER | render PAGE.json OUT [--mode preview|print] [--dpi N] |\n"
+                         "       pdf-samples FOLDER | render PAGE.json OUT [--mode preview|print] [--dpi N] [--find X,Y] |\n"
                          "       measure FONT SIZE TEXT\n");
     return 2;
 }
@@ -101,9 +103,12 @@ int render(const QStringList& args) {
     if (args.size() < 3) return usage();
     QString mode = QStringLiteral("print");
     int dpi = 288;
+    std::vector<std::pair<double, double>> probes;
     for (qsizetype i = 3; i + 1 < args.size(); i += 2) {
         if (args[i] == "--mode") mode = args[i + 1];
         else if (args[i] == "--dpi") dpi = args[i + 1].toInt();
+        else if (args[i] == "--find" && args[i + 1].count(',') == 1)
+            probes.emplace_back(args[i + 1].section(',', 0, 0).toDouble(), args[i + 1].section(',', 1, 1).toDouble());
         else return usage();
     }
     if ((mode != "preview" && mode != "print") || dpi < 1 || dpi > 2400) return usage();
@@ -118,13 +123,15 @@ int render(const QStringList& args) {
         std::fprintf(stderr, "reportcli: %s: %s\n", qPrintable(args[1]), qPrintable(parseError.errorString()));
         return 1;
     }
-    const RenderPage::Page page = RenderPage::build(doc.object());
-    for (const QString& e : page.errors) std::fprintf(stderr, "reportcli: %s\n", qPrintable(e));
+    // Pages hold print elements, groups and charts alike.
+    const RenderPageGroups::Built built = RenderPageGroups::build(doc.object());
+    const CQULPage& page = *built.page;
+    for (const QString& e : built.errors) std::fprintf(stderr, "reportcli: %s\n", qPrintable(e));
     const QString out = args[2];
     QString error;
     bool ok = true;
     if (out == "-" || out.endsWith(".txt", Qt::CaseInsensitive)) {
-        const QStringList lines = RenderPage::dump(page, dpi);
+        const QStringList lines = RenderPageGroups::dump(page, dpi, probes);
         if (out == "-") {
             for (const QString& l : lines) print(l);
         } else {
@@ -133,14 +140,14 @@ int render(const QStringList& args) {
             if (!ok) error = QStringLiteral("cannot write %1").arg(out);
         }
     } else if (out.endsWith(".pdf", Qt::CaseInsensitive)) {
-        ok = RenderPage::writePdf(page, out, dpi, &error);
+        ok = RenderPageGroups::writePdf(page, out, dpi, &error);
     } else if (out.endsWith(".png", Qt::CaseInsensitive)) {
-        ok = RenderPage::writePng(page, out, dpi, mode == "preview", &error);
+        ok = RenderPageGroups::writePng(page, out, dpi, mode == "preview", &error);
     } else {
         return usage();
     }
     if (!ok) std::fprintf(stderr, "reportcli: %s\n", qPrintable(error));
-    return ok && page.errors.isEmpty() ? 0 : 1;
+    return ok && built.errors.isEmpty() ? 0 : 1;
 }
 
 int measure(const QStringList& args) {
