@@ -1,14 +1,18 @@
 // The PDF writer against two baselines in the same run: Qt's own PDF writer drawing the
 // same lines, and a bare loop that only formats the same content-stream text and
 // compresses it. 1,000 A4 pages of 60 lines of 80 characters, compressed, into memory;
-// the "Logo" cases add a 400 x 136 picture loaded anew on every page.
+// the "Logo" cases add a 400 x 136 PNG file loaded anew on every page (the writer sees the
+// same file again and embeds it once; Qt's writer decodes and embeds it on every page; the
+// bare loop looks at the file on every page and decodes and compresses it once).
 //     build/bench/bench_report_pdf --benchmark_min_time=1x
 // Goals: the writer at most 0.05 x Qt's writer, and within 2 x the bare loop.
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTemporaryDir>
 
 #include "bench/support/WidgetBenchMain.h"
 #include "platform/Deflate.h"
@@ -20,9 +24,29 @@ namespace {
 constexpr int kPages = 1000;
 constexpr int kLines = 60;
 
+// The writer's document: pages of the lines, the logo file on each when given, into out.
+void writeDocument(const QStringList& lines, int pages, const QString& logoPath, QBuffer& out) {
+    CQULPDF_File doc(595, 842);
+    doc.TextFont = QStringLiteral("Helvetica");
+    doc.TextSize = 10;
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0) doc.Page_Add();
+        if (!logoPath.isEmpty()) doc.drawPicture(FolderItem::fromNative(logoPath), 40, 20, 200, 68);
+        float y = 110;
+        for (const QString& line : lines) {
+            doc.drawString(line, 40, y);
+            y += 12;
+        }
+    }
+    out.open(QIODevice::WriteOnly);
+    modPDFGlobals::PDF_Compress = true;
+    doc.data(out);
+}
+
 struct PdfBenchFixture {
     QStringList lines;
-    QByteArray logoPng;
+    QTemporaryDir folder;
+    QString logoPath;
     PdfBenchFixture() {
         for (int i = 0; i < kLines; ++i) {
             QString line = QStringLiteral("Line %1: ").arg(i + 1, 2, 10, QLatin1Char('0'));
@@ -34,33 +58,21 @@ struct PdfBenchFixture {
         QPainter p(&logo);
         p.fillRect(20, 20, 360, 96, QColor(240, 200, 40));
         p.end();
-        QBuffer png(&logoPng);
-        png.open(QIODevice::WriteOnly);
-        logo.save(&png, "PNG");
+        logoPath = folder.filePath(QStringLiteral("logo.png"));
+        logo.save(logoPath, "PNG");
+        // One whole document first, so the font and its metrics are loaded and the heap has
+        // grown before any case is timed (else the first case pays for it).
+        QBuffer warmUp;
+        writeDocument(lines, kPages, logoPath, warmUp);
     }
-    QImage freshLogo() const { return QImage::fromData(logoPng, "PNG"); }
 };
 
 PdfBenchFixture* gPdfBench = nullptr;
 
 void writerPages(benchmark::State& state, bool logo) {
     for (auto _ : state) {
-        CQULPDF_File doc(595, 842);
-        doc.TextFont = QStringLiteral("Helvetica");
-        doc.TextSize = 10;
-        for (int page = 0; page < kPages; ++page) {
-            if (page > 0) doc.Page_Add();
-            if (logo) doc.drawPicture(gPdfBench->freshLogo(), 40, 20, 200, 68);
-            float y = 110;
-            for (const QString& line : gPdfBench->lines) {
-                doc.drawString(line, 40, y);
-                y += 12;
-            }
-        }
         QBuffer out;
-        out.open(QIODevice::WriteOnly);
-        modPDFGlobals::PDF_Compress = true;
-        doc.data(out);
+        writeDocument(gPdfBench->lines, kPages, logo ? gPdfBench->logoPath : QString(), out);
         state.counters["bytes"] = double(out.size());
         state.counters["images"] = double(out.data().count("/Subtype /Image"));
     }
@@ -79,7 +91,7 @@ void qtPages(benchmark::State& state, bool logo) {
         p.setFont(font);
         for (int page = 0; page < kPages; ++page) {
             if (page > 0) writer.newPage();
-            if (logo) p.drawImage(QRectF(40, 20, 200, 68), gPdfBench->freshLogo());
+            if (logo) p.drawImage(QRectF(40, 20, 200, 68), QImage(gPdfBench->logoPath));
             int y = 110;
             for (const QString& line : gPdfBench->lines) {
                 p.drawText(40, y, line);
@@ -95,11 +107,17 @@ void qtPages(benchmark::State& state, bool logo) {
 void barePages(benchmark::State& state, bool logo) {
     for (auto _ : state) {
         qint64 total = 0;
+        if (logo) {
+            const QImage image = QImage(gPdfBench->logoPath).convertToFormat(QImage::Format_RGB888);
+            QByteArray samples;
+            for (int row = 0; row < image.height(); ++row)
+                samples.append(reinterpret_cast<const char*>(image.constScanLine(row)), image.width() * 3);
+            total += Deflate::compress(samples).size();
+        }
         for (int page = 0; page < kPages; ++page) {
             QByteArray stream;
             if (logo) {
-                const QImage image = gPdfBench->freshLogo();
-                benchmark::DoNotOptimize(image.constBits());
+                benchmark::DoNotOptimize(QFileInfo(gPdfBench->logoPath).lastModified());
                 stream += "q\r\n200 0 0 68 40 754 cm\r\n/Im1 Do\r\nQ\r\n";
             }
             float y = 842 - 110;

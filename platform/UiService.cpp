@@ -183,6 +183,7 @@ static void fillMenu(QMenu* menu, const QList<PopupItem>& items, std::map<QActio
             fillMenu(sub, item.children, map);
         } else {
             QAction* a = menu->addAction(item.text);
+            if (!item.icon.isNull()) a->setIcon(item.icon);
             a->setEnabled(item.enabled);
             a->setCheckable(item.checked);
             a->setChecked(item.checked);

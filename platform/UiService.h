@@ -7,6 +7,7 @@
 
 #include "platform/Color.h"
 
+#include <QIcon>
 #include <QList>
 #include <QPoint>
 #include <QString>
@@ -49,6 +50,7 @@ struct PopupItem {
     bool enabled = true;
     bool checked = false;
     QList<PopupItem> children;
+    QIcon icon;             // shown beside the caption when not null
 
     bool isSeparator() const { return text == QLatin1String("-"); }
 };

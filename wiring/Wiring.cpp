@@ -19,6 +19,7 @@
 #include "platform/UiService.h"
 #include "platform/db/Database.h"
 #include "records/WBLOBPreview.h"
+#include "report/elements/modPrintingGlobals.h"
 #include "report/pdf/modPDFGlobals.h"
 #include "records/WRecordEditor.h"
 #include "records/WSticky.h"
@@ -137,9 +138,11 @@ void WireWindows() {
     };
 }
 
-// The report layer's file types come after the application's own; the PDF writer's last.
+// The report layer's file types come after the application's own: the report forms', then
+// the PDF writer's last.
 void WireReportFileTypes() {
     static const bool registered = [] {
+        fltDVF::registerInitializer();
         addFileTypeInitializer(&ftPDF::_Initialize);
         return true;
     }();

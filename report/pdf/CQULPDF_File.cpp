@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QIODevice>
 #include <QImage>
+#include <QImageReader>
 #include <QSaveFile>
 #include <QTimeZone>
 
@@ -203,6 +204,28 @@ void CQULPDF_File::drawPicture(const QImage& picture, float x, float y, float w,
     page.stream().addImage(name, x, eiHeight - y - h, w, h);
 }
 
+void CQULPDF_File::drawPicture(const FolderItem& file, float x, float y, float w, float h) {
+    if (file.isNone()) throw NilObjectException(QStringLiteral("No picture to draw"));
+    const QFileInfo info(file.path());
+    if (!info.isFile()) throw NilObjectException(QStringLiteral("No picture to draw"));
+    PictureFile& known = mPictureFiles[info.absoluteFilePath()];
+    const QDateTime modified = info.lastModified();
+    if (known.picture.isNull() || known.size != info.size() || known.modified != modified) {
+        QImageReader reader(info.absoluteFilePath());
+        const QSize size = reader.size();
+        // The size is read from the header first, so an oversized picture is never decoded.
+        if (size.isValid() && (size.width() > kPdfMaxPictureSide || size.height() > kPdfMaxPictureSide ||
+                               qint64(size.width()) * size.height() > kPdfMaxPicturePixels)) {
+            countRefusedPicture();
+            return;
+        }
+        QImage picture = reader.read();
+        if (picture.isNull()) throw NilObjectException(QStringLiteral("The file holds no picture"));
+        known = {info.size(), modified, std::move(picture)};
+    }
+    drawPicture(known.picture, x, y, w, h);
+}
+
 void CQULPDF_File::drawRawPDFData(const QByteArray& data) { currentPage().stream().addRawData(data); }
 
 void CQULPDF_File::drawString(const QString& text, float x, float y, double angle) {
@@ -230,6 +253,12 @@ void CQULPDF_File::drawLines(const QString& text, float x, float y, std::optiona
         currentPage().stream().addText(line, x, baseline, fontName, TextSize, ForeColor, angle);
         baseline -= lineHeight;
     };
+    // One line without a break needs no list.
+    if (!width && !text.contains(u'\r')) {
+        drawOne(text);
+        if (height) *height = (eiHeight - y) - (baseline + lineHeight);
+        return;
+    }
     const QStringList paragraphs = text.split(u'\r');
     for (const QString& paragraph : paragraphs) {
         if (!width) {

@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QImage>
 #include <QString>
 #include <QVector>
@@ -72,6 +73,11 @@ public:
     void drawPicture(const QImage& picture, float x, float y, float w, float h);
     void drawPicture(const QImage& picture, float x, float y, float w, float h, qint64 sx, qint64 sy, qint64 sw,
                      qint64 sh);
+    // A picture file placed into the box at x, y. Each file is decoded once per document:
+    // drawn again while its path, size and modification time stay the same, it reuses the
+    // picture and its image object. A file that holds no picture fails as a missing picture
+    // does; one beyond the size limits is refused and counted.
+    void drawPicture(const FolderItem& file, float x, float y, float w, float h);
     // y is the first baseline. Lines break at CR; the wrapping forms also at the width.
     void drawString(const QString& text, float x, float y, double angle = 0);
     void drawString(const QString& text, float x, float y, float width, double angle);
@@ -151,4 +157,11 @@ private:
     QDateTime mWriteTime;
     qint64 mMissing = 0;
     qint64 mRefusedPictures = 0;
+    // Picture files decoded for this document, by path.
+    struct PictureFile {
+        qint64 size = -1;
+        QDateTime modified;
+        QImage picture;
+    };
+    QHash<QString, PictureFile> mPictureFiles;
 };

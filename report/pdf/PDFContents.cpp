@@ -66,11 +66,13 @@ void CQULPDF_Contents::addText(const QString& text, float x, float y, const QStr
     qint64 missing = 0;
     const QByteArray escaped = PDF_EscapeLiteral(PDF_Encode(text, &missing));
     if (missing) file().countMissing(missing);
-    mData += "BT\r\n/";
-    mData += PDF_Encode(fontName);
-    mData += ' ';
-    mData += PDF_Format(fontSize);
-    mData += " Tf\r\n";
+    if (mMemoFontLine.isEmpty() || mMemoFont != fontName || mMemoFontSize != fontSize) {
+        mMemoFont = fontName;
+        mMemoFontSize = fontSize;
+        mMemoFontLine = '/' + PDF_Encode(fontName) + ' ' + PDF_Format(fontSize) + " Tf\r\n";
+    }
+    mData += "BT\r\n";
+    mData += mMemoFontLine;
     mData += contentsMatrix(angle);
     mData += PDF_Format(x);
     mData += ' ';

@@ -164,6 +164,10 @@ private:
     Color mMemoColour;
     QByteArray mMemoText;
     bool mColourMemo = false;
+    // "/name size Tf" CR LF of the font met last, so a run of lines in one font forms it once.
+    QString mMemoFont;
+    float mMemoFontSize = 0;
+    QByteArray mMemoFontLine;
 };
 
 class CQULPDF_FontFile : public CQULPDF_Body {

@@ -12,9 +12,6 @@ using namespace modPDFGlobals;
 
 namespace {
 
-constexpr qint64 kMaxPictureSide = 16384;
-constexpr qint64 kMaxPicturePixels = 64LL * 1024 * 1024;
-
 // The part of a name before its first comma.
 QString resourcesFamilyPart(const QString& name) {
     const qsizetype comma = name.indexOf(u',');
@@ -92,9 +89,9 @@ bool resourcesSamePixels(const QImage& a, const QImage& b) {
 
 QString CQULPDF_Resources::getImageReferenceName(const QImage& picture, qint64 sx, qint64 sy, qint64 sw, qint64 sh) {
     if (sw < 1 || sh < 1 || picture.isNull()) return QString();
-    if (sw > kMaxPictureSide || sh > kMaxPictureSide || sw * sh > kMaxPicturePixels ||
-        picture.width() > kMaxPictureSide || picture.height() > kMaxPictureSide ||
-        qint64(picture.width()) * picture.height() > kMaxPicturePixels) {
+    if (sw > kPdfMaxPictureSide || sh > kPdfMaxPictureSide || sw * sh > kPdfMaxPicturePixels ||
+        picture.width() > kPdfMaxPictureSide || picture.height() > kPdfMaxPictureSide ||
+        qint64(picture.width()) * picture.height() > kPdfMaxPicturePixels) {
         file().countRefusedPicture();
         return QString();
     }

@@ -12,6 +12,10 @@
 
 namespace modPDFGlobals {
 
+// Pictures beyond these are not embedded (and are counted for the caller).
+inline constexpr qint64 kPdfMaxPictureSide = 16384;
+inline constexpr qint64 kPdfMaxPicturePixels = 64LL * 1024 * 1024;
+
 // "%PDF-1.3" CR LF: the ten bytes that open every file.
 QByteArray PDF_Header();
 inline const char PDF_LineEnd[] = "\r\n";

@@ -35,6 +35,7 @@ public:
 
     // The further columns at a position in 0..Last, without copying them.
     const Extra& extraAt(qint64 position) const { return eaExtras[size_t(position)]; }
+    const std::deque<Extra>& extras() const { return eaExtras; }
 
     qint64 Tag(qint64 position) const;
     void SetTag(qint64 position, qint64 tag);

@@ -69,6 +69,7 @@ public:
     qint64 bufferPosition() const { return eiBuffer_Position; }
     // The item at a position in 0..Last, without copying it (writers walk every item).
     const Entry& entryAt(qint64 position) const { return eaItems[size_t(position)]; }
+    const std::deque<Entry>& entries() const { return eaItems; }
 
 protected:
     void Buffer_Clear() const;

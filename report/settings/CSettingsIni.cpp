@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cstring>
+#include <deque>
 
 #include "platform/TextEncoding.h"
 #include "report/settings/IniText.h"
@@ -25,6 +27,49 @@ QString titleCase(const QString& name) {
 }
 
 TextEncoding windowsAnsi() { return TextEncoding::fromCode(TextEncoding::Windows1252); }
+
+// Asks for memory that is read soon; a hint only, nothing where the compiler has none.
+inline void fetchSoon(const void* p) {
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
+// Windows-1252 keeps ASCII and U+00A0 to U+00FF at their own codes.
+bool keepsItsCode(char16_t u) { return u < 0x80 || (u >= 0xA0 && u <= 0xFF); }
+
+// Appends text in Windows-1252: the common characters byte by byte, the rest (the "€" row,
+// characters the code page lacks) through the encoder, which never gives more bytes than
+// it takes characters.
+void appendWindowsAnsi(QByteArray& out, QStringView text) {
+    const char16_t* p = text.utf16();
+    const qsizetype n = text.size();
+    const qsizetype at = out.size();
+    out.resize(at + n);
+    char* const begin = out.data() + at;
+    // A check and a copy without branches (vector loops) for the usual line.
+    unsigned others = 0;
+    for (qsizetype k = 0; k < n; ++k) others |= unsigned(!keepsItsCode(p[k]));
+    if (others == 0) {
+        for (qsizetype k = 0; k < n; ++k) begin[k] = char(p[k]);
+        return;
+    }
+    char* d = begin;
+    qsizetype i = 0;
+    while (i < n) {
+        while (i < n && keepsItsCode(p[i])) *d++ = char(p[i++]);
+        if (i == n) break;
+        qsizetype k = i;
+        while (k < n && !keepsItsCode(p[k])) ++k;
+        const QByteArray encoded = windowsAnsi().fromUnicode(text.mid(i, k - i));
+        std::memcpy(d, encoded.constData(), size_t(encoded.size()));
+        d += encoded.size();
+        i = k;
+    }
+    out.truncate(at + (d - begin));
+}
 
 }  // namespace
 
@@ -83,9 +128,9 @@ bool CSettingsIni::IsWritable() {
 
 qint64 CSettingsIni::Item_SaveAll() { return Item_SaveAll_ToFile(eoFile); }
 
-void CSettingsIni::Item_Save_WriteLine(LineSink& out, const QString& line) {
-    out.text += line;
-    out.text += ReportEndOfLine();
+void CSettingsIni::Item_Save_WriteLine(LineSink& out, QStringView line) {
+    appendWindowsAnsi(out.bytes, line);
+    appendWindowsAnsi(out.bytes, ReportEndOfLine());
 }
 
 qint64 CSettingsIni::Item_SaveAll_ToFile(const FolderItem& file) {
@@ -93,32 +138,65 @@ qint64 CSettingsIni::Item_SaveAll_ToFile(const FolderItem& file) {
     try {
         std::unique_ptr<ReportBinaryStream> stream = modExtends::CreateBinaryFile_TryFiveTimes(file, QString());
         if (!stream) return -1;
+        // The bytes go out in blocks, so a large store needs no second copy of itself.
+        constexpr qsizetype kBlock = 256 * 1024;
+        constexpr std::ptrdiff_t kAhead = 8;
         LineSink out;
+        out.bytes.reserve(kBlock + 4096);
+        const auto flushFull = [&] {
+            if (out.bytes.size() < kBlock) return true;
+            if (!stream->Write(out.bytes)) return false;
+            out.bytes.resize(0);
+            return true;
+        };
         QString line;
         qint64 count = 0;
         for (qint64 i = 0; i < Section_Count(); ++i) {
-            if (i > 0) Item_Save_WriteLine(out, QString());
+            if (i > 0) Item_Save_WriteLine(out, QStringView());
             const QString name = eoSections->Name(i);
-            if (!name.isEmpty() || i > 0) Item_Save_WriteLine(out, u'[' + IniText::EscapeLineBreaks(name) + u']');
+            if (!name.isEmpty() || i > 0) {
+                line.resize(0);
+                line += u'[';
+                IniText::AppendEscaped(line, name);
+                line += u']';
+                Item_Save_WriteLine(out, line);
+            }
             const auto section = eoSections->Value(i).objectAs<CListedValues>();
             if (!section) continue;
-            const qint64 last = section->Last();
-            for (qint64 j = 0; j <= last; ++j) {
-                if (section->extraAt(j).tag == 3) continue;
-                const CNamedValues::Entry& item = section->entryAt(j);
-                const QString key = IniText::EscapeLineBreaks(item.name);
-                const QString value = IniText::EscapeLineBreaks(item.value.isText() ? item.value.text() : item.value.toText());
-                line.resize(0);   // keeps its buffer: no allocation a line
-                line += key;
-                if (key.isEmpty() || !value.isEmpty()) {
-                    line += u'=';
-                    line += value;
+            // Items and their texts lie scattered on the heap: the items two steps ahead and
+            // their texts one step ahead are fetched while this line is written.
+            const std::deque<CNamedValues::Entry>& entries = section->entries();
+            const std::deque<CListedValues::Extra>& extras = section->extras();
+            const auto ahead = [](auto begin, auto end, std::ptrdiff_t by) { return end - begin > by ? begin + by : end; };
+            auto itemsAhead = ahead(entries.begin(), entries.end(), 2 * kAhead);
+            auto extrasAhead = ahead(extras.begin(), extras.end(), 2 * kAhead);
+            auto textsAhead = ahead(entries.begin(), entries.end(), kAhead);
+            auto extra = extras.begin();
+            for (auto entry = entries.begin(); entry != entries.end(); ++entry, ++extra) {
+                if (itemsAhead != entries.end()) fetchSoon(&*itemsAhead++);
+                if (extrasAhead != extras.end()) fetchSoon(&*extrasAhead++);
+                if (textsAhead != entries.end()) {
+                    fetchSoon(textsAhead->name.constData());
+                    if (textsAhead->value.isText()) fetchSoon(textsAhead->value.text().constData());
+                    ++textsAhead;
                 }
+                if (extra->tag == 3) continue;
+                const CNamedValues::Entry& item = *entry;
+                line.resize(0);   // keeps its buffer: no allocation a line
+                IniText::AppendEscaped(line, item.name);
+                const bool emptyKey = line.isEmpty();
+                line += u'=';
+                const qsizetype valueStart = line.size();
+                if (item.value.isText()) IniText::AppendEscaped(line, item.value.text());
+                else IniText::AppendEscaped(line, item.value.toText());
+                // A key with an empty value stands alone; an empty key keeps its "=".
+                if (line.size() == valueStart && !emptyKey) line.chop(1);
                 Item_Save_WriteLine(out, line);
                 ++count;
+                if (!flushFull()) return -1;
             }
         }
-        if (!stream->Write(windowsAnsi().fromUnicode(out.text)) || !stream->Close()) return -1;
+        if (!stream->Write(out.bytes) || !stream->Close()) return -1;
         IsModified = false;
         return count;
     } catch (const std::exception&) {

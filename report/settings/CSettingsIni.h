@@ -11,16 +11,18 @@
 // (tag 3) are left out. The section with the empty name has no header when it comes first
 // and "[]" anywhere else.
 
+#include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 #include "report/settings/CSettings.h"
 #include "report/util/FolderItem.h"
 
 class CSettingsIni : public CSettings {
 public:
-    // The text being written, line by line (each line already ends with its line end).
+    // The file's bytes being written, line by line (each line already ends with its line end).
     struct LineSink {
-        QString text;
+        QByteArray bytes;
     };
 
     const FolderItem& File() const { return eoFile; }
@@ -36,7 +38,7 @@ protected:
     bool Item_Init() override;
     qint64 Item_SaveAll() override;
     virtual bool File_Load(const FolderItem& file);
-    virtual void Item_Save_WriteLine(LineSink& out, const QString& line);
+    virtual void Item_Save_WriteLine(LineSink& out, QStringView line);
 
 private:
     qint64 Item_SaveAll_ToFile(const FolderItem& file);

@@ -1,9 +1,9 @@
 #include "report/settings/IniText.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <cstring>
 
-#include "platform/Text.h"
 #include "platform/TextEncoding.h"
 #include "report/settings/CSettings.h"
 
@@ -45,9 +45,28 @@ namespace {
 // White space as QChar::isSpace sees the decoded character (Windows-1252: 0xA0 is U+00A0).
 bool isSpaceByte(unsigned char c) { return c == ' ' || (c >= 9 && c <= 13) || c == 0xA0; }
 
+// Windows-1252 differs from Latin-1 only in 0x80 to 0x9F: text without those bytes takes
+// Qt's fast Latin-1 conversion (a check without branches, which the compiler vectorises).
+bool sameAsLatin1(const char* data, qsizetype size, const TextEncoding& encoding) {
+    if (encoding.code() != TextEncoding::Windows1252) return false;
+    unsigned high = 0;
+    for (qsizetype k = 0; k < size; ++k) {
+        const unsigned char c = static_cast<unsigned char>(data[k]);
+        high |= unsigned(c >= 0x80 && c < 0xA0);
+    }
+    return high == 0;
+}
+
 QString decodeBytes(const char* data, qsizetype size, const TextEncoding& encoding) {
     if (size <= 0) return QString();
+    if (sameAsLatin1(data, size, encoding)) return QString::fromLatin1(data, size);
     return encoding.toUnicode(QByteArray::fromRawData(data, size));
+}
+
+// The position of the next c at or after from, or size.
+qsizetype nextByte(const char* data, qsizetype size, qsizetype from, char c) {
+    const void* at = std::memchr(data + from, c, size_t(size - from));
+    return at ? static_cast<const char*>(at) - data : size;
 }
 
 void readByteLine(CSettings& store, const char* p, qsizetype n, const TextEncoding& encoding, QString& section) {
@@ -77,26 +96,47 @@ void readByteLine(CSettings& store, const char* p, qsizetype n, const TextEncodi
 void ReadBytes(CSettings& store, const QByteArray& bytes, const TextEncoding& encoding, QString& currentSection) {
     const char* data = bytes.constData();
     const qsizetype n = bytes.size();
+    // The next CR and the next LF, each searched again only once passed.
+    qsizetype cr = -1, lf = -1;
     qsizetype begin = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = data[i];
-        if (c != '\r' && c != '\n') continue;
-        readByteLine(store, data + begin, i - begin, encoding, currentSection);
-        if (c == '\r' && i + 1 < n && data[i + 1] == '\n') ++i;
-        begin = i + 1;
+    while (begin < n) {
+        if (cr < begin) cr = nextByte(data, n, begin, '\r');
+        if (lf < begin) lf = nextByte(data, n, begin, '\n');
+        const qsizetype end = std::min(cr, lf);
+        readByteLine(store, data + begin, end - begin, encoding, currentSection);
+        begin = end + 1;
+        if (end == cr && begin < n && data[begin] == '\n') ++begin;
     }
-    if (begin < n) readByteLine(store, data + begin, n - begin, encoding, currentSection);
+}
+
+void AppendEscaped(QString& out, QStringView text) {
+    const char16_t* p = text.utf16();
+    const qsizetype n = text.size();
+    // Most texts hold no line break: one search without branches (the compiler makes it
+    // a vector loop), one copy.
+    unsigned breaks = 0;
+    for (qsizetype k = 0; k < n; ++k) breaks |= unsigned(p[k] == u'\r') | unsigned(p[k] == u'\n');
+    if (breaks == 0) {
+        out.append(text);
+        return;
+    }
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] == u'\r') {
+            out.append(u"%0D%0A");
+            if (i + 1 < n && p[i + 1] == u'\n') ++i;
+        } else if (p[i] == u'\n') {
+            out.append(u"%0D%0A");
+        } else {
+            out.append(QChar(p[i]));
+        }
+    }
 }
 
 QString EscapeLineBreaks(const QString& text) {
-    bool hasBreak = false;
-    for (const QChar c : text)
-        if (c == u'\r' || c == u'\n') {
-            hasBreak = true;
-            break;
-        }
-    if (!hasBreak) return text;
-    return Text::convertLineEndings(text, u"%0D%0A");
+    if (!text.contains(u'\r') && !text.contains(u'\n')) return text;
+    QString out;
+    AppendEscaped(out, text);
+    return out;
 }
 
 }  // namespace IniText

@@ -31,5 +31,7 @@ void ReadText(CSettings& store, QStringView text, QString& currentSection);
 // names are decoded, each once.
 void ReadBytes(CSettings& store, const QByteArray& bytes, const TextEncoding& encoding, QString& currentSection);
 QString EscapeLineBreaks(const QString& text);
+// The same, appended to out without a copy of its own.
+void AppendEscaped(QString& out, QStringView text);
 
 }  // namespace IniText

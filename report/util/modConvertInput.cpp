@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QLocale>
 #include <QStringList>
+#include <QTime>
 
 #include "platform/Text.h"
 #include "report/util/ReportRun.h"
@@ -40,13 +41,38 @@ bool allDigits(const QString& s) {
     return true;
 }
 
-// The platform's date reading: three fields at the date separator in the regional order;
-// a time after a blank is not read.
+// A time of day after the date: hours and minutes, optionally seconds, at the time
+// separator (":" where the system shows none), optionally followed by the locale's AM or PM
+// marker, which takes hours 1 to 12.
+bool readTimeOfDay(const QStringList& words, int& hour, int& minute, int& second) {
+    if (words.isEmpty() || words.size() > 2) return false;
+    QString sep = modFormat::Format_Separator_Time();
+    if (sep.isEmpty()) sep = QStringLiteral(":");
+    const QStringList fields = words[0].split(sep);
+    if (fields.size() < 2 || fields.size() > 3) return false;
+    for (const QString& f : fields)
+        if (!allDigits(f) || f.size() > 2) return false;
+    hour = fields[0].toInt();
+    minute = fields[1].toInt();
+    second = fields.size() == 3 ? fields[2].toInt() : 0;
+    if (words.size() == 2) {
+        const QLocale& locale = ReportRun::instance().locale;
+        const bool am = words[1].compare(locale.amText(), Qt::CaseInsensitive) == 0;
+        const bool pm = words[1].compare(locale.pmText(), Qt::CaseInsensitive) == 0;
+        if ((!am && !pm) || hour < 1 || hour > 12) return false;
+        hour = hour % 12 + (pm ? 12 : 0);
+    }
+    return QTime::isValid(hour, minute, second);
+}
+
+// The platform's date reading: three fields at the date separator in the regional order,
+// and after a blank, the time of day. Anything else after the date does not read.
 bool readRegionalDate(const QString& text, ReportDate& out) {
     const QString sep = modFormat::Format_Separator_Date();
     if (sep.isEmpty()) return false;
-    const QString datePart = text.section(u' ', 0, 0);
-    const QStringList fields = datePart.split(sep);
+    const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
+    if (words.isEmpty()) return false;
+    const QStringList fields = words[0].split(sep);
     if (fields.size() != 3) return false;
     for (const QString& f : fields)
         if (!allDigits(f) || f.size() > 9) return false;
@@ -54,7 +80,9 @@ bool readRegionalDate(const QString& text, ReportDate& out) {
     regionalDateOrder(dayAt, monthAt, yearAt);
     const int year = fields[yearAt].toInt(), month = fields[monthAt].toInt(), day = fields[dayAt].toInt();
     if (year < 1 || year > 9999 || !QDate(year, month, day).isValid()) return false;
-    out = ReportDate::fromFields(year, month, day);
+    int hour = 0, minute = 0, second = 0;
+    if (words.size() > 1 && !readTimeOfDay(words.mid(1), hour, minute, second)) return false;
+    out = ReportDate::fromFields(year, month, day, hour, minute, second);
     return true;
 }
 

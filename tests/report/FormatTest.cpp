@@ -126,11 +126,49 @@ TEST(ReportInput, DatesAsTyped) {
                  {"1. M\u00e4rz 2024", ReportDate::fromFields(2024, 3, 1)},
                  {"3. dez", ReportDate::fromFields(2024, 12, 3)},
                  {"1. Foo 2024", ReportDate()},
-                 {"31.2.2024", ReportDate()},
-                 {"05.03.2024 10:00", ReportDate::fromFields(2024, 3, 5)}};
+                 {"31.2.2024", ReportDate()}};
     for (const auto& c : cases)
         EXPECT_EQ(modConvert::DateTimeToAlpha(modConvert::StrToDateTime(QString::fromUtf8(c.text))),
                   modConvert::DateTimeToAlpha(c.date)) << c.text;
+}
+
+// A date followed by a time keeps its time: the long storage form shows it, and a time of
+// 00:00:00 gives the short one. A time that is none, or anything else after the date,
+// does not read.
+TEST(ReportInput, DatesWithTimesAsTyped) {
+    const QLocale german(QLocale::German, QLocale::Germany), us(QLocale::English, QLocale::UnitedStates);
+    const struct {
+        const QLocale& locale;
+        const char* text;
+        const char* stored;
+    } cases[] = {{german, "05.03.2024 10:00", "20240305 100000"},
+                 {german, "5.3.2024 14:07:09", "20240305 140709"},
+                 {german, "31.12.2024  23:59:59", "20241231 235959"},
+                 {german, "29.02.2024 7:05", "20240229 070500"},
+                 {german, "05.03.2024 00:00", "20240305"},
+                 {german, "05.03.2024 0:00:00", "20240305"},
+                 {german, "05.03.2024 00:00:01", "20240305 000001"},
+                 {german, "05.03.2024 24:00", ""},
+                 {german, "05.03.2024 10:60", ""},
+                 {german, "05.03.2024 10:00:60", ""},
+                 {german, "05.03.2024 10", ""},
+                 {german, "05.03.2024 10:00:00:00", ""},
+                 {german, "05.03.2024 10:00 morgen", ""},
+                 {german, "05.03.2024 1a:00", ""},
+                 {german, "1. M\u00e4rz 2024 10:00", ""},
+                 {us, "3/5/2024 2:07 PM", "20240305 140700"},
+                 {us, "3/5/2024 2:07:09 pm", "20240305 140709"},
+                 {us, "3/5/2024 12:30 AM", "20240305 003000"},
+                 {us, "3/5/2024 12:00 AM", "20240305"},
+                 {us, "3/5/2024 12:00 PM", "20240305 120000"},
+                 {us, "3/5/2024 14:07", "20240305 140700"},
+                 {us, "3/5/2024 13:00 PM", ""},
+                 {us, "3/5/2024 0:30 AM", ""}};
+    for (const auto& c : cases) {
+        GermanRun run(c.locale);
+        const ReportDate read = modConvert::StrToDateTime(QString::fromUtf8(c.text));
+        EXPECT_EQ(modConvert::DateTimeToAlpha(read).toStdString(), c.stored) << c.text;
+    }
 }
 
 TEST(ReportSystem, TextsUserAndRandom) {

@@ -13,21 +13,9 @@
 
 namespace {
 
-struct SampleToolRun {
-    int exitCode = -1;
-    QByteArray out, err;
-};
+using SampleToolRun = ReportToolRun;
 
-SampleToolRun runSampleTool(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    SampleToolRun r;
-    if (!p.waitForFinished(60000)) return r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
+SampleToolRun runSampleTool(const QString& program, const QStringList& args) { return runReportTool(program, args); }
 
 // The page rendered at 72 dpi, one pixel a page unit.
 QImage renderedPage(const QString& pdf, int page, const QString& prefix) {

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <clocale>
@@ -247,6 +249,71 @@ TEST(PdfDocument, PicturesOncePerContentAndRectangle) {
     EXPECT_EQ(doc.RefusedPictures(), 1);
 }
 
+// A picture file drawn on every page is decoded once and embedded once; a file that
+// changed is read again; a file that holds no picture fails as a missing picture does.
+TEST(PdfDocument, PictureFilesAreDecodedOncePerDocument) {
+    QTemporaryDir dir;
+    const QString logo = dir.filePath("logo.png");
+    QImage red(40, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(logo, "PNG"));
+    const QDateTime stamp = QFileInfo(logo).lastModified();
+    const qint64 size = QFileInfo(logo).size();
+
+    CQULPDF_File doc(595, 842);
+    doc.drawPicture(FolderItem::fromNative(logo), 10, 10, 40, 20);
+    // The same path, size and time: the picture is not read again, so bytes that are no
+    // picture at all go unnoticed.
+    writeBytes(logo, QByteArray(size, 'x'));
+    {
+        QFile f(logo);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    for (int page = 0; page < 3; ++page) {
+        doc.Page_Add();
+        doc.drawPicture(FolderItem::fromNative(logo), 10, 10, 40, 20);
+        EXPECT_TRUE(pageStream(doc).contains("/Im1 Do"));
+    }
+    // Changed: read again, a picture of its own.
+    QImage blue(30, 20, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(logo, "PNG"));
+    {
+        QFile f(logo);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(stamp.addSecs(60), QFileDevice::FileModificationTime));
+    }
+    doc.drawPicture(FolderItem::fromNative(logo), 10, 10, 30, 20);
+    EXPECT_TRUE(pageStream(doc).contains("/Im2 Do"));
+
+    const QString notAPicture = dir.filePath("notes.png");
+    writeBytes(notAPicture, "no picture here");
+    EXPECT_THROW(doc.drawPicture(FolderItem::fromNative(notAPicture), 0, 0, 10, 10), NilObjectException);
+    EXPECT_THROW(doc.drawPicture(FolderItem::fromNative(dir.filePath("missing.png")), 0, 0, 10, 10),
+                 NilObjectException);
+    EXPECT_THROW(doc.drawPicture(FolderItem::fromNative(dir.path()), 0, 0, 10, 10), NilObjectException);
+    // Too big by its header: refused before it is decoded.
+    const QString wide = dir.filePath("wide.png");
+    ASSERT_TRUE(QImage(16385, 1, QImage::Format_Mono).save(wide, "PNG"));
+    doc.drawPicture(FolderItem::fromNative(wide), 0, 0, 10, 10);
+    EXPECT_EQ(doc.RefusedPictures(), 1);
+    EXPECT_FALSE(pageStream(doc).contains("/Im3"));
+
+    const QString pdf = dir.filePath("pictures.pdf");
+    ASSERT_TRUE(doc.Save(FolderItem::fromNative(pdf), true, false, false));
+    EXPECT_EQ(readBytes(pdf).count("/Subtype /Image"), 2);
+    QProcess list;
+    list.start("pdfimages", {"-list", pdf});
+    ASSERT_TRUE(list.waitForFinished(60000));
+    // Two lines of heading, then one line an image placed: the first image on all four pages.
+    const QList<QByteArray> rows = list.readAllStandardOutput().trimmed().split('\n').mid(2);
+    ASSERT_EQ(rows.size(), 5);
+    QSet<QByteArray> objects;
+    for (const QByteArray& row : rows) objects << row.simplified().split(' ').value(10);
+    EXPECT_EQ(objects.size(), 2);
+}
+
 TEST(PdfDocument, InformationDatesAndMissingCharacters) {
     PinnedClock clock;
     CQULPDF_File doc(595, 842);
@@ -291,22 +358,45 @@ TEST(PdfSave, ReplacesWholeOrNotAtAll) {
     EXPECT_FALSE(doc.Save(FolderItem(), true, false, false));
 }
 
-TEST(PdfSave, ReadOnlyFolder) {
+// Targets that no user can write, root included: below a regular file, below a folder
+// name longer than the file system takes, and a folder in the target's place. The save
+// answers False and what is there stays as it was.
+TEST(PdfSave, UnwritableTargetsAnswerFalse) {
     QTemporaryDir dir;
-    CQULPDF_File doc(595, 842);
-    // Root may write anywhere, so this runs for other users only.
+    const QString blocker = dir.filePath("blocker");
+    writeBytes(blocker, "keep me");
+    const QString folder = dir.filePath("report.pdf");
+    QDir().mkdir(folder);
+    writeBytes(folder + "/inside.txt", "keep me too");
+    const QString longName(300, u'x');
+    const QString cases[] = {blocker + "/report.pdf", dir.filePath(longName) + "/report.pdf",
+                             dir.filePath(longName + ".pdf"), folder};
+    for (const QString& target : cases) {
+        CQULPDF_File doc(595, 842);
+        doc.TextFont = "Helvetica";
+        doc.TextSize = 10;
+        doc.drawString("text", 10, 10);
+        EXPECT_FALSE(doc.Save(FolderItem::fromNative(target), true, false, false)) << target.toStdString();
+        EXPECT_TRUE(doc.SavePath().isEmpty());
+    }
+    EXPECT_EQ(readBytes(blocker), "keep me");
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(readBytes(folder + "/inside.txt"), "keep me too");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList({"blocker", "report.pdf"}));
+
+    // A read-only folder refuses too where permissions bind (root writes there).
     const QString locked = dir.filePath("locked");
     QDir().mkdir(locked);
     const QString inLocked = locked + "/report.pdf";
     writeBytes(inLocked, "keep me");
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
-    if (QFileInfo(locked).isWritable()) {
-        QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        GTEST_SKIP() << "this user writes into read-only folders";
+    if (!QFileInfo(locked).isWritable()) {
+        CQULPDF_File doc(595, 842);
+        EXPECT_FALSE(doc.Save(FolderItem::fromNative(inLocked), true, false, false));
+        EXPECT_EQ(readBytes(inLocked), "keep me");
     }
-    EXPECT_FALSE(doc.Save(FolderItem::fromNative(inLocked), true, false, false));
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_EQ(readBytes(inLocked), "keep me");
 }
 
 TEST(PdfDocument, OnlyTrueTypeFilesOfTheFontFoldersAreEmbedded) {

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QLocale>
+#include <QProcess>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -32,4 +33,23 @@ inline void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     f.write(bytes);
+}
+
+// A program run from outside (qpdf, poppler, reportcli) to its end, at most a minute.
+struct ReportToolRun {
+    int exitCode = -1;
+    QByteArray out, err;
+};
+
+inline ReportToolRun runReportTool(const QString& program, const QStringList& args,
+                                   const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    ReportToolRun r;
+    if (!p.waitForFinished(60000)) return r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
 }

@@ -95,6 +95,41 @@ TEST(ReportSettingsIni, ReadingRules) {
     EXPECT_FALSE(e->IsModified);
 }
 
+// Line breaks of every kind, characters within and beyond Windows-1252, and a store large
+// enough that its bytes go out in several blocks.
+TEST(ReportSettingsIni, EveryItemIsWrittenInWindows1252AcrossBlocks) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big.ini");
+    const struct {
+        const char16_t *key, *value;
+        const char* line;
+    } cases[] = {{u"cr", u"a\rb", "cr=a%0D%0Ab"},
+                 {u"breaks", u"\r\n\n\r", "breaks=%0D%0A%0D%0A%0D%0A"},
+                 {u"umlauts", u"Gr\u00fc\u00dfe \u20ac \u00a0\u00ff", "umlauts=Gr\xfc\xdf" "e \x80 \xa0\xff"},
+                 {u"beyond", u"\u6f22\u5b57 x \u20ac\u6f22", "beyond=?? x \x80?"},
+                 {u"pair", u"a\U0001F600b", "pair=a?b"},
+                 {u"empty", u"", "empty"},
+                 {u"", u"nameless", "=nameless"}};
+    QByteArray expected = "[rare]\r\n";
+    auto s = storeOn(path);
+    for (const auto& c : cases) {
+        s->SetAsString_ByNames("rare", QString::fromUtf16(c.key), QString::fromUtf16(c.value));
+        expected += QByteArray(c.line) + "\r\n";
+    }
+    expected += "\r\n[big]\r\n";
+    for (int i = 0; i < 40000; ++i) {
+        const QString value = QStringLiteral("value %1 caf\u00e9 \u20ac").arg(i);
+        s->SetAsString_ByNames("big", QStringLiteral("key%1").arg(i), i % 997 == 0 ? value + "\n" : value);
+        expected += "key" + QByteArray::number(i) + "=value " + QByteArray::number(i) + " caf\xe9 \x80" +
+                    (i % 997 == 0 ? "%0D%0A" : "") + "\r\n";
+    }
+    ASSERT_GT(expected.size(), 3 * 256 * 1024);
+    EXPECT_EQ(s->Save(), qint64(std::size(cases)) + 40000);
+    const QByteArray written = readBytes(path);
+    EXPECT_EQ(written.size(), expected.size());
+    EXPECT_TRUE(written == expected);
+}
+
 TEST(ReportSettingsIni, TheEmptySectionKeepsItsPlaceAndBreaksStayEscaped) {
     QTemporaryDir dir;
     const QString path = dir.filePath("out.ini");

@@ -12,6 +12,7 @@
 #include "app/menus/AppMenuBar.h"
 #include "mainwindow/MainWindowHooks.h"
 #include "platform/HookTable.h"
+#include "report/elements/modPrintingGlobals.h"
 #include "report/pdf/modPDFGlobals.h"
 #include "maintenance/MaintenanceHooks.h"
 #include "tests/app/PrefTestSupport.h"
@@ -95,4 +96,8 @@ TEST(Wiring, TheReportsPdfFileTypesComeLast) {
     EXPECT_EQ(ftPDF::pAllFileTypes()[1]->name, "jede Datei");
     EXPECT_TRUE(ftPDF::Alle()->admits("anything"));
     EXPECT_NE(fltPDF::PDF(), ftPDF::PDF());
+    // The report forms' set, registered before the PDF writer's.
+    ASSERT_TRUE(fltDVF::dvf());
+    EXPECT_EQ(fltDVF::dvf()->name, "Formulardatei");
+    EXPECT_EQ(fltDVF::ALLE()->name, "Alle Dateien");
 }

@@ -9,11 +9,21 @@
 //   reportcli ini-roundtrip IN OUT      reads IN as an INI file and writes the store to OUT
 //   reportcli ini-set FILE NAME VALUE [NAME VALUE...]   sets values, then SaveWithAuth
 //   reportcli pdf-samples FOLDER        writes the PDF writer's samples (see PdfSamples.h)
+//   reportcli render PAGE.json OUT [--mode preview|print] [--dpi N] [--find X,Y]
+//                                       a page of report elements (RenderPage.h) to OUT: .png
+//                                       (preview or print, default print at 288 dpi), .pdf
+//                                       (through Qt's printer) or .txt / "-" (shapes and the
+//                                       export calls)
+//   reportcli measure FONT SIZE TEXT    the width and height of TEXT in FONT at SIZE points,
+//                                       as the report elements measure it at 72 dpi
 // Results go to stdout, one a line; the exit code is 0, or 1 for a failure, 2 for misuse.
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QStringList>
 #include <QTextStream>
 #include <charconv>
@@ -22,18 +32,24 @@
 #include <string>
 
 #include "platform/Fonts.h"
+#include "report/elements/CQULFont.h"
+#include "report/elements/TextMeasure.h"
 #include "report/settings/CSettingsIni.h"
 #include "report/util/modConvert.h"
 #include "report/util/modFiles.h"
 #include "report/util/modFormat.h"
 #include "tests/tools/reportcli/PdfSamples.h"
+#include "tests/tools/reportcli/RenderPage.h"
+#include "tests/tools/reportcli/RenderPageGroups.h"
+#include "report/pages/CQULPage.h"
 
 namespace {
 
 int usage() {
     std::fprintf(stderr, "usage: reportcli float-to-alpha | format-date DATE KEYWORD [OFFSET] | str-to-float TEXT |\n"
                          "       path-full TEXT | delete-all PATH | ini-roundtrip IN OUT | ini-set FILE NAME VALUE... |\n"
-                         "       pdf-samples FOLDER\n");
+                         "       pdf-samples FOLDER | render PAGE.json OUT [--mode preview|print] [--dpi N] [--find X,Y] |\n"
+                         "       measure FONT SIZE TEXT\n");
     return 2;
 }
 
@@ -81,10 +97,83 @@ int pdfSamples(int argc, char** argv) {
     return 0;
 }
 
+// Elements draw and measure text and print to PDF: a widgets application (offscreen without
+// a display), with the program's font substitutions.
+int render(const QStringList& args) {
+    if (args.size() < 3) return usage();
+    QString mode = QStringLiteral("print");
+    int dpi = 288;
+    std::vector<std::pair<double, double>> probes;
+    for (qsizetype i = 3; i + 1 < args.size(); i += 2) {
+        if (args[i] == "--mode") mode = args[i + 1];
+        else if (args[i] == "--dpi") dpi = args[i + 1].toInt();
+        else if (args[i] == "--find" && args[i + 1].count(',') == 1)
+            probes.emplace_back(args[i + 1].section(',', 0, 0).toDouble(), args[i + 1].section(',', 1, 1).toDouble());
+        else return usage();
+    }
+    if ((mode != "preview" && mode != "print") || dpi < 1 || dpi > 2400) return usage();
+    QFile in(args[1]);
+    if (!in.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "reportcli: cannot read %s\n", qPrintable(args[1]));
+        return 1;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(in.readAll(), &parseError);
+    if (!doc.isObject()) {
+        std::fprintf(stderr, "reportcli: %s: %s\n", qPrintable(args[1]), qPrintable(parseError.errorString()));
+        return 1;
+    }
+    // Pages hold print elements, groups and charts alike.
+    const RenderPageGroups::Built built = RenderPageGroups::build(doc.object());
+    const CQULPage& page = *built.page;
+    for (const QString& e : built.errors) std::fprintf(stderr, "reportcli: %s\n", qPrintable(e));
+    const QString out = args[2];
+    QString error;
+    bool ok = true;
+    if (out == "-" || out.endsWith(".txt", Qt::CaseInsensitive)) {
+        const QStringList lines = RenderPageGroups::dump(page, dpi, probes);
+        if (out == "-") {
+            for (const QString& l : lines) print(l);
+        } else {
+            QFile f(out);
+            ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write((lines.join('\n') + '\n').toUtf8()) >= 0;
+            if (!ok) error = QStringLiteral("cannot write %1").arg(out);
+        }
+    } else if (out.endsWith(".pdf", Qt::CaseInsensitive)) {
+        ok = RenderPageGroups::writePdf(page, out, dpi, &error);
+    } else if (out.endsWith(".png", Qt::CaseInsensitive)) {
+        ok = RenderPageGroups::writePng(page, out, dpi, mode == "preview", &error);
+    } else {
+        return usage();
+    }
+    if (!ok) std::fprintf(stderr, "reportcli: %s\n", qPrintable(error));
+    return ok && built.errors.isEmpty() ? 0 : 1;
+}
+
+int measure(const QStringList& args) {
+    if (args.size() != 4) return usage();
+    CQULFont font;
+    font.FontName = args[1];
+    font.FontSize = args[2].toLongLong();
+    print(QStringLiteral("%1 %2").arg(modPrintingGlobals::f_getStringWidthWithoutDPI(args[3], &font, false), 0, 'f', 4)
+              .arg(modPrintingGlobals::f_getStringHeightWithOutDPI(args[3], &font, false), 0, 'f', 4));
+    return 0;
+}
+
+int withWidgets(int argc, char** argv, int (*command)(const QStringList&)) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Fonts::registerSubstitutions();
+    return command(app.arguments().mid(1));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "pdf-samples") return pdfSamples(argc, argv);
+    if (argc >= 2 && std::string(argv[1]) == "render") return withWidgets(argc, argv, render);
+    if (argc >= 2 && std::string(argv[1]) == "measure") return withWidgets(argc, argv, measure);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) return usage();

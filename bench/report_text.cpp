@@ -1,0 +1,195 @@
+// The report layer's texts against bare measuring in the same run:
+// - 10,000 one-line cells (Arial 9, 30 to 50 characters, cut to 40 mm) and 1,000 wrapped
+//   paragraphs of 80 words, laid out and drawn (shapes built at 288 dpi), against a loop of
+//   QFontMetricsF::horizontalAdvance over the same strings at the same size;
+// - f_getCuttingText of a 10,000-character value against one measure of it (BM_CutCells shows
+//   what the cut alone costs of the cells);
+// - 1,000 RTF paragraphs (mixed fonts, sizes and colours): the styled-text element read,
+//   wrapped, drawn into shapes and rendered, against the editor's own reading, composition
+//   and drawing of the same RTF through FTHeadlessOwner::draw at the same width.
+//     build/bench/bench_report_text
+// Goals: the first two within 3 x their bare loop, the styled text within 1.5 x the editor.
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+
+#include "bench/support/WidgetBenchMain.h"
+#include "formattedtext/FTDocument.h"
+#include "formattedtext/FTHeadlessOwner.h"
+#include "report/elements/PrintGlobals.h"
+#include "report/elements/ShapeRenderer.h"
+#include "report/elements/StyledTextElement.h"
+#include "report/elements/TextElement.h"
+#include "report/elements/TextMeasure.h"
+#include "report/elements/modPrintingGlobals.h"
+
+namespace {
+
+const QStringList kBenchWords = {"lorem", "ipsum", "dolor", "sit", "amet", "consectetur", "adipiscing",
+                                 "elit", "sed", "do", "eiusmod", "tempor", "incididunt", "ut", "labore",
+                                 "et", "dolore", "magna", "aliqua", "Tabloria", "report", "layout"};
+
+QString benchSentence(QRandomGenerator& random, int minLength, int maxLength) {
+    const int length = minLength + int(random.bounded(maxLength - minLength + 1));
+    QString text;
+    while (text.size() < length)
+        text += kBenchWords.at(random.bounded(int(kBenchWords.size()))) + QLatin1Char(' ');
+    return text.left(length).trimmed();
+}
+
+struct TextBenchFixture {
+    QStringList cells;       // 10,000 of 30 to 50 characters
+    QStringList paragraphs;  // 1,000 of 80 words
+    QString longValue;       // 10,000 characters
+    QString rtf;             // 1,000 paragraphs
+    TextBenchFixture() {
+        QRandomGenerator random(54);
+        for (int i = 0; i < 10000; ++i)
+            cells << benchSentence(random, 30, 50);
+        for (int i = 0; i < 1000; ++i) {
+            QStringList words;
+            for (int w = 0; w < 80; ++w)
+                words << kBenchWords.at(random.bounded(int(kBenchWords.size())));
+            paragraphs << words.join(QLatin1Char(' '));
+        }
+        longValue = benchSentence(random, 10000, 10000);
+        rtf = QStringLiteral(R"({\rtf1\ansi{\fonttbl{\f0 Arial;}{\f1 Times New Roman;}{\f2 Courier New;}})"
+                             R"({\colortbl;\red200\green0\blue0;\red0\green0\blue160;})");
+        for (int i = 0; i < 1000; ++i) {
+            const QString words = paragraphs.at(i);
+            const int third = int(words.size() / 3);
+            rtf += QStringLiteral(R"(\f%1\fs%2 %3{\b\cf1 %4}{\i\f2\fs18\cf2 %5}\par )")
+                       .arg(i % 2)
+                       .arg(18 + 2 * (i % 4))
+                       .arg(words.left(third), words.mid(third, third), words.mid(2 * third));
+        }
+        rtf += QLatin1Char('}');
+    }
+};
+
+TextBenchFixture* gTextBench = nullptr;
+
+QFont benchFont(int pixelSize) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(pixelSize);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+void bareMeasure(benchmark::State& state, const QStringList* strings, int pixelSize) {
+    const QFontMetricsF metrics(benchFont(pixelSize));
+    for (auto _ : state) {
+        double sum = 0;
+        for (const QString& s : *strings)
+            sum += metrics.horizontalAdvance(s);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void BM_BareCells(benchmark::State& state) { bareMeasure(state, &gTextBench->cells, 36); }
+void BM_BareParagraphs(benchmark::State& state) { bareMeasure(state, &gTextBench->paragraphs, 36); }
+
+void BM_TextCells(benchmark::State& state) {
+    PrintGlobals::instance().reset();
+    for (auto _ : state) {
+        int shapes = 0;
+        for (const QString& cell : gTextBench->cells) {
+            CQULText text(10, 10, cell, 9, QStringLiteral("Arial"));
+            text.setWidth_MM(40);
+            text.Refresh(true);
+            shapes += text.Count();
+        }
+        state.counters["shapes"] = shapes;
+    }
+}
+
+void BM_CutCells(benchmark::State& state) {
+    PrintGlobals::instance().reset();
+    CQULFont font;
+    font.FontSize = 9;
+    const double width = 4 * modPrintingGlobals::MMToPixel(40);
+    for (auto _ : state)
+        for (const QString& cell : gTextBench->cells)
+            benchmark::DoNotOptimize(modPrintingGlobals::f_getCuttingText(cell, width, &font, true));
+}
+
+void BM_TextParagraphs(benchmark::State& state) {
+    PrintGlobals::instance().reset();
+    for (auto _ : state) {
+        qint64 lines = 0;
+        for (const QString& paragraph : gTextBench->paragraphs) {
+            CQULText text(10, 10, paragraph, 9, QStringLiteral("Arial"));
+            text.WrapLines = true;
+            text.setWidth_MM(120);
+            text.Refresh(true);
+            lines += text.LinesCount();
+        }
+        state.counters["lines"] = double(lines);
+    }
+}
+
+void BM_BareLongValue(benchmark::State& state) {
+    const QFontMetricsF metrics(benchFont(36));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(metrics.horizontalAdvance(gTextBench->longValue));
+}
+
+void BM_CutLongValue(benchmark::State& state) {
+    PrintGlobals::instance().reset();
+    CQULFont font;
+    font.FontSize = 9;
+    const double width = 4 * modPrintingGlobals::MMToPixel(40);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(modPrintingGlobals::f_getCuttingText(gTextBench->longValue, width, &font, true));
+}
+
+// Both at 72 units per inch into a picture of one page: a text width of 6.5 inches.
+constexpr int kBenchPageWidth = 612;
+constexpr int kBenchPageHeight = 792;
+
+void BM_EditorRtf(benchmark::State& state) {
+    const QByteArray bytes = gTextBench->rtf.toLatin1();
+    QImage picture(kBenchPageWidth, kBenchPageHeight, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        FTHeadlessOwner owner(0);
+        owner.getDoc()->setRTF(bytes);
+        owner.displaySize = picture.size();
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        owner.draw(painter, picture.rect());
+        state.counters["lines"] = double(owner.getDoc()->getLineCount());
+    }
+}
+
+void BM_ElementRtf(benchmark::State& state) {
+    PrintGlobals::instance().reset();
+    DpiScope dpi(72);
+    QImage picture(kBenchPageWidth, kBenchPageHeight, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        CQULRtf element(gTextBench->rtf);
+        element.Left_Pixel = 72 - PrintGlobals::instance().gdPrint_LeftBorder_Pixel;
+        element.Width_Pixel = 468;
+        element.Refresh(true);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        ShapeRenderer::draw(painter, element);
+        state.counters["lines"] = double(element.wrappedLines().size());
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_BareCells)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TextCells)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CutCells)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareParagraphs)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TextParagraphs)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareLongValue)->Unit(benchmark::kMicrosecond)->Iterations(50);
+BENCHMARK(BM_CutLongValue)->Unit(benchmark::kMicrosecond)->Iterations(50);
+BENCHMARK(BM_EditorRtf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ElementRtf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv) { return runWidgetBenchmarks<TextBenchFixture>(argc, argv, gTextBench); }

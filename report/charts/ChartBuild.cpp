@@ -1,0 +1,54 @@
+#include "report/charts/ChartBuild.h"
+
+#include "platform/Exceptions.h"
+#include "report/elements/CQULLine.h"
+#include "report/elements/PrintGlobals.h"
+#include "report/elements/ReportLog.h"
+#include "report/pages/CQULGroup.h"
+
+namespace {
+std::shared_ptr<CQULGroup> builtGroup(const ChartBuild::GroupOf& group) {
+    std::shared_ptr<CQULGroup> g = group();
+    if (!g) throw NilObjectException(QStringLiteral("chart without its group"));
+    return g;
+}
+}  // namespace
+
+namespace ChartBuild {
+
+void guarded(const char* where, const Build& steps) {
+    try {
+        steps();
+    } catch (...) {
+        reportSwallowedFailure(where);
+    }
+}
+
+std::shared_ptr<Group2D> draw(bool preview, const Build& build, const GroupOf& group) {
+    build();
+    return builtGroup(group)->GetDrawGroupObject(preview);
+}
+
+void exportMembers(CQULExport_Filter* filter, const Build& build, const GroupOf& group) {
+    if (!filter) return;
+    {
+        DpiScope exportResolution(72);
+        build();
+        builtGroup(group)->ExportElementsTo(filter);
+    }
+    build();
+}
+
+std::shared_ptr<CQULLine> line(const QString& straight, double left, double top, double length, double thickness,
+                               qint64 brightness) {
+    auto made = std::make_shared<CQULLine>();
+    made->Straight = straight;
+    made->Left_Pixel = left;
+    made->Top_Pixel = top;
+    made->Length_Pixel = length;
+    made->Thickness_Pixel = thickness;
+    made->BrightNess = brightness;
+    return made;
+}
+
+}  // namespace ChartBuild

@@ -1,0 +1,80 @@
+#pragma once
+// CQULImage: one picture on a page, from a file named by PictureFilePath (read at the first
+// draw that finds it), from a built-in symbol ("[symbol.pfeil.rechts]", scissors
+// "symbol.schere.links"...), or handed over through Picture. A box set by ScaleTo fits a
+// non-file picture with its proportions kept (during export; outside it the box is the
+// reported size); a file picture is scaled by ScaleFactor. The picture is re-sampled at the
+// resolution of the output at every draw. The placeholder marks, in the preview only, an
+// element without a picture; it is never printed or exported. Brightness does not apply.
+
+#include "report/elements/CQULPrintElement.h"
+#include "report/elements/ReportPicture.h"
+
+class CQULImage : public CQULPrintElement {
+public:
+    // The placeholder, aligned top left.
+    CQULImage();
+    // A copy: the path (so the symbol or placeholder again), the alignment, and either the
+    // factor (file pictures) or a box of the source's shown size; a picture of the source
+    // that is no placeholder is kept. Null: no picture, no alignment.
+    explicit CQULImage(const CQULImage* source);
+
+    QString elementKind() const override { return QStringLiteral("Image"); }
+
+    ReportPictureRef Picture;
+    double ScaleFactor = 100;
+
+    QString PictureFilePath() const { return esPictureFilePath; }
+    void setPictureFilePath(const QString& path);
+    QString Align_Horizontal() const { return esAlign_Horizontal; }
+    void setAlign_Horizontal(const QString& v) { esAlign_Horizontal = v; }
+    QString Align_Vertical() const { return esAlign_Vertical; }
+    void setAlign_Vertical(const QString& v) { esAlign_Vertical = v; }
+
+    // Whether the path names an existing regular file.
+    bool IsRealPicture() const;
+    void ScaleTo(double widthMM, double heightMM);
+    // The picture re-sampled at the output resolution; null when there is none to draw.
+    ReportPictureRef scalePicture() const;
+    // Whether the element holds the shared placeholder picture.
+    bool isPlaceholder() const;
+
+    double Width_Pixel() const;
+    double Height_Pixel() const;
+    double Width_Pixel_Scaled() const;
+    double Height_Pixel_Scaled() const;
+    double Width_MM() const;
+    double Height_MM() const;
+    double Width_MM_Scaled() const;
+    double Height_MM_Scaled() const;
+    double Width_Inch() const;
+    double Height_Inch() const;
+    double Width_Inch_Scaled() const;
+    double Height_Inch_Scaled() const;
+
+    bool InCoordinates(double x, double y) override;
+    bool InResizeCoordinates(double x, double y, qint64& corner) override;
+
+    double boxWidth() const { return edWidthToScale; }
+    double boxHeight() const { return edHeightToScale; }
+
+protected:
+    void drawSelf() final;
+    virtual void imageDrawSelf() {}
+    void Image_TranslateProperty();
+
+private:
+    struct Scaled {
+        ReportPictureRef picture;
+        double width = 0;     // the size it stands for, device pixels
+        double height = 0;
+    };
+    Scaled scaleForOutput() const;
+    double fitRatio() const;
+
+    double edHeightToScale = -1;
+    double edWidthToScale = -1;
+    QString esAlign_Horizontal;
+    QString esAlign_Vertical;
+    QString esPictureFilePath;
+};

@@ -1,0 +1,38 @@
+#pragma once
+// ReportPicture: a picture of the report layer with its resolution (dots per inch in each
+// direction; 72 when the source stores none), shared between elements by reference.
+//
+// Limits: the pictures the elements make themselves (re-sampled or rendered) are at most
+// 16384 pixels a side and 64 megapixels, start transparent and live in memory only; a
+// picture file is read only when it is a regular file whose declared size is within the
+// same limits, so a hostile file cannot make the reader allocate without bound.
+
+#include <QImage>
+#include <QString>
+#include <memory>
+
+struct ReportPicture {
+    QImage image;
+    double horizontalResolution = 72;
+    double verticalResolution = 72;
+};
+using ReportPictureRef = std::shared_ptr<const ReportPicture>;
+
+namespace ReportPictures {
+
+inline constexpr int kMaxSide = 16384;
+inline constexpr qint64 kMaxPixels = 64LL * 1024 * 1024;
+
+enum class BuiltIn { Placeholder, ArrowRight, ArrowLeft, ArrowUp, ArrowDown, ScissorsRight, ScissorsLeft };
+// The built-in picture, loaded from the resources once and shared: the same object on
+// every call.
+ReportPictureRef builtIn(BuiltIn which);
+// Whether w x h is within the limits (both at least 1).
+bool withinLimits(qint64 width, qint64 height);
+// A transparent picture of w x h pixels (null when outside the limits).
+QImage newTransparent(qint64 width, qint64 height);
+// The file read as a picture: null for anything but a readable regular file within the
+// limits. A resolution the file does not store counts as 72 dpi.
+ReportPictureRef readFile(const QString& path);
+
+}  // namespace ReportPictures

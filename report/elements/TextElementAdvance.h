@@ -1,0 +1,51 @@
+#pragma once
+// Estimated widths for the word wraps: a text set on one line is as wide as the sum of its
+// characters' advances plus, for each pair of neighbours, the adjustment the font makes
+// between them (kerning; a ligature counts as its pair's adjustment). The table learns
+// both from the exact measure it is given, once per character and once per pair, so
+// estimating a text costs lookups, not shaping.
+//
+// What pairs do not capture (a shaping that looks further than one neighbour) is small;
+// the wraps measure a line exactly wherever an estimate comes close to the limit, so every
+// decision near it rests on an exact measure.
+//
+// Tables per font (name, size measured at, bold, italic) are shared for the run: at most
+// 64 fonts, a full set of tables is dropped as a whole. A text holding a character outside
+// the Basic Multilingual Plane is measured exactly instead.
+
+#include <QHash>
+#include <QString>
+#include <QStringView>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CQULFont;
+
+class TextAdvanceTable {
+public:
+    using Measure = std::function<double(const QString&)>;
+    explicit TextAdvanceTable(Measure measure);
+
+    // The exact width, from the measure.
+    double exact(const QString& text) const { return mMeasure(text); }
+    // The estimated width of the text on one line.
+    double estimate(QStringView text);
+    // The adjustment between two neighbours (0 for a null character on either side).
+    double pair(QChar left, QChar right);
+    // The width of a blank.
+    double blank() { return advance(QLatin1Char(' ')); }
+
+private:
+    double advance(QChar c);
+
+    Measure mMeasure;
+    std::vector<float> mLatinAdvance;  // NaN: not measured yet
+    std::vector<float> mLatinPairs;    // 256 x 256, made on first use
+    QHash<char16_t, double> mAdvance;
+    QHash<quint32, double> mPairs;
+};
+
+// The shared table of the element font at the print resolution, or at 72 dpi with
+// withoutDPI, measuring through f_getStringWidth.
+std::shared_ptr<TextAdvanceTable> TextAdvance_TableFor(const CQULFont& font, bool withoutDPI);

@@ -1,0 +1,16 @@
+#include "report/elements/TextElementPicture.h"
+
+#include "report/elements/CQULImage.h"
+#include "report/elements/PrintGlobals.h"
+#include "report/elements/ReportPicture.h"
+
+void TextElement_ExportPicture(CQULExport_Filter* filter, const QImage& picture, double left, double top) {
+    if (picture.isNull())
+        return;
+    CQULImage element;
+    element.Picture = std::make_shared<const ReportPicture>(ReportPicture{picture});
+    element.Left_Pixel = left;
+    element.Top_Pixel = top;
+    element.ScaleFactor = 7200.0 / double(PrintGlobals::instance().giDPI_VALUE_PRINTING);
+    element.ExportTo(filter);
+}

@@ -1,0 +1,265 @@
+#include "report/elements/TextMeasure.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "platform/Exceptions.h"
+#include "report/elements/CQULFont.h"
+#include "report/elements/PrintGlobals.h"
+#include "report/elements/ReportLog.h"
+#include "report/elements/TextElementAdvance.h"
+
+namespace {
+
+struct MeasureFontKey {
+    QString name;
+    int size = 0;
+    int flags = 0;
+    bool operator==(const MeasureFontKey&) const = default;
+};
+size_t qHash(const MeasureFontKey& k, size_t seed = 0) { return qHashMulti(seed, k.name, k.size, k.flags); }
+
+struct MeasureFont {
+    explicit MeasureFont(const QFont& font) : metrics(font) {}
+    QFontMetricsF metrics;
+};
+
+// Metrics per font, kept for the run (a report names few fonts and sizes); bounded so a
+// hostile form cannot grow it without end.
+std::shared_ptr<MeasureFont> measureFont(const QString& name, int pixelSize, bool bold, bool italic, bool underline) {
+    // Never freed: metrics must not outlive the application object at exit.
+    static auto& fonts = *new QHash<MeasureFontKey, std::shared_ptr<MeasureFont>>;
+    const MeasureFontKey key{name, pixelSize, (bold ? 1 : 0) | (italic ? 2 : 0) | (underline ? 4 : 0)};
+    if (auto it = fonts.constFind(key); it != fonts.constEnd()) return *it;
+    if (fonts.size() >= 256) fonts.clear();
+    QFont font(name);
+    // A size of 0 or less has no metrics worth having; Qt needs at least 1.
+    font.setPixelSize(std::max(1, pixelSize));
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setUnderline(underline);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(true);
+    auto m = std::make_shared<MeasureFont>(font);
+    fonts.insert(key, m);
+    return m;
+}
+
+const QFontMetricsF& measureMetrics(const QString& name, int pixelSize, bool bold, bool italic, bool underline) {
+    return measureFont(name, pixelSize, bold, italic, underline)->metrics;
+}
+
+const QFontMetricsF& measureMetricsOf(const CQULFont& font, int size) {
+    return measureMetrics(font.FontName, size, font.Bold, font.Italic, font.Underline);
+}
+
+MeasureKey measureKeyOf(const CQULFont& font, int size, bool printing, const QString& text) {
+    return MeasureKey{font.FontName, text, size, font.Bold, font.Italic, font.Underline, printing};
+}
+
+// Lines of a text as the framework's wrapping sees them: CR LF, CR and LF each end one.
+int measureLineCount(const QString& text) {
+    int lines = 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('\r')) {
+            ++lines;
+            if (i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
+        } else if (text[i] == QLatin1Char('\n')) {
+            ++lines;
+        }
+    }
+    return lines;
+}
+
+int measureCodePoints(const QString& text) {
+    int n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+        ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+namespace modPrintingGlobals {
+
+int effectiveFontSize(const CQULFont& font, bool withoutDPI) {
+    if (withoutDPI) return int(font.FontSize);
+    const double scaled = double(font.FontSize) * (double(PrintGlobals::instance().giDPI_VALUE_PRINTING) / 72.0);
+    return std::isfinite(scaled) ? int(std::trunc(std::clamp(scaled, -1e6, 1e6))) : 0;
+}
+
+double f_getStringWidth(const QString& text, const CQULFont* font, bool printing, bool withoutDPI) {
+    if (text.isEmpty()) return 0;
+    try {
+        if (!font) throwNilObject("CQULFont");
+        PrintGlobals& g = PrintGlobals::instance();
+        const int size = effectiveFontSize(*font, withoutDPI);
+        const MeasureKey key = measureKeyOf(*font, size, printing, text);
+        g.eoStringWidth.create();
+        if (auto hit = g.eoStringWidth.find(key)) return *hit;
+        const QFontMetricsF& fm = measureMetricsOf(*font, size);
+        double width = 0;
+        static const QString endOfLine = QStringLiteral("\r\n");
+        if (text.size() > 1 && text.contains(endOfLine)) {
+            for (const QString& piece : text.split(endOfLine)) width = std::max(width, piece.isEmpty() ? 0.0 : fm.horizontalAdvance(piece));
+        } else {
+            width = fm.horizontalAdvance(text);
+        }
+        if (g.ebUseCalcBufferStringWidth) g.eoStringWidth.store(key, width);
+        return width;
+    } catch (...) {
+        reportSwallowedFailure("modPrintingGlobals.f_getStringWidth");
+        return 0;
+    }
+}
+
+double f_getStringWidthWithoutDPI(const QString& text, const CQULFont* font, bool printing) {
+    return f_getStringWidth(text, font, printing, true);
+}
+
+double f_getStringHeight(const QString& text, const CQULFont* font, bool printing, bool withoutDPI) {
+    if (text.isEmpty()) return 0;
+    try {
+        if (!font) throwNilObject("CQULFont");
+        PrintGlobals& g = PrintGlobals::instance();
+        g.eoStringHeight.create();
+        const int size = effectiveFontSize(*font, withoutDPI);
+        const MeasureKey key = measureKeyOf(*font, size, printing, text);
+        if (auto hit = g.eoStringHeight.find(key)) return *hit;
+        const QFontMetricsF& fm = measureMetricsOf(*font, size);
+        // One character measures as the width of "W", whatever the character.
+        const double height = measureCodePoints(text) > 1 ? measureLineCount(text) * fm.lineSpacing()
+                                                          : fm.horizontalAdvance(QStringLiteral("W"));
+        if (g.ebUseCalcBufferStringHeight) g.eoStringHeight.store(key, height);
+        return height;
+    } catch (...) {
+        reportSwallowedFailure("modPrintingGlobals.f_getStringHeight");
+        return 0;
+    }
+}
+
+double f_getStringHeightWithOutDPI(const QString& text, const CQULFont* font, bool printing) {
+    return f_getStringHeight(text, font, printing, true);
+}
+
+double f_getTextAscent(const CQULFont* font, bool withoutDPI) {
+    try {
+        if (!font) throwNilObject("CQULFont");
+        PrintGlobals& g = PrintGlobals::instance();
+        g.eoTextAscent.create();
+        const int size = effectiveFontSize(*font, withoutDPI);
+        const MeasureKey key = measureKeyOf(*font, size, false, QString());
+        if (auto hit = g.eoTextAscent.find(key)) return *hit;
+        const double ascent = measureMetricsOf(*font, size).ascent();
+        if (g.ebUseCalcBufferStringHeight) g.eoTextAscent.store(key, ascent);
+        return ascent;
+    } catch (...) {
+        reportSwallowedFailure("modPrintingGlobals.f_getTextAscent");
+        return 0;
+    }
+}
+
+double f_getTextAscentWithOutDPI(const CQULFont* font) { return f_getTextAscent(font, true); }
+
+QString f_getCuttingText(const QString& text, double maxWidth, const CQULFont* font, bool ellipsis) {
+    // The cut: the text itself when its width is at most maxWidth + 5; else the first k
+    // characters followed by the suffix ("..." or nothing), for the largest k up to
+    // count - 2 whose candidate is narrower than maxWidth + 5, the suffix alone when none
+    // is. Widths grow with k, so only candidates near the limit need measuring: estimates
+    // from the characters' advances decide where they are far from it (by more than what
+    // kerning can change), whole measures decide the rest.
+    try {
+        if (text.isEmpty() || !font) return text;   // measures 0: nothing to cut
+        const QString suffix = ellipsis ? QStringLiteral("...") : QString();
+        const double limit = maxWidth + 5;
+        const int size = effectiveFontSize(*font, false);
+        // Estimates from the font's advances and pair adjustments (learnt from measures and
+        // shared with the word wraps).
+        const std::shared_ptr<TextAdvanceTable> table = TextAdvance_TableFor(*font, false);
+        const QList<uint> points = text.toUcs4();
+        const int count = int(points.size());
+        std::vector<qsizetype> ends{0};
+        std::vector<double> estimate{0};
+        ends.reserve(size_t(count) + 1);
+        estimate.reserve(size_t(count) + 1);
+        const double suffixEstimate = table->estimate(suffix);
+        // What pairs do not capture (shaping over more than two characters, rounding) moves a
+        // width by little; the margin keeps every estimate-only decision on the safe side.
+        auto margin = [&](double w) { return 0.15 * std::max(1, size) + 0.01 * w; };
+        // Estimates hold for plain runs of the Basic Multilingual Plane; a text with line
+        // breaks (measured by its widest line), marks, format characters or characters beyond
+        // that plane is decided by measures alone.
+        bool estimable = !text.contains(QStringLiteral("\r\n"));
+        QChar previous;
+        for (int i = 0; i < count; ++i) {
+            const char32_t point = char32_t(points[i]);
+            const QChar::Category category = QChar::category(point);
+            if (point > 0xFFFF || QChar::isMark(point) || category == QChar::Other_Format || category == QChar::Other_Control)
+                estimable = false;
+            ends.push_back(ends.back() + (point > 0xFFFF ? 2 : 1));
+            if (estimable) {
+                const QChar c{char16_t(point)};
+                estimate.push_back(estimate.back() + table->estimate(QStringView(&c, 1)) + table->pair(previous, c));
+                previous = c;
+            } else {
+                estimate.push_back(estimate.back());
+            }
+            // Far past the limit: the rest of a long text plays no part.
+            if (estimable && estimate.back() > limit + margin(estimate.back()) + suffixEstimate + 4 * std::max(1, size)) break;
+        }
+        const int known = int(estimate.size()) - 1;   // characters estimated
+        const double wholeEstimate = estimate.back();
+        const bool surelyTooWide = estimable && (known < count || wholeEstimate > limit + margin(wholeEstimate));
+        if (!surelyTooWide) {
+            if (estimable && wholeEstimate < limit - margin(wholeEstimate)) return text;
+            if (!(f_getStringWidth(text, font, false, false) > limit)) return text;
+        }
+        auto candidate = [&](int k) { return text.left(ends[size_t(k)]) + suffix; };
+        auto fits = [&](int k) { return f_getStringWidth(candidate(k), font, false, false) < limit; };
+        const int kmax = std::max(count - 2, 0);
+        // Surely fitting up to lo, surely not from hi on (by the estimates).
+        int lo = -1, hi = kmax + 1;
+        for (int k = 0; estimable && k <= std::min(kmax, known); ++k) {
+            const double w = estimate[size_t(k)] + suffixEstimate +
+                             (k > 0 && !suffix.isEmpty() ? table->pair(text[ends[size_t(k)] - 1], suffix[0]) : 0.0);
+            if (w < limit - margin(w)) lo = k;
+            if (w > limit + margin(w)) {
+                hi = k;
+                break;
+            }
+        }
+        if (hi > known + 1) hi = std::min(hi, known + 1);
+        if (hi > kmax + 1) hi = kmax + 1;
+        // The answer lies in [max(lo, 0), hi - 1]: bisect the undecided band with measures.
+        int good = std::max(lo, 0);
+        int bad = hi;
+        if (lo < 0 && !fits(0)) return suffix;   // even the suffix alone is too wide
+        while (bad - good > 1) {
+            const int mid = good + (bad - good) / 2;
+            if (fits(mid)) good = mid;
+            else bad = mid;
+        }
+        return candidate(good);
+    } catch (...) {
+        reportSwallowedFailure("modPrintingGlobals.f_getCuttingText");
+        return QString();
+    }
+}
+
+double TextHeight(const ReportStyleRun& run) {
+    try {
+        const int size = std::isfinite(run.Size) ? int(std::clamp(run.Size, 0.0, 1e6)) : 0;
+        return measureMetrics(run.FontName, size, run.Bold, run.Italic, run.Underline).lineSpacing();
+    } catch (...) {
+        reportSwallowedFailure("modPrintingGlobals.TextHeight");
+        return 0;
+    }
+}
+
+}  // namespace modPrintingGlobals

@@ -1,0 +1,38 @@
+#pragma once
+// Text measuring of the report elements: width, height and ascent of a text in a CQULFont,
+// at the print resolution (the font at FontSize x giDPI_VALUE_PRINTING / 72, truncated: the
+// "effective size") or at 72 dpi (FontSize itself), and the cut of a text to a width.
+//
+// Fonts are measured with QFontMetricsF at pixel size = the effective size, hinting off, so
+// a measure depends on nothing but the font files (platform/Fonts pins the families the
+// reports name). Metrics objects are kept per font; no picture is made per call.
+// Heights and ascents are cached (PrintGlobals' switches), widths are not; a cache holds at
+// most 1000 entries, the oldest dropped first. The printing flag changes no value: it only
+// keeps measures made for printing and for the preview apart in the caches.
+// Failures (a missing font) give 0, or the text unchanged from f_getCuttingText.
+
+#include <QString>
+
+class CQULFont;
+struct ReportStyleRun;
+
+namespace modPrintingGlobals {
+
+// The size measured at: FontSize at 72 dpi, else FontSize x dpi / 72 truncated.
+int effectiveFontSize(const CQULFont& font, bool withoutDPI);
+
+double f_getStringWidth(const QString& text, const CQULFont* font, bool printing, bool withoutDPI);
+double f_getStringWidthWithoutDPI(const QString& text, const CQULFont* font, bool printing);
+double f_getStringHeight(const QString& text, const CQULFont* font, bool printing, bool withoutDPI);
+double f_getStringHeightWithOutDPI(const QString& text, const CQULFont* font, bool printing);
+double f_getTextAscent(const CQULFont* font, bool withoutDPI);
+double f_getTextAscentWithOutDPI(const CQULFont* font);
+// The text cut to maxWidth (print resolution) + 5: the longest prefix, less at least one
+// more character than the whole, followed by "..." (or nothing) that is narrower than that;
+// the suffix alone when none is. Found by bisection over prefix widths, so a long text costs
+// a few measures, not one per character.
+QString f_getCuttingText(const QString& text, double maxWidth, const CQULFont* font, bool ellipsis);
+// The line height of a run's font at 72 dpi (its size unscaled). Not cached.
+double TextHeight(const ReportStyleRun& run);
+
+}  // namespace modPrintingGlobals

@@ -1,0 +1,120 @@
+#pragma once
+// CQULPage: one sheet of a report. It holds the report elements placed on it (print
+// elements, groups and the charts that build a drawing) in one element list, finds them by
+// name (letter case ignored, nested groups searched at their place) and by position
+// (topmost first, stepping through stacked elements), deletes and reorders them, and keeps
+// the page attributes the report document and its exports read.
+//
+// Costs: Element, Element_Count and keys in constant time; Element_Find one walk of the
+// page; deleting and reordering one pass over the list.
+//
+// Drawing: a new drawing on every request, never moved or scaled: every print element
+// rebuilt for the output, turned texts first. Export: one shallow walk, groups and charts
+// handed over as one piece each.
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "report/elements/ReportItem.h"
+#include "report/pages/ReportElementList.h"
+
+class CNamedValues;
+class CQULExport_Filter;
+class CQULPrintElement;
+class Group2D;
+
+// The formula list: element name to formula text, in insertion order; names match
+// ignoring letter case.
+class ReportFormulaList {
+public:
+    void set(const QString& name, const QString& formula);
+    QString value(const QString& name) const;
+    bool contains(const QString& name) const;
+    qint64 Count() const { return qint64(mEntries.size()); }
+    const std::vector<std::pair<QString, QString>>& entries() const { return mEntries; }
+
+private:
+    std::vector<std::pair<QString, QString>> mEntries;
+};
+
+class CQULPage : public ReportItem {
+public:
+    CQULPage() = default;
+    CQULPage(const CQULPage&) = delete;
+    CQULPage& operator=(const CQULPage&) = delete;
+
+    QString FileName;
+    bool Locked = false;
+    QString PDF_KeyWords;
+    QString PDF_XMLMetadata;
+    QVariant Tag;
+    QString VisibleAsString = QStringLiteral("1");
+
+    bool Visible() const;
+    void setVisible(bool visible);
+    qint64 CurrentPageID() const { return eiPageId; }
+    void setCurrentPageID(qint64 id) { eiPageId = id; }
+    qint64 CurrentRecordID() const { return eiRecordId; }
+    void setCurrentRecordID(qint64 id) { eiRecordId = id; }
+
+    // ---- the element list ------------------------------------------------------------------
+    // Stores print elements, groups and charts that build a drawing (anything else is
+    // ignored), handing them the page's brightness; answers the key, 0 when ignored.
+    virtual qint64 Element_Add(const std::shared_ptr<ReportItem>& element);
+    qint64 Element_Count() const { return eoPageElements.Count(); }
+    const std::shared_ptr<ReportItem>& Element(qint64 position) const { return eoPageElements.at(position); }
+    QString Element_Type(qint64 position) const;
+    // Drops every entry that is this very object (elements inside groups stay) and
+    // renumbers; false only for null.
+    virtual bool Element_Delete(const ReportItem* element);
+    virtual bool Element_DeleteByName(const QString& name);
+    virtual std::shared_ptr<CQULPrintElement> Element_Find(const QString& name) const;
+    // Topmost print element whose InCoordinates holds at the paper point, after the start
+    // element when one is given (never the start element itself).
+    virtual std::shared_ptr<CQULPrintElement> Element_Find_Pos(double x, double y,
+                                                               const CQULPrintElement* start) const;
+    // Moves the page's own entries named in `names` (split at the separator, a trailing one
+    // dropped) to the front in that order; unknown and repeated names are ignored, the other
+    // entries follow in their order. Keys become 1..n.
+    virtual void Elements_Reorder(const QString& names, const QString& separator);
+    const ReportElementList& elements() const { return eoPageElements; }
+    qint64 nextElementKey() const { return eoPageElements.nextKey(); }
+
+    void AddToFormulaList(const QString& name, const QString& formula) { eoFormula_List.set(name, formula); }
+    ReportFormulaList& Formula_List() { return eoFormula_List; }
+
+    // ---- drawing, export, brightness --------------------------------------------------------
+    virtual std::shared_ptr<Group2D> GetDrawPageObject(bool preview);
+    std::shared_ptr<Group2D> drawing() const { return eoPage; }
+    virtual void ExportTo(CQULExport_Filter* filter);
+    virtual void setBrightNess(qint64 percent);
+    qint64 brightNess() const { return eiBrightNess; }
+
+    // ---- user inputs ----------------------------------------------------------------------
+    virtual bool HasUserEditableElements() const;
+    // False without editable fields; true while the page waits to be stored as new.
+    virtual bool HasUserChanged() const;
+    virtual bool HasRealPicture() const;
+    virtual void setEnable_UserEditable(bool enabled);
+    virtual std::shared_ptr<CNamedValues> UserInputs_Get() const;
+    // Null or empty marks the page as new; otherwise each entry into the editable field of
+    // its name and rank.
+    virtual void UserInputs_Load(const CNamedValues* inputs);
+    virtual void UserInputs_Saved(bool keepNewPageMark);
+    bool storeNewPage() const { return ebStoreNewPage; }
+
+private:
+    void Element_ScaleAll(bool preview);
+    std::shared_ptr<Group2D> Page_FillWithElements(bool preview);
+
+    bool ebStoreNewPage = false;
+    qint64 eiBrightNess = 100;
+    qint64 eiPageId = 0;
+    qint64 eiRecordId = 0;
+    ReportFormulaList eoFormula_List;
+    std::shared_ptr<Group2D> eoPage;
+    ReportElementList eoPageElements;
+};

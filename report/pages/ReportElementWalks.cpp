@@ -1,0 +1,230 @@
+#include "report/pages/ReportElementWalks.h"
+
+#include <QHash>
+#include <vector>
+
+#include "platform/Text.h"
+#include "report/elements/CQULCheckbox.h"
+#include "report/elements/CQULExport_Filter.h"
+#include "report/elements/CQULImage.h"
+#include "report/elements/CQULPrintElement.h"
+#include "report/elements/TextElement.h"
+#include "report/pages/CQULGroup.h"
+#include "report/pages/ReportChartItem.h"
+#include "report/pages/ReportElementList.h"
+#include "report/settings/CNamedValues.h"
+#include "report/util/modConvert.h"
+
+namespace {
+
+CQULGroup* walkGroupOf(const ReportElementList::Item& item) { return dynamic_cast<CQULGroup*>(item.get()); }
+
+// The editable-field view of a text or a check box; null for other kinds.
+struct WalkField {
+    CQULText* text = nullptr;
+    CQULCheckbox* box = nullptr;
+    explicit operator bool() const { return text || box; }
+    bool editable() const { return text ? text->AllowUserEdit() : box->AllowUserEdit(); }
+    bool changed() const { return text ? text->HasUserchanged() : box->HasUserchanged(); }
+    void setChanged(bool v) const { text ? text->setHasUserchanged(v) : box->setHasUserchanged(v); }
+    void setEditEnabled(bool v) const { (text ? text->UserEditEnabled : box->UserEditEnabled) = v; }
+    QString name() const { return text ? text->Name : box->Name; }
+    QString value() const { return text ? text->Text() : box->ValueAsString; }
+};
+
+WalkField walkFieldOf(const ReportElementList::Item& item) {
+    WalkField f;
+    f.box = dynamic_cast<CQULCheckbox*>(item.get());
+    if (!f.box) f.text = dynamic_cast<CQULText*>(item.get());
+    return f;
+}
+
+// Whether any entry answers true, a nested group answering through groupTest; stops at
+// the first.
+template <typename Test, typename GroupTest>
+bool walkAny(const ReportElementList& list, const Test& test, const GroupTest& groupTest) {
+    for (qint64 i = 1; i <= list.Count(); ++i) {
+        const ReportElementList::Item item = list.at(i);
+        if (!item) continue;
+        if (CQULGroup* group = walkGroupOf(item)) {
+            if (groupTest(*group)) return true;
+        } else if (test(item)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Every text and check box at every depth; a nested group only when enter(group) holds.
+template <typename Action, typename Enter>
+void walkFields(const ReportElementList& list, const Action& action, const Enter& enter) {
+    for (qint64 i = 1; i <= list.Count(); ++i) {
+        const ReportElementList::Item item = list.at(i);
+        if (!item) continue;
+        if (CQULGroup* group = walkGroupOf(item)) {
+            if (enter(*group)) walkFields(group->elements(), action, enter);
+        } else if (const WalkField f = walkFieldOf(item)) {
+            action(f);
+        }
+    }
+}
+
+bool walkEveryGroup(const CQULGroup&) { return true; }
+bool walkEditableGroup(const CQULGroup& group) { return group.HasUserEditableElements(); }
+
+bool walkIsTurnedText(const ReportElementList::Item& item) {
+    const auto* text = dynamic_cast<const CQULText*>(item.get());
+    return text && text->RotateAngel() != 0;
+}
+
+}  // namespace
+
+namespace ReportWalks {
+
+std::shared_ptr<CQULPrintElement> findByName(const ReportElementList& list, const QString& name) {
+    if (name.isEmpty()) return nullptr;
+    for (const ReportElementList::Item& item : list.items()) {
+        if (auto element = std::dynamic_pointer_cast<CQULPrintElement>(item)) {
+            if (Text::equalsIgnoreCase(element->Name, name)) return element;
+        } else if (CQULGroup* group = walkGroupOf(item)) {
+            if (auto found = findByName(group->elements(), name)) return found;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<CQULPrintElement> findAtPos(const ReportElementList& list, double x, double y, bool& started,
+                                            const CQULPrintElement* start) {
+    for (qint64 i = list.Count(); i >= 1; --i) {
+        const ReportElementList::Item item = list.at(i);
+        if (auto element = std::dynamic_pointer_cast<CQULPrintElement>(item)) {
+            if (!started) {
+                if (element.get() == start) started = true;
+                continue;
+            }
+            if (element->InCoordinates(x, y)) return element;
+        } else if (CQULGroup* group = walkGroupOf(item)) {
+            if (auto found = group->Element_Find_Pos(x, y, started, start)) return found;
+        }
+    }
+    return nullptr;
+}
+
+void setBrightness(const ReportElementList& list, qint64 percent) {
+    for (qint64 i = 1; i <= list.Count(); ++i) {
+        ReportItem* item = list.at(i).get();
+        if (auto* group = dynamic_cast<CQULGroup*>(item)) group->setBrightNess(percent);
+        else if (auto* chart = dynamic_cast<ReportChartItem*>(item)) chart->BrightNess = percent;
+        else if (auto* element = dynamic_cast<CQULPrintElement*>(item)) element->BrightNess = percent;
+    }
+}
+
+void refreshAll(const ReportElementList& list, bool preview) {
+    for (qint64 i = 1; i <= list.Count(); ++i)
+        if (auto* element = dynamic_cast<CQULPrintElement*>(list.at(i).get())) element->Refresh(preview);
+}
+
+void fill(const ReportElementList& list, Group2D& drawing, bool preview, CQULExport_Filter* exportTo) {
+    // Turned texts first, so everything else lies over them.
+    for (qint64 i = 1; i <= list.Count(); ++i) {
+        const ReportElementList::Item item = list.at(i);
+        if (!walkIsTurnedText(item)) continue;
+        auto text = std::static_pointer_cast<CQULText>(std::dynamic_pointer_cast<CQULPrintElement>(item));
+        if (!exportTo) drawing.Append(text);
+        else if (text->VisibleByPrinting()) text->ExportTo(exportTo);
+    }
+    for (qint64 i = 1; i <= list.Count(); ++i) {
+        const ReportElementList::Item item = list.at(i);
+        if (!item || walkIsTurnedText(item)) continue;
+        if (CQULGroup* group = walkGroupOf(item)) {
+            if (exportTo) group->ExportTo(exportTo);
+            else drawing.Append(group->GetDrawGroupObject(preview));
+        } else if (auto* chart = dynamic_cast<ReportChartItem*>(item.get())) {
+            if (exportTo) {
+                chart->ExportTo(exportTo);
+            } else if (auto chartDrawing = chart->getDrawChartObjekt(preview)) {
+                drawing.Append(chartDrawing);
+            }
+        } else if (auto element = std::dynamic_pointer_cast<CQULPrintElement>(item)) {
+            if (!exportTo) drawing.Append(element);
+            else if (element->VisibleByPrinting()) element->ExportTo(exportTo);
+        }
+    }
+}
+
+void exportShallow(const ReportElementList& list, CQULExport_Filter* filter) {
+    if (!filter) return;
+    for (qint64 i = 1; i <= list.Count(); ++i) {
+        const ReportElementList::Item item = list.at(i);
+        if (auto* element = dynamic_cast<CQULPrintElement*>(item.get())) {
+            if (element->VisibleByPrinting()) element->ExportTo(filter);
+        } else if (auto* chart = dynamic_cast<ReportChartItem*>(item.get())) {
+            chart->ExportTo(filter);
+        } else if (CQULGroup* group = walkGroupOf(item)) {
+            group->ExportTo(filter);
+        }
+    }
+}
+
+void exportPieces(ReportItem* item, CQULExport_Filter* filter) {
+    if (auto* group = dynamic_cast<CQULGroup*>(item)) group->ExportElementsTo(filter);
+    else if (auto* chart = dynamic_cast<ReportChartItem*>(item)) chart->ExportElementsTo(filter);
+}
+
+bool hasUserEditable(const ReportElementList& list) {
+    return walkAny(list, [](const ReportElementList::Item& item) {
+        const WalkField f = walkFieldOf(item);
+        return f && f.editable();
+    }, [](const CQULGroup& group) { return group.HasUserEditableElements(); });
+}
+
+bool hasUserChanged(const ReportElementList& list) {
+    return walkAny(list, [](const ReportElementList::Item& item) {
+        const WalkField f = walkFieldOf(item);
+        return f && f.changed();
+    }, [](const CQULGroup& group) { return group.HasUserChanged(); });
+}
+
+bool hasRealPicture(const ReportElementList& list) {
+    return walkAny(list, [](const ReportElementList::Item& item) {
+        const auto* image = dynamic_cast<const CQULImage*>(item.get());
+        return image && image->IsRealPicture();
+    }, [](const CQULGroup& group) { return group.HasRealPicture(); });
+}
+
+void enableUserEditable(const ReportElementList& list, bool enabled) {
+    walkFields(list, [enabled](const WalkField& f) { f.setEditEnabled(enabled); }, walkEveryGroup);
+}
+
+void markSaved(const ReportElementList& list) {
+    walkFields(list, [](const WalkField& f) { f.setChanged(false); }, walkEditableGroup);
+}
+
+void collectInputs(const ReportElementList& list, CNamedValues& into) {
+    walkFields(list, [&into](const WalkField& f) {
+        if (f.editable()) into.Append(f.name(), ReportValue(f.value()), false);
+    }, walkEditableGroup);
+}
+
+void loadInputs(const ReportElementList& list, const CNamedValues& inputs) {
+    // The editable fields of each name in walk order, so that the k-th entry of a name
+    // finds the k-th field in constant time.
+    QHash<QString, std::vector<WalkField>> fieldsByName;
+    walkFields(list, [&fieldsByName](const WalkField& f) {
+        if (f.editable()) fieldsByName[f.name().toCaseFolded()].push_back(f);
+    }, walkEveryGroup);
+    QHash<QString, size_t> used;
+    for (qint64 i = 0; i < inputs.Count(); ++i) {
+        const QString key = inputs.Name(i).toCaseFolded();
+        if (key.isEmpty()) continue;
+        const size_t k = used[key]++;
+        const auto found = fieldsByName.constFind(key);
+        if (found == fieldsByName.cend() || k >= found->size()) continue;
+        const WalkField& f = (*found)[k];
+        const QString value = inputs.Value(i).toText();
+        if (f.text) f.text->SetUserText(value);
+        else f.box->SetUserValue(modConvert::AlphaToBoolean(value));
+    }
+}
+
+}  // namespace ReportWalks

@@ -1,0 +1,26 @@
+#include "report/pages/ReportExportWalk.h"
+
+#include "report/elements/CQULExport_Filter.h"
+#include "report/pages/CQULPage.h"
+
+namespace ReportExportWalk {
+
+void exportPages(const std::vector<std::shared_ptr<CQULPage>>& pages, CQULExport_Filter* filter,
+                 const std::function<bool()>& abortRequested) {
+    if (!filter) return;
+    const auto aborted = [&abortRequested] { return abortRequested && abortRequested(); };
+    if (aborted()) return;
+    filter->onBeginDoc();
+    for (const std::shared_ptr<CQULPage>& page : pages) {
+        if (!filter->onBeginPage(page.get())) continue;
+        if (aborted()) {
+            filter->onEndDoc();
+            return;
+        }
+        if (page) page->ExportTo(filter);
+        filter->onEndPage();
+    }
+    filter->onEndDoc();
+}
+
+}  // namespace ReportExportWalk

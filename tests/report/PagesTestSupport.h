@@ -1,0 +1,35 @@
+#pragma once
+// Shared by the pages and charts tests: element makers and a recording filter that takes
+// groups and charts piece by piece, as the PDF export does at scale 100.
+
+#include <QString>
+#include <memory>
+
+#include "report/elements/CQULRectangle.h"
+#include "report/elements/RecordingFilter.h"
+#include "report/elements/TextElement.h"
+#include "report/pages/ReportElementWalks.h"
+
+inline std::shared_ptr<CQULRectangle> pagesRect(const QString& name, double left, double top, double width,
+                                                double height) {
+    auto r = std::make_shared<CQULRectangle>();
+    r->Name = name;
+    r->Left_Pixel = left;
+    r->Top_Pixel = top;
+    r->Width_Pixel = width;
+    r->Height_Pixel = height;
+    return r;
+}
+
+inline std::shared_ptr<CQULText> pagesText(const QString& name, const QString& text, double turn = 0) {
+    auto t = std::make_shared<CQULText>();
+    t->Name = name;
+    t->setText(text);
+    t->setRotateAngel(turn);
+    return t;
+}
+
+// Groups and charts handed over in onData are asked for their pieces.
+inline void takePieces(RecordingFilter& filter) {
+    filter.dataHook = [&filter](ReportItem* item, double, double) { ReportWalks::exportPieces(item, &filter); };
+}

@@ -1,0 +1,137 @@
+// The text element's word wrap: greedy at blanks, words never cut, with a height limit and
+// the text that found no room.
+
+#include "report/elements/TextElementAdvance.h"
+#include "report/elements/TextElementWrap.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Ten print pixels a character: the cases read as counts of characters.
+double wrapTenPerCharacter(const QString& text) { return 10.0 * text.size(); }
+
+TextWrapLimits wrapLimits(double width) {
+    TextWrapLimits limits;
+    limits.wrapWidth = width;
+    return limits;
+}
+
+// Every candidate measured whole, as the layout is meant to decide.
+QStringList wrapMeasuringEveryCandidate(const QString& paragraph, double W,
+                                        const std::function<double(const QString&)>& width) {
+    QStringList lines;
+    const QStringList fields = paragraph.split(QLatin1Char(' '));
+    QString current;
+    for (qsizetype j = 0; j <= fields.size(); ++j) {
+        const QString field = j < fields.size() ? fields.at(j) : QString();
+        const QString candidate = j > 0 ? current + QLatin1Char(' ') + field : field;
+        if (width(candidate) > W) {
+            if (j > 0) {
+                QString done = current;
+                while (!done.isEmpty() && done.back().isSpace())
+                    done.chop(1);
+                lines.append(done);
+                current = field;
+                current.remove(QLatin1Char('^'));
+            } else {
+                current = candidate;
+            }
+            continue;
+        }
+        current = candidate;
+        if (j == fields.size()) {
+            while (!current.isEmpty() && current.back().isSpace())
+                current.chop(1);
+            lines.append(current);
+        }
+    }
+    return lines;
+}
+
+}  // namespace
+
+TEST(TextElementWrap, BreaksAtBlanksAndNeverCutsAWord) {
+    const struct {
+        const char* name;
+        QString text;
+        double width;
+        QStringList lines;
+    } cases[] = {
+        {"fits exactly", "aaa bbb ccc", 70, {"aaa bbb", "ccc"}},
+        {"the blank at a break is dropped", "ab cd", 20, {"ab", "cd"}},
+        // A line equal to the one before is a line of its own.
+        {"three equal words", "a a a", 20, {"a", "a", "a"}},
+        {"a first word wider than the box, once", "abcdefghij xy", 50, {"abcdefghij", "xy"}},
+        {"a word wider than the box alone, once", "abcdefghij", 50, {"abcdefghij"}},
+        {"a wide word in the middle, once", "ab abcdefghij cd", 50, {"ab", "abcdefghij", "cd"}},
+        {"two blanks in a row stay", "ab  cd", 100, {"ab  cd"}},
+        {"an empty paragraph is an empty line", "ab\r\n\r\ncd", 100, {"ab", "", "cd"}},
+        {"any line end splits", "ab\ncd\ref", 100, {"ab", "cd", "ef"}},
+        {"the word opening a line loses its carets", "ab c^d", 20, {"ab", "cd"}},
+        {"carets elsewhere stay", "a^b cd", 100, {"a^b cd"}},
+        {"an empty text has no line", "", 100, {}},
+    };
+    for (const auto& c : cases) {
+        TextAdvanceTable meter(wrapTenPerCharacter);
+        const TextWrapResult result = TextElement_WrapLines(c.text, wrapLimits(c.width), meter);
+        EXPECT_EQ(result.lines, c.lines) << c.name;
+        EXPECT_TRUE(result.fitted) << c.name;
+        EXPECT_TRUE(result.missingText.isEmpty()) << c.name;
+    }
+}
+
+TEST(TextElementWrap, HeightLimitSetsAsideWhatFoundNoRoom) {
+    TextWrapLimits limits = wrapLimits(20);
+    limits.limitHeight = true;
+    limits.lineHeight = 10;
+    limits.ascent = 8;
+    limits.heightLimit = 25;  // one line plus the ascent fits, two do not
+    const struct {
+        const char* name;
+        QString text;
+        QStringList lines;
+        QString missing;
+    } cases[] = {
+        {"stops in the first paragraph", "aa bb cc dd\r\nee", {"aa", "bb"}, "cc dd\r\nee"},
+        // The rest starts where the next line starts, not at an earlier equal word.
+        {"a repeated word", "aa bb aa bb cc", {"aa", "bb"}, "aa bb cc"},
+        {"a paragraph that ended", "aa\r\nbb\r\n\r\ncc", {"aa", "bb"}, "\r\ncc"},
+        {"everything fits", "aa", {"aa"}, ""},
+    };
+    for (const auto& c : cases) {
+        TextAdvanceTable meter(wrapTenPerCharacter);
+        const TextWrapResult result = TextElement_WrapLines(c.text, limits, meter);
+        EXPECT_EQ(result.lines, c.lines) << c.name;
+        EXPECT_EQ(result.missingText, c.missing) << c.name;
+        EXPECT_EQ(result.fitted, c.missing.isEmpty()) << c.name;
+    }
+}
+
+// The wrap estimates widths far from the limit; near it, it measures whole lines.
+// With a real font (kerning on) it breaks exactly where measuring every candidate does.
+TEST(TextElementWrap, SummingWidthsBreaksWhereWholeMeasuresDo) {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(40);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    const QFontMetricsF metrics(font);
+    const auto width = [&](const QString& text) { return metrics.horizontalAdvance(text); };
+    TextAdvanceTable meter(width);
+    const QStringList words = {"AVA", "To", "Yo,", "LT", "W.", "offi", "fi", "a", "Tabloria", "y'", "\"A\"", "P.",
+                               QString::fromUtf8("\xc3\x84V"), QString::fromUtf8("\xd0\x94\xd0\xb0")};
+    QRandomGenerator random(54);
+    for (int round = 0; round < 300; ++round) {
+        QStringList picked;
+        const int count = 5 + int(random.bounded(30));
+        for (int i = 0; i < count; ++i)
+            picked.append(words.at(random.bounded(int(words.size()))));
+        const QString paragraph = picked.join(QLatin1Char(' '));
+        const double W = 150 + random.bounded(600);
+        EXPECT_EQ(TextElement_WrapLines(paragraph, wrapLimits(W), meter).lines,
+                  wrapMeasuringEveryCandidate(paragraph, W, width))
+            << paragraph.toStdString() << " at " << W;
+    }
+}
