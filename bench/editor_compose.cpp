@@ -6,10 +6,16 @@
 // three times the words, and under a second. Run by hand:
 // build/bench/bench_editor_compose
 //
+// Also one line appended to the end of a read-only code field of 2,000 lines (the window's
+// log, which every statement the program runs appends to) with the update the field runs:
+// it must cost the same as on a short log.
+//
 // Counters per iteration: recomposed (paragraphs broken into lines again; typing must
 // recompose only the edited paragraph, a resize that keeps the wrap width none),
+// placed (proxies put on the page or positioned again; an append places only its lines),
 // paragraphs (the document's size) and, for the long paragraphs, lines.
 
+#include "editors/SimpleEditField.h"
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTInsertionPoint.h"
 #include "formattedtext/FTParagraph.h"
@@ -161,12 +167,35 @@ void composeLongParagraph(benchmark::State& state, const QString& text) {
 void BM_LongParagraphOneWord(benchmark::State& state) { composeLongParagraph(state, longWord()); }
 void BM_LongParagraphOrdinaryWords(benchmark::State& state) { composeLongParagraph(state, ordinaryWords()); }
 
+// A log line appended as the log page appends it: the caret to the end, the entry inserted
+// there, the field updated. The log starts at 2,000 lines and grows by the iterations.
+void BM_AppendLogLine(benchmark::State& state) {
+    SimpleEditField field;
+    field.resize(900, 700);
+    field.open();
+    field.ReadOnly = true;
+    const auto doc = field.getDoc();
+    const auto append = [&](int i) {
+        const FTInt last = doc->getParagraphCount() - 1;
+        doc->setInsertionPoint(last, doc->getParagraph(last)->getLength(), true);
+        field.insertText(QStringLiteral("2024-03-09 07:05:01 ") + editorScriptLine(i) + QLatin1Char('\n'), false);
+    };
+    for (int i = 0; i < 2000; ++i) append(i);
+    const FTInt composed = doc->composedParagraphCount, placed = doc->placedProxyCount;
+    int i = 2000;
+    for (auto _ : state) append(i++);
+    state.counters["recomposed"] = double(doc->composedParagraphCount - composed) / double(state.iterations());
+    state.counters["placed"] = double(doc->placedProxyCount - placed) / double(state.iterations());
+    state.counters["paragraphs"] = double(doc->getParagraphCount());
+}
+
 BENCHMARK(BM_ComposeEverything)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertOneCharacterInTheMiddle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InsertAndDraw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ResizeKeepingTheWrapWidth)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LongParagraphOneWord)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongParagraphOrdinaryWords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendLogLine)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

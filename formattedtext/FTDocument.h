@@ -616,6 +616,9 @@ public:
     FTInt composedParagraphCount = 0;
     // Lines drawn, on screen or on paper, since the document was made (a diagnostic counter).
     FTInt linesDrawnCount = 0;
+    // Proxies put on a page or given their position there since the document was made (a
+    // diagnostic counter): an edit should cost its own paragraphs, not the document's.
+    FTInt placedProxyCount = 0;
 
     // ---- pages in normal and page view (FTDocumentPages.cpp) ---------------------------------------
     void composeNormalViewPages();
@@ -623,6 +626,10 @@ public:
     // compose then places (-1: none, every proxy is placed).
     FTInt normalPlacedFirst = -1;
     FTInt normalPlacedLast = -1;
+    // Set by composeNormalViewPages when it put the paragraphs from this one to the end on
+    // the normal page again (the entries before stand): compose places them (-1: none).
+    FTInt normalRefilledFrom = -1;
+    bool refillNormalPageFrom(FTInt first);
     void composeNormalProxies(FTInt first, FTInt last);
     void composeNormalPages();
     void composePageViewPages();

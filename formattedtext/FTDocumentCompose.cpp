@@ -51,14 +51,17 @@ void FTDocument::compose() {
         composePageViewPages();
         scaleOne.restore();
     } else {
-        normalPlacedFirst = normalPlacedLast = -1;
+        normalPlacedFirst = normalPlacedLast = normalRefilledFrom = -1;
         composeNormalViewPages();
         scaleOne.restore();
-        if (pages.empty()) composeNormalPages();
-        const double height = normalPlacedFirst >= 0
-                                  ? pages.front()->placeProxies(normalPlacedFirst, normalPlacedLast)
-                                  : pages.front()->computePositions();
-        normalPlacedFirst = normalPlacedLast = -1;
+        if (pages.empty()) {
+            composeNormalPages();
+            normalPlacedFirst = normalRefilledFrom = -1;
+        }
+        const double height = normalPlacedFirst >= 0  ? pages.front()->placeProxies(normalPlacedFirst, normalPlacedLast)
+                              : normalRefilledFrom > 0 ? pages.front()->computePositions(normalRefilledFrom)
+                                                       : pages.front()->computePositions();
+        normalPlacedFirst = normalPlacedLast = normalRefilledFrom = -1;
         setNormalViewLength(resolution > 0 ? height / resolution : 0.0);
     }
     if (getNumberOfPages() - 1 != upperBound && c) c->invalidateBackground();

@@ -51,6 +51,10 @@ void FTDocument::composeNormalViewPages() {
     const bool inPlace = !heightsChanged && !everything && pages.size() == 1 && pages.front() &&
                          pages.front()->getParagraphCount() == getParagraphCount();
     if (!inPlace) {
+        // Lines added at the end (the log's append) or a height changed in the middle: the
+        // page's entries before the first recomposed paragraph stand, so only the rest is
+        // put on the page again and placed.
+        if (!everything && refillNormalPageFrom(first)) return;
         composeNormalPages();
         return;
     }
@@ -64,6 +68,28 @@ void FTDocument::composeNormalViewPages() {
     }
     normalPlacedFirst = first;
     normalPlacedLast = last;
+}
+
+bool FTDocument::refillNormalPageFrom(FTInt first) {
+    if (first <= 0 || pages.size() != 1 || !pages.front()) return false;
+    FTPage& page = *pages.front();
+    if (page.getParagraphCount() < first || first > getParagraphCount()) return false;
+    // Each entry before first must still be its paragraph's proxy: a paragraph that went or
+    // came without being recomposed (nothing marks it) would shift them. A comparison of
+    // pointers each, nothing measured or placed.
+    for (FTInt i = 0; i < first; ++i) {
+        const auto& p = paragraphs[size_t(i)];
+        if (p->getProxyItemCount() == 0 || page.paragraphs[size_t(i)] != p->getProxyItem(0)) return false;
+    }
+    page.paragraphs.resize(size_t(first));
+    page.paragraphs.reserve(paragraphs.size());
+    for (FTInt i = first; i < getParagraphCount(); ++i) {
+        const auto& p = paragraphs[size_t(i)];
+        if (!TB_CHECK(p->getProxyItemCount() > 0)) p->addFullProxy(0, -1.0);
+        page.addParagraph(p->getProxyItem(0));
+    }
+    normalRefilledFrom = first;
+    return true;
 }
 
 void FTDocument::composeNormalProxies(FTInt first, FTInt last) {
@@ -135,6 +161,7 @@ void FTDocument::composePageProxies(FTInt first, FTInt last, bool toEnd) {
     for (FTInt i = first; i <= last && i <= lastIndex; ++i) {
         const auto& p = paragraphs[size_t(i)];
         p->clearProxies(-1);
+        ++placedProxyCount;
         const bool pageBreak = p->getPageBreak();
         if (pageBreak) {
             ++page;

@@ -11,6 +11,8 @@
 #include "formattedtext/FTOwner.h"
 #include "platform/Exceptions.h"
 
+#include <algorithm>
+
 using FTUtilities::toInt;
 
 FTPage::~FTPage() { paragraphs.clear(); }
@@ -70,16 +72,23 @@ double FTPage::proxyHeight(FTInt index, bool spaceBefore) const {
     return double(paragraphs[size_t(index)]->getHeight(spaceBefore, control().getDisplayScale()));
 }
 
-double FTPage::computePositions() {
+double FTPage::computePositions(FTInt from) {
     const FTInt u = getParagraphCount() - 1;
     positions.resize(size_t(toInt(double(u) / double(kBlockSize)) + 1));
     if (u < 0) positions[0] = 0;
     const double top = FTUtilities::getScaledLength(requireDoc()->getTopMargin(), control().getDisplayScale(), 72.0);
-    double sum = 0.0, blockSum = 0.0;
-    size_t k = 0;
-    for (FTInt j = 0; j <= u; ++j) {
+    // From the start of from's block: the blocks before it and the tops of the proxies
+    // before it stand.
+    const FTInt start = std::clamp<FTInt>(from, 0, std::max<FTInt>(u, 0)) / kBlockSize * kBlockSize;
+    double sum = start > 0 ? paragraphs[size_t(start - 1)]->getYPosition() - top + proxyHeight(start - 1, start - 1 != 0)
+                           : 0.0;
+    double blockSum = 0.0;
+    size_t k = size_t(start / kBlockSize);
+    if (u >= start) requireDoc()->placedProxyCount += u - start + 1;
+    for (FTInt j = start; j <= u; ++j) {
         if (j % kBlockSize == 0) {
-            positions[k++] = toInt(blockSum);
+            if (j != start || start == 0) positions[k] = toInt(blockSum);
+            ++k;
             blockSum = 0.0;
         }
         paragraphs[size_t(j)]->setYPosition(top + sum);
@@ -96,6 +105,7 @@ double FTPage::placeProxies(FTInt first, FTInt last) {
     last = std::min<FTInt>(last, getParagraphCount() - 1);
     double y = FTUtilities::getScaledLength(requireDoc()->getTopMargin(), control().getDisplayScale(), 72.0);
     if (first > 0) y = paragraphs[size_t(first - 1)]->getYPosition() + proxyHeight(first - 1, first - 1 != 0);
+    if (last >= first) requireDoc()->placedProxyCount += last - first + 1;
     for (FTInt j = first; j <= last; ++j) {
         paragraphs[size_t(j)]->setYPosition(y);
         y += proxyHeight(j, j != 0);

@@ -47,8 +47,10 @@ public:
     FTInt getFirstLineId() const;
 
     // ---- positions and lookups ---------------------------------------------------------------
-    // Sets every proxy's top, rebuilds the block table, answers the height of all proxies.
-    double computePositions();
+    // Sets the tops of the proxies from the block holding proxy from on, rebuilds the block
+    // table from there, answers the height of all proxies. The proxies before that block
+    // must stand where the last call put them.
+    double computePositions(FTInt from = 0);
     // After the proxies first..last were replaced by proxies of the same heights (a
     // keystroke that kept its paragraph's lines): places them below the proxy before
     // them; the other proxies and the block table stand. Answers the height of all
