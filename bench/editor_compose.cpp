@@ -168,7 +168,8 @@ void BM_LongParagraphOneWord(benchmark::State& state) { composeLongParagraph(sta
 void BM_LongParagraphOrdinaryWords(benchmark::State& state) { composeLongParagraph(state, ordinaryWords()); }
 
 // A log line appended as the log page appends it: the caret to the end, the entry inserted
-// there, the field updated. The log starts at 2,000 lines and grows by the iterations.
+// there, the field updated. The log starts at the argument's lines (2,000 is the case to
+// watch, 100 the short log it is measured against) and grows by the iterations.
 void BM_AppendLogLine(benchmark::State& state) {
     SimpleEditField field;
     field.resize(900, 700);
@@ -180,9 +181,10 @@ void BM_AppendLogLine(benchmark::State& state) {
         doc->setInsertionPoint(last, doc->getParagraph(last)->getLength(), true);
         field.insertText(QStringLiteral("2024-03-09 07:05:01 ") + editorScriptLine(i) + QLatin1Char('\n'), false);
     };
-    for (int i = 0; i < 2000; ++i) append(i);
+    const int lines = int(state.range(0));
+    for (int i = 0; i < lines; ++i) append(i);
     const FTInt composed = doc->composedParagraphCount, placed = doc->placedProxyCount;
-    int i = 2000;
+    int i = lines;
     for (auto _ : state) append(i++);
     state.counters["recomposed"] = double(doc->composedParagraphCount - composed) / double(state.iterations());
     state.counters["placed"] = double(doc->placedProxyCount - placed) / double(state.iterations());
@@ -195,7 +197,7 @@ BENCHMARK(BM_InsertAndDraw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ResizeKeepingTheWrapWidth)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LongParagraphOneWord)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongParagraphOrdinaryWords)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AppendLogLine)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AppendLogLine)->Arg(100)->Arg(2000)->Arg(10000)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

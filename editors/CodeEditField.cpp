@@ -126,8 +126,9 @@ void CodeEditField::findWidth() {
     const auto d = getDoc();
     if (Softwrap || !d) return;
     double widest = 0;
-    for (FTInt i = 0; i < d->getParagraphCount(); ++i)
-        if (const auto p = d->getParagraph(i)) widest = std::max(widest, p->getLeftMarginWidth() + p->getSingleLineWidth());
+    // By reference: a copied handle per line is two atomic operations, on every change.
+    for (const auto& p : d->paragraphs)
+        if (p) widest = std::max(widest, p->getLeftMarginWidth() + p->getSingleLineWidth());
     const double wide = std::max(widest, QWidget::width() / 72.0);
     longestWidth = FTInt(wide);
     d->setPageWidth(d->getLeftMargin() + wide / 72.0 + d->getRightMargin());

@@ -78,8 +78,8 @@ bool FTDocument::refillNormalPageFrom(FTInt first) {
     // came without being recomposed (nothing marks it) would shift them. A comparison of
     // pointers each, nothing measured or placed.
     for (FTInt i = 0; i < first; ++i) {
-        const auto& p = paragraphs[size_t(i)];
-        if (p->getProxyItemCount() == 0 || page.paragraphs[size_t(i)] != p->getProxyItem(0)) return false;
+        const auto& proxies = paragraphs[size_t(i)]->proxies;
+        if (proxies.empty() || page.paragraphs[size_t(i)] != proxies.front()) return false;
     }
     page.paragraphs.resize(size_t(first));
     page.paragraphs.reserve(paragraphs.size());
