@@ -94,6 +94,11 @@ bool FormFileReader::asBoolean(const QString& text) const {
     return ValueAsBoolean ? ValueAsBoolean(text) : modConvert::AlphaToBoolean(text);
 }
 
+void FormFileReader::addElement(CQULPage& page, const std::shared_ptr<CQULPrintElement>& element) {
+    if (AddElement) AddElement(page, element);
+    else page.Element_Add(element);
+}
+
 QString FormFileReader::resolve(const QString& text) const { return OnGetValue ? OnGetValue(text) : text; }
 
 qint64 FormFileReader::PageCount() const {
@@ -169,11 +174,11 @@ void FormFileReader::Build_Init(FormReportData& report) {
     ebPageInited = false;
 }
 
-std::shared_ptr<CQULPage> FormFileReader::Build_Page(FormReportData& report, qint64 pageNumber) {
-    if (!eoSettings) return nullptr;
+bool FormFileReader::PageWanted(FormReportData& report, qint64 pageNumber) {
+    if (!eoSettings) return false;
     CSettings& s = *eoSettings;
     const QString pg = QStringLiteral("pg") + QString::number(pageNumber);
-    if (!s.Section_Exists(pg)) return nullptr;
+    if (!s.Section_Exists(pg)) return false;
     if (pageNumber == 1 && !ebPageInited) {
         report.PageOrientation = s.AsInteger(pg + QStringLiteral("=pageorientation=2"));
         report.PaperFormat = s.AsInteger(pg + QStringLiteral("=pageformat=4"));
@@ -182,20 +187,32 @@ std::shared_ptr<CQULPage> FormFileReader::Build_Page(FormReportData& report, qin
         report.TopBorder_MM = s.AsDouble(pg + QStringLiteral("=topborder_mm=0"));
         report.BottomBorder_MM = s.AsDouble(pg + QStringLiteral("=bottomborder_mm=0"));
         ebPageInited = true;
+        ebSetupTaken = true;
     }
-    if (!asBoolean(s.AsString(pg + QStringLiteral("=visible=1")))) return nullptr;
+    return asBoolean(s.AsString(pg + QStringLiteral("=visible=1")));
+}
+
+void FormFileReader::BuildElements(FormReportData& report, CQULPage& page, qint64 pageNumber) {
+    if (!eoSettings) return;
+    CSettings& s = *eoSettings;
+    const QString pg = QStringLiteral("pg") + QString::number(pageNumber);
+    const QString list = pg + QStringLiteral(".elements");
+    if (!s.Section_Exists(list)) return;
+    const auto last = eoLastElementRecord.find(pageNumber);
+    const qint64 present = last == eoLastElementRecord.end() ? 0 : last->second;
+    const qint64 count = std::clamp<qint64>(s.AsInteger(list + QStringLiteral("=count=0")), 0,
+                                            std::min(present, kMaxElements));
+    for (qint64 k = 1; k <= count; ++k) ElementToReport(report, page, pg, QString::number(k));
+}
+
+std::shared_ptr<CQULPage> FormFileReader::Build_Page(FormReportData& report, qint64 pageNumber) {
+    if (!PageWanted(report, pageNumber)) return nullptr;
     auto page = std::make_shared<CQULPage>();
     page->setCurrentPageID(pageNumber);
     page->VisibleAsString = QStringLiteral("1");
     page->setBrightNess(report.BrightNess);
     report.Pages.push_back(page);
-    const QString list = pg + QStringLiteral(".elements");
-    if (!s.Section_Exists(list)) return page;
-    const auto last = eoLastElementRecord.find(pageNumber);
-    const qint64 present = last == eoLastElementRecord.end() ? 0 : last->second;
-    const qint64 count = std::clamp<qint64>(s.AsInteger(list + QStringLiteral("=count=0")), 0,
-                                            std::min(present, kMaxElements));
-    for (qint64 k = 1; k <= count; ++k) ElementToReport(report, *page, pg, QString::number(k));
+    BuildElements(report, *page, pageNumber);
     return page;
 }
 
@@ -249,13 +266,13 @@ void FormFileReader::bind(FormReportData& report, const QString& record, const Q
     const double columnStep = values->ValueOfName(QStringLiteral("newcolumnhorizontalshift")).toDouble();
     const bool columns = values->ValueOfName(QStringLiteral("newcolumn")).toBoolean();
     if (!OnSection_LoadDataSet) return;
-    const QList<ReportValue> rows = OnSection_LoadDataSet(source, limit);
+    const std::vector<ReportValue> rows = OnSection_LoadDataSet(source, limit);
     QString current = name;
     double x = left;
     double y = top;
     qint64 c = 0;
-    for (qsizetype j = 0; j < rows.size(); ++j) {
-        if (OnSection_SelectRow && !OnSection_SelectRow(source, rows.at(j))) continue;
+    for (qint64 j = 0; j < qint64(rows.size()); ++j) {
+        if (OnSection_SelectRow && !OnSection_SelectRow(source, rows[size_t(j)])) continue;
         if (!condition.isEmpty()) {
             const QString answer = OnGetValueAsBoolean ? OnGetValueAsBoolean(condition)
                                                        : modConvert::BooleanToAlpha(asBoolean(condition));
@@ -305,7 +322,7 @@ void FormFileReader::Build_CheckBox(FormReportData& report, CQULPage& page, cons
         box->Value_Initial = ticked;
         box->setAllowUserEdit(repeated ? false : editable);
         box->setCheckGroup(group);
-        page.Element_Add(box);
+        addElement(page, box);
     });
 }
 
@@ -345,7 +362,7 @@ void FormFileReader::Build_Rectangle(FormReportData& report, CQULPage& page, con
             box->TextAlign = align;
             box->Font = std::make_shared<CQULFont>(font);
         }
-        page.Element_Add(box);
+        addElement(page, box);
     });
 }
 
@@ -375,7 +392,7 @@ void FormFileReader::Build_Line(FormReportData& report, CQULPage& page, const QS
         line->Straight = straight;
         line->LineStyle = style;
         line->setDotSpace_MM(dotSpace);
-        page.Element_Add(line);
+        addElement(page, line);
     });
 }
 
@@ -401,7 +418,7 @@ void FormFileReader::Build_Oval(FormReportData& report, CQULPage& page, const QS
         oval->BorderThickness_Pixel = borderThickness;
         oval->FillColor = fillColor;
         oval->FillOval = fill;
-        page.Element_Add(oval);
+        addElement(page, oval);
     });
 }
 
@@ -439,7 +456,7 @@ void FormFileReader::Build_Image(FormReportData& report, CQULPage& page, const Q
         else image->ScaleFactor = scale;
         image->setAlign_Horizontal(horizontal);
         image->setAlign_Vertical(vertical);
-        page.Element_Add(image);
+        addElement(page, image);
     });
 }
 
@@ -496,6 +513,6 @@ void FormFileReader::Build_Text(FormReportData& report, CQULPage& page, const QS
         text->Text_Initial = value;
         if (minimum > 0) text->Font_AutoSize(minimum);
         if (calculated) page.AddToFormulaList(name, source);
-        page.Element_Add(text);
+        addElement(page, text);
     });
 }

@@ -13,15 +13,17 @@
 // Picture file names keep their file name only, looked up in the picture folder: the form
 // file's folder, or "<form file without extension> <picture folder word>" beside it.
 
-#include <QList>
 #include <QString>
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "report/util/ReportValue.h"
 
 class CQULPage;
+class CQULPrintElement;
 class CSettings;
 struct FormReportData;
 
@@ -54,14 +56,23 @@ public:
     // A row condition's answer as text (default: ValueAsBoolean as "1" or "0").
     std::function<QString(const QString&)> OnGetValueAsBoolean;
     // The rows of a data source, at most the count asked for (default: none).
-    std::function<QList<ReportValue>(const QString& source, qint64 rows)> OnSection_LoadDataSet;
+    std::function<std::vector<ReportValue>(const QString& source, qint64 rows)> OnSection_LoadDataSet;
     // Makes a row current; false skips it (default: true).
     std::function<bool(const QString& source, const ReportValue& row)> OnSection_SelectRow;
+    // Puts a built element on the page (default: the page's Element_Add).
+    std::function<void(CQULPage&, const std::shared_ptr<CQULPrintElement>&)> AddElement;
     // Set for reports that show in the preview only what they print.
     bool ebDervant_Report = false;
 
     // ---- building ------------------------------------------------------------------------
     void Build_Init(FormReportData& report);
+    // Takes the page setup from page 1's record (once per build) and answers whether page P
+    // is to be built: its record is there and "visible" holds.
+    bool PageWanted(FormReportData& report, qint64 pageNumber);
+    // Whether the last PageWanted took the page setup; cleared by the call.
+    bool takeSetupTaken() { return std::exchange(ebSetupTaken, false); }
+    // Builds the elements of page P onto the page.
+    void BuildElements(FormReportData& report, CQULPage& page, qint64 pageNumber);
     // Adds page P to the report's pages and answers it; null when the page is not built.
     std::shared_ptr<CQULPage> Build_Page(FormReportData& report, qint64 pageNumber);
     // The pages to build: "pagecount", bounded by the page records present.
@@ -85,6 +96,7 @@ private:
     QString stored(const QString& name) const;
     bool asBoolean(const QString& text) const;
     QString resolve(const QString& text) const;
+    void addElement(CQULPage& page, const std::shared_ptr<CQULPrintElement>& element);
     // Runs add once, or once per row of the record's data section with the copies' names
     // and places.
     void bind(FormReportData& report, const QString& record, const QString& name, double left, double top,
@@ -101,6 +113,7 @@ private:
     QString eoIniFile;
     QString eoPictFolder;
     bool ebPageInited = false;
+    bool ebSetupTaken = false;
     qint64 eiLastPageRecord = 0;
     std::map<qint64, qint64> eoLastElementRecord;   // page number -> highest element position
 };

@@ -31,6 +31,8 @@ namespace modReportTextFile {
 namespace {
 
 QString gPictFolder;
+// The page whose elements are being written: a calculated text writes its formula from it.
+CQULPage* gWritingPage = nullptr;
 
 // Writes one record's keys: each setter takes the key and whether it is written.
 class RecordWriter {
@@ -155,7 +157,12 @@ void DataFromText(CSettings* store, CQULText& t, const QString& record, bool all
     w.mm(QStringLiteral("width_mm"), t.Width_MM(), t.Width_MM() != 0);
     w.mm(QStringLiteral("height_mm"), t.Height_MM(), t.Height_MM() != 0);
     w.mm(QStringLiteral("textheight_mm"), t.TextHeight_MM(), !missing.isEmpty());
-    w.quoted(QStringLiteral("text"), t.Text(), true);
+    // A calculated text keeps its formula, not the result it showed, so it calculates again.
+    QString text = t.Text();
+    if (t.CalculatedTextField() && gWritingPage && gWritingPage->Formula_List().contains(t.Name)) {
+        text = gWritingPage->Formula_List().value(t.Name);
+    }
+    w.quoted(QStringLiteral("text"), text, true);
     w.lined(QStringLiteral("text_cutted"), cut, !cut.isEmpty());
     w.lined(QStringLiteral("text_missed"), missing, !missing.isEmpty());
     w.string(QStringLiteral("align"), t.Align, !sameWord(t.Align, QStringLiteral("left")));
@@ -422,9 +429,11 @@ void ReportWriteToSettings(CSettings* store, const FormReportData& report, qint6
         w.flag(QStringLiteral("locked"), page->Locked, page->Locked);
         const QString list = pg + QStringLiteral(".elements");
         store->SetAsInteger(list + QStringLiteral("=count"), page->Element_Count());
+        gWritingPage = page.get();
         for (qint64 k = 1; k <= page->Element_Count(); ++k) {
             DataFromElement(store, page->Element(k).get(), list, QString::number(k), allKeys);
         }
+        gWritingPage = nullptr;
     }
 }
 

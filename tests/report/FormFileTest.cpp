@@ -170,7 +170,7 @@ TEST(FormFile, BoundElementsRepeatOverTheRowsOfTheirSection) {
     QStringList sources;
     reader.OnSection_LoadDataSet = [&](const QString& source, qint64 rows) {
         sources << source + u':' + QString::number(rows);
-        return QList<ReportValue>{ReportValue(qint64(1)), ReportValue(qint64(2)), ReportValue(qint64(3)),
+        return std::vector<ReportValue>{ReportValue(qint64(1)), ReportValue(qint64(2)), ReportValue(qint64(3)),
                                   ReportValue(qint64(4))};
     };
     qint64 current = 0;
@@ -209,7 +209,7 @@ TEST(FormFile, ColumnsOfABindingFollowTheCopies) {
     FormFileReader reader;
     reader.OnSection_LoadDataSet = [](const QString& source, qint64) {
         EXPECT_EQ(source, QStringLiteral("wiederholungen"));
-        return QList<ReportValue>(5, ReportValue(qint64(0)));
+        return std::vector<ReportValue>(5, ReportValue(qint64(0)));
     };
     reader.LoadText(text);
     FormReportData report;
