@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <stdexcept>
 
 #include "ElementsTestSupport.h"
@@ -287,6 +288,7 @@ public:
     FTGraphics& graphics() override { return *mGraphics; }
     FTInt Copies() const override { return mCopies; }
     bool NextPage() override {
+        if (failAt >= 0 && int(sheets.size()) + 1 >= failAt) return false;
         finish();
         startSheet();
         return true;
@@ -299,6 +301,7 @@ public:
         return colors;
     }
     std::vector<QImage> sheets;
+    int failAt = -1;   // NextPage fails when this sheet would start
 
 private:
     void startSheet() {
@@ -348,6 +351,28 @@ TEST_F(ReportDocument, CopiesArePrintedAsWholeRunsFromOneDrawingEach) {
     PictureSheets one(1);
     report.printOnto(one, 72, 1, 2);
     EXPECT_EQ(one.colorsAt(120, 120).size(), 2u);
+    // A printer that stops taking pages: the caller hears it, the resolution comes back.
+    PictureSheets failing(3);
+    failing.failAt = 3;
+    EXPECT_TRUE(report.printOnto(failing, 600, 1, 2).isFailed());
+    EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 288);
+}
+
+TEST_F(ReportDocument, PdfSavesAnnounceTheirWorkAndHandBackTheLists) {
+    PagesReport report;
+    report.Execute();
+    auto receiver = std::make_shared<DocumentReceiver>();
+    report.MessageReceiver = receiver;
+    QTemporaryDir dir;
+    const FolderItem folder = FolderItem::fromNative(dir.path());
+    report.PDF_Save_AllPages(folder.child("all.pdf"), false, false, false, false, false);
+    report.PDF_Save_Page(folder.child("one.pdf"), false, false, 1, false, false);
+    QStringList created{"stale"}, replaced{"stale"};
+    report.PDF_Save_ByPageFileName(folder, false, false, true, &created, &replaced, false, false);
+    EXPECT_FALSE(created.contains("stale"));
+    EXPECT_FALSE(replaced.contains("stale"));
+    EXPECT_EQ(receiver->calls, (QStringList{"start Create PDF... 2", "stop", "start Create PDF... 1", "stop",
+                                            "start Create PDF... 2", "stop"}));
 }
 
 TEST_F(ReportDocument, PrintingAsksNothingWithoutAPageAndStopsAtACancelledDialog) {
