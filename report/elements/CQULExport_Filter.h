@@ -9,12 +9,22 @@
 
 class CQULFont;
 class CQULPage;
+class infMessageReceiver;
 class CQULPrintElement;
 class ReportItem;
 
 class CQULExport_Filter {
 public:
     virtual ~CQULExport_Filter() = default;
+
+    // Not owned: the creator keeps them alive for the run. MessageReceiver hears the running
+    // count of pages added, MessageReceiver_Export a progress text per page and is asked
+    // whether to stop (the report document sets it before the walk).
+    infMessageReceiver* MessageReceiver = nullptr;
+    infMessageReceiver* MessageReceiver_Export = nullptr;
+    // Whether the filter tells the user where it saved, once the export has ended.
+    bool ShowMessageAfterExport = false;
+
     virtual void onBeginDoc() {}
     virtual bool onBeginPage(CQULPage* page) { return false; }
     virtual void onData(ReportItem* value, double x, double y) {}
