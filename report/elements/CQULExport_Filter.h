@@ -6,25 +6,17 @@
 // inside an operation passes to the element that called it.
 
 #include <QString>
+#include <memory>
 
 class CQULFont;
 class CQULPage;
-class infMessageReceiver;
 class CQULPrintElement;
 class ReportItem;
+class infMessageReceiver;
 
 class CQULExport_Filter {
 public:
     virtual ~CQULExport_Filter() = default;
-
-    // Not owned: the creator keeps them alive for the run. MessageReceiver hears the running
-    // count of pages added, MessageReceiver_Export a progress text per page and is asked
-    // whether to stop (the report document sets it before the walk).
-    infMessageReceiver* MessageReceiver = nullptr;
-    infMessageReceiver* MessageReceiver_Export = nullptr;
-    // Whether the filter tells the user where it saved, once the export has ended.
-    bool ShowMessageAfterExport = false;
-
     virtual void onBeginDoc() {}
     virtual bool onBeginPage(CQULPage* page) { return false; }
     virtual void onData(ReportItem* value, double x, double y) {}
@@ -35,4 +27,11 @@ public:
     // Whether this filter writes PDF: the styled-text element asks, instead of testing the
     // filter's class.
     virtual bool IsPDFExport() const { return false; }
+
+    // Told of the running count of exported pages.
+    std::shared_ptr<infMessageReceiver> MessageReceiver;
+    // Asked whether to stop during the report's export, and told the page being written.
+    std::shared_ptr<infMessageReceiver> MessageReceiver_Export;
+    // A closing message once the export has succeeded.
+    bool ShowMessageAfterExport = false;
 };

@@ -10,6 +10,7 @@
 #include "platform/UiService.h"
 #include "report/controls/infInterfaces.h"
 #include "report/elements/CQULPrintElement.h"
+#include "report/elements/PrintGlobals.h"
 #include "report/elements/modPrintingGlobals.h"
 #include "report/pages/CQULPage.h"
 #include "report/pdf/CQULPDF_File.h"
@@ -53,6 +54,14 @@ qint64 CQULPDF_ExportFilter::MissingCharacters() const {
     for (const auto& doc : mDocuments)
         if (doc->pdf) n += doc->pdf->MissingCharacters();
     return n;
+}
+
+ReportOutcome CQULPDF_ExportFilter::Outcome() const {
+    switch (mSaveState) {
+    case SaveState::Failed: return ReportOutcome::failed(mFailure);
+    case SaveState::Cancelled: return ReportOutcome::cancelled();
+    default: return ReportOutcome::done();
+    }
 }
 
 qint64 CQULPDF_ExportFilter::RefusedPictures() const {

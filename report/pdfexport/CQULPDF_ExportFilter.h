@@ -27,6 +27,7 @@
 #include <memory>
 #include <vector>
 
+#include "report/document/ReportOutcome.h"
 #include "report/elements/CQULExport_Filter.h"
 #include "report/util/FolderItem.h"
 
@@ -85,6 +86,11 @@ public:
     // ---- what the run did -------------------------------------------------------------------
     SaveState saveState() const { return mSaveState; }
     QString failureMessage() const { return mFailure; }
+    // How the run ended: done (also when nothing was to be saved), cancelled (a save dialog
+    // the user closed) or failed with the message. Read after onEndDoc.
+    ReportOutcome Outcome() const;
+    // Characters of texts that Windows-1252 could not hold, over the whole run.
+    qint64 LostCharacters() const { return MissingCharacters(); }
     FolderItem file() const { return efFile; }
     bool canAdd() const { return eCanAdd; }
     qint64 addedPageCount() const { return eiAddedPageCount; }
