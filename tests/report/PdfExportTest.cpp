@@ -238,7 +238,7 @@ TEST_F(PdfExportTest, PageFileNamesStayInsideTheTargetFolder) {
         filter.PDF_UsePageNameAsFileName = true;
         filter.PDF_IgnoreSubFolders = c.ignoreSubFolders;
         ReportExportWalk::exportPages({pdfExportPage(c.name)}, &filter);
-        EXPECT_EQ(pdfExportTree(outer.path()).filter(QRegularExpression("^[^/]*$")), QStringList{"target/"})
+        EXPECT_EQ(pdfExportTree(outer.path()).filter(QRegularExpression("^[^/]*/?$")), QStringList{"target/"})
             << "nothing beside the target for " << c.name.toStdString();
         EXPECT_EQ(pdfExportTree(target), c.tree) << c.name.toStdString();
         EXPECT_EQ(filter.PDF_FilenamesCreated(), QStringList{c.used}) << c.name.toStdString();
