@@ -14,6 +14,9 @@
 //                                       (preview or print, default print at 288 dpi), .pdf
 //                                       (through Qt's printer) or .txt / "-" (shapes and the
 //                                       export calls)
+//   reportcli export-pdf OUT PAGE.json... [--names A,B] [--embed] [--compress] [--metadata TEXT]
+//                                       [--no-subfolders]: pages through the PDF export filter
+//                                       (RenderPageExport.h)
 //   reportcli measure FONT SIZE TEXT    the width and height of TEXT in FONT at SIZE points,
 //                                       as the report elements measure it at 72 dpi
 // Results go to stdout, one a line; the exit code is 0, or 1 for a failure, 2 for misuse.
@@ -40,6 +43,7 @@
 #include "report/util/modFormat.h"
 #include "tests/tools/reportcli/PdfSamples.h"
 #include "tests/tools/reportcli/RenderPage.h"
+#include "tests/tools/reportcli/RenderPageExport.h"
 #include "tests/tools/reportcli/RenderPageGroups.h"
 #include "report/pages/CQULPage.h"
 
@@ -49,6 +53,7 @@ int usage() {
     std::fprintf(stderr, "usage: reportcli float-to-alpha | format-date DATE KEYWORD [OFFSET] | str-to-float TEXT |\n"
                          "       path-full TEXT | delete-all PATH | ini-roundtrip IN OUT | ini-set FILE NAME VALUE... |\n"
                          "       pdf-samples FOLDER | render PAGE.json OUT [--mode preview|print] [--dpi N] [--find X,Y] |\n"
+                         "       export-pdf OUT PAGE.json... [--names A,B] [--embed] [--compress] [--metadata TEXT] |\n"
                          "       measure FONT SIZE TEXT\n");
     return 2;
 }
@@ -173,6 +178,7 @@ int withWidgets(int argc, char** argv, int (*command)(const QStringList&)) {
 int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "pdf-samples") return pdfSamples(argc, argv);
     if (argc >= 2 && std::string(argv[1]) == "render") return withWidgets(argc, argv, render);
+    if (argc >= 2 && std::string(argv[1]) == "export-pdf") return withWidgets(argc, argv, RenderPageExport::exportPdf);
     if (argc >= 2 && std::string(argv[1]) == "measure") return withWidgets(argc, argv, measure);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
