@@ -9,7 +9,7 @@
 //   reportcli ini-roundtrip IN OUT      reads IN as an INI file and writes the store to OUT
 //   reportcli ini-set FILE NAME VALUE [NAME VALUE...]   sets values, then SaveWithAuth
 //   reportcli pdf-samples FOLDER        writes the PDF writer's samples (see PdfSamples.h)
-//   reportcli render PAGE.json OUT [--mode preview|print] [--dpi N] [--find X,Y]
+//   reportcli render PAGE.json|FORM.dvf OUT [--mode preview|print] [--dpi N] [--find X,Y]
 //                                       a page of report elements (RenderPage.h) to OUT: .png
 //                                       (preview or print, default print at 288 dpi), .pdf
 //                                       (through Qt's printer) or .txt / "-" (shapes and the
@@ -42,6 +42,7 @@
 #include "report/util/modFiles.h"
 #include "report/util/modFormat.h"
 #include "tests/tools/reportcli/PdfSamples.h"
+#include "tests/tools/reportcli/RenderPageForm.h"
 #include "tests/tools/reportcli/RenderPage.h"
 #include "tests/tools/reportcli/RenderPageExport.h"
 #include "tests/tools/reportcli/RenderPageGroups.h"
@@ -52,7 +53,7 @@ namespace {
 int usage() {
     std::fprintf(stderr, "usage: reportcli float-to-alpha | format-date DATE KEYWORD [OFFSET] | str-to-float TEXT |\n"
                          "       path-full TEXT | delete-all PATH | ini-roundtrip IN OUT | ini-set FILE NAME VALUE... |\n"
-                         "       pdf-samples FOLDER | render PAGE.json OUT [--mode preview|print] [--dpi N] [--find X,Y] |\n"
+                         "       pdf-samples FOLDER | render PAGE.json|FORM.dvf OUT [--mode preview|print] [--dpi N] [--find X,Y] |\n"
                          "       export-pdf OUT PAGE.json... [--names A,B] [--embed] [--compress] [--metadata TEXT] |\n"
                          "       measure FONT SIZE TEXT\n");
     return 2;
@@ -117,6 +118,10 @@ int render(const QStringList& args) {
         else return usage();
     }
     if ((mode != "preview" && mode != "print") || dpi < 1 || dpi > 2400) return usage();
+    if (RenderPageForm::isFormFile(args[1])) {
+        const int code = RenderPageForm::render(args[1], args[2], dpi, mode == "preview");
+        return code == 2 ? usage() : code;
+    }
     QFile in(args[1]);
     if (!in.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "reportcli: cannot read %s\n", qPrintable(args[1]));
