@@ -13,9 +13,11 @@
 #include "report/elements/TextElement.h"
 #include "report/forms/FormReportData.h"
 #include "report/pages/CQULPage.h"
+#include "report/settings/CListedValues.h"
 #include "report/settings/CNamedValues.h"
 #include "report/settings/CSettingsIni.h"
 #include "report/settings/CSettingsStream.h"
+#include "report/util/ReportRun.h"
 #include "report/util/modConvert.h"
 #include "report/util/modFiles.h"
 #include "report/util/modStrings.h"
@@ -35,15 +37,53 @@ bool pageOfRecord(const QString& record, qint64& page, QString& rest) {
     return true;
 }
 
+}  // namespace
+
+// The keys of one element record, read straight from the record's list: one lookup of the
+// record, none of the store's name parsing, and no defaults recorded in the store.
+class FormFileReader::RecordKeys {
+public:
+    RecordKeys(CSettings& store, const QString& record) : mList(store.Section_Find(record)) {}
+
+    QString AsString(const char* key, const QString& defaultValue) const {
+        if (!mList) return defaultValue;
+        const qint64 p = mList->PosOfName(QLatin1String(key));
+        return p < 0 ? defaultValue : mList->Value(p).toText();
+    }
+    QString AsString(const char* key, const char* defaultValue) const {
+        return AsString(key, QString::fromLatin1(defaultValue));
+    }
+    QString AsText(const char* key, const char* defaultValue) const {
+        return AsString(key, defaultValue).replace(QLatin1String("%0D%0A"), ReportEndOfLine());
+    }
+    double AsDouble(const char* key, const char* defaultValue) const {
+        return modConvert::AlphaToFloat(AsString(key, defaultValue));
+    }
+    qint64 AsInteger(const char* key, const char* defaultValue) const {
+        return modConvert::AlphaToInt(AsString(key, defaultValue));
+    }
+    bool AsBoolean(const char* key, const char* defaultValue) const {
+        return modConvert::AlphaToBoolean(AsString(key, defaultValue));
+    }
+    Color AsColor(const char* key, const char* defaultValue) const {
+        return modConvert::AlphaToColor(AsString(key, defaultValue));
+    }
+
+private:
+    std::shared_ptr<CListedValues> mList;
+};
+
+namespace {
+
 // A simple font from the font keys of a record.
-void readFontKeys(CSettings& s, const QString& r, CQULFont& font, bool withSize) {
-    const QString name = s.AsString(r + QStringLiteral("=font="));
+void readFontKeys(const FormFileReader::RecordKeys& k, CQULFont& font, bool withSize) {
+    const QString name = k.AsString("font", "");
     if (!name.isEmpty()) font.FontName = name;
-    font.FontColor = s.AsColor(r + QStringLiteral("=fontcolor=000000"));
-    font.Bold = s.AsBoolean(r + QStringLiteral("=fontbold=0"));
-    font.Italic = s.AsBoolean(r + QStringLiteral("=fontitalic=0"));
-    font.Underline = s.AsBoolean(r + QStringLiteral("=fontunderline=0"));
-    if (withSize) font.FontSize = s.AsInteger(r + QStringLiteral("=fontsize=10"));
+    font.FontColor = k.AsColor("fontcolor", "000000");
+    font.Bold = k.AsBoolean("fontbold", "0");
+    font.Italic = k.AsBoolean("fontitalic", "0");
+    font.Underline = k.AsBoolean("fontunderline", "0");
+    if (withSize) font.FontSize = k.AsInteger("fontsize", "10");
 }
 
 }  // namespace
@@ -219,11 +259,11 @@ std::shared_ptr<CQULPage> FormFileReader::Build_Page(FormReportData& report, qin
 void FormFileReader::ElementToReport(FormReportData& report, CQULPage& page, const QString& pageRecord,
                                      const QString& position) {
     if (!eoSettings || pageRecord.isEmpty() || position.isEmpty()) return;
-    CSettings& s = *eoSettings;
-    const QString entry = s.AsString_ByNames(pageRecord + QStringLiteral(".elements"), position, QString());
+    const RecordKeys list(*eoSettings, pageRecord + QStringLiteral(".elements"));
+    const QString entry = list.AsString(position.toLatin1().constData(), "");
     const QString record = pageRecord + u'.' + position;
-    if (!s.Section_Exists(record)) return;
-    const QString kind = entry.isEmpty() ? s.AsString_ByNames(record, QStringLiteral("element"), QString()) : entry;
+    if (!eoSettings->Section_Exists(record)) return;
+    const QString kind = entry.isEmpty() ? RecordKeys(*eoSettings, record).AsString("element", "") : entry;
     const auto is = [&](const char* word) { return kind.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; };
     if (is("Checkbox")) Build_CheckBox(report, page, record);
     else if (is("Image")) Build_Image(report, page, record);
@@ -235,21 +275,20 @@ void FormFileReader::ElementToReport(FormReportData& report, CQULPage& page, con
 
 // ---- the common prologue and the section binding --------------------------------------------
 
-FormFileReader::CommonKeys FormFileReader::readCommon(const QString& r) const {
-    CSettings& s = *eoSettings;
+FormFileReader::CommonKeys FormFileReader::readCommon(const RecordKeys& k, const QString& r) const {
     CommonKeys c;
-    c.left = s.AsDouble(r + QStringLiteral("=left_mm=0"));
-    c.top = s.AsDouble(r + QStringLiteral("=top_mm=0"));
-    c.visiblePreview = asBoolean(s.AsString(r + QStringLiteral("=visible_preview=1")));
-    c.visiblePrinting = asBoolean(s.AsString(r + QStringLiteral("=visible_printing=1")));
-    c.name = s.AsString_ByNames(r, QStringLiteral("name"), r);
+    c.left = k.AsDouble("left_mm", "0");
+    c.top = k.AsDouble("top_mm", "0");
+    c.visiblePreview = asBoolean(k.AsString("visible_preview", "1"));
+    c.visiblePrinting = asBoolean(k.AsString("visible_printing", "1"));
+    c.name = k.AsString("name", r);
     if (ebDervant_Report) c.visiblePreview = c.visiblePrinting;
     return c;
 }
 
-void FormFileReader::bind(FormReportData& report, const QString& record, const QString& name, double left, double top,
+void FormFileReader::bind(FormReportData& report, const RecordKeys& k, const QString& name, double left, double top,
                           const std::function<void(const QString&, double, double, bool)>& add) {
-    const QString section = eoSettings->AsString(record + QStringLiteral("=section="));
+    const QString section = k.AsString("section", "");
     if (section.isEmpty()) {
         add(name, left, top, false);
         return;
@@ -295,19 +334,19 @@ void FormFileReader::bind(FormReportData& report, const QString& record, const Q
 // ---- the builders ------------------------------------------------------------------------------
 
 void FormFileReader::Build_CheckBox(FormReportData& report, CQULPage& page, const QString& r) {
-    CSettings& s = *eoSettings;
-    const CommonKeys c = readCommon(r);
-    const double width = s.AsDouble(r + QStringLiteral("=width_mm=0"));
-    const double height = s.AsDouble(r + QStringLiteral("=height_mm=0"));
-    const Color border = s.AsColor(r + QStringLiteral("=bordercolor=000000"));
-    const double borderThickness = s.AsDouble(r + QStringLiteral("=borderthickness_px=1"));
-    const Color check = s.AsColor(r + QStringLiteral("=checklinecolor=000000"));
-    const double checkThickness = s.AsDouble(r + QStringLiteral("=checklinethickness_px=1"));
-    const QString valueText = s.AsString(r + QStringLiteral("=value=1"));
+    const RecordKeys k(*eoSettings, r);
+    const CommonKeys c = readCommon(k, r);
+    const double width = k.AsDouble("width_mm", "0");
+    const double height = k.AsDouble("height_mm", "0");
+    const Color border = k.AsColor("bordercolor", "000000");
+    const double borderThickness = k.AsDouble("borderthickness_px", "1");
+    const Color check = k.AsColor("checklinecolor", "000000");
+    const double checkThickness = k.AsDouble("checklinethickness_px", "1");
+    const QString valueText = k.AsString("value", "1");
     const bool value = asBoolean(valueText);
-    const bool editable = asBoolean(s.AsString(r + QStringLiteral("=editable=0")));
-    const QString group = s.AsString(r + QStringLiteral("=checkgroup="));
-    bind(report, r, c.name, c.left, c.top, [&](const QString& name, double x, double y, bool repeated) {
+    const bool editable = asBoolean(k.AsString("editable", "0"));
+    const QString group = k.AsString("checkgroup", "");
+    bind(report, k, c.name, c.left, c.top, [&](const QString& name, double x, double y, bool repeated) {
         auto box = std::make_shared<CQULCheckbox>(x, y, width, height);
         box->Name = name;
         box->setVisibleByPrinting(c.visiblePrinting);
@@ -317,7 +356,7 @@ void FormFileReader::Build_CheckBox(FormReportData& report, CQULPage& page, cons
         box->CheckColor = check;
         box->CheckLineThickness_Pixel = checkThickness;
         // A repeated box ticks by its own row.
-        const bool ticked = repeated ? asBoolean(s.AsString(r + QStringLiteral("=value=1"))) : value;
+        const bool ticked = repeated ? asBoolean(k.AsString("value", "1")) : value;
         box->setValue(ticked);
         box->Value_Initial = ticked;
         box->setAllowUserEdit(repeated ? false : editable);
@@ -327,24 +366,24 @@ void FormFileReader::Build_CheckBox(FormReportData& report, CQULPage& page, cons
 }
 
 void FormFileReader::Build_Rectangle(FormReportData& report, CQULPage& page, const QString& r) {
-    CSettings& s = *eoSettings;
-    const CommonKeys c = readCommon(r);
-    const double width = s.AsDouble(r + QStringLiteral("=width_mm=0"));
-    const double height = s.AsDouble(r + QStringLiteral("=height_mm=0"));
-    const Color border = s.AsColor(r + QStringLiteral("=bordercolor=000000"));
-    const double borderThickness = s.AsDouble(r + QStringLiteral("=borderthickness_px=1"));
-    const Color fillColor = s.AsColor(r + QStringLiteral("=fillcolor=000000"));
-    const bool fill = s.AsBoolean(r + QStringLiteral("=fill=0"));
-    const double radius = s.AsDouble(r + QStringLiteral("=cornerradius_mm=0"));
-    const QString rawText = unquoted(s.AsText(r + QStringLiteral("=text=")));
+    const RecordKeys k(*eoSettings, r);
+    const CommonKeys c = readCommon(k, r);
+    const double width = k.AsDouble("width_mm", "0");
+    const double height = k.AsDouble("height_mm", "0");
+    const Color border = k.AsColor("bordercolor", "000000");
+    const double borderThickness = k.AsDouble("borderthickness_px", "1");
+    const Color fillColor = k.AsColor("fillcolor", "000000");
+    const bool fill = k.AsBoolean("fill", "0");
+    const double radius = k.AsDouble("cornerradius_mm", "0");
+    const QString rawText = unquoted(k.AsText("text", ""));
     const QString text = resolve(rawText);
-    const QString align = s.AsString(r + QStringLiteral("=textalign=center"));
+    const QString align = k.AsString("textalign", "center");
     // The margins come back too, so a box keeps its text where it was.
-    const double margin = s.AsDouble(r + QStringLiteral("=textmargin_mm=0"));
-    const double marginTop = s.AsDouble(r + QStringLiteral("=textmargintop_mm=0"));
+    const double margin = k.AsDouble("textmargin_mm", "0");
+    const double marginTop = k.AsDouble("textmargintop_mm", "0");
     CQULFont font;
-    if (!text.isEmpty()) readFontKeys(s, r, font, true);
-    bind(report, r, c.name, c.left, c.top, [&](const QString& name, double x, double y, bool repeated) {
+    if (!text.isEmpty()) readFontKeys(k, font, true);
+    bind(report, k, c.name, c.left, c.top, [&](const QString& name, double x, double y, bool repeated) {
         auto box = std::make_shared<CQULRectangle>(x, y, width, height);
         box->Name = name;
         box->setVisibleByPrinting(c.visiblePrinting);
@@ -367,17 +406,17 @@ void FormFileReader::Build_Rectangle(FormReportData& report, CQULPage& page, con
 }
 
 void FormFileReader::Build_Line(FormReportData& report, CQULPage& page, const QString& r) {
-    CSettings& s = *eoSettings;
-    const CommonKeys c = readCommon(r);
-    const double leftEnd = s.AsDouble(r + QStringLiteral("=leftend_mm=0"));
-    const double topEnd = s.AsDouble(r + QStringLiteral("=topend_mm=0"));
-    const double length = s.AsDouble(r + QStringLiteral("=lenght_mm=0"));
-    const Color color = s.AsColor(r + QStringLiteral("=color=000000"));
-    const double thickness = s.AsDouble(r + QStringLiteral("=thickness_px=1"));
-    const QString straight = s.AsString(r + QStringLiteral("=straight=horizontal"));
-    const qint64 style = s.AsInteger(r + QStringLiteral("=style=1"));
-    const double dotSpace = s.AsDouble(r + QStringLiteral("=dotspace_mm=0"));
-    bind(report, r, c.name, c.left, c.top, [&](const QString& name, double x, double y, bool) {
+    const RecordKeys k(*eoSettings, r);
+    const CommonKeys c = readCommon(k, r);
+    const double leftEnd = k.AsDouble("leftend_mm", "0");
+    const double topEnd = k.AsDouble("topend_mm", "0");
+    const double length = k.AsDouble("lenght_mm", "0");
+    const Color color = k.AsColor("color", "000000");
+    const double thickness = k.AsDouble("thickness_px", "1");
+    const QString straight = k.AsString("straight", "horizontal");
+    const qint64 style = k.AsInteger("style", "1");
+    const double dotSpace = k.AsDouble("dotspace_mm", "0");
+    bind(report, k, c.name, c.left, c.top, [&](const QString& name, double x, double y, bool) {
         auto line = std::make_shared<CQULLine>();
         line->Name = name;
         line->setVisibleByPrinting(c.visiblePrinting);
@@ -397,15 +436,15 @@ void FormFileReader::Build_Line(FormReportData& report, CQULPage& page, const QS
 }
 
 void FormFileReader::Build_Oval(FormReportData& report, CQULPage& page, const QString& r) {
-    CSettings& s = *eoSettings;
-    const CommonKeys c = readCommon(r);
-    const double width = s.AsDouble(r + QStringLiteral("=width_mm=0"));
-    const double height = s.AsDouble(r + QStringLiteral("=height_mm=0"));
-    const Color border = s.AsColor(r + QStringLiteral("=bordercolor=000000"));
-    const double borderThickness = s.AsDouble(r + QStringLiteral("=borderthickness_px=1"));
-    const Color fillColor = s.AsColor(r + QStringLiteral("=fillcolor=000000"));
-    const bool fill = s.AsBoolean(r + QStringLiteral("=fill=1"));
-    bind(report, r, c.name, c.left, c.top, [&](const QString& name, double x, double y, bool) {
+    const RecordKeys k(*eoSettings, r);
+    const CommonKeys c = readCommon(k, r);
+    const double width = k.AsDouble("width_mm", "0");
+    const double height = k.AsDouble("height_mm", "0");
+    const Color border = k.AsColor("bordercolor", "000000");
+    const double borderThickness = k.AsDouble("borderthickness_px", "1");
+    const Color fillColor = k.AsColor("fillcolor", "000000");
+    const bool fill = k.AsBoolean("fill", "1");
+    bind(report, k, c.name, c.left, c.top, [&](const QString& name, double x, double y, bool) {
         auto oval = std::make_shared<CQULOval>();
         oval->Name = name;
         oval->setVisibleByPrinting(c.visiblePrinting);
@@ -423,14 +462,14 @@ void FormFileReader::Build_Oval(FormReportData& report, CQULPage& page, const QS
 }
 
 void FormFileReader::Build_Image(FormReportData& report, CQULPage& page, const QString& r) {
-    CSettings& s = *eoSettings;
-    const CommonKeys c = readCommon(r);
-    const QString stored = s.AsString(r + QStringLiteral("=filepath="));
-    const double scale = s.AsDouble(r + QStringLiteral("=scalefactor=100"));
-    double boxWidth = s.AsDouble(r + QStringLiteral("=width_mm_scaled=-1"));
-    double boxHeight = s.AsDouble(r + QStringLiteral("=height_mm_scaled=-1"));
-    const QString horizontal = s.AsString(r + QStringLiteral("=horizontal=left"));
-    const QString vertical = s.AsString(r + QStringLiteral("=vertical=top"));
+    const RecordKeys k(*eoSettings, r);
+    const CommonKeys c = readCommon(k, r);
+    const QString stored = k.AsString("filepath", "");
+    const double scale = k.AsDouble("scalefactor", "100");
+    double boxWidth = k.AsDouble("width_mm_scaled", "-1");
+    double boxHeight = k.AsDouble("height_mm_scaled", "-1");
+    const QString horizontal = k.AsString("horizontal", "left");
+    const QString vertical = k.AsString("vertical", "top");
     QString path;
     if (stored.startsWith(QLatin1String("[symbol."), Qt::CaseInsensitive)) {
         path = stored;
@@ -444,7 +483,7 @@ void FormFileReader::Build_Image(FormReportData& report, CQULPage& page, const Q
         boxWidth = 0;
         boxHeight = 0;
     }
-    bind(report, r, c.name, c.left, c.top, [&](const QString& name, double x, double y, bool) {
+    bind(report, k, c.name, c.left, c.top, [&](const QString& name, double x, double y, bool) {
         auto image = std::make_shared<CQULImage>();
         image->Name = name;
         image->setVisibleByPrinting(c.visiblePrinting);
@@ -461,33 +500,33 @@ void FormFileReader::Build_Image(FormReportData& report, CQULPage& page, const Q
 }
 
 void FormFileReader::Build_Text(FormReportData& report, CQULPage& page, const QString& r) {
-    CSettings& s = *eoSettings;
+    const RecordKeys k(*eoSettings, r);
     CQULFont font;
-    const bool calculated = asBoolean(s.AsString(r + QStringLiteral("=calculatedfield=0")));
-    const CommonKeys c = readCommon(r);
-    const double width = s.AsDouble(r + QStringLiteral("=width_mm=0"));
-    const double height = s.AsDouble(r + QStringLiteral("=height_mm=0"));
-    const QString source = unquoted(s.AsText(r + QStringLiteral("=text=")));
-    const bool cleaning = s.AsBoolean(r + QStringLiteral("=textcleaning=0"));
+    const bool calculated = asBoolean(k.AsString("calculatedfield", "0"));
+    const CommonKeys c = readCommon(k, r);
+    const double width = k.AsDouble("width_mm", "0");
+    const double height = k.AsDouble("height_mm", "0");
+    const QString source = unquoted(k.AsText("text", ""));
+    const bool cleaning = k.AsBoolean("textcleaning", "0");
     const auto display = [&] {
         QString shown = calculated ? (OnSolve_CalcFormula ? OnSolve_CalcFormula(source) : source) : resolve(source);
         if (cleaning) shown = modStrings::TrimChars(shown.trimmed(), QStringLiteral("-/,;")).trimmed();
         return shown;
     };
     const QString shown = display();
-    const QString align = s.AsString(r + QStringLiteral("=align=left"));
-    const QString verticalAlign = s.AsString(r + QStringLiteral("=verticalalign=bottom"));
-    const bool autoSize = s.AsBoolean(r + QStringLiteral("=fontautosize=0"));
-    const qint64 minimum = autoSize ? s.AsInteger(r + QStringLiteral("=fontsize_min=6")) : 0;
-    const bool wrap = s.AsBoolean(r + QStringLiteral("=wraplines=0"));
-    const double lineSpace = s.AsDouble(r + QStringLiteral("=linespace=1.15"));
-    const double angle = s.AsDouble(r + QStringLiteral("=rotateangle=0"));
-    readFontKeys(s, r, font, true);
-    const bool editable = asBoolean(s.AsString(r + QStringLiteral("=editable=0")));
-    const QString materials = resolve(unquoted(s.AsText(r + QStringLiteral("=textmaterials="))));
-    const bool freeInputs = asBoolean(s.AsString(r + QStringLiteral("=freeinputs=1")));
-    const QString description = unquoted(s.AsText(r + QStringLiteral("=inputdescription=")));
-    bind(report, r, c.name, c.left, c.top, [&](const QString& name, double x, double y, bool repeated) {
+    const QString align = k.AsString("align", "left");
+    const QString verticalAlign = k.AsString("verticalalign", "bottom");
+    const bool autoSize = k.AsBoolean("fontautosize", "0");
+    const qint64 minimum = autoSize ? k.AsInteger("fontsize_min", "6") : 0;
+    const bool wrap = k.AsBoolean("wraplines", "0");
+    const double lineSpace = k.AsDouble("linespace", "1.15");
+    const double angle = k.AsDouble("rotateangle", "0");
+    readFontKeys(k, font, true);
+    const bool editable = asBoolean(k.AsString("editable", "0"));
+    const QString materials = resolve(unquoted(k.AsText("textmaterials", "")));
+    const bool freeInputs = asBoolean(k.AsString("freeinputs", "1"));
+    const QString description = unquoted(k.AsText("inputdescription", ""));
+    bind(report, k, c.name, c.left, c.top, [&](const QString& name, double x, double y, bool repeated) {
         auto text = std::make_shared<CQULText>();
         text->Name = name;
         text->setVisibleByPrinting(c.visiblePrinting);

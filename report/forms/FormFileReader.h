@@ -82,6 +82,10 @@ public:
     void ElementToReport(FormReportData& report, CQULPage& page, const QString& pageRecord, const QString& position);
 
 private:
+public:
+    class RecordKeys;
+
+private:
     struct CommonKeys {
         double left = 0;
         double top = 0;
@@ -91,7 +95,7 @@ private:
     };
     // The keys every element record starts with; a record without "name" names its element
     // after itself.
-    CommonKeys readCommon(const QString& record) const;
+    CommonKeys readCommon(const RecordKeys& keys, const QString& record) const;
     void scanRecords();
     QString stored(const QString& name) const;
     bool asBoolean(const QString& text) const;
@@ -99,7 +103,7 @@ private:
     void addElement(CQULPage& page, const std::shared_ptr<CQULPrintElement>& element);
     // Runs add once, or once per row of the record's data section with the copies' names
     // and places.
-    void bind(FormReportData& report, const QString& record, const QString& name, double left, double top,
+    void bind(FormReportData& report, const RecordKeys& keys, const QString& name, double left, double top,
               const std::function<void(const QString&, double, double, bool repeated)>& add);
 
     void Build_CheckBox(FormReportData& report, CQULPage& page, const QString& record);
