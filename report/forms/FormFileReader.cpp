@@ -45,10 +45,18 @@ class FormFileReader::RecordKeys {
 public:
     RecordKeys(CSettings& store, const QString& record) : mList(store.Section_Find(record)) {}
 
+    // The first item of the name, letter case ignored (the writer's keys are lower case, so
+    // the exact comparison decides almost always).
     QString AsString(const char* key, const QString& defaultValue) const {
         if (!mList) return defaultValue;
-        const qint64 p = mList->PosOfName(QLatin1String(key));
-        return p < 0 ? defaultValue : mList->Value(p).toText();
+        const QLatin1String wanted(key);
+        for (const CNamedValues::Entry& entry : mList->entries()) {
+            if (entry.name.size() == wanted.size() &&
+                (entry.name == wanted || entry.name.compare(wanted, Qt::CaseInsensitive) == 0)) {
+                return entry.value.toText();
+            }
+        }
+        return defaultValue;
     }
     QString AsString(const char* key, const char* defaultValue) const {
         return AsString(key, QString::fromLatin1(defaultValue));
