@@ -387,6 +387,35 @@ TEST_F(ReportDocument, PdfSavesAnnounceTheirWorkAndHandBackTheLists) {
                                       "start Create PDF... 2", "stop", "start Create PDF... 2", "stop"}));
 }
 
+TEST_F(ReportDocument, PageNamesGiveOneFilePerName) {
+    struct Case {
+        QStringList names;
+        QStringList created;
+        std::vector<int> pagesOfFirst;
+    };
+    const Case cases[] = {
+        {{"A", "A", "B"}, {"A", "B"}, {2}},
+        {{"A", "B", "A"}, {"A", "B"}, {2}},
+        {{"", "A", "B"}, {"A", "B"}, {2}},
+    };
+    for (const Case& c : cases) {
+        PagesReport report;
+        report.pages = 3;
+        report.Execute();
+        for (qint64 n = 1; n <= 3; ++n) report.Page_Get(n)->FileName = c.names[n - 1];
+        QTemporaryDir dir;
+        QStringList created, replaced;
+        EXPECT_TRUE(report
+                        .PDF_Save_ByPageFileName(FolderItem::fromNative(dir.path()), false, false, true, &created,
+                                                 &replaced, false, false)
+                        .isDone());
+        EXPECT_EQ(created, c.created) << c.names.join(",").toStdString();
+        const ReportToolRun info = runReportTool("pdfinfo", {dir.filePath("A")});
+        EXPECT_TRUE(info.out.contains(QByteArray("Pages:           ") + QByteArray::number(c.pagesOfFirst[0])))
+            << c.names.join(",").toStdString() << info.out.toStdString();
+    }
+}
+
 TEST_F(ReportDocument, ASaveThatCannotBeWrittenReachesTheCaller) {
     PagesReport report;
     report.Execute();
