@@ -7,9 +7,11 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <stdexcept>
+#include <unistd.h>
 
 #include "ElementsTestSupport.h"
 #include "PagesTestSupport.h"
+#include "ReportTestSupport.h"
 #include "formattedtext/FTGraphics.h"
 #include "formattedtext/FTPrinterSetup.h"
 #include "report/controls/infInterfaces.h"
@@ -361,18 +363,84 @@ TEST_F(ReportDocument, CopiesArePrintedAsWholeRunsFromOneDrawingEach) {
 TEST_F(ReportDocument, PdfSavesAnnounceTheirWorkAndHandBackTheLists) {
     PagesReport report;
     report.Execute();
+    report.Page_Get(1)->FileName = "A";
+    report.Page_Get(2)->FileName = "B";
     auto receiver = std::make_shared<DocumentReceiver>();
     report.MessageReceiver = receiver;
     QTemporaryDir dir;
     const FolderItem folder = FolderItem::fromNative(dir.path());
-    report.PDF_Save_AllPages(folder.child("all.pdf"), false, false, false, false, false);
-    report.PDF_Save_Page(folder.child("one.pdf"), false, false, 1, false, false);
+    EXPECT_TRUE(report.PDF_Save_AllPages(folder.child("all.pdf"), false, false, false, false, false).isDone());
+    EXPECT_TRUE(report.PDF_Save_Page(folder.child("one.pdf"), false, false, 1, false, false).isDone());
+    EXPECT_TRUE(readBytes(dir.filePath("all.pdf")).startsWith("%PDF"));
+    EXPECT_TRUE(readBytes(dir.filePath("one.pdf")).startsWith("%PDF"));
     QStringList created{"stale"}, replaced{"stale"};
+    EXPECT_TRUE(report.PDF_Save_ByPageFileName(folder, false, false, true, &created, &replaced, false, false).isDone());
+    EXPECT_EQ(created, (QStringList{"A", "B"}));
+    EXPECT_TRUE(replaced.isEmpty());
     report.PDF_Save_ByPageFileName(folder, false, false, true, &created, &replaced, false, false);
-    EXPECT_FALSE(created.contains("stale"));
-    EXPECT_FALSE(replaced.contains("stale"));
-    EXPECT_EQ(receiver->calls, (QStringList{"start Create PDF... 2", "stop", "start Create PDF... 1", "stop",
-                                            "start Create PDF... 2", "stop"}));
+    EXPECT_TRUE(created.isEmpty());
+    EXPECT_EQ(replaced, (QStringList{"A", "B"}));
+    QStringList announced;
+    for (const QString& call : receiver->calls)
+        if (!call.startsWith("update")) announced << call;
+    EXPECT_EQ(announced, (QStringList{"start Create PDF... 2", "stop", "start Create PDF... 1", "stop",
+                                      "start Create PDF... 2", "stop", "start Create PDF... 2", "stop"}));
+}
+
+TEST_F(ReportDocument, PageNamesGiveOneFilePerName) {
+    struct Case {
+        QStringList names;
+        QStringList created;
+        std::vector<int> pagesOfFirst;
+    };
+    const Case cases[] = {
+        {{"A", "A", "B"}, {"A", "B"}, {2}},
+        {{"A", "B", "A"}, {"A", "B"}, {2}},
+        {{"", "A", "B"}, {"A", "B"}, {2}},
+    };
+    for (const Case& c : cases) {
+        PagesReport report;
+        report.pages = 3;
+        report.Execute();
+        for (qint64 n = 1; n <= 3; ++n) report.Page_Get(n)->FileName = c.names[n - 1];
+        QTemporaryDir dir;
+        QStringList created, replaced;
+        EXPECT_TRUE(report
+                        .PDF_Save_ByPageFileName(FolderItem::fromNative(dir.path()), false, false, true, &created,
+                                                 &replaced, false, false)
+                        .isDone());
+        EXPECT_EQ(created, c.created) << c.names.join(",").toStdString();
+        const ReportToolRun info = runReportTool("pdfinfo", {dir.filePath("A")});
+        EXPECT_TRUE(info.out.contains(QByteArray("Pages:           ") + QByteArray::number(c.pagesOfFirst[0])))
+            << c.names.join(",").toStdString() << info.out.toStdString();
+    }
+}
+
+TEST_F(ReportDocument, ASaveThatCannotBeWrittenReachesTheCaller) {
+    PagesReport report;
+    report.Execute();
+    QTemporaryDir dir;
+    writeBytes(dir.filePath("plain"), "x");
+    const ReportOutcome outcome = report.PDF_Save_AllPages(FolderItem::fromNative(dir.filePath("plain/x.pdf")), false,
+                                                           false, false, false, false);
+    EXPECT_TRUE(outcome.isFailed());
+    EXPECT_FALSE(outcome.message.isEmpty());
+    EXPECT_EQ(readBytes(dir.filePath("plain")), "x");
+}
+
+TEST_F(ReportDocument, ASaveIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
+    if (geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
+    PagesReport report;
+    report.Execute();
+    QTemporaryDir dir;
+    writeBytes(dir.filePath("old.pdf"), "old");
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    const ReportOutcome outcome =
+        report.PDF_Save_AllPages(FolderItem::fromNative(dir.filePath("old.pdf")), false, false, false, false, false);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(outcome.isFailed());
+    EXPECT_FALSE(outcome.message.isEmpty());
+    EXPECT_EQ(readBytes(dir.filePath("old.pdf")), "old");
 }
 
 TEST_F(ReportDocument, PrintingAsksNothingWithoutAPageAndStopsAtACancelledDialog) {
