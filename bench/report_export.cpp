@@ -18,7 +18,6 @@
 #include "report/elements/StyledTextElement.h"
 #include "report/elements/TextElement.h"
 #include "report/forms/CQULReport_FormDVF.h"
-#include "report/forms/FormFileReader.h"
 #include "report/forms/FormReportData.h"
 #include "report/forms/modReportTextFile.h"
 #include "report/pages/CQULPage.h"
@@ -74,18 +73,6 @@ void BM_FormFileLoadAndBuild200(benchmark::State& state) {
     }
     PrintGlobals::instance().reset();
 }
-
-void BM_FormFileReaderOnly200(benchmark::State& state) {
-    const QString path = formFile200();
-    for (auto _ : state) {
-        FormFileReader reader;
-        reader.LoadFile(path);
-        FormReportData report;
-        reader.Build(report);
-        benchmark::DoNotOptimize(report.Pages.size());
-    }
-}
-BENCHMARK(BM_FormFileReaderOnly200)->Unit(benchmark::kMillisecond);
 
 void BM_FormFileSettingsLoad200(benchmark::State& state) {
     const QString path = formFile200();

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "report/elements/CQULRectangle.h"
 #include "report/elements/PrintGlobals.h"
 #include "report/pages/CQULPage.h"
 #include "report/settings/CNamedValues.h"
@@ -30,9 +31,76 @@ bool termMatches(const QString& op, const QString& value, const QString& alterna
 
 }  // namespace
 
+// The reader's builders are the form report's own.
+class CQULReport_FormDVF::Builders : public FormElementBuilders {
+public:
+    explicit Builders(CQULReport_FormDVF& report) : r(report) {}
+
+    void Form_AddCheckbox(const QString& name, bool visibleByPrinting, bool visibleByPreview, double leftMM,
+                          double topMM, double widthMM, double heightMM, const Color& borderColor,
+                          double borderThickness, const Color& checkColor, double checkLineThickness, bool checked,
+                          bool allowUserEdit, const QString& checkGroup) override {
+        r.AddCheckbox(name, visibleByPrinting, visibleByPreview, leftMM, topMM, widthMM, heightMM, borderColor,
+                      borderThickness, checkColor, checkLineThickness, checked, allowUserEdit, checkGroup);
+    }
+    void Form_AddLine(const QString& name, bool visibleByPrinting, bool visibleByPreview, double leftMM, double topMM,
+                      double lengthMM, double leftEndMM, double topEndMM, const Color& lineColor, double thickness,
+                      const QString& straight, qint64 lineStyle, double dotSpaceMM) override {
+        r.AddLine(name, visibleByPrinting, visibleByPreview, leftMM, topMM, lengthMM, leftEndMM, topEndMM, lineColor,
+                  thickness, straight, lineStyle, dotSpaceMM);
+    }
+    void Form_AddOval(const QString& name, bool visibleByPrinting, bool visibleByPreview, double leftMM, double topMM,
+                      double widthMM, double heightMM, const Color& borderColor, double borderThickness,
+                      const Color& fillColor, bool filled) override {
+        r.AddOval(name, visibleByPrinting, visibleByPreview, leftMM, topMM, widthMM, heightMM, borderColor,
+                  borderThickness, fillColor, filled);
+    }
+    void Form_AddPicture(const QString& name, bool visibleByPrinting, bool visibleByPreview, double leftMM,
+                         double topMM, const QString& pictureFilePath, const ReportPictureRef& picture,
+                         double scaleFactor, double widthMM, double heightMM, const QString& alignHorizontal,
+                         const QString& alignVertical) override {
+        r.AddPicture(name, visibleByPrinting, visibleByPreview, leftMM, topMM, pictureFilePath, picture, scaleFactor,
+                     widthMM, heightMM, alignHorizontal, alignVertical);
+    }
+    void Form_AddRectangle(const QString& name, bool visibleByPrinting, bool visibleByPreview, double leftMM,
+                           double topMM, double widthMM, double heightMM, double cornerRadiusMM,
+                           const Color& borderColor, double borderThickness, const Color& fillColor, bool filled,
+                           double textMarginMM, double textMarginTopMM) override {
+        r.eoPendingMargins = std::make_pair(textMarginMM, textMarginTopMM);
+        r.AddRectangle(name, visibleByPrinting, visibleByPreview, leftMM, topMM, widthMM, heightMM, cornerRadiusMM,
+                       borderColor, borderThickness, fillColor, filled);
+        r.eoPendingMargins.reset();
+    }
+    void Form_AddTextToRectangle(const QString& name, const QString& text, const CQULFont& font,
+                                 const QString& textAlign) override {
+        r.AddTextToRectangle(name, text, font, textAlign);
+    }
+    void Form_AddText(const QString& name, bool visibleByPrinting, bool visibleByPreview, double leftMM, double topMM,
+                      double widthMM, double heightMM, const QString& text, const CQULFont& font, const QString& align,
+                      double lineSpace, bool wrapLines, double rotation, const QString& verticalAlign,
+                      bool allowUserEdit, const QString& textMaterials, bool allowFreeInputs,
+                      const QString& inputDescription, bool calculated, const QString& formula, qint64 autoFontSize,
+                      bool textCleaning) override {
+        r.AddText(name, visibleByPrinting, visibleByPreview, leftMM, topMM, widthMM, heightMM, text, font, align,
+                  lineSpace, wrapLines, rotation, verticalAlign, allowUserEdit, textMaterials, allowFreeInputs,
+                  inputDescription, calculated, formula, autoFontSize, textCleaning);
+    }
+
+private:
+    CQULReport_FormDVF& r;
+};
+
 CQULReport_FormDVF::CQULReport_FormDVF(std::shared_ptr<ReportPreviewContainer> preview)
-    : CQULReport_Form(std::move(preview)) {
+    : CQULReport_Form(std::move(preview)), eoBuilders(std::make_unique<Builders>(*this)) {
     connectReader();
+}
+
+void CQULReport_FormDVF::OnAddElement(const std::shared_ptr<CQULPrintElement>& element) {
+    if (!eoPendingMargins) return;
+    if (auto rectangle = std::dynamic_pointer_cast<CQULRectangle>(element)) {
+        rectangle->setTextMargin_MM(eoPendingMargins->first);
+        rectangle->setTextMarginTop_MM(eoPendingMargins->second);
+    }
 }
 
 CQULReport_FormDVF::~CQULReport_FormDVF() = default;
@@ -48,7 +116,8 @@ void CQULReport_FormDVF::connectReader() {
     eoReader.OnSection_SelectRow = [this](const QString& source, const ReportValue& row) {
         return OnSection_SelectRow(source, row);
     };
-    eoReader.AddElement = [this](CQULPage&, const std::shared_ptr<CQULPrintElement>& element) { AddElement(element); };
+    eoReader.CleaningText = [this](const QString& text) { return CleaningText(text); };
+    eoReader.Builders = eoBuilders.get();
 }
 
 bool CQULReport_FormDVF::FileIsReportFile(const QString& path) {
@@ -160,7 +229,7 @@ void CQULReport_FormDVF::Build_Page(qint64 number) {
     const std::shared_ptr<CQULPage> page = Page_Last;
     if (!page) return;
     page->VisibleAsString = QStringLiteral("1");
-    eoReader.BuildElements(eoData, *page, number);
+    eoReader.BuildElements(eoData, number);
     if (page->HasUserEditableElements()) {
         const std::shared_ptr<CNamedValues> inputs = OnReadValues(page->CurrentRecordID(), number);
         page->UserInputs_Load(inputs.get());

@@ -10,6 +10,8 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "report/document/CQULReport_Form.h"
 #include "report/forms/FormFileReader.h"
@@ -48,8 +50,14 @@ protected:
     void Build_Init() override;
     void Build_Page(qint64 number) override;
 
+    void OnAddElement(const std::shared_ptr<CQULPrintElement>& element) override;
+
 private:
+    class Builders;
     void connectReader();
+    std::unique_ptr<Builders> eoBuilders;
+    // Text margins of the rectangle being added, handed over when it is added.
+    std::optional<std::pair<double, double>> eoPendingMargins;
     FormFileReader eoReader;
     FormReportData eoData;
 };

@@ -4,15 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "report/elements/CQULCheckbox.h"
 #include "report/elements/CQULFont.h"
-#include "report/elements/CQULImage.h"
-#include "report/elements/CQULLine.h"
-#include "report/elements/CQULOval.h"
-#include "report/elements/CQULRectangle.h"
-#include "report/elements/TextElement.h"
 #include "report/forms/FormReportData.h"
-#include "report/pages/CQULPage.h"
 #include "report/settings/CListedValues.h"
 #include "report/settings/CNamedValues.h"
 #include "report/settings/CSettingsIni.h"
@@ -142,26 +135,12 @@ bool FormFileReader::asBoolean(const QString& text) const {
     return ValueAsBoolean ? ValueAsBoolean(text) : modConvert::AlphaToBoolean(text);
 }
 
-void FormFileReader::addElement(CQULPage& page, const std::shared_ptr<CQULPrintElement>& element) {
-    if (AddElement) AddElement(page, element);
-    else page.Element_Add(element);
-}
-
 QString FormFileReader::resolve(const QString& text) const { return OnGetValue ? OnGetValue(text) : text; }
 
 qint64 FormFileReader::PageCount() const {
     if (!eoSettings) return 0;
     const qint64 count = eoSettings->AsInteger(QStringLiteral("report=pagecount=0"));
     return std::clamp<qint64>(count, 0, std::min(eiLastPageRecord, kMaxPages));
-}
-
-void FormFileReader::Build(FormReportData& report) {
-    report.Pages.clear();
-    if (!eoSettings) return;
-    Build_Init(report);
-    if (!asBoolean(eoSettings->AsString(QStringLiteral("report=visible=1")))) return;
-    const qint64 pages = PageCount();
-    for (qint64 p = 1; p <= pages; ++p) Build_Page(report, p);
 }
 
 void FormFileReader::Build_Init(FormReportData& report) {
@@ -240,45 +219,33 @@ bool FormFileReader::PageWanted(FormReportData& report, qint64 pageNumber) {
     return asBoolean(s.AsString(pg + QStringLiteral("=visible=1")));
 }
 
-void FormFileReader::BuildElements(FormReportData& report, CQULPage& page, qint64 pageNumber) {
-    if (!eoSettings) return;
+void FormFileReader::BuildElements(const FormReportData& report, qint64 pageNumber) {
+    if (!eoSettings || !Builders) return;
     CSettings& s = *eoSettings;
     const QString pg = QStringLiteral("pg") + QString::number(pageNumber);
     const QString list = pg + QStringLiteral(".elements");
     if (!s.Section_Exists(list)) return;
     const auto last = eoLastElementRecord.find(pageNumber);
     const qint64 present = last == eoLastElementRecord.end() ? 0 : last->second;
-    const qint64 count = std::clamp<qint64>(s.AsInteger(list + QStringLiteral("=count=0")), 0,
+    const qint64 count = std::clamp<qint64>(RecordKeys(s, list).AsInteger("count", "0"), 0,
                                             std::min(present, kMaxElements));
-    for (qint64 k = 1; k <= count; ++k) ElementToReport(report, page, pg, QString::number(k));
+    for (qint64 k = 1; k <= count; ++k) ElementToReport(report, pg, QString::number(k));
 }
 
-std::shared_ptr<CQULPage> FormFileReader::Build_Page(FormReportData& report, qint64 pageNumber) {
-    if (!PageWanted(report, pageNumber)) return nullptr;
-    auto page = std::make_shared<CQULPage>();
-    page->setCurrentPageID(pageNumber);
-    page->VisibleAsString = QStringLiteral("1");
-    page->setBrightNess(report.BrightNess);
-    report.Pages.push_back(page);
-    BuildElements(report, *page, pageNumber);
-    return page;
-}
-
-void FormFileReader::ElementToReport(FormReportData& report, CQULPage& page, const QString& pageRecord,
-                                     const QString& position) {
-    if (!eoSettings || pageRecord.isEmpty() || position.isEmpty()) return;
+void FormFileReader::ElementToReport(const FormReportData& report, const QString& pageRecord, const QString& position) {
+    if (!eoSettings || !Builders || pageRecord.isEmpty() || position.isEmpty()) return;
     const RecordKeys list(*eoSettings, pageRecord + QStringLiteral(".elements"));
     const QString entry = list.AsString(position.toLatin1().constData(), "");
     const QString record = pageRecord + u'.' + position;
     if (!eoSettings->Section_Exists(record)) return;
     const QString kind = entry.isEmpty() ? RecordKeys(*eoSettings, record).AsString("element", "") : entry;
     const auto is = [&](const char* word) { return kind.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; };
-    if (is("Checkbox")) Build_CheckBox(report, page, record);
-    else if (is("Image")) Build_Image(report, page, record);
-    else if (is("Line")) Build_Line(report, page, record);
-    else if (is("Rectangle")) Build_Rectangle(report, page, record);
-    else if (is("Text")) Build_Text(report, page, record);
-    else if (is("Oval")) Build_Oval(report, page, record);
+    if (is("Checkbox")) Build_CheckBox(report, record);
+    else if (is("Image")) Build_Image(report, record);
+    else if (is("Line")) Build_Line(report, record);
+    else if (is("Rectangle")) Build_Rectangle(report, record);
+    else if (is("Text")) Build_Text(report, record);
+    else if (is("Oval")) Build_Oval(report, record);
 }
 
 // ---- the common prologue and the section binding --------------------------------------------
@@ -294,7 +261,7 @@ FormFileReader::CommonKeys FormFileReader::readCommon(const RecordKeys& k, const
     return c;
 }
 
-void FormFileReader::bind(FormReportData& report, const RecordKeys& k, const QString& name, double left, double top,
+void FormFileReader::bind(const FormReportData& report, const RecordKeys& k, const QString& name, double left, double top,
                           const std::function<void(const QString&, double, double, bool)>& add) {
     const QString section = k.AsString("section", "");
     if (section.isEmpty()) {
@@ -341,7 +308,7 @@ void FormFileReader::bind(FormReportData& report, const RecordKeys& k, const QSt
 
 // ---- the builders ------------------------------------------------------------------------------
 
-void FormFileReader::Build_CheckBox(FormReportData& report, CQULPage& page, const QString& r) {
+void FormFileReader::Build_CheckBox(const FormReportData& report, const QString& r) {
     const RecordKeys k(*eoSettings, r);
     const CommonKeys c = readCommon(k, r);
     const double width = k.AsDouble("width_mm", "0");
@@ -350,30 +317,18 @@ void FormFileReader::Build_CheckBox(FormReportData& report, CQULPage& page, cons
     const double borderThickness = k.AsDouble("borderthickness_px", "1");
     const Color check = k.AsColor("checklinecolor", "000000");
     const double checkThickness = k.AsDouble("checklinethickness_px", "1");
-    const QString valueText = k.AsString("value", "1");
-    const bool value = asBoolean(valueText);
+    const bool value = asBoolean(k.AsString("value", "1"));
     const bool editable = asBoolean(k.AsString("editable", "0"));
     const QString group = k.AsString("checkgroup", "");
     bind(report, k, c.name, c.left, c.top, [&](const QString& name, double x, double y, bool repeated) {
-        auto box = std::make_shared<CQULCheckbox>(x, y, width, height);
-        box->Name = name;
-        box->setVisibleByPrinting(c.visiblePrinting);
-        box->setVisibleByPreview(c.visiblePreview);
-        box->BorderColor = border;
-        box->BorderThickness_Pixel = borderThickness;
-        box->CheckColor = check;
-        box->CheckLineThickness_Pixel = checkThickness;
-        // A repeated box ticks by its own row.
+        // A repeated box ticks by its own row and is never editable.
         const bool ticked = repeated ? asBoolean(k.AsString("value", "1")) : value;
-        box->setValue(ticked);
-        box->Value_Initial = ticked;
-        box->setAllowUserEdit(repeated ? false : editable);
-        box->setCheckGroup(group);
-        addElement(page, box);
+        Builders->Form_AddCheckbox(name, c.visiblePrinting, c.visiblePreview, x, y, width, height, border,
+                                   borderThickness, check, checkThickness, ticked, repeated ? false : editable, group);
     });
 }
 
-void FormFileReader::Build_Rectangle(FormReportData& report, CQULPage& page, const QString& r) {
+void FormFileReader::Build_Rectangle(const FormReportData& report, const QString& r) {
     const RecordKeys k(*eoSettings, r);
     const CommonKeys c = readCommon(k, r);
     const double width = k.AsDouble("width_mm", "0");
@@ -386,34 +341,19 @@ void FormFileReader::Build_Rectangle(FormReportData& report, CQULPage& page, con
     const QString rawText = unquoted(k.AsText("text", ""));
     const QString text = resolve(rawText);
     const QString align = k.AsString("textalign", "center");
-    // The margins come back too, so a box keeps its text where it was.
     const double margin = k.AsDouble("textmargin_mm", "0");
     const double marginTop = k.AsDouble("textmargintop_mm", "0");
     CQULFont font;
     if (!text.isEmpty()) readFontKeys(k, font, true);
     bind(report, k, c.name, c.left, c.top, [&](const QString& name, double x, double y, bool repeated) {
-        auto box = std::make_shared<CQULRectangle>(x, y, width, height);
-        box->Name = name;
-        box->setVisibleByPrinting(c.visiblePrinting);
-        box->setVisibleByPreview(c.visiblePreview);
-        box->BorderColor = border;
-        box->BorderThickness_Pixel = borderThickness;
-        box->FillColor = fillColor;
-        box->FillRectangle = fill;
-        box->setRoundCornerRadius_MM(radius);
-        box->setTextMargin_MM(margin);
-        box->setTextMarginTop_MM(marginTop);
+        Builders->Form_AddRectangle(name, c.visiblePrinting, c.visiblePreview, x, y, width, height, radius, border,
+                                    borderThickness, fillColor, fill, margin, marginTop);
         const QString shown = repeated ? resolve(rawText) : text;
-        if (!shown.isEmpty()) {
-            box->Text = shown;
-            box->TextAlign = align;
-            box->Font = std::make_shared<CQULFont>(font);
-        }
-        addElement(page, box);
+        if (!shown.isEmpty()) Builders->Form_AddTextToRectangle(name, shown, font, align);
     });
 }
 
-void FormFileReader::Build_Line(FormReportData& report, CQULPage& page, const QString& r) {
+void FormFileReader::Build_Line(const FormReportData& report, const QString& r) {
     const RecordKeys k(*eoSettings, r);
     const CommonKeys c = readCommon(k, r);
     const double leftEnd = k.AsDouble("leftend_mm", "0");
@@ -424,26 +364,14 @@ void FormFileReader::Build_Line(FormReportData& report, CQULPage& page, const QS
     const QString straight = k.AsString("straight", "horizontal");
     const qint64 style = k.AsInteger("style", "1");
     const double dotSpace = k.AsDouble("dotspace_mm", "0");
+    // Copies move their start only; the end point stays where the record puts it.
     bind(report, k, c.name, c.left, c.top, [&](const QString& name, double x, double y, bool) {
-        auto line = std::make_shared<CQULLine>();
-        line->Name = name;
-        line->setVisibleByPrinting(c.visiblePrinting);
-        line->setVisibleByPreview(c.visiblePreview);
-        line->setLeft_MM(x);
-        line->setTop_MM(y);
-        line->setLeftEnd_MM(leftEnd);
-        line->setTopEnd_MM(topEnd);
-        line->setLength_MM(length);
-        line->LineColor = color;
-        line->Thickness_Pixel = thickness;
-        line->Straight = straight;
-        line->LineStyle = style;
-        line->setDotSpace_MM(dotSpace);
-        addElement(page, line);
+        Builders->Form_AddLine(name, c.visiblePrinting, c.visiblePreview, x, y, length, leftEnd, topEnd, color,
+                               thickness, straight, style, dotSpace);
     });
 }
 
-void FormFileReader::Build_Oval(FormReportData& report, CQULPage& page, const QString& r) {
+void FormFileReader::Build_Oval(const FormReportData& report, const QString& r) {
     const RecordKeys k(*eoSettings, r);
     const CommonKeys c = readCommon(k, r);
     const double width = k.AsDouble("width_mm", "0");
@@ -453,23 +381,12 @@ void FormFileReader::Build_Oval(FormReportData& report, CQULPage& page, const QS
     const Color fillColor = k.AsColor("fillcolor", "000000");
     const bool fill = k.AsBoolean("fill", "1");
     bind(report, k, c.name, c.left, c.top, [&](const QString& name, double x, double y, bool) {
-        auto oval = std::make_shared<CQULOval>();
-        oval->Name = name;
-        oval->setVisibleByPrinting(c.visiblePrinting);
-        oval->setVisibleByPreview(c.visiblePreview);
-        oval->setLeft_MM(x);
-        oval->setTop_MM(y);
-        oval->setWidth_MM(width);
-        oval->setHeight_MM(height);
-        oval->BorderColor = border;
-        oval->BorderThickness_Pixel = borderThickness;
-        oval->FillColor = fillColor;
-        oval->FillOval = fill;
-        addElement(page, oval);
+        Builders->Form_AddOval(name, c.visiblePrinting, c.visiblePreview, x, y, width, height, border,
+                               borderThickness, fillColor, fill);
     });
 }
 
-void FormFileReader::Build_Image(FormReportData& report, CQULPage& page, const QString& r) {
+void FormFileReader::Build_Image(const FormReportData& report, const QString& r) {
     const RecordKeys k(*eoSettings, r);
     const CommonKeys c = readCommon(k, r);
     const QString stored = k.AsString("filepath", "");
@@ -492,22 +409,12 @@ void FormFileReader::Build_Image(FormReportData& report, CQULPage& page, const Q
         boxHeight = 0;
     }
     bind(report, k, c.name, c.left, c.top, [&](const QString& name, double x, double y, bool) {
-        auto image = std::make_shared<CQULImage>();
-        image->Name = name;
-        image->setVisibleByPrinting(c.visiblePrinting);
-        image->setVisibleByPreview(c.visiblePreview);
-        image->setLeft_MM(x);
-        image->setTop_MM(y);
-        if (!path.isEmpty()) image->setPictureFilePath(path);
-        if (boxWidth != 0 && boxHeight != 0) image->ScaleTo(boxWidth, boxHeight);
-        else image->ScaleFactor = scale;
-        image->setAlign_Horizontal(horizontal);
-        image->setAlign_Vertical(vertical);
-        addElement(page, image);
+        Builders->Form_AddPicture(name, c.visiblePrinting, c.visiblePreview, x, y, path, nullptr, scale, boxWidth,
+                                  boxHeight, horizontal, vertical);
     });
 }
 
-void FormFileReader::Build_Text(FormReportData& report, CQULPage& page, const QString& r) {
+void FormFileReader::Build_Text(const FormReportData& report, const QString& r) {
     const RecordKeys k(*eoSettings, r);
     CQULFont font;
     const bool calculated = asBoolean(k.AsString("calculatedfield", "0"));
@@ -517,9 +424,10 @@ void FormFileReader::Build_Text(FormReportData& report, CQULPage& page, const QS
     const QString source = unquoted(k.AsText("text", ""));
     const bool cleaning = k.AsBoolean("textcleaning", "0");
     const auto display = [&] {
-        QString shown = calculated ? (OnSolve_CalcFormula ? OnSolve_CalcFormula(source) : source) : resolve(source);
-        if (cleaning) shown = modStrings::TrimChars(shown.trimmed(), QStringLiteral("-/,;")).trimmed();
-        return shown;
+        const QString shown =
+            calculated ? (OnSolve_CalcFormula ? OnSolve_CalcFormula(source) : source) : resolve(source);
+        if (!cleaning) return shown;
+        return CleaningText ? CleaningText(shown) : modStrings::TrimChars(shown.trimmed(), QStringLiteral("-/,;"));
     };
     const QString shown = display();
     const QString align = k.AsString("align", "left");
@@ -535,31 +443,10 @@ void FormFileReader::Build_Text(FormReportData& report, CQULPage& page, const QS
     const bool freeInputs = asBoolean(k.AsString("freeinputs", "1"));
     const QString description = unquoted(k.AsText("inputdescription", ""));
     bind(report, k, c.name, c.left, c.top, [&](const QString& name, double x, double y, bool repeated) {
-        auto text = std::make_shared<CQULText>();
-        text->Name = name;
-        text->setVisibleByPrinting(c.visiblePrinting);
-        text->setVisibleByPreview(c.visiblePreview);
-        text->setLeft_MM(x);
-        text->setTop_MM(y);
-        text->setWidth_MM(width);
-        text->setHeight_MM(height);
-        text->Font->Assign(&font);
-        text->Align = align;
-        text->LineSpace = lineSpace;
-        text->WrapLines = wrap;
-        text->setRotateAngel(angle);
-        text->VerticalAlign = verticalAlign;
-        text->setAllowUserEdit(repeated ? false : editable);
-        text->TextMaterials = materials;
-        text->setAllowFreeInputs(freeInputs);
-        text->UserInput_Description = description;
-        text->setCalculatedTextField(calculated);
-        text->setTextCleaning(cleaning);
-        const QString value = repeated ? display() : shown;
-        text->setText(value);
-        text->Text_Initial = value;
-        if (minimum > 0) text->Font_AutoSize(minimum);
-        if (calculated) page.AddToFormulaList(name, source);
-        addElement(page, text);
+        // A repeated text shows its own row and is never editable.
+        Builders->Form_AddText(name, c.visiblePrinting, c.visiblePreview, x, y, width, height,
+                               repeated ? display() : shown, font, align, lineSpace, wrap, angle, verticalAlign,
+                               repeated ? false : editable, materials, freeInputs, description, calculated, source,
+                               minimum, cleaning);
     });
 }

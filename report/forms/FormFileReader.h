@@ -1,8 +1,9 @@
 #pragma once
-// FormFileReader: builds a report from a report form file (".dvf") or a text in the same
-// syntax. Build_Init reads the header and the data sections; Build_Page builds one page:
-// check boxes, pictures, lines, ovals, rectangles and texts, each once or repeated over the
-// rows of its data section. Triangles, styled texts, charts and groups are written by the
+// FormFileReader: reads a report form file (".dvf") or a text in the same syntax for the
+// form file report. Build_Init reads the header and the data sections; PageWanted and
+// BuildElements build one page through the report's element builders: check boxes,
+// pictures, lines, ovals, rectangles and texts, each once or repeated over the rows of its
+// data section. Triangles, styled texts, charts and groups are written by the
 // form writer but not read back.
 //
 // Reading never fails on missing data: a missing key gives its default, a missing page or
@@ -22,10 +23,46 @@
 
 #include "report/util/ReportValue.h"
 
-class CQULPage;
-class CQULPrintElement;
+#include "platform/Color.h"
+#include "report/elements/ReportPicture.h"
+
+class CQULFont;
 class CSettings;
 struct FormReportData;
+
+// What the reader builds elements with: the form report's element builders, each adding its
+// element to the page being built. Positions and sizes in millimetres.
+class FormElementBuilders {
+public:
+    virtual ~FormElementBuilders() = default;
+    virtual void Form_AddCheckbox(const QString& name, bool visibleByPrinting, bool visibleByPreview, double leftMM,
+                                  double topMM, double widthMM, double heightMM, const Color& borderColor,
+                                  double borderThickness, const Color& checkColor, double checkLineThickness,
+                                  bool checked, bool allowUserEdit, const QString& checkGroup) = 0;
+    virtual void Form_AddLine(const QString& name, bool visibleByPrinting, bool visibleByPreview, double leftMM,
+                              double topMM, double lengthMM, double leftEndMM, double topEndMM, const Color& lineColor,
+                              double thickness, const QString& straight, qint64 lineStyle, double dotSpaceMM) = 0;
+    virtual void Form_AddOval(const QString& name, bool visibleByPrinting, bool visibleByPreview, double leftMM,
+                              double topMM, double widthMM, double heightMM, const Color& borderColor,
+                              double borderThickness, const Color& fillColor, bool filled) = 0;
+    virtual void Form_AddPicture(const QString& name, bool visibleByPrinting, bool visibleByPreview, double leftMM,
+                                 double topMM, const QString& pictureFilePath, const ReportPictureRef& picture,
+                                 double scaleFactor, double widthMM, double heightMM, const QString& alignHorizontal,
+                                 const QString& alignVertical) = 0;
+    // The rectangle's text margins come with it, so its text stays where it was.
+    virtual void Form_AddRectangle(const QString& name, bool visibleByPrinting, bool visibleByPreview, double leftMM,
+                                   double topMM, double widthMM, double heightMM, double cornerRadiusMM,
+                                   const Color& borderColor, double borderThickness, const Color& fillColor,
+                                   bool filled, double textMarginMM, double textMarginTopMM) = 0;
+    virtual void Form_AddTextToRectangle(const QString& name, const QString& text, const CQULFont& font,
+                                         const QString& textAlign) = 0;
+    virtual void Form_AddText(const QString& name, bool visibleByPrinting, bool visibleByPreview, double leftMM,
+                              double topMM, double widthMM, double heightMM, const QString& text, const CQULFont& font,
+                              const QString& align, double lineSpace, bool wrapLines, double rotation,
+                              const QString& verticalAlign, bool allowUserEdit, const QString& textMaterials,
+                              bool allowFreeInputs, const QString& inputDescription, bool calculated,
+                              const QString& formula, qint64 autoFontSize, bool textCleaning) = 0;
+};
 
 class FormFileReader {
 public:
@@ -59,8 +96,10 @@ public:
     std::function<std::vector<ReportValue>(const QString& source, qint64 rows)> OnSection_LoadDataSet;
     // Makes a row current; false skips it (default: true).
     std::function<bool(const QString& source, const ReportValue& row)> OnSection_SelectRow;
-    // Puts a built element on the page (default: the page's Element_Add).
-    std::function<void(CQULPage&, const std::shared_ptr<CQULPrintElement>&)> AddElement;
+    // A display text without surrounding blanks and "-/,;" at its ends.
+    std::function<QString(const QString&)> CleaningText;
+    // The builders the elements are made with; without them nothing is built.
+    FormElementBuilders* Builders = nullptr;
     // Set for reports that show in the preview only what they print.
     bool ebDervant_Report = false;
 
@@ -71,15 +110,11 @@ public:
     bool PageWanted(FormReportData& report, qint64 pageNumber);
     // Whether the last PageWanted took the page setup; cleared by the call.
     bool takeSetupTaken() { return std::exchange(ebSetupTaken, false); }
-    // Builds the elements of page P onto the page.
-    void BuildElements(FormReportData& report, CQULPage& page, qint64 pageNumber);
-    // Adds page P to the report's pages and answers it; null when the page is not built.
-    std::shared_ptr<CQULPage> Build_Page(FormReportData& report, qint64 pageNumber);
+    // Builds the elements of page P through the builders.
+    void BuildElements(const FormReportData& report, qint64 pageNumber);
     // The pages to build: "pagecount", bounded by the page records present.
     qint64 PageCount() const;
-    // A whole build: the report's pages emptied, the header read, every page built.
-    void Build(FormReportData& report);
-    void ElementToReport(FormReportData& report, CQULPage& page, const QString& pageRecord, const QString& position);
+    void ElementToReport(const FormReportData& report, const QString& pageRecord, const QString& position);
 
 private:
 public:
@@ -100,18 +135,17 @@ private:
     QString stored(const QString& name) const;
     bool asBoolean(const QString& text) const;
     QString resolve(const QString& text) const;
-    void addElement(CQULPage& page, const std::shared_ptr<CQULPrintElement>& element);
     // Runs add once, or once per row of the record's data section with the copies' names
     // and places.
-    void bind(FormReportData& report, const RecordKeys& keys, const QString& name, double left, double top,
+    void bind(const FormReportData& report, const RecordKeys& keys, const QString& name, double left, double top,
               const std::function<void(const QString&, double, double, bool repeated)>& add);
 
-    void Build_CheckBox(FormReportData& report, CQULPage& page, const QString& record);
-    void Build_Image(FormReportData& report, CQULPage& page, const QString& record);
-    void Build_Line(FormReportData& report, CQULPage& page, const QString& record);
-    void Build_Oval(FormReportData& report, CQULPage& page, const QString& record);
-    void Build_Rectangle(FormReportData& report, CQULPage& page, const QString& record);
-    void Build_Text(FormReportData& report, CQULPage& page, const QString& record);
+    void Build_CheckBox(const FormReportData& report, const QString& record);
+    void Build_Image(const FormReportData& report, const QString& record);
+    void Build_Line(const FormReportData& report, const QString& record);
+    void Build_Oval(const FormReportData& report, const QString& record);
+    void Build_Rectangle(const FormReportData& report, const QString& record);
+    void Build_Text(const FormReportData& report, const QString& record);
 
     std::unique_ptr<CSettings> eoSettings;
     QString eoIniFile;

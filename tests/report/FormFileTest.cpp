@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "report/elements/CQULCheckbox.h"
 #include "report/elements/CQULImage.h"
@@ -15,6 +16,9 @@
 #include "report/elements/CQULRectangle.h"
 #include "report/elements/StyledTextElement.h"
 #include "report/elements/TextElement.h"
+#include "report/elements/PrintGlobals.h"
+#include "report/elements/modPrintingGlobals.h"
+#include "report/forms/CQULReport_FormDVF.h"
 #include "report/forms/FormFileReader.h"
 #include "report/forms/FormReportData.h"
 #include "report/forms/modReportTextFile.h"
@@ -29,19 +33,35 @@ namespace {
 
 QString formFixture(const char* name) { return TestSupport::dataPath(TABLORIA_TEST_DATA, QString::fromUtf8(name)); }
 
+// A form file report whose rows and field values the test gives.
+class HookedFormReport : public CQULReport_FormDVF {
+public:
+    std::function<std::vector<ReportValue>(const QString&, qint64)> rows;
+    std::function<bool(const QString&, const ReportValue&)> select;
+    std::function<QString(const QString&)> value;
+
+    QString OnGetValue(const QString& text) override { return value ? value(text) : CQULReport_FormDVF::OnGetValue(text); }
+
+protected:
+    std::vector<ReportValue> OnSection_LoadDataSet(const QString& source, qint64 count) override {
+        return rows ? rows(source, count) : std::vector<ReportValue>();
+    }
+    bool OnSection_SelectRow(const QString& source, const ReportValue& row) override {
+        return select ? select(source, row) : true;
+    }
+};
+
 // Loads and builds a form file.
-FormReportData formBuilt(const QString& path, FormFileReader& reader) {
-    FormReportData report;
-    EXPECT_TRUE(reader.LoadFile(path)) << path.toStdString();
-    reader.Build(report);
-    return report;
+void formBuilt(const QString& path, CQULReport_FormDVF& report) {
+    PrintGlobals::instance().reset();
+    EXPECT_TRUE(report.Load(path)) << path.toStdString();
+    EXPECT_TRUE(report.Execute().isDone());
 }
 
 template <class T>
-std::shared_ptr<T> formElement(const FormReportData& report, qint64 page, qint64 position) {
-    if (page < 1 || page > qint64(report.Pages.size())) return nullptr;
-    const auto& p = report.Pages[size_t(page - 1)];
-    if (position < 1 || position > p->Element_Count()) return nullptr;
+std::shared_ptr<T> formElement(const CQULReport& report, qint64 page, qint64 position) {
+    const auto p = report.Page_Get(page);
+    if (!p || position < 1 || position > p->Element_Count()) return nullptr;
     return std::dynamic_pointer_cast<T>(p->Element(position));
 }
 
@@ -75,14 +95,14 @@ TEST(FormFile, FixturesLoadSaveLoadSaveToTheSameBytes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.fixture) + (c.allKeys ? " all keys" : ""));
         QTemporaryDir dir;
-        FormFileReader first;
-        const FormReportData once = formBuilt(formFixture(c.fixture), first);
+        CQULReport_FormDVF once;
+        formBuilt(formFixture(c.fixture), once);
         const QString a = dir.filePath("a.dvf");
-        ASSERT_TRUE(modReportTextFile::ReportAsTextFile(a, once, 0, c.allKeys).ok);
-        FormFileReader second;
-        const FormReportData twice = formBuilt(a, second);
+        ASSERT_TRUE(once.saveAsText(FolderItem::fromNative(a), 0, c.allKeys).isDone());
+        CQULReport_FormDVF twice;
+        formBuilt(a, twice);
         const QString b = dir.filePath("b.dvf");
-        ASSERT_TRUE(modReportTextFile::ReportAsTextFile(b, twice, 0, c.allKeys).ok);
+        ASSERT_TRUE(twice.saveAsText(FolderItem::fromNative(b), 0, c.allKeys).isDone());
         const QByteArray bytes = readBytes(a);
         EXPECT_FALSE(bytes.isEmpty());
         EXPECT_EQ(bytes, readBytes(b));
@@ -92,23 +112,23 @@ TEST(FormFile, FixturesLoadSaveLoadSaveToTheSameBytes) {
 }
 
 TEST(FormFile, TheKindsFixtureBuildsEachReadableKind) {
-    FormFileReader reader;
-    const FormReportData report = formBuilt(formFixture("form-kinds.dvf"), reader);
+    CQULReport_FormDVF report;
+    formBuilt(formFixture("form-kinds.dvf"), report);
     EXPECT_EQ(report.Title, QString::fromUtf8("Rechnung März"));
     EXPECT_EQ(report.Description, QStringLiteral("Erste Zeile\r\nZweite Zeile"));
     EXPECT_EQ(report.PWD, QStringLiteral("abc"));
-    EXPECT_EQ(report.BrightNess, 90);
+    EXPECT_EQ(report.BrightNess(), 90);
     EXPECT_FALSE(report.PictureInFolder);
-    EXPECT_EQ(report.PaperFormat, 3);
-    EXPECT_EQ(report.PageOrientation, 1);
-    EXPECT_DOUBLE_EQ(report.LeftBorder_MM, 12.5);
-    EXPECT_DOUBLE_EQ(report.TopBorder_MM, 10);
-    ASSERT_EQ(report.Pages.size(), 2u);
+    EXPECT_EQ(report.Get_PaperFormat(), 3);
+    EXPECT_EQ(report.Get_PageOrientation(), 1);
+    EXPECT_NEAR(modPrintingGlobals::PixelToMM(PrintGlobals::instance().gdPrint_LeftBorder_Pixel), 12.5, 1e-9);
+    EXPECT_NEAR(modPrintingGlobals::PixelToMM(PrintGlobals::instance().gdPrint_TopBorder_Pixel), 10, 1e-9);
+    ASSERT_EQ(report.Page_Count, 2);
     // Group, triangle and chart records build nothing; bound elements need rows.
-    EXPECT_EQ(report.Pages[0]->Element_Count(), 7);
+    EXPECT_EQ(report.Page_Get(1)->Element_Count(), 7);
     EXPECT_TRUE(formElement<CQULImage>(report, 1, 7));
-    EXPECT_EQ(report.Pages[1]->Element_Count(), 0);
-    EXPECT_TRUE(report.Pages[1]->Visible());
+    EXPECT_EQ(report.Page_Get(2)->Element_Count(), 0);
+    EXPECT_TRUE(report.Page_Get(2)->Visible());
 
     const auto head = formElement<CQULText>(report, 1, 1);
     ASSERT_TRUE(head);
@@ -123,7 +143,8 @@ TEST(FormFile, TheKindsFixtureBuildsEachReadableKind) {
     const auto sum = formElement<CQULText>(report, 1, 2);
     ASSERT_TRUE(sum);
     EXPECT_TRUE(sum->CalculatedTextField());
-    EXPECT_EQ(report.Pages[0]->Formula_List().value("Summe"), QStringLiteral("[=summe(abs(-2);3)]"));
+    EXPECT_EQ(sum->Text(), QStringLiteral("5"));
+    EXPECT_EQ(report.Page_Get(1)->Formula_List().value("Summe"), QStringLiteral("[=summe(abs(-2);3)]"));
     EXPECT_DOUBLE_EQ(sum->LineSpace, 1.15);
     EXPECT_TRUE(sum->Font_AutoSize());
     EXPECT_EQ(sum->FontSize_Min(), 8);
@@ -157,33 +178,33 @@ TEST(FormFile, TheKindsFixtureBuildsEachReadableKind) {
     EXPECT_EQ(oval->FillColor, Color::fromHex("00FF00"));
 
     // Two data sections of one name are both kept, in order.
-    ASSERT_TRUE(report.List_Section);
-    ASSERT_EQ(report.List_Section->Count(), 2);
-    const auto second = report.List_Section->Value(1).objectAs<CNamedValues>();
+    ASSERT_TRUE(report.List_Section());
+    ASSERT_EQ(report.List_Section()->Count(), 2);
+    const auto second = report.List_Section()->Value(1).objectAs<CNamedValues>();
     ASSERT_TRUE(second);
     EXPECT_EQ(second->ValueOfName("verticalshift").toInteger(), 5);
     EXPECT_EQ(second->ValueOfName("condition").toText(), QStringLiteral("[menge]>0"));
 }
 
 TEST(FormFile, BoundElementsRepeatOverTheRowsOfTheirSection) {
-    FormFileReader reader;
+    HookedFormReport report;
     QStringList sources;
-    reader.OnSection_LoadDataSet = [&](const QString& source, qint64 rows) {
+    report.rows = [&](const QString& source, qint64 rows) {
         sources << source + u':' + QString::number(rows);
         return std::vector<ReportValue>{ReportValue(qint64(1)), ReportValue(qint64(2)), ReportValue(qint64(3)),
                                   ReportValue(qint64(4))};
     };
     qint64 current = 0;
-    reader.OnSection_SelectRow = [&](const QString&, const ReportValue& row) {
+    report.select = [&](const QString&, const ReportValue& row) {
         current = row.toInteger();
         return current != 2;   // the second row is not selected
     };
-    reader.OnGetValue = [&](const QString& text) {
+    report.value = [&](const QString& text) {
         return text == QLatin1String("[artikel.name]") ? QStringLiteral("Artikel %1").arg(current) : text;
     };
-    const FormReportData report = formBuilt(formFixture("form-kinds.dvf"), reader);
+    formBuilt(formFixture("form-kinds.dvf"), report);
     // Page 1 element 9: section "positionen" is the first of that name: 3 repetitions, step 6.
-    const auto& page = report.Pages[0];
+    const auto page = report.Page_Get(1);
     ASSERT_EQ(page->Element_Count(), 9);
     const auto a = formElement<CQULText>(report, 1, 7);
     const auto b = formElement<CQULText>(report, 1, 8);
@@ -198,7 +219,7 @@ TEST(FormFile, BoundElementsRepeatOverTheRowsOfTheirSection) {
     EXPECT_FALSE(b->AllowUserEdit());
     EXPECT_TRUE(sources.contains("artikel:3"));
     // Page 2: a bound box per row and a line whose start moves.
-    EXPECT_EQ(report.Pages[1]->Element_Count(), 4);
+    EXPECT_EQ(report.Page_Get(2)->Element_Count(), 4);
 }
 
 TEST(FormFile, ColumnsOfABindingFollowTheCopies) {
@@ -206,17 +227,16 @@ TEST(FormFile, ColumnsOfABindingFollowTheCopies) {
         "[report]\r\npagecount=1\r\n[section]\r\ncount=1\r\n[section1]\r\nname=s\r\nnewcolumn=1\r\nnewcolumnafter=2\r\n"
         "newcolumnhorizontalshift=100\r\nverticalshift=5\r\nrepetitions=0\r\n[pg1]\r\npageformat=4\r\n[pg1.elements]\r\ncount=1\r\n"
         "[pg1.1]\r\nelement=Oval\r\nleft_mm=20\r\ntop_mm=10\r\nsection=s\r\n");
-    FormFileReader reader;
-    reader.OnSection_LoadDataSet = [](const QString& source, qint64) {
+    HookedFormReport report;
+    report.rows = [](const QString& source, qint64) {
         EXPECT_EQ(source, QStringLiteral("wiederholungen"));
         return std::vector<ReportValue>(5, ReportValue(qint64(0)));
     };
-    reader.LoadText(text);
-    FormReportData report;
-    reader.Build(report);
-    ASSERT_EQ(report.Pages.size(), 1u);
+    ASSERT_TRUE(report.LoadStream(text));
+    ASSERT_TRUE(report.Execute().isDone());
+    ASSERT_EQ(report.Page_Count, 1);
     const double expected[][2] = {{20, 10}, {20, 15}, {120, 10}, {120, 15}, {220, 10}};
-    ASSERT_EQ(report.Pages[0]->Element_Count(), 5);
+    ASSERT_EQ(report.Page_Get(1)->Element_Count(), 5);
     for (int i = 0; i < 5; ++i) {
         const auto oval = formElement<CQULOval>(report, 1, i + 1);
         ASSERT_TRUE(oval);
@@ -255,9 +275,9 @@ TEST(FormFile, TheWriterWritesLonePagesAsPageOneAndSectionsWithTheirOwnValues) {
     EXPECT_TRUE(text.contains("verticalshift=8\r\n"));
     // 1.2 is written, so it reads back as 1.2, not as the reader's 1.15.
     EXPECT_TRUE(text.contains("linespace=1.2\r\n"));
-    FormFileReader reader;
-    const FormReportData back = formBuilt(path, reader);
-    ASSERT_EQ(back.Pages.size(), 1u);
+    CQULReport_FormDVF back;
+    formBuilt(path, back);
+    ASSERT_EQ(back.Page_Count, 1);
     EXPECT_DOUBLE_EQ(formElement<CQULText>(back, 1, 1)->LineSpace, 1.2);
 
     ASSERT_TRUE(modReportTextFile::ReportAsTextFile(path, report, 1, false).ok);
@@ -326,20 +346,20 @@ TEST(FormFile, HostileFilesStayInsideTheirBounds) {
     const QString form = dir.filePath("sub/hostile.dvf");
     ASSERT_TRUE(QDir().mkpath(dir.filePath("sub")));
     ASSERT_TRUE(QFile::copy(formFixture("form-hostile.dvf"), form));
-    FormFileReader reader;
-    FormReportData report;
-    ASSERT_TRUE(reader.LoadFile(form));
+    CQULReport_FormDVF report;
     // Two billion pages, sections and elements: bounded by the records there are.
-    EXPECT_EQ(reader.PageCount(), 3);
-    reader.Build(report);
-    ASSERT_EQ(report.Pages.size(), 2u);
-    EXPECT_EQ(report.Pages[0]->CurrentPageID(), 1);
-    EXPECT_EQ(report.Pages[1]->CurrentPageID(), 3);
-    EXPECT_LE(report.List_Section->Count(), reader.settings()->Section_Count());
-    EXPECT_EQ(report.PaperFormat, 999);
+    formBuilt(form, report);
+    EXPECT_EQ(report.PropertyOfReport("pagecount", "0"), QStringLiteral("3"));
+    ASSERT_EQ(report.Page_Count, 2);
+    EXPECT_EQ(report.Page_Get(1)->CurrentPageID(), 1);
+    EXPECT_EQ(report.Page_Get(2)->CurrentPageID(), 3);
+    FormFileReader reader;
+    ASSERT_TRUE(reader.LoadFile(form));
+    EXPECT_LE(report.List_Section()->Count(), reader.settings()->Section_Count());
+    EXPECT_EQ(report.Get_PaperFormat(), 4);
     // Picture names keep their file name only, inside the picture folder.
     const QString folder = QFileInfo(form).absolutePath();
-    EXPECT_EQ(reader.pictFolder(), folder);
+    EXPECT_EQ(report.PictFolder(), folder);
     const auto x = formElement<CQULImage>(report, 1, 1);
     const auto passwd = formElement<CQULImage>(report, 1, 2);
     ASSERT_TRUE(x && passwd);
@@ -350,7 +370,7 @@ TEST(FormFile, HostileFilesStayInsideTheirBounds) {
     const QString victim = dir.filePath("victim");
     ASSERT_TRUE(QDir().mkpath(victim));
     writeBytes(victim + "/keep", "keep");
-    ASSERT_TRUE(modReportTextFile::ReportAsTextFile(dir.filePath("sub/out.dvf"), report, 0, true).ok);
+    ASSERT_TRUE(report.saveAsText(FolderItem::fromNative(dir.filePath("sub/out.dvf")), 0, true).isDone());
     EXPECT_EQ(readBytes(victim + "/keep"), QByteArray("keep"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList({"sub", "victim"}));
     EXPECT_EQ(QDir(dir.filePath("sub")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
@@ -381,8 +401,8 @@ TEST(FormFile, CollectingPicturesNeverOverwritesAnotherFile) {
     ASSERT_TRUE(modReportTextFile::ReportAsTextFile(path, report, 0, true).ok);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("out/logo 3.png")));
     // Read back, the name is looked up in the form's folder.
-    FormFileReader reader;
-    const FormReportData back = formBuilt(path, reader);
+    CQULReport_FormDVF back;
+    formBuilt(path, back);
     EXPECT_EQ(formElement<CQULImage>(back, 1, 1)->PictureFilePath(), dir.filePath("out/logo 2.png"));
 }
 
@@ -392,10 +412,10 @@ TEST(FormFile, StyledTextOfManyMegabytesIsWrittenAndReadAsOneLine) {
     ASSERT_TRUE(reader.LoadFile(formFixture("form-rtf-picture.dvf")));
     const QString rtf = modStrings::ReadQuotedString(reader.settings()->AsText("pg1.1=rtfdata="), "\"");
     EXPECT_GT(rtf.size(), 2 * 1024 * 1024);
-    FormReportData report;
-    reader.Build(report);
-    ASSERT_EQ(report.Pages.size(), 1u);
-    EXPECT_EQ(report.Pages[0]->Element_Count(), 1);   // the styled text is not read back
+    CQULReport_FormDVF report;
+    formBuilt(formFixture("form-rtf-picture.dvf"), report);
+    ASSERT_EQ(report.Page_Count, 1);
+    EXPECT_EQ(report.Page_Get(1)->Element_Count(), 1);   // the styled text is not read back
 
     auto page = std::make_shared<CQULPage>();
     auto styled = std::make_shared<CQULRtf>(10, 10, rtf);
