@@ -76,6 +76,19 @@ private:
 
 namespace {
 
+struct FormBoxKeys {
+    double width;
+    double height;
+    Color border;
+    double borderThickness;
+};
+
+// The size and border of a check box, rectangle or oval record.
+FormBoxKeys readBox(const FormFileReader::RecordKeys& k) {
+    return {k.AsDouble("width_mm", "0"), k.AsDouble("height_mm", "0"), k.AsColor("bordercolor", "000000"),
+            k.AsDouble("borderthickness_px", "1")};
+}
+
 // A simple font from the font keys of a record.
 void readFontKeys(const FormFileReader::RecordKeys& k, CQULFont& font, bool withSize) {
     const QString name = k.AsString("font", "");
@@ -311,10 +324,7 @@ void FormFileReader::bind(const FormReportData& report, const RecordKeys& k, con
 void FormFileReader::Build_CheckBox(const FormReportData& report, const QString& r) {
     const RecordKeys k(*eoSettings, r);
     const CommonKeys c = readCommon(k, r);
-    const double width = k.AsDouble("width_mm", "0");
-    const double height = k.AsDouble("height_mm", "0");
-    const Color border = k.AsColor("bordercolor", "000000");
-    const double borderThickness = k.AsDouble("borderthickness_px", "1");
+    const auto [width, height, border, borderThickness] = readBox(k);
     const Color check = k.AsColor("checklinecolor", "000000");
     const double checkThickness = k.AsDouble("checklinethickness_px", "1");
     const bool value = asBoolean(k.AsString("value", "1"));
@@ -331,10 +341,7 @@ void FormFileReader::Build_CheckBox(const FormReportData& report, const QString&
 void FormFileReader::Build_Rectangle(const FormReportData& report, const QString& r) {
     const RecordKeys k(*eoSettings, r);
     const CommonKeys c = readCommon(k, r);
-    const double width = k.AsDouble("width_mm", "0");
-    const double height = k.AsDouble("height_mm", "0");
-    const Color border = k.AsColor("bordercolor", "000000");
-    const double borderThickness = k.AsDouble("borderthickness_px", "1");
+    const auto [width, height, border, borderThickness] = readBox(k);
     const Color fillColor = k.AsColor("fillcolor", "000000");
     const bool fill = k.AsBoolean("fill", "0");
     const double radius = k.AsDouble("cornerradius_mm", "0");
@@ -374,10 +381,7 @@ void FormFileReader::Build_Line(const FormReportData& report, const QString& r) 
 void FormFileReader::Build_Oval(const FormReportData& report, const QString& r) {
     const RecordKeys k(*eoSettings, r);
     const CommonKeys c = readCommon(k, r);
-    const double width = k.AsDouble("width_mm", "0");
-    const double height = k.AsDouble("height_mm", "0");
-    const Color border = k.AsColor("bordercolor", "000000");
-    const double borderThickness = k.AsDouble("borderthickness_px", "1");
+    const auto [width, height, border, borderThickness] = readBox(k);
     const Color fillColor = k.AsColor("fillcolor", "000000");
     const bool fill = k.AsBoolean("fill", "1");
     bind(report, k, c.name, c.left, c.top, [&](const QString& name, double x, double y, bool) {
