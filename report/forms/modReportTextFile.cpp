@@ -7,6 +7,10 @@
 #include <algorithm>
 
 #include "platform/TextEncoding.h"
+#include "report/charts/CQULChart.h"
+#include "report/charts/CQULChart_Bars.h"
+#include "report/charts/CQULChart_Lines.h"
+#include "report/charts/ChartPoints.h"
 #include "report/elements/CQULCheckbox.h"
 #include "report/elements/CQULFont.h"
 #include "report/elements/CQULImage.h"
@@ -266,6 +270,94 @@ void DataFromRtf(CSettings* store, CQULRtf& r, const QString& record, bool allKe
     w.quoted(QStringLiteral("rtfdata"), rtf, !rtf.isEmpty());
 }
 
+void chartFontKeys(RecordWriter& w, const QString& prefix, const CQULFont* font) {
+    const CQULFont plain;
+    const CQULFont& f = font ? *font : plain;
+    w.string(prefix + QStringLiteral("_font"), f.FontName, true);
+    w.integer(prefix + QStringLiteral("_fontsize"), f.FontSize, true);
+    w.color(prefix + QStringLiteral("_fontcolor"), f.FontColor, true);
+    w.flag(prefix + QStringLiteral("_fontbold"), f.Bold, true);
+    w.flag(prefix + QStringLiteral("_fontitalic"), f.Italic, true);
+    w.flag(prefix + QStringLiteral("_fontunderline"), f.Underline, true);
+}
+
+void chartTickKeys(RecordWriter& w, const QString& axis, CQULChart& chart, bool xAxis) {
+    const qint64 count = xAxis ? chart.AxisX_Points_Count() : chart.AxisY_Points_Count();
+    w.integer(axis + QStringLiteral("_points_count"), count, true);
+    for (qint64 i = 0; i < (xAxis ? chart.AxisX_Points_Count() : chart.AxisY_Points_Count()); ++i) {
+        const CQULChart_Points_Axis* tick = xAxis ? chart.AxisX_Points(i) : chart.AxisY_Points(i);
+        if (!tick) continue;
+        const QString key = axis + QStringLiteral("_points_") + QString::number(i + 1);
+        w.lined(key + QStringLiteral("_caption"), tick->Caption, true);
+        w.number(key + QStringLiteral("_point"), tick->Point, true);
+        w.mm(key + QStringLiteral("_offset_mm"), tick->Offset_MM(), true);
+    }
+}
+
+void DataFromChart(CSettings* store, CQULChart& chart, const QString& record, bool allKeys) {
+    RecordWriter w(store, record, allKeys);
+    auto* bars = dynamic_cast<CQULChart_Bars*>(&chart);
+    auto* lines = bars ? nullptr : dynamic_cast<CQULChart_Lines*>(&chart);
+    w.string(QStringLiteral("type"), bars ? QStringLiteral("CQULChart_Bars") : lines ? QStringLiteral("CQULChart_Lines") : QString(),
+             true);
+    w.mm(QStringLiteral("left_mm"), chart.Left_MM(), true);
+    w.mm(QStringLiteral("top_mm"), chart.Top_MM(), true);
+    w.mm(QStringLiteral("width_mm"), chart.Width_MM(), chart.Width_MM() != 0);
+    w.mm(QStringLiteral("height_mm"), chart.Height_MM(), chart.Height_MM() != 0);
+    w.number(QStringLiteral("scale"), chart.Scale, chart.Scale != 100);
+    w.flag(QStringLiteral("gridlines_vertical"), chart.GridLinesVertical_Visible, true);
+    w.flag(QStringLiteral("gridlines_horizontal"), chart.GridLinesHorizontal_Visible, true);
+    w.lined(QStringLiteral("caption"), chart.Caption(), true);
+    w.lined(QStringLiteral("caption_align"), chart.Caption_Align, true);
+    chartFontKeys(w, QStringLiteral("caption"), chart.Caption_Font.get());
+    w.lined(QStringLiteral("axisx_caption"), chart.AxisX_Title(), true);
+    w.flag(QStringLiteral("axisx_caption_center"), chart.AxisX_Title_Center, true);
+    chartFontKeys(w, QStringLiteral("axisx_caption"), chart.AxisX_Title_Font.get());
+    w.flag(QStringLiteral("axisx_caption_vertical"), chart.AxisX_Vertical, true);
+    chartTickKeys(w, QStringLiteral("axisx"), chart, true);
+    w.lined(QStringLiteral("axisy_caption"), chart.AxisY_Title(), true);
+    w.flag(QStringLiteral("axisy_caption_center"), chart.AxisY_Title_Center, true);
+    chartFontKeys(w, QStringLiteral("axisy_caption"), chart.AxisY_Title_Font.get());
+    chartTickKeys(w, QStringLiteral("axisy"), chart, false);
+    if (bars) {
+        w.number(QStringLiteral("bar_borderthickness_px"), bars->BarBorder_Thickness_Pixel, true);
+        w.color(QStringLiteral("bar_bordercolor"), bars->BarBorder_Color, true);
+        w.integer(QStringLiteral("bar_count"), bars->ChartBars_Count(), true);
+        for (qint64 i = 0; i < bars->ChartBars_Count(); ++i) {
+            const CQULChart_Points_Bars* bar = bars->ChartBars(i);
+            if (!bar) continue;
+            const QString key = QStringLiteral("bar") + QString::number(i + 1) + u'_';
+            w.lined(key + QStringLiteral("caption"), bar->Caption, true);
+            w.color(key + QStringLiteral("color"), bar->BarColor, true);
+            w.mm(key + QStringLiteral("width_mm"), modPrintingGlobals::PixelToMM(bar->BarWidth), true);
+            w.number(key + QStringLiteral("pointx"), bar->PointX, true);
+            w.mm(key + QStringLiteral("pointx_offset_mm"), modPrintingGlobals::PixelToMM(bar->PointXOffset), true);
+            w.number(key + QStringLiteral("pointy"), bar->PointY, true);
+            w.mm(key + QStringLiteral("pointy_offset_mm"), modPrintingGlobals::PixelToMM(bar->PointYOffset), true);
+        }
+    } else if (lines) {
+        w.integer(QStringLiteral("lines_count"), lines->ChartLine_Count(), true);
+        for (qint64 i = 0; i < lines->ChartLine_Count(); ++i) {
+            const QString line = QStringLiteral("line") + QString::number(i + 1) + u'_';
+            w.number(line + QStringLiteral("thickness_px"), lines->ChartLine_Thickness(i), true);
+            w.color(line + QStringLiteral("color"), lines->ChartLine_Color(i), true);
+            const std::vector<CQULChart_Points_Line>* points = lines->ChartLine(i);
+            if (!points) continue;
+            for (size_t j = 0; j < points->size(); ++j) {
+                const CQULChart_Points_Line& p = (*points)[j];
+                const QString key = line + QStringLiteral("point") + QString::number(j) + u'_';
+                w.lined(key + QStringLiteral("caption"), p.Caption, true);
+                w.number(key + QStringLiteral("pointx"), p.PointX, true);
+                w.mm(key + QStringLiteral("pointx_offset_mm"), modPrintingGlobals::PixelToMM(p.PointXOffset), true);
+                w.number(key + QStringLiteral("pointy"), p.PointY, true);
+                w.mm(key + QStringLiteral("pointy_offset_mm"), modPrintingGlobals::PixelToMM(p.PointYOffset), true);
+                w.color(key + QStringLiteral("fillcolor"), p.FillColor, true);
+                w.integer(key + QStringLiteral("type"), p.Type, true);
+            }
+        }
+    }
+}
+
 void DataFromGroup(CSettings* store, const CQULGroup& g, const QString& listName, const QString& position,
                    bool allKeys) {
     const QString page = listName.section(u'.', 0, 0);
@@ -277,6 +369,10 @@ void DataFromGroup(CSettings* store, const CQULGroup& g, const QString& listName
     w.mm(QStringLiteral("top_mm"), top, top != 0);
     w.mm(QStringLiteral("height_mm"), g.Height_MM(), g.Height_MM() != 0);
     w.mm(QStringLiteral("height_mm_scaled"), g.Height_MM_Scaled(), g.Height_MM_Scaled() != g.Height_MM());
+    w.number(QStringLiteral("scale"), g.Scale, g.Scale != 100);
+    // A group's tag goes bare, unlike an element's.
+    const QString tag = g.Tag.isValid() ? g.Tag.toString() : QString();
+    w.lined(QStringLiteral("tag"), tag, !tag.isEmpty());
     for (qint64 i = 1; i <= g.Element_Count(); ++i) {
         const ReportItem* member = g.Element(i).get();
         const QString memberPosition = position + u'.' + QString::number(i);
@@ -353,6 +449,8 @@ void DataFromElement(CSettings* store, const ReportItem* element, const QString&
         DataFromText(store, *static_cast<CQULText*>(item), record, allKeys);
     } else if (kind == QLatin1String("Oval")) {
         DataFromOval(store, *static_cast<const CQULOval*>(element), record, allKeys);
+    } else if (kind == QLatin1String("Chart")) {
+        if (auto* chart = dynamic_cast<CQULChart*>(item)) DataFromChart(store, *chart, record, allKeys);
     } else if (kind == QLatin1String("Triangle")) {
         DataFromTriangle(store, *static_cast<const CQULTriangle*>(element), record, allKeys);
     } else if (kind == QLatin1String("Rtf")) {

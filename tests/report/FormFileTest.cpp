@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "report/charts/CQULChart_Bars.h"
 #include "report/elements/CQULCheckbox.h"
 #include "report/elements/CQULImage.h"
 #include "report/elements/CQULLine.h"
@@ -22,6 +23,7 @@
 #include "report/forms/FormFileReader.h"
 #include "report/forms/FormReportData.h"
 #include "report/forms/modReportTextFile.h"
+#include "report/pages/CQULGroup.h"
 #include "report/pages/CQULPage.h"
 #include "report/settings/CNamedValues.h"
 #include "report/settings/CSettings.h"
@@ -429,4 +431,37 @@ TEST(FormFile, StyledTextOfManyMegabytesIsWrittenAndReadAsOneLine) {
     const QString written = back.settings()->AsText("pg1.1=rtfdata=");
     EXPECT_GT(written.size(), 2 * 1024 * 1024);
     EXPECT_EQ(written, u'"' + styled->RTFData() + u'"');
+}
+
+TEST(FormFile, ChartsAndGroupsAreWrittenWithTheirMembers) {
+    QTemporaryDir dir;
+    auto page = std::make_shared<CQULPage>();
+    auto chart = std::make_shared<CQULChart_Bars>();
+    chart->setLeft_MM(20);
+    chart->setTop_MM(30);
+    chart->setWidth_MM(100);
+    chart->setHeight_MM(60);
+    chart->setCaption(QStringLiteral("Umsatz"));
+    chart->AxisX_Points_Append(1, QStringLiteral("Jan"));
+    chart->AddBar(1, 10, Color::fromHex("00FF00"));
+    chart->AddBar(2, 20, Color::fromHex("0000FF"));
+    page->Element_Add(chart);
+    auto group = std::make_shared<CQULGroup>(10, 100);
+    group->AddText(std::make_shared<CQULText>(0, 0, QStringLiteral("Mitglied"), 10, "Arial"));
+    page->Element_Add(group);
+    FormReportData report;
+    report.Pages.push_back(page);
+    const QString path = dir.filePath("chart.dvf");
+    ASSERT_TRUE(modReportTextFile::ReportAsTextFile(path, report, 0, true).ok);
+    const QString text = formRead(readBytes(path));
+    EXPECT_TRUE(text.contains("[pg1.1]\r\nelement=Chart\r\ntype=CQULChart_Bars\r\nleft_mm=20\r\ntop_mm=30\r\n"));
+    EXPECT_TRUE(text.contains("caption=Umsatz\r\n"));
+    EXPECT_TRUE(text.contains("axisx_points_count=1\r\naxisx_points_1_caption=Jan\r\naxisx_points_1_point=1\r\n"));
+    EXPECT_TRUE(text.contains("bar_count=2\r\n"));
+    EXPECT_TRUE(text.contains("bar2_color=0000FF\r\n"));
+    EXPECT_FALSE(text.contains("[pg1.1]\r\nelement=Chart\r\nleft_mm"));
+    EXPECT_TRUE(text.contains("[pg1.2]\r\nelement=Group\r\nelementcount=1\r\n"));
+    EXPECT_TRUE(text.contains("2.1=Text\r\n"));
+    EXPECT_TRUE(text.contains("[pg1.2.1]\r\nelement=Text\r\n"));
+    EXPECT_TRUE(text.contains("text=\"Mitglied\"\r\n"));
 }
