@@ -116,6 +116,9 @@ void CQULReport_FormDVF::connectReader() {
     eoReader.OnSection_SelectRow = [this](const QString& source, const ReportValue& row) {
         return OnSection_SelectRow(source, row);
     };
+    eoReader.OnGetPicture = [this](const QString& reference, double& scale, double& left, double& top) {
+        return OnGetPicture(reference, scale, left, top);
+    };
     eoReader.CleaningText = [this](const QString& text) { return CleaningText(text); };
     eoReader.Builders = eoBuilders.get();
 }

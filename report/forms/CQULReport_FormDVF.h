@@ -43,6 +43,8 @@ public:
     qint64 Current_StoreID = 0;
     QString Report_FilenameOfDVF() const { return eoReader.iniFile(); }
     QString PictFolder() const { return eoReader.pictFolder(); }
+    // The folder pictures are looked up in while no form file names one (a form from text).
+    void setPictFolder(const QString& folder) { eoReader.setPictFolder(folder); }
     bool IsLoaded() const { return eoReader.settings() != nullptr; }
 
 protected:

@@ -394,27 +394,46 @@ void FormFileReader::Build_Image(const FormReportData& report, const QString& r)
     const RecordKeys k(*eoSettings, r);
     const CommonKeys c = readCommon(k, r);
     const QString stored = k.AsString("filepath", "");
-    const double scale = k.AsDouble("scalefactor", "100");
-    double boxWidth = k.AsDouble("width_mm_scaled", "-1");
-    double boxHeight = k.AsDouble("height_mm_scaled", "-1");
+    const double storedScale = k.AsDouble("scalefactor", "100");
+    const double storedBoxWidth = k.AsDouble("width_mm_scaled", "-1");
+    const double storedBoxHeight = k.AsDouble("height_mm_scaled", "-1");
     const QString horizontal = k.AsString("horizontal", "left");
     const QString vertical = k.AsString("vertical", "top");
-    QString path;
-    if (stored.startsWith(QLatin1String("[symbol."), Qt::CaseInsensitive)) {
-        path = stored;
-    } else {
-        // The file name alone, looked up in the picture folder: a stored folder part, "..",
-        // or an absolute path never leads anywhere else.
-        QString folderPart, namePart;
-        modFiles::File_SplitPathFilename(stored, folderPart, namePart);
-        if (namePart == QLatin1String("..") || namePart == QLatin1String(".")) namePart.clear();
-        if (!eoPictFolder.isEmpty()) path = QDir(eoPictFolder).filePath(namePart);
-        boxWidth = 0;
-        boxHeight = 0;
-    }
-    bind(report, k, c.name, c.left, c.top, [&](const QString& name, double x, double y, bool) {
-        Builders->Form_AddPicture(name, c.visiblePrinting, c.visiblePreview, x, y, path, nullptr, scale, boxWidth,
-                                  boxHeight, horizontal, vertical);
+    // The picture resolution: the report's picture hook first, then a symbol as it stands,
+    // else the file of that name in the picture folder. The stored name keeps its file name
+    // only: a folder part, ".." or an absolute path never leads anywhere else.
+    struct Resolved {
+        QString path;
+        ReportPictureRef picture;
+        double scale, boxWidth, boxHeight, left, top;
+    };
+    const auto resolvePicture = [&](double left, double top) {
+        Resolved p{stored, nullptr, storedScale, storedBoxWidth, storedBoxHeight, left, top};
+        double shiftLeft = 0, shiftTop = 0;
+        if (OnGetPicture) p.picture = OnGetPicture(p.path, p.scale, shiftLeft, shiftTop);
+        if (p.picture) {
+            if (p.path.startsWith(QLatin1String("[logo."), Qt::CaseInsensitive)) {
+                p.left += shiftLeft;
+                p.top += shiftTop;
+                if (p.scale != 100) p.boxWidth = p.boxHeight = 0;
+            }
+            p.path.clear();
+        } else if (!p.path.startsWith(QLatin1String("[symbol."), Qt::CaseInsensitive)) {
+            QString folderPart, namePart;
+            modFiles::File_SplitPathFilename(stored, folderPart, namePart);
+            if (namePart == QLatin1String("..") || namePart == QLatin1String(".")) namePart.clear();
+            p.path = eoPictFolder.isEmpty() ? QString() : QDir(eoPictFolder).filePath(namePart);
+            p.boxWidth = p.boxHeight = 0;
+        }
+        return p;
+    };
+    const Resolved once = resolvePicture(c.left, c.top);
+    bind(report, k, c.name, once.left, once.top, [&](const QString& name, double x, double y, bool repeated) {
+        // A repeated picture asks the hook again with its row selected.
+        const Resolved p = repeated ? resolvePicture(x, y) : once;
+        Builders->Form_AddPicture(name, c.visiblePrinting, c.visiblePreview, repeated ? p.left : x,
+                                  repeated ? p.top : y, p.path, p.picture, p.scale, p.boxWidth, p.boxHeight,
+                                  horizontal, vertical);
     });
 }
 

@@ -96,6 +96,9 @@ public:
     std::function<std::vector<ReportValue>(const QString& source, qint64 rows)> OnSection_LoadDataSet;
     // Makes a row current; false skips it (default: true).
     std::function<bool(const QString& source, const ReportValue& row)> OnSection_SelectRow;
+    // A picture for a reference (a logo, a field), or none; may change the scale (percent) and
+    // give shifts in mm.
+    std::function<ReportPictureRef(const QString&, double&, double&, double&)> OnGetPicture;
     // A display text without surrounding blanks and "-/,;" at its ends.
     std::function<QString(const QString&)> CleaningText;
     // The builders the elements are made with; without them nothing is built.

@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <QImage>
+
 #include "report/elements/CQULCheckbox.h"
+#include "report/elements/CQULImage.h"
 #include "report/elements/PrintGlobals.h"
 #include "report/elements/TextElement.h"
 #include "report/forms/CQULReport_FormDVF.h"
@@ -114,5 +117,47 @@ TEST(FormFileReport, InputsAreMarkedSavedOnlyWhenTheHookStoredThem) {
     EXPECT_FALSE(report.Page_Get(1)->storeNewPage());
     // Page 2's inputs were not stored: they still wait to be saved.
     EXPECT_TRUE(report.Page_Get(2)->storeNewPage());
+    PrintGlobals::instance().reset();
+}
+
+namespace {
+
+// A report whose picture hook supplies the logo, shifted by 5 mm each way.
+class LogoFormReport : public CQULReport_FormDVF {
+protected:
+    ReportPictureRef OnGetPicture(const QString& reference, double&, double& left, double& top) override {
+        if (reference != QLatin1String("[logo.firma]")) return nullptr;
+        auto picture = std::make_shared<ReportPicture>();
+        picture->image = QImage(8, 8, QImage::Format_RGB32);
+        picture->image.fill(Qt::blue);
+        left = 5;
+        top = 5;
+        return picture;
+    }
+};
+
+}  // namespace
+
+TEST(FormFileReport, ThePictureHookSuppliesLogosAndOtherNamesComeFromThePictureFolder) {
+    const QString form = QStringLiteral(
+        "[report]\r\npagecount=1\r\n[pg1]\r\npageformat=4\r\n[pg1.elements]\r\ncount=3\r\n"
+        "[pg1.1]\r\nelement=Image\r\nleft_mm=10\r\ntop_mm=20\r\nfilepath=[logo.firma]\r\n"
+        "[pg1.2]\r\nelement=Image\r\nfilepath=[symbol.pfeil.rechts]\r\n"
+        "[pg1.3]\r\nelement=Image\r\nfilepath=C:\\bilder\\..\\foto.png\r\n");
+    LogoFormReport report;
+    report.setPictFolder(QStringLiteral("/forms/pictures"));
+    ASSERT_TRUE(report.LoadStream(form));
+    ASSERT_TRUE(report.Execute().isDone());
+    const auto page = report.Page_Get(1);
+    ASSERT_EQ(page->Element_Count(), 3);
+    const auto logo = std::dynamic_pointer_cast<CQULImage>(page->Element(1));
+    ASSERT_TRUE(logo && logo->Picture);
+    EXPECT_TRUE(logo->PictureFilePath().isEmpty());
+    EXPECT_NEAR(logo->Left_MM(), 15, 1e-9);
+    EXPECT_NEAR(logo->Top_MM(), 25, 1e-9);
+    EXPECT_EQ(std::dynamic_pointer_cast<CQULImage>(page->Element(2))->PictureFilePath(),
+              QStringLiteral("[symbol.pfeil.rechts]"));
+    EXPECT_EQ(std::dynamic_pointer_cast<CQULImage>(page->Element(3))->PictureFilePath(),
+              QStringLiteral("/forms/pictures/foto.png"));
     PrintGlobals::instance().reset();
 }
