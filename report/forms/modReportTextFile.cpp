@@ -525,6 +525,8 @@ void ReportWriteToSettings(CSettings* store, const FormReportData& report, qint6
         if (!page) continue;
         w.string(QStringLiteral("visible"), page->VisibleAsString, page->VisibleAsString != QLatin1String("1"));
         w.flag(QStringLiteral("locked"), page->Locked, page->Locked);
+        // The elements are refreshed first, so the layout keys record their present layout.
+        page->GetDrawPageObject(true);
         const QString list = pg + QStringLiteral(".elements");
         store->SetAsInteger(list + QStringLiteral("=count"), page->Element_Count());
         gWritingPage = page.get();
