@@ -39,16 +39,6 @@ const PaperSize& paperOf(qint64 code) {
     return kPaperSizes[1];
 }
 
-QString failureText(const std::exception_ptr& failure) {
-    try {
-        if (failure) std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("unknown failure");
-}
-
 // Shows the wait cursor for its lifetime when asked; the earlier cursor comes back on every
 // path.
 class ReportWaitCursor {
@@ -87,27 +77,22 @@ ReportOutcome CQULReport::Execute() {
     Page_Count = 0;
     eiLastPage = 0;
     pagesChanged();
-    bool started = false;
+    std::exception_ptr failure;
     try {
         Build_Start();
-        started = true;
         Build();
     } catch (...) {
-        const std::exception_ptr failure = std::current_exception();
-        try {
-            Build_Stop();
-        } catch (...) {
-        }
-        if (infApp* app = infApp::App()) app->Log(QStringLiteral("Exception in CQULReport.Execute"), false);
-        return ReportOutcome::failed(failureText(failure));
+        failure = std::current_exception();
     }
-    (void)started;
+    // Runs once on every path, also after a failed build.
     try {
         Build_Stop();
     } catch (...) {
-        const std::exception_ptr failure = std::current_exception();
+        if (!failure) failure = std::current_exception();
+    }
+    if (failure) {
         if (infApp* app = infApp::App()) app->Log(QStringLiteral("Exception in CQULReport.Execute"), false);
-        return ReportOutcome::failed(failureText(failure));
+        return ReportOutcome::failedBy(failure);
     }
     return Cancelled() ? ReportOutcome::cancelled() : ReportOutcome::done();
 }
@@ -263,7 +248,7 @@ ReportOutcome CQULReport::ExportTo(CQULExport_Filter* filter, bool waitCursor) {
             return stopped;
         });
     } catch (...) {
-        return ReportOutcome::failed(failureText(std::current_exception()));
+        return ReportOutcome::failedBy(std::current_exception());
     }
     return stopped ? ReportOutcome::cancelled() : ReportOutcome::done();
 }

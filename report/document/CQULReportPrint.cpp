@@ -99,12 +99,9 @@ ReportOutcome CQULReport::printPages(qint64 first, qint64 last, bool showPrinter
             outcome = ReportOutcome::failed(QStringLiteral("The printer reported a failure."));
         if (MessageReceiver) MessageReceiver->ReceiveProgressStop();
         return outcome;
-    } catch (const std::exception& e) {
-        infApp::LogFailure(QStringLiteral("CQULReport.Print_AllPages"));
-        return ReportOutcome::failed(QString::fromUtf8(e.what()));
     } catch (...) {
-        infApp::LogFailure(QStringLiteral("CQULReport.Print_AllPages"));
-        return ReportOutcome::failed(QStringLiteral("Printing failed."));
+        infApp::LogFailure(announced < 0 ? QStringLiteral("CQULReport.printPage") : QStringLiteral("CQULReport.Print_AllPages"));
+        return ReportOutcome::failedBy(std::current_exception());
     }
 }
 

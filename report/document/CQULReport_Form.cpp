@@ -3,7 +3,7 @@
 
 #include "report/document/CQULReport_Form.h"
 
-#include <stdexcept>
+#include "platform/Exceptions.h"
 
 #include "report/elements/CQULCheckbox.h"
 #include "report/elements/CQULFont.h"
@@ -104,10 +104,10 @@ std::shared_ptr<Element> formElement(const QString& name, bool visibleByPrinting
 void CQULReport_Form::AddElement(const std::shared_ptr<CQULPrintElement>& element) {
     OnAddElement(element);
     if (eiAdd_To == 0) {
-        if (!Page_Last) throw std::runtime_error("An element was added without a current page.");
+        if (!Page_Last) throw NilObjectException(QStringLiteral("An element was added without a current page."));
         Page_Last->Element_Add(element);
     } else if (eiAdd_To == 1) {
-        if (!eoTemplateGroup) throw std::runtime_error("An element was added without a template group.");
+        if (!eoTemplateGroup) throw NilObjectException(QStringLiteral("An element was added without a template group."));
         eoTemplateGroup->Element_Add(element);
     }
 }
@@ -215,7 +215,7 @@ void CQULReport_Form::AddText(const QString& name, bool visibleByPrinting, bool 
     element->setCalculatedTextField(calculated);
     element->Font_AutoSize(autoFontSize);
     if (calculated) {
-        if (!Page_Last) throw std::runtime_error("A calculated text was added without a current page.");
+        if (!Page_Last) throw NilObjectException(QStringLiteral("A calculated text was added without a current page."));
         Page_Last->AddToFormulaList(name, formula);
     }
     AddElement(element);

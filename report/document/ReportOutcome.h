@@ -4,6 +4,7 @@
 // itself; the caller decides (through UiService) what the user sees.
 
 #include <QString>
+#include <exception>
 
 struct ReportOutcome {
     enum class State { Done, Cancelled, Failed };
@@ -13,6 +14,9 @@ struct ReportOutcome {
     static ReportOutcome done() { return {}; }
     static ReportOutcome cancelled() { return {State::Cancelled, {}}; }
     static ReportOutcome failed(const QString& text) { return {State::Failed, text}; }
+
+    // Failed with the message of a caught exception (the framework's message, else what()).
+    static ReportOutcome failedBy(const std::exception_ptr& failure);
 
     bool isDone() const { return state == State::Done; }
     bool isCancelled() const { return state == State::Cancelled; }

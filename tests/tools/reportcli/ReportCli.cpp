@@ -17,6 +17,8 @@
 //   reportcli export-pdf OUT PAGE.json... [--names A,B] [--embed] [--compress] [--metadata TEXT]
 //                                       [--no-subfolders]: pages through the PDF export filter
 //                                       (RenderPageExport.h)
+//   reportcli print-pdf OUT.pdf PAGE.json... [--copies N] [--twice]: a report of the pages
+//                                       printed through Qt's printer (RenderPagePrint.h)
 //   reportcli measure FONT SIZE TEXT    the width and height of TEXT in FONT at SIZE points,
 //                                       as the report elements measure it at 72 dpi
 // Results go to stdout, one a line; the exit code is 0, or 1 for a failure, 2 for misuse.
@@ -44,6 +46,7 @@
 #include "tests/tools/reportcli/PdfSamples.h"
 #include "tests/tools/reportcli/RenderPage.h"
 #include "tests/tools/reportcli/RenderPageExport.h"
+#include "tests/tools/reportcli/RenderPagePrint.h"
 #include "tests/tools/reportcli/RenderPageGroups.h"
 #include "report/pages/CQULPage.h"
 
@@ -179,6 +182,7 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "pdf-samples") return pdfSamples(argc, argv);
     if (argc >= 2 && std::string(argv[1]) == "render") return withWidgets(argc, argv, render);
     if (argc >= 2 && std::string(argv[1]) == "export-pdf") return withWidgets(argc, argv, RenderPageExport::exportPdf);
+    if (argc >= 2 && std::string(argv[1]) == "print-pdf") return withWidgets(argc, argv, RenderPagePrint::printPdf);
     if (argc >= 2 && std::string(argv[1]) == "measure") return withWidgets(argc, argv, measure);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
