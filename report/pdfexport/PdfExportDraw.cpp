@@ -2,6 +2,7 @@
 // document being filled, with every colour passed through the element's brightness.
 
 #include <QPainter>
+#include <functional>
 
 #include "platform/Exceptions.h"
 #include "report/charts/CQULChart.h"
@@ -169,6 +170,30 @@ void CQULPDF_ExportFilter::DrawImage(CQULImage& image, double x, double y) {
     pdf.drawPicture(image.Picture->image, float(x), float(y), w, h);
 }
 
+namespace {
+
+// A group or chart not at scale 100 as one picture: drawn at 288 dpi from the picture's
+// corner (place moves it there, and back on every path), placed into the box at x, y of
+// w x h points. A picture beyond the limits is counted and left out.
+void drawAsPicture(CQULPDF_File& pdf, double pw, double ph, const std::function<void(double, double)>& place,
+                   double left, double top, double drawLeft, double drawTop,
+                   const std::function<std::shared_ptr<Group2D>()>& drawing, float x, float y, float w, float h) {
+    if (pw < 1 || ph < 1) return;
+    QImage picture;
+    {
+        DrawPlaceScope<std::function<void(double, double)>> back(left, top, place);
+        place(drawLeft, drawTop);
+        picture = drawRaster(qint64(pw), qint64(ph), drawing());
+    }
+    if (picture.isNull()) {
+        pdf.countRefusedPicture();
+        return;
+    }
+    pdf.drawPicture(picture, x, y, w, h);
+}
+
+}  // namespace
+
 void CQULPDF_ExportFilter::DrawGroup(CQULGroup& group, double x, double y) {
     if (!eCanAdd) return;
     if (group.Scale == 100) {
@@ -181,23 +206,14 @@ void CQULPDF_ExportFilter::DrawGroup(CQULGroup& group, double x, double y) {
     DpiScope dpi(288);
     const double w = modPrintingGlobals::MMToPixel(group.Width_MM_Scaled());
     const double h = modPrintingGlobals::MMToPixel(group.Height_MM_Scaled());
-    const double pw = (w + 2) * 4, ph = (h + 2) * 4;
-    if (pw < 1 || ph < 1) return;
-    QImage picture;
-    {
-        auto place = [&group](double left, double top) {
+    drawAsPicture(
+        pdf, (w + 2) * 4, (h + 2) * 4,
+        [&group](double left, double top) {
             group.setLeft_Pixel(left);
             group.setTop_Pixel(top);
-        };
-        DrawPlaceScope<decltype(place)> back(group.Left_Pixel(), group.Top_Pixel(), place);
-        place(-g.gdPrint_LeftBorder_Pixel, -g.gdPrint_TopBorder_Pixel);
-        picture = drawRaster(qint64(pw), qint64(ph), group.GetDrawGroupObject(false));
-    }
-    if (picture.isNull()) {
-        pdf.countRefusedPicture();
-        return;
-    }
-    pdf.drawPicture(picture, float(x), float(y), float(w), float(h));
+        },
+        group.Left_Pixel(), group.Top_Pixel(), -g.gdPrint_LeftBorder_Pixel, -g.gdPrint_TopBorder_Pixel,
+        [&group] { return group.GetDrawGroupObject(false); }, float(x), float(y), float(w), float(h));
 }
 
 void CQULPDF_ExportFilter::DrawChart(CQULChart& chart, double x, double y) {
@@ -211,23 +227,15 @@ void CQULPDF_ExportFilter::DrawChart(CQULChart& chart, double x, double y) {
     DpiScope dpi(288);
     const double w = modPrintingGlobals::MMToPixel(chart.Width_MM_Scaled());
     const double h = modPrintingGlobals::MMToPixel(chart.Height_MM_Scaled());
-    const double pw = w * 4 + 2, ph = h * 4 + 2;
-    if (pw < 1 || ph < 1) return;
-    QImage picture;
-    {
-        auto place = [&chart](double left, double top) {
+    // A chart's picture starts 2 points above and left of its place.
+    drawAsPicture(
+        pdf, w * 4 + 2, h * 4 + 2,
+        [&chart](double left, double top) {
             chart.Left_Pixel = left;
             chart.Top_Pixel = top;
-        };
-        DrawPlaceScope<decltype(place)> back(chart.Left_Pixel, chart.Top_Pixel, place);
-        place(-g.gdPrint_LeftBorder_Pixel, 2 - g.gdPrint_TopBorder_Pixel);
-        picture = drawRaster(qint64(pw), qint64(ph), chart.getDrawChartObjekt(true));
-    }
-    if (picture.isNull()) {
-        pdf.countRefusedPicture();
-        return;
-    }
-    pdf.drawPicture(picture, float(x - 2), float(y - 2), float(w), float(h));
+        },
+        chart.Left_Pixel, chart.Top_Pixel, -g.gdPrint_LeftBorder_Pixel, 2 - g.gdPrint_TopBorder_Pixel,
+        [&chart] { return chart.getDrawChartObjekt(true); }, float(x - 2), float(y - 2), float(w), float(h));
 }
 
 void CQULPDF_ExportFilter::DrawChart_Bars_Horizontal(CQULChart_Bars_Horizontal& chart) {

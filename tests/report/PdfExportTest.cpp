@@ -354,3 +354,31 @@ TEST_F(PdfExportTest, DocumentInformationComesFromTheOptionsAndTheLastPage) {
     EXPECT_EQ(CQULPDF_ExportFilter::getAuthorName(), QString());
     EXPECT_TRUE(filter.getProducer().endsWith(" " + StartUp::LongVersion()));
 }
+
+TEST_F(PdfExportTest, TheExportReceiverStopsTheWalkAfterATakenPage) {
+    // Without a hook of the caller's, the walk asks the filter's export receiver.
+    QTemporaryDir dir;
+    CQULPDF_ExportFilter filter(FolderItem::fromNative(dir.filePath("stop.pdf")));
+    filter.PDF_ShowSaveDialog = false;
+    auto receiver = std::make_shared<PdfExportReceiver>();
+    receiver->abortAfter = 1;   // the first question (before the document) says go on
+    filter.MessageReceiver_Export = receiver;
+    ReportExportWalk::exportPages({pdfExportPage(QString(), {exportRect(1, false)}), pdfExportPage(QString())}, &filter);
+    // The page taken when the stop came stays empty; what was added is saved.
+    const PdfExportOps ops = PdfExportOps::of(readBytes(dir.filePath("stop.pdf")));
+    EXPECT_EQ(ops.pages, 1);
+    EXPECT_EQ(ops.strokes, 0);
+}
+
+TEST_F(PdfExportTest, NumbersStayInTheCLocaleUnderAGermanOne) {
+    GermanRun german;
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QTemporaryDir dir;
+    auto r = exportRect(1.5, false);
+    r->Left_Pixel = 10.25;
+    const QByteArray file = exportOnePage({r}, dir.path());
+    QLocale::setDefault(before);
+    EXPECT_TRUE(file.contains("1.5 w")) << file.toStdString();
+    EXPECT_TRUE(file.contains("52.77")) << "10.25 plus the border 42.52";
+}
