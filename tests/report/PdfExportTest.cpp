@@ -161,6 +161,7 @@ TEST_F(PdfExportTest, PageNamesGiveOneFileEachWithItsPagesInOrder) {
         {{"A", "A", "B"}, {"A:2", "B:1"}, {"A, Seite 1", "A, Seite 2", "B, Seite 1"}},
         {{"A", "B", "A"}, {"A:2", "B:1"}, {"A, Seite 1", "B, Seite 1", "A, Seite 2"}},
         {{"", "A", "", "b", "a"}, {"A:4", "b:1"}, {", Seite 1", "A, Seite 2", "A, Seite 3", "b, Seite 1", "A, Seite 4"}},
+        {{"x/y", "x_y", "X_Y"}, {"x_y:3"}, {"x/y, Seite 1", "x/y, Seite 2", "x/y, Seite 3"}},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
