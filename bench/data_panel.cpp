@@ -1,26 +1,30 @@
 // The Data panel over a table of 10,000,000 rows, t(id INTEGER PRIMARY KEY, name TEXT,
-// qty INTEGER, price REAL) with an index on qty (about 340 MB, made once per run in a
-// temporary folder that goes with the run), against bare sqlite3_step loops of the same
-// row id queries. Run by hand (the table takes a minute or so to make):
+// qty INTEGER, price REAL) with an index on qty (made once per run in a temporary folder
+// that goes with the run), against the work a pager of LIMIT/OFFSET windows does on the
+// same file in the same run ("peer": "SELECT rowid, * FROM t LIMIT 50000 OFFSET 0" stepped
+// to its end, and the same with ORDER BY price or WHERE qty = 5) and the sqlite3 tool's
+// "SELECT rowid FROM t ORDER BY price". Run by hand (the table takes a minute to make):
 //
 //     build/bench/bench_data_panel
 //
-// Figures, printed after the runs:
-//   open      the panel shows t (the Data page of a main window, offscreen, 800 x 600) up to
-//             its first painted screenful, in rowid order; goal at most 1.5 x the bare
-//             "SELECT rowid FROM t ORDER BY rowid" loop, and at most 120 MB resident (VmRSS)
-//             after the paint. The bare loop without ORDER BY (which walks the smaller index
-//             on qty, so its row ids come in qty order) is shown beside it;
-//   sort      a header click on qty (indexed): at most 2 x the bare loop of its query;
-//   filter    a filter qty = 5: at most 2 x the bare loop of its query (value bound);
-//   unindexed a header click on price, which sorts in the engine: its time and the peak
-//             resident memory while it runs (VmHWM, reset before).
+// Figures, printed after the runs (first painted screen: the Data page of a main window,
+// offscreen, 800 x 600, from the click to its first screenful painted):
+//   open      t to its first painted screen: goal at most 0.1 s, at most 1.5 x the same on
+//             a table of 10,000 rows, and at most 0.2 x the peer's window;
+//   sort      a header click on price (no index) to the first painted screen: at most 1.0 x
+//             the peer's ORDER BY window; the full order read to its end at most 1.2 x the
+//             tool's sort;
+//   indexed   a header click on qty (indexed) to the first painted screen, for comparison;
+//   filter    a filter qty = 5 to the first painted screen: at most 1.0 x the peer's
+//             filtered window;
+//   memory    resident after the full row id list of t is read: at most 100 MB.
 
 #include "app/AppHooks.h"
 #include "app/core/App.h"
 #include "app/menus/AppMenuBar.h"
 #include "bench/support/MainWindowBench.h"
 #include "bench/support/ProcessMemory.h"
+#include "bench/support/StepLoop.h"
 #include "bench/support/WidgetBenchMain.h"
 #include "controls/grid/GridCanvas.h"
 #include "controls/grid/InfiniteListBox.h"
@@ -35,6 +39,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QImage>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -47,6 +52,7 @@
 namespace {
 
 constexpr long long kRows = 10'000'000;
+constexpr long long kSmallRows = 10'000;
 
 using ProcessMemory::resetPeak;
 using ProcessMemory::statusMB;
@@ -66,8 +72,11 @@ struct Fixture : MainWindowBench {
                                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
                                      " INSERT INTO t SELECT i, 'item ' || i, i % 1000, (abs(random()) % 1000000) / 100.0"
                                      " FROM n;"
-                                     "CREATE INDEX t_qty ON t(qty);")
-                          .arg(kRows));
+                                     "CREATE INDEX t_qty ON t(qty);"
+                                     "CREATE TABLE small(id INTEGER PRIMARY KEY, name TEXT, qty INTEGER, price REAL);"
+                                     "INSERT INTO small SELECT * FROM t WHERE id <= %2;")
+                          .arg(kRows)
+                          .arg(kSmallRows));
         if (db.Error()) qFatal("bench table: %s", qPrintable(db.ErrorMessage()));
         db.Close();
         std::printf("made %lld rows in %.1f s, %.0f MB\n", kRows, t.nsecsElapsed() / 1e9,
@@ -78,25 +87,21 @@ struct Fixture : MainWindowBench {
 
     // The grid's first screenful, painted.
     void paint() const { MainWindowBench::paint(window->DataListBox()); }
+
+    // Reads the rest of the shown query, as the event loop's slices would.
+    void fill() const {
+        while (page().filling()) page().fillSlice();
+    }
 };
 
 Fixture* global = nullptr;
 
-// A bare step loop over one row id query on a connection of its own; value bound to ?1
-// when given.
-double bareLoop(const char* sql, const char* value = nullptr) {
+// The peer's window: a statement stepped to its end on a connection of its own, every
+// column of every row read; value bound to ?1 when given.
+double peerLoop(const char* sql, const char* value = nullptr) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(global->file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    QElapsedTimer t;
-    t.start();
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-    if (value) sqlite3_bind_text(st, 1, value, -1, SQLITE_TRANSIENT);
-    long long sum = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) sum += sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-    const double s = t.nsecsElapsed() / 1e9;
-    benchmark::DoNotOptimize(sum);
+    const double s = StepLoop::readAll(db, sql, value);
     sqlite3_close_v2(db);
     return s;
 }
@@ -109,52 +114,91 @@ void run(benchmark::State& state, const std::string& name, const std::function<d
     }
 }
 
-void BM_BareRowidLoop(benchmark::State& state) {
-    run(state, "bare open", [] { return bareLoop("SELECT rowid FROM t ORDER BY rowid"); });
+void BM_PeerWindow(benchmark::State& state) {
+    run(state, "peer window", [] { return peerLoop("SELECT rowid, * FROM t LIMIT 50000 OFFSET 0"); });
 }
 
-void BM_BareAnyOrderLoop(benchmark::State& state) {
-    run(state, "bare any order", [] { return bareLoop("SELECT rowid FROM t"); });
+void BM_PeerSortWindow(benchmark::State& state) {
+    run(state, "peer sort window", [] { return peerLoop("SELECT rowid, * FROM t ORDER BY price LIMIT 50000 OFFSET 0"); });
+}
+
+void BM_PeerFilterWindow(benchmark::State& state) {
+    run(state, "peer filter window",
+        [] { return peerLoop("SELECT rowid, * FROM t WHERE qty = ?1 LIMIT 50000 OFFSET 0", "5"); });
+}
+
+// The sqlite3 tool's own sort of the same file, its output thrown away.
+void BM_ToolSort(benchmark::State& state) {
+    run(state, "tool sort", [] {
+        QProcess tool;
+        tool.setStandardOutputFile(QProcess::nullDevice());
+        QElapsedTimer t;
+        t.start();
+        tool.start(QStringLiteral("/usr/bin/sqlite3"), {global->file, QStringLiteral("SELECT rowid FROM t ORDER BY price")});
+        if (!tool.waitForFinished(600000) || tool.exitCode() != 0) qFatal("the sqlite3 tool failed");
+        return t.nsecsElapsed() / 1e9;
+    });
+}
+
+// Shows a table from nothing shown to its first painted screen.
+double openToPaint(const QString& table) {
+    global->page().DataSourceListbox_NoSelection();
+    QElapsedTimer t;
+    t.start();
+    if (!global->page().SelectDataSourceListBox(table, 1, QString(), true)) qFatal("open failed");
+    global->paint();
+    return t.nsecsElapsed() / 1e9;
+}
+
+void BM_PanelOpenSmall(benchmark::State& state) {
+    run(state, "open small", [] { return openToPaint(QStringLiteral("small")); });
 }
 
 void BM_PanelOpen(benchmark::State& state) {
-    run(state, "panel open", [] {
-        global->page().DataSourceListbox_NoSelection();
-        const double before = statusMB("VmRSS:");
+    run(state, "open", [] {
+        const double s = openToPaint(QStringLiteral("t"));
         QElapsedTimer t;
         t.start();
-        if (!global->page().SelectDataSourceListBox(QStringLiteral("t"), 1, QString(), true)) qFatal("open failed");
-        const double shown = t.nsecsElapsed() / 1e9;
-        global->paint();
-        const double s = t.nsecsElapsed() / 1e9;
-        // The first open, in a process that has not held a table yet: later ones find the
+        global->fill();
+        const double full = t.nsecsElapsed() / 1e9 + s;
+        global->keep("open full list", full);
+        if (global->page().mDataQuery->numRecords != kRows) qFatal("the panel did not read every row id");
+        // The first time, in a process that has not held a list yet: later ones find the
         // allocator keeping the freed row ids of the one before for reuse.
-        if (!global->mb.count("open rss")) global->mb["open rss"] = statusMB("VmRSS:");
-        std::printf("open: query %.3f s, shown %.3f s, painted %.3f s; %.0f MB resident before, %.0f MB after, "
-                    "row ids held in %.0f MB\n",
-                    global->page().mDataQuery->queryTime, shown, s, before, global->mb["open rss"],
+        if (!global->mb.count("full list rss")) global->mb["full list rss"] = statusMB("VmRSS:");
+        std::printf("open: first screen %.3f s, every row id %.3f s (%lld), %.0f MB resident after, row ids in %.0f MB\n",
+                    s, full, global->page().mDataQuery->numRecords, global->mb["full list rss"],
                     global->page().mDataQuery->rs->BytesHeld() / 1048576.0);
         return s;
     });
 }
 
-void BM_BareSortLoop(benchmark::State& state) {
-    run(state, "bare sort", [] { return bareLoop("SELECT rowid FROM t ORDER BY \"qty\" ASC"); });
+// A header click on column from t shown in full, to the first painted screen; then the
+// rest read, whose time from the click is kept as fullName.
+double sortToPaint(const char* column, const std::string& fullName) {
+    if (!global->page().mDataQuery || global->page().mDataQuery->Name != QLatin1String("t")) openToPaint("t");
+    global->fill();
+    resetPeak();
+    QElapsedTimer t;
+    t.start();
+    global->page().DataListBox_SortBy(QString::fromLatin1(column), true);
+    global->paint();
+    const double s = t.nsecsElapsed() / 1e9;
+    global->fill();
+    const double full = t.nsecsElapsed() / 1e9;
+    global->keep(fullName, full);
+    global->mb[fullName + " peak"] = statusMB("VmHWM:");
+    std::printf("sort by %s: first screen %.3f s, full order %.3f s (%lld rows), peak %.0f MB resident\n", column, s,
+                full, global->page().mDataQuery->numRecords, global->mb[fullName + " peak"]);
+    return s;
 }
 
 void BM_PanelSort(benchmark::State& state) {
-    run(state, "panel sort", [] {
-        QElapsedTimer t;
-        t.start();
-        global->page().DataListBox_SortBy(QStringLiteral("qty"), true);
-        global->paint();
-        global->keep("panel sort query", global->page().mDataQuery->queryTime);
-        return t.nsecsElapsed() / 1e9;
-    });
+    run(state, "sort", [] { return sortToPaint("price", "sort full order"); });
 }
 
-void BM_BareFilterLoop(benchmark::State& state) {
-    run(state, "bare filter", [] { return bareLoop("SELECT rowid FROM t WHERE \"qty\" = ?1", "5"); });
+void BM_PanelIndexedSort(benchmark::State& state) {
+    run(state, "indexed sort", [] { return sortToPaint("qty", "indexed sort full order"); });
 }
 
 void BM_PanelFilter(benchmark::State& state) {
@@ -168,84 +212,54 @@ void BM_PanelFilter(benchmark::State& state) {
     f.value = QStringLiteral("5");
     f.sql = FilterRows::ConditionSql(f.column, f.conditiontag, f.sqlpattern);
     FilterRows::Insert(dbm, f);
-    run(state, "panel filter", [] {
-        QElapsedTimer t;
-        t.start();
-        if (!global->page().SelectDataSourceListBox(QStringLiteral("t"), 1, QString(), true)) qFatal("filter failed");
-        const double shown = t.nsecsElapsed() / 1e9;
-        global->paint();
-        const double s = t.nsecsElapsed() / 1e9;
-        global->keep("panel filter query", global->page().mDataQuery->queryTime);
-        std::printf("filter: %lld rows, query %.4f s, shown %.4f s, painted %.4f s\n",
-                    global->page().mDataQuery->numRecords, global->page().mDataQuery->queryTime, shown, s);
+    run(state, "filter", [] {
+        const double s = openToPaint(QStringLiteral("t"));
+        global->fill();
+        std::printf("filter: first screen %.4f s, %lld rows in all\n", s, global->page().mDataQuery->numRecords);
         return s;
     });
     dbm.SQLExecute(QStringLiteral("DELETE FROM filter;"));
-    global->page().SelectDataSourceListBox(QStringLiteral("t"), 1, QString(), true);
+    global->page().DataSourceListbox_NoSelection();
 }
 
-void BM_BareUnindexedSortLoop(benchmark::State& state) {
-    run(state, "bare unindexed", [] {
-        resetPeak();
-        const double s = bareLoop("SELECT rowid FROM t ORDER BY \"price\" ASC");
-        global->mb["bare unindexed peak"] = statusMB("VmHWM:");
-        return s;
-    });
-}
-
-void BM_PanelUnindexedSort(benchmark::State& state) {
-    run(state, "unindexed sort", [] {
-        global->page().DataSourceListbox_NoSelection();
-        global->page().SelectDataSourceListBox(QStringLiteral("t"), 1, QString(), true);
-        resetPeak();
-        QElapsedTimer t;
-        t.start();
-        global->page().DataListBox_SortBy(QStringLiteral("price"), true);
-        global->paint();
-        const double s = t.nsecsElapsed() / 1e9;
-        global->mb["unindexed peak"] = statusMB("VmHWM:");
-        global->keep("panel unindexed query", global->page().mDataQuery->queryTime);
-        return s;
-    });
-}
-
-BENCHMARK(BM_BareRowidLoop)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareAnyOrderLoop)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerWindow)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerSortWindow)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerFilterWindow)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToolSort)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanelOpenSmall)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanelOpen)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareSortLoop)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PanelSort)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareFilterLoop)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanelSort)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanelIndexedSort)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanelFilter)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareUnindexedSortLoop)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PanelUnindexedSort)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void summary(const Fixture& f) {
-    auto ratio = [&](const char* panel, const char* bare) {
-        const auto p = f.best.find(panel), b = f.best.find(bare);
-        return p == f.best.end() || b == f.best.end() || b->second <= 0 ? -1.0 : p->second / b->second;
-    };
     auto seconds = [&](const char* name) {
         const auto it = f.best.find(name);
         return it == f.best.end() ? -1.0 : it->second;
     };
-    auto mb = [&](const char* name) {
+    auto ratio = [&](const char* a, const char* b) {
+        const double x = seconds(a), y = seconds(b);
+        return x < 0 || y <= 0 ? -1.0 : x / y;
+    };
+    auto mb = [&](const std::string& name) {
         const auto it = f.mb.find(name);
         return it == f.mb.end() ? -1.0 : it->second;
     };
     std::printf("\nbest of each (seconds):\n");
-    for (const auto& [name, s] : f.best) std::printf("  %-16s %8.3f\n", name.c_str(), s);
-    std::printf("open:   %.2f x bare (goal <= 1.5), %.0f MB resident after the first paint (goal <= 120); "
-                "%.2f x the bare loop in any order\n",
-                ratio("panel open", "bare open"), mb("open rss"), ratio("panel open", "bare any order"));
-    std::printf("sort:   %.2f x bare to the paint, its query %.2f x (goal <= 2)\n", ratio("panel sort", "bare sort"),
-                ratio("panel sort query", "bare sort"));
-    std::printf("filter: %.2f x bare to the paint, its query %.2f x (goal <= 2; the paint of a screenful is about "
-                "20 ms whatever the rows)\n",
-                ratio("panel filter", "bare filter"), ratio("panel filter query", "bare filter"));
-    std::printf("unindexed sort by price: %.3f s to the paint (query %.3f s), peak %.0f MB resident; bare loop %.3f s, "
-                "peak %.0f MB\n",
-                seconds("unindexed sort"), seconds("panel unindexed query"), mb("unindexed peak"),
-                seconds("bare unindexed"), mb("bare unindexed peak"));
+    for (const auto& [name, s] : f.best) std::printf("  %-24s %8.3f\n", name.c_str(), s);
+    std::printf("open:    %.3f s to the first screen (goal <= 0.1); %.2f x the 10,000-row table (goal <= 1.5); "
+                "%.2f x the peer's window %.3f s (goal <= 0.2)\n",
+                seconds("open"), ratio("open", "open small"), ratio("open", "peer window"), seconds("peer window"));
+    std::printf("sort:    %.3f s to the first screen, %.2f x the peer's ORDER BY window %.3f s (goal <= 1.0); full "
+                "order %.3f s, %.2f x the tool's sort %.3f s (goal <= 1.2); peak %.0f MB resident\n",
+                seconds("sort"), ratio("sort", "peer sort window"), seconds("peer sort window"),
+                seconds("sort full order"), ratio("sort full order", "tool sort"), seconds("tool sort"),
+                mb("sort full order peak"));
+    std::printf("indexed: %.3f s to the first screen, full order %.3f s\n", seconds("indexed sort"),
+                seconds("indexed sort full order"));
+    std::printf("filter:  %.4f s to the first screen, %.2f x the peer's filtered window %.4f s (goal <= 1.0)\n",
+                seconds("filter"), ratio("filter", "peer filter window"), seconds("peer filter window"));
+    std::printf("memory:  %.0f MB resident after every row id of t (goal <= 100)\n", mb("full list rss"));
 }
 
 }  // namespace

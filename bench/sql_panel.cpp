@@ -1,19 +1,25 @@
-// The SQL panel running "SELECT * FROM t" over a table of 1,000,000 rows of three columns,
-// t(id INTEGER PRIMARY KEY, name TEXT, qty REAL) (made once per run in a temporary folder
-// that goes with the run), against a bare sqlite3_step loop that reads every column of
-// the same query. Run by hand:
+// The SQL panel running "SELECT * FROM t" over a table of 10,000,000 rows,
+// t(id INTEGER PRIMARY KEY, name TEXT, qty INTEGER, price REAL) (made once per run in a
+// temporary folder that goes with the run), against a bare sqlite3_step loop that reads
+// every column of the same query and the peer's window of it ("SELECT * FROM t LIMIT 50000
+// OFFSET 0" stepped to its end). Run by hand:
 //
 //     build/bench/bench_sql_panel
 //
-// Figure, printed after the runs:
-//   execute   Execute on the SQL page of a main window (offscreen, 800 x 600), up to the
-//             status line and the first painted screenful of cells; goal at most 1.5 x the
-//             bare loop.
+// Figures, printed after the runs:
+//   first screen  Execute on the SQL page of a main window (offscreen, 800 x 600), up to the
+//                 first painted screenful of cells; goal at most 0.1 s;
+//   every row     the rest read in slices as the event loop runs them, the first screen
+//                 painted after each, to the final status;
+//   memory        peak resident (VmHWM) from Execute to a paint of the last row and back to
+//                 the first; goal at most 150 MB.
 
 #include "app/AppHooks.h"
 #include "app/core/App.h"
 #include "app/menus/AppMenuBar.h"
 #include "bench/support/MainWindowBench.h"
+#include "bench/support/ProcessMemory.h"
+#include "bench/support/StepLoop.h"
 #include "bench/support/WidgetBenchMain.h"
 #include "controls/chrome/FooterCanvas.h"
 #include "controls/grid/GridCanvas.h"
@@ -38,10 +44,11 @@
 
 namespace {
 
-constexpr long long kRows = 1'000'000;
+constexpr long long kRows = 10'000'000;
 constexpr char kQuery[] = "SELECT * FROM t";
 
 struct Fixture : MainWindowBench {
+    double mb = 0;  // the highest peak resident size seen, MB
     Fixture() : MainWindowBench(QStringLiteral("million.db"), makeTable) {
         window->DoPanelSQL();
         window->sqlPage().setEditorText(QString::fromLatin1(kQuery));
@@ -52,9 +59,10 @@ struct Fixture : MainWindowBench {
         SQLite3Database db(file);
         db.CreateDatabaseFile();
         db.SQLExecute(QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;"
-                                     "CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT, qty REAL);"
+                                     "CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT, qty INTEGER, price REAL);"
                                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
-                                     " INSERT INTO t SELECT i, 'item ' || i, i / 7.0 FROM n;")
+                                     " INSERT INTO t SELECT i, 'item ' || i, i % 1000, (abs(random()) % 1000000) / 100.0"
+                                     " FROM n;")
                           .arg(kRows));
         if (db.Error()) qFatal("bench table: %s", qPrintable(db.ErrorMessage()));
     }
@@ -81,50 +89,65 @@ void BM_BareStepLoop(benchmark::State& state) {
             sqlite3_open_v2(global->file.toUtf8().constData(), &opened, SQLITE_OPEN_READONLY, nullptr);
             return opened;
         }();
-        QElapsedTimer t;
-        t.start();
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, kQuery, -1, &st, nullptr);
-        long long sum = 0;
-        const int n = sqlite3_column_count(st);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            for (int i = 0; i < n; ++i) {
-                switch (sqlite3_column_type(st, i)) {
-                case SQLITE_INTEGER: sum += sqlite3_column_int64(st, i); break;
-                case SQLITE_FLOAT: sum += (long long)sqlite3_column_double(st, i); break;
-                default: sum += sqlite3_column_bytes(st, i); benchmark::DoNotOptimize(sqlite3_column_text(st, i));
-                }
-            }
-        sqlite3_finalize(st);
-        const double s = t.nsecsElapsed() / 1e9;
-        benchmark::DoNotOptimize(sum);
+        return StepLoop::readAll(db, kQuery);
+    });
+}
+
+void BM_PeerWindow(benchmark::State& state) {
+    run(state, "peer window", [] {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(global->file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        const double s = StepLoop::readAll(db, "SELECT * FROM t LIMIT 50000 OFFSET 0");
+        sqlite3_close_v2(db);
         return s;
     });
 }
 
 void BM_PanelExecute(benchmark::State& state) {
     run(state, "panel", [] {
+        ProcessMemory::resetPeak();
         QElapsedTimer t;
         t.start();
         global->window->sqlPage().SQLExecuteButton_Action();
         global->paint();
         const double s = t.nsecsElapsed() / 1e9;
-        SQLQuery* q = global->window->sqlPage().mSQLQuery.get();
+        SQLPage& page = global->window->sqlPage();
+        // The grid paints its first rows between slices, as in the running program.
+        while (page.filling()) {
+            page.fillSlice();
+            global->paint();
+        }
+        const double all = t.nsecsElapsed() / 1e9;
+        global->keep("every row", all);
+        SQLQuery* q = page.mSQLQuery.get();
         if (!q || q->numRecords != kRows) qFatal("the query did not show its rows");
-        std::printf("panel: %lld rows, status \"%s\", %.3f s to the paint\n", q->numRecords,
-                    qPrintable(global->window->FooterField()->mMessage), s);
+        InfiniteListBox* grid = global->window->SQLListBox();
+        grid->SetScrollbarValues(-1, kRows);
+        global->paint();
+        const double last = ProcessMemory::statusMB("VmRSS:");
+        grid->SetScrollbarValues(-1, 0);
+        global->paint();
+        const double peak = ProcessMemory::statusMB("VmHWM:");
+        global->mb = std::max(global->mb, peak);
+        std::printf("panel: first screen %.3f s, every row %.3f s (%lld rows, status \"%s\"), %.0f MB resident at "
+                    "the last row, peak %.0f MB\n",
+                    s, all, q->numRecords, qPrintable(global->window->FooterField()->mMessage), last, peak);
         return s;
     });
 }
 
-BENCHMARK(BM_BareStepLoop)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PanelExecute)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareStepLoop)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerWindow)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanelExecute)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
 void summary(const Fixture& f) {
-    const auto p = f.best.find("panel"), b = f.best.find("bare");
-    if (p == f.best.end() || b == f.best.end() || b->second <= 0) return;
-    std::printf("\nbest: panel %.3f s, bare loop %.3f s: %.2f x (goal <= 1.5)\n", p->second, b->second,
-                p->second / b->second);
+    auto seconds = [&](const char* name) {
+        const auto it = f.best.find(name);
+        return it == f.best.end() ? -1.0 : it->second;
+    };
+    std::printf("\nfirst screen %.3f s (goal <= 0.1), peer's window %.3f s; every row %.3f s, bare loop %.3f s; "
+                "peak %.0f MB resident (goal <= 150)\n",
+                seconds("panel"), seconds("peer window"), seconds("every row"), seconds("bare"), f.mb);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include <QElapsedTimer>
 #include <QStringList>
+#include <algorithm>
+#include <utility>
 
 // ---- RowCache -------------------------------------------------------------------------
 
@@ -90,6 +92,16 @@ ColumnLists resultColumns(const RecordSet& rs) {
 
 namespace {
 
+// Steps rs until it holds rows rows or ends (it then stands on its last row read).
+void readAhead(RecordSet& rs, qint64 rows) {
+    if (rows > rs.rowsStepped()) rs.GoToRow(rows);
+}
+
+// Rows held: the full order's, or the top rows' while it has not read as far.
+qint64 rowsHeld(const DataQuery& q) {
+    return std::max(q.firstRows ? q.firstRows->rowsStepped() : 0, q.rs ? q.rs->rowsStepped() : 0);
+}
+
 // The first name under which the row id is not hidden by a column, or empty.
 QString freeRowIDName(const QStringList& columns) {
     for (const char* candidate : {"rowid", "_rowid_", "oid"}) {
@@ -169,7 +181,7 @@ void findKey(Database& db, DataQuery& q) {
 
 std::unique_ptr<DataQuery> browse(Database& db, const QString& name, qint64 kind, const QString& condition,
                                   const QString& sortBy, const SqlParams& params, const QString& displayCondition,
-                                  BrowseError* error) {
+                                  BrowseError* error, qint64 rows) {
     auto fail = [&](int code, const QString& message) -> std::unique_ptr<DataQuery> {
         if (error) *error = BrowseError{code, message};
         return nullptr;
@@ -209,6 +221,7 @@ std::unique_ptr<DataQuery> browse(Database& db, const QString& name, qint64 kind
                           QLatin1Char(';');
     const QString tail = condition + order;
     const QString shownTail = (displayCondition.isEmpty() ? condition : displayCondition) + order;
+    const bool byRowID = q->hasRowIDColumn && !q->isComplete;
     QString run;
     if (!q->hasRowIDColumn) {
         q->wholeSql = run = QStringLiteral("SELECT * FROM ") + quoted + tail;
@@ -217,23 +230,45 @@ std::unique_ptr<DataQuery> browse(Database& db, const QString& name, qint64 kind
         const QString whole = QStringLiteral("SELECT %1, * FROM ").arg(q->rowIDName) + quoted;
         q->sql = whole + shownTail;
         q->wholeSql = whole + tail;
-        run = server ? q->wholeSql : QStringLiteral("SELECT %1 FROM ").arg(q->rowIDName) + quoted + tail;
+        // Rows of equal values in the row id's order (the file comment says why).
+        const QString runTail =
+            !byRowID || sortBy.isEmpty()
+                ? tail
+                : condition + QLatin1Char(' ') + sortBy + QStringLiteral(", ") + q->rowIDName +
+                      (sortBy.endsWith(QLatin1String(" DESC"), Qt::CaseInsensitive) ? QStringLiteral(" DESC;")
+                                                                                     : QStringLiteral(";"));
+        run = server ? q->wholeSql : QStringLiteral("SELECT %1 FROM ").arg(q->rowIDName) + quoted + runTail;
     }
     q->runSql = run;
     q->params = params;
 
     QElapsedTimer clock;
     clock.start();
-    q->rs = db.SQLSelect(run, params);
-    if (!q->rs) return fail(db.ErrorCode(), db.ErrorMessage());
+    if (rows >= 0 && byRowID && !sortBy.isEmpty()) {
+        // The top rows first: one pass over the table, however large.
+        rows = std::max<qint64>(rows, 1);
+        QString top = run;
+        top.chop(1);
+        q->firstRows = db.SQLSelect(top + QStringLiteral(" LIMIT %1;").arg(rows), params);
+        if (!q->firstRows) return fail(db.ErrorCode(), db.ErrorMessage());
+        q->firstRows->RecordCount();
+        if (q->firstRows->Error()) return fail(q->firstRows->ErrorCode(), q->firstRows->ErrorMessage());
+        if (q->firstRows->rowsStepped() < rows) q->rs = std::move(q->firstRows);  // that was every row
+        else q->fullSql = run;
+    } else {
+        q->rs = db.SQLSelect(run, params);
+        if (!q->rs) return fail(db.ErrorCode(), db.ErrorMessage());
+        // Counting steps through every row id: part of the query's time.
+        if (rows < 0) q->rs->RecordCount();
+        else readAhead(*q->rs, rows);
+        if (q->rs->Error()) return fail(q->rs->ErrorCode(), q->rs->ErrorMessage());
+    }
 
     q->Name = name;
     q->Tag = kind;
     q->SortBy = sortBy;
-    // The count steps through every row id: part of the query's time.
-    q->numRecords = q->rs->RecordCount();
+    q->numRecords = rowsHeld(*q);
     q->queryTime = double(clock.nsecsElapsed() / 1000) / 1'000'000.0;
-    if (q->rs->Error()) return fail(q->rs->ErrorCode(), q->rs->ErrorMessage());
     if (kind != kView) findKey(db, *q);
     const ColumnLists lists = dataColumns(*q, *schema);
     q->numColumns = lists.count;
@@ -244,7 +279,51 @@ std::unique_ptr<DataQuery> browse(Database& db, const QString& name, qint64 kind
     return q;
 }
 
+bool readDone(const DataQuery& q) {
+    return q.fullSql.isEmpty() && (!q.rs || q.stopped || q.rs->isComplete() || q.rs->Error());
+}
+
+bool readMore(Database& db, DataQuery& q, qint64 rows, BrowseError* error) {
+    if (readDone(q)) return true;
+    QElapsedTimer clock;
+    clock.start();
+    const auto failed = [&](int code, const QString& message) {
+        if (error) *error = BrowseError{code, message};
+    };
+    if (!q.rs) {
+        // The full order: its first step runs the whole sort.
+        // fullSql stays until it has run: a look at the query meanwhile (the progress call
+        // back lets events through) must not take it for finished.
+        q.rs = db.SQLSelect(q.fullSql, q.params);
+        q.fullSql.clear();
+        if (!q.rs) failed(db.ErrorCode(), db.ErrorMessage());
+    }
+    if (q.rs) {
+        readAhead(*q.rs, rows);
+        // The record set moved: the next cell read places it again.
+        q.currentSeek = -1;
+        if (q.rs->Error()) failed(q.rs->ErrorCode(), q.rs->ErrorMessage());
+        q.numRecords = rowsHeld(q);
+        if (q.firstRows && q.rs->rowsStepped() >= q.firstRows->rowsStepped()) q.firstRows.reset();
+    }
+    q.queryTime += double(clock.nsecsElapsed() / 1000) / 1'000'000.0;
+    return readDone(q);
+}
+
+void stopReading(DataQuery& q) {
+    q.fullSql.clear();
+    q.stopped = true;
+    if (q.rs) q.rs->Close();
+}
+
 namespace {
+
+// The record set that holds the row id (or the whole row) of a row.
+RecordSet* idsFor(DataQuery& q, qint64 row) {
+    if (q.firstRows && row < q.firstRows->rowsStepped() && (!q.rs || row >= q.rs->rowsStepped()))
+        return q.firstRows.get();
+    return q.rs.get();
+}
 
 // Fetches the values of the row with this id into tempRS, from the cache or the
 // prepared statement. An id with no row (deleted meanwhile) leaves tempRS empty; so does
@@ -280,12 +359,13 @@ std::optional<DatabaseField> dataCell(Database& db, DataQuery& q, qint64 row, qi
     if (column < 0 || column >= q.numColumns) return std::nullopt;
     const bool byRowID = q.hasRowIDColumn && !q.isComplete;
     if (row != q.currentSeek) {
-        // A record set still counting would step its statement to get there.
-        if (heldOnly && (!q.rs || !q.rs->isComplete())) return std::nullopt;
-        if (!seek(db, q.rs.get(), row)) return std::nullopt;
+        RecordSet* ids = idsFor(q, row);
+        // A row not read yet would step the statement to get there.
+        if (heldOnly && (!ids || row >= ids->rowsStepped())) return std::nullopt;
+        if (!seek(db, ids, row)) return std::nullopt;
         q.currentSeek = row;
         if (byRowID) {
-            const DatabaseField id = q.rs->IdxField(1);
+            const DatabaseField id = ids->IdxField(1);
             q.currentRowID = id.StringValue();
             fetchRow(q, id.IntegerValue(), heldOnly);
             // Not held: asked again once the connection is free.
@@ -293,7 +373,7 @@ std::optional<DatabaseField> dataCell(Database& db, DataQuery& q, qint64 row, qi
         }
     }
     if (!byRowID) {
-        if (column + 1 > q.rs->FieldCount()) return std::nullopt;
+        if (!q.rs || column + 1 > q.rs->FieldCount()) return std::nullopt;
         return q.rs->IdxField(int(column + 1));
     }
     if (column == 0) return DatabaseField(QStringLiteral("rowid"), SqlValue(q.currentRowID.toLongLong()));
@@ -302,26 +382,28 @@ std::optional<DatabaseField> dataCell(Database& db, DataQuery& q, qint64 row, qi
 }
 
 QString dataRowID(Database& db, DataQuery& q, qint64 row) {
-    if (q.Tag == kView || !q.rs) return QString();
+    RecordSet* ids = idsFor(q, row);
+    if (q.Tag == kView || !ids) return QString();
     if (!q.hasRowIDColumn) return q.keyFields.empty() ? QString() : keyText(dataRowKey(db, q, row));
     const bool byRowID = !q.isComplete;
     if (byRowID && row == q.currentSeek) return q.currentRowID;
-    if (!seek(db, q.rs.get(), row)) return QString();
+    if (!seek(db, ids, row)) return QString();
     // Whole rows are read from rs, so currentSeek follows it; by row id, currentSeek keeps
     // naming the row whose values tempRS holds, and its cells need no move.
     if (!byRowID) q.currentSeek = row;
-    return q.rs->IdxField(1).StringValue();
+    return ids->IdxField(1).StringValue();
 }
 
 CellWriteBack::RowKey dataRowKey(Database& db, DataQuery& q, qint64 row) {
     CellWriteBack::RowKey key;
-    if (q.Tag == kView || q.keyColumns.isEmpty() || !seek(db, q.rs.get(), row)) return key;
+    RecordSet* ids = idsFor(q, row);
+    if (q.Tag == kView || q.keyColumns.isEmpty() || !seek(db, ids, row)) return key;
     // Whole rows are read from rs, which now stands on the row; by row id the cells read
     // tempRS, which still belongs to currentSeek.
     if (q.isComplete) q.currentSeek = row;
-    if (q.hasRowIDColumn) return CellWriteBack::RowKey::rowid(q.rowIDName, q.rs->IdxField(1).IntegerValue());
+    if (q.hasRowIDColumn) return CellWriteBack::RowKey::rowid(q.rowIDName, ids->IdxField(1).IntegerValue());
     key.columns = q.keyColumns;
-    for (int j : q.keyFields) key.values.push_back(q.rs->IdxField(j + 1).ToSqlValue());
+    for (int j : q.keyFields) key.values.push_back(ids->IdxField(j + 1).ToSqlValue());
     return key;
 }
 

@@ -21,6 +21,14 @@
 // text the panel shows, carries the values as quoted literals instead (displayCondition),
 // while runSql and params are what actually ran.
 //
+// Reading a large table a screenful first. browse can stop after the first rows (a few
+// screenfuls); readMore then reads on in slices that the owner runs between events, and
+// numRecords grows with them. A table sorted by a column first gets its top rows from the
+// same query with a LIMIT (firstRows), which the engine answers in one pass without sorting
+// the whole table; the full order (rs) starts with the first slice, from fullSql, and takes
+// over once it has read as far. Both orders end with the row id, so that rows of equal
+// values come in one order and the top rows are the full order's first rows.
+//
 // SQLQuery is the result of a statement (the SQL and Analyze panels), read from rs.
 //
 // Both records are built by one query run and replaced by the next; a record owns its
@@ -83,6 +91,12 @@ struct DataQuery {
     QString sql;               // the statement the panel shows
     qint64 Tag = 0;            // 1 table, 2 view, 9 system table
     std::vector<DatabaseField> tempRS;  // the values of the row currentRowID names
+
+    // Reading in slices (see the file comment): the top rows of a sort while rs has not
+    // read as far, and the statement of the full order while it has not started (rs null).
+    std::unique_ptr<RecordSet> firstRows;
+    QString fullSql;
+    bool stopped = false;               // the reading was stopped; numRecords is final
 
     // How the rows are read (see the file comment).
     bool hasRowIDColumn = false;        // the grid's column 0 is the row id
@@ -148,9 +162,23 @@ struct BrowseError {
     int code = 0;
     QString message;
 };
+// rows: how many rows to read before it returns; -1 reads them all (numRecords is then
+// the count). Fewer leaves the rest to readMore.
 std::unique_ptr<DataQuery> browse(Database& db, const QString& name, qint64 kind, const QString& condition,
                                   const QString& sortBy, const SqlParams& params = {},
-                                  const QString& displayCondition = QString(), BrowseError* error = nullptr);
+                                  const QString& displayCondition = QString(), BrowseError* error = nullptr,
+                                  qint64 rows = -1);
+// A few screenfuls: what browse reads first when the rest is read in slices.
+constexpr qint64 kFirstRows = 1000;
+// Every row of the query has been read (numRecords is the count).
+bool readDone(const DataQuery& q);
+// Reads on until at least rows rows are held or the query ends: starts the full order
+// first when it waits (the whole sort runs in that call). Answers readDone; a failure (an
+// interrupt among them, code 9) stops the reading for good, keeps the rows read and is
+// told in error. The time spent adds to queryTime.
+bool readMore(Database& db, DataQuery& q, qint64 rows, BrowseError* error = nullptr);
+// Stops the reading for good (the user's Escape): the rows read stay, numRecords is final.
+void stopReading(DataQuery& q);
 // The value of a cell of the Data grid; nullopt when its row cannot be reached or the
 // column is not one. A row reached whose values are missing (deleted meanwhile) gives
 // nullopt with currentSeek on the row. heldOnly: no statement runs (for painting while

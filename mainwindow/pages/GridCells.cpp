@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "app/util/SqlTextHelpers.h"
+#include "mainwindow/WDatabase.h"
 #include "mainwindow/pages/data/DataIcons.h"
 #include "platform/Color.h"
 
@@ -28,3 +29,7 @@ bool Show(const std::optional<DatabaseField>& field, qint64, const TextEncoding&
 }
 
 }  // namespace GridCells
+
+TracePause::TracePause(WDatabase& window) : mWindow(window), mWas(window.mDisableTrace) { window.mDisableTrace = true; }
+
+TracePause::~TracePause() { mWindow.mDisableTrace = mWas; }

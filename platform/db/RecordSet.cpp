@@ -20,11 +20,25 @@ RowSource::Step MemoryRowSource::step(RowStore& out) {
     return Step::Row;
 }
 
+long long RowSource::skip(long long n) {
+    RowStore scratch(columnCount());
+    long long i = 0;
+    for (; i < n; ++i) {
+        if (step(scratch) != Step::Row) {
+            scratch.abandonRow();
+            break;
+        }
+        scratch.endRow();
+        if (scratch.rowCount() > 256) scratch.keepLastRow();
+    }
+    return i;
+}
+
 // ---- RecordSet ----------------------------------------------------------------------------
 
 RecordSet::RecordSet(std::unique_ptr<RowSource> source, Retention retention)
     : mSource(std::move(source)), mRetention(retention), mColumnCount(columnCountOf(mSource)),
-      mStore(mColumnCount) {
+      mStore(mColumnCount), mBehindStore(mColumnCount) {
     for (int c = 0; c < mColumnCount; ++c) {
         mNames << mSource->columnName(c);
         mDeclaredTypes << mSource->columnDeclaredType(c);
@@ -45,6 +59,9 @@ RecordSet::~RecordSet() = default;
 
 bool RecordSet::stepOne() {
     if (mState != State::Open) return false;
+    if (mRetention == Retention::Window && mStore.rowCount() >= 64 && mStore.rowCount() % 64 == 0 &&
+        mStore.bytesHeld() > mWindowBytes)
+        dropWindow();
     if (mRetention == Retention::ForwardOnly && mStore.rowCount() > 1 && !mBeforeFirst && !mAfterLast &&
         mRow == stored() - 1) {
         // Only the current row stays; its values moved, so it is decoded again.
@@ -53,11 +70,91 @@ bool RecordSet::stepOne() {
         decodeAt(mRow, positionOf(mRow));
     }
     switch (mSource->step(mStore)) {
-    case RowSource::Step::Row: mStore.endRow(); return true;
-    case RowSource::Step::Done: finishSource(State::Complete); return false;
+    case RowSource::Step::Row:
+        mStore.endRow();
+        mKnown = std::max(mKnown, stored());
+        return true;
+    case RowSource::Step::Done:
+        mTotal = stored();
+        finishSource(State::Complete);
+        return false;
     case RowSource::Step::Failed: mStore.abandonRow(); finishSource(State::Failed); return false;
     }
     return false;
+}
+
+// Lets every row but the last go; the current row stays when it is that one.
+void RecordSet::dropWindow() {
+    const long long last = stored() - 1;
+    const bool keepCurrent = !mAfterLast && !mBeforeFirst && !mOnBehind && mRow == last;
+    mWindowRows = std::max(mWindowRows, mStore.rowCount());
+    mBase = last;
+    mStore.keepLastRow();
+    if (keepCurrent) {
+        decodeAt(last, positionOf(last));
+    } else if (!mAfterLast && !mBeforeFirst && !mOnBehind) {
+        // Its values went with the window: no current row until the next move.
+        mRow = -1;
+        mBeforeFirst = true;
+        mValues.clear();
+    }
+}
+
+bool RecordSet::placeBehind(long long row) {
+    if (!inBehind(row) && (mRetention != Retention::Window || !readBehind(row))) return false;
+    decodeAt(row, mBehindStore.positionOf(row - mBehindBase), true);
+    return true;
+}
+
+// Reads a window around row through the second source: a quarter of the largest window
+// held before the row and as much after it, within half the budget, never past mBase.
+bool RecordSet::readBehind(long long row) {
+    if (row < 0 || row >= mBase) return false;
+    if (!mBehind) {
+        mBehind = mSource ? mSource->twin() : nullptr;
+        if (!mBehind) return false;
+        mBehindNext = -1;
+    }
+    const long long around = std::max<long long>(mWindowRows / 4, 1);
+    const long long start = std::max<long long>(0, row - around);
+    const long long end = std::min(mBase, row + around + 1);
+    if (mOnBehind) {
+        mOnBehind = false;  // its values go with the window
+        mRow = -1;
+        mBeforeFirst = true;
+        mValues.clear();
+    }
+    mBehindStore.clear();
+    mBehindBase = start;
+    // A statement only goes forward: it runs again for a row before what it reads next.
+    if (mBehindNext < 0 || mBehindNext > start) {
+        mBehindNext = -1;
+        if (!mBehind->rewind()) return false;
+        mBehindNext = 0;
+    }
+    const long long skipped = mBehind->skip(start - mBehindNext);
+    mBehindNext += skipped;
+    if (mBehindNext != start) {
+        pauseBehind();
+        return false;
+    }
+    while (mBehindNext < end && (mBehindNext <= row || mBehindStore.bytesHeld() < mWindowBytes / 2)) {
+        if (mBehind->step(mBehindStore) != RowSource::Step::Row) {
+            mBehindStore.abandonRow();
+            pauseBehind();
+            break;
+        }
+        mBehindStore.endRow();
+        ++mBehindNext;
+    }
+    // While the first source reads on, the file is held anyway; after that, let it go.
+    if (mState != State::Open) pauseBehind();
+    return inBehind(row);
+}
+
+void RecordSet::pauseBehind() {
+    if (mBehind && mBehindNext >= 0) mBehind->pause();
+    mBehindNext = -1;
 }
 
 void RecordSet::finishSource(State to) {
@@ -66,14 +163,16 @@ void RecordSet::finishSource(State to) {
         mErrorMessage = mSource->errorMessage();
     }
     mSource->release();
+    pauseBehind();
     mStore.finish();
     mState = to;
 }
 
-void RecordSet::decodeAt(long long row, RowStore::Position pos) {
+void RecordSet::decodeAt(long long row, RowStore::Position pos, bool behind) {
+    mOnBehind = behind;
     mRow = row;
     mRowPos = pos;
-    mNextPos = mStore.decodeRow(pos, mValues);
+    mNextPos = (behind ? mBehindStore : mStore).decodeRow(pos, mValues);
     mBeforeFirst = false;
     mAfterLast = false;
 }
@@ -81,12 +180,16 @@ void RecordSet::decodeAt(long long row, RowStore::Position pos) {
 bool RecordSet::MoveNext() {
     if (mAfterLast) return false;
     const long long next = mBeforeFirst ? 0 : mRow + 1;
-    // A row stepped just now starts where the current one ends, like a kept one.
-    if ((next >= mBase && next < stored()) || (next == stored() && stepOne())) {
-        decodeAt(next, mBeforeFirst || next == mBase ? positionOf(next) : mNextPos);
+    if (mOnBehind && !mBeforeFirst && inBehind(next)) {
+        decodeAt(next, mNextPos, true);
         return true;
     }
-    if (next < mBase) return false;  // ForwardOnly: that row is gone
+    // A row stepped just now starts where the current one ends, like a kept one.
+    if ((next >= mBase && next < stored()) || (next == stored() && stepOne())) {
+        decodeAt(next, mBeforeFirst || mOnBehind || next == mBase ? positionOf(next) : mNextPos);
+        return true;
+    }
+    if (next < mBase) return placeBehind(next);  // ForwardOnly: that row is gone
     mAfterLast = true;
     mBeforeFirst = false;
     mRow = stored();
@@ -96,13 +199,14 @@ bool RecordSet::MoveNext() {
 bool RecordSet::MovePrevious() {
     if (mBeforeFirst) return false;
     const long long prev = (mAfterLast ? stored() : mRow) - 1;
-    if (prev < mBase && mBase > 0) return false;  // ForwardOnly: not kept
     if (prev < 0) {
         mBeforeFirst = true;
         mAfterLast = false;
+        mOnBehind = false;
         mRow = -1;
         return false;
     }
+    if (prev < mBase) return placeBehind(prev);  // ForwardOnly: not kept
     decodeAt(prev, positionOf(prev));
     return true;
 }
@@ -123,8 +227,8 @@ bool RecordSet::GoToRow(long long row1) {
     const long long row = row1 - 1;
     const bool onRow = !mAfterLast && !mBeforeFirst;
     if (onRow && row == mRow) return true;
-    if (row < mBase) return false;  // ForwardOnly: not kept
-    if (onRow && row == mRow + 1 && row < stored()) {
+    if (row < mBase) return placeBehind(row);  // ForwardOnly: not kept
+    if (onRow && !mOnBehind && row == mRow + 1 && row < stored()) {
         decodeAt(row, mNextPos);
         return true;
     }
@@ -135,6 +239,7 @@ bool RecordSet::GoToRow(long long row1) {
     }
     while (stored() <= row)
         if (!stepOne()) return false;
+    if (row < mBase) return false;
     decodeAt(row, positionOf(row));
     return true;
 }
@@ -146,6 +251,7 @@ long long RecordSet::CurrentRow() const {
 }
 
 long long RecordSet::RecordCount() {
+    if (mTotal >= 0) return mTotal;
     if (mState != State::Open) return stored();
     if (mRetention == Retention::ForwardOnly) {
         if (mCounted < 0) mCounted = mSource->countAll();

@@ -7,6 +7,12 @@
 // caller asks for a row it has not seen yet, or for RecordCount, which steps to the end.
 // A ForwardOnly record set keeps no more than the current row and the one before it, and
 // counts by asking the source (a read-only query runs once more, stepped without reading).
+// A Window record set keeps about kWindowBytes of rows, those up to the last one stepped,
+// and reads rows before them through a second source over the same rows (a read-only
+// query prepared once more): it keeps a smaller window of its own around the row asked
+// for, runs again from the start only for a row before what it reads next, and lets the
+// file go once the first source has read to its end. The source that reads ahead is never
+// run again, so going back while the rest is read costs that reading nothing.
 //
 // States:
 //   Open      the source may have more rows (stepped < total, unknown total)
@@ -33,6 +39,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -56,12 +63,24 @@ public:
     // The total number of rows, counted without handing them over (a second run of a
     // read-only query), or -1 when the source cannot.
     virtual long long countAll() { return -1; }
+    // Starts again from the first row (a read-only query runs again, its parameters as
+    // before); false when the source cannot.
+    virtual bool rewind() { return false; }
+    // Passes over up to n rows without handing them over; answers how many there were
+    // (fewer at the end, or after a failure: see errorCode).
+    virtual long long skip(long long n);
+    // Lets go of what the source holds between rows (a statement's read of the file) until
+    // the next rewind.
+    virtual void pause() {}
     // After Step::Failed: what went wrong (a source whose connection closed fails its
     // next step with code 21).
     virtual int errorCode() const { return 0; }
     virtual QString errorMessage() const { return QString(); }
     // The source will not be stepped again; give back what it holds.
     virtual void release() {}
+    // A second source over the same rows with a statement of its own, standing before its
+    // first row (rewind it first); null when the source cannot run twice.
+    virtual std::unique_ptr<RowSource> twin() const { return nullptr; }
 };
 
 // Rows made in memory (schema lists built in code, rows a server sent).
@@ -85,7 +104,12 @@ public:
     // once): moves further back fail, a move past the end leaves the record set after its
     // last row, and RecordCount
     // asks the source to count (see RowSource::countAll) instead of keeping the rows.
-    enum class Retention { AllRows, ForwardOnly };
+    // Window keeps about kWindowBytes of rows and steps the source again for rows before
+    // them (see the file comment); for the results of read-only queries.
+    enum class Retention { AllRows, ForwardOnly, Window };
+    static constexpr std::size_t kWindowBytes = std::size_t(32) << 20;
+    // The budget of a Window record set's rows (kWindowBytes unless set).
+    void SetWindowBytes(std::size_t bytes) { mWindowBytes = bytes; }
 
     // Steps the source once so that the record set stands on its first row. Check
     // Error() afterwards: a failing first step leaves it Failed and AfterLast.
@@ -134,7 +158,10 @@ public:
     long long RecordCount();
     // Rows stepped so far, without stepping.
     long long rowsStepped() const { return mBase + mStore.rowCount(); }
-    bool isComplete() const { return mState == State::Complete; }
+    // Rows known to be there: the most ever stepped, without stepping.
+    long long rowsKnown() const { return std::max(mKnown, rowsStepped()); }
+    // Every row has been counted: the source reported its end.
+    bool isComplete() const { return mState == State::Complete || mTotal >= 0; }
 
     // ---- fields of the current row --------------------------------------------------------
     // 1-based column; throws OutOfBoundsException for a column outside 1..FieldCount().
@@ -147,16 +174,23 @@ public:
     bool Error() const { return mErrorCode != 0; }
     int ErrorCode() const { return mErrorCode; }
     QString ErrorMessage() const { return mErrorMessage; }
-    // Bytes held by the stored rows and the index.
-    std::size_t BytesHeld() const { return mStore.bytesHeld(); }
+    // Bytes held by the stored rows and the index (a Window's rows behind it too).
+    std::size_t BytesHeld() const { return mStore.bytesHeld() + mBehindStore.bytesHeld(); }
     // Finalizes the source; the rows already stepped stay readable.
     void Close();
 
 private:
     enum class State { Open, Complete, Failed, Closed };
     bool stepOne();
+    // Window: stands on a row before mBase, read through the second source.
+    bool placeBehind(long long row);
+    bool readBehind(long long row);
+    void pauseBehind();
+    void dropWindow();
     void finishSource(State to);
-    void decodeAt(long long row, RowStore::Position pos);
+    // behind: the row is in mBehindStore.
+    void decodeAt(long long row, RowStore::Position pos, bool behind = false);
+    bool inBehind(long long row) const { return row >= mBehindBase && row < mBehindBase + mBehindStore.rowCount(); }
     void checkColumn(int column0) const;
 
     long long stored() const { return mBase + mStore.rowCount(); }
@@ -166,9 +200,19 @@ private:
     Retention mRetention;
     long long mBase = 0;                       // rows dropped before the store's first (ForwardOnly)
     long long mCounted = -1;                   // the source's own count, once asked
+    long long mTotal = -1;                     // the row count once the source reported its end
+    long long mKnown = 0;                      // the most rows ever stepped
+    long long mWindowRows = 0;                 // Window: the most rows a window held
+    std::size_t mWindowBytes = kWindowBytes;
     int mColumnCount = 0;
     QStringList mNames, mDeclaredTypes, mTableNames, mOriginNames, mDatabaseNames;
     RowStore mStore;
+    // Window: the rows before mStore, read again through a source of their own.
+    std::unique_ptr<RowSource> mBehind;
+    RowStore mBehindStore;
+    long long mBehindBase = 0;                 // the row mBehindStore starts at
+    long long mBehindNext = -1;                // the row mBehind hands next; -1: run it again first
+    bool mOnBehind = false;                    // the current row is in mBehindStore
     State mState = State::Open;
     long long mRow = -1;                       // current row when on one
     bool mBeforeFirst = false;

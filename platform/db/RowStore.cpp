@@ -196,6 +196,16 @@ void RowStore::keepLastRow() {
     }
 }
 
+void RowStore::clear() {
+    std::vector<Chunk>().swap(mChunks);
+    std::vector<std::uint64_t>().swap(mIndex);
+    mRows = 0;
+    mRowBytes = 0;
+    mLargeFirst += mLarge.size();
+    mLarge.clear();
+    mRowLarge = mLastRowLarge = mLargeFirst;
+}
+
 RowStore::Position RowStore::normalized(Position p) const {
     // A row that did not fit went to the next chunk; so does the reader.
     while (p.chunk + 1 < mChunks.size() && p.offset >= mChunks[p.chunk].used) {

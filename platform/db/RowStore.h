@@ -27,7 +27,8 @@
 // million rows takes about 4 bytes a row plus the index: some 45 MB.
 //
 // Invariants: rowCount() rows are complete; positions handed out stay valid for the
-// store's life (chunks are never freed or moved before the store is destroyed).
+// store's life (chunks are never freed or moved before the store is destroyed), or until
+// keepLastRow or clear lets rows go.
 
 #include "platform/db/SqlValue.h"
 
@@ -89,6 +90,8 @@ public:
     std::size_t bytesHeld() const;
     // Forgets every row but the last, which becomes row 0 (moved to the first chunk).
     void keepLastRow();
+    // Forgets every row; positions handed out before are no longer valid.
+    void clear();
     // Gives back spare index capacity once no more rows will come.
     void finish() { mIndex.shrink_to_fit(); }
 

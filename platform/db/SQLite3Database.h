@@ -142,6 +142,8 @@ protected:
     void installBusyHandler();
 
 private:
+    QStringList temporaryObjects();
+    void spillWhenNothingKeyed();
     static int traceCallback(unsigned type, void* context, void* p, void* x);
     static int progressCallback(void* context);
     static int busyCallback(void* context, int count);

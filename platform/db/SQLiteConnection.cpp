@@ -17,10 +17,15 @@ namespace {
 class SQLiteRowSource final : public RowSource, public LiveStatement {
 public:
     SQLiteRowSource(std::shared_ptr<SQLiteHandle> handle, sqlite3_stmt* stmt, SqlParams params)
-        : mHandle(std::move(handle)), mStmt(stmt), mParams(std::move(params)) {
+        : mHandle(std::move(handle)), mStmt(stmt), mParams(std::move(params)), mSql(sqlite3_sql(stmt)),
+          mReadOnly(sqlite3_stmt_readonly(stmt) != 0) {
         mHandle->add(this);
     }
     ~SQLiteRowSource() override { release(); }
+    // A twin: the same read-only query with the same parameters, prepared at its first rewind.
+    SQLiteRowSource(std::shared_ptr<SQLiteHandle> handle, QByteArray sql, SqlParams params)
+        : mHandle(std::move(handle)), mStmt(nullptr), mParams(std::move(params)), mSql(std::move(sql)),
+          mReadOnly(true) {}
 
     int columnCount() const override { return mStmt ? sqlite3_column_count(mStmt) : 0; }
     QString columnName(int c) const override { return sqlitestmt::text(sqlite3_column_name(mStmt, c)); }
@@ -55,6 +60,39 @@ public:
         sqlite3_finalize(st);
         return ok && rc == SQLITE_DONE ? n : -1;
     }
+    // Only a read-only query runs again: a second run of anything else would change the
+    // database a second time.
+    bool rewind() override {
+        if (!mReadOnly || mDetached || !mHandle->db()) return false;
+        if (mStmt) {
+            sqlite3_reset(mStmt);  // bindings stay; an old failure shows again at the next step
+            return true;
+        }
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(mHandle->db(), mSql.constData(), -1, &st, nullptr) != SQLITE_OK || !st ||
+            sqlitestmt::bindAll(st, mParams) != SQLITE_OK) {
+            sqlite3_finalize(st);
+            mErrorCode = sqlite3_errcode(mHandle->db()) & 0xff;
+            mErrorMessage = sqliteMessage(mHandle->db());
+            return false;
+        }
+        mStmt = st;
+        mHandle->add(this);
+        return true;
+    }
+    long long skip(long long n) override {
+        long long i = 0;
+        int rc = SQLITE_ROW;
+        while (mStmt && i < n && (rc = sqlite3_step(mStmt)) == SQLITE_ROW) ++i;
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            mErrorCode = rc & 0xff;
+            mErrorMessage = sqliteMessage(mHandle->db());
+        }
+        return i;
+    }
+    void pause() override {
+        if (mStmt) sqlite3_reset(mStmt);
+    }
     int errorCode() const override { return mErrorCode; }
     QString errorMessage() const override { return mErrorMessage; }
     void release() override {
@@ -66,15 +104,23 @@ public:
     void detach(int code, const QString& message) override {
         sqlite3_finalize(mStmt);
         mStmt = nullptr;
+        mDetached = true;
         mErrorCode = code;
         mErrorMessage = message;
     }
     bool resetsBeforeStructureChange() const override { return true; }
+    std::unique_ptr<RowSource> twin() const override {
+        if (!mReadOnly || mDetached || !mHandle->db()) return nullptr;
+        return std::make_unique<SQLiteRowSource>(mHandle, mSql, mParams);
+    }
 
 private:
     std::shared_ptr<SQLiteHandle> mHandle;
     sqlite3_stmt* mStmt;
     SqlParams mParams;
+    QByteArray mSql;
+    bool mReadOnly;
+    bool mDetached = false;
     int mErrorCode = 0;
     QString mErrorMessage;
 };
@@ -158,6 +204,8 @@ bool SQLiteConnection::open(int flags) {
     }
     // SQL's load_extension() stays off; LoadExtension opens the C API for one call.
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    // Before the trace, which would show it; SetKey takes it back for a keyed file.
+    SortStorage::spillToFiles(*mHandle, true);
     installTrace();
     installProgressHandler();
     installBusyHandler();

@@ -20,6 +20,7 @@
 #include "platform/db/SqlValue.h"
 
 #include <QString>
+#include <QStringList>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -50,6 +51,12 @@ public:
     SQLiteHandle& operator=(const SQLiteHandle&) = delete;
 
     sqlite3* db() const { return mDb; }
+    // Large sorts spill to temporary files (SortStorage below); the build's default is no.
+    bool spillsToFiles = false;
+    // The main database has a key, and the schemas (lower case) of the keyed files
+    // attached: while there is one, sorts stay in memory.
+    bool keyedMain = false;
+    QStringList keyedSchemas;
     void add(LiveStatement* s) { mLive.push_back(s); }
     void remove(LiveStatement* s) { mLive.erase(std::remove(mLive.begin(), mLive.end(), s), mLive.end()); }
     void close() {
@@ -159,3 +166,29 @@ inline bool changesStructure(sqlite3_stmt* st) {
 }
 
 }  // namespace sqlitestmt
+
+// Where a connection's large sorts go. The engine is built to keep temporary data in memory
+// (SQLCipher's advice: its temporary files are not encrypted). Kept in memory, though, a
+// sort never spills: every row of a large ORDER BY becomes an allocation of its own on one
+// long list, several times slower than the sorter's runs in temporary files and holding the
+// whole sort in memory (10 million rows: 36 s and 300 MB against 7 s and a few MB). A file
+// without a key holds nothing those runs could give away, so its connection spills as
+// SQLite's own tool does; a keyed connection, or one that attached a keyed file, keeps the
+// build's default. The engine drops the connection's temporary tables when the setting
+// changes, so callers change it only while there are none (the setting itself reads no
+// schema, so it may come before a key).
+namespace SortStorage {
+
+// Changing the setting drops the connection's temporary tables; the engine refuses it
+// inside a transaction. True when the connection now has the setting asked for.
+inline bool spillToFiles(SQLiteHandle& handle, bool on) {
+    if (!handle.db()) return false;
+    if (handle.spillsToFiles == on) return true;
+    if (sqlite3_exec(handle.db(), on ? "PRAGMA temp_store = FILE;" : "PRAGMA temp_store = MEMORY;", nullptr, nullptr,
+                     nullptr) != SQLITE_OK)
+        return false;
+    handle.spillsToFiles = on;
+    return true;
+}
+
+}  // namespace SortStorage

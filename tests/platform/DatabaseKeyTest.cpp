@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -206,3 +207,110 @@ TEST(DatabaseKeys, TraceNeverShowsAKey) {
 }
 
 }  // namespace
+
+// A large sort spills to temporary files on a file without a key, as SQLite's tool does,
+// instead of holding every row in memory; keyed connections keep their temporary data in
+// memory, since the sorter's files are not encrypted.
+namespace {
+
+QString sortTempStore(SQLiteConnection& db) {
+    const std::unique_ptr<RecordSet> rs = db.SQLSelect("PRAGMA temp_store;");
+    return rs ? rs->IdxField(1).StringValue() : QStringLiteral("?");
+}
+
+}  // namespace
+
+TEST(DatabaseKeys, SortsSpillToFilesOnlyWithoutAKey) {
+    TestSupport::TempDir dir;
+    const QString plain = dir.file("plain.db"), keyed = dir.file("keyed.db"), other = dir.file("other.db");
+    ASSERT_TRUE(makeKeyedFile<SQLite3ChiperDatabase>(keyed, textKey("k")));
+    ASSERT_TRUE(makeKeyedFile<SQLite3ChiperDatabase>(other, textKey("k")));
+    {
+        SQLite3Database db(plain);
+        ASSERT_TRUE(db.CreateDatabaseFile());
+        EXPECT_EQ(sortTempStore(db), "1") << "files";
+        // Attaching a keyed file keeps the sorts of its rows in memory too.
+        ASSERT_TRUE(db.AttachDatabase(keyed, "k", textKey("k")));
+        EXPECT_NE(sortTempStore(db), "1");
+    }
+    {
+        SQLite3ChiperDatabase db(keyed);
+        db.SetEncryptionKey(textKey("k"));
+        ASSERT_TRUE(db.Connect());
+        EXPECT_NE(sortTempStore(db), "1") << "a keyed file: memory";
+    }
+    {
+        SQLite3ChiperDatabase db(other);
+        ASSERT_TRUE(db.Connect());
+        ASSERT_TRUE(db.SetKey(textKey("k")));
+        EXPECT_NE(sortTempStore(db), "1") << "keyed after it opened: memory";
+        EXPECT_EQ(db.SQLSelect("SELECT a FROM t;")->IdxField(1).StringValue(), "inside");
+    }
+}
+
+TEST(DatabaseKeys, ALargeSortOnAPlainFileDoesNotHoldItsRowsInMemory) {
+    TestSupport::TempDir dir;
+    SQLite3Database db(dir.file("sort.db"));
+    ASSERT_TRUE(db.CreateDatabaseFile());
+    db.SQLExecute("CREATE TABLE t(a TEXT);"
+                  "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 200000)"
+                  " INSERT INTO t SELECT printf('%.100c', char(65 + abs(random()) % 26)) || i FROM c;");
+    ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
+    long long current = 0, peak = 0;
+    SQLITE3::Status(SQLITE_STATUS_MEMORY_USED, current, peak, true);
+    const long long before = current;
+    std::unique_ptr<RecordSet> rs = db.SQLSelect("SELECT rowid FROM t ORDER BY a;", {}, RecordSet::Retention::ForwardOnly);
+    ASSERT_TRUE(rs);
+    SQLITE3::Status(SQLITE_STATUS_MEMORY_USED, current, peak, false);
+    // The rows to sort hold some 22 MB; spilled, the engine holds a few.
+    EXPECT_LT(peak - before, 12 * 1024 * 1024) << (peak - before) / 1024 << " KiB";
+}
+
+// With a keyed file attached, sorts stay in memory; the switch would drop the connection's
+// temporary tables, so while there are some the keyed file is not attached at all.
+TEST(DatabaseKeys, AttachingAKeyedFileKeepsSortsInMemoryOrIsRefused) {
+    TestSupport::TempDir dir;
+    const QString plain = dir.file("plain.db"), keyed = dir.file("keyed.db"), second = dir.file("second.db");
+    ASSERT_TRUE(makeKeyedFile<SQLite3ChiperDatabase>(keyed, textKey("k")));
+    ASSERT_TRUE(makeKeyedFile<SQLite3ChiperDatabase>(second, textKey("k2")));
+    SQLite3ChiperDatabase db(plain);
+    ASSERT_TRUE(db.CreateDatabaseFile());
+    const auto scalar = [&db](const QString& sql) {
+        const std::unique_ptr<RecordSet> rs = db.SQLSelect(sql);
+        return rs && !rs->AfterLastRow() ? rs->IdxField(1).StringValue() : QStringLiteral("?");
+    };
+    const auto attached = [&scalar] { return scalar("SELECT coalesce(group_concat(name), '-') FROM pragma_database_list WHERE seq > 1;"); };
+    ASSERT_EQ(sortTempStore(db), "1");
+
+    // A temporary table: refused, with why and what to do; nothing changed.
+    db.SQLExecute("CREATE TEMP TABLE scratch(x); INSERT INTO scratch VALUES ('kept');");
+    ASSERT_FALSE(db.Error());
+    EXPECT_FALSE(db.AttachDatabase(keyed, "k", textKey("k")));
+    EXPECT_TRUE(db.ErrorMessage().contains("temporary")) << db.ErrorMessage().toStdString();
+    EXPECT_TRUE(db.ErrorMessage().contains("scratch")) << db.ErrorMessage().toStdString();
+    EXPECT_TRUE(db.ErrorMessage().contains("drop the temporary tables first")) << db.ErrorMessage().toStdString();
+    EXPECT_EQ(sortTempStore(db), "1");
+    EXPECT_EQ(scalar("SELECT x FROM temp.scratch;"), "kept");
+    EXPECT_EQ(attached(), "-");
+
+    // Without one: attached, sorts in memory until the last keyed file goes.
+    db.SQLExecute("DROP TABLE temp.scratch;");
+    ASSERT_TRUE(db.AttachDatabase(keyed, "k", textKey("k"))) << db.ErrorMessage().toStdString();
+    EXPECT_EQ(sortTempStore(db), "2");
+    EXPECT_EQ(scalar("SELECT a FROM k.t;"), "inside");
+    ASSERT_TRUE(db.AttachDatabase(second, "K2", textKey("k2")));
+    ASSERT_TRUE(db.AttachDatabase(dir.file("more.db"), "more", DatabaseKey{}));
+    ASSERT_TRUE(db.DetachDatabase("k"));
+    EXPECT_EQ(sortTempStore(db), "2") << "k2 is still attached";
+    ASSERT_TRUE(db.DetachDatabase("k2"));
+    EXPECT_EQ(sortTempStore(db), "1");
+    EXPECT_EQ(attached(), "more");
+
+    // A temporary table made while a keyed file is attached keeps memory after it goes.
+    ASSERT_TRUE(db.AttachDatabase(keyed, "k", textKey("k")));
+    db.SQLExecute("CREATE TEMP TABLE later(x); INSERT INTO later VALUES ('kept');");
+    ASSERT_TRUE(db.DetachDatabase("k"));
+    EXPECT_FALSE(db.Error());
+    EXPECT_EQ(sortTempStore(db), "2");
+    EXPECT_EQ(scalar("SELECT x FROM temp.later;"), "kept");
+}

@@ -326,3 +326,139 @@ TEST(RecordSet, LargeValuesAreKeptOnceAndShared) {
 }
 
 }  // namespace
+
+// A Window record set holds a bounded part of a large result and reads rows before it
+// again by running its read-only query again; on a file another program can then write.
+namespace record_set_window_test {
+
+struct WindowFile {
+    TestSupport::TempDir dir;
+    QString path = dir.file("window.db");
+    SQLite3Database db{path};
+    WindowFile() {
+        EXPECT_TRUE(db.CreateDatabaseFile());
+        db.SQLExecute("CREATE TABLE t(i INTEGER PRIMARY KEY, s TEXT);"
+                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                      "INSERT INTO t SELECT i, printf('%.1000c', 'x') || i FROM n;");
+        EXPECT_FALSE(db.Error());
+    }
+    // Another connection commits a change at once.
+    bool otherCanWrite() {
+        SQLite3Database other(path);
+        if (!other.Connect()) return false;
+        other.SQLExecute("BEGIN IMMEDIATE; CREATE TABLE IF NOT EXISTS probe(x); DROP TABLE probe; COMMIT;");
+        const bool ok = !other.Error();
+        if (!ok) other.Rollback();
+        return ok;
+    }
+};
+
+TEST(RecordSet, AWindowReadsRowsBeforeItAgainAndHoldsABoundedPart) {
+    WindowFile f;
+    auto rs = f.db.SQLSelect("SELECT i, s FROM t WHERE i > ? ORDER BY i", {SqlValue(qint64(100))},
+                             RecordSet::Retention::Window);
+    ASSERT_TRUE(rs);
+    rs->SetWindowBytes(256 * 1024);
+    EXPECT_EQ(rs->RecordCount(), 19900);
+    EXPECT_TRUE(rs->isComplete());
+    EXPECT_LT(rs->BytesHeld(), std::size_t(3) << 20) << "a window, not the 20 MB of the result";
+    EXPECT_TRUE(f.otherCanWrite()) << "read to its end: released";
+    // Rows in any order, as scrolling asks for them.
+    for (const long long row : {19900LL, 1LL, 2LL, 10000LL, 9999LL, 19899LL, 3LL, 15000LL, 15001LL}) {
+        ASSERT_TRUE(rs->GoToRow(row)) << row;
+        EXPECT_EQ(rs->IdxField(1).IntegerValue(), row + 100) << row;
+        EXPECT_TRUE(rs->IdxField(2).StringValue().endsWith(QString::number(row + 100)));
+        EXPECT_LT(rs->BytesHeld(), std::size_t(5) << 20) << "the window read ahead and one behind it";
+        EXPECT_EQ(rs->RecordCount(), 19900);
+    }
+    EXPECT_TRUE(f.otherCanWrite()) << "between moves the query lets the file go";
+    EXPECT_FALSE(rs->GoToRow(19901));
+}
+
+TEST(RecordSet, AWindowIsReadInSlicesAndGoesBackMeanwhile) {
+    WindowFile f;
+    auto rs = f.db.SQLSelect("SELECT i FROM t", {}, RecordSet::Retention::Window);
+    ASSERT_TRUE(rs);
+    rs->SetWindowBytes(16 * 1024);
+    ASSERT_TRUE(rs->GoToRow(12000));
+    EXPECT_FALSE(rs->isComplete());
+    EXPECT_EQ(rs->rowsKnown(), 12000);
+    ASSERT_TRUE(rs->GoToRow(7));  // back, while the rest is not read yet
+    EXPECT_EQ(rs->IdxField(1).IntegerValue(), 7);
+    EXPECT_EQ(rs->rowsKnown(), 12000);
+    ASSERT_TRUE(rs->GoToRow(15000));  // on from where the reading was
+    EXPECT_EQ(rs->IdxField(1).IntegerValue(), 15000);
+    EXPECT_EQ(rs->RecordCount(), 20000);
+}
+
+// Rows painted behind the window while the rest is read come from a statement of their
+// own: the reading one runs once, whatever is asked for meanwhile. Each run of a query
+// starts with a trace line.
+TEST(RecordSet, GoingBackWhileTheRestIsReadNeverRunsTheReadingAgain) {
+    WindowFile f;
+    int runs = 0;
+    f.db.SetTraceEnabled(true);
+    f.db.Trace = [&runs](const QString& sql) { runs += sql == QLatin1String("SELECT i, s FROM t") ? 1 : 0; };
+    auto rs = f.db.SQLSelect("SELECT i, s FROM t", {}, RecordSet::Retention::Window);
+    ASSERT_TRUE(rs);
+    rs->SetWindowBytes(64 * 1024);
+    EXPECT_EQ(runs, 1);
+    // Slices of reading ahead, the first rows painted after each.
+    for (long long ahead = 400; ahead <= 20000; ahead += 400) {
+        ASSERT_TRUE(rs->GoToRow(ahead)) << ahead;
+        EXPECT_EQ(rs->IdxField(1).IntegerValue(), ahead);
+        for (const long long top : {1LL, 2LL, 3LL}) {
+            ASSERT_TRUE(rs->GoToRow(top)) << top << " after " << ahead;
+            EXPECT_EQ(rs->IdxField(1).IntegerValue(), top);
+        }
+        EXPECT_FALSE(f.otherCanWrite()) << "the reading goes on";
+    }
+    EXPECT_LE(runs, 2) << "one run reading ahead, one for the rows behind it";
+    EXPECT_EQ(rs->RecordCount(), 20000);
+    EXPECT_TRUE(f.otherCanWrite()) << "read to its end, both let the file go";
+    // Back and forth through rows behind the window, by single steps too.
+    ASSERT_TRUE(rs->GoToRow(5000));
+    for (long long row = 5001; row <= 5300; ++row) {
+        ASSERT_TRUE(rs->MoveNext()) << row;
+        ASSERT_EQ(rs->IdxField(1).IntegerValue(), row);
+    }
+    for (long long row = 5299; row >= 4700; --row) {
+        ASSERT_TRUE(rs->MovePrevious()) << row;
+        ASSERT_EQ(rs->IdxField(1).IntegerValue(), row);
+    }
+    ASSERT_TRUE(rs->MoveLast());
+    EXPECT_EQ(rs->IdxField(1).IntegerValue(), 20000);
+    EXPECT_LT(rs->BytesHeld(), std::size_t(5) << 20) << "two windows, not the 20 MB of the result";
+    EXPECT_TRUE(f.otherCanWrite());
+}
+
+// Stopped halfway, the rows read stay readable, those behind the window too.
+TEST(RecordSet, AClosedWindowStillReadsTheRowsItHadRead) {
+    WindowFile f;
+    auto rs = f.db.SQLSelect("SELECT i FROM t", {}, RecordSet::Retention::Window);
+    ASSERT_TRUE(rs);
+    rs->SetWindowBytes(16 * 1024);
+    ASSERT_TRUE(rs->GoToRow(9000));
+    rs->Close();
+    EXPECT_TRUE(f.otherCanWrite());
+    for (const long long row : {1LL, 8999LL, 4500LL, 9000LL}) {
+        ASSERT_TRUE(rs->GoToRow(row)) << row;
+        EXPECT_EQ(rs->IdxField(1).IntegerValue(), row);
+    }
+    EXPECT_FALSE(rs->GoToRow(9001));
+    EXPECT_TRUE(f.otherCanWrite());
+}
+
+TEST(RecordSet, AWindowOfAStatementThatWritesNeverRunsItAgain) {
+    WindowFile f;
+    auto rs = f.db.SQLSelect("UPDATE t SET s = s || '!' RETURNING i", {}, RecordSet::Retention::Window);
+    ASSERT_TRUE(rs);
+    rs->SetWindowBytes(16 * 1024);
+    EXPECT_EQ(rs->RecordCount(), 20000);
+    EXPECT_FALSE(rs->GoToRow(1)) << "the row went with its window; the update does not run twice";
+    auto check = f.db.SQLSelect("SELECT count(*) FROM t WHERE s LIKE '%!' AND s NOT LIKE '%!!'");
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->IdxField(1).IntegerValue(), 20000);
+}
+
+}  // namespace record_set_window_test

@@ -45,8 +45,13 @@ bool DataPage::DataListBox_GetData(qint64 row, qint64 column, qint64 type, QStri
     if (!mDataQuery || !mWindow.db) return false;
     DataQuery& q = *mDataQuery;
     const qint64 seekBefore = q.currentSeek;
-    // While long work holds the connection, only rows already held are painted.
-    const std::optional<DatabaseField> field = QueryRows::dataCell(*mWindow.db, q, row, column, mBusy);
+    std::optional<DatabaseField> field;
+    {
+        // The row's own select is the grid's business, not the user's: it stays out of the log.
+        TracePause pause(mWindow);
+        // While long work holds the connection, only rows already held are painted.
+        field = QueryRows::dataCell(*mWindow.db, q, row, column, mBusy);
+    }
     if (!field) {
         if (mBusy) return false;
         if (q.currentSeek != row) {

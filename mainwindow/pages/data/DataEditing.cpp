@@ -128,6 +128,8 @@ void DataPage::goToNextCell(qint64 row, qint64 column) {
     InfiniteListBox* grid = mWindow.DataListBox();
     grid->PopOverControlVisible = false;  // the next cell's click sets it again as it opens
     const bool wrap = column + 1 >= grid->ColumnCount();
+    // The last row read is not the last row while the rest is being read.
+    if (wrap) fillTo(row + 1);
     if (wrap && row + 1 >= grid->RowCount()) {
         // Past the last row: a new record.
         if (mDataQuery && runRecordEditor(mDataQuery->Name, QStringLiteral("0"))) ShowAgain();

@@ -20,11 +20,12 @@
 #include "mainwindow/WDatabase.h"
 #include "mainwindow/pages/data/DataBusy.h"
 #include "mainwindow/schematree/SchemaSections.h"
+#include "platform/KeyState.h"
 #include "platform/db/Database.h"
 #include "schema/DatabaseExtensions.h"
 
 DataPage::DataPage(WDatabase& window) : DBPage(window, WDatabase::kPageData) {}
-DataPage::~DataPage() = default;
+DataPage::~DataPage() { delete mFillTimer.data(); }
 
 void DataPage::AttachHandlers() {
     attachTree();
@@ -85,6 +86,7 @@ void DataPage::DataSourceListbox_SelectedItem(const SourceListItemPtr& item) {
 
 void DataPage::DataSourceListbox_NoSelection() {
     if (mBusy) return;
+    stopFill();
     mDataQuery.reset();
     clearPanel();
     mWindow.SetStatusMessage(QString(), WDatabase::kStatusMessage);
@@ -111,7 +113,8 @@ void DataPage::clearPanel() {
 
 // ---- showing an object ----------------------------------------------------------------------
 
-bool DataPage::SelectDataSourceListBox(const QString& name, qint64 kind, const QString& orderBy, bool reset) {
+bool DataPage::SelectDataSourceListBox(const QString& name, qint64 kind, const QString& orderBy, bool reset,
+                                       qint64 rows) {
     if (mBusy) return false;
     bool cancelled = false;
     QString error;
@@ -124,7 +127,7 @@ bool DataPage::SelectDataSourceListBox(const QString& name, qint64 kind, const Q
             serverProgress = std::make_unique<WProgress>(QStringLiteral("Performing Nimbra query..."), true);
             serverProgress->ShowWithin(&mWindow);
         }
-        query = PerformDataQuery(name, kind, orderBy, &cancelled, &error);
+        query = PerformDataQuery(name, kind, orderBy, &cancelled, &error, std::max(rows, QueryRows::kFirstRows));
     }
     // A cancelled display leaves the panel as it was.
     if (cancelled) {
@@ -132,6 +135,7 @@ bool DataPage::SelectDataSourceListBox(const QString& name, qint64 kind, const Q
         return false;
     }
 
+    stopFill();
     mDataQuery.reset();
     InfiniteListBox* grid = mWindow.DataListBox();
     if (reset) {
@@ -165,7 +169,8 @@ bool DataPage::SelectDataSourceListBox(const QString& name, qint64 kind, const Q
     grid->setRowCount(mDataQuery->numRecords);
     grid->ReloadData();
     mWindow.DataSQL()->setText(mDataQuery->sql);
-    showDisplayStatus();
+    if (QueryRows::readDone(*mDataQuery)) showDisplayStatus();
+    else startFill();
     return true;
 }
 

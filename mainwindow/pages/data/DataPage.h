@@ -20,7 +20,13 @@
 // PopOverControlVisible is set; every way out of the editor's callbacks clears it, except
 // going on to the next cell, whose click sets it again.
 //
-// Long work (counting a large table's row ids, a sort or filter that scans, removing many
+// A display reads a few screenfuls of row ids and shows them at once; the rest is read in
+// slices between events (DataFill.cpp), the grid's row count and the status line ("Reading
+// the rows of t... N so far") growing with them, until the final figure. A sorted table
+// shows its top rows first and sorts in full with the first slice. Escape stops the
+// reading and keeps the rows read; a new display replaces it at once.
+//
+// Long work (a slice that takes long, the top rows of a sort that scans, removing many
 // rows) runs on the event-loop thread under StatementProgress: a progress window after
 // about 100 ms, Escape or its closing cancels. Meanwhile the page is busy: it refuses other
 // commands, and the grid paints only rows already held (no statement may run on the
@@ -30,7 +36,9 @@
 // The windows of other folders (the record editor, the BLOB viewer, the export window) are
 // reached through MainWindowHooks.
 
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <memory>
 #include <vector>
 
@@ -41,6 +49,7 @@
 
 struct DataQuery;
 class Color;
+class KeyPressWatch;
 class QImage;
 class QTableWidget;
 class RecordSet;
@@ -66,7 +75,10 @@ public:
     void DataSourceListbox_NoSelection();
     // Shows a table (1), view (2) or system table (9), sorted by orderBy (empty or
     // " ORDER BY ..."); reset empties the panel for it first. Answers whether it is shown.
-    bool SelectDataSourceListBox(const QString& name, qint64 kind, const QString& orderBy, bool reset);
+    // Reads rows rows (at least the first screenfuls) before it shows them; the rest
+    // follows in slices.
+    bool SelectDataSourceListBox(const QString& name, qint64 kind, const QString& orderBy, bool reset,
+                                 qint64 rows = 0);
     // Shows the shown object again with its sort (after filters, rows or cells changed).
     void ShowAgain();
     void DataListBox_SortBy(const QString& column, bool ascending);
@@ -78,7 +90,7 @@ public:
     // sort; appends the filters' rows to the filter list. Null on failure or cancel (then
     // cancelled is set, when given).
     std::unique_ptr<DataQuery> PerformDataQuery(const QString& name, qint64 kind, const QString& orderBy,
-                                                bool* cancelled = nullptr, QString* error = nullptr);
+                                                bool* cancelled = nullptr, QString* error = nullptr, qint64 rows = -1);
     // Moves a record set to a row counted from 1; a failure says so in the status line.
     bool GoToRow(RecordSet* rs, qint64 row1);
     QString DataListBox_GetRowID(qint64 row);
@@ -124,6 +136,14 @@ public:
     void DoBLOBPreview(const QString& table, const QString& column, const QString& rowid, QByteArray value,
                        const CellWriteBack::RowKey& key);
 
+    // ---- reading the rest of a large table (DataFill.cpp) ---------------------------------
+    // Rows of the shown query are still being read.
+    bool filling() const;
+    // One slice of the reading (the timer runs it between events; tests call it).
+    void fillSlice();
+    // Reads on until row (0-based) is held or the query ends, at once.
+    void fillTo(qint64 row);
+
     // ---- the header's grip and the splitter (DataLayout.cpp) -------------------------------
     void DataHeader_MouseMove(int x, int y);
     void DataHeader_MouseExit();
@@ -154,5 +174,12 @@ private:
     // Moves a control of the page and makes its new place its edge locks' base.
     void place(QWidget* control, const QRect& r);
 
+    void startFill();
+    void stopFill();
+    // Shows the grid's new row count and the reading's status after a slice.
+    void showFillProgress(bool done, int failureCode, const QString& failure);
+
     bool mBusy = false;
+    QPointer<QTimer> mFillTimer;
+    std::unique_ptr<KeyPressWatch> mFillEscape;
 };

@@ -14,7 +14,7 @@
 #include "platform/db/SQLite3Database.h"
 
 std::unique_ptr<DataQuery> DataPage::PerformDataQuery(const QString& name, qint64 kind, const QString& orderBy,
-                                                      bool* cancelled, QString* error) {
+                                                      bool* cancelled, QString* error, qint64 rows) {
     if (cancelled) *cancelled = false;
     Database* db = mWindow.db.get();
     if (!db) {
@@ -31,7 +31,8 @@ std::unique_ptr<DataQuery> DataPage::PerformDataQuery(const QString& name, qint6
     bool stopped = false;
     {
         StatementProgress progress(&mWindow, db, QStringLiteral("Reading the rows of %1...").arg(name));
-        q = QueryRows::browse(*db, name, kind, filters.where, orderBy, filters.params, filters.display, &failure);
+        q = QueryRows::browse(*db, name, kind, filters.where, orderBy, filters.params, filters.display, &failure,
+                              rows);
         stopped = progress.cancelled();
     }
     if (!q) {

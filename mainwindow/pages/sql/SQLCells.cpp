@@ -21,19 +21,6 @@
 #include "platform/db/SQLite3Database.h"
 #include "platform/db/SqlStatements.h"
 
-namespace {
-// Statements run for the grid's own needs stay out of the log.
-class TracePause {
-public:
-    explicit TracePause(WDatabase& w) : mWindow(w), mWas(w.mDisableTrace) { w.mDisableTrace = true; }
-    ~TracePause() { mWindow.mDisableTrace = mWas; }
-
-private:
-    WDatabase& mWindow;
-    bool mWas;
-};
-}  // namespace
-
 void SQLPage::attachGrid() {
     InfiniteListBox* grid = mWindow.SQLListBox();
     grid->GetData = [this](qint64 row, qint64 column, qint64 type, QString& text, Color& colour, qint64& dx,
@@ -210,7 +197,8 @@ void SQLPage::refreshAfterWrite(const CellData& d) {
     }
     if (rerun) {
         const qint64 h = grid->HScrollBarValue(), v = grid->VScrollBarValue();
-        PerformSQLQuery(text, QueryRows::kRunAsTyped);
+        // As far as the grid is scrolled, so that it can stay there.
+        PerformSQLQuery(text, QueryRows::kRunAsTyped, v + QueryRows::kFirstRows);
         grid->SetScrollbarValues(h, v);
         return;
     }

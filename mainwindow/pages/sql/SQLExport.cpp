@@ -71,6 +71,9 @@ std::unique_ptr<RecordSet> SQLPage::heldRows() {
 // Without a current result (after a failed run) Export does nothing.
 void SQLPage::SQLExportButton_Action() {
     if (!mSQLQuery) return;
+    // The export writes every row of the result: the rest is read first.
+    finishFill();
+    if (!mSQLQuery) return;
     const quint64 generation = mResultGeneration;
     mWindow.DoExport(mSQLQuery->tableName, mSQLQuery->sql,
                      [window = QPointer<WDatabase>(&mWindow), generation]() -> std::unique_ptr<RecordSet> {

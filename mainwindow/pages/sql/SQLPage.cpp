@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 
 #include "app/util/SqlTextHelpers.h"
 #include "controls/chrome/UlvanSplitter.h"
@@ -15,6 +16,7 @@
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/WDatabase.h"
 #include "platform/EdgeLocks.h"
+#include "platform/KeyState.h"
 
 namespace {
 constexpr char kPlanPrefix[] = "EXPLAIN QUERY PLAN ";
@@ -42,7 +44,7 @@ private:
 }  // namespace
 
 SQLPage::SQLPage(WDatabase& window) : DBPage(window, WDatabase::kPageSQL) {}
-SQLPage::~SQLPage() = default;
+SQLPage::~SQLPage() { delete mFillTimer.data(); }
 
 FormattedText* SQLPage::Editor() const { return mWindow.SQLField(); }
 

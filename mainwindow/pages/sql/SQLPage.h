@@ -8,8 +8,11 @@
 // PRAGMA without "=", or when it holds " RETURNING "; its last statement then runs through
 // SQLSelect, every other one through SQLExecute. A query's record set is read to its end
 // at once, so it counts its rows and no statement of it stays open; the grid then reads
-// the rows it paints from the record set held in mSQLQuery. Other texts are reported
-// statement by statement.
+// the rows it paints from the record set held in mSQLQuery. A query whose statements only
+// read shows its first screenfuls at once instead and reads the rest in slices between
+// events (SQLFill.cpp), the grid's row count and the status line growing with them;
+// Escape stops the reading and keeps the rows read. Other texts are reported statement by
+// statement.
 //
 // A long statement runs on the event-loop thread under StatementProgress: after half a
 // second a progress window, Escape interrupts the statement (and no later one starts),
@@ -57,6 +60,8 @@
 struct SQLQuery;
 class Color;
 class Database;
+class KeyPressWatch;
+class QTimer;
 class RecordSet;
 class QImage;
 class QObject;
@@ -77,7 +82,8 @@ public:
 
     // ---- running a text (SQLRun.cpp) -------------------------------------------------------
     // kind: QueryRows::kRunAsTyped (100) or kRunAsPlan (102, text starts "EXPLAIN QUERY PLAN ").
-    void PerformSQLQuery(const QString& sql, qint64 kind);
+    // rows: read at least that many rows before the result shows (the rest follows in slices).
+    void PerformSQLQuery(const QString& sql, qint64 kind, qint64 rows = 0);
     // Whether the text is run as a query; returning is set for a text that is a query only
     // because it holds " RETURNING ".
     static bool IsQuery(const QString& text, bool* returning = nullptr);
@@ -107,6 +113,14 @@ public:
     // The current result as a record set of its own for the export window: its rows in
     // order, edited cells as read back; nothing runs. Null when there is no result.
     std::unique_ptr<RecordSet> heldRows();
+
+    // ---- reading the rest of a result (SQLFill.cpp) ----------------------------------------
+    // Rows of the current result are still being read.
+    bool filling() const;
+    // One slice of the reading (the timer runs it between events; tests call it).
+    void fillSlice();
+    // Reads the rest at once (before the result is exported).
+    void finishFill();
 
     // ---- the panel (SQLPage.cpp) -----------------------------------------------------------
     QString editorText() const;
@@ -148,7 +162,15 @@ private:
     void refreshAfterWrite(const CellData& d);
     void clearEditorFlag();
 
+    void startFill(qint64 runMicros);
+    void stopFill();
+    // Reads on until the result ends or the slice's time is up (unlimited: to the end).
+    void readSlice(bool unlimited);
+
     bool mRunning = false;
+    QPointer<QTimer> mFillTimer;
+    std::unique_ptr<KeyPressWatch> mFillEscape;
+    qint64 mFillMicros = 0;  // the run's time and the reading's so far
     // Counts the results: a reader of one (an export) sees when it was replaced.
     quint64 mResultGeneration = 0;
     friend class HeldResultSource;

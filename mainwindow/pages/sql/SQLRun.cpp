@@ -108,6 +108,7 @@ QString SQLPage::FailureReport(const RunFailure& f, const QStringList& texts) {
 }
 
 void SQLPage::clearResult() {
+    stopFill();
     mSQLQuery.reset();
     mEdited.clear();
     mKey.reset();
@@ -118,7 +119,7 @@ void SQLPage::clearResult() {
     grid->ReloadData();
 }
 
-void SQLPage::PerformSQLQuery(const QString& sql, qint64 kind) {
+void SQLPage::PerformSQLQuery(const QString& sql, qint64 kind, qint64 rows) {
     Database* db = mWindow.db.get();
     const bool nimbra = db && db->IsServer();
     if (mRunning) return;  // the running statement's record set stays untouched
@@ -166,10 +167,22 @@ void SQLPage::PerformSQLQuery(const QString& sql, qint64 kind) {
                 break;
             }
             if (query && i == parts.size() - 1) {
-                rs = db->SQLSelect(parts[i]);
-                // Read to its end: the rows are counted and the statement is released, so
-                // no read transaction stays open behind the grid.
-                if (rs && !db->Error()) rs->RecordCount();
+                // A statement that only reads shows its first screenfuls; the rest is read
+                // in slices. Any other is read to its end: the rows are counted and the
+                // statement is released, so nothing of it is left to run later.
+                const bool inSlices = sqlite && SqlStatements::AllReadOnly(*sqlite, parts[i]);
+                // Rows before the ones kept are read again by running the query again.
+                rs = db->SQLSelect(parts[i], {},
+                                   inSlices ? RecordSet::Retention::Window : RecordSet::Retention::AllRows);
+                if (rs && !db->Error()) {
+                    if (!inSlices) {
+                        rs->RecordCount();
+                    } else {
+                        // Column classes come from the first row's values: stand on it again.
+                        rs->GoToRow(std::max(rows, QueryRows::kFirstRows));
+                        rs->MoveFirst();
+                    }
+                }
             } else {
                 db->SQLExecute(parts[i]);
             }
@@ -219,6 +232,7 @@ void SQLPage::PerformSQLQuery(const QString& sql, qint64 kind) {
         return;
     }
     showResult(std::move(rs), sql, kind, time);
+    if (mSQLQuery && mSQLQuery->rs && !mSQLQuery->rs->isComplete() && !mSQLQuery->rs->Error()) startFill(micros);
 }
 
 void SQLPage::showResult(std::unique_ptr<RecordSet> rs, const QString& sql, qint64 kind, const QString& time) {
@@ -226,7 +240,9 @@ void SQLPage::showResult(std::unique_ptr<RecordSet> rs, const QString& sql, qint
     auto q = std::make_unique<SQLQuery>();
     q->currentSeek = -1;
     q->numColumns = rs->FieldCount();
-    q->numRecords = rs->RecordCount();
+    // A query's result that is not read to its end is read in slices: the rows read so far.
+    const bool inSlices = kind != QueryRows::kRunAsPlan && !rs->isComplete() && !rs->Error();
+    q->numRecords = inSlices ? rs->rowsKnown() : rs->RecordCount();
     q->rowIDColumn = -1;
     q->tableName = kind == QueryRows::kRunAsPlan ? QString() : db->TableName(rs.get());
     if (!q->tableName.isEmpty()) {

@@ -1,0 +1,148 @@
+// A large result on the SQL page: a query that only reads shows its first screenfuls at
+// once and reads the rest in slices, the grid's row count and the status line growing;
+// Escape stops it and keeps the rows read; the file is free for others once the reading
+// ends; a text that writes is read to its end at once, as before.
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "controls/chrome/FooterCanvas.h"
+#include "controls/grid/InfiniteListBox.h"
+#include "controls/grid/QueryRecords.h"
+#include "mainwindow/pages/sql/SQLPage.h"
+#include "platform/Color.h"
+#include "tests/mainwindow/MainWindowTestSupport.h"
+#include "tests/schema/SqliteTool.h"
+
+namespace sql_fill_test {
+
+constexpr qint64 kRows = 400000;
+
+class FillFixture {
+public:
+    FillFixture() {
+        path = f.file(QStringLiteral("fill.db"));
+        SqliteTool::run(path, QStringLiteral("CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT, qty INTEGER);"
+                                             "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < %1)"
+                                             " INSERT INTO t SELECT i, 'item ' || i, i % 10 FROM c;")
+                                  .arg(kRows));
+        w = f.showFile(path);
+        w->DoPanelSQL();
+    }
+    SQLPage& page() const { return w->sqlPage(); }
+    InfiniteListBox* grid() const { return w->SQLListBox(); }
+    QString status() const { return w->FooterField()->mMessage; }
+    void execute(const QString& text) {
+        page().setEditorText(text);
+        w->SQLExecuteButton()->click();
+    }
+    QString text(qint64 row, qint64 column) const {
+        QString t;
+        Color c;
+        qint64 dx = 0, dy = 0;
+        QImage picture;
+        page().SQLListBox_GetData(row, column, 92, t, c, dx, dy, picture);
+        return t;
+    }
+    void fillAll() {
+        for (int i = 0; i < 100000 && page().filling(); ++i) page().fillSlice();
+    }
+    // Another program can take the write lock at once.
+    bool otherCanWrite() const {
+        SQLite3Database other(path);
+        if (!other.Connect()) return false;
+        other.SetBusyTimeout(0);
+        other.SQLExecute("BEGIN IMMEDIATE; CREATE TABLE IF NOT EXISTS probe(x); DROP TABLE probe; COMMIT;");
+        const bool ok = !other.Error();
+        if (!ok) other.Rollback();
+        return ok;
+    }
+
+    MainWindowFixture f;
+    WDatabase* w = nullptr;
+    QString path;
+};
+
+TEST(SQLFill, AReadOnlyQueryShowsItsFirstRowsThenReadsTheRest) {
+    FillFixture d;
+    d.execute("SELECT * FROM t");
+    ASSERT_TRUE(d.page().mSQLQuery);
+    EXPECT_TRUE(d.page().filling());
+    EXPECT_EQ(d.grid()->RowCount(), QueryRows::kFirstRows);
+    EXPECT_EQ(d.status(), QStringLiteral("Reading the rows of the result... %1 so far").arg(QueryRows::kFirstRows));
+    EXPECT_EQ(d.text(0, 1), "item 1");
+    EXPECT_FALSE(d.otherCanWrite()) << "the statement is still being read";
+    d.fillAll();
+    EXPECT_FALSE(d.page().filling());
+    EXPECT_EQ(d.grid()->RowCount(), kRows);
+    EXPECT_TRUE(d.status().startsWith(QStringLiteral("%1 rows and 3 columns in ").arg(kRows))) << d.status().toStdString();
+    EXPECT_EQ(d.text(kRows - 1, 1), SqliteTool::lines(d.path, "SELECT name FROM t ORDER BY id DESC LIMIT 1;").value(0));
+    EXPECT_EQ(d.text(5, 0), "6");
+    EXPECT_TRUE(d.otherCanWrite()) << "read to its end, the statement is released";
+}
+
+TEST(SQLFill, EscapeStopsTheReadingAndKeepsTheRowsRead) {
+    FillFixture d;
+    d.execute("SELECT id, name FROM t WHERE qty < 5");
+    ASSERT_TRUE(d.page().filling());
+    const qint64 read = d.grid()->RowCount();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(d.grid(), &press);
+    QApplication::sendEvent(d.grid(), &release);
+    d.page().fillSlice();
+    EXPECT_FALSE(d.page().filling());
+    EXPECT_EQ(d.grid()->RowCount(), read);
+    EXPECT_EQ(d.status(), QStringLiteral("Reading the rows of the result was stopped: %1 rows read.").arg(read));
+    EXPECT_TRUE(d.otherCanWrite());
+    EXPECT_EQ(d.text(read - 1, 1), SqliteTool::lines(d.path, QStringLiteral("SELECT name FROM t WHERE qty < 5 ORDER BY id "
+                                                                            "LIMIT 1 OFFSET %1;")
+                                                                 .arg(read - 1))
+                                         .value(0));
+}
+
+// The first rows painted between slices, after they left the result's window, are read
+// by a statement of their own: the one reading ahead is never run again (each run of a
+// query starts with a trace line).
+TEST(SQLFill, PaintingTheFirstRowsNeverRestartsTheReading) {
+    FillFixture d;
+    int runs = 0;
+    const auto logTrace = d.w->db->Trace;
+    d.w->db->SetTraceEnabled(true);
+    d.w->db->Trace = [&runs, logTrace](const QString& sql) {
+        runs += sql == QLatin1String("SELECT * FROM t") ? 1 : 0;
+        if (logTrace) logTrace(sql);
+    };
+    d.execute("SELECT * FROM t");
+    ASSERT_TRUE(d.page().filling());
+    d.page().mSQLQuery->rs->SetWindowBytes(256 * 1024);
+    EXPECT_EQ(runs, 1);
+    int slices = 0;
+    for (; slices < 100000 && d.page().filling(); ++slices) {
+        d.page().fillSlice();
+        EXPECT_EQ(d.text(0, 1), "item 1");
+        EXPECT_EQ(d.text(40, 0), "41");
+    }
+    EXPECT_GE(slices, 2);
+    EXPECT_EQ(d.grid()->RowCount(), kRows);
+    EXPECT_LE(runs, 2) << "one run reading ahead, one for the rows behind it";
+    EXPECT_EQ(d.text(kRows - 1, 1), QStringLiteral("item %1").arg(kRows));
+    EXPECT_EQ(d.text(kRows / 2, 1), QStringLiteral("item %1").arg(kRows / 2 + 1));
+    EXPECT_EQ(d.text(0, 1), "item 1");
+    EXPECT_TRUE(d.otherCanWrite());
+    d.w->db->Trace = logTrace;
+}
+
+TEST(SQLFill, ATextThatWritesIsReadToItsEndAtOnce) {
+    FillFixture d;
+    d.execute("UPDATE t SET qty = qty + 1 RETURNING id");
+    ASSERT_TRUE(d.page().mSQLQuery);
+    EXPECT_FALSE(d.page().filling());
+    EXPECT_EQ(d.grid()->RowCount(), kRows);
+    EXPECT_EQ(SqliteTool::lines(d.path, "SELECT sum(qty) FROM t;").value(0).toLongLong(), kRows / 10 * 45 + kRows);
+    EXPECT_TRUE(d.otherCanWrite());
+}
+
+}  // namespace sql_fill_test
