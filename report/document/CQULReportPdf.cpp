@@ -30,9 +30,14 @@ void setCommonPdfOptions(CQULPDF_ExportFilter& filter, const QString& title,
 }
 
 // The export's answer when it did not finish, else the filter's own (a cancelled dialog, a
-// file that could not be written).
+// file that could not be written). A done save that lost characters says how many.
 ReportOutcome pdfOutcome(const ReportOutcome& exported, const CQULPDF_ExportFilter& filter) {
-    return exported.isDone() ? filter.Outcome() : exported;
+    if (!exported.isDone()) return exported;
+    ReportOutcome outcome = filter.Outcome();
+    if (outcome.isDone() && outcome.message.isEmpty() && filter.LostCharacters() > 0)
+        outcome.message = QStringLiteral("%1 Zeichen gibt es in Windows-1252 nicht; sie stehen als \"?\" im Dokument.")
+                              .arg(filter.LostCharacters());
+    return outcome;
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ protected:
     virtual void OnSaveStop() {}
     // Stores one page's inputs; true when they were stored (only then are they marked saved).
     virtual bool OnSaveValues(qint64 recordId, qint64 pageId, const CNamedValues& values) { return false; }
-    // The row keys of a repeated data section; an empty optional when there is no list.
+    // The row keys of a repeated data section; none here (empty: no rows).
     virtual std::vector<ReportValue> OnSection_LoadDataSet(const QString& dataSource, qint64 repetitions);
     virtual bool OnSection_SelectRow(const QString& dataSource, const ReportValue& rowKey) { return false; }
 

@@ -416,6 +416,21 @@ TEST_F(ReportDocument, PageNamesGiveOneFilePerName) {
     }
 }
 
+TEST_F(ReportDocument, ASaveSaysHowManyCharactersWindows1252CouldNotHold) {
+    struct TextReport : CQULReport {
+        void Build() override {
+            Page_AddNew();
+            Page_Last->Element_Add(pagesText("t", QString::fromUtf8("\u03a9 and \u03a3, caf\u00e9")));
+        }
+    } report;
+    report.Execute();
+    QTemporaryDir dir;
+    const ReportOutcome outcome =
+        report.PDF_Save_AllPages(FolderItem::fromNative(dir.filePath("t.pdf")), false, false, false, false, false);
+    EXPECT_TRUE(outcome.isDone());
+    EXPECT_TRUE(outcome.message.startsWith("2 Zeichen")) << outcome.message.toStdString();
+}
+
 TEST_F(ReportDocument, ASaveThatCannotBeWrittenReachesTheCaller) {
     PagesReport report;
     report.Execute();
