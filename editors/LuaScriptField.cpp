@@ -327,10 +327,10 @@ std::shared_ptr<FTScriptTag> LuaScriptField::getTag(FTInt index) {
     const auto d = getDoc();
     const auto paragraph = (d && index >= 0) ? d->getParagraph(index) : nullptr;
     if (!paragraph) return nullptr;
-    auto* held = std::any_cast<std::shared_ptr<FTScriptTag>>(&paragraph->tag);
+    auto* held = paragraph->tag.get<std::shared_ptr<FTScriptTag>>();
     if (!held || !*held) {
         paragraph->tag = std::make_shared<FTScriptTag>();
-        held = std::any_cast<std::shared_ptr<FTScriptTag>>(&paragraph->tag);
+        held = paragraph->tag.get<std::shared_ptr<FTScriptTag>>();
     } else if (held->use_count() > 1) {
         // A split paragraph copies its tag: each line keeps its own record.
         *held = std::make_shared<FTScriptTag>(**held);

@@ -1,6 +1,5 @@
 #include "formattedtext/FTBase.h"
 
-#include "formattedtext/FTDocument.h"
 #include "formattedtext/FTOwner.h"
 #include "platform/Exceptions.h"
 
@@ -14,6 +13,11 @@ FTBase::FTBase(FTOwner* control, const std::shared_ptr<FTDocument>& document)
     : parentControl(control), doc(document) {}
 
 FTBase::~FTBase() = default;
+
+const std::any& FTTag::none() {
+    static const std::any empty;
+    return empty;
+}
 
 void FTBase::copy(FTBase& target) const { target.tag = tag; }
 

@@ -11,9 +11,73 @@
 #include "formattedtext/FTOwnerLink.h"
 
 #include <any>
+#include <atomic>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 class QDomElement;
+
+// The value an owner attaches to a model object, kept apart: most objects carry none, and
+// then it costs a pointer. Read as a std::any (std::any_cast<T>(object.tag)) or through
+// get<T>(); assigned any value; a copy copies the value.
+class FTTag {
+public:
+    FTTag() = default;
+    FTTag(const FTTag& other) : value(other.value ? std::make_unique<std::any>(*other.value) : nullptr) {}
+    FTTag& operator=(const FTTag& other) {
+        if (this != &other) value = other.value ? std::make_unique<std::any>(*other.value) : nullptr;
+        return *this;
+    }
+    template <class T, class = std::enable_if_t<!std::is_same_v<std::decay_t<T>, FTTag>>>
+    FTTag& operator=(T&& newValue) {
+        value = std::make_unique<std::any>(std::forward<T>(newValue));
+        return *this;
+    }
+    bool has_value() const { return value && value->has_value(); }
+    operator const std::any&() const { return value ? *value : none(); }
+    // The value when it is a T, else null.
+    template <class T>
+    T* get() {
+        return value ? std::any_cast<T>(value.get()) : nullptr;
+    }
+
+private:
+    static const std::any& none();
+    std::unique_ptr<std::any> value;
+};
+
+// A model object's link to its document: a slot, which the document's own link makes,
+// holding a weak pointer to the document and counting its links, so that a link is one
+// pointer wide (a long text holds millions). lock() answers null once the document went.
+class FTDocumentLink {
+public:
+    FTDocumentLink() = default;
+    FTDocumentLink(const std::shared_ptr<FTDocument>& document) { *this = document; }
+    FTDocumentLink(const FTDocumentLink& other) noexcept : slot(other.slot) { hold(); }
+    FTDocumentLink& operator=(const FTDocumentLink& other) noexcept {
+        FTDocumentLink copy(other);
+        std::swap(slot, copy.slot);
+        return *this;
+    }
+    FTDocumentLink& operator=(const std::shared_ptr<FTDocument>& document);  // FTDocument.cpp
+    ~FTDocumentLink() { reset(); }
+    std::shared_ptr<FTDocument> lock() const { return slot ? slot->document.lock() : nullptr; }
+    void reset() {
+        if (slot && slot->links.fetch_sub(1, std::memory_order_acq_rel) == 1) delete slot;
+        slot = nullptr;
+    }
+
+private:
+    struct Slot {
+        std::weak_ptr<FTDocument> document;
+        std::atomic<long> links{1};
+    };
+    void hold() {
+        if (slot) slot->links.fetch_add(1, std::memory_order_relaxed);
+    }
+    Slot* slot = nullptr;
+};
 
 class FTBase {
 public:
@@ -43,11 +107,12 @@ public:
     std::shared_ptr<FTDocument> requireDoc() const;  // throws NilObjectException when missing
 
     // The owner's value; the script editor keeps a std::shared_ptr<FTScriptTag> here.
-    std::any tag;
+    FTTag tag;
 
 protected:
     FTOwnerLink parentControl;
-    std::weak_ptr<FTDocument> doc;
+    FTDocumentLink doc;
 
     friend class FTDocument;
+    friend class FTDocumentLink;
 };

@@ -19,6 +19,34 @@
 
 FTDocument::FTDocument(FTOwner* control) : FTBase(control) {}
 
+FTDocumentLink& FTDocumentLink::operator=(const std::shared_ptr<FTDocument>& document) {
+    if (!document) {
+        reset();
+        return *this;
+    }
+    // The document's own link holds the slot its objects share; a document whose own link
+    // names another document (or none) gets a slot of this link's own.
+    FTDocumentLink& own = document->doc;
+    if (&own == this) {
+        if (!slot || slot->document.lock() != document) {
+            reset();
+            slot = new Slot{document};
+        }
+        return *this;
+    }
+    if (own.slot && own.slot->document.lock() == document) {
+        if (slot != own.slot) {
+            reset();
+            slot = own.slot;
+            hold();
+        }
+    } else {
+        reset();
+        slot = new Slot{document};
+    }
+    return *this;
+}
+
 FTDocument::~FTDocument() { releaseThreads(); }
 
 std::shared_ptr<FTDocument> FTDocument::create(FTOwner* control, const Color& borderColor) {
@@ -140,7 +168,8 @@ std::shared_ptr<FTParagraph> FTDocument::getParagraph(FTInt index) const {
     return paragraphs[size_t(index)];
 }
 
-std::shared_ptr<FTParagraph> FTDocument::addNewParagraph(const std::shared_ptr<FTParagraph>& previous) {
+std::shared_ptr<FTParagraph> FTDocument::addNewParagraph(const std::shared_ptr<FTParagraph>& previous,
+                                                         bool itemsFollow) {
     std::shared_ptr<FTParagraph> p;
     if (!previous) {
         const FTInt styleId = defaultParagraphStyle ? defaultParagraphStyle->getId() : 0;
@@ -149,7 +178,7 @@ std::shared_ptr<FTParagraph> FTDocument::addNewParagraph(const std::shared_ptr<F
     } else {
         const FTInt a = previous->getAbsoluteIndex();
         if (a < 0 || a >= getParagraphCount()) throwOutOfBounds(a, getParagraphCount());
-        p = FTParagraph::create(getControl(), a + 1, *previous);
+        p = FTParagraph::create(getControl(), a + 1, *previous, !itemsFollow);
         paragraphs.insert(paragraphs.begin() + (a + 1), p);
         updateParagraphIndexes(a + 1);
     }
@@ -173,11 +202,11 @@ std::shared_ptr<FTParagraph> FTDocument::insertNewParagraph(const std::shared_pt
 }
 
 std::shared_ptr<FTParagraph> FTDocument::insertNewParagraph(const std::shared_ptr<FTParagraph>& paragraph,
-                                                            FTInt offset) {
+                                                            FTInt offset, bool itemsFollow) {
     if (!paragraph) throwNilObject("paragraph to split");
     paragraph->updatePositions(true);
-    auto second = addNewParagraph(paragraph);
-    const auto leftOvers = paragraph->getLeftOvers(offset + 1);
+    auto second = addNewParagraph(paragraph, itemsFollow);
+    const auto leftOvers = paragraph->getLeftOvers(offset + 1, itemsFollow);
     if (!leftOvers.empty()) {
         second->clearItems(-1);
         second->addObjects(leftOvers);

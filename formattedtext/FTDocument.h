@@ -110,13 +110,19 @@ public:
     FTInt getNextAbsoluteIndex() const { return getParagraphCount(); }
     // A new paragraph after previous (taking its style and settings), or at the end in the
     // default paragraph style; marked dirty.
-    std::shared_ptr<FTParagraph> addNewParagraph(const std::shared_ptr<FTParagraph>& previous = nullptr);
+    // With itemsFollow a new paragraph after previous holds no items yet.
+    std::shared_ptr<FTParagraph> addNewParagraph(const std::shared_ptr<FTParagraph>& previous = nullptr,
+                                                 bool itemsFollow = false);
     // A new empty paragraph in front of all others.
     std::shared_ptr<FTParagraph> insertNewParagraph();
     // Splits the paragraph at the position (null when it does not exist).
     std::shared_ptr<FTParagraph> insertNewParagraph(const std::shared_ptr<FTInsertionOffset>& position);
     // Splits paragraph at offset and answers the second half; the caret goes to its start.
-    std::shared_ptr<FTParagraph> insertNewParagraph(const std::shared_ptr<FTParagraph>& paragraph, FTInt offset);
+    // With itemsFollow the caller puts runs into the second half at once: a split at the end
+    // then leaves it without the empty run that would continue the style (a run made only
+    // to be dropped, a million times over when a long text is read).
+    std::shared_ptr<FTParagraph> insertNewParagraph(const std::shared_ptr<FTParagraph>& paragraph, FTInt offset,
+                                                    bool itemsFollow = false);
     // Inserts a copy of paragraph at index; indexes are left to updateParagraphIndexes.
     std::shared_ptr<FTParagraph> insertParagraph(const std::shared_ptr<FTParagraph>& paragraph, FTInt index);
     // Clears and removes the paragraph at index; indexes are left to updateParagraphIndexes.

@@ -9,11 +9,17 @@
 
 using FTUtilities::toInt;
 
-FTOwnerLink::FTOwnerLink(FTOwner* owner) : slot(owner ? owner->slot : nullptr) {}
+FTOwnerLink::FTOwnerLink(FTOwner* owner) : slot(owner ? owner->slot.slot : nullptr) { hold(); }
 
-FTOwner::FTOwner() : slot(std::make_shared<FTOwner*>(this)) { FTUtilities::initialize(); }
+FTOwnerLink FTOwnerLink::forOwner(FTOwner* owner) {
+    FTOwnerLink link;
+    link.slot = new Slot{owner};
+    return link;
+}
 
-FTOwner::~FTOwner() { *slot = nullptr; }
+FTOwner::FTOwner() : slot(FTOwnerLink::forOwner(this)) { FTUtilities::initialize(); }
+
+FTOwner::~FTOwner() { slot.empty(); }
 
 QString FTOwner::checkFontName(const QString& name) {
     const QString n = name.trimmed();

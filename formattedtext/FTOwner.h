@@ -199,5 +199,5 @@ protected:
 
 private:
     friend class FTOwnerLink;
-    std::shared_ptr<FTOwner*> slot;
+    FTOwnerLink slot;
 };

@@ -1,18 +1,52 @@
 #pragma once
 // A model object's link to its owner (FTOwner.h): the owner's slot, which the owner
-// empties when it goes, so the link then reads as missing.
+// empties when it goes, so the link then reads as missing. The slot counts its links
+// itself, so a link is one pointer wide: a long text holds millions of them.
 
 #include "formattedtext/FTForward.h"
 
-#include <memory>
+#include <atomic>
+#include <utility>
 
 class FTOwnerLink {
 public:
     FTOwnerLink() = default;
     FTOwnerLink(FTOwner* owner);
-    FTOwner* get() const { return slot ? *slot : nullptr; }
+    FTOwnerLink(const FTOwnerLink& other) noexcept : slot(other.slot) { hold(); }
+    FTOwnerLink(FTOwnerLink&& other) noexcept : slot(other.slot) { other.slot = nullptr; }
+    FTOwnerLink& operator=(const FTOwnerLink& other) noexcept {
+        FTOwnerLink copy(other);
+        std::swap(slot, copy.slot);
+        return *this;
+    }
+    FTOwnerLink& operator=(FTOwnerLink&& other) noexcept {
+        std::swap(slot, other.slot);
+        return *this;
+    }
+    ~FTOwnerLink() { release(); }
+
+    FTOwner* get() const { return slot ? slot->owner : nullptr; }
     explicit operator bool() const { return get() != nullptr; }
 
 private:
-    std::shared_ptr<FTOwner* const> slot;
+    friend class FTOwner;
+    struct Slot {
+        FTOwner* owner = nullptr;
+        std::atomic<long> links{1};
+    };
+    // The owner's own link, to a new slot naming it.
+    static FTOwnerLink forOwner(FTOwner* owner);
+    // The owner going: every link reads as missing from now on.
+    void empty() {
+        if (slot) slot->owner = nullptr;
+    }
+    void hold() {
+        if (slot) slot->links.fetch_add(1, std::memory_order_relaxed);
+    }
+    void release() {
+        if (slot && slot->links.fetch_sub(1, std::memory_order_acq_rel) == 1) delete slot;
+        slot = nullptr;
+    }
+
+    Slot* slot = nullptr;
 };

@@ -24,28 +24,56 @@ std::shared_ptr<FTParagraph> FTParagraph::self() {
     return std::static_pointer_cast<FTParagraph>(shared_from_this());
 }
 
-void FTParagraph::construct(FTInt index) {
-    pa.alignment = 1;
-    pa.lineSpacing = 1.0;
-    pa.backgroundColor = Colors::White;
+// ---- shared attributes ---------------------------------------------------------------------------
+
+FTSharedParagraphAttributes::FTSharedParagraphAttributes() {
+    static const auto bare = std::make_shared<Attributes>();
+    shared = bare;
+}
+
+FTSharedParagraphAttributes FTSharedParagraphAttributes::forNewParagraph() {
+    static const FTSharedParagraphAttributes fresh = [] {
+        FTSharedParagraphAttributes a;
+        Attributes values;
+        values.alignment = 1;
+        values.lineSpacing = 1.0;
+        values.backgroundColor = Colors::White;
+        a.shared = std::make_shared<Attributes>(values);
+        return a;
+    }();
+    return fresh;
+}
+
+FTSharedParagraphAttributes::Attributes& FTSharedParagraphAttributes::edit() {
+    if (shared.use_count() > 1) shared = std::make_shared<Attributes>(*shared);
+    return *shared;
+}
+
+FTSharedParagraphAttributes& FTSharedParagraphAttributes::operator=(const Attributes& attributes) {
+    if (!(*shared == attributes)) shared = std::make_shared<Attributes>(attributes);
+    return *this;
+}
+
+void FTParagraph::construct(FTInt index, bool withRun) {
+    pa = FTSharedParagraphAttributes::forNewParagraph();
     setAbsoluteIndex(index);
     id = FTUtilities::getNewID();
-    addObjectFast(std::make_shared<FTStyleRun>(getControl(), true));
+    if (withRun) addObjectFast(std::make_shared<FTStyleRun>(getControl(), true));
 }
 
 std::shared_ptr<FTParagraph> FTParagraph::create(FTOwner* control, FTInt absoluteIndex,
                                                  FTInt paragraphStyle) {
     auto p = std::make_shared<FTParagraph>(control);
-    p->construct(absoluteIndex);
+    p->construct(absoluteIndex, true);
     p->setParagraphStyle(paragraphStyle, true);
     p->makeDirty();
     return p;
 }
 
 std::shared_ptr<FTParagraph> FTParagraph::create(FTOwner* control, FTInt absoluteIndex,
-                                                 const FTParagraph& source) {
+                                                 const FTParagraph& source, bool withRun) {
     auto p = std::make_shared<FTParagraph>(control);
-    p->construct(absoluteIndex);
+    p->construct(absoluteIndex, withRun);
     p->setParagraphStyle(source.getParagraphStyle(), true);
     p->copyParagraphStyle(source, true);
     p->makeDirty();

@@ -31,6 +31,7 @@
 // FTParagraphXml.cpp (the XML format).
 
 #include "formattedtext/FTBase.h"
+#include "formattedtext/FTLazyList.h"
 #include "formattedtext/FTUtilities.h"
 
 #include <QImage>
@@ -46,14 +47,43 @@ class QDomDocument;
 class QDomElement;
 class QXmlStreamAttributes;
 
+// A paragraph's attributes, shared between paragraphs until one of them changes its own:
+// the paragraphs of a long text mostly hold the same, and a shared record costs each of
+// them a pointer. Read through ->; change through set() or edit(), which first makes the
+// paragraph's own copy while others share it; assigning equal values keeps the sharing.
+class FTSharedParagraphAttributes {
+public:
+    using Attributes = FTUtilities::ParagraphAttributes;
+    // Every value zero (one record for all).
+    FTSharedParagraphAttributes();
+    const Attributes* operator->() const { return shared.get(); }
+    const Attributes& operator*() const { return *shared; }
+    Attributes& edit();
+    template <class T, class V>
+    void set(T Attributes::*field, const V& value) {
+        if (!(shared.get()->*field == T(value))) edit().*field = T(value);
+    }
+    FTSharedParagraphAttributes& operator=(const Attributes& attributes);
+    bool operator==(const FTSharedParagraphAttributes& other) const {
+        return shared == other.shared || *shared == *other.shared;
+    }
+    // The values a new paragraph starts with (one record for all).
+    static FTSharedParagraphAttributes forNewParagraph();
+
+private:
+    std::shared_ptr<Attributes> shared;
+};
+
 class FTParagraph : public FTBase, public std::enable_shared_from_this<FTParagraph> {
 public:
+    using ParagraphAttributes = FTUtilities::ParagraphAttributes;
     // A paragraph in the given paragraph style, holding one empty style run.
     static std::shared_ptr<FTParagraph> create(FTOwner* control, FTInt absoluteIndex,
                                                FTInt paragraphStyle);
-    // A paragraph taking the source's style, attributes and tab stops.
+    // A paragraph taking the source's style, attributes and tab stops; without withRun it
+    // holds no items, for a caller that puts its own in at once.
     static std::shared_ptr<FTParagraph> create(FTOwner* control, FTInt absoluteIndex,
-                                               const FTParagraph& source);
+                                               const FTParagraph& source, bool withRun = true);
     // The bare object: no items, no attributes set (the factories finish it).
     explicit FTParagraph(FTOwner* control);
     ~FTParagraph() override;
@@ -131,9 +161,10 @@ public:
     void deleteCharacter(FTInt position);
     void deleteSegment(FTInt first, FTInt last);
     // The items from position on (a run spanning it cut in two), removed from the
-    // paragraph; one empty run continuing the last style when nothing follows
+    // paragraph; one empty run continuing the last style when nothing follows, unless
+    // itemsFollow and that run would be a loose one, which the caller's items replace
     // (FTParagraphSplit.cpp).
-    std::vector<std::shared_ptr<FTObject>> getLeftOvers(FTInt position);
+    std::vector<std::shared_ptr<FTObject>> getLeftOvers(FTInt position, bool itemsFollow = false);
     // Brings the items into normal form: no removable empty runs, no neighbouring runs of
     // one look, a run beside a picture at either end; renumbers (FTParagraphOptimize.cpp).
     void optimizeParagraph();
@@ -170,15 +201,15 @@ public:
     bool isAllSelected();
 
     // ---- attributes (FTParagraphAttributes.cpp) ------------------------------------------------
-    FTInt getAlignment() const { return pa.alignment; }
-    double getLineSpacing() const { return pa.lineSpacing; }
-    double getAfterParagraphSpace() const { return pa.afterSpace; }
-    double getBeforeParagraphSpace() const { return pa.beforeSpace; }
-    double getFirstIndent() const { return pa.firstIndent; }
-    double getLeftMargin() const { return pa.leftMargin; }
-    double getRightMargin() const { return pa.rightMargin; }
-    Color getBackgroundColor() const { return pa.backgroundColor; }
-    bool getPageBreak() const { return pa.pageBreak; }
+    FTInt getAlignment() const { return pa->alignment; }
+    double getLineSpacing() const { return pa->lineSpacing; }
+    double getAfterParagraphSpace() const { return pa->afterSpace; }
+    double getBeforeParagraphSpace() const { return pa->beforeSpace; }
+    double getFirstIndent() const { return pa->firstIndent; }
+    double getLeftMargin() const { return pa->leftMargin; }
+    double getRightMargin() const { return pa->rightMargin; }
+    Color getBackgroundColor() const { return pa->backgroundColor; }
+    bool getPageBreak() const { return pa->pageBreak; }
     void setAlignment(FTInt alignment);
     void setLineSpacing(double factor);
     void setAfterSpace(double inches);
@@ -186,15 +217,15 @@ public:
     void setFirstIndent(double inches);
     void setLeftMargin(double inches);
     void setRightMargin(double inches);
-    void setBackgroundColor() { pa.backgroundColor = Colors::White; }
-    void setBackgroundColor(const Color& c) { pa.backgroundColor = c; }
-    void setPageBreak(bool on) { pa.pageBreak = on; }
-    FTUtilities::ParagraphAttributes getParagraphAttributes() const { return pa; }
+    void setBackgroundColor() { pa.set(&ParagraphAttributes::backgroundColor, Colors::White); }
+    void setBackgroundColor(const Color& c) { pa.set(&ParagraphAttributes::backgroundColor, c); }
+    void setPageBreak(bool on) { pa.set(&ParagraphAttributes::pageBreak, on); }
+    FTUtilities::ParagraphAttributes getParagraphAttributes() const { return *pa; }
     void setParagraphAttributes(const FTUtilities::ParagraphAttributes& attributes) { pa = attributes; }
     // Keeps the margins from leaving no room for text: the margin away from the alignment
     // goes first, then both.
     void verifyAttibutes();
-    FTInt getParagraphStyle() const { return pa.paragraphStyle; }
+    FTInt getParagraphStyle() const { return pa->paragraphStyle; }
     // Follows the paragraph style with that id (FTParagraphStyles.cpp): stores the id and
     // takes the style's layout values (with applyCharacters also its character attributes
     // on every item). An unknown id takes the document's default paragraph style.
@@ -297,9 +328,9 @@ public:
     // Widths in points at scale 1 unless a scale is given.
     double getWrapWidth();
     double getFirstLineWidth(double scale);
-    double getFirstIndentWidth(double scale) const { return pa.firstIndent * 72.0 * scale; }
-    double getLeftMarginWidth() const { return pa.leftMargin * 72.0; }
-    double getRightMarginWidth() const { return pa.rightMargin * 72.0; }
+    double getFirstIndentWidth(double scale) const { return pa->firstIndent * 72.0 * scale; }
+    double getLeftMarginWidth() const { return pa->leftMargin * 72.0; }
+    double getRightMarginWidth() const { return pa->rightMargin * 72.0; }
     double getSingleLineWidth();
     // Smallest width a line is broken to: composition always advances.
     static constexpr double kMinWrapWidth = 1.0;
@@ -452,9 +483,9 @@ public:
 
     // ---- fields -------------------------------------------------------------------------------------
     std::vector<std::shared_ptr<FTObject>> items;
-    std::vector<std::shared_ptr<FTLine>> lines;
-    std::vector<std::shared_ptr<FTParagraphProxy>> proxies;
-    std::vector<std::shared_ptr<FTTabStop>> tabStops;
+    FTLazyList<std::shared_ptr<FTLine>> lines;
+    FTLazyList<std::shared_ptr<FTParagraphProxy>> proxies;
+    FTLazyList<std::shared_ptr<FTTabStop>> tabStops;
     double height = -1.0;
     double afterParagraphSpaceCache = -1.0;
     double beforeParagraphSpaceCache = -1.0;
@@ -466,7 +497,7 @@ public:
     std::int32_t absoluteIndex = 0;
     std::int32_t id = 0;
     std::int32_t characterInsertionPoint = -1;
-    FTUtilities::ParagraphAttributes pa;
+    FTSharedParagraphAttributes pa;
     bool addDefaultTabStops = true;
     bool composeHintBlocked = false;
     bool dirty = false;
@@ -476,7 +507,7 @@ public:
     bool selectPilcrow = false;
 
 private:
-    void construct(FTInt index);
+    void construct(FTInt index, bool withRun);
     void readXmlParagraphAttributes(const FTXmlAttributes& attributes);
     // Drops the cached texts (plain, with pictures, code points).
     void dropTextCaches();

@@ -17,54 +17,56 @@
 // ---- attributes ----------------------------------------------------------------------------------
 
 void FTParagraph::setAlignment(FTInt alignment) {
-    pa.alignment = FTUtilities::validAlignment(alignment);
+    pa.set(&ParagraphAttributes::alignment, FTUtilities::validAlignment(alignment));
     makeDirty();
 }
 
 void FTParagraph::setLineSpacing(double factor) {
-    pa.lineSpacing = factor > 0 ? factor : 1.0;
+    pa.set(&ParagraphAttributes::lineSpacing, factor > 0 ? factor : 1.0);
     makeDirty();
 }
 
 void FTParagraph::setAfterSpace(double inches) {
     afterParagraphSpaceCache = -1.0;
-    pa.afterSpace = inches;
+    pa.set(&ParagraphAttributes::afterSpace, inches);
     makeDirty();
 }
 
 void FTParagraph::setBeforeSpace(double inches) {
-    pa.beforeSpace = inches;
+    pa.set(&ParagraphAttributes::beforeSpace, inches);
     makeDirty();
 }
 
 void FTParagraph::setFirstIndent(double inches) {
     wrapWidthCache = -1.0;
-    pa.firstIndent = inches;
+    pa.set(&ParagraphAttributes::firstIndent, inches);
     makeDirty();
 }
 
 void FTParagraph::setLeftMargin(double inches) {
     wrapWidthCache = -1.0;
-    pa.leftMargin = inches > 0 ? inches : 0.0;
+    pa.set(&ParagraphAttributes::leftMargin, inches > 0 ? inches : 0.0);
     if (!(getControl() && getControl()->isSingleViewMode())) makeDirty();
 }
 
 void FTParagraph::setRightMargin(double inches) {
     wrapWidthCache = -1.0;
-    pa.rightMargin = inches > 0 ? inches : 0.0;
+    pa.set(&ParagraphAttributes::rightMargin, inches > 0 ? inches : 0.0);
     if (!(getControl() && getControl()->isSingleViewMode())) makeDirty();
 }
 
 void FTParagraph::verifyAttibutes() {
     const auto d = requireDoc();
-    if (pa.leftMargin + pa.rightMargin < d->getMarginWidth()) return;
-    switch (pa.alignment) {
-    case 1: pa.rightMargin = 0.0; break;
-    case 2: pa.leftMargin = pa.rightMargin = 0.0; break;
-    case 3: pa.leftMargin = 0.0; break;
+    ParagraphAttributes a = *pa;
+    if (a.leftMargin + a.rightMargin < d->getMarginWidth()) return;
+    switch (a.alignment) {
+    case 1: a.rightMargin = 0.0; break;
+    case 2: a.leftMargin = a.rightMargin = 0.0; break;
+    case 3: a.leftMargin = 0.0; break;
     default: break;
     }
-    if (pa.leftMargin + pa.rightMargin >= d->getMarginWidth()) pa.leftMargin = pa.rightMargin = 0.0;
+    if (a.leftMargin + a.rightMargin >= d->getMarginWidth()) a.leftMargin = a.rightMargin = 0.0;
+    pa = a;
     reset();
 }
 

@@ -322,14 +322,14 @@ double FTParagraph::getWrapWidth() {
     if (wrapWidthCache != -1.0) return wrapWidthCache;
     const auto d = getDocument();
     const double text = d ? d->getMarginWidth() : 0.0;
-    wrapWidthCache = snapped((text - pa.leftMargin - pa.rightMargin) * 72.0);
+    wrapWidthCache = snapped((text - pa->leftMargin - pa->rightMargin) * 72.0);
     return wrapWidthCache;
 }
 
 double FTParagraph::getFirstLineWidth(double scale) {
     const auto d = getDocument();
     const double text = d ? d->getMarginWidth() : 0.0;
-    return snapped((text - pa.leftMargin - pa.rightMargin - pa.firstIndent) * 72.0 * scale);
+    return snapped((text - pa->leftMargin - pa->rightMargin - pa->firstIndent) * 72.0 * scale);
 }
 
 double FTParagraph::getSingleLineWidth() {

@@ -18,7 +18,6 @@
 
 #include "formattedtext/FTParagraph.h"
 
-#include "formattedtext/FTDocument.h"
 #include "formattedtext/FTMarker.h"
 #include "formattedtext/FTPicture.h"
 #include "formattedtext/FTStyleRun.h"

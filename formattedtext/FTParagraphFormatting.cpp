@@ -18,7 +18,6 @@
 #include "formattedtext/FTParagraph.h"
 
 #include "formattedtext/FTCharacterStyle.h"
-#include "formattedtext/FTDocument.h"
 #include "formattedtext/FTStyleRun.h"
 #include "formattedtext/FTOwner.h"
 

@@ -17,13 +17,13 @@
 
 double FTParagraph::getBeforeParagraphSpaceLength() {
     if (beforeParagraphSpaceCache == -1.0)
-        beforeParagraphSpaceCache = FTUtilities::getScaledLength(pa.beforeSpace, 1.0, 72.0);
+        beforeParagraphSpaceCache = FTUtilities::getScaledLength(pa->beforeSpace, 1.0, 72.0);
     return beforeParagraphSpaceCache;
 }
 
 double FTParagraph::getAfterParagraphSpaceLength() {
     if (afterParagraphSpaceCache == -1.0)
-        afterParagraphSpaceCache = FTUtilities::getScaledLength(pa.afterSpace, 1.0, 72.0);
+        afterParagraphSpaceCache = FTUtilities::getScaledLength(pa->afterSpace, 1.0, 72.0);
     return afterParagraphSpaceCache;
 }
 
@@ -39,11 +39,11 @@ double FTParagraph::getHeight(bool spaceBefore) {
 
 double FTParagraph::getHeight(bool spaceBefore, FTInt firstLine, FTInt lastLine, double scale) {
     if (lastLine < firstLine) return 0.0;
-    double total = spaceBefore ? FTUtilities::getScaledLength(pa.beforeSpace, 1.0, 72.0) : 0.0;
+    double total = spaceBefore ? FTUtilities::getScaledLength(pa->beforeSpace, 1.0, 72.0) : 0.0;
     const FTInt lastIndex = getLineCount() - 1;
     for (FTInt i = std::max<FTInt>(firstLine, 0); i <= lastLine && i <= lastIndex; ++i)
         total += lines[size_t(i)]->getHeight(1.0);
-    if (lastLine == lastIndex) total += FTUtilities::getScaledLength(pa.afterSpace, 1.0, 72.0);
+    if (lastLine == lastIndex) total += FTUtilities::getScaledLength(pa->afterSpace, 1.0, 72.0);
     return total * scale;
 }
 
@@ -88,7 +88,9 @@ void FTParagraph::detachProxies() {
     proxies.clear();
 }
 
-void FTParagraph::removeProxy(FTInt proxyId) { FTParagraphProxy::removeFrom(proxies, proxyId); }
+void FTParagraph::removeProxy(FTInt proxyId) {
+    if (!proxies.empty()) FTParagraphProxy::removeFrom(proxies.edit(), proxyId);
+}
 
 std::shared_ptr<FTParagraphProxy> FTParagraph::getProxyItem(FTInt index) const {
     if (index < 0 || index >= getProxyItemCount()) throwOutOfBounds(index, getProxyItemCount());

@@ -8,7 +8,6 @@
 
 #include "formattedtext/FTParagraph.h"
 
-#include "formattedtext/FTDocument.h"
 #include "formattedtext/FTPicture.h"
 #include "formattedtext/FTStyleRun.h"
 #include "formattedtext/FTTab.h"

@@ -9,7 +9,7 @@
 
 #include "formattedtext/FTStyleRun.h"
 
-std::vector<std::shared_ptr<FTObject>> FTParagraph::getLeftOvers(FTInt position) {
+std::vector<std::shared_ptr<FTObject>> FTParagraph::getLeftOvers(FTInt position, bool itemsFollow) {
     updatePositions(true);
     std::vector<std::shared_ptr<FTObject>> result;
     FTInt index = 0, offset = 0;
@@ -17,6 +17,7 @@ std::vector<std::shared_ptr<FTObject>> FTParagraph::getLeftOvers(FTInt position)
     if (index < 0 || index >= getItemCount()) {
         // Nothing at the position: one empty run continuing the last style.
         auto* last = items.empty() ? nullptr : dynamic_cast<FTStyleRun*>(items.back().get());
+        if (itemsFollow && !(last && last->isSaved())) return result;
         if (last) {
             auto run = last->clone();
             static_cast<FTStyleRun&>(*run).setText(QString(), 0);

@@ -49,7 +49,7 @@ void FTParagraph::copyStyleAtOffset(FTInt position, FTStyleRun& run) {
 void FTParagraph::setParagraphStyle(FTInt styleId, bool applyCharacters) {
     const auto d = getControl() ? getControl()->getDoc() : getDocument();
     const auto style = d ? d->getParagraphStyle(styleId) : nullptr;
-    pa.paragraphStyle = styleId;
+    pa.set(&ParagraphAttributes::paragraphStyle, styleId);
     if (!style) return;
     if (applyCharacters)
         for (const auto& item : items)

@@ -18,7 +18,7 @@
 
 namespace {
 
-void removeDefaultStops(std::vector<std::shared_ptr<FTTabStop>>& stops) {
+void removeDefaultStops(FTLazyList<std::shared_ptr<FTTabStop>>& stops) {
     for (FTInt i = FTInt(stops.size()) - 1; i >= 0; --i)
         if (stops[size_t(i)]->isDefault) stops.erase(stops.begin() + i);
 }
@@ -39,7 +39,7 @@ const std::vector<std::shared_ptr<FTTabStop>>& FTParagraph::getTabStops() {
 void FTParagraph::addTabStop(FTInt tabType, double position) {
     removeDefaultStops(tabStops);
     addDefaultTabStops = true;
-    FTTabStop::insertInOrder(tabStops, std::make_shared<FTTabStop>(getControl(), tabType, position, false));
+    FTTabStop::insertInOrder(tabStops.edit(), std::make_shared<FTTabStop>(getControl(), tabType, position, false));
 }
 
 void FTParagraph::clearTabStops() {

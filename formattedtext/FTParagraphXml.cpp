@@ -35,18 +35,18 @@ void FTParagraph::setParent(FTOwner* control, const std::shared_ptr<FTDocument>&
 
 void FTParagraph::getXML(QDomDocument& document, QDomElement& e) {
     optimizeParagraph();
-    if (pa.afterSpace != 0) FTXml::setReal(e, QStringLiteral("as"), pa.afterSpace);
-    if (pa.beforeSpace != 0) FTXml::setReal(e, QStringLiteral("bs"), pa.beforeSpace);
-    FTXml::setReal(e, QStringLiteral("ls"), pa.lineSpacing);
-    FTXml::setInteger(e, QStringLiteral("a"), pa.alignment);
-    if (pa.leftMargin != 0) FTXml::setReal(e, QStringLiteral("lm"), pa.leftMargin);
-    if (pa.rightMargin != 0) FTXml::setReal(e, QStringLiteral("rm"), pa.rightMargin);
-    const Color& bc = pa.backgroundColor;
+    if (pa->afterSpace != 0) FTXml::setReal(e, QStringLiteral("as"), pa->afterSpace);
+    if (pa->beforeSpace != 0) FTXml::setReal(e, QStringLiteral("bs"), pa->beforeSpace);
+    FTXml::setReal(e, QStringLiteral("ls"), pa->lineSpacing);
+    FTXml::setInteger(e, QStringLiteral("a"), pa->alignment);
+    if (pa->leftMargin != 0) FTXml::setReal(e, QStringLiteral("lm"), pa->leftMargin);
+    if (pa->rightMargin != 0) FTXml::setReal(e, QStringLiteral("rm"), pa->rightMargin);
+    const Color& bc = pa->backgroundColor;
     if (bc.red != 255 || bc.green != 255 || bc.blue != 255) FTXml::setColor(e, QStringLiteral("bc"), bc);
-    if (pa.firstIndent != 0) FTXml::setReal(e, QStringLiteral("fi"), pa.firstIndent);
-    if (pa.pageBreak) e.setAttribute(QStringLiteral("pb"), QStringLiteral("True"));
+    if (pa->firstIndent != 0) FTXml::setReal(e, QStringLiteral("fi"), pa->firstIndent);
+    if (pa->pageBreak) e.setAttribute(QStringLiteral("pb"), QStringLiteral("True"));
     if (const auto d = getDocument())
-        if (const auto style = d->getParagraphStyle(pa.paragraphStyle))
+        if (const auto style = d->getParagraphStyle(pa->paragraphStyle))
             e.setAttribute(QStringLiteral("ps"), style->getStyleName());
     // The list as it stands: once composed it holds the document's default stops as well,
     // which then come back as the paragraph's own.
@@ -71,18 +71,20 @@ void FTParagraph::addXMLAttributesParagraphAttributes(const QXmlStreamAttributes
 }
 
 void FTParagraph::readXmlParagraphAttributes(const FTXmlAttributes& a) {
-    pa.afterSpace = FTXml::readReal(a.value(QStringLiteral("as")));
-    pa.beforeSpace = FTXml::readReal(a.value(QStringLiteral("bs")));
+    ParagraphAttributes read = *pa;
+    read.afterSpace = FTXml::readReal(a.value(QStringLiteral("as")));
+    read.beforeSpace = FTXml::readReal(a.value(QStringLiteral("bs")));
     const double spacing = FTXml::readReal(a.value(QStringLiteral("ls")));
-    pa.lineSpacing = spacing > 0 ? spacing : 1.0;
-    setAlignment(FTXml::readInteger(a.value(QStringLiteral("a"))));
-    pa.leftMargin = FTXml::readReal(a.value(QStringLiteral("lm")));
-    pa.rightMargin = FTXml::readReal(a.value(QStringLiteral("rm")));
-    pa.firstIndent = FTXml::readReal(a.value(QStringLiteral("fi")));
+    read.lineSpacing = spacing > 0 ? spacing : 1.0;
+    read.alignment = FTUtilities::validAlignment(FTXml::readInteger(a.value(QStringLiteral("a"))));
+    read.leftMargin = FTXml::readReal(a.value(QStringLiteral("lm")));
+    read.rightMargin = FTXml::readReal(a.value(QStringLiteral("rm")));
+    read.firstIndent = FTXml::readReal(a.value(QStringLiteral("fi")));
     if (const auto style = requireDoc()->getParagraphStyle(a.value(QStringLiteral("ps"))))
-        pa.paragraphStyle = style->getId();
-    pa.backgroundColor = FTUtilities::stringToColor(a.value(QStringLiteral("bc")), Colors::White);
-    pa.pageBreak = stringToBoolean(a.value(QStringLiteral("pb")));
+        read.paragraphStyle = style->getId();
+    read.backgroundColor = FTUtilities::stringToColor(a.value(QStringLiteral("bc")), Colors::White);
+    read.pageBreak = stringToBoolean(a.value(QStringLiteral("pb")));
+    pa = read;
     makeDirty();
 }
 

@@ -96,8 +96,15 @@ void FTRtfReader::closeParagraph(bool ended) {
     ReadParagraph read;
     read.items = std::move(items);
     items.clear();
-    read.paragraph = getCurrentParagraphAttributes();
-    read.style = getCurrentStyle();
+    const ReadParagraph* previous = paragraphs.empty() ? nullptr : &paragraphs.back();
+    if (previous && *previous->paragraph == getCurrentParagraphAttributes())
+        read.paragraph = previous->paragraph;
+    else
+        read.paragraph = std::make_shared<const RTFParagraphAttributes>(getCurrentParagraphAttributes());
+    if (previous && *previous->style == getCurrentStyle())
+        read.style = previous->style;
+    else
+        read.style = std::make_shared<const RTFStyleAttributes>(getCurrentStyle());
     read.ended = ended;
     paragraphs.push_back(std::move(read));
 }
@@ -118,7 +125,10 @@ void FTRtfReader::apply() {
     if (!paragraphs.empty()) {
         currentParagraph = doc.getInsertionPoint()->getCurrentParagraph();
         if (!currentParagraph) throwNilObject("paragraph at the caret");
-        for (const ReadParagraph& read : paragraphs) createNewParagraph(read);
+        for (auto read = paragraphs.begin(); read != paragraphs.end(); ++read) {
+            const auto next = std::next(read);
+            createNewParagraph(*read, next != paragraphs.end() && holdsStyleRun(next->items));
+        }
     }
     paragraphs.clear();
     if (useDocumentAttributes) {
@@ -134,7 +144,7 @@ void FTRtfReader::apply() {
     control->documentChanged();
 }
 
-void FTRtfReader::createNewParagraph(const ReadParagraph& read) {
+void FTRtfReader::createNewParagraph(const ReadParagraph& read, bool runsFollow) {
     const FTInt offset = doc.getInsertionPoint()->getOffset()->offset;
     const FTInt lengthBefore = currentParagraph->getLength();
     // A paragraph holding nothing but the empty run a split left takes the read runs in its
@@ -152,12 +162,13 @@ void FTRtfReader::createNewParagraph(const ReadParagraph& read) {
     firstParagraph = false;
 
     if (!read.ended) return;
-    currentParagraph = doc.insertNewParagraph(currentParagraph, caret);
+    // The next paragraph's runs would replace the empty run a split at the end leaves.
+    currentParagraph = doc.insertNewParagraph(currentParagraph, caret, runsFollow);
     if (!currentParagraph) throwNilObject("paragraph after a paragraph end");
 }
 
 void FTRtfReader::updateParagraphAttributes(const ReadParagraph& read) {
-    const RTFParagraphAttributes& a = read.paragraph;
+    const RTFParagraphAttributes& a = *read.paragraph;
     FTParagraph& p = *currentParagraph;
     p.setBeforeSpace(inches(a.beforeSpace));
     p.setAfterSpace(inches(a.afterspace));
@@ -178,7 +189,7 @@ void FTRtfReader::updateParagraphAttributes(const ReadParagraph& read) {
 void FTRtfReader::updateStyleAttributes(const ReadParagraph& read) {
     // An empty line keeps the character attributes in force at its end.
     if (currentParagraph->getLength() != 0) return;
-    const FTCharacterStyle style(control, RTFCharacterStyle(read.style));
+    const FTCharacterStyle style(control, RTFCharacterStyle(*read.style));
     currentParagraph->updateWithStyle(&style);
 }
 

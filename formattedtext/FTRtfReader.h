@@ -58,11 +58,12 @@ protected:
     void AddPicture(const QImage& picture) override;
 
 private:
-    // One paragraph as read: its items and the attributes in force where it ended.
+    // One paragraph as read: its items and the attributes in force where it ended, shared
+    // with the paragraph before while they stay the same (a long text read holds millions).
     struct ReadParagraph {
         std::vector<std::shared_ptr<FTObject>> items;
-        RTFParagraphAttributes paragraph;
-        RTFStyleAttributes style;
+        std::shared_ptr<const RTFParagraphAttributes> paragraph;
+        std::shared_ptr<const RTFStyleAttributes> style;
         bool ended = false;  // closed by a paragraph end (else the input ended inside it)
     };
 
@@ -70,7 +71,8 @@ private:
     // Closes the pending items as one read paragraph.
     void closeParagraph(bool ended);
     // Phase two, one read paragraph.
-    void createNewParagraph(const ReadParagraph& read);
+    // runsFollow: the next read paragraph holds a style run.
+    void createNewParagraph(const ReadParagraph& read, bool runsFollow);
     void updateParagraphAttributes(const ReadParagraph& read);
     void updateStyleAttributes(const ReadParagraph& read);
 

@@ -1,6 +1,5 @@
 #include "formattedtext/FTTab.h"
 
-#include "formattedtext/FTDocument.h"
 #include "formattedtext/FTGraphics.h"
 #include "formattedtext/FTUtilities.h"
 #include "formattedtext/FTOwner.h"

@@ -27,7 +27,6 @@
 #include "editors/FieldLook.h"
 #include "editors/SQLiteEditField.h"
 #include "editors/SimpleEditField.h"
-#include "formattedtext/FTDocument.h"
 #include "formattedtext/FTScrollbar.h"
 #include "formattedtext/FormattedText.h"
 #include "controls/popover/PopOverControl.h"

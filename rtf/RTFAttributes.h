@@ -22,6 +22,7 @@ struct RTFFont {
     QString font;              // the name as the font table gives it
 
     RTFFont clone() const { return *this; }
+    bool operator==(const RTFFont&) const = default;
     bool hasCharSet() const { return characterSet >= 0; }
     void reset();
 };
@@ -49,6 +50,7 @@ struct RTFStyleAttributes {
     // count is kept.
     void reset();
     void setStyle(const RTFStyleAttributes& other) { *this = other; }
+    bool operator==(const RTFStyleAttributes&) const = default;
 };
 
 struct RTFParagraphAttributes {
@@ -67,6 +69,7 @@ struct RTFParagraphAttributes {
     QList<qint64> tabStops;  // positions in twips, in the order given
 
     void reset();
+    bool operator==(const RTFParagraphAttributes&) const = default;
 };
 
 struct RTFDocumentAttributes {

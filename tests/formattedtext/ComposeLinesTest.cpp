@@ -226,8 +226,8 @@ TEST_F(Compose, CaretPlaceFollowsAlignmentAndIndent) {
         {3, 0.5, 14, 300 - secondWidth + 18},                // right: no indent
     };
     for (const auto& c : cases) {
-        para(0)->pa.alignment = c.alignment;
-        para(0)->pa.firstIndent = c.indent;
+        para(0)->pa.edit().alignment = c.alignment;
+        para(0)->pa.edit().firstIndent = c.indent;
         para(0)->wrapWidthCache = -1;
         doc->setInsertionPoint(0, c.offset, false);
         double x = 0, y = 0, ascent = 0, descent = 0;

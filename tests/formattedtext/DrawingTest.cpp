@@ -155,8 +155,8 @@ TEST_F(Drawing, ProxiesPlaceLinesByAlignment) {
         {7, 0.0, 72},  // an unknown alignment draws as left, not at all
     };
     for (const auto& c : cases) {
-        para(0)->pa.alignment = c.alignment;
-        para(0)->pa.firstIndent = c.indent;
+        para(0)->pa.edit().alignment = c.alignment;
+        para(0)->pa.edit().firstIndent = c.indent;
         para(0)->wrapWidthCache = -1;
         control.draw();
         EXPECT_EQ(para(0)->getLine(0)->xPos, c.x) << c.alignment << " " << c.indent;
@@ -168,7 +168,7 @@ TEST_F(Drawing, ProxiesPlaceLinesByAlignment) {
 
     // A centred line wider than the column starts at its left edge.
     setTexts({QStringLiteral("aaaa") + QString(40, QLatin1Char(' '))});
-    para(0)->pa.alignment = 2;
+    para(0)->pa.edit().alignment = 2;
     control.draw();
     EXPECT_EQ(para(0)->getLine(0)->xPos, 72);
 }

@@ -2,6 +2,7 @@
 // markers and script tags.
 
 #include "FTTestSupport.h"
+#include "formattedtext/FTHeadlessOwner.h"
 #include "formattedtext/FTMarker.h"
 #include "formattedtext/FTScriptTag.h"
 
@@ -283,5 +284,34 @@ TEST(FTScriptTagTest, LevelsOfALineAndTheNext) {
         tag.type = c.type;
         EXPECT_EQ(tag.currentLineLevel(), c.current) << c.level << "/" << c.type;
         EXPECT_EQ(tag.nextLineLevel(), c.next) << c.level << "/" << c.type;
+    }
+}
+
+// An object's links to its owner and its document answer them while they live and read as
+// missing once they go, whichever object, copy or other document they came through.
+TEST(ObjectLinks, ReadAsMissingOnceTheOwnerOrTheDocumentGoes) {
+    auto owner = std::make_unique<FTHeadlessOwner>();
+    const FTDocument* ownersDocument = owner->getDoc().get();
+    auto item = std::make_shared<FTObject>(owner.get(), true);
+    auto copy = item->clone();
+    EXPECT_EQ(item->getControl(), owner.get());
+    EXPECT_EQ(item->getDocument().get(), ownersDocument);
+
+    auto other = FTDocument::create(owner.get(), Colors::White);
+    auto elsewhere = std::make_shared<FTObject>(owner.get(), true);
+    elsewhere->setParent(owner.get(), other);
+    EXPECT_EQ(elsewhere->getDocument(), other);
+    EXPECT_EQ(other->getDocument(), other);  // a document links to itself
+    EXPECT_EQ(item->getDocument().get(), ownersDocument);
+    other.reset();
+    EXPECT_EQ(elsewhere->getDocument(), nullptr);
+    EXPECT_THROW(elsewhere->requireDoc(), NilObjectException);
+    EXPECT_EQ(item->getDocument().get(), ownersDocument);
+
+    owner.reset();
+    for (const auto& object : {item, copy, elsewhere}) {
+        EXPECT_EQ(object->getControl(), nullptr);
+        EXPECT_EQ(object->getDocument(), nullptr);
+        EXPECT_THROW(object->control(), NilObjectException);
     }
 }

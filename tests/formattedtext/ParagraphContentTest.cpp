@@ -6,6 +6,8 @@
 #include "formattedtext/FTPicture.h"
 #include "formattedtext/FTTab.h"
 
+#include <functional>
+
 class Content : public FTFixture {
 protected:
     std::shared_ptr<FTParagraph> p = doc->addNewParagraph();
@@ -27,7 +29,7 @@ TEST_F(Content, NewParagraphHoldsOneEmptyRun) {
     EXPECT_EQ(p->getLength(), 0);
     EXPECT_EQ(p->getItem(0)->getParagraph(), p);
     EXPECT_EQ(p->getItem(1), nullptr);
-    EXPECT_EQ(p->pa.alignment, 1);
+    EXPECT_EQ(p->pa->alignment, 1);
     EXPECT_TRUE(p->isDirty());
 }
 
@@ -181,4 +183,42 @@ TEST_F(Content, SpellingDirtyOnlyWhileCheckingAsYouType) {
     control.SpellCheckWhileTyping = true;
     p->makeSpellingDirty();
     EXPECT_TRUE(p->spellingDirty);
+}
+
+// Paragraphs share one attribute record until one changes its own: every change through a
+// setter, the XML reader or a whole record reaches that paragraph alone.
+TEST_F(Content, AttributeChangesReachOnlyTheirParagraph) {
+    struct Case {
+        const char* name;
+        std::function<void(FTParagraph&)> change;
+        std::function<bool(const FTParagraph&)> changed;
+    };
+    const std::vector<Case> cases = {
+        {"alignment", [](FTParagraph& x) { x.setAlignment(3); }, [](const FTParagraph& x) { return x.getAlignment() == 3; }},
+        {"line spacing", [](FTParagraph& x) { x.setLineSpacing(2.0); }, [](const FTParagraph& x) { return x.getLineSpacing() == 2.0; }},
+        {"space after", [](FTParagraph& x) { x.setAfterSpace(0.5); }, [](const FTParagraph& x) { return x.getAfterParagraphSpace() == 0.5; }},
+        {"left margin", [](FTParagraph& x) { x.setLeftMargin(1.0); }, [](const FTParagraph& x) { return x.getLeftMargin() == 1.0; }},
+        {"background", [](FTParagraph& x) { x.setBackgroundColor(Color(1, 2, 3)); },
+         [](const FTParagraph& x) { return x.getBackgroundColor() == Color(1, 2, 3); }},
+        {"page break", [](FTParagraph& x) { x.setPageBreak(true); }, [](const FTParagraph& x) { return x.getPageBreak(); }},
+        {"whole record", [](FTParagraph& x) {
+             auto a = x.getParagraphAttributes();
+             a.firstIndent = 0.25;
+             x.setParagraphAttributes(a);
+         }, [](const FTParagraph& x) { return x.getFirstIndent() == 0.25; }},
+    };
+    for (const Case& c : cases) {
+        const auto first = doc->addNewParagraph(p);
+        const auto second = doc->addNewParagraph(first);  // takes first's attributes
+        ASSERT_TRUE(first->getParagraphAttributes() == second->getParagraphAttributes()) << c.name;
+        c.change(*second);
+        EXPECT_TRUE(c.changed(*second)) << c.name;
+        EXPECT_FALSE(c.changed(*first)) << c.name;
+        EXPECT_FALSE(c.changed(*p)) << c.name;
+        // A paragraph that takes the other's attributes sees the change, and then changes alone.
+        first->copyParagraphStyle(*second, false);
+        EXPECT_TRUE(c.changed(*first)) << c.name;
+        first->setAlignment(2);
+        EXPECT_NE(second->getAlignment(), 2) << c.name;
+    }
 }

@@ -70,7 +70,7 @@ TEST_F(RtfOutput, AlignmentCodesDifferBetweenParagraphsAndStyles) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.alignment);
         setText(QStringLiteral("text"));
-        doc->getParagraph(0)->pa.alignment = c.alignment;
+        doc->getParagraph(0)->pa.edit().alignment = c.alignment;
         const QByteArray b = body(doc->getRTF());
         for (const char* w : {"\\ql", "\\qc", "\\qr"}) {
             if (c.word && QByteArray(w) == c.word) EXPECT_TRUE(b.contains(w)) << w;

@@ -55,7 +55,7 @@ TEST_P(XmlParagraph, EveryValueComesBack) {
     p->setFirstIndent(-0.25);
     p->setBackgroundColor(Color(10, 20, 30));
     p->setPageBreak(true);
-    p->pa.paragraphStyle = heading->getId();
+    p->pa.edit().paragraphStyle = heading->getId();
     p->addTabStop(1, 2.5);
     const QString xml = written(*p);
     EXPECT_EQ(attributeOrder(xml, "FTParagraph"),

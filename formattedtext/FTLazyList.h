@@ -1,0 +1,87 @@
+#pragma once
+// A vector made when the first element arrives: a paragraph's lines, page proxies and own
+// tab stops are empty until the paragraph is laid out (or given stops), and a long text
+// holds millions of paragraphs, so an empty list costs a pointer instead of three. Reads
+// like a std::vector; edit() answers the vector itself, made on demand.
+
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+template <class T>
+class FTLazyList {
+public:
+    using value_type = T;
+    using iterator = typename std::vector<T>::iterator;
+    using const_iterator = typename std::vector<T>::const_iterator;
+
+    FTLazyList() = default;
+    FTLazyList(const FTLazyList& other) : list(other.empty() ? nullptr : std::make_unique<std::vector<T>>(*other.list)) {}
+    FTLazyList(FTLazyList&&) noexcept = default;
+    FTLazyList(std::initializer_list<T> values) { *this = std::vector<T>(values); }
+    FTLazyList& operator=(const FTLazyList& other) {
+        if (this != &other) *this = other.get();
+        return *this;
+    }
+    FTLazyList& operator=(FTLazyList&&) noexcept = default;
+    FTLazyList& operator=(const std::vector<T>& values) {
+        if (values.empty()) clear();
+        else edit() = values;
+        return *this;
+    }
+    FTLazyList& operator=(std::vector<T>&& values) {
+        if (values.empty()) clear();
+        else edit() = std::move(values);
+        return *this;
+    }
+    FTLazyList& operator=(std::initializer_list<T> values) { return *this = std::vector<T>(values); }
+
+    const std::vector<T>& get() const { return list ? *list : none(); }
+    operator const std::vector<T>&() const { return get(); }
+    std::vector<T>& edit() {
+        if (!list) list = std::make_unique<std::vector<T>>();
+        return *list;
+    }
+
+    std::size_t size() const { return list ? list->size() : 0; }
+    bool empty() const { return !list || list->empty(); }
+    const_iterator begin() const { return get().begin(); }
+    const_iterator end() const { return get().end(); }
+    iterator begin() { return view().begin(); }
+    iterator end() { return view().end(); }
+    const T& operator[](std::size_t i) const { return (*list)[i]; }
+    T& operator[](std::size_t i) { return (*list)[i]; }
+    const T& front() const { return list->front(); }
+    const T& back() const { return list->back(); }
+    T& front() { return list->front(); }
+    T& back() { return list->back(); }
+    void push_back(const T& value) { edit().push_back(value); }
+    void push_back(T&& value) { edit().push_back(std::move(value)); }
+    iterator erase(const_iterator at) { return list->erase(at); }
+    iterator erase(const_iterator first, const_iterator last) { return list->erase(first, last); }
+    template <class... A>
+    iterator insert(const_iterator at, A&&... values) {
+        if (!list) return edit().insert(edit().end(), std::forward<A>(values)...);
+        return list->insert(at, std::forward<A>(values)...);
+    }
+    void resize(std::size_t count) {
+        if (count == 0) clear();
+        else edit().resize(count);
+    }
+    // Keeps the vector once made: references to it (getTabStops) stay valid.
+    void clear() {
+        if (list) list->clear();
+    }
+
+private:
+    static const std::vector<T>& none() {
+        static const std::vector<T> empty;
+        return empty;
+    }
+    // The vector, or an empty one that nothing ever adds to (for iterating).
+    std::vector<T>& view() {
+        static std::vector<T> empty;
+        return list ? *list : empty;
+    }
+    std::unique_ptr<std::vector<T>> list;
+};
