@@ -6,11 +6,13 @@
 // inside an operation passes to the element that called it.
 
 #include <QString>
+#include <memory>
 
 class CQULFont;
 class CQULPage;
 class CQULPrintElement;
 class ReportItem;
+class infMessageReceiver;
 
 class CQULExport_Filter {
 public:
@@ -25,4 +27,11 @@ public:
     // Whether this filter writes PDF: the styled-text element asks, instead of testing the
     // filter's class.
     virtual bool IsPDFExport() const { return false; }
+
+    // Told of the running count of exported pages.
+    std::shared_ptr<infMessageReceiver> MessageReceiver;
+    // Asked whether to stop during the report's export, and told the page being written.
+    std::shared_ptr<infMessageReceiver> MessageReceiver_Export;
+    // A closing message once the export has succeeded.
+    bool ShowMessageAfterExport = false;
 };

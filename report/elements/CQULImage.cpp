@@ -145,6 +145,11 @@ CQULImage::Scaled CQULImage::scaleForOutput() const {
     const double h = 72.0 / Picture->verticalResolution * (D / 72.0) * (Picture->image.height() * f);
     if (!std::isfinite(w) || !std::isfinite(h) || w < 1 || h < 1) return {};
     const qint64 wi = qint64(std::min(w, 1e9)), hi = qint64(std::min(h, 1e9));
+    // The last two results are kept (an export alternates the export's size and the
+    // preview's): a refresh at a size met before does not sample the picture again.
+    for (const ScaledCache& cached : mScaledCache)
+        if (cached.source == Picture && cached.width == wi && cached.height == hi)
+            return {cached.picture, double(wi), double(hi)};
     // Over the limits the picture is sampled more coarsely but stands for the same size.
     double shrink = 1;
     if (!ReportPictures::withinLimits(wi, hi)) {
@@ -163,6 +168,8 @@ CQULImage::Scaled CQULImage::scaleForOutput() const {
     out->image = std::move(target);
     out->horizontalResolution = Picture->horizontalResolution;
     out->verticalResolution = Picture->verticalResolution;
+    mScaledCache[1] = std::move(mScaledCache[0]);
+    mScaledCache[0] = {Picture, wi, hi, out};
     return {out, double(wi), double(hi)};
 }
 

@@ -70,6 +70,15 @@ private:
         double height = 0;
     };
     Scaled scaleForOutput() const;
+    // The last two pictures scaleForOutput made, with what they were made from (pictures are
+    // shared and never changed, so the same source at the same size gives the same result).
+    struct ScaledCache {
+        ReportPictureRef source;
+        qint64 width = 0;
+        qint64 height = 0;
+        ReportPictureRef picture;
+    };
+    mutable ScaledCache mScaledCache[2];
     double fitRatio() const;
 
     double edHeightToScale = -1;

@@ -1,5 +1,6 @@
 #include "report/pages/ReportExportWalk.h"
 
+#include "report/controls/infInterfaces.h"
 #include "report/elements/CQULExport_Filter.h"
 #include "report/pages/CQULPage.h"
 
@@ -8,7 +9,11 @@ namespace ReportExportWalk {
 void exportPages(const std::vector<std::shared_ptr<CQULPage>>& pages, CQULExport_Filter* filter,
                  const std::function<bool()>& abortRequested) {
     if (!filter) return;
-    const auto aborted = [&abortRequested] { return abortRequested && abortRequested(); };
+    // The caller's hook, else the filter's export receiver, may stop the run.
+    const auto aborted = [&abortRequested, filter] {
+        if (abortRequested) return abortRequested();
+        return filter->MessageReceiver_Export && filter->MessageReceiver_Export->ReceiveProgressAbort();
+    };
     if (aborted()) return;
     filter->onBeginDoc();
     for (const std::shared_ptr<CQULPage>& page : pages) {

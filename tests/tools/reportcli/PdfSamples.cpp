@@ -134,9 +134,10 @@ QStringList write(const QString& folder, QString* error) {
             CQULPDF_File doc(595, 842);
             sampleInfo(doc, QString::fromLatin1(sample.name));
             sample.draw(doc);
-            const QString path =
-                QDir(folder).filePath(QString::fromLatin1(compress ? "" : "plain-") + sample.name + QStringLiteral(".pdf"));
-            if (!doc.Save(FolderItem::fromNative(QDir(folder).absoluteFilePath(path)), compress, false, false)) {
+            // Absolute, so that a folder given relative to the current one is not joined twice.
+            const QString path = QDir(folder).absoluteFilePath(QString::fromLatin1(compress ? "" : "plain-") +
+                                                               sample.name + QStringLiteral(".pdf"));
+            if (!doc.Save(FolderItem::fromNative(path), compress, false, false)) {
                 if (error) *error = QStringLiteral("cannot write ") + path;
                 return {};
             }

@@ -9,11 +9,16 @@
 //   reportcli ini-roundtrip IN OUT      reads IN as an INI file and writes the store to OUT
 //   reportcli ini-set FILE NAME VALUE [NAME VALUE...]   sets values, then SaveWithAuth
 //   reportcli pdf-samples FOLDER        writes the PDF writer's samples (see PdfSamples.h)
-//   reportcli render PAGE.json OUT [--mode preview|print] [--dpi N] [--find X,Y]
+//   reportcli render PAGE.json|FORM.dvf OUT [--mode preview|print] [--dpi N] [--find X,Y]
 //                                       a page of report elements (RenderPage.h) to OUT: .png
 //                                       (preview or print, default print at 288 dpi), .pdf
 //                                       (through Qt's printer) or .txt / "-" (shapes and the
 //                                       export calls)
+//   reportcli export-pdf OUT PAGE.json... [--names A,B] [--embed] [--compress] [--metadata TEXT]
+//                                       [--no-subfolders]: pages through the PDF export filter
+//                                       (RenderPageExport.h)
+//   reportcli print-pdf OUT.pdf PAGE.json... [--copies N] [--twice]: a report of the pages
+//                                       printed through Qt's printer (RenderPagePrint.h)
 //   reportcli measure FONT SIZE TEXT    the width and height of TEXT in FONT at SIZE points,
 //                                       as the report elements measure it at 72 dpi
 // Results go to stdout, one a line; the exit code is 0, or 1 for a failure, 2 for misuse.
@@ -39,7 +44,10 @@
 #include "report/util/modFiles.h"
 #include "report/util/modFormat.h"
 #include "tests/tools/reportcli/PdfSamples.h"
+#include "tests/tools/reportcli/RenderPageForm.h"
 #include "tests/tools/reportcli/RenderPage.h"
+#include "tests/tools/reportcli/RenderPageExport.h"
+#include "tests/tools/reportcli/RenderPagePrint.h"
 #include "tests/tools/reportcli/RenderPageGroups.h"
 #include "report/pages/CQULPage.h"
 
@@ -48,7 +56,8 @@ namespace {
 int usage() {
     std::fprintf(stderr, "usage: reportcli float-to-alpha | format-date DATE KEYWORD [OFFSET] | str-to-float TEXT |\n"
                          "       path-full TEXT | delete-all PATH | ini-roundtrip IN OUT | ini-set FILE NAME VALUE... |\n"
-                         "       pdf-samples FOLDER | render PAGE.json OUT [--mode preview|print] [--dpi N] [--find X,Y] |\n"
+                         "       pdf-samples FOLDER | render PAGE.json|FORM.dvf OUT [--mode preview|print] [--dpi N] [--find X,Y] |\n"
+                         "       export-pdf OUT PAGE.json... [--names A,B] [--embed] [--compress] [--metadata TEXT] |\n"
                          "       measure FONT SIZE TEXT\n");
     return 2;
 }
@@ -112,6 +121,10 @@ int render(const QStringList& args) {
         else return usage();
     }
     if ((mode != "preview" && mode != "print") || dpi < 1 || dpi > 2400) return usage();
+    if (RenderPageForm::isFormFile(args[1])) {
+        const int code = RenderPageForm::render(args[1], args[2], dpi, mode == "preview");
+        return code == 2 ? usage() : code;
+    }
     QFile in(args[1]);
     if (!in.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "reportcli: cannot read %s\n", qPrintable(args[1]));
@@ -173,6 +186,8 @@ int withWidgets(int argc, char** argv, int (*command)(const QStringList&)) {
 int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "pdf-samples") return pdfSamples(argc, argv);
     if (argc >= 2 && std::string(argv[1]) == "render") return withWidgets(argc, argv, render);
+    if (argc >= 2 && std::string(argv[1]) == "export-pdf") return withWidgets(argc, argv, RenderPageExport::exportPdf);
+    if (argc >= 2 && std::string(argv[1]) == "print-pdf") return withWidgets(argc, argv, RenderPagePrint::printPdf);
     if (argc >= 2 && std::string(argv[1]) == "measure") return withWidgets(argc, argv, measure);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);

@@ -1,0 +1,217 @@
+// The PDF export against the PDF writer in the same run: a 200-page form report (ten texts,
+// five lines, five rectangles and one picture a page) exported through CQULPDF_ExportFilter,
+// and the same shapes written straight onto a CQULPDF_File. The styled-text element, which
+// the export rasterises at 288 dpi, is measured apart: one a page, time per element.
+//     build/bench/bench_report_export --benchmark_min_time=1x
+// Goal: the filter within 1.5 x the straight writing.
+// Then the same run loads and builds a 200-page form file (texts, lines, rectangles, one
+// picture and one styled text a page) through the form file report, against the settings
+// file store loading the same file. Goal: within 3 x the store's load.
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include "bench/support/WidgetBenchMain.h"
+#include "report/elements/CQULImage.h"
+#include "report/elements/CQULLine.h"
+#include "report/elements/CQULRectangle.h"
+#include "report/elements/PrintGlobals.h"
+#include "report/elements/StyledTextElement.h"
+#include "report/elements/TextElement.h"
+#include "report/forms/CQULReport_FormDVF.h"
+#include "report/forms/FormReportData.h"
+#include "report/forms/modReportTextFile.h"
+#include "report/pages/CQULPage.h"
+#include "report/pages/ReportExportWalk.h"
+#include "report/pdf/CQULPDF_File.h"
+#include "report/pdfexport/CQULPDF_ExportFilter.h"
+#include "report/settings/CSettingsIni.h"
+
+namespace {
+
+constexpr int kExportPages = 200;
+constexpr int kExportTexts = 10;
+constexpr int kExportShapes = 5;
+
+struct ExportBenchFixture {
+    QTemporaryDir folder;
+    QString picturePath;
+    std::vector<std::shared_ptr<CQULPage>> pages;
+    std::vector<std::shared_ptr<CQULPage>> styledPages;
+
+    ExportBenchFixture() {
+        PrintGlobals::instance().reset();
+        QImage logo(400, 136, QImage::Format_RGB32);
+        logo.fill(QColor(20, 60, 160));
+        QPainter p(&logo);
+        p.fillRect(20, 20, 360, 96, QColor(240, 200, 40));
+        p.end();
+        picturePath = folder.filePath(QStringLiteral("logo.png"));
+        logo.save(picturePath, "PNG");
+        for (int n = 0; n < kExportPages; ++n) {
+            auto page = std::make_shared<CQULPage>();
+            for (int i = 0; i < kExportTexts; ++i) {
+                auto text = std::make_shared<CQULText>();
+                text->setText(QStringLiteral("Position %1 on page %2: 12,50 EUR").arg(i + 1).arg(n + 1));
+                text->Left_Pixel = 20;
+                text->Top_Pixel = 100 + 20 * i;
+                text->Width_Pixel = 400;
+                page->Element_Add(text);
+            }
+            for (int i = 0; i < kExportShapes; ++i) {
+                auto line = std::make_shared<CQULLine>();
+                line->Straight = QStringLiteral("horizontal");
+                line->Left_Pixel = 20;
+                line->Top_Pixel = 320 + 10 * i;
+                line->Length_Pixel = 400;
+                page->Element_Add(line);
+                auto box = std::make_shared<CQULRectangle>();
+                box->Left_Pixel = 450;
+                box->Top_Pixel = 100 + 40 * i;
+                box->Width_Pixel = 80;
+                box->Height_Pixel = 30;
+                page->Element_Add(box);
+            }
+            auto image = std::make_shared<CQULImage>();
+            image->setPictureFilePath(picturePath);
+            image->Left_Pixel = 20;
+            image->Top_Pixel = 20;
+            page->Element_Add(image);
+            pages.push_back(page);
+
+            auto styled = std::make_shared<CQULPage>();
+            auto rtf = std::make_shared<CQULRtf>(
+                10, 10, QStringLiteral("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Styled {\\b bold} and {\\i italic} text\\par}"));
+            rtf->setWidth_MM(120);
+            styled->Element_Add(rtf);
+            styledPages.push_back(styled);
+        }
+    }
+};
+
+ExportBenchFixture* gExportBench = nullptr;
+
+void exportThroughFilter(const std::vector<std::shared_ptr<CQULPage>>& pages, const QString& path) {
+    CQULPDF_ExportFilter filter(FolderItem::fromNative(path));
+    filter.PDF_ShowSaveDialog = false;
+    filter.PDF_Compress = true;
+    ReportExportWalk::exportPages(pages, &filter);
+}
+
+void ExportFilter(benchmark::State& state) {
+    const QString path = gExportBench->folder.filePath(QStringLiteral("filter.pdf"));
+    exportThroughFilter(gExportBench->pages, path);   // fonts, metrics and the heap warmed up
+    for (auto _ : state) exportThroughFilter(gExportBench->pages, path);
+}
+
+// The same shapes, drawn straight: what the filter adds is the elements' own export walk.
+void StraightOntoTheWriter(benchmark::State& state) {
+    const QString path = gExportBench->folder.filePath(QStringLiteral("straight.pdf"));
+    const PrintGlobals& g = PrintGlobals::instance();
+    const float left = float(g.gdPrint_LeftBorder_Pixel), top = float(g.gdPrint_TopBorder_Pixel);
+    for (auto _ : state) {
+        CQULPDF_File doc(g.giPrint_PageWidth, g.giPrint_PageHeight);
+        for (int n = 0; n < kExportPages; ++n) {
+            if (n > 0) doc.Page_Add();
+            doc.drawPicture(FolderItem::fromNative(gExportBench->picturePath), left + 20, top + 20, 400, 136);
+            doc.TextFont = QStringLiteral("Arial");
+            doc.TextSize = 10;
+            for (int i = 0; i < kExportTexts; ++i)
+                doc.drawString(QStringLiteral("Position %1 on page %2: 12,50 EUR").arg(i + 1).arg(n + 1), left + 20,
+                               top + 100 + 20 * i + 9);
+            doc.PenWidth = 1;
+            for (int i = 0; i < kExportShapes; ++i) {
+                doc.drawLine(left + 20, top + 320 + 10 * i, left + 420, top + 320 + 10 * i);
+                doc.drawRect(left + 450, top + 100 + 40 * i, 80, 30);
+            }
+        }
+        doc.Save(FolderItem::fromNative(path), true, false, false);
+    }
+}
+
+void StyledTextRasterised(benchmark::State& state) {
+    const QString path = gExportBench->folder.filePath(QStringLiteral("styled.pdf"));
+    exportThroughFilter(gExportBench->styledPages, path);
+    double ms = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        exportThroughFilter(gExportBench->styledPages, path);
+        ms += double(timer.nsecsElapsed()) / 1e6;
+    }
+    state.counters["ms_per_element"] = ms / double(state.iterations()) / kExportPages;
+}
+
+// ---- form files ----------------------------------------------------------------------------
+
+QTemporaryDir& formFolder() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString formFile200() {
+    static const QString path = [] {
+        QImage logo(64, 32, QImage::Format_RGB32);
+        logo.fill(Qt::darkBlue);
+        logo.save(formFolder().filePath("logo.png"));
+        FormReportData report;
+        report.Title = QStringLiteral("Benchmark");
+        report.PictureInFolder = false;
+        for (int p = 0; p < 200; ++p) {
+            auto page = std::make_shared<CQULPage>();
+            for (int t = 0; t < 3; ++t) {
+                page->Element_Add(std::make_shared<CQULText>(20, 20 + 15 * t,
+                                                             QStringLiteral("Seite %1, Zeile %2").arg(p + 1).arg(t + 1), 11,
+                                                             QStringLiteral("Arial")));
+            }
+            for (int l = 0; l < 2; ++l) page->Element_Add(std::make_shared<CQULLine>(20, 80 + 10 * l, 150, 0.5));
+            for (int r = 0; r < 2; ++r) page->Element_Add(std::make_shared<CQULRectangle>(20 + 80 * r, 110, 70, 30));
+            auto image = std::make_shared<CQULImage>();
+            image->setPictureFilePath(formFolder().filePath("logo.png"));
+            image->setLeft_MM(150);
+            image->setTop_MM(20);
+            page->Element_Add(image);
+            page->Element_Add(std::make_shared<CQULRtf>(
+                20, 160, QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Seite {\\b %1}\\par}").arg(p + 1)));
+            report.Pages.push_back(page);
+        }
+        const QString p = formFolder().filePath("form200.dvf");
+        modReportTextFile::ReportAsTextFile(p, report, 0, false);
+        return p;
+    }();
+    return path;
+}
+
+void BM_FormFileLoadAndBuild200(benchmark::State& state) {
+    const QString path = formFile200();
+    for (auto _ : state) {
+        CQULReport_FormDVF report;
+        report.Load(path);
+        report.Execute();
+        benchmark::DoNotOptimize(report.Page_Count);
+    }
+    PrintGlobals::instance().reset();
+}
+
+void BM_FormFileSettingsLoad200(benchmark::State& state) {
+    const QString path = formFile200();
+    for (auto _ : state) {
+        CSettingsIni store;
+        store.WindowsANSI = true;
+        store.SetFile(FolderItem::fromNative(path));
+        benchmark::DoNotOptimize(store.Section_Count());
+    }
+}
+
+}  // namespace
+
+BENCHMARK(ExportFilter)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(StraightOntoTheWriter)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(StyledTextRasterised)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+BENCHMARK(BM_FormFileLoadAndBuild200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormFileSettingsLoad200)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv, gExportBench); }

@@ -1,0 +1,254 @@
+// The report document: its build cycle, pages, borders and the export feed.
+
+#include "report/document/CQULReport.h"
+
+#include <QCursor>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <exception>
+#include <set>
+#include <vector>
+
+#include "report/controls/infApp.h"
+#include "report/controls/infInterfaces.h"
+#include "report/document/ReportPreviewContainer.h"
+#include "report/elements/CQULExport_Filter.h"
+#include "report/elements/CQULPrintElement.h"
+#include "report/elements/PrintGlobals.h"
+#include "report/elements/modPrintingGlobals.h"
+#include "report/pages/CQULPage.h"
+#include "report/pages/ReportExportWalk.h"
+#include "report/util/modConvert.h"
+#include "report/util/modStrings.h"
+
+namespace {
+
+struct PaperSize {
+    qint64 code;
+    qint64 shortSide;
+    qint64 longSide;
+};
+
+constexpr PaperSize kPaperSizes[] = {
+    {3, 842, 1191}, {4, 595, 842}, {5, 420, 595}, {10, 612, 792}, {20, 459, 649}, {21, 312, 624}, {22, 323, 459},
+};
+
+const PaperSize& paperOf(qint64 code) {
+    for (const PaperSize& p : kPaperSizes)
+        if (p.code == code) return p;
+    return kPaperSizes[1];
+}
+
+// Shows the wait cursor for its lifetime when asked; the earlier cursor comes back on every
+// path.
+class ReportWaitCursor {
+public:
+    explicit ReportWaitCursor(bool show) : mShown(show && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        if (mShown) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~ReportWaitCursor() {
+        if (mShown) QGuiApplication::restoreOverrideCursor();
+    }
+    ReportWaitCursor(const ReportWaitCursor&) = delete;
+    ReportWaitCursor& operator=(const ReportWaitCursor&) = delete;
+
+private:
+    bool mShown;
+};
+
+}  // namespace
+
+CQULReport::CQULReport(std::shared_ptr<ReportPreviewContainer> preview) : eoPrintpreview(std::move(preview)) {
+    // Called here as the document's own bodies: a subclass is not built yet.
+    CQULReport::Page_Setup(2, 4);
+    CQULReport::Set_BorderWidth_MM(15, 15, 15, 15);
+    Expirydate = ReportDate::fromDateTime(QDateTime::currentDateTime());
+    Mod_Timestamp = Expirydate;
+}
+
+CQULReport::~CQULReport() = default;
+
+// ---- build ------------------------------------------------------------------------------------
+
+ReportOutcome CQULReport::Execute() {
+    // A second build starts from an empty page list, so its pages are not added twice.
+    Page_Last.reset();
+    eoPages.clear();
+    Page_Count = 0;
+    eiLastPage = 0;
+    pagesChanged();
+    std::exception_ptr failure;
+    try {
+        Build_Start();
+        Build();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Runs once on every path, also after a failed build.
+    try {
+        Build_Stop();
+    } catch (...) {
+        if (!failure) failure = std::current_exception();
+    }
+    if (failure) {
+        if (infApp* app = infApp::App()) app->Log(QStringLiteral("Exception in CQULReport.Execute"), false);
+        return ReportOutcome::failedBy(failure);
+    }
+    return Cancelled() ? ReportOutcome::cancelled() : ReportOutcome::done();
+}
+
+void CQULReport::Build_Start() {
+    if (MessageReceiver) MessageReceiver->ReceiveProgressStart(QStringLiteral("Create report"), -1);
+}
+
+void CQULReport::Build_Stop() { EndCreate(); }
+
+void CQULReport::EndCreate() {
+    if (Page_Last) {
+        eoPages[eiLastPage] = Page_Last;
+        Page_Last.reset();
+    }
+    if (MessageReceiver) MessageReceiver->ReceiveProgressStop();
+}
+
+bool CQULReport::Cancelled() const { return PrintGlobals::instance().gbPrint_CancelCreate; }
+
+void CQULReport::setBrightNess(qint64 percent) {
+    eiBrightNess = percent;
+    for (qint64 n = 1; n <= Page_Count; ++n)
+        if (const std::shared_ptr<CQULPage> page = Page_Get(n)) page->setBrightNess(percent);
+}
+
+// ---- pages ------------------------------------------------------------------------------------
+
+void CQULReport::Page_AddNew() {
+    if (Page_Last) eoPages[eiLastPage] = Page_Last;
+    Page_Last = std::make_shared<CQULPage>();
+    Page_Last->setBrightNess(eiBrightNess);
+    eoPages[Page_Count + 1] = Page_Last;
+    ++Page_Count;
+    eiLastPage = Page_Count;
+    pagesChanged();
+    if (eoPrintpreview) eoPrintpreview->ReportCreate_addPage(Page_Count);
+    if (MessageReceiver) MessageReceiver->ReceiveProgressUpdate(Page_Count);
+}
+
+void CQULReport::Page_Delete(qint64 number) {
+    if (Page_Count == 0) return;
+    if (number == -1) number = eiLastPage;
+    if (number < 1 || number > Page_Count) return;
+    std::map<qint64, std::shared_ptr<CQULPage>> kept;
+    for (qint64 i = 1; i <= Page_Count; ++i) {
+        if (i == number) continue;
+        const auto it = eoPages.find(i);
+        if (it != eoPages.end()) kept[qint64(kept.size()) + 1] = it->second;
+    }
+    eoPages = std::move(kept);
+    Page_Count = qint64(eoPages.size());
+    eiLastPage = Page_Count;
+    Page_Last = Page_Get(Page_Count);
+    pagesChanged();
+}
+
+std::shared_ptr<CQULPage> CQULReport::Page_Get(qint64 number) const {
+    if (number < 1 || number > Page_Count) return nullptr;
+    const auto it = eoPages.find(number);
+    return it == eoPages.end() ? nullptr : it->second;
+}
+
+bool CQULReport::Page_Reorder(const QString& order, const QString& separator) {
+    if (order.isEmpty() || separator.isEmpty()) return false;
+    const QString trimmed = modStrings::RemoveRightChar(order, separator, true);
+    const QStringList entries = trimmed.split(separator);
+    // Only a permutation is taken: every page named exactly once, nothing else.
+    if (qint64(entries.size()) != Page_Count) return false;
+    std::vector<qint64> numbers;
+    std::set<qint64> seen;
+    for (const QString& entry : entries) {
+        const qint64 n = modConvert::AlphaToInt(entry);
+        if (!Page_Get(n) || !seen.insert(n).second) return false;
+        numbers.push_back(n);
+    }
+    std::map<qint64, std::shared_ptr<CQULPage>> reordered;
+    for (size_t i = 0; i < numbers.size(); ++i) reordered[qint64(i) + 1] = eoPages.at(numbers[i]);
+    eoPages = std::move(reordered);
+    if (Page_Last) Page_Last = Page_Get(eiLastPage);
+    pagesChanged();
+    return true;
+}
+
+void CQULReport::Page_Setup(qint64 orientation, qint64 paperFormat) {
+    eiPageOrientation = orientation;
+    const PaperSize& paper = paperOf(paperFormat);
+    eiPaperFormat = paper.code;
+    PrintGlobals& g = PrintGlobals::instance();
+    g.giPrint_PageWidth = orientation == 1 ? paper.longSide : paper.shortSide;
+    g.giPrint_PageHeight = orientation == 1 ? paper.shortSide : paper.longSide;
+}
+
+void CQULReport::Set_BorderWidth_Inch(double left, double right, double top, double bottom) {
+    using modPrintingGlobals::InchToPixel;
+    Set_BorderWidth_Pixel(InchToPixel(left), InchToPixel(right), InchToPixel(top), InchToPixel(bottom));
+}
+
+void CQULReport::Set_BorderWidth_MM(double left, double right, double top, double bottom) {
+    modPrintingGlobals::set_gdPrint_LeftBorder_MM(left);
+    modPrintingGlobals::set_gdPrint_RightBorder_MM(right);
+    modPrintingGlobals::set_gdPrint_TopBorder_MM(top);
+    modPrintingGlobals::set_gdPrint_BottomBorder_MM(bottom);
+}
+
+void CQULReport::Set_BorderWidth_Pixel(double left, double right, double top, double bottom) {
+    PrintGlobals& g = PrintGlobals::instance();
+    g.gdPrint_LeftBorder_Pixel = left;
+    g.gdPrint_RightBorder_Pixel = right;
+    g.gdPrint_TopBorder_Pixel = top;
+    g.gdPrint_BottomBorder_Pixel = bottom;
+}
+
+std::shared_ptr<CQULPrintElement> CQULReport::Element_Find(const QString& name) const {
+    if (name.isEmpty()) return nullptr;
+    const qint64 count = Page_Count;
+    for (qint64 n = 1; n <= count; ++n)
+        if (const std::shared_ptr<CQULPage> page = Page_Get(n))
+            if (std::shared_ptr<CQULPrintElement> found = page->Element_Find(name)) return found;
+    return nullptr;
+}
+
+std::shared_ptr<CQULPrintElement> CQULReport::Element_Find_Pos(double x, double y, qint64 number) const {
+    const std::shared_ptr<CQULPage> page = Page_Get(number);
+    return page ? page->Element_Find_Pos(x, y, nullptr) : nullptr;
+}
+
+bool CQULReport::Page_HasRealPicture(qint64 number) const {
+    const std::shared_ptr<CQULPage> page = Page_Get(number);
+    return page && page->HasRealPicture();
+}
+
+bool CQULReport::Report_HasRealPicture() const {
+    for (qint64 n = 1; n <= Page_Count; ++n)
+        if (Page_HasRealPicture(n)) return true;
+    return false;
+}
+
+// ---- export -----------------------------------------------------------------------------------
+
+ReportOutcome CQULReport::ExportTo(CQULExport_Filter* filter, bool waitCursor) {
+    if (!filter) return ReportOutcome::done();
+    filter->MessageReceiver_Export = MessageReceiver_Export;
+    ReportWaitCursor cursor(waitCursor);
+    bool stopped = false;
+    const std::shared_ptr<infMessageReceiver> receiver = MessageReceiver_Export;
+    try {
+        std::vector<std::shared_ptr<CQULPage>> pages;
+        pages.reserve(size_t(std::max<qint64>(Page_Count, 0)));
+        for (qint64 n = 1; n <= Page_Count; ++n) pages.push_back(Page_Get(n));
+        ReportExportWalk::exportPages(pages, filter, [&receiver, &stopped] {
+            stopped = receiver && receiver->ReceiveProgressAbort();
+            return stopped;
+        });
+    } catch (...) {
+        return ReportOutcome::failedBy(std::current_exception());
+    }
+    return stopped ? ReportOutcome::cancelled() : ReportOutcome::done();
+}

@@ -1,0 +1,249 @@
+// The form report: its build cycle over the form's pages (once, or once per selected key)
+// and the builders that turn form values into elements.
+
+#include "report/document/CQULReport_Form.h"
+
+#include "platform/Exceptions.h"
+
+#include "report/elements/CQULCheckbox.h"
+#include "report/elements/CQULFont.h"
+#include "report/elements/CQULImage.h"
+#include "report/elements/CQULLine.h"
+#include "report/elements/CQULOval.h"
+#include "report/elements/CQULRectangle.h"
+#include "report/elements/PrintGlobals.h"
+#include "report/elements/TextElement.h"
+#include "report/elements/modPrintingGlobals.h"
+#include "report/pages/CQULGroup.h"
+#include "report/pages/CQULPage.h"
+#include "report/util/modConvert.h"
+
+CQULReport_Form::~CQULReport_Form() = default;
+
+QString CQULReport_Form::PropertyOfElement(const QString&, const QString&, const QString& defaultValue) {
+    return defaultValue;
+}
+
+QString CQULReport_Form::PropertyOfPage(const QString&, const QString&, const QString& defaultValue) {
+    return defaultValue;
+}
+
+QString CQULReport_Form::PropertyOfReport(const QString&, const QString& defaultValue) { return defaultValue; }
+
+void CQULReport_Form::Selection_Add(const ReportValue& key) { evKeys.push_back(key); }
+
+void CQULReport_Form::Selection_AddArray(const std::vector<ReportValue>* keys) {
+    if (keys) evKeys.insert(evKeys.end(), keys->begin(), keys->end());
+}
+
+ReportPictureRef CQULReport_Form::OnGetPicture(const QString&, double&, double&, double&) { return nullptr; }
+
+std::vector<ReportValue> CQULReport_Form::OnSection_LoadDataSet(const QString&, qint64) { return {}; }
+
+// ---- build ------------------------------------------------------------------------------------
+
+void CQULReport_Form::Build() {
+    const QString source = PropertyOfReport(QStringLiteral("datasource"), QStringLiteral("none"));
+    if (source.isEmpty() || source.compare(QStringLiteral("none"), Qt::CaseInsensitive) == 0)
+        Build_Report();
+    else
+        Build_ReportOnDataSource();
+    PrintGlobals::instance().giDPI_VALUE_PRINTING = 288;
+}
+
+void CQULReport_Form::Build_Report() {
+    const qint64 count = modConvert::AlphaToInt(PropertyOfReport(QStringLiteral("pagecount"), QStringLiteral("0")));
+    Build_Init();
+    if (!ValueAsBoolean(PropertyOfReport(QStringLiteral("visible"), QStringLiteral("1")))) return;
+    for (qint64 i = 1; i <= count; ++i) {
+        if (Cancelled()) return;
+        Build_Page(i);
+    }
+}
+
+void CQULReport_Form::Build_ReportOnDataSource() {
+    const qint64 count = modConvert::AlphaToInt(PropertyOfReport(QStringLiteral("pagecount"), QStringLiteral("0")));
+    Build_Init();
+    if (!ValueAsBoolean(PropertyOfReport(QStringLiteral("visible"), QStringLiteral("1")))) return;
+    const std::vector<ReportValue> keys = evKeys;
+    for (const ReportValue& key : keys) {
+        if (Cancelled()) return;
+        if (!OnNewSelection(key)) continue;
+        for (qint64 j = 1; j <= count; ++j) {
+            if (Cancelled()) return;
+            Build_Page(j);
+        }
+    }
+}
+
+void CQULReport_Form::Build_Page(qint64 number) {
+    Page_AddNew();
+    Page_Last->setCurrentPageID(number);
+}
+
+void CQULReport_Form::TemplateGroup_Clear() { eoTemplateGroup = std::make_shared<CQULGroup>(0, 0); }
+
+// ---- builders ---------------------------------------------------------------------------------
+
+namespace {
+
+template <typename Element>
+std::shared_ptr<Element> formElement(const QString& name, bool visibleByPrinting, bool visibleByPreview, double leftMM,
+                                     double topMM) {
+    auto element = std::make_shared<Element>();
+    element->Name = name;
+    element->setVisibleByPrinting(visibleByPrinting);
+    element->setVisibleByPreview(visibleByPreview);
+    element->setLeft_MM(leftMM);
+    element->setTop_MM(topMM);
+    return element;
+}
+
+}  // namespace
+
+void CQULReport_Form::AddElement(const std::shared_ptr<CQULPrintElement>& element) {
+    OnAddElement(element);
+    if (eiAdd_To == 0) {
+        if (!Page_Last) throw NilObjectException(QStringLiteral("An element was added without a current page."));
+        Page_Last->Element_Add(element);
+    } else if (eiAdd_To == 1) {
+        if (!eoTemplateGroup) throw NilObjectException(QStringLiteral("An element was added without a template group."));
+        eoTemplateGroup->Element_Add(element);
+    }
+}
+
+void CQULReport_Form::AddCheckbox(const QString& name, bool visibleByPrinting, bool visibleByPreview, double leftMM,
+                                  double topMM, double widthMM, double heightMM, const Color& borderColor,
+                                  double borderThickness, const Color& checkColor, double checkLineThickness,
+                                  bool checked, bool allowUserEdit, const QString& checkGroup) {
+    auto box = formElement<CQULCheckbox>(name, visibleByPrinting, visibleByPreview, leftMM, topMM);
+    box->setWidth_MM(widthMM);
+    box->setHeight_MM(heightMM);
+    box->BorderColor = borderColor;
+    box->BorderThickness_Pixel = borderThickness;
+    box->CheckColor = checkColor;
+    box->CheckLineThickness_Pixel = checkLineThickness;
+    box->setValue(checked);
+    box->Value_Initial = checked;
+    box->setAllowUserEdit(allowUserEdit);
+    box->setCheckGroup(checkGroup);
+    AddElement(box);
+}
+
+void CQULReport_Form::AddLine(const QString& name, bool visibleByPrinting, bool visibleByPreview, double leftMM,
+                              double topMM, double lengthMM, double leftEndMM, double topEndMM, const Color& lineColor,
+                              double thickness, const QString& straight, qint64 lineStyle, double dotSpaceMM) {
+    auto line = formElement<CQULLine>(name, visibleByPrinting, visibleByPreview, leftMM, topMM);
+    line->setLength_MM(lengthMM);
+    line->setLeftEnd_MM(leftEndMM);
+    line->setTopEnd_MM(topEndMM);
+    line->LineColor = lineColor;
+    line->Thickness_Pixel = thickness;
+    line->Straight = straight;
+    line->LineStyle = lineStyle;
+    line->setDotSpace_MM(dotSpaceMM);
+    AddElement(line);
+}
+
+void CQULReport_Form::AddOval(const QString& name, bool visibleByPrinting, bool visibleByPreview, double leftMM,
+                              double topMM, double widthMM, double heightMM, const Color& borderColor,
+                              double borderThickness, const Color& fillColor, bool filled) {
+    auto oval = formElement<CQULOval>(name, visibleByPrinting, visibleByPreview, leftMM, topMM);
+    oval->setWidth_MM(widthMM);
+    oval->setHeight_MM(heightMM);
+    oval->BorderColor = borderColor;
+    oval->BorderThickness_Pixel = borderThickness;
+    oval->FillColor = fillColor;
+    oval->FillOval = filled;
+    AddElement(oval);
+}
+
+void CQULReport_Form::AddPicture(const QString& name, bool visibleByPrinting, bool visibleByPreview, double leftMM,
+                                 double topMM, const QString& pictureFilePath, const ReportPictureRef& picture,
+                                 double scaleFactor, double widthMM, double heightMM, const QString& alignHorizontal,
+                                 const QString& alignVertical) {
+    auto image = formElement<CQULImage>(name, visibleByPrinting, visibleByPreview, leftMM, topMM);
+    if (picture) image->Picture = picture;
+    if (!pictureFilePath.isEmpty()) image->setPictureFilePath(pictureFilePath);
+    if (widthMM != 0 && heightMM != 0)
+        image->ScaleTo(widthMM, heightMM);
+    else
+        image->ScaleFactor = scaleFactor;
+    image->setAlign_Horizontal(alignHorizontal);
+    image->setAlign_Vertical(alignVertical);
+    AddElement(image);
+}
+
+void CQULReport_Form::AddRectangle(const QString& name, bool visibleByPrinting, bool visibleByPreview, double leftMM,
+                                   double topMM, double widthMM, double heightMM, double cornerRadiusMM,
+                                   const Color& borderColor, double borderThickness, const Color& fillColor,
+                                   bool filled) {
+    auto rect = formElement<CQULRectangle>(name, visibleByPrinting, visibleByPreview, leftMM, topMM);
+    rect->setWidth_MM(widthMM);
+    rect->setHeight_MM(heightMM);
+    rect->setRoundCornerRadius_MM(cornerRadiusMM);
+    rect->BorderColor = borderColor;
+    rect->BorderThickness_Pixel = borderThickness;
+    rect->FillColor = fillColor;
+    rect->FillRectangle = filled;
+    AddElement(rect);
+}
+
+void CQULReport_Form::AddText(const QString& name, bool visibleByPrinting, bool visibleByPreview, double leftMM,
+                              double topMM, double widthMM, double heightMM, const QString& text, const CQULFont& font,
+                              const QString& align, double lineSpace, bool wrapLines, double rotation,
+                              const QString& verticalAlign, bool allowUserEdit, const QString& textMaterials,
+                              bool allowFreeInputs, const QString& inputDescription, bool calculated,
+                              const QString& formula, qint64 autoFontSize, bool textCleaning) {
+    auto element = formElement<CQULText>(name, visibleByPrinting, visibleByPreview, leftMM, topMM);
+    element->setWidth_MM(widthMM);
+    element->setHeight_MM(heightMM);
+    element->setTextCleaning(textCleaning);
+    element->setText(text);
+    element->Text_Initial = text;
+    if (!element->Font) element->Font = std::make_shared<CQULFont>();
+    element->Font->Assign(&font);
+    element->Align = align;
+    element->WrapLines = wrapLines;
+    element->setRotateAngel(rotation);
+    element->LineSpace = lineSpace;
+    element->VerticalAlign = verticalAlign;
+    element->setAllowUserEdit(allowUserEdit);
+    element->TextMaterials = textMaterials;
+    element->setAllowFreeInputs(allowFreeInputs);
+    element->UserInput_Description = inputDescription;
+    element->setCalculatedTextField(calculated);
+    element->Font_AutoSize(autoFontSize);
+    if (calculated) {
+        if (!Page_Last) throw NilObjectException(QStringLiteral("A calculated text was added without a current page."));
+        Page_Last->AddToFormulaList(name, formula);
+    }
+    AddElement(element);
+}
+
+void CQULReport_Form::AddTextToRectangle(const QString& name, const QString& text, const CQULFont& font,
+                                         const QString& textAlign) {
+    std::shared_ptr<CQULPrintElement> found;
+    if (eiAdd_To == 0 && Page_Last)
+        found = Page_Last->Element_Find(name);
+    else if (eiAdd_To == 1 && eoTemplateGroup)
+        found = eoTemplateGroup->Element_Find(name);
+    if (!found || modPrintingGlobals::ElementType(found.get()) != QLatin1String("Rectangle")) return;
+    auto rect = std::dynamic_pointer_cast<CQULRectangle>(found);
+    if (!rect) return;
+    rect->Text = text;
+    if (!rect->Font) rect->Font = std::make_shared<CQULFont>();
+    rect->Font->Assign(&font);
+    rect->TextAlign = textAlign;
+}
+
+QString CQULReport_Form::CleaningText(const QString& text) const {
+    static const QString kEdgeChars = QStringLiteral("-/,;");
+    QString s = text.trimmed();
+    while (!s.isEmpty() && kEdgeChars.contains(s.front())) s = s.mid(1).trimmed();
+    while (!s.isEmpty() && kEdgeChars.contains(s.back())) {
+        s.chop(1);
+        s = s.trimmed();
+    }
+    return s;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// CQULReport_FormDVF: the form report whose form is a report form file (".dvf") or a text in
+// the same syntax. Its build reads the header and the data sections, then builds each page
+// from its record and element list (FormFileReader); the form report's builders and hooks
+// (values, formulas, rows, pictures) answer the reader.
+//
+// Loading: a file or text whose first seven characters are "[report" (letter case ignored)
+// is loaded; anything else leaves the report as it was and builds no pages. The page count
+// is bounded by the page records the form holds.
+
+#include <QString>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "report/document/CQULReport_Form.h"
+#include "report/forms/FormFileReader.h"
+#include "report/forms/FormReportData.h"
+
+class CQULReport_FormDVF : public CQULReport_Form {
+public:
+    explicit CQULReport_FormDVF(std::shared_ptr<ReportPreviewContainer> preview = nullptr);
+    ~CQULReport_FormDVF() override;
+
+    static bool FileIsReportFile(const QString& path);
+    static bool StreamIsReportStream(const QString& text);
+
+    // Loads a form file by path; false (nothing changed) when it is no form file, false with
+    // the store attached when it holds no record "report".
+    bool Load(const QString& path) override;
+    bool LoadStream(const QString& text);
+
+    QString PropertyOfElement(const QString& section, const QString& key, const QString& defaultValue) override;
+    QString PropertyOfPage(const QString& section, const QString& key, const QString& defaultValue) override;
+    QString PropertyOfReport(const QString& key, const QString& defaultValue) override;
+    // A condition term: one value compared with alternatives separated by ";".
+    QString OnGetValueAsBoolean(const QString& term) override;
+
+    // Stores each changed page's inputs through OnSaveValues; a page is marked saved only
+    // when the hook stored its inputs.
+    ReportOutcome UserInputs_Save(bool newEntry) override;
+
+    qint64 Current_StoreID = 0;
+    QString Report_FilenameOfDVF() const { return eoReader.iniFile(); }
+    QString PictFolder() const { return eoReader.pictFolder(); }
+    // The folder pictures are looked up in while no form file names one (a form from text).
+    void setPictFolder(const QString& folder) { eoReader.setPictFolder(folder); }
+    bool IsLoaded() const { return eoReader.settings() != nullptr; }
+
+protected:
+    void Build() override;
+    void Build_Init() override;
+    void Build_Page(qint64 number) override;
+
+    void OnAddElement(const std::shared_ptr<CQULPrintElement>& element) override;
+
+private:
+    class Builders;
+    void connectReader();
+    std::unique_ptr<Builders> eoBuilders;
+    // Text margins of the rectangle being added, handed over when it is added.
+    std::optional<std::pair<double, double>> eoPendingMargins;
+    FormFileReader eoReader;
+    FormReportData eoData;
+};

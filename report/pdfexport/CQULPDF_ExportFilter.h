@@ -1,0 +1,165 @@
+#pragma once
+// CQULPDF_ExportFilter: the export filter that writes a report as PDF, replaying every page
+// and element it is fed on a CQULPDF_File and saving at onEndDoc.
+//
+// Modes: single-file (one document, efFile the target or the save dialog's suggestion) and
+// page-name (PDF_UsePageNameAsFileName: efFile is a folder and each page's FileName names its
+// document). In page-name mode every name gets one document holding that name's pages in
+// page order (names compared ignoring letter case); an unnamed page joins the document of the
+// page before it, unnamed pages before the first named one join the first named document.
+// Documents are written at onEndDoc in the order their names first came, each once, so each
+// file enters the created or the replaced list once.
+//
+// Page file names are plain: at most folder\file; "/", "..", a leading "." and NUL become
+// "_", and a target whose folder would lie outside efFile (a link) is not written. The folder
+// is made only after that check.
+//
+// Drawing: colours pass getPercentageColor with the element's brightness; groups and charts
+// not at scale 100 become one picture at 288 dpi (the resolution and the element's place come
+// back on every path); a rectangle without border and fill draws nothing. Failures of drawing
+// pass to the caller; saving reports done, cancelled or failed (saveState, failureMessage).
+// Characters that Windows-1252 cannot hold are counted over the run (MissingCharacters) and
+// named in the closing message.
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <memory>
+#include <vector>
+
+#include "report/document/ReportOutcome.h"
+#include "report/elements/CQULExport_Filter.h"
+#include "report/util/FolderItem.h"
+
+class CQULChart;
+class CQULChart_Bars_Horizontal;
+class CQULCheckbox;
+class CQULGroup;
+class CQULImage;
+class CQULLine;
+class CQULOval;
+class CQULPDF_File;
+class CQULRectangle;
+class CQULTriangle;
+
+class CQULPDF_ExportFilter : public CQULExport_Filter {
+public:
+    enum class SaveState { Nothing, Done, Cancelled, Failed };
+
+    explicit CQULPDF_ExportFilter(const FolderItem& file);
+    ~CQULPDF_ExportFilter() override;
+    CQULPDF_ExportFilter(const CQULPDF_ExportFilter&) = delete;
+    CQULPDF_ExportFilter& operator=(const CQULPDF_ExportFilter&) = delete;
+
+    // ---- options, set between construction and export -----------------------------------
+    bool PDF_Compress = false;
+    QString PDF_Creator;
+    bool PDF_IgnoreSubFolders = true;
+    bool PDF_IncludeFontFile = false;
+    bool PDF_isArchiv = false;
+    QString PDF_Keywords;
+    bool PDF_LaunchFileAfterSaving = false;
+    qint64 PDF_OnlyCurrentPage = 0;
+    QString PDF_Producer;
+    bool PDF_ShowSaveDialog = true;
+    QString PDF_Subject;
+    QString PDF_Title;
+    bool PDF_UsePageNameAsFileName = false;
+    QString PDF_XMLMetadata;
+
+    // ---- the export protocol ---------------------------------------------------------------
+    void onBeginDoc() override {}
+    bool onBeginPage(CQULPage* page) override;
+    void onData(ReportItem* value, double x, double y) override;
+    void onEndDoc() override;
+    void onEndPage() override {}
+    void onText(CQULPrintElement* element, const QString& text, double x, double y, const CQULFont* font,
+                double turn) override;
+    bool IsPDFExport() const override { return true; }
+
+    // Names of the files written, as used (after the replacements), in the order written.
+    const QStringList& PDF_FilenamesCreated() const { return esFileNamesCreate; }
+    const QStringList& PDF_FileNamesReplaced() const { return esFileNamesReplaced; }
+    // The metadata file of the document saved last.
+    virtual void saveXMLMetaFile();
+
+    // ---- what the run did -------------------------------------------------------------------
+    SaveState saveState() const { return mSaveState; }
+    QString failureMessage() const { return mFailure; }
+    // How the run ended: done (also when nothing was to be saved), cancelled (a save dialog
+    // the user closed) or failed with the message. Read after onEndDoc.
+    ReportOutcome Outcome() const;
+    // Characters of texts that Windows-1252 could not hold, over the whole run.
+    qint64 LostCharacters() const { return MissingCharacters(); }
+    FolderItem file() const { return efFile; }
+    bool canAdd() const { return eCanAdd; }
+    qint64 addedPageCount() const { return eiAddedPageCount; }
+    qint64 pageNumber() const { return eiPageNumber; }
+    // The document being filled, or null.
+    CQULPDF_File* document() const;
+    qint64 MissingCharacters() const;
+    qint64 RefusedPictures() const;
+
+    // ---- helpers, public for their callers' tests ------------------------------------------
+    static bool checkFontIsIn14(const QString& name);
+    // The font file of that name: an absolute path as it stands, a plain name in one of the
+    // font folders; none when it does not exist.
+    static FolderItem getFontFile(const QString& fileName);
+    static QString getAuthorName();
+    QString getCreator() const;
+    QString getProducer() const;
+    // The page file name made plain: the folder part (empty for none) and the file part.
+    struct PageTarget {
+        QString folder;
+        QString file;
+        QString usedName() const { return folder.isEmpty() ? file : folder + u'\\' + file; }
+    };
+    static PageTarget plainPageTarget(const QString& fileName, bool ignoreSubFolders);
+
+private:
+    struct Document {
+        QString name;                        // page-name mode: the first spelling met
+        std::unique_ptr<CQULPDF_File> pdf;
+        QString keywords;
+        QString metadata;
+    };
+
+    Document* documentNamed(const QString& name);
+    void AddPage(CQULPage* page);
+    void createPDF(Document& doc, qint64 width, qint64 height);
+    void savePDF(Document& doc);
+    void setPDFInfo(CQULPDF_File& pdf, const Document& doc) const;
+    void writeMetaFile(const FolderItem& folder, const QString& pdfName, const QString& metadata);
+    void noteFailure(const QString& message);
+    void showClosingMessage();
+
+    void DrawChart(CQULChart& chart, double x, double y);
+    void DrawChart_Bars_Horizontal(CQULChart_Bars_Horizontal& chart);
+    void DrawCheckbox(CQULCheckbox& box, double x, double y);
+    void DrawGroup(CQULGroup& group, double x, double y);
+    void DrawImage(CQULImage& image, double x, double y);
+    void DrawLine(CQULLine& line, double x, double y);
+    void DrawOval(CQULOval& oval, double x, double y);
+    void DrawRectangle(CQULRectangle& rectangle, double x, double y);
+    void DrawTriangle(CQULTriangle& triangle, double x, double y);
+
+    bool eCanAdd = true;
+    FolderItem efFile;
+    qint64 eiAddedPageCount = 0;
+    qint64 eiPageNumber = 0;
+    QStringList esFileNamesCreate;
+    QStringList esFileNamesReplaced;
+    // The documents of the run in the order they were opened; the current one receives
+    // drawing. Single-file mode has at most one.
+    std::vector<std::unique_ptr<Document>> mDocuments;
+    Document* mCurrent = nullptr;
+    // Documents already written, for the counts.
+    qint64 mSavedMissing = 0;
+    qint64 mSavedRefused = 0;
+    // The document saved last (its metadata file follows it).
+    QString mLastName;
+    FolderItem mLastFolder;
+    QString mLastMetadata;
+    SaveState mSaveState = SaveState::Nothing;
+    QString mFailure;
+};

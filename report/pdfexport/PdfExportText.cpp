@@ -1,0 +1,87 @@
+// The texts of the PDF export: a report text becomes the document's text state and one
+// drawString; the six families the export knows bring their widths, descriptor and, when
+// asked, their TrueType file. Nothing is kept between texts.
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "platform/Exceptions.h"
+#include "platform/FontFiles.h"
+#include "report/elements/CQULFont.h"
+#include "report/elements/CQULPrintElement.h"
+#include "report/elements/modPrintingGlobals.h"
+#include "report/pdf/CQULPDF_File.h"
+#include "report/pdfexport/CQULPDF_ExportFilter.h"
+#include "report/pdfexport/PdfExportFonts.h"
+
+namespace {
+
+QString textTrimmedRight(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace()) --end;
+    return text.left(end);
+}
+
+}  // namespace
+
+bool CQULPDF_ExportFilter::checkFontIsIn14(const QString& name) {
+    for (const char* standard : {"Times", "Helvetica", "Arial", "Courier", "Symbol", "Zapf Dingbats"})
+        if (name.compare(QLatin1String(standard), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+FolderItem CQULPDF_ExportFilter::getFontFile(const QString& fileName) {
+    if (fileName.isEmpty()) return FolderItem();
+    // The installed fonts answer with a whole path.
+    if (QFileInfo(fileName).isAbsolute()) {
+        const FolderItem file = FolderItem::fromNative(fileName);
+        return QFileInfo(file.path()).isFile() ? file : FolderItem();
+    }
+    // A fixed name is one plain file name, looked for in the font folders (letter case
+    // ignored, as the names were given for a system that ignores it).
+    if (fileName.contains(u'/') || fileName.contains(u'\\') || fileName.contains(u'*') || fileName.contains(u'?') ||
+        fileName.contains(u'['))
+        return FolderItem();
+    for (const QString& folder : FontFiles::folders()) {
+        const QDir dir(folder);
+        const QStringList found = dir.entryList(QStringList{fileName}, QDir::Files, QDir::Name);
+        if (!found.isEmpty()) return FolderItem::fromNative(dir.filePath(found.first()));
+    }
+    return FolderItem();
+}
+
+void CQULPDF_ExportFilter::onText(CQULPrintElement* element, const QString& text, double x, double y,
+                                  const CQULFont* font, double turn) {
+    if (text.isEmpty()) return;
+    CQULExport_Filter::onText(element, text, x, y, font, turn);
+    CQULFont working;
+    if (!eCanAdd) return;
+    if (font) working.Assign(font);
+    const QString line = textTrimmedRight(text);
+    CQULPDF_File* pdf = document();
+    if (!pdf) throw NilObjectException(QStringLiteral("The PDF export has no open document"));
+    pdf->TextFont = working.FontName;
+    pdf->TextSize = float(working.FontSize);
+    pdf->Bold = working.Bold;
+    pdf->Italic = working.Italic;
+    pdf->Underline = working.Underline;
+    pdf->ForeColor = modPrintingGlobals::getPercentageColor(working.FontColor, element ? element->BrightNess : 100, true);
+    if (!checkFontIsIn14(pdf->TextFont)) {
+        const PdfExportFonts::Family* family = PdfExportFonts::findFamily(pdf->TextFont);
+        if (!family) {
+            // Any other family is drawn in the standard sans serif, its style kept.
+            pdf->TextFont = QStringLiteral("Arial");
+        } else {
+            pdf->setFontData(QString::fromLatin1(family->data));
+            const PdfExportFonts::Style& style = PdfExportFonts::styleOf(*family, pdf->Bold, pdf->Italic);
+            const QString fileName = PdfExportFonts::fileNameOf(style.file);
+            pdf->setFontWidths(QString::fromLatin1(style.widths));
+            pdf->setFontDescriptor(QString::fromLatin1(style.descriptor));
+            if (PDF_IncludeFontFile && !fileName.isEmpty()) {
+                const FolderItem file = getFontFile(fileName);
+                if (file.exists()) pdf->setFontFile(QDir::toNativeSeparators(file.path()));
+            }
+        }
+    }
+    pdf->drawString(line, float(x), float(y), turn);
+}

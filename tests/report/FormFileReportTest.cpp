@@ -1,0 +1,163 @@
+// The form file report: a form file or text built through the report document, its page
+// setup, bounded page counts, condition terms, saving back through saveAsText and the
+// saving of inputs.
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <QImage>
+
+#include "report/elements/CQULCheckbox.h"
+#include "report/elements/CQULImage.h"
+#include "report/elements/PrintGlobals.h"
+#include "report/elements/TextElement.h"
+#include "report/forms/CQULReport_FormDVF.h"
+#include "report/pages/CQULPage.h"
+#include "report/settings/CNamedValues.h"
+#include "tests/report/ReportTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+QString dvfFixture(const char* name) { return TestSupport::dataPath(TABLORIA_TEST_DATA, QString::fromUtf8(name)); }
+
+// A form file report whose input store answers as the test says.
+class StoringFormReport : public CQULReport_FormDVF {
+public:
+    bool storeAnswer = true;
+    std::vector<qint64> storedPages;
+
+protected:
+    bool OnSaveValues(qint64, qint64 pageId, const CNamedValues&) override {
+        storedPages.push_back(pageId);
+        return storeAnswer && pageId != 2;
+    }
+};
+
+}  // namespace
+
+TEST(FormFileReport, TheKindsFormBuildsOnceAtA3LandscapeAndSavesBackTheSame) {
+    PrintGlobals::instance().reset();
+    QTemporaryDir dir;
+    CQULReport_FormDVF report;
+    ASSERT_TRUE(report.Load(dvfFixture("form-kinds.dvf")));
+    ASSERT_TRUE(report.Execute().isDone());
+    ASSERT_TRUE(report.Execute().isDone());
+    EXPECT_EQ(report.Page_Count, 2);
+    EXPECT_EQ(report.Get_PaperFormat(), 3);
+    EXPECT_EQ(report.Get_PageOrientation(), 1);
+    EXPECT_EQ(report.Title, QString::fromUtf8("Rechnung März"));
+    EXPECT_EQ(report.Page_Get(1)->Element_Count(), 7);
+    EXPECT_GT(PrintGlobals::instance().giPrint_PageWidth, PrintGlobals::instance().giPrint_PageHeight);
+    // The build ran at 300 dpi and put the earlier resolution back.
+    EXPECT_EQ(PrintGlobals::instance().giDPI_VALUE_PRINTING, 288);
+
+    const QString a = dir.filePath("a.dvf");
+    ASSERT_TRUE(report.saveAsText(FolderItem::fromNative(a), 0, false).isDone());
+    CQULReport_FormDVF again;
+    ASSERT_TRUE(again.Load(a));
+    ASSERT_TRUE(again.Execute().isDone());
+    const QString b = dir.filePath("b.dvf");
+    ASSERT_TRUE(again.saveAsText(FolderItem::fromNative(b), 0, false).isDone());
+    EXPECT_EQ(readBytes(a), readBytes(b));
+    // The calculated text showed its result and keeps its formula.
+    EXPECT_EQ(std::dynamic_pointer_cast<CQULText>(report.Page_Get(1)->Element(2))->Text(), QStringLiteral("5"));
+    EXPECT_TRUE(readBytes(a).contains("text=\"[=summe(abs(-2);3)]\"\r\n"));
+    EXPECT_TRUE(readBytes(a).contains("pageformat=3\r\npageorientation=1\r\n"));
+    PrintGlobals::instance().reset();
+}
+
+TEST(FormFileReport, OnlyFormsAreLoadedAndPageCountsAreBoundedByTheRecords) {
+    QTemporaryDir dir;
+    writeBytes(dir.filePath("no.dvf"), " [report]\r\npagecount=1\r\n");
+    writeBytes(dir.filePath("reports.dvf"), "[reports]\r\npagecount=1\r\n");
+    CQULReport_FormDVF report;
+    EXPECT_FALSE(report.Load(dir.filePath("no.dvf")));
+    EXPECT_FALSE(report.IsLoaded());
+    EXPECT_FALSE(report.Load(dir.filePath("missing.dvf")));
+    EXPECT_FALSE(report.Load(dir.path()));
+    EXPECT_FALSE(report.Load(dir.filePath("reports.dvf")));
+    EXPECT_TRUE(report.IsLoaded());
+    EXPECT_FALSE(report.LoadStream("x[report]"));
+    ASSERT_TRUE(report.Load(dvfFixture("form-hostile.dvf")));
+    EXPECT_EQ(report.PropertyOfReport("pagecount", "0"), QStringLiteral("3"));
+    ASSERT_TRUE(report.Execute().isDone());
+    EXPECT_EQ(report.Page_Count, 2);
+    EXPECT_EQ(report.Page_Get(2)->CurrentPageID(), 3);
+    PrintGlobals::instance().reset();
+}
+
+TEST(FormFileReport, ConditionTermsCompareAValueWithItsAlternatives) {
+    CQULReport_FormDVF report;
+    const struct {
+        const char* term;
+        const char* answer;
+    } cases[] = {
+        {"5=05", "1"},      {"a=A", "1"},       {"0=", "1"},         {"x=", "0"},      {"3>2", "1"},
+        {"2>=2", "1"},      {"1<=0", "0"},      {"a<>b", "1"},       {"a!=a", "0"},    {"b=a;b;c", "1"},
+        {"a;b;c=b", "1"},   {"a=b>c", "0"},     {"plain", "plain"},  {"4==4", "1"},    {"abc<1", "1"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(report.OnGetValueAsBoolean(QString::fromUtf8(c.term)), QString::fromUtf8(c.answer)) << c.term;
+    }
+}
+
+TEST(FormFileReport, InputsAreMarkedSavedOnlyWhenTheHookStoredThem) {
+    const QString form = QStringLiteral(
+        "[report]\r\npagecount=2\r\n[pg1]\r\npageformat=4\r\n[pg1.elements]\r\ncount=1\r\n[pg1.1]\r\nelement=Checkbox\r\n"
+        "editable=1\r\n[pg2]\r\npageformat=4\r\n[pg2.elements]\r\ncount=1\r\n[pg2.1]\r\nelement=Checkbox\r\neditable=1\r\n");
+    StoringFormReport report;
+    ASSERT_TRUE(report.LoadStream(form));
+    ASSERT_TRUE(report.Execute().isDone());
+    ASSERT_EQ(report.Page_Count, 2);
+    report.Current_StoreID = 7;
+    const ReportOutcome outcome = report.UserInputs_Save(true);
+    EXPECT_TRUE(outcome.isFailed());
+    EXPECT_EQ(report.storedPages, std::vector<qint64>({1, 2}));
+    EXPECT_FALSE(report.Page_Get(1)->storeNewPage());
+    // Page 2's inputs were not stored: they still wait to be saved.
+    EXPECT_TRUE(report.Page_Get(2)->storeNewPage());
+    PrintGlobals::instance().reset();
+}
+
+namespace {
+
+// A report whose picture hook supplies the logo, shifted by 5 mm each way.
+class LogoFormReport : public CQULReport_FormDVF {
+protected:
+    ReportPictureRef OnGetPicture(const QString& reference, double&, double& left, double& top) override {
+        if (reference != QLatin1String("[logo.firma]")) return nullptr;
+        auto picture = std::make_shared<ReportPicture>();
+        picture->image = QImage(8, 8, QImage::Format_RGB32);
+        picture->image.fill(Qt::blue);
+        left = 5;
+        top = 5;
+        return picture;
+    }
+};
+
+}  // namespace
+
+TEST(FormFileReport, ThePictureHookSuppliesLogosAndOtherNamesComeFromThePictureFolder) {
+    const QString form = QStringLiteral(
+        "[report]\r\npagecount=1\r\n[pg1]\r\npageformat=4\r\n[pg1.elements]\r\ncount=3\r\n"
+        "[pg1.1]\r\nelement=Image\r\nleft_mm=10\r\ntop_mm=20\r\nfilepath=[logo.firma]\r\n"
+        "[pg1.2]\r\nelement=Image\r\nfilepath=[symbol.pfeil.rechts]\r\n"
+        "[pg1.3]\r\nelement=Image\r\nfilepath=C:\\bilder\\..\\foto.png\r\n");
+    LogoFormReport report;
+    report.setPictFolder(QStringLiteral("/forms/pictures"));
+    ASSERT_TRUE(report.LoadStream(form));
+    ASSERT_TRUE(report.Execute().isDone());
+    const auto page = report.Page_Get(1);
+    ASSERT_EQ(page->Element_Count(), 3);
+    const auto logo = std::dynamic_pointer_cast<CQULImage>(page->Element(1));
+    ASSERT_TRUE(logo && logo->Picture);
+    EXPECT_TRUE(logo->PictureFilePath().isEmpty());
+    EXPECT_NEAR(logo->Left_MM(), 15, 1e-9);
+    EXPECT_NEAR(logo->Top_MM(), 25, 1e-9);
+    EXPECT_EQ(std::dynamic_pointer_cast<CQULImage>(page->Element(2))->PictureFilePath(),
+              QStringLiteral("[symbol.pfeil.rechts]"));
+    EXPECT_EQ(std::dynamic_pointer_cast<CQULImage>(page->Element(3))->PictureFilePath(),
+              QStringLiteral("/forms/pictures/foto.png"));
+    PrintGlobals::instance().reset();
+}

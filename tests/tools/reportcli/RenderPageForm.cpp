@@ -1,0 +1,61 @@
+#include "tests/tools/reportcli/RenderPageForm.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <iostream>
+
+#include "report/forms/CQULReport_FormDVF.h"
+#include "report/pages/CQULPage.h"
+#include "tests/tools/reportcli/RenderPageGroups.h"
+
+namespace RenderPageForm {
+
+bool isFormFile(const QString& path) { return path.endsWith(QLatin1String(".dvf"), Qt::CaseInsensitive); }
+
+int render(const QString& form, const QString& out, int dpi, bool preview) {
+    CQULReport_FormDVF report;
+    if (!report.Load(form)) {
+        std::fprintf(stderr, "reportcli: %s is no report form file\n", qPrintable(form));
+        return 1;
+    }
+    const ReportOutcome built = report.Execute();
+    if (!built.isDone()) {
+        std::fprintf(stderr, "reportcli: the form was not built: %s\n", qPrintable(built.message));
+        return 1;
+    }
+    QString error;
+    bool ok = true;
+    if (out.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+        const ReportOutcome saved = report.PDF_Save_AllPages(FolderItem::fromNative(QFileInfo(out).absoluteFilePath()),
+                                                             false, false, false, false, false);
+        ok = saved.isDone();
+        if (!saved.message.isEmpty()) error = saved.message;
+    } else if (out == QLatin1String("-") || out.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)) {
+        QStringList lines;
+        for (const auto& [number, page] : report.Pages()) {
+            lines << QStringLiteral("page %1").arg(number);
+            lines << RenderPageGroups::dump(*page, dpi);
+        }
+        if (out == QLatin1String("-")) {
+            for (const QString& l : lines) std::cout << l.toStdString() << '\n';
+        } else {
+            QFile f(out);
+            ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write((lines.join('\n') + '\n').toUtf8()) >= 0;
+            if (!ok) error = QStringLiteral("cannot write %1").arg(out);
+        }
+    } else if (out.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
+        const QString base = out.left(out.size() - 4);
+        for (const auto& [number, page] : report.Pages()) {
+            const QString path = number == 1 ? out : QStringLiteral("%1-%2.png").arg(base).arg(number);
+            ok = RenderPageGroups::writePng(*page, path, dpi, preview, &error) && ok;
+        }
+    } else {
+        return 2;
+    }
+    if (!error.isEmpty()) std::fprintf(stderr, "reportcli: %s\n", qPrintable(error));
+    std::cout << "pages: " << report.Page_Count << '\n';
+    return ok ? 0 : 1;
+}
+
+}  // namespace RenderPageForm
