@@ -11,6 +11,7 @@
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTInsertionOffset.h"
 #include "formattedtext/FTInsertionPoint.h"
+#include "formattedtext/FTPage.h"
 #include "editors/CodeEditField.h"
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/LogMasking.h"
@@ -101,6 +102,28 @@ TEST(MainWindowLog, TheLogFieldShowsItsEntries) {
     const int before = inked();
     for (int i = 0; i < 5; ++i) w->AddLog(QStringLiteral("entry number %1 of the log").arg(i));
     EXPECT_GT(inked(), before + 100);
+}
+
+// Every statement the program runs is an entry: one more on a long log places only its
+// own lines on the field's page, as on a short log.
+TEST(MainWindowLog, AnEntryCostsTheSameOnALongLogAsOnAShortOne) {
+    MainWindowFixture f;
+    WDatabase* w = f.showInMemory();
+    w->DoPanelLog();
+    const auto doc = w->LogField()->getDoc();
+    const auto placedBy = [&](const QString& entry) {
+        const FTInt before = doc->placedProxyCount;
+        w->AddLog(entry);
+        return doc->placedProxyCount - before;
+    };
+    for (int i = 0; i < 20; ++i) w->AddLog(QStringLiteral("SELECT %1;").arg(i));
+    const FTInt shortLog = placedBy(QStringLiteral("SELECT 'on a short log';"));
+    for (int i = 0; i < 2000; ++i) w->AddLog(QStringLiteral("SELECT %1;").arg(i));
+    ASSERT_GE(doc->getParagraphCount(), 2000);
+    const FTInt longLog = placedBy(QStringLiteral("SELECT 'on a long log';"));
+    EXPECT_LE(longLog, FTPage::kBlockSize + 2);
+    EXPECT_LE(longLog, shortLog + FTPage::kBlockSize);
+    EXPECT_TRUE(MainWindowFixture::logText(w).trimmed().endsWith(QStringLiteral(" SELECT 'on a long log';")));
 }
 
 // A click into the middle of the log moves its caret, not where entries go.
