@@ -23,6 +23,10 @@ void LogPage::Open() {
 }
 
 void LogPage::Entered() {
+    if (mLayoutPending) {
+        mLayoutPending = false;
+        mWindow.LogField()->update(true, true);
+    }
     const QDateTime now = QDateTime::currentDateTime();
     const QLocale locale = QLocale::system();
     SmartBox* box = mWindow.LogBox();
@@ -45,11 +49,16 @@ void LogPage::Append(const QString& text) {
     const bool atEnd = doc->getParagraphCount() == 0 || userCaret->isEnd();
     if (const FTInt last = doc->getParagraphCount() - 1; last >= 0)
         doc->setInsertionPoint(last, doc->getParagraph(last)->getLength(), true);
+    // Behind another page the entry only goes into the text, to be laid out when the page
+    // is entered: the statements run on the other pages pay for no layout of the log.
+    const bool shown = field->isVisibleTo(&mWindow);
+    const bool previous = field->setInhibitUpdates(true);
+    field->setInhibitUpdates(previous || !shown);
     field->insertText(entry, false);
-    if (!atEnd) {
-        doc->setInsertionPoint(userCaret, true);
-        field->update(true, true);
-    }
+    if (!atEnd) doc->setInsertionPoint(userCaret, true);
+    field->setInhibitUpdates(previous);
+    if (!shown) mLayoutPending = true;
+    else if (!atEnd) field->update(true, true);
 }
 
 QString LogPage::EntryText(const QString& text, const QDateTime& now) {

@@ -27,4 +27,8 @@ public:
     static constexpr int kMaxText = 1024;
     // The entry for text at now, or empty when the text is not logged.
     static QString EntryText(const QString& text, const QDateTime& now);
+
+private:
+    // Entries went in while another page was shown; their layout waits for Entered.
+    bool mLayoutPending = false;
 };

@@ -12,6 +12,7 @@
 #include "formattedtext/FTInsertionOffset.h"
 #include "formattedtext/FTInsertionPoint.h"
 #include "formattedtext/FTPage.h"
+#include "formattedtext/FTParagraphProxy.h"
 #include "editors/CodeEditField.h"
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/LogMasking.h"
@@ -124,6 +125,28 @@ TEST(MainWindowLog, AnEntryCostsTheSameOnALongLogAsOnAShortOne) {
     EXPECT_LE(longLog, FTPage::kBlockSize + 2);
     EXPECT_LE(longLog, shortLog + FTPage::kBlockSize);
     EXPECT_TRUE(MainWindowFixture::logText(w).trimmed().endsWith(QStringLiteral(" SELECT 'on a long log';")));
+}
+
+// Entries written while another page is shown go into the text at once and are laid out
+// when the Log page is entered.
+TEST(MainWindowLog, EntriesWrittenBehindAnotherPageAreLaidOutWhenTheLogIsEntered) {
+    MainWindowFixture f;
+    WDatabase* w = f.showInMemory();
+    w->DoPanelSQL();
+    const auto doc = w->LogField()->getDoc();
+    const FTInt composed = doc->composedParagraphCount;
+    for (int i = 0; i < 50; ++i) w->AddLog(QStringLiteral("SELECT %1;").arg(i));
+    EXPECT_EQ(doc->composedParagraphCount, composed) << "nothing laid out behind the SQL page";
+    EXPECT_TRUE(MainWindowFixture::logText(w).contains(QStringLiteral(" SELECT 49;\n")));
+    w->DoPanelLog();
+    EXPECT_GE(doc->composedParagraphCount, composed + 50);
+    EXPECT_FALSE(doc->hasDirtyParagraphs());
+    const auto page = doc->getPage(0);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->getParagraphCount(), doc->getParagraphCount());
+    // The last entry stands below the one before it.
+    const FTInt last = doc->getParagraphCount() - 2;
+    EXPECT_GT(page->getParagraph(last)->getYPosition(), page->getParagraph(last - 1)->getYPosition());
 }
 
 // A click into the middle of the log moves its caret, not where entries go.
