@@ -74,8 +74,12 @@ qint64 CQULPDF_ExportFilter::RefusedPictures() const {
 // ---- pages ---------------------------------------------------------------------------------
 
 CQULPDF_ExportFilter::Document* CQULPDF_ExportFilter::documentNamed(const QString& name) {
+    // Names that come out as the same file ("a/b" and "a_b") share one document too.
+    const QString wanted = plainPageTarget(name, PDF_IgnoreSubFolders).usedName();
     for (const auto& doc : mDocuments)
-        if (doc->name.compare(name, Qt::CaseInsensitive) == 0) return doc.get();
+        if (!doc->name.isEmpty() &&
+            plainPageTarget(doc->name, PDF_IgnoreSubFolders).usedName().compare(wanted, Qt::CaseInsensitive) == 0)
+            return doc.get();
     return nullptr;
 }
 

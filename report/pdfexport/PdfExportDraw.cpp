@@ -1,6 +1,7 @@
 // The element kinds of the PDF export: each reads its element's own fields and draws on the
 // document being filled, with every colour passed through the element's brightness.
 
+#include <QFileInfo>
 #include <QPainter>
 #include <functional>
 
@@ -162,8 +163,10 @@ void CQULPDF_ExportFilter::DrawImage(CQULImage& image, double x, double y) {
     CQULPDF_File& pdf = drawDocument(document());
     const float w = float(image.Width_Pixel_Scaled()), h = float(image.Height_Pixel_Scaled());
     // A picture read from a file is decoded once per document however often it is drawn.
-    if (image.IsRealPicture()) {
-        pdf.drawPicture(FolderItem::fromNative(image.PictureFilePath()), float(x), float(y), w, h);
+    // (One look at the file: the element's own test asks the file system several times.)
+    const QString path = image.PictureFilePath();
+    if (!path.isEmpty() && QFileInfo(path).isAbsolute() && QFileInfo(path).isFile()) {
+        pdf.drawPicture(FolderItem::fromNative(path), float(x), float(y), w, h);
         return;
     }
     if (!image.Picture || image.Picture->image.isNull()) throw NilObjectException(QStringLiteral("No picture to draw"));

@@ -10,6 +10,7 @@
 #include "PdfExportSupport.h"
 #include "app/core/StartUp.h"
 #include <QRegularExpression>
+#include "report/charts/CQULChart_Bars.h"
 #include "report/elements/CQULCheckbox.h"
 #include "report/elements/CQULImage.h"
 #include "report/elements/CQULLine.h"
@@ -161,6 +162,7 @@ TEST_F(PdfExportTest, PageNamesGiveOneFileEachWithItsPagesInOrder) {
         {{"A", "A", "B"}, {"A:2", "B:1"}, {"A, Seite 1", "A, Seite 2", "B, Seite 1"}},
         {{"A", "B", "A"}, {"A:2", "B:1"}, {"A, Seite 1", "B, Seite 1", "A, Seite 2"}},
         {{"", "A", "", "b", "a"}, {"A:4", "b:1"}, {", Seite 1", "A, Seite 2", "A, Seite 3", "b, Seite 1", "A, Seite 4"}},
+        {{"x/y", "x_y", "X_Y"}, {"x_y:3"}, {"x/y, Seite 1", "x/y, Seite 2", "x/y, Seite 3"}},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
@@ -381,4 +383,29 @@ TEST_F(PdfExportTest, NumbersStayInTheCLocaleUnderAGermanOne) {
     QLocale::setDefault(before);
     EXPECT_TRUE(file.contains("1.5 w")) << file.toStdString();
     EXPECT_TRUE(file.contains("52.77")) << "10.25 plus the border 42.52";
+}
+
+TEST_F(PdfExportTest, ChartsAtFullScaleStayVectorOtherwiseOnePictureAndThePlaceComesBack) {
+    QTemporaryDir dir;
+    for (double scale : {100.0, 50.0}) {
+        auto chart = std::make_shared<CQULChart_Bars>();
+        chart->Width_Pixel = 300;
+        chart->Height_Pixel = 200;
+        chart->Left_Pixel = 30;
+        chart->Top_Pixel = 40;
+        for (int v : {1, 2, 3}) chart->AxisX_Points_Append(v, QString("x%1").arg(v));
+        for (int v : {10, 20, 30}) chart->AxisY_Points_Append(v, QString::number(v));
+        chart->Scale = scale;
+        const PdfExportOps ops = PdfExportOps::of(exportOnePage({chart}, dir.path()));
+        EXPECT_EQ(chart->Left_Pixel, 30);
+        EXPECT_EQ(chart->Top_Pixel, 40);
+        EXPECT_EQ(PrintGlobals::instance().giDPI_VALUE_PRINTING, 288);
+        if (scale == 100) {
+            EXPECT_EQ(ops.pictures, 0);
+            EXPECT_GT(ops.strokes + ops.fills, 3);
+        } else {
+            EXPECT_EQ(ops.pictures, 1);
+            EXPECT_EQ(ops.strokes + ops.fills, 0);
+        }
+    }
 }
