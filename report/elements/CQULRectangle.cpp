@@ -151,9 +151,15 @@ void CQULRectangle::drawSelf() {
             };
             const double textSize = double(Font->FontSize) * s;
             if (r->Width >= r->Height) {
-                const double baseline = edTextMarginTop == 0 ? r->Y + f_getStringHeight(Text, Font.get(), printing, false) / 2
+                // One line: its line ends become blanks, so that what is measured is what is drawn
+                // (a measure of several lines gives the longest, a drawn line holds them all).
+                QString line = Text;
+                line.replace(QLatin1String("\r\n"), QLatin1String(" "));
+                line.replace(u'\r', u' ');
+                line.replace(u'\n', u' ');
+                const double baseline = edTextMarginTop == 0 ? r->Y + f_getStringHeight(line, Font.get(), printing, false) / 2
                                                              : r->Y + s * edTextMarginTop;
-                place(Text, baseline, textSize);
+                place(line, baseline, textSize);
             } else {
                 int i = 0;
                 for (qsizetype k = 0; k < Text.size(); ++k) {

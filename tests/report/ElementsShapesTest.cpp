@@ -111,6 +111,29 @@ TEST_F(ElementsRectangle, TextPlacesByAlignment) {
     }
 }
 
+// A text holding line ends is one line with blanks for them, placed by the width of that
+// line: left-aligned, it starts at its margin, not left of it.
+TEST_F(ElementsRectangle, LineEndsInAOneLineTextBecomeBlanks) {
+    for (const char* text : {"Zeile 1\r\nZeile 2", "Zeile 1\rZeile 2", "Zeile 1\nZeile 2"}) {
+        CQULRectangle r;
+        r.Width_Pixel = 300;
+        r.Height_Pixel = 30;
+        r.TextMargin_Pixel = 7;
+        r.TextAlign = "left";
+        r.Text = QString::fromLatin1(text);
+        r.Refresh(false);
+        const auto shape = shapesOf<StringShape>(r).at(0);
+        EXPECT_EQ(shape->Text, "Zeile 1 Zeile 2") << text;
+        const double w = f_getStringWidth("Zeile 1 Zeile 2", r.Font.get(), false, false);
+        EXPECT_NEAR(shape->X - w / 2, (42.52 + 7) * 4, 1e-9) << text;
+        RecordingFilter filter;
+        r.ExportTo(&filter);
+        const auto texts = filter.callsOf("onText");
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].text, "Zeile 1 Zeile 2");
+    }
+}
+
 TEST_F(ElementsRectangle, TallBoxesRunTheirTextDownward) {
     struct Row {
         double width, height;

@@ -161,3 +161,20 @@ TEST(FormFileReport, ThePictureHookSuppliesLogosAndOtherNamesComeFromThePictureF
               QStringLiteral("/forms/pictures/foto.png"));
     PrintGlobals::instance().reset();
 }
+
+TEST(FormFileReport, SaveAsTextAnswersFailuresAndLostCharacters) {
+    QTemporaryDir dir;
+    CQULReport_FormDVF report;
+    ASSERT_TRUE(report.LoadStream(QStringLiteral("[report]\r\ntitle=x\r\npagecount=1\r\n[pg1]\r\npageformat=4\r\n")));
+    ASSERT_TRUE(report.Execute().isDone());
+    EXPECT_TRUE(report.saveAsText(FolderItem(), 0, false).isDone());
+    const ReportOutcome failed = report.saveAsText(FolderItem::fromNative(dir.filePath("none/x.dvf")), 0, false);
+    EXPECT_TRUE(failed.isFailed());
+    EXPECT_FALSE(failed.message.isEmpty());
+    report.Title = QString::fromUtf8("Ω");
+    const ReportOutcome lost = report.saveAsText(FolderItem::fromNative(dir.filePath("x.dvf")), 0, false);
+    EXPECT_TRUE(lost.isDone());
+    EXPECT_TRUE(lost.message.startsWith("1 ")) << lost.message.toStdString();
+    EXPECT_TRUE(readBytes(dir.filePath("x.dvf")).contains("title=?\r\n"));
+    PrintGlobals::instance().reset();
+}

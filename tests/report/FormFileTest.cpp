@@ -465,3 +465,41 @@ TEST(FormFile, ChartsAndGroupsAreWrittenWithTheirMembers) {
     EXPECT_TRUE(text.contains("[pg1.2.1]\r\nelement=Text\r\n"));
     EXPECT_TRUE(text.contains("text=\"Mitglied\"\r\n"));
 }
+
+TEST(FormFile, HeaderAndSectionKeysFollowTheirDefaults) {
+    QTemporaryDir dir;
+    FormReportData report;
+    report.Name = QStringLiteral("n");
+    report.Title = QStringLiteral("t");
+    report.LeftBorder_MM = report.TopBorder_MM = report.RightBorder_MM = report.BottomBorder_MM = 0;
+    report.Pages.push_back(std::make_shared<CQULPage>());
+    const QString path = dir.filePath("plain.dvf");
+    ASSERT_TRUE(modReportTextFile::ReportAsTextFile(path, report, 0, false).ok);
+    EXPECT_EQ(readBytes(path), QByteArray("[report]\r\nname=n\r\ntitle=t\r\npagecount=1\r\npictfolderext=pictures\r\n\r\n"
+                                          "[pg1]\r\npageformat=4\r\npageorientation=2\r\n\r\n[pg1.elements]\r\ncount=0\r\n"));
+    report.PWD = QStringLiteral("ab");
+    ASSERT_TRUE(modReportTextFile::ReportAsTextFile(path, report, 0, true).ok);
+    const QString all = formRead(readBytes(path));
+    // The file store writes a key without value alone on its line.
+    EXPECT_TRUE(all.contains("\r\ntopic\r\n"));
+    EXPECT_TRUE(all.contains("apptype=61 62\r\n"));
+    EXPECT_TRUE(all.contains("dataselection=0\r\n"));
+
+    // Two sections counted, one record there: the second takes every default.
+    HookedFormReport sections;
+    ASSERT_TRUE(sections.LoadStream(QStringLiteral("[report]\r\npagecount=0\r\n[section]\r\ncount=2\r\n[section1]\r\nname=a\r\n"
+                                               "verticalshift=-2.5\r\n")));
+    ASSERT_TRUE(sections.Execute().isDone());
+    ASSERT_TRUE(sections.List_Section());
+    ASSERT_EQ(sections.List_Section()->Count(), 2);
+    EXPECT_EQ(sections.List_Section()->Value(0).objectAs<CNamedValues>()->ValueOfName("verticalshift").toInteger(), -2);
+    const auto second = sections.List_Section()->Value(1).objectAs<CNamedValues>();
+    EXPECT_EQ(sections.List_Section()->Name(1), QString());
+    EXPECT_EQ(second->ValueOfName("repetitions").toInteger(), 99);
+    EXPECT_EQ(second->ValueOfName("verticalshift").toInteger(), 5);
+    EXPECT_FALSE(second->ValueOfName("newcolumn").toBoolean());
+    EXPECT_EQ(second->ValueOfName("newcolumnafter").toInteger(), 20);
+    EXPECT_EQ(second->ValueOfName("newcolumnhorizontalshift").toInteger(), 100);
+    EXPECT_EQ(sections.Designer_Version, QStringLiteral("2010.1"));
+    EXPECT_EQ(sections.Designer_App, QStringLiteral("Dervant Formular-Designer"));
+}

@@ -229,8 +229,7 @@ void paint(QPainter& painter, const Page& page) {
     for (const Element& e : page.elements) ShapeRenderer::draw(painter, *e);
 }
 
-bool writePng(const Page& page, const QString& path, int dpi, bool preview, QString* error) {
-    DpiScope scope(dpi);
+bool writePngWith(const QString& path, int dpi, const std::function<void(QPainter&)>& paint, QString* error) {
     const PrintGlobals& g = PrintGlobals::instance();
     const double s = printScale();
     QImage image(int(g.giPrint_PageWidth * s + 0.5), int(g.giPrint_PageHeight * s + 0.5), QImage::Format_RGB32);
@@ -241,10 +240,9 @@ bool writePng(const Page& page, const QString& path, int dpi, bool preview, QStr
     image.fill(Qt::white);
     image.setDotsPerMeterX(int(dpi / 0.0254 + 0.5));
     image.setDotsPerMeterY(int(dpi / 0.0254 + 0.5));
-    refresh(page, preview);
     {
         QPainter p(&image);
-        paint(p, page);
+        paint(p);
     }
     if (!image.save(path, "PNG")) {
         if (error) *error = QStringLiteral("cannot write %1").arg(path);
@@ -253,8 +251,7 @@ bool writePng(const Page& page, const QString& path, int dpi, bool preview, QStr
     return true;
 }
 
-bool writePdf(const Page& page, const QString& path, int dpi, QString* error) {
-    DpiScope scope(dpi);
+bool writePdfWith(const QString& path, int dpi, const std::function<void(QPainter&)>& paint, QString* error) {
     const PrintGlobals& g = PrintGlobals::instance();
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -264,7 +261,6 @@ bool writePdf(const Page& page, const QString& path, int dpi, QString* error) {
     const QPageSize size(QSizeF(double(g.giPrint_PageWidth), double(g.giPrint_PageHeight)), QPageSize::Point,
                          QStringLiteral("Report"), QPageSize::ExactMatch);
     printer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
-    refresh(page, false);
     QPainter p;
     if (!p.begin(&printer)) {
         if (error) *error = QStringLiteral("cannot open %1 for PDF").arg(path);
@@ -273,10 +269,22 @@ bool writePdf(const Page& page, const QString& path, int dpi, QString* error) {
     // The printer's device pixels are dots of its resolution, the scene's too.
     const double deviceScale = double(printer.resolution()) / double(dpi);
     if (deviceScale != 1) p.scale(deviceScale, deviceScale);
-    paint(p, page);
+    paint(p);
     const bool ok = p.end();
     if (!ok && error) *error = QStringLiteral("the printer failed on %1").arg(path);
     return ok;
+}
+
+bool writePng(const Page& page, const QString& path, int dpi, bool preview, QString* error) {
+    DpiScope scope(dpi);
+    refresh(page, preview);
+    return writePngWith(path, dpi, [&](QPainter& p) { paint(p, page); }, error);
+}
+
+bool writePdf(const Page& page, const QString& path, int dpi, QString* error) {
+    DpiScope scope(dpi);
+    refresh(page, false);
+    return writePdfWith(path, dpi, [&](QPainter& p) { paint(p, page); }, error);
 }
 
 QStringList dump(const Page& page, int dpi) {

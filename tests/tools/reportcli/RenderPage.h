@@ -50,6 +50,10 @@ Page build(const QJsonObject& document);
 void refresh(const Page& page, bool preview);
 // Draws the refreshed elements, in device pixels of the resolution in force.
 void paint(QPainter& painter, const Page& page);
+// A page of the page globals' size at dpi (held by the caller), painted in device pixels by
+// paint: as PNG, or as PDF through QPrinter. Every kind of rendered page writes through these.
+bool writePngWith(const QString& path, int dpi, const std::function<void(QPainter&)>& paint, QString* error);
+bool writePdfWith(const QString& path, int dpi, const std::function<void(QPainter&)>& paint, QString* error);
 // PNG of the whole page at dpi; preview or print.
 bool writePng(const Page& page, const QString& path, int dpi, bool preview, QString* error);
 // PDF through QPrinter, one page of the page's size, drawn for printing at dpi.

@@ -1,10 +1,7 @@
 #include "tests/tools/reportcli/RenderPageGroups.h"
 
 #include <QJsonArray>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
-#include <QPrinter>
 
 #include "report/charts/CQULChart_Bars.h"
 #include "report/charts/CQULChart_Bars_Horizontal.h"
@@ -158,51 +155,14 @@ Built build(const QJsonObject& document) {
 
 bool writePng(const CQULPage& page, const QString& path, int dpi, bool preview, QString* error) {
     DpiScope scope(dpi);
-    const PrintGlobals& g = PrintGlobals::instance();
-    const double s = printScale();
-    QImage image(int(g.giPrint_PageWidth * s + 0.5), int(g.giPrint_PageHeight * s + 0.5), QImage::Format_RGB32);
-    if (image.isNull()) {
-        if (error) *error = QStringLiteral("page too large at %1 dpi").arg(dpi);
-        return false;
-    }
-    image.fill(Qt::white);
-    image.setDotsPerMeterX(int(dpi / 0.0254 + 0.5));
-    image.setDotsPerMeterY(int(dpi / 0.0254 + 0.5));
     const auto drawing = const_cast<CQULPage&>(page).GetDrawPageObject(preview);
-    {
-        QPainter p(&image);
-        ShapeRenderer::draw(p, *drawing);
-    }
-    if (!image.save(path, "PNG")) {
-        if (error) *error = QStringLiteral("cannot write %1").arg(path);
-        return false;
-    }
-    return true;
+    return RenderPage::writePngWith(path, dpi, [&](QPainter& p) { ShapeRenderer::draw(p, *drawing); }, error);
 }
 
 bool writePdf(const CQULPage& page, const QString& path, int dpi, QString* error) {
     DpiScope scope(dpi);
-    const PrintGlobals& g = PrintGlobals::instance();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    printer.setResolution(dpi);
-    printer.setFullPage(true);
-    const QPageSize size(QSizeF(double(g.giPrint_PageWidth), double(g.giPrint_PageHeight)), QPageSize::Point,
-                         QStringLiteral("Report"), QPageSize::ExactMatch);
-    printer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
     const auto drawing = const_cast<CQULPage&>(page).GetDrawPageObject(false);
-    QPainter p;
-    if (!p.begin(&printer)) {
-        if (error) *error = QStringLiteral("cannot open %1 for PDF").arg(path);
-        return false;
-    }
-    const double deviceScale = double(printer.resolution()) / double(dpi);
-    if (deviceScale != 1) p.scale(deviceScale, deviceScale);
-    ShapeRenderer::draw(p, *drawing);
-    const bool ok = p.end();
-    if (!ok && error) *error = QStringLiteral("the printer failed on %1").arg(path);
-    return ok;
+    return RenderPage::writePdfWith(path, dpi, [&](QPainter& p) { ShapeRenderer::draw(p, *drawing); }, error);
 }
 
 QStringList dump(const CQULPage& page, int dpi, const std::vector<std::pair<double, double>>& probes) {
