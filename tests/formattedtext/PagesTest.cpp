@@ -251,6 +251,54 @@ TEST_F(Pages, EditingRefillsOnlyPagesAroundTheChange) {
     EXPECT_EQ(doc->getNumberOfPages(), 2);
 }
 
+// A paragraph added at the end, as the control's update sees it (the count changed, so
+// every page is marked): only the paragraphs from the change on are placed again.
+TEST_F(Pages, AParagraphAddedAtTheEndPlacesOnlyWhatFollowsTheChange) {
+    for (const int mode : {0, 1}) {
+        std::vector<std::vector<double>> many(200, std::vector<double>{100});
+        pageView(many);
+        control.Mode = mode;
+        doc->markAllParagraphsDirty();
+        doc->compose();
+        const FTInt firstProxy = para(0)->getProxyItem(0)->getProxyId();
+        const FTInt placed = doc->placedProxyCount;
+        const auto added = doc->addNewParagraph(para(199));
+        added->items.push_back(block(468, 100));
+        added->makeDirty();
+        doc->markAllPagesDirty();
+        doc->compose();
+        EXPECT_LE(doc->placedProxyCount - placed, FTPage::kBlockSize + 1) << mode;
+        EXPECT_EQ(para(0)->getProxyItem(0)->getProxyId(), firstProxy) << mode;
+        const auto& last = para(200)->getProxyItem(0);
+        const auto& before = para(199)->getProxyItem(para(199)->getProxyItemCount() - 1);
+        if (mode == 1) {
+            EXPECT_EQ(doc->getPage(0)->getParagraphCount(), 201);
+            EXPECT_GT(last->getYPosition(), before->getYPosition());
+        } else {
+            EXPECT_GE(last->getPage(), before->getPage());
+        }
+    }
+}
+
+// A paragraph taken out of the normal page's list without being marked shifts the entries
+// after it: a later change then rebuilds the whole page rather than keep them.
+TEST_F(Pages, AnUnmarkedRemovalBeforeAChangeRebuildsTheNormalPage) {
+    std::vector<std::vector<double>> many(60, std::vector<double>{20});
+    pageView(many);
+    control.Mode = 1;
+    doc->markAllParagraphsDirty();
+    doc->compose();
+    doc->removeParagraph(5);
+    doc->updateParagraphIndexes(5);
+    para(40)->items.push_back(block(468, 20));
+    para(40)->makeDirty();
+    doc->compose();
+    const auto page = doc->getPage(0);
+    ASSERT_EQ(page->getParagraphCount(), doc->getParagraphCount());
+    for (FTInt i = 0; i < doc->getParagraphCount(); ++i) EXPECT_EQ(page->getParagraph(i), para(i)->getProxyItem(0)) << i;
+    EXPECT_GT(page->getParagraph(45)->getYPosition(), page->getParagraph(44)->getYPosition());
+}
+
 TEST_F(Pages, NewPagesMayComeFromTheOwner) {
     doc->clearPages();
     auto supplied = std::make_shared<FTPage>(&control, doc);
