@@ -110,14 +110,10 @@ bool RecordSet::placeBehind(long long row) {
 // held before the row and as much after it, within half the budget, never past mBase.
 bool RecordSet::readBehind(long long row) {
     if (row < 0 || row >= mBase) return false;
-    if (!mBehind) {
-        mBehind = mSource ? mSource->twin() : nullptr;
-        if (!mBehind) return false;
-        mBehindNext = -1;
-    }
     const long long around = std::max<long long>(mWindowRows / 4, 1);
-    const long long start = std::max<long long>(0, row - around);
+    const long long start = behindStart(row);
     const long long end = std::min(mBase, row + around + 1);
+    if (!readyBehindFor(start)) return false;
     if (mOnBehind) {
         mOnBehind = false;  // its values go with the window
         mRow = -1;
@@ -126,14 +122,7 @@ bool RecordSet::readBehind(long long row) {
     }
     mBehindStore.clear();
     mBehindBase = start;
-    // A statement only goes forward: it runs again for a row before what it reads next.
-    if (mBehindNext < 0 || mBehindNext > start) {
-        mBehindNext = -1;
-        if (!mBehind->rewind()) return false;
-        mBehindNext = 0;
-    }
-    const long long skipped = mBehind->skip(start - mBehindNext);
-    mBehindNext += skipped;
+    passBehind(start - mBehindNext);
     if (mBehindNext != start) {
         pauseBehind();
         return false;
@@ -150,6 +139,51 @@ bool RecordSet::readBehind(long long row) {
     // While the first source reads on, the file is held anyway; after that, let it go.
     if (mState != State::Open) pauseBehind();
     return inBehind(row);
+}
+
+long long RecordSet::behindStart(long long row) const {
+    return std::max<long long>(0, row - std::max<long long>(mWindowRows / 4, 1));
+}
+
+bool RecordSet::readyBehindFor(long long start) {
+    if (!mBehind) {
+        mBehind = mSource ? mSource->twin() : nullptr;
+        if (!mBehind) return false;
+        mBehindNext = -1;
+    }
+    // A statement only goes forward: it runs again for a row before what it reads next.
+    if (mBehindNext < 0 || mBehindNext > start) {
+        mBehindNext = -1;
+        if (!mBehind->rewind()) return false;
+        mBehindNext = 0;
+    }
+    return true;
+}
+
+long long RecordSet::passBehind(long long n) {
+    const long long skipped = n > 0 ? mBehind->skip(n) : 0;
+    mBehindNext += skipped;
+    mLongestPass = std::max(mLongestPass, skipped);
+    return skipped;
+}
+
+long long RecordSet::RowsToWalk(long long row1) const {
+    const long long row = row1 - 1;
+    if (mRetention != Retention::Window || row < 0 || row >= mBase || inBehind(row)) return 0;
+    const long long start = behindStart(row);
+    return start - (mBehindNext >= 0 && mBehindNext <= start ? mBehindNext : 0);
+}
+
+long long RecordSet::WalkToward(long long row1, long long rows) {
+    if (RowsToWalk(row1) == 0) return 0;
+    const long long start = behindStart(row1 - 1);
+    if (!readyBehindFor(start)) return 0;
+    const long long n = std::min(rows, start - mBehindNext);
+    if (passBehind(n) < n) {
+        pauseBehind();  // ended or failed early: GoToRow runs it again and tells
+        return 0;
+    }
+    return RowsToWalk(row1);
 }
 
 void RecordSet::pauseBehind() {

@@ -179,6 +179,20 @@ public:
     // Finalizes the source; the rows already stepped stay readable.
     void Close();
 
+    // ---- far moves back (Window) ----------------------------------------------------------
+    // A row far before the window costs the second source a pass over every row before it.
+    // A caller that must stay responsive walks there in steps between events, then moves:
+    // RowsToWalk tells how many rows GoToRow(row1) would pass over first (0 when the row is
+    // held or read without a pass); WalkToward passes over at most `rows` of them, keeping
+    // its place for the next call and for GoToRow, and answers RowsToWalk after it (0 too
+    // when the source failed: GoToRow then tells). A walk toward another row replaces it.
+    long long RowsToWalk(long long row1) const;
+    long long WalkToward(long long row1, long long rows);
+    // Gives up a walk: the second source lets the file go.
+    void StopWalk() { pauseBehind(); }
+    // The most rows the second source passed over in one call, for checking the walk.
+    long long longestPass() const { return mLongestPass; }
+
 private:
     enum class State { Open, Complete, Failed, Closed };
     bool stepOne();
@@ -186,6 +200,11 @@ private:
     bool placeBehind(long long row);
     bool readBehind(long long row);
     void pauseBehind();
+    // The first row of the window read around row.
+    long long behindStart(long long row) const;
+    // Makes the second source stand before row start, rewinding it when it went past.
+    bool readyBehindFor(long long start);
+    long long passBehind(long long n);
     void dropWindow();
     void finishSource(State to);
     // behind: the row is in mBehindStore.
@@ -213,6 +232,7 @@ private:
     long long mBehindBase = 0;                 // the row mBehindStore starts at
     long long mBehindNext = -1;                // the row mBehind hands next; -1: run it again first
     bool mOnBehind = false;                    // the current row is in mBehindStore
+    long long mLongestPass = 0;
     State mState = State::Open;
     long long mRow = -1;                       // current row when on one
     bool mBeforeFirst = false;

@@ -46,6 +46,12 @@ public:
         page().SQLListBox_GetData(row, column, 92, t, c, dx, dy, picture);
         return t;
     }
+    // The text once a walk toward a far row, when the read starts one, has ended.
+    QString textWalked(qint64 row, qint64 column) const {
+        QString t = text(row, column);
+        for (int i = 0; i < 100000 && page().walking(); ++i) page().walkSlice();
+        return page().walking() ? t : text(row, column);
+    }
     void fillAll() {
         for (int i = 0; i < 100000 && page().filling(); ++i) page().fillSlice();
     }
@@ -129,10 +135,41 @@ TEST(SQLFill, PaintingTheFirstRowsNeverRestartsTheReading) {
     EXPECT_EQ(d.grid()->RowCount(), kRows);
     EXPECT_LE(runs, 2) << "one run reading ahead, one for the rows behind it";
     EXPECT_EQ(d.text(kRows - 1, 1), QStringLiteral("item %1").arg(kRows));
-    EXPECT_EQ(d.text(kRows / 2, 1), QStringLiteral("item %1").arg(kRows / 2 + 1));
+    EXPECT_EQ(d.textWalked(kRows / 2, 1), QStringLiteral("item %1").arg(kRows / 2 + 1));
     EXPECT_EQ(d.text(0, 1), "item 1");
     EXPECT_TRUE(d.otherCanWrite());
     d.w->db->Trace = logTrace;
+}
+
+// In a finished result, a row far before the window is walked to in slices between
+// events, its cells empty meanwhile, never passing over more than a slice's rows in one
+// go; a later far row replaces the walk, and the file is let go once the row is read.
+TEST(SQLFill, AFarRowBehindTheWindowIsWalkedToBetweenEvents) {
+    FillFixture d;
+    d.execute("SELECT * FROM t");
+    ASSERT_TRUE(d.page().filling());
+    d.page().mSQLQuery->rs->SetWindowBytes(256 * 1024);
+    d.fillAll();
+    ASSERT_EQ(d.grid()->RowCount(), kRows);
+    const qint64 first = kRows * 17 / 20, replaced = kRows / 2, further = kRows * 3 / 4;
+    EXPECT_EQ(d.text(first, 1), "") << "not placed in one go";
+    EXPECT_TRUE(d.page().walking());
+    EXPECT_EQ(d.text(replaced, 1), "");
+    int slices = 0;
+    for (; slices < 100000 && d.page().walking(); ++slices) d.page().walkSlice();
+    EXPECT_GE(slices, 1);
+    EXPECT_EQ(d.text(replaced, 1), QStringLiteral("item %1").arg(replaced + 1));
+    EXPECT_EQ(d.text(replaced + 1, 0), QString::number(replaced + 2));
+    EXPECT_EQ(d.text(further, 1), "");
+    for (slices = 0; slices < 100000 && d.page().walking(); ++slices) d.page().walkSlice();
+    EXPECT_EQ(d.text(further, 1), QStringLiteral("item %1").arg(further + 1));
+    EXPECT_EQ(d.text(kRows - 1, 1), QStringLiteral("item %1").arg(kRows));
+    EXPECT_EQ(d.text(first, 1), "");
+    for (slices = 0; slices < 100000 && d.page().walking(); ++slices) d.page().walkSlice();
+    EXPECT_EQ(d.text(first, 1), QStringLiteral("item %1").arg(first + 1));
+    EXPECT_LE(d.page().mSQLQuery->rs->longestPass(), 16384);
+    EXPECT_EQ(d.text(0, 1), "item 1") << "near the start: placed at once";
+    EXPECT_TRUE(d.otherCanWrite());
 }
 
 TEST(SQLFill, ATextThatWritesIsReadToItsEndAtOnce) {

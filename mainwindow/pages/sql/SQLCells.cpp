@@ -67,7 +67,7 @@ bool SQLPage::SQLListBox_GetData(qint64 row, qint64 column, qint64 type, QString
     if (auto it = mEdited.constFind({row, column}); it != mEdited.constEnd()) {
         field = *it;
     } else {
-        if (!seekTo(row) || !mSQLQuery->rs) return false;
+        if (!nearRow(row) || !seekTo(row) || !mSQLQuery->rs) return false;
         if (column >= 0 && column < mSQLQuery->rs->FieldCount()) field = mSQLQuery->rs->IdxField(int(column + 1));
     }
     return GridCells::Show(field, type, mWindow.mCurrentEncoding, -1, text, colour, dy, picture);

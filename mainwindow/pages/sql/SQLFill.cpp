@@ -24,6 +24,8 @@ namespace {
 constexpr qint64 kResultSliceMilliseconds = 25;
 constexpr qint64 kResultSliceRows = 4096;  // rows between looks at the time
 constexpr int kResultInterrupted = 9;      // the engine's code of an interrupted statement
+// A far row is placed at once when at most this many rows lie on the way to it.
+constexpr qint64 kWalkNearRows = 16384;
 
 bool resultRead(const SQLQuery& q) { return !q.rs || q.rs->isComplete() || q.rs->Error(); }
 }  // namespace
@@ -110,4 +112,43 @@ void SQLPage::readSlice(bool unlimited) {
         mWindow.SetStatusMessage(ResultStatus(q.numRecords, q.numColumns, Durations::SecondsText(mFillMicros)),
                                  WDatabase::kStatusMessage);
     }
+}
+
+// ---- far rows behind the window ----------------------------------------------------------
+
+bool SQLPage::walking() const { return mWalkTimer && mWalkTimer->isActive(); }
+
+bool SQLPage::nearRow(qint64 row) {
+    if (!mSQLQuery || !mSQLQuery->rs || mSQLQuery->rs->RowsToWalk(row + 1) <= kWalkNearRows) return true;
+    mWalkRow = row;  // the latest far row asked for is the one walked to
+    if (!mWalkTimer) {
+        mWalkTimer = new QTimer(&mWindow);
+        mWalkTimer->setInterval(0);
+        QObject::connect(mWalkTimer, &QTimer::timeout, [this] { walkSlice(); });
+    }
+    if (!mWalkTimer->isActive()) mWalkTimer->start();
+    return false;
+}
+
+void SQLPage::stopWalk() {
+    if (mWalkTimer) mWalkTimer->stop();
+    mWalkRow = -1;
+}
+
+void SQLPage::walkSlice() {
+    if (!walking() || mRunning) return;
+    if (!mSQLQuery || !mSQLQuery->rs || mWalkRow < 0) {
+        stopWalk();
+        return;
+    }
+    RecordSet& rs = *mSQLQuery->rs;
+    QElapsedTimer slice;
+    slice.start();
+    while (rs.WalkToward(mWalkRow + 1, kWalkNearRows) > kWalkNearRows && slice.elapsed() < kResultSliceMilliseconds) {}
+    if (rs.RowsToWalk(mWalkRow + 1) > kWalkNearRows) return;
+    // Near enough: place the result there (which lets the file go again) and paint.
+    const qint64 row = mWalkRow;
+    stopWalk();
+    seekTo(row);
+    mWindow.SQLListBox()->update();
 }

@@ -121,6 +121,11 @@ public:
     void fillSlice();
     // Reads the rest at once (before the result is exported).
     void finishFill();
+    // A row painted far before the result's window is walked to in slices between events,
+    // its cells empty meanwhile; a later far row replaces it.
+    bool walking() const;
+    // One slice of the walk (the timer runs it between events; tests call it).
+    void walkSlice();
 
     // ---- the panel (SQLPage.cpp) -----------------------------------------------------------
     QString editorText() const;
@@ -166,11 +171,17 @@ private:
     void stopFill();
     // Reads on until the result ends or the slice's time is up (unlimited: to the end).
     void readSlice(bool unlimited);
+    // False, and a walk toward row started, when placing the result on row would pass
+    // over more rows than a slice should.
+    bool nearRow(qint64 row);
+    void stopWalk();
 
     bool mRunning = false;
     QPointer<QTimer> mFillTimer;
     std::unique_ptr<KeyPressWatch> mFillEscape;
     qint64 mFillMicros = 0;  // the run's time and the reading's so far
+    QPointer<QTimer> mWalkTimer;
+    qint64 mWalkRow = -1;
     // Counts the results: a reader of one (an export) sees when it was replaced.
     quint64 mResultGeneration = 0;
     friend class HeldResultSource;

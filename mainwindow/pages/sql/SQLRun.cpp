@@ -109,6 +109,7 @@ QString SQLPage::FailureReport(const RunFailure& f, const QStringList& texts) {
 
 void SQLPage::clearResult() {
     stopFill();
+    stopWalk();
     mSQLQuery.reset();
     mEdited.clear();
     mKey.reset();
