@@ -60,6 +60,11 @@ void CQULImage::setPictureFilePath(const QString& path) {
 }
 
 bool CQULImage::IsRealPicture() const {
+    if (mRealPictureWhileDrawing) return *mRealPictureWhileDrawing;
+    return lookForRealPicture();
+}
+
+bool CQULImage::lookForRealPicture() const {
     try {
         if (esPictureFilePath.isEmpty()) return false;
         const FolderItem item = modFiles::FolderItem_From(esPictureFilePath);
@@ -129,7 +134,7 @@ void CQULImage::ScaleTo(double widthMM, double heightMM) {
     }
 }
 
-CQULImage::Scaled CQULImage::scaleForOutput() const {
+CQULImage::Scaled CQULImage::scaleForOutput(bool withPicture) const {
     if (!Picture || Picture->image.isNull()) return {};
     double f;
     if (IsRealPicture()) {
@@ -145,8 +150,9 @@ CQULImage::Scaled CQULImage::scaleForOutput() const {
     const double h = 72.0 / Picture->verticalResolution * (D / 72.0) * (Picture->image.height() * f);
     if (!std::isfinite(w) || !std::isfinite(h) || w < 1 || h < 1) return {};
     const qint64 wi = qint64(std::min(w, 1e9)), hi = qint64(std::min(h, 1e9));
-    // The last two results are kept (an export alternates the export's size and the
-    // preview's): a refresh at a size met before does not sample the picture again.
+    if (!withPicture) return {nullptr, double(wi), double(hi)};
+    // The last two results are kept (the preview's size and the printer's): a refresh at a
+    // size met before does not sample the picture again.
     for (const ScaledCache& cached : mScaledCache)
         if (cached.source == Picture && cached.width == wi && cached.height == hi)
             return {cached.picture, double(wi), double(hi)};
@@ -191,12 +197,14 @@ void CQULImage::drawSelf() {
     try {
         if (isPlaceholder() && !esPictureFilePath.isEmpty() && QFileInfo(esPictureFilePath).isFile())
             Picture = ReportPictures::readFile(esPictureFilePath);
+        // The file is looked at once for the whole redraw, the filter's drawing included.
+        RestoreScope<std::optional<bool>> realPicture(mRealPictureWhileDrawing, lookForRealPicture());
         if (Picture) {
             Image_TranslateProperty();
-            const Scaled scaled = scaleForOutput();
-            if (scaled.picture) {
+            const Scaled scaled = scaleForOutput(!ebExporting);
+            if (scaled.width > 0) {
                 auto shape = std::make_shared<PixmapShape>();
-                shape->Image = scaled.picture->image;
+                if (scaled.picture) shape->Image = scaled.picture->image;
                 shape->Width = scaled.width;
                 shape->Height = scaled.height;
                 const double k = printScale();

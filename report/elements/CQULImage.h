@@ -7,6 +7,8 @@
 // resolution of the output at every draw. The placeholder marks, in the preview only, an
 // element without a picture; it is never printed or exported. Brightness does not apply.
 
+#include <optional>
+
 #include "report/elements/CQULPrintElement.h"
 #include "report/elements/ReportPicture.h"
 
@@ -69,7 +71,8 @@ private:
         double width = 0;     // the size it stands for, device pixels
         double height = 0;
     };
-    Scaled scaleForOutput() const;
+    // Without withPicture only the size is worked out: an export draws the picture itself.
+    Scaled scaleForOutput(bool withPicture = true) const;
     // The last two pictures scaleForOutput made, with what they were made from (pictures are
     // shared and never changed, so the same source at the same size gives the same result).
     struct ScaledCache {
@@ -80,6 +83,10 @@ private:
     };
     mutable ScaledCache mScaledCache[2];
     double fitRatio() const;
+    bool lookForRealPicture() const;
+    // IsRealPicture's answer held while the element draws itself: the sizes, the scaling and
+    // the export filter each ask it, and every answer would otherwise look at the file system.
+    mutable std::optional<bool> mRealPictureWhileDrawing;
 
     double edHeightToScale = -1;
     double edWidthToScale = -1;

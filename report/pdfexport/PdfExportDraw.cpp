@@ -165,7 +165,7 @@ void CQULPDF_ExportFilter::DrawImage(CQULImage& image, double x, double y) {
     // A picture read from a file is decoded once per document however often it is drawn.
     // (One look at the file: the element's own test asks the file system several times.)
     const QString path = image.PictureFilePath();
-    if (!path.isEmpty() && QFileInfo(path).isAbsolute() && QFileInfo(path).isFile()) {
+    if (const QFileInfo info(path); !path.isEmpty() && info.isAbsolute() && info.isFile()) {
         pdf.drawPicture(FolderItem::fromNative(path), float(x), float(y), w, h);
         return;
     }
