@@ -22,11 +22,8 @@ public:
     void initialize() {
         mAll.clear();
         for (const FileTypeRow& row : mRows) {
-            auto t = std::make_shared<FileType>();
-            t->name = QString::fromUtf8(row.name);
-            t->extensions = QString::fromLatin1(row.extensions);
-            t->typeCode = QString::fromLatin1(row.typeCode);
-            t->creatorCode = QString::fromLatin1(row.creatorCode);
+            auto t = FileType::make(QString::fromUtf8(row.name), QString::fromLatin1(row.extensions),
+                                    QString::fromLatin1(row.typeCode), QString::fromLatin1(row.creatorCode));
             mShared[row.accessor] = t;
             mAll.push_back(t);
         }
@@ -75,13 +72,28 @@ std::vector<std::function<void()>>& laterInitializers() {
     return list;
 }
 
+// The extensions of a type; empty for any file, which "*" and "*.*" also stand for.
 QStringList extensionList(const QString& extensions) {
     QStringList out;
-    for (const QString& e : extensions.split(u';', Qt::SkipEmptyParts)) out << e.trimmed();
+    for (const QString& part : extensions.split(u';', Qt::SkipEmptyParts)) {
+        const QString e = part.trimmed();
+        if (e == QLatin1String("*") || e == QLatin1String("*.*")) return {};
+        if (!e.isEmpty()) out << e;
+    }
     return out;
 }
 
 }  // namespace
+
+std::shared_ptr<FileType> FileType::make(const QString& name, const QString& extensions, const QString& typeCode,
+                                         const QString& creatorCode) {
+    auto t = std::make_shared<FileType>();
+    t->name = name;
+    t->extensions = extensions;
+    t->typeCode = typeCode;
+    t->creatorCode = creatorCode;
+    return t;
+}
 
 QString FileType::qtFilter() const {
     QStringList patterns;

@@ -26,6 +26,9 @@ struct FileType {
     bool imported = true;
     QString conformance;
 
+    // A new shared type; extensions as stored ("*", "*.*" or none stand for any file).
+    static std::shared_ptr<FileType> make(const QString& name, const QString& extensions,
+                                          const QString& typeCode = QString(), const QString& creatorCode = QString());
     // A filter for the file dialogs: "SQLite (*.sqlite)"; "Any (*)" for any file.
     QString qtFilter() const;
     // Whether the name of a file is of this type (extensions compared ignoring case).

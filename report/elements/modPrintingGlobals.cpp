@@ -109,17 +109,10 @@ namespace fltDVF {
 void _Initialize() {
     DvfSet& set = dvfSet();
     set.all.clear();
-    set.dvf = std::make_shared<FileType>();
-    set.dvf->name = QStringLiteral("Formulardatei");
-    set.dvf->extensions = QStringLiteral(".dvf");
-    set.dvf->typeCode = QStringLiteral("DVF");
-    set.dvf->creatorCode = QStringLiteral("DVQL");
-    set.dvf->imported = true;
+    set.dvf = FileType::make(QStringLiteral("Formulardatei"), QStringLiteral(".dvf"), QStringLiteral("DVF"),
+                             QStringLiteral("DVQL"));
     set.all.push_back(set.dvf);
-    set.alle = std::make_shared<FileType>();
-    set.alle->name = QStringLiteral("Alle Dateien");
-    set.alle->extensions = QStringLiteral("*.*");
-    set.alle->imported = true;
+    set.alle = FileType::make(QStringLiteral("Alle Dateien"), QStringLiteral("*.*"));
     set.all.push_back(set.alle);
 }
 

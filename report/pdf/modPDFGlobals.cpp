@@ -145,16 +145,9 @@ namespace ftPDF {
 void _Initialize() {
     FtPDFSet& set = ftPDFSet();
     set.all.clear();
-    set.pdf = std::make_shared<FileType>();
-    set.pdf->name = QStringLiteral("application/pdf");
-    set.pdf->extensions = QStringLiteral(".pdf");
-    set.pdf->typeCode = QStringLiteral("pdf");
-    set.pdf->imported = true;
+    set.pdf = FileType::make(QStringLiteral("application/pdf"), QStringLiteral(".pdf"), QStringLiteral("pdf"));
     set.all.push_back(set.pdf);
-    set.alle = std::make_shared<FileType>();
-    set.alle->name = QStringLiteral("jede Datei");
-    set.alle->extensions = QString();   // any file
-    set.alle->imported = true;
+    set.alle = FileType::make(QStringLiteral("jede Datei"), QString());  // any file
     set.all.push_back(set.alle);
 }
 

@@ -100,4 +100,8 @@ TEST(Wiring, TheReportsPdfFileTypesComeLast) {
     ASSERT_TRUE(fltDVF::dvf());
     EXPECT_EQ(fltDVF::dvf()->name, "Formulardatei");
     EXPECT_EQ(fltDVF::ALLE()->name, "Alle Dateien");
+    // "*.*" is any file, with or without a dot, in the dialogs' filter too.
+    EXPECT_TRUE(fltDVF::ALLE()->admits("README"));
+    EXPECT_TRUE(fltDVF::ALLE()->admits("form.dvf"));
+    EXPECT_EQ(fltDVF::ALLE()->qtFilter(), "Alle Dateien (*)");
 }
