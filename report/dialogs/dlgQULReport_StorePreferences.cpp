@@ -76,6 +76,9 @@ dlgQULReport_StorePreferences::dlgQULReport_StorePreferences(QWidget* parent) : 
     setTabOrder(mEditable, mOk);
     setTabOrder(mOk, mCancel);
 
+    DervantDialogWindow::OpenControls(
+        {mLabDate, mDate, mLabCaption, mCaption, mLabOthers, mVisible, mEditable, mOk, mCancel});
+
     mOk->Action = [this] { btnOk_Action(); };
     mCancel->Action = [this] { btnCancel_Action(); };
 }

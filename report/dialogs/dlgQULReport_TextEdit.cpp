@@ -121,6 +121,9 @@ dlgQULReport_TextEdit::dlgQULReport_TextEdit(QWidget* parent) : QDialog(parent) 
     setTabOrder(mCancel, mDefault);
     setTabOrder(mDefault, mSetOnPages);
 
+    DervantDialogWindow::OpenControls(
+        {mHint, mMulti, mList, mCombo, mSingle, mSetOnPages, mDefault, mCancel, mOk});
+
     mOk->Action = [this] { btnOk_Action(); };
     mCancel->Action = [this] { btnCancel_Action(); };
     mDefault->Action = [this] { btnDefaultValue_Action(); };

@@ -170,3 +170,20 @@ TEST_F(ReportDialogStorePreferences, ADateThatIsNoDateReachesTheCaller) {
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(Dialog_GetFrontMostWindow(), nullptr);
 }
+
+TEST_F(ReportDialogStorePreferences, AShownDialogKeepsWhatLoadPutIn) {
+    fill(ReportValue(qint64(7)), QStringLiteral("Kunden"), true, true, true);
+    Prefs dialog;
+    ReportDate shownDate;
+    QString shownText;
+    showWith<Prefs>(dialog, [&](Prefs& d) {
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        shownDate = d.edtInputDate()->Data_AsDate();
+        shownText = d.edtInputDate()->text();
+        press(&d, "btnOk");
+    });
+    EXPECT_EQ(shownDate, kStoredDate);
+    EXPECT_EQ(shownText, QStringLiteral("05.03.24"));
+    EXPECT_EQ(ModalResult, 2) << "nothing changed";
+}
