@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "ReportDialogTestSupport.h"
 #include "report/controls/ReportButtons.h"
@@ -309,5 +310,27 @@ TEST_F(ReportDialogTextEdit, KeysConfirmAsTheHintsSay) {
         });
         EXPECT_EQ(entry, c.entry) << c.what << ": the shown input kept what Load put in";
         EXPECT_EQ(resultAfter, c.confirms ? 2 : 0) << c.what;
+    }
+}
+
+TEST_F(ReportDialogTextEdit, TheProgramsOwnModalRunEndsAtTheDialogsButtons) {
+    // The Qt seam, not the test's: a real modal run, left by Escape and by OK.
+    for (bool escape : {true, false}) {
+        fill({"Kunde"});
+        UiService::setInstance(nullptr);
+        TextEdit dialog;
+        QTimer::singleShot(0, &dialog, [&dialog, escape] {
+            dialog.edtTextSingle()->setText(QStringLiteral("Lieferant"));
+            if (escape)
+                QTest::keyClick(dialog.edtTextSingle(), Qt::Key_Escape);
+            else
+                dialog.btnOk()->click();
+        });
+        Dialog_Show(&dialog, 0, nullptr);
+        UiService::setInstance(&ui);
+        EXPECT_FALSE(dialog.isVisible()) << escape;
+        EXPECT_EQ(ModalResult, escape ? 2 : 1);
+        EXPECT_EQ(recordText(), escape ? QStringLiteral("Kunde") : QStringLiteral("Lieferant"));
+        EXPECT_EQ(Dialog_GetFrontMostWindow(), nullptr);
     }
 }
