@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "ReportDialogRecords.h"
 #include "ReportDialogTestSupport.h"
 #include "report/controls/ReportButtons.h"
 #include "report/controls/ReportTextFields.h"
@@ -19,31 +20,12 @@ using TextEdit = dlgQULReport_TextEdit;
 
 namespace {
 
-struct Field {
-    QString text;
-    QString help;
-    QString materials;
-    bool freeInputs = false;
-    bool multiline = false;
-    QString initial;
-    bool multiReport = false;
-};
+using Field = TextEditRecord;
+
 
 class ReportDialogTextEdit : public ReportDialogFixture {
 protected:
-    // The record in the order the preview appends it; the caller spells "TextMaterials".
-    static void fill(const Field& f) {
-        ModalValues.Clear();
-        ModalValues.Append(QStringLiteral("Name"), ReportValue(QStringLiteral("Bemerkung")), false);
-        ModalValues.Append(QStringLiteral("Text"), ReportValue(f.text), false);
-        ModalValues.Append(QStringLiteral("HelpText"), ReportValue(f.help), false);
-        ModalValues.Append(QStringLiteral("TextMaterials"), ReportValue(f.materials), false);
-        ModalValues.Append(QStringLiteral("FreeInputs"), ReportValue(f.freeInputs), false);
-        ModalValues.Append(QStringLiteral("Multiline"), ReportValue(f.multiline), false);
-        ModalValues.Append(QStringLiteral("TextInitial"), ReportValue(f.initial), false);
-        ModalValues.Append(QStringLiteral("SetOnPages"), ReportValue(false), false);
-        ModalValues.Append(QStringLiteral("MultiReport"), ReportValue(f.multiReport), false);
-    }
+    static void fill(const Field& f) { f.fill(); }
     static QString recordText() { return ModalValues.ValueOfName(QStringLiteral("Text")).toText(); }
     static bool recordSetOnPages() { return ModalValues.ValueOfName(QStringLiteral("SetOnPages")).toBoolean(); }
 

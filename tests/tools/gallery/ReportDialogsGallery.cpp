@@ -12,6 +12,7 @@
 #include "report/dialogs/dlgQULReport_StorePreferences.h"
 #include "report/dialogs/dlgQULReport_TextEdit.h"
 #include "report/dialogs/modDervantDialogs.h"
+#include "tests/report/ReportDialogRecords.h"
 #include "report/util/ReportDate.h"
 #include "report/util/ReportValue.h"
 
@@ -19,10 +20,6 @@ namespace {
 
 constexpr int kGalleryTitleHeight = 24;
 
-struct GalleryTextField {
-    QString text, help, materials, initial;
-    bool freeInputs = false, multiline = false, multiReport = true;
-};
 
 // The loaded dialog embedded under a title strip.
 QWidget* galleryFramed(QWidget* host, QDialog* dialog, infDialog* loading) {
@@ -41,18 +38,8 @@ QWidget* galleryFramed(QWidget* host, QDialog* dialog, infDialog* loading) {
     return frame;
 }
 
-QWidget* galleryTextEdit(QWidget* host, const GalleryTextField& f) {
-    using modDervantDialogs::ModalValues;
-    ModalValues.Clear();
-    ModalValues.Append(QStringLiteral("Name"), ReportValue(QStringLiteral("Bemerkung")), false);
-    ModalValues.Append(QStringLiteral("Text"), ReportValue(f.text), false);
-    ModalValues.Append(QStringLiteral("HelpText"), ReportValue(f.help), false);
-    ModalValues.Append(QStringLiteral("TextMaterials"), ReportValue(f.materials), false);
-    ModalValues.Append(QStringLiteral("FreeInputs"), ReportValue(f.freeInputs), false);
-    ModalValues.Append(QStringLiteral("Multiline"), ReportValue(f.multiline), false);
-    ModalValues.Append(QStringLiteral("TextInitial"), ReportValue(f.initial), false);
-    ModalValues.Append(QStringLiteral("SetOnPages"), ReportValue(false), false);
-    ModalValues.Append(QStringLiteral("MultiReport"), ReportValue(f.multiReport), false);
+QWidget* galleryTextEdit(QWidget* host, const TextEditRecord& record) {
+    record.fill();
     auto* dialog = new dlgQULReport_TextEdit;
     return galleryFramed(host, dialog, dialog);
 }
@@ -75,17 +62,16 @@ QSize galleryDialogSize(int height) { return QSize(427, height + kGalleryTitleHe
 GalleryRegistration reportDialogsRegistration("ReportDialogs", [] {
     return std::vector<GalleryState>{
         {"text-multiline", galleryDialogSize(427), [](QWidget* host) {
-             return galleryTextEdit(host, {"Lieferung an die Hauptadresse.\nBitte vorher anrufen.", "", "", "", false, true});
+             return galleryTextEdit(host, {"Lieferung an die Hauptadresse.\nBitte vorher anrufen.", "", "", false, true, "", true});
          }},
         {"text-list", galleryDialogSize(427), [](QWidget* host) {
-             return galleryTextEdit(host, {"Beta", "Zahlungsart#10#13laut Vertrag", "a=Alpha;b=Beta;c=Gamma;", "Alpha"});
+             return galleryTextEdit(host, {"Beta", "Zahlungsart#10#13laut Vertrag", "a=Alpha;b=Beta;c=Gamma;", false, false, "Alpha", true});
          }},
         {"text-free-input", galleryDialogSize(184), [](QWidget* host) {
-             return galleryTextEdit(host, {"Eilig", "", "Normal;Eilig;Sehr eilig", "Normal", true});
+             return galleryTextEdit(host, {"Eilig", "", "Normal;Eilig;Sehr eilig", true, false, "Normal", true});
          }},
         {"text-single-line", galleryDialogSize(184), [](QWidget* host) {
-             GalleryTextField f{"Kunde 4711", "", "", "Kunde 4711"};
-             f.multiReport = false;
+             TextEditRecord f{"Kunde 4711", "", "", false, false, "Kunde 4711", false};
              return galleryTextEdit(host, f);
          }},
         {"preferences-new", galleryDialogSize(213), [](QWidget* host) { return galleryPreferences(host, false, true); }},
