@@ -64,7 +64,17 @@ void dervantBindEscape(QWidget* window, QPushButton* cancel) {
     binder->button = cancel;
 }
 
-enum DervantRole { kDervantApply, kDervantCancel, kDervantOk, kDervantNext, kDervantPrevious, kDervantAction, kDervantUser, kDervantPermissions, kDervantRoleCount };
+enum DervantRole {
+    kDervantApply,
+    kDervantCancel,
+    kDervantOk,
+    kDervantNext,
+    kDervantPrevious,
+    kDervantAction,
+    kDervantUser,
+    kDervantPermissions,
+    kDervantRoleCount
+};
 
 int dervantRoleOf(const QString& lowerName) {
     static const char* const names[kDervantRoleCount] = {"btnapply", "btncancel",  "btnok",   "btnnext",

@@ -1,6 +1,7 @@
 // The input set settings dialog: both modes, what its OK writes back and when, the option
 // part's heights, the button places, Escape, and a record whose date is no date.
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QTest>
 
@@ -186,4 +187,23 @@ TEST_F(ReportDialogStorePreferences, AShownDialogKeepsWhatLoadPutIn) {
     EXPECT_EQ(shownDate, kStoredDate);
     EXPECT_EQ(shownText, QStringLiteral("05.03.24"));
     EXPECT_EQ(ModalResult, 2) << "nothing changed";
+}
+
+TEST_F(ReportDialogStorePreferences, TabWalksTheLayoutsOrder) {
+    fill(ReportValue(qint64(7)), QStringLiteral("Kunden"), true, true, true);
+    Prefs dialog;
+    std::vector<QWidget*> walked;
+    showWith<Prefs>(dialog, [&](Prefs& d) {
+        d.show();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        d.edtInputDate()->setFocus();
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            walked.push_back(QApplication::focusWidget());
+        }
+        press(&d, "btnCancel");
+    });
+    EXPECT_EQ(walked, (std::vector<QWidget*>{dialog.edtCaption(), dialog.chkVisible(), dialog.chkEditable(),
+                                             dialog.btnOk(), dialog.btnCancel(), dialog.edtInputDate()}));
 }

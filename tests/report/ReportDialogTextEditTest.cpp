@@ -316,3 +316,26 @@ TEST_F(ReportDialogTextEdit, TheProgramsOwnModalRunEndsAtTheDialogsButtons) {
         EXPECT_EQ(Dialog_GetFrontMostWindow(), nullptr);
     }
 }
+
+TEST_F(ReportDialogTextEdit, TabWalksFromTheInputToOKAndFromCancelBack) {
+    for (const Field& f : {Field{"a"}, Field{"a", "", "", false, true}, Field{"a", "", "x;y", true}}) {
+        fill(f);
+        TextEdit dialog;
+        std::vector<QWidget*> walked;
+        showWith<TextEdit>(dialog, [&](TextEdit& d) {
+            d.show();
+            d.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+            d.inputControl()->setFocus();
+            for (int i = 0; i < 3; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QWidget* now = QApplication::focusWidget();
+                // The combo box's line edit holds the focus for it.
+                walked.push_back(now && now->parentWidget() == d.cmbText() ? d.cmbText() : now);
+            }
+            press(&d, "btnCancel");
+        });
+        EXPECT_EQ(walked, (std::vector<QWidget*>{dialog.btnOk(), dialog.btnCancel(), dialog.inputControl()}))
+            << dialog.windowState();
+    }
+}
