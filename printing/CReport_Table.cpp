@@ -23,6 +23,7 @@
 #include "report/elements/PrintGlobals.h"
 #include "report/elements/ReportPicture.h"
 #include "report/elements/TextElement.h"
+#include "report/elements/TextElementAdvance.h"
 #include "report/elements/TextMeasure.h"
 #include "report/elements/modPrintingGlobals.h"
 #include "report/pages/CQULGroup.h"
@@ -273,6 +274,7 @@ bool CReport_Table::Build_Table_PreCalc(TableRowCursor& rows) {
         const double heading = modPrintingGlobals::f_getStringWidth(esFields[c], L.headerFont.get(), false, false) / scale;
         widths[c] = PixelToMM(heading) + margin;
     }
+    const std::shared_ptr<TextAdvanceTable> advances = TextAdvance_TableFor(*L.cellFont, false);
     TableRow row;
     QString align;
     while (rows.next(row)) {
@@ -298,12 +300,17 @@ bool CReport_Table::Build_Table_PreCalc(TableRowCursor& rows) {
             const QString text = cell.kind == TableCell::Kind::Picture ? QStringLiteral("(BLOB)")
                                                                         : TableCellText::convert(cell, align);
             if (hasLineBreak(text)) L.needsPagingWalk = true;
-            if (!L.capped[c]) {
-                const double w = text.isEmpty() ? 0 : modPrintingGlobals::f_getStringWidth(text, L.cellFont.get(), false, false) / scale;
-                widths[c] = std::max(widths[c], PixelToMM(w) + margin);
-                if (widths[c] > kCapMM) {
-                    widths[c] = kCapMM;
-                    L.capped[c] = true;
+            if (!L.capped[c] && !text.isEmpty()) {
+                // Only a text that may be the widest so far is measured exactly; the
+                // estimate from character advances settles the rest.
+                const double widest = MMToPixel(widths[c] - margin) * scale;
+                if (advances->estimate(text) * 1.02 + 2 >= widest) {
+                    const double w = modPrintingGlobals::f_getStringWidth(text, L.cellFont.get(), false, false) / scale;
+                    widths[c] = std::max(widths[c], PixelToMM(w) + margin);
+                    if (widths[c] > kCapMM) {
+                        widths[c] = kCapMM;
+                        L.capped[c] = true;
+                    }
                 }
             }
             if (L.capped[c] && !L.needsPagingWalk) {
@@ -531,8 +538,11 @@ void CReport_Table::fillBand(CQULPage& page, std::size_t band, int sheet, const 
             if (full > height) value = cutToHeight(value, w, contentLimit);
             auto text = std::make_shared<CQULText>();
             text->Font = L.cellFont;
-            text->WrapLines = true;
-            text->Width_Pixel = w;
+            // A column that never needs a second line keeps its texts on one line: they fit
+            // its box by measure, and one line is laid out far faster than a wrap.
+            text->WrapLines = L.capped[c] || hasLineBreak(value);
+            // A left-aligned line needs no box: it fits, and nothing is cut or measured.
+            text->Width_Pixel = text->WrapLines || align != QLatin1String("left") ? w : 0;
             text->setText(value);
             text->Align = align;
             text->Left_Pixel = L.left[c] + 5;
