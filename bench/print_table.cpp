@@ -3,8 +3,8 @@
 // same 10,000 rows forward-only and writes the same cell texts at the same places straight
 // onto CQULPDF_File.
 //     build/bench/bench_print_table --benchmark_min_time=1x
-// Figures, printed after the runs: seconds, microseconds per row, and the peak resident
-// memory above the size before the case, less the PDF file's size.
+// Figures, printed after the runs: seconds, microseconds per row, and the resident peak
+// during the case less the PDF file's size (and that peak over the size before the case).
 // Goals: the large print's time per row within 1.2 x the small one's, its peak less the file
 // within 1.25 x the small one's; the small print within 4 x the bare loop.
 
@@ -31,7 +31,8 @@ using ProcessMemory::statusMB;
 
 struct Figures {
     double seconds = 0;
-    double peakMB = 0;     // above the resident size before, less the file
+    double peakMB = 0;     // the resident peak during the case, less the file
+    double aboveMB = 0;    // the same above the resident size before the case
     double fileMB = 0;
     qint64 rows = 0;
 };
@@ -78,7 +79,9 @@ struct Fixture {
         Figures f;
         f.seconds = t.nsecsElapsed() / 1e9;
         f.fileMB = QFileInfo(pdf).size() / 1048576.0;
-        f.peakMB = statusMB("VmHWM:") - before - f.fileMB;
+        const double peak = statusMB("VmHWM:");
+        f.peakMB = peak - f.fileMB;
+        f.aboveMB = peak - before - f.fileMB;
         f.rows = rows;
         auto it = figures.find(name);
         if (it == figures.end() || f.seconds < it->second.seconds) figures[name] = f;
@@ -169,8 +172,10 @@ BENCHMARK(BM_PrintLarge)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void report(const Fixture& f) {
     for (const auto& [name, x] : f.figures)
-        std::printf("%-6s %8lld rows %8.3f s %7.2f us/row  peak less file %7.1f MB  file %7.1f MB\n", name.c_str(),
-                    static_cast<long long>(x.rows), x.seconds, x.seconds / double(x.rows) * 1e6, x.peakMB, x.fileMB);
+        std::printf("%-6s %8lld rows %8.3f s %7.2f us/row  peak less file %7.1f MB (%+.1f MB over the size before)"
+                    "  file %7.1f MB\n",
+                    name.c_str(), static_cast<long long>(x.rows), x.seconds, x.seconds / double(x.rows) * 1e6, x.peakMB,
+                    x.aboveMB, x.fileMB);
     if (!f.figures.count("small") || !f.figures.count("large") || !f.figures.count("bare")) return;
     const Figures& s = f.figures.at("small");
     const Figures& l = f.figures.at("large");

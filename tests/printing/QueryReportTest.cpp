@@ -208,3 +208,15 @@ TEST_F(QueryReportTest, PictureBlobOfAnEncryptedFileStaysInMemory) {
     const QString images = QString::fromUtf8(runTool("pdfimages", {"-list", pdf}).out);
     EXPECT_TRUE(images.contains(QRegularExpression(R"(\n\s+1\s+\d+\s+image\s+60\s+40)"))) << images.toStdString();
 }
+
+TEST_F(QueryReportTest, AnotherProgramWritesWhileTheReportIsOpen) {
+    CReport_SQLSelect report("SELECT id, name FROM u", "u", optionsOn(db.get()));
+    ASSERT_TRUE(report.Execute().isDone());
+    // No lock is held between the build and the pages' fills.
+    SqliteTool::run(path, "INSERT INTO u VALUES (30, 'thirty');");
+    EXPECT_TRUE(pageTexts(report, 1).contains("twenty"));
+    SqliteTool::run(path, "INSERT INTO u VALUES (40, 'forty');");
+    ASSERT_TRUE(report.Execute().isDone());
+    EXPECT_TRUE(pageTexts(report, 1).contains("forty"));
+    EXPECT_EQ(SqliteTool::run(path, "SELECT count(*) FROM u;"), "4\n");
+}
