@@ -212,6 +212,8 @@ std::shared_ptr<RecordSet> ReportRun::select(const QString& sql, QString& error)
     }
     if (!rows) return nullptr;
     std::shared_ptr<RecordSet> shared(std::move(rows));
-    mReading->mHandedOut.push_back(shared);
+    auto& handedOut = mReading->mHandedOut;
+    std::erase_if(handedOut, [](const std::weak_ptr<RecordSet>& rs) { return rs.expired(); });
+    handedOut.push_back(shared);
     return shared;
 }
