@@ -131,7 +131,7 @@ ReportReading::~ReportReading() {
 }
 
 bool ReportReading::dataChangedSinceLastRun() {
-    ReportRun run(shared_from_this());
+    ReportReadRun run(shared_from_this());
     return run.dataChanged();
 }
 
@@ -183,15 +183,15 @@ void ReportReading::closeRecordSets() {
     mHandedOut.clear();
 }
 
-// ---- ReportRun --------------------------------------------------------------------------------
+// ---- ReportReadRun --------------------------------------------------------------------------------
 
-ReportRun::ReportRun(std::shared_ptr<ReportReading> reading) : mReading(std::move(reading)) { mReading->begin(); }
+ReportReadRun::ReportReadRun(std::shared_ptr<ReportReading> reading) : mReading(std::move(reading)) { mReading->begin(); }
 
-ReportRun::ReportRun(Database& db) : ReportRun(ReportReading::For(db)) {}
+ReportReadRun::ReportReadRun(Database& db) : ReportReadRun(ReportReading::For(db)) {}
 
-ReportRun::~ReportRun() { mReading->end(); }
+ReportReadRun::~ReportReadRun() { mReading->end(); }
 
-std::shared_ptr<RecordSet> ReportRun::select(const QString& sql, QString& error) {
+std::shared_ptr<RecordSet> ReportReadRun::select(const QString& sql, QString& error) {
     error.clear();
     if (!ok()) {
         error = mReading->mRunError;

@@ -13,7 +13,7 @@
 // run reads inside a savepoint that is rolled back, never released with a change.
 //
 // One state of the data per run, without locking other programs out between runs. The
-// reports on one connection share one ReportReading (For). A ReportRun (a build, a page fill,
+// reports on one connection share one ReportReading (For). A ReportReadRun (a build, a page fill,
 // a print, an export) reads inside a savepoint of its own: when the run ends, on every path,
 // the record sets it handed out are closed and the savepoint is rolled back and released, so
 // the file is free until the next run. Runs nest: a run started while another runs on the
@@ -63,7 +63,7 @@ public:
     bool dataChangedSinceLastRun();
 
 private:
-    friend class ReportRun;
+    friend class ReportReadRun;
     explicit ReportReading(Database& db);
     void begin();
     void end();
@@ -78,14 +78,14 @@ private:
     std::vector<std::weak_ptr<RecordSet>> mHandedOut;
 };
 
-class ReportRun {
+class ReportReadRun {
 public:
-    explicit ReportRun(std::shared_ptr<ReportReading> reading);
-    // Shorthand for ReportRun(ReportReading::For(db)).
-    explicit ReportRun(Database& db);
-    ~ReportRun();
-    ReportRun(const ReportRun&) = delete;
-    ReportRun& operator=(const ReportRun&) = delete;
+    explicit ReportReadRun(std::shared_ptr<ReportReading> reading);
+    // Shorthand for ReportReadRun(ReportReading::For(db)).
+    explicit ReportReadRun(Database& db);
+    ~ReportReadRun();
+    ReportReadRun(const ReportReadRun&) = delete;
+    ReportReadRun& operator=(const ReportReadRun&) = delete;
 
     // The savepoint is open: the run can read. Otherwise error() says why.
     bool ok() const { return mReading->mRunError.isEmpty(); }
