@@ -32,6 +32,7 @@
 
 class CQULFont;
 class CQULGroup;
+class CQULText;
 
 class CReport_Table : public CReport_Orvane {
 public:
@@ -100,10 +101,18 @@ protected:
 
 private:
     struct Layout;
+    struct RunGuard;
+    void runEnter();
+    void runLeave();
+    // The unscaled height of a row (its tallest cell + 10 px), before any cut.
+    double rowHeight(const TableRow& row) const;
     struct RunState;
     bool readBand(std::size_t band, std::vector<TableRow>& rows);
     void fillBand(CQULPage& page, std::size_t band, int sheet, const std::vector<TableRow>& rows);
     void fillError(CQULPage& page);
+    // The lines of a text wrapped at `width` that fit `limit` pixels, the last ending in
+    // "…"; the text itself when it fits.
+    QString cutToHeight(const QString& value, double width, double limit) const;
 
     std::vector<Band> eoBands;
     std::unique_ptr<Layout> eoLayout;
