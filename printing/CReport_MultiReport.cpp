@@ -58,7 +58,7 @@ void CReport_MultiReport::Build() {
     // The options and the page set-up of the print window; returns at once when cancelled.
     CReport_Orvane::Build();
     std::optional<ReportReadRun> run;
-    if (options().db) run.emplace(*options().db);
+    if (options().db) run.emplace(*options().db, ReportReadRun::Kind::Build);
     for (std::size_t k = 0; k < Reports.size(); ++k) {
         if (Cancelled()) return;
         CQULReport& report = *Reports[k];
