@@ -2,6 +2,7 @@
 
 #include "printing/ReportStatement.h"
 #include "report/pages/CQULPage.h"
+#include "report/util/ReportYield.h"
 
 #include <optional>
 
@@ -69,7 +70,9 @@ void CReport_MultiReport::Build() {
             if (!report.Page_Get(j)) continue;
             Page_AddNew();
             eoSources.push_back({int(k), j});
+            ReportYield::yield();
         }
+        ReportYield::yield();
     }
 }
 
