@@ -131,11 +131,18 @@ ReportReading::~ReportReading() {
 }
 
 bool ReportReading::dataChangedSinceLastRun() {
-    ReportRun run(shared_from_this());
+    ReportReadRun run(shared_from_this());
     return run.dataChanged();
 }
 
-void ReportReading::begin() {
+bool ReportReading::dataChangedSinceBuild() {
+    ReportReadRun run(shared_from_this());
+    return mChangedSinceBuild;
+}
+
+void ReportReading::begin(bool build) {
+    // A build's run inside another run still marks the state the pages show.
+    if (build) mChangedSinceBuild = false;
     if (mDepth++ > 0) return;
     mRunError.clear();
     mChanged = false;
@@ -143,6 +150,8 @@ void ReportReading::begin() {
         mRunError = ReportStatement::EngineError(QStringLiteral("The database is not open."));
         return;
     }
+    // A server connection broken and made again has lost the savepoint it held.
+    if (mSavepointOpen && !mDb.InTransaction()) mSavepointOpen = false;
     if (!mSavepointOpen) {
         mDb.SQLExecute(QStringLiteral("SAVEPOINT %1;").arg(kReadSavepoint));
         if (mDb.Error()) {
@@ -160,6 +169,7 @@ void ReportReading::begin() {
     }
     mChanged = !mVersions.isEmpty() && versions != mVersions;
     mVersions = versions;
+    if (mChanged && !build) mChangedSinceBuild = true;
 }
 
 void ReportReading::end() {
@@ -183,15 +193,17 @@ void ReportReading::closeRecordSets() {
     mHandedOut.clear();
 }
 
-// ---- ReportRun --------------------------------------------------------------------------------
+// ---- ReportReadRun --------------------------------------------------------------------------------
 
-ReportRun::ReportRun(std::shared_ptr<ReportReading> reading) : mReading(std::move(reading)) { mReading->begin(); }
+ReportReadRun::ReportReadRun(std::shared_ptr<ReportReading> reading, Kind kind) : mReading(std::move(reading)) {
+    mReading->begin(kind == Kind::Build);
+}
 
-ReportRun::ReportRun(Database& db) : ReportRun(ReportReading::For(db)) {}
+ReportReadRun::ReportReadRun(Database& db, Kind kind) : ReportReadRun(ReportReading::For(db), kind) {}
 
-ReportRun::~ReportRun() { mReading->end(); }
+ReportReadRun::~ReportReadRun() { mReading->end(); }
 
-std::shared_ptr<RecordSet> ReportRun::select(const QString& sql, QString& error) {
+std::shared_ptr<RecordSet> ReportReadRun::select(const QString& sql, QString& error) {
     error.clear();
     if (!ok()) {
         error = mReading->mRunError;
@@ -212,6 +224,8 @@ std::shared_ptr<RecordSet> ReportRun::select(const QString& sql, QString& error)
     }
     if (!rows) return nullptr;
     std::shared_ptr<RecordSet> shared(std::move(rows));
-    mReading->mHandedOut.push_back(shared);
+    auto& handedOut = mReading->mHandedOut;
+    std::erase_if(handedOut, [](const std::weak_ptr<RecordSet>& rs) { return rs.expired(); });
+    handedOut.push_back(shared);
     return shared;
 }

@@ -73,13 +73,13 @@ void checkStatements(Database& db) {
         SCOPED_TRACE(c.sql);
         const QString refusal = ReportStatement::Refusal(db, QString::fromUtf8(c.sql));
         EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.says))) << refusal.toStdString();
-        ReportRun run(db);
+        ReportReadRun run(db);
         ASSERT_TRUE(run.ok()) << run.error().toStdString();
         QString error;
         EXPECT_EQ(run.select(QString::fromUtf8(c.sql), error), nullptr);
         EXPECT_EQ(error, refusal);
     }
-    ReportRun run(db);
+    ReportReadRun run(db);
     for (const AcceptedStatement& c : kAccepted) {
         SCOPED_TRACE(c.sql);
         EXPECT_EQ(ReportStatement::Refusal(db, QString::fromUtf8(c.sql)), QString());
@@ -107,7 +107,7 @@ TEST_F(ReportStatementFile, OnlyOneReadingStatementRunsAndTheFileStaysAsItWas) {
 TEST_F(ReportStatementFile, AnotherProgramWritesBetweenRunsAndTheNextRunSeesIt) {
     std::shared_ptr<ReportReading> reading = ReportReading::For(file.db);
     {
-        ReportRun run(reading);
+        ReportReadRun run(reading);
         EXPECT_FALSE(run.dataChanged());  // nothing to compare with yet
         QString error;
         std::shared_ptr<RecordSet> rs = run.select("SELECT n FROM big", error);
@@ -116,14 +116,14 @@ TEST_F(ReportStatementFile, AnotherProgramWritesBetweenRunsAndTheNextRunSeesIt) 
     }
     EXPECT_FALSE(file.db.InTransaction());
     {
-        ReportRun run(reading);
+        ReportReadRun run(reading);
         EXPECT_FALSE(run.dataChanged());
     }
     // The tool does not wait for a lock: a lock left behind by a run fails it at once.
     file.tool("INSERT INTO t VALUES (4, 'four');");
     EXPECT_TRUE(reading->dataChangedSinceLastRun());
     EXPECT_FALSE(reading->dataChangedSinceLastRun());
-    ReportRun run(reading);
+    ReportReadRun run(reading);
     EXPECT_FALSE(run.dataChanged());
     QString error;
     std::shared_ptr<RecordSet> rs = run.select("SELECT name FROM t WHERE id = 4", error);
@@ -131,15 +131,30 @@ TEST_F(ReportStatementFile, AnotherProgramWritesBetweenRunsAndTheNextRunSeesIt) 
     EXPECT_EQ(firstColumnOf(*rs), QStringList{"four"});
 }
 
+TEST_F(ReportStatementFile, AChangeMetByAnyRunIsNotedUntilTheNextBuild) {
+    std::shared_ptr<ReportReading> reading = ReportReading::For(file.db);
+    { ReportReadRun build(reading, ReportReadRun::Kind::Build); }
+    EXPECT_FALSE(reading->dataChangedSinceBuild());
+    file.tool("UPDATE t SET name = 'uno' WHERE id = 1;");
+    {
+        ReportReadRun fill(reading);  // a page fill meets the change first
+        EXPECT_TRUE(fill.dataChanged());
+    }
+    EXPECT_TRUE(reading->dataChangedSinceBuild());
+    EXPECT_TRUE(reading->dataChangedSinceBuild());
+    { ReportReadRun build(reading, ReportReadRun::Kind::Build); }
+    EXPECT_FALSE(reading->dataChangedSinceBuild());
+}
+
 TEST_F(ReportStatementFile, RunsNestAndTheReportsOnAConnectionShareOneReading) {
     std::shared_ptr<ReportReading> reading = ReportReading::For(file.db);
     EXPECT_EQ(ReportReading::For(file.db), reading);
     std::shared_ptr<RecordSet> inner;
     {
-        ReportRun outer(reading);
+        ReportReadRun outer(reading);
         EXPECT_TRUE(file.db.InTransaction());
         {
-            ReportRun joined(file.db);
+            ReportReadRun joined(file.db);
             QString error;
             inner = joined.select("SELECT n FROM big", error);
             ASSERT_TRUE(inner) << error.toStdString();
@@ -159,7 +174,7 @@ TEST_F(ReportStatementFile, TheUsersOpenTransactionStaysWithItsChange) {
     file.db.SQLExecute("BEGIN; INSERT INTO t VALUES (9, 'mine');");
     ASSERT_FALSE(file.db.Error());
     {
-        ReportRun run(file.db);
+        ReportReadRun run(file.db);
         QString error;
         std::shared_ptr<RecordSet> rs = run.select("SELECT name FROM t WHERE id = 9", error);
         ASSERT_TRUE(rs) << error.toStdString();
@@ -193,7 +208,7 @@ TEST(ReportStatementCipher, KeyChangesAreRefusedAndTheFileOpensWithItsOldKey) {
         for (const char* sql : rekeys) {
             SCOPED_TRACE(sql);
             EXPECT_FALSE(ReportStatement::Refusal(db, QString::fromUtf8(sql)).isEmpty());
-            ReportRun run(db);
+            ReportReadRun run(db);
             QString error;
             EXPECT_EQ(run.select(QString::fromUtf8(sql), error), nullptr);
         }
@@ -244,13 +259,13 @@ TEST_F(ReportStatementServer, OnlyOneReadingStatementRunsAndTheFileStaysAsItWas)
 TEST_F(ReportStatementServer, AChangeThatReturnsRowsIsRolledBackWithTheRun) {
     std::shared_ptr<ReportReading> reading = ReportReading::For(db);
     {
-        ReportRun run(reading);
+        ReportReadRun run(reading);
         QString error;
         std::shared_ptr<RecordSet> rs =
             run.select("WITH gone AS (SELECT 1) DELETE FROM t WHERE id > 1 RETURNING id", error);
         ASSERT_TRUE(rs) << error.toStdString();
     }
-    ReportRun run(reading);
+    ReportReadRun run(reading);
     QString error;
     std::shared_ptr<RecordSet> rs = run.select("SELECT id FROM t ORDER BY id", error);
     ASSERT_TRUE(rs) << error.toStdString();
@@ -258,11 +273,23 @@ TEST_F(ReportStatementServer, AChangeThatReturnsRowsIsRolledBackWithTheRun) {
     EXPECT_FALSE(run.dataChanged());  // no such test on a server
 }
 
+TEST_F(ReportStatementServer, AConnectionMadeAgainGetsANewSavepoint) {
+    std::shared_ptr<ReportReading> reading = ReportReading::For(db);
+    { ReportReadRun run(reading); }
+    ASSERT_TRUE(db.InTransaction());
+    db.Close();
+    ASSERT_TRUE(db.Connect()) << db.ErrorMessage().toStdString();
+    ASSERT_FALSE(db.InTransaction());
+    ReportReadRun run(reading);
+    EXPECT_TRUE(run.ok()) << run.error().toStdString();
+    EXPECT_TRUE(db.InTransaction());
+}
+
 TEST_F(ReportStatementServer, TheUsersOpenTransactionStaysWithItsChange) {
     db.SQLExecute("BEGIN; INSERT INTO t VALUES (9, 'mine');");
     ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
     {
-        ReportRun run(db);
+        ReportReadRun run(db);
         QString error;
         std::shared_ptr<RecordSet> rs = run.select("SELECT name FROM t WHERE id = 9", error);
         ASSERT_TRUE(rs) << error.toStdString();
