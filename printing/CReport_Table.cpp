@@ -122,33 +122,25 @@ std::unique_ptr<TableRowCursor> CReport_Table::GetContent() {
 
 // ---- runs -------------------------------------------------------------------------------------
 
-void CReport_Table::runEnter() {
-    if (++eoRun->depth == 1) Run_Begin();
+void CReport_Table::Run_Begin() {
+    if (++eoRun->depth == 1) Run_Open();
 }
 
-void CReport_Table::runLeave() {
+void CReport_Table::Run_End() {
+    if (eoRun->depth == 0) return;
     if (--eoRun->depth > 0) return;
     eoRun->cursor.reset();
     eoRun->nextRow = 0;
-    Run_End();
+    Run_Close();
 }
 
-// Enters a run on construction and leaves it on every path.
-struct CReport_Table::RunGuard {
-    explicit RunGuard(CReport_Table& report) : mReport(report) { mReport.runEnter(); }
-    ~RunGuard() { mReport.runLeave(); }
-    RunGuard(const RunGuard&) = delete;
-    RunGuard& operator=(const RunGuard&) = delete;
-    CReport_Table& mReport;
-};
-
 ReportOutcome CReport_Table::ExportTo(CQULExport_Filter* filter, bool waitCursor) {
-    const RunGuard run(*this);
+    const RunScope run(*this);
     return CReport_Orvane::ExportTo(filter, waitCursor);
 }
 
 ReportOutcome CReport_Table::Print_AllPages(bool showPrinterDialog) {
-    const RunGuard run(*this);
+    const RunScope run(*this);
     return CReport_Orvane::Print_AllPages(showPrinterDialog);
 }
 
@@ -160,8 +152,15 @@ void CReport_Table::Build() {
     eoRun->cursor.reset();
     eoRun->cachedBand = -1;
     eoRun->cachedRows.clear();
-    const RunGuard run(*this);
-    Build_Table();
+    ebBuilding = true;
+    try {
+        const RunScope run(*this);
+        Build_Table();
+    } catch (...) {
+        ebBuilding = false;
+        throw;
+    }
+    ebBuilding = false;
 }
 
 bool CReport_Table::Build_Table() {
@@ -475,7 +474,7 @@ void CReport_Table::Page_FillContent(CQULPage& page, qint64 number) {
     const std::size_t band = std::size_t((number - 1) / sheets);
     const int sheet = int((number - 1) % sheets);
     if (band >= eoBands.size()) return;
-    const RunGuard run(*this);
+    const RunScope run(*this);
     if (eoRun->cachedBand != std::ptrdiff_t(band)) {
         eoRun->cachedRows.clear();
         eoRun->cachedBand = -1;
