@@ -81,13 +81,16 @@ public:
     static double printableWidth();
     static double printableHeight();
 
-    // Marks a page as filled now: it joins the kept pages, the oldest kept page beyond
-    // kKeptPages lets its elements go. Pages this report fills itself are marked already; a
-    // subclass that sets a fill hook of its own calls it from there.
-    void keepFilled(CQULPage& page);
+    // Marks page `number` as filled now: it joins the kept pages, and the oldest kept page
+    // beyond kKeptPages lets its elements go. Pages this report fills itself are marked
+    // already; a subclass that sets a fill hook of its own calls it from there.
+    void keepFilled(qint64 number);
 
 protected:
     void Build() override;
+    // The options for the build under way, taken at the first call of a build; a subclass
+    // that needs them before calling Build (its settings, its connection) calls it first.
+    const PrintOptionValues& takeOptions();
     // Fills page `number` (1-based): the bands (when Page_HasBands), then Page_FillContent.
     virtual void Page_Fill(CQULPage& page, qint64 number);
     virtual void Page_FillContent(CQULPage& page, qint64 number) {}
@@ -98,5 +101,8 @@ protected:
 private:
     std::shared_ptr<const PrintOptions> eoOptionSource;
     PrintOptionValues eoOptions;
-    std::deque<std::weak_ptr<CQULPage>> eoKept;
+    bool ebOptionsTaken = false;
+    std::deque<qint64> eoKept;
+    // Expires with the report, so a page's hook never reaches a report that is gone.
+    std::shared_ptr<int> eoAlive;
 };

@@ -32,6 +32,7 @@
 
 class CQULFont;
 class CQULGroup;
+class CQULText;
 
 class CReport_Table : public CReport_Orvane {
 public:
@@ -100,10 +101,17 @@ protected:
 
 private:
     struct Layout;
+    struct RunGuard;
+    void runEnter();
+    void runLeave();
+    // The unscaled height of a row (its tallest cell + 10 px), before any cut.
+    double rowHeight(const TableRow& row) const;
     struct RunState;
     bool readBand(std::size_t band, std::vector<TableRow>& rows);
     void fillBand(CQULPage& page, std::size_t band, int sheet, const std::vector<TableRow>& rows);
     void fillError(CQULPage& page);
+    // Keeps the lines of a wrapped text that fit `limit` pixels, the last ending in "…".
+    void cutToHeight(CQULText& text, double limit);
 
     std::vector<Band> eoBands;
     std::unique_ptr<Layout> eoLayout;
