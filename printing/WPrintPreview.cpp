@@ -4,10 +4,13 @@
 #include <QVBoxLayout>
 
 #include "app/core/FileTypes.h"
+#include "app/dialogs/DialogKit.h"
+#include "platform/Exceptions.h"
 #include "platform/UiService.h"
 #include "printing/PrintToolbar.h"
 #include "printing/WPrint.h"
 #include "report/document/CQULReport.h"
+#include "report/preview/cntPrintPreview.h"
 #include "report/util/modFiles.h"
 
 namespace {
@@ -34,10 +37,7 @@ void WPrintPreview::ShowModal(WPrint& print) {
     UiService::instance().runDialog(&preview);
 }
 
-WPrintPreview::WPrintPreview(WPrint& print) : QDialog(&print), mPrint(print) {
-    Layout();
-    cntReportPreview_Open();
-}
+WPrintPreview::WPrintPreview(WPrint& print) : QDialog(&print), mPrint(print) { Layout(); }
 
 WPrintPreview::~WPrintPreview() = default;
 
@@ -54,51 +54,78 @@ void WPrintPreview::Layout() {
     layout->setSpacing(0);
     PrintPreviewToolbar = new PrintToolbar(this);
     layout->addWidget(PrintPreviewToolbar);
-    cntReportPreview = new QWidget(this);
-    cntReportPreview->setMinimumSize(0, 0);
+    cntReportPreview = new cntPrintPreview(this);
+    cntReportPreview->CurrentPage = 0;
+    cntReportPreview->PDF_Compress = false;
+    cntReportPreview->PDF_EmbededFont = false;
+    cntReportPreview->PDF_LaunchFileAfterSaving = false;
+    cntReportPreview->Report_RefreshNeeded = false;
+    cntReportPreview->showSaveMenu = false;
+    cntReportPreview->Store_Save_ShowQuestion = false;
+    cntReportPreview->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(cntReportPreview, 1);
+    cntReportPreview->Open = [this] { cntReportPreview_Open(); };
+    cntReportPreview->OnReportBuild = [this](const QString& name) { return cntReportPreview_OnReportBuild(name); };
     PrintPreviewToolbar->Action = [this](ToolButton& item) { PrintPreviewToolbar_Action(item); };
+    DialogKit::centreOnScreen(this);
 }
 
 // ---- the report -------------------------------------------------------------------------------
 
 void WPrintPreview::cntReportPreview_Open() {
-    mChoice.clear();
+    cntReportPreview->Choice_ClearReports();
     mCount = mPrint.selName.size() - 1;
     if (mCount == -1) return;
     if (mCount != 0) {
-        mChoice = QString::fromLatin1(kMultiReport);
+        cntReportPreview->Choice_Append(QString::fromLatin1(kMultiReport), QString::fromLatin1(kMultiReport));
         return;
     }
     mName = mPrint.selName.value(0);
     mSQL = mPrint.selSQL.value(0);
-    mChoice = mName;
+    cntReportPreview->Choice_Append(mName, mName);
 }
 
-std::unique_ptr<CQULReport> WPrintPreview::cntReportPreview_OnReportBuild(const QString&) {
-    return std::make_unique<CQULReport>();
+std::shared_ptr<CQULReport> WPrintPreview::cntReportPreview_OnReportBuild(const QString&) {
+    return std::make_shared<CQULReport>();
 }
-
-QString WPrintPreview::reportTitle() const { return mChoice; }
 
 // ---- the toolbar ------------------------------------------------------------------------------
 
 void WPrintPreview::PrintPreviewToolbar_Action(const ToolButton& item) {
     const QString name = item.name();
     auto is = [&name](const char* n) { return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
-    if (is("SaveAsPDF")) SaveAsPDF();
-    else if (is("ClosePreview")) close();
+    ReportOutcome outcome;
+    if (is("Print")) outcome = cntReportPreview->Print_AllPages(true);
+    else if (is("PrintCurrentPage")) outcome = cntReportPreview->Print_CurrentPage(true);
+    else if (is("SaveAsPDF")) SaveAsPDF();
+    else if (is("PrevPage")) cntReportPreview->GoTo_PreviousPage(true);
+    else if (is("NextPage")) cntReportPreview->GoTo_NextPage(true);
+    else if (is("CancelPreview")) cntReportPreview->Report_Cancel();
+    else if (is("ClosePreview")) cntReportPreview->window()->close();
+    if (outcome.isFailed())
+        UiService::instance().showMessage(this, QStringLiteral("Print"), QStringLiteral("The report could not be printed."),
+                                          outcome.message, MessageBoxRequest::Warning);
 }
 
 void WPrintPreview::SaveAsPDF() {
-    const QString file = UiService::instance().chooseSaveFile(this, QStringLiteral("PDF"), SuggestedPDFPath(reportTitle()),
-                                                              fltPDF::PDF()->qtFilter());
+    // The application's file types are made at start-up.
+    const auto pdf = fltPDF::PDF();
+    if (!pdf) throwNilObject("fltPDF::PDF");
+    const QString file = UiService::instance().chooseSaveFile(
+        this, QStringLiteral("PDF"), SuggestedPDFPath(cntReportPreview->Report_Title()), pdf->qtFilter());
     if (file.isEmpty()) return;
+    cntReportPreview->PDF_Compress = true;
+    cntReportPreview->setPDF_File(FolderItem::fromNative(file));
+    cntReportPreview->PDF_LaunchFileAfterSaving = true;
+    const ReportOutcome outcome = cntReportPreview->PDF_Save_AllPages();
+    if (outcome.isFailed())
+        UiService::instance().showMessage(this, QStringLiteral("PDF"), QStringLiteral("The PDF file could not be written."),
+                                          outcome.message, MessageBoxRequest::Warning);
 }
 
 QString WPrintPreview::SuggestedPDFName(const QString& title) {
     if (title.isEmpty()) return QString();
-    return safeFileName(modFiles::ChangeFileExtension(title, QStringLiteral("pdf")));
+    return modFiles::ChangeFileExtension(safeFileName(title), QStringLiteral("pdf"));
 }
 
 QString WPrintPreview::SuggestedPDFPath(const QString& title) {

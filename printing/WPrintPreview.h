@@ -18,9 +18,9 @@
 
 class CQULReport;
 class PrintToolbar;
-class QWidget;
 class ToolButton;
 class WPrint;
+class cntPrintPreview;
 
 class WPrintPreview : public QDialog {
     Q_OBJECT
@@ -36,7 +36,7 @@ public:
     void cntReportPreview_Open();
     // The container's build request: the report for the rows, not yet built. name is not
     // looked at; the row count read at Open decides.
-    std::unique_ptr<CQULReport> cntReportPreview_OnReportBuild(const QString& name);
+    std::shared_ptr<CQULReport> cntReportPreview_OnReportBuild(const QString& name);
     // A toolbar item pressed: its name (letter case ignored) chooses the action.
     void PrintPreviewToolbar_Action(const ToolButton& item);
     // The Save As PDF sequence: the save dialog, then all pages into the chosen file.
@@ -53,14 +53,11 @@ public:
     QString mName;
     QString mSQL;
 
-    QWidget* cntReportPreview = nullptr;
+    cntPrintPreview* cntReportPreview = nullptr;
     PrintToolbar* PrintPreviewToolbar = nullptr;
 
 private:
     void Layout();
-    // The container's title of the report on show (the chosen entry's caption).
-    QString reportTitle() const;
 
     WPrint& mPrint;
-    QString mChoice;  // the one entry offered, empty for none
 };

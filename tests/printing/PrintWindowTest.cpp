@@ -156,7 +156,10 @@ TEST(PrintWindowList, SelectionEnablesPrintAndPrintCopiesTheRowsInListOrder) {
     f.ui.dialogAnswers.push_back([&](QDialog* d) {
         auto* preview = qobject_cast<WPrintPreview*>(d);
         EXPECT_NE(preview, nullptr);
-        if (preview) count = preview->mCount;
+        if (!preview) return int(QDialog::Rejected);
+        preview->show();  // the preview reads the rows as it opens
+        count = preview->mCount;
+        preview->close();
         return int(QDialog::Rejected);
     });
     w->PrintButton->click();
