@@ -525,18 +525,18 @@ void CReport_Table::fillBand(CQULPage& page, std::size_t band, int sheet, const 
                     continue;
                 }
             }
+            QString value = cell.kind == TableCell::Kind::Picture ? QStringLiteral("(BLOB)")
+                                                                   : TableCellText::convert(cell, align);
+            if (cell.kind == TableCell::Kind::Picture) align = QStringLiteral("left");
+            if (full > height) value = cutToHeight(value, w, contentLimit);
             auto text = std::make_shared<CQULText>();
             text->Font = L.cellFont;
             text->WrapLines = true;
             text->Width_Pixel = w;
-            QString value = cell.kind == TableCell::Kind::Picture ? QStringLiteral("(BLOB)")
-                                                                   : TableCellText::convert(cell, align);
-            if (cell.kind == TableCell::Kind::Picture) align = QStringLiteral("left");
             text->setText(value);
             text->Align = align;
             text->Left_Pixel = L.left[c] + 5;
             text->Top_Pixel = 5;
-            if (full > height && MMToPixel(text->TextHeight_MM()) > contentLimit) cutToHeight(*text, contentLimit);
             group->Element_Add(text);
         }
         if (ebGridEnabled) {
@@ -564,20 +564,26 @@ void CReport_Table::fillBand(CQULPage& page, std::size_t band, int sheet, const 
     }
 }
 
-void CReport_Table::cutToHeight(CQULText& text, double limit) {
+QString CReport_Table::cutToHeight(const QString& value, double width, double limit) const {
+    CQULText probe;
+    probe.Font = eoLayout->cellFont;
+    probe.WrapLines = true;
+    probe.Width_Pixel = width;
+    probe.setText(value);
+    if (MMToPixel(probe.TextHeight_MM()) <= limit) return value;
     // The lines that fit, the last one ending in an ellipsis.
     const double line = std::max(1.0, eoLayout->lineHeight);
     const qint64 fit = std::max<qint64>(1, qint64(limit / line));
     QStringList kept;
-    for (qint64 i = 1; i <= std::min(fit, text.LinesCount()); ++i) kept.append(text.Lines(i));
-    if (kept.isEmpty()) return;
+    for (qint64 i = 1; i <= std::min(fit, probe.LinesCount()); ++i) kept.append(probe.Lines(i).trimmed());
+    if (kept.isEmpty()) return value;
     QString last = kept.takeLast();
-    const double width = text.Width_Pixel * printScale();
+    const double room = width * printScale();
     while (!last.isEmpty() &&
-           modPrintingGlobals::f_getStringWidth(last + QChar(0x2026), text.Font.get(), false, false) > width)
+           modPrintingGlobals::f_getStringWidth(last + QChar(0x2026), eoLayout->cellFont.get(), false, false) > room)
         last.chop(1);
     kept.append(last + QChar(0x2026));
-    text.setText(kept.join(u'\n'));
+    return kept.join(u'\n');
 }
 
 void CReport_Table::fillError(CQULPage& page) {

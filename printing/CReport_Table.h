@@ -110,8 +110,9 @@ private:
     bool readBand(std::size_t band, std::vector<TableRow>& rows);
     void fillBand(CQULPage& page, std::size_t band, int sheet, const std::vector<TableRow>& rows);
     void fillError(CQULPage& page);
-    // Keeps the lines of a wrapped text that fit `limit` pixels, the last ending in "…".
-    void cutToHeight(CQULText& text, double limit);
+    // The lines of a text wrapped at `width` that fit `limit` pixels, the last ending in
+    // "…"; the text itself when it fits.
+    QString cutToHeight(const QString& value, double width, double limit) const;
 
     std::vector<Band> eoBands;
     std::unique_ptr<Layout> eoLayout;

@@ -143,6 +143,8 @@ void ReportReading::begin() {
         mRunError = ReportStatement::EngineError(QStringLiteral("The database is not open."));
         return;
     }
+    // A server connection broken and made again has lost the savepoint it held.
+    if (mSavepointOpen && !mDb.InTransaction()) mSavepointOpen = false;
     if (!mSavepointOpen) {
         mDb.SQLExecute(QStringLiteral("SAVEPOINT %1;").arg(kReadSavepoint));
         if (mDb.Error()) {

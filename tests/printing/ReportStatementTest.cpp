@@ -258,6 +258,18 @@ TEST_F(ReportStatementServer, AChangeThatReturnsRowsIsRolledBackWithTheRun) {
     EXPECT_FALSE(run.dataChanged());  // no such test on a server
 }
 
+TEST_F(ReportStatementServer, AConnectionMadeAgainGetsANewSavepoint) {
+    std::shared_ptr<ReportReading> reading = ReportReading::For(db);
+    { ReportReadRun run(reading); }
+    ASSERT_TRUE(db.InTransaction());
+    db.Close();
+    ASSERT_TRUE(db.Connect()) << db.ErrorMessage().toStdString();
+    ASSERT_FALSE(db.InTransaction());
+    ReportReadRun run(reading);
+    EXPECT_TRUE(run.ok()) << run.error().toStdString();
+    EXPECT_TRUE(db.InTransaction());
+}
+
 TEST_F(ReportStatementServer, TheUsersOpenTransactionStaysWithItsChange) {
     db.SQLExecute("BEGIN; INSERT INTO t VALUES (9, 'mine');");
     ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
