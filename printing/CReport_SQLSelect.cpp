@@ -148,7 +148,7 @@ private:
 
 struct CReport_SQLSelect::Query {
     std::shared_ptr<ReportReading> reading;
-    std::vector<std::unique_ptr<ReportRun>> runs;
+    std::vector<std::unique_ptr<ReportReadRun>> runs;
     QStringList names;
     std::vector<DeclaredAs> kinds;
 };
@@ -180,7 +180,7 @@ QString CReport_SQLSelect::GetRecordset() {
     Database* db = takeOptions().db;
     if (!db) return QStringLiteral("RecordSet is NIL");
     Q.reading = ReportReading::For(*db);
-    ReportRun run(Q.reading);
+    ReportReadRun run(Q.reading);
     if (!run.ok()) return run.error();
     QString error;
     const std::shared_ptr<RecordSet> rs = run.select(mSQL, error);
@@ -207,7 +207,7 @@ std::unique_ptr<TableRowCursor> CReport_SQLSelect::GetContent() {
 }
 
 void CReport_SQLSelect::Run_Begin() {
-    if (eoQuery->reading) eoQuery->runs.push_back(std::make_unique<ReportRun>(eoQuery->reading));
+    if (eoQuery->reading) eoQuery->runs.push_back(std::make_unique<ReportReadRun>(eoQuery->reading));
 }
 
 void CReport_SQLSelect::Run_End() {
