@@ -496,7 +496,7 @@ bool cntPrintPreview::eventFilter(QObject* watched, QEvent* e) {
         }
         return false;
     }
-    auto* list = qobject_cast<lstPopup*>(watched);
+    auto* list = dynamic_cast<lstPopup*>(watched);
     if (!list || (list != lstStore() && list != lstReportChoice())) return false;
     if (e->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(e);

@@ -9,8 +9,6 @@
 // The pointing hand and its reset share the application-wide cursor with the wait cursor:
 // while a build or a page change holds the wait cursor, tracking leaves the cursor alone.
 
-#include <QCursor>
-#include <QGuiApplication>
 
 #include "report/document/CQULReport.h"
 #include "report/elements/CQULCheckbox.h"
@@ -62,24 +60,15 @@ bool cntPrintPreview::MouseOnEditableElement() const { return eoElementUnderMous
 
 namespace {
 
-// The application-wide cursor slot, until modSystem offers it.
-void previewAppCursor(Qt::CursorShape shape) {
-    if (QGuiApplication::overrideCursor()) QGuiApplication::changeOverrideCursor(QCursor(shape));
-    else QGuiApplication::setOverrideCursor(QCursor(shape));
-}
-void previewAppCursorClear() {
-    while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
-}
-
 // The pointing hand, or the controls' own cursors again; a wait cursor that a build or a page
 // change holds stays.
 void trackingCursor(const cntPrintPreview& preview, bool hand) {
     if (preview.eiCounter_Wait > 0) return;
     if (hand) {
-        previewAppCursor(Qt::PointingHandCursor);
+        modSystem::App_SetCursor(Qt::PointingHandCursor);
     } else {
-        previewAppCursor(Qt::ArrowCursor);
-        previewAppCursorClear();
+        modSystem::App_SetCursor(Qt::ArrowCursor);
+        modSystem::App_ClearCursor();
     }
 }
 

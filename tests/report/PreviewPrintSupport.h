@@ -5,18 +5,27 @@
 
 #include <QDir>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QUrl>
 #include <memory>
 
 #include "ElementsTestSupport.h"
+#include "ReportTestSupport.h"
 #include "platform/SystemLauncher.h"
 #include "report/document/CQULReport.h"
 #include "report/elements/TextElement.h"
 #include "report/pages/CQULPage.h"
 #include "report/preview/cntPrintPreview.h"
 #include "tests/support/TestUiService.h"
+
+// The page count pdfinfo reads from a file; -1 when it cannot.
+inline int pdfPageCount(const QString& file) {
+    const ReportToolRun info = runReportTool(QStringLiteral("pdfinfo"), {file});
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("(?m)^Pages:\\s+(\\d+)")).match(QString::fromUtf8(info.out));
+    return info.exitCode == 0 && m.hasMatch() ? m.captured(1).toInt() : -1;
+}
 
 // Pages "Seite 1" .. "Seite n".
 class NumberedPagesReport : public CQULReport {

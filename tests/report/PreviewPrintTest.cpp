@@ -121,8 +121,7 @@ TEST_F(PreviewPrint, OnlyAPageTheReportHoldsIsSavedAlone) {
     const ReportToolRun text = runReportTool("pdftotext", {target, "-"});
     EXPECT_TRUE(text.out.contains("Seite 2"));
     EXPECT_FALSE(text.out.contains("Seite 1"));
-    const ReportToolRun info = runReportTool("pdfinfo", {target});
-    EXPECT_TRUE(info.out.contains("Pages:          1")) << info.out.toStdString();
+    EXPECT_EQ(pdfPageCount(target), 1);
 }
 
 TEST_F(PreviewPrint, AnUnwritableTargetIsToldOnceAndNothingIsLaunched) {
@@ -165,8 +164,7 @@ TEST_F(PreviewPrint, PrintAllGivesEveryPageAndPrintPageThatPage) {
     ui.pdfOut = dir.filePath("all.pdf");
     EXPECT_TRUE(preview->Print_AllPages(true).isDone());
     EXPECT_EQ(ui.askedOf("print").size(), 1u);
-    const ReportToolRun all = runReportTool("pdfinfo", {ui.pdfOut});
-    EXPECT_TRUE(all.out.contains("Pages:          4")) << all.out.toStdString();
+    EXPECT_EQ(pdfPageCount(ui.pdfOut), 4);
 
     ui.pdfOut = dir.filePath("page3.pdf");
     preview->CurrentPage = 3;
@@ -174,7 +172,7 @@ TEST_F(PreviewPrint, PrintAllGivesEveryPageAndPrintPageThatPage) {
     const ReportToolRun three = runReportTool("pdftotext", {ui.pdfOut, "-"});
     EXPECT_TRUE(three.out.contains("Seite 3")) << three.out.toStdString();
     EXPECT_FALSE(three.out.contains("Seite 1"));
-    EXPECT_TRUE(runReportTool("pdfinfo", {ui.pdfOut}).out.contains("Pages:          1"));
+    EXPECT_EQ(pdfPageCount(ui.pdfOut), 1);
 
     // Past the last page nothing is printed, not even the dialog.
     preview->CurrentPage = 5;
