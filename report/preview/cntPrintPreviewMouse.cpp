@@ -9,7 +9,6 @@
 // The pointing hand and its reset share the application-wide cursor with the wait cursor:
 // while a build or a page change holds the wait cursor, tracking leaves the cursor alone.
 
-
 #include "report/document/CQULReport.h"
 #include "report/elements/CQULCheckbox.h"
 #include "report/elements/CQULPrintElement.h"
@@ -101,8 +100,9 @@ void cntPrintPreview::cnvPreview_MouseMove(CQULDoubleClickCanvas*, qint64 x, qin
         while (candidate && !editableInPreview(candidate)) candidate = Page->Element_Find_Pos(pageX, pageY, candidate.get());
         found = std::move(candidate);
     }
-    trackingCursor(*this, found != nullptr);
-    MouseOverElement(found != nullptr, std::move(found));
+    const bool over = found != nullptr;
+    trackingCursor(*this, over);
+    MouseOverElement(over, std::move(found));
 }
 
 void cntPrintPreview::cnvPreview_MouseEnter(CQULDoubleClickCanvas* sender) {
