@@ -7,6 +7,7 @@
 #include "app/dialogs/DialogKit.h"
 #include "platform/Exceptions.h"
 #include "platform/UiService.h"
+#include "printing/CReport_SQLSelect.h"
 #include "printing/PrintToolbar.h"
 #include "printing/WPrint.h"
 #include "report/document/CQULReport.h"
@@ -86,6 +87,7 @@ void WPrintPreview::cntReportPreview_Open() {
 }
 
 std::shared_ptr<CQULReport> WPrintPreview::cntReportPreview_OnReportBuild(const QString&) {
+    if (mCount == 0) return std::make_shared<CReport_SQLSelect>(mSQL, mName);
     return std::make_shared<CQULReport>();
 }
 

@@ -7,10 +7,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QComboBox>
 #include <QTableWidget>
 
 #include "app/core/FileTypes.h"
 #include "platform/SystemLauncher.h"
+#include "printing/CReport_SQLSelect.h"
 #include "printing/PrintToolbar.h"
 #include "printing/WPrint.h"
 #include "printing/WPrintPreview.h"
@@ -110,6 +114,12 @@ TEST(PrintPreviewWindow, OneChoiceForTheChosenRows) {
             if (c.count == 0) {
                 EXPECT_EQ(preview.mName, c.rows[0]);
                 EXPECT_EQ(preview.mSQL, f.print->selSQL.value(0));
+                // One query report: the row's statement first, its name as the title.
+                const auto query = std::dynamic_pointer_cast<CReport_SQLSelect>(preview.cntReportPreview->Report());
+                ASSERT_NE(query, nullptr);
+                EXPECT_EQ(query->mSQL, f.print->selSQL.value(0));
+                EXPECT_EQ(query->mTitle, c.rows[0]);
+                EXPECT_GE(query->Page_Count, 1);
             }
         });
     }
@@ -215,4 +225,32 @@ TEST(PrintPreviewWindow, SaveAsPDFWritesAllPagesAndOpensTheFile) {
     const auto asked = f.ui.askedOf("save");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_TRUE(asked[0].detail.endsWith("/orders.pdf")) << asked[0].detail.toStdString();
+    // Written whole and opened with the system's viewer.
+    ASSERT_TRUE(QFileInfo(target).isFile());
+    EXPECT_EQ(f.opened, QList<QUrl>({QUrl::fromLocalFile(target)}));
+    QProcess check;
+    check.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), target});
+    ASSERT_TRUE(check.waitForFinished(60000));
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {target, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(words.contains("orders")) << words.toStdString();
+    EXPECT_TRUE(words.contains("tea")) << words.toStdString();
+    EXPECT_TRUE(words.contains("Page 1/1")) << words.toStdString();
+}
+
+// The report takes the print window's options when it is built: Letter, landscape.
+TEST(PrintPreviewWindow, TheReportIsBuiltWithThePrintWindowsOptions) {
+    PreviewFixture f;
+    f.choose({"orders"});
+    f.print->PopupFormat->setCurrentIndex(1);
+    f.print->PopupOrientation->setCurrentIndex(1);
+    f.printWith([](WPrintPreview& preview) {
+        const auto query = std::dynamic_pointer_cast<CReport_SQLSelect>(preview.cntReportPreview->Report());
+        ASSERT_NE(query, nullptr);
+        EXPECT_FALSE(query->options().paperA4);
+        EXPECT_TRUE(query->options().landscape);
+    });
 }
