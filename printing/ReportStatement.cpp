@@ -135,7 +135,14 @@ bool ReportReading::dataChangedSinceLastRun() {
     return run.dataChanged();
 }
 
-void ReportReading::begin() {
+bool ReportReading::dataChangedSinceBuild() {
+    ReportReadRun run(shared_from_this());
+    return mChangedSinceBuild;
+}
+
+void ReportReading::begin(bool build) {
+    // A build's run inside another run still marks the state the pages show.
+    if (build) mChangedSinceBuild = false;
     if (mDepth++ > 0) return;
     mRunError.clear();
     mChanged = false;
@@ -162,6 +169,7 @@ void ReportReading::begin() {
     }
     mChanged = !mVersions.isEmpty() && versions != mVersions;
     mVersions = versions;
+    if (mChanged && !build) mChangedSinceBuild = true;
 }
 
 void ReportReading::end() {
@@ -187,9 +195,11 @@ void ReportReading::closeRecordSets() {
 
 // ---- ReportReadRun --------------------------------------------------------------------------------
 
-ReportReadRun::ReportReadRun(std::shared_ptr<ReportReading> reading) : mReading(std::move(reading)) { mReading->begin(); }
+ReportReadRun::ReportReadRun(std::shared_ptr<ReportReading> reading, Kind kind) : mReading(std::move(reading)) {
+    mReading->begin(kind == Kind::Build);
+}
 
-ReportReadRun::ReportReadRun(Database& db) : ReportReadRun(ReportReading::For(db)) {}
+ReportReadRun::ReportReadRun(Database& db, Kind kind) : ReportReadRun(ReportReading::For(db), kind) {}
 
 ReportReadRun::~ReportReadRun() { mReading->end(); }
 

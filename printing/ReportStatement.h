@@ -20,8 +20,9 @@
 // same reading joins it (a multi report's build holds its query reports' builds). At the
 // start of each outermost run on a local engine, PRAGMA data_version of every database of the
 // connection tells whether another connection committed since the previous run
-// (dataChanged), so the preview can rebuild and say so. On a server, where that test is
-// missing, the savepoint is held from the first run until the last report lets go of the
+// (dataChanged). A change found by any run stays noted until the next build's run
+// (dataChangedSinceBuild), so the preview can rebuild and say so, even when a page fill or an
+// export met the change first. On a server, where that test is missing, the savepoint is held from the first run until the last report lets go of the
 // reading: every run sees the same state, and each run still rolls back to it.
 //
 // A savepoint nests into a transaction the user left open (BEGIN on the SQL page): the
@@ -61,11 +62,14 @@ public:
     // Starts a short run only to learn whether the data changed since the previous run
     // (false on a server and before the first run).
     bool dataChangedSinceLastRun();
+    // Starts a short run, then answers whether any run since the last build's run found the
+    // data changed: the pages no longer show one state of the data.
+    bool dataChangedSinceBuild();
 
 private:
     friend class ReportReadRun;
     explicit ReportReading(Database& db);
-    void begin();
+    void begin(bool build);
     void end();
     void closeRecordSets();
 
@@ -74,15 +78,19 @@ private:
     bool mSavepointOpen = false;  // this run's (local) or the held one (server)
     QString mRunError;            // why the current run cannot read
     bool mChanged = false;        // the current run found the data changed
+    bool mChangedSinceBuild = false;
     QString mVersions;            // data_version of each database at the previous run
     std::vector<std::weak_ptr<RecordSet>> mHandedOut;
 };
 
 class ReportReadRun {
 public:
-    explicit ReportReadRun(std::shared_ptr<ReportReading> reading);
-    // Shorthand for ReportReadRun(ReportReading::For(db)).
-    explicit ReportReadRun(Database& db);
+    // Build: this run lays the report out (a build's run); the data it reads is the state the
+    // pages show from now on.
+    enum class Kind { Read, Build };
+    explicit ReportReadRun(std::shared_ptr<ReportReading> reading, Kind kind = Kind::Read);
+    // Shorthand for ReportReadRun(ReportReading::For(db), kind).
+    explicit ReportReadRun(Database& db, Kind kind = Kind::Read);
     ~ReportReadRun();
     ReportReadRun(const ReportReadRun&) = delete;
     ReportReadRun& operator=(const ReportReadRun&) = delete;

@@ -114,7 +114,10 @@ void cntPrintPreview::Buffer_Fill() {
     }
     if (!Page) {
         eoBuffer = QImage();
-    } else if (!eoPreviewPicture.isNull()) {
+    } else if (!eoPreviewPicture.isNull() && !(eoBuffer.cacheKey() == eiBufferKey &&
+                                               eoPreviewPicture.cacheKey() == eiBufferPictureKey &&
+                                               edScaleFactor == edBufferScale)) {
+        // (A buffer already made from this very picture at this factor is the same buffer.)
         const double s = edScaleFactor;
         const int bw = int(std::trunc(eoPreviewPicture.width() * s));
         const int bh = int(std::trunc(eoPreviewPicture.height() * s));
@@ -129,6 +132,9 @@ void cntPrintPreview::Buffer_Fill() {
                 buffer.setDotsPerMeterX(dotsPerMetre);
                 buffer.setDotsPerMeterY(dotsPerMetre);
                 eoBuffer = std::move(buffer);
+                eiBufferKey = eoBuffer.cacheKey();
+                eiBufferPictureKey = eoPreviewPicture.cacheKey();
+                edBufferScale = s;
             }
         }
     }

@@ -131,6 +131,21 @@ TEST_F(ReportStatementFile, AnotherProgramWritesBetweenRunsAndTheNextRunSeesIt) 
     EXPECT_EQ(firstColumnOf(*rs), QStringList{"four"});
 }
 
+TEST_F(ReportStatementFile, AChangeMetByAnyRunIsNotedUntilTheNextBuild) {
+    std::shared_ptr<ReportReading> reading = ReportReading::For(file.db);
+    { ReportReadRun build(reading, ReportReadRun::Kind::Build); }
+    EXPECT_FALSE(reading->dataChangedSinceBuild());
+    file.tool("UPDATE t SET name = 'uno' WHERE id = 1;");
+    {
+        ReportReadRun fill(reading);  // a page fill meets the change first
+        EXPECT_TRUE(fill.dataChanged());
+    }
+    EXPECT_TRUE(reading->dataChangedSinceBuild());
+    EXPECT_TRUE(reading->dataChangedSinceBuild());
+    { ReportReadRun build(reading, ReportReadRun::Kind::Build); }
+    EXPECT_FALSE(reading->dataChangedSinceBuild());
+}
+
 TEST_F(ReportStatementFile, RunsNestAndTheReportsOnAConnectionShareOneReading) {
     std::shared_ptr<ReportReading> reading = ReportReading::For(file.db);
     EXPECT_EQ(ReportReading::For(file.db), reading);
