@@ -1,13 +1,18 @@
 #include "printing/WPrintPreview.h"
 
 #include <QDir>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/core/FileTypes.h"
 #include "app/dialogs/DialogKit.h"
 #include "platform/Exceptions.h"
 #include "platform/UiService.h"
+#include "printing/CReport_MultiReport.h"
 #include "printing/CReport_SQLSelect.h"
+#include "printing/ReportStatement.h"
 #include "printing/PrintToolbar.h"
 #include "printing/WPrint.h"
 #include "report/document/CQULReport.h"
@@ -65,6 +70,8 @@ void WPrintPreview::Layout() {
     cntReportPreview->Store_Save_ShowQuestion = false;
     cntReportPreview->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(cntReportPreview, 1);
+    // The container's own 847 x 535 below the toolbar.
+    resize(847, 535 + PrintPreviewToolbar->sizeHint().height());
     cntReportPreview->Open = [this] { cntReportPreview_Open(); };
     cntReportPreview->OnReportBuild = [this](const QString& name) { return cntReportPreview_OnReportBuild(name); };
     PrintPreviewToolbar->Action = [this](ToolButton& item) { PrintPreviewToolbar_Action(item); };
@@ -88,7 +95,34 @@ void WPrintPreview::cntReportPreview_Open() {
 
 std::shared_ptr<CQULReport> WPrintPreview::cntReportPreview_OnReportBuild(const QString&) {
     if (mCount == 0) return std::make_shared<CReport_SQLSelect>(mSQL, mName);
-    return std::make_shared<CQULReport>();
+    auto multi = std::make_shared<CReport_MultiReport>();
+    for (qint64 i = 0; i <= mCount; ++i) {
+        // Read afresh from the print window in each pass.
+        mName = mPrint.selName.value(int(i));
+        mSQL = mPrint.selSQL.value(int(i));
+        multi->Reports.push_back(std::make_shared<CReport_SQLSelect>(mSQL, mName));
+    }
+    return multi;
+}
+
+bool WPrintPreview::RebuildWhenDataChanged() {
+    if (!cntReportPreview->Report() || cntReportPreview->Report_IsBuilding || cntReportPreview->ebFillReport) return false;
+    Database* db = mPrint.db;
+    if (!db || !ReportReading::For(*db)->dataChangedSinceBuild()) return false;
+    cntReportPreview->Report_Refresh(true);
+    UiService::instance().showMessage(this, QStringLiteral("Print Preview"),
+                                      QStringLiteral("The data changed since the report was made."),
+                                      QStringLiteral("The report has been made again from the data as it is now."));
+    return true;
+}
+
+bool WPrintPreview::event(QEvent* e) {
+    // Back from another program, which may have changed the data.
+    if (e->type() == QEvent::WindowActivate)
+        QTimer::singleShot(0, this, [guard = QPointer<WPrintPreview>(this)] {
+            if (guard && guard->isVisible()) guard->RebuildWhenDataChanged();
+        });
+    return QDialog::event(e);
 }
 
 // ---- the toolbar ------------------------------------------------------------------------------
@@ -96,6 +130,10 @@ std::shared_ptr<CQULReport> WPrintPreview::cntReportPreview_OnReportBuild(const 
 void WPrintPreview::PrintPreviewToolbar_Action(const ToolButton& item) {
     const QString name = item.name();
     auto is = [&name](const char* n) { return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
+    // Pages of data that changed meanwhile are made again first; the user then sees them
+    // before anything is printed, saved or turned.
+    const bool output = is("Print") || is("PrintCurrentPage") || is("SaveAsPDF") || is("PrevPage") || is("NextPage");
+    if (output && RebuildWhenDataChanged()) return;
     ReportOutcome outcome;
     if (is("Print")) outcome = cntReportPreview->Print_AllPages(true);
     else if (is("PrintCurrentPage")) outcome = cntReportPreview->Print_CurrentPage(true);

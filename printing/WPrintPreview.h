@@ -11,6 +11,11 @@
 //
 // Save As PDF suggests the report's title as a file name on the Desktop, made safe to be a
 // file name (no folder separators, no control characters, no leading dot), with ".pdf".
+//
+// One state of the data: the reports read in short runs and hold no lock between them, so
+// another program may write while the preview is open. Before a page is turned, printed or
+// saved from the toolbar, and when the window becomes active again, the preview asks whether
+// the data changed since the report was built; if so it builds the report again and says so.
 
 #include <QDialog>
 #include <QString>
@@ -41,6 +46,9 @@ public:
     void PrintPreviewToolbar_Action(const ToolButton& item);
     // The Save As PDF sequence: the save dialog, then all pages into the chosen file.
     void SaveAsPDF();
+    // When another connection changed the data since the report on show was built: builds it
+    // again, says so, and answers true (the action that asked is not carried out).
+    bool RebuildWhenDataChanged();
 
     // The file name first suggested for a report title: the title with its extension
     // changed to "pdf", made safe as a file name; empty for an empty title.
@@ -55,6 +63,9 @@ public:
 
     cntPrintPreview* cntReportPreview = nullptr;
     PrintToolbar* PrintPreviewToolbar = nullptr;
+
+protected:
+    bool event(QEvent* e) override;
 
 private:
     void Layout();

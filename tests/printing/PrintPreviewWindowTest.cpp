@@ -14,6 +14,7 @@
 
 #include "app/core/FileTypes.h"
 #include "platform/SystemLauncher.h"
+#include "printing/CReport_MultiReport.h"
 #include "printing/CReport_SQLSelect.h"
 #include "printing/PrintToolbar.h"
 #include "printing/WPrint.h"
@@ -252,5 +253,64 @@ TEST(PrintPreviewWindow, TheReportIsBuiltWithThePrintWindowsOptions) {
         ASSERT_NE(query, nullptr);
         EXPECT_FALSE(query->options().paperA4);
         EXPECT_TRUE(query->options().landscape);
+    });
+}
+
+// Three rows: one multi report of their query reports in list order, its pages their sum.
+TEST(PrintPreviewWindow, SeveralRowsMakeOneMultiReport) {
+    PreviewFixture f;
+    f.file.tool(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 2 UNION ALL SELECT i+1 FROM c WHERE i<120) "
+                               "INSERT INTO orders SELECT i, 'cup ' || i FROM c;\n"));
+    f.choose({"Internals", "orders", "sales.2024"});
+    f.printWith([&f](WPrintPreview& preview) {
+        const auto multi = std::dynamic_pointer_cast<CReport_MultiReport>(preview.cntReportPreview->Report());
+        ASSERT_NE(multi, nullptr);
+        ASSERT_EQ(multi->Reports.size(), 3u);
+        qint64 pages = 0;
+        QStringList titles;
+        for (const auto& report : multi->Reports) {
+            const auto query = std::dynamic_pointer_cast<CReport_SQLSelect>(report);
+            ASSERT_NE(query, nullptr);
+            titles << query->mTitle;
+            pages += query->Page_Count;
+        }
+        EXPECT_EQ(titles, QStringList({"Internals", "orders", "sales.2024"}));
+        EXPECT_EQ(f.print->selName, titles);
+        EXPECT_GE(multi->Reports[1]->Page_Count, 2);
+        EXPECT_EQ(multi->Page_Count, pages);
+        EXPECT_EQ(preview.cntReportPreview->Report_Title(), "Multi Report");
+    });
+}
+
+// Another program writes while the preview is open: the next page turn makes the report
+// again from the new data and says so, instead of turning the page.
+TEST(PrintPreviewWindow, DataChangedByAnotherProgramRebuildsAndSaysSo) {
+    PreviewFixture f;
+    f.choose({"orders"});
+    f.printWith([&f](WPrintPreview& preview) {
+        const auto before = preview.cntReportPreview->Report();
+        ASSERT_NE(before, nullptr);
+        EXPECT_EQ(before->Page_Count, 1);
+        // Nothing changed: the page turn is only a page turn.
+        preview.PrintPreviewToolbar_Action(*preview.PrintPreviewToolbar->NextPage);
+        EXPECT_TRUE(f.ui.askedOf("message").empty());
+        EXPECT_EQ(preview.cntReportPreview->Report(), before);
+        // The write succeeds: no lock is held between runs.
+        f.file.tool(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 2 UNION ALL SELECT i+1 FROM c WHERE i<150) "
+                                   "INSERT INTO orders SELECT i, 'cup ' || i FROM c;\n"));
+        EXPECT_EQ(f.file.tool(QStringLiteral("SELECT count(*) FROM orders;\n")), "150\n");
+        preview.PrintPreviewToolbar_Action(*preview.PrintPreviewToolbar->NextPage);
+        ASSERT_EQ(f.ui.askedOf("message").size(), 1u);
+        EXPECT_EQ(f.ui.askedOf("message")[0].text, "The data changed since the report was made.");
+        settle(preview.cntReportPreview);
+        const auto after = preview.cntReportPreview->Report();
+        ASSERT_NE(after, nullptr);
+        EXPECT_NE(after, before);
+        EXPECT_GE(after->Page_Count, 2);
+        EXPECT_EQ(preview.cntReportPreview->CurrentPage, 1);
+        // Made again: the next turn turns.
+        preview.PrintPreviewToolbar_Action(*preview.PrintPreviewToolbar->NextPage);
+        EXPECT_EQ(f.ui.askedOf("message").size(), 1u);
+        EXPECT_EQ(preview.cntReportPreview->CurrentPage, 2);
     });
 }
