@@ -60,10 +60,10 @@ bool NimbraPreparedStatement::run(std::unique_ptr<RowSource>* rows) {
     return transport->execute(mSql, mValues, true, rows, code, message) || fail(code, message);
 }
 
-std::unique_ptr<RecordSet> NimbraPreparedStatement::SQLSelect() {
+std::unique_ptr<RecordSet> NimbraPreparedStatement::SQLSelect(RecordSet::Retention retention) {
     std::unique_ptr<RowSource> source;
     if (!run(&source)) return nullptr;
-    auto rs = std::make_unique<RecordSet>(std::move(source));
+    auto rs = std::make_unique<RecordSet>(std::move(source), retention);
     if (rs->Error()) {
         fail(rs->ErrorCode(), rs->ErrorMessage());
         return nullptr;
@@ -129,8 +129,6 @@ void NimbraVM::Finalize() {
     endRun();
     NimbraPreparedStatement::Finalize();
 }
-
-int NimbraVM::ColumnCount() const { return int(columnNames().size()); }
 
 void NimbraVM::checkColumn(int column0) const {
     if (column0 < 0 || column0 >= ColumnCount()) throwOutOfBounds(column0, ColumnCount());

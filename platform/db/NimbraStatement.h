@@ -47,9 +47,12 @@ public:
     // Position of a named parameter such as ":name" (with its prefix), 0 when unknown.
     int BindParameterIndex(const QString& name) const;
     bool ClearBindings();
+    // The result columns the server reported for the statement.
+    int ColumnCount() const { return int(mColumnNames.size()); }
 
     // ---- running --------------------------------------------------------------------------
-    std::unique_ptr<RecordSet> SQLSelect();
+    // The rows of one run; ForwardOnly keeps only the current row and the one before it.
+    std::unique_ptr<RecordSet> SQLSelect(RecordSet::Retention retention = RecordSet::Retention::AllRows);
     bool SQLExecute();
     virtual void Finalize();
     bool IsFinalized() const { return mFinalized; }
@@ -98,7 +101,6 @@ public:
     bool Bind(int index1, const SqlValue& value) override;
     void Finalize() override;
 
-    int ColumnCount() const;
     QString ColumnName(int column0) const;        // throws when out of range
     DatabaseField Column(int column0) const;      // the current row's value; NULL without one
     int ColumnType(int column0) const;

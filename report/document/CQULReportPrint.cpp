@@ -45,22 +45,37 @@ ReportOutcome CQULReport::printOnto(FTPrintSurface& surface, qint64 resolution, 
     const DpiScope dpi(resolution);
     if (infApp* app = infApp::App())
         app->Log(QStringLiteral("Print DPI: ") + QString::number(resolution), false);
-    // Each page is drawn once and the drawing reused for every copy.
-    std::vector<std::shared_ptr<Group2D>> drawings;
-    for (qint64 n = first; n <= last; ++n) {
-        if (MessageReceiver) MessageReceiver->ReceiveProgressUpdate(n);
-        const std::shared_ptr<CQULPage> page = Page_Get(n);
-        if (!page) continue;
-        drawings.push_back(page->GetDrawPageObject(false));
-    }
+    // A few pages are drawn once and the drawings reused for every copy; a longer run is
+    // drawn page by page (again for each copy), so its drawings never pile up in memory.
+    constexpr qint64 kKeptDrawings = 16;
     const qint64 copies = std::max<qint64>(1, surface.Copies());
+    const bool keep = copies > 1 && last - first + 1 <= kKeptDrawings;
+    std::vector<std::shared_ptr<Group2D>> drawings;
+    if (keep) {
+        for (qint64 n = first; n <= last; ++n) {
+            if (MessageReceiver) MessageReceiver->ReceiveProgressUpdate(n);
+            if (const std::shared_ptr<CQULPage> page = Page_Get(n)) drawings.push_back(page->GetDrawPageObject(false));
+        }
+    }
     bool firstSheet = true;
+    auto drawSheet = [&](const std::shared_ptr<Group2D>& drawing) {
+        if (!firstSheet && !surface.NextPage()) return false;
+        firstSheet = false;
+        if (drawing) ShapeRenderer::draw(surface.graphics().painter(), *drawing);
+        return true;
+    };
+    const ReportOutcome refused = ReportOutcome::failed(QStringLiteral("The printer did not take the next page."));
     for (qint64 copy = 1; copy <= copies; ++copy) {
-        for (const std::shared_ptr<Group2D>& drawing : drawings) {
-            if (!firstSheet && !surface.NextPage())
-                return ReportOutcome::failed(QStringLiteral("The printer did not take the next page."));
-            firstSheet = false;
-            if (drawing) ShapeRenderer::draw(surface.graphics().painter(), *drawing);
+        if (keep) {
+            for (const std::shared_ptr<Group2D>& drawing : drawings)
+                if (!drawSheet(drawing)) return refused;
+            continue;
+        }
+        for (qint64 n = first; n <= last; ++n) {
+            if (copy == 1 && MessageReceiver) MessageReceiver->ReceiveProgressUpdate(n);
+            const std::shared_ptr<CQULPage> page = Page_Get(n);
+            if (!page) continue;
+            if (!drawSheet(page->GetDrawPageObject(false))) return refused;
         }
     }
     return ReportOutcome::done();

@@ -1,6 +1,7 @@
 #include "report/elements/ReportPicture.h"
 
 #include <QFileInfo>
+#include <QBuffer>
 #include <QImageReader>
 #include <QPixmap>
 #include <array>
@@ -51,13 +52,12 @@ QImage newTransparent(qint64 width, qint64 height) {
     return image;
 }
 
-ReportPictureRef readFile(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isFile()) return nullptr;
-    QImageReader reader(path);
+namespace {
+
+ReportPictureRef readPicture(QImageReader& reader, const QString& what) {
     const QSize declared = reader.size();
     if (!declared.isValid() || !withinLimits(declared.width(), declared.height())) {
-        qCWarning(lcReport, "picture not read (size unknown or over the limits): %s", qUtf8Printable(path));
+        qCWarning(lcReport, "picture not read (size unknown or over the limits): %s", qUtf8Printable(what));
         return nullptr;
     }
     QImage image = reader.read();
@@ -71,6 +71,34 @@ ReportPictureRef readFile(const QString& path) {
     picture->verticalResolution = dpiOf(image.dotsPerMeterY(), fresh.dotsPerMeterY());
     picture->image = std::move(image);
     return picture;
+}
+
+}  // namespace
+
+ReportPictureRef readFile(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile()) return nullptr;
+    QImageReader reader(path);
+    return readPicture(reader, path);
+}
+
+ReportPictureRef readBytes(const QByteArray& bytes) {
+    if (bytes.isEmpty()) return nullptr;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly)) return nullptr;
+    QImageReader reader(&buffer);
+    return readPicture(reader, QStringLiteral("(bytes in memory)"));
+}
+
+bool isPicture(const QByteArray& bytes) {
+    if (bytes.isEmpty()) return false;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly)) return false;
+    QImageReader reader(&buffer);
+    const QSize declared = reader.size();
+    return reader.canRead() && declared.isValid() && withinLimits(declared.width(), declared.height());
 }
 
 }  // namespace ReportPictures

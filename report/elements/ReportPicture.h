@@ -7,6 +7,7 @@
 // picture file is read only when it is a regular file whose declared size is within the
 // same limits, so a hostile file cannot make the reader allocate without bound.
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <memory>
@@ -34,5 +35,9 @@ QImage newTransparent(qint64 width, qint64 height);
 // The file read as a picture: null for anything but a readable regular file within the
 // limits. A resolution the file does not store counts as 72 dpi.
 ReportPictureRef readFile(const QString& path);
+// Bytes in memory read as a picture, within the same limits; nothing touches the disk.
+ReportPictureRef readBytes(const QByteArray& bytes);
+// Whether the bytes look like a picture within the limits (only the header is read).
+bool isPicture(const QByteArray& bytes);
 
 }  // namespace ReportPictures

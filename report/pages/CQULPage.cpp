@@ -57,11 +57,12 @@ qint64 CQULPage::Element_Add(const std::shared_ptr<ReportItem>& element) {
 }
 
 QString CQULPage::Element_Type(qint64 position) const {
-    return modPrintingGlobals::ElementType(eoPageElements.at(position).get());
+    return modPrintingGlobals::ElementType(list().at(position).get());
 }
 
 bool CQULPage::Element_Delete(const ReportItem* element) {
     if (!element) return false;
+    ensureFilled();
     eoPageElements.remove(element);
     return true;
 }
@@ -72,18 +73,19 @@ bool CQULPage::Element_DeleteByName(const QString& name) {
 }
 
 std::shared_ptr<CQULPrintElement> CQULPage::Element_Find(const QString& name) const {
-    return ReportWalks::findByName(eoPageElements, name);
+    return ReportWalks::findByName(list(), name);
 }
 
 std::shared_ptr<CQULPrintElement> CQULPage::Element_Find_Pos(double x, double y, const CQULPrintElement* start) const {
     bool started = start == nullptr;
-    return ReportWalks::findAtPos(eoPageElements, x, y, started, start);
+    return ReportWalks::findAtPos(list(), x, y, started, start);
 }
 
 void CQULPage::Elements_Reorder(const QString& names, const QString& separator) {
     if (names.isEmpty() || separator.isEmpty()) return;
     const QStringList list = modStrings::RemoveRightChar(names, separator, true).split(separator);
     // The first own print element of each name, looked up in one pass over the page.
+    ensureFilled();
     QHash<QString, const ReportItem*> firstOfName;
     for (const ReportElementList::Item& item : eoPageElements.items()) {
         const auto* element = dynamic_cast<const CQULPrintElement*>(item.get());
@@ -100,37 +102,44 @@ void CQULPage::Elements_Reorder(const QString& names, const QString& separator) 
 
 std::shared_ptr<Group2D> CQULPage::GetDrawPageObject(bool preview) { return Page_FillWithElements(preview); }
 
-void CQULPage::Element_ScaleAll(bool preview) { ReportWalks::refreshAll(eoPageElements, preview); }
+void CQULPage::Element_ScaleAll(bool preview) { ReportWalks::refreshAll(list(), preview); }
 
 std::shared_ptr<Group2D> CQULPage::Page_FillWithElements(bool preview) {
     eoPage = std::make_shared<Group2D>();
     const std::shared_ptr<Group2D> drawing = eoPage;
     Element_ScaleAll(preview);
-    ReportWalks::fill(eoPageElements, *drawing, preview, nullptr);
+    ReportWalks::fill(list(), *drawing, preview, nullptr);
     return drawing;
 }
 
-void CQULPage::ExportTo(CQULExport_Filter* filter) { ReportWalks::exportShallow(eoPageElements, filter); }
+void CQULPage::ExportTo(CQULExport_Filter* filter) { ReportWalks::exportShallow(list(), filter); }
 
 void CQULPage::setBrightNess(qint64 percent) {
     eiBrightNess = percent;
-    ReportWalks::setBrightness(eoPageElements, percent);
+    // An unfilled page hands the brightness to its elements as they are added.
+    if (ebFilled) ReportWalks::setBrightness(eoPageElements, percent);
 }
 
-bool CQULPage::HasUserEditableElements() const { return ReportWalks::hasUserEditable(eoPageElements); }
+bool CQULPage::HasUserEditableElements() const {
+    if (!ebFilled) return ebFillEditable;
+    return ReportWalks::hasUserEditable(eoPageElements);
+}
 
 bool CQULPage::HasUserChanged() const {
     if (!HasUserEditableElements()) return false;
-    return ebStoreNewPage || ReportWalks::hasUserChanged(eoPageElements);
+    return ebStoreNewPage || ReportWalks::hasUserChanged(list());
 }
 
-bool CQULPage::HasRealPicture() const { return ReportWalks::hasRealPicture(eoPageElements); }
+bool CQULPage::HasRealPicture() const { return ReportWalks::hasRealPicture(list()); }
 
-void CQULPage::setEnable_UserEditable(bool enabled) { ReportWalks::enableUserEditable(eoPageElements, enabled); }
+void CQULPage::setEnable_UserEditable(bool enabled) {
+    if (!HasUserEditableElements()) return;
+    ReportWalks::enableUserEditable(list(), enabled);
+}
 
 std::shared_ptr<CNamedValues> CQULPage::UserInputs_Get() const {
     auto inputs = std::make_shared<CNamedValues>();
-    if (HasUserEditableElements()) ReportWalks::collectInputs(eoPageElements, *inputs);
+    if (HasUserEditableElements()) ReportWalks::collectInputs(list(), *inputs);
     if (inputs->Count() == 0) return nullptr;
     return inputs;
 }
@@ -140,11 +149,43 @@ void CQULPage::UserInputs_Load(const CNamedValues* inputs) {
         ebStoreNewPage = true;
         return;
     }
-    ReportWalks::loadInputs(eoPageElements, *inputs);
+    ReportWalks::loadInputs(list(), *inputs);
 }
 
 void CQULPage::UserInputs_Saved(bool keepNewPageMark) {
     if (!HasUserEditableElements()) return;
     if (!keepNewPageMark) ebStoreNewPage = false;
-    ReportWalks::markSaved(eoPageElements);
+    ReportWalks::markSaved(list());
+}
+
+void CQULPage::setFill(FillHook hook, bool holdsEditable) {
+    eoFill = std::move(hook);
+    ebFillEditable = holdsEditable;
+    eoPageElements = ReportElementList();
+    eoPage.reset();
+    ebFilled = !eoFill;
+}
+
+void CQULPage::ensureFilled() const {
+    if (ebFilled || ebFilling || !eoFill) return;
+    auto* self = const_cast<CQULPage*>(this);
+    ebFilling = true;
+    ebFilled = true;
+    try {
+        self->eoFill(*self);
+    } catch (...) {
+        // A failed fill leaves the page empty and unfilled, so a later need tries again.
+        self->eoPageElements = ReportElementList();
+        ebFilled = false;
+        ebFilling = false;
+        throw;
+    }
+    ebFilling = false;
+}
+
+void CQULPage::releaseElements() {
+    if (!eoFill || ebFilling) return;
+    eoPageElements = ReportElementList();
+    eoPage.reset();
+    ebFilled = false;
 }

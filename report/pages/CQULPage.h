@@ -11,9 +11,16 @@
 // Drawing: a new drawing on every request, never moved or scaled: every print element
 // rebuilt for the output, turned texts first. Export: one shallow walk, groups and charts
 // handed over as one piece each.
+//
+// Filled on demand: a page may hold a fill hook instead of its elements. The first call
+// that needs the elements (the list, a search, a drawing, an export) runs the hook once;
+// releaseElements drops them again and the next need fills anew. An unfilled page answers
+// its attributes, page ID and file name, and whether it holds editable elements from the
+// flag given with the hook, without filling.
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -64,8 +71,8 @@ public:
     // Stores print elements, groups and charts that build a drawing (anything else is
     // ignored), handing them the page's brightness; answers the key, 0 when ignored.
     virtual qint64 Element_Add(const std::shared_ptr<ReportItem>& element);
-    qint64 Element_Count() const { return eoPageElements.Count(); }
-    const std::shared_ptr<ReportItem>& Element(qint64 position) const { return eoPageElements.at(position); }
+    qint64 Element_Count() const { return list().Count(); }
+    const std::shared_ptr<ReportItem>& Element(qint64 position) const { return list().at(position); }
     QString Element_Type(qint64 position) const;
     // Drops every entry that is this very object (elements inside groups stay) and
     // renumbers; false only for null.
@@ -80,8 +87,21 @@ public:
     // dropped) to the front in that order; unknown and repeated names are ignored, the other
     // entries follow in their order. Keys become 1..n.
     virtual void Elements_Reorder(const QString& names, const QString& separator);
-    const ReportElementList& elements() const { return eoPageElements; }
-    qint64 nextElementKey() const { return eoPageElements.nextKey(); }
+    const ReportElementList& elements() const { return list(); }
+    qint64 nextElementKey() const { return list().nextKey(); }
+
+    // ---- filling on demand --------------------------------------------------------------
+    using FillHook = std::function<void(CQULPage&)>;
+    // The hook adds the page's elements (Element_Add) when they are first needed;
+    // holdsEditable is what HasUserEditableElements answers while the page is unfilled.
+    // The page counts as unfilled from here on; its elements so far are dropped.
+    void setFill(FillHook hook, bool holdsEditable = false);
+    bool hasFill() const { return bool(eoFill); }
+    bool isFilled() const { return ebFilled; }
+    // Runs the hook now when the page is unfilled.
+    void ensureFilled() const;
+    // With a hook: drops the elements and the last drawing; the next need fills again.
+    void releaseElements();
 
     void AddToFormulaList(const QString& name, const QString& formula) { eoFormula_List.set(name, formula); }
     ReportFormulaList& Formula_List() { return eoFormula_List; }
@@ -107,6 +127,10 @@ public:
     bool storeNewPage() const { return ebStoreNewPage; }
 
 private:
+    const ReportElementList& list() const {
+        if (!ebFilled) ensureFilled();
+        return eoPageElements;
+    }
     void Element_ScaleAll(bool preview);
     std::shared_ptr<Group2D> Page_FillWithElements(bool preview);
 
@@ -117,4 +141,8 @@ private:
     ReportFormulaList eoFormula_List;
     std::shared_ptr<Group2D> eoPage;
     ReportElementList eoPageElements;
+    FillHook eoFill;
+    mutable bool ebFilled = true;
+    mutable bool ebFilling = false;
+    bool ebFillEditable = false;
 };

@@ -19,6 +19,8 @@
 //                                       (RenderPageExport.h)
 //   reportcli print-pdf OUT.pdf PAGE.json... [--copies N] [--twice]: a report of the pages
 //                                       printed through Qt's printer (RenderPagePrint.h)
+//   reportcli query DB SQL OUT.pdf [OUT.png] [--letter] [--landscape] [--fit] [--grid] [--no-sql]
+//                 [--font FAMILY SIZE] [--key KEY]: the query report of SQL on DB (QueryReportCli.h)
 //   reportcli measure FONT SIZE TEXT    the width and height of TEXT in FONT at SIZE points,
 //                                       as the report elements measure it at 72 dpi
 // Results go to stdout, one a line; the exit code is 0, or 1 for a failure, 2 for misuse.
@@ -36,6 +38,7 @@
 #include <iostream>
 #include <string>
 
+#include "QueryReportCli.h"
 #include "platform/Fonts.h"
 #include "report/elements/CQULFont.h"
 #include "report/elements/TextMeasure.h"
@@ -44,6 +47,7 @@
 #include "report/util/modFiles.h"
 #include "report/util/modFormat.h"
 #include "tests/tools/reportcli/PdfSamples.h"
+#include "tests/tools/reportcli/PreviewCli.h"
 #include "tests/tools/reportcli/RenderPageForm.h"
 #include "tests/tools/reportcli/RenderPage.h"
 #include "tests/tools/reportcli/RenderPageExport.h"
@@ -188,7 +192,10 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "render") return withWidgets(argc, argv, render);
     if (argc >= 2 && std::string(argv[1]) == "export-pdf") return withWidgets(argc, argv, RenderPageExport::exportPdf);
     if (argc >= 2 && std::string(argv[1]) == "print-pdf") return withWidgets(argc, argv, RenderPagePrint::printPdf);
+    if (argc >= 2 && std::string(argv[1]) == "query") return withWidgets(argc, argv, QueryReportCli::run);
     if (argc >= 2 && std::string(argv[1]) == "measure") return withWidgets(argc, argv, measure);
+    if (argc >= 2 && std::string(argv[1]) == "preview") return withWidgets(argc, argv, PreviewCli::preview);
+    if (argc >= 2 && std::string(argv[1]) == "show") return withWidgets(argc, argv, PreviewCli::show);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) return usage();

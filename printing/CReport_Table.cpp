@@ -1,0 +1,609 @@
+// The table report's walks over its rows; see CReport_Table.h for the three walks and the
+// memory they keep.
+//
+// Row heights: a row is its tallest cell + 10 px. A text cell of a column that never needs
+// more than one line (no cell wider than the column, no line break) is one line tall without
+// being measured again; a cell of a capped column is measured wrapped at the column's
+// content width; a picture is its shown height. The measuring walk works these heights out
+// as it goes (a column that reaches the cap has its final width from then on, and its
+// earlier cells fit on one line); it keeps them run-length coded, so a table of equal rows
+// costs a few numbers. Only a table with line breaks in its texts, or rows of too many
+// different heights, takes a separate paging walk. The same height function serves paging
+// and filling, so a filled page holds exactly the rows its band counted.
+
+#include "printing/CReport_Table.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <cmath>
+
+#include "report/elements/CQULFont.h"
+#include "report/elements/CQULImage.h"
+#include "report/elements/CQULRectangle.h"
+#include "report/elements/PrintGlobals.h"
+#include "report/elements/ReportPicture.h"
+#include "report/elements/TextElement.h"
+#include "report/elements/TextElementAdvance.h"
+#include "report/elements/TextMeasure.h"
+#include "report/elements/modPrintingGlobals.h"
+#include "report/pages/CQULGroup.h"
+#include "report/pages/CQULPage.h"
+
+using modPrintingGlobals::MMToPixel;
+using modPrintingGlobals::PixelToMM;
+
+namespace {
+
+constexpr double kCellMargin = 10;      // px: 5 on each side, and above and below
+constexpr double kCapMM = 100;          // widest column
+constexpr double kPictureMM = 40;       // largest picture cell, margins included
+constexpr std::size_t kMostHeightRuns = 4096;
+
+// Yields to the event loop now and then, so the preview stays responsive and its Cancel
+// can be pressed, without paying an event pass per cell.
+void yieldSometimes() {
+    static unsigned counter = 0;
+    if ((++counter & 0x3FF) == 0) QCoreApplication::processEvents();
+}
+
+std::shared_ptr<CQULImage> pictureElement(const ReportPictureRef& picture, bool fitCell) {
+    auto image = std::make_shared<CQULImage>();
+    image->Picture = picture;
+    const double margin = PixelToMM(kCellMargin);
+    if (fitCell && (image->Width_MM_Scaled() + margin > kPictureMM || image->Height_MM_Scaled() + margin > kPictureMM))
+        image->ScaleTo(kPictureMM - margin, kPictureMM - margin);
+    return image;
+}
+
+bool hasLineBreak(const QString& text) {
+    return text.contains(u'\n') || text.contains(u'\r') || text.contains(u'\v');
+}
+
+}  // namespace
+
+struct CReport_Table::Layout {
+    std::shared_ptr<CQULFont> cellFont;
+    std::shared_ptr<CQULFont> headerFont;
+    double lineHeight = 0;                  // px of a one-line cell text
+    std::vector<bool> capped;               // columns at the 100 mm cap
+    std::vector<int> sheetOf;               // sheet of every column
+    std::vector<double> left;               // px of each column's left edge on its sheet
+    bool needsPagingWalk = false;           // line breaks, or too many different heights
+    std::vector<std::pair<double, qint64>> heightRuns;  // unscaled row heights, run-length
+    std::vector<std::shared_ptr<CQULGroup>> heading;
+    std::vector<std::shared_ptr<CQULGroup>> headingGrid;
+    double headingHeight = 0;               // unscaled
+    double rowsTop = 0;                     // first row's top on every page
+    double tallestRow = 0;                  // unscaled; taller rows are cut to it
+
+    double scaled(double h, double scale) const { return scale / 100 * h; }
+
+    void addHeight(double h) {
+        if (needsPagingWalk) return;
+        if (!heightRuns.empty() && heightRuns.back().first == h) {
+            ++heightRuns.back().second;
+            return;
+        }
+        if (heightRuns.size() >= kMostHeightRuns) {
+            needsPagingWalk = true;
+            heightRuns.clear();
+            heightRuns.shrink_to_fit();
+            return;
+        }
+        heightRuns.emplace_back(h, 1);
+    }
+};
+
+struct CReport_Table::RunState {
+    int depth = 0;
+    std::unique_ptr<TableRowCursor> cursor;
+    qint64 nextRow = 0;                      // the row the cursor gives next
+    std::ptrdiff_t cachedBand = -1;
+    std::vector<TableRow> cachedRows;
+};
+
+CReport_Table::CReport_Table(std::shared_ptr<const PrintOptions> options)
+    : CReport_Orvane(std::move(options)), eoRun(std::make_unique<RunState>()) {}
+
+CReport_Table::~CReport_Table() = default;
+
+void CReport_Table::Table_Settings_GridAndColors(bool grid, const Color& header, const Color& even, const Color& odd) {
+    ebGridEnabled = grid;
+    colBackgroundHeader = header;
+    colBackgroundEven = even;
+    colBackgroundOdd = odd;
+}
+
+void CReport_Table::GetFields() { esFields.clear(); }
+
+std::unique_ptr<TableRowCursor> CReport_Table::GetContent() {
+    return std::make_unique<MemoryTableRows>(std::make_shared<const std::vector<TableRow>>());
+}
+
+// ---- runs -------------------------------------------------------------------------------------
+
+void CReport_Table::Run_Begin() {
+    if (++eoRun->depth == 1) Run_Open();
+}
+
+void CReport_Table::Run_End() {
+    if (eoRun->depth == 0) return;
+    if (--eoRun->depth > 0) return;
+    eoRun->cursor.reset();
+    eoRun->nextRow = 0;
+    Run_Close();
+}
+
+ReportOutcome CReport_Table::ExportTo(CQULExport_Filter* filter, bool waitCursor) {
+    const RunScope run(*this);
+    return CReport_Orvane::ExportTo(filter, waitCursor);
+}
+
+ReportOutcome CReport_Table::Print_AllPages(bool showPrinterDialog) {
+    const RunScope run(*this);
+    return CReport_Orvane::Print_AllPages(showPrinterDialog);
+}
+
+// ---- build ------------------------------------------------------------------------------------
+
+void CReport_Table::Build() {
+    CReport_Orvane::Build();
+    if (Cancelled()) return;
+    eoRun->cursor.reset();
+    eoRun->cachedBand = -1;
+    eoRun->cachedRows.clear();
+    ebBuilding = true;
+    try {
+        const RunScope run(*this);
+        Build_Table();
+    } catch (...) {
+        ebBuilding = false;
+        throw;
+    }
+    ebBuilding = false;
+}
+
+bool CReport_Table::Build_Table() {
+    eiPageWidthPixel = int(printableWidth());
+    esFont = options().effectiveFontFamily();
+    eiFontSize = options().effectiveFontPoints();
+    eoLayout = std::make_unique<Layout>();
+    Layout& L = *eoLayout;
+    L.cellFont = std::make_shared<CQULFont>();
+    L.cellFont->FontName = esFont;
+    L.cellFont->FontSize = eiFontSize;
+    L.headerFont = std::make_shared<CQULFont>();
+    L.headerFont->FontName = esFont;
+    L.headerFont->FontSize = eiFontSize;
+    L.headerFont->Bold = true;
+    L.headerFont->Underline = !ebGridEnabled;
+    {
+        CQULText probe;
+        probe.Font = L.cellFont;
+        probe.WrapLines = true;
+        probe.Width_Pixel = 10000;
+        probe.setText(QStringLiteral("Xg"));
+        L.lineHeight = MMToPixel(probe.TextHeight_MM());
+    }
+    edWidths.clear();
+    eiSheetStarts.clear();
+    eoBands.clear();
+    eiRowCount = 0;
+    edScale = 100;
+
+    if (!esErrorMessage.isEmpty()) {
+        Page_AddNew();
+        return true;
+    }
+    GetFields();
+    std::unique_ptr<TableRowCursor> rows = GetContent();
+    if (!rows) {
+        if (esErrorMessage.isEmpty()) esErrorMessage = QStringLiteral("RecordSet is NIL");
+        Page_AddNew();
+        return true;
+    }
+    if (!Build_Table_PreCalc(*rows)) return false;
+    if (!rows->errorMessage().isEmpty()) {
+        // The statement failed part way (a run-time error of a later row).
+        esErrorMessage = rows->errorMessage();
+        eoBands.clear();
+        Page_AddNew();
+        return true;
+    }
+    rows.reset();
+
+    const int extra = sheetCount() - 1;
+    setPage_NrOfRightPages(extra);
+    L.heading = Build_Table_Header(L.headingHeight);
+    if (ebGridEnabled) L.headingGrid = Build_Table_Grid(L.headingHeight, colBackgroundHeader);
+    for (std::size_t i = 0; i < L.heading.size(); ++i) {
+        L.heading[i]->setTop_Pixel(eiHeaderBottom);
+        if (ebFitOnPageWidth) L.heading[i]->Scale = edScale;
+        if (ebGridEnabled) {
+            L.headingGrid[i]->setTop_Pixel(eiHeaderBottom);
+            if (ebFitOnPageWidth) L.headingGrid[i]->Scale = edScale;
+        }
+    }
+    L.rowsTop = std::trunc(eiHeaderBottom + L.scaled(L.headingHeight, edScale));
+    // A row never runs over the footer: taller ones are cut to the table area.
+    L.tallestRow = std::max(kCellMargin + 1, (eiFooterTop - L.rowsTop) * 100 / edScale);
+
+    if (L.needsPagingWalk) {
+        std::unique_ptr<TableRowCursor> again = GetContent();
+        if (!again) return false;
+        if (!Build_Table_Pages(*again)) return false;
+    } else {
+        // Bands from the heights the measuring walk kept.
+        double y = L.rowsTop;
+        Band band;
+        qint64 row = 0;
+        bool odd = false;
+        for (const auto& [height, count] : L.heightRuns) {
+            const double h = L.scaled(std::min(height, L.tallestRow), edScale);
+            for (qint64 k = 0; k < count; ++k, ++row) {
+                if (y + h > eiFooterTop && band.rowCount > 0) {
+                    eoBands.push_back(band);
+                    band = Band{row, 0, odd};
+                    y = L.rowsTop;
+                }
+                ++band.rowCount;
+                y = std::trunc(y + h);
+                odd = !odd;
+            }
+            if (Cancelled()) return false;
+        }
+        eoBands.push_back(band);
+    }
+    for (std::size_t b = 0; b < eoBands.size(); ++b) {
+        for (int s = 0; s < sheetCount(); ++s) Page_AddNew();
+        yieldSometimes();
+        if (Cancelled()) return false;
+    }
+    return true;
+}
+
+bool CReport_Table::Build_Table_PreCalc(TableRowCursor& rows) {
+    Layout& L = *eoLayout;
+    const int n = int(esFields.size());
+    const double margin = PixelToMM(kCellMargin);
+    const double scale = printScale();
+    std::vector<double> widths(n, 0.0);
+    L.capped.assign(n, false);
+    for (int c = 0; c < n; ++c) {
+        const double heading = modPrintingGlobals::f_getStringWidth(esFields[c], L.headerFont.get(), false, false) / scale;
+        widths[c] = PixelToMM(heading) + margin;
+    }
+    const std::shared_ptr<TextAdvanceTable> advances = TextAdvance_TableFor(*L.cellFont, false);
+    TableRow row;
+    QString align;
+    while (rows.next(row)) {
+        if (Cancelled()) return false;
+        double height = 0;
+        for (int c = 0; c < n && c < int(row.size()); ++c) {
+            const TableCell& cell = row[c];
+            if (cell.kind == TableCell::Kind::Picture) {
+                if (const ReportPictureRef picture = ReportPictures::readBytes(cell.picture)) {
+                    auto image = pictureElement(picture, false);
+                    double v = std::max(image->Width_MM(), image->Height_MM()) + margin;
+                    if (v > kPictureMM) v = kPictureMM;
+                    if (!L.capped[c]) widths[c] = std::max(widths[c], v);
+                    height = std::max(height, pictureElement(picture, true)->Height_Pixel_Scaled());
+                    if (!L.capped[c] && widths[c] > kCapMM) {
+                        widths[c] = kCapMM;
+                        L.capped[c] = true;
+                    }
+                    continue;
+                }
+                // Bytes that no longer decode print as a BLOB's text.
+            }
+            const QString text = cell.kind == TableCell::Kind::Picture ? QStringLiteral("(BLOB)")
+                                                                        : TableCellText::convert(cell, align);
+            if (hasLineBreak(text)) L.needsPagingWalk = true;
+            if (!L.capped[c] && !text.isEmpty()) {
+                // Only a text that may be the widest so far is measured exactly; the
+                // estimate from character advances settles the rest.
+                const double widest = MMToPixel(widths[c] - margin) * scale;
+                if (advances->estimate(text) * 1.02 + 2 >= widest) {
+                    const double w = modPrintingGlobals::f_getStringWidth(text, L.cellFont.get(), false, false) / scale;
+                    widths[c] = std::max(widths[c], PixelToMM(w) + margin);
+                    if (widths[c] > kCapMM) {
+                        widths[c] = kCapMM;
+                        L.capped[c] = true;
+                    }
+                }
+            }
+            if (L.capped[c] && !L.needsPagingWalk) {
+                CQULText probe;
+                probe.Font = L.cellFont;
+                probe.WrapLines = true;
+                probe.Width_Pixel = MMToPixel(kCapMM) - kCellMargin;
+                probe.setText(text);
+                height = std::max(height, MMToPixel(probe.TextHeight_MM()));
+            } else {
+                height = std::max(height, L.lineHeight);
+            }
+        }
+        L.addHeight(height + kCellMargin);
+        ++eiRowCount;
+        yieldSometimes();
+    }
+    if (Cancelled()) return false;
+
+    // Sheets: greedy, left to right; a column wider than a sheet gets a sheet of its own,
+    // and no sheet is ever opened while the current one holds no column.
+    const double sheetWidth = PixelToMM(eiPageWidthPixel);
+    double current = 0;
+    int columnsOnSheet = 0;
+    eiSheetStarts.push_back(0);
+    for (int c = 0; c < n; ++c) {
+        const double w = widths[c];
+        edWidths.push_back(w);
+        if (!ebFitOnPageWidth && columnsOnSheet > 0 && current + w > sheetWidth) {
+            eiSheetStarts.push_back(c);
+            current = w;
+            columnsOnSheet = 1;
+        } else {
+            current += w;
+            ++columnsOnSheet;
+        }
+    }
+    edScale = 100;
+    if (ebFitOnPageWidth && MMToPixel(current) > eiPageWidthPixel) edScale = eiPageWidthPixel / MMToPixel(current) * 100;
+
+    L.sheetOf.assign(n, 0);
+    L.left.assign(n, 0);
+    int sheet = -1;
+    double x = 0;
+    for (int c = 0; c < n; ++c) {
+        if (std::find(eiSheetStarts.begin(), eiSheetStarts.end(), c) != eiSheetStarts.end()) {
+            ++sheet;
+            x = 0;
+        }
+        L.sheetOf[c] = std::max(sheet, 0);
+        L.left[c] = x;
+        x += MMToPixel(edWidths[c]);
+    }
+    return true;
+}
+
+// ---- heights and paging -----------------------------------------------------------------------
+
+double CReport_Table::rowHeight(const TableRow& row) const {
+    const Layout& L = *eoLayout;
+    double height = 0;
+    QString align;
+    const int n = std::min(int(esFields.size()), int(row.size()));
+    for (int c = 0; c < n; ++c) {
+        const TableCell& cell = row[c];
+        if (cell.kind == TableCell::Kind::Picture) {
+            if (const ReportPictureRef picture = ReportPictures::readBytes(cell.picture)) {
+                height = std::max(height, pictureElement(picture, true)->Height_Pixel_Scaled());
+                continue;
+            }
+        }
+        const QString text = cell.kind == TableCell::Kind::Picture ? QStringLiteral("(BLOB)")
+                                                                    : TableCellText::convert(cell, align);
+        if (L.capped[c] || hasLineBreak(text)) {
+            CQULText probe;
+            probe.Font = L.cellFont;
+            probe.WrapLines = true;
+            probe.Width_Pixel = MMToPixel(edWidths[c]) - kCellMargin;
+            probe.setText(text);
+            height = std::max(height, MMToPixel(probe.TextHeight_MM()));
+        } else {
+            height = std::max(height, L.lineHeight);
+        }
+    }
+    return height + kCellMargin;
+}
+
+bool CReport_Table::Build_Table_Pages(TableRowCursor& rows) {
+    const Layout& L = *eoLayout;
+    double y = L.rowsTop;
+    Band band;
+    qint64 index = 0;
+    bool odd = false;
+    TableRow row;
+    while (rows.next(row)) {
+        if (Cancelled()) return false;
+        const double h = L.scaled(std::min(rowHeight(row), L.tallestRow), edScale);
+        if (y + h > eiFooterTop && band.rowCount > 0) {
+            eoBands.push_back(band);
+            band = Band{index, 0, odd};
+            y = L.rowsTop;
+        }
+        ++band.rowCount;
+        ++index;
+        y = std::trunc(y + h);
+        odd = !odd;
+        yieldSometimes();
+    }
+    eoBands.push_back(band);
+    return true;
+}
+
+// ---- heading and grid -------------------------------------------------------------------------
+
+std::vector<std::shared_ptr<CQULGroup>> CReport_Table::Build_Table_Header(double& height) {
+    const Layout& L = *eoLayout;
+    height = 0;
+    std::vector<std::shared_ptr<CQULGroup>> groups;
+    for (int s = 0; s < sheetCount(); ++s) groups.push_back(std::make_shared<CQULGroup>(0, 0));
+    for (int c = 0; c < int(esFields.size()); ++c) {
+        auto text = std::make_shared<CQULText>();
+        text->Font = L.headerFont;
+        text->setText(esFields[c]);
+        text->Left_Pixel = L.left[c] + 5;
+        text->Top_Pixel = 5;
+        text->WrapLines = true;
+        text->Width_Pixel = MMToPixel(edWidths[c]) - kCellMargin;
+        height = std::max(height, MMToPixel(text->TextHeight_MM()));
+        groups[L.sheetOf[c]]->Element_Add(text);
+    }
+    height += kCellMargin;
+    return groups;
+}
+
+std::vector<std::shared_ptr<CQULGroup>> CReport_Table::Build_Table_Grid(double height, const Color& colour) {
+    const Layout& L = *eoLayout;
+    std::vector<std::shared_ptr<CQULGroup>> groups;
+    for (int s = 0; s < sheetCount(); ++s) groups.push_back(std::make_shared<CQULGroup>(0, 0));
+    for (int c = 0; c < int(esFields.size()); ++c) {
+        auto cell = std::make_shared<CQULRectangle>();
+        cell->BorderThickness_Pixel = 0.5;
+        cell->FillColor = colour;
+        cell->FillRectangle = true;
+        cell->Left_Pixel = L.left[c];
+        cell->Top_Pixel = 0;
+        cell->setWidth_MM(edWidths[c]);
+        cell->Height_Pixel = height;
+        groups[L.sheetOf[c]]->Element_Add(cell);
+    }
+    return groups;
+}
+
+// ---- filling ----------------------------------------------------------------------------------
+
+void CReport_Table::Page_FillContent(CQULPage& page, qint64 number) {
+    if (!eoLayout) return;
+    if (!esErrorMessage.isEmpty() || eoBands.empty()) {
+        if (number == 1) fillError(page);
+        return;
+    }
+    const int sheets = std::max(1, sheetCount());
+    const std::size_t band = std::size_t((number - 1) / sheets);
+    const int sheet = int((number - 1) % sheets);
+    if (band >= eoBands.size()) return;
+    const RunScope run(*this);
+    if (eoRun->cachedBand != std::ptrdiff_t(band)) {
+        eoRun->cachedRows.clear();
+        eoRun->cachedBand = -1;
+        if (!readBand(band, eoRun->cachedRows)) return;
+        eoRun->cachedBand = std::ptrdiff_t(band);
+    }
+    fillBand(page, band, sheet, eoRun->cachedRows);
+}
+
+bool CReport_Table::readBand(std::size_t band, std::vector<TableRow>& rows) {
+    const Band& b = eoBands[band];
+    RunState& R = *eoRun;
+    // Onward from where the run's cursor stands, else from the start.
+    if (!R.cursor || R.nextRow > b.firstRow) {
+        R.cursor = GetContent();
+        R.nextRow = 0;
+        if (!R.cursor) return false;
+    }
+    if (R.nextRow < b.firstRow) R.nextRow += R.cursor->skip(b.firstRow - R.nextRow);
+    if (R.nextRow != b.firstRow) return false;
+    rows.reserve(std::size_t(b.rowCount));
+    TableRow row;
+    for (qint64 k = 0; k < b.rowCount && R.cursor->next(row); ++k) {
+        rows.push_back(row);
+        ++R.nextRow;
+    }
+    return true;
+}
+
+void CReport_Table::fillBand(CQULPage& page, std::size_t band, int sheet, const std::vector<TableRow>& rows) {
+    const Layout& L = *eoLayout;
+    if (ebGridEnabled && std::size_t(sheet) < L.headingGrid.size()) page.Element_Add(L.headingGrid[sheet]);
+    if (std::size_t(sheet) < L.heading.size()) page.Element_Add(L.heading[sheet]);
+    const int n = int(esFields.size());
+    double y = L.rowsTop;
+    bool odd = eoBands[band].startsOdd;
+    QString align;
+    for (const TableRow& row : rows) {
+        const double full = rowHeight(row);
+        const double height = std::min(full, L.tallestRow);
+        const double contentLimit = height - kCellMargin;
+        auto group = std::make_shared<CQULGroup>(0, 0);
+        for (int c = 0; c < n && c < int(row.size()); ++c) {
+            if (L.sheetOf[c] != sheet) continue;
+            const double w = MMToPixel(edWidths[c]) - kCellMargin;
+            const TableCell& cell = row[c];
+            if (cell.kind == TableCell::Kind::Picture) {
+                if (const ReportPictureRef picture = ReportPictures::readBytes(cell.picture)) {
+                    auto image = pictureElement(picture, true);
+                    const double p = image->Width_Pixel_Scaled();
+                    image->Left_Pixel = L.left[c] + 5 + (w > p ? (w - p) / 2 : 0);
+                    image->Top_Pixel = 5;
+                    group->Element_Add(image);
+                    continue;
+                }
+            }
+            QString value = cell.kind == TableCell::Kind::Picture ? QStringLiteral("(BLOB)")
+                                                                   : TableCellText::convert(cell, align);
+            if (cell.kind == TableCell::Kind::Picture) align = QStringLiteral("left");
+            if (full > height) value = cutToHeight(value, w, contentLimit);
+            auto text = std::make_shared<CQULText>();
+            text->Font = L.cellFont;
+            // A column that never needs a second line keeps its texts on one line: they fit
+            // its box by measure, and one line is laid out far faster than a wrap.
+            text->WrapLines = L.capped[c] || hasLineBreak(value);
+            // A left-aligned line needs no box: it fits, and nothing is cut or measured.
+            text->Width_Pixel = text->WrapLines || align != QLatin1String("left") ? w : 0;
+            text->setText(value);
+            text->Align = align;
+            text->Left_Pixel = L.left[c] + 5;
+            text->Top_Pixel = 5;
+            group->Element_Add(text);
+        }
+        if (ebGridEnabled) {
+            auto grid = std::make_shared<CQULGroup>(0, 0);
+            for (int c = 0; c < n; ++c) {
+                if (L.sheetOf[c] != sheet) continue;
+                auto cell = std::make_shared<CQULRectangle>();
+                cell->BorderThickness_Pixel = 0.5;
+                cell->FillColor = odd ? colBackgroundOdd : colBackgroundEven;
+                cell->FillRectangle = true;
+                cell->Left_Pixel = L.left[c];
+                cell->setWidth_MM(edWidths[c]);
+                cell->Height_Pixel = height;
+                grid->Element_Add(cell);
+            }
+            grid->setTop_Pixel(y);
+            if (ebFitOnPageWidth) grid->Scale = edScale;
+            page.Element_Add(grid);
+        }
+        group->setTop_Pixel(y);
+        if (ebFitOnPageWidth) group->Scale = edScale;
+        page.Element_Add(group);
+        y = std::trunc(y + L.scaled(height, edScale));
+        odd = !odd;
+    }
+}
+
+QString CReport_Table::cutToHeight(const QString& value, double width, double limit) const {
+    CQULText probe;
+    probe.Font = eoLayout->cellFont;
+    probe.WrapLines = true;
+    probe.Width_Pixel = width;
+    probe.setText(value);
+    if (MMToPixel(probe.TextHeight_MM()) <= limit) return value;
+    // The lines that fit, the last one ending in an ellipsis.
+    const double line = std::max(1.0, eoLayout->lineHeight);
+    const qint64 fit = std::max<qint64>(1, qint64(limit / line));
+    QStringList kept;
+    for (qint64 i = 1; i <= std::min(fit, probe.LinesCount()); ++i) kept.append(probe.Lines(i).trimmed());
+    if (kept.isEmpty()) return value;
+    QString last = kept.takeLast();
+    const double room = width * printScale();
+    while (!last.isEmpty() &&
+           modPrintingGlobals::f_getStringWidth(last + QChar(0x2026), eoLayout->cellFont.get(), false, false) > room)
+        last.chop(1);
+    kept.append(last + QChar(0x2026));
+    return kept.join(u'\n');
+}
+
+void CReport_Table::fillError(CQULPage& page) {
+    auto box = std::make_shared<CQULRectangle>();
+    box->Left_Pixel = 0;
+    box->Top_Pixel = eiHeaderBottom;
+    box->Width_Pixel = eiPageWidthPixel;
+    box->setHeight_MM(20);
+    box->Text = esErrorMessage;
+    if (!box->Font) box->Font = std::make_shared<CQULFont>();
+    box->Font->Bold = true;
+    box->Font->FontColor = Color::fromInteger(0xFF0000);
+    page.Element_Add(box);
+}

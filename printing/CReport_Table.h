@@ -1,0 +1,122 @@
+#pragma once
+// CReport_Table: a report that prints a table: a heading row of field names, then one line
+// per row, over as many pages as the rows need, between the header and footer bands of
+// CReport_Orvane.
+//
+// Three walks over the rows, each forward only, none keeping more than a page's rows:
+//  1. measuring (Build_Table_PreCalc): every cell's text is measured on one line; a column is
+//     as wide as its widest cell or heading + 10 px, at most 100 mm (once a row reached the
+//     cap the column's later rows are not measured), a picture counts its larger side, at
+//     most 40 mm. Columns go onto sheets greedily left to right (never a new sheet while the
+//     current one holds no column), or, with fit to page width, onto one sheet shrunk by a
+//     common scale.
+//  2. paging (Build_Table_Pages): each row's height (its tallest cell + 10 px, scaled) decides
+//     where pages break; a page band keeps only its first row and row count. Rows whose
+//     columns can only be one line tall are counted, not measured again. A row taller than
+//     the table area is cut to it; its texts end in "...".
+//  3. filling (Page_FillContent): a page's elements are made from its band's rows when the
+//     page is first needed. Within a run (an export or a print of every page) one cursor
+//     steps onward from band to band; outside a run a fill opens its own cursor and skips to
+//     the band. The rows of the last band read are kept, so its other sheets need no read.
+//
+// Cells: TableCells.h. Geometry: pixels of 1/72 inch relative to the printable area; a
+// column of W mm has its content box 5 px in from its left edge and 5 px below its row's top.
+
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "platform/Color.h"
+#include "printing/CReport_Orvane.h"
+#include "printing/TableCells.h"
+
+class CQULFont;
+class CQULGroup;
+class CQULText;
+
+class CReport_Table : public CReport_Orvane {
+public:
+    explicit CReport_Table(std::shared_ptr<const PrintOptions> options = nullptr);
+    ~CReport_Table() override;
+
+    // ---- settings (they stay from build to build) -----------------------------------------
+    Color colBackgroundEven = Color::fromInteger(0xEFFFFF);
+    Color colBackgroundHeader = Color::fromInteger(0xAEAEAE);
+    Color colBackgroundOdd = Color::fromInteger(0xBED5E9);
+    bool ebFitOnPageWidth = false;
+    bool ebGridEnabled = false;
+    virtual void setTable_Settings_FitToPageWidth(bool fit) { ebFitOnPageWidth = fit; }
+    virtual void Table_Settings_GridAndColors(bool grid, const Color& header, const Color& even,
+                                              const Color& odd);
+
+    // ---- the table of the last build ------------------------------------------------------
+    QString esErrorMessage;          // not empty: printed in place of the table
+    QStringList esFields;            // heading texts, one per column
+    qint64 eiRowCount = 0;           // rows counted by the measuring walk
+    std::vector<double> edWidths;    // column widths in millimetres
+    std::vector<int> eiSheetStarts;  // first column of every sheet
+    double edScale = 100;            // percent; below 100 only when fitting
+    QString esFont;                  // family and size of heading and cells
+    int eiFontSize = 0;
+    int eiPageWidthPixel = 0;        // printable width, truncated
+
+    // A page band: the rows on one set of sheets.
+    struct Band {
+        qint64 firstRow = 0;         // 0-based
+        qint64 rowCount = 0;
+        bool startsOdd = false;      // the band's first row takes the odd colour
+    };
+    const std::vector<Band>& bands() const { return eoBands; }
+    // The sheets per band (eiNrOfRightPages + 1).
+    int sheetCount() const { return int(eiSheetStarts.size()); }
+
+    // ---- content a subclass supplies --------------------------------------------------------
+    // Fills esFields; here: none.
+    virtual void GetFields();
+    // A cursor before the first row; here: no rows. Null on failure (esErrorMessage or the
+    // cursor's errorMessage says why).
+    virtual std::unique_ptr<TableRowCursor> GetContent();
+
+    // ---- runs ---------------------------------------------------------------------------------
+    // Exporting and printing every page read the rows through one cursor from band to band.
+    ReportOutcome ExportTo(CQULExport_Filter* filter, bool waitCursor) override;
+    ReportOutcome Print_AllPages(bool showPrinterDialog) override;
+    // Nested calls count; the outermost end lets the cursor go.
+    void Run_Begin() override;
+    void Run_End() override;
+
+protected:
+    void Build() override;
+    void Page_FillContent(CQULPage& page, qint64 number) override;
+    // The outermost run opens and closes (a build, an export, a print, a single page's
+    // fill); a subclass reads its data inside. building() tells a build's run.
+    virtual void Run_Open() {}
+    virtual void Run_Close() {}
+    bool building() const { return ebBuilding; }
+
+    // The layout pass: true when laid out, false when cancelled.
+    bool Build_Table();
+    // Measures the columns; false when cancelled.
+    bool Build_Table_PreCalc(TableRowCursor& rows);
+    // Breaks the rows into bands; false when cancelled.
+    bool Build_Table_Pages(TableRowCursor& rows);
+    std::vector<std::shared_ptr<CQULGroup>> Build_Table_Header(double& height);
+    std::vector<std::shared_ptr<CQULGroup>> Build_Table_Grid(double height, const Color& colour);
+
+private:
+    struct Layout;
+    // The unscaled height of a row (its tallest cell + 10 px), before any cut.
+    double rowHeight(const TableRow& row) const;
+    struct RunState;
+    bool readBand(std::size_t band, std::vector<TableRow>& rows);
+    void fillBand(CQULPage& page, std::size_t band, int sheet, const std::vector<TableRow>& rows);
+    void fillError(CQULPage& page);
+    // The lines of a text wrapped at `width` that fit `limit` pixels, the last ending in
+    // "…"; the text itself when it fits.
+    QString cutToHeight(const QString& value, double width, double limit) const;
+
+    std::vector<Band> eoBands;
+    std::unique_ptr<Layout> eoLayout;
+    std::unique_ptr<RunState> eoRun;
+    bool ebBuilding = false;
+};

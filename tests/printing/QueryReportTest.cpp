@@ -1,0 +1,222 @@
+// The query report on files made by the sqlite3 tool and on an encrypted file: cells by
+// their storage class and column index, the error page, paper, sheets, grid colours and
+// pictures from BLOBs, read back from the saved PDF.
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QRegularExpression>
+
+#include "TableReportSupport.h"
+#include "platform/db/SQLite3Database.h"
+#include "report/elements/CQULRectangle.h"
+#include "tests/schema/SqliteTool.h"
+
+namespace {
+
+class QueryReportTest : public TableReportTest {
+protected:
+    void SetUp() override {
+        TableReportTest::SetUp();
+        path = dir.file("cells.db");
+        SqliteTool::run(path,
+                        "CREATE TABLE t (id INTEGER, amount REAL, label TEXT, data BLOB, seen BOOLEAN, day DATE);"
+                        "INSERT INTO t VALUES (1, 1234.5, '  padded  ', X'00010203', 1, '2024-03-07');"
+                        "INSERT INTO t VALUES (2, 0.5, 'plain', NULL, 'false', 'not a date');"
+                        "INSERT INTO t VALUES (3, NULL, NULL, X'', NULL, NULL);"
+                        "CREATE TABLE u (id INTEGER, name TEXT);"
+                        "INSERT INTO u VALUES (10, 'ten'), (20, 'twenty');"
+                        "CREATE TABLE \"a\"\"b\" (x);"
+                        "INSERT INTO \"a\"\"b\" VALUES ('quoted');");
+        db = std::make_unique<SQLite3Database>(path);
+        ASSERT_TRUE(db->Connect());
+    }
+
+    // The texts of the data rows of page 1, one list per row (header and footer left out).
+    std::vector<QStringList> rowTexts(const CReport_SQLSelect& report) {
+        std::vector<QStringList> rows;
+        const auto page = report.Page_Get(1);
+        for (const auto& item : page->elements().items()) {
+            auto* group = dynamic_cast<CQULGroup*>(item.get());
+            if (!group || group->Top_Pixel() <= report.eiHeaderBottom || group->Top_Pixel() >= report.eiFooterTop) continue;
+            QStringList texts;
+            bool any = false;
+            for (const auto& member : group->elements().items())
+                if (auto* text = dynamic_cast<CQULText*>(member.get())) {
+                    texts << text->Text();
+                    any = true;
+                }
+            if (any) rows.push_back(texts);
+        }
+        return rows;
+    }
+
+    QString path;
+    std::unique_ptr<SQLite3Database> db;
+};
+
+}  // namespace
+
+TEST_F(QueryReportTest, CellsByStorageClassAndColumnIndex) {
+    CReport_SQLSelect report("SELECT id, amount, label, data, seen, day FROM t ORDER BY id", "t", optionsOn(db.get()));
+    ASSERT_TRUE(report.Execute().isDone());
+    ASSERT_TRUE(report.esErrorMessage.isEmpty()) << report.esErrorMessage.toStdString();
+    const auto rows = rowTexts(report);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], (QStringList{"1", "1,234.50", "padded", "(BLOB)", "true", "3/7/24"}));
+    EXPECT_EQ(rows[1], (QStringList{"2", ".50", "plain", "", "false", "not a date"}));
+    // NULLs and an empty BLOB print empty, never 0 or .00.
+    EXPECT_EQ(rows[2], (QStringList{"3", "", "", "", "", ""}));
+
+    CReport_SQLSelect both("SELECT t.id, u.id FROM t JOIN u ON u.id = t.id * 10 ORDER BY t.id", "ids", optionsOn(db.get()));
+    ASSERT_TRUE(both.Execute().isDone());
+    EXPECT_EQ(both.esFields, (QStringList{"id", "id"}));
+    const auto ids = rowTexts(both);
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(ids[0], (QStringList{"1", "10"}));
+    EXPECT_EQ(ids[1], (QStringList{"2", "20"}));
+}
+
+TEST_F(QueryReportTest, TitleStatementAndErrorPage) {
+    const QString sql = QStringLiteral("SELECT * FROM \"a\"\"b\";");
+    CReport_SQLSelect report(sql, "a\"b", optionsOn(db.get()));
+    ASSERT_TRUE(report.Execute().isDone());
+    const QStringList texts = pageTexts(report, 1);
+    EXPECT_TRUE(texts.contains("a\"b"));
+    EXPECT_TRUE(texts.contains(sql));
+    EXPECT_TRUE(texts.contains("quoted"));
+
+    auto noSql = optionsOn(db.get());
+    noSql->options.printSQL = false;
+    CReport_SQLSelect quiet(sql, "a\"b", noSql);
+    ASSERT_TRUE(quiet.Execute().isDone());
+    EXPECT_FALSE(pageTexts(quiet, 1).contains(sql));
+
+    CReport_SQLSelect broken("SELEC 1", "broken", optionsOn(db.get()));
+    ASSERT_TRUE(broken.Execute().isDone());
+    EXPECT_EQ(broken.Page_Count, 1);
+    EXPECT_TRUE(broken.esErrorMessage.startsWith("DB Error: ")) << broken.esErrorMessage.toStdString();
+    EXPECT_TRUE(broken.esErrorMessage.contains("syntax error")) << broken.esErrorMessage.toStdString();
+    const QString pdf = dir.file("broken.pdf");
+    ASSERT_TRUE(savePdf(broken, pdf));
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains("DB Error: ")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Page 1/1")) << text.toStdString();
+}
+
+TEST_F(QueryReportTest, RefusedStatementsLeaveTheFileAlone) {
+    for (const char* sql : {"SELECT 1; DROP TABLE t", "DELETE FROM t", "BEGIN", "PRAGMA journal_mode=WAL"}) {
+        CReport_SQLSelect report(sql, "x", optionsOn(db.get()));
+        ASSERT_TRUE(report.Execute().isDone()) << sql;
+        EXPECT_FALSE(report.esErrorMessage.isEmpty()) << sql;
+        EXPECT_EQ(report.Page_Count, 1) << sql;
+    }
+    EXPECT_EQ(SqliteTool::run(path, "SELECT count(*) FROM t; PRAGMA journal_mode;"), "3\ndelete\n");
+}
+
+TEST_F(QueryReportTest, LetterLandscapeWideTableAndFit) {
+    SqliteTool::run(path, "CREATE TABLE wide (a, b, c, d, e, f, g, h);"
+                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30)"
+                          " INSERT INTO wide SELECT i, 'column b text of row ' || i, 'column c text of row ' || i,"
+                          " 'column d text of row ' || i, 'column e text of row ' || i, 'column f text of row ' || i,"
+                          " 'column g text of row ' || i, 'column h text ' || i FROM n;");
+    auto options = optionsOn(db.get());
+    options->options.paperA4 = false;
+    options->options.landscape = true;
+    CReport_SQLSelect report("SELECT * FROM wide", "wide", options);
+    ASSERT_TRUE(report.Execute().isDone());
+    ASSERT_EQ(report.sheetCount(), 2);
+    const QString pdf = dir.file("wide.pdf");
+    ASSERT_TRUE(savePdf(report, pdf));
+    const QString info = QString::fromUtf8(runTool("pdfinfo", {pdf}).out);
+    EXPECT_TRUE(info.contains(QRegularExpression(R"(Page size:\s+792 x 612 pts)"))) << info.toStdString();
+    ASSERT_EQ(report.Page_Count, 4);
+    EXPECT_TRUE(pdfText(pdf, 2).contains("Page 1.2/2.2")) << pdfText(pdf, 2).toStdString();
+    EXPECT_TRUE(pdfText(pdf, 4).contains("Page 2.2/2.2"));
+    EXPECT_EQ(runTool("qpdf", {"--check", pdf}).exitCode, 0);
+
+    options->options.fitToPageWidth = true;
+    CReport_SQLSelect fit("SELECT * FROM wide", "wide", options);
+    ASSERT_TRUE(fit.Execute().isDone());
+    const QString fitPdf = dir.file("fit.pdf");
+    ASSERT_TRUE(savePdf(fit, fitPdf));
+    // One sheet: the shrunk rows go into the PDF as pictures of the engine's scaled groups.
+    EXPECT_EQ(fit.sheetCount(), 1);
+    EXPECT_TRUE(pdfText(fitPdf, 1).contains(QStringLiteral("Page 1/%1").arg(fit.Page_Count)));
+    EXPECT_LT(fit.Page_Count, report.Page_Count / 2 + 1);
+    const QString images = QString::fromUtf8(runTool("pdfimages", {"-list", "-f", "1", "-l", "1", fitPdf}).out);
+    EXPECT_GT(images.count(QStringLiteral("image")), 10) << images.toStdString();
+}
+
+TEST_F(QueryReportTest, GridColoursByPixel) {
+    auto options = optionsOn(db.get());
+    options->options.gridAndColours = true;
+    CReport_SQLSelect report("SELECT id, name FROM u", "u", options);
+    ASSERT_TRUE(report.Execute().isDone());
+    const QString pdf = dir.file("grid.pdf");
+    ASSERT_TRUE(savePdf(report, pdf));
+    // The tops of the grid rows: heading, first row, second row.
+    std::vector<double> tops;
+    for (const auto& item : report.Page_Get(1)->elements().items()) {
+        auto* group = dynamic_cast<CQULGroup*>(item.get());
+        if (group && group->Element_Count() > 0 && dynamic_cast<CQULRectangle*>(group->Element(1).get()))
+            tops.push_back(group->Top_Pixel());
+    }
+    ASSERT_EQ(tops.size(), 3u);
+    const QString stem = dir.file("grid");
+    ASSERT_EQ(runTool("pdftoppm", {"-r", "144", "-png", "-singlefile", "-f", "1", "-l", "1", pdf, stem}).exitCode, 0);
+    const QImage shot(stem + ".png");
+    ASSERT_FALSE(shot.isNull());
+    const double border = 42.52;
+    auto at = [&](double top) { return shot.pixel(int((border + 2.5) * 2), int((border + top + 2.5) * 2)) & 0xFFFFFF; };
+    EXPECT_EQ(at(tops[0]), 0xE3E3E3u);
+    EXPECT_EQ(at(tops[1]), 0xC3E7FFu);
+    EXPECT_EQ(at(tops[2]), 0xBFBFBFu);
+}
+
+TEST_F(QueryReportTest, PictureBlobOfAnEncryptedFileStaysInMemory) {
+    const QString cipherPath = dir.file("cipher.db");
+    QImage picture(60, 40, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    }
+    SQLite3ChiperDatabase cipher(cipherPath);
+    cipher.SetEncryptionKey(DatabaseKey{QStringLiteral("secret"), false, QString()});
+    ASSERT_TRUE(cipher.CreateDatabaseFile());
+    cipher.SQLExecute("CREATE TABLE p (id INTEGER, img BLOB)");
+    cipher.SQLExecute("INSERT INTO p VALUES (1, ?)", {SqlValue::blob(png)});
+    ASSERT_FALSE(cipher.Error()) << cipher.ErrorMessage().toStdString();
+
+    const QString tmp = dir.file("tmp");
+    ASSERT_TRUE(QDir().mkpath(tmp));
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", tmp.toUtf8());
+    CReport_SQLSelect report("SELECT id, img FROM p", "p", optionsOn(&cipher));
+    const bool built = report.Execute().isDone();
+    const QString pdf = dir.file("pictures.pdf");
+    const bool saved = savePdf(report, pdf);
+    qputenv("TMPDIR", savedTmp);
+    ASSERT_TRUE(built);
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(QDir(tmp).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
+    const QString images = QString::fromUtf8(runTool("pdfimages", {"-list", pdf}).out);
+    EXPECT_TRUE(images.contains(QRegularExpression(R"(\n\s+1\s+\d+\s+image\s+60\s+40)"))) << images.toStdString();
+}
+
+TEST_F(QueryReportTest, AnotherProgramWritesWhileTheReportIsOpen) {
+    CReport_SQLSelect report("SELECT id, name FROM u", "u", optionsOn(db.get()));
+    ASSERT_TRUE(report.Execute().isDone());
+    // No lock is held between the build and the pages' fills.
+    SqliteTool::run(path, "INSERT INTO u VALUES (30, 'thirty');");
+    EXPECT_TRUE(pageTexts(report, 1).contains("twenty"));
+    SqliteTool::run(path, "INSERT INTO u VALUES (40, 'forty');");
+    ASSERT_TRUE(report.Execute().isDone());
+    EXPECT_TRUE(pageTexts(report, 1).contains("forty"));
+    EXPECT_EQ(SqliteTool::run(path, "SELECT count(*) FROM u;"), "4\n");
+}

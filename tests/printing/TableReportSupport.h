@@ -1,0 +1,87 @@
+#pragma once
+// Shared by the table and query report tests: fresh print state per test, the user's
+// locale pinned to US English, reports built on a file and saved as PDF, and the PDF read
+// back by poppler.
+
+#include <gtest/gtest.h>
+
+#include <QLocale>
+#include <QProcess>
+#include <QStringList>
+#include <memory>
+
+#include "tests/report/ElementsTestSupport.h"
+#include "printing/CReport_SQLSelect.h"
+#include "report/elements/PrintGlobals.h"
+#include "report/pages/CQULGroup.h"
+#include "report/pages/CQULPage.h"
+#include "report/elements/TextElement.h"
+#include "tests/support/TestSupport.h"
+
+class TableReportTest : public PrintGlobalsTest {
+protected:
+    void SetUp() override {
+        PrintGlobalsTest::SetUp();
+        mSavedLocale = QLocale();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    void TearDown() override {
+        QLocale::setDefault(mSavedLocale);
+        PrintGlobalsTest::TearDown();
+    }
+
+    // Options on db with the window's defaults.
+    static std::shared_ptr<PlainPrintOptions> optionsOn(Database* db) {
+        auto options = std::make_shared<PlainPrintOptions>();
+        options->options.db = db;
+        return options;
+    }
+
+    TestSupport::TempDir dir;
+
+private:
+    QLocale mSavedLocale;
+};
+
+// Every text of a page, groups walked, in element order.
+inline void collectTexts(const ReportElementList& list, QStringList& out) {
+    for (const auto& item : list.items()) {
+        if (auto* group = dynamic_cast<CQULGroup*>(item.get())) collectTexts(group->elements(), out);
+        else if (auto* text = dynamic_cast<CQULText*>(item.get())) out << text->Text();
+    }
+}
+
+inline QStringList pageTexts(const CQULReport& report, qint64 number) {
+    QStringList out;
+    if (const auto page = report.Page_Get(number)) collectTexts(page->elements(), out);
+    return out;
+}
+
+// The report saved as a compressed PDF; false when the save did not complete.
+inline bool savePdf(CQULReport& report, const QString& path) {
+    return report.PDF_Save_AllPages(FolderItem::fromNative(path), true, false, false, false, false).isDone();
+}
+
+// A program run from outside (poppler, qpdf) to its end, at most a minute.
+struct ToolRun {
+    int exitCode = -1;
+    QByteArray out, err;
+};
+
+inline ToolRun runTool(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    ToolRun r;
+    if (!p.waitForFinished(60000)) return r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+inline QString pdfText(const QString& path, int page = 0) {
+    QStringList args;
+    if (page > 0) args << "-f" << QString::number(page) << "-l" << QString::number(page);
+    args << "-layout" << path << "-";
+    return QString::fromUtf8(runTool("pdftotext", args).out);
+}

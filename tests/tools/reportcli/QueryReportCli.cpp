@@ -1,0 +1,73 @@
+#include "QueryReportCli.h"
+
+#include <QFileInfo>
+#include <cstdio>
+
+#include "RenderPageGroups.h"
+#include "platform/db/SQLite3Database.h"
+#include "printing/CReport_SQLSelect.h"
+#include "report/pages/CQULPage.h"
+
+namespace QueryReportCli {
+
+int run(const QStringList& args) {
+    // args: query DB SQL OUT.pdf [OUT.png] [options]
+    if (args.size() < 4) return 2;
+    const QString file = args[1];
+    const QString sql = args[2];
+    const QString pdf = args[3];
+    QString png;
+    auto options = std::make_shared<PlainPrintOptions>();
+    QString key;
+    for (qsizetype i = 4; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == "--letter") options->options.paperA4 = false;
+        else if (a == "--landscape") options->options.landscape = true;
+        else if (a == "--fit") options->options.fitToPageWidth = true;
+        else if (a == "--grid") options->options.gridAndColours = true;
+        else if (a == "--no-sql") options->options.printSQL = false;
+        else if (a == "--font" && i + 2 < args.size()) {
+            options->options.changeFont = true;
+            options->options.fontFamily = args[++i];
+            options->options.fontPoints = args[++i].toInt();
+        } else if (a == "--key" && i + 1 < args.size()) key = args[++i];
+        else if (!a.startsWith("--") && png.isEmpty()) png = a;
+        else return 2;
+    }
+    if (!QFileInfo(file).isFile()) {
+        std::fprintf(stderr, "reportcli: no database file %s\n", qPrintable(file));
+        return 1;
+    }
+    std::unique_ptr<SQLiteConnection> db;
+    if (key.isEmpty()) db = std::make_unique<SQLite3Database>(file);
+    else db = std::make_unique<SQLite3ChiperDatabase>(file);
+    if (!db->Connect() || (!key.isEmpty() && !db->SetKey(DatabaseKey{key, false, QString()}))) {
+        std::fprintf(stderr, "reportcli: %s\n", qPrintable(db->ErrorMessage()));
+        return 1;
+    }
+    options->options.db = db.get();
+    CReport_SQLSelect report(sql, QFileInfo(file).completeBaseName(), options);
+    const ReportOutcome built = report.Execute();
+    if (!built.isDone()) {
+        std::fprintf(stderr, "reportcli: the build did not complete\n");
+        return 1;
+    }
+    std::printf("pages: %lld\n", static_cast<long long>(report.Page_Count));
+    if (!report.esErrorMessage.isEmpty()) std::printf("error page: %s\n", qPrintable(report.esErrorMessage));
+    if (!report.PDF_Save_AllPages(FolderItem::fromNative(QFileInfo(pdf).absoluteFilePath()), true, false, false, false, false)
+             .isDone()) {
+        std::fprintf(stderr, "reportcli: the PDF was not written\n");
+        return 1;
+    }
+    if (!png.isEmpty()) {
+        QString error;
+        const auto page = report.Page_Get(1);
+        if (!page || !RenderPageGroups::writePng(*page, png, 144, false, &error)) {
+            std::fprintf(stderr, "reportcli: %s\n", qPrintable(error));
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace QueryReportCli
