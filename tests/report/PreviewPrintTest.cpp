@@ -11,6 +11,7 @@
 #include "PreviewPrintSupport.h"
 #include "ReportTestSupport.h"
 #include "platform/Exceptions.h"
+#include "report/controls/ReportButtons.h"
 #include "report/forms/CQULReport_FormDVF.h"
 #include "report/preview/PreviewFiles.h"
 
@@ -231,4 +232,21 @@ TEST_F(PreviewPrint, TheFormFileReadsBackWithTheSamePages) {
     ASSERT_TRUE(one.Load(file));
     ASSERT_TRUE(one.Execute().isDone());
     EXPECT_EQ(one.Page_Count, 1);
+}
+
+TEST_F(PreviewPrint, TheModifyButtonWritesTheFormFileUnderACleanNameInDocuments) {
+    TestUiService ui;
+    auto preview = previewOf(2, QStringLiteral("../Kunden/<Liste>"));
+    preview->ButtonVisible_Modify(true);
+    preview->set_ButtonEnable();
+    ASSERT_TRUE(preview->btnModify()->isEnabled());
+    preview->btnModify()->click();
+    const QString file = inDocuments("__-Kunden--Liste-.dvf");
+    ASSERT_TRUE(QFileInfo::exists(file)) << QDir(documents).entryList().join(", ").toStdString();
+    EXPECT_EQ(QDir(documents).entryList(QDir::Files).size(), 1);
+    CQULReport_FormDVF again;
+    ASSERT_TRUE(again.Load(file));
+    ASSERT_TRUE(again.Execute().isDone());
+    EXPECT_EQ(again.Page_Count, 2);
+    EXPECT_TRUE(ui.asked.empty());
 }
