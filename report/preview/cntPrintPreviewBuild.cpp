@@ -195,15 +195,15 @@ void cntPrintPreview::ReceiveMessage(std::shared_ptr<CQULReport> report) {
     Set_PageItemInfo();
     scbHorizontal()->setValue(0);
     scbVertical()->setValue(0);
-    const bool editable = eoReport->HasUserEditableElements();
-    ShowEditableButton(editable);
+    // The inputs bar and its button are never shown in this program (ShowEditableButton and
+    // Show_pnlInputs do nothing): asking the report for editable fields here would walk every
+    // page of it before page 1 shows, so it is asked where the answer is used.
     setEnable_UserEditable(chkShowEditable()->isChecked());
     esCurrentReportName = lstReportChoice()->Data_Key(-1).toText();
     Zoom_Preview(lstZoom()->Data_Caption(-1), false);
     Report_RefreshNeeded = false;
     Report_IsBuilding = false;
     oPageSwitch()->bPageChange = false;
-    Show_pnlInputs(editable);
     if (ebPnlInputsShowing) {
         const bool blank = lstStore()->Data_Key(-1).toText().compare(blankStoreKey(), Qt::CaseInsensitive) == 0;
         chkShowEditable()->setText(ebCanEditElements || blank ? QStringLiteral(" Show editable fields")

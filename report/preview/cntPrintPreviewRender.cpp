@@ -171,7 +171,7 @@ void cntPrintPreview::drawIntoPreview(QPainter& g) {
             drawStateText(p, PrintGlobals::instance().gbPrint_CancelCreate ? QStringLiteral("Print output is broken off...")
                                                                            : QStringLiteral("Please wait..."),
                           canvas);
-        } else if (eoReport && eoReport->HasUserEditableElements() && Store_Count() < 1) {
+        } else if (eoReport && Store_Count() < 1 && eoReport->HasUserEditableElements()) {
             oPageSwitch()->setCount(0);
             drawStateText(p, QStringLiteral("No print output possible."), canvas);
         } else if (ebPageChange) {
