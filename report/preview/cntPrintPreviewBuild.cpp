@@ -43,6 +43,22 @@ private:
     F mF;
 };
 
+// The controls as they are without a build: the cancel button gone, the host's buttons back,
+// the lists enabled, the page switch and the scroll bars at the start.
+void restoreControlsAfterBuild(cntPrintPreview& p) {
+    p.btnCancelReportCreate()->setVisible(false);
+    p.btnPrint()->setVisible(p.ebBtnPrintVisible);
+    p.btnPrintCurrentPage()->setVisible(p.ebBtnPrintCurrentPageVisible);
+    p.btnModify()->setVisible(p.ebBtnModifyVisible);
+    p.lstReportChoice()->setEnabled(true);
+    p.lstZoom()->setEnabled(true);
+    p.pnlInputs()->setEnabled(true);
+    p.set_ButtonEnable();
+    p.Set_PageItemInfo();
+    p.scbHorizontal()->setValue(0);
+    p.scbVertical()->setValue(0);
+}
+
 }  // namespace
 
 void cntPrintPreview::Reset(const QString& name) {
@@ -51,17 +67,7 @@ void cntPrintPreview::Reset(const QString& name) {
     eoPreviewPicture = QImage();
     oPageSwitch()->setCount(0);
     CurrentPage = 0;
-    btnCancelReportCreate()->setVisible(false);
-    btnPrint()->setVisible(ebBtnPrintVisible);
-    btnPrintCurrentPage()->setVisible(ebBtnPrintCurrentPageVisible);
-    btnModify()->setVisible(ebBtnModifyVisible);
-    lstReportChoice()->setEnabled(true);
-    lstZoom()->setEnabled(true);
-    pnlInputs()->setEnabled(true);
-    set_ButtonEnable();
-    Set_PageItemInfo();
-    scbHorizontal()->setValue(0);
-    scbVertical()->setValue(0);
+    restoreControlsAfterBuild(*this);
     ebFillReport = false;
     Buffer_Fill();
     esCurrentReportName = name;
@@ -184,17 +190,7 @@ void cntPrintPreview::ReceiveMessage(std::shared_ptr<CQULReport> report) {
         Buffer_Fill();
     }
     ebFillReport = false;
-    btnCancelReportCreate()->setVisible(false);
-    btnPrint()->setVisible(ebBtnPrintVisible);
-    btnPrintCurrentPage()->setVisible(ebBtnPrintCurrentPageVisible);
-    btnModify()->setVisible(ebBtnModifyVisible);
-    lstReportChoice()->setEnabled(true);
-    lstZoom()->setEnabled(true);
-    pnlInputs()->setEnabled(true);
-    set_ButtonEnable();
-    Set_PageItemInfo();
-    scbHorizontal()->setValue(0);
-    scbVertical()->setValue(0);
+    restoreControlsAfterBuild(*this);
     // The inputs bar and its button are never shown in this program (ShowEditableButton and
     // Show_pnlInputs do nothing): asking the report for editable fields here would walk every
     // page of it before page 1 shows, so it is asked where the answer is used.
