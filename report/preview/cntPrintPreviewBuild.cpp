@@ -113,6 +113,9 @@ void cntPrintPreview::getReport(const QString& name) {
     Report_IsBuilding = true;
     Page = nullptr;
     eoBuffer = QImage();
+    // The report shown so far goes before the next one is built: nothing may print or turn
+    // its pages meanwhile, and the new build reuses its memory instead of doubling it.
+    eoReport = nullptr;
     update();
 
     // Show the wait text before the build takes the thread.
@@ -166,6 +169,8 @@ void cntPrintPreview::ReceiveMessage(std::shared_ptr<CQULReport> report) {
     // Only the build under way delivers; a stray timer of an earlier one is ignored.
     if (!eoCreateThread || eoCreateThread->eoReport != report) return;
     eoReport = report;
+    // The preview holds the report now; the timer lets go of it before it goes.
+    eoCreateThread->eoReport = nullptr;
     eoCreateThread->deleteLater();
     eoCreateThread = nullptr;
     CursorWait_Stop();
