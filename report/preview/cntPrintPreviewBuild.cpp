@@ -177,6 +177,11 @@ void cntPrintPreview::ReceiveMessage(std::shared_ptr<CQULReport> report) {
     if (ebIsClosing) return;
 
     btnCancelReportCreate()->setVisible(false);
+    if (!report) eoReport = std::make_shared<CQULReport>(ContainerLink());
+    // The new report takes over the check box's state before its first page is drawn, so the
+    // page is drawn once. A fresh report already in that state has nothing to save or redraw.
+    if (eoReport->Enable_UserEditable() != chkShowEditable()->isChecked())
+        setEnable_UserEditable(chkShowEditable()->isChecked());
     if (report) {
         oPageSwitch()->setCount(report->Page_Count);
         if (report->Page_Count > 0) {
@@ -190,7 +195,6 @@ void cntPrintPreview::ReceiveMessage(std::shared_ptr<CQULReport> report) {
         report->Name = lstReportChoice()->Data_Key(-1).toText();
         report->Title = Report_Title();
     } else {
-        eoReport = std::make_shared<CQULReport>(ContainerLink());
         CurrentPage = 0;
         Buffer_Fill();
     }
@@ -199,7 +203,6 @@ void cntPrintPreview::ReceiveMessage(std::shared_ptr<CQULReport> report) {
     // The inputs bar and its button are never shown in this program (ShowEditableButton and
     // Show_pnlInputs do nothing): asking the report for editable fields here would walk every
     // page of it before page 1 shows, so it is asked where the answer is used.
-    setEnable_UserEditable(chkShowEditable()->isChecked());
     esCurrentReportName = lstReportChoice()->Data_Key(-1).toText();
     Zoom_Preview(lstZoom()->Data_Caption(-1), false);
     Report_RefreshNeeded = false;
