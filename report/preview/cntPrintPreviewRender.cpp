@@ -114,7 +114,10 @@ void cntPrintPreview::Buffer_Fill() {
     }
     if (!Page) {
         eoBuffer = QImage();
-    } else if (!eoPreviewPicture.isNull()) {
+    } else if (!eoPreviewPicture.isNull() && !(eoBuffer.cacheKey() == eiBufferKey &&
+                                               eoPreviewPicture.cacheKey() == eiBufferPictureKey &&
+                                               edScaleFactor == edBufferScale)) {
+        // (A buffer already made from this very picture at this factor is the same buffer.)
         const double s = edScaleFactor;
         const int bw = int(std::trunc(eoPreviewPicture.width() * s));
         const int bh = int(std::trunc(eoPreviewPicture.height() * s));
@@ -129,6 +132,9 @@ void cntPrintPreview::Buffer_Fill() {
                 buffer.setDotsPerMeterX(dotsPerMetre);
                 buffer.setDotsPerMeterY(dotsPerMetre);
                 eoBuffer = std::move(buffer);
+                eiBufferKey = eoBuffer.cacheKey();
+                eiBufferPictureKey = eoPreviewPicture.cacheKey();
+                edBufferScale = s;
             }
         }
     }
@@ -165,7 +171,7 @@ void cntPrintPreview::drawIntoPreview(QPainter& g) {
             drawStateText(p, PrintGlobals::instance().gbPrint_CancelCreate ? QStringLiteral("Print output is broken off...")
                                                                            : QStringLiteral("Please wait..."),
                           canvas);
-        } else if (eoReport && eoReport->HasUserEditableElements() && Store_Count() < 1) {
+        } else if (eoReport && Store_Count() < 1 && eoReport->HasUserEditableElements()) {
             oPageSwitch()->setCount(0);
             drawStateText(p, QStringLiteral("No print output possible."), canvas);
         } else if (ebPageChange) {
