@@ -168,7 +168,6 @@ void cntPrintPreview::CreateControls() {
     }
     // Tab order among siblings by their tab index.
     for (int p = -1; p < ControlCount; ++p) {
-        std::vector<const ControlSpec*> siblings;
         std::vector<int> indexes;
         for (int i = 0; i < ControlCount; ++i)
             if (ControlTable()[size_t(i)].parent == p) indexes.push_back(i);
