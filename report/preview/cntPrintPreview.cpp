@@ -450,6 +450,9 @@ void cntPrintPreview::selectFirstChoiceWhenShown() {
     // empty list while the preview filled it): select it afresh so that it is reported.
     list->setCurrentIndex(-1);
     list->Sel_First();
+    // Opened again after a close: the list reports no change for the key it reported
+    // before, yet the close dropped the report, so the choice is built as reported.
+    if (!eoReport && !eoCreateThread && ebDoSelection) lstReportChoice_OnKeyChanged(list);
 }
 
 void cntPrintPreview::Event_Close() {
