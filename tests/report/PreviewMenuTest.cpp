@@ -35,6 +35,22 @@ const QString kZoomPlain = QStringLiteral(
 
 class PreviewMenu : public PreviewPrintFixture {
 protected:
+    // Shows page 1 with editing on, in a canvas larger than the page; answers a canvas point
+    // over an editable element, found by moving the mouse ((-1, -1) when there is none).
+    QPoint showForEditing(cntPrintPreview& preview) {
+        preview.eoReport->setEnable_UserEditable(true);
+        preview.ebCanEditElements = true;
+        preview.lstZoom_Fill();
+        preview.cnvPreview()->resize(2000, 2000);
+        preview.CurrentPage = 0;
+        preview.GoTo_Page(1, true);
+        for (int y = 0; y < 2000; y += 3)
+            for (int x = 0; x < 2000; x += 3) {
+                preview.cnvPreview_MouseMove(preview.cnvPreview(), x, y);
+                if (preview.MouseOnEditableElement()) return QPoint(x, y);
+            }
+        return QPoint(-1, -1);
+    }
     QStringList menuOf(cntPrintPreview& preview) {
         QList<PopupItem> base;
         EXPECT_FALSE(preview.cnvPreview_ConstructContextualMenu(preview.cnvPreview(), base, 10, 10));
@@ -124,10 +140,12 @@ TEST_F(PreviewMenu, NoMenuWithoutAReportDuringABuildOrAPageChange) {
 
 TEST_F(PreviewMenu, OverAnEditableElementThePageMenuIsNotOffered) {
     auto preview = previewOf(2, QStringLiteral("Bericht"), true);
-    auto text = std::dynamic_pointer_cast<CQULPrintElement>(preview->eoReport->Page_Get(1)->Element(1));
-    ASSERT_TRUE(text);
-    preview->MouseOverElement(true, text);
-    const QStringList items = menuOf(*preview);
+    const QPoint over = showForEditing(*preview);
+    ASSERT_GE(over.x(), 0);
+    QList<PopupItem> base;
+    preview->cnvPreview_ConstructContextualMenu(preview->cnvPreview(), base, over.x(), over.y());
+    EXPECT_TRUE(preview->MouseOnEditableElement());
+    const QStringList items = menuText(base);
     EXPECT_FALSE(items.contains("Print current page"));
     EXPECT_FALSE(items.contains("Refresh"));
 }
@@ -201,4 +219,21 @@ TEST_F(PreviewMenu, ARightClickOnThePageShowsTheMenuAndRunsTheChoice) {
     ASSERT_EQ(ui.askedOf("popup").size(), 1u);
     EXPECT_EQ(ui.askedOf("popup")[0].options.first(), QStringLiteral("Print current page"));
     EXPECT_EQ(modifies, 1);
+}
+
+// A page turned by key while the mouse rests: the element stored over page 1 must not decide
+// what a click on page 2 offers.
+TEST_F(PreviewMenu, AnElementOfAPageNoLongerShownIsNotOffered) {
+    auto preview = previewOf(2, QStringLiteral("Bericht"), true);
+    // Page 2's text lies elsewhere than page 1's.
+    std::dynamic_pointer_cast<CQULText>(preview->eoReport->Page_Get(2)->Element(1))->Left_Pixel += 200;
+    const QPoint over = showForEditing(*preview);
+    ASSERT_GE(over.x(), 0);
+    preview->GoTo_NextPage(true);
+    ASSERT_EQ(preview->CurrentPage, 2);
+    QList<PopupItem> base;
+    preview->cnvPreview_ConstructContextualMenu(preview->cnvPreview(), base, over.x(), over.y());
+    EXPECT_FALSE(preview->MouseOnEditableElement());
+    ASSERT_FALSE(base.isEmpty());
+    EXPECT_EQ(base.first().text, QStringLiteral("Print current page"));
 }
