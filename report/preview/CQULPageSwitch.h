@@ -1,0 +1,91 @@
+#pragma once
+// The preview's page switch: "index / count" between a previous-page button on the left and
+// a next-page button on the right, optionally with a page-select button just left of the
+// next one. A press on a button turns one page; a press in the middle (or on the page-select
+// button) may open a pop-up list of every page number, asked through UiService.
+//
+// The control keeps two numbers only, the page count and the current page (from 1; 0 while
+// the count is 0); it does not know the report. Count() set to anything moves the page back
+// to 1 (0 for no pages); Index() set stores the number unchecked. Neither raises an event:
+// ItemChanged comes only from a press or a choice in the page list.
+//
+// While bPageChange is set (the host is building or turning pages) every press is ignored.
+// The control takes no keys, no wheel and has no contextual menu of its own: a right press
+// is its own (the page list), and Qt's context-menu event is not passed to the parent.
+//
+// Each paint draws into a fresh picture the size of the control (eoBuffer) and copies it in
+// one operation, so the control never shows a half-drawn state.
+
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+struct PopupItem;
+class QPainter;
+
+class CQULPageSwitch : public QWidget {
+public:
+    explicit CQULPageSwitch(QWidget* parent = nullptr);
+    ~CQULPageSwitch() override;
+
+    // Public settings; all three start false.
+    bool bPageChange = false;
+    bool ShowPageSelectButton = false;
+    bool ShowPopUp_LeftButtonClick = false;
+
+    // Events to the host.
+    std::function<void(qint64 page)> ItemChanged;
+    std::function<void()> Open;
+
+    qint64 Count() const { return eiCount; }
+    void setCount(qint64 n);
+    qint64 Index() const { return eiIndex; }
+    void setIndex(qint64 n);
+
+    // Press handling with x and y relative to the control; contextual is a right press.
+    // Answers whether the press was handled (the framework's MouseDown answer).
+    bool Event_MouseDown(int x, int y, bool contextual);
+
+    // The caption as the next paint draws it ("3 / 12").
+    QString caption() const;
+    // The page list: one item per page from 1 when there are at least two pages, else none.
+    QList<PopupItem> CustomMenu() const;
+    // Paints the whole control through g, whose surface is gW x gH.
+    void draw(QPainter& g, qreal gW, qreal gH);
+
+    // What the last paint left (tests read them).
+    const QImage& buffer() const { return eoBuffer; }
+    qint64 centerButtonWidth() const { return eiCenterButtonWidth; }
+    // Names of the arrow pictures that the last paint drew ("pageUp.jpg" or
+    // "pageUpDisabled.jpg"; "pageDown.jpg" or "pageDownDisabled.jpg").
+    const QString& nextPicture() const { return esNextPicture; }
+    const QString& previousPicture() const { return esPreviousPicture; }
+
+    // The five pictures by name, made once and kept for the run.
+    static const QImage& picture(const QString& name);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+
+private:
+    bool IncItemIndex();
+    bool DecItemIndex();
+    // Pops the page list up at the control's point (x, y); a chosen page becomes the index.
+    void openPageList(int x, int y);
+
+    qint64 eiCenterButtonWidth = 0;
+    qint64 eiCount = 0;
+    qint64 eiIndex = 0;
+    qint64 eiLeftButtonWidth = 0;
+    qint64 eiRightButtonWidth = 0;
+    QImage eoBuffer;
+    QString esNextPicture;
+    QString esPreviousPicture;
+    bool mOpened = false;
+};

@@ -1,0 +1,48 @@
+#pragma once
+// The one way a long report loop (a build, a print, an export, an edit over many pages) lets
+// the event loop turn: ReportYield::yield() runs the pending events when 30 ms have passed
+// since the last turn, and returns at once otherwise.
+//
+// Never nesting: while yield runs events, busy() is true, and code reached from an event
+// there must not start a build, a page change or an edit loop (the preview refuses them); a
+// yield reached from such an event does nothing. Nothing is freed under the running loop
+// either: a deferred delete (deleteLater, a window closed with delete-on-close) that comes
+// due while yield runs events is held back and posted again when yield returns, so it runs
+// once the loop has unwound to the event loop that owns it.
+//
+// Event-loop thread only. Tests may set the clock (ticksMs) and count the turns.
+
+#include <QtGlobal>
+#include <functional>
+
+namespace ReportYield {
+
+// Runs pending events when at least 30 ms have passed since the last turn.
+void yield();
+// Runs pending events now, whatever the time (a loop that has just shown its wait text).
+void yieldNow();
+// True while yield runs events.
+bool busy();
+
+// A loop that yields: a build, a page change, an edit over pages. While one runs, another
+// started from an event inside its yield is refused; ask mayStart() first.
+class LoopScope {
+public:
+    LoopScope();
+    ~LoopScope();
+    LoopScope(const LoopScope&) = delete;
+    LoopScope& operator=(const LoopScope&) = delete;
+};
+// False while yield runs events for a running loop: do not start another now.
+bool mayStart();
+// How many loops run (scopes open).
+int loopsRunning();
+
+// The number of event turns yield has run (tests and benchmarks).
+quint64 turns();
+// The longest gap in ms between two turns, or between a loop's start and its first turn,
+// seen since the last resetGap() (benchmarks).
+qint64 longestGapMs();
+void resetGap();
+
+}  // namespace ReportYield
