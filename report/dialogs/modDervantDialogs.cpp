@@ -10,6 +10,7 @@
 #include <exception>
 #include <vector>
 
+#include "platform/EdgeLocks.h"
 #include "platform/UiService.h"
 #include "report/controls/ReportButtons.h"
 #include "report/controls/ReportControlSupport.h"
@@ -32,11 +33,10 @@ std::vector<QPointer<QWidget>>& dialogStack() {
 }
 
 // Presses the window's cancel button on Escape, before QDialog's own Escape (reject) sees it.
-// One per window, found again by its name when the buttons are laid out anew.
+// One per window, found again when the buttons are laid out anew.
 class DervantEscapeToCancel : public QObject {
 public:
     explicit DervantEscapeToCancel(QWidget* window) : QObject(window) {
-        setObjectName(QStringLiteral("dervantEscapeToCancel"));
         window->installEventFilter(this);
     }
     QPointer<QPushButton> button;
@@ -53,8 +53,9 @@ protected:
 };
 
 void dervantBindEscape(QWidget* window, QPushButton* cancel) {
-    auto* binder = window->findChild<DervantEscapeToCancel*>(QStringLiteral("dervantEscapeToCancel"),
-                                                             Qt::FindDirectChildrenOnly);
+    DervantEscapeToCancel* binder = nullptr;
+    for (QObject* child : window->children())
+        if (auto* found = dynamic_cast<DervantEscapeToCancel*>(child)) binder = found;
     if (!cancel) {
         delete binder;
         return;
@@ -153,6 +154,10 @@ void Dialog_AlignButton(QPushButton* button, bool alignRight, qint64& x, qint64 
         button->move(int(x), top);
         x += button->width();
     }
+    // A window that anchors its controls keeps the new place as the button's base.
+    if (QWidget* owner = button->parentWidget())
+        for (QObject* child : owner->children())
+            if (auto* locks = dynamic_cast<EdgeLocks*>(child)) locks->rebase(button);
 }
 
 void Dialog_AlignButtons(QWidget* window) {
