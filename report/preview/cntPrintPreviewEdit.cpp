@@ -16,6 +16,7 @@
 
 #include "report/controls/modMsgBoxes.h"
 #include "report/controls/ReportButtons.h"
+#include "report/controls/lstPopup.h"
 #include "report/dialogs/dlgQULReport_TextEdit.h"
 #include "report/dialogs/modDervantDialogs.h"
 #include "report/document/CQULReport.h"
@@ -246,8 +247,16 @@ void cntPrintPreview::Change_Text(std::shared_ptr<CQULText> element, QString new
     redrawPage(*this);
 }
 
+// Setting the switch raises its change handler, which comes back here: the inner call is
+// the same change and does nothing.
+static bool gSettingUserEditable = false;
+
 void cntPrintPreview::setEnable_UserEditable(bool enabled) {
-    if (!eoReport) return;
+    if (!eoReport || gSettingUserEditable) return;
+    gSettingUserEditable = true;
+    const struct Reset {
+        ~Reset() { gSettingUserEditable = false; }
+    } reset;
     if (!enabled) Store_Save();
     // Store_Save may have let go of the report (a deleted input set).
     if (chkShowEditable()) chkShowEditable()->setChecked(enabled);
