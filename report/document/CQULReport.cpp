@@ -19,6 +19,7 @@
 #include "report/pages/CQULPage.h"
 #include "report/pages/ReportExportWalk.h"
 #include "report/util/modConvert.h"
+#include "report/util/ReportYield.h"
 #include "report/util/modStrings.h"
 
 namespace {
@@ -111,7 +112,11 @@ void CQULReport::EndCreate() {
     if (MessageReceiver) MessageReceiver->ReceiveProgressStop();
 }
 
-bool CQULReport::Cancelled() const { return PrintGlobals::instance().gbPrint_CancelCreate; }
+bool CQULReport::Cancelled() const {
+    // A build tests the flag often: the moment to let the event loop turn (a cancel arrives so).
+    ReportYield::yield();
+    return PrintGlobals::instance().gbPrint_CancelCreate;
+}
 
 void CQULReport::setBrightNess(qint64 percent) {
     eiBrightNess = percent;
@@ -131,6 +136,7 @@ void CQULReport::Page_AddNew() {
     pagesChanged();
     if (eoPrintpreview) eoPrintpreview->ReportCreate_addPage(Page_Count);
     if (MessageReceiver) MessageReceiver->ReceiveProgressUpdate(Page_Count);
+    ReportYield::yield();
 }
 
 void CQULReport::Page_Delete(qint64 number) {

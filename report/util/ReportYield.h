@@ -17,7 +17,8 @@
 
 namespace ReportYield {
 
-// Runs pending events when at least 30 ms have passed since the last turn.
+// Runs pending events when at least 30 ms have passed since the last turn, inside a loop
+// that declared itself (LoopScope); outside one it does nothing.
 void yield();
 // Runs pending events now, whatever the time (a loop that has just shown its wait text).
 void yieldNow();

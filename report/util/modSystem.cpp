@@ -51,4 +51,34 @@ void WaitCursor_Stop() {
     while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
 }
 
+namespace {
+// Whether the one application-wide cursor is on Qt's override stack, and which.
+bool gAppCursorHeld = false;
+Qt::CursorShape gAppCursorShape = Qt::ArrowCursor;
+bool guiApplication() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+}  // namespace
+
+void App_SetCursor(Qt::CursorShape shape) {
+    if (!guiApplication()) return;
+    // WaitCursor_Stop may have emptied the stack under us.
+    if (gAppCursorHeld && !QGuiApplication::overrideCursor()) gAppCursorHeld = false;
+    if (gAppCursorHeld) {
+        if (gAppCursorShape != shape) QGuiApplication::changeOverrideCursor(QCursor(shape));
+    } else {
+        QGuiApplication::setOverrideCursor(QCursor(shape));
+        gAppCursorHeld = true;
+    }
+    gAppCursorShape = shape;
+}
+
+void App_ClearCursor() {
+    if (!guiApplication()) return;
+    if (gAppCursorHeld && QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+    gAppCursorHeld = false;
+    gAppCursorShape = Qt::ArrowCursor;
+}
+
+Qt::CursorShape App_Cursor() { return gAppCursorHeld ? gAppCursorShape : Qt::ArrowCursor; }
+bool App_CursorSet() { return gAppCursorHeld; }
+
 }  // namespace modSystem

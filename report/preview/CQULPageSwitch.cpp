@@ -1,0 +1,238 @@
+#include "report/preview/CQULPageSwitch.h"
+
+#include "platform/Color.h"
+#include "platform/Draw.h"
+#include "platform/UiService.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPalette>
+#include <cmath>
+
+namespace {
+
+// The two arrow buttons are 20 pixels wide whatever the last paint stored.
+constexpr int kPageSwitchButton = 20;
+
+enum class PageSwitchArrow { Left, Right, Select };
+
+// One 20 x 20 button face: a filled triangle (or a small list mark for the page select),
+// dark when enabled, grey when not.
+QImage makePageSwitchPicture(PageSwitchArrow kind, bool enabled) {
+    const int side = kind == PageSwitchArrow::Select ? 16 : 20;
+    QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(enabled ? QColor(0x30, 0x30, 0x30) : QColor(0xB0, 0xB0, 0xB0));
+    QPainterPath path;
+    if (kind == PageSwitchArrow::Left) {
+        path.moveTo(13, 5);
+        path.lineTo(6, 10);
+        path.lineTo(13, 15);
+    } else if (kind == PageSwitchArrow::Right) {
+        path.moveTo(7, 5);
+        path.lineTo(14, 10);
+        path.lineTo(7, 15);
+    } else {
+        path.moveTo(4, 6);
+        path.lineTo(12, 6);
+        path.lineTo(8, 11);
+    }
+    path.closeSubpath();
+    p.drawPath(path);
+    return img;
+}
+
+}  // namespace
+
+CQULPageSwitch::CQULPageSwitch(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::NoFocus);
+    // The right press is the control's own (the page list); Qt's context-menu event must
+    // not reach the parent's menu.
+    setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
+CQULPageSwitch::~CQULPageSwitch() = default;
+
+const QImage& CQULPageSwitch::picture(const QString& name) {
+    static QHash<QString, QImage> pictures;
+    auto found = pictures.constFind(name);
+    if (found != pictures.constEnd()) return *found;
+    QImage img;
+    if (name == QLatin1String("pageDown.jpg")) img = makePageSwitchPicture(PageSwitchArrow::Left, true);
+    else if (name == QLatin1String("pageDownDisabled.jpg")) img = makePageSwitchPicture(PageSwitchArrow::Left, false);
+    else if (name == QLatin1String("pageUp.jpg")) img = makePageSwitchPicture(PageSwitchArrow::Right, true);
+    else if (name == QLatin1String("pageUpDisabled.jpg")) img = makePageSwitchPicture(PageSwitchArrow::Right, false);
+    else if (name == QLatin1String("pageSelect.jpg")) img = makePageSwitchPicture(PageSwitchArrow::Select, true);
+    return *pictures.insert(name, img);
+}
+
+void CQULPageSwitch::setCount(qint64 n) {
+    if (n > 0) {
+        eiCount = n;
+        eiIndex = 1;
+    } else {
+        eiCount = 0;
+        eiIndex = 0;
+    }
+    update();
+}
+
+void CQULPageSwitch::setIndex(qint64 n) {
+    eiIndex = n;
+    update();
+}
+
+bool CQULPageSwitch::IncItemIndex() {
+    if (eiIndex + 1 > eiCount) return false;
+    ++eiIndex;
+    return true;
+}
+
+bool CQULPageSwitch::DecItemIndex() {
+    if (eiIndex - 1 < 1) return false;
+    --eiIndex;
+    return true;
+}
+
+QString CQULPageSwitch::caption() const {
+    return QStringLiteral("%1 / %2").arg(eiIndex).arg(eiCount);
+}
+
+QList<PopupItem> CQULPageSwitch::CustomMenu() const {
+    QList<PopupItem> items;
+    if (eiCount <= 1) return items;
+    items.reserve(int(qMin<qint64>(eiCount, 1 << 20)));
+    for (qint64 page = 1; page <= eiCount; ++page) {
+        PopupItem item;
+        item.text = QString::number(page);
+        item.name = item.text;
+        items.append(item);
+    }
+    return items;
+}
+
+bool CQULPageSwitch::Event_MouseDown(int x, int y, bool contextual) {
+    if (bPageChange) return false;
+    if (eiCount <= 0) return false;
+    const int w = width();
+    if (!contextual) {
+        if (x <= kPageSwitchButton) {
+            if (DecItemIndex()) {
+                if (ItemChanged) ItemChanged(eiIndex);
+                update();
+            }
+            return true;
+        }
+        if (x >= w - kPageSwitchButton) {
+            if (IncItemIndex()) {
+                if (ItemChanged) ItemChanged(eiIndex);
+                update();
+            }
+            return true;
+        }
+        if (!ShowPopUp_LeftButtonClick) return true;
+        if (eiCount <= 1) return true;
+        if (ShowPageSelectButton && x < w - eiCenterButtonWidth - kPageSwitchButton) return true;
+        openPageList(x, y);
+        return true;
+    }
+    // A right press: its middle starts at x = 20, one pixel further left than a plain one's.
+    if (x < kPageSwitchButton || x >= w - kPageSwitchButton) return false;
+    if (eiCount <= 1) return false;
+    if (ShowPageSelectButton && x < w - eiCenterButtonWidth - kPageSwitchButton) return false;
+    openPageList(x, y);
+    return false;
+}
+
+void CQULPageSwitch::openPageList(int x, int y) {
+    const std::optional<PopupItem> chosen =
+        UiService::instance().popupMenu(this, mapToGlobal(QPoint(x, y)), CustomMenu());
+    if (!chosen) return;
+    // The caption read as a decimal number, truncated.
+    bool ok = false;
+    const double page = chosen->text.trimmed().toDouble(&ok);
+    eiIndex = ok && std::isfinite(page) ? qint64(std::trunc(page)) : 0;
+    if (ItemChanged) ItemChanged(eiIndex);
+    update();
+}
+
+void CQULPageSwitch::draw(QPainter& g, qreal gW, qreal gH) {
+    if (gW < 1 || gH < 1) return;
+    eoBuffer = QImage(int(std::trunc(gW)), int(std::trunc(gH)), QImage::Format_ARGB32_Premultiplied);
+    const QPalette pal = palette();
+    eoBuffer.fill(pal.color(QPalette::Window));
+    const Color textColour = Color::fromQColor(pal.color(QPalette::WindowText));
+
+    const QString text = caption();
+    eiCenterButtonWidth = ShowPageSelectButton && eiCount > 1 ? kPageSwitchButton : 0;
+    eiRightButtonWidth = kPageSwitchButton;
+    eiLeftButtonWidth = kPageSwitchButton;
+    const qint64 L = eiLeftButtonWidth, R = eiRightButtonWidth, C = eiCenterButtonWidth;
+
+    esNextPicture = eiIndex > 0 && eiIndex < eiCount ? QStringLiteral("pageUp.jpg") : QStringLiteral("pageUpDisabled.jpg");
+    esPreviousPicture = eiIndex > 1 ? QStringLiteral("pageDown.jpg") : QStringLiteral("pageDownDisabled.jpg");
+
+    const QFontMetricsF metrics(g.font());
+    const qreal th = metrics.height();
+    const qreal ascent = metrics.ascent();
+    const qreal sw = metrics.horizontalAdvance(text);
+    const int baseline = int(std::trunc(gH / 2 + std::trunc(th) - ascent + 2));
+    int x = 0;
+    if (qint64(std::trunc(sw + L)) < qint64(std::trunc(gW - R - C))) {
+        x = int(std::trunc((gW - L - (R + C)) / 2 + L - sw / 2));
+        setToolTip(QString());
+    } else {
+        x = int(L);
+        setToolTip(text);
+    }
+
+    QPainter p(&eoBuffer);
+    p.setFont(g.font());
+    Draw::textAtBaseline(p, text, x, baseline, textColour);
+    if (L != 0) p.drawImage(QPointF(0, gH / 2 - 10), picture(esPreviousPicture));
+    if (R != 0) p.drawImage(QPointF(gW - R, gH / 2 - 10), picture(esNextPicture));
+    if (ShowPageSelectButton && C != 0) p.drawImage(QPointF(gW - (R + C), gH - 16), picture(QStringLiteral("pageSelect.jpg")));
+
+    const Color bevel = Color::fromQColor(pal.color(QPalette::Dark));
+    const int w = int(std::trunc(gW)), h = int(std::trunc(gH));
+    Draw::rectOutline(p, 0, 0, w, h, bevel);
+    if (L != 0) Draw::rectOutline(p, 0, 0, int(L), h, bevel);
+    if (R != 0) Draw::rectOutline(p, int(w - R), 0, int(R), h, bevel);
+    if (ShowPageSelectButton && C != 0) Draw::rectOutline(p, int(w - R - C), 0, int(R + C), h, bevel);
+    p.end();
+
+    g.drawImage(0, 0, eoBuffer);
+}
+
+void CQULPageSwitch::paintEvent(QPaintEvent*) {
+    QPainter g(this);
+    draw(g, width(), height());
+}
+
+void CQULPageSwitch::mousePressEvent(QMouseEvent* e) {
+    const QPoint at = e->position().toPoint();
+    const bool contextual = e->button() == Qt::RightButton;
+    if (e->button() != Qt::LeftButton && !contextual) return QWidget::mousePressEvent(e);
+    Event_MouseDown(at.x(), at.y(), contextual);
+    e->accept();
+}
+
+// A quick second press is a press like any other.
+void CQULPageSwitch::mouseDoubleClickEvent(QMouseEvent* e) {
+    mousePressEvent(e);
+}
+
+void CQULPageSwitch::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (mOpened) return;
+    mOpened = true;
+    if (Open) Open();
+    update();
+}
+

@@ -1,0 +1,105 @@
+#include "report/util/ReportYield.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QPointer>
+#include <vector>
+
+namespace ReportYield {
+
+namespace {
+
+constexpr qint64 kTurnMs = 30;
+
+struct YieldState {
+    QElapsedTimer sinceTurn;
+    bool inEvents = false;
+    int loops = 0;
+    quint64 turns = 0;
+    qint64 longestGap = 0;
+};
+
+YieldState& state() {
+    static YieldState s;
+    return s;
+}
+
+// Holds back the deferred deletes that come due while yield runs events.
+class DeferredDeleteHold : public QObject {
+public:
+    DeferredDeleteHold() { QCoreApplication::instance()->installEventFilter(this); }
+    ~DeferredDeleteHold() override {
+        QCoreApplication::instance()->removeEventFilter(this);
+        // Posted again from the loop's own level: they run when it has unwound.
+        for (const QPointer<QObject>& object : mHeld)
+            if (object) object->deleteLater();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::DeferredDelete) return false;
+        mHeld.emplace_back(watched);
+        return true;
+    }
+
+private:
+    std::vector<QPointer<QObject>> mHeld;
+};
+
+void runEvents() {
+    YieldState& s = state();
+    if (s.inEvents || !QCoreApplication::instance()) return;
+    if (s.sinceTurn.isValid()) s.longestGap = std::max(s.longestGap, s.sinceTurn.elapsed());
+    s.inEvents = true;
+    {
+        DeferredDeleteHold hold;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    s.inEvents = false;
+    ++s.turns;
+    s.sinceTurn.restart();
+}
+
+}  // namespace
+
+void yield() {
+    YieldState& s = state();
+    // Only loops that declared themselves yield; elsewhere a report runs straight through.
+    if (s.inEvents || s.loops == 0) return;
+    if (!s.sinceTurn.isValid()) {
+        s.sinceTurn.start();
+        return;
+    }
+    if (s.sinceTurn.elapsed() < kTurnMs) return;
+    runEvents();
+}
+
+void yieldNow() { runEvents(); }
+
+bool busy() { return state().inEvents; }
+
+LoopScope::LoopScope() {
+    YieldState& s = state();
+    if (s.loops++ == 0) s.sinceTurn.restart();
+}
+
+LoopScope::~LoopScope() { --state().loops; }
+
+bool mayStart() {
+    const YieldState& s = state();
+    return !(s.inEvents && s.loops > 0);
+}
+
+int loopsRunning() { return state().loops; }
+
+quint64 turns() { return state().turns; }
+
+qint64 longestGapMs() { return state().longestGap; }
+
+void resetGap() {
+    state().longestGap = 0;
+    state().sinceTurn.restart();
+}
+
+}  // namespace ReportYield
