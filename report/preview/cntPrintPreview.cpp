@@ -496,8 +496,8 @@ bool cntPrintPreview::eventFilter(QObject* watched, QEvent* e) {
         }
         return false;
     }
-    auto* list = qobject_cast<lstPopup*>(watched);
-    if (!list || (list != lstStore() && list != lstReportChoice())) return false;
+    if (watched != lstStore() && watched != lstReportChoice()) return false;
+    auto* list = static_cast<lstPopup*>(watched);
     if (e->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(e);
         const QPoint p = wheel->position().toPoint();
