@@ -88,6 +88,7 @@ protected:
         PrintGlobalsTest::TearDown();
     }
 
+public:
     // Builds the report and puts it on show at that page, as a delivery leaves it, with
     // editing allowed (the store's answer for a chosen set).
     std::shared_ptr<InputsReport> showReport(std::vector<InputsReport::PageSpec> pages, qint64 page = 1) {

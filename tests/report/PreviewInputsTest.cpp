@@ -10,6 +10,7 @@
 #include "PreviewInputsSupport.h"
 #include "report/controls/ReportButtons.h"
 #include "report/controls/ReportTextFields.h"
+#include "report/controls/edtList.h"
 
 namespace {
 
