@@ -14,6 +14,8 @@
 
 #include "report/preview/cntPrintPreview.h"
 
+#include <functional>
+
 #include "report/controls/modMsgBoxes.h"
 #include "report/controls/ReportButtons.h"
 #include "report/controls/lstPopup.h"
@@ -85,6 +87,29 @@ void uncheckGroupPartners(cntPrintPreview& preview, const std::shared_ptr<CQULRe
     }
 }
 
+// Walks pages 1 .. Page_Count (read again on every pass) and hands each page of the shown
+// page's ID, with its field of that name and kind T, to carry, which answers whether it
+// changed the field. A page whose same-named element is missing or of another kind is
+// passed over. Yields after each page. Answers the count of changes, or -1 when the report
+// on show changed meanwhile.
+template <typename T>
+qint64 carryOverPages(cntPrintPreview& preview, const QString& name,
+                      const std::function<bool(const std::shared_ptr<CQULPage>&, qint64, T&)>& carry) {
+    const std::shared_ptr<CQULReport> report = preview.eoReport;
+    const qint64 id = shownPageId(preview);
+    qint64 count = 0;
+    ReportYield::LoopScope loop;
+    for (qint64 i = 1; i <= report->Page_Count; ++i) {
+        const std::shared_ptr<CQULPage> page = report->Page_Get(i);
+        if (page && page->CurrentPageID() == id)
+            if (const auto other = std::dynamic_pointer_cast<T>(page->Element_Find(name)))
+                if (carry(page, i, *other)) ++count;
+        ReportYield::yield();
+        if (preview.eoReport != report) return -1;
+    }
+    return count;
+}
+
 void showChangeCount(cntPrintPreview& preview, qint64 count) {
     modMsgBoxes::MsgBox_OK_Info(QString::fromUtf8("Werte \u00e4ndern"),
                                 QStringLiteral("Der Wert wurde ") + modConvert::IntToAlpha(count) +
@@ -134,29 +159,16 @@ void cntPrintPreview::Edit_CheckBox_SetOnPages(bool toDefault) {
     const auto box = std::dynamic_pointer_cast<CQULCheckbox>(eoElementUnderMouse);
     if (!box) return;
     const std::shared_ptr<CQULReport> report = eoReport;
-    const qint64 id = shownPageId(*this);
-    qint64 count = 0;
-    {
-        ReportYield::LoopScope loop;
-        for (qint64 i = 1; i <= report->Page_Count; ++i) {
-            const std::shared_ptr<CQULPage> page = report->Page_Get(i);
-            if (page && page->CurrentPageID() == id) {
-                const auto other = std::dynamic_pointer_cast<CQULCheckbox>(page->Element_Find(box->Name));
-                if (other) {
-                    const bool target = toDefault ? other->Value_Initial : box->Value();
-                    if (other->Value() != target) {
-                        other->SetUserValue(target);
-                        tellStore(*this, i, other->Name, ReportValue(target), ReportValue(!target));
-                        ++count;
-                        if (target && !other->CheckGroup().isEmpty())
-                            uncheckGroupPartners(*this, report, page, *other, i);
-                    }
-                }
-            }
-            ReportYield::yield();
-            if (eoReport != report) return;
-        }
-    }
+    const qint64 count = carryOverPages<CQULCheckbox>(
+        *this, box->Name, [&](const std::shared_ptr<CQULPage>& page, qint64 number, CQULCheckbox& other) {
+            const bool target = toDefault ? other.Value_Initial : box->Value();
+            if (other.Value() == target) return false;
+            other.SetUserValue(target);
+            tellStore(*this, number, other.Name, ReportValue(target), ReportValue(!target));
+            uncheckGroupPartners(*this, report, page, other, number);
+            return true;
+        });
+    if (count < 0) return;
     redrawPage(*this);
     showChangeCount(*this, count);
 }
@@ -212,29 +224,17 @@ void cntPrintPreview::Edit_Text_SetOnPages(bool toDefault) {
     const auto field = std::dynamic_pointer_cast<CQULText>(eoElementUnderMouse);
     if (!field) return;
     const std::shared_ptr<CQULReport> report = eoReport;
-    const qint64 id = shownPageId(*this);
-    qint64 count = 0;
-    {
-        ReportYield::LoopScope loop;
-        for (qint64 i = 1; i <= report->Page_Count; ++i) {
-            const std::shared_ptr<CQULPage> page = report->Page_Get(i);
-            if (page && page->CurrentPageID() == id) {
-                const auto other = std::dynamic_pointer_cast<CQULText>(page->Element_Find(field->Name));
-                if (other) {
-                    const QString target = toDefault ? other->Text_Initial : field->Text();
-                    if (!sameTextNoCase(other->Text(), target)) {
-                        const QString previous = other->Text();
-                        other->SetUserText(target);
-                        ++count;
-                        report->FormulaFields_CalculateNew(i);
-                        tellStore(*this, i, other->Name, ReportValue(target), ReportValue(previous));
-                    }
-                }
-            }
-            ReportYield::yield();
-            if (eoReport != report) return;
-        }
-    }
+    const qint64 count = carryOverPages<CQULText>(
+        *this, field->Name, [&](const std::shared_ptr<CQULPage>&, qint64 number, CQULText& other) {
+            const QString target = toDefault ? other.Text_Initial : field->Text();
+            if (sameTextNoCase(other.Text(), target)) return false;
+            const QString previous = other.Text();
+            other.SetUserText(target);
+            report->FormulaFields_CalculateNew(number);
+            tellStore(*this, number, other.Name, ReportValue(target), ReportValue(previous));
+            return true;
+        });
+    if (count < 0) return;
     redrawPage(*this);
     showChangeCount(*this, count);
 }
