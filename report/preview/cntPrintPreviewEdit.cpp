@@ -14,6 +14,7 @@
 
 #include "report/preview/cntPrintPreview.h"
 
+#include <QPointer>
 #include <functional>
 
 #include "report/controls/modMsgBoxes.h"
@@ -200,8 +201,10 @@ void cntPrintPreview::Edit_Text() {
         ModalValues.Append(QStringLiteral("TextInitial"), ReportValue(field->Text_Initial), false);
         ModalValues.Append(QStringLiteral("SetOnPages"), ReportValue(false), false);
         ModalValues.Append(QStringLiteral("MultiReport"), ReportValue(Report_MultiPages(shownPageId(*this))), false);
+        const QPointer<cntPrintPreview> alive(this);
         dlgQULReport_TextEdit dialog;
         Dialog_Show(&dialog, 0, nullptr);
+        if (!alive) return;   // the host closed the preview meanwhile
         if (ModalResult == 1) text = ModalValues.ValueOfName(QStringLiteral("Text")).toText();
         setOnPages = ModalValues.ValueOfName(QStringLiteral("SetOnPages")).toBoolean();
     }

@@ -15,6 +15,7 @@
 #include "report/preview/cntPrintPreview.h"
 
 #include <QPainter>
+#include <QPointer>
 #include <QPixmap>
 
 #include "platform/UiService.h"
@@ -230,7 +231,8 @@ void cntPrintPreview::Store_ActionNew() {
                                details.editable, details.showoptions);
     modDervantDialogs::ModalValues.Clear();
     fillStoreRecord(details);   // no "storeID": the dialog's new-set mode
-    if (!runStoreDialog()) return;
+    const QPointer<cntPrintPreview> alive(this);
+    if (!runStoreDialog() || !alive) return;
     details = readStoreRecord(details);
 
     const qint64 id = store->OnStore_Write(this, ReportValue(qint64(0)), details.date, details.caption,
@@ -270,7 +272,8 @@ void cntPrintPreview::Store_ActionEdit() {
     modDervantDialogs::ModalValues.Clear();
     modDervantDialogs::ModalValues.Append(QStringLiteral("storeID"), id, false);   // the existing-set mode
     fillStoreRecord(details);
-    if (!runStoreDialog()) return;
+    const QPointer<cntPrintPreview> alive(this);
+    if (!runStoreDialog() || !alive) return;
     details = readStoreRecord(details);
 
     store->OnStore_Write(this, modDervantDialogs::ModalValues.ValueOfName(QStringLiteral("storeID")), details.date,
