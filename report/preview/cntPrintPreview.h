@@ -367,4 +367,8 @@ private:
     bool ebSelectWhenShown = false;
     QPoint eoWheelPixels;   // pixel wheel deltas not yet a whole step
     QPoint eoWheelAngle;    // angle deltas not yet a whole step
+    // What the buffer was scaled from: a fill with the same picture and factor keeps it.
+    qint64 eiBufferKey = 0;
+    qint64 eiBufferPictureKey = 0;
+    double edBufferScale = 0;
 };

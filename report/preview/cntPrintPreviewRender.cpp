@@ -114,22 +114,27 @@ void cntPrintPreview::Buffer_Fill() {
     }
     if (!Page) {
         eoBuffer = QImage();
-    } else if (!eoPreviewPicture.isNull()) {
+    } else if (!eoPreviewPicture.isNull() && !(eoBuffer.cacheKey() == eiBufferKey &&
+                                               eoPreviewPicture.cacheKey() == eiBufferPictureKey &&
+                                               edScaleFactor == edBufferScale)) {
+        // (A buffer already made from this very picture at this factor is the same buffer.)
         const double s = edScaleFactor;
         const int bw = int(std::trunc(eoPreviewPicture.width() * s));
         const int bh = int(std::trunc(eoPreviewPicture.height() * s));
         // The old buffer goes before the new one is made: one buffer at a time.
         eoBuffer = QImage();
         if (bw >= 1 && bh >= 1) {
-            QImage buffer = previewPicture(bw, bh, qint64(std::lround(globals.giDPI_VALUE_PRINTING * s)));
+            // Area-averaged scaling keeps small text legible; the picture is opaque paper
+            // already, so the scaled picture is the buffer, white where nothing is drawn.
+            QImage buffer = eoPreviewPicture.scaled(bw, bh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             if (!buffer.isNull()) {
-                buffer.fill(Qt::white);
-                QPainter g(&buffer);
-                g.setRenderHint(QPainter::SmoothPixmapTransform);
-                g.drawImage(QRectF(0, 0, eoPreviewPicture.width() * s, eoPreviewPicture.height() * s),
-                            eoPreviewPicture);
-                g.end();
+                const int dotsPerMetre = int(std::lround(eoPreviewPicture.dotsPerMeterX() * s));
+                buffer.setDotsPerMeterX(dotsPerMetre);
+                buffer.setDotsPerMeterY(dotsPerMetre);
                 eoBuffer = std::move(buffer);
+                eiBufferKey = eoBuffer.cacheKey();
+                eiBufferPictureKey = eoPreviewPicture.cacheKey();
+                edBufferScale = s;
             }
         }
     }

@@ -44,6 +44,7 @@
 #include "report/util/modFiles.h"
 #include "report/util/modFormat.h"
 #include "tests/tools/reportcli/PdfSamples.h"
+#include "tests/tools/reportcli/PreviewCli.h"
 #include "tests/tools/reportcli/RenderPageForm.h"
 #include "tests/tools/reportcli/RenderPage.h"
 #include "tests/tools/reportcli/RenderPageExport.h"
@@ -189,6 +190,8 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "export-pdf") return withWidgets(argc, argv, RenderPageExport::exportPdf);
     if (argc >= 2 && std::string(argv[1]) == "print-pdf") return withWidgets(argc, argv, RenderPagePrint::printPdf);
     if (argc >= 2 && std::string(argv[1]) == "measure") return withWidgets(argc, argv, measure);
+    if (argc >= 2 && std::string(argv[1]) == "preview") return withWidgets(argc, argv, PreviewCli::preview);
+    if (argc >= 2 && std::string(argv[1]) == "show") return withWidgets(argc, argv, PreviewCli::show);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) return usage();

@@ -1,0 +1,205 @@
+// The print preview on a report of 1,000 table pages, in one run:
+//   the report's delivery to page 1 painted  vs  building and drawing a one-page report of
+//   that page (within 1.5x);
+//   GoTo_Page(500) to painted  vs  building and drawing a one-page report of page 500 (1.5x);
+//   choosing the report to page 1 painted  vs  the report's bare Execute (within 1.2x);
+//   the longest gap between two turns of the event loop during the build (under 100 ms);
+//   the peak memory of showing every page in turn  vs  showing two pages (within 1.1x).
+// The ratios are printed after the benchmarks.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+#include "bench/support/ProcessMemory.h"
+#include "platform/Fonts.h"
+#include "report/controls/lstPopup.h"
+#include "report/elements/PrintGlobals.h"
+#include "report/elements/ShapeRenderer.h"
+#include "report/elements/Shapes2D.h"
+#include "report/preview/CQULDoubleClickCanvas.h"
+#include "report/preview/cntPrintPreview.h"
+#include "report/util/ReportYield.h"
+#include "tests/report/PreviewTablePages.h"
+
+namespace {
+
+constexpr qint64 kPages = 1000;
+constexpr int kRows = 30;
+
+// A preview that times its deliveries: from the timer's call to page 1 painted.
+class TimedPreview : public cntPrintPreview {
+public:
+    using cntPrintPreview::cntPrintPreview;
+    double deliveryMs = 0;
+    int deliveries = 0;
+    void ReceiveMessage(std::shared_ptr<CQULReport> report) override {
+        QElapsedTimer clock;
+        clock.start();
+        cntPrintPreview::ReceiveMessage(std::move(report));
+        cnvPreview()->repaint();
+        deliveryMs = clock.nsecsElapsed() / 1e6;
+        ++deliveries;
+    }
+};
+
+struct Bench {
+    QWidget window;
+    TimedPreview* preview;
+    Bench() {
+        window.resize(847, 535);
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        preview = new TimedPreview(&window);
+        preview->setGeometry(0, 0, 847, 535);
+        preview->Open = [this] { preview->Choice_Append(QStringLiteral("Kunden"), QStringLiteral("Kunden")); };
+        preview->OnReportBuild = [](const QString&) { return std::make_shared<PreviewTablePages>(kPages, kRows); };
+        window.show();
+        waitShown();
+    }
+    void waitShown() {
+        while (preview->ebFillReport || preview->eoCreateThread || preview->deliveries == 0)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    // Chooses the report again and waits until page 1 is painted; ms.
+    double choose() {
+        const int before = preview->deliveries;
+        QElapsedTimer clock;
+        clock.start();
+        ReportYield::resetGap();
+        preview->Report_Refresh(true);
+        while (preview->deliveries == before) QApplication::processEvents(QEventLoop::AllEvents, 1);
+        return clock.nsecsElapsed() / 1e6;
+    }
+};
+
+Bench* gBench = nullptr;
+
+struct Figures {
+    double delivery = 0, oneFirst = 0, goTo = 0, onePage500 = 0, choose = 0, execute = 0;
+    qint64 gap = 0;
+    double memoryAll = 0, memoryTwo = 0;
+} gFigures;
+
+// Builds a one-page report holding page n of the table and draws it as the preview does:
+// at the print resolution, then scaled to "100 %".
+void buildAndDrawOnePage(qint64) {
+    // Every table page holds the same rows: a report of one such page stands for page n.
+    PreviewTablePages single(1, kRows);
+    single.Execute();
+    const auto page = single.Page_Get(1);
+    const PrintGlobals& g = PrintGlobals::instance();
+    QImage picture(int(g.giPrint_PageWidth * 4), int(g.giPrint_PageHeight * 4), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        ShapeRenderer::draw(painter, *page->GetDrawPageObject(true));
+    }
+    const QImage buffer = picture.scaled(int(picture.width() * 0.35), int(picture.height() * 0.35),
+                                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    benchmark::DoNotOptimize(buffer.constBits());
+}
+
+void BM_DeliveryToPageOnePainted(benchmark::State& state) {
+    for (auto _ : state) {
+        gBench->choose();
+        state.SetIterationTime(gBench->preview->deliveryMs / 1000.0);
+    }
+    gFigures.delivery = gBench->preview->deliveryMs;
+    gFigures.gap = ReportYield::longestGapMs();
+}
+BENCHMARK(BM_DeliveryToPageOnePainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_OnePageReportBuiltAndDrawn(benchmark::State& state) {
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        clock.start();
+        buildAndDrawOnePage(state.range(0));
+        const double ms = clock.nsecsElapsed() / 1e6;
+        (state.range(0) == 1 ? gFigures.oneFirst : gFigures.onePage500) = ms;
+    }
+}
+BENCHMARK(BM_OnePageReportBuiltAndDrawn)->Arg(1)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_GoToPage500Painted(benchmark::State& state) {
+    TimedPreview& p = *gBench->preview;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        p.GoTo_Page(1, true);
+        clock.start();
+        p.GoTo_Page(500, true);
+        p.cnvPreview()->repaint();
+        gFigures.goTo = clock.nsecsElapsed() / 1e6;
+        state.SetIterationTime(gFigures.goTo / 1000.0);
+    }
+}
+BENCHMARK(BM_GoToPage500Painted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ChooseToPageOnePainted(benchmark::State& state) {
+    for (auto _ : state) {
+        gFigures.choose = gBench->choose();
+        state.SetIterationTime(gFigures.choose / 1000.0);
+    }
+}
+BENCHMARK(BM_ChooseToPageOnePainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_BareExecute(benchmark::State& state) {
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        PreviewTablePages report(kPages, kRows);
+        clock.start();
+        report.Execute();
+        gFigures.execute = clock.nsecsElapsed() / 1e6;
+        benchmark::DoNotOptimize(report.Page_Count);
+    }
+}
+BENCHMARK(BM_BareExecute)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Peak resident memory of the process while pages 1 .. last are shown in turn.
+double peakShowing(qint64 last) {
+    TimedPreview& p = *gBench->preview;
+    p.GoTo_Page(1, true);
+    ProcessMemory::resetPeak();
+    for (qint64 n = 1; n <= last; ++n) {
+        p.GoTo_Page(n, true);
+        p.cnvPreview()->repaint();
+    }
+    return ProcessMemory::statusMB("VmHWM:");
+}
+
+void BM_PeakMemoryShowingPages(benchmark::State& state) {
+    for (auto _ : state) {
+        const double mb = peakShowing(state.range(0));
+        (state.range(0) == 2 ? gFigures.memoryTwo : gFigures.memoryAll) = mb;
+        state.counters["peak_MB"] = mb;
+    }
+}
+BENCHMARK(BM_PeakMemoryShowingPages)->Arg(2)->Arg(kPages)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Fonts::registerSubstitutions();
+    Bench bench;
+    gBench = &bench;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const Figures& f = gFigures;
+    std::printf("delivery to page 1 painted %.1f ms / one-page report built and drawn %.1f ms = %.2f (goal <= 1.5)\n",
+                f.delivery, f.oneFirst, f.oneFirst > 0 ? f.delivery / f.oneFirst : 0);
+    std::printf("GoTo_Page(500) painted %.1f ms / one-page report of page 500 %.1f ms = %.2f (goal <= 1.5)\n", f.goTo,
+                f.onePage500, f.onePage500 > 0 ? f.goTo / f.onePage500 : 0);
+    std::printf("choose to page 1 painted %.1f ms / bare Execute %.1f ms = %.2f (goal <= 1.2)\n", f.choose, f.execute,
+                f.execute > 0 ? f.choose / f.execute : 0);
+    std::printf("longest event-loop gap in the build %lld ms (goal < 100)\n", static_cast<long long>(f.gap));
+    std::printf("peak memory every page %.1f MB / two pages %.1f MB = %.2f (goal <= 1.1)\n", f.memoryAll, f.memoryTwo,
+                f.memoryTwo > 0 ? f.memoryAll / f.memoryTwo : 0);
+    gBench = nullptr;
+    return 0;
+}

@@ -1,0 +1,287 @@
+// The print preview's build: one delivery per build, cancels at any point of a long build,
+// a close in the middle, the host's empty answers, the reset, refresh and the choice list.
+
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "report/controls/lstPopup.h"
+#include "report/preview/CQULPageSwitch.h"
+#include "report/util/ReportYield.h"
+#include "tests/report/PreviewTestSupport.h"
+
+namespace {
+
+using PreviewBuild = PreviewTest;
+
+TEST_F(PreviewBuild, OpeningBuildsTheFirstReportAndShowsPageOneOnce) {
+    PreviewHost host(12);
+    ASSERT_TRUE(host.showAndWait());
+    CountingPreview& p = *host.preview;
+    EXPECT_EQ(host.builds, 1);
+    EXPECT_EQ(p.deliveries, 1);
+    EXPECT_EQ(p.finishes, 1);
+    EXPECT_EQ(p.CurrentPage, 1);
+    EXPECT_EQ(p.oPageSwitch()->Count(), 12);
+    EXPECT_EQ(p.oPageSwitch()->caption(), QStringLiteral("1 / 12"));
+    EXPECT_EQ(p.Report_Name(), QStringLiteral("Kunden"));
+    EXPECT_EQ(p.Report_Title(), QStringLiteral("Kunden"));
+    EXPECT_EQ(p.eoReport->Title, QStringLiteral("Kunden"));
+    EXPECT_EQ(p.lstZoom()->Data_Caption(-1), QStringLiteral("100 %"));
+    EXPECT_FALSE(p.eoBuffer.isNull());
+    EXPECT_TRUE(p.btnCancelReportCreate()->isHidden());
+    EXPECT_TRUE(p.btnPrint()->isEnabled());
+    EXPECT_TRUE(p.cnvPreview()->isVisible());
+    EXPECT_EQ(p.eiCounter_Wait, 0);
+    EXPECT_FALSE(modSystem::App_CursorSet());
+    // Nothing more arrives later.
+    QTest::qWait(20);
+    EXPECT_EQ(p.deliveries, 1);
+    p.GoTo_LastPage();
+    EXPECT_EQ(p.oPageSwitch()->caption(), QStringLiteral("12 / 12"));
+}
+
+// Cancels at a share of a 1,000-page build: the build stops there, the pages made are
+// shown, and the report comes exactly once.
+TEST_F(PreviewBuild, ACancelDuringALongBuildStopsItAndDeliversOnce) {
+    for (const qint64 at : {100, 500, 900}) {
+        PreviewHost host(1000);
+        host.rows = 1;
+        host.afterPage = [&host, at](qint64 n) {
+            if (n == at) host.preview->Report_Cancel();
+        };
+        ASSERT_TRUE(host.showAndWait()) << at;
+        CountingPreview& p = *host.preview;
+        EXPECT_EQ(p.deliveries, 1) << at;
+        EXPECT_EQ(host.last->Page_Count, at);
+        EXPECT_EQ(p.oPageSwitch()->Count(), at);
+        EXPECT_EQ(p.CurrentPage, 1);
+        EXPECT_FALSE(p.ebFillReport);
+        EXPECT_FALSE(p.Report_IsBuilding);
+        EXPECT_EQ(p.eiCounter_Wait, 0);
+        QTest::qWait(10);
+        EXPECT_EQ(p.deliveries, 1) << at;
+        // The flag stays until the next build starts.
+        EXPECT_TRUE(PrintGlobals::instance().gbPrint_CancelCreate);
+        host.afterPage = nullptr;
+        p.Report_Refresh(true);
+        ASSERT_TRUE(previewWaitFor([&] { return !p.ebFillReport; }));
+        EXPECT_EQ(p.deliveries, 2);
+        EXPECT_EQ(host.last->Page_Count, 1000);
+    }
+}
+
+TEST_F(PreviewBuild, EscapeInTheWindowCancelsALongBuildThroughItsYields) {
+    PreviewHost host(1000);
+    host.rows = 1;
+    host.afterPage = [&host](qint64 n) {
+        if (n == 50) {
+            QKeyEvent* press = new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::postEvent(host.window, press);
+        }
+        // Each page takes a while: the yields let the key in.
+        if (n > 50) QThread::msleep(1);
+    };
+    ASSERT_TRUE(host.showAndWait());
+    EXPECT_EQ(host.preview->deliveries, 1);
+    EXPECT_LT(host.last->Page_Count, 1000);
+    EXPECT_GT(host.last->Page_Count, 50);
+    EXPECT_EQ(host.preview->CurrentPage, 1);
+}
+
+TEST_F(PreviewBuild, ClosingMidBuildCancelsAndThePreviewDiesAfterTheBuildUnwinds) {
+    auto* host = new PreviewHost(1000);
+    host->rows = 1;
+    QPointer<CountingPreview> preview = host->preview;
+    QPointer<QWidget> window = host->window;
+    std::shared_ptr<PreviewTablePages> report;
+    bool aliveAfterClose = false;
+    host->afterPage = [&](qint64 n) {
+        if (n != 300) return;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->close();
+        // The build's next turn of the event loop may not free what it runs in.
+        ReportYield::yieldNow();
+        aliveAfterClose = preview != nullptr && window != nullptr;
+    };
+    host->window->show();
+    // The window goes while its preview builds: the test keeps the report to look at it.
+    ASSERT_TRUE(previewWaitFor([&] {
+        if (host->last) report = host->last;
+        return window.isNull();
+    }));
+    EXPECT_TRUE(aliveAfterClose);
+    EXPECT_TRUE(preview.isNull());
+    ASSERT_TRUE(report);
+    EXPECT_LT(report->Page_Count, 1000);
+    EXPECT_GE(report->Page_Count, 300);
+    EXPECT_TRUE(PrintGlobals::instance().gbPrint_CancelCreate);
+    QTest::qWait(10);
+    EXPECT_FALSE(modSystem::App_CursorSet());
+    host->window = nullptr;
+    delete host;
+}
+
+TEST_F(PreviewBuild, ACancelWhileTheHostMakesTheReportDeliversOnceWithoutBuilding) {
+    PreviewHost host(10);
+    auto build = host.preview->OnReportBuild;
+    host.preview->OnReportBuild = [&host, build](const QString& name) {
+        host.preview->Report_Cancel();
+        return build(name);
+    };
+    ASSERT_TRUE(host.showAndWait());
+    EXPECT_EQ(host.preview->deliveries, 1);
+    EXPECT_EQ(host.last->Page_Count, 0);
+    EXPECT_EQ(host.preview->CurrentPage, 0);
+    EXPECT_FALSE(host.preview->ebFillReport);
+    EXPECT_EQ(host.preview->eiCounter_Wait, 0);
+}
+
+TEST_F(PreviewBuild, AHostWithoutAReportLeavesAnEmptyOne) {
+    PreviewHost host;
+    host.preview->OnReportBuild = nullptr;
+    ASSERT_TRUE(previewWaitFor([&] {
+        if (host.window->isHidden()) host.window->show();
+        return host.preview->deliveries == 1;
+    }));
+    CountingPreview& p = *host.preview;
+    ASSERT_TRUE(p.eoReport);
+    EXPECT_EQ(p.eoReport->Page_Count, 0);
+    EXPECT_EQ(p.CurrentPage, 0);
+    EXPECT_EQ(p.oPageSwitch()->Count(), 0);
+    EXPECT_TRUE(p.eoBuffer.isNull());
+    EXPECT_TRUE(p.btnPrint()->isEnabled());
+}
+
+TEST_F(PreviewBuild, TheNoReportNamesReset) {
+    for (const QString& name : {QStringLiteral("-"), QString()}) {
+        PreviewHost host;
+        ASSERT_TRUE(host.showAndWait());
+        CountingPreview& p = *host.preview;
+        const int finishes = p.finishes;
+        p.getReport(name);
+        EXPECT_EQ(p.finishes, finishes + 1);
+        EXPECT_EQ(p.esCurrentReportName, name);
+        EXPECT_EQ(p.Report_Name(), QString());
+        EXPECT_FALSE(p.eoReport);
+        EXPECT_EQ(p.CurrentPage, 0);
+        EXPECT_TRUE(p.eoBuffer.isNull());
+        EXPECT_EQ(p.eiCounter_Wait, 0);
+        EXPECT_EQ(p.Report_Title(), QString());
+    }
+}
+
+TEST_F(PreviewBuild, TheChoiceListBuildsOrRecordsAndRefreshBuildsWhatIsPending) {
+    PreviewHost host;
+    ASSERT_TRUE(host.showAndWait());
+    CountingPreview& p = *host.preview;
+    p.Choice_Append(QStringLiteral("Artikel"), QStringLiteral("Artikel"));
+    p.Choice_AppendSeparator();
+    p.Choice_AppendSeparator();
+    EXPECT_EQ(p.Choice_Count(), 4);
+    EXPECT_EQ(host.builds, 1);   // appending builds nothing
+    p.Choice_Sel(QStringLiteral("Artikel"), false);
+    EXPECT_EQ(host.builds, 1);
+    EXPECT_TRUE(p.ebBuildReport);
+    EXPECT_TRUE(p.Report_RefreshNeeded);
+    EXPECT_EQ(p.esCurrentReportName, QStringLiteral("Artikel"));
+    p.Report_Refresh(false);
+    ASSERT_TRUE(previewWaitFor([&] { return !p.ebFillReport; }));
+    EXPECT_EQ(host.builds, 2);
+    EXPECT_FALSE(p.Report_RefreshNeeded);
+    EXPECT_EQ(p.Report_Name(), QStringLiteral("Artikel"));
+    p.Report_Refresh(false);   // nothing pending
+    EXPECT_EQ(host.builds, 2);
+    p.Choice_Sel(QStringLiteral("unknown"), true);   // the first row
+    ASSERT_TRUE(previewWaitFor([&] { return !p.ebFillReport; }));
+    EXPECT_EQ(host.builds, 3);
+    EXPECT_EQ(p.Report_Name(), QStringLiteral("Kunden"));
+    EXPECT_EQ(p.Choice_PosOfName(QStringLiteral("Artikel")), 1);
+    p.Choice_DeleteReport(QStringLiteral("Artikel"));
+    EXPECT_EQ(p.Choice_PosOfName(QStringLiteral("Artikel")), -1);
+    EXPECT_TRUE(p.lstReportChoice_MouseWheel(p.lstReportChoice(), 0, 0, 0, 1));
+    // A change while a build runs is refused.
+    bool allow = true;
+    p.ebFillReport = true;
+    p.lstReportChoice_OnCanChange(p.lstReportChoice(), ReportValue(), ReportValue(), allow);
+    EXPECT_FALSE(allow);
+    p.ebFillReport = false;
+}
+
+TEST_F(PreviewBuild, ReportMultiPagesCountsPagesOfOnePageId) {
+    PreviewHost host(3);
+    ASSERT_TRUE(host.showAndWait());
+    CountingPreview& p = *host.preview;
+    for (qint64 n = 1; n <= 3; ++n) p.eoReport->Page_Get(n)->setCurrentPageID(n == 3 ? 9 : 4);
+    EXPECT_TRUE(p.Report_MultiPages(4));
+    EXPECT_FALSE(p.Report_MultiPages(9));
+    EXPECT_FALSE(p.Report_MultiPages(1));
+}
+
+TEST_F(PreviewBuild, TheTimerDeliversOnceFromTheEventLoop) {
+    struct Receiver : QObject, CQULMessageReceiver {
+        int count = 0;
+        std::shared_ptr<CQULReport> got;
+        void ReceiveMessage(std::shared_ptr<CQULReport> report) override {
+            ++count;
+            got = std::move(report);
+        }
+    };
+    struct Row {
+        bool report, terminateBefore, terminateAfter;
+        qint64 pages;
+    };
+    const Row rows[] = {
+        {true, false, false, 3}, {false, false, false, 0}, {true, true, false, 0}, {true, false, true, 3},
+    };
+    for (const Row& row : rows) {
+        Receiver receiver;
+        QPointer<CQULThread> thread = new CQULThread(&receiver, &receiver);
+        EXPECT_EQ(thread->interval(), 1);
+        EXPECT_FALSE(thread->isActive());
+        if (row.report) thread->eoReport = std::make_shared<PreviewTablePages>(3, 1);
+        if (row.terminateBefore) thread->Terminate();
+        thread->Run();
+        EXPECT_EQ(receiver.count, 0);   // never inside the caller's call
+        if (row.terminateAfter) thread->Terminate();
+        ASSERT_TRUE(previewWaitFor([&] { return receiver.count > 0; }));
+        QTest::qWait(5);
+        EXPECT_EQ(receiver.count, 1);
+        if (row.report) EXPECT_EQ(receiver.got->Page_Count, row.pages);
+        thread->deleteLater();
+    }
+}
+
+TEST_F(PreviewBuild, TheYieldRunsEventsOnlyInsideALoopAndNeverNests) {
+    EXPECT_TRUE(ReportYield::mayStart());
+    int ran = 0;
+    QTimer::singleShot(0, [&] {
+        ++ran;
+        EXPECT_FALSE(ReportYield::mayStart());
+        ReportYield::yieldNow();   // nested: nothing
+    });
+    ReportYield::yield();   // outside a loop: nothing
+    EXPECT_EQ(ran, 0);
+    {
+        ReportYield::LoopScope loop;
+        ReportYield::yieldNow();
+    }
+    EXPECT_EQ(ran, 1);
+    EXPECT_TRUE(ReportYield::mayStart());
+    // A delete that comes due inside the yield waits until the loop has unwound.
+    QPointer<QObject> object = new QObject;
+    QTimer::singleShot(0, object, [&] { object->deleteLater(); });
+    {
+        ReportYield::LoopScope loop;
+        ReportYield::yieldNow();
+        ReportYield::yieldNow();
+        EXPECT_FALSE(object.isNull());
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(object.isNull());
+}
+
+}  // namespace

@@ -1,0 +1,408 @@
+// The print preview's view: the control table and its anchoring, zoom factors and buffers,
+// scroll ranges, the page position, wheel steps and the wheel rule at a page's ends, keys.
+
+#include <QPainter>
+#include <QPushButton>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include "report/controls/lstPopup.h"
+#include "report/preview/CQULDoubleClickCanvas.h"
+#include "report/preview/CQULPageSwitch.h"
+#include "report/preview/PreviewWidgets.h"
+#include "tests/report/PreviewTestSupport.h"
+
+namespace {
+
+using PreviewView = PreviewTest;
+
+TEST_F(PreviewView, ControlsComeFromOneTableWithParentRelativeGeometry) {
+    cntPrintPreview preview;
+    EXPECT_EQ(preview.size(), QSize(847, 309));
+    struct Row {
+        const char* name;
+        QRect geometry;   // relative to its parent
+        const char* parent;
+        bool visible;
+    };
+    const Row rows[] = {
+        {"cnvPreviewControls", QRect(0, 2, 847, 307), "", true},
+        {"Separator2", QRect(0, 284, 846, 2), "cnvPreviewControls", true},
+        {"scbVertical", QRect(827, 4, 16, 279), "cnvPreviewControls", true},
+        {"Rectangle1", QRect(0, 2, 824, 283), "cnvPreviewControls", true},
+        {"cnvPreview", QRect(0, 5, 818, 276), "Rectangle1", false},
+        {"lstZoom", QRect(614, 289, 95, 17), "cnvPreviewControls", true},
+        {"pnlInputs", QRect(0, -31, 846, 26), "", false},
+        {"lstStore", QRect(62, 1, 299, 20), "pnlInputs", false},
+        {"btnCancelReportCreate", QRect(1301, -32, 80, 20), "", true},
+    };
+    for (const Row& row : rows) {
+        QWidget* w = preview.Control(QString::fromLatin1(row.name));
+        ASSERT_NE(w, nullptr) << row.name;
+        EXPECT_EQ(w->geometry(), row.geometry) << row.name;
+        const QWidget* parent = w->parentWidget();
+        EXPECT_EQ(parent == &preview ? QString() : parent->objectName(), QString::fromLatin1(row.parent)) << row.name;
+        EXPECT_EQ(!w->isHidden(), row.visible) << row.name;
+    }
+    EXPECT_EQ(preview.Control(QStringLiteral("nothing")), nullptr);
+    EXPECT_EQ(cntPrintPreview::ControlTable().size(), 21u);
+}
+
+TEST_F(PreviewView, ControlsFollowTheirLockedEdgesWhenTheHostGivesItsSize) {
+    cntPrintPreview preview;
+    preview.show();
+    preview.resize(847, 535);   // the host window's size: 226 pixels taller
+    struct Row {
+        const char* name;
+        QRect geometry;
+    };
+    const Row rows[] = {
+        {"cnvPreviewControls", QRect(0, 2, 847, 533)},          // L T R B: stretches
+        {"Separator2", QRect(0, 284 + 226, 846, 2)},            // L R B: moves down
+        {"scbVertical", QRect(827, 4, 16, 279 + 226)},          // T R B: stretches down
+        {"lstZoom", QRect(614, 289 + 226, 95, 17)},             // R B: moves
+        {"cnvPreview", QRect(0, 5, 818, 276 + 226)},            // inside Rectangle1, stretches
+        {"pnlInputs", QRect(0, -31, 846, 26)},                  // L T R: stays
+        {"btnCancelReportCreate", QRect(1301, -32, 80, 20)},    // T R: width unchanged
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(preview.Control(QString::fromLatin1(row.name))->geometry(), row.geometry) << row.name;
+    preview.resize(947, 535);
+    EXPECT_EQ(preview.Control("btnCancelReportCreate")->geometry(), QRect(1401, -32, 80, 20));
+    EXPECT_EQ(preview.Control("lstZoom")->geometry(), QRect(714, 289 + 226, 95, 17));
+}
+
+TEST_F(PreviewView, ANewPreviewHasItsStartValuesAndHiddenDisabledButtons) {
+    CountingPreview preview;
+    EXPECT_DOUBLE_EQ(preview.edScaleFactor, 1.0);
+    EXPECT_EQ(preview.CurrentPage, 0);
+    EXPECT_EQ(preview.eiScrollbarVertical_LastValue, -1);
+    EXPECT_TRUE(preview.Active);
+    EXPECT_TRUE(preview.btnPrint()->isHidden());
+    EXPECT_TRUE(preview.btnPrintCurrentPage()->isHidden());
+    EXPECT_TRUE(preview.btnModify()->isHidden());
+    preview.PDF_Compress = true;
+    preview.Event_Open();
+    EXPECT_FALSE(preview.PDF_Compress);
+    EXPECT_FALSE(preview.btnPrint()->isEnabled());
+    EXPECT_EQ(preview.lstZoom()->Data_Count(), 9);
+    EXPECT_EQ(preview.lstZoom()->Data_Caption(-1), QStringLiteral("100 %"));
+    preview.PDF_Compress = true;
+    EXPECT_TRUE(preview.PDF_Compress);
+    preview.ButtonVisible_Print(true);
+    EXPECT_FALSE(preview.btnPrint()->isHidden());
+}
+
+TEST_F(PreviewView, WaitRequestsNestOnTheApplicationCursor) {
+    cntPrintPreview preview;
+    preview.CursorWait_Stop();   // unmatched: nothing
+    EXPECT_EQ(preview.eiCounter_Wait, 0);
+    EXPECT_FALSE(modSystem::App_CursorSet());
+    preview.CursorWait_Start();
+    preview.CursorWait_Start();
+    EXPECT_EQ(modSystem::App_Cursor(), Qt::WaitCursor);
+    preview.CursorWait_Stop();
+    EXPECT_EQ(modSystem::App_Cursor(), Qt::WaitCursor);
+    preview.CursorWait_Stop();
+    EXPECT_FALSE(modSystem::App_CursorSet());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(preview.eiCounter_Wait, 0);
+}
+
+TEST_F(PreviewView, ZoomFactorsAndBuffersOfAnA4Page) {
+    // A4 portrait at 288 dpi: a page picture of 2380 x 3368.
+    PrintGlobals::instance().giPrint_PageWidth = 595;
+    PrintGlobals::instance().giPrint_PageHeight = 842;
+    CountingPreview preview;
+    preview.Event_Open();
+    auto report = std::make_shared<PreviewTablePages>(1, 2);
+    report->Execute();
+    preview.eoReport = report;
+    preview.Page = report->Page_Get(1);
+    struct Row {
+        const char* caption;
+        double factor;
+        QSize buffer;
+    };
+    const Row rows[] = {
+        {"50 %", 0.17, QSize(404, 572)},   {"75 %", 0.26, QSize(618, 875)},   {"100 %", 0.35, QSize(833, 1178)},
+        {"125 %", 0.43, QSize(1023, 1448)}, {"150 %", 0.52, QSize(1237, 1751)}, {"175 %", 0.61, QSize(1451, 2054)},
+        {"200 %", 0.69, QSize(1642, 2323)},
+    };
+    for (const Row& row : rows) {
+        preview.Zoom_Preview(QString::fromLatin1(row.caption), false);
+        EXPECT_DOUBLE_EQ(preview.edScaleFactor, row.factor) << row.caption;
+        EXPECT_EQ(preview.eoPreviewPicture.size(), QSize(2380, 3368)) << row.caption;
+        EXPECT_EQ(preview.eoBuffer.size(), row.buffer) << row.caption;
+    }
+    EXPECT_EQ(preview.eoPreviewPicture.dotsPerMeterX(), 11339);   // 288 dpi
+    // "Full page" on an 800 x 600 canvas: 0.18, 428 x 606, the page's left edge at 186.
+    preview.cnvPreview()->resize(800, 600);
+    preview.Zoom_Preview(QStringLiteral("Full page"), false);
+    EXPECT_DOUBLE_EQ(preview.edScaleFactor, 0.18);
+    EXPECT_EQ(preview.eoBuffer.size(), QSize(428, 606));
+    EXPECT_EQ(preview.PagePosition(), QPoint(186, 0));
+    EXPECT_DOUBLE_EQ(cntPrintPreview::ZoomFactor(QStringLiteral("Page width"), QSize(818, 276)), 0.34);
+    EXPECT_DOUBLE_EQ(cntPrintPreview::ZoomFactor(QStringLiteral("nothing"), QSize(818, 276)), 0.0);
+}
+
+TEST_F(PreviewView, AZoomReusesThePagePictureAndSelectingOnlyAppliesThroughTheList) {
+    CountingPreview preview;
+    preview.Event_Open();
+    auto report = std::make_shared<PreviewTablePages>(1, 2);
+    report->Execute();
+    preview.eoReport = report;
+    preview.Page = report->Page_Get(1);
+    preview.Zoom_Preview(QStringLiteral("100 %"), false);
+    const qint64 picture = preview.eoPreviewPicture.cacheKey();
+    preview.Zoom_Preview(QStringLiteral("150 %"), true);
+    EXPECT_EQ(preview.lstZoom()->Data_Caption(-1), QStringLiteral("150 %"));
+    EXPECT_DOUBLE_EQ(preview.edScaleFactor, 0.52);
+    EXPECT_EQ(preview.eoPreviewPicture.cacheKey(), picture);
+    preview.Zoom_Preview(QStringLiteral("no such row"), true);
+    EXPECT_EQ(preview.lstZoom()->Data_Caption(-1), QStringLiteral("150 %"));
+    // Without a page: the factor is stored, no buffer.
+    preview.Page = nullptr;
+    preview.Zoom_Preview(QStringLiteral("50 %"), false);
+    EXPECT_DOUBLE_EQ(preview.edScaleFactor, 0.17);
+    EXPECT_TRUE(preview.eoBuffer.isNull());
+}
+
+TEST_F(PreviewView, ScrollRangesComeFromTheBufferAndNegativeMaximumsClampToZero) {
+    cntPrintPreview preview;
+    preview.cnvPreview()->resize(818, 276);
+    struct Row {
+        QSize buffer;   // empty: no buffer
+        int vertical, horizontal;
+    };
+    const Row rows[] = {
+        {QSize(833, 1178), 90, 1}, {QSize(404, 572), 29, 0}, {QSize(818, 301), 2, 0},
+        {QSize(818, 276), 0, 0},   {QSize(300, 100), 0, 0},  {QSize(), 0, 0},
+    };
+    for (const Row& row : rows) {
+        preview.scbVertical()->setMaximum(100);
+        preview.scbVertical()->setValue(50);
+        preview.scbHorizontal()->setMaximum(100);
+        preview.scbHorizontal()->setValue(5);
+        preview.eoBuffer = row.buffer.isEmpty() ? QImage() : QImage(row.buffer, QImage::Format_ARGB32_Premultiplied);
+        preview.Scrollbar_SetMaximum();
+        EXPECT_EQ(preview.scbVertical()->maximum(), row.vertical) << row.buffer.width() << "x" << row.buffer.height();
+        EXPECT_EQ(preview.scbHorizontal()->maximum(), row.horizontal) << row.buffer.width();
+        EXPECT_EQ(preview.scbVertical()->minimum(), 0);
+        EXPECT_EQ(preview.scbHorizontal()->minimum(), 0);
+        if (row.vertical == 0 && !row.buffer.isEmpty()) EXPECT_EQ(preview.scbVertical()->value(), 0);
+        if (row.horizontal == 0 && !row.buffer.isEmpty()) EXPECT_EQ(preview.scbHorizontal()->value(), 0);
+    }
+}
+
+TEST_F(PreviewView, ThePageIsCentredOrScrolledByTenPixelsAStep) {
+    cntPrintPreview preview;
+    struct Row {
+        QSize canvas, buffer;
+        int horizontal, vertical;
+        QPoint position;
+    };
+    const Row rows[] = {
+        {QSize(1000, 700), QSize(833, 1178), 0, 12, QPoint(83, -120)},
+        {QSize(800, 600), QSize(428, 606), 0, 0, QPoint(186, 0)},
+        {QSize(121, 100), QSize(100, 200), 0, 0, QPoint(10, 0)},
+        {QSize(100, 100), QSize(200, 200), 3, 0, QPoint(-30, 0)},
+    };
+    for (const Row& row : rows) {
+        preview.cnvPreview()->resize(row.canvas);
+        preview.eoBuffer = QImage(row.buffer, QImage::Format_ARGB32_Premultiplied);
+        preview.scbVertical()->setMaximum(100);
+        preview.scbHorizontal()->setMaximum(100);
+        preview.scbVertical()->setValue(row.vertical);
+        preview.scbHorizontal()->setValue(row.horizontal);
+        EXPECT_EQ(preview.PagePosition(), row.position) << row.canvas.width() << " " << row.buffer.width();
+    }
+}
+
+TEST_F(PreviewView, WheelDeltasAddUpToSteps) {
+    struct Row {
+        std::vector<QPoint> pixel, angle;   // one event each
+        std::vector<QPoint> steps;          // expected per event (down and right positive)
+    };
+    const Row rows[] = {
+        {{}, {QPoint(0, -120), QPoint(0, 120)}, {QPoint(0, 1), QPoint(0, -1)}},
+        {{}, {QPoint(0, -60), QPoint(0, -60), QPoint(0, -60)}, {QPoint(0, 0), QPoint(0, 1), QPoint(0, 0)}},
+        {{QPoint(0, -4), QPoint(0, -4), QPoint(0, -4)}, {}, {QPoint(0, 0), QPoint(0, 0), QPoint(0, 1)}},
+        {{QPoint(-25, 0)}, {}, {QPoint(2, 0)}},
+    };
+    for (const Row& row : rows) {
+        QPoint angleRest, pixelRest;
+        const size_t n = std::max(row.pixel.size(), row.angle.size());
+        for (size_t i = 0; i < n; ++i) {
+            const QPoint pixel = i < row.pixel.size() ? row.pixel[i] : QPoint();
+            const QPoint angle = i < row.angle.size() ? row.angle[i] : pixel * 12;
+            QWheelEvent e(QPointF(5, 5), QPointF(5, 5), pixel, angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+            EXPECT_EQ(PreviewWheelSteps(e, angleRest, pixelRest), row.steps[i]) << i;
+        }
+    }
+}
+
+// A preview showing a built report of n pages at "100 %" (pages taller than the canvas).
+class ShownPreview {
+public:
+    explicit ShownPreview(qint64 pages) : host(pages) { EXPECT_TRUE(host.showAndWait()); }
+    CountingPreview& p() { return *host.preview; }
+    void scrollToBottom() {
+        auto* v = p().scbVertical();
+        v->setValue(v->maximum() - 1);
+        v->setValue(v->maximum());
+    }
+    bool wheel(qint64 deltaY) { return p().cnvPreview_MouseWheel(p().cnvPreview(), 10, 10, 0, deltaY); }
+    PreviewHost host;
+};
+
+TEST_F(PreviewView, TheFourthWheelPushAtThePageBottomTurnsThePage) {
+    ShownPreview shown(5);
+    CountingPreview& p = shown.p();
+    ASSERT_EQ(p.CurrentPage, 1);
+    p.GoTo_Page(3, true);
+    ASSERT_EQ(p.CurrentPage, 3);
+    ASSERT_GT(p.scbVertical()->maximum(), 1);
+    p.scbHorizontal()->setValue(p.scbHorizontal()->maximum());
+    const int horizontal = p.scbHorizontal()->value();
+    shown.scrollToBottom();
+    EXPECT_EQ(p.eiScrollbarVertical_LastValue, p.scbVertical()->maximum());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(shown.wheel(1));
+        EXPECT_EQ(p.CurrentPage, 3) << i;
+    }
+    EXPECT_TRUE(shown.wheel(1));
+    EXPECT_EQ(p.CurrentPage, 4);
+    EXPECT_EQ(p.scbVertical()->value(), 0);            // the next page from its top
+    EXPECT_EQ(p.scbHorizontal()->value(), horizontal);  // the horizontal position kept
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(shown.wheel(i % 2 ? -1 : 1));
+        EXPECT_EQ(p.scbVertical()->value(), 0) << i;
+    }
+    EXPECT_TRUE(shown.wheel(2));
+    EXPECT_EQ(p.scbVertical()->value(), 2);
+}
+
+TEST_F(PreviewView, WheelAtTheTopOfPageOneOrTheBottomOfTheLastPageIsNoPush) {
+    ShownPreview shown(2);
+    CountingPreview& p = shown.p();
+    for (int i = 0; i < 8; ++i) shown.wheel(-1);
+    EXPECT_EQ(p.CurrentPage, 1);
+    p.GoTo_Page(2, true);
+    shown.scrollToBottom();
+    EXPECT_EQ(p.eiScrollbarVertical_LastValue, -1);
+    for (int i = 0; i < 8; ++i) shown.wheel(1);
+    EXPECT_EQ(p.CurrentPage, 2);
+}
+
+TEST_F(PreviewView, APressOnTheVerticalBarAtAnEndTurnsThePage) {
+    ShownPreview shown(3);
+    CountingPreview& p = shown.p();
+    p.GoTo_Page(2, true);
+    EXPECT_FALSE(p.scbVertical_MouseDown(p.scbVertical(), 5, 5));   // not at an end: the bar's own
+    shown.scrollToBottom();
+    EXPECT_TRUE(p.scbVertical_MouseDown(p.scbVertical(), 5, 5));
+    EXPECT_EQ(p.CurrentPage, 3);
+}
+
+TEST_F(PreviewView, KeysTurnPagesAndEscapeCancels) {
+    struct Row {
+        int code;
+        qint64 page;   // from page 3 of 12
+        bool taken;
+    };
+    const Row rows[] = {
+        {1, 1, true},  {28, 1, true}, {4, 12, true}, {29, 12, true}, {11, 2, true}, {30, 2, true},
+        {12, 4, true}, {31, 4, true}, {32, 4, true}, {'a', 3, false},
+    };
+    ShownPreview shown(12);
+    CountingPreview& p = shown.p();
+    for (const Row& row : rows) {
+        p.GoTo_Page(3, true);
+        EXPECT_EQ(p.Command_KeyDown(QString(QChar(row.code))), row.taken) << row.code;
+        EXPECT_EQ(p.CurrentPage, row.page) << row.code;
+    }
+    int modifies = 0;
+    p.OnReportModify = [&] { ++modifies; };
+    EXPECT_TRUE(p.Command_KeyDown(QString(QChar(13))));
+    EXPECT_EQ(modifies, 1);
+    // Busy: taken without effect, except Escape.
+    p.oPageSwitch()->bPageChange = true;
+    EXPECT_TRUE(p.Command_KeyDown(QString(QChar(12))));
+    EXPECT_TRUE(p.Command_KeyDown(QString(QChar(13))));
+    EXPECT_EQ(p.CurrentPage, 3);
+    EXPECT_EQ(modifies, 1);
+    EXPECT_TRUE(p.Command_KeyDown(QString(QChar(27))));
+    EXPECT_TRUE(PrintGlobals::instance().gbPrint_CancelCreate);
+    p.oPageSwitch()->bPageChange = false;
+    p.Active = false;
+    EXPECT_FALSE(p.Command_KeyDown(QString(QChar(12))));
+}
+
+TEST_F(PreviewView, GoToPageClampsAndKeepsOnePictureWhateverThePageCount) {
+    ShownPreview shown(12);
+    CountingPreview& p = shown.p();
+    const QSize picture = p.eoPreviewPicture.size();
+    struct Row {
+        qint64 from, to, shown;
+    };
+    const Row rows[] = {{1, 0, 1}, {12, 99, 12}, {3, 99, 12}, {3, -5, 1}, {7, 7, 7}};
+    for (const Row& row : rows) {
+        p.GoTo_Page(row.from, true);
+        p.GoTo_Page(row.to, true);
+        EXPECT_EQ(p.CurrentPage, row.shown) << row.from << "->" << row.to;
+        EXPECT_EQ(p.oPageSwitch()->Index(), row.shown);
+        EXPECT_EQ(p.eoPreviewPicture.size(), picture);
+        EXPECT_FALSE(p.ebPageChange);
+        EXPECT_FALSE(p.oPageSwitch()->bPageChange);
+        EXPECT_EQ(p.eiCounter_Wait, 0);
+    }
+    p.oPageSwitch_ItemChanged(p.oPageSwitch(), 7);
+    EXPECT_EQ(p.CurrentPage, 7);
+    EXPECT_EQ(p.scbVertical()->value(), 0);
+}
+
+TEST_F(PreviewView, StatesOfThePageCanvas) {
+    ShownPreview shown(1);
+    CountingPreview& p = shown.p();
+    p.Zoom_Preview(QStringLiteral("50 %"), false);
+    const QSize canvas = p.cnvPreview()->size();
+    auto paint = [&] {
+        QImage image(canvas, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter g(&image);
+        p.drawIntoPreview(g);
+        return image;
+    };
+    auto whiteInCentreRow = [&](const QImage& image) {
+        int white = 0;
+        for (int y = canvas.height() / 2 - 12; y < canvas.height() / 2; ++y)
+            for (int x = 0; x < canvas.width(); ++x) white += image.pixel(x, y) == qRgb(255, 255, 255);
+        return white;
+    };
+    // The page: paper at its position, background around it.
+    QImage page = paint();
+    EXPECT_EQ(page.pixel(0, 0), qRgb(0x85, 0x80, 0x7A));
+    const QPoint at = p.PagePosition();
+    EXPECT_EQ(page.pixel(at.x() + 2, 2), qRgb(255, 255, 255));
+    // A running build: a white text in the middle, no paper.
+    p.ebFillReport = true;
+    QImage waiting = paint();
+    EXPECT_GT(whiteInCentreRow(waiting), 20);
+    EXPECT_EQ(waiting.pixel(at.x() + 2, 2), qRgb(0x85, 0x80, 0x7A));
+    p.ebFillReport = false;
+    // A report without pages.
+    auto empty = std::make_shared<CQULReport>();
+    p.eoReport = empty;
+    p.eoBuffer = QImage();
+    EXPECT_GT(whiteInCentreRow(paint()), 20);
+    // No report at all: the background alone.
+    p.eoReport = nullptr;
+    EXPECT_EQ(whiteInCentreRow(paint()), 0);
+    // Closed: nothing drawn.
+    p.ebWindowIsOpen = false;
+    EXPECT_EQ(paint().pixel(0, 0), qRgb(0, 0, 0));
+}
+
+}  // namespace
