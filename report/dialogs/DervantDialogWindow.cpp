@@ -1,6 +1,9 @@
 #include "report/dialogs/DervantDialogWindow.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QShowEvent>
+#include <QWidget>
 
 #include "platform/EdgeLocks.h"
 #include "platform/Exceptions.h"
@@ -12,6 +15,13 @@ void SetUp(QDialog* dialog, const QString& title, int width, int height) {
     dialog->setWindowTitle(title);
     dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     dialog->setFixedSize(width, height);
+}
+
+void OpenControls(std::initializer_list<QWidget*> controls) {
+    for (QWidget* control : controls) {
+        QShowEvent opened;
+        QCoreApplication::sendEvent(control, &opened);
+    }
 }
 
 void SetHeight(QDialog* dialog, EdgeLocks* locks, int height) {

@@ -7,6 +7,7 @@
 #include "report/controls/ReportButtons.h"
 #include "report/controls/ReportTextFields.h"
 #include "report/controls/edtDate.h"
+#include "report/controls/modControls.h"
 #include "report/dialogs/DervantDialogWindow.h"
 #include "report/dialogs/modDervantDialogs.h"
 #include "report/util/ReportValue.h"
@@ -70,11 +71,20 @@ dlgQULReport_StorePreferences::dlgQULReport_StorePreferences(QWidget* parent) : 
     mLocks->lock(mOk, R | B);
     mLocks->lock(mCancel, R | B);
 
+    // The layer's focus chain walks by tab index, in the order of the layout.
+    int index = 0;
+    for (QWidget* w : {static_cast<QWidget*>(mLabDate), static_cast<QWidget*>(mDate), static_cast<QWidget*>(mLabCaption),
+                       static_cast<QWidget*>(mCaption), static_cast<QWidget*>(mLabOthers), static_cast<QWidget*>(mVisible),
+                       static_cast<QWidget*>(mEditable), static_cast<QWidget*>(mOk), static_cast<QWidget*>(mCancel)})
+        modControls::SetTabIndex(w, index++);
     setTabOrder(mDate, mCaption);
     setTabOrder(mCaption, mVisible);
     setTabOrder(mVisible, mEditable);
     setTabOrder(mEditable, mOk);
     setTabOrder(mOk, mCancel);
+
+    DervantDialogWindow::OpenControls(
+        {mLabDate, mDate, mLabCaption, mCaption, mLabOthers, mVisible, mEditable, mOk, mCancel});
 
     mOk->Action = [this] { btnOk_Action(); };
     mCancel->Action = [this] { btnCancel_Action(); };

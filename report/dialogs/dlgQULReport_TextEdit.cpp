@@ -11,6 +11,7 @@
 #include "report/controls/ReportTextFields.h"
 #include "report/controls/edtList.h"
 #include "report/controls/lstListBox.h"
+#include "report/controls/modControls.h"
 #include "report/dialogs/DervantDialogWindow.h"
 #include "report/dialogs/modDervantDialogs.h"
 #include "report/util/ReportValue.h"
@@ -113,6 +114,16 @@ dlgQULReport_TextEdit::dlgQULReport_TextEdit(QWidget* parent) : QDialog(parent) 
     mLocks->lock(mCancel, R | B);
     mLocks->lock(mOk, R | B);
 
+    // The layer's focus chain walks by tab index: the hint, the shown input, OK, Cancel, the
+    // default-value button, the carry box.
+    modControls::SetTabIndex(mHint, 0);
+    for (QWidget* w : {static_cast<QWidget*>(mMulti), static_cast<QWidget*>(mList), static_cast<QWidget*>(mCombo),
+                       static_cast<QWidget*>(mSingle)})
+        modControls::SetTabIndex(w, 1);
+    int index = 2;
+    for (QWidget* w : {static_cast<QWidget*>(mOk), static_cast<QWidget*>(mCancel), static_cast<QWidget*>(mDefault),
+                       static_cast<QWidget*>(mSetOnPages)})
+        modControls::SetTabIndex(w, index++);
     setTabOrder(mMulti, mList);
     setTabOrder(mList, mCombo);
     setTabOrder(mCombo, mSingle);
@@ -120,6 +131,9 @@ dlgQULReport_TextEdit::dlgQULReport_TextEdit(QWidget* parent) : QDialog(parent) 
     setTabOrder(mOk, mCancel);
     setTabOrder(mCancel, mDefault);
     setTabOrder(mDefault, mSetOnPages);
+
+    DervantDialogWindow::OpenControls(
+        {mHint, mMulti, mList, mCombo, mSingle, mSetOnPages, mDefault, mCancel, mOk});
 
     mOk->Action = [this] { btnOk_Action(); };
     mCancel->Action = [this] { btnCancel_Action(); };

@@ -64,12 +64,22 @@ void dervantBindEscape(QWidget* window, QPushButton* cancel) {
     binder->button = cancel;
 }
 
-enum DervantRole { kApply, kCancel, kOk, kNext, kPrevious, kAction, kUser, kPermissions, kRoleCount };
+enum DervantRole {
+    kDervantApply,
+    kDervantCancel,
+    kDervantOk,
+    kDervantNext,
+    kDervantPrevious,
+    kDervantAction,
+    kDervantUser,
+    kDervantPermissions,
+    kDervantRoleCount
+};
 
 int dervantRoleOf(const QString& lowerName) {
-    static const char* const names[kRoleCount] = {"btnapply", "btncancel",  "btnok",   "btnnext",
+    static const char* const names[kDervantRoleCount] = {"btnapply", "btncancel",  "btnok",   "btnnext",
                                                   "btnprevious", "btnaction", "btnuser", "btnpermissions"};
-    for (int role = 0; role < kRoleCount; ++role)
+    for (int role = 0; role < kDervantRoleCount; ++role)
         if (lowerName == QLatin1String(names[role])) return role;
     return -1;
 }
@@ -162,7 +172,7 @@ void Dialog_AlignButton(QPushButton* button, bool alignRight, qint64& x, qint64 
 
 void Dialog_AlignButtons(QWidget* window) {
     if (!window) return;
-    QPushButton* role[kRoleCount] = {};
+    QPushButton* role[kDervantRoleCount] = {};
     const QList<QPushButton*> buttons = window->findChildren<QPushButton*>();
     for (QPushButton* button : buttons) {
         const int found = dervantRoleOf(button->objectName().toLower());
@@ -171,20 +181,20 @@ void Dialog_AlignButtons(QWidget* window) {
 
     qint64 x = window->width() - 12;
     const qint64 bottom = window->height() - 9;
-    Dialog_AlignButton(role[kApply], true, x, bottom, QStringLiteral("A&pply"));
-    Dialog_AlignButton(role[kCancel], true, x, bottom, QStringLiteral("&Cancel"));
-    Dialog_AlignButton(role[kOk], true, x, bottom, QStringLiteral("&OK"));
-    if (role[kNext]) x -= 3;
-    Dialog_AlignButton(role[kNext], true, x, bottom, QStringLiteral("&Next >"));
-    Dialog_AlignButton(role[kPrevious], true, x, bottom, QStringLiteral("< &Previous"));
+    Dialog_AlignButton(role[kDervantApply], true, x, bottom, QStringLiteral("A&pply"));
+    Dialog_AlignButton(role[kDervantCancel], true, x, bottom, QStringLiteral("&Cancel"));
+    Dialog_AlignButton(role[kDervantOk], true, x, bottom, QStringLiteral("&OK"));
+    if (role[kDervantNext]) x -= 3;
+    Dialog_AlignButton(role[kDervantNext], true, x, bottom, QStringLiteral("&Next >"));
+    Dialog_AlignButton(role[kDervantPrevious], true, x, bottom, QStringLiteral("< &Previous"));
 
     x = 12;
-    Dialog_AlignButton(role[kAction], false, x, bottom, QString());
-    Dialog_AlignButton(role[kUser], false, x, bottom, QString());
-    Dialog_AlignButton(role[kPermissions], false, x, bottom, QStringLiteral("Permission..."));
+    Dialog_AlignButton(role[kDervantAction], false, x, bottom, QString());
+    Dialog_AlignButton(role[kDervantUser], false, x, bottom, QString());
+    Dialog_AlignButton(role[kDervantPermissions], false, x, bottom, QStringLiteral("Permission..."));
 
-    if (role[kCancel] && !role[kOk] && !role[kNext]) role[kCancel]->setText(QStringLiteral("&Close"));
-    dervantBindEscape(window, role[kCancel]);
+    if (role[kDervantCancel] && !role[kDervantOk] && !role[kDervantNext]) role[kDervantCancel]->setText(QStringLiteral("&Close"));
+    dervantBindEscape(window, role[kDervantCancel]);
 }
 
 }  // namespace modDervantDialogs
