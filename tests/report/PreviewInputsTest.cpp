@@ -6,11 +6,13 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QTimer>
 
 #include "PreviewInputsSupport.h"
 #include "report/controls/ReportButtons.h"
 #include "report/controls/ReportTextFields.h"
 #include "report/controls/edtList.h"
+#include "report/util/ReportYield.h"
 
 namespace {
 
@@ -72,6 +74,35 @@ TEST_F(PreviewInputs, WithoutEditPermissionNoEditChangesAnythingOrAsks) {
         EXPECT_TRUE(ui.asked.empty());
         EXPECT_FALSE(redrawn());
     }
+}
+
+TEST_F(PreviewInputs, NoEditStartsDuringAPageChangeOrInsideAnotherLoopsYield) {
+    const auto fill = [](CQULPage& p) { p.Element_Add(inputsBox("b", false)); };
+    showReport({{1, fill}, {1, fill}});
+    pointAt("b");
+
+    preview->ebPageChange = true;
+    preview->Edit_Element();
+    preview->ebPageChange = false;
+    bool ran = false;
+    {
+        // An event that a running loop lets through may not start an edit.
+        ReportYield::LoopScope running;
+        QTimer::singleShot(0, preview.get(), [this, &ran] {
+            ran = true;
+            preview->Edit_Element();
+            menuAction(kToPages);
+        });
+        ReportYield::yieldNow();
+    }
+    ASSERT_TRUE(ran);
+    EXPECT_FALSE(boxOn(1, "b")->Value());
+    EXPECT_FALSE(boxOn(2, "b")->Value());
+    EXPECT_TRUE(store->changes.empty());
+    EXPECT_TRUE(messages().isEmpty());
+
+    preview->Edit_Element();
+    EXPECT_TRUE(boxOn(1, "b")->Value());
 }
 
 // ---- check boxes -------------------------------------------------------------------------------
