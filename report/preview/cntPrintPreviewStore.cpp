@@ -208,7 +208,13 @@ void cntPrintPreview::Store_Save() {
                 Store_CurrentName() + QStringLiteral("' speichern?"),
             QStringLiteral("Wenn Sie nicht speichern gehen alle Eingaben verloren."), nullptr))
         return;
-    eoReport->UserInputs_Save(ebNewStore);
+    // A save the report could not finish is told once; a new set keeps its mark, so the next
+    // save hands over every page again.
+    const ReportOutcome outcome = eoReport->UserInputs_Save(ebNewStore);
+    if (outcome.isFailed()) {
+        modMsgBoxes::MsgBox_OK_Error(QStringLiteral("Save..."), outcome.message, QString(), window());
+        return;
+    }
     ebNewStore = false;
 }
 

@@ -34,9 +34,10 @@ public:
     std::vector<qint64> saves;   // the isNew flag of every UserInputs_Save
     std::vector<qint64> recalculated;   // pages whose formula fields were recalculated
 
+    QString saveFailure;   // not empty: saving fails with this message
     ReportOutcome UserInputs_Save(bool isNew) override {
         saves.push_back(isNew ? 1 : 0);
-        return ReportOutcome::done();
+        return saveFailure.isEmpty() ? ReportOutcome::done() : ReportOutcome::failed(saveFailure);
     }
     void FormulaFields_CalculateNew(qint64 page) override { recalculated.push_back(page); }
 

@@ -328,6 +328,21 @@ TEST_F(PreviewStore, TheSaveQuestionNamesTheSetAndNoKeepsTheNewMark) {
     EXPECT_FALSE(preview->ebNewStore);
 }
 
+TEST_F(PreviewStore, AFailedSaveIsToldOnceAndTheNewSetKeepsItsMark) {
+    load();
+    preview->ebNewStore = true;
+    lastReport->saveFailure = "The inputs of 1 page(s) were not stored.";
+    preview->Store_Save();
+    EXPECT_EQ(errors(), QStringList{"Save...|The inputs of 1 page(s) were not stored."});
+    EXPECT_TRUE(preview->ebNewStore);
+
+    lastReport->saveFailure.clear();
+    preview->Store_Save();
+    EXPECT_EQ(lastReport->saves.back(), 1);
+    EXPECT_FALSE(preview->ebNewStore);
+    EXPECT_EQ(errors().size(), 1);
+}
+
 TEST_F(PreviewStore, SwitchingEditingOffSavesFirstAndTickingOnTheBlankFormAsksForANewSet) {
     load();
     preview->setEnable_UserEditable(true);
