@@ -265,6 +265,25 @@ TEST_F(PreviewBuild, ARefreshDuringABuildIsIgnoredAndAForcedOneKeepsTheReportSho
     EXPECT_EQ(p.CurrentPage, 0);
 }
 
+TEST_F(PreviewBuild, ClosingAndOpeningAgainBuildsAgainAndKeepsTheZoomList) {
+    PreviewHost host(4);
+    ASSERT_TRUE(host.showAndWait());
+    CountingPreview& p = *host.preview;
+    p.Zoom_Preview(QStringLiteral("75 %"), true);
+    host.window->hide();
+    EXPECT_FALSE(p.ebWindowIsOpen);
+    EXPECT_TRUE(p.ebIsClosing);
+    EXPECT_FALSE(p.eoReport);
+    EXPECT_TRUE(p.eoBuffer.isNull());
+    EXPECT_TRUE(p.eoPreviewPicture.isNull());
+    host.window->show();
+    ASSERT_TRUE(previewWaitFor([&] { return p.deliveries == 2 && !p.ebFillReport; }));
+    EXPECT_EQ(host.builds, 2);
+    EXPECT_EQ(p.lstZoom()->Data_Count(), 9);
+    EXPECT_EQ(p.lstZoom()->Data_Caption(-1), QStringLiteral("75 %"));
+    EXPECT_EQ(p.CurrentPage, 1);
+}
+
 TEST_F(PreviewBuild, ReportMultiPagesCountsPagesOfOnePageId) {
     PreviewHost host(3);
     ASSERT_TRUE(host.showAndWait());
