@@ -5,8 +5,7 @@
 // maintenance commands (maintenance), the record editor and the BLOB viewer (records), the
 // export window (transfer). The
 // program's top (wiring/Wiring.h) sets each hook at start; a hook left unset throws
-// NilObjectException naming it where it is needed, never passes in silence. The one hook
-// without a window behind it yet, ShowPrintWindow, is answered by a status line.
+// NilObjectException naming it where it is needed, never passes in silence.
 //
 // Event-loop thread only.
 

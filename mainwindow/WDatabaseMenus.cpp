@@ -1,7 +1,6 @@
 // The window's side of the menu bar: its 35 handlers, registered by item name; the enabling
 // pass that fits the items to the window's state; the window updates on resizing; and the
-// commands of this window (Close, Print, Cell Size). Commands whose panel or window is not
-// built yet report that in the status line (a warning), so none of them does nothing.
+// commands of this window (Close, Print, Cell Size).
 
 #include <QApplication>
 
@@ -164,13 +163,7 @@ bool WDatabase::_FileClose_Action() {
 }
 
 bool WDatabase::_FilePrint_Action() {
-    const auto& show = MainWindowHooks::instance().ShowPrintWindow;
-    // The one window not in the program yet: the command says so.
-    if (!show) {
-        SetStatusMessage(QStringLiteral("Print: the print window is not built yet."), kStatusWarning);
-        return true;
-    }
-    show(*this);
+    MainWindowHooks::need(MainWindowHooks::instance().ShowPrintWindow, "ShowPrintWindow")(*this);
     return true;
 }
 

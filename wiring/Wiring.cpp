@@ -18,6 +18,7 @@
 #include "platform/HookTable.h"
 #include "platform/UiService.h"
 #include "platform/db/Database.h"
+#include "printing/WPrint.h"
 #include "records/WBLOBPreview.h"
 #include "report/elements/modPrintingGlobals.h"
 #include "report/pdf/modPDFGlobals.h"
@@ -115,6 +116,8 @@ void WireWindows() {
         editor->Saved = [] { App::instance().BuildScriptsMenu(); };
         editor->show();
     };
+    // The print window within the main window, on that window's own connection.
+    window.ShowPrintWindow = [](WDatabase& w) { WPrint::ShowForDatabase(&w, *w.db); };
     window.SavePositionForFile = [](WDatabase& w, const QString& file) {
         KelmoWindowManager::SavePositionForFile(w.geometry(), file);
     };
@@ -162,7 +165,5 @@ QStringList UnsetHooks() {
     MaintenanceHooks::instance().forEach(maintenance);
     return app.names + window.names + maintenance.names;
 }
-
-QStringList HooksWithoutWindow() { return {QStringLiteral("MainWindowHooks::ShowPrintWindow")}; }
 
 }  // namespace Wiring

@@ -3,10 +3,7 @@
 // every hook of the hook tables (AppHooks, MainWindowHooks, MaintenanceHooks). main() calls
 // WireProgram before the start-up; tests call the same functions, so they run the program's
 // own wiring rather than a copy of it. This is the one place where hooks are set.
-//
-// Every hook is set except MainWindowHooks::ShowPrintWindow: the print window is not part
-// of the program yet (the main window says so when Print is chosen). UnsetHooks lists what
-// is left unset, for the check that nothing else is.
+// UnsetHooks lists what is left unset, for the check that nothing is.
 //
 // Event-loop thread only.
 
@@ -18,7 +15,7 @@ namespace Wiring {
 // registered application object (App::instance()), its main window, and the help viewer.
 void WireApplication();
 // The main window's and the maintenance commands' hooks: designers, editors, viewers, the
-// maintenance commands, the script classes, the import and export windows.
+// maintenance commands, the script classes, the import, export and print windows.
 void WireWindows();
 // Both.
 // Registers the report layer's file types with _InitFileTypes, once.
@@ -27,7 +24,5 @@ void WireProgram();
 
 // Names ("Table::Hook") of the hooks of every table that are unset, in table order.
 QStringList UnsetHooks();
-// The hooks the program has no window for yet, so WireProgram leaves them unset.
-QStringList HooksWithoutWindow();
 
 }  // namespace Wiring

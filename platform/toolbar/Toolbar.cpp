@@ -71,6 +71,13 @@ void Toolbar::append(std::shared_ptr<ToolButton> item) {
         action = addWidget(gap);
         break;
     }
+    case ToolButton::FlexibleSpace: {
+        auto* gap = new QWidget(this);
+        gap->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        gap->setAttribute(Qt::WA_TransparentForMouseEvents);
+        action = addWidget(gap);
+        break;
+    }
     default:
         action = new QAction(this);
         addAction(action);

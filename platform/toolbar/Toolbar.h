@@ -4,8 +4,9 @@
 // A ToolButton holds its settings (name, caption, enabled, help text, kind, pushed state,
 // icon) and, once appended to a Toolbar, the Qt action that shows it there; settings
 // changed later reach that action. A toggle button stays pushed until pressed again; its
-// pushed state is the action's check state. A space is an empty gap of fixed width. The
-// kind is fixed once the item is appended. The help text is the only tool tip an item
+// pushed state is the action's check state. A space is an empty gap of fixed width; a
+// flexible space takes all the width the other items leave, so the items after it stand
+// at the far end. The kind is fixed once the item is appended. The help text is the only tool tip an item
 // shows: an item without one shows none (Qt would show the caption).
 //
 // Pressing a button raises the toolbar's Action event with the item, after a toggle
@@ -24,7 +25,7 @@ class QAction;
 class ToolButton {
 public:
     // The framework's codes of the kinds (the Style setting).
-    enum Style { PushButton = 0, Separator = 1, ToggleButton = 2, Space = 6 };
+    enum Style { PushButton = 0, Separator = 1, ToggleButton = 2, Space = 6, FlexibleSpace = 7 };
 
     ToolButton() = default;
     ToolButton(const ToolButton&) = delete;

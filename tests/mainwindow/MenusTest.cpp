@@ -1,5 +1,5 @@
 // The window's menu commands: its 35 registrations, the item accessors, Cell Size, Close,
-// Print, the commands whose windows are not built yet, and the Edit items of its editors.
+// Print, the commands of other folders' windows, and the Edit items of its editors.
 
 #include <QApplication>
 #include <QClipboard>
@@ -124,8 +124,7 @@ TEST(MainWindowMenus, CommandsOfOtherFoldersNameTheirHookWhenItIsUnset) {
         {"FileExport", "ShowExport", nullptr},
         {"FileImport", "RunMaintenanceCommand", nullptr},
         {"FileImportSQL", "RunMaintenanceCommand", nullptr},
-        // The one window not in the program yet says so.
-        {"FilePrint", nullptr, "Print: the print window is not built yet."},
+        {"FilePrint", "ShowPrintWindow", nullptr},
         {"ScriptNew", nullptr, nullptr},  // asks for a name first; answered Cancel here
     };
     for (const auto& c : cases) {

@@ -1,5 +1,5 @@
-// The program's wiring: after it, every hook of every hook table is set, but for those whose
-// window the program does not have yet; and a hook set later is what the menus call.
+// The program's wiring: after it, every hook of every hook table is set; and a hook set
+// later is what the menus call.
 
 #include <gtest/gtest.h>
 
@@ -32,14 +32,14 @@ struct Unwired {
 
 }  // namespace
 
-TEST(Wiring, EveryHookIsSetButThoseWithoutAWindow) {
+TEST(Wiring, EveryHookIsSet) {
     Unwired unwired;
     // Unwired, the tables name what is missing.
     EXPECT_TRUE(Wiring::UnsetHooks().contains("AppHooks::MakeMainWindow"));
     EXPECT_TRUE(Wiring::UnsetHooks().contains("MainWindowHooks::TableDesigner"));
     EXPECT_TRUE(Wiring::UnsetHooks().contains("MaintenanceHooks::OpenImportWindow"));
     Wiring::WireProgram();
-    EXPECT_EQ(Wiring::UnsetHooks().join(", ").toStdString(), Wiring::HooksWithoutWindow().join(", ").toStdString());
+    EXPECT_EQ(Wiring::UnsetHooks().join(", ").toStdString(), "");
 }
 
 // A table made empty names each of its hooks, once.

@@ -1,0 +1,176 @@
+#include "printing/WPrintPreview.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/core/FileTypes.h"
+#include "app/dialogs/DialogKit.h"
+#include "platform/Exceptions.h"
+#include "platform/UiService.h"
+#include "printing/CReport_MultiReport.h"
+#include "printing/CReport_SQLSelect.h"
+#include "printing/ReportStatement.h"
+#include "printing/PrintToolbar.h"
+#include "printing/WPrint.h"
+#include "report/document/CQULReport.h"
+#include "report/preview/cntPrintPreview.h"
+#include "report/util/modFiles.h"
+
+namespace {
+
+const char* const kMultiReport = "Multi Report";
+
+// A report title as a file name: folder separators and control characters give way, and a
+// leading dot (a hidden file, or the folder itself) becomes "_".
+QString safeFileName(const QString& name) {
+    QString t = name;
+    for (QChar& c : t) {
+        const char16_t u = c.unicode();
+        if (u == u'/' || u == u'\\') c = u'-';
+        else if (u < 0x20 || u == 0x7F) c = u'_';
+    }
+    for (qsizetype i = 0; i < t.size() && t[i] == u'.'; ++i) t[i] = u'_';
+    return t;
+}
+
+}  // namespace
+
+void WPrintPreview::ShowModal(WPrint& print) {
+    WPrintPreview preview(print);
+    UiService::instance().runDialog(&preview);
+}
+
+WPrintPreview::WPrintPreview(WPrint& print) : QDialog(&print), mPrint(print) { Layout(); }
+
+WPrintPreview::~WPrintPreview() = default;
+
+void WPrintPreview::Layout() {
+    setWindowTitle(QStringLiteral("Print Preview"));
+    resize(847, 535);
+    setMinimumSize(400, 400);
+    setMaximumSize(32000, 32000);
+    setModal(true);
+    setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    PrintPreviewToolbar = new PrintToolbar(this);
+    layout->addWidget(PrintPreviewToolbar);
+    cntReportPreview = new cntPrintPreview(this);
+    cntReportPreview->CurrentPage = 0;
+    cntReportPreview->PDF_Compress = false;
+    cntReportPreview->PDF_EmbededFont = false;
+    cntReportPreview->PDF_LaunchFileAfterSaving = false;
+    cntReportPreview->Report_RefreshNeeded = false;
+    cntReportPreview->showSaveMenu = false;
+    cntReportPreview->Store_Save_ShowQuestion = false;
+    cntReportPreview->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(cntReportPreview, 1);
+    // The container's own 847 x 535 below the toolbar.
+    resize(847, 535 + PrintPreviewToolbar->sizeHint().height());
+    cntReportPreview->Open = [this] { cntReportPreview_Open(); };
+    cntReportPreview->OnReportBuild = [this](const QString& name) { return cntReportPreview_OnReportBuild(name); };
+    PrintPreviewToolbar->Action = [this](ToolButton& item) { PrintPreviewToolbar_Action(item); };
+    DialogKit::centreOnScreen(this);
+}
+
+// ---- the report -------------------------------------------------------------------------------
+
+void WPrintPreview::cntReportPreview_Open() {
+    cntReportPreview->Choice_ClearReports();
+    mCount = mPrint.selName.size() - 1;
+    if (mCount == -1) return;
+    if (mCount != 0) {
+        cntReportPreview->Choice_Append(QString::fromLatin1(kMultiReport), QString::fromLatin1(kMultiReport));
+        return;
+    }
+    mName = mPrint.selName.value(0);
+    mSQL = mPrint.selSQL.value(0);
+    cntReportPreview->Choice_Append(mName, mName);
+}
+
+std::shared_ptr<CQULReport> WPrintPreview::cntReportPreview_OnReportBuild(const QString&) {
+    if (mCount == 0) return std::make_shared<CReport_SQLSelect>(mSQL, mName);
+    auto multi = std::make_shared<CReport_MultiReport>();
+    for (qint64 i = 0; i <= mCount; ++i) {
+        // Read afresh from the print window in each pass.
+        mName = mPrint.selName.value(int(i));
+        mSQL = mPrint.selSQL.value(int(i));
+        multi->Reports.push_back(std::make_shared<CReport_SQLSelect>(mSQL, mName));
+    }
+    return multi;
+}
+
+bool WPrintPreview::RebuildWhenDataChanged() {
+    if (!cntReportPreview->Report() || cntReportPreview->Report_IsBuilding || cntReportPreview->ebFillReport) return false;
+    Database* db = mPrint.db;
+    if (!db || !ReportReading::For(*db)->dataChangedSinceBuild()) return false;
+    cntReportPreview->Report_Refresh(true);
+    UiService::instance().showMessage(this, QStringLiteral("Print Preview"),
+                                      QStringLiteral("The data changed since the report was made."),
+                                      QStringLiteral("The report has been made again from the data as it is now."));
+    return true;
+}
+
+bool WPrintPreview::event(QEvent* e) {
+    // Back from another program, which may have changed the data.
+    if (e->type() == QEvent::WindowActivate)
+        QTimer::singleShot(0, this, [guard = QPointer<WPrintPreview>(this)] {
+            if (guard && guard->isVisible()) guard->RebuildWhenDataChanged();
+        });
+    return QDialog::event(e);
+}
+
+// ---- the toolbar ------------------------------------------------------------------------------
+
+void WPrintPreview::PrintPreviewToolbar_Action(const ToolButton& item) {
+    const QString name = item.name();
+    auto is = [&name](const char* n) { return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
+    // Pages of data that changed meanwhile are made again first; the user then sees them
+    // before anything is printed, saved or turned.
+    const bool output = is("Print") || is("PrintCurrentPage") || is("SaveAsPDF") || is("PrevPage") || is("NextPage");
+    if (output && RebuildWhenDataChanged()) return;
+    ReportOutcome outcome;
+    if (is("Print")) outcome = cntReportPreview->Print_AllPages(true);
+    else if (is("PrintCurrentPage")) outcome = cntReportPreview->Print_CurrentPage(true);
+    else if (is("SaveAsPDF")) SaveAsPDF();
+    else if (is("PrevPage")) cntReportPreview->GoTo_PreviousPage(true);
+    else if (is("NextPage")) cntReportPreview->GoTo_NextPage(true);
+    else if (is("CancelPreview")) cntReportPreview->Report_Cancel();
+    else if (is("ClosePreview")) cntReportPreview->window()->close();
+    if (outcome.isFailed())
+        UiService::instance().showMessage(this, QStringLiteral("Print"), QStringLiteral("The report could not be printed."),
+                                          outcome.message, MessageBoxRequest::Warning);
+}
+
+void WPrintPreview::SaveAsPDF() {
+    // The application's file types are made at start-up.
+    const auto pdf = fltPDF::PDF();
+    if (!pdf) throwNilObject("fltPDF::PDF");
+    const QString file = UiService::instance().chooseSaveFile(
+        this, QStringLiteral("PDF"), SuggestedPDFPath(cntReportPreview->Report_Title()), pdf->qtFilter());
+    if (file.isEmpty()) return;
+    cntReportPreview->PDF_Compress = true;
+    cntReportPreview->setPDF_File(FolderItem::fromNative(file));
+    cntReportPreview->PDF_LaunchFileAfterSaving = true;
+    const ReportOutcome outcome = cntReportPreview->PDF_Save_AllPages();
+    if (outcome.isFailed())
+        UiService::instance().showMessage(this, QStringLiteral("PDF"), QStringLiteral("The PDF file could not be written."),
+                                          outcome.message, MessageBoxRequest::Warning);
+}
+
+QString WPrintPreview::SuggestedPDFName(const QString& title) {
+    if (title.isEmpty()) return QString();
+    return modFiles::ChangeFileExtension(safeFileName(title), QStringLiteral("pdf"));
+}
+
+QString WPrintPreview::SuggestedPDFPath(const QString& title) {
+    const FolderItem desktop = modFiles::FolderItem_Desktop();
+    const QDir folder(desktop.isNone() ? QDir::homePath() : desktop.path());
+    const QString name = SuggestedPDFName(title);
+    return name.isEmpty() ? folder.path() + QLatin1Char('/') : folder.filePath(name);
+}

@@ -1,0 +1,112 @@
+// The page canvas's context menu. Over an editable element it is the element menu (input
+// editing); elsewhere the page menu: printing, saving, the saved-input forms, adapting and
+// refreshing, zoom and page turning. No report, a build or a page change: no menu.
+//
+// Items carry no tags: a choice is recognised by its caption alone, so the captions below are
+// both what the user reads and the keys of their actions. The menu is built anew on every
+// request, and the action reads the preview's state again when an item is chosen.
+
+#include <QStringList>
+
+#include "platform/UiService.h"
+#include "report/controls/lstPopup.h"
+#include "report/document/CQULReport.h"
+#include "report/preview/cntPrintPreview.h"
+
+namespace {
+
+const QStringList& previewZoomCaptions() {
+    static const QStringList captions = {
+        QStringLiteral("Full page"), QStringLiteral("Page width"), QStringLiteral("50 %"),
+        QStringLiteral("75 %"),      QStringLiteral("100 %"),      QStringLiteral("125 %"),
+        QStringLiteral("150 %"),     QStringLiteral("175 %"),      QStringLiteral("200 %")};
+    return captions;
+}
+
+PopupItem previewMenuItem(const QString& caption, bool enabled = true) {
+    PopupItem item;
+    item.text = caption;
+    item.enabled = enabled;
+    return item;
+}
+
+PopupItem previewMenuSeparator() { return previewMenuItem(QStringLiteral("-")); }
+
+}  // namespace
+
+bool cntPrintPreview::cnvPreview_ConstructContextualMenu(CQULDoubleClickCanvas*, QList<PopupItem>& base, qint64,
+                                                         qint64) {
+    if (!eoReport || ebFillReport || ebPageChange) return false;
+    if (MouseOnEditableElement()) {
+        Edit_ConstructContextualMenu(base);
+        return false;
+    }
+    base.append(previewMenuItem(QStringLiteral("Print current page")));
+    base.append(previewMenuItem(QStringLiteral("Print all pages...")));
+    base.append(previewMenuSeparator());
+    if (showSaveMenu) {
+        base.append(previewMenuItem(QStringLiteral("Save current page")));
+        base.append(previewMenuItem(QStringLiteral("Save...")));
+        base.append(previewMenuSeparator());
+    }
+    if (eoReport->HasUserEditableElements()) {
+        PopupItem inputs = previewMenuItem(QStringLiteral("Inputs"));
+        lstStore_ConstructContextualMenu(inputs.children);
+        base.append(inputs);
+    }
+    base.append(previewMenuItem(QStringLiteral("Adapting...")));
+    base.append(previewMenuItem(QStringLiteral("Refresh")));
+
+    PopupItem zoom = previewMenuItem(QStringLiteral("Zoom"));
+    const QString shownZoom = lstZoom() ? lstZoom()->Data_Caption(-1) : QString();
+    for (const QString& caption : previewZoomCaptions()) {
+        PopupItem item = previewMenuItem(caption);
+        item.checked = caption == shownZoom;
+        zoom.children.append(item);
+    }
+    base.append(zoom);
+    base.append(previewMenuSeparator());
+
+    const qint64 count = eoReport->Page_Count;
+    base.append(previewMenuItem(QStringLiteral("First page"), CurrentPage > 1));
+    base.append(previewMenuItem(QStringLiteral("Previous page"), CurrentPage > 1));
+    base.append(previewMenuItem(QStringLiteral("Next page"), count > CurrentPage));
+    base.append(previewMenuItem(QStringLiteral("Last page"), count > CurrentPage));
+    return false;
+}
+
+bool cntPrintPreview::cnvPreview_ContextualMenuAction(CQULDoubleClickCanvas*, const PopupItem* item) {
+    if (!item) return false;
+    const QString& caption = item->text;
+    const bool storeItem = (!caption.isEmpty() && caption == Store_ShowEditableFields_Caption()) ||
+                           caption == QLatin1String("Delete formular with inputs") ||
+                           caption == QLatin1String("New inputs formular...") || caption == QLatin1String("Preferences...");
+    if (previewZoomCaptions().contains(caption)) {
+        Zoom_Preview(caption, true);
+    } else if (caption == QLatin1String("Print all pages...")) {
+        Print_AllPages(true);
+    } else if (caption == QLatin1String("Print current page")) {
+        Print_CurrentPage(false);
+    } else if (caption == QLatin1String("First page")) {
+        GoTo_FirstPage();
+    } else if (caption == QLatin1String("Last page")) {
+        GoTo_LastPage();
+    } else if (caption == QLatin1String("Next page")) {
+        GoTo_NextPage(true);
+    } else if (caption == QLatin1String("Previous page")) {
+        GoTo_PreviousPage(true);
+    } else if (caption == QLatin1String("Refresh")) {
+        Report_Refresh(true);
+    } else if (caption == QLatin1String("Adapting...")) {
+        Report_Modify();
+    } else if (caption == QLatin1String("Save...")) {
+        PDF_Save_AllPages();
+    } else if (caption == QLatin1String("Save current page")) {
+        PDF_Save_CurrentPage();
+    } else if (storeItem) {
+        lstStore_ContextualMenuAction(item);
+    } else {
+        Edit_ContextualMenuAction(item);
+    }
+    return false;
+}

@@ -1,0 +1,316 @@
+// The print preview window over the print window: the one report choice it offers for the
+// chosen rows, the report it answers, its nine toolbar items, and Save As PDF with the
+// name it suggests.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QComboBox>
+#include <QTableWidget>
+
+#include "app/core/FileTypes.h"
+#include "platform/SystemLauncher.h"
+#include "printing/CReport_MultiReport.h"
+#include "printing/CReport_SQLSelect.h"
+#include "printing/PrintToolbar.h"
+#include "printing/WPrint.h"
+#include "printing/WPrintPreview.h"
+#include "report/controls/lstPopup.h"
+#include "report/document/CQULReport.h"
+#include "report/preview/cntPrintPreview.h"
+#include "tests/app/PrefTestSupport.h"
+#include "tests/schema/SqliteTool.h"
+#include "tests/support/TestUiService.h"
+
+namespace {
+
+// Lets the preview open, choose its entry and build what it was given.
+void settle(const cntPrintPreview* preview) {
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    } while ((preview->ebFillReport || preview->Report_IsBuilding) && clock.elapsed() < 20000);
+    QCoreApplication::processEvents();
+}
+
+struct PreviewFixture {
+    PreviewFixture() : file(QStringLiteral("CREATE TABLE orders(id, what); INSERT INTO orders VALUES (1, 'tea');"
+                                           "CREATE TABLE \"sales.2024\"(x); CREATE TABLE \"../up\"(x);")) {
+        _InitFileTypes();
+        print = WPrint::instance();
+        print->SetUp(&file.db);
+        SystemLauncher::setOpener([this](const QUrl& url) {
+            opened << url;
+            return true;
+        });
+    }
+    ~PreviewFixture() {
+        SystemLauncher::setOpener({});
+        if (WPrint* w = WPrint::existing()) w->reject();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Selects the rows of these names (and only them).
+    void choose(const QStringList& names) {
+        print->TablesListbox->clearSelection();
+        for (int row = 0; row < print->TablesListbox->rowCount(); ++row)
+            if (names.contains(print->TablesListbox->item(row, 0)->text()))
+                print->TablesListbox->selectionModel()->select(print->TablesListbox->model()->index(row, 0),
+                                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    // Presses Print; the preview, shown and settled, is handed to look before it closes.
+    void printWith(const std::function<void(WPrintPreview&)>& look) {
+        ui.dialogAnswers.push_back([look](QDialog* d) {
+            auto* preview = qobject_cast<WPrintPreview*>(d);
+            EXPECT_NE(preview, nullptr);
+            if (!preview) return int(QDialog::Rejected);
+            preview->show();
+            settle(preview->cntReportPreview);
+            look(*preview);
+            preview->close();
+            return int(QDialog::Rejected);
+        });
+        print->DoPrint();
+    }
+
+    FreshHome home;
+    TestUiService ui;
+    SqliteTool::File file;
+    WPrint* print = nullptr;
+    QList<QUrl> opened;
+};
+
+}  // namespace
+
+TEST(PrintPreviewWindow, OneChoiceForTheChosenRows) {
+    PreviewFixture f;
+    struct Case {
+        QStringList rows;
+        qint64 count;
+        QStringList choices;
+    } cases[] = {
+        {{}, -1, {}},
+        {{"orders"}, 0, {"orders"}},
+        {{"Internals"}, 0, {"Internals"}},
+        {{"Internals", "orders", "sales.2024"}, 2, {"Multi Report"}},
+    };
+    for (const Case& c : cases) {
+        f.choose(c.rows);
+        f.printWith([&c, &f](WPrintPreview& preview) {
+            EXPECT_EQ(preview.mCount, c.count) << c.rows.join(",").toStdString();
+            QStringList choices;
+            const lstPopup* list = preview.cntReportPreview->lstReportChoice();
+            for (qint64 i = 0; i < preview.cntReportPreview->Choice_Count(); ++i) {
+                EXPECT_EQ(list->Data_Key(i).toText(), list->Data_Caption(i));
+                choices << list->Data_Caption(i);
+            }
+            EXPECT_EQ(choices, c.choices) << c.rows.join(",").toStdString();
+            // A choice is built and shown at once; with none there is no report.
+            EXPECT_EQ(preview.cntReportPreview->Report() != nullptr, !c.choices.isEmpty());
+            EXPECT_EQ(preview.cntReportPreview->Report_Title(), c.choices.value(0));
+            if (c.count == 0) {
+                EXPECT_EQ(preview.mName, c.rows[0]);
+                EXPECT_EQ(preview.mSQL, f.print->selSQL.value(0));
+                // One query report: the row's statement first, its name as the title.
+                const auto query = std::dynamic_pointer_cast<CReport_SQLSelect>(preview.cntReportPreview->Report());
+                ASSERT_NE(query, nullptr);
+                EXPECT_EQ(query->mSQL, f.print->selSQL.value(0));
+                EXPECT_EQ(query->mTitle, c.rows[0]);
+                EXPECT_GE(query->Page_Count, 1);
+            }
+        });
+    }
+}
+
+TEST(PrintPreviewWindow, NineToolbarItemsAllEnabled) {
+    PreviewFixture f;
+    f.choose({"orders"});
+    f.printWith([](WPrintPreview& preview) {
+        const PrintToolbar* bar = preview.PrintPreviewToolbar;
+        ASSERT_EQ(bar->count(), 9);
+        const struct {
+            const char* name;
+            const char* caption;
+            int style;
+        } items[] = {
+            {"Print", "Print All", ToolButton::PushButton},
+            {"PrintCurrentPage", "Print Page", ToolButton::PushButton},
+            {"SaveAsPDF", "Save As PDF", ToolButton::PushButton},
+            {"ToolItem4", "Untitled", ToolButton::Separator},
+            {"PrevPage", "Previous Page", ToolButton::PushButton},
+            {"NextPage", "Next Page", ToolButton::PushButton},
+            {"ToolItem7", "Untitled", ToolButton::FlexibleSpace},
+            {"CancelPreview", "Cancel", ToolButton::PushButton},
+            {"ClosePreview", "Close Preview", ToolButton::PushButton},
+        };
+        for (int i = 0; i < 9; ++i) {
+            const auto item = bar->item(i);
+            EXPECT_EQ(item->name(), items[i].name);
+            EXPECT_EQ(item->caption(), items[i].caption);
+            EXPECT_EQ(item->style(), items[i].style) << items[i].name;
+            EXPECT_TRUE(item->isEnabled()) << items[i].name;
+            EXPECT_TRUE(item->helpTag().isEmpty());
+            if (items[i].style == ToolButton::PushButton) EXPECT_FALSE(item->icon().isNull()) << items[i].name;
+        }
+        // The last two stand at the far end.
+        EXPECT_GE(bar->widgetForAction(bar->ClosePreview->action())->geometry().right(), bar->width() - 40);
+        // Page moves at the ends change nothing and disable nothing.
+        const qint64 page = preview.cntReportPreview->CurrentPage;
+        preview.PrintPreviewToolbar_Action(*bar->PrevPage);
+        EXPECT_EQ(preview.cntReportPreview->CurrentPage, page);
+        EXPECT_TRUE(bar->PrevPage->isEnabled());
+        // Cancel with no build under way leaves the window open.
+        preview.PrintPreviewToolbar_Action(*bar->CancelPreview);
+        EXPECT_TRUE(preview.isVisible());
+        preview.PrintPreviewToolbar_Action(*bar->ClosePreview);
+        EXPECT_FALSE(preview.isVisible());
+    });
+    // Back in the print window, with its rows and selection as they were.
+    EXPECT_EQ(f.print->selName, QStringList({"orders"}));
+    EXPECT_EQ(f.print->selectedRow(), 2);
+}
+
+TEST(PrintPreviewWindow, SuggestedPDFNames) {
+    const struct {
+        const char* title;
+        const char* name;
+    } cases[] = {
+        {"orders", "orders.pdf"},
+        {"Multi Report", "Multi Report.pdf"},
+        {"sales.2024", "sales.pdf"},       // a short tail after a dot is an extension
+        {"a.b.users", "a.b.users.pdf"},
+        {"abc.", "abc.pdf"},
+        {"../up", "__-up.pdf"},            // never a path out of the folder
+        {"a/b\\c", "a-b-c.pdf"},
+        {"tab\there", "tab_here.pdf"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WPrintPreview::SuggestedPDFName(QString::fromUtf8(c.title)), QString::fromUtf8(c.name)) << c.title;
+}
+
+TEST(PrintPreviewWindow, SaveAsPDFSuggestsTheDesktopAndCancelWritesNothing) {
+    PreviewFixture f;
+    const QString desktop = QDir::homePath() + QStringLiteral("/Desktop");
+    ASSERT_TRUE(QDir().mkpath(desktop));
+    f.choose({"../up"});
+    f.printWith([&](WPrintPreview& preview) {
+        preview.PrintPreviewToolbar_Action(*preview.PrintPreviewToolbar->SaveAsPDF);
+        const auto asked = f.ui.askedOf("save");
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].title, "PDF");
+        EXPECT_EQ(asked[0].detail, desktop + QStringLiteral("/__-up.pdf"));
+        EXPECT_FALSE(preview.cntReportPreview->PDF_Compress);
+        EXPECT_FALSE(preview.cntReportPreview->PDF_LaunchFileAfterSaving);
+    });
+    EXPECT_EQ(QDir(desktop).entryList(QDir::Files), QStringList());
+    EXPECT_TRUE(f.opened.isEmpty());
+}
+
+TEST(PrintPreviewWindow, SaveAsPDFWritesAllPagesAndOpensTheFile) {
+    PreviewFixture f;
+    f.choose({"orders"});
+    const QString target = f.file.dir.file("chosen.pdf");
+    f.ui.fileAnswers.push_back(target);
+    f.printWith([&](WPrintPreview& preview) {
+        preview.PrintPreviewToolbar_Action(*preview.PrintPreviewToolbar->SaveAsPDF);
+        EXPECT_TRUE(preview.cntReportPreview->PDF_Compress);
+        EXPECT_TRUE(preview.cntReportPreview->PDF_LaunchFileAfterSaving);
+        EXPECT_FALSE(preview.cntReportPreview->PDF_EmbededFont);
+        EXPECT_EQ(preview.cntReportPreview->PDF_File().path(), target);
+    });
+    const auto asked = f.ui.askedOf("save");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].detail.endsWith("/orders.pdf")) << asked[0].detail.toStdString();
+    // Written whole and opened with the system's viewer.
+    ASSERT_TRUE(QFileInfo(target).isFile());
+    EXPECT_EQ(f.opened, QList<QUrl>({QUrl::fromLocalFile(target)}));
+    QProcess check;
+    check.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), target});
+    ASSERT_TRUE(check.waitForFinished(60000));
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {target, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(words.contains("orders")) << words.toStdString();
+    EXPECT_TRUE(words.contains("tea")) << words.toStdString();
+    EXPECT_TRUE(words.contains("Page 1/1")) << words.toStdString();
+}
+
+// The report takes the print window's options when it is built: Letter, landscape.
+TEST(PrintPreviewWindow, TheReportIsBuiltWithThePrintWindowsOptions) {
+    PreviewFixture f;
+    f.choose({"orders"});
+    f.print->PopupFormat->setCurrentIndex(1);
+    f.print->PopupOrientation->setCurrentIndex(1);
+    f.printWith([](WPrintPreview& preview) {
+        const auto query = std::dynamic_pointer_cast<CReport_SQLSelect>(preview.cntReportPreview->Report());
+        ASSERT_NE(query, nullptr);
+        EXPECT_FALSE(query->options().paperA4);
+        EXPECT_TRUE(query->options().landscape);
+    });
+}
+
+// Three rows: one multi report of their query reports in list order, its pages their sum.
+TEST(PrintPreviewWindow, SeveralRowsMakeOneMultiReport) {
+    PreviewFixture f;
+    f.file.tool(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 2 UNION ALL SELECT i+1 FROM c WHERE i<120) "
+                               "INSERT INTO orders SELECT i, 'cup ' || i FROM c;\n"));
+    f.choose({"Internals", "orders", "sales.2024"});
+    f.printWith([&f](WPrintPreview& preview) {
+        const auto multi = std::dynamic_pointer_cast<CReport_MultiReport>(preview.cntReportPreview->Report());
+        ASSERT_NE(multi, nullptr);
+        ASSERT_EQ(multi->Reports.size(), 3u);
+        qint64 pages = 0;
+        QStringList titles;
+        for (const auto& report : multi->Reports) {
+            const auto query = std::dynamic_pointer_cast<CReport_SQLSelect>(report);
+            ASSERT_NE(query, nullptr);
+            titles << query->mTitle;
+            pages += query->Page_Count;
+        }
+        EXPECT_EQ(titles, QStringList({"Internals", "orders", "sales.2024"}));
+        EXPECT_EQ(f.print->selName, titles);
+        EXPECT_GE(multi->Reports[1]->Page_Count, 2);
+        EXPECT_EQ(multi->Page_Count, pages);
+        EXPECT_EQ(preview.cntReportPreview->Report_Title(), "Multi Report");
+    });
+}
+
+// Another program writes while the preview is open: the next page turn makes the report
+// again from the new data and says so, instead of turning the page.
+TEST(PrintPreviewWindow, DataChangedByAnotherProgramRebuildsAndSaysSo) {
+    PreviewFixture f;
+    f.choose({"orders"});
+    f.printWith([&f](WPrintPreview& preview) {
+        const auto before = preview.cntReportPreview->Report();
+        ASSERT_NE(before, nullptr);
+        EXPECT_EQ(before->Page_Count, 1);
+        // Nothing changed: the page turn is only a page turn.
+        preview.PrintPreviewToolbar_Action(*preview.PrintPreviewToolbar->NextPage);
+        EXPECT_TRUE(f.ui.askedOf("message").empty());
+        EXPECT_EQ(preview.cntReportPreview->Report(), before);
+        // The write succeeds: no lock is held between runs.
+        f.file.tool(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 2 UNION ALL SELECT i+1 FROM c WHERE i<150) "
+                                   "INSERT INTO orders SELECT i, 'cup ' || i FROM c;\n"));
+        EXPECT_EQ(f.file.tool(QStringLiteral("SELECT count(*) FROM orders;\n")), "150\n");
+        preview.PrintPreviewToolbar_Action(*preview.PrintPreviewToolbar->NextPage);
+        ASSERT_EQ(f.ui.askedOf("message").size(), 1u);
+        EXPECT_EQ(f.ui.askedOf("message")[0].text, "The data changed since the report was made.");
+        settle(preview.cntReportPreview);
+        const auto after = preview.cntReportPreview->Report();
+        ASSERT_NE(after, nullptr);
+        EXPECT_NE(after, before);
+        EXPECT_GE(after->Page_Count, 2);
+        EXPECT_EQ(preview.cntReportPreview->CurrentPage, 1);
+        // Made again: the next turn turns.
+        preview.PrintPreviewToolbar_Action(*preview.PrintPreviewToolbar->NextPage);
+        EXPECT_EQ(f.ui.askedOf("message").size(), 1u);
+        EXPECT_EQ(preview.cntReportPreview->CurrentPage, 2);
+    });
+}

@@ -1,0 +1,246 @@
+// The mouse over the preview's page: where the page lies in the canvas, which element under
+// the pointer may be edited (topmost first, passing over what cannot be), the pointing hand
+// on the application-wide cursor, and what a double click asks of the host.
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include "PreviewPrintSupport.h"
+#include "platform/Clock.h"
+#include "report/elements/CQULCheckbox.h"
+#include "report/elements/CQULRectangle.h"
+#include "report/elements/PrintGlobals.h"
+#include "report/preview/CQULDoubleClickCanvas.h"
+#include "report/preview/PreviewWidgets.h"
+#include "report/util/modSystem.h"
+
+namespace {
+
+// A page point that the element itself says it holds; the search walks a grid of page pixels.
+QPoint insideOf(CQULPrintElement& element, QPoint from = QPoint(0, 0)) {
+    const PrintGlobals& globals = PrintGlobals::instance();
+    for (int y = from.y(); y < globals.giPrint_PageHeight; y += 2)
+        for (int x = from.x(); x < globals.giPrint_PageWidth; x += 2)
+            if (element.InCoordinates(x, y)) return QPoint(x, y);
+    return QPoint(-1, -1);
+}
+
+std::shared_ptr<CQULText> editableText(double leftMM, double topMM, const QString& text) {
+    auto t = std::make_shared<CQULText>(leftMM, topMM, text, 14, QStringLiteral("Arial"));
+    t->setAllowUserEdit(true);
+    return t;
+}
+
+std::shared_ptr<CQULCheckbox> editableBox(double leftMM, double topMM) {
+    auto box = std::make_shared<CQULCheckbox>(leftMM, topMM, 10, 10);
+    box->setAllowUserEdit(true);
+    return box;
+}
+
+// A preview showing one page at scale 1 in a canvas exactly the page's size (A4 portrait, as
+// a new report sets it): canvas, buffer and page pixels are the same.
+class PreviewMouse : public PreviewPrintFixture {
+protected:
+    void SetUp() override {
+        PreviewPrintFixture::SetUp();
+        modSystem::App_ClearCursor();
+        report = std::make_shared<NumberedPagesReport>(0);
+        report->setEnable_UserEditable(true);
+        preview.eoReport = report;
+        preview.Page = page;
+        preview.CurrentPage = 1;
+        preview.ebCanEditElements = true;
+        pageSize = QSize(int(PrintGlobals::instance().giPrint_PageWidth), int(PrintGlobals::instance().giPrint_PageHeight));
+        preview.cnvPreview()->resize(pageSize);
+        preview.eoBuffer = QImage(pageSize, QImage::Format_RGB32);
+    }
+    void TearDown() override {
+        modSystem::App_ClearCursor();
+        PreviewPrintFixture::TearDown();
+    }
+    void moveTo(QPoint p) { preview.cnvPreview_MouseMove(preview.cnvPreview(), p.x(), p.y()); }
+    std::shared_ptr<CQULPrintElement> stored() const { return preview.eoElementUnderMouse; }
+
+    TestUiService ui;
+    cntPrintPreview preview;
+    std::shared_ptr<NumberedPagesReport> report;
+    std::shared_ptr<CQULPage> page = std::make_shared<CQULPage>();
+    QSize pageSize;
+};
+
+}  // namespace
+
+TEST_F(PreviewMouse, ThePageLiesWhereItIsDrawn) {
+    struct Row {
+        const char* what;
+        QSize canvas, buffer;
+        int hScroll, vScroll;
+        QPoint in;
+        bool onPage;
+        QPoint out;
+    };
+    const Row rows[] = {
+        {"21 pixels wider: offset 10", {121, 100}, {100, 80}, 0, 0, {10, 10}, true, {0, 0}},
+        {"right and bottom edges count", {121, 100}, {100, 80}, 0, 0, {110, 90}, true, {100, 80}},
+        {"one pixel right of the page", {121, 100}, {100, 80}, 0, 0, {111, 50}, false, {111, 50}},
+        {"one pixel below the page", {121, 100}, {100, 80}, 0, 0, {50, 91}, false, {50, 91}},
+        {"one pixel left of the page", {121, 100}, {100, 80}, 0, 0, {9, 50}, false, {9, 50}},
+        {"picture larger than the canvas", {200, 150}, {300, 400}, 0, 0, {0, 0}, true, {0, 0}},
+        {"scrolled 3 steps across", {200, 150}, {300, 400}, 3, 0, {0, 0}, true, {30, 0}},
+        {"scrolled 5 steps down", {200, 150}, {300, 400}, 0, 5, {7, 9}, true, {7, 59}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        preview.cnvPreview()->resize(row.canvas);
+        preview.eoBuffer = QImage(row.buffer, QImage::Format_RGB32);
+        preview.scbHorizontal()->setMaximumValue(10);
+        preview.scbVertical()->setMaximumValue(10);
+        preview.scbHorizontal()->setValue(row.hScroll);
+        preview.scbVertical()->setValue(row.vScroll);
+        qint64 x = row.in.x(), y = row.in.y();
+        EXPECT_EQ(preview.MouseOverPage(x, y), row.onPage);
+        EXPECT_EQ(QPoint(int(x), int(y)), row.out);
+    }
+}
+
+TEST_F(PreviewMouse, TheTopmostEditableElementIsFoundBeneathOnesThatCannotBeEdited) {
+    auto plain = editableText(20, 20, QStringLiteral("Name eingeben"));
+    auto turned = editableText(120, 20, QStringLiteral("Gedreht"));
+    turned->setRotateAngel(1.57);
+    auto turnedBeneath = editableText(120, 20, QStringLiteral("Darunter und lang genug"));
+    auto hiddenBox = editableBox(20, 60);
+    hiddenBox->setVisibleByPreview(false);
+    auto textUnderHiddenBox = editableText(20, 60, QStringLiteral("Unter dem Kasten"));
+    auto box = editableBox(20, 100);
+    auto cover = std::make_shared<CQULRectangle>();
+    cover->Left_Pixel = box->Left_Pixel;
+    cover->Top_Pixel = box->Top_Pixel;
+    cover->Width_Pixel = box->Width_Pixel;
+    cover->Height_Pixel = box->Height_Pixel;
+    auto locked = editableText(20, 140, QStringLiteral("Gesperrt"));
+    locked->setAllowUserEdit(false);
+    // Later elements lie on top.
+    for (const std::shared_ptr<ReportItem>& e : std::vector<std::shared_ptr<ReportItem>>{
+             plain, turnedBeneath, turned, textUnderHiddenBox, hiddenBox, box, cover, locked})
+        page->Element_Add(e);
+
+    struct Row {
+        const char* what;
+        QPoint at;
+        std::shared_ptr<CQULPrintElement> found;
+    };
+    const QPoint onTurned = insideOf(*turned);
+    ASSERT_TRUE(turnedBeneath->InCoordinates(onTurned.x(), onTurned.y()));
+    const Row rows[] = {
+        {"a plain editable text", insideOf(*plain), plain},
+        {"a turned text is passed over", onTurned, turnedBeneath},
+        {"a box hidden in the preview is passed over", insideOf(*hiddenBox), textUnderHiddenBox},
+        {"a plain rectangle does not hide the box", insideOf(*cover), box},
+        {"a text the user may not edit", insideOf(*locked), nullptr},
+        {"the empty page", QPoint(500, 800), nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_GE(row.at.x(), 0);
+        moveTo(row.at);
+        EXPECT_EQ(stored(), row.found);
+        EXPECT_EQ(preview.ebMouseOverElement, row.found != nullptr);
+        EXPECT_EQ(preview.MouseOnEditableElement(), row.found != nullptr);
+        EXPECT_EQ(modSystem::App_CursorSet(), row.found != nullptr);
+        if (row.found) EXPECT_EQ(modSystem::App_Cursor(), Qt::PointingHandCursor);
+    }
+}
+
+TEST_F(PreviewMouse, WhatClearsTheStoredElementAndWhatTheCursorDoes) {
+    auto text = editableText(20, 20, QStringLiteral("Eingabe"));
+    page->Element_Add(text);
+    const QPoint on = insideOf(*text);
+    preview.cnvPreview()->resize(pageSize + QSize(58, 54));   // a margin around the page
+    const QPoint onCanvas = on + QPoint(29, 27);
+
+    moveTo(onCanvas);
+    ASSERT_EQ(stored(), text);
+    // Into the margin: the element goes, the hand stays until the next move over the page.
+    moveTo(QPoint(5, 5));
+    EXPECT_EQ(stored(), nullptr);
+    EXPECT_EQ(modSystem::App_Cursor(), Qt::PointingHandCursor);
+    moveTo(QPoint(pageSize.width() + 40, pageSize.height() + 40));
+    EXPECT_EQ(modSystem::App_Cursor(), Qt::PointingHandCursor);
+    moveTo(QPoint(400, 700));   // on the page, nothing there
+    EXPECT_FALSE(modSystem::App_CursorSet());
+
+    // Leaving the canvas clears both.
+    moveTo(onCanvas);
+    preview.cnvPreview_MouseExit(preview.cnvPreview());
+    EXPECT_EQ(stored(), nullptr);
+    EXPECT_FALSE(modSystem::App_CursorSet());
+
+    // Editing not chosen: nothing is found over the element.
+    preview.ebCanEditElements = false;
+    moveTo(onCanvas);
+    EXPECT_EQ(stored(), nullptr);
+    EXPECT_FALSE(modSystem::App_CursorSet());
+    preview.ebCanEditElements = true;
+
+    // The report's editing off: every move resets, on the page or off it.
+    moveTo(onCanvas);
+    ASSERT_TRUE(modSystem::App_CursorSet());
+    report->setEnable_UserEditable(false);
+    moveTo(QPoint(5, 5));
+    EXPECT_EQ(stored(), nullptr);
+    EXPECT_FALSE(modSystem::App_CursorSet());
+    report->setEnable_UserEditable(true);
+
+    // No picture: the element goes, the cursor is not touched.
+    moveTo(onCanvas);
+    preview.eoBuffer = QImage();
+    moveTo(onCanvas);
+    EXPECT_EQ(stored(), nullptr);
+    EXPECT_EQ(modSystem::App_Cursor(), Qt::PointingHandCursor);
+}
+
+// A page change or a build holds the wait cursor; the mouse over the page must not take it.
+TEST_F(PreviewMouse, TrackingLeavesTheWaitCursorAlone) {
+    auto text = editableText(20, 20, QStringLiteral("Eingabe"));
+    page->Element_Add(text);
+    preview.CursorWait_Start();
+    ASSERT_EQ(modSystem::App_Cursor(), Qt::WaitCursor);
+    moveTo(insideOf(*text));
+    EXPECT_EQ(modSystem::App_Cursor(), Qt::WaitCursor);
+    moveTo(QPoint(500, 800));
+    preview.cnvPreview_MouseExit(preview.cnvPreview());
+    report->setEnable_UserEditable(false);
+    moveTo(QPoint(500, 800));
+    EXPECT_EQ(modSystem::App_Cursor(), Qt::WaitCursor);
+    preview.CursorWait_Stop();
+    EXPECT_FALSE(modSystem::App_CursorSet());
+}
+
+TEST_F(PreviewMouse, ADoubleClickAwayFromEditableElementsAsksTheHostToModify) {
+    ManualClock clock;
+    ScopedClock scoped(clock);
+    auto text = editableText(20, 20, QStringLiteral("Eingabe"));
+    page->Element_Add(text);
+    int modifies = 0;
+    preview.OnReportModify = [&] { ++modifies; };
+    CQULDoubleClickCanvas* canvas = preview.cnvPreview();
+    canvas->Event_Open();
+    auto doubleClick = [&](QPoint p) {
+        moveTo(p);
+        canvas->Event_MouseDown(p.x(), p.y(), false);
+        clock.advance(100);
+        canvas->Event_MouseDown(p.x(), p.y(), false);
+        clock.advance(5000);
+    };
+    doubleClick(insideOf(*text));
+    EXPECT_EQ(modifies, 0);
+    doubleClick(QPoint(500, 800));
+    EXPECT_EQ(modifies, 1);
+    preview.ebPageChange = true;
+    doubleClick(QPoint(500, 800));
+    EXPECT_EQ(modifies, 1);
+    preview.ebPageChange = false;
+    preview.eoReport = nullptr;
+    doubleClick(QPoint(500, 800));
+    EXPECT_EQ(modifies, 1);
+}

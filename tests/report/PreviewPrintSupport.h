@@ -1,0 +1,93 @@
+#pragma once
+// Shared by the preview's printing, mouse and menu tests: a report of numbered pages (each
+// page holds the text "Seite N"), a preview that shows it under a title, a Documents folder
+// of the test's own, the launcher recorded, and a printer dialog that prints into a PDF.
+
+#include <QDir>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QUrl>
+#include <memory>
+
+#include "ElementsTestSupport.h"
+#include "ReportTestSupport.h"
+#include "platform/SystemLauncher.h"
+#include "report/document/CQULReport.h"
+#include "report/elements/TextElement.h"
+#include "report/pages/CQULPage.h"
+#include "report/preview/cntPrintPreview.h"
+#include "tests/support/TestUiService.h"
+
+// The page count pdfinfo reads from a file; -1 when it cannot.
+inline int pdfPageCount(const QString& file) {
+    const ReportToolRun info = runReportTool(QStringLiteral("pdfinfo"), {file});
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("(?m)^Pages:\\s+(\\d+)")).match(QString::fromUtf8(info.out));
+    return info.exitCode == 0 && m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// Pages "Seite 1" .. "Seite n".
+class NumberedPagesReport : public CQULReport {
+public:
+    explicit NumberedPagesReport(qint64 pages) : mPages(pages) {}
+
+protected:
+    void Build() override {
+        for (qint64 n = 1; n <= mPages; ++n) {
+            Page_AddNew();
+            Page_Last->Element_Add(
+                std::make_shared<CQULText>(20, 20, QStringLiteral("Seite %1").arg(n), 14, QStringLiteral("Arial")));
+        }
+    }
+
+private:
+    qint64 mPages;
+};
+
+// Answers the printer dialog with yes, printing into a PDF file.
+class PdfPrinterUi : public TestUiService {
+public:
+    QString pdfOut;
+    bool printDialog(QWidget* parent, QPrinter* printer) override {
+        TestUiService::printDialog(parent, printer);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdfOut);
+        return true;
+    }
+};
+
+class PreviewPrintFixture : public PrintGlobalsTest {
+protected:
+    void SetUp() override {
+        PrintGlobalsTest::SetUp();
+        documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QDir(documents).removeRecursively();
+        QDir().mkpath(documents);
+        SystemLauncher::setOpener([this](const QUrl& url) {
+            launched << url.toLocalFile();
+            return true;
+        });
+    }
+    void TearDown() override {
+        SystemLauncher::setOpener({});
+        QDir(documents).removeRecursively();
+        PrintGlobalsTest::TearDown();
+    }
+
+    // A preview that shows a built report of `pages` pages, chosen under `title`, on page 1.
+    std::unique_ptr<cntPrintPreview> previewOf(qint64 pages, const QString& title) {
+        auto preview = std::make_unique<cntPrintPreview>();
+        auto report = std::make_shared<NumberedPagesReport>(pages);
+        report->Execute();
+        preview->eoReport = report;
+        preview->CurrentPage = pages > 0 ? 1 : 0;
+        preview->Choice_Append(title, QStringLiteral("report"));
+        preview->Choice_Sel(QStringLiteral("report"), false);
+        return preview;
+    }
+    QString inDocuments(const QString& name) const { return QDir(documents).filePath(name); }
+
+    QString documents;
+    QStringList launched;
+};
