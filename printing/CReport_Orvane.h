@@ -81,6 +81,23 @@ public:
     static double printableWidth();
     static double printableHeight();
 
+    // A run: one reading of the report's data (a build, a page's fill, an export, a print).
+    // Within a run a table report steps one cursor onward from page to page; between runs it
+    // holds nothing open. Runs nest: only the outermost begin and end count. A report that
+    // exports or prints contained reports opens a run on each around the whole walk.
+    virtual void Run_Begin() {}
+    virtual void Run_End() {}
+    class RunScope {
+    public:
+        explicit RunScope(CReport_Orvane& report) : mReport(report) { mReport.Run_Begin(); }
+        ~RunScope() { mReport.Run_End(); }
+        RunScope(const RunScope&) = delete;
+        RunScope& operator=(const RunScope&) = delete;
+
+    private:
+        CReport_Orvane& mReport;
+    };
+
     // Marks page `number` as filled now: it joins the kept pages, and the oldest kept page
     // beyond kKeptPages lets its elements go. Pages this report fills itself are marked
     // already; a subclass that sets a fill hook of its own calls it from there.

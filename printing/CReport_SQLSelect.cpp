@@ -180,7 +180,8 @@ QString CReport_SQLSelect::GetRecordset() {
     Database* db = takeOptions().db;
     if (!db) return QStringLiteral("RecordSet is NIL");
     Q.reading = ReportReading::For(*db);
-    ReportReadRun run(Q.reading);
+    // The statement's first run of a build: the state the pages will show.
+    ReportReadRun run(Q.reading, ReportReadRun::Kind::Build);
     if (!run.ok()) return run.error();
     QString error;
     const std::shared_ptr<RecordSet> rs = run.select(mSQL, error);
@@ -206,10 +207,12 @@ std::unique_ptr<TableRowCursor> CReport_SQLSelect::GetContent() {
     return std::make_unique<RecordSetRows>(std::move(rs), Q.kinds);
 }
 
-void CReport_SQLSelect::Run_Begin() {
-    if (eoQuery->reading) eoQuery->runs.push_back(std::make_unique<ReportReadRun>(eoQuery->reading));
+void CReport_SQLSelect::Run_Open() {
+    if (!eoQuery->reading) return;
+    const auto kind = building() ? ReportReadRun::Kind::Build : ReportReadRun::Kind::Read;
+    eoQuery->runs.push_back(std::make_unique<ReportReadRun>(eoQuery->reading, kind));
 }
 
-void CReport_SQLSelect::Run_End() {
+void CReport_SQLSelect::Run_Close() {
     if (!eoQuery->runs.empty()) eoQuery->runs.pop_back();
 }

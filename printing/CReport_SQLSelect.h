@@ -36,8 +36,8 @@ public:
 
 protected:
     void Build() override;
-    void Run_Begin() override;
-    void Run_End() override;
+    void Run_Open() override;
+    void Run_Close() override;
 
 private:
     struct Query;

@@ -23,6 +23,7 @@
 #include "report/elements/PrintGlobals.h"
 #include "report/elements/ReportPicture.h"
 #include "report/elements/TextElement.h"
+#include "report/elements/TextElementAdvance.h"
 #include "report/elements/TextMeasure.h"
 #include "report/elements/modPrintingGlobals.h"
 #include "report/pages/CQULGroup.h"
@@ -121,33 +122,25 @@ std::unique_ptr<TableRowCursor> CReport_Table::GetContent() {
 
 // ---- runs -------------------------------------------------------------------------------------
 
-void CReport_Table::runEnter() {
-    if (++eoRun->depth == 1) Run_Begin();
+void CReport_Table::Run_Begin() {
+    if (++eoRun->depth == 1) Run_Open();
 }
 
-void CReport_Table::runLeave() {
+void CReport_Table::Run_End() {
+    if (eoRun->depth == 0) return;
     if (--eoRun->depth > 0) return;
     eoRun->cursor.reset();
     eoRun->nextRow = 0;
-    Run_End();
+    Run_Close();
 }
 
-// Enters a run on construction and leaves it on every path.
-struct CReport_Table::RunGuard {
-    explicit RunGuard(CReport_Table& report) : mReport(report) { mReport.runEnter(); }
-    ~RunGuard() { mReport.runLeave(); }
-    RunGuard(const RunGuard&) = delete;
-    RunGuard& operator=(const RunGuard&) = delete;
-    CReport_Table& mReport;
-};
-
 ReportOutcome CReport_Table::ExportTo(CQULExport_Filter* filter, bool waitCursor) {
-    const RunGuard run(*this);
+    const RunScope run(*this);
     return CReport_Orvane::ExportTo(filter, waitCursor);
 }
 
 ReportOutcome CReport_Table::Print_AllPages(bool showPrinterDialog) {
-    const RunGuard run(*this);
+    const RunScope run(*this);
     return CReport_Orvane::Print_AllPages(showPrinterDialog);
 }
 
@@ -159,8 +152,15 @@ void CReport_Table::Build() {
     eoRun->cursor.reset();
     eoRun->cachedBand = -1;
     eoRun->cachedRows.clear();
-    const RunGuard run(*this);
-    Build_Table();
+    ebBuilding = true;
+    try {
+        const RunScope run(*this);
+        Build_Table();
+    } catch (...) {
+        ebBuilding = false;
+        throw;
+    }
+    ebBuilding = false;
 }
 
 bool CReport_Table::Build_Table() {
@@ -273,6 +273,7 @@ bool CReport_Table::Build_Table_PreCalc(TableRowCursor& rows) {
         const double heading = modPrintingGlobals::f_getStringWidth(esFields[c], L.headerFont.get(), false, false) / scale;
         widths[c] = PixelToMM(heading) + margin;
     }
+    const std::shared_ptr<TextAdvanceTable> advances = TextAdvance_TableFor(*L.cellFont, false);
     TableRow row;
     QString align;
     while (rows.next(row)) {
@@ -298,12 +299,17 @@ bool CReport_Table::Build_Table_PreCalc(TableRowCursor& rows) {
             const QString text = cell.kind == TableCell::Kind::Picture ? QStringLiteral("(BLOB)")
                                                                         : TableCellText::convert(cell, align);
             if (hasLineBreak(text)) L.needsPagingWalk = true;
-            if (!L.capped[c]) {
-                const double w = text.isEmpty() ? 0 : modPrintingGlobals::f_getStringWidth(text, L.cellFont.get(), false, false) / scale;
-                widths[c] = std::max(widths[c], PixelToMM(w) + margin);
-                if (widths[c] > kCapMM) {
-                    widths[c] = kCapMM;
-                    L.capped[c] = true;
+            if (!L.capped[c] && !text.isEmpty()) {
+                // Only a text that may be the widest so far is measured exactly; the
+                // estimate from character advances settles the rest.
+                const double widest = MMToPixel(widths[c] - margin) * scale;
+                if (advances->estimate(text) * 1.02 + 2 >= widest) {
+                    const double w = modPrintingGlobals::f_getStringWidth(text, L.cellFont.get(), false, false) / scale;
+                    widths[c] = std::max(widths[c], PixelToMM(w) + margin);
+                    if (widths[c] > kCapMM) {
+                        widths[c] = kCapMM;
+                        L.capped[c] = true;
+                    }
                 }
             }
             if (L.capped[c] && !L.needsPagingWalk) {
@@ -468,7 +474,7 @@ void CReport_Table::Page_FillContent(CQULPage& page, qint64 number) {
     const std::size_t band = std::size_t((number - 1) / sheets);
     const int sheet = int((number - 1) % sheets);
     if (band >= eoBands.size()) return;
-    const RunGuard run(*this);
+    const RunScope run(*this);
     if (eoRun->cachedBand != std::ptrdiff_t(band)) {
         eoRun->cachedRows.clear();
         eoRun->cachedBand = -1;
@@ -531,8 +537,11 @@ void CReport_Table::fillBand(CQULPage& page, std::size_t band, int sheet, const 
             if (full > height) value = cutToHeight(value, w, contentLimit);
             auto text = std::make_shared<CQULText>();
             text->Font = L.cellFont;
-            text->WrapLines = true;
-            text->Width_Pixel = w;
+            // A column that never needs a second line keeps its texts on one line: they fit
+            // its box by measure, and one line is laid out far faster than a wrap.
+            text->WrapLines = L.capped[c] || hasLineBreak(value);
+            // A left-aligned line needs no box: it fits, and nothing is cut or measured.
+            text->Width_Pixel = text->WrapLines || align != QLatin1String("left") ? w : 0;
             text->setText(value);
             text->Align = align;
             text->Left_Pixel = L.left[c] + 5;

@@ -81,14 +81,18 @@ public:
     // Exporting and printing every page read the rows through one cursor from band to band.
     ReportOutcome ExportTo(CQULExport_Filter* filter, bool waitCursor) override;
     ReportOutcome Print_AllPages(bool showPrinterDialog) override;
+    // Nested calls count; the outermost end lets the cursor go.
+    void Run_Begin() override;
+    void Run_End() override;
 
 protected:
     void Build() override;
     void Page_FillContent(CQULPage& page, qint64 number) override;
-    // A run begins and ends (a build, an export, a print, a single page's fill); a subclass
-    // reads its data inside them. Nested calls count.
-    virtual void Run_Begin() {}
-    virtual void Run_End() {}
+    // The outermost run opens and closes (a build, an export, a print, a single page's
+    // fill); a subclass reads its data inside. building() tells a build's run.
+    virtual void Run_Open() {}
+    virtual void Run_Close() {}
+    bool building() const { return ebBuilding; }
 
     // The layout pass: true when laid out, false when cancelled.
     bool Build_Table();
@@ -101,9 +105,6 @@ protected:
 
 private:
     struct Layout;
-    struct RunGuard;
-    void runEnter();
-    void runLeave();
     // The unscaled height of a row (its tallest cell + 10 px), before any cut.
     double rowHeight(const TableRow& row) const;
     struct RunState;
@@ -117,4 +118,5 @@ private:
     std::vector<Band> eoBands;
     std::unique_ptr<Layout> eoLayout;
     std::unique_ptr<RunState> eoRun;
+    bool ebBuilding = false;
 };

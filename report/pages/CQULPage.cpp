@@ -161,7 +161,7 @@ void CQULPage::UserInputs_Saved(bool keepNewPageMark) {
 void CQULPage::setFill(FillHook hook, bool holdsEditable) {
     eoFill = std::move(hook);
     ebFillEditable = holdsEditable;
-    eoPageElements.clear();
+    eoPageElements = ReportElementList();
     eoPage.reset();
     ebFilled = !eoFill;
 }
@@ -175,7 +175,7 @@ void CQULPage::ensureFilled() const {
         self->eoFill(*self);
     } catch (...) {
         // A failed fill leaves the page empty and unfilled, so a later need tries again.
-        self->eoPageElements.clear();
+        self->eoPageElements = ReportElementList();
         ebFilled = false;
         ebFilling = false;
         throw;
@@ -185,7 +185,7 @@ void CQULPage::ensureFilled() const {
 
 void CQULPage::releaseElements() {
     if (!eoFill || ebFilling) return;
-    eoPageElements.clear();
+    eoPageElements = ReportElementList();
     eoPage.reset();
     ebFilled = false;
 }

@@ -104,6 +104,7 @@ CQULPDF_File::~CQULPDF_File() {
 // ---- pages ---------------------------------------------------------------------------
 
 CQULPDF_Page_Object* CQULPDF_File::NewPage(float width, float height) {
+    if (PackFinishedPages && eoCurrentPage && eoCurrentPage->contents) eoCurrentPage->contents->pack();
     eiWidth = width;
     eiHeight = height;
     ++mPageCount;

@@ -33,6 +33,10 @@ public:
     CQULPDF_File(const CQULPDF_File&) = delete;
     CQULPDF_File& operator=(const CQULPDF_File&) = delete;
 
+    // Each page's stream is compressed as soon as the next page begins, so a long document
+    // keeps its finished pages compressed in memory (for a writer that will save compressed).
+    bool PackFinishedPages = false;
+
     // Drawing state, read by each drawing call.
     bool Bold = false;
     bool Italic = false;

@@ -3,6 +3,8 @@
 #include "platform/Exceptions.h"
 #include "report/pdf/CQULPDF_File.h"
 #include "report/pdf/PDFObjects.h"
+
+#include "platform/Deflate.h"
 #include "report/pdf/modPDFGlobals.h"
 
 using namespace modPDFGlobals;
@@ -71,24 +73,24 @@ void CQULPDF_Contents::addText(const QString& text, float x, float y, const QStr
         mMemoFontSize = fontSize;
         mMemoFontLine = '/' + PDF_Encode(fontName) + ' ' + PDF_Format(fontSize) + " Tf\r\n";
     }
-    mData += "BT\r\n";
-    mData += mMemoFontLine;
-    mData += contentsMatrix(angle);
-    mData += PDF_Format(x);
-    mData += ' ';
-    mData += PDF_Format(y);
-    mData += " Tm\r\n";
-    fillColorLine(mData, color);
-    mData += '(';
-    mData += escaped;
-    mData += ")Tj\r\nET\r\n";
+    data() += "BT\r\n";
+    data() += mMemoFontLine;
+    data() += contentsMatrix(angle);
+    data() += PDF_Format(x);
+    data() += ' ';
+    data() += PDF_Format(y);
+    data() += " Tm\r\n";
+    fillColorLine(data(), color);
+    data() += '(';
+    data() += escaped;
+    data() += ")Tj\r\nET\r\n";
 }
 
 void CQULPDF_Contents::addImage(const QString& imageName, float x, float y, float width, float height) {
     QByteArray piece = "q\r\n";
     piece += PDF_Format(width) + " 0 0 " + PDF_Format(height) + ' ' + PDF_Format(x) + ' ' + PDF_Format(y) + " cm\r\n";
     piece += '/' + PDF_Encode(imageName) + " Do\r\nQ\r\n";
-    mData += piece;
+    data() += piece;
 }
 
 void CQULPDF_Contents::addLine(float x1, float y1, float x2, float y2, float penWidth, const Color& penColor) {
@@ -97,10 +99,10 @@ void CQULPDF_Contents::addLine(float x1, float y1, float x2, float y2, float pen
     contentsLine(piece, {x1, y1}, " m ");
     contentsLine(piece, {x2, y2}, " l");
     piece += "s\r\n";
-    mData += piece;
+    data() += piece;
 }
 
-void CQULPDF_Contents::addRawData(const QByteArray& data) { mData += data; }
+void CQULPDF_Contents::addRawData(const QByteArray& bytes) { data() += bytes; }
 
 namespace {
 
@@ -181,7 +183,7 @@ void CQULPDF_Contents::shape(float penWidth, const Color& penColor, const Color*
     shapeStart(piece, penWidth, penColor, fillColor);
     path(piece);
     piece += fillColor ? "b\r\n" : "s\r\n";
-    mData += piece;
+    data() += piece;
 }
 
 void CQULPDF_Contents::polygon(const QVector<float>& points, float penWidth, const Color& penColor,
@@ -195,7 +197,7 @@ void CQULPDF_Contents::polygon(const QVector<float>& points, float penWidth, con
     contentsLine(piece, {points[1], points[2]}, " m ");
     for (qsizetype i = 3; i + 1 <= upper; i += 2) contentsLine(piece, {points[i], points[i + 1]}, " l ");
     piece += fillColor ? "b\r\n" : "s\r\n";
-    mData += piece;
+    data() += piece;
 }
 
 void CQULPDF_Contents::addPolygon(const QVector<float>& points, float penWidth, const Color& penColor) {
@@ -207,9 +209,33 @@ void CQULPDF_Contents::addFilledPolygon(const QVector<float>& points, float penW
     polygon(points, penWidth, penColor, &fillColor);
 }
 
+void CQULPDF_Contents::pack() {
+    if (mPacked || mData.isEmpty()) return;
+    QByteArray packed = PDF_Compressing(mData);
+    if (packed.isEmpty()) return;
+    mRawSize = mData.size();
+    mData = std::move(packed);
+    mData.squeeze();
+    mPacked = true;
+}
+
+QByteArray& CQULPDF_Contents::data() {
+    if (mPacked) {
+        mData = Deflate::uncompress(mData, mRawSize);
+        mPacked = false;
+    }
+    return mData;
+}
+
+QByteArray CQULPDF_Contents::compileContentsStream() const {
+    return mPacked ? Deflate::uncompress(mData, mRawSize) : mData;
+}
+
 void CQULPDF_Contents::getData(QIODevice& out) {
+    if (mPacked && !PDF_Compress) data();
     QByteArray packed;
-    if (PDF_Compress) packed = PDF_Compressing(mData);
+    if (mPacked) packed = mData;
+    else if (PDF_Compress) packed = PDF_Compressing(mData);
     if (!packed.isEmpty()) {
         PDF_Write(out, "<< /Length " + QByteArray::number(packed.size()) + "/Filter /FlateDecode  >> stream\r\n");
         PDF_Write(out, packed);

@@ -145,13 +145,21 @@ public:
     void addFilledPolygon(const QVector<float>& points, float penWidth, const Color& penColor, const Color& fillColor);
 
     // The stream's operators as written before compression.
-    const QByteArray& compileContentsStream() const { return mData; }
+    QByteArray compileContentsStream() const;
+    // Compresses the operators now and keeps only the compressed bytes (a finished page of
+    // a long document); a later add inflates them again, a save without compression too.
+    void pack();
 
 protected:
     void getData(QIODevice& out) override;
-    void freeObject() override { mData.clear(); }
+    void freeObject() override {
+        mData.clear();
+        mPacked = false;
+    }
 
 private:
+    // The operators to append to, inflated first when packed.
+    QByteArray& data();
     void penColorLine(QByteArray& piece, const Color& color);
     void fillColorLine(QByteArray& piece, const Color& color);
     void shapeStart(QByteArray& piece, float penWidth, const Color& penColor, const Color* fillColor);
@@ -160,6 +168,8 @@ private:
     void polygon(const QVector<float>& points, float penWidth, const Color& penColor, const Color* fillColor);
     // The colour text of the colour met last, so a run in one colour formats it once.
     const QByteArray& colourText(const Color& color);
+    bool mPacked = false;
+    qsizetype mRawSize = 0;
     QByteArray mData;
     Color mMemoColour;
     QByteArray mMemoText;

@@ -138,6 +138,7 @@ void CQULPDF_ExportFilter::AddPage(CQULPage*) {
 
 void CQULPDF_ExportFilter::createPDF(Document& doc, qint64 width, qint64 height) {
     doc.pdf = std::make_unique<CQULPDF_File>(width, height);
+    doc.pdf->PackFinishedPages = PDF_Compress;
 }
 
 // ---- saving --------------------------------------------------------------------------------

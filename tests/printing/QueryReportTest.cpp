@@ -130,12 +130,12 @@ TEST_F(QueryReportTest, LetterLandscapeWideTableAndFit) {
     ASSERT_EQ(report.sheetCount(), 2);
     const QString pdf = dir.file("wide.pdf");
     ASSERT_TRUE(savePdf(report, pdf));
-    const QString info = QString::fromUtf8(runTool("pdfinfo", {pdf}).out);
+    const QString info = QString::fromUtf8(runReportTool("pdfinfo", {pdf}).out);
     EXPECT_TRUE(info.contains(QRegularExpression(R"(Page size:\s+792 x 612 pts)"))) << info.toStdString();
     ASSERT_EQ(report.Page_Count, 4);
     EXPECT_TRUE(pdfText(pdf, 2).contains("Page 1.2/2.2")) << pdfText(pdf, 2).toStdString();
     EXPECT_TRUE(pdfText(pdf, 4).contains("Page 2.2/2.2"));
-    EXPECT_EQ(runTool("qpdf", {"--check", pdf}).exitCode, 0);
+    EXPECT_EQ(runReportTool("qpdf", {"--check", pdf}).exitCode, 0);
 
     options->options.fitToPageWidth = true;
     CReport_SQLSelect fit("SELECT * FROM wide", "wide", options);
@@ -146,7 +146,7 @@ TEST_F(QueryReportTest, LetterLandscapeWideTableAndFit) {
     EXPECT_EQ(fit.sheetCount(), 1);
     EXPECT_TRUE(pdfText(fitPdf, 1).contains(QStringLiteral("Page 1/%1").arg(fit.Page_Count)));
     EXPECT_LT(fit.Page_Count, report.Page_Count / 2 + 1);
-    const QString images = QString::fromUtf8(runTool("pdfimages", {"-list", "-f", "1", "-l", "1", fitPdf}).out);
+    const QString images = QString::fromUtf8(runReportTool("pdfimages", {"-list", "-f", "1", "-l", "1", fitPdf}).out);
     EXPECT_GT(images.count(QStringLiteral("image")), 10) << images.toStdString();
 }
 
@@ -166,7 +166,7 @@ TEST_F(QueryReportTest, GridColoursByPixel) {
     }
     ASSERT_EQ(tops.size(), 3u);
     const QString stem = dir.file("grid");
-    ASSERT_EQ(runTool("pdftoppm", {"-r", "144", "-png", "-singlefile", "-f", "1", "-l", "1", pdf, stem}).exitCode, 0);
+    ASSERT_EQ(runReportTool("pdftoppm", {"-r", "144", "-png", "-singlefile", "-f", "1", "-l", "1", pdf, stem}).exitCode, 0);
     const QImage shot(stem + ".png");
     ASSERT_FALSE(shot.isNull());
     const double border = 42.52;
@@ -205,6 +205,18 @@ TEST_F(QueryReportTest, PictureBlobOfAnEncryptedFileStaysInMemory) {
     ASSERT_TRUE(built);
     ASSERT_TRUE(saved);
     EXPECT_TRUE(QDir(tmp).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
-    const QString images = QString::fromUtf8(runTool("pdfimages", {"-list", pdf}).out);
+    const QString images = QString::fromUtf8(runReportTool("pdfimages", {"-list", pdf}).out);
     EXPECT_TRUE(images.contains(QRegularExpression(R"(\n\s+1\s+\d+\s+image\s+60\s+40)"))) << images.toStdString();
+}
+
+TEST_F(QueryReportTest, AnotherProgramWritesWhileTheReportIsOpen) {
+    CReport_SQLSelect report("SELECT id, name FROM u", "u", optionsOn(db.get()));
+    ASSERT_TRUE(report.Execute().isDone());
+    // No lock is held between the build and the pages' fills.
+    SqliteTool::run(path, "INSERT INTO u VALUES (30, 'thirty');");
+    EXPECT_TRUE(pageTexts(report, 1).contains("twenty"));
+    SqliteTool::run(path, "INSERT INTO u VALUES (40, 'forty');");
+    ASSERT_TRUE(report.Execute().isDone());
+    EXPECT_TRUE(pageTexts(report, 1).contains("forty"));
+    EXPECT_EQ(SqliteTool::run(path, "SELECT count(*) FROM u;"), "4\n");
 }

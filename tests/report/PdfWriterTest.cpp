@@ -41,7 +41,7 @@ QByteArray documentBytes(CQULPDF_File& doc) {
     return buffer.data();
 }
 
-const QByteArray& pageStream(const CQULPDF_File& doc) { return doc.eoCurrentPage->stream().compileContentsStream(); }
+QByteArray pageStream(const CQULPDF_File& doc) { return doc.eoCurrentPage->stream().compileContentsStream(); }
 
 // A wall clock pinned at 2024-03-05 14:07:09, one hour ahead of UTC.
 class PinnedClock {
