@@ -14,6 +14,7 @@
 
 #include "app/core/FileTypes.h"
 #include "platform/SystemLauncher.h"
+#include "platform/db/NimbraServer.h"
 #include "printing/CReport_MultiReport.h"
 #include "printing/CReport_SQLSelect.h"
 #include "printing/PrintToolbar.h"
@@ -23,6 +24,7 @@
 #include "report/document/CQULReport.h"
 #include "report/preview/cntPrintPreview.h"
 #include "tests/app/PrefTestSupport.h"
+#include "tests/platform/nimbra/NimbraTestServer.h"
 #include "tests/schema/SqliteTool.h"
 #include "tests/support/TestUiService.h"
 
@@ -313,4 +315,46 @@ TEST(PrintPreviewWindow, DataChangedByAnotherProgramRebuildsAndSaysSo) {
         EXPECT_EQ(f.ui.askedOf("message").size(), 1u);
         EXPECT_EQ(preview.cntReportPreview->CurrentPage, 2);
     });
+}
+
+// On a server connection: the same rows, the report built, and the server's read savepoint,
+// held while the report lives, gone once the preview has closed.
+TEST(PrintPreviewWindow, OnAServerTheReadingEndsWithThePreview) {
+    FreshHome home;
+    TestUiService ui;
+    _InitFileTypes();
+    SqliteTool::File file(QStringLiteral("CREATE TABLE \"a\"\"b\"(x); INSERT INTO \"a\"\"b\" VALUES ('kept');"));
+    NimbraTestServer::Options o;
+    o.databases = {{"main", file.path}};
+    NimbraTestServer server(o);
+    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+    NimbraServer db;
+    server.aim(db, "main", 10);
+    ASSERT_TRUE(db.Connect()) << db.ErrorMessage().toStdString();
+
+    WPrint* print = WPrint::instance();
+    print->SetUp(&db);
+    ASSERT_EQ(print->TablesListbox->rowCount(), 2);
+    EXPECT_EQ(print->TablesListbox->item(1, 1)->text(), "SELECT * FROM \"a\"\"b\";");
+    print->TablesListbox->selectRow(1);
+    bool held = false;
+    qint64 pages = 0;
+    ui.dialogAnswers.push_back([&](QDialog* d) {
+        auto* preview = qobject_cast<WPrintPreview*>(d);
+        if (!preview) return int(QDialog::Rejected);
+        preview->show();
+        settle(preview->cntReportPreview);
+        held = db.InTransaction();
+        if (preview->cntReportPreview->Report()) pages = preview->cntReportPreview->Report()->Page_Count;
+        preview->close();
+        return int(QDialog::Rejected);
+    });
+    print->DoPrint();
+    EXPECT_TRUE(held);
+    EXPECT_EQ(pages, 1);
+    EXPECT_FALSE(db.InTransaction());
+    print->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    db.Close();
+    EXPECT_EQ(SqliteTool::dump(file.path), file.dump);
 }
