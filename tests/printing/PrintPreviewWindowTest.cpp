@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTimer>
 #include <QComboBox>
 #include <QTableWidget>
 
@@ -22,6 +23,7 @@
 #include "printing/WPrintPreview.h"
 #include "report/controls/lstPopup.h"
 #include "report/document/CQULReport.h"
+#include "report/elements/PrintGlobals.h"
 #include "report/preview/cntPrintPreview.h"
 #include "tests/app/PrefTestSupport.h"
 #include "tests/platform/nimbra/NimbraTestServer.h"
@@ -357,4 +359,47 @@ TEST(PrintPreviewWindow, OnAServerTheReadingEndsWithThePreview) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     db.Close();
     EXPECT_EQ(SqliteTool::dump(file.path), file.dump);
+}
+
+// Closing the preview while its report is still being built stops the build and returns to
+// the print window, which prints again from its current selection.
+TEST(PrintPreviewWindow, ClosedMidBuildReturnsToThePrintWindow) {
+    PreviewFixture f;
+    f.file.tool(QStringLiteral("CREATE TABLE big(id INTEGER PRIMARY KEY, t TEXT);"
+                               "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM c WHERE i<200000) "
+                               "INSERT INTO big SELECT i, 'abcdefghijklmnopqrstuvwxyzabcd' FROM c;\n"));
+    f.print->TablesListbox->setRowCount(0);
+    f.print->SetUpListBox();
+    f.choose({"big"});
+    bool closedWhileBuilding = false;
+    bool cancelled = false;
+    f.ui.dialogAnswers.push_back([&](QDialog* d) {
+        auto* preview = qobject_cast<WPrintPreview*>(d);
+        if (!preview) return int(QDialog::Rejected);
+        // Heard inside the build, which lets events through as it goes.
+        QTimer::singleShot(300, preview, [&, preview] {
+            closedWhileBuilding = preview->cntReportPreview->BuildOnStack();
+            preview->PrintPreviewToolbar_Action(*preview->PrintPreviewToolbar->ClosePreview);
+            cancelled = PrintGlobals::instance().gbPrint_CancelCreate;
+        });
+        preview->show();
+        QElapsedTimer clock;
+        clock.start();
+        while (preview->isVisible() && clock.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_FALSE(preview->isVisible());
+        EXPECT_FALSE(preview->cntReportPreview->BuildOnStack());
+        return int(QDialog::Rejected);
+    });
+    f.print->DoPrint();
+    EXPECT_TRUE(closedWhileBuilding);
+    EXPECT_TRUE(cancelled);
+    ASSERT_EQ(WPrint::existing(), f.print);
+    EXPECT_EQ(f.print->selName, QStringList({"big"}));
+    // A second Print, of a small table, completes.
+    f.choose({"orders"});
+    f.printWith([](WPrintPreview& preview) {
+        ASSERT_NE(preview.cntReportPreview->Report(), nullptr);
+        EXPECT_EQ(preview.cntReportPreview->Report()->Page_Count, 1);
+        EXPECT_EQ(preview.cntReportPreview->CurrentPage, 1);
+    });
 }
