@@ -111,7 +111,7 @@ void BM_DeliveryToPageOnePainted(benchmark::State& state) {
     gFigures.delivery = gBench->preview->deliveryMs;
     gFigures.gap = ReportYield::longestGapMs();
 }
-BENCHMARK(BM_DeliveryToPageOnePainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DeliveryToPageOnePainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 
 void BM_OnePageReportBuiltAndDrawn(benchmark::State& state) {
     QElapsedTimer clock;

@@ -6,7 +6,7 @@
 
 #include "platform/UiService.h"
 #include "report/controls/infApp.h"
-#include "report/controls/modDervantDialogs.h"
+#include "report/dialogs/modDervantDialogs.h"
 
 namespace {
 

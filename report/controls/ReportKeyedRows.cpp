@@ -54,6 +54,11 @@ void ReportKeyedRows::setKey(qsizetype row, const ReportValue& key) {
     emit dataChanged(index(int(row), 0), index(int(row), 1));
 }
 
+void ReportKeyedRows::setCaption(qsizetype row, const QString& caption) {
+    mRows[size_t(checked(row))].caption = caption;
+    emit dataChanged(index(int(row), 0), index(int(row), 0));
+}
+
 bool ReportKeyedRows::isKey(const ReportValue& key) {
     if (key.isText()) return !key.text().isEmpty();
     return !key.isEmpty() && !key.toText().isEmpty();

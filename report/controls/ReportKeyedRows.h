@@ -39,6 +39,8 @@ public:
     const QString& caption(qsizetype row) const { return mRows.at(size_t(checked(row))).caption; }
     const ReportValue& key(qsizetype row) const { return mRows.at(size_t(checked(row))).key; }
     void setKey(qsizetype row, const ReportValue& key);
+    // Renames the row in place: a view's selection stays on it.
+    void setCaption(qsizetype row, const QString& caption);
 
     // The first row whose key matches; -1 for none or for no key.
     qsizetype find(const ReportValue& key) const;

@@ -199,9 +199,9 @@ QString lstPopup::Data_Caption(qsizetype index) const {
 void lstPopup::setData_Caption(qsizetype index, const QString& caption) {
     if (index < 0) index = currentIndex();
     if (mRows->caption(index) == caption) return;
-    const ReportValue key = mRows->key(index);
-    mRows->remove(index);
-    mRows->insert(index, caption, key);
+    // In place: taking the row out and back would move the selection off it and run the
+    // change handling twice.
+    mRows->setCaption(index, caption);
 }
 
 void lstPopup::setData_Caption_Change(qsizetype index, bool select, const QString& caption) {

@@ -168,7 +168,6 @@ void cntPrintPreview::CreateControls() {
     }
     // Tab order among siblings by their tab index.
     for (int p = -1; p < ControlCount; ++p) {
-        std::vector<const ControlSpec*> siblings;
         std::vector<int> indexes;
         for (int i = 0; i < ControlCount; ++i)
             if (ControlTable()[size_t(i)].parent == p) indexes.push_back(i);
@@ -451,6 +450,9 @@ void cntPrintPreview::selectFirstChoiceWhenShown() {
     // empty list while the preview filled it): select it afresh so that it is reported.
     list->setCurrentIndex(-1);
     list->Sel_First();
+    // Opened again after a close: the list reports no change for the key it reported
+    // before, yet the close dropped the report, so the choice is built as reported.
+    if (!eoReport && !eoCreateThread && ebDoSelection) lstReportChoice_OnKeyChanged(list);
 }
 
 void cntPrintPreview::Event_Close() {

@@ -43,6 +43,22 @@ private:
     F mF;
 };
 
+// The controls as they are without a build: the cancel button gone, the host's buttons back,
+// the lists enabled, the page switch and the scroll bars at the start.
+void restoreControlsAfterBuild(cntPrintPreview& p) {
+    p.btnCancelReportCreate()->setVisible(false);
+    p.btnPrint()->setVisible(p.ebBtnPrintVisible);
+    p.btnPrintCurrentPage()->setVisible(p.ebBtnPrintCurrentPageVisible);
+    p.btnModify()->setVisible(p.ebBtnModifyVisible);
+    p.lstReportChoice()->setEnabled(true);
+    p.lstZoom()->setEnabled(true);
+    p.pnlInputs()->setEnabled(true);
+    p.set_ButtonEnable();
+    p.Set_PageItemInfo();
+    p.scbHorizontal()->setValue(0);
+    p.scbVertical()->setValue(0);
+}
+
 }  // namespace
 
 void cntPrintPreview::Reset(const QString& name) {
@@ -51,17 +67,7 @@ void cntPrintPreview::Reset(const QString& name) {
     eoPreviewPicture = QImage();
     oPageSwitch()->setCount(0);
     CurrentPage = 0;
-    btnCancelReportCreate()->setVisible(false);
-    btnPrint()->setVisible(ebBtnPrintVisible);
-    btnPrintCurrentPage()->setVisible(ebBtnPrintCurrentPageVisible);
-    btnModify()->setVisible(ebBtnModifyVisible);
-    lstReportChoice()->setEnabled(true);
-    lstZoom()->setEnabled(true);
-    pnlInputs()->setEnabled(true);
-    set_ButtonEnable();
-    Set_PageItemInfo();
-    scbHorizontal()->setValue(0);
-    scbVertical()->setValue(0);
+    restoreControlsAfterBuild(*this);
     ebFillReport = false;
     Buffer_Fill();
     esCurrentReportName = name;
@@ -107,6 +113,9 @@ void cntPrintPreview::getReport(const QString& name) {
     Report_IsBuilding = true;
     Page = nullptr;
     eoBuffer = QImage();
+    // The report shown so far goes before the next one is built: nothing may print or turn
+    // its pages meanwhile, and the new build reuses its memory instead of doubling it.
+    eoReport = nullptr;
     update();
 
     // Show the wait text before the build takes the thread.
@@ -160,12 +169,19 @@ void cntPrintPreview::ReceiveMessage(std::shared_ptr<CQULReport> report) {
     // Only the build under way delivers; a stray timer of an earlier one is ignored.
     if (!eoCreateThread || eoCreateThread->eoReport != report) return;
     eoReport = report;
+    // The preview holds the report now; the timer lets go of it before it goes.
+    eoCreateThread->eoReport = nullptr;
     eoCreateThread->deleteLater();
     eoCreateThread = nullptr;
     CursorWait_Stop();
     if (ebIsClosing) return;
 
     btnCancelReportCreate()->setVisible(false);
+    if (!report) eoReport = std::make_shared<CQULReport>(ContainerLink());
+    // The new report takes over the check box's state before its first page is drawn, so the
+    // page is drawn once. A fresh report already in that state has nothing to save or redraw.
+    if (eoReport->Enable_UserEditable() != chkShowEditable()->isChecked())
+        setEnable_UserEditable(chkShowEditable()->isChecked());
     if (report) {
         oPageSwitch()->setCount(report->Page_Count);
         if (report->Page_Count > 0) {
@@ -179,31 +195,19 @@ void cntPrintPreview::ReceiveMessage(std::shared_ptr<CQULReport> report) {
         report->Name = lstReportChoice()->Data_Key(-1).toText();
         report->Title = Report_Title();
     } else {
-        eoReport = std::make_shared<CQULReport>(ContainerLink());
         CurrentPage = 0;
         Buffer_Fill();
     }
     ebFillReport = false;
-    btnCancelReportCreate()->setVisible(false);
-    btnPrint()->setVisible(ebBtnPrintVisible);
-    btnPrintCurrentPage()->setVisible(ebBtnPrintCurrentPageVisible);
-    btnModify()->setVisible(ebBtnModifyVisible);
-    lstReportChoice()->setEnabled(true);
-    lstZoom()->setEnabled(true);
-    pnlInputs()->setEnabled(true);
-    set_ButtonEnable();
-    Set_PageItemInfo();
-    scbHorizontal()->setValue(0);
-    scbVertical()->setValue(0);
-    const bool editable = eoReport->HasUserEditableElements();
-    ShowEditableButton(editable);
-    setEnable_UserEditable(chkShowEditable()->isChecked());
+    restoreControlsAfterBuild(*this);
+    // The inputs bar and its button are never shown in this program (ShowEditableButton and
+    // Show_pnlInputs do nothing): asking the report for editable fields here would walk every
+    // page of it before page 1 shows, so it is asked where the answer is used.
     esCurrentReportName = lstReportChoice()->Data_Key(-1).toText();
     Zoom_Preview(lstZoom()->Data_Caption(-1), false);
     Report_RefreshNeeded = false;
     Report_IsBuilding = false;
     oPageSwitch()->bPageChange = false;
-    Show_pnlInputs(editable);
     if (ebPnlInputsShowing) {
         const bool blank = lstStore()->Data_Key(-1).toText().compare(blankStoreKey(), Qt::CaseInsensitive) == 0;
         chkShowEditable()->setText(ebCanEditElements || blank ? QStringLiteral(" Show editable fields")

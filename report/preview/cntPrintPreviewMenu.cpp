@@ -34,9 +34,11 @@ PopupItem previewMenuSeparator() { return previewMenuItem(QStringLiteral("-")); 
 
 }  // namespace
 
-bool cntPrintPreview::cnvPreview_ConstructContextualMenu(CQULDoubleClickCanvas*, QList<PopupItem>& base, qint64,
-                                                         qint64) {
+bool cntPrintPreview::cnvPreview_ConstructContextualMenu(CQULDoubleClickCanvas* sender, QList<PopupItem>& base,
+                                                         qint64 x, qint64 y) {
     if (!eoReport || ebFillReport || ebPageChange) return false;
+    // The element under the click, not one a page turned since the last move left behind.
+    cnvPreview_MouseMove(sender, x, y);
     if (MouseOnEditableElement()) {
         Edit_ConstructContextualMenu(base);
         return false;

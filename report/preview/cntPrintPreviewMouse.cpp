@@ -114,9 +114,11 @@ void cntPrintPreview::cnvPreview_MouseExit(CQULDoubleClickCanvas*) {
     trackingCursor(*this, false);
 }
 
-void cntPrintPreview::cnvPreview_MouseDown(CQULDoubleClickCanvas*, qint64, qint64) {
-    // The element stored by the last move decides; Edit_Element checks the report and the
-    // page change itself.
+void cntPrintPreview::cnvPreview_MouseDown(CQULDoubleClickCanvas* sender, qint64 x, qint64 y) {
+    // The element under the press decides: a page turned by key or a new report since the
+    // last move must not leave an element of a page no longer shown. Edit_Element checks
+    // the report and the page change itself.
+    cnvPreview_MouseMove(sender, x, y);
     Edit_Element();
 }
 

@@ -55,6 +55,9 @@ void drawStateText(QPainter& g, const QString& text, const QSize& canvas) {
 
 void cntPrintPreview::lstZoom_Fill() {
     lstPopup* list = lstZoom();
+    // Filled once for the preview's life: opening again after a close keeps the nine rows
+    // and the zoom chosen instead of adding nine more.
+    if (list->Data_Count() > 0) return;
     for (const ZoomEntry& entry : kZoomEntries)
         list->Data_Add(QString::fromLatin1(entry.caption), entry.key, -1, false);
     list->Sel_Key(qint64(100), 0);
@@ -171,7 +174,7 @@ void cntPrintPreview::drawIntoPreview(QPainter& g) {
             drawStateText(p, PrintGlobals::instance().gbPrint_CancelCreate ? QStringLiteral("Print output is broken off...")
                                                                            : QStringLiteral("Please wait..."),
                           canvas);
-        } else if (eoReport && eoReport->HasUserEditableElements() && Store_Count() < 1) {
+        } else if (eoReport && Store_Count() < 1 && eoReport->HasUserEditableElements()) {
             oPageSwitch()->setCount(0);
             drawStateText(p, QStringLiteral("No print output possible."), canvas);
         } else if (ebPageChange) {

@@ -333,3 +333,17 @@ TEST(ReportListBox, TheSelectedRowIsPaintedInTheHighlightColours) {
     EXPECT_EQ(Color::fromQColor(shot.pixelColor(second.right() - 2, second.center().y())),
               modControls::Color_Text_Background());
 }
+
+TEST(ReportPopup, ACaptionChangeOfTheSelectedRowKeepsItSelectedAndRaisesNothing) {
+    for (const bool reselect : {false, true}) {
+        PopupHarness h;
+        h.fill();
+        h.popup->Sel_Key(ReportValue(qint64(2)), 0);
+        h.events.clear();
+        h.popup->setData_Caption_Change(-1, reselect, QStringLiteral("B neu"));
+        EXPECT_EQ(h.popup->currentIndex(), 2);
+        EXPECT_EQ(h.popup->currentText(), "B neu");
+        EXPECT_EQ(h.popup->Data_Key(-1).toText(), "2");
+        EXPECT_TRUE(h.events.isEmpty()) << h.events.join(", ").toStdString();
+    }
+}

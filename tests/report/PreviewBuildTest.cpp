@@ -211,6 +211,79 @@ TEST_F(PreviewBuild, TheChoiceListBuildsOrRecordsAndRefreshBuildsWhatIsPending) 
     p.ebFillReport = false;
 }
 
+TEST_F(PreviewBuild, TheHostsButtonsComeBackAfterEveryBuildAndHideMeanwhile) {
+    PreviewHost host(3);
+    bool shownWhileBuilding = true;
+    host.afterPage = [&host, &shownWhileBuilding](qint64) {
+        shownWhileBuilding = !host.preview->btnPrint()->isHidden() || host.preview->btnCancelReportCreate()->isHidden();
+    };
+    host.preview->ButtonVisible_Print(true);
+    EXPECT_FALSE(host.preview->btnPrint()->isHidden());
+    ASSERT_TRUE(host.showAndWait());
+    CountingPreview& p = *host.preview;
+    EXPECT_FALSE(shownWhileBuilding);
+    EXPECT_FALSE(p.btnPrint()->isHidden());
+    EXPECT_TRUE(p.btnModify()->isHidden());
+    EXPECT_TRUE(p.btnCancelReportCreate()->isHidden());
+    // The canvas became visible with the first paint and has the focus with page 1.
+    EXPECT_TRUE(p.cnvPreview()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(p.cnvPreview()));
+    p.Report_Refresh(true);
+    ASSERT_TRUE(previewWaitFor([&] { return !p.ebFillReport; }));
+    EXPECT_FALSE(p.btnPrint()->isHidden());
+    EXPECT_EQ(host.builds, 2);
+}
+
+TEST_F(PreviewBuild, ARefreshDuringABuildIsIgnoredAndAForcedOneKeepsTheReportShown) {
+    PreviewHost host(20);
+    host.afterPage = [&host](qint64 n) {
+        if (n == 5) host.preview->Report_Refresh(true);
+    };
+    ASSERT_TRUE(host.showAndWait());
+    CountingPreview& p = *host.preview;
+    EXPECT_EQ(host.builds, 1);
+    EXPECT_EQ(host.last->Page_Count, 20);
+    host.afterPage = nullptr;
+    // Another row chosen without building; a forced refresh builds the report shown.
+    p.Choice_Append(QStringLiteral("Artikel"), QStringLiteral("Artikel"));
+    p.Choice_Sel(QStringLiteral("Artikel"), false);
+    ASSERT_EQ(p.lstReportChoice()->Data_Caption(-1), QStringLiteral("Artikel"));
+    p.esCurrentReportName = QStringLiteral("Kunden");
+    QString built;
+    auto build = p.OnReportBuild;
+    p.OnReportBuild = [&built, build](const QString& name) {
+        built = name;
+        return build(name);
+    };
+    p.Report_Refresh(true);
+    ASSERT_TRUE(previewWaitFor([&] { return !p.ebFillReport; }));
+    EXPECT_EQ(built, QStringLiteral("Kunden"));
+    // With no rows left, a refresh resets the preview.
+    p.Choice_ClearReports();
+    p.Report_Refresh(true);
+    EXPECT_FALSE(p.eoReport);
+    EXPECT_EQ(p.CurrentPage, 0);
+}
+
+TEST_F(PreviewBuild, ClosingAndOpeningAgainBuildsAgainAndKeepsTheZoomList) {
+    PreviewHost host(4);
+    ASSERT_TRUE(host.showAndWait());
+    CountingPreview& p = *host.preview;
+    p.Zoom_Preview(QStringLiteral("75 %"), true);
+    host.window->hide();
+    EXPECT_FALSE(p.ebWindowIsOpen);
+    EXPECT_TRUE(p.ebIsClosing);
+    EXPECT_FALSE(p.eoReport);
+    EXPECT_TRUE(p.eoBuffer.isNull());
+    EXPECT_TRUE(p.eoPreviewPicture.isNull());
+    host.window->show();
+    ASSERT_TRUE(previewWaitFor([&] { return p.deliveries == 2 && !p.ebFillReport; }));
+    EXPECT_EQ(host.builds, 2);
+    EXPECT_EQ(p.lstZoom()->Data_Count(), 9);
+    EXPECT_EQ(p.lstZoom()->Data_Caption(-1), QStringLiteral("75 %"));
+    EXPECT_EQ(p.CurrentPage, 1);
+}
+
 TEST_F(PreviewBuild, ReportMultiPagesCountsPagesOfOnePageId) {
     PreviewHost host(3);
     ASSERT_TRUE(host.showAndWait());

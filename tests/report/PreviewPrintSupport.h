@@ -27,22 +27,24 @@ inline int pdfPageCount(const QString& file) {
     return info.exitCode == 0 && m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
-// Pages "Seite 1" .. "Seite n".
+// Pages "Seite 1" .. "Seite n"; with editable, the texts are fields the user may edit.
 class NumberedPagesReport : public CQULReport {
 public:
-    explicit NumberedPagesReport(qint64 pages) : mPages(pages) {}
+    explicit NumberedPagesReport(qint64 pages, bool editable = false) : mPages(pages), mEditable(editable) {}
 
 protected:
     void Build() override {
         for (qint64 n = 1; n <= mPages; ++n) {
             Page_AddNew();
-            Page_Last->Element_Add(
-                std::make_shared<CQULText>(20, 20, QStringLiteral("Seite %1").arg(n), 14, QStringLiteral("Arial")));
+            auto text = std::make_shared<CQULText>(20, 20, QStringLiteral("Seite %1").arg(n), 14, QStringLiteral("Arial"));
+            text->setAllowUserEdit(mEditable);
+            Page_Last->Element_Add(text);
         }
     }
 
 private:
     qint64 mPages;
+    bool mEditable;
 };
 
 // Answers the printer dialog with yes, printing into a PDF file.
@@ -76,9 +78,9 @@ protected:
     }
 
     // A preview that shows a built report of `pages` pages, chosen under `title`, on page 1.
-    std::unique_ptr<cntPrintPreview> previewOf(qint64 pages, const QString& title) {
+    std::unique_ptr<cntPrintPreview> previewOf(qint64 pages, const QString& title, bool editable = false) {
         auto preview = std::make_unique<cntPrintPreview>();
-        auto report = std::make_shared<NumberedPagesReport>(pages);
+        auto report = std::make_shared<NumberedPagesReport>(pages, editable);
         report->Execute();
         preview->eoReport = report;
         preview->CurrentPage = pages > 0 ? 1 : 0;

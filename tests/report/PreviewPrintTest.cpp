@@ -11,6 +11,7 @@
 #include "PreviewPrintSupport.h"
 #include "ReportTestSupport.h"
 #include "platform/Exceptions.h"
+#include "report/controls/ReportButtons.h"
 #include "report/forms/CQULReport_FormDVF.h"
 #include "report/preview/PreviewFiles.h"
 
@@ -231,4 +232,47 @@ TEST_F(PreviewPrint, TheFormFileReadsBackWithTheSamePages) {
     ASSERT_TRUE(one.Load(file));
     ASSERT_TRUE(one.Execute().isDone());
     EXPECT_EQ(one.Page_Count, 1);
+}
+
+TEST_F(PreviewPrint, TheModifyButtonWritesTheFormFileUnderACleanNameInDocuments) {
+    TestUiService ui;
+    auto preview = previewOf(2, QStringLiteral("../Kunden/<Liste>"));
+    preview->ButtonVisible_Modify(true);
+    preview->set_ButtonEnable();
+    ASSERT_TRUE(preview->btnModify()->isEnabled());
+    preview->btnModify()->click();
+    const QString file = inDocuments("__-Kunden--Liste-.dvf");
+    ASSERT_TRUE(QFileInfo::exists(file)) << QDir(documents).entryList().join(", ").toStdString();
+    EXPECT_EQ(QDir(documents).entryList(QDir::Files).size(), 1);
+    CQULReport_FormDVF again;
+    ASSERT_TRUE(again.Load(file));
+    ASSERT_TRUE(again.Execute().isDone());
+    EXPECT_EQ(again.Page_Count, 2);
+    EXPECT_TRUE(ui.asked.empty());
+}
+
+TEST_F(PreviewPrint, OneFilePerPageNameInTheFolderTheHostSet) {
+    TestUiService ui;
+    QTemporaryDir folder;
+    auto preview = previewOf(3, QStringLiteral("Namen"));
+    const QStringList names = {"A\\x.pdf", "A\\x.pdf", "B.pdf"};
+    for (qint64 n = 1; n <= 3; ++n) preview->eoReport->Page_Get(n)->FileName = names[int(n - 1)];
+    preview->setPDF_File(FolderItem::fromNative(folder.path()));
+    QStringList created = {"stale"}, replaced = {"stale"};
+    EXPECT_TRUE(preview->PDF_Save_ByPageFileName(true, &created, &replaced).isDone());
+    EXPECT_EQ(created, (QStringList{"A_x.pdf", "B.pdf"}));
+    EXPECT_TRUE(replaced.isEmpty());
+    EXPECT_EQ(pdfPageCount(folder.filePath("A_x.pdf")), 2);
+    EXPECT_EQ(pdfPageCount(folder.filePath("B.pdf")), 1);
+    EXPECT_TRUE(ui.asked.empty());
+    EXPECT_TRUE(launched.isEmpty());
+
+    EXPECT_TRUE(preview->PDF_Save_ByPageFileName(false, &created, &replaced).isDone());
+    EXPECT_EQ(pdfPageCount(folder.filePath("A/x.pdf")), 2);
+    EXPECT_EQ(replaced, QStringList{"B.pdf"});
+
+    // The default file is no folder: the export says so, once.
+    preview->setPDF_File(FolderItem());
+    EXPECT_TRUE(preview->PDF_Save_ByPageFileName(true, nullptr, nullptr).isFailed());
+    EXPECT_EQ(ui.askedOf("message").size(), 1u);
 }

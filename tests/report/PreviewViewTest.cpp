@@ -190,8 +190,12 @@ TEST_F(PreviewView, ScrollRangesComeFromTheBufferAndNegativeMaximumsClampToZero)
         EXPECT_EQ(preview.scbHorizontal()->maximum(), row.horizontal) << row.buffer.width();
         EXPECT_EQ(preview.scbVertical()->minimum(), 0);
         EXPECT_EQ(preview.scbHorizontal()->minimum(), 0);
-        if (row.vertical == 0 && !row.buffer.isEmpty()) EXPECT_EQ(preview.scbVertical()->value(), 0);
-        if (row.horizontal == 0 && !row.buffer.isEmpty()) EXPECT_EQ(preview.scbHorizontal()->value(), 0);
+        if (row.vertical == 0 && !row.buffer.isEmpty()) {
+            EXPECT_EQ(preview.scbVertical()->value(), 0);
+        }
+        if (row.horizontal == 0 && !row.buffer.isEmpty()) {
+            EXPECT_EQ(preview.scbHorizontal()->value(), 0);
+        }
     }
 }
 

@@ -4,10 +4,12 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
+#include <QUrl>
 #include <cstdio>
 #include <iostream>
 
 #include "platform/EdgeLocks.h"
+#include "platform/SystemLauncher.h"
 #include "platform/UiService.h"
 #include "report/controls/lstPopup.h"
 #include "report/document/CQULReport.h"
@@ -27,6 +29,7 @@ int previewUsage() {
     std::fprintf(stderr,
                  "usage: reportcli preview SOURCE OUT.png [--page N] [--zoom CAPTION] [--size WxH] [--canvas]\n"
                  "                 [--print-all OUT.pdf] [--print-page N OUT.pdf] [--save-pdf OUT.pdf] [--save-form OUT.dvf]\n"
+                 "                 [--launch]   (a saved PDF is \"opened\": its path is written as launch: PATH)\n"
                  "       reportcli show SOURCE [--rows N]\n"
                  "SOURCE: table:N (N table pages) or a report form file (.dvf)\n");
     return 2;
@@ -110,6 +113,7 @@ int preview(const QStringList& args) {
     QString zoom = QStringLiteral("100 %");
     QSize size(847, 535);
     bool canvas = false;
+    bool launch = false;
     QString printAll, printPageOut, savePdf, saveForm;
     qint64 printPage = 0;
     for (qsizetype i = 3; i < args.size(); ++i) {
@@ -124,6 +128,7 @@ int preview(const QStringList& args) {
         else if (a == "--print-page" && i + 2 < args.size()) printPage = args[++i].toLongLong(), printPageOut = args[++i];
         else if (a == "--save-pdf" && more) savePdf = args[++i];
         else if (a == "--save-form" && more) saveForm = args[++i];
+        else if (a == "--launch") launch = true;
         else return previewUsage();
     }
     if (!reportOf(source, 4)) {
@@ -178,6 +183,13 @@ int preview(const QStringList& args) {
         p.GoTo_Page(printPage, true);
         printOutcome("print-page", p.Print_CurrentPage(true));
     }
+    if (launch) {
+        p.PDF_LaunchFileAfterSaving = true;
+        SystemLauncher::setOpener([](const QUrl& url) {
+            std::cout << "launch: " << url.toLocalFile().toStdString() << '\n';
+            return true;
+        });
+    }
     if (!savePdf.isEmpty()) {
         p.setPDF_File(FolderItem::fromNative(QFileInfo(savePdf).absoluteFilePath()));
         printOutcome("save-pdf", p.PDF_Save_AllPages());
@@ -187,6 +199,7 @@ int preview(const QStringList& args) {
         printOutcome("save-form", p.SaveAsText_All());
     }
     std::cout << "messages: " << ui.messages << '\n';
+    SystemLauncher::setOpener({});
     UiService::setInstance(nullptr);
     return code;
 }
