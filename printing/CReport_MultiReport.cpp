@@ -6,42 +6,14 @@
 
 #include <optional>
 
-// One run on the connection for an export or a print of every page. Begun at the first page
-// filled, not before, so a print dialog shown first holds nothing open on the file.
-class CReport_MultiReport::RunAll {
-public:
-    explicit RunAll(const CReport_MultiReport& owner) : mOwner(owner) {}
-    void begin() {
-        if (mRun || !mOwner.options().db) return;
-        mRun.emplace(*mOwner.options().db);
-    }
-
-private:
-    const CReport_MultiReport& mOwner;
-    std::optional<ReportReadRun> mRun;
+// The reads of a run of the joined document: one run on the connection and the run of the
+// report whose pages are being filled. Declared in this order, so the report's run ends
+// before the connection's.
+struct CReport_MultiReport::Running {
+    std::optional<ReportReadRun> connection;
+    int report = -1;
+    std::optional<CReport_Orvane::RunScope> reportRun;
 };
-
-namespace {
-
-// Holds a RunAll in place while an export or print runs; nested calls keep the outer one.
-class MultiReportRunScope {
-public:
-    MultiReportRunScope(std::unique_ptr<CReport_MultiReport::RunAll>& slot, std::unique_ptr<CReport_MultiReport::RunAll> run)
-        : mSlot(slot), mOwns(!slot) {
-        if (mOwns) mSlot = std::move(run);
-    }
-    ~MultiReportRunScope() {
-        if (mOwns) mSlot.reset();
-    }
-    MultiReportRunScope(const MultiReportRunScope&) = delete;
-    MultiReportRunScope& operator=(const MultiReportRunScope&) = delete;
-
-private:
-    std::unique_ptr<CReport_MultiReport::RunAll>& mSlot;
-    bool mOwns;
-};
-
-}  // namespace
 
 CReport_MultiReport::CReport_MultiReport(std::shared_ptr<const PrintOptions> options)
     : CReport_Orvane(std::move(options)) {}
@@ -79,19 +51,36 @@ void CReport_MultiReport::Build() {
 void CReport_MultiReport::Page_FillContent(CQULPage& page, qint64 number) {
     const Source source = PageSource(number);
     if (source.report < 0) return;
-    if (eoRunAll) eoRunAll->begin();
-    const std::shared_ptr<CQULPage> from = Reports[std::size_t(source.report)]->Page_Get(source.page);
+    CQULReport& report = *Reports[std::size_t(source.report)];
+    if (eiRunDepth > 0) {
+        if (!eoRunning) {
+            eoRunning = std::make_unique<Running>();
+            if (options().db) eoRunning->connection.emplace(*options().db);
+        }
+        if (eoRunning->report != source.report) {
+            eoRunning->reportRun.reset();
+            eoRunning->report = source.report;
+            if (auto* own = dynamic_cast<CReport_Orvane*>(&report)) eoRunning->reportRun.emplace(*own);
+        }
+    }
+    const std::shared_ptr<CQULPage> from = report.Page_Get(source.page);
     if (!from) return;
     const qint64 count = from->Element_Count();  // fills the report's page
     for (qint64 i = 1; i <= count; ++i) page.Element_Add(from->Element(i));
 }
 
+void CReport_MultiReport::Run_Begin() { ++eiRunDepth; }
+
+void CReport_MultiReport::Run_End() {
+    if (eiRunDepth > 0 && --eiRunDepth == 0) eoRunning.reset();
+}
+
 ReportOutcome CReport_MultiReport::ExportTo(CQULExport_Filter* filter, bool waitCursor) {
-    MultiReportRunScope scope(eoRunAll, std::make_unique<RunAll>(*this));
+    RunScope run(*this);
     return CReport_Orvane::ExportTo(filter, waitCursor);
 }
 
 ReportOutcome CReport_MultiReport::Print_AllPages(bool showPrinterDialog) {
-    MultiReportRunScope scope(eoRunAll, std::make_unique<RunAll>(*this));
+    RunScope run(*this);
     return CReport_Orvane::Print_AllPages(showPrinterDialog);
 }

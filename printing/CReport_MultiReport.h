@@ -11,8 +11,10 @@
 // header, footer or page number of its own.
 //
 // One state of the data: the reports' builds run inside one run on the connection of the
-// options, and exporting or printing every page holds one run of each report, so each report
-// steps through its rows once and every page shows the same data.
+// options. A run of the joined document (Run_Begin, as exporting or printing every page
+// holds one) reads inside one run on the connection too, begun at the first page filled (so
+// a print dialog shown first holds nothing open on the file), and holds a run of the report
+// whose pages are being filled, so that report steps through its rows once.
 //
 // Cancelling (the process-wide flag) ends the build before the next report is built and
 // before the next page is taken over; the report being built stops by its own tests. The
@@ -38,11 +40,10 @@ public:
     };
     Source PageSource(qint64 number) const;
 
+    void Run_Begin() override;
+    void Run_End() override;
     ReportOutcome ExportTo(CQULExport_Filter* filter, bool waitCursor) override;
     ReportOutcome Print_AllPages(bool showPrinterDialog) override;
-
-    // One run on the connection for an export or a print of every page.
-    class RunAll;
 
 protected:
     void Build() override;
@@ -52,6 +53,9 @@ protected:
     void Page_FillContent(CQULPage& page, qint64 number) override;
 
 private:
-    std::vector<Source> eoSources;  // by page number - 1
-    std::unique_ptr<RunAll> eoRunAll;  // while an export or print of every page runs
+    struct Running;
+
+    std::vector<Source> eoSources;      // by page number - 1
+    int eiRunDepth = 0;
+    std::unique_ptr<Running> eoRunning;  // the outermost run's reads, once a page was filled
 };

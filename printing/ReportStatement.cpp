@@ -46,7 +46,7 @@ QString notReading(const QString& sql) {
 }
 
 // The checks; on a server the checked statement, ready to run, goes to prepared.
-QString vet(Database& db, const QString& sql, std::unique_ptr<NimbraPreparedStatement>* prepared) {
+QString vetReportStatement(Database& db, const QString& sql, std::unique_ptr<NimbraPreparedStatement>* prepared) {
     const QByteArray utf8 = sql.toUtf8();
     const char* const end = utf8.constData() + utf8.size();
     // Empty statements in front are passed over as the engine passes over them.
@@ -100,7 +100,7 @@ QString dataVersions(Database& db) {
 
 namespace ReportStatement {
 
-QString Refusal(Database& db, const QString& sql) { return vet(db, sql, nullptr); }
+QString Refusal(Database& db, const QString& sql) { return vetReportStatement(db, sql, nullptr); }
 
 QString EngineError(const QString& message) { return QStringLiteral("DB Error: ") + message; }
 
@@ -211,7 +211,7 @@ std::shared_ptr<RecordSet> ReportReadRun::select(const QString& sql, QString& er
     }
     Database& db = mReading->db();
     std::unique_ptr<NimbraPreparedStatement> prepared;
-    error = vet(db, sql, &prepared);
+    error = vetReportStatement(db, sql, &prepared);
     if (!error.isEmpty()) return nullptr;
     std::unique_ptr<RecordSet> rows;
     if (prepared) {

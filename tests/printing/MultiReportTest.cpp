@@ -194,6 +194,22 @@ TEST_F(MultiReport, SavedAsPdfEveryPageInOrderWithTheFirstAndLastRows) {
     EXPECT_TRUE(last.contains("three 110")) << last.toStdString();
 }
 
+TEST_F(MultiReport, AnExportRunsEachReportsStatementOnceAndHoldsNothingAfter) {
+    CReport_MultiReport multi(options);
+    for (const char* table : {"one", "two", "three"}) multi.Reports.push_back(query(table));
+    ASSERT_TRUE(multi.Execute().isDone());
+    ASSERT_GT(multi.Reports[2]->Page_Count, 2);
+    QStringList ran;
+    file.db.Trace = [&](const QString& sql) { ran << sql; };
+    file.db.SetTraceEnabled(true);
+    ASSERT_TRUE(savePdf(multi, dir.file("multi.pdf")));
+    file.db.SetTraceEnabled(false);
+    for (const char* table : {"two", "three"})
+        EXPECT_EQ(ran.count(QStringLiteral("SELECT * FROM %1").arg(table)), 1) << table << "\n" << ran.join('\n').toStdString();
+    EXPECT_FALSE(file.db.InTransaction());
+    file.tool("DELETE FROM three;");  // no lock left behind
+}
+
 TEST_F(MultiReport, NoReportsGiveNoPages) {
     CReport_MultiReport multi(options);
     EXPECT_TRUE(multi.Execute().isDone());

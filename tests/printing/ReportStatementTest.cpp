@@ -32,6 +32,7 @@ const RefusedStatement kRefused[] = {
     {"BEGIN", "not one that begins with BEGIN"},
     {"begin immediate;", "not one that begins with begin"},
     {"PRAGMA journal_mode=WAL", "not one that begins with PRAGMA"},
+    {"PRAGMA rekey='x'", "not one that begins with PRAGMA"},
     {";; /* first */ PRAGMA journal_mode=WAL", "Only a SELECT, WITH or VALUES statement"},
     {"pragma(journal_mode)", "not one that begins with pragma(journal_mode)"},
     {"-- a note\nDROP TABLE u", "not one that begins with DROP"},
