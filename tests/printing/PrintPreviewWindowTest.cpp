@@ -33,7 +33,7 @@
 namespace {
 
 // Lets the preview open, choose its entry and build what it was given.
-void settle(const cntPrintPreview* preview) {
+void settlePreview(const cntPrintPreview* preview) {
     QElapsedTimer clock;
     clock.start();
     do {
@@ -73,7 +73,7 @@ struct PreviewFixture {
             EXPECT_NE(preview, nullptr);
             if (!preview) return int(QDialog::Rejected);
             preview->show();
-            settle(preview->cntReportPreview);
+            settlePreview(preview->cntReportPreview);
             look(*preview);
             preview->close();
             return int(QDialog::Rejected);
@@ -306,7 +306,7 @@ TEST(PrintPreviewWindow, DataChangedByAnotherProgramRebuildsAndSaysSo) {
         preview.PrintPreviewToolbar_Action(*preview.PrintPreviewToolbar->NextPage);
         ASSERT_EQ(f.ui.askedOf("message").size(), 1u);
         EXPECT_EQ(f.ui.askedOf("message")[0].text, "The data changed since the report was made.");
-        settle(preview.cntReportPreview);
+        settlePreview(preview.cntReportPreview);
         const auto after = preview.cntReportPreview->Report();
         ASSERT_NE(after, nullptr);
         EXPECT_NE(after, before);
@@ -345,7 +345,7 @@ TEST(PrintPreviewWindow, OnAServerTheReadingEndsWithThePreview) {
         auto* preview = qobject_cast<WPrintPreview*>(d);
         if (!preview) return int(QDialog::Rejected);
         preview->show();
-        settle(preview->cntReportPreview);
+        settlePreview(preview->cntReportPreview);
         held = db.InTransaction();
         if (preview->cntReportPreview->Report()) pages = preview->cntReportPreview->Report()->Page_Count;
         preview->close();
