@@ -130,14 +130,18 @@ void WPrint::done(int result) {
     deleteLater();
 }
 
+void WPrint::SetUpWindow(QDialog& window, const QString& title, const QSize& size, const QSize& minimum) {
+    window.setWindowTitle(title);
+    window.resize(size);
+    window.setMinimumSize(minimum);
+    window.setMaximumSize(32000, 32000);
+    window.setModal(true);
+    window.setWindowFlags((window.windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::WindowMinMaxButtonsHint |
+                          Qt::WindowCloseButtonHint);
+}
+
 void WPrint::Layout() {
-    setWindowTitle(QStringLiteral("Print"));
-    resize(814, 574);
-    setMinimumSize(600, 400);
-    setMaximumSize(32000, 32000);
-    setModal(true);
-    setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::WindowMinMaxButtonsHint |
-                   Qt::WindowCloseButtonHint);
+    SetUpWindow(*this, QStringLiteral("Print"), QSize(814, 574), QSize(600, 400));
     mLocks = new EdgeLocks(this);
     const QFont small = DialogKit::smallSystemFont();
 

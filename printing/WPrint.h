@@ -74,6 +74,10 @@ public:
     static QImage Resize(const QImage& picture, qint64 width, qint64 height, qint64 mode, const Color& background);
     static QImage PictureResize(const QImage& picture, qint64 width, qint64 height, const Color& background);
 
+    // The frame of the printing windows: a movable, resizable modal window with close,
+    // minimise and maximise buttons.
+    static void SetUpWindow(QDialog& window, const QString& title, const QSize& size, const QSize& minimum);
+
     // PrintOptions: the controls' state now, the logo and the connection.
     PrintOptionValues values() const override;
 

@@ -12,8 +12,8 @@
 #include "platform/UiService.h"
 #include "printing/CReport_MultiReport.h"
 #include "printing/CReport_SQLSelect.h"
-#include "printing/ReportStatement.h"
 #include "printing/PrintToolbar.h"
+#include "printing/ReportStatement.h"
 #include "printing/WPrint.h"
 #include "report/document/CQULReport.h"
 #include "report/preview/cntPrintPreview.h"
@@ -48,13 +48,7 @@ WPrintPreview::WPrintPreview(WPrint& print) : QDialog(&print), mPrint(print) { L
 WPrintPreview::~WPrintPreview() = default;
 
 void WPrintPreview::Layout() {
-    setWindowTitle(QStringLiteral("Print Preview"));
-    resize(847, 535);
-    setMinimumSize(400, 400);
-    setMaximumSize(32000, 32000);
-    setModal(true);
-    setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::WindowMinMaxButtonsHint |
-                   Qt::WindowCloseButtonHint);
+    WPrint::SetUpWindow(*this, QStringLiteral("Print Preview"), QSize(847, 535), QSize(400, 400));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -9,11 +9,13 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTimer>
 #include <QComboBox>
 #include <QTableWidget>
 
 #include "app/core/FileTypes.h"
 #include "platform/SystemLauncher.h"
+#include "platform/db/NimbraServer.h"
 #include "printing/CReport_MultiReport.h"
 #include "printing/CReport_SQLSelect.h"
 #include "printing/PrintToolbar.h"
@@ -21,15 +23,17 @@
 #include "printing/WPrintPreview.h"
 #include "report/controls/lstPopup.h"
 #include "report/document/CQULReport.h"
+#include "report/elements/PrintGlobals.h"
 #include "report/preview/cntPrintPreview.h"
 #include "tests/app/PrefTestSupport.h"
+#include "tests/platform/nimbra/NimbraTestServer.h"
 #include "tests/schema/SqliteTool.h"
 #include "tests/support/TestUiService.h"
 
 namespace {
 
 // Lets the preview open, choose its entry and build what it was given.
-void settle(const cntPrintPreview* preview) {
+void settlePreview(const cntPrintPreview* preview) {
     QElapsedTimer clock;
     clock.start();
     do {
@@ -69,7 +73,7 @@ struct PreviewFixture {
             EXPECT_NE(preview, nullptr);
             if (!preview) return int(QDialog::Rejected);
             preview->show();
-            settle(preview->cntReportPreview);
+            settlePreview(preview->cntReportPreview);
             look(*preview);
             preview->close();
             return int(QDialog::Rejected);
@@ -302,7 +306,7 @@ TEST(PrintPreviewWindow, DataChangedByAnotherProgramRebuildsAndSaysSo) {
         preview.PrintPreviewToolbar_Action(*preview.PrintPreviewToolbar->NextPage);
         ASSERT_EQ(f.ui.askedOf("message").size(), 1u);
         EXPECT_EQ(f.ui.askedOf("message")[0].text, "The data changed since the report was made.");
-        settle(preview.cntReportPreview);
+        settlePreview(preview.cntReportPreview);
         const auto after = preview.cntReportPreview->Report();
         ASSERT_NE(after, nullptr);
         EXPECT_NE(after, before);
@@ -312,5 +316,90 @@ TEST(PrintPreviewWindow, DataChangedByAnotherProgramRebuildsAndSaysSo) {
         preview.PrintPreviewToolbar_Action(*preview.PrintPreviewToolbar->NextPage);
         EXPECT_EQ(f.ui.askedOf("message").size(), 1u);
         EXPECT_EQ(preview.cntReportPreview->CurrentPage, 2);
+    });
+}
+
+// On a server connection: the same rows, the report built, and the server's read savepoint,
+// held while the report lives, gone once the preview has closed.
+TEST(PrintPreviewWindow, OnAServerTheReadingEndsWithThePreview) {
+    FreshHome home;
+    TestUiService ui;
+    _InitFileTypes();
+    SqliteTool::File file(QStringLiteral("CREATE TABLE \"a\"\"b\"(x); INSERT INTO \"a\"\"b\" VALUES ('kept');"));
+    NimbraTestServer::Options o;
+    o.databases = {{"main", file.path}};
+    NimbraTestServer server(o);
+    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+    NimbraServer db;
+    server.aim(db, "main", 10);
+    ASSERT_TRUE(db.Connect()) << db.ErrorMessage().toStdString();
+
+    WPrint* print = WPrint::instance();
+    print->SetUp(&db);
+    ASSERT_EQ(print->TablesListbox->rowCount(), 2);
+    EXPECT_EQ(print->TablesListbox->item(1, 1)->text(), "SELECT * FROM \"a\"\"b\";");
+    print->TablesListbox->selectRow(1);
+    bool held = false;
+    qint64 pages = 0;
+    ui.dialogAnswers.push_back([&](QDialog* d) {
+        auto* preview = qobject_cast<WPrintPreview*>(d);
+        if (!preview) return int(QDialog::Rejected);
+        preview->show();
+        settlePreview(preview->cntReportPreview);
+        held = db.InTransaction();
+        if (preview->cntReportPreview->Report()) pages = preview->cntReportPreview->Report()->Page_Count;
+        preview->close();
+        return int(QDialog::Rejected);
+    });
+    print->DoPrint();
+    EXPECT_TRUE(held);
+    EXPECT_EQ(pages, 1);
+    EXPECT_FALSE(db.InTransaction());
+    print->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    db.Close();
+    EXPECT_EQ(SqliteTool::dump(file.path), file.dump);
+}
+
+// Closing the preview while its report is still being built stops the build and returns to
+// the print window, which prints again from its current selection.
+TEST(PrintPreviewWindow, ClosedMidBuildReturnsToThePrintWindow) {
+    PreviewFixture f;
+    f.file.tool(QStringLiteral("CREATE TABLE big(id INTEGER PRIMARY KEY, t TEXT);"
+                               "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM c WHERE i<200000) "
+                               "INSERT INTO big SELECT i, 'abcdefghijklmnopqrstuvwxyzabcd' FROM c;\n"));
+    f.print->TablesListbox->setRowCount(0);
+    f.print->SetUpListBox();
+    f.choose({"big"});
+    bool closedWhileBuilding = false;
+    bool cancelled = false;
+    f.ui.dialogAnswers.push_back([&](QDialog* d) {
+        auto* preview = qobject_cast<WPrintPreview*>(d);
+        if (!preview) return int(QDialog::Rejected);
+        // Heard inside the build, which lets events through as it goes.
+        QTimer::singleShot(300, preview, [&, preview] {
+            closedWhileBuilding = preview->cntReportPreview->BuildOnStack();
+            preview->PrintPreviewToolbar_Action(*preview->PrintPreviewToolbar->ClosePreview);
+            cancelled = PrintGlobals::instance().gbPrint_CancelCreate;
+        });
+        preview->show();
+        QElapsedTimer clock;
+        clock.start();
+        while (preview->isVisible() && clock.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_FALSE(preview->isVisible());
+        EXPECT_FALSE(preview->cntReportPreview->BuildOnStack());
+        return int(QDialog::Rejected);
+    });
+    f.print->DoPrint();
+    EXPECT_TRUE(closedWhileBuilding);
+    EXPECT_TRUE(cancelled);
+    ASSERT_EQ(WPrint::existing(), f.print);
+    EXPECT_EQ(f.print->selName, QStringList({"big"}));
+    // A second Print, of a small table, completes.
+    f.choose({"orders"});
+    f.printWith([](WPrintPreview& preview) {
+        ASSERT_NE(preview.cntReportPreview->Report(), nullptr);
+        EXPECT_EQ(preview.cntReportPreview->Report()->Page_Count, 1);
+        EXPECT_EQ(preview.cntReportPreview->CurrentPage, 1);
     });
 }

@@ -72,7 +72,7 @@ struct PrintWindowFixture {
     SqliteTool::File file;
 };
 
-quint32 crc(const QByteArray& bytes) {
+quint32 pngChunkCrc(const QByteArray& bytes) {
     quint32 c = 0xFFFFFFFFu;
     for (const char ch : bytes) {
         c ^= static_cast<quint8>(ch);
@@ -91,14 +91,14 @@ QByteArray pngDeclaring(quint32 width, quint32 height) {
     };
     ihdr += be(width) + be(height) + QByteArray("\x08\x06\x00\x00\x00", 5);
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    png += be(13) + ihdr + be(crc(ihdr));
+    png += be(13) + ihdr + be(pngChunkCrc(ihdr));
     const QByteArray iend("IEND");
-    png += be(0) + iend + be(crc(iend));
+    png += be(0) + iend + be(pngChunkCrc(iend));
     return png;
 }
 
 // Whether a cell of the list is being edited in place (its editor is open).
-bool editing(const WPrint* w) {
+bool editingInPlace(const WPrint* w) {
     for (const QLineEdit* editor : w->TablesListbox->viewport()->findChildren<QLineEdit*>())
         if (editor->isVisible()) return true;
     return false;
@@ -183,12 +183,12 @@ TEST(PrintWindowList, ADoubleClickEditsTheSelectedRowsCellAndPrintTakesTheEdit) 
     w->show();
     // Without a selected row, or outside both columns, nothing is edited.
     w->TablesListbox_DoubleClick(1);
-    EXPECT_FALSE(editing(w));
+    EXPECT_FALSE(editingInPlace(w));
     w->TablesListbox->selectRow(4);
     w->TablesListbox_DoubleClick(2);
-    EXPECT_FALSE(editing(w));
+    EXPECT_FALSE(editingInPlace(w));
     w->TablesListbox_DoubleClick(1);
-    EXPECT_TRUE(editing(w));
+    EXPECT_TRUE(editingInPlace(w));
     EXPECT_EQ(w->TablesListbox->currentRow(), 4);
     EXPECT_EQ(w->TablesListbox->currentColumn(), 1);
     w->TablesListbox->item(4, 1)->setText(QStringLiteral("SELECT x * 2 AS twice FROM b;"));

@@ -10,8 +10,10 @@
 #include <QRegularExpression>
 
 #include "TableReportSupport.h"
+#include "platform/db/NimbraServer.h"
 #include "platform/db/SQLite3Database.h"
 #include "report/elements/CQULRectangle.h"
+#include "tests/platform/nimbra/NimbraTestServer.h"
 #include "tests/schema/SqliteTool.h"
 
 namespace {
@@ -130,12 +132,12 @@ TEST_F(QueryReportTest, LetterLandscapeWideTableAndFit) {
     ASSERT_EQ(report.sheetCount(), 2);
     const QString pdf = dir.file("wide.pdf");
     ASSERT_TRUE(savePdf(report, pdf));
-    const QString info = QString::fromUtf8(runTool("pdfinfo", {pdf}).out);
+    const QString info = QString::fromUtf8(runReportTool("pdfinfo", {pdf}).out);
     EXPECT_TRUE(info.contains(QRegularExpression(R"(Page size:\s+792 x 612 pts)"))) << info.toStdString();
     ASSERT_EQ(report.Page_Count, 4);
     EXPECT_TRUE(pdfText(pdf, 2).contains("Page 1.2/2.2")) << pdfText(pdf, 2).toStdString();
     EXPECT_TRUE(pdfText(pdf, 4).contains("Page 2.2/2.2"));
-    EXPECT_EQ(runTool("qpdf", {"--check", pdf}).exitCode, 0);
+    EXPECT_EQ(runReportTool("qpdf", {"--check", pdf}).exitCode, 0);
 
     options->options.fitToPageWidth = true;
     CReport_SQLSelect fit("SELECT * FROM wide", "wide", options);
@@ -146,7 +148,7 @@ TEST_F(QueryReportTest, LetterLandscapeWideTableAndFit) {
     EXPECT_EQ(fit.sheetCount(), 1);
     EXPECT_TRUE(pdfText(fitPdf, 1).contains(QStringLiteral("Page 1/%1").arg(fit.Page_Count)));
     EXPECT_LT(fit.Page_Count, report.Page_Count / 2 + 1);
-    const QString images = QString::fromUtf8(runTool("pdfimages", {"-list", "-f", "1", "-l", "1", fitPdf}).out);
+    const QString images = QString::fromUtf8(runReportTool("pdfimages", {"-list", "-f", "1", "-l", "1", fitPdf}).out);
     EXPECT_GT(images.count(QStringLiteral("image")), 10) << images.toStdString();
 }
 
@@ -166,7 +168,7 @@ TEST_F(QueryReportTest, GridColoursByPixel) {
     }
     ASSERT_EQ(tops.size(), 3u);
     const QString stem = dir.file("grid");
-    ASSERT_EQ(runTool("pdftoppm", {"-r", "144", "-png", "-singlefile", "-f", "1", "-l", "1", pdf, stem}).exitCode, 0);
+    ASSERT_EQ(runReportTool("pdftoppm", {"-r", "144", "-png", "-singlefile", "-f", "1", "-l", "1", pdf, stem}).exitCode, 0);
     const QImage shot(stem + ".png");
     ASSERT_FALSE(shot.isNull());
     const double border = 42.52;
@@ -205,7 +207,7 @@ TEST_F(QueryReportTest, PictureBlobOfAnEncryptedFileStaysInMemory) {
     ASSERT_TRUE(built);
     ASSERT_TRUE(saved);
     EXPECT_TRUE(QDir(tmp).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
-    const QString images = QString::fromUtf8(runTool("pdfimages", {"-list", pdf}).out);
+    const QString images = QString::fromUtf8(runReportTool("pdfimages", {"-list", pdf}).out);
     EXPECT_TRUE(images.contains(QRegularExpression(R"(\n\s+1\s+\d+\s+image\s+60\s+40)"))) << images.toStdString();
 }
 
@@ -219,4 +221,66 @@ TEST_F(QueryReportTest, AnotherProgramWritesWhileTheReportIsOpen) {
     ASSERT_TRUE(report.Execute().isDone());
     EXPECT_TRUE(pageTexts(report, 1).contains("forty"));
     EXPECT_EQ(SqliteTool::run(path, "SELECT count(*) FROM u;"), "4\n");
+}
+
+TEST_F(QueryReportTest, UserLocaleInCellsCLocaleInThePdf) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    CReport_SQLSelect report("SELECT amount FROM t ORDER BY id", "t", optionsOn(db.get()));
+    ASSERT_TRUE(report.Execute().isDone());
+    const QString pdf = dir.file("german.pdf");
+    ASSERT_TRUE(savePdf(report, pdf));
+    EXPECT_EQ(runReportTool("qpdf", {"--check", pdf}).exitCode, 0);
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains("1.234,50")) << text.toStdString();
+    EXPECT_TRUE(text.contains(",50")) << text.toStdString();
+    // The page's geometry is written with points, not commas.
+    const QString info = QString::fromUtf8(runReportTool("pdfinfo", {pdf}).out);
+    EXPECT_TRUE(info.contains(QRegularExpression(R"(Page size:\s+595 x 842 pts)"))) << info.toStdString();
+}
+
+namespace {
+
+class QueryReportServer : public TableReportTest {
+protected:
+    void SetUp() override {
+        TableReportTest::SetUp();
+        NimbraTestServer::Options o;
+        o.databases = {{"main", file.path}};
+        server = std::make_unique<NimbraTestServer>(o);
+        ASSERT_TRUE(server->start()) << server->errorString().toStdString();
+        server->aim(db, "main", 10);
+        ASSERT_TRUE(db.Connect()) << db.ErrorMessage().toStdString();
+    }
+    void TearDown() override {
+        db.Close();
+        TableReportTest::TearDown();
+    }
+
+    SqliteTool::File file{QStringLiteral("CREATE TABLE t (id INTEGER, amount REAL, label TEXT);"
+                                         "INSERT INTO t VALUES (1, 1234.5, ' a '), (2, 0.5, NULL), (3, NULL, 'c');")};
+    std::unique_ptr<NimbraTestServer> server;
+    NimbraServer db;
+};
+
+}  // namespace
+
+TEST_F(QueryReportServer, CellsAndPagesFromTheServer) {
+    {
+        CReport_SQLSelect report("SELECT id, amount, label FROM t ORDER BY id", "t", optionsOn(&db));
+        ASSERT_TRUE(report.Execute().isDone());
+        ASSERT_TRUE(report.esErrorMessage.isEmpty()) << report.esErrorMessage.toStdString();
+        const QStringList texts = pageTexts(report, 1);
+        EXPECT_TRUE(texts.contains("1,234.50"));
+        EXPECT_TRUE(texts.contains(".50"));
+        EXPECT_TRUE(texts.contains("a"));
+        EXPECT_FALSE(texts.contains(".00"));
+        const QString pdf = dir.file("server.pdf");
+        ASSERT_TRUE(savePdf(report, pdf));
+        EXPECT_TRUE(pdfText(pdf).contains("1,234.50"));
+
+        CReport_SQLSelect refused("DELETE FROM t", "t", optionsOn(&db));
+        ASSERT_TRUE(refused.Execute().isDone());
+        EXPECT_FALSE(refused.esErrorMessage.isEmpty());
+    }
+    EXPECT_EQ(file.tool("SELECT count(*) FROM t;").trimmed(), "3");
 }

@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
-#include <QProcess>
 #include <QStringList>
 #include <memory>
 
 #include "tests/report/ElementsTestSupport.h"
+#include "tests/report/ReportTestSupport.h"
 #include "printing/CReport_SQLSelect.h"
 #include "report/elements/PrintGlobals.h"
 #include "report/pages/CQULGroup.h"
@@ -62,26 +62,12 @@ inline bool savePdf(CQULReport& report, const QString& path) {
     return report.PDF_Save_AllPages(FolderItem::fromNative(path), true, false, false, false, false).isDone();
 }
 
-// A program run from outside (poppler, qpdf) to its end, at most a minute.
-struct ToolRun {
-    int exitCode = -1;
-    QByteArray out, err;
-};
-
-inline ToolRun runTool(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    ToolRun r;
-    if (!p.waitForFinished(60000)) return r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
+// A program run from outside (poppler, qpdf), as the report tests run them.
+inline ReportToolRun runTool(const QString& program, const QStringList& args) { return runReportTool(program, args); }
 
 inline QString pdfText(const QString& path, int page = 0) {
     QStringList args;
     if (page > 0) args << "-f" << QString::number(page) << "-l" << QString::number(page);
     args << "-layout" << path << "-";
-    return QString::fromUtf8(runTool("pdftotext", args).out);
+    return QString::fromUtf8(runReportTool("pdftotext", args).out);
 }

@@ -154,8 +154,9 @@ TEST_F(TableReportTest, ARowTallerThanTheAreaIsCutWithAnEllipsis) {
         auto* group = dynamic_cast<CQULGroup*>(item.get());
         if (!group || group->Top_Pixel() < report.eiHeaderBottom + 1) continue;
         // No part of the table reaches into the footer.
-        if (group->Top_Pixel() < report.eiFooterTop)
+        if (group->Top_Pixel() < report.eiFooterTop) {
             EXPECT_LE(group->Top_Pixel() + modPrintingGlobals::MMToPixel(group->Height_MM()), report.eiFooterTop + 1);
+        }
         for (const auto& member : group->elements().items())
             if (auto* text = dynamic_cast<CQULText*>(member.get())) cut = cut || text->Text().endsWith(QChar(0x2026));
     }
