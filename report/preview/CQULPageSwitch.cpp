@@ -7,9 +7,11 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QMouseEvent>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -164,7 +166,10 @@ void CQULPageSwitch::openPageList(int x, int y) {
 
 void CQULPageSwitch::draw(QPainter& g, qreal gW, qreal gH) {
     if (gW < 1 || gH < 1) return;
-    eoBuffer = QImage(int(std::trunc(gW)), int(std::trunc(gH)), QImage::Format_ARGB32_Premultiplied);
+    // Drawn at the surface's own density, so a dense screen gets sharp text.
+    const qreal ratio = g.device() ? std::max<qreal>(1, g.device()->devicePixelRatioF()) : 1;
+    eoBuffer = QImage(int(std::trunc(gW) * ratio), int(std::trunc(gH) * ratio), QImage::Format_ARGB32_Premultiplied);
+    eoBuffer.setDevicePixelRatio(ratio);
     const QPalette pal = palette();
     eoBuffer.fill(pal.color(QPalette::Window));
     const Color textColour = Color::fromQColor(pal.color(QPalette::WindowText));
