@@ -4,10 +4,11 @@
 // preview saves the report's inputs at fixed moments (before another report, before printing
 // or saving as PDF, when editing is switched off, before a new set is made).
 //
-// States: ebNewStore (the selected set was made here and not saved since), ebStoreCurrent_
-// Deleted (the next save saves nothing), ebStore_getReportOnChange (a new selection rebuilds
-// the report; off while the preview fills the list), ebDoSelection / ebFillReport (the list's
-// change events act only while the preview is neither filling a list nor building).
+// States: ebNewStore (the selected set was made here and not saved since),
+// ebStoreCurrent_Deleted (the next save saves nothing), ebStore_getReportOnChange (a new
+// selection rebuilds the report; off while the preview fills the list), ebDoSelection and
+// ebFillReport (the list's change events act only while the preview is neither filling a
+// list nor building). A selected set's key goes to the store as an integer (Store_CurrentID).
 //
 // Without a store every action ends at once and the list holds only the blank form; the
 // save still hands the report's inputs to the report, which keeps them where it keeps them.

@@ -13,6 +13,8 @@
 #include "report/controls/edtDate.h"
 #include "report/controls/lstPopup.h"
 #include "report/elements/CQULRectangle.h"
+#include "report/elements/PrintGlobals.h"
+#include "report/preview/CQULDoubleClickCanvas.h"
 
 namespace {
 
@@ -367,6 +369,41 @@ TEST_F(PreviewStore, SwitchingEditingOffSavesFirstAndTickingOnTheBlankFormAsksFo
     preview->chkShowEditable_OnCanChange(false, true, allow);
     EXPECT_TRUE(allow);
     EXPECT_EQ(selectedKey(), "100");
+}
+
+TEST_F(PreviewStore, AClickOnTheShownPageEditsTheBoxOfTheChosenSet) {
+    preview->resize(847, 535);
+    preview->show();
+    deliver();
+    load();
+    ASSERT_TRUE(preview->ebCanEditElements);   // the store's answer for set 11
+    preview->setEnable_UserEditable(true);
+    ASSERT_FALSE(preview->eoBuffer.isNull());
+    const auto box = std::dynamic_pointer_cast<CQULCheckbox>(preview->Page->Element_Find("b"));
+    const PrintGlobals& globals = PrintGlobals::instance();
+    QPoint onPage(-1, -1);
+    for (int y = 0; y < globals.giPrint_PageHeight && onPage.x() < 0; ++y)
+        for (int x = 0; x < globals.giPrint_PageWidth; ++x)
+            if (box->InCoordinates(x + 0.5, y + 0.5)) {
+                onPage = QPoint(x, y);
+                break;
+            }
+    ASSERT_GE(onPage.x(), 0);
+    const double scale = double(preview->eoBuffer.width()) / double(globals.giPrint_PageWidth);
+    const QPoint onCanvas = preview->PagePosition() + QPoint(int((onPage.x() + 0.5) * scale) + 1,
+                                                             int((onPage.y() + 0.5) * scale) + 1);
+
+    preview->cnvPreview_MouseDown(preview->cnvPreview(), onCanvas.x(), onCanvas.y());
+    EXPECT_TRUE(box->Value());
+    ASSERT_EQ(store->changes.size(), 1u);
+    EXPECT_EQ(store->changes[0].name, "b");
+    EXPECT_EQ(store->changes[0].page, 1);
+
+    // With editing switched off the same click changes nothing.
+    preview->setEnable_UserEditable(false);
+    preview->cnvPreview_MouseDown(preview->cnvPreview(), onCanvas.x(), onCanvas.y());
+    EXPECT_TRUE(box->Value());
+    EXPECT_EQ(store->changes.size(), 1u);
 }
 
 // ---- the store menu ------------------------------------------------------------------------------
