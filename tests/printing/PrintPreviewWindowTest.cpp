@@ -403,3 +403,37 @@ TEST(PrintWindowPreview, ClosedMidBuildReturnsToThePrintWindow) {
         EXPECT_EQ(preview.cntReportPreview->CurrentPage, 1);
     });
 }
+
+// Cancel on the toolbar during a multi report's build stops it: the reports after the one
+// being built are not built, and the window stays open.
+TEST(PrintWindowPreview, CancelStopsAMultiReportAndTheWindowStaysOpen) {
+    PreviewFixture f;
+    f.file.tool(QStringLiteral("CREATE TABLE big(id INTEGER PRIMARY KEY, t TEXT);"
+                               "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM c WHERE i<200000) "
+                               "INSERT INTO big SELECT i, 'abcdefghijklmnopqrstuvwxyzabcd' FROM c;\n"));
+    f.print->TablesListbox->setRowCount(0);
+    f.print->SetUpListBox();
+    f.choose({"big", "orders", "sales.2024"});
+    bool cancelledWhileBuilding = false;
+    f.ui.dialogAnswers.push_back([&](QDialog* d) {
+        auto* preview = qobject_cast<WPrintPreview*>(d);
+        if (!preview) return int(QDialog::Rejected);
+        QTimer::singleShot(300, preview, [&, preview] {
+            cancelledWhileBuilding = preview->cntReportPreview->BuildOnStack();
+            preview->PrintPreviewToolbar_Action(*preview->PrintPreviewToolbar->CancelPreview);
+        });
+        preview->show();
+        settlePreview(preview->cntReportPreview);
+        EXPECT_TRUE(preview->isVisible());
+        const auto multi = std::dynamic_pointer_cast<CReport_MultiReport>(preview->cntReportPreview->Report());
+        EXPECT_NE(multi, nullptr);
+        if (multi) {
+            EXPECT_EQ(multi->Reports.size(), 3u);
+            for (size_t i = 1; i < multi->Reports.size(); ++i) EXPECT_EQ(multi->Reports[i]->Page_Count, 0) << i;
+        }
+        preview->close();
+        return int(QDialog::Rejected);
+    });
+    f.print->DoPrint();
+    EXPECT_TRUE(cancelledWhileBuilding);
+}
