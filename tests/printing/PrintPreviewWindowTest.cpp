@@ -437,3 +437,23 @@ TEST(PrintWindowPreview, CancelStopsAMultiReportAndTheWindowStaysOpen) {
     f.print->DoPrint();
     EXPECT_TRUE(cancelledWhileBuilding);
 }
+
+// A row's statement edited in place into one that writes is printed as an error page; the
+// table stays as it was.
+TEST(PrintWindowPreview, AnEditedStatementThatWritesIsRefused) {
+    PreviewFixture f;
+    f.choose({"orders"});
+    const int row = f.print->selectedRow();
+    ASSERT_GE(row, 0);
+    for (const char* sql : {"DELETE FROM orders;", "SELECT 1; DROP TABLE orders;", "PRAGMA journal_mode=WAL;"}) {
+        f.print->TablesListbox->item(row, 1)->setText(QString::fromLatin1(sql));
+        qint64 pages = -1;
+        f.printWith([&pages](WPrintPreview& preview) {
+            if (preview.cntReportPreview->Report()) pages = preview.cntReportPreview->Report()->Page_Count;
+        });
+        EXPECT_EQ(f.print->selSQL, QStringList({QString::fromLatin1(sql)}));
+        EXPECT_EQ(pages, 1) << sql;
+        EXPECT_EQ(SqliteTool::dump(f.file.path), f.file.dump) << sql;
+        EXPECT_EQ(f.file.tool(QStringLiteral("PRAGMA journal_mode;\n")).trimmed(), "delete") << sql;
+    }
+}
