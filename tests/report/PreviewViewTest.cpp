@@ -300,6 +300,34 @@ TEST_F(PreviewView, WheelAtTheTopOfPageOneOrTheBottomOfTheLastPageIsNoPush) {
     EXPECT_EQ(p.CurrentPage, 2);
 }
 
+TEST_F(PreviewView, TurningBackByWheelShowsThePreviousPageFromItsBottom) {
+    ShownPreview shown(5);
+    CountingPreview& p = shown.p();
+    p.GoTo_Page(3, true);
+    p.scbVertical()->setValue(1);   // a real change back to the top
+    p.scbVertical()->setValue(0);
+    EXPECT_EQ(p.eiScrollbarVertical_LastValue, 0);
+    for (int i = 0; i < 4; ++i) shown.wheel(-1);
+    EXPECT_EQ(p.CurrentPage, 2);
+    EXPECT_EQ(p.scbVertical()->value(), p.scbVertical()->maximum());
+    EXPECT_EQ(p.eiScrollbarVertical_LastValue, -1);
+    // Pushing further down does not count until the view has left the bottom and come back.
+    for (int i = 0; i < 4; ++i) shown.wheel(1);   // swallowed after the turn
+    for (int i = 0; i < 6; ++i) shown.wheel(1);
+    EXPECT_EQ(p.CurrentPage, 2);
+}
+
+TEST_F(PreviewView, ACancelWithoutABuildOnlySetsTheFlagAndDisablesTheButton) {
+    ShownPreview shown(2);
+    CountingPreview& p = shown.p();
+    p.Report_Cancel();
+    EXPECT_TRUE(PrintGlobals::instance().gbPrint_CancelCreate);
+    EXPECT_FALSE(p.btnCancelReportCreate()->isEnabled());
+    EXPECT_EQ(p.CurrentPage, 1);
+    EXPECT_TRUE(p.eoReport);
+    EXPECT_EQ(p.deliveries, 1);
+}
+
 TEST_F(PreviewView, APressOnTheVerticalBarAtAnEndTurnsThePage) {
     ShownPreview shown(3);
     CountingPreview& p = shown.p();
