@@ -540,8 +540,10 @@ void CReport_Table::fillBand(CQULPage& page, std::size_t band, int sheet, const 
             // A column that never needs a second line keeps its texts on one line: they fit
             // its box by measure, and one line is laid out far faster than a wrap.
             text->WrapLines = L.capped[c] || hasLineBreak(value);
-            // A left-aligned line needs no box: it fits, and nothing is cut or measured.
-            text->Width_Pixel = text->WrapLines || align != QLatin1String("left") ? w : 0;
+            // A left-aligned line may use the cell's right margin too: it fits its column by
+            // measure, and with room to spare the cut to the box is settled by an estimate
+            // instead of shaping the text once more.
+            text->Width_Pixel = !text->WrapLines && align == QLatin1String("left") ? w + kCellMargin / 2 : w;
             text->setText(value);
             text->Align = align;
             text->Left_Pixel = L.left[c] + 5;
