@@ -90,7 +90,7 @@ struct PreviewFixture {
 
 }  // namespace
 
-TEST(PrintPreviewWindow, OneChoiceForTheChosenRows) {
+TEST(PrintWindowPreview, OneChoiceForTheChosenRows) {
     PreviewFixture f;
     struct Case {
         QStringList rows;
@@ -130,7 +130,7 @@ TEST(PrintPreviewWindow, OneChoiceForTheChosenRows) {
     }
 }
 
-TEST(PrintPreviewWindow, NineToolbarItemsAllEnabled) {
+TEST(PrintWindowPreview, NineToolbarItemsAllEnabled) {
     PreviewFixture f;
     f.choose({"orders"});
     f.printWith([](WPrintPreview& preview) {
@@ -178,7 +178,7 @@ TEST(PrintPreviewWindow, NineToolbarItemsAllEnabled) {
     EXPECT_EQ(f.print->selectedRow(), 2);
 }
 
-TEST(PrintPreviewWindow, SuggestedPDFNames) {
+TEST(PrintWindowPreview, SuggestedPDFNames) {
     const struct {
         const char* title;
         const char* name;
@@ -197,7 +197,7 @@ TEST(PrintPreviewWindow, SuggestedPDFNames) {
         EXPECT_EQ(WPrintPreview::SuggestedPDFName(QString::fromUtf8(c.title)), QString::fromUtf8(c.name)) << c.title;
 }
 
-TEST(PrintPreviewWindow, SaveAsPDFSuggestsTheDesktopAndCancelWritesNothing) {
+TEST(PrintWindowPreview, SaveAsPDFSuggestsTheDesktopAndCancelWritesNothing) {
     PreviewFixture f;
     const QString desktop = QDir::homePath() + QStringLiteral("/Desktop");
     ASSERT_TRUE(QDir().mkpath(desktop));
@@ -215,7 +215,7 @@ TEST(PrintPreviewWindow, SaveAsPDFSuggestsTheDesktopAndCancelWritesNothing) {
     EXPECT_TRUE(f.opened.isEmpty());
 }
 
-TEST(PrintPreviewWindow, SaveAsPDFWritesAllPagesAndOpensTheFile) {
+TEST(PrintWindowPreview, SaveAsPDFWritesAllPagesAndOpensTheFile) {
     PreviewFixture f;
     f.choose({"orders"});
     const QString target = f.file.dir.file("chosen.pdf");
@@ -247,7 +247,7 @@ TEST(PrintPreviewWindow, SaveAsPDFWritesAllPagesAndOpensTheFile) {
 }
 
 // The report takes the print window's options when it is built: Letter, landscape.
-TEST(PrintPreviewWindow, TheReportIsBuiltWithThePrintWindowsOptions) {
+TEST(PrintWindowPreview, TheReportIsBuiltWithThePrintWindowsOptions) {
     PreviewFixture f;
     f.choose({"orders"});
     f.print->PopupFormat->setCurrentIndex(1);
@@ -261,7 +261,7 @@ TEST(PrintPreviewWindow, TheReportIsBuiltWithThePrintWindowsOptions) {
 }
 
 // Three rows: one multi report of their query reports in list order, its pages their sum.
-TEST(PrintPreviewWindow, SeveralRowsMakeOneMultiReport) {
+TEST(PrintWindowPreview, SeveralRowsMakeOneMultiReport) {
     PreviewFixture f;
     f.file.tool(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 2 UNION ALL SELECT i+1 FROM c WHERE i<120) "
                                "INSERT INTO orders SELECT i, 'cup ' || i FROM c;\n"));
@@ -288,7 +288,7 @@ TEST(PrintPreviewWindow, SeveralRowsMakeOneMultiReport) {
 
 // Another program writes while the preview is open: the next page turn makes the report
 // again from the new data and says so, instead of turning the page.
-TEST(PrintPreviewWindow, DataChangedByAnotherProgramRebuildsAndSaysSo) {
+TEST(PrintWindowPreview, DataChangedByAnotherProgramRebuildsAndSaysSo) {
     PreviewFixture f;
     f.choose({"orders"});
     f.printWith([&f](WPrintPreview& preview) {
@@ -321,7 +321,7 @@ TEST(PrintPreviewWindow, DataChangedByAnotherProgramRebuildsAndSaysSo) {
 
 // On a server connection: the same rows, the report built, and the server's read savepoint,
 // held while the report lives, gone once the preview has closed.
-TEST(PrintPreviewWindow, OnAServerTheReadingEndsWithThePreview) {
+TEST(PrintWindowPreview, OnAServerTheReadingEndsWithThePreview) {
     FreshHome home;
     TestUiService ui;
     _InitFileTypes();
@@ -363,7 +363,7 @@ TEST(PrintPreviewWindow, OnAServerTheReadingEndsWithThePreview) {
 
 // Closing the preview while its report is still being built stops the build and returns to
 // the print window, which prints again from its current selection.
-TEST(PrintPreviewWindow, ClosedMidBuildReturnsToThePrintWindow) {
+TEST(PrintWindowPreview, ClosedMidBuildReturnsToThePrintWindow) {
     PreviewFixture f;
     f.file.tool(QStringLiteral("CREATE TABLE big(id INTEGER PRIMARY KEY, t TEXT);"
                                "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM c WHERE i<200000) "
@@ -402,4 +402,58 @@ TEST(PrintPreviewWindow, ClosedMidBuildReturnsToThePrintWindow) {
         EXPECT_EQ(preview.cntReportPreview->Report()->Page_Count, 1);
         EXPECT_EQ(preview.cntReportPreview->CurrentPage, 1);
     });
+}
+
+// Cancel on the toolbar during a multi report's build stops it: the reports after the one
+// being built are not built, and the window stays open.
+TEST(PrintWindowPreview, CancelStopsAMultiReportAndTheWindowStaysOpen) {
+    PreviewFixture f;
+    f.file.tool(QStringLiteral("CREATE TABLE big(id INTEGER PRIMARY KEY, t TEXT);"
+                               "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM c WHERE i<200000) "
+                               "INSERT INTO big SELECT i, 'abcdefghijklmnopqrstuvwxyzabcd' FROM c;\n"));
+    f.print->TablesListbox->setRowCount(0);
+    f.print->SetUpListBox();
+    f.choose({"big", "orders", "sales.2024"});
+    bool cancelledWhileBuilding = false;
+    f.ui.dialogAnswers.push_back([&](QDialog* d) {
+        auto* preview = qobject_cast<WPrintPreview*>(d);
+        if (!preview) return int(QDialog::Rejected);
+        QTimer::singleShot(300, preview, [&, preview] {
+            cancelledWhileBuilding = preview->cntReportPreview->BuildOnStack();
+            preview->PrintPreviewToolbar_Action(*preview->PrintPreviewToolbar->CancelPreview);
+        });
+        preview->show();
+        settlePreview(preview->cntReportPreview);
+        EXPECT_TRUE(preview->isVisible());
+        const auto multi = std::dynamic_pointer_cast<CReport_MultiReport>(preview->cntReportPreview->Report());
+        EXPECT_NE(multi, nullptr);
+        if (multi) {
+            EXPECT_EQ(multi->Reports.size(), 3u);
+            for (size_t i = 1; i < multi->Reports.size(); ++i) EXPECT_EQ(multi->Reports[i]->Page_Count, 0) << i;
+        }
+        preview->close();
+        return int(QDialog::Rejected);
+    });
+    f.print->DoPrint();
+    EXPECT_TRUE(cancelledWhileBuilding);
+}
+
+// A row's statement edited in place into one that writes is printed as an error page; the
+// table stays as it was.
+TEST(PrintWindowPreview, AnEditedStatementThatWritesIsRefused) {
+    PreviewFixture f;
+    f.choose({"orders"});
+    const int row = f.print->selectedRow();
+    ASSERT_GE(row, 0);
+    for (const char* sql : {"DELETE FROM orders;", "SELECT 1; DROP TABLE orders;", "PRAGMA journal_mode=WAL;"}) {
+        f.print->TablesListbox->item(row, 1)->setText(QString::fromLatin1(sql));
+        qint64 pages = -1;
+        f.printWith([&pages](WPrintPreview& preview) {
+            if (preview.cntReportPreview->Report()) pages = preview.cntReportPreview->Report()->Page_Count;
+        });
+        EXPECT_EQ(f.print->selSQL, QStringList({QString::fromLatin1(sql)}));
+        EXPECT_EQ(pages, 1) << sql;
+        EXPECT_EQ(SqliteTool::dump(f.file.path), f.file.dump) << sql;
+        EXPECT_EQ(f.file.tool(QStringLiteral("PRAGMA journal_mode;\n")).trimmed(), "delete") << sql;
+    }
 }
