@@ -68,7 +68,8 @@ bool CQULImage::lookForRealPicture() const {
     try {
         if (esPictureFilePath.isEmpty()) return false;
         const FolderItem item = modFiles::FolderItem_From(esPictureFilePath);
-        return item && item.exists() && !item.isFolder() && QFileInfo(item.path()).isFile();
+        // One look at the file: a regular file (through links) exists and is no folder.
+        return item && QFileInfo(item.path()).isFile();
     } catch (...) {
         reportSwallowedFailure("CQULImage.IsRealPicture");
         return false;
@@ -156,24 +157,31 @@ CQULImage::Scaled CQULImage::scaleForOutput(bool withPicture) const {
     for (const ScaledCache& cached : mScaledCache)
         if (cached.source == Picture && cached.width == wi && cached.height == hi)
             return {cached.picture, double(wi), double(hi)};
-    // Over the limits the picture is sampled more coarsely but stands for the same size.
-    double shrink = 1;
-    if (!ReportPictures::withinLimits(wi, hi)) {
-        shrink = std::min({double(ReportPictures::kMaxSide) / wi, double(ReportPictures::kMaxSide) / hi,
-                           std::sqrt(double(ReportPictures::kMaxPixels) / (double(wi) * double(hi)))});
-    }
-    QImage target = ReportPictures::newTransparent(std::max<qint64>(1, qint64(wi * shrink)), std::max<qint64>(1, qint64(hi * shrink)));
-    if (target.isNull()) return {};
-    {
-        QPainter p(&target);
-        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        p.drawImage(QRectF(0, 0, target.width(), target.height()), Picture->image,
-                    QRectF(0, 0, Picture->image.width(), Picture->image.height()));
-    }
-    auto out = std::make_shared<ReportPicture>();
-    out->image = std::move(target);
-    out->horizontalResolution = Picture->horizontalResolution;
-    out->verticalResolution = Picture->verticalResolution;
+    // Another element showing the same picture at the same size has made it already.
+    const ReportPictureRef source = Picture;
+    ReportPictureRef out = ReportPictures::sharedScaled(source, wi, hi, [&source, wi, hi]() -> ReportPictureRef {
+        // Over the limits the picture is sampled more coarsely but stands for the same size.
+        double shrink = 1;
+        if (!ReportPictures::withinLimits(wi, hi)) {
+            shrink = std::min({double(ReportPictures::kMaxSide) / wi, double(ReportPictures::kMaxSide) / hi,
+                               std::sqrt(double(ReportPictures::kMaxPixels) / (double(wi) * double(hi)))});
+        }
+        QImage target = ReportPictures::newTransparent(std::max<qint64>(1, qint64(wi * shrink)),
+                                                       std::max<qint64>(1, qint64(hi * shrink)));
+        if (target.isNull()) return nullptr;
+        {
+            QPainter p(&target);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            p.drawImage(QRectF(0, 0, target.width(), target.height()), source->image,
+                        QRectF(0, 0, source->image.width(), source->image.height()));
+        }
+        auto made = std::make_shared<ReportPicture>();
+        made->image = std::move(target);
+        made->horizontalResolution = source->horizontalResolution;
+        made->verticalResolution = source->verticalResolution;
+        return made;
+    });
+    if (!out) return {};
     mScaledCache[1] = std::move(mScaledCache[0]);
     mScaledCache[0] = {Picture, wi, hi, out};
     return {out, double(wi), double(hi)};

@@ -1,9 +1,12 @@
 #include "report/elements/ReportPicture.h"
 
+#include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QPixmap>
 #include <array>
+#include <tuple>
 
 #include "platform/Pictures.h"
 #include "report/elements/ReportLog.h"
@@ -25,6 +28,53 @@ ReportPictureRef pictureFromResource(const char* name) {
     auto picture = std::make_shared<ReportPicture>();
     picture->image = Pictures::load(QStringLiteral(":/reportpictures/") + QLatin1String(name), 1).toImage();
     return picture;
+}
+
+// A file read before: valid while its picture is held and the file has not changed.
+struct SharedFile {
+    qint64 size = -1;
+    QDateTime modified;
+    std::weak_ptr<const ReportPicture> picture;
+};
+
+// A picture re-sampled before. The source's own weak reference tells a live source from a
+// new one that happens to take the address of a source gone meanwhile.
+struct SharedScaledKey {
+    const ReportPicture* source = nullptr;
+    qint64 width = 0;
+    qint64 height = 0;
+    bool operator==(const SharedScaledKey&) const = default;
+};
+size_t qHash(const SharedScaledKey& key, size_t seed = 0) {
+    return qHashMulti(seed, quintptr(key.source), key.width, key.height);
+}
+struct SharedScaled {
+    std::weak_ptr<const ReportPicture> source;
+    std::weak_ptr<const ReportPicture> picture;
+};
+
+// Entries whose pictures are gone are dropped when a table reaches this size, so a long run
+// over many files does not grow it without end.
+constexpr qsizetype kSharedPrune = 256;
+
+QHash<QString, SharedFile>& sharedFiles() {
+    static QHash<QString, SharedFile> files;
+    return files;
+}
+
+QHash<SharedScaledKey, SharedScaled>& sharedScaledPictures() {
+    static QHash<SharedScaledKey, SharedScaled> pictures;
+    return pictures;
+}
+
+template <class Table>
+void pruneShared(Table& table) {
+    if (table.size() < kSharedPrune) return;
+    table.removeIf([](const auto& entry) { return entry.value().picture.expired(); });
+}
+
+bool sameOwner(const std::weak_ptr<const ReportPicture>& a, const ReportPictureRef& b) {
+    return !a.owner_before(b) && !b.owner_before(a);
 }
 
 }  // namespace
@@ -54,6 +104,13 @@ QImage newTransparent(qint64 width, qint64 height) {
 ReportPictureRef readFile(const QString& path) {
     const QFileInfo info(path);
     if (!info.isFile()) return nullptr;
+    const QString key = info.absoluteFilePath();
+    const qint64 size = info.size();
+    const QDateTime modified = info.lastModified();
+    auto& files = sharedFiles();
+    if (const auto it = files.constFind(key); it != files.constEnd() && it->size == size && it->modified == modified) {
+        if (ReportPictureRef known = it->picture.lock()) return known;
+    }
     QImageReader reader(path);
     const QSize declared = reader.size();
     if (!declared.isValid() || !withinLimits(declared.width(), declared.height())) {
@@ -70,7 +127,29 @@ ReportPictureRef readFile(const QString& path) {
     picture->horizontalResolution = dpiOf(image.dotsPerMeterX(), fresh.dotsPerMeterX());
     picture->verticalResolution = dpiOf(image.dotsPerMeterY(), fresh.dotsPerMeterY());
     picture->image = std::move(image);
+    pruneShared(files);
+    files.insert(key, SharedFile{size, modified, picture});
     return picture;
+}
+
+ReportPictureRef sharedScaled(const ReportPictureRef& source, qint64 width, qint64 height,
+                              const std::function<ReportPictureRef()>& make) {
+    if (!source) return make ? make() : nullptr;
+    auto& pictures = sharedScaledPictures();
+    const SharedScaledKey key{source.get(), width, height};
+    if (const auto it = pictures.constFind(key); it != pictures.constEnd() && sameOwner(it->source, source)) {
+        if (ReportPictureRef known = it->picture.lock()) return known;
+    }
+    ReportPictureRef made = make ? make() : nullptr;
+    if (!made) return made;
+    pruneShared(pictures);
+    pictures.insert(key, SharedScaled{source, made});
+    return made;
+}
+
+void clearShared() {
+    sharedFiles().clear();
+    sharedScaledPictures().clear();
 }
 
 }  // namespace ReportPictures

@@ -6,9 +6,17 @@
 // 16384 pixels a side and 64 megapixels, start transparent and live in memory only; a
 // picture file is read only when it is a regular file whose declared size is within the
 // same limits, so a hostile file cannot make the reader allocate without bound.
+//
+// Sharing: a file is decoded once for every element that shows it (readFile answers the
+// picture already read while it is in use and the file's size and modification time are
+// unchanged), and a picture re-sampled to a size is made once for every element that asks
+// for that source at that size (sharedScaled). Both keep weak references only: what no
+// element holds any more is gone, and a later request makes it again. PrintGlobals::reset
+// empties both.
 
 #include <QImage>
 #include <QString>
+#include <functional>
 #include <memory>
 
 struct ReportPicture {
@@ -34,5 +42,12 @@ QImage newTransparent(qint64 width, qint64 height);
 // The file read as a picture: null for anything but a readable regular file within the
 // limits. A resolution the file does not store counts as 72 dpi.
 ReportPictureRef readFile(const QString& path);
+// The picture made from source at width x height pixels: the one made before while any
+// element still holds it, else make()'s result, kept for the next request (a null result
+// is not kept).
+ReportPictureRef sharedScaled(const ReportPictureRef& source, qint64 width, qint64 height,
+                              const std::function<ReportPictureRef()>& make);
+// Forgets the shared pictures (the elements keep theirs).
+void clearShared();
 
 }  // namespace ReportPictures
