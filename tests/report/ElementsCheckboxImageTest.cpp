@@ -1,7 +1,10 @@
 // The check box and picture elements: the cross inside the box, the export of a check box
 // with its label, built-in and file pictures, fitting into a box, and copies.
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <sys/stat.h>
@@ -9,7 +12,9 @@
 #include "report/elements/CQULCheckbox.h"
 #include "report/elements/CQULImage.h"
 #include "report/elements/CQULLine.h"
+#include "report/elements/PrintGlobals.h"
 #include "report/elements/RecordingFilter.h"
+#include "report/elements/Shapes2D.h"
 #include "report/elements/modPrintingGlobals.h"
 #include "tests/report/ElementsTestSupport.h"
 
@@ -290,4 +295,51 @@ TEST_F(ElementsImage, OnlyRegularFilesWithinTheLimitsAreRead) {
     }
     EXPECT_TRUE(ReportPictures::newTransparent(4, 4).pixelColor(1, 1).alpha() == 0);
     EXPECT_TRUE(ReportPictures::newTransparent(ReportPictures::kMaxSide, ReportPictures::kMaxSide).isNull());
+}
+
+// A report that shows one file on every page decodes it once and re-samples it once for
+// every size, and a changed file is read again.
+TEST_F(ElementsImage, ElementsShowingOneFileShareItsPictures) {
+    const QString path = pictureFile("logo.bmp", 40, 20, 0);   // a changed picture keeps the length
+    auto shown = [&path] {
+        auto image = std::make_shared<CQULImage>();
+        image->setPictureFilePath(path);
+        image->Refresh(true);
+        return image;
+    };
+    auto pixmapOf = [](const CQULImage& image) { return shapesOf<PixmapShape>(image).at(0)->Image; };
+    const auto first = shown();
+    const auto second = shown();
+    ASSERT_TRUE(first->Picture);
+    EXPECT_EQ(first->Picture, second->Picture);
+    EXPECT_EQ(pixmapOf(*first).cacheKey(), pixmapOf(*second).cacheKey());
+    // Another size is another picture, made from the same decoded one.
+    second->ScaleFactor = 50;
+    second->Refresh(true);
+    EXPECT_EQ(pixmapOf(*second).width(), 80);
+    EXPECT_NE(pixmapOf(*first).cacheKey(), pixmapOf(*second).cacheKey());
+
+    // The same size and length, another picture, a later time: the file is read again.
+    {
+        QImage blue(40, 20, QImage::Format_RGB32);
+        blue.fill(Qt::blue);
+        const qint64 length = QFileInfo(path).size();
+        ASSERT_TRUE(blue.save(path));
+        ASSERT_EQ(QFileInfo(path).size(), length);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    }
+    const auto changed = shown();
+    ASSERT_TRUE(changed->Picture);
+    EXPECT_NE(changed->Picture, first->Picture);
+    EXPECT_EQ(changed->Picture->image.pixelColor(1, 1), QColor(Qt::blue));
+    EXPECT_EQ(pixmapOf(*changed).pixelColor(40, 20), QColor(Qt::blue));
+    EXPECT_EQ(pixmapOf(*first).pixelColor(40, 20), QColor(Qt::red));
+
+    // A reset forgets the shared pictures, even those elements still hold.
+    const auto held = shown();
+    EXPECT_EQ(held->Picture, changed->Picture);
+    PrintGlobals::instance().reset();
+    EXPECT_NE(shown()->Picture, held->Picture);
 }
