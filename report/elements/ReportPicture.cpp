@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QImageReader>
 #include <QPixmap>
+#include <algorithm>
 #include <array>
 #include <tuple>
 
@@ -53,24 +54,37 @@ struct SharedScaled {
     std::weak_ptr<const ReportPicture> picture;
 };
 
-// Entries whose pictures are gone are dropped when a table reaches this size, so a long run
-// over many files does not grow it without end.
-constexpr qsizetype kSharedPrune = 256;
+// A table of shared pictures. Entries whose pictures are gone are dropped when the table
+// reaches its bound, which then doubles over what is left: a long run over many files does
+// not grow it without end, and a report holding thousands of pictures does not pay a sweep
+// per picture.
+template <class Key, class Entry>
+struct SharedTable {
+    static constexpr qsizetype kFirstBound = 256;
+    QHash<Key, Entry> entries;
+    qsizetype bound = kFirstBound;
 
-QHash<QString, SharedFile>& sharedFiles() {
-    static QHash<QString, SharedFile> files;
+    void insert(const Key& key, Entry entry) {
+        if (entries.size() >= bound) {
+            entries.removeIf([](const auto& it) { return it.value().picture.expired(); });
+            bound = std::max(kFirstBound, 2 * entries.size());
+        }
+        entries.insert(key, std::move(entry));
+    }
+    void clear() {
+        entries.clear();
+        bound = kFirstBound;
+    }
+};
+
+SharedTable<QString, SharedFile>& sharedFiles() {
+    static SharedTable<QString, SharedFile> files;
     return files;
 }
 
-QHash<SharedScaledKey, SharedScaled>& sharedScaledPictures() {
-    static QHash<SharedScaledKey, SharedScaled> pictures;
+SharedTable<SharedScaledKey, SharedScaled>& sharedScaledPictures() {
+    static SharedTable<SharedScaledKey, SharedScaled> pictures;
     return pictures;
-}
-
-template <class Table>
-void pruneShared(Table& table) {
-    if (table.size() < kSharedPrune) return;
-    table.removeIf([](const auto& entry) { return entry.value().picture.expired(); });
 }
 
 bool sameOwner(const std::weak_ptr<const ReportPicture>& a, const ReportPictureRef& b) {
@@ -108,7 +122,8 @@ ReportPictureRef readFile(const QString& path) {
     const qint64 size = info.size();
     const QDateTime modified = info.lastModified();
     auto& files = sharedFiles();
-    if (const auto it = files.constFind(key); it != files.constEnd() && it->size == size && it->modified == modified) {
+    if (const auto it = files.entries.constFind(key);
+        it != files.entries.constEnd() && it->size == size && it->modified == modified) {
         if (ReportPictureRef known = it->picture.lock()) return known;
     }
     QImageReader reader(path);
@@ -127,7 +142,6 @@ ReportPictureRef readFile(const QString& path) {
     picture->horizontalResolution = dpiOf(image.dotsPerMeterX(), fresh.dotsPerMeterX());
     picture->verticalResolution = dpiOf(image.dotsPerMeterY(), fresh.dotsPerMeterY());
     picture->image = std::move(image);
-    pruneShared(files);
     files.insert(key, SharedFile{size, modified, picture});
     return picture;
 }
@@ -137,12 +151,12 @@ ReportPictureRef sharedScaled(const ReportPictureRef& source, qint64 width, qint
     if (!source) return make ? make() : nullptr;
     auto& pictures = sharedScaledPictures();
     const SharedScaledKey key{source.get(), width, height};
-    if (const auto it = pictures.constFind(key); it != pictures.constEnd() && sameOwner(it->source, source)) {
+    if (const auto it = pictures.entries.constFind(key);
+        it != pictures.entries.constEnd() && sameOwner(it->source, source)) {
         if (ReportPictureRef known = it->picture.lock()) return known;
     }
     ReportPictureRef made = make ? make() : nullptr;
     if (!made) return made;
-    pruneShared(pictures);
     pictures.insert(key, SharedScaled{source, made});
     return made;
 }
