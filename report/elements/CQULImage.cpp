@@ -60,19 +60,27 @@ void CQULImage::setPictureFilePath(const QString& path) {
 }
 
 bool CQULImage::IsRealPicture() const {
-    if (mRealPictureWhileDrawing) return *mRealPictureWhileDrawing;
-    return lookForRealPicture();
+    if (mLookWhileDrawing) return mLookWhileDrawing->isFile;
+    return lookForRealPicture().isFile;
 }
 
-bool CQULImage::lookForRealPicture() const {
+bool CQULImage::PathIsPictureFile() const {
+    if (esPictureFilePath.isEmpty()) return false;
+    if (mLookWhileDrawing && mLookWhileDrawing->path == esPictureFilePath) return mLookWhileDrawing->isFile;
+    const QFileInfo info(esPictureFilePath);
+    return info.isAbsolute() && info.isFile();
+}
+
+CQULImage::FileLook CQULImage::lookForRealPicture() const {
     try {
-        if (esPictureFilePath.isEmpty()) return false;
+        if (esPictureFilePath.isEmpty()) return {};
         const FolderItem item = modFiles::FolderItem_From(esPictureFilePath);
+        if (!item) return {};
         // One look at the file: a regular file (through links) exists and is no folder.
-        return item && QFileInfo(item.path()).isFile();
+        return {item.path(), QFileInfo(item.path()).isFile()};
     } catch (...) {
         reportSwallowedFailure("CQULImage.IsRealPicture");
-        return false;
+        return {};
     }
 }
 
@@ -206,7 +214,7 @@ void CQULImage::drawSelf() {
         if (isPlaceholder() && !esPictureFilePath.isEmpty() && QFileInfo(esPictureFilePath).isFile())
             Picture = ReportPictures::readFile(esPictureFilePath);
         // The file is looked at once for the whole redraw, the filter's drawing included.
-        RestoreScope<std::optional<bool>> realPicture(mRealPictureWhileDrawing, lookForRealPicture());
+        RestoreScope<std::optional<FileLook>> realPicture(mLookWhileDrawing, lookForRealPicture());
         if (Picture) {
             Image_TranslateProperty();
             const Scaled scaled = scaleForOutput(!ebExporting);

@@ -36,6 +36,10 @@ public:
 
     // Whether the path names an existing regular file.
     bool IsRealPicture() const;
+    // Whether the path, exactly as written, is absolute and names a regular file (what the
+    // PDF export reads); while the element draws itself, the drawing's look answers when it
+    // looked at that very path.
+    bool PathIsPictureFile() const;
     void ScaleTo(double widthMM, double heightMM);
     // The picture re-sampled at the output resolution; null when there is none to draw.
     ReportPictureRef scalePicture() const;
@@ -84,10 +88,16 @@ private:
     };
     mutable ScaledCache mScaledCache[2];
     double fitRatio() const;
-    bool lookForRealPicture() const;
-    // IsRealPicture's answer held while the element draws itself: the sizes, the scaling and
-    // the export filter each ask it, and every answer would otherwise look at the file system.
-    mutable std::optional<bool> mRealPictureWhileDrawing;
+    // One look at the file the path names: the path looked at (none for a path that names
+    // no file) and whether it is a regular file.
+    struct FileLook {
+        QString path;
+        bool isFile = false;
+    };
+    FileLook lookForRealPicture() const;
+    // The look held while the element draws itself: the sizes, the scaling and the export
+    // filter each ask it, and every answer would otherwise look at the file system.
+    mutable std::optional<FileLook> mLookWhileDrawing;
 
     double edHeightToScale = -1;
     double edWidthToScale = -1;

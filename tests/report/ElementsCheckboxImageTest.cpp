@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <optional>
 #include <sys/stat.h>
 
 #include "report/elements/CQULCheckbox.h"
@@ -342,4 +343,41 @@ TEST_F(ElementsImage, ElementsShowingOneFileShareItsPictures) {
     EXPECT_EQ(held->Picture, changed->Picture);
     PrintGlobals::instance().reset();
     EXPECT_NE(shown()->Picture, held->Picture);
+}
+
+// The PDF export reads the file at the path as written; during a drawing the element's own
+// look answers for it only where that look was at the very same path.
+TEST_F(ElementsImage, ThePathAsWrittenNamesAPictureFileOrNot) {
+    const QString file = pictureFile("logo.png", 8, 8, 0);
+    QDir().mkpath(dir.filePath("sub"));
+    QDir().mkpath(dir.filePath("folder.png"));
+    const struct {
+        QString path;
+        bool isFile;
+    } rows[] = {
+        {file, true},
+        {dir.filePath("sub/../logo.png"), true},                      // looked at through "sub"
+        {dir.filePath("sub") + QStringLiteral("\\..\\logo.png"), false},   // backslashes are no separators here
+        {dir.filePath("folder.png"), false},
+        {dir.filePath("missing.png"), false},
+        {QStringLiteral("logo.png"), false},                          // relative
+        {QString(), false},
+    };
+    for (const auto& row : rows) {
+        CQULImage image;
+        image.setPictureFilePath(row.path);
+        EXPECT_EQ(image.PathIsPictureFile(), row.isFile) << row.path.toStdString();
+        std::optional<bool> during;
+        RecordingFilter filter;
+        filter.dataHook = [&](ReportItem* item, double, double) {
+            during = dynamic_cast<CQULImage&>(*item).PathIsPictureFile();
+        };
+        // A picture of its own, so an element whose path names no file is exported too.
+        auto picture = std::make_shared<ReportPicture>();
+        picture->image = QImage(4, 4, QImage::Format_RGB32);
+        image.Picture = picture;
+        image.ExportTo(&filter);
+        ASSERT_TRUE(during.has_value()) << row.path.toStdString();
+        EXPECT_EQ(*during, row.isFile) << row.path.toStdString();
+    }
 }
