@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QStringList>
 #include <cmath>
+#include <utility>
 
 #include "platform/Exceptions.h"
 #include "report/elements/CQULExport_Filter.h"
@@ -209,12 +210,25 @@ bool CQULImage::InResizeCoordinates(double x, double y, qint64& corner) {
     return boxCornerHit(x, y, Width_Pixel_Scaled(), Height_Pixel_Scaled(), corner);
 }
 
+// An export draws the element twice, for the filter and then for the preview: one look at
+// the file serves both.
+CQULImage::FileLook CQULImage::lookForDrawing() {
+    if (ebExporting) {
+        mExportLook = lookForRealPicture();
+        mExportLookRun = exportRun();
+        return *mExportLook;
+    }
+    std::optional<FileLook> kept = std::exchange(mExportLook, std::nullopt);
+    if (kept && eoCurFilter && mExportLookRun == exportRun()) return *kept;
+    return lookForRealPicture();
+}
+
 void CQULImage::drawSelf() {
     try {
         if (isPlaceholder() && !esPictureFilePath.isEmpty() && QFileInfo(esPictureFilePath).isFile())
             Picture = ReportPictures::readFile(esPictureFilePath);
         // The file is looked at once for the whole redraw, the filter's drawing included.
-        RestoreScope<std::optional<FileLook>> realPicture(mLookWhileDrawing, lookForRealPicture());
+        RestoreScope<std::optional<FileLook>> realPicture(mLookWhileDrawing, lookForDrawing());
         if (Picture) {
             Image_TranslateProperty();
             const Scaled scaled = scaleForOutput(!ebExporting);

@@ -98,6 +98,10 @@ private:
     // The look held while the element draws itself: the sizes, the scaling and the export
     // filter each ask it, and every answer would otherwise look at the file system.
     mutable std::optional<FileLook> mLookWhileDrawing;
+    // The look of an export's drawing, for the preview drawing of the same run of ExportTo.
+    std::optional<FileLook> mExportLook;
+    quint64 mExportLookRun = 0;
+    FileLook lookForDrawing();
 
     double edHeightToScale = -1;
     double edWidthToScale = -1;

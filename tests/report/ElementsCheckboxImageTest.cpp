@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <optional>
+#include <vector>
 #include <sys/stat.h>
 
 #include "report/elements/CQULCheckbox.h"
@@ -380,4 +381,43 @@ TEST_F(ElementsImage, ThePathAsWrittenNamesAPictureFileOrNot) {
         ASSERT_TRUE(during.has_value()) << row.path.toStdString();
         EXPECT_EQ(*during, row.isFile) << row.path.toStdString();
     }
+}
+
+namespace {
+// A picture element that notes, at the end of each drawing, whether it took its path for a
+// picture file.
+class ImageLookRecorder : public CQULImage {
+public:
+    std::vector<bool> looks;
+
+protected:
+    void imageDrawSelf() override { looks.push_back(IsRealPicture()); }
+};
+}  // namespace
+
+// An export draws the element twice, for the filter and for the preview; one look at the
+// file serves both, and never a drawing after that export.
+TEST_F(ElementsImage, OneLookAtTheFileServesBothDrawingsOfAnExport) {
+    const QString path = pictureFile("logo.png", 8, 8, 0);
+    ImageLookRecorder image;
+    image.setPictureFilePath(path);
+    RecordingFilter filter;
+    filter.dataHook = [&](ReportItem*, double, double) { QFile::remove(path); };
+    image.ExportTo(&filter);
+    EXPECT_EQ(image.looks, (std::vector<bool>{true, true}));
+    image.Refresh(true);
+    EXPECT_EQ(image.looks.back(), false);
+
+    // A look kept by an export whose preview drawing did not happen serves no later export.
+    pictureFile("logo.png", 8, 8, 0);
+    filter.dataHook = nullptr;
+    image.looks.clear();
+    image.setVisibleByPreview(false);
+    image.ExportTo(&filter);
+    EXPECT_EQ(image.looks, (std::vector<bool>{true}));
+    QFile::remove(path);
+    image.setVisibleByPreview(true);
+    image.setVisibleByPrinting(false);
+    image.ExportTo(&filter);
+    EXPECT_EQ(image.looks, (std::vector<bool>{true, false}));
 }
