@@ -5,8 +5,9 @@
 // non-file picture with its proportions kept (during export; outside it the box is the
 // reported size); a file picture is scaled by ScaleFactor. The picture is re-sampled at the
 // resolution of the output, once for all elements that show the same picture at that size
-// (a file's picture is decoded once for all elements that show it: ReportPictures). The placeholder marks, in the preview only, an
-// element without a picture; it is never printed or exported. Brightness does not apply.
+// (a file's picture is decoded once for all elements that show it: ReportPictures). The
+// placeholder marks, in the preview only, an element without a picture; it is never
+// printed or exported. Brightness does not apply.
 
 #include <optional>
 
