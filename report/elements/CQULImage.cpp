@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QStringList>
 #include <cmath>
+#include <utility>
 
 #include "platform/Exceptions.h"
 #include "report/elements/CQULExport_Filter.h"
@@ -60,18 +61,27 @@ void CQULImage::setPictureFilePath(const QString& path) {
 }
 
 bool CQULImage::IsRealPicture() const {
-    if (mRealPictureWhileDrawing) return *mRealPictureWhileDrawing;
-    return lookForRealPicture();
+    if (mLookWhileDrawing) return mLookWhileDrawing->isFile;
+    return lookForRealPicture().isFile;
 }
 
-bool CQULImage::lookForRealPicture() const {
+bool CQULImage::PathIsPictureFile() const {
+    if (esPictureFilePath.isEmpty()) return false;
+    if (mLookWhileDrawing && mLookWhileDrawing->path == esPictureFilePath) return mLookWhileDrawing->isFile;
+    const QFileInfo info(esPictureFilePath);
+    return info.isAbsolute() && info.isFile();
+}
+
+CQULImage::FileLook CQULImage::lookForRealPicture() const {
     try {
-        if (esPictureFilePath.isEmpty()) return false;
+        if (esPictureFilePath.isEmpty()) return {};
         const FolderItem item = modFiles::FolderItem_From(esPictureFilePath);
-        return item && item.exists() && !item.isFolder() && QFileInfo(item.path()).isFile();
+        if (!item) return {};
+        // One look at the file: a regular file (through links) exists and is no folder.
+        return {item.path(), QFileInfo(item.path()).isFile()};
     } catch (...) {
         reportSwallowedFailure("CQULImage.IsRealPicture");
-        return false;
+        return {};
     }
 }
 
@@ -156,24 +166,31 @@ CQULImage::Scaled CQULImage::scaleForOutput(bool withPicture) const {
     for (const ScaledCache& cached : mScaledCache)
         if (cached.source == Picture && cached.width == wi && cached.height == hi)
             return {cached.picture, double(wi), double(hi)};
-    // Over the limits the picture is sampled more coarsely but stands for the same size.
-    double shrink = 1;
-    if (!ReportPictures::withinLimits(wi, hi)) {
-        shrink = std::min({double(ReportPictures::kMaxSide) / wi, double(ReportPictures::kMaxSide) / hi,
-                           std::sqrt(double(ReportPictures::kMaxPixels) / (double(wi) * double(hi)))});
-    }
-    QImage target = ReportPictures::newTransparent(std::max<qint64>(1, qint64(wi * shrink)), std::max<qint64>(1, qint64(hi * shrink)));
-    if (target.isNull()) return {};
-    {
-        QPainter p(&target);
-        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        p.drawImage(QRectF(0, 0, target.width(), target.height()), Picture->image,
-                    QRectF(0, 0, Picture->image.width(), Picture->image.height()));
-    }
-    auto out = std::make_shared<ReportPicture>();
-    out->image = std::move(target);
-    out->horizontalResolution = Picture->horizontalResolution;
-    out->verticalResolution = Picture->verticalResolution;
+    // Another element showing the same picture at the same size has made it already.
+    const ReportPictureRef source = Picture;
+    ReportPictureRef out = ReportPictures::sharedScaled(source, wi, hi, [&source, wi, hi]() -> ReportPictureRef {
+        // Over the limits the picture is sampled more coarsely but stands for the same size.
+        double shrink = 1;
+        if (!ReportPictures::withinLimits(wi, hi)) {
+            shrink = std::min({double(ReportPictures::kMaxSide) / wi, double(ReportPictures::kMaxSide) / hi,
+                               std::sqrt(double(ReportPictures::kMaxPixels) / (double(wi) * double(hi)))});
+        }
+        QImage target = ReportPictures::newTransparent(std::max<qint64>(1, qint64(wi * shrink)),
+                                                       std::max<qint64>(1, qint64(hi * shrink)));
+        if (target.isNull()) return nullptr;
+        {
+            QPainter p(&target);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            p.drawImage(QRectF(0, 0, target.width(), target.height()), source->image,
+                        QRectF(0, 0, source->image.width(), source->image.height()));
+        }
+        auto made = std::make_shared<ReportPicture>();
+        made->image = std::move(target);
+        made->horizontalResolution = source->horizontalResolution;
+        made->verticalResolution = source->verticalResolution;
+        return made;
+    });
+    if (!out) return {};
     mScaledCache[1] = std::move(mScaledCache[0]);
     mScaledCache[0] = {Picture, wi, hi, out};
     return {out, double(wi), double(hi)};
@@ -193,12 +210,25 @@ bool CQULImage::InResizeCoordinates(double x, double y, qint64& corner) {
     return boxCornerHit(x, y, Width_Pixel_Scaled(), Height_Pixel_Scaled(), corner);
 }
 
+// An export draws the element twice, for the filter and then for the preview: one look at
+// the file serves both.
+CQULImage::FileLook CQULImage::lookForDrawing() {
+    if (ebExporting) {
+        mExportLook = lookForRealPicture();
+        mExportLookRun = exportRun();
+        return *mExportLook;
+    }
+    std::optional<FileLook> kept = std::exchange(mExportLook, std::nullopt);
+    if (kept && eoCurFilter && mExportLookRun == exportRun()) return *kept;
+    return lookForRealPicture();
+}
+
 void CQULImage::drawSelf() {
     try {
         if (isPlaceholder() && !esPictureFilePath.isEmpty() && QFileInfo(esPictureFilePath).isFile())
             Picture = ReportPictures::readFile(esPictureFilePath);
         // The file is looked at once for the whole redraw, the filter's drawing included.
-        RestoreScope<std::optional<bool>> realPicture(mRealPictureWhileDrawing, lookForRealPicture());
+        RestoreScope<std::optional<FileLook>> realPicture(mLookWhileDrawing, lookForDrawing());
         if (Picture) {
             Image_TranslateProperty();
             const Scaled scaled = scaleForOutput(!ebExporting);

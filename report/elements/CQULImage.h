@@ -4,8 +4,10 @@
 // "symbol.schere.links"...), or handed over through Picture. A box set by ScaleTo fits a
 // non-file picture with its proportions kept (during export; outside it the box is the
 // reported size); a file picture is scaled by ScaleFactor. The picture is re-sampled at the
-// resolution of the output at every draw. The placeholder marks, in the preview only, an
-// element without a picture; it is never printed or exported. Brightness does not apply.
+// resolution of the output, once for all elements that show the same picture at that size
+// (a file's picture is decoded once for all elements that show it: ReportPictures). The
+// placeholder marks, in the preview only, an element without a picture; it is never
+// printed or exported. Brightness does not apply.
 
 #include <optional>
 
@@ -35,6 +37,10 @@ public:
 
     // Whether the path names an existing regular file.
     bool IsRealPicture() const;
+    // Whether the path, exactly as written, is absolute and names a regular file (what the
+    // PDF export reads); while the element draws itself, the drawing's look answers when it
+    // looked at that very path.
+    bool PathIsPictureFile() const;
     void ScaleTo(double widthMM, double heightMM);
     // The picture re-sampled at the output resolution; null when there is none to draw.
     ReportPictureRef scalePicture() const;
@@ -83,10 +89,20 @@ private:
     };
     mutable ScaledCache mScaledCache[2];
     double fitRatio() const;
-    bool lookForRealPicture() const;
-    // IsRealPicture's answer held while the element draws itself: the sizes, the scaling and
-    // the export filter each ask it, and every answer would otherwise look at the file system.
-    mutable std::optional<bool> mRealPictureWhileDrawing;
+    // One look at the file the path names: the path looked at (none for a path that names
+    // no file) and whether it is a regular file.
+    struct FileLook {
+        QString path;
+        bool isFile = false;
+    };
+    FileLook lookForRealPicture() const;
+    // The look held while the element draws itself: the sizes, the scaling and the export
+    // filter each ask it, and every answer would otherwise look at the file system.
+    mutable std::optional<FileLook> mLookWhileDrawing;
+    // The look of an export's drawing, for the preview drawing of the same run of ExportTo.
+    std::optional<FileLook> mExportLook;
+    quint64 mExportLookRun = 0;
+    FileLook lookForDrawing();
 
     double edHeightToScale = -1;
     double edWidthToScale = -1;

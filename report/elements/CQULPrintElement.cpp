@@ -44,6 +44,7 @@ void CQULPrintElement::Refresh(bool forPreview) {
 
 void CQULPrintElement::ExportTo(CQULExport_Filter* filter) {
     if (!filter) return;
+    ++eiExportRuns;
     {
         RestoreScope<CQULExport_Filter*> filterScope(eoCurFilter, filter);
         {

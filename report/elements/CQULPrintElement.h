@@ -91,4 +91,11 @@ protected:
     bool ebIsPrinting = true;
     bool ebExporting = false;
     CQULExport_Filter* eoCurFilter = nullptr;
+    // The element's runs of ExportTo, counted from 1 (0: none yet). What a class works out
+    // in an export's drawing, kept with this count, may serve the preview drawing of the
+    // same run (eoCurFilter still set) and never a later drawing.
+    quint64 exportRun() const { return eiExportRuns; }
+
+private:
+    quint64 eiExportRuns = 0;
 };

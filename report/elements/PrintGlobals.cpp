@@ -1,5 +1,7 @@
 #include "report/elements/PrintGlobals.h"
 
+#include "report/elements/ReportPicture.h"
+
 #include <QHashFunctions>
 #include <cmath>
 
@@ -31,6 +33,11 @@ void MeasureCache::store(const MeasureKey& key, double value) {
 double PrintGlobals::nextRandom() {
     const double r = std::generate_canonical<double, 53>(random);
     return r < 1.0 ? r : std::nextafter(1.0, 0.0);   // some libraries can round up to 1
+}
+
+void PrintGlobals::reset() {
+    *this = PrintGlobals();
+    ReportPictures::clearShared();
 }
 
 PrintGlobals& PrintGlobals::instance() {

@@ -72,8 +72,8 @@ struct PrintGlobals {
     // Uniform in [0, 1).
     double nextRandom();
 
-    // Back to the values at start, caches emptied.
-    void reset() { *this = PrintGlobals(); }
+    // Back to the values at start, caches emptied (the shared pictures' too).
+    void reset();
 
     static PrintGlobals& instance();
 };

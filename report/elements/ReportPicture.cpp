@@ -1,10 +1,14 @@
 #include "report/elements/ReportPicture.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QBuffer>
+#include <QHash>
 #include <QImageReader>
 #include <QPixmap>
+#include <algorithm>
 #include <array>
+#include <tuple>
 
 #include "platform/Pictures.h"
 #include "report/elements/ReportLog.h"
@@ -26,6 +30,66 @@ ReportPictureRef pictureFromResource(const char* name) {
     auto picture = std::make_shared<ReportPicture>();
     picture->image = Pictures::load(QStringLiteral(":/reportpictures/") + QLatin1String(name), 1).toImage();
     return picture;
+}
+
+// A file read before: valid while its picture is held and the file has not changed.
+struct SharedFile {
+    qint64 size = -1;
+    QDateTime modified;
+    std::weak_ptr<const ReportPicture> picture;
+};
+
+// A picture re-sampled before. The source's own weak reference tells a live source from a
+// new one that happens to take the address of a source gone meanwhile.
+struct SharedScaledKey {
+    const ReportPicture* source = nullptr;
+    qint64 width = 0;
+    qint64 height = 0;
+    bool operator==(const SharedScaledKey&) const = default;
+};
+size_t qHash(const SharedScaledKey& key, size_t seed = 0) {
+    return qHashMulti(seed, quintptr(key.source), key.width, key.height);
+}
+struct SharedScaled {
+    std::weak_ptr<const ReportPicture> source;
+    std::weak_ptr<const ReportPicture> picture;
+};
+
+// A table of shared pictures. Entries whose pictures are gone are dropped when the table
+// reaches its bound, which then doubles over what is left: a long run over many files does
+// not grow it without end, and a report holding thousands of pictures does not pay a sweep
+// per picture.
+template <class Key, class Entry>
+struct SharedTable {
+    static constexpr qsizetype kFirstBound = 256;
+    QHash<Key, Entry> entries;
+    qsizetype bound = kFirstBound;
+
+    void insert(const Key& key, Entry entry) {
+        if (entries.size() >= bound) {
+            entries.removeIf([](const auto& it) { return it.value().picture.expired(); });
+            bound = std::max(kFirstBound, 2 * entries.size());
+        }
+        entries.insert(key, std::move(entry));
+    }
+    void clear() {
+        entries.clear();
+        bound = kFirstBound;
+    }
+};
+
+SharedTable<QString, SharedFile>& sharedFiles() {
+    static SharedTable<QString, SharedFile> files;
+    return files;
+}
+
+SharedTable<SharedScaledKey, SharedScaled>& sharedScaledPictures() {
+    static SharedTable<SharedScaledKey, SharedScaled> pictures;
+    return pictures;
+}
+
+bool sameOwner(const std::weak_ptr<const ReportPicture>& a, const ReportPictureRef& b) {
+    return !a.owner_before(b) && !b.owner_before(a);
 }
 
 }  // namespace
@@ -70,6 +134,7 @@ ReportPictureRef readPicture(QImageReader& reader, const QString& what) {
     picture->horizontalResolution = dpiOf(image.dotsPerMeterX(), fresh.dotsPerMeterX());
     picture->verticalResolution = dpiOf(image.dotsPerMeterY(), fresh.dotsPerMeterY());
     picture->image = std::move(image);
+    files.insert(key, SharedFile{size, modified, picture});
     return picture;
 }
 
@@ -78,8 +143,18 @@ ReportPictureRef readPicture(QImageReader& reader, const QString& what) {
 ReportPictureRef readFile(const QString& path) {
     const QFileInfo info(path);
     if (!info.isFile()) return nullptr;
+    const QString key = info.absoluteFilePath();
+    const qint64 size = info.size();
+    const QDateTime modified = info.lastModified();
+    auto& files = sharedFiles();
+    if (const auto it = files.entries.constFind(key);
+        it != files.entries.constEnd() && it->size == size && it->modified == modified) {
+        if (ReportPictureRef known = it->picture.lock()) return known;
+    }
     QImageReader reader(path);
-    return readPicture(reader, path);
+    ReportPictureRef picture = readPicture(reader, path);
+    if (picture) files.insert(key, SharedFile{size, modified, picture});
+    return picture;
 }
 
 ReportPictureRef readBytes(const QByteArray& bytes) {
@@ -99,6 +174,26 @@ bool isPicture(const QByteArray& bytes) {
     QImageReader reader(&buffer);
     const QSize declared = reader.size();
     return reader.canRead() && declared.isValid() && withinLimits(declared.width(), declared.height());
+}
+
+ReportPictureRef sharedScaled(const ReportPictureRef& source, qint64 width, qint64 height,
+                              const std::function<ReportPictureRef()>& make) {
+    if (!source) return make ? make() : nullptr;
+    auto& pictures = sharedScaledPictures();
+    const SharedScaledKey key{source.get(), width, height};
+    if (const auto it = pictures.entries.constFind(key);
+        it != pictures.entries.constEnd() && sameOwner(it->source, source)) {
+        if (ReportPictureRef known = it->picture.lock()) return known;
+    }
+    ReportPictureRef made = make ? make() : nullptr;
+    if (!made) return made;
+    pictures.insert(key, SharedScaled{source, made});
+    return made;
+}
+
+void clearShared() {
+    sharedFiles().clear();
+    sharedScaledPictures().clear();
 }
 
 }  // namespace ReportPictures

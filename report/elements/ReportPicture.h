@@ -6,10 +6,18 @@
 // 16384 pixels a side and 64 megapixels, start transparent and live in memory only; a
 // picture file is read only when it is a regular file whose declared size is within the
 // same limits, so a hostile file cannot make the reader allocate without bound.
+//
+// Sharing: a file is decoded once for every element that shows it (readFile answers the
+// picture already read while it is in use and the file's size and modification time are
+// unchanged), and a picture re-sampled to a size is made once for every element that asks
+// for that source at that size (sharedScaled). Both keep weak references only: what no
+// element holds any more is gone, and a later request makes it again. PrintGlobals::reset
+// empties both.
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <functional>
 #include <memory>
 
 struct ReportPicture {
@@ -39,5 +47,12 @@ ReportPictureRef readFile(const QString& path);
 ReportPictureRef readBytes(const QByteArray& bytes);
 // Whether the bytes look like a picture within the limits (only the header is read).
 bool isPicture(const QByteArray& bytes);
+// The picture made from source at width x height pixels: the one made before while any
+// element still holds it, else make()'s result, kept for the next request (a null result
+// is not kept).
+ReportPictureRef sharedScaled(const ReportPictureRef& source, qint64 width, qint64 height,
+                              const std::function<ReportPictureRef()>& make);
+// Forgets the shared pictures (the elements keep theirs).
+void clearShared();
 
 }  // namespace ReportPictures

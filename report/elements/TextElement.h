@@ -22,6 +22,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <limits>
 #include <memory>
 
 #include "report/elements/CQULFont.h"
@@ -153,6 +154,9 @@ private:
     void getSuitableFontSize(const QString& text);
     // The one line of a text that does not wrap (TextElementLayout.cpp).
     void prepareOneLine();
+    // The line cut to room (print pixels) in the font as it stands, taken from the last
+    // two cuts when line, room and font are the same.
+    QString cutOneLine(const QString& line, double room);
     // Lines, line height, width and Height, for a measure or for the drawing (which settles
     // the widths of kept lines again and takes a given box height as an upright text's
     // extent); answers the extent in print pixels, for the upside-down picture.
@@ -163,6 +167,19 @@ private:
     void placeTurnedPicture(const QImage& picture);
     std::shared_ptr<class StringShape> lineShape(const QString& text) const;
     void emitLine(const std::shared_ptr<StringShape>& shape, double x);
+
+    // The cuts of the last two layouts (an export's at 72 dpi and the preview's that follows
+    // it): a cut depends only on these inputs, so a redraw takes it instead of measuring.
+    struct OneLineCut {
+        QString line;
+        double room = std::numeric_limits<double>::quiet_NaN();   // never equal: no cut yet
+        QString fontName;
+        int size = 0;   // the effective size
+        int style = 0;  // bold 1, italic 2, underline 4
+        bool ellipsis = false;
+        QString cut;
+    };
+    OneLineCut mOneLineCuts[2];
 
     QStringList eaLines;
     bool ebAutoFontSize = false;

@@ -22,6 +22,9 @@ double textLayoutHeightMM(double pixels) { return std::round(pixels / kPixelsPer
 
 QString textLayoutOneLine(const QString& text) {
     static const QRegularExpression lineEnds(QStringLiteral("\r\n|\r|\n"));
+    // Most texts hold no line end: they stay as they are, without a pass of the expression.
+    if (!text.contains(u'\r') && !text.contains(u'\n'))
+        return text;
     QString line = text;
     return line.replace(lineEnds, QStringLiteral(" "));
 }
@@ -44,11 +47,27 @@ void CQULText::prepareOneLine() {
     const double s = printScale();
     if (ebAutoFontSize && !ebFontResized) {
         getSuitableFontSize(line);
-        eaLines.append(f_getCuttingText(line, s * edWrapWidth, &font(), CuttingTextWithPoints));
+        eaLines.append(cutOneLine(line, s * edWrapWidth));
         ebFontResized = true;
         return;
     }
-    eaLines.append(f_getCuttingText(line, s * edWrapWidth, &font(), CuttingTextWithPoints));
+    eaLines.append(cutOneLine(line, s * edWrapWidth));
+}
+
+QString CQULText::cutOneLine(const QString& line, double room) {
+    const CQULFont& f = font();
+    const int size = effectiveFontSize(f, false);
+    const int style = (f.Bold ? 1 : 0) | (f.Italic ? 2 : 0) | (f.Underline ? 4 : 0);
+    for (const OneLineCut& kept : mOneLineCuts) {
+        if (kept.room == room && kept.size == size && kept.style == style && kept.ellipsis == CuttingTextWithPoints &&
+            kept.line == line && kept.fontName == f.FontName)
+            return kept.cut;
+    }
+    OneLineCut made{line, room, f.FontName, size, style, CuttingTextWithPoints,
+                    f_getCuttingText(line, room, &f, CuttingTextWithPoints)};
+    mOneLineCuts[1] = std::move(mOneLineCuts[0]);
+    mOneLineCuts[0] = std::move(made);
+    return mOneLineCuts[0].cut;
 }
 
 void CQULText::calculateHeight() {

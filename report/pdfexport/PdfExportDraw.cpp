@@ -1,7 +1,6 @@
 // The element kinds of the PDF export: each reads its element's own fields and draws on the
 // document being filled, with every colour passed through the element's brightness.
 
-#include <QFileInfo>
 #include <QPainter>
 #include <functional>
 
@@ -163,9 +162,9 @@ void CQULPDF_ExportFilter::DrawImage(CQULImage& image, double x, double y) {
     CQULPDF_File& pdf = drawDocument(document());
     const float w = float(image.Width_Pixel_Scaled()), h = float(image.Height_Pixel_Scaled());
     // A picture read from a file is decoded once per document however often it is drawn.
-    // (One look at the file: the element's own test asks the file system several times.)
+    // Whether the file is there, the element's drawing has looked already.
     const QString path = image.PictureFilePath();
-    if (const QFileInfo info(path); !path.isEmpty() && info.isAbsolute() && info.isFile()) {
+    if (image.PathIsPictureFile()) {
         pdf.drawPicture(FolderItem::fromNative(path), float(x), float(y), w, h);
         return;
     }

@@ -92,6 +92,8 @@ qint64 FloatToInt64(double value) {
 }
 
 bool AlphaToBoolean(const QString& text) {
+    // The stored forms "1" and "0" are read on every drawing of every element.
+    if (text.size() == 1) return text.front() == u'1';
     const QString t = text.trimmed();
     return Text::equalsIgnoreCase(t, u"true") || t == u"1" || Text::equalsIgnoreCase(t, u"ja");
 }

@@ -1,15 +1,22 @@
 // The check box and picture elements: the cross inside the box, the export of a check box
 // with its label, built-in and file pictures, fitting into a box, and copies.
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <optional>
+#include <vector>
 #include <sys/stat.h>
 
 #include "report/elements/CQULCheckbox.h"
 #include "report/elements/CQULImage.h"
 #include "report/elements/CQULLine.h"
+#include "report/elements/PrintGlobals.h"
 #include "report/elements/RecordingFilter.h"
+#include "report/elements/Shapes2D.h"
 #include "report/elements/modPrintingGlobals.h"
 #include "tests/report/ElementsTestSupport.h"
 
@@ -290,4 +297,127 @@ TEST_F(ElementsImage, OnlyRegularFilesWithinTheLimitsAreRead) {
     }
     EXPECT_TRUE(ReportPictures::newTransparent(4, 4).pixelColor(1, 1).alpha() == 0);
     EXPECT_TRUE(ReportPictures::newTransparent(ReportPictures::kMaxSide, ReportPictures::kMaxSide).isNull());
+}
+
+// A report that shows one file on every page decodes it once and re-samples it once for
+// every size, and a changed file is read again.
+TEST_F(ElementsImage, ElementsShowingOneFileShareItsPictures) {
+    const QString path = pictureFile("logo.bmp", 40, 20, 0);   // a changed picture keeps the length
+    auto shown = [&path] {
+        auto image = std::make_shared<CQULImage>();
+        image->setPictureFilePath(path);
+        image->Refresh(true);
+        return image;
+    };
+    auto pixmapOf = [](const CQULImage& image) { return shapesOf<PixmapShape>(image).at(0)->Image; };
+    const auto first = shown();
+    const auto second = shown();
+    ASSERT_TRUE(first->Picture);
+    EXPECT_EQ(first->Picture, second->Picture);
+    EXPECT_EQ(pixmapOf(*first).cacheKey(), pixmapOf(*second).cacheKey());
+    // Another size is another picture, made from the same decoded one.
+    second->ScaleFactor = 50;
+    second->Refresh(true);
+    EXPECT_EQ(pixmapOf(*second).width(), 80);
+    EXPECT_NE(pixmapOf(*first).cacheKey(), pixmapOf(*second).cacheKey());
+
+    // The same size and length, another picture, a later time: the file is read again.
+    {
+        QImage blue(40, 20, QImage::Format_RGB32);
+        blue.fill(Qt::blue);
+        const qint64 length = QFileInfo(path).size();
+        ASSERT_TRUE(blue.save(path));
+        ASSERT_EQ(QFileInfo(path).size(), length);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    }
+    const auto changed = shown();
+    ASSERT_TRUE(changed->Picture);
+    EXPECT_NE(changed->Picture, first->Picture);
+    EXPECT_EQ(changed->Picture->image.pixelColor(1, 1), QColor(Qt::blue));
+    EXPECT_EQ(pixmapOf(*changed).pixelColor(40, 20), QColor(Qt::blue));
+    EXPECT_EQ(pixmapOf(*first).pixelColor(40, 20), QColor(Qt::red));
+
+    // A reset forgets the shared pictures, even those elements still hold.
+    const auto held = shown();
+    EXPECT_EQ(held->Picture, changed->Picture);
+    PrintGlobals::instance().reset();
+    EXPECT_NE(shown()->Picture, held->Picture);
+}
+
+// The PDF export reads the file at the path as written; during a drawing the element's own
+// look answers for it only where that look was at the very same path.
+TEST_F(ElementsImage, ThePathAsWrittenNamesAPictureFileOrNot) {
+    const QString file = pictureFile("logo.png", 8, 8, 0);
+    QDir().mkpath(dir.filePath("sub"));
+    QDir().mkpath(dir.filePath("folder.png"));
+    const struct {
+        QString path;
+        bool isFile;
+    } rows[] = {
+        {file, true},
+        {dir.filePath("sub/../logo.png"), true},                      // looked at through "sub"
+        {dir.filePath("sub") + QStringLiteral("\\..\\logo.png"), false},   // backslashes are no separators here
+        {dir.filePath("folder.png"), false},
+        {dir.filePath("missing.png"), false},
+        {QStringLiteral("logo.png"), false},                          // relative
+        {QString(), false},
+    };
+    for (const auto& row : rows) {
+        CQULImage image;
+        image.setPictureFilePath(row.path);
+        EXPECT_EQ(image.PathIsPictureFile(), row.isFile) << row.path.toStdString();
+        std::optional<bool> during;
+        RecordingFilter filter;
+        filter.dataHook = [&](ReportItem* item, double, double) {
+            during = dynamic_cast<CQULImage&>(*item).PathIsPictureFile();
+        };
+        // A picture of its own, so an element whose path names no file is exported too.
+        auto picture = std::make_shared<ReportPicture>();
+        picture->image = QImage(4, 4, QImage::Format_RGB32);
+        image.Picture = picture;
+        image.ExportTo(&filter);
+        ASSERT_TRUE(during.has_value()) << row.path.toStdString();
+        EXPECT_EQ(*during, row.isFile) << row.path.toStdString();
+    }
+}
+
+namespace {
+// A picture element that notes, at the end of each drawing, whether it took its path for a
+// picture file.
+class ImageLookRecorder : public CQULImage {
+public:
+    std::vector<bool> looks;
+
+protected:
+    void imageDrawSelf() override { looks.push_back(IsRealPicture()); }
+};
+}  // namespace
+
+// An export draws the element twice, for the filter and for the preview; one look at the
+// file serves both, and never a drawing after that export.
+TEST_F(ElementsImage, OneLookAtTheFileServesBothDrawingsOfAnExport) {
+    const QString path = pictureFile("logo.png", 8, 8, 0);
+    ImageLookRecorder image;
+    image.setPictureFilePath(path);
+    RecordingFilter filter;
+    filter.dataHook = [&](ReportItem*, double, double) { QFile::remove(path); };
+    image.ExportTo(&filter);
+    EXPECT_EQ(image.looks, (std::vector<bool>{true, true}));
+    image.Refresh(true);
+    EXPECT_EQ(image.looks.back(), false);
+
+    // A look kept by an export whose preview drawing did not happen serves no later export.
+    pictureFile("logo.png", 8, 8, 0);
+    filter.dataHook = nullptr;
+    image.looks.clear();
+    image.setVisibleByPreview(false);
+    image.ExportTo(&filter);
+    EXPECT_EQ(image.looks, (std::vector<bool>{true}));
+    QFile::remove(path);
+    image.setVisibleByPreview(true);
+    image.setVisibleByPrinting(false);
+    image.ExportTo(&filter);
+    EXPECT_EQ(image.looks, (std::vector<bool>{true, false}));
 }

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <cmath>
+#include <functional>
 
 #include "platform/Exceptions.h"
 #include "report/elements/CQULImage.h"
@@ -261,6 +262,55 @@ TEST_F(TextElementLayout, ShrinkingAndCutting) {
     CQULText fits(0, 0, "Fits", 10, "Arial");
     fits.Width_Pixel = 100;
     EXPECT_EQ(fits.Text_Cutted(), "");
+}
+
+// A text keeps the cuts of its last layouts; a redraw after a change to what a cut depends
+// on cuts again, so the element shows what a new element with its settings shows.
+TEST_F(TextElementLayout, ARedrawAfterAChangeCutsAgain) {
+    const QString longText = QStringLiteral("Position 12 on page 7: 12,50 EUR and more");
+    const auto make = [&] {
+        auto text = std::make_shared<CQULText>(0, 0, longText, 10, "Arial");
+        text->Width_Pixel = 60;
+        return text;
+    };
+    const struct {
+        const char* change;
+        std::function<void(CQULText&)> apply;
+    } rows[] = {
+        {"nothing", [](CQULText&) {}},
+        {"text", [](CQULText& t) { t.setText(QStringLiteral("Another caption that is far too long")); }},
+        {"text with a line end", [](CQULText& t) { t.setText(QStringLiteral("Position 12\non page 7: 12,50 EUR")); }},
+        {"width", [](CQULText& t) { t.Width_Pixel = 90; }},
+        {"font size", [](CQULText& t) { t.Font->FontSize = 7; }},
+        {"bold", [](CQULText& t) { t.Font->Bold = true; }},
+        {"italic", [](CQULText& t) { t.Font->Italic = true; }},
+        {"font name", [](CQULText& t) { t.Font->FontName = QStringLiteral("Courier New"); }},
+        {"no points", [](CQULText& t) { t.CuttingTextWithPoints = false; }},
+    };
+    for (const auto& row : rows) {
+        auto text = make();
+        // The export's layout at 72 dpi and the preview's at 288 are both kept.
+        RecordingFilter filter;
+        text->ExportTo(&filter);
+        row.apply(*text);
+        auto fresh = make();
+        row.apply(*fresh);
+        for (const qint64 dpi : {288, 72, 96}) {
+            DpiScope scope(dpi);
+            text->Refresh(true);
+            fresh->Refresh(true);
+            ASSERT_EQ(text->LinesCount(), 1) << row.change;
+            EXPECT_EQ(text->Lines(1), fresh->Lines(1)) << row.change << " at " << dpi;
+        }
+        RecordingFilter again, expected;
+        text->ExportTo(&again);
+        fresh->ExportTo(&expected);
+        EXPECT_EQ(again.dump(), expected.dump()) << row.change;
+    }
+    // The text is cut at all, so every row starts from a kept cut.
+    auto plain = make();
+    plain->Refresh(true);
+    EXPECT_TRUE(plain->Lines(1).endsWith("...")) << plain->Lines(1).toStdString();
 }
 
 TEST_F(TextElementLayout, HitTestsAndTheResizeCorner) {
