@@ -13,7 +13,6 @@
 
 #include "printing/CReport_Table.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 
@@ -28,6 +27,7 @@
 #include "report/elements/modPrintingGlobals.h"
 #include "report/pages/CQULGroup.h"
 #include "report/pages/CQULPage.h"
+#include "report/util/ReportYield.h"
 
 using modPrintingGlobals::MMToPixel;
 using modPrintingGlobals::PixelToMM;
@@ -38,13 +38,6 @@ constexpr double kCellMargin = 10;      // px: 5 on each side, and above and bel
 constexpr double kCapMM = 100;          // widest column
 constexpr double kPictureMM = 40;       // largest picture cell, margins included
 constexpr std::size_t kMostHeightRuns = 4096;
-
-// Yields to the event loop now and then, so the preview stays responsive and its Cancel
-// can be pressed, without paying an event pass per cell.
-void yieldSometimes() {
-    static unsigned counter = 0;
-    if ((++counter & 0x3FF) == 0) QCoreApplication::processEvents();
-}
 
 std::shared_ptr<CQULImage> pictureElement(const ReportPictureRef& picture, bool fitCell) {
     auto image = std::make_shared<CQULImage>();
@@ -269,7 +262,7 @@ bool CReport_Table::Build_Table() {
     }
     for (std::size_t b = 0; b < eoBands.size(); ++b) {
         for (int s = 0; s < sheetCount(); ++s) Page_AddNew();
-        yieldSometimes();
+        ReportYield::yield();
         if (Cancelled()) return false;
     }
     return true;
@@ -338,7 +331,7 @@ bool CReport_Table::Build_Table_PreCalc(TableRowCursor& rows) {
         }
         L.addHeight(height + kCellMargin);
         ++eiRowCount;
-        yieldSometimes();
+        ReportYield::yield();
     }
     if (Cancelled()) return false;
 
@@ -429,7 +422,7 @@ bool CReport_Table::Build_Table_Pages(TableRowCursor& rows) {
         ++index;
         y = std::trunc(y + h);
         odd = !odd;
-        yieldSometimes();
+        ReportYield::yield();
     }
     eoBands.push_back(band);
     return true;
