@@ -13,7 +13,6 @@
 
 #include "printing/CReport_Table.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 
@@ -28,6 +27,7 @@
 #include "report/elements/modPrintingGlobals.h"
 #include "report/pages/CQULGroup.h"
 #include "report/pages/CQULPage.h"
+#include "report/util/ReportYield.h"
 
 using modPrintingGlobals::MMToPixel;
 using modPrintingGlobals::PixelToMM;
@@ -38,13 +38,6 @@ constexpr double kCellMargin = 10;      // px: 5 on each side, and above and bel
 constexpr double kCapMM = 100;          // widest column
 constexpr double kPictureMM = 40;       // largest picture cell, margins included
 constexpr std::size_t kMostHeightRuns = 4096;
-
-// Yields to the event loop now and then, so the preview stays responsive and its Cancel
-// can be pressed, without paying an event pass per cell.
-void yieldSometimes() {
-    static unsigned counter = 0;
-    if ((++counter & 0x3FF) == 0) QCoreApplication::processEvents();
-}
 
 std::shared_ptr<CQULImage> pictureElement(const ReportPictureRef& picture, bool fitCell) {
     auto image = std::make_shared<CQULImage>();
@@ -64,6 +57,11 @@ bool hasLineBreak(const QString& text) {
 struct CReport_Table::Layout {
     std::shared_ptr<CQULFont> cellFont;
     std::shared_ptr<CQULFont> headerFont;
+    // Fitting draws the table at k = scale / 100 of its size: positions and sizes times k,
+    // the fonts at their size times k in whole points. Heights are worked out at full size.
+    double k = 1;
+    std::shared_ptr<CQULFont> cellFontDrawn;
+    std::shared_ptr<CQULFont> headerFontDrawn;
     double lineHeight = 0;                  // px of a one-line cell text
     std::vector<bool> capped;               // columns at the 100 mm cap
     std::vector<int> sheetOf;               // sheet of every column
@@ -214,15 +212,23 @@ bool CReport_Table::Build_Table() {
 
     const int extra = sheetCount() - 1;
     setPage_NrOfRightPages(extra);
+    L.k = edScale / 100;
+    L.cellFontDrawn = L.cellFont;
+    L.headerFontDrawn = L.headerFont;
+    if (L.k < 1) {
+        // Shrunk as fonts of whole points; a group's Scale would make the export draw every
+        // row as a picture.
+        const qint64 points = std::max<qint64>(1, qint64(std::floor(eiFontSize * L.k)));
+        L.cellFontDrawn = std::make_shared<CQULFont>(*L.cellFont);
+        L.cellFontDrawn->FontSize = points;
+        L.headerFontDrawn = std::make_shared<CQULFont>(*L.headerFont);
+        L.headerFontDrawn->FontSize = points;
+    }
     L.heading = Build_Table_Header(L.headingHeight);
     if (ebGridEnabled) L.headingGrid = Build_Table_Grid(L.headingHeight, colBackgroundHeader);
     for (std::size_t i = 0; i < L.heading.size(); ++i) {
         L.heading[i]->setTop_Pixel(eiHeaderBottom);
-        if (ebFitOnPageWidth) L.heading[i]->Scale = edScale;
-        if (ebGridEnabled) {
-            L.headingGrid[i]->setTop_Pixel(eiHeaderBottom);
-            if (ebFitOnPageWidth) L.headingGrid[i]->Scale = edScale;
-        }
+        if (ebGridEnabled) L.headingGrid[i]->setTop_Pixel(eiHeaderBottom);
     }
     L.rowsTop = std::trunc(eiHeaderBottom + L.scaled(L.headingHeight, edScale));
     // A row never runs over the footer: taller ones are cut to the table area.
@@ -256,7 +262,7 @@ bool CReport_Table::Build_Table() {
     }
     for (std::size_t b = 0; b < eoBands.size(); ++b) {
         for (int s = 0; s < sheetCount(); ++s) Page_AddNew();
-        yieldSometimes();
+        ReportYield::yield();
         if (Cancelled()) return false;
     }
     return true;
@@ -325,7 +331,7 @@ bool CReport_Table::Build_Table_PreCalc(TableRowCursor& rows) {
         }
         L.addHeight(height + kCellMargin);
         ++eiRowCount;
-        yieldSometimes();
+        ReportYield::yield();
     }
     if (Cancelled()) return false;
 
@@ -416,7 +422,7 @@ bool CReport_Table::Build_Table_Pages(TableRowCursor& rows) {
         ++index;
         y = std::trunc(y + h);
         odd = !odd;
-        yieldSometimes();
+        ReportYield::yield();
     }
     eoBands.push_back(band);
     return true;
@@ -430,14 +436,19 @@ std::vector<std::shared_ptr<CQULGroup>> CReport_Table::Build_Table_Header(double
     std::vector<std::shared_ptr<CQULGroup>> groups;
     for (int s = 0; s < sheetCount(); ++s) groups.push_back(std::make_shared<CQULGroup>(0, 0));
     for (int c = 0; c < int(esFields.size()); ++c) {
+        CQULText probe;
+        probe.Font = L.headerFont;
+        probe.setText(esFields[c]);
+        probe.WrapLines = true;
+        probe.Width_Pixel = MMToPixel(edWidths[c]) - kCellMargin;
+        height = std::max(height, MMToPixel(probe.TextHeight_MM()));
         auto text = std::make_shared<CQULText>();
-        text->Font = L.headerFont;
+        text->Font = L.headerFontDrawn;
         text->setText(esFields[c]);
-        text->Left_Pixel = L.left[c] + 5;
-        text->Top_Pixel = 5;
+        text->Left_Pixel = (L.left[c] + 5) * L.k;
+        text->Top_Pixel = 5 * L.k;
         text->WrapLines = true;
-        text->Width_Pixel = MMToPixel(edWidths[c]) - kCellMargin;
-        height = std::max(height, MMToPixel(text->TextHeight_MM()));
+        text->Width_Pixel = probe.Width_Pixel * L.k;
         groups[L.sheetOf[c]]->Element_Add(text);
     }
     height += kCellMargin;
@@ -453,10 +464,10 @@ std::vector<std::shared_ptr<CQULGroup>> CReport_Table::Build_Table_Grid(double h
         cell->BorderThickness_Pixel = 0.5;
         cell->FillColor = colour;
         cell->FillRectangle = true;
-        cell->Left_Pixel = L.left[c];
+        cell->Left_Pixel = L.left[c] * L.k;
         cell->Top_Pixel = 0;
-        cell->setWidth_MM(edWidths[c]);
-        cell->Height_Pixel = height;
+        cell->Width_Pixel = MMToPixel(edWidths[c]) * L.k;
+        cell->Height_Pixel = height * L.k;
         groups[L.sheetOf[c]]->Element_Add(cell);
     }
     return groups;
@@ -525,8 +536,9 @@ void CReport_Table::fillBand(CQULPage& page, std::size_t band, int sheet, const 
                 if (const ReportPictureRef picture = ReportPictures::readBytes(cell.picture)) {
                     auto image = pictureElement(picture, true);
                     const double p = image->Width_Pixel_Scaled();
-                    image->Left_Pixel = L.left[c] + 5 + (w > p ? (w - p) / 2 : 0);
-                    image->Top_Pixel = 5;
+                    if (L.k < 1) image->ScaleTo(image->Width_MM_Scaled() * L.k, image->Height_MM_Scaled() * L.k);
+                    image->Left_Pixel = (L.left[c] + 5 + (w > p ? (w - p) / 2 : 0)) * L.k;
+                    image->Top_Pixel = 5 * L.k;
                     group->Element_Add(image);
                     continue;
                 }
@@ -536,18 +548,18 @@ void CReport_Table::fillBand(CQULPage& page, std::size_t band, int sheet, const 
             if (cell.kind == TableCell::Kind::Picture) align = QStringLiteral("left");
             if (full > height) value = cutToHeight(value, w, contentLimit);
             auto text = std::make_shared<CQULText>();
-            text->Font = L.cellFont;
+            text->Font = L.cellFontDrawn;
             // A column that never needs a second line keeps its texts on one line: they fit
             // its box by measure, and one line is laid out far faster than a wrap.
             text->WrapLines = L.capped[c] || hasLineBreak(value);
             // A left-aligned line may use the cell's right margin too: it fits its column by
             // measure, and with room to spare the cut to the box is settled by an estimate
             // instead of shaping the text once more.
-            text->Width_Pixel = !text->WrapLines && align == QLatin1String("left") ? w + kCellMargin / 2 : w;
+            text->Width_Pixel = (!text->WrapLines && align == QLatin1String("left") ? w + kCellMargin / 2 : w) * L.k;
             text->setText(value);
             text->Align = align;
-            text->Left_Pixel = L.left[c] + 5;
-            text->Top_Pixel = 5;
+            text->Left_Pixel = (L.left[c] + 5) * L.k;
+            text->Top_Pixel = 5 * L.k;
             group->Element_Add(text);
         }
         if (ebGridEnabled) {
@@ -558,17 +570,15 @@ void CReport_Table::fillBand(CQULPage& page, std::size_t band, int sheet, const 
                 cell->BorderThickness_Pixel = 0.5;
                 cell->FillColor = odd ? colBackgroundOdd : colBackgroundEven;
                 cell->FillRectangle = true;
-                cell->Left_Pixel = L.left[c];
-                cell->setWidth_MM(edWidths[c]);
-                cell->Height_Pixel = height;
+                cell->Left_Pixel = L.left[c] * L.k;
+                cell->Width_Pixel = MMToPixel(edWidths[c]) * L.k;
+                cell->Height_Pixel = height * L.k;
                 grid->Element_Add(cell);
             }
             grid->setTop_Pixel(y);
-            if (ebFitOnPageWidth) grid->Scale = edScale;
             page.Element_Add(grid);
         }
         group->setTop_Pixel(y);
-        if (ebFitOnPageWidth) group->Scale = edScale;
         page.Element_Add(group);
         y = std::trunc(y + L.scaled(height, edScale));
         odd = !odd;

@@ -9,7 +9,8 @@
 //     cap the column's later rows are not measured), a picture counts its larger side, at
 //     most 40 mm. Columns go onto sheets greedily left to right (never a new sheet while the
 //     current one holds no column), or, with fit to page width, onto one sheet shrunk by a
-//     common scale.
+//     common scale: positions and sizes are multiplied by it and the fonts take their size
+//     times it in whole points (not a group's Scale, which the export draws as pictures).
 //  2. paging (Build_Table_Pages): each row's height (its tallest cell + 10 px, scaled) decides
 //     where pages break; a page band keeps only its first row and row count. Rows whose
 //     columns can only be one line tall are counted, not measured again. A row taller than

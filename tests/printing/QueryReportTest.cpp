@@ -144,12 +144,16 @@ TEST_F(QueryReportTest, LetterLandscapeWideTableAndFit) {
     ASSERT_TRUE(fit.Execute().isDone());
     const QString fitPdf = dir.file("fit.pdf");
     ASSERT_TRUE(savePdf(fit, fitPdf));
-    // One sheet: the shrunk rows go into the PDF as pictures of the engine's scaled groups.
+    // One sheet, shrunk as text: every column on page 1, no pictures.
     EXPECT_EQ(fit.sheetCount(), 1);
-    EXPECT_TRUE(pdfText(fitPdf, 1).contains(QStringLiteral("Page 1/%1").arg(fit.Page_Count)));
+    EXPECT_LT(fit.edScale, 100);
+    const QString page1 = pdfText(fitPdf, 1);
+    EXPECT_TRUE(page1.contains(QStringLiteral("Page 1/%1").arg(fit.Page_Count))) << page1.toStdString();
+    EXPECT_TRUE(page1.contains("column b text of row 1")) << page1.toStdString();
+    EXPECT_TRUE(page1.contains("column h text 1")) << page1.toStdString();
     EXPECT_LT(fit.Page_Count, report.Page_Count / 2 + 1);
-    const QString images = QString::fromUtf8(runReportTool("pdfimages", {"-list", "-f", "1", "-l", "1", fitPdf}).out);
-    EXPECT_GT(images.count(QStringLiteral("image")), 10) << images.toStdString();
+    const QString images = QString::fromUtf8(runReportTool("pdfimages", {"-list", fitPdf}).out);
+    EXPECT_FALSE(images.contains("image")) << images.toStdString();
 }
 
 TEST_F(QueryReportTest, GridColoursByPixel) {

@@ -128,6 +128,11 @@ TEST_F(TableReportTest, WideTableGoesOverSheetsOrFitsOneWithFit) {
     EXPECT_LT(fit.edScale, 100);
     EXPECT_LT(fit.Page_Count, report.Page_Count / sheets);
     EXPECT_TRUE(pageTexts(fit, 1).contains(QStringLiteral("Page 1/%1").arg(fit.Page_Count)));
+    // Shrunk in its own geometry and fonts, never by a group's Scale (which exports as pictures).
+    const auto page = fit.Page_Get(1);
+    for (const auto& item : page->elements().items())
+        if (auto* group = dynamic_cast<CQULGroup*>(item.get())) EXPECT_EQ(group->Scale, 100);
+    EXPECT_TRUE(pageTexts(fit, 1).contains(wide.left(14)));
 }
 
 TEST_F(TableReportTest, AVeryLongHeadingOpensNoEmptySheet) {
