@@ -134,7 +134,6 @@ ReportPictureRef readPicture(QImageReader& reader, const QString& what) {
     picture->horizontalResolution = dpiOf(image.dotsPerMeterX(), fresh.dotsPerMeterX());
     picture->verticalResolution = dpiOf(image.dotsPerMeterY(), fresh.dotsPerMeterY());
     picture->image = std::move(image);
-    files.insert(key, SharedFile{size, modified, picture});
     return picture;
 }
 
