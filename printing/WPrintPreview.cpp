@@ -128,17 +128,14 @@ void WPrintPreview::PrintPreviewToolbar_Action(const ToolButton& item) {
     // before anything is printed, saved or turned.
     const bool output = is("Print") || is("PrintCurrentPage") || is("SaveAsPDF") || is("PrevPage") || is("NextPage");
     if (output && RebuildWhenDataChanged()) return;
-    ReportOutcome outcome;
-    if (is("Print")) outcome = cntReportPreview->Print_AllPages(true);
-    else if (is("PrintCurrentPage")) outcome = cntReportPreview->Print_CurrentPage(true);
+    // The preview tells the user itself when printing or saving fails.
+    if (is("Print")) cntReportPreview->Print_AllPages(true);
+    else if (is("PrintCurrentPage")) cntReportPreview->Print_CurrentPage(true);
     else if (is("SaveAsPDF")) SaveAsPDF();
     else if (is("PrevPage")) cntReportPreview->GoTo_PreviousPage(true);
     else if (is("NextPage")) cntReportPreview->GoTo_NextPage(true);
     else if (is("CancelPreview")) cntReportPreview->Report_Cancel();
     else if (is("ClosePreview")) cntReportPreview->window()->close();
-    if (outcome.isFailed())
-        UiService::instance().showMessage(this, QStringLiteral("Print"), QStringLiteral("The report could not be printed."),
-                                          outcome.message, MessageBoxRequest::Warning);
 }
 
 void WPrintPreview::SaveAsPDF() {
@@ -151,10 +148,7 @@ void WPrintPreview::SaveAsPDF() {
     cntReportPreview->PDF_Compress = true;
     cntReportPreview->setPDF_File(FolderItem::fromNative(file));
     cntReportPreview->PDF_LaunchFileAfterSaving = true;
-    const ReportOutcome outcome = cntReportPreview->PDF_Save_AllPages();
-    if (outcome.isFailed())
-        UiService::instance().showMessage(this, QStringLiteral("PDF"), QStringLiteral("The PDF file could not be written."),
-                                          outcome.message, MessageBoxRequest::Warning);
+    cntReportPreview->PDF_Save_AllPages();
 }
 
 QString WPrintPreview::SuggestedPDFName(const QString& title) {

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -244,6 +245,24 @@ TEST(PrintWindowPreview, SaveAsPDFWritesAllPagesAndOpensTheFile) {
     EXPECT_TRUE(words.contains("orders")) << words.toStdString();
     EXPECT_TRUE(words.contains("tea")) << words.toStdString();
     EXPECT_TRUE(words.contains("Page 1/1")) << words.toStdString();
+}
+
+// A file that cannot be written is told once (by the preview, not again by its window),
+// and nothing is opened.
+TEST(PrintWindowPreview, AnUnwritablePDFIsToldOnceAndNothingOpens) {
+    PreviewFixture f;
+    f.choose({"orders"});
+    const QString plain = f.file.dir.file("plain.txt");
+    QFile block(plain);
+    ASSERT_TRUE(block.open(QIODevice::WriteOnly));
+    block.close();
+    f.ui.fileAnswers.push_back(plain + QStringLiteral("/below.pdf"));
+    f.printWith([&](WPrintPreview& preview) {
+        preview.PrintPreviewToolbar_Action(*preview.PrintPreviewToolbar->SaveAsPDF);
+    });
+    EXPECT_EQ(f.ui.askedOf("message").size(), 1u);
+    EXPECT_TRUE(f.opened.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(plain + QStringLiteral("/below.pdf")));
 }
 
 // The report takes the print window's options when it is built: Letter, landscape.
