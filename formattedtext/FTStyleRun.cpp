@@ -56,23 +56,33 @@ std::shared_ptr<FTObject> FTStyleRun::clone() {
     c->setFont(font());
     c->setFontSize(fontSize());
     c->setText(text, length);
-    c->textCacheScale = textCacheScale;
-    c->textHeight = textHeight;
-    c->textAscent = textAscent;
+    if (measureData) {
+        Measures& m = c->measures();
+        m.textCacheScale = measureData->textCacheScale;
+        m.textHeight = measureData->textHeight;
+        m.textAscent = measureData->textAscent;
+    }
     if (defaultCharacterStyle) c->defaultCharacterStyle = defaultCharacterStyle->clone();
     return c;
 }
 
 void FTStyleRun::reset() {
-    textHeight = -1.0;
-    textAscent = -1.0;
-    wholeWidthKnown = false;
-    widthCache.clear();
+    if (measureData) {
+        measureData->textHeight = -1.0;
+        measureData->textAscent = -1.0;
+        measureData->wholeWidthKnown = false;
+        measureData->widthCache.clear();
+    }
     if (scratch) {
         scratch->spanStarts.clear();
         scratch->spanAdvances.clear();
     }
     if (length == 0) misspelled = false;
+}
+
+FTStyleRun::Measures& FTStyleRun::measures() {
+    if (!measureData) measureData = std::make_unique<Measures>();
+    return *measureData;
 }
 
 FTStyleRun::Scratch& FTStyleRun::scratchData() const {

@@ -6,7 +6,8 @@
 // points, see FT.h) and is kept, not recounted on each access. Inside a run characters
 // are numbered 1..length (run index); ranges past the end are cut there.
 //
-// Caches, each either "not measured" or valid for the scale it records:
+// Caches (kept apart in Measures, made on the first measure), each either "not measured"
+// or valid for the scale it records:
 // - textAscent, textHeight (-1 = not measured) at textCacheScale;
 // - wholeWidth: the whole run's width at wholeWidthScale (wholeWidthKnown), the width
 //   line composition asks for most, kept apart so that it costs no table;
@@ -151,14 +152,10 @@ public:
     mutable QString mfont;
     double originalFontSize = 0.0;
     QString text;
-    double textAscent = -1.0;
-    double textCacheScale = 0.0;
-    double textHeight = -1.0;
     bool bold = false;
     bool italic = false;
     bool misspelled = false;
     bool saveRun = false;
-    bool wholeWidthKnown = false;
 
     // Width cache key: a range of run indexes and the scale it was measured at.
     struct WidthKey {
@@ -166,9 +163,21 @@ public:
         double scale;
         bool operator==(const WidthKey& o) const { return range == o.range && scale == o.scale; }
     };
-    QHash<WidthKey, double> widthCache;
-    double wholeWidth = 0.0;
-    double wholeWidthScale = 0.0;
+    // The measuring caches, which only a run laid out needs: made on the first measure,
+    // so a run loaded and not yet shown carries a pointer instead.
+    struct Measures {
+        double textAscent = -1.0;
+        double textCacheScale = 0.0;
+        double textHeight = -1.0;
+        double wholeWidth = 0.0;
+        double wholeWidthScale = 0.0;
+        QHash<WidthKey, double> widthCache;
+        bool wholeWidthKnown = false;
+    };
+    // The run's caches, made when it has none.
+    Measures& measures();
+    // The run's caches, or null while it was never measured.
+    const Measures* measured() const { return measureData.get(); }
     static constexpr int kWidthCacheLimit = 20;  // stored while the cache holds 20 or fewer
     static constexpr FTInt kSpanBlock = 256;
     static constexpr int kIndexStep = 256;
@@ -218,6 +227,7 @@ private:
     };
     Scratch& scratchData() const;
     mutable std::unique_ptr<Scratch> scratch;
+    std::unique_ptr<Measures> measureData;
 };
 
 size_t qHash(const FTStyleRun::WidthKey& key, size_t seed = 0);

@@ -40,16 +40,18 @@ size_t qHash(const FTStyleRun::WidthKey& key, size_t seed) {
 
 double FTStyleRun::Event_Ascent(double scale) {
     checkScale(scale);
-    if (textAscent > -1) return textAscent;
-    textAscent = double(FTUtilities::getStringAscent(*this, scale));
-    return textAscent;
+    Measures& m = measures();
+    if (m.textAscent > -1) return m.textAscent;
+    m.textAscent = double(FTUtilities::getStringAscent(*this, scale));
+    return m.textAscent;
 }
 
 double FTStyleRun::Event_Height(double scale) {
     checkScale(scale);
-    if (textHeight > -1) return textHeight;
-    textHeight = FTUtilities::getStringHeight(*this, scale);
-    return textHeight;
+    Measures& m = measures();
+    if (m.textHeight > -1) return m.textHeight;
+    m.textHeight = FTUtilities::getStringHeight(*this, scale);
+    return m.textHeight;
 }
 
 double FTStyleRun::Event_Width(double scale, double) { return lookupWidth(1, length, scale); }
@@ -59,9 +61,9 @@ double FTStyleRun::Event_PartialWidth(FTInt first, FTInt last, double scale, dou
 }
 
 void FTStyleRun::checkScale(double scale) {
-    if (scale != textCacheScale) {
+    if (scale != measures().textCacheScale) {
         reset();
-        textCacheScale = scale;
+        measureData->textCacheScale = scale;
     }
 }
 
@@ -70,19 +72,20 @@ double FTStyleRun::measureWidth(FTInt first, FTInt last, double scale) const {
 }
 
 double FTStyleRun::lookupWidth(FTInt first, FTInt last, double scale) {
+    Measures& m = measures();
     if (first <= 1 && last >= length) {
-        if (wholeWidthKnown && wholeWidthScale == scale) return wholeWidth;
-        wholeWidth = measureWidth(1, length, scale);
-        wholeWidthScale = scale;
-        wholeWidthKnown = true;
-        return wholeWidth;
+        if (m.wholeWidthKnown && m.wholeWidthScale == scale) return m.wholeWidth;
+        m.wholeWidth = measureWidth(1, length, scale);
+        m.wholeWidthScale = scale;
+        m.wholeWidthKnown = true;
+        return m.wholeWidth;
     }
     // The scale is part of the key: a width measured at one zoom is never answered at another.
     const WidthKey key{(quint64(first) << 32) + quint64(last), scale};
-    const auto it = widthCache.constFind(key);
-    if (it != widthCache.constEnd()) return it.value();
+    const auto it = m.widthCache.constFind(key);
+    if (it != m.widthCache.constEnd()) return it.value();
     const double w = measureWidth(first, last, scale);
-    if (widthCache.size() <= kWidthCacheLimit) widthCache.insert(key, w);
+    if (m.widthCache.size() <= kWidthCacheLimit) m.widthCache.insert(key, w);
     return w;
 }
 

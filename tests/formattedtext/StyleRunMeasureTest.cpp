@@ -19,15 +19,15 @@ TEST_F(FTFixture, AscentAndHeightAreCachedPerScale) {
     const double a1 = r->getAscent(1.0);
     EXPECT_EQ(a1, FTUtilities::fontAscent(QStringLiteral("Arial"), 12, false, false));
     EXPECT_EQ(r->getHeight(1.0), FTUtilities::fontTextHeight(QStringLiteral("Arial"), 12, false, false));
-    r->textAscent = 99;  // a second request at the same scale answers the cache
+    r->measures().textAscent = 99;  // a second request at the same scale answers the cache
     EXPECT_EQ(r->getAscent(1.0), 99);
     r->getWidth(1.0, 0.0);
     r->getWidth(1, 3, 1.0, 0.0);
-    ASSERT_TRUE(r->wholeWidthKnown);
-    ASSERT_FALSE(r->widthCache.isEmpty());
+    ASSERT_TRUE(r->measures().wholeWidthKnown);
+    ASSERT_FALSE(r->measures().widthCache.isEmpty());
     EXPECT_EQ(r->getAscent(2.0), std::trunc(a1 * 2.0));  // scaled metrics of the unscaled font
-    EXPECT_FALSE(r->wholeWidthKnown);
-    EXPECT_TRUE(r->widthCache.isEmpty());
+    EXPECT_FALSE(r->measures().wholeWidthKnown);
+    EXPECT_TRUE(r->measures().widthCache.isEmpty());
     EXPECT_EQ(r->getDescent(2.0), r->getHeight(2.0) - r->getAscent(2.0));
 }
 
@@ -49,11 +49,11 @@ TEST_F(FTFixture, WidthAtAnotherZoomIsNotAnsweredFromTheCache) {
 TEST_F(FTFixture, WidthCacheHoldsTwentyOneRanges) {
     auto r = run(QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
     for (FTInt last = 1; last <= 22; ++last) r->getWidth(1, last, 1.0, 0.0);
-    EXPECT_EQ(r->widthCache.size(), 21);
+    EXPECT_EQ(r->measures().widthCache.size(), 21);
     r->getWidth(1, 22, 1.0, 0.0);
-    EXPECT_EQ(r->widthCache.size(), 21);
+    EXPECT_EQ(r->measures().widthCache.size(), 21);
     r->reset();
-    EXPECT_TRUE(r->widthCache.isEmpty());
+    EXPECT_TRUE(r->measures().widthCache.isEmpty());
 }
 
 TEST_F(FTFixture, EmojiAndCombiningMarksMeasureAsWholeCharacters) {
@@ -106,13 +106,13 @@ TEST_F(FTFixture, StyleThatDefinesNothingChangesNothing) {
     r->bold = true;
     r->textColor = Color(255, 0, 0);
     r->setFontSize(20);
-    r->textAscent = 3;
+    r->measures().textAscent = 3;
     FTCharacterStyle nothing(&control, QString());
     r->updateWithStyle(&nothing);
     EXPECT_EQ(r->textColor, Color(255, 0, 0));
     EXPECT_TRUE(r->bold);
     EXPECT_EQ(r->fontSize(), 20);
-    EXPECT_EQ(r->textAscent, -1);
+    EXPECT_EQ(r->measures().textAscent, -1);
     r->updateWithStyle(nullptr);  // changes nothing
     FTCharacterStyle raised(&control, QString());
     raised.setScriptLevel(1);

@@ -70,9 +70,9 @@ TEST_F(FTFixture, StyleCodesOfARun) {
     r.changeStyle(2, true);
     r.changeStyle(3, true);
     EXPECT_TRUE(r.bold && r.italic && r.underline);
-    r.textAscent = 5;
+    r.measures().textAscent = 5;
     r.changeStyle(99, true);  // unknown code: only the reset
-    EXPECT_EQ(r.textAscent, -1);
+    EXPECT_EQ(r.measures().textAscent, -1);
     r.changeStyle(0, false);
     EXPECT_FALSE(r.bold || r.italic || r.underline);
 }
@@ -128,12 +128,12 @@ TEST_F(FTFixture, DeleteLeftOfOneDropsCachesAndSaveState) {
     auto r = run(QStringLiteral("abc"));
     paragraphOf({r});
     r->insertText(1, QStringLiteral("Z"));
-    r->textHeight = 9;
+    r->measures().textHeight = 9;
     r->setSaveState(true);
     r->deleteLeft(1);
     EXPECT_EQ(r->text, QStringLiteral("aZbc"));
     EXPECT_EQ(r->textCacheOffset(), -1);
-    EXPECT_EQ(r->textHeight, -1);
+    EXPECT_EQ(r->measures().textHeight, -1);
     EXPECT_FALSE(r->isSaved());
 }
 
@@ -194,14 +194,14 @@ TEST_F(FTFixture, CloneCopiesTextStyleAndSnapshot) {
     r->setFontSize(14);
     r->saveDefaultCharacterStyle();
     r->setSaveState(true);
-    r->textAscent = 11;
+    r->measures().textAscent = 11;
     auto c = std::dynamic_pointer_cast<FTStyleRun>(r->clone());
     ASSERT_TRUE(c);
     EXPECT_EQ(c->getId(), r->getId());
     EXPECT_EQ(c->text, QStringLiteral("text"));
     EXPECT_TRUE(c->bold);
     EXPECT_EQ(c->fontSize(), 14);
-    EXPECT_EQ(c->textAscent, 11);
+    EXPECT_EQ(c->measures().textAscent, 11);
     EXPECT_FALSE(c->isSaved());
     ASSERT_TRUE(c->defaultCharacterStyle);
     EXPECT_NE(c->defaultCharacterStyle, r->defaultCharacterStyle);
