@@ -27,30 +27,38 @@ std::shared_ptr<FTParagraph> FTParagraph::self() {
 // ---- shared attributes ---------------------------------------------------------------------------
 
 FTSharedParagraphAttributes::FTSharedParagraphAttributes() {
-    static const auto bare = std::make_shared<Attributes>();
-    shared = bare;
+    // Held once for good, so the shared record outlives every paragraph.
+    static const FTSharedParagraphAttributes bare(new Record);
+    record = bare.record;
+    hold();
 }
 
 FTSharedParagraphAttributes FTSharedParagraphAttributes::forNewParagraph() {
     static const FTSharedParagraphAttributes fresh = [] {
-        FTSharedParagraphAttributes a;
-        Attributes values;
-        values.alignment = 1;
-        values.lineSpacing = 1.0;
-        values.backgroundColor = Colors::White;
-        a.shared = std::make_shared<Attributes>(values);
-        return a;
+        auto* made = new Record;
+        made->values.alignment = 1;
+        made->values.lineSpacing = 1.0;
+        made->values.backgroundColor = Colors::White;
+        return FTSharedParagraphAttributes(made);
     }();
     return fresh;
 }
 
 FTSharedParagraphAttributes::Attributes& FTSharedParagraphAttributes::edit() {
-    if (shared.use_count() > 1) shared = std::make_shared<Attributes>(*shared);
-    return *shared;
+    if (record->holders.load(std::memory_order_acquire) > 1) {
+        auto* own = new Record{record->values};
+        release();
+        record = own;
+    }
+    return record->values;
 }
 
 FTSharedParagraphAttributes& FTSharedParagraphAttributes::operator=(const Attributes& attributes) {
-    if (!(*shared == attributes)) shared = std::make_shared<Attributes>(attributes);
+    if (!(record->values == attributes)) {
+        auto* made = new Record{attributes};
+        release();
+        record = made;
+    }
     return *this;
 }
 

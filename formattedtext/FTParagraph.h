@@ -37,6 +37,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,22 +57,41 @@ public:
     using Attributes = FTUtilities::ParagraphAttributes;
     // Every value zero (one record for all).
     FTSharedParagraphAttributes();
-    const Attributes* operator->() const { return shared.get(); }
-    const Attributes& operator*() const { return *shared; }
+    FTSharedParagraphAttributes(const FTSharedParagraphAttributes& other) noexcept : record(other.record) { hold(); }
+    FTSharedParagraphAttributes& operator=(const FTSharedParagraphAttributes& other) noexcept {
+        FTSharedParagraphAttributes copy(other);
+        std::swap(record, copy.record);
+        return *this;
+    }
+    ~FTSharedParagraphAttributes() { release(); }
+    const Attributes* operator->() const { return &record->values; }
+    const Attributes& operator*() const { return record->values; }
     Attributes& edit();
     template <class T, class V>
     void set(T Attributes::*field, const V& value) {
-        if (!(shared.get()->*field == T(value))) edit().*field = T(value);
+        if (!(record->values.*field == T(value))) edit().*field = T(value);
     }
     FTSharedParagraphAttributes& operator=(const Attributes& attributes);
     bool operator==(const FTSharedParagraphAttributes& other) const {
-        return shared == other.shared || *shared == *other.shared;
+        return record == other.record || record->values == other.record->values;
     }
     // The values a new paragraph starts with (one record for all).
     static FTSharedParagraphAttributes forNewParagraph();
 
 private:
-    std::shared_ptr<Attributes> shared;
+    // The values and the number of paragraphs sharing them: a counted record one pointer
+    // wide, where a shared pointer would cost every paragraph two.
+    struct Record {
+        Attributes values;
+        std::atomic<long> holders{1};
+    };
+    explicit FTSharedParagraphAttributes(Record* made) noexcept : record(made) {}
+    void hold() noexcept { record->holders.fetch_add(1, std::memory_order_relaxed); }
+    void release() noexcept {
+        if (record && record->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete record;
+        record = nullptr;
+    }
+    Record* record = nullptr;
 };
 
 class FTParagraph : public FTBase, public std::enable_shared_from_this<FTParagraph> {
