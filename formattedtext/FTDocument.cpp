@@ -202,7 +202,7 @@ std::shared_ptr<FTParagraph> FTDocument::insertNewParagraph(const std::shared_pt
 }
 
 std::shared_ptr<FTParagraph> FTDocument::insertNewParagraph(const std::shared_ptr<FTParagraph>& paragraph,
-                                                            FTInt offset, bool itemsFollow) {
+                                                            FTInt offset, bool itemsFollow, bool moveCaret) {
     if (!paragraph) throwNilObject("paragraph to split");
     paragraph->updatePositions(true);
     auto second = addNewParagraph(paragraph, itemsFollow);
@@ -211,7 +211,7 @@ std::shared_ptr<FTParagraph> FTDocument::insertNewParagraph(const std::shared_pt
         second->clearItems(-1);
         second->addObjects(leftOvers);
     }
-    insertionPoint->setInsertionPoint(second, 0, true, false);
+    if (moveCaret) insertionPoint->setInsertionPoint(second, 0, true, false);
     return second;
 }
 

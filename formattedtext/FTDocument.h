@@ -120,9 +120,11 @@ public:
     // Splits paragraph at offset and answers the second half; the caret goes to its start.
     // With itemsFollow the caller puts runs into the second half at once: a split at the end
     // then leaves it without the empty run that would continue the style (a run made only
-    // to be dropped, a million times over when a long text is read).
+    // to be dropped, a million times over when a long text is read). Without moveCaret the
+    // caret stays: a reader splitting a million times places it once, when done.
     std::shared_ptr<FTParagraph> insertNewParagraph(const std::shared_ptr<FTParagraph>& paragraph, FTInt offset,
-                                                    bool itemsFollow = false);
+                                                    bool itemsFollow = false,
+                                                    bool moveCaret = true);
     // Inserts a copy of paragraph at index; indexes are left to updateParagraphIndexes.
     std::shared_ptr<FTParagraph> insertParagraph(const std::shared_ptr<FTParagraph>& paragraph, FTInt index);
     // Clears and removes the paragraph at index; indexes are left to updateParagraphIndexes.

@@ -123,12 +123,18 @@ void FTRtfReader::EndOfParsing(const RTFDocumentAttributes& attributes) {
 void FTRtfReader::apply() {
     if (!finished) return;
     if (!paragraphs.empty()) {
-        currentParagraph = doc.getInsertionPoint()->getCurrentParagraph();
+        const auto& caret = doc.getInsertionPoint();
+        currentParagraph = caret->getCurrentParagraph();
         if (!currentParagraph) throwNilObject("paragraph at the caret");
+        caretOffset = caret->getOffset()->offset;
         for (auto read = paragraphs.begin(); read != paragraphs.end(); ++read) {
             const auto next = std::next(read);
             createNewParagraph(*read, next != paragraphs.end() && holdsStyleRun(next->items));
         }
+        // The caret goes where the inserted content ends, once: at the start of the paragraph
+        // the last paragraph end opened, else after the last inserted item.
+        if (paragraphs.back().ended) caret->setInsertionPoint(currentParagraph, 0, true, false);
+        else caret->setInsertionPoint(currentParagraph, caretOffset, false, false);
     }
     paragraphs.clear();
     if (useDocumentAttributes) {
@@ -145,7 +151,7 @@ void FTRtfReader::apply() {
 }
 
 void FTRtfReader::createNewParagraph(const ReadParagraph& read, bool runsFollow) {
-    const FTInt offset = doc.getInsertionPoint()->getOffset()->offset;
+    const FTInt offset = caretOffset;
     const FTInt lengthBefore = currentParagraph->getLength();
     // A paragraph holding nothing but the empty run a split left takes the read runs in its
     // place: that run would only be tidied away later, and it costs a run per paragraph.
@@ -154,7 +160,7 @@ void FTRtfReader::createNewParagraph(const ReadParagraph& read, bool runsFollow)
     currentParagraph->insertObjects(offset, read.items);
     // What the paragraph took (pictures stay out while the owner allows none).
     const FTInt caret = offset + std::max<FTInt>(0, currentParagraph->getLength() - lengthBefore);
-    doc.getInsertionPoint()->setInsertionPoint(currentParagraph, caret, false, false);
+    caretOffset = caret;
 
     // The first paragraph gives its attributes to the paragraph it joins only when that
     // paragraph was empty or the insertion starts at its beginning.
@@ -163,8 +169,9 @@ void FTRtfReader::createNewParagraph(const ReadParagraph& read, bool runsFollow)
 
     if (!read.ended) return;
     // The next paragraph's runs would replace the empty run a split at the end leaves.
-    currentParagraph = doc.insertNewParagraph(currentParagraph, caret, runsFollow);
+    currentParagraph = doc.insertNewParagraph(currentParagraph, caret, runsFollow, false);
     if (!currentParagraph) throwNilObject("paragraph after a paragraph end");
+    caretOffset = 0;
 }
 
 void FTRtfReader::updateParagraphAttributes(const ReadParagraph& read) {

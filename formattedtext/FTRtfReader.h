@@ -79,6 +79,9 @@ private:
     FTDocument& doc;
     FTOwner* control = nullptr;
     std::shared_ptr<FTParagraph> currentParagraph;
+    // Where the next read paragraph goes in currentParagraph: the caret is placed once, at
+    // the end, not at every paragraph.
+    FTInt caretOffset = 0;
     std::vector<std::shared_ptr<FTObject>> items;
     // A deque: a million read paragraphs are never moved as the list grows.
     std::deque<ReadParagraph> paragraphs;
