@@ -82,8 +82,10 @@ std::shared_ptr<FTParagraph> FTParagraph::create(FTOwner* control, FTInt absolut
                                                  const FTParagraph& source, bool withRun) {
     auto p = std::make_shared<FTParagraph>(control);
     p->construct(absoluteIndex, withRun);
-    p->setParagraphStyle(source.getParagraphStyle(), true);
-    p->copyParagraphStyle(source, true);
+    // The style's character attributes onto the new run; its paragraph values would be
+    // replaced at once by the source's, which the copy takes with the style's id.
+    if (withRun) p->setParagraphStyle(source.getParagraphStyle(), true);
+    p->copyParagraphStyle(source, false);
     p->makeDirty();
     return p;
 }
@@ -262,7 +264,7 @@ bool FTParagraph::isSpace(const QString& character) {
 }
 
 FTInt FTParagraph::getWordCount() {
-    if (wordCountCache != -1) return wordCountCache;
+    if (layoutData && layoutData->wordCountCache != -1) return layoutData->wordCountCache;
     FTInt count = 0;
     bool inWord = false;
     for (char32_t c : getText(false).toStdU32String()) {
@@ -274,7 +276,7 @@ FTInt FTParagraph::getWordCount() {
             inWord = false;
         }
     }
-    wordCountCache = count;
+    layoutCaches().wordCountCache = count;
     return count;
 }
 
@@ -349,17 +351,18 @@ QString FTParagraph::getText(FTInt first, FTInt last) {
 
 void FTParagraph::reset() {
     for (const auto& item : items) item->reset();
-    wrapWidthCache = -1.0;
-    beforeParagraphSpaceCache = -1.0;
-    afterParagraphSpaceCache = -1.0;
-    singleLineWidth = -1.0;
-    wordCountCache = -1;
+    if (layoutData) *layoutData = LayoutCaches{};
     length = -1;
     dropTextCaches();
 }
 
 void FTParagraph::dropTextCaches() {
     textCaches.reset();
+}
+
+FTParagraph::LayoutCaches& FTParagraph::layoutCaches() {
+    if (!layoutData) layoutData = std::make_unique<LayoutCaches>();
+    return *layoutData;
 }
 
 void FTParagraph::makeDirty() {

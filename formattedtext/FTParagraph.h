@@ -177,6 +177,8 @@ public:
     void insertTabCharacter(FTInt offset);
     // Items at a caret offset, in order; pictures only while the control allows them.
     void insertObjects(FTInt offset, const std::vector<std::shared_ptr<FTObject>>& objects);
+    // The same, taking the list: into an empty paragraph the list itself becomes its items.
+    void insertObjects(FTInt offset, std::vector<std::shared_ptr<FTObject>>&& objects);
     void insertObject(FTInt index, const std::shared_ptr<FTObject>& object, bool updatePositions);
     void deleteCharacter(FTInt position);
     void deleteSegment(FTInt first, FTInt last);
@@ -507,13 +509,18 @@ public:
     FTLazyList<std::shared_ptr<FTParagraphProxy>> proxies;
     FTLazyList<std::shared_ptr<FTTabStop>> tabStops;
     double height = -1.0;
-    double afterParagraphSpaceCache = -1.0;
-    double beforeParagraphSpaceCache = -1.0;
-    double singleLineWidth = -1.0;
-    double wrapWidthCache = -1.0;
+    // What layout and word counting keep between changes: made on first use, so a paragraph
+    // loaded and not yet laid out carries a pointer instead; reset() empties it.
+    struct LayoutCaches {
+        double afterParagraphSpaceCache = -1.0;
+        double beforeParagraphSpaceCache = -1.0;
+        double singleLineWidth = -1.0;
+        double wrapWidthCache = -1.0;
+        std::int32_t wordCountCache = -1;
+    };
+    LayoutCaches& layoutCaches();
     // Narrow like the items' positions (FTObject.h): a long text holds millions of these.
     std::int32_t length = -1;
-    std::int32_t wordCountCache = -1;
     std::int32_t absoluteIndex = 0;
     std::int32_t id = 0;
     std::int32_t characterInsertionPoint = -1;
@@ -543,6 +550,12 @@ private:
         std::u32string codePoints;
     };
     std::unique_ptr<TextCaches> textCaches;
+    std::unique_ptr<LayoutCaches> layoutData;
+    // Forgets one cached value, making no caches for it.
+    template <class T>
+    void forget(T LayoutCaches::*field) {
+        if (layoutData) (*layoutData).*field = LayoutCaches{}.*field;
+    }
     // Inserts an item at index (appends past the end) and takes it into the paragraph.
     void insertItemAt(FTInt index, const std::shared_ptr<FTObject>& item);
     // A new empty run (fresh id) in the character attributes of the paragraph's style.

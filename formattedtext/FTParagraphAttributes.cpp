@@ -27,7 +27,7 @@ void FTParagraph::setLineSpacing(double factor) {
 }
 
 void FTParagraph::setAfterSpace(double inches) {
-    afterParagraphSpaceCache = -1.0;
+    forget(&LayoutCaches::afterParagraphSpaceCache);
     pa.set(&ParagraphAttributes::afterSpace, inches);
     makeDirty();
 }
@@ -38,19 +38,19 @@ void FTParagraph::setBeforeSpace(double inches) {
 }
 
 void FTParagraph::setFirstIndent(double inches) {
-    wrapWidthCache = -1.0;
+    forget(&LayoutCaches::wrapWidthCache);
     pa.set(&ParagraphAttributes::firstIndent, inches);
     makeDirty();
 }
 
 void FTParagraph::setLeftMargin(double inches) {
-    wrapWidthCache = -1.0;
+    forget(&LayoutCaches::wrapWidthCache);
     pa.set(&ParagraphAttributes::leftMargin, inches > 0 ? inches : 0.0);
     if (!(getControl() && getControl()->isSingleViewMode())) makeDirty();
 }
 
 void FTParagraph::setRightMargin(double inches) {
-    wrapWidthCache = -1.0;
+    forget(&LayoutCaches::wrapWidthCache);
     pa.set(&ParagraphAttributes::rightMargin, inches > 0 ? inches : 0.0);
     if (!(getControl() && getControl()->isSingleViewMode())) makeDirty();
 }

@@ -319,11 +319,12 @@ void FTParagraph::trimLines() {
 // ---- widths --------------------------------------------------------------------------------------------
 
 double FTParagraph::getWrapWidth() {
-    if (wrapWidthCache != -1.0) return wrapWidthCache;
+    LayoutCaches& caches = layoutCaches();
+    if (caches.wrapWidthCache != -1.0) return caches.wrapWidthCache;
     const auto d = getDocument();
     const double text = d ? d->getMarginWidth() : 0.0;
-    wrapWidthCache = snapped((text - pa->leftMargin - pa->rightMargin) * 72.0);
-    return wrapWidthCache;
+    caches.wrapWidthCache = snapped((text - pa->leftMargin - pa->rightMargin) * 72.0);
+    return caches.wrapWidthCache;
 }
 
 double FTParagraph::getFirstLineWidth(double scale) {
@@ -333,8 +334,10 @@ double FTParagraph::getFirstLineWidth(double scale) {
 }
 
 double FTParagraph::getSingleLineWidth() {
-    if (singleLineWidth >= 0) return singleLineWidth;
-    singleLineWidth = 0.0;
-    for (const auto& item : items) singleLineWidth += item->getWidth(1.0, 0.0);
-    return singleLineWidth;
+    LayoutCaches& caches = layoutCaches();
+    if (caches.singleLineWidth >= 0) return caches.singleLineWidth;
+    double width = 0.0;
+    for (const auto& item : items) width += item->getWidth(1.0, 0.0);
+    caches.singleLineWidth = width;
+    return width;
 }

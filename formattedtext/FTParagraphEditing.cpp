@@ -25,6 +25,8 @@
 #include "formattedtext/FTOwner.h"
 #include "platform/Text.h"
 
+#include <utility>
+
 namespace {
 
 bool isPictureOrTab(const FTObject* item) {
@@ -140,6 +142,26 @@ void FTParagraph::insertObjects(FTInt offset, const std::vector<std::shared_ptr<
         insertItemAt(c, *it);
     }
     if (items.empty()) insertItemAt(c, newPlainRun());
+    makeDirty();
+}
+
+void FTParagraph::insertObjects(FTInt offset, std::vector<std::shared_ptr<FTObject>>&& objects) {
+    if (!items.empty()) {
+        insertObjects(offset, std::as_const(objects));
+        return;
+    }
+    // An empty paragraph takes the list as its own, in order, without the items the copying
+    // form would pass over: no copy made and dropped, a million times over for a long text.
+    updatePositions(false);
+    length = -1;
+    const bool allowPictures = control().AllowPictures;
+    std::erase_if(objects, [allowPictures](const std::shared_ptr<FTObject>& item) {
+        return !item || (!allowPictures && dynamic_cast<FTPicture*>(item.get()));
+    });
+    const auto me = self();
+    for (const auto& item : objects) item->setParagraph(me);
+    items = std::move(objects);
+    if (items.empty()) insertItemAt(0, newPlainRun());
     makeDirty();
 }
 

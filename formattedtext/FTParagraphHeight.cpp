@@ -16,15 +16,17 @@
 #include "platform/Exceptions.h"
 
 double FTParagraph::getBeforeParagraphSpaceLength() {
-    if (beforeParagraphSpaceCache == -1.0)
-        beforeParagraphSpaceCache = FTUtilities::getScaledLength(pa->beforeSpace, 1.0, 72.0);
-    return beforeParagraphSpaceCache;
+    LayoutCaches& caches = layoutCaches();
+    if (caches.beforeParagraphSpaceCache == -1.0)
+        caches.beforeParagraphSpaceCache = FTUtilities::getScaledLength(pa->beforeSpace, 1.0, 72.0);
+    return caches.beforeParagraphSpaceCache;
 }
 
 double FTParagraph::getAfterParagraphSpaceLength() {
-    if (afterParagraphSpaceCache == -1.0)
-        afterParagraphSpaceCache = FTUtilities::getScaledLength(pa->afterSpace, 1.0, 72.0);
-    return afterParagraphSpaceCache;
+    LayoutCaches& caches = layoutCaches();
+    if (caches.afterParagraphSpaceCache == -1.0)
+        caches.afterParagraphSpaceCache = FTUtilities::getScaledLength(pa->afterSpace, 1.0, 72.0);
+    return caches.afterParagraphSpaceCache;
 }
 
 void FTParagraph::computeHeight() {

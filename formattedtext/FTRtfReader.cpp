@@ -127,13 +127,17 @@ void FTRtfReader::apply() {
         currentParagraph = caret->getCurrentParagraph();
         if (!currentParagraph) throwNilObject("paragraph at the caret");
         caretOffset = caret->getOffset()->offset;
-        for (auto read = paragraphs.begin(); read != paragraphs.end(); ++read) {
-            const auto next = std::next(read);
-            createNewParagraph(*read, next != paragraphs.end() && holdsStyleRun(next->items));
+        const bool lastEnded = paragraphs.back().ended;
+        // Each read paragraph goes as it is put in, so the memory it held serves the
+        // document's next paragraphs.
+        while (!paragraphs.empty()) {
+            ReadParagraph read = std::move(paragraphs.front());
+            paragraphs.pop_front();
+            createNewParagraph(read, !paragraphs.empty() && holdsStyleRun(paragraphs.front().items));
         }
         // The caret goes where the inserted content ends, once: at the start of the paragraph
         // the last paragraph end opened, else after the last inserted item.
-        if (paragraphs.back().ended) caret->setInsertionPoint(currentParagraph, 0, true, false);
+        if (lastEnded) caret->setInsertionPoint(currentParagraph, 0, true, false);
         else caret->setInsertionPoint(currentParagraph, caretOffset, false, false);
     }
     paragraphs.clear();
@@ -150,14 +154,14 @@ void FTRtfReader::apply() {
     control->documentChanged();
 }
 
-void FTRtfReader::createNewParagraph(const ReadParagraph& read, bool runsFollow) {
+void FTRtfReader::createNewParagraph(ReadParagraph& read, bool runsFollow) {
     const FTInt offset = caretOffset;
     const FTInt lengthBefore = currentParagraph->getLength();
     // A paragraph holding nothing but the empty run a split left takes the read runs in its
     // place: that run would only be tidied away later, and it costs a run per paragraph.
     if (lengthBefore == 0 && holdsOnlyLooseEmptyRun(*currentParagraph) && holdsStyleRun(read.items))
         currentParagraph->clearItems(-1);
-    currentParagraph->insertObjects(offset, read.items);
+    currentParagraph->insertObjects(offset, std::move(read.items));
     // What the paragraph took (pictures stay out while the owner allows none).
     const FTInt caret = offset + std::max<FTInt>(0, currentParagraph->getLength() - lengthBefore);
     caretOffset = caret;

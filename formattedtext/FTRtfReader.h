@@ -72,7 +72,8 @@ private:
     void closeParagraph(bool ended);
     // Phase two, one read paragraph.
     // runsFollow: the next read paragraph holds a style run.
-    void createNewParagraph(const ReadParagraph& read, bool runsFollow);
+    // The read paragraph's items move into the document.
+    void createNewParagraph(ReadParagraph& read, bool runsFollow);
     void updateParagraphAttributes(const ReadParagraph& read);
     void updateStyleAttributes(const ReadParagraph& read);
 
