@@ -51,6 +51,12 @@ std::shared_ptr<FTCharacterStyle> FTCharacterStyle::clone() const {
     return c;
 }
 
+std::unique_ptr<FTCharacterStyle> FTCharacterStyle::cloneCharacterStyle() const {
+    auto c = std::make_unique<FTCharacterStyle>(Unchecked{}, getControl(), styleName);
+    copyValuesTo(*c);
+    return c;
+}
+
 bool FTCharacterStyle::hasSameValues(const FTCharacterStyle& o) const {
     return static_cast<const FTCharacterValues&>(*this) == static_cast<const FTCharacterValues&>(o);
 }

@@ -99,6 +99,8 @@ public:
 
     // A copy of every attribute and flag with the same name and a new id.
     virtual std::shared_ptr<FTCharacterStyle> clone() const;
+    // The same as a plain character style held by one owner (a run's saved attributes).
+    std::unique_ptr<FTCharacterStyle> cloneCharacterStyle() const;
     // Whether both carry the same values and flags (ids and names not compared).
     virtual bool hasSameValues(const FTCharacterStyle& other) const;
 

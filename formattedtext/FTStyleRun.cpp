@@ -62,7 +62,7 @@ std::shared_ptr<FTObject> FTStyleRun::clone() {
         m.textHeight = measureData->textHeight;
         m.textAscent = measureData->textAscent;
     }
-    if (defaultCharacterStyle) c->defaultCharacterStyle = defaultCharacterStyle->clone();
+    if (defaultCharacterStyle) c->defaultCharacterStyle = defaultCharacterStyle->cloneCharacterStyle();
     return c;
 }
 

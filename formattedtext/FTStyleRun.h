@@ -148,7 +148,8 @@ public:
     std::int32_t length = 0;
     mutable std::int32_t mfontSize = 0;
     std::int32_t scriptLevel = 0;  // 1 superscript, -1 subscript
-    std::shared_ptr<FTCharacterStyle> defaultCharacterStyle;
+    // The attributes saved when a named style was applied (one owner: a copied run copies it).
+    std::unique_ptr<FTCharacterStyle> defaultCharacterStyle;
     mutable QString mfont;
     double originalFontSize = 0.0;
     QString text;

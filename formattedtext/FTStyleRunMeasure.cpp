@@ -214,7 +214,7 @@ void FTStyleRun::updateWithStyle(const FTCharacterStyle* style) {
 }
 
 void FTStyleRun::saveDefaultCharacterStyle() {
-    defaultCharacterStyle = std::make_shared<FTCharacterStyle>(getControl(), QString());
+    defaultCharacterStyle = std::make_unique<FTCharacterStyle>(getControl(), QString());
     copyStyleData(*defaultCharacterStyle);
 }
 
