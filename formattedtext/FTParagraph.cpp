@@ -306,6 +306,7 @@ void FTParagraph::removeMarkers() {
 // ---- text ------------------------------------------------------------------------------------
 
 QString FTParagraph::getText(bool withPictures) {
+    auto& textCaches = layoutCaches().textCaches;
     if (!textCaches) textCaches = std::make_unique<TextCaches>();
     QString& cache = withPictures ? textCaches->withPictures : textCaches->plain;
     if (!cache.isEmpty()) return cache;
@@ -314,6 +315,7 @@ QString FTParagraph::getText(bool withPictures) {
 }
 
 const std::u32string& FTParagraph::getCodePoints() {
+    const auto& textCaches = layoutCaches().textCaches;
     if (!textCaches || textCaches->codePoints.empty()) {
         std::u32string codePoints = getText(true).toStdU32String();
         textCaches->codePoints = std::move(codePoints);
@@ -351,13 +353,18 @@ QString FTParagraph::getText(FTInt first, FTInt last) {
 
 void FTParagraph::reset() {
     for (const auto& item : items) item->reset();
-    if (layoutData) *layoutData = LayoutCaches{};
+    if (layoutData) {
+        LayoutCaches& c = *layoutData;
+        c.afterParagraphSpaceCache = c.beforeParagraphSpaceCache = -1.0;
+        c.singleLineWidth = c.wrapWidthCache = -1.0;
+        c.wordCountCache = -1;
+    }
     length = -1;
     dropTextCaches();
 }
 
 void FTParagraph::dropTextCaches() {
-    textCaches.reset();
+    if (layoutData) layoutData->textCaches.reset();
 }
 
 FTParagraph::LayoutCaches& FTParagraph::layoutCaches() {

@@ -508,15 +508,24 @@ public:
     FTLazyList<std::shared_ptr<FTLine>> lines;
     FTLazyList<std::shared_ptr<FTParagraphProxy>> proxies;
     FTLazyList<std::shared_ptr<FTTabStop>> tabStops;
-    double height = -1.0;
-    // What layout and word counting keep between changes: made on first use, so a paragraph
-    // loaded and not yet laid out carries a pointer instead; reset() empties it.
+    // The texts getText and getCodePoints answer, made when first asked and dropped with
+    // any change: a paragraph nobody reads as text carries none.
+    struct TextCaches {
+        QString plain;
+        QString withPictures;
+        std::u32string codePoints;
+    };
+    // What layout, text reading and word counting keep: made on first use, so a paragraph
+    // loaded and not yet laid out carries one pointer for all. reset() empties the caches
+    // and the texts; the height stays until the next computeHeight.
     struct LayoutCaches {
+        double height = -1.0;  // see computeHeight
         double afterParagraphSpaceCache = -1.0;
         double beforeParagraphSpaceCache = -1.0;
         double singleLineWidth = -1.0;
         double wrapWidthCache = -1.0;
         std::int32_t wordCountCache = -1;
+        std::unique_ptr<TextCaches> textCaches;
     };
     LayoutCaches& layoutCaches();
     // Narrow like the items' positions (FTObject.h): a long text holds millions of these.
@@ -542,19 +551,11 @@ private:
     // it (unless it is the length), ascending.
     std::vector<FTInt> caretStopsAround(FTInt offset);
     std::shared_ptr<FTParagraph> self();
-    // The texts getText and getCodePoints answer, made when first asked and dropped with
-    // any change: a paragraph nobody reads as text carries none.
-    struct TextCaches {
-        QString plain;
-        QString withPictures;
-        std::u32string codePoints;
-    };
-    std::unique_ptr<TextCaches> textCaches;
     std::unique_ptr<LayoutCaches> layoutData;
     // Forgets one cached value, making no caches for it.
     template <class T>
     void forget(T LayoutCaches::*field) {
-        if (layoutData) (*layoutData).*field = LayoutCaches{}.*field;
+        if (layoutData) (*layoutData).*field = T(-1);
     }
     // Inserts an item at index (appends past the end) and takes it into the paragraph.
     void insertItemAt(FTInt index, const std::shared_ptr<FTObject>& item);

@@ -1,9 +1,9 @@
 // A composed paragraph's heights (whole, of a line range, baseline distances) and its
 // list of proxies: the parts of it placed on pages.
 //
-// Heights are points at scale 1 unless a scale is given. `height` is the space before +
-// the space after + every line's height, stored as computed by computeHeight (-1 before
-// the first composition). The space lengths are cached until the next reset.
+// Heights are points at scale 1 unless a scale is given. The height (kept with the layout
+// caches) is the space before + the space after + every line's height, stored as computed
+// by computeHeight (-1 before the first composition). The space lengths are cached until the next reset.
 //
 // Proxies are kept in the order they were added (page order during page composition);
 // clearing one takes it off this list and off its page's list.
@@ -32,10 +32,12 @@ double FTParagraph::getAfterParagraphSpaceLength() {
 void FTParagraph::computeHeight() {
     double sum = 0.0;
     for (const auto& line : lines) sum += line->getHeight(1.0);
-    height = (getBeforeParagraphSpaceLength() + getAfterParagraphSpaceLength()) + sum;
+    const double spaces = getBeforeParagraphSpaceLength() + getAfterParagraphSpaceLength();
+    layoutCaches().height = spaces + sum;
 }
 
 double FTParagraph::getHeight(bool spaceBefore) {
+    const double height = layoutData ? layoutData->height : -1.0;
     return spaceBefore ? height : height - getBeforeParagraphSpaceLength();
 }
 
