@@ -292,6 +292,27 @@ TEST_F(RtfInput, ASplitOffParagraphHoldsOnlyItsReadRuns) {
     EXPECT_TRUE(asRun(doc->getParagraph(3)->items.front())->italic);
 }
 
+// Reading does no layout's work: a long text read is measured only where it is laid out,
+// so its runs carry no measuring caches until then.
+TEST_F(RtfInput, ReadRunsCarryNoMeasuresUntilLaidOut) {
+    FTHeadlessOwner owner(2);
+    doc = owner.getDoc();
+    doc->setRTF("{\\rtf1 one\\par {\\b two} three\\par four}");
+    ASSERT_EQ(texts(), QStringList({QStringLiteral("one"), QStringLiteral("two three"), QStringLiteral("four")}));
+    const auto runs = [&] {
+        std::vector<FTStyleRun*> all;
+        for (FTInt i = 0; i < doc->getParagraphCount(); ++i)
+            for (const auto& item : doc->getParagraph(i)->items)
+                if (auto* run = asRun(item)) all.push_back(run);
+        return all;
+    };
+    for (const auto* run : runs()) EXPECT_EQ(run->measured(), nullptr) << run->text.toStdString();
+    doc->compose();
+    for (FTInt i = 0; i < doc->getParagraphCount(); ++i) EXPECT_GT(doc->getParagraph(i)->getHeight(true), 0.0);
+    for (const auto* run : runs())
+        if (run->getLength() > 0) EXPECT_NE(run->measured(), nullptr) << run->text.toStdString();
+}
+
 TEST_F(RtfInput, AnEmptyParagraphKeepsTheCharacterAttributesAtItsEnd) {
     load("{\\rtf1 a\\par\\b\\fs36\\par c}");
     ASSERT_EQ(texts(), QStringList({QStringLiteral("a"), QString(), QStringLiteral("c")}));
