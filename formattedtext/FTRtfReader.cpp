@@ -15,6 +15,8 @@
 #include "rtf/RTFStyles.h"
 #include "rtf/RTFUtilities.h"
 
+#include <algorithm>
+
 namespace {
 
 // A length the reader holds as a real number of twips, in inches: truncated to whole
@@ -181,15 +183,22 @@ void FTRtfReader::createNewParagraph(ReadParagraph& read, bool runsFollow) {
 void FTRtfReader::updateParagraphAttributes(const ReadParagraph& read) {
     const RTFParagraphAttributes& a = *read.paragraph;
     FTParagraph& p = *currentParagraph;
-    p.setBeforeSpace(inches(a.beforeSpace));
-    p.setAfterSpace(inches(a.afterspace));
-    p.setLineSpacing(a.lineSpacing / 240.0);
-    p.setFirstIndent(inches(a.firstIndent));
-    p.setLeftMargin(inches(a.leftMargin));
-    p.setRightMargin(inches(a.rightMargin));
-    p.setBackgroundColor(a.backgroundColor);
-    p.setAlignment(editorAlignment(a.alignment));
-    p.setPageBreak(a.pageBreak);
+    // All values at once, as the setters would leave them, and one mark for a new layout
+    // (the paragraph took its items just before): a million paragraphs read make a million
+    // marks, not ten million.
+    FTParagraph::ParagraphAttributes values = p.getParagraphAttributes();
+    values.beforeSpace = inches(a.beforeSpace);
+    values.afterSpace = inches(a.afterspace);
+    const double spacing = a.lineSpacing / 240.0;
+    values.lineSpacing = spacing > 0 ? spacing : 1.0;
+    values.firstIndent = inches(a.firstIndent);
+    values.leftMargin = std::max(0.0, inches(a.leftMargin));
+    values.rightMargin = std::max(0.0, inches(a.rightMargin));
+    values.backgroundColor = a.backgroundColor;
+    values.alignment = std::int32_t(FTUtilities::validAlignment(editorAlignment(a.alignment)));
+    values.pageBreak = a.pageBreak;
+    p.setParagraphAttributes(values);
+    p.makeDirty();
     p.clearTabStops();
     for (const qint64 stop : a.tabStops) p.addTabStop(1, RTFUtilities::TWIPSToInches(stop));
     p.verifyAttibutes();
