@@ -92,12 +92,6 @@ void cntPrintPreview::getReport(const QString& name) {
     // both yield, as the build does. The host makes the new report outside such a loop.
     std::optional<ReportYield::LoopScope> leaving(std::in_place);
     Store_Save();
-    if (ebIsClosing) {
-        // Closed while the inputs were saved: nothing more to build for this window.
-        ebFillReport = false;
-        CursorWait_Stop();
-        return;
-    }
 
     if (isNoReportName(name)) {
         leaving.reset();
@@ -136,6 +130,15 @@ void cntPrintPreview::getReport(const QString& name) {
     if (previous.use_count() == 1) previous->Pages_Release();
     previous = nullptr;
     leaving.reset();
+    if (ebIsClosing) {
+        // Closed meanwhile: nothing more to build for this window.
+        ebFillReport = false;
+        Report_IsBuilding = false;
+        oPageSwitch()->bPageChange = false;
+        restoreControlsAfterBuild(*this);
+        CursorWait_Stop();
+        return;
+    }
 
     // A timer of an earlier build that has not delivered yet stops here: one delivery each.
     if (eoCreateThread) {
