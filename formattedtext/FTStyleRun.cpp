@@ -7,6 +7,9 @@
 #include "formattedtext/FTOwner.h"
 #include "platform/Text.h"
 
+#include <mutex>
+#include <set>
+
 namespace {
 
 int cpLength(const QString& s) { return CodePoints::length(s); }
@@ -32,6 +35,28 @@ QString titleCased(char32_t cp) {
 }
 
 }  // namespace
+
+// ---- interned font names ----------------------------------------------------------------
+
+FTFontName& FTFontName::operator=(const QString& text) {
+    if (text.isEmpty()) {
+        name = nullptr;
+        return *this;
+    }
+    if (name && *name == text) return *this;
+    // Names are never freed: set nodes keep their addresses, so pointers handed out stay
+    // valid for the program's life. The set holds the distinct names ever used.
+    static std::mutex guard;
+    static std::set<QString>* names = new std::set<QString>;
+    std::lock_guard<std::mutex> lock(guard);
+    name = &*names->insert(text).first;
+    return *this;
+}
+
+const QString& FTFontName::str() const {
+    static const QString empty;
+    return name ? *name : empty;
+}
 
 FTStyleRun::FTStyleRun(FTOwner* control, bool newId) : FTObject(control, newId) {
     reset();

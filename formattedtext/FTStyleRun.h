@@ -36,6 +36,25 @@
 #include <QHash>
 #include <vector>
 
+// A font name held once for the whole program: runs keep a pointer to one shared,
+// never-freed copy of each name (a document uses a handful of fonts over millions of
+// runs), so a run carries 8 bytes for it instead of a string of its own. Empty is null.
+class FTFontName {
+public:
+    FTFontName() = default;
+    FTFontName(const QString& name) { *this = name; }
+    FTFontName& operator=(const QString& name);
+    const QString& str() const;
+    operator const QString&() const { return str(); }
+    bool isEmpty() const { return name == nullptr; }
+    void clear() { name = nullptr; }
+    friend bool operator==(const FTFontName& a, const QString& b) { return a.str() == b; }
+    friend bool operator==(const FTFontName& a, const FTFontName& b) { return a.name == b.name; }
+
+private:
+    const QString* name = nullptr;
+};
+
 class FTStyleRun : public FTObject {
 public:
     FTStyleRun(FTOwner* control, bool newId);
@@ -150,7 +169,7 @@ public:
     std::int32_t scriptLevel = 0;  // 1 superscript, -1 subscript
     // The attributes saved when a named style was applied (one owner: a copied run copies it).
     std::unique_ptr<FTCharacterStyle> defaultCharacterStyle;
-    mutable QString mfont;
+    mutable FTFontName mfont;
     double originalFontSize = 0.0;
     QString text;
     bool bold = false;
