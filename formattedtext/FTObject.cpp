@@ -26,7 +26,6 @@ void FTObject::copy(FTObject& t) const {
     t.backgroundColor = backgroundColor;
     t.useBackgroundColorFlag = useBackgroundColorFlag;
     t.id = id;
-    t.trimSide = trimSide;
     t.markColor = markColor;
     t.marked = marked;
     t.strikeThrough = strikeThrough;
@@ -214,7 +213,11 @@ void FTObject::updateWithStyle(const FTCharacterStyle* style) {
 }
 
 void FTObject::setTrimSide(FTInt value) {
-    trimSide = value;
+    // Rarely set: kept with the other rare attributes.
+    if (value != 0 || extraData) {
+        editExtras().trimSide = value;
+        compactExtras();
+    }
     reset();
 }
 

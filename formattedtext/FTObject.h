@@ -134,7 +134,7 @@ public:
     // Takes what the style defines of the item's attributes (here: the background).
     virtual void updateWithStyle(const FTCharacterStyle* style);
     void setTrimSide(FTInt value);
-    FTInt getTrimSide() const { return trimSide; }
+    FTInt getTrimSide() const { return extras().trimSide; }
     // Highlight colour of a selected object (darkened where the item has a background).
     Color getObjectColor() const;
 
@@ -206,6 +206,7 @@ public:
         FTInt selectY = 0;
         FTInt selectWidth = 0;
         FTInt selectHeight = 0;
+        FTInt trimSide = 0;
         bool operator==(const Extras&) const = default;
     };
     // The item's extras, or the defaults when it has none.
@@ -217,22 +218,9 @@ public:
 
     // Positions, ids and pixels fit 32 bits (ids wrap below 2^31); a long text holds
     // millions of items, so they are stored narrow and read as FTInt.
-    double colorOpacity = 0.0;  // per cent, 0 to 100
-    std::int32_t startPosition = 0;
-    std::int32_t endPosition = 0;
-    std::int32_t id = 0;
-    std::int32_t lastDrawnPage = 0;
-    std::int32_t lastDrawnX = -11;
-    std::int32_t lastDrawnY = 0;
-    std::int32_t trimSide = 0;
-    Color textColor = Colors::Black;
-    Color backgroundColor = Colors::White;
-    Color markColor = Colors::Black;
-    bool useBackgroundColorFlag = false;
-    bool underline = false;
-    bool strikeThrough = false;
-    bool marked = false;
-    bool emptySelect = false;
+    // The item's own fields follow its links below, so that they end the item with its
+    // flags: a run's one-byte fields and flags then fill the space after them, which
+    // keeps every loaded run 16 bytes smaller.
 
 protected:
     // ---- events each kind handles; unhandled ones answer 0, false or nothing ----------------
@@ -264,4 +252,21 @@ protected:
 private:
     static const Extras kNoExtras;
     std::unique_ptr<Extras> extraData;
+
+public:
+    double colorOpacity = 0.0;  // per cent, 0 to 100
+    std::int32_t startPosition = 0;
+    std::int32_t endPosition = 0;
+    std::int32_t id = 0;
+    std::int32_t lastDrawnPage = 0;
+    std::int32_t lastDrawnX = -11;
+    std::int32_t lastDrawnY = 0;
+    Color textColor = Colors::Black;
+    Color backgroundColor = Colors::White;
+    Color markColor = Colors::Black;
+    bool useBackgroundColorFlag = false;
+    bool underline = false;
+    bool strikeThrough = false;
+    bool marked = false;
+    bool emptySelect = false;
 };

@@ -230,7 +230,7 @@ void FTStyleRun::copyStyleData(const RTFStyleAttributes& attributes) {
     italic = attributes.italic;
     setFontSize(attributes.fontSize);
     originalFontSize = double(attributes.fontSize);
-    scriptLevel = attributes.scriptLevel;
+    scriptLevel = FTStyleRun::scriptSign(attributes.scriptLevel);
     if (!attributes.hyperlink.isEmpty() || extras().HyperLink != attributes.hyperlink)
         editExtras().HyperLink = attributes.hyperlink;
     if (scriptLevel != 0) setFontSize(FTUtilities::toInt(0.66 * originalFontSize));

@@ -162,20 +162,24 @@ public:
     void drawReversedSelection(FTGraphics& g, FTInt x, double top, double height);
 
     // ---- fields -------------------------------------------------------------------------------
-    // Narrow like the item's positions (FTObject.h).
+    // Narrow like the item's positions (FTObject.h). The one- and two-byte fields come
+    // first: they fill the space the item's own fields leave at their end (sizes 1 to
+    // 1000 and script levels -1 to 1 fit).
+    std::int8_t scriptLevel = 0;  // 1 superscript, -1 subscript
+    mutable std::int16_t mfontSize = 0;
+    bool bold = false;
+    bool italic = false;
+    bool misspelled = false;
+    bool saveRun = false;
     std::int32_t characterStyle = 0;
     std::int32_t length = 0;
-    mutable std::int32_t mfontSize = 0;
-    std::int32_t scriptLevel = 0;  // 1 superscript, -1 subscript
+    // A script level as a run keeps it: raised (1), lowered (-1) or neither.
+    static std::int8_t scriptSign(FTInt level) { return std::int8_t(level > 0 ? 1 : level < 0 ? -1 : 0); }
     // The attributes saved when a named style was applied (one owner: a copied run copies it).
     std::unique_ptr<FTCharacterStyle> defaultCharacterStyle;
     mutable FTFontName mfont;
     double originalFontSize = 0.0;
     QString text;
-    bool bold = false;
-    bool italic = false;
-    bool misspelled = false;
-    bool saveRun = false;
 
     // Width cache key: a range of run indexes and the scale it was measured at.
     struct WidthKey {

@@ -201,7 +201,7 @@ void FTStyleRun::updateWithStyle(const FTCharacterStyle* style) {
     if (style->isItalicDefined()) italic = style->getItalic();
     if (style->isUnderlineDefined()) underline = style->getUnderline();
     if (style->isStrikeThroughDefined()) strikeThrough = style->getStrikeThrough();
-    if (style->isScriptLevelDefined()) scriptLevel = style->getScriptLevel();
+    if (style->isScriptLevelDefined()) scriptLevel = scriptSign(style->getScriptLevel());
     if (style->isFontNameDefined()) setFont(style->getFontName());
     if (style->isFontSizeDefined()) setFontSize(style->getFontSize());
     if (style->isTextColorDefined()) textColor = style->getTextColor();
