@@ -207,3 +207,37 @@ TEST_F(FTFixture, CloneCopiesTextStyleAndSnapshot) {
     EXPECT_NE(c->defaultCharacterStyle, r->defaultCharacterStyle);
     EXPECT_EQ(c->defaultCharacterStyle->getFontSize(), 14);
 }
+
+// Runs keep the font name as one shared copy, the script level as a sign and the trim side
+// with the rare attributes: what they read back and copy stays what was set.
+TEST_F(FTFixture, NarrowRunFieldsKeepWhatWasSet) {
+    struct Case { FTInt styleLevel, runLevel; };
+    const Case cases[] = {{1, 1}, {-1, -1}, {0, 0}, {2, 1}, {-300, -1}, {256, 1}};
+    for (const auto& c : cases) {
+        FTStyleRun r(&control, true);
+        FTCharacterStyle style(&control);
+        style.setScriptLevel(c.styleLevel);
+        r.updateWithStyle(&style);
+        EXPECT_EQ(r.scriptLevel, c.runLevel) << c.styleLevel;
+    }
+
+    FTStyleRun a(&control, true), b(&control, true);
+    a.setFont(QStringLiteral("Courier New"));
+    b.setFont(QString(QStringLiteral("Courier")) + QStringLiteral(" New"));
+    EXPECT_EQ(a.font(), QStringLiteral("Courier New"));
+    EXPECT_TRUE(a.mfont == b.mfont);
+    b.setFont(QStringLiteral("Times New Roman"));
+    EXPECT_EQ(a.font(), QStringLiteral("Courier New"));
+    EXPECT_EQ(b.font(), QStringLiteral("Times New Roman"));
+
+    a.setFontSize(1000);
+    a.setTrimSide(2);
+    auto copy = std::dynamic_pointer_cast<FTStyleRun>(a.clone());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->font(), QStringLiteral("Courier New"));
+    EXPECT_EQ(copy->fontSize(), 1000);
+    EXPECT_EQ(copy->getTrimSide(), 2);
+    a.setTrimSide(0);
+    EXPECT_EQ(a.getTrimSide(), 0);
+    EXPECT_EQ(copy->getTrimSide(), 2);
+}
