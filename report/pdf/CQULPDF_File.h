@@ -1,7 +1,10 @@
 #pragma once
-// A PDF 1.3 document in memory: numbered body objects in creation order, a drawing
-// interface in top-down page units of 1/72 inch, text measured at 72 units per inch, and
-// one forward pass that writes the file with its cross-reference table and trailer.
+// A PDF 1.3 document in memory: numbered body objects in creation order (an object's number
+// is its place, fixed when it is made), a drawing interface in top-down page units of 1/72
+// inch, text measured at 72 units per inch, and one forward pass that writes the file with
+// its cross-reference table and trailer. A document that spools (spoolTo) writes each page
+// and its stream into the target as soon as the next page begins and keeps only offsets;
+// the rest follows at the save.
 //
 // Texts go into the file in Windows-1252; characters it lacks are written as "?" and
 // counted (MissingCharacters). Pictures beyond 16384 pixels a side or 64 megapixels are
