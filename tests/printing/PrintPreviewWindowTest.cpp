@@ -67,6 +67,15 @@ struct PreviewFixture {
                 print->TablesListbox->selectionModel()->select(print->TablesListbox->model()->index(row, 0),
                                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
+    // A table of 200,000 rows, long enough to build that a cancel or a close meets the
+    // build under way; the print window lists it.
+    void addBigTable() {
+        file.tool(QStringLiteral("CREATE TABLE big(id INTEGER PRIMARY KEY, t TEXT);"
+                                 "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM c WHERE i<200000) "
+                                 "INSERT INTO big SELECT i, 'abcdefghijklmnopqrstuvwxyzabcd' FROM c;\n"));
+        print->TablesListbox->setRowCount(0);
+        print->SetUpListBox();
+    }
     // Presses Print; the preview, shown and settled, is handed to look before it closes.
     void printWith(const std::function<void(WPrintPreview&)>& look) {
         ui.dialogAnswers.push_back([look](QDialog* d) {
@@ -384,11 +393,7 @@ TEST(PrintWindowPreview, OnAServerTheReadingEndsWithThePreview) {
 // the print window, which prints again from its current selection.
 TEST(PrintWindowPreview, ClosedMidBuildReturnsToThePrintWindow) {
     PreviewFixture f;
-    f.file.tool(QStringLiteral("CREATE TABLE big(id INTEGER PRIMARY KEY, t TEXT);"
-                               "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM c WHERE i<200000) "
-                               "INSERT INTO big SELECT i, 'abcdefghijklmnopqrstuvwxyzabcd' FROM c;\n"));
-    f.print->TablesListbox->setRowCount(0);
-    f.print->SetUpListBox();
+    f.addBigTable();
     f.choose({"big"});
     bool closedWhileBuilding = false;
     bool cancelled = false;
@@ -427,11 +432,7 @@ TEST(PrintWindowPreview, ClosedMidBuildReturnsToThePrintWindow) {
 // being built are not built, and the window stays open.
 TEST(PrintWindowPreview, CancelStopsAMultiReportAndTheWindowStaysOpen) {
     PreviewFixture f;
-    f.file.tool(QStringLiteral("CREATE TABLE big(id INTEGER PRIMARY KEY, t TEXT);"
-                               "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM c WHERE i<200000) "
-                               "INSERT INTO big SELECT i, 'abcdefghijklmnopqrstuvwxyzabcd' FROM c;\n"));
-    f.print->TablesListbox->setRowCount(0);
-    f.print->SetUpListBox();
+    f.addBigTable();
     f.choose({"big", "orders", "sales.2024"});
     bool cancelledWhileBuilding = false;
     f.ui.dialogAnswers.push_back([&](QDialog* d) {

@@ -16,6 +16,15 @@ namespace {
 
 using PreviewView = PreviewTest;
 
+// An opened preview holding a built one-page table report, its page on show.
+void showOneTablePage(cntPrintPreview& preview) {
+    preview.Event_Open();
+    auto report = std::make_shared<PreviewTablePages>(1, 2);
+    report->Execute();
+    preview.eoReport = report;
+    preview.Page = report->Page_Get(1);
+}
+
 TEST_F(PreviewView, ControlsComeFromOneTableWithParentRelativeGeometry) {
     cntPrintPreview preview;
     EXPECT_EQ(preview.size(), QSize(847, 309));
@@ -114,11 +123,7 @@ TEST_F(PreviewView, ZoomFactorsAndBuffersOfAnA4Page) {
     PrintGlobals::instance().giPrint_PageWidth = 595;
     PrintGlobals::instance().giPrint_PageHeight = 842;
     CountingPreview preview;
-    preview.Event_Open();
-    auto report = std::make_shared<PreviewTablePages>(1, 2);
-    report->Execute();
-    preview.eoReport = report;
-    preview.Page = report->Page_Get(1);
+    showOneTablePage(preview);
     struct Row {
         const char* caption;
         double factor;
@@ -148,11 +153,7 @@ TEST_F(PreviewView, ZoomFactorsAndBuffersOfAnA4Page) {
 
 TEST_F(PreviewView, AZoomReusesThePagePictureAndSelectingOnlyAppliesThroughTheList) {
     CountingPreview preview;
-    preview.Event_Open();
-    auto report = std::make_shared<PreviewTablePages>(1, 2);
-    report->Execute();
-    preview.eoReport = report;
-    preview.Page = report->Page_Get(1);
+    showOneTablePage(preview);
     preview.Zoom_Preview(QStringLiteral("100 %"), false);
     const qint64 picture = preview.eoPreviewPicture.cacheKey();
     preview.Zoom_Preview(QStringLiteral("150 %"), true);
