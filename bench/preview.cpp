@@ -5,14 +5,17 @@
 //   choosing the report to page 1 painted  vs  the report's bare Execute (within 1.2x);
 //   the longest gap between two turns of the event loop during the build (under 100 ms);
 //   the peak memory of showing every page in turn  vs  showing two pages (within 1.1x).
-// The ratios are printed after the benchmarks.
+// The ratios are printed after the benchmarks, each time the median of the benchmark's runs
+// (one run alone says more about the machine's load than about the preview).
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "bench/support/ProcessMemory.h"
 #include "platform/Fonts.h"
@@ -77,8 +80,21 @@ struct Bench {
 
 Bench* gBench = nullptr;
 
+// The runs of one benchmark; median() is 0 without any.
+struct Runs {
+    std::vector<double> ms;
+    void add(double v) { ms.push_back(v); }
+    double median() const {
+        if (ms.empty()) return 0;
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        const size_t n = sorted.size();
+        return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    }
+};
+
 struct Figures {
-    double delivery = 0, oneFirst = 0, goTo = 0, onePage500 = 0, choose = 0, execute = 0;
+    Runs delivery, oneFirst, goTo, onePage500, choose, execute;
     qint64 gap = 0;
     double memoryAll = 0, memoryTwo = 0;
 } gFigures;
@@ -107,9 +123,9 @@ void BM_DeliveryToPageOnePainted(benchmark::State& state) {
     for (auto _ : state) {
         gBench->choose();
         state.SetIterationTime(gBench->preview->deliveryMs / 1000.0);
+        gFigures.delivery.add(gBench->preview->deliveryMs);
+        gFigures.gap = std::max(gFigures.gap, ReportYield::longestGapMs());
     }
-    gFigures.delivery = gBench->preview->deliveryMs;
-    gFigures.gap = ReportYield::longestGapMs();
 }
 BENCHMARK(BM_DeliveryToPageOnePainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 
@@ -119,7 +135,7 @@ void BM_OnePageReportBuiltAndDrawn(benchmark::State& state) {
         clock.start();
         buildAndDrawOnePage(state.range(0));
         const double ms = clock.nsecsElapsed() / 1e6;
-        (state.range(0) == 1 ? gFigures.oneFirst : gFigures.onePage500) = ms;
+        (state.range(0) == 1 ? gFigures.oneFirst : gFigures.onePage500).add(ms);
     }
 }
 BENCHMARK(BM_OnePageReportBuiltAndDrawn)->Arg(1)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -132,16 +148,19 @@ void BM_GoToPage500Painted(benchmark::State& state) {
         clock.start();
         p.GoTo_Page(500, true);
         p.cnvPreview()->repaint();
-        gFigures.goTo = clock.nsecsElapsed() / 1e6;
-        state.SetIterationTime(gFigures.goTo / 1000.0);
+        const double ms = clock.nsecsElapsed() / 1e6;
+        gFigures.goTo.add(ms);
+        state.SetIterationTime(ms / 1000.0);
     }
 }
 BENCHMARK(BM_GoToPage500Painted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ChooseToPageOnePainted(benchmark::State& state) {
     for (auto _ : state) {
-        gFigures.choose = gBench->choose();
-        state.SetIterationTime(gFigures.choose / 1000.0);
+        const double ms = gBench->choose();
+        gFigures.choose.add(ms);
+        gFigures.gap = std::max(gFigures.gap, ReportYield::longestGapMs());
+        state.SetIterationTime(ms / 1000.0);
     }
 }
 BENCHMARK(BM_ChooseToPageOnePainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -152,7 +171,7 @@ void BM_BareExecute(benchmark::State& state) {
         PreviewTablePages report(kPages, kRows);
         clock.start();
         report.Execute();
-        gFigures.execute = clock.nsecsElapsed() / 1e6;
+        gFigures.execute.add(clock.nsecsElapsed() / 1e6);
         benchmark::DoNotOptimize(report.Page_Count);
     }
 }
@@ -191,13 +210,15 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const Figures& f = gFigures;
+    const double delivery = f.delivery.median(), oneFirst = f.oneFirst.median(), goTo = f.goTo.median(),
+                 onePage500 = f.onePage500.median(), choose = f.choose.median(), execute = f.execute.median();
     std::printf("delivery to page 1 painted %.1f ms / one-page report built and drawn %.1f ms = %.2f (goal <= 1.5)\n",
-                f.delivery, f.oneFirst, f.oneFirst > 0 ? f.delivery / f.oneFirst : 0);
-    std::printf("GoTo_Page(500) painted %.1f ms / one-page report of page 500 %.1f ms = %.2f (goal <= 1.5)\n", f.goTo,
-                f.onePage500, f.onePage500 > 0 ? f.goTo / f.onePage500 : 0);
-    std::printf("choose to page 1 painted %.1f ms / bare Execute %.1f ms = %.2f (goal <= 1.2)\n", f.choose, f.execute,
-                f.execute > 0 ? f.choose / f.execute : 0);
-    std::printf("longest event-loop gap in the build %lld ms (goal < 100)\n", static_cast<long long>(f.gap));
+                delivery, oneFirst, oneFirst > 0 ? delivery / oneFirst : 0);
+    std::printf("GoTo_Page(500) painted %.1f ms / one-page report of page 500 %.1f ms = %.2f (goal <= 1.5)\n", goTo,
+                onePage500, onePage500 > 0 ? goTo / onePage500 : 0);
+    std::printf("choose to page 1 painted %.1f ms / bare Execute %.1f ms = %.2f (goal <= 1.2)\n", choose, execute,
+                execute > 0 ? choose / execute : 0);
+    std::printf("longest event-loop gap in the builds %lld ms (goal < 100)\n", static_cast<long long>(f.gap));
     std::printf("peak memory every page %.1f MB / two pages %.1f MB = %.2f (goal <= 1.1)\n", f.memoryAll, f.memoryTwo,
                 f.memoryTwo > 0 ? f.memoryAll / f.memoryTwo : 0);
     gBench = nullptr;

@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QGuiApplication>
+#include <cstdlib>
 #include <exception>
 #include <set>
 #include <vector>
@@ -160,6 +161,36 @@ std::shared_ptr<CQULPage> CQULReport::Page_Get(qint64 number) const {
     if (number < 1 || number > Page_Count) return nullptr;
     const auto it = eoPages.find(number);
     return it == eoPages.end() ? nullptr : it->second;
+}
+
+namespace {
+
+// The allocator sorts small freed blocks into its free lists only when a larger block is
+// asked for next; after a report of many pages that sorting would fall, all at once, on the
+// next build's first page. Asking for one larger block after each page sorts them here, a
+// page's worth at a time, between yields.
+void settleFreedMemory() {
+    void* volatile block = std::malloc(4096);
+    std::free(block);
+}
+
+}  // namespace
+
+void CQULReport::Pages_Release() {
+    Page_Last.reset();
+    eiLastPage = 0;
+    while (!eoPages.empty()) {
+        const auto last = std::prev(eoPages.end());
+        std::shared_ptr<CQULPage> page = std::move(last->second);
+        eoPages.erase(last);
+        Page_Count = qint64(eoPages.size());
+        pagesChanged();
+        page.reset();
+        settleFreedMemory();
+        ReportYield::yield();
+    }
+    Page_Count = 0;
+    pagesChanged();
 }
 
 bool CQULReport::Page_Reorder(const QString& order, const QString& separator) {

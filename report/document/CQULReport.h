@@ -86,6 +86,9 @@ public:
     // n = -1 is the last page; numbers outside 1 .. Page_Count change nothing.
     virtual void Page_Delete(qint64 number);
     virtual std::shared_ptr<CQULPage> Page_Get(qint64 number) const;
+    // Lets go of every page, the last first, yielding between pages: a large report about to
+    // be dropped goes without one long pause. The report is left without pages.
+    void Pages_Release();
     // The old page numbers in their new order, separated by the separator (blanks at the
     // end and one trailing separator ignored). Only an order naming every page exactly once
     // is taken; false (nothing changed) for any other.

@@ -5,17 +5,22 @@
 
 #include "report/pages/CQULPage.h"
 #include "report/settings/CNamedValues.h"
+#include "report/util/ReportYield.h"
 #include "report/util/modConvert.h"
 
 bool CQULReport::HasUserEditableElements() {
     if (eiHasUserEditableElements != -1) return eiHasUserEditableElements > 0;
-    eiHasUserEditableElements = 0;
-    for (const auto& [number, page] : eoPages)
-        if (page && page->HasUserEditableElements()) {
-            eiHasUserEditableElements = 1;
-            break;
-        }
-    return eiHasUserEditableElements > 0;
+    // A walk over every page of a large report: it yields between pages, and keeps its answer
+    // only when the pages stayed as they were meanwhile.
+    qint64 found = 0;
+    const qint64 count = Page_Count;
+    for (qint64 n = 1; n <= count && found == 0; ++n) {
+        const std::shared_ptr<CQULPage> page = Page_Get(n);
+        if (page && page->HasUserEditableElements()) found = 1;
+        ReportYield::yield();
+    }
+    if (Page_Count == count) eiHasUserEditableElements = found;
+    return found > 0;
 }
 
 void CQULReport::setEnable_UserEditable(bool enabled) {

@@ -464,6 +464,8 @@ void cntPrintPreview::Event_Close() {
     eoReport = nullptr;
     eoBuffer = QImage();
     eoPreviewPicture = QImage();
+    eoPictureMemory = QImage();
+    eoScreen = QImage();
 }
 
 void cntPrintPreview::Event_Paint() {

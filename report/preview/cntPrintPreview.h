@@ -15,7 +15,9 @@
 // Pictures: eoPreviewPicture is the page shown, drawn once at the print resolution (288 dpi);
 // eoBuffer is that picture scaled by edScaleFactor onto white paper, what the page canvas
 // shows. One of each is held, whatever the page count; an operation that changes the page or
-// its content drops eoPreviewPicture before it calls Buffer_Fill.
+// its content drops eoPreviewPicture (Picture_Drop) before it calls Buffer_Fill. A dropped
+// picture keeps its memory for the next one of the same size (eoPictureMemory): a fresh
+// 288-dpi sheet costs more to map than to draw.
 //
 // Page position in the canvas (drawing, scroll ranges, hit tests): x = trunc(max((canvas
 // width - buffer width) / 2, 0) + min(-10 * horizontal value, 0)), y likewise. One scroll step
@@ -145,6 +147,8 @@ public:
     double edScaleFactor = 1.0;
     QImage eoBuffer;            // null: nothing to show
     QImage eoPreviewPicture;    // null: draw the page anew
+    QImage eoPictureMemory;     // a dropped picture, reused for the next one
+    QImage eoScreen;            // the canvas composed off-screen, reused from paint to paint
     qint64 eiScrollbarVertical_LastValue = -1;
     bool ebMouseWheel_PageChange = false;
     qint64 eiMouseWheel_EndCount = 0;
@@ -216,6 +220,8 @@ public:
     // edScaleFactor for a zoom caption on a canvas of that size (0 for an unknown caption).
     static double ZoomFactor(const QString& caption, const QSize& canvas);
     void Buffer_Fill();
+    // Asks for the page to be drawn anew at the next Buffer_Fill.
+    void Picture_Drop();
     void cnvPreview_Paint(CQULDoubleClickCanvas* sender, QPainter& g);
     void drawIntoPreview(QPainter& g);
     // Where the buffer's top-left corner lies in the page canvas.

@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 #include <QPushButton>
+#include <optional>
+#include <utility>
 
 #include "report/controls/ReportButtons.h"
 #include "report/controls/lstPopup.h"
@@ -65,6 +67,7 @@ void cntPrintPreview::Reset(const QString& name) {
     eoReport = nullptr;
     Page = nullptr;
     eoPreviewPicture = QImage();
+    eoPictureMemory = QImage();
     oPageSwitch()->setCount(0);
     CurrentPage = 0;
     restoreControlsAfterBuild(*this);
@@ -85,9 +88,13 @@ void cntPrintPreview::getReport(const QString& name) {
     ebFillReport = true;
     CursorWait_Start();
     ShowEditableButton(false);
+    // Saving the inputs of the report shown walks its pages, and letting go of it frees them:
+    // both yield, as the build does. The host makes the new report outside such a loop.
+    std::optional<ReportYield::LoopScope> leaving(std::in_place);
     Store_Save();
 
     if (isNoReportName(name)) {
+        leaving.reset();
         Reset(name);
         return;
     }
@@ -115,11 +122,23 @@ void cntPrintPreview::getReport(const QString& name) {
     eoBuffer = QImage();
     // The report shown so far goes before the next one is built: nothing may print or turn
     // its pages meanwhile, and the new build reuses its memory instead of doubling it.
-    eoReport = nullptr;
+    std::shared_ptr<CQULReport> previous = std::exchange(eoReport, nullptr);
     update();
 
     // Show the wait text before the build takes the thread.
     if (isVisible()) ReportYield::yieldNow();
+    if (previous.use_count() == 1) previous->Pages_Release();
+    previous = nullptr;
+    leaving.reset();
+    if (ebIsClosing) {
+        // Closed meanwhile: nothing more to build for this window.
+        ebFillReport = false;
+        Report_IsBuilding = false;
+        oPageSwitch()->bPageChange = false;
+        restoreControlsAfterBuild(*this);
+        CursorWait_Stop();
+        return;
+    }
 
     // A timer of an earlier build that has not delivered yet stops here: one delivery each.
     if (eoCreateThread) {

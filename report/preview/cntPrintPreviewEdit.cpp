@@ -59,7 +59,7 @@ void tellStore(cntPrintPreview& preview, qint64 page, const QString& name, const
 }
 
 void redrawPage(cntPrintPreview& preview) {
-    preview.eoPreviewPicture = QImage();
+    preview.Picture_Drop();
     preview.Buffer_Fill();
 }
 

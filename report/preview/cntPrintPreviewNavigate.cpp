@@ -146,7 +146,7 @@ void cntPrintPreview::GoTo_Page(qint64 page, bool flag) {
         CurrentPage = page;
         Set_PageItemInfo();
         Scrollbar_SetPosition_PageChange(flag);
-        eoPreviewPicture = QImage();
+        Picture_Drop();
         Page = eoReport->Page_Get(CurrentPage);
     } catch (...) {
         failure = std::current_exception();

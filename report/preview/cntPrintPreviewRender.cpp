@@ -1,6 +1,7 @@
 // The page on the canvas: drawn once at the print resolution (eoPreviewPicture), scaled by
 // the zoom into the buffer (eoBuffer), and composed with the state texts in one off-screen
-// picture per paint. A zoom change costs one scaled draw; scrolling costs one copy.
+// picture per paint. A zoom change costs one scaled draw; scrolling costs one copy. The
+// picture's and the composed canvas's memory is kept and reused while their sizes stay.
 
 #include <QFont>
 #include <QFontMetrics>
@@ -104,7 +105,13 @@ void cntPrintPreview::Buffer_Fill() {
         const double w = double(globals.giPrint_PageWidth) * scale;
         const double h = double(globals.giPrint_PageHeight) * scale;
         if (!(w >= 1 && h >= 1) || w > 100000 || h > 100000) return;
-        QImage picture = previewPicture(int(w), int(h), globals.giDPI_VALUE_PRINTING);
+        QImage picture;
+        const int dotsPerMetre = int(std::lround(double(globals.giDPI_VALUE_PRINTING) / 0.0254));
+        if (eoPictureMemory.size() == QSize(int(w), int(h)) && eoPictureMemory.isDetached() &&
+            eoPictureMemory.dotsPerMeterX() == dotsPerMetre)
+            picture = std::move(eoPictureMemory);
+        eoPictureMemory = QImage();
+        if (picture.isNull()) picture = previewPicture(int(w), int(h), globals.giDPI_VALUE_PRINTING);
         if (picture.isNull()) return;   // no memory for it: nothing changes
         picture.fill(Qt::white);
         const std::shared_ptr<Group2D> group = Page->GetDrawPageObject(true);
@@ -146,6 +153,12 @@ void cntPrintPreview::Buffer_Fill() {
     cnvPreview()->update();
 }
 
+void cntPrintPreview::Picture_Drop() {
+    // Only a picture nobody else shares is worth keeping; the rest is released now.
+    eoPictureMemory = eoPreviewPicture.isDetached() ? std::move(eoPreviewPicture) : QImage();
+    eoPreviewPicture = QImage();
+}
+
 QPoint cntPrintPreview::PagePosition() const {
     const QSize canvas = cnvPreview()->size();
     const double x = std::max((canvas.width() - eoBuffer.width()) / 2.0, 0.0) +
@@ -165,11 +178,14 @@ void cntPrintPreview::drawIntoPreview(QPainter& g) {
     if (!ebWindowIsOpen) return;
     const QSize canvas = cnvPreview()->size();
     if (canvas.width() < 1 || canvas.height() < 1) return;
-    QImage screen(canvas, QImage::Format_ARGB32_Premultiplied);
-    if (screen.isNull()) return;
-    screen.fill(kCanvasBackground);
+    if (eoScreen.size() != canvas || !eoScreen.isDetached()) {
+        eoScreen = QImage();
+        eoScreen = QImage(canvas, QImage::Format_ARGB32_Premultiplied);
+    }
+    if (eoScreen.isNull()) return;
+    eoScreen.fill(kCanvasBackground);
     {
-        QPainter p(&screen);
+        QPainter p(&eoScreen);
         if (ebFillReport) {
             drawStateText(p, PrintGlobals::instance().gbPrint_CancelCreate ? QStringLiteral("Print output is broken off...")
                                                                            : QStringLiteral("Please wait..."),
@@ -186,5 +202,5 @@ void cntPrintPreview::drawIntoPreview(QPainter& g) {
             drawStateText(p, QStringLiteral("No print output possible."), canvas);
         }
     }
-    g.drawImage(0, 0, screen);
+    g.drawImage(0, 0, eoScreen);
 }

@@ -179,7 +179,7 @@ void cntPrintPreview::Store_ChangeValueOfElement(qint64 page, QString elementNam
         if (const auto text = std::dynamic_pointer_cast<CQULText>(element)) text->SetUserText(value.toText());
     }
     if (page == CurrentPage) {
-        eoPreviewPicture = QImage();
+        Picture_Drop();
         Buffer_Fill();
     }
 }
@@ -201,7 +201,9 @@ void cntPrintPreview::Store_Save() {
         ebStoreCurrent_Deleted = false;
         return;
     }
-    if (!eoReport || !eoReport->HasUserEditableElements()) return;
+    // Held here: the walk over the pages yields, and a close meanwhile lets go of eoReport.
+    const std::shared_ptr<CQULReport> report = eoReport;
+    if (!report || !report->HasUserEditableElements()) return;
     if (Store_Save_ShowQuestion &&
         !modMsgBoxes::MsgBox_YesNo(
             QStringLiteral("Save..."),
@@ -211,7 +213,7 @@ void cntPrintPreview::Store_Save() {
         return;
     // A save the report could not finish is told once; a new set keeps its mark, so the next
     // save hands over every page again.
-    const ReportOutcome outcome = eoReport->UserInputs_Save(ebNewStore);
+    const ReportOutcome outcome = report->UserInputs_Save(ebNewStore);
     if (outcome.isFailed()) {
         modMsgBoxes::MsgBox_OK_Error(QStringLiteral("Save..."), outcome.message, QString(), window());
         return;

@@ -125,6 +125,29 @@ TEST_F(PreviewBuild, ClosingMidBuildCancelsAndThePreviewDiesAfterTheBuildUnwinds
     delete host;
 }
 
+TEST_F(PreviewBuild, ClosingWhileTheShownReportIsLetGoOfBuildsNoOtherReport) {
+    auto* host = new PreviewHost(1000);
+    host->rows = 1;
+    ASSERT_TRUE(host->showAndWait());
+    QPointer<CountingPreview> preview = host->preview;
+    QPointer<QWidget> window = host->window;
+    // Only the preview holds the report shown: choosing again lets go of its pages, yielding.
+    std::weak_ptr<PreviewTablePages> shown = host->last;
+    host->last = nullptr;
+    const int builds = host->builds;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QTimer::singleShot(0, window, [window] { window->close(); });
+    host->preview->Report_Refresh(true);
+    EXPECT_EQ(host->builds, builds) << "a window closed before the build began makes no report";
+    EXPECT_TRUE(shown.expired());
+    EXPECT_TRUE(previewWaitFor([&] { return window.isNull(); }));
+    EXPECT_TRUE(preview.isNull());
+    QTest::qWait(10);
+    EXPECT_FALSE(modSystem::App_CursorSet());
+    host->window = nullptr;
+    delete host;
+}
+
 TEST_F(PreviewBuild, ACancelWhileTheHostMakesTheReportDeliversOnceWithoutBuilding) {
     PreviewHost host(10);
     auto build = host.preview->OnReportBuild;
