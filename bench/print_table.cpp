@@ -34,6 +34,7 @@ struct Figures {
     double peakMB = 0;     // the resident peak during the case, less the file
     double aboveMB = 0;    // the same above the resident size before the case
     double fileMB = 0;
+    double residentMB = 0;   // the resident peak itself: a PDF written as it grows is not in it
     qint64 rows = 0;
 };
 
@@ -81,6 +82,7 @@ struct Fixture {
         f.fileMB = QFileInfo(pdf).size() / 1048576.0;
         const double peak = statusMB("VmHWM:");
         f.peakMB = peak - f.fileMB;
+        f.residentMB = peak;
         f.aboveMB = peak - before - f.fileMB;
         f.rows = rows;
         auto it = figures.find(name);
@@ -173,17 +175,17 @@ BENCHMARK(BM_PrintLarge)->Unit(benchmark::kMillisecond)->Iterations(1);
 void report(const Fixture& f) {
     for (const auto& [name, x] : f.figures)
         std::printf("%-6s %8lld rows %8.3f s %7.2f us/row  peak less file %7.1f MB (%+.1f MB over the size before)"
-                    "  file %7.1f MB\n",
+                    "  file %7.1f MB  peak %7.1f MB\n",
                     name.c_str(), static_cast<long long>(x.rows), x.seconds, x.seconds / double(x.rows) * 1e6, x.peakMB,
-                    x.aboveMB, x.fileMB);
+                    x.aboveMB, x.fileMB, x.residentMB);
     if (!f.figures.count("small") || !f.figures.count("large") || !f.figures.count("bare")) return;
     const Figures& s = f.figures.at("small");
     const Figures& l = f.figures.at("large");
     const Figures& b = f.figures.at("bare");
     std::printf("time per row large / small %.2f (goal <= 1.2); peak large / small %.2f (goal <= 1.25); "
-                "small / bare %.2f (goal <= 4)\n",
+                "small / bare %.2f (goal <= 4); resident peak large / small %.2f\n",
                 (l.seconds / double(l.rows)) / (s.seconds / double(s.rows)), l.peakMB / std::max(0.1, s.peakMB),
-                s.seconds / b.seconds);
+                s.seconds / b.seconds, l.residentMB / std::max(0.1, s.residentMB));
 }
 
 }  // namespace

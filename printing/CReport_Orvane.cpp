@@ -66,14 +66,16 @@ void CReport_Orvane::PageSetup() {
 
 void CReport_Orvane::Page_AddNew() {
     CQULReport::Page_AddNew();
-    const qint64 number = Page_Count;
-    const std::weak_ptr<int> alive = eoAlive;
-    // The page may outlive the report (a caller holding it): the hook then adds nothing.
-    Page_Last->setFill([this, alive, number](CQULPage& page) {
-        if (alive.expired()) return;
-        Page_Fill(page, number);
-        keepFilled(number);
-    });
+    if (!eoFillHook) {
+        const std::weak_ptr<int> alive = eoAlive;
+        // A page may outlive the report (a caller holding it): the hook then adds nothing.
+        eoFillHook = std::make_shared<const CQULPage::FillHook>([this, alive](CQULPage& page, qint64 number) {
+            if (alive.expired()) return;
+            Page_Fill(page, number);
+            keepFilled(number);
+        });
+    }
+    Page_Last->setFill(eoFillHook, Page_Count);
     Page_AddNew_MyCompanyHeaderAndFooter();
 }
 

@@ -26,6 +26,7 @@
 
 #include "printing/PrintOptions.h"
 #include "report/document/CQULReport.h"
+#include "report/pages/CQULPage.h"
 
 class CQULPage;
 
@@ -122,4 +123,6 @@ private:
     std::deque<qint64> eoKept;
     // Expires with the report, so a page's hook never reaches a report that is gone.
     std::shared_ptr<int> eoAlive;
+    // The one fill hook of every page this report adds.
+    std::shared_ptr<const CQULPage::FillHook> eoFillHook;
 };

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "report/elements/CQULFont.h"
+#include "report/elements/modPrintingGlobals.h"
 #include "report/forms/FormReportData.h"
 #include "report/settings/CListedValues.h"
 #include "report/settings/CNamedValues.h"
@@ -13,6 +14,7 @@
 #include "report/util/ReportRun.h"
 #include "report/util/modConvert.h"
 #include "report/util/modFiles.h"
+#include "report/util/modMath.h"
 #include "report/util/modStrings.h"
 
 namespace {
@@ -75,6 +77,15 @@ private:
 };
 
 namespace {
+
+// The placeholder picture's size in millimetres, its pixels taken as printing pixels and
+// rounded to six decimals, as a form file stores the size of an element that shows it.
+QSizeF placeholderMM() {
+    const ReportPictureRef placeholder = ReportPictures::builtIn(ReportPictures::BuiltIn::Placeholder);
+    if (!placeholder) return QSizeF(-1, -1);
+    return QSizeF(modMath::Float_Round(modPrintingGlobals::PixelToMM(placeholder->image.width()), 6, false),
+                  modMath::Float_Round(modPrintingGlobals::PixelToMM(placeholder->image.height()), 6, false));
+}
 
 struct FormBoxKeys {
     double width;
@@ -397,6 +408,8 @@ void FormFileReader::Build_Image(const FormReportData& report, const QString& r)
     const double storedScale = k.AsDouble("scalefactor", "100");
     const double storedBoxWidth = k.AsDouble("width_mm_scaled", "-1");
     const double storedBoxHeight = k.AsDouble("height_mm_scaled", "-1");
+    const double storedWidth = k.AsDouble("width_mm", "0");
+    const double storedHeight = k.AsDouble("height_mm", "0");
     const QString horizontal = k.AsString("horizontal", "left");
     const QString vertical = k.AsString("vertical", "top");
     // The picture resolution: the report's picture hook first, then a symbol as it stands,
@@ -415,7 +428,12 @@ void FormFileReader::Build_Image(const FormReportData& report, const QString& r)
             if (p.path.startsWith(QLatin1String("[logo."), Qt::CaseInsensitive)) {
                 p.left += shiftLeft;
                 p.top += shiftTop;
-                if (p.scale != 100) p.boxWidth = p.boxHeight = 0;
+                // A logo saved while its element still showed the placeholder has the
+                // placeholder's size as its box: the supplied picture keeps its own size.
+                if (p.scale != 100 || (storedWidth == p.boxWidth && storedHeight == p.boxHeight &&
+                                       storedWidth == placeholderMM().width() &&
+                                       storedHeight == placeholderMM().height()))
+                    p.boxWidth = p.boxHeight = 0;
             }
             p.path.clear();
         } else if (!p.path.startsWith(QLatin1String("[symbol."), Qt::CaseInsensitive)) {

@@ -158,8 +158,10 @@ void CQULPage::UserInputs_Saved(bool keepNewPageMark) {
     ReportWalks::markSaved(list());
 }
 
-void CQULPage::setFill(FillHook hook, bool holdsEditable) {
+void CQULPage::setFill(std::shared_ptr<const FillHook> hook, qint64 number, bool holdsEditable) {
+    if (hook && !*hook) hook.reset();
     eoFill = std::move(hook);
+    eiFillNumber = number;
     ebFillEditable = holdsEditable;
     eoPageElements = ReportElementList();
     eoPage.reset();
@@ -172,7 +174,7 @@ void CQULPage::ensureFilled() const {
     ebFilling = true;
     ebFilled = true;
     try {
-        self->eoFill(*self);
+        (*eoFill)(*self, eiFillNumber);
     } catch (...) {
         // A failed fill leaves the page empty and unfilled, so a later need tries again.
         self->eoPageElements = ReportElementList();

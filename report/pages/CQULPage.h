@@ -91,11 +91,13 @@ public:
     qint64 nextElementKey() const { return list().nextKey(); }
 
     // ---- filling on demand --------------------------------------------------------------
-    using FillHook = std::function<void(CQULPage&)>;
+    // One hook serves all pages of a report, each page keeping only its number for it, so a
+    // long report's unfilled pages stay small.
+    using FillHook = std::function<void(CQULPage&, qint64 number)>;
     // The hook adds the page's elements (Element_Add) when they are first needed;
     // holdsEditable is what HasUserEditableElements answers while the page is unfilled.
     // The page counts as unfilled from here on; its elements so far are dropped.
-    void setFill(FillHook hook, bool holdsEditable = false);
+    void setFill(std::shared_ptr<const FillHook> hook, qint64 number, bool holdsEditable = false);
     bool hasFill() const { return bool(eoFill); }
     bool isFilled() const { return ebFilled; }
     // Runs the hook now when the page is unfilled.
@@ -141,7 +143,8 @@ private:
     ReportFormulaList eoFormula_List;
     std::shared_ptr<Group2D> eoPage;
     ReportElementList eoPageElements;
-    FillHook eoFill;
+    std::shared_ptr<const FillHook> eoFill;
+    qint64 eiFillNumber = 0;
     mutable bool ebFilled = true;
     mutable bool ebFilling = false;
     bool ebFillEditable = false;

@@ -104,7 +104,8 @@ CQULPDF_File::~CQULPDF_File() {
 // ---- pages ---------------------------------------------------------------------------
 
 CQULPDF_Page_Object* CQULPDF_File::NewPage(float width, float height) {
-    if (PackFinishedPages && eoCurrentPage && eoCurrentPage->contents) eoCurrentPage->contents->pack();
+    if (mSpool && eoCurrentPage) spoolCurrentPage();
+    else if (PackFinishedPages && eoCurrentPage && eoCurrentPage->contents) eoCurrentPage->contents->pack();
     eiWidth = width;
     eiHeight = height;
     ++mPageCount;
@@ -337,21 +338,110 @@ QByteArray CQULPDF_File::dateTextOf(const QDateTime& dt) {
 }
 
 void CQULPDF_File::data(QIODevice& out) {
+    if (BodyObjects.size() < 2) return;
+    beginWrite(out);
+    for (qint64 k = 1; k < qint64(BodyObjects.size()); ++k) writeObject(out, k);
+    endWrite(out);
+}
+
+void CQULPDF_File::beginWrite(QIODevice& out) {
     setAllObjectNumbers();
-    const qint64 n = qint64(BodyObjects.size()) - 1;
-    if (n < 1) return;
     mWriteTime = Clock::instance().wallClock();
     mDateText = dateTextOf(mWriteTime);
-    const qint64 start = out.pos();
+    mWriteStart = out.pos();
+    mOffsets.assign(BodyObjects.size(), 0);
     PDF_Write(out, PDF_Header());
-    for (qint64 k = 1; k <= n; ++k) {
-        CQULPDF_Body& object = *BodyObjects[size_t(k)];
-        object.byteOffset = out.pos() - start;
-        object.dataStream(out);
-        PDF_Write(out, QByteArrayLiteral("\r\n"));
-    }
-    eiXrefLocation = out.pos() - start;
+}
+
+void CQULPDF_File::writeObject(QIODevice& out, qint64 number) {
+    CQULPDF_Body* object = BodyObjects[size_t(number)].get();
+    if (!object) return;
+    if (mOffsets.size() < BodyObjects.size()) mOffsets.resize(BodyObjects.size(), 0);
+    object->byteOffset = out.pos() - mWriteStart;
+    mOffsets[size_t(number)] = object->byteOffset;
+    object->dataStream(out);
+    PDF_Write(out, QByteArrayLiteral("\r\n"));
+}
+
+void CQULPDF_File::endWrite(QIODevice& out) {
+    if (mOffsets.size() < BodyObjects.size()) mOffsets.resize(BodyObjects.size(), 0);
+    eiXrefLocation = out.pos() - mWriteStart;
     PDF_Write(out, xref() + "\r\n" + trailer());
+}
+
+bool CQULPDF_File::openTarget(const FolderItem& target, QSaveFile& out) {
+    const QFileInfo info(target.path());
+    ebFileOverwritten = info.exists();
+    edFileCrationDate.reset();
+    if (info.exists() && info.birthTime().isValid()) edFileCrationDate = info.birthTime();
+    // The old file stays whole until the new one is complete.
+    bool opened = false;
+    for (int attempt = 1; attempt <= 5 && !opened; ++attempt) {
+        opened = out.open(QIODevice::WriteOnly);
+        if (!opened) modExtends::PauseAfterAttempt(attempt);
+    }
+    if (opened) mTargetPath = QFileInfo(target.path()).absoluteFilePath();
+    return opened;
+}
+
+bool CQULPDF_File::spoolTo(const FolderItem& target, bool compress) {
+    if (mSpool || target.isNone() || BodyObjects.size() < 2) return false;
+    try {
+        auto out = std::make_unique<QSaveFile>(target.path());
+        if (!openTarget(target, *out)) return false;
+        const bool wasCompressing = PDF_Compress;
+        PDF_Compress = compress;
+        beginWrite(*out);
+        PDF_Compress = wasCompressing;
+        mSpool = std::move(out);
+        mSpoolCompress = compress;
+        return true;
+    } catch (...) {
+        infApp::LogFailure(QStringLiteral("CQULPDF_File.spoolTo"));
+        return false;
+    }
+}
+
+void CQULPDF_File::spoolCurrentPage() {
+    CQULPDF_Page_Object* page = eoCurrentPage;
+    const qint64 pageNumber = page->objectNumber;
+    const qint64 streamNumber = page->contents ? page->contents->objectNumber : 0;
+    const bool wasCompressing = PDF_Compress;
+    PDF_Compress = mSpoolCompress;
+    try {
+        writeObject(*mSpool, pageNumber);
+        if (streamNumber > 0) writeObject(*mSpool, streamNumber);
+    } catch (...) {
+        PDF_Compress = wasCompressing;
+        throw;
+    }
+    PDF_Compress = wasCompressing;
+    eoCurrentPage = nullptr;
+    for (const qint64 k : {streamNumber, pageNumber}) {
+        if (k <= 0) continue;
+        BodyObjects[size_t(k)]->freeMem();
+        BodyObjects[size_t(k)].reset();
+    }
+}
+
+bool CQULPDF_File::saveSpool(const FolderItem& target, bool launch) {
+    std::unique_ptr<QSaveFile> out = std::move(mSpool);
+    // The pages already written belong to the target chosen at the start.
+    if (target.isNone() || QFileInfo(target.path()).absoluteFilePath() != mTargetPath) return false;
+    const bool wasCompressing = PDF_Compress;
+    PDF_Compress = mSpoolCompress;
+    try {
+        for (qint64 k = 1; k < qint64(BodyObjects.size()); ++k) writeObject(*out, k);
+        endWrite(*out);
+    } catch (...) {
+        PDF_Compress = wasCompressing;
+        throw;
+    }
+    PDF_Compress = wasCompressing;
+    if (!out->commit()) return false;
+    esSavePath = QDir::toNativeSeparators(target.path());
+    if (launch) SystemLauncher::openFile(esSavePath);
+    return true;
 }
 
 QByteArray CQULPDF_File::padLeft(qint64 value, int digits) {
@@ -363,7 +453,8 @@ QByteArray CQULPDF_File::xref() const {
     if (n < 1) return QByteArray();
     QByteArray s = "xref\r\n0 " + QByteArray::number(n + 1) + " \r\n0000000000 65535 f\r\n";
     s.reserve(s.size() + n * 20);
-    for (qint64 k = 1; k <= n; ++k) s += padLeft(BodyObjects[size_t(k)]->byteOffset, 10) + " 00000 n\r\n";
+    for (qint64 k = 1; k <= n; ++k)
+        s += padLeft(size_t(k) < mOffsets.size() ? mOffsets[size_t(k)] : 0, 10) + " 00000 n\r\n";
     return s;
 }
 
@@ -402,20 +493,9 @@ bool CQULPDF_File::Save(const FolderItem& given, bool compress, bool launch, boo
                                               type ? type->extensions : QStringLiteral(".pdf"), nullptr);
         }
         if (target.isNone()) return false;
-        const QFileInfo info(target.path());
-        ebFileOverwritten = info.exists();
-        edFileCrationDate.reset();
-        if (info.exists() && info.birthTime().isValid()) edFileCrationDate = info.birthTime();
-
-        // The old file stays whole until the new one is complete.
+        if (mSpool) return saveSpool(target, launch);
         QSaveFile out(target.path());
-        bool opened = false;
-        for (int attempt = 1; attempt <= 5 && !opened; ++attempt) {
-            opened = out.open(QIODevice::WriteOnly);
-            if (!opened) modExtends::PauseAfterAttempt(attempt);
-        }
-        if (!opened) return false;
-        mTargetPath = QFileInfo(target.path()).absoluteFilePath();
+        if (!openTarget(target, out)) return false;
         PDF_Compress = compress;
         data(out);
         if (!out.commit()) return false;

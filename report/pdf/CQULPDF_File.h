@@ -1,7 +1,10 @@
 #pragma once
-// A PDF 1.3 document in memory: numbered body objects in creation order, a drawing
-// interface in top-down page units of 1/72 inch, text measured at 72 units per inch, and
-// one forward pass that writes the file with its cross-reference table and trailer.
+// A PDF 1.3 document in memory: numbered body objects in creation order (an object's number
+// is its place, fixed when it is made), a drawing interface in top-down page units of 1/72
+// inch, text measured at 72 units per inch, and one forward pass that writes the file with
+// its cross-reference table and trailer. A document that spools (spoolTo) writes each page
+// and its stream into the target as soon as the next page begins and keeps only offsets;
+// the rest follows at the save.
 //
 // Texts go into the file in Windows-1252; characters it lacks are written as "?" and
 // counted (MissingCharacters). Pictures beyond 16384 pixels a side or 64 megapixels are
@@ -24,6 +27,7 @@
 #include "report/util/FolderItem.h"
 
 class QIODevice;
+class QSaveFile;
 
 class CQULPDF_File {
 public:
@@ -112,6 +116,14 @@ public:
     // The whole file into out; throws on a failed write.
     void data(QIODevice& out);
 
+    // Writes the document into that target while it grows: from here on a finished page and
+    // its stream go into the file when the next page begins, and only their offsets stay in
+    // memory. Save to the same target completes the file; until then the old target stays
+    // whole, and a document dropped unsaved leaves it so. False, with nothing changed, when
+    // the target cannot be opened or the document already spools.
+    bool spoolTo(const FolderItem& target, bool compress);
+    bool spooling() const { return mSpool != nullptr; }
+
     qint64 MissingCharacters() const { return mMissing; }
     qint64 RefusedPictures() const { return mRefusedPictures; }
 
@@ -120,10 +132,13 @@ public:
     T* create(Args&&... args) {
         auto object = std::make_unique<T>(*this, std::forward<Args>(args)...);
         T* raw = object.get();
+        // An object's number is its place in the list, known from the start, so a page
+        // written early is referred to rightly.
+        raw->objectNumber = qint64(BodyObjects.size());
         BodyObjects.push_back(std::move(object));
         return raw;
     }
-    // Index 0 holds no object.
+    // Index 0 holds no object; nor does the place of an object already written by spooling.
     std::vector<std::unique_ptr<CQULPDF_Body>> BodyObjects;
     CQULPDF_Catalog* CatalogDictionary = nullptr;
     CQULPDF_Info* InfoObject = nullptr;
@@ -149,6 +164,13 @@ private:
     void setAllObjectNumbers();
     void drawRawPDFData(const QByteArray& data);
     void drawLines(const QString& text, float x, float y, std::optional<float> width, float* height, double angle);
+    bool openTarget(const FolderItem& target, QSaveFile& out);
+    void beginWrite(QIODevice& out);
+    void writeObject(QIODevice& out, qint64 number);
+    void endWrite(QIODevice& out);
+    // Writes the current page and its stream into the spool and drops them.
+    void spoolCurrentPage();
+    bool saveSpool(const FolderItem& target, bool launch);
 
     float eiWidth = 0;
     float eiHeight = 0;
@@ -168,4 +190,9 @@ private:
         QImage picture;
     };
     QHash<QString, PictureFile> mPictureFiles;
+    // The write under way: where the file starts in the device and each object's offset.
+    qint64 mWriteStart = 0;
+    std::vector<qint64> mOffsets;
+    std::unique_ptr<QSaveFile> mSpool;
+    bool mSpoolCompress = false;
 };

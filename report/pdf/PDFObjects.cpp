@@ -79,7 +79,7 @@ CQULPDF_Page_Object* CQULPDF_Page_Tree::addNewPage(float width, float height) {
     CQULPDF_Page_Object* page = file().create<CQULPDF_Page_Object>(width, height, this);
     // Every page's stream takes the number right after the page.
     page->contents = file().create<CQULPDF_Contents>();
-    kids.push_back(page);
+    kids.push_back(page->objectNumber);
     return page;
 }
 
@@ -93,7 +93,7 @@ void CQULPDF_Page_Tree::getData(QIODevice& out) {
     if (parent) s += "/Parent " + parent->indirectReference() + ' ';
     if (!kids.empty()) {
         s += "/Kids [ ";
-        for (const CQULPDF_Page_Object* kid : kids) s += kid->indirectReference() + ' ';
+        for (const qint64 kid : kids) s += QByteArray::number(kid) + " 0 R ";
         s += "] ";
     }
     s += "/Count " + QByteArray::number(qint64(kids.size())) + " >>";
@@ -107,7 +107,7 @@ void CQULPDF_Page_Tree::freePage() {
 
 CQULPDF_Page_Object::CQULPDF_Page_Object(CQULPDF_File& file, float width, float height, CQULPDF_Page_Tree* tree)
     : CQULPDF_Page(file) {
-    type = "/Page ";
+    type = QByteArrayLiteral("/Page ");
     parent = tree;
     mediaBox = CQULPDF_Rectangle{0, 0, width, height};
 }

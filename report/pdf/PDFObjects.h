@@ -96,7 +96,8 @@ class CQULPDF_Image;
 class CQULPDF_Page_Tree : public CQULPDF_Page {
 public:
     CQULPDF_Page_Tree(CQULPDF_File& file, CQULPDF_Page_Tree* parentTree);
-    std::vector<CQULPDF_Page_Object*> kids;
+    // The pages' object numbers: a page written early is gone from memory.
+    std::vector<qint64> kids;
     CQULPDF_Page_Object* addNewPage(float width, float height);
     // The resource dictionary, made on the first font or image request.
     CQULPDF_Resources& ensureResources();

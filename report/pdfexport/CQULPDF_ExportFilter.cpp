@@ -139,6 +139,9 @@ void CQULPDF_ExportFilter::AddPage(CQULPage*) {
 void CQULPDF_ExportFilter::createPDF(Document& doc, qint64 width, qint64 height) {
     doc.pdf = std::make_unique<CQULPDF_File>(width, height);
     doc.pdf->PackFinishedPages = PDF_Compress;
+    // With the one target known before the first page, finished pages go straight into it
+    // and a long report keeps only their offsets.
+    if (!PDF_UsePageNameAsFileName && !PDF_ShowSaveDialog && !efFile.isNone()) doc.pdf->spoolTo(efFile, PDF_Compress);
 }
 
 // ---- saving --------------------------------------------------------------------------------

@@ -10,6 +10,8 @@
 #include "report/elements/CQULCheckbox.h"
 #include "report/elements/CQULImage.h"
 #include "report/elements/PrintGlobals.h"
+#include "report/elements/ReportPicture.h"
+#include "report/elements/modPrintingGlobals.h"
 #include "report/elements/TextElement.h"
 #include "report/forms/CQULReport_FormDVF.h"
 #include "report/pages/CQULPage.h"
@@ -160,6 +162,44 @@ TEST(FormFileReport, ThePictureHookSuppliesLogosAndOtherNamesComeFromThePictureF
     EXPECT_EQ(std::dynamic_pointer_cast<CQULImage>(page->Element(3))->PictureFilePath(),
               QStringLiteral("/forms/pictures/foto.png"));
     PrintGlobals::instance().reset();
+}
+
+// A logo saved while its element showed the placeholder stored the placeholder's size as
+// its box; the supplied logo then keeps its own size instead of being fitted to that box.
+TEST(FormFileReport, ALogoBoxOfThePlaceholdersSizeIsDropped) {
+    const ReportPictureRef placeholder = ReportPictures::builtIn(ReportPictures::BuiltIn::Placeholder);
+    ASSERT_TRUE(placeholder);
+    const QString w = QString::number(modPrintingGlobals::PixelToMM(placeholder->image.width()), 'f', 6);
+    const QString h = QString::number(modPrintingGlobals::PixelToMM(placeholder->image.height()), 'f', 6);
+    struct Row {
+        const char* what;
+        QString width, height, boxWidth, boxHeight;
+        bool fitted;
+    };
+    const Row rows[] = {
+        {"the placeholder's size", w, h, w, h, false},
+        {"a box of its own", w, h, "30", "20", true},
+        {"another natural size", "30", "20", "30", "20", true},
+        {"only the width matches", w, "20", w, "20", true},
+    };
+    for (const Row& row : rows) {
+        const QString form = QStringLiteral(
+                                 "[report]\r\npagecount=1\r\n[pg1]\r\npageformat=4\r\n[pg1.elements]\r\ncount=1\r\n"
+                                 "[pg1.1]\r\nelement=Image\r\nfilepath=[logo.firma]\r\nscalefactor=100\r\n"
+                                 "width_mm=%1\r\nheight_mm=%2\r\nwidth_mm_scaled=%3\r\nheight_mm_scaled=%4\r\n")
+                                 .arg(row.width, row.height, row.boxWidth, row.boxHeight);
+        LogoFormReport report;
+        ASSERT_TRUE(report.LoadStream(form)) << row.what;
+        ASSERT_TRUE(report.Execute().isDone()) << row.what;
+        const auto logo = std::dynamic_pointer_cast<CQULImage>(report.Page_Get(1)->Element(1));
+        ASSERT_TRUE(logo && logo->Picture) << row.what;
+        // Fitted, the logo takes the box; else its own size at the stored 100 %.
+        const double expected =
+            row.fitted ? modPrintingGlobals::MMToPixel(row.boxWidth.toDouble()) : logo->Width_Pixel();
+        EXPECT_NEAR(logo->Width_Pixel_Scaled(), expected, 0.01) << row.what;
+        EXPECT_EQ(logo->ScaleFactor, 100) << row.what;
+        PrintGlobals::instance().reset();
+    }
 }
 
 TEST(FormFileReport, SaveAsTextAnswersFailuresAndLostCharacters) {

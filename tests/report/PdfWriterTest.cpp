@@ -399,6 +399,68 @@ TEST(PdfSave, UnwritableTargetsAnswerFalse) {
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+// A document written into its target page by page while it grows reads as the one written
+// whole at the end: every page, its text and a font first used on a later page; qpdf finds
+// the cross references right. Until the save the old target stays whole, a document dropped
+// unsaved leaves nothing behind, and the save refuses another target.
+TEST(PdfSave, PagesWrittenAsTheyFinishMakeTheSameDocument) {
+    PinnedClock pinned;
+    QTemporaryDir dir;
+    auto draw = [](CQULPDF_File& doc) {
+        for (int page = 1; page <= 3; ++page) {
+            if (page > 1) doc.Page_Add();
+            if (page == 1) continue;   // the first page holds no text and names no fonts
+            doc.TextFont = page == 2 ? "Helvetica" : "Times";
+            doc.TextSize = 12;
+            doc.drawString(QStringLiteral("page %1 line").arg(page), 40, 60);
+            doc.drawLine(40, 70, 200, 70);
+        }
+    };
+    for (const bool compress : {true, false}) {
+        const QString whole = dir.filePath(QStringLiteral("whole%1.pdf").arg(compress));
+        const QString spooled = dir.filePath(QStringLiteral("spooled%1.pdf").arg(compress));
+        writeBytes(spooled, "old");
+        CQULPDF_File a(595, 842);
+        draw(a);
+        ASSERT_TRUE(a.Save(FolderItem::fromNative(whole), compress, false, false));
+        CQULPDF_File b(595, 842);
+        ASSERT_TRUE(b.spoolTo(FolderItem::fromNative(spooled), compress));
+        EXPECT_FALSE(b.spoolTo(FolderItem::fromNative(spooled), compress));
+        draw(b);
+        EXPECT_EQ(readBytes(spooled), "old");
+        ASSERT_TRUE(b.Save(FolderItem::fromNative(spooled), compress, false, false));
+        EXPECT_TRUE(b.PDFFile_Overwritten());
+        const ReportToolRun check = runReportTool("qpdf", {"--check", spooled});
+        EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
+        const ReportToolRun textA = runReportTool("pdftotext", {"-layout", whole, "-"});
+        const ReportToolRun textB = runReportTool("pdftotext", {"-layout", spooled, "-"});
+        EXPECT_TRUE(textB.out.contains("page 3 line"));
+        EXPECT_EQ(textA.out, textB.out);
+        const ReportToolRun info = runReportTool("pdfinfo", {spooled});
+        EXPECT_TRUE(info.out.contains("Pages:           3")) << info.out.toStdString();
+    }
+
+    const QString kept = dir.filePath("kept.pdf");
+    writeBytes(kept, "keep me");
+    {
+        CQULPDF_File dropped(595, 842);
+        ASSERT_TRUE(dropped.spoolTo(FolderItem::fromNative(kept), true));
+        draw(dropped);
+        EXPECT_FALSE(dropped.Save(FolderItem::fromNative(dir.filePath("elsewhere.pdf")), true, false, false));
+    }
+    {
+        CQULPDF_File dropped(595, 842);
+        ASSERT_TRUE(dropped.spoolTo(FolderItem::fromNative(kept), true));
+        draw(dropped);
+    }
+    EXPECT_EQ(readBytes(kept), "keep me");
+    const QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    EXPECT_EQ(left, QStringList({"kept.pdf", "spooled0.pdf", "spooled1.pdf", "whole0.pdf", "whole1.pdf"}));
+    CQULPDF_File unwritable(595, 842);
+    EXPECT_FALSE(unwritable.spoolTo(FolderItem::fromNative(dir.filePath("missing/x.pdf")), true));
+    EXPECT_FALSE(unwritable.spooling());
+}
+
 TEST(PdfDocument, OnlyTrueTypeFilesOfTheFontFoldersAreEmbedded) {
     const QString ttf = FontFiles::find("Liberation Sans", false, false);
     if (ttf.isEmpty()) GTEST_SKIP() << "Liberation Sans is not installed";
