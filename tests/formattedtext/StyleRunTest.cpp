@@ -219,6 +219,9 @@ TEST_F(FTFixture, NarrowRunFieldsKeepWhatWasSet) {
         style.setScriptLevel(c.styleLevel);
         r.updateWithStyle(&style);
         EXPECT_EQ(r.scriptLevel, c.runLevel) << c.styleLevel;
+        QStringList lines;
+        r.dump(lines);
+        EXPECT_TRUE(lines.join(u'\n').contains(QStringLiteral("scriptLevel: %1").arg(c.runLevel))) << c.styleLevel;
     }
 
     FTStyleRun a(&control, true), b(&control, true);
