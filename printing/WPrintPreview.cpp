@@ -23,19 +23,6 @@ namespace {
 
 const char* const kMultiReport = "Multi Report";
 
-// A report title as a file name: folder separators and control characters give way, and a
-// leading dot (a hidden file, or the folder itself) becomes "_".
-QString safeFileName(const QString& name) {
-    QString t = name;
-    for (QChar& c : t) {
-        const char16_t u = c.unicode();
-        if (u == u'/' || u == u'\\') c = u'-';
-        else if (u < 0x20 || u == 0x7F) c = u'_';
-    }
-    for (qsizetype i = 0; i < t.size() && t[i] == u'.'; ++i) t[i] = u'_';
-    return t;
-}
-
 }  // namespace
 
 void WPrintPreview::ShowModal(WPrint& print) {
@@ -153,7 +140,8 @@ void WPrintPreview::SaveAsPDF() {
 
 QString WPrintPreview::SuggestedPDFName(const QString& title) {
     if (title.isEmpty()) return QString();
-    return modFiles::ChangeFileExtension(safeFileName(title), QStringLiteral("pdf"));
+    // Cleaned as every default file name is: never a path out of the folder.
+    return modFiles::ChangeFileExtension(modFiles::TrimFileName(title), QStringLiteral("pdf"));
 }
 
 QString WPrintPreview::SuggestedPDFPath(const QString& title) {
