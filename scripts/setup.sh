@@ -16,7 +16,7 @@ SQLCIPHER_DIR="$CACHE_DIR/sqlcipher-4.5.5"
 SQLCIPHER_FILES=(sqlite3.c sqlite3.h sqlite3ext.h)
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config lld
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   libssl-dev openssl liblua5.1-0-dev zlib1g-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
