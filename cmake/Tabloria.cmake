@@ -288,9 +288,9 @@ endfunction()
 
 # tabloria_moc_where_needed(): moc runs only for the targets (in this folder and below) with a
 # file that declares a meta-object; the others skip their automoc step and its empty compile,
-# which cost about half a second each, most of it the kernel's. A target is sorted when its
-# list of files changes: a file of a target without moc that gains Q_OBJECT needs a new
-# configure (cmake -S . -B build) before it links.
+# which cost about half a second each, more than half of it the kernel's. A target is sorted
+# when its list of files changes: a file of a target without moc that gains Q_OBJECT needs a
+# new configure (cmake -S . -B build) before it links.
 function(tabloria_moc_where_needed)
   set(_dirs ${CMAKE_CURRENT_SOURCE_DIR})
   while(_dirs)
