@@ -153,7 +153,12 @@ public:
     void drawForeground(FTGraphics& g, FTInt page, FTInt x, FTInt y, FTInt leftEdge,
                         FTInt rightEdge, double spaceBefore, double spaceAfter, bool printing,
                         double scale);
+    // Where the item was last drawn: page, x and the baseline's y (0, -11, 0 before it was).
     void getLastDrawnCoordinates(FTInt& page, FTInt& x, FTInt& y) const;
+    void setLastDrawnCoordinates(FTInt page, FTInt x, FTInt y);
+    FTInt lastDrawnPage() const { return extras().lastDrawnPage; }
+    FTInt lastDrawnX() const { return extras().lastDrawnX; }
+    FTInt lastDrawnY() const { return extras().lastDrawnY; }
 
     // The six decoration painters (FTObjectDecorations.cpp).
     void drawUnderline(FTGraphics& g, FTInt width, FTInt x, FTInt y, bool printing, double scale);
@@ -174,6 +179,9 @@ public:
 
     // ---- kind --------------------------------------------------------------------------------
     virtual bool isMonolithic() const { return true; }
+    // Whether drawing records where the item went: pictures and objects are found on the
+    // page by it; text is found by position, so a drawn run or tab keeps no extras for it.
+    virtual bool remembersDrawnPlace() const { return true; }
     virtual bool isResizable() const { return false; }
     virtual bool isSame(const FTObject& other) const { return true; }
 
@@ -181,7 +189,8 @@ public:
     virtual void dump(QStringList& lines) const;
 
     // ---- fields ----------------------------------------------------------------------------
-    // What few items carry (a shadow, a link and its colours, the last selection band)
+    // What few items carry (a shadow, a link and its colours, the last selection band,
+    // where a picture was last drawn)
     // lives apart and is made on first change: most runs of a long text carry none of it,
     // and an item without it reads the defaults below.
     struct Extras {
@@ -207,6 +216,9 @@ public:
         FTInt selectWidth = 0;
         FTInt selectHeight = 0;
         FTInt trimSide = 0;
+        std::int32_t lastDrawnPage = 0;
+        std::int32_t lastDrawnX = -11;
+        std::int32_t lastDrawnY = 0;
         bool operator==(const Extras&) const = default;
     };
     // The item's extras, or the defaults when it has none.
@@ -258,9 +270,6 @@ public:
     std::int32_t startPosition = 0;
     std::int32_t endPosition = 0;
     std::int32_t id = 0;
-    std::int32_t lastDrawnPage = 0;
-    std::int32_t lastDrawnX = -11;
-    std::int32_t lastDrawnY = 0;
     Color textColor = Colors::Black;
     Color backgroundColor = Colors::White;
     Color markColor = Colors::Black;
