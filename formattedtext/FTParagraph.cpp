@@ -372,11 +372,16 @@ FTParagraph::LayoutCaches& FTParagraph::layoutCaches() {
     return *layoutData;
 }
 
+const std::vector<std::shared_ptr<FTParagraphProxy>>& FTParagraph::proxies() const {
+    static const std::vector<std::shared_ptr<FTParagraphProxy>> none;
+    return layoutData ? layoutData->proxies : none;
+}
+
 void FTParagraph::makeDirty() {
     if (dirty) {
         // A second change before composition: an insertion's hint no longer tells which
         // lines are unchanged, so the next composition lays out every line.
-        characterInsertionPoint = -1;
+        forget(&LayoutCaches::characterInsertionPoint);
         composeHintBlocked = true;
     }
     if (const auto d = getDocument()) d->setDirtyParagraph(absoluteIndex);
@@ -419,7 +424,7 @@ FTInt FTParagraph::operator_compare(FTParagraph& other) {
 }
 
 void FTParagraph::audit() {
-    for (const auto& proxy : proxies) proxy->audit();
+    for (const auto& proxy : proxies()) proxy->audit();
 }
 
 QString FTParagraph::dump() const {

@@ -379,7 +379,7 @@ public:
     // them off the pages already, all at once (FTDocument::dropParagraphs).
     void detachProxies();
     void removeProxy(FTInt proxyId);
-    FTInt getProxyItemCount() const { return FTInt(proxies.size()); }
+    FTInt getProxyItemCount() const { return FTInt(proxies().size()); }
     // The proxy at index; OutOfBoundsException when there is none.
     std::shared_ptr<FTParagraphProxy> getProxyItem(FTInt index) const;
     std::shared_ptr<FTParagraphProxy> getProxyById(FTInt id) const;
@@ -506,7 +506,6 @@ public:
     // ---- fields -------------------------------------------------------------------------------------
     std::vector<std::shared_ptr<FTObject>> items;
     FTLazyList<std::shared_ptr<FTLine>> lines;
-    FTLazyList<std::shared_ptr<FTParagraphProxy>> proxies;
     FTLazyList<std::shared_ptr<FTTabStop>> tabStops;
     // The texts getText and getCodePoints answer, made when first asked and dropped with
     // any change: a paragraph nobody reads as text carries none.
@@ -525,22 +524,30 @@ public:
         double singleLineWidth = -1.0;
         double wrapWidthCache = -1.0;
         std::int32_t wordCountCache = -1;
+        // The caret offset of the last insertion, which composition may start from (see
+        // setComposeLinesHint); -1 when none.
+        std::int32_t characterInsertionPoint = -1;
         std::unique_ptr<TextCaches> textCaches;
+        // The paragraph's parts on the pages, made by composition.
+        std::vector<std::shared_ptr<FTParagraphProxy>> proxies;
     };
     LayoutCaches& layoutCaches();
+    // The paragraph's parts on the pages (none before it is placed).
+    const std::vector<std::shared_ptr<FTParagraphProxy>>& proxies() const;
+    std::vector<std::shared_ptr<FTParagraphProxy>>& editProxies() { return layoutCaches().proxies; }
     // Narrow like the items' positions (FTObject.h): a long text holds millions of these.
     std::int32_t length = -1;
     std::int32_t absoluteIndex = 0;
     std::int32_t id = 0;
-    std::int32_t characterInsertionPoint = -1;
+    // The flags share one byte.
+    bool addDefaultTabStops : 1 = true;
+    bool composeHintBlocked : 1 = false;
+    bool dirty : 1 = false;
+    bool positionsChanged : 1 = false;
+    bool spellingDirty : 1 = false;
+    bool selected : 1 = false;
+    bool selectPilcrow : 1 = false;
     FTSharedParagraphAttributes pa;
-    bool addDefaultTabStops = true;
-    bool composeHintBlocked = false;
-    bool dirty = false;
-    bool positionsChanged = false;
-    bool spellingDirty = false;
-    bool selected = false;
-    bool selectPilcrow = false;
 
 private:
     void construct(FTInt index, bool withRun);
