@@ -289,7 +289,7 @@ bool FTParagraph::HasContent() {
 }
 
 void FTParagraph::removeEmptyStyleRuns() {
-    std::erase_if(items, [](const std::shared_ptr<FTObject>& item) {
+    erase_if(items, [](const std::shared_ptr<FTObject>& item) {
         const auto* run = dynamic_cast<const FTStyleRun*>(item.get());
         return run && run->getLength() == 0 && !run->isSaved();
     });
@@ -297,7 +297,7 @@ void FTParagraph::removeEmptyStyleRuns() {
 }
 
 void FTParagraph::removeMarkers() {
-    std::erase_if(items, [](const std::shared_ptr<FTObject>& item) {
+    erase_if(items, [](const std::shared_ptr<FTObject>& item) {
         return dynamic_cast<const FTMarker*>(item.get()) != nullptr;
     });
     optimizeParagraph();

@@ -31,6 +31,7 @@
 // FTParagraphXml.cpp (the XML format).
 
 #include "formattedtext/FTBase.h"
+#include "formattedtext/FTItemList.h"
 #include "formattedtext/FTLazyList.h"
 #include "formattedtext/FTUtilities.h"
 
@@ -504,7 +505,7 @@ public:
     QString dump() const;
 
     // ---- fields -------------------------------------------------------------------------------------
-    std::vector<std::shared_ptr<FTObject>> items;
+    FTItemList items;
     FTLazyList<std::shared_ptr<FTLine>> lines;
     FTLazyList<std::shared_ptr<FTTabStop>> tabStops;
     // The texts getText and getCodePoints answer, made when first asked and dropped with
