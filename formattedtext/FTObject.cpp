@@ -31,8 +31,8 @@ void FTObject::copy(FTObject& t) const {
     t.strikeThrough = strikeThrough;
     t.textColor = textColor;
     t.underline = underline;
-    // The selection band, the new-window flag, the link and the shadow: all of the extras.
-    t.colorOpacity = colorOpacity;
+    // The selection band, the new-window flag, the link, the shadow and the colour's
+    // transparency: all of the extras.
     // The target keeps its own place on the page.
     FTInt page = 0, x = 0, y = 0;
     t.getLastDrawnCoordinates(page, x, y);
@@ -42,7 +42,7 @@ void FTObject::copy(FTObject& t) const {
 }
 
 void FTObject::copyLinkAndShadow(FTObject& t) const {
-    t.colorOpacity = colorOpacity;
+    t.ChangeOpacity(colorOpacity());
     if (!extraData && !t.extraData) return;
     const Extras& from = extras();
     Extras& to = t.editExtras();
@@ -70,6 +70,12 @@ const FTObject::Extras FTObject::kNoExtras;
 FTObject::Extras& FTObject::editExtras() {
     if (!extraData) extraData = std::make_unique<Extras>();
     return *extraData;
+}
+
+void FTObject::ChangeOpacity(double value) {
+    if (value == colorOpacity()) return;
+    editExtras().colorOpacity = value;
+    compactExtras();
 }
 
 void FTObject::compactExtras() {

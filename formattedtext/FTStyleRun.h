@@ -165,15 +165,15 @@ public:
     void drawReversedSelection(FTGraphics& g, FTInt x, double top, double height);
 
     // ---- fields -------------------------------------------------------------------------------
-    // Narrow like the item's positions (FTObject.h). The one- and two-byte fields come
-    // first: they fill the space the item's own fields leave at their end (sizes 1 to
-    // 1000 and script levels -1 to 1 fit).
-    std::int8_t scriptLevel = 0;  // 1 superscript, -1 subscript
+    // Narrow like the item's positions (FTObject.h). The flags and the script level share
+    // one byte, which with the size fills the space the item's own fields leave at their
+    // end (sizes 1 to 1000 and script levels -1 to 1 fit).
+    std::int8_t scriptLevel : 2 = 0;  // 1 superscript, -1 subscript
+    bool bold : 1 = false;
+    bool italic : 1 = false;
+    bool misspelled : 1 = false;
+    bool saveRun : 1 = false;
     mutable std::int16_t mfontSize = 0;
-    bool bold = false;
-    bool italic = false;
-    bool misspelled = false;
-    bool saveRun = false;
     std::int32_t characterStyle = 0;
     std::int32_t length = 0;
     mutable FTFontName mfont;

@@ -193,3 +193,43 @@ TEST_F(FTFixture, RunsSharingAFontNameStayApartWhenOneChanges) {
     EXPECT_EQ(a.defaultCharacterStyle()->getFontSize(), 14);
     EXPECT_EQ(b.defaultCharacterStyle(), nullptr);
 }
+
+// The run's flags and script level share one byte and the colour's transparency lives with
+// the extras: each reads back as set, a clone keeps them, and none disturbs another.
+TEST_F(FTFixture, PackedRunFieldsReadBackAndCopyAsSet) {
+    struct Case {
+        const char* name;
+        std::int8_t script;
+        bool bold, italic, misspelled, underline, strikeThrough;
+        double opacity;
+    };
+    const std::vector<Case> cases = {
+        {"plain", 0, false, false, false, false, false, 0.0},
+        {"lowered, bold", -1, true, false, false, false, false, 0.0},
+        {"raised, italic, underlined", 1, false, true, false, true, false, 12.5},
+        {"lowered, everything", -1, true, true, true, true, true, 100.0},
+    };
+    for (const auto& c : cases) {
+        FTStyleRun run(&control, QStringLiteral("x"), true, -1);
+        run.scriptLevel = c.script;
+        run.bold = c.bold;
+        run.italic = c.italic;
+        run.misspelled = c.misspelled;
+        run.underline = c.underline;
+        run.strikeThrough = c.strikeThrough;
+        run.ChangeOpacity(c.opacity);
+        const auto copy = std::dynamic_pointer_cast<FTStyleRun>(run.clone());
+        ASSERT_TRUE(copy);
+        for (const FTStyleRun* r : {&run, copy.get()}) {
+            EXPECT_EQ(r->scriptLevel, c.script) << c.name;
+            EXPECT_EQ(r->bold, c.bold) << c.name;
+            EXPECT_EQ(r->italic, c.italic) << c.name;
+            EXPECT_EQ(r->underline, c.underline) << c.name;
+            EXPECT_EQ(r->strikeThrough, c.strikeThrough) << c.name;
+            EXPECT_EQ(r->colorOpacity(), c.opacity) << c.name;
+            EXPECT_EQ(r->getText(false), QStringLiteral("x")) << c.name;
+        }
+        EXPECT_EQ(run.misspelled, c.misspelled) << c.name;
+        EXPECT_EQ(run.extras() == FTObject::Extras(), c.opacity == 0.0) << c.name << ": extras only when transparent";
+    }
+}
