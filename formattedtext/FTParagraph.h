@@ -180,6 +180,9 @@ public:
     void insertObjects(FTInt offset, const std::vector<std::shared_ptr<FTObject>>& objects);
     // The same, taking the list: into an empty paragraph the list itself becomes its items.
     void insertObjects(FTInt offset, std::vector<std::shared_ptr<FTObject>>&& objects);
+    // The same for a list in the paragraph's own form, which an empty paragraph takes
+    // whole: a list holding one item moves in without an allocation.
+    void insertItems(FTInt offset, FTItemList&& objects);
     void insertObject(FTInt index, const std::shared_ptr<FTObject>& object, bool updatePositions);
     void deleteCharacter(FTInt position);
     void deleteSegment(FTInt first, FTInt last);

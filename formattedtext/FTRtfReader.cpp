@@ -47,7 +47,7 @@ bool holdsOnlyLooseEmptyRun(const FTParagraph& paragraph) {
     return run && run->getLength() == 0 && !run->isSaved();
 }
 
-bool holdsStyleRun(const std::vector<std::shared_ptr<FTObject>>& items) {
+bool holdsStyleRun(const FTItemList& items) {
     return std::any_of(items.begin(), items.end(),
                        [](const auto& item) { return dynamic_cast<const FTStyleRun*>(item.get()) != nullptr; });
 }
@@ -130,6 +130,7 @@ void FTRtfReader::apply() {
         if (!currentParagraph) throwNilObject("paragraph at the caret");
         caretOffset = caret->getOffset()->offset;
         const bool lastEnded = paragraphs.back().ended;
+        doc.reserveParagraphs(doc.getParagraphCount() + FTInt(paragraphs.size()));
         // Each read paragraph goes as it is put in, so the memory it held serves the
         // document's next paragraphs.
         while (!paragraphs.empty()) {
@@ -163,7 +164,7 @@ void FTRtfReader::createNewParagraph(ReadParagraph& read, bool runsFollow) {
     // place: that run would only be tidied away later, and it costs a run per paragraph.
     if (lengthBefore == 0 && holdsOnlyLooseEmptyRun(*currentParagraph) && holdsStyleRun(read.items))
         currentParagraph->clearItems(-1);
-    currentParagraph->insertObjects(offset, std::move(read.items));
+    currentParagraph->insertItems(offset, std::move(read.items));
     // What the paragraph took (pictures stay out while the owner allows none).
     const FTInt caret = offset + std::max<FTInt>(0, currentParagraph->getLength() - lengthBefore);
     caretOffset = caret;
