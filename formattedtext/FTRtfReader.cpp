@@ -199,7 +199,8 @@ void FTRtfReader::updateParagraphAttributes(const ReadParagraph& read) {
     values.alignment = std::int32_t(FTUtilities::validAlignment(editorAlignment(a.alignment)));
     values.pageBreak = a.pageBreak;
     p.setParagraphAttributes(values);
-    p.makeDirty();
+    // Taking its items marked the paragraph already; a second mark would only repeat it.
+    if (!p.isDirty()) p.makeDirty();
     p.clearTabStops();
     for (const qint64 stop : a.tabStops) p.addTabStop(1, RTFUtilities::TWIPSToInches(stop));
     p.verifyAttibutes();

@@ -86,7 +86,14 @@ FTFontName& FTFontName::operator=(const QString& text) {
         return *this;
     }
     if (number != 0 && str() == text) return *this;
-    number = FontNamePool::instance().numberOf(text);
+    // Runs read or made one after another mostly take the name the last one took.
+    thread_local QString lastName;
+    thread_local std::uint32_t lastNumber = 0;
+    if (lastNumber == 0 || lastName != text) {
+        lastNumber = FontNamePool::instance().numberOf(text);
+        lastName = text;
+    }
+    number = lastNumber;
     return *this;
 }
 
