@@ -3,8 +3,12 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
+#include <array>
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/Exceptions.h"
@@ -23,10 +27,99 @@ struct MeasureFontKey {
 };
 size_t qHash(const MeasureFontKey& k, size_t seed = 0) { return qHashMulti(seed, k.name, k.size, k.flags); }
 
+// Texts of digits and the signs around numbers and dates (the cells of a table, page
+// numbers) are most of what a report measures. The font's shaping of such a text is its
+// characters' advances plus, between neighbours, the adjustment the font makes for that pair,
+// all in Qt's own 1/64-pixel units: summed in those units, the width is Qt's to the bit,
+// without shaping the text. Advances and adjustments are measured once, when first met.
+constexpr char16_t kPlainSigns[] = u"0123456789 .,:;-+/()%'";
+constexpr int kPlainCount = int(std::size(kPlainSigns)) - 1;
+constexpr qint32 kPlainUnknown = std::numeric_limits<qint32>::min();
+
+// Index of a character among the plain signs, -1 for any other.
+const std::array<qint8, 128>& plainIndexes() {
+    static const std::array<qint8, 128> indexes = [] {
+        std::array<qint8, 128> s;
+        s.fill(-1);
+        for (int i = 0; i < kPlainCount; ++i) s[kPlainSigns[i]] = qint8(i);
+        return s;
+    }();
+    return indexes;
+}
+
 struct MeasureFont {
-    explicit MeasureFont(const QFont& font) : metrics(font) {}
+    explicit MeasureFont(const QFont& font) : metrics(font) {
+        plainAdvance.fill(kPlainUnknown);
+        plainPairs.fill(kPlainUnknown);
+    }
     QFontMetricsF metrics;
+    std::array<qint32, kPlainCount> plainAdvance;                 // 1/64 pixel
+    std::array<qint32, kPlainCount * kPlainCount> plainPairs;     // 1/64 pixel, left x right
+
+    // Qt's width in 1/64 pixel, which it returns as that over 64.
+    qint64 units(const QString& text) const { return qint64(std::llround(metrics.horizontalAdvance(text) * 64.0)); }
+
+    qint32 advance(int index) {
+        qint32& a = plainAdvance[size_t(index)];
+        if (a == kPlainUnknown) a = qint32(units(QString(QChar(kPlainSigns[index]))));
+        return a;
+    }
+    qint32 pair(int left, int right) {
+        qint32& p = plainPairs[size_t(left * kPlainCount + right)];
+        if (p == kPlainUnknown) {
+            const QChar both[2] = {QChar(kPlainSigns[left]), QChar(kPlainSigns[right])};
+            p = qint32(units(QString(both, 2)) - advance(left) - advance(right));
+        }
+        return p;
+    }
+    // The width of a text of plain signs only, else nothing.
+    std::optional<double> plainWidth(const QString& text) {
+        const auto& indexes = plainIndexes();
+        for (const QChar c : text)
+            if (c.unicode() >= 128 || indexes[c.unicode()] < 0) return std::nullopt;
+        qint64 sum = 0;
+        int previous = -1;
+        for (const QChar c : text) {
+            const int index = indexes[c.unicode()];
+            sum += advance(index);
+            if (previous >= 0) sum += pair(previous, index);
+            previous = index;
+        }
+        return double(sum) / 64.0;
+    }
 };
+
+// Widths of texts met again (the same value down a column), per font object: at most
+// kRepeatLimit texts of at most kRepeatLength characters, dropped as a whole when full and
+// whenever the fonts are.
+constexpr qsizetype kRepeatLimit = 4096;
+constexpr qsizetype kRepeatLength = 256;
+
+struct RepeatKey {
+    const MeasureFont* font = nullptr;
+    QString text;
+    bool operator==(const RepeatKey&) const = default;
+};
+size_t qHash(const RepeatKey& k, size_t seed = 0) { return qHashMulti(seed, quintptr(k.font), k.text); }
+
+QHash<RepeatKey, double>& repeatedWidths() {
+    // Never freed, as the fonts it points at.
+    static auto& widths = *new QHash<RepeatKey, double>;
+    return widths;
+}
+
+// The width of a one-line text, as QFontMetricsF::horizontalAdvance gives it.
+double measureLine(MeasureFont& font, const QString& text) {
+    if (const std::optional<double> plain = font.plainWidth(text)) return *plain;
+    if (text.size() > kRepeatLength) return font.metrics.horizontalAdvance(text);
+    auto& widths = repeatedWidths();
+    RepeatKey key{&font, text};
+    if (auto it = widths.constFind(key); it != widths.constEnd()) return *it;
+    const double width = font.metrics.horizontalAdvance(text);
+    if (widths.size() >= kRepeatLimit) widths.clear();
+    widths.insert(std::move(key), width);
+    return width;
+}
 
 // Metrics per font, kept for the run (a report names few fonts and sizes); bounded so a
 // hostile form cannot grow it without end.
@@ -35,7 +128,11 @@ std::shared_ptr<MeasureFont> measureFont(const QString& name, int pixelSize, boo
     static auto& fonts = *new QHash<MeasureFontKey, std::shared_ptr<MeasureFont>>;
     const MeasureFontKey key{name, pixelSize, (bold ? 1 : 0) | (italic ? 2 : 0) | (underline ? 4 : 0)};
     if (auto it = fonts.constFind(key); it != fonts.constEnd()) return *it;
-    if (fonts.size() >= 256) fonts.clear();
+    if (fonts.size() >= 256) {
+        // The widths kept per font go with them: a new font may take a dropped one's address.
+        repeatedWidths().clear();
+        fonts.clear();
+    }
     QFont font(name);
     // A size of 0 or less has no metrics worth having; Qt needs at least 1.
     font.setPixelSize(std::max(1, pixelSize));
@@ -103,13 +200,13 @@ double f_getStringWidth(const QString& text, const CQULFont* font, bool printing
         const MeasureKey key = measureKeyOf(*font, size, printing, text);
         g.eoStringWidth.create();
         if (auto hit = g.eoStringWidth.find(key)) return *hit;
-        const QFontMetricsF& fm = measureMetricsOf(*font, size);
+        const std::shared_ptr<MeasureFont> measured = measureFont(font->FontName, size, font->Bold, font->Italic, font->Underline);
         double width = 0;
         static const QString endOfLine = QStringLiteral("\r\n");
         if (text.size() > 1 && text.contains(endOfLine)) {
-            for (const QString& piece : text.split(endOfLine)) width = std::max(width, piece.isEmpty() ? 0.0 : fm.horizontalAdvance(piece));
+            for (const QString& piece : text.split(endOfLine)) width = std::max(width, piece.isEmpty() ? 0.0 : measureLine(*measured, piece));
         } else {
-            width = fm.horizontalAdvance(text);
+            width = measureLine(*measured, text);
         }
         if (g.ebUseCalcBufferStringWidth) g.eoStringWidth.store(key, width);
         return width;
