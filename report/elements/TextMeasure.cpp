@@ -279,10 +279,27 @@ QString f_getCuttingText(const QString& text, double maxWidth, const CQULFont* f
         // Estimates from the font's advances and pair adjustments (learnt from measures and
         // shared with the word wraps).
         const std::shared_ptr<TextAdvanceTable> table = TextAdvance_TableFor(*font, false);
-        const QList<uint> points = text.toUcs4();
-        const int count = int(points.size());
-        std::vector<qsizetype> ends{0};
-        std::vector<double> estimate{0};
+        // Code points: the text's own units unless it holds a surrogate (an unpaired one
+        // counts as the replacement character, as toUcs4 makes it).
+        bool surrogates = false;
+        for (const QChar c : text)
+            if (c.isSurrogate()) {
+                surrogates = true;
+                break;
+            }
+        const QList<uint> points = surrogates ? text.toUcs4() : QList<uint>();
+        const int count = int(surrogates ? points.size() : text.size());
+        auto pointAt = [&](int i) { return surrogates ? char32_t(points[i]) : char32_t(text[i].unicode()); };
+        // Reused from cut to cut (a table cuts every cell), a long text's own.
+        static std::vector<qsizetype> sharedEnds;
+        static std::vector<double> sharedEstimate;
+        std::vector<qsizetype> ownEnds;
+        std::vector<double> ownEstimate;
+        const bool shared = count <= 4096;
+        std::vector<qsizetype>& ends = shared ? sharedEnds : ownEnds;
+        std::vector<double>& estimate = shared ? sharedEstimate : ownEstimate;
+        ends.assign(1, 0);
+        estimate.assign(1, 0.0);
         ends.reserve(size_t(count) + 1);
         estimate.reserve(size_t(count) + 1);
         const double suffixEstimate = table->estimate(suffix);
@@ -295,14 +312,14 @@ QString f_getCuttingText(const QString& text, double maxWidth, const CQULFont* f
         bool estimable = !text.contains(QStringLiteral("\r\n"));
         QChar previous;
         for (int i = 0; i < count; ++i) {
-            const char32_t point = char32_t(points[i]);
+            const char32_t point = pointAt(i);
             const QChar::Category category = QChar::category(point);
             if (point > 0xFFFF || QChar::isMark(point) || category == QChar::Other_Format || category == QChar::Other_Control)
                 estimable = false;
             ends.push_back(ends.back() + (point > 0xFFFF ? 2 : 1));
             if (estimable) {
                 const QChar c{char16_t(point)};
-                estimate.push_back(estimate.back() + table->estimate(QStringView(&c, 1)) + table->pair(previous, c));
+                estimate.push_back(estimate.back() + table->advance(c) + table->pair(previous, c));
                 previous = c;
             } else {
                 estimate.push_back(estimate.back());
