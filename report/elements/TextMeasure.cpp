@@ -313,9 +313,13 @@ QString f_getCuttingText(const QString& text, double maxWidth, const CQULFont* f
         QChar previous;
         for (int i = 0; i < count; ++i) {
             const char32_t point = pointAt(i);
-            const QChar::Category category = QChar::category(point);
-            if (point > 0xFFFF || QChar::isMark(point) || category == QChar::Other_Format || category == QChar::Other_Control)
-                estimable = false;
+            // Printable ASCII is neither a mark nor a format or control character.
+            if (point < 0x20 || point > 0x7E) {
+                const QChar::Category category = QChar::category(point);
+                if (point > 0xFFFF || QChar::isMark(point) || category == QChar::Other_Format ||
+                    category == QChar::Other_Control)
+                    estimable = false;
+            }
             ends.push_back(ends.back() + (point > 0xFFFF ? 2 : 1));
             if (estimable) {
                 const QChar c{char16_t(point)};
