@@ -484,19 +484,23 @@ TEST_F(ElementsMeasure, QuickCutEqualsTheRuleOneCandidateAtATime) {
     const QStringList texts{"AVAVAVAVAV To. Ty. Wa. LTA", "Sphinx of black quartz, judge my vow",
                             QString::fromUtf8("Cre\u0301me bru\u0302le\u0301e et cafe\u0301"), "two\r\nlines of text here",
                             QString::fromUcs4(U"\U0001F600 smile \U0001F600\U0001F600 wide"), "iiiiiiiiiiiiiiiiiiiiiiiiiiiiii",
-                            "WWWWWWWWWWWWWWWWWWWW", "a", "ab", "x y", QString(300, 'm')};
-    for (const char* family : {"Arial", "Times", "Courier"}) {
-        for (bool bold : {false, true}) {
-            CQULFont font;
-            font.FontName = family;
-            font.Bold = bold;
-            for (const QString& text : texts) {
-                const double whole = f_getStringWidth(text, &font, false, false);
-                for (double fraction : {0.0, 0.05, 0.2, 0.37, 0.5, 0.73, 0.9, 0.99, 1.0, 1.2}) {
-                    const double max = whole * fraction - 5;
-                    for (bool ellipsis : {true, false})
-                        ASSERT_EQ(f_getCuttingText(text, max, &font, ellipsis), elementsCutByRule(text, max, font, ellipsis))
-                            << family << " " << text.toStdString() << " " << fraction;
+                            "WWWWWWWWWWWWWWWWWWWW", "a", "ab", "x y", QString(300, 'm'), "1,234,567.50",
+                            "111111111111", "-12.5%", "15.12.2026 10:30:00", "7"};
+    // Twice over: the second time, cuts met before may come from what the first left.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const char* family : {"Arial", "Times", "Courier"}) {
+            for (bool bold : {false, true}) {
+                CQULFont font;
+                font.FontName = family;
+                font.Bold = bold;
+                for (const QString& text : texts) {
+                    const double whole = f_getStringWidth(text, &font, false, false);
+                    for (double fraction : {0.0, 0.05, 0.2, 0.37, 0.5, 0.73, 0.9, 0.99, 1.0, 1.2}) {
+                        const double max = whole * fraction - 5;
+                        for (bool ellipsis : {true, false})
+                            ASSERT_EQ(f_getCuttingText(text, max, &font, ellipsis), elementsCutByRule(text, max, font, ellipsis))
+                                << family << " " << text.toStdString() << " " << fraction;
+                    }
                 }
             }
         }
