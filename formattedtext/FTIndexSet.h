@@ -17,7 +17,8 @@ public:
     // Adds index; negative indexes are ignored.
     void insert(FTInt index) {
         if (index < 0) return;
-        if (size_t(index) >= member.size()) member.resize(size_t(index) + 1, false);
+        // Grown by doubling: a long text marks its paragraphs one after another.
+        if (size_t(index) >= member.size()) member.resize(std::max(size_t(index) + 1, 2 * member.size()), false);
         if (member[size_t(index)]) return;
         member[size_t(index)] = true;
         if (!list.empty() && index < list.back()) sorted = false;

@@ -209,7 +209,7 @@ private:
 
     // One item in place while capacity is 1, else the heap block.
     union {
-        alignas(T) unsigned char place[sizeof(T)];
+        alignas(T) unsigned char place[sizeof(T)] = {};
         T* heap;
     };
     std::uint32_t count = 0;

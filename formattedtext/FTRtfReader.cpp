@@ -47,11 +47,6 @@ bool holdsOnlyLooseEmptyRun(const FTParagraph& paragraph) {
     return run && run->getLength() == 0 && !run->isSaved();
 }
 
-bool holdsStyleRun(const FTItemList& items) {
-    return std::any_of(items.begin(), items.end(),
-                       [](const auto& item) { return dynamic_cast<const FTStyleRun*>(item.get()) != nullptr; });
-}
-
 }  // namespace
 
 FTRtfReader::FTRtfReader(FTDocument& document, bool useDocumentAttributes, bool applyStyles)
@@ -80,10 +75,14 @@ void FTRtfReader::addString(const QString& text) {
     run->copyStyleData(getCurrentStyle());
     // Text without a tab is the run itself: no copy to make and drop.
     if (!run->text.contains(QLatin1Char('\t'))) {
+        itemsHoldRun = true;
         items.push_back(std::move(run));
         return;
     }
-    for (auto& part : run->splitOnTabs()) items.push_back(std::move(part));
+    for (auto& part : run->splitOnTabs()) {
+        itemsHoldRun = itemsHoldRun || asRun(part) != nullptr;
+        items.push_back(std::move(part));
+    }
 }
 
 void FTRtfReader::AddPicture(const QImage& picture) {
@@ -98,6 +97,8 @@ void FTRtfReader::closeParagraph(bool ended) {
     ReadParagraph read;
     read.items = std::move(items);
     items.clear();
+    read.holdsRun = itemsHoldRun;
+    itemsHoldRun = false;
     const ReadParagraph* previous = paragraphs.empty() ? nullptr : &paragraphs.back();
     if (previous && *previous->paragraph == getCurrentParagraphAttributes())
         read.paragraph = previous->paragraph;
@@ -136,7 +137,7 @@ void FTRtfReader::apply() {
         while (!paragraphs.empty()) {
             ReadParagraph read = std::move(paragraphs.front());
             paragraphs.pop_front();
-            createNewParagraph(read, !paragraphs.empty() && holdsStyleRun(paragraphs.front().items));
+            createNewParagraph(read, !paragraphs.empty() && paragraphs.front().holdsRun);
         }
         // The caret goes where the inserted content ends, once: at the start of the paragraph
         // the last paragraph end opened, else after the last inserted item.
@@ -162,7 +163,7 @@ void FTRtfReader::createNewParagraph(ReadParagraph& read, bool runsFollow) {
     const FTInt lengthBefore = currentParagraph->getLength();
     // A paragraph holding nothing but the empty run a split left takes the read runs in its
     // place: that run would only be tidied away later, and it costs a run per paragraph.
-    if (lengthBefore == 0 && holdsOnlyLooseEmptyRun(*currentParagraph) && holdsStyleRun(read.items))
+    if (lengthBefore == 0 && holdsOnlyLooseEmptyRun(*currentParagraph) && read.holdsRun)
         currentParagraph->clearItems(-1);
     currentParagraph->insertItems(offset, std::move(read.items));
     // What the paragraph took (pictures stay out while the owner allows none).

@@ -66,6 +66,7 @@ private:
         std::shared_ptr<const RTFParagraphAttributes> paragraph;
         std::shared_ptr<const RTFStyleAttributes> style;
         bool ended = false;  // closed by a paragraph end (else the input ended inside it)
+        bool holdsRun = false;  // a style run among the items
     };
 
     void addString(const QString& text);
@@ -85,6 +86,7 @@ private:
     // the end, not at every paragraph.
     FTInt caretOffset = 0;
     FTItemList items;
+    bool itemsHoldRun = false;
     // A deque: a million read paragraphs are never moved as the list grows.
     std::deque<ReadParagraph> paragraphs;
     bool firstParagraph = true;

@@ -174,7 +174,16 @@ QString FTStyleRun::font() const {
     return mfont;
 }
 
-void FTStyleRun::setFont(const QString& name) { mfont = FTOwner::checkFontName(name); }
+void FTStyleRun::setFont(const QString& name) {
+    // Runs made one after another mostly take the name the last one took: it is checked once.
+    thread_local QString lastName;
+    thread_local FTFontName lastChecked;
+    if (lastChecked.isEmpty() || name != lastName) {
+        lastChecked = FTOwner::checkFontName(name);
+        lastName = name;
+    }
+    mfont = lastChecked;
+}
 
 FTInt FTStyleRun::fontSize() const {
     if (mfontSize <= 0) mfontSize = control().DefaultFontSize();
