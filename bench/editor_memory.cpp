@@ -6,6 +6,8 @@
 // - RtfIntoDocument: FTDocument::setRTF of the same text; within 5x of the reader alone.
 //   Counter "bytes_per_paragraph": heap in use after loading, less before, per paragraph
 //   (goal: at most 400).
+// - RtfIntoDocumentWarmHeap: the same load where an earlier one left its pages mapped, to tell
+//   the document's own work from the kernel's first touch of new memory.
 // - RtfIntoDocumentComposed: the same, then laid out as a control lays its document out
 //   (every paragraph's lines and its place on the page); counters as above.
 //
@@ -18,6 +20,7 @@
 #include "bench/support/WidgetBenchMain.h"
 
 #include <benchmark/benchmark.h>
+#include <climits>
 #include <malloc.h>
 
 namespace {
@@ -89,12 +92,40 @@ void intoDocument(benchmark::State& state, bool compose) {
 }
 
 void BM_RtfIntoDocument(benchmark::State& state) { intoDocument(state, false); }
+
+// The same load into a heap that an earlier load of the same text has left mapped: what the
+// document's own work costs without the kernel's first touch of each new page, which on some
+// virtual machines costs about 10 us a page (400 MB: about a second).
+void BM_RtfIntoDocumentWarmHeap(benchmark::State& state) {
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+    {
+        auto owner = std::make_unique<FTHeadlessOwner>(2);
+        owner->getDoc()->setRTF(gFixture->rtf(state));
+    }
+    FTInt paragraphs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto owner = std::make_unique<FTHeadlessOwner>(2);
+        const auto doc = owner->getDoc();
+        state.ResumeTiming();
+        doc->setRTF(gFixture->rtf(state));
+        state.PauseTiming();
+        paragraphs = doc->getParagraphCount();
+        owner.reset();
+        state.ResumeTiming();
+    }
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    malloc_trim(0);
+    state.counters["paragraphs"] = double(paragraphs);
+}
 void BM_RtfIntoDocumentComposed(benchmark::State& state) { intoDocument(state, true); }
 
 void counts(benchmark::internal::Benchmark* b) { b->ArgNames({"paragraphs"})->Arg(100000)->Arg(1000000); }
 
 BENCHMARK(BM_RtfReaderAlone)->Apply(counts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RtfIntoDocument)->Apply(counts)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RtfIntoDocumentWarmHeap)->Apply(counts)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RtfIntoDocumentComposed)->Apply(counts)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -112,8 +112,8 @@ void FTCustom::callLostFocus() {
 // ---- coordinates ----------------------------------------------------------------------------------
 
 void FTCustom::plainLocal(FTInt& x, FTInt& y) const {
-    x = x - lastDrawnX;
-    y = y - lastDrawnY + getPictureHeight();
+    x = x - lastDrawnX();
+    y = y - lastDrawnY() + getPictureHeight();
 }
 
 void FTCustom::convertToLocalCoordinates(FTInt& x, FTInt& y) const {
@@ -121,14 +121,14 @@ void FTCustom::convertToLocalCoordinates(FTInt& x, FTInt& y) const {
     const double scale = c.getScale();
     FTInt page, px, py;
     c.convertDisplayToPageCoordinates(x, y, page, px, py);
-    FTInt lx = lastDrawnX, ly = lastDrawnY;
+    FTInt lx = lastDrawnX(), ly = lastDrawnY();
     if (!c.isPageViewMode()) {
         FTInt lp;
         if (scale < 1.0)
             c.convertDisplayToPageCoordinates(FTUtilities::toInt(double(lx) * scale),
                                               FTUtilities::toInt(double(ly) * scale), lp, lx, ly);
         else
-            c.convertDisplayToPageCoordinates(lastDrawnX, lastDrawnY, lp, lx, ly);
+            c.convertDisplayToPageCoordinates(lastDrawnX(), lastDrawnY(), lp, lx, ly);
     }
     x = px - lx;
     y = py - ly + getPictureHeight();
@@ -139,7 +139,7 @@ bool FTCustom::isPointOnSamePage(FTInt x, FTInt y) const {
     if (!c.isPageViewMode()) return true;
     FTInt page, px, py;
     c.convertDisplayToPageCoordinates(x, y, page, px, py);
-    return page == lastDrawnPage;
+    return page == lastDrawnPage();
 }
 
 // ---- mouse ------------------------------------------------------------------------------------------

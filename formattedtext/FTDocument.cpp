@@ -34,7 +34,11 @@ FTDocumentLink& FTDocumentLink::operator=(const std::shared_ptr<FTDocument>& doc
         }
         return *this;
     }
-    if (own.slot && own.slot->document.lock() == document) {
+    // The same document when the slot's link shares its ownership (no count taken to see it).
+    const auto sameOwner = [&](const std::weak_ptr<FTDocument>& link) {
+        return !link.owner_before(document) && !document.owner_before(link) && !link.expired();
+    };
+    if (own.slot && sameOwner(own.slot->document)) {
         if (slot != own.slot) {
             reset();
             slot = own.slot;

@@ -53,6 +53,7 @@
 #include "platform/Text.h"
 
 #include <QImage>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -107,6 +108,12 @@ public:
     std::shared_ptr<FTParagraph> getNextParagraph(FTInt index) const { return getParagraph(index + 1); }
     std::shared_ptr<FTParagraph> getPreviousParagraph(FTInt index) const { return getParagraph(index - 1); }
     FTInt getParagraphCount() const { return FTInt(paragraphs.size()); }
+    // Room for count paragraphs in all, so that a long text put in at once does not move
+    // the list as it grows.
+    // The list still grows by doubling: small insertions one after another stay cheap.
+    void reserveParagraphs(FTInt count) {
+        if (count > FTInt(paragraphs.capacity())) paragraphs.reserve(std::max(size_t(count), 2 * paragraphs.capacity()));
+    }
     FTInt getNextAbsoluteIndex() const { return getParagraphCount(); }
     // A new paragraph after previous (taking its style and settings), or at the end in the
     // default paragraph style; marked dirty.

@@ -78,7 +78,7 @@ bool FTDocument::refillNormalPageFrom(FTInt first) {
     // came without being recomposed (nothing marks it) would shift them. A comparison of
     // pointers each, nothing measured or placed.
     for (FTInt i = 0; i < first; ++i) {
-        const auto& proxies = paragraphs[size_t(i)]->proxies;
+        const auto& proxies = paragraphs[size_t(i)]->proxies();
         if (proxies.empty() || page.paragraphs[size_t(i)] != proxies.front()) return false;
     }
     page.paragraphs.resize(size_t(first));
@@ -220,7 +220,7 @@ void FTDocument::composePagePages(FTInt startPage, FTInt endPage, bool toEnd) {
         pages[size_t(current)]->clear();
     }
     for (FTInt i = findStartParagraph(startPage); i <= lastIndex; ++i) {
-        const auto placed = paragraphs[size_t(i)]->proxies;  // a copy: the loop reads only
+        const auto placed = paragraphs[size_t(i)]->proxies();  // a copy: the loop reads only
         for (const auto& proxy : placed) {
             const FTInt q = proxy->getPage();
             if (q < current) continue;

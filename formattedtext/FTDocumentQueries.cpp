@@ -207,10 +207,10 @@ FTInt FTDocument::selectionFontSize(FTInt soughtValue) const {
 
 FTInt FTDocument::selectionOpacity(FTInt soughtValue) const {
     SoughtValue<double> rule(double(soughtValue), 0.0, exactlyEqual<double>);
-    const Walk walk = walkItems(*this, true, [&](const FTObject& i) { return rule.take(i.colorOpacity); });
+    const Walk walk = walkItems(*this, true, [&](const FTObject& i) { return rule.take(i.colorOpacity()); });
     if (walk == Walk::noSelection) {
         const auto caretRun = getCurrentStyleRun();
-        return caretRun ? FTUtilities::toInt(caretRun->colorOpacity) : 0;
+        return caretRun ? FTUtilities::toInt(caretRun->colorOpacity()) : 0;
     }
     // The sought value itself, or the common value cut toward zero (37.9 answers 37).
     return FTUtilities::toInt(rule.result());

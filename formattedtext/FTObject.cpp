@@ -31,14 +31,18 @@ void FTObject::copy(FTObject& t) const {
     t.strikeThrough = strikeThrough;
     t.textColor = textColor;
     t.underline = underline;
-    // The selection band, the new-window flag, the link and the shadow: all of the extras.
-    t.colorOpacity = colorOpacity;
+    // The selection band, the new-window flag, the link, the shadow and the colour's
+    // transparency: all of the extras.
+    // The target keeps its own place on the page.
+    FTInt page = 0, x = 0, y = 0;
+    t.getLastDrawnCoordinates(page, x, y);
     if (extraData) t.extraData = std::make_unique<Extras>(*extraData);
     else t.extraData.reset();
+    t.setLastDrawnCoordinates(page, x, y);
 }
 
 void FTObject::copyLinkAndShadow(FTObject& t) const {
-    t.colorOpacity = colorOpacity;
+    t.ChangeOpacity(colorOpacity());
     if (!extraData && !t.extraData) return;
     const Extras& from = extras();
     Extras& to = t.editExtras();
@@ -66,6 +70,12 @@ const FTObject::Extras FTObject::kNoExtras;
 FTObject::Extras& FTObject::editExtras() {
     if (!extraData) extraData = std::make_unique<Extras>();
     return *extraData;
+}
+
+void FTObject::ChangeOpacity(double value) {
+    if (value == colorOpacity()) return;
+    editExtras().colorOpacity = value;
+    compactExtras();
 }
 
 void FTObject::compactExtras() {
@@ -315,15 +325,22 @@ void FTObject::drawForeground(FTGraphics& g, FTInt page, FTInt x, FTInt y, FTInt
                               FTInt rightEdge, double spaceBefore, double spaceAfter,
                               bool printing, double scale) {
     Event_PaintForeground(g, x, y, leftEdge, rightEdge, spaceBefore, spaceAfter, printing, scale);
-    lastDrawnPage = page;
-    lastDrawnX = x;
-    lastDrawnY = y;
+    if (remembersDrawnPlace()) setLastDrawnCoordinates(page, x, y);
 }
 
 void FTObject::getLastDrawnCoordinates(FTInt& page, FTInt& x, FTInt& y) const {
-    page = lastDrawnPage;
-    x = lastDrawnX;
-    y = lastDrawnY;
+    page = lastDrawnPage();
+    x = lastDrawnX();
+    y = lastDrawnY();
+}
+
+void FTObject::setLastDrawnCoordinates(FTInt page, FTInt x, FTInt y) {
+    if (page == lastDrawnPage() && x == lastDrawnX() && y == lastDrawnY()) return;
+    Extras& e = editExtras();
+    e.lastDrawnPage = std::int32_t(page);
+    e.lastDrawnX = std::int32_t(x);
+    e.lastDrawnY = std::int32_t(y);
+    compactExtras();
 }
 
 // ---- diagnostics ---------------------------------------------------------------------------

@@ -118,7 +118,9 @@ public:
     virtual void changeStyle(FTInt code, bool value);
     void changeMark(const Color& c);
     void changeMark() { marked = false; }
-    void ChangeOpacity(double value) { colorOpacity = value; }
+    // The text colour's transparency in per cent (0 to 100; 0 opaque).
+    double colorOpacity() const { return extras().colorOpacity; }
+    void ChangeOpacity(double value);
     void ChangeShadow(bool on, const Color& color, double offset, double blur, double opacity,
                       double angle);
     void ChangeHyperLink(const QString& link, bool newWindow);
@@ -153,7 +155,12 @@ public:
     void drawForeground(FTGraphics& g, FTInt page, FTInt x, FTInt y, FTInt leftEdge,
                         FTInt rightEdge, double spaceBefore, double spaceAfter, bool printing,
                         double scale);
+    // Where the item was last drawn: page, x and the baseline's y (0, -11, 0 before it was).
     void getLastDrawnCoordinates(FTInt& page, FTInt& x, FTInt& y) const;
+    void setLastDrawnCoordinates(FTInt page, FTInt x, FTInt y);
+    FTInt lastDrawnPage() const { return extras().lastDrawnPage; }
+    FTInt lastDrawnX() const { return extras().lastDrawnX; }
+    FTInt lastDrawnY() const { return extras().lastDrawnY; }
 
     // The six decoration painters (FTObjectDecorations.cpp).
     void drawUnderline(FTGraphics& g, FTInt width, FTInt x, FTInt y, bool printing, double scale);
@@ -174,6 +181,9 @@ public:
 
     // ---- kind --------------------------------------------------------------------------------
     virtual bool isMonolithic() const { return true; }
+    // Whether drawing records where the item went: pictures and objects are found on the
+    // page by it; text is found by position, so a drawn run or tab keeps no extras for it.
+    virtual bool remembersDrawnPlace() const { return true; }
     virtual bool isResizable() const { return false; }
     virtual bool isSame(const FTObject& other) const { return true; }
 
@@ -181,7 +191,8 @@ public:
     virtual void dump(QStringList& lines) const;
 
     // ---- fields ----------------------------------------------------------------------------
-    // What few items carry (a shadow, a link and its colours, the last selection band)
+    // What few items carry (a shadow, a link and its colours, the last selection band, a
+    // transparent text colour, where a picture was last drawn)
     // lives apart and is made on first change: most runs of a long text carry none of it,
     // and an item without it reads the defaults below.
     struct Extras {
@@ -207,6 +218,10 @@ public:
         FTInt selectWidth = 0;
         FTInt selectHeight = 0;
         FTInt trimSide = 0;
+        double colorOpacity = 0.0;  // per cent, 0 to 100
+        std::int32_t lastDrawnPage = 0;
+        std::int32_t lastDrawnX = -11;
+        std::int32_t lastDrawnY = 0;
         bool operator==(const Extras&) const = default;
     };
     // The item's extras, or the defaults when it has none.
@@ -254,19 +269,16 @@ private:
     std::unique_ptr<Extras> extraData;
 
 public:
-    double colorOpacity = 0.0;  // per cent, 0 to 100
     std::int32_t startPosition = 0;
     std::int32_t endPosition = 0;
     std::int32_t id = 0;
-    std::int32_t lastDrawnPage = 0;
-    std::int32_t lastDrawnX = -11;
-    std::int32_t lastDrawnY = 0;
     Color textColor = Colors::Black;
     Color backgroundColor = Colors::White;
     Color markColor = Colors::Black;
-    bool useBackgroundColorFlag = false;
-    bool underline = false;
-    bool strikeThrough = false;
-    bool marked = false;
-    bool emptySelect = false;
+    // The flags share one byte; a style run's own small fields follow in the next.
+    bool useBackgroundColorFlag : 1 = false;
+    bool underline : 1 = false;
+    bool strikeThrough : 1 = false;
+    bool marked : 1 = false;
+    bool emptySelect : 1 = false;
 };

@@ -73,7 +73,7 @@ void FTObject::drawHyperLink(FTGraphics& g, FTInt width, FTInt x, FTInt y, bool 
     const Color saved = g.foreColor();
     const FTInt v = setUnderlinePen(g, y, printing, scale);
     Color c = getHyperLinkColor(0);
-    if (colorOpacity > 0) c.transparency = Color::clampByte(int(toInt(colorOpacity / 100.0 * 255.0)));
+    if (colorOpacity() > 0) c.transparency = Color::clampByte(int(toInt(colorOpacity() / 100.0 * 255.0)));
     g.setForeColor(c);
     g.drawLine(double(x), double(v), double(x + width), double(v));
     g.setForeColor(saved);

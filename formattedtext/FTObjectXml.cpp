@@ -67,7 +67,7 @@ void FTObject::readBaseXml(const FTXmlAttributes& a) {
     editExtras().shadowOffset = FTXml::readReal(a.value(QStringLiteral("cuso")));
     editExtras().shadowOpacity = FTXml::readReal(a.value(QStringLiteral("cusop")));
     editExtras().shadowAngle = FTXml::readReal(a.value(QStringLiteral("cusa")));
-    colorOpacity = FTXml::readReal(a.value(QStringLiteral("cuto")));
+    ChangeOpacity(FTXml::readReal(a.value(QStringLiteral("cuto"))));
     compactExtras();
 }
 
@@ -96,7 +96,7 @@ void FTObject::getBaseXML(QDomDocument&, QDomElement& e) const {
         // The run reader takes it back, so a run keeps drawing its link in its own colours.
         FTXml::setBoolean(e, QStringLiteral("cushlucc"), extras().useCustomHyperLinkColor);
     }
-    FTXml::setReal(e, QStringLiteral("cuto"), colorOpacity);
+    FTXml::setReal(e, QStringLiteral("cuto"), colorOpacity());
     if (extras().hasShadow) {
         setTrue(e, QStringLiteral("cuhs"));
         FTXml::setColor(e, QStringLiteral("cusc"), extras().shadowColor);

@@ -41,7 +41,7 @@ public:
     FTOwner(const FTOwner&) = delete;
     FTOwner& operator=(const FTOwner&) = delete;
 
-    std::shared_ptr<FTDocument> getDoc() const { return doc; }
+    const std::shared_ptr<FTDocument>& getDoc() const { return doc; }
 
     // ---- view settings ---------------------------------------------------------------
     QString DefaultFont() const { return mDefaultFont; }

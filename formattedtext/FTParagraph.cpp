@@ -289,7 +289,7 @@ bool FTParagraph::HasContent() {
 }
 
 void FTParagraph::removeEmptyStyleRuns() {
-    std::erase_if(items, [](const std::shared_ptr<FTObject>& item) {
+    erase_if(items, [](const std::shared_ptr<FTObject>& item) {
         const auto* run = dynamic_cast<const FTStyleRun*>(item.get());
         return run && run->getLength() == 0 && !run->isSaved();
     });
@@ -297,7 +297,7 @@ void FTParagraph::removeEmptyStyleRuns() {
 }
 
 void FTParagraph::removeMarkers() {
-    std::erase_if(items, [](const std::shared_ptr<FTObject>& item) {
+    erase_if(items, [](const std::shared_ptr<FTObject>& item) {
         return dynamic_cast<const FTMarker*>(item.get()) != nullptr;
     });
     optimizeParagraph();
@@ -372,11 +372,16 @@ FTParagraph::LayoutCaches& FTParagraph::layoutCaches() {
     return *layoutData;
 }
 
+const std::vector<std::shared_ptr<FTParagraphProxy>>& FTParagraph::proxies() const {
+    static const std::vector<std::shared_ptr<FTParagraphProxy>> none;
+    return layoutData ? layoutData->proxies : none;
+}
+
 void FTParagraph::makeDirty() {
     if (dirty) {
         // A second change before composition: an insertion's hint no longer tells which
         // lines are unchanged, so the next composition lays out every line.
-        characterInsertionPoint = -1;
+        forget(&LayoutCaches::characterInsertionPoint);
         composeHintBlocked = true;
     }
     if (const auto d = getDocument()) d->setDirtyParagraph(absoluteIndex);
@@ -419,7 +424,7 @@ FTInt FTParagraph::operator_compare(FTParagraph& other) {
 }
 
 void FTParagraph::audit() {
-    for (const auto& proxy : proxies) proxy->audit();
+    for (const auto& proxy : proxies()) proxy->audit();
 }
 
 QString FTParagraph::dump() const {

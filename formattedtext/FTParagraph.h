@@ -31,6 +31,7 @@
 // FTParagraphXml.cpp (the XML format).
 
 #include "formattedtext/FTBase.h"
+#include "formattedtext/FTItemList.h"
 #include "formattedtext/FTLazyList.h"
 #include "formattedtext/FTUtilities.h"
 
@@ -179,6 +180,9 @@ public:
     void insertObjects(FTInt offset, const std::vector<std::shared_ptr<FTObject>>& objects);
     // The same, taking the list: into an empty paragraph the list itself becomes its items.
     void insertObjects(FTInt offset, std::vector<std::shared_ptr<FTObject>>&& objects);
+    // The same for a list in the paragraph's own form, which an empty paragraph takes
+    // whole: a list holding one item moves in without an allocation.
+    void insertItems(FTInt offset, FTItemList&& objects);
     void insertObject(FTInt index, const std::shared_ptr<FTObject>& object, bool updatePositions);
     void deleteCharacter(FTInt position);
     void deleteSegment(FTInt first, FTInt last);
@@ -379,7 +383,7 @@ public:
     // them off the pages already, all at once (FTDocument::dropParagraphs).
     void detachProxies();
     void removeProxy(FTInt proxyId);
-    FTInt getProxyItemCount() const { return FTInt(proxies.size()); }
+    FTInt getProxyItemCount() const { return FTInt(proxies().size()); }
     // The proxy at index; OutOfBoundsException when there is none.
     std::shared_ptr<FTParagraphProxy> getProxyItem(FTInt index) const;
     std::shared_ptr<FTParagraphProxy> getProxyById(FTInt id) const;
@@ -504,9 +508,8 @@ public:
     QString dump() const;
 
     // ---- fields -------------------------------------------------------------------------------------
-    std::vector<std::shared_ptr<FTObject>> items;
+    FTItemList items;
     FTLazyList<std::shared_ptr<FTLine>> lines;
-    FTLazyList<std::shared_ptr<FTParagraphProxy>> proxies;
     FTLazyList<std::shared_ptr<FTTabStop>> tabStops;
     // The texts getText and getCodePoints answer, made when first asked and dropped with
     // any change: a paragraph nobody reads as text carries none.
@@ -525,22 +528,30 @@ public:
         double singleLineWidth = -1.0;
         double wrapWidthCache = -1.0;
         std::int32_t wordCountCache = -1;
+        // The caret offset of the last insertion, which composition may start from (see
+        // setComposeLinesHint); -1 when none.
+        std::int32_t characterInsertionPoint = -1;
         std::unique_ptr<TextCaches> textCaches;
+        // The paragraph's parts on the pages, made by composition.
+        std::vector<std::shared_ptr<FTParagraphProxy>> proxies;
     };
     LayoutCaches& layoutCaches();
+    // The paragraph's parts on the pages (none before it is placed).
+    const std::vector<std::shared_ptr<FTParagraphProxy>>& proxies() const;
+    std::vector<std::shared_ptr<FTParagraphProxy>>& editProxies() { return layoutCaches().proxies; }
     // Narrow like the items' positions (FTObject.h): a long text holds millions of these.
     std::int32_t length = -1;
     std::int32_t absoluteIndex = 0;
     std::int32_t id = 0;
-    std::int32_t characterInsertionPoint = -1;
+    // The flags share one byte.
+    bool addDefaultTabStops : 1 = true;
+    bool composeHintBlocked : 1 = false;
+    bool dirty : 1 = false;
+    bool positionsChanged : 1 = false;
+    bool spellingDirty : 1 = false;
+    bool selected : 1 = false;
+    bool selectPilcrow : 1 = false;
     FTSharedParagraphAttributes pa;
-    bool addDefaultTabStops = true;
-    bool composeHintBlocked = false;
-    bool dirty = false;
-    bool positionsChanged = false;
-    bool spellingDirty = false;
-    bool selected = false;
-    bool selectPilcrow = false;
 
 private:
     void construct(FTInt index, bool withRun);

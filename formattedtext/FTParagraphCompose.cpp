@@ -38,7 +38,7 @@ double snapped(double points) { return std::round(points * 1024.0) / 1024.0; }
 }  // namespace
 
 void FTParagraph::setComposeLinesHint(FTInt offset) {
-    if (!composeHintBlocked) characterInsertionPoint = offset;
+    if (!composeHintBlocked) layoutCaches().characterInsertionPoint = std::int32_t(offset);
 }
 
 void FTParagraph::composeLines() {
@@ -53,7 +53,7 @@ void FTParagraph::composeLines() {
 
     // The start line: the one before the hinted line, when the hint can be trusted.
     FTInt startLine = 0, position = 1;
-    const FTInt hint = characterInsertionPoint;
+    const FTInt hint = layoutData ? layoutData->characterInsertionPoint : -1;
     if (hint >= 0 && !composeHintBlocked && !lines.empty() && hint <= getLength()) {
         FTInt hinted = 0, inLine = 0;
         findLine(0, hint, true, hinted, inLine);
@@ -124,7 +124,7 @@ void FTParagraph::finishLines() {
     setLineTypes();
     trimLines();
     computeHeight();
-    characterInsertionPoint = -1;
+    forget(&LayoutCaches::characterInsertionPoint);
     composeHintBlocked = false;
 }
 

@@ -150,12 +150,20 @@ void FTParagraph::insertObjects(FTInt offset, std::vector<std::shared_ptr<FTObje
         insertObjects(offset, std::as_const(objects));
         return;
     }
+    insertItems(offset, FTItemList(std::move(objects)));
+}
+
+void FTParagraph::insertItems(FTInt offset, FTItemList&& objects) {
+    if (!items.empty()) {
+        insertObjects(offset, std::vector<std::shared_ptr<FTObject>>(objects.begin(), objects.end()));
+        return;
+    }
     // An empty paragraph takes the list as its own, in order, without the items the copying
     // form would pass over: no copy made and dropped, a million times over for a long text.
     updatePositions(false);
     length = -1;
     const bool allowPictures = control().AllowPictures;
-    std::erase_if(objects, [allowPictures](const std::shared_ptr<FTObject>& item) {
+    erase_if(objects, [allowPictures](const std::shared_ptr<FTObject>& item) {
         return !item || (!allowPictures && dynamic_cast<FTPicture*>(item.get()));
     });
     const auto me = self();

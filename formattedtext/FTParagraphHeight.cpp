@@ -67,12 +67,12 @@ double FTParagraph::getBaseLineOffset(FTInt firstLine, FTInt lastLine) {
 
 void FTParagraph::addFullProxy(FTInt page, double composePosition) {
     clearProxies(-1);
-    proxies.push_back(std::make_shared<FTParagraphProxy>(getControl(), self(), page, 0, getLineCount() - 1,
+    editProxies().push_back(std::make_shared<FTParagraphProxy>(getControl(), self(), page, 0, getLineCount() - 1,
                                                          composePosition));
 }
 
 void FTParagraph::addPartialProxy(FTInt page, FTInt firstLine, FTInt lastLine, double composePosition) {
-    proxies.push_back(
+    editProxies().push_back(
         std::make_shared<FTParagraphProxy>(getControl(), self(), page, firstLine, lastLine, composePosition));
 }
 
@@ -80,29 +80,30 @@ void FTParagraph::clearProxies(FTInt page) {
     // Clearing a proxy takes it off this list too, so the walk goes from the end.
     for (FTInt i = getProxyItemCount() - 1; i >= 0; --i) {
         if (i >= getProxyItemCount()) continue;
-        const auto proxy = proxies[size_t(i)];
+        const auto proxy = proxies()[size_t(i)];
         if (proxy->getAbsolutePage() < page) continue;
         proxy->clear();
-        if (i < getProxyItemCount() && proxies[size_t(i)] == proxy) proxies.erase(proxies.begin() + i);
+        if (i < getProxyItemCount() && proxies()[size_t(i)] == proxy) editProxies().erase(editProxies().begin() + i);
     }
 }
 
 void FTParagraph::detachProxies() {
-    for (const auto& proxy : proxies) proxy->detach();
-    proxies.clear();
+    if (!layoutData) return;
+    for (const auto& proxy : layoutData->proxies) proxy->detach();
+    layoutData->proxies.clear();
 }
 
 void FTParagraph::removeProxy(FTInt proxyId) {
-    if (!proxies.empty()) FTParagraphProxy::removeFrom(proxies.edit(), proxyId);
+    if (!proxies().empty()) FTParagraphProxy::removeFrom(editProxies(), proxyId);
 }
 
 std::shared_ptr<FTParagraphProxy> FTParagraph::getProxyItem(FTInt index) const {
     if (index < 0 || index >= getProxyItemCount()) throwOutOfBounds(index, getProxyItemCount());
-    return proxies[size_t(index)];
+    return proxies()[size_t(index)];
 }
 
 std::shared_ptr<FTParagraphProxy> FTParagraph::getProxyById(FTInt proxyId) const {
-    for (const auto& proxy : proxies)
+    for (const auto& proxy : proxies())
         if (proxy->getProxyId() == proxyId) return proxy;
     return nullptr;
 }
@@ -112,14 +113,14 @@ FTInt FTParagraph::getFirstProxyPage() const { return getProxyItem(0)->getPage()
 FTInt FTParagraph::getLastProxyPage() const { return getProxyItem(getProxyItemCount() - 1)->getPage(); }
 
 bool FTParagraph::hasPageProxy(FTInt page) const {
-    for (const auto& proxy : proxies)
+    for (const auto& proxy : proxies())
         if (proxy->getPage() == page) return true;
     return false;
 }
 
 bool FTParagraph::getProxyLines(FTInt availableHeight, FTInt& firstLine, FTInt& lastLine, bool clear) {
     if (clear) clearProxies(-1);
-    firstLine = proxies.empty() ? 0 : proxies.back()->getLineEnd() + 1;
+    firstLine = proxies().empty() ? 0 : proxies().back()->getLineEnd() + 1;
     if (firstLine > getLineCount() - 1) return false;
     lastLine = getLineCount() - 1;
     double sum = 0.0;
@@ -136,7 +137,7 @@ bool FTParagraph::getProxyLines(FTInt availableHeight, FTInt& firstLine, FTInt& 
 
 std::shared_ptr<FTParagraphProxy> FTParagraph::getProxy(FTInt firstLine, FTInt availableHeight, bool spaceBefore,
                                                         double composePosition) {
-    if (proxies.empty()) return nullptr;
+    if (proxies().empty()) return nullptr;
     const double scale = control().getDisplayScale();
     if (availableHeight <= 0) return nullptr;
     const auto first = getLine(firstLine);

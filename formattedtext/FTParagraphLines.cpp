@@ -176,7 +176,7 @@ FTInt FTParagraph::previousCaretOffset(FTInt offset) {
 }
 
 bool FTParagraph::hasLineId(FTInt lineId) const {
-    for (const auto& proxy : proxies) {
+    for (const auto& proxy : proxies()) {
         const auto line = getLine(proxy->getLineStart());
         if (!line) throwNilObject("first line of a proxy");
         if (line->getId() == lineId) return true;

@@ -47,11 +47,6 @@ bool holdsOnlyLooseEmptyRun(const FTParagraph& paragraph) {
     return run && run->getLength() == 0 && !run->isSaved();
 }
 
-bool holdsStyleRun(const std::vector<std::shared_ptr<FTObject>>& items) {
-    return std::any_of(items.begin(), items.end(),
-                       [](const auto& item) { return dynamic_cast<const FTStyleRun*>(item.get()) != nullptr; });
-}
-
 }  // namespace
 
 FTRtfReader::FTRtfReader(FTDocument& document, bool useDocumentAttributes, bool applyStyles)
@@ -80,10 +75,14 @@ void FTRtfReader::addString(const QString& text) {
     run->copyStyleData(getCurrentStyle());
     // Text without a tab is the run itself: no copy to make and drop.
     if (!run->text.contains(QLatin1Char('\t'))) {
+        itemsHoldRun = true;
         items.push_back(std::move(run));
         return;
     }
-    for (auto& part : run->splitOnTabs()) items.push_back(std::move(part));
+    for (auto& part : run->splitOnTabs()) {
+        itemsHoldRun = itemsHoldRun || asRun(part) != nullptr;
+        items.push_back(std::move(part));
+    }
 }
 
 void FTRtfReader::AddPicture(const QImage& picture) {
@@ -98,6 +97,8 @@ void FTRtfReader::closeParagraph(bool ended) {
     ReadParagraph read;
     read.items = std::move(items);
     items.clear();
+    read.holdsRun = itemsHoldRun;
+    itemsHoldRun = false;
     const ReadParagraph* previous = paragraphs.empty() ? nullptr : &paragraphs.back();
     if (previous && *previous->paragraph == getCurrentParagraphAttributes())
         read.paragraph = previous->paragraph;
@@ -130,12 +131,13 @@ void FTRtfReader::apply() {
         if (!currentParagraph) throwNilObject("paragraph at the caret");
         caretOffset = caret->getOffset()->offset;
         const bool lastEnded = paragraphs.back().ended;
+        doc.reserveParagraphs(doc.getParagraphCount() + FTInt(paragraphs.size()));
         // Each read paragraph goes as it is put in, so the memory it held serves the
         // document's next paragraphs.
         while (!paragraphs.empty()) {
             ReadParagraph read = std::move(paragraphs.front());
             paragraphs.pop_front();
-            createNewParagraph(read, !paragraphs.empty() && holdsStyleRun(paragraphs.front().items));
+            createNewParagraph(read, !paragraphs.empty() && paragraphs.front().holdsRun);
         }
         // The caret goes where the inserted content ends, once: at the start of the paragraph
         // the last paragraph end opened, else after the last inserted item.
@@ -161,9 +163,9 @@ void FTRtfReader::createNewParagraph(ReadParagraph& read, bool runsFollow) {
     const FTInt lengthBefore = currentParagraph->getLength();
     // A paragraph holding nothing but the empty run a split left takes the read runs in its
     // place: that run would only be tidied away later, and it costs a run per paragraph.
-    if (lengthBefore == 0 && holdsOnlyLooseEmptyRun(*currentParagraph) && holdsStyleRun(read.items))
+    if (lengthBefore == 0 && holdsOnlyLooseEmptyRun(*currentParagraph) && read.holdsRun)
         currentParagraph->clearItems(-1);
-    currentParagraph->insertObjects(offset, std::move(read.items));
+    currentParagraph->insertItems(offset, std::move(read.items));
     // What the paragraph took (pictures stay out while the owner allows none).
     const FTInt caret = offset + std::max<FTInt>(0, currentParagraph->getLength() - lengthBefore);
     caretOffset = caret;
@@ -198,7 +200,8 @@ void FTRtfReader::updateParagraphAttributes(const ReadParagraph& read) {
     values.alignment = std::int32_t(FTUtilities::validAlignment(editorAlignment(a.alignment)));
     values.pageBreak = a.pageBreak;
     p.setParagraphAttributes(values);
-    p.makeDirty();
+    // Taking its items marked the paragraph already; a second mark would only repeat it.
+    if (!p.isDirty()) p.makeDirty();
     p.clearTabStops();
     for (const qint64 stop : a.tabStops) p.addTabStop(1, RTFUtilities::TWIPSToInches(stop));
     p.verifyAttibutes();

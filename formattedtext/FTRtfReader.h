@@ -24,6 +24,7 @@
 // items are built once and moved into the document, never copied.
 
 #include "formattedtext/FTForward.h"
+#include "formattedtext/FTItemList.h"
 #include "rtf/RTFAttributes.h"
 #include "rtf/RTFReader.h"
 
@@ -61,10 +62,11 @@ private:
     // One paragraph as read: its items and the attributes in force where it ended, shared
     // with the paragraph before while they stay the same (a long text read holds millions).
     struct ReadParagraph {
-        std::vector<std::shared_ptr<FTObject>> items;
+        FTItemList items;
         std::shared_ptr<const RTFParagraphAttributes> paragraph;
         std::shared_ptr<const RTFStyleAttributes> style;
         bool ended = false;  // closed by a paragraph end (else the input ended inside it)
+        bool holdsRun = false;  // a style run among the items
     };
 
     void addString(const QString& text);
@@ -83,7 +85,8 @@ private:
     // Where the next read paragraph goes in currentParagraph: the caret is placed once, at
     // the end, not at every paragraph.
     FTInt caretOffset = 0;
-    std::vector<std::shared_ptr<FTObject>> items;
+    FTItemList items;
+    bool itemsHoldRun = false;
     // A deque: a million read paragraphs are never moved as the list grows.
     std::deque<ReadParagraph> paragraphs;
     bool firstParagraph = true;

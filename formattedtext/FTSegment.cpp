@@ -64,7 +64,7 @@ namespace {
 FTInt insertContent(FTParagraph& target, FTInt offset, FTParagraph& copy) {
     if (copy.items.empty()) return 0;
     const FTInt before = target.getLength();
-    const auto content = copy.items;
+    const std::vector<std::shared_ptr<FTObject>> content(copy.items.begin(), copy.items.end());
     copy.clearItems(-1);
     target.insertObjects(offset, content);
     target.updatePositions(false);

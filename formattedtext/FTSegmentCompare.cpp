@@ -19,7 +19,7 @@ bool sameItemLook(const FTObject& a, const FTObject& b) {
     return typeid(a) == typeid(b) && a.textColor == b.textColor && a.backgroundColor == b.backgroundColor &&
            a.useBackgroundColorFlag == b.useBackgroundColorFlag && a.underline == b.underline &&
            a.strikeThrough == b.strikeThrough && a.marked == b.marked && a.markColor == b.markColor &&
-           a.colorOpacity == b.colorOpacity && a.extras().hasShadow == b.extras().hasShadow &&
+           a.colorOpacity() == b.colorOpacity() && a.extras().hasShadow == b.extras().hasShadow &&
            a.extras().shadowColor == b.extras().shadowColor && a.extras().shadowOffset == b.extras().shadowOffset &&
            a.extras().shadowBlur == b.extras().shadowBlur && a.extras().shadowOpacity == b.extras().shadowOpacity &&
            a.extras().shadowAngle == b.extras().shadowAngle && a.extras().HyperLink == b.extras().HyperLink && a.extras().inNewWindow == b.extras().inNewWindow &&

@@ -7,8 +7,9 @@
 #include "formattedtext/FTOwner.h"
 #include "platform/Text.h"
 
+#include <atomic>
+#include <memory>
 #include <mutex>
-#include <set>
 
 namespace {
 
@@ -38,24 +39,67 @@ QString titleCased(char32_t cp) {
 
 // ---- interned font names ----------------------------------------------------------------
 
+namespace {
+
+// The names ever used, numbered from 1 in blocks that never move once made: a number
+// handed out reads its name without a lock while other threads add names.
+class FontNamePool {
+public:
+    static constexpr std::uint32_t kBlock = 256;
+    static constexpr std::uint32_t kBlocks = 65536;
+
+    static FontNamePool& instance() {
+        static FontNamePool* pool = new FontNamePool;  // never freed: numbers stay valid
+        return *pool;
+    }
+    // The name's number; 0 (read as no name) once the pool is full.
+    std::uint32_t numberOf(const QString& name) {
+        std::lock_guard<std::mutex> lock(guard);
+        const auto found = numbers.constFind(name);
+        if (found != numbers.cend()) return *found;
+        if (count + 1 >= kBlock * kBlocks) return 0;
+        const std::uint32_t number = ++count;
+        QString*& block = blocks[number / kBlock];
+        if (!block) block = new QString[kBlock];
+        block[number % kBlock] = name;
+        published[number / kBlock].store(block, std::memory_order_release);
+        numbers.insert(name, number);
+        return number;
+    }
+    const QString& name(std::uint32_t number) const {
+        return published[number / kBlock].load(std::memory_order_acquire)[number % kBlock];
+    }
+
+private:
+    std::mutex guard;
+    QHash<QString, std::uint32_t> numbers;
+    std::uint32_t count = 0;
+    std::vector<QString*> blocks = std::vector<QString*>(kBlocks, nullptr);
+    std::unique_ptr<std::atomic<QString*>[]> published{new std::atomic<QString*>[kBlocks]{}};
+};
+
+}  // namespace
+
 FTFontName& FTFontName::operator=(const QString& text) {
     if (text.isEmpty()) {
-        name = nullptr;
+        number = 0;
         return *this;
     }
-    if (name && *name == text) return *this;
-    // Names are never freed: set nodes keep their addresses, so pointers handed out stay
-    // valid for the program's life. The set holds the distinct names ever used.
-    static std::mutex guard;
-    static std::set<QString>* names = new std::set<QString>;
-    std::lock_guard<std::mutex> lock(guard);
-    name = &*names->insert(text).first;
+    if (number != 0 && str() == text) return *this;
+    // Runs read or made one after another mostly take the name the last one took.
+    thread_local QString lastName;
+    thread_local std::uint32_t lastNumber = 0;
+    if (lastNumber == 0 || lastName != text) {
+        lastNumber = FontNamePool::instance().numberOf(text);
+        lastName = text;
+    }
+    number = lastNumber;
     return *this;
 }
 
 const QString& FTFontName::str() const {
     static const QString empty;
-    return name ? *name : empty;
+    return number != 0 ? FontNamePool::instance().name(number) : empty;
 }
 
 FTStyleRun::FTStyleRun(FTOwner* control, bool newId) : FTObject(control, newId) {
@@ -81,38 +125,46 @@ std::shared_ptr<FTObject> FTStyleRun::clone() {
     c->setFont(font());
     c->setFontSize(fontSize());
     c->setText(text, length);
-    if (measureData) {
+    if (const Measures* mine = measured()) {
         Measures& m = c->measures();
-        m.textCacheScale = measureData->textCacheScale;
-        m.textHeight = measureData->textHeight;
-        m.textAscent = measureData->textAscent;
+        m.textCacheScale = mine->textCacheScale;
+        m.textHeight = mine->textHeight;
+        m.textAscent = mine->textAscent;
     }
-    if (defaultCharacterStyle) c->defaultCharacterStyle = defaultCharacterStyle->cloneCharacterStyle();
+    if (const FTCharacterStyle* saved = defaultCharacterStyle()) c->sideData().defaultStyle = saved->cloneCharacterStyle();
     return c;
 }
 
 void FTStyleRun::reset() {
-    if (measureData) {
-        measureData->textHeight = -1.0;
-        measureData->textAscent = -1.0;
-        measureData->wholeWidthKnown = false;
-        measureData->widthCache.clear();
+    if (side && side->measures) {
+        Measures& m = *side->measures;
+        m.textHeight = -1.0;
+        m.textAscent = -1.0;
+        m.wholeWidthKnown = false;
+        m.widthCache.clear();
     }
-    if (scratch) {
-        scratch->spanStarts.clear();
-        scratch->spanAdvances.clear();
+    if (Scratch* s = scratch()) {
+        s->spanStarts.clear();
+        s->spanAdvances.clear();
     }
     if (length == 0) misspelled = false;
 }
 
+FTStyleRun::Side& FTStyleRun::sideData() const {
+    if (!side) side = std::make_unique<Side>();
+    return *side;
+}
+
 FTStyleRun::Measures& FTStyleRun::measures() {
-    if (!measureData) measureData = std::make_unique<Measures>();
-    return *measureData;
+    Side& s = sideData();
+    if (!s.measures) s.measures.emplace();
+    return *s.measures;
 }
 
 FTStyleRun::Scratch& FTStyleRun::scratchData() const {
-    if (!scratch) scratch = std::make_unique<Scratch>();
-    return *scratch;
+    Side& s = sideData();
+    if (!s.scratch) s.scratch = std::make_unique<Scratch>();
+    return *s.scratch;
 }
 
 // ---- font and size ---------------------------------------------------------------------
@@ -122,7 +174,16 @@ QString FTStyleRun::font() const {
     return mfont;
 }
 
-void FTStyleRun::setFont(const QString& name) { mfont = FTOwner::checkFontName(name); }
+void FTStyleRun::setFont(const QString& name) {
+    // Runs made one after another mostly take the name the last one took: it is checked once.
+    thread_local QString lastName;
+    thread_local FTFontName lastChecked;
+    if (lastChecked.isEmpty() || name != lastName) {
+        lastChecked = FTOwner::checkFontName(name);
+        lastName = name;
+    }
+    mfont = lastChecked;
+}
 
 FTInt FTStyleRun::fontSize() const {
     if (mfontSize <= 0) mfontSize = control().DefaultFontSize();
@@ -141,7 +202,7 @@ void FTStyleRun::setText(const QString& newText, FTInt newLength) {
     text = newText;
     length = newLength < 0 ? cpLength(text) : newLength;
     // The typing cache, the code-point index and the span table all go with the text.
-    scratch.reset();
+    if (side) side->scratch.reset();
     reset();
     saveRun = false;
 }

@@ -34,11 +34,13 @@
 #include "formattedtext/FTObject.h"
 
 #include <QHash>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
-// A font name held once for the whole program: runs keep a pointer to one shared,
+// A font name held once for the whole program: runs keep the number of one shared,
 // never-freed copy of each name (a document uses a handful of fonts over millions of
-// runs), so a run carries 8 bytes for it instead of a string of its own. Empty is null.
+// runs), so a run carries 4 bytes for it instead of a string of its own. Empty is 0.
 class FTFontName {
 public:
     FTFontName() = default;
@@ -46,13 +48,13 @@ public:
     FTFontName& operator=(const QString& name);
     const QString& str() const;
     operator const QString&() const { return str(); }
-    bool isEmpty() const { return name == nullptr; }
-    void clear() { name = nullptr; }
+    bool isEmpty() const { return number == 0; }
+    void clear() { number = 0; }
     friend bool operator==(const FTFontName& a, const QString& b) { return a.str() == b; }
-    friend bool operator==(const FTFontName& a, const FTFontName& b) { return a.name == b.name; }
+    friend bool operator==(const FTFontName& a, const FTFontName& b) { return a.number == b.number; }
 
 private:
-    const QString* name = nullptr;
+    std::uint32_t number = 0;
 };
 
 class FTStyleRun : public FTObject {
@@ -103,6 +105,7 @@ public:
     FTInt getLength() const override { return length; }
     bool isEmpty(bool lengthOnly) const override;
     bool isMonolithic() const override { return false; }
+    bool remembersDrawnPlace() const override { return false; }
 
     // ---- character attributes --------------------------------------------------------------
     void changeStyle(FTInt code, bool value) override;
@@ -162,24 +165,25 @@ public:
     void drawReversedSelection(FTGraphics& g, FTInt x, double top, double height);
 
     // ---- fields -------------------------------------------------------------------------------
-    // Narrow like the item's positions (FTObject.h). The one- and two-byte fields come
-    // first: they fill the space the item's own fields leave at their end (sizes 1 to
-    // 1000 and script levels -1 to 1 fit).
-    std::int8_t scriptLevel = 0;  // 1 superscript, -1 subscript
+    // Narrow like the item's positions (FTObject.h). The flags and the script level share
+    // one byte, which with the size fills the space the item's own fields leave at their
+    // end (sizes 1 to 1000 and script levels -1 to 1 fit).
+    std::int8_t scriptLevel : 2 = 0;  // 1 superscript, -1 subscript
+    bool bold : 1 = false;
+    bool italic : 1 = false;
+    bool misspelled : 1 = false;
+    bool saveRun : 1 = false;
     mutable std::int16_t mfontSize = 0;
-    bool bold = false;
-    bool italic = false;
-    bool misspelled = false;
-    bool saveRun = false;
     std::int32_t characterStyle = 0;
     std::int32_t length = 0;
+    mutable FTFontName mfont;
     // A script level as a run keeps it: raised (1), lowered (-1) or neither.
     static std::int8_t scriptSign(FTInt level) { return std::int8_t(level > 0 ? 1 : level < 0 ? -1 : 0); }
-    // The attributes saved when a named style was applied (one owner: a copied run copies it).
-    std::unique_ptr<FTCharacterStyle> defaultCharacterStyle;
-    mutable FTFontName mfont;
     double originalFontSize = 0.0;
     QString text;
+    // The attributes saved when a named style was applied (one owner: a copied run copies
+    // it); null while none was.
+    FTCharacterStyle* defaultCharacterStyle() const { return side ? side->defaultStyle.get() : nullptr; }
 
     // Width cache key: a range of run indexes and the scale it was measured at.
     struct WidthKey {
@@ -201,15 +205,15 @@ public:
     // The run's caches, made when it has none.
     Measures& measures();
     // The run's caches, or null while it was never measured.
-    const Measures* measured() const { return measureData.get(); }
+    const Measures* measured() const { return side && side->measures ? &*side->measures : nullptr; }
     static constexpr int kWidthCacheLimit = 20;  // stored while the cache holds 20 or fewer
     static constexpr FTInt kSpanBlock = 256;
     static constexpr int kIndexStep = 256;
 
     // The typing cache as it stands: the characters after the last insertion point and
     // the paragraph position where the next keystroke lands (-1: none).
-    QString textCache() const { return scratch ? scratch->textCache : QString(); }
-    FTInt textCacheOffset() const { return scratch ? scratch->textCacheOffset : -1; }
+    QString textCache() const { return side && side->scratch ? side->scratch->textCache : QString(); }
+    FTInt textCacheOffset() const { return side && side->scratch ? side->scratch->textCacheOffset : -1; }
 
 protected:
     double Event_Ascent(double scale) override;
@@ -250,8 +254,17 @@ private:
         std::vector<int> codePointIndex;
     };
     Scratch& scratchData() const;
-    mutable std::unique_ptr<Scratch> scratch;
-    std::unique_ptr<Measures> measureData;
+    // The scratch data without making it (null while there is none).
+    Scratch* scratch() const { return side ? side->scratch.get() : nullptr; }
+    // Everything a run only has once it was measured, typed into or given a named style,
+    // behind one pointer: a run loaded and not yet shown carries 8 bytes for all of it.
+    struct Side {
+        std::optional<Measures> measures;
+        std::unique_ptr<Scratch> scratch;
+        std::unique_ptr<FTCharacterStyle> defaultStyle;
+    };
+    Side& sideData() const;
+    mutable std::unique_ptr<Side> side;
 };
 
 size_t qHash(const FTStyleRun::WidthKey& key, size_t seed = 0);

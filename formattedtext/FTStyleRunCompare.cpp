@@ -37,7 +37,7 @@ bool FTStyleRun::isSameStyle(const FTStyleRun& o) const {
     if (extras().shadowOffset != o.extras().shadowOffset) return false;
     if (extras().shadowOpacity != o.extras().shadowOpacity) return false;
     if (extras().shadowAngle != o.extras().shadowAngle) return false;
-    return colorOpacity == o.colorOpacity;
+    return colorOpacity() == o.colorOpacity();
 }
 
 bool FTStyleRun::isSame(const FTObject& other) const {

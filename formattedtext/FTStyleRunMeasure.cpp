@@ -63,7 +63,7 @@ double FTStyleRun::Event_PartialWidth(FTInt first, FTInt last, double scale, dou
 void FTStyleRun::checkScale(double scale) {
     if (scale != measures().textCacheScale) {
         reset();
-        measureData->textCacheScale = scale;
+        measures().textCacheScale = scale;
     }
 }
 
@@ -121,7 +121,7 @@ double FTStyleRun::joinAt(FTInt index) const {
 
 void FTStyleRun::buildSpanTable() {
     std::vector<FTInt>& spanStarts = scratchData().spanStarts;
-    std::vector<double>& spanAdvances = scratch->spanAdvances;
+    std::vector<double>& spanAdvances = scratch()->spanAdvances;
     spanStarts.assign(1, 1);
     spanAdvances.assign(1, 0.0);
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
@@ -144,8 +144,8 @@ double FTStyleRun::getWidthToEnd(FTInt first) {
     first = std::max<FTInt>(first, 1);
     if (length - first + 1 <= kExactSpan) return getWidth(first, length, 1.0, 0.0);
     if (scratchData().spanStarts.empty()) buildSpanTable();
-    const std::vector<FTInt>& spanStarts = scratch->spanStarts;
-    const std::vector<double>& spanAdvances = scratch->spanAdvances;
+    const std::vector<FTInt>& spanStarts = scratch()->spanStarts;
+    const std::vector<double>& spanAdvances = scratch()->spanAdvances;
     const double total = spanAdvances.back();
     // The block holding first: its rest measured directly, then the blocks after it.
     const size_t k = size_t(std::upper_bound(spanStarts.begin(), spanStarts.end(), first) - spanStarts.begin()) - 1;
@@ -214,8 +214,9 @@ void FTStyleRun::updateWithStyle(const FTCharacterStyle* style) {
 }
 
 void FTStyleRun::saveDefaultCharacterStyle() {
-    defaultCharacterStyle = std::make_unique<FTCharacterStyle>(getControl(), QString());
-    copyStyleData(*defaultCharacterStyle);
+    auto saved = std::make_unique<FTCharacterStyle>(getControl(), QString());
+    copyStyleData(*saved);
+    sideData().defaultStyle = std::move(saved);
 }
 
 void FTStyleRun::changeCharacterStyle(FTInt styleId) {
@@ -225,8 +226,7 @@ void FTStyleRun::changeCharacterStyle(FTInt styleId) {
         characterStyle = styleId;
         updateWithStyle(style.get());
     } else {
-        const auto snapshot = std::move(defaultCharacterStyle);
-        defaultCharacterStyle.reset();
+        const auto snapshot = side ? std::move(side->defaultStyle) : nullptr;
         characterStyle = 0;
         updateWithStyle(snapshot.get());
     }

@@ -64,9 +64,9 @@ void FTStyleRun::Event_PaintForeground(FTGraphics& g, FTInt x, FTInt y, FTInt, F
     g.setItalic(italic);
 
     Color c;
-    if (colorOpacity > 0) {
+    if (colorOpacity() > 0) {
         c = extras().HyperLink.isEmpty() ? textColor : extras().hyperLinkColor;
-        c.transparency = Color::clampByte(int(FTUtilities::roundToInt(colorOpacity / 100.0 * 255.0)));
+        c.transparency = Color::clampByte(int(FTUtilities::roundToInt(colorOpacity() / 100.0 * 255.0)));
     } else {
         c = extras().HyperLink.isEmpty() ? textColor : getHyperLinkColor(0);
     }

@@ -28,6 +28,7 @@ public:
     QString getText(bool withPictures) const override { return QStringLiteral("\t"); }
     QString getText(FTInt first, FTInt last) const override { return QStringLiteral("\t"); }
     FTInt seekEndPosition(FTInt first, FTInt available) override { return 1; }
+    bool remembersDrawnPlace() const override { return false; }
 
     double tabPosition = 0.0;
 

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -274,6 +275,12 @@ std::vector<FTInt> graphemeBoundaries(const QString& text) {
 }
 
 QString prepareText(const QString& text) {
+    // Text with nothing to drop or convert (most of it) is answered as it is, uncopied.
+    const bool clean = std::all_of(text.begin(), text.end(), [](QChar c) {
+        const ushort u = c.unicode();
+        return (u >= 0x20 || u == 0x09) && !c.isSurrogate() && !QChar::isNonCharacter(u);
+    });
+    if (clean) return text;
     const QString t = Text::toEditorLineEndings(text);
     QString out;
     out.reserve(t.size());

@@ -387,6 +387,14 @@ double CReport_Table::rowHeight(const TableRow& row) const {
                 continue;
             }
         }
+        // A number, a truth value or an empty cell takes one line unless its column wraps:
+        // its text need not be made to know that.
+        const bool oneLine = cell.kind == TableCell::Kind::Empty || cell.kind == TableCell::Kind::Integer ||
+                             cell.kind == TableCell::Kind::Real || cell.kind == TableCell::Kind::Boolean;
+        if (oneLine && !L.capped[c]) {
+            height = std::max(height, L.lineHeight);
+            continue;
+        }
         const QString text = cell.kind == TableCell::Kind::Picture ? QStringLiteral("(BLOB)")
                                                                     : TableCellText::convert(cell, align);
         if (L.capped[c] || hasLineBreak(text)) {

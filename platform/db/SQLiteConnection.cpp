@@ -128,14 +128,15 @@ private:
 // True when text holds nothing but blanks, semicolons and comments.
 bool onlyBlanks(const char* p, const char* end) { return SqlScan::skipBlanks(p, end, true) == end; }
 
-// The connections that are open, for OpenDatabases.
+// The connections that are open, for OpenDatabases. Never destroyed: a connection held by a
+// static object closes during the exit's destructors, after a static registry would be gone.
 std::mutex& openMutex() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 std::set<std::shared_ptr<SQLiteHandle>>& openHandles() {
-    static std::set<std::shared_ptr<SQLiteHandle>> handles;
-    return handles;
+    static auto* handles = new std::set<std::shared_ptr<SQLiteHandle>>;
+    return *handles;
 }
 
 bool sameFile(const struct stat& a, const QByteArray& path) {

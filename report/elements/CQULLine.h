@@ -23,6 +23,7 @@ public:
     CQULLine(double leftMM, double topMM, double lengthMM, double thicknessMM);
 
     QString elementKind() const override { return QStringLiteral("Line"); }
+    CQULLine* asLine() override { return this; }
 
     double DotSpace_Pixel = 0;
     double LeftEnd_Pixel = 0;

@@ -21,12 +21,19 @@
 #include "report/elements/Shapes2D.h"
 
 class CQULExport_Filter;
+class CQULLine;
+class CQULText;
 
 class CQULPrintElement : public Group2D, public ReportItem {
 public:
     CQULPrintElement() = default;
     CQULPrintElement(const CQULPrintElement&) = delete;
     CQULPrintElement& operator=(const CQULPrintElement&) = delete;
+
+    CQULPrintElement* asPrintElement() override { return this; }
+    // The element as a text or a line, null when it is not one (as asPrintElement).
+    virtual CQULText* asText() { return nullptr; }
+    virtual CQULLine* asLine() { return nullptr; }
 
     double Left_Pixel = 0;
     double Top_Pixel = 0;

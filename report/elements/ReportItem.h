@@ -5,9 +5,18 @@
 
 #include <QString>
 
+class CQULGroup;
+class CQULPrintElement;
+class ReportChartItem;
+
 class ReportItem {
 public:
     virtual ~ReportItem() = default;
     // "Rectangle", "Checkbox", ...; empty for an item of no element kind.
     virtual QString elementKind() const { return QString(); }
+    // The item as a print element, a group or a chart, null when it is not one: the walks
+    // over a page ask this of every element, far more cheaply than a dynamic_cast.
+    virtual CQULPrintElement* asPrintElement() { return nullptr; }
+    virtual CQULGroup* asGroup() { return nullptr; }
+    virtual ReportChartItem* asChart() { return nullptr; }
 };

@@ -71,6 +71,9 @@ void CQULText::setRotateAngel(double angle) {
 
 QString CQULText::LineEndings_Conformation(const QString& text) {
     static const QRegularExpression lineEnds(QStringLiteral("\r\n|\r|\n"));
+    // Most texts (a table's cells) hold no line end at all: they stay as they are.
+    if (!text.contains(u'\r') && !text.contains(u'\n') && !text.contains(QChar(11)))
+        return text;
     QString out = text;
     out.replace(QChar(11), ReportEndOfLine());
     out.replace(lineEnds, ReportEndOfLine());

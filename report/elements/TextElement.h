@@ -42,6 +42,7 @@ public:
     explicit CQULText(const CQULText* source);
 
     QString elementKind() const override { return QStringLiteral("Text"); }
+    CQULText* asText() override { return this; }
 
     // ---- settings ----------------------------------------------------------------------
     QString Align = QStringLiteral("left");

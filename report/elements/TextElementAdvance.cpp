@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int kAdvanceLatin = 256;
 constexpr int kAdvanceFontLimit = 64;
 constexpr qsizetype kAdvancePairLimit = 1 << 16;
 
@@ -22,11 +21,11 @@ bool advanceHasSurrogate(QStringView text) {
 }  // namespace
 
 TextAdvanceTable::TextAdvanceTable(Measure measure)
-    : mMeasure(std::move(measure)), mLatinAdvance(kAdvanceLatin, std::numeric_limits<float>::quiet_NaN()) {}
+    : mMeasure(std::move(measure)), mLatinAdvance(kLatin, std::numeric_limits<float>::quiet_NaN()) {}
 
-double TextAdvanceTable::advance(QChar c) {
+double TextAdvanceTable::advanceMeasured(QChar c) {
     const char16_t u = c.unicode();
-    if (u < kAdvanceLatin) {
+    if (u < kLatin) {
         float& slot = mLatinAdvance[u];
         if (std::isnan(slot))
             slot = float(mMeasure(QString(c)));
@@ -40,7 +39,7 @@ double TextAdvanceTable::advance(QChar c) {
     return width;
 }
 
-double TextAdvanceTable::pair(QChar left, QChar right) {
+double TextAdvanceTable::pairMeasured(QChar left, QChar right) {
     if (left.isNull() || right.isNull())
         return 0.0;
     const char16_t a = left.unicode();
@@ -50,10 +49,10 @@ double TextAdvanceTable::pair(QChar left, QChar right) {
         both += right;
         return mMeasure(both) - advance(left) - advance(right);
     };
-    if (a < kAdvanceLatin && b < kAdvanceLatin) {
+    if (a < kLatin && b < kLatin) {
         if (mLatinPairs.empty())
-            mLatinPairs.assign(size_t(kAdvanceLatin) * kAdvanceLatin, std::numeric_limits<float>::quiet_NaN());
-        float& slot = mLatinPairs[size_t(a) * kAdvanceLatin + b];
+            mLatinPairs.assign(size_t(kLatin) * kLatin, std::numeric_limits<float>::quiet_NaN());
+        float& slot = mLatinPairs[size_t(a) * kLatin + b];
         if (std::isnan(slot))
             slot = float(measurePair());
         return slot;

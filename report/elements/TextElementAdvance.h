@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringView>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -32,12 +33,34 @@ public:
     // The estimated width of the text on one line.
     double estimate(QStringView text);
     // The adjustment between two neighbours (0 for a null character on either side).
-    double pair(QChar left, QChar right);
+    double pair(QChar left, QChar right) {
+        const char16_t a = left.unicode();
+        const char16_t b = right.unicode();
+        if (a == 0 || b == 0)
+            return 0.0;
+        if (a < kLatin && b < kLatin && !mLatinPairs.empty()) {
+            const float known = mLatinPairs[size_t(a) * kLatin + b];
+            if (!std::isnan(known))   // measured before
+                return known;
+        }
+        return pairMeasured(left, right);
+    }
+    // The advance of one character of the Basic Multilingual Plane, no surrogate.
+    double advance(QChar c) {
+        if (c.unicode() < kLatin) {
+            const float known = mLatinAdvance[c.unicode()];
+            if (!std::isnan(known))
+                return known;
+        }
+        return advanceMeasured(c);
+    }
     // The width of a blank.
     double blank() { return advance(QLatin1Char(' ')); }
 
 private:
-    double advance(QChar c);
+    static constexpr char16_t kLatin = 256;
+    double advanceMeasured(QChar c);
+    double pairMeasured(QChar left, QChar right);
 
     Measure mMeasure;
     std::vector<float> mLatinAdvance;  // NaN: not measured yet

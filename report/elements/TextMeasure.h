@@ -8,7 +8,9 @@
 // reports name). Metrics objects are kept per font; no picture is made per call.
 // Heights and ascents are cached (PrintGlobals' switches), widths are not; a cache holds at
 // most 1000 entries, the oldest dropped first. The printing flag changes no value: it only
-// keeps measures made for printing and for the preview apart in the caches.
+// keeps measures made for printing and for the preview apart in the caches. Below those
+// switches, a width is Qt's own either way: texts of digits and number signs are summed from
+// their characters' advances in Qt's units, and short texts met again are remembered per font.
 // Failures (a missing font) give 0, or the text unchanged from f_getCuttingText.
 
 #include <QString>

@@ -20,17 +20,18 @@ public:
         const auto moved = [&](double old) { return now + (old - oldPosition); };
         for (qint64 i = 1; i <= list.Count(); ++i) {
             ReportItem* item = list.at(i).get();
-            if (auto* nested = dynamic_cast<CQULGroup*>(item)) {
+            if (!item) continue;
+            if (auto* nested = item->asGroup()) {
                 if (horizontal) nested->setLeft_Pixel(moved(nested->Left_Pixel()));
                 else nested->setTop_Pixel(moved(nested->Top_Pixel()));
-            } else if (auto* chart = dynamic_cast<ReportChartItem*>(item)) {
+            } else if (auto* chart = item->asChart()) {
                 double& field = horizontal ? chart->Left_Pixel : chart->Top_Pixel;
                 field = moved(field);
-            } else if (auto* element = dynamic_cast<CQULPrintElement*>(item)) {
+            } else if (auto* element = item->asPrintElement()) {
                 double& field = horizontal ? element->Left_Pixel : element->Top_Pixel;
                 field = moved(field);
                 // A line's end point is a position too: it moves with the start.
-                if (auto* line = dynamic_cast<CQULLine*>(element)) {
+                if (auto* line = element->asLine()) {
                     double& end = horizontal ? line->LeftEnd_Pixel : line->TopEnd_Pixel;
                     end = moved(end);
                 }

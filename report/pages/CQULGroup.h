@@ -48,6 +48,7 @@ public:
     CQULGroup& operator=(const CQULGroup&) = delete;
 
     QString elementKind() const override { return QStringLiteral("Group"); }
+    CQULGroup* asGroup() override { return this; }
 
     double Scale = 100;
     QVariant Tag;

@@ -18,6 +18,7 @@ class Group2D;
 
 class ReportChartItem : public ReportItem {
 public:
+    ReportChartItem* asChart() override { return this; }
     double Left_Pixel = 0;
     double Top_Pixel = 0;
     qint64 BrightNess = 100;

@@ -17,7 +17,7 @@
 
 namespace {
 
-CQULGroup* walkGroupOf(const ReportElementList::Item& item) { return dynamic_cast<CQULGroup*>(item.get()); }
+CQULGroup* walkGroupOf(const ReportElementList::Item& item) { return item ? item->asGroup() : nullptr; }
 
 // The editable-field view of a text or a check box; null for other kinds.
 struct WalkField {
@@ -72,8 +72,13 @@ void walkFields(const ReportElementList& list, const Action& action, const Enter
 bool walkEveryGroup(const CQULGroup&) { return true; }
 bool walkEditableGroup(const CQULGroup& group) { return group.HasUserEditableElements(); }
 
+CQULText* walkTextOf(ReportItem* item) {
+    CQULPrintElement* element = item ? item->asPrintElement() : nullptr;
+    return element ? element->asText() : nullptr;
+}
+
 bool walkIsTurnedText(const ReportElementList::Item& item) {
-    const auto* text = dynamic_cast<const CQULText*>(item.get());
+    const CQULText* text = walkTextOf(item.get());
     return text && text->RotateAngel() != 0;
 }
 
@@ -113,15 +118,17 @@ std::shared_ptr<CQULPrintElement> findAtPos(const ReportElementList& list, doubl
 void setBrightness(const ReportElementList& list, qint64 percent) {
     for (qint64 i = 1; i <= list.Count(); ++i) {
         ReportItem* item = list.at(i).get();
-        if (auto* group = dynamic_cast<CQULGroup*>(item)) group->setBrightNess(percent);
-        else if (auto* chart = dynamic_cast<ReportChartItem*>(item)) chart->BrightNess = percent;
-        else if (auto* element = dynamic_cast<CQULPrintElement*>(item)) element->BrightNess = percent;
+        if (!item) continue;
+        if (auto* group = item->asGroup()) group->setBrightNess(percent);
+        else if (auto* chart = item->asChart()) chart->BrightNess = percent;
+        else if (auto* element = item->asPrintElement()) element->BrightNess = percent;
     }
 }
 
 void refreshAll(const ReportElementList& list, bool preview) {
     for (qint64 i = 1; i <= list.Count(); ++i)
-        if (auto* element = dynamic_cast<CQULPrintElement*>(list.at(i).get())) element->Refresh(preview);
+        if (ReportItem* item = list.at(i).get())
+            if (auto* element = item->asPrintElement()) element->Refresh(preview);
 }
 
 void fill(const ReportElementList& list, Group2D& drawing, bool preview, CQULExport_Filter* exportTo) {
@@ -129,7 +136,7 @@ void fill(const ReportElementList& list, Group2D& drawing, bool preview, CQULExp
     for (qint64 i = 1; i <= list.Count(); ++i) {
         const ReportElementList::Item item = list.at(i);
         if (!walkIsTurnedText(item)) continue;
-        auto text = std::static_pointer_cast<CQULText>(std::dynamic_pointer_cast<CQULPrintElement>(item));
+        auto text = std::shared_ptr<CQULText>(item, walkTextOf(item.get()));
         if (!exportTo) drawing.Append(text);
         else if (text->VisibleByPrinting()) text->ExportTo(exportTo);
     }
@@ -139,14 +146,14 @@ void fill(const ReportElementList& list, Group2D& drawing, bool preview, CQULExp
         if (CQULGroup* group = walkGroupOf(item)) {
             if (exportTo) group->ExportTo(exportTo);
             else drawing.Append(group->GetDrawGroupObject(preview));
-        } else if (auto* chart = dynamic_cast<ReportChartItem*>(item.get())) {
+        } else if (auto* chart = item->asChart()) {
             if (exportTo) {
                 chart->ExportTo(exportTo);
             } else if (auto chartDrawing = chart->getDrawChartObjekt(preview)) {
                 drawing.Append(chartDrawing);
             }
-        } else if (auto element = std::dynamic_pointer_cast<CQULPrintElement>(item)) {
-            if (!exportTo) drawing.Append(element);
+        } else if (CQULPrintElement* element = item->asPrintElement()) {
+            if (!exportTo) drawing.Append(std::shared_ptr<CQULPrintElement>(item, element));
             else if (element->VisibleByPrinting()) element->ExportTo(exportTo);
         }
     }
@@ -156,9 +163,10 @@ void exportShallow(const ReportElementList& list, CQULExport_Filter* filter) {
     if (!filter) return;
     for (qint64 i = 1; i <= list.Count(); ++i) {
         const ReportElementList::Item item = list.at(i);
-        if (auto* element = dynamic_cast<CQULPrintElement*>(item.get())) {
+        if (!item) continue;
+        if (auto* element = item->asPrintElement()) {
             if (element->VisibleByPrinting()) element->ExportTo(filter);
-        } else if (auto* chart = dynamic_cast<ReportChartItem*>(item.get())) {
+        } else if (auto* chart = item->asChart()) {
             chart->ExportTo(filter);
         } else if (CQULGroup* group = walkGroupOf(item)) {
             group->ExportTo(filter);

@@ -104,7 +104,7 @@ TEST_F(Coordinates, PicturesWhereTheyWereLastDrawn) {
     ASSERT_TRUE(control->findPictureCoordinates(picture, page, x, y));
     EXPECT_EQ(page, doc->getPage(0));
     EXPECT_EQ(x, 72 + 6);  // one character after the left margin
-    EXPECT_EQ(y, picture->lastDrawnY - 48);  // the top edge
+    EXPECT_EQ(y, picture->lastDrawnY() - 48);  // the top edge
 }
 
 // ---- the selection rectangle -------------------------------------------------------------------------
@@ -151,13 +151,12 @@ TEST_F(Coordinates, TheSelectionRectangleOfAPictureBeingResized) {
     doc->insertPicture(picture);
     control->update(true, true);
     doc->setResizePicture(picture, doc->getParagraph(0));
-    picture->lastDrawnX = 100;
-    picture->lastDrawnY = 300;
+    picture->setLastDrawnCoordinates(picture->lastDrawnPage(), 100, 300);
     FTInt l = 0, t = 0, w = 0, h = 0;
     control->findSelectionRectangle(l, t, w, h);
     EXPECT_EQ((std::array<FTInt, 4>{l, t, w, h}), (std::array<FTInt, 4>{110, 272, 64, 48}));
     // Clipped to the text area.
-    picture->lastDrawnX = 380;
+    picture->setLastDrawnCoordinates(picture->lastDrawnPage(), 380, picture->lastDrawnY());
     control->findSelectionRectangle(l, t, w, h);
     EXPECT_EQ((std::array<FTInt, 4>{l, t, w, h}), (std::array<FTInt, 4>{390, 272, 20, 48}));
 }

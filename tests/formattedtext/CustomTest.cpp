@@ -42,8 +42,7 @@ protected:
     std::shared_ptr<Gadget> gadget = FTCustom::create<Gadget>(&control, 40, 20, true);
     // As if the line drew it at x 100 with its bottom on baseline 80.
     void drawnAt(FTInt x, FTInt baseline) {
-        gadget->lastDrawnX = x;
-        gadget->lastDrawnY = baseline;
+        gadget->setLastDrawnCoordinates(gadget->lastDrawnPage(), x, baseline);
     }
 };
 
@@ -151,7 +150,7 @@ TEST_F(CustomObjects, PointerEntersAndLeaves) {
 TEST_F(CustomObjects, InPageViewOtherPagesAreIgnored) {
     control.Mode = 0;
     drawnAt(100, 80);
-    gadget->lastDrawnPage = 0;
+    gadget->setLastDrawnCoordinates(0, gadget->lastDrawnX(), gadget->lastDrawnY());
     gadget->events.clear();
     gadget->callMouseMovement(110, 900);  // on page 1
     EXPECT_TRUE(gadget->events.isEmpty());

@@ -117,7 +117,7 @@ TEST_F(DocumentFormatting, EveryAttributeCommandReachesTheRuns) {
     EXPECT_EQ(r->fontSize(), 13);  // 0.66 x 21
     EXPECT_EQ(r->textColor, Color(1, 2, 3));
     EXPECT_TRUE(r->marked && r->strikeThrough && r->extras().hasShadow);
-    EXPECT_EQ(r->colorOpacity, 25);
+    EXPECT_EQ(r->colorOpacity(), 25);
     EXPECT_EQ(r->extras().shadowOffset, 1);
     EXPECT_EQ(r->extras().shadowBlur, 2);
     doc->changePlainStyle(s, e, false);

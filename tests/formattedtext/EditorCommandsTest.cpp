@@ -145,7 +145,7 @@ TEST_F(EditorCommands, ColoursMarksAndTheirRemoval) {
     control.ChangeShadow(true, Color(7, 7, 7), 2, 3, 0.4, 60);
     auto r = runAt(0, 1);
     EXPECT_TRUE(r->useBackgroundColor() && r->marked && r->extras().hasShadow);
-    EXPECT_EQ(r->colorOpacity, 30);
+    EXPECT_EQ(r->colorOpacity(), 30);
     control.changeBackgroundColor();
     control.changeMark();
     r = runAt(0, 1);

@@ -170,8 +170,8 @@ TEST_F(Lines, StartParagraphOfAPage) {
     // Paragraphs 0-11 on page 0, paragraph 11 goes on on page 1 with 12-15, then page 2.
     const auto placeOn = [&](FTInt index, std::vector<FTInt> onPages) {
         auto p = doc->getParagraph(index);
-        p->proxies.clear();
-        for (FTInt page : onPages) p->proxies.push_back(std::make_shared<FTParagraphProxy>(&control, p, page, 0, 0, 0.0));
+        p->editProxies().clear();
+        for (FTInt page : onPages) p->editProxies().push_back(std::make_shared<FTParagraphProxy>(&control, p, page, 0, 0, 0.0));
     };
     for (FTInt i = 0; i < doc->getParagraphCount(); ++i) placeOn(i, {i <= 11 ? 0 : i < 16 ? 1 : 2});
     placeOn(11, {0, 1});

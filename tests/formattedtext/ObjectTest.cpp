@@ -29,7 +29,7 @@ TEST_F(FTFixture, NewItemIsOneOpaqueCharacter) {
     EXPECT_FALSE(item->isResizable());
     EXPECT_TRUE(item->isSame(*run(QStringLiteral("x"))));
     EXPECT_EQ(item->clone(), item);  // the base item is not copied
-    EXPECT_EQ(item->lastDrawnX, -11);
+    EXPECT_EQ(item->lastDrawnX(), -11);
     EXPECT_EQ(std::make_shared<FTObject>(&control, false)->getId(), 0);
 }
 
@@ -96,13 +96,13 @@ TEST_F(FTFixture, HyperlinkColoursFallBackToTheControl) {
 TEST_F(FTFixture, CopyCarriesTheIdButNotThePlace) {
     FTObject source(&control, true), target(&control, false);
     source.underline = true;
-    source.lastDrawnX = 40;
+    source.setLastDrawnCoordinates(source.lastDrawnPage(), 40, source.lastDrawnY());
     source.tag = 7;
-    target.lastDrawnX = 3;
+    target.setLastDrawnCoordinates(target.lastDrawnPage(), 3, target.lastDrawnY());
     source.copy(target);
     EXPECT_EQ(target.getId(), source.getId());
     EXPECT_TRUE(target.underline);
-    EXPECT_EQ(target.lastDrawnX, 3);
+    EXPECT_EQ(target.lastDrawnX(), 3);
     EXPECT_EQ(std::any_cast<int>(target.tag), 7);
 }
 

@@ -22,7 +22,7 @@ protected:
     // Each proxy of paragraph i as (page, first line, last line, compose position).
     std::vector<std::array<double, 4>> placement(FTInt i) const {
         std::vector<std::array<double, 4>> out;
-        for (const auto& q : para(i)->proxies)
+        for (const auto& q : para(i)->proxies())
             out.push_back({double(q->getPage()), double(q->getLineStart()), double(q->getLineEnd()), q->getComposePosition()});
         return out;
     }
@@ -202,7 +202,7 @@ TEST_F(Pages, PlacingParagraphsOnPages) {
         // Every line of every paragraph is on exactly one page.
         for (FTInt i = 0; i < doc->getParagraphCount(); ++i) {
             FTInt lines = 0;
-            for (const auto& q : para(i)->proxies) lines += q->getLineCount();
+            for (const auto& q : para(i)->proxies()) lines += q->getLineCount();
             EXPECT_EQ(lines, para(i)->getLineCount()) << c.name;
         }
         // The pages list the proxies in order.

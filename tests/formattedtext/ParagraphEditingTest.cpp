@@ -250,8 +250,7 @@ TEST_F(ParagraphEditing, FindingPictures) {
     EXPECT_EQ(p->findPictureItem(9), 3);
 
     // By a display point: the last drawn place is the picture's bottom-left corner.
-    pic->lastDrawnX = 100;
-    pic->lastDrawnY = 60;
+    pic->setLastDrawnCoordinates(pic->lastDrawnPage(), 100, 60);
     EXPECT_EQ(p->findPictureItem(105, 55), pic);
     EXPECT_EQ(p->findPictureItem(95, 55), nullptr);
     control.yDisplayPosition = 20;

@@ -149,7 +149,7 @@ TEST_F(ParagraphFormatting, WholeFormsChangeEveryItemInPlace) {
         EXPECT_TRUE(item->useBackgroundColor());
         EXPECT_EQ(item->getBackgroundColor(), Color(1, 2, 3));
         EXPECT_TRUE(item->marked);
-        EXPECT_EQ(item->colorOpacity, 40);
+        EXPECT_EQ(item->colorOpacity(), 40);
         EXPECT_TRUE(item->extras().hasShadow);
         EXPECT_EQ(item->extras().shadowAngle, 45);
     }

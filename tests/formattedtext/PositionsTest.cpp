@@ -194,10 +194,10 @@ TEST_F(Positions, CaretFindsItsProxyAndMeasuresItsColumn) {
     setText(QStringLiteral("abcdefghij"));
     auto p = doc->getParagraph(0);
     p->layoutLines({5, 5});
-    p->proxies.clear();
+    p->editProxies().clear();
     auto first = std::make_shared<FTParagraphProxy>(&control, p, 0, 0, 0, 0.0);
     auto second = std::make_shared<FTParagraphProxy>(&control, p, 1, 1, 1, 0.0);
-    p->proxies = {first, second};
+    p->editProxies() = {first, second};
     auto caret = doc->getInsertionPoint();
     caret->setInsertionPoint(0, 7, true, false);
     EXPECT_EQ(caret->currentProxyParagraph, second->getProxyId());

@@ -19,8 +19,7 @@ protected:
         paragraph = doc->getParagraph(0);
         pic = std::static_pointer_cast<FTPicture>(paragraph->getItem(1));
         // Where drawing left it: the bottom-left corner at (100, 180), so the top at 100.
-        pic->lastDrawnX = 100;
-        pic->lastDrawnY = 180;
+        pic->setLastDrawnCoordinates(pic->lastDrawnPage(), 100, 180);
     }
     std::shared_ptr<FTParagraph> paragraph;
     std::shared_ptr<FTPicture> pic;
@@ -135,8 +134,7 @@ TEST_F(ResizeMode, PointsOverPictures) {
     EXPECT_FALSE(doc->isPointInPicture(80, textY, 0, 500, hitParagraph, hitPicture));
     EXPECT_FALSE(hitParagraph);
     EXPECT_FALSE(hitPicture);
-    pic->lastDrawnX = 72;
-    pic->lastDrawnY = textY + 40;
+    pic->setLastDrawnCoordinates(pic->lastDrawnPage(), 72, textY + 40);
     EXPECT_TRUE(doc->isPointInPicture(80, textY, 0, 500, hitParagraph, hitPicture));
     EXPECT_EQ(hitPicture, pic);
     EXPECT_EQ(hitParagraph, paragraph);

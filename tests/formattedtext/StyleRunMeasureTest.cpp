@@ -180,7 +180,7 @@ TEST_F(FTFixture, NamedStylesApplyAndComeOff) {
     EXPECT_FALSE(r->italic);
     EXPECT_EQ(r->textColor, Color(0, 0, 200));
     EXPECT_EQ(r->getCharacterStyle(), 0);
-    EXPECT_FALSE(r->defaultCharacterStyle);
+    EXPECT_FALSE(r->defaultCharacterStyle());
     r->changeCharacterStyle(0);  // without a snapshot: only the id
     EXPECT_TRUE(r->bold);
     r->changeCharacterStyle(123456789);  // unknown: recorded, attributes stay

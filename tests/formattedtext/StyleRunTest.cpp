@@ -203,9 +203,9 @@ TEST_F(FTFixture, CloneCopiesTextStyleAndSnapshot) {
     EXPECT_EQ(c->fontSize(), 14);
     EXPECT_EQ(c->measures().textAscent, 11);
     EXPECT_FALSE(c->isSaved());
-    ASSERT_TRUE(c->defaultCharacterStyle);
-    EXPECT_NE(c->defaultCharacterStyle, r->defaultCharacterStyle);
-    EXPECT_EQ(c->defaultCharacterStyle->getFontSize(), 14);
+    ASSERT_TRUE(c->defaultCharacterStyle());
+    EXPECT_NE(c->defaultCharacterStyle(), r->defaultCharacterStyle());
+    EXPECT_EQ(c->defaultCharacterStyle()->getFontSize(), 14);
 }
 
 // Runs keep the font name as one shared copy, the script level as a sign and the trim side

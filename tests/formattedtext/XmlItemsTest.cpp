@@ -85,7 +85,7 @@ TEST_P(XmlItems, EveryAttributeOfARunComesBack) {
     EXPECT_EQ(c->extras().noHyperlinkUlNormal, r->extras().noHyperlinkUlNormal);
     EXPECT_EQ(c->extras().noHyperlinkUlRollover, r->extras().noHyperlinkUlRollover);
     EXPECT_TRUE(c->extras().useCustomHyperLinkColor);
-    EXPECT_EQ(c->colorOpacity, 33.25);
+    EXPECT_EQ(c->colorOpacity(), 33.25);
     EXPECT_TRUE(c->extras().hasShadow);
     EXPECT_EQ(c->extras().shadowColor, Color(11, 12, 13));
     EXPECT_EQ(c->extras().shadowOffset, 1.5);

@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <cstdlib>
+#include <memory>
 #include <gtest/gtest.h>
 
 TEST(OpenDatabases, HoldsTheFilesOfOpenConnectionsUnderAnyName) {
@@ -46,4 +48,23 @@ TEST(OpenDatabases, HoldsTheFilesOfOpenConnectionsUnderAnyName) {
     EXPECT_FALSE(OpenDatabases::Holds(other)) << "detached";
     db.Close();
     EXPECT_FALSE(OpenDatabases::Holds(main)) << "closed";
+}
+
+// A connection kept by a static object (a tool's shared sample database) closes while the
+// process exits, after statics made before it have been destroyed.
+TEST(OpenDatabasesDeathTest, AConnectionHeldByAStaticClosesCleanlyAtExit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static std::unique_ptr<SQLite3Database> held;
+            held = std::make_unique<SQLite3Database>();
+            held->Connect();
+            held->SQLExecute("CREATE TABLE t(a); INSERT INTO t VALUES (1);");
+            for (int i = 0; i < 8; ++i) {
+                auto other = std::make_unique<SQLite3Database>();
+                other->Connect();
+            }
+            std::exit(held->Error() ? 2 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

@@ -67,11 +67,11 @@ struct PreviewFixture {
                 print->TablesListbox->selectionModel()->select(print->TablesListbox->model()->index(row, 0),
                                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
-    // A table of 200,000 rows, long enough to build that a cancel or a close meets the
+    // A table of 1,000,000 rows, long enough to build that a cancel or a close meets the
     // build under way; the print window lists it.
     void addBigTable() {
         file.tool(QStringLiteral("CREATE TABLE big(id INTEGER PRIMARY KEY, t TEXT);"
-                                 "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM c WHERE i<200000) "
+                                 "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM c WHERE i<1000000) "
                                  "INSERT INTO big SELECT i, 'abcdefghijklmnopqrstuvwxyzabcd' FROM c;\n"));
         print->TablesListbox->setRowCount(0);
         print->SetUpListBox();

@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "app/core/FileTypes.h"
 #include "platform/Exceptions.h"
@@ -361,6 +362,60 @@ TEST_F(ElementsMeasure, OneCharacterIsAsHighAsWIsWideAndLinesSplitAtCrLf) {
     EXPECT_DOUBLE_EQ(f_getStringHeight("ab\r\ncd", &font, false, false), 2 * one);
 }
 
+// Widths are Qt's own to the bit, whichever way they are found: texts of digits and number
+// signs (summed from advances), texts met again (remembered) and all others, in the pinned
+// families, plain and styled, at 72 and 288 dpi and many sizes.
+TEST_F(ElementsMeasure, WidthsAreQtsOwnForNumbersRepeatsAndOtherTexts) {
+    const QStringList families{"Arial", "Helvetica", "Times", "Courier", "Verdana", "Tahoma"};
+    const QString signs = QStringLiteral("0123456789 .,:;-+/()%'");
+    QStringList texts{"0", "1", "11", "111", "1,234.50", ".50", "-1,234,567.25", "1.234,50", "12/15/2026",
+                      "15.12.2026 10:30:00", "2026-12-15", "(12.5%)", "  7  ", "1 - 2 + 3", "''", "--", "//",
+                      "...", "1...", "10:10:10", "1111111111111111", "Page 1/2", "Page 11/12", "(BLOB)",
+                      "abcdefghijklmnopqrstuvwxyzabcd", "AVAWAYTo", "office fluff", "1st", "x1", "1x", "1.5e10",
+                      QString::fromUtf8("1\u20092"), QString::fromUtf8("12\u202f345,50"), QString::fromUtf8("−12")};
+    std::mt19937 random(59);
+    for (int i = 0; i < 60; ++i) {
+        QString t;
+        const int length = 1 + int(random() % 24);
+        for (int k = 0; k < length; ++k) t += signs[qsizetype(random() % quint32(signs.size()))];
+        texts << t;
+    }
+    int compared = 0;
+    for (const qint64 dpi : {qint64(72), qint64(288)}) {
+        globals().giDPI_VALUE_PRINTING = dpi;
+        for (const QString& family : families) {
+            for (const int style : {0, 1, 2, 3}) {
+                for (const qint64 size : {1, 5, 6, 8, 9, 10, 11, 12, 14, 17, 24, 36}) {
+                    CQULFont font;
+                    font.FontName = family;
+                    font.FontSize = size;
+                    font.Bold = style & 1;
+                    font.Italic = style & 2;
+                    for (const bool withoutDPI : {false, true}) {
+                        QFont qt(family);
+                        qt.setPixelSize(std::max(1, effectiveFontSize(font, withoutDPI)));
+                        qt.setBold(font.Bold);
+                        qt.setItalic(font.Italic);
+                        qt.setHintingPreference(QFont::PreferNoHinting);
+                        qt.setKerning(true);
+                        const QFontMetricsF fm(qt);
+                        // Twice: the second time a text may come from what the first left.
+                        for (int pass = 0; pass < 2; ++pass) {
+                            for (const QString& t : texts) {
+                                ASSERT_EQ(f_getStringWidth(t, &font, false, withoutDPI), fm.horizontalAdvance(t))
+                                    << qPrintable(family) << " style " << style << " size " << size << " at " << dpi
+                                    << (withoutDPI ? " (72)" : "") << " \"" << qPrintable(t) << "\"";
+                                ++compared;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 100000);
+}
+
 TEST_F(ElementsMeasure, CachesDropTheOldestAtAThousand) {
     CQULFont font;
     for (int i = 0; i < 1000; ++i) f_getStringHeight(QString("text %1").arg(i), &font, false, false);
@@ -429,19 +484,23 @@ TEST_F(ElementsMeasure, QuickCutEqualsTheRuleOneCandidateAtATime) {
     const QStringList texts{"AVAVAVAVAV To. Ty. Wa. LTA", "Sphinx of black quartz, judge my vow",
                             QString::fromUtf8("Cre\u0301me bru\u0302le\u0301e et cafe\u0301"), "two\r\nlines of text here",
                             QString::fromUcs4(U"\U0001F600 smile \U0001F600\U0001F600 wide"), "iiiiiiiiiiiiiiiiiiiiiiiiiiiiii",
-                            "WWWWWWWWWWWWWWWWWWWW", "a", "ab", "x y", QString(300, 'm')};
-    for (const char* family : {"Arial", "Times", "Courier"}) {
-        for (bool bold : {false, true}) {
-            CQULFont font;
-            font.FontName = family;
-            font.Bold = bold;
-            for (const QString& text : texts) {
-                const double whole = f_getStringWidth(text, &font, false, false);
-                for (double fraction : {0.0, 0.05, 0.2, 0.37, 0.5, 0.73, 0.9, 0.99, 1.0, 1.2}) {
-                    const double max = whole * fraction - 5;
-                    for (bool ellipsis : {true, false})
-                        ASSERT_EQ(f_getCuttingText(text, max, &font, ellipsis), elementsCutByRule(text, max, font, ellipsis))
-                            << family << " " << text.toStdString() << " " << fraction;
+                            "WWWWWWWWWWWWWWWWWWWW", "a", "ab", "x y", QString(300, 'm'), "1,234,567.50",
+                            "111111111111", "-12.5%", "15.12.2026 10:30:00", "7"};
+    // Twice over: the second time, cuts met before may come from what the first left.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const char* family : {"Arial", "Times", "Courier"}) {
+            for (bool bold : {false, true}) {
+                CQULFont font;
+                font.FontName = family;
+                font.Bold = bold;
+                for (const QString& text : texts) {
+                    const double whole = f_getStringWidth(text, &font, false, false);
+                    for (double fraction : {0.0, 0.05, 0.2, 0.37, 0.5, 0.73, 0.9, 0.99, 1.0, 1.2}) {
+                        const double max = whole * fraction - 5;
+                        for (bool ellipsis : {true, false})
+                            ASSERT_EQ(f_getCuttingText(text, max, &font, ellipsis), elementsCutByRule(text, max, font, ellipsis))
+                                << family << " " << text.toStdString() << " " << fraction;
+                    }
                 }
             }
         }

@@ -1,0 +1,217 @@
+#pragma once
+// A paragraph's items: a vector that holds one item in place, without an allocation of its
+// own. Most paragraphs of a long text hold a single style run, and a vector would cost each
+// of them a 32-byte block besides its own 24 bytes; this list is 24 bytes either way and
+// moves to the heap from the second item on. Reads and changes like a std::vector
+// (iterators are pointers); a std::vector converts to it and it copies into one.
+
+#include "formattedtext/FTForward.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
+
+class FTItemList {
+public:
+    using value_type = std::shared_ptr<FTObject>;
+    using T = value_type;
+    using iterator = T*;
+    using const_iterator = const T*;
+    using reverse_iterator = std::reverse_iterator<iterator>;
+    using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+    using size_type = std::size_t;
+    using reference = T&;
+    using const_reference = const T&;
+
+    FTItemList() noexcept {}
+    FTItemList(const FTItemList& other) { append(other.begin(), other.end()); }
+    FTItemList(FTItemList&& other) noexcept { take(std::move(other)); }
+    FTItemList(const std::vector<T>& values) { append(values.begin(), values.end()); }
+    FTItemList(std::vector<T>&& values) { appendMoved(values); }
+    FTItemList(std::initializer_list<T> values) { append(values.begin(), values.end()); }
+    ~FTItemList() { release(); }
+
+    FTItemList& operator=(const FTItemList& other) {
+        if (this != &other) {
+            clear();
+            append(other.begin(), other.end());
+        }
+        return *this;
+    }
+    FTItemList& operator=(FTItemList&& other) noexcept {
+        if (this != &other) {
+            release();
+            take(std::move(other));
+        }
+        return *this;
+    }
+    FTItemList& operator=(const std::vector<T>& values) {
+        clear();
+        append(values.begin(), values.end());
+        return *this;
+    }
+    FTItemList& operator=(std::vector<T>&& values) {
+        clear();
+        appendMoved(values);
+        return *this;
+    }
+    explicit operator std::vector<T>() const { return std::vector<T>(begin(), end()); }
+
+    // ---- reading ----------------------------------------------------------------------------
+    T* data() noexcept { return capacity <= 1 ? reinterpret_cast<T*>(place) : heap; }
+    const T* data() const noexcept { return capacity <= 1 ? reinterpret_cast<const T*>(place) : heap; }
+    size_type size() const noexcept { return count; }
+    bool empty() const noexcept { return count == 0; }
+    iterator begin() noexcept { return data(); }
+    iterator end() noexcept { return data() + count; }
+    const_iterator begin() const noexcept { return data(); }
+    const_iterator end() const noexcept { return data() + count; }
+    const_iterator cbegin() const noexcept { return begin(); }
+    const_iterator cend() const noexcept { return end(); }
+    reverse_iterator rbegin() noexcept { return reverse_iterator(end()); }
+    reverse_iterator rend() noexcept { return reverse_iterator(begin()); }
+    const_reverse_iterator rbegin() const noexcept { return const_reverse_iterator(end()); }
+    const_reverse_iterator rend() const noexcept { return const_reverse_iterator(begin()); }
+    T& operator[](size_type i) { return data()[i]; }
+    const T& operator[](size_type i) const { return data()[i]; }
+    T& front() { return data()[0]; }
+    const T& front() const { return data()[0]; }
+    T& back() { return data()[count - 1]; }
+    const T& back() const { return data()[count - 1]; }
+
+    // ---- changing ---------------------------------------------------------------------------
+    void reserve(size_type wanted) {
+        if (wanted > capacity) grow(wanted);
+    }
+    void push_back(const T& value) { emplace_back(value); }
+    void push_back(T&& value) { emplace_back(std::move(value)); }
+    template <class... A>
+    T& emplace_back(A&&... arguments) {
+        if (count == capacity) {
+            // Made first: the value may come from this list.
+            T value(std::forward<A>(arguments)...);
+            grow(count + 1);
+            return *new (data() + count++) T(std::move(value));
+        }
+        return *new (data() + count++) T(std::forward<A>(arguments)...);
+    }
+    void pop_back() { data()[--count].~T(); }
+    void clear() noexcept {
+        std::destroy(begin(), end());
+        count = 0;
+    }
+    void resize(size_type wanted) {
+        if (wanted < count) {
+            std::destroy(begin() + wanted, end());
+            count = std::uint32_t(wanted);
+            return;
+        }
+        reserve(wanted);
+        while (count < wanted) new (data() + count++) T();
+    }
+    iterator insert(const_iterator at, const T& value) { return insert(at, T(value)); }
+    iterator insert(const_iterator at, T&& value) {
+        const size_type index = size_type(at - begin());
+        T moved(std::move(value));
+        emplace_back(std::move(moved));
+        std::rotate(begin() + index, end() - 1, end());
+        return begin() + index;
+    }
+    template <class It, class = typename std::iterator_traits<It>::iterator_category>
+    iterator insert(const_iterator at, It first, It last) {
+        const size_type index = size_type(at - begin());
+        const size_type before = count;
+        // Copied out first: the range may lie in this list.
+        std::vector<T> added(first, last);
+        appendMoved(added);
+        std::rotate(begin() + index, begin() + before, end());
+        return begin() + index;
+    }
+    iterator erase(const_iterator at) { return erase(at, at + 1); }
+    iterator erase(const_iterator first, const_iterator last) {
+        const size_type from = size_type(first - begin());
+        const size_type to = size_type(last - begin());
+        if (from == to) return begin() + from;
+        std::move(begin() + to, end(), begin() + from);
+        const size_type kept = count - (to - from);
+        std::destroy(begin() + kept, end());
+        count = std::uint32_t(kept);
+        return begin() + from;
+    }
+    void swap(FTItemList& other) noexcept {
+        FTItemList held(std::move(other));
+        other = std::move(*this);
+        *this = std::move(held);
+    }
+
+    friend bool operator==(const FTItemList& a, const FTItemList& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+    // Removes the items the predicate holds for; answers how many went.
+    template <class P>
+    friend size_type erase_if(FTItemList& list, P predicate) {
+        const auto kept = std::remove_if(list.begin(), list.end(), predicate);
+        const size_type removed = size_type(list.end() - kept);
+        list.erase(kept, list.end());
+        return removed;
+    }
+
+private:
+    template <class It>
+    void append(It first, It last) {
+        reserve(count + size_type(std::distance(first, last)));
+        for (; first != last; ++first) new (data() + count++) T(*first);
+    }
+    void appendMoved(std::vector<T>& values) {
+        reserve(count + values.size());
+        for (T& value : values) new (data() + count++) T(std::move(value));
+        values.clear();
+    }
+    void grow(size_type wanted) {
+        const size_type made = std::max<size_type>(wanted, size_type(capacity) * 2);
+        T* moved = static_cast<T*>(::operator new(made * sizeof(T)));
+        T* old = data();
+        for (size_type i = 0; i < count; ++i) {
+            new (moved + i) T(std::move(old[i]));
+            old[i].~T();
+        }
+        if (capacity > 1) ::operator delete(heap);
+        heap = moved;
+        capacity = std::uint32_t(made);
+    }
+    void release() noexcept {
+        clear();
+        if (capacity > 1) ::operator delete(heap);
+        capacity = 1;
+    }
+    // Leaves other empty, holding nothing of its own.
+    void take(FTItemList&& other) noexcept {
+        if (other.capacity > 1) {
+            heap = other.heap;
+            capacity = other.capacity;
+            count = other.count;
+        } else {
+            capacity = 1;
+            count = other.count;
+            if (other.count == 1) {
+                new (place) T(std::move(*reinterpret_cast<T*>(other.place)));
+                reinterpret_cast<T*>(other.place)->~T();
+            }
+        }
+        other.capacity = 1;
+        other.count = 0;
+    }
+
+    // One item in place while capacity is 1, else the heap block.
+    union {
+        alignas(T) unsigned char place[sizeof(T)] = {};
+        T* heap;
+    };
+    std::uint32_t count = 0;
+    std::uint32_t capacity = 1;
+};
