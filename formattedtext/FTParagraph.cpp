@@ -384,7 +384,7 @@ void FTParagraph::makeDirty() {
         forget(&LayoutCaches::characterInsertionPoint);
         composeHintBlocked = true;
     }
-    if (const auto d = getDocument()) d->setDirtyParagraph(absoluteIndex);
+    if (FTDocument* d = doc.peek()) d->setDirtyParagraph(absoluteIndex);
     reset();
     dirty = true;
     positionsChanged = true;
