@@ -200,18 +200,24 @@ void FTRtfReader::updateParagraphAttributes(const ReadParagraph& read) {
     FTParagraph& p = *currentParagraph;
     // All values at once, as the setters would leave them, and one mark for a new layout
     // (the paragraph took its items just before): a million paragraphs read make a million
-    // marks, not ten million.
-    FTParagraph::ParagraphAttributes values = p.getParagraphAttributes();
-    values.beforeSpace = inches(a.beforeSpace);
-    values.afterSpace = inches(a.afterspace);
-    const double spacing = a.lineSpacing / 240.0;
-    values.lineSpacing = spacing > 0 ? spacing : 1.0;
-    values.firstIndent = inches(a.firstIndent);
-    values.leftMargin = std::max(0.0, inches(a.leftMargin));
-    values.rightMargin = std::max(0.0, inches(a.rightMargin));
-    values.backgroundColor = a.backgroundColor;
-    values.alignment = std::int32_t(FTUtilities::validAlignment(editorAlignment(a.alignment)));
-    values.pageBreak = a.pageBreak;
+    // marks, not ten million. The values are worked out once per distinct record read.
+    if (convertedRecord != read.paragraph) {
+        FTParagraph::ParagraphAttributes& values = converted;
+        values.beforeSpace = inches(a.beforeSpace);
+        values.afterSpace = inches(a.afterspace);
+        const double spacing = a.lineSpacing / 240.0;
+        values.lineSpacing = spacing > 0 ? spacing : 1.0;
+        values.firstIndent = inches(a.firstIndent);
+        values.leftMargin = std::max(0.0, inches(a.leftMargin));
+        values.rightMargin = std::max(0.0, inches(a.rightMargin));
+        values.backgroundColor = a.backgroundColor;
+        values.alignment = std::int32_t(FTUtilities::validAlignment(editorAlignment(a.alignment)));
+        values.pageBreak = a.pageBreak;
+        convertedRecord = read.paragraph;
+    }
+    // The paragraph keeps its style; every other value is the read one.
+    FTParagraph::ParagraphAttributes values = converted;
+    values.paragraphStyle = p.getParagraphStyle();
     p.setParagraphAttributes(values);
     // Taking its items marked the paragraph already; a second mark would only repeat it.
     if (!p.isDirty()) p.makeDirty();

@@ -25,6 +25,7 @@
 
 #include "formattedtext/FTForward.h"
 #include "formattedtext/FTItemList.h"
+#include "formattedtext/FTUtilities.h"
 #include "rtf/RTFAttributes.h"
 #include "rtf/RTFReader.h"
 
@@ -99,6 +100,9 @@ private:
     std::deque<ReadParagraph> paragraphs;
     std::vector<RTFParagraphAttributes> paragraphAttributes;
     std::vector<RTFStyleAttributes> styles;
+    // The paragraph values of the record last applied, in the editor's units.
+    FTUtilities::ParagraphAttributes converted;
+    std::int64_t convertedRecord = -1;
     bool firstParagraph = true;
     bool useDocumentAttributes = false;
     bool finished = false;
