@@ -148,6 +148,7 @@ void FTRtfReader::apply() {
     items.clear();
     paragraphAttributes.clear();
     styles.clear();
+    convertedRecord = -1;
     if (useDocumentAttributes) {
         const RTFDocumentAttributes& a = documentAttributes;
         doc.setLeftMargin(RTFUtilities::TWIPSToInches(a.leftMargin));
