@@ -63,6 +63,10 @@ public:
     FTDocumentLink& operator=(const std::shared_ptr<FTDocument>& document);  // FTDocument.cpp
     ~FTDocumentLink() { reset(); }
     std::shared_ptr<FTDocument> lock() const { return slot ? slot->document.lock() : nullptr; }
+    // The document while it lives, without taking a count: only for a call that reaches it
+    // and keeps nothing, where the document cannot go within the call (a paragraph marking
+    // itself for layout: a long text read marks millions).
+    FTDocument* peek() const { return slot && !slot->document.expired() ? slot->named : nullptr; }
     void reset() {
         if (slot && slot->links.fetch_sub(1, std::memory_order_acq_rel) == 1) delete slot;
         slot = nullptr;
@@ -71,6 +75,7 @@ public:
 private:
     struct Slot {
         std::weak_ptr<FTDocument> document;
+        FTDocument* named = nullptr;  // what document points to, read while it has not expired
         std::atomic<long> links{1};
     };
     void hold() {

@@ -30,7 +30,7 @@ FTDocumentLink& FTDocumentLink::operator=(const std::shared_ptr<FTDocument>& doc
     if (&own == this) {
         if (!slot || slot->document.lock() != document) {
             reset();
-            slot = new Slot{document};
+            slot = new Slot{document, document.get()};
         }
         return *this;
     }
@@ -46,7 +46,7 @@ FTDocumentLink& FTDocumentLink::operator=(const std::shared_ptr<FTDocument>& doc
         }
     } else {
         reset();
-        slot = new Slot{document};
+        slot = new Slot{document, document.get()};
     }
     return *this;
 }

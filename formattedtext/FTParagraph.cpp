@@ -62,8 +62,8 @@ FTSharedParagraphAttributes& FTSharedParagraphAttributes::operator=(const Attrib
     return *this;
 }
 
-void FTParagraph::construct(FTInt index, bool withRun) {
-    pa = FTSharedParagraphAttributes::forNewParagraph();
+void FTParagraph::construct(FTInt index, bool withRun, bool freshAttributes) {
+    if (freshAttributes) pa = FTSharedParagraphAttributes::forNewParagraph();
     setAbsoluteIndex(index);
     id = FTUtilities::getNewID();
     if (withRun) addObjectFast(std::make_shared<FTStyleRun>(getControl(), true));
@@ -81,7 +81,8 @@ std::shared_ptr<FTParagraph> FTParagraph::create(FTOwner* control, FTInt absolut
 std::shared_ptr<FTParagraph> FTParagraph::create(FTOwner* control, FTInt absoluteIndex,
                                                  const FTParagraph& source, bool withRun) {
     auto p = std::make_shared<FTParagraph>(control);
-    p->construct(absoluteIndex, withRun);
+    // Without a run the source's values come next, unchanged.
+    p->construct(absoluteIndex, withRun, withRun);
     // The style's character attributes onto the new run; its paragraph values would be
     // replaced at once by the source's, which the copy takes with the style's id.
     if (withRun) p->setParagraphStyle(source.getParagraphStyle(), true);
@@ -384,7 +385,7 @@ void FTParagraph::makeDirty() {
         forget(&LayoutCaches::characterInsertionPoint);
         composeHintBlocked = true;
     }
-    if (const auto d = getDocument()) d->setDirtyParagraph(absoluteIndex);
+    if (FTDocument* d = doc.peek()) d->setDirtyParagraph(absoluteIndex);
     reset();
     dirty = true;
     positionsChanged = true;

@@ -554,7 +554,9 @@ public:
     FTSharedParagraphAttributes pa;
 
 private:
-    void construct(FTInt index, bool withRun);
+    // freshAttributes: the values of a new paragraph; without, the caller gives the
+    // paragraph its values at once (taking a record only to drop it costs two counts).
+    void construct(FTInt index, bool withRun, bool freshAttributes = true);
     void readXmlParagraphAttributes(const FTXmlAttributes& attributes);
     // Drops the cached texts (plain, with pictures, code points).
     void dropTextCaches();

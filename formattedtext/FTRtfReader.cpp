@@ -77,11 +77,13 @@ void FTRtfReader::addString(const QString& text) {
     if (!run->text.contains(QLatin1Char('\t'))) {
         itemsHoldRun = true;
         items.push_back(std::move(run));
+        ++pendingItems;
         return;
     }
     for (auto& part : run->splitOnTabs()) {
         itemsHoldRun = itemsHoldRun || asRun(part) != nullptr;
         items.push_back(std::move(part));
+        ++pendingItems;
     }
 }
 
@@ -89,32 +91,30 @@ void FTRtfReader::AddPicture(const QImage& picture) {
     auto item = std::make_shared<FTPicture>(control, picture, true, false);
     item->FTObject::copyStyleData(getCurrentStyle());
     items.push_back(std::move(item));
+    ++pendingItems;
 }
 
 void FTRtfReader::NewParagraph() { closeParagraph(true); }
 
 void FTRtfReader::closeParagraph(bool ended) {
     ReadParagraph read;
-    read.items = std::move(items);
-    items.clear();
+    read.itemCount = pendingItems;
+    pendingItems = 0;
     read.holdsRun = itemsHoldRun;
     itemsHoldRun = false;
-    const ReadParagraph* previous = paragraphs.empty() ? nullptr : &paragraphs.back();
-    if (previous && *previous->paragraph == getCurrentParagraphAttributes())
-        read.paragraph = previous->paragraph;
-    else
-        read.paragraph = std::make_shared<const RTFParagraphAttributes>(getCurrentParagraphAttributes());
-    if (previous && *previous->style == getCurrentStyle())
-        read.style = previous->style;
-    else
-        read.style = std::make_shared<const RTFStyleAttributes>(getCurrentStyle());
+    // Only a change of attributes adds a record.
+    if (paragraphAttributes.empty() || !(paragraphAttributes.back() == getCurrentParagraphAttributes()))
+        paragraphAttributes.push_back(getCurrentParagraphAttributes());
+    read.paragraph = std::uint32_t(paragraphAttributes.size() - 1);
+    if (styles.empty() || !(styles.back() == getCurrentStyle())) styles.push_back(getCurrentStyle());
+    read.style = std::uint32_t(styles.size() - 1);
     read.ended = ended;
-    paragraphs.push_back(std::move(read));
+    paragraphs.push_back(read);
 }
 
 void FTRtfReader::EndOfParsing(const RTFDocumentAttributes& attributes) {
     // The text after the last paragraph end joins the current paragraph without a split.
-    if (!items.empty()) closeParagraph(false);
+    if (pendingItems != 0) closeParagraph(false);
     documentAttributes = attributes;
     paragraphStyles = getParagraphStyles();
     characterStyles = getCharacterStyles();
@@ -135,7 +135,7 @@ void FTRtfReader::apply() {
         // Each read paragraph goes as it is put in, so the memory it held serves the
         // document's next paragraphs.
         while (!paragraphs.empty()) {
-            ReadParagraph read = std::move(paragraphs.front());
+            const ReadParagraph read = paragraphs.front();
             paragraphs.pop_front();
             createNewParagraph(read, !paragraphs.empty() && paragraphs.front().holdsRun);
         }
@@ -145,6 +145,10 @@ void FTRtfReader::apply() {
         else caret->setInsertionPoint(currentParagraph, caretOffset, false, false);
     }
     paragraphs.clear();
+    items.clear();
+    paragraphAttributes.clear();
+    styles.clear();
+    convertedRecord = -1;
     if (useDocumentAttributes) {
         const RTFDocumentAttributes& a = documentAttributes;
         doc.setLeftMargin(RTFUtilities::TWIPSToInches(a.leftMargin));
@@ -158,14 +162,24 @@ void FTRtfReader::apply() {
     control->documentChanged();
 }
 
-void FTRtfReader::createNewParagraph(ReadParagraph& read, bool runsFollow) {
+FTItemList FTRtfReader::takeItems(std::uint32_t count) {
+    FTItemList taken;
+    taken.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        taken.push_back(std::move(items.front()));
+        items.pop_front();
+    }
+    return taken;
+}
+
+void FTRtfReader::createNewParagraph(const ReadParagraph& read, bool runsFollow) {
     const FTInt offset = caretOffset;
     const FTInt lengthBefore = currentParagraph->getLength();
     // A paragraph holding nothing but the empty run a split left takes the read runs in its
     // place: that run would only be tidied away later, and it costs a run per paragraph.
     if (lengthBefore == 0 && holdsOnlyLooseEmptyRun(*currentParagraph) && read.holdsRun)
         currentParagraph->clearItems(-1);
-    currentParagraph->insertItems(offset, std::move(read.items));
+    currentParagraph->insertItems(offset, takeItems(read.itemCount));
     // What the paragraph took (pictures stay out while the owner allows none).
     const FTInt caret = offset + std::max<FTInt>(0, currentParagraph->getLength() - lengthBefore);
     caretOffset = caret;
@@ -183,22 +197,28 @@ void FTRtfReader::createNewParagraph(ReadParagraph& read, bool runsFollow) {
 }
 
 void FTRtfReader::updateParagraphAttributes(const ReadParagraph& read) {
-    const RTFParagraphAttributes& a = *read.paragraph;
+    const RTFParagraphAttributes& a = paragraphAttributes[read.paragraph];
     FTParagraph& p = *currentParagraph;
     // All values at once, as the setters would leave them, and one mark for a new layout
     // (the paragraph took its items just before): a million paragraphs read make a million
-    // marks, not ten million.
-    FTParagraph::ParagraphAttributes values = p.getParagraphAttributes();
-    values.beforeSpace = inches(a.beforeSpace);
-    values.afterSpace = inches(a.afterspace);
-    const double spacing = a.lineSpacing / 240.0;
-    values.lineSpacing = spacing > 0 ? spacing : 1.0;
-    values.firstIndent = inches(a.firstIndent);
-    values.leftMargin = std::max(0.0, inches(a.leftMargin));
-    values.rightMargin = std::max(0.0, inches(a.rightMargin));
-    values.backgroundColor = a.backgroundColor;
-    values.alignment = std::int32_t(FTUtilities::validAlignment(editorAlignment(a.alignment)));
-    values.pageBreak = a.pageBreak;
+    // marks, not ten million. The values are worked out once per distinct record read.
+    if (convertedRecord != read.paragraph) {
+        FTParagraph::ParagraphAttributes& values = converted;
+        values.beforeSpace = inches(a.beforeSpace);
+        values.afterSpace = inches(a.afterspace);
+        const double spacing = a.lineSpacing / 240.0;
+        values.lineSpacing = spacing > 0 ? spacing : 1.0;
+        values.firstIndent = inches(a.firstIndent);
+        values.leftMargin = std::max(0.0, inches(a.leftMargin));
+        values.rightMargin = std::max(0.0, inches(a.rightMargin));
+        values.backgroundColor = a.backgroundColor;
+        values.alignment = std::int32_t(FTUtilities::validAlignment(editorAlignment(a.alignment)));
+        values.pageBreak = a.pageBreak;
+        convertedRecord = read.paragraph;
+    }
+    // The paragraph keeps its style; every other value is the read one.
+    FTParagraph::ParagraphAttributes values = converted;
+    values.paragraphStyle = p.getParagraphStyle();
     p.setParagraphAttributes(values);
     // Taking its items marked the paragraph already; a second mark would only repeat it.
     if (!p.isDirty()) p.makeDirty();
@@ -212,7 +232,7 @@ void FTRtfReader::updateParagraphAttributes(const ReadParagraph& read) {
 void FTRtfReader::updateStyleAttributes(const ReadParagraph& read) {
     // An empty line keeps the character attributes in force at its end.
     if (currentParagraph->getLength() != 0) return;
-    const FTCharacterStyle style(control, RTFCharacterStyle(*read.style));
+    const FTCharacterStyle style(control, RTFCharacterStyle(styles[read.style]));
     currentParagraph->updateWithStyle(&style);
 }
 

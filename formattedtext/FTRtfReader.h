@@ -25,9 +25,11 @@
 
 #include "formattedtext/FTForward.h"
 #include "formattedtext/FTItemList.h"
+#include "formattedtext/FTUtilities.h"
 #include "rtf/RTFAttributes.h"
 #include "rtf/RTFReader.h"
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -59,14 +61,16 @@ protected:
     void AddPicture(const QImage& picture) override;
 
 private:
-    // One paragraph as read: its items and the attributes in force where it ended, shared
-    // with the paragraph before while they stay the same (a long text read holds millions).
+    // One paragraph as read: how many of the read items it holds and the attributes in
+    // force where it ended, as numbers in the lists of distinct attribute records (a
+    // paragraph mostly ends with the attributes of the one before). 12 bytes: a long text
+    // read holds millions.
     struct ReadParagraph {
-        FTItemList items;
-        std::shared_ptr<const RTFParagraphAttributes> paragraph;
-        std::shared_ptr<const RTFStyleAttributes> style;
-        bool ended = false;  // closed by a paragraph end (else the input ended inside it)
-        bool holdsRun = false;  // a style run among the items
+        std::uint32_t itemCount = 0;
+        std::uint32_t paragraph : 31 = 0;
+        std::uint32_t ended : 1 = 0;  // closed by a paragraph end (else the input ended inside it)
+        std::uint32_t style : 31 = 0;
+        std::uint32_t holdsRun : 1 = 0;  // a style run among the items
     };
 
     void addString(const QString& text);
@@ -75,9 +79,11 @@ private:
     // Phase two, one read paragraph.
     // runsFollow: the next read paragraph holds a style run.
     // The read paragraph's items move into the document.
-    void createNewParagraph(ReadParagraph& read, bool runsFollow);
+    void createNewParagraph(const ReadParagraph& read, bool runsFollow);
     void updateParagraphAttributes(const ReadParagraph& read);
     void updateStyleAttributes(const ReadParagraph& read);
+    // The next count read items, moved out of the read list.
+    FTItemList takeItems(std::uint32_t count);
 
     FTDocument& doc;
     FTOwner* control = nullptr;
@@ -85,10 +91,18 @@ private:
     // Where the next read paragraph goes in currentParagraph: the caret is placed once, at
     // the end, not at every paragraph.
     FTInt caretOffset = 0;
-    FTItemList items;
+    // Every item read, in reading order; each read paragraph takes the next ones. Deques:
+    // a million read paragraphs are never moved as the lists grow, and what was put in goes
+    // block by block.
+    std::deque<std::shared_ptr<FTObject>> items;
+    std::uint32_t pendingItems = 0;  // items read since the last paragraph end
     bool itemsHoldRun = false;
-    // A deque: a million read paragraphs are never moved as the list grows.
     std::deque<ReadParagraph> paragraphs;
+    std::vector<RTFParagraphAttributes> paragraphAttributes;
+    std::vector<RTFStyleAttributes> styles;
+    // The paragraph values of the record last applied, in the editor's units.
+    FTUtilities::ParagraphAttributes converted;
+    std::int64_t convertedRecord = -1;
     bool firstParagraph = true;
     bool useDocumentAttributes = false;
     bool finished = false;

@@ -108,7 +108,7 @@ constexpr char16_t kWindows1252High[32] = {
     0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
     0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
 
-QString decodeWindows1252(const QByteArray& bytes, bool* ok) {
+QString decodeWindows1252(QByteArrayView bytes, bool* ok) {
     QString out(bytes.size(), Qt::Uninitialized);
     char16_t* d = reinterpret_cast<char16_t*>(out.data());
     for (const char b : bytes) {
@@ -148,7 +148,7 @@ QByteArray encodeWindows1252(QStringView text, bool* ok) {
     return out;
 }
 
-QString decodePlain(const Entry* e, const QByteArray& bytes, bool* ok) {
+QString decodePlain(const Entry* e, QByteArrayView bytes, bool* ok) {
     iconv_t cd = tDescriptors.get(e, true);
     if (cd == kNoDescriptor) return *ok = false, QString();
     char* in = const_cast<char*>(bytes.constData());
@@ -212,7 +212,7 @@ std::pair<int, int> orderedCodes(const Entry* e) {
 
 using text_encoding_detail::Access;
 
-QString TextEncoding::toUnicode(const QByteArray& bytes, bool* ok) const {
+QString TextEncoding::toUnicode(QByteArrayView bytes, bool* ok) const {
     bool dummy = true;
     bool& clean = ok ? *ok : dummy;
     clean = mEntry != nullptr;
@@ -228,7 +228,7 @@ QString TextEncoding::toUnicode(const QByteArray& bytes, bool* ok) const {
     const bool bigEndian = bytes.startsWith(bigMark);
     const int bomLength = bigEndian || bytes.startsWith(littleMark) ? width : 0;
     const Entry* ordered = Access::entry(fromCode(bigEndian ? be : le));
-    return decodePlain(ordered, bytes.mid(bomLength), &clean);
+    return decodePlain(ordered, bytes.sliced(bomLength), &clean);
 }
 
 QByteArray TextEncoding::fromUnicode(QStringView text, bool* ok) const {

@@ -35,6 +35,7 @@
 // shared between threads.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -94,7 +95,7 @@ public:
     QString displayName() const;      // for menus ("Western (Windows Latin 1)")
     int windowsCodePage() const;      // 0 when Windows has none
 
-    QString toUnicode(const QByteArray& bytes, bool* ok = nullptr) const;
+    QString toUnicode(QByteArrayView bytes, bool* ok = nullptr) const;
     QByteArray fromUnicode(QStringView text, bool* ok = nullptr) const;
     // True when bytes decode without any replacement (the import's validity test).
     bool isValidText(const QByteArray& bytes) const;

@@ -224,7 +224,7 @@ TextEncoding RTFReader::encodingForCharset(qint64 charset) const {
 }
 
 QString RTFReader::DecodeTextData(QByteArrayView data) const {
-    return encodingForCharset(oStyleAttributes.font.characterSet).toUnicode(data.toByteArray());
+    return encodingForCharset(oStyleAttributes.font.characterSet).toUnicode(data);
 }
 
 void RTFReader::EmitTextSegment(const QString& text) {

@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 #include <cmath>
+#include <iterator>
 
 using RtfInput = RtfFixture;
 
@@ -240,6 +241,34 @@ TEST_F(RtfInput, ParagraphAttributesConvertFromTwipsOnce) {
         EXPECT_DOUBLE_EQ(p->getAfterParagraphSpace(), c.after);
         EXPECT_DOUBLE_EQ(p->getLineSpacing(), c.spacing);
         EXPECT_EQ(p->getAlignment(), c.alignment);
+    }
+}
+
+TEST_F(RtfInput, EachParagraphTakesItsOwnItemsAndTheAttributesInForceAtItsEnd) {
+    // Attributes that change, stay for several paragraphs and come back; runs and tabs that
+    // differ in number from one paragraph to the next.
+    load("{\\rtf1\\pard\\qc one\\par {\\b two} three\\par\\pard\\li720 four\\tab five\\par six\\par"
+         "\\pard\\qc\\par seven {\\i eight} nine}");
+    struct Row {
+        QString text;
+        FTInt alignment;
+        double left;
+    };
+    const Row rows[] = {
+        {"one", 2, 0},
+        {"two three", 2, 0},
+        {"four\tfive", 1, 0.5},
+        {"six", 1, 0.5},
+        {"", 2, 0},
+        {"seven eight nine", 2, 0},
+    };
+    ASSERT_EQ(doc->getParagraphCount(), FTInt(std::size(rows)));
+    for (FTInt i = 0; i < doc->getParagraphCount(); ++i) {
+        SCOPED_TRACE(i);
+        const auto p = doc->getParagraph(i);
+        EXPECT_EQ(p->getText(false), rows[i].text);
+        EXPECT_EQ(p->getAlignment(), rows[i].alignment);
+        EXPECT_DOUBLE_EQ(p->getLeftMargin(), rows[i].left);
     }
 }
 
