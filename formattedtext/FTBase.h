@@ -11,7 +11,6 @@
 #include "formattedtext/FTOwnerLink.h"
 
 #include <any>
-#include <atomic>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -50,6 +49,8 @@ private:
 // A model object's link to its document: a slot, which the document's own link makes,
 // holding a weak pointer to the document and counting its links, so that a link is one
 // pointer wide (a long text holds millions). lock() answers null once the document went.
+// The count is a plain number, as the owner link's is (FTOwnerLink.h): the model lives on
+// the UI thread.
 class FTDocumentLink {
 public:
     FTDocumentLink() = default;
@@ -68,7 +69,7 @@ public:
     // itself for layout: a long text read marks millions).
     FTDocument* peek() const { return slot && !slot->document.expired() ? slot->named : nullptr; }
     void reset() {
-        if (slot && slot->links.fetch_sub(1, std::memory_order_acq_rel) == 1) delete slot;
+        if (slot && --slot->links == 0) delete slot;
         slot = nullptr;
     }
 
@@ -76,10 +77,10 @@ private:
     struct Slot {
         std::weak_ptr<FTDocument> document;
         FTDocument* named = nullptr;  // what document points to, read while it has not expired
-        std::atomic<long> links{1};
+        long links = 1;
     };
     void hold() {
-        if (slot) slot->links.fetch_add(1, std::memory_order_relaxed);
+        if (slot) ++slot->links;
     }
     Slot* slot = nullptr;
 };

@@ -26,6 +26,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <utility>
 
 class FTXmlAttributes;
 class QDomDocument;
@@ -82,6 +83,7 @@ public:
     virtual FTInt getLength() const { return 1; }
     virtual FTInt seekEndPosition(FTInt first, FTInt available) { return 0; }
     void setParagraph(const std::shared_ptr<FTParagraph>& p) { paragraph = p; }
+    void setParagraph(std::weak_ptr<FTParagraph> p) { paragraph = std::move(p); }
     std::shared_ptr<FTParagraph> getParagraph() const { return paragraph.lock(); }
     FTInt getId() const { return id; }
 

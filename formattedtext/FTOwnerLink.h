@@ -1,11 +1,12 @@
 #pragma once
 // A model object's link to its owner (FTOwner.h): the owner's slot, which the owner
 // empties when it goes, so the link then reads as missing. The slot counts its links
-// itself, so a link is one pointer wide: a long text holds millions of them.
+// itself, so a link is one pointer wide: a long text holds millions of them. The model
+// lives on the UI thread, so the count is a plain number: a locked add and subtract for
+// every object made and dropped would add up over a long text.
 
 #include "formattedtext/FTForward.h"
 
-#include <atomic>
 #include <utility>
 
 class FTOwnerLink {
@@ -32,7 +33,7 @@ private:
     friend class FTOwner;
     struct Slot {
         FTOwner* owner = nullptr;
-        std::atomic<long> links{1};
+        long links = 1;
     };
     // The owner's own link, to a new slot naming it.
     static FTOwnerLink forOwner(FTOwner* owner);
@@ -41,10 +42,10 @@ private:
         if (slot) slot->owner = nullptr;
     }
     void hold() {
-        if (slot) slot->links.fetch_add(1, std::memory_order_relaxed);
+        if (slot) ++slot->links;
     }
     void release() {
-        if (slot && slot->links.fetch_sub(1, std::memory_order_acq_rel) == 1) delete slot;
+        if (slot && --slot->links == 0) delete slot;
         slot = nullptr;
     }
 

@@ -166,8 +166,13 @@ void FTParagraph::insertItems(FTInt offset, FTItemList&& objects) {
     erase_if(objects, [allowPictures](const std::shared_ptr<FTObject>& item) {
         return !item || (!allowPictures && dynamic_cast<FTPicture*>(item.get()));
     });
-    const auto me = self();
-    for (const auto& item : objects) item->setParagraph(me);
+    // Each item links back through a weak link; the last takes this one itself, so taking
+    // a paragraph of one item takes no count beyond its link's own.
+    if (!objects.empty()) {
+        std::weak_ptr<FTParagraph> me = weak_from_this();
+        for (auto it = objects.begin(); it + 1 != objects.end(); ++it) (*it)->setParagraph(std::weak_ptr(me));
+        objects.back()->setParagraph(std::move(me));
+    }
     items = std::move(objects);
     if (items.empty()) insertItemAt(0, newPlainRun());
     makeDirty();

@@ -22,7 +22,13 @@ struct RTFFont {
     QString font;              // the name as the font table gives it
 
     RTFFont clone() const { return *this; }
-    bool operator==(const RTFFont&) const = default;
+    // Records read one after another share the name's text: the same text is the same
+    // name, without comparing its characters (a reader compares records at every paragraph end).
+    bool operator==(const RTFFont& other) const {
+        return characterSet == other.characterSet &&
+               ((font.constData() == other.font.constData() && font.size() == other.font.size()) ||
+                font == other.font);
+    }
     bool hasCharSet() const { return characterSet >= 0; }
     void reset();
 };
