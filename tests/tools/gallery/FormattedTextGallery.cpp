@@ -125,7 +125,7 @@ FormattedText* undone(QWidget* host) {
     return c;
 }
 
-GalleryRegistration reg("FormattedText", [] {
+GalleryRegistration formattedTextPages("FormattedText", [] {
     return std::vector<GalleryState>{
         {QStringLiteral("formatting_normal"), QSize(640, 260), [](QWidget* host) { return formatted(host, 1); }},
         {QStringLiteral("formatting_page"), QSize(700, 420), [](QWidget* host) { return formatted(host, 0); }},

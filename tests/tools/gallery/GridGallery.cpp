@@ -89,7 +89,7 @@ InfiniteListBox* makeGrid(QWidget* host, qint64 rows, bool active = false) {
     return g;
 }
 
-GalleryRegistration reg("Grid", [] {
+GalleryRegistration gridPages("Grid", [] {
     const QSize size(498, 318);
     return std::vector<GalleryState>{
         {"empty", size, [](QWidget* host) { return new InfiniteListBox(host); }},

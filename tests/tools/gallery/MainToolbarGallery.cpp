@@ -3,7 +3,7 @@
 #include "Gallery.h"
 #include "app/menus/MainToolbar.h"
 
-static GalleryRegistration reg("MainToolbar", [] {
+static GalleryRegistration mainToolbarPages("MainToolbar", [] {
     return std::vector<GalleryState>{
         {"new", QSize(720, 64), [](QWidget* host) { return new MainToolbar(host); }},
         {"data_pushed", QSize(720, 64),

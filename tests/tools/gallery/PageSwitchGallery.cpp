@@ -16,7 +16,7 @@ GalleryState pageSwitchState(const char* name, QSize size, qint64 count, qint64 
             }};
 }
 
-GalleryRegistration reg("PageSwitch", [] {
+GalleryRegistration pageSwitchPages("PageSwitch", [] {
     const QSize place(108, 17);
     return std::vector<GalleryState>{
         pageSwitchState("no_pages", place, 0, 0),

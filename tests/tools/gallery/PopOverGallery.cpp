@@ -91,7 +91,7 @@ QWidget* scene(QWidget* host, const std::function<void(CellData&)>& fill) {
     return backdrop;
 }
 
-GalleryRegistration reg("PopOverControl", [] {
+GalleryRegistration popOverPages("PopOverControl", [] {
     return std::vector<GalleryState>{
         {"text", kScene,
          [](QWidget* host) { return scene(host, [](CellData& d) { d.currentValue = QStringLiteral("O'Brien"); }); }},

@@ -37,7 +37,7 @@ WPrint* embeddedPrintWindow(QWidget* host) {
 
 }  // namespace
 
-static GalleryRegistration reg("WPrint", [] {
+static GalleryRegistration printWindowPages("WPrint", [] {
     return std::vector<GalleryState>{
         {"tables", QSize(814, 574),
          [](QWidget* host) {

@@ -35,7 +35,7 @@ private:
     RenderPage::Page mPage;
 };
 
-GalleryRegistration reg("ReportElements", [] {
+GalleryRegistration reportElementsPages("ReportElements", [] {
     return std::vector<GalleryState>{
         {QStringLiteral("preview"), QSize(842, 595), [](QWidget* host) { return new ReportElementsPage(host, true); }},
         {QStringLiteral("print"), QSize(842, 595), [](QWidget* host) { return new ReportElementsPage(host, false); }},

@@ -68,7 +68,7 @@ private:
     std::shared_ptr<CQULPage> mPage;
 };
 
-GalleryRegistration reg("ReportForm", [] {
+GalleryRegistration reportFormPages("ReportForm", [] {
     return std::vector<GalleryState>{
         {QStringLiteral("page1"), QSize(842, 595), [](QWidget* host) { return new ReportFormPage(host, 1); }},
         {QStringLiteral("page2"), QSize(842, 595), [](QWidget* host) { return new ReportFormPage(host, 2); }},

@@ -37,7 +37,7 @@ private:
     std::shared_ptr<CQULPage> mPage;
 };
 
-GalleryRegistration reg("ReportPages", [] {
+GalleryRegistration reportPagesPages("ReportPages", [] {
     return std::vector<GalleryState>{
         {QStringLiteral("preview"), QSize(842, 595), [](QWidget* host) { return new ReportPagesPage(host, true); }},
         {QStringLiteral("print"), QSize(842, 595), [](QWidget* host) { return new ReportPagesPage(host, false); }},

@@ -56,7 +56,7 @@ std::function<void(cntPrintPreview&)> zoomTo(const char* caption) {
     return [caption](cntPrintPreview& p) { p.Zoom_Preview(QString::fromUtf8(caption), true); };
 }
 
-GalleryRegistration reg("ReportPreview", [] {
+GalleryRegistration reportPreviewPages("ReportPreview", [] {
     return std::vector<GalleryState>{
         previewState("zoom_100", zoomTo("100 %")),
         previewState("zoom_50", zoomTo("50 %")),

@@ -42,7 +42,7 @@ FormattedText* all(QWidget* host) {
     return c;
 }
 
-GalleryRegistration reg("FormattedTextRtf", [] {
+GalleryRegistration rtfPages("FormattedTextRtf", [] {
     std::vector<GalleryState> states;
     for (const char* name : kFixtures) {
         const QString n = QString::fromLatin1(name);

@@ -103,7 +103,7 @@ void activateLater(QWidget* host) {
     QTimer::singleShot(0, host, [host] { QApplication::setActiveWindow(host->window()); });
 }
 
-GalleryRegistration reg("SourceList", [] {
+GalleryRegistration sourceListPages("SourceList", [] {
     const QSize size(220, 260);
     return std::vector<GalleryState>{
         {"style0", size, [](QWidget* h) { return make(h, 0); }},
