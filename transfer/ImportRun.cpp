@@ -170,7 +170,7 @@ private:
         }
         QString error;
         if (vm) {
-            for (qsizetype i = 0; i < row.size(); ++i) vm->Bind(int(i) + 1, row[i]);
+            for (std::size_t i = 0; i < row.size(); ++i) vm->Bind(int(i) + 1, row[i]);
             const int rc = vm->VMStep();
             if (rc != SQLite3VM::kDone && rc != SQLite3VM::kRow) error = vm->ErrorMessage();
             vm->Reset();

@@ -12,10 +12,6 @@
 
 namespace {
 
-QString sep(const QStringList& names) {
-    return names.join(QChar(3));
-}
-
 struct Db {
     TestSupport::TempDir dir;
     SQLite3Database db{dir.file(QStringLiteral("t.sqlite"))};
@@ -47,7 +43,7 @@ TEST(DataQuery, TableIsBrowsedByRowID) {
     auto q = d.browse(QStringLiteral("t"));
     ASSERT_TRUE(q);
     EXPECT_EQ(q->sql, QStringLiteral("SELECT rowid, * FROM \"t\" ORDER BY rowid;"));
-    EXPECT_EQ(q->colNames, sep({"rowid", "n", "b", "s"}));
+    EXPECT_EQ(q->colNames, GridTest::names({"rowid", "n", "b", "s"}));
     EXPECT_EQ(q->colTags, QStringLiteral("90,90,91,92"));
     EXPECT_EQ(q->colWidths, QStringLiteral("80,80,50,0"));
     EXPECT_EQ(q->numColumns, 4);
@@ -89,7 +85,7 @@ TEST(DataQuery, ViewIsReadWhole) {
     ASSERT_TRUE(q);
     EXPECT_EQ(q->sql, QStringLiteral("SELECT * FROM \"v\" WHERE ten > 10;"));
     EXPECT_EQ(q->numColumns, 2);
-    EXPECT_EQ(q->colNames, sep({"b", "ten"}));
+    EXPECT_EQ(q->colNames, GridTest::names({"b", "ten"}));
     EXPECT_EQ(d.row(*q, 0), (QStringList{"y", "20"}));
     EXPECT_EQ(QueryRows::dataRowID(d.db, *q, 0), QString());
     EXPECT_FALSE(q->rowStatement);
@@ -132,7 +128,7 @@ TEST(DataQuery, TablesWithoutAUsableRowIDAreReadWhole) {
         Db d(QString::fromLatin1(c.script));
         auto q = d.browse(QStringLiteral("t"));
         ASSERT_TRUE(q) << c.what;
-        EXPECT_EQ(q->colNames, sep(c.names)) << c.what;
+        EXPECT_EQ(q->colNames, GridTest::names(c.names)) << c.what;
         EXPECT_EQ(d.row(*q, 0), c.row0) << c.what;
         EXPECT_EQ(q->rowIDName, c.rowIDName) << c.what;
         EXPECT_EQ(q->isComplete, c.rowIDName.isEmpty()) << c.what;
@@ -146,7 +142,7 @@ TEST(DataQuery, GeneratedColumnsKeepTitlesAndValuesTogether) {
                         "INSERT INTO t(a, c) VALUES (1, 'x');"));
     auto q = d.browse(QStringLiteral("t"));
     ASSERT_TRUE(q);
-    EXPECT_EQ(q->colNames, sep({"rowid", "a", "b", "c"}));
+    EXPECT_EQ(q->colNames, GridTest::names({"rowid", "a", "b", "c"}));
     EXPECT_EQ(d.row(*q, 0), (QStringList{"1", "1", "2", "x"}));
 }
 
@@ -211,7 +207,7 @@ TEST(SQLQuery, ResultColumnLists) {
     auto rs = d.db.SQLSelect(QStringLiteral("SELECT a, b, c FROM t;"));
     ASSERT_TRUE(rs);
     const QueryRows::ColumnLists lists = QueryRows::resultColumns(*rs);
-    EXPECT_EQ(lists.names, sep({"a", "b", "c"}));
+    EXPECT_EQ(lists.names, GridTest::names({"a", "b", "c"}));
     EXPECT_EQ(lists.tags, QStringLiteral("90,91,92"));
     EXPECT_EQ(lists.widths, QStringLiteral("80,50,0"));
 }

@@ -51,7 +51,7 @@
 
 namespace {
 
-const char* const kSchema =
+const char* const kTransactionSchema =
     "CREATE TABLE a(x);"
     "CREATE TABLE t(id INTEGER PRIMARY KEY, q TEXT, b BLOB);"
     "INSERT INTO t VALUES (1, 'one', x'00'), (2, 'two', x'00'), (3, 'three', x'00');"
@@ -333,7 +333,7 @@ protected:
     WDatabase* open(const Writer& writer, bool overServer) {
         path = f.file(QStringLiteral("user.db"));
         QFile::remove(path);
-        SqliteTool::run(path, QString::fromUtf8(kSchema) + QString::fromUtf8(writer.setup));
+        SqliteTool::run(path, QString::fromUtf8(kTransactionSchema) + QString::fromUtf8(writer.setup));
         if (!overServer) return f.showFile(path);
         NimbraTestServer::Options o;
         o.databases = {{QStringLiteral("main"), path}};

@@ -54,7 +54,7 @@ TEST(HexDump, OnlyTheFirstBytesAreShown) {
 }
 
 TEST(HexDump, TheEditorShowsItInCourierAndHandsBackTheBytes) {
-    PopOverTest::Host h;
+    PopOverTest::PopOverHost h;
     const QByteArray bytes = readFixture("hex17.bin");
     auto d = PopOverTest::blobCell(bytes);
     h.show(d);
@@ -79,7 +79,7 @@ TEST(HexDump, TheEditorShowsItInCourierAndHandsBackTheBytes) {
 // A large value is shown whole: the view formats only the lines in sight, the last line is
 // there to scroll to, and selected lines copy as the dump's text.
 TEST(HexDump, TheEditorShowsALargeValueWholeAndCopiesSelectedLines) {
-    PopOverTest::Host h;
+    PopOverTest::PopOverHost h;
     QByteArray bytes(8 << 20, 'b');
     bytes[bytes.size() - 1] = 'E';
     h.show(PopOverTest::blobCell(bytes));

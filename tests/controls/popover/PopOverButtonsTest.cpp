@@ -36,7 +36,7 @@ class PopOverButtons : public ::testing::Test {
 protected:
     TestUiService ui;
     TestSupport::TempDir dir;
-    Host h;
+    PopOverHost h;
 };
 
 TEST_F(PopOverButtons, BinaryLoadAndSaveRoundTrip) {

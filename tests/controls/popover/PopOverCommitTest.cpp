@@ -52,7 +52,7 @@ TEST(PopOverCommit, NewValueChangedAndNull) {
     };
     for (const CommitCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Host h;
+        PopOverHost h;
         auto d = textCell(QString::fromUtf8(c.current));
         d->isNULL = c.nullCell;
         h.show(d);
@@ -71,7 +71,7 @@ TEST(PopOverCommit, NewValueChangedAndNull) {
 
 TEST(PopOverCommit, BlobValuesComeBackAsBytes) {
     TestUiService ui;
-    Host h;
+    PopOverHost h;
     auto d = blobCell(QByteArray("\x00\x01\x02", 3));
     h.show(d);
     h.pop->DataField()->setPlainText("typing into the dump changes nothing");
@@ -99,7 +99,7 @@ TEST(PopOverCommit, BlobValuesComeBackAsBytes) {
 }
 
 TEST(PopOverCommit, CancelHandsBackOnlyTheGridTag) {
-    Host h;
+    PopOverHost h;
     for (qint64 tag : {1, 2, 3}) {
         auto d = textCell("v");
         d->listBoxTag = tag;
@@ -115,7 +115,7 @@ TEST(PopOverCommit, CancelHandsBackOnlyTheGridTag) {
 }
 
 TEST(PopOverCommit, TheExternalEditorGetsTheRecordAsShown) {
-    Host h;
+    PopOverHost h;
     auto d = blobCell("bytes");
     h.show(d);
     h.pop->DoExternalEditor();
@@ -127,7 +127,7 @@ TEST(PopOverCommit, TheExternalEditorGetsTheRecordAsShown) {
 }
 
 TEST(PopOverCommit, MissingCallbacksAreSkipped) {
-    Host h;
+    PopOverHost h;
     h.pop->ShowPopOverAtMouseClick(textCell("v"), 300, 300, nullptr, nullptr, nullptr);
     h.pop->DoUpdate();
     EXPECT_TRUE(h.pop->isHidden());
@@ -137,7 +137,7 @@ TEST(PopOverCommit, MissingCallbacksAreSkipped) {
 }
 
 TEST(PopOverCommit, KeysInTheTextField) {
-    Host h;
+    PopOverHost h;
     // Tab commits.
     auto a = textCell("a");
     h.show(a);
@@ -160,7 +160,7 @@ TEST(PopOverCommit, KeysInTheTextField) {
 }
 
 TEST(PopOverCommit, ReturnAndEscapeElsewhereInThePanel) {
-    Host h;
+    PopOverHost h;
     auto d = textCell("");
     d->foreignKeyPopOver = true;  // no text field: the keys reach the panel
     h.show(d);
@@ -180,7 +180,7 @@ TEST(PopOverCommit, ReturnAndEscapeReachThePanelWithoutATextField) {
     } cases[] = {{"picture", true}, {"foreign key", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Host h;
+        PopOverHost h;
         auto* grid = new QWidget(&h.window);
         grid->setFocusPolicy(Qt::StrongFocus);
         grid->show();
@@ -223,7 +223,7 @@ TEST(PopOverCommit, AReadOnlyDisplayClosesThroughTheUpdateCallback) {
     } cases[] = {{Qt::Key_Return, "\r"}, {Qt::Key_Tab, "\t"}, {Qt::Key_Escape, "\x1b"}, {Qt::Key_J, "\n"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        Host h;
+        PopOverHost h;
         auto d = textCell("description");
         d->tag = CellData::kTagReadOnly;
         d->listBoxTag = CellData::kAnalyzeGrid;

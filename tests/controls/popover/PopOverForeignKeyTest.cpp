@@ -30,7 +30,7 @@ protected:
         return d;
     }
     SQLite3Database db;
-    Host h;
+    PopOverHost h;
 };
 
 TEST_F(PopOverForeignKey, DescriptionsReadBack) {

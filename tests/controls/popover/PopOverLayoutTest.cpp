@@ -30,7 +30,7 @@ QStringList rows(const QComboBox* c) {
 }
 
 TEST(PopOverLayout, ChildrenStandAtTheirDesignPlaces) {
-    Host h;
+    PopOverHost h;
     PopOverControl* p = h.pop;
     EXPECT_EQ(p->size(), QSize(278, 199));
     EXPECT_TRUE(p->isHidden());
@@ -70,14 +70,14 @@ TEST(PopOverLayout, ChildrenStandAtTheirDesignPlaces) {
 }
 
 TEST(PopOverLayout, MovingTheChooserMovesItsChildren) {
-    Host h;
+    PopOverHost h;
     h.pop->FKBox()->move(11, 11);
     EXPECT_EQ(inPanel(h.pop, h.pop->FKTablePopup()).topLeft(), QPoint(72, 39));
     EXPECT_EQ(inPanel(h.pop, h.pop->FKEnableCheckBox()).topLeft(), QPoint(17, 13));
 }
 
 TEST(PopOverLayout, FixedMenusShowTheirFirstRowAndListsStartEmpty) {
-    Host h;
+    PopOverHost h;
     EXPECT_EQ(rows(h.pop->FKOptionsPopup()),
               (QStringList{"NONE", "DEFERRABLE", "DEFERRABLE INITIALLY DEFERRED", "DEFERRABLE INITIALLY IMMEDIATE",
                            "NOT DEFERRABLE", "NOT DEFERRABLE INITIALLY DEFERRED", "NOT DEFERRABLE INITIALLY IMMEDIATE"}));
@@ -93,7 +93,7 @@ TEST(PopOverLayout, FixedMenusShowTheirFirstRowAndListsStartEmpty) {
 }
 
 TEST(PopOverLayout, TheFrameIsAGreyRoundedOutlineAroundAnOpaqueFill) {
-    Host h;
+    PopOverHost h;
     h.show(textCell("x"));
     QImage img(278, 199, QImage::Format_ARGB32);
     img.fill(Qt::transparent);

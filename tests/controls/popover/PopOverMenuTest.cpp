@@ -30,7 +30,7 @@ QStringList texts(const QList<PopupItem>& items) {
 
 TEST(PopOverMenu, BinaryCellsGetTwoItems) {
     MenuUi ui;
-    Host h;
+    PopOverHost h;
     auto d = blobCell("bytes");
     h.show(d);
     h.pressActionButton();
@@ -41,7 +41,7 @@ TEST(PopOverMenu, BinaryCellsGetTwoItems) {
 
 TEST(PopOverMenu, OtherCellsGetTheFullMenu) {
     MenuUi ui;
-    Host h;
+    PopOverHost h;
     h.show(textCell("abc"));
     h.pressActionButton();
     ASSERT_EQ(ui.menus.size(), 1);
@@ -59,7 +59,7 @@ TEST(PopOverMenu, OtherCellsGetTheFullMenu) {
 // A numeric column's text is not SQL until the user ticks Force No Quote.
 TEST(PopOverMenu, NumericColumnsAreNotEvaluatedUntilForceNoQuoteIsTicked) {
     MenuUi ui;
-    Host h;
+    PopOverHost h;
     auto d = textCell("5", CellData::kTagNumeric);
     h.show(d);
     h.pressActionButton();  // dismissed
@@ -92,7 +92,7 @@ TEST(PopOverMenu, ChoicesOnATextCell) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         MenuUi ui;
-        Host h;
+        PopOverHost h;
         auto d = textCell("abc");
         h.show(d);
         if (!c.selectAll) h.pop->DataField()->moveCursor(QTextCursor::End);
@@ -108,7 +108,7 @@ TEST(PopOverMenu, ChoicesOnATextCell) {
 
 TEST(PopOverMenu, EditInRecordEditorCommitsAtOnce) {
     MenuUi ui;
-    Host h;
+    PopOverHost h;
     auto d = textCell("abc");
     h.show(d);
     ui.popupAnswers.push_back("Edit in Record Editor");
@@ -123,7 +123,7 @@ TEST(PopOverMenu, EditInRecordEditorCommitsAtOnce) {
 
 TEST(PopOverMenu, CustomPopUpMode) {
     MenuUi ui;
-    Host h;
+    PopOverHost h;
     std::vector<qint64> asked;
     QString answer = "NOCASE";
     h.pop->ShowCustomPopUp = [&](qint64 tag) {
@@ -147,7 +147,7 @@ TEST(PopOverMenu, CustomPopUpMode) {
 
 TEST(PopOverMenu, ABarWithoutActionMenuIgnoresThePress) {
     MenuUi ui;
-    Host h;
+    PopOverHost h;
     auto d = textCell("x", CellData::kTagCheck);
     h.show(d);
     EXPECT_FALSE(h.pop->ActionCanvas()->hasActionMenu);

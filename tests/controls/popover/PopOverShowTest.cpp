@@ -39,7 +39,7 @@ TEST(PopOverShow, PlacementBesideThePoint) {
         {300, 199, true, true, {52, 0}},     {300, 198, true, false, {52, 198}},
         {30, 10, false, false, {0, 10}},
     };
-    Host h;
+    PopOverHost h;
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
         h.show(textCell("v"), c.x, c.y);
@@ -66,7 +66,7 @@ TEST(PopOverShow, PlacementBesideThePoint) {
 }
 
 TEST(PopOverShow, APointOutsideTheGridCancels) {
-    Host h;
+    PopOverHost h;
     auto d = textCell("v");
     d->listBoxLeft = 100;
     d->listBoxTop = 50;
@@ -89,7 +89,7 @@ TEST(PopOverShow, APointOutsideTheGridCancels) {
 TEST(PopOverShow, ModesPutTheirOwnControlIntoTheContentArea) {
     SQLite3Database db;
     ASSERT_TRUE(db.Connect());
-    Host h;
+    PopOverHost h;
     const QByteArray png = picturePng();
     ASSERT_FALSE(png.isEmpty());
     auto fk = textCell("");
@@ -123,7 +123,7 @@ TEST(PopOverShow, ModesPutTheirOwnControlIntoTheContentArea) {
 }
 
 TEST(PopOverShow, TextModeShowsTheValueSelectedWithTheFocus) {
-    Host h;
+    PopOverHost h;
     h.show(textCell("hello"));
     EXPECT_EQ(h.pop->DataField()->toPlainText(), "hello");
     EXPECT_TRUE(h.pop->DataField()->textCursor().hasSelection());
@@ -133,7 +133,7 @@ TEST(PopOverShow, TextModeShowsTheValueSelectedWithTheFocus) {
 }
 
 TEST(PopOverShow, ReadOnlyDisplayThenAnOrdinaryCell) {
-    Host h;
+    PopOverHost h;
     auto ro = textCell("Jump to P2");
     ro->tag = CellData::kTagReadOnly;
     ro->rowID.clear();
@@ -164,7 +164,7 @@ TEST(PopOverShow, ReadOnlyDisplayThenAnOrdinaryCell) {
 }
 
 TEST(PopOverShow, BarLabelIsTheRowidOrTheUserData) {
-    Host h;
+    PopOverHost h;
     const struct {
         const char* rowID;
         const char* userData;
@@ -180,7 +180,7 @@ TEST(PopOverShow, BarLabelIsTheRowidOrTheUserData) {
 }
 
 TEST(PopOverShow, TheOpenBLOBButtonComesOnceAndGoesWithAnotherKindOfCell) {
-    Host h;
+    PopOverHost h;
     const QByteArray png = picturePng();
     const QStringList three{"SaveToFile", "LoadFromFile", "GoToNextRecord"};
     EXPECT_EQ(buttonIds(h.pop), three);
@@ -198,7 +198,7 @@ TEST(PopOverShow, TheOpenBLOBButtonComesOnceAndGoesWithAnotherKindOfCell) {
 }
 
 TEST(PopOverShow, ScrollingMovesThePanelAndKeepsTheTypedText) {
-    Host h;
+    PopOverHost h;
     auto d = textCell("old");
     d->listBoxTop = 50;
     d->listBoxHeaderSize = 20;
@@ -219,7 +219,7 @@ TEST(PopOverShow, TheChoosersTableListHoldsEachTableOnce) {
     SQLite3Database db;
     ASSERT_TRUE(db.Connect());
     db.SQLExecute("CREATE TABLE a (x); CREATE TABLE b (y);");
-    Host h;
+    PopOverHost h;
     auto d = textCell("");
     d->foreignKeyPopOver = true;
     d->db = &db;

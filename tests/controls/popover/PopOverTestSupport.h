@@ -13,14 +13,14 @@
 
 namespace PopOverTest {
 
-struct Host {
+struct PopOverHost {
     QWidget window;
     PopOverControl* pop = nullptr;
     std::vector<CellDataPtr> updates;
     std::vector<qint64> cancels;
     std::vector<CellDataPtr> externals;
 
-    Host() {
+    PopOverHost() {
         window.resize(900, 700);
         pop = new PopOverControl(&window);
         window.show();

@@ -79,8 +79,8 @@ protected:
 
     // Shows the record, lets `edit` act as the user, commits with the Update button; the
     // update callback writes a changed value back as a grid owner does.
-    CellWriteBack::WriteOutcome editAndCommit(const CellDataPtr& d, const std::function<void(Host&)>& edit) {
-        Host h;
+    CellWriteBack::WriteOutcome editAndCommit(const CellDataPtr& d, const std::function<void(PopOverHost&)>& edit) {
+        PopOverHost h;
         CellWriteBack::WriteOutcome outcome;
         outcome.message = QStringLiteral("<no commit>");
         h.pop->ShowPopOverAtMouseClick(
@@ -99,7 +99,7 @@ protected:
     std::unique_ptr<SQLite3Database> db;
 };
 
-void type(Host& h, const char* text) { h.pop->DataField()->setPlainText(QString::fromUtf8(text)); }
+void type(PopOverHost& h, const char* text) { h.pop->DataField()->setPlainText(QString::fromUtf8(text)); }
 
 TEST_F(PopOverWriteBack, EditedValuesReachTheTable) {
     const struct {
@@ -132,7 +132,7 @@ TEST_F(PopOverWriteBack, EditedValuesReachTheTable) {
         for (const char* choice : c.menu) ui.popupAnswers.push_back(QString::fromUtf8(choice));
         auto d = cellOfRowOne(QString::fromLatin1(c.column), c.tag);
         ASSERT_TRUE(d);
-        const auto outcome = editAndCommit(d, [&](Host& h) {
+        const auto outcome = editAndCommit(d, [&](PopOverHost& h) {
             for (std::size_t i = 0; i < c.menu.size(); ++i) h.pressActionButton();
             if (c.typed) type(h, c.typed);
         });
@@ -148,7 +148,7 @@ TEST_F(PopOverWriteBack, ExpressionsThatAreNotOneValueChangeNothing) {
         TestUiService ui;
         ui.popupAnswers.push_back(QStringLiteral("Force No Quote"));
         auto d = cellOfRowOne(QStringLiteral("anyv"), CellData::kTagOther);
-        const auto outcome = editAndCommit(d, [&](Host& h) {
+        const auto outcome = editAndCommit(d, [&](PopOverHost& h) {
             h.pressActionButton();
             type(h, typed);
         });
@@ -160,7 +160,7 @@ TEST_F(PopOverWriteBack, ExpressionsThatAreNotOneValueChangeNothing) {
 
 TEST_F(PopOverWriteBack, AnUntouchedValueIsNotWritten) {
     TestUiService ui;
-    const auto outcome = editAndCommit(cellOfRowOne(QStringLiteral("txt"), CellData::kTagOther), [](Host&) {});
+    const auto outcome = editAndCommit(cellOfRowOne(QStringLiteral("txt"), CellData::kTagOther), [](PopOverHost&) {});
     EXPECT_EQ(outcome.message, "<unchanged>");
     EXPECT_EQ(readBack(QStringLiteral("txt")), "'one' text");
 }
@@ -174,7 +174,7 @@ TEST_F(PopOverWriteBack, APictureLoadedFromAFileAndABlobSetToNull) {
         TestUiService ui;
         ui.fileAnswers.push_back(png);
         const auto outcome = editAndCommit(cellOfRowOne(QStringLiteral("b"), CellData::kTagBlob),
-                                           [](Host& h) { h.pressCustom(QStringLiteral("LoadFromFile")); });
+                                           [](PopOverHost& h) { h.pressCustom(QStringLiteral("LoadFromFile")); });
         ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
         auto rs = db->SQLSelect(QStringLiteral("SELECT b, typeof(b) FROM t WHERE id = 1;"));
         ASSERT_TRUE(rs && !rs->AfterLastRow());
@@ -186,7 +186,7 @@ TEST_F(PopOverWriteBack, APictureLoadedFromAFileAndABlobSetToNull) {
         TestUiService ui;
         ui.popupAnswers.push_back(QStringLiteral("Set BLOB to NULL"));
         auto d = cellOfRowOne(QStringLiteral("b"), CellData::kTagBlob);
-        const auto outcome = editAndCommit(d, [](Host& h) {
+        const auto outcome = editAndCommit(d, [](PopOverHost& h) {
             EXPECT_EQ(h.pop->mode(), PopOverControl::Mode::Picture);
             h.pressActionButton();
         });
@@ -233,7 +233,7 @@ TEST_F(PopOverWriteBack, AFileIsStoredByItsContentByteForByte) {
         const QString saved = dir.file(QStringLiteral("saved.bin"));
         ui.fileAnswers.push_back(saved);
         auto d = cellOfRowOne(QString::fromLatin1(c.column), c.tag);
-        const auto outcome = editAndCommit(d, [&](Host& h) {
+        const auto outcome = editAndCommit(d, [&](PopOverHost& h) {
             h.pressCustom(QStringLiteral("LoadFromFile"));
             EXPECT_EQ(h.pop->mode(), c.mode);
             h.pressCustom(QStringLiteral("SaveToFile"));
@@ -259,7 +259,7 @@ TEST_F(PopOverWriteBack, AValueIsEditedByItsStorageClass) {
         TestUiService ui;
         auto d = cellOfRowOne(QStringLiteral("anyv"), CellData::kTagOther);
         ui.popupAnswers.push_back(QStringLiteral("Set BLOB to NULL"));
-        const auto outcome = editAndCommit(d, [](Host& h) {
+        const auto outcome = editAndCommit(d, [](PopOverHost& h) {
             EXPECT_EQ(h.pop->mode(), PopOverControl::Mode::Hex);
             EXPECT_TRUE(h.pop->HexField()->lineText(0).startsWith("000000: 41 ")) << h.pop->HexField()->lineText(0).toStdString();
             h.pressActionButton();
@@ -270,7 +270,7 @@ TEST_F(PopOverWriteBack, AValueIsEditedByItsStorageClass) {
     {
         TestUiService ui;
         auto d = cellOfRowOne(QStringLiteral("b"), CellData::kTagBlob);
-        const auto outcome = editAndCommit(d, [](Host& h) {
+        const auto outcome = editAndCommit(d, [](PopOverHost& h) {
             EXPECT_EQ(h.pop->mode(), PopOverControl::Mode::Text);
             EXPECT_EQ(h.pop->DataField()->toPlainText(), "words");
             type(h, "other words");
@@ -294,7 +294,7 @@ TEST_F(PopOverWriteBack, ALoadedBlobShowsItsPictureOrDumpAndSize) {
     ui.fileAnswers.push_back(png);
     ui.fileAnswers.push_back(plain);
     auto d = cellOfRowOne(QStringLiteral("b"), CellData::kTagBlob);
-    const auto outcome = editAndCommit(d, [&](Host& h) {
+    const auto outcome = editAndCommit(d, [&](PopOverHost& h) {
         ASSERT_EQ(h.pop->mode(), PopOverControl::Mode::Hex);
         h.pressCustom(QStringLiteral("LoadFromFile"));
         EXPECT_EQ(h.pop->mode(), PopOverControl::Mode::Picture);

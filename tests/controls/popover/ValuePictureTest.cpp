@@ -36,7 +36,7 @@ TEST(ValuePicture, DecodingIsCappedAtTheSide) {
     EXPECT_TRUE(ValuePicture::decode(png({7, 5}).left(20)).isNull());  // cut short
     EXPECT_EQ(ValuePicture::decode(png({7, 5})).size(), QSize(7, 5));
     // An oversized picture is shown as a hex dump.
-    PopOverTest::Host h;
+    PopOverTest::PopOverHost h;
     h.show(PopOverTest::blobCell(png({16385, 1})));
     EXPECT_EQ(h.pop->mode(), PopOverControl::Mode::Hex);
 }
@@ -69,7 +69,7 @@ TEST(ValuePicture, TheEditorsLimitsComeFromTheConnection) {
     SQLite3Database db;
     ASSERT_TRUE(db.Connect());
     EXPECT_EQ(db.LengthLimit(), 1000000000);
-    PopOverTest::Host h;
+    PopOverTest::PopOverHost h;
     auto d = PopOverTest::blobCell("x");
     d->db = &db;
     h.show(d);
