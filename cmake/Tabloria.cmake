@@ -22,7 +22,6 @@ function(tabloria_pch_target name)
   cmake_parse_arguments(ARG "" "" "HEADERS;LINK;OPTIONS" ${ARGN})
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/${name}.cpp CONTENT "// Builds the precompiled header.\n")
   add_library(${name} OBJECT ${CMAKE_BINARY_DIR}/${name}.cpp)
-  set_target_properties(${name} PROPERTIES AUTOMOC OFF)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake)
   target_compile_options(${name} PRIVATE ${TABLORIA_WARNINGS} ${ARG_OPTIONS})
   target_link_libraries(${name} PRIVATE ${ARG_LINK})
@@ -166,22 +165,6 @@ function(tabloria_unity target)
   endif()
 endfunction()
 
-# Ninja's automoc step reruns only when a file it already knows changes, so a header that
-# arrives with a merge would get no moc and the link would fail. When a target's list of
-# files changes, its automoc stamp is removed at configure time, so the step runs again.
-function(tabloria_autogen_tracks_sources target sources)
-  string(REPLACE ";" "\n" _list "${sources}")
-  set(_file ${CMAKE_BINARY_DIR}/autogen-lists/${target}.txt)
-  set(_old "")
-  if(EXISTS ${_file})
-    file(READ ${_file} _old)
-  endif()
-  if(NOT _old STREQUAL "${_list}\n")
-    file(WRITE ${_file} "${_list}\n")
-    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
-  endif()
-endfunction()
-
 # The layers (DESIGN.md "Layers"): the folders each library's files may include besides its
 # own. A library compiles against one folder of its own, include/<library>/ in the build
 # folder, holding a link to each of those folders and to its own, and against nothing else
@@ -247,7 +230,8 @@ function(tabloria_library name)
        ${CMAKE_SOURCE_DIR}/${name}/*.cpp ${CMAKE_SOURCE_DIR}/${name}/*.h
        ${CMAKE_SOURCE_DIR}/${name}/*.qrc)
   add_library(${name} STATIC ${_sources})
-  tabloria_autogen_tracks_sources(${name} "${_sources}")
+  # A deferred call reads its arguments when it runs: pass the name, not the variable.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL tabloria_qt_code [[${name}]])")
   tabloria_layer_includes(${name})
   target_compile_options(${name} PRIVATE ${TABLORIA_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
@@ -265,7 +249,8 @@ function(tabloria_test folder)
        ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/tests/${folder}/*.h)
   set(_target tests_${folder})
   add_executable(${_target} ${_sources})
-  tabloria_autogen_tracks_sources(${_target} "${_sources}")
+  # A deferred call reads its arguments when it runs: pass the name, not the variable.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL tabloria_qt_code [[${_target}]])")
   target_compile_options(${_target} PRIVATE ${TABLORIA_WARNINGS} ${TABLORIA_FAST_BUILD_OPTIONS})
   target_link_libraries(${_target} PRIVATE ${ARGN} testsupport GTest::gtest GTest::gmock)
   tabloria_use_pch(${_target} tabloria_test_pch)
@@ -286,12 +271,102 @@ function(tabloria_test folder)
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900)
 endfunction()
 
-# tabloria_moc_where_needed(): moc runs only for the targets (in this folder and below) with a
-# file that declares a meta-object; the others skip their automoc step and its empty compile,
-# which cost about half a second each, more than half of it the kernel's. A target is sorted
-# when its list of files changes: a file of a target without moc that gains Q_OBJECT needs a
-# new configure (cmake -S . -B build) before it links.
-function(tabloria_moc_where_needed)
+# Qt's generated code, without CMake's automoc and autorcc: their steps read every file of a
+# target to find the few that need moc, each through a cmake process of its own, and cost a
+# cold build on two cores about 25 s of user and 14 s of system time (half of it the scanning).
+# Here each header that declares Q_OBJECT, Q_GADGET or Q_NAMESPACE gets a moc step of its own,
+# and the .cpp of the same name includes the result at its end (#include "moc_<name>.cpp"): the
+# meta-object code compiles with its class, and no extra file reads Qt's headers once more. Each
+# .qrc gets an rcc step whose result compiles as a file of the target. Libraries and tests call
+# this at the end of their folder's list; another target with such files calls it itself. A
+# header that starts or stops declaring a meta-object needs a new configure, as a new file does.
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -dM -E -x c++ /dev/null
+                OUTPUT_FILE ${CMAKE_BINARY_DIR}/moc_predefs.h)
+define_property(TARGET PROPERTY TABLORIA_QT_CODE
+                BRIEF_DOCS "tabloria_qt_code() ran for the target")
+
+# The first of <target>'s files (headers and .qrc) that needs generated code, into <out>.
+function(_tabloria_needs_qt_code target out)
+  set(${out} "" PARENT_SCOPE)
+  get_target_property(_sources ${target} SOURCES)
+  get_target_property(_source_dir ${target} SOURCE_DIR)
+  foreach(_source ${_sources})
+    if(NOT IS_ABSOLUTE ${_source})
+      set(_source ${_source_dir}/${_source})
+    endif()
+    if(_source MATCHES "\\.qrc$")
+      set(${out} ${_source} PARENT_SCOPE)
+      return()
+    endif()
+    if(_source MATCHES "\\.(h|cpp)$" AND EXISTS ${_source})
+      file(STRINGS ${_source} _declares REGEX "^[ \t]*Q_(OBJECT|GADGET|NAMESPACE)" LIMIT_COUNT 1)
+      if(_declares)
+        set(${out} ${_source} PARENT_SCOPE)
+        return()
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
+function(tabloria_qt_code target)
+  set_target_properties(${target} PROPERTIES TABLORIA_QT_CODE ON)
+  get_target_property(_sources ${target} SOURCES)
+  get_target_property(_source_dir ${target} SOURCE_DIR)
+  set(_out ${CMAKE_CURRENT_BINARY_DIR}/${target}_qt)
+  set(_incs "$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>")
+  set(_defs "$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>")
+  set(_generated)
+  foreach(_source ${_sources})
+    if(NOT IS_ABSOLUTE ${_source})
+      set(_source ${_source_dir}/${_source})
+    endif()
+    get_filename_component(_name ${_source} NAME_WE)
+    if(_source MATCHES "\\.qrc$")
+      set(_cpp ${_out}/qrc_${_name}.cpp)
+      add_custom_command(OUTPUT ${_cpp}
+        COMMAND Qt6::rcc --name ${_name} --output ${_cpp} --depfile ${_cpp}.d ${_source}
+        DEPENDS ${_source} Qt6::rcc DEPFILE ${_cpp}.d
+        COMMENT "Resources ${_name}.qrc" VERBATIM)
+      list(APPEND _generated ${_cpp})
+      set_source_files_properties(${_cpp} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      continue()
+    endif()
+    if(NOT _source MATCHES "\\.(h|cpp)$" OR NOT EXISTS ${_source})
+      continue()
+    endif()
+    file(STRINGS ${_source} _declares REGEX "^[ \t]*Q_(OBJECT|GADGET|NAMESPACE)" LIMIT_COUNT 1)
+    if(NOT _declares)
+      continue()
+    endif()
+    string(REGEX REPLACE "\\.(h|cpp)$" ".cpp" _class_cpp ${_source})
+    if(_source MATCHES "\\.cpp$" OR NOT EXISTS ${_class_cpp})
+      message(FATAL_ERROR "${_source} declares a meta-object: declare it in a header <name>.h "
+                          "whose <name>.cpp includes \"moc_<name>.cpp\" at its end.")
+    endif()
+    file(STRINGS ${_class_cpp} _includes REGEX "^#include \"moc_${_name}\\.cpp\"" LIMIT_COUNT 1)
+    if(NOT _includes)
+      message(FATAL_ERROR "${_source} declares a meta-object: add #include \"moc_${_name}.cpp\" "
+                          "at the end of ${_class_cpp}.")
+    endif()
+    set(_cpp ${_out}/moc_${_name}.cpp)
+    add_custom_command(OUTPUT ${_cpp}
+      COMMAND Qt6::moc "$<$<BOOL:${_incs}>:-I$<JOIN:${_incs},;-I>>"
+              "$<$<BOOL:${_defs}>:-D$<JOIN:${_defs},;-D>>" --include ${CMAKE_BINARY_DIR}/moc_predefs.h
+              --output-dep-file --dep-file-path ${_cpp}.d -o ${_cpp} ${_source}
+      DEPENDS ${_source} Qt6::moc DEPFILE ${_cpp}.d
+      COMMENT "Meta-object code for ${_name}.h" COMMAND_EXPAND_LISTS VERBATIM)
+    list(APPEND _generated ${_cpp})
+    set_source_files_properties(${_cpp} PROPERTIES HEADER_FILE_ONLY ON)
+  endforeach()
+  if(_generated)
+    target_sources(${target} PRIVATE ${_generated})
+    target_include_directories(${target} PRIVATE ${_out})
+  endif()
+endfunction()
+
+# tabloria_check_qt_code(): every target (in this folder and below) with a file that needs
+# generated code has had it.
+function(tabloria_check_qt_code)
   set(_dirs ${CMAKE_CURRENT_SOURCE_DIR})
   while(_dirs)
     list(POP_FRONT _dirs _dir)
@@ -299,27 +374,16 @@ function(tabloria_moc_where_needed)
     list(APPEND _dirs ${_subdirs})
     get_property(_targets DIRECTORY ${_dir} PROPERTY BUILDSYSTEM_TARGETS)
     foreach(_target ${_targets})
-      get_target_property(_automoc ${_target} AUTOMOC)
-      if(NOT _automoc)
+      get_target_property(_done ${_target} TABLORIA_QT_CODE)
+      get_target_property(_type ${_target} TYPE)
+      if(_done OR _type STREQUAL "INTERFACE_LIBRARY" OR _type STREQUAL "UTILITY")
         continue()
       endif()
-      get_target_property(_sources ${_target} SOURCES)
-      get_target_property(_source_dir ${_target} SOURCE_DIR)
-      set(_needed FALSE)
-      foreach(_source ${_sources})
-        if(NOT IS_ABSOLUTE ${_source})
-          set(_source ${_source_dir}/${_source})
-        endif()
-        if(_source MATCHES "\\.(h|cpp)$" AND EXISTS ${_source})
-          file(STRINGS ${_source} _declares REGEX "Q_(OBJECT|GADGET|NAMESPACE)" LIMIT_COUNT 1)
-          if(_declares)
-            set(_needed TRUE)
-            break()
-          endif()
-        endif()
-      endforeach()
-      if(NOT _needed)
-        set_target_properties(${_target} PROPERTIES AUTOMOC OFF)
+      _tabloria_needs_qt_code(${_target} _file)
+      if(_file)
+        message(FATAL_ERROR "${_target} has ${_file}, which needs Qt's generated code: call "
+                            "tabloria_qt_code(${_target}) in ${_dir}/CMakeLists.txt after "
+                            "its last target_sources.")
       endif()
     endforeach()
   endwhile()

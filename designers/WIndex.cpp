@@ -130,3 +130,5 @@ void WIndex::SaveButton_Action() {
 void WIndex::CancelButton_Action() {
     reject();
 }
+
+#include "moc_WIndex.cpp"

@@ -183,3 +183,5 @@ void WTrigger::SaveButton_Action() {
 }
 
 void WTrigger::CancelButton_Action() { reject(); }
+
+#include "moc_WTrigger.cpp"

@@ -167,3 +167,5 @@ void WView::SaveButton_Action() {
 }
 
 void WView::CancelButton_Action() { reject(); }
+
+#include "moc_WView.cpp"

@@ -83,3 +83,5 @@ bool FTAutoCompleteWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_FTAutoCompleteWindow.cpp"

@@ -57,3 +57,5 @@ QString convertXMLToText(const QString& xml) {
 }
 
 }  // namespace FTUtilities
+
+#include "moc_FTConverterWindow.cpp"

@@ -7,3 +7,5 @@ void FTEditField::Event_Open() {
     ShowPilcrows = false;
     FormattedText::Event_Open();
 }
+
+#include "moc_FTEditField.cpp"

@@ -41,3 +41,5 @@ void FTScrollbar::showEvent(QShowEvent* event) {
     QScrollBar::showEvent(event);
     if (!opened) Event_Open();
 }
+
+#include "moc_FTScrollbar.cpp"

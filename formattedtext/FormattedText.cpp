@@ -266,3 +266,5 @@ bool FormattedText::setPointerShape(Qt::CursorShape shape) {
     setCursor(QCursor(shape));
     return true;
 }
+
+#include "moc_FormattedText.cpp"

@@ -195,3 +195,5 @@ void WAttachments::DetachButton_Action() {
 }
 
 void WAttachments::OKButton_Action() { accept(); }
+
+#include "moc_WAttachments.cpp"

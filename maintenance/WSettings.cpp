@@ -232,3 +232,5 @@ double WSettings::LeadingNumber(const QString& text) {
     const auto match = number.match(text);
     return match.hasMatch() ? match.captured(1).toDouble() : 0.0;
 }
+
+#include "moc_WSettings.cpp"

@@ -83,3 +83,5 @@ bool TabloriaApplication::callHandler(const std::exception* e, const QString& ty
         return false;
     }
 }
+
+#include "moc_Application.cpp"

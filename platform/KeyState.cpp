@@ -109,3 +109,5 @@ bool KeyPressWatch::poll() const {
     QCoreApplication::processEvents();
     return pressed();
 }
+
+#include "moc_KeyState.cpp"

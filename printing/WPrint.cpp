@@ -453,3 +453,5 @@ void WPrint::BuildFontPopup() {
     for (int size = kFirstFontSize; size <= kLastFontSize; ++size) FontSizePopupMenu->addItem(QString::number(size));
     FontSizePopupMenu->setCurrentIndex(kDefaultFontSize - kFirstFontSize);
 }
+
+#include "moc_WPrint.cpp"

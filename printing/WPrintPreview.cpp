@@ -150,3 +150,5 @@ QString WPrintPreview::SuggestedPDFPath(const QString& title) {
     const QString name = SuggestedPDFName(title);
     return name.isEmpty() ? folder.path() + QLatin1Char('/') : folder.filePath(name);
 }
+
+#include "moc_WPrintPreview.cpp"

@@ -162,3 +162,5 @@ void WBLOBPreview::LoadFromFile() {
     }
     DoUpdate();
 }
+
+#include "moc_WBLOBPreview.cpp"

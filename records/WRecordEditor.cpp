@@ -319,3 +319,5 @@ void WRecordEditor::RecordActionBar_CustomButtonPressed(const QString& identifie
 void WRecordEditor::RecordActionBar_AddButtonPressed() {
     if (SaveRecord(false)) GoToRecord(RecordModel::New);
 }
+
+#include "moc_WRecordEditor.cpp"

@@ -67,3 +67,5 @@ void WSticky::DoEdit() {
     EditNote(mID);
     close();
 }
+
+#include "moc_WSticky.cpp"

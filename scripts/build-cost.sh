@@ -59,7 +59,7 @@ echo "five costliest targets (seconds of their steps added up):"
 awk -F'\t' 'NR > 1 && !seen[$1 FS $2]++ {
     t = $4
     if (match(t, /CMakeFiles\/[^\/]+\.dir\//)) t = substr(t, RSTART + 11, RLENGTH - 16)
-    else if (match(t, /[^\/]+_autogen\//)) t = substr(t, RSTART, RLENGTH - 9) " (moc)"
+    else if (match(t, /[^\/]+_qt\//)) t = substr(t, RSTART, RLENGTH - 4) " (moc, rcc)"
     else sub(/.*\//, "", t)
     cost[t] += ($2 - $1) / 1000
   } END { for (t in cost) printf "%8.1f s  %s\n", cost[t], t }' \

@@ -366,3 +366,5 @@ void WExport::done(int result) {
     }
     QDialog::done(result);
 }
+
+#include "moc_WExport.cpp"

@@ -394,3 +394,5 @@ void WImport::done(int result) {
     }
     QDialog::done(result);
 }
+
+#include "moc_WImport.cpp"

@@ -249,3 +249,5 @@ void WCrash::keyPressEvent(QKeyEvent* event) {
     }
     QDialog::keyPressEvent(event);
 }
+
+#include "moc_WCrash.cpp"

@@ -126,3 +126,5 @@ void WChoosePasswordDialog::done(int r) {
     if (r != QDialog::Accepted) Password.clear();
     QDialog::done(r);
 }
+
+#include "moc_WChoosePasswordDialog.cpp"

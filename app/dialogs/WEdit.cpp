@@ -57,3 +57,5 @@ void WEdit::CancelButton_Action() {
 void WEdit::keyPressEvent(QKeyEvent* event) {
     if (!DialogKit::checkKey(event, OKButton, CancelButton)) QDialog::keyPressEvent(event);
 }
+
+#include "moc_WEdit.cpp"

@@ -102,3 +102,5 @@ void WFatalError::ReportButton_Action() {
                  {{QStringLiteral("subject"), QStringLiteral("Tabloria FatalError Report (version 4)")},
                   {QStringLiteral("message"), body}});
 }
+
+#include "moc_WFatalError.cpp"

@@ -74,3 +74,5 @@ void WOpenPath::CancelButton_Action() {
     File.clear();
     reject();
 }
+
+#include "moc_WOpenPath.cpp"

@@ -58,3 +58,5 @@ void WPassword::CancelButton_Action() {
 void WPassword::keyPressEvent(QKeyEvent* event) {
     if (!DialogKit::checkKey(event, OKButton, CancelButton)) QDialog::keyPressEvent(event);
 }
+
+#include "moc_WPassword.cpp"

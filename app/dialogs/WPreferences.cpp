@@ -168,3 +168,5 @@ void WPreferences::SaveButton_Action() {
 }
 
 void WPreferences::CancelButton_Action() { close(); }
+
+#include "moc_WPreferences.cpp"

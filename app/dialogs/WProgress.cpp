@@ -95,3 +95,5 @@ void WProgress::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) return;
     QDialog::keyPressEvent(event);
 }
+
+#include "moc_WProgress.cpp"

@@ -92,3 +92,5 @@ void WDatabaseList::DoConnect() {
 }
 
 std::unique_ptr<NimbraServer> WDatabaseList::takeServer() { return std::move(db); }
+
+#include "moc_WDatabaseList.cpp"

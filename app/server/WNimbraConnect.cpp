@@ -256,3 +256,5 @@ void WNimbraConnect::keyPressEvent(QKeyEvent* event) {
     if (mConnecting && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) return;
     QDialog::keyPressEvent(event);
 }
+
+#include "moc_WNimbraConnect.cpp"

@@ -196,3 +196,5 @@ qint64 InfiniteListBox::ComputeColumnWidths() {
         if (c.percent == 0) c.width = share;
     return fixedTotal + automatic * share;
 }
+
+#include "moc_InfiniteListBox.cpp"

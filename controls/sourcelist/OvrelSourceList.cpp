@@ -341,3 +341,5 @@ void OvrelSourceList::AddToSourceList(const SourceListItemPtr& node, int depth) 
     if (!node->Expanded() || depth >= 3) return;
     for (const SourceListItemPtr& child : node->Children) AddToSourceList(child, depth + 1);
 }
+
+#include "moc_OvrelSourceList.cpp"

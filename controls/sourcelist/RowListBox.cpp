@@ -348,3 +348,5 @@ void RowListBox::focusOutEvent(QFocusEvent* e) {
     if (mDragging) cancelDrag();
     Event_LostFocus();
 }
+
+#include "moc_RowListBox.cpp"
