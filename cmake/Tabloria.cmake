@@ -50,7 +50,7 @@ endfunction()
 # Files of a batch share one scope, so names local to a file (static functions, anonymous
 # namespaces) differ within a folder. TABLORIA_UNITY_BATCH is the batch size (0: off);
 # TABLORIA_UNITY_BATCH_<target> sets one target's.
-set(TABLORIA_UNITY_BATCH 16 CACHE STRING "Files per unity batch (0: unity builds off)")
+set(TABLORIA_UNITY_BATCH 32 CACHE STRING "Files per unity batch (0: unity builds off)")
 # Headers that change often and that only some files of a target read. A target's files that
 # read one (directly or through one of the target's own headers) batch apart from the others,
 # so that an edit of it recompiles the batches of its readers and not their neighbours too.
