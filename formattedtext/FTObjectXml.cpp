@@ -6,6 +6,7 @@
 // readers take an absent attribute as the empty text and make of it what its decoding
 // makes. An item read gets a fresh id; the link's new-window flag is not stored.
 
+#include "formattedtext/FTCharacterStyle.h"
 #include "formattedtext/FTObject.h"
 
 #include "formattedtext/FTOwner.h"

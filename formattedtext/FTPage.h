@@ -20,6 +20,8 @@
 #include <memory>
 #include <vector>
 
+class QImage;
+
 class FTPage : public FTBase {
 public:
     using FTBase::FTBase;

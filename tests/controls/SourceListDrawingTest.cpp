@@ -2,6 +2,7 @@
 
 #include "SourceListTestSupport.h"
 
+#include <QApplication>
 #include <QImage>
 #include <gtest/gtest.h>
 
