@@ -3,6 +3,7 @@
 #include "Gallery.h"
 #include "controls/grid/GridCanvas.h"
 #include "controls/grid/InfiniteListBox.h"
+#include "tests/controls/GridTestSupport.h"
 #include "tests/support/TestUiService.h"
 
 #include <QApplication>
@@ -14,11 +15,6 @@
 namespace {
 
 const QStringList kNames{"rowid", "name", "city", "amount", "photo"};
-
-// Titles joined by the character with code 3, as the grid takes them.
-QString titles(const QStringList& list) {
-    return list.join(QChar(3));
-}
 
 // A small picture for BLOB cells, at double density so it stays sharp on both scales.
 QImage blobIcon() {
@@ -83,7 +79,7 @@ TestUiService& menuAnswers() {
 InfiniteListBox* makeGrid(QWidget* host, qint64 rows, bool active = false) {
     auto* g = new InfiniteListBox(host);
     g->resize(host->size());
-    g->SetColumnsInfo(5, QStringLiteral("60,0,0,80,50"), titles(kNames), QString(), QStringLiteral("90,0,0,0,91"), 0);
+    g->SetColumnsInfo(5, QStringLiteral("60,0,0,80,50"), GridTest::names(kNames), QString(), QStringLiteral("90,0,0,0,91"), 0);
     g->setRowCount(rows);
     g->GetData = sampleData;
     if (active) QTimer::singleShot(0, host, [host] { QApplication::setActiveWindow(host); });
@@ -126,7 +122,7 @@ GalleryRegistration gridPages("Grid", [] {
         {"scrolled", size,
          [](QWidget* host) {
              auto* g = makeGrid(host, 1'000'000);
-             g->SetColumnsInfo(5, QStringLiteral("80,200,200,120,60"), titles(kNames), QString(),
+             g->SetColumnsInfo(5, QStringLiteral("80,200,200,120,60"), GridTest::names(kNames), QString(),
                                QStringLiteral("90,0,0,0,91"), 0);
              g->SetScrollbarValues(150, 999'000);
              return g;
@@ -154,7 +150,7 @@ GalleryRegistration gridPages("Grid", [] {
         {"narrow_columns", QSize(240, 160),
          [](QWidget* host) {
              auto* g = makeGrid(host, 30);
-             g->SetColumnsInfo(5, QStringLiteral("30,8,60,14,50"), titles(kNames), QString(),
+             g->SetColumnsInfo(5, QStringLiteral("30,8,60,14,50"), GridTest::names(kNames), QString(),
                                QStringLiteral("90,0,0,0,91"), 0);
              return g;
          }},
