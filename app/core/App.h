@@ -181,7 +181,7 @@ public:
                         bool isOpen);
 
 private:
-    enum class Probe { Opened, WrongKey, Failed };
+    enum class Probe { Opened, WrongKey, Stopped, Failed };
     // One attempt on a fresh connection; Opened shows the main window.
     Probe tryKey(const QString& file, const QString& key, const KeyAttempt& attempt, QString& errorText);
     // All attempts with the progress window; Cancelled counts as WrongKey.

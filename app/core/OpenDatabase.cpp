@@ -12,7 +12,9 @@
 
 #include "app/core/App.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "app/core/DatabaseWindow.h"
 #include "app/util/TemporaryFiles.h"
@@ -20,6 +22,7 @@
 #include "app/dialogs/WProgress.h"
 #include "platform/KeyState.h"
 #include "platform/UiService.h"
+#include "platform/db/OpenDatabases.h"
 #include "platform/db/SQLite3Database.h"
 
 namespace {
@@ -27,6 +30,28 @@ const QString kSchemaProbe = QStringLiteral("SELECT * FROM sqlite_master;");
 
 KeyAttempt legacy(const char* cipher, bool hex) {
     return KeyAttempt{false, QLatin1String(cipher), 0, hex, QString::fromLatin1(cipher).toUpper()};
+}
+
+// Whether a file that reads as "not a database" may be an encrypted one, so that a key
+// prompt makes sense. An encrypted file is whole pages (powers of two from 512 bytes) and
+// opens with 16 random bytes of salt; a text file, a picture of odd size or a damaged plain
+// database is none of that and is reported as what the engine says it is. A file another
+// connection of this process holds is not read here (closing the descriptor would drop that
+// connection's locks): it gets the prompt as before.
+bool mayBeEncrypted(const QString& file) {
+    if (OpenDatabases::Holds(file)) return true;
+    QFile f(file);
+    const qint64 size = f.size();
+    if (size < 512 || size % 512 != 0) return false;
+    if (!f.open(QIODevice::ReadOnly)) return true;  // unreadable here: let the engine decide
+    const QByteArray head = f.read(16);
+    f.close();
+    if (head.size() < 16 || head.startsWith(QByteArrayLiteral("SQLite format 3"))) return false;
+    const bool text = std::all_of(head.begin(), head.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return (u >= 0x20 && u < 0x7F) || u == '\t' || u == '\n' || u == '\r';
+    });
+    return !text;
 }
 
 KeyAttempt sqlcipher(int level, bool hex) {
@@ -108,7 +133,7 @@ App::Probe App::probeKey(const QString& file, const QString& key, QString& error
     progress.ShowWithin(nullptr);
     for (const KeyAttempt& attempt : KeyAttempts()) {
         progress.SetMessage(QStringLiteral("Trying %1%2...").arg(attempt.label, attempt.hex ? QStringLiteral(" (hex)") : QString()));
-        if (escape.poll()) return Probe::WrongKey;
+        if (escape.poll()) return Probe::Stopped;
         const Probe p = tryKey(file, key, attempt, errorText);
         if (p != Probe::WrongKey) return p;
     }
@@ -136,16 +161,21 @@ OpenResult App::OpenDatabase(const QString& file, QString& errorText) {
         showMainWindow(std::move(db), QString(), false, QString(), !file.isEmpty());
         return OpenResult::Opened;
     }
-    // Only "not a database" can be a key's doing; a busy or damaged file is reported.
-    if (db->ErrorCode() != Database::kNotADatabase || file.isEmpty()) {
-        errorText = db->ErrorMessage();
+    // Only "not a database" can be a key's doing; a busy or damaged file is reported, and so
+    // is a file that cannot be an encrypted database at all (looked at once the connection
+    // has let go of it).
+    const bool notADatabase = db->ErrorCode() == Database::kNotADatabase;
+    const QString engineMessage = db->ErrorMessage();
+    db.reset();
+    if (!notADatabase || file.isEmpty() || !mayBeEncrypted(file)) {
+        errorText = engineMessage;
         return OpenResult::Failed;
     }
-    db.reset();
 
     const QString name = QFileInfo(file).fileName();
+    bool wrongKey = false;  // the last key tried did not open the file
     for (;;) {
-        WPassword prompt(name);
+        WPassword prompt(name, nullptr, wrongKey);
         prompt.setWindowModality(Qt::ApplicationModal);
         UiService::instance().runDialog(&prompt);
         const QString key = prompt.key;
@@ -153,7 +183,8 @@ OpenResult App::OpenDatabase(const QString& file, QString& errorText) {
         switch (probeKey(file, key, errorText)) {
         case Probe::Opened: return OpenResult::Opened;
         case Probe::Failed: return OpenResult::Failed;
-        case Probe::WrongKey: break;
+        case Probe::WrongKey: wrongKey = true; break;
+        case Probe::Stopped: wrongKey = false; break;
         }
     }
 }

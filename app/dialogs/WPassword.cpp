@@ -8,7 +8,9 @@
 
 #include "app/dialogs/DialogKit.h"
 
-WPassword::WPassword(const QString& name, QWidget* parent) : QDialog(parent) {
+QString WPassword::WrongKeyText() { return QStringLiteral("The key did not open the database."); }
+
+WPassword::WPassword(const QString& name, QWidget* parent, bool wrongKey) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Database Key"));
     setFixedSize(484, 134);
     setModal(true);
@@ -28,6 +30,15 @@ WPassword::WPassword(const QString& name, QWidget* parent) : QDialog(parent) {
     KeyField->setObjectName(QStringLiteral("KeyField"));
     KeyField->setEchoMode(QLineEdit::Password);
     KeyField->setGeometry(20, 60, 444, 22);
+
+    if (wrongKey) {
+        WrongKeyLabel = new QLabel(WrongKeyText(), this);
+        WrongKeyLabel->setObjectName(QStringLiteral("WrongKeyLabel"));
+        WrongKeyLabel->setTextFormat(Qt::PlainText);
+        WrongKeyLabel->setFont(DialogKit::systemFont(true));
+        WrongKeyLabel->setStyleSheet(QStringLiteral("color: #b00000"));
+        WrongKeyLabel->setGeometry(20, 96, 260, 22);
+    }
 
     CancelButton = DialogKit::button(this, QStringLiteral("Cancel"), 292, 96, 80);
     OKButton = DialogKit::button(this, QStringLiteral("OK"), 384, 96, 80);

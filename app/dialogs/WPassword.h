@@ -6,6 +6,10 @@
 // OK starts enabled; after each change of the field it is enabled exactly while the field
 // holds text. OK with an empty field beeps and keeps the window open. The key is taken
 // whole, blanks included. Keys typed here are masked and never logged.
+//
+// When the key typed before did not open the file, the caller makes the next prompt with
+// wrongKey set: a line beside the buttons says so, so the prompt coming back is not
+// mistaken for a prompt that never saw the key.
 
 #include <QDialog>
 #include <QString>
@@ -19,11 +23,14 @@ class WPassword : public QDialog {
 
 public:
     // name: the database file's name, shown in the label.
-    explicit WPassword(const QString& name, QWidget* parent = nullptr);
+    explicit WPassword(const QString& name, QWidget* parent = nullptr, bool wrongKey = false);
+
+    static QString WrongKeyText();
 
     QString key;
 
     QLabel* KeyLabel = nullptr;
+    QLabel* WrongKeyLabel = nullptr;  // null unless the window was made with wrongKey
     QLineEdit* KeyField = nullptr;
     QPushButton* OKButton = nullptr;
     QPushButton* CancelButton = nullptr;

@@ -154,9 +154,20 @@ TEST_F(OpenDatabase, AWrongKeyBringsANewPromptUntilTheRightOneOrCancel) {
     EXPECT_TRUE(AppFixture::mainWindows().isEmpty());
 }
 
+// Bytes as an encrypted file has them: whole pages that start with no readable text.
+QByteArray randomPages(int pages) {
+    QByteArray b(pages * 4096, '\0');
+    quint32 x = 2463534242u;
+    for (char& c : b) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        c = char(x & 0xFF);
+    }
+    return b;
+}
+
 TEST_F(OpenDatabase, ThePromptNamesTheFileAndItsDismissalOpensNothing) {
     const QString path = f.file("not a database %1.db");
-    ASSERT_TRUE(TestFiles::bytes(path, QByteArray(4096, '\x5a')));
+    ASSERT_TRUE(TestFiles::bytes(path, randomPages(1)));
     QString error = "untouched";
     // No queued answer: the prompt is dismissed as by its close box.
     EXPECT_EQ(f.app.OpenDatabase(path, error), OpenResult::Cancelled);
@@ -169,6 +180,48 @@ TEST_F(OpenDatabase, ThePromptNamesTheFileAndItsDismissalOpensNothing) {
     WPassword prompt("not a database %1.db");
     EXPECT_EQ(prompt.KeyLabel->text(), "Database not a database %1.db seems encrypted. Please enter the encryption "
                                        "key in order to be able to manage it.");
+}
+
+TEST_F(OpenDatabase, AFileThatCannotBeEncryptedIsReportedAsNoDatabaseWithoutAPrompt) {
+    QByteArray damaged = randomPages(2);
+    damaged.replace(0, 16, QByteArray("SQLite format 3\0", 16));
+    const struct {
+        const char* name;
+        QByteArray content;
+    } cases[] = {
+        {"notes.db", QByteArray("CREATE TABLE t(a);\nThis is a plain text file, not a database.\n").repeated(20)},
+        {"text in whole pages.db", QByteArray(4096, 'Z')},
+        {"odd size.db", randomPages(1).left(4000)},
+        {"damaged plain.db", damaged},
+    };
+    for (const auto& c : cases) {
+        const QString path = f.file(QString::fromLatin1(c.name));
+        ASSERT_TRUE(TestFiles::bytes(path, c.content));
+        QString error;
+        EXPECT_EQ(f.app.OpenDatabase(path, error), OpenResult::Failed) << c.name;
+        EXPECT_EQ(error, "file is not a database") << c.name;
+    }
+    EXPECT_EQ(f.promptsAsked(), 0);
+    EXPECT_TRUE(AppFixture::mainWindows().isEmpty());
+}
+
+TEST_F(OpenDatabase, APromptAfterAWrongKeySaysTheKeyDidNotOpenTheFile) {
+    const QString path = f.file("keyed.db");
+    ASSERT_TRUE(TestFiles::sqlcipher(path, "right", false, 4));
+    QList<bool> toldWrong;
+    for (const QString key : {"wrong", "also wrong", "right"})
+        f.ui.dialogAnswers.push_back([key, &toldWrong](QDialog* d) {
+            auto* prompt = dynamic_cast<WPassword*>(d);
+            if (!prompt) return int(QDialog::Rejected);
+            toldWrong << (prompt->WrongKeyLabel && prompt->WrongKeyLabel->text() == WPassword::WrongKeyText());
+            prompt->KeyField->setText(key);
+            prompt->OKButton->click();
+            return prompt->result();
+        });
+    QString error;
+    ASSERT_EQ(f.app.OpenDatabase(path, error), OpenResult::Opened);
+    EXPECT_EQ(toldWrong, QList<bool>({false, true, true}));
+    EXPECT_TRUE(openedWindow());
 }
 
 TEST_F(OpenDatabase, AFileThatCannotBeReadIsReportedWithoutAPrompt) {
