@@ -14,6 +14,11 @@ namespace Text {
 
 QString withVisibleBidi(QStringView text);
 bool isBidiControl(char32_t c);
+// A name shown on one line (a schema tree row, a grid heading, a window title): as
+// withVisibleBidi, and line and paragraph breaks, tabs and the other control characters
+// written as escapes too ("\n", "\r", "\t", "\u0007"), so a name holding a line break
+// neither loses it from view nor spills onto a second line.
+QString oneLineName(QStringView text);
 // Tool-tip text that Qt shows as it stands (a tool tip is rich text when it looks like
 // markup): escaped, line breaks kept, bidirectional controls made visible.
 QString plainToolTip(QStringView text);

@@ -17,7 +17,7 @@ DatabaseWindow::DatabaseWindow(std::unique_ptr<Database> connection, const QStri
     : db(std::move(connection)), mKey(key), mHexKey(hexKey), mDetails(details), mIsOpen(isOpen) {
     setAttribute(Qt::WA_DeleteOnClose);
     // A file or server name may hold bidirectional controls: shown as their escapes.
-    setWindowTitle(Text::withVisibleBidi(makeTitle()));
+    setWindowTitle(Text::oneLineName(makeTitle()));
     const std::shared_ptr<MenuBar> bar = App::exists() ? App::instance().menuBar() : nullptr;
     mMenuAdapter = bar ? new QtMenuAdapter(bar, AppCommandRouter(), this) : InstallAppMenuBar(this);
 }

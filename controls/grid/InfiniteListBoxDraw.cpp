@@ -10,6 +10,7 @@
 #include "controls/grid/GridText.h"
 #include "controls/grid/GridWrap.h"
 #include "platform/Draw.h"
+#include "platform/VisibleText.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -130,7 +131,8 @@ void InfiniteListBox::DrawHeader(QPainter& g) {
                 g.restore();
             }
 
-            const QString& title = mColName[size_t(j)];
+            // A name from the database may hold line breaks or direction controls: shown as escapes.
+            const QString title = Text::oneLineName(mColName[size_t(j)]);
             const qint64 room = c.width - (mark ? 6 : 0) - 10;
             if (!title.isEmpty() && room > 0) {
                 const QString shown = fm.elidedText(title, Qt::ElideRight, qreal(room));

@@ -126,7 +126,7 @@ void OvrelSourceList::DrawItem(const SourceListItemPtr& item, ListBoxCell& g, in
     else if (item->ShowBadge) limit = W - indent - item->BadgeWidth() - (image ? imageWidth + 55 : 47);
     else if (image) limit = W - indent - imageWidth - 45;
     // Names come from the database: a bidirectional control in one shows as its escape.
-    drawLine(p, Text::withVisibleBidi(item->Name), indent + 35, 14, selected ? Colors::White : Colors::Black, limit);
+    drawLine(p, Text::oneLineName(item->Name), indent + 35, 14, selected ? Colors::White : Colors::Black, limit);
 }
 
 void OvrelSourceList::DrawSection(const SourceListItemPtr& item, ListBoxCell& g, int row) {

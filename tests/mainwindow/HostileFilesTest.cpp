@@ -177,28 +177,53 @@ TEST(HostileFiles, EveryQuestionThatNamesAnObjectShowsTheNameAsItStands) {
                   QStringList({"1"}));
 }
 
-TEST(HostileFiles, TheTreesShowBidirectionalControlsAsEscapes) {
-    // Two files alike but for their one table's name: one holds U+202E, the other the six
-    // characters "\u202E". Their trees must look the same.
-    MainWindowFixture f;
-    const QString hostile = f.file("rlo.db");
-    const QString written = f.file("escaped.db");
-    SqliteTool::run(hostile, QStringLiteral("CREATE TABLE \"evil\u202Etxt.exe\"(x);"));
-    SqliteTool::run(written, QStringLiteral("CREATE TABLE \"evil\\u202Etxt.exe\"(x);"));
-    WDatabase* a = f.showFile(hostile, false);
-    WDatabase* b = f.showFile(written, false);
-    for (WDatabase* w : {a, b}) {
-        w->resize(800, 540);
-        w->DoPanelDesign();
+TEST(HostileFiles, TheTreesAndHeadingsShowControlsAndLineBreaksAsEscapes) {
+    // Two files alike but for their one table's and column's names: one holds the control
+    // characters, the other their escapes written out. Trees and grid headings must look the
+    // same, so nothing of the name is hidden (a line break drawn as nothing, say).
+    const struct {
+        const char* what;
+        QString table, column;
+        QString tableWritten, columnWritten;
+    } cases[] = {
+        {"right-to-left override", QStringLiteral("evil\u202Etxt.exe"), QStringLiteral("c\u202Eol"),
+         QStringLiteral("evil\\u202Etxt.exe"), QStringLiteral("c\\u202Eol")},
+        {"line breaks and a tab", QStringLiteral("two\nli\rnes\n"), QStringLiteral("col\numn\tx"),
+         QStringLiteral("two\\nli\\rnes\\n"), QStringLiteral("col\\numn\\tx")},
+    };
+    for (const auto& c : cases) {
+        MainWindowFixture f;
+        const QString hostile = f.file("hostile.db");
+        const QString written = f.file("escaped.db");
+        const auto create = [](const QString& table, const QString& column) {
+            const auto quoted = [](QString n) { return u'"' + n.replace(u'"', QStringLiteral("\"\"")) + u'"'; };
+            return QStringLiteral("CREATE TABLE %1(%2); INSERT INTO %1 VALUES (1);").arg(quoted(table), quoted(column));
+        };
+        SqliteTool::run(hostile, create(c.table, c.column));
+        SqliteTool::run(written, create(c.tableWritten, c.columnWritten));
+        WDatabase* a = f.showFile(hostile, false);
+        WDatabase* b = f.showFile(written, false);
+        for (WDatabase* w : {a, b}) {
+            w->resize(800, 540);
+            w->DoPanelDesign();
+        }
+        QCoreApplication::processEvents();
+        const QImage left = a->DesignListbox()->grab().toImage();
+        const QImage right = b->DesignListbox()->grab().toImage();
+        ASSERT_EQ(left.size(), right.size());
+        EXPECT_TRUE(left == right) << c.what << ": the Design page's tree";
+        for (WDatabase* w : {a, b}) w->DoPanelData();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(a->DataSourceListbox()->grab().toImage() == b->DataSourceListbox()->grab().toImage())
+            << c.what << ": the Data page's tree";
+        ASSERT_TRUE(a->dataPage().SelectDataSourceListBox(c.table, 1, QString(), true)) << c.what;
+        ASSERT_TRUE(b->dataPage().SelectDataSourceListBox(c.tableWritten, 1, QString(), true)) << c.what;
+        QCoreApplication::processEvents();
+        const QImage gridLeft = a->DataListBox()->grab().toImage();
+        const QImage gridRight = b->DataListBox()->grab().toImage();
+        ASSERT_EQ(gridLeft.size(), gridRight.size());
+        EXPECT_TRUE(gridLeft == gridRight) << c.what << ": the grid's heading";
     }
-    QCoreApplication::processEvents();
-    const QImage left = a->DesignListbox()->grab().toImage();
-    const QImage right = b->DesignListbox()->grab().toImage();
-    ASSERT_EQ(left.size(), right.size());
-    EXPECT_TRUE(left == right) << "the name with U+202E is drawn as its escape";
-    const QImage dataLeft = a->DataSourceListbox()->grab().toImage();
-    const QImage dataRight = b->DataSourceListbox()->grab().toImage();
-    EXPECT_TRUE(dataLeft == dataRight) << "the Data page's tree too";
 }
 
 TEST(HostileFiles, WorkWithAStepBudgetStopsOnceTheBudgetIsSpent) {

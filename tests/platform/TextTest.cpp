@@ -135,4 +135,21 @@ TEST(Text, BidirectionalControlsInNamesAreMadeVisible) {
     EXPECT_EQ(Text::plainToolTip(QString()), QString());
 }
 
+TEST(Text, NamesOnOneLineShowLineBreaksAndControlsAsEscapes) {
+    const struct {
+        QString name;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("customers"), QStringLiteral("customers")},
+        {QStringLiteral("two\nlines"), QStringLiteral("two\\nlines")},
+        {QStringLiteral("cr\r lf\r\n tab\t"), QStringLiteral("cr\\r lf\\r\\n tab\\t")},
+        {QStringLiteral("bell\a nul") + QChar(0) + QStringLiteral(" del\x7F"),
+         QStringLiteral("bell\\u0007 nul\\u0000 del\\u007F")},
+        {QStringLiteral("para\u2029line\u2028next\u0085"), QStringLiteral("para\\u2029line\\u2028next\\u0085")},
+        {QStringLiteral("evil\u202Etxt.exe"), QStringLiteral("evil\\u202Etxt.exe")},
+        {kEmoji, kEmoji},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Text::oneLineName(c.name), c.shown) << c.name.toStdString();
+}
+
 }  // namespace
