@@ -13,6 +13,7 @@
 #include "designers/ObjectStatements.h"
 #include "editors/SQLiteEditField.h"
 #include "platform/EdgeLocks.h"
+#include "platform/UiService.h"
 #include "platform/db/ChangeScope.h"
 #include "platform/db/Database.h"
 #include "schema/DatabaseExtensions.h"
@@ -75,14 +76,31 @@ WIndex::WIndex(Database& database, QWidget* parent) : QDialog(parent), db(databa
     DialogKit::centreOnScreen(this);
 }
 
+QString WIndex::TablesUnreadableText() {
+    return QStringLiteral("The tables of this database could not be read, so none can be chosen. Another "
+                          "program may be changing the database; close this window and try again.");
+}
+
 void WIndex::SetPanel() {
     QStringList tables;
     DatabaseExtensions::GetTables(db, tables);
+    // An empty list must not pass for a database without tables (another program holding
+    // the database locked, say): the window says why it has none.
+    const QString error = db.Error() ? db.ErrorMessage() : QString();
     const QSignalBlocker block(TablePopup);
     TablePopup->clear();
     TablePopup->addItems(tables);
     TablePopup->setCurrentIndex(tables.isEmpty() ? -1 : 0);
+    TablePopup->setPlaceholderText(error.isEmpty() ? QString() : QStringLiteral("(not readable)"));
     TablePopup_Change();
+    if (!error.isEmpty()) {
+        MessageBoxRequest request;
+        request.title = windowTitle();
+        request.text = TablesUnreadableText();
+        request.explanation = error;
+        request.icon = MessageBoxRequest::Warning;
+        UiService::instance().messageBox(parentWidget(), request);
+    }
 }
 
 void WIndex::TablePopup_Change() {

@@ -7,6 +7,7 @@
 // joined to the user's open transaction); it then sets `Name` and
 // `result` and hides the window. A failing statement shows the engine's message and the
 // window stays open with every choice. Cancel hides it with `result` false.
+// Tables that cannot be read (another program holds the database) are said to be so.
 
 #include <QDialog>
 #include <QString>
@@ -38,7 +39,10 @@ public:
     QPushButton* CancelButton = nullptr;
     QPushButton* SaveButton = nullptr;
 
+    // Fills the table list; when the tables cannot be read, says so (TablesUnreadableText
+    // and the engine's message) instead of showing an empty list as if there were none.
     void SetPanel();
+    static QString TablesUnreadableText();
     void DoPreviewSQL();
     bool SanityCheck() const;
     QString BuildIndex() const;

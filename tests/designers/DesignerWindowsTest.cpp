@@ -67,6 +67,31 @@ TEST(WIndex, ARefusedStatementShowsTheEngineMessageAndKeepsTheWindow) {
     EXPECT_EQ(ui.askedOf("message")[0].text, "index taken already exists");
 }
 
+TEST(WIndex, TablesHeldByAnotherProgramAreSaidToBeUnreadable) {
+    DesignerFile f("CREATE TABLE a(p);");
+    // A second connection stands for another program: its exclusive transaction keeps every
+    // other reader out of the file.
+    SQLite3Database other(f.db->DatabaseFile());
+    ASSERT_TRUE(other.Connect());
+    other.SQLExecute("BEGIN EXCLUSIVE; INSERT INTO a VALUES (1);");
+    ASSERT_FALSE(other.Error());
+    {
+        TestUiService ui;
+        WIndex w(*f.db);
+        EXPECT_EQ(w.TablePopup->count(), 0);
+        EXPECT_FALSE(w.SaveButton->isEnabled());
+        const auto asked = ui.askedOf("message");
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].text, WIndex::TablesUnreadableText());
+        EXPECT_EQ(asked[0].request.explanation, "database is locked");
+    }
+    other.Rollback();
+    TestUiService ui;
+    WIndex w(*f.db);
+    EXPECT_EQ(w.TablePopup->currentText(), "a");
+    EXPECT_TRUE(ui.askedOf("message").empty());
+}
+
 TEST(WTrigger, ANewWindowAndTheUpdateOfColumns) {
     DesignerFile f("CREATE TABLE t(a, b, c); CREATE TABLE log(x); CREATE VIEW v AS SELECT * FROM t;");
     TestUiService ui;
