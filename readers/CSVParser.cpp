@@ -103,6 +103,7 @@ private:
         return true;
     }
     void addField() {
+        if (quoted) breaks += lineBreaksIn(text);
         p.newField(text);
         p.mQuoted.append(quoted);
         text.resize(0);  // keeps its buffer for the next field
@@ -119,12 +120,22 @@ private:
         if (p.csvError) p.csvError(-1, -1, kReadError);
     }
 
+    // Line ends inside a quoted field's text (CR LF counts once).
+    static qint64 lineBreaksIn(const QByteArray& t) {
+        if (!t.contains(kLF) && !t.contains(kCR)) return 0;
+        qint64 n = 0;
+        for (qsizetype i = 0; i < t.size(); ++i)
+            if (t[i] == kLF || (t[i] == kCR && (i + 1 == t.size() || t[i + 1] != kLF))) ++n;
+        return n;
+    }
+
     CSVParser& p;
     ByteReader in;
     const int S;
     const int Q;
     State state = State::StartOfField;
     qint64 line = 0;
+    qint64 breaks = 0;  // physical line ends read so far, those inside quoted fields included
     qint64 field = 1;
     QByteArray text;
     bool quoted = false;   // the current field began with the enclosure
@@ -144,7 +155,10 @@ void CSVParser::Scanner::run() {
         }
         switch (state) {
         case State::StartOfField:
-            if (field == 1) ++line;
+            if (field == 1) {
+                ++line;
+                p.mTextLine = breaks + 1;
+            }
             if (is(b, S)) {
                 addField();
                 ++field;
@@ -206,6 +220,7 @@ void CSVParser::Scanner::run() {
 
 bool CSVParser::Scanner::lineEnd(char b, bool blank) {
     if (!blank) addField();
+    ++breaks;
     if (!deliver()) return false;
     field = 1;
     state = State::StartOfField;
@@ -318,5 +333,6 @@ void CSVParser::parse(QIODevice& input) {
     currentRow.clear();
     mQuoted.clear();
     mLimitReached = false;
+    mTextLine = 0;
     Scanner(*this, input).run();
 }

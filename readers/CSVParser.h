@@ -10,8 +10,9 @@
 // an unquoted field, and a closing quote with more text after it (the field goes on
 // unquoted, so «"ab"cd,e» gives ab"cd and e); each such quote is told through strayQuote.
 // Line ends are CR, LF and CR LF; a line break inside a quoted field belongs to the field,
-// and line numbers count rows, not physical lines. A UTF-8 byte-order mark at the start is
-// skipped.
+// and line numbers count rows, not physical lines. textLine() gives the physical line (as a
+// text editor numbers it) on which the row an event is about begins, so a message can name
+// both. A UTF-8 byte-order mark at the start is skipped.
 //
 // Rows: a line with nothing on it is delivered as a row of no fields (a blank line), so a
 // receiver tells it from a line holding one empty field («""»). A separator always opens
@@ -67,6 +68,10 @@ public:
     bool fieldQuoted(qsizetype index) const { return index >= 0 && index < mQuoted.size() && mQuoted[index]; }
     // Whether the last parse ended at maxBytes.
     bool limitReached() const { return mLimitReached; }
+    // The physical line (from 1) on which the row being handled, or the one an error or a
+    // stray quote is about, begins. Equal to the row's line number unless an earlier quoted
+    // field held line breaks.
+    qint64 textLine() const { return mTextLine; }
 
     // Lets the line through (raising headers or newLine) or declines it (maxLines).
     virtual bool handleLine(qint64 line, Row& fields);
@@ -88,4 +93,5 @@ private:
     qsizetype mSpareNext = 0;
     QList<bool> mQuoted;     // per field of currentRow: began with the enclosure
     bool mLimitReached = false;
+    qint64 mTextLine = 0;
 };

@@ -29,7 +29,8 @@ ImportPreviewLines read(const QString& file, const ImportPreviewOptions& options
         lines.width = std::max(lines.width, int(fields.size()));
     };
     parser.csvError = [&](qint64 line, qint64 field, const QString& message) {
-        if (lines.error.isEmpty()) lines.error = ImportRun::parserErrorMessage(line, field, message);
+        if (lines.error.isEmpty())
+            lines.error = ImportRun::parserErrorMessage(line, field, message, parser.textLine());
         parser.maxLines = 0;
     };
     parser.parse(file);

@@ -16,8 +16,17 @@ QString noColumnsMessage() {
     return QStringLiteral("No valid table columns has been selected. Cannot continue.");
 }
 
-QString parserErrorMessage(qint64 line, qint64 field, const QString& message) {
-    return QStringLiteral("Error in Line %1 (field number: %2)\n\n").arg(line).arg(field) + message;
+QString textLineNote(qint64 line, qint64 textLine) {
+    if (textLine <= 0 || textLine == line) return QString();
+    return QStringLiteral("\nLine %1 begins on line %2 of the text: a line break inside a quoted value does not "
+                          "start a new line.")
+        .arg(line)
+        .arg(textLine);
+}
+
+QString parserErrorMessage(qint64 line, qint64 field, const QString& message, qint64 textLine) {
+    return QStringLiteral("Error in Line %1 (field number: %2)").arg(line).arg(field) + textLineNote(line, textLine) +
+           QStringLiteral("\n\n") + message;
 }
 
 QString separatorOf(const QString& typed) {
@@ -27,14 +36,18 @@ QString separatorOf(const QString& typed) {
 
 namespace {
 
-// Lines of one kind for the report: how many, and the first few numbers.
+// Lines of one kind for the report: how many, and the first few numbers, each with the
+// text line it begins on where that differs (a quoted value with line breaks came before).
 class LineList {
 public:
-    void add(qint64 line) {
+    void add(qint64 line, qint64 textLine) {
         if (line == mLast) return;  // one line, told once
         mLast = line;
         ++mCount;
-        if (mShown.size() < kShownLines) mShown << QString::number(line);
+        if (mShown.size() < kShownLines)
+            mShown << (textLine > 0 && textLine != line
+                           ? QStringLiteral("%1 (text line %2)").arg(line).arg(textLine)
+                           : QString::number(line));
     }
     // "what: 2, 5, 9." or with more lines than shown "what: 2, 5, 9, ... (N lines)."
     void describe(QStringList& out, const QString& what) const {
@@ -77,9 +90,9 @@ public:
         parser.treatFirstLineAsHeaders = options.firstRowHeaders;
         parser.maxLines = -1;
         parser.csvError = [&](qint64 line, qint64 field, const QString& message) {
-            fail(parser, parserErrorMessage(line, field, message));
+            fail(parser, parserErrorMessage(line, field, message, parser.textLine()));
         };
-        parser.strayQuote = [&](qint64 line, qint64) { quotes.add(line); };
+        parser.strayQuote = [&](qint64 line, qint64) { quotes.add(line, parser.textLine()); };
         parser.newLine = [&](qint64 line, const CSVParser::Row& fields) { insert(parser, line, fields); };
         parser.parse(file);
         vm.reset();
@@ -148,21 +161,22 @@ private:
             notes, QStringLiteral("Lines with more than %1 fields (the extra fields were left out)").arg(width));
         blankLines.describe(notes, QStringLiteral("Blank lines, skipped"));
         quotes.describe(notes, QStringLiteral("Lines with a quote read as text"));
-        if (notes.isEmpty()) return QString();
-        return QStringLiteral("Imported %1 %2 into %3.\n\n")
-                   .arg(result.rows)
-                   .arg(result.rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"), options.table) +
-               notes.join(u'\n');
+        // Always said, so a clean run of a million lines ends with a word too.
+        QString text = QStringLiteral("Imported %1 %2 into %3.")
+                           .arg(result.rows)
+                           .arg(result.rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"), options.table);
+        if (notes.isEmpty()) return text;
+        return text + QStringLiteral("\n\n") + notes.join(u'\n');
     }
 
     void insert(CSVParser& parser, qint64 line, const CSVParser::Row& fields) {
         if (result.status != TransferResult::Done) return;
         if (fields.isEmpty()) {
-            blankLines.add(line);
+            blankLines.add(line, parser.textLine());
             return;
         }
         if (options.fileWidth > 0 && fields.size() != options.fileWidth)
-            (fields.size() < options.fileWidth ? shortLines : longLines).add(line);
+            (fields.size() < options.fileWidth ? shortLines : longLines).add(line, parser.textLine());
         for (qsizetype i = 0; i < options.fileColumns.size(); ++i) {
             const int column = options.fileColumns[i];
             row[i] = column < fields.size() ? valueOf(fields[column], parser.fieldQuoted(column))
@@ -181,7 +195,8 @@ private:
         if (!error.isEmpty()) {
             QStringList literals;
             for (const SqlValue& value : row) literals << literalOf(value);
-            fail(parser, QStringLiteral("SQL error in Line: %1\n\n").arg(line) + error + u'\n' + head +
+            fail(parser, QStringLiteral("SQL error in Line: %1").arg(line) + textLineNote(line, parser.textLine()) +
+                             QStringLiteral("\n\n") + error + u'\n' + head +
                              literals.join(QStringLiteral(", ")) + QStringLiteral(");"));
             return;
         }

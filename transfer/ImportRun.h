@@ -13,10 +13,12 @@
 // executed with its parameters on other connections. A header line, when the first row
 // holds names, is passed over, and so are blank lines.
 //
-// What the file did not say plainly is told after a done run (TransferResult::report), by
-// line: lines with fewer or more fields than the map's file columns (fileWidth), blank
-// lines, and quotes read as text. Each kind lists its first kShownLines lines and counts
-// the rest, so a file of ten million ragged lines costs no more than a few.
+// A done run says how many rows it imported (TransferResult::report), and then what the
+// file did not say plainly, by line: lines with fewer or more fields than the map's file
+// columns (fileWidth), blank lines, and quotes read as text. Each kind lists its first
+// kShownLines lines and counts the rest, so a file of ten million ragged lines costs no more
+// than a few. A line whose text line differs (quoted values with line breaks came before it)
+// is listed with both numbers, and so are the lines of the messages below.
 //
 // Messages (shown by the window as they stand):
 //   "Error in Line N (field number: F)" + blank line + the parser's message
@@ -57,8 +59,11 @@ namespace ImportRun {
 constexpr int kShownLines = 20;
 
 QString noColumnsMessage();
-// "Error in Line N (field number: F)" and the parser's message.
-QString parserErrorMessage(qint64 line, qint64 field, const QString& message);
+// "Error in Line N (field number: F)" and the parser's message; when line N begins on
+// another line of the text (textLine, as an editor numbers lines), a sentence says which.
+QString parserErrorMessage(qint64 line, qint64 field, const QString& message, qint64 textLine = 0);
+// That sentence, or nothing when the two numbers agree.
+QString textLineNote(qint64 line, qint64 textLine);
 // The parser's separator for a typed one.
 QString separatorOf(const QString& typed);
 

@@ -73,7 +73,7 @@ TEST_F(ImportTest, OurCsvExportOfHostileValuesComesBackAsTheSameTexts) {
         const TransferResult result = import(options, buffer.data());
         ASSERT_TRUE(result.done()) << result.message.toStdString();
         EXPECT_EQ(result.rows, 10);
-        EXPECT_EQ(result.report, QString());
+        EXPECT_EQ(result.report, QStringLiteral("Imported 10 rows into %1.").arg(QLatin1String(c.table)));
         EXPECT_TRUE(created);
         EXPECT_EQ(rows(*db, QStringLiteral("SELECT id, v, typeof(v) FROM \"%1\";").arg(QLatin1String(c.table))),
                   (QList<QStringList>{{"1", "say \"hi\"", "text"},
@@ -120,7 +120,12 @@ TEST_F(ImportTest, LinesOfAnotherWidthBlankLinesAndStrayQuotesAreReportedByLine)
     const QList<Case> cases = {
         {"ragged", "a,b,c\n1,2\n3,4,5,6\n7,8,9\n", 3, {{"1", "2", ""}, {"3", "4", "5"}, {"7", "8", "9"}},
          "Imported 3 rows into ragged.\n\n" + shortLines + "2.\n" + longLines + "3."},
-        {"even", "a,b,c\n1,2,\n,,\n", 3, {{"1", "2", ""}, {"", "", ""}}, ""},
+        {"even", "a,b,c\n1,2,\n,,\n", 3, {{"1", "2", ""}, {"", "", ""}}, "Imported 2 rows into even."},
+        // Quoted values with line breaks: each listed line also names the text line it begins on.
+        {"multiline", "a,b,c\n\"x\ny\",1\n\n2,3,4,5\n\"p\r\nq\rr\",\"\",\"\"\n6,7\n", 3,
+         {{"x\ny", "1", ""}, {"2", "3", "4"}, {"p\r\nq\rr", "", ""}, {"6", "7", ""}},
+         "Imported 4 rows into multiline.\n\n" + shortLines + "2, 6 (text line 9).\n" + longLines +
+             "4 (text line 5).\nBlank lines, skipped: 3 (text line 4)."},
         {"stray", "a,b,c\nbob,5'10\",x\n\"abc\"def,1,\"\"\n\n\"NULL\",NULL,\n", 3,
          {{"bob", "5'10\"", "x"}, {"abc\"def", "1", ""}, {"NULL", "<null>", ""}},
          "Imported 3 rows into stray.\n\nBlank lines, skipped: 4.\nLines with a quote read as text: 2, 3."},
@@ -163,6 +168,10 @@ TEST_F(ImportTest, FaultsAndEscapeLeaveTheDatabaseAsItWas) {
          "Error in Line 5 (field number: 1)\n\nUnterminated quote on line 5 field 1"},
         {"unterminated quote", "fresh", "a,b\n1,\"open\n", false, TransferResult::Failed,
          "Error in Line 2 (field number: 2)\n\nUnterminated quote on line 2 field 2"},
+        {"unterminated quote after a value with a line break", "fresh", "a,b\n\"1\n2\",x\n\"open\n", false,
+         TransferResult::Failed,
+         "Error in Line 3 (field number: 1)\nLine 3 begins on line 4 of the text: a line break inside a quoted "
+         "value does not start a new line.\n\nUnterminated quote on line 3 field 1"},
         {"failing insert", "strict", "a,b\nx,1\nNULL,2\n", false, TransferResult::Failed,
          "SQL error in Line: 3\n\nNOT NULL constraint failed: strict.a\n"
          "INSERT INTO \"strict\" (\"a\", \"b\") VALUES (NULL, '2');"},

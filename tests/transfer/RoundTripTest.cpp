@@ -126,7 +126,10 @@ TEST_F(RoundTrip, ACsvExportImportsBackAsTheSameTexts) {
         w.ImportButton_Action();
         ASSERT_FALSE(w.isVisible());
     }
-    EXPECT_TRUE(f.ui.askedOf(QStringLiteral("message")).empty());
+    // The one word of a clean import is its confirmation.
+    const auto said = f.ui.askedOf(QStringLiteral("message"));
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_TRUE(said[0].text.startsWith(QStringLiteral("Imported "))) << said[0].text.toStdString();
     EXPECT_EQ(TransferTest::rows(*into, "SELECT id, t, typeof(t) FROM back ORDER BY CAST(id AS INTEGER);"),
               TransferTest::rows(*db, "SELECT id, t, typeof(t) FROM hostile ORDER BY id;"));
 }

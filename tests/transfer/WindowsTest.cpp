@@ -198,7 +198,7 @@ protected:
         return {db.get(), file, TextEncoding::utf8(), [this] { ++resumed; }, [this](int kind) { modified << kind; }};
     }
     static QStringList column(const WImport& w, int c) { return ::column(*w.MapListbox, c); }
-    // After an import: no new box when nothing is to be reported, else one box saying report.
+    // After an import: one new box saying report (a done import always says what it did).
     void expectReport(size_t boxesBefore, const QString& report) {
         const auto messages = ui.askedOf("message");
         if (report.isEmpty()) {
@@ -294,7 +294,8 @@ TEST_F(ImportWindowTest, ARaggedFileKeepsEveryColumnAndReportsItsShortAndLongLin
          "Imported 3 rows into ragged.\n\n"
          "Lines with fewer than 3 fields (the missing fields were left empty): 2.\n"
          "Lines with more than 3 fields (the extra fields were left out): 3."},
-        {"trailing", "x,y,z\n1,2,", false, {"column1", "column2", "column3"}, {{"x", "y", "z"}, {"1", "2", ""}}, ""},
+        {"trailing", "x,y,z\n1,2,", false, {"column1", "column2", "column3"}, {{"x", "y", "z"}, {"1", "2", ""}},
+         "Imported 2 rows into trailing."},
         {"headerless", "1,2\n3,4,5\n", false, {"column1", "column2", "column3"}, {{"1", "2", ""}, {"3", "4", "5"}},
          "Imported 2 rows into headerless.\n\n"
          "Lines with fewer than 3 fields (the missing fields were left empty): 1."},
@@ -325,16 +326,18 @@ TEST_F(ImportWindowTest, LongRecordsWideHeadersStrayQuotesBlankLinesAndAHeaderAl
         QList<QStringList> result;
         QString report;
     } cases[] = {
-        {"long", "a,b\n\"" + long20k + "\",1\n", "SELECT length(a), b FROM long;", {{"20480", "1"}}, ""},
+        {"long", "a,b\n\"" + long20k + "\",1\n", "SELECT length(a), b FROM long;", {{"20480", "1"}},
+         "Imported 1 row into long."},
         {"wide", wide + "\n" + QByteArray(1499, ',') + "last\n",
-         "SELECT count(*), max(c1500) FROM pragma_table_info('wide'), wide;", {{"1500", "last"}}, ""},
+         "SELECT count(*), max(c1500) FROM pragma_table_info('wide'), wide;", {{"1500", "last"}},
+         "Imported 1 row into wide."},
         {"stray", "name,height\nbob,5'10\"\n\"abc\"def,1\n", "SELECT name, height FROM stray;",
          {{"bob", "5'10\""}, {"abc\"def", "1"}},
          "Imported 2 rows into stray.\n\nLines with a quote read as text: 2, 3."},
         {"blank", "a,b\n\n1,2\n", "SELECT a, b FROM blank;", {{"1", "2"}},
          "Imported 1 row into blank.\n\nBlank lines, skipped: 2."},
         {"alone", "a,b\n", "SELECT group_concat(name), (SELECT count(*) FROM alone) FROM pragma_table_info('alone');",
-         {{"a,b", "0"}}, ""},
+         {{"a,b", "0"}}, "Imported 0 rows into alone."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
