@@ -25,12 +25,18 @@ QLineEdit* keyField(QWidget* parent, int top) {
 }
 }  // namespace
 
-QString WChoosePasswordDialog::SupportedNote() {
-    return QStringLiteral("Supported by Nimbra and the SQLite plugin.");
+// Every choice makes an SQLCipher file. AES128, AES256 and RC4 put their name in front of
+// the key bytes, so other SQLCipher tools do not open such a file with the typed key.
+QString WChoosePasswordDialog::NamedCipherNote() {
+    return QStringLiteral("SQLCipher file; only Tabloria opens it with this key.");
 }
 
-QString WChoosePasswordDialog::NotSupportedNote() {
-    return QStringLiteral("Not supported by Nimbra or the SQLite plugin.");
+QString WChoosePasswordDialog::SQLCipherNote() {
+    return QStringLiteral("Standard SQLCipher 4 file.");
+}
+
+QString WChoosePasswordDialog::NoteFor(const QString& row) {
+    return row == kSQLCipher ? SQLCipherNote() : NamedCipherNote();
 }
 
 WChoosePasswordDialog::WChoosePasswordDialog(bool, QWidget* parent) : WChoosePasswordDialog(CipherRows{}, parent) {}
@@ -52,7 +58,7 @@ void WChoosePasswordDialog::build(CipherRows rows) {
     AlgorithmMenu = new QComboBox(Rectangle1);
     AlgorithmMenu->setGeometry(160, 30, 120, 24);
     AlgorithmMenu->addItems({QStringLiteral("AES128"), QStringLiteral("AES256"), QStringLiteral("RC4")});
-    InfoLabel = DialogKit::label(Rectangle1, SupportedNote(), QRect(292, 32, 255, 20), DialogKit::smallSystemFont(),
+    InfoLabel = DialogKit::label(Rectangle1, NoteFor(AlgorithmMenu->currentText()), QRect(292, 32, 255, 20), DialogKit::smallSystemFont(),
                                  Qt::AlignLeft | Qt::AlignVCenter);
     Label2 = caption(Rectangle1, QStringLiteral("Choose Password:"), 66);
     Pass1Field = keyField(Rectangle1, 65);
@@ -89,14 +95,11 @@ void WChoosePasswordDialog::AlgorithmMenu_Open(CipherRows rows) {
         AlgorithmMenu->clear();
         AlgorithmMenu->addItem(kSQLCipher);
         AlgorithmMenu->setCurrentIndex(0);
-        InfoLabel->setText(NotSupportedNote());
+        InfoLabel->setText(NoteFor(kSQLCipher));
     }
 }
 
-void WChoosePasswordDialog::AlgorithmMenu_Change() {
-    const bool first = AlgorithmMenu->currentIndex() == 0 && AlgorithmMenu->currentText() != kSQLCipher;
-    InfoLabel->setText(first ? SupportedNote() : NotSupportedNote());
-}
+void WChoosePasswordDialog::AlgorithmMenu_Change() { InfoLabel->setText(NoteFor(AlgorithmMenu->currentText())); }
 
 void WChoosePasswordDialog::takeFields() {
     Password = Pass1Field->text();

@@ -58,10 +58,12 @@ public:
 
     void done(int r) override;
 
-    // The info label's two texts: the first cipher row gives the first, every other row
-    // the second.
-    static QString SupportedNote();
-    static QString NotSupportedNote();
+    // The info label says what the chosen row makes: AES128, AES256 and RC4 an SQLCipher
+    // file whose key carries the choice's name (only this program opens it with the typed
+    // key), SQLCipher a standard SQLCipher 4 file.
+    static QString NamedCipherNote();
+    static QString SQLCipherNote();
+    static QString NoteFor(const QString& row);
 
 protected:
     // How the cipher menu is set up when the window is built.

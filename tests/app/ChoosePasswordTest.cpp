@@ -20,30 +20,32 @@ QStringList rows(const WChoosePasswordDialog& w) {
 }  // namespace
 
 TEST(ChoosePassword, TheCipherMenuFollowsTheTwoFlags) {
-    const QString supported = WChoosePasswordDialog::SupportedNote();
-    const QString notSupported = WChoosePasswordDialog::NotSupportedNote();
+    const QString named = WChoosePasswordDialog::NamedCipherNote();
+    const QString standard = WChoosePasswordDialog::SQLCipherNote();
     WChoosePassword add;
     EXPECT_EQ(rows(add), QStringList({"AES128", "AES256", "RC4", "", "SQLCipher"}));
     EXPECT_EQ(add.AlgorithmMenu->currentText(), "AES128");
-    EXPECT_EQ(add.InfoLabel->text(), supported);
+    EXPECT_EQ(add.InfoLabel->text(), named);
     EXPECT_FALSE(add.mIsChange);
 
     WChoosePassword changeLegacy(true, false);
     EXPECT_EQ(rows(changeLegacy), QStringList({"AES128", "AES256", "RC4"}));
-    EXPECT_EQ(changeLegacy.InfoLabel->text(), supported);
+    EXPECT_EQ(changeLegacy.InfoLabel->text(), named);
 
     WChoosePassword changeSQLCipher(true, true);
     EXPECT_EQ(rows(changeSQLCipher), QStringList({"SQLCipher"}));
     EXPECT_EQ(changeSQLCipher.AlgorithmMenu->currentText(), "SQLCipher");
-    EXPECT_EQ(changeSQLCipher.InfoLabel->text(), notSupported);
+    EXPECT_EQ(changeSQLCipher.InfoLabel->text(), standard);
     EXPECT_TRUE(changeSQLCipher.mIsChange && changeSQLCipher.mdbIsSQLCipher);
 
-    // Every row but the first gives the note that the cipher is not supported.
+    // The note says what the row makes: every named cipher an SQLCipher file keyed under its
+    // name, which only this program opens with the typed key.
     for (const char* row : {"AES256", "RC4", "SQLCipher", "AES128"}) {
         add.AlgorithmMenu->setCurrentText(QString::fromLatin1(row));
-        EXPECT_EQ(add.InfoLabel->text(), QLatin1String(row) == QLatin1String("AES128") ? supported : notSupported) << row;
+        EXPECT_EQ(add.InfoLabel->text(), QLatin1String(row) == QLatin1String("SQLCipher") ? standard : named) << row;
     }
-    EXPECT_NE(supported, notSupported);
+    EXPECT_NE(named, standard);
+    EXPECT_FALSE(named.contains("Nimbra")) << "the note no longer claims support elsewhere";
     EXPECT_EQ(add.windowTitle(), "Encryption Options");
     EXPECT_EQ(add.Rectangle1->Title, "Encryption Options");
     EXPECT_EQ(add.HexCheckBox->text(), "Hexadecimal key");
