@@ -135,6 +135,10 @@ public:
     virtual void handleShiftOptionDownArrowKey();
     virtual void handleHomeKey();
     virtual void handleEndKey();
+    // Home and End as this platform's editors have them: the caret to the start or end of
+    // its line, with Control to the start or end of the text, with Shift extending the
+    // selection there. end: End, else Home.
+    virtual void handleLineEdgeKey(bool end);
     virtual bool handlePageKeys(bool prior);
     virtual void HandlePageUp(bool inhibit);
     virtual void HandlePageDown(bool inhibit);
