@@ -560,3 +560,52 @@ TEST_F(InputFixture, HomeAndEndMoveTheCaretAsOnThisPlatform) {
     keys(QStringLiteral("!"));
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("first line"), QStringLiteral("second line!")}));
 }
+
+// Regression: a clipboard that held HTML and no plain text (as some programs fill it)
+// pasted nothing. Its text goes in as plain text.
+TEST_F(InputFixture, AClipboardWithOnlyHtmlPastesItsText) {
+    auto* data = new QMimeData;
+    data->setHtml(QStringLiteral("<p>Hello <b>world</b> &amp; all</p><p>next<img src=\"none.png\"></p>"));
+    ASSERT_FALSE(data->hasText());
+    QApplication::clipboard()->setMimeData(data);
+    EXPECT_TRUE(control.isPasteActionAvailable());
+    control.editPasteAction();
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("Hello world & all"), QStringLiteral("next")}));
+    EXPECT_EQ(history().getUndoName(), QStringLiteral("Paste"));
+}
+
+// Regression: an RTF file pasted or dropped lost its windows-1252 characters 0x80-0x9F
+// (decoded, then squeezed into Latin-1 for the RTF reader).
+TEST_F(InputFixture, APastedOrDroppedRtfFileKeepsItsWindowsCharacters) {
+    control.resizeDisplay(400, 300);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("quote.rtf"));
+    const QString bomPath = dir.filePath(QStringLiteral("bom.txt"));
+    for (const auto& [file, bytes] : {std::pair{path, QByteArray("{\\rtf1\\ansi\\ansicpg1252 \x93" "Caf\xE9\x94 \x80 5}")},
+                                      std::pair{bomPath, QByteArray("\xEF\xBB\xBF{\\rtf1 \\'93x\\'94}")}}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    const QString expected = QStringLiteral("\u201cCaf\u00e9\u201d \u20ac 5");
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(path)});
+    QApplication::clipboard()->setMimeData(data);
+    control.editPasteAction();
+    EXPECT_EQ(texts(), QStringList{expected});
+
+    setText(QString());
+    QMimeData dropped;
+    dropped.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at = pointAt(0, 0);
+    EXPECT_TRUE(control.callDropObject(dropped, nullptr, at.x() + 2, at.y()));
+    EXPECT_EQ(texts(), QStringList{expected});
+
+    // A text file that is RTF after a byte-order mark is read as RTF.
+    setText(QString());
+    auto* bom = new QMimeData;
+    bom->setUrls({QUrl::fromLocalFile(bomPath)});
+    QApplication::clipboard()->setMimeData(bom);
+    control.editPasteAction();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("\u201cx\u201d")});
+}
