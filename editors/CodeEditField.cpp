@@ -24,11 +24,11 @@ CodeEditField::CodeEditField(QWidget* parent) : FormattedText(parent) {
         style->setFontSize(DefaultFontSize());
         return style;
     };
-    // Only plain text is pasted, whatever else the clipboard holds; the paste counts as
-    // handled also when there was no text.
+    // Only plain text is pasted, whatever else the clipboard holds: its text, else the text
+    // of its RTF or HTML; the paste counts as handled also when there was no text.
     PasteAction = [this] {
         const QMimeData* data = QApplication::clipboard()->mimeData();
-        if (data && data->hasText()) FormattedText::insertText(Text::toEditorLineEndings(data->text()));
+        if (const QString text = data ? plainTextOf(*data) : QString(); !text.isEmpty()) FormattedText::insertText(text);
         return true;
     };
 }

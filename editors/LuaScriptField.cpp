@@ -45,7 +45,7 @@ bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 LuaScriptField::LuaScriptField(QWidget* parent) : CodeEditField(parent) {
     PasteAction = [this] {
         const QMimeData* data = QApplication::clipboard()->mimeData();
-        if (data && data->hasText()) insertText(data->text(), true);
+        if (const QString text = data ? plainTextOf(*data) : QString(); !text.isEmpty()) insertText(text, true);
         return true;
     };
 }

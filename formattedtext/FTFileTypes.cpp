@@ -44,7 +44,10 @@ bool isPictureFile(const QString& path) { return hasKind(path, pictureFileExtens
 
 bool isTextfile(const QString& path) { return hasKind(path, textFileExtensions()); }
 
-bool readTextFile(const QString& path, QString& text) {
+namespace {
+
+// The bytes of a local regular file of at most kMaxTextFileBytes (see readTextFile).
+bool readFileBytes(const QString& path, QByteArray& out) {
     if (path.isEmpty()) return false;
     const QFileInfo info(path);
     if (!info.isFile() || info.size() > kMaxTextFileBytes) return false;
@@ -56,11 +59,38 @@ bool readTextFile(const QString& path, QString& text) {
     if (file.error() != QFileDevice::NoError)
         throw IOException(QStringLiteral("The file could not be read: %1").arg(file.errorString()));
     if (bytes.size() > kMaxTextFileBytes) return false;
+    out = std::move(bytes);
+    return true;
+}
+
+}  // namespace
+
+bool tryReadFileBytes(const QString& path, QByteArray& bytes) {
+    try {
+        return readFileBytes(path, bytes);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+QByteArray rtfOfFile(const QByteArray& bytes) {
+    const qsizetype from = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    if (bytes.size() - from < 5 || bytes.mid(from, 5).toLower() != "{\\rtf") return QByteArray();
+    return bytes.mid(from);
+}
+
+QString textOfFile(QByteArray bytes) {
     int bom = 0;
     if (TextEncoding::detectBom(bytes, &bom) == TextEncoding::utf8()) bytes.remove(0, bom);
     const TextEncoding encoding = TextEncoding::isValidUtf8(bytes) ? TextEncoding::utf8()
                                                                    : TextEncoding::fromCode(TextEncoding::Windows1252);
-    text = encoding.toUnicode(bytes);
+    return encoding.toUnicode(bytes);
+}
+
+bool readTextFile(const QString& path, QString& text) {
+    QByteArray bytes;
+    if (!readFileBytes(path, bytes)) return false;
+    text = textOfFile(std::move(bytes));
     return true;
 }
 

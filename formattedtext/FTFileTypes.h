@@ -35,5 +35,15 @@ bool readTextFile(const QString& path, QString& text);
 // readTextFile for input paths that only need to know whether text came: false also when
 // the file cannot be opened or read.
 bool tryReadTextFile(const QString& path, QString& text);
+// The file's bytes as they are, under readTextFile's rules and limits, for readers that
+// decode themselves (RTF names its own code page). False, bytes unchanged, on any failure.
+bool tryReadFileBytes(const QString& path, QByteArray& bytes);
+// A text file's bytes as RTF for the reader, which decodes them by the code page they
+// name: the bytes without a UTF-8 byte-order mark when they then start "{\rtf" (in any
+// letter case), else a null array.
+QByteArray rtfOfFile(const QByteArray& bytes);
+// A text file's bytes as text: UTF-8 when they are valid UTF-8 (a byte-order mark
+// skipped), else windows-1252.
+QString textOfFile(QByteArray bytes);
 
 }  // namespace FTUtilities

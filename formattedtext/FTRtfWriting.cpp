@@ -43,6 +43,10 @@ void FTObject::getRTF(RTFWriter& writer) {
 }
 
 void FTStyleRun::getRTF(RTFWriter& writer) {
+    // An empty run shows nothing and reads back as nothing; written, it would only differ
+    // between one writing and the next (and, holding a link, be an empty link field). An
+    // empty paragraph's look goes with the paragraph (FTParagraph::getRTF).
+    if (text.isEmpty()) return;
     writer.startGroup();
     if (characterStyle != 0) {
         if (const auto d = getDocument())

@@ -135,6 +135,10 @@ public:
     virtual void handleShiftOptionDownArrowKey();
     virtual void handleHomeKey();
     virtual void handleEndKey();
+    // Home and End as this platform's editors have them: the caret to the start or end of
+    // its line, with Control to the start or end of the text, with Shift extending the
+    // selection there. end: End, else Home.
+    virtual void handleLineEdgeKey(bool end);
     virtual bool handlePageKeys(bool prior);
     virtual void HandlePageUp(bool inhibit);
     virtual void HandlePageDown(bool inhibit);
@@ -216,7 +220,8 @@ public:
 
     // Clipboard (FormattedTextClipboard.cpp). Copy writes kXmlMime, kRtfMime and text with
     // LF line ends; paste reads them in that order (application/rtf too), then file URLs,
-    // text and pictures, and records one "Paste" step. PasteAction true: the owner pasted.
+    // text, the text of HTML and pictures, and records one "Paste" step. PasteAction true:
+    // the owner pasted.
     static const QString kXmlMime;
     static const QString kRtfMime;
     // The selection's forms for the clipboard and drags; null without a selection.
@@ -236,6 +241,13 @@ public:
     bool _EditClear_Action() { return editClearAction(), true; }
     // Inserts the richest form of data at the caret without recording (the callers do).
     void insertMimeData(const QMimeData& data);
+    // The plain text of data, with editor line ends: its text, else the text of its RTF,
+    // else of its HTML; empty when it holds none of them. A field that takes only text
+    // pastes this, so a clipboard another program filled with RTF or HTML alone pastes too.
+    static QString plainTextOf(const QMimeData& data);
+    // The text of an HTML fragment as plain text, with editor line ends; pictures and
+    // other embedded objects leave nothing.
+    static QString textOfHtml(const QString& html);
     // A local regular file of at most 16 MiB: a picture, a text file (RTF when it starts
     // so) or else its name; anything else is reported through UiService, nothing inserted.
     void insertFileReference(const QUrl& url);

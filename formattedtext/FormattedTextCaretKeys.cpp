@@ -1,7 +1,8 @@
 // Caret and selection moves from the keyboard: arrows alone, with Shift (extend), with
-// Control (words, paragraphs) and with both; Home and End over the whole document; the
-// page keys, which scroll and never move the caret. Each handler reads the held
-// modifiers itself, so every selector that reaches it means the same.
+// Control (words, paragraphs) and with both; the Home and End keys to the line's start and
+// end, with Control to the text's (handleLineEdgeKey); the document-wide Home and End
+// commands; the page keys, which scroll and never move the caret. Each handler reads the
+// held modifiers itself, so every selector that reaches it means the same.
 
 #include "formattedtext/FormattedText.h"
 #include "formattedtext/FormattedTextInputSupport.h"
@@ -233,6 +234,36 @@ void FormattedText::handleEndKey() {
         return;
     }
     d.moveToPage(d.getNumberOfPages());
+}
+
+void FormattedText::handleLineEdgeKey(bool end) {
+    FTDocument& d = requireDocument();
+    const bool extend = shiftHeld();
+    // The end of the selection that stays where it is while Shift extends it.
+    std::shared_ptr<FTInsertionOffset> fixed = d.getInsertionOffset();
+    if (d.isSelected()) {
+        std::shared_ptr<FTInsertionOffset> s, e;
+        d.getSelectionRange(s, e);
+        fixed = same(fixed, s) ? e : s;
+        if (!extend) {
+            deselectAll();
+            fixed = d.getInsertionOffset();
+        }
+    }
+    if (controlHeld()) {
+        if (end) d.moveInsertionPointToEnd(true);
+        else d.moveInsertionPointToBeginning(true);
+    } else {
+        if (d.hasDirtyParagraphs()) d.compose();  // the caret's line is looked up
+        if (end) d.moveInsertionPointToLineEnd(true);
+        else d.moveInsertionPointToLineStart(true);
+    }
+    if (!extend) return plainEnding(*this, d);
+    const auto target = d.getInsertionOffset();
+    d.deselectAll();
+    if (!same(fixed, target)) d.selectSegment(fixed, target);
+    d.setAnchor();
+    extendingEnding(*this);
 }
 
 bool FormattedText::handlePageKeys(bool prior) {

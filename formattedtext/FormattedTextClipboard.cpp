@@ -2,7 +2,8 @@
 // text with LF line ends (a picture being resized goes as a picture instead of RTF and
 // text); a control that holds plain text (a code field) writes the text alone. Paste
 // reads the richest form present and records one "Paste" step; cut and clear record
-// "Cut" and "Clear". Cut binds the typing style before deleting, Clear after.
+// "Cut" and "Clear". Cut binds the typing style before deleting, Clear after. A clipboard
+// that holds HTML and no text (as some programs fill it) pastes the HTML's text.
 //
 // A pasted file reference is taken only for a local regular file of at most 16 MiB, read
 // without blocking; anything else is reported and nothing goes in.
@@ -10,6 +11,7 @@
 #include "formattedtext/FormattedText.h"
 #include "formattedtext/FormattedTextInputSupport.h"
 
+#include "formattedtext/FTConverterWindow.h"
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTFileTypes.h"
 #include "formattedtext/FTInsertionOffset.h"
@@ -26,6 +28,7 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QTextDocumentFragment>
 #include <QUrl>
 
 const QString FormattedText::kXmlMime = QStringLiteral("application/x-tabloria-ft+xml");
@@ -103,7 +106,8 @@ bool FormattedText::isPasteActionAvailable() const {
     if (ReadOnly) return false;
     const QMimeData* data = QApplication::clipboard()->mimeData();
     return data && (data->hasFormat(kXmlMime) || data->hasFormat(kRtfMime) ||
-                    data->hasFormat(QStringLiteral("application/rtf")) || data->hasText() || data->hasImage());
+                    data->hasFormat(QStringLiteral("application/rtf")) || data->hasText() || data->hasHtml() ||
+                    data->hasImage());
 }
 
 void FormattedText::editPasteAction() {
@@ -124,7 +128,25 @@ void FormattedText::insertMimeData(const QMimeData& data) {
         return;
     }
     if (data.hasText()) return insertText(Text::toEditorLineEndings(data.text()));
+    if (data.hasHtml())
+        if (const QString text = textOfHtml(data.html()); !text.isEmpty()) return insertText(text);
     if (data.hasImage()) insertPicture(qvariant_cast<QImage>(data.imageData()));
+}
+
+QString FormattedText::textOfHtml(const QString& html) {
+    // Only the text is taken: nothing is laid out, so no picture or style sheet it names is
+    // ever loaded.
+    QString text = QTextDocumentFragment::fromHtml(html).toPlainText();
+    text.remove(QChar::ObjectReplacementCharacter);
+    return Text::toEditorLineEndings(text);
+}
+
+QString FormattedText::plainTextOf(const QMimeData& data) {
+    if (data.hasText()) return Text::toEditorLineEndings(data.text());
+    for (const QString& type : {kRtfMime, QStringLiteral("application/rtf")})
+        if (data.hasFormat(type)) return FTUtilities::convertRTFToText(data.data(type));
+    if (data.hasHtml()) return textOfHtml(data.html());
+    return QString();
 }
 
 void FormattedText::refuseFile(const QString& title, const QString& why) {
@@ -161,11 +183,11 @@ void FormattedText::insertFileReference(const QUrl& url) {
         return insertPicture(image);
     }
     if (FTUtilities::isTextfile(path)) {
-        QString text;
-        if (!FTUtilities::tryReadTextFile(path, text)) return refuse(QStringLiteral("The file cannot be read."));
-        if (text.left(5).compare(QStringLiteral("{\\rtf"), Qt::CaseInsensitive) == 0)
-            return insertRTF(text.toLatin1());
-        return insertText(Text::toEditorLineEndings(text));
+        QByteArray bytes;
+        if (!FTUtilities::tryReadFileBytes(path, bytes)) return refuse(QStringLiteral("The file cannot be read."));
+        // RTF goes to the reader as it is: the reader decodes it by its own code page.
+        if (const QByteArray rtf = FTUtilities::rtfOfFile(bytes); !rtf.isNull()) return insertRTF(rtf);
+        return insertText(Text::toEditorLineEndings(FTUtilities::textOfFile(std::move(bytes))));
     }
     insertText(info.fileName());
 }

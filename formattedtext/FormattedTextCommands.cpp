@@ -94,6 +94,9 @@ bool FormattedText::TIC_DoCommand(const QString& s) {
                    .contains(s)) {
         setInhibitUpdates(hold.prior);
         handleEndKey();
+    } else if (SELECTORS("moveToStartOfLineOrText:", "moveToEndOfLineOrText:").contains(s)) {
+        handleLineEdgeKey(s == QLatin1String("moveToEndOfLineOrText:"));
+        callSelectionChangedEvent();
     } else if (s == QLatin1String("cancelOperation:")) {
     } else {
         handled = false;
@@ -122,11 +125,10 @@ QString selectorFor(const QKeyEvent& e) {
     case Qt::Key_Right: return shift ? QStringLiteral("moveRightAndModifySelection:") : QStringLiteral("moveRight:");
     case Qt::Key_Up: return shift ? QStringLiteral("moveUpAndModifySelection:") : QStringLiteral("moveUp:");
     case Qt::Key_Down: return shift ? QStringLiteral("moveDownAndModifySelection:") : QStringLiteral("moveDown:");
-    case Qt::Key_Home:
-        return shift ? QStringLiteral("moveToBeginningOfDocumentAndModifySelection:")
-                     : QStringLiteral("scrollToBeginningOfDocument:");
-    case Qt::Key_End:
-        return shift ? QStringLiteral("moveToEndOfDocumentAndModifySelection:") : QStringLiteral("scrollToEndOfDocument:");
+    // Home and End move the caret to the line's start and end, with Control to the text's,
+    // as every editor on this platform does; the handler reads Shift and Control itself.
+    case Qt::Key_Home: return QStringLiteral("moveToStartOfLineOrText:");
+    case Qt::Key_End: return QStringLiteral("moveToEndOfLineOrText:");
     case Qt::Key_PageUp: return QStringLiteral("scrollPageUp:");
     case Qt::Key_PageDown: return QStringLiteral("scrollPageDown:");
     case Qt::Key_Backspace: return QStringLiteral("deleteBackward:");

@@ -54,7 +54,7 @@ std::unique_ptr<QMimeData> FormattedText::handleContentDrag(FTInt x, FTInt y, bo
 bool FormattedText::acceptsDrop(const QMimeData& data) const {
     if (ReadOnly || !DragAndDrop) return false;
     return data.hasFormat(kXmlMime) || data.hasFormat(kRtfMime) || data.hasFormat(QStringLiteral("application/rtf")) ||
-           data.hasText() || data.hasImage() || data.hasUrls();
+           data.hasText() || data.hasHtml() || data.hasImage() || data.hasUrls();
 }
 
 void FormattedText::setUpAcceptDrops() { setAcceptDrops(!ReadOnly && DragAndDrop); }
@@ -130,12 +130,18 @@ bool FormattedText::handleFolderDrop(const QString& path, const std::shared_ptr<
     }
     const QString suffix = FTUtilities::getSuffix(QFileInfo(path).fileName()).toLower();
     if (suffix != QLatin1String("txt") && suffix != QLatin1String("rtf")) return false;
-    QString text;
-    if (!FTUtilities::tryReadTextFile(path, text)) return false;
+    QByteArray bytes;
+    if (!FTUtilities::tryReadFileBytes(path, bytes)) return false;
     d.deselectAll();
     setInsertionPoint(drop, true);
-    if (suffix == QLatin1String("rtf")) insertRTF(text.toLatin1());
-    else insertText(Text::toEditorLineEndings(text));
+    // An RTF file's bytes go to the reader as they are: it decodes them by the file's own
+    // code page ("\ansicpg"), which no decoding here could know.
+    if (suffix == QLatin1String("rtf")) {
+        const QByteArray rtf = FTUtilities::rtfOfFile(bytes);
+        insertRTF(rtf.isNull() ? bytes : rtf);
+    } else {
+        insertText(Text::toEditorLineEndings(FTUtilities::textOfFile(std::move(bytes))));
+    }
     return true;
 }
 

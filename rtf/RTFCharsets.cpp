@@ -49,7 +49,49 @@ int windowsCodePageOf(qint64 charset) {
     }
 }
 
+bool isWingdings(QStringView fontName) { return fontName.contains(u"wingdings", Qt::CaseInsensitive); }
+
 }  // namespace
+
+char16_t bulletForPrivateUse(char16_t c, QStringView fontName) {
+    if (c < 0xF020 || c > 0xF0FF) return 0;
+    // A windows-1252 bullet byte in a symbol font is a bullet in every font's table.
+    if (c == 0xF095) return 0x2022;
+    if (isWingdings(fontName)) {
+        switch (c) {
+            case 0xF06C: return 0x25CF;  // black circle
+            case 0xF06E: return 0x25A0;  // black square
+            case 0xF071: return 0x2751;  // shadowed white square
+            case 0xF075: return 0x25C6;  // black diamond
+            case 0xF076: return 0x2756;  // diamond minus white X
+            case 0xF0A7: return 0x25AA;  // small black square
+            case 0xF0A8: return 0x25FB;  // white medium square
+            case 0xF0D8: return 0x27A2;  // arrowhead
+            case 0xF0FC: return 0x2714;  // check mark
+            default: return 0;
+        }
+    }
+    switch (c) {
+        case 0xF02D: return 0x2212;  // minus
+        case 0xF0A8: return 0x2666;  // diamond
+        case 0xF0AE: return 0x2192;  // arrow
+        case 0xF0B7: return 0x2022;  // bullet
+        case 0xF0DE: return 0x21D2;  // double arrow
+        case 0xF0E0: return 0x25CA;  // lozenge
+        default: return 0;
+    }
+}
+
+QString replacePrivateUseBullets(const QString& text, QStringView fontName) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t bullet = bulletForPrivateUse(text[i].unicode(), fontName);
+        if (!bullet) continue;
+        if (out.isNull()) out = text;  // copied once, at the first bullet
+        out[i] = QChar(bullet);
+    }
+    return out.isNull() ? text : out;
+}
 
 TextEncoding encodingForCharset(qint64 charset) {
     if (const int base = macBaseOf(charset); base >= 0) return TextEncoding::fromMacEncodingBase(base);

@@ -55,18 +55,23 @@ void RTFContext::paragraphWords(QByteArray& out, RTFWriter& writer) const {
 }
 
 void RTFContext::characterWords(QByteArray& out, RTFWriter& writer) const {
-    if (!HyperLink.isEmpty()) {
-        // The link is underlined in the link colour inside the field's result; the run's
-        // own font, size, switches and colour are not written.
+    // A link without text would be a field with an empty result, which readers fill with
+    // text of their own: such a context is written as plain, empty, text.
+    if (!HyperLink.isEmpty() && !text.isEmpty()) {
+        // The field's result carries the text with its own look, so that it reads back as
+        // it was; an editor shows a link in its link colours whatever the text's own are.
         out += "{\\field{\\*\\fldinst{HYPERLINK \"";
         out += RTFWriter::escapeLinkTarget(HyperLink);
-        out += "\"}}{\\fldrslt \\ul \\cf";
-        out += writer.GetHyperLinkColorNumber();
-        out += ' ';
+        out += "\"}}{\\fldrslt ";
+        ownCharacterWords(out, writer);
         out += text;
         out += "}}";
         return;
     }
+    ownCharacterWords(out, writer);
+}
+
+void RTFContext::ownCharacterWords(QByteArray& out, RTFWriter& writer) const {
     if (!font.isEmpty()) out += writer.getFontNumber(font) + ' ';
     if (fontSize > 0) out += "\\fs" + QByteArray::number(fontSize * 2) + ' ';
     if (bold) out += "\\b ";
@@ -74,18 +79,18 @@ void RTFContext::characterWords(QByteArray& out, RTFWriter& writer) const {
     if (underline) out += "\\ul ";
     if (strikeThrough) out += "\\strike ";
     if (useForegroundColor) out += "\\cf" + writer.getColorNumber(foregroundColor) + ' ';
-}
-
-QByteArray RTFContext::getRTF(RTFWriter& writer) const {
-    QByteArray out;
-    paragraphWords(out, writer);
-    characterWords(out, writer);
     if (useBackgroundColor) {
         const QByteArray n = writer.getColorNumber(backgroundColor);
         out += "\\chshdng0\\chcbpat" + n + " \\cb" + n + ' ';
     }
     if (scriptLevel > 0) out += "\\super ";
     else if (scriptLevel < 0) out += "\\sub ";
+}
+
+QByteArray RTFContext::getRTF(RTFWriter& writer) const {
+    QByteArray out;
+    paragraphWords(out, writer);
+    characterWords(out, writer);
     for (const double stop : tabstops) appendTwips(out, "\\tx", stop);
     if (!pictData.isEmpty()) out += pictData;
     else if (!text.isEmpty() && HyperLink.isEmpty()) out += text;

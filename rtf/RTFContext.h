@@ -83,7 +83,10 @@ public:
 
 private:
     void paragraphWords(QByteArray& out, RTFWriter& writer) const;
+    // The character words, a link's field with its text included.
     void characterWords(QByteArray& out, RTFWriter& writer) const;
+    // Font, size, switches, colours and script: the look of the context's own text.
+    void ownCharacterWords(QByteArray& out, RTFWriter& writer) const;
 
     std::vector<std::unique_ptr<RTFContext>> contextList;
 };

@@ -6,6 +6,7 @@
 #include "rtf/RTFStyles.h"
 
 #include <limits>
+#include <utility>
 
 RTFReader::RTFReader(bool applyStyles) : bApplyStyles(applyStyles) {}
 
@@ -32,6 +33,8 @@ void RTFReader::parse(const QByteArray& rtf) {
 }
 
 void RTFReader::dispatch(RTFLexer& lexer, const RTFLexer::Token& token) {
+    const bool groupStart = std::exchange(mGroupJustOpened, token.kind == RTFLexer::GroupOpen);
+    if (groupStart && token.kind == RTFLexer::Text && skipStarredGroup(token, lexer)) return;
     switch (token.kind) {
         case RTFLexer::ControlSymbol: ParseControlSymbol(token, lexer); break;
         case RTFLexer::ControlWord: ParseControlWord(token, lexer); break;
@@ -120,6 +123,16 @@ void RTFReader::ParseControlSymbol(const RTFLexer::Token& token, RTFLexer& lexer
     }
 }
 
+bool RTFReader::skipStarredGroup(const RTFLexer::Token& token, RTFLexer& lexer) {
+    if (lexer.view(token.value) != "*") return false;
+    RTFLexer::Token next;
+    const bool more = lexer.NextToken(next);
+    if (more) lexer.Rewind(next);
+    if (!more || next.kind != RTFLexer::ControlWord) return false;
+    ParseConsume(lexer);
+    return true;
+}
+
 void RTFReader::ParseText(const RTFLexer::Token& token, RTFLexer& lexer) {
     EmitTextSegment(DecodeTextData(lexer.view(token.value)));
 }
@@ -150,7 +163,7 @@ QString RTFReader::ParseUnicodeString(const RTFLexer::Token& first, RTFLexer& le
     while (lexer.NextToken(token)) {
         // "\uc" between escapes (as the writer puts before each one) keeps the run going.
         if (isWord(lexer, token, "\\uc")) {
-            oStyleAttributes.unicodeSkipCount = parameterValue(lexer.view(token.value));
+            setUnicodeSkipCount(lexer.view(token.value));
             continue;
         }
         if (!isWord(lexer, token, "\\u")) {
@@ -181,6 +194,13 @@ QString RTFReader::ParseUnicodeString(const RTFLexer::Token& first, RTFLexer& le
     return out;
 }
 
+void RTFReader::setUnicodeSkipCount(QByteArrayView parameter) {
+    // A fallback is the character in the ANSI code page: one or two bytes, never many.
+    // A count beyond that is damage, and taking it would drop the text that follows.
+    const qint64 count = parameterValue(parameter);
+    if (count >= 0 && count <= 9) oStyleAttributes.unicodeSkipCount = count;
+}
+
 void RTFReader::Skip(RTFLexer& lexer, qint64 count) {
     RTFLexer::Token token;
     while (count > 0 && lexer.NextToken(token)) {
@@ -206,11 +226,20 @@ void RTFReader::Skip(RTFLexer& lexer, qint64 count) {
 
 // ---- decoding and emitting ---------------------------------------------------------------------
 
+void RTFReader::setDocumentCodePage(qint64 codePage) {
+    iUnicodeCodepage = codePage;
+    mCodePageEncoding = TextEncoding();
+    if (codePage <= 0 || codePage > std::numeric_limits<int>::max()) return;
+    const TextEncoding encoding = TextEncoding::fromWindowsCodePage(int(codePage));
+    // RTF itself is ASCII: a code page that does not read ASCII as ASCII (UTF-16 as 1200,
+    // UTF-7) cannot be the text's, whatever the word says.
+    static const QByteArray probe("{\\rtf1 Az09;}");
+    if (encoding.isNull() || encoding.toUnicode(probe) != QLatin1String(probe)) return;
+    mCodePageEncoding = encoding;
+}
+
 TextEncoding RTFReader::documentEncoding() const {
-    if (iUnicodeCodepage > 0) {
-        const TextEncoding codePage = TextEncoding::fromWindowsCodePage(int(iUnicodeCodepage));
-        if (!codePage.isNull()) return codePage;
-    }
+    if (!mCodePageEncoding.isNull()) return mCodePageEncoding;
     if (!oEncoding.isNull()) return oEncoding;
     return TextEncoding::fromCode(TextEncoding::Windows1252);
 }
@@ -223,13 +252,36 @@ TextEncoding RTFReader::encodingForCharset(qint64 charset) const {
     return documentEncoding();
 }
 
+const RTFFont& RTFReader::currentFont() const {
+    const RTFFont& own = oStyleAttributes.font;
+    // No name and no character set: no "\f" or one the font table lacks.
+    if (mDefaultFont < 0 || !own.font.isEmpty() || own.hasCharSet()) return own;
+    const auto it = dictFonts.constFind(mDefaultFont);
+    return it == dictFonts.constEnd() ? own : *it;
+}
+
+RTFStyleAttributes& RTFReader::getCurrentStyle() {
+    // The owner sees the default font as the text's own; the record keeps it from here on,
+    // which changes nothing, as it is what its empty font stood for.
+    if (const RTFFont& font = currentFont(); &font != &oStyleAttributes.font) oStyleAttributes.font = font;
+    return oStyleAttributes;
+}
+
 QString RTFReader::DecodeTextData(QByteArrayView data) const {
-    return encodingForCharset(oStyleAttributes.font.characterSet).toUnicode(data);
+    const RTFFont& font = currentFont();
+    QString text = encodingForCharset(font.characterSet).toUnicode(data);
+    if (font.characterSet == RTFCharsets::kSymbolCharset && text.size() == data.size()) {
+        // A symbol font's bytes are its glyph numbers: its bullets are found as such.
+        for (qsizetype i = 0; i < data.size(); ++i)
+            if (const char16_t bullet = RTFCharsets::bulletForPrivateUse(char16_t(0xF000 | uchar(data[i])), font.font))
+                text[i] = QChar(bullet);
+    }
+    return text;
 }
 
 void RTFReader::EmitTextSegment(const QString& text) {
     noteContent();
-    TextSegment(text);
+    TextSegment(RTFCharsets::replacePrivateUseBullets(text, currentFont().font));
 }
 
 void RTFReader::EmitEscapedCharacter(const QString& text) {

@@ -15,14 +15,24 @@
 //
 // Text: every text leaves the reader decoded. The current font's "\fcharset" picks the
 // encoding (RTFCharsets.h); a font without one, or a character set without a converter,
-// decodes through "\ansicpg", else "\ansi"/"\mac"/"\pc"/"\pca", else windows-1252. No byte
-// is dropped: bytes the encoding cannot read become U+FFFD. A run of "\'xx" escapes is one
-// segment; a run of "\u" escapes is one segment, surrogate halves joined, invalid code
-// points U+FFFD; the rest of a text run that a "\u" fallback consumed only in part follows
-// as its own segment.
+// decodes through "\ansicpg", else "\ansi"/"\mac"/"\pc"/"\pca", else windows-1252. A code
+// page whose text is not ASCII underneath (UTF-16, UTF-7) cannot be the one of an RTF text
+// and is ignored. No byte is dropped: bytes the encoding cannot read become U+FFFD. A run
+// of "\'xx" escapes is one segment; a run of "\u" escapes is one segment, surrogate halves
+// joined, invalid code points U+FFFD; the rest of a text run that a "\u" fallback consumed
+// only in part follows as its own segment. "\uc" counts of 0 to 9 fallback characters are
+// taken; a larger or negative count is ignored, so a damaged one cannot swallow the text
+// after it. The private-use characters through which symbol fonts (Symbol, Wingdings)
+// give their bullets become the ordinary bullets (U+2022 and friends), which every font
+// shows.
+//
+// Fonts: text outside any "\f", or with a font number the table lacks, is in the font
+// that "\deff" names, as if that font were given; getCurrentStyle and the decoding see it.
 //
 // Ignorable groups ("{\*\dest ...}") are skipped whole, except "{\*\shppict ...}", the
-// picture that its "{\nonshppict ...}" alternative stands in for (which is skipped).
+// picture that its "{\nonshppict ...}" alternative stands in for (which is skipped). A
+// group that opens with a bare "*" and a control word ("{*\generator ...}", as some
+// writers spell the ignorable mark) is skipped the same way.
 // Reading ends with the group that the text opens with ("{\rtf1 ... }"): whatever follows
 // its closing brace is no part of the document.
 // Fields, hyperlinks and pictures are read by RTFReaderFields.cpp, the font, colour and
@@ -70,8 +80,9 @@ public:
     // not reset between calls.
     void parse(const QByteArray& rtf);
 
-    // The live records (not copies), valid while an event is handled.
-    RTFStyleAttributes& getCurrentStyle() { return oStyleAttributes; }
+    // The live records (not copies), valid while an event is handled. The character
+    // record's font is the document's default font ("\deff") where no other was given.
+    RTFStyleAttributes& getCurrentStyle();
     RTFParagraphAttributes& getCurrentParagraphAttributes() { return oParagraphAttributes; }
     // The stylesheet's styles, in the order of their first entry.
     std::vector<std::shared_ptr<RTFParagraphStyle>> getParagraphStyles() const;
@@ -123,6 +134,14 @@ private:
     void parseHexRun(const RTFLexer::Token& token, RTFLexer& lexer);
     QString ParseUnicodeString(const RTFLexer::Token& token, RTFLexer& lexer);
     void Skip(RTFLexer& lexer, qint64 count);
+    // "\uc": the count in force changes only for a count readers take (0 to 9).
+    void setUnicodeSkipCount(QByteArrayView parameter);
+    // A group that opens with the text "*" and a control word: the ignorable mark written
+    // without its backslash. The group is skipped; true when it was.
+    bool skipStarredGroup(const RTFLexer::Token& token, RTFLexer& lexer);
+    // The font the current text is in: the character record's, else the "\deff" one.
+    const RTFFont& currentFont() const;
+    void setDocumentCodePage(qint64 codePage);
     TextEncoding documentEncoding() const;
     TextEncoding encodingForCharset(qint64 charset) const;
     QString DecodeTextData(QByteArrayView data) const;
@@ -178,6 +197,8 @@ private:
     QHash<QString, qint64> mCharacterStyleIndex;
     qint64 iGroupLevel = 0;
     qint64 iUnicodeCodepage = 0;
+    TextEncoding mCodePageEncoding;  // of "\ansicpg", when it names a usable code page
+    qint64 mDefaultFont = -1;        // "\deff"; -1 when the text names none
     RTFDocumentAttributes oDocumentAttributes;
     TextEncoding oEncoding;
     RTFParagraphAttributes oParagraphAttributes;
@@ -191,4 +212,6 @@ private:
     qint64 mPendingCellTabs = 0;
     // Footnote marks read so far: the number the next one shows.
     qint64 mFootnoteCount = 0;
+    // The last token dispatched opened a group: a bare "*" after it marks the group ignorable.
+    bool mGroupJustOpened = false;
 };

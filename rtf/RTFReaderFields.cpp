@@ -9,7 +9,8 @@
 // A hyperlink's instruction ("\fldinst") and display text ("\fldrslt") gather all their
 // text, escapes and Unicode characters. The display text is emitted once, when the field
 // closes, with the character state in force where its text stood and the link target in
-// `hyperlink`; closing the field's group then ends the link's attributes.
+// `hyperlink`; closing the field's group then ends the link's attributes. A link without
+// display text shows nothing: the reader adds no text of its own.
 //
 // A picture's data are the text runs directly inside its "\pict" group; nested groups
 // (picture properties, blip ids) and "\nonshppict" alternatives carry none. Data over
@@ -118,8 +119,8 @@ void RTFReader::ParseHyperlink(RTFLexer& lexer) {
     const auto finish = [&] {
         const QString link = linkOf(instruction.text());
         if (link.isEmpty()) return;
-        QString text = display.text();
-        if (text.isEmpty()) text = QStringLiteral("ERROR");
+        const QString text = display.text();
+        if (text.isEmpty()) return;
         oStyleAttributes = displayStyle;
         oStyleAttributes.hyperlink = link;
         EmitTextSegment(text);
@@ -172,12 +173,12 @@ void RTFReader::ParseHyperlink(RTFLexer& lexer) {
             case RTFLexer::Text: {
                 const QByteArrayView text = lexer.view(token.value);
                 const bool namesHyperlink = text.toByteArray().toUpper().contains("HYPERLINK");
-                destination(namesHyperlink).appendBytes(text, encodingForCharset(oStyleAttributes.font.characterSet));
+                destination(namesHyperlink).appendBytes(text, encodingForCharset(currentFont().characterSet));
                 break;
             }
             case RTFLexer::HexCharacter:
                 destination(false).appendBytes(RTFUtilities::hexToBinary(lexer.view(token.value)),
-                                               encodingForCharset(oStyleAttributes.font.characterSet));
+                                               encodingForCharset(currentFont().characterSet));
                 break;
             default: break;
         }

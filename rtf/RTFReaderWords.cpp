@@ -8,19 +8,25 @@
 // content of the row: the last cell's end adds nothing before the row's paragraph end.
 // Headers, footers, notes, index entries and numbering templates are destinations whose
 // text is no part of the body: they are skipped whole. A footnote's mark in the body
-// ("\chftn") reads as the note's number.
+// ("\chftn") reads as the note's number in superscript digits ("¹"), which stay a mark
+// wherever the text goes, plain text included, instead of joining the word before it
+// ("region1").
+//
+// Character background: "\cb", and the highlight words "\chcbpat" and "\highlight" that
+// word processors write for marked text; for these two colour 0 means no highlight.
 
 #include "rtf/RTFCommandLog.h"
 #include "rtf/RTFReader.h"
 
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
 enum class Word {
     // character sets and Unicode
-    Ansi, Mac, Pc, Pca, AnsiCodePage, Unicode,
+    Ansi, Mac, Pc, Pca, AnsiCodePage, Unicode, DefaultFont,
     // destinations
     FontTable, ColorTable, StyleSheet, Info, Field, Picture, ShapePicture, NonShapePicture, Consume,
     // page setup
@@ -34,7 +40,7 @@ enum class Word {
 const std::unordered_map<std::string_view, Word>& words() {
     static const std::unordered_map<std::string_view, Word> table = {
         {"\\ansi", Word::Ansi}, {"\\mac", Word::Mac}, {"\\pc", Word::Pc}, {"\\pca", Word::Pca},
-        {"\\ansicpg", Word::AnsiCodePage}, {"\\u", Word::Unicode},
+        {"\\ansicpg", Word::AnsiCodePage}, {"\\u", Word::Unicode}, {"\\deff", Word::DefaultFont},
         {"\\fonttbl", Word::FontTable}, {"\\colortbl", Word::ColorTable},
         {"\\stylesheet", Word::StyleSheet}, {"\\info", Word::Info}, {"\\field", Word::Field},
         {"\\pict", Word::Picture}, {"\\shppict", Word::ShapePicture},
@@ -69,6 +75,15 @@ std::string_view keyOf(QByteArrayView v) { return std::string_view(v.data(), std
 // True unless the parameter is exactly "0": "\b", "\b1" and "\b00" switch on, "\b0" off.
 bool toggle(QByteArrayView parameter) { return parameter != "0"; }
 
+// A number in superscript digits: "12" gives "¹²".
+QString superscriptNumber(qint64 number) {
+    static constexpr char16_t kDigits[] = {0x2070, 0x00B9, 0x00B2, 0x00B3, 0x2074,
+                                           0x2075, 0x2076, 0x2077, 0x2078, 0x2079};
+    QString out;
+    for (const QChar c : QString::number(number)) out += QChar(kDigits[c.unicode() - u'0']);
+    return out;
+}
+
 qint64 halfPointsToPoints(qint64 halfPoints) {
     // An odd count rounds half up (21 half-points give 11 points).
     return halfPoints >= 0 ? (halfPoints + 1) / 2 : -((-halfPoints) / 2);
@@ -96,7 +111,8 @@ void RTFReader::ParseControlWord(const RTFLexer::Token& token, RTFLexer& lexer) 
         case Word::Mac: oEncoding = TextEncoding::fromCode(TextEncoding::MacRoman); break;
         case Word::Pc: oEncoding = TextEncoding::fromCode(TextEncoding::DosLatinUS); break;
         case Word::Pca: oEncoding = TextEncoding::fromCode(TextEncoding::DosLatin1); break;
-        case Word::AnsiCodePage: iUnicodeCodepage = value; break;
+        case Word::AnsiCodePage: setDocumentCodePage(value); break;
+        case Word::DefaultFont: mDefaultFont = value; break;
         case Word::Unicode: {
             const QString text = ParseUnicodeString(token, lexer);
             if (!text.isEmpty()) EmitTextSegment(text);
@@ -124,10 +140,14 @@ void RTFReader::ParseControlWord(const RTFLexer::Token& token, RTFLexer& lexer) 
             mPendingCellTabs = 0;  // the last cell's end is the row's paragraph end
             endParagraph();
             break;
-        case Word::FootnoteMark:
-            // The note itself is skipped; its mark in the text shows its number.
-            EmitTextSegment(QString::number(++mFootnoteCount));
+        case Word::FootnoteMark: {
+            // The note itself is skipped; its mark in the text shows its number, raised by
+            // its digits (raising them again would make them tiny).
+            const qint64 level = std::exchange(oStyleAttributes.scriptLevel, 0);
+            EmitTextSegment(superscriptNumber(++mFootnoteCount));
+            oStyleAttributes.scriptLevel = level;
             break;
+        }
         case Word::Pard:
             oParagraphAttributes.reset();
             if (mParagraphHasContent) mContentParagraph = oParagraphAttributes;
@@ -151,13 +171,17 @@ bool RTFReader::applyCharacterWord(QByteArrayView word, QByteArrayView parameter
     else if (w == "\\sub") s.scriptLevel = scriptValue(-1, parameter);
     else if (w == "\\nosupersub") s.scriptLevel = 0;
     else if (w == "\\cs") s.characterStyle = parameterValue(parameter);
-    else if (w == "\\uc") s.unicodeSkipCount = parameterValue(parameter);
+    else if (w == "\\uc") setUnicodeSkipCount(parameter);
     else if (w == "\\cf") {
         s.textColor = LookUpColor(parameterValue(parameter) - 1);
         s.useForegroundColor = true;
     } else if (w == "\\cb") {
         s.backgroundColor = LookUpColor(parameterValue(parameter) - 1);
         s.useBackgroundColor = true;
+    } else if (w == "\\chcbpat" || w == "\\highlight") {
+        const qint64 number = parameterValue(parameter);
+        s.useBackgroundColor = number > 0;
+        if (number > 0) s.backgroundColor = LookUpColor(number - 1);
     } else {
         return false;
     }

@@ -162,12 +162,10 @@ void RTFWriter::findColors() {
 
 void RTFWriter::writeFontTable(QByteArray& out) {
     out += "{\\fonttbl ";
-    qint64 number = 0;
+    // Font 0 stands for the default font whether or not there is one (see RTFWriter.h).
+    qint64 number = 1;
     const QString& defaultFont = defaultContext->font;
-    if (!defaultFont.isEmpty()) {
-        out += "{\\f0\\fnil " + escapeName(defaultFont) + ";}";
-        number = 1;
-    }
+    if (!defaultFont.isEmpty()) out += "{\\f0\\fnil " + escapeName(defaultFont) + ";}";
     const QStringList names = fontList.keys();
     for (const QString& name : names) {
         const QByteArray word = "\\f" + QByteArray::number(number++);

@@ -8,6 +8,9 @@
 // setPicture, endGroup; finally getRTF. Attribute calls address getContext(): the open
 // group, else the current paragraph; calls before the first newParagraph go to the
 // default context, whose font becomes font 0 and which is never written as content.
+// Font 0 is the default font ("\deff0") that readers give text without a font word, so
+// the other fonts count from 1 and, without a default context font, the table has no
+// font 0: text written without a font then reads back without one.
 // Groups do not nest: startGroup while a group is open starts another one beside it.
 //
 // Output: 7-bit text. Everything copied into it is escaped: "\", "{" and "}" everywhere;

@@ -71,7 +71,9 @@ void FTUndoPaste::redo() {
     if (!selectedContent.isEmpty() && endPosition) removeRange(d, startPosition, endPosition);
     d.setInsertionPoint(startPosition->clone(), false);
     newContent.insert(d, true, false);
-    selectRange(d, startPosition, newOffset);
+    // The caret after the inserted content, nothing selected: as the insertion itself left
+    // it. A selection here would be replaced by the next keystroke.
+    d.setInsertionPoint(newOffset->clone(), true);
 }
 
 // ---- drop ------------------------------------------------------------------------------------------

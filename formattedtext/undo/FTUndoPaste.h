@@ -6,8 +6,8 @@
 // the replaced range (selectedContent, empty without a selection), the inserted range
 // (newContent), each as text in a plain-text field and as XML otherwise (FTKeptRange.h),
 // and the attributes start's paragraph had (firstPa). Undo removes the inserted
-// content and puts the replaced back, selected; redo does the reverse and selects what it
-// inserted.
+// content and puts the replaced back, selected; redo does the reverse and leaves the caret
+// after what it inserted, nothing selected, as the insertion did.
 //
 // FTUndoDrop ("Drop"): dropped content at startPosition..endPosition (content its XML); the
 // selection at the drop is only kept (selectStart, selectEnd). Undo removes the range, redo

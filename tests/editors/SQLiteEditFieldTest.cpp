@@ -13,8 +13,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 constexpr unsigned D = 0x000000, K = 0x0000FF, STAR = 0xFF0000, S = 0x6500FE, SQ = 0xD700FE, C = 0x7F0000,
@@ -142,6 +145,53 @@ TEST_F(SqlField, PasteTakesOnlyPlainText) {
     QApplication::clipboard()->clear();
     field.editPasteAction();  // nothing to paste: handled, nothing inserted
     EXPECT_EQ(field.text(), QStringLiteral("select\n  x"));
+}
+
+// Regression: a clipboard another program filled with RTF alone, or HTML alone, pasted
+// nothing and said nothing. The field takes their text.
+TEST_F(SqlField, AClipboardWithoutTextPastesTheTextOfItsRtfOrHtml) {
+    const struct { const char* type; QByteArray bytes; const char* text; } cases[] = {
+        {"text/rtf", "{\\rtf1\\ansi {\\b select} 1;\\par -- \\'e9t\\'e9}", "select 1;\n-- \u00e9t\u00e9"},
+        {"application/rtf", "{\\rtf1 select 2;}", "select 2;"},
+        {"text/html", "<html><body><p>select <b>3</b>;</p><p>-- caf&eacute;<img src=\"x.png\"></p></body></html>",
+         "select 3;\n-- caf\u00e9"},
+    };
+    for (const auto& c : cases) {
+        field.setText(QString());
+        auto* data = new QMimeData;
+        data->setData(QString::fromLatin1(c.type), c.bytes);
+        ASSERT_FALSE(data->hasText()) << c.type;
+        QApplication::clipboard()->setMimeData(data);
+        EXPECT_TRUE(field.isPasteActionAvailable()) << c.type;
+        field.editPasteAction();
+        EXPECT_EQ(field.text(), QString::fromUtf8(c.text)) << c.type;
+    }
+}
+
+// Regression: an RTF file dropped or pasted was decoded, then squeezed back into Latin-1
+// bytes for the RTF reader: windows-1252's quotes and euro (0x80-0x9F) became "?". The
+// file's bytes reach the reader as they are, which decodes them by their "\\ansicpg".
+TEST_F(SqlField, ADroppedOrPastedRtfFileKeepsItsWindowsCharacters) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("quote.rtf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\\rtf1\\ansi\\ansicpg1252 \x93" "Caf\xE9\x94 \x80 5}");
+    }
+    const QString expected = QStringLiteral("\u201cCaf\u00e9\u201d \u20ac 5");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    field.setText(QString());
+    EXPECT_TRUE(field.callDropObject(data, nullptr, 5, 5));
+    EXPECT_EQ(field.text(), expected);
+
+    field.setText(QString());
+    auto* pasted = new QMimeData;
+    pasted->setUrls({QUrl::fromLocalFile(path)});
+    QApplication::clipboard()->setMimeData(pasted);
+    field.FormattedText::insertMimeData(*pasted);
+    EXPECT_EQ(field.text(), expected);
 }
 
 // Regression: copying 10,000 lines put megabytes of XML and RTF of the colouring on the

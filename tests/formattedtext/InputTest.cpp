@@ -14,8 +14,11 @@
 #include <QInputMethodEvent>
 #include <QListWidget>
 #include <QMimeData>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -493,3 +496,116 @@ TEST_F(InputFixture, SearchAndReplaceAll) {
 }
 
 }  // namespace
+
+// Regression: after Redo the pasted text stood selected, so the next keystroke replaced
+// it all (a note was saved with its pasted text gone). Redo leaves the caret after the
+// text, nothing selected, as the paste itself did.
+TEST_F(InputFixture, RedoLeavesThePastedTextUnselectedWithTheCaretAfterIt) {
+    setText(QStringLiteral("alpha"));
+    history().clear();
+    moveCaret(0, 5);
+    QApplication::clipboard()->setText(QStringLiteral(" beta\ngamma"));
+    control.editPasteAction();
+    const At afterPaste = caretAt();
+    EXPECT_FALSE(doc->isSelected());
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("alpha")});
+    key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(doc->isSelected());
+    EXPECT_EQ(caretAt(), afterPaste);
+    keys(QStringLiteral("!"));
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("alpha beta"), QStringLiteral("gamma!")}));
+}
+
+// Regression: Ctrl+Home and Ctrl+End did nothing and End only scrolled. Home and End move
+// the caret to the line's start and end, with Control to the text's, with Shift extending
+// the selection.
+TEST_F(InputFixture, HomeAndEndMoveTheCaretAsOnThisPlatform) {
+    struct Case {
+        At from;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        At caret;
+        std::optional<Sel> selection;
+    };
+    const Case cases[] = {
+        {{1, 3}, Qt::Key_End, Qt::NoModifier, {1, 11}, {}},
+        {{1, 3}, Qt::Key_Home, Qt::NoModifier, {1, 0}, {}},
+        {{1, 3}, Qt::Key_End, Qt::ControlModifier, {2, 5}, {}},
+        {{1, 3}, Qt::Key_Home, Qt::ControlModifier, {0, 0}, {}},
+        {{1, 3}, Qt::Key_End, Qt::ShiftModifier, {1, 11}, Sel{1, 3, 1, 11}},
+        {{1, 3}, Qt::Key_Home, Qt::ShiftModifier, {1, 0}, Sel{1, 0, 1, 3}},
+        {{1, 3}, Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier, {2, 5}, Sel{1, 3, 2, 5}},
+        {{1, 3}, Qt::Key_Home, Qt::ShiftModifier | Qt::ControlModifier, {0, 0}, Sel{0, 0, 1, 3}},
+    };
+    for (const Case& c : cases) {
+        setText(QStringLiteral("first line\rsecond line\rthird"));
+        moveCaret(c.from.first, c.from.second);
+        key(c.key, c.modifiers);
+        const std::string what = QKeySequence(c.key | c.modifiers.toInt()).toString().toStdString();
+        EXPECT_EQ(caretAt(), c.caret) << what;
+        EXPECT_EQ(doc->isSelected(), c.selection.has_value()) << what;
+        if (c.selection) EXPECT_EQ(selection(), *c.selection) << what;
+    }
+    // A selection made with Shift+End shrinks back with Shift+Home; a plain End ends it.
+    setText(QStringLiteral("first line\rsecond line"));
+    moveCaret(1, 3);
+    key(Qt::Key_End, Qt::ShiftModifier);
+    key(Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_EQ(selection(), (Sel{1, 0, 1, 3}));
+    key(Qt::Key_End);
+    EXPECT_FALSE(doc->isSelected());
+    EXPECT_EQ(caretAt(), (At{1, 11}));
+    // Typing after End goes at the line's end.
+    keys(QStringLiteral("!"));
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("first line"), QStringLiteral("second line!")}));
+}
+
+// Regression: a clipboard that held HTML and no plain text (as some programs fill it)
+// pasted nothing. Its text goes in as plain text.
+TEST_F(InputFixture, AClipboardWithOnlyHtmlPastesItsText) {
+    auto* data = new QMimeData;
+    data->setHtml(QStringLiteral("<p>Hello <b>world</b> &amp; all</p><p>next<img src=\"none.png\"></p>"));
+    ASSERT_FALSE(data->hasText());
+    QApplication::clipboard()->setMimeData(data);
+    EXPECT_TRUE(control.isPasteActionAvailable());
+    control.editPasteAction();
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("Hello world & all"), QStringLiteral("next")}));
+    EXPECT_EQ(history().getUndoName(), QStringLiteral("Paste"));
+}
+
+// Regression: an RTF file pasted or dropped lost its windows-1252 characters 0x80-0x9F
+// (decoded, then squeezed into Latin-1 for the RTF reader).
+TEST_F(InputFixture, APastedOrDroppedRtfFileKeepsItsWindowsCharacters) {
+    control.resizeDisplay(400, 300);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("quote.rtf"));
+    const QString bomPath = dir.filePath(QStringLiteral("bom.txt"));
+    for (const auto& [file, bytes] : {std::pair{path, QByteArray("{\\rtf1\\ansi\\ansicpg1252 \x93" "Caf\xE9\x94 \x80 5}")},
+                                      std::pair{bomPath, QByteArray("\xEF\xBB\xBF{\\rtf1 \\'93x\\'94}")}}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    const QString expected = QStringLiteral("\u201cCaf\u00e9\u201d \u20ac 5");
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(path)});
+    QApplication::clipboard()->setMimeData(data);
+    control.editPasteAction();
+    EXPECT_EQ(texts(), QStringList{expected});
+
+    setText(QString());
+    QMimeData dropped;
+    dropped.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at = pointAt(0, 0);
+    EXPECT_TRUE(control.callDropObject(dropped, nullptr, at.x() + 2, at.y()));
+    EXPECT_EQ(texts(), QStringList{expected});
+
+    // A text file that is RTF after a byte-order mark is read as RTF.
+    setText(QString());
+    auto* bom = new QMimeData;
+    bom->setUrls({QUrl::fromLocalFile(bomPath)});
+    QApplication::clipboard()->setMimeData(bom);
+    control.editPasteAction();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("\u201cx\u201d")});
+}

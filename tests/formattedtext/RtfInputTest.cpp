@@ -54,7 +54,12 @@ TEST_F(RtfInput, WordProcessorCorpusLoadsEveryCellAndWordInPlace) {
         load(rtfFixture(name));
         QString expected = QString::fromUtf8(rtfFixture(QString(name).replace(QStringLiteral(".rtf"), QStringLiteral(".txt"))));
         ASSERT_FALSE(expected.isEmpty());
-        const auto words = [](const QString& text) {
+        const auto words = [](QString text) {
+            // The second reader writes a footnote's mark as plain digits, the editor as
+            // superscript ones.
+            const QStringView superscripts(u"\u2070\u00b9\u00b2\u00b3\u2074\u2075\u2076\u2077\u2078\u2079");
+            for (QChar& c : text)
+                if (const qsizetype digit = superscripts.indexOf(c); digit >= 0) c = QChar(u'0' + int(digit));
             // Cut at ASCII white space only: a no-break space belongs to its word.
             return text.split(QRegularExpression(QStringLiteral("[ \\t\\r\\n]+")), Qt::SkipEmptyParts);
         };

@@ -195,7 +195,9 @@ TEST_F(UndoItems, PasteWithAndWithoutASelection) {
     EXPECT_FALSE(doc->isSelected());
     redo();
     EXPECT_EQ(texts()[0], QStringLiteral("alphagamma beta"));
-    EXPECT_EQ(selection(), (Sel{0, 5, 0, 10}));
+    // As after the paste itself: the caret after the pasted text, nothing selected.
+    EXPECT_FALSE(doc->isSelected());
+    EXPECT_EQ(caretAt(), (At{0, 10}));
     undo();
     // Over a selection spanning paragraphs.
     select(0, 6, 2, 3);
@@ -206,7 +208,8 @@ TEST_F(UndoItems, PasteWithAndWithoutASelection) {
     EXPECT_EQ(selection(), (Sel{0, 6, 2, 3}));
     redo();
     EXPECT_EQ(texts()[0], QStringLiteral("alpha gammailon zeta"));
-    EXPECT_EQ(selection(), (Sel{0, 6, 0, 11}));
+    EXPECT_FALSE(doc->isSelected());
+    EXPECT_EQ(caretAt(), (At{0, 11}));
 }
 
 TEST_F(UndoItems, ACustomInsertionCarriesItsCallersName) {

@@ -36,8 +36,13 @@ TEST(RTFContext, WordsOfOneContext) {
         {[](RTFContext& c) { c.useForegroundColor = true; c.useBackgroundColor = true; },
          "\\cf1 \\chshdng0\\chcbpat1 \\cb1 "},
         {[](RTFContext& c) { c.useParagraphBackgroundColor = true; }, "\\cbpat1 "},
+        // A link's text keeps its own look inside the field's result.
         {[](RTFContext& c) { c.HyperLink = "http://h/"; c.bold = true; c.text = "Home"; },
-         "{\\field{\\*\\fldinst{HYPERLINK \"http://h/\"}}{\\fldrslt \\ul \\cf2 Home}}"},
+         "{\\field{\\*\\fldinst{HYPERLINK \"http://h/\"}}{\\fldrslt \\b Home}}"},
+        {[](RTFContext& c) { c.HyperLink = "http://h/"; c.setSuperscript(8); c.useBackgroundColor = true; c.text = "2"; },
+         "{\\field{\\*\\fldinst{HYPERLINK \"http://h/\"}}{\\fldrslt \\fs16 \\chshdng0\\chcbpat1 \\cb1 \\super 2}}"},
+        // Without text a link writes no field: readers would fill its empty result.
+        {[](RTFContext& c) { c.HyperLink = "http://h/"; c.bold = true; }, "\\b "},
     };
     for (const auto& k : cases) {
         RTFContext context;

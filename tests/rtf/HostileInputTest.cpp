@@ -57,7 +57,7 @@ QList<HostileCase> hostileCases() {
         {"font table left open", "{\\rtf1{\\fonttbl{\\f0 Arial;}\\f0 body text", QString()},
         {"colour table left open", "{\\colortbl;\\red1", QString()},
         {"stylesheet left open", "{\\stylesheet{\\s0 N", QString()},
-        {"huge uc", "\\uc2147483647\\u65 abc", QStringLiteral("A")},
+        {"huge uc", "\\uc2147483647\\u65 abc", QStringLiteral("Abc")},  // the count is ignored
         {"huge parameters", "\\cf99999999999\\cb-99999999999\\f99999999999\\li99999999999\\tx-99999999999 x",
          QStringLiteral("x")},
         {"many tab stops", repeated("\\tx1", 100000) + " x", QStringLiteral("x")},

@@ -169,7 +169,12 @@ inline QString corpusTextOf(const QString& rtfPath) {
 inline QStringList corpusWords(const QString& text) {
     QStringList words;
     QString word;
-    for (const QChar c : text) {
+    for (QChar c : text) {
+        // The second reader writes a footnote's mark as plain digits, this reader as
+        // superscript ones.
+        if (const int digit = QStringView(u"\u2070\u00b9\u00b2\u00b3\u2074\u2075\u2076\u2077\u2078\u2079").indexOf(c);
+            digit >= 0)
+            c = QChar(u'0' + digit);
         if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r') {
             if (!word.isEmpty()) words << word;
             word.clear();

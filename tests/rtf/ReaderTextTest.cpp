@@ -162,3 +162,60 @@ TEST(RTFReaderText, AGroupCountsTheSkipCount) {
     // "\uc" belongs to the character state: it ends with its group.
     EXPECT_EQ(textOf("{\\uc2 \\u233 ab}\\u233 cd"), QStringLiteral("\u00e9\u00e9d"));
 }
+
+// Regression: bullets that symbol fonts draw at private-use code points ("\u61623", Word's
+// list bullet, and bytes of a Symbol or Wingdings font) showed as empty boxes.
+TEST(RTFReaderText, SymbolFontBulletsBecomeTheBulletsTheyShow) {
+    const char kFonts[] = "{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}{\\f2\\fcharset2 Wingdings;}}";
+    const struct { const char* body; const char* text; } cases[] = {
+        {"\\u61623?", "\u2022"},                       // U+F0B7 in any font: the Symbol bullet
+        {"\\u-3913?", "\u2022"},                       // the same written negative
+        {"\\u61589?", "\u2022"},                       // U+F095: windows-1252's bullet byte
+        {"\\f1 \\u61623\\'b7", "\u2022"},
+        {"\\f1 \\'b7", "\u2022"},                      // the byte in the Symbol font
+        {"\\f2 \\'a7", "\u25aa"},                      // Wingdings' small square
+        {"\\f2 \\u61607?", "\u25aa"},
+        {"\\f2 \\u61656?\\u61692?", "\u27a2\u2714"},   // arrowhead, check mark
+        {"\\f0 \\'b7", "\u00b7"},                      // a middle dot in an ordinary font stays one
+        {"\\f0 \\u61472?", "\uf020"},                  // a private-use character that is no bullet
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(textOf(QByteArray("{\\rtf1\\ansi") + kFonts + c.body + "}"), QString::fromUtf8(c.text)) << c.body;
+}
+
+// Regression: "\ansicpg1200" (UTF-16) decoded the ASCII bytes of the text in pairs.
+TEST(RTFReaderText, ACodePageThatDoesNotReadAsciiIsIgnored) {
+    const struct { const char* rtf; const char* text; } cases[] = {
+        {"{\\rtf1\\ansi\\ansicpg1200 utf16 A \\'e9}", "utf16 A \u00e9"},
+        {"{\\rtf1\\ansi\\ansicpg1201 utf16 A \\'e9}", "utf16 A \u00e9"},
+        {"{\\rtf1\\ansi\\ansicpg65000 +AGE- \\'e9}", "+AGE- \u00e9"},     // UTF-7
+        {"{\\rtf1\\ansi\\ansicpg1251\\ansicpg1200 \\'cf}", "\u00cf"},      // the last word counts
+        {"{\\rtf1\\ansi\\ansicpg65001 caf\\'c3\\'a9}", "caf\u00e9"},       // UTF-8 reads ASCII
+    };
+    for (const auto& c : cases) EXPECT_EQ(textOf(c.rtf), QString::fromUtf8(c.text)) << c.rtf;
+}
+
+// Regression: "\uc2000000000" made every following "\u" skip the rest of its group.
+TEST(RTFReaderText, ADamagedSkipCountKeepsTheTextAfterIt) {
+    const struct { const char* rtf; const char* text; } cases[] = {
+        {"{\\rtf1 a\\uc2000000000 \\u8364?rest of the text\\par next}", "a\u20acrest of the text\nnext"},
+        {"{\\rtf1 a\\uc-1 \\u8364?rest}", "a\u20acrest"},
+        {"{\\rtf1 a\\uc2\\uc99 \\u8364??rest}", "a\u20acrest"},   // the count in force stays
+        {"{\\rtf1 a\\uc9 \\u8364 123456789rest}", "a\u20acrest"},  // nine is still a count
+        {"{\\rtf1\\uc0 \\u8364\\uc10 \\u8364 rest}", "\u20ac\u20acrest"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(textOf(c.rtf), QString::fromUtf8(c.text)) << c.rtf;
+}
+
+// Regression: "{*\generator ...}", the ignorable mark written without its backslash, put
+// the generator's name into the body.
+TEST(RTFReaderLoop, AGroupMarkedIgnorableWithoutItsBackslashIsSkipped) {
+    const struct { const char* rtf; const char* text; } cases[] = {
+        {"{\\rtf1{\\fonttbl{\\f0 Arial;}}{*\\generator Riched20 10.0.19041;}\\f0 body}", "body"},
+        {"{\\rtf1{*\\generator Msftedit 5.41;{\\b nested}}body}", "body"},
+        {"{\\rtf1 a{*}b}", "a*b"},                 // a star alone is text
+        {"{\\rtf1 a{* b}c}", "a* bc"},
+        {"{\\rtf1 a{x*\\b b}c}", "ax*bc"},         // only at the start of a group
+    };
+    for (const auto& c : cases) EXPECT_EQ(textOf(c.rtf), QString::fromUtf8(c.text)) << c.rtf;
+}

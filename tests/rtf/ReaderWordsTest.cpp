@@ -138,3 +138,55 @@ TEST(RTFReaderWords, PageSetupAndDroppedDestinations) {
     EXPECT_EQ(blank.document.pageHeight, 15840);
     EXPECT_EQ(blank.document.leftMargin, 1440);
 }
+
+// Regression: "\deff" was ignored, so text without "\f" (most of a Word document's body
+// after "\plain") came out in the editor's font instead of the document's.
+TEST(RTFReaderWords, TheDefaultFontAppliesWhereNoOtherIsGiven) {
+    const char kTable[] = "{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fswiss Arial;}{\\f2\\fcharset204 Cyr;}}";
+    const struct { QByteArray rtf; const char* font; const char* what; } cases[] = {
+        {QByteArray("{\\rtf1\\deff0") + kTable + "x}", "Times New Roman", "no \\f"},
+        {QByteArray("{\\rtf1\\deff1") + kTable + "x}", "Arial", "\\deff1"},
+        {QByteArray("{\\rtf1\\deff0") + kTable + "\\f1 x}", "Arial", "\\f given"},
+        {QByteArray("{\\rtf1\\deff0") + kTable + "{\\f1 a}x}", "Times New Roman", "after the group of \\f1"},
+        {QByteArray("{\\rtf1\\deff0") + kTable + "\\f1\\plain x}", "Times New Roman", "after \\plain"},
+        {QByteArray("{\\rtf1\\deff0") + kTable + "\\f9 x}", "Times New Roman", "\\f of no font"},
+        {QByteArray("{\\rtf1\\deff7") + kTable + "x}", "", "\\deff of no font"},
+        {QByteArray("{\\rtf1") + kTable + "x}", "", "no \\deff"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(lastRun(c.rtf).font, QString::fromUtf8(c.font)) << c.what;
+    // The default font's character set decodes the text too.
+    RecordingReader reader;
+    reader.parse(QByteArray("{\\rtf1\\ansi\\deff2") + kTable + "\\'cf\\'f0}");
+    EXPECT_EQ(reader.text(), QStringLiteral("\u041f\u0440"));
+}
+
+// Regression: marked text ("\highlight", and "\chcbpat" as word processors write shading)
+// lost its colour.
+TEST(RTFReaderWords, HighlightWordsGiveTheCharacterBackground) {
+    const QByteArray c(kColours);
+    const StyleCase cases[] = {
+        {c + "\\highlight1 x", [](auto& r) { return r.backgroundColor == Color(255, 0, 0); }, "\\highlight1"},
+        {c + "\\chcbpat2 x", [](auto& r) { return r.backgroundColor == Color(0, 0, 255); }, "\\chcbpat2"},
+        {c + "\\chshdng0\\chcbpat1 \\cb1 x", [](auto& r) { return r.backgroundColor == Color(255, 0, 0); },
+         "as the writer writes it"},
+        {c + "\\highlight1\\highlight0 x", [](auto& r) { return !r.backgroundColor; }, "\\highlight0"},
+        {c + "\\chcbpat1\\chcbpat0 x", [](auto& r) { return !r.backgroundColor; }, "\\chcbpat0"},
+        {c + "{\\highlight1 a}x", [](auto& r) { return !r.backgroundColor; }, "ends with its group"},
+    };
+    for (const StyleCase& k : cases) EXPECT_TRUE(k.check(lastRun(k.rtf))) << k.what;
+}
+
+// Regression: a footnote's mark read as a plain digit and joined the word before it
+// ("region1"). It reads as superscript digits, which stay a mark in plain text too.
+TEST(RTFReaderWords, AFootnoteMarkStaysApartFromTheWordBeforeIt) {
+    RecordingReader reader;
+    reader.parse("{\\rtf1 region{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} A note.} and more"
+                 "{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} B.}"
+                 "{\\super\\chftn}{\\footnote x}{\\super\\chftn}{\\footnote x}{\\super\\chftn}{\\footnote x}"
+                 "{\\super\\chftn}{\\footnote x}{\\super\\chftn}{\\footnote x}{\\super\\chftn}{\\footnote x}"
+                 "{\\super\\chftn}{\\footnote x}{\\super\\chftn}{\\footnote x}.}");
+    EXPECT_EQ(reader.text(), QStringLiteral("region\u00b9 and more\u00b2\u00b3\u2074\u2075\u2076\u2077\u2078\u2079"
+                                            "\u00b9\u2070."));
+    // Raised by its digits, not once more: the marks look like the text around them.
+    EXPECT_EQ(reader.runs().size(), 1);
+}

@@ -76,6 +76,7 @@ QList<DocParagraph> roundTripDocument() {
     p3.alignment = RTFUtilities::Right;
     p3.runs << run("See the ");
     p3.runs << run(QString::fromUtf8("Caf\u00e9 menu")), p3.runs.last().link = "https://example.com/menu?a=1&b={2}";
+    p3.runs.last().underline = true, p3.runs.last().fg = Color(0, 0, 255), p3.runs.last().font = "Liberation Sans";
     p3.runs << run(" today.");
     doc << p3;
 
@@ -130,16 +131,11 @@ QByteArray write(const QList<DocParagraph>& doc) {
     return w.getRTF();
 }
 
-// What the reader should give for a run: a link is written underlined in the link colour.
+// What the reader should give for a run: what was written, a link's look included.
 RecordedRun expected(const DocRun& r) {
     RecordedRun e;
     e.text = r.text;
-    if (!r.link.isEmpty()) {
-        e.link = r.link;
-        e.underline = true;
-        e.textColor = Color(0, 0, 255);
-        return e;
-    }
+    e.link = r.link;
     e.bold = r.bold, e.italic = r.italic, e.underline = r.underline, e.strike = r.strike;
     e.fontSize = r.size, e.scriptLevel = r.script, e.font = r.font;
     e.textColor = r.fg, e.backgroundColor = r.bg;

@@ -27,9 +27,10 @@ TEST(RTFWriter, OneParagraphWithOneRun) {
     w.setFont("Arial");
     w.setText(u"Hi");
     w.endGroup();
-    EXPECT_EQ(w.getRTF(), "{\\rtf1 \\ansi \\deff0 {\\fonttbl {\\f0\\fnil Arial;}}" + kColourTable + kPageSetup +
-                              "{\\pard {\\f0 Hi}}}");
-    EXPECT_EQ(w.getFontNumber("arial"), QByteArray("\\f0"));  // font names ignore letter case
+    // Font 0 is the default font ("\\deff0"); without one the fonts count from 1.
+    EXPECT_EQ(w.getRTF(), "{\\rtf1 \\ansi \\deff0 {\\fonttbl {\\f1\\fnil Arial;}}" + kColourTable + kPageSetup +
+                              "{\\pard {\\f1 Hi}}}");
+    EXPECT_EQ(w.getFontNumber("arial"), QByteArray("\\f1"));  // font names ignore letter case
     EXPECT_EQ(w.GetHyperLinkColorNumber(), QByteArray("2"));
     EXPECT_THROW(w.getFontNumber("Courier"), KeyNotFoundException);
 }
@@ -63,6 +64,21 @@ TEST(RTFWriter, ColoursAndFontsAreNumberedInTheOrderOfFirstUse) {
     EXPECT_EQ(w.GetHyperLinkColorNumber(), QByteArray("3"));  // pure blue is in the table once
     EXPECT_EQ(w.getFontNumber("Default"), QByteArray("\\f0"));
     EXPECT_EQ(rtf, w.getRTF());  // the same calls give the same text
+}
+
+// Regression: without a default font, "\\deff0" named the first run's font, so a reader
+// that honours it gave that font to every run written without one.
+TEST(RTFWriter, TextWithoutAFontReadsBackWithoutOne) {
+    RTFWriter w;
+    w.newParagraph();
+    w.startGroup(), w.setFont("Liberation Serif"), w.setText(u"serif"), w.endGroup();
+    w.startGroup(), w.setText(u"plain"), w.endGroup();
+    RecordingReader r;
+    r.parse(w.getRTF());
+    const auto runs = r.runs();
+    ASSERT_EQ(runs.size(), 2);
+    EXPECT_EQ(runs[0].font, QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(runs[1].font, QString());
 }
 
 TEST(RTFWriter, Stylesheet) {
