@@ -312,12 +312,12 @@ private:
     // rectangle taken from it. No source is kept: an image written out early lets its data
     // go and is still found by its digest.
     struct ImageKey {
-        QByteArray digest;
         qint64 x, y, w, h;
         CQULPDF_Image* image;
     };
     QByteArray pixelDigest(const QImage& picture);
-    std::vector<ImageKey> mImageKeys;
+    // By digest: a document of many pictures finds one without a walk over all of them.
+    QHash<QByteArray, std::vector<ImageKey>> mImageKeys;
     CQULPDF_Font* mLastFont = nullptr;
     QString mLastFontQuery;
     bool mLastFontBold = false;

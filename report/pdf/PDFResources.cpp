@@ -95,14 +95,14 @@ QString CQULPDF_Resources::getImageReferenceName(const QImage& picture, qint64 s
     const qint64 ow = outWidth >= 1 ? std::min(outWidth, sw) : sw;
     const qint64 oh = outHeight >= 1 ? std::min(outHeight, sh) : sh;
     const QByteArray digest = pixelDigest(picture);
-    for (const ImageKey& k : mImageKeys)
-        if (k.digest == digest && k.x == sx && k.y == sy && k.w == sw && k.h == sh && k.image->width >= ow &&
-            k.image->height >= oh)
+    std::vector<ImageKey>& keys = mImageKeys[digest];
+    for (const ImageKey& k : keys)
+        if (k.x == sx && k.y == sy && k.w == sw && k.h == sh && k.image->width >= ow && k.image->height >= oh)
             return k.image->name;
     const QString resourceName = QStringLiteral("Im") + QString::number(xObjectDictionaries.size() + 1);
     CQULPDF_Image* image = file().create<CQULPDF_Image>(picture, sx, sy, sw, sh, resourceName, ow, oh);
     xObjectDictionaries.push_back(image);
-    mImageKeys.push_back({digest, sx, sy, sw, sh, image});
+    keys.push_back({sx, sy, sw, sh, image});
     return resourceName;
 }
 
@@ -114,12 +114,12 @@ QString CQULPDF_Resources::getJpegReferenceName(const QByteArray& jpegData, qint
         return QString();
     }
     const QByteArray digest = QByteArrayLiteral("jpeg") + QCryptographicHash::hash(jpegData, QCryptographicHash::Sha256);
-    for (const ImageKey& k : mImageKeys)
-        if (k.digest == digest) return k.image->name;
+    std::vector<ImageKey>& keys = mImageKeys[digest];
+    if (!keys.empty()) return keys.front().image->name;
     const QString resourceName = QStringLiteral("Im") + QString::number(xObjectDictionaries.size() + 1);
     CQULPDF_Image* image = file().create<CQULPDF_Image>(jpegData, width, height, components, resourceName);
     xObjectDictionaries.push_back(image);
-    mImageKeys.push_back({digest, 0, 0, width, height, image});
+    keys.push_back({0, 0, width, height, image});
     return resourceName;
 }
 
