@@ -108,6 +108,23 @@ TEST_F(TableReportTest, NumbersTooWideForAnyColumnAreWrittenInExponentForm) {
     EXPECT_EQ(report.eiSheetStarts, std::vector<int>{0});
     EXPECT_LT(report.edWidths[0], 99);
     for (CQULText* text : tableTexts(report, 1)) EXPECT_LE(widestLine(*text), text->Width_Pixel + 2) << text->Text().toStdString();
+
+    // In a font so large that even the exponent form does not fit, the number is cut with a
+    // visible mark, never silently.
+    auto large = optionsOn(nullptr);
+    large->options.changeFont = true;
+    large->options.fontFamily = QStringLiteral("Arial");
+    large->options.fontPoints = 120;
+    MemoryTableReport huge({"n"}, {{TableCell::fromReal(1e308)}}, large);
+    ASSERT_TRUE(huge.Execute().isDone());
+    bool marked = false;
+    for (CQULText* text : tableTexts(huge, 1)) {
+        if (text->Text() != QLatin1String("1.00E+308")) continue;
+        EXPECT_LE(widestLine(*text), text->Width_Pixel + 2);
+        ASSERT_EQ(text->LinesCount(), 1);
+        marked = text->Lines(1).endsWith(QLatin1String("..."));
+    }
+    EXPECT_TRUE(marked);
 }
 
 // A word of 20,000 characters and numbers up to 1e308: every line of every cell lies within
