@@ -95,7 +95,7 @@ qsizetype TextWrapFittingFront(TextWrapState& st, const QString& word) {
     }
 }
 
-// Cuts `word` into pieces that fit W while it is wider than W: each piece but the last is a
+// Cuts `word` into runs that fit W while it is wider than W: each run but the last is a
 // line of its own; the last stays in `word`, its width in `width` (an estimate when
 // `estimatedCharacters` is not 0). False when the height limit stopped it, with `word` the
 // part that found no room. A long rest is judged by its estimate, never shaped whole again.

@@ -5,7 +5,7 @@
 // measured as whole lines by the caller's width function (print pixels). A word wider
 // than W is never cut: it stands alone on its line, once; unless the caller asks for long
 // words to be broken (a table's cells, whose text must stay inside its cell): then such a
-// word is cut at W into pieces, each the longest run of whole characters (grapheme
+// word is cut at W into runs, each the longest run of whole characters (grapheme
 // clusters, never half a surrogate pair) that fits, and at least one character, so
 // every line but one of a single character too wide for W fits. Every line keeps the blanks
 // inside it (two blanks in a row stay two) and loses those at its end; the blank at which
