@@ -7,10 +7,21 @@
 // during the case less the PDF file's size (and that peak over the size before the case).
 // Goals: the large print's time per row within 1.2 x the small one's, its peak less the file
 // within 1.25 x the small one's; the small print within 4 x the bare loop.
+//
+// Photos: a table of 1,000 rows of a 2000 x 1500 JPEG each (one picture whose data every row
+// makes its own with a comment segment, so that each row is an image of its own in the PDF),
+// printed to a compressed PDF, against reading the same BLOBs forward-only and decoding each
+// picture once. Goal: the print within 3 x that. Also printed: decodes per row, the file
+// against the JPEG data, and the resident peak.
+//     build/bench/bench_print_table --benchmark_min_time=1x --benchmark_filter='Photos|Decode'
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -21,6 +32,7 @@
 #include "printing/CReport_SQLSelect.h"
 #include "printing/TableCells.h"
 #include "report/elements/PrintGlobals.h"
+#include "report/elements/ReportPicture.h"
 #include "report/elements/modPrintingGlobals.h"
 #include "report/pdf/CQULPDF_File.h"
 
@@ -36,7 +48,38 @@ struct Figures {
     double fileMB = 0;
     double residentMB = 0;   // the resident peak itself: a PDF written as it grows is not in it
     qint64 rows = 0;
+    qint64 decodes = 0;      // pictures decoded by the report layer during the case
 };
+
+constexpr int kPhotoRows = 1000;
+
+// A 2000 x 1500 picture with the smooth areas and fine detail of a photograph.
+QByteArray photoJpeg() {
+    QImage image(2000, 1500, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const double wave = std::sin(x * 0.013) * std::cos(y * 0.021);
+            const int grain = (x * 7919 + y * 104729) % 23;
+            line[x] = qRgb(int(128 + 90 * wave) + grain % 8, (x / 8 + y / 6) % 256, int(100 + 60 * std::sin((x + y) * 0.004)));
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "JPEG", 85)) qFatal("bench photo");
+    return bytes;
+}
+
+// The same JPEG data with a comment segment after its start, made distinct by the number.
+QByteArray photoNumbered(const QByteArray& jpeg, int number) {
+    const QByteArray text = "photo " + QByteArray::number(number);
+    QByteArray segment("\xFF\xFE", 2);
+    segment += char((text.size() + 2) >> 8);
+    segment += char((text.size() + 2) & 0xFF);
+    segment += text;
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
 
 struct Fixture {
     QTemporaryDir folder;
@@ -64,6 +107,14 @@ struct Fixture {
                                  .replace(QStringLiteral("%%"), QStringLiteral("%")));
             if (maker.Error()) qFatal("bench table: %s", qPrintable(maker.ErrorMessage()));
         }
+        const QByteArray photo = photoJpeg();
+        photoMB = photo.size() / 1048576.0;
+        maker.SQLExecute(QStringLiteral("CREATE TABLE photos (n INTEGER, photo BLOB); BEGIN;"));
+        for (int i = 1; i <= kPhotoRows; ++i)
+            maker.SQLExecute(QStringLiteral("INSERT INTO photos VALUES (?, ?)"),
+                             {SqlValue(i), SqlValue::blob(photoNumbered(photo, i))});
+        maker.SQLExecute(QStringLiteral("COMMIT;"));
+        if (maker.Error()) qFatal("bench photos: %s", qPrintable(maker.ErrorMessage()));
         maker.Close();
         db = std::make_unique<SQLite3Database>(file);
         if (!db->Connect()) qFatal("bench connect");
@@ -74,11 +125,13 @@ struct Fixture {
         QFile::remove(pdf);
         const double before = statusMB("VmRSS:");
         resetPeak();
+        const qint64 decodesBefore = ReportPictures::decodedCount();
         QElapsedTimer t;
         t.start();
         once();
         Figures f;
         f.seconds = t.nsecsElapsed() / 1e9;
+        f.decodes = ReportPictures::decodedCount() - decodesBefore;
         f.fileMB = QFileInfo(pdf).size() / 1048576.0;
         const double peak = statusMB("VmHWM:");
         f.peakMB = peak - f.fileMB;
@@ -107,6 +160,27 @@ struct Fixture {
             }
         });
     }
+
+    // Each picture of the photos table read forward-only and decoded once.
+    void decodePhotos() {
+        measure("decode", kPhotoRows, QString(), [&] {
+            auto rs = db->SQLSelect(QStringLiteral("SELECT photo FROM photos"), {}, RecordSet::Retention::ForwardOnly);
+            if (!rs) qFatal("decode select");
+            qint64 decoded = 0;
+            while (!rs->AfterLastRow()) {
+                const QByteArray bytes = rs->IdxField(1).NativeValue();
+                QBuffer buffer;
+                buffer.setData(bytes);
+                buffer.open(QIODevice::ReadOnly);
+                QImageReader reader(&buffer);
+                if (!reader.read().isNull()) ++decoded;
+                rs->MoveNext();
+            }
+            if (decoded != kPhotoRows) qFatal("decode: %lld pictures", static_cast<long long>(decoded));
+        });
+    }
+
+    double photoMB = 0;
 
     // The same texts at the same places, straight onto the PDF writer.
     void bare() {
@@ -167,10 +241,20 @@ void BM_Bare(benchmark::State& state) {
 void BM_PrintLarge(benchmark::State& state) {
     for (auto _ : state) global->print("large", "large", 1000000);
 }
+void BM_PrintPhotos(benchmark::State& state) {
+    for (auto _ : state) global->print("photos", "photos", kPhotoRows);
+}
+void BM_DecodePhotos(benchmark::State& state) {
+    for (auto _ : state) global->decodePhotos();
+}
 
 BENCHMARK(BM_PrintSmall)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_Bare)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_PrintLarge)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DecodePhotos)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2);
+BENCHMARK(BM_PrintPhotos)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2);
+
+const char* verdict(bool met) { return met ? "met" : "missed"; }
 
 void report(const Fixture& f) {
     for (const auto& [name, x] : f.figures)
@@ -178,14 +262,26 @@ void report(const Fixture& f) {
                     "  file %7.1f MB  peak %7.1f MB\n",
                     name.c_str(), static_cast<long long>(x.rows), x.seconds, x.seconds / double(x.rows) * 1e6, x.peakMB,
                     x.aboveMB, x.fileMB, x.residentMB);
+    if (f.figures.count("photos") && f.figures.count("decode")) {
+        const Figures& p = f.figures.at("photos");
+        const Figures& d = f.figures.at("decode");
+        const double ratio = p.seconds / d.seconds;
+        std::printf("photos: print %.2f s, decoding each picture once %.2f s: %.2f x (goal <= 3, %s); "
+                    "%.2f decodes a row; file %.1f MB for %.1f MB of JPEG data; peak %.0f MB\n",
+                    p.seconds, d.seconds, ratio, verdict(ratio <= 3), double(p.decodes) / double(p.rows), p.fileMB,
+                    f.photoMB * kPhotoRows, p.residentMB);
+    }
     if (!f.figures.count("small") || !f.figures.count("large") || !f.figures.count("bare")) return;
     const Figures& s = f.figures.at("small");
     const Figures& l = f.figures.at("large");
     const Figures& b = f.figures.at("bare");
-    std::printf("time per row large / small %.2f (goal <= 1.2); peak large / small %.2f (goal <= 1.25); "
-                "small / bare %.2f (goal <= 4); resident peak large / small %.2f\n",
-                (l.seconds / double(l.rows)) / (s.seconds / double(s.rows)), l.peakMB / std::max(0.1, s.peakMB),
-                s.seconds / b.seconds, l.residentMB / std::max(0.1, s.residentMB));
+    const double perRow = (l.seconds / double(l.rows)) / (s.seconds / double(s.rows));
+    const double peaks = l.peakMB / std::max(0.1, s.peakMB);
+    const double bare = s.seconds / b.seconds;
+    std::printf("time per row large / small %.2f (goal <= 1.2, %s); peak large / small %.2f (goal <= 1.25, %s); "
+                "small / bare %.2f (goal <= 4, %s); resident peak large / small %.2f\n",
+                perRow, verdict(perRow <= 1.2), peaks, verdict(peaks <= 1.25), bare, verdict(bare <= 4),
+                l.residentMB / std::max(0.1, s.residentMB));
 }
 
 }  // namespace

@@ -10,6 +10,10 @@
 // costs a few numbers. Only a table with line breaks in its texts, or rows of too many
 // different heights, takes a separate paging walk. The same height function serves paging
 // and filling, so a filled page holds exactly the rows its band counted.
+//
+// Nothing leaves its cell: a wrapped text breaks a word wider than its box at the box's width,
+// a one-line text is cut to its box with "...", a number is never wrapped, and one wider than
+// the widest column (100 mm less the margins) is written in exponent form.
 
 #include "printing/CReport_Table.h"
 
@@ -48,8 +52,44 @@ std::shared_ptr<CQULImage> pictureElement(const ReportPictureRef& picture, bool 
     return image;
 }
 
+// A picture cell's measures from the picture's size alone, as a CQULImage holding the
+// picture gives them: its larger side in millimetres, and the height it is shown at (its own,
+// or the 40 mm square less the margins when it does not fit in that square).
+struct PictureCellMeasure {
+    double largerSideMM = 0;
+    double shownHeight = 0;
+};
+
+PictureCellMeasure pictureCellMeasure(const ReportPictureSize& size) {
+    const double w = size.horizontalResolution > 0 ? size.width / size.horizontalResolution * 72.0 : 0.0;
+    const double h = size.verticalResolution > 0 ? size.height / size.verticalResolution * 72.0 : 0.0;
+    const double margin = PixelToMM(kCellMargin);
+    const bool fitted = PixelToMM(w) + margin > kPictureMM || PixelToMM(h) + margin > kPictureMM;
+    return {std::max(PixelToMM(w), PixelToMM(h)), fitted ? MMToPixel(kPictureMM - margin) : h};
+}
+
 bool hasLineBreak(const QString& text) {
     return text.contains(u'\n') || text.contains(u'\r') || text.contains(u'\v');
+}
+
+// A number is written on one line: never wrapped, never broken, cut only with a mark.
+bool isNumber(const TableCell& cell) {
+    return cell.kind == TableCell::Kind::Integer || cell.kind == TableCell::Kind::Real;
+}
+
+// A wrapping text of a cell (or a probe measuring one): its words never leave the box.
+std::shared_ptr<CQULText> wrappedCellText(const std::shared_ptr<CQULFont>& font, double width, const QString& text) {
+    auto element = std::make_shared<CQULText>();
+    element->Font = font;
+    element->WrapLines = true;
+    element->BreakLongWords = true;
+    element->Width_Pixel = width;
+    element->setText(text);
+    return element;
+}
+
+double wrappedHeight(const std::shared_ptr<CQULFont>& font, double width, const QString& text) {
+    return MMToPixel(wrappedCellText(font, width, text)->TextHeight_MM());
 }
 
 }  // namespace
@@ -63,6 +103,7 @@ struct CReport_Table::Layout {
     std::shared_ptr<CQULFont> cellFontDrawn;
     std::shared_ptr<CQULFont> headerFontDrawn;
     double lineHeight = 0;                  // px of a one-line cell text
+    std::shared_ptr<TextAdvanceTable> advances72;   // the cell font's, at 72 dpi
     std::vector<bool> capped;               // columns at the 100 mm cap
     std::vector<int> sheetOf;               // sheet of every column
     std::vector<double> left;               // px of each column's left edge on its sheet
@@ -175,14 +216,8 @@ bool CReport_Table::Build_Table() {
     L.headerFont->FontSize = eiFontSize;
     L.headerFont->Bold = true;
     L.headerFont->Underline = !ebGridEnabled;
-    {
-        CQULText probe;
-        probe.Font = L.cellFont;
-        probe.WrapLines = true;
-        probe.Width_Pixel = 10000;
-        probe.setText(QStringLiteral("Xg"));
-        L.lineHeight = MMToPixel(probe.TextHeight_MM());
-    }
+    L.lineHeight = wrappedHeight(L.cellFont, 10000, QStringLiteral("Xg"));
+    L.advances72 = TextAdvance_TableFor(*L.cellFont, true);
     edWidths.clear();
     eiSheetStarts.clear();
     eoBands.clear();
@@ -288,12 +323,13 @@ bool CReport_Table::Build_Table_PreCalc(TableRowCursor& rows) {
         for (int c = 0; c < n && c < int(row.size()); ++c) {
             const TableCell& cell = row[c];
             if (cell.kind == TableCell::Kind::Picture) {
-                if (const ReportPictureRef picture = ReportPictures::readBytes(cell.picture)) {
-                    auto image = pictureElement(picture, false);
-                    double v = std::max(image->Width_MM(), image->Height_MM()) + margin;
+                // Measured from its header where that tells the size: decoded only to be drawn.
+                if (const std::optional<ReportPictureSize> size = ReportPictures::readSize(cell.picture)) {
+                    const PictureCellMeasure measure = pictureCellMeasure(*size);
+                    double v = measure.largerSideMM + margin;
                     if (v > kPictureMM) v = kPictureMM;
                     if (!L.capped[c]) widths[c] = std::max(widths[c], v);
-                    height = std::max(height, pictureElement(picture, true)->Height_Pixel_Scaled());
+                    height = std::max(height, measure.shownHeight);
                     if (!L.capped[c] && widths[c] > kCapMM) {
                         widths[c] = kCapMM;
                         L.capped[c] = true;
@@ -302,8 +338,7 @@ bool CReport_Table::Build_Table_PreCalc(TableRowCursor& rows) {
                 }
                 // Bytes that no longer decode print as a BLOB's text.
             }
-            const QString text = cell.kind == TableCell::Kind::Picture ? QStringLiteral("(BLOB)")
-                                                                        : TableCellText::convert(cell, align);
+            const QString text = cell.kind == TableCell::Kind::Picture ? QStringLiteral("(BLOB)") : cellText(cell, align);
             if (hasLineBreak(text)) L.needsPagingWalk = true;
             if (!L.capped[c] && !text.isEmpty()) {
                 // Only a text that may be the widest so far is measured exactly; the
@@ -312,19 +347,15 @@ bool CReport_Table::Build_Table_PreCalc(TableRowCursor& rows) {
                 if (advances->estimate(text) * 1.02 + 2 >= widest) {
                     const double w = modPrintingGlobals::f_getStringWidth(text, L.cellFont.get(), false, false) / scale;
                     widths[c] = std::max(widths[c], PixelToMM(w) + margin);
-                    if (widths[c] > kCapMM) {
-                        widths[c] = kCapMM;
-                        L.capped[c] = true;
-                    }
                 }
             }
-            if (L.capped[c] && !L.needsPagingWalk) {
-                CQULText probe;
-                probe.Font = L.cellFont;
-                probe.WrapLines = true;
-                probe.Width_Pixel = MMToPixel(kCapMM) - kCellMargin;
-                probe.setText(text);
-                height = std::max(height, MMToPixel(probe.TextHeight_MM()));
+            // The cap holds once a row is measured, also for a column as wide as a long heading.
+            if (!L.capped[c] && widths[c] > kCapMM) {
+                widths[c] = kCapMM;
+                L.capped[c] = true;
+            }
+            if (L.capped[c] && !L.needsPagingWalk && !isNumber(cell)) {
+                height = std::max(height, wrappedHeight(L.cellFont, MMToPixel(kCapMM) - kCellMargin, text));
             } else {
                 height = std::max(height, L.lineHeight);
             }
@@ -374,7 +405,7 @@ bool CReport_Table::Build_Table_PreCalc(TableRowCursor& rows) {
 
 // ---- heights and paging -----------------------------------------------------------------------
 
-double CReport_Table::rowHeight(const TableRow& row) const {
+double CReport_Table::rowHeight(const TableRow& row, const std::vector<ReportPictureRef>* decoded) const {
     const Layout& L = *eoLayout;
     double height = 0;
     QString align;
@@ -382,28 +413,29 @@ double CReport_Table::rowHeight(const TableRow& row) const {
     for (int c = 0; c < n; ++c) {
         const TableCell& cell = row[c];
         if (cell.kind == TableCell::Kind::Picture) {
-            if (const ReportPictureRef picture = ReportPictures::readBytes(cell.picture)) {
-                height = std::max(height, pictureElement(picture, true)->Height_Pixel_Scaled());
+            // A picture decoded already is not read again.
+            std::optional<ReportPictureSize> size;
+            if (decoded && std::size_t(c) < decoded->size() && (*decoded)[std::size_t(c)]) {
+                const ReportPicture& p = *(*decoded)[std::size_t(c)];
+                size = ReportPictureSize{p.image.width(), p.image.height(), p.horizontalResolution, p.verticalResolution};
+            } else {
+                size = ReportPictures::readSize(cell.picture);
+            }
+            if (size) {
+                height = std::max(height, pictureCellMeasure(*size).shownHeight);
                 continue;
             }
         }
-        // A number, a truth value or an empty cell takes one line unless its column wraps:
-        // its text need not be made to know that.
-        const bool oneLine = cell.kind == TableCell::Kind::Empty || cell.kind == TableCell::Kind::Integer ||
-                             cell.kind == TableCell::Kind::Real || cell.kind == TableCell::Kind::Boolean;
-        if (oneLine && !L.capped[c]) {
+        // A number takes one line; a truth value or an empty cell too unless its column
+        // wraps: its text need not be made to know that.
+        const bool oneLine = cell.kind == TableCell::Kind::Empty || cell.kind == TableCell::Kind::Boolean;
+        if (isNumber(cell) || (oneLine && !L.capped[c])) {
             height = std::max(height, L.lineHeight);
             continue;
         }
-        const QString text = cell.kind == TableCell::Kind::Picture ? QStringLiteral("(BLOB)")
-                                                                    : TableCellText::convert(cell, align);
+        const QString text = cell.kind == TableCell::Kind::Picture ? QStringLiteral("(BLOB)") : cellText(cell, align);
         if (L.capped[c] || hasLineBreak(text)) {
-            CQULText probe;
-            probe.Font = L.cellFont;
-            probe.WrapLines = true;
-            probe.Width_Pixel = MMToPixel(edWidths[c]) - kCellMargin;
-            probe.setText(text);
-            height = std::max(height, MMToPixel(probe.TextHeight_MM()));
+            height = std::max(height, wrappedHeight(L.cellFont, MMToPixel(edWidths[c]) - kCellMargin, text));
         } else {
             height = std::max(height, L.lineHeight);
         }
@@ -443,20 +475,20 @@ std::vector<std::shared_ptr<CQULGroup>> CReport_Table::Build_Table_Header(double
     height = 0;
     std::vector<std::shared_ptr<CQULGroup>> groups;
     for (int s = 0; s < sheetCount(); ++s) groups.push_back(std::make_shared<CQULGroup>(0, 0));
+    // A heading takes at most half the table area; a longer name ends in "…".
+    const double most = std::max(L.lineHeight, (eiFooterTop - eiHeaderBottom) / 2 - kCellMargin);
     for (int c = 0; c < int(esFields.size()); ++c) {
-        CQULText probe;
-        probe.Font = L.headerFont;
-        probe.setText(esFields[c]);
-        probe.WrapLines = true;
-        probe.Width_Pixel = MMToPixel(edWidths[c]) - kCellMargin;
-        height = std::max(height, MMToPixel(probe.TextHeight_MM()));
-        auto text = std::make_shared<CQULText>();
-        text->Font = L.headerFontDrawn;
-        text->setText(esFields[c]);
+        const double width = MMToPixel(edWidths[c]) - kCellMargin;
+        QString name = esFields[c];
+        double h = wrappedHeight(L.headerFont, width, name);
+        if (h > most) {
+            name = cutToHeight(name, width, most, L.headerFont);
+            h = wrappedHeight(L.headerFont, width, name);
+        }
+        height = std::max(height, h);
+        auto text = wrappedCellText(L.headerFontDrawn, width * L.k, name);
         text->Left_Pixel = (L.left[c] + 5) * L.k;
         text->Top_Pixel = 5 * L.k;
-        text->WrapLines = true;
-        text->Width_Pixel = probe.Width_Pixel * L.k;
         groups[L.sheetOf[c]]->Element_Add(text);
     }
     height += kCellMargin;
@@ -531,8 +563,14 @@ void CReport_Table::fillBand(CQULPage& page, std::size_t band, int sheet, const 
     double y = L.rowsTop;
     bool odd = eoBands[band].startsOdd;
     QString align;
+    std::vector<ReportPictureRef> decoded;
     for (const TableRow& row : rows) {
-        const double full = rowHeight(row);
+        // The pictures of this sheet, decoded once for the row's height and its drawing.
+        decoded.assign(row.size(), nullptr);
+        for (int c = 0; c < n && c < int(row.size()); ++c)
+            if (L.sheetOf[c] == sheet && row[c].kind == TableCell::Kind::Picture)
+                decoded[std::size_t(c)] = ReportPictures::readBytes(row[c].picture);
+        const double full = rowHeight(row, &decoded);
         const double height = std::min(full, L.tallestRow);
         const double contentLimit = height - kCellMargin;
         auto group = std::make_shared<CQULGroup>(0, 0);
@@ -541,7 +579,7 @@ void CReport_Table::fillBand(CQULPage& page, std::size_t band, int sheet, const 
             const double w = MMToPixel(edWidths[c]) - kCellMargin;
             const TableCell& cell = row[c];
             if (cell.kind == TableCell::Kind::Picture) {
-                if (const ReportPictureRef picture = ReportPictures::readBytes(cell.picture)) {
+                if (const ReportPictureRef picture = decoded[std::size_t(c)]) {
                     auto image = pictureElement(picture, true);
                     const double p = image->Width_Pixel_Scaled();
                     if (L.k < 1) image->ScaleTo(image->Width_MM_Scaled() * L.k, image->Height_MM_Scaled() * L.k);
@@ -551,15 +589,18 @@ void CReport_Table::fillBand(CQULPage& page, std::size_t band, int sheet, const 
                     continue;
                 }
             }
-            QString value = cell.kind == TableCell::Kind::Picture ? QStringLiteral("(BLOB)")
-                                                                   : TableCellText::convert(cell, align);
+            QString value = cell.kind == TableCell::Kind::Picture ? QStringLiteral("(BLOB)") : cellText(cell, align);
             if (cell.kind == TableCell::Kind::Picture) align = QStringLiteral("left");
-            if (full > height) value = cutToHeight(value, w, contentLimit);
+            // A number stays on one line, cut with "..." should even its exponent form not fit.
+            const bool wraps = !isNumber(cell) && (L.capped[c] || hasLineBreak(value));
+            if (full > height && wraps) value = cutToHeight(value, w, contentLimit, L.cellFont);
             auto text = std::make_shared<CQULText>();
             text->Font = L.cellFontDrawn;
             // A column that never needs a second line keeps its texts on one line: they fit
-            // its box by measure, and one line is laid out far faster than a wrap.
-            text->WrapLines = L.capped[c] || hasLineBreak(value);
+            // its box by measure (or are cut to it with "..."), and one line is laid out far
+            // faster than a wrap. A wrapping text breaks a word wider than its box.
+            text->WrapLines = wraps;
+            text->BreakLongWords = true;
             // A left-aligned line may use the cell's right margin too: it fits its column by
             // measure, and with room to spare the cut to the box is settled by an estimate
             // instead of shaping the text once more.
@@ -593,26 +634,34 @@ void CReport_Table::fillBand(CQULPage& page, std::size_t band, int sheet, const 
     }
 }
 
-QString CReport_Table::cutToHeight(const QString& value, double width, double limit) const {
-    CQULText probe;
-    probe.Font = eoLayout->cellFont;
-    probe.WrapLines = true;
-    probe.Width_Pixel = width;
-    probe.setText(value);
-    if (MMToPixel(probe.TextHeight_MM()) <= limit) return value;
+QString CReport_Table::cutToHeight(const QString& value, double width, double limit,
+                                   const std::shared_ptr<CQULFont>& font) const {
+    const std::shared_ptr<CQULText> probe = wrappedCellText(font, width, value);
+    if (MMToPixel(probe->TextHeight_MM()) <= limit) return value;
     // The lines that fit, the last one ending in an ellipsis.
     const double line = std::max(1.0, eoLayout->lineHeight);
     const qint64 fit = std::max<qint64>(1, qint64(limit / line));
     QStringList kept;
-    for (qint64 i = 1; i <= std::min(fit, probe.LinesCount()); ++i) kept.append(probe.Lines(i).trimmed());
+    for (qint64 i = 1; i <= std::min(fit, probe->LinesCount()); ++i) kept.append(probe->Lines(i).trimmed());
     if (kept.isEmpty()) return value;
     QString last = kept.takeLast();
     const double room = width * printScale();
-    while (!last.isEmpty() &&
-           modPrintingGlobals::f_getStringWidth(last + QChar(0x2026), eoLayout->cellFont.get(), false, false) > room)
-        last.chop(1);
+    // Whole characters come off the end, never half a surrogate pair.
+    while (!last.isEmpty() && modPrintingGlobals::f_getStringWidth(last + QChar(0x2026), font.get(), false, false) > room)
+        last.chop(last.size() >= 2 && last.back().isLowSurrogate() && last.at(last.size() - 2).isHighSurrogate() ? 2 : 1);
     kept.append(last + QChar(0x2026));
     return kept.join(u'\n');
+}
+
+QString CReport_Table::cellText(const TableCell& cell, QString& align) const {
+    const QString plain = TableCellText::convert(cell, align);
+    if (!isNumber(cell)) return plain;
+    // Measured at 72 dpi, so every walk decides alike at whatever resolution it runs.
+    const double room = MMToPixel(kCapMM) - kCellMargin;
+    const Layout& L = *eoLayout;
+    if (L.advances72 && L.advances72->estimate(plain) * 1.02 + 2 < room) return plain;
+    if (modPrintingGlobals::f_getStringWidthWithoutDPI(plain, L.cellFont.get(), false) <= room) return plain;
+    return TableCellText::exponent(cell.kind == TableCell::Kind::Real ? cell.real : double(cell.integer));
 }
 
 void CReport_Table::fillError(CQULPage& page) {

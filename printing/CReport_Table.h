@@ -14,13 +14,15 @@
 //  2. paging (Build_Table_Pages): each row's height (its tallest cell + 10 px, scaled) decides
 //     where pages break; a page band keeps only its first row and row count. Rows whose
 //     columns can only be one line tall are counted, not measured again. A row taller than
-//     the table area is cut to it; its texts end in "...".
+//     the table area is cut to it; its texts end in "...". A heading takes at most half the
+//     table area.
 //  3. filling (Page_FillContent): a page's elements are made from its band's rows when the
 //     page is first needed. Within a run (an export or a print of every page) one cursor
 //     steps onward from band to band; outside a run a fill opens its own cursor and skips to
 //     the band. The rows of the last band read are kept, so its other sheets need no read.
 //
-// Cells: TableCells.h. Geometry: pixels of 1/72 inch relative to the printable area; a
+// Cells: TableCells.h; a text never leaves its cell (long words break at the cell's width, a
+// number too wide for the widest column is written in exponent form). Geometry: pixels of 1/72 inch relative to the printable area; a
 // column of W mm has its content box 5 px in from its left edge and 5 px below its row's top.
 
 #include <QStringList>
@@ -30,6 +32,7 @@
 #include "platform/Color.h"
 #include "printing/CReport_Orvane.h"
 #include "printing/TableCells.h"
+#include "report/elements/ReportPicture.h"
 
 class CQULFont;
 class CQULGroup;
@@ -106,15 +109,20 @@ protected:
 
 private:
     struct Layout;
-    // The unscaled height of a row (its tallest cell + 10 px), before any cut.
-    double rowHeight(const TableRow& row) const;
+    // The unscaled height of a row (its tallest cell + 10 px), before any cut. Pictures are
+    // measured from their headers where those tell the size, or taken from `decoded` (one per
+    // cell, null where not decoded).
+    double rowHeight(const TableRow& row, const std::vector<ReportPictureRef>* decoded = nullptr) const;
     struct RunState;
     bool readBand(std::size_t band, std::vector<TableRow>& rows);
     void fillBand(CQULPage& page, std::size_t band, int sheet, const std::vector<TableRow>& rows);
     void fillError(CQULPage& page);
-    // The lines of a text wrapped at `width` that fit `limit` pixels, the last ending in
-    // "…"; the text itself when it fits.
-    QString cutToHeight(const QString& value, double width, double limit) const;
+    // The lines of a text wrapped at `width` in `font` that fit `limit` pixels, the last
+    // ending in "…"; the text itself when it fits.
+    QString cutToHeight(const QString& value, double width, double limit, const std::shared_ptr<CQULFont>& font) const;
+    // A cell's text: TableCellText's, except that a number wider than the widest column's
+    // content box is written in exponent form.
+    QString cellText(const TableCell& cell, QString& align) const;
 
     std::vector<Band> eoBands;
     std::unique_ptr<Layout> eoLayout;

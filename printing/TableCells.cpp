@@ -55,6 +55,19 @@ QString real(double value) {
     return (negative ? QStringLiteral("-") : QString()) + grouped + locale.decimalPoint() + fraction;
 }
 
+QString exponent(double value) {
+    const QLocale locale;
+    if (!std::isfinite(value)) return locale.toString(value);
+    // Digits in the C locale ("-1.797693E+308"), then the user's decimal point put in.
+    const QString digits = QString::number(value, 'E', 6);
+    const qsizetype e = digits.indexOf(u'E');
+    const qsizetype point = digits.indexOf(u'.');
+    if (e < 0 || point < 0 || point > e) return digits;
+    QString fraction = digits.mid(point + 1, e - point - 1);
+    while (fraction.size() > 2 && fraction.endsWith(u'0')) fraction.chop(1);
+    return digits.left(point) + locale.decimalPoint() + fraction + digits.mid(e);
+}
+
 QString convert(const TableCell& cell, QString& alignment) {
     alignment = QStringLiteral("left");
     switch (cell.kind) {

@@ -70,4 +70,8 @@ QString convert(const TableCell& cell, QString& alignment);
 // A real with two to six decimals, grouped thousands, no forced leading zero, in the
 // user's locale ("1,234.50", ".50", "-2.00", ".123457").
 QString real(double value);
+// A number in exponent form, for a column too narrow for its digits: a mantissa with two to
+// six decimals in the user's locale, then "E", the sign and the exponent ("1.00E+308",
+// "-1.797693E+308", "2.50E-07").
+QString exponent(double value);
 }  // namespace TableCellText

@@ -115,6 +115,8 @@ void WPrintPreview::PrintPreviewToolbar_Action(const ToolButton& item) {
     // before anything is printed, saved or turned.
     const bool output = is("Print") || is("PrintCurrentPage") || is("SaveAsPDF") || is("PrevPage") || is("NextPage");
     if (output && RebuildWhenDataChanged()) return;
+    const bool sends = is("Print") || is("PrintCurrentPage") || is("SaveAsPDF");
+    if (sends && !SaysWhyNothingToSend()) return;
     // The preview tells the user itself when printing or saving fails.
     if (is("Print")) cntReportPreview->Print_AllPages(true);
     else if (is("PrintCurrentPage")) cntReportPreview->Print_CurrentPage(true);
@@ -125,7 +127,23 @@ void WPrintPreview::PrintPreviewToolbar_Action(const ToolButton& item) {
     else if (is("ClosePreview")) cntReportPreview->window()->close();
 }
 
+bool WPrintPreview::SaysWhyNothingToSend() {
+    QString why;
+    if (cntReportPreview->Report_IsBuilding || cntReportPreview->ebFillReport)
+        why = QStringLiteral("The report is still being made. Wait until its first page shows, or press Cancel "
+                             "to keep the pages made so far.");
+    else if (!cntReportPreview->Report())
+        why = QStringLiteral("There is no report to print or save: no rows were chosen in the print window.");
+    else if (cntReportPreview->Report()->Page_Count <= 0)
+        why = QStringLiteral("The report has no pages, so there is nothing to print or save.");
+    if (why.isEmpty()) return true;
+    UiService::instance().showMessage(this, QStringLiteral("Print Preview"), why, QString(),
+                                      MessageBoxRequest::Information);
+    return false;
+}
+
 void WPrintPreview::SaveAsPDF() {
+    if (!SaysWhyNothingToSend()) return;
     // The application's file types are made at start-up.
     const auto pdf = fltPDF::PDF();
     if (!pdf) throwNilObject("fltPDF::PDF");

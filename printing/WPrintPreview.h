@@ -11,6 +11,8 @@
 //
 // Save As PDF suggests the report's title as a file name on the Desktop, made safe to be a
 // file name (no folder separators, no control characters, no leading dot), with ".pdf".
+// While a build runs, or with no report or no pages, printing and saving say why instead
+// (the items stay enabled, so a press is never lost without a word).
 //
 // One state of the data: the reports read in short runs and hold no lock between them, so
 // another program may write while the preview is open. Before a page is turned, printed or
@@ -46,6 +48,10 @@ public:
     void PrintPreviewToolbar_Action(const ToolButton& item);
     // The Save As PDF sequence: the save dialog, then all pages into the chosen file.
     void SaveAsPDF();
+    // True when there is a report with pages to print or save; otherwise says why (a build
+    // under way, no report, no pages) and answers false. Printing and saving from the toolbar
+    // ask it first, so that none of them runs without a word or asks for a file in vain.
+    bool SaysWhyNothingToSend();
     // When another connection changed the data since the report on show was built: builds it
     // again, says so, and answers true (the action that asked is not carried out).
     bool RebuildWhenDataChanged();

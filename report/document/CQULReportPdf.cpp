@@ -1,5 +1,6 @@
 // Saving a report as PDF: a fresh export filter per call, configured from the arguments and
-// the report, fed through ExportTo. The answer is the export's, then the filter's.
+// the report, fed through ExportTo. The answer is the export's, then the filter's; a report
+// without pages is refused with a reason (a PDF of no pages would be no file at all).
 
 #include "report/document/CQULReport.h"
 
@@ -40,11 +41,18 @@ ReportOutcome pdfOutcome(const ReportOutcome& exported, const CQULPDF_ExportFilt
     return outcome;
 }
 
+// A document without pages would be no PDF at all: the save says so instead of writing
+// nothing and answering done.
+ReportOutcome noPagesOutcome() {
+    return ReportOutcome::failed(QStringLiteral("The report has no pages; no PDF file was written."));
+}
+
 }  // namespace
 
 ReportOutcome CQULReport::PDF_Save_AllPages(const FolderItem& file, bool compress, bool launchAfterSaving,
                                             bool embedFonts, bool archive, bool waitCursor) {
     return pdfSaveGuarded("PDF_Save_AllPages", [&] {
+        if (Page_Count <= 0) return noPagesOutcome();
         CQULPDF_ExportFilter filter(file);
         filter.PDF_OnlyCurrentPage = 0;
         filter.PDF_ShowSaveDialog = file.isNone();
@@ -63,6 +71,7 @@ ReportOutcome CQULReport::PDF_Save_ByPageFileName(const FolderItem& folder, bool
                                                   bool ignoreSubFolders, QStringList* created, QStringList* replaced,
                                                   bool archive, bool waitCursor) {
     return pdfSaveGuarded("PDF_Save_ByPageFileName", [&] {
+        if (Page_Count <= 0) return noPagesOutcome();
         CQULPDF_ExportFilter filter(folder);
         filter.PDF_OnlyCurrentPage = 0;
         filter.PDF_UsePageNameAsFileName = true;
@@ -84,6 +93,9 @@ ReportOutcome CQULReport::PDF_Save_ByPageFileName(const FolderItem& folder, bool
 ReportOutcome CQULReport::PDF_Save_Page(const FolderItem& file, bool compress, bool launchAfterSaving, qint64 page,
                                         bool embedFonts, bool waitCursor) {
     return pdfSaveGuarded("PDF_Save_Page", [&] {
+        if (Page_Count <= 0) return noPagesOutcome();
+        if (page < 0 || page > Page_Count)
+            return ReportOutcome::failed(QStringLiteral("The report has no page %1; no PDF file was written.").arg(page));
         CQULPDF_ExportFilter filter(file);
         filter.PDF_OnlyCurrentPage = page;
         filter.PDF_ShowSaveDialog = file.isNone();

@@ -1,6 +1,7 @@
 #include "report/elements/ReportPicture.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QBuffer>
 #include <QHash>
@@ -8,10 +9,12 @@
 #include <QPixmap>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <tuple>
 
 #include "platform/Pictures.h"
 #include "report/elements/ReportLog.h"
+#include "report/util/JpegHeader.h"
 
 // Resources of a static library are registered by name before their first use (outside
 // any namespace, as the macro requires).
@@ -118,22 +121,44 @@ QImage newTransparent(qint64 width, qint64 height) {
 
 namespace {
 
-ReportPictureRef readPicture(QImageReader& reader, const QString& what) {
+std::atomic<qint64> pictureDecodes{0};
+
+// A resolution as the pictures keep it: dots per metre that a freshly made picture would
+// carry (Qt's default) or none count as 72 dpi.
+double pictureDpiOf(int dotsPerMeter, int fallback) {
+    return dotsPerMeter > 0 && dotsPerMeter != fallback ? dotsPerMeter * 0.0254 : 72.0;
+}
+
+// The dots per metre Qt's JPEG reader gives a picture for a JFIF density; 0 for none.
+int jpegDotsPerMeter(int unit, int density) {
+    if (unit == 1) return int(100. * density / 2.54);
+    if (unit == 2) return int(100. * density);
+    return 0;
+}
+
+ReportPictureRef readPicture(QImageReader& reader, const QString& what, const QByteArray& encoded = QByteArray()) {
     const QSize declared = reader.size();
     if (!declared.isValid() || !withinLimits(declared.width(), declared.height())) {
         qCWarning(lcReport, "picture not read (size unknown or over the limits): %s", qUtf8Printable(what));
         return nullptr;
     }
     QImage image = reader.read();
+    ++pictureDecodes;
     if (image.isNull() || !withinLimits(image.width(), image.height())) return nullptr;
     auto picture = std::make_shared<ReportPicture>();
     // A freshly made picture carries Qt's default resolution: a file that stores none reads
     // back with it, and then counts as 72 dpi.
     const QImage fresh(1, 1, QImage::Format_ARGB32);
-    auto dpiOf = [](int dotsPerMeter, int fallback) { return dotsPerMeter > 0 && dotsPerMeter != fallback ? dotsPerMeter * 0.0254 : 72.0; };
-    picture->horizontalResolution = dpiOf(image.dotsPerMeterX(), fresh.dotsPerMeterX());
-    picture->verticalResolution = dpiOf(image.dotsPerMeterY(), fresh.dotsPerMeterY());
+    picture->horizontalResolution = pictureDpiOf(image.dotsPerMeterX(), fresh.dotsPerMeterX());
+    picture->verticalResolution = pictureDpiOf(image.dotsPerMeterY(), fresh.dotsPerMeterY());
     picture->image = std::move(image);
+    // JPEG data a PDF can hold as it is travels with the picture, unless the decoded picture
+    // is not what the data shows upright (it would then be drawn differently).
+    if (JpegHeader_LooksLikeJpeg(encoded)) {
+        const JpegHeader header = JpegHeader_Read(encoded);
+        if (header.passesToPdf() && header.width == picture->image.width() && header.height == picture->image.height())
+            picture->jpeg = encoded;
+    }
     return picture;
 }
 
@@ -150,8 +175,26 @@ ReportPictureRef readFile(const QString& path) {
         it != files.entries.constEnd() && it->size == size && it->modified == modified) {
         if (ReportPictureRef known = it->picture.lock()) return known;
     }
-    QImageReader reader(path);
-    ReportPictureRef picture = readPicture(reader, path);
+    // A JPEG file is read whole, so that its data can go into a PDF as it is; its size on
+    // disk is bounded by the largest picture it may hold at a few bytes a pixel.
+    ReportPictureRef picture;
+    QFile file(path);
+    QByteArray head;
+    if (file.open(QIODevice::ReadOnly)) head = file.peek(3);
+    if (JpegHeader_LooksLikeJpeg(head) && size <= kMaxPixels * 4) {
+        const QByteArray bytes = file.readAll();
+        file.close();
+        QBuffer buffer;
+        buffer.setData(bytes);
+        if (buffer.open(QIODevice::ReadOnly)) {
+            QImageReader reader(&buffer);
+            picture = readPicture(reader, path, bytes);
+        }
+    } else {
+        file.close();
+        QImageReader reader(path);
+        picture = readPicture(reader, path);
+    }
     if (picture) files.insert(key, SharedFile{size, modified, picture});
     return picture;
 }
@@ -162,7 +205,30 @@ ReportPictureRef readBytes(const QByteArray& bytes) {
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly)) return nullptr;
     QImageReader reader(&buffer);
-    return readPicture(reader, QStringLiteral("(bytes in memory)"));
+    return readPicture(reader, QStringLiteral("(bytes in memory)"), bytes);
+}
+
+std::optional<ReportPictureSize> readSize(const QByteArray& bytes) {
+    if (JpegHeader_LooksLikeJpeg(bytes)) {
+        const JpegHeader header = JpegHeader_Read(bytes);
+        // Upright data of a kind every decoder reads: its header tells what decoding gives.
+        if (header.passesToPdf()) {
+            if (!withinLimits(header.width, header.height)) return std::nullopt;
+            const QImage fresh(1, 1, QImage::Format_ARGB32);
+            ReportPictureSize size;
+            size.width = header.width;
+            size.height = header.height;
+            size.horizontalResolution =
+                pictureDpiOf(jpegDotsPerMeter(header.densityUnit, header.xDensity), fresh.dotsPerMeterX());
+            size.verticalResolution =
+                pictureDpiOf(jpegDotsPerMeter(header.densityUnit, header.yDensity), fresh.dotsPerMeterY());
+            return size;
+        }
+    }
+    const ReportPictureRef picture = readBytes(bytes);
+    if (!picture) return std::nullopt;
+    return ReportPictureSize{picture->image.width(), picture->image.height(), picture->horizontalResolution,
+                             picture->verticalResolution};
 }
 
 bool isPicture(const QByteArray& bytes) {
@@ -189,6 +255,8 @@ ReportPictureRef sharedScaled(const ReportPictureRef& source, qint64 width, qint
     pictures.insert(key, SharedScaled{source, made});
     return made;
 }
+
+qint64 decodedCount() { return pictureDecodes.load(); }
 
 void clearShared() {
     sharedFiles().clear();

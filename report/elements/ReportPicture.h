@@ -19,13 +19,26 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct ReportPicture {
     QImage image;
     double horizontalResolution = 72;
     double verticalResolution = 72;
+    // The encoded data it was read from, when that is JPEG data a PDF can hold as it is
+    // (JpegHeader::passesToPdf); empty otherwise. The PDF export embeds these bytes instead of
+    // the decoded pixels. Shared with the bytes read, not copied.
+    QByteArray jpeg;
 };
 using ReportPictureRef = std::shared_ptr<const ReportPicture>;
+
+// A picture's size and resolution, as a picture read from the same bytes has them.
+struct ReportPictureSize {
+    qint64 width = 0;
+    qint64 height = 0;
+    double horizontalResolution = 72;
+    double verticalResolution = 72;
+};
 
 namespace ReportPictures {
 
@@ -47,6 +60,12 @@ ReportPictureRef readFile(const QString& path);
 ReportPictureRef readBytes(const QByteArray& bytes);
 // Whether the bytes look like a picture within the limits (only the header is read).
 bool isPicture(const QByteArray& bytes);
+// The size and resolution readBytes would give, from a JPEG's header alone when it tells
+// them; other pictures are decoded. Nothing for what readBytes would not read.
+std::optional<ReportPictureSize> readSize(const QByteArray& bytes);
+// How many pictures were decoded from data or files since the start (readFile, readBytes,
+// readSize when the header does not tell): what tests and benchmarks count decodes by.
+qint64 decodedCount();
 // The picture made from source at width x height pixels: the one made before while any
 // element still holds it, else make()'s result, kept for the next request (a null result
 // is not kept).

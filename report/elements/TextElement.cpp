@@ -36,6 +36,7 @@ CQULText::CQULText(const CQULText* source) : CQULPrintElement(source) {
     Font->Assign(source->Font.get());
     Font->FontSize = source->FontSize_Default();
     WrapLines = source->WrapLines;
+    BreakLongWords = source->BreakLongWords;
     Align = source->Align;
     AllowUserEditAsString = source->AllowUserEditAsString;
     UserEditEnabled = true;

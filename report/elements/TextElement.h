@@ -58,6 +58,9 @@ public:
     QString VerticalAlign = QStringLiteral("bottom");
     double Width_Pixel = 0;
     bool WrapLines = false;
+    // A wrapped word wider than the box is cut at the box's width instead of running over
+    // it (a table's cells keep their text inside); off, such a word stands alone and overflows.
+    bool BreakLongWords = false;
 
     bool AllowFreeInputs() const;
     void setAllowFreeInputs(bool value);

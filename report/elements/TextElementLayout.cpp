@@ -138,6 +138,7 @@ void CQULText::Text_WrapLine() {
     limits.heightLimit = s * edHeight;
     limits.lineHeight = edLineHeight;
     limits.limitHeight = edRotateAngel == 0 && edHeight > 0;
+    limits.breakLongWords = BreakLongWords;
     limits.ascent = limits.limitHeight ? f_getTextAscent(&font(), false) : 0.0;
     const TextWrapResult result = TextElement_WrapLines(esText, limits, *TextAdvance_TableFor(font(), false));
     eaLines = result.lines;

@@ -4,6 +4,9 @@
 #include "report/util/ReportRun.h"
 
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
+#include <algorithm>
+#include <vector>
 
 // Measuring: the wrap keeps the width of the current line ("current width"), exact after a
 // whole measure, else an estimate: the last exact width plus the estimates of the pieces
@@ -43,9 +46,87 @@ QString TextWrapTrimRight(const QString& line) {
     return line.left(end);
 }
 
-// Wraps one paragraph; false when the height limit stopped it, with `restStart` the
-// position in the paragraph where the text that found no room begins.
-bool TextWrapParagraph(TextWrapState& st, const QString& paragraph, qsizetype& restStart) {
+// The length of the longest front of `word` that fits W, ending at a grapheme boundary;
+// at least the first grapheme. The estimate from the advances finds the neighbourhood, exact
+// measures of short fronts settle it, so a word of any length costs a few measures a line.
+qsizetype TextWrapFittingFront(TextWrapState& st, const QString& word) {
+    const double W = st.limits.wrapWidth;
+    double sum = 0;
+    qsizetype guess = 0;
+    QChar previous;
+    while (guess < word.size()) {
+        const QChar c = word.at(guess);
+        // A character outside the Basic Multilingual Plane counts two blanks: a guess only.
+        sum += c.isSurrogate() ? st.meter.blank() : st.meter.advance(c) + st.meter.pair(previous, c);
+        if (sum > W)
+            break;
+        previous = c.isSurrogate() ? QChar() : c;
+        ++guess;
+    }
+    // The boundaries up to a little past the guess; more when the guess was far too short.
+    qsizetype reach = std::min(word.size(), 2 * guess + 16);
+    for (;;) {
+        std::vector<qsizetype> bounds;
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, word.left(reach));
+        for (qsizetype b = finder.toNextBoundary(); b > 0; b = finder.toNextBoundary())
+            bounds.push_back(b);
+        // Where the front was cut off is no boundary of the word (it may split a pair).
+        if (reach < word.size() && !bounds.empty())
+            bounds.pop_back();
+        if (bounds.empty()) {
+            if (reach >= word.size())
+                return word.size();
+            reach = std::min(word.size(), 2 * reach);
+            continue;
+        }
+        // The largest bound whose front fits; the first one always counts.
+        size_t lo = 0;
+        size_t hi = bounds.size();
+        while (hi - lo > 1) {
+            const size_t mid = (lo + hi) / 2;
+            if (st.meter.exact(word.left(bounds[mid])) <= W)
+                lo = mid;
+            else
+                hi = mid;
+        }
+        if (hi < bounds.size() || reach >= word.size() || st.meter.exact(word.left(bounds[lo])) > W)
+            return bounds[lo];
+        reach = std::min(word.size(), 2 * reach);
+    }
+}
+
+// Cuts `word` into runs that fit W while it is wider than W: each run but the last is a
+// line of its own; the last stays in `word`, its width in `width` (an estimate when
+// `estimatedCharacters` is not 0). False when the height limit stopped it, with `word` the
+// part that found no room. A long rest is judged by its estimate, never shaped whole again.
+bool TextWrapBreakWord(TextWrapState& st, QString& word, double& width, qsizetype& estimatedCharacters) {
+    const double W = st.limits.wrapWidth;
+    for (;;) {
+        const double tolerance = 1.0 + st.tolerancePerCharacter * double(word.size());
+        width = st.meter.estimate(word);
+        estimatedCharacters = word.size();
+        if (width <= W - tolerance)
+            return true;
+        if (width <= W + tolerance) {
+            width = st.meter.exact(word);
+            estimatedCharacters = 0;
+            if (width <= W)
+                return true;
+        }
+        const qsizetype front = TextWrapFittingFront(st, word);
+        if (front >= word.size())
+            return true;
+        st.result.lines.append(word.left(front));
+        word = word.mid(front);
+        if (st.limits.limitHeight &&
+            double(st.result.lines.size()) * st.limits.lineHeight + st.limits.ascent > st.limits.heightLimit)
+            return false;
+    }
+}
+
+// Wraps one paragraph; false when the height limit stopped it, with `rest` the text of the
+// paragraph that found no room.
+bool TextWrapParagraph(TextWrapState& st, const QString& paragraph, QString& rest) {
     QStringList fields;
     std::vector<qsizetype> starts;
     TextWrapFields(paragraph, fields, starts);
@@ -56,6 +137,22 @@ bool TextWrapParagraph(TextWrapState& st, const QString& paragraph, qsizetype& r
     qsizetype currentStart = 0;
     double currentWidth = 0;   // exact after a whole measure, else an estimate
     qsizetype estimated = 0;   // characters estimated since the last whole measure
+    const bool breaking = st.limits.breakLongWords && W > 0;
+
+    // Breaks the word that opens the current line when it is wider than W; false when the
+    // height limit stopped it (the rest is set).
+    auto breakCurrent = [&](qsizetype j) {
+        if (!breaking || current.isEmpty())
+            return true;
+        // Far enough inside W by its estimate: nothing to break.
+        if (currentWidth <= W - (1.0 + st.tolerancePerCharacter * double(current.size())))
+            return true;
+        if (!TextWrapBreakWord(st, current, currentWidth, estimated)) {
+            rest = current + (j + 1 < m ? paragraph.mid(starts[size_t(j + 1)] - 1) : QString());
+            return false;
+        }
+        return true;
+    };
 
     auto heightExceeded = [&] {
         if (!st.limits.limitHeight)
@@ -88,15 +185,19 @@ bool TextWrapParagraph(TextWrapState& st, const QString& paragraph, qsizetype& r
                 currentWidth = st.meter.estimate(current);
                 estimated = current.size();
                 if (heightExceeded()) {
-                    restStart = currentStart;
+                    rest = paragraph.mid(currentStart);
                     return false;
                 }
+                if (j < m && !breakCurrent(j))
+                    return false;
             } else {
                 // The paragraph's first word alone is wider than W: it stays pending
-                // and goes out as a line of its own with the next break.
+                // and goes out as a line of its own with the next break (or is broken).
                 current = candidate;
                 currentWidth = candidateWidth;
                 estimated = exact ? 0 : candidateEstimated;
+                if (!breakCurrent(j))
+                    return false;
             }
             continue;
         }
@@ -106,11 +207,8 @@ bool TextWrapParagraph(TextWrapState& st, const QString& paragraph, qsizetype& r
         if (j == m) {
             st.result.lines.append(TextWrapTrimRight(current));
             current.clear();
-            currentStart = paragraph.size();
-            if (heightExceeded()) {
-                restStart = currentStart;
+            if (heightExceeded())
                 return false;
-            }
         }
     }
     return true;
@@ -128,13 +226,12 @@ TextWrapResult TextElement_WrapLines(const QString& text, const TextWrapLimits& 
     st.tolerancePerCharacter = meter.blank() / 50;
 
     for (qsizetype p = 0; p < paragraphs.size(); ++p) {
-        qsizetype restStart = 0;
-        if (TextWrapParagraph(st, paragraphs.at(p), restStart))
+        QString rest;
+        if (TextWrapParagraph(st, paragraphs.at(p), rest))
             continue;
         // What found no room: the rest of this paragraph, then every paragraph after it.
         st.result.fitted = false;
         QStringList missing;
-        const QString rest = paragraphs.at(p).mid(restStart);
         if (!rest.isEmpty())
             missing.append(rest);
         for (qsizetype q = p + 1; q < paragraphs.size(); ++q)

@@ -3,7 +3,11 @@
 //
 // A text (paragraphs joined by CR LF) becomes lines no wider than the wrap width W,
 // measured as whole lines by the caller's width function (print pixels). A word wider
-// than W is never cut: it stands alone on its line, once. Every line keeps the blanks
+// than W is never cut: it stands alone on its line, once; unless the caller asks for long
+// words to be broken (a table's cells, whose text must stay inside its cell): then such a
+// word is cut at W into runs, each the longest run of whole characters (grapheme
+// clusters, never half a surrogate pair) that fits, and at least one character, so
+// every line but one of a single character too wide for W fits. Every line keeps the blanks
 // inside it (two blanks in a row stay two) and loses those at its end; the blank at which
 // a line breaks is dropped. The word that opens a line after a break loses its "^"
 // characters (the hyphenation mark of the report texts); everywhere else they stay.
@@ -28,6 +32,7 @@ struct TextWrapLimits {
     double lineHeight = 0;     // print pixels
     double ascent = 0;         // print pixels
     bool limitHeight = false;  // upright text with a box height
+    bool breakLongWords = false;  // cut a word wider than W at W (only with W above 0)
 };
 
 struct TextWrapResult {

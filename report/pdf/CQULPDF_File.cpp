@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
@@ -11,12 +12,15 @@
 #include <QImageReader>
 #include <QSaveFile>
 #include <QTimeZone>
+#include <algorithm>
+#include <cmath>
 
 #include "platform/Clock.h"
 #include "platform/Exceptions.h"
 #include "platform/SystemLauncher.h"
 #include "report/controls/infApp.h"
 #include "report/pdf/modPDFGlobals.h"
+#include "report/util/JpegHeader.h"
 #include "report/util/ReportDate.h"
 #include "report/util/modConvert.h"
 #include "report/util/modDialogs.h"
@@ -200,7 +204,13 @@ void CQULPDF_File::drawPicture(const QImage& picture, float x, float y, float w,
     CQULPDF_Page_Object& page = currentPage();
     if (!page.parent) throw NilObjectException(QStringLiteral("The page has no page tree"));
     catalog();
-    const QString name = page.parent->ensureResources().getImageReferenceName(picture, sx, sy, sw, sh);
+    // The pixels the box needs on paper; the resources never give more than the rectangle has.
+    auto needed = [](float points) {
+        const double pixels = std::ceil(std::fabs(double(points)) / 72.0 * kPdfPictureResolution);
+        return std::isfinite(pixels) ? qint64(std::clamp(pixels, 1.0, double(kPdfMaxPictureSide))) : qint64(1);
+    };
+    const QString name =
+        page.parent->ensureResources().getImageReferenceName(picture, sx, sy, sw, sh, needed(w), needed(h));
     // A rectangle without area, or a refused picture, places nothing.
     if (name.isEmpty()) return;
     page.stream().addImage(name, x, eiHeight - y - h, w, h);
@@ -212,7 +222,20 @@ void CQULPDF_File::drawPicture(const FolderItem& file, float x, float y, float w
     if (!info.isFile()) throw NilObjectException(QStringLiteral("No picture to draw"));
     PictureFile& known = mPictureFiles[info.absoluteFilePath()];
     const QDateTime modified = info.lastModified();
-    if (known.picture.isNull() || known.size != info.size() || known.modified != modified) {
+    if ((known.picture.isNull() && known.jpeg.isEmpty()) || known.size != info.size() || known.modified != modified) {
+        known = {};
+        // JPEG data that can go in as it is is read, not decoded.
+        QFile data(info.absoluteFilePath());
+        if (data.open(QIODevice::ReadOnly) && JpegHeader_LooksLikeJpeg(data.peek(3)) &&
+            info.size() <= kPdfMaxPicturePixels * 4) {
+            const QByteArray bytes = data.readAll();
+            if (JpegHeader_Read(bytes).passesToPdf()) {
+                known = {info.size(), modified, QImage(), bytes};
+                drawJpeg(known.jpeg, x, y, w, h);
+                return;
+            }
+        }
+        data.close();
         QImageReader reader(info.absoluteFilePath());
         const QSize size = reader.size();
         // The size is read from the header first, so an oversized picture is never decoded.
@@ -223,9 +246,28 @@ void CQULPDF_File::drawPicture(const FolderItem& file, float x, float y, float w
         }
         QImage picture = reader.read();
         if (picture.isNull()) throw NilObjectException(QStringLiteral("The file holds no picture"));
-        known = {info.size(), modified, std::move(picture)};
+        known = {info.size(), modified, std::move(picture), QByteArray()};
     }
-    drawPicture(known.picture, x, y, w, h);
+    if (!known.jpeg.isEmpty()) drawJpeg(known.jpeg, x, y, w, h);
+    else drawPicture(known.picture, x, y, w, h);
+}
+
+void CQULPDF_File::drawJpeg(const QByteArray& jpeg, float x, float y, float w, float h) {
+    const JpegHeader header = JpegHeader_Read(jpeg);
+    if (!header.passesToPdf()) {
+        // Data a reader could show otherwise than decoding does: its pixels go in.
+        QImage picture = QImage::fromData(jpeg);
+        if (picture.isNull()) throw NilObjectException(QStringLiteral("The data holds no picture"));
+        drawPicture(picture, x, y, w, h);
+        return;
+    }
+    CQULPDF_Page_Object& page = currentPage();
+    if (!page.parent) throw NilObjectException(QStringLiteral("The page has no page tree"));
+    catalog();
+    const QString name =
+        page.parent->ensureResources().getJpegReferenceName(jpeg, header.width, header.height, header.components);
+    if (name.isEmpty()) return;
+    page.stream().addImage(name, x, eiHeight - y - h, w, h);
 }
 
 void CQULPDF_File::drawRawPDFData(const QByteArray& data) { currentPage().stream().addRawData(data); }
@@ -422,6 +464,17 @@ void CQULPDF_File::spoolCurrentPage() {
         BodyObjects[size_t(k)]->freeMem();
         BodyObjects[size_t(k)].reset();
     }
+    // The images made for the pages so far: written now and emptied; the resources still
+    // name them, and a later page drawing the same picture refers to the object written.
+    const CQULPDF_Page_Tree* tree = CatalogDictionary ? CatalogDictionary->pageTreeDictionary : nullptr;
+    if (!tree || !tree->resources) return;
+    const std::vector<CQULPDF_Image*>& images = tree->resources->xObjectDictionaries;
+    for (; mImagesSpooled < images.size(); ++mImagesSpooled) {
+        CQULPDF_Image* image = images[mImagesSpooled];
+        if (!image || image->objectNumber <= 0) continue;
+        writeObject(*mSpool, image->objectNumber);
+        image->freeMem();
+    }
 }
 
 bool CQULPDF_File::saveSpool(const FolderItem& target, bool launch) {
@@ -431,7 +484,11 @@ bool CQULPDF_File::saveSpool(const FolderItem& target, bool launch) {
     const bool wasCompressing = PDF_Compress;
     PDF_Compress = mSpoolCompress;
     try {
-        for (qint64 k = 1; k < qint64(BodyObjects.size()); ++k) writeObject(*out, k);
+        for (qint64 k = 1; k < qint64(BodyObjects.size()); ++k) {
+            // An image written with its page is in the file already.
+            if (size_t(k) < mOffsets.size() && mOffsets[size_t(k)] > 0) continue;
+            writeObject(*out, k);
+        }
         endWrite(*out);
     } catch (...) {
         PDF_Compress = wasCompressing;

@@ -8,8 +8,9 @@
 //
 // Texts go into the file in Windows-1252; characters it lacks are written as "?" and
 // counted (MissingCharacters). Pictures beyond 16384 pixels a side or 64 megapixels are
-// not embedded and are counted (RefusedPictures). Dates and the file identifier read
-// Clock::instance().wallClock().
+// not embedded and are counted (RefusedPictures); JPEG data goes in as it is, and other
+// pictures with at most kPdfPictureResolution pixels an inch of the size drawn. Dates and the
+// file identifier read Clock::instance().wallClock().
 
 #include <QByteArray>
 #include <QDateTime>
@@ -84,8 +85,13 @@ public:
     // A picture file placed into the box at x, y. Each file is decoded once per document:
     // drawn again while its path, size and modification time stay the same, it reuses the
     // picture and its image object. A file that holds no picture fails as a missing picture
-    // does; one beyond the size limits is refused and counted.
+    // does; one beyond the size limits is refused and counted. JPEG data a PDF can hold goes
+    // in as it is, never decoded.
     void drawPicture(const FolderItem& file, float x, float y, float w, float h);
+    // JPEG data placed into the box at x, y: embedded as it is (DCTDecode) when a PDF can hold
+    // it so, else decoded and drawn as a picture; data that holds no picture fails as a
+    // missing picture does. The same data drawn again shares one image object.
+    void drawJpeg(const QByteArray& jpeg, float x, float y, float w, float h);
     // y is the first baseline. Lines break at CR; the wrapping forms also at the width.
     void drawString(const QString& text, float x, float y, double angle = 0);
     void drawString(const QString& text, float x, float y, float width, double angle);
@@ -168,7 +174,9 @@ private:
     void beginWrite(QIODevice& out);
     void writeObject(QIODevice& out, qint64 number);
     void endWrite(QIODevice& out);
-    // Writes the current page and its stream into the spool and drops them.
+    // Writes the current page and its stream into the spool and drops them; the image
+    // objects made meanwhile go too (an image never changes once made), keeping only what
+    // finds them again.
     void spoolCurrentPage();
     bool saveSpool(const FolderItem& target, bool launch);
 
@@ -188,6 +196,7 @@ private:
         qint64 size = -1;
         QDateTime modified;
         QImage picture;
+        QByteArray jpeg;    // the file's data instead of the picture, when it goes in as it is
     };
     QHash<QString, PictureFile> mPictureFiles;
     // The write under way: where the file starts in the device and each object's offset.
@@ -195,4 +204,6 @@ private:
     std::vector<qint64> mOffsets;
     std::unique_ptr<QSaveFile> mSpool;
     bool mSpoolCompress = false;
+    // The images of the resources already written into the spool, from the first.
+    size_t mImagesSpooled = 0;
 };

@@ -257,14 +257,21 @@ protected:
     void freeObject() override { fontDescriptor = nullptr; }
 };
 
-// One picture (or a rectangle of it) as an RGB image XObject.
+// One picture (or a rectangle of it) as an RGB image XObject, or JPEG data as it is.
 class CQULPDF_Image : public CQULPDF_Body_Named {
 public:
     // The working copy starts white, the paper, and the rectangle of the picture is drawn
-    // over it, so transparent pixels and parts beyond the picture come out white.
+    // over it, so transparent pixels and parts beyond the picture come out white. With an
+    // output size (outWidth x outHeight, both at least 1) the rectangle is re-sampled to it.
     CQULPDF_Image(CQULPDF_File& file, const QImage& picture, qint64 x, qint64 y, qint64 width, qint64 height,
+                  const QString& resourceName, qint64 outWidth = 0, qint64 outHeight = 0);
+    // JPEG data written as it is (DCTDecode), of that size and number of components (1 grey,
+    // 3 colour); the caller has checked that a PDF can hold it (JpegHeader::passesToPdf).
+    CQULPDF_Image(CQULPDF_File& file, const QByteArray& jpegData, qint64 width, qint64 height, int components,
                   const QString& resourceName);
     QImage image;
+    QByteArray jpeg;
+    int components = 3;
     qint64 width = 0, height = 0;
     // Width x height x 3 bytes, top row first; throws OutOfMemoryException when the buffer
     // cannot be had.
@@ -272,7 +279,10 @@ public:
 
 protected:
     void getData(QIODevice& out) override;
-    void freeObject() override { image = QImage(); }
+    void freeObject() override {
+        image = QImage();
+        jpeg.clear();
+    }
 };
 
 class CQULPDF_Resources : public CQULPDF_Body {
@@ -283,8 +293,13 @@ public:
 
     QString getFontReferenceName(const QString& name, bool bold, bool italic);
     // The image's resource name, or empty when nothing is to be drawn: a rectangle without
-    // area, or a picture over the size limits (counted by the document).
-    QString getImageReferenceName(const QImage& picture, qint64 sx, qint64 sy, qint64 sw, qint64 sh);
+    // area, or a picture over the size limits (counted by the document). The image holds the
+    // rectangle at outWidth x outHeight pixels when those are given and smaller; an image
+    // made before of the same pixels and rectangle serves when it has at least that many.
+    QString getImageReferenceName(const QImage& picture, qint64 sx, qint64 sy, qint64 sw, qint64 sh,
+                                  qint64 outWidth = 0, qint64 outHeight = 0);
+    // The resource name of JPEG data embedded as it is; the same data gives the same name.
+    QString getJpegReferenceName(const QByteArray& jpegData, qint64 width, qint64 height, int components);
     CQULPDF_Font& font(const QString& name, bool bold, bool italic);
     static bool checkFontIsIn14(const QString& name);
 
@@ -293,21 +308,21 @@ protected:
     void freeObject() override;
 
 private:
-    // What a picture is found again by: its pixels (the source is kept, shared, to compare
-    // them exactly) and the rectangle taken from it.
+    // What a picture is found again by: a digest of its pixels (or of its JPEG data) and the
+    // rectangle taken from it. No source is kept: an image written out early lets its data
+    // go and is still found by its digest.
     struct ImageKey {
-        QImage source;
-        size_t hash;
         qint64 x, y, w, h;
         CQULPDF_Image* image;
     };
-    size_t pixelHash(const QImage& picture);
-    std::vector<ImageKey> mImageKeys;
+    QByteArray pixelDigest(const QImage& picture);
+    // By digest: a document of many pictures finds one without a walk over all of them.
+    QHash<QByteArray, std::vector<ImageKey>> mImageKeys;
     CQULPDF_Font* mLastFont = nullptr;
     QString mLastFontQuery;
     bool mLastFontBold = false;
     bool mLastFontItalic = false;
-    QHash<qint64, size_t> mHashByCacheKey;
+    QHash<qint64, QByteArray> mDigestByCacheKey;
 };
 
 class CQULPDF_Info : public CQULPDF_Body {

@@ -1,4 +1,6 @@
+#include <QCryptographicHash>
 #include <QHashFunctions>
+#include <algorithm>
 #include <cstring>
 #include <QIODevice>
 #include <QPainter>
@@ -64,30 +66,24 @@ QString CQULPDF_Resources::getFontReferenceName(const QString& name, bool bold, 
     return mLastFont->name;
 }
 
-size_t CQULPDF_Resources::pixelHash(const QImage& picture) {
+QByteArray CQULPDF_Resources::pixelDigest(const QImage& picture) {
     const qint64 key = picture.cacheKey();
-    const auto it = mHashByCacheKey.constFind(key);
-    if (it != mHashByCacheKey.constEnd()) return *it;
-    size_t hash = qHash(int(picture.format()));
+    const auto it = mDigestByCacheKey.constFind(key);
+    if (it != mDigestByCacheKey.constEnd()) return *it;
+    // Format and size first, so pictures of equal bytes but another shape differ.
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const qint64 shape[3] = {qint64(picture.format()), picture.width(), picture.height()};
+    hash.addData(QByteArrayView(reinterpret_cast<const char*>(shape), sizeof shape));
     const qsizetype rowBytes = (qsizetype(picture.width()) * picture.depth() + 7) / 8;
-    for (int row = 0; row < picture.height(); ++row) hash = qHashBits(picture.constScanLine(row), size_t(rowBytes), hash);
-    mHashByCacheKey.insert(key, hash);
-    return hash;
+    for (int row = 0; row < picture.height(); ++row)
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(picture.constScanLine(row)), rowBytes));
+    const QByteArray digest = QByteArrayLiteral("px") + hash.result();
+    mDigestByCacheKey.insert(key, digest);
+    return digest;
 }
 
-namespace {
-// Same format, size and pixels: the hash only narrows the search.
-bool resourcesSamePixels(const QImage& a, const QImage& b) {
-    if (a.format() != b.format() || a.size() != b.size()) return false;
-    if (a.cacheKey() == b.cacheKey()) return true;
-    const size_t rowBytes = (size_t(a.width()) * size_t(a.depth()) + 7) / 8;
-    for (int row = 0; row < a.height(); ++row)
-        if (std::memcmp(a.constScanLine(row), b.constScanLine(row), rowBytes) != 0) return false;
-    return true;
-}
-}  // namespace
-
-QString CQULPDF_Resources::getImageReferenceName(const QImage& picture, qint64 sx, qint64 sy, qint64 sw, qint64 sh) {
+QString CQULPDF_Resources::getImageReferenceName(const QImage& picture, qint64 sx, qint64 sy, qint64 sw, qint64 sh,
+                                                 qint64 outWidth, qint64 outHeight) {
     if (sw < 1 || sh < 1 || picture.isNull()) return QString();
     if (sw > kPdfMaxPictureSide || sh > kPdfMaxPictureSide || sw * sh > kPdfMaxPicturePixels ||
         picture.width() > kPdfMaxPictureSide || picture.height() > kPdfMaxPictureSide ||
@@ -95,14 +91,35 @@ QString CQULPDF_Resources::getImageReferenceName(const QImage& picture, qint64 s
         file().countRefusedPicture();
         return QString();
     }
-    const size_t hash = pixelHash(picture);
-    for (const ImageKey& k : mImageKeys)
-        if (k.hash == hash && k.x == sx && k.y == sy && k.w == sw && k.h == sh && resourcesSamePixels(k.source, picture))
+    // Never more pixels than the rectangle has.
+    const qint64 ow = outWidth >= 1 ? std::min(outWidth, sw) : sw;
+    const qint64 oh = outHeight >= 1 ? std::min(outHeight, sh) : sh;
+    const QByteArray digest = pixelDigest(picture);
+    std::vector<ImageKey>& keys = mImageKeys[digest];
+    for (const ImageKey& k : keys)
+        if (k.x == sx && k.y == sy && k.w == sw && k.h == sh && k.image->width >= ow && k.image->height >= oh)
             return k.image->name;
     const QString resourceName = QStringLiteral("Im") + QString::number(xObjectDictionaries.size() + 1);
-    CQULPDF_Image* image = file().create<CQULPDF_Image>(picture, sx, sy, sw, sh, resourceName);
+    CQULPDF_Image* image = file().create<CQULPDF_Image>(picture, sx, sy, sw, sh, resourceName, ow, oh);
     xObjectDictionaries.push_back(image);
-    mImageKeys.push_back({picture, hash, sx, sy, sw, sh, image});
+    keys.push_back({sx, sy, sw, sh, image});
+    return resourceName;
+}
+
+QString CQULPDF_Resources::getJpegReferenceName(const QByteArray& jpegData, qint64 width, qint64 height,
+                                                int components) {
+    if (jpegData.isEmpty() || width < 1 || height < 1) return QString();
+    if (width > kPdfMaxPictureSide || height > kPdfMaxPictureSide || width * height > kPdfMaxPicturePixels) {
+        file().countRefusedPicture();
+        return QString();
+    }
+    const QByteArray digest = QByteArrayLiteral("jpeg") + QCryptographicHash::hash(jpegData, QCryptographicHash::Sha256);
+    std::vector<ImageKey>& keys = mImageKeys[digest];
+    if (!keys.empty()) return keys.front().image->name;
+    const QString resourceName = QStringLiteral("Im") + QString::number(xObjectDictionaries.size() + 1);
+    CQULPDF_Image* image = file().create<CQULPDF_Image>(jpegData, width, height, components, resourceName);
+    xObjectDictionaries.push_back(image);
+    keys.push_back({0, 0, width, height, image});
     return resourceName;
 }
 
@@ -128,21 +145,39 @@ void CQULPDF_Resources::freeObject() {
     fontDictionaries.clear();
     xObjectDictionaries.clear();
     mImageKeys.clear();
-    mHashByCacheKey.clear();
+    mDigestByCacheKey.clear();
 }
 
 // ---- image ---------------------------------------------------------------------------
 
 CQULPDF_Image::CQULPDF_Image(CQULPDF_File& file, const QImage& picture, qint64 x, qint64 y, qint64 w, qint64 h,
-                             const QString& resourceName)
+                             const QString& resourceName, qint64 outWidth, qint64 outHeight)
     : CQULPDF_Body_Named(file), width(w), height(h) {
     name = resourceName;
     type = "/XObject ";
-    image = QImage(int(w), int(h), QImage::Format_RGB32);
+    const bool resample = outWidth >= 1 && outHeight >= 1 && (outWidth != w || outHeight != h);
+    if (resample) {
+        width = outWidth;
+        height = outHeight;
+    }
+    image = QImage(int(width), int(height), QImage::Format_RGB32);
     if (image.isNull()) throw OutOfMemoryException(QStringLiteral("No memory for the picture"));
     image.fill(Qt::white);
     QPainter painter(&image);
-    painter.drawImage(QPoint(0, 0), picture, QRect(int(x), int(y), int(w), int(h)));
+    if (resample) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.drawImage(QRectF(0, 0, double(width), double(height)), picture,
+                          QRectF(double(x), double(y), double(w), double(h)));
+    } else {
+        painter.drawImage(QPoint(0, 0), picture, QRect(int(x), int(y), int(w), int(h)));
+    }
+}
+
+CQULPDF_Image::CQULPDF_Image(CQULPDF_File& file, const QByteArray& jpegData, qint64 w, qint64 h, int componentCount,
+                             const QString& resourceName)
+    : CQULPDF_Body_Named(file), jpeg(jpegData), components(componentCount), width(w), height(h) {
+    name = resourceName;
+    type = "/XObject ";
 }
 
 QByteArray CQULPDF_Image::imageBitmap() const {
@@ -166,6 +201,17 @@ QByteArray CQULPDF_Image::imageBitmap() const {
 }
 
 void CQULPDF_Image::getData(QIODevice& out) {
+    if (!jpeg.isEmpty()) {
+        // The data as it is: a reader decodes it, with the colour transform its markers ask.
+        const QByteArray space = components == 1 ? QByteArrayLiteral("/DeviceGray ") : QByteArrayLiteral("/DeviceRGB ");
+        QByteArray s = "<< /Length " + QByteArray::number(jpeg.size()) + "/Filter /DCTDecode /Width " +
+                       QByteArray::number(width) + "/Height " + QByteArray::number(height) +
+                       "/BitsPerComponent 8/ColorSpace " + space + "/Type " + type + "/Subtype /Image  >> stream\r\n";
+        PDF_Write(out, s);
+        PDF_Write(out, jpeg);
+        PDF_Write(out, QByteArrayLiteral("\r\nendstream\r\n"));
+        return;
+    }
     if (image.isNull()) throw NilObjectException(QStringLiteral("The picture was released"));
     const QByteArray samples = imageBitmap();
     const QByteArray packed = PDF_Compressing(samples);

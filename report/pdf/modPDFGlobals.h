@@ -15,6 +15,9 @@ namespace modPDFGlobals {
 // Pictures beyond these are not embedded (and are counted for the caller).
 inline constexpr qint64 kPdfMaxPictureSide = 16384;
 inline constexpr qint64 kPdfMaxPicturePixels = 64LL * 1024 * 1024;
+// Pictures of samples are embedded at most at this many pixels an inch of the size they are
+// drawn at (the report's print resolution): more would only make the file larger.
+inline constexpr double kPdfPictureResolution = 288;
 
 // "%PDF-1.3" CR LF: the ten bytes that open every file.
 QByteArray PDF_Header();

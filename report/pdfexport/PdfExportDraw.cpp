@@ -169,6 +169,11 @@ void CQULPDF_ExportFilter::DrawImage(CQULImage& image, double x, double y) {
         return;
     }
     if (!image.Picture || image.Picture->image.isNull()) throw NilObjectException(QStringLiteral("No picture to draw"));
+    // A picture read from JPEG data goes in as that data, never encoded again.
+    if (!image.Picture->jpeg.isEmpty()) {
+        pdf.drawJpeg(image.Picture->jpeg, float(x), float(y), w, h);
+        return;
+    }
     pdf.drawPicture(image.Picture->image, float(x), float(y), w, h);
 }
 

@@ -19,6 +19,25 @@ namespace {
 // The two arrow buttons are 20 pixels wide whatever the last paint stored.
 constexpr int kPageSwitchButton = 20;
 
+// The page list names every page up to this many; beyond, the pages around the current one,
+// the first and the last, and "Go to page...", so that it stays a short menu.
+constexpr qint64 kPageListWhole = 30;
+constexpr qint64 kPageListAround = 10;
+const char* const kGoToPageName = "goto";
+
+PopupItem pageListItem(qint64 page) {
+    PopupItem item;
+    item.text = QString::number(page);
+    item.name = item.text;
+    return item;
+}
+
+PopupItem pageListSeparator() {
+    PopupItem item;
+    item.text = QStringLiteral("-");
+    return item;
+}
+
 enum class PageSwitchArrow { Left, Right, Select };
 
 // One 20 x 20 button face: a filled triangle (or a small list mark for the page select),
@@ -109,14 +128,43 @@ QString CQULPageSwitch::caption() const {
 QList<PopupItem> CQULPageSwitch::CustomMenu() const {
     QList<PopupItem> items;
     if (eiCount <= 1) return items;
-    items.reserve(int(qMin<qint64>(eiCount, 1 << 20)));
-    for (qint64 page = 1; page <= eiCount; ++page) {
-        PopupItem item;
-        item.text = QString::number(page);
-        item.name = item.text;
-        items.append(item);
+    if (eiCount <= kPageListWhole) {
+        for (qint64 page = 1; page <= eiCount; ++page) items.append(pageListItem(page));
+        return items;
     }
+    const qint64 current = std::clamp<qint64>(eiIndex, 1, eiCount);
+    const qint64 first = std::max<qint64>(1, current - kPageListAround);
+    const qint64 last = std::min(eiCount, current + kPageListAround);
+    if (first > 1) {
+        items.append(pageListItem(1));
+        if (first > 2) items.append(pageListSeparator());
+    }
+    for (qint64 page = first; page <= last; ++page) items.append(pageListItem(page));
+    if (last < eiCount) {
+        if (last < eiCount - 1) items.append(pageListSeparator());
+        items.append(pageListItem(eiCount));
+    }
+    items.append(pageListSeparator());
+    PopupItem goTo;
+    goTo.text = QStringLiteral("Go to page...");
+    goTo.name = QLatin1String(kGoToPageName);
+    items.append(goTo);
     return items;
+}
+
+std::optional<qint64> CQULPageSwitch::askPageNumber() {
+    const QString range = QStringLiteral("%1 to %2").arg(1).arg(eiCount);
+    const std::optional<QString> typed = UiService::instance().askText(
+        this, QStringLiteral("Go to page"), QStringLiteral("Page (%1):").arg(range), QString::number(eiIndex));
+    if (!typed) return std::nullopt;
+    bool ok = false;
+    const qint64 page = typed->trimmed().toLongLong(&ok);
+    if (ok && page >= 1 && page <= eiCount) return page;
+    UiService::instance().showMessage(this, QStringLiteral("Go to page"),
+                                      QStringLiteral("\u201C%1\u201D is no page of this report.").arg(typed->trimmed()),
+                                      QStringLiteral("Type a page number from %1.").arg(range),
+                                      MessageBoxRequest::Warning);
+    return std::nullopt;
 }
 
 bool CQULPageSwitch::Event_MouseDown(int x, int y, bool contextual) {
@@ -156,6 +204,14 @@ void CQULPageSwitch::openPageList(int x, int y) {
     const std::optional<PopupItem> chosen =
         UiService::instance().popupMenu(this, mapToGlobal(QPoint(x, y)), CustomMenu());
     if (!chosen) return;
+    if (chosen->name == QLatin1String(kGoToPageName)) {
+        const std::optional<qint64> page = askPageNumber();
+        if (!page) return;
+        eiIndex = *page;
+        if (ItemChanged) ItemChanged(eiIndex);
+        update();
+        return;
+    }
     // The caption read as a decimal number, truncated.
     bool ok = false;
     const double page = chosen->text.trimmed().toDouble(&ok);

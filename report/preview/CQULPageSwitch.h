@@ -2,7 +2,9 @@
 // The preview's page switch: "index / count" between a previous-page button on the left and
 // a next-page button on the right, optionally with a page-select button just left of the
 // next one. A press on a button turns one page; a press in the middle (or on the page-select
-// button) may open a pop-up list of every page number, asked through UiService.
+// button) may open a pop-up list of page numbers, asked through UiService: every page up to
+// 30 pages, else the first, the last, the ten on each side of the current one and "Go to
+// page...", which asks for a number (a menu of 35,000 items would fill the screen).
 //
 // The control keeps two numbers only, the page count and the current page (from 1; 0 while
 // the count is 0); it does not know the report. Count() set to anything moves the page back
@@ -21,6 +23,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 struct PopupItem;
 class QPainter;
@@ -50,7 +53,9 @@ public:
 
     // The caption as the next paint draws it ("3 / 12").
     QString caption() const;
-    // The page list: one item per page from 1 when there are at least two pages, else none.
+    // The page list: none for fewer than two pages; one item per page from 1 for up to 30;
+    // beyond, page 1, the pages up to ten before and after the current one, the last page
+    // (separators where pages are left out), a separator and "Go to page..." (name "goto").
     QList<PopupItem> CustomMenu() const;
     // Paints the whole control through g, whose surface is gW x gH.
     void draw(QPainter& g, qreal gW, qreal gH);
@@ -77,6 +82,9 @@ private:
     bool DecItemIndex();
     // Pops the page list up at the control's point (x, y); a chosen page becomes the index.
     void openPageList(int x, int y);
+    // "Go to page...": the number typed, from 1 to the count; nothing when cancelled, or when
+    // the text is no such number (which is said).
+    std::optional<qint64> askPageNumber();
 
     qint64 eiCenterButtonWidth = 0;
     qint64 eiCount = 0;

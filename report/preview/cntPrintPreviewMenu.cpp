@@ -1,6 +1,7 @@
 // The page canvas's context menu. Over an editable element it is the element menu (input
 // editing); elsewhere the page menu: printing, saving, the saved-input forms, adapting and
-// refreshing, zoom and page turning. No report, a build or a page change: no menu.
+// refreshing (adapting only when the host handles it), zoom and page turning. No report, a
+// build or a page change: no menu.
 //
 // Items carry no tags: a choice is recognised by its caption alone, so the captions below are
 // both what the user reads and the keys of their actions. The menu is built anew on every
@@ -56,7 +57,8 @@ bool cntPrintPreview::cnvPreview_ConstructContextualMenu(CQULDoubleClickCanvas* 
         lstStore_ConstructContextualMenu(inputs.children);
         base.append(inputs);
     }
-    base.append(previewMenuItem(QStringLiteral("Adapting...")));
+    // Adapting is the host's; a host that set no handler offers none.
+    if (OnReportModify) base.append(previewMenuItem(QStringLiteral("Adapting...")));
     base.append(previewMenuItem(QStringLiteral("Refresh")));
 
     PopupItem zoom = previewMenuItem(QStringLiteral("Zoom"));

@@ -477,3 +477,46 @@ TEST(PrintWindowPreview, AnEditedStatementThatWritesIsRefused) {
         EXPECT_EQ(f.file.tool(QStringLiteral("PRAGMA journal_mode;\n")).trimmed(), "delete") << sql;
     }
 }
+
+// Save As PDF (and printing) pressed while the report is still being made, or with nothing
+// to send: no save dialog that leads nowhere, but a word why; the build goes on.
+TEST(PrintWindowPreview, SaveAsPDFWhileABuildRunsSaysWhyAndAsksForNoFile) {
+    PreviewFixture f;
+    f.addBigTable();
+    f.choose({"big"});
+    bool pressedWhileBuilding = false;
+    f.ui.dialogAnswers.push_back([&](QDialog* d) {
+        auto* preview = qobject_cast<WPrintPreview*>(d);
+        if (!preview) return int(QDialog::Rejected);
+        QTimer::singleShot(300, preview, [&, preview] {
+            pressedWhileBuilding = preview->cntReportPreview->BuildOnStack();
+            f.ui.fileAnswers.push_back(f.file.dir.file("during.pdf"));
+            preview->PrintPreviewToolbar_Action(*preview->PrintPreviewToolbar->SaveAsPDF);
+            preview->PrintPreviewToolbar_Action(*preview->PrintPreviewToolbar->Print);
+            preview->PrintPreviewToolbar_Action(*preview->PrintPreviewToolbar->CancelPreview);
+        });
+        preview->show();
+        settlePreview(preview->cntReportPreview);
+        preview->close();
+        return int(QDialog::Rejected);
+    });
+    f.print->DoPrint();
+    EXPECT_TRUE(pressedWhileBuilding);
+    EXPECT_TRUE(f.ui.askedOf("save").empty());
+    EXPECT_TRUE(f.ui.askedOf("print").empty());
+    const auto told = f.ui.askedOf("message");
+    ASSERT_EQ(told.size(), 2u);
+    for (const auto& message : told) EXPECT_TRUE(message.text.contains("still being made")) << message.text.toStdString();
+    EXPECT_FALSE(QFile::exists(f.file.dir.file("during.pdf")));
+    f.ui.fileAnswers.clear();
+
+    // No row chosen: no report, said before any dialog.
+    f.ui.asked.clear();
+    f.choose({});
+    f.printWith([](WPrintPreview& preview) {
+        preview.PrintPreviewToolbar_Action(*preview.PrintPreviewToolbar->SaveAsPDF);
+    });
+    EXPECT_TRUE(f.ui.askedOf("save").empty());
+    ASSERT_EQ(f.ui.askedOf("message").size(), 1u);
+    EXPECT_TRUE(f.ui.askedOf("message")[0].text.contains("no report"));
+}

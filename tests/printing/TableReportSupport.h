@@ -12,6 +12,8 @@
 #include "tests/report/ElementsTestSupport.h"
 #include "tests/report/ReportTestSupport.h"
 #include "printing/CReport_SQLSelect.h"
+#include "printing/CReport_Table.h"
+#include "printing/TableCells.h"
 #include "report/elements/PrintGlobals.h"
 #include "report/pages/CQULGroup.h"
 #include "report/pages/CQULPage.h"
@@ -71,3 +73,21 @@ inline QString pdfText(const QString& path, int page = 0) {
     args << "-layout" << path << "-";
     return QString::fromUtf8(runReportTool("pdftotext", args).out);
 }
+
+// A table report over rows held in memory.
+class MemoryTableReport : public CReport_Table {
+public:
+    MemoryTableReport(QStringList fields, std::vector<TableRow> rows, std::shared_ptr<const PrintOptions> options)
+        : CReport_Table(std::move(options)), mFields(std::move(fields)),
+          mRows(std::make_shared<const std::vector<TableRow>>(std::move(rows))) {}
+    void GetFields() override { esFields = mFields; }
+    std::unique_ptr<TableRowCursor> GetContent() override {
+        ++contentOpened;
+        return std::make_unique<MemoryTableRows>(mRows);
+    }
+    int contentOpened = 0;
+
+private:
+    QStringList mFields;
+    std::shared_ptr<const std::vector<TableRow>> mRows;
+};

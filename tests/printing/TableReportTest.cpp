@@ -13,24 +13,6 @@
 
 namespace {
 
-// A table report over rows held in memory.
-class MemoryTableReport : public CReport_Table {
-public:
-    MemoryTableReport(QStringList fields, std::vector<TableRow> rows, std::shared_ptr<const PrintOptions> options)
-        : CReport_Table(std::move(options)), mFields(std::move(fields)),
-          mRows(std::make_shared<const std::vector<TableRow>>(std::move(rows))) {}
-    void GetFields() override { esFields = mFields; }
-    std::unique_ptr<TableRowCursor> GetContent() override {
-        ++contentOpened;
-        return std::make_unique<MemoryTableRows>(mRows);
-    }
-    int contentOpened = 0;
-
-private:
-    QStringList mFields;
-    std::shared_ptr<const std::vector<TableRow>> mRows;
-};
-
 std::vector<TableRow> numberedRows(int count, const QString& text = QStringLiteral("row")) {
     std::vector<TableRow> rows;
     for (int i = 1; i <= count; ++i) rows.push_back({TableCell::fromInteger(i), TableCell::fromText(text + QString::number(i))});

@@ -66,3 +66,41 @@ TEST(FormFileOutside, HostileAndLargeFormsRender) {
         EXPECT_EQ(runReportTool("qpdf", {"--check", pdf}).exitCode, 0);
     }
 }
+
+// A form that makes no pages: reportcli says so and fails, never an empty success.
+TEST(FormFileOutside, AFormOfNoPagesFailsWithAReasonAndWritesNothing) {
+    const QString cli = QCoreApplication::applicationDirPath() + "/tools/reportcli";
+    if (!QFile::exists(cli)) GTEST_SKIP() << "reportcli not built";
+    QTemporaryDir dir;
+    const QString form = dir.filePath("empty.dvf");
+    writeBytes(form, "[report]\r\nname=Leer\r\npagecount=0\r\n");
+    for (const char* out : {"empty.pdf", "empty.png"}) {
+        SCOPED_TRACE(out);
+        const QString target = dir.filePath(QString::fromLatin1(out));
+        const ReportToolRun run = runReportTool(cli, {"render", form, target}, outsideEnvironment());
+        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains("no pages")) << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(target));
+    }
+}
+
+// reportcli tells the truth about itself: --help is no misuse, and it names every command.
+TEST(FormFileOutside, ReportCliHelpListsEveryCommandOnStandardOutput) {
+    const QString cli = QCoreApplication::applicationDirPath() + "/tools/reportcli";
+    if (!QFile::exists(cli)) GTEST_SKIP() << "reportcli not built";
+    const ReportToolRun help = runReportTool(cli, {"--help"}, outsideEnvironment());
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
+    for (const char* command : {"float-to-alpha", "format-date", "str-to-float", "path-full", "delete-all",
+                                "ini-roundtrip", "ini-set", "pdf-samples", "render", "export-pdf", "print-pdf",
+                                "query", "preview", "show", "measure"})
+        EXPECT_TRUE(help.out.contains(QByteArray("\n  ") + command + ' ')) << command;
+    // Misuse still goes to standard error with its own exit code.
+    const ReportToolRun misuse = runReportTool(cli, {"no-such-command"}, outsideEnvironment());
+    EXPECT_EQ(misuse.exitCode, 2);
+    EXPECT_TRUE(misuse.out.isEmpty());
+    EXPECT_TRUE(misuse.err.contains("usage: reportcli"));
+    const ReportToolRun tooFew = runReportTool(cli, {"export-pdf"}, outsideEnvironment());
+    EXPECT_EQ(tooFew.exitCode, 2);
+    EXPECT_TRUE(tooFew.err.contains("usage: reportcli"));
+}

@@ -279,3 +279,53 @@ TEST(PageSwitch, OpenIsRaisedOnceWhenFirstShown) {
     window.show();
     EXPECT_EQ(opens, 1);
 }
+
+// A report of 35,715 pages: the page list holds the first and the last page, the ten on each
+// side of the current one and "Go to page...", which asks for the number.
+TEST(PageSwitch, ThePageListOfALongReportIsBoundedAndGoesToAnyPage) {
+    TestUiService ui;
+    SwitchProbe probe;
+    probe.control.setCount(35715);
+    probe.control.setIndex(20000);
+    QStringList expected{"1", "-"};
+    for (int page = 19990; page <= 20010; ++page) expected << QString::number(page);
+    expected << "-" << "35715" << "-" << "Go to page...";
+    QStringList captions;
+    for (const PopupItem& item : probe.control.CustomMenu()) captions << item.text;
+    EXPECT_EQ(captions, expected);
+
+    // At the start: no page 1 twice, no separator before the list.
+    probe.control.setIndex(2);
+    captions.clear();
+    for (const PopupItem& item : probe.control.CustomMenu()) captions << item.text;
+    EXPECT_EQ(captions.mid(0, 3), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(captions.size(), 12 + 4);
+
+    probe.paint();
+    const struct {
+        std::optional<QString> typed;
+        qint64 page;        // the page after the choice
+        size_t messages;    // told so far
+    } cases[] = {
+        {QStringLiteral(" 12345 "), 12345, 0},
+        {QStringLiteral("35715"), 35715, 0},
+        {QStringLiteral("0"), 35715, 1},
+        {QStringLiteral("35716"), 35715, 2},
+        {QStringLiteral("abc"), 35715, 3},
+        {std::nullopt, 35715, 3},   // cancelled: nothing, not even a word
+    };
+    for (const auto& c : cases) {
+        ui.popupAnswers.push_back(QStringLiteral("goto"));
+        ui.textAnswers.push_back(c.typed);
+        probe.control.Event_MouseDown(60, 10, true);
+        EXPECT_EQ(probe.control.Index(), c.page) << c.typed.value_or("(cancelled)").toStdString();
+        EXPECT_EQ(ui.askedOf(QStringLiteral("message")).size(), c.messages);
+    }
+    EXPECT_EQ(probe.changes, (std::vector<qint64>{12345, 35715}));
+    ASSERT_FALSE(ui.askedOf(QStringLiteral("text")).empty());
+    EXPECT_EQ(ui.askedOf(QStringLiteral("text"))[0].text, QStringLiteral("Page (1 to 35715):"));
+
+    // Up to 30 pages the list names every page, as before.
+    probe.control.setCount(30);
+    EXPECT_EQ(probe.control.CustomMenu().size(), 30);
+}

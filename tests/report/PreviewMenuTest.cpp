@@ -66,29 +66,34 @@ protected:
 
 }  // namespace
 
+// "Adapting..." is offered only when the host handles it: an item without a handler would
+// do nothing.
 TEST_F(PreviewMenu, ThePageMenuAsTheSettingsHaveIt) {
     struct Row {
         const char* what;
-        bool saveMenu, editable;
+        bool saveMenu, editable, modifyHandler;
         QStringList items;
     };
     const QString pages = "-|First page (off)|Previous page (off)|Next page|Last page";
     const Row rows[] = {
-        {"plain", false, false,
+        {"plain", false, false, false,
+         QStringList{"Print current page", "Print all pages...", "-", "Refresh", kZoomPlain} + pages.split('|')},
+        {"with a host that adapts", false, false, true,
          QStringList{"Print current page", "Print all pages...", "-", "Adapting...", "Refresh", kZoomPlain} +
              pages.split('|')},
-        {"with the save items", true, false,
+        {"with the save items", true, false, true,
          QStringList{"Print current page", "Print all pages...", "-", "Save current page", "Save...", "-",
                      "Adapting...", "Refresh", kZoomPlain} +
              pages.split('|')},
-        {"with editable fields", false, true,
-         QStringList{"Print current page", "Print all pages...", "-", "Inputs", "Adapting...", "Refresh", kZoomPlain} +
+        {"with editable fields", false, true, false,
+         QStringList{"Print current page", "Print all pages...", "-", "Inputs", "Refresh", kZoomPlain} +
              pages.split('|')},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         auto preview = previewOf(3, QStringLiteral("Bericht"), row.editable);
         preview->showSaveMenu = row.saveMenu;
+        if (row.modifyHandler) preview->OnReportModify = [] {};
         QStringList items = menuOf(*preview);
         // The "Inputs" submenu's own items belong to the saved-input store.
         for (QString& item : items)
@@ -110,6 +115,7 @@ TEST_F(PreviewMenu, PageItemsFollowThePageShown) {
     };
     for (const Row& row : rows) {
         auto preview = previewOf(row.pages, QStringLiteral("Bericht"));
+        preview->OnReportModify = [] {};
         preview->CurrentPage = row.current;
         EXPECT_EQ(menuOf(*preview).mid(7), row.turning) << row.pages << " " << row.current;
     }
@@ -117,6 +123,7 @@ TEST_F(PreviewMenu, PageItemsFollowThePageShown) {
 
 TEST_F(PreviewMenu, TheZoomShownIsMarked) {
     auto preview = previewOf(2, QStringLiteral("Bericht"));
+    preview->OnReportModify = [] {};
     preview->lstZoom_Fill();
     preview->Zoom_Preview(QStringLiteral("75 %"), true);
     QStringList items = menuOf(*preview);

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QImage>
+#include <functional>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <stdexcept>
@@ -531,4 +533,31 @@ TEST_F(ReportDocument, UserInputsTravelByPageNumber) {
     report.Page_Delete(2);
     EXPECT_FALSE(report.HasUserEditableElements());
     EXPECT_EQ(report.UserInputs_Get(), nullptr);
+}
+
+// A report without pages would make no PDF at all: every save says why and writes nothing,
+// where it used to answer done.
+TEST_F(ReportDocument, SavingAReportWithoutPagesSaysWhyAndWritesNothing) {
+    QTemporaryDir dir;
+    CQULReport report;
+    ASSERT_TRUE(report.Execute().isDone());
+    ASSERT_EQ(report.Page_Count, 0);
+    const FolderItem file = FolderItem::fromNative(dir.filePath("empty.pdf"));
+    const struct {
+        const char* what;
+        std::function<ReportOutcome()> save;
+    } cases[] = {
+        {"all pages", [&] { return report.PDF_Save_AllPages(file, true, false, false, false, false); }},
+        {"one page", [&] { return report.PDF_Save_Page(file, true, false, 0, false, false); }},
+        {"by page names", [&] {
+             return report.PDF_Save_ByPageFileName(FolderItem::fromNative(dir.path()), true, false, true, nullptr,
+                                                   nullptr, false, false);
+         }},
+    };
+    for (const auto& c : cases) {
+        const ReportOutcome outcome = c.save();
+        EXPECT_TRUE(outcome.isFailed()) << c.what;
+        EXPECT_TRUE(outcome.message.contains("no pages")) << c.what << ": " << outcome.message.toStdString();
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }

@@ -135,3 +135,79 @@ TEST(TextElementWrap, SummingWidthsBreaksWhereWholeMeasuresDo) {
             << paragraph.toStdString() << " at " << W;
     }
 }
+
+// Asked to, the wrap cuts a word wider than the box at the box's width, at whole characters:
+// a table's cell keeps its text inside. Without the ask the word stands alone and overflows.
+TEST(TextElementWrap, LongWordsBreakAtTheBoxWidthWhenAsked) {
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");   // one character, two UTF-16 units
+    const QString accent = QString::fromUtf8("e\xCC\x81");         // e and a combining acute: one character
+    const struct {
+        const char* name;
+        QString text;
+        double width;
+        QStringList lines;
+    } cases[] = {
+        {"a word alone", "abcdefghij", 50, {"abcde", "fghij"}},
+        {"a word with a rest", "abcdefghijkl", 50, {"abcde", "fghij", "kl"}},
+        {"the rest takes the next words", "abcdefghijk lm no", 50, {"abcde", "fghij", "k lm", "no"}},
+        {"a wide word in the middle", "ab abcdefghijk cd", 50, {"ab", "abcde", "fghij", "k cd"}},
+        {"a word that fits stays whole", "abcde fghij", 50, {"abcde", "fghij"}},
+        {"a box narrower than a character: one a line", "abc", 5, {"a", "b", "c"}},
+        // 10 per UTF-16 unit: the emoji is 20 wide and never split.
+        {"a pair is never split", "ab" + emoji + emoji + "cd", 50, {"ab" + emoji, emoji + "cd"}},
+        {"a combining mark stays with its letter", "abcd" + accent + "fgh", 50, {"abcd", accent + "fgh"}},
+        {"every paragraph", "abcdefg\r\nhijklmn", 50, {"abcde", "fg", "hijkl", "mn"}},
+    };
+    for (const auto& c : cases) {
+        TextAdvanceTable meter(wrapTenPerCharacter);
+        TextWrapLimits limits = wrapLimits(c.width);
+        limits.breakLongWords = true;
+        const TextWrapResult result = TextElement_WrapLines(c.text, limits, meter);
+        EXPECT_EQ(result.lines, c.lines) << c.name;
+        EXPECT_TRUE(result.fitted) << c.name;
+    }
+    // Not asked: the word stands alone, once, as before.
+    TextAdvanceTable meter(wrapTenPerCharacter);
+    EXPECT_EQ(TextElement_WrapLines("abcdefghij", wrapLimits(50), meter).lines, QStringList{"abcdefghij"});
+}
+
+TEST(TextElementWrap, ABrokenWordStopsAtTheHeightLimit) {
+    TextWrapLimits limits = wrapLimits(30);
+    limits.breakLongWords = true;
+    limits.limitHeight = true;
+    limits.lineHeight = 10;
+    limits.ascent = 8;
+    limits.heightLimit = 25;   // two lines
+    TextAdvanceTable meter(wrapTenPerCharacter);
+    const TextWrapResult result = TextElement_WrapLines("ab cdefghijklm no\r\npq", limits, meter);
+    EXPECT_EQ(result.lines, (QStringList{"ab", "cde"}));
+    EXPECT_EQ(result.missingText, QStringLiteral("fghijklm no\r\npq"));
+    EXPECT_FALSE(result.fitted);
+}
+
+// A word of 20,000 characters in a real font: every line fits the box, the lines give the
+// word back whole, and few lines are measured whole.
+TEST(TextElementWrap, ATwentyThousandCharacterWordFitsLineByLine) {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(44);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    const QFontMetricsF metrics(font);
+    qint64 measures = 0;
+    const auto width = [&](const QString& text) {
+        ++measures;
+        return metrics.horizontalAdvance(text);
+    };
+    TextAdvanceTable meter(width);
+    QString word;
+    for (int i = 0; i < 20000; ++i) word += QChar(u'a' + (i * 7) % 26);
+    TextWrapLimits limits = wrapLimits(1000);
+    limits.breakLongWords = true;
+    const TextWrapResult result = TextElement_WrapLines(word, limits, meter);
+    ASSERT_GT(result.lines.size(), 100);
+    for (const QString& line : result.lines) EXPECT_LE(metrics.horizontalAdvance(line), 1000.0) << line.toStdString();
+    EXPECT_EQ(result.lines.join(QString()), word);
+    // Full lines: a further character would not have fitted.
+    for (qsizetype i = 0; i + 1 < result.lines.size(); ++i)
+        EXPECT_GT(metrics.horizontalAdvance(result.lines[i] + result.lines[i + 1].front()), 1000.0);
+    EXPECT_LT(measures, 20 * result.lines.size());
+}

@@ -26,6 +26,14 @@ int render(const QString& form, const QString& out, int dpi, bool preview) {
     }
     QString error;
     bool ok = true;
+    const bool picturesOrPdf = out.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ||
+                               out.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
+    if (report.Page_Count <= 0 && picturesOrPdf) {
+        // Nothing to write: said, and a failure, never an empty success.
+        std::fprintf(stderr, "reportcli: the form made no pages; %s was not written\n", qPrintable(out));
+        std::cout << "pages: 0\n";
+        return 1;
+    }
     if (out.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
         const ReportOutcome saved = report.PDF_Save_AllPages(FolderItem::fromNative(QFileInfo(out).absoluteFilePath()),
                                                              false, false, false, false, false);

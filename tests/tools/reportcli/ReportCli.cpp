@@ -21,9 +21,13 @@
 //                                       printed through Qt's printer (RenderPagePrint.h)
 //   reportcli query DB SQL OUT.pdf [OUT.png] [--letter] [--landscape] [--fit] [--grid] [--no-sql]
 //                 [--font FAMILY SIZE] [--key KEY]: the query report of SQL on DB (QueryReportCli.h)
+//   reportcli preview SOURCE OUT.png [...] / reportcli show SOURCE [--rows N]: the print
+//                                       preview (PreviewCli.h)
 //   reportcli measure FONT SIZE TEXT    the width and height of TEXT in FONT at SIZE points,
 //                                       as the report elements measure it at 72 dpi
-// Results go to stdout, one a line; the exit code is 0, or 1 for a failure, 2 for misuse.
+//   reportcli --help                    every command and its arguments, to stdout
+// Results go to stdout, one a line; the exit code is 0, or 1 for a failure, 2 for misuse
+// (with the usage on stderr).
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -57,14 +61,41 @@
 
 namespace {
 
+// Every command and its arguments; --help writes it to standard output, misuse to standard
+// error.
+const char* const kUsage =
+    "usage: reportcli COMMAND ARGUMENTS...\n"
+    "  float-to-alpha                      each line of stdin, a number, in storage form\n"
+    "  format-date DATE KEYWORD [OFFSET]   DATE in storage form (\"20240305 140709\")\n"
+    "  str-to-float TEXT                   typed input read as a number, in storage form\n"
+    "  path-full TEXT                      the expanded, normalised path text\n"
+    "  delete-all PATH                     deletes a tree (links themselves, never their targets)\n"
+    "  ini-roundtrip IN OUT                reads IN as an INI file and writes the store to OUT\n"
+    "  ini-set FILE NAME VALUE [NAME VALUE...]   sets values, then saves\n"
+    "  pdf-samples FOLDER                  writes the PDF writer's samples\n"
+    "  render PAGE.json|FORM.dvf OUT [--mode preview|print] [--dpi N] [--find X,Y]\n"
+    "                                      a page (or a form's pages) to OUT: .png, .pdf, .txt or -\n"
+    "  export-pdf OUT PAGE.json... [--names A,B] [--embed] [--compress] [--metadata TEXT] [--no-subfolders]\n"
+    "                                      pages through the PDF export filter\n"
+    "  print-pdf OUT.pdf PAGE.json... [--copies N] [--twice]\n"
+    "                                      a report of the pages printed through Qt's printer\n"
+    "  query DB SQL OUT.pdf [OUT.png] [--letter] [--landscape] [--fit] [--grid] [--no-sql]\n"
+    "        [--font FAMILY SIZE] [--key KEY]   the query report of SQL on DB\n"
+    "  preview SOURCE OUT.png [--page N] [--zoom CAPTION] [--size WxH] [--canvas] [--print-all OUT.pdf]\n"
+    "          [--print-page N OUT.pdf] [--save-pdf OUT.pdf] [--save-form OUT.dvf] [--launch]\n"
+    "                                      the print preview of SOURCE (table:N or a form file)\n"
+    "  show SOURCE [--rows N]              the print preview in a window\n"
+    "  measure FONT SIZE TEXT              width and height of TEXT at SIZE points, at 72 dpi\n"
+    "  --help                              this text\n"
+    "Results go to stdout, one a line; the exit code is 0, or 1 for a failure, 2 for misuse.\n";
+
 int usage() {
-    std::fprintf(stderr, "usage: reportcli float-to-alpha | format-date DATE KEYWORD [OFFSET] | str-to-float TEXT |\n"
-                         "       path-full TEXT | delete-all PATH | ini-roundtrip IN OUT | ini-set FILE NAME VALUE... |\n"
-                         "       pdf-samples FOLDER | render PAGE.json|FORM.dvf OUT [--mode preview|print] [--dpi N] [--find X,Y] |\n"
-                         "       export-pdf OUT PAGE.json... [--names A,B] [--embed] [--compress] [--metadata TEXT] |\n"
-                         "       measure FONT SIZE TEXT\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
+
+// A command's answer, with the usage on standard error when it was misused.
+int answered(int code) { return code == 2 ? usage() : code; }
 
 void print(const QString& text) { std::cout << text.toStdString() << '\n'; }
 
@@ -99,7 +130,7 @@ int pdfSamples(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     Fonts::registerSubstitutions();
     const QStringList args = app.arguments().mid(1);
-    if (args.size() != 2) return usage();
+    if (args.size() != 2) return 2;
     QString error;
     const QStringList files = PdfSamples::write(args[1], &error);
     if (files.isEmpty()) {
@@ -113,7 +144,7 @@ int pdfSamples(int argc, char** argv) {
 // Elements draw and measure text and print to PDF: a widgets application (offscreen without
 // a display), with the program's font substitutions.
 int render(const QStringList& args) {
-    if (args.size() < 3) return usage();
+    if (args.size() < 3) return 2;
     QString mode = QStringLiteral("print");
     int dpi = 288;
     std::vector<std::pair<double, double>> probes;
@@ -122,12 +153,12 @@ int render(const QStringList& args) {
         else if (args[i] == "--dpi") dpi = args[i + 1].toInt();
         else if (args[i] == "--find" && args[i + 1].count(',') == 1)
             probes.emplace_back(args[i + 1].section(',', 0, 0).toDouble(), args[i + 1].section(',', 1, 1).toDouble());
-        else return usage();
+        else return 2;
     }
-    if ((mode != "preview" && mode != "print") || dpi < 1 || dpi > 2400) return usage();
+    if ((mode != "preview" && mode != "print") || dpi < 1 || dpi > 2400) return 2;
     if (RenderPageForm::isFormFile(args[1])) {
         const int code = RenderPageForm::render(args[1], args[2], dpi, mode == "preview");
-        return code == 2 ? usage() : code;
+        return code;
     }
     QFile in(args[1]);
     if (!in.open(QIODevice::ReadOnly)) {
@@ -161,14 +192,14 @@ int render(const QStringList& args) {
     } else if (out.endsWith(".png", Qt::CaseInsensitive)) {
         ok = RenderPageGroups::writePng(page, out, dpi, mode == "preview", &error);
     } else {
-        return usage();
+        return 2;
     }
     if (!ok) std::fprintf(stderr, "reportcli: %s\n", qPrintable(error));
     return ok && built.errors.isEmpty() ? 0 : 1;
 }
 
 int measure(const QStringList& args) {
-    if (args.size() != 4) return usage();
+    if (args.size() != 4) return 2;
     CQULFont font;
     font.FontName = args[1];
     font.FontSize = args[2].toLongLong();
@@ -188,14 +219,20 @@ int withWidgets(int argc, char** argv, int (*command)(const QStringList&)) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::string(argv[1]) == "pdf-samples") return pdfSamples(argc, argv);
-    if (argc >= 2 && std::string(argv[1]) == "render") return withWidgets(argc, argv, render);
-    if (argc >= 2 && std::string(argv[1]) == "export-pdf") return withWidgets(argc, argv, RenderPageExport::exportPdf);
-    if (argc >= 2 && std::string(argv[1]) == "print-pdf") return withWidgets(argc, argv, RenderPagePrint::printPdf);
-    if (argc >= 2 && std::string(argv[1]) == "query") return withWidgets(argc, argv, QueryReportCli::run);
-    if (argc >= 2 && std::string(argv[1]) == "measure") return withWidgets(argc, argv, measure);
-    if (argc >= 2 && std::string(argv[1]) == "preview") return withWidgets(argc, argv, PreviewCli::preview);
-    if (argc >= 2 && std::string(argv[1]) == "show") return withWidgets(argc, argv, PreviewCli::show);
+    const std::string first = argc >= 2 ? std::string(argv[1]) : std::string();
+    if (first == "--help" || first == "-h" || first == "help") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (first == "pdf-samples") return answered(pdfSamples(argc, argv));
+    if (first == "render") return answered(withWidgets(argc, argv, render));
+    if (first == "export-pdf") return answered(withWidgets(argc, argv, RenderPageExport::exportPdf));
+    if (first == "print-pdf") return answered(withWidgets(argc, argv, RenderPagePrint::printPdf));
+    if (first == "query") return answered(withWidgets(argc, argv, QueryReportCli::run));
+    if (first == "measure") return answered(withWidgets(argc, argv, measure));
+    // The preview commands write their own usage.
+    if (first == "preview") return withWidgets(argc, argv, PreviewCli::preview);
+    if (first == "show") return withWidgets(argc, argv, PreviewCli::show);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) return usage();
