@@ -14,14 +14,12 @@
 #include "maintenance/MaintenanceSupport.h"
 #include "platform/UiService.h"
 #include "platform/db/SQLite3Database.h"
-#include "schema/DatabaseExtensions.h"
 
 namespace DatabaseCopy {
 
 namespace {
 
 using namespace MaintenanceSupport;
-namespace DX = DatabaseExtensions;
 
 const QString kCopySchema = QStringLiteral("copydb");
 const QString kCreating = QStringLiteral("Error creating database file.");
