@@ -1,19 +1,27 @@
 // The database copy and the SQL script import on a plain file of 1,000,000 rows made in the
-// run, against Debian's sqlite3 tool in the same run:
+// run, against Debian's sqlite3 tool and the engine's own VACUUM INTO in the same run:
 //
 //   build/bench/bench_maintenance
 //
 // Goals: the copy (File > Dump...) at least as fast as "sqlite3 src.db .dump > /dev/null";
-// the import of that dump (File > Import SQL...) within 1.5x of "sqlite3 new.db < dump.sql".
-// Both of ours run the whole command body (progress window, Escape polls, checks), with a
-// window that has no main window's pages around it.
+// File > Dump within 1.2x VACUUM INTO of the same file, for a plain and for a keyed file
+// (BM_Dump_AgainstVacuumInto: both run in each round, one after the other; the goal is
+// judged on the medians and printed as met or missed after the run); the import of that
+// dump (File > Import SQL...) within 1.5x of "sqlite3 new.db < dump.sql". Ours run the
+// whole command body (save question answered in code, temporary file, progress window,
+// Escape polls, rename), with a window that has no main window's pages around it.
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <vector>
 
 #include "app/dialogs/WProgress.h"
 #include "bench/support/WidgetBenchMain.h"
@@ -46,24 +54,40 @@ private:
     DatabaseWindow mWindow;
 };
 
+const DatabaseKey kBenchKey{QStringLiteral("bench key"), false, QString()};
+
+// The bench table in db: kRows rows and an index.
+void fill(SQLiteConnection& db) {
+    db.SQLExecute("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;");
+    db.SQLExecute("CREATE TABLE t(id INTEGER PRIMARY KEY, a INTEGER, b TEXT, c REAL);");
+    db.SQLExecute(QString("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                          "INSERT INTO t SELECT i, i * 7, 'text ' || i, i / 3.0 FROM n;")
+                      .arg(kRows));
+    db.SQLExecute("CREATE INDEX t_a ON t(a);");
+    if (db.Error()) qFatal("bench table: %s", qPrintable(db.ErrorMessage()));
+}
+
 struct Files {
     QTemporaryDir dir;
     QString source;
+    QString keyed;
     QString dump;
 
     Files() {
         source = dir.filePath("source.db");
+        keyed = dir.filePath("keyed.db");
         dump = dir.filePath("dump.sql");
-        SQLite3Database db(source);
-        db.CreateDatabaseFile();
-        db.SQLExecute("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;");
-        db.SQLExecute("CREATE TABLE t(id INTEGER PRIMARY KEY, a INTEGER, b TEXT, c REAL);");
-        db.SQLExecute(QString("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                              "INSERT INTO t SELECT i, i * 7, 'text ' || i, i / 3.0 FROM n;")
-                          .arg(kRows));
-        db.SQLExecute("CREATE INDEX t_a ON t(a);");
-        if (db.Error()) qFatal("bench table: %s", qPrintable(db.ErrorMessage()));
-        db.Close();
+        {
+            SQLite3Database db(source);
+            db.CreateDatabaseFile();
+            fill(db);
+        }
+        {
+            SQLite3ChiperDatabase db(keyed);
+            db.SetEncryptionKey(kBenchKey);
+            db.CreateDatabaseFile();
+            fill(db);
+        }
         QProcess p;
         p.setStandardOutputFile(dump);
         p.start("sqlite3", {source, ".dump"});
@@ -85,19 +109,84 @@ void BM_Copy_Sqlite3Dump(benchmark::State& state) {
     for (auto _ : state) runTool({gFiles->source, ".dump"}, QString(), QString());
 }
 
+// File > Dump of host's database into target, as the menu runs it; false when it said
+// anything (an error box).
+bool fileDump(BenchHost& host, TestUiService& ui, const QString& target) {
+    ui.fileAnswers.push_back(target);
+    DatabaseCopy::FileDump(host);
+    const bool quiet = ui.askedOf("message").empty();
+    ui.asked.clear();
+    return quiet;
+}
+
 void BM_Copy_FileDump(benchmark::State& state) {
+    TestUiService ui;
     auto db = std::make_unique<SQLite3Database>(gFiles->source);
     db->Connect();
     BenchHost host(std::move(db));
     const QString target = gFiles->dir.filePath("copy.db");
+    for (auto _ : state)
+        if (!fileDump(host, ui, target)) state.SkipWithError("the copy failed");
+}
+
+// Dump against VACUUM INTO of the same file, on the same connection, in each round.
+struct Rounds {
+    std::vector<double> dump;
+    std::vector<double> vacuumInto;
+};
+std::map<std::string, Rounds> gRounds;
+constexpr double kDumpGoal = 1.2;
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+void BM_Dump_AgainstVacuumInto(benchmark::State& state, bool keyed) {
+    TestUiService ui;
+    std::unique_ptr<SQLiteConnection> db;
+    if (keyed) db = std::make_unique<SQLite3ChiperDatabase>(gFiles->keyed);
+    else db = std::make_unique<SQLite3Database>(gFiles->source);
+    db->SetEncryptionKey(keyed ? kBenchKey : DatabaseKey{});
+    if (!db->Connect()) qFatal("bench open: %s", qPrintable(db->ErrorMessage()));
+    SQLiteConnection& connection = *db;
+    BenchHost host(std::move(db));
+    const QString target = gFiles->dir.filePath("dump-target.db");
+    const QString vacuumed = gFiles->dir.filePath("vacuum-into.db");
+    Rounds& rounds = gRounds[keyed ? "keyed" : "plain"];
+    using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
-        QFile::remove(target);
-        SQLite3Database copy(target);
-        copy.CreateDatabaseFile();
-        WProgress progress("Dumping database...", false);
-        progress.ShowWithin(nullptr);
-        if (DatabaseCopy::DoDump(host, progress, copy, target)) state.SkipWithError("the copy was abandoned");
-        copy.Close();
+        // Both replace a copy of the same size made in the round before: VACUUM INTO, which
+        // writes only a new file, with the removal of the old one it needs first; the Dump
+        // with its rename over it.
+        const auto t0 = Clock::now();
+        QFile::remove(vacuumed);
+        connection.SQLExecute("VACUUM INTO ?;", {SqlValue(vacuumed)});
+        const auto t1 = Clock::now();
+        if (connection.Error()) state.SkipWithError(qPrintable(connection.ErrorMessage()));
+        const bool quiet = fileDump(host, ui, target);
+        const auto t2 = Clock::now();
+        if (!quiet) state.SkipWithError("the copy failed");
+        const double vacuum = std::chrono::duration<double>(t1 - t0).count();
+        const double dump = std::chrono::duration<double>(t2 - t1).count();
+        rounds.vacuumInto.push_back(vacuum);
+        rounds.dump.push_back(dump);
+        state.SetIterationTime(dump);
+    }
+    const double ratio = median(rounds.dump) / std::max(1e-9, median(rounds.vacuumInto));
+    state.counters["vacuum_into_ms"] = median(rounds.vacuumInto) * 1000.0;
+    state.counters["dump_x_vacuum_into"] = ratio;
+    state.counters["goal_met"] = ratio <= kDumpGoal ? 1 : 0;
+}
+
+void reportGoals(const Files&) {
+    for (const auto& [name, rounds] : gRounds) {
+        const double dump = median(rounds.dump), vacuum = median(rounds.vacuumInto);
+        const double ratio = dump / std::max(1e-9, vacuum);
+        std::printf("goal: File > Dump within %.1fx VACUUM INTO, %s file: %s (%.2fx: Dump %.0f ms, VACUUM INTO "
+                    "%.0f ms, medians of %zu rounds)\n",
+                    kDumpGoal, name.c_str(), ratio <= kDumpGoal ? "met" : "missed", ratio, dump * 1000.0,
+                    vacuum * 1000.0, rounds.dump.size());
     }
 }
 
@@ -139,7 +228,9 @@ void BM_Import_ImportSQL(benchmark::State& state) {
 
 BENCHMARK(BM_Copy_Sqlite3Dump)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_Copy_FileDump)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Dump_AgainstVacuumInto, plain, false)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK_CAPTURE(BM_Dump_AgainstVacuumInto, keyed, true)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_Import_Sqlite3)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_Import_ImportSQL)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv, gFiles); }
+int main(int argc, char** argv) { return runWidgetBenchmarks<Files>(argc, argv, gFiles, reportGoals); }

@@ -148,8 +148,17 @@ void WTrigger::DoPreviewSQL() {
 }
 
 bool WTrigger::SaveTrigger() {
+    const QString sql = BuildTrigger();
     QString why;
-    if (!ChangeScope::Execute(db, QStringLiteral("Trigger ") + NameField->text(), BuildTrigger(), {}, why))
+    // A statement after the action's END (a COMMIT, say) would run with the trigger's own
+    // and could end the user's transaction: the text is refused whole, as the view's is.
+    if (!ChangeScope::IsOneStatement(db, sql, why)) {
+        if (why == ChangeScope::MoreThanOneStatementText())
+            why = QStringLiteral("The trigger must be a single statement: nothing may follow the END of its action. "
+                                 "Nothing was changed.");
+        return DesignerKit::DisplayError(this, why);
+    }
+    if (!ChangeScope::Execute(db, QStringLiteral("Trigger ") + NameField->text(), sql, {}, why))
         return DesignerKit::DisplayError(this, why);
     return true;
 }

@@ -1,9 +1,11 @@
 #include "maintenance/DatabaseCopy.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/dialogs/Dialogs.h"
 #include "app/dialogs/WProgress.h"
@@ -12,188 +14,194 @@
 #include "maintenance/MaintenanceSupport.h"
 #include "platform/UiService.h"
 #include "platform/db/SQLite3Database.h"
-#include "schema/DatabaseExtensions.h"
 
 namespace DatabaseCopy {
 
 namespace {
 
 using namespace MaintenanceSupport;
-namespace DX = DatabaseExtensions;
 
 const QString kCopySchema = QStringLiteral("copydb");
 const QString kCreating = QStringLiteral("Error creating database file.");
+const QString kAttaching = QStringLiteral("Error attaching database.");
+const QString kCopying = QStringLiteral("Error dumping database.");
 
-std::unique_ptr<SQLiteConnection> sameClassAs(const SQLiteConnection& db) {
-    if (db.IsSQLCipher()) return std::make_unique<SQLite3ChiperDatabase>();
-    return std::make_unique<SQLite3Database>();
+// Steps of the engine between two looks at Escape while it copies.
+constexpr int kProgressInstructions = 4000;
+
+// What a failure says of the target: an existing one was not touched.
+QString nothingReplaced(const QString& target, bool existed) {
+    return existed ? QStringLiteral("Nothing was replaced: %1 is as it was.").arg(QDir::toNativeSeparators(target))
+                   : QStringLiteral("No file was made.");
 }
 
-// One schema stage of the copy connection: each object's stored statement run again.
-struct SchemaStage {
-    const char* stageMessage;
-    const char* itemMessage;
-    void (*names)(Database&, QStringList&);
-};
+// The mode of the copy: the source file's; for a database in memory, that of a new file
+// the engine makes (0644 less the umask).
+QFileDevice::Permissions copyMode(const QString& sourceFile) {
+    if (!sourceFile.isEmpty() && QFileInfo::exists(sourceFile)) return QFile::permissions(sourceFile);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const mode_t mode = 0644 & ~mask;
+    QFileDevice::Permissions p;
+    if (mode & S_IRUSR) p |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
+    if (mode & S_IWUSR) p |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
+    if (mode & S_IRGRP) p |= QFileDevice::ReadGroup;
+    if (mode & S_IWGRP) p |= QFileDevice::WriteGroup;
+    if (mode & S_IROTH) p |= QFileDevice::ReadOther;
+    if (mode & S_IWOTH) p |= QFileDevice::WriteOther;
+    return p;
+}
 
-// Indexes come before the rows: the engine then moves each table with its indexes page by
-// page (its transfer of INSERT ... SELECT *), where indexes made afterwards are sorted anew.
-const SchemaStage kIndexStage = {"Adding indexes...", "Adding index %1...", &DX::GetIndexes};
-// Views before triggers, so that a trigger on a view finds its view.
-const SchemaStage kLaterStages[] = {
-    {"Adding views...", "Adding view %1...", &DX::GetViews},
-    {"Adding triggers...", "Adding trigger %1...", &DX::GetTriggers},
-};
+// A keyed database whose key the engine may hand on to an attached file as it stands: the
+// plain class keys at SQLCipher's current settings, and so does a SQLCipher connection of
+// compatibility 0 (the engine's default) or 4.
+bool atCurrentCipherSettings(const SQLiteConnection& db) {
+    if (!db.IsSQLCipher()) return true;
+    const int level = static_cast<const SQLite3ChiperDatabase&>(db).CipherCompatibility();
+    return level == 0 || level == 4;
+}
 
-// One run of DoDump: the two connections, the progress window and the errors collected.
+// One run of CopyInto.
 class Run {
 public:
-    Run(MaintenanceHost& host, WProgress& progress, SQLiteConnection& copy)
-        : mWindow(host.window()),
-          mWatch(host.window()),
+    Run(MaintenanceHost& host, WProgress& progress)
+        : mWatch(host.window()),
           mSource(host.window().db ? host.window().db->Local() : nullptr),
-          mCopy(copy),
           mProgress(&progress),
           mEscape(progress) {}
 
-    bool dump(const QString& copyFile);
+    Result copy(const QString& copyFile);
 
 private:
-    void message(const QString& text) {
-        if (mProgress) mProgress->SetMessage(text);
-    }
-    void closeProgress() {
-        if (mProgress) mProgress->close();
-    }
     // Escape, or the window closed meanwhile: the copy is abandoned.
     bool cancelled() { return !mWatch.alive() || mEscape.pressed(); }
-    void note(const Database& db) {
-        if (db.Error()) mErrors += db.ErrorMessage() + u'\n';
+    Result failed(const QString& title, const QString& why) {
+        Result r;
+        r.outcome = Result::Failed;
+        r.title = title;
+        r.why = why;
+        return r;
     }
-    void copyHeader();
-    void createTables();
-    bool copyData();
-    bool runSchemaStage(const SchemaStage& stage);
+    static Result abandoned() {
+        Result r;
+        r.outcome = Result::Abandoned;
+        return r;
+    }
+    bool readHeader(QString& why);
+    bool attach(const QString& copyFile);
+    // The transaction of the copy: the export and the header values; false with why.
+    bool exportRows(QString& why);
+    void detach() {
+        if (mWatch.alive()) mSource->DetachDatabase(kCopySchema);
+    }
 
-    DatabaseWindow& mWindow;
     WindowWatch mWatch;
     SQLiteConnection* mSource;
-    SQLiteConnection& mCopy;
     QPointer<WProgress> mProgress;
     EscapePoll mEscape;
-    QString mErrors;
+    // The header values a copy of the rows alone would reset.
+    qint64 mPageSize = 0;  // 0: the cipher's (a keyed file)
+    qint64 mAutoVacuum = 0;
+    qint64 mUserVersion = 0;
+    qint64 mApplicationId = 0;
 };
 
-bool Run::dump(const QString& copyFile) {
-    if (!mSource) return true;
-    // The attach cannot happen inside a transaction, and one the user holds is theirs to end.
-    if (refusedInTransaction(mSource, &mWindow, QStringLiteral("dump the database"))) {
-        closeProgress();
+bool Run::readHeader(QString& why) {
+    const auto number = [&](const char* pragma, qint64& out) {
+        const auto rs = mSource->SQLSelect(QStringLiteral("PRAGMA main.%1;").arg(QLatin1String(pragma)));
+        if (!rs || rs->AfterLastRow()) {
+            why = mSource->ErrorMessage();
+            return false;
+        }
+        out = rs->IdxField(1).IntegerValue();
         return true;
-    }
-    QString encoding = DX::GetEncoding(*mSource);
-    if (encoding.isEmpty()) encoding = QStringLiteral("UTF-8");
-    mCopy.SQLExecute(QStringLiteral("PRAGMA encoding=") + DX::SQLiteEscape(encoding));
-    copyHeader();
-    createTables();
-    if (!runSchemaStage(kIndexStage)) return true;
-
-    message(QStringLiteral("Attaching database..."));
-    if (!mSource->AttachDatabase(copyFile, kCopySchema, mSource->EncryptionKey())) {
-        closeProgress();
-        Dialogs::ShowError(QStringLiteral("Error attaching database."), mSource->ErrorMessage(), &mWindow);
-        return true;
-    }
-    if (!copyData()) return true;
-    for (const SchemaStage& stage : kLaterStages)
-        if (!runSchemaStage(stage)) return true;
-
-    closeProgress();
-    if (!mErrors.isEmpty()) Dialogs::ShowError(QStringLiteral("The following errors occured:"), mErrors, &mWindow);
-    return false;
-}
-
-// The header values a copy of the rows alone would reset. The page size and auto_vacuum
-// take only before the first table; a keyed file keeps its cipher's page size.
-void Run::copyHeader() {
-    const auto number = [this](const char* pragma) {
-        bool ok = false;
-        const QString sql = QStringLiteral("PRAGMA main.%1;").arg(QLatin1String(pragma));
-        const qint64 n = DX::SQLString(*mSource, sql).toLongLong(&ok);
-        return ok ? std::optional<qint64>(n) : std::nullopt;
     };
-    QStringList pragmas;
-    if (mSource->EncryptionKey().isEmpty())
-        if (const auto n = number("page_size")) pragmas << QStringLiteral("PRAGMA page_size=%1;").arg(*n);
-    for (const char* pragma : {"auto_vacuum", "user_version", "application_id"})
-        if (const auto n = number(pragma))
-            pragmas << QStringLiteral("PRAGMA %1=%2;").arg(QLatin1String(pragma)).arg(*n);
-    for (const QString& sql : std::as_const(pragmas)) {
-        mCopy.SQLExecute(sql);
-        note(mCopy);
-    }
+    if (mSource->EncryptionKey().isEmpty() && !number("page_size", mPageSize)) return false;
+    return number("auto_vacuum", mAutoVacuum) && number("user_version", mUserVersion) &&
+           number("application_id", mApplicationId);
 }
 
-void Run::createTables() {
-    message(QStringLiteral("Creating tables..."));
-    QStringList tables;
-    DX::GetTables(*mSource, tables);
-    for (const QString& table : std::as_const(tables)) {
-        mCopy.SQLExecute(DX::GetRawSQL(*mSource, table, QStringLiteral("table"), false));
-        note(mCopy);
-    }
+bool Run::attach(const QString& copyFile) {
+    const DatabaseKey& key = mSource->EncryptionKey();
+    if (key.isEmpty()) return mSource->AttachDatabase(copyFile, kCopySchema, DatabaseKey{});
+    // Without a key of its own the attached file takes the database's derived key (see the
+    // header); an older cipher setting needs the key itself for a file of the current ones.
+    if (atCurrentCipherSettings(*mSource)) return mSource->AttachDatabase(copyFile, kCopySchema);
+    return mSource->AttachDatabase(copyFile, kCopySchema, key);
 }
 
-// The rows, table by table, then the AUTOINCREMENT counters; false when abandoned.
-bool Run::copyData() {
-    message(QStringLiteral("Copying data..."));
-    QStringList tables;
-    DX::GetTables(*mSource, tables);
-    for (const QString& table : std::as_const(tables)) {
-        message(QStringLiteral("Copying table %1...").arg(table));
-        const QString quoted = DX::SQLiteEscape(table);
-        mSource->SQLExecute(QStringLiteral("INSERT INTO %1.%2 SELECT * FROM main.%2;").arg(kCopySchema, quoted));
-        const bool failed = mSource->Error();
-        const QString why = mSource->ErrorMessage();
-        if (cancelled()) {
-            if (mWatch.alive()) mSource->DetachDatabase(kCopySchema);
-            closeProgress();
-            return false;
+bool Run::exportRows(QString& why) {
+    const auto run = [&](const QString& sql) {
+        mSource->SQLExecute(sql);
+        if (!mSource->Error()) return true;
+        why = mSource->ErrorMessage();
+        return false;
+    };
+    // The copy's journal stays in memory, where it holds next to nothing (the pages of a
+    // new file have no former content to keep): no journal file is written and synced, and
+    // a failure still rolls the copy back cleanly. Page size and auto_vacuum take only
+    // before the first table.
+    if (!run(QStringLiteral("PRAGMA %1.journal_mode = MEMORY;").arg(kCopySchema))) return false;
+    if (mPageSize > 0 && !run(QStringLiteral("PRAGMA %1.page_size = %2;").arg(kCopySchema).arg(mPageSize))) return false;
+    if (mAutoVacuum != 0 && !run(QStringLiteral("PRAGMA %1.auto_vacuum = %2;").arg(kCopySchema).arg(mAutoVacuum)))
+        return false;
+    if (!run(QStringLiteral("BEGIN;"))) return false;
+    const bool copied =
+        run(QStringLiteral("SELECT sqlcipher_export('%1');").arg(kCopySchema)) &&
+        run(QStringLiteral("PRAGMA %1.user_version = %2;").arg(kCopySchema).arg(mUserVersion)) &&
+        run(QStringLiteral("PRAGMA %1.application_id = %2;").arg(kCopySchema).arg(mApplicationId)) &&
+        run(QStringLiteral("COMMIT;"));
+    if (!copied && mWatch.alive() && mSource->InTransaction()) mSource->Rollback();
+    return copied;
+}
+
+Result Run::copy(const QString& copyFile) {
+    if (!mSource) return failed(kCopying, QStringLiteral("The window has no SQLite database."));
+    QString why;
+    if (!readHeader(why)) return failed(kCopying, why);
+    if (mProgress) mProgress->SetMessage(QStringLiteral("Attaching database..."));
+    if (!attach(copyFile)) return failed(kAttaching, mSource->ErrorMessage());
+    if (cancelled()) {
+        detach();
+        return abandoned();
+    }
+    if (mProgress) mProgress->SetMessage(QStringLiteral("Copying data..."));
+    // Escape is answered while the engine copies: the running statement stops once, and
+    // the transaction of the copy goes back unhindered.
+    bool stopped = false;
+    mSource->SetProgressHandler(kProgressInstructions, [this, &stopped, &copyFile, first = true]() mutable {
+        if (first) {
+            first = false;
+            if (const auto& seam = Seams::instance().whileCopying) seam(copyFile);
         }
-        if (failed) mErrors += why + u'\n';
-    }
-    // The counters of AUTOINCREMENT tables may stand above their highest row id.
-    if (DX::SQLString(*mSource, QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE type='table' AND "
-                                               "name='sqlite_sequence';")) == QLatin1String("1")) {
-        mSource->SQLExecute(QStringLiteral("DELETE FROM %1.sqlite_sequence; "
-                                           "INSERT INTO %1.sqlite_sequence SELECT * FROM main.sqlite_sequence;")
-                                .arg(kCopySchema));
-        note(*mSource);
-    }
-    mSource->DetachDatabase(kCopySchema);
-    return true;
-}
-
-bool Run::runSchemaStage(const SchemaStage& stage) {
-    message(QString::fromLatin1(stage.stageMessage));
-    QStringList names;
-    stage.names(*mSource, names);
-    for (const QString& name : std::as_const(names)) {
-        message(QString::fromLatin1(stage.itemMessage).arg(name));
-        mCopy.SQLExecute(DX::GetRawSQL(*mSource, name, QString(), false));
-        if (cancelled()) {
-            closeProgress();
-            return false;
-        }
-        note(mCopy);
-    }
-    return true;
+        if (stopped) return false;
+        stopped = cancelled();
+        return stopped;
+    });
+    const bool copied = exportRows(why);
+    if (mWatch.alive()) mSource->SetProgressHandler(0, nullptr);
+    if (!mWatch.alive()) return abandoned();
+    // A copy that did not finish goes whole. Its journal in memory cannot undo a failed
+    // write (a full disk), so the engine would find a damaged file when it reads the schemas
+    // to detach it: emptied first (by name, no second descriptor), it detaches as an empty
+    // database.
+    if (!copied) ::truncate(QFile::encodeName(copyFile).constData(), 0);
+    detach();
+    if (stopped) return abandoned();
+    if (!copied) return failed(kCopying, why);
+    if (mSource->Error()) return failed(kCopying, mSource->ErrorMessage());  // the detach
+    return Result{};
 }
 
 }  // namespace
 
-bool DoDump(MaintenanceHost& host, WProgress& progress, SQLiteConnection& copy, const QString& copyFile) {
-    return Run(host, progress, copy).dump(copyFile);
+Seams& Seams::instance() {
+    static Seams seams;
+    return seams;
+}
+
+Result CopyInto(MaintenanceHost& host, WProgress& progress, const QString& copyFile) {
+    return Run(host, progress).copy(copyFile);
 }
 
 bool FileDump(MaintenanceHost& host) {
@@ -204,6 +212,8 @@ bool FileDump(MaintenanceHost& host) {
                               MaintenanceHost::kStatusWarning);
         return true;
     }
+    // The attach cannot happen inside a transaction, and one the user holds is theirs to end.
+    if (refusedInTransaction(source, &window, QStringLiteral("dump the database"))) return true;
     // Suggested beside the database (in the working folder for one in memory).
     const QString file = source->DatabaseFile();
     const QString suggested = file.isEmpty() ? QStringLiteral("dump.sqlite")
@@ -225,36 +235,62 @@ bool FileDump(MaintenanceHost& host) {
         return true;
     }
 
-    const QString temporary = Utils::TemporaryBeside(target);
-    auto copy = sameClassAs(*source);
-    copy->SetDatabaseFile(temporary);
-    copy->SetEncryptionKey(source->EncryptionKey());
-    if (!copy->CreateDatabaseFile()) {
-        const QString why = copy->ErrorMessage();
-        copy->Close();
-        removeDatabaseFiles(temporary);
-        Dialogs::ShowError(kCreating, why, &window);
+    // What a killed copy into this folder left goes first.
+    Utils::RemoveStaleTemporariesIn(QFileInfo(target).absolutePath());
+    const bool existed = QFileInfo::exists(target);
+    QString why;
+    const QString temporary = Utils::CreateTemporaryBeside(target, why);
+    if (temporary.isEmpty()) {
+        Dialogs::ShowError(kCreating, why + QStringLiteral("\n\n") + nothingReplaced(target, existed), &window);
         return true;
     }
+    Utils::NoteTemporary(temporary);
+    const auto discard = [&temporary] {
+        removeDatabaseFiles(temporary);
+        Utils::ForgetTemporary(temporary);
+    };
 
     WindowWatch watch(window);
     host.disableTrace();
-    WProgress progress(QStringLiteral("Dumping database..."), false);
-    progress.ShowWithin(&window);
-    const bool abandoned = DoDump(host, progress, *copy, temporary);
-    copy->Close();
+    Result result;
+    {
+        WProgress progress(QStringLiteral("Dumping database..."), false);
+        progress.ShowWithin(&window);
+        result = CopyInto(host, progress, temporary);
+        if (progress.isVisible()) progress.close();
+    }
     if (watch.alive()) host.enableTrace();
-    if (abandoned) {
-        removeDatabaseFiles(temporary);
-        return true;
+
+    if (result.outcome == Result::Copied) {
+        removeSideFiles(temporary);
+        if (!QFile::setPermissions(temporary, copyMode(file))) {
+            result.outcome = Result::Failed;
+            result.title = kCopying;
+            result.why = QStringLiteral("The copy's file mode could not be set.");
+        } else if (!renameOver(temporary, target, result.why)) {
+            result.outcome = Result::Failed;
+            result.title = kCopying;
+        }
     }
-    QString why;
-    if (!renameOver(temporary, target, why)) {
-        removeDatabaseFiles(temporary);
-        Dialogs::ShowError(kCreating, why, watch.window());
-        return true;
+    switch (result.outcome) {
+    case Result::Copied:
+        Utils::ForgetTemporary(temporary);
+        removeSideFiles(target);  // the replaced file's journal must not be played into the copy
+        break;
+    case Result::Abandoned:
+        discard();
+        if (watch.alive())
+            host.setStatusMessage(QStringLiteral("The dump was stopped. ") + nothingReplaced(target, existed),
+                                  MaintenanceHost::kStatusWarning);
+        break;
+    case Result::Failed:
+        discard();
+        Dialogs::ShowError(result.title,
+                           (result.why.isEmpty() ? QString() : result.why + QStringLiteral("\n\n")) +
+                               nothingReplaced(target, existed),
+                           watch.window());
+        break;
     }
-    removeSideFiles(target);  // the replaced file's journal must not be played into the copy
     return true;
 }
 

@@ -1,37 +1,43 @@
 #pragma once
 // File > Dump...: copies the database of a main window into a new SQLite file: the same
 // text encoding and key, the same header values (page size for a file without a key,
-// auto_vacuum, user_version, application_id), every user table with its rows,
-// sqlite_sequence, then every index, view and trigger, each made again from the CREATE
-// statement the database stores.
+// auto_vacuum, user_version, application_id), every table with its rows (the engine's
+// sequence and statistics tables among them), every index, view, trigger and virtual
+// table.
 //
-// Two connections build the copy. A new connection of the window connection's class makes
-// the file and runs the schema statements; the window's own connection attaches the file as
-// "copydb" and moves the rows with one INSERT ... SELECT per table, so no row passes
-// through the program. Both take the window's key as the layer keeps it
-// (SQLiteConnection::EncryptionKey: the key, its hex flag and legacy cipher), never as SQL
-// text.
+// The copy is the engine's own. The window's connection attaches a new, empty file as
+// "copydb" and runs sqlcipher_export into it inside one transaction of its own: the
+// engine's VACUUM INTO aimed at an attached file, which makes each table with its indexes
+// and moves it page by page in index order. It costs what VACUUM INTO costs on the same
+// file; no row passes through the program; and the copy shows the database at one moment
+// (another program's commit meanwhile is in all of it or in none of it). The header
+// values the export leaves alone are set on copydb by the same connection, in the same
+// transaction.
 //
-// Stages: tables and indexes (copy connection); attach; data (window connection, each
-// table's statement committing itself, then sqlite_sequence, then detach); views; triggers
-// (copy connection). With
-// its indexes already there, a table is moved by the engine's transfer of whole pages,
-// indexes included, instead of row by row with every index sorted afterwards. Views come
-// before triggers, so a trigger on a view is made. Failures of single statements are
-// collected and shown together at the end; a failed attach or Escape (polled after each
-// statement of the index, data, view and trigger stages) abandons the copy.
+// Keys: a keyed copy holds the window's key, as the layer keeps it
+// (SQLiteConnection::EncryptionKey), never as SQL text. A database at SQLCipher's current
+// settings (every keyed file of the plain class, and SQLCipher files of compatibility 0 or
+// 4) is attached without a key of its own, so the engine gives the copy the database's
+// derived key and salt, as VACUUM INTO does: no second key derivation. A file of an older
+// compatibility level is copied into a file of the current settings, attached with the key
+// itself (one key derivation), so that the copy opens with the same key and the current
+// settings.
 //
-// Files: the copy is built under a temporary name beside the target and renamed over it
-// only at the end, so an abandoned copy leaves no new file and an existing target stays
-// whole until then. The open database itself, or a file another window of the program
-// holds, is refused as the target. A transaction the user holds open on the window's
-// connection (a BEGIN on the SQL page) refuses the copy: it is neither committed nor
-// rolled back.
+// Files: the copy is built under a temporary name beside the target, readable by its owner
+// alone while it is built, given the source file's mode, and renamed over the target only
+// when every step succeeded. Any failure removes the temporary, leaves an existing target
+// byte for byte as it was, and says both; Escape (polled while the engine copies) and a
+// window that went away abandon the copy the same way, without a message. The temporary
+// is listed in the per-user folder while it is built (Utils::NoteTemporary), so that one
+// a killed run left is removed at the next start, and the target's folder is swept of such
+// leftovers before each copy into it. The open database itself, or a file another window
+// of the program holds, is refused as the target; so is a copy while the user holds a
+// transaction on the window's connection (it is neither committed nor rolled back).
 
 #include <QString>
+#include <functional>
 
 class MaintenanceHost;
-class SQLiteConnection;
 class WProgress;
 
 namespace DatabaseCopy {
@@ -39,9 +45,24 @@ namespace DatabaseCopy {
 // The menu handler; answers true (handled).
 bool FileDump(MaintenanceHost& host);
 
-// Copies the window's database into copy (a new connection on the file at copyFile,
-// already made and keyed); true when the copy was abandoned (attach failed, Escape, the
-// window went away), so the caller removes the file.
-bool DoDump(MaintenanceHost& host, WProgress& progress, SQLiteConnection& copy, const QString& copyFile);
+// What became of a copy into a temporary file.
+struct Result {
+    enum Outcome { Copied, Abandoned, Failed };
+    Outcome outcome = Copied;
+    QString title;  // for Failed: the error box's title and the engine's message
+    QString why;
+};
+
+// Copies the window's database into copyFile, an empty file; progress shows the stage and
+// answers Escape. Leaves copyFile for the caller to rename or remove.
+Result CopyInto(MaintenanceHost& host, WProgress& progress, const QString& copyFile);
+
+// Points where a test steps in. whileCopying runs at the engine's first progress call
+// during the copy, inside its transaction, with copyFile half made.
+struct Seams {
+    std::function<void(const QString& copyFile)> whileCopying;
+
+    static Seams& instance();
+};
 
 }  // namespace DatabaseCopy

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "app/core/App.h"
+#include "app/dialogs/Dialogs.h"
 #include "app/prefs/Pref.h"
 #include "app/util/GeneralHelpers.h"
 #include "controls/chrome/HeaderListBox.h"
@@ -27,6 +28,7 @@
 #include "mainwindow/pages/LogPage.h"
 #include "mainwindow/pages/design/DesignPage.h"
 #include "platform/EdgeLocks.h"
+#include "platform/UiService.h"
 #include "platform/db/NimbraServer.h"
 #include "platform/db/SQLite3Database.h"
 #include "platform/lua/LuaScript.h"
@@ -186,7 +188,42 @@ void WDatabase::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    if (!SettleOpenTransaction()) {
+        event->ignore();
+        return;
+    }
     DatabaseWindow::closeEvent(event);
+}
+
+// Closing the connection would roll back a transaction the user holds (a BEGIN on the SQL
+// page) without a word: the user chooses, as with an unsaved document. File > Exit closes
+// every window this way, so a Cancel here stops the exit too.
+bool WDatabase::SettleOpenTransaction() {
+    if (!db || !db->IsConnected() || !db->InTransaction()) return true;
+    MessageBoxRequest question;
+    question.title = QStringLiteral("Open transaction");
+    question.icon = MessageBoxRequest::Warning;
+    question.text = QStringLiteral("Do you want to commit the open transaction of \"%1\" before closing?")
+                        .arg(windowTitle());
+    question.explanation = QStringLiteral(
+        "A BEGIN on the SQL page has not been ended by COMMIT or ROLLBACK. Roll Back loses the changes made since "
+        "that BEGIN; Cancel keeps the window open with the transaction pending.");
+    question.buttons = {QStringLiteral("Commit"), QStringLiteral("Roll Back"), QStringLiteral("Cancel")};
+    question.defaultButton = 0;
+    question.cancelButton = 2;
+    const int answer = UiService::instance().messageBox(this, question);
+    if (answer != 0 && answer != 1) return false;
+    const bool commit = answer == 0;
+    if (commit ? db->Commit() : db->Rollback()) return true;
+    // The window stays: what happened to the transaction is said, never passed over.
+    const QString why = db->ErrorMessage();
+    const QString state = db->InTransaction()
+                              ? QStringLiteral("The window stays open; the transaction is still pending.")
+                              : QStringLiteral("The window stays open; the transaction is no longer open.");
+    Dialogs::ShowError(commit ? QStringLiteral("The transaction could not be committed.")
+                              : QStringLiteral("The transaction could not be rolled back."),
+                       why.isEmpty() ? state : why + QStringLiteral("\n\n") + state, this);
+    return false;
 }
 
 void WDatabase::Close() {

@@ -289,6 +289,9 @@ protected:
     void Close() override;
     void EnableMenuItems(MenuBar& bar) override;
     void closeEvent(QCloseEvent* event) override;
+    // Asks what becomes of a transaction the user holds before the window closes (Commit,
+    // Roll Back, Cancel); true when the window may close.
+    bool SettleOpenTransaction();
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

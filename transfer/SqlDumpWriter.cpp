@@ -53,7 +53,9 @@ QByteArray unusedMarker(QByteArrayView text, const char* first, const char* seco
     }
 }
 
-void appendText(ExportBlock& out, QByteArrayView text) {
+// A text without NUL and in valid UTF-8 as one quoted literal; CR and LF stand in it as
+// markers that replace() turns back, so the literal stays on its line.
+void appendLiteral(ExportBlock& out, QByteArrayView text) {
     bool quote = false, cr = false, lf = false;
     for (const char c : text) {
         quote |= c == '\'';
@@ -89,6 +91,45 @@ void appendText(ExportBlock& out, QByteArrayView text) {
         out.put(QByteArrayView(",'"));
         out.put(lfMarker);
         out.put(QByteArrayView("',char(10))"));
+    }
+}
+
+// Neither reader takes every byte inside a literal: the sqlite3 tool reads a line as a C
+// string, so a NUL cuts it (and the rest of the line joins the next statement), and our
+// Import SQL decodes a line that is not valid UTF-8, changing its bytes. A NUL is written
+// as char(0) joined to the literals around it, which holds in a database of any encoding;
+// a text that is not valid UTF-8 is written as its bytes cast to text, which holds in a
+// UTF-8 database (the only kind that can store it).
+void appendText(ExportBlock& out, QByteArrayView text) {
+    bool nul = false, high = false;
+    for (const char c : text) {
+        nul |= c == '\0';
+        high |= (c & 0x80) != 0;
+    }
+    if (high && !TextEncoding::isValidUtf8(QByteArray::fromRawData(text.data(), text.size()))) {
+        out.put(QByteArrayView("CAST(X'"));
+        ExportRows::appendHex(out, text);
+        out.put(QByteArrayView("' AS TEXT)"));
+        return;
+    }
+    if (!nul) {
+        appendLiteral(out, text);
+        return;
+    }
+    // Runs of other bytes as literals, runs of NULs as char(0,0,...), joined by ||.
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (i) out.put(QByteArrayView("||"));
+        qsizetype j = i;
+        if (text[i] == '\0') {
+            out.put(QByteArrayView("char(0"));
+            for (++j; j < text.size() && text[j] == '\0'; ++j) out.put(QByteArrayView(",0"));
+            out.put(')');
+        } else {
+            while (j < text.size() && text[j] != '\0') ++j;
+            appendLiteral(out, text.sliced(i, j - i));
+        }
+        i = j;
     }
 }
 

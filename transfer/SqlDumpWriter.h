@@ -28,9 +28,11 @@
 // double (C locale, with ".0" added where it would read as an integer; infinities as
 // 1e999); TEXT as a quoted literal of its stored bytes, CR and LF written as the sqlite3
 // tool writes them (replace(replace('a\r\nb','\r',char(13)),'\n',char(10)), with markers
-// the text does not hold); BLOB as X'..'. The filter reads a text in `encoding` and writes
-// it back; a number the filter changed goes out as quoted text;
-// rowids are never filtered.
+// the text does not hold), each run of NULs as char(0,...) joined to the literals around
+// it ('a'||char(0)||'b'), and a text that is not valid UTF-8 as CAST(X'..' AS TEXT): no
+// NUL and no line break ever stands inside a literal, and neither do bytes our Import SQL
+// would decode; BLOB as X'..'. The filter reads a text in `encoding` and writes it back; a
+// number the filter changed goes out as quoted text; rowids are never filtered.
 //
 // No table ticked is Failed ("no table"); a failing table query is Failed with the engine's
 // message, a failing write with the system's.
@@ -65,7 +67,7 @@ namespace SqlDumpWriter {
 QString noTableMessage();
 // A REAL as the dump writes it.
 QByteArray realLiteral(double value);
-// A text as the dump writes it (quoted, CR and LF encoded).
+// A text as the dump writes it (quoted; CR, LF, NUL and bytes that are not UTF-8 encoded).
 QByteArray textLiteral(QByteArrayView text);
 
 TransferResult write(Database& db, const SqlDumpOptions& options, QIODevice& out, TransferProgress& progress);

@@ -23,6 +23,7 @@
 #include "app/prefs/Folders.h"
 #include "app/prefs/Pref.h"
 #include "app/server/WNimbraConnect.h"
+#include "app/util/TemporaryFiles.h"
 #include "app/wizard/WWizard.h"
 #include "platform/Exceptions.h"
 #include "platform/UiService.h"
@@ -116,6 +117,8 @@ void App::Event_Open() { InitTabloria(); }
 
 void App::InitTabloria() {
     if (!Pref::Init()) return;  // the fatal-error path ends the program
+    // Copies a killed run left in folders of the user's choice (File > Dump).
+    Utils::RemoveNotedStaleTemporaries();
     mInMemoryCounter = 1;
     if (InitKeywords) InitKeywords();
     BuildRecentMenu();

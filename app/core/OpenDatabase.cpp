@@ -149,8 +149,9 @@ bool App::OpenSQLCipherDatabase(const QString& file, const QString& key, int com
 
 OpenResult App::OpenDatabase(const QString& file, QString& errorText) {
     // What a crash of an earlier run left beside the file (a half-made copy, perhaps a
-    // plaintext one) goes before anything else reads the folder.
-    if (!file.isEmpty()) Utils::RemoveStaleTemporaries(file);
+    // plaintext one), or of a copy into its folder, goes before anything else reads the
+    // folder.
+    if (!file.isEmpty()) Utils::RemoveStaleTemporariesIn(QFileInfo(file).absolutePath());
     auto db = std::make_unique<SQLite3Database>();
     if (!file.isEmpty()) db->SetDatabaseFile(file);
     if (!db->Connect()) {

@@ -10,6 +10,7 @@
 #include "app/prefs/ExampleScripts.h"
 #include "app/prefs/Folders.h"
 #include "app/prefs/PrefConnection.h"
+#include "app/prefs/ScriptFolder.h"
 #include "app/util/GeneralHelpers.h"
 #include "platform/Text.h"
 #include "platform/db/SQLite3Database.h"
@@ -200,10 +201,14 @@ void CreatePreferences() {
     db->Commit();
 }
 
+// New preferences are made at a first start, and again after the old file was deleted or
+// found damaged: the scripts folder may then hold the user's own versions of the examples,
+// which are theirs to keep. An example goes only where no file of its name is.
 void CopyDefaultScripts() {
     const auto& write = AppHooks::instance().WriteScript;
     if (!write) return;
-    for (const ExampleScripts::Script& s : ExampleScripts::all()) write(s.name, ExampleScripts::text(s.resource));
+    for (const ExampleScripts::Script& s : ExampleScripts::all())
+        if (!ScriptFolder::Exists(s.name)) write(s.name, ExampleScripts::text(s.resource));
 }
 
 QString AppStoreEditionString() { return QStringLiteral("0"); }

@@ -6,9 +6,12 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <cerrno>
 #include <csignal>
 #include <unistd.h>
+
+#include "app/prefs/Folders.h"
 
 namespace Utils {
 
@@ -20,6 +23,42 @@ const QString kMark = QStringLiteral(".tabloria-tmp-");
 bool running(qint64 pid) {
     if (pid <= 0) return true;
     return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+}
+
+// Removes name in dir when it is a stale temporary of ours: its process gone, a plain file
+// of the user running the program (no link).
+bool removeWhenStale(const QDir& dir, const QString& name, qint64 pid) {
+    if (running(pid)) return false;
+    const QFileInfo found(dir.filePath(name));
+    if (found.isSymLink() || found.ownerId() != ::getuid()) return false;  // not ours to take
+    return QFile::remove(found.filePath());
+}
+
+// The list of temporaries in flight.
+QString notesFile() {
+    const QString folder = Folders::VelmoraFolder();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("Temporaries"));
+}
+
+QStringList readNotes(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QStringList paths;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (!line.isEmpty()) paths << QString::fromUtf8(line);
+    return paths;
+}
+
+void writeNotes(const QString& file, const QStringList& paths) {
+    if (paths.isEmpty()) {
+        QFile::remove(file);
+        return;
+    }
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly)) return;
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    f.write(paths.join(u'\n').toUtf8() + '\n');
+    f.commit();
 }
 
 }  // namespace
@@ -69,11 +108,56 @@ int RemoveStaleTemporaries(const QString& file) {
     const QStringList names = dir.entryList({u'.' + target + kMark + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
         qint64 pid = 0;
-        if (!IsTemporaryOf(name, target, &pid) || running(pid)) continue;
-        const QFileInfo found(dir.filePath(name));
-        if (found.isSymLink() || found.ownerId() != ::getuid()) continue;  // not ours to take
-        if (QFile::remove(found.filePath())) ++removed;
+        if (IsTemporaryOf(name, target, &pid) && removeWhenStale(dir, name, pid)) ++removed;
     }
+    return removed;
+}
+
+int RemoveStaleTemporariesIn(const QString& folder) {
+    if (folder.isEmpty()) return 0;
+    static const QRegularExpression any(QStringLiteral("^\\.(.+)\\.tabloria-tmp-\\d+-[0-9a-f]{16}(-journal|-wal|-shm)?$"));
+    const QDir dir(folder);
+    int removed = 0;
+    const QStringList names = dir.entryList({QStringLiteral(".*") + kMark + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QRegularExpressionMatch m = any.match(name);
+        qint64 pid = 0;
+        if (m.hasMatch() && IsTemporaryOf(name, m.captured(1), &pid) && removeWhenStale(dir, name, pid)) ++removed;
+    }
+    return removed;
+}
+
+void NoteTemporary(const QString& path) {
+    const QString file = notesFile();
+    if (file.isEmpty()) return;
+    QStringList paths = readNotes(file);
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (!paths.contains(absolute)) writeNotes(file, paths << absolute);
+}
+
+void ForgetTemporary(const QString& path) {
+    const QString file = notesFile();
+    if (file.isEmpty()) return;
+    QStringList paths = readNotes(file);
+    if (paths.removeAll(QFileInfo(path).absoluteFilePath()) > 0) writeNotes(file, paths);
+}
+
+int RemoveNotedStaleTemporaries() {
+    const QString file = notesFile();
+    if (file.isEmpty()) return 0;
+    const QStringList paths = readNotes(file);
+    if (paths.isEmpty()) return 0;
+    int removed = 0;
+    QStringList folders;
+    for (const QString& path : paths) {
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!folders.contains(folder)) folders << folder;
+    }
+    for (const QString& folder : std::as_const(folders)) removed += RemoveStaleTemporariesIn(folder);
+    QStringList left;
+    for (const QString& path : paths)
+        if (QFileInfo::exists(path)) left << path;
+    if (left != paths) writeNotes(file, left);
     return removed;
 }
 

@@ -8,8 +8,15 @@
 //
 // A temporary whose process no longer runs is stale (the process crashed or was killed
 // before it could remove it): RemoveStaleTemporaries takes those of a target away, with
-// their side files, when they belong to the user running the program. Those of a process
-// still running are left alone, this process's own included (it may be building them).
+// their side files, when they belong to the user running the program, and
+// RemoveStaleTemporariesIn those of every target in a folder. Those of a process still
+// running are left alone, this process's own included (it may be building them).
+//
+// A temporary may be built where the program has no other reason to look again (a copy
+// into a folder of the user's choice): NoteTemporary lists it in the per-user folder
+// ("Temporaries", one path a line, mode 0600) while it is built, ForgetTemporary takes it
+// off, and RemoveNotedStaleTemporaries, run at start, cleans the folders of the listed ones
+// and keeps on the list only those still there (a running process's).
 
 #include <QString>
 
@@ -25,5 +32,12 @@ QString CreateTemporaryBeside(const QString& file, QString& why);
 bool IsTemporaryOf(const QString& name, const QString& target, qint64* pid = nullptr);
 // Removes the stale temporaries beside file; answers how many files went.
 int RemoveStaleTemporaries(const QString& file);
+// Removes the stale temporaries of every target in folder; answers how many files went.
+int RemoveStaleTemporariesIn(const QString& folder);
+
+// The list of temporaries in flight (see above); nothing without a per-user folder.
+void NoteTemporary(const QString& path);
+void ForgetTemporary(const QString& path);
+int RemoveNotedStaleTemporaries();
 
 }  // namespace Utils

@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/SQLite3Database.h"
+#include "platform/db/SqlStatements.h"
 
 namespace {
 // The program's own savepoint; a name the user's text is unlikely to release by chance.
@@ -33,13 +34,68 @@ QString ChangeScope::EndedByEngineText() {
         "BEGIN included.");
 }
 
+QString ChangeScope::RolledBackText() {
+    return QStringLiteral("The open transaction was rolled back, the changes made since its BEGIN included.");
+}
+
+QString ChangeScope::CommittedText() {
+    return QStringLiteral(
+        "The open transaction was committed while the change ran: the changes made since its BEGIN are in the "
+        "file.");
+}
+
+QString ChangeScope::CommittedNote(const QString& what) {
+    return QStringLiteral("%1 committed the open transaction: the changes made since its BEGIN are in the file.")
+        .arg(what);
+}
+
+QString ChangeScope::EndedText() {
+    return QStringLiteral(
+        "The open transaction ended while the change ran; the server does not say whether it was committed or "
+        "rolled back.");
+}
+
+QString ChangeScope::MoreThanOneStatementText() {
+    return QStringLiteral("The text holds more than one statement; only a single statement runs as this change. "
+                          "Nothing was changed.");
+}
+
 QString ChangeScope::failureText(const QString& message) const {
-    if (!mUserTransactionEnded || message == EndedByEngineText()) return message;
-    return message.isEmpty() ? EndedByEngineText() : message + QStringLiteral("\n\n") + EndedByEngineText();
+    QString ended;
+    switch (mEnd) {
+    case End::StillOpen: return message;
+    case End::Committed: ended = CommittedText(); break;
+    case End::RolledBack: ended = EndedByEngineText(); break;
+    case End::Unknown: ended = EndedText(); break;
+    }
+    for (const QString& said : {EndedByEngineText(), RolledBackText(), CommittedText(), EndedText()})
+        if (message == said) return message;
+    return message.isEmpty() ? ended : message + QStringLiteral("\n\n") + ended;
+}
+
+bool ChangeScope::IsOneStatement(Database& db, const QString& sql, QString& error) {
+    SQLiteConnection* local = db.Local();
+    if (!local) {
+        if (SqlStatements::Split(sql).size() <= 1) return true;
+        error = MoreThanOneStatementText();
+        return false;
+    }
+    // Compiled as the engine will run it; nothing runs here.
+    const QByteArray utf8 = sql.toUtf8();
+    qsizetype offset = 0;
+    if (!local->CompileNext(utf8, offset)) {
+        if (!local->Error()) return true;  // blanks and comments only
+        error = local->ErrorMessage();
+        return false;
+    }
+    if (offset >= utf8.size()) return true;
+    error = MoreThanOneStatementText();
+    return false;
 }
 
 bool ChangeScope::Execute(Database& db, const QString& what, const QString& sql, const SqlParams& params,
                           QString& error) {
+    if (!IsOneStatement(db, sql, error)) return false;
     ChangeScope change(db, what);
     if (!change.Begin()) {
         error = change.error();
@@ -75,6 +131,7 @@ bool ChangeScope::Begin() {
     mError.clear();
     mErrorCode = 0;
     if (UserTransactionOpen(mDb)) {
+        mRollbacksAtBegin = mDb.RollbackCount();
         run(QStringLiteral("SAVEPOINT ") + kSavepoint + u';');
         if (!mError.isEmpty()) return false;
         mState = State::Joined;
@@ -104,11 +161,15 @@ bool ChangeScope::Commit() {
         return true;
     }
     if (mState != State::Joined) return mState == State::Done && mError.isEmpty();
-    if (!mDb.InTransaction()) {
+    mEnd = endSinceBegin();
+    if (mEnd != End::StillOpen) {
         // Ended under the change: there is no savepoint left to release into anything.
-        mUserTransactionEnded = true;
-        mError = EndedByEngineText();
         mState = State::Done;
+        if (mEnd == End::Committed) {
+            if (mDb.Notice) mDb.Notice(CommittedNote(mWhat));
+            return true;
+        }
+        mError = mEnd == End::RolledBack ? RolledBackText() : EndedText();
         return false;
     }
     run(QStringLiteral("RELEASE ") + kSavepoint + u';');
@@ -127,13 +188,20 @@ void ChangeScope::Rollback() {
     if (mState == State::Own) {
         mDb.Rollback();
     } else if (mState == State::Joined) {
-        if (mDb.InTransaction()) {
+        mEnd = endSinceBegin();
+        if (mEnd == End::StillOpen) {
             // Back to the savepoint, then gone: what the user did before it stays.
             mDb.SQLExecute(QStringLiteral("ROLLBACK TO ") + kSavepoint + u';');
             mDb.SQLExecute(QStringLiteral("RELEASE ") + kSavepoint + u';');
-        } else {
-            mUserTransactionEnded = true;
         }
     }
     mState = State::Done;
+}
+
+ChangeScope::End ChangeScope::endSinceBegin() const {
+    const long long rollbacks = mDb.RollbackCount();
+    const bool rolledBack = rollbacks >= 0 && mRollbacksAtBegin >= 0 && rollbacks != mRollbacksAtBegin;
+    if (!rolledBack && mDb.InTransaction()) return End::StillOpen;
+    if (rollbacks < 0 || mRollbacksAtBegin < 0) return End::Unknown;
+    return rolledBack ? End::RolledBack : End::Committed;
 }

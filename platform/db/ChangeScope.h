@@ -20,7 +20,18 @@
 //
 // Limits: the engine itself ends the whole transaction on a few failures inside it (a write
 // interrupted, a full disk, memory exhausted). Nothing can keep the user's work then;
-// userTransactionEnded() says so, and failureText() adds it to the engine's message.
+// userTransactionEnded() says so, and failureText() adds it to the engine's message. A
+// statement of the change's own can end it too (a COMMIT or ROLLBACK among the change's
+// text). How it ended is told by the connection's count of rollbacks
+// (Database::RollbackCount): a rollback since Begin means rolled back, none means
+// committed, and a server, which does not count, leaves it Unknown; a commit is never
+// reported as a rollback or the other way round. A commit keeps the change (Commit
+// answers true and the window is told that the transaction was committed); a rollback
+// loses it.
+//
+// Execute runs exactly one statement: a text of several is refused before anything runs,
+// so no statement typed into a window (a trigger's body, say) ends the user's transaction
+// behind the change.
 //
 // Scopes do not nest: a window runs one change at a time on its connection.
 //
@@ -56,20 +67,30 @@ public:
     // meanwhile, its connection rolled back as it closed).
     void Dismiss() { mState = State::Done; }
 
+    // How the user's transaction ended while the change ran (see Limits).
+    enum class End { StillOpen, Committed, RolledBack, Unknown };
+
     // Begin found the user's transaction open.
     bool joined() const { return mJoined; }
-    // The user's transaction was ended by the engine while the change ran (see Limits).
-    bool userTransactionEnded() const { return mUserTransactionEnded; }
+    // The user's transaction ended while the change ran (see Limits), and how.
+    bool userTransactionEnded() const { return mEnd != End::StillOpen; }
+    End userTransactionEnd() const { return mEnd; }
     QString error() const { return mError; }
     // The engine's result code behind error() (5 when the database was locked); 0 without one.
     int errorCode() const { return mErrorCode; }
     // message, with a sentence added when the user's transaction was ended meanwhile.
     QString failureText(const QString& message) const;
 
-    // sql (several statements when params is empty) run as one change: true when it was
-    // kept, else false with the message to show in error (failureText of the engine's).
+    // sql, exactly one statement, run as one change: true when it was kept, else false with
+    // the message to show in error (failureText of the engine's, or the refusal of a text of
+    // several statements, MoreThanOneStatementText, when nothing ran).
     static bool Execute(Database& db, const QString& what, const QString& sql, const SqlParams& params,
                         QString& error);
+    // Whether sql holds a single statement (blanks, comments and ";" may follow it), read as
+    // the engine reads it: compiled on a local connection (a statement that does not
+    // compile is answered false with the engine's message), split with the engine's rule
+    // of complete statements on a server. False with error when not.
+    static bool IsOneStatement(Database& db, const QString& sql, QString& error);
 
     // The user holds a transaction on db (BEGIN typed on the SQL page, not yet ended).
     static bool UserTransactionOpen(const Database& db);
@@ -80,18 +101,30 @@ public:
     static QString JoinedNote(const QString& what);
     // Added to a failure's message when the engine ended the user's transaction.
     static QString EndedByEngineText();
+    // The transaction was rolled back by a statement of the change (one that did not fail).
+    static QString RolledBackText();
+    // The transaction was committed while the change ran; the status line's note then.
+    static QString CommittedText();
+    static QString CommittedNote(const QString& what);
+    // The transaction ended, and the connection cannot tell how (a server).
+    static QString EndedText();
+    // The refusal of a text of several statements.
+    static QString MoreThanOneStatementText();
 
 private:
     enum class State { Idle, Own, Joined, Done };
     void run(const QString& sql);
     void takeError();
+    // How the user's transaction stands now, from Joined: open, or ended and how.
+    End endSinceBegin() const;
 
     Database& mDb;
     QString mWhat;
     Lock mLock;
     State mState = State::Idle;
     bool mJoined = false;
-    bool mUserTransactionEnded = false;
+    End mEnd = End::StillOpen;
+    long long mRollbacksAtBegin = -1;
     QString mError;
     int mErrorCode = 0;
 };

@@ -120,6 +120,13 @@ public:
     // Stops the running statement at its next step; nothing where the engine cannot.
     virtual void Interrupt() {}
 
+    // ---- transaction ends -----------------------------------------------------------------
+    // How many transactions the engine rolled back on this connection (a ROLLBACK, and the
+    // engine's own rollback of a whole transaction after a failure inside it), counted from
+    // the connection's creation; a transaction that ended without a rollback was committed.
+    // -1 where the connection cannot tell (a server).
+    virtual long long RollbackCount() const { return -1; }
+
     // ---- error state ----------------------------------------------------------------------
     bool Error() const { return mErrorCode != 0; }
     int ErrorCode() const { return mErrorCode; }

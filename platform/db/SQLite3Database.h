@@ -120,6 +120,8 @@ public:
     // Interrupt does (code 9). An empty check removes it. The check must not use this
     // connection. It stays set across Close and Connect. Always true.
     bool SetProgressHandler(int instructions, std::function<bool()> check) override;
+    // Counted by the engine's rollback hook, installed as the connection opens.
+    long long RollbackCount() const override { return mRollbacks; }
     // One per-connection status counter (sqlite3_db_status op); false for an unknown op.
     bool DatabaseStatus(int op, long long& current, long long& highwater, bool reset = false);
 
@@ -147,6 +149,7 @@ private:
     static int traceCallback(unsigned type, void* context, void* p, void* x);
     static int progressCallback(void* context);
     static int busyCallback(void* context, int count);
+    static void rollbackCallback(void* context);
 
     QString mFile;
     DatabaseKey mKey;
@@ -154,6 +157,7 @@ private:
     std::function<bool()> mProgressCheck;
     int mProgressInstructions = 0;
     std::function<bool(int)> mBusyWait;
+    long long mRollbacks = 0;
 };
 
 class SQLite3Database final : public SQLiteConnection {

@@ -210,6 +210,7 @@ bool SQLiteConnection::open(int flags) {
     installTrace();
     installProgressHandler();
     installBusyHandler();
+    sqlite3_rollback_hook(db, &rollbackCallback, this);
     if (!mKey.isEmpty() && !SetKey(mKey)) {
         const int code = ErrorCode();
         const QString message = ErrorMessage();
@@ -226,7 +227,10 @@ bool SQLiteConnection::CreateDatabaseFile() { return open(SQLITE_OPEN_READWRITE 
 
 void SQLiteConnection::Close() {
     if (!mHandle) return;
-    if (mHandle->db()) sqlite3_trace_v2(mHandle->db(), 0, nullptr, nullptr);
+    if (mHandle->db()) {
+        sqlite3_trace_v2(mHandle->db(), 0, nullptr, nullptr);
+        sqlite3_rollback_hook(mHandle->db(), nullptr, nullptr);
+    }
     {
         std::lock_guard<std::mutex> lock(openMutex());
         openHandles().erase(mHandle);
@@ -452,6 +456,8 @@ int SQLiteConnection::busyCallback(void* context, int count) {
         return 0;
     }
 }
+
+void SQLiteConnection::rollbackCallback(void* context) { ++static_cast<SQLiteConnection*>(context)->mRollbacks; }
 
 void SQLiteConnection::installBusyHandler() {
     if (!IsConnected()) return;

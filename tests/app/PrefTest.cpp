@@ -104,20 +104,59 @@ TEST(Pref, ASecondStartCreatesAndWritesNothing) {
     EXPECT_FALSE(QFileInfo::exists(home.scripts() + "/Hello World.lua"));
 }
 
-TEST(Pref, ADeletedFileIsMadeAgainWithItsDefaultsAndScripts) {
+// New preferences made over a scripts folder the user has worked in: the examples the user
+// changed stay theirs, the ones they deleted come back.
+void changeScript(const QString& path, const QByteArray& text) {
+    QFile changed(path);
+    ASSERT_TRUE(changed.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    changed.write(text);
+}
+
+TEST(Pref, ADeletedFileIsMadeAgainWithItsDefaultsAndTheUsersScriptsStay) {
     FreshHome home;
     ASSERT_TRUE(Pref::Init());
     Pref::Set("SHOW_FULLPATH", true);
     Pref::Close();
     ASSERT_TRUE(QFile::remove(home.prefFile()));
-    QFile changed(home.scripts() + "/Lua Version.lua");
-    ASSERT_TRUE(changed.open(QIODevice::WriteOnly));
-    changed.write("-- mine\n");
-    changed.close();
+    changeScript(home.scripts() + "/Lua Version.lua", "-- mine\n");
+    ASSERT_TRUE(QFile::remove(home.scripts() + "/Hello World.lua"));
 
     ASSERT_TRUE(Pref::Init());
     EXPECT_EQ(Pref::Get("SHOW_FULLPATH").toString(), "0");
-    EXPECT_EQ(contentsOf(home.scripts() + "/Lua Version.lua"), ExampleScripts::text("Lua Version.lua").toUtf8());
+    EXPECT_EQ(contentsOf(home.scripts() + "/Lua Version.lua"), "-- mine\n");
+    EXPECT_EQ(contentsOf(home.scripts() + "/Hello World.lua"), ExampleScripts::text("Hello World.lua").toUtf8());
+    EXPECT_EQ(contentsOf(home.scripts() + "/Count Records.lua"), ExampleScripts::text("Count Records.lua").toUtf8());
+}
+
+const char kHostileScript[] = "-- \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \0 end\n";
+
+TEST(Pref, PreferencesRebuiltAfterDamageKeepTheUsersEditedScripts) {
+    const struct {
+        const char* name;
+        const char* script;   // the example the user edited
+        QByteArray text;      // what they wrote (a NUL and Arabic text among it)
+    } cases[] = {
+        {"plain edit", "Count Records", "print('my count')\n"},
+        {"hostile bytes", "Hello World", QByteArray(kHostileScript, sizeof kHostileScript - 1)},
+        {"emptied", "Lua Version", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshHome home;
+        ASSERT_TRUE(Pref::Init());
+        Pref::Close();
+        const QString script = home.scripts() + "/" + c.script + ".lua";
+        changeScript(script, c.text);
+        QFile junk(home.prefFile());
+        ASSERT_TRUE(junk.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        junk.write(QByteArray(4096, 'x'));
+        junk.close();
+
+        ASSERT_TRUE(Pref::Init());
+        EXPECT_EQ(home.messages.size(), 1);  // moved aside, and said so
+        EXPECT_EQ(contentsOf(script), c.text);
+        EXPECT_EQ(QDir(home.scripts()).entryList(QDir::Files).size(), 3);
+    }
 }
 
 TEST(Pref, AnEmptyFileIsMadeLikeAMissingOne) {

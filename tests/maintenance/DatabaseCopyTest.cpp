@@ -1,9 +1,20 @@
-// File > Dump...: the copy holds the source's schema and rows (sqldiff for plain files, the
-// layer for keyed ones); Escape, a failed attach and a refused target leave no new file and
-// the source as it was.
+// File > Dump...: the copy holds the source's schema and rows (sqldiff and the integrity
+// checks for plain files, the layer for keyed ones, full-text tables among them) and the
+// source's file mode; Escape, a failed attach, a full disk midway and a refused target
+// leave no new file, the old target byte for byte and the source as it was; what a killed
+// Dump left goes once its folder is used again or the program starts.
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QThread>
+#include <csignal>
+#include <cstdio>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "app/util/TemporaryFiles.h"
+#include "maintenance/DatabaseCopy.h"
 #include "tests/maintenance/MaintenanceTestSupport.h"
 #include "tests/support/TestUiService.h"
 
@@ -31,8 +42,57 @@ void fill(SQLiteConnection& db) {
     ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
 }
 
+// Rows enough for the copy to take many steps of the engine and a few megabytes.
+const QByteArray kManyRows = R"sql(
+CREATE TABLE many(id INTEGER PRIMARY KEY, t TEXT, n REAL);
+WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 20000)
+INSERT INTO many SELECT i, printf('row %d of many, with some text to fill the page', i), i / 7.0 FROM k;
+CREATE INDEX many_t ON many(t);
+)sql";
+
+// A full-text table filled in several transactions, beside Arabic and Chinese text and a NUL.
+const QByteArray kFullText = R"sql(
+CREATE VIRTUAL TABLE docs USING fts5(title, body);
+INSERT INTO docs VALUES ('first', 'hello world'), ('second', 'l1' || char(13, 10) || 'hello again');
+INSERT INTO docs VALUES ('third', char(1605, 1585, 1581, 1576, 1575) || ' hello ' || char(20320, 22909));
+DELETE FROM docs WHERE title = 'second';
+INSERT INTO docs VALUES ('fourth', 'more words' || char(0) || 'after a nul');
+CREATE TABLE notes(id INTEGER PRIMARY KEY AUTOINCREMENT, v TEXT);
+INSERT INTO notes(v) VALUES ('a'), ('b');
+DELETE FROM notes WHERE v = 'b';
+ANALYZE;
+)sql";
+
+// The mode bits of a file.
+unsigned modeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0xFFFFu;
+}
+
+// While it lives, a file of the process may not grow past limit bytes: a write beyond it
+// fails as on a full disk (the signal the kernel would send is ignored).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit) {
+        ::getrlimit(RLIMIT_FSIZE, &mBefore);
+        mHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lower = mBefore;
+        lower.rlim_cur = limit;
+        ::setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &mBefore);
+        std::signal(SIGXFSZ, mHandler);
+    }
+
+private:
+    rlimit mBefore{};
+    void (*mHandler)(int) = nullptr;
+};
+
 class Copy : public ::testing::Test {
 protected:
+    ~Copy() override { DatabaseCopy::Seams::instance() = DatabaseCopy::Seams{}; }
     // Dumps the window's database into target through its menu command.
     void dump(WDatabase* w, const QString& target) {
         f.ui.fileAnswers.push_back(target);
@@ -236,4 +296,283 @@ TEST_F(Copy, AnInMemoryDatabaseIsCopiedIntoAFile) {
     EXPECT_NE(expected.indexOf("plain: "), -1);
     EXPECT_NE(expected.indexOf("sqlite_sequence: "), -1);
     w->close();
+}
+
+// A Dump that fails midway (the disk full after a few pages, as a size limit on the
+// process makes it) removes its temporary and leaves the old target byte for byte; the
+// message gives the engine's reason and says nothing was replaced.
+TEST_F(Copy, AFailedDumpRemovesItsTemporaryAndKeepsTheOldTargetByteForByte) {
+    const DatabaseKey key{"s3cret", false, ""};
+    for (const bool keyed : {false, true}) {
+        SCOPED_TRACE(keyed ? "keyed" : "plain");
+        const QString source = f.path("source.db");
+        const QString target = f.path("dump.sqlite");
+        QFile::remove(source);
+        QFile::remove(target);
+        WDatabase* w = nullptr;
+        if (!keyed) {
+            ASSERT_TRUE(MaintenanceFixture::sqlite3(source, kSourceScript + kManyRows));
+            w = f.showPlain(source);
+        } else {
+            auto db = std::make_unique<SQLite3ChiperDatabase>(source);
+            db->SetEncryptionKey(key);
+            ASSERT_TRUE(db->CreateDatabaseFile());
+            db->SQLExecute(QString::fromUtf8(kSourceScript + kManyRows));
+            ASSERT_FALSE(db->Error()) << db->ErrorMessage().toStdString();
+            w = f.show(std::move(db), key.key, false, "SQLCipher");
+        }
+        ASSERT_TRUE(MaintenanceFixture::sqlite3(target, kManyRows + "CREATE TABLE earlier(x); INSERT INTO earlier VALUES (1);"));
+        const QByteArray before = MaintenanceFixture::bytes(target);
+        ASSERT_GT(before.size(), 1024 * 1024);
+        for (const rlim_t limit : {rlim_t(4096), rlim_t(64 * 1024), rlim_t(900 * 1024)}) {
+            SCOPED_TRACE(limit);
+            f.ui.asked.clear();
+            f.ui.fileAnswers.push_back(target);
+            {
+                FileSizeLimit full(limit);
+                EXPECT_TRUE(w->_FileDump_Action());
+            }
+            const auto boxes = errors();
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, "Error dumping database.");
+            EXPECT_TRUE(boxes[0].detail.contains("disk") || boxes[0].detail.contains("full"))
+                << boxes[0].detail.toStdString();
+            EXPECT_TRUE(boxes[0].detail.endsWith("Nothing was replaced: " + target + " is as it was."))
+                << boxes[0].detail.toStdString();
+            EXPECT_EQ(MaintenanceFixture::bytes(target), before);
+            EXPECT_EQ(f.files(), QStringList({"dump.sqlite", "source.db"}));
+            // The window's connection is as it was: nothing attached, no transaction.
+            EXPECT_FALSE(w->db->InTransaction());
+            const auto rs = w->db->SQLSelect("SELECT count(*) FROM pragma_database_list;");
+            ASSERT_TRUE(rs) << w->db->ErrorMessage().toStdString();
+            EXPECT_EQ(rs->IdxField(1).IntegerValue(), 1);
+        }
+        // Room again: the same Dump replaces the target with an exact copy.
+        f.ui.asked.clear();
+        dump(w, target);
+        EXPECT_TRUE(errors().empty());
+        if (keyed) {
+            EXPECT_EQ(MaintenanceFixture::contents(target, key, true), MaintenanceFixture::contents(source, key, true));
+        } else {
+            EXPECT_EQ(MaintenanceFixture::sqldiff(source, target), "");
+        }
+        EXPECT_EQ(f.files(), QStringList({"dump.sqlite", "source.db"}));
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A new target that cannot be made leaves no file and says so.
+TEST_F(Copy, AFailedDumpToANewTargetLeavesNoFile) {
+    const QString source = f.path("source.db");
+    ASSERT_TRUE(MaintenanceFixture::sqlite3(source, kSourceScript + kManyRows));
+    WDatabase* w = f.showPlain(source);
+    {
+        FileSizeLimit full(64 * 1024);
+        dump(w, f.path("new.sqlite"));
+    }
+    const auto boxes = errors();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].detail.endsWith("No file was made.")) << boxes[0].detail.toStdString();
+    EXPECT_EQ(f.files(), QStringList({"source.db"}));
+    w->close();
+}
+
+// The copy has its source's mode; while it is built, the temporary and its journal are
+// the owner's alone.
+TEST_F(Copy, TheCopyKeepsTheSourcesFileModeAndItsTemporaryIsTheOwnersAlone) {
+    const QString source = f.path("source.db");
+    ASSERT_TRUE(MaintenanceFixture::sqlite3(source, kSourceScript + kManyRows));
+    const QString target = f.path("dump.sqlite");
+    ASSERT_TRUE(MaintenanceFixture::sqlite3(target, "CREATE TABLE earlier(x);"));
+    ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::Permissions(0x6644)));
+    std::vector<unsigned> whileBuilt;
+    DatabaseCopy::Seams::instance().whileCopying = [&whileBuilt](const QString& copyFile) {
+        whileBuilt.push_back(modeOf(copyFile));
+        if (QFileInfo::exists(copyFile + "-journal")) whileBuilt.push_back(modeOf(copyFile + "-journal"));
+    };
+    for (const unsigned mode : {0600u, 0640u, 0644u, 0604u}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(::chmod(QFile::encodeName(source).constData(), mode), 0);
+        whileBuilt.clear();
+        WDatabase* w = f.showPlain(source);
+        dump(w, target);
+        EXPECT_TRUE(errors().empty());
+        EXPECT_EQ(modeOf(target), mode);
+        ASSERT_FALSE(whileBuilt.empty());
+        for (const unsigned built : whileBuilt) EXPECT_EQ(built, 0600u);
+        EXPECT_EQ(MaintenanceFixture::sqldiff(source, target), "");
+        w->close();
+    }
+}
+
+// The copy of a file with full-text tables, statistics and a sequence is the engine's own:
+// no error listed, sqldiff finds nothing, the integrity checks pass and the index answers,
+// for a plain file and for keyed ones.
+TEST_F(Copy, FullTextTablesCopyExactlyPlainAndKeyed) {
+    const QString match = "SELECT rowid, title, hex(body) FROM docs WHERE docs MATCH 'hello' ORDER BY rowid;";
+    const auto answers = [&](SQLiteConnection& db) {
+        QStringList out;
+        for (const QString& sql : {QStringLiteral("PRAGMA integrity_check;"), match,
+                                   QStringLiteral("SELECT count(*) FROM sqlite_stat1;"),
+                                   QStringLiteral("SELECT * FROM sqlite_sequence;")}) {
+            const auto rs = db.SQLSelect(sql);
+            if (!rs) return QStringList{db.ErrorMessage()};
+            for (; !rs->AfterLastRow(); rs->MoveNext()) {
+                QStringList row;
+                for (int c = 1; c <= rs->ColumnCount(); ++c) row << rs->IdxField(c).StringValue();
+                out << row.join(u'|');
+            }
+        }
+        db.SQLExecute("INSERT INTO docs(docs) VALUES ('integrity-check');");
+        out << (db.Error() ? db.ErrorMessage() : QStringLiteral("index ok"));
+        return out;
+    };
+    const struct {
+        const char* name;
+        bool keyed;
+        bool sqlcipher;
+        int compatibility;
+        DatabaseKey key;
+    } cases[] = {
+        {"plain", false, false, 0, {}},
+        {"sqlcipher", true, true, 0, {"s3cret", false, ""}},
+        {"sqlcipher 3", true, true, 3, {"s3cret", false, ""}},
+        {"legacy aes128", true, false, 0, {"s3cret", false, "aes128"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString source = f.path(QStringLiteral("fts%1.db").arg(n));
+        const QString target = f.path(QStringLiteral("fts%1-copy.db").arg(n++));
+        if (!c.keyed) {
+            ASSERT_TRUE(MaintenanceFixture::sqlite3(source, kSourceScript + kFullText));
+        } else {
+            std::unique_ptr<SQLiteConnection> made;
+            if (c.sqlcipher) {
+                auto cipher = std::make_unique<SQLite3ChiperDatabase>(source);
+                cipher->SetCipherCompatibility(c.compatibility);
+                made = std::move(cipher);
+            } else {
+                made = std::make_unique<SQLite3Database>(source);
+            }
+            made->SetEncryptionKey(c.key);
+            ASSERT_TRUE(made->CreateDatabaseFile());
+            made->SQLExecute(QString::fromUtf8(kSourceScript + kFullText));
+            ASSERT_FALSE(made->Error()) << made->ErrorMessage().toStdString();
+        }
+        std::unique_ptr<SQLiteConnection> db = MaintenanceFixture::open(source, c.key, c.sqlcipher, c.compatibility);
+        ASSERT_TRUE(db);
+        const QStringList expected = answers(*db);
+        ASSERT_EQ(expected.first(), "ok");
+        ASSERT_EQ(expected.last(), "index ok");
+        WDatabase* w = f.show(std::move(db), c.key.key, c.key.hex, c.keyed ? "label" : "");
+        dump(w, target);
+        EXPECT_TRUE(errors().empty()) << errors().front().detail.toStdString();
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The copy opens with the key at the current cipher settings.
+        const auto copy = MaintenanceFixture::open(target, c.key, c.sqlcipher);
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(answers(*copy), expected);
+        EXPECT_EQ(MaintenanceFixture::contents(target, c.key, c.sqlcipher),
+                  MaintenanceFixture::contents(source, c.key, c.sqlcipher, c.compatibility));
+        if (!c.keyed) {
+            EXPECT_EQ(MaintenanceFixture::sqldiff(source, target), "");
+            EXPECT_EQ(MaintenanceFixture::run("sqlite3", {target, "PRAGMA integrity_check;"}).value_or(""), "ok\n");
+        } else {
+            EXPECT_EQ(MaintenanceFixture::contents(target), "<unreadable>") << "the copy is encrypted";
+        }
+    }
+}
+
+// The child of the test below: a Dump stopped for good in the middle of its copy, where
+// the parent kills it.
+TEST_F(Copy, KilledChildStopsInTheMiddleOfTheCopy) {
+    const QString source = qEnvironmentVariable("TABLORIA_DUMP_CHILD_SOURCE");
+    if (source.isEmpty()) GTEST_SKIP() << "run as a child by AKilledDumpLeavesNothingOnceItsFolderIsUsedOrTheProgramStarts";
+    DatabaseCopy::Seams::instance().whileCopying = [this](const QString&) {
+        std::fputs(qPrintable("DUMP-CHILD-STOPPED " + f.home.home() + '\n'), stdout);
+        std::fflush(stdout);
+        for (;;) QThread::sleep(1);
+    };
+    WDatabase* w = f.showPlain(source);
+    dump(w, qEnvironmentVariable("TABLORIA_DUMP_CHILD_TARGET"));
+    ADD_FAILURE() << "the dump was not stopped";
+}
+
+TEST_F(Copy, AKilledDumpLeavesNothingOnceItsFolderIsUsedOrTheProgramStarts) {
+    const QString source = f.path("source.db");
+    ASSERT_TRUE(MaintenanceFixture::sqlite3(source, kSourceScript + kManyRows));
+    const QString target = f.path("dump.sqlite");
+    ASSERT_TRUE(MaintenanceFixture::sqlite3(target, "CREATE TABLE earlier(x); INSERT INTO earlier VALUES (1);"));
+    const QByteArray before = MaintenanceFixture::bytes(target);
+    const QString other = f.path("other.sqlite");
+
+    enum class Then { NextStart, DumpIntoTheFolder, OpenFromTheFolder };
+    for (const Then then : {Then::NextStart, Then::DumpIntoTheFolder, Then::OpenFromTheFolder}) {
+        SCOPED_TRACE(int(then));
+        f.ui.asked.clear();
+        // A second program killed (SIGKILL) in the middle of its Dump.
+        const QString childTemp = f.path(QStringLiteral("child"));
+        ASSERT_TRUE(QDir().mkpath(childTemp));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TABLORIA_DUMP_CHILD_SOURCE"), source);
+        env.insert(QStringLiteral("TABLORIA_DUMP_CHILD_TARGET"), target);
+        env.insert(QStringLiteral("TMPDIR"), childTemp);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=Copy.KilledChildStopsInTheMiddleOfTheCopy")});
+        ASSERT_TRUE(child.waitForStarted(30000));
+        QByteArray said;
+        const auto stopped = [&said] {
+            const int at = said.indexOf("DUMP-CHILD-STOPPED ");
+            return at >= 0 && said.indexOf('\n', at) > at;
+        };
+        while (!stopped() && child.waitForReadyRead(60000)) said += child.readAllStandardOutput();
+        const int at = said.indexOf("DUMP-CHILD-STOPPED ");
+        ASSERT_GE(at, 0) << said.toStdString();
+        const QString childHome = QString::fromUtf8(said.mid(at + 19, said.indexOf('\n', at) - at - 19));
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished(30000));
+
+        // It left its half-made copy (and the copy's journal) beside the target, which is whole.
+        QStringList left = f.files();
+        for (const QString& name : {QStringLiteral("dump.sqlite"), QStringLiteral("source.db"),
+                                    QStringLiteral("other.sqlite")})
+            left.removeAll(name);
+        ASSERT_FALSE(left.isEmpty());
+        for (const QString& file : std::as_const(left)) EXPECT_TRUE(Utils::IsTemporaryOf(file, "dump.sqlite")) << file.toStdString();
+        EXPECT_EQ(MaintenanceFixture::bytes(target), before);
+
+        switch (then) {
+        case Then::NextStart: {
+            // The next start of the program, with the killed one's per-user folder.
+            const QByteArray home = qgetenv("HOME");
+            qputenv("HOME", QFile::encodeName(childHome));
+            Utils::RemoveNotedStaleTemporaries();
+            qputenv("HOME", home);
+            break;
+        }
+        case Then::DumpIntoTheFolder: {
+            WDatabase* w = f.showPlain(source);
+            dump(w, other);
+            EXPECT_TRUE(errors().empty());
+            w->close();
+            break;
+        }
+        case Then::OpenFromTheFolder: {
+            QString error;
+            f.app.OpenDatabase(source, error);
+            MainWindowFixture::closeAll();
+            break;
+        }
+        }
+        QStringList now = f.files();
+        now.removeAll(QStringLiteral("other.sqlite"));
+        EXPECT_EQ(now, QStringList({"dump.sqlite", "source.db"}));
+        EXPECT_EQ(MaintenanceFixture::bytes(target), before);
+        QDir(childTemp).removeRecursively();
+    }
 }

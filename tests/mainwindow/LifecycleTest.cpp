@@ -4,12 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
+#include <QPushButton>
+#include <optional>
 
 #include "app/menus/MainToolbar.h"
 #include "app/prefs/Pref.h"
+#include "mainwindow/pages/sql/SQLPage.h"
 #include "platform/db/NimbraServer.h"
+#include "platform/menus/QtMenuAdapter.h"
 #include "platform/toolbar/Toolbar.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
+#include "tests/schema/SqliteTool.h"
 #include "tests/platform/nimbra/NimbraTestServer.h"
 
 namespace {
@@ -211,4 +217,73 @@ TEST(MainWindowLifecycle, ClosingTheLastMainWindowEndsTheProgram) {
     EXPECT_EQ(quits, 0);
     second->close();
     EXPECT_EQ(quits, 1);
+}
+
+// A window closed, or the program ended by File > Exit, while the user holds a transaction
+// (BEGIN and an INSERT on the SQL page) asks first, naming it: Commit keeps the row, Roll
+// Back drops it, Cancel (or Escape) keeps the window open and the row pending. The sqlite3
+// tool is the judge of what reached the file.
+TEST(MainWindowLifecycle, ClosingOrExitingWithAnOpenTransactionAsksCommitRollBackOrCancel) {
+    const struct {
+        const char* name;
+        bool exit;             // File > Exit rather than closing the window
+        std::optional<int> answer;  // none: Escape
+        bool closed;
+        const char* rows;      // what the tool counts afterwards
+    } cases[] = {
+        {"commit", false, 0, true, "1"},
+        {"roll back", false, 1, true, "0"},
+        {"cancel", false, 2, false, "0"},
+        {"escape", false, std::nullopt, false, "0"},
+        {"exit, commit", true, 0, true, "1"},
+        {"exit, roll back", true, 1, true, "0"},
+        {"exit, cancel", true, 2, false, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainWindowFixture f;
+        const QString path = f.file("pending.db");
+        ASSERT_TRUE(MainWindowFixture::plainFile(path));
+        QPointer<WDatabase> w = f.showFile(path);
+        int quits = 0;
+        w->QuitApplication = [&quits] { ++quits; };
+        w->DoPanelSQL();
+        w->sqlPage().setEditorText("BEGIN; INSERT INTO u VALUES ('pending');");
+        w->SQLExecuteButton()->click();
+        ASSERT_TRUE(w->db->InTransaction());
+        if (c.answer) f.ui.buttonAnswers.push_back(*c.answer);
+
+        if (c.exit) QtMenuAdapter::quitApplication();
+        else w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        const auto asked = f.ui.askedOf("message");
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].title, "Open transaction");
+        EXPECT_EQ(asked[0].text, "Do you want to commit the open transaction of \"pending.db\" before closing?");
+        EXPECT_EQ(asked[0].options, QStringList({"Commit", "Roll Back", "Cancel"}));
+        EXPECT_EQ(asked[0].request.cancelIndex(), 2);
+        EXPECT_EQ(!w, c.closed);
+        EXPECT_EQ(quits, c.closed ? 1 : 0);
+        EXPECT_EQ(SqliteTool::lines(path, "SELECT count(*) FROM u;"), QStringList({c.rows}));
+        if (w) {
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_TRUE(w->db->InTransaction()) << "the transaction is still pending";
+            w->db->SQLExecute("ROLLBACK;");
+            w->close();
+        }
+    }
+}
+
+// Without an open transaction nothing is asked.
+TEST(MainWindowLifecycle, ClosingWithoutAnOpenTransactionAsksNothing) {
+    MainWindowFixture f;
+    const QString path = f.file("quiet.db");
+    ASSERT_TRUE(MainWindowFixture::plainFile(path));
+    QPointer<WDatabase> w = f.showFile(path);
+    w->db->SQLExecute("BEGIN; INSERT INTO u VALUES (1); COMMIT;");
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(w);
+    EXPECT_TRUE(f.ui.askedOf("message").empty());
 }

@@ -90,8 +90,13 @@ public:
             if (auto* d = dynamic_cast<WDatabase*>(w); d && d->isVisible()) out << d;
         return out;
     }
+    // A transaction a test left open is rolled back first, as the close question's Roll
+    // Back would: the question itself has tests of its own.
     static void closeAll() {
-        for (WDatabase* w : windows()) w->close();
+        for (WDatabase* w : windows()) {
+            if (w->db && w->db->IsConnected() && w->db->InTransaction()) w->db->Rollback();
+            w->close();
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 

@@ -430,3 +430,65 @@ TEST_F(UserTransaction, WithoutOneEveryWriterCommitsItsOwnChange) {
 }
 
 }  // namespace
+
+// The Trigger Creator runs one statement: a body followed by a COMMIT (or any second
+// statement) is refused before anything runs, and the user's row, index and view stay
+// pending in the user's transaction; a body with a comment after its END still saves.
+TEST_F(UserTransaction, TheTriggerCreatorRefusesATextThatWouldEndTheUsersTransaction) {
+    const char* const refused[] = {
+        "BEGIN SELECT 2; END; COMMIT; --",
+        "BEGIN SELECT 2; END; ROLLBACK;",
+        "BEGIN SELECT 2; END;\nEND;",
+        "BEGIN SELECT 'END;'; END; DROP TABLE t;",
+    };
+    const char* const pending = "SELECT count(*) FROM sqlite_master WHERE name IN ('tr', 'ia', 'va');";
+    for (bool overServer : {false, true}) {
+        SCOPED_TRACE(overServer ? "server" : "file");
+        f.ui.asked.clear();
+        Ctx c{f};
+        c.w = open(writers()[1], overServer);
+        ASSERT_TRUE(c.w);
+        const char* user = "BEGIN; INSERT INTO a VALUES (99); CREATE INDEX ia ON a(x); CREATE VIEW va AS SELECT x FROM a;";
+        if (overServer) c.db().SQLExecute(user);
+        else c.runOnSQLPage(user);
+        ASSERT_TRUE(c.db().InTransaction());
+        for (const char* action : refused) {
+            SCOPED_TRACE(action);
+            f.ui.asked.clear();
+            WTrigger d(c.db());
+            d.TablePopup->setCurrentText("t");
+            d.NameField->setText("tr");
+            d.TriggerActionField->setText(QString::fromUtf8(action));
+            d.DoPreviewSQL();
+            ASSERT_TRUE(d.SaveButton->isEnabled());
+            d.SaveButton_Action();
+            EXPECT_FALSE(d.result);
+            const auto boxes = f.ui.askedOf("message");
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text,
+                      "The trigger must be a single statement: nothing may follow the END of its action. Nothing was "
+                      "changed.");
+            EXPECT_TRUE(c.db().InTransaction());
+            EXPECT_EQ(tool(kUserRow), "0") << "the user's row is still pending";
+            EXPECT_EQ(tool(pending), "0");
+            EXPECT_EQ(tool("SELECT count(*) FROM t;"), "3");
+        }
+        {
+            WTrigger d(c.db());
+            d.TablePopup->setCurrentText("t");
+            d.NameField->setText("tr");
+            d.TriggerActionField->setText("BEGIN SELECT 2; END; -- the end;");
+            d.DoPreviewSQL();
+            d.SaveButton_Action();
+            EXPECT_TRUE(d.result);
+            EXPECT_TRUE(c.db().InTransaction());
+            EXPECT_EQ(tool(pending), "0");
+        }
+        if (overServer) c.db().SQLExecute("COMMIT;");
+        else c.runOnSQLPage("COMMIT;");
+        EXPECT_EQ(tool(kUserRow), "1");
+        EXPECT_EQ(tool(pending), "3");
+        MainWindowFixture::closeAll();
+        server.reset();
+    }
+}

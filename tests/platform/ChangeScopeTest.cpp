@@ -133,6 +133,94 @@ TEST_F(Scope, AnInterruptedWriteEndsTheUsersTransactionAndTheScopeSaysSo) {
     EXPECT_EQ(outside(), "u=;c=");
 }
 
+// A statement of the change's own can end the user's transaction. The scope tells a commit
+// (the change is in the file with the user's work: kept, and the window told so) from a
+// rollback (both gone), and never says one for the other.
+TEST_F(Scope, ACommitInsideTheChangeIsToldAsACommitAndARollbackAsARollback) {
+    const struct {
+        const char* name;
+        const char* statements;    // run inside the change, after its own row
+        bool fails;                // the last statement fails
+        ChangeScope::End end;
+        bool kept;                 // Commit answers true
+        const char* expected;      // outside, afterwards
+        QString said;              // failureText of the last message, or the error of Commit
+    } cases[] = {
+        {"commit", "COMMIT;", false, ChangeScope::End::Committed, true, "u=1;c=5", QString()},
+        {"end", "END TRANSACTION;", false, ChangeScope::End::Committed, true, "u=1;c=5", QString()},
+        {"rollback", "ROLLBACK;", false, ChangeScope::End::RolledBack, false, "u=;c=", ChangeScope::RolledBackText()},
+        {"commit, then a failure", "COMMIT; INSERT INTO missing VALUES (1);", true, ChangeScope::End::Committed, false,
+         "u=1;c=5", "no such table: missing\n\n" + ChangeScope::CommittedText()},
+        {"a failure that rolls the whole back", "INSERT OR ROLLBACK INTO k VALUES (1);", true,
+         ChangeScope::End::RolledBack, false, "u=;c=",
+         "UNIQUE constraint failed: k.x\n\n" + ChangeScope::EndedByEngineText()},
+    };
+    db->SQLExecute("CREATE TABLE k(x UNIQUE); INSERT INTO k VALUES (1);");
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        db->SQLExecute("DELETE FROM u; DELETE FROM c;");
+        notices.clear();
+        userBegins();
+        ChangeScope change(*db, "Row 5");
+        ASSERT_TRUE(change.Begin());
+        db->SQLExecute("INSERT INTO c VALUES (5);");
+        db->SQLExecute(QString::fromUtf8(k.statements));
+        ASSERT_EQ(db->Error(), k.fails) << db->ErrorMessage().toStdString();
+        if (k.fails) {
+            const QString why = db->ErrorMessage();
+            change.Rollback();
+            EXPECT_EQ(change.failureText(why), k.said);
+        } else {
+            EXPECT_EQ(change.Commit(), k.kept);
+            EXPECT_EQ(change.error(), k.said);
+        }
+        EXPECT_EQ(change.userTransactionEnd(), k.end);
+        EXPECT_TRUE(change.userTransactionEnded());
+        EXPECT_FALSE(db->InTransaction());
+        EXPECT_EQ(outside(), k.expected);
+        if (k.kept)
+            EXPECT_EQ(notices, QStringList{"Row 5 committed the open transaction: the changes made since its BEGIN are "
+                                           "in the file."});
+        else
+            EXPECT_TRUE(notices.isEmpty());
+    }
+}
+
+// Execute runs one statement: a second one is refused before anything runs, inside the
+// user's transaction and outside it.
+TEST_F(Scope, ExecuteRefusesATextOfSeveralStatementsBeforeAnythingRuns) {
+    const struct {
+        const char* sql;
+        bool one;
+    } cases[] = {
+        {"INSERT INTO c VALUES (5);", true},
+        {"INSERT INTO c VALUES (5)", true},
+        {"INSERT INTO c VALUES (5); ;  -- done\n/* and */", true},
+        {"CREATE TRIGGER tr AFTER INSERT ON u BEGIN SELECT 2; SELECT ';'; END;", true},
+        {"INSERT INTO c VALUES (5); COMMIT;", false},
+        {"CREATE TRIGGER tr AFTER INSERT ON u BEGIN SELECT 2; END; COMMIT; --", false},
+        {"INSERT INTO c VALUES (5); INSERT INTO missing VALUES (1);", false},
+        {"INSERT INTO c VALUES (5); ROLLBACK", false},
+    };
+    for (bool inside : {true, false}) {
+        for (const auto& k : cases) {
+            SCOPED_TRACE(std::string(k.sql) + (inside ? ", inside" : ", outside"));
+            db->SQLExecute("DROP TRIGGER IF EXISTS tr; DELETE FROM u; DELETE FROM c;");
+            if (inside) userBegins();
+            QString why;
+            EXPECT_EQ(ChangeScope::Execute(*db, "The statement", QString::fromUtf8(k.sql), {}, why), k.one)
+                << why.toStdString();
+            if (!k.one) {
+                EXPECT_EQ(why, ChangeScope::MoreThanOneStatementText());
+            }
+            EXPECT_EQ(db->InTransaction(), inside);
+            if (inside) db->SQLExecute("COMMIT;");
+            const QString rows = k.one && QByteArray(k.sql).startsWith("INSERT") ? "c=5" : "c=";
+            EXPECT_EQ(outside(), (inside ? "u=1;" : "u=;") + rows);
+        }
+    }
+}
+
 TEST_F(Scope, TheRefusalNamesTheTransactionAndWhatToDoAgain) {
     EXPECT_FALSE(ChangeScope::UserTransactionOpen(*db));
     userBegins();

@@ -251,7 +251,7 @@ TEST_F(SqlDumpTest, StatementsHaveTheirFixedFormAndNumbersStayNumbers) {
     EXPECT_EQ(lines[9], "COMMIT;");
 }
 
-TEST(SqlDumpText, LineBreaksAreWrittenAsTheSqlite3ToolWritesThemAndReadBackExactly) {
+TEST(SqlDumpText, LineBreaksNulsAndOtherBytesAreWrittenSoTheSqlite3ToolReadsThemBackExactly) {
     struct Case {
         QByteArray text;
         QByteArray literal;
@@ -265,6 +265,19 @@ TEST(SqlDumpText, LineBreaksAreWrittenAsTheSqlite3ToolWritesThemAndReadBackExact
         {"a\\nb\nc", "replace('a\\nb\\012c','\\012',char(10))"},  // the text holds a backslash and n
         {"\\n\\012\n", "replace('\\n\\012(\\n0)','(\\n0)',char(10))"},
         {"\xC3\xA9\r\n'", "replace(replace('\xC3\xA9\\r\\n''','\\r',char(13)),'\\n',char(10))"},
+        // NUL cuts a line for the sqlite3 tool: never inside a literal.
+        {QByteArray("a\0b", 3), "'a'||char(0)||'b'"},
+        {QByteArray("\0", 1), "char(0)"},
+        {QByteArray("\0\0x\0", 4), "char(0,0)||'x'||char(0)"},
+        {QByteArray("it's\0\n", 6), "'it''s'||char(0)||replace('\\n','\\n',char(10))"},
+        // Other control bytes read back as they stand.
+        {"\x01\x07\t\x0B\x0C\x1A\x1B\x7F", "'\x01\x07\t\x0B\x0C\x1A\x1B\x7F'"},
+        // Bytes that are no UTF-8 would be decoded by our Import SQL: written as bytes.
+        {"a\xFF\xFE" "b", "CAST(X'61FFFE62' AS TEXT)"},
+        {QByteArray("\xC3\0", 2), "CAST(X'C300' AS TEXT)"},
+        // Arabic and Chinese stay as they are.
+        {"\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xE4\xBD\xA0\xE5\xA5\xBD",
+         "'\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xE4\xBD\xA0\xE5\xA5\xBD'"},
     };
     QByteArray script;
     QByteArray expected;

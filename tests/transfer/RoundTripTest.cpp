@@ -15,9 +15,11 @@
 
 namespace {
 
-// CR LF and a lone CR in text, the texts "NULL" and "Null", NULL, an empty BLOB, a BLOB, a
-// REAL that needs 17 digits, text beyond the BMP, generated columns, an FTS5 table filled
-// in several transactions, a trigger and a view.
+// CR LF and a lone CR in text, NUL bytes inside, before and after text (with CR, LF, a
+// quote, Arabic and Chinese beside them), other control bytes, the texts "NULL" and
+// "Null", NULL, an empty BLOB, a BLOB, a REAL that needs 17 digits, text beyond the BMP,
+// generated columns, an FTS5 table filled in several transactions, a trigger and a view;
+// beside them texts whose bytes are no UTF-8 (raw), which only the SQL export keeps.
 const QByteArray kHostile = R"sql(
 CREATE TABLE hostile(
   id INTEGER PRIMARY KEY,
@@ -35,18 +37,33 @@ INSERT INTO hostile(id, t, r, b) VALUES
   (5, NULL, 1e308, X''),
   (6, 'h' || char(233) || 'llo ' || char(10003) || ' ' || char(119070), 123456789.12345679, NULL),
   (7, '', 5e-324, X'00'),
-  (8, 'a' || char(10) || 'b\n' || char(13), 4.35, NULL);
+  (8, 'a' || char(10) || 'b\n' || char(13), 4.35, NULL),
+  (9, 'nul' || char(0) || 'inside' || char(0), 2.0, X'00'),
+  (10, char(0) || char(0) || 'x' || char(13) || char(0) || char(10) || '''', 3.25, NULL),
+  (11, 'ctl' || char(1, 7, 9, 11, 12, 26, 27, 127) || 'end', 7.5, NULL),
+  (12, char(1605, 1585, 1581, 1576, 1575) || char(0) || char(20320, 22909), 8.5, NULL);
 DELETE FROM hostile WHERE id = 7;
 CREATE VIRTUAL TABLE docs USING fts5(title, body);
 INSERT INTO docs VALUES ('first', 'hello world'), ('second', 'l1' || char(13, 10) || 'hello again');
 INSERT INTO docs VALUES ('third', 'caf' || char(233) || ' hello');
 DELETE FROM docs WHERE title = 'second';
 INSERT INTO docs VALUES ('fourth', 'more words');
+CREATE TABLE raw(id INTEGER PRIMARY KEY, t TEXT);
+INSERT INTO raw VALUES (1, CAST(X'61FF62C30A' AS TEXT)), (2, CAST(X'C0AF00E28082' AS TEXT)), (3, CAST(X'F0' AS TEXT));
 CREATE TABLE log(what TEXT);
 INSERT INTO log VALUES ('before');
 CREATE TRIGGER hostile_log AFTER INSERT ON hostile BEGIN INSERT INTO log VALUES ('inserted ' || new.id); END;
 CREATE VIEW hostile_text AS SELECT id, t FROM hostile WHERE t IS NOT NULL;
 )sql";
+
+// Every stored byte of the texts, as the sqlite3 tool reads them.
+QByteArray bytesOf(const QString& file) {
+    const auto out = MaintenanceFixture::run(
+        "sqlite3", {file, "SELECT id, typeof(t), length(CAST(t AS BLOB)), hex(t) FROM hostile ORDER BY id; "
+                          "SELECT id, typeof(t), hex(t) FROM raw ORDER BY id;"});
+    EXPECT_TRUE(out.has_value()) << file.toStdString();
+    return out.value_or(QByteArray());
+}
 
 const QString kMatch = QStringLiteral("SELECT rowid, title, body FROM docs WHERE docs MATCH 'hello' ORDER BY rowid;");
 
@@ -84,6 +101,7 @@ TEST_F(RoundTrip, AnSqlExportRestoresExactlyWithTheSqlite3ToolAndWithImportSql) 
     const QString byTool = f.path("by-tool.db");
     ASSERT_TRUE(MaintenanceFixture::sqlite3(byTool, text));
     EXPECT_EQ(MaintenanceFixture::sqldiff(source, byTool), "");
+    EXPECT_EQ(bytesOf(byTool), bytesOf(source));
     {
         const auto restored = TransferTest::open(byTool);
         EXPECT_EQ(TransferTest::rows(*restored, kMatch), answer);
@@ -102,6 +120,7 @@ TEST_F(RoundTrip, AnSqlExportRestoresExactlyWithTheSqlite3ToolAndWithImportSql) 
     EXPECT_TRUE(boxes[0].text.startsWith("Imported records: ")) << boxes[0].text.toStdString();
     EXPECT_EQ(TransferTest::rows(*w->db, kMatch), answer);
     EXPECT_EQ(MaintenanceFixture::sqldiff(source, byUs), "");
+    EXPECT_EQ(bytesOf(byUs), bytesOf(source));
     w->db->SQLExecute("INSERT INTO docs(docs) VALUES ('integrity-check');");
     EXPECT_FALSE(w->db->Error()) << w->db->ErrorMessage().toStdString();
     w->close();
