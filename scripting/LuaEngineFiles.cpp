@@ -291,9 +291,11 @@ int TextInputStreamReadAll(LuaScriptContext& c) {
     return 1;
 }
 
-// The next line without its line end (LF, CR LF or CR), read in pieces: a line longer than
-// kLineLimit is a script error, and the script's stop is asked between the pieces (a file
-// without line ends, such as /dev/zero, neither grows memory nor outlasts Escape).
+// The next line without its line end (LF, CR LF or CR), read in pieces of what the stream
+// holds (peeked, then read up to the line end: QFile reads a line of a device such as
+// /dev/zero a byte at a time). A line longer than kLineLimit is a script error, and the
+// script's stop is asked between the pieces, so a file without line ends neither grows
+// memory nor outlasts Escape.
 int TextInputStreamReadLine(LuaScriptContext& c) {
     auto s = stream<TextInputStreamObject>(c, "TextInputStream", "ReadLine", 0);
     if (!s) return 0;
@@ -302,11 +304,13 @@ int TextInputStreamReadLine(LuaScriptContext& c) {
         c.Push(false);
         return 1;
     }
-    constexpr qint64 kPiece = 1 << 20;
+    constexpr qint64 kPiece = 64 * 1024;
     LuaScript* engine = c.engine();
     QByteArray line;
     for (;;) {
-        const QByteArray piece = s->file.readLine(kPiece);
+        const QByteArray ahead = s->file.peek(kPiece);
+        const qsizetype end = ahead.indexOf('\n');
+        const QByteArray piece = ahead.isEmpty() ? QByteArray() : s->file.read(end >= 0 ? end + 1 : ahead.size());
         s->note();
         if (s->lastError != 0) {
             c.Push(false);

@@ -299,6 +299,10 @@ TEST_F(Scripted, ALineWithoutAnEndStopsAtTheLimitOrAtTheStop) {
     QString error = run(read);
     EXPECT_TRUE(error.contains(QLatin1String("the line is longer than 16 MB"))) << error.toStdString();
     EXPECT_TRUE(printed.isEmpty());
+    // A device that never ends a line, read as a file.
+    error = run("local s = File:SetPath('/dev/zero', 0):TextInputStreamOpen() print(#s:ReadLine())");
+    EXPECT_TRUE(error.contains(QLatin1String("the line is longer than 16 MB"))) << error.toStdString();
+    EXPECT_TRUE(printed.isEmpty());
 
     engine.StopRequested = [] { return QStringLiteral("Stopped: Escape was pressed."); };
     error = run(read);
