@@ -1,5 +1,6 @@
 #include "records/WBLOBPreview.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QSaveFile>
@@ -12,6 +13,7 @@
 #include "platform/UiService.h"
 #include "platform/db/ChangeScope.h"
 #include "platform/db/Database.h"
+#include "report/util/modFiles.h"
 #include "schema/DatabaseExtensions.h"
 
 // The cell editor's own icons for the same two actions (controls/popover).
@@ -118,12 +120,21 @@ void WBLOBPreview::resizeEvent(QResizeEvent* event) {
 }
 
 void WBLOBPreview::SaveToFile() {
-    const QString path = UiService::instance().chooseSaveFile(this, QStringLiteral("Save BLOB to file"), mColumnName, QString());
+    const QString path =
+        UiService::instance().chooseSaveFile(this, QStringLiteral("Save BLOB to file"), SuggestedSavePath(mColumnName), QString());
     if (path.isEmpty()) return;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(mValue) != mValue.size() || !file.commit())
         UiService::instance().showMessage(this, QString(), QStringLiteral("Unable to write the file."), file.errorString(),
                                           MessageBoxRequest::Critical);
+}
+
+QString WBLOBPreview::SuggestedSavePath(const QString& column) {
+    // The column's name comes from the file: cleaned as every default file name is, it
+    // names a plain file in the user's documents and never a path out of them.
+    const FolderItem documents = modFiles::FolderItem_Documents();
+    const QDir folder(documents.isNone() ? QDir::homePath() : documents.path());
+    return folder.filePath(modFiles::TrimFileName(column));
 }
 
 void WBLOBPreview::LoadFromFile() {

@@ -38,6 +38,9 @@ public:
                     const QByteArray& value);
     void DoUpdate();
     void SaveToFile();
+    // Where Save To File suggests writing: the column's name cleaned to a plain file name,
+    // in the user's documents folder (the home folder when there is none).
+    static QString SuggestedSavePath(const QString& column);
     void LoadFromFile();
 
     QString mTableName, mColumnName, mRowID;

@@ -4,6 +4,8 @@
 
 #include "app/dialogs/StatementProgress.h"
 #include "platform/db/Database.h"
+#include "platform/db/SqlStatements.h"
+#include "platform/lua/LuaScript.h"
 #include "scripting/LuaEngineInternal.h"
 #include "scripting/LuaHostObjects.h"
 
@@ -62,14 +64,20 @@ namespace {
 // with the script's stop: once the progress window shows (application-modal, so no other
 // window uses the connection meanwhile), Escape or the script's own stop interrupts the
 // statement, and the script ends as soon as the function returns.
+//
+// Given the record set the function moves, the rows it reads count against the script's
+// memory cap as they come: past it the statement is interrupted (limitReached).
 class ScriptStatements {
 public:
-    ScriptStatements(LuaScriptContext& c, Database* db)
+    ScriptStatements(LuaScriptContext& c, Database* db, const RecordSetObject* reading = nullptr)
         : mEngine(c.engine()), mProgress(ownerOf(mEngine), db, QStringLiteral("Running the script...")) {
         mProgress.SetApplicationModal(true);
         LuaScript* engine = mEngine;
         mProgress.SetStopCheck([engine] { return engine && engine->StopNow(); });
+        if (reading && engine)
+            mProgress.SetLimitCheck([engine, reading] { return !engine->fits(reading->unsettled()); });
     }
+    bool limitReached() const { return mProgress.limitReached(); }
     ~ScriptStatements() {
         // Escape on the progress window stops the script too, not only its statement.
         if (mProgress.cancelled() && mEngine) mEngine->StopNow(true);
@@ -89,20 +97,57 @@ private:
     StatementProgress mProgress;
 };
 
+// ---- the user's transaction ----------------------------------------------------------------
+
+const QString kScriptSavepoint = QStringLiteral("tabloria_script");
+
+// At a run's first call on the database: a transaction open then is the user's (the script
+// has run nothing yet), and the run works in a savepoint of its own inside it, released when
+// the run ends (its changes then stay in the user's transaction, for the user to commit or
+// roll back).
+void joinRun(LuaScriptContext& c, DatabaseObject& d) {
+    LuaScript* engine = c.engine();
+    if (!engine || d.run == engine->runSerial()) return;
+    d.run = engine->runSerial();
+    d.savepointOn = nullptr;
+    Database* db = d.db();
+    if (!db || !db->InTransaction()) return;
+    db->SQLExecute(QStringLiteral("SAVEPOINT %1;").arg(kScriptSavepoint));
+    if (db->Error()) return;
+    d.savepointOn = db;
+    // The window owns every connection it had, so db is still there when the run ends.
+    engine->atRunEnd([db] {
+        if (db->InTransaction()) db->SQLExecute(QStringLiteral("RELEASE SAVEPOINT %1;").arg(kScriptSavepoint));
+    });
+}
+
+// The run works inside the user's transaction, which is still open.
+bool inUsersTransaction(const DatabaseObject& d) {
+    return d.savepointOn && d.savepointOn == d.db() && d.savepointOn->InTransaction();
+}
+
 std::shared_ptr<DatabaseObject> database(LuaScriptContext& c, const char* method, int own) {
     auto object = instanceOf<DatabaseObject>(c, QStringLiteral("Database"), QString::fromLatin1(method), own);
     if (object && !object->db()) {
         c.SetError(QStringLiteral("Database %1: no database is open.").arg(QString::fromLatin1(method)));
         return nullptr;
     }
+    if (object) joinRun(c, *object);
     return object;
 }
 
+// Inside the user's transaction, BeginTransaction and Commit close the script's unit of work
+// (its changes join the user's transaction, nothing is written to the file) and start the
+// next one; Rollback undoes the script's changes since then. None of them ends the user's
+// transaction, and each answers for what it did.
 int DatabaseBeginTransaction(LuaScriptContext& c) {
     auto d = database(c, "BeginTransaction", 0);
     if (!d) return 0;
     const ScriptStatements statements(c, d->db());
-    d->db()->SQLExecute(QStringLiteral("BEGIN TRANSACTION;"));
+    if (inUsersTransaction(*d))
+        d->db()->SQLExecute(QStringLiteral("RELEASE SAVEPOINT %1; SAVEPOINT %1;").arg(kScriptSavepoint));
+    else
+        d->db()->SQLExecute(QStringLiteral("BEGIN TRANSACTION;"));
     c.Push(!d->db()->Error());
     return 1;
 }
@@ -111,7 +156,10 @@ int DatabaseCommit(LuaScriptContext& c) {
     auto d = database(c, "Commit", 0);
     if (!d) return 0;
     const ScriptStatements statements(c, d->db());
-    d->db()->Commit();
+    if (inUsersTransaction(*d))
+        d->db()->SQLExecute(QStringLiteral("RELEASE SAVEPOINT %1; SAVEPOINT %1;").arg(kScriptSavepoint));
+    else
+        d->db()->Commit();
     c.Push(!d->db()->Error());
     return 1;
 }
@@ -120,17 +168,46 @@ int DatabaseRollback(LuaScriptContext& c) {
     auto d = database(c, "Rollback", 0);
     if (!d) return 0;
     const ScriptStatements statements(c, d->db());
-    d->db()->SQLExecute(QStringLiteral("ROLLBACK;"));
+    if (inUsersTransaction(*d))
+        d->db()->SQLExecute(QStringLiteral("ROLLBACK TO SAVEPOINT %1;").arg(kScriptSavepoint));
+    else
+        d->db()->SQLExecute(QStringLiteral("ROLLBACK;"));
     c.Push(!d->db()->Error());
     return 1;
+}
+
+// After a record set moved: what it holds counts against the script's memory cap. Past the
+// cap the record set is closed and let go, and the script gets an error.
+bool withinCap(LuaScriptContext& c, RecordSetObject& r, bool interrupted = false) {
+    LuaScript* engine = c.engine();
+    if (!engine || !r.rs || (!interrupted && r.settle(*engine))) return true;
+    r.rs.reset();
+    r.settle(*engine);
+    c.SetError(QStringLiteral("The rows of the record set would pass the script's memory limit of %1 MB; "
+                              "the record set was closed.")
+                   .arg(LuaScript::kMemoryLimit >> 20));
+    return false;
 }
 
 int DatabaseSQLSelect(LuaScriptContext& c) {
     auto d = database(c, "SQLSelect", 1);
     if (!d) return 0;
     const ScriptStatements statements(c, d->db());
-    auto rs = d->db()->SQLSelect(c.GetString(2));
-    PushObject(c, rs ? std::make_shared<RecordSetObject>(std::move(rs), d->db()) : nullptr, QStringLiteral("LuaRecordSet"));
+    const QString sql = c.GetString(2);
+    // A query that only reads keeps a window of its rows, reading those before it again when
+    // the script goes back; any other keeps what it stepped.
+    SQLiteConnection* local = d->db()->Local();
+    const bool window = local && SqlStatements::AllReadOnly(*local, sql);
+    auto rs = d->db()->SQLSelect(sql, {}, window ? RecordSet::Retention::Window : RecordSet::Retention::AllRows);
+    if (!rs) {
+        PushObject(c, nullptr, QStringLiteral("LuaRecordSet"));
+        return 1;
+    }
+    LuaScript* engine = c.engine();
+    auto object = std::make_shared<RecordSetObject>(std::move(rs), d->db(),
+                                                    engine ? engine->hostBytes() : nullptr);
+    if (!withinCap(c, *object)) return 0;
+    PushObject(c, object, QStringLiteral("LuaRecordSet"));
     return 1;
 }
 
@@ -182,7 +259,7 @@ Database* connectionOf(const RecordSetObject& r) { return r.connection; }
 int RecordSetEOF(LuaScriptContext& c) {
     auto r = recordSet(c, "EOF", 0);
     if (!r) return 0;
-    const ScriptStatements statements(c, connectionOf(*r));
+    const ScriptStatements statements(c, connectionOf(*r), r.get());
     c.Push(r->rs->AfterLastRow());
     return 1;
 }
@@ -197,16 +274,22 @@ int RecordSetColumnCount(LuaScriptContext& c) {
 int RecordSetRecordCount(LuaScriptContext& c) {
     auto r = recordSet(c, "RecordCount", 0);
     if (!r) return 0;
-    const ScriptStatements statements(c, connectionOf(*r));
-    c.Push(r->rs->RecordCount());
+    long long count = 0;
+    {
+        const ScriptStatements statements(c, connectionOf(*r), r.get());
+        count = r->rs->RecordCount();
+        if (!withinCap(c, *r, statements.limitReached())) return 0;
+    }
+    c.Push(count);
     return 1;
 }
 
 template <bool (RecordSet::*Move)()>
 int move(LuaScriptContext& c, const char* method) {
     if (auto r = recordSet(c, method, 0)) {
-        const ScriptStatements statements(c, connectionOf(*r));
+        const ScriptStatements statements(c, connectionOf(*r), r.get());
         (r->rs.get()->*Move)();
+        withinCap(c, *r, statements.limitReached());
     }
     return 0;
 }

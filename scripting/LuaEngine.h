@@ -62,5 +62,7 @@ void PushObject(LuaScriptContext& context, std::shared_ptr<LuaHostObject> object
 
 // Limits of Network:HTTPGet.
 constexpr long long kHttpBodyLimit = 16LL * 1024 * 1024;
+// The longest line TextInputStream:ReadLine reads.
+constexpr long long kLineLimit = 16LL * 1024 * 1024;
 
 }  // namespace LuaEngine

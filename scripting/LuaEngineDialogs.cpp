@@ -8,24 +8,28 @@
 namespace LuaEngine {
 
 using detail::countIs;
+using detail::stopAfterDialog;
 
 namespace {
 
 int DialogsMessage(LuaScriptContext& c) {
     if (!countIs(c, 2, "Dialogs:Message expects one parameter (message).")) return 0;
     Dialogs::ShowMessage(c.GetString(2));
+    stopAfterDialog(c);
     return 0;
 }
 
 int DialogsQuestion(LuaScriptContext& c) {
     if (!countIs(c, 3, "Dialogs:Question expects two parameters (title and details).")) return 0;
     c.Push(Dialogs::ShowYesNo(c.GetString(2), c.GetString(3), nullptr));
+    stopAfterDialog(c);
     return 1;
 }
 
 int DialogsError(LuaScriptContext& c) {
     if (!countIs(c, 3, "Dialogs:Error expects two parameters (title and details).")) return 0;
     Dialogs::ShowError(c.GetString(2), c.GetString(3), nullptr);
+    stopAfterDialog(c);
     return 0;
 }
 
@@ -36,6 +40,7 @@ int DialogsGetValue(LuaScriptContext& c) {
         c.Push(value);
     else
         c.Push(false);
+    stopAfterDialog(c);
     return 1;
 }
 

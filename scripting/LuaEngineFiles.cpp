@@ -16,6 +16,7 @@
 namespace LuaEngine {
 
 using detail::countIs;
+using detail::stopAfterDialog;
 using detail::instanceOf;
 
 namespace {
@@ -31,18 +32,21 @@ void pushItem(LuaScriptContext& c, const QString& path) {
 int FileSelectDialog(LuaScriptContext& c) {
     if (!countIs(c, 1, "File:SelectDialog expects one parameter (self).")) return 0;
     pushItem(c, UiService::instance().chooseOpenFile(nullptr, QString(), QString(), QString()));
+    stopAfterDialog(c);
     return 1;
 }
 
 int FileSaveDialog(LuaScriptContext& c) {
     if (!countIs(c, 1, "File:SaveDialog expects one parameter (self).")) return 0;
     pushItem(c, UiService::instance().chooseSaveFile(nullptr, QString(), QString(), QString()));
+    stopAfterDialog(c);
     return 1;
 }
 
 int FileSelectFolderDialog(LuaScriptContext& c) {
     if (!countIs(c, 1, "File:SelectFolderDialog expects one parameter (self).")) return 0;
     pushItem(c, UiService::instance().chooseFolder(nullptr, QString(), QString()));
+    stopAfterDialog(c);
     return 1;
 }
 
@@ -287,7 +291,11 @@ int TextInputStreamReadAll(LuaScriptContext& c) {
     return 1;
 }
 
-// The next line without its line end (LF, CR LF or CR).
+// The next line without its line end (LF, CR LF or CR), read in pieces of what the stream
+// holds (peeked, then read up to the line end: QFile reads a line of a device such as
+// /dev/zero a byte at a time). A line longer than kLineLimit is a script error, and the
+// script's stop is asked between the pieces, so a file without line ends neither grows
+// memory nor outlasts Escape.
 int TextInputStreamReadLine(LuaScriptContext& c) {
     auto s = stream<TextInputStreamObject>(c, "TextInputStream", "ReadLine", 0);
     if (!s) return 0;
@@ -296,11 +304,29 @@ int TextInputStreamReadLine(LuaScriptContext& c) {
         c.Push(false);
         return 1;
     }
-    QByteArray line = s->file.readLine();
-    s->note();
-    if (s->lastError != 0) {
-        c.Push(false);
-        return 1;
+    constexpr qint64 kPiece = 64 * 1024;
+    LuaScript* engine = c.engine();
+    QByteArray line;
+    for (;;) {
+        const QByteArray ahead = s->file.peek(kPiece);
+        const qsizetype end = ahead.indexOf('\n');
+        const QByteArray piece = ahead.isEmpty() ? QByteArray() : s->file.read(end >= 0 ? end + 1 : ahead.size());
+        s->note();
+        if (s->lastError != 0) {
+            c.Push(false);
+            return 1;
+        }
+        line += piece;
+        if (piece.isEmpty() || piece.endsWith('\n')) break;
+        if (line.size() > kLineLimit) {
+            c.SetError(QStringLiteral("TextInputStream:ReadLine: the line is longer than %1 MB.").arg(kLineLimit >> 20));
+            return 0;
+        }
+        if (engine && (engine->StopNow() || !engine->fits(std::size_t(line.size())))) {
+            if (engine->stopPending()) return 0;  // the script ends as the call returns
+            c.SetError(QStringLiteral("TextInputStream:ReadLine: not enough memory for the line."));
+            return 0;
+        }
     }
     if (line.endsWith('\n')) line.chop(1);
     if (line.endsWith('\r')) line.chop(1);

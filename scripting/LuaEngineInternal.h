@@ -34,6 +34,12 @@ inline bool countIs(LuaScriptContext& context, int count, const char* message) {
     return false;
 }
 
+// After a modal dialog the script showed has closed: a stop asked while it showed (Escape,
+// the window closing) ends the script as soon as the host function returns.
+inline void stopAfterDialog(LuaScriptContext& context) {
+    if (LuaScript* engine = context.engine()) engine->StopNow(true);
+}
+
 // Builds a class table of (name, function) pairs and stores it as the global className.
 void registerClass(LuaScript& engine, const char* className,
                    std::initializer_list<std::pair<const char*, LuaHostFunction>> methods);

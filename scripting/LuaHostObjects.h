@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/db/RecordSet.h"
+#include "platform/lua/LuaScript.h"
 #include "platform/lua/LuaScriptContext.h"
 
 class Database;
@@ -16,18 +17,47 @@ namespace LuaEngine {
 
 // The window's database, asked anew at each call: a window that reopens its file (a change of
 // encryption) hands its scripts the new connection. The window owns every connection it had.
+//
+// A run that finds a transaction open at its first call on the database runs inside the
+// user's transaction: it works in a savepoint of its own (savepointOn, for the run), so its
+// Commit and Rollback end only its own work and never the user's transaction.
 struct DatabaseObject : LuaHostObject {
     explicit DatabaseObject(std::function<Database*()> source) : current(std::move(source)) {}
     Database* db() const { return current ? current() : nullptr; }
     std::function<Database*()> current;
+    unsigned long long run = 0;      // the engine's run this object last saw
+    Database* savepointOn = nullptr;  // the connection of this run's savepoint, if any
 };
 
 // connection: the one the record set came from, which steps it even after the window took
-// another.
+// another. The bytes of its rows count against the engine's memory cap (charged, in the
+// engine's account) while the object lives.
 struct RecordSetObject : LuaHostObject {
-    RecordSetObject(std::unique_ptr<RecordSet> r, Database* c) : rs(std::move(r)), connection(c) {}
+    RecordSetObject(std::unique_ptr<RecordSet> r, Database* c, std::shared_ptr<LuaScript::HostBytes> a)
+        : rs(std::move(r)), connection(c), account(std::move(a)) {}
+    ~RecordSetObject() override {
+        if (account) account->bytes -= charged;
+    }
+    // Charges what the record set holds now; false when that passes the engine's cap.
+    bool settle(const LuaScript& engine) {
+        const std::size_t held = rs ? rs->BytesHeld() : 0;
+        if (!account) return true;
+        account->bytes -= charged;
+        charged = 0;
+        if (!engine.fits(held)) return false;
+        account->bytes += held;
+        charged = held;
+        return true;
+    }
+    // Bytes the record set holds beyond what was charged.
+    std::size_t unsettled() const {
+        const std::size_t held = rs ? rs->BytesHeld() : 0;
+        return held > charged ? held - charged : 0;
+    }
     std::unique_ptr<RecordSet> rs;
     Database* connection;
+    std::shared_ptr<LuaScript::HostBytes> account;
+    std::size_t charged = 0;
 };
 
 // A file or folder by its absolute path (it need not exist).

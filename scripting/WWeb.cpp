@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QPointer>
 #include <QShortcut>
 #include <QTextBrowser>
@@ -20,6 +21,33 @@ QPointer<WWeb>& shared() {
     return window;
 }
 constexpr int kPageTimeoutSeconds = 30;
+// A page from the network is text to show: far less than a script may fetch.
+constexpr long long kPageBytes = 2LL * 1024 * 1024;
+
+// The viewer, with the resources a page asks for (pictures, style sheets) under its control:
+// a page from the network gets none (not a local file, not another address), a help page
+// only the files of the Help folder. A refused resource is answered with something that
+// shows nothing, never with nothing: after a null answer the document, and after a null
+// picture the picture handler, would read a local file of that name themselves.
+class WebPageViewer : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+    bool fromNetwork = false;
+    std::function<bool(const QUrl&)> helpFile;
+
+    QVariant loadResource(int type, const QUrl& name) override {
+        QVariant nothing = QVariant(QByteArray());
+        if (type == QTextDocument::ImageResource) {
+            QImage blank(1, 1, QImage::Format_ARGB32);
+            blank.fill(Qt::transparent);
+            nothing = blank;
+        }
+        if (fromNetwork) return nothing;
+        const QUrl url = name.isRelative() ? source().resolved(name) : name;
+        if (!helpFile || !helpFile(url)) return nothing;
+        return QTextBrowser::loadResource(type, url);
+    }
+};
 }  // namespace
 
 WWeb::WWeb(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -27,7 +55,9 @@ WWeb::WWeb(QWidget* parent) : QWidget(parent, Qt::Window) {
     resize(900, 600);
     setMinimumSize(640, 500);
     setAttribute(Qt::WA_DeleteOnClose);
-    HelpViewer = new QTextBrowser(this);
+    auto* viewer = new WebPageViewer(this);
+    viewer->helpFile = [this](const QUrl& url) { return insideHelpFolder(url); };
+    HelpViewer = viewer;
     HelpViewer->setGeometry(0, 0, 900, 600);
     HelpViewer->setOpenLinks(false);
     auto* locks = new EdgeLocks(this);
@@ -68,6 +98,7 @@ void WWeb::LoadPage(const QString& title, const QString& file) {
         return;
     }
     mBase = QUrl::fromLocalFile(page.absoluteFilePath());
+    static_cast<WebPageViewer*>(HelpViewer)->fromNetwork = false;
     HelpViewer->setSource(mBase);
 }
 
@@ -77,13 +108,19 @@ void WWeb::LoadURL(const QString& title, const QString& url) {
         HelpViewer->setPlainText(QStringLiteral("Only http and https addresses are shown here."));
         return;
     }
-    const auto result = HttpGet::fetch(url, kPageTimeoutSeconds, LuaEngine::kHttpBodyLimit);
+    const auto result = HttpGet::fetch(url, kPageTimeoutSeconds, kPageBytes);
+    static_cast<WebPageViewer*>(HelpViewer)->fromNetwork = true;
     if (!result.ok) {
         HelpViewer->setPlainText(QStringLiteral("The page could not be loaded: ") + result.error);
         return;
     }
     mBase = QUrl(url);
     HelpViewer->setHtml(QString::fromUtf8(result.body));
+}
+
+bool WWeb::sameSecureOrigin(const QUrl& url) const {
+    return url.scheme() == QLatin1String("https") && mBase.scheme() == QLatin1String("https") &&
+           url.host().compare(mBase.host(), Qt::CaseInsensitive) == 0 && url.port(443) == mBase.port(443);
 }
 
 bool WWeb::HelpViewer_CancelLoad(const QUrl& url) {
@@ -107,7 +144,13 @@ void WWeb::linkClicked(const QUrl& link) {
     }
     const QUrl url = link.isRelative() ? mBase.resolved(link) : link;
     if (HelpViewer_CancelLoad(url)) return;
-    if (HttpGet::isWebAddress(url.toString())) {
+    const bool web = HttpGet::isWebAddress(url.toString());
+    if (static_cast<WebPageViewer*>(HelpViewer)->fromNetwork) {
+        // A page from the network leads the viewer only to more of its own https site; any
+        // other web address opens in the system's browser, anything else nowhere.
+        if (web && sameSecureOrigin(url)) LoadURL(windowTitle(), url.toString());
+        else if (web && OpenInBrowser) OpenInBrowser(url);
+    } else if (web) {
         LoadURL(windowTitle(), url.toString());
     } else if (insideHelpFolder(url)) {
         mBase = url;

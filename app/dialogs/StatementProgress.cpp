@@ -18,7 +18,11 @@ StatementProgress::~StatementProgress() {
 }
 
 bool StatementProgress::check() {
-    if (mBudgetSpent) return true;
+    if (mBudgetSpent || mLimitReached) return true;
+    if (mOver && mOver()) {
+        mLimitReached = true;
+        return true;
+    }
     if (mBudgetCalls > 0 && ++mCalls > mBudgetCalls) {
         mBudgetSpent = true;
         return true;

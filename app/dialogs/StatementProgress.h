@@ -21,8 +21,8 @@
 // application-modal progress window (SetApplicationModal), so no input reaches them while
 // the statement runs.
 //
-// Only the SQLite connections have the call back; on a server connection the work runs
-// to its end without a window. Time comes from Clock (tests install their own).
+// The SQLite connections call back as their statements run; a server connection only while
+// it waits for the server and between the batches of a result. Time comes from Clock (tests install their own).
 
 #include <QPointer>
 #include <QString>
@@ -54,10 +54,14 @@ public:
     bool budgetSpent() const { return mBudgetSpent; }
     // Asked at every poll once the progress window shows; true cancels.
     void SetStopCheck(std::function<bool()> stop) { mStop = std::move(stop); }
+    // Asked at every call back from the start: true interrupts the running statement and
+    // every later one under the guard, as a spent budget does (a script's memory cap).
+    void SetLimitCheck(std::function<bool()> over) { mOver = std::move(over); }
+    bool limitReached() const { return mLimitReached; }
     void SetApplicationModal(bool on) { mApplicationModal = on; }
     // Between the statements of work made of many short ones (which may never reach the
     // connection's call back): the same check, answering whether to stop.
-    bool Poll() { return check() || mCancelled || mBudgetSpent; }
+    bool Poll() { return check() || mCancelled || mBudgetSpent || mLimitReached; }
     // The progress window, once it has appeared.
     WProgress* window() const;
 
@@ -77,6 +81,8 @@ private:
     qint64 mCalls = 0;
     bool mBudgetSpent = false;
     std::function<bool()> mStop;
+    std::function<bool()> mOver;
+    bool mLimitReached = false;
     bool mApplicationModal = false;
     QPointer<WProgress> mWindow;  // the owner deletes it with itself
     std::unique_ptr<KeyPressWatch> mEscape;

@@ -96,8 +96,9 @@ public:
 
     // ---- what the connection can do -------------------------------------------------------
     // The engine behind the connection. SQLite and SQLCipher run in this process; a server
-    // runs the statements elsewhere, gives no progress calls and keeps its own transaction
-    // state (InTransaction is its last answer).
+    // runs the statements elsewhere, asks the progress check only while it waits for the
+    // server and between the batches of a result, and keeps its own transaction state
+    // (InTransaction is its last answer).
     enum class Engine { SQLite, SQLCipher, Server };
     virtual Engine engine() const = 0;
     bool IsServer() const { return engine() == Engine::Server; }
@@ -115,7 +116,7 @@ public:
     // The largest text or BLOB the connection takes, in bytes; 0 when it does not say.
     virtual long long LengthLimit() const { return 0; }
     // While check is set it is asked every `instructions` steps of a running statement; true
-    // stops the statement. False when the connection gives no such calls (a server).
+    // stops the statement. False when the connection gives no such calls.
     virtual bool SetProgressHandler(int instructions, std::function<bool()> check) { return false; }
     // Stops the running statement at its next step; nothing where the engine cannot.
     virtual void Interrupt() {}

@@ -3,6 +3,7 @@
 #include "platform/db/NimbraTls.h"
 
 #include <QCoreApplication>
+#include <QScopedValueRollback>
 #include <QJsonArray>
 #include <QSslSocket>
 #include <QTcpSocket>
@@ -23,6 +24,8 @@ int msLeft(QDeadlineTimer deadline) {
 QString seconds(int n) { return n == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(n); }
 
 const QString kCancelled = QStringLiteral("Connecting was cancelled.");
+// The engine's own words for a statement stopped by the user.
+const QString kInterrupted = QStringLiteral("interrupted");
 constexpr int kPollMs = 50;
 
 // Bytes the socket has still to send (for TLS, also those it has encrypted).
@@ -158,7 +161,18 @@ bool NimbraChannel::send(const QByteArray& frame, QDeadlineTimer deadline, Nimbr
     return true;
 }
 
+bool NimbraChannel::stopAsked() {
+    if (!mStopCheck) return false;
+    // Nothing may stop a read for good by throwing: a failing check asks to stop.
+    try {
+        return mStopCheck();
+    } catch (...) {
+        return true;
+    }
+}
+
 bool NimbraChannel::receive(QJsonObject& message, QDeadlineTimer deadline, NimbraError& error) {
+    mWasStopped = false;
     for (;;) {
         switch (mReader.next(message)) {
         case FrameReader::Result::Message: return true;
@@ -172,9 +186,41 @@ bool NimbraChannel::receive(QJsonObject& message, QDeadlineTimer deadline, Nimbr
         }
         if (mSocket->state() != QAbstractSocket::ConnectedState)
             return breakOff(kIoError, QStringLiteral("The server closed the connection."), error);
+        if (mStopCheck && !mCancelled) {
+            // Short waits, the stop asked between them; a time-out of one is no failure.
+            if (mSocket->waitForReadyRead(int(std::min<qint64>(kPollMs, msLeft(deadline)))) ||
+                mSocket->bytesAvailable() > 0)
+                continue;
+            if (mSocket->state() != QAbstractSocket::ConnectedState)
+                return breakOff(kIoError, QStringLiteral("The server closed the connection."), error);
+            if (deadline.hasExpired()) return waitFailed(deadline, error);
+            if (stopAsked()) {
+                mWasStopped = true;
+                error = {kInterrupt, kInterrupted};
+                return false;
+            }
+            continue;
+        }
         if (!waitFor(*mSocket, Wait::Readable, deadline) && mSocket->bytesAvailable() == 0)
             return waitFailed(deadline, error);
     }
+}
+
+bool NimbraChannel::dropAbandonedReply(QDeadlineTimer deadline, NimbraError& error) {
+    while (mAbandoned > 0) {
+        QJsonObject stale;
+        if (!receive(stale, deadline, error)) return false;
+        const qint64 id = integerOf(stale, "id", -1);
+        if (id != mAbandoned)
+            return breakOff(kProtocol, QStringLiteral("The server answered out of turn; the connection was closed."), error);
+        mAbandoned = 0;
+        if (stale.contains(QLatin1String("transaction"))) mInTransaction = stale.value(QLatin1String("transaction")).toBool();
+        // A result the reader no longer waits for: the server may let its cursor go.
+        const qint64 cursor = integerOf(stale, "cursor", 0);
+        if (stale.value(QLatin1String("type")).toString() == QLatin1String("rows") && cursor > 0)
+            mReleased.push_back(cursor);
+    }
+    return true;
 }
 
 bool NimbraChannel::request(QJsonObject request, QJsonObject& reply, NimbraError& error, QDeadlineTimer deadline) {
@@ -182,7 +228,14 @@ bool NimbraChannel::request(QJsonObject request, QJsonObject& reply, NimbraError
         error = mClosedReason;
         return false;
     }
+    // The stop check may run the thread's events; whatever they start waits for this request.
+    if (mInRequest) {
+        error = {kMisuse, QStringLiteral("The connection is busy with another request.")};
+        return false;
+    }
+    const QScopedValueRollback<bool> busy(mInRequest, true);
     if (deadline.isForever()) deadline = newDeadline();
+    if (!dropAbandonedReply(deadline, error)) return false;
     const qint64 id = mNextId++;
     request.insert(QStringLiteral("id"), id);
     if (!mReleased.empty()) {
@@ -196,7 +249,11 @@ bool NimbraChannel::request(QJsonObject request, QJsonObject& reply, NimbraError
         return false;
     }
     mReleased.clear();
-    if (!send(frame, deadline, error) || !receive(reply, deadline, error)) return false;
+    if (!send(frame, deadline, error)) return false;
+    if (!receive(reply, deadline, error)) {
+        if (mWasStopped) mAbandoned = id;
+        return false;
+    }
     if (integerOf(reply, "id", -1) != id)
         return breakOff(kProtocol, QStringLiteral("The server answered out of turn; the connection was closed."), error);
     if (reply.contains(QLatin1String("transaction"))) mInTransaction = reply.value(QLatin1String("transaction")).toBool();

@@ -12,6 +12,11 @@
 // in short steps (a blocking connect cannot be resumed once cut short) and ask the check
 // between them; a check that answers true ends the wait as "cancelled" (kInterrupt).
 //
+// A stop check (setStopCheck, the owner's Escape) makes the waits of a request short: it is
+// asked between them, and a true answer ends the wait with code 9 ("interrupted") while the
+// connection stays open. The reply that was still to come is read and dropped before the
+// next request (a result cursor it opened is released), so the conversation stays in step.
+//
 // States: Open -> Closed. It closes when the owner says so (close(), polite), or breaks:
 // a time-out, a dropped connection or a malformed message. A break is reported once to
 // Lost and kept in closedReason(); every later request fails with it at once.
@@ -76,8 +81,14 @@ public:
     void close();
     // Why the channel is closed ("The connection is closed." after close()).
     NimbraError closedReason() const { return mClosedReason; }
-    // Ends the cancellable waits of connecting: from now on every wait blocks.
+    // Ends the cancellable waits of connecting: from now on every wait blocks, unless a stop
+    // check is set.
     void stopPolling() { mCancelled = nullptr; }
+    // Asked between short waits for a reply, and by result readers between fetches; an empty
+    // check removes it.
+    void setStopCheck(std::function<bool()> check) { mStopCheck = std::move(check); }
+    // The stop check's answer now (false without one).
+    bool stopAsked();
 
     // The server will finalize cursor with the next request.
     void releaseCursor(qint64 cursor);
@@ -104,6 +115,9 @@ private:
     bool connectSocket(const NimbraConnectSettings& settings, QDeadlineTimer deadline, NimbraError& error);
     bool send(const QByteArray& frame, QDeadlineTimer deadline, NimbraError& error);
     bool receive(QJsonObject& message, QDeadlineTimer deadline, NimbraError& error);
+    // Reads and drops the reply of a request given up by a stop; false when the channel broke
+    // or the stop was asked again meanwhile.
+    bool dropAbandonedReply(QDeadlineTimer deadline, NimbraError& error);
     bool waitFailed(QDeadlineTimer deadline, NimbraError& error);
 
     std::unique_ptr<QTcpSocket> mSocket;
@@ -117,4 +131,8 @@ private:
     NimbraError mClosedReason;
     std::function<bool()> mCancelled;
     bool mWasCancelled = false;
+    std::function<bool()> mStopCheck;
+    bool mWasStopped = false;   // the last wait ended by the stop check
+    qint64 mAbandoned = 0;      // the id of a request whose reply is still to come
+    bool mInRequest = false;
 };

@@ -16,6 +16,11 @@ QString typeOf(const QJsonObject& message) { return message.value(QLatin1String(
 // ---- rows -----------------------------------------------------------------------------------
 
 // One result: the batch in hand and, while the server holds more, its cursor.
+//
+// Bounded: the stop check is asked before every fetch, so a result the server never ends
+// stops at the user's Escape; and a record set that keeps every row (its store grows past
+// kResultBytes) stops there with a message, the rows before kept. A record set that keeps
+// only a few rows (ForwardOnly, a Window) never reaches the bound.
 class NimbraRowSource final : public RowSource {
 public:
     NimbraRowSource(std::shared_ptr<NimbraChannel> channel, std::vector<Column> columns)
@@ -54,7 +59,17 @@ public:
         const QJsonArray values = row.toArray();
         bool ok = row.isArray() && values.size() == qsizetype(mColumns.size());
         for (qsizetype c = 0; ok && c < values.size(); ++c) ok = putValue(values[c], out);
-        if (ok) return Step::Row;
+        if (ok && out.bytesHeld() > kResultBytes) {
+            if (!mDone) mChannel->releaseCursor(mCursor);
+            return failed({kTooBig, QStringLiteral("The result holds more than %1 MB of rows; reading stopped after "
+                                                   "%2 rows. Narrow the query (WHERE, LIMIT) to see the rest.")
+                                        .arg(kResultBytes >> 20)
+                                        .arg(mRowsHanded)});
+        }
+        if (ok) {
+            ++mRowsHanded;
+            return Step::Row;
+        }
         NimbraError error;
         mChannel->breakOff(kProtocol, QStringLiteral("The server sent a malformed row; the connection was closed."), error);
         return failed(error);
@@ -91,6 +106,11 @@ private:
 
     bool fetch() {
         if (detached()) return false;
+        if (mChannel->stopAsked()) {
+            mChannel->releaseCursor(mCursor);
+            failed({kInterrupt, QStringLiteral("interrupted")});
+            return false;
+        }
         QJsonObject reply;
         NimbraError error;
         const QJsonObject request{{QStringLiteral("type"), QStringLiteral("fetch")}, {QStringLiteral("cursor"), mCursor}};
@@ -109,8 +129,12 @@ private:
         return Step::Failed;
     }
 
+    // The bytes of rows a record set may keep of one result.
+    static constexpr std::size_t kResultBytes = std::size_t(64) << 20;
+
     std::shared_ptr<NimbraChannel> mChannel;
     int mGeneration;
+    long long mRowsHanded = 0;
     std::vector<Column> mColumns;
     QJsonArray mRows;
     qsizetype mNext = 0;
@@ -206,6 +230,7 @@ public:
         mChannel->Lost = nullptr;
         mChannel->close();
     }
+    void setStopCheck(std::function<bool()> check) override { mChannel->setStopCheck(std::move(check)); }
     bool isOpen() const override { return mChannel->isOpen(); }
     bool inTransaction() const override { return mChannel->inTransaction(); }
 

@@ -36,6 +36,8 @@ bool NimbraServer::Connect() {
                              .arg(Host).arg(Port));
         return false;
     }
+    if (!mKeyHold && (!Password.isEmpty() || !SSLCertificatePassword.isEmpty()))
+        mKeyHold = CoreDumps::holdWhileKeyed();
     int code = 0;
     QString message;
     std::unique_ptr<NimbraTransport> transport = factory()(*this, code, message);
@@ -44,7 +46,14 @@ bool NimbraServer::Connect() {
         return false;
     }
     transport->ConnectionLost = [this](int c, const QString& m) { connectionLost(c, m); };
+    transport->setStopCheck(mStopCheck);
     mTransport = std::move(transport);
+    return true;
+}
+
+bool NimbraServer::SetProgressHandler(int, std::function<bool()> check) {
+    mStopCheck = std::move(check);
+    if (mTransport) mTransport->setStopCheck(mStopCheck);
     return true;
 }
 

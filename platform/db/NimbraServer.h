@@ -20,6 +20,7 @@
 // NimbraPreparedStatement (NimbraStatement.h) outlive their connection safely: they then
 // fail with code 21.
 
+#include "platform/CoreDumps.h"
 #include "platform/db/Database.h"
 
 #include <QString>
@@ -44,6 +45,9 @@ public:
     virtual bool isOpen() const = 0;
     // Whether the server's connection is inside a transaction.
     virtual bool inTransaction() const = 0;
+    // Asked while a request waits for its reply and between the fetches of a result; true
+    // stops the request or the reading with code 9 ("interrupted"), the connection kept.
+    virtual void setStopCheck(std::function<bool()>) {}
     // Told when the connection breaks, whoever was using it at the time.
     std::function<void(int errorCode, const QString& errorMessage)> ConnectionLost;
 };
@@ -103,6 +107,10 @@ public:
     bool Rollback() override;
     // Whether the server's connection is inside a transaction, as its last answer said.
     bool InTransaction() const override;
+    // The check is asked every few hundredths of a second while a request waits for the
+    // server, and before each batch of a result is fetched (instructions is not used); true
+    // stops the request or the reading with code 9, as an interrupted local statement.
+    bool SetProgressHandler(int instructions, std::function<bool()> check) override;
     Engine engine() const override { return Engine::Server; }
     NimbraServer* Server() override { return this; }
     const NimbraServer* Server() const override { return this; }
@@ -122,6 +130,8 @@ private:
     bool prepareStatement(const QString& sql, QStringList& parameters, QStringList& columns);
     void connectionLost(int code, const QString& message);
     std::shared_ptr<NimbraTransport> mTransport;
+    std::function<bool()> mStopCheck;
+    CoreDumps::KeyHold mKeyHold;  // once a password was used, core dumps stay off
 };
 
 // The client's own module, as the About window names its version.

@@ -32,6 +32,7 @@
 // set's stepping would otherwise pay for on every value); only Interrupt may be called from
 // another thread.
 
+#include "platform/CoreDumps.h"
 #include "platform/db/CipherKeys.h"
 #include "platform/db/Database.h"
 #include "platform/db/SQLite3VM.h"
@@ -51,7 +52,10 @@ public:
     QString DatabaseFile() const override { return mFile; }
     void SetDatabaseFile(const QString& path) { mFile = path; }
     const DatabaseKey& EncryptionKey() const { return mKey; }
-    void SetEncryptionKey(const DatabaseKey& key) { mKey = key; }
+    void SetEncryptionKey(const DatabaseKey& key) {
+        mKey = key;
+        if (!key.isEmpty()) holdKey();
+    }
 
     bool Connect() override;
     // Creates the file when it does not exist (an existing file is opened), then connects.
@@ -142,6 +146,10 @@ protected:
     void installTrace();
     void installProgressHandler();
     void installBusyHandler();
+    // While the connection has held a key, core dumps stay off (CoreDumps.h), until it goes.
+    void holdKey() {
+        if (!mKeyHold) mKeyHold = CoreDumps::holdWhileKeyed();
+    }
 
 private:
     QStringList temporaryObjects();
@@ -158,6 +166,7 @@ private:
     int mProgressInstructions = 0;
     std::function<bool(int)> mBusyWait;
     long long mRollbacks = 0;
+    CoreDumps::KeyHold mKeyHold;
 };
 
 class SQLite3Database final : public SQLiteConnection {

@@ -5,6 +5,7 @@
 
 #include "platform/db/OpenDatabases.h"
 #include "platform/db/SQLiteHandle.h"
+#include "platform/db/TempFileSeal.h"
 
 #include <QFile>
 #include <mutex>
@@ -191,6 +192,8 @@ bool SQLiteConnection::open(int flags) {
     clearError();
     if (IsConnected()) return true;
     const QByteArray path = mFile.isEmpty() ? QByteArray(":memory:") : mFile.toUtf8();
+    // Temporary files are sealed before any connection can write one (TempFileSeal.h).
+    TempFileSeal::install();
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -205,6 +208,9 @@ bool SQLiteConnection::open(int flags) {
     }
     // SQL's load_extension() stays off; LoadExtension opens the C API for one call.
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    // A view or trigger of a file someone sent may call only functions and virtual tables
+    // marked innocuous (the engine's built-in functions are), never one with side effects.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     // Before the trace, which would show it; SetKey takes it back for a keyed file.
     SortStorage::spillToFiles(*mHandle, true);
     installTrace();

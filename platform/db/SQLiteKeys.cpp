@@ -18,6 +18,7 @@ bool SQLiteConnection::SetKey(const DatabaseKey& key) {
     QString why;
     auto bytes = keyBytes(key, &why);
     if (!bytes) return failMisuse(why);
+    holdKey();
     // Before the key: a keyed file's sorts stay in memory (SQLiteHandle.h).
     SortStorage::spillToFiles(*mHandle, false);
     mHandle->keyedMain = true;
@@ -33,6 +34,7 @@ bool SQLiteConnection::ChangeKey(const DatabaseKey& key) {
     QString why;
     auto bytes = keyBytes(key, &why);
     if (!bytes) return failMisuse(why);
+    holdKey();
     const int rc = sqlite3_rekey_v2(mHandle->db(), "main", bytes->constData(), int(bytes->size()));
     wipe(*bytes);
     return rc == SQLITE_OK || fail(rc);
@@ -49,6 +51,7 @@ bool SQLiteConnection::AttachDatabase(const QString& file, const QString& schema
     QString why;
     auto bytes = keyBytes(key, &why);
     if (!bytes) return failMisuse(why);
+    holdKey();
     // The sorts of a keyed file's rows must stay in memory: the engine's temporary files
     // are not encrypted. Switching drops the temporary tables, so it waits for none.
     const bool switched = mHandle->spillsToFiles;

@@ -7,6 +7,7 @@
 
 #include "platform/Clock.h"
 #include "platform/lua/LuaStrings.h"
+#include "platform/lua/LuaTables.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -39,7 +40,7 @@ struct LuaScript::Glue {
             return nullptr;
         }
         const size_t old = ptr ? osize : 0;
-        if (nsize > old && self->mMemory - old + nsize > kMemoryLimit) return nullptr;
+        if (nsize > old && self->mMemory - old + nsize + self->mHost->bytes > kMemoryLimit) return nullptr;
         void* grown = std::realloc(ptr, nsize);
         if (!grown) return nsize <= old ? ptr : nullptr;
         self->mMemory = self->mMemory - old + nsize;
@@ -120,8 +121,38 @@ struct LuaScript::Glue {
         return 0;
     }
 
+    // Keeps only the templates of package.path or package.cpath that name an absolute
+    // folder: require never loads a module or a library from the working folder ("./?.so").
+    static void keepAbsoluteTemplates(lua_State* L, const char* field) {
+        lua_getglobal(L, "package");
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            return;
+        }
+        lua_getfield(L, -1, field);
+        const char* templates = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
+        luaL_Buffer kept;
+        luaL_buffinit(L, &kept);
+        bool first = true;
+        for (const char* p = templates; *p;) {
+            const char* end = std::strchr(p, ';');
+            const size_t n = end ? size_t(end - p) : std::strlen(p);
+            if (n > 0 && p[0] == '/') {
+                if (!first) luaL_addchar(&kept, ';');
+                luaL_addlstring(&kept, p, n);
+                first = false;
+            }
+            p += n + (end ? 1 : 0);
+        }
+        luaL_pushresult(&kept);
+        lua_setfield(L, -3, field);
+        lua_pop(L, 2);
+    }
+
     static int setup(lua_State* L) {
         luaL_openlibs(L);
+        keepAbsoluteTemplates(L, "path");
+        keepAbsoluteTemplates(L, "cpath");
         lua_register(L, "print", print);
         // The stop is the engine's count hook: a script may not replace or remove it.
         lua_getglobal(L, "debug");
@@ -131,6 +162,7 @@ struct LuaScript::Glue {
         }
         lua_pop(L, 1);
         LuaStrings::Register(L);
+        LuaTables::Register(L);
         return 0;
     }
 };
@@ -143,6 +175,12 @@ bool LuaScript::StopNow(bool now) {
     if (!mRunning) return false;
     if (now) mLastPoll = Clock::instance().milliseconds() - kPollMilliseconds;
     return Glue::shouldStop(*this);
+}
+
+void LuaScript::atRunEnd(std::function<void()> work) {
+    if (!work) return;
+    if (mRunning) mRunEnd.push_back(std::move(work));
+    else work();
 }
 
 LuaScript::LuaScript(QObject* parent) : QObject(parent) {
@@ -170,6 +208,7 @@ bool LuaScript::LoadScript(const QString& source, const QString& chunkName) {
         return false;
     }
     const QScopedValueRollback<bool> running(mRunning, true);
+    ++mRunSerial;
     mStopping = false;
     mPending = nullptr;
     mLastPoll = Clock::instance().milliseconds() - kPollMilliseconds;
@@ -192,6 +231,16 @@ bool LuaScript::LoadScript(const QString& source, const QString& chunkName) {
     lua_gc(mState, LUA_GCCOLLECT, 0);
     lua_sethook(mState, Glue::hook, LUA_MASKCOUNT, kHookInstructions);
     mStopping = false;
+    // Work queued for the end of this run; a failure of one does not keep the others back.
+    std::vector<std::function<void()>> runEnd;
+    runEnd.swap(mRunEnd);
+    for (const std::function<void()>& work : runEnd) {
+        try {
+            work();
+        } catch (...) {
+            if (!mPending) mPending = std::current_exception();
+        }
+    }
     if (mPending) {
         const std::exception_ptr pending = mPending;
         mPending = nullptr;

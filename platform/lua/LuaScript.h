@@ -27,7 +27,15 @@
 // cannot take the stop away: debug.sethook is withheld.
 //
 // Limits: the engine's memory is capped at kMemoryLimit bytes; past it an allocation fails
-// and the script gets Lua's "not enough memory" error.
+// and the script gets Lua's "not enough memory" error. What the program holds for the
+// scripts outside the engine (the rows of their record sets) is counted in hostBytes() and
+// counts against the same cap: the engine's allocations and the program's holdings together
+// stay below it. table.sort is the engine's own copy of Lua 5.1's, which asks the stop as
+// it compares.
+//
+// Runs: runSerial() grows at every LoadScript, so a host object can tell a new run from the
+// one it last saw; atRunEnd queues work for the end of the running script (after it
+// stopped, whichever way), run once and in order.
 //
 // This file is the engine's only door to the Lua library (lua.h stays in LuaScript.cpp).
 
@@ -36,6 +44,8 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "platform/lua/LuaScriptContext.h"
 
@@ -84,6 +94,19 @@ public:
     // The engine's bytes in use (for tests of the cap).
     std::size_t memoryInUse() const { return mMemory; }
 
+    // Bytes the program holds for the scripts of this engine; each holder adds what it holds
+    // and takes it off again when it lets go (it may outlive the engine).
+    struct HostBytes {
+        std::size_t bytes = 0;
+    };
+    const std::shared_ptr<HostBytes>& hostBytes() const { return mHost; }
+    // Whether more bytes held by the program would keep the engine within its cap.
+    bool fits(std::size_t more) const { return mMemory + mHost->bytes + more <= kMemoryLimit; }
+
+    unsigned long long runSerial() const { return mRunSerial; }
+    // Queues work for the end of the running script; runs it at once when none runs.
+    void atRunEnd(std::function<void()> work);
+
 private:
     struct Glue;
     friend struct Glue;
@@ -94,6 +117,9 @@ private:
     bool mStopping = false;
     std::exception_ptr mPending;
     std::size_t mMemory = 0;
+    std::shared_ptr<HostBytes> mHost = std::make_shared<HostBytes>();
+    unsigned long long mRunSerial = 0;
+    std::vector<std::function<void()>> mRunEnd;
     long long mLastPoll = 0;  // milliseconds of the run's clock at the last poll
     char mStopText[512] = {};
 };

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -313,4 +315,32 @@ TEST(DatabaseKeys, AttachingAKeyedFileKeepsSortsInMemoryOrIsRefused) {
     EXPECT_FALSE(db.Error());
     EXPECT_EQ(sortTempStore(db), "2");
     EXPECT_EQ(scalar("SELECT x FROM temp.later;"), "kept");
+}
+
+// No core dump can carry a key: the process is not dumpable while a connection holds one.
+TEST(KeyHeld, NoCoreDumpWhileAConnectionHoldsAKey) {
+    TestSupport::TempDir dir;
+    const int before = prctl(PR_GET_DUMPABLE, 0, 0, 0, 0);
+    struct rlimit limitBefore {};
+    ASSERT_EQ(getrlimit(RLIMIT_CORE, &limitBefore), 0);
+    {
+        SQLite3ChiperDatabase db(dir.file(QStringLiteral("k.db")));
+        db.SetEncryptionKey(textKey(QStringLiteral("k")));
+        ASSERT_TRUE(db.CreateDatabaseFile());
+        EXPECT_EQ(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
+        struct rlimit limit {};
+        ASSERT_EQ(getrlimit(RLIMIT_CORE, &limit), 0);
+        EXPECT_EQ(limit.rlim_cur, rlim_t(0));
+        {
+            // A second holder, and a keyed attach on a plain connection, keep it off too.
+            SQLite3Database plain(dir.file(QStringLiteral("p.db")));
+            ASSERT_TRUE(plain.CreateDatabaseFile());
+            ASSERT_TRUE(plain.AttachDatabase(dir.file(QStringLiteral("a.db")), QStringLiteral("a"), textKey("x")));
+        }
+        EXPECT_EQ(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0) << "held while one connection still has a key";
+    }
+    EXPECT_EQ(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), before) << "back once no key is held";
+    struct rlimit limitAfter {};
+    ASSERT_EQ(getrlimit(RLIMIT_CORE, &limitAfter), 0);
+    EXPECT_EQ(limitAfter.rlim_cur, limitBefore.rlim_cur);
 }

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <stdexcept>
 
 #include "platform/Clock.h"
@@ -141,4 +144,32 @@ TEST(LuaScript, AScriptStartedWhileOneRunsIsRefused) {
     ASSERT_TRUE(engine.LoadScript("print('outer')"));
     EXPECT_FALSE(inner);
     EXPECT_EQ(innerError, "A script is already running.");
+}
+
+// require looks in the folders Lua was installed with, never in the working folder, where a
+// file someone left beside a database would otherwise run as a module or load as a library.
+TEST(LuaScript, RequireNeverLoadsFromTheWorkingFolder) {
+    QTemporaryDir dir;
+    {
+        QFile module(dir.filePath(QStringLiteral("planted.lua")));
+        ASSERT_TRUE(module.open(QIODevice::WriteOnly));
+        module.write("print('planted module ran') return {}");
+    }
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    Printed p;
+    const bool ran = p.engine.LoadScript(
+        "print(tostring(pcall(require, 'planted')))"
+        "for _, field in ipairs({'path', 'cpath'}) do"
+        "  for t in string.gmatch(package[field], '[^;]+') do print(field .. ' ' .. t) end"
+        " end");
+    QDir::setCurrent(before);
+    ASSERT_TRUE(ran) << p.engine.GetLastErrorMessage().toStdString();
+    ASSERT_FALSE(p.lines.isEmpty());
+    EXPECT_EQ(p.lines.first(), "false") << p.lines.join('\n').toStdString();
+    EXPECT_FALSE(p.lines.contains("planted module ran"));
+    for (const QString& line : p.lines.mid(1)) {
+        const QString path = line.section(' ', 1);
+        EXPECT_TRUE(path.startsWith('/')) << line.toStdString();
+    }
 }

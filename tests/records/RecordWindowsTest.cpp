@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -256,4 +259,36 @@ TEST(WRecordEditor, TheSplitterSharesTheHeightAndCarriesTheBar) {
     EXPECT_EQ(w.RecordActionBar->y(), w.DataSplitter->y() - 20);
     w.DataSplitter->Reposition(0);
     EXPECT_EQ(w.DataSplitter->y(), 200) << "kept 200 below the top";
+}
+
+// A column's name comes from the file: the save dialog never starts on a path it chose.
+TEST(WBLOBPreview, SaveToFileSuggestsAPlainFileNameInTheUsersFolder) {
+    RecordFile f("CREATE TABLE t(b BLOB); INSERT INTO t VALUES (x'00');");
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder = QDir(documents).exists() ? QDir(documents).absolutePath() : QDir::homePath();
+    struct Case {
+        const char* column;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"photo.png", "photo.png"},
+        {"../../.bashrc", "__-..-.bashrc"},
+        {".profile", "_profile"},
+        {"/home/someone/.config/autostart/x.desktop", "-home-someone-.config-autostart-x.desktop"},
+        {"a\nb", "a_b"},
+        {"", "_"},
+    };
+    for (const Case& c : cases) {
+        TestUiService ui;
+        WBLOBPreview& v = WBLOBPreview::instance();
+        QWidget owner;
+        v.ShowRecord(f.db.get(), &owner, "t", QString::fromUtf8(c.column), "1", QByteArray("abc"));
+        v.SaveToFile();  // cancelled: nothing is written
+        const auto asked = ui.askedOf("save");
+        ASSERT_EQ(asked.size(), 1u) << c.column;
+        const QFileInfo suggested(asked[0].detail);
+        EXPECT_EQ(suggested.absolutePath(), folder) << c.column;
+        EXPECT_EQ(suggested.fileName(), QString::fromUtf8(c.name)) << c.column;
+        v.close();
+    }
 }

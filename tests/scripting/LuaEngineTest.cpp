@@ -241,3 +241,155 @@ TEST_F(Scripted, HostObjectsAreFreedByTheCollector) {
 }
 
 }  // namespace
+
+// ---- what a script makes the program hold, and the user's transaction ------------------------
+
+namespace {
+
+// The process's resident memory in bytes.
+long long residentBytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.value(1).toLongLong() * 4096;
+}
+
+}  // namespace
+
+// A query that only reads keeps a window of its rows, however many the script walks over.
+TEST_F(Scripted, ARecordSetOfLargeRowsHoldsAWindowOfThem) {
+    const long long before = residentBytes();
+    ASSERT_EQ(run("rs = Database:SQLSelect('WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
+                  "WHERE i < 400) SELECT i, zeroblob(1000000) FROM c')"
+                  " print(rs:RecordCount()) rs:MoveFirst() print(rs:Value(1), #rs:Value(2))"),
+              QString());
+    EXPECT_EQ(printed, QStringList({"400", "1\t1000000"}));
+    // 400 MB of rows were read; the record set the script still holds keeps a window of them.
+    EXPECT_LT(residentBytes() - before, 150LL << 20);
+    EXPECT_LT(engine.hostBytes()->bytes, std::size_t(100) << 20);
+}
+
+// Rows the program holds for a script count against the script's cap with its own memory.
+TEST_F(Scripted, RowsAScriptHoldsCountAgainstItsMemoryCap) {
+    db.SQLExecute(QStringLiteral("CREATE TABLE big(b);"));
+    const QString error = run(
+        "local filler = {}"
+        " for i = 1, 45 do filler[i] = string.rep(string.char(64 + i), 10 * 2^20) collectgarbage() end"
+        " rs = Database:SQLSelect('WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 80)"
+        " INSERT INTO big SELECT zeroblob(1000000) FROM c RETURNING b')"
+        " print(rs:RecordCount())");
+    EXPECT_TRUE(error.contains(QLatin1String("memory limit of 512 MB"))) << error.toStdString();
+    EXPECT_TRUE(printed.isEmpty()) << printed.join('\n').toStdString();
+    EXPECT_LT(engine.hostBytes()->bytes + engine.memoryInUse(), LuaScript::kMemoryLimit);
+}
+
+// A line without an end (a file of one long line, /dev/zero) is read in pieces: the script's
+// stop is asked between them, and past the limit the line is an error, not all the memory.
+TEST_F(Scripted, ALineWithoutAnEndStopsAtTheLimitOrAtTheStop) {
+    const QString path = dir.file("oneline.txt");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray piece(1 << 20, 'x');
+        for (int i = 0; i < 40; ++i) f.write(piece);
+    }
+    const QString read = QStringLiteral(
+        "local s = File:SetPath(dir .. '/oneline.txt', 0):TextInputStreamOpen()"
+        " local line = s:ReadLine() print(#line)");
+    QString error = run(read);
+    EXPECT_TRUE(error.contains(QLatin1String("the line is longer than 16 MB"))) << error.toStdString();
+    EXPECT_TRUE(printed.isEmpty());
+    // A device that never ends a line, read as a file.
+    error = run("local s = File:SetPath('/dev/zero', 0):TextInputStreamOpen() print(#s:ReadLine())");
+    EXPECT_TRUE(error.contains(QLatin1String("the line is longer than 16 MB"))) << error.toStdString();
+    EXPECT_TRUE(printed.isEmpty());
+
+    engine.StopRequested = [] { return QStringLiteral("Stopped: Escape was pressed."); };
+    error = run(read);
+    engine.StopRequested = nullptr;
+    EXPECT_TRUE(error.contains(QLatin1String("Stopped: Escape was pressed."))) << error.toStdString();
+    EXPECT_TRUE(printed.isEmpty());
+}
+
+// Escape pressed to dismiss a message box is a stop: the script ends when the box closes,
+// not a few hundred boxes later.
+TEST_F(Scripted, AStopAskedWhileADialogShowsEndsTheScriptWhenItCloses) {
+    TestUiService ui;
+    engine.StopRequested = [&ui]() -> QString {
+        return ui.askedOf("message").size() >= 3 ? QStringLiteral("Stopped: Escape was pressed.") : QString();
+    };
+    const QString error = run("while true do Dialogs:Message('again') end");
+    engine.StopRequested = nullptr;
+    EXPECT_TRUE(error.contains(QLatin1String("Stopped"))) << error.toStdString();
+    EXPECT_EQ(ui.askedOf("message").size(), 3u);
+}
+
+// table.sort runs in C: it asks the stop as it compares, so the script ends inside it.
+TEST_F(Scripted, TableSortAnswersTheStop) {
+    bool sorting = false;
+    engine.ConsoleOutput = [&](const QString& text) {
+        printed << text;
+        if (text == "sorting") sorting = true;
+    };
+    engine.StopRequested = [&sorting]() -> QString {
+        return sorting ? QStringLiteral("Stopped: Escape was pressed.") : QString();
+    };
+    const QString error = run(
+        "local t = {} for i = 1, 1000000 do t[i] = (i * 7919) % 1000003 end"
+        " print('sorting') table.sort(t) print('sorted')");
+    engine.StopRequested = nullptr;
+    EXPECT_TRUE(error.contains(QLatin1String("Stopped"))) << error.toStdString();
+    EXPECT_EQ(printed, QStringList({"sorting"}));
+    // Without a stop it sorts as Lua's own does, an order function and its errors included.
+    printed.clear();
+    EXPECT_EQ(run("local t = {5, 3, 9, 1, 7, 3} table.sort(t) print(table.concat(t, ','))"
+                  " table.sort(t, function(a, b) return a > b end) print(table.concat(t, ','))"
+                  " print(pcall(table.sort, {3, 'a', 1}))"),
+              QString());
+    ASSERT_EQ(printed.size(), 3);
+    EXPECT_EQ(printed[0], "1,3,3,5,7,9");
+    EXPECT_EQ(printed[1], "9,7,5,3,3,1");
+    EXPECT_TRUE(printed[2].startsWith("false")) << printed[2].toStdString();
+}
+
+// With the user's transaction open (a BEGIN on the SQL page), the script's Commit and
+// Rollback end only the script's own work: the user's rows stay pending, nothing reaches the
+// file, and the user's transaction is still open afterwards.
+TEST_F(Scripted, AScriptInsideTheUsersTransactionNeverEndsIt) {
+    db.SQLExecute(QStringLiteral("CREATE TABLE t(x);"));
+    db.SQLExecute(QStringLiteral("BEGIN; INSERT INTO t VALUES ('user');"));
+    ASSERT_TRUE(db.InTransaction());
+    ASSERT_EQ(run("Database:SQLExecute(\"INSERT INTO t VALUES ('undone')\") print(Database:Rollback())"
+                  " print(Database:BeginTransaction())"
+                  " Database:SQLExecute(\"INSERT INTO t VALUES ('kept')\") print(Database:Commit())"
+                  " Database:SQLExecute(\"INSERT INTO t VALUES ('second')\") print(Database:Rollback())"),
+              QString());
+    EXPECT_EQ(printed, QStringList({"true", "true", "true", "true"}));
+    EXPECT_TRUE(db.InTransaction()) << "the user's transaction is still open";
+    const auto rows = [this](Database& on) {
+        QStringList out;
+        if (auto rs = on.SQLSelect(QStringLiteral("SELECT x FROM t ORDER BY rowid;")))
+            for (; !rs->AfterLastRow(); rs->MoveNext()) out << rs->IdxField(1).StringValue();
+        return out;
+    };
+    EXPECT_EQ(rows(db), QStringList({"user", "kept"}));
+    {
+        SQLite3Database other(dir.file("s.sqlite"));
+        ASSERT_TRUE(other.Connect());
+        EXPECT_EQ(rows(other), QStringList()) << "nothing was committed to the file";
+    }
+    // The script's savepoint ended with the run.
+    db.SQLExecute(QStringLiteral("RELEASE SAVEPOINT tabloria_script;"));
+    EXPECT_TRUE(db.Error());
+    ASSERT_TRUE(db.Rollback());
+    EXPECT_EQ(rows(db), QStringList());
+    // Without a transaction of the user's, the script's own commits as before.
+    printed.clear();
+    ASSERT_EQ(run("Database:BeginTransaction() Database:SQLExecute(\"INSERT INTO t VALUES ('own')\")"
+                  " print(Database:Commit())"),
+              QString());
+    EXPECT_FALSE(db.InTransaction());
+    SQLite3Database other(dir.file("s.sqlite"));
+    ASSERT_TRUE(other.Connect());
+    EXPECT_EQ(rows(other), QStringList({"own"}));
+}

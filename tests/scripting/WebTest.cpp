@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QTextBrowser>
 
 #include "tests/support/TestUiService.h"
@@ -161,3 +162,42 @@ TEST(KelmoWindowManager, AStoreThatCannotBeMadeSaysSoOnceARun) {
 }
 
 }  // namespace
+
+// A page from the network reaches no local file (a picture by path or file: address) and no
+// other host through the viewer: its links to elsewhere go to the system's browser.
+TEST(WWeb, APageFromTheNetworkReachesNoLocalFileAndNoOtherHost) {
+    TestSupport::TempDir dir;
+    const QString picture = dir.file("red.png");
+    {
+        QImage red(60, 60, QImage::Format_RGB32);
+        red.fill(QColor(255, 0, 0));
+        ASSERT_TRUE(red.save(picture));
+    }
+    LoopbackHttp server(QStringLiteral("<html><body><p>Page</p><img src='%1'><img src='file://%1'>"
+                                       "<img src='/dev/null'><a href='http://127.0.0.2:9/other'>other</a>"
+                                       "<a href='/same'>same</a></body></html>")
+                            .arg(picture)
+                            .toUtf8());
+    WWeb* web = WWeb::instance();
+    web->resize(900, 600);
+    web->show();
+    QList<QUrl> browser;
+    web->OpenInBrowser = [&](const QUrl& url) { browser << url; };
+    web->LoadURL("Tabloria Version Checker", server.url("/news"));
+    ASSERT_TRUE(web->HelpViewer->toPlainText().contains("Page"));
+    const QImage shot = web->HelpViewer->viewport()->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixelColor(x, y) == QColor(255, 0, 0)) ++red;
+    EXPECT_EQ(red, 0) << "the local picture was shown";
+
+    // Another host, and plain http: the system's browser, never the viewer.
+    emit web->HelpViewer->anchorClicked(QUrl("http://127.0.0.2:9/other"));
+    emit web->HelpViewer->anchorClicked(QUrl("/same"));
+    EXPECT_EQ(browser, QList<QUrl>({QUrl("http://127.0.0.2:9/other"), QUrl(server.url("/same"))}));
+    EXPECT_TRUE(web->HelpViewer->toPlainText().contains("Page")) << "the viewer kept its page";
+    EXPECT_EQ(server.paths, QStringList({"/news"}));
+    web->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

@@ -111,6 +111,7 @@ void NimbraTestServer::aim(NimbraServer& client, const QString& database, int ti
 
 void NimbraTestServer::setStalled(bool on) { mShared->stalled = on; }
 void NimbraTestServer::dropAfterRows(long long n) { mShared->dropAfter = n; }
+void NimbraTestServer::setEndlessResults(bool on) { mShared->endless = on; }
 
 void NimbraTestServer::sendRawNext(const QByteArray& bytes) {
     QMutexLocker lock(&mShared->mutex);

@@ -11,7 +11,8 @@
 // Misbehaviour on demand, switched from the test thread: stall (read, answer nothing; a
 // connection that arrives while stalled gets no greeting either), drop the connection
 // after N rows (the reply that would carry more is cut off midway), or send given bytes in
-// place of the next message (a greeting or an answer, not a goodbye).
+// place of the next message (a greeting or an answer, not a goodbye), or never end a result
+// (a statement that reaches its end starts again, and the batch says more is to come).
 
 #include <QByteArray>
 #include <QList>
@@ -54,6 +55,7 @@ public:
     // After n rows sent in a session; a negative n switches it off.
     void dropAfterRows(long long n);
     void sendRawNext(const QByteArray& bytes);
+    void setEndlessResults(bool on);
 
     int sessionsOpened() const;
     int openCursors() const;

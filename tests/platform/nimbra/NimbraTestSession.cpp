@@ -208,7 +208,8 @@ void NimbraTestSession::sendRows(qint64 id, qint64 cursorId, Cursor& cursor, boo
             if (rows.isEmpty()) return cutOff();
             break;
         }
-        const int rc = vm.VMStep();
+        int rc = vm.VMStep();
+        if (rc == SQLite3VM::kDone && mShared.endless && !legacy && vm.Reset()) rc = vm.VMStep();
         if (rc == SQLite3VM::kDone) {
             done = true;
             break;

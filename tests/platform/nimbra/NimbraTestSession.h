@@ -26,6 +26,7 @@ struct NimbraTestServer::Shared {
     Options options;
     std::atomic<bool> stalled{false};
     std::atomic<long long> dropAfter{-1};
+    std::atomic<bool> endless{false};
     std::atomic<int> sessions{0};
     std::atomic<int> cursors{0};
     QMutex mutex;

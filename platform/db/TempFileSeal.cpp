@@ -1,0 +1,216 @@
+// The sealing VFS (TempFileSeal.h). The file object SQLite allocates for this VFS holds a
+// SealedFile followed by the real VFS's own file object: a sealed file forwards to the one
+// behind it, any other file is opened by the real VFS straight into the allocation (it is
+// large enough), so it never passes through here again.
+
+#include "platform/db/TempFileSeal.h"
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr int kSealedKinds =
+    SQLITE_OPEN_TEMP_DB | SQLITE_OPEN_TEMP_JOURNAL | SQLITE_OPEN_TRANSIENT_DB | SQLITE_OPEN_SUBJOURNAL;
+constexpr int kKeyBytes = 16;
+constexpr int kNonceBytes = 8;
+
+struct SealedFile {
+    sqlite3_file base;  // first: SQLite sees this
+    sqlite3_file* real = nullptr;
+    EVP_CIPHER_CTX* cipher = nullptr;
+    unsigned char nonce[kNonceBytes] = {};
+    std::vector<unsigned char> scratch;  // a write's sealed bytes
+
+    ~SealedFile() { EVP_CIPHER_CTX_free(cipher); }
+
+    // XORs n bytes at data with the keystream at offset (sealing and opening are the same).
+    bool crypt(unsigned char* data, int n, sqlite3_int64 offset) {
+        if (n <= 0) return true;
+        unsigned char iv[16];
+        std::memcpy(iv, nonce, kNonceBytes);
+        const auto block = static_cast<unsigned long long>(offset) / 16;
+        for (int i = 0; i < 8; ++i) iv[kNonceBytes + i] = static_cast<unsigned char>(block >> (56 - 8 * i));
+        if (EVP_EncryptInit_ex(cipher, nullptr, nullptr, nullptr, iv) != 1) return false;
+        int out = 0;
+        if (const int skip = int(offset % 16); skip > 0) {
+            unsigned char pad[16] = {};
+            if (EVP_EncryptUpdate(cipher, pad, &out, pad, skip) != 1) return false;
+        }
+        return EVP_EncryptUpdate(cipher, data, &out, data, n) == 1;
+    }
+};
+
+SealedFile& sealed(sqlite3_file* f) { return *reinterpret_cast<SealedFile*>(f); }
+sqlite3_file* realOf(sqlite3_file* f) { return sealed(f).real; }
+
+constexpr std::size_t kHeaderBytes = (sizeof(SealedFile) + 15) / 16 * 16;
+
+sqlite3_vfs* realVfs(sqlite3_vfs* vfs) { return static_cast<sqlite3_vfs*>(vfs->pAppData); }
+
+// ---- a sealed file's methods ----------------------------------------------------------------
+
+int sealedClose(sqlite3_file* f) {
+    sqlite3_file* real = realOf(f);
+    const int rc = real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
+    sealed(f).~SealedFile();
+    f->pMethods = nullptr;
+    return rc;
+}
+
+int sealedRead(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
+    sqlite3_file* real = realOf(f);
+    const int rc = real->pMethods->xRead(real, buffer, amount, offset);
+    int got = amount;
+    if (rc == SQLITE_IOERR_SHORT_READ) {
+        // The real file filled what lies past its end with zeros, which stay zeros.
+        sqlite3_int64 size = 0;
+        if (real->pMethods->xFileSize(real, &size) != SQLITE_OK) return SQLITE_IOERR_READ;
+        got = int(std::clamp<sqlite3_int64>(size - offset, 0, amount));
+    } else if (rc != SQLITE_OK) {
+        return rc;
+    }
+    if (!sealed(f).crypt(static_cast<unsigned char*>(buffer), got, offset)) return SQLITE_IOERR_READ;
+    return rc;
+}
+
+int sealedWrite(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
+    SealedFile& s = sealed(f);
+    try {
+        s.scratch.resize(std::size_t(std::max(amount, 0)));
+    } catch (...) {
+        return SQLITE_IOERR_NOMEM;
+    }
+    if (amount > 0) std::memcpy(s.scratch.data(), buffer, std::size_t(amount));
+    if (!s.crypt(s.scratch.data(), amount, offset)) return SQLITE_IOERR_WRITE;
+    return s.real->pMethods->xWrite(s.real, s.scratch.data(), amount, offset);
+}
+
+int sealedTruncate(sqlite3_file* f, sqlite3_int64 size) { return realOf(f)->pMethods->xTruncate(realOf(f), size); }
+int sealedSync(sqlite3_file* f, int flags) { return realOf(f)->pMethods->xSync(realOf(f), flags); }
+int sealedFileSize(sqlite3_file* f, sqlite3_int64* size) { return realOf(f)->pMethods->xFileSize(realOf(f), size); }
+int sealedLock(sqlite3_file* f, int level) { return realOf(f)->pMethods->xLock(realOf(f), level); }
+int sealedUnlock(sqlite3_file* f, int level) { return realOf(f)->pMethods->xUnlock(realOf(f), level); }
+int sealedCheckReservedLock(sqlite3_file* f, int* out) {
+    return realOf(f)->pMethods->xCheckReservedLock(realOf(f), out);
+}
+int sealedFileControl(sqlite3_file* f, int op, void* arg) {
+    // A memory map would hand out the sealed bytes: none is offered.
+    if (op == SQLITE_FCNTL_MMAP_SIZE) return SQLITE_NOTFOUND;
+    return realOf(f)->pMethods->xFileControl(realOf(f), op, arg);
+}
+int sealedSectorSize(sqlite3_file* f) { return realOf(f)->pMethods->xSectorSize(realOf(f)); }
+int sealedDeviceCharacteristics(sqlite3_file* f) {
+    return realOf(f)->pMethods->xDeviceCharacteristics(realOf(f));
+}
+
+const sqlite3_io_methods kSealedMethods = {
+    1,  // no shared memory, no memory map
+    sealedClose, sealedRead, sealedWrite, sealedTruncate, sealedSync, sealedFileSize, sealedLock, sealedUnlock,
+    sealedCheckReservedLock, sealedFileControl, sealedSectorSize, sealedDeviceCharacteristics,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+// ---- the VFS --------------------------------------------------------------------------------
+
+int sealOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+    sqlite3_vfs* real = realVfs(vfs);
+    if ((flags & kSealedKinds) == 0) return real->xOpen(real, name, file, flags, outFlags);
+    unsigned char key[kKeyBytes];
+    auto* s = new (file) SealedFile;  // lives in SQLite's allocation; sealedClose ends it
+    s->base.pMethods = nullptr;
+    s->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + kHeaderBytes);
+    s->real->pMethods = nullptr;
+    s->cipher = EVP_CIPHER_CTX_new();
+    const bool keyed = s->cipher && RAND_bytes(key, kKeyBytes) == 1 && RAND_bytes(s->nonce, kNonceBytes) == 1 &&
+                       EVP_EncryptInit_ex(s->cipher, EVP_aes_128_ctr(), nullptr, key, nullptr) == 1;
+    OPENSSL_cleanse(key, sizeof key);
+    int rc = keyed ? real->xOpen(real, name, s->real, flags, outFlags) : SQLITE_IOERR;
+    if (rc != SQLITE_OK) {
+        if (s->real->pMethods) s->real->pMethods->xClose(s->real);
+        s->~SealedFile();
+        file->pMethods = nullptr;
+        return rc == SQLITE_OK ? SQLITE_IOERR : rc;
+    }
+    s->base.pMethods = &kSealedMethods;
+    return SQLITE_OK;
+}
+
+int sealDelete(sqlite3_vfs* v, const char* name, int syncDir) { return realVfs(v)->xDelete(realVfs(v), name, syncDir); }
+int sealAccess(sqlite3_vfs* v, const char* name, int flags, int* out) {
+    return realVfs(v)->xAccess(realVfs(v), name, flags, out);
+}
+int sealFullPathname(sqlite3_vfs* v, const char* name, int n, char* out) {
+    return realVfs(v)->xFullPathname(realVfs(v), name, n, out);
+}
+void* sealDlOpen(sqlite3_vfs* v, const char* name) { return realVfs(v)->xDlOpen(realVfs(v), name); }
+void sealDlError(sqlite3_vfs* v, int n, char* out) { realVfs(v)->xDlError(realVfs(v), n, out); }
+void (*sealDlSym(sqlite3_vfs* v, void* handle, const char* symbol))(void) {
+    return realVfs(v)->xDlSym(realVfs(v), handle, symbol);
+}
+void sealDlClose(sqlite3_vfs* v, void* handle) { realVfs(v)->xDlClose(realVfs(v), handle); }
+int sealRandomness(sqlite3_vfs* v, int n, char* out) { return realVfs(v)->xRandomness(realVfs(v), n, out); }
+int sealSleep(sqlite3_vfs* v, int micros) { return realVfs(v)->xSleep(realVfs(v), micros); }
+int sealCurrentTime(sqlite3_vfs* v, double* out) { return realVfs(v)->xCurrentTime(realVfs(v), out); }
+int sealGetLastError(sqlite3_vfs* v, int n, char* out) {
+    return realVfs(v)->xGetLastError ? realVfs(v)->xGetLastError(realVfs(v), n, out) : 0;
+}
+int sealCurrentTimeInt64(sqlite3_vfs* v, sqlite3_int64* out) {
+    return realVfs(v)->xCurrentTimeInt64(realVfs(v), out);
+}
+int sealSetSystemCall(sqlite3_vfs* v, const char* name, sqlite3_syscall_ptr call) {
+    return realVfs(v)->xSetSystemCall(realVfs(v), name, call);
+}
+sqlite3_syscall_ptr sealGetSystemCall(sqlite3_vfs* v, const char* name) {
+    return realVfs(v)->xGetSystemCall(realVfs(v), name);
+}
+const char* sealNextSystemCall(sqlite3_vfs* v, const char* name) {
+    return realVfs(v)->xNextSystemCall(realVfs(v), name);
+}
+
+}  // namespace
+
+namespace TempFileSeal {
+
+bool install() {
+    static std::once_flag once;
+    static bool installed = false;
+    static sqlite3_vfs vfs;
+    std::call_once(once, [] {
+        if (sqlite3_initialize() != SQLITE_OK) return;
+        sqlite3_vfs* real = sqlite3_vfs_find(nullptr);
+        // Needs the version 3 methods it forwards to (the system's VFS has them).
+        if (!real || real->iVersion < 3) return;
+        vfs = *real;
+        vfs.zName = "tabloria-sealed";
+        vfs.szOsFile = int(kHeaderBytes) + real->szOsFile;
+        vfs.pAppData = real;
+        vfs.xOpen = sealOpen;
+        vfs.xDelete = sealDelete;
+        vfs.xAccess = sealAccess;
+        vfs.xFullPathname = sealFullPathname;
+        vfs.xDlOpen = sealDlOpen;
+        vfs.xDlError = sealDlError;
+        vfs.xDlSym = sealDlSym;
+        vfs.xDlClose = sealDlClose;
+        vfs.xRandomness = sealRandomness;
+        vfs.xSleep = sealSleep;
+        vfs.xCurrentTime = sealCurrentTime;
+        vfs.xGetLastError = sealGetLastError;
+        vfs.xCurrentTimeInt64 = sealCurrentTimeInt64;
+        vfs.xSetSystemCall = sealSetSystemCall;
+        vfs.xGetSystemCall = sealGetSystemCall;
+        vfs.xNextSystemCall = sealNextSystemCall;
+        vfs.pNext = nullptr;
+        installed = sqlite3_vfs_register(&vfs, 1) == SQLITE_OK;
+    });
+    return installed;
+}
+
+}  // namespace TempFileSeal

@@ -1,0 +1,26 @@
+#pragma once
+// Sealed temporary files: every temporary file the engine writes (the sorter's runs, a
+// temporary database, a statement or temporary journal, the working copy of VACUUM) is
+// encrypted with AES-128 in counter mode under a key of its own, drawn at random when the
+// file opens and held only in memory, so no byte of it reaches the disk in clear. The
+// engine's other files (the databases, their journals and WAL) pass through unchanged.
+//
+// Why: a connection spills large sorts and temporary tables to files (SortStorage in
+// SQLiteHandle.h), and SQLCipher does not encrypt temporary files. A keyed file's rows can
+// reach a connection in ways the program cannot follow (an ATTACH ... KEY typed on the SQL
+// page or run by a script, a PRAGMA key): sealing every temporary file keeps them off the
+// disk whichever way they came, and keeps the spill's speed.
+//
+// How: a VFS over the system's default one, made the engine's default before the first
+// connection opens. A sealed file's bytes at offset o are XORed with the keystream at o
+// (the counter is o / 16 after a random 8-byte nonce), so reads and writes at any offset
+// and of any size work as they did. A sealed file offers no memory mapping (its methods
+// are of version 1), so every read goes through the decryption.
+//
+// Files the engine deletes on closing are unlinked at once; their key goes with the file.
+
+namespace TempFileSeal {
+// Registers the sealing VFS as the default, once per process; true when it is in place.
+// Called before a connection opens.
+bool install();
+}  // namespace TempFileSeal
