@@ -101,6 +101,8 @@ public:
     bool TableColumnMetadata(const QString& table, const QString& column, QString& declaredType,
                              QString& collation, bool& notNull, bool& primaryKey, bool& autoIncrement,
                              const QString& schemaName = QString());
+    // Loads a library of SQL functions or tables through the C API. From then on the schema
+    // is not trusted: views and triggers call only what is marked innocuous.
     bool LoadExtension(const QString& libraryFile, const QString& entryPoint = QString());
     long long LastRowID() const;
     long long Changes() const;       // rows changed by the last statement

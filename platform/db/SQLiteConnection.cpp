@@ -208,9 +208,14 @@ bool SQLiteConnection::open(int flags) {
     }
     // SQL's load_extension() stays off; LoadExtension opens the C API for one call.
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-    // A view or trigger of a file someone sent may call only functions and virtual tables
-    // marked innocuous (the engine's built-in functions are), never one with side effects.
-    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    // A view or trigger of a file someone sent must call no function with side effects.
+    // While the connection holds only the engine's own functions and tables, the engine
+    // already keeps its risky ones (fts3_tokenizer, sqlite_dbpage, dbstat) out of views and
+    // triggers, and the schema may use the rest: the full-text and R*Tree tables, which the
+    // engine does not mark innocuous, are what real files' views and sync triggers use.
+    // The program defines no SQL functions of its own. Once an extension is loaded, whose
+    // functions may write files, the schema is trusted no more (LoadExtension).
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 1, nullptr);
     // Before the trace, which would show it; SetKey takes it back for a keyed file.
     SortStorage::spillToFiles(*mHandle, true);
     installTrace();
@@ -404,6 +409,9 @@ bool SQLiteConnection::LoadExtension(const QString& libraryFile, const QString& 
     const QByteArray file = libraryFile.toUtf8(), entry = entryPoint.toUtf8();
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 1, nullptr);
     char* message = nullptr;
+    // Before the library runs: whatever it registers is kept from the schema's views and
+    // triggers unless it marks itself innocuous.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     const int rc = sqlite3_load_extension(db, file.constData(), entryPoint.isEmpty() ? nullptr : entry.constData(),
                                           &message);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);

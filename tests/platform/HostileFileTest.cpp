@@ -4,8 +4,10 @@
 #include "platform/db/SQLite3Database.h"
 #include "tests/support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -125,64 +127,75 @@ TEST(KeyedRows, ASealedSpillSortsExactly) {
 
 namespace {
 
-int sideEffects = 0;
+// The tests' extension, half(x), registered as an extension's writefile() is: without
+// SQLITE_INNOCUOUS.
+QString halfLibrary() { return QCoreApplication::applicationDirPath() + QStringLiteral("/extensions/libhalf.so"); }
 
-// An application function with a side effect and no SQLITE_INNOCUOUS, as an extension's
-// writefile() is: registered on every connection while the test runs.
-void sideEffect(sqlite3_context* context, int, sqlite3_value**) {
-    ++sideEffects;
-    sqlite3_result_int(context, 1);
+QString firstValue(SQLite3Database& db, const QString& sql) {
+    const std::unique_ptr<RecordSet> rs = db.SQLSelect(sql);
+    if (!rs) return QStringLiteral("<error> ") + db.ErrorMessage();
+    return rs->AfterLastRow() ? QString() : rs->IdxField(1).StringValue();
 }
-int registerSideEffect(sqlite3* db, const char**, const sqlite3_api_routines*) {
-    return sqlite3_create_function(db, "side_effect", 0, SQLITE_UTF8, nullptr, sideEffect, nullptr, nullptr);
-}
-using AutoExtension = void (*)();
 
 }  // namespace
 
-TEST(UntrustedSchema, AViewOrTriggerCallsNoFunctionThatIsNotMarkedForIt) {
+TEST(UntrustedSchema, OnceAnExtensionIsLoadedAViewOrTriggerCallsNoneOfItsFunctions) {
+    ASSERT_TRUE(QFileInfo::exists(halfLibrary())) << halfLibrary().toStdString();
     TestSupport::TempDir dir;
     const QString path = dir.file(QStringLiteral("sent.db"));
-    struct Registered {
-        Registered() { sqlite3_auto_extension(reinterpret_cast<AutoExtension>(registerSideEffect)); }
-        ~Registered() { sqlite3_cancel_auto_extension(reinterpret_cast<AutoExtension>(registerSideEffect)); }
-    } registered;
     {
         SQLite3Database maker(path);
         ASSERT_TRUE(maker.CreateDatabaseFile());
         maker.SQLExecute(QStringLiteral(
             "CREATE TABLE t(a); CREATE TABLE u(a); CREATE TABLE log(x);"
-            "CREATE VIEW bad AS SELECT side_effect() AS x;"
-            "CREATE TRIGGER badtrigger AFTER INSERT ON t BEGIN INSERT INTO log VALUES (side_effect()); END;"
+            "CREATE VIEW bad AS SELECT half(4) AS x;"
+            "CREATE TRIGGER badtrigger AFTER INSERT ON t BEGIN INSERT INTO log VALUES (half(8)); END;"
             "CREATE VIEW good AS SELECT upper('a') || length('abc') || json_extract('{\"a\":1}', '$.a') ||"
             " printf('%d', 5) || coalesce(NULL, 'x') || abs(-2) || substr('hello', 2, 2) AS x;"
             "CREATE TRIGGER goodtrigger AFTER INSERT ON u BEGIN"
-            " INSERT INTO log VALUES (upper(new.a) || length(new.a) || replace(new.a, 'o', '0')); END;"));
+            " INSERT INTO log VALUES (upper(new.a) || length(new.a) || replace(new.a, 'o', '0')); END;"
+            // The engine's own full-text and R*Tree tables, as real files use them: an
+            // external-content index kept by a trigger, and views over both.
+            "CREATE TABLE doc(id INTEGER PRIMARY KEY, body TEXT);"
+            "CREATE VIRTUAL TABLE ft USING fts5(body, content='doc', content_rowid='id');"
+            "CREATE TRIGGER doc_ai AFTER INSERT ON doc BEGIN INSERT INTO ft(rowid, body) VALUES (new.id, new.body); END;"
+            "CREATE VIEW found AS SELECT rowid FROM ft WHERE ft MATCH 'hello';"
+            "CREATE VIRTUAL TABLE box USING rtree(id, x0, x1);"
+            "INSERT INTO box VALUES (1, 0, 10);"
+            "CREATE VIEW boxes AS SELECT count(*) FROM box;"));
         ASSERT_FALSE(maker.Error()) << maker.ErrorMessage().toStdString();
     }
-    sideEffects = 0;
+    const auto engineTablesWork = [](SQLite3Database& db, const char* what) {
+        db.SQLExecute(QStringLiteral("INSERT INTO doc(body) VALUES ('hello world');"));
+        EXPECT_FALSE(db.Error()) << what << ": " << db.ErrorMessage().toStdString();
+        EXPECT_EQ(firstValue(db, QStringLiteral("SELECT count(*) FROM found;")), QStringLiteral("1")) << what;
+        EXPECT_EQ(firstValue(db, QStringLiteral("SELECT * FROM boxes;")), QStringLiteral("1")) << what;
+        db.SQLExecute(QStringLiteral("DELETE FROM doc; INSERT INTO ft(ft) VALUES ('delete-all');"));
+        EXPECT_FALSE(db.Error()) << what << ": " << db.ErrorMessage().toStdString();
+    };
+
+    // Only the engine's own functions and tables: the file's views and triggers work.
+    {
+        SQLite3Database db(path);
+        ASSERT_TRUE(db.Connect());
+        engineTablesWork(db, "no extension");
+    }
+
     SQLite3Database db(path);
     ASSERT_TRUE(db.Connect());
-    const std::unique_ptr<RecordSet> trusted = db.SQLSelect(QStringLiteral("PRAGMA trusted_schema;"));
-    ASSERT_TRUE(trusted);
-    EXPECT_EQ(trusted->IdxField(1).IntegerValue(), 0);
-
+    ASSERT_TRUE(db.LoadExtension(halfLibrary())) << db.ErrorMessage().toStdString();
+    EXPECT_EQ(firstValue(db, QStringLiteral("PRAGMA trusted_schema;")), QStringLiteral("0"));
+    // Typed by the user, the extension's function runs.
+    EXPECT_EQ(firstValue(db, QStringLiteral("SELECT half(3);")), QStringLiteral("1.5"));
+    // The file's view and trigger may not call it.
     EXPECT_EQ(db.SQLSelect(QStringLiteral("SELECT x FROM bad;")), nullptr);
-    EXPECT_TRUE(db.ErrorMessage().contains(QLatin1String("unsafe use of side_effect()"))) << db.ErrorMessage().toStdString();
+    EXPECT_TRUE(db.ErrorMessage().contains(QLatin1String("unsafe use of half()"))) << db.ErrorMessage().toStdString();
     db.SQLExecute(QStringLiteral("INSERT INTO t VALUES ('x');"));
     EXPECT_TRUE(db.Error());
-    EXPECT_EQ(sideEffects, 0) << "the file's view or trigger ran the function";
-    // Typed by the user, the same function runs.
-    ASSERT_TRUE(db.SQLSelect(QStringLiteral("SELECT side_effect();")));
-    EXPECT_EQ(sideEffects, 1);
-
+    EXPECT_EQ(firstValue(db, QStringLiteral("SELECT count(*) FROM log;")), QStringLiteral("0"));
     // Views and triggers of built-in functions work as before.
-    const std::unique_ptr<RecordSet> good = db.SQLSelect(QStringLiteral("SELECT x FROM good;"));
-    ASSERT_TRUE(good) << db.ErrorMessage().toStdString();
-    EXPECT_EQ(good->IdxField(1).StringValue(), QStringLiteral("A315x2el"));
+    EXPECT_EQ(firstValue(db, QStringLiteral("SELECT x FROM good;")), QStringLiteral("A315x2el"));
     db.SQLExecute(QStringLiteral("INSERT INTO u VALUES ('good');"));
     ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
-    const std::unique_ptr<RecordSet> logged = db.SQLSelect(QStringLiteral("SELECT x FROM log;"));
-    ASSERT_TRUE(logged);
-    EXPECT_EQ(logged->IdxField(1).StringValue(), QStringLiteral("GOOD4g00d"));
+    EXPECT_EQ(firstValue(db, QStringLiteral("SELECT x FROM log;")), QStringLiteral("GOOD4g00d"));
 }
