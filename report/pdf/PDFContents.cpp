@@ -126,9 +126,12 @@ void CQULPDF_Contents::addGlyphRuns(const std::vector<PDF_GlyphRun>& runs, size_
     fillColorLine(piece, color);
     const QByteArray size = PDF_Format(fontSize);
     // Glyphs follow one another by their widths in the font; where the shaped place differs
-    // (kerning, marks) the gap goes into the array, and a change of height starts a new
-    // piece at its own place. The codes are written as bytes in literal strings (half the
-    // size of hexadecimal), with "(", ")", "\" and CR escaped.
+    // (kerning, marks, the next run) the gap goes into the array, and only a change of height
+    // sets the text matrix anew: a change of font keeps the pen where it stands. The codes
+    // are written as bytes in literal strings (half the size of hexadecimal), with "(", ")",
+    // "\" and CR escaped.
+    bool havePen = false;
+    double cx = 0, cy = 0;   // where the reader's pen stands, from the line's origin
     for (size_t r = 0; r < count && r < runs.size(); ++r) {
         const PDF_GlyphRun& run = runs[r];
         if (run.glyphs.empty()) continue;
@@ -137,34 +140,40 @@ void CQULPDF_Contents::addGlyphRuns(const std::vector<PDF_GlyphRun>& runs, size_
         piece += ' ';
         piece += size;
         piece += " Tf\r\n";
-        bool open = false;         // a TJ array is open
-        bool stringOpen = false;   // a (...) string is open inside it
-        double cx = 0, cy = 0;     // where the reader's pen stands, from the line's origin
+        bool arrayOpen = false;
+        bool stringOpen = false;
         for (size_t i = 0; i < run.glyphs.size(); ++i) {
             const QPointF at = run.offsets[i];
-            if (!open || std::abs(at.y() - cy) > 1e-4) {
-                if (open) piece += ")]TJ\r\n";
+            if (!havePen || std::abs(at.y() - cy) > 1e-4) {
+                if (arrayOpen) piece += stringOpen ? ")]TJ\r\n" : "]TJ\r\n";
+                arrayOpen = stringOpen = false;
                 piece += matrix;
                 piece += PDF_Format(x + t.a * at.x() + t.c * at.y());
                 piece += ' ';
                 piece += PDF_Format(y + t.b * at.x() + t.d * at.y());
-                piece += " Tm\r\n[(";
-                open = true;
-                stringOpen = true;
+                piece += " Tm\r\n";
+                havePen = true;
+                cx = at.x();
                 cy = at.y();
-            } else {
-                const double adjust = std::round(-(at.x() - cx) * 1000.0 / fontSize * 100.0) / 100.0;
-                if (adjust != 0) {
-                    if (stringOpen) piece += ')';
-                    piece += PDF_Format(adjust);
-                    piece += '(';
-                    stringOpen = true;
-                }
+            }
+            if (!arrayOpen) {
+                piece += '[';
+                arrayOpen = true;
+            }
+            const double adjust = std::round(-(at.x() - cx) * 1000.0 / fontSize * 100.0) / 100.0;
+            if (adjust != 0) {
+                if (stringOpen) piece += ')';
+                piece += PDF_Format(adjust);
+                stringOpen = false;
+            }
+            if (!stringOpen) {
+                piece += '(';
+                stringOpen = true;
             }
             contentsGlyphBytes(piece, run.glyphs[i]);
             cx = at.x() + double(run.widths[i]) * fontSize / 1000.0;
         }
-        if (open) piece += ")]TJ\r\n";
+        if (arrayOpen) piece += stringOpen ? ")]TJ\r\n" : "]TJ\r\n";
     }
     piece += "ET\r\n";
 }
