@@ -10,9 +10,11 @@
 
 namespace {
 
-// Words kept per font; past this the font's words start again (a report of endless
-// distinct words costs one shaping per word, never unbounded memory).
+// Words kept per font, and their characters; past either the font's words start again (a
+// report of endless distinct or huge words costs one shaping per word, never unbounded
+// memory).
 constexpr qsizetype kShapedWordsKept = 50000;
+constexpr qsizetype kShapedCharactersKept = 2 * 1024 * 1024;
 
 // The characters of a right-to-left glyph in the order readers of the file put right: they
 // turn a right-to-left run's characters about, a ligature's (lam-alef) with them.
@@ -169,13 +171,17 @@ const PdfLineLayout::Word& PdfLineLayout::word(FontCache& cache, QStringView vie
         }
         w.advance = cursor;
     }
+    cache.characters += text.size();
     return cache.words.emplace(text, std::move(w)).first->second;
 }
 
 bool PdfLineLayout::layOutByWords(const QString& line, const QFont& font, CQULPDF_Resources& resources,
                                   std::vector<PdfPlacedGlyph>& out, double& width, qint64& missing) {
     FontCache& cache = cacheOf(font);
-    if (qsizetype(cache.words.size()) >= kShapedWordsKept) cache.words.clear();
+    if (qsizetype(cache.words.size()) >= kShapedWordsKept || cache.characters >= kShapedCharactersKept) {
+        cache.words.clear();
+        cache.characters = 0;
+    }
     // The words and each blank, in logical order.
     std::vector<const Word*>& words = mLineWords;
     words.clear();

@@ -40,6 +40,13 @@ public:
     void layOut(const QString& line, const QFont& font, CQULPDF_Resources& resources,
                 std::vector<PdfPlacedGlyph>& out, double& width, qint64& missing);
 
+    // The two ways on their own (for their tests): word by word (false when the line asks
+    // for the whole-line layout), and the whole line through QTextLayout.
+    bool layOutByWords(const QString& line, const QFont& font, CQULPDF_Resources& resources,
+                       std::vector<PdfPlacedGlyph>& out, double& width, qint64& missing);
+    void layOutWithQt(const QString& line, const QFont& font, CQULPDF_Resources& resources,
+                      std::vector<PdfPlacedGlyph>& out, double& width, qint64& missing);
+
 private:
     enum class Direction { L, R, Number, Neutral };
     struct Word {
@@ -66,12 +73,9 @@ private:
         QHash<char32_t, QRawFont> faces;
         // Node-based: a line holds on to its words while further words are added.
         std::unordered_map<QString, Word, WordHash, WordEqual> words;
+        qsizetype characters = 0;   // of the words kept
     };
     const Word& word(FontCache& cache, QStringView text, const QFont& font, CQULPDF_Resources& resources);
-    bool layOutByWords(const QString& line, const QFont& font, CQULPDF_Resources& resources,
-                       std::vector<PdfPlacedGlyph>& out, double& width, qint64& missing);
-    void layOutWithQt(const QString& line, const QFont& font, CQULPDF_Resources& resources,
-                      std::vector<PdfPlacedGlyph>& out, double& width, qint64& missing);
     // The face Qt draws a character with in the font.
     QRawFont faceFor(FontCache& cache, char32_t c, const QFont& font);
     FontCache& cacheOf(const QFont& font);

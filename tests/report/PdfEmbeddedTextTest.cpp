@@ -16,6 +16,8 @@
 #include "report/elements/CQULFont.h"
 #include "report/elements/CQULRectangle.h"
 #include "report/pdf/CQULPDF_File.h"
+#include "report/pdf/PDFObjects.h"
+#include "report/pdf/PDFShapedText.h"
 #include "report/pdf/modPDFGlobals.h"
 
 namespace {
@@ -278,6 +280,57 @@ TEST_F(PdfExportTest, TheChosenFontAndAnUnderlineReachThePdf) {
             EXPECT_EQ(m.captured(2), m.captured(4));
             EXPECT_LT(m.captured(2).toDouble(), baseline - 0.4);
             EXPECT_GT(m.captured(2).toDouble(), baseline - 3);
+        }
+    }
+}
+
+TEST(PdfEmbeddedText, WordsAreSetWhereQtSetsTheWholeLine) {
+    // Each line: whether the word-by-word layout takes it, and then the same glyphs of the
+    // same fonts at the same places as Qt's layout of the whole line.
+    const struct {
+        QString line;
+        bool byWords;
+    } cases[] = {
+        {QString::fromUtf8("Grüße aus Köln – Łódź"), true},
+        {QString::fromUtf8("Καλημέρα κόσμε"), true},
+        {QString::fromUtf8("السلام عليكم"), true},
+        {QString::fromUtf8("Grüße مرحبا Köln"), true},
+        {QString::fromUtf8("Grüße مرحبا 42 Köln"), true},
+        {QString::fromUtf8("12 مرحبا عليكم 7"), true},
+        {QString::fromUtf8("中文测试 数据库表 日本語 x"), true},
+        {QString::fromUtf8("a  b   Ωmega"), true},
+        {QString::fromUtf8("(مرحبا) x"), false},
+        {QString::fromUtf8("tab\there ж"), false},
+        {QString::fromUtf8("\u202Bembedded\u202C ж"), false},
+    };
+    CQULPDF_File doc(595, 842);
+    CQULPDF_Resources resources(doc);
+    QFont font("Arial");
+    font.setPixelSize(12);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    for (const auto& c : cases) {
+        PdfLineLayout layout;
+        std::vector<PdfPlacedGlyph> words, whole;
+        double wordsWidth = 0, wholeWidth = 0;
+        qint64 missing = 0;
+        ASSERT_EQ(layout.layOutByWords(c.line, font, resources, words, wordsWidth, missing), c.byWords)
+            << c.line.toStdString();
+        if (!c.byWords) continue;
+        layout.layOutWithQt(c.line, font, resources, whole, wholeWidth, missing);
+        EXPECT_EQ(missing, 0);
+        // Qt keeps advances in 64ths of a pixel and counts a last glyph's overhang into the
+        // width; the places differ by those roundings only.
+        EXPECT_NEAR(wordsWidth, wholeWidth, 1.0) << c.line.toStdString();
+        // Qt may split its runs otherwise; the glyphs are compared in the order they are seen.
+        auto byPlace = [](const PdfPlacedGlyph& a, const PdfPlacedGlyph& b) { return a.x < b.x - 1e-6; };
+        std::stable_sort(words.begin(), words.end(), byPlace);
+        std::stable_sort(whole.begin(), whole.end(), byPlace);
+        ASSERT_EQ(words.size(), whole.size()) << c.line.toStdString();
+        for (size_t i = 0; i < words.size(); ++i) {
+            EXPECT_EQ(words[i].font, whole[i].font) << c.line.toStdString() << " glyph " << i;
+            EXPECT_EQ(words[i].glyph, whole[i].glyph) << c.line.toStdString() << " glyph " << i;
+            EXPECT_NEAR(words[i].x, whole[i].x, 0.15) << c.line.toStdString() << " glyph " << i;
+            EXPECT_NEAR(words[i].y, whole[i].y, 0.15) << c.line.toStdString() << " glyph " << i;
         }
     }
 }
