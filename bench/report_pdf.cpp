@@ -11,16 +11,16 @@
 //     build/bench/bench_report_pdf --benchmark_min_time=1x
 // Goals: the writer at most 0.1 x Qt's writer for Windows-1252 text (it was 0.05) and within
 // 2 x the bare loop; for the mixed scripts at most 0.25 x Qt's writer's time and at most 1.5 x
-// its file size. Each is printed as met or missed after the run.
+// its file size. Each is printed as met or missed after the run, from processor times.
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <string>
 
@@ -112,13 +112,16 @@ struct PdfBenchFixture {
 
 PdfBenchFixture* gPdfBench = nullptr;
 
+// Processor time since started, in ms: the goals compare work, which a busy machine's wall
+// clock does not tell (every case runs on this one thread).
+double benchCpuMs(std::clock_t started) { return double(std::clock() - started) * 1000.0 / CLOCKS_PER_SEC; }
+
 void writerPages(benchmark::State& state, bool logo) {
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
+        const std::clock_t started = std::clock();
         QBuffer out;
         writeDocument(gPdfBench->lines, kPages, logo ? gPdfBench->logoPath : QString(), out);
-        gPdfBench->note(logo ? "writer logo" : "writer text", double(clock.nsecsElapsed()) / 1e6, double(out.size()));
+        gPdfBench->note(logo ? "writer logo" : "writer text", benchCpuMs(started), double(out.size()));
         state.counters["bytes"] = double(out.size());
         state.counters["images"] = double(out.data().count("/Subtype /Image"));
     }
@@ -126,11 +129,10 @@ void writerPages(benchmark::State& state, bool logo) {
 
 void writerScripts(benchmark::State& state) {
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
+        const std::clock_t started = std::clock();
         QBuffer out;
         writeDocument(gPdfBench->lines, kPages, QString(), out, true);
-        gPdfBench->note("writer scripts", double(clock.nsecsElapsed()) / 1e6, double(out.size()));
+        gPdfBench->note("writer scripts", benchCpuMs(started), double(out.size()));
         state.counters["bytes"] = double(out.size());
         state.counters["fonts"] = double(out.data().count("/Subtype /Type0"));
     }
@@ -138,8 +140,7 @@ void writerScripts(benchmark::State& state) {
 
 void qtScripts(benchmark::State& state) {
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
+        const std::clock_t started = std::clock();
         QBuffer out;
         out.open(QIODevice::WriteOnly);
         QPdfWriter writer(&out);
@@ -158,15 +159,14 @@ void qtScripts(benchmark::State& state) {
             }
         }
         p.end();
-        gPdfBench->note("qt scripts", double(clock.nsecsElapsed()) / 1e6, double(out.size()));
+        gPdfBench->note("qt scripts", benchCpuMs(started), double(out.size()));
         state.counters["bytes"] = double(out.size());
     }
 }
 
 void qtPages(benchmark::State& state, bool logo) {
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
+        const std::clock_t started = std::clock();
         QBuffer out;
         out.open(QIODevice::WriteOnly);
         QPdfWriter writer(&out);
@@ -186,7 +186,7 @@ void qtPages(benchmark::State& state, bool logo) {
             }
         }
         p.end();
-        gPdfBench->note(logo ? "qt logo" : "qt text", double(clock.nsecsElapsed()) / 1e6, double(out.size()));
+        gPdfBench->note(logo ? "qt logo" : "qt text", benchCpuMs(started), double(out.size()));
         state.counters["bytes"] = double(out.size());
     }
 }
@@ -194,8 +194,7 @@ void qtPages(benchmark::State& state, bool logo) {
 // Only what any writer must do: the operators of every line, compressed per page.
 void barePages(benchmark::State& state, bool logo) {
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
+        const std::clock_t started = std::clock();
         qint64 total = 0;
         if (logo) {
             const QImage image = QImage(gPdfBench->logoPath).convertToFormat(QImage::Format_RGB888);
@@ -218,7 +217,7 @@ void barePages(benchmark::State& state, bool logo) {
             }
             total += Deflate::compress(stream).size();
         }
-        gPdfBench->note(logo ? "bare logo" : "bare text", double(clock.nsecsElapsed()) / 1e6, double(total));
+        gPdfBench->note(logo ? "bare logo" : "bare text", benchCpuMs(started), double(total));
         state.counters["bytes"] = double(total);
     }
 }
