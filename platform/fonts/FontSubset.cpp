@@ -180,8 +180,8 @@ quint32 glyphOf(const Face& face, char32_t character) {
     return hb_font_get_nominal_glyph(face.font(), character, &glyph) ? glyph : 0;
 }
 
-std::vector<GlyphText> glyphTexts(const Face& face, const QString& text) {
-    std::vector<GlyphText> out;
+std::vector<ShapedGlyph> shape(const Face& face, const QString& text) {
+    std::vector<ShapedGlyph> out;
     const auto* utf16 = reinterpret_cast<const uint16_t*>(text.utf16());
     const int size = int(std::min<qsizetype>(text.size(), 1 << 20));
     hb_buffer_t* buffer = hb_buffer_create();
@@ -211,6 +211,7 @@ std::vector<GlyphText> glyphTexts(const Face& face, const QString& text) {
         const bool rightToLeft = hb_buffer_get_direction(buffer) == HB_DIRECTION_RTL;
         unsigned int count = 0;
         const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+        const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
         // Each cluster runs from its own start to the next start above it (or the run's end).
         std::vector<unsigned int> starts;
         starts.reserve(count);
@@ -221,7 +222,11 @@ std::vector<GlyphText> glyphTexts(const Face& face, const QString& text) {
         for (unsigned int i = 0; i < count; ++i) {
             const auto at = std::lower_bound(starts.begin(), starts.end(), infos[i].cluster);
             const size_t k = size_t(at - starts.begin());
-            GlyphText g;
+            ShapedGlyph shaped;
+            shaped.xAdvance = positions[i].x_advance;
+            shaped.xOffset = positions[i].x_offset;
+            shaped.yOffset = positions[i].y_offset;
+            GlyphText& g = shaped.text;
             g.glyph = infos[i].codepoint;
             g.from = qsizetype(infos[i].cluster);
             g.rightToLeft = rightToLeft;
@@ -230,11 +235,17 @@ std::vector<GlyphText> glyphTexts(const Face& face, const QString& text) {
                 g.length = std::max<qsizetype>(0, clusterEnd - g.from);
                 given[k] = true;
             }
-            out.push_back(g);
+            out.push_back(shaped);
         }
         start = end;
     }
     hb_buffer_destroy(buffer);
+    return out;
+}
+
+std::vector<GlyphText> glyphTexts(const Face& face, const QString& text) {
+    std::vector<GlyphText> out;
+    for (const ShapedGlyph& g : shape(face, text)) out.push_back(g.text);
     return out;
 }
 

@@ -38,6 +38,14 @@ struct GlyphText {
 // The glyphs of text shaped with the face alone, run by run of one script and direction.
 std::vector<GlyphText> glyphTexts(const Face& face, const QString& text);
 
+// A glyph of text shaped with the face alone, in the order it is seen (left to right), with
+// its advance and offsets in the face's units and the characters it stands for.
+struct ShapedGlyph {
+    GlyphText text;
+    int xAdvance = 0, xOffset = 0, yOffset = 0;
+};
+std::vector<ShapedGlyph> shape(const Face& face, const QString& text);
+
 // A font program cut down to the glyphs given (glyph 0 and the parts of composite glyphs
 // are added), every glyph keeping its id. cff: the outlines are CFF (an OpenType file),
 // else TrueType. Empty bytes when the subsetter fails.
