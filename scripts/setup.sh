@@ -18,9 +18,9 @@ SQLCIPHER_FILES=(sqlite3.c sqlite3.h sqlite3ext.h)
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config lld
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
-  libssl-dev openssl liblua5.1-0-dev zlib1g-dev libfontconfig-dev
+  libssl-dev openssl liblua5.1-0-dev zlib1g-dev libfontconfig-dev libharfbuzz-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation2 fonts-dejavu-core
+  fonts-liberation2 fonts-dejavu-core fonts-wqy-microhei
   sqlite3 sqlite3-tools poppler-utils qpdf xvfb xauth
 )
 

@@ -36,8 +36,9 @@ ReportOutcome pdfOutcome(const ReportOutcome& exported, const CQULPDF_ExportFilt
     if (!exported.isDone()) return exported;
     ReportOutcome outcome = filter.Outcome();
     if (outcome.isDone() && outcome.message.isEmpty() && filter.LostCharacters() > 0)
-        outcome.message = QStringLiteral("%1 Zeichen gibt es in Windows-1252 nicht; sie stehen als \"?\" im Dokument.")
-                              .arg(filter.LostCharacters());
+        outcome.message = QStringLiteral(
+            "%1 character(s) have no glyph in the installed fonts; they show as empty boxes.")
+            .arg(filter.LostCharacters());
     return outcome;
 }
 

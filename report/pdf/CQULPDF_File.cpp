@@ -19,6 +19,7 @@
 #include "platform/Exceptions.h"
 #include "platform/SystemLauncher.h"
 #include "report/controls/infApp.h"
+#include "report/pdf/PDFShapedText.h"
 #include "report/pdf/modPDFGlobals.h"
 #include "report/util/JpegHeader.h"
 #include "report/util/ReportDate.h"
@@ -284,17 +285,71 @@ void CQULPDF_File::drawString(const QString& text, float x, float y, float width
     drawLines(text, x, y, width, &height, angle);
 }
 
+namespace {
+
+}  // namespace
+
+bool CQULPDF_File::inWinAnsi(const QString& text) {
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) continue;
+        switch (u) {
+        case 0x20AC: case 0x201A: case 0x0192: case 0x201E: case 0x2026: case 0x2020: case 0x2021:
+        case 0x02C6: case 0x2030: case 0x0160: case 0x2039: case 0x0152: case 0x017D: case 0x2018:
+        case 0x2019: case 0x201C: case 0x201D: case 0x2022: case 0x2013: case 0x2014: case 0x02DC:
+        case 0x2122: case 0x0161: case 0x203A: case 0x0153: case 0x017E: case 0x0178:
+            continue;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// The font Qt lays a line out with: the measuring family, style and size, as the preview
+// draws it (whole pixels at 72 units per inch, no hinting).
+QFont pdfLayoutFont(const QString& textFont, int pixelSize, bool bold, bool italic) {
+    QString family = textFont;
+    const qsizetype dash = textFont.indexOf(u'-');
+    if (dash >= 0) {
+        family = textFont.left(dash);
+        const QString style = textFont.mid(dash + 1).section(u'-', 0, 0);
+        bold = bold || style.contains(QLatin1String("bold"), Qt::CaseInsensitive);
+        italic = italic || style.contains(QLatin1String("italic"), Qt::CaseInsensitive);
+    }
+    QFont font(family);
+    font.setPixelSize(std::max(1, pixelSize));
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(true);
+    return font;
+}
+
+}  // namespace
+
 void CQULPDF_File::drawLines(const QString& text, float x, float y, std::optional<float> width, float* height,
                              double angle) {
     CQULPDF_Page_Object& page = currentPage();
     if (!page.parent) throw NilObjectException(QStringLiteral("The page has no page tree"));
     catalog();
-    const QString fontName = page.parent->ensureResources().getFontReferenceName(TextFont, Bold, Italic);
+    // The simple font is made when a line first needs it, so a document of shaped text only
+    // names no font it does not embed.
+    QString fontName;
     float baseline = eiHeight - y;
     // The font cannot change during the call: its line height is asked once.
     const float lineHeight = textHeight();
     auto drawOne = [&](const QString& line) {
-        currentPage().stream().addText(line, x, baseline, fontName, TextSize, ForeColor, angle);
+        if (!EmbedTextFont && inWinAnsi(line)) {
+            if (fontName.isEmpty()) fontName = page.parent->ensureResources().getFontReferenceName(TextFont, Bold, Italic);
+            currentPage().stream().addText(line, x, baseline, fontName, TextSize, ForeColor, angle);
+            if (Underline && !line.isEmpty()) drawUnderline(x, baseline, stringWidth(line), angle);
+        } else {
+            const float drawn = drawShaped(line, x, baseline, angle);
+            if (Underline && drawn > 0) drawUnderline(x, baseline, drawn, angle);
+        }
         baseline -= lineHeight;
     };
     // One line without a break needs no list.
@@ -327,6 +382,63 @@ void CQULPDF_File::drawLines(const QString& text, float x, float y, std::optiona
         }
     }
     if (height) *height = (eiHeight - y) - (baseline + lineHeight);
+}
+
+float CQULPDF_File::drawShaped(const QString& line, float x, float baseline, double angle) {
+    if (line.isEmpty() || TextSize <= 0) return 0;
+    CQULPDF_Page_Object& page = currentPage();
+    CQULPDF_Resources& resources = page.parent->ensureResources();
+    // Laid out at the whole pixel size the preview uses, then scaled to the size asked.
+    const int pixels = std::max(1, int(std::lround(TextSize)));
+    const double k = double(TextSize) / pixels;
+    if (!mLineLayout) mLineLayout = std::make_unique<PdfLineLayout>();
+    std::vector<PdfPlacedGlyph>& glyphs = mPlacedGlyphs;
+    double width = 0;
+    qint64 missing = 0;
+    mLineLayout->layOut(line, pdfLayoutFont(TextFont, pixels, Bold, Italic), resources, glyphs, width, missing);
+    countMissing(missing);
+    // One run per stretch of one font, in the order the glyphs are seen.
+    std::vector<PDF_GlyphRun>& runs = mGlyphRuns;
+    size_t used = 0;
+    const CQULPDF_GlyphFont* current = nullptr;
+    for (const PdfPlacedGlyph& g : glyphs) {
+        if (g.font != current || used == 0) {
+            if (used == runs.size()) runs.emplace_back();
+            PDF_GlyphRun& run = runs[used++];
+            run.fontName = g.font->name;
+            run.glyphs.clear();
+            run.offsets.clear();
+            run.widths.clear();
+            current = g.font;
+        }
+        PDF_GlyphRun& run = runs[used - 1];
+        run.glyphs.push_back(g.glyph);
+        run.offsets.emplace_back(g.x * k, g.y * k);
+        run.widths.push_back(g.width);
+    }
+    page.stream().addGlyphRuns(runs, used, x, baseline, TextSize, ForeColor, angle);
+    return float(width * k);
+}
+
+void CQULPDF_File::drawUnderline(float x, float baseline, float width, double angle) {
+    if (TextSize <= 0 || width <= 0) return;
+    const QFontMetricsF& fm = pdfMetrics(TextFont, TextSize, Bold, Italic, false);
+    const float thickness = float(std::max(0.1, fm.lineWidth()));
+    // Where Qt strokes the line of an upright text: on the middle of the pixel row below the
+    // font's underline position, unless that falls below the descent.
+    double offset = fm.underlinePos();
+    if (std::ceil(offset) + 0.5 <= fm.descent()) offset = std::ceil(offset) + 0.5;
+    const float below = float(offset);
+    double ax = 0, ay = -below, bx = width, by = -below;
+    if (angle == 3.14) {
+        ax = -ax, ay = -ay, bx = -bx, by = -by;
+    } else if (angle == -1.57 || angle == 1.57) {
+        const double s = angle == 1.57 ? -1 : 1;
+        const double rx1 = -s * ay, ry1 = s * ax, rx2 = -s * by, ry2 = s * bx;
+        ax = rx1, ay = ry1, bx = rx2, by = ry2;
+    }
+    currentPage().stream().addLine(float(x + ax), float(baseline + ay), float(x + bx), float(baseline + by), thickness,
+                                   ForeColor);
 }
 
 // ---- fonts and metrics ---------------------------------------------------------------

@@ -6,11 +6,17 @@
 // and its stream into the target as soon as the next page begins and keeps only offsets;
 // the rest follows at the save.
 //
-// Texts go into the file in Windows-1252; characters it lacks are written as "?" and
-// counted (MissingCharacters). Pictures beyond 16384 pixels a side or 64 megapixels are
-// not embedded and are counted (RefusedPictures); JPEG data goes in as it is, and other
-// pictures with at most kPdfPictureResolution pixels an inch of the size drawn. Dates and the
-// file identifier read Clock::instance().wallClock().
+// Text: a line whose characters are all in Windows-1252 and whose font is a simple one (the
+// standard fonts, the families the export gives widths for) is written as it stands with that
+// font. Any other line is laid out by Qt as the preview lays it out (the font Qt picks for
+// each character, fallback fonts included, shaped) and written as glyphs of embedded subset
+// fonts that carry the characters behind each glyph (CQULPDF_GlyphFont). Characters that no
+// installed font can show are drawn as Qt draws them (an empty box) and counted
+// (MissingCharacters). An underlined font underlines its lines as the preview does. Pictures
+// beyond 16384 pixels a side or 64 megapixels are not embedded and are counted
+// (RefusedPictures); JPEG data goes in as it is, and other pictures with at most
+// kPdfPictureResolution pixels an inch of the size drawn. Dates and the file identifier read
+// Clock::instance().wallClock().
 
 #include <QByteArray>
 #include <QDateTime>
@@ -29,6 +35,8 @@
 
 class QIODevice;
 class QSaveFile;
+class PdfLineLayout;
+struct PdfPlacedGlyph;
 
 class CQULPDF_File {
 public:
@@ -45,7 +53,10 @@ public:
     // Drawing state, read by each drawing call.
     bool Bold = false;
     bool Italic = false;
-    bool Underline = false;   // measuring only; never drawn
+    bool Underline = false;
+    // Text in TextFont is drawn with the font Qt uses for it, embedded, also when every
+    // character is in Windows-1252 (a family that is neither standard nor given widths).
+    bool EmbedTextFont = false;
     Color FillColor = Colors::Black;
     Color ForeColor = Colors::Black;
     float PenWidth = 0;
@@ -106,6 +117,9 @@ public:
     void setFontFile(const QString& fontName, const QString& path);
     void setFontWidths(const QString& text) { setFontWidths(TextFont, text); }
     void setFontWidths(const QString& fontName, const QString& text);
+
+    // Whether Windows-1252 holds every character of the text (a line in a simple font).
+    static bool inWinAnsi(const QString& text);
 
     // Metrics of TextFont at TextSize, in page units.
     float stringWidth(const QString& text) const;
@@ -170,6 +184,10 @@ private:
     void setAllObjectNumbers();
     void drawRawPDFData(const QByteArray& data);
     void drawLines(const QString& text, float x, float y, std::optional<float> width, float* height, double angle);
+    // One line as shaped glyphs of embedded fonts; answers its width in page units.
+    float drawShaped(const QString& line, float x, float baseline, double angle);
+    // The underline of a line of that width, as Qt places it for the current font.
+    void drawUnderline(float x, float baseline, float width, double angle);
     bool openTarget(const FolderItem& target, QSaveFile& out);
     void beginWrite(QIODevice& out);
     void writeObject(QIODevice& out, qint64 number);
@@ -206,4 +224,8 @@ private:
     bool mSpoolCompress = false;
     // The images of the resources already written into the spool, from the first.
     size_t mImagesSpooled = 0;
+    // Shaped text: the layout with its kept words, and the buffers of the line under way.
+    std::unique_ptr<PdfLineLayout> mLineLayout;
+    std::vector<PdfPlacedGlyph> mPlacedGlyphs;
+    std::vector<PDF_GlyphRun> mGlyphRuns;
 };

@@ -1,4 +1,5 @@
 #include <QIODevice>
+#include <cmath>
 
 #include "platform/Exceptions.h"
 #include "report/pdf/CQULPDF_File.h"
@@ -84,6 +85,97 @@ void CQULPDF_Contents::addText(const QString& text, float x, float y, const QStr
     data() += '(';
     data() += escaped;
     data() += ")Tj\r\nET\r\n";
+}
+
+namespace {
+
+// The text matrix's first four numbers for a turn (as contentsMatrix writes them).
+struct ContentsTurn {
+    double a = 1, b = 0, c = 0, d = 1;
+};
+ContentsTurn contentsTurn(double angle) {
+    if (angle == 3.14) return {-1, 0, 0, -1};
+    if (angle == -1.57) return {0, 1, -1, 0};
+    if (angle == 1.57) return {0, -1, 1, 0};
+    return {};
+}
+
+// A glyph id as its two bytes inside a literal string.
+void contentsGlyphBytes(QByteArray& piece, quint32 glyph) {
+    for (const char byte : {char((glyph >> 8) & 0xFF), char(glyph & 0xFF)}) {
+        if (byte == '(' || byte == ')' || byte == '\\') {
+            piece += '\\';
+            piece += byte;
+        } else if (byte == '\r') {
+            piece += "\\r";
+        } else {
+            piece += byte;
+        }
+    }
+}
+
+}  // namespace
+
+void CQULPDF_Contents::addGlyphRuns(const std::vector<PDF_GlyphRun>& runs, size_t count, float x, float y,
+                                    float fontSize, const Color& color, double angle) {
+    if (count == 0 || fontSize <= 0) return;
+    const ContentsTurn t = contentsTurn(angle);
+    const QByteArray matrix = contentsMatrix(angle);
+    QByteArray& piece = data();
+    piece += "BT\r\n";
+    fillColorLine(piece, color);
+    const QByteArray size = PDF_Format(fontSize);
+    // Glyphs follow one another by their widths in the font; where the shaped place differs
+    // (kerning, marks, the next run) the gap goes into the array, and only a change of height
+    // sets the text matrix anew: a change of font keeps the pen where it stands. The codes
+    // are written as bytes in literal strings (half the size of hexadecimal), with "(", ")",
+    // "\" and CR escaped.
+    bool havePen = false;
+    double cx = 0, cy = 0;   // where the reader's pen stands, from the line's origin
+    for (size_t r = 0; r < count && r < runs.size(); ++r) {
+        const PDF_GlyphRun& run = runs[r];
+        if (run.glyphs.empty()) continue;
+        piece += '/';
+        piece += PDF_Name(run.fontName);
+        piece += ' ';
+        piece += size;
+        piece += " Tf\r\n";
+        bool arrayOpen = false;
+        bool stringOpen = false;
+        for (size_t i = 0; i < run.glyphs.size(); ++i) {
+            const QPointF at = run.offsets[i];
+            if (!havePen || std::abs(at.y() - cy) > 1e-4) {
+                if (arrayOpen) piece += stringOpen ? ")]TJ\r\n" : "]TJ\r\n";
+                arrayOpen = stringOpen = false;
+                piece += matrix;
+                piece += PDF_Format(x + t.a * at.x() + t.c * at.y());
+                piece += ' ';
+                piece += PDF_Format(y + t.b * at.x() + t.d * at.y());
+                piece += " Tm\r\n";
+                havePen = true;
+                cx = at.x();
+                cy = at.y();
+            }
+            if (!arrayOpen) {
+                piece += '[';
+                arrayOpen = true;
+            }
+            const double adjust = std::round(-(at.x() - cx) * 1000.0 / fontSize * 100.0) / 100.0;
+            if (adjust != 0) {
+                if (stringOpen) piece += ')';
+                piece += PDF_Format(adjust);
+                stringOpen = false;
+            }
+            if (!stringOpen) {
+                piece += '(';
+                stringOpen = true;
+            }
+            contentsGlyphBytes(piece, run.glyphs[i]);
+            cx = at.x() + double(run.widths[i]) * fontSize / 1000.0;
+        }
+        if (arrayOpen) piece += stringOpen ? ")]TJ\r\n" : "]TJ\r\n";
+    }
+    piece += "ET\r\n";
 }
 
 void CQULPDF_Contents::addImage(const QString& imageName, float x, float y, float width, float height) {

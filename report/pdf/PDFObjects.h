@@ -10,7 +10,10 @@
 #include <QList>
 #include <QString>
 #include <QVector>
+#include <QPointF>
+#include <QRawFont>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -18,6 +21,9 @@
 
 class QIODevice;
 class CQULPDF_File;
+namespace FontSubset {
+class Face;
+}
 class CQULPDF_Page_Tree;
 class CQULPDF_Resources;
 class CQULPDF_Contents;
@@ -119,6 +125,16 @@ protected:
     void freePage() override;
 };
 
+// Glyphs of one embedded font as a line was shaped: each placed by its offset from the line's
+// origin (page units, x to the right, y upwards) and advancing by its width in the font
+// (thousandths of the size).
+struct PDF_GlyphRun {
+    QString fontName;
+    std::vector<quint32> glyphs;
+    std::vector<QPointF> offsets;
+    std::vector<float> widths;
+};
+
 // One page's content stream, with its colour memory: a colour operator is written only
 // when the colour changes.
 class CQULPDF_Contents : public CQULPDF_Body {
@@ -130,6 +146,10 @@ public:
 
     void addText(const QString& text, float x, float y, const QString& fontName, float fontSize, const Color& color,
                  double angle);
+    // Shaped text: runs of glyphs of embedded fonts placed from the line's origin x, y.
+    // The first count runs are written.
+    void addGlyphRuns(const std::vector<PDF_GlyphRun>& runs, size_t count, float x, float y, float fontSize,
+                      const Color& color, double angle);
     void addImage(const QString& imageName, float x, float y, float width, float height);
     void addLine(float x1, float y1, float x2, float y2, float penWidth, const Color& penColor);
     void addRawData(const QByteArray& data);
@@ -257,6 +277,55 @@ protected:
     void freeObject() override { fontDescriptor = nullptr; }
 };
 
+// A font embedded for shaped text: a Type 0 font over one CIDFont whose character codes are
+// the glyph ids of one face (Identity-H, CIDToGIDMap Identity), written as a subset of the
+// glyphs the document used, with their widths (/W) and the characters behind each glyph
+// (/ToUnicode), so that text extraction and search give back what was written. The four
+// objects it needs (the CIDFont, its descriptor, the font program and the map) take the
+// numbers after its own, made with it; what they hold is settled when the file is written.
+class CQULPDF_GlyphFont : public CQULPDF_Body {
+public:
+    CQULPDF_GlyphFont(CQULPDF_File& file, std::shared_ptr<const FontSubset::Face> face, const QString& resourceName);
+    ~CQULPDF_GlyphFont() override;
+
+    QString name;
+    const FontSubset::Face& face() const { return *mFace; }
+    int unitsPerEm() const { return mUnitsPerEm; }
+    // Notes the glyph as used and answers its width in thousandths of the size.
+    float use(quint32 glyph);
+    // Whether the characters behind the glyph are known.
+    bool knowsText(quint32 glyph) const { return glyph < mState.size() && mState[glyph] == 2; }
+    // The characters behind a used glyph; the first given stays.
+    void setText(quint32 glyph, const QString& text);
+
+protected:
+    void getData(QIODevice& out) override;
+
+private:
+    class Part;
+    // Everything the file says of the font, made once before the first of its objects.
+    void prepare();
+    void writeDescendant(QIODevice& out);
+    void writeDescriptor(QIODevice& out);
+    void writeProgram(QIODevice& out);
+    void writeToUnicode(QIODevice& out);
+
+    std::shared_ptr<const FontSubset::Face> mFace;
+    int mUnitsPerEm = 1000;
+    // Per glyph id: 0 unused, 1 used, 2 used with its characters known.
+    std::vector<unsigned char> mState;
+    std::vector<float> mWidths;
+    QHash<quint32, QString> mTexts;
+    Part* mDescendant = nullptr;
+    Part* mDescriptor = nullptr;
+    Part* mProgram = nullptr;
+    Part* mToUnicode = nullptr;
+    bool mPrepared = false;
+    QByteArray mBaseFont;   // with its subset tag
+    QByteArray mProgramBytes;
+    bool mCff = false;
+};
+
 // One picture (or a rectangle of it) as an RGB image XObject, or JPEG data as it is.
 class CQULPDF_Image : public CQULPDF_Body_Named {
 public:
@@ -292,6 +361,10 @@ public:
     std::vector<CQULPDF_Image*> xObjectDictionaries;
 
     QString getFontReferenceName(const QString& name, bool bold, bool italic);
+    // The embedded font of a face Qt drew with, made on first use; null when the face has
+    // no outlines that can be embedded.
+    CQULPDF_GlyphFont* glyphFont(const QRawFont& font);
+    std::vector<CQULPDF_GlyphFont*> glyphFonts;
     // The image's resource name, or empty when nothing is to be drawn: a rectangle without
     // area, or a picture over the size limits (counted by the document). The image holds the
     // rectangle at outWidth x outHeight pixels when those are given and smaller; an image
@@ -318,6 +391,9 @@ private:
     QByteArray pixelDigest(const QImage& picture);
     // By digest: a document of many pictures finds one without a walk over all of them.
     QHash<QByteArray, std::vector<ImageKey>> mImageKeys;
+    // The next font's number: simple and embedded fonts share one row of names.
+    QString nextFontName() const;
+    std::vector<std::pair<QRawFont, CQULPDF_GlyphFont*>> mGlyphFontsByRaw;
     CQULPDF_Font* mLastFont = nullptr;
     QString mLastFontQuery;
     bool mLastFontBold = false;

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "platform/Exceptions.h"
+#include "platform/fonts/FontSubset.h"
 #include "report/pdf/CQULPDF_File.h"
 #include "report/pdf/PDFObjects.h"
 #include "report/pdf/modPDFGlobals.h"
@@ -37,7 +38,7 @@ CQULPDF_Font& CQULPDF_Resources::font(const QString& name, bool bold, bool itali
             resourcesFamilyPart(f->baseFont).compare(name, Qt::CaseInsensitive) == 0)
             found = f;
     if (found) return *found;
-    const QString resourceName = QStringLiteral("F") + QString::number(fontDictionaries.size() + 1);
+    const QString resourceName = nextFontName();
     CQULPDF_Font* f = file().create<CQULPDF_Font>(name, bold, italic, resourceName);
     if (!f->isInStandard14) {
         // A font that is not standard is described right after itself.
@@ -48,6 +49,29 @@ CQULPDF_Font& CQULPDF_Resources::font(const QString& name, bool bold, bool itali
     }
     fontDictionaries.push_back(f);
     return *f;
+}
+
+QString CQULPDF_Resources::nextFontName() const {
+    return QStringLiteral("F") + QString::number(fontDictionaries.size() + glyphFonts.size() + 1);
+}
+
+CQULPDF_GlyphFont* CQULPDF_Resources::glyphFont(const QRawFont& font) {
+    // Qt hands the same font engine back for the same face, so most lines find it here.
+    for (const auto& [raw, glyphFont] : mGlyphFontsByRaw)
+        if (raw == font) return glyphFont;
+    CQULPDF_GlyphFont* found = nullptr;
+    std::shared_ptr<const FontSubset::Face> face = FontSubset::faceOf(font);
+    if (face) {
+        for (CQULPDF_GlyphFont* f : glyphFonts)
+            if (&f->face() == face.get()) found = f;
+        if (!found) {
+            found = file().create<CQULPDF_GlyphFont>(face, nextFontName());
+            glyphFonts.push_back(found);
+        }
+    }
+    // A face that cannot be embedded is remembered too, so it is not read again.
+    if (mGlyphFontsByRaw.size() < 64) mGlyphFontsByRaw.emplace_back(font, found);
+    return found;
 }
 
 QString CQULPDF_Resources::getFontReferenceName(const QString& name, bool bold, bool italic) {
@@ -125,9 +149,10 @@ QString CQULPDF_Resources::getJpegReferenceName(const QByteArray& jpegData, qint
 
 void CQULPDF_Resources::getData(QIODevice& out) {
     QByteArray s = "<< ";
-    if (!fontDictionaries.empty()) {
+    if (!fontDictionaries.empty() || !glyphFonts.empty()) {
         s += "/Font << ";
         for (const CQULPDF_Font* f : fontDictionaries) s += '/' + PDF_Name(f->name) + ' ' + f->indirectReference() + ' ';
+        for (const CQULPDF_GlyphFont* f : glyphFonts) s += '/' + PDF_Name(f->name) + ' ' + f->indirectReference() + ' ';
         s += ">> ";
     }
     if (!xObjectDictionaries.empty()) {
@@ -143,6 +168,8 @@ void CQULPDF_Resources::getData(QIODevice& out) {
 void CQULPDF_Resources::freeObject() {
     mLastFont = nullptr;
     fontDictionaries.clear();
+    glyphFonts.clear();
+    mGlyphFontsByRaw.clear();
     xObjectDictionaries.clear();
     mImageKeys.clear();
     mDigestByCacheKey.clear();

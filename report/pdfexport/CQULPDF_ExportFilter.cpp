@@ -313,7 +313,8 @@ void CQULPDF_ExportFilter::showClosingMessage() {
     text.replace(QStringLiteral("^1"), QStringLiteral("\n"));
     QString explanation;
     if (const qint64 missing = MissingCharacters(); missing > 0)
-        explanation = QStringLiteral("%1 Zeichen gibt es in Windows-1252 nicht; sie stehen als \"?\" im Dokument.")
-                          .arg(missing);
+        explanation = QStringLiteral(
+            "%1 character(s) have no glyph in the installed fonts; they show as empty boxes.")
+            .arg(missing);
     UiService::instance().showMessage(nullptr, QStringLiteral("PDF"), text, explanation);
 }

@@ -18,8 +18,8 @@
 // not at scale 100 become one picture at 288 dpi (the resolution and the element's place come
 // back on every path); a rectangle without border and fill draws nothing. Failures of drawing
 // pass to the caller; saving reports done, cancelled or failed (saveState, failureMessage).
-// Characters that Windows-1252 cannot hold are counted over the run (MissingCharacters) and
-// named in the closing message.
+// Characters that no installed font can show (drawn as empty boxes) are counted over the run
+// (MissingCharacters) and named in the closing message.
 
 #include <QString>
 #include <QStringList>
@@ -89,7 +89,7 @@ public:
     // How the run ended: done (also when nothing was to be saved), cancelled (a save dialog
     // the user closed) or failed with the message. Read after onEndDoc.
     ReportOutcome Outcome() const;
-    // Characters of texts that Windows-1252 could not hold, over the whole run.
+    // Characters of texts that no installed font could show, over the whole run.
     qint64 LostCharacters() const { return MissingCharacters(); }
     FolderItem file() const { return efFile; }
     bool canAdd() const { return eCanAdd; }

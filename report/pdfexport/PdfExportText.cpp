@@ -1,6 +1,9 @@
 // The texts of the PDF export: a report text becomes the document's text state and one
 // drawString; the six families the export knows bring their widths, descriptor and, when
-// asked, their TrueType file. Nothing is kept between texts.
+// asked, their TrueType file. Any other family (the font chosen with Change Font, a form's
+// own) is drawn with the font Qt shows it in, embedded, as the preview shows it; so is every
+// line with characters beyond Windows-1252, whatever its font (CQULPDF_File). Nothing is
+// kept between texts.
 
 #include <QDir>
 #include <QFileInfo>
@@ -65,12 +68,17 @@ void CQULPDF_ExportFilter::onText(CQULPrintElement* element, const QString& text
     pdf->Bold = working.Bold;
     pdf->Italic = working.Italic;
     pdf->Underline = working.Underline;
+    pdf->EmbedTextFont = false;
     pdf->ForeColor = modPrintingGlobals::getPercentageColor(working.FontColor, element ? element->BrightNess : 100, true);
-    if (!checkFontIsIn14(pdf->TextFont)) {
+    // A line beyond Windows-1252 is drawn with embedded fonts: the simple font's texts would
+    // only name a font no text uses.
+    if (!checkFontIsIn14(pdf->TextFont) && CQULPDF_File::inWinAnsi(line)) {
         const PdfExportFonts::Family* family = PdfExportFonts::findFamily(pdf->TextFont);
         if (!family) {
-            // Any other family is drawn in the standard sans serif, its style kept.
-            pdf->TextFont = QStringLiteral("Arial");
+            // Any other family is drawn as Qt draws it; without a name, in the standard sans
+            // serif.
+            if (pdf->TextFont.trimmed().isEmpty()) pdf->TextFont = QStringLiteral("Arial");
+            else pdf->EmbedTextFont = true;
         } else {
             pdf->setFontData(QString::fromLatin1(family->data));
             const PdfExportFonts::Style& style = PdfExportFonts::styleOf(*family, pdf->Bold, pdf->Italic);

@@ -140,12 +140,14 @@ TEST_F(PdfExportTest, TextsTakeTheirFontAndOnlyBuiltInFamiliesSendMetrics) {
         bool bold, italic;
         QByteArray baseFont;   // as the font dictionary names it
         bool widths;           // a /Widths array written
+        bool embedded = false;   // a font program embedded
     };
     const std::vector<Case> cases = {
         {"arial", false, false, "/BaseFont /arial", false},
         {"HELVETICA", false, false, "/BaseFont /Arial", false},
         {"Zapf Dingbats", false, false, "/BaseFont /ZapfDingbats", false},
-        {"Tahoma", true, false, "/BaseFont /Arial,Bold", false},
+        // A family that is neither standard nor built in is embedded as the preview draws it.
+        {"Tahoma", true, false, "+DejaVuSans-Bold /Encoding /Identity-H", false, true},
         {"verdana", false, true, "/BaseFont /verdana,Italic", true},
         {"Arial Black", true, false, "/BaseFont /ArialBlack,Bold", true},
     };
@@ -167,8 +169,9 @@ TEST_F(PdfExportTest, TextsTakeTheirFontAndOnlyBuiltInFamiliesSendMetrics) {
         const QByteArray file = readBytes(path);
         EXPECT_TRUE(file.contains(c.baseFont)) << c.font.toStdString() << "\n" << file.toStdString();
         EXPECT_EQ(file.contains("/Widths"), c.widths) << c.font.toStdString();
-        EXPECT_EQ(PdfExportOps::of(file).texts, 1);
-        EXPECT_FALSE(file.contains("/FontFile2")) << "no such file is installed";
+        EXPECT_EQ(PdfExportOps::of(file).texts + file.count(")]TJ\r\n"), 1);
+        // The built-in families' files are not installed; an embedded font carries its subset.
+        EXPECT_EQ(file.contains("/FontFile2"), c.embedded) << c.font.toStdString();
     }
 }
 
@@ -196,9 +199,12 @@ TEST_F(PdfExportTest, TextEdgeCases) {
     EXPECT_TRUE(pdf.Underline);
     filter.onEndDoc();
     const QByteArray file = readBytes(path);
-    EXPECT_TRUE(file.contains("(r? tail)Tj")) << "trailing blanks go, a lost character becomes ?";
+    EXPECT_FALSE(file.contains("(r? tail")) << "no character becomes ?";
+    EXPECT_TRUE(file.contains("/Subtype /Type0")) << "the line is written with an embedded font";
+    EXPECT_TRUE(file.contains("> <0072>\n")) << "the glyphs give their characters back";
+    EXPECT_TRUE(file.contains("> <0101>\n"));
     EXPECT_TRUE(file.contains("()Tj"));
-    EXPECT_EQ(filter.LostCharacters(), 1);
+    EXPECT_EQ(filter.LostCharacters(), 0);
 }
 
 TEST_F(PdfExportTest, PageNotTakenDropsItsTexts) {

@@ -323,7 +323,7 @@ TEST(PdfDocument, InformationDatesAndMissingCharacters) {
     doc.TextFont = "Times";
     doc.TextSize = 10;
     doc.drawString("\u4E2D\u6587 ok \u20AC", 0, 0);
-    EXPECT_EQ(doc.MissingCharacters(), 2);
+    EXPECT_EQ(doc.MissingCharacters(), 0) << "embedded fonts hold every character";
     const QByteArray file = documentBytes(doc);
     EXPECT_TRUE(file.contains("3 0 obj << \r\n/Producer ()\r\n/Author (a\\\\b)\r\n/CreationDate (D:20240305140709+01'00')\r\n"));
     EXPECT_TRUE(file.contains(QByteArray("/Title (\xFE\xFF\x20\xAC\x00 \x00\\(\x00 \x00\")\r\n/ModDate (D:20240305140709+01'00')\r\n >>", 63)));

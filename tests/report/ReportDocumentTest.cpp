@@ -418,19 +418,33 @@ TEST_F(ReportDocument, PageNamesGiveOneFilePerName) {
     }
 }
 
-TEST_F(ReportDocument, ASaveSaysHowManyCharactersWindows1252CouldNotHold) {
-    struct TextReport : CQULReport {
-        void Build() override {
-            Page_AddNew();
-            Page_Last->Element_Add(pagesText("t", QString::fromUtf8("\u03a9 and \u03a3, caf\u00e9")));
-        }
-    } report;
-    report.Execute();
-    QTemporaryDir dir;
-    const ReportOutcome outcome =
-        report.PDF_Save_AllPages(FolderItem::fromNative(dir.filePath("t.pdf")), false, false, false, false, false);
-    EXPECT_TRUE(outcome.isDone());
-    EXPECT_TRUE(outcome.message.startsWith("2 Zeichen")) << outcome.message.toStdString();
+TEST_F(ReportDocument, ASaveKeepsCharactersBeyondWindows1252AndCountsOnlyThoseNoFontHas) {
+    struct Case {
+        QString text;
+        QString message;   // the start of the outcome's message; empty: none
+    };
+    const std::vector<Case> cases = {
+        {QString::fromUtf8("\u03a9 and \u03a3, caf\u00e9"), QString()},
+        // Two private-use characters of plane 16: no font of the set-up has them.
+        {QString::fromUtf8("ok ") + QString::fromUcs4(U"\U0010FFFD\U0010FFFC"), QStringLiteral("2 character(s) have no glyph")},
+    };
+    for (const Case& c : cases) {
+        struct TextReport : CQULReport {
+            QString text;
+            void Build() override {
+                Page_AddNew();
+                Page_Last->Element_Add(pagesText("t", text));
+            }
+        } report;
+        report.text = c.text;
+        report.Execute();
+        QTemporaryDir dir;
+        const ReportOutcome outcome =
+            report.PDF_Save_AllPages(FolderItem::fromNative(dir.filePath("t.pdf")), false, false, false, false, false);
+        EXPECT_TRUE(outcome.isDone());
+        if (c.message.isEmpty()) EXPECT_TRUE(outcome.message.isEmpty()) << outcome.message.toStdString();
+        else EXPECT_TRUE(outcome.message.startsWith(c.message)) << outcome.message.toStdString();
+    }
 }
 
 TEST_F(ReportDocument, ASaveThatCannotBeWrittenReachesTheCaller) {

@@ -1,0 +1,79 @@
+#pragma once
+// The one door to HarfBuzz for fonts written into documents.
+//
+// A Face is built from the tables of a QRawFont, so its glyph ids are exactly the ones Qt
+// shaped and drew with, whatever font Qt chose (a fallback font, a face inside a collection
+// file, a substitute). From a face the caller asks which characters each glyph of a text
+// stands for (the clusters of a shaping run, so an Arabic contextual form or a ligature
+// names the logical characters it came from) and a subset of the face holding only the
+// glyphs it used, with their ids kept, ready to embed.
+//
+// Faces are kept for the run of the program (a few, the ones met last); a face is read once
+// however many documents use it. Failures give empty answers, never throw.
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class QRawFont;
+
+namespace FontSubset {
+
+class Face;
+
+// The face of that font, or null when the font holds no outlines the subsetter knows
+// (neither TrueType "glyf" nor "CFF ") or the tables cannot be read.
+std::shared_ptr<const Face> faceOf(const QRawFont& font);
+
+// A glyph and the characters it stands for: text.mid(from, length). A cluster of several
+// glyphs gives its characters to the first and none (length 0) to the others. rightToLeft:
+// the glyph was shaped in a right-to-left run.
+struct GlyphText {
+    quint32 glyph = 0;
+    qsizetype from = 0;
+    qsizetype length = 0;
+    bool rightToLeft = false;
+};
+// The glyphs of text shaped with the face alone, run by run of one script and direction.
+std::vector<GlyphText> glyphTexts(const Face& face, const QString& text);
+
+// A glyph of text shaped with the face alone, in the order it is seen (left to right), with
+// its advance and offsets in the face's units and the characters it stands for.
+struct ShapedGlyph {
+    GlyphText text;
+    int xAdvance = 0, xOffset = 0, yOffset = 0;
+};
+std::vector<ShapedGlyph> shape(const Face& face, const QString& text);
+
+// A font program cut down to the glyphs given (glyph 0 and the parts of composite glyphs
+// are added), every glyph keeping its id. cff: the outlines are CFF (an OpenType file),
+// else TrueType. Empty bytes when the subsetter fails.
+struct Program {
+    QByteArray bytes;
+    bool cff = false;
+};
+Program subset(const Face& face, const std::vector<quint32>& glyphs);
+
+// The whole face as one font file (what subset falls back to).
+Program whole(const Face& face);
+
+// Whether the face's outlines are CFF.
+bool isCff(const Face& face);
+
+// What a document says of a font beside its program, in the face's own units.
+struct Metrics {
+    int unitsPerEm = 1000;
+    int xMin = 0, yMin = 0, xMax = 0, yMax = 0;   // the bounding box of all glyphs
+    int ascender = 0, descender = 0, capHeight = 0;
+    double italicAngle = 0;   // degrees, negative leaning right
+    bool fixedPitch = false;
+    QString postScriptName;   // may be empty
+};
+Metrics metricsOf(const Face& face);
+// The advance of a glyph in the face's units.
+int advanceOf(const Face& face, quint32 glyph);
+// The glyph the character map gives for a character, 0 when none.
+quint32 glyphOf(const Face& face, char32_t character);
+
+}  // namespace FontSubset

@@ -1,0 +1,331 @@
+#include "report/pdf/PDFShapedText.h"
+
+#include <QGlyphRun>
+#include <QSet>
+#include <QTextLayout>
+#include <algorithm>
+
+#include "platform/fonts/FontSubset.h"
+#include "report/pdf/PDFObjects.h"
+
+namespace {
+
+// Words kept per font, and their characters; past either the font's words start again (a
+// report of endless distinct or huge words costs one shaping per word, never unbounded
+// memory).
+constexpr qsizetype kShapedWordsKept = 50000;
+constexpr qsizetype kShapedCharactersKept = 2 * 1024 * 1024;
+
+// The characters of a right-to-left glyph in the order readers of the file put right: they
+// turn a right-to-left run's characters about, a ligature's (lam-alef) with them.
+QString shapedGlyphText(const QString& text, const FontSubset::GlyphText& g) {
+    QString chars = text.mid(g.from, g.length);
+    if (g.rightToLeft && chars.size() > 1) {
+        const QList<uint> codes = chars.toUcs4();
+        const QList<uint> reversed(codes.crbegin(), codes.crend());
+        chars = QString::fromUcs4(reinterpret_cast<const char32_t*>(reversed.constData()), reversed.size());
+    }
+    return chars;
+}
+
+// Finds the characters behind the glyphs the font does not know yet: first through its
+// character map (one character, one glyph), then by shaping the text with that font alone,
+// which names the characters behind contextual forms and ligatures. A glyph neither way
+// explains stands for no character.
+void shapedLearnTexts(CQULPDF_GlyphFont& font, const QString& text, const std::vector<quint32>& glyphs) {
+    QSet<quint32> wanted;
+    for (quint32 g : glyphs)
+        if (!font.knowsText(g)) wanted.insert(g);
+    if (wanted.isEmpty()) return;
+    const FontSubset::Face& face = font.face();
+    for (qsizetype i = 0; i < text.size() && !wanted.isEmpty(); ++i) {
+        char32_t c = text.at(i).unicode();
+        qsizetype n = 1;
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            n = 2;
+        }
+        const quint32 g = FontSubset::glyphOf(face, c);
+        if (g != 0 && wanted.remove(g)) font.setText(g, text.mid(i, n));
+        i += n - 1;
+    }
+    if (!wanted.isEmpty())
+        for (const FontSubset::GlyphText& t : FontSubset::glyphTexts(face, text))
+            if (wanted.remove(t.glyph)) font.setText(t.glyph, shapedGlyphText(text, t));
+    for (quint32 g : std::as_const(wanted)) font.setText(g, QString());
+}
+
+bool shapedIsMark(QChar::Direction d) { return d == QChar::DirNSM || d == QChar::DirBN; }
+
+}  // namespace
+
+PdfLineLayout::FontCache& PdfLineLayout::cacheOf(const QFont& font) {
+    const QString key = font.key();
+    auto it = mFonts.find(key);
+    if (it == mFonts.end()) {
+        it = mFonts.insert(key, FontCache());
+        it->primary = QRawFont::fromFont(font);
+    }
+    return *it;
+}
+
+QRawFont PdfLineLayout::faceFor(FontCache& cache, char32_t c, const QFont& font) {
+    if (cache.primary.isValid() && cache.primary.supportsCharacter(c)) return cache.primary;
+    const auto known = cache.faces.constFind(c);
+    if (known != cache.faces.constEnd()) return *known;
+    // Asked of Qt once: the face its fallback picks for the character in this font.
+    QRawFont face = cache.primary;
+    QTextLayout layout(QString::fromUcs4(&c, 1), font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (line.isValid()) {
+        const QList<QGlyphRun> runs = line.glyphRuns();
+        if (!runs.isEmpty()) face = runs.first().rawFont();
+    }
+    cache.faces.insert(c, face);
+    return face;
+}
+
+const PdfLineLayout::Word& PdfLineLayout::word(FontCache& cache, QStringView view, const QFont& font,
+                                               CQULPDF_Resources& resources) {
+    const auto known = cache.words.find(view);
+    if (known != cache.words.end()) return known->second;
+    const QString text = view.toString();
+    Word w;
+    // Its direction, and whether the word-by-word layout follows it.
+    bool hasL = false, hasR = false, hasNumber = false, onlyRight = true, onlyNumber = true;
+    struct Piece {
+        QRawFont face;
+        qsizetype from, length;
+    };
+    std::vector<Piece> pieces;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text.at(i).unicode();
+        qsizetype n = 1;
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            n = 2;
+        }
+        const QChar::Direction d = QChar::direction(c);
+        switch (d) {
+        case QChar::DirL: hasL = true; break;
+        case QChar::DirAL: w.arabic = true; [[fallthrough]];
+        case QChar::DirR: hasR = true; break;
+        case QChar::DirEN: hasNumber = true; break;
+        case QChar::DirES: case QChar::DirET: case QChar::DirCS: break;
+        case QChar::DirNSM: case QChar::DirBN: break;
+        case QChar::DirWS: case QChar::DirON: break;
+        default: w.wholeLine = true; break;   // embeddings, isolates, tabs, Arabic digits
+        }
+        if (c < 0x20 || c == 0x7F) w.wholeLine = true;
+        if (QChar::hasMirrored(c)) w.mirrored = true;
+        if (d != QChar::DirR && d != QChar::DirAL && !shapedIsMark(d)) onlyRight = false;
+        if (d != QChar::DirEN && d != QChar::DirES && d != QChar::DirET && d != QChar::DirCS) onlyNumber = false;
+        // Marks and joiners stay with the face of the character before them.
+        if (shapedIsMark(d) && !pieces.empty()) {
+            pieces.back().length += n;
+        } else {
+            const QRawFont face = faceFor(cache, c, font);
+            if (!pieces.empty() && pieces.back().face == face) pieces.back().length += n;
+            else pieces.push_back({face, i, n});
+        }
+        i += n - 1;
+    }
+    if (hasR) {
+        w.direction = Direction::R;
+        // A right-to-left word is set as one run of one face.
+        if (hasL || !onlyRight || pieces.size() > 1) w.wholeLine = true;
+    } else if (hasL) {
+        w.direction = Direction::L;
+    } else if (hasNumber) {
+        w.direction = Direction::Number;
+        if (!onlyNumber) w.wholeLine = true;
+    } else {
+        w.direction = Direction::Neutral;
+    }
+    if (!w.wholeLine) {
+        const double pixels = font.pixelSize() > 0 ? font.pixelSize() : 1;
+        double cursor = 0;
+        for (const Piece& piece : pieces) {
+            CQULPDF_GlyphFont* glyphFont = resources.glyphFont(piece.face);
+            if (!glyphFont) {
+                w.wholeLine = true;
+                break;
+            }
+            const QString part = text.mid(piece.from, piece.length);
+            const double scale = pixels / glyphFont->unitsPerEm();
+            const std::vector<FontSubset::ShapedGlyph> shaped = FontSubset::shape(glyphFont->face(), part);
+            for (const FontSubset::ShapedGlyph& g : shaped) {
+                PdfPlacedGlyph placed;
+                placed.font = glyphFont;
+                placed.glyph = g.text.glyph;
+                placed.x = cursor + g.xOffset * scale;
+                placed.y = g.yOffset * scale;
+                placed.width = glyphFont->use(g.text.glyph);
+                cursor += g.xAdvance * scale;
+                if (placed.glyph == 0) ++w.missing;
+                else if (!glyphFont->knowsText(placed.glyph)) glyphFont->setText(placed.glyph, shapedGlyphText(part, g.text));
+                w.glyphs.push_back(placed);
+            }
+        }
+        w.advance = cursor;
+    }
+    cache.characters += text.size();
+    return cache.words.emplace(text, std::move(w)).first->second;
+}
+
+bool PdfLineLayout::layOutByWords(const QString& line, const QFont& font, CQULPDF_Resources& resources,
+                                  std::vector<PdfPlacedGlyph>& out, double& width, qint64& missing) {
+    FontCache& cache = cacheOf(font);
+    if (qsizetype(cache.words.size()) >= kShapedWordsKept || cache.characters >= kShapedCharactersKept) {
+        cache.words.clear();
+        cache.characters = 0;
+    }
+    // The words and each blank, in logical order.
+    std::vector<const Word*>& words = mLineWords;
+    words.clear();
+    const Word* blank = &word(cache, u" ", font, resources);
+    const QStringView text(line);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != u' ') continue;
+        if (i > start) words.push_back(&word(cache, text.mid(start, i - start), font, resources));
+        if (i < text.size()) words.push_back(blank);
+        if (!words.empty() && words.back()->wholeLine) return false;
+        start = i + 1;
+    }
+    for (const Word* w : words)
+        if (w->wholeLine) return false;
+    const size_t n = words.size();
+    // The bidirectional algorithm for a left-to-right line, word by word. Numbers take the
+    // type of the last strong word before them: after Arabic letters Arabic numbers, after
+    // left-to-right text left-to-right, after other right-to-left letters European numbers.
+    enum Type { L, R, AN, EN, N };
+    std::vector<Type> type(n);
+    Type lastStrong = L;
+    bool lastArabic = false;
+    for (size_t i = 0; i < n; ++i) {
+        switch (words[i]->direction) {
+        case Direction::L: type[i] = lastStrong = L; break;
+        case Direction::R:
+            type[i] = lastStrong = R;
+            lastArabic = words[i]->arabic;
+            break;
+        case Direction::Number: type[i] = lastStrong == L ? L : (lastArabic ? AN : EN); break;
+        case Direction::Neutral: type[i] = N; break;
+        }
+    }
+    // Neutrals between two of one direction take it (numbers count as right-to-left), others
+    // the line's; blanks at the end stay left-to-right.
+    for (size_t i = 0; i < n; ++i) {
+        if (type[i] != N) continue;
+        size_t j = i;
+        while (j < n && type[j] == N) ++j;
+        const Type before = i == 0 ? L : (type[i - 1] == L ? L : R);
+        const Type after = j == n ? L : (type[j] == L ? L : R);
+        const Type resolved = before == after ? before : L;
+        for (size_t k = i; k < j; ++k) type[k] = resolved;
+        i = j - 1;
+    }
+    std::vector<int> level(n);
+    int highest = 0;
+    for (size_t i = 0; i < n; ++i) {
+        level[i] = type[i] == R ? 1 : (type[i] == AN || type[i] == EN) ? 2 : 0;
+        if (words[i]->direction == Direction::Neutral && level[i] % 2 == 1 && words[i]->mirrored) return false;
+        highest = std::max(highest, level[i]);
+    }
+    for (size_t i = n; i > 0 && words[i - 1]->direction == Direction::Neutral; --i) level[i - 1] = 0;
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; ++i) order[i] = i;
+    for (int at = highest; at >= 1; --at) {
+        size_t i = 0;
+        while (i < n) {
+            if (level[order[i]] < at) {
+                ++i;
+                continue;
+            }
+            size_t j = i;
+            while (j < n && level[order[j]] >= at) ++j;
+            std::reverse(order.begin() + qsizetype(i), order.begin() + qsizetype(j));
+            i = j;
+        }
+    }
+    double cursor = 0;
+    for (size_t i : order) {
+        const Word& w = *words[i];
+        for (PdfPlacedGlyph g : w.glyphs) {
+            g.x += cursor;
+            out.push_back(g);
+        }
+        missing += w.missing;
+        cursor += w.advance;
+    }
+    width = cursor;
+    return true;
+}
+
+void PdfLineLayout::layOutWithQt(const QString& line, const QFont& font, CQULPDF_Resources& resources,
+                                 std::vector<PdfPlacedGlyph>& out, double& width, qint64& missing) {
+    QTextLayout layout(line, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine textLine = layout.createLine();
+    if (!textLine.isValid()) {
+        layout.endLayout();
+        width = 0;
+        return;
+    }
+    textLine.setLineWidth(1e7);
+    layout.endLayout();
+    const double ascent = textLine.ascent();
+    for (const QGlyphRun& glyphRun : textLine.glyphRuns()) {
+        QList<quint32> glyphs = glyphRun.glyphIndexes();
+        QList<QPointF> positions = glyphRun.positions();
+        if (glyphs.isEmpty()) continue;
+        // A right-to-left run comes in logical order, right to left; it is written as it is
+        // seen, left to right, the order readers of the file expect to turn about.
+        if (glyphRun.isRightToLeft()) {
+            std::reverse(glyphs.begin(), glyphs.end());
+            std::reverse(positions.begin(), positions.end());
+        }
+        CQULPDF_GlyphFont* glyphFont = resources.glyphFont(glyphRun.rawFont());
+        if (!glyphFont) {
+            // A face without outlines to embed (a bitmap font): its characters are lost here.
+            missing += glyphs.size();
+            continue;
+        }
+        std::vector<quint32> used;
+        used.reserve(size_t(glyphs.size()));
+        for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+            PdfPlacedGlyph g;
+            g.font = glyphFont;
+            g.glyph = glyphs[i];
+            g.x = positions[i].x();
+            g.y = -(positions[i].y() - ascent);
+            g.width = glyphFont->use(g.glyph);
+            if (g.glyph == 0) ++missing;
+            used.push_back(g.glyph);
+            out.push_back(g);
+        }
+        shapedLearnTexts(*glyphFont, line, used);
+    }
+    width = textLine.naturalTextWidth();
+}
+
+void PdfLineLayout::layOut(const QString& line, const QFont& font, CQULPDF_Resources& resources,
+                           std::vector<PdfPlacedGlyph>& out, double& width, qint64& missing) {
+    out.clear();
+    width = 0;
+    qint64 lost = 0;
+    if (layOutByWords(line, font, resources, out, width, lost)) {
+        missing += lost;
+        return;
+    }
+    out.clear();
+    width = 0;
+    layOutWithQt(line, font, resources, out, width, missing);
+}

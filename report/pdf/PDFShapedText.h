@@ -1,0 +1,85 @@
+#pragma once
+// Lines of text laid out for the PDF writer as Qt lays them out in the preview: the font Qt
+// picks for each character (its fallback fonts included), shaped, in the order the line is
+// seen. Two ways to the same glyphs:
+//
+// - word by word: the line is cut at its blanks; each word is shaped once per document and
+//   font (HarfBuzz on the faces Qt picked, the character-to-face choice asked of Qt once per
+//   character) and kept; the words are then set in the order the bidirectional algorithm
+//   gives for a left-to-right line (right-to-left words, numbers after Arabic letters, the
+//   blanks between them), so a long report lays out each of its words once;
+// - the whole line through QTextLayout, for what the first way does not follow: explicit
+//   direction marks, a word that mixes directions or faces in a right-to-left run, tabs and
+//   other control characters, mirrored brackets inside a right-to-left run.
+//
+// Positions are in pixels of the layout size from the line's left end on its baseline, y
+// upwards. The characters behind each glyph go to its font as the glyph is first met.
+
+#include <QFont>
+#include <QHash>
+#include <QRawFont>
+#include <QString>
+#include <unordered_map>
+#include <vector>
+
+class CQULPDF_GlyphFont;
+class CQULPDF_Resources;
+
+struct PdfPlacedGlyph {
+    CQULPDF_GlyphFont* font = nullptr;
+    quint32 glyph = 0;
+    double x = 0, y = 0;
+    float width = 0;   // in the font, thousandths of the size
+};
+
+class PdfLineLayout {
+public:
+    // The glyphs of the line in the font (a pixel size), and its width in pixels. Glyphs of
+    // faces that cannot be embedded are left out; missing counts them and the characters no
+    // font has.
+    void layOut(const QString& line, const QFont& font, CQULPDF_Resources& resources,
+                std::vector<PdfPlacedGlyph>& out, double& width, qint64& missing);
+
+    // The two ways on their own (for their tests): word by word (false when the line asks
+    // for the whole-line layout), and the whole line through QTextLayout.
+    bool layOutByWords(const QString& line, const QFont& font, CQULPDF_Resources& resources,
+                       std::vector<PdfPlacedGlyph>& out, double& width, qint64& missing);
+    void layOutWithQt(const QString& line, const QFont& font, CQULPDF_Resources& resources,
+                      std::vector<PdfPlacedGlyph>& out, double& width, qint64& missing);
+
+private:
+    enum class Direction { L, R, Number, Neutral };
+    struct Word {
+        std::vector<PdfPlacedGlyph> glyphs;   // from the word's left end
+        double advance = 0;
+        Direction direction = Direction::Neutral;
+        bool arabic = false;      // a right-to-left word of Arabic letters
+        bool mirrored = false;    // holds a character that mirrors in a right-to-left run
+        bool wholeLine = false;   // the word asks for the whole-line layout
+        qint64 missing = 0;
+    };
+    // Words are looked up by a view of the line, without a copy.
+    struct WordHash {
+        using is_transparent = void;
+        size_t operator()(QStringView text) const noexcept { return qHash(text); }
+    };
+    struct WordEqual {
+        using is_transparent = void;
+        bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
+    };
+    // What is kept per font: Qt's face for each character met, and the words shaped.
+    struct FontCache {
+        QRawFont primary;
+        QHash<char32_t, QRawFont> faces;
+        // Node-based: a line holds on to its words while further words are added.
+        std::unordered_map<QString, Word, WordHash, WordEqual> words;
+        qsizetype characters = 0;   // of the words kept
+    };
+    const Word& word(FontCache& cache, QStringView text, const QFont& font, CQULPDF_Resources& resources);
+    // The face Qt draws a character with in the font.
+    QRawFont faceFor(FontCache& cache, char32_t c, const QFont& font);
+    FontCache& cacheOf(const QFont& font);
+
+    QHash<QString, FontCache> mFonts;
+    std::vector<const Word*> mLineWords;
+};
