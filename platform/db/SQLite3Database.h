@@ -120,6 +120,7 @@ public:
     // Interrupt does (code 9). An empty check removes it. The check must not use this
     // connection. It stays set across Close and Connect. Always true.
     bool SetProgressHandler(int instructions, std::function<bool()> check) override;
+    bool StatementRunning() const override { return mInProgressCheck > 0; }
     // One per-connection status counter (sqlite3_db_status op); false for an unknown op.
     bool DatabaseStatus(int op, long long& current, long long& highwater, bool reset = false);
 
@@ -153,6 +154,7 @@ private:
     std::shared_ptr<SQLiteHandle> mHandle;
     std::function<bool()> mProgressCheck;
     int mProgressInstructions = 0;
+    int mInProgressCheck = 0;  // depth of progress checks under way
     std::function<bool(int)> mBusyWait;
 };
 
