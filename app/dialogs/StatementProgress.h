@@ -21,6 +21,14 @@
 // application-modal progress window (SetApplicationModal), so no input reaches them while
 // the statement runs.
 //
+// In place (SetInPlace), for large work over rows a window already shows (a full sort, a
+// count, reading the rest of a result): no progress window and no modality. The owner's
+// window keeps painting, and its input reaches only the widget named usable (the grid of
+// the rows held, which reads only what is in memory meanwhile: the connection is busy);
+// any other input to that window is held back, Escape still reaches the key-state tracker,
+// and closing the window cancels the work instead of closing it. After the delay the
+// message and "Escape stops." go to status (the owner's status line).
+//
 // Only the SQLite connections have the call back; on a server connection the work runs
 // to its end without a window. Time comes from Clock (tests install their own).
 
@@ -33,6 +41,7 @@ class Database;
 class QWidget;
 class WProgress;
 class KeyPressWatch;
+class QObject;
 
 class StatementProgress {
 public:
@@ -55,6 +64,10 @@ public:
     // Asked at every poll once the progress window shows; true cancels.
     void SetStopCheck(std::function<bool()> stop) { mStop = std::move(stop); }
     void SetApplicationModal(bool on) { mApplicationModal = on; }
+    // Before the work starts: see the file comment.
+    void SetInPlace(QWidget* usable, std::function<void(const QString&)> status);
+    // The status text in place: the message and how to stop.
+    static QString inPlaceText(const QString& message);
     // Between the statements of work made of many short ones (which may never reach the
     // connection's call back): the same check, answering whether to stop.
     bool Poll() { return check() || mCancelled || mBudgetSpent; }
@@ -78,6 +91,8 @@ private:
     bool mBudgetSpent = false;
     std::function<bool()> mStop;
     bool mApplicationModal = false;
+    std::function<void(const QString&)> mStatus;  // in place: the owner's status line
+    std::unique_ptr<QObject> mGate;                // in place: holds back the owner's other input
     QPointer<WProgress> mWindow;  // the owner deletes it with itself
     std::unique_ptr<KeyPressWatch> mEscape;
 };
