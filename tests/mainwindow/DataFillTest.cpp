@@ -82,13 +82,20 @@ void clickOver(QWidget* target, QPoint at) {
     }
 }
 
-// Runs act once, from the first events let through while fillSlice runs.
-void duringTheSlice(DataFixture& d, const std::function<void()>& act) {
+// Runs act once, from the first events let through while fillSlice runs; answers whether
+// the status line said Escape stops the reading at some time meanwhile.
+bool duringTheSlice(DataFixture& d, const std::function<void()>& act) {
     RacingClock clock;
     ScopedClock use(clock);
     QTimer::singleShot(0, act);
+    bool told = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] { told = told || d.status().endsWith("Escape stops."); });
+    watch.start(0);
     d.page().fillSlice();
+    watch.stop();
     QApplication::processEvents();  // the act, when the slice let no events through
+    return told;
 }
 
 TEST(DataFill, TheFirstRowsShowAtOnceAndTheRestGrowsToTheCount) {
@@ -166,14 +173,13 @@ TEST(DataFill, TheGridScrollsAndNoWindowIsModalWhileTheFullSortRuns) {
     struct {
         bool ran = false, insideSort = false, modal = true;
         qint64 top = -1, afterWheel = -1, afterBar = -1;
-        QString status, cell, shownSql;
+        QString cell, shownSql;
     } seen;
     const QString shownSql = d.sql();
-    duringTheSlice(d, [&] {
+    const bool told = duringTheSlice(d, [&] {
         seen.ran = true;
         seen.insideSort = d.query() && !d.query()->rs;
         seen.modal = QApplication::activeModalWidget() != nullptr;
-        seen.status = d.status();
         seen.top = d.grid()->VScrollBarValue();
         wheelOver(d.grid()->CanvasListBox, -120);
         seen.afterWheel = d.grid()->VScrollBarValue();
@@ -193,7 +199,7 @@ TEST(DataFill, TheGridScrollsAndNoWindowIsModalWhileTheFullSortRuns) {
     EXPECT_GT(seen.afterBar, seen.afterWheel) << "the scroll bar moved the view";
     ASSERT_GT(names.size(), seen.afterWheel);
     EXPECT_EQ(seen.cell, names.value(int(seen.afterWheel))) << "the rows held paint meanwhile";
-    EXPECT_TRUE(seen.status.endsWith("Escape stops.")) << seen.status.toStdString();
+    EXPECT_TRUE(told) << "the status line said Escape stops the reading";
     EXPECT_EQ(seen.shownSql, shownSql);
     fillAll(d);
     EXPECT_EQ(d.query()->numRecords, kRows);

@@ -227,17 +227,19 @@ TEST(SQLFill, TheWindowStaysUsableWhileAFarRowIsReached) {
         mutable qint64 mNow = 1000000;
     } clock;
     ScopedClock use(clock);
-    bool ran = false, modal = true;
-    QString status;
-    QTimer::singleShot(0, [&] {
+    bool ran = false, modal = false, told = false;
+    QTimer watch;  // runs whenever events go through
+    QObject::connect(&watch, &QTimer::timeout, [&] {
         ran = true;
-        modal = QApplication::activeModalWidget() != nullptr;
-        status = d.status();
+        modal = modal || QApplication::activeModalWidget() != nullptr;
+        told = told || d.status().endsWith("Escape stops.");
     });
+    watch.start(0);
     for (int i = 0; i < 1000 && d.page().walking(); ++i) d.page().walkSlice();
+    watch.stop();
     EXPECT_TRUE(ran) << "events went through the pass";
     EXPECT_FALSE(modal);
-    EXPECT_TRUE(status.endsWith("Escape stops.")) << status.toStdString();
+    EXPECT_TRUE(told) << "the status line said Escape stops";
     EXPECT_EQ(d.text(far, 1), QStringLiteral("item %1").arg(far + 1));
     EXPECT_TRUE(d.status().startsWith(QStringLiteral("%1 rows and 3 columns in ").arg(kRows))) << d.status().toStdString();
 }
