@@ -104,27 +104,29 @@ bool StatementProgress::check() {
     if (mCancelled) return false;  // interrupted once; the clean-up must run
     const qint64 now = Clock::instance().milliseconds();
     const bool inPlace = mStatus || mGate;
-    if (!mShown) {
+    if (!mShown && inPlace && now - mStart >= mDelay) {
+        mShown = true;
+        if (mStatus) mStatus(inPlaceText(mMessage));
+    }
+    if (!mShown && !inPlace) {
+        // In place, events go through from the start (a paint waiting for the work among
+        // them); a progress window waits for its delay.
         if (now - mStart < mDelay) return false;
         mShown = true;
-        if (inPlace) {
-            if (mStatus) mStatus(inPlaceText(mMessage));
+        mWindow = new WProgress(mMessage, false);
+        if (mApplicationModal) {
+            if (mOwner) mWindow->setParent(mOwner, mWindow->windowFlags());
+            mWindow->setWindowModality(Qt::ApplicationModal);
+            mWindow->show();
         } else {
-            mWindow = new WProgress(mMessage, false);
-            if (mApplicationModal) {
-                if (mOwner) mWindow->setParent(mOwner, mWindow->windowFlags());
-                mWindow->setWindowModality(Qt::ApplicationModal);
-                mWindow->show();
-            } else {
-                mWindow->ShowWithin(mOwner);
-            }
+            mWindow->ShowWithin(mOwner);
         }
     }
     if (now - mLastPoll < kPollMilliseconds) return false;
     mLastPoll = now;
     const bool escape = mEscape->poll();  // lets pending events through
-    const bool windowGone = inPlace ? (static_cast<InputGate*>(mGate.get()) && static_cast<InputGate*>(mGate.get())->closeAsked)
-                                    : (!mWindow || !mWindow->isVisible());
+    const auto* gate = static_cast<const InputGate*>(mGate.get());
+    const bool windowGone = inPlace ? gate && gate->closeAsked : !mWindow || !mWindow->isVisible();
     if (escape || windowGone || (mStop && mStop())) mCancelled = true;
     return mCancelled;
 }

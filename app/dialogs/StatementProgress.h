@@ -26,8 +26,9 @@
 // window keeps painting, and its input reaches only the widget named usable (the grid of
 // the rows held, which reads only what is in memory meanwhile: the connection is busy);
 // any other input to that window is held back, Escape still reaches the key-state tracker,
-// and closing the window cancels the work instead of closing it. After the delay the
-// message and "Escape stops." go to status (the owner's status line).
+// and closing the window cancels the work instead of closing it. Events go through from
+// the first call back on; after the delay the message and "Escape stops." go to status
+// (the owner's status line).
 //
 // Only the SQLite connections have the call back; on a server connection the work runs
 // to its end without a window. Time comes from Clock (tests install their own).
