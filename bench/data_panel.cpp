@@ -17,7 +17,12 @@
 //   indexed   a header click on qty (indexed) to the first painted screen, for comparison;
 //   filter    a filter qty = 5 to the first painted screen: at most 1.0 x the peer's
 //             filtered window;
-//   memory    resident after the full row id list of t is read: at most 100 MB.
+//   memory    resident after the full row id list of t is read: at most 100 MB;
+//   scrolling a header click on price with the rest read through the event loop, as in the
+//             running program, and a wheel turn over the grid 1.5 s after the click (a
+//             timer): the view moves, the turn answered within 0.1 s of its time, and the
+//             first screen within 1.0 x the peer's own first sorted rows (1.6 s, measured
+//             side by side on this machine).
 
 #include "app/AppHooks.h"
 #include "app/core/App.h"
@@ -42,6 +47,9 @@
 #include <QProcess>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QWindow>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
@@ -222,6 +230,61 @@ void BM_PanelFilter(benchmark::State& state) {
     global->page().DataSourceListbox_NoSelection();
 }
 
+// A wheel turn as the window system hands it to the window, which passes it on to the
+// widget under the pointer unless a modal window blocks it.
+void wheelOver(QWidget* target, int angle) {
+    QWidget* top = target->window();
+    const QPointF local = target->mapTo(top, target->rect().center());
+    QWheelEvent e(local, top->mapToGlobal(local), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(top->windowHandle(), &e);
+}
+
+struct Scrolling {
+    double first = -1;   // seconds from the click to the first painted screen
+    double late = -1;    // how late the wheel turn was answered after its time (the worst run)
+    int runs = 0, moved = 0;  // runs, and those whose turn moved the view
+};
+Scrolling scrolling;
+
+// A header click on price through the event loop, a wheel turn 1.5 s after it.
+void BM_SortScrollable(benchmark::State& state) {
+    run(state, "sort scrollable", [] {
+        DataPage& page = global->page();
+        if (!page.mDataQuery || page.mDataQuery->Name != QLatin1String("t") || !page.mDataQuery->SortBy.isEmpty())
+            openToPaint("t");
+        while (page.filling()) QApplication::processEvents();
+        InfiniteListBox* grid = global->window->DataListBox();
+        grid->SetScrollbarValues(-1, 0);
+        QElapsedTimer t;
+        t.start();
+        double late = -1;
+        bool moved = false;
+        QTimer::singleShot(1500, [&] {
+            late = t.nsecsElapsed() / 1e9 - 1.5;
+            const qint64 before = grid->VScrollBarValue();
+            wheelOver(grid->CanvasListBox, -120);
+            moved = grid->VScrollBarValue() > before;
+        });
+        page.DataListBox_SortBy(QStringLiteral("price"), true);
+        global->paint();
+        const double first = t.nsecsElapsed() / 1e9;
+        while (page.filling() || late < 0) QApplication::processEvents();
+        const double all = t.nsecsElapsed() / 1e9;
+        std::printf("sort scrollable: first screen %.3f s, wheel at 1.5 s answered %.3f s late, view %s, full order "
+                    "%.3f s\n",
+                    first, late, moved ? "moved" : "did NOT move", all);
+        if (scrolling.first < 0 || first < scrolling.first) scrolling.first = first;
+        if (late > scrolling.late) scrolling.late = late;
+        ++scrolling.runs;
+        scrolling.moved += moved ? 1 : 0;
+        // Back to the table's own order for the next case.
+        openToPaint("t");
+        while (page.filling()) QApplication::processEvents();
+        return first;
+    });
+}
+
 BENCHMARK(BM_PeerWindow)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeerSortWindow)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeerFilterWindow)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -231,6 +294,26 @@ BENCHMARK(BM_PanelOpen)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillis
 BENCHMARK(BM_PanelSort)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanelIndexedSort)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanelFilter)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortScrollable)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The peer's first sorted rows of the same file, measured side by side on this machine.
+constexpr double kPeerSortFirstRowsSeconds = 1.6;
+
+void scrollingGoals() {
+    auto line = [](const char* what, double figure, double limit, const char* unit) {
+        if (figure < 0) std::printf("GOAL skipped %s: not measured in this run\n", what);
+        else
+            std::printf("GOAL %-7s %s: %.4g %s (goal <= %g %s)\n", figure <= limit ? "met" : "missed", what, figure, unit,
+                        limit, unit);
+    };
+    line("sort through the event loop: first screen / the peer's first sorted rows",
+         scrolling.first < 0 ? -1 : scrolling.first / kPeerSortFirstRowsSeconds, 1.0, "x");
+    line("sort through the event loop: the wheel turn at 1.5 s answered late by", scrolling.late, 0.1, "s");
+    if (scrolling.runs == 0) std::printf("GOAL skipped sort: the wheel turn moved the view: not measured in this run\n");
+    else
+        std::printf("GOAL %-7s sort: the wheel turn at 1.5 s moved the view in %d of %d runs\n",
+                    scrolling.moved == scrolling.runs ? "met" : "missed", scrolling.moved, scrolling.runs);
+}
 
 void summary(const Fixture& f) {
     auto seconds = [&](const char* name) {
@@ -264,4 +347,9 @@ void summary(const Fixture& f) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return runWidgetBenchmarks<Fixture>(argc, argv, global, summary); }
+int main(int argc, char** argv) {
+    return runWidgetBenchmarks<Fixture>(argc, argv, global, [](const Fixture& f) {
+        summary(f);
+        scrollingGoals();
+    });
+}

@@ -17,7 +17,11 @@
 //                 (each with the field selected, to its paint);
 //   hex view      the BLOB viewer given the value (as the Data panel reads it) up to the
 //                 paint of its hex view.
-// Goals: each case at most 2 x bare; peak at most the value's size + 64 MB.
+//   grid row      the Data grid painting the value's row (its BLOB icon) from nothing held;
+//                 goal: the paint reads none of the value, its peak at most 16 MB above.
+// Goals: each case at most 2 x bare; peak at most the value's size + 64 MB; the cell
+// editor's hex within 2 x the peer's (0.04 - 0.06 s, measured side by side on this
+// machine: against its best, 0.04 s); the record editor shows the hex view.
 
 #include "bench/support/MainWindowBench.h"
 #include "bench/support/ProcessMemory.h"
@@ -25,6 +29,7 @@
 #include "controls/grid/InfiniteListBox.h"
 #include "controls/popover/CellData.h"
 #include "controls/popover/HexDump.h"
+#include "controls/popover/HexView.h"
 #include "controls/popover/PopOverControl.h"
 #include "mainwindow/WDatabase.h"
 #include "mainwindow/pages/data/DataPage.h"
@@ -94,6 +99,7 @@ struct Fixture : MainWindowBench {
 };
 
 Fixture* global = nullptr;
+bool recordEditorHex = false;  // the record editor showed the value's hex view
 
 void run(benchmark::State& state, const std::string& name, const std::function<void()>& once) {
     for (auto _ : state) state.SetIterationTime(global->measure(name, once));
@@ -142,6 +148,7 @@ void BM_RecordEditorOpen(benchmark::State& state) {
         w.show();
         w.RowListbox->selectRow(1);
         render(&w);
+        recordEditorHex = w.HexField && w.HexField->isVisible() && w.HexField->bytes().size() == kValueBytes;
     });
 }
 
@@ -179,11 +186,46 @@ void BM_HexView(benchmark::State& state) {
     if (WBLOBPreview* viewer = WBLOBPreview::current()) viewer->close();
 }
 
+// The grid paints the row of the value as it would after a scroll: nothing held before.
+void BM_GridRow(benchmark::State& state) {
+    DataPage& page = global->window->dataPage();
+    run(state, "grid row", [&] {
+        if (!page.SelectDataSourceListBox(QStringLiteral("t"), 1, QString(), true)) qFatal("open t");
+        render(global->window->DataListBox());
+    });
+}
+
 BENCHMARK(BM_Bare)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridRow)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CellEditor)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordEditorOpen)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordEditorSteps)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HexView)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The peer's cell editor showing the value's hex, measured side by side on this machine.
+constexpr double kPeerHexSeconds = 0.04;
+
+void largeValueGoals(const Fixture& f) {
+    const auto best = [&](const char* name) {
+        const auto it = f.best.find(name);
+        return it == f.best.end() ? -1.0 : it->second;
+    };
+    const auto peak = [&](const char* name) {
+        const auto it = f.peak.find(name);
+        return it == f.peak.end() ? -1.0 : it->second;
+    };
+    auto line = [](const std::string& what, double figure, double limit, const char* unit) {
+        if (figure < 0) std::printf("GOAL skipped %s: not measured in this run\n", what.c_str());
+        else
+            std::printf("GOAL %-7s %s: %.4g %s (goal <= %g %s)\n", figure <= limit ? "met" : "missed", what.c_str(), figure,
+                        unit, limit, unit);
+    };
+    std::printf("\ngrid row %.3f s, peak +%.0f MB; cell editor's hex %.3f s against the peer's %.2f s\n", best("grid row"),
+                peak("grid row"), best("cell editor"), kPeerHexSeconds);
+    line("grid row: peak above the resident size before", peak("grid row"), 16, "MB");
+    line("cell editor's hex / the peer's", best("cell editor") < 0 ? -1 : best("cell editor") / kPeerHexSeconds, 2, "x");
+    std::printf("GOAL %-7s record editor: the BLOB's hex view shows\n", recordEditorHex ? "met" : "missed");
+}
 
 void summary(const Fixture& f) {
     const auto best = [&](const char* name) {
@@ -205,4 +247,9 @@ void summary(const Fixture& f) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return runWidgetBenchmarks<Fixture>(argc, argv, global, summary); }
+int main(int argc, char** argv) {
+    return runWidgetBenchmarks<Fixture>(argc, argv, global, [](const Fixture& f) {
+        summary(f);
+        largeValueGoals(f);
+    });
+}

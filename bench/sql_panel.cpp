@@ -12,7 +12,16 @@
 //   every row     the rest read in slices as the event loop runs them, the first screen
 //                 painted after each, to the final status;
 //   memory        peak resident (VmHWM) from Execute to a paint of the last row and back to
-//                 the first; goal at most 150 MB.
+//                 the first; goal at most 150 MB;
+//   event loop    Execute up to the final status with the window's own timer running the
+//                 slices and its paints between them, as in the running program: at most
+//                 1.2 x the bare loop;
+//   middle, top   in the finished result, the grid moved to row 5,000,000 and back to row 0,
+//                 up to the paint of that row's cells (the walk there runs from its timer):
+//                 at most 1.0 x the peer's window there ("SELECT * FROM t LIMIT 50000
+//                 OFFSET 5000000", and OFFSET 0, stepped to its end in the same run). The
+//                 peer's own figures, measured side by side on this machine, are printed
+//                 beside them: 0.20 - 0.25 s to the middle, 0.022 s back to the top.
 
 #include "app/AppHooks.h"
 #include "app/core/App.h"
@@ -28,6 +37,7 @@
 #include "mainwindow/WDatabase.h"
 #include "mainwindow/pages/sql/SQLPage.h"
 #include "platform/db/SQLite3Database.h"
+#include "platform/Color.h"
 #include "platform/Fonts.h"
 
 #include <QApplication>
@@ -136,9 +146,106 @@ void BM_PanelExecute(benchmark::State& state) {
     });
 }
 
+// Execute to the final status through the event loop, the slices run by the window's timer.
+void BM_PanelEventLoop(benchmark::State& state) {
+    run(state, "event loop", [] {
+        SQLPage& page = global->window->sqlPage();
+        QElapsedTimer t;
+        t.start();
+        page.SQLExecuteButton_Action();
+        while (page.filling()) QApplication::processEvents();
+        QApplication::processEvents();  // the last paint
+        const double s = t.nsecsElapsed() / 1e9;
+        if (!page.mSQLQuery || page.mSQLQuery->numRecords != kRows) qFatal("the query did not show its rows");
+        return s;
+    });
+}
+
+void BM_PeerMiddleWindow(benchmark::State& state) {
+    run(state, "peer middle window", [] {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(global->file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        const double s = StepLoop::readAll(db, "SELECT * FROM t LIMIT 50000 OFFSET 5000000");
+        sqlite3_close_v2(db);
+        return s;
+    });
+}
+
+// Moves the finished result's grid to row and paints it, the walk there run by its timer;
+// answers the seconds, checking the row's cells.
+double moveTo(qint64 row) {
+    SQLPage& page = global->window->sqlPage();
+    InfiniteListBox* grid = global->window->SQLListBox();
+    QElapsedTimer t;
+    t.start();
+    grid->SetScrollbarValues(-1, row);
+    global->paint();
+    while (page.walking()) QApplication::processEvents();
+    global->paint();
+    const double s = t.nsecsElapsed() / 1e9;
+    QString text;
+    Color colour;
+    qint64 dx = 0, dy = 0;
+    QImage picture;
+    page.SQLListBox_GetData(row, 1, 92, text, colour, dx, dy, picture);
+    if (text != QStringLiteral("item %1").arg(row + 1)) qFatal("row %lld shows \"%s\"", row, qPrintable(text));
+    return s;
+}
+
+void BM_FarJump(benchmark::State& state) {
+    SQLPage& page = global->window->sqlPage();
+    if (!page.mSQLQuery || page.mSQLQuery->numRecords != kRows || page.filling()) {
+        page.SQLExecuteButton_Action();
+        while (page.filling()) QApplication::processEvents();
+    }
+    for (auto _ : state) {
+        const double middle = moveTo(kRows / 2);
+        const double top = moveTo(0);
+        global->keep("middle", middle);
+        global->keep("top", top);
+        std::printf("far jump: middle %.3f s, back to the top %.3f s\n", middle, top);
+        state.SetIterationTime(middle + top);
+    }
+}
+
 BENCHMARK(BM_BareStepLoop)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeerWindow)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanelExecute)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanelEventLoop)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerMiddleWindow)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FarJump)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The peer's figures for the same moves, measured side by side on this machine (fresh
+// processes, 3 runs, Xvfb, the same 10,000,000-row file): the best of its runs.
+constexpr double kPeerMiddleSeconds = 0.20;
+constexpr double kPeerTopSeconds = 0.022;
+
+// One goal as a line a script can read: "GOAL met|missed <what>: <figure> (goal <= <limit>)".
+void goal(const char* what, double figure, double limit, const char* unit) {
+    if (figure < 0) std::printf("GOAL skipped %s: not measured in this run\n", what);
+    else std::printf("GOAL %-7s %s: %.4g %s (goal <= %g %s)\n", figure <= limit ? "met" : "missed", what, figure, unit, limit, unit);
+}
+
+// The goals of reading the rest and of far jumps.
+void largeWorkGoals(const Fixture& f) {
+    auto seconds = [&](const char* name) {
+        const auto it = f.best.find(name);
+        return it == f.best.end() ? -1.0 : it->second;
+    };
+    auto ratio = [&](const char* a, const char* b) {
+        const double x = seconds(a), y = seconds(b);
+        return x < 0 || y <= 0 ? -1.0 : x / y;
+    };
+    std::printf("\nevery row through the event loop %.3f s, bare loop %.3f s; the middle %.3f s (peer's window there "
+                "%.3f s, the peer itself %.2f s); back to the top %.3f s (peer's window %.3f s, the peer itself %.3f s)\n",
+                seconds("event loop"), seconds("bare"), seconds("middle"), seconds("peer middle window"),
+                kPeerMiddleSeconds, seconds("top"), seconds("peer window"), kPeerTopSeconds);
+    goal("every row through the event loop / bare step loop", ratio("event loop", "bare"), 1.2, "x");
+    goal("the middle of the finished result / the peer's window there", ratio("middle", "peer middle window"), 1.0, "x");
+    goal("the middle of the finished result / the peer's own figure", seconds("middle") < 0 ? -1 : seconds("middle") / kPeerMiddleSeconds, 1.0, "x");
+    goal("back to the top / the peer's window", ratio("top", "peer window"), 1.0, "x");
+    goal("back to the top / the peer's own figure", seconds("top") < 0 ? -1 : seconds("top") / kPeerTopSeconds, 1.0, "x");
+}
 
 void summary(const Fixture& f) {
     auto seconds = [&](const char* name) {
@@ -152,4 +259,9 @@ void summary(const Fixture& f) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return runWidgetBenchmarks<Fixture>(argc, argv, global, summary); }
+int main(int argc, char** argv) {
+    return runWidgetBenchmarks<Fixture>(argc, argv, global, [](const Fixture& f) {
+        summary(f);
+        largeWorkGoals(f);
+    });
+}

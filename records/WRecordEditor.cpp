@@ -17,6 +17,7 @@
 #include "controls/chrome/ActionBar.h"
 #include "controls/chrome/ActionBarButton.h"
 #include "controls/chrome/UlvanSplitter.h"
+#include "controls/popover/HexView.h"
 #include "controls/popover/ValuePicture.h"
 #include "editors/SimpleEditField.h"
 #include "platform/EdgeLocks.h"
@@ -76,6 +77,16 @@ WRecordEditor::WRecordEditor(Database& db, const QString& table, const QString& 
     DataField = RecordFields::valueField(this);
     DataField->setGeometry(20, 323, 544, 159);
     mLocks->lock(DataField, E::Left | E::Right | E::Bottom);
+    HexField = new HexView(8, this);
+    HexField->setObjectName(QStringLiteral("HexField"));
+    HexField->setGeometry(DataField->geometry());
+    HexField->setFrameShape(QFrame::StyledPanel);
+    QFont courier(QStringLiteral("Courier"));
+    courier.setStyleHint(QFont::TypeWriter);
+    courier.setPixelSize(12);
+    HexField->setFont(courier);
+    HexField->hide();
+    mLocks->lock(HexField, E::Left | E::Right | E::Bottom);
     LabelCanvas = DialogKit::label(this, QStringLiteral("\u25CF Not NULL"), QRect(20, 494, 120, 20),
                                    DialogKit::smallSystemFont(), Qt::AlignLeft | Qt::AlignVCenter);
     LabelCanvas->setStyleSheet(QStringLiteral("color: #3C3C3C"));
@@ -97,6 +108,7 @@ WRecordEditor::WRecordEditor(Database& db, const QString& table, const QString& 
     // shrinks or grows; the action bar sits on the splitter.
     DataSplitter->Attach(RowListbox, false);
     DataSplitter->Attach(DataField, false);
+    DataSplitter->Attach(HexField, false);
     DataSplitter->Moved = [this](int) { DataSplitter_Moved(); };
 
     if (!mModel->isUsable()) {
@@ -153,6 +165,13 @@ void WRecordEditor::ResetCurrentRow() {
     mCurrentRow = -1;
     DataField->ReadOnly = false;
     showValue(QString());
+    showHex(QByteArray());
+}
+
+void WRecordEditor::showHex(const QByteArray& bytes) {
+    HexField->setBytes(bytes);
+    HexField->setVisible(!bytes.isEmpty());
+    DataField->setVisible(bytes.isEmpty());
 }
 
 // The caret goes to the start, so typing goes in before the value.
@@ -183,6 +202,7 @@ void WRecordEditor::showBlobPreview(int row) {
         mPreview = ValuePicture::decode(f.bytes);
     }
     if (!mPreview.isNull()) DataField->insertPicture(mPreview);
+    else showHex(f.bytes);
 }
 
 void WRecordEditor::RowListbox_Change() {
@@ -301,7 +321,7 @@ void WRecordEditor::DataSplitter_Moved() {
     QRect bar = RecordActionBar->geometry();
     bar.moveTop(DataSplitter->y() - 20);
     RecordActionBar->setGeometry(bar);
-    for (QWidget* w : std::initializer_list<QWidget*>{RowListbox, DataField, DataSplitter, RecordActionBar})
+    for (QWidget* w : std::initializer_list<QWidget*>{RowListbox, DataField, HexField, DataSplitter, RecordActionBar})
         mLocks->rebase(w);
 }
 

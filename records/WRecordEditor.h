@@ -7,7 +7,9 @@
 // file...". The value editor is bound to the selected field only (mCurrentRow); its text
 // is the value as stored, kept verbatim. A field shows and edits its value by the value's
 // own storage class (RecordModel): BLOB fields show a picture when their bytes are one
-// (decoded once per value) and cannot be typed into. Value cells are not editable in place.
+// (decoded once per value), and any other BLOB its hex dump in HexField (the cell editor's
+// hex view, in place of the value editor, formatting only the lines in sight and sharing
+// the value's bytes); they cannot be typed into. Value cells are not editable in place.
 //
 // A table the model refuses (no usable row id, no definition) shows the reason when the
 // window opens and leaves every control but Cancel disabled.
@@ -21,6 +23,7 @@
 
 class ActionBar;
 class Database;
+class HexView;
 class EdgeLocks;
 class SimpleEditField;
 class QLabel;
@@ -51,6 +54,8 @@ public:
     ActionBar* RecordActionBar = nullptr;
     UlvanSplitter* DataSplitter = nullptr;
     SimpleEditField* DataField = nullptr;
+    // Shown in DataField's place for a BLOB that is no picture.
+    HexView* HexField = nullptr;
     QLabel* LabelCanvas = nullptr;
     QPushButton* SaveButton = nullptr;
     QPushButton* CancelButton = nullptr;
@@ -82,6 +87,8 @@ private:
     void fillValues();
     void showCell(int row);
     void showBlobPreview(int row);
+    // The hex view of bytes in the value editor's place; empty bytes give the editor back.
+    void showHex(const QByteArray& bytes);
     void contextMenu(const QPoint& pos);
 
     std::unique_ptr<RecordModel> mModel;

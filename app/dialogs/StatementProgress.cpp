@@ -1,9 +1,78 @@
 #include "app/dialogs/StatementProgress.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QWidget>
+
 #include "app/dialogs/WProgress.h"
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
 #include "platform/db/SQLite3Database.h"
+
+namespace {
+
+// Holds back the input of one window but for one widget of it while work runs in place.
+class InputGate : public QObject {
+public:
+    InputGate(QWidget* window, QWidget* usable) : mWindow(window), mUsable(usable) {
+        QCoreApplication::instance()->installEventFilter(this);
+        // The key-state tracker goes before the gate again, so it sees Escape and the
+        // modifiers whatever the gate holds back (the filter installed last runs first).
+        QCoreApplication::instance()->installEventFilter(&KeyStateTracker::instance());
+    }
+    ~InputGate() override {
+        if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
+    }
+    bool closeAsked = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!held(event->type()) || !mWindow) return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || w->window() != mWindow) return false;
+        if (event->type() == QEvent::Close) {
+            if (w != mWindow) return false;
+            closeAsked = true;  // stops the work; the window stays open
+            event->ignore();
+            return true;
+        }
+        if (mUsable && (w == mUsable || mUsable->isAncestorOf(w))) return false;
+        // A key a shortcut would take counts as used here, so the shortcut does not run.
+        if (event->type() == QEvent::ShortcutOverride) event->accept();
+        else event->ignore();
+        return true;
+    }
+
+private:
+    static bool held(QEvent::Type type) {
+        switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::InputMethod:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::Close: return true;
+        default: return false;
+        }
+    }
+
+    QPointer<QWidget> mWindow;
+    QPointer<QWidget> mUsable;
+};
+
+}  // namespace
 
 StatementProgress::StatementProgress(QWidget* owner, Database* db, const QString& message, int delayMilliseconds)
     : mOwner(owner), mConnection(db), mMessage(message),
@@ -14,8 +83,17 @@ StatementProgress::StatementProgress(QWidget* owner, Database* db, const QString
 
 StatementProgress::~StatementProgress() {
     if (mConnection) mConnection->SetProgressHandler(0, nullptr);
+    mGate.reset();
     delete mWindow.data();
 }
+
+void StatementProgress::SetInPlace(QWidget* usable, std::function<void(const QString&)> status) {
+    mStatus = std::move(status);
+    QWidget* window = mOwner ? mOwner->window() : nullptr;
+    if (window) mGate = std::make_unique<InputGate>(window, usable);
+}
+
+QString StatementProgress::inPlaceText(const QString& message) { return message + QStringLiteral(" Escape stops."); }
 
 bool StatementProgress::check() {
     if (mBudgetSpent || mLimitReached) return true;
@@ -29,7 +107,14 @@ bool StatementProgress::check() {
     }
     if (mCancelled) return false;  // interrupted once; the clean-up must run
     const qint64 now = Clock::instance().milliseconds();
-    if (!mShown) {
+    const bool inPlace = mStatus || mGate;
+    if (!mShown && inPlace && now - mStart >= mDelay) {
+        mShown = true;
+        if (mStatus) mStatus(inPlaceText(mMessage));
+    }
+    if (!mShown && !inPlace) {
+        // In place, events go through from the start (a paint waiting for the work among
+        // them); a progress window waits for its delay.
         if (now - mStart < mDelay) return false;
         mShown = true;
         mWindow = new WProgress(mMessage, false);
@@ -44,7 +129,9 @@ bool StatementProgress::check() {
     if (now - mLastPoll < kPollMilliseconds) return false;
     mLastPoll = now;
     const bool escape = mEscape->poll();  // lets pending events through
-    if (escape || !mWindow || !mWindow->isVisible() || (mStop && mStop())) mCancelled = true;
+    const auto* gate = static_cast<const InputGate*>(mGate.get());
+    const bool windowGone = inPlace ? gate && gate->closeAsked : !mWindow || !mWindow->isVisible();
+    if (escape || windowGone || (mStop && mStop())) mCancelled = true;
     return mCancelled;
 }
 

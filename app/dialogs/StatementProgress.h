@@ -21,6 +21,15 @@
 // application-modal progress window (SetApplicationModal), so no input reaches them while
 // the statement runs.
 //
+// In place (SetInPlace), for large work over rows a window already shows (a full sort, a
+// count, reading the rest of a result): no progress window and no modality. The owner's
+// window keeps painting, and its input reaches only the widget named usable (the grid of
+// the rows held, which reads only what is in memory meanwhile: the connection is busy);
+// any other input to that window is held back, Escape still reaches the key-state tracker,
+// and closing the window cancels the work instead of closing it. Events go through from
+// the first call back on; after the delay the message and "Escape stops." go to status
+// (the owner's status line).
+//
 // The SQLite connections call back as their statements run; a server connection only while
 // it waits for the server and between the batches of a result. Time comes from Clock (tests install their own).
 
@@ -33,6 +42,7 @@ class Database;
 class QWidget;
 class WProgress;
 class KeyPressWatch;
+class QObject;
 
 class StatementProgress {
 public:
@@ -59,6 +69,10 @@ public:
     void SetLimitCheck(std::function<bool()> over) { mOver = std::move(over); }
     bool limitReached() const { return mLimitReached; }
     void SetApplicationModal(bool on) { mApplicationModal = on; }
+    // Before the work starts: see the file comment.
+    void SetInPlace(QWidget* usable, std::function<void(const QString&)> status);
+    // The status text in place: the message and how to stop.
+    static QString inPlaceText(const QString& message);
     // Between the statements of work made of many short ones (which may never reach the
     // connection's call back): the same check, answering whether to stop.
     bool Poll() { return check() || mCancelled || mBudgetSpent || mLimitReached; }
@@ -84,6 +98,8 @@ private:
     std::function<bool()> mOver;
     bool mLimitReached = false;
     bool mApplicationModal = false;
+    std::function<void(const QString&)> mStatus;  // in place: the owner's status line
+    std::unique_ptr<QObject> mGate;                // in place: holds back the owner's other input
     QPointer<WProgress> mWindow;  // the owner deletes it with itself
     std::unique_ptr<KeyPressWatch> mEscape;
 };

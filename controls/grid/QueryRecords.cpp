@@ -102,6 +102,13 @@ qint64 rowsHeld(const DataQuery& q) {
     return std::max(q.firstRows ? q.firstRows->rowsStepped() : 0, q.rs ? q.rs->rowsStepped() : 0);
 }
 
+// A view's count stops once its rows read took the budget.
+void capIfOverBudget(DataQuery& q) {
+    if (q.Tag == kView && q.rs && !q.stopped && !q.rs->isComplete() && !q.rs->Error() &&
+        q.rs->BytesStepped() >= q.budgetBytes)
+        q.capped = true;
+}
+
 // The first name under which the row id is not hidden by a column, or empty.
 QString freeRowIDName(const QStringList& columns) {
     for (const char* candidate : {"rowid", "_rowid_", "oid"}) {
@@ -159,6 +166,27 @@ ColumnLists dataColumns(const DataQuery& q, const Schema& schema) {
     return lists;
 }
 
+// What a painted row reads of each column: a BLOB shows as an icon, so the engine hands
+// over an empty one (typeof() reads the value's kind from the record's header, never its
+// bytes, which for a large value lie on overflow pages); a text shows its first
+// characters, so no more than its first kShownTextPrefix bytes come over (cut as bytes, so
+// a NUL inside stays; the engine still reads the value, but the row cache never holds a
+// large one); other values as they are.
+constexpr int kShownTextPrefix = 2048;  // at least the 512 characters a cell shows, in any encoding
+
+QString shownColumns(const QStringList& columns) {
+    if (columns.isEmpty()) return QStringLiteral("*");
+    QStringList out;
+    for (const QString& c : columns) {
+        const QString n = SqlQuote::identifier(c);
+        out << QStringLiteral("CASE typeof(%1) WHEN 'blob' THEN x'' WHEN 'text' THEN "
+                              "CAST(substr(CAST(%1 AS BLOB), 1, %2) AS TEXT) ELSE %1 END AS %1")
+                   .arg(n)
+                   .arg(kShownTextPrefix);
+    }
+    return out.join(QStringLiteral(", "));
+}
+
 // The row key: the row id, else the primary key's columns as rs reads them.
 void findKey(Database& db, DataQuery& q) {
     if (q.hasRowIDColumn) {
@@ -202,11 +230,14 @@ std::unique_ptr<DataQuery> browse(Database& db, const QString& name, qint64 kind
             // Every name a column could hide the row id under: the schema's and those that
             // SELECT * gives (the schema leaves out generated columns).
             QStringList taken = namesOf(*schema);
+            QStringList columns;
             if (std::unique_ptr<SQLite3VM> all = sqlite->Compile(QStringLiteral("SELECT * FROM %1;").arg(quoted)))
-                for (int i = 0; i < all->ColumnCount(); ++i) taken << all->ColumnName(i);
+                for (int i = 0; i < all->ColumnCount(); ++i) columns << all->ColumnName(i);
+            taken << columns;
             q->rowIDName = freeRowIDName(taken);
             if (!q->rowIDName.isEmpty())
-                q->rowStatement = sqlite->Compile(QStringLiteral("SELECT * FROM %1 WHERE %2=?;").arg(quoted, q->rowIDName));
+                q->rowStatement = sqlite->Compile(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?;")
+                                                      .arg(shownColumns(columns), quoted, q->rowIDName));
             if (!q->rowStatement) q->rowIDName.clear();  // WITHOUT ROWID: no row id to read by
         }
     }
@@ -256,7 +287,10 @@ std::unique_ptr<DataQuery> browse(Database& db, const QString& name, qint64 kind
         if (q->firstRows->rowsStepped() < rows) q->rs = std::move(q->firstRows);  // that was every row
         else q->fullSql = run;
     } else {
-        q->rs = db.SQLSelect(run, params);
+        // Whole rows of a local query are held within a window's budget (the file comment).
+        const RecordSet::Retention keep =
+            !server && !byRowID ? RecordSet::Retention::Window : RecordSet::Retention::AllRows;
+        q->rs = db.SQLSelect(run, params, keep);
         if (!q->rs) return fail(db.ErrorCode(), db.ErrorMessage());
         // Counting steps through every row id: part of the query's time.
         if (rows < 0) q->rs->RecordCount();
@@ -268,6 +302,7 @@ std::unique_ptr<DataQuery> browse(Database& db, const QString& name, qint64 kind
     q->Tag = kind;
     q->SortBy = sortBy;
     q->numRecords = rowsHeld(*q);
+    capIfOverBudget(*q);
     q->queryTime = double(clock.nsecsElapsed() / 1000) / 1'000'000.0;
     if (kind != kView) findKey(db, *q);
     const ColumnLists lists = dataColumns(*q, *schema);
@@ -280,7 +315,7 @@ std::unique_ptr<DataQuery> browse(Database& db, const QString& name, qint64 kind
 }
 
 bool readDone(const DataQuery& q) {
-    return q.fullSql.isEmpty() && (!q.rs || q.stopped || q.rs->isComplete() || q.rs->Error());
+    return q.fullSql.isEmpty() && (!q.rs || q.stopped || q.capped || q.rs->isComplete() || q.rs->Error());
 }
 
 bool readMore(Database& db, DataQuery& q, qint64 rows, BrowseError* error) {
@@ -305,15 +340,36 @@ bool readMore(Database& db, DataQuery& q, qint64 rows, BrowseError* error) {
         if (q.rs->Error()) failed(q.rs->ErrorCode(), q.rs->ErrorMessage());
         q.numRecords = rowsHeld(q);
         if (q.firstRows && q.rs->rowsStepped() >= q.firstRows->rowsStepped()) q.firstRows.reset();
+        capIfOverBudget(q);
     }
     q.queryTime += double(clock.nsecsElapsed() / 1000) / 1'000'000.0;
     return readDone(q);
 }
 
+bool readOnDemand(Database&, DataQuery& q, qint64 rows, BrowseError* error) {
+    if (!q.capped || !q.rs || q.stopped) return false;
+    const qint64 before = q.numRecords;
+    readAhead(*q.rs, rows);
+    q.currentSeek = -1;  // the record set moved
+    q.numRecords = rowsHeld(q);
+    if (q.rs->Error()) {
+        if (error) *error = BrowseError{q.rs->ErrorCode(), q.rs->ErrorMessage()};
+        q.capped = false;
+    } else if (q.rs->isComplete()) {
+        q.capped = false;  // the end came: numRecords is the count
+    }
+    return q.numRecords > before;
+}
+
 void stopReading(DataQuery& q) {
     q.fullSql.clear();
     q.stopped = true;
-    if (q.rs) q.rs->Close();
+    q.capped = false;
+    if (q.rs) {
+        q.rs->ReleaseRows();  // a Window's rows are read again as they are painted
+        q.rs->Close();
+    }
+    q.currentSeek = -1;
 }
 
 namespace {
@@ -325,51 +381,83 @@ RecordSet* idsFor(DataQuery& q, qint64 row) {
     return q.rs.get();
 }
 
-// Fetches the values of the row with this id into tempRS, from the cache or the
-// prepared statement. An id with no row (deleted meanwhile) leaves tempRS empty; so does
-// heldOnly for a row not in the cache.
-void fetchRow(DataQuery& q, qint64 rowID, bool heldOnly) {
-    q.tempRS.clear();
-    if (const std::vector<DatabaseField>* cached = q.cache.find(rowID)) {
-        q.tempRS = *cached;
-        return;
-    }
+// The values of the row with this id, read with the prepared statement and kept in the
+// cache; null for an id with no row (deleted meanwhile).
+const std::vector<DatabaseField>* readRow(DataQuery& q, qint64 rowID) {
     SQLite3VM* vm = q.rowStatement.get();
-    if (heldOnly || !vm || !vm->Reset() || !vm->BindInteger(1, rowID)) return;
+    if (!vm || !vm->Reset() || !vm->BindInteger(1, rowID)) return nullptr;
     ++q.rowFetches;
     if (vm->VMStep() != SQLite3VM::kRow) {
         vm->Reset();
-        return;
+        return nullptr;
     }
     std::vector<DatabaseField> values;
     values.reserve(size_t(vm->ColumnCount()));
     for (int i = 0; i < vm->ColumnCount(); ++i) values.push_back(vm->Column(i));
     vm->Reset();  // releases the read so that writers are not kept waiting
-    q.tempRS = values;
     q.cache.insert(rowID, std::move(values));
+    return q.cache.find(rowID);
+}
+
+// Fetches the values of the row with this id into tempRS, from the cache or the
+// prepared statement. An id with no row (deleted meanwhile) leaves tempRS empty.
+void fetchRow(DataQuery& q, qint64 rowID) {
+    q.tempRS.clear();
+    const std::vector<DatabaseField>* values = q.cache.find(rowID);
+    if (!values) values = readRow(q, rowID);
+    if (values) q.tempRS = *values;
 }
 
 bool seek(Database& db, RecordSet* rs, qint64 row) {
     return rs && row >= 0 && db.GoToRow(rs, row + 1);
 }
 
+// A row the reading has not reached yet (see dataCell).
+bool notReadYet(const DataQuery& q, RecordSet* ids, qint64 row) {
+    return ids && row >= ids->rowsStepped() && !readDone(q);
+}
+
+// A cell from what is held, moving nothing (see dataCell's heldOnly).
+std::optional<DatabaseField> heldCell(DataQuery& q, qint64 row, qint64 column, bool byRowID) {
+    RecordSet* ids = idsFor(q, row);
+    if (!ids || row < 0 || !ids->IsHeld(row + 1)) return std::nullopt;
+    if (!byRowID) return ids->HeldField(row + 1, int(column + 1));
+    const std::optional<DatabaseField> id = ids->HeldField(row + 1, 1);
+    if (!id) return std::nullopt;
+    if (column == 0) return DatabaseField(QStringLiteral("rowid"), SqlValue(id->IntegerValue()));
+    const std::vector<DatabaseField>* values = q.cache.find(id->IntegerValue());
+    if (!values || column > qint64(values->size())) return std::nullopt;
+    return (*values)[size_t(column - 1)];
+}
+
 }  // namespace
+
+void holdRows(Database&, DataQuery& q, qint64 first, qint64 count) {
+    if (!q.hasRowIDColumn || q.isComplete || !q.rowStatement) return;
+    const qint64 end = std::min(first + count, rowsHeld(q));
+    for (qint64 row = std::max<qint64>(first, 0); row < end; ++row) {
+        RecordSet* ids = idsFor(q, row);
+        if (!ids || !ids->IsHeld(row + 1)) continue;
+        const std::optional<DatabaseField> id = ids->HeldField(row + 1, 1);
+        if (id && !q.cache.contains(id->IntegerValue())) readRow(q, id->IntegerValue());
+    }
+}
 
 std::optional<DatabaseField> dataCell(Database& db, DataQuery& q, qint64 row, qint64 column, bool heldOnly) {
     if (column < 0 || column >= q.numColumns) return std::nullopt;
     const bool byRowID = q.hasRowIDColumn && !q.isComplete;
+    if (heldOnly) return heldCell(q, row, column, byRowID);
     if (row != q.currentSeek) {
         RecordSet* ids = idsFor(q, row);
-        // A row not read yet would step the statement to get there.
-        if (heldOnly && (!ids || row >= ids->rowsStepped())) return std::nullopt;
+        // Not read yet while the rest is being read: shown once the reading gets there,
+        // rather than stepped to from a paint.
+        if (notReadYet(q, ids, row)) return std::nullopt;
         if (!seek(db, ids, row)) return std::nullopt;
         q.currentSeek = row;
         if (byRowID) {
             const DatabaseField id = ids->IdxField(1);
             q.currentRowID = id.StringValue();
-            fetchRow(q, id.IntegerValue(), heldOnly);
-            // Not held: asked again once the connection is free.
-            if (heldOnly && q.tempRS.empty()) q.currentSeek = -1;
+            fetchRow(q, id.IntegerValue());
         }
     }
     if (!byRowID) {
@@ -383,7 +471,7 @@ std::optional<DatabaseField> dataCell(Database& db, DataQuery& q, qint64 row, qi
 
 QString dataRowID(Database& db, DataQuery& q, qint64 row) {
     RecordSet* ids = idsFor(q, row);
-    if (q.Tag == kView || !ids) return QString();
+    if (q.Tag == kView || !ids || notReadYet(q, ids, row)) return QString();
     if (!q.hasRowIDColumn) return q.keyFields.empty() ? QString() : keyText(dataRowKey(db, q, row));
     const bool byRowID = !q.isComplete;
     if (byRowID && row == q.currentSeek) return q.currentRowID;
@@ -397,7 +485,7 @@ QString dataRowID(Database& db, DataQuery& q, qint64 row) {
 CellWriteBack::RowKey dataRowKey(Database& db, DataQuery& q, qint64 row) {
     CellWriteBack::RowKey key;
     RecordSet* ids = idsFor(q, row);
-    if (q.Tag == kView || q.keyColumns.isEmpty() || !seek(db, ids, row)) return key;
+    if (q.Tag == kView || q.keyColumns.isEmpty() || notReadYet(q, ids, row) || !seek(db, ids, row)) return key;
     // Whole rows are read from rs, which now stands on the row; by row id the cells read
     // tempRS, which still belongs to currentSeek.
     if (q.isComplete) q.currentSeek = row;

@@ -27,7 +27,17 @@
 // same query with a LIMIT (firstRows), which the engine answers in one pass without sorting
 // the whole table; the full order (rs) starts with the first slice, from fullSql, and takes
 // over once it has read as far. Both orders end with the row id, so that rows of equal
-// values come in one order and the top rows are the full order's first rows.
+// values come in one order and the top rows are the full order's first rows. While a
+// slice runs (the full sort is one long step of the engine) the owner paints only what is
+// held: row ids read, and the values in the cache, which holdRows fills beforehand for the
+// rows around the view. A row not read yet reads as no value and shows once the reading
+// reaches it; nothing steps the query to get there while the rest is being read.
+//
+// Whole rows (a view, a table without a row id) are read into a Window record set, so
+// what a browse holds stays within its budget however many rows there are. A view's count
+// stops there too: past budget bytes of rows read, the query is capped (numRecords is what
+// was read, "more than N rows"), and readOnDemand reads further rows as the grid needs
+// them. Stopping (Escape) lets go of the rows a Window holds; they are read again as painted.
 //
 // SQLQuery is the result of a statement (the SQL and Analyze panels), read from rs.
 //
@@ -55,10 +65,11 @@ class SQLite3VM;
 // rows and by the bytes their values hold, whichever is reached first.
 class RowCache {
 public:
-    static constexpr std::size_t kMaxRows = 256;
+    static constexpr std::size_t kMaxRows = 2048;
     static constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
 
     const std::vector<DatabaseField>* find(qint64 rowID);
+    bool contains(qint64 rowID) const { return mIndex.count(rowID) != 0; }
     void insert(qint64 rowID, std::vector<DatabaseField> values);
     void clear();
     std::size_t size() const { return mOrder.size(); }
@@ -97,6 +108,11 @@ struct DataQuery {
     std::unique_ptr<RecordSet> firstRows;
     QString fullSql;
     bool stopped = false;               // the reading was stopped; numRecords is final
+    // A view's count stopped at the budget (bytes of rows read): more rows may follow and
+    // are read on demand.
+    bool capped = false;
+    std::size_t budgetBytes = kBrowseBudgetBytes;
+    static constexpr std::size_t kBrowseBudgetBytes = std::size_t(32) << 20;
 
     // How the rows are read (see the file comment).
     bool hasRowIDColumn = false;        // the grid's column 0 is the row id
@@ -170,19 +186,29 @@ std::unique_ptr<DataQuery> browse(Database& db, const QString& name, qint64 kind
                                   qint64 rows = -1);
 // A few screenfuls: what browse reads first when the rest is read in slices.
 constexpr qint64 kFirstRows = 1000;
-// Every row of the query has been read (numRecords is the count).
+// Nothing more is read in slices: every row of the query has been read (numRecords is the
+// count), or the reading stopped, failed or was capped.
 bool readDone(const DataQuery& q);
 // Reads on until at least rows rows are held or the query ends: starts the full order
 // first when it waits (the whole sort runs in that call). Answers readDone; a failure (an
 // interrupt among them, code 9) stops the reading for good, keeps the rows read and is
 // told in error. The time spent adds to queryTime.
 bool readMore(Database& db, DataQuery& q, qint64 rows, BrowseError* error = nullptr);
-// Stops the reading for good (the user's Escape): the rows read stay, numRecords is final.
+// A capped query reads on until at least rows rows are held or it ends (then it is no
+// longer capped and numRecords is the count). Answers whether numRecords grew.
+bool readOnDemand(Database& db, DataQuery& q, qint64 rows, BrowseError* error = nullptr);
+// Stops the reading for good (the user's Escape): the rows read stay readable and
+// numRecords is final; a Window lets go of the rows it holds.
 void stopReading(DataQuery& q);
+// Puts the values of the rows first .. first + count - 1 that are read into the cache
+// (those not there yet), so that they paint while a long slice holds the connection.
+void holdRows(Database& db, DataQuery& q, qint64 first, qint64 count);
 // The value of a cell of the Data grid; nullopt when its row cannot be reached or the
 // column is not one. A row reached whose values are missing (deleted meanwhile) gives
 // nullopt with currentSeek on the row. heldOnly: no statement runs (for painting while
-// the connection is busy with other work): only rows already held answer.
+// the connection is busy with other work): only rows already held answer, and nothing
+// moves (currentSeek, tempRS and the record sets' positions stay). A row the reading
+// has not reached yet answers nullopt without stepping there.
 std::optional<DatabaseField> dataCell(Database& db, DataQuery& q, qint64 row, qint64 column, bool heldOnly = false);
 // The row id of a row as text; empty for a view, a table without row ids, or a row that
 // cannot be reached. currentSeek keeps naming the row whose values tempRS holds. A table

@@ -120,6 +120,10 @@ public:
     virtual bool SetProgressHandler(int instructions, std::function<bool()> check) { return false; }
     // Stops the running statement at its next step; nothing where the engine cannot.
     virtual void Interrupt() {}
+    // A statement is running and its progress check is letting events through: code those
+    // events run must not use the connection (SQLite forbids it) until the check returns;
+    // it reads only what is held in memory.
+    virtual bool StatementRunning() const { return false; }
 
     // ---- transaction ends -----------------------------------------------------------------
     // How many transactions the engine rolled back on this connection (a ROLLBACK, and the

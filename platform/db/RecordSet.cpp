@@ -89,7 +89,9 @@ void RecordSet::dropWindow() {
     const bool keepCurrent = !mAfterLast && !mBeforeFirst && !mOnBehind && mRow == last;
     mWindowRows = std::max(mWindowRows, mStore.rowCount());
     mBase = last;
+    mDroppedBytes += mStore.bytesHeld();
     mStore.keepLastRow();
+    mDroppedBytes -= mStore.bytesHeld();
     if (keepCurrent) {
         decodeAt(last, positionOf(last));
     } else if (!mAfterLast && !mBeforeFirst && !mOnBehind) {
@@ -107,10 +109,13 @@ bool RecordSet::placeBehind(long long row) {
 }
 
 // Reads a window around row through the second source: a quarter of the largest window
-// held before the row and as much after it, within half the budget, never past mBase.
+// held, at most kBehindRows, before the row and as much after it, within kBehindBytes and
+// half the budget, never past mBase. Small, so that a far row shows soon; scrolling on
+// reads the next one.
 bool RecordSet::readBehind(long long row) {
     if (row < 0 || row >= mBase) return false;
-    const long long around = std::max<long long>(mWindowRows / 4, 1);
+    const long long around = behindRows();
+    const std::size_t budget = std::min(mWindowBytes / 2, kBehindBytes);
     const long long start = behindStart(row);
     const long long end = std::min(mBase, row + around + 1);
     if (!readyBehindFor(start)) return false;
@@ -127,7 +132,7 @@ bool RecordSet::readBehind(long long row) {
         pauseBehind();
         return false;
     }
-    while (mBehindNext < end && (mBehindNext <= row || mBehindStore.bytesHeld() < mWindowBytes / 2)) {
+    while (mBehindNext < end && (mBehindNext <= row || mBehindStore.bytesHeld() < budget)) {
         if (mBehind->step(mBehindStore) != RowSource::Step::Row) {
             mBehindStore.abandonRow();
             pauseBehind();
@@ -135,15 +140,14 @@ bool RecordSet::readBehind(long long row) {
         }
         mBehindStore.endRow();
         ++mBehindNext;
+        ++mSteppedBehind;
     }
     // While the first source reads on, the file is held anyway; after that, let it go.
     if (mState != State::Open) pauseBehind();
     return inBehind(row);
 }
 
-long long RecordSet::behindStart(long long row) const {
-    return std::max<long long>(0, row - std::max<long long>(mWindowRows / 4, 1));
-}
+long long RecordSet::behindStart(long long row) const { return std::max<long long>(0, row - behindRows()); }
 
 bool RecordSet::readyBehindFor(long long start) {
     if (!mBehind) {
@@ -152,7 +156,14 @@ bool RecordSet::readyBehindFor(long long start) {
         mBehindNext = -1;
     }
     // A statement only goes forward: it runs again for a row before what it reads next.
-    if (mBehindNext < 0 || mBehindNext > start) {
+    const bool again = mBehindNext < 0 || mBehindNext > start;
+    // Run again anyway, or far before the row: started at the row inside the engine where
+    // the source can; a source that cannot keeps its place and steps on.
+    if (start > 0 && (again || start - mBehindNext > kBehindRows) && mBehind->rewindAt(start)) {
+        mBehindNext = start;
+        return true;
+    }
+    if (again) {
         mBehindNext = -1;
         if (!mBehind->rewind()) return false;
         mBehindNext = 0;
@@ -163,6 +174,7 @@ bool RecordSet::readyBehindFor(long long start) {
 long long RecordSet::passBehind(long long n) {
     const long long skipped = n > 0 ? mBehind->skip(n) : 0;
     mBehindNext += skipped;
+    mSteppedBehind += skipped;
     mLongestPass = std::max(mLongestPass, skipped);
     return skipped;
 }
@@ -362,4 +374,42 @@ DatabaseField RecordSet::Field(const QString& name) const {
 
 void RecordSet::Close() {
     if (mState == State::Open) finishSource(State::Closed);
+}
+
+void RecordSet::ReleaseRows() {
+    if (mRetention != Retention::Window) return;
+    if (!mBehind) {
+        mBehind = mSource ? mSource->twin() : nullptr;
+        mBehindNext = -1;
+    }
+    if (!mBehind) return;  // the rows held are the only copy
+    Close();
+    mWindowRows = std::max(mWindowRows, mStore.rowCount());
+    const long long total = stored();
+    mDroppedBytes += mStore.bytesHeld();
+    mStore.clear();
+    mDroppedBytes -= mStore.bytesHeld();
+    mBase = total;
+    if (!mOnBehind && !mBeforeFirst && !mAfterLast) {
+        mRow = -1;
+        mBeforeFirst = true;
+        mValues.clear();
+    }
+}
+
+bool RecordSet::IsHeld(long long row1) const {
+    const long long row = row1 - 1;
+    return row >= 0 && ((row >= mBase && row < stored()) || inBehind(row));
+}
+
+std::optional<DatabaseField> RecordSet::HeldField(long long row1, int column1) const {
+    if (column1 < 1 || column1 > mColumnCount || !IsHeld(row1)) return std::nullopt;
+    const long long row = row1 - 1;
+    const std::size_t c = std::size_t(column1 - 1);
+    if (!mAfterLast && !mBeforeFirst && row == mRow && c < mValues.size()) return DatabaseField(mNames[c], mValues[c]);
+    std::vector<ValueRef> values;
+    if (row >= mBase && row < stored()) mStore.decodeRow(positionOf(row), values);
+    else mBehindStore.decodeRow(mBehindStore.positionOf(row - mBehindBase), values);
+    if (c >= values.size()) return std::nullopt;
+    return DatabaseField(mNames[c], values[c]);
 }

@@ -10,9 +10,13 @@
 // A Window record set keeps about kWindowBytes of rows, those up to the last one stepped,
 // and reads rows before them through a second source over the same rows (a read-only
 // query prepared once more): it keeps a smaller window of its own around the row asked
-// for, runs again from the start only for a row before what it reads next, and lets the
-// file go once the first source has read to its end. The source that reads ahead is never
-// run again, so going back while the rest is read costs that reading nothing.
+// for (at most kBehindBytes, a few screenfuls either side), runs again only for a row
+// before what it reads next, and lets the file go once the first source has read to its
+// end. Where the second source can start at a row (an OFFSET, RowSource::rewindAt) the
+// rows before the window are passed over inside the engine, which builds none of them;
+// otherwise they are stepped over. The source that reads ahead is never run again, so
+// going back while the rest is read costs that reading nothing. ReleaseRows lets a
+// stopped Window's rows go: all of them are then read through the second source.
 //
 // States:
 //   Open      the source may have more rows (stepped < total, unknown total)
@@ -41,6 +45,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Where a record set's rows come from.
@@ -69,6 +74,11 @@ public:
     // Passes over up to n rows without handing them over; answers how many there were
     // (fewer at the end, or after a failure: see errorCode).
     virtual long long skip(long long n);
+    // Starts again so that the next step hands over row first (0-based), the rows before it
+    // passed over inside the engine without being built (a read-only query runs again with
+    // an OFFSET); false when the source cannot, and the caller rewinds and skips instead.
+    // The pass happens in the first step, which then takes the time of it.
+    virtual bool rewindAt(long long) { return false; }
     // Lets go of what the source holds between rows (a statement's read of the file) until
     // the next rewind.
     virtual void pause() {}
@@ -108,6 +118,10 @@ public:
     // them (see the file comment); for the results of read-only queries.
     enum class Retention { AllRows, ForwardOnly, Window };
     static constexpr std::size_t kWindowBytes = std::size_t(32) << 20;
+    // A Window's rows before its window: at most this many bytes, and this many rows on
+    // either side of the row asked for (fewer for a small window).
+    static constexpr std::size_t kBehindBytes = std::size_t(4) << 20;
+    static constexpr long long kBehindRows = 8192;
     // The budget of a Window record set's rows (kWindowBytes unless set).
     void SetWindowBytes(std::size_t bytes) { mWindowBytes = bytes; }
 
@@ -176,22 +190,43 @@ public:
     QString ErrorMessage() const { return mErrorMessage; }
     // Bytes held by the stored rows and the index (a Window's rows behind it too).
     std::size_t BytesHeld() const { return mStore.bytesHeld() + mBehindStore.bytesHeld(); }
+    // Bytes the rows stepped so far took when they were stored, those a Window let go
+    // included: what holding every one of them would cost.
+    std::size_t BytesStepped() const { return mDroppedBytes + mStore.bytesHeld(); }
     // Finalizes the source; the rows already stepped stay readable.
     void Close();
+    // Closes a Window and lets go of the rows it holds: the rows stepped stay readable,
+    // through the second source. Nothing for other retentions or a source that cannot run
+    // twice (their rows are the only copy).
+    void ReleaseRows();
+
+    // ---- rows held, without moving --------------------------------------------------------
+    // Whether row1 (counted from 1) is in memory now, so that reading it runs nothing.
+    bool IsHeld(long long row1) const;
+    // A field of a held row (1-based row and column), decoded on its own: the position and
+    // the current row stay as they are, so it may be read while the record set is in the
+    // middle of a step (a paint while a long statement lets events through). nullopt when
+    // the row is not held or the column is out of range.
+    std::optional<DatabaseField> HeldField(long long row1, int column1) const;
 
     // ---- far moves back (Window) ----------------------------------------------------------
     // A row far before the window costs the second source a pass over every row before it.
-    // A caller that must stay responsive walks there in steps between events, then moves:
+    // A caller that must stay responsive walks there between events, then moves:
     // RowsToWalk tells how many rows GoToRow(row1) would pass over first (0 when the row is
-    // held or read without a pass); WalkToward passes over at most `rows` of them, keeping
+    // held or read without a pass); WalkToward passes over at most `rows` of them by
+    // stepping, or all of them in one run of the engine where the second source can start
+    // at a row (the caller lets events through its progress call back meanwhile), keeping
     // its place for the next call and for GoToRow, and answers RowsToWalk after it (0 too
     // when the source failed: GoToRow then tells). A walk toward another row replaces it.
     long long RowsToWalk(long long row1) const;
     long long WalkToward(long long row1, long long rows);
     // Gives up a walk: the second source lets the file go.
     void StopWalk() { pauseBehind(); }
-    // The most rows the second source passed over in one call, for checking the walk.
+    // The most rows the second source passed over by stepping in one call, and the rows it
+    // handed over or stepped past in all (those an OFFSET passed inside the engine are in
+    // neither), for checking the walk.
     long long longestPass() const { return mLongestPass; }
+    long long rowsSteppedBehind() const { return mSteppedBehind; }
 
 private:
     enum class State { Open, Complete, Failed, Closed };
@@ -202,6 +237,8 @@ private:
     void pauseBehind();
     // The first row of the window read around row.
     long long behindStart(long long row) const;
+    // Rows read on either side of a row behind the window.
+    long long behindRows() const { return std::clamp<long long>(mWindowRows / 4, 1, kBehindRows); }
     // Makes the second source stand before row start, rewinding it when it went past.
     bool readyBehindFor(long long start);
     long long passBehind(long long n);
@@ -233,6 +270,8 @@ private:
     long long mBehindNext = -1;                // the row mBehind hands next; -1: run it again first
     bool mOnBehind = false;                    // the current row is in mBehindStore
     long long mLongestPass = 0;
+    long long mSteppedBehind = 0;
+    std::size_t mDroppedBytes = 0;             // Window: bytes of the rows let go
     State mState = State::Open;
     long long mRow = -1;                       // current row when on one
     bool mBeforeFirst = false;

@@ -124,6 +124,23 @@ void RowStore::putReal(double v) {
     putBytes(&v, sizeof v);
 }
 
+namespace {
+// A copy of a large value in memory that Linux may back with huge pages: a fresh
+// allocation of 50 MB otherwise costs some 12,000 page faults as it is written, several
+// times the copy itself on virtual machines.
+QByteArray largeCopy(const void* bytes, std::size_t size) {
+    QByteArray copy(qsizetype(size), Qt::Uninitialized);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    const auto start = reinterpret_cast<std::uintptr_t>(copy.data());
+    const std::uintptr_t first = (start + kMaxChunk - 1) & ~std::uintptr_t(kMaxChunk - 1);
+    const std::uintptr_t end = (start + size) & ~std::uintptr_t(kMaxChunk - 1);
+    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#endif
+    std::memcpy(copy.data(), bytes, size);
+    return copy;
+}
+}  // namespace
+
 void RowStore::putLarge(QByteArray bytes, bool text) {
     const std::uint64_t number = mLargeFirst + mLarge.size();
     mLarge.push_back(std::move(bytes));
@@ -131,13 +148,13 @@ void RowStore::putLarge(QByteArray bytes, bool text) {
 }
 
 void RowStore::putText(const char* utf8, std::size_t size) {
-    if (size >= kLargeValue) return putLarge(QByteArray(utf8, qsizetype(size)), true);
+    if (size >= kLargeValue) return putLarge(largeCopy(utf8, size), true);
     putHeader(size, ValueTag::Text);
     putBytes(utf8, size);
 }
 
 void RowStore::putBlob(const void* bytes, std::size_t size) {
-    if (size >= kLargeValue) return putLarge(QByteArray(static_cast<const char*>(bytes), qsizetype(size)), false);
+    if (size >= kLargeValue) return putLarge(largeCopy(bytes, size), false);
     putHeader(size, ValueTag::Blob);
     putBytes(bytes, size);
 }

@@ -128,6 +128,7 @@ public:
     bool SetProgressHandler(int instructions, std::function<bool()> check) override;
     // Counted by the engine's rollback hook, installed as the connection opens.
     long long RollbackCount() const override { return mRollbacks; }
+    bool StatementRunning() const override { return mInProgressCheck > 0; }
     // One per-connection status counter (sqlite3_db_status op); false for an unknown op.
     bool DatabaseStatus(int op, long long& current, long long& highwater, bool reset = false);
 
@@ -166,6 +167,7 @@ private:
     std::shared_ptr<SQLiteHandle> mHandle;
     std::function<bool()> mProgressCheck;
     int mProgressInstructions = 0;
+    int mInProgressCheck = 0;  // depth of progress checks under way
     std::function<bool(int)> mBusyWait;
     long long mRollbacks = 0;
     CoreDumps::KeyHold mKeyHold;

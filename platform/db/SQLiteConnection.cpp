@@ -8,6 +8,7 @@
 #include "platform/db/TempFileSeal.h"
 
 #include <QFile>
+#include <cctype>
 #include <mutex>
 #include <set>
 #include <sys/stat.h>
@@ -19,14 +20,14 @@ class SQLiteRowSource final : public RowSource, public LiveStatement {
 public:
     SQLiteRowSource(std::shared_ptr<SQLiteHandle> handle, sqlite3_stmt* stmt, SqlParams params)
         : mHandle(std::move(handle)), mStmt(stmt), mParams(std::move(params)), mSql(sqlite3_sql(stmt)),
-          mReadOnly(sqlite3_stmt_readonly(stmt) != 0) {
+          mReadOnly(sqlite3_stmt_readonly(stmt) != 0), mColumns(sqlite3_column_count(stmt)) {
         mHandle->add(this);
     }
     ~SQLiteRowSource() override { release(); }
     // A twin: the same read-only query with the same parameters, prepared at its first rewind.
-    SQLiteRowSource(std::shared_ptr<SQLiteHandle> handle, QByteArray sql, SqlParams params)
+    SQLiteRowSource(std::shared_ptr<SQLiteHandle> handle, QByteArray sql, SqlParams params, int columns)
         : mHandle(std::move(handle)), mStmt(nullptr), mParams(std::move(params)), mSql(std::move(sql)),
-          mReadOnly(true) {}
+          mReadOnly(true), mColumns(columns) {}
 
     int columnCount() const override { return mStmt ? sqlite3_column_count(mStmt) : 0; }
     QString columnName(int c) const override { return sqlitestmt::text(sqlite3_column_name(mStmt, c)); }
@@ -53,7 +54,7 @@ public:
     long long countAll() override {
         if (!mStmt || !sqlite3_stmt_readonly(mStmt)) return -1;
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(mHandle->db(), sqlite3_sql(mStmt), -1, &st, nullptr) != SQLITE_OK || !st) return -1;
+        if (sqlite3_prepare_v2(mHandle->db(), mSql.constData(), -1, &st, nullptr) != SQLITE_OK || !st) return -1;
         long long n = 0;
         const bool ok = sqlitestmt::bindAll(st, mParams) == SQLITE_OK;
         int rc = SQLITE_ROW;
@@ -65,7 +66,7 @@ public:
     // database a second time.
     bool rewind() override {
         if (!mReadOnly || mDetached || !mHandle->db()) return false;
-        if (mStmt) {
+        if (mStmt && !mAtOffset) {
             sqlite3_reset(mStmt);  // bindings stay; an old failure shows again at the next step
             return true;
         }
@@ -77,8 +78,28 @@ public:
             mErrorMessage = sqliteMessage(mHandle->db());
             return false;
         }
-        mStmt = st;
-        mHandle->add(this);
+        use(st, false);
+        return true;
+    }
+    // The query inside "SELECT * FROM (...) LIMIT -1 OFFSET first": the engine applies an
+    // OFFSET before it computes a row's columns, so the rows before first cost a walk of the
+    // cursor, not a row each. The outer query keeps the inner one's order (SQLite carries a
+    // subquery's ORDER BY into a query of one source without an order of its own). Only
+    // for a SELECT, WITH or VALUES; anything else, or a text the wrapping does not compile,
+    // falls back to stepping.
+    bool rewindAt(long long first) override {
+        if (first <= 0) return rewind();
+        if (!mReadOnly || mDetached || mNoOffset || !mHandle->db()) return false;
+        const QByteArray sql = offsetSql(first);
+        sqlite3_stmt* st = nullptr;
+        if (sql.isEmpty() || sqlite3_prepare_v2(mHandle->db(), sql.constData(), -1, &st, nullptr) != SQLITE_OK ||
+            !st || (mColumns >= 0 && sqlite3_column_count(st) != mColumns) ||
+            sqlitestmt::bindAll(st, mParams) != SQLITE_OK) {
+            sqlite3_finalize(st);
+            mNoOffset = true;
+            return false;
+        }
+        use(st, true);
         return true;
     }
     long long skip(long long n) override {
@@ -100,6 +121,7 @@ public:
         if (!mStmt) return;
         sqlite3_finalize(mStmt);
         mStmt = nullptr;
+        mAtOffset = false;
         mHandle->remove(this);
     }
     void detach(int code, const QString& message) override {
@@ -112,15 +134,37 @@ public:
     bool resetsBeforeStructureChange() const override { return true; }
     std::unique_ptr<RowSource> twin() const override {
         if (!mReadOnly || mDetached || !mHandle->db()) return nullptr;
-        return std::make_unique<SQLiteRowSource>(mHandle, mSql, mParams);
+        return std::make_unique<SQLiteRowSource>(mHandle, mSql, mParams, mColumns);
     }
 
 private:
+    // Puts st in place of the statement the source steps.
+    void use(sqlite3_stmt* st, bool atOffset) {
+        if (mStmt) sqlite3_finalize(mStmt);
+        else mHandle->add(this);
+        mStmt = st;
+        mAtOffset = atOffset;
+    }
+    QByteArray offsetSql(long long first) const {
+        const char* p = mSql.constData();
+        const char* end = p + mSql.size();
+        const QByteArray word = SqlScan::firstWord(p, end).toUpper();
+        if (word != "SELECT" && word != "WITH" && word != "VALUES") return QByteArray();
+        QByteArray body = mSql;
+        while (!body.isEmpty() && (body.endsWith(';') || std::isspace(static_cast<unsigned char>(body.back()))))
+            body.chop(1);
+        // The line end ends a comment the query may close with.
+        return "SELECT * FROM (" + body + "\n) LIMIT -1 OFFSET " + QByteArray::number(first);
+    }
+
     std::shared_ptr<SQLiteHandle> mHandle;
     sqlite3_stmt* mStmt;
     SqlParams mParams;
     QByteArray mSql;
     bool mReadOnly;
+    int mColumns = -1;         // the result's columns (a twin's must match)
+    bool mAtOffset = false;    // mStmt is the query run with an OFFSET (rewindAt)
+    bool mNoOffset = false;    // the query cannot run with an OFFSET: skip by stepping
     bool mDetached = false;
     int mErrorCode = 0;
     QString mErrorMessage;
@@ -441,8 +485,15 @@ void SQLiteConnection::Interrupt() {
 int SQLiteConnection::progressCallback(void* context) {
     auto* self = static_cast<SQLiteConnection*>(context);
     // No exception may cross SQLite's C frames: a failing check stops the statement.
+    struct Depth {
+        int& n;
+        explicit Depth(int& d) : n(d) { ++n; }
+        ~Depth() { --n; }
+    } depth(self->mInProgressCheck);
     try {
-        return self->mProgressCheck && self->mProgressCheck() ? 1 : 0;
+        // A copy: the check may replace the connection's while it runs.
+        const std::function<bool()> check = self->mProgressCheck;
+        return check && check() ? 1 : 0;
     } catch (...) {
         return 1;
     }

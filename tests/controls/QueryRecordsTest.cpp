@@ -54,11 +54,13 @@ TEST(DataQuery, TableIsBrowsedByRowID) {
     EXPECT_GE(q->queryTime, 0.0);
 
     EXPECT_EQ(d.row(*q, 1), (QStringList{"2", "2", "NULL", "two"}));
-    EXPECT_EQ(d.row(*q, 2), (QStringList{"3", "3", QString::fromLatin1("\x01"), "NULL"}));
+    // A BLOB shows as an icon: its cell reads as a BLOB, none of its bytes.
+    EXPECT_EQ(d.row(*q, 2), (QStringList{"3", "3", QString(), "NULL"}));
+    EXPECT_EQ(QueryRows::dataCell(d.db, *q, 2, 2)->Kind(), SqlKind::Blob);
     EXPECT_EQ(q->currentRowID, QStringLiteral("3"));
     EXPECT_EQ(QueryRows::dataRowID(d.db, *q, 0), QStringLiteral("1"));
     EXPECT_EQ(q->currentSeek, 2) << "asking a row id keeps the row whose values are held";
-    EXPECT_EQ(d.row(*q, 2), (QStringList{"3", "3", QString::fromLatin1("\x01"), "NULL"}));
+    EXPECT_EQ(d.row(*q, 2), (QStringList{"3", "3", QString(), "NULL"}));
     EXPECT_FALSE(QueryRows::dataCell(d.db, *q, 3, 0)) << "no such row";
     EXPECT_FALSE(QueryRows::dataCell(d.db, *q, 0, 4)) << "no such column";
 }
@@ -164,10 +166,11 @@ TEST(DataQuery, LargeAndNegativeRowIDs) {
 
 TEST(RowCache, BoundedByRowsAndBytes) {
     RowCache cache;
-    for (qint64 i = 0; i < 300; ++i) cache.insert(i, {DatabaseField(QStringLiteral("a"), SqlValue(i))});
+    const qint64 more = qint64(RowCache::kMaxRows) + 44;
+    for (qint64 i = 0; i < more; ++i) cache.insert(i, {DatabaseField(QStringLiteral("a"), SqlValue(i))});
     EXPECT_EQ(cache.size(), RowCache::kMaxRows);
     EXPECT_FALSE(cache.find(0));
-    EXPECT_TRUE(cache.find(299));
+    EXPECT_TRUE(cache.find(more - 1));
     const QByteArray big(RowCache::kMaxBytes / 3, 'x');
     for (qint64 i = 0; i < 4; ++i) cache.insert(1000 + i, {DatabaseField(QStringLiteral("b"), SqlValue::blob(big))});
     EXPECT_LE(cache.size(), 3u);

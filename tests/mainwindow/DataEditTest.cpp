@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include "app/dialogs/WProgress.h"
@@ -238,6 +239,21 @@ TEST(DataEdit, GoingOnPastTheLastRowAsksForANewRecord) {
     EXPECT_FALSE(d.grid()->PopOverControlVisible);
 }
 
+// Presses Escape over the grid as soon as events go through long work in place (no
+// progress window, the status line saying Escape stops it); tells whether it was so.
+void escapeWhenInPlace(DataFixture& d, bool& seen) {
+    QTimer::singleShot(0, [&d, &seen] {
+        bool window = false;
+        for (QWidget* top : QApplication::allWidgets())
+            if (auto* progress = dynamic_cast<WProgress*>(top); progress && progress->isVisible()) window = true;
+        seen = !window && d.status().endsWith(QStringLiteral("Escape stops."));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(d.grid(), &press);
+        QApplication::sendEvent(d.grid(), &release);
+    });
+}
+
 TEST(DataEdit, ACancelledLongDisplayLeavesThePanelAsItWas) {
     DataFixture d;
     d.open("CREATE TABLE big(n INTEGER, t TEXT);"
@@ -249,9 +265,9 @@ TEST(DataEdit, ACancelledLongDisplayLeavesThePanelAsItWas) {
     RunningClock clock;
     ScopedClock useClock(clock);
     bool seen = false;
-    closeProgressWhenShown(seen);
+    escapeWhenInPlace(d, seen);
     EXPECT_FALSE(d.page().SelectDataSourceListBox("big", 1, " ORDER BY \"t\" ASC", true));
-    EXPECT_TRUE(seen) << "the progress window showed";
+    EXPECT_TRUE(seen) << "the display ran in place, the status line telling how to stop it";
     EXPECT_EQ(d.query(), shown) << "the panel is as it was";
     EXPECT_EQ(d.grid()->RowCount(), 2);
     EXPECT_EQ(d.w->DataHeader()->Title, "FILTERS FOR small");

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "controls/grid/InfiniteListBox.h"
 #include "controls/grid/QueryRecords.h"
 #include "mainwindow/pages/sql/SQLPage.h"
+#include "platform/Clock.h"
 #include "platform/Color.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
 #include "tests/schema/SqliteTool.h"
@@ -77,7 +79,7 @@ TEST(SQLFill, AReadOnlyQueryShowsItsFirstRowsThenReadsTheRest) {
     ASSERT_TRUE(d.page().mSQLQuery);
     EXPECT_TRUE(d.page().filling());
     EXPECT_EQ(d.grid()->RowCount(), QueryRows::kFirstRows);
-    EXPECT_EQ(d.status(), QStringLiteral("Reading the rows of the result... %1 so far").arg(QueryRows::kFirstRows));
+    EXPECT_EQ(d.status(), QStringLiteral("Reading the rows of the result... %1 so far. Escape stops.").arg(QueryRows::kFirstRows));
     EXPECT_EQ(d.text(0, 1), "item 1");
     EXPECT_FALSE(d.otherCanWrite()) << "the statement is still being read";
     d.fillAll();
@@ -170,6 +172,76 @@ TEST(SQLFill, AFarRowBehindTheWindowIsWalkedToBetweenEvents) {
     EXPECT_LE(d.page().mSQLQuery->rs->longestPass(), 16384);
     EXPECT_EQ(d.text(0, 1), "item 1") << "near the start: placed at once";
     EXPECT_TRUE(d.otherCanWrite());
+}
+
+// A far jump in a finished result runs the query again from the row it needs: the engine
+// passes the rows before it without building them. Here rows on the way could no longer
+// be built (a column of theirs fails once the flag is set), so only such a pass gets there.
+TEST(SQLFill, AFarJumpBuildsNoRowOnTheWay) {
+    FillFixture d;
+    SqliteTool::run(d.path, "CREATE TABLE flag(f INTEGER); INSERT INTO flag VALUES (0);");
+    d.execute("SELECT id, CASE WHEN id BETWEEN 1000 AND 2000 AND (SELECT f FROM flag) = 1"
+              " THEN abs(-9223372036854775807 - 1) ELSE name END AS name FROM t");
+    ASSERT_TRUE(d.page().filling());
+    d.page().mSQLQuery->rs->SetWindowBytes(256 * 1024);
+    d.fillAll();
+    ASSERT_EQ(d.grid()->RowCount(), kRows) << d.status().toStdString();
+    SqliteTool::run(d.path, "UPDATE flag SET f = 1;");
+    const qint64 far = kRows / 2;
+    EXPECT_EQ(d.textWalked(far, 1), QStringLiteral("item %1").arg(far + 1));
+    EXPECT_EQ(d.textWalked(far + 1, 0), QString::number(far + 2));
+    EXPECT_TRUE(d.otherCanWrite());
+}
+
+// The query runs again with an OFFSET only as itself: its order, its parameters' values
+// and a closing comment or semicolon stay as they were.
+TEST(SQLFill, AFarJumpKeepsTheQuerysOrder) {
+    FillFixture d;
+    d.execute("SELECT id, name FROM t WHERE qty <> 3 ORDER BY qty DESC, id -- the order\n;");
+    ASSERT_TRUE(d.page().filling());
+    d.page().mSQLQuery->rs->SetWindowBytes(256 * 1024);
+    d.fillAll();
+    const QStringList ids = SqliteTool::lines(d.path, "SELECT id FROM t WHERE qty <> 3 ORDER BY qty DESC, id;");
+    ASSERT_EQ(d.grid()->RowCount(), ids.size());
+    for (const qint64 row : {qint64(ids.size()) / 2, qint64(ids.size()) / 3, qint64(5), qint64(ids.size()) - 1}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(d.textWalked(row, 0), ids.value(int(row)));
+    }
+}
+
+// Reaching a far row runs in place: events go through the engine's pass (no window is
+// modal, the grid scrolls over the rows held), and the status line says Escape stops it.
+TEST(SQLFill, TheWindowStaysUsableWhileAFarRowIsReached) {
+    FillFixture d;
+    d.execute("SELECT * FROM t");
+    d.page().mSQLQuery->rs->SetWindowBytes(256 * 1024);
+    d.fillAll();
+    const qint64 far = kRows / 2;
+    EXPECT_EQ(d.text(far, 1), "");
+    ASSERT_TRUE(d.page().walking());
+    class RacingClock : public Clock {
+    public:
+        qint64 milliseconds() const override { return mNow += 40; }
+
+    private:
+        mutable qint64 mNow = 1000000;
+    } clock;
+    ScopedClock use(clock);
+    bool ran = false, modal = false, told = false;
+    QTimer watch;  // runs whenever events go through
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        ran = true;
+        modal = modal || QApplication::activeModalWidget() != nullptr;
+        told = told || d.status().endsWith("Escape stops.");
+    });
+    watch.start(0);
+    for (int i = 0; i < 1000 && d.page().walking(); ++i) d.page().walkSlice();
+    watch.stop();
+    EXPECT_TRUE(ran) << "events went through the pass";
+    EXPECT_FALSE(modal);
+    EXPECT_TRUE(told) << "the status line said Escape stops";
+    EXPECT_EQ(d.text(far, 1), QStringLiteral("item %1").arg(far + 1));
+    EXPECT_TRUE(d.status().startsWith(QStringLiteral("%1 rows and 3 columns in ").arg(kRows))) << d.status().toStdString();
 }
 
 TEST(SQLFill, ATextThatWritesIsReadToItsEndAtOnce) {

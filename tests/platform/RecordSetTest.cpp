@@ -461,4 +461,107 @@ TEST(RecordSet, AWindowOfAStatementThatWritesNeverRunsItAgain) {
     EXPECT_EQ(check->IdxField(1).IntegerValue(), 20000);
 }
 
+// Rows far behind the window come from a run of the query that starts at them: the
+// engine passes the rows before without building them, and what comes back is what the
+// query gives there, whatever its form. Counted: the rows the second source stepped.
+TEST(RecordSet, AFarRowBehindTheWindowIsReachedByTheEngineNotByStepping) {
+    WindowFile f;
+    const struct {
+        const char* sql;
+        SqlParams params;
+        const char* check;  // the same rows, for the sqlite engine to number
+    } cases[] = {
+        {"SELECT i, s FROM t", {}, "SELECT i, s FROM t"},
+        {"SELECT i, s FROM t ORDER BY s DESC;", {}, "SELECT i, s FROM t ORDER BY s DESC"},
+        {"SELECT i, s FROM t WHERE i % ? <> 0 ORDER BY i DESC -- a comment at the end",
+         {SqlValue(qint64(7))},
+         "SELECT i, s FROM t WHERE i % 7 <> 0 ORDER BY i DESC"},
+        {"WITH w AS (SELECT i, s FROM t WHERE i > 10) SELECT * FROM w ORDER BY i", {},
+         "SELECT i, s FROM t WHERE i > 10 ORDER BY i"},
+        {"SELECT i, s FROM t WHERE i <= 10000 UNION ALL SELECT i, s FROM t WHERE i > 10000", {},
+         "SELECT i, s FROM t"},
+        {"VALUES (1, 'a'), (2, 'b')", {}, "VALUES (1, 'a'), (2, 'b')"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        auto rs = f.db.SQLSelect(QString::fromLatin1(c.sql), c.params, RecordSet::Retention::Window);
+        ASSERT_TRUE(rs);
+        rs->SetWindowBytes(64 * 1024);
+        auto all = f.db.SQLSelect(QString::fromLatin1(c.check));
+        ASSERT_TRUE(all);
+        const long long n = rs->RecordCount();
+        ASSERT_EQ(n, all->RecordCount());
+        for (const long long row : {std::max(n / 2, 1LL), std::max(n / 3, 1LL), 1LL, n}) {
+            ASSERT_TRUE(rs->GoToRow(row)) << row;
+            ASSERT_TRUE(all->GoToRow(row));
+            EXPECT_EQ(rs->IdxField(1).IntegerValue(), all->IdxField(1).IntegerValue()) << row;
+            EXPECT_EQ(rs->IdxField(2).StringValue(), all->IdxField(2).StringValue()) << row;
+        }
+        if (n > 1000) EXPECT_LT(rs->rowsSteppedBehind(), n / 2) << "the rows on the way were not stepped";
+        EXPECT_TRUE(f.otherCanWrite());
+    }
+}
+
+// A statement the engine cannot run as a subquery (a PRAGMA) is stepped over as before.
+TEST(RecordSet, AStatementThatCannotStartAtARowIsSteppedOver) {
+    WindowFile f;
+    f.db.SQLExecute("CREATE TABLE u(a); INSERT INTO u SELECT i FROM t;");
+    auto rs = f.db.SQLSelect("PRAGMA table_info(t)", {}, RecordSet::Retention::Window);
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->RecordCount(), 2);
+    ASSERT_TRUE(rs->GoToRow(2));
+    EXPECT_EQ(rs->IdxField(2).StringValue(), "s");
+    ASSERT_TRUE(rs->GoToRow(1));
+    EXPECT_EQ(rs->IdxField(2).StringValue(), "i");
+}
+
+// A held row reads without moving anything; rows not in memory do not read at all.
+TEST(RecordSet, HeldRowsReadWithoutMoving) {
+    WindowFile f;
+    auto rs = f.db.SQLSelect("SELECT i, s FROM t", {}, RecordSet::Retention::Window);
+    ASSERT_TRUE(rs);
+    rs->SetWindowBytes(64 * 1024);
+    ASSERT_TRUE(rs->GoToRow(5000));
+    const long long stepped = rs->rowsStepped();
+    EXPECT_TRUE(rs->IsHeld(5000));
+    EXPECT_TRUE(rs->IsHeld(4990));
+    EXPECT_FALSE(rs->IsHeld(5)) << "behind the window";
+    EXPECT_FALSE(rs->IsHeld(stepped + 1)) << "not read yet";
+    EXPECT_EQ(rs->HeldField(4990, 1)->IntegerValue(), 4990);
+    EXPECT_EQ(rs->HeldField(5000, 2)->StringValue(), rs->IdxField(2).StringValue());
+    EXPECT_FALSE(rs->HeldField(5, 1));
+    EXPECT_FALSE(rs->HeldField(stepped + 1, 1));
+    EXPECT_FALSE(rs->HeldField(4990, 3)) << "no such column";
+    EXPECT_EQ(rs->CurrentRow(), 5000) << "nothing moved";
+    EXPECT_EQ(rs->rowsStepped(), stepped);
+    EXPECT_EQ(rs->IdxField(1).IntegerValue(), 5000);
+}
+
+// A stopped Window lets go of its rows; they are read again as they are asked for.
+TEST(RecordSet, AReleasedWindowReadsItsRowsAgain) {
+    WindowFile f;
+    auto rs = f.db.SQLSelect("SELECT i, s FROM t", {}, RecordSet::Retention::Window);
+    ASSERT_TRUE(rs);
+    ASSERT_TRUE(rs->GoToRow(15000));
+    const std::size_t held = rs->BytesHeld();
+    ASSERT_GT(held, std::size_t(10) << 20);
+    rs->ReleaseRows();
+    EXPECT_LT(rs->BytesHeld(), std::size_t(64) << 10);
+    EXPECT_GE(rs->BytesStepped(), held / 2);
+    EXPECT_TRUE(f.otherCanWrite());
+    EXPECT_EQ(rs->RecordCount(), 15000) << "the rows read";
+    for (const long long row : {15000LL, 1LL, 7777LL}) {
+        ASSERT_TRUE(rs->GoToRow(row)) << row;
+        EXPECT_EQ(rs->IdxField(1).IntegerValue(), row);
+    }
+    EXPECT_FALSE(rs->GoToRow(15001));
+    EXPECT_LT(rs->BytesHeld(), std::size_t(8) << 20);
+    // Other retentions keep their rows: they are the only copy.
+    auto all = f.db.SQLSelect("SELECT i FROM t");
+    ASSERT_TRUE(all->GoToRow(100));
+    all->ReleaseRows();
+    ASSERT_TRUE(all->GoToRow(50));
+    EXPECT_EQ(all->IdxField(1).IntegerValue(), 50);
+}
+
 }  // namespace record_set_window_test

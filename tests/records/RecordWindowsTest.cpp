@@ -292,3 +292,38 @@ TEST(WBLOBPreview, SaveToFileSuggestsAPlainFileNameInTheUsersFolder) {
         v.close();
     }
 }
+
+// A BLOB that is no picture shows its hex dump where the value editor stands, as the cell
+// editor does; a picture shows as one, and other fields give the editor back. The view
+// follows the splitter with the editor.
+TEST(WRecordEditor, ABlobThatIsNoPictureShowsItsHexDump) {
+    const QByteArray picture = png(4, 3);
+    const QByteArray bytes = QByteArray("AB\n\0\xFF", 5) + QByteArray(40, '\0');
+    RecordFile f(QStringLiteral("CREATE TABLE t(b BLOB, p BLOB, s TEXT);"
+                                "INSERT INTO t VALUES (x'%1', x'%2', 'text');")
+                     .arg(QString::fromLatin1(bytes.toHex()), QString::fromLatin1(picture.toHex())));
+    TestUiService ui;
+    WRecordEditor w(*f.db, "t", "-1", TextEncoding::utf8());
+    w.show();
+    // By name: HexView has no meta-object of its own, so findChild would take any scroll area.
+    auto* hex = static_cast<HexView*>(w.findChild<QAbstractScrollArea*>(QStringLiteral("HexField")));
+    ASSERT_NE(hex, nullptr) << "the record editor has a hex view";
+    const struct {
+        int field;
+        bool hexShown;
+    } cases[] = {{0, true}, {1, false}, {2, false}, {0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        w.RowListbox->selectRow(c.field);
+        EXPECT_EQ(hex->isVisible(), c.hexShown);
+        EXPECT_EQ(w.DataField->isVisible(), !c.hexShown);
+        if (!c.hexShown) continue;
+        EXPECT_EQ(hex->bytes(), w.model().field(0).bytes);
+        EXPECT_EQ(hex->bytes().constData(), w.model().field(0).bytes.constData()) << "shared, not copied";
+        EXPECT_EQ(hex->lineText(0), QStringLiteral("000000: 41 42 0A 00 FF 00 00 00  AB......"));
+        EXPECT_EQ(hex->lineCount(), 6);
+        EXPECT_EQ(hex->geometry(), w.DataField->geometry());
+    }
+    w.DataSplitter->Reposition(w.DataSplitter->Position() - 40);
+    EXPECT_EQ(hex->geometry(), w.DataField->geometry()) << "it follows the splitter";
+}

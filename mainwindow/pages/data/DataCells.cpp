@@ -45,15 +45,18 @@ bool DataPage::DataListBox_GetData(qint64 row, qint64 column, qint64 type, QStri
     if (!mDataQuery || !mWindow.db) return false;
     DataQuery& q = *mDataQuery;
     const qint64 seekBefore = q.currentSeek;
+    // While long work holds the connection, only rows already held are painted.
+    const bool heldOnly = mBusy || mWindow.db->StatementRunning();
     std::optional<DatabaseField> field;
     {
         // The row's own select is the grid's business, not the user's: it stays out of the log.
         TracePause pause(mWindow);
-        // While long work holds the connection, only rows already held are painted.
-        field = QueryRows::dataCell(*mWindow.db, q, row, column, mBusy);
+        field = QueryRows::dataCell(*mWindow.db, q, row, column, heldOnly);
     }
+    if (!heldOnly) askForRowsNear(row);
     if (!field) {
-        if (mBusy) return false;
+        // Held only, or not read yet: painted again once it is.
+        if (heldOnly || row >= q.numRecords) return false;
         if (q.currentSeek != row) {
             if (seekBefore != row)
                 mWindow.SetStatusMessage(QStringLiteral("GoToRow failed"), WDatabase::kStatusError);

@@ -1,9 +1,17 @@
 // Reading the rest of a large table after its first screenfuls are shown: slices of about
 // kDataSliceMilliseconds run from a zero timer, so the window paints, scrolls and answers
-// between them. A slice runs under StatementProgress: one that takes long (the full sort of
-// a sorted table, a filter that finds few rows) gets the progress window after its delay,
-// and Escape there interrupts it. Escape between slices stops the reading too. Either way
-// the rows read stay and the grid keeps them.
+// between them. A slice runs under StatementProgress in place: one that takes long (the
+// full sort of a sorted table is one step of the engine, a filter that finds few rows)
+// lets events through its progress call back, so the grid keeps scrolling over the rows
+// held (their values are put in the cache before the slice) while the rest of the page
+// waits, and the status line says how far the reading is and that Escape stops it. Escape
+// there interrupts the slice; Escape between slices stops the reading too. Either way the
+// rows read stay and the grid keeps them.
+//
+// A sort of a table whose rows were all counted keeps that count as the grid's row count
+// meanwhile (mExpectedRows), so a jump far down waits there, blank, until the full order
+// has read that far. A view's count stops at its budget (QueryRecords.h): its further
+// rows are read a slice at a time as the grid comes near the last one read.
 
 #include "mainwindow/pages/data/DataPage.h"
 
@@ -11,6 +19,7 @@
 
 #include "controls/grid/InfiniteListBox.h"
 #include "controls/grid/QueryRecords.h"
+#include "mainwindow/Durations.h"
 #include "mainwindow/WDatabase.h"
 #include "mainwindow/controls/StatementProgress.h"
 #include "mainwindow/pages/data/DataBusy.h"
@@ -21,9 +30,21 @@ namespace {
 constexpr qint64 kDataSliceMilliseconds = 25;
 constexpr qint64 kDataSliceRows = 8192;  // rows between looks at the time
 constexpr int kDataInterrupted = 9;      // the engine's code of an interrupted statement
+// Rows around the view whose values are held before a slice, so scrolling shows them.
+constexpr qint64 kHeldAround = QueryRows::kFirstRows;
 }  // namespace
 
 bool DataPage::filling() const { return mFillTimer && mFillTimer->isActive(); }
+
+namespace {
+QString fillMessage(const QString& name, qint64 rows) {
+    return QStringLiteral("Reading the rows of %1... %2 so far.").arg(name).arg(rows);
+}
+}  // namespace
+
+QString DataPage::fillStatus(const QString& name, qint64 rows) {
+    return StatementProgress::inPlaceText(fillMessage(name, rows));
+}
 
 void DataPage::startFill() {
     if (!mDataQuery || QueryRows::readDone(*mDataQuery)) {
@@ -45,12 +66,23 @@ void DataPage::stopFill() {
     mFillEscape.reset();
 }
 
+void DataPage::runInPlace(StatementProgress& progress) {
+    progress.SetInPlace(mWindow.DataListBox(),
+                        [this](const QString& text) { mWindow.SetStatusMessage(text, WDatabase::kStatusMessage); });
+}
+
+void DataPage::holdAroundView() {
+    if (!mDataQuery || !mWindow.db) return;
+    const qint64 top = mWindow.DataListBox()->VScrollBarValue();
+    QueryRows::holdRows(*mWindow.db, *mDataQuery, top - kHeldAround / 2, kHeldAround);
+}
+
 void DataPage::fillSlice() {
     // Other long work holds the connection (a slice's own progress lets events through,
     // this timer's among them): the next turn reads on.
-    if (mBusy) return;
     DataQuery* q = mDataQuery.get();
     Database* db = mWindow.db.get();
+    if (mBusy || (db && db->StatementRunning())) return;
     if (!q || !db || QueryRows::readDone(*q)) {
         stopFill();
         return;
@@ -64,7 +96,9 @@ void DataPage::fillSlice() {
     bool done = false;
     {
         DataBusy busy(mBusy);
-        StatementProgress progress(&mWindow, db, QStringLiteral("Reading the rows of %1...").arg(q->Name));
+        holdAroundView();
+        StatementProgress progress(&mWindow, db, fillMessage(q->Name, q->numRecords));
+        runInPlace(progress);
         QElapsedTimer slice;
         slice.start();
         do {
@@ -77,24 +111,68 @@ void DataPage::fillSlice() {
 void DataPage::fillTo(qint64 row) {
     DataQuery* q = mDataQuery.get();
     Database* db = mWindow.db.get();
-    if (!q || !db || mBusy || row < q->numRecords || QueryRows::readDone(*q)) return;
+    if (!q || !db || mBusy || db->StatementRunning() || row < q->numRecords) return;
     QueryRows::BrowseError failure;
     bool done = false;
+    if (q->capped) {
+        readOnDemand(row + 1);
+        return;
+    }
+    if (QueryRows::readDone(*q)) return;
     {
         DataBusy busy(mBusy);
-        StatementProgress progress(&mWindow, db, QStringLiteral("Reading the rows of %1...").arg(q->Name));
+        holdAroundView();
+        StatementProgress progress(&mWindow, db, fillMessage(q->Name, q->numRecords));
+        runInPlace(progress);
         done = QueryRows::readMore(*db, *q, row + 1, &failure);
     }
     showFillProgress(done, failure.code, failure.message);
 }
 
+void DataPage::readOnDemand(qint64 rows) {
+    DataQuery* q = mDataQuery.get();
+    Database* db = mWindow.db.get();
+    if (!q || !db || !q->capped || mBusy || db->StatementRunning()) return;
+    QueryRows::BrowseError failure;
+    bool stopped = false;
+    {
+        DataBusy busy(mBusy);
+        StatementProgress progress(&mWindow, db, fillMessage(q->Name, q->numRecords));
+        runInPlace(progress);
+        QueryRows::readOnDemand(*db, *q, rows, &failure);
+        stopped = progress.cancelled();
+    }
+    if (stopped || failure.code == kDataInterrupted) {
+        QueryRows::stopReading(*q);
+        failure.code = kDataInterrupted;
+    }
+    showFillProgress(true, failure.code, failure.message);
+}
+
+void DataPage::askForRowsNear(qint64 row) {
+    const DataQuery* q = mDataQuery.get();
+    if (!q || !q->capped || mOnDemandAsked || row + QueryRows::kFirstRows / 2 < q->numRecords) return;
+    // Not from inside a paint: once the events of this one are through.
+    mOnDemandAsked = true;
+    QTimer::singleShot(0, &mWindow, [this] {
+        mOnDemandAsked = false;
+        if (mDataQuery) readOnDemand(mDataQuery->numRecords + QueryRows::kFirstRows);
+    });
+}
+
+qint64 DataPage::shownRowCount() const {
+    if (!mDataQuery) return 0;
+    const qint64 read = mDataQuery->numRecords;
+    return QueryRows::readDone(*mDataQuery) ? read : std::max(read, mExpectedRows);
+}
+
 void DataPage::showFillProgress(bool done, int failureCode, const QString& failure) {
     const DataQuery& q = *mDataQuery;
-    mWindow.DataListBox()->setRowCount(q.numRecords);
+    if (done) mExpectedRows = 0;
+    mWindow.DataListBox()->setRowCount(shownRowCount());
     mWindow.DataListBox()->update();
     if (!done) {
-        mWindow.SetStatusMessage(QStringLiteral("Reading the rows of %1... %2 so far").arg(q.Name, QString::number(q.numRecords)),
-                                 WDatabase::kStatusMessage);
+        mWindow.SetStatusMessage(fillStatus(q.Name, q.numRecords), WDatabase::kStatusMessage);
         return;
     }
     stopFill();

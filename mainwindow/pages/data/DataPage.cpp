@@ -115,7 +115,7 @@ void DataPage::clearPanel() {
 
 bool DataPage::SelectDataSourceListBox(const QString& name, qint64 kind, const QString& orderBy, bool reset,
                                        qint64 rows) {
-    if (mBusy) return false;
+    if (mBusy || (mWindow.db && mWindow.db->StatementRunning())) return false;
     bool cancelled = false;
     QString error;
     std::unique_ptr<DataQuery> query;
@@ -136,6 +136,16 @@ bool DataPage::SelectDataSourceListBox(const QString& name, qint64 kind, const Q
     }
 
     stopFill();
+    // The same rows in another order (a header click): their count, known already, stands
+    // while the new order is read.
+    const DataQuery* old = mDataQuery.get();
+    const bool sameRows = old && query && old->Name == query->Name && old->Tag == query->Tag &&
+                          old->SortBy != query->SortBy &&
+                          old->runSql.section(QStringLiteral(" ORDER BY "), 0, 0).trimmed() ==
+                              query->runSql.section(QStringLiteral(" ORDER BY "), 0, 0).trimmed() &&
+                          old->params == query->params && QueryRows::readDone(*old) && !old->stopped &&
+                          !old->capped && old->rs && !old->rs->Error() && old->fullSql.isEmpty();
+    mExpectedRows = sameRows ? old->numRecords : 0;
     mDataQuery.reset();
     InfiniteListBox* grid = mWindow.DataListBox();
     if (reset) {
@@ -166,7 +176,8 @@ bool DataPage::SelectDataSourceListBox(const QString& name, qint64 kind, const Q
     if (reset)
         grid->SetColumnsInfo(mDataQuery->numColumns, mDataQuery->colWidths, mDataQuery->colNames, QString(),
                              mDataQuery->colTags, 100);
-    grid->setRowCount(mDataQuery->numRecords);
+    if (QueryRows::readDone(*mDataQuery)) mExpectedRows = 0;
+    grid->setRowCount(shownRowCount());
     grid->ReloadData();
     mWindow.DataSQL()->setText(mDataQuery->sql);
     if (QueryRows::readDone(*mDataQuery)) showDisplayStatus();
@@ -176,6 +187,14 @@ bool DataPage::SelectDataSourceListBox(const QString& name, qint64 kind, const Q
 
 void DataPage::showDisplayStatus() {
     const DataQuery& q = *mDataQuery;
+    if (q.capped) {
+        mWindow.SetStatusMessage(QStringLiteral("More than %1 rows and %2 columns in %3; more are read as you scroll on.")
+                                     .arg(q.numRecords)
+                                     .arg(q.numColumns)
+                                     .arg(Durations::SecondsText(qint64(q.queryTime * 1'000'000.0 + 0.5))),
+                                 WDatabase::kStatusMessage);
+        return;
+    }
     const QString text = QString::number(q.numRecords) +
                          (q.numRecords == 1 ? QStringLiteral(" row and ") : QStringLiteral(" rows and ")) +
                          QString::number(q.numColumns) +

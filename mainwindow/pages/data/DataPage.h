@@ -22,16 +22,20 @@
 //
 // A display reads a few screenfuls of row ids and shows them at once; the rest is read in
 // slices between events (DataFill.cpp), the grid's row count and the status line ("Reading
-// the rows of t... N so far") growing with them, until the final figure. A sorted table
-// shows its top rows first and sorts in full with the first slice. Escape stops the
-// reading and keeps the rows read; a new display replaces it at once.
+// the rows of t... N so far. Escape stops.") growing with them, until the final figure. A
+// sorted table shows its top rows first and sorts in full with the first slice, keeping
+// the count it had meanwhile. Escape stops the reading and keeps the rows read; a new
+// display replaces it at once. A view's count stops at its budget ("More than N rows");
+// its further rows are read as the grid comes near them.
 //
-// Long work (a slice that takes long, the top rows of a sort that scans, removing many
-// rows) runs on the event-loop thread under StatementProgress: a progress window after
-// about 100 ms, Escape or its closing cancels. Meanwhile the page is busy: it refuses other
-// commands, and the grid paints only rows already held (no statement may run on the
-// connection inside its progress call back). A cancelled display leaves the panel as it
-// was; a cancelled removal rolls back.
+// Long work runs on the event-loop thread under StatementProgress. Reading rows (a
+// display's first rows, a slice that takes long: the full sort, a filter that finds few
+// rows) runs in place: no window and no modality, the grid keeps scrolling over the rows
+// held, the status line says Escape stops it. Removing many rows gets the progress window
+// after about 100 ms. Escape (or the progress window's closing) cancels. Meanwhile the
+// page is busy: it refuses other commands, and the grid paints only rows already held (no
+// statement may run on the connection inside its progress call back). A cancelled display
+// leaves the panel as it was; a cancelled removal rolls back.
 //
 // The windows of other folders (the record editor, the BLOB viewer, the export window) are
 // reached through MainWindowHooks.
@@ -53,6 +57,7 @@ class KeyPressWatch;
 class QImage;
 class QTableWidget;
 class RecordSet;
+class StatementProgress;
 
 class DataPage : public DBPage {
 public:
@@ -143,6 +148,12 @@ public:
     void fillSlice();
     // Reads on until row (0-based) is held or the query ends, at once.
     void fillTo(qint64 row);
+    // A capped view: reads on until rows rows are held (or it ends), at once.
+    void readOnDemand(qint64 rows);
+    // The grid's row count: the rows read, or the count known before while a sort reads.
+    qint64 shownRowCount() const;
+    // "Reading the rows of t... N so far. Escape stops."
+    static QString fillStatus(const QString& name, qint64 rows);
 
     // ---- the header's grip and the splitter (DataLayout.cpp) -------------------------------
     void DataHeader_MouseMove(int x, int y);
@@ -176,10 +187,18 @@ private:
 
     void startFill();
     void stopFill();
+    // Work that reads rows: in place, the grid usable (StatementProgress::SetInPlace).
+    void runInPlace(StatementProgress& progress);
+    // Puts the values of the rows around the view in the cache before a slice.
+    void holdAroundView();
+    // A capped view painted near its last row read: reads more once the paint is over.
+    void askForRowsNear(qint64 row);
     // Shows the grid's new row count and the reading's status after a slice.
     void showFillProgress(bool done, int failureCode, const QString& failure);
 
     bool mBusy = false;
+    bool mOnDemandAsked = false;
+    qint64 mExpectedRows = 0;  // the count known before a sort, while it reads
     QPointer<QTimer> mFillTimer;
     std::unique_ptr<KeyPressWatch> mFillEscape;
 };

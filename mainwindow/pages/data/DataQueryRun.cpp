@@ -31,6 +31,7 @@ std::unique_ptr<DataQuery> DataPage::PerformDataQuery(const QString& name, qint6
     bool stopped = false;
     {
         StatementProgress progress(&mWindow, db, QStringLiteral("Reading the rows of %1...").arg(name));
+        runInPlace(progress);
         q = QueryRows::browse(*db, name, kind, filters.where, orderBy, filters.params, filters.display, &failure,
                               rows);
         stopped = progress.cancelled();

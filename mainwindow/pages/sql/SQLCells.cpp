@@ -62,10 +62,13 @@ bool SQLPage::seekTo(qint64 row) {
 
 bool SQLPage::SQLListBox_GetData(qint64 row, qint64 column, qint64 type, QString& text, Color& colour, qint64&,
                                  qint64& dy, QImage& picture) {
-    if (!mSQLQuery || mRunning || !mWindow.db) return false;
+    if (!mSQLQuery || !mWindow.db) return false;
     std::optional<DatabaseField> field;
     if (auto it = mEdited.constFind({row, column}); it != mEdited.constEnd()) {
         field = *it;
+    } else if (mRunning || mWindow.db->StatementRunning()) {
+        // A statement holds the connection: only rows in memory, read without moving.
+        if (!mSQLQuery->rs || !(field = mSQLQuery->rs->HeldField(row + 1, int(column + 1)))) return false;
     } else {
         if (!nearRow(row) || !seekTo(row) || !mSQLQuery->rs) return false;
         if (column >= 0 && column < mSQLQuery->rs->FieldCount()) field = mSQLQuery->rs->IdxField(int(column + 1));

@@ -1,10 +1,14 @@
 // Reading the rest of a read-only query's result after its first screenfuls are shown:
 // slices of about kResultSliceMilliseconds run from a zero timer, so the window paints, scrolls
-// and answers between them. A slice runs under StatementProgress as the run did, so one
-// that takes long gets the progress window, and Escape there interrupts it; Escape between
-// slices stops the reading too. The rows read stay, and the status line says how many.
-// The record set keeps a window of rows (RecordSet's Window): rows before it are read
-// again by running the query again, so a result of any size holds a bounded memory.
+// and answers between them. A slice runs under StatementProgress in place: one that takes
+// long lets events through its progress call back, so the grid keeps scrolling over the
+// rows held while the rest of the window waits, and Escape interrupts it; Escape between
+// slices stops the reading too. The rows read stay, and the status line says how many and
+// that Escape stops the reading. The record set keeps a window of rows (RecordSet's
+// Window): rows before it are read again by running the query again, so a result of any
+// size holds a bounded memory. A far row before the window is walked to from a timer, not
+// from a paint: the query runs again with an OFFSET where it can (the engine passes the
+// rows before it without building them), in place as a slice is.
 
 #include "mainwindow/pages/sql/SQLPage.h"
 
@@ -28,7 +32,16 @@ constexpr int kResultInterrupted = 9;      // the engine's code of an interrupte
 constexpr qint64 kWalkNearRows = 16384;
 
 bool resultRead(const SQLQuery& q) { return !q.rs || q.rs->isComplete() || q.rs->Error(); }
+
+QString fillMessage(qint64 rows) { return QStringLiteral("Reading the rows of the result... %1 so far.").arg(rows); }
 }  // namespace
+
+QString SQLPage::fillStatus(qint64 rows) { return StatementProgress::inPlaceText(fillMessage(rows)); }
+
+void SQLPage::runInPlace(StatementProgress& progress) {
+    progress.SetInPlace(mWindow.SQLListBox(),
+                        [this](const QString& text) { mWindow.SetStatusMessage(text, WDatabase::kStatusMessage); });
+}
 
 bool SQLPage::filling() const { return mFillTimer && mFillTimer->isActive(); }
 
@@ -41,8 +54,7 @@ void SQLPage::startFill(qint64 runMicros) {
         QObject::connect(mFillTimer, &QTimer::timeout, [this] { fillSlice(); });
     }
     mFillTimer->start();
-    mWindow.SetStatusMessage(QStringLiteral("Reading the rows of the result... %1 so far").arg(mSQLQuery->numRecords),
-                             WDatabase::kStatusMessage);
+    mWindow.SetStatusMessage(fillStatus(mSQLQuery->numRecords), WDatabase::kStatusMessage);
 }
 
 void SQLPage::stopFill() {
@@ -51,7 +63,8 @@ void SQLPage::stopFill() {
 }
 
 void SQLPage::fillSlice() {
-    if (!filling() || mRunning) return;  // a slice's own progress lets this timer through
+    // A slice's own progress lets this timer through, and other work on the connection may.
+    if (!filling() || mRunning || (mWindow.db && mWindow.db->StatementRunning())) return;
     if (!mSQLQuery || resultRead(*mSQLQuery)) {
         stopFill();
         return;
@@ -68,7 +81,9 @@ void SQLPage::fillSlice() {
 }
 
 void SQLPage::finishFill() {
-    if (filling() && mSQLQuery && !resultRead(*mSQLQuery) && !mRunning) readSlice(true);
+    if (filling() && mSQLQuery && !resultRead(*mSQLQuery) && !mRunning &&
+        !(mWindow.db && mWindow.db->StatementRunning()))
+        readSlice(true);
 }
 
 void SQLPage::readSlice(bool unlimited) {
@@ -79,8 +94,8 @@ void SQLPage::readSlice(bool unlimited) {
     bool cancelled = false;
     mRunning = true;
     {
-        StatementProgress progress(&mWindow, mWindow.db.get(), QStringLiteral("Running SQL..."),
-                                   kProgressDelayMilliseconds);
+        StatementProgress progress(&mWindow, mWindow.db.get(), fillMessage(q.numRecords));
+        runInPlace(progress);
         do {
             rs.GoToRow(q.numRecords + kResultSliceRows);
             q.numRecords = rs.isComplete() ? rs.RecordCount() : rs.rowsKnown();
@@ -94,8 +109,7 @@ void SQLPage::readSlice(bool unlimited) {
     grid->setRowCount(q.numRecords);
     grid->update();
     if (!resultRead(q) && !cancelled) {
-        mWindow.SetStatusMessage(QStringLiteral("Reading the rows of the result... %1 so far").arg(q.numRecords),
-                                 WDatabase::kStatusMessage);
+        mWindow.SetStatusMessage(fillStatus(q.numRecords), WDatabase::kStatusMessage);
         return;
     }
     stopFill();
@@ -136,7 +150,7 @@ void SQLPage::stopWalk() {
 }
 
 void SQLPage::walkSlice() {
-    if (!walking() || mRunning) return;
+    if (!walking() || mRunning || (mWindow.db && mWindow.db->StatementRunning())) return;
     if (!mSQLQuery || !mSQLQuery->rs || mWalkRow < 0) {
         stopWalk();
         return;
@@ -144,11 +158,39 @@ void SQLPage::walkSlice() {
     RecordSet& rs = *mSQLQuery->rs;
     QElapsedTimer slice;
     slice.start();
-    while (rs.WalkToward(mWalkRow + 1, kWalkNearRows) > kWalkNearRows && slice.elapsed() < kResultSliceMilliseconds) {}
-    if (rs.RowsToWalk(mWalkRow + 1) > kWalkNearRows) return;
-    // Near enough: place the result there (which lets the file go again) and paint.
-    const qint64 row = mWalkRow;
-    stopWalk();
-    seekTo(row);
-    mWindow.SQLListBox()->update();
+    bool cancelled = false, placed = false;
+    qint64 row = -1;
+    mRunning = true;
+    {
+        // One run of the engine may take the whole way (an OFFSET): events go through it.
+        StatementProgress progress(&mWindow, mWindow.db.get(), QStringLiteral("Reading the rows of the result..."));
+        runInPlace(progress);
+        while (rs.WalkToward(mWalkRow + 1, kWalkNearRows) > kWalkNearRows && slice.elapsed() < kResultSliceMilliseconds &&
+               !progress.cancelled()) {}
+        if (!progress.cancelled() && rs.RowsToWalk(mWalkRow + 1) <= kWalkNearRows) {
+            // Near enough: place the result there (which lets the file go again); the rows
+            // around it are read now, the engine's pass to them among them.
+            row = mWalkRow;
+            stopWalk();
+            placed = seekTo(row);
+        }
+        cancelled = progress.cancelled();
+    }
+    mRunning = false;
+    if (cancelled) {
+        // Escape: the walk goes, the cells stay empty until they are painted again.
+        rs.StopWalk();
+        stopWalk();
+        mSQLQuery->currentSeek = -1;
+    }
+    if (cancelled || row >= 0) showReadingStatus();
+    if (placed || cancelled) mWindow.SQLListBox()->update();
+}
+
+void SQLPage::showReadingStatus() {
+    if (!mSQLQuery) return;
+    if (filling()) mWindow.SetStatusMessage(fillStatus(mSQLQuery->numRecords), WDatabase::kStatusMessage);
+    else if (resultRead(*mSQLQuery) && !mSQLQuery->rs->Error())
+        mWindow.SetStatusMessage(ResultStatus(mSQLQuery->numRecords, mSQLQuery->numColumns, Durations::SecondsText(mFillMicros)),
+                                 WDatabase::kStatusMessage);
 }

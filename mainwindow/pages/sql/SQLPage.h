@@ -16,8 +16,10 @@
 //
 // A long statement runs on the event-loop thread under StatementProgress: after half a
 // second a progress window, Escape interrupts the statement (and no later one starts),
-// and the run fails with the engine's message as any failed run does. While a run is under
-// way the grid paints nothing and clicks open no editor, so nothing else steps a statement
+// and the run fails with the engine's message as any failed run does. Reading the rest of
+// a result and walking to a far row run in place instead (no window, the grid usable, the
+// status line says Escape stops). While a run or a slice is under way the grid paints
+// only rows held in memory and clicks open no editor, so nothing else steps a statement
 // on the connection.
 //
 // A failure stops the run at the failing statement. The run rolls back only a transaction
@@ -63,6 +65,7 @@ class Database;
 class KeyPressWatch;
 class QTimer;
 class RecordSet;
+class StatementProgress;
 class QImage;
 class QObject;
 
@@ -126,6 +129,8 @@ public:
     bool walking() const;
     // One slice of the walk (the timer runs it between events; tests call it).
     void walkSlice();
+    // "Reading the rows of the result... N so far. Escape stops."
+    static QString fillStatus(qint64 rows);
 
     // ---- the panel (SQLPage.cpp) -----------------------------------------------------------
     QString editorText() const;
@@ -169,12 +174,16 @@ private:
 
     void startFill(qint64 runMicros);
     void stopFill();
+    // Reading rows in place, the grid usable (StatementProgress::SetInPlace).
+    void runInPlace(StatementProgress& progress);
     // Reads on until the result ends or the slice's time is up (unlimited: to the end).
     void readSlice(bool unlimited);
     // False, and a walk toward row started, when placing the result on row would pass
     // over more rows than a slice should.
     bool nearRow(qint64 row);
     void stopWalk();
+    // The status of the result again after a walk: reading on, or its figures.
+    void showReadingStatus();
 
     bool mRunning = false;
     QPointer<QTimer> mFillTimer;
