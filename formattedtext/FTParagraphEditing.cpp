@@ -25,6 +25,8 @@
 #include "formattedtext/FTOwner.h"
 #include "platform/Text.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -86,6 +88,54 @@ void FTParagraph::insertString(FTInt offset, const QString& text) {
     }
     run->insertText(offset, text);
     makeDirty();
+}
+
+std::vector<std::shared_ptr<FTObject>> FTParagraph::replaceItems(FTInt first, FTInt last,
+                                                                 std::vector<std::shared_ptr<FTObject>>&& replacement) {
+    updatePositions(false);
+    first = std::clamp<FTInt>(first, 0, getItemCount());
+    last = std::clamp<FTInt>(last, first, getItemCount());
+    const FTInt before = getLength();
+    // Characters ahead of the change and after it, as the items stand now.
+    const FTInt head = first < getItemCount() ? items[size_t(first)]->getStartPosition() - 1 : before;
+    const FTInt tail = last < getItemCount() ? before - items[size_t(last)]->getStartPosition() + 1 : 0;
+    std::vector<std::shared_ptr<FTObject>> out(std::make_move_iterator(items.begin() + first),
+                                               std::make_move_iterator(items.begin() + last));
+    const auto self = this->self();
+    for (const auto& item : replacement) {
+        if (!item) throwNilObject("inline item");
+        item->setParagraph(self);
+    }
+    // Zero-length items alone, in or out, move no character and no line.
+    const auto noCharacters = [](const std::vector<std::shared_ptr<FTObject>>& list) {
+        return std::all_of(list.begin(), list.end(), [](const auto& item) { return item->getLength() == 0; });
+    };
+    const bool neutral = noCharacters(out) && noCharacters(replacement);
+    items.erase(items.begin() + first, items.begin() + last);
+    items.insert(items.begin() + first, std::make_move_iterator(replacement.begin()),
+                 std::make_move_iterator(replacement.end()));
+    // One change: a clean paragraph takes it as its first; one changed already keeps its
+    // hint only while it had one (an unknown earlier change lays everything out again).
+    const bool hinted = layoutData && layoutData->characterInsertionPoint >= 0 && !composeHintBlocked;
+    if (!dirty || !hinted) {
+        const bool wasClean = !dirty;
+        const FTInt covered = coveredLength();
+        makeDirty();
+        if (wasClean && !lines.empty() && covered == before) {
+            if (neutral) setComposeLinesHint(before, before);
+            else setComposeLinesHint(head, tail);
+        }
+    } else {
+        // The items kept are unchanged: only the paragraph's own caches go.
+        length = -1;
+        dropTextCaches();
+        forget(&LayoutCaches::wordCountCache);
+        forget(&LayoutCaches::singleLineWidth);
+        positionsChanged = true;
+        if (!neutral) setComposeLinesHint(head, tail);
+    }
+    updatePositions(false);
+    return out;
 }
 
 void FTParagraph::insertTabCharacter(FTInt offset) {
