@@ -243,6 +243,18 @@ public:
     // UiService under title.
     bool checkInsertableFile(const QString& path, const QString& title);
     void refuseFile(const QString& title, const QString& why);
+    // What one paste, drop or file puts into the control at most (FormattedTextLimits.cpp):
+    // kMaxInsertCharacters characters of text, kMaxInsertBytes bytes of RTF or of the
+    // control's XML, kMaxInsertParagraphs paragraphs. Past any of them a message through
+    // UiService under title, and false: nothing goes in. The form measured is the one
+    // insertMimeData would take (a plain-text control takes the text alone); files and
+    // pictures are bounded where they are read.
+    static constexpr qsizetype kMaxInsertCharacters = 16 * 1024 * 1024;
+    static constexpr qsizetype kMaxInsertBytes = 32 * 1024 * 1024;
+    static constexpr qsizetype kMaxInsertParagraphs = 100000;
+    bool acceptsInsertion(const QMimeData& data, const QString& title);
+    bool acceptsInsertion(const QString& text, const QString& title);
+    bool acceptsRtfInsertion(const QByteArray& rtf, const QString& title);
     // Runs insert as one recorded "Paste" step under the wait cursor; nothing while
     // ReadOnly. TextChanged afterwards.
     void recordInsertion(const std::function<void()>& insert);

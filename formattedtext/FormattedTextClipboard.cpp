@@ -108,6 +108,9 @@ bool FormattedText::isPasteActionAvailable() const {
 
 void FormattedText::editPasteAction() {
     if (ReadOnly) return;
+    if (const QMimeData* data = QApplication::clipboard()->mimeData();
+        data && !acceptsInsertion(*data, QStringLiteral("Paste")))
+        return;
     recordInsertion([this] {
         if (PasteAction && PasteAction()) return;
         if (const QMimeData* data = QApplication::clipboard()->mimeData()) insertMimeData(*data);
@@ -163,8 +166,11 @@ void FormattedText::insertFileReference(const QUrl& url) {
     if (FTUtilities::isTextfile(path)) {
         QString text;
         if (!FTUtilities::tryReadTextFile(path, text)) return refuse(QStringLiteral("The file cannot be read."));
-        if (text.left(5).compare(QStringLiteral("{\\rtf"), Qt::CaseInsensitive) == 0)
+        if (text.left(5).compare(QStringLiteral("{\\rtf"), Qt::CaseInsensitive) == 0) {
+            if (!acceptsRtfInsertion(text.toLatin1(), QStringLiteral("Paste"))) return;
             return insertRTF(text.toLatin1());
+        }
+        if (!acceptsInsertion(text, QStringLiteral("Paste"))) return;
         return insertText(Text::toEditorLineEndings(text));
     }
     insertText(info.fileName());

@@ -87,6 +87,7 @@ bool FormattedText::callDropObject(const QMimeData& data, const QObject* source,
         d.selectSegment(selStart, selEnd);
         return true;
     }
+    if (!own && !acceptsInsertion(data, QStringLiteral("Drop"))) return false;
     history.finishTop();
     if (own && pictureEnd) {
         handleMovePicture(pictureEnd, drop);
@@ -132,6 +133,9 @@ bool FormattedText::handleFolderDrop(const QString& path, const std::shared_ptr<
     if (suffix != QLatin1String("txt") && suffix != QLatin1String("rtf")) return false;
     QString text;
     if (!FTUtilities::tryReadTextFile(path, text)) return false;
+    const bool fits = suffix == QLatin1String("rtf") ? acceptsRtfInsertion(text.toLatin1(), QStringLiteral("Drop"))
+                                                     : acceptsInsertion(text, QStringLiteral("Drop"));
+    if (!fits) return true;  // refused and said so
     d.deselectAll();
     setInsertionPoint(drop, true);
     if (suffix == QLatin1String("rtf")) insertRTF(text.toLatin1());
