@@ -128,6 +128,24 @@ public:
     FTInt TIC_xCaret = 0;
     FTInt TIC_yCaret = 0;
     FTInt TIC_PageTop = 0;
+    // The caret left to its control: a control that repaints a blink by itself asks for it
+    // (wanted) before a drawing, and the proxy holding the caret then records its line,
+    // in the drawing's pixels, instead of drawing it (placed). Not when the auto-complete
+    // hint is drawn beside it: that drawing stays as it is.
+    struct CaretOverlay {
+        bool wanted = false;
+        bool placed = false;
+        double x = 0.0;
+        double top = 0.0;
+        double bottom = 0.0;
+        double pen = 1.0;
+        Color color;
+        int renderHints = 0;  // the drawing's QPainter::RenderHints, for the same pixels
+        FTInt paragraph = -1;
+        FTInt offset = -1;
+        bool bias = false;
+    };
+    CaretOverlay caretOverlay;
 
     // ---- focus ------------------------------------------------------------------------------
     bool getFocusState() const { return focusState; }

@@ -16,6 +16,8 @@
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FTOwner.h"
 
+#include <QPainter>
+
 using FTUtilities::toInt;
 
 namespace {
@@ -122,29 +124,43 @@ void FTParagraphProxy::drawInsertionPoint(FTGraphics& g, double x, double y, dou
     if (x > rightEdge - 1.0) x = rightEdge - 1.0;
     c.TIC_xCaret = toInt(x);
     c.TIC_yCaret = toInt(y - ascent);
-    if (caret->getCaretState()) {
-        g.setForeColor(c.CaretColor);
-        const double pen = c.IsHiDPT() ? 2.0 : 1.0;
-        g.setPenWidth(pen);
-        g.setPenHeight(pen);
-        g.drawLine(x, y + descent, x, y - ascent);
-    }
 
     const auto position = caret->getOffset();
     FTInt index = 0, inLine = 0;
     p->findLine(lineStart, position->offset, position->bias, index, inLine);
     const auto line = p->getLine(index);
-    if (!line) return;
-    const FTInt inLineOffset = position->offset - line->getParagraphOffset() + 1;
-    const bool atLineEnd = line->getLength() <= inLineOffset;
-    if (c.AutoComplete && atLineEnd) {
+    const bool atLineEnd = line && line->getLength() <= position->offset - line->getParagraphOffset() + 1;
+    bool hint = false;
+    if (line && c.AutoComplete && atLineEnd) {
         QString prefix;
         QStringList options;
         c.getAutoCompleteOptions(prefix, options);
-        if (!options.isEmpty()) {
-            g.setForeColor(kHintColor);
-            g.drawString(QStringLiteral("..."), x, y);
-        }
+        hint = !options.isEmpty();
+    }
+    const double pen = c.IsHiDPT() ? 2.0 : 1.0;
+    if (c.caretOverlay.wanted && !hint) {
+        // The control draws the caret over the finished drawing, and alone at a blink.
+        auto& o = c.caretOverlay;
+        o.placed = true;
+        o.x = x;
+        o.top = y - ascent;
+        o.bottom = y + descent;
+        o.pen = pen;
+        o.color = c.CaretColor;
+        o.renderHints = int(g.painter().renderHints());
+        o.paragraph = position->paragraph;
+        o.offset = position->offset;
+        o.bias = position->bias;
+    } else if (caret->getCaretState()) {
+        g.setForeColor(c.CaretColor);
+        g.setPenWidth(pen);
+        g.setPenHeight(pen);
+        g.drawLine(x, y + descent, x, y - ascent);
+    }
+    if (!line) return;
+    if (hint) {
+        g.setForeColor(kHintColor);
+        g.drawString(QStringLiteral("..."), x, y);
     }
     if (c.IsHiDPT()) c.PositionAutoCompleteWindow(toInt(x * 0.5), toInt(y * 0.5 - ascent));
     else c.PositionAutoCompleteWindow(toInt(x), toInt(y - ascent));
