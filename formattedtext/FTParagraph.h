@@ -347,6 +347,16 @@ public:
     // The same for a paragraph that was clean before the one edit that has just changed it
     // in several steps (an empty run for the typing style, then the text, at one place).
     void restartComposeLinesHint(FTInt offset, FTInt unchangedTail);
+    // The hint as it stands, to be put back after a change that is taken back at once
+    // (undo writing down typed text puts a removed character back for a moment).
+    struct ComposeHint {
+        std::int32_t offset = -1;
+        std::int32_t tail = -1;
+        bool blocked = false;
+        bool dirty = false;
+    };
+    ComposeHint composeHint() const;
+    void restoreComposeHint(const ComposeHint& hint);
     // Characters the composed lines cover (the length at the last composition).
     FTInt coveredLength() const;
     // The line starting at position (1-based), which advances past it; null at the end.
@@ -366,10 +376,13 @@ public:
     void clearLines(FTInt upperBound);
     // Ends a layout: an empty line when there is none, then types, trims and the height;
     // the compose hint is used up.
-    void finishLines();
+    // Lines trimFrom..trimTo - 1 are new and trimmed (-1: to the end); the others were
+    // trimmed when they were made.
+    void finishLines(FTInt trimFrom = 0, FTInt trimTo = -1);
     // Types the lines by place (4 alone; else 1, 2..., 3) with the paragraph's spacing.
     void setLineTypes();
-    void trimLines();
+    // Trims lines from..to - 1 (-1: to the end).
+    void trimLines(FTInt from = 0, FTInt to = -1);
     // Widths in points at scale 1 unless a scale is given.
     double getWrapWidth();
     double getFirstLineWidth(double scale);

@@ -63,6 +63,28 @@ void FTParagraph::restartComposeLinesHint(FTInt offset, FTInt unchangedTail) {
     setComposeLinesHint(offset, unchangedTail < 0 ? -1 : unchangedTail);
 }
 
+FTParagraph::ComposeHint FTParagraph::composeHint() const {
+    ComposeHint h;
+    if (layoutData) {
+        h.offset = layoutData->characterInsertionPoint;
+        h.tail = layoutData->keptTail;
+    }
+    h.blocked = composeHintBlocked;
+    h.dirty = dirty;
+    return h;
+}
+
+void FTParagraph::restoreComposeHint(const ComposeHint& hint) {
+    // Only over the same state of dirt: a composition in between used the hint up.
+    if (!dirty || !hint.dirty) return;
+    composeHintBlocked = hint.blocked;
+    if (hint.offset >= 0 || layoutData) {
+        LayoutCaches& caches = layoutCaches();
+        caches.characterInsertionPoint = hint.offset;
+        caches.keptTail = hint.tail;
+    }
+}
+
 FTInt FTParagraph::coveredLength() const {
     if (lines.empty()) return 0;
     const auto& last = lines.back();
@@ -133,8 +155,11 @@ void FTParagraph::composeLines() {
     forgetTabItemIndexes();
     const auto* c = getControl();
 
+    // The lines made now (the one before them may grow): those alone are trimmed.
+    FTInt trimFrom = std::max<FTInt>(startLine - 1, 0), trimTo = -1;
     if (c && c->isSingleViewMode()) {
         lines.clear();
+        trimFrom = 0;
         position = 1;
         if (auto line = items.empty() ? nullptr : parseLine(position, 0.0, true)) lines.push_back(line);
     } else {
@@ -144,18 +169,23 @@ void FTParagraph::composeLines() {
         if (!line && startLine > 0) {
             // Nothing after the kept lines: the hint was stale. Lay out everything.
             lines.clear();
+            trimFrom = 0;
             position = 1;
             line = parseLine(position, firstWidth, true);
         }
         while (line) {
             const FTInt before = position;
             lines.push_back(line);
-            if (keepLaterLines(earlier, position, delta, tailStart)) break;
+            const FTInt made = getLineCount();
+            if (keepLaterLines(earlier, position, delta, tailStart)) {
+                trimTo = made;
+                break;
+            }
             line = parseLine(position, wrap, false);
             if (line && position <= before) break;  // no progress: never loop
         }
     }
-    finishLines();
+    finishLines(trimFrom, trimTo);
     // The texts served line breaking; a laid-out paragraph of a long document need not keep
     // them, and they are made again when next asked for.
     dropTextCaches();
@@ -184,8 +214,10 @@ void FTParagraph::layoutLines(const std::vector<FTInt>& lineLengths) {
     if (const auto d = getDocument()) d->setDirtyParagraph(absoluteIndex);
 }
 
-void FTParagraph::finishLines() {
+void FTParagraph::finishLines(FTInt trimFrom, FTInt trimTo) {
     if (lines.empty()) {
+        trimFrom = 0;
+        trimTo = -1;
         // No character to place: one empty line carrying the first item's style.
         auto empty = std::make_shared<FTLine>(getControl(), self(), 0, getLineSpacing());
         if (!items.empty()) empty->addObject(items.front()->clone());
@@ -193,7 +225,7 @@ void FTParagraph::finishLines() {
         lines.push_back(empty);
     }
     setLineTypes();
-    trimLines();
+    trimLines(trimFrom, trimTo);
     computeHeight();
     forget(&LayoutCaches::characterInsertionPoint);
     forget(&LayoutCaches::keptTail);
@@ -384,8 +416,9 @@ void FTParagraph::clearLines(FTInt upperBound) {
     if (keep < getLineCount()) lines.resize(size_t(keep));
 }
 
-void FTParagraph::trimLines() {
-    for (const auto& line : lines) line->trim(getAlignment());
+void FTParagraph::trimLines(FTInt from, FTInt to) {
+    const FTInt end = to < 0 ? getLineCount() : std::min(to, getLineCount());
+    for (FTInt i = std::max<FTInt>(from, 0); i < end; ++i) lines[size_t(i)]->trim(getAlignment());
 }
 
 // ---- widths --------------------------------------------------------------------------------------------

@@ -26,6 +26,7 @@
 #include "platform/Text.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <iterator>
 #include <utility>
 
@@ -111,6 +112,19 @@ std::vector<std::shared_ptr<FTObject>> FTParagraph::replaceItems(FTInt first, FT
         return std::all_of(list.begin(), list.end(), [](const auto& item) { return item->getLength() == 0; });
     };
     const bool neutral = noCharacters(out) && noCharacters(replacement);
+    // Runs for runs of the same text in all (a recolouring): the paragraph's text stays.
+    const auto runsText = [](const std::vector<std::shared_ptr<FTObject>>& list, QString& text) {
+        for (const auto& item : list) {
+            if (typeid(*item) != typeid(FTStyleRun)) return false;
+            text += static_cast<const FTStyleRun&>(*item).text;
+        }
+        return true;
+    };
+    QString outText, inText;
+    const bool sameText = runsText(out, outText) && runsText(replacement, inText) && outText == inText;
+    FTInt lengthAfter = before;
+    for (const auto& item : out) lengthAfter -= item->getLength();
+    for (const auto& item : replacement) lengthAfter += item->getLength();
     items.erase(items.begin() + first, items.begin() + last);
     items.insert(items.begin() + first, std::make_move_iterator(replacement.begin()),
                  std::make_move_iterator(replacement.end()));
@@ -126,15 +140,21 @@ std::vector<std::shared_ptr<FTObject>> FTParagraph::replaceItems(FTInt first, FT
             else setComposeLinesHint(head, tail);
         }
     } else {
-        // The items kept are unchanged: only the paragraph's own caches go.
-        length = -1;
-        dropTextCaches();
+        // The items kept are unchanged: only the paragraph's own caches go (its texts stay
+        // when the new items read as the old ones).
+        if (!sameText) dropTextCaches();
         forget(&LayoutCaches::wordCountCache);
         forget(&LayoutCaches::singleLineWidth);
-        positionsChanged = true;
         if (!neutral) setComposeLinesHint(head, tail);
     }
-    updatePositions(false);
+    // The items before the change keep their numbers: the rest are numbered on from them.
+    FTInt position = first > 0 ? items[size_t(first - 1)]->getEndPosition() + 1 : 1;
+    for (size_t i = size_t(first); i < items.size(); ++i) {
+        items[i]->setPosition(position);
+        position = items[i]->getEndPosition() + 1;
+    }
+    positionsChanged = false;
+    length = std::int32_t(lengthAfter);
     return out;
 }
 

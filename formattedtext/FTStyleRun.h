@@ -173,6 +173,9 @@ public:
     bool italic : 1 = false;
     bool misspelled : 1 = false;
     bool saveRun : 1 = false;
+    // Measures or spans may be held since the last reset: a paragraph resets every run on
+    // each change, and runs never measured since are passed without reaching their side.
+    mutable bool maybeMeasured : 1 = false;
     mutable std::int16_t mfontSize = 0;
     std::int32_t characterStyle = 0;
     std::int32_t length = 0;
