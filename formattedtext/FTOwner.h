@@ -26,6 +26,8 @@
 #include "formattedtext/FTUtilities.h"
 #include "platform/Color.h"
 
+#include <QImage>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -128,19 +130,16 @@ public:
     FTInt TIC_xCaret = 0;
     FTInt TIC_yCaret = 0;
     FTInt TIC_PageTop = 0;
-    // The caret left to its control: a control that repaints a blink by itself asks for it
-    // (wanted) before a drawing, and the proxy holding the caret then records its line,
-    // in the drawing's pixels, instead of drawing it (placed). Not when the auto-complete
-    // hint is drawn beside it: that drawing stays as it is.
+    // The caret's pixels in both blink states, for a control that repaints a blink by itself:
+    // it asks for them (wanted) before a drawing, and the proxy holding the caret keeps the
+    // pixels of the caret's rectangle (in the drawing's pixels) as they are with the caret
+    // shown and with it hidden, drawn as the drawing draws them (placed).
     struct CaretOverlay {
         bool wanted = false;
         bool placed = false;
-        double x = 0.0;
-        double top = 0.0;
-        double bottom = 0.0;
-        double pen = 1.0;
-        Color color;
-        int renderHints = 0;  // the drawing's QPainter::RenderHints, for the same pixels
+        QRect rect;
+        QImage shown;
+        QImage hidden;
         FTInt paragraph = -1;
         FTInt offset = -1;
         bool bias = false;

@@ -1,6 +1,7 @@
 // Drawing a proxy: the paragraph's background, each line of the range at its aligned
 // place (FTParagraph::getLineLeft, the rule hit testing and the caret share), and, when
-// the caret stands in this proxy, the caret and the auto-complete hint.
+// the caret stands in this proxy, the caret and the auto-complete hint (and, for a control
+// that blinks the caret by itself, the pixels of the caret's rectangle in both states).
 //
 // Pixels are inches x 72 x the scale: the display scale on screen, the printer's
 // resolution / 72 when printing (explicit scale). The page decides which proxies to draw
@@ -138,30 +139,56 @@ void FTParagraphProxy::drawInsertionPoint(FTGraphics& g, double x, double y, dou
         hint = !options.isEmpty();
     }
     const double pen = c.IsHiDPT() ? 2.0 : 1.0;
-    if (c.caretOverlay.wanted && !hint) {
-        // The control draws the caret over the finished drawing, and alone at a blink.
-        auto& o = c.caretOverlay;
-        o.placed = true;
-        o.x = x;
-        o.top = y - ascent;
-        o.bottom = y + descent;
-        o.pen = pen;
-        o.color = c.CaretColor;
-        o.renderHints = int(g.painter().renderHints());
-        o.paragraph = position->paragraph;
-        o.offset = position->offset;
-        o.bias = position->bias;
-    } else if (caret->getCaretState()) {
+    const auto drawCaret = [&] {
         g.setForeColor(c.CaretColor);
         g.setPenWidth(pen);
         g.setPenHeight(pen);
         g.drawLine(x, y + descent, x, y - ascent);
-    }
-    if (!line) return;
-    if (hint) {
+    };
+    const auto drawHint = [&] {
         g.setForeColor(kHintColor);
         g.drawString(QStringLiteral("..."), x, y);
+    };
+    auto* picture = c.caretOverlay.wanted && g.painter().worldTransform().isIdentity()
+                        ? dynamic_cast<QImage*>(g.painter().device())
+                        : nullptr;
+    if (picture) {
+        // Both states of the caret's rectangle, each drawn as below; the picture is left in
+        // the caret's present state.
+        auto& o = c.caretOverlay;
+        const QRect around =
+            QRectF(x - pen - 1.0, y - ascent - pen - 1.0, 2.0 * pen + 3.0, ascent + descent + 2.0 * pen + 3.0)
+                .toAlignedRect()
+                .intersected(picture->rect());
+        const auto putBack = [&](const QImage& pixels) {
+            g.painter().save();
+            g.painter().setCompositionMode(QPainter::CompositionMode_Source);
+            g.painter().drawImage(around.topLeft(), pixels);
+            g.painter().restore();
+        };
+        if (!around.isEmpty()) {
+            const QImage under = picture->copy(around);
+            if (line && hint) drawHint();
+            o.hidden = picture->copy(around);
+            putBack(under);
+            drawCaret();
+            if (line && hint) drawHint();
+            o.shown = picture->copy(around);
+            if (!caret->getCaretState()) putBack(o.hidden);
+            o.rect = around;
+            o.placed = true;
+            o.paragraph = position->paragraph;
+            o.offset = position->offset;
+            o.bias = position->bias;
+        } else {
+            if (caret->getCaretState()) drawCaret();
+            if (line && hint) drawHint();
+        }
+    } else {
+        if (caret->getCaretState()) drawCaret();
+        if (line && hint) drawHint();
     }
+    if (!line) return;
     if (c.IsHiDPT()) c.PositionAutoCompleteWindow(toInt(x * 0.5), toInt(y * 0.5 - ascent));
     else c.PositionAutoCompleteWindow(toInt(x), toInt(y - ascent));
 }

@@ -514,23 +514,21 @@ public:
     FTInt updateCallsTotal = 0;
     double updateTimeTotal = 0;
 
-    // The caret's pixels apart from the drawing: the drawing leaves the caret out (through
-    // FTOwner::caretOverlay) and draw() puts it over the picture, keeping what lies under
-    // it, so that a blink repaints that rectangle alone (blinkInPlace). Empty rect: the
-    // last drawing holds no caret of its own, and a blink draws everything.
+    // A blink repaints the caret's rectangle alone: the drawing keeps that rectangle's
+    // pixels with the caret shown and hidden (FTOwner::caretOverlay), and a blink puts the
+    // state's pixels back (blinkInPlace). Empty rect: the last drawing kept none, and a
+    // blink draws everything.
     QRect caretRect;
-    QImage underCaret;
     // A blink waits for the update tick, drawn in place.
     bool caretBlinkPending = false;
-    // Whether the next drawing may leave the caret to the control: the plain display
-    // (not page view, not zoomed out, one pixel per point), with no hook drawing over the
-    // document afterwards.
+    // Whether the next drawing may keep the caret's pixels: the plain display (not page
+    // view, not zoomed out, one pixel per point), with no hook drawing over the document
+    // afterwards.
     bool canDrawCaretApart() const;
-    // After a drawing: keeps the pixels under the recorded caret and draws it when shown.
+    // After a drawing at x: where the kept rectangle lies in the display.
     void placeCaret(FTInt x);
-    void drawCaretLine();
-    // A pending blink: the caret drawn or the pixels under it put back, and only its
-    // rectangle repainted. Draws everything when the caret moved since the drawing.
+    // A pending blink: the state's pixels put back, only their rectangle repainted. Draws
+    // everything when the caret moved since the drawing.
     void blinkInPlace();
 
     void adjustDisplayPicture();

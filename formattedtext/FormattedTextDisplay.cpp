@@ -4,8 +4,8 @@
 // (picDisplay), and paint only copies that picture inside the one-pixel border and adds
 // the square between the two bars. A draw repaints the whole picture, and the document
 // draws only what falls into it; a caret blink alone repaints the caret's rectangle: the
-// drawing leaves the caret to the control, which keeps the pixels under it and puts the
-// caret over them or them back (blinkInPlace).
+// drawing keeps that rectangle's pixels with the caret shown and hidden, and a blink puts
+// the other state's pixels in (blinkInPlace).
 //
 // Two paths lead to a drawing. Deferred: typing and the caret blink only set updateFlag
 // (update()); the 55 ms update timer, running while the control has the focus, calls
@@ -92,7 +92,6 @@ void FormattedText::draw() {
     drawBackground();
     doc->adjustClippingPage();
     caretRect = QRect();
-    underCaret = QImage();
     caretBlinkPending = false;
     caretOverlay = {};
     caretOverlay.wanted = canDrawCaretApart();
@@ -119,27 +118,10 @@ bool FormattedText::canDrawCaretApart() const {
 }
 
 void FormattedText::placeCaret(FTInt x) {
-    // The document drew at x in the display (a clipping page copied one to one).
-    caretOverlay.x += double(x);
-    const double pen = caretOverlay.pen;
-    const QRect around = QRectF(caretOverlay.x - pen - 1.0, caretOverlay.top - pen - 1.0, 2.0 * pen + 3.0,
-                                caretOverlay.bottom - caretOverlay.top + 2.0 * pen + 3.0)
-                             .toAlignedRect()
-                             .intersected(picDisplay.rect());
-    if (around.isEmpty()) return;
-    caretRect = around;
-    underCaret = picDisplay.copy(around);
-    if (doc->getInsertionPoint()->getCaretState()) drawCaretLine();
-}
-
-void FormattedText::drawCaretLine() {
-    FTGraphics g(picDisplay);
-    g.painter().setRenderHints(g.painter().renderHints(), false);
-    g.painter().setRenderHints(QPainter::RenderHints(caretOverlay.renderHints), true);
-    g.setForeColor(caretOverlay.color);
-    g.setPenWidth(caretOverlay.pen);
-    g.setPenHeight(caretOverlay.pen);
-    g.drawLine(caretOverlay.x, caretOverlay.bottom, caretOverlay.x, caretOverlay.top);
+    // The document drew at x in the display (its clipping page copied one to one).
+    const QRect at = caretOverlay.rect.translated(int(x), 0);
+    if (at.isEmpty() || !picDisplay.rect().contains(at)) return;
+    caretRect = at;
 }
 
 void FormattedText::blinkInPlace() {
@@ -151,12 +133,11 @@ void FormattedText::blinkInPlace() {
         update(doc && doc->hasDirtyParagraphs(), true);
         return;
     }
-    if (doc->getInsertionPoint()->getCaretState()) {
-        drawCaretLine();
-    } else {
+    {
         QPainter painter(&picDisplay);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(caretRect.topLeft(), underCaret);
+        painter.drawImage(caretRect.topLeft(),
+                          doc->getInsertionPoint()->getCaretState() ? caretOverlay.shown : caretOverlay.hidden);
     }
     QWidget::update(caretRect.translated(1, 1));
 }
