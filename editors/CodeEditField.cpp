@@ -215,18 +215,19 @@ void CodeEditField::applyRuns(FTParagraph& paragraph, const QString& line, const
                          items.front()->getLength() == 0;
     const size_t first = hasLead ? 1 : 0;
     const size_t n = items.size() - first;
-    // The look of a run made now, per colour and weight: the pool's runs keep the font and
-    // size of the field, as new ones take them.
-    std::vector<std::pair<std::pair<const Color*, bool>, std::shared_ptr<FTStyleRun>>> patterns;
+    // The look of a run made now, per colour and weight (the pool's runs keep the field's
+    // font and size, as new ones take them), made once per field and font.
+    const QString font = DefaultFont();
+    const FTInt size = DefaultFontSize();
     const auto patternFor = [&](const RunSpec& spec) -> const FTStyleRun& {
-        for (const auto& [key, run] : patterns)
-            if (key.first == spec.color && key.second == spec.bold) return *run;
+        for (const auto& p : lookPatterns)
+            if (p.color == *spec.color && p.bold == spec.bold && p.size == size && p.font == font) return *p.run;
         auto run = std::make_shared<FTStyleRun>(this, QString(), false, -1);
-        run->setFont(DefaultFont());
-        run->setFontSize(DefaultFontSize());
+        run->setFont(font);
+        run->setFontSize(size);
         run->changeColor(*spec.color);
         run->bold = spec.bold;
-        patterns.push_back({{spec.color, spec.bold}, run});
+        lookPatterns.push_back({*spec.color, spec.bold, font, size, run});
         return *run;
     };
     const auto same = [&](size_t item, size_t spec) {

@@ -94,6 +94,15 @@ public:
     // Diagnostics for tests and the benchmark: paragraphs recoloured since the last reset.
     FTInt coloredParagraphs = 0;
     std::vector<std::shared_ptr<FTStyleRun>> cache;
+    // The looks applyRuns compares runs with, by colour, weight, font and size.
+    struct LookPattern {
+        Color color;
+        bool bold = false;
+        QString font;
+        FTInt size = 0;
+        std::shared_ptr<FTStyleRun> run;
+    };
+    std::vector<LookPattern> lookPatterns;
 
 protected:
     // The set-up of a code field, then the owner's Open.
