@@ -350,7 +350,7 @@ double cpuMilliseconds() {
 
 // An open, shown and focused field holding `text`, left to its event loop for 5 s: the
 // caret blinks and the field redraws as it does on screen.
-double idleMilliseconds(const QString& text) {
+double idleMilliseconds(const QString& text, double* drawnLines = nullptr) {
     SQLiteEditField field;
     // As the SQL page's field: the keywords complete, so every drawn caret looks for them.
     field.AutoComplete = true;
@@ -361,19 +361,23 @@ double idleMilliseconds(const QString& text) {
     field.callGotFocus();
     QApplication::processEvents();
     const double before = cpuMilliseconds();
+    const FTInt drawn = field.getDoc()->linesDrawnCount;
     // A real event loop: it sleeps between events, so only the field's own work counts.
     QEventLoop loop;
     QTimer::singleShot(5000, &loop, &QEventLoop::quit);
     loop.exec();
+    if (drawnLines) *drawnLines = double(field.getDoc()->linesDrawnCount - drawn);
     return cpuMilliseconds() - before;
 }
 
 // The same with 10,000 lines and with an empty field (counter "cpu_ms").
 void BM_IdleCpuLines(benchmark::State& state) {
     const QString text = state.range(0) == 0 ? QString() : gFixture->setTextScript;
-    double total = 0.0;
-    for (auto _ : state) total += idleMilliseconds(text);
+    double total = 0.0, drawn = 0.0;
+    for (auto _ : state) total += idleMilliseconds(text, &drawn);
     state.counters["cpu_ms"] = total / double(state.iterations());
+    // Lines the document drew in the 5 s: a blink repaints the caret alone, so none.
+    state.counters["drawn"] = drawn;
 }
 
 // An open, shown and focused field with one line of `length` characters, left to its event

@@ -140,6 +140,8 @@ public:
         QRect rect;
         QImage shown;
         QImage hidden;
+        // The caret was drawn in the drawing without its pixels kept.
+        bool drawnDirectly = false;
         FTInt paragraph = -1;
         FTInt offset = -1;
         bool bias = false;

@@ -185,6 +185,7 @@ void FTParagraphProxy::drawInsertionPoint(FTGraphics& g, double x, double y, dou
             if (line && hint) drawHint();
         }
     } else {
+        c.caretOverlay.drawnDirectly = c.caretOverlay.wanted;
         if (caret->getCaretState()) drawCaret();
         if (line && hint) drawHint();
     }

@@ -519,6 +519,9 @@ public:
     // state's pixels back (blinkInPlace). Empty rect: the last drawing kept none, and a
     // blink draws everything.
     QRect caretRect;
+    // The last drawing showed no caret (it stood outside the display): a blink changes no
+    // pixel while the caret stays where it was.
+    bool caretOffDisplay = false;
     // A blink waits for the update tick, drawn in place.
     bool caretBlinkPending = false;
     // Whether the next drawing may keep the caret's pixels: the plain display (not page

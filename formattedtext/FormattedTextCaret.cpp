@@ -25,7 +25,7 @@ void FormattedText::blinkCaret(bool show) {
     if (doc->isInResizeMode()) return;
     doc->blinkCaret(show);
     // The last drawing keeps the caret apart: the tick repaints its rectangle alone.
-    if (!caretRect.isEmpty() && !updateFlag && !inhibitUpdates) {
+    if ((!caretRect.isEmpty() || caretOffDisplay) && !updateFlag && !inhibitUpdates) {
         caretBlinkPending = true;
         return;
     }

@@ -92,6 +92,7 @@ void FormattedText::draw() {
     drawBackground();
     doc->adjustClippingPage();
     caretRect = QRect();
+    caretOffDisplay = false;
     caretBlinkPending = false;
     caretOverlay = {};
     caretOverlay.wanted = canDrawCaretApart();
@@ -105,7 +106,17 @@ void FormattedText::draw() {
         doc->draw(g, x, yDisplayPosition, getDisplayHeight());
         if (PostDisplayDraw) PostDisplayDraw(g);
     }
-    if (caretOverlay.placed) placeCaret(x);
+    if (caretOverlay.placed) {
+        placeCaret(x);
+    } else if (caretOverlay.wanted && !caretOverlay.drawnDirectly && focusState) {
+        // No proxy drew the caret: it is outside the display.
+        if (const auto at = doc->getInsertionOffset()) {
+            caretOffDisplay = true;
+            caretOverlay.paragraph = at->paragraph;
+            caretOverlay.offset = at->offset;
+            caretOverlay.bias = at->bias;
+        }
+    }
     caretOverlay.wanted = false;
     lastXDisplayPosition = xDisplayPosition;
     lastYDisplayPosition = yDisplayPosition;
@@ -129,6 +140,7 @@ void FormattedText::blinkInPlace() {
     const auto at = doc ? doc->getInsertionOffset() : nullptr;
     const bool same = at && at->paragraph == caretOverlay.paragraph && at->offset == caretOverlay.offset &&
                       at->bias == caretOverlay.bias;
+    if (same && caretOffDisplay) return;  // nothing of the caret is shown
     if (!same || caretRect.isEmpty() || !picDisplay.rect().contains(caretRect)) {
         update(doc && doc->hasDirtyParagraphs(), true);
         return;

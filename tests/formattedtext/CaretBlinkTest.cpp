@@ -185,3 +185,37 @@ protected:
 }  // namespace
 
 TEST_F(CaretBlinkInEditView, ABlinkRepaintsOnlyTheCaretsRectangle) { blinksInPlace(window, control, *doc); }
+
+// With the caret outside the display a blink changes no pixel: nothing is drawn or repainted.
+TEST_F(CaretBlinkInEditView, ABlinkOutsideTheDisplayDrawsNothing) {
+    QStringList many;
+    for (int i = 0; i < 200; ++i) many << QStringLiteral("Line %1").arg(i);
+    setTexts(many);
+    doc->setInsertionPoint(199, 3, true);  // far below the display, which shows the top
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    control->callGotFocus();
+    control->updateDraw();
+    QApplication::processEvents();
+    const FTInt drawn = doc->linesDrawnCount;
+    PaintRecorder recorder(control);
+    for (int tick = 0; tick < 4; ++tick) {
+        control->insertionPointTimer->Event_Action();
+        control->updateDraw();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(doc->linesDrawnCount, drawn);
+    EXPECT_TRUE(recorder.painted.isEmpty());
+    // Moved into view, it blinks where it stands.
+    doc->setInsertionPoint(1, 2, true);
+    control->update();
+    control->updateDraw();
+    QApplication::processEvents();
+    PaintRecorder after(control);
+    control->insertionPointTimer->Event_Action();
+    control->updateDraw();
+    QApplication::processEvents();
+    EXPECT_FALSE(after.painted.isEmpty());
+    EXPECT_LE(after.painted.boundingRect().width(), 8);
+    control->callLostFocus();
+}
