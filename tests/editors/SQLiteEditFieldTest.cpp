@@ -291,8 +291,13 @@ TEST(CodeFields, AnOwnBarAcrossShowsWhileALineIsWiderThanAnUnwrappedField) {
 // runs around it and lays out only the lines around it; the rest are the same objects,
 // and runs and lines read as a fresh colouring and layout of the same text.
 TEST_F(SqlField, AKeyInALongLineKeepsTheRunsAndLinesAwayFromIt) {
-    QString line = QStringLiteral("INSERT INTO t VALUES ");
-    for (int i = 0; i < 2000; ++i) line += QStringLiteral("(%1,'name %1',%1),").arg(i);
+    QString ascii = QStringLiteral("INSERT INTO t VALUES "), mixed = ascii;
+    for (int i = 0; i < 2000; ++i) {
+        ascii += QStringLiteral("(%1,'name %1',%1),").arg(i);
+        // Chinese, an emoji (a surrogate pair), Arabic, a NUL: offsets count code points.
+        mixed += QStringLiteral("(%1,'\u540d\u524d %1 \U0001F600 \u0645\u0631\u062D\u0628\u0627',%1),").arg(i);
+        if (i == 1000) mixed += QChar(0);
+    }
     struct Case {
         const char* name;
         QString key;
@@ -306,13 +311,15 @@ TEST_F(SqlField, AKeyInALongLineKeepsTheRunsAndLinesAwayFromIt) {
         {"a letter near the start", QStringLiteral("x"), 0.01},
         {"a letter near the end", QStringLiteral("x"), 0.99},
     };
+    for (const QString& line : {ascii, mixed})
     for (const Case& c : cases) {
         field.setText(line);
         const auto p = doc().getParagraph(0);
         const std::vector<std::shared_ptr<FTObject>> runsBefore(p->items.begin(), p->items.end());
         const auto linesBefore = p->lines;
         ASSERT_GT(linesBefore.size(), 50u);
-        field.setInsertionPoint(0, FTInt(double(line.size()) * c.at), true);
+        const FTInt length = doc().getParagraph(0)->getLength();
+        field.setInsertionPoint(0, doc().getParagraph(0)->previousCaretOffset(FTInt(double(length) * c.at) + 1), true);
         field.callKeyDown(c.key);
         field.update(true, true);
         // As a fresh field colours and lays out the same text.
