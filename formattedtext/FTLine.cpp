@@ -13,6 +13,7 @@
 #include "platform/Text.h"
 
 #include <cmath>
+#include <typeinfo>
 
 namespace {
 
@@ -86,54 +87,70 @@ void FTLine::trim(FTInt lineAlignment) {
     updateLinePositions();
 }
 
+bool FTLine::sharesWhole(const FTObject& item) { return typeid(item) == typeid(FTStyleRun); }
+
+FTObject& FTLine::ownItem(FTInt index) {
+    auto& item = items[size_t(index)];
+    if (!item->lineCopy && sharesWhole(*item)) {
+        item = item->clone();
+        item->lineCopy = true;
+        item->setParagraph(paragraph.lock());
+    }
+    return *item;
+}
+
 bool FTLine::handleLeadingSpaces(FTInt index) {
     const auto item = items[size_t(index)];
     if (dynamic_cast<FTTab*>(item.get())) {
-        item->clearLines();
+        if (item->hasLines()) ownItem(index).clearLines();
         return false;
     }
-    auto* run = dynamic_cast<FTStyleRun*>(item.get());
-    if (!run || !run->hasLines()) return false;
-    const QString t = run->getText(false);
+    auto* shared = dynamic_cast<FTStyleRun*>(item.get());
+    if (!shared || !shared->hasLines()) return false;
+    const QString t = shared->getText(false);
     const FTInt i = firstNonSpace(t);
     if (i == 1) return true;
+    auto& run = static_cast<FTStyleRun&>(ownItem(index));
     if (i == 0) {
-        run->clearLines();
+        run.clearLines();
         return false;
     }
     // The spaces before the first visible character go into an unmarked copy in front.
-    auto head = run->clone();
+    auto head = run.clone();
     head->deleteRight(i - 1);
     head->clearLines();
+    head->lineCopy = true;
     head->setParagraph(paragraph.lock());
+    run.deleteLeft(i);
     items.insert(items.begin() + index, head);
-    run->deleteLeft(i);
     return true;
 }
 
 bool FTLine::handleTrailingSpaces(FTInt index) {
     const auto item = items[size_t(index)];
     if (dynamic_cast<FTPicture*>(item.get())) return false;
-    auto* run = dynamic_cast<FTStyleRun*>(item.get());
-    if (!run) {
-        item->clearLines();
+    auto* shared = dynamic_cast<FTStyleRun*>(item.get());
+    if (!shared) {
+        if (item->hasLines()) ownItem(index).clearLines();
         return false;
     }
-    if (!run->hasLines()) return true;
-    const QString t = run->getText(false);
+    if (!shared->hasLines()) return true;
+    const QString t = shared->getText(false);
     const FTInt n = lastNonSpace(t);
+    if (n != 0 && n == shared->getLength()) return true;
+    auto& run = static_cast<FTStyleRun&>(ownItem(index));
     if (n == 0) {
-        run->clearLines();
+        run.clearLines();
         return false;
     }
-    if (n == run->getLength()) return true;
     // The spaces after the last visible character go into an unmarked copy after it.
-    auto tail = run->clone();
+    auto tail = run.clone();
     tail->deleteLeft(n + 1);
     tail->clearLines();
+    tail->lineCopy = true;
     tail->setParagraph(paragraph.lock());
+    run.deleteRight(n);
     items.insert(items.begin() + index + 1, tail);
-    run->deleteRight(n);
     return true;
 }
 

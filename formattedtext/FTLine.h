@@ -1,6 +1,7 @@
 #pragma once
-// One composed line of a paragraph: the items line breaking placed on it (copies of
-// style runs cut to the line; pictures shared with the paragraph), the paragraph position
+// One composed line of a paragraph: the items line breaking placed on it (the paragraph's
+// own style runs where the line takes a run whole, and pictures; copies of parts of runs
+// and of other items, marked lineCopy, which the line alone holds), the paragraph position
 // of its first character, its type, the paragraph spacing it carries, metrics cached per
 // scale and where it was drawn last.
 //
@@ -15,7 +16,12 @@
 //
 // Caches: ascent and height hold the value at the last scale asked (height before line
 // spacing); width holds the width at scale 1 only. They are never cleared: a changed
-// paragraph is broken into new lines.
+// paragraph is broken into new lines, and lines kept across a change are checked to hold
+// the paragraph's items as they stand (FTParagraph::holdsCurrentItems).
+//
+// Sharing: the line changes no item it shares with the paragraph (trim works on a copy);
+// its shared runs are read as they stand, so between a change of the paragraph and its
+// next composition the line reads the changed runs.
 //
 // Drawn state (FTLineDraw.cpp): xPos and yPos are in the coordinates of the graphics
 // drawn into; top and bottom are in page coordinates (outside page view the document's,
@@ -163,7 +169,14 @@ public:
     bool gotText = false;
     bool selectPilcrow = false;
 
+    // Whether composition puts the paragraph's own item in a line that takes it whole: a
+    // plain style run (a long text is made of them; nothing of a run depends on its line).
+    static bool sharesWhole(const FTObject& item);
+
 private:
+    // The item at index as the line's own copy, made now when the line holds the
+    // paragraph's item: what the line changes stays off the paragraph.
+    FTObject& ownItem(FTInt index);
     bool handleLeadingSpaces(FTInt index);
     bool handleTrailingSpaces(FTInt index);
     // The scale items are drawn at: the given one when printing, else the display scale.

@@ -283,4 +283,7 @@ public:
     bool strikeThrough : 1 = false;
     bool marked : 1 = false;
     bool emptySelect : 1 = false;
+    // A copy a composed line made for itself (part of an item, or an item the line changes
+    // at its edges); the line's other items are the paragraph's own (FTLine.h). Never copied.
+    bool lineCopy : 1 = false;
 };

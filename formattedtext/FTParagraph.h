@@ -370,8 +370,17 @@ public:
                          double wrapWidth);
     void trimStartPosition(FTInt& startIndex, FTInt& startOffset);
     void trimEndPosition(FTInt startIndex, FTInt startOffset, FTInt& endIndex, FTInt& endOffset);
+    // A line of the characters from item startIndex at startOffset to item endIndex at
+    // endOffset. A style run the line takes whole is the paragraph's own run; parts of
+    // runs and other items (pictures aside) are copies made for the line.
     std::shared_ptr<FTLine> getSubRun(FTInt paragraphOffset, FTInt startIndex, FTInt startOffset,
                                       FTInt endIndex, FTInt endOffset);
+    // What a line holds of item index from startOffset to endOffset (see getSubRun).
+    std::shared_ptr<FTObject> lineItem(FTInt index, FTInt startOffset, FTInt endOffset) const;
+    // Whether the kept lines still hold, in the place each takes on its line, only items
+    // that stand at that place in the paragraph (their own copies aside).
+    using LineIterator = std::vector<std::shared_ptr<FTLine>>::const_iterator;
+    bool holdsCurrentItems(LineIterator first, LineIterator last, FTInt delta) const;
     // Keeps lines 0..upperBound (below -1 counts as -1: none).
     void clearLines(FTInt upperBound);
     // Ends a layout: an empty line when there is none, then types, trims and the height;

@@ -4,8 +4,9 @@
 // A line is measured item by item from its start until the wrap width is reached; the
 // item that crosses it is searched inside (a run's seek: the last character that fits,
 // carried over the spaces after it, never fewer than one character); the end then moves
-// to a break point by the alignment (trimEndPosition), and the range is copied into a
-// new line (getSubRun: runs cut to the line, pictures shared).
+// to a break point by the alignment (trimEndPosition), and the range goes into a new line
+// (getSubRun: runs taken whole and pictures shared with the paragraph, runs cut to the line
+// and other items copied).
 //
 // Invariants kept here: consecutive lines cover the paragraph's characters without gap
 // or overlap, each line's paragraphOffset being the position of its first character; a
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 namespace {
 
@@ -105,6 +107,7 @@ bool FTParagraph::keepLaterLines(std::vector<std::shared_ptr<FTLine>>& earlier, 
                                             return line->getParagraphOffset() < p;
                                         });
     if (found == earlier.end() || (*found)->getParagraphOffset() != old) return false;
+    if (!holdsCurrentItems(found, earlier.end(), delta)) return false;
     for (auto it = found; it != earlier.end(); ++it) {
         FTLine& line = **it;
         if (delta != 0) {
@@ -116,6 +119,32 @@ bool FTParagraph::keepLaterLines(std::vector<std::shared_ptr<FTLine>>& earlier, 
     // The paragraph's own tabs of the kept lines take their places again (a measure of the
     // last new line may have reached them).
     populateTabs(index, offset, std::max(getWrapWidth(), kMinWrapWidth));
+    return true;
+}
+
+bool FTParagraph::holdsCurrentItems(LineIterator first, LineIterator last, FTInt delta) const {
+    // The lines share the paragraph's runs: one that left the paragraph, or changed, since
+    // they were made (a recolouring replaced it, normal form joined it with another) would
+    // be drawn from what it holds now. The items stand in the order of their positions, so
+    // one walk along both serves.
+    const FTInt n = getItemCount();
+    FTInt k = -1;
+    for (auto it = first; it != last; ++it) {
+        const FTLine& line = **it;
+        FTInt expected = line.getParagraphOffset() + delta, covered = 0;
+        for (const auto& item : line.items) {
+            if (!item->lineCopy) {
+                if (k < 0) k = std::max<FTInt>(lastItemStartingBy(expected - 1) + 1, 0);
+                while (k < n && items[size_t(k)]->getStartPosition() < expected) ++k;
+                while (k < n && items[size_t(k)]->getStartPosition() == expected && items[size_t(k)] != item) ++k;
+                if (k >= n || items[size_t(k)] != item) return false;
+                ++k;
+            }
+            expected += item->getLength();
+            covered += item->getLength();
+        }
+        if (covered != line.getLength()) return false;
+    }
     return true;
 }
 
@@ -220,7 +249,11 @@ void FTParagraph::finishLines(FTInt trimFrom, FTInt trimTo) {
         trimTo = -1;
         // No character to place: one empty line carrying the first item's style.
         auto empty = std::make_shared<FTLine>(getControl(), self(), 0, getLineSpacing());
-        if (!items.empty()) empty->addObject(items.front()->clone());
+        if (!items.empty()) {
+            auto copy = items.front()->clone();
+            copy->lineCopy = true;
+            empty->addObject(copy);
+        }
         empty->computeDecent();
         lines.push_back(empty);
     }
@@ -378,36 +411,36 @@ void FTParagraph::trimEndPosition(FTInt startIndex, FTInt startOffset, FTInt& en
     }
 }
 
+std::shared_ptr<FTObject> FTParagraph::lineItem(FTInt index, FTInt startOffset, FTInt endOffset) const {
+    const auto& item = items[size_t(index)];
+    const FTInt n = item->getLength();
+    const bool whole = startOffset <= 1 && endOffset >= n;
+    if (whole && FTLine::sharesWhole(*item)) return item;
+    auto slice = cloneItem(item);
+    if (slice == item) return slice;  // a picture: the paragraph's own
+    slice->lineCopy = true;
+    if (whole) return slice;
+    if (auto* run = asRun(slice)) {
+        run->keepRange(std::max<FTInt>(startOffset, 1), std::min(endOffset, n));
+    } else {
+        slice->deleteRight(endOffset);
+        slice->deleteLeft(startOffset);
+    }
+    return slice;
+}
+
 std::shared_ptr<FTLine> FTParagraph::getSubRun(FTInt paragraphOffset, FTInt startIndex, FTInt startOffset,
                                                FTInt endIndex, FTInt endOffset) {
     auto line = std::make_shared<FTLine>(getControl(), self(), paragraphOffset, getLineSpacing());
     if (startIndex < 0 || startIndex >= getItemCount()) return line;
     endIndex = std::min(endIndex, getItemCount() - 1);
     if (startIndex == endIndex) {
-        auto slice = cloneItem(items[size_t(startIndex)]);
-        if (auto* run = asRun(slice)) {
-            run->keepRange(startOffset, endOffset);
-        } else {
-            slice->deleteRight(endOffset);
-            slice->deleteLeft(startOffset);
-        }
-        line->addObject(slice);
+        line->addObject(lineItem(startIndex, startOffset, endOffset));
         return line;
     }
-    const auto& first = items[size_t(startIndex)];
-    if (startOffset < 1) {
-        line->addObject(first->clone());
-    } else {
-        auto slice = cloneItem(first);
-        slice->deleteLeft(startOffset);
-        line->addObject(slice);
-    }
-    for (FTInt i = startIndex + 1; i < endIndex; ++i) line->addObject(cloneItem(items[size_t(i)]));
-    if (endOffset >= 1) {
-        auto slice = cloneItem(items[size_t(endIndex)]);
-        slice->deleteRight(endOffset);
-        line->addObject(slice);
-    }
+    line->addObject(lineItem(startIndex, startOffset, items[size_t(startIndex)]->getLength()));
+    for (FTInt i = startIndex + 1; i < endIndex; ++i) line->addObject(lineItem(i, 0, items[size_t(i)]->getLength()));
+    if (endOffset >= 1) line->addObject(lineItem(endIndex, 0, endOffset));
     return line;
 }
 
