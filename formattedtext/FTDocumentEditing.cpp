@@ -282,8 +282,18 @@ QString FTDocument::getText(const std::shared_ptr<FTInsertionOffset>& start,
     const auto b = getParagraph(end->paragraph);
     if (!a || !b) return QString();
     if (a == b) return a->getText(start->offset + 1, end->offset);
-    QStringList parts{a->getText(start->offset + 1, a->getLength())};
-    for (FTInt i = start->paragraph + 1; i < end->paragraph; ++i) parts << paragraphs[size_t(i)]->getText(false);
-    parts << b->getText(1, end->offset);
-    return parts.join(kCR);
+    // One text, made to its size once: a range over many paragraphs (everything selected
+    // and typed over) reads each paragraph's runs straight into it.
+    qsizetype size = 0;
+    for (FTInt i = start->paragraph; i <= end->paragraph; ++i) size += paragraphs[size_t(i)]->getLength() + 1;
+    QString out;
+    out.reserve(size);
+    out += a->getText(start->offset + 1, a->getLength());
+    for (FTInt i = start->paragraph + 1; i < end->paragraph; ++i) {
+        out += kCR;
+        paragraphs[size_t(i)]->appendPlainText(out);
+    }
+    out += kCR;
+    out += b->getText(1, end->offset);
+    return out;
 }

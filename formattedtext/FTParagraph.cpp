@@ -3,6 +3,8 @@
 
 #include "formattedtext/FTParagraph.h"
 
+#include <typeinfo>
+
 #include "formattedtext/FTCharacterStyle.h"
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTLine.h"
@@ -364,6 +366,17 @@ QString FTParagraph::getText(bool withPictures) {
     if (!cache.isEmpty()) return cache;
     for (const auto& item : items) cache += item->getText(withPictures);
     return cache;
+}
+
+void FTParagraph::appendPlainText(QString& out) const {
+    if (layoutData && layoutData->textCaches && !layoutData->textCaches->plain.isEmpty()) {
+        out += layoutData->textCaches->plain;
+        return;
+    }
+    for (const auto& item : items) {
+        if (typeid(*item) == typeid(FTStyleRun)) out += static_cast<const FTStyleRun&>(*item).text;
+        else out += item->getText(false);
+    }
 }
 
 const std::u32string& FTParagraph::getCodePoints() {

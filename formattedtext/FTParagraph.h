@@ -168,6 +168,9 @@ public:
     std::u32string getPositionText() const;
     // The characters at positions first..last; runs to the end when last lies past it.
     QString getText(FTInt first, FTInt last);
+    // Appends getText(false) to out without keeping it: a text taken once (a range kept
+    // for undo) costs no cache in each paragraph.
+    void appendPlainText(QString& out) const;
     // getText(true) as code points, cached with it: line breaking reads it on every line.
     const std::u32string& getCodePoints();
 

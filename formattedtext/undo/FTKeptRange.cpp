@@ -7,6 +7,8 @@
 #include "formattedtext/FTStyleRun.h"
 #include "formattedtext/FTTab.h"
 
+#include <typeinfo>
+
 namespace {
 
 // Whether the paragraphs the range touches hold nothing but style runs and tabs.
@@ -14,8 +16,11 @@ bool onlyTextAndTabs(const FTDocument& d, FTInt first, FTInt last) {
     for (FTInt i = first; i <= last; ++i) {
         const auto p = d.getParagraph(i);
         if (!p) return false;
-        for (const auto& item : p->items)
+        for (const auto& item : p->items) {
+            const std::type_info& kind = typeid(*item);
+            if (kind == typeid(FTStyleRun) || kind == typeid(FTTab)) continue;  // the usual kinds, without a cast
             if (!dynamic_cast<const FTStyleRun*>(item.get()) && !dynamic_cast<const FTTab*>(item.get())) return false;
+        }
     }
     return true;
 }
