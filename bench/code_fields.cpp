@@ -22,10 +22,12 @@
 //   (counter "s_per_line") of 10,000 lines within 10x of that of 100 lines.
 // - IdleCpu: the processor time an open, focused field spends in 5 s of its event loop
 //   (caret blink, redraws) with one line of 200,000 characters, within 1.5x of the same
-//   field with a one-character line (counter "cpu_ms").
+//   field with a one-character line (counter "cpu_ms"). The 5 s start half a second after
+//   the window was shown, once its first exposure was painted.
 // - IdleCpuLines: the same 5 s with an empty field and with the 10,000 SQL lines; each
 //   within the share of a core the peer SQL editor spent idle with its caret blinking,
-//   measured side by side (figures from the bug report: 0.2-0.4 %, kept below).
+//   measured side by side (figures from the bug report: 0.2-0.4 %, kept below). The same
+//   5 s of QPlainTextEdit holding the same text is printed beside them.
 //
 // - LongLineKeystroke: one character typed in the middle of a one-line INSERT of 20,000
 //   VALUES tuples (514 KB, as dumps and generated scripts write it), within 2x of the same
@@ -348,6 +350,17 @@ double cpuMilliseconds() {
     return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1.0e6;
 }
 
+// The event loop run for ms milliseconds.
+void runLoop(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Time for a window just shown to be exposed and painted for the first time (the platform
+// delivers that later, from its own events): showing is not what idling costs.
+constexpr int kSettleMs = 500;
+
 // An open, shown and focused field holding `text`, left to its event loop for 5 s: the
 // caret blinks and the field redraws as it does on screen.
 double idleMilliseconds(const QString& text, double* drawnLines = nullptr) {
@@ -360,6 +373,7 @@ double idleMilliseconds(const QString& text, double* drawnLines = nullptr) {
     field.setFocus();
     field.callGotFocus();
     QApplication::processEvents();
+    runLoop(kSettleMs);
     const double before = cpuMilliseconds();
     const FTInt drawn = field.getDoc()->linesDrawnCount;
     // A real event loop: it sleeps between events, so only the field's own work counts.
@@ -380,6 +394,26 @@ void BM_IdleCpuLines(benchmark::State& state) {
     state.counters["drawn"] = drawn;
 }
 
+// The same 5 s for Qt's QPlainTextEdit holding the same text, shown and focused: its caret
+// blinks as Qt's does (counter "cpu_ms").
+void BM_PlainTextEdit_IdleCpuLines(benchmark::State& state) {
+    const QString text = state.range(0) == 0 ? QString() : gFixture->setTextScript;
+    double total = 0.0;
+    for (auto _ : state) {
+        QPlainTextEdit edit;
+        edit.resize(902, 702);
+        edit.setPlainText(text);
+        edit.show();
+        edit.setFocus();
+        QApplication::processEvents();
+        runLoop(kSettleMs);
+        const double before = cpuMilliseconds();
+        runLoop(5000);
+        total += cpuMilliseconds() - before;
+    }
+    state.counters["cpu_ms"] = total / double(state.iterations());
+}
+
 // An open, shown and focused field with one line of `length` characters, left to its event
 // loop for 5 s: the caret blinks and the field redraws as it does on screen.
 void BM_IdleCpu(benchmark::State& state) {
@@ -395,6 +429,7 @@ void BM_IdleCpu(benchmark::State& state) {
         field.setFocus();
         field.callGotFocus();
         QApplication::processEvents();
+        runLoop(kSettleMs);
         const double before = cpuMilliseconds();
         // A real event loop: it sleeps between events, so only the field's own work counts.
         QEventLoop loop;
@@ -439,6 +474,7 @@ BENCHMARK(BM_RangeXml)->ArgNames({"lines"})->Arg(100)->Arg(10000)->Unit(benchmar
 BENCHMARK(BM_RangeRtf)->ArgNames({"lines"})->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleCpu)->ArgNames({"chars"})->Arg(1)->Arg(200000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleCpuLines)->ArgNames({"lines"})->Arg(0)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainTextEdit_IdleCpuLines)->ArgNames({"lines"})->Arg(0)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Seconds the peer SQL editor took for the same 10,000 lines, measured side by side on this
 // machine (figures from the bug report, the slower end of each range).
@@ -500,6 +536,11 @@ void judge(const GoalReporter& r, BenchGoals& goals) {
                                  ", as the peer's";
         if (!r.has(bench)) goals.notMeasured(name);
         else goals.atMost(name, r.counter(bench, "cpu_ms") / 5000.0 * 100.0, kPeerIdleShare * 100.0, "%");
+        const std::string plain = std::string("BM_PlainTextEdit_IdleCpuLines") + std::string(bench).substr(15);
+        if (r.has(bench) && r.has(plain))
+            std::printf("baseline idle share of a core, %s: %.3g %%, QPlainTextEdit %.3g %%\n",
+                        std::string(bench).find("10000") != std::string::npos ? "10,000 lines" : "empty field",
+                        r.counter(bench, "cpu_ms") / 50.0, r.counter(plain, "cpu_ms") / 50.0);
     }
 }
 

@@ -13,17 +13,24 @@ FTUpdateTimer::~FTUpdateTimer() {
 }
 
 void FTUpdateTimer::start() {
+    on = true;
     timer.start();
     if (parentControl) parentControl->update(true, true);
 }
 
 void FTUpdateTimer::stop() {
+    on = false;
     timer.stop();
     if (parentControl) parentControl->update(true, true);
 }
 
+void FTUpdateTimer::wake() {
+    if (on && !timer.isActive()) timer.start();
+}
+
 void FTUpdateTimer::Event_Action() {
     if (parentControl) parentControl->updateDraw();
+    if (!parentControl || !parentControl->hasPendingDraw()) timer.stop();
 }
 
 FTInsertionPointTimer::FTInsertionPointTimer(FormattedText* control) : parentControl(control) {

@@ -3,8 +3,11 @@
 // event-loop thread; tests call Event_Action directly instead of waiting.
 //
 // FTUpdateTimer (55 ms): carries out the deferred redraw (FormattedText::updateDraw), so
-// key strokes that arrive within one period are drawn once. start and stop also update
-// the control at once.
+// key strokes that arrive within one period are drawn once. It is on while the control
+// has the focus (start, stop; both also update the control at once), but ticks only while
+// a redraw, a blink or a scroll to the caret waits: whatever asks for one wakes it
+// (wake), and a tick that leaves nothing waiting puts it to sleep. An idle field then
+// costs the caret's blink alone.
 //
 // FTInsertionPointTimer (333 ms): blinks the caret. start shows it and leaves state true,
 // so the first tick shows it again: after a start the caret stays visible for two periods
@@ -26,14 +29,20 @@ public:
 
     void start();
     void stop();
-    bool isRunning() const { return timer.isActive(); }
+    // On: between start and stop, whether ticking or asleep.
+    bool isRunning() const { return on; }
+    // Ticking: a tick is due within a period.
+    bool isTicking() const { return timer.isActive(); }
     int period() const { return timer.interval(); }
+    // Something waits for the next tick: a sleeping timer starts ticking (while on).
+    void wake();
     void Event_Action();
 
     FormattedText* parentControl = nullptr;
 
 private:
     QTimer timer;
+    bool on = false;
 };
 
 class FTInsertionPointTimer {

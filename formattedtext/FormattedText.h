@@ -545,6 +545,11 @@ public:
     // A pending blink: the state's pixels put back, only their rectangle repainted. Draws
     // everything when the caret moved since the drawing.
     void blinkInPlace();
+    // Whether the caret stands where the last drawing put it (the kept rectangle's place).
+    bool caretAtDrawnPlace() const;
+    // Whether a blink now needs nothing but the kept pixels: the caret stands where the
+    // last drawing put it, and that kept its rectangle whole or showed no caret.
+    bool caretStillAsDrawn() const;
 
     void adjustDisplayPicture();
     // Draws the document into the display picture at the display position.
@@ -569,6 +574,10 @@ public:
     virtual void update(bool compose, bool redraw);
     // The update timer's work: the pending redraw and scroll to the caret.
     void updateDraw();
+    // Whether the update timer has work: a redraw, a blink or a scroll to the caret waits.
+    bool hasPendingDraw() const { return updateFlag || caretBlinkPending || scrollToCaretFlag; }
+    // Wakes the update timer for work just asked for (it sleeps while there is none).
+    void wakeUpdateTimer();
     // Everything recomposed and redrawn.
     void updateFull();
     // Every page re-paginated.

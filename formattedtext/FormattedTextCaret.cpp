@@ -2,10 +2,10 @@
 //
 // The caret blinks (FTInsertionPointTimer, 333 ms) only while the control has the focus,
 // is not read-only, shows no selection, no picture is being resized and no mouse drag is
-// in progress; otherwise blink requests are ignored while the timer keeps running. A
-// blink never draws: it asks for a deferred redraw, which the update timer (55 ms) carries
-// out, of the caret's rectangle alone when the last drawing kept the caret apart
-// (FormattedTextDisplay.cpp). The pointer hides over the control while the user types (Qt::BlankCursor) and comes
+// in progress; otherwise blink requests are ignored while the timer keeps running. When
+// the last drawing kept the caret apart and nothing else waits, a blink puts the caret's
+// rectangle in at once (FormattedTextDisplay.cpp): the idle field wakes for nothing else.
+// Otherwise it asks for a deferred redraw, which the update timer (55 ms) carries out. The pointer hides over the control while the user types (Qt::BlankCursor) and comes
 // back when the mouse moves or the focus changes; it is never hidden outside the control.
 
 #include "formattedtext/FormattedText.h"
@@ -26,7 +26,12 @@ void FormattedText::blinkCaret(bool show) {
     doc->blinkCaret(show);
     // The last drawing keeps the caret apart: the tick repaints its rectangle alone.
     if ((!caretRect.isEmpty() || caretOffDisplay) && !updateFlag && !inhibitUpdates) {
+        if (caretStillAsDrawn()) {
+            blinkInPlace();
+            return;
+        }
         caretBlinkPending = true;
+        wakeUpdateTimer();
         return;
     }
     update();

@@ -110,6 +110,7 @@ bool FormattedText::TIC_DoCommand(const QString& s) {
                                    "scrollToBeginningOfDocument:", "moveToEndOfDocumentAndModifySelection:",
                                    "moveToBeginningOfDocumentAndModifySelection:")
                             .contains(s);
+    wakeUpdateTimer();
     return true;
 }
 

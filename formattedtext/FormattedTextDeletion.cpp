@@ -37,6 +37,7 @@ void deleteOne(FormattedText& control, FTDocument& d, FTUndoManager& history, bo
     if (item && dynamic_cast<FTStyleRun*>(item.get())) control.setStyleBinding(item.get());
     std::shared_ptr<FTParagraph> joined;
     control.updateFlag = d.deleteCharacter(forward, joined);
+    if (control.updateFlag) control.wakeUpdateTimer();
     d.clearResizePicture();
     std::shared_ptr<FTBase> removed = item;
     if (joined) removed = joined;

@@ -8,9 +8,9 @@
 // the other state's pixels in (blinkInPlace).
 //
 // Two paths lead to a drawing. Deferred: typing and the caret blink only set updateFlag
-// (update()); the 55 ms update timer, running while the control has the focus, calls
-// updateDraw, which composes what is dirty, draws once and brings the caret into view
-// when asked. Immediate: update(compose, redraw) and its family, for commands that must
+// (update()) and wake the 55 ms update timer, on while the control has the focus and
+// asleep while nothing waits; its tick calls updateDraw, which composes what is dirty,
+// draws once and brings the caret into view when asked. Immediate: update(compose, redraw) and its family, for commands that must
 // show their result at once. inhibitUpdates holds both back (callers save it, set it,
 // work, restore it and update once).
 //
@@ -135,11 +135,20 @@ void FormattedText::placeCaret(FTInt x) {
     caretRect = at;
 }
 
+bool FormattedText::caretAtDrawnPlace() const {
+    const auto at = doc ? doc->getInsertionOffset() : nullptr;
+    return at && at->paragraph == caretOverlay.paragraph && at->offset == caretOverlay.offset &&
+           at->bias == caretOverlay.bias;
+}
+
+bool FormattedText::caretStillAsDrawn() const {
+    if (!caretAtDrawnPlace()) return false;
+    return caretOffDisplay || (!caretRect.isEmpty() && picDisplay.rect().contains(caretRect));
+}
+
 void FormattedText::blinkInPlace() {
     caretBlinkPending = false;
-    const auto at = doc ? doc->getInsertionOffset() : nullptr;
-    const bool same = at && at->paragraph == caretOverlay.paragraph && at->offset == caretOverlay.offset &&
-                      at->bias == caretOverlay.bias;
+    const bool same = caretAtDrawnPlace();
     if (same && caretOffDisplay) return;  // nothing of the caret is shown
     if (!same || caretRect.isEmpty() || !picDisplay.rect().contains(caretRect)) {
         update(doc && doc->hasDirtyParagraphs(), true);
@@ -191,7 +200,13 @@ void FormattedText::paintEvent(QPaintEvent*) {
 // ---- the update family ---------------------------------------------------------------------------------
 
 void FormattedText::update() {
-    if (!inhibitUpdates) updateFlag = true;
+    if (inhibitUpdates) return;
+    updateFlag = true;
+    wakeUpdateTimer();
+}
+
+void FormattedText::wakeUpdateTimer() {
+    if (updateTimer) updateTimer->wake();
 }
 
 void FormattedText::update(bool compose, bool redraw) {

@@ -71,6 +71,7 @@ bool FormattedText::callKeyDown(const QString& received) {
         hold.giveBack();
         updateFlag = true;
         scrollToCaretFlag = true;
+        wakeUpdateTimer();
         return true;
     };
     if (AutoComplete && key == QStringLiteral("\t")) {

@@ -132,6 +132,7 @@ void FormattedText::TIC_InsertText(const QString& text, const TextRange* range) 
     hold.giveBack();
     updateFlag = true;
     scrollToCaretFlag = true;
+    wakeUpdateTimer();
 }
 
 void FormattedText::TIC_DeleteText(const TextRange& range) { TIC_InsertText(QString(), &range); }
@@ -147,6 +148,7 @@ void FormattedText::TIC_DeleteBackward() {
     hold.giveBack();
     updateFlag = true;
     scrollToCaretFlag = true;
+    wakeUpdateTimer();
 }
 
 void FormattedText::callInsertTextEvent(const QString& text, const TextRange* range) {

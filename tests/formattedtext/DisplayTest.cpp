@@ -6,6 +6,8 @@
 #include "ViewSupport.h"
 
 #include <QPainter>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -113,6 +115,51 @@ TEST_F(DisplaySurface, TheDeferredPathDrawsOnceAtTheTimersTick) {
     control->updateTimer->stop();
     EXPECT_FALSE(control->updateTimer->isRunning());
     EXPECT_EQ(drawn, 4);
+}
+
+TEST_F(DisplaySurface, TheUpdateTimerSleepsWhileNothingWaits) {
+    open(1);
+    setTexts(numbered(3));
+    auto& timer = *control->updateTimer;
+    timer.start();
+    ASSERT_TRUE(timer.isRunning());
+    // A tick that finds nothing to do puts it to sleep; it stays on for the focus.
+    timer.Event_Action();
+    EXPECT_FALSE(control->hasPendingDraw());
+    EXPECT_FALSE(timer.isTicking());
+    EXPECT_TRUE(timer.isRunning());
+    // Every kind of waiting work wakes it, and the tick that does the work sleeps again.
+    struct Case {
+        const char* name;
+        std::function<void()> ask;
+    };
+    const std::vector<Case> cases = {
+        {"a redraw", [&] { control->update(); }},
+        {"a typed character", [&] { control->callKeyDown(QStringLiteral("q")); }},
+        {"a caret move", [&] { control->callKeyDown(QString(QChar(0x1C))); }},
+        {"a backspace", [&] { control->callKeyDown(QString(QChar(8))); }},
+    };
+    control->callGotFocus();
+    timer.Event_Action();
+    for (const Case& c : cases) {
+        ASSERT_FALSE(timer.isTicking()) << c.name;
+        c.ask();
+        EXPECT_TRUE(control->hasPendingDraw()) << c.name;
+        EXPECT_TRUE(timer.isTicking()) << c.name;
+        timer.Event_Action();
+        EXPECT_FALSE(control->hasPendingDraw()) << c.name;
+        EXPECT_FALSE(timer.isTicking()) << c.name;
+    }
+    // A blink where the last drawing kept the caret's pixels is put in at once: it wakes
+    // nothing.
+    control->blinkCaret(false);
+    EXPECT_FALSE(control->hasPendingDraw());
+    EXPECT_FALSE(timer.isTicking());
+    // Without the focus nothing wakes it.
+    control->callLostFocus();
+    control->update();
+    EXPECT_FALSE(timer.isTicking());
+    EXPECT_FALSE(timer.isRunning());
 }
 
 TEST_F(DisplaySurface, HeldBackUpdatesDoNothingButKeepTheMarks) {
