@@ -6,6 +6,9 @@
 
 #include "formattedtext/FTMarker.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 class Compose : public LayoutFixture {};
@@ -162,6 +165,111 @@ TEST_F(Compose, AnInsertionKeepsTheLinesBeforeTheEditedOne) {
     doc->compose();
     EXPECT_NE(para(0)->getLine(0), third[0]);
     EXPECT_EQ(lineTexts(0).join(QString()), QStringLiteral("axaaa bxbbb cccc dxdxdd eeee"));
+}
+
+// ---- what lines hold ---------------------------------------------------------------------------------
+
+namespace {
+
+// Runs "aaaa ", "bbbb ", ... in two alternating colours (so that none joins its neighbour).
+std::vector<std::shared_ptr<FTObject>> stripes(const QStringList& texts,
+                                               const std::function<std::shared_ptr<FTStyleRun>(const QString&)>& mono) {
+    std::vector<std::shared_ptr<FTObject>> out;
+    for (int i = 0; i < texts.size(); ++i)
+        out.push_back(colored(mono(texts[i]), i % 2 ? Color(0xC0, 0, 0) : Color(0, 0, 0xC0)));
+    return out;
+}
+
+// Whether the line holds at k the paragraph's own item at index (not a copy).
+bool holdsOwn(const FTLine& line, FTInt k, const FTParagraph& p, FTInt index) {
+    return line.items[size_t(k)] == p.items[size_t(index)] && !line.items[size_t(k)]->lineCopy;
+}
+
+}  // namespace
+
+TEST_F(Compose, LinesHoldTheParagraphsOwnRunsTakenWholeAndCopiesOfParts) {
+    const QStringList texts = {QStringLiteral("aaaa "), QStringLiteral("bbbb "), QStringLiteral("cccc "),
+                               QStringLiteral("dddd "), QStringLiteral("eeee")};
+    const auto make = [this](const QString& t) { return mono(t); };
+    setTextWidth(5 * kCharWidth);
+    setParagraphs({stripes(texts, make)});
+    const auto p = para(0);
+    ASSERT_EQ(p->getLineCount(), 5);
+    for (FTInt i = 0; i < 5; ++i) {
+        const auto line = p->getLine(i);
+        ASSERT_EQ(line->getItemCount(), 1) << i;
+        EXPECT_TRUE(holdsOwn(*line, 0, *p, i)) << "line " << i;
+    }
+    // Lines of three characters cut the runs: the lines hold copies of the parts, and the
+    // paragraph's runs keep their whole texts.
+    setTextWidth(3 * kCharWidth);
+    doc->markAllParagraphsDirty();
+    doc->compose();
+    ASSERT_GT(p->getLineCount(), 5);
+    for (const auto& line : p->lines)
+        for (const auto& item : line->items)
+            if (item->getLength() < 4) EXPECT_TRUE(item->lineCopy) << item->getText(false).toStdString();
+    for (FTInt i = 0; i < 5; ++i) EXPECT_EQ(p->getItem(i)->getText(false), texts[i]);
+    EXPECT_EQ(lineTexts(0).join(QString()), texts.join(QString()));
+}
+
+TEST_F(Compose, TrimmingALinesEdgeChangesACopyNotTheParagraphsRun) {
+    // An underlined run ending in spaces ends the line: its spaces lose the underline on the
+    // line alone.
+    setTextWidth(10 * kCharWidth);
+    auto plain = mono(QStringLiteral("ab"));
+    auto underlined = mono(QStringLiteral("cd  "));
+    underlined->underline = true;
+    setParagraphs({{plain, underlined}});
+    const auto p = para(0);
+    ASSERT_EQ(p->getLineCount(), 1);
+    EXPECT_EQ(underlined->getText(false), QStringLiteral("cd  "));
+    EXPECT_TRUE(underlined->underline);
+    const auto line = p->getLine(0);
+    ASSERT_EQ(line->getItemCount(), 3);
+    EXPECT_EQ(line->getItem(0), std::static_pointer_cast<FTObject>(plain));
+    EXPECT_EQ(line->getItem(1)->getText(false), QStringLiteral("cd"));
+    EXPECT_TRUE(line->getItem(1)->underline);
+    EXPECT_EQ(line->getItem(2)->getText(false), QStringLiteral("  "));
+    EXPECT_FALSE(line->getItem(2)->underline);
+    EXPECT_TRUE(line->getItem(1)->lineCopy && line->getItem(2)->lineCopy);
+}
+
+TEST_F(Compose, KeptLinesHoldTheRunsTheParagraphHoldsNow) {
+    const QStringList texts = {QStringLiteral("aaaa "), QStringLiteral("bbbb "), QStringLiteral("cccc "),
+                               QStringLiteral("dddd "), QStringLiteral("eeee")};
+    const auto make = [this](const QString& t) { return mono(t); };
+    setTextWidth(5 * kCharWidth);
+    setParagraphs({stripes(texts, make)});
+    const auto p = para(0);
+    ASSERT_EQ(p->getLineCount(), 5);
+    const auto before = p->lines;
+    // A key in the fourth line: the last line is kept, still holding the paragraph's run.
+    doc->setInsertionPoint(0, 16, false);
+    doc->insertString(QStringLiteral("x"));
+    doc->compose();
+    EXPECT_EQ(p->getLine(p->getLineCount() - 1), before[4]);
+    EXPECT_TRUE(holdsOwn(*p->getLine(p->getLineCount() - 1), 0, *p, p->getItemCount() - 1));
+    // The last run exchanged behind the hint's back for one of another look: a key in the
+    // first line keeps no line that still holds the run that went.
+    const auto last = p->getItemCount() - 1;
+    auto other = std::static_pointer_cast<FTStyleRun>(p->items[size_t(last)]->clone());
+    other->textColor = Color(0, 0x80, 0);
+    other->setParagraph(p);
+    p->items[size_t(last)] = other;
+    p->updatePositions(true);
+    doc->setInsertionPoint(0, 1, false);
+    doc->insertString(QStringLiteral("y"));
+    doc->compose();
+    const auto end = p->getLine(p->getLineCount() - 1);
+    ASSERT_EQ(end->getItemCount(), 1);
+    EXPECT_EQ(end->getItem(0), std::static_pointer_cast<FTObject>(other));
+    EXPECT_EQ(end->getItem(0)->textColor, Color(0, 0x80, 0));
+    for (const auto& line : p->lines)
+        for (const auto& item : line->items)
+            if (!item->lineCopy)
+                EXPECT_NE(std::find(p->items.begin(), p->items.end(), item), p->items.end())
+                    << item->getText(false).toStdString();
 }
 
 TEST_F(Compose, CleanParagraphsAreLeftAlone) {
