@@ -366,7 +366,8 @@ public:
     std::shared_ptr<FTLine> parseLine(FTInt& position, double wrapWidth, bool firstLine);
     // Composition from position on reached the start of a line of the unchanged end (as it
     // was before the change, delta characters earlier): that line and the ones after it are
-    // moved by delta and appended. False, changing nothing, where they cannot be kept.
+    // moved by delta and appended. False, changing no line, where they cannot be kept; when
+    // they no longer hold the paragraph's items (holdsCurrentItems), none of earlier is kept.
     bool keepLaterLines(std::vector<std::shared_ptr<FTLine>>& earlier, FTInt position, FTInt delta,
                         FTInt tailStart);
     void findEndPosition(FTInt startIndex, FTInt startOffset, FTInt& endIndex, FTInt& endOffset,

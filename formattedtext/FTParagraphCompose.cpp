@@ -107,7 +107,11 @@ bool FTParagraph::keepLaterLines(std::vector<std::shared_ptr<FTLine>>& earlier, 
                                             return line->getParagraphOffset() < p;
                                         });
     if (found == earlier.end() || (*found)->getParagraphOffset() != old) return false;
-    if (!holdsCurrentItems(found, earlier.end(), delta)) return false;
+    if (!holdsCurrentItems(found, earlier.end(), delta)) {
+        // The rest is laid out anew; no later start is tried again (each try walks the rest).
+        earlier.clear();
+        return false;
+    }
     for (auto it = found; it != earlier.end(); ++it) {
         FTLine& line = **it;
         if (delta != 0) {
