@@ -201,7 +201,9 @@ public:
     std::vector<std::shared_ptr<FTObject>> getLeftOvers(FTInt position, bool itemsFollow = false);
     // Brings the items into normal form: no removable empty runs, no neighbouring runs of
     // one look, a run beside a picture at either end; renumbers (FTParagraphOptimize.cpp).
-    void optimizeParagraph();
+    // The text reads the same after it: with keepTexts the cached texts (made since the last
+    // change) stay.
+    void optimizeParagraph(bool keepTexts = false);
     // Marks (flag true) or unmarks the runs covering positions first..last as misspelled;
     // splits and marks the paragraph dirty only when some run from there on differs
     // (FTParagraphFormatting.cpp).
@@ -618,6 +620,9 @@ private:
     // The highest item holding the position or, with includeEmpty, a zero-length item
     // standing right after it; 0 when none does (findItem's answer inside the paragraph).
     FTInt findHighestMatch(FTInt position, bool includeEmpty) const;
+    // The character at the position as composition's trimming reads it: its first UTF-16
+    // unit, TAB for a tab, 0 for a picture, past the end or where no item holds it.
+    FTInt characterCodeAt(FTInt position) const;
     // Drops the cached texts (plain, with pictures, code points).
     void dropTextCaches();
     // The caret stops around offset: at least one before it (unless it is 0) and one after

@@ -154,7 +154,9 @@ bool FTParagraph::holdsCurrentItems(LineIterator first, LineIterator last, FTInt
 
 void FTParagraph::composeLines() {
     if (!dirty) return;
-    optimizeParagraph();
+    // Every change dropped the texts already; those read since (a code field's colouring
+    // reads the whole text) serve the layout as well.
+    optimizeParagraph(true);
     dirty = false;
     if (spellingDirty) {
         spellCheckParagraph(false);
@@ -373,11 +375,12 @@ void FTParagraph::trimStartPosition(FTInt& startIndex, FTInt& startOffset) {
     // A right-aligned line keeps the spaces that begin it; its start could only move back
     // onto the previous line, which would take characters twice.
     if (getAlignment() == 3) return;
-    const std::u32string& text = getCodePoints();
-    const FTInt n = std::min<FTInt>(getLength(), FTInt(text.size()));
+    // The characters are read one at a time from the items holding them: a line's start
+    // moves past a few spaces at most.
+    const FTInt n = getLength();
     FTInt p = getPosition(startIndex, startOffset);
     while (p <= n) {
-        const char32_t c = text[size_t(p - 1)];
+        const char32_t c = characterCodeAt(p);
         if (c < 1 || c > 32 || c == 9) break;
         ++p;
     }
@@ -385,9 +388,27 @@ void FTParagraph::trimStartPosition(FTInt& startIndex, FTInt& startOffset) {
     getIndexOffsetFromPosition(p, startIndex, startOffset);
 }
 
+FTInt FTParagraph::characterCodeAt(FTInt position) const {
+    FTInt index = -1, offset = -1;
+    findRunItem(position, index, offset);
+    if (index < 0 || index >= getItemCount()) return 0;
+    const FTObject& item = *items[size_t(index)];
+    const FTInt inItem = position - item.getStartPosition() + 1;
+    const QString character = typeid(item) == typeid(FTStyleRun) ? item.getCharacter(inItem)
+                              : inItem == 1                      ? item.getText(true)
+                                                                 : QString();
+    return character.isEmpty() ? 0 : FTInt(character.front().unicode());
+}
+
 void FTParagraph::trimEndPosition(FTInt startIndex, FTInt startOffset, FTInt& endIndex, FTInt& endOffset) {
-    const std::u32string& text = getCodePoints();
-    const FTInt n = std::min<FTInt>(getLength(), FTInt(text.size()));
+    // The characters around the line's end are read one at a time from the items holding
+    // them, not from the paragraph's whole text: on a long generated line that text is
+    // half a megabyte, and a keystroke would make it anew for each composition.
+    struct Characters {
+        const FTParagraph& paragraph;
+        char32_t operator[](size_t index) const { return char32_t(paragraph.characterCodeAt(FTInt(index) + 1)); }
+    } const text{*this};
+    const FTInt n = getLength();
     const FTInt j = getPosition(endIndex, endOffset);
     if (j >= n || j < 1) return;
     if (text[size_t(j)] == 0) return;  // a picture follows

@@ -35,7 +35,7 @@ bool isRemovableEmpty(const std::shared_ptr<FTObject>& item) {
 
 }  // namespace
 
-void FTParagraph::optimizeParagraph() {
+void FTParagraph::optimizeParagraph(bool keepTexts) {
     // 1. The run an empty paragraph ends up with.
     std::shared_ptr<FTStyleRun> templateRun;
     for (const auto& item : items)
@@ -85,7 +85,7 @@ void FTParagraph::optimizeParagraph() {
     if (getItemCount() >= 2 && isRemovableEmpty(items.front()) && runOf(items[1])) items.erase(items.begin());
 
     // 6. Positions and the cached length.
-    dropTextCaches();
+    if (!keepTexts) dropTextCaches();
     updatePositions(true);
     length = -1;
     getLength();

@@ -65,7 +65,7 @@ const std::vector<std::int32_t>& FTParagraph::tabItemIndexes() {
         caches.tabIndexes.clear();
         // A tab reads as TAB in the text composition holds anyway: a text without one has
         // no tab to look for among the items.
-        const bool tabInText = getCodePoints().find(U'\t') != std::u32string::npos;
+        const bool tabInText = getText(false).contains(u'\t');
         for (size_t i = 0; tabInText && i < items.size(); ++i)
             if (typeid(*items[i]) == typeid(FTTab)) caches.tabIndexes.push_back(std::int32_t(i));
         caches.tabIndexesKnown = true;
