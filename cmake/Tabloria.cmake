@@ -165,7 +165,7 @@ function(tabloria_unity target)
   endif()
 endfunction()
 
-# The layers (DESIGN.md "Layers"): the folders each library's files may include besides its
+# The layers (docs/design.md, "Layers"): the folders each library's files may include besides its
 # own. A library compiles against one folder of its own, include/<library>/ in the build
 # folder, holding a link to each of those folders and to its own, and against nothing else
 # of the tree: an include that goes sideways or up does not compile. Its interface carries no
