@@ -27,6 +27,7 @@
 // The fields are open in edit view (soft wrap on, as every owner sets it), 900 x 700.
 
 #include "bench/support/EditorScript.h"
+#include "bench/support/Goals.h"
 #include "bench/support/WidgetBenchMain.h"
 #include "editors/LuaScriptField.h"
 #include "editors/SQLiteEditField.h"
@@ -301,6 +302,36 @@ BENCHMARK(BM_RangeXml)->ArgNames({"lines"})->Arg(100)->Arg(10000)->Unit(benchmar
 BENCHMARK(BM_RangeRtf)->ArgNames({"lines"})->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleCpu)->ArgNames({"chars"})->Arg(1)->Arg(200000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// One counter of a case over the same counter of another.
+double counterRatio(const std::string& a, const std::string& b, const std::string& counter) {
+    const double x = Goals::counter(a, counter), y = Goals::counter(b, counter);
+    return y > 0 ? x / y : Goals::kNotMeasured;
+}
+
+void goals(const Fixture&) {
+    for (const char* language : {"Sql", "Lua"}) {
+        const std::string name = std::string("BM_") + language + "Keystroke";
+        Goals::counterAtMost(std::string(language) + " keystroke: paragraphs recoloured", name + "/small:0",
+                             "recoloured", 1);
+        Goals::ratioAtMost(std::string(language) + " keystroke: 10,000 lines / 100 lines", name + "/small:0",
+                           name + "/small:1", 1.5);
+    }
+    Goals::counterAtMost("keystroke in a long comment: paragraphs recoloured", "BM_LuaKeystrokeInLongComment",
+                         "recoloured", 1);
+    Goals::ratioAtMost("setText: coloured field / plain field", "BM_SetText_SQLiteEditField",
+                       "BM_SetText_SimpleEditField", 2);
+    for (const char* action : {"SelectAllCopy", "PasteOverSelection", "UndoPaste", "RedoPaste", "SelectAllType"})
+        Goals::ratioAtMost(std::string(action) + " / setText", std::string("BM_") + action, "BM_SetText_SQLiteEditField",
+                           2);
+    for (const char* format : {"Xml", "Rtf"})
+        Goals::atMost(std::string("range ") + format + ": time per line, 10,000 lines / 100 lines",
+                      counterRatio(std::string("BM_Range") + format + "/lines:10000",
+                                   std::string("BM_Range") + format + "/lines:100", "s_per_line"),
+                      10, "x");
+    Goals::atMost("idle processor time: 200,000 characters / one",
+                  counterRatio("BM_IdleCpu/chars:200000", "BM_IdleCpu/chars:1", "cpu_ms"), 1.5, "x");
+}
+
 }  // namespace
 
-int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv, gFixture); }
+int main(int argc, char** argv) { return runWidgetBenchmarks<Fixture>(argc, argv, gFixture, goals); }

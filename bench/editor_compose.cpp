@@ -21,6 +21,7 @@
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FormattedText.h"
 #include "bench/support/EditorScript.h"
+#include "bench/support/Goals.h"
 #include "bench/support/WidgetBenchMain.h"
 
 #include <QElapsedTimer>
@@ -199,6 +200,21 @@ BENCHMARK(BM_LongParagraphOneWord)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongParagraphOrdinaryWords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppendLogLine)->Arg(100)->Arg(2000)->Arg(10000)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
+void goals(const Fixture&) {
+    Goals::counterAtMost("typing in the middle: paragraphs recomposed", "BM_InsertOneCharacterInTheMiddle",
+                         "recomposed", 1);
+    Goals::counterAtMost("typing and drawing: paragraphs recomposed", "BM_InsertAndDraw", "recomposed", 1);
+    Goals::counterAtMost("resize keeping the wrap width: paragraphs recomposed", "BM_ResizeKeepingTheWrapWidth",
+                         "recomposed", 0);
+    Goals::ratioAtMost("long paragraph: one word / ordinary words", "BM_LongParagraphOneWord",
+                       "BM_LongParagraphOrdinaryWords", 3);
+    Goals::secondsAtMost("long paragraph of one word", "BM_LongParagraphOneWord", 1);
+    Goals::ratioAtMost("log line appended: 2,000 lines / 100 lines", "BM_AppendLogLine/2000", "BM_AppendLogLine/100",
+                       1.5);
+    Goals::ratioAtMost("log line appended: 10,000 lines / 100 lines", "BM_AppendLogLine/10000", "BM_AppendLogLine/100",
+                       1.5);
+}
+
 }  // namespace
 
-int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv, gFixture); }
+int main(int argc, char** argv) { return runWidgetBenchmarks<Fixture>(argc, argv, gFixture, goals); }

@@ -19,6 +19,7 @@
 #include "formattedtext/FTViewTimers.h"
 #include "formattedtext/FormattedText.h"
 #include "bench/support/EditorScript.h"
+#include "bench/support/Goals.h"
 #include "bench/support/WidgetBenchMain.h"
 
 #include <QWidget>
@@ -159,6 +160,21 @@ BENCHMARK(BM_PageDown)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScrollFarDown)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CaretBlink)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 
+void goals(const Fixture&) {
+    for (const char* action : {"Keystroke", "WheelTurn", "PageDown", "ScrollFarDown", "CaretBlink"}) {
+        const std::string name = std::string("BM_") + action;
+        for (const char* size : {"/small:0", "/small:1"}) {
+            const std::string what = std::string(action) + (size[7] == '0' ? " (10,000 paragraphs)" : " (100 paragraphs)");
+            Goals::counterAtMost(what + ": paragraphs recomposed", name + size, "recomposed",
+                                 std::string(action) == "Keystroke" ? 1 : 0);
+            const double visible = Goals::counter(name + size, "visible");
+            Goals::check(what + ": lines drawn", Goals::counter(name + size, "drawn"), Goals::Bound::AtMost,
+                         std::isnan(visible) ? 0 : visible, "lines", Goals::failedOf(name + size));
+        }
+        Goals::ratioAtMost(std::string(action) + ": 10,000 paragraphs / 100", name + "/small:0", name + "/small:1", 1.5);
+    }
+}
+
 }  // namespace
 
-int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv, gFixture); }
+int main(int argc, char** argv) { return runWidgetBenchmarks<Fixture>(argc, argv, gFixture, goals); }

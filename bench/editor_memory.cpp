@@ -17,6 +17,7 @@
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTHeadlessOwner.h"
 #include "rtf/RTFReader.h"
+#include "bench/support/Goals.h"
 #include "bench/support/WidgetBenchMain.h"
 
 #include <benchmark/benchmark.h>
@@ -128,6 +129,16 @@ BENCHMARK(BM_RtfIntoDocument)->Apply(counts)->Iterations(1)->Unit(benchmark::kMi
 BENCHMARK(BM_RtfIntoDocumentWarmHeap)->Apply(counts)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RtfIntoDocumentComposed)->Apply(counts)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+void goals(const Fixture&) {
+    for (const char* count : {"100000", "1000000"}) {
+        const std::string arg = std::string("/paragraphs:") + count;
+        Goals::ratioAtMost(std::string("RTF into a document / the reader alone, ") + count + " paragraphs",
+                           "BM_RtfIntoDocument" + arg, "BM_RtfReaderAlone" + arg, 5);
+        Goals::counterAtMost(std::string("heap per paragraph, ") + count + " paragraphs", "BM_RtfIntoDocument" + arg,
+                             "bytes_per_paragraph", 400, "bytes");
+    }
+}
+
 }  // namespace
 
-int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv, gFixture); }
+int main(int argc, char** argv) { return runWidgetBenchmarks<Fixture>(argc, argv, gFixture, goals); }

@@ -6,10 +6,12 @@
 // Counters per print: printed (pages drawn on the printer) and relaid (paragraphs of the
 // control's own document laid out again by the print: printing lays out a copy once and
 // leaves the view's layout alone, so 0; each whole layout of the view would be 18,000).
+// Goal: relaid 0.
 
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FormattedText.h"
+#include "bench/support/Goals.h"
 #include "bench/support/WidgetBenchMain.h"
 
 #include <QPageLayout>
@@ -83,6 +85,10 @@ void BM_PrintWholeDocumentToPdf(benchmark::State& state) {
 
 BENCHMARK(BM_PrintWholeDocumentToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+void goals(const Fixture&) {
+    Goals::counterAtMost("paragraphs of the view laid out again by the print", "BM_PrintWholeDocumentToPdf", "relaid", 0);
+}
+
 }  // namespace
 
-int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv, gFixture); }
+int main(int argc, char** argv) { return runWidgetBenchmarks<Fixture>(argc, argv, gFixture, goals); }

@@ -5,13 +5,14 @@
 // inserted and composed, as the control does before it draws; undo and the direct deletion
 // both end with the control's update. Run by hand: build/bench/bench_editor_undo
 //
-// The ratios are printed at the end from the means of the four benchmarks.
+// The goals are reported at the end from the means of the four benchmarks.
 
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTInsertionOffset.h"
 #include "formattedtext/FormattedText.h"
 #include "formattedtext/undo/FTUndoManager.h"
 #include "bench/support/EditorScript.h"
+#include "bench/support/Goals.h"
 #include "bench/support/WidgetBenchMain.h"
 
 #include <QElapsedTimer>
@@ -130,14 +131,14 @@ BENCHMARK(BM_TypeWithRecording)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_UndoTheTyping)->Unit(benchmark::kMicrosecond)->Iterations(30);
 BENCHMARK(BM_DeleteTheRangeDirectly)->Unit(benchmark::kMicrosecond)->Iterations(30);
 
+void goals(const Fixture&) {
+    const auto ratio = [](const char* a, const char* b) {
+        return gMeans.count(a) && gMeans.count(b) && gMeans[b] > 0 ? gMeans[a] / gMeans[b] : Goals::kNotMeasured;
+    };
+    Goals::atMost("typing with recording / without", ratio("recorded", "plain"), 1.2, "x");
+    Goals::atMost("undo of the typing / direct deletion", ratio("undo", "delete"), 2, "x");
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
-    const int rc = runWidgetBenchmarks(argc, argv, gFixture);
-    if (gMeans.count("plain") && gMeans.count("recorded"))
-        std::printf("typing with recording / without: %.3f (goal at most 1.2)\n",
-                    gMeans["recorded"] / gMeans["plain"]);
-    if (gMeans.count("undo") && gMeans.count("delete"))
-        std::printf("undo of the typing / direct deletion: %.3f (goal at most 2)\n", gMeans["undo"] / gMeans["delete"]);
-    return rc;
-}
+int main(int argc, char** argv) { return runWidgetBenchmarks<Fixture>(argc, argv, gFixture, goals); }

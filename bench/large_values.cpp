@@ -19,6 +19,7 @@
 //                 paint of its hex view.
 // Goals: each case at most 2 x bare; peak at most the value's size + 64 MB.
 
+#include "bench/support/Goals.h"
 #include "bench/support/MainWindowBench.h"
 #include "bench/support/ProcessMemory.h"
 #include "bench/support/WidgetBenchMain.h"
@@ -200,6 +201,13 @@ void summary(const Fixture& f) {
          {"cell editor", "record editor", "record editor step off", "record editor step back", "hex view"}) {
         std::printf("  %-24s %7.3f s  %5.2f x bare (goal <= 2)   peak +%4.0f MB (goal <= %.0f)\n", name, best(name),
                     bare > 0 ? best(name) / bare : -1.0, peak(name), kValueMB + 64);
+    }
+    for (const char* name :
+         {"cell editor", "record editor", "record editor step off", "record editor step back", "hex view"}) {
+        const bool ran = best(name) >= 0;
+        Goals::atMost(std::string(name) + " / bare", ran && bare > 0 ? best(name) / bare : Goals::kNotMeasured, 2, "x");
+        Goals::atMost(std::string(name) + ": peak above the resident size before",
+                      ran ? peak(name) : Goals::kNotMeasured, kValueMB + 64, "MB");
     }
 }
 

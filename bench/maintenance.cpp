@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/dialogs/WProgress.h"
+#include "bench/support/Goals.h"
 #include "bench/support/WidgetBenchMain.h"
 #include "maintenance/DatabaseCopy.h"
 #include "maintenance/MaintenanceHost.h"
@@ -142,4 +143,10 @@ BENCHMARK(BM_Copy_FileDump)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRe
 BENCHMARK(BM_Import_Sqlite3)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_Import_ImportSQL)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv, gFiles); }
+void goals(const Files&) {
+    Goals::ratioAtMost("File > Dump... / the tool's .dump", "BM_Copy_FileDump", "BM_Copy_Sqlite3Dump", 1);
+    Goals::ratioAtMost("File > Import SQL... / the tool reading the dump", "BM_Import_ImportSQL", "BM_Import_Sqlite3",
+                       1.5);
+}
+
+int main(int argc, char** argv) { return runWidgetBenchmarks<Files>(argc, argv, gFiles, goals); }

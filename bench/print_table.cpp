@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <map>
 
+#include "bench/support/Goals.h"
 #include "bench/support/ProcessMemory.h"
 #include "bench/support/WidgetBenchMain.h"
 #include "platform/db/RecordSet.h"
@@ -178,7 +179,11 @@ void report(const Fixture& f) {
                     "  file %7.1f MB  peak %7.1f MB\n",
                     name.c_str(), static_cast<long long>(x.rows), x.seconds, x.seconds / double(x.rows) * 1e6, x.peakMB,
                     x.aboveMB, x.fileMB, x.residentMB);
-    if (!f.figures.count("small") || !f.figures.count("large") || !f.figures.count("bare")) return;
+    if (!f.figures.count("small") || !f.figures.count("large") || !f.figures.count("bare")) {
+        for (const char* goal : {"time per row, large / small", "peak less the file, large / small", "small print / bare loop"})
+            Goals::notMeasured(goal);
+        return;
+    }
     const Figures& s = f.figures.at("small");
     const Figures& l = f.figures.at("large");
     const Figures& b = f.figures.at("bare");
@@ -186,6 +191,9 @@ void report(const Fixture& f) {
                 "small / bare %.2f (goal <= 4); resident peak large / small %.2f\n",
                 (l.seconds / double(l.rows)) / (s.seconds / double(s.rows)), l.peakMB / std::max(0.1, s.peakMB),
                 s.seconds / b.seconds, l.residentMB / std::max(0.1, s.residentMB));
+    Goals::atMost("time per row, large / small", (l.seconds / double(l.rows)) / (s.seconds / double(s.rows)), 1.2, "x");
+    Goals::atMost("peak less the file, large / small", l.peakMB / std::max(0.1, s.peakMB), 1.25, "x");
+    Goals::atMost("small print / bare loop", s.seconds / b.seconds, 4, "x");
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
+#include "bench/support/Goals.h"
+
 #include "report/charts/CQULChart_Lines.h"
 #include "report/elements/CQULLine.h"
 #include "report/elements/CQULRectangle.h"
@@ -170,8 +172,10 @@ BENCHMARK(BM_LineElementsDraw)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
+    return Goals::runBenchmarks(argc, argv, [] {
+        Goals::ratioAtMost("1,000 pages / 100 pages", "BM_PagesBuildWalkFind/1000", "BM_PagesBuildWalkFind/100", 12);
+        Goals::ratioAtMost("walk by position / vector walk", "BM_PagesWalkByPosition", "BM_VectorWalk", 3);
+        Goals::ratioAtMost("line chart built and drawn / line elements drawn", "BM_LineChartBuildAndDraw",
+                           "BM_LineElementsDraw", 3);
+    });
 }

@@ -14,6 +14,7 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
+#include "bench/support/Goals.h"
 #include "bench/support/WidgetBenchMain.h"
 #include "platform/Deflate.h"
 #include "report/pdf/CQULPDF_File.h"
@@ -141,4 +142,12 @@ BENCHMARK_CAPTURE(writerPages, Logo, true)->Unit(benchmark::kMillisecond)->Itera
 BENCHMARK_CAPTURE(qtPages, Logo, true)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(barePages, Logo, true)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv, gPdfBench); }
+void goals(const PdfBenchFixture&) {
+    for (const char* kind : {"Text", "Logo"}) {
+        const std::string k = kind;
+        Goals::ratioAtMost(k + ": the writer / Qt's writer", "writerPages/" + k, "qtPages/" + k, 0.05);
+        Goals::ratioAtMost(k + ": the writer / the bare loop", "writerPages/" + k, "barePages/" + k, 2);
+    }
+}
+
+int main(int argc, char** argv) { return runWidgetBenchmarks<PdfBenchFixture>(argc, argv, gPdfBench, goals); }
