@@ -125,8 +125,10 @@ bool FormFileReader::LoadFile(const QString& path) {
     eoSettings = std::move(store);
     eoIniFile = info.absoluteFilePath();
     scanRecords();
-    return info.isFile() && info.isReadable();
+    return info.isFile() && info.isReadable() && eoSettings->LoadError().isEmpty();
 }
+
+QString FormFileReader::loadError() const { return eoSettings ? eoSettings->LoadError() : QString(); }
 
 void FormFileReader::LoadText(const QString& text) {
     auto store = std::make_unique<CSettingsStream>();

@@ -94,6 +94,10 @@ public:
     bool IsModified = false;
     bool WindowsANSI = false;
 
+    // Why the store's source was not read (empty when it was, or when there was none to
+    // read): a source too large, or one that would take too much memory to hold.
+    QString LoadError() const { return esLoadError; }
+
 protected:
     virtual bool Item_Init();
     virtual void Item_Load(const QString& section, const QString& key);
@@ -102,6 +106,8 @@ protected:
 
     // The sections: name -> CListedValues, in the order they were added.
     std::unique_ptr<CNamedValues> eoSections;
+    // Set by a subclass's loader that refuses its source.
+    QString esLoadError;
 
 private:
     static bool Decode(const QString& name, QString& section, QString& key, QString& defaultValue);
