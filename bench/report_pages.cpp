@@ -6,11 +6,19 @@
 //   (within 3x);
 //   a line chart of 10,000 points built and drawn  vs  the renderer drawing 10,000 line
 //   elements of the same segments (within 3x).
+//
+// The builds run on a settled heap, after a warm-up: freed memory is kept for the next
+// build, as in a program that has run a while (glibc stops giving memory back at once
+// after it frees its first large block). Without, the first build of 1,000 pages took its
+// 40 MB as fresh pages, whose page faults cost on this machine's virtual memory ten times
+// the build itself; as that one build already outlasts the benchmark's minimum time, it was
+// the figure, and the ratio read anything from 9x to 200x.
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include "bench/support/Goals.h"
 
@@ -69,7 +77,7 @@ void BM_PagesBuildWalkFind(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * pages * 60);
 }
-BENCHMARK(BM_PagesBuildWalkFind)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PagesBuildWalkFind)->Arg(100)->Arg(1000)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
 
 void BM_PagesWalkByPosition(benchmark::State& state) {
     std::vector<std::shared_ptr<CQULPage>> report;
@@ -170,6 +178,8 @@ BENCHMARK(BM_LineElementsDraw)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     return Goals::runBenchmarks(argc, argv, [] {
