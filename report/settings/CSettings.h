@@ -110,6 +110,13 @@ protected:
     QString esLoadError;
 
 private:
+    // The section the last lookup found, for the next lookup of the same name: a file's
+    // items come section by section, and a form's reader asks each record several times.
+    // Any change of the sections (add, delete, clear) forgets it.
+    void forgetLastSection();
+    QString mLastSectionName;
+    std::shared_ptr<CListedValues> mLastSection;
+
     static bool Decode(const QString& name, QString& section, QString& key, QString& defaultValue);
     // The stored text of a key, or nothing when the section holds none.
     static std::optional<QString> storedText(const CListedValues& section, const QString& key);
