@@ -289,14 +289,15 @@ TEST(ReportSettingsStream, DiffersFromTheFileStoreAsDocumented) {
 
 namespace {
 
-// A form of count tiny records: "[pg1.<n>]" and one item each, or count items in one record.
+// A form of count tiny records, "[pg1.<n>]" and one item each, or of count items of keys
+// of their own in one record (a key given again would only change the first one's value).
 QByteArray tinyRecords(qint64 count, bool sections) {
     QByteArray text = "[report]\r\nname=tiny\r\n";
     text.reserve(int(count * 16));
     if (!sections) text += "[pg1.1]\r\n";
     for (qint64 n = 0; n < count; ++n) {
-        if (sections) text += "[pg1." + QByteArray::number(n) + "]\r\n";
-        text += "k\r\n";
+        if (sections) text += "[pg1." + QByteArray::number(n) + "]\r\nk\r\n";
+        else text += "k" + QByteArray::number(n) + "\r\n";
     }
     return text;
 }
