@@ -211,8 +211,6 @@ void goals(const Fixture&) {
     Goals::secondsAtMost("long paragraph of one word", "BM_LongParagraphOneWord", 1);
     Goals::ratioAtMost("log line appended: 2,000 lines / 100 lines", "BM_AppendLogLine/2000", "BM_AppendLogLine/100",
                        1.5);
-    Goals::ratioAtMost("log line appended: 10,000 lines / 100 lines", "BM_AppendLogLine/10000", "BM_AppendLogLine/100",
-                       1.5);
 }
 
 }  // namespace

@@ -167,9 +167,11 @@ void goals(const Fixture&) {
             const std::string what = std::string(action) + (size[7] == '0' ? " (10,000 paragraphs)" : " (100 paragraphs)");
             Goals::counterAtMost(what + ": paragraphs recomposed", name + size, "recomposed",
                                  std::string(action) == "Keystroke" ? 1 : 0);
+            // The display shows at most its height in lines rounded up, plus one: one line cut
+            // at its top, one at its bottom ("visible" counts the bottom one).
             const double visible = Goals::counter(name + size, "visible");
             Goals::check(what + ": lines drawn", Goals::counter(name + size, "drawn"), Goals::Bound::AtMost,
-                         std::isnan(visible) ? 0 : visible, "lines", Goals::failedOf(name + size));
+                         std::isnan(visible) ? 0 : std::ceil(visible), "lines", Goals::failedOf(name + size));
         }
         Goals::ratioAtMost(std::string(action) + ": 10,000 paragraphs / 100", name + "/small:0", name + "/small:1", 1.5);
     }
