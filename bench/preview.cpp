@@ -224,7 +224,7 @@ void BM_ChooseToPageOnePainted(benchmark::State& state) {
         state.SetIterationTime(ms / 1000.0);
     }
 }
-BENCHMARK(BM_ChooseToPageOnePainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
+BENCHMARK(BM_ChooseToPageOnePainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_BareExecute(benchmark::State& state) {
     QElapsedTimer clock;
@@ -254,7 +254,7 @@ void BM_BareReleaseAndExecute(benchmark::State& state) {
         benchmark::DoNotOptimize(report.Page_Count);
     }
 }
-BENCHMARK(BM_BareReleaseAndExecute)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
+BENCHMARK(BM_BareReleaseAndExecute)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Peak resident memory of the process while pages 1 .. last are shown in turn.
 double peakShowing(qint64 last) {
@@ -309,13 +309,7 @@ int main(int argc, char** argv) {
     Fonts::registerSubstitutions();
     Bench bench;
     gBench = &bench;
-    // Runs of the cases in turn (choosing and its bare work three times each) unless the
-    // command line says otherwise: the load of other processes, which comes and goes over
-    // seconds, then weighs on both alike.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    const int code = Goals::runBenchmarks(int(args.size()), args.data(), goals);
+    const int code = Goals::runBenchmarks(argc, argv, goals);
     gBench = nullptr;
     return code;
 }
