@@ -14,7 +14,8 @@
 //   print resolution, scaled smoothly to "100 %" (within 2x: the delivery also paints the
 //   canvas from that picture and sets the page switch).
 // The ratios are printed after the benchmarks, each time the median of the benchmark's runs
-// (one run alone says more about the machine's load than about the preview).
+// (one run alone says more about the machine's load than about the preview); choosing and
+// its bare work, builds of 1,000 pages run seconds apart, by their best runs.
 //
 // Every case runs on a settled heap: freed memory is kept for the next build, as in a
 // program that has run a while (glibc stops giving memory back at once after it frees its
@@ -108,6 +109,7 @@ struct Runs {
         const size_t n = sorted.size();
         return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
     }
+    double best() const { return ms.empty() ? 0 : *std::min_element(ms.begin(), ms.end()); }
 };
 
 struct Figures {
@@ -282,11 +284,14 @@ void goals() {
     const Figures& f = gFigures;
     const auto ratio = [](double a, double b) { return a > 0 && b > 0 ? a / b : Goals::kNotMeasured; };
     const double delivery = f.delivery.median(), oneFirst = f.oneFirst.median(), goTo = f.goTo.median(),
-                 onePage500 = f.onePage500.median(), choose = f.choose.median(), execute = f.execute.median(),
-                 releaseAndExecute = f.releaseAndExecute.median();
+                 onePage500 = f.onePage500.median(), execute = f.execute.median();
+    // Choosing and its bare work run seconds apart, each a build of 1,000 pages: their best
+    // runs are compared, which the load of other processes, coming and going over seconds,
+    // can only make slower (their medians read 0.7x to 2.1x on this machine).
+    const double choose = f.choose.best(), releaseAndExecute = f.releaseAndExecute.best();
     std::printf("delivery to page 1 painted %.1f ms, one-page report built and drawn %.1f ms\n", delivery, oneFirst);
     std::printf("GoTo_Page(500) painted %.1f ms, one-page report of page 500 %.1f ms\n", goTo, onePage500);
-    std::printf("choose to page 1 painted %.1f ms, bare question, release and Execute %.1f ms, bare Execute alone %.1f ms\n",
+    std::printf("choose to page 1 painted %.1f ms, bare question, release and Execute %.1f ms (best runs), bare Execute alone %.1f ms\n",
                 choose, releaseAndExecute, execute);
     std::printf("peak memory every page %.1f MB, two pages %.1f MB\n", f.memoryAll, f.memoryTwo);
     std::printf("bare page drawn %.1f ms\n", f.bare.median());
