@@ -280,6 +280,13 @@ endfunction()
 # .qrc gets an rcc step whose result compiles as a file of the target. Libraries and tests call
 # this at the end of their folder's list; another target with such files calls it itself. A
 # header that starts or stops declaring a meta-object needs a new configure, as a new file does.
+#
+# The steps belong to a target of their own, <target>_qt_code, which depends on nothing: a
+# step attached to <target> itself would wait, as each of <target>'s compiles then does, until
+# every library <target> links is built (the SQL engine's single compile held up every object
+# of schema/ so). <target>'s compiles wait for <target>_qt_code and for the _qt_code targets of
+# the libraries it links, a few seconds of moc and rcc in all. An rcc result compiles through a
+# file that includes it, which keeps the step out of <target>'s own list.
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -dM -E -x c++ /dev/null
                 OUTPUT_FILE ${CMAKE_BINARY_DIR}/moc_predefs.h)
 define_property(TARGET PROPERTY TABLORIA_QT_CODE
@@ -324,7 +331,11 @@ function(tabloria_qt_code target)
       DEPENDS ${_qrc} Qt6::rcc DEPFILE ${_cpp}.d
       COMMENT "Resources ${_name}.qrc" VERBATIM)
     list(APPEND _generated ${_cpp})
-    set_source_files_properties(${_cpp} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    set(_unit ${_out}/qrc_${_name}_unit.cpp)
+    file(CONFIGURE OUTPUT ${_unit} CONTENT "#include \"qrc_${_name}.cpp\"\n")
+    target_sources(${target} PRIVATE ${_unit})
+    set_source_files_properties(${_unit} PROPERTIES
+        SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
   endforeach()
   foreach(_source ${_declaring})
     get_filename_component(_name ${_source} NAME_WE)
@@ -346,10 +357,10 @@ function(tabloria_qt_code target)
       DEPENDS ${_source} Qt6::moc DEPFILE ${_cpp}.d
       COMMENT "Meta-object code for ${_name}.h" COMMAND_EXPAND_LISTS VERBATIM)
     list(APPEND _generated ${_cpp})
-    set_source_files_properties(${_cpp} PROPERTIES HEADER_FILE_ONLY ON)
   endforeach()
   if(_generated)
-    target_sources(${target} PRIVATE ${_generated})
+    add_custom_target(${target}_qt_code DEPENDS ${_generated})
+    add_dependencies(${target} ${target}_qt_code)
     target_include_directories(${target} PRIVATE ${_out})
   endif()
 endfunction()
