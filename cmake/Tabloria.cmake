@@ -298,9 +298,44 @@ function(tabloria_test folder)
   target_compile_definitions(${_target} PRIVATE "TABLORIA_TEST_DATA=tabloriaTestDataDir()")
   # Function names in the call stacks of exceptions (see platform/Exceptions.h).
   set_target_properties(${_target} PROPERTIES ENABLE_EXPORTS ON)
-  add_test(NAME ${folder} COMMAND ${_target})
-  set_tests_properties(${folder} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900)
+  set(_shards 1)
+  if(DEFINED TABLORIA_TEST_SHARDS_${folder})
+    set(_shards ${TABLORIA_TEST_SHARDS_${folder}})
+  endif()
+  tabloria_test_shards(${folder} ${_target} SHARDS ${_shards} TIMEOUT 900
+                       ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+endfunction()
+
+# tabloria_test_shards(<name> <test program> [SHARDS <n>] [TIMEOUT <seconds>]
+#                      [ENVIRONMENT NAME=value...] [ARGS <argument>...])
+# The program as <n> CTest tests, <name>/1 to <name>/<n> (labelled <name>; one test <name>
+# when <n> is 1), each running every n-th of its tests in a process of its own (GoogleTest's
+# GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX), so that ctest -j spreads a long program over the
+# cores. A shard is a process more, which sets up Qt, fonts and a HOME of its own again: a few
+# tenths of a second, so only long programs are split. The test main clears the two variables
+# once GoogleTest has read them, so that a child run of the program is not a shard.
+function(tabloria_test_shards name target)
+  cmake_parse_arguments(ARG "" "SHARDS;TIMEOUT" "ENVIRONMENT;ARGS" ${ARGN})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 900)
+  endif()
+  if(ARG_SHARDS EQUAL 1)
+    add_test(NAME ${name} COMMAND ${target} ${ARG_ARGS})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "${ARG_ENVIRONMENT}" TIMEOUT ${ARG_TIMEOUT} LABELS ${name})
+    return()
+  endif()
+  math(EXPR _last "${ARG_SHARDS} - 1")
+  foreach(_index RANGE ${_last})
+    math(EXPR _number "${_index} + 1")
+    add_test(NAME ${name}/${_number} COMMAND ${target} ${ARG_ARGS})
+    set_tests_properties(${name}/${_number} PROPERTIES
+        ENVIRONMENT "${ARG_ENVIRONMENT};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${_index}"
+        TIMEOUT ${ARG_TIMEOUT} LABELS ${name})
+  endforeach()
 endfunction()
 
 # Qt's generated code, without CMake's automoc and autorcc: their steps read every file of a
