@@ -354,6 +354,7 @@ endfunction()
 # of schema/ so). <target>'s compiles wait for <target>_qt_code and for the _qt_code targets of
 # the libraries it links, a few seconds of moc and rcc in all. An rcc result compiles through a
 # file that includes it, which keeps the step out of <target>'s own list.
+
 # The compiler's predefined macros, for moc; rewritten only when they change, since every moc
 # step (and every compile that includes its result) reads it.
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -dM -E -x c++ /dev/null
