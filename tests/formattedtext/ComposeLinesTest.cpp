@@ -208,7 +208,9 @@ TEST_F(Compose, LinesHoldTheParagraphsOwnRunsTakenWholeAndCopiesOfParts) {
     ASSERT_GT(p->getLineCount(), 5);
     for (const auto& line : p->lines)
         for (const auto& item : line->items)
-            if (item->getLength() < 4) EXPECT_TRUE(item->lineCopy) << item->getText(false).toStdString();
+            if (item->getLength() < 4) {
+                EXPECT_TRUE(item->lineCopy) << item->getText(false).toStdString();
+            }
     for (FTInt i = 0; i < 5; ++i) EXPECT_EQ(p->getItem(i)->getText(false), texts[i]);
     EXPECT_EQ(lineTexts(0).join(QString()), texts.join(QString()));
 }
@@ -267,9 +269,10 @@ TEST_F(Compose, KeptLinesHoldTheRunsTheParagraphHoldsNow) {
     EXPECT_EQ(end->getItem(0)->textColor, Color(0, 0x80, 0));
     for (const auto& line : p->lines)
         for (const auto& item : line->items)
-            if (!item->lineCopy)
+            if (!item->lineCopy) {
                 EXPECT_NE(std::find(p->items.begin(), p->items.end(), item), p->items.end())
                     << item->getText(false).toStdString();
+            }
 }
 
 TEST_F(Compose, CleanParagraphsAreLeftAlone) {
