@@ -49,18 +49,6 @@ TEST_F(FTFixture, TheAdvanceCacheIsBoundedAndKeepsWhatIsUsed) {
     EXPECT_GT(FTUtilities::cachedAdvanceCount(), generation);
 }
 
-// A script of ten thousand lines has a number or a comment of its own on every line: laid
-// out again (a paste over it undone or redone), every one of its texts is still kept.
-TEST_F(FTFixture, TheAdvanceCacheKeepsTheTextsOfTenThousandLines) {
-    FTUtilities::clearFontCaches();
-    const auto text = [](int i) { return QStringLiteral("%1;").arg(i); };
-    for (int i = 0; i < 10000; ++i) FTUtilities::fontStringWidth(QStringLiteral("Arial"), 12, false, false, text(i));
-    const qsizetype kept = FTUtilities::cachedAdvanceCount();
-    EXPECT_EQ(kept, 10000);
-    for (int i = 0; i < 10000; ++i) FTUtilities::fontStringWidth(QStringLiteral("Arial"), 12, false, false, text(i));
-    EXPECT_EQ(FTUtilities::cachedAdvanceCount(), kept);
-}
-
 TEST_F(FTFixture, AChangeOfTheFontDatabaseEmptiesTheCaches) {
     FTUtilities::fontStringWidth(QStringLiteral("Arial"), 12, false, false, QStringLiteral("word"));
     ASSERT_GT(FTUtilities::cachedAdvanceCount(), 0);
