@@ -49,12 +49,9 @@ constexpr std::size_t kMaxCachedFonts = 256;
 // kMaxAdvanceText characters are kept: long ones rarely recur. Two generations of at most
 // kAdvanceGeneration entries bound the memory: a full young generation becomes the old
 // one, and an advance found in the old one moves back into the young. The key's font is
-// the cached font's entry, so the advances go whenever the font cache is emptied. A
-// generation holds the distinct tokens of a script of ten thousand lines (its numbers and
-// comments differ line by line), so laying such a script out again, as undoing or redoing
-// a paste over it does, shapes nothing anew; at most a few megabytes.
+// the cached font's entry, so the advances go whenever the font cache is emptied.
 constexpr qsizetype kMaxAdvanceText = 32;
-constexpr qsizetype kAdvanceGeneration = 16384;
+constexpr qsizetype kAdvanceGeneration = 4096;
 
 struct AdvanceKey {
     const FontEntry* font;
