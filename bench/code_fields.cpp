@@ -23,11 +23,28 @@
 // - IdleCpu: the processor time an open, focused field spends in 5 s of its event loop
 //   (caret blink, redraws) with one line of 200,000 characters, within 1.5x of the same
 //   field with a one-character line (counter "cpu_ms").
+// - IdleCpuLines: the same 5 s with an empty field and with the 10,000 SQL lines; each
+//   within the share of a core the peer SQL editor spent idle with its caret blinking,
+//   measured side by side (figures from the bug report: 0.2-0.4 %, kept below).
+//
+// - LongLineKeystroke: one character typed in the middle of a one-line INSERT of 20,000
+//   VALUES tuples (514 KB, as dumps and generated scripts write it), within 2x of the same
+//   key typed into the same tuples spread over 1,000 lines (SpreadKeystroke).
+//
+// Baselines outside the code under test:
+// - The 10,000 lines handled as a user does, each within 3x of the figures measured side by
+//   side with the peer SQL editor on this machine (figures from the bug report, kept below
+//   as constants): paste 0.05-0.07 s, undo 0.05 s, typing over everything 0.01 s; redo,
+//   which the report did not time, is held to the undo's figure.
+// - The same work in Qt's QPlainTextEdit in the same run (PlainTextEdit*), printed beside
+//   them as a figure of what a plain-text widget costs here.
+//
+// Every goal above is printed as met or missed after the runs (bench/support/BenchGoals.h).
 //
 // The fields are open in edit view (soft wrap on, as every owner sets it), 900 x 700.
 
 #include "bench/support/EditorScript.h"
-#include "bench/support/WidgetBenchMain.h"
+#include "bench/support/WidgetBenchGoals.h"
 #include "editors/LuaScriptField.h"
 #include "editors/SQLiteEditField.h"
 #include "editors/SQLiteReservedKeywords.h"
@@ -38,6 +55,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEventLoop>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTimer>
 #include <QStringList>
 #include <benchmark/benchmark.h>
@@ -75,6 +94,20 @@ QString luaScript(int lines, bool comment) {
     return out.join(u'\n');
 }
 
+// The INSERT of `rows` VALUES tuples, on one line (lines = 1) or spread evenly over
+// `lines` lines; the same tokens either way.
+QString valuesScript(int rows, int lines) {
+    QString out = QStringLiteral("INSERT INTO t(id, name, n) VALUES ");
+    out.reserve(rows * 26 + 40);
+    const int perLine = std::max(rows / std::max(lines, 1), 1);
+    for (int i = 0; i < rows; ++i) {
+        out += QStringLiteral("(%1,'name %1',%1)").arg(i);
+        out += i + 1 == rows ? u';' : u',';
+        if (lines > 1 && (i + 1) % perLine == 0 && i + 1 < rows) out += u'\n';
+    }
+    return out;
+}
+
 template <typename Field>
 void openOn(Field& field, const QString& text) {
     field.Softwrap = true;
@@ -97,8 +130,12 @@ struct Fixture {
         sqlSet.open();
         simpleSet.open();
         openOn(sqlEdit, setTextScript);
+        openOn(longLine, valuesScript(20000, 1));
+        openOn(spreadLines, valuesScript(20000, 1000));
+        plain.resize(902, 702);
     }
-    SQLiteEditField sqlLarge, sqlSmall, sqlSet, sqlEdit;
+    SQLiteEditField sqlLarge, sqlSmall, sqlSet, sqlEdit, longLine, spreadLines;
+    QPlainTextEdit plain;
     SimpleEditField simpleSet;
     LuaScriptField luaLarge, luaSmall, luaComment;
     const QString setTextScript = sqlScript(10000);
@@ -108,11 +145,11 @@ Fixture* gFixture = nullptr;
 
 // One key typed in the middle line and the update after it; the key's character is taken
 // away again outside the timing, so every iteration types into the same line.
-void keystroke(benchmark::State& state, CodeEditField& field, FTInt line) {
+void keystroke(benchmark::State& state, CodeEditField& field, FTInt line, FTInt offset = 3) {
     FTDocument& doc = *field.getDoc();
     field.coloredParagraphs = 0;
     for (auto _ : state) {
-        field.setInsertionPoint(line, 3, false);
+        field.setInsertionPoint(line, offset, false);
         field.callKeyDown(QStringLiteral("x"));
         field.update(true, true);
         state.PauseTiming();
@@ -137,6 +174,19 @@ void BM_LuaKeystroke(benchmark::State& state) {
 void BM_LuaKeystrokeInLongComment(benchmark::State& state) {
     auto& f = gFixture->luaComment;
     keystroke(state, f, f.getDoc()->getParagraphCount() / 2);
+}
+
+// The key typed in the middle of the tuples: inside the name of the middle tuple.
+void BM_LongLineKeystroke(benchmark::State& state) {
+    auto& f = gFixture->longLine;
+    keystroke(state, f, 0, f.getDoc()->getParagraph(0)->getLength() / 2);
+    state.counters["lines"] = double(f.getDoc()->getParagraph(0)->getLineCount());
+}
+
+void BM_SpreadKeystroke(benchmark::State& state) {
+    auto& f = gFixture->spreadLines;
+    const FTInt middle = f.getDoc()->getParagraphCount() / 2;
+    keystroke(state, f, middle, f.getDoc()->getParagraph(middle)->getLength() / 2);
 }
 
 void BM_SetText_SQLiteEditField(benchmark::State& state) {
@@ -224,6 +274,56 @@ void BM_SelectAllType(benchmark::State& state) {
     }
 }
 
+// ---- the same in Qt's plain-text widget ------------------------------------------------------------
+
+// The widget holds the 10,000 lines, its history cleared; outside the timing.
+void restorePlain(benchmark::State& state) {
+    state.PauseTiming();
+    gFixture->plain.setPlainText(gFixture->setTextScript);
+    state.ResumeTiming();
+}
+
+void BM_PlainTextEdit_PasteOverSelection(benchmark::State& state) {
+    auto& w = gFixture->plain;
+    QApplication::clipboard()->setText(gFixture->setTextScript);
+    for (auto _ : state) {
+        restorePlain(state);
+        w.selectAll();
+        w.paste();
+        QApplication::processEvents();
+    }
+}
+
+void plainUndoRedo(benchmark::State& state, bool undo) {
+    auto& w = gFixture->plain;
+    QApplication::clipboard()->setText(gFixture->setTextScript);
+    for (auto _ : state) {
+        restorePlain(state);
+        state.PauseTiming();
+        w.selectAll();
+        w.paste();
+        if (!undo) w.undo();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        if (undo) w.undo();
+        else w.redo();
+        QApplication::processEvents();
+    }
+}
+
+void BM_PlainTextEdit_UndoPaste(benchmark::State& state) { plainUndoRedo(state, true); }
+void BM_PlainTextEdit_RedoPaste(benchmark::State& state) { plainUndoRedo(state, false); }
+
+void BM_PlainTextEdit_SelectAllType(benchmark::State& state) {
+    auto& w = gFixture->plain;
+    for (auto _ : state) {
+        restorePlain(state);
+        w.selectAll();
+        w.textCursor().insertText(QStringLiteral("x"));
+        QApplication::processEvents();
+    }
+}
+
 // The XML or RTF of the first `lines` lines of the coloured 10,000 lines.
 void rangeFormat(benchmark::State& state, bool xml) {
     auto& f = gFixture->sqlLarge;
@@ -246,6 +346,38 @@ double cpuMilliseconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1.0e6;
+}
+
+// An open, shown and focused field holding `text`, left to its event loop for 5 s: the
+// caret blinks and the field redraws as it does on screen.
+double idleMilliseconds(const QString& text, double* drawnLines = nullptr) {
+    SQLiteEditField field;
+    // As the SQL page's field: the keywords complete, so every drawn caret looks for them.
+    field.AutoComplete = true;
+    openOn(field, text);
+    field.setAutoCompleteOptions(SQLiteReservedKeywords::ReservedKeywordsArray());
+    field.show();
+    field.setFocus();
+    field.callGotFocus();
+    QApplication::processEvents();
+    const double before = cpuMilliseconds();
+    const FTInt drawn = field.getDoc()->linesDrawnCount;
+    // A real event loop: it sleeps between events, so only the field's own work counts.
+    QEventLoop loop;
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (drawnLines) *drawnLines = double(field.getDoc()->linesDrawnCount - drawn);
+    return cpuMilliseconds() - before;
+}
+
+// The same with 10,000 lines and with an empty field (counter "cpu_ms").
+void BM_IdleCpuLines(benchmark::State& state) {
+    const QString text = state.range(0) == 0 ? QString() : gFixture->setTextScript;
+    double total = 0.0, drawn = 0.0;
+    for (auto _ : state) total += idleMilliseconds(text, &drawn);
+    state.counters["cpu_ms"] = total / double(state.iterations());
+    // Lines the document drew in the 5 s: a blink repaints the caret alone, so none.
+    state.counters["drawn"] = drawn;
 }
 
 // An open, shown and focused field with one line of `length` characters, left to its event
@@ -288,6 +420,8 @@ void sizes(benchmark::internal::Benchmark* b) { b->ArgNames({"small"})->Arg(0)->
 BENCHMARK(BM_SqlKeystroke)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LuaKeystroke)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LuaKeystrokeInLongComment)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LongLineKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpreadKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColourAllLines_SQL)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetText_SQLiteEditField)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetTextHeap_SQLiteEditField)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -297,10 +431,78 @@ BENCHMARK(BM_PasteOverSelection)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoPaste)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedoPaste)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectAllType)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainTextEdit_PasteOverSelection)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainTextEdit_UndoPaste)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainTextEdit_RedoPaste)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainTextEdit_SelectAllType)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RangeXml)->ArgNames({"lines"})->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RangeRtf)->ArgNames({"lines"})->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleCpu)->ArgNames({"chars"})->Arg(1)->Arg(200000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleCpuLines)->ArgNames({"lines"})->Arg(0)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Seconds the peer SQL editor took for the same 10,000 lines, measured side by side on this
+// machine (figures from the bug report, the slower end of each range).
+constexpr double kPeerPaste = 0.07;
+constexpr double kPeerUndo = 0.05;
+constexpr double kPeerTypeOver = 0.01;
+// Share of one core the peer spent idle with its caret blinking (the higher figure).
+constexpr double kPeerIdleShare = 0.004;
+
+void judge(const GoalReporter& r, BenchGoals& goals) {
+    const auto counterGoal = [&](const std::string& name, const std::string& bench, const std::string& counter,
+                                 double limit) {
+        if (!r.has(bench)) return goals.notMeasured(name);
+        goals.atMost(name, r.counter(bench, counter), limit, counter);
+    };
+    ratioGoal(goals, r, "SQL keystroke, 10,000 lines against 100", "BM_SqlKeystroke/small:0", "BM_SqlKeystroke/small:1",
+              1.5);
+    counterGoal("SQL keystroke recolours one paragraph", "BM_SqlKeystroke/small:0", "recoloured", 1.0);
+    ratioGoal(goals, r, "Lua keystroke, 10,000 lines against 100", "BM_LuaKeystroke/small:0", "BM_LuaKeystroke/small:1",
+              1.5);
+    counterGoal("Lua keystroke recolours one paragraph", "BM_LuaKeystroke/small:0", "recoloured", 1.0);
+    counterGoal("key in a long comment recolours one paragraph", "BM_LuaKeystrokeInLongComment", "recoloured", 1.0);
+    ratioGoal(goals, r, "keystroke on the 20,000-tuple line against the tuples over 1,000 lines",
+              "BM_LongLineKeystroke", "BM_SpreadKeystroke", 2.0);
+    ratioGoal(goals, r, "coloured setText against the plain field", "BM_SetText_SQLiteEditField",
+              "BM_SetText_SimpleEditField", 2.0);
+    for (const char* bench : {"BM_SelectAllCopy", "BM_PasteOverSelection", "BM_UndoPaste", "BM_RedoPaste",
+                              "BM_SelectAllType"})
+        ratioGoal(goals, r, std::string(bench + 3) + " against setText of the same lines", bench,
+                  "BM_SetText_SQLiteEditField", 2.0);
+    timeGoal(goals, r, "paste of 10,000 lines within 3x of the peer", "BM_PasteOverSelection", 3.0 * kPeerPaste);
+    timeGoal(goals, r, "undo of that paste within 3x of the peer", "BM_UndoPaste", 3.0 * kPeerUndo);
+    timeGoal(goals, r, "redo of that paste within 3x of the peer's undo", "BM_RedoPaste", 3.0 * kPeerUndo);
+    timeGoal(goals, r, "typing over 10,000 lines within 3x of the peer", "BM_SelectAllType", 3.0 * kPeerTypeOver);
+    for (const char* bench : {"PasteOverSelection", "UndoPaste", "RedoPaste", "SelectAllType"}) {
+        const std::string ours = std::string("BM_") + bench, plain = std::string("BM_PlainTextEdit_") + bench;
+        if (r.has(ours) && r.has(plain) && r.seconds(plain) > 0)
+            std::printf("baseline %s: %.4g s, QPlainTextEdit %.4g s (%.2fx)\n", bench, r.seconds(ours),
+                        r.seconds(plain), r.seconds(ours) / r.seconds(plain));
+    }
+    for (const char* format : {"BM_RangeXml", "BM_RangeRtf"}) {
+        const std::string large = std::string(format) + "/lines:10000", small = std::string(format) + "/lines:100";
+        if (!r.has(large) || !r.has(small) || r.counter(small, "s_per_line") <= 0) {
+            goals.notMeasured(std::string(format + 3) + " per line, 10,000 against 100 lines");
+            continue;
+        }
+        goals.atMost(std::string(format + 3) + " per line, 10,000 against 100 lines",
+                     r.counter(large, "s_per_line") / r.counter(small, "s_per_line"), 10.0, "x");
+    }
+    if (r.has("BM_IdleCpu/chars:1/iterations:1") && r.has("BM_IdleCpu/chars:200000/iterations:1") && r.counter("BM_IdleCpu/chars:1/iterations:1", "cpu_ms") > 0)
+        goals.atMost("idle with a 200,000-character line against one character",
+                     r.counter("BM_IdleCpu/chars:200000/iterations:1", "cpu_ms") / r.counter("BM_IdleCpu/chars:1/iterations:1", "cpu_ms"), 1.5,
+                     "x");
+    else
+        goals.notMeasured("idle with a 200,000-character line against one character");
+    for (const char* bench : {"BM_IdleCpuLines/lines:0/iterations:1", "BM_IdleCpuLines/lines:10000/iterations:1"}) {
+        const std::string name = std::string("idle share of a core, ") +
+                                 (std::string(bench).find("10000") != std::string::npos ? "10,000 lines" : "empty field") +
+                                 ", as the peer's";
+        if (!r.has(bench)) goals.notMeasured(name);
+        else goals.atMost(name, r.counter(bench, "cpu_ms") / 5000.0 * 100.0, kPeerIdleShare * 100.0, "%");
+    }
+}
 
 }  // namespace
 
-int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv, gFixture); }
+int main(int argc, char** argv) { return runWidgetBenchmarksWithGoals(argc, argv, gFixture, judge); }

@@ -27,6 +27,7 @@
 #include "app/AppHooks.h"
 #include "app/core/App.h"
 #include "app/menus/AppMenuBar.h"
+#include "bench/support/Goals.h"
 #include "bench/support/MainWindowBench.h"
 #include "bench/support/ProcessMemory.h"
 #include "bench/support/StepLoop.h"
@@ -343,6 +344,16 @@ void summary(const Fixture& f) {
     std::printf("filter:  %.4f s to the first screen, %.2f x the peer's filtered window %.4f s (goal <= 1.0)\n",
                 seconds("filter"), ratio("filter", "peer filter window"), seconds("peer filter window"));
     std::printf("memory:  %.0f MB resident after every row id of t (goal <= 100)\n", mb("full list rss"));
+    const auto measured = [](double v) { return v < 0 ? Goals::kNotMeasured : v; };
+    Goals::atMost("open: first screen", measured(seconds("open")), 0.1, "s");
+    Goals::atMost("open: first screen / the 10,000-row table's", measured(ratio("open", "open small")), 1.5, "x");
+    Goals::atMost("open: first screen / the peer's window", measured(ratio("open", "peer window")), 0.2, "x");
+    Goals::atMost("sort: first screen / the peer's ORDER BY window", measured(ratio("sort", "peer sort window")), 1.0,
+                  "x");
+    Goals::atMost("sort: full order / the tool's sort", measured(ratio("sort full order", "tool sort")), 1.2, "x");
+    Goals::atMost("filter: first screen / the peer's filtered window", measured(ratio("filter", "peer filter window")),
+                  1.0, "x");
+    Goals::atMost("memory after every row id", measured(mb("full list rss")), 100, "MB");
 }
 
 }  // namespace

@@ -10,6 +10,10 @@
 // log, which every statement the program runs appends to) with the update the field runs:
 // it must cost the same as on a short log.
 //
+// Baseline outside the editor: Qt's QTextLayout breaking the same 200,000 characters of
+// ordinary words into lines of the same width, in the same run (printed beside them).
+// Each goal is printed as met or missed after the runs (bench/support/BenchGoals.h).
+//
 // Counters per iteration: recomposed (paragraphs broken into lines again; typing must
 // recompose only the edited paragraph, a resize that keeps the wrap width none),
 // placed (proxies put on the page or positioned again; an append places only its lines),
@@ -21,9 +25,11 @@
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FormattedText.h"
 #include "bench/support/EditorScript.h"
-#include "bench/support/WidgetBenchMain.h"
+#include "bench/support/WidgetBenchGoals.h"
 
 #include <QElapsedTimer>
+#include <QFontMetricsF>
+#include <QTextLayout>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
@@ -191,14 +197,53 @@ void BM_AppendLogLine(benchmark::State& state) {
     state.counters["paragraphs"] = double(doc->getParagraphCount());
 }
 
+// The same ordinary words laid out by Qt's QTextLayout at the page's text width (6.5 in).
+void BM_QTextLayoutOrdinaryWords(benchmark::State& state) {
+    const QString text = ordinaryWords();
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(12);
+    FTInt lines = 0;
+    for (auto _ : state) {
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        lines = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(6.5 * 72.0);
+            ++lines;
+        }
+        layout.endLayout();
+    }
+    state.counters["lines"] = double(lines);
+}
+
 BENCHMARK(BM_ComposeEverything)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertOneCharacterInTheMiddle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InsertAndDraw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ResizeKeepingTheWrapWidth)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LongParagraphOneWord)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongParagraphOrdinaryWords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QTextLayoutOrdinaryWords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppendLogLine)->Arg(100)->Arg(2000)->Arg(10000)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv, gFixture); }
+void judge(const GoalReporter& r, BenchGoals& goals) {
+    const auto counterGoal = [&](const std::string& name, const std::string& bench, const std::string& counter,
+                                 double limit) {
+        if (!r.has(bench)) return goals.notMeasured(name);
+        goals.atMost(name, r.counter(bench, counter), limit, counter);
+    };
+    counterGoal("typing recomposes only the edited paragraph", "BM_InsertOneCharacterInTheMiddle", "recomposed", 1.0);
+    counterGoal("a resize keeping the wrap width recomposes nothing", "BM_ResizeKeepingTheWrapWidth", "recomposed", 0.0);
+    ratioGoal(goals, r, "one long word against ordinary words", "BM_LongParagraphOneWord",
+              "BM_LongParagraphOrdinaryWords", 3.0);
+    timeGoal(goals, r, "one long word of 200,000 characters under a second", "BM_LongParagraphOneWord", 1.0);
+    ratioGoal(goals, r, "a log line appended to 2,000 lines against 100", "BM_AppendLogLine/2000/iterations:200",
+              "BM_AppendLogLine/100/iterations:200", 1.5);
+    if (r.has("BM_LongParagraphOrdinaryWords") && r.has("BM_QTextLayoutOrdinaryWords"))
+        std::printf("baseline 200,000 characters of words: editor %.4g s, QTextLayout %.4g s (%.2fx)\n",
+                    r.seconds("BM_LongParagraphOrdinaryWords"), r.seconds("BM_QTextLayoutOrdinaryWords"),
+                    r.seconds("BM_LongParagraphOrdinaryWords") / r.seconds("BM_QTextLayoutOrdinaryWords"));
+}
+
+int main(int argc, char** argv) { return runWidgetBenchmarksWithGoals(argc, argv, gFixture, judge); }

@@ -12,6 +12,7 @@
 //
 // Counters per iteration: recomposed (paragraphs broken into lines again), drawn (lines
 // drawn), visible (lines the display holds, plus the one cut at its bottom), paragraphs.
+// Each goal is printed as met or missed after the runs (bench/support/BenchGoals.h).
 
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTParagraph.h"
@@ -19,7 +20,7 @@
 #include "formattedtext/FTViewTimers.h"
 #include "formattedtext/FormattedText.h"
 #include "bench/support/EditorScript.h"
-#include "bench/support/WidgetBenchMain.h"
+#include "bench/support/WidgetBenchGoals.h"
 
 #include <QWidget>
 #include <benchmark/benchmark.h>
@@ -161,4 +162,19 @@ BENCHMARK(BM_CaretBlink)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv, gFixture); }
+void judge(const GoalReporter& r, BenchGoals& goals) {
+    for (const char* bench : {"BM_Keystroke", "BM_WheelTurn", "BM_PageDown", "BM_ScrollFarDown", "BM_CaretBlink"}) {
+        const std::string large = std::string(bench) + "/small:0", small = std::string(bench) + "/small:1";
+        const std::string what = std::string(bench + 3);
+        ratioGoal(goals, r, what + ", 10,000 paragraphs against 100", large, small, 1.5);
+        if (!r.has(large)) continue;
+        const double recomposed = r.counter(large, "recomposed");
+        if (what == "Keystroke") goals.atMost(what + " recomposes one paragraph", recomposed, 1.0, "paragraphs");
+        else goals.atMost(what + " recomposes nothing", recomposed, 0.0, "paragraphs");
+        if (what != "CaretBlink")
+            goals.atMost(what + " draws no more than the visible lines", r.counter(large, "drawn"),
+                         r.counter(large, "visible"), "lines");
+    }
+}
+
+int main(int argc, char** argv) { return runWidgetBenchmarksWithGoals(argc, argv, gFixture, judge); }

@@ -11,13 +11,25 @@
 // - RtfIntoDocumentComposed: the same, then laid out as a control lays its document out
 //   (every paragraph's lines and its place on the page); counters as above.
 //
+// - CodeFieldLines: a coloured SQL field (as the SQL page's, soft wrap, 900 x 700) holding
+//   10,000 lines of 52 characters, laid out; counter "bytes_per_line" (goal: at most 1.5 KB,
+//   the line's text costing about a hundred). Also 10,000 empty lines (the cost of a bare
+//   laid-out paragraph), and Qt's QPlainTextEdit holding the same lines in the same run as a
+//   baseline outside the editor.
+//
 // Heap figures come from the allocator (mallinfo2), so they hold every allocation the
-// document keeps, the allocator's own overhead included.
+// document keeps, the allocator's own overhead included. Each goal is printed as met or
+// missed after the runs (bench/support/BenchGoals.h).
 
+#include "editors/SQLiteEditField.h"
+#include "editors/SQLiteReservedKeywords.h"
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTHeadlessOwner.h"
 #include "rtf/RTFReader.h"
-#include "bench/support/WidgetBenchMain.h"
+#include "bench/support/WidgetBenchGoals.h"
+
+#include <QPlainTextEdit>
+#include <QStringList>
 
 #include <benchmark/benchmark.h>
 #include <climits>
@@ -121,13 +133,97 @@ void BM_RtfIntoDocumentWarmHeap(benchmark::State& state) {
 }
 void BM_RtfIntoDocumentComposed(benchmark::State& state) { intoDocument(state, true); }
 
+// ---- a code field's lines ------------------------------------------------------------------------
+
+constexpr int kCodeLines = 10000;
+
+// 10,000 SQL lines of 52 characters each, or as many empty lines.
+QString codeLines(bool empty) {
+    QStringList lines;
+    for (int i = 0; i < kCodeLines; ++i)
+        lines << (empty ? QString()
+                        : QStringLiteral("SELECT id, name FROM orders WHERE customer = %1;").arg(i, 6, 10, QChar(u'0')));
+    return lines.join(u'\n');
+}
+
+// Heap the widget keeps for the lines, per line (counter "bytes_per_line").
+template <typename Make>
+void perLine(benchmark::State& state, Make make) {
+    double bytes = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        const double before = heapInUse();
+        state.ResumeTiming();
+        auto kept = make();
+        state.PauseTiming();
+        bytes = heapInUse() - before;
+        kept.reset();
+        state.ResumeTiming();
+    }
+    state.counters["bytes_per_line"] = bytes / double(kCodeLines);
+}
+
+void BM_CodeFieldLines(benchmark::State& state) {
+    const QString text = codeLines(state.range(0) == 0);
+    SQLiteReservedKeywords::Init();
+    perLine(state, [&] {
+        auto field = std::make_unique<SQLiteEditField>();
+        field->Softwrap = true;
+        field->resize(902, 702);
+        field->open();
+        field->setText(text);
+        return field;
+    });
+}
+
+void BM_PlainTextEditLines(benchmark::State& state) {
+    const QString text = codeLines(state.range(0) == 0);
+    perLine(state, [&] {
+        auto edit = std::make_unique<QPlainTextEdit>();
+        edit->resize(902, 702);
+        edit->setPlainText(text);
+        return edit;
+    });
+}
+
 void counts(benchmark::internal::Benchmark* b) { b->ArgNames({"paragraphs"})->Arg(100000)->Arg(1000000); }
 
 BENCHMARK(BM_RtfReaderAlone)->Apply(counts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RtfIntoDocument)->Apply(counts)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RtfIntoDocumentWarmHeap)->Apply(counts)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RtfIntoDocumentComposed)->Apply(counts)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CodeFieldLines)->ArgNames({"chars"})->Arg(52)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainTextEditLines)->ArgNames({"chars"})->Arg(52)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void judge(const GoalReporter& r, BenchGoals& goals) {
+    for (const char* count : {"100000", "1000000"}) {
+        const std::string into = std::string("BM_RtfIntoDocument/paragraphs:") + count + "/iterations:1";
+        const std::string alone = std::string("BM_RtfReaderAlone/paragraphs:") + count;
+        ratioGoal(goals, r, std::string("RTF of ") + count + " paragraphs into a document against the reader alone", into,
+                  alone, 5.0);
+        if (r.has(into))
+            goals.atMost(std::string("heap per paragraph of ") + count + " read", r.counter(into, "bytes_per_paragraph"),
+                         400.0, "bytes");
+        else
+            goals.notMeasured(std::string("heap per paragraph of ") + count + " read");
+    }
+    const std::string lines = "BM_CodeFieldLines/chars:52/iterations:1";
+    if (r.has(lines))
+        goals.atMost("heap per laid-out 52-character SQL line of a code field", r.counter(lines, "bytes_per_line"),
+                     1536.0, "bytes");
+    else
+        goals.notMeasured("heap per laid-out 52-character SQL line of a code field");
+    for (const char* chars : {"52", "0"}) {
+        const std::string ours = std::string("BM_CodeFieldLines/chars:") + chars + "/iterations:1";
+        const std::string plain = std::string("BM_PlainTextEditLines/chars:") + chars + "/iterations:1";
+        if (r.has(ours) && r.has(plain))
+            std::printf("baseline bytes per %s line: code field %.0f, QPlainTextEdit %.0f\n",
+                        std::string(chars) == "0" ? "empty" : "52-character", r.counter(ours, "bytes_per_line"),
+                        r.counter(plain, "bytes_per_line"));
+    }
+}
 
 }  // namespace
 
-int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv, gFixture); }
+int main(int argc, char** argv) { return runWidgetBenchmarksWithGoals(argc, argv, gFixture, judge); }

@@ -5,12 +5,13 @@
 //
 // Counters per print: printed (pages drawn on the printer) and relaid (paragraphs of the
 // control's own document laid out again by the print: printing lays out a copy once and
-// leaves the view's layout alone, so 0; each whole layout of the view would be 18,000).
+// leaves the view's layout alone, so 0; each whole layout of the view would be 18,000),
+// printed as a goal met or missed after the run (bench/support/BenchGoals.h).
 
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FormattedText.h"
-#include "bench/support/WidgetBenchMain.h"
+#include "bench/support/WidgetBenchGoals.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -85,4 +86,10 @@ BENCHMARK(BM_PrintWholeDocumentToPdf)->Unit(benchmark::kMillisecond)->Iterations
 
 }  // namespace
 
-int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv, gFixture); }
+int main(int argc, char** argv) {
+    return runWidgetBenchmarksWithGoals(argc, argv, gFixture, [](const GoalReporter& r, BenchGoals& goals) {
+        const std::string bench = "BM_PrintWholeDocumentToPdf/iterations:1";
+        if (!r.has(bench)) return goals.notMeasured("printing lays out none of the view's paragraphs");
+        goals.atMost("printing lays out none of the view's paragraphs", r.counter(bench, "relaid"), 0.0, "paragraphs");
+    });
+}

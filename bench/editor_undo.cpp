@@ -5,14 +5,16 @@
 // inserted and composed, as the control does before it draws; undo and the direct deletion
 // both end with the control's update. Run by hand: build/bench/bench_editor_undo
 //
-// The ratios are printed at the end from the means of the four benchmarks.
+// The ratios are printed at the end from the means of the four benchmarks, each as a goal met
+// or missed (bench/support/BenchGoals.h); the direct deletion is the baseline outside the
+// history.
 
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTInsertionOffset.h"
 #include "formattedtext/FormattedText.h"
 #include "formattedtext/undo/FTUndoManager.h"
 #include "bench/support/EditorScript.h"
-#include "bench/support/WidgetBenchMain.h"
+#include "bench/support/WidgetBenchGoals.h"
 
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
@@ -133,11 +135,14 @@ BENCHMARK(BM_DeleteTheRangeDirectly)->Unit(benchmark::kMicrosecond)->Iterations(
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rc = runWidgetBenchmarks(argc, argv, gFixture);
-    if (gMeans.count("plain") && gMeans.count("recorded"))
-        std::printf("typing with recording / without: %.3f (goal at most 1.2)\n",
-                    gMeans["recorded"] / gMeans["plain"]);
-    if (gMeans.count("undo") && gMeans.count("delete"))
-        std::printf("undo of the typing / direct deletion: %.3f (goal at most 2)\n", gMeans["undo"] / gMeans["delete"]);
-    return rc;
+    return runWidgetBenchmarksWithGoals(argc, argv, gFixture, [](const GoalReporter&, BenchGoals& goals) {
+        if (gMeans.count("plain") && gMeans.count("recorded"))
+            goals.atMost("typing with recording against without", gMeans["recorded"] / gMeans["plain"], 1.2, "x");
+        else
+            goals.notMeasured("typing with recording against without");
+        if (gMeans.count("undo") && gMeans.count("delete"))
+            goals.atMost("undo of the typing against the direct deletion", gMeans["undo"] / gMeans["delete"], 2.0, "x");
+        else
+            goals.notMeasured("undo of the typing against the direct deletion");
+    });
 }

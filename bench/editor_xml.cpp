@@ -5,12 +5,17 @@
 // build/bench/bench_editor_xml
 //
 // Counters: bytes (the XML text's length in characters), paragraphs.
+//
+// No goal of its own. Baseline outside the editor: Qt's QPlainTextEdit setting and reading
+// the same plain text in the same run, printed beside SetText and GetText.
 
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTInsertionOffset.h"
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FormattedText.h"
-#include "bench/support/WidgetBenchMain.h"
+#include "bench/support/WidgetBenchGoals.h"
+
+#include <QPlainTextEdit>
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -96,13 +101,38 @@ void BM_GetText(benchmark::State& state) {
     state.counters["bytes"] = double(text.size());
 }
 
+void BM_PlainTextEditSetText(benchmark::State& state) {
+    QPlainTextEdit edit;
+    edit.resize(900, 700);
+    for (auto _ : state) edit.setPlainText(gFixture->script);
+}
+
+void BM_PlainTextEditGetText(benchmark::State& state) {
+    QPlainTextEdit edit;
+    edit.setPlainText(gFixture->script);
+    QString text;
+    for (auto _ : state) text = edit.toPlainText();
+    state.counters["bytes"] = double(text.size());
+}
+
 BENCHMARK(BM_RangeXml)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RangePutBack)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WholeDocumentXml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeDocumentLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainTextEditSetText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainTextEditGetText)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv, gFixture); }
+int main(int argc, char** argv) {
+    return runWidgetBenchmarksWithGoals(argc, argv, gFixture, [](const GoalReporter& r, BenchGoals&) {
+        for (const char* what : {"SetText", "GetText"}) {
+            const std::string ours = std::string("BM_") + what, plain = std::string("BM_PlainTextEdit") + what;
+            if (r.has(ours) && r.has(plain) && r.seconds(plain) > 0)
+                std::printf("baseline %s: editor %.4g s, QPlainTextEdit %.4g s (%.2fx)\n", what, r.seconds(ours),
+                            r.seconds(plain), r.seconds(ours) / r.seconds(plain));
+        }
+    });
+}

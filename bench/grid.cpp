@@ -11,10 +11,19 @@
 // the wide 100-row table (texts on one line). The narrow grid shows about three times as
 // many cells, so the two are compared by per_cell (time per drawn cell): wrapping may
 // cost at most 1.3 times the wide paint's per_cell of the same run.
+//
+// Outside the grid's code, Qt's own table (QTableView over a QStandardItemModel holding the
+// 100-row table's texts, the same size, columns and row height) paints the same screen.
+//
+// Goals: getdata at most limit in every paint; the 10,000,000-row paint at most 1.5 x the
+// 100-row one; narrow per_cell at most 1.3 x wide per_cell; no fetch for a repaint, one for
+// a scroll by one row, at most the visible rows for a jump to the end; the cold paint of the
+// 100 rows (its one-row queries included) at most 1.0 x Qt's table painting texts it holds.
 
 #include "controls/grid/GridCanvas.h"
 #include "controls/grid/InfiniteListBox.h"
 #include "controls/grid/QueryRecords.h"
+#include "bench/support/Goals.h"
 #include "bench/support/WidgetBenchMain.h"
 #include "platform/db/RecordSet.h"
 #include "platform/db/SQLite3Database.h"
@@ -22,8 +31,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QHeaderView>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QStringList>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -231,6 +243,75 @@ void BM_JumpToEnd10000000(benchmark::State& state) {
     jumpToEnd(state, *gFixture->huge);
 }
 
+// Qt's own table over the same 100 rows, their texts held by the model (NULL in red, as the
+// grid shows it), painted as the grid is: the same size, column widths and row height.
+struct QtTable {
+    QWidget window;
+    QStandardItemModel model;
+    QTableView* view = nullptr;
+
+    explicit QtTable(Browse& b) {
+        b.paint();   // the grid's layout works its column widths out
+        const DataQuery& q = *b.query;
+        model.setColumnCount(int(q.numColumns));
+        for (qint64 row = 0; row < q.numRecords; ++row) {
+            QList<QStandardItem*> items;
+            for (qint64 column = 0; column < q.numColumns; ++column) {
+                QString text;
+                Color colour;
+                qint64 a = 0, c = 0;
+                QImage icon;
+                b.grid->GetData(row, column, 0, text, colour, a, c, icon);
+                auto* item = new QStandardItem(text);
+                if (text == QLatin1String("NULL")) item->setForeground(Qt::red);
+                items << item;
+            }
+            model.appendRow(items);
+        }
+        window.resize(800, 600);
+        view = new QTableView(&window);
+        view->setGeometry(0, 0, 800, 600);
+        view->setModel(&model);
+        view->verticalHeader()->hide();
+        view->verticalHeader()->setDefaultSectionSize(20);
+        for (qint64 column = 0; column < q.numColumns; ++column)
+            view->setColumnWidth(int(column), b.grid->columns()[size_t(column)].width);
+        window.show();
+        QApplication::processEvents();
+    }
+    QImage paint() {
+        QImage img(view->viewport()->size(), QImage::Format_RGB32);
+        view->viewport()->render(&img);
+        return img;
+    }
+};
+
+void BM_QtTablePaintRows100(benchmark::State& state) {
+    QtTable table(*gFixture->small);
+    for (auto _ : state) benchmark::DoNotOptimize(table.paint());
+}
+
+void goals(const Fixture& f) {
+    for (const char* name : {"BM_PaintRows100", "BM_PaintNarrowColumns100", "BM_PaintRows1000000", "BM_PaintRows10000000"}) {
+        const double limit = Goals::counter(name, "limit");
+        Goals::check(std::string(name).substr(3) + ": GetData calls", Goals::counter(name, "getdata"),
+                     Goals::Bound::AtMost, std::isnan(limit) ? 0 : limit, "", Goals::failedOf(name));
+    }
+    Goals::ratioAtMost("paint of 10,000,000 rows / of 100 rows", "BM_PaintRows10000000", "BM_PaintRows100", 1.5);
+    const double wide = Goals::counter("BM_PaintRows100", "per_cell"), narrow = Goals::counter("BM_PaintNarrowColumns100", "per_cell");
+    Goals::atMost("narrow columns, time per cell / wide columns", wide > 0 ? narrow / wide : Goals::kNotMeasured, 1.3, "x");
+    Goals::counterAtMost("repaint: fetches", "BM_RepaintRows1000000", "fetches", 0);
+    Goals::counterAtMost("scroll by one row: fetches", "BM_ScrollByOneRow", "fetches", 1);
+    for (const char* name : {"BM_JumpToEnd", "BM_JumpToEnd10000000"}) {
+        const double visible = Goals::counter(name, "visible_rows");
+        Goals::check(std::string(name).substr(3) + ": fetches", Goals::counter(name, "fetches"), Goals::Bound::AtMost,
+                     std::isnan(visible) ? 0 : visible, "", Goals::failedOf(name));
+    }
+    Goals::ratioAtMost("cold paint of 100 rows / Qt's table", "BM_PaintRows100", "BM_QtTablePaintRows100", 1.0);
+    (void)f;
+}
+
+BENCHMARK(BM_QtTablePaintRows100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintRows100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintNarrowColumns100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintRows1000000)->Unit(benchmark::kMicrosecond);
@@ -242,4 +323,4 @@ BENCHMARK(BM_JumpToEnd10000000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv, gFixture); }
+int main(int argc, char** argv) { return runWidgetBenchmarks<Fixture>(argc, argv, gFixture, goals); }

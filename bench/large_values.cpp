@@ -24,6 +24,7 @@
 // editor's hex within 2 x the peer's (0.04 - 0.06 s, measured side by side on this
 // machine: against its best, 0.04 s); the record editor shows the hex view.
 
+#include "bench/support/Goals.h"
 #include "bench/support/MainWindowBench.h"
 #include "bench/support/ProcessMemory.h"
 #include "bench/support/WidgetBenchMain.h"
@@ -258,6 +259,13 @@ void summary(const Fixture& f) {
          {"cell editor", "cell editor text", "record editor", "record editor step off", "record editor step back", "hex view"}) {
         std::printf("  %-24s %7.3f s  %5.2f x bare (goal <= 2)   peak +%4.0f MB (goal <= %.0f)\n", name, best(name),
                     bare > 0 ? best(name) / bare : -1.0, peak(name), kValueMB + 64);
+    }
+    for (const char* name :
+         {"cell editor", "record editor", "record editor step off", "record editor step back", "hex view"}) {
+        const bool ran = best(name) >= 0;
+        Goals::atMost(std::string(name) + " / bare", ran && bare > 0 ? best(name) / bare : Goals::kNotMeasured, 2, "x");
+        Goals::atMost(std::string(name) + ": peak above the resident size before",
+                      ran ? peak(name) : Goals::kNotMeasured, kValueMB + 64, "MB");
     }
 }
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/dialogs/WProgress.h"
+#include "bench/support/Goals.h"
 #include "bench/support/WidgetBenchMain.h"
 #include "maintenance/DatabaseCopy.h"
 #include "maintenance/MaintenanceHost.h"
@@ -179,15 +180,15 @@ void BM_Dump_AgainstVacuumInto(benchmark::State& state, bool keyed) {
     state.counters["goal_met"] = ratio <= kDumpGoal ? 1 : 0;
 }
 
-void reportGoals(const Files&) {
+// Each file's Dump against VACUUM INTO, by the medians of their rounds.
+void dumpGoals() {
     for (const auto& [name, rounds] : gRounds) {
         const double dump = median(rounds.dump), vacuum = median(rounds.vacuumInto);
-        const double ratio = dump / std::max(1e-9, vacuum);
-        std::printf("goal: File > Dump within %.1fx VACUUM INTO, %s file: %s (%.2fx: Dump %.0f ms, VACUUM INTO "
-                    "%.0f ms, medians of %zu rounds)\n",
-                    kDumpGoal, name.c_str(), ratio <= kDumpGoal ? "met" : "missed", ratio, dump * 1000.0,
-                    vacuum * 1000.0, rounds.dump.size());
+        Goals::atMost("File > Dump / VACUUM INTO, " + name + " file (medians of " +
+                          std::to_string(rounds.dump.size()) + " rounds)",
+                      dump / std::max(1e-9, vacuum), kDumpGoal, "x");
     }
+    if (gRounds.empty()) Goals::notMeasured("File > Dump / VACUUM INTO");
 }
 
 void BM_Import_Sqlite3(benchmark::State& state) {
@@ -233,4 +234,11 @@ BENCHMARK_CAPTURE(BM_Dump_AgainstVacuumInto, keyed, true)->Unit(benchmark::kMill
 BENCHMARK(BM_Import_Sqlite3)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_Import_ImportSQL)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-int main(int argc, char** argv) { return runWidgetBenchmarks<Files>(argc, argv, gFiles, reportGoals); }
+void goals(const Files&) {
+    Goals::ratioAtMost("File > Dump... / the tool's .dump", "BM_Copy_FileDump", "BM_Copy_Sqlite3Dump", 1);
+    Goals::ratioAtMost("File > Import SQL... / the tool reading the dump", "BM_Import_ImportSQL", "BM_Import_Sqlite3",
+                       1.5);
+    dumpGoals();
+}
+
+int main(int argc, char** argv) { return runWidgetBenchmarks<Files>(argc, argv, gFiles, goals); }

@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <map>
 
+#include "bench/support/Goals.h"
 #include "bench/support/ProcessMemory.h"
 #include "bench/support/WidgetBenchMain.h"
 #include "platform/db/RecordSet.h"
@@ -254,7 +255,6 @@ BENCHMARK(BM_PrintLarge)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DecodePhotos)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2);
 BENCHMARK(BM_PrintPhotos)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2);
 
-const char* verdict(bool met) { return met ? "met" : "missed"; }
 
 void report(const Fixture& f) {
     for (const auto& [name, x] : f.figures)
@@ -265,23 +265,29 @@ void report(const Fixture& f) {
     if (f.figures.count("photos") && f.figures.count("decode")) {
         const Figures& p = f.figures.at("photos");
         const Figures& d = f.figures.at("decode");
-        const double ratio = p.seconds / d.seconds;
-        std::printf("photos: print %.2f s, decoding each picture once %.2f s: %.2f x (goal <= 3, %s); "
-                    "%.2f decodes a row; file %.1f MB for %.1f MB of JPEG data; peak %.0f MB\n",
-                    p.seconds, d.seconds, ratio, verdict(ratio <= 3), double(p.decodes) / double(p.rows), p.fileMB,
-                    f.photoMB * kPhotoRows, p.residentMB);
+        std::printf("photos: print %.2f s, decoding each picture once %.2f s; %.2f decodes a row; file %.1f MB for "
+                    "%.1f MB of JPEG data; peak %.0f MB\n",
+                    p.seconds, d.seconds, double(p.decodes) / double(p.rows), p.fileMB, f.photoMB * kPhotoRows,
+                    p.residentMB);
+        Goals::atMost("photos: print / decoding each picture once", p.seconds / d.seconds, 3, "x");
+    } else {
+        Goals::notMeasured("photos: print / decoding each picture once");
     }
-    if (!f.figures.count("small") || !f.figures.count("large") || !f.figures.count("bare")) return;
+    if (!f.figures.count("small") || !f.figures.count("large") || !f.figures.count("bare")) {
+        for (const char* goal : {"time per row, large / small", "peak less the file, large / small", "small print / bare loop"})
+            Goals::notMeasured(goal);
+        return;
+    }
     const Figures& s = f.figures.at("small");
     const Figures& l = f.figures.at("large");
     const Figures& b = f.figures.at("bare");
-    const double perRow = (l.seconds / double(l.rows)) / (s.seconds / double(s.rows));
-    const double peaks = l.peakMB / std::max(0.1, s.peakMB);
-    const double bare = s.seconds / b.seconds;
-    std::printf("time per row large / small %.2f (goal <= 1.2, %s); peak large / small %.2f (goal <= 1.25, %s); "
-                "small / bare %.2f (goal <= 4, %s); resident peak large / small %.2f\n",
-                perRow, verdict(perRow <= 1.2), peaks, verdict(peaks <= 1.25), bare, verdict(bare <= 4),
-                l.residentMB / std::max(0.1, s.residentMB));
+    std::printf("time per row large / small %.2f; peak large / small %.2f; small / bare %.2f; resident peak large / "
+                "small %.2f\n",
+                (l.seconds / double(l.rows)) / (s.seconds / double(s.rows)), l.peakMB / std::max(0.1, s.peakMB),
+                s.seconds / b.seconds, l.residentMB / std::max(0.1, s.residentMB));
+    Goals::atMost("time per row, large / small", (l.seconds / double(l.rows)) / (s.seconds / double(s.rows)), 1.2, "x");
+    Goals::atMost("peak less the file, large / small", l.peakMB / std::max(0.1, s.peakMB), 1.25, "x");
+    Goals::atMost("small print / bare loop", s.seconds / b.seconds, 4, "x");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // Goals: the record set (select, RecordCount, 10,000 random moves with a field read) within
 // 1.5x of the bare loop; ten million rowids held in at most 100 MB.
 
+#include "bench/support/Goals.h"
 #include "platform/db/SQLite3Database.h"
 
 #include <QDir>
@@ -106,4 +107,12 @@ BENCHMARK(BM_MemoryOfTenMillionRowIds)->Unit(benchmark::kMillisecond)->Iteration
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return Goals::runBenchmarks(argc, argv, [] {
+        Goals::ratioAtMost("record set count and random moves / bare step loop", "BM_RecordSetCountAndRandomMoves",
+                           "BM_BareStepLoop", 1.5);
+        Goals::counterAtMost("ten million row ids: held", "BM_MemoryOfTenMillionRowIds", "MB held", 100, "MB");
+        Goals::counterAtMost("ten million row ids: resident growth", "BM_MemoryOfTenMillionRowIds", "MB RSS growth",
+                             100, "MB");
+    });
+}

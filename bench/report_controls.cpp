@@ -1,12 +1,22 @@
 // The keyed list box and the keyed popup against a bare QStandardItemModel, in the same run:
 //   fill of 10,000 rows (caption and key)           vs  10,000 appendRow of the captions
 //   the same fill followed by one key lookup per row
-// Both controls should stay within 3x of the bare fill.
+// Goals: both controls, with and without the lookups, within 3x of the bare fill.
+//
+// Every case runs on a settled heap: freed memory is kept for the next fill, as in a
+// program that has run a while (glibc stops giving memory back at once after it frees its
+// first large block). A fresh process gives back what a fill freed and pays the page faults
+// of taking it again on the next one, which on this machine's virtual memory cost more than
+// the fill itself, and by how much depended on the cases run before and on the load: the
+// same code measured 1x to 8x the bare fill for that alone.
 
 #include <QApplication>
 #include <QStandardItemModel>
 #include <QStringList>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include "bench/support/Goals.h"
 
 #include "report/controls/lstListBox.h"
 #include "report/controls/lstPopup.h"
@@ -74,13 +84,19 @@ void BM_PopupFill(benchmark::State& state) {
 }
 BENCHMARK(BM_PopupFill)->Arg(0)->Arg(1)->ArgName("lookups")->Unit(benchmark::kMillisecond);
 
+void goals() {
+    Goals::ratioAtMost("list box fill / bare model fill", "BM_ListBoxFill/lookups:0", "BM_BareModelFill", 3);
+    Goals::ratioAtMost("list box fill and lookups / bare model fill", "BM_ListBoxFill/lookups:1", "BM_BareModelFill", 3);
+    Goals::ratioAtMost("popup fill / bare model fill", "BM_PopupFill/lookups:0", "BM_BareModelFill", 3);
+    Goals::ratioAtMost("popup fill and lookups / bare model fill", "BM_PopupFill/lookups:1", "BM_BareModelFill", 3);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Goals::runBenchmarks(argc, argv, goals);
 }

@@ -2,17 +2,23 @@
 // five lines, five rectangles and one picture a page) exported through CQULPDF_ExportFilter,
 // and the same shapes written straight onto a CQULPDF_File. The styled-text element, which
 // the export rasterises at 288 dpi, is measured apart: one a page, time per element.
+// Outside the report code, Qt's own PDF writer (QPdfWriter) draws the same pages.
 //     build/bench/bench_report_export --benchmark_min_time=1x
-// Goal: the filter within 1.5 x the straight writing.
+// Goals: the filter within 1.5 x the straight writing, and at most 0.1 x Qt's writer.
 // Then the same run loads and builds a 200-page form file (texts, lines, rectangles, one
 // picture and one styled text a page) through the form file report, against the settings
-// file store loading the same file. Goal: within 3 x the store's load.
+// file store loading the same file, and that against a bare loop reading the file's lines
+// and splitting them at "=". Goals: within 3 x the store's load, the store within 3 x the
+// bare read.
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 
+#include "bench/support/Goals.h"
 #include "bench/support/WidgetBenchMain.h"
 #include "report/elements/CQULImage.h"
 #include "report/elements/CQULLine.h"
@@ -131,6 +137,35 @@ void StraightOntoTheWriter(benchmark::State& state) {
     }
 }
 
+// The same pages through Qt's own PDF writer, at the page size and places the writer uses.
+void QtPdfWriter(benchmark::State& state) {
+    const QString path = gExportBench->folder.filePath(QStringLiteral("qt.pdf"));
+    const PrintGlobals& g = PrintGlobals::instance();
+    const double left = g.gdPrint_LeftBorder_Pixel, top = g.gdPrint_TopBorder_Pixel;
+    for (auto _ : state) {
+        QPdfWriter writer(path);
+        writer.setPageSize(QPageSize(QSizeF(g.giPrint_PageWidth, g.giPrint_PageHeight), QPageSize::Point));
+        writer.setPageMargins(QMarginsF());
+        writer.setResolution(72);
+        QPainter p(&writer);
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(10);
+        p.setFont(font);
+        p.setPen(QPen(Qt::black, 1));
+        for (int n = 0; n < kExportPages; ++n) {
+            if (n > 0) writer.newPage();
+            p.drawImage(QRectF(left + 20, top + 20, 400, 136), QImage(gExportBench->picturePath));
+            for (int i = 0; i < kExportTexts; ++i)
+                p.drawText(QPointF(left + 20, top + 100 + 20 * i + 9),
+                           QStringLiteral("Position %1 on page %2: 12,50 EUR").arg(i + 1).arg(n + 1));
+            for (int i = 0; i < kExportShapes; ++i) {
+                p.drawLine(QPointF(left + 20, top + 320 + 10 * i), QPointF(left + 420, top + 320 + 10 * i));
+                p.drawRect(QRectF(left + 450, top + 100 + 40 * i, 80, 30));
+            }
+        }
+    }
+}
+
 void StyledTextRasterised(benchmark::State& state) {
     const QString path = gExportBench->folder.filePath(QStringLiteral("styled.pdf"));
     exportThroughFilter(gExportBench->styledPages, path);
@@ -205,13 +240,43 @@ void BM_FormFileSettingsLoad200(benchmark::State& state) {
     }
 }
 
+// Outside the store: every line of the form file read and split at its first "=".
+void BM_FormFileBareRead200(benchmark::State& state) {
+    const QString path = formFile200();
+    for (auto _ : state) {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        qint64 bytes = 0;
+        while (!f.atEnd()) {
+            const QByteArray line = f.readLine();
+            const qsizetype eq = line.indexOf('=');
+            const QByteArray key = eq < 0 ? line : line.left(eq);
+            const QByteArray value = eq < 0 ? QByteArray() : line.mid(eq + 1);
+            bytes += key.size() + value.size();
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
+void goals(const ExportBenchFixture&) {
+    Goals::ratioAtMost("export filter / straight writing", "ExportFilter", "StraightOntoTheWriter", 1.5);
+    Goals::ratioAtMost("export filter / Qt's PDF writer", "ExportFilter", "QtPdfWriter", 0.1);
+    Goals::ratioAtMost("form file load and build / store's load", "BM_FormFileLoadAndBuild200",
+                       "BM_FormFileSettingsLoad200", 3);
+    Goals::ratioAtMost("form file store's load / bare read", "BM_FormFileSettingsLoad200", "BM_FormFileBareRead200", 3);
+}
+
 }  // namespace
 
 BENCHMARK(ExportFilter)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(StraightOntoTheWriter)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(QtPdfWriter)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(StyledTextRasterised)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 BENCHMARK(BM_FormFileLoadAndBuild200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormFileSettingsLoad200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormFileBareRead200)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv, gExportBench); }
+int main(int argc, char** argv) {
+    return runWidgetBenchmarks<ExportBenchFixture>(argc, argv, gExportBench, goals);
+}

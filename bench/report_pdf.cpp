@@ -24,6 +24,7 @@
 #include <map>
 #include <string>
 
+#include "bench/support/Goals.h"
 #include "bench/support/WidgetBenchMain.h"
 #include "platform/Deflate.h"
 #include "report/pdf/CQULPDF_File.h"
@@ -223,23 +224,21 @@ void barePages(benchmark::State& state, bool logo) {
 }
 
 // One goal: the ratio of two cases and whether it stays within its bound.
-void reportGoal(const char* what, const std::map<std::string, double>& of,
-                const std::string& a, const std::string& b, double bound) {
+// A goal on two figures of the run kept by the cases themselves (processor time, bytes).
+void ratioGoal(const std::string& what, const std::map<std::string, double>& of, const std::string& a,
+               const std::string& b, double bound) {
     const auto x = of.find(a), y = of.find(b);
-    if (x == of.end() || y == of.end() || y->second <= 0) {
-        std::printf("%s: not measured (run every case)\n", what);
-        return;
-    }
-    const double ratio = x->second / y->second;
-    std::printf("%s: %.1f / %.1f = %.3f (goal <= %.2f): %s\n", what, x->second, y->second, ratio, bound,
-                ratio <= bound ? "met" : "missed");
+    if (x == of.end() || y == of.end() || y->second <= 0) return Goals::notMeasured(what);
+    Goals::atMost(what, x->second / y->second, bound, "x");
 }
 
-void reportGoals(const PdfBenchFixture& f) {
-    reportGoal("Windows-1252 text, writer / Qt's writer, ms", f.ms, "writer text", "qt text", 0.1);
-    reportGoal("Windows-1252 text, writer / bare loop, ms", f.ms, "writer text", "bare text", 2.0);
-    reportGoal("mixed scripts, writer / Qt's writer, ms", f.ms, "writer scripts", "qt scripts", 0.25);
-    reportGoal("mixed scripts, writer / Qt's writer, bytes", f.bytes, "writer scripts", "qt scripts", 1.5);
+void goals(const PdfBenchFixture& f) {
+    ratioGoal("Windows-1252 text, writer / Qt's writer, processor time", f.ms, "writer text", "qt text", 0.1);
+    ratioGoal("Windows-1252 text, writer / bare loop, processor time", f.ms, "writer text", "bare text", 2.0);
+    ratioGoal("mixed scripts, writer / Qt's writer, processor time", f.ms, "writer scripts", "qt scripts", 0.25);
+    ratioGoal("mixed scripts, writer / Qt's writer, file size", f.bytes, "writer scripts", "qt scripts", 1.5);
+    Goals::ratioAtMost("Logo: the writer / Qt's writer", "writerPages/Logo", "qtPages/Logo", 0.05);
+    Goals::ratioAtMost("Logo: the writer / the bare loop", "writerPages/Logo", "barePages/Logo", 2);
 }
 
 }  // namespace
@@ -253,6 +252,4 @@ BENCHMARK_CAPTURE(barePages, Logo, true)->Unit(benchmark::kMillisecond)->Iterati
 BENCHMARK(writerScripts)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(qtScripts)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-int main(int argc, char** argv) {
-    return runWidgetBenchmarks<PdfBenchFixture>(argc, argv, gPdfBench, reportGoals);
-}
+int main(int argc, char** argv) { return runWidgetBenchmarks<PdfBenchFixture>(argc, argv, gPdfBench, goals); }

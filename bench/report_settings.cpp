@@ -2,15 +2,29 @@
 //   load of 200,000 items in 20 sections  vs  QFile::readLine split at "="
 //   save of that store                    vs  one QSaveFile write of the file's bytes
 //   load of one 8 MB "rtfdata" line        vs  the same bare read loop
-// The store should stay within 3x of its bare loop.
+// and the heap a load of 200,000 small sections (a 4 MB form file of tiny records) keeps:
+// per section, and against what the reader counts before it reads (IniText::HeldBytes,
+// which bounds what one file may make it hold).
+// Goals: the store within 3x of its bare loop in each pair; at most 1 KB of heap a small
+// section; the heap held at most what the reader counted.
+//
+// The timed cases run on a settled heap: freed memory is kept for the next load, as in a
+// program that has run a while (glibc stops giving memory back at once after it frees its
+// first large block). A fresh process gives back the 50 MB a loaded store freed and pays
+// the page faults of taking it again on the next load, which on this machine's virtual
+// memory cost from one to six times the load itself, with the load of the machine: the
+// figure then measured the machine, not the store. The heap cases trim the heap first.
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include "bench/support/Goals.h"
 #include "report/settings/CSettingsIni.h"
+#include "report/settings/IniText.h"
 
 namespace {
 
@@ -31,6 +45,22 @@ QString itemsFile() {
                 text += "key" + QByteArray::number(i) + "=value " + QByteArray::number(i * 7) + " caf\xe9\r\n";
             text += "\r\n";
         }
+        f.write(text);
+        return p;
+    }();
+    return path;
+}
+
+constexpr int kSmallSections = 200000;
+
+// 200,000 element records of one page, one short item each.
+QString sectionsFile() {
+    static const QString path = [] {
+        const QString p = folder().filePath("sections.dvf");
+        QFile f(p);
+        f.open(QIODevice::WriteOnly);
+        QByteArray text = "[report]\r\nname=Liste\r\n";
+        for (int s = 1; s <= kSmallSections; ++s) text += "[pg1." + QByteArray::number(s) + "]\r\nleft_mm=12.5\r\n";
         f.write(text);
         return p;
     }();
@@ -100,6 +130,36 @@ void BM_BareWrite200k(benchmark::State& state) {
     }
 }
 
+double heapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd);
+}
+
+// The heap a loaded store keeps: per section, and over what the reader counted.
+void heldBy(benchmark::State& state, const QString& path, qint64 sections) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    const double counted = double(IniText::HeldBytes(f.readAll()));
+    double held = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        const double before = heapInUse();
+        state.ResumeTiming();
+        auto store = loaded(path);
+        state.PauseTiming();
+        held = heapInUse() - before;
+        if (store->Section_Count() != sections) state.SkipWithError("the sections were not read");
+        store.reset();
+        state.ResumeTiming();
+    }
+    state.counters["bytes_per_section"] = held / double(sections);
+    state.counters["held_over_counted"] = held / counted;
+}
+
+void BM_IniHeldBySmallSections(benchmark::State& state) { heldBy(state, sectionsFile(), kSmallSections + 1); }
+void BM_IniHeldBy200k(benchmark::State& state) { heldBy(state, itemsFile(), 20); }
+
 void BM_IniLoadRtfLine8MB(benchmark::State& state) {
     const QString path = rtfFile();
     for (auto _ : state) benchmark::DoNotOptimize(loaded(path)->AsString("report=rtfdata").size());
@@ -118,10 +178,22 @@ BENCHMARK(BM_IniLoad200k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareRead200k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IniSave200k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareWrite200k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IniHeldBySmallSections)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_IniHeldBy200k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return Goals::runBenchmarks(argc, argv, [] {
+        Goals::ratioAtMost("INI load of 200,000 items / bare read", "BM_IniLoad200k", "BM_BareRead200k", 3);
+        Goals::ratioAtMost("INI save of 200,000 items / bare write", "BM_IniSave200k", "BM_BareWrite200k", 3);
+        Goals::ratioAtMost("INI load of an 8 MB line / bare read", "BM_IniLoadRtfLine8MB", "BM_BareReadRtfLine8MB", 3);
+        Goals::counterAtMost("heap a small section holds", "BM_IniHeldBySmallSections", "bytes_per_section", 1024,
+                             "bytes");
+        Goals::counterAtMost("small sections: heap held / counted by the reader", "BM_IniHeldBySmallSections",
+                             "held_over_counted", 1, "x");
+        Goals::counterAtMost("200,000 items: heap held / counted by the reader", "BM_IniHeldBy200k", "held_over_counted",
+                             1, "x");
+    });
 }

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 
+#include "bench/support/Goals.h"
 #include "bench/support/WidgetBenchMain.h"
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTHeadlessOwner.h"
@@ -192,4 +193,13 @@ BENCHMARK(BM_CutLongValue)->Unit(benchmark::kMicrosecond)->Iterations(50);
 BENCHMARK(BM_EditorRtf)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ElementRtf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-int main(int argc, char** argv) { return runWidgetBenchmarks<TextBenchFixture>(argc, argv, gTextBench); }
+void goals(const TextBenchFixture&) {
+    Goals::ratioAtMost("text cells / bare measuring", "BM_TextCells", "BM_BareCells", 3);
+    Goals::ratioAtMost("wrapped paragraphs / bare measuring", "BM_TextParagraphs", "BM_BareParagraphs", 3);
+    Goals::ratioAtMost("cut of the long value / one measure of it", "BM_CutLongValue", "BM_BareLongValue", 3);
+    Goals::ratioAtMost("styled-text element / the editor", "BM_ElementRtf", "BM_EditorRtf", 1.5);
+}
+
+int main(int argc, char** argv) {
+    return runWidgetBenchmarks<TextBenchFixture>(argc, argv, gTextBench, goals);
+}

@@ -35,6 +35,7 @@
 #include "app/AppHooks.h"
 #include "app/core/App.h"
 #include "app/menus/AppMenuBar.h"
+#include "bench/support/Goals.h"
 #include "bench/support/MainWindowBench.h"
 #include "bench/support/ProcessMemory.h"
 #include "bench/support/StepLoop.h"
@@ -338,6 +339,9 @@ void summary(const Fixture& f) {
     std::printf("\nfirst screen %.3f s (goal <= 0.1), peer's window %.3f s; every row %.3f s, bare loop %.3f s; "
                 "peak %.0f MB resident (goal <= 150)\n",
                 seconds("panel"), seconds("peer window"), seconds("every row"), seconds("bare"), f.mb);
+    const auto measured = [](double v) { return v < 0 ? Goals::kNotMeasured : v; };
+    Goals::atMost("first screen", measured(seconds("panel")), 0.1, "s");
+    Goals::atMost("peak resident", f.mb > 0 ? f.mb : Goals::kNotMeasured, 150, "MB");
 }
 
 }  // namespace

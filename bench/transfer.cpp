@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/dialogs/WProgress.h"
+#include "bench/support/Goals.h"
 #include "bench/support/WidgetBenchMain.h"
 #include "platform/db/SQLite3Database.h"
 #include "transfer/DelimitedWriter.h"
@@ -204,4 +205,14 @@ BENCHMARK(BM_DumpSql_Ours)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRea
 BENCHMARK(BM_RestoreSql_Sqlite3_ToolsDump)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_RestoreSql_Sqlite3_OurDump)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv, gFiles); }
+void goals(const Files&) {
+    Goals::ratioAtMost("CSV export, the tool's quoting / the tool", "BM_ExportCsv_Ours", "BM_ExportCsv_Sqlite3", 1);
+    Goals::ratioAtMost("CSV export, the window's preset / the tool", "BM_ExportCsv_OursWindowPreset",
+                       "BM_ExportCsv_Sqlite3", 1);
+    Goals::ratioAtMost("CSV import / the tool", "BM_ImportCsv_Ours", "BM_ImportCsv_Sqlite3", 1);
+    Goals::ratioAtMost("Export > SQL / the tool's .dump", "BM_DumpSql_Ours", "BM_DumpSql_Sqlite3", 1);
+    Goals::ratioAtMost("the tool restoring our script / its own dump", "BM_RestoreSql_Sqlite3_OurDump",
+                       "BM_RestoreSql_Sqlite3_ToolsDump", 1.2);
+}
+
+int main(int argc, char** argv) { return runWidgetBenchmarks<Files>(argc, argv, gFiles, goals); }

@@ -165,7 +165,7 @@ function(tabloria_unity target)
   endif()
 endfunction()
 
-# The layers (DESIGN.md "Layers"): the folders each library's files may include besides its
+# The layers (docs/design.md, "Layers"): the folders each library's files may include besides its
 # own. A library compiles against one folder of its own, include/<library>/ in the build
 # folder, holding a link to each of those folders and to its own, and against nothing else
 # of the tree: an include that goes sideways or up does not compile. Its interface carries no
@@ -186,6 +186,37 @@ foreach(_window mainwindow designers records maintenance transfer scripting prin
   set(TABLORIA_MAY_INCLUDE_${_window} ${_below_app} app report)
 endforeach()
 set(TABLORIA_MAY_INCLUDE_wiring WHOLE_TREE)
+
+# An include that climbs with ".." ("../maintenance/X.h", "transfer/../maintenance/X.h") would
+# reach a folder through the library's own link and pass by the layers: outside the tests, a
+# quoted include names its file from the top of the tree. tabloria_refuse_parent_includes(
+# <files...>) stops the configure at the first such include; the build checks the files again
+# after every edit (tabloria_check_layers).
+function(tabloria_refuse_parent_includes)
+  foreach(_file ${ARGN})
+    if(NOT _file MATCHES "\\.(h|cpp|c)$")
+      continue()
+    endif()
+    set_property(GLOBAL APPEND PROPERTY TABLORIA_LAYERED_FILES ${_file})
+    file(STRINGS ${_file} _climbing
+         REGEX "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*/)?\\.\\.(/[^\"]*)?\"" LIMIT_COUNT 1)
+    if(NOT _climbing)
+      continue()
+    endif()
+    # Its line number, for the message.
+    file(READ ${_file} _text)
+    string(FIND "${_text}" "${_climbing}" _at)
+    string(SUBSTRING "${_text}" 0 ${_at} _before)
+    string(REGEX REPLACE "[^\n]" "" _breaks "${_before}")
+    string(LENGTH "${_breaks}" _line)
+    math(EXPR _line "${_line} + 1")
+    string(STRIP "${_climbing}" _climbing)
+    file(RELATIVE_PATH _shown ${CMAKE_SOURCE_DIR} ${_file})
+    message(FATAL_ERROR "${_shown}:${_line}: ${_climbing} climbs with \"..\": name the file "
+                        "from the top of the tree (folder/File.h); the layers in "
+                        "cmake/Tabloria.cmake say which folders a library may include.")
+  endforeach()
+endfunction()
 
 # tabloria_sees_whole_tree(<target>): <target> may include any folder.
 function(tabloria_sees_whole_tree target)
@@ -229,6 +260,7 @@ function(tabloria_library name)
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/${name}/*.cpp ${CMAKE_SOURCE_DIR}/${name}/*.h
        ${CMAKE_SOURCE_DIR}/${name}/*.qrc)
+  tabloria_refuse_parent_includes(${_sources})
   add_library(${name} STATIC ${_sources})
   # A deferred call reads its arguments when it runs: pass the name, not the variable.
   cmake_language(EVAL CODE "cmake_language(DEFER CALL tabloria_qt_code [[${name}]])")
@@ -266,9 +298,44 @@ function(tabloria_test folder)
   target_compile_definitions(${_target} PRIVATE "TABLORIA_TEST_DATA=tabloriaTestDataDir()")
   # Function names in the call stacks of exceptions (see platform/Exceptions.h).
   set_target_properties(${_target} PROPERTIES ENABLE_EXPORTS ON)
-  add_test(NAME ${folder} COMMAND ${_target})
-  set_tests_properties(${folder} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900)
+  set(_shards 1)
+  if(DEFINED TABLORIA_TEST_SHARDS_${folder})
+    set(_shards ${TABLORIA_TEST_SHARDS_${folder}})
+  endif()
+  tabloria_test_shards(${folder} ${_target} SHARDS ${_shards} TIMEOUT 900
+                       ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+endfunction()
+
+# tabloria_test_shards(<name> <test program> [SHARDS <n>] [TIMEOUT <seconds>]
+#                      [ENVIRONMENT NAME=value...] [ARGS <argument>...])
+# The program as <n> CTest tests, <name>/1 to <name>/<n> (labelled <name>; one test <name>
+# when <n> is 1), each running every n-th of its tests in a process of its own (GoogleTest's
+# GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX), so that ctest -j spreads a long program over the
+# cores. A shard is a process more, which sets up Qt, fonts and a HOME of its own again: a few
+# tenths of a second, so only long programs are split. The test main clears the two variables
+# once GoogleTest has read them, so that a child run of the program is not a shard.
+function(tabloria_test_shards name target)
+  cmake_parse_arguments(ARG "" "SHARDS;TIMEOUT" "ENVIRONMENT;ARGS" ${ARGN})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 900)
+  endif()
+  if(ARG_SHARDS EQUAL 1)
+    add_test(NAME ${name} COMMAND ${target} ${ARG_ARGS})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "${ARG_ENVIRONMENT}" TIMEOUT ${ARG_TIMEOUT} LABELS ${name})
+    return()
+  endif()
+  math(EXPR _last "${ARG_SHARDS} - 1")
+  foreach(_index RANGE ${_last})
+    math(EXPR _number "${_index} + 1")
+    add_test(NAME ${name}/${_number} COMMAND ${target} ${ARG_ARGS})
+    set_tests_properties(${name}/${_number} PROPERTIES
+        ENVIRONMENT "${ARG_ENVIRONMENT};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${_index}"
+        TIMEOUT ${ARG_TIMEOUT} LABELS ${name})
+  endforeach()
 endfunction()
 
 # Qt's generated code, without CMake's automoc and autorcc: their steps read every file of a
@@ -280,8 +347,20 @@ endfunction()
 # .qrc gets an rcc step whose result compiles as a file of the target. Libraries and tests call
 # this at the end of their folder's list; another target with such files calls it itself. A
 # header that starts or stops declaring a meta-object needs a new configure, as a new file does.
+#
+# The steps belong to a target of their own, <target>_qt_code, which depends on nothing: a
+# step attached to <target> itself would wait, as each of <target>'s compiles then does, until
+# every library <target> links is built (the SQL engine's single compile held up every object
+# of schema/ so). <target>'s compiles wait for <target>_qt_code and for the _qt_code targets of
+# the libraries it links, a few seconds of moc and rcc in all. An rcc result compiles through a
+# file that includes it, which keeps the step out of <target>'s own list.
+
+# The compiler's predefined macros, for moc; rewritten only when they change, since every moc
+# step (and every compile that includes its result) reads it.
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -dM -E -x c++ /dev/null
-                OUTPUT_FILE ${CMAKE_BINARY_DIR}/moc_predefs.h)
+                OUTPUT_FILE ${CMAKE_BINARY_DIR}/moc_predefs.h.new)
+file(COPY_FILE ${CMAKE_BINARY_DIR}/moc_predefs.h.new ${CMAKE_BINARY_DIR}/moc_predefs.h ONLY_IF_DIFFERENT)
+file(REMOVE ${CMAKE_BINARY_DIR}/moc_predefs.h.new)
 define_property(TARGET PROPERTY TABLORIA_QT_CODE
                 BRIEF_DOCS "tabloria_qt_code() ran for the target")
 
@@ -324,7 +403,11 @@ function(tabloria_qt_code target)
       DEPENDS ${_qrc} Qt6::rcc DEPFILE ${_cpp}.d
       COMMENT "Resources ${_name}.qrc" VERBATIM)
     list(APPEND _generated ${_cpp})
-    set_source_files_properties(${_cpp} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    set(_unit ${_out}/qrc_${_name}_unit.cpp)
+    file(CONFIGURE OUTPUT ${_unit} CONTENT "#include \"qrc_${_name}.cpp\"\n")
+    target_sources(${target} PRIVATE ${_unit})
+    set_source_files_properties(${_unit} PROPERTIES
+        SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
   endforeach()
   foreach(_source ${_declaring})
     get_filename_component(_name ${_source} NAME_WE)
@@ -346,10 +429,10 @@ function(tabloria_qt_code target)
       DEPENDS ${_source} Qt6::moc DEPFILE ${_cpp}.d
       COMMENT "Meta-object code for ${_name}.h" COMMAND_EXPAND_LISTS VERBATIM)
     list(APPEND _generated ${_cpp})
-    set_source_files_properties(${_cpp} PROPERTIES HEADER_FILE_ONLY ON)
   endforeach()
   if(_generated)
-    target_sources(${target} PRIVATE ${_generated})
+    add_custom_target(${target}_qt_code DEPENDS ${_generated})
+    add_dependencies(${target} ${target}_qt_code)
     target_include_directories(${target} PRIVATE ${_out})
   endif()
 endfunction()
@@ -379,4 +462,52 @@ function(tabloria_check_qt_code)
       endif()
     endforeach()
   endwhile()
+endfunction()
+
+# tabloria_check_layers(): the build steps that hold the layers after every edit: the files
+# that tabloria_refuse_parent_includes() read are read again, and the libraries' symbols are
+# read (scripts/check-link-layers.sh): a library that uses a symbol defined only in a library
+# above or beside it fails the build. The include check cannot see such a use when the
+# declaration is written by hand, and the program and the tests link every library, so the
+# link does not either. Only platform may use the SQL engine. Call it after the libraries.
+function(tabloria_check_layers)
+  set(_dir ${CMAKE_BINARY_DIR}/layers)
+  get_property(_files GLOBAL PROPERTY TABLORIA_LAYERED_FILES)
+  list(JOIN _files "\n" _list)
+  file(CONFIGURE OUTPUT ${_dir}/files.txt CONTENT "${_list}\n")
+  set(_script ${CMAKE_SOURCE_DIR}/scripts/check-include-paths.sh)
+  add_custom_command(OUTPUT ${_dir}/includes-checked
+    COMMAND bash ${_script} ${_dir}/files.txt ${_dir}/includes-checked
+    DEPENDS ${_files} ${_dir}/files.txt ${_script}
+    COMMENT "Layers in the include paths" VERBATIM)
+  add_custom_target(include_layers ALL DEPENDS ${_dir}/includes-checked)
+
+  set(_table "")
+  set(_libraries platform ${TABLORIA_APP_LIBRARIES})
+  foreach(_library ${_libraries})
+    if(TABLORIA_MAY_INCLUDE_${_library} STREQUAL "WHOLE_TREE")
+      set(_allowed "*")
+    else()
+      set(_allowed ${_library} ${TABLORIA_MAY_INCLUDE_${_library}})
+    endif()
+    if(_library STREQUAL "platform")
+      list(APPEND _allowed sqlcipher)
+    endif()
+    list(JOIN _allowed " " _allowed)
+    string(APPEND _table "${_library} $<TARGET_FILE:${_library}> ${_allowed}\n")
+  endforeach()
+  string(APPEND _table "sqlcipher $<TARGET_FILE:sqlcipher> sqlcipher\n")
+  file(GENERATE OUTPUT ${_dir}/libraries.txt CONTENT "${_table}")
+  set(_archives)
+  foreach(_library ${_libraries} sqlcipher)
+    list(APPEND _archives $<TARGET_FILE:${_library}>)
+  endforeach()
+  set(_script ${CMAKE_SOURCE_DIR}/scripts/check-link-layers.sh)
+  add_custom_command(OUTPUT ${_dir}/symbols-checked
+    COMMAND bash ${_script} ${CMAKE_NM} ${_dir}/libraries.txt ${_dir}/symbols-checked
+    DEPENDS ${_archives} ${_dir}/libraries.txt ${_script}
+    COMMENT "Layers in the libraries' symbols" VERBATIM)
+
+  add_custom_target(link_layers ALL DEPENDS ${_dir}/symbols-checked)
+  add_dependencies(link_layers ${_libraries} sqlcipher)
 endfunction()

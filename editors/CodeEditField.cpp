@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <algorithm>
+#include <typeinfo>
 
 CodeEditField::CodeEditField(QWidget* parent) : FormattedText(parent) {
     // Code lines sit directly under one another: the default font and size, no space after.
@@ -184,17 +185,78 @@ std::shared_ptr<FTStyleRun> CodeEditField::createStyleRun(const QString& text, c
     return run;
 }
 
-void CodeEditField::emptyStack(QStringList& pending, FTParagraph& paragraph, const Color& color) {
-    if (pending.isEmpty()) return;
-    paragraph.addObjectFast(createStyleRun(pending.join(QString()), color, false));
-    pending.clear();
+namespace {
+
+// Whether the item is a style run reading the spec's text of the line in the look a run
+// made for the spec would have (the pattern: a fresh run in that colour).
+bool readsAs(const FTObject& item, const QString& line, const CodeEditField::RunSpec& spec, const FTStyleRun& pattern) {
+    if (typeid(item) != typeid(FTStyleRun)) return false;
+    const auto& run = static_cast<const FTStyleRun&>(item);
+    if (run.getLength() < 0 || run.text.size() != spec.size || run.textColor != *spec.color || run.bold != spec.bold)
+        return false;
+    if (QStringView(run.text) != QStringView(line).mid(spec.start, spec.size)) return false;
+    return run.isSameStyle(pattern);
 }
 
-void CodeEditField::recycleRuns(FTParagraph& paragraph) {
-    for (FTInt i = 0; i < paragraph.getItemCount(); ++i)
-        if (auto run = std::dynamic_pointer_cast<FTStyleRun>(paragraph.getItem(i))) cache.push_back(std::move(run));
-    paragraph.clear();
+}  // namespace
+
+void CodeEditField::applyRuns(FTParagraph& paragraph, const QString& line, const std::vector<RunSpec>& specs,
+                              const Color& defaultColor) {
     ++coloredParagraphs;
+    const RunSpec empty{0, 0, &defaultColor, false};
+    const bool onlyEmpty = specs.empty() || (specs.size() == 1 && specs.front().size == 0);
+    // A line's runs may begin with an empty run (composition drops it beside a run): it is
+    // put in or taken out apart, as a change of no character.
+    const bool lead = !onlyEmpty && specs.front().size == 0;
+    const RunSpec* wanted = onlyEmpty ? (specs.empty() ? &empty : specs.data()) : specs.data() + (lead ? 1 : 0);
+    const size_t m = onlyEmpty ? 1 : specs.size() - (lead ? 1 : 0);
+    const auto& items = paragraph.items;
+    const bool hasLead = !onlyEmpty && !items.empty() && typeid(*items.front()) == typeid(FTStyleRun) &&
+                         items.front()->getLength() == 0;
+    const size_t first = hasLead ? 1 : 0;
+    const size_t n = items.size() - first;
+    // The look of a run made now, per colour and weight (the pool's runs keep the field's
+    // font and size, as new ones take them), made once per field and font.
+    const QString font = DefaultFont();
+    const FTInt size = DefaultFontSize();
+    const auto patternFor = [&](const RunSpec& spec) -> const FTStyleRun& {
+        for (const auto& p : lookPatterns)
+            if (p.color == *spec.color && p.bold == spec.bold && p.size == size && p.font == font) return *p.run;
+        auto run = std::make_shared<FTStyleRun>(this, QString(), false, -1);
+        run->setFont(font);
+        run->setFontSize(size);
+        run->changeColor(*spec.color);
+        run->bold = spec.bold;
+        lookPatterns.push_back({*spec.color, spec.bold, font, size, run});
+        return *run;
+    };
+    const auto same = [&](size_t item, size_t spec) {
+        return readsAs(*items[first + item], line, wanted[spec], patternFor(wanted[spec]));
+    };
+    size_t head = 0;
+    while (head < n && head < m && same(head, head)) ++head;
+    size_t tail = 0;
+    while (tail < n - head && tail < m - head && same(n - 1 - tail, m - 1 - tail)) ++tail;
+    const auto recycle = [this](std::vector<std::shared_ptr<FTObject>>&& out) {
+        for (auto& item : out)
+            if (typeid(*item) == typeid(FTStyleRun))
+                cache.push_back(std::static_pointer_cast<FTStyleRun>(std::move(item)));
+    };
+    if (head != n || head != m) {
+        std::vector<std::shared_ptr<FTObject>> fresh;
+        fresh.reserve(m - head - tail);
+        for (size_t k = head; k < m - tail; ++k) {
+            const RunSpec& spec = wanted[k];
+            fresh.push_back(createStyleRun(line.mid(spec.start, spec.size), *spec.color, spec.bold));
+        }
+        recycle(paragraph.replaceItems(FTInt(first + head), FTInt(first + n - tail), std::move(fresh)));
+    }
+    if (lead && !hasLead) {
+        std::vector<std::shared_ptr<FTObject>> one{createStyleRun(QString(), *specs.front().color, specs.front().bold)};
+        paragraph.replaceItems(0, 0, std::move(one));
+    } else if (!lead && hasLead) {
+        recycle(paragraph.replaceItems(0, 1, {}));
+    }
 }
 
 bool CodeEditField::isNumeric(QStringView token, bool& decimal) {

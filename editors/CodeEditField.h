@@ -75,15 +75,34 @@ public:
     // A run for the text in the colour (bold as given), from the pool when it can be; a new
     // run takes the default font and size, a pooled one keeps its own.
     std::shared_ptr<FTStyleRun> createStyleRun(const QString& text, const Color& color, bool bold = false);
-    // The pending plain tokens appended to the paragraph as one run in color; emptied.
-    void emptyStack(QStringList& pending, FTParagraph& paragraph, const Color& color);
-    // Every style run of the paragraph goes to the pool and the paragraph is emptied.
-    void recycleRuns(FTParagraph& paragraph);
+    // One run of a coloured line: characters start..start + size - 1 of the line's text.
+    struct RunSpec {
+        qsizetype start = 0;
+        qsizetype size = 0;
+        const Color* color = nullptr;
+        bool bold = false;
+    };
+    // Gives the paragraph (whose text is line) the runs of specs, in order (none: one empty
+    // run in the default colour). The runs at either end that already read the same text
+    // in the same look stay as they are, measures and lines with them; only those between
+    // are replaced, as one change the paragraph's composition can keep the other lines
+    // through. Counts the paragraph in coloredParagraphs.
+    void applyRuns(FTParagraph& paragraph, const QString& line, const std::vector<RunSpec>& specs,
+                   const Color& defaultColor);
     // Digits with at most one point (a lone point is none); decimal tells about the point.
     static bool isNumeric(QStringView token, bool& decimal);
     // Diagnostics for tests and the benchmark: paragraphs recoloured since the last reset.
     FTInt coloredParagraphs = 0;
     std::vector<std::shared_ptr<FTStyleRun>> cache;
+    // The looks applyRuns compares runs with, by colour, weight, font and size.
+    struct LookPattern {
+        Color color;
+        bool bold = false;
+        QString font;
+        FTInt size = 0;
+        std::shared_ptr<FTStyleRun> run;
+    };
+    std::vector<LookPattern> lookPatterns;
 
 protected:
     // The set-up of a code field, then the owner's Open.

@@ -182,9 +182,14 @@ bool LuaScriptField::colorCodeLine(FTInt index) {
     const FTInt start = startStateOf(index);
     FTInt end = kCode;
     const auto tokens = tokenize(line, start, end);
-    recycleRuns(*paragraph);
-    paragraph->addObjectFast(createStyleRun(QString(), Source));
-    QStringList pending;
+    // The tokens tile the line: plain ones in a row make one run.
+    // An empty run leads, as for a line without tokens.
+    std::vector<RunSpec> specs{{0, 0, &Source, false}};
+    qsizetype at = 0, plainStart = -1;
+    const auto addPlain = [&] {
+        if (plainStart >= 0 && at > plainStart) specs.push_back({plainStart, at - plainStart, &Source, false});
+        plainStart = -1;
+    };
     for (const Token& t : tokens) {
         const Color* color = nullptr;
         switch (t.kind) {
@@ -196,13 +201,16 @@ bool LuaScriptField::colorCodeLine(FTInt index) {
         case TokenKind::Plain: break;
         }
         if (!color) {
-            pending << t.text;
+            if (plainStart < 0) plainStart = at;
+            at += t.text.size();
             continue;
         }
-        emptyStack(pending, *paragraph, Source);
-        paragraph->addObjectFast(createStyleRun(t.text, *color));
+        addPlain();
+        specs.push_back({at, t.text.size(), color, false});
+        at += t.text.size();
     }
-    emptyStack(pending, *paragraph, Source);
+    addPlain();
+    applyRuns(*paragraph, line, specs, Source);
     const auto tag = getTag(index);
     tag->type = findIndentType(line, start);
     const bool changed = tag->endState != end;

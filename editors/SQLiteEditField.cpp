@@ -128,15 +128,16 @@ void SQLiteEditField::colorCodeLine(FTInt index) {
     const auto paragraph = d ? d->getParagraph(index) : nullptr;
     if (!paragraph) return;
     const QString line = paragraph->getText(false);
-    recycleRuns(*paragraph);
-    paragraph->addObjectFast(createStyleRun(QString(), ColorDefault));
-    // The tokens tile the line, so plain tokens in a row are one stretch of it: the run
-    // takes that stretch whole instead of joining the tokens.
+    // The tokens tile the line, so plain tokens in a row are one stretch of it: one run
+    // takes that stretch whole.
     tokenSpans(line, spans);
+    runSpecs.clear();
+    // An empty run leads, as for a line without tokens.
+    runSpecs.push_back({0, 0, &ColorDefault, false});
     qsizetype plainStart = -1, plainEnd = -1;
     const auto addPlain = [&] {
         if (plainStart < 0) return;
-        paragraph->addObjectFast(createStyleRun(line.mid(plainStart, plainEnd - plainStart), ColorDefault));
+        runSpecs.push_back({plainStart, plainEnd - plainStart, &ColorDefault, false});
         plainStart = -1;
     };
     for (const TokenSpan& span : spans) {
@@ -160,9 +161,10 @@ void SQLiteEditField::colorCodeLine(FTInt index) {
             continue;
         }
         addPlain();
-        paragraph->addObjectFast(createStyleRun(line.mid(span.start, span.size), *color));
+        runSpecs.push_back({span.start, span.size, color, false});
     }
     addPlain();
+    applyRuns(*paragraph, line, runSpecs, ColorDefault);
 }
 
 void SQLiteEditField::composeDirtyParagraphs() {

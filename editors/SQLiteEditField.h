@@ -62,4 +62,5 @@ protected:
 
 private:
     std::vector<TokenSpan> spans;  // colorCodeLine's tokens, kept to spare an allocation a line
+    std::vector<RunSpec> runSpecs;  // and its runs
 };

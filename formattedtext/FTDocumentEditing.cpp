@@ -89,9 +89,14 @@ void FTDocument::insertString(const QString& text, const std::shared_ptr<FTChara
             const auto p = insertionPoint->getCurrentParagraph();
             if (!p) break;
             const FTInt offset = insertionPoint->io->offset;
+            // A clean paragraph takes the typing style's empty run and the text as one
+            // change at the offset: composition keeps the lines around it.
+            const bool clean = !p->isDirty() && p->getLineCount() > 0;
+            const FTInt tail = clean ? p->coveredLength() - offset : -1;
             insertStyleAtInsertion(p, offset, style);
             p->insertString(offset, chunk);
-            p->setComposeLinesHint(offset);
+            if (clean) p->restartComposeLinesHint(offset, tail);
+            else p->setComposeLinesHint(offset);
             advanceCaretBy(CodePoints::length(chunk), true);
             p->updatePositions(false);
         }
@@ -204,7 +209,10 @@ bool FTDocument::deleteCharacter(bool forward, std::shared_ptr<FTParagraph>& rem
 
 void FTDocument::deleteCluster(FTParagraph& paragraph, FTInt from, FTInt to) {
     if (to - from <= 1) {
+        const bool clean = !paragraph.isDirty();
         paragraph.deleteCharacter(from + 1);
+        // One character gone from a composed paragraph: composition keeps the lines around it.
+        if (clean) paragraph.setComposeLinesHint(from, paragraph.getLength() - from);
         return;
     }
     paragraph.deleteSegment(from + 1, to);

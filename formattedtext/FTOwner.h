@@ -26,6 +26,8 @@
 #include "formattedtext/FTUtilities.h"
 #include "platform/Color.h"
 
+#include <QImage>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -128,6 +130,23 @@ public:
     FTInt TIC_xCaret = 0;
     FTInt TIC_yCaret = 0;
     FTInt TIC_PageTop = 0;
+    // The caret's pixels in both blink states, for a control that repaints a blink by itself:
+    // it asks for them (wanted) before a drawing, and the proxy holding the caret keeps the
+    // pixels of the caret's rectangle (in the drawing's pixels) as they are with the caret
+    // shown and with it hidden, drawn as the drawing draws them (placed).
+    struct CaretOverlay {
+        bool wanted = false;
+        bool placed = false;
+        QRect rect;
+        QImage shown;
+        QImage hidden;
+        // The caret was drawn in the drawing without its pixels kept.
+        bool drawnDirectly = false;
+        FTInt paragraph = -1;
+        FTInt offset = -1;
+        bool bias = false;
+    };
+    CaretOverlay caretOverlay;
 
     // ---- focus ------------------------------------------------------------------------------
     bool getFocusState() const { return focusState; }

@@ -16,6 +16,8 @@
 #include "platform/Exceptions.h"
 #include "platform/Text.h"
 
+#include <algorithm>
+
 FTParagraph::FTParagraph(FTOwner* control) : FTBase(control) {}
 
 FTParagraph::~FTParagraph() = default;
@@ -167,6 +169,10 @@ std::shared_ptr<FTStyleRun> FTParagraph::newStyledRun() const {
 }
 
 // ---- lookup -----------------------------------------------------------------------------------
+//
+// The items are numbered in order (updatePositions), so the item holding a position is
+// found by a binary search on the start positions: a long paragraph (a dump's one line of
+// many thousand tokens) answers each lookup of its layout in a few steps.
 
 namespace {
 
@@ -177,20 +183,64 @@ bool matches(const FTObject& item, FTInt position, bool includeEmpty) {
 
 }  // namespace
 
+FTInt FTParagraph::lastItemStartingBy(FTInt position) const {
+    // The first item starting after the position, less one. A zero-length item shares its
+    // start with the item after it, so the answer is never one of them unless it is last.
+    const auto after = std::upper_bound(items.begin(), items.end(), position,
+                                        [](FTInt p, const std::shared_ptr<FTObject>& item) {
+                                            return p < item->getStartPosition();
+                                        });
+    return FTInt(after - items.begin()) - 1;
+}
+
+FTInt FTParagraph::findHighestMatch(FTInt position, bool includeEmpty) const {
+    // The item holding the position, then the zero-length items standing right after it
+    // (they end where it ends), which come later in the list.
+    FTInt i = lastItemStartingBy(position);
+    if (i < 0) {
+        // Before every item: only zero-length items ending at the position can match, and
+        // they lead the list.
+        if (!includeEmpty) return 0;
+        FTInt best = -1;
+        for (FTInt k = 0; k < getItemCount() && items[size_t(k)]->getLength() == 0; ++k)
+            if (matches(*items[size_t(k)], position, true)) best = k;
+        return best < 0 ? 0 : best;
+    }
+    // Walk back over zero-length items to the one holding the position.
+    FTInt holder = i;
+    while (holder >= 0 && !matches(*items[size_t(holder)], position, false)) {
+        if (items[size_t(holder)]->getLength() != 0) {
+            holder = -1;
+            break;
+        }
+        --holder;
+    }
+    FTInt best = holder;
+    if (includeEmpty) {
+        const FTInt from = holder >= 0 ? holder + 1 : std::max<FTInt>(i, 0);
+        for (FTInt k = from; k < getItemCount() && items[size_t(k)]->getLength() == 0; ++k)
+            if (matches(*items[size_t(k)], position, true)) best = k;
+    }
+    return best < 0 ? 0 : best;
+}
+
 FTInt FTParagraph::findItem(FTInt position, bool includeEmpty) const {
     if (items.empty()) return -1;
     if (position > items.back()->getEndPosition()) return getItemCount();
-    for (FTInt i = getItemCount() - 1; i >= 0; --i)
-        if (matches(*items[size_t(i)], position, includeEmpty)) return i;
-    return 0;
+    return findHighestMatch(position, includeEmpty);
 }
 
 FTInt FTParagraph::findItemReverse(FTInt position, bool includeEmpty) const {
     if (items.empty()) return -1;
     if (position < items.front()->getStartPosition()) return 0;
-    for (FTInt i = getItemCount() - 1; i >= 0; --i)
-        if (matches(*items[size_t(i)], position, includeEmpty)) return i;
-    return 0;
+    if (position > items.back()->getEndPosition()) {
+        // Past the last character only a zero-length item ending there can match.
+        if (!includeEmpty) return 0;
+        for (FTInt k = getItemCount() - 1; k >= 0 && items[size_t(k)]->getLength() == 0; --k)
+            if (matches(*items[size_t(k)], position, true)) return k;
+        return 0;
+    }
+    return findHighestMatch(position, includeEmpty);
 }
 
 void FTParagraph::findRunItem(FTInt position, FTInt& itemIndex, FTInt& offset) const {
@@ -202,13 +252,14 @@ void FTParagraph::findRunItem(FTInt position, FTInt& itemIndex, FTInt& offset) c
     itemIndex = -1;
     offset = -1;
     if (items.size() == 1 && items.front()->getLength() == 0) return;
-    for (FTInt i = 0; i < getItemCount(); ++i) {
-        const auto& item = *items[size_t(i)];
-        if (item.getStartPosition() <= position && position <= item.getEndPosition()) {
-            itemIndex = i;
-            offset = position - item.getStartPosition() + 1;
-            return;
-        }
+    // The lowest item holding the position: only one item of length > 0 can hold it.
+    FTInt i = lastItemStartingBy(position);
+    while (i >= 0 && items[size_t(i)]->getLength() == 0) --i;
+    if (i < 0) return;
+    const auto& item = *items[size_t(i)];
+    if (item.getStartPosition() <= position && position <= item.getEndPosition()) {
+        itemIndex = i;
+        offset = position - item.getStartPosition() + 1;
     }
 }
 

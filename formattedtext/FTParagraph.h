@@ -184,6 +184,11 @@ public:
     // whole: a list holding one item moves in without an allocation.
     void insertItems(FTInt offset, FTItemList&& objects);
     void insertObject(FTInt index, const std::shared_ptr<FTObject>& object, bool updatePositions);
+    // Items first..last - 1 replaced by the given ones (which take the paragraph as theirs),
+    // as one change: composition keeps the lines before and after it where it can (a code
+    // field recolouring the tokens around a keystroke). Answers the items taken out.
+    std::vector<std::shared_ptr<FTObject>> replaceItems(FTInt first, FTInt last,
+                                                        std::vector<std::shared_ptr<FTObject>>&& replacement);
     void deleteCharacter(FTInt position);
     void deleteSegment(FTInt first, FTInt last);
     // The items from position on (a run spanning it cut in two), removed from the
@@ -335,8 +340,32 @@ public:
     // Only an insertion into a composed paragraph leaves a usable hint; any other change
     // before the next composition cancels it.
     void setComposeLinesHint(FTInt offset);
+    // The same for any one change: the characters before offset and the last unchangedTail
+    // characters are as composed (-1: the end unknown). A second hint before the
+    // composition widens the changed range to hold both.
+    void setComposeLinesHint(FTInt offset, FTInt unchangedTail);
+    // The same for a paragraph that was clean before the one edit that has just changed it
+    // in several steps (an empty run for the typing style, then the text, at one place).
+    void restartComposeLinesHint(FTInt offset, FTInt unchangedTail);
+    // The hint as it stands, to be put back after a change that is taken back at once
+    // (undo writing down typed text puts a removed character back for a moment).
+    struct ComposeHint {
+        std::int32_t offset = -1;
+        std::int32_t tail = -1;
+        bool blocked = false;
+        bool dirty = false;
+    };
+    ComposeHint composeHint() const;
+    void restoreComposeHint(const ComposeHint& hint);
+    // Characters the composed lines cover (the length at the last composition).
+    FTInt coveredLength() const;
     // The line starting at position (1-based), which advances past it; null at the end.
     std::shared_ptr<FTLine> parseLine(FTInt& position, double wrapWidth, bool firstLine);
+    // Composition from position on reached the start of a line of the unchanged end (as it
+    // was before the change, delta characters earlier): that line and the ones after it are
+    // moved by delta and appended. False, changing nothing, where they cannot be kept.
+    bool keepLaterLines(std::vector<std::shared_ptr<FTLine>>& earlier, FTInt position, FTInt delta,
+                        FTInt tailStart);
     void findEndPosition(FTInt startIndex, FTInt startOffset, FTInt& endIndex, FTInt& endOffset,
                          double wrapWidth);
     void trimStartPosition(FTInt& startIndex, FTInt& startOffset);
@@ -347,10 +376,13 @@ public:
     void clearLines(FTInt upperBound);
     // Ends a layout: an empty line when there is none, then types, trims and the height;
     // the compose hint is used up.
-    void finishLines();
+    // Lines trimFrom..trimTo - 1 are new and trimmed (-1: to the end); the others were
+    // trimmed when they were made.
+    void finishLines(FTInt trimFrom = 0, FTInt trimTo = -1);
     // Types the lines by place (4 alone; else 1, 2..., 3) with the paragraph's spacing.
     void setLineTypes();
-    void trimLines();
+    // Trims lines from..to - 1 (-1: to the end).
+    void trimLines(FTInt from = 0, FTInt to = -1);
     // Widths in points at scale 1 unless a scale is given.
     double getWrapWidth();
     double getFirstLineWidth(double scale);
@@ -439,8 +471,12 @@ public:
     void clearTabStops();
     // The first stop beyond a position in points, inches; the text width when none is.
     double findTabStop(double position);
-    // Gives every tab from item index on its stop, as if the rest followed on one line.
-    void populateTabs(FTInt itemIndex, FTInt offsetInItem);
+    // Gives every tab from item index on its stop, as if the rest followed on one line; with
+    // a wrap width, only those the line starting there can reach (later lines place theirs).
+    void populateTabs(FTInt itemIndex, FTInt offsetInItem, double wrapWidth = 0.0);
+    // The indexes of the paragraph's tabs, ascending; made on first use after a change.
+    const std::vector<std::int32_t>& tabItemIndexes();
+    void forgetTabItemIndexes();
 
     // ---- normal form and pictures (FTParagraphOptimize.cpp) --------------------------------------
     // Shrinks every picture larger than the page's text area, keeping its proportions.
@@ -531,9 +567,15 @@ public:
         // The caret offset of the last insertion, which composition may start from (see
         // setComposeLinesHint); -1 when none.
         std::int32_t characterInsertionPoint = -1;
+        // With it, the characters at the end that no change since the last composition
+        // touched; -1 when unknown.
+        std::int32_t keptTail = -1;
         std::unique_ptr<TextCaches> textCaches;
         // The paragraph's parts on the pages, made by composition.
         std::vector<std::shared_ptr<FTParagraphProxy>> proxies;
+        // The item indexes of the tabs while composition runs (tabItemIndexes).
+        std::vector<std::int32_t> tabIndexes;
+        bool tabIndexesKnown = false;
     };
     LayoutCaches& layoutCaches();
     // The paragraph's parts on the pages (none before it is placed).
@@ -558,6 +600,11 @@ private:
     // paragraph its values at once (taking a record only to drop it costs two counts).
     void construct(FTInt index, bool withRun, bool freshAttributes = true);
     void readXmlParagraphAttributes(const FTXmlAttributes& attributes);
+    // The index of the last item starting at or before the position (-1 before all).
+    FTInt lastItemStartingBy(FTInt position) const;
+    // The highest item holding the position or, with includeEmpty, a zero-length item
+    // standing right after it; 0 when none does (findItem's answer inside the paragraph).
+    FTInt findHighestMatch(FTInt position, bool includeEmpty) const;
     // Drops the cached texts (plain, with pictures, code points).
     void dropTextCaches();
     // The caret stops around offset: at least one before it (unless it is 0) and one after

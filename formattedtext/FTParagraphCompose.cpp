@@ -25,7 +25,9 @@
 #include "formattedtext/FTStyleRun.h"
 #include "formattedtext/FTOwner.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -38,7 +40,83 @@ double snapped(double points) { return std::round(points * 1024.0) / 1024.0; }
 }  // namespace
 
 void FTParagraph::setComposeLinesHint(FTInt offset) {
-    if (!composeHintBlocked) layoutCaches().characterInsertionPoint = std::int32_t(offset);
+    if (composeHintBlocked) return;
+    // An insertion at the offset: the characters after it are those that followed it in
+    // the composed lines.
+    setComposeLinesHint(offset, lines.empty() ? -1 : coveredLength() - offset);
+}
+
+void FTParagraph::setComposeLinesHint(FTInt offset, FTInt unchangedTail) {
+    // A hint speaks of the change that made the paragraph dirty; a clean one has none.
+    if (composeHintBlocked || !dirty) return;
+    LayoutCaches& caches = layoutCaches();
+    // A hint already given for this composition: both changes lie between the two.
+    const bool second = caches.characterInsertionPoint >= 0;
+    caches.characterInsertionPoint = std::int32_t(second ? std::min<FTInt>(caches.characterInsertionPoint, offset) : offset);
+    if (unchangedTail < 0 || (second && caches.keptTail < 0)) caches.keptTail = -1;
+    else caches.keptTail = std::int32_t(second ? std::min<FTInt>(caches.keptTail, unchangedTail) : unchangedTail);
+}
+
+void FTParagraph::restartComposeLinesHint(FTInt offset, FTInt unchangedTail) {
+    composeHintBlocked = false;
+    forget(&LayoutCaches::characterInsertionPoint);
+    setComposeLinesHint(offset, unchangedTail < 0 ? -1 : unchangedTail);
+}
+
+FTParagraph::ComposeHint FTParagraph::composeHint() const {
+    ComposeHint h;
+    if (layoutData) {
+        h.offset = layoutData->characterInsertionPoint;
+        h.tail = layoutData->keptTail;
+    }
+    h.blocked = composeHintBlocked;
+    h.dirty = dirty;
+    return h;
+}
+
+void FTParagraph::restoreComposeHint(const ComposeHint& hint) {
+    // Only over the same state of dirt: a composition in between used the hint up.
+    if (!dirty || !hint.dirty) return;
+    composeHintBlocked = hint.blocked;
+    if (hint.offset >= 0 || layoutData) {
+        LayoutCaches& caches = layoutCaches();
+        caches.characterInsertionPoint = hint.offset;
+        caches.keptTail = hint.tail;
+    }
+}
+
+FTInt FTParagraph::coveredLength() const {
+    if (lines.empty()) return 0;
+    const auto& last = lines.back();
+    return last->getParagraphOffset() - 1 + last->getLength();
+}
+
+bool FTParagraph::keepLaterLines(std::vector<std::shared_ptr<FTLine>>& earlier, FTInt position, FTInt delta,
+                                 FTInt tailStart) {
+    // Only from a character of the unchanged end, in an item that lies in it whole (the
+    // same item as before, measured alike), where an earlier line began.
+    if (earlier.empty() || position < tailStart || position <= 1) return false;
+    FTInt index = 0, offset = 0;
+    findRunItem(position, index, offset);
+    if (index < 0 || items[size_t(index)]->getStartPosition() < tailStart) return false;
+    const FTInt old = position - delta;
+    const auto found = std::lower_bound(earlier.begin(), earlier.end(), old,
+                                        [](const std::shared_ptr<FTLine>& line, FTInt p) {
+                                            return line->getParagraphOffset() < p;
+                                        });
+    if (found == earlier.end() || (*found)->getParagraphOffset() != old) return false;
+    for (auto it = found; it != earlier.end(); ++it) {
+        FTLine& line = **it;
+        if (delta != 0) {
+            line.paragraphOffset += std::int32_t(delta);
+            line.updateLinePositions();
+        }
+        lines.push_back(*it);
+    }
+    // The paragraph's own tabs of the kept lines take their places again (a measure of the
+    // last new line may have reached them).
+    populateTabs(index, offset, std::max(getWrapWidth(), kMinWrapWidth));
+    return true;
 }
 
 void FTParagraph::composeLines() {
@@ -51,21 +129,37 @@ void FTParagraph::composeLines() {
     }
     clearProxies(-1);
 
-    // The start line: the one before the hinted line, when the hint can be trusted.
+    // The start line: the one before the hinted line, when the hint can be trusted. The
+    // lines after it are kept aside: when the new lines reach a line start of the unchanged
+    // end, the rest is what it was, moved by the change in length.
     FTInt startLine = 0, position = 1;
     const FTInt hint = layoutData ? layoutData->characterInsertionPoint : -1;
+    std::vector<std::shared_ptr<FTLine>> earlier;
+    FTInt delta = 0, tailStart = std::numeric_limits<std::int32_t>::max();
     if (hint >= 0 && !composeHintBlocked && !lines.empty() && hint <= getLength()) {
         FTInt hinted = 0, inLine = 0;
         findLine(0, hint, true, hinted, inLine);
         startLine = std::max<FTInt>(hinted - 1, 0);
         position = getLineLength(0, startLine - 1) + 1;
+        const FTInt tail = layoutData->keptTail;
+        const FTInt before = coveredLength();
+        if (tail >= 0 && tail <= before && tail <= getLength() && !(getControl() && getControl()->isSingleViewMode())) {
+            delta = getLength() - before;
+            tailStart = getLength() - tail + 1;
+            earlier.assign(lines.begin() + std::min<FTInt>(startLine + 1, getLineCount()), lines.end());
+        }
     }
     clearLines(startLine - 1);
     updatePositions(false);
+    // The tabs' indexes serve this composition only: any change after it may move them.
+    forgetTabItemIndexes();
     const auto* c = getControl();
 
+    // The lines made now (the one before them may grow): those alone are trimmed.
+    FTInt trimFrom = std::max<FTInt>(startLine - 1, 0), trimTo = -1;
     if (c && c->isSingleViewMode()) {
         lines.clear();
+        trimFrom = 0;
         position = 1;
         if (auto line = items.empty() ? nullptr : parseLine(position, 0.0, true)) lines.push_back(line);
     } else {
@@ -75,20 +169,27 @@ void FTParagraph::composeLines() {
         if (!line && startLine > 0) {
             // Nothing after the kept lines: the hint was stale. Lay out everything.
             lines.clear();
+            trimFrom = 0;
             position = 1;
             line = parseLine(position, firstWidth, true);
         }
         while (line) {
             const FTInt before = position;
             lines.push_back(line);
+            const FTInt made = getLineCount();
+            if (keepLaterLines(earlier, position, delta, tailStart)) {
+                trimTo = made;
+                break;
+            }
             line = parseLine(position, wrap, false);
             if (line && position <= before) break;  // no progress: never loop
         }
     }
-    finishLines();
+    finishLines(trimFrom, trimTo);
     // The texts served line breaking; a laid-out paragraph of a long document need not keep
     // them, and they are made again when next asked for.
     dropTextCaches();
+    forgetTabItemIndexes();
 }
 
 void FTParagraph::layoutLines(const std::vector<FTInt>& lineLengths) {
@@ -113,8 +214,10 @@ void FTParagraph::layoutLines(const std::vector<FTInt>& lineLengths) {
     if (const auto d = getDocument()) d->setDirtyParagraph(absoluteIndex);
 }
 
-void FTParagraph::finishLines() {
+void FTParagraph::finishLines(FTInt trimFrom, FTInt trimTo) {
     if (lines.empty()) {
+        trimFrom = 0;
+        trimTo = -1;
         // No character to place: one empty line carrying the first item's style.
         auto empty = std::make_shared<FTLine>(getControl(), self(), 0, getLineSpacing());
         if (!items.empty()) empty->addObject(items.front()->clone());
@@ -122,9 +225,10 @@ void FTParagraph::finishLines() {
         lines.push_back(empty);
     }
     setLineTypes();
-    trimLines();
+    trimLines(trimFrom, trimTo);
     computeHeight();
     forget(&LayoutCaches::characterInsertionPoint);
+    forget(&LayoutCaches::keptTail);
     composeHintBlocked = false;
 }
 
@@ -175,7 +279,7 @@ std::shared_ptr<FTLine> FTParagraph::parseLine(FTInt& position, double wrapWidth
             getIndexOffsetFromPosition(start, si, so);
         }
     }
-    populateTabs(si, so);
+    populateTabs(si, so, wrapWidth);
     FTInt ei = si, eo = so;
     findEndPosition(si, so, ei, eo, wrapWidth);
     trimEndPosition(si, so, ei, eo);
@@ -312,8 +416,9 @@ void FTParagraph::clearLines(FTInt upperBound) {
     if (keep < getLineCount()) lines.resize(size_t(keep));
 }
 
-void FTParagraph::trimLines() {
-    for (const auto& line : lines) line->trim(getAlignment());
+void FTParagraph::trimLines(FTInt from, FTInt to) {
+    const FTInt end = to < 0 ? getLineCount() : std::min(to, getLineCount());
+    for (FTInt i = std::max<FTInt>(from, 0); i < end; ++i) lines[size_t(i)]->trim(getAlignment());
 }
 
 // ---- widths --------------------------------------------------------------------------------------------

@@ -25,6 +25,9 @@
 #include "formattedtext/FTOwner.h"
 #include "platform/Text.h"
 
+#include <algorithm>
+#include <typeinfo>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -86,6 +89,73 @@ void FTParagraph::insertString(FTInt offset, const QString& text) {
     }
     run->insertText(offset, text);
     makeDirty();
+}
+
+std::vector<std::shared_ptr<FTObject>> FTParagraph::replaceItems(FTInt first, FTInt last,
+                                                                 std::vector<std::shared_ptr<FTObject>>&& replacement) {
+    updatePositions(false);
+    first = std::clamp<FTInt>(first, 0, getItemCount());
+    last = std::clamp<FTInt>(last, first, getItemCount());
+    const FTInt before = getLength();
+    // Characters ahead of the change and after it, as the items stand now.
+    const FTInt head = first < getItemCount() ? items[size_t(first)]->getStartPosition() - 1 : before;
+    const FTInt tail = last < getItemCount() ? before - items[size_t(last)]->getStartPosition() + 1 : 0;
+    std::vector<std::shared_ptr<FTObject>> out(std::make_move_iterator(items.begin() + first),
+                                               std::make_move_iterator(items.begin() + last));
+    const auto self = this->self();
+    for (const auto& item : replacement) {
+        if (!item) throwNilObject("inline item");
+        item->setParagraph(self);
+    }
+    // Zero-length items alone, in or out, move no character and no line.
+    const auto noCharacters = [](const std::vector<std::shared_ptr<FTObject>>& list) {
+        return std::all_of(list.begin(), list.end(), [](const auto& item) { return item->getLength() == 0; });
+    };
+    const bool neutral = noCharacters(out) && noCharacters(replacement);
+    // Runs for runs of the same text in all (a recolouring): the paragraph's text stays.
+    const auto runsText = [](const std::vector<std::shared_ptr<FTObject>>& list, QString& text) {
+        for (const auto& item : list) {
+            if (typeid(*item) != typeid(FTStyleRun)) return false;
+            text += static_cast<const FTStyleRun&>(*item).text;
+        }
+        return true;
+    };
+    QString outText, inText;
+    const bool sameText = runsText(out, outText) && runsText(replacement, inText) && outText == inText;
+    FTInt lengthAfter = before;
+    for (const auto& item : out) lengthAfter -= item->getLength();
+    for (const auto& item : replacement) lengthAfter += item->getLength();
+    items.erase(items.begin() + first, items.begin() + last);
+    items.insert(items.begin() + first, std::make_move_iterator(replacement.begin()),
+                 std::make_move_iterator(replacement.end()));
+    // One change: a clean paragraph takes it as its first; one changed already keeps its
+    // hint only while it had one (an unknown earlier change lays everything out again).
+    const bool hinted = layoutData && layoutData->characterInsertionPoint >= 0 && !composeHintBlocked;
+    if (!dirty || !hinted) {
+        const bool wasClean = !dirty;
+        const FTInt covered = coveredLength();
+        makeDirty();
+        if (wasClean && !lines.empty() && covered == before) {
+            if (neutral) setComposeLinesHint(before, before);
+            else setComposeLinesHint(head, tail);
+        }
+    } else {
+        // The items kept are unchanged: only the paragraph's own caches go (its texts stay
+        // when the new items read as the old ones).
+        if (!sameText) dropTextCaches();
+        forget(&LayoutCaches::wordCountCache);
+        forget(&LayoutCaches::singleLineWidth);
+        if (!neutral) setComposeLinesHint(head, tail);
+    }
+    // The items before the change keep their numbers: the rest are numbered on from them.
+    FTInt position = first > 0 ? items[size_t(first - 1)]->getEndPosition() + 1 : 1;
+    for (size_t i = size_t(first); i < items.size(); ++i) {
+        items[i]->setPosition(position);
+        position = items[i]->getEndPosition() + 1;
+    }
+    positionsChanged = false;
+    length = std::int32_t(lengthAfter);
+    return out;
 }
 
 void FTParagraph::insertTabCharacter(FTInt offset) {

@@ -13,13 +13,23 @@
 #include "formattedtext/FTPicture.h"
 #include "formattedtext/FTStyleRun.h"
 
+#include <typeinfo>
+
 namespace {
 
-bool isPicture(const std::shared_ptr<FTObject>& item) { return dynamic_cast<FTPicture*>(item.get()) != nullptr; }
+// The run an item is, found by its exact type (no kind of item derives from a run): the
+// tidying looks at every item of a long paragraph on every change.
+FTStyleRun* runOf(const std::shared_ptr<FTObject>& item) {
+    return item && typeid(*item) == typeid(FTStyleRun) ? static_cast<FTStyleRun*>(item.get()) : nullptr;
+}
+
+bool isPicture(const std::shared_ptr<FTObject>& item) {
+    return item && typeid(*item) != typeid(FTStyleRun) && dynamic_cast<FTPicture*>(item.get()) != nullptr;
+}
 
 // An empty run that may go: not marked to stay.
 bool isRemovableEmpty(const std::shared_ptr<FTObject>& item) {
-    const auto* run = asRun(item);
+    const auto* run = runOf(item);
     return run && run->getLength() == 0 && !run->isSaved();
 }
 
@@ -39,11 +49,11 @@ void FTParagraph::optimizeParagraph() {
     const FTInt startIndex = getItemCount() - 1;
     for (FTInt i = startIndex; i >= 0; --i) {
         if (i >= getItemCount() || !isRemovableEmpty(items[size_t(i)])) continue;
-        const auto* x = asRun(items[size_t(i)]);
+        const auto* x = runOf(items[size_t(i)]);
         const auto previous = i > 0 ? items[size_t(i - 1)] : nullptr;
         const auto next = i + 1 < getItemCount() ? items[size_t(i + 1)] : nullptr;
-        const auto* p = asRun(previous);
-        const auto* n = asRun(next);
+        const auto* p = runOf(previous);
+        const auto* n = runOf(next);
         const bool remove = (p && n) || (p && p->isSameStyle(*x)) || (n && n->isSameStyle(*x)) ||
                             (isPicture(previous) && n) || (p && isPicture(next)) || (i == 0 && n) ||
                             (i == startIndex && p);
@@ -53,8 +63,8 @@ void FTParagraph::optimizeParagraph() {
     // 3. Neighbouring runs of one look become one; the earlier run survives.
     for (FTInt n = getItemCount() - 1; n >= 1; --n) {
         if (n >= getItemCount()) continue;
-        auto* current = asRun(items[size_t(n)]);
-        auto* before = asRun(items[size_t(n - 1)]);
+        auto* current = runOf(items[size_t(n)]);
+        auto* before = runOf(items[size_t(n - 1)]);
         if (!current || !before || !current->isSameStyle(*before)) continue;
         before->appendText(current->getText(false));
         items.erase(items.begin() + n);
@@ -70,9 +80,9 @@ void FTParagraph::optimizeParagraph() {
     }
 
     // 5. A left-over empty run at either end beside a run.
-    if (getItemCount() >= 2 && isRemovableEmpty(items.back()) && asRun(items[items.size() - 2]))
+    if (getItemCount() >= 2 && isRemovableEmpty(items.back()) && runOf(items[items.size() - 2]))
         items.pop_back();
-    if (getItemCount() >= 2 && isRemovableEmpty(items.front()) && asRun(items[1])) items.erase(items.begin());
+    if (getItemCount() >= 2 && isRemovableEmpty(items.front()) && runOf(items[1])) items.erase(items.begin());
 
     // 6. Positions and the cached length.
     dropTextCaches();

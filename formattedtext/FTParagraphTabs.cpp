@@ -16,6 +16,9 @@
 #include "formattedtext/FTTab.h"
 #include "formattedtext/FTTabStop.h"
 
+#include <algorithm>
+#include <typeinfo>
+
 namespace {
 
 void removeDefaultStops(FTLazyList<std::shared_ptr<FTTabStop>>& stops) {
@@ -56,14 +59,33 @@ double FTParagraph::findTabStop(double position) {
     return d ? d->getMarginWidth() : 0.0;
 }
 
-void FTParagraph::populateTabs(FTInt itemIndex, FTInt offsetInItem) {
+const std::vector<std::int32_t>& FTParagraph::tabItemIndexes() {
+    LayoutCaches& caches = layoutCaches();
+    if (!caches.tabIndexesKnown) {
+        caches.tabIndexes.clear();
+        // A tab reads as TAB in the text composition holds anyway: a text without one has
+        // no tab to look for among the items.
+        const bool tabInText = getCodePoints().find(U'\t') != std::u32string::npos;
+        for (size_t i = 0; tabInText && i < items.size(); ++i)
+            if (typeid(*items[i]) == typeid(FTTab)) caches.tabIndexes.push_back(std::int32_t(i));
+        caches.tabIndexesKnown = true;
+    }
+    return caches.tabIndexes;
+}
+
+void FTParagraph::forgetTabItemIndexes() {
+    if (!layoutData) return;
+    layoutData->tabIndexesKnown = false;
+    std::vector<std::int32_t>().swap(layoutData->tabIndexes);
+}
+
+void FTParagraph::populateTabs(FTInt itemIndex, FTInt offsetInItem, double wrapWidth) {
     const auto first = getItem(itemIndex);
     if (!first) return;
-    // Only tabs take anything from this: a line with none ahead measures nothing.
-    bool tabAhead = false;
-    for (FTInt i = itemIndex; i < getItemCount() && !tabAhead; ++i)
-        tabAhead = dynamic_cast<FTTab*>(items[size_t(i)].get()) != nullptr;
-    if (!tabAhead) return;
+    // Only tabs take anything from this: a line with none ahead measures nothing. The
+    // tabs' indexes are kept in order, so the next one is a search away.
+    const auto& tabs = tabItemIndexes();
+    if (std::lower_bound(tabs.begin(), tabs.end(), std::int32_t(itemIndex)) == tabs.end()) return;
     double x = 0.0;
     if (auto* tab = dynamic_cast<FTTab*>(first.get())) {
         const double stop = findTabStop(0.0);
@@ -75,6 +97,10 @@ void FTParagraph::populateTabs(FTInt itemIndex, FTInt offsetInItem) {
         x = first->getWidth(offsetInItem, first->getLength(), 1.0, 0.0);
     }
     for (FTInt i = itemIndex + 1; i < getItemCount(); ++i) {
+        // An item starting well past the wrap width is not on this line: its own line places
+        // its tabs. (The line's measure runs ahead of this sum but for the first item's
+        // rest, which may differ by a long run's summed estimate, kSpanSlack at most.)
+        if (wrapWidth > 0 && x >= wrapWidth + kSpanSlack) break;
         const auto& item = items[size_t(i)];
         if (auto* tab = dynamic_cast<FTTab*>(item.get())) {
             const double stop = findTabStop(x);

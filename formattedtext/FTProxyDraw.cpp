@@ -1,6 +1,7 @@
 // Drawing a proxy: the paragraph's background, each line of the range at its aligned
 // place (FTParagraph::getLineLeft, the rule hit testing and the caret share), and, when
-// the caret stands in this proxy, the caret and the auto-complete hint.
+// the caret stands in this proxy, the caret and the auto-complete hint (and, for a control
+// that blinks the caret by itself, the pixels of the caret's rectangle in both states).
 //
 // Pixels are inches x 72 x the scale: the display scale on screen, the printer's
 // resolution / 72 when printing (explicit scale). The page decides which proxies to draw
@@ -15,6 +16,8 @@
 #include "formattedtext/FTLine.h"
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FTOwner.h"
+
+#include <QPainter>
 
 using FTUtilities::toInt;
 
@@ -122,30 +125,71 @@ void FTParagraphProxy::drawInsertionPoint(FTGraphics& g, double x, double y, dou
     if (x > rightEdge - 1.0) x = rightEdge - 1.0;
     c.TIC_xCaret = toInt(x);
     c.TIC_yCaret = toInt(y - ascent);
-    if (caret->getCaretState()) {
-        g.setForeColor(c.CaretColor);
-        const double pen = c.IsHiDPT() ? 2.0 : 1.0;
-        g.setPenWidth(pen);
-        g.setPenHeight(pen);
-        g.drawLine(x, y + descent, x, y - ascent);
-    }
 
     const auto position = caret->getOffset();
     FTInt index = 0, inLine = 0;
     p->findLine(lineStart, position->offset, position->bias, index, inLine);
     const auto line = p->getLine(index);
-    if (!line) return;
-    const FTInt inLineOffset = position->offset - line->getParagraphOffset() + 1;
-    const bool atLineEnd = line->getLength() <= inLineOffset;
-    if (c.AutoComplete && atLineEnd) {
+    const bool atLineEnd = line && line->getLength() <= position->offset - line->getParagraphOffset() + 1;
+    bool hint = false;
+    if (line && c.AutoComplete && atLineEnd) {
         QString prefix;
         QStringList options;
         c.getAutoCompleteOptions(prefix, options);
-        if (!options.isEmpty()) {
-            g.setForeColor(kHintColor);
-            g.drawString(QStringLiteral("..."), x, y);
-        }
+        hint = !options.isEmpty();
     }
+    const double pen = c.IsHiDPT() ? 2.0 : 1.0;
+    const auto drawCaret = [&] {
+        g.setForeColor(c.CaretColor);
+        g.setPenWidth(pen);
+        g.setPenHeight(pen);
+        g.drawLine(x, y + descent, x, y - ascent);
+    };
+    const auto drawHint = [&] {
+        g.setForeColor(kHintColor);
+        g.drawString(QStringLiteral("..."), x, y);
+    };
+    auto* picture = c.caretOverlay.wanted && g.painter().worldTransform().isIdentity()
+                        ? dynamic_cast<QImage*>(g.painter().device())
+                        : nullptr;
+    if (picture) {
+        // Both states of the caret's rectangle, each drawn as below; the picture is left in
+        // the caret's present state.
+        auto& o = c.caretOverlay;
+        const QRect around =
+            QRectF(x - pen - 1.0, y - ascent - pen - 1.0, 2.0 * pen + 3.0, ascent + descent + 2.0 * pen + 3.0)
+                .toAlignedRect()
+                .intersected(picture->rect());
+        const auto putBack = [&](const QImage& pixels) {
+            g.painter().save();
+            g.painter().setCompositionMode(QPainter::CompositionMode_Source);
+            g.painter().drawImage(around.topLeft(), pixels);
+            g.painter().restore();
+        };
+        if (!around.isEmpty()) {
+            const QImage under = picture->copy(around);
+            if (line && hint) drawHint();
+            o.hidden = picture->copy(around);
+            putBack(under);
+            drawCaret();
+            if (line && hint) drawHint();
+            o.shown = picture->copy(around);
+            if (!caret->getCaretState()) putBack(o.hidden);
+            o.rect = around;
+            o.placed = true;
+            o.paragraph = position->paragraph;
+            o.offset = position->offset;
+            o.bias = position->bias;
+        } else {
+            if (caret->getCaretState()) drawCaret();
+            if (line && hint) drawHint();
+        }
+    } else {
+        c.caretOverlay.drawnDirectly = c.caretOverlay.wanted;
+        if (caret->getCaretState()) drawCaret();
+        if (line && hint) drawHint();
+    }
+    if (!line) return;
     if (c.IsHiDPT()) c.PositionAutoCompleteWindow(toInt(x * 0.5), toInt(y * 0.5 - ascent));
     else c.PositionAutoCompleteWindow(toInt(x), toInt(y - ascent));
 }

@@ -136,6 +136,9 @@ std::shared_ptr<FTObject> FTStyleRun::clone() {
 }
 
 void FTStyleRun::reset() {
+    if (length == 0) misspelled = false;
+    if (!maybeMeasured) return;
+    maybeMeasured = false;
     if (side && side->measures) {
         Measures& m = *side->measures;
         m.textHeight = -1.0;
@@ -147,7 +150,6 @@ void FTStyleRun::reset() {
         s->spanStarts.clear();
         s->spanAdvances.clear();
     }
-    if (length == 0) misspelled = false;
 }
 
 FTStyleRun::Side& FTStyleRun::sideData() const {
@@ -156,12 +158,14 @@ FTStyleRun::Side& FTStyleRun::sideData() const {
 }
 
 FTStyleRun::Measures& FTStyleRun::measures() {
+    maybeMeasured = true;
     Side& s = sideData();
     if (!s.measures) s.measures.emplace();
     return *s.measures;
 }
 
 FTStyleRun::Scratch& FTStyleRun::scratchData() const {
+    maybeMeasured = true;
     Side& s = sideData();
     if (!s.scratch) s.scratch = std::make_unique<Scratch>();
     return *s.scratch;

@@ -173,6 +173,9 @@ public:
     bool italic : 1 = false;
     bool misspelled : 1 = false;
     bool saveRun : 1 = false;
+    // Measures or spans may be held since the last reset: a paragraph resets every run on
+    // each change, and runs never measured since are passed without reaching their side.
+    mutable bool maybeMeasured : 1 = false;
     mutable std::int16_t mfontSize = 0;
     std::int32_t characterStyle = 0;
     std::int32_t length = 0;
@@ -193,13 +196,43 @@ public:
     };
     // The measuring caches, which only a run laid out needs: made on the first measure,
     // so a run loaded and not yet shown carries a pointer instead.
+    // The widths a run has measured, by range and scale. A run measures a handful of ranges
+    // (at most kWidthCacheLimit + 1 are kept), so a short list searched in order serves,
+    // at a fraction of a hash table's memory: a long text holds a measured run per token.
+    class WidthCache {
+    public:
+        struct Entry {
+            WidthKey key;
+            double width;
+        };
+        struct const_iterator {
+            const Entry* entry;
+            double value() const { return entry->width; }
+            bool operator==(const const_iterator& other) const { return entry == other.entry; }
+            bool operator!=(const const_iterator& other) const { return entry != other.entry; }
+        };
+        const_iterator constFind(const WidthKey& key) const {
+            for (const Entry& e : entries)
+                if (e.key == key) return {&e};
+            return constEnd();
+        }
+        const_iterator constEnd() const { return {entries.data() + entries.size()}; }
+        // A key not yet held (the callers look first).
+        void insert(const WidthKey& key, double width) { entries.push_back({key, width}); }
+        void clear() { entries.clear(); }
+        qsizetype size() const { return qsizetype(entries.size()); }
+        bool isEmpty() const { return entries.empty(); }
+
+    private:
+        std::vector<Entry> entries;
+    };
     struct Measures {
         double textAscent = -1.0;
         double textCacheScale = 0.0;
         double textHeight = -1.0;
         double wholeWidth = 0.0;
         double wholeWidthScale = 0.0;
-        QHash<WidthKey, double> widthCache;
+        WidthCache widthCache;
         bool wholeWidthKnown = false;
     };
     // The run's caches, made when it has none.

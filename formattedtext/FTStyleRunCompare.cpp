@@ -21,7 +21,8 @@ bool FTStyleRun::isSameStyle(const FTStyleRun& o) const {
     if (textColor != o.textColor) return false;
     if (marked != o.marked) return false;
     if (bold != o.bold) return false;
-    if (!Text::equalsIgnoreCase(font(), o.font())) return false;
+    // One number stands for one spelling of a name: equal numbers need no comparison.
+    if (!(mfont == o.mfont && !mfont.isEmpty()) && !Text::equalsIgnoreCase(font(), o.font())) return false;
     if (italic != o.italic) return false;
     if (fontSize() != o.fontSize()) return false;
     if (underline != o.underline) return false;

@@ -255,6 +255,18 @@ public:
     // UiService under title.
     bool checkInsertableFile(const QString& path, const QString& title);
     void refuseFile(const QString& title, const QString& why);
+    // What one paste, drop or file puts into the control at most (FormattedTextLimits.cpp):
+    // kMaxInsertCharacters characters of text, kMaxInsertBytes bytes of RTF or of the
+    // control's XML, kMaxInsertParagraphs paragraphs. Past any of them a message through
+    // UiService under title, and false: nothing goes in. The form measured is the one
+    // insertMimeData would take (a plain-text control takes the text alone); files and
+    // pictures are bounded where they are read.
+    static constexpr qsizetype kMaxInsertCharacters = 16 * 1024 * 1024;
+    static constexpr qsizetype kMaxInsertBytes = 32 * 1024 * 1024;
+    static constexpr qsizetype kMaxInsertParagraphs = 100000;
+    bool acceptsInsertion(const QMimeData& data, const QString& title);
+    bool acceptsInsertion(const QString& text, const QString& title);
+    bool acceptsRtfInsertion(const QByteArray& rtf, const QString& title);
     // Runs insert as one recorded "Paste" step under the wait cursor; nothing while
     // ReadOnly. TextChanged afterwards.
     void recordInsertion(const std::function<void()>& insert);
@@ -513,6 +525,26 @@ public:
     double keyTimeTotal = 0;
     FTInt updateCallsTotal = 0;
     double updateTimeTotal = 0;
+
+    // A blink repaints the caret's rectangle alone: the drawing keeps that rectangle's
+    // pixels with the caret shown and hidden (FTOwner::caretOverlay), and a blink puts the
+    // state's pixels back (blinkInPlace). Empty rect: the last drawing kept none, and a
+    // blink draws everything.
+    QRect caretRect;
+    // The last drawing showed no caret (it stood outside the display): a blink changes no
+    // pixel while the caret stays where it was.
+    bool caretOffDisplay = false;
+    // A blink waits for the update tick, drawn in place.
+    bool caretBlinkPending = false;
+    // Whether the next drawing may keep the caret's pixels: the plain display (not page
+    // view, not zoomed out, one pixel per point), with no hook drawing over the document
+    // afterwards.
+    bool canDrawCaretApart() const;
+    // After a drawing at x: where the kept rectangle lies in the display.
+    void placeCaret(FTInt x);
+    // A pending blink: the state's pixels put back, only their rectangle repainted. Draws
+    // everything when the caret moved since the drawing.
+    void blinkInPlace();
 
     void adjustDisplayPicture();
     // Draws the document into the display picture at the display position.

@@ -4,7 +4,8 @@
 // is not read-only, shows no selection, no picture is being resized and no mouse drag is
 // in progress; otherwise blink requests are ignored while the timer keeps running. A
 // blink never draws: it asks for a deferred redraw, which the update timer (55 ms) carries
-// out. The pointer hides over the control while the user types (Qt::BlankCursor) and comes
+// out, of the caret's rectangle alone when the last drawing kept the caret apart
+// (FormattedTextDisplay.cpp). The pointer hides over the control while the user types (Qt::BlankCursor) and comes
 // back when the mouse moves or the focus changes; it is never hidden outside the control.
 
 #include "formattedtext/FormattedText.h"
@@ -23,6 +24,11 @@ void FormattedText::blinkCaret(bool show) {
     if (!doc || doc->isSelected() || inMouseDrag) return;
     if (doc->isInResizeMode()) return;
     doc->blinkCaret(show);
+    // The last drawing keeps the caret apart: the tick repaints its rectangle alone.
+    if ((!caretRect.isEmpty() || caretOffDisplay) && !updateFlag && !inhibitUpdates) {
+        caretBlinkPending = true;
+        return;
+    }
     update();
 }
 

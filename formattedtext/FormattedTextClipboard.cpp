@@ -112,6 +112,9 @@ bool FormattedText::isPasteActionAvailable() const {
 
 void FormattedText::editPasteAction() {
     if (ReadOnly) return;
+    if (const QMimeData* data = QApplication::clipboard()->mimeData();
+        data && !acceptsInsertion(*data, QStringLiteral("Paste")))
+        return;
     recordInsertion([this] {
         if (PasteAction && PasteAction()) return;
         if (const QMimeData* data = QApplication::clipboard()->mimeData()) insertMimeData(*data);
@@ -186,8 +189,13 @@ void FormattedText::insertFileReference(const QUrl& url) {
         QByteArray bytes;
         if (!FTUtilities::tryReadFileBytes(path, bytes)) return refuse(QStringLiteral("The file cannot be read."));
         // RTF goes to the reader as it is: the reader decodes it by its own code page.
-        if (const QByteArray rtf = FTUtilities::rtfOfFile(bytes); !rtf.isNull()) return insertRTF(rtf);
-        return insertText(Text::toEditorLineEndings(FTUtilities::textOfFile(std::move(bytes))));
+        if (const QByteArray rtf = FTUtilities::rtfOfFile(bytes); !rtf.isNull()) {
+            if (!acceptsRtfInsertion(rtf, QStringLiteral("Paste"))) return;
+            return insertRTF(rtf);
+        }
+        const QString text = FTUtilities::textOfFile(std::move(bytes));
+        if (!acceptsInsertion(text, QStringLiteral("Paste"))) return;
+        return insertText(Text::toEditorLineEndings(text));
     }
     insertText(info.fileName());
 }

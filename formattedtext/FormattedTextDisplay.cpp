@@ -2,8 +2,10 @@
 //
 // The document never draws onto the screen: it draws into the display picture
 // (picDisplay), and paint only copies that picture inside the one-pixel border and adds
-// the square between the two bars. There is no dirty rectangle: every draw repaints the
-// whole picture, and the document draws only what falls into it.
+// the square between the two bars. A draw repaints the whole picture, and the document
+// draws only what falls into it; a caret blink alone repaints the caret's rectangle: the
+// drawing keeps that rectangle's pixels with the caret shown and hidden, and a blink puts
+// the other state's pixels in (blinkInPlace).
 //
 // Two paths lead to a drawing. Deferred: typing and the caret blink only set updateFlag
 // (update()); the 55 ms update timer, running while the control has the focus, calls
@@ -21,6 +23,8 @@
 
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTGraphics.h"
+#include "formattedtext/FTInsertionOffset.h"
+#include "formattedtext/FTInsertionPoint.h"
 #include "formattedtext/FTScrollbar.h"
 #include "formattedtext/FTUtilities.h"
 #include "formattedtext/FTViewTimers.h"
@@ -87,18 +91,67 @@ void FormattedText::draw() {
     if (lastYDisplayPosition != yDisplayPosition || lastXDisplayPosition != xDisplayPosition) hasMoved = true;
     drawBackground();
     doc->adjustClippingPage();
+    caretRect = QRect();
+    caretOffDisplay = false;
+    caretBlinkPending = false;
+    caretOverlay = {};
+    caretOverlay.wanted = canDrawCaretApart();
+    FTInt x = 0;
     {
         FTGraphics g(picDisplay);
         if (PreDisplayDraw) PreDisplayDraw(g);
         xDisplayAlignmentOffset = calculateDisplayAlignmentOffset(DisplayAlignment);
         // Single view scrolls sideways inside the lines, not here.
-        const FTInt x = isSingleViewMode() ? xDisplayAlignmentOffset : xDisplayPosition + xDisplayAlignmentOffset;
+        x = isSingleViewMode() ? xDisplayAlignmentOffset : xDisplayPosition + xDisplayAlignmentOffset;
         doc->draw(g, x, yDisplayPosition, getDisplayHeight());
         if (PostDisplayDraw) PostDisplayDraw(g);
     }
+    if (caretOverlay.placed) {
+        placeCaret(x);
+    } else if (caretOverlay.wanted && !caretOverlay.drawnDirectly && focusState) {
+        // No proxy drew the caret: it is outside the display.
+        if (const auto at = doc->getInsertionOffset()) {
+            caretOffDisplay = true;
+            caretOverlay.paragraph = at->paragraph;
+            caretOverlay.offset = at->offset;
+            caretOverlay.bias = at->bias;
+        }
+    }
+    caretOverlay.wanted = false;
     lastXDisplayPosition = xDisplayPosition;
     lastYDisplayPosition = yDisplayPosition;
     hasMoved = false;
+}
+
+bool FormattedText::canDrawCaretApart() const {
+    return !isPageViewMode() && getScale() >= 1.0 && displayPixelRatio() == 1.0 && !PostDisplayDraw &&
+           !PostPageDraw && !ShowMarginGuides;
+}
+
+void FormattedText::placeCaret(FTInt x) {
+    // The document drew at x in the display (its clipping page copied one to one).
+    const QRect at = caretOverlay.rect.translated(int(x), 0);
+    if (at.isEmpty() || !picDisplay.rect().contains(at)) return;
+    caretRect = at;
+}
+
+void FormattedText::blinkInPlace() {
+    caretBlinkPending = false;
+    const auto at = doc ? doc->getInsertionOffset() : nullptr;
+    const bool same = at && at->paragraph == caretOverlay.paragraph && at->offset == caretOverlay.offset &&
+                      at->bias == caretOverlay.bias;
+    if (same && caretOffDisplay) return;  // nothing of the caret is shown
+    if (!same || caretRect.isEmpty() || !picDisplay.rect().contains(caretRect)) {
+        update(doc && doc->hasDirtyParagraphs(), true);
+        return;
+    }
+    {
+        QPainter painter(&picDisplay);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(caretRect.topLeft(),
+                          doc->getInsertionPoint()->getCaretState() ? caretOverlay.shown : caretOverlay.hidden);
+    }
+    QWidget::update(caretRect.translated(1, 1));
 }
 
 void FormattedText::drawBackground() {
@@ -159,6 +212,7 @@ void FormattedText::update(bool compose, bool redraw) {
 void FormattedText::updateDraw() {
     if (inhibitUpdates || !doc) return;
     if (updateFlag) update(doc->hasDirtyParagraphs(), true);
+    else if (caretBlinkPending) blinkInPlace();
     if (scrollToCaretFlag) {
         scrollToCaret();
         scrollToCaretFlag = false;

@@ -87,6 +87,7 @@ bool FormattedText::callDropObject(const QMimeData& data, const QObject* source,
         d.selectSegment(selStart, selEnd);
         return true;
     }
+    if (!own && !acceptsInsertion(data, QStringLiteral("Drop"))) return false;
     history.finishTop();
     if (own && pictureEnd) {
         handleMovePicture(pictureEnd, drop);
@@ -132,16 +133,25 @@ bool FormattedText::handleFolderDrop(const QString& path, const std::shared_ptr<
     if (suffix != QLatin1String("txt") && suffix != QLatin1String("rtf")) return false;
     QByteArray bytes;
     if (!FTUtilities::tryReadFileBytes(path, bytes)) return false;
+    const bool rtfFile = suffix == QLatin1String("rtf");
+    QByteArray rtf;
+    QString text;
+    if (rtfFile) {
+        rtf = FTUtilities::rtfOfFile(bytes);
+        if (rtf.isNull()) rtf = std::move(bytes);
+    } else {
+        text = FTUtilities::textOfFile(std::move(bytes));
+    }
+    const bool fits = rtfFile ? acceptsRtfInsertion(rtf, QStringLiteral("Drop")) : acceptsInsertion(text, QStringLiteral("Drop"));
+    if (!fits) return true;  // refused and said so
     d.deselectAll();
     setInsertionPoint(drop, true);
     // An RTF file's bytes go to the reader as they are: it decodes them by the file's own
     // code page ("\ansicpg"), which no decoding here could know.
-    if (suffix == QLatin1String("rtf")) {
-        const QByteArray rtf = FTUtilities::rtfOfFile(bytes);
-        insertRTF(rtf.isNull() ? bytes : rtf);
-    } else {
-        insertText(Text::toEditorLineEndings(FTUtilities::textOfFile(std::move(bytes))));
-    }
+    if (rtfFile)
+        insertRTF(rtf);
+    else
+        insertText(Text::toEditorLineEndings(text));
     return true;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The main of a benchmark of widgets: an offscreen application with the pinned fonts, one
 // fixture built after it (widgets need the application) and reached through global while
-// the benchmarks run; after, when given, reports on the fixture once they have run.
+// the benchmarks run; after, when given, reports on the fixture once they have run, and
+// gives the goals (Goals.h), whose tally ends the output.
 
+#include "bench/support/Goals.h"
 #include "platform/Fonts.h"
 
 #include <QApplication>
@@ -18,8 +20,10 @@ int runWidgetBenchmarks(int argc, char** argv, Fixture*& global,
     Fixture fixture;
     global = &fixture;
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    if (after) after(fixture);
+    Goals::runSpecified();
+    // Nothing ran (a listing, a filter that matched nothing): nothing to report on.
+    if (after && !Goals::cases().empty()) after(fixture);
+    Goals::printTally();
     benchmark::Shutdown();
     global = nullptr;
     return 0;

@@ -109,10 +109,14 @@ void FTUndoManager::saveRemoval(const std::shared_ptr<FTBase>& removed, const st
     // it down: the step is written with the removed text put back for a moment.
     if (auto* typing = dynamic_cast<FTUndoTyping*>(peek(0).get());
         typing && typing->isUndoable() && removed && !std::is_same_v<Item, FTUndoForwardDelete>) {
+        // The paragraph ends as it was: its layout hint stays that of the removal.
+        const auto paragraph = d.getParagraph(at->paragraph);
+        const auto hint = paragraph ? paragraph->composeHint() : FTParagraph::ComposeHint{};
         FTUndoBase::restoreObject(d, removed);
         typing->finish();
         FTUndoBase::removeRange(d, at, d.getInsertionOffset());
         d.setInsertionPoint(at->clone(), false);
+        if (paragraph && d.getParagraph(at->paragraph) == paragraph) paragraph->restoreComposeHint(hint);
     }
     // A run goes on only over the empty typing step that follows each of its removals.
     const auto top = peek(0);

@@ -22,9 +22,10 @@
 // is stepped (faults cost more than the stepping on virtual machines). Up to eight freed
 // 2 MiB chunks are kept process-wide for the next record sets.
 //
-// Index. Only every 16th row's position is kept (8 bytes per 16 rows); reaching row r
-// decodes at most 15 rows forward from the nearest kept position. A rowid result of ten
-// million rows takes about 4 bytes a row plus the index: some 45 MB.
+// Index. Only every 64th row's position is kept (8 bytes per 64 rows); reaching row r
+// skips at most 63 rows forward from the nearest kept position (their headers only, a few
+// nanoseconds each). A rowid result of ten million rows takes about 4 bytes a row plus the
+// index: some 41 MB.
 //
 // Invariants: rowCount() rows are complete; positions handed out stay valid for the
 // store's life (chunks are never freed or moved before the store is destroyed), or until
@@ -95,7 +96,7 @@ public:
     // Gives back spare index capacity once no more rows will come.
     void finish() { mIndex.shrink_to_fit(); }
 
-    static constexpr int kRowsPerMark = 16;
+    static constexpr int kRowsPerMark = 64;
     static constexpr std::size_t kLargeValue = std::size_t(1) << 20;
 
 private:

@@ -5,16 +5,21 @@
 //
 // Row keys match as $Compare matches values ("12" equals 12, letter case counts), the same
 // in every row operation; a key whose text is empty is no key and never matches. Lookups
-// go through an index of the keys' texts that appends keep up to date and any other change
-// throws away (rebuilt on the next lookup), so filling a list and finding each row's key
-// stays linear. Keys of other kinds than text and whole number (Booleans, doubles, dates,
-// objects) are always compared one by one.
+// go through an index of the first row of each key text that appends keep up to date and
+// any other change throws away (rebuilt on the next lookup), so filling a list and finding
+// each row's key stays linear; the key looked up last keeps its answer the same way. Keys of other kinds than text and whole number (Booleans,
+// doubles, dates, objects) are always compared one by one.
+//
+// The rows are held in blocks of the heap's small sizes rather than one array that doubles:
+// a list of ten thousand rows filled anew costs no fresh pages of memory each time (a
+// growing array is mapped anew past a few hundred kilobytes, and its first touch of every
+// page cost more than the fill itself).
 
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
 #include <QString>
-#include <vector>
+#include <deque>
 
 #include "report/util/ReportValue.h"
 
@@ -47,14 +52,30 @@ public:
     static bool isKey(const ReportValue& key);
     static bool sameKey(const ReportValue& a, const ReportValue& b);
 
+    // Lists of up to this many rows are searched without building the index.
+    static constexpr qsizetype kScanLimit = 16;
+
 private:
     qsizetype checked(qsizetype row) const;   // raises OutOfBoundsException outside the rows
     static bool indexable(const ReportValue& key);
     void rebuild() const;
     void indexRow(qsizetype row) const;
+    qsizetype search(const ReportValue& key) const;
+    // After any change but an append: the index and the last answer go.
+    void forgetLookups();
 
-    std::vector<Row> mRows;
+    // The last key looked up and its answer, kept while rows are only appended.
+    struct LastLookup {
+        bool valid = false;
+        ReportValue key;
+        qsizetype row = -1;
+        // Whether other is the same lookup: the same kind and text.
+        bool answers(const ReportValue& other) const;
+    };
+
+    std::deque<Row> mRows;
     mutable bool mIndexValid = false;
-    mutable QHash<QString, QList<qsizetype>> mByText;   // rows of text and whole-number keys
-    mutable QList<qsizetype> mOthers;                    // rows of other keys
+    mutable QHash<QString, qsizetype> mFirstByText;   // 1 + the first row of each text of a text or whole-number key
+    mutable QList<qsizetype> mOthers;                  // rows of other keys
+    mutable LastLookup mLast;
 };

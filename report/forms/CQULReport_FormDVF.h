@@ -26,9 +26,11 @@ public:
     static bool StreamIsReportStream(const QString& text);
 
     // Loads a form file by path; false (nothing changed) when it is no form file, false with
-    // the store attached when it holds no record "report".
+    // the store attached when it holds no record "report" (an empty store, with LoadError
+    // saying why, when the form was too large to read).
     bool Load(const QString& path) override;
     bool LoadStream(const QString& text);
+    QString LoadError() const { return eoReader.loadError(); }
 
     QString PropertyOfElement(const QString& section, const QString& key, const QString& defaultValue) override;
     QString PropertyOfPage(const QString& section, const QString& key, const QString& defaultValue) override;

@@ -41,20 +41,26 @@ public:
     RecordKeys(CSettings& store, const QString& record) : mList(store.Section_Find(record)) {}
 
     // The first item of the name, letter case ignored (the writer's keys are lower case, so
-    // the exact comparison decides almost always).
-    QString AsString(const char* key, const QString& defaultValue) const {
-        if (!mList) return defaultValue;
+    // the exact comparison decides almost always); null when there is none.
+    const CNamedValues::Entry* find(const char* key) const {
+        if (!mList) return nullptr;
         const QLatin1String wanted(key);
         for (const CNamedValues::Entry& entry : mList->entries()) {
             if (entry.name.size() == wanted.size() &&
                 (entry.name == wanted || entry.name.compare(wanted, Qt::CaseInsensitive) == 0)) {
-                return entry.value.toText();
+                return &entry;
             }
         }
-        return defaultValue;
+        return nullptr;
     }
+    QString AsString(const char* key, const QString& defaultValue) const {
+        const CNamedValues::Entry* entry = find(key);
+        return entry ? entry->value.toText() : defaultValue;
+    }
+    // The default made into a text only when the key is missing: most keys are there.
     QString AsString(const char* key, const char* defaultValue) const {
-        return AsString(key, QString::fromLatin1(defaultValue));
+        const CNamedValues::Entry* entry = find(key);
+        return entry ? entry->value.toText() : QString::fromLatin1(defaultValue);
     }
     QString AsText(const char* key, const char* defaultValue) const {
         return AsString(key, defaultValue).replace(QLatin1String("%0D%0A"), ReportEndOfLine());
@@ -125,8 +131,10 @@ bool FormFileReader::LoadFile(const QString& path) {
     eoSettings = std::move(store);
     eoIniFile = info.absoluteFilePath();
     scanRecords();
-    return info.isFile() && info.isReadable();
+    return info.isFile() && info.isReadable() && eoSettings->LoadError().isEmpty();
 }
+
+QString FormFileReader::loadError() const { return eoSettings ? eoSettings->LoadError() : QString(); }
 
 void FormFileReader::LoadText(const QString& text) {
     auto store = std::make_unique<CSettingsStream>();

@@ -74,10 +74,13 @@ public:
     FormFileReader(const FormFileReader&) = delete;
     FormFileReader& operator=(const FormFileReader&) = delete;
 
-    // Loads the form file (Windows-1252); false when it cannot be read.
+    // Loads the form file (Windows-1252); false when it cannot be read, or when it is too
+    // large to read (loadError says so; the form is then empty).
     bool LoadFile(const QString& path);
     // Loads a form held as text.
     void LoadText(const QString& text);
+    // Why the last load read nothing of its form, or empty.
+    QString loadError() const;
     CSettings* settings() const { return eoSettings.get(); }
     QString iniFile() const { return eoIniFile; }
     QString pictFolder() const { return eoPictFolder; }

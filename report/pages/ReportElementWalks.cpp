@@ -34,8 +34,12 @@ struct WalkField {
 
 WalkField walkFieldOf(const ReportElementList::Item& item) {
     WalkField f;
-    f.box = dynamic_cast<CQULCheckbox*>(item.get());
-    if (!f.box) f.text = dynamic_cast<CQULText*>(item.get());
+    // Texts, most of a report's elements, are told by a virtual call; only the others are
+    // asked whether they are check boxes (a cast that compares type names).
+    CQULPrintElement* element = item ? item->asPrintElement() : nullptr;
+    if (!element) return f;
+    f.text = element->asText();
+    if (!f.text) f.box = dynamic_cast<CQULCheckbox*>(element);
     return f;
 }
 
@@ -44,7 +48,7 @@ WalkField walkFieldOf(const ReportElementList::Item& item) {
 template <typename Test, typename GroupTest>
 bool walkAny(const ReportElementList& list, const Test& test, const GroupTest& groupTest) {
     for (qint64 i = 1; i <= list.Count(); ++i) {
-        const ReportElementList::Item item = list.at(i);
+        const ReportElementList::Item& item = list.at(i);
         if (!item) continue;
         if (CQULGroup* group = walkGroupOf(item)) {
             if (groupTest(*group)) return true;
@@ -59,7 +63,7 @@ bool walkAny(const ReportElementList& list, const Test& test, const GroupTest& g
 template <typename Action, typename Enter>
 void walkFields(const ReportElementList& list, const Action& action, const Enter& enter) {
     for (qint64 i = 1; i <= list.Count(); ++i) {
-        const ReportElementList::Item item = list.at(i);
+        const ReportElementList::Item& item = list.at(i);
         if (!item) continue;
         if (CQULGroup* group = walkGroupOf(item)) {
             if (enter(*group)) walkFields(group->elements(), action, enter);

@@ -15,6 +15,10 @@ void CListedValues::checkPosition(qint64 position) const {
     if (position < 0 || position > Last()) throwOutOfBounds(position, Count());
 }
 
+void CListedValues::needExtras() {
+    if (eaExtras.size() < eaTags.size()) eaExtras.resize(eaTags.size());
+}
+
 void CListedValues::Append(const QString& name, const ReportValue& value, bool unique) {
     Append(name, value, ReportValue(), QString(), 0, unique);
 }
@@ -22,8 +26,12 @@ void CListedValues::Append(const QString& name, const ReportValue& value, bool u
 void CListedValues::Append(const QString& name, const ReportValue& value, const ReportValue& variant, const QString& text,
                            qint64 tag, bool unique) {
     if (unique && PosOfName(name) >= 0) return;
+    if (!eaExtras.empty() || !isPlain(text, variant)) {
+        needExtras();
+        eaExtras.push_back(Extra{text, variant});
+    }
     appendPair(name, value);
-    eaExtras.push_back(Extra{tag, text, variant});
+    eaTags.push_back(tag);
 }
 
 void CListedValues::AppendValues(const CListedValues* source, bool clearFirst, bool unique) {
@@ -36,13 +44,15 @@ void CListedValues::AppendValues(const CListedValues* source, bool clearFirst, b
 
 void CListedValues::Clear() {
     CNamedValues::Clear();
-    eaExtras.clear();
+    std::vector<qint64>().swap(eaTags);
+    std::vector<Extra>().swap(eaExtras);
 }
 
 void CListedValues::Delete(qint64 position) {
     if (position < 0 || position > Last()) return;
     CNamedValues::Delete(position);
-    eaExtras.erase(eaExtras.begin() + position);
+    eaTags.erase(eaTags.begin() + position);
+    if (!eaExtras.empty()) eaExtras.erase(eaExtras.begin() + position);
 }
 
 void CListedValues::Insert(qint64 position, const QString& name, const ReportValue& value, bool unique) {
@@ -53,21 +63,37 @@ void CListedValues::Insert(qint64 position, const QString& name, const ReportVal
                            const QString& text, qint64 tag, bool unique) {
     if (unique && PosOfName(name) >= 0) return;
     const qint64 at = std::clamp<qint64>(position, 0, qint64(eaItems.size()));
+    if (!eaExtras.empty() || !isPlain(text, variant)) {
+        needExtras();
+        eaExtras.insert(eaExtras.begin() + at, Extra{text, variant});
+    }
     insertPair(at, name, value);
-    eaExtras.insert(eaExtras.begin() + at, Extra{tag, text, variant});
+    eaTags.insert(eaTags.begin() + at, tag);
 }
 
 void CListedValues::applyOrder(const QList<qint64>& order) {
-    std::deque<Extra> extras;
-    for (qint64 i : order) extras.push_back(eaExtras[size_t(i)]);
+    std::vector<qint64> tags;
+    tags.reserve(size_t(order.size()));
+    for (qint64 i : order) tags.push_back(eaTags[size_t(i)]);
+    if (!eaExtras.empty()) {
+        std::vector<Extra> extras;
+        extras.reserve(size_t(order.size()));
+        for (qint64 i : order) extras.push_back(std::move(eaExtras[size_t(i)]));
+        eaExtras = std::move(extras);
+    }
     CNamedValues::applyOrder(order);
-    eaExtras = std::move(extras);
+    eaTags = std::move(tags);
 }
 
 void CListedValues::SortByName() { CNamedValues::SortByName(); }
 
 void CListedValues::SortByText() {
-    applyOrder(stableOrder([this](qint64 a, qint64 b) { return ::Text::compareIgnoreCase(eaExtras[size_t(a)].text, eaExtras[size_t(b)].text) < 0; }));
+    // Without texts every item's text is empty: a stable sort keeps the order.
+    if (!eaExtras.empty()) {
+        applyOrder(stableOrder([this](qint64 a, qint64 b) {
+            return ::Text::compareIgnoreCase(eaExtras[size_t(a)].text, eaExtras[size_t(b)].text) < 0;
+        }));
+    }
     Buffer_Clear();
 }
 
@@ -83,30 +109,34 @@ void CListedValues::SortByValue(qint64 kind) {
 
 qint64 CListedValues::Tag(qint64 position) const {
     checkPosition(position);
-    return eaExtras[size_t(position)].tag;
+    return eaTags[size_t(position)];
 }
 
 void CListedValues::SetTag(qint64 position, qint64 tag) {
     checkPosition(position);
-    eaExtras[size_t(position)].tag = tag;
+    eaTags[size_t(position)] = tag;
 }
 
 QString CListedValues::Text(qint64 position) const {
     checkPosition(position);
-    return eaExtras[size_t(position)].text;
+    return eaExtras.empty() ? QString() : eaExtras[size_t(position)].text;
 }
 
 void CListedValues::SetText(qint64 position, const QString& text) {
     checkPosition(position);
+    if (eaExtras.empty() && text.isEmpty()) return;
+    needExtras();
     eaExtras[size_t(position)].text = text;
 }
 
 ReportValue CListedValues::Variant(qint64 position) const {
     checkPosition(position);
-    return eaExtras[size_t(position)].variant;
+    return eaExtras.empty() ? ReportValue() : eaExtras[size_t(position)].variant;
 }
 
 void CListedValues::SetVariant(qint64 position, const ReportValue& variant) {
     checkPosition(position);
+    if (eaExtras.empty() && variant.isEmpty()) return;
+    needExtras();
     eaExtras[size_t(position)].variant = variant;
 }

@@ -4,14 +4,17 @@
 // the five columns in step; items added without the further columns get tag 0, the empty
 // text and the empty value. Tag, Text and Variant throw OutOfBoundsException outside
 // 0..Last, a negative position included.
+//
+// The tags are kept beside the items; texts and second values only once an item has one
+// that is not empty (a settings store's sections never do), so until then an item costs its
+// name, its value and its tag.
 
 #include "report/settings/CNamedValues.h"
 
 class CListedValues : public CNamedValues {
 public:
-    // One item's further columns, as the list keeps them.
+    // One item's text and second value, as the list keeps them once any item has one.
     struct Extra {
-        qint64 tag = 0;
         QString text;
         ReportValue variant;
     };
@@ -33,9 +36,8 @@ public:
     void SortByText();
     void SortByValue(qint64 kind) override;
 
-    // The further columns at a position in 0..Last, without copying them.
-    const Extra& extraAt(qint64 position) const { return eaExtras[size_t(position)]; }
-    const std::deque<Extra>& extras() const { return eaExtras; }
+    // The tags of every item, by position, without copying them (writers walk every item).
+    const std::vector<qint64>& tags() const { return eaTags; }
 
     qint64 Tag(qint64 position) const;
     void SetTag(qint64 position, qint64 tag);
@@ -47,10 +49,16 @@ public:
 protected:
     void applyOrder(const QList<qint64>& order) override;
 
-    std::deque<Extra> eaExtras;   // tag, text and variant of each item, beside eaItems
+    std::vector<qint64> eaTags;   // the tag of each item, beside eaItems
+    // The text and second value of each item, beside eaItems; empty while every item has
+    // the empty text and the empty value.
+    std::vector<Extra> eaExtras;
 
 private:
     void appendLines(const std::optional<QStringList>& lines);
     void checkPosition(qint64 position) const;
+    // Gives every item its place in eaExtras, so one can take a text or second value.
+    void needExtras();
+    static bool isPlain(const QString& text, const ReportValue& variant) { return text.isEmpty() && variant.isEmpty(); }
 };
 Q_DECLARE_TYPEINFO(CListedValues::Extra, Q_RELOCATABLE_TYPE);

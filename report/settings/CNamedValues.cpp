@@ -34,13 +34,25 @@ void CNamedValues::Buffer_Clear() const {
 }
 
 qint64 CNamedValues::searchFirst(const QString& name) const {
+    const qsizetype n = qsizetype(eaItems.size());
+    if (n <= kScanLimit) {
+        for (qsizetype i = 0; i < n; ++i)
+            if (Text::equalsIgnoreCase(eaItems[size_t(i)].name, name)) return i;
+        return -1;
+    }
     if (!mIndexValid) {
         mFirstByName.clear();
-        mFirstByName.reserve(qsizetype(eaItems.size()));
-        for (qsizetype i = qsizetype(eaItems.size()) - 1; i >= 0; --i) mFirstByName.insert(nameKey(eaItems[size_t(i)].name), i);
+        mFirstByName.reserve(n);
+        for (qsizetype i = n - 1; i >= 0; --i) mFirstByName.insert(nameKey(eaItems[size_t(i)].name), i);
         mIndexValid = true;
     }
     return mFirstByName.value(nameKey(name), -1);
+}
+
+void CNamedValues::dropIndex() {
+    if (!mIndexValid) return;
+    mFirstByName.clear();
+    mIndexValid = false;
 }
 
 void CNamedValues::appendPair(const QString& name, const ReportValue& value) {
@@ -55,7 +67,7 @@ void CNamedValues::insertPair(qint64 position, const QString& name, const Report
     const qint64 at = std::clamp<qint64>(position, 0, qint64(eaItems.size()));
     if (eiBuffer_Position != -1 && at <= eiBuffer_Position) Buffer_Clear();
     eaItems.insert(eaItems.begin() + at, Entry{name, value});
-    mIndexValid = false;
+    dropIndex();
 }
 
 void CNamedValues::Append(const QString& name, const ReportValue& value, bool unique) {
@@ -99,9 +111,8 @@ void CNamedValues::Change(const QString& name, const ReportValue& value, bool ap
 }
 
 void CNamedValues::Clear() {
-    eaItems.clear();
-    mFirstByName.clear();
-    mIndexValid = true;
+    std::vector<Entry>().swap(eaItems);
+    dropIndex();
     Buffer_Clear();
 }
 
@@ -109,7 +120,7 @@ void CNamedValues::Delete(qint64 position) {
     if (position < 0 || position > Last()) return;
     if (eiBuffer_Position != -1 && position <= eiBuffer_Position) Buffer_Clear();
     eaItems.erase(eaItems.begin() + position);
-    mIndexValid = false;
+    dropIndex();
 }
 
 void CNamedValues::DeleteByName(const QString& name) { Delete(PosOfName(name)); }
@@ -147,7 +158,7 @@ void CNamedValues::SetName(qint64 position, const QString& name) {
     if (position < 0 || position > Last()) throwOutOfBounds(position, Count());
     Buffer_Clear();
     eaItems[size_t(position)].name = name;
-    mIndexValid = false;
+    dropIndex();
 }
 
 qint64 CNamedValues::PosOfName(const QString& name) const {
@@ -164,10 +175,11 @@ qint64 CNamedValues::PosOfValue(const ReportValue& value) const {
 }
 
 void CNamedValues::applyOrder(const QList<qint64>& order) {
-    std::deque<Entry> items;
-    for (qint64 i : order) items.push_back(eaItems[size_t(i)]);
+    std::vector<Entry> items;
+    items.reserve(size_t(order.size()));
+    for (qint64 i : order) items.push_back(std::move(eaItems[size_t(i)]));
     eaItems = std::move(items);
-    mIndexValid = false;
+    dropIndex();
 }
 
 void CNamedValues::SortByName() {

@@ -7,12 +7,14 @@
 // first position (-1: no answer). Whenever the position is 0 or more, the item there is
 // the first of that name; operations that may move or rename items clear it (Delete and
 // Insert at or before it, the Name setter, sorts, Clear, AppendItems / AppendValues).
-// Below the cache an index of first positions by folded name answers searches without a
-// linear scan; appends keep it, other changes drop it and the next search rebuilds it.
+// Below the cache, a list of more than kScanLimit items keeps an index of first positions
+// by folded name, so searches need no linear scan; appends keep it, other changes drop it
+// and the next search rebuilds it. Shorter lists (a settings store's sections, most of
+// them) are searched item by item and hold no index.
 //
 // Items are kept as one sequence of (name, value) entries, the subclass's further columns
-// as a second one beside it. The sequences are deques: they grow in small blocks and never
-// move what they hold, so a section of many thousand items costs no reallocation copies.
+// beside it. The sequences are vectors, which cost nothing while empty and no more than
+// their items after: a store of many small sections holds little beside its texts.
 // Sorts are stable. The operations reach one another only through virtual functions
 // (Append, Delete, PosOfName, Last, Name, Value), so a subclass's overrides take part.
 // Out-of-range reads above Last and writes outside 0..Last throw OutOfBoundsException.
@@ -22,8 +24,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <deque>
 #include <optional>
+#include <vector>
 
 #include "report/util/ReportValue.h"
 
@@ -69,7 +71,10 @@ public:
     qint64 bufferPosition() const { return eiBuffer_Position; }
     // The item at a position in 0..Last, without copying it (writers walk every item).
     const Entry& entryAt(qint64 position) const { return eaItems[size_t(position)]; }
-    const std::deque<Entry>& entries() const { return eaItems; }
+    const std::vector<Entry>& entries() const { return eaItems; }
+
+    // Lists up to this many items are searched without an index.
+    static constexpr qsizetype kScanLimit = 16;
 
 protected:
     void Buffer_Clear() const;
@@ -82,14 +87,15 @@ protected:
     template <typename Less>
     QList<qint64> stableOrder(Less less) const;
 
-    std::deque<Entry> eaItems;
+    std::vector<Entry> eaItems;
     mutable qint64 eiBuffer_Position = -1;
     mutable QString esBuffer_Name;
 
 private:
     qint64 searchFirst(const QString& name) const;
-    mutable QHash<QString, qint64> mFirstByName;
-    mutable bool mIndexValid = true;
+    void dropIndex();
+    mutable QHash<QString, qint64> mFirstByName;   // built only above kScanLimit items
+    mutable bool mIndexValid = false;
 };
 Q_DECLARE_TYPEINFO(CNamedValues::Entry, Q_RELOCATABLE_TYPE);
 

@@ -67,7 +67,13 @@ void CSettings::Init() {
     Item_Init();
 }
 
+void CSettings::forgetLastSection() {
+    mLastSection.reset();
+    mLastSectionName.clear();
+}
+
 std::shared_ptr<CListedValues> CSettings::Section_Add(const QString& section) {
+    forgetLastSection();
     auto list = std::make_shared<CListedValues>();
     eoSections->Append(section, ReportValue(std::static_pointer_cast<ReportObject>(list)), true);
     IsModified = true;
@@ -83,6 +89,7 @@ void CSettings::Section_Delete(const QString& section) {
     Init();
     const qint64 p = eoSections->PosOfName(section);
     if (p < 0) return;
+    forgetLastSection();
     eoSections->Delete(p);
     IsModified = true;
 }
@@ -91,12 +98,21 @@ bool CSettings::Section_Exists(const QString& section) { return Section_Find(sec
 
 std::shared_ptr<CListedValues> CSettings::Section_Find(const QString& section) {
     Init();
-    return eoSections->ValueOfName(section).objectAs<CListedValues>();
+    if (mLastSection && section == mLastSectionName) return mLastSection;
+    const qint64 p = eoSections->PosOfName(section);
+    if (p < 0) return nullptr;
+    std::shared_ptr<CListedValues> list = eoSections->entryAt(p).value.objectAs<CListedValues>();
+    if (list) {
+        mLastSectionName = section;
+        mLastSection = list;
+    }
+    return list;
 }
 
 QString CSettings::Section_Name(qint64 index) const { return eoSections->Name(index); }
 
 void CSettings::Clear() {
+    forgetLastSection();
     eoSections->Clear();
     ebInitDone = false;
 }

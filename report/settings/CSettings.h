@@ -94,6 +94,10 @@ public:
     bool IsModified = false;
     bool WindowsANSI = false;
 
+    // Why the store's source was not read (empty when it was, or when there was none to
+    // read): a source too large, or one that would take too much memory to hold.
+    QString LoadError() const { return esLoadError; }
+
 protected:
     virtual bool Item_Init();
     virtual void Item_Load(const QString& section, const QString& key);
@@ -102,8 +106,17 @@ protected:
 
     // The sections: name -> CListedValues, in the order they were added.
     std::unique_ptr<CNamedValues> eoSections;
+    // Set by a subclass's loader that refuses its source.
+    QString esLoadError;
 
 private:
+    // The section the last lookup found, for the next lookup of the same name: a file's
+    // items come section by section, and a form's reader asks each record several times.
+    // Any change of the sections (add, delete, clear) forgets it.
+    void forgetLastSection();
+    QString mLastSectionName;
+    std::shared_ptr<CListedValues> mLastSection;
+
     static bool Decode(const QString& name, QString& section, QString& key, QString& defaultValue);
     // The stored text of a key, or nothing when the section holds none.
     static std::optional<QString> storedText(const CListedValues& section, const QString& key);

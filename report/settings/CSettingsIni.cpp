@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
-#include <deque>
+#include <vector>
 
 #include "platform/TextEncoding.h"
 #include "report/settings/IniText.h"
@@ -99,13 +99,26 @@ bool CSettingsIni::Item_Init() {
 }
 
 bool CSettingsIni::File_Load(const FolderItem& file) {
+    esLoadError.clear();
     if (file.isNone()) return false;
     QFile f(file.path());
     if (!f.open(QIODevice::ReadOnly)) return false;
-    if (f.size() > IniText::kMaxSourceBytes) return false;
+    const QString source = QStringLiteral("The file \"%1\"").arg(file.name());
+    if (f.size() > IniText::kMaxSourceBytes) {
+        esLoadError = IniText::RefusedMessage(source, -1);
+        return false;
+    }
     const QByteArray bytes = f.readAll();
     // A file that grew since its size was read is refused all the same.
-    if (bytes.size() > IniText::kMaxSourceBytes) return false;
+    if (bytes.size() > IniText::kMaxSourceBytes) {
+        esLoadError = IniText::RefusedMessage(source, -1);
+        return false;
+    }
+    const qint64 held = IniText::HeldBytes(bytes);
+    if (held > IniText::kMaxHeldBytes) {
+        esLoadError = IniText::RefusedMessage(source, held);
+        return false;
+    }
     QString section;
     IniText::ReadBytes(*this, bytes, windowsAnsi(), section);
     IsModified = false;
@@ -163,24 +176,19 @@ qint64 CSettingsIni::Item_SaveAll_ToFile(const FolderItem& file) {
             }
             const auto section = eoSections->Value(i).objectAs<CListedValues>();
             if (!section) continue;
-            // Items and their texts lie scattered on the heap: the items two steps ahead and
-            // their texts one step ahead are fetched while this line is written.
-            const std::deque<CNamedValues::Entry>& entries = section->entries();
-            const std::deque<CListedValues::Extra>& extras = section->extras();
-            const auto ahead = [](auto begin, auto end, std::ptrdiff_t by) { return end - begin > by ? begin + by : end; };
-            auto itemsAhead = ahead(entries.begin(), entries.end(), 2 * kAhead);
-            auto extrasAhead = ahead(extras.begin(), extras.end(), 2 * kAhead);
-            auto textsAhead = ahead(entries.begin(), entries.end(), kAhead);
-            auto extra = extras.begin();
-            for (auto entry = entries.begin(); entry != entries.end(); ++entry, ++extra) {
-                if (itemsAhead != entries.end()) fetchSoon(&*itemsAhead++);
-                if (extrasAhead != extras.end()) fetchSoon(&*extrasAhead++);
+            // The items' texts lie scattered on the heap: those a few items ahead are fetched
+            // while this line is written.
+            const std::vector<CNamedValues::Entry>& entries = section->entries();
+            const std::vector<qint64>& tags = section->tags();
+            auto textsAhead = entries.size() > size_t(kAhead) ? entries.begin() + kAhead : entries.end();
+            auto tag = tags.begin();
+            for (auto entry = entries.begin(); entry != entries.end(); ++entry, ++tag) {
                 if (textsAhead != entries.end()) {
                     fetchSoon(textsAhead->name.constData());
                     if (textsAhead->value.isText()) fetchSoon(textsAhead->value.text().constData());
                     ++textsAhead;
                 }
-                if (extra->tag == 3) continue;
+                if (*tag == 3) continue;
                 const CNamedValues::Entry& item = *entry;
                 line.resize(0);   // keeps its buffer: no allocation a line
                 IniText::AppendEscaped(line, item.name);

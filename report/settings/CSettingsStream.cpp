@@ -9,7 +9,18 @@
 bool CSettingsStream::Item_Init() { return Stream_Load(Stream); }
 
 bool CSettingsStream::Stream_Load(const QString& text) {
-    if (text.trimmed().isEmpty() || text.size() > IniText::kMaxSourceBytes) return false;
+    esLoadError.clear();
+    if (text.size() > IniText::kMaxSourceBytes) {
+        esLoadError = IniText::RefusedMessage(QStringLiteral("The text"), -1);
+        return false;
+    }
+    if (text.trimmed().isEmpty()) return false;
+    // Counted on the text: its lines cut apart cost as much as the store.
+    const qint64 held = IniText::HeldBytes(text, ReportEndOfLine());
+    if (held > IniText::kMaxHeldBytes) {
+        esLoadError = IniText::RefusedMessage(QStringLiteral("The text"), held);
+        return false;
+    }
     const QStringList lines = WindowsANSI ? modDecode::List_Decode(text)
                                           : modStrings::ToWindowsAnsi(text).split(ReportEndOfLine());
     QString section;

@@ -6,7 +6,8 @@
 // the text is cut at CR LF only, after trailing white space of the whole text goes, and
 // written with CR LF between lines and none after the last; every section gets a header
 // ("[]" for the empty name); items with an empty value are written "key="; defaults that
-// reads recorded (tag 3) are written too; the store is always writable.
+// reads recorded (tag 3) are written too; the store is always writable. A text is refused
+// on the same bounds as a file (LoadError says why).
 
 #include <QString>
 #include <QStringList>

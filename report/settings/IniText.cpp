@@ -1,6 +1,7 @@
 #include "report/settings/IniText.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <algorithm>
 #include <cstring>
 
@@ -69,7 +70,38 @@ qsizetype nextByte(const char* data, qsizetype size, qsizetype from, char c) {
     return at ? static_cast<const char*>(at) - data : size;
 }
 
-void readByteLine(CSettings& store, const char* p, qsizetype n, const TextEncoding& encoding, QString& section) {
+// The texts of a file that repeat: keys (every record of a form has the same ones) and short
+// values (numbers, flags, colours). Each is decoded once and shared by every item that has
+// it, which saves a copy of it an item. Bounded, so a file of texts that never repeat costs
+// a lookup each and no more.
+class RepeatedTexts {
+public:
+    explicit RepeatedTexts(const TextEncoding& encoding) : mEncoding(encoding) {}
+
+    QString key(const char* data, qsizetype size) { return shared(data, size); }
+    QString value(const char* data, qsizetype size) {
+        return size <= kShortValue ? shared(data, size) : decodeBytes(data, size, mEncoding);
+    }
+
+private:
+    static constexpr qsizetype kShortValue = 8;
+    static constexpr qsizetype kMaxTexts = 4096;
+
+    QString shared(const char* data, qsizetype size) {
+        if (size <= 0) return QString();
+        const auto it = mTexts.constFind(QByteArray::fromRawData(data, size));
+        if (it != mTexts.constEnd()) return *it;
+        QString text = decodeBytes(data, size, mEncoding);
+        if (mTexts.size() < kMaxTexts) mTexts.insert(QByteArray(data, size), text);
+        return text;
+    }
+
+    const TextEncoding& mEncoding;
+    QHash<QByteArray, QString> mTexts;
+};
+
+void readByteLine(CSettings& store, const char* p, qsizetype n, RepeatedTexts& texts, const TextEncoding& encoding,
+                  QString& section) {
     qsizetype start = 0;
     while (start < n && isSpaceByte(static_cast<unsigned char>(p[start]))) ++start;
     p += start;
@@ -85,10 +117,10 @@ void readByteLine(CSettings& store, const char* p, qsizetype n, const TextEncodi
     }
     const char* eq = static_cast<const char*>(std::memchr(p, '=', size_t(n)));
     if (!eq) {
-        store.Item_Add(section, decodeBytes(p, n, encoding), QString(), true);
+        store.Item_Add(section, texts.key(p, n), QString(), true);
         return;
     }
-    store.Item_Add(section, decodeBytes(p, eq - p, encoding), decodeBytes(eq + 1, n - (eq - p) - 1, encoding), true);
+    store.Item_Add(section, texts.key(p, eq - p), texts.value(eq + 1, n - (eq - p) - 1), true);
 }
 
 }  // namespace
@@ -96,6 +128,7 @@ void readByteLine(CSettings& store, const char* p, qsizetype n, const TextEncodi
 void ReadBytes(CSettings& store, const QByteArray& bytes, const TextEncoding& encoding, QString& currentSection) {
     const char* data = bytes.constData();
     const qsizetype n = bytes.size();
+    RepeatedTexts texts(encoding);
     // The next CR and the next LF, each searched again only once passed.
     qsizetype cr = -1, lf = -1;
     qsizetype begin = 0;
@@ -103,10 +136,86 @@ void ReadBytes(CSettings& store, const QByteArray& bytes, const TextEncoding& en
         if (cr < begin) cr = nextByte(data, n, begin, '\r');
         if (lf < begin) lf = nextByte(data, n, begin, '\n');
         const qsizetype end = std::min(cr, lf);
-        readByteLine(store, data + begin, end - begin, encoding, currentSection);
+        readByteLine(store, data + begin, end - begin, texts, encoding, currentSection);
         begin = end + 1;
         if (end == cr && begin < n && data[begin] == '\n') ++begin;
     }
+}
+
+namespace {
+
+// What the lines of a source will hold, counted by the reading rules: lines that read as
+// items, and runs of items under a new section header (or before any header).
+struct HeldCount {
+    qint64 bytes = 0;
+    bool newSection = true;
+
+    // A line of n characters, the first at p, without its line end; isSpace and the
+    // character type as the reader sees them.
+    template <typename Char, typename IsSpace>
+    void line(const Char* p, qsizetype n, IsSpace isSpace) {
+        qsizetype start = 0;
+        while (start < n && isSpace(p[start])) ++start;
+        p += start;
+        n -= start;
+        if (n == 0 || p[0] == Char(';')) return;
+        if (p[0] == Char('[')) {
+            qsizetype end = n;
+            while (end > 0 && isSpace(p[end - 1])) --end;
+            if (end >= 2 && p[end - 1] == Char(']')) {
+                newSection = true;
+                return;
+            }
+        }
+        if (newSection) bytes += kSectionBytes;
+        newSection = false;
+        // Key and value together hold the line less its "=", two bytes a character.
+        bytes += kItemBytes + 2 * n;
+    }
+};
+
+}  // namespace
+
+qint64 HeldBytes(const QByteArray& bytes) {
+    const char* data = bytes.constData();
+    const qsizetype n = bytes.size();
+    const auto space = [](char c) { return isSpaceByte(static_cast<unsigned char>(c)); };
+    HeldCount count;
+    qsizetype cr = -1, lf = -1;
+    qsizetype begin = 0;
+    while (begin < n) {
+        if (cr < begin) cr = nextByte(data, n, begin, '\r');
+        if (lf < begin) lf = nextByte(data, n, begin, '\n');
+        const qsizetype end = std::min(cr, lf);
+        count.line(data + begin, end - begin, space);
+        begin = end + 1;
+        if (end == cr && begin < n && data[begin] == '\n') ++begin;
+    }
+    return count.bytes;
+}
+
+qint64 HeldBytes(QStringView text, QStringView lineEnd) {
+    const auto space = [](QChar c) { return c.isSpace(); };
+    HeldCount count;
+    qsizetype begin = 0;
+    while (begin <= text.size()) {
+        qsizetype end = lineEnd.isEmpty() ? -1 : text.indexOf(lineEnd, begin);
+        if (end < 0) end = text.size();
+        count.line(text.constData() + begin, end - begin, space);
+        begin = end + lineEnd.size();
+        if (lineEnd.isEmpty()) break;
+    }
+    return count.bytes;
+}
+
+QString RefusedMessage(const QString& source, qint64 held) {
+    constexpr qint64 kMB = 1024 * 1024;
+    if (held < 0) return QStringLiteral("%1 is larger than %2 MB; it was not read.").arg(source).arg(kMaxSourceBytes / kMB);
+    return QStringLiteral("%1 would take about %2 MB of memory to read, more than the %3 MB one source may take; "
+                          "it was not read.")
+        .arg(source)
+        .arg((held + kMB - 1) / kMB)
+        .arg(kMaxHeldBytes / kMB);
 }
 
 void AppendEscaped(QString& out, QStringView text) {

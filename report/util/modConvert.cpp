@@ -100,7 +100,26 @@ bool AlphaToBoolean(const QString& text) {
 
 QString BooleanToAlpha(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
 
+namespace {
+
+int hexDigit(char16_t c) {
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
 Color AlphaToColor(const QString& text) {
+    // The usual six hex digits (every element's colours), read straight: the same channels
+    // as the reading below, without the texts it makes for each.
+    if (text.size() == 6) {
+        int d[6];
+        bool digits = true;
+        for (int i = 0; i < 6 && digits; ++i) digits = (d[i] = hexDigit(text[i].unicode())) >= 0;
+        if (digits) return Color(d[0] * 16 + d[1], d[2] * 16 + d[3], d[4] * 16 + d[5]);
+    }
     if (CodePoints::length(text) != 6) return Color(0, 0, 0);
     auto channel = [&](int at) { return int(AlphaToInt(QStringLiteral("&h") + CodePoints::mid(text, at, 2))); };
     return Color(channel(0), channel(2), channel(4));

@@ -15,7 +15,8 @@
 #include "app/prefs/ScriptFolder.h"
 #include "platform/db/SQLite3Database.h"
 #include "tests/app/PrefTestSupport.h"
-#include "tests/schema/SqliteTool.h"
+#include "tests/support/SqliteTool.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -24,11 +25,7 @@ QByteArray contentOf(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
-}
+using TestSupport::writeFile;
 
 // The mode bits as ls shows them in octal (0600, 0700).
 int modeOf(const QString& path) {

@@ -7,7 +7,7 @@
 #include "controls/grid/QueryRecords.h"
 #include "platform/db/RecordSet.h"
 #include "platform/db/SQLite3Database.h"
-#include "tests/schema/SqliteTool.h"
+#include "tests/support/SqliteTool.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -19,7 +19,7 @@
 #include "editors/SQLiteEditField.h"
 #include "tests/support/TestUiService.h"
 #include "platform/db/SQLite3Database.h"
-#include "tests/schema/SqliteTool.h"
+#include "tests/support/SqliteTool.h"
 #include "tests/designers/DesignerFixture.h"
 #include "tests/support/TestSupport.h"
 

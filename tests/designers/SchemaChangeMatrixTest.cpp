@@ -8,7 +8,7 @@
 #include "designers/TableDesign.h"
 #include "designers/TableSave.h"
 #include "platform/db/SQLite3Database.h"
-#include "tests/schema/SqliteTool.h"
+#include "tests/support/SqliteTool.h"
 #include "tests/designers/DesignerFixture.h"
 #include "tests/support/TestSupport.h"
 

@@ -10,7 +10,7 @@
 #include "platform/db/SQLite3Database.h"
 #include "schema/DatabaseExtensions.h"
 #include "tests/platform/nimbra/NimbraTestServer.h"
-#include "tests/schema/SqliteTool.h"
+#include "tests/support/SqliteTool.h"
 #include "tests/support/TestSupport.h"
 
 #include <QRegularExpression>

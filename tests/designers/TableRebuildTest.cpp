@@ -7,7 +7,7 @@
 #include "designers/TableSave.h"
 #include "platform/db/SQLite3Database.h"
 #include "schema/DatabaseExtensions.h"
-#include "tests/schema/SqliteTool.h"
+#include "tests/support/SqliteTool.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

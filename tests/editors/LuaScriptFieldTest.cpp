@@ -167,8 +167,9 @@ TEST_F(LuaField, FontOfTheWholeTextKeepsColoursIndentAndCaret) {
     EXPECT_EQ(field.DefaultFontSize(), 20);
     for (FTInt i = 0; i < doc().getParagraphCount(); ++i)
         for (FTInt k = 0; k < doc().getParagraph(i)->getItemCount(); ++k)
-            if (const auto run = std::dynamic_pointer_cast<FTStyleRun>(doc().getParagraph(i)->getItem(k)))
+            if (const auto run = std::dynamic_pointer_cast<FTStyleRun>(doc().getParagraph(i)->getItem(k))) {
                 EXPECT_EQ(run->fontSize(), 20);
+            }
     EXPECT_EQ(runsOf(doc(), 1), (std::vector<RunView>{{"return", KW}, {" ", SRC}, {"1", INT}}));
     EXPECT_EQ(levels(), (std::vector<int>{0, 1, 0}));
     EXPECT_EQ(doc().getInsertionOffset()->paragraph, 1);

@@ -5,11 +5,13 @@
 #include "editors/SQLiteEditField.h"
 #include "editors/SQLiteReservedKeywords.h"
 #include "editors/SimpleEditField.h"
+#include "formattedtext/FTLine.h"
 #include "formattedtext/FTScrollbar.h"
 #include "formattedtext/undo/FTUndoManager.h"
 #include "formattedtext/undo/FTUndoPaste.h"
 #include "platform/db/SQLite3Database.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestUiService.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 constexpr unsigned D = 0x000000, K = 0x0000FF, STAR = 0xFF0000, S = 0x6500FE, SQ = 0xD700FE, C = 0x7F0000,
@@ -333,3 +336,78 @@ TEST(CodeFields, AnOwnBarAcrossShowsWhileALineIsWiderThanAnUnwrappedField) {
     EXPECT_GT(bar->maximum(), 0);
 }
 }  // namespace
+
+// A key typed into one long line of many tokens (a dump's VALUES tuples) replaces only the
+// runs around it and lays out only the lines around it; the rest are the same objects,
+// and runs and lines read as a fresh colouring and layout of the same text.
+TEST_F(SqlField, AKeyInALongLineKeepsTheRunsAndLinesAwayFromIt) {
+    QString ascii = QStringLiteral("INSERT INTO t VALUES "), mixed = ascii;
+    for (int i = 0; i < 2000; ++i) {
+        ascii += QStringLiteral("(%1,'name %1',%1),").arg(i);
+        // Chinese, an emoji (a surrogate pair), Arabic, a NUL: offsets count code points.
+        mixed += QStringLiteral("(%1,'\u540d\u524d %1 \U0001F600 \u0645\u0631\u062D\u0628\u0627',%1),").arg(i);
+        if (i == 1000) mixed += QChar(0);
+    }
+    struct Case {
+        const char* name;
+        QString key;
+        double at;
+    };
+    field.setSoftwrap(true, true);  // as the SQL page's field
+    const Case cases[] = {
+        {"a letter inside a name", QStringLiteral("x"), 0.5},
+        {"a quote that opens a string", QStringLiteral("'"), 0.5},
+        {"a backspace", QString(QChar(8)), 0.5},
+        {"a letter near the start", QStringLiteral("x"), 0.01},
+        {"a letter near the end", QStringLiteral("x"), 0.99},
+    };
+    for (const QString& line : {ascii, mixed})
+    for (const Case& c : cases) {
+        field.setText(line);
+        const auto p = doc().getParagraph(0);
+        const std::vector<std::shared_ptr<FTObject>> runsBefore(p->items.begin(), p->items.end());
+        const auto linesBefore = p->lines;
+        ASSERT_GT(linesBefore.size(), 50u);
+        const FTInt length = doc().getParagraph(0)->getLength();
+        field.setInsertionPoint(0, doc().getParagraph(0)->previousCaretOffset(FTInt(double(length) * c.at) + 1), true);
+        field.callKeyDown(c.key);
+        field.update(true, true);
+        // As a fresh field colours and lays out the same text.
+        SQLiteEditField fresh;
+        openField(fresh);
+        fresh.setSoftwrap(true, true);
+        fresh.setText(field.text());
+        EXPECT_EQ(runsOf(doc(), 0), runsOf(*fresh.getDoc(), 0)) << c.name;
+        const auto p2 = fresh.getDoc()->getParagraph(0);
+        ASSERT_EQ(p->getLineCount(), p2->getLineCount()) << c.name;
+        for (FTInt i = 0; i < p->getLineCount(); ++i) {
+            EXPECT_EQ(p->getLine(i)->getParagraphOffset(), p2->getLine(i)->getParagraphOffset()) << c.name << " " << i;
+            EXPECT_EQ(p->getLine(i)->getText(), p2->getLine(i)->getText()) << c.name << " " << i;
+        }
+        if (c.key == QStringLiteral("'")) continue;  // the rest of the line became a string
+        // Away from the key, the same run and line objects.
+        FTInt keptRuns = 0, keptLines = 0;
+        for (const auto& item : p->items)
+            if (std::find(runsBefore.begin(), runsBefore.end(), item) != runsBefore.end()) ++keptRuns;
+        for (const auto& l : p->lines)
+            if (std::find(linesBefore.begin(), linesBefore.end(), l) != linesBefore.end()) ++keptLines;
+        EXPECT_GE(keptRuns, p->getItemCount() - 5) << c.name;
+        EXPECT_GE(keptLines, p->getLineCount() - 5) << c.name;
+    }
+}
+
+TEST_F(SqlField, APastePastTheLimitIsRefusedWithAMessage) {
+    TestUiService ui;
+    field.setText(QStringLiteral("select 1;"));
+    for (const QString& text : {QString(FormattedText::kMaxInsertCharacters + 1, u'a'),
+                                QString(FormattedText::kMaxInsertParagraphs, u'\n')}) {
+        ui.asked.clear();
+        auto* data = new QMimeData;
+        data->setText(text);
+        QApplication::clipboard()->setMimeData(data);
+        field.editPasteAction();
+        EXPECT_EQ(field.text(), QStringLiteral("select 1;"));
+        ASSERT_EQ(ui.askedOf(QStringLiteral("message")).size(), 1u);
+        EXPECT_EQ(ui.asked[0].title, QStringLiteral("Paste"));
+    }
+}

@@ -4,7 +4,9 @@
 
 #include "ViewSupport.h"
 
+#include <QApplication>
 #include <QCursor>
+#include <QPaintEvent>
 #include <QTest>
 
 namespace {
@@ -107,4 +109,113 @@ TEST_F(CaretBlink, ThePointerHidesOverTheControlWhileTyping) {
     control->setVisibleCursorState(false);
     EXPECT_FALSE(control->cursorVisible);
     EXPECT_NE(control->cursor().shape(), Qt::BlankCursor);
+}
+
+namespace {
+
+// The regions Qt is asked to repaint on a widget.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget* w) : widget(w) { w->installEventFilter(this); }
+    ~PaintRecorder() override { widget->removeEventFilter(this); }
+    QRegion painted;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == widget && e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+
+private:
+    QWidget* widget;
+};
+
+}  // namespace
+
+// A blink repaints the caret's rectangle alone, and the picture it leaves is the one a
+// whole drawing makes with the caret shown or hidden; a key still draws everything.
+void blinksInPlace(QWidget& window, FormattedText* control, FTDocument& doc) {
+    doc.setInsertionPoint(1, 4, true);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    control->callGotFocus();
+    control->updateDraw();
+    QApplication::processEvents();
+    auto& timer = *control->insertionPointTimer;
+    for (int tick = 0; tick < 4; ++tick) {
+        PaintRecorder recorder(control);
+        timer.Event_Action();
+        control->updateDraw();
+        QApplication::processEvents();
+        const QRect painted = recorder.painted.boundingRect();
+        ASSERT_FALSE(painted.isEmpty()) << "tick " << tick;
+        EXPECT_LE(painted.width(), 8) << "tick " << tick;
+        EXPECT_LE(painted.height(), 20) << "tick " << tick;
+        // Around the caret's place (drawn one pixel inside the border).
+        EXPECT_TRUE(painted.contains(QPoint(control->TIC_xCaret + 1, control->TIC_yCaret + 3))) << "tick " << tick;
+        // The same picture as a whole drawing in the same state, the caret drawn in the
+        // document's own drawing (a hook drawing after the document keeps it there).
+        const QImage blinked = control->getDisplayPicture().copy();
+        control->PostDisplayDraw = [](FTGraphics&) {};
+        control->draw();
+        control->PostDisplayDraw = nullptr;
+        EXPECT_EQ(blinked, control->getDisplayPicture()) << "tick " << tick;
+        control->draw();
+    }
+    // A typed key is drawn whole.
+    PaintRecorder recorder(control);
+    control->callKeyDown(QStringLiteral("x"));
+    control->updateDraw();
+    QApplication::processEvents();
+    EXPECT_GT(recorder.painted.boundingRect().width(), 100);
+    control->callLostFocus();
+}
+
+TEST_F(CaretBlink, ABlinkRepaintsOnlyTheCaretsRectangle) { blinksInPlace(window, control, *doc); }
+
+namespace {
+
+class CaretBlinkInEditView : public ViewFixture {
+protected:
+    void SetUp() override {
+        ViewFixture::SetUp();
+        open(2);
+        setTexts({QStringLiteral("Line one"), QStringLiteral("Line two")});
+    }
+};
+
+}  // namespace
+
+TEST_F(CaretBlinkInEditView, ABlinkRepaintsOnlyTheCaretsRectangle) { blinksInPlace(window, control, *doc); }
+
+// With the caret outside the display a blink changes no pixel: nothing is drawn or repainted.
+TEST_F(CaretBlinkInEditView, ABlinkOutsideTheDisplayDrawsNothing) {
+    QStringList many;
+    for (int i = 0; i < 200; ++i) many << QStringLiteral("Line %1").arg(i);
+    setTexts(many);
+    doc->setInsertionPoint(199, 3, true);  // far below the display, which shows the top
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    control->callGotFocus();
+    control->updateDraw();
+    QApplication::processEvents();
+    const FTInt drawn = doc->linesDrawnCount;
+    PaintRecorder recorder(control);
+    for (int tick = 0; tick < 4; ++tick) {
+        control->insertionPointTimer->Event_Action();
+        control->updateDraw();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(doc->linesDrawnCount, drawn);
+    EXPECT_TRUE(recorder.painted.isEmpty());
+    // Moved into view, it blinks where it stands.
+    doc->setInsertionPoint(1, 2, true);
+    control->update();
+    control->updateDraw();
+    QApplication::processEvents();
+    PaintRecorder after(control);
+    control->insertionPointTimer->Event_Action();
+    control->updateDraw();
+    QApplication::processEvents();
+    EXPECT_FALSE(after.painted.isEmpty());
+    EXPECT_LE(after.painted.boundingRect().width(), 8);
+    control->callLostFocus();
 }

@@ -545,7 +545,9 @@ TEST_F(InputFixture, HomeAndEndMoveTheCaretAsOnThisPlatform) {
         const std::string what = QKeySequence(c.key | c.modifiers.toInt()).toString().toStdString();
         EXPECT_EQ(caretAt(), c.caret) << what;
         EXPECT_EQ(doc->isSelected(), c.selection.has_value()) << what;
-        if (c.selection) EXPECT_EQ(selection(), *c.selection) << what;
+        if (c.selection) {
+            EXPECT_EQ(selection(), *c.selection) << what;
+        }
     }
     // A selection made with Shift+End shrinks back with Shift+Home; a plain End ends it.
     setText(QStringLiteral("first line\rsecond line"));

@@ -344,7 +344,9 @@ TEST_F(RtfInput, ReadRunsCarryNoMeasuresUntilLaidOut) {
     doc->compose();
     for (FTInt i = 0; i < doc->getParagraphCount(); ++i) EXPECT_GT(doc->getParagraph(i)->getHeight(true), 0.0);
     for (const auto* run : runs())
-        if (run->getLength() > 0) EXPECT_NE(run->measured(), nullptr) << run->text.toStdString();
+        if (run->getLength() > 0) {
+            EXPECT_NE(run->measured(), nullptr) << run->text.toStdString();
+        }
 }
 
 TEST_F(RtfInput, AnEmptyParagraphKeepsTheCharacterAttributesAtItsEnd) {

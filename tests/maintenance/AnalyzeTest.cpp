@@ -90,7 +90,9 @@ TEST_F(AnalyzeTest, TheGridHoldsExplainsOwnRows) {
             const DatabaseField f = own->IdxField(c + 1);
             Color colour;
             EXPECT_EQ(cellText(r, c, &colour), f.IsNull() ? QStringLiteral("NULL") : f.StringValue()) << r << "," << c;
-            if (f.IsNull()) EXPECT_EQ(colour.toInteger(), 0xFF0000u);
+            if (f.IsNull()) {
+                EXPECT_EQ(colour.toInteger(), 0xFF0000u);
+            }
         }
     }
     EXPECT_EQ(status(), AnalyzePage::StatusText(count, own->ColumnCount(), status().section(" in ", 1).chopped(8)));

@@ -346,7 +346,7 @@ TEST_F(Encrypt, CrashChildStopsBeforeTheCheck) {
 }
 
 TEST_F(Encrypt, ACrashInTheMiddleLeavesNothingOnceTheFileIsOpenedAgain) {
-    for (const QString action : {QStringLiteral("add"), QStringLiteral("remove")}) {
+    for (const QString& action : {QStringLiteral("add"), QStringLiteral("remove")}) {
         SCOPED_TRACE(action.toStdString());
         const bool remove = action == QLatin1String("remove");
         const QString name = QStringLiteral("crash-%1.db").arg(action);

@@ -17,7 +17,9 @@ class Extension : public ::testing::Test {
 protected:
     QString database() {
         const QString path = f.path("db.sqlite");
-        if (!QFileInfo::exists(path)) EXPECT_TRUE(MaintenanceFixture::sqlite3(path, "CREATE TABLE t(a);"));
+        if (!QFileInfo::exists(path)) {
+            EXPECT_TRUE(MaintenanceFixture::sqlite3(path, "CREATE TABLE t(a);"));
+        }
         return path;
     }
     static QString half(WDatabase* w, const char* x) {

@@ -16,7 +16,7 @@
 #include "mainwindow/pages/data/DataPage.h"
 #include "platform/Color.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
-#include "tests/schema/SqliteTool.h"
+#include "tests/support/SqliteTool.h"
 
 class DataFixture {
 public:

@@ -21,7 +21,7 @@
 
 #include "mainwindow/MainWindowHooks.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
-#include "tests/schema/SqliteTool.h"
+#include "tests/support/SqliteTool.h"
 #include "transfer/TransferWindows.h"
 #include "transfer/WExport.h"
 

@@ -12,7 +12,7 @@
 #include "editors/CodeEditField.h"
 #include "mainwindow/pages/design/DesignPage.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
-#include "tests/schema/SqliteTool.h"
+#include "tests/support/SqliteTool.h"
 
 class DesignFixture {
 public:

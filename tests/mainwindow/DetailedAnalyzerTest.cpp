@@ -11,7 +11,7 @@
 
 #include "mainwindow/pages/sql/WDetailedAnalyzer.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
-#include "tests/schema/SqliteTool.h"
+#include "tests/support/SqliteTool.h"
 
 namespace {
 

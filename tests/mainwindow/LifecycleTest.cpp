@@ -15,7 +15,7 @@
 #include "platform/menus/QtMenuAdapter.h"
 #include "platform/toolbar/Toolbar.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
-#include "tests/schema/SqliteTool.h"
+#include "tests/support/SqliteTool.h"
 #include "tests/platform/nimbra/NimbraTestServer.h"
 
 namespace {

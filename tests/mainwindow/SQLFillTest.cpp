@@ -19,7 +19,7 @@
 #include "platform/Clock.h"
 #include "platform/Color.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
-#include "tests/schema/SqliteTool.h"
+#include "tests/support/SqliteTool.h"
 
 namespace sql_fill_test {
 

@@ -20,7 +20,7 @@
 #include "mainwindow/pages/sql/SQLPage.h"
 #include "platform/Color.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
-#include "tests/schema/SqliteTool.h"
+#include "tests/support/SqliteTool.h"
 #include "transfer/TransferWindows.h"
 #include "transfer/WExport.h"
 #include "tests/support/TestUiService.h"

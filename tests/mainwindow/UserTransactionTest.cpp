@@ -45,7 +45,7 @@
 #include "scripting/WSQL.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
 #include "tests/platform/nimbra/NimbraTestServer.h"
-#include "tests/schema/SqliteTool.h"
+#include "tests/support/SqliteTool.h"
 #include "transfer/ImportRun.h"
 #include "transfer/TransferProgress.h"
 

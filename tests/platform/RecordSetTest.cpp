@@ -301,7 +301,9 @@ TEST(RecordSet, LargeValuesAreKeptOnceAndShared) {
     while (forward->MoveNext()) {
         ++rows;
         most = std::max(most, forward->BytesHeld());
-        if (rows < 9) EXPECT_EQ(forward->IdxField(1).NativeValue().size(), big.size());
+        if (rows < 9) {
+            EXPECT_EQ(forward->IdxField(1).NativeValue().size(), big.size());
+        }
     }
     EXPECT_EQ(rows, 9);
     EXPECT_LT(most, std::size_t(3 * (5 << 20))) << "the rows stepped over are let go";
@@ -497,7 +499,9 @@ TEST(RecordSet, AFarRowBehindTheWindowIsReachedByTheEngineNotByStepping) {
             EXPECT_EQ(rs->IdxField(1).IntegerValue(), all->IdxField(1).IntegerValue()) << row;
             EXPECT_EQ(rs->IdxField(2).StringValue(), all->IdxField(2).StringValue()) << row;
         }
-        if (n > 1000) EXPECT_LT(rs->rowsSteppedBehind(), n / 2) << "the rows on the way were not stepped";
+        if (n > 1000) {
+            EXPECT_LT(rs->rowsSteppedBehind(), n / 2) << "the rows on the way were not stepped";
+        }
         EXPECT_TRUE(f.otherCanWrite());
     }
 }

@@ -9,7 +9,7 @@
 #include "report/elements/PrintGlobals.h"
 #include "report/pages/CQULPage.h"
 #include "tests/printing/TableReportSupport.h"
-#include "tests/schema/SqliteTool.h"
+#include "tests/support/SqliteTool.h"
 
 #include <gtest/gtest.h>
 #include <QRegularExpression>

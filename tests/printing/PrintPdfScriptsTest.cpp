@@ -19,7 +19,7 @@
 #include "report/preview/cntPrintPreview.h"
 #include "tests/app/PrefTestSupport.h"
 #include "tests/report/ReportTestSupport.h"
-#include "tests/schema/SqliteTool.h"
+#include "tests/support/SqliteTool.h"
 #include "tests/support/TestUiService.h"
 
 namespace {
@@ -81,7 +81,9 @@ TEST(PrintPdfScripts, ATableOfMixedScriptsSavedAsPdfReadsBackExactly) {
         const QStringList f = row.simplified().split(u' ');
         ASSERT_GE(f.size(), 7);
         // The headings and numbers are in the standard font; every other font is embedded.
-        if (f.at(f.size() - 5) != "yes") EXPECT_TRUE(f.first().startsWith("Arial")) << row.toStdString();
+        if (f.at(f.size() - 5) != "yes") {
+            EXPECT_TRUE(f.first().startsWith("Arial")) << row.toStdString();
+        }
     }
     // Each row of the table is one line: its number, then its text exactly. pdftotext reads
     // twice: as laid out (right-to-left lines turned back) and as written (a run of the other

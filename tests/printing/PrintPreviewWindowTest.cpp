@@ -28,7 +28,7 @@
 #include "report/preview/cntPrintPreview.h"
 #include "tests/app/PrefTestSupport.h"
 #include "tests/platform/nimbra/NimbraTestServer.h"
-#include "tests/schema/SqliteTool.h"
+#include "tests/support/SqliteTool.h"
 #include "tests/support/TestUiService.h"
 
 namespace {
@@ -168,7 +168,9 @@ TEST(PrintWindowPreview, NineToolbarItemsAllEnabled) {
             EXPECT_EQ(item->style(), items[i].style) << items[i].name;
             EXPECT_TRUE(item->isEnabled()) << items[i].name;
             EXPECT_TRUE(item->helpTag().isEmpty());
-            if (items[i].style == ToolButton::PushButton) EXPECT_FALSE(item->icon().isNull()) << items[i].name;
+            if (items[i].style == ToolButton::PushButton) {
+                EXPECT_FALSE(item->icon().isNull()) << items[i].name;
+            }
         }
         // The last two stand at the far end.
         EXPECT_GE(bar->widgetForAction(bar->ClosePreview->action())->geometry().right(), bar->width() - 40);

@@ -20,7 +20,7 @@
 #include "controls/chrome/SmartColorWell.h"
 #include "printing/WPrint.h"
 #include "printing/WPrintPreview.h"
-#include "tests/schema/SqliteTool.h"
+#include "tests/support/SqliteTool.h"
 #include "tests/support/TestUiService.h"
 
 namespace {
@@ -302,7 +302,9 @@ TEST(PrintWindowLogo, ResizeByMode) {
         ASSERT_FALSE(out.isNull()) << c.w << "x" << c.h << " mode " << c.mode;
         EXPECT_EQ(out.size(), QSize(c.outW, c.outH)) << c.w << "x" << c.h << " mode " << c.mode;
         // The background shows where the picture is transparent (not for the picture itself).
-        if (c.mode != 3) EXPECT_EQ(QColor(out.pixel(0, 0)).rgb() & 0xFFFFFF, 0xEAEAEAu);
+        if (c.mode != 3) {
+            EXPECT_EQ(QColor(out.pixel(0, 0)).rgb() & 0xFFFFFF, 0xEAEAEAu);
+        }
     }
     EXPECT_TRUE(ui.asked.empty());
     EXPECT_TRUE(WPrint::Resize(QImage(10, 10, QImage::Format_ARGB32), 5, 5, 4, grey).isNull());

@@ -14,7 +14,7 @@
 #include "platform/db/SQLite3Database.h"
 #include "report/elements/CQULRectangle.h"
 #include "tests/platform/nimbra/NimbraTestServer.h"
-#include "tests/schema/SqliteTool.h"
+#include "tests/support/SqliteTool.h"
 
 namespace {
 

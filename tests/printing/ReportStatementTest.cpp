@@ -7,7 +7,7 @@
 #include "platform/db/RecordSet.h"
 #include "platform/db/SQLite3Database.h"
 #include "tests/platform/nimbra/NimbraTestServer.h"
-#include "tests/schema/SqliteTool.h"
+#include "tests/support/SqliteTool.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

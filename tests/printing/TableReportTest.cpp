@@ -113,7 +113,9 @@ TEST_F(TableReportTest, WideTableGoesOverSheetsOrFitsOneWithFit) {
     // Shrunk in its own geometry and fonts, never by a group's Scale (which exports as pictures).
     const auto page = fit.Page_Get(1);
     for (const auto& item : page->elements().items())
-        if (auto* group = dynamic_cast<CQULGroup*>(item.get())) EXPECT_EQ(group->Scale, 100);
+        if (auto* group = dynamic_cast<CQULGroup*>(item.get())) {
+            EXPECT_EQ(group->Scale, 100);
+        }
     EXPECT_TRUE(pageTexts(fit, 1).contains(wide.left(14)));
 }
 

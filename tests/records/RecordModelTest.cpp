@@ -70,7 +70,9 @@ TEST(RecordModel, TablesWithoutAUsableRowIDAreRefused) {
         RecordModel m(*f.db, c.table);
         EXPECT_EQ(m.isUsable(), c.usable) << c.script;
         EXPECT_EQ(m.isUsable(), m.error().isEmpty());
-        if (c.usable) EXPECT_EQ(m.rowIDName(), QString(c.rowidName));
+        if (c.usable) {
+            EXPECT_EQ(m.rowIDName(), QString(c.rowidName));
+        }
     }
 }
 

@@ -241,7 +241,9 @@ TEST_F(Charts, BarsMergeColourAndPlace) {
     bars->BarBorder_Color = Color(0, 0, 0);
     bars->getDrawChartObjekt(true);
     for (const auto& r : chartsMembers<CQULRectangle>(*bars->chartGroup()))
-        if (r->FillRectangle) EXPECT_DOUBLE_EQ(r->BorderThickness_Pixel, 0.1);
+        if (r->FillRectangle) {
+            EXPECT_DOUBLE_EQ(r->BorderThickness_Pixel, 0.1);
+        }
 }
 
 TEST_F(Charts, NoYTicksPlacesNothingAndFailsNothing) {

@@ -345,7 +345,9 @@ TEST(ReportFocusChain, EnterAndTabInTextControls) {
         EXPECT_EQ(modControls::KeyDown_TextEdit(first, key), c.handled) << c.buttons << " " << c.key;
         EXPECT_EQ(pressed, QLatin1String(c.pressed)) << c.buttons << " " << c.key;
         EXPECT_EQ(focused()->objectName(), QLatin1String(c.focus)) << c.buttons << " " << c.key;
-        if (!c.handled) EXPECT_EQ(key, before) << "a key left alone keeps its text";
+        if (!c.handled) {
+            EXPECT_EQ(key, before) << "a key left alone keeps its text";
+        }
         KeyStateTracker::instance().releaseAll();
     }
 }

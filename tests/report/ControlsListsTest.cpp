@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+#include "report/controls/ReportKeyedRows.h"
 #include "report/controls/lstListBox.h"
 #include "report/controls/lstPopup.h"
 #include "report/settings/CNamedValues.h"
@@ -346,4 +347,60 @@ TEST(ReportPopup, ACaptionChangeOfTheSelectedRowKeepsItSelectedAndRaisesNothing)
         EXPECT_EQ(h.popup->Data_Key(-1).toText(), "2");
         EXPECT_TRUE(h.events.isEmpty()) << h.events.join(", ").toStdString();
     }
+}
+
+// The rows' lookups (the short-list scan, the index, the last key's answer) answer as a
+// search of every row does, whatever changed in between: rows appended past the scan's
+// limit, a key looked up before the row that holds it comes, rows inserted, removed, given
+// other keys, cleared.
+TEST(ReportKeyedRows, LookupsAnswerAsASearchOfEveryRowAfterEveryChange) {
+    ReportKeyedRows rows;
+    const auto textOf = [](const ReportValue& v) { return v.isText() ? v.text() : v.toText(); };
+    const auto byText = [](const ReportValue& v) { return v.isText() || v.kind() == ReportValue::Kind::Integer; };
+    // The first row whose key matches: by text for text and whole-number keys.
+    const auto searched = [&](const ReportValue& key) -> qsizetype {
+        if (!ReportKeyedRows::isKey(key)) return -1;
+        for (qsizetype r = 0; r < rows.count(); ++r) {
+            const ReportValue& k = rows.key(r);
+            if (!ReportKeyedRows::sameKey(k, key)) continue;
+            if (byText(key) && byText(k) && textOf(k) != textOf(key)) continue;
+            return r;
+        }
+        return -1;
+    };
+    const std::vector<ReportValue> probes = {ReportValue(QStringLiteral("k0")),  ReportValue(QStringLiteral("k5")),
+                                             ReportValue(QStringLiteral("k1")),  ReportValue(QStringLiteral("k39")),
+                                             ReportValue(QStringLiteral("x")),   ReportValue(qint64(7)),
+                                             ReportValue(QStringLiteral("7")),   ReportValue(true),
+                                             ReportValue(QString())};
+    const auto check = [&](const char* step) {
+        for (const ReportValue& probe : probes) {
+            // Each twice: the second answer is the remembered one.
+            EXPECT_EQ(rows.find(probe), searched(probe)) << step << ": " << qPrintable(probe.toText());
+            EXPECT_EQ(rows.find(probe), searched(probe)) << step << " again: " << qPrintable(probe.toText());
+        }
+    };
+    for (int i = 0; i < 40; ++i) {
+        rows.insert(-1, QStringLiteral("row %1").arg(i), ReportValue(QStringLiteral("k%1").arg(i)));
+        check("append");
+    }
+    rows.insert(0, QStringLiteral("first"), ReportValue(QStringLiteral("k5")));
+    check("insert at the top");
+    rows.insert(-1, QStringLiteral("again"), ReportValue(QStringLiteral("k1")));
+    check("append of a key there already");
+    rows.remove(0);
+    check("remove");
+    rows.setKey(3, ReportValue(QStringLiteral("k1")));
+    check("set key");
+    rows.setCaption(2, QStringLiteral("renamed"));
+    check("set caption");
+    rows.insert(-1, QStringLiteral("yes"), ReportValue(true));
+    rows.insert(-1, QStringLiteral("seven"), ReportValue(qint64(7)));
+    rows.insert(-1, QStringLiteral("seven as text"), ReportValue(QStringLiteral("7")));
+    check("keys of other kinds");
+    rows.clear();
+    check("clear");
+    rows.insert(-1, QStringLiteral("seven as text"), ReportValue(QStringLiteral("7")));
+    rows.insert(-1, QStringLiteral("seven"), ReportValue(qint64(7)));
+    check("a short list again");
 }

@@ -26,6 +26,14 @@ TEST(ReportConvert, BooleansAndColours) {
     EXPECT_EQ(ColorToAlpha(Color(10, 0, 255)), "0A00FF");
     EXPECT_EQ(ColorToAlpha(Color(255, 255, 255, 200)), "FFFFFF");
     EXPECT_EQ(AlphaToColor("0A00FF"), Color(10, 0, 255));
+    // Six hex digits in either case, and six characters some of which are no hex digits:
+    // each channel reads the hex digits its pair starts with.
+    const struct {
+        const char* text;
+        Color colour;
+    } colours[] = {{"0a0b0c", Color(10, 11, 12)}, {"fFfF00", Color(255, 255, 0)}, {"1Z2Y3X", Color(1, 2, 3)},
+                   {" A00FF", Color(0, 0, 255)}, {"00FFg0", Color(0, 255, 0)}};
+    for (const auto& c : colours) EXPECT_EQ(AlphaToColor(c.text), c.colour) << c.text;
     for (const char* black : {"0A00F", "#0A00FF", "", "zzzzzz"}) EXPECT_EQ(AlphaToColor(black), Color(0, 0, 0)) << black;
 }
 

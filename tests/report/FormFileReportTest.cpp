@@ -16,6 +16,7 @@
 #include "report/forms/CQULReport_FormDVF.h"
 #include "report/pages/CQULPage.h"
 #include "report/settings/CNamedValues.h"
+#include "report/settings/IniText.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -86,6 +87,27 @@ TEST(FormFileReport, OnlyFormsAreLoadedAndPageCountsAreBoundedByTheRecords) {
     ASSERT_TRUE(report.Execute().isDone());
     EXPECT_EQ(report.Page_Count, 2);
     EXPECT_EQ(report.Page_Get(2)->CurrentPageID(), 3);
+    PrintGlobals::instance().reset();
+}
+
+// A form of many tiny element records is refused before it is read, and says why; the
+// report builds nothing of it.
+TEST(FormFileReport, AFormTooLargeToHoldIsRefusedWithItsReason) {
+    QTemporaryDir dir;
+    QByteArray text = "[report]\r\npagecount=1\r\n[pg1]\r\nvisible=1\r\n";
+    const qint64 records = IniText::kMaxHeldBytes / (IniText::kSectionBytes + IniText::kItemBytes) + 1000;
+    text.reserve(int(records * 16));
+    for (qint64 n = 1; n <= records; ++n) text += "[pg1." + QByteArray::number(n) + "]\r\nk\r\n";
+    writeBytes(dir.filePath("tiny-records.dvf"), text);
+    CQULReport_FormDVF report;
+    EXPECT_FALSE(report.Load(dir.filePath("tiny-records.dvf")));
+    EXPECT_TRUE(report.LoadError().startsWith("The file \"tiny-records.dvf\" would take about "))
+        << qPrintable(report.LoadError());
+    EXPECT_EQ(report.PropertyOfReport("pagecount", "0"), QStringLiteral("0"));
+
+    // A form that is read leaves no reason behind.
+    ASSERT_TRUE(report.Load(dvfFixture("form-hostile.dvf")));
+    EXPECT_TRUE(report.LoadError().isEmpty());
     PrintGlobals::instance().reset();
 }
 

@@ -321,8 +321,12 @@ TEST(FormFile, AFailedSaveIsReportedAndKeepsWhatWasThere) {
     QFile(lockedDir).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     const bool enforced = !QFileInfo(lockedDir).isWritable();
     const auto c = modReportTextFile::ReportAsTextFile(old, report, 0, false);
-    if (enforced) EXPECT_FALSE(c.ok);
-    if (!c.ok) EXPECT_EQ(readBytes(old), QByteArray("[report]\r\ntitle=alt\r\n"));
+    if (enforced) {
+        EXPECT_FALSE(c.ok);
+    }
+    if (!c.ok) {
+        EXPECT_EQ(readBytes(old), QByteArray("[report]\r\ntitle=alt\r\n"));
+    }
     QFile(lockedDir).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 

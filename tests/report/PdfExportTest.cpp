@@ -293,7 +293,9 @@ TEST_F(PdfExportTest, MetadataFileHoldsTheLastPagesTextWithLineEnds) {
         page->PDF_XMLMetadata = c.metadata;
         ReportExportWalk::exportPages({page}, &filter);
         EXPECT_EQ(QFile::exists(dir.filePath("Bericht.xml")), !c.expected.isEmpty()) << c.metadata.toStdString();
-        if (!c.expected.isEmpty()) EXPECT_EQ(readBytes(dir.filePath("Bericht.xml")), c.expected);
+        if (!c.expected.isEmpty()) {
+            EXPECT_EQ(readBytes(dir.filePath("Bericht.xml")), c.expected);
+        }
     }
 }
 

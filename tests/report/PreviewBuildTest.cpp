@@ -346,7 +346,9 @@ TEST_F(PreviewBuild, TheTimerDeliversOnceFromTheEventLoop) {
         ASSERT_TRUE(previewWaitFor([&] { return receiver.count > 0; }));
         QTest::qWait(5);
         EXPECT_EQ(receiver.count, 1);
-        if (row.report) EXPECT_EQ(receiver.got->Page_Count, row.pages);
+        if (row.report) {
+            EXPECT_EQ(receiver.got->Page_Count, row.pages);
+        }
         thread->deleteLater();
     }
 }

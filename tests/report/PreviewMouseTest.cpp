@@ -147,7 +147,9 @@ TEST_F(PreviewMouse, TheTopmostEditableElementIsFoundBeneathOnesThatCannotBeEdit
         EXPECT_EQ(preview.ebMouseOverElement, row.found != nullptr);
         EXPECT_EQ(preview.MouseOnEditableElement(), row.found != nullptr);
         EXPECT_EQ(modSystem::App_CursorSet(), row.found != nullptr);
-        if (row.found) EXPECT_EQ(modSystem::App_Cursor(), Qt::PointingHandCursor);
+        if (row.found) {
+            EXPECT_EQ(modSystem::App_Cursor(), Qt::PointingHandCursor);
+        }
     }
 }
 

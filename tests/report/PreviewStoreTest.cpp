@@ -135,11 +135,17 @@ TEST_F(PreviewStore, LoadingSelectsAsTheStoreAsksWithoutASecondBuild) {
         EXPECT_EQ(builds, 1) << fresh->calls.join(", ").toStdString();
         EXPECT_EQ(selectedKey(), c.expected);
         ASSERT_EQ(listed().size(), c.empty ? 1 : 3);
-        if (!c.empty) EXPECT_EQ(listed()[1], "Entwurf=11");
+        if (!c.empty) {
+            EXPECT_EQ(listed()[1], "Entwurf=11");
+        }
         const bool setChosen = c.expected != kBlank;
-        if (setChosen) EXPECT_TRUE(preview->ebCanEditElements);
+        if (setChosen) {
+            EXPECT_TRUE(preview->ebCanEditElements);
+        }
         EXPECT_EQ(fresh->calls.contains("CanEditElements " + c.expected), setChosen);
-        if (setChosen) EXPECT_TRUE(preview->btnStore_Edit()->isEnabled());
+        if (setChosen) {
+            EXPECT_TRUE(preview->btnStore_Edit()->isEnabled());
+        }
     }
 }
 

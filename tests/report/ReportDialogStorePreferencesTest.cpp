@@ -98,7 +98,9 @@ TEST_F(ReportDialogStorePreferences, ModesTitlesAndWhatOKWrites) {
         ReportDate written;
         written.SetTotalSeconds(date.toInteger());
         EXPECT_EQ(written.Day(), c.day) << c.what;
-        if (c.day == 5) EXPECT_EQ(written, kStoredDate) << c.what << ": an unchanged date keeps its time of day";
+        if (c.day == 5) {
+            EXPECT_EQ(written, kStoredDate) << c.what << ": an unchanged date keeps its time of day";
+        }
         EXPECT_EQ(ModalValues.Count(), c.storeID.isEmpty() ? 5 : 6) << c.what << ": nothing added";
     }
 }

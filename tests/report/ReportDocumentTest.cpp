@@ -160,7 +160,9 @@ TEST_F(ReportDocument, DeletingPagesRenumbersTheRest) {
         QStringList names;
         for (qint64 n = 1; n <= report.Page_Count; ++n) names << pageName(report, n);
         EXPECT_EQ(names, c.remaining) << c.deleted;
-        if (c.remaining.size() == 2) EXPECT_EQ(report.Page_Last, report.Page_Get(2));
+        if (c.remaining.size() == 2) {
+            EXPECT_EQ(report.Page_Last, report.Page_Get(2));
+        }
     }
 }
 

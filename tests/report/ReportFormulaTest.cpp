@@ -93,7 +93,9 @@ void checkFormulas(bool comma) {
         EXPECT_EQ(result, QString::fromUtf8(comma ? c.commaResult : c.pointResult)) << formula.toStdString();
         // Number results read back to the same value.
         const double value = modConvert::StrToFloat(result);
-        if (value != 0) EXPECT_EQ(CQULReport_Form::numberText(value), result) << formula.toStdString();
+        if (value != 0) {
+            EXPECT_EQ(CQULReport_Form::numberText(value), result) << formula.toStdString();
+        }
     }
 }
 

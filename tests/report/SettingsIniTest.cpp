@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "platform/TextEncoding.h"
@@ -284,4 +285,109 @@ TEST(ReportSettingsStream, DiffersFromTheFileStoreAsDocumented) {
     EXPECT_EQ(native.Stream, "[a]\r\nk=2\r\n");
     native.Stream = "[a]\r\nk=3\r\n";   // read once: setting the text later changes nothing
     EXPECT_EQ(native.AsString("a=k"), "2");
+}
+
+namespace {
+
+// A form of count tiny records, "[pg1.<n>]" and one item each, or of count items of keys
+// of their own in one record (a key given again would only change the first one's value).
+QByteArray tinyRecords(qint64 count, bool sections) {
+    QByteArray text = "[report]\r\nname=tiny\r\n";
+    text.reserve(int(count * 16));
+    if (!sections) text += "[pg1.1]\r\n";
+    for (qint64 n = 0; n < count; ++n) {
+        if (sections) text += "[pg1." + QByteArray::number(n) + "]\r\nk\r\n";
+        else text += "k" + QByteArray::number(n) + "\r\n";
+    }
+    return text;
+}
+
+// Enough records that the store would take more than it may hold, in a file well under the
+// bound on its size.
+const struct {
+    const char* name;
+    qint64 records;
+    bool sections;
+} kHugeHolds[] = {
+    {"sections", IniText::kMaxHeldBytes / (IniText::kSectionBytes + IniText::kItemBytes) + 1000, true},
+    {"items", IniText::kMaxHeldBytes / IniText::kItemBytes + 1000, false},
+};
+
+}  // namespace
+
+TEST(ReportSettingsIni, AFileThatWouldTakeTooMuchMemoryIsRefusedWithItsReason) {
+    QTemporaryDir dir;
+    for (const auto& row : kHugeHolds) {
+        SCOPED_TRACE(row.name);
+        const QByteArray text = tinyRecords(row.records, row.sections);
+        ASSERT_LT(text.size(), IniText::kMaxSourceBytes);
+        const QString path = dir.filePath(QStringLiteral("%1.dvf").arg(QLatin1String(row.name)));
+        writeBytes(path, text);
+        EXPECT_GT(IniText::HeldBytes(text), IniText::kMaxHeldBytes);
+        auto s = storeOn(path);
+        EXPECT_EQ(s->Section_Count(), 0);
+        EXPECT_FALSE(s->Section_Exists("report"));
+        EXPECT_TRUE(s->LoadError().startsWith(QStringLiteral("The file \"%1.dvf\" would take about ").arg(row.name)))
+            << qPrintable(s->LoadError());
+        EXPECT_TRUE(s->LoadError().endsWith("more than the 1024 MB one source may take; it was not read."));
+        // The store stays usable, as an empty one.
+        EXPECT_EQ(s->AsString("report=name=none"), "none");
+
+        // The string store refuses the same text for the same reason.
+        CSettingsStream stream;
+        stream.WindowsANSI = true;
+        stream.Stream = QString::fromLatin1(text);
+        EXPECT_EQ(stream.Section_Count(), 0);
+        EXPECT_TRUE(stream.LoadError().startsWith("The text would take about ")) << qPrintable(stream.LoadError());
+    }
+}
+
+TEST(ReportSettingsIni, AFileTooLargeToReadSaysSo) {
+    QTemporaryDir dir;
+    const QString huge = dir.filePath("huge.ini");
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[report]\r\nk=1\r\n");
+        f.resize(IniText::kMaxSourceBytes + 1);
+    }
+    auto h = storeOn(huge);
+    EXPECT_EQ(h->Section_Count(), 0);
+    EXPECT_EQ(h->LoadError(), "The file \"huge.ini\" is larger than 64 MB; it was not read.");
+
+    // A file that is read leaves no reason behind.
+    const QString small = dir.filePath("small.ini");
+    writeBytes(small, "[report]\r\nk=1\r\n");
+    auto s = storeOn(small);
+    EXPECT_EQ(s->Section_Count(), 1);
+    EXPECT_TRUE(s->LoadError().isEmpty());
+}
+
+// What a source is counted to hold: items and the runs of items under a new header, by the
+// reading rules; lines that hold nothing count nothing.
+TEST(ReportSettingsIni, HeldBytesCountsItemsAndSectionsAsTheReaderReadsThem) {
+    constexpr qint64 item = IniText::kItemBytes, section = IniText::kSectionBytes;
+    const struct {
+        const char* text;
+        qint64 held;
+    } rows[] = {
+        {"", 0},
+        {"; comment\r\n\r\n   \r\n", 0},
+        {"[a]\r\n[b]\r\n", 0},
+        {"k=v\r\n", section + item + 2 * 3},
+        {"[a]\r\nk=v\r\nkey\r\n", section + 2 * item + 2 * 3 + 2 * 3},
+        {"top\n[a]\rx\r\n[b]  \r\ny=1", 3 * section + 3 * item + 2 * (3 + 1 + 3)},
+        {"  [a]\r\n\tk=v", section + item + 2 * 3},
+        {"[a\r\n", section + item + 2 * 2},   // no closing bracket: an item
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        const QByteArray bytes(row.text);
+        EXPECT_EQ(IniText::HeldBytes(bytes), row.held);
+        // The string store's count, which cuts lines at CR LF only: the same where no CR or
+        // LF stands alone.
+        const QString text = QString::fromLatin1(bytes);
+        if (!QString(text).remove("\r\n").contains(QRegularExpression("[\r\n]")))
+            EXPECT_EQ(IniText::HeldBytes(text, u"\r\n"), row.held);
+    }
 }

@@ -7,7 +7,7 @@
 #include "platform/db/SQLite3Database.h"
 #include "schema/DatabaseExtensions.h"
 #include "schema/SchemaCheck.h"
-#include "tests/schema/SqliteTool.h"
+#include "tests/support/SqliteTool.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "platform/db/SQLite3Database.h"
 #include "schema/TableCopy.h"
-#include "tests/schema/SqliteTool.h"
+#include "tests/support/SqliteTool.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

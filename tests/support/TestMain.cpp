@@ -7,6 +7,19 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace {
+// CTest runs a long program in shards (GTEST_TOTAL_SHARDS, GTEST_SHARD_INDEX). GoogleTest has
+// chosen this shard's tests by the time environments are set up; the variables go then, so
+// that a test that starts this program again as a child, for one test, runs that test.
+class ForgetShard : public ::testing::Environment {
+public:
+    void SetUp() override {
+        qunsetenv("GTEST_TOTAL_SHARDS");
+        qunsetenv("GTEST_SHARD_INDEX");
+    }
+};
+}  // namespace
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 
@@ -25,5 +38,6 @@ int main(int argc, char** argv) {
     TabloriaApplication app(argc, argv);
     Fonts::registerSubstitutions();
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new ForgetShard);
     return RUN_ALL_TESTS();
 }

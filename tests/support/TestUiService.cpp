@@ -37,8 +37,15 @@ int TestUiService::messageBox(QWidget*, const MessageBoxRequest& request) {
 std::optional<QString> TestUiService::askText(QWidget*, const QString& title, const QString& label,
                                               const QString& initial, bool) {
     asked.push_back({QStringLiteral("text"), title, label, initial, {}});
-    if (auto a = take(textAnswers)) return *a;
-    return std::nullopt;
+    // Taken by hand: gcc takes the text in an optional answer moved out of the queue for one
+    // that may be uninitialised, and warns.
+    if (textAnswers.empty() || !textAnswers.front()) {
+        if (!textAnswers.empty()) textAnswers.pop_front();
+        return std::nullopt;
+    }
+    QString answer = *textAnswers.front();
+    textAnswers.pop_front();
+    return answer;
 }
 
 QString TestUiService::chooseOpenFile(QWidget*, const QString& title, const QString& folder, const QString& filters) {

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/db/SQLite3Database.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestSupport.h"
 #include "transfer/TransferProgress.h"
 
@@ -57,16 +58,8 @@ inline QString sqldiff(const QString& a, const QString& b) {
     return out ? QString::fromUtf8(*out) : QStringLiteral("<sqldiff failed>");
 }
 
-inline QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-inline void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using TestSupport::readFile;
+using TestSupport::writeFile;
 
 // Every row of a query, each value as text: NULL as "<null>", BLOBs as X'HEX'.
 inline QList<QStringList> rows(Database& db, const QString& sql) {

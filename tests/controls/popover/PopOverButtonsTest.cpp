@@ -4,6 +4,7 @@
 #include "PopOverTestSupport.h"
 
 #include "controls/chrome/ActionBarButton.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestUiService.h"
 #include "tests/support/TestSupport.h"
 
@@ -15,16 +16,8 @@ using namespace PopOverTest;
 
 namespace {
 
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using TestSupport::readFile;
+using TestSupport::writeFile;
 
 bool sameFiles(const QString& a, const QString& b) {
     return QProcess::execute(QStringLiteral("cmp"), {QStringLiteral("-s"), a, b}) == 0;

@@ -2,6 +2,7 @@
 
 #include "NimbraTestSession.h"
 #include "platform/db/NimbraServer.h"
+#include "tests/support/TestFiles.h"
 
 #include <QFile>
 #include <QSemaphore>
@@ -13,10 +14,7 @@
 
 namespace {
 
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using TestSupport::readFile;
 
 // Accepts connections and gives each a session; TLS when a certificate was given.
 class Listener final : public QTcpServer {

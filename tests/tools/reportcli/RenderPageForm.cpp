@@ -16,7 +16,8 @@ bool isFormFile(const QString& path) { return path.endsWith(QLatin1String(".dvf"
 int render(const QString& form, const QString& out, int dpi, bool preview) {
     CQULReport_FormDVF report;
     if (!report.Load(form)) {
-        std::fprintf(stderr, "reportcli: %s is no report form file\n", qPrintable(form));
+        if (!report.LoadError().isEmpty()) std::fprintf(stderr, "reportcli: %s\n", qPrintable(report.LoadError()));
+        else std::fprintf(stderr, "reportcli: %s is no report form file\n", qPrintable(form));
         return 1;
     }
     const ReportOutcome built = report.Execute();

@@ -1,0 +1,152 @@
+// How much a paste, a drop or a file puts into the control at once: past the limits a
+// message and nothing inserted; up to them (a dump's one long line, ten thousand lines)
+// everything goes in.
+
+#include "FTTestSupport.h"
+#include "tests/support/TestUiService.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace {
+
+class InsertLimits : public DocFixture {
+protected:
+    void SetUp() override {
+        DocFixture::SetUp();
+        control.resizeDisplay(600, 400);
+        setText(QStringLiteral("kept"));
+    }
+    // The refusals the control said, as (title, explanation).
+    std::vector<std::pair<QString, QString>> refusals() const {
+        std::vector<std::pair<QString, QString>> out;
+        for (const auto& q : ui.askedOf(QStringLiteral("message"))) out.emplace_back(q.title, q.detail);
+        return out;
+    }
+    TestUiService ui;
+};
+
+QString lines(qsizetype count, const QString& line = QStringLiteral("x")) {
+    QString out;
+    out.reserve(count * (line.size() + 1));
+    for (qsizetype i = 0; i < count; ++i) {
+        out += line;
+        out += u'\n';
+    }
+    return out;
+}
+
+QByteArray rtfParagraphs(qsizetype count) {
+    QByteArray rtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0 ");
+    rtf.reserve(rtf.size() + count * 5 + 2);
+    for (qsizetype i = 0; i < count; ++i) rtf += "\\par ";
+    rtf += '}';
+    return rtf;
+}
+
+// The 20,000 VALUES tuples of a dump on one line (about half a megabyte).
+QString valuesLine() {
+    QString out = QStringLiteral("INSERT INTO t VALUES ");
+    for (int i = 0; i < 20000; ++i) out += QStringLiteral("(%1,'name %1',%1),").arg(i);
+    return out;
+}
+
+QMimeData* textData(const QString& text) {
+    auto* data = new QMimeData;
+    data->setText(text);
+    return data;
+}
+
+QMimeData* rtfData(const QByteArray& rtf) {
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/rtf"), rtf);
+    return data;
+}
+
+}  // namespace
+
+TEST_F(InsertLimits, PasteAndDropPastTheLimitsAreRefusedWithAMessage) {
+    const qsizetype maxChars = FormattedText::kMaxInsertCharacters;
+    const qsizetype maxParagraphs = FormattedText::kMaxInsertParagraphs;
+    struct Case {
+        const char* name;
+        std::function<QMimeData*()> make;
+        QString why;
+    };
+    const Case cases[] = {
+        {"characters", [&] { return textData(QString(maxChars + 1, u'a')); },
+         QStringLiteral("It holds more than 16,777,216 characters.")},
+        {"lines", [&] { return textData(lines(maxParagraphs)); }, QStringLiteral("It holds more than 100,000 lines.")},
+        {"lines ending in CR", [&] { return textData(QString(maxParagraphs, u'\r')); },
+         QStringLiteral("It holds more than 100,000 lines.")},
+        {"RTF paragraphs", [&] { return rtfData(rtfParagraphs(maxParagraphs)); },
+         QStringLiteral("It holds more than 100,000 paragraphs.")},
+        {"RTF bytes", [&] { return rtfData("{\\rtf1 " + QByteArray(FormattedText::kMaxInsertBytes, 'a') + "}"); },
+         QStringLiteral("It is larger than 32 MiB.")},
+    };
+    for (const Case& c : cases) {
+        for (const bool drop : {false, true}) {
+            ui.asked.clear();
+            std::unique_ptr<QMimeData> kept;
+            if (drop) {
+                kept.reset(c.make());
+                EXPECT_FALSE(control.callDropObject(*kept, nullptr, 5, 5)) << c.name;
+            } else {
+                QApplication::clipboard()->setMimeData(c.make());
+                control.editPasteAction();
+            }
+            EXPECT_EQ(texts(), QStringList{QStringLiteral("kept")}) << c.name << (drop ? " drop" : " paste");
+            const auto said = refusals();
+            ASSERT_EQ(said.size(), 1u) << c.name << (drop ? " drop" : " paste");
+            EXPECT_EQ(said[0].first, drop ? QStringLiteral("Drop") : QStringLiteral("Paste")) << c.name;
+            EXPECT_EQ(said[0].second, c.why) << c.name;
+            EXPECT_EQ(ui.asked[0].text, QStringLiteral("The text is too large to be inserted.")) << c.name;
+        }
+    }
+}
+
+TEST_F(InsertLimits, LargeRealWorkStillGoesIn) {
+    struct Case {
+        const char* name;
+        QString text;
+        qsizetype paragraphs;
+    };
+    const QString line = valuesLine();
+    const Case cases[] = {
+        {"a dump's one line", line, 1},
+        {"ten thousand lines", lines(9999, QStringLiteral("SELECT id, name FROM orders WHERE id = 1;")) +
+                                   QStringLiteral("end"),
+         10000},
+    };
+    for (const Case& c : cases) {
+        ui.asked.clear();
+        doc->deleteAll();
+        QApplication::clipboard()->setMimeData(textData(c.text));
+        control.editPasteAction();
+        EXPECT_TRUE(ui.asked.empty()) << c.name;
+        EXPECT_EQ(doc->getParagraphCount(), c.paragraphs) << c.name;
+        EXPECT_EQ(doc->getParagraph(0)->getLength(), c.text.section(u'\n', 0, 0).size()) << c.name;
+    }
+}
+
+TEST_F(InsertLimits, TextFilesOfTooManyLinesAreRefused) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("many.txt"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(FormattedText::kMaxInsertParagraphs, '\n'));
+    }
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(path)});
+    QApplication::clipboard()->setMimeData(data);
+    control.editPasteAction();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("kept")});
+    const auto said = refusals();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].second, QStringLiteral("It holds more than 100,000 lines."));
+}
