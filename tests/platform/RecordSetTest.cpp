@@ -560,8 +560,13 @@ TEST(RecordSet, AFarRowOfAResultRisingByAKeyIsSoughtByTheKey) {
             ASSERT_TRUE(all->GoToRow(row));
             for (int col = 1; col <= rs->FieldCount(); ++col)
                 EXPECT_EQ(rs->IdxField(col).IntegerValue(), all->IdxField(col).IntegerValue()) << row << " " << col;
-            if (c.sought && row > 20000 && row < n - 20000) EXPECT_LT(callBacks, 60) << row;
-            if (!c.sought && row > 20000 && row < n - 20000) EXPECT_GT(callBacks, 100) << row;
+            if (row > 20000 && row < n - 20000) {
+                if (c.sought) {
+                    EXPECT_LT(callBacks, 60) << row;
+                } else {
+                    EXPECT_GT(callBacks, 100) << row;
+                }
+            }
         }
     }
 }
