@@ -387,7 +387,8 @@ TEST(ReportSettingsIni, HeldBytesCountsItemsAndSectionsAsTheReaderReadsThem) {
         // The string store's count, which cuts lines at CR LF only: the same where no CR or
         // LF stands alone.
         const QString text = QString::fromLatin1(bytes);
-        if (!QString(text).remove("\r\n").contains(QRegularExpression("[\r\n]")))
+        if (!QString(text).remove("\r\n").contains(QRegularExpression("[\r\n]"))) {
             EXPECT_EQ(IniText::HeldBytes(text, u"\r\n"), row.held);
+        }
     }
 }
