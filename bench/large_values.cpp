@@ -232,16 +232,13 @@ void largeValueGoals(const Fixture& f) {
         return it == f.peak.end() ? -1.0 : it->second;
     };
     auto line = [](const std::string& what, double figure, double limit, const char* unit) {
-        if (figure < 0) std::printf("GOAL skipped %s: not measured in this run\n", what.c_str());
-        else
-            std::printf("GOAL %-7s %s: %.4g %s (goal <= %g %s)\n", figure <= limit ? "met" : "missed", what.c_str(), figure,
-                        unit, limit, unit);
+        Goals::atMost(what, figure < 0 ? Goals::kNotMeasured : figure, limit, unit);
     };
     std::printf("\ngrid row %.3f s, peak +%.0f MB; cell editor's hex %.3f s against the peer's %.2f s\n", best("grid row"),
                 peak("grid row"), best("cell editor"), kPeerHexSeconds);
     line("grid row: peak above the resident size before", peak("grid row"), 16, "MB");
     line("cell editor's hex / the peer's", best("cell editor") < 0 ? -1 : best("cell editor") / kPeerHexSeconds, 2, "x");
-    std::printf("GOAL %-7s record editor: the BLOB's hex view shows\n", recordEditorHex ? "met" : "missed");
+    Goals::atLeast("record editor: the BLOB's hex view shows (1 yes, 0 no)", recordEditorHex ? 1 : 0, 1);
 }
 
 void summary(const Fixture& f) {

@@ -299,10 +299,10 @@ BENCHMARK(BM_FarJumpWithoutKey)->UseManualTime()->Iterations(5)->Unit(benchmark:
 constexpr double kPeerMiddleSeconds = 0.20;
 constexpr double kPeerTopSeconds = 0.022;
 
-// One goal as a line a script can read: "GOAL met|missed <what>: <figure> (goal <= <limit>)".
+// One goal as a line a script can read, counted in the run's tally (a negative figure was
+// not measured).
 void goal(const char* what, double figure, double limit, const char* unit) {
-    if (figure < 0) std::printf("GOAL skipped %s: not measured in this run\n", what);
-    else std::printf("GOAL %-7s %s: %.4g %s (goal <= %g %s)\n", figure <= limit ? "met" : "missed", what, figure, unit, limit, unit);
+    Goals::atMost(what, figure < 0 ? Goals::kNotMeasured : figure, limit, unit);
 }
 
 // The goals of reading the rest and of far jumps.
