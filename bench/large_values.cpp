@@ -1,6 +1,6 @@
 // One 50 MB BLOB (random bytes, no picture) in a real file, t(id INTEGER PRIMARY KEY, b BLOB)
-// with a small second row, shown where the program shows values, against a bare read of the
-// same value. Run by hand:
+// with a small second row and a 50 MB text in the third, shown where the program shows
+// values, against a bare read of the same value. Run by hand:
 //
 //     build/bench/bench_large_values
 //
@@ -11,7 +11,8 @@
 //                 screen needs of it: one QImage decode attempt and the hex lines of one
 //                 screenful (40 lines of 16 bytes);
 //   cell editor   a click on the value's cell in the Data panel (inline editing on) up to the
-//                 cell editor's first paint;
+//                 cell editor's first paint; "cell editor text" the same on a 50 MB text
+//                 (row 3), whose start shows read-only;
 //   record editor the record editor opened on the value's row with the value's field
 //                 selected, up to its first paint; and a step to the next row and one back
 //                 (each with the field selected, to its paint);
@@ -78,8 +79,11 @@ struct Fixture : MainWindowBench {
         SQLite3Database db(file);
         db.CreateDatabaseFile();
         db.SQLExecute(QStringLiteral("CREATE TABLE t(id INTEGER PRIMARY KEY, b BLOB);"
-                                     "INSERT INTO t VALUES (1, randomblob(%1)), (2, x'0102');")
-                          .arg(kValueBytes));
+                                     "INSERT INTO t VALUES (1, randomblob(%1)), (2, x'0102');"
+                                     "INSERT INTO t VALUES (3, CAST(zeroblob(%2) AS TEXT));"
+                                     "UPDATE t SET b = replace(b, char(0), 'text ') WHERE id = 3;")
+                          .arg(kValueBytes)
+                          .arg(kValueBytes / 5));
         if (db.Error()) qFatal("bench table: %s", qPrintable(db.ErrorMessage()));
     }
 
@@ -142,6 +146,17 @@ void BM_CellEditor(benchmark::State& state) {
     pop->HidePopOver();
 }
 
+void BM_CellEditorText(benchmark::State& state) {
+    DataPage& page = global->window->dataPage();
+    PopOverControl* pop = global->window->EditCellPopControl();
+    run(state, "cell editor text", [&] {
+        page.DataListBox_CellClick(2, 2, CellData::kTagBlob, QStringLiteral("3"), QStringLiteral("t"), false, true);
+        if (pop->isHidden() || pop->mode() != PopOverControl::Mode::Text) qFatal("the cell editor did not open on the text");
+        render(pop);
+    });
+    pop->HidePopOver();
+}
+
 void BM_RecordEditorOpen(benchmark::State& state) {
     run(state, "record editor", [] {
         WRecordEditor w(*global->window->db, QStringLiteral("t"), QStringLiteral("1"), TextEncoding::utf8());
@@ -199,6 +214,7 @@ void BM_GridRow(benchmark::State& state) {
 BENCHMARK(BM_Bare)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridRow)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CellEditor)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CellEditorText)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordEditorOpen)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordEditorSteps)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HexView)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -216,16 +232,13 @@ void largeValueGoals(const Fixture& f) {
         return it == f.peak.end() ? -1.0 : it->second;
     };
     auto line = [](const std::string& what, double figure, double limit, const char* unit) {
-        if (figure < 0) std::printf("GOAL skipped %s: not measured in this run\n", what.c_str());
-        else
-            std::printf("GOAL %-7s %s: %.4g %s (goal <= %g %s)\n", figure <= limit ? "met" : "missed", what.c_str(), figure,
-                        unit, limit, unit);
+        Goals::atMost(what, figure < 0 ? Goals::kNotMeasured : figure, limit, unit);
     };
     std::printf("\ngrid row %.3f s, peak +%.0f MB; cell editor's hex %.3f s against the peer's %.2f s\n", best("grid row"),
                 peak("grid row"), best("cell editor"), kPeerHexSeconds);
     line("grid row: peak above the resident size before", peak("grid row"), 16, "MB");
     line("cell editor's hex / the peer's", best("cell editor") < 0 ? -1 : best("cell editor") / kPeerHexSeconds, 2, "x");
-    std::printf("GOAL %-7s record editor: the BLOB's hex view shows\n", recordEditorHex ? "met" : "missed");
+    Goals::atLeast("record editor: the BLOB's hex view shows (1 yes, 0 no)", recordEditorHex ? 1 : 0, 1);
 }
 
 void summary(const Fixture& f) {
@@ -240,7 +253,7 @@ void summary(const Fixture& f) {
     const double bare = best("bare");
     std::printf("\nvalue: %.1f MB; bare read + one screenful: %.3f s, peak +%.0f MB\n", kValueMB, bare, peak("bare"));
     for (const char* name :
-         {"cell editor", "record editor", "record editor step off", "record editor step back", "hex view"}) {
+         {"cell editor", "cell editor text", "record editor", "record editor step off", "record editor step back", "hex view"}) {
         std::printf("  %-24s %7.3f s  %5.2f x bare (goal <= 2)   peak +%4.0f MB (goal <= %.0f)\n", name, best(name),
                     bare > 0 ? best(name) / bare : -1.0, peak(name), kValueMB + 64);
     }

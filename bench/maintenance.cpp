@@ -10,12 +10,18 @@
 // dump (File > Import SQL...) within 1.5x of "sqlite3 new.db < dump.sql". Ours run the
 // whole command body (save question answered in code, temporary file, progress window,
 // Escape polls, rename), with a window that has no main window's pages around it.
+//
+// BM_Dump_AgainstVacuumInto/large does the same on a plain file of 8,600,000 rows (some
+// 540 MB, made when the case runs: filter it out with --benchmark_filter for a short run),
+// and times the longest pause of the event loop while the Dump runs (a 5 ms timer's gaps):
+// the window stays responsive when it is at most kLongestPauseGoal.
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -35,6 +41,8 @@
 namespace {
 
 constexpr long long kRows = 1000000;
+constexpr long long kLargeRows = 8600000;
+constexpr double kLongestPauseGoal = 0.25;  // seconds without an event-loop turn during a Dump
 
 // A window that is only what the commands need of one.
 class BenchHost final : public MaintenanceHost {
@@ -57,13 +65,13 @@ private:
 
 const DatabaseKey kBenchKey{QStringLiteral("bench key"), false, QString()};
 
-// The bench table in db: kRows rows and an index.
-void fill(SQLiteConnection& db) {
+// The bench table in db: rows rows and an index.
+void fill(SQLiteConnection& db, long long rows = kRows) {
     db.SQLExecute("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;");
     db.SQLExecute("CREATE TABLE t(id INTEGER PRIMARY KEY, a INTEGER, b TEXT, c REAL);");
     db.SQLExecute(QString("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                           "INSERT INTO t SELECT i, i * 7, 'text ' || i, i / 3.0 FROM n;")
-                      .arg(kRows));
+                      .arg(rows));
     db.SQLExecute("CREATE INDEX t_a ON t(a);");
     if (db.Error()) qFatal("bench table: %s", qPrintable(db.ErrorMessage()));
 }
@@ -73,6 +81,17 @@ struct Files {
     QString source;
     QString keyed;
     QString dump;
+    QString large;  // made by the first case that needs it
+
+    const QString& largeFile() {
+        if (large.isEmpty()) {
+            large = dir.filePath("large.db");
+            SQLite3Database db(large);
+            db.CreateDatabaseFile();
+            fill(db, kLargeRows);
+        }
+        return large;
+    }
 
     Files() {
         source = dir.filePath("source.db");
@@ -143,19 +162,34 @@ double median(std::vector<double> v) {
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
-void BM_Dump_AgainstVacuumInto(benchmark::State& state, bool keyed) {
+// The longest pause of the event loop during the large file's Dumps, in seconds.
+double gLongestPause = -1;
+
+enum class Source { Plain, Keyed, Large };
+
+void BM_Dump_AgainstVacuumInto(benchmark::State& state, Source source) {
+    const bool keyed = source == Source::Keyed;
     TestUiService ui;
     std::unique_ptr<SQLiteConnection> db;
     if (keyed) db = std::make_unique<SQLite3ChiperDatabase>(gFiles->keyed);
-    else db = std::make_unique<SQLite3Database>(gFiles->source);
+    else db = std::make_unique<SQLite3Database>(source == Source::Large ? gFiles->largeFile() : gFiles->source);
     db->SetEncryptionKey(keyed ? kBenchKey : DatabaseKey{});
     if (!db->Connect()) qFatal("bench open: %s", qPrintable(db->ErrorMessage()));
     SQLiteConnection& connection = *db;
     BenchHost host(std::move(db));
     const QString target = gFiles->dir.filePath("dump-target.db");
     const QString vacuumed = gFiles->dir.filePath("vacuum-into.db");
-    Rounds& rounds = gRounds[keyed ? "keyed" : "plain"];
+    Rounds& rounds = gRounds[keyed ? "keyed" : source == Source::Large ? "540 MB plain" : "plain"];
     using Clock = std::chrono::steady_clock;
+    // The event loop's turns while the Dump runs, seen as the gaps of a 5 ms timer.
+    QTimer ticks;
+    ticks.setInterval(5);
+    Clock::time_point lastTick;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        const auto now = Clock::now();
+        gLongestPause = std::max(gLongestPause, std::chrono::duration<double>(now - lastTick).count());
+        lastTick = now;
+    });
     for (auto _ : state) {
         // Both replace a copy of the same size made in the round before: VACUUM INTO, which
         // writes only a new file, with the removal of the old one it needs first; the Dump
@@ -165,8 +199,16 @@ void BM_Dump_AgainstVacuumInto(benchmark::State& state, bool keyed) {
         connection.SQLExecute("VACUUM INTO ?;", {SqlValue(vacuumed)});
         const auto t1 = Clock::now();
         if (connection.Error()) state.SkipWithError(qPrintable(connection.ErrorMessage()));
+        if (source == Source::Large) {
+            lastTick = Clock::now();
+            ticks.start();
+        }
         const bool quiet = fileDump(host, ui, target);
         const auto t2 = Clock::now();
+        if (ticks.isActive()) {
+            gLongestPause = std::max(gLongestPause, std::chrono::duration<double>(t2 - lastTick).count());
+            ticks.stop();
+        }
         if (!quiet) state.SkipWithError("the copy failed");
         const double vacuum = std::chrono::duration<double>(t1 - t0).count();
         const double dump = std::chrono::duration<double>(t2 - t1).count();
@@ -189,6 +231,10 @@ void dumpGoals() {
                       dump / std::max(1e-9, vacuum), kDumpGoal, "x");
     }
     if (gRounds.empty()) Goals::notMeasured("File > Dump / VACUUM INTO");
+    if (gLongestPause < 0) Goals::notMeasured("File > Dump of the 540 MB file: the longest pause of the event loop");
+    else
+        Goals::atMost("File > Dump of the 540 MB file: the longest pause of the event loop", gLongestPause,
+                      kLongestPauseGoal, "s");
 }
 
 void BM_Import_Sqlite3(benchmark::State& state) {
@@ -229,8 +275,9 @@ void BM_Import_ImportSQL(benchmark::State& state) {
 
 BENCHMARK(BM_Copy_Sqlite3Dump)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_Copy_FileDump)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Dump_AgainstVacuumInto, plain, false)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
-BENCHMARK_CAPTURE(BM_Dump_AgainstVacuumInto, keyed, true)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK_CAPTURE(BM_Dump_AgainstVacuumInto, plain, Source::Plain)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK_CAPTURE(BM_Dump_AgainstVacuumInto, keyed, Source::Keyed)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK_CAPTURE(BM_Dump_AgainstVacuumInto, large, Source::Large)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_Import_Sqlite3)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_Import_ImportSQL)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

@@ -21,7 +21,16 @@
 //                 at most 1.0 x the peer's window there ("SELECT * FROM t LIMIT 50000
 //                 OFFSET 5000000", and OFFSET 0, stepped to its end in the same run). The
 //                 peer's own figures, measured side by side on this machine, are printed
-//                 beside them: 0.20 - 0.25 s to the middle, 0.022 s back to the top.
+//                 beside them: 0.20 - 0.25 s to the middle, 0.022 s back to the top. The
+//                 peer's window and the moves take turns, so both meet the same load;
+//   drag          the scroll bar's thumb dragged from the top to the middle in ten moves, the
+//                 event loop running between them: from letting go to the paint of the
+//                 middle row, at most 1.0 x the peer's window there, and the query run again
+//                 once for the drag;
+//   without a key "SELECT name, qty, price FROM t", whose rows rise by no integer column, so
+//                 that its middle is reached with an OFFSET, not by the key: the engine's own
+//                 skip, which the peer's window over the same query takes as well (by turns),
+//                 so about as long: at most 1.1 x.
 
 #include "app/AppHooks.h"
 #include "app/core/App.h"
@@ -37,6 +46,7 @@
 #include "controls/grid/QueryRecords.h"
 #include "mainwindow/WDatabase.h"
 #include "mainwindow/pages/sql/SQLPage.h"
+#include "platform/db/RecordSet.h"
 #include "platform/db/SQLite3Database.h"
 #include "platform/Color.h"
 #include "platform/Fonts.h"
@@ -45,6 +55,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -162,19 +173,18 @@ void BM_PanelEventLoop(benchmark::State& state) {
     });
 }
 
-void BM_PeerMiddleWindow(benchmark::State& state) {
-    run(state, "peer middle window", [] {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(global->file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-        const double s = StepLoop::readAll(db, "SELECT * FROM t LIMIT 50000 OFFSET 5000000");
-        sqlite3_close_v2(db);
-        return s;
-    });
+// The peer's window in the middle, on a fresh connection as the peer opens its own.
+double peerMiddleWindow() {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(global->file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const double s = StepLoop::readAll(db, "SELECT * FROM t LIMIT 50000 OFFSET 5000000");
+    sqlite3_close_v2(db);
+    return s;
 }
 
 // Moves the finished result's grid to row and paints it, the walk there run by its timer;
 // answers the seconds, checking the row's cells.
-double moveTo(qint64 row) {
+double moveTo(qint64 row, int nameColumn = 1) {
     SQLPage& page = global->window->sqlPage();
     InfiniteListBox* grid = global->window->SQLListBox();
     QElapsedTimer t;
@@ -188,11 +198,44 @@ double moveTo(qint64 row) {
     Color colour;
     qint64 dx = 0, dy = 0;
     QImage picture;
-    page.SQLListBox_GetData(row, 1, 92, text, colour, dx, dy, picture);
+    page.SQLListBox_GetData(row, nameColumn, 92, text, colour, dx, dy, picture);
     if (text != QStringLiteral("item %1").arg(row + 1)) qFatal("row %lld shows \"%s\"", row, qPrintable(text));
     return s;
 }
 
+// Drags the scroll bar's thumb from the top to row in steps, the event loop running
+// between them as mouse moves would, and lets it go; answers the seconds from letting go
+// to the paint of the row's cells, and the times the query ran again for the drag.
+double dragTo(qint64 row, long long* runs) {
+    SQLPage& page = global->window->sqlPage();
+    InfiniteListBox* grid = global->window->SQLListBox();
+    const long long before = page.mSQLQuery->rs->runsBehind();
+    grid->VScrollBar->setSliderDown(true);
+    constexpr int kMoves = 10;
+    for (int i = 1; i <= kMoves; ++i) {
+        grid->VScrollBar->setSliderPosition(int(row * i / kMoves));
+        global->paint();
+        QApplication::processEvents();
+    }
+    QElapsedTimer t;
+    t.start();
+    grid->VScrollBar->setSliderDown(false);
+    while (page.walking()) QApplication::processEvents();
+    global->paint();
+    const double s = t.nsecsElapsed() / 1e9;
+    *runs = page.mSQLQuery->rs->runsBehind() - before;
+    QString text;
+    Color colour;
+    qint64 dx = 0, dy = 0;
+    QImage picture;
+    page.SQLListBox_GetData(row, 1, 92, text, colour, dx, dy, picture);
+    if (text != QStringLiteral("item %1").arg(row + 1)) qFatal("row %lld shows \"%s\" after a drag", row, qPrintable(text));
+    return s;
+}
+
+long long gRunsPerDrag = -1;  // the most runs one drag took
+
+// The peer's window there and the grid's moves by turns, so that both meet the same load.
 void BM_FarJump(benchmark::State& state) {
     SQLPage& page = global->window->sqlPage();
     if (!page.mSQLQuery || page.mSQLQuery->numRecords != kRows || page.filling()) {
@@ -200,31 +243,66 @@ void BM_FarJump(benchmark::State& state) {
         while (page.filling()) QApplication::processEvents();
     }
     for (auto _ : state) {
+        const double window = peerMiddleWindow();
         const double middle = moveTo(kRows / 2);
         const double top = moveTo(0);
+        long long runs = 0;
+        const double dragged = dragTo(kRows / 2, &runs);
+        moveTo(0);
+        gRunsPerDrag = std::max(gRunsPerDrag, runs);
+        global->keep("peer middle window", window);
         global->keep("middle", middle);
         global->keep("top", top);
-        std::printf("far jump: middle %.3f s, back to the top %.3f s\n", middle, top);
+        global->keep("drag", dragged);
+        std::printf("far jump: peer's window %.3f s, middle %.3f s, back to the top %.3f s, drag to the middle %.3f s "
+                    "after letting go (%lld runs)\n",
+                    window, middle, top, dragged, runs);
         state.SetIterationTime(middle + top);
     }
+}
+
+// A result with no key rising through it (no integer column of it rises row by row): the
+// middle is reached with an OFFSET, the engine walking its cursor there. Against the
+// peer's window over the same query, by turns.
+constexpr char kNoKeyQuery[] = "SELECT name, qty, price FROM t";
+
+void BM_FarJumpWithoutKey(benchmark::State& state) {
+    SQLPage& page = global->window->sqlPage();
+    page.setEditorText(QString::fromLatin1(kNoKeyQuery));
+    page.SQLExecuteButton_Action();
+    while (page.filling()) QApplication::processEvents();
+    if (!page.mSQLQuery || page.mSQLQuery->numRecords != kRows) qFatal("the query did not show its rows");
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(global->file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        const double window = StepLoop::readAll(db, "SELECT name, qty, price FROM t LIMIT 50000 OFFSET 5000000");
+        sqlite3_close_v2(db);
+        const double middle = moveTo(kRows / 2, 0);
+        moveTo(0, 0);
+        global->keep("peer middle window, no key", window);
+        global->keep("middle, no key", middle);
+        std::printf("far jump without a key: peer's window %.3f s, middle %.3f s\n", window, middle);
+        state.SetIterationTime(middle);
+    }
+    page.setEditorText(QString::fromLatin1(kQuery));
 }
 
 BENCHMARK(BM_BareStepLoop)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeerWindow)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanelExecute)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanelEventLoop)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PeerMiddleWindow)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FarJump)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FarJump)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FarJumpWithoutKey)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The peer's figures for the same moves, measured side by side on this machine (fresh
 // processes, 3 runs, Xvfb, the same 10,000,000-row file): the best of its runs.
 constexpr double kPeerMiddleSeconds = 0.20;
 constexpr double kPeerTopSeconds = 0.022;
 
-// One goal as a line a script can read: "GOAL met|missed <what>: <figure> (goal <= <limit>)".
+// One goal as a line a script can read, counted in the run's tally (a negative figure was
+// not measured).
 void goal(const char* what, double figure, double limit, const char* unit) {
-    if (figure < 0) std::printf("GOAL skipped %s: not measured in this run\n", what);
-    else std::printf("GOAL %-7s %s: %.4g %s (goal <= %g %s)\n", figure <= limit ? "met" : "missed", what, figure, unit, limit, unit);
+    Goals::atMost(what, figure < 0 ? Goals::kNotMeasured : figure, limit, unit);
 }
 
 // The goals of reading the rest and of far jumps.
@@ -244,6 +322,11 @@ void largeWorkGoals(const Fixture& f) {
     goal("every row through the event loop / bare step loop", ratio("event loop", "bare"), 1.2, "x");
     goal("the middle of the finished result / the peer's window there", ratio("middle", "peer middle window"), 1.0, "x");
     goal("the middle of the finished result / the peer's own figure", seconds("middle") < 0 ? -1 : seconds("middle") / kPeerMiddleSeconds, 1.0, "x");
+    goal("the middle after a drag of the thumb / the peer's window there", ratio("drag", "peer middle window"), 1.0, "x");
+    goal("runs of the query for one drag of the thumb", double(gRunsPerDrag), 1, "runs");
+    // The engine's own skip, which the peer's window takes too: about as much, not less.
+    goal("the middle of a result without a key / the peer's window there", ratio("middle, no key", "peer middle window, no key"),
+         1.1, "x");
     goal("back to the top / the peer's window", ratio("top", "peer window"), 1.0, "x");
     goal("back to the top / the peer's own figure", seconds("top") < 0 ? -1 : seconds("top") / kPeerTopSeconds, 1.0, "x");
 }

@@ -4,12 +4,13 @@
 // the settings the model reads, the display origin, the focus, the notifications), as a
 // headless owner is for printing and the report layer.
 //
-// For now the control is a shell: it holds its settings and document, forwards the hooks
-// the inline items call, composes and draws the document into its display picture and
-// prints it. Keys, mouse, clipboard, scrolling and the view modes' display handling
-// delegate to the model in later layers.
-// Following a hyperlink belongs here too, on a click, and opens only http, https and
-// mailto targets.
+// The control holds its settings and document, forwards the hooks the inline items call,
+// composes and draws the document into its display picture and prints it. Its input and
+// view handling is split over FormattedText*.cpp by concern (keys and text input, caret,
+// mouse and drag and drop, clipboard, scrolling, view modes, undo, formatting, spelling,
+// menus); each delegates the change itself to the document model (FTDocument). A click on
+// a hyperlink (never a drag) raises HyperlinkClick with its target: opening it is the
+// owner's choice.
 //
 // See FT.h for the rules every class of the family follows.
 

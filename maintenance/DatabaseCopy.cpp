@@ -4,8 +4,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <future>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <QCoreApplication>
 
 #include "app/dialogs/Dialogs.h"
 #include "app/dialogs/WProgress.h"
@@ -28,6 +35,33 @@ const QString kCopying = QStringLiteral("Error dumping database.");
 
 // Steps of the engine between two looks at Escape while it copies.
 constexpr int kProgressInstructions = 4000;
+
+// Runs work on a thread of its own while this one keeps the event loop turning (the
+// progress window is up and modal), so that the window repaints through a slow call of
+// the file system. work touches no widget.
+template <typename Work>
+auto aside(Work work) {
+    auto done = std::async(std::launch::async, std::move(work));
+    while (done.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 15);
+    return done.get();
+}
+
+// Writes file through to the disk; false with why. The file is no longer attached: no
+// connection of the process holds it.
+bool syncToDisk(const QString& file, QString& why) {
+    const QByteArray name = QFile::encodeName(file);
+    const int error = aside([name]() -> int {
+        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return errno;
+        const int rc = ::fsync(fd) == 0 ? 0 : errno;
+        ::close(fd);
+        return rc;
+    });
+    if (error == 0) return true;
+    why = QStringLiteral("The copy could not be written to the disk: %1").arg(QString::fromLocal8Bit(std::strerror(error)));
+    return false;
+}
 
 // What a failure says of the target: an existing one was not touched.
 QString nothingReplaced(const QString& target, bool existed) {
@@ -139,9 +173,11 @@ bool Run::exportRows(QString& why) {
     };
     // The copy's journal stays in memory, where it holds next to nothing (the pages of a
     // new file have no former content to keep): no journal file is written and synced, and
-    // a failure still rolls the copy back cleanly. Page size and auto_vacuum take only
-    // before the first table.
+    // a failure still rolls the copy back cleanly. The commit does not wait for the disk
+    // either: the copy is written through after it, off this thread (Run::copy). Page size
+    // and auto_vacuum take only before the first table.
     if (!run(QStringLiteral("PRAGMA %1.journal_mode = MEMORY;").arg(kCopySchema))) return false;
+    if (!run(QStringLiteral("PRAGMA %1.synchronous = OFF;").arg(kCopySchema))) return false;
     if (mPageSize > 0 && !run(QStringLiteral("PRAGMA %1.page_size = %2;").arg(kCopySchema).arg(mPageSize))) return false;
     if (mAutoVacuum != 0 && !run(QStringLiteral("PRAGMA %1.auto_vacuum = %2;").arg(kCopySchema).arg(mAutoVacuum)))
         return false;
@@ -190,6 +226,8 @@ Result Run::copy(const QString& copyFile) {
     if (stopped) return abandoned();
     if (!copied) return failed(kCopying, why);
     if (mSource->Error()) return failed(kCopying, mSource->ErrorMessage());  // the detach
+    if (!syncToDisk(copyFile, why)) return failed(kCopying, why);
+    if (!mWatch.alive()) return abandoned();
     return Result{};
 }
 
@@ -257,21 +295,23 @@ bool FileDump(MaintenanceHost& host) {
         WProgress progress(QStringLiteral("Dumping database..."), false);
         progress.ShowWithin(&window);
         result = CopyInto(host, progress, temporary);
+        if (result.outcome == Result::Copied) {
+            removeSideFiles(temporary);
+            if (!QFile::setPermissions(temporary, copyMode(file))) {
+                result.outcome = Result::Failed;
+                result.title = kCopying;
+                result.why = QStringLiteral("The copy's file mode could not be set.");
+            } else if (QString renameWhy;
+                       !aside([&temporary, &target, &renameWhy] { return renameOver(temporary, target, renameWhy); })) {
+                result.outcome = Result::Failed;
+                result.title = kCopying;
+                result.why = renameWhy;
+            }
+        }
         if (progress.isVisible()) progress.close();
     }
     if (watch.alive()) host.enableTrace();
 
-    if (result.outcome == Result::Copied) {
-        removeSideFiles(temporary);
-        if (!QFile::setPermissions(temporary, copyMode(file))) {
-            result.outcome = Result::Failed;
-            result.title = kCopying;
-            result.why = QStringLiteral("The copy's file mode could not be set.");
-        } else if (!renameOver(temporary, target, result.why)) {
-            result.outcome = Result::Failed;
-            result.title = kCopying;
-        }
-    }
     switch (result.outcome) {
     case Result::Copied:
         Utils::ForgetTemporary(temporary);

@@ -33,6 +33,13 @@
 // leftovers before each copy into it. The open database itself, or a file another window
 // of the program holds, is refused as the target; so is a copy while the user holds a
 // transaction on the window's connection (it is neither committed nor rolled back).
+//
+// The window stays responsive to the end: the copy commits without waiting for the disk,
+// and the two steps of the file system that can take a second on a large copy (writing it
+// through to the disk, and the rename, which drops the replaced file's blocks) run on a
+// thread of their own while the progress window keeps the event loop turning. The copy is
+// on the disk before it takes the target's name; a failure to get it there is a failure
+// of the copy.
 
 #include <QString>
 #include <functional>
@@ -54,7 +61,8 @@ struct Result {
 };
 
 // Copies the window's database into copyFile, an empty file; progress shows the stage and
-// answers Escape. Leaves copyFile for the caller to rename or remove.
+// answers Escape. Leaves copyFile, written through to the disk, for the caller to rename
+// or remove.
 Result CopyInto(MaintenanceHost& host, WProgress& progress, const QString& copyFile);
 
 // Points where a test steps in. whileCopying runs at the engine's first progress call

@@ -89,9 +89,11 @@ bool exportTo(const SQLiteConnection& source, bool exporterIsSQLCipher, const QS
     auto exporter = newConnection(exporterIsSQLCipher);
     exporter->SetDatabaseFile(source.DatabaseFile());
     exporter->SetEncryptionKey(source.EncryptionKey());
-    if (source.IsSQLCipher())
-        static_cast<SQLite3ChiperDatabase&>(*exporter).SetCipherCompatibility(
-            static_cast<const SQLite3ChiperDatabase&>(source).CipherCompatibility());
+    // The cipher compatibility is a setting of SQLCipher connections: it moves only when both
+    // the exporter and the source are of that class (a plain exporter has none to take).
+    auto* cipherExporter = dynamic_cast<SQLite3ChiperDatabase*>(exporter.get());
+    const auto* cipherSource = dynamic_cast<const SQLite3ChiperDatabase*>(&source);
+    if (cipherExporter && cipherSource) cipherExporter->SetCipherCompatibility(cipherSource->CipherCompatibility());
     if (!exporter->Connect() || !takeSnapshot(*exporter, snapshot, why)) {
         if (why.isEmpty()) why = exporter->ErrorMessage();
         why = QStringLiteral("An error occurred while reading the database: ") + why;

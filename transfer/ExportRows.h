@@ -21,6 +21,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/Exceptions.h"
 #include "platform/db/Database.h"
 #include "platform/db/RecordSet.h"
 #include "platform/db/SQLite3Database.h"
@@ -88,12 +89,16 @@ public:
     int columns() const { return rs.FieldCount(); }
     QString name(int i) const { return rs.ColumnName(i); }
     bool next();
-    SqlKind kind(int i) const { return mKinds[std::size_t(i)]; }
-    QByteArrayView bytes(int i) const { return mBytes[std::size_t(i)]; }
-    double real(int i) const { return mReals[std::size_t(i)]; }
+    // The current row's column i, 0-based below columns(); outside, a caller's mistake
+    // that is logged and reads as NULL.
+    SqlKind kind(int i) const { return inRange(i) ? mKinds[std::size_t(i)] : SqlKind::Null; }
+    QByteArrayView bytes(int i) const { return inRange(i) ? mBytes[std::size_t(i)] : QByteArrayView(); }
+    double real(int i) const { return inRange(i) ? mReals[std::size_t(i)] : 0.0; }
     const QString& error() const { return mError; }
 
 private:
+    bool inRange(int i) const { return TB_CHECK(i >= 0 && std::size_t(i) < mKinds.size()); }
+
     RecordSet& rs;
     bool mStarted = false;
     QString mError;

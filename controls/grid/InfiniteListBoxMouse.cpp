@@ -11,6 +11,7 @@
 
 #include "controls/grid/GridCanvas.h"
 #include "controls/grid/GridText.h"
+#include "platform/Exceptions.h"
 #include "platform/UiService.h"
 
 #include <QApplication>
@@ -155,6 +156,8 @@ void InfiniteListBox::CanvasListBox_MouseUp(qint64 x, qint64 y) {
 }
 
 void InfiniteListBox::raiseCellClick(qint64 row, qint64 column, bool byMouse, bool contextual) {
+    // The column was taken at the press; the columns must still hold it at the release.
+    if (!TB_CHECK(CheckIndex(column, qint64(mCol.size()) - 1))) return;
     const QString table = GetTableName ? GetTableName() : QString();
     const QString rowID = GetRowID ? GetRowID(row) : QString();
     if (CellClick) CellClick(row, column, mCol[size_t(column)].type, rowID, table, byMouse, contextual);

@@ -21,6 +21,9 @@
 // back: bytes (newBlob, newIsBlob set) or text (newValue); a file of bytes loaded into a
 // text cell comes back as bytes. A NULL cell has isNULL set and an empty value.
 //
+// A large value may come over in part (valueSize, readWhole below); the editor reads the
+// rest only when it needs it, and an unchanged value is never written back.
+//
 // Writing (toEdit): a value typed into a numeric column (tag 90) is bound as a number when
 // the whole text reads as one, else as the text itself; only Force No Quote (or a
 // function) has the text evaluated as an SQL expression.
@@ -89,6 +92,16 @@ struct CellData {
     CellWriteBack::RowKey key;       // the row's key
     SqlKind valueKind = SqlKind::Null;  // the value's storage class, as the owner read it
     bool newIsBlob = false;          // at commit: the new value is bytes (newBlob), not text
+
+    // A large text or BLOB of which only the first part came over (a table's row read by its
+    // rowid): currentBlob, or currentValue for a text, holds that part and valueSize the
+    // whole value's size in bytes; readWhole reads all of it when the editor needs it (the
+    // hex view scrolled past the part, the value saved to a file): a BLOB's bytes or the
+    // text, false when it cannot be read any more (the row went, the value is no longer of
+    // its class). The value as read then is the value the editor holds from then on.
+    qint64 valueSize = -1;
+    std::function<bool(QByteArray& bytes, QString& text)> readWhole;
+    bool partial() const { return valueSize >= 0; }
 
     // The value is edited as bytes: a BLOB, or a NULL (or unsaid class) in a BLOB column.
     bool holdsBlob() const { return valueKind == SqlKind::Blob || (valueKind == SqlKind::Null && tag == kTagBlob); }

@@ -26,8 +26,10 @@ HexView::HexView(int perLine, QWidget* parent) : QAbstractScrollArea(parent), mP
     updateScrollBars();
 }
 
-void HexView::setBytes(const QByteArray& bytes) {
+void HexView::setBytes(const QByteArray& bytes, qint64 size) {
     mBytes = bytes;
+    mSize = std::max<qint64>(size, bytes.size());
+    mRestAsked = false;
     mAnchor = mEnd = -1;
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
@@ -35,14 +37,37 @@ void HexView::setBytes(const QByteArray& bytes) {
     viewport()->update();
 }
 
-qint64 HexView::lineCount() const { return HexDump::lineCount(mBytes.size(), mPerLine); }
+void HexView::setRest(const QByteArray& whole) {
+    mBytes = whole;
+    mSize = whole.size();
+    mRestAsked = false;
+    const qint64 last = lineCount() - 1;
+    if (mAnchor > last || mEnd > last) mAnchor = mEnd = -1;
+    updateScrollBars();
+    viewport()->update();
+}
 
-QString HexView::lineText(qint64 line) const { return HexDump::line(mBytes, line, mPerLine); }
+qint64 HexView::lineCount() const { return HexDump::lineCount(mSize, mPerLine); }
+
+qint64 HexView::linesHere() const { return partial() ? mBytes.size() / mPerLine : lineCount(); }
+
+QString HexView::lineText(qint64 line) const {
+    return line < linesHere() ? HexDump::line(mBytes, line, mPerLine) : QString();
+}
 
 QString HexView::text(qint64 first, qint64 count) const {
     QString out;
-    HexDump::appendLines(out, mBytes, first, count, mPerLine);
+    const qint64 here = linesHere();
+    HexDump::appendLines(out, mBytes, first, std::min(count, here - first), mPerLine);
+    // Lines still to come read as empty lines.
+    for (qint64 line = std::max(first, here); line < std::min(first + count, lineCount()); ++line) out += u'\n';
     return out;
+}
+
+void HexView::askForRest() {
+    if (!partial() || mRestAsked || !NeedRest) return;
+    mRestAsked = true;
+    NeedRest();
 }
 
 int HexView::lineHeight() const { return std::max(1, fontMetrics().height()); }
@@ -108,6 +133,9 @@ void HexView::paintEvent(QPaintEvent*) {
         p.setPen(selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text));
         p.drawText(x, y + ascent, lineText(line));
     }
+    // A line of the rest in sight: asked for once the paint is over.
+    if (partial() && !mRestAsked && first + visibleLineCount() > linesHere())
+        QMetaObject::invokeMethod(this, [this] { askForRest(); }, Qt::QueuedConnection);
 }
 
 void HexView::resizeEvent(QResizeEvent* event) {
@@ -125,6 +153,7 @@ void HexView::changeEvent(QEvent* event) {
 
 void HexView::keyPressEvent(QKeyEvent* event) {
     if (event == QKeySequence::Copy) {
+        if (mAnchor >= 0 && selectionLast() >= linesHere()) askForRest();  // the lines copied, not empty ones
         if (mAnchor >= 0) QApplication::clipboard()->setText(selectedText());
         event->accept();
         return;

@@ -132,8 +132,17 @@ void PopOverControl::saveToFile() {
         showError(failure);
         return;
     }
-    const QByteArray bytes = blob ? mData : GetNewValue().toUtf8();
-    if (out.write(bytes) != bytes.size() || !out.commit()) showError(failure);
+    const std::optional<QByteArray> bytes = bytesToSave();
+    if (!bytes) return;  // the rest of the value could not be read: said already, nothing written
+    if (out.write(*bytes) != bytes->size() || !out.commit()) showError(failure);
+}
+
+std::optional<QByteArray> PopOverControl::bytesToSave() {
+    // Unchanged but not all here: the rest is read first.
+    const bool unchanged = mBlob ? mData == (p ? p->currentBlob : QByteArray()) : mLargeText && mLargeTextValue.isEmpty();
+    if (p && p->partial() && unchanged && !readWhole()) return std::nullopt;
+    if (mBlob) return mData;
+    return GetNewValue().toUtf8();
 }
 
 void PopOverControl::loadFromFile() {
@@ -157,7 +166,13 @@ void PopOverControl::loadFromFile() {
         return;
     }
     if (!blob && isText(*bytes)) {
-        fillField(QString::fromUtf8(*bytes));
+        if (bytes->size() > kLargeTextBytes) {
+            showLargeText(QString::fromUtf8(*bytes), bytes->size());
+        } else {
+            mLargeText = false;
+            mDataField->setReadOnly(p->tag == CellData::kTagReadOnly);
+            fillField(QString::fromUtf8(*bytes));
+        }
     } else {
         showBytes(*bytes, ValuePicture::decode(*bytes));
         setFinalTops();

@@ -14,6 +14,8 @@ bool isKey(const QString& key, char16_t code) { return key.size() == 1 && key.at
 
 QString PopOverControl::GetNewValue() const {
     if (p && p->foreignKeyPopOver) return GetFKValue();
+    // A large text is not edited in the field: the value stays (or is the file loaded).
+    if (mLargeText) return mLargeTextValue.isEmpty() && p ? p->currentValue : mLargeTextValue;
     const QString text = mDataField->toPlainText();
     return text == mFieldShown ? mFieldSource : text;
 }
@@ -34,6 +36,9 @@ void PopOverControl::DoUpdate() {
         if (blob) {
             if (!mIsChanged) mIsChanged = mData != d->currentBlob;
             d->newBlob = mData;
+        } else if (mLargeText) {
+            // Only a load replaced it (mIsChanged); the part shown is never written back.
+            d->newValue = GetNewValue();
         } else {
             const QString value = GetNewValue();
             if (!mIsChanged) mIsChanged = value != d->currentValue;
@@ -65,6 +70,8 @@ void PopOverControl::DoCancel() {
 }
 
 void PopOverControl::DoExternalEditor() {
+    // The viewer shows the whole value: the rest of a value that came over in part first.
+    if (p && p->partial() && !readWhole()) return;
     hide();
     if (p && externalEditorFunction) {
         const auto callback = externalEditorFunction;

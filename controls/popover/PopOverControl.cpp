@@ -134,6 +134,7 @@ void PopOverControl::createChildren() {
     courier.setPixelSize(12);
     mHexField->setFont(courier);
     mHexField->setVisible(false);
+    mHexField->NeedRest = [this] { readWhole(); };
 
     createForeignKeyChildren();
 }

@@ -37,6 +37,13 @@
 // survives the commit unless the user edits the text afterwards. A value typed over a
 // NULL cell clears the mark at commit.
 //
+// Large values: a value that came over in part (CellData::partial) shows its first part at
+// once, its hex view with the lines of the whole value; the rest is read once, when a line
+// of it comes into sight or the value is saved to a file. Only a value whose first bytes
+// open as a picture is read whole before it shows. A text over kLargeTextBytes (in part or
+// whole) shows its first kShownTextCharacters read-only, with a line saying so: the field
+// could not take it, and a commit leaves it as it is unless a file or NULL replaced it.
+//
 // Limits: the hex view shows the whole value, 8 bytes a line (HexView.h); pictures decode up to
 // 16384 pixels a side; a file larger than the connection's length limit (record's db, or
 // SQLite's default of 1,000,000,000 bytes) is refused before it is read. Pop-up menus and
@@ -49,6 +56,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class ActionBar;
 class HexView;
@@ -67,6 +75,9 @@ public:
     static constexpr int kWidth = 278;
     static constexpr int kHeight = 199;
     static constexpr int kParkedTop = 500;
+    // A text of more bytes than this is shown, not edited: its first kShownTextCharacters.
+    static constexpr qint64 kLargeTextBytes = qint64(1) << 20;
+    static constexpr int kShownTextCharacters = 16384;
 
     enum class Mode { Text, Hex, Picture, ForeignKey };
 
@@ -171,7 +182,16 @@ private:
     bool outsideGrid(int x, int y) const;
     void fillContent();
     void park(QWidget* w);
-    void showBytes(const QByteArray& bytes, const QImage& picture);
+    // size: the whole value's size when bytes are only its first part.
+    void showBytes(const QByteArray& bytes, const QImage& picture, qint64 size = -1);
+    // A text too large to edit in the field: its start shown, read-only.
+    void showLargeText(const QString& text, qint64 size);
+    // Reads the rest of a value that came over in part (CellData::readWhole); false, with
+    // a message, when it cannot be read any more. The value read is the one held from then
+    // on, changed meanwhile or not, so nothing stale shows or is written back.
+    bool readWhole();
+    // The bytes a save writes: the BLOB, or the text in UTF-8 (all of a large one).
+    std::optional<QByteArray> bytesToSave();
     void showOpenBLOBButton();
     void makeVisible();
     void giveFocus();
@@ -245,6 +265,10 @@ private:
     bool mSettingText = false; // the panel itself is changing the field's text
     QString mFieldSource;      // what the panel last put into the field
     QString mFieldShown;       // the field's text right after that
+    // A text too large for the field (over kLargeTextBytes): the field shows its start,
+    // read-only, and the value stays here (empty while only its first part came over).
+    bool mLargeText = false;
+    QString mLargeTextValue;
     Mode mMode = Mode::Text;
     int mX = 0;
     int mY = 0;

@@ -70,6 +70,11 @@ void PopOverControl::chooseFromMenu(const QString& text) {
         mData.clear();
     } else if (text == kSetNull) {
         p->isNULL = true;
+        if (mLargeText) {  // the field takes the NULL as any short text
+            mLargeText = false;
+            mLargeTextValue.clear();
+            mDataField->setReadOnly(p->tag == CellData::kTagReadOnly);
+        }
         fillField(QStringLiteral("NULL"));
         mNullChosen = true;
     } else if (text == kForceNoQuote) {

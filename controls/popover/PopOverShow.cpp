@@ -91,8 +91,12 @@ void PopOverControl::fillContent() {
 
     // By the value's own storage class: a BLOB in an untyped column is bytes all the same.
     mBlob = !d.foreignKeyPopOver && d.holdsBlob();
+    mLargeText = false;
+    mLargeTextValue.clear();
     QImage picture;
-    if (mBlob) picture = ValuePicture::decode(d.currentBlob);
+    // A value that came over in part is read whole first only when it may be a picture.
+    if (mBlob && d.partial() && ValuePicture::looksLikePicture(d.currentBlob)) readWhole();
+    if (mBlob) picture = d.partial() ? QImage() : ValuePicture::decode(d.currentBlob);
     if (d.foreignKeyPopOver) mMode = Mode::ForeignKey;
     else if (mBlob) mMode = picture.isNull() ? Mode::Hex : Mode::Picture;
     else mMode = Mode::Text;
@@ -132,12 +136,17 @@ void PopOverControl::fillContent() {
         park(mHexField);
         park(mBLOBCanvas);
         park(mFKBox);
+        if (const qint64 size = d.partial() ? d.valueSize : d.currentValue.size(); size > kLargeTextBytes) {
+            // (A whole text's length in characters: at least as many bytes.)
+            showLargeText(d.partial() ? QString() : d.currentValue, d.partial() ? d.valueSize : d.currentValue.toUtf8().size());
+            break;
+        }
         fillField(d.currentValue);
         mDataField->setReadOnly(d.tag == CellData::kTagReadOnly);
         break;
     case Mode::Picture:
     case Mode::Hex:
-        showBytes(d.currentBlob, picture);
+        showBytes(d.currentBlob, picture, d.partial() ? d.valueSize : -1);
         break;
     }
 }
@@ -149,8 +158,9 @@ void PopOverControl::park(QWidget* w) {
 
 // Bytes being edited: their picture when they hold one (decoded by the caller), else
 // their hex dump.
-void PopOverControl::showBytes(const QByteArray& bytes, const QImage& picture) {
+void PopOverControl::showBytes(const QByteArray& bytes, const QImage& picture, qint64 size) {
     mBlob = true;
+    mLargeText = false;
     mData = bytes;
     mMode = picture.isNull() ? Mode::Hex : Mode::Picture;
     park(mFKBox);
@@ -167,7 +177,42 @@ void PopOverControl::showBytes(const QByteArray& bytes, const QImage& picture) {
     mb = bytes;
     mHexField->move(kContentLeft, mDataFieldTop);
     park(mBLOBCanvas);
-    DoUpdateHex();
+    mHexField->setBytes(mb, size);
+}
+
+void PopOverControl::showLargeText(const QString& text, qint64 size) {
+    mLargeText = true;
+    mLargeTextValue = text;
+    const QString start = (text.isEmpty() && p ? p->currentValue : text).left(kShownTextCharacters);
+    fillField(start + QStringLiteral("\n\n[The first %1 characters of a text of %2 bytes; it is too large to edit here.]")
+                          .arg(start.size())
+                          .arg(size));
+    mDataField->setReadOnly(true);
+}
+
+bool PopOverControl::readWhole() {
+    if (!p || !p->partial()) return true;
+    QByteArray bytes;
+    QString text;
+    if (!p->readWhole || !p->readWhole(bytes, text)) {
+        showError(QStringLiteral("The value could not be read again: its row or the value changed. Open the cell again."));
+        return false;
+    }
+    // The value as it is now: a part that changed meanwhile shows no more.
+    const QByteArray part = p->currentBlob;
+    p->valueSize = -1;
+    if (mBlob) {
+        p->currentBlob = bytes;
+        if (mData == part) mData = bytes;  // not replaced by a file or NULL meanwhile
+        if (mb == part) {
+            mb = bytes;
+            mHexField->setRest(mb);
+        }
+    } else {
+        p->currentValue = text;
+        if (mLargeText && mLargeTextValue.isEmpty()) mLargeTextValue = text;
+    }
+    return true;
 }
 
 void PopOverControl::showOpenBLOBButton() {

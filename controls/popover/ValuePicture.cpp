@@ -22,6 +22,14 @@ void whiteToTransparent(QImage& image) {
 }
 }  // namespace
 
+bool looksLikePicture(const QByteArray& head) {
+    if (head.isEmpty()) return false;
+    QBuffer buffer;
+    buffer.setData(head);
+    if (!buffer.open(QIODevice::ReadOnly)) return false;
+    return QImageReader(&buffer).canRead();
+}
+
 QImage decode(const QByteArray& bytes, int maxSide) {
     if (bytes.isEmpty()) return QImage();
     QBuffer buffer;

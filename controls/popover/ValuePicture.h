@@ -13,6 +13,9 @@ namespace ValuePicture {
 constexpr int kMaxSide = 16384;
 
 QImage decode(const QByteArray& bytes, int maxSide = kMaxSide);
+// Whether the first bytes of a value open as a picture Qt can read (its header alone
+// decides), so that a large value is read whole only when it may be one.
+bool looksLikePicture(const QByteArray& head);
 
 // A width x height box, white with a grey (A0A5AA) one-pixel frame, holding the picture
 // centred in its inner area, shrunk to fit when larger (never enlarged); then its pure

@@ -31,16 +31,12 @@ bool collectSubtree(const SourceListItemPtr& node, std::unordered_set<const Ovre
     return true;
 }
 
-// The first node of the tree below root that set holds.
-const OvrelSourceListItem* findInTree(const OvrelSourceListItem& node,
-                                      const std::unordered_set<const OvrelSourceListItem*>& set, int depth) {
-    if (depth >= OvrelSourceListItem::MaxWalkDepth) return nullptr;
-    for (const SourceListItemPtr& child : node.Children) {
-        if (!child) continue;
-        if (set.count(child.get())) return child.get();
-        if (const OvrelSourceListItem* hit = findInTree(*child, set, depth + 1)) return hit;
-    }
-    return nullptr;
+// Calls visit for node and every node below it, as deep as the walks go.
+template <typename Visit>
+void eachInSubtree(const SourceListItemPtr& node, Visit&& visit, int depth = 0) {
+    if (!node || depth >= OvrelSourceListItem::MaxWalkDepth) return;
+    visit(node.get());
+    for (const SourceListItemPtr& child : node->Children) eachInSubtree(child, visit, depth + 1);
 }
 }  // namespace
 
@@ -64,6 +60,7 @@ OvrelSourceListItem& OvrelSourceList::root() const {
 void OvrelSourceList::Initialise() {
     Root = std::make_shared<OvrelSourceListItem>();
     Root->Name = QStringLiteral("root");
+    mListed.clear();
     setAllowAutoHideScrollbars(true);
     setDefaultRowHeight(20);
     HasFocus = true;
@@ -110,6 +107,7 @@ void OvrelSourceList::AppendSection(const QString& name, bool collapsible, bool 
     section->Parent = Root;
     section->Section = true;
     root().Children.push_back(section);
+    mListed.insert(section.get());
     AddRow(name);  // last in display order and childless: the rows stay in step
     mLastItemIndex = int(root().Children.size()) - 1;
 }
@@ -128,6 +126,7 @@ void OvrelSourceList::InsertEmptySection(const QString& name, int index, bool co
     section->Parent = Root;
     section->Section = true;
     insertChild(root(), index, section);
+    mListed.insert(section.get());
     InsertRow(RowNumberOfItem(section), name, 0);
     mLastItemIndex = index;
 }
@@ -145,6 +144,7 @@ void OvrelSourceList::InsertSection(const SourceListItemPtr& section, int index)
     section->Parent = Root;
     section->Section = true;
     insertChild(root(), index, section);
+    listSubtree(section);
     InsertRow(RowNumberOfItem(section), section->Name, 0);
     mLastItemIndex = index;
     Rebuild();
@@ -152,13 +152,69 @@ void OvrelSourceList::InsertSection(const SourceListItemPtr& section, int index)
 
 // ---- items ----
 
+// ---- the nodes in the tree ----
+//
+// Whether a node is in the tree is asked for every node added, so it must not cost a walk
+// over the tree (adding a schema's 30,000 names one by one would cost 450 million steps).
+// The list keeps the nodes it placed (mListed: each added node and the sub-tree it brought,
+// less what its removals took out), and a node's Parent links lead up to the root through
+// Children that hold it. An owner may still change Children by hand, so neither is trusted
+// alone: a node is in the tree when its links lead to the root, and a node the list placed
+// whose links do not is looked for by one walk over the tree, which also sets mListed
+// right again.
+
+void OvrelSourceList::listSubtree(const SourceListItemPtr& node) {
+    eachInSubtree(node, [this](const OvrelSourceListItem* n) { mListed.insert(n); });
+}
+
+void OvrelSourceList::unlistSubtree(const SourceListItemPtr& node) {
+    eachInSubtree(node, [this](const OvrelSourceListItem* n) { mListed.erase(n); });
+}
+
+bool OvrelSourceList::linkedToRoot(const OvrelSourceListItem& node) {
+    const OvrelSourceListItem* child = &node;
+    for (int depth = 0; depth < OvrelSourceListItem::MaxWalkDepth; ++depth) {
+        const SourceListItemPtr parent = child->Parent.lock();
+        if (!parent) return false;
+        const auto& siblings = parent->Children;
+        mNodesLookedAt += qint64(siblings.size());
+        if (std::none_of(siblings.begin(), siblings.end(), [child](const SourceListItemPtr& s) { return s.get() == child; }))
+            return false;
+        if (parent == Root) return true;
+        child = parent.get();
+    }
+    return false;
+}
+
+bool OvrelSourceList::inTree(const OvrelSourceListItem& node, bool parentComesAlong) {
+    if (&node == Root.get()) return true;
+    ++mNodesLookedAt;
+    const bool listed = mListed.count(&node) != 0;
+    // A node whose parent comes along with it is placed below that parent, not in the tree.
+    if ((listed || !parentComesAlong) && linkedToRoot(node)) return true;
+    if (!listed) return false;
+    mListed.clear();
+    for (const SourceListItemPtr& section : root().Children) listSubtree(section);
+    mNodesLookedAt += qint64(mListed.size());
+    return mListed.count(&node) != 0;
+}
+
 bool OvrelSourceList::acceptsNewNode(const SourceListItemPtr& node, bool withChildren) {
     std::unordered_set<const OvrelSourceListItem*> incoming;
     bool sound = true;
     if (withChildren) sound = collectSubtree(node, incoming, 0);
     else incoming.insert(node.get());
+    mNodesLookedAt += qint64(incoming.size());
     const OvrelSourceListItem* found = nullptr;
-    if (sound) found = incoming.count(Root.get()) ? Root.get() : findInTree(root(), incoming, 0);
+    if (sound) {
+        if (inTree(*node, false)) found = node.get();
+        else if (withChildren)
+            eachInSubtree(node, [&](const OvrelSourceListItem* n) {
+                if (found || n == node.get()) return;
+                const SourceListItemPtr parent = n->Parent.lock();
+                if (inTree(*n, parent && incoming.count(parent.get()) != 0)) found = n;
+            });
+    }
     if (sound && !found) return true;
     if (found == node.get())
         setError(15, QStringLiteral("Unable to add the item as it is already in the source list."));
@@ -202,6 +258,7 @@ void OvrelSourceList::AppendItem(const SourceListItemPtr& item, const QString& S
         item->Children.clear();
     }
     parent->Children.push_back(item);
+    listSubtree(item);
     mLastItemIndex = int(parent->Children.size()) - 1;
     Rebuild();
 }
@@ -246,6 +303,7 @@ void OvrelSourceList::InsertItem(const SourceListItemPtr& item, const QString& S
     item->Level = level;
     item->Parent = parent;
     insertChild(*parent, position, item);
+    listSubtree(item);
     Rebuild();
 }
 
@@ -256,7 +314,7 @@ void OvrelSourceList::RemoveItem(const SourceListItemPtr& item) {
     if (!item) return setError(5, QStringLiteral("Unable to remove item from source list as item = nil."));
     if (item == Root) return setError(12, QStringLiteral("You cannot remove the root item."));
     switch (root().RemoveChild(item)) {
-    case 0: break;
+    case 0: unlistSubtree(item); break;
     case 13: setError(13, QStringLiteral("Unable to remove item as the source list is empty.")); break;
     default: setError(14, QStringLiteral("Unable to remove item as it is not present in the source list.")); break;
     }
@@ -287,6 +345,7 @@ void OvrelSourceList::RemoveItem(const QString& SectionName, int Level1Index, in
                 return setError(11, QStringLiteral("There is no item at the specified Level3Index."));
         }
     }
+    unlistSubtree(parent->Children[size_t(index)]);
     parent->Children.erase(parent->Children.begin() + index);
     Rebuild();
 }
@@ -299,6 +358,7 @@ void OvrelSourceList::RemoveSection(const QString& SectionName) {
     auto& sections = root().Children;
     for (auto it = sections.begin(); it != sections.end(); ++it) {
         if (*it && Text::equalsIgnoreCase((*it)->Name, SectionName)) {
+            unlistSubtree(*it);
             sections.erase(it);
             break;
         }
@@ -308,6 +368,7 @@ void OvrelSourceList::RemoveSection(const QString& SectionName) {
 
 void OvrelSourceList::Clear() {
     root().Children.clear();
+    mListed.clear();
     Rebuild();
 }
 

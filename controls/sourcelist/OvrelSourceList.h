@@ -14,7 +14,8 @@
 // Errors: operations that can fail clear ErrorCode/ErrorMessage first and set them on
 // failure; all checks come before the first change, and nothing is thrown to the caller.
 // Code 15 refuses a node that is already in the tree, or whose own sub-tree holds a node
-// twice (or one of the tree's nodes), since it would show twice or make the walks endless.
+// twice (or one of the tree's nodes), since it would show twice or make the walks endless;
+// the check costs the added sub-tree, not a walk over the tree.
 //
 // Events are raised only when the owner set them; the control never reads an answer.
 // The control opens at its first show (or an explicit open()): it makes the root and then
@@ -25,6 +26,7 @@
 #include "controls/sourcelist/RowListBox.h"
 
 #include <functional>
+#include <unordered_set>
 #include <vector>
 
 class OvrelSourceList : public RowListBox {
@@ -99,6 +101,8 @@ public:
     int ErrorCode() const { return mErrorCode; }
     QString ErrorMessage() const { return mErrorMessage; }
     int LastItemIndex() const { return mLastItemIndex; }
+    // The nodes the checks of added nodes have looked at so far, for checking their cost.
+    qint64 nodesLookedAt() const { return mNodesLookedAt; }
 
 protected:
     // Platform list box handlers.
@@ -159,6 +163,11 @@ private:
     // Walks the visible sequence; visit answers true to stop. Answers the node it stopped at.
     SourceListItemPtr walkVisible(const std::function<bool(const SourceListItemPtr&, int index)>& visit) const;
     bool acceptsNewNode(const SourceListItemPtr& node, bool withChildren);
+    // The nodes in the tree (OvrelSourceList.cpp says how it is known).
+    void listSubtree(const SourceListItemPtr& node);
+    void unlistSubtree(const SourceListItemPtr& node);
+    bool linkedToRoot(const OvrelSourceListItem& node);
+    bool inTree(const OvrelSourceListItem& node, bool parentComesAlong);
     void setExpandedAtIndex(bool expand, bool includeChildren, const QString& SectionName, int Level1Index,
                             int Level2Index);
     void setRowExpanded(bool expand, int row);
@@ -176,4 +185,6 @@ private:
     // The node of the selected row, taken when the selection changed: by the time of a
     // rebuild the tree may already have moved on from the rows.
     SourceListItemPtr mSelectedNode;
+    std::unordered_set<const OvrelSourceListItem*> mListed;  // the nodes the list placed in the tree
+    qint64 mNodesLookedAt = 0;
 };

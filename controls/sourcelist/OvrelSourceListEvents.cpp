@@ -80,6 +80,7 @@ bool OvrelSourceList::Event_DragReorderRows(int dropRow, int parentRow) {
     // target, moved up before it.
     const size_t position = std::min(size_t(index), parent->Children.size());
     parent->Children.insert(parent->Children.begin() + qint64(position), dragged);
+    listSubtree(dragged);  // back in the tree, where the removal took it out
     ItemBeingDragged = nullptr;
     Rebuild();
     return false;

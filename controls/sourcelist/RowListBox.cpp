@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Exceptions.h"
+
 RowListBox::RowListBox(QWidget* parent) : QAbstractScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
@@ -182,7 +184,8 @@ void RowListBox::paintRow(QPainter& p, int row) {
     p.setClipRect(QRect(0, 0, r.width(), r.height()));
     p.setFont(font());
     p.setPen(palette().color(QPalette::Text));
-    if (!Event_CellTextPaint(cell, row, 0, textX, textY)) {
+    // The owner's paint handlers must leave the rows as they are while a row is painted.
+    if (!Event_CellTextPaint(cell, row, 0, textX, textY) && TB_CHECK(row >= 0 && row < ListCount())) {
         if (Selected(row)) p.setPen(palette().color(QPalette::HighlightedText));
         p.drawText(QPoint(textX + mRows[size_t(row)].indent, textY), mRows[size_t(row)].text);
     }

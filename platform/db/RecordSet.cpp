@@ -161,12 +161,14 @@ bool RecordSet::readyBehindFor(long long start) {
     // the source can; a source that cannot keeps its place and steps on.
     if (start > 0 && (again || start - mBehindNext > kBehindRows) && mBehind->rewindAt(start)) {
         mBehindNext = start;
+        ++mRunsBehind;
         return true;
     }
     if (again) {
         mBehindNext = -1;
         if (!mBehind->rewind()) return false;
         mBehindNext = 0;
+        ++mRunsBehind;
     }
     return true;
 }

@@ -12,9 +12,9 @@
 // query prepared once more): it keeps a smaller window of its own around the row asked
 // for (at most kBehindBytes, a few screenfuls either side), runs again only for a row
 // before what it reads next, and lets the file go once the first source has read to its
-// end. Where the second source can start at a row (an OFFSET, RowSource::rewindAt) the
-// rows before the window are passed over inside the engine, which builds none of them;
-// otherwise they are stepped over. The source that reads ahead is never run again, so
+// end. Where the second source can start at a row (by a key the result's rows rise by, or
+// an OFFSET: RowSource::rewindAt) the rows before the window are passed over inside the
+// engine, which builds none of them; otherwise they are stepped over. The source that reads ahead is never run again, so
 // going back while the rest is read costs that reading nothing. ReleaseRows lets a
 // stopped Window's rows go: all of them are then read through the second source.
 //
@@ -75,8 +75,9 @@ public:
     // (fewer at the end, or after a failure: see errorCode).
     virtual long long skip(long long n);
     // Starts again so that the next step hands over row first (0-based), the rows before it
-    // passed over inside the engine without being built (a read-only query runs again with
-    // an OFFSET); false when the source cannot, and the caller rewinds and skips instead.
+    // passed over inside the engine without being built (a read-only query runs again from
+    // there: sought by a key its rows rise by, or with an OFFSET); false when the source
+    // cannot, and the caller rewinds and skips instead.
     // The pass happens in the first step, which then takes the time of it.
     virtual bool rewindAt(long long) { return false; }
     // Lets go of what the source holds between rows (a statement's read of the file) until
@@ -227,6 +228,8 @@ public:
     // neither), for checking the walk.
     long long longestPass() const { return mLongestPass; }
     long long rowsSteppedBehind() const { return mSteppedBehind; }
+    // How many times the second source ran its query again (each far move back costs one).
+    long long runsBehind() const { return mRunsBehind; }
 
 private:
     enum class State { Open, Complete, Failed, Closed };
@@ -271,6 +274,7 @@ private:
     bool mOnBehind = false;                    // the current row is in mBehindStore
     long long mLongestPass = 0;
     long long mSteppedBehind = 0;
+    long long mRunsBehind = 0;
     std::size_t mDroppedBytes = 0;             // Window: bytes of the rows let go
     State mState = State::Open;
     long long mRow = -1;                       // current row when on one

@@ -132,6 +132,22 @@ public:
     // One per-connection status counter (sqlite3_db_status op); false for an unknown op.
     bool DatabaseStatus(int op, long long& current, long long& highwater, bool reset = false);
 
+    // ---- parts of a value (SQLiteValueParts.cpp) -------------------------------------------
+    // One value of a table's row read in part through the engine's incremental reading, the
+    // rest of it not read: its storage class, and for a text or BLOB its size in bytes and
+    // up to count of its bytes from offset (a text's bytes as stored, UTF-8 in files of that
+    // encoding). Class, size and bytes come from one read of the file. The row is named by
+    // its rowid, under a name the table's rowid answers to (rowidName: "rowid", "_rowid_" or
+    // "oid"); schema "main", "temp" or an attached name, empty for main. Keyed files read
+    // the same. False and the error state when the row or the column is not there.
+    struct ValuePart {
+        SqlKind kind = SqlKind::Null;
+        long long size = 0;  // bytes of a text or BLOB, 0 for other classes
+        QByteArray bytes;
+    };
+    bool ReadValuePart(const QString& schema, const QString& table, const QString& column, const QString& rowidName,
+                       long long rowid, long long offset, long long count, ValuePart& out);
+
 protected:
     SQLiteConnection() = default;
     // The bytes handed to SQLCipher for key on this class of connection.

@@ -39,7 +39,7 @@ public:
     CQULChart(const CQULChart&) = delete;
     CQULChart& operator=(const CQULChart&) = delete;
 
-    QString elementKind() const override { return QStringLiteral("Chart"); }
+    ElementKind reportKind() const override { return ElementKind::Chart; }
 
     double Width_Pixel = 0;
     double Height_Pixel = 0;

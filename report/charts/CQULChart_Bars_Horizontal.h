@@ -32,7 +32,7 @@ public:
     CQULChart_Bars_Horizontal(const CQULChart_Bars_Horizontal&) = delete;
     CQULChart_Bars_Horizontal& operator=(const CQULChart_Bars_Horizontal&) = delete;
 
-    QString elementKind() const override { return QStringLiteral("Chart_Horizontal"); }
+    ElementKind reportKind() const override { return ElementKind::Chart_Horizontal; }
 
     double Width_Pixel = 0;
 

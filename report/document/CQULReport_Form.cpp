@@ -13,7 +13,6 @@
 #include "report/elements/CQULRectangle.h"
 #include "report/elements/PrintGlobals.h"
 #include "report/elements/TextElement.h"
-#include "report/elements/modPrintingGlobals.h"
 #include "report/pages/CQULGroup.h"
 #include "report/pages/CQULPage.h"
 #include "report/util/modConvert.h"
@@ -228,7 +227,7 @@ void CQULReport_Form::AddTextToRectangle(const QString& name, const QString& tex
         found = Page_Last->Element_Find(name);
     else if (eiAdd_To == 1 && eoTemplateGroup)
         found = eoTemplateGroup->Element_Find(name);
-    if (!found || modPrintingGlobals::ElementType(found.get()) != QLatin1String("Rectangle")) return;
+    if (!found || found->reportKind() != ElementKind::Rectangle) return;
     auto rect = std::dynamic_pointer_cast<CQULRectangle>(found);
     if (!rect) return;
     rect->Text = text;

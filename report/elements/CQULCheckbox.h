@@ -18,7 +18,7 @@ public:
     explicit CQULCheckbox(const CQULCheckbox* source);
     CQULCheckbox(double leftMM, double topMM, double widthMM, double heightMM);
 
-    QString elementKind() const override { return QStringLiteral("Checkbox"); }
+    ElementKind reportKind() const override { return ElementKind::Checkbox; }
 
     QString ValueAsString = QStringLiteral("1");
     bool Value_Initial = false;

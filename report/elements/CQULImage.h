@@ -23,7 +23,7 @@ public:
     // that is no placeholder is kept. Null: no picture, no alignment.
     explicit CQULImage(const CQULImage* source);
 
-    QString elementKind() const override { return QStringLiteral("Image"); }
+    ElementKind reportKind() const override { return ElementKind::Image; }
 
     ReportPictureRef Picture;
     double ScaleFactor = 100;

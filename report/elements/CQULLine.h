@@ -22,7 +22,7 @@ public:
     // A solid black horizontal line; millimetres.
     CQULLine(double leftMM, double topMM, double lengthMM, double thicknessMM);
 
-    QString elementKind() const override { return QStringLiteral("Line"); }
+    ElementKind reportKind() const override { return ElementKind::Line; }
     CQULLine* asLine() override { return this; }
 
     double DotSpace_Pixel = 0;

@@ -12,7 +12,7 @@ public:
     // Position and size in millimetres; border and fill both in the colour.
     CQULOval(double leftMM, double topMM, double widthMM, double heightMM, const Color& color);
 
-    QString elementKind() const override { return QStringLiteral("Oval"); }
+    ElementKind reportKind() const override { return ElementKind::Oval; }
 
     Color BorderColor;                 // black
     double BorderThickness_Pixel = 1;

@@ -23,7 +23,7 @@ public:
     // Position and size in millimetres, through the virtual setters.
     CQULRectangle(double leftMM, double topMM, double widthMM, double heightMM);
 
-    QString elementKind() const override { return QStringLiteral("Rectangle"); }
+    ElementKind reportKind() const override { return ElementKind::Rectangle; }
 
     Color BorderColor;                 // black
     double BorderThickness_Pixel = 1.0;

@@ -1,9 +1,11 @@
 #pragma once
 // ReportItem: what the report layer can hand around as "an element" without knowing its
-// class: the print elements, groups and charts. Each class names its kind for
-// modPrintingGlobals::ElementType; the base names none (a page, for instance).
+// class: the print elements, groups and charts. Each class names its kind (ReportElementKind.h)
+// for modPrintingGlobals::ElementType; the base names none (a page, for instance).
 
 #include <QString>
+
+#include "report/elements/ReportElementKind.h"
 
 class CQULGroup;
 class CQULPrintElement;
@@ -12,8 +14,10 @@ class ReportChartItem;
 class ReportItem {
 public:
     virtual ~ReportItem() = default;
-    // "Rectangle", "Checkbox", ...; empty for an item of no element kind.
-    virtual QString elementKind() const { return QString(); }
+    // The item's kind, the most derived class's; None for an item of no element kind.
+    virtual ElementKind reportKind() const { return ElementKind::None; }
+    // The kind's stored word: "Rectangle", "Checkbox", ...; empty for an item of no kind.
+    QString elementKind() const { return elementKindName(reportKind()); }
     // The item as a print element, a group or a chart, null when it is not one: the walks
     // over a page ask this of every element, far more cheaply than a dynamic_cast.
     virtual CQULPrintElement* asPrintElement() { return nullptr; }

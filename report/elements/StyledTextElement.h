@@ -36,7 +36,7 @@ public:
     explicit CQULRtf(const CQULRtf* source);
     ~CQULRtf() override;
 
-    QString elementKind() const override { return QStringLiteral("Rtf"); }
+    ElementKind reportKind() const override { return ElementKind::Rtf; }
 
     // 0: up to the page's right border.
     double Width_Pixel = 0;

@@ -41,7 +41,7 @@ public:
     // editing enabled; not the layout. From null: no font, as the model has it.
     explicit CQULText(const CQULText* source);
 
-    QString elementKind() const override { return QStringLiteral("Text"); }
+    ElementKind reportKind() const override { return ElementKind::Text; }
     CQULText* asText() override { return this; }
 
     // ---- settings ----------------------------------------------------------------------

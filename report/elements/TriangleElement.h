@@ -17,7 +17,7 @@ public:
     // defaults.
     explicit CQULTriangle(const CQULTriangle* source);
 
-    QString elementKind() const override { return QStringLiteral("Triangle"); }
+    ElementKind reportKind() const override { return ElementKind::Triangle; }
 
     bool FillTriangle = true;
     bool showRectangle = false;

@@ -61,7 +61,7 @@ std::optional<FTPrinterSetup> f_getRealPrinterSetup(bool flag = false, qint64 nu
 
 // The kind name of a report item: "Checkbox", "Rtf", "Triangle", "Group", "Image", "Line",
 // "Rectangle", "Text", "Oval", "Chart", "Chart_Horizontal"; "" for none and anything else.
-// Each class names itself (ReportItem::elementKind), the most derived one winning, which is
+// Each class names itself (ReportItem::reportKind), the most derived one winning, which is
 // the order of the is-a tests: a check box is a rectangle but says "Checkbox".
 QString ElementType(const ReportItem* item);
 QString ElementType(const std::shared_ptr<ReportItem>& item);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "report/elements/CQULFont.h"
+#include "report/elements/ReportElementKind.h"
 #include "report/elements/modPrintingGlobals.h"
 #include "report/forms/FormReportData.h"
 #include "report/settings/CListedValues.h"
@@ -271,13 +272,21 @@ void FormFileReader::ElementToReport(const FormReportData& report, const QString
     const QString record = pageRecord + u'.' + position;
     if (!eoSettings->Section_Exists(record)) return;
     const QString kind = entry.isEmpty() ? RecordKeys(*eoSettings, record).AsString("element", "") : entry;
-    const auto is = [&](const char* word) { return kind.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; };
-    if (is("Checkbox")) Build_CheckBox(report, record);
-    else if (is("Image")) Build_Image(report, record);
-    else if (is("Line")) Build_Line(report, record);
-    else if (is("Rectangle")) Build_Rectangle(report, record);
-    else if (is("Text")) Build_Text(report, record);
-    else if (is("Oval")) Build_Oval(report, record);
+    switch (elementKindOf(kind, Qt::CaseInsensitive)) {
+    case ElementKind::Checkbox: Build_CheckBox(report, record); break;
+    case ElementKind::Image: Build_Image(report, record); break;
+    case ElementKind::Line: Build_Line(report, record); break;
+    case ElementKind::Rectangle: Build_Rectangle(report, record); break;
+    case ElementKind::Text: Build_Text(report, record); break;
+    case ElementKind::Oval: Build_Oval(report, record); break;
+    // Written by the form writer but not read back (see the header); an unknown word builds nothing.
+    case ElementKind::Group:
+    case ElementKind::Chart:
+    case ElementKind::Triangle:
+    case ElementKind::Rtf:
+    case ElementKind::Chart_Horizontal:
+    case ElementKind::None: break;
+    }
 }
 
 // ---- the common prologue and the section binding --------------------------------------------

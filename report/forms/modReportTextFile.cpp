@@ -435,26 +435,30 @@ void DataFromElement(CSettings* store, const ReportItem* element, const QString&
                  pe->VisibleByPrintingAsString != QLatin1String("1"));
         w.string(QStringLiteral("section"), pe->Section, !pe->Section.isEmpty());
     }
-    if (kind == QLatin1String("Checkbox")) {
+    switch (element->reportKind()) {
+    case ElementKind::Checkbox:
         DataFromCheckbox(store, *static_cast<const CQULCheckbox*>(element), record, allKeys);
-    } else if (kind == QLatin1String("Group")) {
+        break;
+    case ElementKind::Group:
         DataFromGroup(store, *static_cast<const CQULGroup*>(element), listName, position, allKeys);
-    } else if (kind == QLatin1String("Image")) {
-        DataFromImage(store, *static_cast<const CQULImage*>(element), record, allKeys);
-    } else if (kind == QLatin1String("Line")) {
-        DataFromLine(store, *static_cast<const CQULLine*>(element), record, allKeys);
-    } else if (kind == QLatin1String("Rectangle")) {
+        break;
+    case ElementKind::Image: DataFromImage(store, *static_cast<const CQULImage*>(element), record, allKeys); break;
+    case ElementKind::Line: DataFromLine(store, *static_cast<const CQULLine*>(element), record, allKeys); break;
+    case ElementKind::Rectangle:
         DataFromRectangle(store, *static_cast<const CQULRectangle*>(element), record, allKeys);
-    } else if (kind == QLatin1String("Text")) {
-        DataFromText(store, *static_cast<CQULText*>(item), record, allKeys);
-    } else if (kind == QLatin1String("Oval")) {
-        DataFromOval(store, *static_cast<const CQULOval*>(element), record, allKeys);
-    } else if (kind == QLatin1String("Chart")) {
+        break;
+    case ElementKind::Text: DataFromText(store, *static_cast<CQULText*>(item), record, allKeys); break;
+    case ElementKind::Oval: DataFromOval(store, *static_cast<const CQULOval*>(element), record, allKeys); break;
+    case ElementKind::Chart:
         if (auto* chart = dynamic_cast<CQULChart*>(item)) DataFromChart(store, *chart, record, allKeys);
-    } else if (kind == QLatin1String("Triangle")) {
+        break;
+    case ElementKind::Triangle:
         DataFromTriangle(store, *static_cast<const CQULTriangle*>(element), record, allKeys);
-    } else if (kind == QLatin1String("Rtf")) {
-        DataFromRtf(store, *static_cast<CQULRtf*>(item), record, allKeys);
+        break;
+    case ElementKind::Rtf: DataFromRtf(store, *static_cast<CQULRtf*>(item), record, allKeys); break;
+    // A horizontal bar chart keeps only its kind word; an item of no kind keeps an empty one.
+    case ElementKind::Chart_Horizontal:
+    case ElementKind::None: break;
     }
 }
 

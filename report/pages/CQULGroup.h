@@ -47,7 +47,7 @@ public:
     CQULGroup(const CQULGroup&) = delete;
     CQULGroup& operator=(const CQULGroup&) = delete;
 
-    QString elementKind() const override { return QStringLiteral("Group"); }
+    ElementKind reportKind() const override { return ElementKind::Group; }
     CQULGroup* asGroup() override { return this; }
 
     double Scale = 100;

@@ -29,20 +29,22 @@ qint64 CQULGroup::Element_Add(const std::shared_ptr<ReportItem>& element) {
         Translate_Property_To_PropertyPX();
         ebPropertyTranslated = true;
     }
-    const QString kind = modPrintingGlobals::ElementType(element.get());
-    if (kind.isEmpty()) return 0;
-    if (kind == QLatin1String("Checkbox")) return AddCheckbox(std::dynamic_pointer_cast<CQULCheckbox>(element));
-    if (kind == QLatin1String("Group")) return AddGroup(std::dynamic_pointer_cast<CQULGroup>(element));
-    if (kind == QLatin1String("Image")) return AddImage(std::dynamic_pointer_cast<CQULImage>(element));
-    if (kind == QLatin1String("Line")) return AddLine(std::dynamic_pointer_cast<CQULLine>(element));
-    if (kind == QLatin1String("Rectangle")) return AddRectangle(std::dynamic_pointer_cast<CQULRectangle>(element));
-    if (kind == QLatin1String("Text")) return AddText(std::dynamic_pointer_cast<CQULText>(element));
-    if (kind == QLatin1String("Oval")) return AddOval(std::dynamic_pointer_cast<CQULOval>(element));
-    if (kind == QLatin1String("Chart")) return AddChart(std::dynamic_pointer_cast<ReportChartItem>(element));
-    if (kind == QLatin1String("Triangle")) return AddTriangle(std::dynamic_pointer_cast<CQULTriangle>(element));
-    if (kind == QLatin1String("Rtf")) return AddRtf(std::dynamic_pointer_cast<CQULRtf>(element));
-    if (kind == QLatin1String("Chart_Horizontal"))
+    if (!element) return 0;
+    switch (element->reportKind()) {
+    case ElementKind::Checkbox: return AddCheckbox(std::dynamic_pointer_cast<CQULCheckbox>(element));
+    case ElementKind::Group: return AddGroup(std::dynamic_pointer_cast<CQULGroup>(element));
+    case ElementKind::Image: return AddImage(std::dynamic_pointer_cast<CQULImage>(element));
+    case ElementKind::Line: return AddLine(std::dynamic_pointer_cast<CQULLine>(element));
+    case ElementKind::Rectangle: return AddRectangle(std::dynamic_pointer_cast<CQULRectangle>(element));
+    case ElementKind::Text: return AddText(std::dynamic_pointer_cast<CQULText>(element));
+    case ElementKind::Oval: return AddOval(std::dynamic_pointer_cast<CQULOval>(element));
+    case ElementKind::Chart: return AddChart(std::dynamic_pointer_cast<ReportChartItem>(element));
+    case ElementKind::Triangle: return AddTriangle(std::dynamic_pointer_cast<CQULTriangle>(element));
+    case ElementKind::Rtf: return AddRtf(std::dynamic_pointer_cast<CQULRtf>(element));
+    case ElementKind::Chart_Horizontal:
         return AddChart_Bar_Horizontal(std::dynamic_pointer_cast<ReportChartItem>(element));
+    case ElementKind::None: return 0;
+    }
     return 0;
 }
 

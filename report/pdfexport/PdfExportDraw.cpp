@@ -72,16 +72,23 @@ void CQULPDF_ExportFilter::onData(ReportItem* value, double x, double y) {
     if (!value) return;
     CQULExport_Filter::onData(value, x, y);
     const QString kind = modPrintingGlobals::ElementType(value);
-    if (kind == u"Checkbox") DrawCheckbox(drawCast<CQULCheckbox>(value, kind), x, y);
-    else if (kind == u"Group") DrawGroup(drawCast<CQULGroup>(value, kind), x, y);
-    else if (kind == u"Image") DrawImage(drawCast<CQULImage>(value, kind), x, y);
-    else if (kind == u"Line") DrawLine(drawCast<CQULLine>(value, kind), x, y);
-    else if (kind == u"Rectangle") DrawRectangle(drawCast<CQULRectangle>(value, kind), x, y);
-    else if (kind == u"Oval") DrawOval(drawCast<CQULOval>(value, kind), x, y);
-    else if (kind == u"Chart") DrawChart(drawCast<CQULChart>(value, kind), x, y);
-    else if (kind == u"Triangle") DrawTriangle(drawCast<CQULTriangle>(value, kind), x, y);
-    else if (kind == u"Chart_Horizontal") DrawChart_Bars_Horizontal(drawCast<CQULChart_Bars_Horizontal>(value, kind));
-    // "Text" and "Rtf" come as onText and as pictures; anything else draws nothing.
+    switch (value->reportKind()) {
+    case ElementKind::Checkbox: DrawCheckbox(drawCast<CQULCheckbox>(value, kind), x, y); break;
+    case ElementKind::Group: DrawGroup(drawCast<CQULGroup>(value, kind), x, y); break;
+    case ElementKind::Image: DrawImage(drawCast<CQULImage>(value, kind), x, y); break;
+    case ElementKind::Line: DrawLine(drawCast<CQULLine>(value, kind), x, y); break;
+    case ElementKind::Rectangle: DrawRectangle(drawCast<CQULRectangle>(value, kind), x, y); break;
+    case ElementKind::Oval: DrawOval(drawCast<CQULOval>(value, kind), x, y); break;
+    case ElementKind::Chart: DrawChart(drawCast<CQULChart>(value, kind), x, y); break;
+    case ElementKind::Triangle: DrawTriangle(drawCast<CQULTriangle>(value, kind), x, y); break;
+    case ElementKind::Chart_Horizontal:
+        DrawChart_Bars_Horizontal(drawCast<CQULChart_Bars_Horizontal>(value, kind));
+        break;
+    // Texts and styled texts come as onText and as pictures; an item of no kind draws nothing.
+    case ElementKind::Text:
+    case ElementKind::Rtf:
+    case ElementKind::None: break;
+    }
 }
 
 void CQULPDF_ExportFilter::DrawRectangle(CQULRectangle& r, double x, double y) {

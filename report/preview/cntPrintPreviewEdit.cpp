@@ -25,7 +25,6 @@
 #include "report/document/CQULReport.h"
 #include "report/elements/CQULCheckbox.h"
 #include "report/elements/TextElement.h"
-#include "report/elements/modPrintingGlobals.h"
 #include "report/pages/CQULPage.h"
 #include "report/preview/infPreviewStore.h"
 #include "report/util/ReportYield.h"
@@ -130,10 +129,10 @@ PopupItem editMenuItem(const QString& caption, bool enabled) {
 
 void cntPrintPreview::Edit_Element() {
     if (!eoReport || ebPageChange || !MouseOnEditableElement() || !ReportYield::mayStart()) return;
-    const QString kind = modPrintingGlobals::ElementType(eoElementUnderMouse);
-    if (kind == QLatin1String("Checkbox"))
+    const ElementKind kind = eoElementUnderMouse ? eoElementUnderMouse->reportKind() : ElementKind::None;
+    if (kind == ElementKind::Checkbox)
         Edit_CheckBox();
-    else if (kind == QLatin1String("Text"))
+    else if (kind == ElementKind::Text)
         Edit_Text();
 }
 

@@ -14,7 +14,6 @@
 #include "report/elements/CQULPrintElement.h"
 #include "report/elements/PrintGlobals.h"
 #include "report/elements/TextElement.h"
-#include "report/elements/modPrintingGlobals.h"
 #include "report/pages/CQULPage.h"
 #include "report/preview/CQULDoubleClickCanvas.h"
 #include "report/preview/cntPrintPreview.h"
@@ -25,12 +24,12 @@ namespace {
 // Whether the user may edit this element in the preview: a check box, or a text that is
 // not turned, allowed to be edited and shown in the preview.
 bool editableInPreview(const std::shared_ptr<CQULPrintElement>& element) {
-    const QString kind = modPrintingGlobals::ElementType(element);
-    if (kind == QLatin1String("Checkbox")) {
+    const ElementKind kind = element ? element->reportKind() : ElementKind::None;
+    if (kind == ElementKind::Checkbox) {
         const auto box = std::dynamic_pointer_cast<CQULCheckbox>(element);
         return box && box->AllowUserEdit() && box->VisibleByPreview();
     }
-    if (kind == QLatin1String("Text")) {
+    if (kind == ElementKind::Text) {
         const auto text = std::dynamic_pointer_cast<CQULText>(element);
         return text && text->AllowUserEdit() && text->VisibleByPreview() && text->RotateAngel() == 0;
     }

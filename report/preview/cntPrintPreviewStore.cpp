@@ -28,7 +28,6 @@
 #include "report/document/CQULReport.h"
 #include "report/elements/CQULCheckbox.h"
 #include "report/elements/TextElement.h"
-#include "report/elements/modPrintingGlobals.h"
 #include "report/pages/CQULPage.h"
 #include "report/preview/infPreviewStore.h"
 #include "report/settings/CNamedValues.h"
@@ -172,10 +171,10 @@ void cntPrintPreview::Store_ChangeValueOfElement(qint64 page, QString elementNam
     if (!target) return;
     const std::shared_ptr<CQULPrintElement> element = target->Element_Find(elementName);
     if (!element) return;
-    const QString kind = modPrintingGlobals::ElementType(element);
-    if (kind == QLatin1String("Checkbox")) {
+    const ElementKind kind = element->reportKind();
+    if (kind == ElementKind::Checkbox) {
         if (const auto box = std::dynamic_pointer_cast<CQULCheckbox>(element)) box->SetUserValue(value.toBoolean());
-    } else if (kind == QLatin1String("Text")) {
+    } else if (kind == ElementKind::Text) {
         if (const auto text = std::dynamic_pointer_cast<CQULText>(element)) text->SetUserText(value.toText());
     }
     if (page == CurrentPage) {

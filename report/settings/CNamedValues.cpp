@@ -148,6 +148,12 @@ void CNamedValues::Move(CNamedValues* target, const QString& name) {
     Delete(p);
 }
 
+const CNamedValues::Entry& CNamedValues::entryAt(qint64 position) const {
+    static const Entry none;
+    if (!TB_CHECK(position >= 0 && position < qint64(eaItems.size()))) return none;
+    return eaItems[size_t(position)];
+}
+
 QString CNamedValues::Name(qint64 position) const {
     if (position < 0) return QString();
     if (position > Last()) throwOutOfBounds(position, Count());

@@ -69,8 +69,9 @@ public:
 
     // The cache's state, for the class's users that reason about it.
     qint64 bufferPosition() const { return eiBuffer_Position; }
-    // The item at a position in 0..Last, without copying it (writers walk every item).
-    const Entry& entryAt(qint64 position) const { return eaItems[size_t(position)]; }
+    // The item at a position in 0..Last, without copying it (writers walk every item); a
+    // position outside is a caller's mistake, logged, and reads an empty item.
+    const Entry& entryAt(qint64 position) const;
     const std::vector<Entry>& entries() const { return eaItems; }
 
     // Lists up to this many items are searched without an index.

@@ -352,3 +352,91 @@ TEST(SourceListSections, ClearKeepsLastItemIndex) {
     EXPECT_EQ(f.list.ListCount(), 0);
     EXPECT_EQ(f.list.LastItemIndex(), last);
 }
+
+// A schema of many names fills a section one item at a time: the check that an added node
+// is not in the tree yet looks at that node, not at the whole tree (30,000 items looked
+// the tree over 450 million times). A section refreshed the owners' way costs the same.
+TEST(SourceListSections, AddingManyItemsLooksAtEachNodeAFewTimes) {
+    Opened o;
+    constexpr int kItems = 30000;
+    o.list.SetSetupPhase(true);
+    o.list.AppendSection("TABLES", true, false);
+    for (int i = 0; i < kItems; ++i) o.list.AppendItem(makeItem(QStringLiteral("t%1").arg(i)), "TABLES");
+    o.list.AppendSection("VIEWS", true, false);
+    o.list.SetSetupPhase(false);
+    EXPECT_EQ(o.list.ListCount(), kItems + 2);
+    EXPECT_EQ(o.list.ItemAtRowNumber(kItems)->Name, QStringLiteral("t%1").arg(kItems - 1));
+    EXPECT_LE(o.list.nodesLookedAt(), 4 * kItems);
+    // The owners' refresh of a section: out, a new node in its place, its items again.
+    const qint64 before = o.list.nodesLookedAt();
+    o.list.SetSetupPhase(true);
+    o.list.RemoveSection("TABLES");
+    auto fresh = makeItem("TABLES");
+    fresh->Collapsible = true;
+    fresh->setExpanded(true);
+    o.list.InsertSection(fresh, 0);
+    for (int i = 0; i < kItems; ++i) o.list.AppendItem(makeItem(QStringLiteral("u%1").arg(i)), "TABLES");
+    o.list.SetSetupPhase(false);
+    EXPECT_EQ(o.list.ListCount(), kItems + 2);
+    EXPECT_EQ(o.list.ItemAtRowNumber(1)->Name, "u0");
+    EXPECT_LE(o.list.nodesLookedAt() - before, 4 * kItems);
+}
+
+// Nodes the owner moves in or out of Children by hand, or a drag moves, are judged by where
+// they are: a node taken out by hand goes in again, one put in by hand or moved by a drag
+// stays refused.
+TEST(SourceListSections, ANodeIsJudgedByWhereItIsWhateverMovedIt) {
+    const struct {
+        const char* what;
+        std::function<SourceListItemPtr(Filled&)> change;  // answers the node then added to "B"
+        int code;
+    } cases[] = {
+        {"taken out by hand",
+         [](Filled& f) {
+             f.list.GetSection("A")->Children.pop_back();  // A2
+             return f.a2;
+         },
+         0},
+        {"a section's children cleared by hand",
+         [](Filled& f) {
+             f.a1->Children.clear();
+             return f.a1a;
+         },
+         0},
+        {"put in by hand",
+         [](Filled& f) {
+             auto x = makeItem("x");
+             x->Parent = f.list.GetSection("A");
+             f.list.GetSection("A")->Children.push_back(x);
+             return x;
+         },
+         15},
+        {"put in by hand below an item",
+         [](Filled& f) {
+             auto x = makeItem("x");
+             x->Parent = f.a2;
+             f.a2->Children.push_back(x);
+             return x;
+         },
+         15},
+        {"removed by the list",
+         [](Filled& f) {
+             f.list.RemoveItem(f.a1);
+             return f.a1a;
+         },
+         0},
+        {"removed by the list and put back by hand",
+         [](Filled& f) {
+             f.list.RemoveItem(f.a2);
+             f.list.GetSection("A")->Children.push_back(f.a2);
+             return f.a2;
+         },
+         15},
+    };
+    for (const auto& c : cases) {
+        Filled f;
+        const SourceListItemPtr node = c.change(f);
+        f.list.AppendItem(node, "B");
+        EXPECT_EQ(f.list.ErrorCode(), c.code) << c.what;
+    }
+}

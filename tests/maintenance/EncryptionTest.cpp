@@ -174,6 +174,26 @@ TEST_F(Encrypt, AddChangeAndRemoveLeaveAFileThatOpensOnlyWithTheNewKey) {
     }
 }
 
+TEST_F(Encrypt, ALegacyKeyAddedToAnUnkeyedSQLCipherConnectionExportsThroughAPlainOne) {
+    // The exporter follows the chosen cipher (a plain connection for a legacy one) while the
+    // window's connection is of the SQLCipher class: only an exporter of that class takes
+    // the source's cipher compatibility.
+    const Opening before{{}, true};
+    const QString path = makeFile("unkeyed.db", before);
+    const QString expected = MaintenanceFixture::contents(path, before.key, before.sqlcipher);
+    ASSERT_NE(expected, "<unreadable>");
+    RecordingWindow* w = window(path, before, QString(), 3);
+    answerKey("AES256", kNewKey, false);
+    ASSERT_TRUE(run(w, QStringLiteral("EncryptionAdd")));
+    EXPECT_EQ(status(w), QStringLiteral("Database encryption succesfully added."));
+    EXPECT_FALSE(statusIsError(w));
+    EXPECT_EQ(MaintenanceFixture::contents(path, {kNewKey, false, "aes256"}, false), expected);
+    EXPECT_EQ(MaintenanceFixture::contents(path, {}, false), "<unreadable>");
+    EXPECT_EQ(f.files(), QStringList({"unkeyed.db"}));
+    EXPECT_FALSE(w->db->IsSQLCipher());
+    w->close();
+}
+
 TEST_F(Encrypt, TheKeyWindowOffersTheCiphersOfTheTask) {
     const QString plain = makeFile("plain.db", {});
     const QString legacy = makeFile("legacy.db", {{kOldKey, false, "aes256"}, false});

@@ -7,12 +7,15 @@
 #include <QKeyEvent>
 #include <QTimer>
 #include <QPushButton>
+#include <QElapsedTimer>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include "controls/chrome/FooterCanvas.h"
 #include "controls/grid/InfiniteListBox.h"
 #include "controls/grid/QueryRecords.h"
 #include "mainwindow/pages/sql/SQLPage.h"
+#include "platform/db/RecordSet.h"
 #include "platform/Clock.h"
 #include "platform/Color.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
@@ -242,6 +245,90 @@ TEST(SQLFill, TheWindowStaysUsableWhileAFarRowIsReached) {
     EXPECT_TRUE(told) << "the status line said Escape stops";
     EXPECT_EQ(d.text(far, 1), QStringLiteral("item %1").arg(far + 1));
     EXPECT_TRUE(d.status().startsWith(QStringLiteral("%1 rows and 3 columns in ").arg(kRows))) << d.status().toStdString();
+}
+
+// Dragging the scroll bar's thumb asks for one far row after another; the query runs again
+// once, for the row where the thumb is let go, not once for every row it passed.
+TEST(SQLFill, AScrollBarDragRunsTheQueryAgainOnce) {
+    FillFixture d;
+    d.execute("SELECT * FROM t");
+    d.page().mSQLQuery->rs->SetWindowBytes(256 * 1024);
+    d.fillAll();
+    ASSERT_EQ(d.grid()->RowCount(), kRows);
+    const RecordSet& rs = *d.page().mSQLQuery->rs;
+    const long long runsBefore = rs.runsBehind();
+    QScrollBar* bar = d.grid()->VScrollBar;
+    const auto settle = [&] {
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    };
+    bar->setSliderDown(true);
+    const qint64 target = kRows / 2;
+    for (int step = 1; step <= 8; ++step) {
+        bar->setSliderPosition(int(target * step / 8));
+        settle();
+        d.text(target * step / 8, 1);  // as a paint there would
+        settle();
+    }
+    EXPECT_EQ(rs.runsBehind(), runsBefore) << "nothing runs while the thumb moves";
+    bar->setSliderDown(false);  // let go
+    for (int i = 0; i < 1000 && d.page().walking(); ++i) QApplication::processEvents();
+    settle();
+    EXPECT_EQ(d.text(target, 1), QStringLiteral("item %1").arg(target + 1));
+    EXPECT_EQ(rs.runsBehind(), runsBefore + 1);
+}
+
+// A thumb held still shows its rows without being let go.
+TEST(SQLFill, AThumbHeldStillShowsItsRows) {
+    FillFixture d;
+    d.execute("SELECT * FROM t");
+    d.page().mSQLQuery->rs->SetWindowBytes(256 * 1024);
+    d.fillAll();
+    QScrollBar* bar = d.grid()->VScrollBar;
+    bar->setSliderDown(true);
+    const qint64 target = kRows / 3;
+    bar->setSliderPosition(int(target));
+    EXPECT_EQ(d.text(target, 1), "");
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 5000 && !d.page().mSQLQuery->rs->IsHeld(target + 1)) QApplication::processEvents();
+    EXPECT_EQ(d.text(target, 1), QStringLiteral("item %1").arg(target + 1));
+    EXPECT_TRUE(bar->isSliderDown());
+    bar->setSliderDown(false);
+}
+
+// The view taken far away while a walk passes over rows (the thumb grabbed again): the pass
+// ends there, and the rows in view are the ones read.
+TEST(SQLFill, AWalkGivesWayWhenTheViewMovesFarAway) {
+    FillFixture d;
+    d.execute("SELECT * FROM t");
+    d.page().mSQLQuery->rs->SetWindowBytes(256 * 1024);
+    d.fillAll();
+    const RecordSet& rs = *d.page().mSQLQuery->rs;
+    const qint64 first = kRows / 2, then = kRows / 5;
+    d.grid()->SetScrollbarValues(-1, first);
+    EXPECT_EQ(d.text(first, 1), "");
+    ASSERT_TRUE(d.page().walking());
+    class RacingClock : public Clock {
+    public:
+        qint64 milliseconds() const override { return mNow += 40; }
+
+    private:
+        mutable qint64 mNow = 1000000;
+    } clock;
+    ScopedClock use(clock);
+    bool moved = false;
+    QTimer move;  // runs once events go through the pass
+    move.setSingleShot(true);
+    QObject::connect(&move, &QTimer::timeout, [&] {
+        moved = true;
+        d.grid()->SetScrollbarValues(-1, then);
+    });
+    move.start(0);
+    d.page().walkSlice();
+    ASSERT_TRUE(moved);
+    EXPECT_FALSE(rs.IsHeld(first + 1)) << "the pass to the first row was given up";
+    for (int i = 0; i < 1000 && d.page().walking(); ++i) d.page().walkSlice();
+    EXPECT_EQ(d.text(then, 1), QStringLiteral("item %1").arg(then + 1));
 }
 
 TEST(SQLFill, ATextThatWritesIsReadToItsEndAtOnce) {

@@ -506,6 +506,71 @@ TEST(RecordSet, AFarRowBehindTheWindowIsReachedByTheEngineNotByStepping) {
     }
 }
 
+// A finished result whose rows rise by an integer key the engine can seek (a rowid, an
+// indexed column) reaches a far row by that key: the engine passes no more than a mark's
+// rows on the way. Any other result reaches it with an OFFSET, and every one shows the rows
+// the query gives there. Counted: the engine's progress call backs during the move.
+TEST(RecordSet, AFarRowOfAResultRisingByAKeyIsSoughtByTheKey) {
+    TestSupport::TempDir dir;
+    SQLite3Database db(dir.file("keys.db"));
+    ASSERT_TRUE(db.CreateDatabaseFile());
+    db.SQLExecute("CREATE TABLE k(i INTEGER PRIMARY KEY, u INTEGER, x INTEGER);"
+                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+                  "INSERT INTO k SELECT i, i * 3, i * 7 % 1000 FROM n;"
+                  "CREATE INDEX ku ON k(u);");
+    ASSERT_FALSE(db.Error());
+    const struct {
+        const char* sql;
+        SqlParams params;
+        const char* check;  // the same rows, for the engine to number
+        bool sought;        // reached by the key
+    } cases[] = {
+        {"SELECT * FROM k", {}, "SELECT * FROM k", true},
+        {"SELECT x, i FROM k WHERE i % 3 <> 0;", {}, "SELECT x, i FROM k WHERE i % 3 <> 0", true},
+        // Bounded by the query too: the engine may start from the query's bound, and is then
+        // seen to pass the rows one by one.
+        {"SELECT * FROM k WHERE i > ? -- from a row on", {SqlValue(qint64(1000))}, "SELECT * FROM k WHERE i > 1000",
+         false},
+        {"SELECT u, x FROM k ORDER BY u", {}, "SELECT u, x FROM k ORDER BY u", true},
+        {"SELECT i * 2 AS d, x FROM k", {}, "SELECT i * 2 AS d, x FROM k", false},  // nothing to seek by
+        {"SELECT * FROM k ORDER BY i DESC", {}, "SELECT * FROM k ORDER BY i DESC", false},
+        {"SELECT x, i FROM k ORDER BY x, i", {}, "SELECT x, i FROM k ORDER BY x, i", false},
+        {"SELECT a.i, b.i FROM k a JOIN k b ON b.i = a.i", {}, "SELECT a.i, b.i FROM k a JOIN k b ON b.i = a.i",
+         false},  // two columns of that name
+        {"SELECT i, x FROM k WHERE i <= 100000 UNION ALL SELECT i, x FROM k WHERE i > 100000", {},
+         "SELECT i, x FROM k", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        auto rs = db.SQLSelect(QString::fromLatin1(c.sql), c.params, RecordSet::Retention::Window);
+        ASSERT_TRUE(rs);
+        rs->SetWindowBytes(64 * 1024);
+        auto all = db.SQLSelect(QString::fromLatin1(c.check));
+        ASSERT_TRUE(all);
+        const long long n = rs->RecordCount();
+        ASSERT_EQ(n, all->RecordCount());
+        for (const long long row : {n / 2, n * 3 / 4, n / 3 + 4097, 5000LL, 1LL, n}) {
+            int callBacks = 0;
+            db.SetProgressHandler(1000, [&callBacks] {
+                ++callBacks;
+                return false;
+            });
+            ASSERT_TRUE(rs->GoToRow(row)) << row;
+            db.SetProgressHandler(0, nullptr);
+            ASSERT_TRUE(all->GoToRow(row));
+            for (int col = 1; col <= rs->FieldCount(); ++col)
+                EXPECT_EQ(rs->IdxField(col).IntegerValue(), all->IdxField(col).IntegerValue()) << row << " " << col;
+            if (row > 20000 && row < n - 20000) {
+                if (c.sought) {
+                    EXPECT_LT(callBacks, 60) << row;
+                } else {
+                    EXPECT_GT(callBacks, 100) << row;
+                }
+            }
+        }
+    }
+}
+
 // A statement the engine cannot run as a subquery (a PRAGMA) is stepped over as before.
 TEST(RecordSet, AStatementThatCannotStartAtARowIsSteppedOver) {
     WindowFile f;

@@ -14,9 +14,12 @@
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/WDatabase.h"
 #include "mainwindow/pages/CellPopOver.h"
+#include "mainwindow/pages/GridCells.h"
 #include "platform/Text.h"
 #include "platform/db/Database.h"
 #include "platform/db/RecordSet.h"
+#include "platform/db/SQLite3Database.h"
+#include "platform/db/SQLite3VM.h"
 #include "schema/DatabaseExtensions.h"
 
 void DataPage::attachEditing() {
@@ -71,6 +74,7 @@ void DataPage::DataListBox_CellClick(qint64 row, qint64 column, qint64 colTag, c
     }
     const CellWriteBack::RowKey key = rowKeyAt(row);
     if (!key.isValid()) return;
+    if (edit && editInPart(row, column, colTag, rowID, tableName, key, byMouse)) return;
     const std::unique_ptr<RecordSet> rs = fetchRow(tableName, key);
     if (!rs || column < 0 || column >= rs->ColumnCount()) return;
     const int field = int(column);
@@ -100,6 +104,85 @@ void DataPage::DataListBox_CellClick(qint64 row, qint64 column, qint64 colTag, c
                       {[this](const CellDataPtr& data) { ListBoxCellUpdateCallback(data); },
                        [this](qint64 tag) { ListBoxCellCancelCallback(tag); },
                        [this](const CellDataPtr& data) { ListBoxExternalEditorCallback(data); }});
+}
+
+namespace {
+// A value of more bytes than this comes over in part: its first kPartBytes.
+constexpr qint64 kWholeUpTo = qint64(1) << 20;
+constexpr qint64 kPartBytes = qint64(64) << 10;
+
+// The first part of a text, cut where no character of it is cut (as far as the encoding
+// tells from the bytes).
+QByteArray textPart(QByteArray bytes, const TextEncoding& encoding) {
+    if (encoding.isNull() || encoding.code() == TextEncoding::Utf8) {
+        // Back over continuation bytes to the start of the last character; drop it when
+        // its bytes are not all here.
+        qsizetype start = bytes.size();
+        while (start > 0 && (static_cast<unsigned char>(bytes[start - 1]) & 0xC0) == 0x80) --start;
+        if (start > 0) {
+            const auto lead = static_cast<unsigned char>(bytes[start - 1]);
+            const qsizetype length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            if (bytes.size() - (start - 1) < length) bytes.truncate(start - 1);
+        }
+        return bytes;
+    }
+    bytes.truncate(bytes.size() - bytes.size() % 4);  // whole units of UTF-16 and UTF-32
+    return bytes;
+}
+}  // namespace
+
+// A large value opens with its first part, read through the engine's incremental reading
+// by the row's rowid; the editor reads the rest when it needs it (scrolling past the part,
+// saving it), once, as it is then. A value up to kWholeUpTo, or of another class, takes the
+// usual way: the whole row read afresh.
+bool DataPage::editInPart(qint64 row, qint64 column, qint64 colTag, const QString& rowID, const QString& tableName,
+                          const CellWriteBack::RowKey& key, bool byMouse) {
+    SQLiteConnection* sqlite = mWindow.db ? mWindow.db->Local() : nullptr;
+    const SQLite3VM* rowStatement = mDataQuery->rowStatement.get();
+    if (!sqlite || !mDataQuery->hasRowIDColumn || !rowStatement || column < 1 || column > rowStatement->ColumnCount())
+        return false;
+    bool isNumber = false;
+    const qint64 rowid = rowID.toLongLong(&isNumber);
+    if (!isNumber) return false;
+    const QString name = rowStatement->ColumnName(int(column - 1));
+    const QString rowIDName = mDataQuery->rowIDName;
+    SQLiteConnection::ValuePart part;
+    {
+        TracePause pause(mWindow);
+        if (!sqlite->ReadValuePart(QString(), tableName, name, rowIDName, rowid, 0, kPartBytes, part)) return false;
+    }
+    const bool blob = part.kind == SqlKind::Blob;
+    if ((!blob && part.kind != SqlKind::Text) || part.size <= kWholeUpTo) return false;
+
+    const TextEncoding encoding = mWindow.mCurrentEncoding;
+    auto d = std::make_shared<CellData>();
+    d->row = row;
+    d->column = column;
+    d->tableName = tableName;
+    d->tag = colTag;
+    d->key = key;
+    d->rowID = rowID;
+    d->columnName = name;
+    d->listBoxTag = CellData::kDataGrid;
+    d->valueSize = part.size;
+    QPointer<WDatabase> window(&mWindow);
+    d->readWhole = [window, sqlite, tableName, name, rowIDName, rowid, blob, encoding](QByteArray& bytes, QString& text) {
+        if (!window || window->db.get() != static_cast<Database*>(sqlite)) return false;
+        SQLiteConnection::ValuePart whole;
+        TracePause pause(*window);
+        if (!sqlite->ReadValuePart(QString(), tableName, name, rowIDName, rowid, 0, sqlite->LengthLimit(), whole) ||
+            whole.kind != (blob ? SqlKind::Blob : SqlKind::Text))
+            return false;
+        if (blob) bytes = whole.bytes;
+        else text = Utils::SafeGetData(whole.bytes, encoding, -1);
+        return true;
+    };
+    const DatabaseField value(name, blob ? SqlValue::blob(part.bytes) : SqlValue::text(textPart(part.bytes, encoding)));
+    CellPopOver::Show(mWindow, *mWindow.DataListBox(), d, value, byMouse,
+                      {[this](const CellDataPtr& data) { ListBoxCellUpdateCallback(data); },
+                       [this](qint64 tag) { ListBoxCellCancelCallback(tag); },
+                       [this](const CellDataPtr& data) { ListBoxExternalEditorCallback(data); }});
+    return true;
 }
 
 // A BLOB by the value's storage class (as the grid shows it), in a column of any type.

@@ -178,6 +178,10 @@ private:
     bool runRecordEditor(const QString& table, const QString& rowid);
     // Reads a whole row afresh by its key (with tracing paused); null when it is gone.
     std::unique_ptr<RecordSet> fetchRow(const QString& table, const CellWriteBack::RowKey& key);
+    // The cell editor over a large text or BLOB of a row read by its rowid, given the
+    // value's first part (DataEditing.cpp); false, nothing shown, for any other value.
+    bool editInPart(qint64 row, qint64 column, qint64 colTag, const QString& rowID, const QString& tableName,
+                    const CellWriteBack::RowKey& key, bool byMouse);
     void clearEditorFlag(qint64 listBoxTag);
     // Goes on to the cell after (row, column), or past the last row to a new record.
     void goToNextCell(qint64 row, qint64 column);

@@ -4,6 +4,7 @@
 #include "mainwindow/pages/sql/SQLPage.h"
 
 #include <QImage>
+#include <QScrollBar>
 
 #include "app/dialogs/Dialogs.h"
 #include "app/util/SqlTextHelpers.h"
@@ -33,6 +34,7 @@ void SQLPage::attachGrid() {
                              bool byMouse, bool contextual) {
         SQLListBox_CellClick(row, column, type, rowID, table, byMouse, contextual);
     };
+    mThumbReleased = QObject::connect(grid->VScrollBar, &QScrollBar::sliderReleased, &mWindow, [this] { thumbReleased(); });
     grid->Scrolled = [this](qint64 dx, qint64 rows) {
         InfiniteListBox* g = mWindow.SQLListBox();
         if (g->PopOverControlVisible)

@@ -8,7 +8,8 @@
 // Window): rows before it are read again by running the query again, so a result of any
 // size holds a bounded memory. A far row before the window is walked to from a timer, not
 // from a paint: the query runs again with an OFFSET where it can (the engine passes the
-// rows before it without building them), in place as a slice is.
+// rows before it without building them), in place as a slice is, and once per drag of the
+// scroll bar (below).
 
 #include "mainwindow/pages/sql/SQLPage.h"
 
@@ -16,6 +17,7 @@
 #include <QTimer>
 
 #include "controls/grid/InfiniteListBox.h"
+#include <QScrollBar>
 #include "controls/grid/QueryRecords.h"
 #include "mainwindow/Durations.h"
 #include "mainwindow/WDatabase.h"
@@ -30,6 +32,8 @@ constexpr qint64 kResultSliceRows = 4096;  // rows between looks at the time
 constexpr int kResultInterrupted = 9;      // the engine's code of an interrupted statement
 // A far row is placed at once when at most this many rows lie on the way to it.
 constexpr qint64 kWalkNearRows = 16384;
+// A thumb held still this long shows the rows under it without being let go.
+constexpr int kThumbRestMilliseconds = 150;
 
 bool resultRead(const SQLQuery& q) { return !q.rs || q.rs->isComplete() || q.rs->Error(); }
 
@@ -129,24 +133,75 @@ void SQLPage::readSlice(bool unlimited) {
 }
 
 // ---- far rows behind the window ----------------------------------------------------------
+//
+// A far row costs the engine a pass over every row before it, so one is walked to only
+// where the view rests: while the scroll bar's thumb is dragged, the far rows it passes wait
+// (their cells empty), and the row under it is walked to once it is let go, or once it has
+// rested for kThumbRestMilliseconds. A walk under way gives way at once when the view moves
+// far away from it (the thumb taken up again): its pass is interrupted and the row in view
+// is walked to instead, so the pass that ends is always the one to the row in view.
 
 bool SQLPage::walking() const { return mWalkTimer && mWalkTimer->isActive(); }
 
 bool SQLPage::nearRow(qint64 row) {
     if (!mSQLQuery || !mSQLQuery->rs || mSQLQuery->rs->RowsToWalk(row + 1) <= kWalkNearRows) return true;
     mWalkRow = row;  // the latest far row asked for is the one walked to
+    scheduleWalk();
+    return false;
+}
+
+bool SQLPage::thumbHeld() const {
+    const InfiniteListBox* grid = mWindow.SQLListBox();
+    return grid && grid->VScrollBar && grid->VScrollBar->isSliderDown();
+}
+
+void SQLPage::scheduleWalk() {
+    if (mWalkRow < 0 || walking()) return;
+    if (thumbHeld()) {
+        if (!mThumbRestTimer) {
+            mThumbRestTimer = new QTimer(&mWindow);
+            mThumbRestTimer->setSingleShot(true);
+            mThumbRestTimer->setInterval(kThumbRestMilliseconds);
+            QObject::connect(mThumbRestTimer, &QTimer::timeout, [this] { startWalk(); });
+        }
+        // Again whenever the thumb has moved far; paints of the rows where it rests do not
+        // put the walk off.
+        const bool moved = mWalkRow < mThumbRestRow - kWalkNearRows || mWalkRow > mThumbRestRow + kWalkNearRows;
+        if (moved || !mThumbRestTimer->isActive()) {
+            mThumbRestRow = mWalkRow;
+            mThumbRestTimer->start();
+        }
+        return;
+    }
+    startWalk();
+}
+
+void SQLPage::startWalk() {
+    if (mWalkRow < 0) return;
+    if (mThumbRestTimer) mThumbRestTimer->stop();
     if (!mWalkTimer) {
         mWalkTimer = new QTimer(&mWindow);
         mWalkTimer->setInterval(0);
         QObject::connect(mWalkTimer, &QTimer::timeout, [this] { walkSlice(); });
     }
     if (!mWalkTimer->isActive()) mWalkTimer->start();
-    return false;
+}
+
+void SQLPage::thumbReleased() {
+    if (mWalkRow >= 0 && !walking()) startWalk();
 }
 
 void SQLPage::stopWalk() {
     if (mWalkTimer) mWalkTimer->stop();
+    if (mThumbRestTimer) mThumbRestTimer->stop();
     mWalkRow = -1;
+}
+
+bool SQLPage::viewLeftWalk() const {
+    if (mWalkInFlight < 0) return false;
+    const qint64 top = mWindow.SQLListBox()->VScrollBarValue();
+    const auto far = [](qint64 a, qint64 b) { return a < b - kWalkNearRows || a > b + kWalkNearRows; };
+    return far(top, mWalkViewTop) && far(top, mWalkInFlight);
 }
 
 void SQLPage::walkSlice() {
@@ -158,16 +213,20 @@ void SQLPage::walkSlice() {
     RecordSet& rs = *mSQLQuery->rs;
     QElapsedTimer slice;
     slice.start();
-    bool cancelled = false, placed = false;
+    bool cancelled = false, placed = false, superseded = false;
     qint64 row = -1;
     mRunning = true;
+    mWalkInFlight = mWalkRow;
+    mWalkViewTop = mWindow.SQLListBox()->VScrollBarValue();
     {
         // One run of the engine may take the whole way (an OFFSET): events go through it.
         StatementProgress progress(&mWindow, mWindow.db.get(), QStringLiteral("Reading the rows of the result..."));
         runInPlace(progress);
+        progress.SetLimitCheck([this] { return viewLeftWalk(); });
+        const auto goOn = [&] { return !progress.cancelled() && !progress.limitReached(); };
         while (rs.WalkToward(mWalkRow + 1, kWalkNearRows) > kWalkNearRows && slice.elapsed() < kResultSliceMilliseconds &&
-               !progress.cancelled()) {}
-        if (!progress.cancelled() && rs.RowsToWalk(mWalkRow + 1) <= kWalkNearRows) {
+               goOn()) {}
+        if (goOn() && rs.RowsToWalk(mWalkRow + 1) <= kWalkNearRows) {
             // Near enough: place the result there (which lets the file go again); the rows
             // around it are read now, the engine's pass to them among them.
             row = mWalkRow;
@@ -175,16 +234,24 @@ void SQLPage::walkSlice() {
             placed = seekTo(row);
         }
         cancelled = progress.cancelled();
+        superseded = progress.limitReached() && !cancelled;
     }
     mRunning = false;
-    if (cancelled) {
-        // Escape: the walk goes, the cells stay empty until they are painted again.
+    mWalkInFlight = -1;
+    if (cancelled || superseded) {
+        // Escape: the walk goes, the cells stay empty until they are painted again. The view
+        // moved on: the walk goes there instead.
         rs.StopWalk();
         stopWalk();
         mSQLQuery->currentSeek = -1;
+        placed = false;
+        if (superseded) {
+            mWalkRow = mWindow.SQLListBox()->VScrollBarValue();
+            scheduleWalk();
+        }
     }
-    if (cancelled || row >= 0) showReadingStatus();
-    if (placed || cancelled) mWindow.SQLListBox()->update();
+    if (cancelled || superseded || row >= 0) showReadingStatus();
+    if (placed || cancelled || superseded) mWindow.SQLListBox()->update();
 }
 
 void SQLPage::showReadingStatus() {

@@ -44,7 +44,12 @@ private:
 }  // namespace
 
 SQLPage::SQLPage(WDatabase& window) : DBPage(window, WDatabase::kPageSQL) {}
-SQLPage::~SQLPage() { delete mFillTimer.data(); }
+SQLPage::~SQLPage() {
+    QObject::disconnect(mThumbReleased);
+    delete mFillTimer.data();
+    delete mWalkTimer.data();
+    delete mThumbRestTimer.data();
+}
 
 FormattedText* SQLPage::Editor() const { return mWindow.SQLField(); }
 

@@ -47,6 +47,7 @@
 // text kept as given in).
 
 #include <QHash>
+#include <QMetaObject>
 #include <QPointer>
 #include <QString>
 #include <memory>
@@ -125,7 +126,9 @@ public:
     // Reads the rest at once (before the result is exported).
     void finishFill();
     // A row painted far before the result's window is walked to in slices between events,
-    // its cells empty meanwhile; a later far row replaces it.
+    // its cells empty meanwhile; a later far row replaces it. While the scroll bar's thumb
+    // is dragged the walk waits for it to be let go or to rest, so a drag runs the query
+    // again once.
     bool walking() const;
     // One slice of the walk (the timer runs it between events; tests call it).
     void walkSlice();
@@ -181,7 +184,16 @@ private:
     // False, and a walk toward row started, when placing the result on row would pass
     // over more rows than a slice should.
     bool nearRow(qint64 row);
+    // Starts the walk to mWalkRow now, or once the thumb is let go or rests.
+    void scheduleWalk();
+    void startWalk();
     void stopWalk();
+    bool thumbHeld() const;
+    // The scroll bar's thumb was let go: a far row that waited for it is walked to.
+    void thumbReleased();
+    // The grid's view moved far from where it was when the walk under way began, and away
+    // from the row it goes to: the walk's pass ends (see SQLFill.cpp).
+    bool viewLeftWalk() const;
     // The status of the result again after a walk: reading on, or its figures.
     void showReadingStatus();
 
@@ -190,7 +202,12 @@ private:
     std::unique_ptr<KeyPressWatch> mFillEscape;
     qint64 mFillMicros = 0;  // the run's time and the reading's so far
     QPointer<QTimer> mWalkTimer;
+    QPointer<QTimer> mThumbRestTimer;
+    qint64 mThumbRestRow = -1;  // the far row the thumb rests at
+    QMetaObject::Connection mThumbReleased;
     qint64 mWalkRow = -1;
+    qint64 mWalkInFlight = -1;  // the row the walk under way goes to
+    qint64 mWalkViewTop = -1;   // the grid's first row when it began
     // Counts the results: a reader of one (an export) sees when it was replaced.
     quint64 mResultGeneration = 0;
     friend class HeldResultSource;
