@@ -41,7 +41,7 @@
 // - The same work in Qt's QPlainTextEdit in the same run (PlainTextEdit*), printed beside
 //   them as a figure of what a plain-text widget costs here.
 //
-// Every goal above is printed as met or missed after the runs (bench/support/BenchGoals.h).
+// Every goal above is printed as met or missed after the runs (bench/support/Goals.h).
 //
 // The fields are open in edit view (soft wrap on, as every owner sets it), 900 x 700.
 

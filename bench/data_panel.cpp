@@ -302,18 +302,16 @@ constexpr double kPeerSortFirstRowsSeconds = 1.6;
 
 void scrollingGoals() {
     auto line = [](const char* what, double figure, double limit, const char* unit) {
-        if (figure < 0) std::printf("GOAL skipped %s: not measured in this run\n", what);
-        else
-            std::printf("GOAL %-7s %s: %.4g %s (goal <= %g %s)\n", figure <= limit ? "met" : "missed", what, figure, unit,
-                        limit, unit);
+        if (figure < 0) Goals::notMeasured(what);
+        else Goals::atMost(what, figure, limit, unit);
     };
     line("sort through the event loop: first screen / the peer's first sorted rows",
          scrolling.first < 0 ? -1 : scrolling.first / kPeerSortFirstRowsSeconds, 1.0, "x");
     line("sort through the event loop: the wheel turn at 1.5 s answered late by", scrolling.late, 0.1, "s");
-    if (scrolling.runs == 0) std::printf("GOAL skipped sort: the wheel turn moved the view: not measured in this run\n");
+    if (scrolling.runs == 0) Goals::notMeasured("sort: runs where the wheel turn at 1.5 s moved the view");
     else
-        std::printf("GOAL %-7s sort: the wheel turn at 1.5 s moved the view in %d of %d runs\n",
-                    scrolling.moved == scrolling.runs ? "met" : "missed", scrolling.moved, scrolling.runs);
+        Goals::atLeast("sort: runs where the wheel turn at 1.5 s moved the view", scrolling.moved, scrolling.runs,
+                       "of " + std::to_string(scrolling.runs));
 }
 
 void summary(const Fixture& f) {

@@ -12,7 +12,7 @@
 //
 // Baseline outside the editor: Qt's QTextLayout breaking the same 200,000 characters of
 // ordinary words into lines of the same width, in the same run (printed beside them).
-// Each goal is printed as met or missed after the runs (bench/support/BenchGoals.h).
+// Each goal is printed as met or missed after the runs (bench/support/Goals.h).
 //
 // Counters per iteration: recomposed (paragraphs broken into lines again; typing must
 // recompose only the edited paragraph, a resize that keeps the wrap width none),

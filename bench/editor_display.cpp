@@ -12,7 +12,7 @@
 //
 // Counters per iteration: recomposed (paragraphs broken into lines again), drawn (lines
 // drawn), visible (lines the display holds, plus the one cut at its bottom), paragraphs.
-// Each goal is printed as met or missed after the runs (bench/support/BenchGoals.h).
+// Each goal is printed as met or missed after the runs (bench/support/Goals.h).
 
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTParagraph.h"

@@ -19,7 +19,7 @@
 //
 // Heap figures come from the allocator (mallinfo2), so they hold every allocation the
 // document keeps, the allocator's own overhead included. Each goal is printed as met or
-// missed after the runs (bench/support/BenchGoals.h).
+// missed after the runs (bench/support/Goals.h).
 
 #include "editors/SQLiteEditField.h"
 #include "editors/SQLiteReservedKeywords.h"

@@ -6,7 +6,7 @@
 // Counters per print: printed (pages drawn on the printer) and relaid (paragraphs of the
 // control's own document laid out again by the print: printing lays out a copy once and
 // leaves the view's layout alone, so 0; each whole layout of the view would be 18,000),
-// printed as a goal met or missed after the run (bench/support/BenchGoals.h).
+// printed as a goal met or missed after the run (bench/support/Goals.h).
 
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTParagraph.h"

@@ -6,7 +6,7 @@
 // both end with the control's update. Run by hand: build/bench/bench_editor_undo
 //
 // The ratios are printed at the end from the means of the four benchmarks, each as a goal met
-// or missed (bench/support/BenchGoals.h); the direct deletion is the baseline outside the
+// or missed (bench/support/Goals.h); the direct deletion is the baseline outside the
 // history.
 
 #include "formattedtext/FTDocument.h"

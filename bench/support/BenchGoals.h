@@ -1,19 +1,16 @@
 #pragma once
-// Goals a benchmark holds itself to, printed after its cases have run: one line per goal,
-//
-//   goal <name>: <figure> <unit> against <limit> (<relation>) met
-//   goal <name>: <figure> <unit> against <limit> (<relation>) missed
-//
-// so that a script can grep " met$" / " missed$", and a summary line counting both. The
-// figures come from the runs themselves: GoalReporter keeps each run's mean time per
+// Goals of the editor's benchmarks, judged from each case's mean processor time per
 // iteration (paused parts left out, as the console shows them) and its counters, by the
-// benchmark's full name ("BM_SqlKeystroke/small:0"). Time goals read the processor time:
-// the cases run on one thread, and on a shared machine the real time swings with the
-// load of others (both are in the console's table).
+// case's full name ("BM_SqlKeystroke/small:0"): the cases run on one thread, and on a shared
+// machine the real time swings with the load of others. The lines and the tally are those of
+// every benchmark (Goals.h): "GOAL met|missed|skipped ..." and "GOALS met n missed n skipped n".
+
+#include "bench/support/Goals.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <unistd.h>
 #include <functional>
 #include <map>
 #include <string>
@@ -21,6 +18,9 @@
 
 class GoalReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal: piped output keeps each goal line starting with "GOAL".
+    GoalReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
+
     struct Figures {
         double seconds = 0.0;      // mean processor time per iteration
         double realSeconds = 0.0;  // mean real time per iteration
@@ -59,31 +59,20 @@ class BenchGoals {
 public:
     // A figure that must stay at or below the limit.
     void atMost(const std::string& name, double figure, double limit, const std::string& unit) {
-        add(name, figure, limit, unit, figure <= limit, "at most");
+        Goals::atMost(name, figure, limit, unit);
     }
     // A figure that must reach the limit.
     void atLeast(const std::string& name, double figure, double limit, const std::string& unit) {
-        add(name, figure, limit, unit, figure >= limit, "at least");
+        Goals::atLeast(name, figure, limit, unit);
     }
     // A goal whose figures are missing (its benchmarks were filtered out): said, not judged.
-    void notMeasured(const std::string& name) { std::printf("goal %s: not measured\n", name.c_str()); }
+    void notMeasured(const std::string& name) { Goals::notMeasured(name); }
 
-    // The summary line; answers the number of goals missed.
+    // The tally line; answers the number of goals missed.
     int summary() const {
-        std::printf("goals: %d met, %d missed\n", met, missed);
-        std::fflush(stdout);
-        return missed;
+        Goals::printTally();
+        return Goals::tally().missed;
     }
-
-private:
-    void add(const std::string& name, double figure, double limit, const std::string& unit, bool ok,
-             const char* relation) {
-        std::printf("goal %s: %.4g %s against %.4g (%s) %s\n", name.c_str(), figure, unit.c_str(), limit, relation,
-                    ok ? "met" : "missed");
-        ++(ok ? met : missed);
-    }
-    int met = 0;
-    int missed = 0;
 };
 
 // A ratio goal between two benchmarks' mean times: name, the measured case, the case it is
