@@ -103,7 +103,7 @@ struct Files {
             fill(db);
         }
         {
-            SQLite3ChiperDatabase db(keyed);
+            SQLite3CipherDatabase db(keyed);
             db.SetEncryptionKey(kBenchKey);
             db.CreateDatabaseFile();
             fill(db);
@@ -171,7 +171,7 @@ void BM_Dump_AgainstVacuumInto(benchmark::State& state, Source source) {
     const bool keyed = source == Source::Keyed;
     TestUiService ui;
     std::unique_ptr<SQLiteConnection> db;
-    if (keyed) db = std::make_unique<SQLite3ChiperDatabase>(gFiles->keyed);
+    if (keyed) db = std::make_unique<SQLite3CipherDatabase>(gFiles->keyed);
     else db = std::make_unique<SQLite3Database>(source == Source::Large ? gFiles->largeFile() : gFiles->source);
     db->SetEncryptionKey(keyed ? kBenchKey : DatabaseKey{});
     if (!db->Connect()) qFatal("bench open: %s", qPrintable(db->ErrorMessage()));

@@ -91,7 +91,7 @@ QFileDevice::Permissions copyMode(const QString& sourceFile) {
 // compatibility 0 (the engine's default) or 4.
 bool atCurrentCipherSettings(const SQLiteConnection& db) {
     if (!db.IsSQLCipher()) return true;
-    const int level = static_cast<const SQLite3ChiperDatabase&>(db).CipherCompatibility();
+    const int level = static_cast<const SQLite3CipherDatabase&>(db).CipherCompatibility();
     return level == 0 || level == 4;
 }
 

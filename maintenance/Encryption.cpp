@@ -36,7 +36,7 @@ struct Snapshot {
 };
 
 std::unique_ptr<SQLiteConnection> newConnection(bool sqlcipher) {
-    if (sqlcipher) return std::make_unique<SQLite3ChiperDatabase>();
+    if (sqlcipher) return std::make_unique<SQLite3CipherDatabase>();
     return std::make_unique<SQLite3Database>();
 }
 
@@ -91,8 +91,8 @@ bool exportTo(const SQLiteConnection& source, bool exporterIsSQLCipher, const QS
     exporter->SetEncryptionKey(source.EncryptionKey());
     // The cipher compatibility is a setting of SQLCipher connections: it moves only when both
     // the exporter and the source are of that class (a plain exporter has none to take).
-    auto* cipherExporter = dynamic_cast<SQLite3ChiperDatabase*>(exporter.get());
-    const auto* cipherSource = dynamic_cast<const SQLite3ChiperDatabase*>(&source);
+    auto* cipherExporter = dynamic_cast<SQLite3CipherDatabase*>(exporter.get());
+    const auto* cipherSource = dynamic_cast<const SQLite3CipherDatabase*>(&source);
     if (cipherExporter && cipherSource) cipherExporter->SetCipherCompatibility(cipherSource->CipherCompatibility());
     if (!exporter->Connect() || !takeSnapshot(*exporter, snapshot, why)) {
         if (why.isEmpty()) why = exporter->ErrorMessage();

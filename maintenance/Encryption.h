@@ -28,7 +28,7 @@
 // connection untouched; a failure in step 5 reopens the old file. The status line says
 // what happened (errors as errors). No key is ever logged or shown.
 //
-// Connection classes: SQLCipher ("sqlcipher") makes an SQLite3ChiperDatabase; the legacy
+// Connection classes: SQLCipher ("sqlcipher") makes a SQLite3CipherDatabase; the legacy
 // choices ("aes128", "aes256", "rc4") and a removal make an SQLite3Database. A keyed
 // database keeps its class (its menu offers only that class's ciphers).
 

@@ -39,7 +39,7 @@ class MenuItem;
 class NimbraServer;
 class QMainWindow;
 class SQLiteConnection;
-class SQLite3ChiperDatabase;
+class SQLite3CipherDatabase;
 class SQLite3Database;
 class DatabaseWindow;
 class QWidget;
@@ -115,7 +115,7 @@ public:
     bool OpenSQLCipherDatabaseDisabled(const QString&, const QString&) { return false; }
     // Key the connection and read the schema; true only when the read succeeds.
     bool IsValidDatabaseKey(SQLiteConnection& db, const QString& key, const QString& cipher, bool hex);
-    bool IsValidSQLCipherDatabaseKey(SQLite3ChiperDatabase& db, const QString& key, bool hex, int compatibility);
+    bool IsValidSQLCipherDatabaseKey(SQLite3CipherDatabase& db, const QString& key, bool hex, int compatibility);
     // The fourteen attempts, in the order they are made.
     static const std::vector<KeyAttempt>& KeyAttempts();
 

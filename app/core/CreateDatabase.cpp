@@ -34,7 +34,7 @@ namespace {
 const QString kSqlCipher = QStringLiteral("sqlcipher");
 
 std::unique_ptr<SQLiteConnection> newConnection(const QString& cipher) {
-    if (cipher == kSqlCipher) return std::make_unique<SQLite3ChiperDatabase>();
+    if (cipher == kSqlCipher) return std::make_unique<SQLite3CipherDatabase>();
     return std::make_unique<SQLite3Database>();
 }
 

@@ -92,7 +92,7 @@ bool App::IsValidDatabaseKey(SQLiteConnection& db, const QString& key, const QSt
     return db.ErrorCode() == 0;
 }
 
-bool App::IsValidSQLCipherDatabaseKey(SQLite3ChiperDatabase& db, const QString& key, bool hex, int compatibility) {
+bool App::IsValidSQLCipherDatabaseKey(SQLite3CipherDatabase& db, const QString& key, bool hex, int compatibility) {
     // Level 4 is the engine's own: nothing is sent for it.
     db.SetCipherCompatibility(compatibility == 4 ? 0 : compatibility);
     const DatabaseKey k{key, hex, QString()};
@@ -106,7 +106,7 @@ App::Probe App::tryKey(const QString& file, const QString& key, const KeyAttempt
     std::unique_ptr<SQLiteConnection> db;
     bool opens = false;
     if (attempt.sqlcipher) {
-        auto c = std::make_unique<SQLite3ChiperDatabase>(file);
+        auto c = std::make_unique<SQLite3CipherDatabase>(file);
         if (!c->Connect()) {
             errorText = c->ErrorMessage();
             return Probe::Failed;

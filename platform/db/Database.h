@@ -1,6 +1,6 @@
 #pragma once
 // Database: the one connection type every part of the program talks to. Three classes
-// stand behind it: SQLite3Database (plain SQLite files and ":memory:"), SQLite3ChiperDatabase
+// stand behind it: SQLite3Database (plain SQLite files and ":memory:"), SQLite3CipherDatabase
 // (SQLCipher files; SQLite3Database.h) and NimbraServer (NimbraServer.h). Callers ask the
 // connection what it can do (the section "what the connection can do" below), never which
 // class it is: the engine it runs on, its file, the local engine's own calls, the server's

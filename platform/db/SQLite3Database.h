@@ -1,6 +1,6 @@
 #pragma once
 // The SQLite connections: SQLite3Database (plain files, ":memory:", and the legacy cipher
-// choices of CipherKeys.h) and SQLite3ChiperDatabase (SQLCipher files with a compatibility
+// choices of CipherKeys.h) and SQLite3CipherDatabase (SQLCipher files with a compatibility
 // level). Both run on the one engine built into the program, SQLCipher 4.5.5 (SQLite
 // 3.42), and share SQLiteConnection; they do not derive from one another, so a caller that
 // asks "is this an SQLite3Database" never gets an SQLCipher connection.
@@ -200,11 +200,11 @@ protected:
     std::optional<QByteArray> keyBytes(const DatabaseKey& key, QString* why) const override;
 };
 
-class SQLite3ChiperDatabase final : public SQLiteConnection {
+class SQLite3CipherDatabase final : public SQLiteConnection {
 public:
-    SQLite3ChiperDatabase() = default;
-    explicit SQLite3ChiperDatabase(const QString& file) { SetDatabaseFile(file); }
-    ~SQLite3ChiperDatabase() override;
+    SQLite3CipherDatabase() = default;
+    explicit SQLite3CipherDatabase(const QString& file) { SetDatabaseFile(file); }
+    ~SQLite3CipherDatabase() override;
     Engine engine() const override { return Engine::SQLCipher; }
 
     // SQLCipher's compatibility level 1 to 4 (0: the engine's default, 4). SQLCipher takes
@@ -236,4 +236,4 @@ QStringList CompileOptions();
 bool IsComplete(const QByteArray& utf8);
 }  // namespace SQLITE3
 // The encrypted plugin has the same module; it is the same engine.
-namespace SQLITE3Chiper = SQLITE3;
+namespace SQLITE3Cipher = SQLITE3;

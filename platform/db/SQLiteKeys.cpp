@@ -116,18 +116,18 @@ std::optional<QByteArray> SQLite3Database::keyBytes(const DatabaseKey& key, QStr
     return CipherKeys::legacyKeyBytes(key, why);
 }
 
-SQLite3ChiperDatabase::~SQLite3ChiperDatabase() { Close(); }
+SQLite3CipherDatabase::~SQLite3CipherDatabase() { Close(); }
 
-std::optional<QByteArray> SQLite3ChiperDatabase::keyBytes(const DatabaseKey& key, QString* why) const {
+std::optional<QByteArray> SQLite3CipherDatabase::keyBytes(const DatabaseKey& key, QString* why) const {
     return CipherKeys::sqlcipherKeyBytes(key, why);
 }
 
-void SQLite3ChiperDatabase::afterKey() {
+void SQLite3CipherDatabase::afterKey() {
     mKeyed = true;
     if (mCompatibility > 0) SetCipherCompatibility(mCompatibility);
 }
 
-bool SQLite3ChiperDatabase::SetCipherCompatibility(int level) {
+bool SQLite3CipherDatabase::SetCipherCompatibility(int level) {
     if (level < 0 || level > 4) return failMisuse(QStringLiteral("Unknown cipher compatibility %1.").arg(level));
     mCompatibility = level;
     if (!IsConnected() || !mKeyed || level == 0) {

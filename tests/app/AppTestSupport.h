@@ -111,7 +111,7 @@ inline bool plain(const QString& path) {
 
 // An SQLCipher file at a compatibility level (4: the engine's own), set by SQL after the key.
 inline bool sqlcipher(const QString& path, const QString& key, bool hex, int level) {
-    SQLite3ChiperDatabase db(path);
+    SQLite3CipherDatabase db(path);
     db.SetEncryptionKey(DatabaseKey{key, hex, QString()});
     if (!db.CreateDatabaseFile()) return false;
     if (level != 4) db.SQLExecute(QStringLiteral("PRAGMA cipher_compatibility = %1;").arg(level));

@@ -29,7 +29,7 @@ protected:
     }
     static int tableCount(const QString& path, const DatabaseKey& key, bool sqlcipher) {
         std::unique_ptr<SQLiteConnection> db;
-        if (sqlcipher) db = std::make_unique<SQLite3ChiperDatabase>(path);
+        if (sqlcipher) db = std::make_unique<SQLite3CipherDatabase>(path);
         else db = std::make_unique<SQLite3Database>(path);
         db->SetEncryptionKey(key);
         if (!db->Connect()) return -1;

@@ -354,7 +354,7 @@ TEST_F(WizardTest, ANewEncryptedDatabaseTakesItsKeyFromTheOptionsWindow) {
     plain.Connect();
     plain.SQLSelect("SELECT * FROM sqlite_master;");
     EXPECT_EQ(plain.ErrorCode(), 26);
-    SQLite3ChiperDatabase keyed(f.file("locked.sqlite"));
+    SQLite3CipherDatabase keyed(f.file("locked.sqlite"));
     keyed.SetEncryptionKey(DatabaseKey{"k3y", false, QString()});
     ASSERT_TRUE(keyed.Connect());
     keyed.SQLSelect("SELECT * FROM sqlite_master;");

@@ -99,7 +99,7 @@ TEST_F(Attachments, AnAttachAddsTheRowToTheListAndTheTableAndEmptiesTheForm) {
 
 TEST_F(Attachments, AKeyedFileAttachesWithItsKey) {
     {
-        SQLite3ChiperDatabase keyed(f.path("keyed.db"));
+        SQLite3CipherDatabase keyed(f.path("keyed.db"));
         keyed.SetEncryptionKey(DatabaseKey{"k3y", false, ""});
         ASSERT_TRUE(keyed.CreateDatabaseFile());
         keyed.SQLExecute("CREATE TABLE s(v); INSERT INTO s VALUES ('secret');");

@@ -193,7 +193,7 @@ TEST_F(Copy, KeyedDatabasesAreCopiedWithTheirKey) {
         const QString target = f.path(QStringLiteral("keyed%1-copy.db").arg(n++));
         std::unique_ptr<SQLiteConnection> db;
         if (c.sqlcipher) {
-            auto cipher = std::make_unique<SQLite3ChiperDatabase>(source);
+            auto cipher = std::make_unique<SQLite3CipherDatabase>(source);
             cipher->SetCipherCompatibility(c.compatibility);
             db = std::move(cipher);
         } else {
@@ -314,7 +314,7 @@ TEST_F(Copy, AFailedDumpRemovesItsTemporaryAndKeepsTheOldTargetByteForByte) {
             ASSERT_TRUE(MaintenanceFixture::sqlite3(source, kSourceScript + kManyRows));
             w = f.showPlain(source);
         } else {
-            auto db = std::make_unique<SQLite3ChiperDatabase>(source);
+            auto db = std::make_unique<SQLite3CipherDatabase>(source);
             db->SetEncryptionKey(key);
             ASSERT_TRUE(db->CreateDatabaseFile());
             db->SQLExecute(QString::fromUtf8(kSourceScript + kManyRows));
@@ -450,7 +450,7 @@ TEST_F(Copy, FullTextTablesCopyExactlyPlainAndKeyed) {
         } else {
             std::unique_ptr<SQLiteConnection> made;
             if (c.sqlcipher) {
-                auto cipher = std::make_unique<SQLite3ChiperDatabase>(source);
+                auto cipher = std::make_unique<SQLite3CipherDatabase>(source);
                 cipher->SetCipherCompatibility(c.compatibility);
                 made = std::move(cipher);
             } else {

@@ -51,7 +51,7 @@ protected:
         }
         std::unique_ptr<SQLiteConnection> db;
         if (how.sqlcipher) {
-            auto c = std::make_unique<SQLite3ChiperDatabase>(path);
+            auto c = std::make_unique<SQLite3CipherDatabase>(path);
             c->SetCipherCompatibility(compatibility);
             db = std::move(c);
         } else {
@@ -66,7 +66,7 @@ protected:
     RecordingWindow* window(const QString& path, const Opening& how, const QString& label, int compatibility = 0) {
         std::unique_ptr<SQLiteConnection> db;
         if (how.sqlcipher) {
-            auto c = std::make_unique<SQLite3ChiperDatabase>(path);
+            auto c = std::make_unique<SQLite3CipherDatabase>(path);
             c->SetCipherCompatibility(compatibility);
             db = std::move(c);
         } else {

@@ -98,7 +98,7 @@ public:
                                                   int compatibility = 0) {
         std::unique_ptr<SQLiteConnection> db;
         if (sqlcipher) {
-            auto c = std::make_unique<SQLite3ChiperDatabase>(file);
+            auto c = std::make_unique<SQLite3CipherDatabase>(file);
             c->SetCipherCompatibility(compatibility);
             db = std::move(c);
         } else {

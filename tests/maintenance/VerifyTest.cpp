@@ -180,7 +180,7 @@ TEST_F(VerifyTest, TheSettingsRowsEqualTheEnginesPragmaAnswers) {
             auto make = open(file, key, sqlcipher);
             if (!make) {
                 std::unique_ptr<SQLiteConnection> c;
-                if (sqlcipher) c = std::make_unique<SQLite3ChiperDatabase>(file);
+                if (sqlcipher) c = std::make_unique<SQLite3CipherDatabase>(file);
                 else c = std::make_unique<SQLite3Database>(file);
                 c->SetEncryptionKey(key);
                 ASSERT_TRUE(c->CreateDatabaseFile());

@@ -57,7 +57,7 @@ protected:
             return f.show(std::move(db), "secret", false, "AES256");
         }
         case Conn::SQLCipherFile: {
-            auto db = std::make_unique<SQLite3ChiperDatabase>(path);
+            auto db = std::make_unique<SQLite3CipherDatabase>(path);
             db->SetEncryptionKey(DatabaseKey{"secret", false, QString()});
             EXPECT_TRUE(db->CreateDatabaseFile());
             return f.show(std::move(db), "secret", false, "SQLCipher 4");

@@ -41,13 +41,13 @@ struct LargeFixture : DataFixture {
             path = f.file(QStringLiteral("keyed.db"));
             const DatabaseKey key{QStringLiteral("a key"), false, QString()};
             {
-                SQLite3ChiperDatabase make(path);
+                SQLite3CipherDatabase make(path);
                 make.SetEncryptionKey(key);
                 EXPECT_TRUE(make.CreateDatabaseFile());
                 make.SQLExecute(QString::fromUtf8(kRows));
                 EXPECT_FALSE(make.Error()) << make.ErrorMessage().toStdString();
             }
-            auto db = std::make_unique<SQLite3ChiperDatabase>(path);
+            auto db = std::make_unique<SQLite3CipherDatabase>(path);
             db->SetEncryptionKey(key);
             EXPECT_TRUE(db->Connect());
             w = f.show(std::move(db));

@@ -171,12 +171,12 @@ TEST(MainWindowLog, AKeyNeverReachesTheLog) {
     MainWindowFixture f;
     const QString path = f.file("keyed.db");
     {
-        SQLite3ChiperDatabase made(path);
+        SQLite3CipherDatabase made(path);
         made.SetEncryptionKey(DatabaseKey{"s3cr3t-key", false, QString()});
         ASSERT_TRUE(made.CreateDatabaseFile());
         made.SQLExecute("CREATE TABLE t(a);");
     }
-    auto db = std::make_unique<SQLite3ChiperDatabase>(path);
+    auto db = std::make_unique<SQLite3CipherDatabase>(path);
     db->SetEncryptionKey(DatabaseKey{"s3cr3t-key", false, QString()});
     ASSERT_TRUE(db->Connect());
     WDatabase* w = f.show(std::move(db), "s3cr3t-key", false, "SQLCipher 4");

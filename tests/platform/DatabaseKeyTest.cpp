@@ -18,7 +18,7 @@ DatabaseKey hexKey(const QString& k, const QString& cipher = {}) { return Databa
 template <typename Db>
 bool makeKeyedFile(const QString& path, const DatabaseKey& key, int compatibility = 0) {
     Db db(path);
-    if constexpr (std::is_same_v<Db, SQLite3ChiperDatabase>) db.SetCipherCompatibility(compatibility);
+    if constexpr (std::is_same_v<Db, SQLite3CipherDatabase>) db.SetCipherCompatibility(compatibility);
     db.SetEncryptionKey(key);
     if (!db.CreateDatabaseFile()) return false;
     db.SQLExecute("CREATE TABLE t(a); INSERT INTO t VALUES ('inside');");
@@ -29,7 +29,7 @@ bool makeKeyedFile(const QString& path, const DatabaseKey& key, int compatibilit
 template <typename Db>
 int readCode(const QString& path, const DatabaseKey& key, int compatibility = 0) {
     Db db(path);
-    if constexpr (std::is_same_v<Db, SQLite3ChiperDatabase>) db.SetCipherCompatibility(compatibility);
+    if constexpr (std::is_same_v<Db, SQLite3CipherDatabase>) db.SetCipherCompatibility(compatibility);
     if (!db.Connect()) return -1;
     if (!key.isEmpty() && !db.SetKey(key)) return -2;
     db.SQLSelect("SELECT * FROM sqlite_master;");
@@ -39,10 +39,10 @@ int readCode(const QString& path, const DatabaseKey& key, int compatibility = 0)
 TEST(DatabaseKeys, RightKeyOpensWrongKeyGives26) {
     TestSupport::TempDir dir;
     const QString path = dir.file("keyed.db");
-    ASSERT_TRUE(makeKeyedFile<SQLite3ChiperDatabase>(path, textKey("right")));
-    EXPECT_EQ(readCode<SQLite3ChiperDatabase>(path, textKey("right")), 0);
-    EXPECT_EQ(readCode<SQLite3ChiperDatabase>(path, textKey("wrong")), 26);
-    EXPECT_EQ(readCode<SQLite3ChiperDatabase>(path, DatabaseKey{}), 26);
+    ASSERT_TRUE(makeKeyedFile<SQLite3CipherDatabase>(path, textKey("right")));
+    EXPECT_EQ(readCode<SQLite3CipherDatabase>(path, textKey("right")), 0);
+    EXPECT_EQ(readCode<SQLite3CipherDatabase>(path, textKey("wrong")), 26);
+    EXPECT_EQ(readCode<SQLite3CipherDatabase>(path, DatabaseKey{}), 26);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
@@ -54,9 +54,9 @@ TEST(DatabaseKeys, KeysWithQuotesAndUnicodeAreJustBytes) {
     TestSupport::TempDir dir;
     for (const QString& key : {QString("it's"), QString("\"; DROP TABLE t; --"), QString("ключ ☃")}) {
         const QString path = dir.file(QString::number(qHash(key)) + ".db");
-        ASSERT_TRUE(makeKeyedFile<SQLite3ChiperDatabase>(path, textKey(key)));
-        EXPECT_EQ(readCode<SQLite3ChiperDatabase>(path, textKey(key)), 0);
-        EXPECT_EQ(readCode<SQLite3ChiperDatabase>(path, textKey(key + "x")), 26);
+        ASSERT_TRUE(makeKeyedFile<SQLite3CipherDatabase>(path, textKey(key)));
+        EXPECT_EQ(readCode<SQLite3CipherDatabase>(path, textKey(key)), 0);
+        EXPECT_EQ(readCode<SQLite3CipherDatabase>(path, textKey(key + "x")), 26);
     }
 }
 
@@ -64,14 +64,14 @@ TEST(DatabaseKeys, HexKeys) {
     TestSupport::TempDir dir;
     // A 256-bit raw key goes to SQLCipher as a raw key, other lengths as decoded bytes.
     const QString raw = "00112233445566778899aabbccddeeff00112233445566778899AABBCCDDEEFF";
-    ASSERT_TRUE(makeKeyedFile<SQLite3ChiperDatabase>(dir.file("raw.db"), hexKey(raw)));
-    EXPECT_EQ(readCode<SQLite3ChiperDatabase>(dir.file("raw.db"), hexKey(raw.toLower())), 0);
-    EXPECT_EQ(readCode<SQLite3ChiperDatabase>(dir.file("raw.db"), textKey(raw)), 26);
+    ASSERT_TRUE(makeKeyedFile<SQLite3CipherDatabase>(dir.file("raw.db"), hexKey(raw)));
+    EXPECT_EQ(readCode<SQLite3CipherDatabase>(dir.file("raw.db"), hexKey(raw.toLower())), 0);
+    EXPECT_EQ(readCode<SQLite3CipherDatabase>(dir.file("raw.db"), textKey(raw)), 26);
 
-    ASSERT_TRUE(makeKeyedFile<SQLite3ChiperDatabase>(dir.file("short.db"), hexKey("616263")));
-    EXPECT_EQ(readCode<SQLite3ChiperDatabase>(dir.file("short.db"), textKey("abc")), 0);  // the same bytes
+    ASSERT_TRUE(makeKeyedFile<SQLite3CipherDatabase>(dir.file("short.db"), hexKey("616263")));
+    EXPECT_EQ(readCode<SQLite3CipherDatabase>(dir.file("short.db"), textKey("abc")), 0);  // the same bytes
 
-    SQLite3ChiperDatabase db;
+    SQLite3CipherDatabase db;
     ASSERT_TRUE(db.Connect());
     EXPECT_FALSE(db.SetKey(hexKey("abc")));
     EXPECT_EQ(db.ErrorCode(), 21);
@@ -95,7 +95,7 @@ TEST(DatabaseKeys, LegacyCipherChoicesRoundTripAndStayApart) {
                 EXPECT_EQ(readCode<SQLite3Database>(path, DatabaseKey{key.key, hex, other}), 26);
             }
             EXPECT_EQ(readCode<SQLite3Database>(path, DatabaseKey{key.key, hex, ""}), 26);
-            EXPECT_EQ(readCode<SQLite3ChiperDatabase>(path, DatabaseKey{key.key, hex, ""}), 26);
+            EXPECT_EQ(readCode<SQLite3CipherDatabase>(path, DatabaseKey{key.key, hex, ""}), 26);
         }
     }
     // Hex and text of the same bytes under the same choice are one key.
@@ -129,26 +129,26 @@ TEST(DatabaseKeys, CipherKeyBytesTable) {
 TEST(DatabaseKeys, RekeyChangesTheKey) {
     TestSupport::TempDir dir;
     const QString path = dir.file("rekey.db");
-    ASSERT_TRUE(makeKeyedFile<SQLite3ChiperDatabase>(path, textKey("old")));
+    ASSERT_TRUE(makeKeyedFile<SQLite3CipherDatabase>(path, textKey("old")));
     {
-        SQLite3ChiperDatabase db(path);
+        SQLite3CipherDatabase db(path);
         db.SetEncryptionKey(textKey("old"));
         ASSERT_TRUE(db.Connect());
         ASSERT_TRUE(db.ChangeKey(textKey("new it's")));
     }
-    EXPECT_EQ(readCode<SQLite3ChiperDatabase>(path, textKey("old")), 26);
-    EXPECT_EQ(readCode<SQLite3ChiperDatabase>(path, textKey("new it's")), 0);
+    EXPECT_EQ(readCode<SQLite3CipherDatabase>(path, textKey("old")), 26);
+    EXPECT_EQ(readCode<SQLite3CipherDatabase>(path, textKey("new it's")), 0);
 }
 
 TEST(DatabaseKeys, CompatibilityLevelIsAppliedAfterTheKey) {
     TestSupport::TempDir dir;
     const QString path = dir.file("v3.db");
-    ASSERT_TRUE(makeKeyedFile<SQLite3ChiperDatabase>(path, textKey("k"), 3));
-    EXPECT_EQ(readCode<SQLite3ChiperDatabase>(path, textKey("k"), 3), 0);
-    EXPECT_EQ(readCode<SQLite3ChiperDatabase>(path, textKey("k"), 4), 26);
-    EXPECT_EQ(readCode<SQLite3ChiperDatabase>(path, textKey("k"), 0), 26);
+    ASSERT_TRUE(makeKeyedFile<SQLite3CipherDatabase>(path, textKey("k"), 3));
+    EXPECT_EQ(readCode<SQLite3CipherDatabase>(path, textKey("k"), 3), 0);
+    EXPECT_EQ(readCode<SQLite3CipherDatabase>(path, textKey("k"), 4), 26);
+    EXPECT_EQ(readCode<SQLite3CipherDatabase>(path, textKey("k"), 0), 26);
     // Set on a keyed connection, it takes effect at once.
-    SQLite3ChiperDatabase db(path);
+    SQLite3CipherDatabase db(path);
     ASSERT_TRUE(db.Connect());
     ASSERT_TRUE(db.SetKey(textKey("k")));
     ASSERT_TRUE(db.SetCipherCompatibility(3));
@@ -159,14 +159,14 @@ TEST(DatabaseKeys, CompatibilityLevelIsAppliedAfterTheKey) {
 TEST(DatabaseKeys, AttachWithKeyBindsEverything) {
     TestSupport::TempDir dir;
     const QString other = dir.file("other it's.db");
-    ASSERT_TRUE(makeKeyedFile<SQLite3ChiperDatabase>(other, textKey("o'key")));
+    ASSERT_TRUE(makeKeyedFile<SQLite3CipherDatabase>(other, textKey("o'key")));
     const QString plain = dir.file("plain.db");
     {
         SQLite3Database p(plain);
         ASSERT_TRUE(p.CreateDatabaseFile());
         p.SQLExecute("CREATE TABLE p(x); INSERT INTO p VALUES ('plain');");
     }
-    SQLite3ChiperDatabase db(dir.file("main.db"));
+    SQLite3CipherDatabase db(dir.file("main.db"));
     db.SetEncryptionKey(textKey("main key"));
     ASSERT_TRUE(db.CreateDatabaseFile());
     QStringList seen;
@@ -192,7 +192,7 @@ TEST(DatabaseKeys, TraceNeverShowsAKey) {
     TestSupport::TempDir dir;
     const QString path = dir.file("traced.db");
     QStringList seen;
-    SQLite3ChiperDatabase db(path);
+    SQLite3CipherDatabase db(path);
     db.Trace = [&](const QString& sql) { seen << sql; };
     db.SetTraceEnabled(true);
     db.SetCipherCompatibility(3);
@@ -225,8 +225,8 @@ QString sortTempStore(SQLiteConnection& db) {
 TEST(DatabaseKeys, SortsSpillToFilesOnlyWithoutAKey) {
     TestSupport::TempDir dir;
     const QString plain = dir.file("plain.db"), keyed = dir.file("keyed.db"), other = dir.file("other.db");
-    ASSERT_TRUE(makeKeyedFile<SQLite3ChiperDatabase>(keyed, textKey("k")));
-    ASSERT_TRUE(makeKeyedFile<SQLite3ChiperDatabase>(other, textKey("k")));
+    ASSERT_TRUE(makeKeyedFile<SQLite3CipherDatabase>(keyed, textKey("k")));
+    ASSERT_TRUE(makeKeyedFile<SQLite3CipherDatabase>(other, textKey("k")));
     {
         SQLite3Database db(plain);
         ASSERT_TRUE(db.CreateDatabaseFile());
@@ -236,13 +236,13 @@ TEST(DatabaseKeys, SortsSpillToFilesOnlyWithoutAKey) {
         EXPECT_NE(sortTempStore(db), "1");
     }
     {
-        SQLite3ChiperDatabase db(keyed);
+        SQLite3CipherDatabase db(keyed);
         db.SetEncryptionKey(textKey("k"));
         ASSERT_TRUE(db.Connect());
         EXPECT_NE(sortTempStore(db), "1") << "a keyed file: memory";
     }
     {
-        SQLite3ChiperDatabase db(other);
+        SQLite3CipherDatabase db(other);
         ASSERT_TRUE(db.Connect());
         ASSERT_TRUE(db.SetKey(textKey("k")));
         EXPECT_NE(sortTempStore(db), "1") << "keyed after it opened: memory";
@@ -273,9 +273,9 @@ TEST(DatabaseKeys, ALargeSortOnAPlainFileDoesNotHoldItsRowsInMemory) {
 TEST(DatabaseKeys, AttachingAKeyedFileKeepsSortsInMemoryOrIsRefused) {
     TestSupport::TempDir dir;
     const QString plain = dir.file("plain.db"), keyed = dir.file("keyed.db"), second = dir.file("second.db");
-    ASSERT_TRUE(makeKeyedFile<SQLite3ChiperDatabase>(keyed, textKey("k")));
-    ASSERT_TRUE(makeKeyedFile<SQLite3ChiperDatabase>(second, textKey("k2")));
-    SQLite3ChiperDatabase db(plain);
+    ASSERT_TRUE(makeKeyedFile<SQLite3CipherDatabase>(keyed, textKey("k")));
+    ASSERT_TRUE(makeKeyedFile<SQLite3CipherDatabase>(second, textKey("k2")));
+    SQLite3CipherDatabase db(plain);
     ASSERT_TRUE(db.CreateDatabaseFile());
     const auto scalar = [&db](const QString& sql) {
         const std::unique_ptr<RecordSet> rs = db.SQLSelect(sql);
@@ -324,7 +324,7 @@ TEST(KeyHeld, NoCoreDumpWhileAConnectionHoldsAKey) {
     struct rlimit limitBefore {};
     ASSERT_EQ(getrlimit(RLIMIT_CORE, &limitBefore), 0);
     {
-        SQLite3ChiperDatabase db(dir.file(QStringLiteral("k.db")));
+        SQLite3CipherDatabase db(dir.file(QStringLiteral("k.db")));
         db.SetEncryptionKey(textKey(QStringLiteral("k")));
         ASSERT_TRUE(db.CreateDatabaseFile());
         EXPECT_EQ(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);

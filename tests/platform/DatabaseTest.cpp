@@ -240,7 +240,7 @@ TEST(Database, ExtensionsLoadOnlyThroughTheCall) {
 
 TEST(Database, EngineServices) {
     EXPECT_EQ(SQLITE3::LibraryVersion(), "3.42.0");
-    EXPECT_TRUE(SQLITE3Chiper::PluginVersion().startsWith("4.5.5"));
+    EXPECT_TRUE(SQLITE3Cipher::PluginVersion().startsWith("4.5.5"));
     EXPECT_TRUE(SQLITE3::CompileOptions().contains("HAS_CODEC"));
     long long cur = -1, hi = -1;
     EXPECT_EQ(SQLITE3::Status(0, cur, hi, false), 0);

@@ -59,7 +59,7 @@ TEST(KeyedRows, NeverReachATemporaryFileInClear) {
     const EngineTempFolder redirect(temp.path());
     const QString keyed = dir.file(QStringLiteral("enc.db"));
     {
-        SQLite3ChiperDatabase db(keyed);
+        SQLite3CipherDatabase db(keyed);
         db.SetEncryptionKey(typedKey(QStringLiteral("k-secret")));
         ASSERT_TRUE(db.CreateDatabaseFile());
         db.SQLExecute(QStringLiteral(

@@ -81,7 +81,7 @@ TEST(ValuePart, APartOfAValueIsReadWithItsClassAndSize) {
 
 TEST(ValuePart, AKeyedFileReadsTheSame) {
     TestSupport::TempDir dir;
-    SQLite3ChiperDatabase db(dir.file("keyed.db"));
+    SQLite3CipherDatabase db(dir.file("keyed.db"));
     db.SetEncryptionKey(DatabaseKey{QStringLiteral("a key"), false, QString()});
     ASSERT_TRUE(db.CreateDatabaseFile());
     fill(db);

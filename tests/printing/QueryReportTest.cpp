@@ -192,7 +192,7 @@ TEST_F(QueryReportTest, PictureBlobOfAnEncryptedFileStaysInMemory) {
         buffer.open(QIODevice::WriteOnly);
         ASSERT_TRUE(picture.save(&buffer, "PNG"));
     }
-    SQLite3ChiperDatabase cipher(cipherPath);
+    SQLite3CipherDatabase cipher(cipherPath);
     cipher.SetEncryptionKey(DatabaseKey{QStringLiteral("secret"), false, QString()});
     ASSERT_TRUE(cipher.CreateDatabaseFile());
     cipher.SQLExecute("CREATE TABLE p (id INTEGER, img BLOB)");

@@ -193,7 +193,7 @@ TEST(ReportStatementCipher, KeyChangesAreRefusedAndTheFileOpensWithItsOldKey) {
     DatabaseKey oldKey;
     oldKey.key = "old key";
     {
-        SQLite3ChiperDatabase db(path);
+        SQLite3CipherDatabase db(path);
         db.SetEncryptionKey(oldKey);
         ASSERT_TRUE(db.CreateDatabaseFile()) << db.ErrorMessage().toStdString();
         db.SQLExecute(QString::fromUtf8(kReportTables));
@@ -202,7 +202,7 @@ TEST(ReportStatementCipher, KeyChangesAreRefusedAndTheFileOpensWithItsOldKey) {
     const char* const rekeys[] = {"PRAGMA rekey='x'", "pragma key = 'x';", "/* k */ PRAGMA main.rekey='x'",
                                   "; PRAGMA rekey='x'", "SELECT 1; PRAGMA rekey='x'", "PRAGMA cipher_compatibility = 1"};
     {
-        SQLite3ChiperDatabase db(path);
+        SQLite3CipherDatabase db(path);
         db.SetEncryptionKey(oldKey);
         ASSERT_TRUE(db.Connect()) << db.ErrorMessage().toStdString();
         checkStatements(db);
@@ -214,7 +214,7 @@ TEST(ReportStatementCipher, KeyChangesAreRefusedAndTheFileOpensWithItsOldKey) {
             EXPECT_EQ(run.select(QString::fromUtf8(sql), error), nullptr);
         }
     }
-    SQLite3ChiperDatabase reopened(path);
+    SQLite3CipherDatabase reopened(path);
     reopened.SetEncryptionKey(oldKey);
     ASSERT_TRUE(reopened.Connect()) << reopened.ErrorMessage().toStdString();
     auto rs = reopened.SQLSelect("SELECT (SELECT group_concat(name) FROM t), (SELECT x FROM u);");
@@ -223,7 +223,7 @@ TEST(ReportStatementCipher, KeyChangesAreRefusedAndTheFileOpensWithItsOldKey) {
     EXPECT_EQ(rs->IdxField(2).StringValue(), "kept");
     DatabaseKey newKey;
     newKey.key = "x";
-    SQLite3ChiperDatabase withNewKey(path);
+    SQLite3CipherDatabase withNewKey(path);
     withNewKey.SetEncryptionKey(newKey);
     EXPECT_FALSE(withNewKey.Connect() && withNewKey.SQLSelect("SELECT count(*) FROM t;"));
 }

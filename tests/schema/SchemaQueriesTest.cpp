@@ -101,7 +101,7 @@ TEST_F(SchemaQueries, RawSQL) {
 }
 
 TEST_F(SchemaQueries, IsSQLCipherByClass) {
-    SQLite3ChiperDatabase cipher;
+    SQLite3CipherDatabase cipher;
     EXPECT_TRUE(IsSQLCipher(cipher));
     EXPECT_FALSE(IsSQLCipher(*db));
 }

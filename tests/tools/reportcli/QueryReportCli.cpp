@@ -40,7 +40,7 @@ int run(const QStringList& args) {
     }
     std::unique_ptr<SQLiteConnection> db;
     if (key.isEmpty()) db = std::make_unique<SQLite3Database>(file);
-    else db = std::make_unique<SQLite3ChiperDatabase>(file);
+    else db = std::make_unique<SQLite3CipherDatabase>(file);
     if (!db->Connect() || (!key.isEmpty() && !db->SetKey(DatabaseKey{key, false, QString()}))) {
         std::fprintf(stderr, "reportcli: %s\n", qPrintable(db->ErrorMessage()));
         return 1;
