@@ -21,9 +21,9 @@
 #include "controls/chrome/HeaderBar.h"
 #include "controls/chrome/HeaderListBox.h"
 #include "controls/chrome/SmartBox.h"
-#include "controls/chrome/UlvanSplitter.h"
+#include "controls/chrome/Splitter.h"
 #include "controls/grid/InfiniteListBox.h"
-#include "controls/sourcelist/OvrelSourceList.h"
+#include "controls/sourcelist/SourceList.h"
 #include "editors/FieldLook.h"
 #include "editors/SQLiteEditField.h"
 #include "editors/SimpleEditField.h"
@@ -50,7 +50,7 @@ QWidget* pagePanel(QWidget* parent) {
 }
 
 QWidget* sourceList(QWidget* parent) {
-    auto* list = new OvrelSourceList(parent);
+    auto* list = new SourceList(parent);
     list->Style = 1;
     list->ClickedButtonTriggerASelectedItem = false;
     return list;
@@ -66,7 +66,7 @@ QWidget* actionBar(const ControlRow& row, QWidget* parent) {
 }
 
 QWidget* splitter(const ControlRow& row, QWidget* parent) {
-    auto* s = new UlvanSplitter(parent);
+    auto* s = new Splitter(parent);
     s->MinTopLeft = row.minTopLeft;
     s->MinBottomRight = row.minBottomRight;
     return s;

@@ -20,9 +20,9 @@ namespace MainWindowLayout {
 enum class Kind {
     Toolbar,         // MainToolbar, the window's toolbar
     PagePanel,       // the seven pages
-    SourceList,      // OvrelSourceList
+    SourceList,      // SourceList
     ActionBar,
-    Splitter,        // UlvanSplitter
+    Splitter,        // Splitter
     CodeField,       // an SQL editor field (SQLiteEditField)
     TextField,       // a plain editor field (SimpleEditField)
     FieldScrollBar,  // the scroll bar an editor field drives

@@ -55,7 +55,7 @@ class LuaScript;
 class MainToolbar;
 class MenuBar;
 class MenuItem;
-class OvrelSourceList;
+class SourceList;
 class PopOverControl;
 class RecordSet;
 class PrefsMenuItem;
@@ -73,24 +73,24 @@ class SQLPage;
 struct PopupItem;
 class SQLite3Database;
 class ToolButton;
-class UlvanSplitter;
+class Splitter;
 namespace MainWindowLayout {
 struct ControlRow;
 }
 
 // The controls, in creation order, with the class each accessor returns.
 #define TB_MAIN_WINDOW_CONTROLS(X)                                                                                \
-    X(DBToolbar, MainToolbar) X(DBPagePanel, QStackedWidget) X(DesignListbox, OvrelSourceList)                   \
-    X(DesignActionBar, ActionBar) X(DesignSplitter, UlvanSplitter) X(DesignEditField, CodeEditField)             \
-    X(DesignScrollBar, QScrollBar) X(DataSourceListbox, OvrelSourceList) X(DataFiltersActionBar, ActionBar)      \
+    X(DBToolbar, MainToolbar) X(DBPagePanel, QStackedWidget) X(DesignListbox, SourceList)                   \
+    X(DesignActionBar, ActionBar) X(DesignSplitter, Splitter) X(DesignEditField, CodeEditField)             \
+    X(DesignScrollBar, QScrollBar) X(DataSourceListbox, SourceList) X(DataFiltersActionBar, ActionBar)      \
     X(DataFiltersListbox, QTableWidget) X(DataActionBar, ActionBar) X(DataListBox, InfiniteListBox)              \
-    X(DataSplitter, UlvanSplitter) X(DataSQL, CodeEditField) X(DataScrollBar, QScrollBar)                        \
-    X(SQLListBox, InfiniteListBox) X(DataHeader, HeaderBar) X(SQLSplitter, UlvanSplitter)                        \
+    X(DataSplitter, Splitter) X(DataSQL, CodeEditField) X(DataScrollBar, QScrollBar)                        \
+    X(SQLListBox, InfiniteListBox) X(DataHeader, HeaderBar) X(SQLSplitter, Splitter)                        \
     X(SQLField, CodeEditField) X(SQLScrollBar, QScrollBar) X(VerifyBox1, SmartBox)                               \
     X(IntegrityCheckProgressBar, QProgressBar) X(IntegrityCheckField, CodeEditField)                             \
     X(IntegrityCheckButton, QPushButton) X(VerifyBox2, SmartBox) X(InternalSettingsListBox, QTableWidget)        \
     X(LogBox, SmartBox) X(LogField, CodeEditField) X(LogScrollbar, QScrollBar) X(AnalyzeField, CodeEditField)    \
-    X(AnalyzeScrollBar, QScrollBar) X(AnalyzeSplitter, UlvanSplitter) X(AnalyzeListBox, InfiniteListBox)         \
+    X(AnalyzeScrollBar, QScrollBar) X(AnalyzeSplitter, Splitter) X(AnalyzeListBox, InfiniteListBox)         \
     X(ChartBox1, SmartBox) X(ChartEditField, CodeEditField) X(ChartScrollBar, QScrollBar)                        \
     X(ChartSettingsButton, QPushButton) X(ChartTypeButton, QComboBox) X(DesignDetailsListBox, QTableWidget)      \
     X(DesignDetailsListBoxHeader, HeaderListBox) X(ChartCanvas, QWidget) X(AnalyzeButton, QPushButton)           \

@@ -32,8 +32,8 @@
 #include "controls/chrome/HeaderBar.h"
 #include "controls/chrome/HeaderListBox.h"
 #include "controls/chrome/SmartBox.h"
-#include "controls/chrome/UlvanSplitter.h"
-#include "controls/sourcelist/OvrelSourceList.h"
+#include "controls/chrome/Splitter.h"
+#include "controls/sourcelist/SourceList.h"
 #include "controls/popover/PopOverControl.h"
 
 using namespace MainWindowLayout;

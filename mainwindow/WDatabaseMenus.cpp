@@ -6,7 +6,7 @@
 
 #include "app/menus/AppMenuBar.h"
 #include "controls/grid/InfiniteListBox.h"
-#include "controls/sourcelist/OvrelSourceList.h"
+#include "controls/sourcelist/SourceList.h"
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/WDatabase.h"

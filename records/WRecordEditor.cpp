@@ -16,7 +16,7 @@
 #include "app/util/StripedRows.h"
 #include "controls/chrome/ActionBar.h"
 #include "controls/chrome/ActionBarButton.h"
-#include "controls/chrome/UlvanSplitter.h"
+#include "controls/chrome/Splitter.h"
 #include "controls/popover/HexView.h"
 #include "controls/popover/ValuePicture.h"
 #include "editors/SimpleEditField.h"
@@ -69,7 +69,7 @@ WRecordEditor::WRecordEditor(Database& db, const QString& table, const QString& 
         RecordActionBar->AddButton(button);
     }
     mLocks->lock(RecordActionBar, E::Left | E::Right | E::Bottom);
-    DataSplitter = new UlvanSplitter(this);
+    DataSplitter = new Splitter(this);
     DataSplitter->setGeometry(20, 312, 544, 12);
     DataSplitter->MinTopLeft = 200;
     DataSplitter->MinBottomRight = 140;

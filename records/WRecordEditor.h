@@ -31,7 +31,7 @@ class QPushButton;
 class QTableWidget;
 class RecordHeader;
 class RecordModel;
-class UlvanSplitter;
+class Splitter;
 
 class WRecordEditor : public QDialog {
     Q_OBJECT
@@ -52,7 +52,7 @@ public:
     RecordHeader* HeaderListbox = nullptr;
     QTableWidget* RowListbox = nullptr;
     ActionBar* RecordActionBar = nullptr;
-    UlvanSplitter* DataSplitter = nullptr;
+    Splitter* DataSplitter = nullptr;
     SimpleEditField* DataField = nullptr;
     // Shown in DataField's place for a BLOB that is no picture.
     HexView* HexField = nullptr;

@@ -4,7 +4,7 @@
 #include "controls/chrome/ActionBar.h"
 
 #include "controls/chrome/ActionBarButton.h"
-#include "controls/chrome/ZaviksUITools.h"
+#include "controls/chrome/ControlGeometry.h"
 #include "platform/Text.h"
 
 #include <QKeyEvent>
@@ -72,7 +72,7 @@ int ActionBar::contentWidth() const {
 }
 
 void ActionBar::Event_Open() {
-    ZaviksUITools::CtrlSetGeometry(this, QRect(x(), y(), width(), kBarHeight));
+    ControlGeometry::CtrlSetGeometry(this, QRect(x(), y(), width(), kBarHeight));
     mouseDownOnExpander = -1;
     mouseDownOnCustomButton = -1;
     mouseOverCustomButton = -1;
@@ -83,7 +83,7 @@ void ActionBar::Event_Open() {
     if (Open) Open();
     const int content = standard + kCell * static_cast<int>(customButtons.size());
     minimumWidth = std::max(minimumWidth, content);
-    if (width() < minimumWidth) ZaviksUITools::CtrlSetGeometry(this, QRect(x(), y(), minimumWidth, height()));
+    if (width() < minimumWidth) ControlGeometry::CtrlSetGeometry(this, QRect(x(), y(), minimumWidth, height()));
     if (maximumWidth < minimumWidth) maximumWidth = width();
 }
 
@@ -103,5 +103,5 @@ bool ActionBar::inCustomButton(int index, int x) const {
 }
 
 void ActionBar::moveBar(int left, int top) {
-    if (left != x() || top != y()) ZaviksUITools::CtrlSetGeometry(this, QRect(left, top, width(), height()));
+    if (left != x() || top != y()) ControlGeometry::CtrlSetGeometry(this, QRect(left, top, width(), height()));
 }

@@ -9,7 +9,7 @@
 #include "controls/chrome/ActionBar.h"
 
 #include "controls/chrome/ActionBarButton.h"
-#include "controls/chrome/ZaviksUITools.h"
+#include "controls/chrome/ControlGeometry.h"
 
 #include <QPointer>
 #include <QToolTip>
@@ -123,7 +123,7 @@ bool ActionBar::thumbDrag(int x, int y) {
         const int newWidth = width() + (x - downX);
         if (newWidth == width()) return true;
         if (newWidth < minimumWidth || newWidth > maximumWidth) return false;
-        ZaviksUITools::CtrlSetGeometry(this, QRect(this->x(), this->y(), newWidth, height()));
+        ControlGeometry::CtrlSetGeometry(this, QRect(this->x(), this->y(), newWidth, height()));
         downX = x;
         QPointer<ActionBar> self(this);
         if (Resized) Resized(width() - startWidth);

@@ -1,14 +1,14 @@
 #include "controls/chrome/HeaderBar.h"
 
 #include "controls/chrome/ChromeStyle.h"
-#include "controls/chrome/ZaviksUITools.h"
+#include "controls/chrome/ControlGeometry.h"
 #include "platform/Draw.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
 void HeaderBar::Event_Open() {
-    ZaviksUITools::CtrlSetGeometry(this, QRect(x(), y(), width(), 20));
+    ControlGeometry::CtrlSetGeometry(this, QRect(x(), y(), width(), 20));
 }
 
 int HeaderBar::titleWidthLimit() const {

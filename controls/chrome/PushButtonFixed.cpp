@@ -1,6 +1,6 @@
 #include "controls/chrome/PushButtonFixed.h"
 
-#include "controls/chrome/ZaviksUITools.h"
+#include "controls/chrome/ControlGeometry.h"
 
 void PushButtonFixed::showEvent(QShowEvent* event) {
     QPushButton::showEvent(event);
@@ -10,6 +10,6 @@ void PushButtonFixed::showEvent(QShowEvent* event) {
 }
 
 void PushButtonFixed::Event_Open() {
-    ZaviksUITools::CtrlSetGeometry(this, QRect(x(), y(), width(), 24));
+    ControlGeometry::CtrlSetGeometry(this, QRect(x(), y(), width(), 24));
     if (Open) Open();
 }

@@ -1,6 +1,6 @@
 #include "mainwindow/schematree/SchemaSections.h"
 
-#include "controls/sourcelist/OvrelSourceList.h"
+#include "controls/sourcelist/SourceList.h"
 #include "mainwindow/schematree/SchemaIcons.h"
 #include "schema/DatabaseExtensions.h"
 
@@ -15,12 +15,12 @@ void appendEntries(std::vector<Entry>& out, const QStringList& names, int kind, 
 
 // The list's set-up phase for one scope, left on every path.
 struct SetupPhase {
-    explicit SetupPhase(OvrelSourceList& l) : list(l) { list.SetSetupPhase(true); }
+    explicit SetupPhase(SourceList& l) : list(l) { list.SetSetupPhase(true); }
     ~SetupPhase() { list.SetSetupPhase(false); }  // lays the rows out once
-    OvrelSourceList& list;
+    SourceList& list;
 };
 
-void addItems(OvrelSourceList& list, const QString& section, const std::vector<Entry>& entries) {
+void addItems(SourceList& list, const QString& section, const std::vector<Entry>& entries) {
     for (const Entry& e : entries) list.AppendItem(MakeItem(e), section, -1, -1);
 }
 
@@ -62,7 +62,7 @@ std::vector<Entry> Entries(Database& db, int kind) {
 }
 
 SourceListItemPtr MakeItem(const Entry& entry) {
-    auto item = std::make_shared<OvrelSourceListItem>();
+    auto item = std::make_shared<SourceListItem>();
     item->Name = entry.name;
     item->Icon = SchemaIcons::ForKind(entry.kind);
     item->Tag = entry.kind;
@@ -72,19 +72,19 @@ SourceListItemPtr MakeItem(const Entry& entry) {
     return item;
 }
 
-void Append(OvrelSourceList& list, const QString& section, const std::vector<Entry>& entries) {
+void Append(SourceList& list, const QString& section, const std::vector<Entry>& entries) {
     list.AppendSection(section, true, false);
     addItems(list, section, entries);
 }
 
-bool Replace(OvrelSourceList& list, const QString& section, const std::vector<Entry>& entries) {
+bool Replace(SourceList& list, const QString& section, const std::vector<Entry>& entries) {
     const SourceListItemPtr old = list.GetSection(section);
     if (!old) return false;
     const qint64 index = old->IndexInParent();
     const bool expanded = old->Expanded();
     SetupPhase phase(list);
     list.RemoveSection(section);
-    auto fresh = std::make_shared<OvrelSourceListItem>();
+    auto fresh = std::make_shared<SourceListItem>();
     fresh->Name = section;
     fresh->Collapsible = true;
     fresh->AllowChildDragReordering = false;

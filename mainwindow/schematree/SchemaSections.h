@@ -17,10 +17,10 @@
 #include <QString>
 #include <vector>
 
-#include "controls/sourcelist/OvrelSourceListItem.h"
+#include "controls/sourcelist/SourceListItem.h"
 
 class Database;
-class OvrelSourceList;
+class SourceList;
 
 namespace SchemaSections {
 
@@ -37,9 +37,9 @@ QString SectionName(int kind);
 std::vector<Entry> Entries(Database& db, int kind);
 SourceListItemPtr MakeItem(const Entry& entry);
 // Appends a section (collapsible, no reordering) with one item per entry.
-void Append(OvrelSourceList& list, const QString& section, const std::vector<Entry>& entries);
+void Append(SourceList& list, const QString& section, const std::vector<Entry>& entries);
 // Replaces the items of the named section; false (and nothing changed) when the list has
 // no such section.
-bool Replace(OvrelSourceList& list, const QString& section, const std::vector<Entry>& entries);
+bool Replace(SourceList& list, const QString& section, const std::vector<Entry>& entries);
 
 }  // namespace SchemaSections

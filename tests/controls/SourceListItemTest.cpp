@@ -7,7 +7,7 @@
 
 namespace {
 SourceListItemPtr node(const QString& name, int level = 0, qint64 badge = 0) {
-    auto n = std::make_shared<OvrelSourceListItem>();
+    auto n = std::make_shared<SourceListItem>();
     n->Name = name;
     n->Level = level;
     n->BadgeCount = badge;
@@ -20,7 +20,7 @@ void adopt(const SourceListItemPtr& parent, const SourceListItemPtr& child) {
 }
 
 int widthOf(qint64 n) {
-    return int(QFontMetricsF(OvrelSourceListItem::badgeMeasuringFont()).horizontalAdvance(QString::number(n)) + 15);
+    return int(QFontMetricsF(SourceListItem::badgeMeasuringFont()).horizontalAdvance(QString::number(n)) + 15);
 }
 
 // A with children B and C; B with children D and E.
@@ -36,7 +36,7 @@ struct SmallTree {
 }  // namespace
 
 TEST(SourceListItem, NewNodeDefaults) {
-    OvrelSourceListItem n;
+    SourceListItem n;
     EXPECT_TRUE(n.AllowChildDragReordering);
     EXPECT_TRUE(n.ButtonActive);
     EXPECT_TRUE(n.ShowBadge);
@@ -52,7 +52,7 @@ TEST(SourceListItem, NewNodeDefaults) {
 }
 
 TEST(SourceListItem, BadgeColorBlackReadsAsDefault) {
-    OvrelSourceListItem n;
+    SourceListItem n;
     n.setBadgeColor(Color(0, 0, 0));
     EXPECT_EQ(n.BadgeColor(), Color(0x99, 0xAA, 0xC5));
     n.setBadgeColor(Color(0xFF, 0, 0));
@@ -60,7 +60,7 @@ TEST(SourceListItem, BadgeColorBlackReadsAsDefault) {
 }
 
 TEST(SourceListItem, ExpandedFollowsCollapsible) {
-    OvrelSourceListItem n;
+    SourceListItem n;
     n.setExpanded(false);
     EXPECT_TRUE(n.Expanded()) << "a node that cannot collapse stays expanded";
     n.Collapsible = true;

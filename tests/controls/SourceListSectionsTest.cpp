@@ -86,13 +86,13 @@ TEST(SourceListSections, ErrorTable) {
          "Unable to append the passed item as item = nil."},
         {"append empty name and no icon",
          [](Filled& f) {
-             auto item = std::make_shared<OvrelSourceListItem>();
+             auto item = std::make_shared<SourceListItem>();
              f.list.AppendItem(item, "A");
          },
          8, "Invalid item name."},
         {"append without icon",
          [](Filled& f) {
-             auto item = std::make_shared<OvrelSourceListItem>();
+             auto item = std::make_shared<SourceListItem>();
              item->Name = "x";
              f.list.AppendItem(item, "A");
          },
@@ -110,7 +110,7 @@ TEST(SourceListSections, ErrorTable) {
          "Unable to insert item as the section named " + Q + "Z" + Q + " does not exist in the source list."},
         {"insert nil", [](Filled& f) { f.list.InsertItem(nullptr, "A", 0); }, 5,
          "Unable to insert the passed item as item = nil."},
-        {"insert empty name", [](Filled& f) { f.list.InsertItem(std::make_shared<OvrelSourceListItem>(), "A", 0); },
+        {"insert empty name", [](Filled& f) { f.list.InsertItem(std::make_shared<SourceListItem>(), "A", 0); },
          8, "Unable to insert item as it's name is invalid"},
         {"insert past end", [](Filled& f) { f.list.InsertItem(makeItem("x"), "A", 3); }, 10,
          "Unable to insert item as Level1Index is invalid."},
@@ -238,7 +238,7 @@ TEST(SourceListSections, AppendItemLevels) {
 
 TEST(SourceListSections, InsertItemPositions) {
     Filled f;
-    auto x = std::make_shared<OvrelSourceListItem>();
+    auto x = std::make_shared<SourceListItem>();
     x->Name = "x";  // no icon needed here
     f.list.InsertItem(x, "A", 2);
     EXPECT_EQ(f.list.ErrorCode(), 0);
@@ -268,7 +268,7 @@ TEST(SourceListSections, InsertEmptySectionInsertsOneRow) {
 
 TEST(SourceListSections, InsertSectionKeepsOwnersSubtree) {
     Filled f;
-    auto s = std::make_shared<OvrelSourceListItem>();
+    auto s = std::make_shared<SourceListItem>();
     s->Name = "Owned";
     s->Collapsible = true;
     s->setExpanded(true);
@@ -331,7 +331,7 @@ TEST(SourceListSections, OwnersRefreshOfOneSection) {
     const qint64 index = old->IndexInParent();
     const bool expanded = old->Expanded();
     f.list.RemoveSection("A");
-    auto fresh = std::make_shared<OvrelSourceListItem>();
+    auto fresh = std::make_shared<SourceListItem>();
     fresh->Name = "A";
     fresh->Collapsible = true;
     fresh->AllowChildDragReordering = false;

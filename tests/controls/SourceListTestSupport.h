@@ -2,7 +2,7 @@
 // Helpers of the source list tests: a list that shows its internal state, nodes with
 // icons, and a recorder of the owner events.
 
-#include "controls/sourcelist/OvrelSourceList.h"
+#include "controls/sourcelist/SourceList.h"
 
 #include <QPixmap>
 #include <QStringList>
@@ -14,22 +14,22 @@ inline void PrintTo(const SourceListItemPtr& n, std::ostream* os) {
     *os << (n ? "node " + n->Name.toStdString() : std::string("nil"));
 }
 
-class TestableSourceList : public OvrelSourceList {
+class TestableSourceList : public SourceList {
 public:
-    using OvrelSourceList::OvrelSourceList;
-    using OvrelSourceList::EjectIcon;
-    using OvrelSourceList::HasFocus;
-    using OvrelSourceList::ItemBeingDragged;
-    using OvrelSourceList::ItemUnderMouse;
-    using OvrelSourceList::LastRowInvalidated;
-    using OvrelSourceList::MouseX;
-    using OvrelSourceList::MouseY;
-    using OvrelSourceList::Root;
-    using OvrelSourceList::RowNumberOfItem;
-    using OvrelSourceList::Event_DragReorderRows;
-    using OvrelSourceList::Event_DragRow;
-    using OvrelSourceList::Event_Change;
-    using OvrelSourceList::Event_MouseMove;
+    using SourceList::SourceList;
+    using SourceList::EjectIcon;
+    using SourceList::HasFocus;
+    using SourceList::ItemBeingDragged;
+    using SourceList::ItemUnderMouse;
+    using SourceList::LastRowInvalidated;
+    using SourceList::MouseX;
+    using SourceList::MouseY;
+    using SourceList::Root;
+    using SourceList::RowNumberOfItem;
+    using SourceList::Event_DragReorderRows;
+    using SourceList::Event_DragRow;
+    using SourceList::Event_Change;
+    using SourceList::Event_MouseMove;
 
     // Every row's text, top to bottom.
     QStringList rows() const {
@@ -47,7 +47,7 @@ inline QPixmap testIcon(int w = 16, int h = 16, QColor c = QColor(0x40, 0x70, 0x
 
 // A node with a name and an icon, as owners make them.
 inline SourceListItemPtr makeItem(const QString& name, qint64 badge = 0) {
-    auto item = std::make_shared<OvrelSourceListItem>();
+    auto item = std::make_shared<SourceListItem>();
     item->Name = name;
     item->Icon = testIcon();
     item->BadgeCount = badge;
@@ -58,7 +58,7 @@ inline SourceListItemPtr makeItem(const QString& name, qint64 badge = 0) {
 struct EventLog {
     QStringList lines;
 
-    void attach(OvrelSourceList& list) {
+    void attach(SourceList& list) {
         auto named = [this](const char* event) {
             return [this, event](const SourceListItemPtr& item) {
                 lines << QString::fromLatin1(event) + QLatin1Char(' ') +
@@ -76,7 +76,7 @@ struct EventLog {
         list.NoSelection = [this] { lines << QStringLiteral("NoSelection"); };
     }
     // Focus and pointer events come from the window system too, so only tests that ask see them.
-    void attachFocusAndPointer(OvrelSourceList& list) {
+    void attachFocusAndPointer(SourceList& list) {
         list.GotFocus = [this] { lines << QStringLiteral("GotFocus"); };
         list.LostFocus = [this] { lines << QStringLiteral("LostFocus"); };
         list.MouseEnter = [this] { lines << QStringLiteral("MouseEnter"); };

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "controls/chrome/UlvanSplitter.h"
+#include "controls/chrome/Splitter.h"
 #include "editors/CodeEditField.h"
 #include "formattedtext/FormattedText.h"
 #include "tests/mainwindow/DataTestSupport.h"

@@ -16,7 +16,7 @@ const char* const kShowSchema =
     "CREATE VIEW one AS SELECT 'x' AS only;"
     "CREATE VIEW names AS SELECT name, b FROM people;";
 
-QStringList sectionItems(OvrelSourceList* tree, const char* section) {
+QStringList sectionItems(SourceList* tree, const char* section) {
     QStringList out;
     if (const auto s = tree->GetSection(section))
         for (const auto& child : s->Children) out << child->Name + u'/' + child->Tag.toString();

@@ -11,7 +11,7 @@
 #include "controls/chrome/HeaderBar.h"
 #include "controls/grid/InfiniteListBox.h"
 #include "controls/grid/QueryRecords.h"
-#include "controls/sourcelist/OvrelSourceList.h"
+#include "controls/sourcelist/SourceList.h"
 #include "editors/CodeEditField.h"
 #include "mainwindow/pages/data/DataPage.h"
 #include "platform/Color.h"
@@ -29,7 +29,7 @@ public:
     }
     DataPage& page() const { return w->dataPage(); }
     InfiniteListBox* grid() const { return w->DataListBox(); }
-    OvrelSourceList* tree() const { return w->DataSourceListbox(); }
+    SourceList* tree() const { return w->DataSourceListbox(); }
     QTableWidget* filters() const { return w->DataFiltersListbox(); }
     DataQuery* query() const { return page().mDataQuery.get(); }
     QStringList tool(const QString& script) const { return SqliteTool::lines(path, script); }

@@ -13,7 +13,7 @@
 #include "controls/chrome/ActionBar.h"
 #include "controls/chrome/FooterCanvas.h"
 #include "controls/chrome/HeaderListBox.h"
-#include "controls/chrome/UlvanSplitter.h"
+#include "controls/chrome/Splitter.h"
 #include "editors/CodeEditField.h"
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/Designers.h"

@@ -8,7 +8,7 @@
 
 #include "app/dialogs/WEdit.h"
 #include "controls/chrome/FooterCanvas.h"
-#include "controls/sourcelist/OvrelSourceList.h"
+#include "controls/sourcelist/SourceList.h"
 #include "editors/CodeEditField.h"
 #include "mainwindow/pages/design/DesignPage.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
@@ -24,7 +24,7 @@ public:
         return w;
     }
     DesignPage& page() const { return w->designPage(); }
-    OvrelSourceList* tree() const { return w->DesignListbox(); }
+    SourceList* tree() const { return w->DesignListbox(); }
     QTableWidget* list() const { return w->DesignDetailsListBox(); }
     QStringList tool(const QString& script) const { return SqliteTool::lines(path, script); }
 

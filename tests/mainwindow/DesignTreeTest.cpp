@@ -97,7 +97,7 @@ TEST(DesignTree, TheExtrasSectionHoldsNotesThenSavedSQLAndComesLast) {
 TEST(DesignTree, AChangeReplacesOnlyItsSectionWhereItStoodAndAsItWasOpen) {
     DesignFixture d;
     d.open(QString::fromUtf8(kTreeSchema));
-    OvrelSourceList* tree = d.tree();
+    SourceList* tree = d.tree();
     tree->ExpandSection("VIEWS");
     const SourceListItemPtr tables = tree->GetSection("TABLES");
     const SourceListItemPtr views = tree->GetSection("VIEWS");
@@ -168,7 +168,7 @@ TEST(DesignTree, TheDataPanelsTreeFollowsTablesSystemTablesAndViews) {
     DesignFixture d;
     d.open(QString::fromUtf8(kTreeSchema));
     // The Data panel builds its tree when the window opens.
-    OvrelSourceList* data = d.w->DataSourceListbox();
+    SourceList* data = d.w->DataSourceListbox();
     ASSERT_TRUE(data->isOpen());
     auto dataItems = [&](const char* section) {
         QStringList out;

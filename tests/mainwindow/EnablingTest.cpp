@@ -6,8 +6,8 @@
 
 #include <QStackedWidget>
 
-#include "controls/sourcelist/OvrelSourceList.h"
-#include "controls/sourcelist/OvrelSourceListItem.h"
+#include "controls/sourcelist/SourceList.h"
+#include "controls/sourcelist/SourceListItem.h"
 #include "platform/db/NimbraServer.h"
 #include "platform/menus/MenuBar.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
@@ -116,7 +116,7 @@ TEST_F(Enabling, CellSizeFollowsThePageAndAlterAndDropTheSelection) {
     w->db->SQLExecute("CREATE VIEW v AS SELECT 1;");
     w->StructModifiedCallback(2);
     w->DoPanelDesign();
-    OvrelSourceList* tree = w->DesignListbox();
+    SourceList* tree = w->DesignListbox();
     tree->ExpandSection("VIEWS");
     ASSERT_EQ(tree->ItemAtRowNumber(7)->Name, "v");
     const struct {

@@ -40,7 +40,7 @@ QString copyOf(MainWindowFixture& f, const char* fixture) {
     return path;
 }
 
-QStringList sectionNames(OvrelSourceList* tree) {
+QStringList sectionNames(SourceList* tree) {
     QStringList out;
     for (int row = 0; row < tree->ListCount(); ++row)
         if (const auto node = tree->ItemAtRowNumber(row); node && node->Section) out << node->Name;

@@ -21,7 +21,7 @@
 #include "records/WRecordEditor.h"
 #include "records/WSticky.h"
 #include "controls/chrome/ActionBar.h"
-#include "controls/chrome/UlvanSplitter.h"
+#include "controls/chrome/Splitter.h"
 #include "tests/records/RecordFixture.h"
 
 namespace {

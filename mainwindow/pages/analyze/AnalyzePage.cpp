@@ -5,7 +5,7 @@
 
 #include "app/dialogs/Dialogs.h"
 #include "app/util/ElapsedText.h"
-#include "controls/chrome/UlvanSplitter.h"
+#include "controls/chrome/Splitter.h"
 #include "controls/grid/InfiniteListBox.h"
 #include "controls/popover/CellData.h"
 #include "controls/popover/PopOverControl.h"
@@ -43,7 +43,7 @@ void AnalyzePage::AttachHandlers() {
     grid->CellClick = [this](qint64 row, qint64 column, qint64 type, const QString&, const QString&, bool byMouse,
                              bool) { AnalyzeListBox_CellClick(row, column, type, byMouse); };
     grid->Scrolled = [this](qint64 dx, qint64 dy) { AnalyzeListBox_Scrolled(dx, dy); };
-    UlvanSplitter* splitter = mWindow.AnalyzeSplitter();
+    Splitter* splitter = mWindow.AnalyzeSplitter();
     splitter->Moved = [this](int) {
         EdgeLocks& locks = mWindow.locksOf(mWindow.DBPagePanel()->widget(index()));
         for (QWidget* w : {static_cast<QWidget*>(mWindow.AnalyzeField()), static_cast<QWidget*>(mWindow.AnalyzeListBox()),
@@ -57,7 +57,7 @@ void AnalyzePage::Open() {
     FormattedText* field = mWindow.AnalyzeField();
     field->Mode = 2;  // soft wrap
     field->update(true, true);
-    UlvanSplitter* splitter = mWindow.AnalyzeSplitter();
+    Splitter* splitter = mWindow.AnalyzeSplitter();
     splitter->Attach(mWindow.AnalyzeField(), false);
     splitter->Attach(mWindow.AnalyzeListBox(), false);
 }

@@ -9,9 +9,9 @@
 #include <QTableWidget>
 
 #include "controls/chrome/HeaderBar.h"
-#include "controls/chrome/UlvanSplitter.h"
+#include "controls/chrome/Splitter.h"
 #include "controls/grid/InfiniteListBox.h"
-#include "controls/sourcelist/OvrelSourceList.h"
+#include "controls/sourcelist/SourceList.h"
 #include "editors/CodeEditField.h"
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/WDatabase.h"
@@ -68,7 +68,7 @@ void DataPage::DataHeader_MouseDrag(int, int y) {
     place(header, r);
     header->downY = y;
     const int d = header->startTop - newTop;  // positive when the header moved up
-    OvrelSourceList* tree = mWindow.DataSourceListbox();
+    SourceList* tree = mWindow.DataSourceListbox();
     QRect t = tree->geometry();
     t.setHeight(t.height() - d);
     place(tree, t);
@@ -80,7 +80,7 @@ void DataPage::DataHeader_MouseDrag(int, int y) {
 }
 
 void DataPage::DataSplitter_Open() {
-    UlvanSplitter* splitter = mWindow.DataSplitter();
+    Splitter* splitter = mWindow.DataSplitter();
     splitter->Attach(mWindow.DataListBox(), false);
     splitter->Attach(mWindow.DataSQL(), false);
 }

@@ -13,7 +13,7 @@
 #include "controls/chrome/HeaderBar.h"
 #include "controls/grid/InfiniteListBox.h"
 #include "controls/grid/QueryRecords.h"
-#include "controls/sourcelist/OvrelSourceList.h"
+#include "controls/sourcelist/SourceList.h"
 #include "editors/CodeEditField.h"
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/Durations.h"
@@ -53,7 +53,7 @@ void DataPage::StructureChanged(int) {}
 QTableWidget* DataPage::filterList() const { return mWindow.DataFiltersListbox(); }
 
 void DataPage::attachTree() {
-    OvrelSourceList* tree = mWindow.DataSourceListbox();
+    SourceList* tree = mWindow.DataSourceListbox();
     tree->ClickedButtonTriggerASelectedItem = true;
     tree->Open = [this] { DataSourceListbox_Open(); };
     tree->SelectedItem = [this](const SourceListItemPtr& item) { DataSourceListbox_SelectedItem(item); };
@@ -65,7 +65,7 @@ void DataPage::attachTree() {
 void DataPage::DataSourceListbox_Open() { SetUpDataSourceListBox(); }
 
 void DataPage::SetUpDataSourceListBox() {
-    OvrelSourceList* tree = mWindow.DataSourceListbox();
+    SourceList* tree = mWindow.DataSourceListbox();
     Database* db = mWindow.db.get();
     tree->SetSetupPhase(true);
     for (int kind : {1, 9, 2}) {

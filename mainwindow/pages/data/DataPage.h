@@ -47,7 +47,7 @@
 #include <vector>
 
 #include "controls/popover/CellData.h"
-#include "controls/sourcelist/OvrelSourceListItem.h"
+#include "controls/sourcelist/SourceListItem.h"
 #include "mainwindow/pages/DBPage.h"
 #include "schema/CellWriteBack.h"
 

@@ -15,7 +15,7 @@
 #include "app/dialogs/Dialogs.h"
 #include "controls/chrome/ActionBar.h"
 #include "controls/chrome/HeaderListBox.h"
-#include "controls/chrome/UlvanSplitter.h"
+#include "controls/chrome/Splitter.h"
 #include "editors/CodeEditField.h"
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/MainWindowHooks.h"
@@ -259,7 +259,7 @@ void DesignPage::DesignDetailsListBox_DoubleClick() {
 // ---- splitter and statement field -------------------------------------------------------
 
 void DesignPage::DesignSplitter_Open() {
-    UlvanSplitter* splitter = mWindow.DesignSplitter();
+    Splitter* splitter = mWindow.DesignSplitter();
     splitter->Attach(details(), false);
     splitter->Attach(mWindow.DesignEditField(), false);
 }

@@ -3,7 +3,7 @@
 
 #include "mainwindow/pages/design/DesignPage.h"
 
-#include "controls/sourcelist/OvrelSourceList.h"
+#include "controls/sourcelist/SourceList.h"
 #include "editors/CodeEditField.h"
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/MainWindowHooks.h"
@@ -31,7 +31,7 @@ void DesignPage::Open() {
 FormattedText* DesignPage::Editor() const { return mWindow.DesignEditField(); }
 
 void DesignPage::attachTree() {
-    OvrelSourceList* tree = mWindow.DesignListbox();
+    SourceList* tree = mWindow.DesignListbox();
     tree->Open = [this] { DesignListbox_Open(); };
     tree->SelectedItem = [this](const SourceListItemPtr& item) { DesignListbox_SelectedItem(item); };
     tree->DoubleClickedItem = [this](const SourceListItemPtr& item) { DesignListbox_DoubleClickedItem(item); };

@@ -21,7 +21,7 @@
 #include <QList>
 #include <QString>
 
-#include "controls/sourcelist/OvrelSourceListItem.h"
+#include "controls/sourcelist/SourceListItem.h"
 #include "mainwindow/pages/DBPage.h"
 #include "platform/db/SqlValue.h"
 #include "schema/Constraint.h"

@@ -3,7 +3,7 @@
 
 #include "mainwindow/pages/design/DesignPage.h"
 
-#include "controls/sourcelist/OvrelSourceList.h"
+#include "controls/sourcelist/SourceList.h"
 #include "mainwindow/WDatabase.h"
 #include "mainwindow/schematree/SchemaSections.h"
 #include "platform/db/Database.h"
@@ -17,7 +17,7 @@ constexpr int kInterrupted = 9;  // the engine's code of an interrupted statemen
 }  // namespace
 
 void DesignPage::SetUpDesignListBox() {
-    OvrelSourceList* tree = mWindow.DesignListbox();
+    SourceList* tree = mWindow.DesignListbox();
     Database* db = mWindow.db.get();
     tree->SetSetupPhase(true);
     for (int kind : kSchemaKinds) {
@@ -68,7 +68,7 @@ void DesignPage::rebuildSection(int kind) {
     Database& db = *mWindow.db;
     const QString section = SchemaSections::SectionName(kind);
     const std::vector<SchemaSections::Entry> entries = SchemaSections::Entries(db, kind);
-    OvrelSourceList* tree = mWindow.DesignListbox();
+    SourceList* tree = mWindow.DesignListbox();
     if (!tree->isOpen()) return;
     if (section == QLatin1String("EXTRAS") && !mHasExtrasSection) {
         // The extras table was made after the tree was built: the section comes last,
@@ -81,6 +81,6 @@ void DesignPage::rebuildSection(int kind) {
         return;  // no such section in the tree
     }
     // The Data panel lists the tables, system tables and views too, with the same names.
-    OvrelSourceList* data = mWindow.DataSourceListbox();
+    SourceList* data = mWindow.DataSourceListbox();
     if ((kind == 1 || kind == 2 || kind == 9) && data->isOpen()) SchemaSections::Replace(*data, section, entries);
 }

@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "app/util/SqlTextHelpers.h"
-#include "controls/chrome/UlvanSplitter.h"
+#include "controls/chrome/Splitter.h"
 #include "controls/grid/InfiniteListBox.h"
 #include "controls/grid/QueryRecords.h"
 #include "editors/CodeEditField.h"
@@ -77,7 +77,7 @@ void SQLPage::attachPanel() {
     QObject::connect(mWindow.SQLExportButton(), &QPushButton::clicked, &mWindow, [this] { SQLExportButton_Action(); });
     QObject::connect(mWindow.SQLHistoryButton(), &QPushButton::clicked, &mWindow,
                      [this] { SQLHistoryButton_Action(); });
-    UlvanSplitter* splitter = mWindow.SQLSplitter();
+    Splitter* splitter = mWindow.SQLSplitter();
     splitter->Moved = [this](int position) { SQLSplitter_Moved(position); };
 }
 
@@ -142,7 +142,7 @@ void SQLPage::SQLHistoryButton_Action() {
 // ---- splitter -----------------------------------------------------------------------------------
 
 void SQLPage::SQLSplitter_Open() {
-    UlvanSplitter* splitter = mWindow.SQLSplitter();
+    Splitter* splitter = mWindow.SQLSplitter();
     splitter->Attach(mWindow.SQLField(), false);
     splitter->Attach(mWindow.SQLListBox(), false);
 }

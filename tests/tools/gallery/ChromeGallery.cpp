@@ -11,7 +11,7 @@
 #include "controls/chrome/PushButtonFixed.h"
 #include "controls/chrome/SmartBox.h"
 #include "controls/chrome/SmartColorWell.h"
-#include "controls/chrome/UlvanSplitter.h"
+#include "controls/chrome/Splitter.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -150,14 +150,14 @@ GalleryRegistration actionBar("ActionBar", [] {
 
 GalleryState splitter(const char* name, QSize size, bool enabled) {
     return {QString::fromLatin1(name), size, [enabled](QWidget* host) {
-                auto* s = new UlvanSplitter(host);
+                auto* s = new Splitter(host);
                 s->setEnabled(enabled);
                 host->activateWindow();
                 return s;
             }};
 }
 
-GalleryRegistration ulvanSplitter("UlvanSplitter", [] {
+GalleryRegistration splitterGallery("Splitter", [] {
     return std::vector<GalleryState>{
         splitter("horizontal", QSize(200, 12), true),
         splitter("horizontal_9", QSize(200, 9), true),

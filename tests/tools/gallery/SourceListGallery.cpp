@@ -3,7 +3,7 @@
 
 #include "Gallery.h"
 
-#include "controls/sourcelist/OvrelSourceList.h"
+#include "controls/sourcelist/SourceList.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -45,7 +45,7 @@ QPixmap gearButton(QColor c) {
 }
 
 SourceListItemPtr item(const QString& name, bool table = true, qint64 badge = 0) {
-    auto n = std::make_shared<OvrelSourceListItem>();
+    auto n = std::make_shared<SourceListItem>();
     n->Name = name;
     n->Icon = table ? icon(QColor(0x3A, 0x6E, 0xB5), true) : icon(QColor(0x9A, 0x6A, 0x2A), false);
     n->BadgeCount = badge;
@@ -53,7 +53,7 @@ SourceListItemPtr item(const QString& name, bool table = true, qint64 badge = 0)
 }
 
 // The main window's Design panel, roughly: tables with columns, views, a fixed section.
-void fill(OvrelSourceList* list) {
+void fill(SourceList* list) {
     list->SetSetupPhase(true);
     list->AppendSection(QStringLiteral("Tables"), true, true);
     list->AppendSection(QStringLiteral("Views"), true, true);
@@ -78,18 +78,18 @@ void fill(OvrelSourceList* list) {
     list->SetSetupPhase(false);
 }
 
-void pointAt(OvrelSourceList* list, QPoint p) {
+void pointAt(SourceList* list, QPoint p) {
     QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(list->viewport(), &move);
 }
 
-void press(OvrelSourceList* list, QPoint p, QEvent::Type type, Qt::MouseButtons held) {
+void press(SourceList* list, QPoint p, QEvent::Type type, Qt::MouseButtons held) {
     QMouseEvent e(type, QPointF(p), QPointF(p), Qt::LeftButton, held, Qt::NoModifier);
     QApplication::sendEvent(list->viewport(), &e);
 }
 
-OvrelSourceList* make(QWidget* host, int style, const std::function<void(OvrelSourceList*)>& then = {}) {
-    auto* list = new OvrelSourceList(host);
+SourceList* make(QWidget* host, int style, const std::function<void(SourceList*)>& then = {}) {
+    auto* list = new SourceList(host);
     list->Style = style;
     list->resize(220, 260);
     list->open();
@@ -112,11 +112,11 @@ GalleryRegistration sourceListPages("SourceList", [] {
         {"style1_selected_focused", size,
          [](QWidget* h) {
              activateLater(h);
-             return make(h, 1, [](OvrelSourceList* l) { l->setListIndex(4); });
+             return make(h, 1, [](SourceList* l) { l->setListIndex(4); });
          }},
         {"style1_selected_unfocused", size,
          [](QWidget* h) {
-             return make(h, 1, [](OvrelSourceList* l) {
+             return make(h, 1, [](SourceList* l) {
                  l->setListIndex(4);
                  l->setEnabled(false);
              });
@@ -124,38 +124,38 @@ GalleryRegistration sourceListPages("SourceList", [] {
         {"style0_selected_badge", size,
          [](QWidget* h) {
              activateLater(h);
-             return make(h, 0, [](OvrelSourceList* l) { l->setListIndex(1); });
+             return make(h, 0, [](SourceList* l) { l->setListIndex(1); });
          }},
         {"style0_section_hover_label", size,
-         [](QWidget* h) { return make(h, 0, [](OvrelSourceList* l) { pointAt(l, QPoint(60, 10)); }); }},
+         [](QWidget* h) { return make(h, 0, [](SourceList* l) { pointAt(l, QPoint(60, 10)); }); }},
         {"style1_eject_hover", size,
-         [](QWidget* h) { return make(h, 1, [](OvrelSourceList* l) { pointAt(l, QPoint(220 - 13, 10 * 20 + 10)); }); }},
+         [](QWidget* h) { return make(h, 1, [](SourceList* l) { pointAt(l, QPoint(220 - 13, 10 * 20 + 10)); }); }},
         {"style0_eject_hover", size,
-         [](QWidget* h) { return make(h, 0, [](OvrelSourceList* l) { pointAt(l, QPoint(220 - 13, 10 * 20 + 10)); }); }},
+         [](QWidget* h) { return make(h, 0, [](SourceList* l) { pointAt(l, QPoint(220 - 13, 10 * 20 + 10)); }); }},
         {"style1_button_hover", size,
          [](QWidget* h) {
-             return make(h, 1, [](OvrelSourceList* l) {
+             return make(h, 1, [](SourceList* l) {
                  const int bw = l->ItemAtRowNumber(11)->BadgeWidth();
                  pointAt(l, QPoint(220 - bw - 16, 11 * 20 + 8));
              });
          }},
         {"style1_collapsed", size,
          [](QWidget* h) {
-             return make(h, 1, [](OvrelSourceList* l) {
+             return make(h, 1, [](SourceList* l) {
                  l->CollapseItemAtRow(1);
                  l->CollapseSection(QStringLiteral("Views"));
              });
          }},
         {"style1_scrolled", QSize(220, 120),
          [](QWidget* h) {
-             return make(h, 1, [](OvrelSourceList* l) {
+             return make(h, 1, [](SourceList* l) {
                  l->resize(220, 120);
                  l->setScrollOffset(70);
              });
          }},
         {"style1_dragging", size,
          [](QWidget* h) {
-             return make(h, 1, [](OvrelSourceList* l) {
+             return make(h, 1, [](SourceList* l) {
                  l->setEnableDragReorder(true);
                  // Once shown, where the view has its size: "invoices" held over "products".
                  QTimer::singleShot(0, l, [l] {

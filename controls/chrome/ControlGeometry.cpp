@@ -1,4 +1,4 @@
-#include "controls/chrome/ZaviksUITools.h"
+#include "controls/chrome/ControlGeometry.h"
 
 #include "platform/EdgeLocks.h"
 
@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <vector>
 
-namespace ZaviksUITools {
+namespace ControlGeometry {
 
 namespace {
 const QWidget* asWidget(const QObject* object) {
@@ -125,4 +125,4 @@ void Resize(QWidget* control, int width, int height) {
     rebase(control);
 }
 
-}  // namespace ZaviksUITools
+}  // namespace ControlGeometry

@@ -1,7 +1,7 @@
 #pragma once
 // A node of the source list's tree: the invisible root (level 0, not a section), a section
 // (level 0, Section true) or an item of level 1 to 3 under a section. Owners make nodes with
-// std::make_shared, set their fields and hand them to OvrelSourceList, which sets Level,
+// std::make_shared, set their fields and hand them to SourceList, which sets Level,
 // Parent, Section and, for appended items, Collapsible.
 //
 // Invariants kept by the list: a node appears in its parent's Children exactly once and in
@@ -23,12 +23,12 @@
 #include <memory>
 #include <vector>
 
-class OvrelSourceListItem;
-using SourceListItemPtr = std::shared_ptr<OvrelSourceListItem>;
+class SourceListItem;
+using SourceListItemPtr = std::shared_ptr<SourceListItem>;
 
-class OvrelSourceListItem : public std::enable_shared_from_this<OvrelSourceListItem> {
+class SourceListItem : public std::enable_shared_from_this<SourceListItem> {
 public:
-    virtual ~OvrelSourceListItem() = default;
+    virtual ~SourceListItem() = default;
 
     bool AllowChildDragReordering = true;
     qint64 BadgeCount = 0;
@@ -41,7 +41,7 @@ public:
     QPixmap Icon;               // null: none
     int Level = 0;              // 0 for sections and the root, 1 to 3 for items
     QString Name;
-    std::weak_ptr<OvrelSourceListItem> Parent;
+    std::weak_ptr<SourceListItem> Parent;
     QString RowID;              // the owner's key; the list never reads it
     bool Section = false;
     bool ShowBadge = true;

@@ -1,13 +1,13 @@
-#include "controls/chrome/UlvanSplitter.h"
+#include "controls/chrome/Splitter.h"
 
-#include "controls/chrome/ZaviksUITools.h"
+#include "controls/chrome/ControlGeometry.h"
 #include "platform/Color.h"
 #include "platform/Draw.h"
 
 #include <QEvent>
 #include <QPainter>
 
-using namespace ZaviksUITools;
+using namespace ControlGeometry;
 
 namespace {
 bool listed(const QList<QPointer<QWidget>>& list, const QWidget* w) {
@@ -17,62 +17,62 @@ bool listed(const QList<QPointer<QWidget>>& list, const QWidget* w) {
 }
 }  // namespace
 
-UlvanSplitter::UlvanSplitter(QWidget* parent) : ChromeCanvas(parent) {}
+Splitter::Splitter(QWidget* parent) : ChromeCanvas(parent) {}
 
-void UlvanSplitter::Attach(QWidget* control, bool move) {
+void Splitter::Attach(QWidget* control, bool move) {
     if (!control) return;
     mAttached.append(control);
     if (move) mCtrlsToMove.append(control);
 }
 
-int UlvanSplitter::Position() const {
+int Splitter::Position() const {
     return IsVertical() ? x() : y();
 }
 
-void UlvanSplitter::Reposition(int target) {
+void Splitter::Reposition(int target) {
     if (!isEnabled()) return;
     drag(target - Position());
 }
 
-void UlvanSplitter::ResetDocks() {
+void Splitter::ResetDocks() {
     dockingSide.clear();
 }
 
-void UlvanSplitter::PickCursor() {
+void Splitter::PickCursor() {
     if (isEnabled() && isVisible()) setCursor(IsVertical() ? Qt::SplitHCursor : Qt::SplitVCursor);
     else unsetCursor();
 }
 
-void UlvanSplitter::Event_Open() {
+void Splitter::Event_Open() {
     dockingSide.clear();
     PickCursor();
     if (Open) Open();
     if (Moved) Moved(0);
 }
 
-void UlvanSplitter::Event_MouseEnter() {
+void Splitter::Event_MouseEnter() {
     PickCursor();
 }
 
-void UlvanSplitter::changeEvent(QEvent* event) {
+void Splitter::changeEvent(QEvent* event) {
     ChromeCanvas::changeEvent(event);
     if (event->type() == QEvent::ActivationChange || event->type() == QEvent::EnabledChange) update();
 }
 
-bool UlvanSplitter::Event_MouseDown(int x, int y) {
+bool Splitter::Event_MouseDown(int x, int y) {
     if (!isEnabled() || !isVisible()) return false;
     mXAnchor = x;
     mYAnchor = y;
     return true;
 }
 
-void UlvanSplitter::Event_MouseDrag(int x, int y) {
+void Splitter::Event_MouseDrag(int x, int y) {
     // The grab point stays: the bar moves under the pointer by what was applied, so a part
     // a margin refused comes back with the next drag.
     drag(IsVertical() ? x - mXAnchor : y - mYAnchor);
 }
 
-void UlvanSplitter::drag(int delta) {
+void Splitter::drag(int delta) {
     if (!isEnabled()) return;
     const QWidget* area = parentWidget() ? parentWidget() : window();
     const bool vertical = IsVertical();
@@ -87,16 +87,16 @@ void UlvanSplitter::drag(int delta) {
     if (Moved) Moved(delta);
 }
 
-void UlvanSplitter::HorizontalSplit(int delta) {
+void Splitter::HorizontalSplit(int delta) {
     split(delta, false);
 }
 
-void UlvanSplitter::VerticalSplit(int delta) {
+void Splitter::VerticalSplit(int delta) {
     split(delta, true);
 }
 
 // Whether control lies after the bar: remembered from the first split that met it.
-bool UlvanSplitter::isAfter(QWidget* control, bool vertical) {
+bool Splitter::isAfter(QWidget* control, bool vertical) {
     auto it = dockingSide.find(control);
     if (it != dockingSide.end()) return it->second;
     const bool after = vertical ? CtrlLeft(control) + CtrlWidth(control) / 2 >= x() + width() / 2
@@ -110,7 +110,7 @@ bool UlvanSplitter::isAfter(QWidget* control, bool vertical) {
 // One split along the bar's axis: "start" is top for a horizontal bar and left for a
 // vertical one, "extent" height or width; the other axis decides who takes part in
 // automatic mode.
-void UlvanSplitter::split(int delta, bool vertical) {
+void Splitter::split(int delta, bool vertical) {
     auto start = [vertical](const QWidget* w) { return vertical ? CtrlLeft(w) : CtrlTop(w); };
     auto extent = [vertical](const QWidget* w) { return vertical ? CtrlWidth(w) : CtrlHeight(w); };
     auto across = [vertical](const QWidget* w) { return vertical ? CtrlTop(w) : CtrlLeft(w); };
@@ -145,12 +145,12 @@ void UlvanSplitter::split(int delta, bool vertical) {
     setStart(this, start(this) + delta);
 }
 
-void UlvanSplitter::DrawHandlePoint(QPainter& g, int x, int y) {
+void Splitter::DrawHandlePoint(QPainter& g, int x, int y) {
     Draw::fillRect(g, x, y, 1, 1, Color(0x33, 0x33, 0x33));
     Draw::fillRect(g, x + 1, y + 1, 1, 1, Colors::White);
 }
 
-void UlvanSplitter::Event_Paint(QPainter& g) {
+void Splitter::Event_Paint(QPainter& g) {
     if (!isActiveWindow() || !isEnabled() || !isVisible()) return;
     const int cx = width() / 2;
     const int cy = height() / 2;

@@ -1,6 +1,6 @@
 // Sections and items: the container operations, the rebuild of the rows and the error state.
 
-#include "controls/sourcelist/OvrelSourceList.h"
+#include "controls/sourcelist/SourceList.h"
 
 #include "controls/sourcelist/SourceListTree.h"
 #include "platform/Exceptions.h"
@@ -13,19 +13,19 @@ using SourceListTree::quoted;
 
 namespace {
 // An insertion position: 0 to the number of children, the latter meaning the end.
-bool validPosition(const OvrelSourceListItem& node, int i) {
+bool validPosition(const SourceListItem& node, int i) {
     return i >= 0 && size_t(i) <= node.Children.size();
 }
 
-void insertChild(OvrelSourceListItem& parent, int position, const SourceListItemPtr& child) {
+void insertChild(SourceListItem& parent, int position, const SourceListItemPtr& child) {
     parent.Children.insert(parent.Children.begin() + position, child);
 }
 
 // Collects a sub-tree's nodes; false when a node turns up twice or the walk goes too deep.
-bool collectSubtree(const SourceListItemPtr& node, std::unordered_set<const OvrelSourceListItem*>& seen,
+bool collectSubtree(const SourceListItemPtr& node, std::unordered_set<const SourceListItem*>& seen,
                     int depth) {
     if (!node) return true;
-    if (depth >= OvrelSourceListItem::MaxWalkDepth || !seen.insert(node.get()).second) return false;
+    if (depth >= SourceListItem::MaxWalkDepth || !seen.insert(node.get()).second) return false;
     for (const SourceListItemPtr& child : node->Children)
         if (!collectSubtree(child, seen, depth + 1)) return false;
     return true;
@@ -34,31 +34,31 @@ bool collectSubtree(const SourceListItemPtr& node, std::unordered_set<const Ovre
 // Calls visit for node and every node below it, as deep as the walks go.
 template <typename Visit>
 void eachInSubtree(const SourceListItemPtr& node, Visit&& visit, int depth = 0) {
-    if (!node || depth >= OvrelSourceListItem::MaxWalkDepth) return;
+    if (!node || depth >= SourceListItem::MaxWalkDepth) return;
     visit(node.get());
     for (const SourceListItemPtr& child : node->Children) eachInSubtree(child, visit, depth + 1);
 }
 }  // namespace
 
-OvrelSourceList::OvrelSourceList(QWidget* parent) : RowListBox(parent) {}
+SourceList::SourceList(QWidget* parent) : RowListBox(parent) {}
 
 // ---- error state ----
 
-void OvrelSourceList::ResetErrors() { setError(0, QString()); }
+void SourceList::ResetErrors() { setError(0, QString()); }
 
-void OvrelSourceList::setError(int code, const QString& message) {
+void SourceList::setError(int code, const QString& message) {
     mErrorCode = code;
     mErrorMessage = message;
 }
 
-OvrelSourceListItem& OvrelSourceList::root() const {
+SourceListItem& SourceList::root() const {
     return checkedDeref(Root.get(), "source list root (the control has not opened)");
 }
 
 // ---- opening ----
 
-void OvrelSourceList::Initialise() {
-    Root = std::make_shared<OvrelSourceListItem>();
+void SourceList::Initialise() {
+    Root = std::make_shared<SourceListItem>();
     Root->Name = QStringLiteral("root");
     mListed.clear();
     setAllowAutoHideScrollbars(true);
@@ -66,23 +66,23 @@ void OvrelSourceList::Initialise() {
     HasFocus = true;
 }
 
-QString OvrelSourceList::EjectIcon() const { return QString(QChar(0x23CF)); }
+QString SourceList::EjectIcon() const { return QString(QChar(0x23CF)); }
 
 // ---- sections ----
 
-int OvrelSourceList::SectionCount() {
+int SourceList::SectionCount() {
     ResetErrors();
     return int(root().Children.size());
 }
 
-bool OvrelSourceList::SectionWithNameExists(const QString& SectionName) {
+bool SourceList::SectionWithNameExists(const QString& SectionName) {
     if (SectionCount() == 0) return false;
     for (const SourceListItemPtr& section : root().Children)
         if (section && Text::equalsIgnoreCase(section->Name, SectionName)) return true;
     return false;
 }
 
-SourceListItemPtr OvrelSourceList::GetSection(const QString& SectionName) {
+SourceListItemPtr SourceList::GetSection(const QString& SectionName) {
     ResetErrors();
     if (!SectionWithNameExists(SectionName)) {
         setError(4, QStringLiteral("There is no section named ") + quoted(SectionName) + QStringLiteral("."));
@@ -93,12 +93,12 @@ SourceListItemPtr OvrelSourceList::GetSection(const QString& SectionName) {
     return nullptr;
 }
 
-void OvrelSourceList::AppendSection(const QString& name, bool collapsible, bool allowChildDragReordering) {
+void SourceList::AppendSection(const QString& name, bool collapsible, bool allowChildDragReordering) {
     ResetErrors();
     if (name.isEmpty()) return setError(3, QStringLiteral("Section names cannot be nil."));
     if (SectionWithNameExists(name))
         return setError(1, QStringLiteral("Section names must be unique within a source list."));
-    auto section = std::make_shared<OvrelSourceListItem>();
+    auto section = std::make_shared<SourceListItem>();
     section->Name = name;
     section->Collapsible = collapsible;
     section->AllowChildDragReordering = allowChildDragReordering;
@@ -112,14 +112,14 @@ void OvrelSourceList::AppendSection(const QString& name, bool collapsible, bool 
     mLastItemIndex = int(root().Children.size()) - 1;
 }
 
-void OvrelSourceList::InsertEmptySection(const QString& name, int index, bool collapsible) {
+void SourceList::InsertEmptySection(const QString& name, int index, bool collapsible) {
     ResetErrors();
     if (name.isEmpty()) return setError(3, QStringLiteral("Section names cannot be nil."));
     if (SectionWithNameExists(name))
         return setError(1, QStringLiteral("Section names must be unique within a source list."));
     if (!validPosition(root(), index))
         return setError(10, QStringLiteral("Cannot insert section as specified index is invalid."));
-    auto section = std::make_shared<OvrelSourceListItem>();
+    auto section = std::make_shared<SourceListItem>();
     section->Name = name;
     section->Collapsible = collapsible;
     section->setExpanded(true);
@@ -131,7 +131,7 @@ void OvrelSourceList::InsertEmptySection(const QString& name, int index, bool co
     mLastItemIndex = index;
 }
 
-void OvrelSourceList::InsertSection(const SourceListItemPtr& section, int index) {
+void SourceList::InsertSection(const SourceListItemPtr& section, int index) {
     ResetErrors();
     if (!section) return setError(5, QStringLiteral("Unable to insert the passed section as section = nil."));
     if (section->Name.isEmpty()) return setError(3, QStringLiteral("Section names cannot be nil."));
@@ -163,17 +163,17 @@ void OvrelSourceList::InsertSection(const SourceListItemPtr& section, int index)
 // whose links do not is looked for by one walk over the tree, which also sets mListed
 // right again.
 
-void OvrelSourceList::listSubtree(const SourceListItemPtr& node) {
-    eachInSubtree(node, [this](const OvrelSourceListItem* n) { mListed.insert(n); });
+void SourceList::listSubtree(const SourceListItemPtr& node) {
+    eachInSubtree(node, [this](const SourceListItem* n) { mListed.insert(n); });
 }
 
-void OvrelSourceList::unlistSubtree(const SourceListItemPtr& node) {
-    eachInSubtree(node, [this](const OvrelSourceListItem* n) { mListed.erase(n); });
+void SourceList::unlistSubtree(const SourceListItemPtr& node) {
+    eachInSubtree(node, [this](const SourceListItem* n) { mListed.erase(n); });
 }
 
-bool OvrelSourceList::linkedToRoot(const OvrelSourceListItem& node) {
-    const OvrelSourceListItem* child = &node;
-    for (int depth = 0; depth < OvrelSourceListItem::MaxWalkDepth; ++depth) {
+bool SourceList::linkedToRoot(const SourceListItem& node) {
+    const SourceListItem* child = &node;
+    for (int depth = 0; depth < SourceListItem::MaxWalkDepth; ++depth) {
         const SourceListItemPtr parent = child->Parent.lock();
         if (!parent) return false;
         const auto& siblings = parent->Children;
@@ -186,7 +186,7 @@ bool OvrelSourceList::linkedToRoot(const OvrelSourceListItem& node) {
     return false;
 }
 
-bool OvrelSourceList::inTree(const OvrelSourceListItem& node, bool parentComesAlong) {
+bool SourceList::inTree(const SourceListItem& node, bool parentComesAlong) {
     if (&node == Root.get()) return true;
     ++mNodesLookedAt;
     const bool listed = mListed.count(&node) != 0;
@@ -199,17 +199,17 @@ bool OvrelSourceList::inTree(const OvrelSourceListItem& node, bool parentComesAl
     return mListed.count(&node) != 0;
 }
 
-bool OvrelSourceList::acceptsNewNode(const SourceListItemPtr& node, bool withChildren) {
-    std::unordered_set<const OvrelSourceListItem*> incoming;
+bool SourceList::acceptsNewNode(const SourceListItemPtr& node, bool withChildren) {
+    std::unordered_set<const SourceListItem*> incoming;
     bool sound = true;
     if (withChildren) sound = collectSubtree(node, incoming, 0);
     else incoming.insert(node.get());
     mNodesLookedAt += qint64(incoming.size());
-    const OvrelSourceListItem* found = nullptr;
+    const SourceListItem* found = nullptr;
     if (sound) {
         if (inTree(*node, false)) found = node.get();
         else if (withChildren)
-            eachInSubtree(node, [&](const OvrelSourceListItem* n) {
+            eachInSubtree(node, [&](const SourceListItem* n) {
                 if (found || n == node.get()) return;
                 const SourceListItemPtr parent = n->Parent.lock();
                 if (inTree(*n, parent && incoming.count(parent.get()) != 0)) found = n;
@@ -224,7 +224,7 @@ bool OvrelSourceList::acceptsNewNode(const SourceListItemPtr& node, bool withChi
     return false;
 }
 
-void OvrelSourceList::AppendItem(const SourceListItemPtr& item, const QString& SectionName, int Level1Index,
+void SourceList::AppendItem(const SourceListItemPtr& item, const QString& SectionName, int Level1Index,
                                  int Level2Index) {
     ResetErrors();
     if (!item) return setError(5, QStringLiteral("Unable to append the passed item as item = nil."));
@@ -263,7 +263,7 @@ void OvrelSourceList::AppendItem(const SourceListItemPtr& item, const QString& S
     Rebuild();
 }
 
-void OvrelSourceList::InsertItem(const SourceListItemPtr& item, const QString& SectionName, int Level1Index,
+void SourceList::InsertItem(const SourceListItemPtr& item, const QString& SectionName, int Level1Index,
                                  int Level2Index, int Level3Index) {
     ResetErrors();
     if (!SectionWithNameExists(SectionName))
@@ -309,7 +309,7 @@ void OvrelSourceList::InsertItem(const SourceListItemPtr& item, const QString& S
 
 // ---- removal ----
 
-void OvrelSourceList::RemoveItem(const SourceListItemPtr& item) {
+void SourceList::RemoveItem(const SourceListItemPtr& item) {
     ResetErrors();
     if (!item) return setError(5, QStringLiteral("Unable to remove item from source list as item = nil."));
     if (item == Root) return setError(12, QStringLiteral("You cannot remove the root item."));
@@ -321,7 +321,7 @@ void OvrelSourceList::RemoveItem(const SourceListItemPtr& item) {
     // The rows go on showing the node until the caller rebuilds.
 }
 
-void OvrelSourceList::RemoveItem(const QString& SectionName, int Level1Index, int Level2Index, int Level3Index) {
+void SourceList::RemoveItem(const QString& SectionName, int Level1Index, int Level2Index, int Level3Index) {
     ResetErrors();
     if (!SectionWithNameExists(SectionName))
         return setError(4, QStringLiteral("Unable to remove item as the section named ") + quoted(SectionName) +
@@ -350,7 +350,7 @@ void OvrelSourceList::RemoveItem(const QString& SectionName, int Level1Index, in
     Rebuild();
 }
 
-void OvrelSourceList::RemoveSection(const QString& SectionName) {
+void SourceList::RemoveSection(const QString& SectionName) {
     ResetErrors();
     if (!SectionWithNameExists(SectionName))
         return setError(4, QStringLiteral("Cannot remove section named ") + quoted(SectionName) +
@@ -366,7 +366,7 @@ void OvrelSourceList::RemoveSection(const QString& SectionName) {
     Rebuild();
 }
 
-void OvrelSourceList::Clear() {
+void SourceList::Clear() {
     root().Children.clear();
     mListed.clear();
     Rebuild();
@@ -374,12 +374,12 @@ void OvrelSourceList::Clear() {
 
 // ---- rows ----
 
-void OvrelSourceList::SetSetupPhase(bool on) {
+void SourceList::SetSetupPhase(bool on) {
     mSetUpPhase = on;
     if (!on) Rebuild();
 }
 
-void OvrelSourceList::Rebuild() {
+void SourceList::Rebuild() {
     if (mSetUpPhase || !Root) return;
     const int offset = ScrollOffset();
     const SourceListItemPtr selected = ListIndex() == -1 ? nullptr : mSelectedNode;
@@ -395,7 +395,7 @@ void OvrelSourceList::Rebuild() {
     if (selected && row == -1 && NoSelection) NoSelection();
 }
 
-void OvrelSourceList::AddToSourceList(const SourceListItemPtr& node, int depth) {
+void SourceList::AddToSourceList(const SourceListItemPtr& node, int depth) {
     if (!node) return;
     AddRow(node->Name);
     // Children of a third-level item are never shown, as the row walks assume.
@@ -403,4 +403,4 @@ void OvrelSourceList::AddToSourceList(const SourceListItemPtr& node, int depth) 
     for (const SourceListItemPtr& child : node->Children) AddToSourceList(child, depth + 1);
 }
 
-#include "moc_OvrelSourceList.cpp"
+#include "moc_SourceList.cpp"

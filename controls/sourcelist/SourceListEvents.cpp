@@ -1,14 +1,14 @@
 // Selection, activation and drag reordering: the control's handlers of the list box's
 // change, double-click, press, open, drag and drop events.
 
-#include "controls/sourcelist/OvrelSourceList.h"
+#include "controls/sourcelist/SourceList.h"
 
-void OvrelSourceList::Event_Open() {
+void SourceList::Event_Open() {
     Initialise();
     if (Open) Open();
 }
 
-void OvrelSourceList::Event_Change() {
+void SourceList::Event_Change() {
     if (mRebuilding) return;
     mSelectedNode = nullptr;
     if (ListIndex() == -1) return;
@@ -23,11 +23,11 @@ void OvrelSourceList::Event_Change() {
     if (SelectedItem) SelectedItem(node);
 }
 
-void OvrelSourceList::Event_DoubleClick() {
+void SourceList::Event_DoubleClick() {
     if (LastItemClicked && DoubleClickedItem) DoubleClickedItem(LastItemClicked);
 }
 
-bool OvrelSourceList::Event_MouseDown(int x, int y) {
+bool SourceList::Event_MouseDown(int x, int y) {
     // A press reports where the pointer is, also when no move came before it.
     MouseX = x;
     MouseY = y;
@@ -39,13 +39,13 @@ bool OvrelSourceList::Event_MouseDown(int x, int y) {
     return true;
 }
 
-bool OvrelSourceList::Event_DragRow(int row) {
+bool SourceList::Event_DragRow(int row) {
     ItemBeingDragged = ItemAtRowNumber(row);
     if (DraggingItem) DraggingItem(ItemBeingDragged);
     return true;
 }
 
-SourceListItemPtr OvrelSourceList::dropTarget(int dropRow) {
+SourceListItemPtr SourceList::dropTarget(int dropRow) {
     const SourceListItemPtr dragged = ItemBeingDragged;
     if (!dragged || dragged->Section) return nullptr;
     const SourceListItemPtr section = dragged->MySection();
@@ -60,14 +60,14 @@ SourceListItemPtr OvrelSourceList::dropTarget(int dropRow) {
     return target;
 }
 
-bool OvrelSourceList::Event_CanDrop(int dropRow) { return dropTarget(dropRow) != nullptr; }
+bool SourceList::Event_CanDrop(int dropRow) { return dropTarget(dropRow) != nullptr; }
 
-bool OvrelSourceList::Event_RowSelectable(int row) {
+bool SourceList::Event_RowSelectable(int row) {
     const SourceListItemPtr node = ItemAtRowNumber(row);
     return node && !node->Section;
 }
 
-bool OvrelSourceList::Event_DragReorderRows(int dropRow, int parentRow) {
+bool SourceList::Event_DragReorderRows(int dropRow, int parentRow) {
     const SourceListItemPtr target = dropTarget(dropRow);
     if (!target) return true;
     const SourceListItemPtr dragged = ItemBeingDragged;

@@ -2,7 +2,7 @@
 // means, and the pointer and focus handlers. Zones are measured from W, the width rows get,
 // so that they lie on the buttons as drawn also while a scroll bar shows.
 
-#include "controls/sourcelist/OvrelSourceList.h"
+#include "controls/sourcelist/SourceList.h"
 
 #include "platform/Draw.h"
 
@@ -13,7 +13,7 @@ namespace {
 int pictureWidth(const QPixmap& p) { return int(p.deviceIndependentSize().width()); }
 
 // Distance of the custom button's right edge from the right edge of the row.
-int customButtonOffset(const OvrelSourceListItem& item) {
+int customButtonOffset(const SourceListItem& item) {
     if (item.EjectButton()) return 26;
     if (item.BadgeCount > 0 && item.ShowBadge) return item.BadgeWidth() + 10;
     return 5;
@@ -41,7 +41,7 @@ void drawEjectGlyph(QPainter& p, double cx, double cy, double w, const Color& c)
 
 // ---- drawing ----
 
-void OvrelSourceList::DrawEjectButton(ListBoxCell& g, const SourceListItemPtr& item, bool selected) {
+void SourceList::DrawEjectButton(ListBoxCell& g, const SourceListItemPtr& item, bool selected) {
     QPainter& p = g.painter;
     QFont font = p.font();
     font.setFamily(QStringLiteral("Lucida Grande"));  // stays for the name, as on every eject row
@@ -71,7 +71,7 @@ void OvrelSourceList::DrawEjectButton(ListBoxCell& g, const SourceListItemPtr& i
     }
 }
 
-void OvrelSourceList::DrawCustomButton(ListBoxCell& g, const SourceListItemPtr& item) {
+void SourceList::DrawCustomButton(ListBoxCell& g, const SourceListItemPtr& item) {
     if (item->ButtonImage.isNull()) return;
     const int offset = customButtonOffset(*item);
     const int W = controlWidth();
@@ -84,12 +84,12 @@ void OvrelSourceList::DrawCustomButton(ListBoxCell& g, const SourceListItemPtr& 
 
 // ---- clicks ----
 
-void OvrelSourceList::clearRowSelection(int row) {
+void SourceList::clearRowSelection(int row) {
     setSelected(row, false);
     InvalidateCell(row, 0);
 }
 
-void OvrelSourceList::toggleRow(int row, const SourceListItemPtr& item) {
+void SourceList::toggleRow(int row, const SourceListItemPtr& item) {
     if (item->Expanded()) CollapseItemAtRow(row);
     else ExpandItemAtRow(row);
 }
@@ -97,7 +97,7 @@ void OvrelSourceList::toggleRow(int row, const SourceListItemPtr& item) {
 // A click on a triangle toggles its row; one left of the triangle only deselects. Both
 // answer true; any other click goes on. The owner hears NoSelection when the list is left
 // without a selection, once: a selected node that the toggle hid was reported by the rebuild.
-bool OvrelSourceList::clickTriangleZone(const SourceListItemPtr& item, int row, int x, int y, int left) {
+bool SourceList::clickTriangleZone(const SourceListItemPtr& item, int row, int x, int y, int left) {
     const bool inZone = left <= x && x <= left + 8 && 6 <= y && y <= 14;
     const int indent = indentOf(*item);
     const bool selectedBefore = ListIndex() != -1;
@@ -109,7 +109,7 @@ bool OvrelSourceList::clickTriangleZone(const SourceListItemPtr& item, int row, 
     return true;
 }
 
-bool OvrelSourceList::clickCustomButton(const SourceListItemPtr& item, int row, int x) {
+bool SourceList::clickCustomButton(const SourceListItemPtr& item, int row, int x) {
     if (!item->Button || item->ButtonImage.isNull() || !item->ButtonActive || IsContextualClick()) return false;
     const int W = controlWidth();
     const int offset = customButtonOffset(*item);
@@ -123,7 +123,7 @@ bool OvrelSourceList::clickCustomButton(const SourceListItemPtr& item, int row, 
     return true;
 }
 
-bool OvrelSourceList::Event_CellClick(int row, int column, int x, int y) {
+bool SourceList::Event_CellClick(int row, int column, int x, int y) {
     const SourceListItemPtr item = ItemAtRowNumber(row);
     if (!item) {
         if (NoSelection) NoSelection();
@@ -167,7 +167,7 @@ bool OvrelSourceList::Event_CellClick(int row, int column, int x, int y) {
 
 // ---- pointer and focus ----
 
-void OvrelSourceList::Event_MouseMove(int x, int y) {
+void SourceList::Event_MouseMove(int x, int y) {
     MouseX = x;
     MouseY = y;
     const int row = rowAt(y);  // counted with the scroll offset
@@ -179,25 +179,25 @@ void OvrelSourceList::Event_MouseMove(int x, int y) {
     if (MouseMove) MouseMove(x, y);
 }
 
-void OvrelSourceList::Event_MouseEnter() {
+void SourceList::Event_MouseEnter() {
     InvalidateCell(RowNumberOfItem(ItemUnderMouse()), 0);
     if (MouseEnter) MouseEnter();
 }
 
-void OvrelSourceList::Event_MouseExit() {
+void SourceList::Event_MouseExit() {
     InvalidateCell(RowNumberOfItem(ItemUnderMouse()), 0);
     MouseX = -1;
     MouseY = -1;
     if (MouseExit) MouseExit();
 }
 
-void OvrelSourceList::Event_GotFocus() {
+void SourceList::Event_GotFocus() {
     HasFocus = true;
     InvalidateCell(-1, 0);
     if (GotFocus) GotFocus();
 }
 
-void OvrelSourceList::Event_LostFocus() {
+void SourceList::Event_LostFocus() {
     HasFocus = false;
     InvalidateCell(-1, 0);
     if (LostFocus) LostFocus();

@@ -1,5 +1,5 @@
 #pragma once
-// The sectioned sidebar: a tree of OvrelSourceListItem nodes (an invisible root, sections,
+// The sectioned sidebar: a tree of SourceListItem nodes (an invisible root, sections,
 // items of levels 1 to 3) shown as the rows of a RowListBox and drawn by the control itself.
 //
 // Rows and nodes: a row holds only its node's name. Row i shows the i-th node of the visible
@@ -22,17 +22,17 @@
 // raises Open, from which owners fill the tree. Tree operations before that throw
 // NilObjectException.
 
-#include "controls/sourcelist/OvrelSourceListItem.h"
+#include "controls/sourcelist/SourceListItem.h"
 #include "controls/sourcelist/RowListBox.h"
 
 #include <functional>
 #include <unordered_set>
 #include <vector>
 
-class OvrelSourceList : public RowListBox {
+class SourceList : public RowListBox {
     Q_OBJECT
 public:
-    explicit OvrelSourceList(QWidget* parent = nullptr);
+    explicit SourceList(QWidget* parent = nullptr);
 
     // Public fields.
     bool ClickedButtonTriggerASelectedItem = false;
@@ -136,7 +136,7 @@ protected:
     void DrawCustomButton(ListBoxCell& g, const SourceListItemPtr& item);
 
     // The row indent of an item as drawing and hit testing use it.
-    int indentOf(const OvrelSourceListItem& item) const;
+    int indentOf(const SourceListItem& item) const;
     // True when the window is active, the control enabled and the focus flag set.
     bool isFocusedForDrawing() const;
     // The width W that the right-hand zones are measured from: the width rows get.
@@ -155,7 +155,7 @@ private:
     void ResetErrors();
     void setError(int code, const QString& message);
     // The tree's root, or NilObjectException before the control has opened.
-    OvrelSourceListItem& root() const;
+    SourceListItem& root() const;
     void AddToSourceList(const SourceListItemPtr& node, int depth);
     // The node that the dragged node would be placed beside when dropped on dropRow; nil
     // when the drop is refused.
@@ -163,11 +163,11 @@ private:
     // Walks the visible sequence; visit answers true to stop. Answers the node it stopped at.
     SourceListItemPtr walkVisible(const std::function<bool(const SourceListItemPtr&, int index)>& visit) const;
     bool acceptsNewNode(const SourceListItemPtr& node, bool withChildren);
-    // The nodes in the tree (OvrelSourceList.cpp says how it is known).
+    // The nodes in the tree (SourceList.cpp says how it is known).
     void listSubtree(const SourceListItemPtr& node);
     void unlistSubtree(const SourceListItemPtr& node);
-    bool linkedToRoot(const OvrelSourceListItem& node);
-    bool inTree(const OvrelSourceListItem& node, bool parentComesAlong);
+    bool linkedToRoot(const SourceListItem& node);
+    bool inTree(const SourceListItem& node, bool parentComesAlong);
     void setExpandedAtIndex(bool expand, bool includeChildren, const QString& SectionName, int Level1Index,
                             int Level2Index);
     void setRowExpanded(bool expand, int row);
@@ -185,6 +185,6 @@ private:
     // The node of the selected row, taken when the selection changed: by the time of a
     // rebuild the tree may already have moved on from the rows.
     SourceListItemPtr mSelectedNode;
-    std::unordered_set<const OvrelSourceListItem*> mListed;  // the nodes the list placed in the tree
+    std::unordered_set<const SourceListItem*> mListed;  // the nodes the list placed in the tree
     qint64 mNodesLookedAt = 0;
 };

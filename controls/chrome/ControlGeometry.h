@@ -19,7 +19,7 @@ class EdgeLocks;
 class QObject;
 class QWidget;
 
-namespace ZaviksUITools {
+namespace ControlGeometry {
 
 int CtrlLeft(const QObject* object);
 int CtrlTop(const QObject* object);
@@ -39,4 +39,4 @@ EdgeLocks* LocksOf(const QWidget* parent);
 // The EdgeLocks::Edge flags control is locked to; Left | Top when it is not locked.
 int LockedEdges(const QWidget* control);
 
-}  // namespace ZaviksUITools
+}  // namespace ControlGeometry

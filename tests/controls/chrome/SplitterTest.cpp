@@ -2,7 +2,7 @@
 
 #include "ChromeTestSupport.h"
 
-#include "controls/chrome/UlvanSplitter.h"
+#include "controls/chrome/Splitter.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace {
 
 struct SplitFixture {
     ChromeHost host{QSize(600, 600)};
-    UlvanSplitter* bar = new UlvanSplitter(&host);
+    Splitter* bar = new Splitter(&host);
     std::vector<int> moved;
     std::vector<QString> order;
 
@@ -49,7 +49,7 @@ struct SplitFixture {
 
 }  // namespace
 
-TEST(UlvanSplitter, ShapeDecidesOrientationCursorAndDots) {
+TEST(Splitter, ShapeDecidesOrientationCursorAndDots) {
     struct Case {
         QSize size;
         bool vertical;
@@ -82,14 +82,14 @@ TEST(UlvanSplitter, ShapeDecidesOrientationCursorAndDots) {
     }
 }
 
-TEST(UlvanSplitter, OpenComesBeforeMovedZero) {
+TEST(Splitter, OpenComesBeforeMovedZero) {
     SplitFixture f(QRect(0, 389, 500, 12), 0, 0);
     f.bar->Open = [&f] { f.order.push_back("open"); };
     f.host.open();
     EXPECT_EQ(f.order, (std::vector<QString>{"open", "moved"}));
 }
 
-TEST(UlvanSplitter, MarginsHoldTheBar) {
+TEST(Splitter, MarginsHoldTheBar) {
     struct Case {
         const char* name;
         int windowHeight, top, minTopLeft, minBottomRight, drag;
@@ -110,7 +110,7 @@ TEST(UlvanSplitter, MarginsHoldTheBar) {
     }
 }
 
-TEST(UlvanSplitter, AttachedControlsGrowShrinkOrTravel) {
+TEST(Splitter, AttachedControlsGrowShrinkOrTravel) {
     struct Case {
         const char* name;
         bool moveList, moveEditor;
@@ -141,7 +141,7 @@ TEST(UlvanSplitter, AttachedControlsGrowShrinkOrTravel) {
     }
 }
 
-TEST(UlvanSplitter, AControlLevelWithTheBarCountsAsAfter) {
+TEST(Splitter, AControlLevelWithTheBarCountsAsAfter) {
     SplitFixture f(QRect(0, 389, 500, 12), 0, 0);
     QWidget* level = f.control(QRect(0, 380, 500, 30));  // middle 395, like the bar's
     f.open([&] { f.bar->Attach(level, false); });
@@ -149,7 +149,7 @@ TEST(UlvanSplitter, AControlLevelWithTheBarCountsAsAfter) {
     EXPECT_EQ(level->geometry(), QRect(0, 390, 500, 20));
 }
 
-TEST(UlvanSplitter, AutomaticModeTakesControlsWithinTheSpanOnTheSameParent) {
+TEST(Splitter, AutomaticModeTakesControlsWithinTheSpanOnTheSameParent) {
     SplitFixture f(QRect(50, 300, 400, 12), 0, 0);
     QWidget* above = f.control(QRect(50, 10, 400, 100));
     QWidget* below = f.control(QRect(100, 500, 200, 50));
@@ -165,7 +165,7 @@ TEST(UlvanSplitter, AutomaticModeTakesControlsWithinTheSpanOnTheSameParent) {
     EXPECT_EQ(f.moved, std::vector<int>{10});
 }
 
-TEST(UlvanSplitter, SidesAreRememberedUntilResetDocks) {
+TEST(Splitter, SidesAreRememberedUntilResetDocks) {
     SplitFixture f(QRect(0, 300, 500, 12), 0, 0);
     QWidget* c = f.control(QRect(0, 400, 500, 100));
     f.open([&] { f.bar->Attach(c, false); });
@@ -179,7 +179,7 @@ TEST(UlvanSplitter, SidesAreRememberedUntilResetDocks) {
     EXPECT_EQ(c->geometry(), QRect(0, 60, 500, 100));  // now before: it grows
 }
 
-TEST(UlvanSplitter, RepositionToItselfOrWhileDisabledDoesNothing) {
+TEST(Splitter, RepositionToItselfOrWhileDisabledDoesNothing) {
     SplitFixture f(QRect(0, 300, 500, 12), 0, 0);
     f.open();
     f.bar->Reposition(f.bar->Position());
@@ -194,7 +194,7 @@ TEST(UlvanSplitter, RepositionToItselfOrWhileDisabledDoesNothing) {
     EXPECT_NE(at(img, 250, 6), "#333333");
 }
 
-TEST(UlvanSplitter, AVerticalBarMovesSideways) {
+TEST(Splitter, AVerticalBarMovesSideways) {
     SplitFixture f(QRect(200, 0, 12, 400), 100, 100);
     QWidget* left = f.control(QRect(0, 0, 200, 400));
     QWidget* right = f.control(QRect(212, 0, 388, 400));

@@ -1,14 +1,14 @@
 // Rows, expansion and collapse: which node a row shows and back, the node under the pointer,
 // the disclosure triangles and the expand and collapse operations.
 
-#include "controls/sourcelist/OvrelSourceList.h"
+#include "controls/sourcelist/SourceList.h"
 
 #include "controls/sourcelist/SourceListTree.h"
 
 using SourceListTree::childAtIndex;
 using SourceListTree::quoted;
 
-SourceListItemPtr OvrelSourceList::walkVisible(
+SourceListItemPtr SourceList::walkVisible(
     const std::function<bool(const SourceListItemPtr&, int index)>& visit) const {
     if (!Root) return nullptr;
     int index = -1;
@@ -28,7 +28,7 @@ SourceListItemPtr OvrelSourceList::walkVisible(
     return nullptr;
 }
 
-SourceListItemPtr OvrelSourceList::ItemAtRowNumber(int row) {
+SourceListItemPtr SourceList::ItemAtRowNumber(int row) {
     ResetErrors();
     if (row < 0 || row >= ListCount()) {
         setError(2, QStringLiteral("ItemAtRowNumber: invalid row number"));
@@ -38,7 +38,7 @@ SourceListItemPtr OvrelSourceList::ItemAtRowNumber(int row) {
     return walkVisible([row](const SourceListItemPtr&, int index) { return index == row; });
 }
 
-int OvrelSourceList::RowNumberOfItem(const SourceListItemPtr& item) {
+int SourceList::RowNumberOfItem(const SourceListItemPtr& item) {
     ResetErrors();
     if (!item) {
         setError(2, QStringLiteral("RowNumberOfItem: item = nil."));
@@ -54,41 +54,41 @@ int OvrelSourceList::RowNumberOfItem(const SourceListItemPtr& item) {
     return found;
 }
 
-SourceListItemPtr OvrelSourceList::ItemUnderMouse() {
+SourceListItemPtr SourceList::ItemUnderMouse() {
     if (MouseX < 0 || MouseY < 0) return nullptr;
     const int row = rowAt(MouseY);  // counted with the scroll offset
     if (row > ListCount() - 1) return nullptr;
     return ItemAtRowNumber(row);
 }
 
-SourceListItemPtr OvrelSourceList::GetSelectedItem() {
+SourceListItemPtr SourceList::GetSelectedItem() {
     if (ListIndex() == -1) return nullptr;
     SourceListItemPtr node = ItemAtRowNumber(ListIndex());
     if (!node || node->Section) return nullptr;
     return node;
 }
 
-std::vector<int> OvrelSourceList::CollapsedDisclosedTriangle(int x) const {
+std::vector<int> SourceList::CollapsedDisclosedTriangle(int x) const {
     return {0, x + 3, 6, x + 3, 14, x + 11, 10};
 }
 
-std::vector<int> OvrelSourceList::ExpandedDisclosedTriangle(int x) const {
+std::vector<int> SourceList::ExpandedDisclosedTriangle(int x) const {
     return {0, x + 3, 6, x + 11, 6, x + 7, 14};
 }
 
 // ---- by index ----
 
-void OvrelSourceList::CollapseItemAtIndex(bool IncludeChildren, const QString& SectionName, int Level1Index,
+void SourceList::CollapseItemAtIndex(bool IncludeChildren, const QString& SectionName, int Level1Index,
                                           int Level2Index) {
     setExpandedAtIndex(false, IncludeChildren, SectionName, Level1Index, Level2Index);
 }
 
-void OvrelSourceList::ExpandItemAtIndex(bool IncludeChildren, const QString& SectionName, int Level1Index,
+void SourceList::ExpandItemAtIndex(bool IncludeChildren, const QString& SectionName, int Level1Index,
                                         int Level2Index) {
     setExpandedAtIndex(true, IncludeChildren, SectionName, Level1Index, Level2Index);
 }
 
-void OvrelSourceList::setExpandedAtIndex(bool expand, bool includeChildren, const QString& SectionName,
+void SourceList::setExpandedAtIndex(bool expand, bool includeChildren, const QString& SectionName,
                                          int Level1Index, int Level2Index) {
     ResetErrors();
     if (!SectionWithNameExists(SectionName))
@@ -111,11 +111,11 @@ void OvrelSourceList::setExpandedAtIndex(bool expand, bool includeChildren, cons
 
 // ---- by row ----
 
-void OvrelSourceList::CollapseItemAtRow(int row) { setRowExpanded(false, row); }
+void SourceList::CollapseItemAtRow(int row) { setRowExpanded(false, row); }
 
-void OvrelSourceList::ExpandItemAtRow(int row) { setRowExpanded(true, row); }
+void SourceList::ExpandItemAtRow(int row) { setRowExpanded(true, row); }
 
-void OvrelSourceList::setRowExpanded(bool expand, int row) {
+void SourceList::setRowExpanded(bool expand, int row) {
     SourceListItemPtr node = ItemAtRowNumber(row);
     if (node) node->setExpanded(expand);  // a node that cannot collapse stays expanded
     Rebuild();
@@ -125,11 +125,11 @@ void OvrelSourceList::setRowExpanded(bool expand, int row) {
 
 // ---- sections by name ----
 
-void OvrelSourceList::CollapseSection(const QString& SectionName) { setSectionExpanded(false, SectionName); }
+void SourceList::CollapseSection(const QString& SectionName) { setSectionExpanded(false, SectionName); }
 
-void OvrelSourceList::ExpandSection(const QString& SectionName) { setSectionExpanded(true, SectionName); }
+void SourceList::ExpandSection(const QString& SectionName) { setSectionExpanded(true, SectionName); }
 
-void OvrelSourceList::setSectionExpanded(bool expand, const QString& SectionName) {
+void SourceList::setSectionExpanded(bool expand, const QString& SectionName) {
     ResetErrors();
     if (!SectionWithNameExists(SectionName)) {
         const QString verb = expand ? QStringLiteral("expand") : QStringLiteral("collapse");

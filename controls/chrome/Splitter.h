@@ -22,9 +22,9 @@
 #include <functional>
 #include <map>
 
-class UlvanSplitter : public ChromeCanvas {
+class Splitter : public ChromeCanvas {
 public:
-    explicit UlvanSplitter(QWidget* parent = nullptr);
+    explicit Splitter(QWidget* parent = nullptr);
 
     // move true: the control keeps its size and moves with the bar.
     void Attach(QWidget* control, bool move);

@@ -1,4 +1,4 @@
-#include "controls/sourcelist/OvrelSourceListItem.h"
+#include "controls/sourcelist/SourceListItem.h"
 
 #include "platform/Exceptions.h"
 
@@ -12,21 +12,21 @@ qint64 addWrapping(qint64 a, qint64 b) {
 }
 
 bool depthAllowed(int depth) {
-    return TB_CHECK(depth < OvrelSourceListItem::MaxWalkDepth);
+    return TB_CHECK(depth < SourceListItem::MaxWalkDepth);
 }
 }  // namespace
 
-Color OvrelSourceListItem::BadgeColor() const {
+Color SourceListItem::BadgeColor() const {
     return mBadgeColor == Color() ? DefaultBadgeColor : mBadgeColor;
 }
 
-QFont OvrelSourceListItem::badgeMeasuringFont() {
+QFont SourceListItem::badgeMeasuringFont() {
     QFont f = QApplication::font();
     f.setPixelSize(12);
     return f;
 }
 
-int OvrelSourceListItem::BadgeWidth() const {
+int SourceListItem::BadgeWidth() const {
     const qint64 total = TotalBadgeCount();
     if (total == 0) return 0;
     if (Expanded() && BadgeCount == 0) return 0;
@@ -35,9 +35,9 @@ int OvrelSourceListItem::BadgeWidth() const {
     return int(metrics.horizontalAdvance(QString::number(shown)) + 15.0);
 }
 
-qint64 OvrelSourceListItem::NumberOfChildren() const { return numberOfChildren(0); }
+qint64 SourceListItem::NumberOfChildren() const { return numberOfChildren(0); }
 
-qint64 OvrelSourceListItem::numberOfChildren(int depth) const {
+qint64 SourceListItem::numberOfChildren(int depth) const {
     if (!depthAllowed(depth)) return 0;
     qint64 n = 0;
     for (const SourceListItemPtr& child : Children)
@@ -45,9 +45,9 @@ qint64 OvrelSourceListItem::numberOfChildren(int depth) const {
     return n;
 }
 
-qint64 OvrelSourceListItem::TotalBadgeCount() const { return totalBadgeCount(0); }
+qint64 SourceListItem::TotalBadgeCount() const { return totalBadgeCount(0); }
 
-qint64 OvrelSourceListItem::totalBadgeCount(int depth) const {
+qint64 SourceListItem::totalBadgeCount(int depth) const {
     qint64 sum = BadgeCount;
     if (!depthAllowed(depth)) return sum;
     for (const SourceListItemPtr& child : Children)
@@ -55,7 +55,7 @@ qint64 OvrelSourceListItem::totalBadgeCount(int depth) const {
     return sum;
 }
 
-void OvrelSourceListItem::CollapseChildren() {
+void SourceListItem::CollapseChildren() {
     for (const SourceListItemPtr& child : Children) {
         if (!child) continue;
         child->setExpanded(false);
@@ -63,9 +63,9 @@ void OvrelSourceListItem::CollapseChildren() {
     }
 }
 
-void OvrelSourceListItem::ExpandChildren() { expandChildren(0); }
+void SourceListItem::ExpandChildren() { expandChildren(0); }
 
-void OvrelSourceListItem::expandChildren(int depth) {
+void SourceListItem::expandChildren(int depth) {
     if (!depthAllowed(depth)) return;
     for (const SourceListItemPtr& child : Children) {
         if (!child) continue;
@@ -74,7 +74,7 @@ void OvrelSourceListItem::expandChildren(int depth) {
     }
 }
 
-qint64 OvrelSourceListItem::IndexInParent() const {
+qint64 SourceListItem::IndexInParent() const {
     const SourceListItemPtr parent = Parent.lock();
     if (!parent) return -1;
     for (size_t i = 0; i < parent->Children.size(); ++i)
@@ -82,7 +82,7 @@ qint64 OvrelSourceListItem::IndexInParent() const {
     return -1;
 }
 
-SourceListItemPtr OvrelSourceListItem::MySection() const {
+SourceListItemPtr SourceListItem::MySection() const {
     if (Section) return nullptr;
     SourceListItemPtr node = Parent.lock();
     if (!node || Level < 1 || Level > 3) return nullptr;
@@ -90,9 +90,9 @@ SourceListItemPtr OvrelSourceListItem::MySection() const {
     return node;
 }
 
-int OvrelSourceListItem::RemoveChild(const SourceListItemPtr& node) { return removeChild(node, 0); }
+int SourceListItem::RemoveChild(const SourceListItemPtr& node) { return removeChild(node, 0); }
 
-int OvrelSourceListItem::removeChild(const SourceListItemPtr& node, int depth) {
+int SourceListItem::removeChild(const SourceListItemPtr& node, int depth) {
     if (!node) return 5;
     if (Children.empty()) return 13;
     if (!depthAllowed(depth)) return 14;

@@ -3,7 +3,7 @@
 // it), the text step draws a section heading or an item row, and both then hand the cell to
 // the owner's paint events. Fonts are sized in pixels, as the fixed row layout expects.
 
-#include "controls/sourcelist/OvrelSourceList.h"
+#include "controls/sourcelist/SourceList.h"
 
 #include "platform/Draw.h"
 #include "platform/VisibleText.h"
@@ -54,7 +54,7 @@ Color badgeDigitsColor(int style, bool selected, bool focused) {
 }
 }  // namespace
 
-int OvrelSourceList::indentOf(const OvrelSourceListItem& item) const {
+int SourceList::indentOf(const SourceListItem& item) const {
     static const int kIndents[2][3] = {{0, 16, 32}, {15, 29, 45}};
     if (item.Level < 1 || item.Level > 3) return 0;
     if (Style == 0 || Style == 1) return kIndents[0][item.Level - 1];
@@ -62,13 +62,13 @@ int OvrelSourceList::indentOf(const OvrelSourceListItem& item) const {
     return 0;
 }
 
-bool OvrelSourceList::isFocusedForDrawing() const {
+bool SourceList::isFocusedForDrawing() const {
     return isActiveWindow() && isEnabled() && HasFocus;
 }
 
 // ---- paint handlers ----
 
-bool OvrelSourceList::Event_CellBackgroundPaint(ListBoxCell& g, int row, int column) {
+bool SourceList::Event_CellBackgroundPaint(ListBoxCell& g, int row, int column) {
     if (Selected(row)) {
         const SourceListItemPtr item = ItemAtRowNumber(row);
         if (item && !item->Section) HighlightRow(g);
@@ -77,7 +77,7 @@ bool OvrelSourceList::Event_CellBackgroundPaint(ListBoxCell& g, int row, int col
     return true;
 }
 
-bool OvrelSourceList::Event_CellTextPaint(ListBoxCell& g, int row, int column, int x, int y) {
+bool SourceList::Event_CellTextPaint(ListBoxCell& g, int row, int column, int x, int y) {
     const SourceListItemPtr item = ItemAtRowNumber(row);
     if (!item) {
         setError(2, QStringLiteral("CellTextPaint: item = nil."));
@@ -89,7 +89,7 @@ bool OvrelSourceList::Event_CellTextPaint(ListBoxCell& g, int row, int column, i
     return true;
 }
 
-void OvrelSourceList::HighlightRow(ListBoxCell& g) {
+void SourceList::HighlightRow(ListBoxCell& g) {
     const bool focused = isFocusedForDrawing();
     Color c = Colors::Black;
     switch (Style) {
@@ -103,7 +103,7 @@ void OvrelSourceList::HighlightRow(ListBoxCell& g) {
 
 // ---- rows ----
 
-void OvrelSourceList::DrawItem(const SourceListItemPtr& item, ListBoxCell& g, int row) {
+void SourceList::DrawItem(const SourceListItemPtr& item, ListBoxCell& g, int row) {
     QPainter& p = g.painter;
     const bool selected = Selected(row);
     const int indent = indentOf(*item);
@@ -129,7 +129,7 @@ void OvrelSourceList::DrawItem(const SourceListItemPtr& item, ListBoxCell& g, in
     drawLine(p, Text::oneLineName(item->Name), indent + 35, 14, selected ? Colors::White : Colors::Black, limit);
 }
 
-void OvrelSourceList::DrawSection(const SourceListItemPtr& item, ListBoxCell& g, int row) {
+void SourceList::DrawSection(const SourceListItemPtr& item, ListBoxCell& g, int row) {
     if (Style < 0 || Style > 2) return;
     QPainter& p = g.painter;
     setText(p, 11, true);
@@ -158,7 +158,7 @@ void OvrelSourceList::DrawSection(const SourceListItemPtr& item, ListBoxCell& g,
 
 // ---- badge ----
 
-void OvrelSourceList::DrawBadge(const SourceListItemPtr& item, ListBoxCell& g, bool selected) {
+void SourceList::DrawBadge(const SourceListItemPtr& item, ListBoxCell& g, bool selected) {
     const qint64 count = item->Expanded() ? item->BadgeCount : item->TotalBadgeCount();
     if (count == 0) return;
     QPainter& p = g.painter;

@@ -2,7 +2,7 @@
 
 #include "ChromeTestSupport.h"
 
-#include "controls/chrome/ZaviksUITools.h"
+#include "controls/chrome/ControlGeometry.h"
 #include "platform/EdgeLocks.h"
 
 #include <QGroupBox>
@@ -10,9 +10,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-using namespace ZaviksUITools;
+using namespace ControlGeometry;
 
-TEST(ZaviksUITools, ObjectsThatAreNotControlsAnswerNothing) {
+TEST(ControlGeometry, ObjectsThatAreNotControlsAnswerNothing) {
     QTimer timer;
     EXPECT_EQ(CtrlWidth(&timer), 0);
     EXPECT_EQ(CtrlLeft(nullptr), 0);
@@ -35,7 +35,7 @@ TEST(ZaviksUITools, ObjectsThatAreNotControlsAnswerNothing) {
     EXPECT_EQ(onWindow->geometry(), QRect(5, 9, 70, 80));
 }
 
-TEST(ZaviksUITools, ResizeMovesAndStretchesChildrenByTheirLocks) {
+TEST(ControlGeometry, ResizeMovesAndStretchesChildrenByTheirLocks) {
     struct Case {
         const char* name;
         int edges;
@@ -67,7 +67,7 @@ TEST(ZaviksUITools, ResizeMovesAndStretchesChildrenByTheirLocks) {
     }
 }
 
-TEST(ZaviksUITools, AStretchedChildAdjustsItsOwnChildren) {
+TEST(ControlGeometry, AStretchedChildAdjustsItsOwnChildren) {
     ChromeTest::ChromeHost window;
     auto* parent = new QWidget(&window);
     parent->setGeometry(0, 0, 200, 100);
@@ -92,7 +92,7 @@ TEST(ZaviksUITools, AStretchedChildAdjustsItsOwnChildren) {
     EXPECT_EQ(child->geometry(), QRect(10, 10, 140, 30));
 }
 
-TEST(ZaviksUITools, APagePanelChangesOnlyItsOwnSize) {
+TEST(ControlGeometry, APagePanelChangesOnlyItsOwnSize) {
     ChromeTest::ChromeHost window;
     auto* pages = new QStackedWidget(&window);
     pages->setGeometry(0, 0, 200, 100);
