@@ -125,7 +125,7 @@ struct ControlRow;
     X(ScriptMenu, MenuItem) X(ScriptNew, MenuItem) X(ScriptEdit, MenuItem) X(ScriptSeparator, MenuItem)          \
     X(WindowMenu, MenuItem) X(WindowMinimize, MenuItem) X(WindowZoom, MenuItem) X(WindowSeparator1, MenuItem)    \
     X(WindowWizard, MenuItem) X(WindowBringAllToFront, MenuItem) X(WindowSeparator2, MenuItem)                   \
-    X(HelpMenu, MenuItem) X(HelpFeedbacktoOrvane, MenuItem) X(HelpTabloriaNews, MenuItem)                        \
+    X(HelpMenu, MenuItem) X(HelpFeedback, MenuItem) X(HelpTabloriaNews, MenuItem)                        \
     X(HelpSeparator1, MenuItem) X(HelpTabloria, MenuItem) X(HelpSQLite, MenuItem) X(HelpScript, MenuItem)        \
     X(HelpSeparator2, MenuItem) X(HelpOpenPluginsFolder, MenuItem) X(HelpOpenScriptsFolder, MenuItem)            \
     X(UntitledSeparator0, MenuItem) X(HelpAboutTabloria, AppleMenuItem)

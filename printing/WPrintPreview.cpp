@@ -145,8 +145,8 @@ bool WPrintPreview::SaysWhyNothingToSend() {
 void WPrintPreview::SaveAsPDF() {
     if (!SaysWhyNothingToSend()) return;
     // The application's file types are made at start-up.
-    const auto pdf = fltPDF::PDF();
-    if (!pdf) throwNilObject("fltPDF::PDF");
+    const auto pdf = PdfFileTypes::PDF();
+    if (!pdf) throwNilObject("PdfFileTypes::PDF");
     const QString file = UiService::instance().chooseSaveFile(
         this, QStringLiteral("PDF"), SuggestedPDFPath(cntReportPreview->Report_Title()), pdf->qtFilter());
     if (file.isEmpty()) return;

@@ -135,17 +135,17 @@ std::shared_ptr<FileType> SQLiteReport() { return reports().get("SQLiteReport");
 const FileTypeList& pAllFileTypes() { return reports().all(); }
 }  // namespace SQLiteReport
 
-namespace fltPDF {
+namespace PdfFileTypes {
 void _Initialize() { pdf().initialize(); }
 std::shared_ptr<FileType> PDF() { return pdf().get("PDF"); }
 const FileTypeList& pAllFileTypes() { return pdf().all(); }
-}  // namespace fltPDF
+}  // namespace PdfFileTypes
 
 void _InitFileTypes() {
     SQLiteExtensionsFileTypes::_Initialize();
     SQLite3FileTypes::_Initialize();
     SQLiteReport::_Initialize();
-    fltPDF::_Initialize();
+    PdfFileTypes::_Initialize();
     for (const auto& initialize : laterInitializers()) initialize();
 }
 

@@ -62,11 +62,11 @@ std::shared_ptr<FileType> SQLiteReport();
 const FileTypeList& pAllFileTypes();
 }  // namespace SQLiteReport
 
-namespace fltPDF {
+namespace PdfFileTypes {
 void _Initialize();
 std::shared_ptr<FileType> PDF();
 const FileTypeList& pAllFileTypes();
-}  // namespace fltPDF
+}  // namespace PdfFileTypes
 
 void _InitFileTypes();
 // Runs after the sets above, in the order added, on every _InitFileTypes.

@@ -44,6 +44,7 @@ void raiseStartEvents(const QStringList& documents) {
 
 namespace StartUp {
 QString ShortVersion() { return Utils::AppVersion(); }
+// the maker's name as the About text shows it
 QString LongVersion() { return ShortVersion() + QStringLiteral(" \u00A9 2024 Orvane. All rights reserved."); }
 QString ShortBuildDate() { return QLocale::system().toString(BuildDate().date(), QLocale::ShortFormat); }
 }  // namespace StartUp

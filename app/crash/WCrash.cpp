@@ -64,6 +64,7 @@ void WCrash::layOut() {
 
     StaticText4 = crashLabel(this,
                         QStringLiteral("Use this form to submit feedbacks, crash reports or unexpected issues directly "
+                                       // the maker's name as the crash window shows it
                                        "to the Orvane development team."),
                         QRect(82, 34, 407, 55), DialogKit::systemFont(true));
     StaticText4->setWordWrap(true);
@@ -120,6 +121,7 @@ QString WCrash::VersionBlock() {
 
 void WCrash::SetInfo(const QString& text, bool isCrash) {
     mIsCrash = isCrash;
+    // the maker's name as the crash window shows it
     InfoField->setPlainText(kHeader + kCrashEol.repeated(4) + QStringLiteral("== Information to send to Orvane ==") + kCrashEol +
                             VersionBlock() + kCrashEol + text);
     QTextCursor caret = InfoField->textCursor();

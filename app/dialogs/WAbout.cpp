@@ -97,6 +97,7 @@ void WAbout::build() {
     ComponentVersion = label(this, QStringLiteral("SQLite3 Plugin: %1 (sqlite %4)\nNimbra Plugin: %7\n%8"),
                              QRect(352, 140, 237, 67), small, Qt::AlignLeft | Qt::AlignTop);
     DialogKit::separator(this, QRect(19, 261, 570, 4));
+    // the maker's name as the About window shows it
     StaticText4 = label(this, QStringLiteral("Copyright \u00A9 2024 Orvane. All rights reserved."),
                         QRect(20, 273, 569, 18), ChromeStyle::systemFont(11, true), Qt::AlignCenter);
 }

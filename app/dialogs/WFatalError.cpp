@@ -41,6 +41,7 @@ WFatalError::WFatalError(const QString& title, const QString& message, QWidget* 
 
     OKButton = pushButton(this, QStringLiteral("OK"), QRect(345, 193, 80, 20));
     OKButton->setDefault(true);
+    // the maker's name as the button shows it
     ReportButton = pushButton(this, QStringLiteral("Report to Orvane"), QRect(197, 193, 136, 20));
     ReportButton->setVisible(false);
     Sender = new ReportSender(this);

@@ -55,7 +55,7 @@ std::shared_ptr<MenuItem> WindowZoom();
 std::shared_ptr<MenuItem> WindowWizard();
 std::shared_ptr<MenuItem> WindowBringAllToFront();
 // Help
-std::shared_ptr<MenuItem> HelpFeedbacktoOrvane();
+std::shared_ptr<MenuItem> HelpFeedback();
 std::shared_ptr<MenuItem> HelpTabloriaNews();
 std::shared_ptr<MenuItem> HelpTabloria();
 std::shared_ptr<MenuItem> HelpSQLite();

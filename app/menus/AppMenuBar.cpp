@@ -112,7 +112,7 @@ constexpr MenuRow kRows[] = {
     {5, "WindowSeparator2", "-", "", Kind::Separator, nullptr},
 
     {6, "HelpMenu", "Help", "", Kind::Menu, nullptr},
-    {6, "HelpFeedbacktoOrvane", "Feedback to Orvane...", "", Kind::Item, nullptr},
+    {6, "HelpFeedback", "Feedback to Orvane...", "", Kind::Item, nullptr},  // the maker's name as the menu shows it
     {6, "HelpTabloriaNews", "Tabloria News...", "", Kind::Item, nullptr},
     {6, "HelpSeparator1", "-", "", Kind::Separator, nullptr},
     {6, "HelpTabloria", "Tabloria Manual", "", Kind::Item, nullptr},

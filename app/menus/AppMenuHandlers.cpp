@@ -36,7 +36,7 @@ const Binding kBindings[] = {
     {"FileOpenSpecial", &AppMenuHandlers::_FileOpenSpecial_Action, [](const AppMenuServices&) { return true; }},
     {"HelpAboutTabloria", &AppMenuHandlers::_HelpAboutTabloria_Action,
      [](const AppMenuServices& s) { return bool(s.ShowAbout); }},
-    {"HelpFeedbacktoOrvane", &AppMenuHandlers::_HelpFeedbacktoOrvane_Action,
+    {"HelpFeedback", &AppMenuHandlers::_HelpFeedback_Action,
      [](const AppMenuServices& s) { return bool(s.ShowFeedback); }},
     {"HelpOpenPluginsFolder", &AppMenuHandlers::_HelpOpenPluginsFolder_Action,
      [](const AppMenuServices& s) { return s.PrefGet && s.OpenWithSystem; }},
@@ -66,7 +66,7 @@ const Binding kBindings[] = {
 const char* const kAlwaysEnabled[] = {
     "FileNew", "NewSQLite3Database", "NewInMemoryDatabase", "NewEncryptedDatabase", "FileOpen",
     "FileOpenRecent", "FileOpenPath", "FileConnect", "FileQuit", "EditPreferences", "WindowWizard",
-    "HelpFeedbacktoOrvane", "HelpTabloriaNews", "HelpTabloria", "HelpSQLite", "HelpScript",
+    "HelpFeedback", "HelpTabloriaNews", "HelpTabloria", "HelpSQLite", "HelpScript",
     "HelpAboutTabloria", "HelpOpenPluginsFolder", "HelpOpenScriptsFolder", "ScriptNew",
 };
 
@@ -189,7 +189,7 @@ bool AppMenuHandlers::_HelpAboutTabloria_Action() {
     return true;
 }
 
-bool AppMenuHandlers::_HelpFeedbacktoOrvane_Action() {
+bool AppMenuHandlers::_HelpFeedback_Action() {
     AppHooks::need(mServices.ShowFeedback, "ShowFeedback")();
     return true;
 }

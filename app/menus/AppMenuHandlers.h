@@ -86,7 +86,7 @@ public:
     bool _FileOpenPath_Action();
     bool _FileOpenSpecial_Action();
     bool _HelpAboutTabloria_Action();
-    bool _HelpFeedbacktoOrvane_Action();
+    bool _HelpFeedback_Action();
     bool _HelpOpenPluginsFolder_Action();
     bool _HelpOpenScriptsFolder_Action();
     bool _HelpScript_Action();

@@ -36,8 +36,8 @@ QImage SimpleScalePicture(const QImage& picture, int maxWidth, int maxHeight) {
 
 }  // namespace Utils
 
-namespace GraphicsStuff {
+namespace PictureEffects {
 
 QImage GetPictureShadow(const QImage&, const Color&, double, float) { return QImage(); }
 
-}  // namespace GraphicsStuff
+}  // namespace PictureEffects

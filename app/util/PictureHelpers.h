@@ -15,7 +15,7 @@ QImage SimpleScalePicture(const QImage& picture, int maxWidth, int maxHeight);
 
 }  // namespace Utils
 
-namespace GraphicsStuff {
+namespace PictureEffects {
 // Asked by the formatted-text style runs for a shadow picture; gives none.
 QImage GetPictureShadow(const QImage& picture, const Color& color, double offset, float blur);
-}  // namespace GraphicsStuff
+}  // namespace PictureEffects

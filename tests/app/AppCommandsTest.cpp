@@ -88,7 +88,7 @@ TEST_F(AppCommandsTest, FeedbackRunsTheReporterModallyInFeedbackMode) {
                        window->InfoField->toPlainText().endsWith("FT Version: 3.1.8\n\n");
         return int(QDialog::Rejected);
     });
-    EXPECT_EQ(choose("HelpFeedbacktoOrvane"), std::optional<bool>(true));
+    EXPECT_EQ(choose("HelpFeedback"), std::optional<bool>(true));
     const auto asked = f.ui.askedOf("dialog");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].text, "WCrash");
@@ -122,7 +122,7 @@ TEST_F(AppCommandsTest, CommandsOfWindowsNotYetInTheProgramStayDisabled) {
     router.runEnablingPass(*f.bar, {});
     for (const char* name : {"HelpSQLite", "HelpScript"}) EXPECT_FALSE(at(name).isEnabled()) << name;
     // The application's own windows: connection, preferences, about and the start wizard.
-    for (const char* name : {"HelpFeedbacktoOrvane", "HelpTabloriaNews", "HelpTabloria", "HelpOpenPluginsFolder",
+    for (const char* name : {"HelpFeedback", "HelpTabloriaNews", "HelpTabloria", "HelpOpenPluginsFolder",
                              "HelpOpenScriptsFolder", "NewInMemoryDatabase", "FileOpen", "FileConnect",
                              "EditPreferences", "HelpAboutTabloria", "WindowWizard"})
         EXPECT_TRUE(at(name).isEnabled()) << name;

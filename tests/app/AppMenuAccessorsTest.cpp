@@ -26,7 +26,7 @@ TEST(AppMenuAccessors, EachReturnsTheItemOfItsNameAndClass) {
         {"ScriptSeparator", &AppMenu::ScriptSeparator}, {"WindowMenu", &AppMenu::WindowMenu},
         {"WindowMinimize", &AppMenu::WindowMinimize}, {"WindowZoom", &AppMenu::WindowZoom},
         {"WindowWizard", &AppMenu::WindowWizard}, {"WindowBringAllToFront", &AppMenu::WindowBringAllToFront},
-        {"HelpFeedbacktoOrvane", &AppMenu::HelpFeedbacktoOrvane}, {"HelpTabloriaNews", &AppMenu::HelpTabloriaNews},
+        {"HelpFeedback", &AppMenu::HelpFeedback}, {"HelpTabloriaNews", &AppMenu::HelpTabloriaNews},
         {"HelpTabloria", &AppMenu::HelpTabloria}, {"HelpSQLite", &AppMenu::HelpSQLite},
         {"HelpScript", &AppMenu::HelpScript}, {"HelpOpenPluginsFolder", &AppMenu::HelpOpenPluginsFolder},
         {"HelpOpenScriptsFolder", &AppMenu::HelpOpenScriptsFolder},

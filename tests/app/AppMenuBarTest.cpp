@@ -93,7 +93,7 @@ Window|WindowWizard|Show Wizard||item|
 Window|WindowBringAllToFront|Bring All To Front||item|
 Window|WindowSeparator2|-||separator|
 Help|HelpMenu|Help||menu|
-Help|HelpFeedbacktoOrvane|Feedback to Orvane...||item|
+Help|HelpFeedback|Feedback to Orvane...||item|
 Help|HelpTabloriaNews|Tabloria News...||item|
 Help|HelpSeparator1|-||separator|
 Help|HelpTabloria|Tabloria Manual||item|

@@ -91,7 +91,7 @@ TEST_F(HandlersTest, WithNoWindowEachApplicationItemReachesItsHandler) {
         {"FileOpen", "open:" + dir.file("chosen.sqlite")},
         {"FileOpenPath", "openpath"},
         {"HelpAboutTabloria", "about"},
-        {"HelpFeedbacktoOrvane", "feedback"},
+        {"HelpFeedback", "feedback"},
         {"HelpOpenPluginsFolder", "system:/prefs/PATH_SQLITE_EXTENSIONS"},
         {"HelpOpenScriptsFolder", "system:/prefs/PATH_LUA_SCRIPTS"},
         {"HelpScript", "help:lua.html:Lua Language Reference"},

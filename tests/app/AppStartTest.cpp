@@ -170,7 +170,7 @@ TEST(FileTypes, TheSetsHoldTheirTypesInOrder) {
         {SQLite3FileTypes::SDB(), "SDB", ".sdb", "????", "????"},
         {SQLite3FileTypes::Any(), "Any", "", "????", "????"},
         {SQLiteReport::SQLiteReport(), "SQLite Report", ".sqlitereport", "", ""},
-        {fltPDF::PDF(), "PDF", ".pdf", "PDF", ""},
+        {PdfFileTypes::PDF(), "PDF", ".pdf", "PDF", ""},
     };
     for (const Row& r : rows) {
         ASSERT_TRUE(r.type) << r.name;

@@ -30,5 +30,5 @@ TEST(PictureHelpers, SimpleScalePictureNeverEnlarges) {
 }
 
 TEST(PictureHelpers, NoShadowIsEverMade) {
-    EXPECT_TRUE(GraphicsStuff::GetPictureShadow(solid(5, 5, Qt::red), Colors::Black, 2.0, 1.5f).isNull());
+    EXPECT_TRUE(PictureEffects::GetPictureShadow(solid(5, 5, Qt::red), Colors::Black, 2.0, 1.5f).isNull());
 }

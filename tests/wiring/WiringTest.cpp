@@ -95,7 +95,7 @@ TEST(Wiring, TheReportsPdfFileTypesComeLast) {
     ASSERT_EQ(ftPDF::pAllFileTypes().size(), 2u);
     EXPECT_EQ(ftPDF::pAllFileTypes()[1]->name, "jede Datei");
     EXPECT_TRUE(ftPDF::Alle()->admits("anything"));
-    EXPECT_NE(fltPDF::PDF(), ftPDF::PDF());
+    EXPECT_NE(PdfFileTypes::PDF(), ftPDF::PDF());
     // The report forms' set, registered before the PDF writer's.
     ASSERT_TRUE(fltDVF::dvf());
     EXPECT_EQ(fltDVF::dvf()->name, "Formulardatei");
