@@ -53,14 +53,14 @@ void WAttachments::Layout() {
     AttachmentsListbox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     AttachmentsListbox->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    Label2 = caption(this, QStringLiteral("Name"), QRect(20, 244, 37, 20));
+    NameLabel = caption(this, QStringLiteral("Name"), QRect(20, 244, 37, 20));
     NameField = new QLineEdit(this);
     NameField->setGeometry(62, 244, 93, 22);
-    Label3 = caption(this, QStringLiteral("Optional Key"), QRect(167, 244, 75, 20));
+    KeyLabel = caption(this, QStringLiteral("Optional Key"), QRect(167, 244, 75, 20));
     KeyField = new QLineEdit(this);
     KeyField->setGeometry(248, 244, 157, 22);
     KeyField->setEchoMode(QLineEdit::Password);
-    Label1 = caption(this, QStringLiteral("Path"), QRect(20, 277, 37, 20));
+    PathLabel = caption(this, QStringLiteral("Path"), QRect(20, 277, 37, 20));
     PathField = new QLineEdit(this);
     PathField->setGeometry(62, 277, 343, 22);
     PathField->setReadOnly(true);
@@ -138,25 +138,25 @@ bool WAttachments::AttachmentsListbox_ContextualMenuAction() {
 // ---- the form ---------------------------------------------------------------------------------
 
 void WAttachments::CheckAttachEnabledButton() {
-    AttachButton->setEnabled(!f.isEmpty() && !NameField->text().isEmpty());
+    AttachButton->setEnabled(!ChosenFile.isEmpty() && !NameField->text().isEmpty());
 }
 
 void WAttachments::NameField_TextChange() { CheckAttachEnabledButton(); }
 void WAttachments::KeyField_TextChange() { CheckAttachEnabledButton(); }
 
 void WAttachments::SelectButton_Action() {
-    f = UiService::instance().chooseOpenFile(this, QString(), QString(), QString());
-    if (!f.isEmpty()) PathField->setText(Utils::FixedPath(f));
+    ChosenFile = UiService::instance().chooseOpenFile(this, QString(), QString(), QString());
+    if (!ChosenFile.isEmpty()) PathField->setText(Utils::FixedPath(ChosenFile));
     CheckAttachEnabledButton();
 }
 
 void WAttachments::AttachButton_Action() {
     SQLiteConnection* sqlite = db ? db->Local() : nullptr;
-    if (!sqlite || f.isEmpty()) return;
+    if (!sqlite || ChosenFile.isEmpty()) return;
     // The engine attaches no file inside a transaction; the message names the user's.
     if (MaintenanceSupport::refusedInTransaction(db, this, QStringLiteral("attach the database"))) return;
     const QString name = NameField->text();
-    if (!sqlite->AttachDatabase(f, name, DatabaseKey{KeyField->text(), false, QString()})) {
+    if (!sqlite->AttachDatabase(ChosenFile, name, DatabaseKey{KeyField->text(), false, QString()})) {
         Dialogs::ShowError(QStringLiteral("Attach database error."), sqlite->ErrorMessage());
         return;
     }
@@ -164,7 +164,7 @@ void WAttachments::AttachButton_Action() {
     addRow(path, name);
     if (dbm) dbm->SQLExecute(QStringLiteral("INSERT INTO attachments (path, name) VALUES (?, ?);"),
                              {SqlValue(path), SqlValue(name)});
-    f.clear();
+    ChosenFile.clear();
     KeyField->clear();
     NameField->clear();
     PathField->clear();

@@ -35,16 +35,16 @@ public:
 
     Database* db;
     SQLite3Database* dbm;
-    QString f;  // the chosen file; empty for none
+    QString ChosenFile;  // the chosen file; empty for none
 
     QTableWidget* AttachmentsListbox = nullptr;
     HeaderListBox* AttachmentsHeader = nullptr;
     QLineEdit* PathField = nullptr;
     QLineEdit* NameField = nullptr;
     QFrame* Separator1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
+    QLabel* PathLabel = nullptr;
+    QLabel* NameLabel = nullptr;
+    QLabel* KeyLabel = nullptr;
     QLineEdit* KeyField = nullptr;
     PushButtonFixed* SelectButton = nullptr;
     PushButtonFixed* AttachButton = nullptr;

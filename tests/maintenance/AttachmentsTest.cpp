@@ -93,7 +93,7 @@ TEST_F(Attachments, AnAttachAddsTheRowToTheListAndTheTableAndEmptiesTheForm) {
     EXPECT_EQ(d->NameField->text(), "");
     EXPECT_EQ(d->KeyField->text(), "");
     EXPECT_EQ(d->PathField->text(), "");
-    EXPECT_TRUE(d->f.isEmpty());
+    EXPECT_TRUE(d->ChosenFile.isEmpty());
     EXPECT_FALSE(d->AttachButton->isEnabled());
 }
 

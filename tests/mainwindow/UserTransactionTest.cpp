@@ -280,7 +280,7 @@ const std::vector<Writer>& writers() {
              c.f.ui.dialogAnswers.push_back([other](QDialog* d) {
                  auto* window = dynamic_cast<WAttachments*>(d);
                  if (!window) return 0;
-                 window->f = other;
+                 window->ChosenFile = other;
                  window->NameField->setText("o");
                  window->AttachButton->click();
                  return 0;
