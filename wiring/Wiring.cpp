@@ -24,7 +24,7 @@
 #include "report/pdf/modPDFGlobals.h"
 #include "records/WRecordEditor.h"
 #include "records/WSticky.h"
-#include "scripting/KelmoWindowManager.h"
+#include "scripting/WindowPositionStore.h"
 #include "scripting/LuaEngine.h"
 #include "scripting/WNote.h"
 #include "scripting/WSQL.h"
@@ -119,7 +119,7 @@ void WireWindows() {
     // The print window within the main window, on that window's own connection.
     window.ShowPrintWindow = [](WDatabase& w) { WPrint::ShowForDatabase(&w, *w.db); };
     window.SavePositionForFile = [](WDatabase& w, const QString& file) {
-        KelmoWindowManager::SavePositionForFile(w.geometry(), file);
+        WindowPositionStore::SavePositionForFile(w.geometry(), file);
     };
     window.ShowExport = [](WDatabase& w, const QString& name, const QString& sql, const SqlParams& params,
                            MainWindowHooks::HeldRows held) {

@@ -15,7 +15,7 @@
 #include "platform/db/SQLite3Database.h"
 #include "platform/lua/LuaScript.h"
 #include "scripting/HttpGet.h"
-#include "scripting/KelmoWindowManager.h"
+#include "scripting/WindowPositionStore.h"
 #include "scripting/LuaEngine.h"
 #include "scripting/WWeb.h"
 #include "tests/scripting/LoopbackHttp.h"
@@ -97,13 +97,13 @@ TEST(WWeb, AMissingHelpPageSaysSoAndClosesTheViewer) {
     EXPECT_EQ(WWeb::existing(), nullptr);
 }
 
-TEST(KelmoWindowManager, TwoClosesOnOneFileLeaveOneRow) {
+TEST(WindowPositionStore, TwoClosesOnOneFileLeaveOneRow) {
     TestSupport::TempDir dir;
-    KelmoWindowManager::resetForTests(dir.path());
-    KelmoWindowManager::SavePositionForFile(QRect(10, 20, 300, 200), "/data/a.db");
-    KelmoWindowManager::SavePositionForFile(QRect(11, 21, 301, 201), "  /data/a.db ");
-    KelmoWindowManager::SavePositionForFile(QRect(1, 2, 3, 4), "/data/A.db");
-    KelmoWindowManager::SavePositionForFile(QRect(1, 2, 3, 4), "");
+    WindowPositionStore::resetForTests(dir.path());
+    WindowPositionStore::SavePositionForFile(QRect(10, 20, 300, 200), "/data/a.db");
+    WindowPositionStore::SavePositionForFile(QRect(11, 21, 301, 201), "  /data/a.db ");
+    WindowPositionStore::SavePositionForFile(QRect(1, 2, 3, 4), "/data/A.db");
+    WindowPositionStore::SavePositionForFile(QRect(1, 2, 3, 4), "");
     SQLite3Database db(dir.file("SavedPositions.db"));
     ASSERT_TRUE(db.Connect());
     auto rs = db.SQLSelect("SELECT FileIdentifier, Top, Left, Width, Height FROM WindowPositions ORDER BY id");
@@ -116,12 +116,12 @@ TEST(KelmoWindowManager, TwoClosesOnOneFileLeaveOneRow) {
         rows << cells.join(',');
     }
     EXPECT_EQ(rows, QStringList({"/data/a.db,21,11,301,201", "/data/A.db,2,1,3,4"}));
-    KelmoWindowManager::resetForTests(QString());
+    WindowPositionStore::resetForTests(QString());
 }
 
 // The store lists the path of every database the user closed: it and its journal are the
 // user's alone, also when an older version made it readable by others.
-TEST(KelmoWindowManager, TheStoreIsTheUsersAlone) {
+TEST(WindowPositionStore, TheStoreIsTheUsersAlone) {
     for (const bool older : {false, true}) {
         TestSupport::TempDir dir;
         const QString file = dir.file("SavedPositions.db");
@@ -132,8 +132,8 @@ TEST(KelmoWindowManager, TheStoreIsTheUsersAlone) {
             ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                         QFileDevice::ReadGroup | QFileDevice::ReadOther));
         }
-        KelmoWindowManager::resetForTests(dir.path());
-        KelmoWindowManager::SavePositionForFile(QRect(10, 20, 300, 200), "/data/private/a.db");
+        WindowPositionStore::resetForTests(dir.path());
+        WindowPositionStore::SavePositionForFile(QRect(10, 20, 300, 200), "/data/private/a.db");
         // Owner, group and others (not the "user" bits, which repeat the owner's for us).
         const auto modes = QFileDevice::Permissions::fromInt(0x7077);
         EXPECT_EQ(QFile::permissions(file) & modes, QFileDevice::ReadOwner | QFileDevice::WriteOwner) << older;
@@ -142,23 +142,23 @@ TEST(KelmoWindowManager, TheStoreIsTheUsersAlone) {
         auto rs = db.SQLSelect("SELECT FileIdentifier FROM WindowPositions");
         ASSERT_TRUE(rs && !rs->AfterLastRow()) << older;
         EXPECT_EQ(rs->IdxField(1).StringValue(), "/data/private/a.db");
-        KelmoWindowManager::resetForTests(QString());
+        WindowPositionStore::resetForTests(QString());
     }
 }
 
-TEST(KelmoWindowManager, AStoreThatCannotBeMadeSaysSoOnceARun) {
+TEST(WindowPositionStore, AStoreThatCannotBeMadeSaysSoOnceARun) {
     TestSupport::TempDir dir;
     QFile blocker(dir.file("file"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     TestUiService ui;
-    KelmoWindowManager::resetForTests(dir.file("file/below"));
-    KelmoWindowManager::SavePositionForFile(QRect(1, 2, 3, 4), "/x.db");
-    KelmoWindowManager::SavePositionForFile(QRect(1, 2, 3, 4), "/x.db");
+    WindowPositionStore::resetForTests(dir.file("file/below"));
+    WindowPositionStore::SavePositionForFile(QRect(1, 2, 3, 4), "/x.db");
+    WindowPositionStore::SavePositionForFile(QRect(1, 2, 3, 4), "/x.db");
     ASSERT_EQ(ui.asked.size(), 1u);
     EXPECT_EQ(ui.asked[0].text,
               "Window Positioning Error\n\nThere was an error creating the database for window positions.");
-    KelmoWindowManager::resetForTests(QString());
+    WindowPositionStore::resetForTests(QString());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// KelmoWindowManager: the store of window positions, "SavedPositions.db" in the per-user
+// WindowPositionStore: the store of window positions, "SavedPositions.db" in the per-user
 // Tabloria folder, table WindowPositions with one row per database file (keyed by its path
 // without surrounding blanks). Written when a main window on a file closes; nothing reads
 // it back.
@@ -14,7 +14,7 @@
 
 class SQLite3Database;
 
-namespace KelmoWindowManager {
+namespace WindowPositionStore {
 
 // The store, connected when it could be; null when no folder could be had.
 SQLite3Database* Database();
@@ -27,4 +27,4 @@ void SavePositionForFile(const QRect& frame, const QString& file);
 // start of the run's state.
 void resetForTests(const QString& folder);
 
-}  // namespace KelmoWindowManager
+}  // namespace WindowPositionStore

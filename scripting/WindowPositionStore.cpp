@@ -1,4 +1,4 @@
-#include "scripting/KelmoWindowManager.h"
+#include "scripting/WindowPositionStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +8,7 @@
 #include "app/prefs/Folders.h"
 #include "platform/db/SQLite3Database.h"
 
-namespace KelmoWindowManager {
+namespace WindowPositionStore {
 
 namespace {
 
@@ -95,4 +95,4 @@ void resetForTests(const QString& folder) {
     store().folder = folder;
 }
 
-}  // namespace KelmoWindowManager
+}  // namespace WindowPositionStore
