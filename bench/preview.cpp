@@ -37,12 +37,12 @@
 #include "bench/support/Goals.h"
 #include "bench/support/ProcessMemory.h"
 #include "platform/Fonts.h"
-#include "report/controls/lstPopup.h"
+#include "report/controls/ReportDropDown.h"
 #include "report/elements/PrintGlobals.h"
 #include "report/elements/ShapeRenderer.h"
 #include "report/elements/Shapes2D.h"
-#include "report/preview/CQULDoubleClickCanvas.h"
-#include "report/preview/cntPrintPreview.h"
+#include "report/preview/DoubleClickCanvas.h"
+#include "report/preview/PrintPreview.h"
 #include "report/util/ReportYield.h"
 #include "tests/report/PreviewTablePages.h"
 
@@ -52,16 +52,16 @@ constexpr qint64 kPages = 1000;
 constexpr int kRows = 30;
 
 // A preview that times its deliveries: from the timer's call to page 1 painted.
-class TimedPreview : public cntPrintPreview {
+class TimedPreview : public PrintPreview {
 public:
-    using cntPrintPreview::cntPrintPreview;
+    using PrintPreview::PrintPreview;
     double deliveryMs = 0;
     int deliveries = 0;
-    void ReceiveMessage(std::shared_ptr<CQULReport> report) override {
+    void ReceiveMessage(std::shared_ptr<ReportDocument> report) override {
         QElapsedTimer clock;
         clock.start();
-        cntPrintPreview::ReceiveMessage(std::move(report));
-        cnvPreview()->repaint();
+        PrintPreview::ReceiveMessage(std::move(report));
+        PageCanvas()->repaint();
         deliveryMs = clock.nsecsElapsed() / 1e6;
         ++deliveries;
     }
@@ -81,7 +81,7 @@ struct Bench {
         waitShown();
     }
     void waitShown() {
-        while (preview->ebFillReport || preview->eoCreateThread || preview->deliveries == 0)
+        while (preview->mFillReport || preview->mCreateThread || preview->deliveries == 0)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     // Chooses the report again and waits until page 1 is painted; ms.
@@ -210,7 +210,7 @@ void BM_GoToPage500Painted(benchmark::State& state) {
         p.GoTo_Page(1, true);
         clock.start();
         p.GoTo_Page(500, true);
-        p.cnvPreview()->repaint();
+        p.PageCanvas()->repaint();
         const double ms = clock.nsecsElapsed() / 1e6;
         gFigures.goTo.add(ms);
         state.SetIterationTime(ms / 1000.0);
@@ -265,7 +265,7 @@ double peakShowing(qint64 last) {
     ProcessMemory::resetPeak();
     for (qint64 n = 1; n <= last; ++n) {
         p.GoTo_Page(n, true);
-        p.cnvPreview()->repaint();
+        p.PageCanvas()->repaint();
     }
     return ProcessMemory::statusMB("VmHWM:");
 }

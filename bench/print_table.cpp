@@ -1,7 +1,7 @@
 // The query report printing a table to a compressed PDF: 10,000 and 1,000,000 rows of an
 // integer, a 30-letter text and a real, in the same run, against a bare loop that steps the
 // same 10,000 rows forward-only and writes the same cell texts at the same places straight
-// onto CQULPDF_File.
+// onto PdfFile.
 //     build/bench/bench_print_table --benchmark_min_time=1x
 // Figures, printed after the runs: seconds, microseconds per row, and the resident peak
 // during the case less the PDF file's size (and that peak over the size before the case).
@@ -34,8 +34,8 @@
 #include "printing/TableCells.h"
 #include "report/elements/PrintGlobals.h"
 #include "report/elements/ReportPicture.h"
-#include "report/elements/modPrintingGlobals.h"
-#include "report/pdf/CQULPDF_File.h"
+#include "report/elements/ReportUnits.h"
+#include "report/pdf/PdfFile.h"
 
 namespace {
 
@@ -150,14 +150,14 @@ struct Fixture {
             options->options.db = db.get();
             CReport_SQLSelect report(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table)), QLatin1String(table),
                                      options);
-            if (!report.Execute().isDone() || !report.esErrorMessage.isEmpty()) qFatal("bench build");
+            if (!report.Execute().isDone() || !report.mFailureText.isEmpty()) qFatal("bench build");
             if (!report.PDF_Save_AllPages(FolderItem::fromNative(pdf), true, false, false, false, false).isDone())
                 qFatal("bench save");
             if (name == "small") {
                 widthsPx.clear();
-                for (double w : report.edWidths) widthsPx.push_back(modPrintingGlobals::MMToPixel(w));
+                for (double w : report.mColumnWidthsMM) widthsPx.push_back(ReportUnits::MMToPixel(w));
                 rowsPerPage = report.bands().front().rowCount;
-                fontSize = report.eiFontSize;
+                fontSize = report.mFontSize;
             }
         });
     }
@@ -189,7 +189,7 @@ struct Fixture {
         measure("bare", 10000, pdf, [&] {
             const PrintGlobals& g = PrintGlobals::instance();
             const float left = float(g.gdPrint_LeftBorder_Pixel), top = float(g.gdPrint_TopBorder_Pixel);
-            CQULPDF_File doc(595, 842);
+            PdfFile doc(595, 842);
             doc.TextFont = QStringLiteral("Helvetica");
             doc.TextSize = float(fontSize);
             auto rs = db->SQLSelect(QStringLiteral("SELECT * FROM small"), {}, RecordSet::Retention::ForwardOnly);

@@ -18,8 +18,8 @@
 
 #include "bench/support/Goals.h"
 
-#include "report/controls/lstListBox.h"
-#include "report/controls/lstPopup.h"
+#include "report/controls/ReportListBox.h"
+#include "report/controls/ReportDropDown.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ void lookUp(List& list) {
 
 void BM_ListBoxFill(benchmark::State& state) {
     for (auto _ : state) {
-        lstListBox list;
+        ReportListBox list;
         fill(list);
         if (state.range(0)) lookUp(list);
     }
@@ -77,7 +77,7 @@ BENCHMARK(BM_ListBoxFill)->Arg(0)->Arg(1)->ArgName("lookups")->Unit(benchmark::k
 
 void BM_PopupFill(benchmark::State& state) {
     for (auto _ : state) {
-        lstPopup popup;
+        ReportDropDown popup;
         fill(popup);
         if (state.range(0)) lookUp(popup);
     }

@@ -1,6 +1,6 @@
 // The PDF export against the PDF writer in the same run: a 200-page form report (ten texts,
-// five lines, five rectangles and one picture a page) exported through CQULPDF_ExportFilter,
-// and the same shapes written straight onto a CQULPDF_File. The styled-text element, which
+// five lines, five rectangles and one picture a page) exported through PdfExportFilter,
+// and the same shapes written straight onto a PdfFile. The styled-text element, which
 // the export rasterises at 288 dpi, is measured apart: one a page, time per element.
 // Outside the report code, Qt's own PDF writer (QPdfWriter) draws the same pages.
 //     build/bench/bench_report_export --benchmark_min_time=1x
@@ -20,20 +20,20 @@
 
 #include "bench/support/Goals.h"
 #include "bench/support/WidgetBenchMain.h"
-#include "report/elements/CQULImage.h"
-#include "report/elements/CQULLine.h"
-#include "report/elements/CQULRectangle.h"
+#include "report/elements/ImageElement.h"
+#include "report/elements/LineElement.h"
+#include "report/elements/RectangleElement.h"
 #include "report/elements/PrintGlobals.h"
 #include "report/elements/StyledTextElement.h"
 #include "report/elements/TextElement.h"
-#include "report/forms/CQULReport_FormDVF.h"
+#include "report/forms/FormFileReport.h"
 #include "report/forms/FormReportData.h"
-#include "report/forms/modReportTextFile.h"
-#include "report/pages/CQULPage.h"
+#include "report/forms/FormFileWriter.h"
+#include "report/pages/ReportPage.h"
 #include "report/pages/ReportExportWalk.h"
-#include "report/pdf/CQULPDF_File.h"
-#include "report/pdfexport/CQULPDF_ExportFilter.h"
-#include "report/settings/CSettingsIni.h"
+#include "report/pdf/PdfFile.h"
+#include "report/pdfexport/PdfExportFilter.h"
+#include "report/settings/IniSettingsStore.h"
 
 namespace {
 
@@ -44,8 +44,8 @@ constexpr int kExportShapes = 5;
 struct ExportBenchFixture {
     QTemporaryDir folder;
     QString picturePath;
-    std::vector<std::shared_ptr<CQULPage>> pages;
-    std::vector<std::shared_ptr<CQULPage>> styledPages;
+    std::vector<std::shared_ptr<ReportPage>> pages;
+    std::vector<std::shared_ptr<ReportPage>> styledPages;
 
     ExportBenchFixture() {
         PrintGlobals::instance().reset();
@@ -57,9 +57,9 @@ struct ExportBenchFixture {
         picturePath = folder.filePath(QStringLiteral("logo.png"));
         logo.save(picturePath, "PNG");
         for (int n = 0; n < kExportPages; ++n) {
-            auto page = std::make_shared<CQULPage>();
+            auto page = std::make_shared<ReportPage>();
             for (int i = 0; i < kExportTexts; ++i) {
-                auto text = std::make_shared<CQULText>();
+                auto text = std::make_shared<TextElement>();
                 text->setText(QStringLiteral("Position %1 on page %2: 12,50 EUR").arg(i + 1).arg(n + 1));
                 text->Left_Pixel = 20;
                 text->Top_Pixel = 100 + 20 * i;
@@ -67,28 +67,28 @@ struct ExportBenchFixture {
                 page->Element_Add(text);
             }
             for (int i = 0; i < kExportShapes; ++i) {
-                auto line = std::make_shared<CQULLine>();
+                auto line = std::make_shared<LineElement>();
                 line->Straight = QStringLiteral("horizontal");
                 line->Left_Pixel = 20;
                 line->Top_Pixel = 320 + 10 * i;
                 line->Length_Pixel = 400;
                 page->Element_Add(line);
-                auto box = std::make_shared<CQULRectangle>();
+                auto box = std::make_shared<RectangleElement>();
                 box->Left_Pixel = 450;
                 box->Top_Pixel = 100 + 40 * i;
                 box->Width_Pixel = 80;
                 box->Height_Pixel = 30;
                 page->Element_Add(box);
             }
-            auto image = std::make_shared<CQULImage>();
+            auto image = std::make_shared<ImageElement>();
             image->setPictureFilePath(picturePath);
             image->Left_Pixel = 20;
             image->Top_Pixel = 20;
             page->Element_Add(image);
             pages.push_back(page);
 
-            auto styled = std::make_shared<CQULPage>();
-            auto rtf = std::make_shared<CQULRtf>(
+            auto styled = std::make_shared<ReportPage>();
+            auto rtf = std::make_shared<StyledTextElement>(
                 10, 10, QStringLiteral("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Styled {\\b bold} and {\\i italic} text\\par}"));
             rtf->setWidth_MM(120);
             styled->Element_Add(rtf);
@@ -99,8 +99,8 @@ struct ExportBenchFixture {
 
 ExportBenchFixture* gExportBench = nullptr;
 
-void exportThroughFilter(const std::vector<std::shared_ptr<CQULPage>>& pages, const QString& path) {
-    CQULPDF_ExportFilter filter(FolderItem::fromNative(path));
+void exportThroughFilter(const std::vector<std::shared_ptr<ReportPage>>& pages, const QString& path) {
+    PdfExportFilter filter(FolderItem::fromNative(path));
     filter.PDF_ShowSaveDialog = false;
     filter.PDF_Compress = true;
     ReportExportWalk::exportPages(pages, &filter);
@@ -118,7 +118,7 @@ void StraightOntoTheWriter(benchmark::State& state) {
     const PrintGlobals& g = PrintGlobals::instance();
     const float left = float(g.gdPrint_LeftBorder_Pixel), top = float(g.gdPrint_TopBorder_Pixel);
     for (auto _ : state) {
-        CQULPDF_File doc(g.giPrint_PageWidth, g.giPrint_PageHeight);
+        PdfFile doc(g.giPrint_PageWidth, g.giPrint_PageHeight);
         for (int n = 0; n < kExportPages; ++n) {
             if (n > 0) doc.Page_Add();
             doc.drawPicture(FolderItem::fromNative(gExportBench->picturePath), left + 20, top + 20, 400, 136);
@@ -195,25 +195,25 @@ QString formFile200() {
         report.Title = QStringLiteral("Benchmark");
         report.PictureInFolder = false;
         for (int p = 0; p < 200; ++p) {
-            auto page = std::make_shared<CQULPage>();
+            auto page = std::make_shared<ReportPage>();
             for (int t = 0; t < 3; ++t) {
-                page->Element_Add(std::make_shared<CQULText>(20, 20 + 15 * t,
+                page->Element_Add(std::make_shared<TextElement>(20, 20 + 15 * t,
                                                              QStringLiteral("Seite %1, Zeile %2").arg(p + 1).arg(t + 1), 11,
                                                              QStringLiteral("Arial")));
             }
-            for (int l = 0; l < 2; ++l) page->Element_Add(std::make_shared<CQULLine>(20, 80 + 10 * l, 150, 0.5));
-            for (int r = 0; r < 2; ++r) page->Element_Add(std::make_shared<CQULRectangle>(20 + 80 * r, 110, 70, 30));
-            auto image = std::make_shared<CQULImage>();
+            for (int l = 0; l < 2; ++l) page->Element_Add(std::make_shared<LineElement>(20, 80 + 10 * l, 150, 0.5));
+            for (int r = 0; r < 2; ++r) page->Element_Add(std::make_shared<RectangleElement>(20 + 80 * r, 110, 70, 30));
+            auto image = std::make_shared<ImageElement>();
             image->setPictureFilePath(formFolder().filePath("logo.png"));
             image->setLeft_MM(150);
             image->setTop_MM(20);
             page->Element_Add(image);
-            page->Element_Add(std::make_shared<CQULRtf>(
+            page->Element_Add(std::make_shared<StyledTextElement>(
                 20, 160, QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Seite {\\b %1}\\par}").arg(p + 1)));
             report.Pages.push_back(page);
         }
         const QString p = formFolder().filePath("form200.dvf");
-        modReportTextFile::ReportAsTextFile(p, report, 0, false);
+        FormFileWriter::ReportAsTextFile(p, report, 0, false);
         return p;
     }();
     return path;
@@ -222,7 +222,7 @@ QString formFile200() {
 void BM_FormFileLoadAndBuild200(benchmark::State& state) {
     const QString path = formFile200();
     for (auto _ : state) {
-        CQULReport_FormDVF report;
+        FormFileReport report;
         report.Load(path);
         report.Execute();
         benchmark::DoNotOptimize(report.Page_Count);
@@ -233,7 +233,7 @@ void BM_FormFileLoadAndBuild200(benchmark::State& state) {
 void BM_FormFileSettingsLoad200(benchmark::State& state) {
     const QString path = formFile200();
     for (auto _ : state) {
-        CSettingsIni store;
+        IniSettingsStore store;
         store.WindowsANSI = true;
         store.SetFile(FolderItem::fromNative(path));
         benchmark::DoNotOptimize(store.Section_Count());

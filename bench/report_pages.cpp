@@ -26,22 +26,22 @@
 
 #include "bench/support/Goals.h"
 
-#include "report/charts/CQULChart_Lines.h"
-#include "report/elements/CQULLine.h"
-#include "report/elements/CQULRectangle.h"
+#include "report/charts/LineChart.h"
+#include "report/elements/LineElement.h"
+#include "report/elements/RectangleElement.h"
 #include "report/elements/PrintGlobals.h"
 #include "report/elements/ShapeRenderer.h"
-#include "report/pages/CQULGroup.h"
-#include "report/pages/CQULPage.h"
+#include "report/pages/ReportGroup.h"
+#include "report/pages/ReportPage.h"
 
 namespace {
 
-std::shared_ptr<CQULPage> benchPage(int number) {
-    auto page = std::make_shared<CQULPage>();
+std::shared_ptr<ReportPage> benchPage(int number) {
+    auto page = std::make_shared<ReportPage>();
     for (int g = 0; g < 2; ++g) {
-        auto group = std::make_shared<CQULGroup>(10.0 * g, 20.0 * g);
+        auto group = std::make_shared<ReportGroup>(10.0 * g, 20.0 * g);
         for (int i = 0; i < 30; ++i) {
-            auto r = std::make_shared<CQULRectangle>();
+            auto r = std::make_shared<RectangleElement>();
             r->Name = QStringLiteral("p%1g%2e%3").arg(number).arg(g).arg(i);
             r->Left_Pixel = i * 3;
             r->Top_Pixel = i * 2;
@@ -55,13 +55,13 @@ std::shared_ptr<CQULPage> benchPage(int number) {
 }
 
 // Every element by position, the groups' members included: their left edges summed.
-double benchWalk(const CQULPage& page) {
+double benchWalk(const ReportPage& page) {
     double sum = 0;
     for (qint64 i = 1; i <= page.Element_Count(); ++i) {
-        const auto* group = dynamic_cast<const CQULGroup*>(page.Element(i).get());
+        const auto* group = dynamic_cast<const ReportGroup*>(page.Element(i).get());
         if (!group) continue;
         for (qint64 j = 1; j <= group->Element_Count(); ++j)
-            sum += static_cast<const CQULRectangle*>(group->Element(j).get())->Left_Pixel;
+            sum += static_cast<const RectangleElement*>(group->Element(j).get())->Left_Pixel;
     }
     return sum;
 }
@@ -69,7 +69,7 @@ double benchWalk(const CQULPage& page) {
 void BM_PagesBuildWalkFind(benchmark::State& state) {
     const int pages = int(state.range(0));
     for (auto _ : state) {
-        std::vector<std::shared_ptr<CQULPage>> report;
+        std::vector<std::shared_ptr<ReportPage>> report;
         report.reserve(size_t(pages));
         double sum = 0;
         for (int p = 0; p < pages; ++p) {
@@ -84,7 +84,7 @@ void BM_PagesBuildWalkFind(benchmark::State& state) {
 BENCHMARK(BM_PagesBuildWalkFind)->Arg(100)->Arg(1000)->MinWarmUpTime(0.5)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 void BM_PagesWalkByPosition(benchmark::State& state) {
-    std::vector<std::shared_ptr<CQULPage>> report;
+    std::vector<std::shared_ptr<ReportPage>> report;
     for (int p = 0; p < 1000; ++p) report.push_back(benchPage(p));
     for (auto _ : state) {
         double sum = 0;
@@ -96,22 +96,22 @@ void BM_PagesWalkByPosition(benchmark::State& state) {
 BENCHMARK(BM_PagesWalkByPosition)->Unit(benchmark::kMicrosecond);
 
 void BM_VectorWalk(benchmark::State& state) {
-    std::vector<std::shared_ptr<CQULPage>> report;
+    std::vector<std::shared_ptr<ReportPage>> report;
     for (int p = 0; p < 1000; ++p) report.push_back(benchPage(p));
-    std::vector<std::vector<CQULRectangle*>> pointers;
+    std::vector<std::vector<RectangleElement*>> pointers;
     for (const auto& page : report) {
-        std::vector<CQULRectangle*> one;
+        std::vector<RectangleElement*> one;
         for (qint64 i = 1; i <= page->Element_Count(); ++i) {
-            const auto* group = static_cast<const CQULGroup*>(page->Element(i).get());
+            const auto* group = static_cast<const ReportGroup*>(page->Element(i).get());
             for (qint64 j = 1; j <= group->Element_Count(); ++j)
-                one.push_back(static_cast<CQULRectangle*>(group->Element(j).get()));
+                one.push_back(static_cast<RectangleElement*>(group->Element(j).get()));
         }
         pointers.push_back(std::move(one));
     }
     for (auto _ : state) {
         double sum = 0;
         for (const auto& one : pointers)
-            for (const CQULRectangle* r : one) sum += r->Left_Pixel;
+            for (const RectangleElement* r : one) sum += r->Left_Pixel;
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * 60000);
@@ -120,8 +120,8 @@ BENCHMARK(BM_VectorWalk)->Unit(benchmark::kMicrosecond);
 
 constexpr int kBenchPoints = 10000;
 
-std::shared_ptr<CQULChart_Lines> benchChart() {
-    auto chart = std::make_shared<CQULChart_Lines>();
+std::shared_ptr<LineChart> benchChart() {
+    auto chart = std::make_shared<LineChart>();
     chart->Width_Pixel = 700;
     chart->Height_Pixel = 450;
     chart->GridLinesHorizontal_Visible = false;
@@ -155,10 +155,10 @@ void BM_LineElementsDraw(benchmark::State& state) {
     // The same segments as plain line elements, placed once; each round redraws them.
     auto chart = benchChart();
     chart->getDrawChartObjekt(false);
-    std::vector<std::shared_ptr<CQULLine>> lines;
+    std::vector<std::shared_ptr<LineElement>> lines;
     const auto& points = *chart->ChartLine(0);
     for (size_t j = 0; j + 1 < points.size(); ++j) {
-        auto line = std::make_shared<CQULLine>();
+        auto line = std::make_shared<LineElement>();
         line->Left_Pixel = points[j].PointXOffset;
         line->Top_Pixel = points[j].PointYOffset;
         line->LeftEnd_Pixel = points[j + 1].PointXOffset;

@@ -27,8 +27,8 @@
 #include "bench/support/Goals.h"
 #include "bench/support/WidgetBenchMain.h"
 #include "platform/Deflate.h"
-#include "report/pdf/CQULPDF_File.h"
-#include "report/pdf/modPDFGlobals.h"
+#include "report/pdf/PdfFile.h"
+#include "report/pdf/PdfSyntax.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ QString scriptLine(int page, int line) {
 // The writer's document: pages of the lines, the logo file on each when given, into out;
 // with scripts, the page's own mixed lines instead.
 void writeDocument(const QStringList& lines, int pages, const QString& logoPath, QBuffer& out, bool scripts = false) {
-    CQULPDF_File doc(595, 842);
+    PdfFile doc(595, 842);
     doc.TextFont = QStringLiteral("Helvetica");
     doc.TextSize = 10;
     for (int page = 0; page < pages; ++page) {
@@ -73,7 +73,7 @@ void writeDocument(const QStringList& lines, int pages, const QString& logoPath,
         }
     }
     out.open(QIODevice::WriteOnly);
-    modPDFGlobals::PDF_Compress = true;
+    PdfSyntax::PDF_Compress = true;
     doc.data(out);
 }
 
@@ -212,8 +212,8 @@ void barePages(benchmark::State& state, bool logo) {
             }
             float y = 842 - 110;
             for (const QString& line : gPdfBench->lines) {
-                stream += "BT\r\n/F1 10 Tf\r\n1 0 0 1 40 " + modPDFGlobals::PDF_Format(y) + " Tm\r\n(" +
-                          modPDFGlobals::PDF_EscapeLiteral(line.toLatin1()) + ")Tj\r\nET\r\n";
+                stream += "BT\r\n/F1 10 Tf\r\n1 0 0 1 40 " + PdfSyntax::PDF_Format(y) + " Tm\r\n(" +
+                          PdfSyntax::PDF_EscapeLiteral(line.toLatin1()) + ")Tj\r\nET\r\n";
                 y -= 12;
             }
             total += Deflate::compress(stream).size();

@@ -23,7 +23,7 @@
 #include <malloc.h>
 
 #include "bench/support/Goals.h"
-#include "report/settings/CSettingsIni.h"
+#include "report/settings/IniSettingsStore.h"
 #include "report/settings/IniText.h"
 
 namespace {
@@ -78,8 +78,8 @@ QString rtfFile() {
     return path;
 }
 
-std::unique_ptr<CSettingsIni> loaded(const QString& path) {
-    auto store = std::make_unique<CSettingsIni>();
+std::unique_ptr<IniSettingsStore> loaded(const QString& path) {
+    auto store = std::make_unique<IniSettingsStore>();
     store->WindowsANSI = true;
     store->SetFile(FolderItem::fromNative(path));
     store->Section_Count();

@@ -2,7 +2,7 @@
 // - 10,000 one-line cells (Arial 9, 30 to 50 characters, cut to 40 mm) and 1,000 wrapped
 //   paragraphs of 80 words, laid out and drawn (shapes built at 288 dpi), against a loop of
 //   QFontMetricsF::horizontalAdvance over the same strings at the same size;
-// - f_getCuttingText of a 10,000-character value against one measure of it (BM_CutCells shows
+// - CuttingText of a 10,000-character value against one measure of it (BM_CutCells shows
 //   what the cut alone costs of the cells);
 // - 1,000 RTF paragraphs (mixed fonts, sizes and colours): the styled-text element read,
 //   wrapped, drawn into shapes and rendered, against the editor's own reading, composition
@@ -25,7 +25,7 @@
 #include "report/elements/StyledTextElement.h"
 #include "report/elements/TextElement.h"
 #include "report/elements/TextMeasure.h"
-#include "report/elements/modPrintingGlobals.h"
+#include "report/elements/ReportUnits.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ void BM_TextCells(benchmark::State& state) {
     for (auto _ : state) {
         int shapes = 0;
         for (const QString& cell : gTextBench->cells) {
-            CQULText text(10, 10, cell, 9, QStringLiteral("Arial"));
+            TextElement text(10, 10, cell, 9, QStringLiteral("Arial"));
             text.setWidth_MM(40);
             text.Refresh(true);
             shapes += text.Count();
@@ -109,12 +109,12 @@ void BM_TextCells(benchmark::State& state) {
 
 void BM_CutCells(benchmark::State& state) {
     PrintGlobals::instance().reset();
-    CQULFont font;
+    ReportFont font;
     font.FontSize = 9;
-    const double width = 4 * modPrintingGlobals::MMToPixel(40);
+    const double width = 4 * ReportUnits::MMToPixel(40);
     for (auto _ : state)
         for (const QString& cell : gTextBench->cells)
-            benchmark::DoNotOptimize(modPrintingGlobals::f_getCuttingText(cell, width, &font, true));
+            benchmark::DoNotOptimize(ReportUnits::CuttingText(cell, width, &font, true));
 }
 
 void BM_TextParagraphs(benchmark::State& state) {
@@ -122,7 +122,7 @@ void BM_TextParagraphs(benchmark::State& state) {
     for (auto _ : state) {
         qint64 lines = 0;
         for (const QString& paragraph : gTextBench->paragraphs) {
-            CQULText text(10, 10, paragraph, 9, QStringLiteral("Arial"));
+            TextElement text(10, 10, paragraph, 9, QStringLiteral("Arial"));
             text.WrapLines = true;
             text.setWidth_MM(120);
             text.Refresh(true);
@@ -140,11 +140,11 @@ void BM_BareLongValue(benchmark::State& state) {
 
 void BM_CutLongValue(benchmark::State& state) {
     PrintGlobals::instance().reset();
-    CQULFont font;
+    ReportFont font;
     font.FontSize = 9;
-    const double width = 4 * modPrintingGlobals::MMToPixel(40);
+    const double width = 4 * ReportUnits::MMToPixel(40);
     for (auto _ : state)
-        benchmark::DoNotOptimize(modPrintingGlobals::f_getCuttingText(gTextBench->longValue, width, &font, true));
+        benchmark::DoNotOptimize(ReportUnits::CuttingText(gTextBench->longValue, width, &font, true));
 }
 
 // Both at 72 units per inch into a picture of one page: a text width of 6.5 inches.
@@ -170,7 +170,7 @@ void BM_ElementRtf(benchmark::State& state) {
     DpiScope dpi(72);
     QImage picture(kBenchPageWidth, kBenchPageHeight, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        CQULRtf element(gTextBench->rtf);
+        StyledTextElement element(gTextBench->rtf);
         element.Left_Pixel = 72 - PrintGlobals::instance().gdPrint_LeftBorder_Pixel;
         element.Width_Pixel = 468;
         element.Refresh(true);

@@ -1,7 +1,7 @@
 #include "printing/CReport_MultiReport.h"
 
 #include "printing/ReportStatement.h"
-#include "report/pages/CQULPage.h"
+#include "report/pages/ReportPage.h"
 #include "report/util/ReportYield.h"
 
 #include <optional>
@@ -34,7 +34,7 @@ void CReport_MultiReport::Build() {
     if (options().db) run.emplace(*options().db, ReportReadRun::Kind::Build);
     for (std::size_t k = 0; k < Reports.size(); ++k) {
         if (Cancelled()) return;
-        CQULReport& report = *Reports[k];
+        ReportDocument& report = *Reports[k];
         report.Execute();  // a failure ends that report's build only; its pages so far stay
         const qint64 count = report.Page_Count;
         for (qint64 j = 1; j <= count; ++j) {
@@ -48,10 +48,10 @@ void CReport_MultiReport::Build() {
     }
 }
 
-void CReport_MultiReport::Page_FillContent(CQULPage& page, qint64 number) {
+void CReport_MultiReport::Page_FillContent(ReportPage& page, qint64 number) {
     const Source source = PageSource(number);
     if (source.report < 0) return;
-    CQULReport& report = *Reports[std::size_t(source.report)];
+    ReportDocument& report = *Reports[std::size_t(source.report)];
     if (eiRunDepth > 0) {
         if (!eoRunning) {
             eoRunning = std::make_unique<Running>();
@@ -63,7 +63,7 @@ void CReport_MultiReport::Page_FillContent(CQULPage& page, qint64 number) {
             if (auto* own = dynamic_cast<CReport_Orvane*>(&report)) eoRunning->reportRun.emplace(*own);
         }
     }
-    const std::shared_ptr<CQULPage> from = report.Page_Get(source.page);
+    const std::shared_ptr<ReportPage> from = report.Page_Get(source.page);
     if (!from) return;
     const qint64 count = from->Element_Count();  // fills the report's page
     for (qint64 i = 1; i <= count; ++i) page.Element_Add(from->Element(i));
@@ -75,7 +75,7 @@ void CReport_MultiReport::Run_End() {
     if (eiRunDepth > 0 && --eiRunDepth == 0) eoRunning.reset();
 }
 
-ReportOutcome CReport_MultiReport::ExportTo(CQULExport_Filter* filter, bool waitCursor) {
+ReportOutcome CReport_MultiReport::ExportTo(ReportExportFilter* filter, bool waitCursor) {
     RunScope run(*this);
     return CReport_Orvane::ExportTo(filter, waitCursor);
 }

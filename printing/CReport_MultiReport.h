@@ -31,7 +31,7 @@ public:
     ~CReport_MultiReport() override;
 
     // The reports to join, in the order of their pages; filled before the build.
-    std::vector<std::shared_ptr<CQULReport>> Reports;
+    std::vector<std::shared_ptr<ReportDocument>> Reports;
 
     // Where page `number` of this document comes from.
     struct Source {
@@ -42,7 +42,7 @@ public:
 
     void Run_Begin() override;
     void Run_End() override;
-    ReportOutcome ExportTo(CQULExport_Filter* filter, bool waitCursor) override;
+    ReportOutcome ExportTo(ReportExportFilter* filter, bool waitCursor) override;
     ReportOutcome Print_AllPages(bool showPrinterDialog) override;
 
 protected:
@@ -50,7 +50,7 @@ protected:
     // The joined pages get no header, footer or number of their own.
     void Page_AddNew_MyCompanyHeaderAndFooter() override {}
     bool Page_HasBands() const override { return false; }
-    void Page_FillContent(CQULPage& page, qint64 number) override;
+    void Page_FillContent(ReportPage& page, qint64 number) override;
 
 private:
     struct Running;

@@ -3,19 +3,19 @@
 #include <QLocale>
 #include <algorithm>
 
-#include "report/elements/CQULImage.h"
-#include "report/elements/CQULLine.h"
+#include "report/elements/ImageElement.h"
+#include "report/elements/LineElement.h"
 #include "report/elements/PrintGlobals.h"
 #include "report/elements/TextElement.h"
-#include "report/elements/modPrintingGlobals.h"
-#include "report/pages/CQULGroup.h"
-#include "report/pages/CQULPage.h"
+#include "report/elements/ReportUnits.h"
+#include "report/pages/ReportGroup.h"
+#include "report/pages/ReportPage.h"
 
-using modPrintingGlobals::MMToPixel;
-using modPrintingGlobals::PixelToMM;
+using ReportUnits::MMToPixel;
+using ReportUnits::PixelToMM;
 
 CReport_Orvane::CReport_Orvane(std::shared_ptr<const PrintOptions> options)
-    : CQULReport(nullptr), eoOptionSource(std::move(options)), eoAlive(std::make_shared<int>(0)) {}
+    : ReportDocument(nullptr), eoOptionSource(std::move(options)), eoAlive(std::make_shared<int>(0)) {}
 
 CReport_Orvane::~CReport_Orvane() = default;
 
@@ -65,11 +65,11 @@ void CReport_Orvane::PageSetup() {
 }
 
 void CReport_Orvane::Page_AddNew() {
-    CQULReport::Page_AddNew();
+    ReportDocument::Page_AddNew();
     if (!eoFillHook) {
         const std::weak_ptr<int> alive = eoAlive;
         // A page may outlive the report (a caller holding it): the hook then adds nothing.
-        eoFillHook = std::make_shared<const CQULPage::FillHook>([this, alive](CQULPage& page, qint64 number) {
+        eoFillHook = std::make_shared<const ReportPage::FillHook>([this, alive](ReportPage& page, qint64 number) {
             if (alive.expired()) return;
             Page_Fill(page, number);
             keepFilled(number);
@@ -89,7 +89,7 @@ void CReport_Orvane::Page_AddNew_MyCompanyHeaderAndFooter() {
     }
 }
 
-void CReport_Orvane::Page_Fill(CQULPage& page, qint64 number) {
+void CReport_Orvane::Page_Fill(ReportPage& page, qint64 number) {
     if (Page_HasBands()) {
         MyCompany_Header(page);
         MyCompany_Footer(page, number);
@@ -104,13 +104,13 @@ void CReport_Orvane::keepFilled(qint64 number) {
         eoKept.pop_front();
         // A page filled again meanwhile is still among the kept ones.
         if (std::find(eoKept.begin(), eoKept.end(), oldest) != eoKept.end()) continue;
-        if (const std::shared_ptr<CQULPage> page = Page_Get(oldest)) page->releaseElements();
+        if (const std::shared_ptr<ReportPage> page = Page_Get(oldest)) page->releaseElements();
     }
 }
 
 void CReport_Orvane::releaseFilledPages() {
     for (const qint64 number : eoKept)
-        if (const std::shared_ptr<CQULPage> page = Page_Get(number)) page->releaseElements();
+        if (const std::shared_ptr<ReportPage> page = Page_Get(number)) page->releaseElements();
     eoKept.clear();
 }
 
@@ -129,27 +129,27 @@ QString CReport_Orvane::MyCompany_Footer_PageNr(qint64 number) const {
 
 namespace {
 
-std::shared_ptr<CQULLine> ruleAcross(double topMM) {
-    auto line = std::make_shared<CQULLine>(0, topMM, 0, 0.5);
+std::shared_ptr<LineElement> ruleAcross(double topMM) {
+    auto line = std::make_shared<LineElement>(0, topMM, 0, 0.5);
     line->Length_Pixel = CReport_Orvane::printableWidth();
     line->Thickness_Pixel = 1;
     return line;
 }
 
-std::shared_ptr<CQULText> bandText(double leftMM, double topMM, const QString& text, int size) {
-    auto element = std::make_shared<CQULText>(leftMM, topMM, text, size, QStringLiteral("Arial"));
+std::shared_ptr<TextElement> bandText(double leftMM, double topMM, const QString& text, int size) {
+    auto element = std::make_shared<TextElement>(leftMM, topMM, text, size, QStringLiteral("Arial"));
     element->Font->Bold = true;
     return element;
 }
 
 }  // namespace
 
-void CReport_Orvane::MyCompany_Header(CQULPage& page) {
-    auto group = std::make_shared<CQULGroup>(0, 0);
+void CReport_Orvane::MyCompany_Header(ReportPage& page) {
+    auto group = std::make_shared<ReportGroup>(0, 0);
     if (!esTitle.isEmpty()) group->Element_Add(bandText(0, 5, esTitle, 12));
     if (!esSubtitle.isEmpty()) group->Element_Add(bandText(0, 11, esSubtitle, 9));
     if (eoOptions.logo && !eoOptions.logo->image.isNull()) {
-        auto logo = std::make_shared<CQULImage>();
+        auto logo = std::make_shared<ImageElement>();
         logo->Picture = eoOptions.logo;
         if (logo->Width_MM_Scaled() > 50 || logo->Height_MM_Scaled() > 17) logo->ScaleTo(50, 17);
         logo->Left_Pixel = printableWidth() - logo->Width_Pixel_Scaled();
@@ -160,9 +160,9 @@ void CReport_Orvane::MyCompany_Header(CQULPage& page) {
     page.Element_Add(group);
 }
 
-void CReport_Orvane::MyCompany_Footer(CQULPage& page, qint64 number) {
+void CReport_Orvane::MyCompany_Footer(ReportPage& page, qint64 number) {
     const double width = printableWidth();
-    auto group = std::make_shared<CQULGroup>(0, PixelToMM(printableHeight()));
+    auto group = std::make_shared<ReportGroup>(0, PixelToMM(printableHeight()));
     group->Element_Add(ruleAcross(0));
     const QLocale locale;
     auto date = bandText(0, 1,

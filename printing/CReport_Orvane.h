@@ -25,12 +25,12 @@
 #include <memory>
 
 #include "printing/PrintOptions.h"
-#include "report/document/CQULReport.h"
-#include "report/pages/CQULPage.h"
+#include "report/document/ReportDocument.h"
+#include "report/pages/ReportPage.h"
 
-class CQULPage;
+class ReportPage;
 
-class CReport_Orvane : public CQULReport {
+class CReport_Orvane : public ReportDocument {
 public:
     // Options null: the print window's, through PrintOptionsSource, when a build starts.
     explicit CReport_Orvane(std::shared_ptr<const PrintOptions> options = nullptr);
@@ -71,8 +71,8 @@ public:
     virtual void Page_AddNew_MyCompanyHeaderAndFooter();
 
     // The bands, drawn onto a page being filled.
-    void MyCompany_Header(CQULPage& page);
-    void MyCompany_Footer(CQULPage& page, qint64 number);
+    void MyCompany_Header(ReportPage& page);
+    void MyCompany_Footer(ReportPage& page, qint64 number);
     // The number text of page n: "Page n/m" or "Page v.h/V.H".
     QString MyCompany_Footer_PageNr(qint64 number) const;
     // The name of page n's number element: "Page_" n "_" sheet "_" run.
@@ -110,8 +110,8 @@ protected:
     // that needs them before calling Build (its settings, its connection) calls it first.
     const PrintOptionValues& takeOptions();
     // Fills page `number` (1-based): the bands (when Page_HasBands), then Page_FillContent.
-    virtual void Page_Fill(CQULPage& page, qint64 number);
-    virtual void Page_FillContent(CQULPage& page, qint64 number) {}
+    virtual void Page_Fill(ReportPage& page, qint64 number);
+    virtual void Page_FillContent(ReportPage& page, qint64 number) {}
     virtual bool Page_HasBands() const { return true; }
     // Every filled page lets its elements go (a new build drops the old pages anyway).
     void releaseFilledPages();
@@ -124,5 +124,5 @@ private:
     // Expires with the report, so a page's hook never reaches a report that is gone.
     std::shared_ptr<int> eoAlive;
     // The one fill hook of every page this report adds.
-    std::shared_ptr<const CQULPage::FillHook> eoFillHook;
+    std::shared_ptr<const ReportPage::FillHook> eoFillHook;
 };

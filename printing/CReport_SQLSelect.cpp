@@ -169,7 +169,7 @@ void CReport_SQLSelect::Build() {
     const PrintOptionValues& o = takeOptions();
     setTable_Settings_FitToPageWidth(o.fitToPageWidth);
     if (o.gridAndColours) Table_Settings_GridAndColors(true, o.colours[0], o.colours[1], o.colours[2]);
-    esErrorMessage = GetRecordset();
+    mFailureText = GetRecordset();
     CReport_Table::Build();
 }
 
@@ -201,7 +201,7 @@ std::unique_ptr<TableRowCursor> CReport_SQLSelect::GetContent() {
     QString error;
     std::shared_ptr<RecordSet> rs = Q.runs.back()->select(mSQL, error);
     if (!rs) {
-        if (esErrorMessage.isEmpty()) esErrorMessage = error;
+        if (mFailureText.isEmpty()) mFailureText = error;
         return nullptr;
     }
     return std::make_unique<RecordSetRows>(std::move(rs), Q.kinds);

@@ -20,21 +20,21 @@
 #include <algorithm>
 #include <cmath>
 
-#include "report/elements/CQULFont.h"
-#include "report/elements/CQULImage.h"
-#include "report/elements/CQULRectangle.h"
+#include "report/elements/ReportFont.h"
+#include "report/elements/ImageElement.h"
+#include "report/elements/RectangleElement.h"
 #include "report/elements/PrintGlobals.h"
 #include "report/elements/ReportPicture.h"
 #include "report/elements/TextElement.h"
 #include "report/elements/TextElementAdvance.h"
 #include "report/elements/TextMeasure.h"
-#include "report/elements/modPrintingGlobals.h"
-#include "report/pages/CQULGroup.h"
-#include "report/pages/CQULPage.h"
+#include "report/elements/ReportUnits.h"
+#include "report/pages/ReportGroup.h"
+#include "report/pages/ReportPage.h"
 #include "report/util/ReportYield.h"
 
-using modPrintingGlobals::MMToPixel;
-using modPrintingGlobals::PixelToMM;
+using ReportUnits::MMToPixel;
+using ReportUnits::PixelToMM;
 
 namespace {
 
@@ -43,8 +43,8 @@ constexpr double kCapMM = 100;          // widest column
 constexpr double kPictureMM = 40;       // largest picture cell, margins included
 constexpr std::size_t kMostHeightRuns = 4096;
 
-std::shared_ptr<CQULImage> pictureElement(const ReportPictureRef& picture, bool fitCell) {
-    auto image = std::make_shared<CQULImage>();
+std::shared_ptr<ImageElement> pictureElement(const ReportPictureRef& picture, bool fitCell) {
+    auto image = std::make_shared<ImageElement>();
     image->Picture = picture;
     const double margin = PixelToMM(kCellMargin);
     if (fitCell && (image->Width_MM_Scaled() + margin > kPictureMM || image->Height_MM_Scaled() + margin > kPictureMM))
@@ -52,7 +52,7 @@ std::shared_ptr<CQULImage> pictureElement(const ReportPictureRef& picture, bool 
     return image;
 }
 
-// A picture cell's measures from the picture's size alone, as a CQULImage holding the
+// A picture cell's measures from the picture's size alone, as an ImageElement holding the
 // picture gives them: its larger side in millimetres, and the height it is shown at (its own,
 // or the 40 mm square less the margins when it does not fit in that square).
 struct PictureCellMeasure {
@@ -78,8 +78,8 @@ bool isNumber(const TableCell& cell) {
 }
 
 // A wrapping text of a cell (or a probe measuring one): its words never leave the box.
-std::shared_ptr<CQULText> wrappedCellText(const std::shared_ptr<CQULFont>& font, double width, const QString& text) {
-    auto element = std::make_shared<CQULText>();
+std::shared_ptr<TextElement> wrappedCellText(const std::shared_ptr<ReportFont>& font, double width, const QString& text) {
+    auto element = std::make_shared<TextElement>();
     element->Font = font;
     element->WrapLines = true;
     element->BreakLongWords = true;
@@ -88,20 +88,20 @@ std::shared_ptr<CQULText> wrappedCellText(const std::shared_ptr<CQULFont>& font,
     return element;
 }
 
-double wrappedHeight(const std::shared_ptr<CQULFont>& font, double width, const QString& text) {
+double wrappedHeight(const std::shared_ptr<ReportFont>& font, double width, const QString& text) {
     return MMToPixel(wrappedCellText(font, width, text)->TextHeight_MM());
 }
 
 }  // namespace
 
 struct CReport_Table::Layout {
-    std::shared_ptr<CQULFont> cellFont;
-    std::shared_ptr<CQULFont> headerFont;
+    std::shared_ptr<ReportFont> cellFont;
+    std::shared_ptr<ReportFont> headerFont;
     // Fitting draws the table at k = scale / 100 of its size: positions and sizes times k,
     // the fonts at their size times k in whole points. Heights are worked out at full size.
     double k = 1;
-    std::shared_ptr<CQULFont> cellFontDrawn;
-    std::shared_ptr<CQULFont> headerFontDrawn;
+    std::shared_ptr<ReportFont> cellFontDrawn;
+    std::shared_ptr<ReportFont> headerFontDrawn;
     double lineHeight = 0;                  // px of a one-line cell text
     std::shared_ptr<TextAdvanceTable> advances72;   // the cell font's, at 72 dpi
     std::vector<bool> capped;               // columns at the 100 mm cap
@@ -109,8 +109,8 @@ struct CReport_Table::Layout {
     std::vector<double> left;               // px of each column's left edge on its sheet
     bool needsPagingWalk = false;           // line breaks, or too many different heights
     std::vector<std::pair<double, qint64>> heightRuns;  // unscaled row heights, run-length
-    std::vector<std::shared_ptr<CQULGroup>> heading;
-    std::vector<std::shared_ptr<CQULGroup>> headingGrid;
+    std::vector<std::shared_ptr<ReportGroup>> heading;
+    std::vector<std::shared_ptr<ReportGroup>> headingGrid;
     double headingHeight = 0;               // unscaled
     double rowsTop = 0;                     // first row's top on every page
     double tallestRow = 0;                  // unscaled; taller rows are cut to it
@@ -173,7 +173,7 @@ void CReport_Table::Run_End() {
     Run_Close();
 }
 
-ReportOutcome CReport_Table::ExportTo(CQULExport_Filter* filter, bool waitCursor) {
+ReportOutcome CReport_Table::ExportTo(ReportExportFilter* filter, bool waitCursor) {
     const RunScope run(*this);
     return CReport_Orvane::ExportTo(filter, waitCursor);
 }
@@ -205,40 +205,40 @@ void CReport_Table::Build() {
 bool CReport_Table::Build_Table() {
     eiPageWidthPixel = int(printableWidth());
     esFont = options().effectiveFontFamily();
-    eiFontSize = options().effectiveFontPoints();
+    mFontSize = options().effectiveFontPoints();
     eoLayout = std::make_unique<Layout>();
     Layout& L = *eoLayout;
-    L.cellFont = std::make_shared<CQULFont>();
+    L.cellFont = std::make_shared<ReportFont>();
     L.cellFont->FontName = esFont;
-    L.cellFont->FontSize = eiFontSize;
-    L.headerFont = std::make_shared<CQULFont>();
+    L.cellFont->FontSize = mFontSize;
+    L.headerFont = std::make_shared<ReportFont>();
     L.headerFont->FontName = esFont;
-    L.headerFont->FontSize = eiFontSize;
+    L.headerFont->FontSize = mFontSize;
     L.headerFont->Bold = true;
     L.headerFont->Underline = !ebGridEnabled;
     L.lineHeight = wrappedHeight(L.cellFont, 10000, QStringLiteral("Xg"));
     L.advances72 = TextAdvance_TableFor(*L.cellFont, true);
-    edWidths.clear();
+    mColumnWidthsMM.clear();
     eiSheetStarts.clear();
     eoBands.clear();
     eiRowCount = 0;
     edScale = 100;
 
-    if (!esErrorMessage.isEmpty()) {
+    if (!mFailureText.isEmpty()) {
         Page_AddNew();
         return true;
     }
     GetFields();
     std::unique_ptr<TableRowCursor> rows = GetContent();
     if (!rows) {
-        if (esErrorMessage.isEmpty()) esErrorMessage = QStringLiteral("RecordSet is NIL");
+        if (mFailureText.isEmpty()) mFailureText = QStringLiteral("RecordSet is NIL");
         Page_AddNew();
         return true;
     }
     if (!Build_Table_PreCalc(*rows)) return false;
     if (!rows->errorMessage().isEmpty()) {
         // The statement failed part way (a run-time error of a later row).
-        esErrorMessage = rows->errorMessage();
+        mFailureText = rows->errorMessage();
         eoBands.clear();
         Page_AddNew();
         return true;
@@ -253,10 +253,10 @@ bool CReport_Table::Build_Table() {
     if (L.k < 1) {
         // Shrunk as fonts of whole points; a group's Scale would make the export draw every
         // row as a picture.
-        const qint64 points = std::max<qint64>(1, qint64(std::floor(eiFontSize * L.k)));
-        L.cellFontDrawn = std::make_shared<CQULFont>(*L.cellFont);
+        const qint64 points = std::max<qint64>(1, qint64(std::floor(mFontSize * L.k)));
+        L.cellFontDrawn = std::make_shared<ReportFont>(*L.cellFont);
         L.cellFontDrawn->FontSize = points;
-        L.headerFontDrawn = std::make_shared<CQULFont>(*L.headerFont);
+        L.headerFontDrawn = std::make_shared<ReportFont>(*L.headerFont);
         L.headerFontDrawn->FontSize = points;
     }
     L.heading = Build_Table_Header(L.headingHeight);
@@ -311,7 +311,7 @@ bool CReport_Table::Build_Table_PreCalc(TableRowCursor& rows) {
     std::vector<double> widths(n, 0.0);
     L.capped.assign(n, false);
     for (int c = 0; c < n; ++c) {
-        const double heading = modPrintingGlobals::f_getStringWidth(esFields[c], L.headerFont.get(), false, false) / scale;
+        const double heading = ReportUnits::StringWidth(esFields[c], L.headerFont.get(), false, false) / scale;
         widths[c] = PixelToMM(heading) + margin;
     }
     const std::shared_ptr<TextAdvanceTable> advances = TextAdvance_TableFor(*L.cellFont, false);
@@ -345,7 +345,7 @@ bool CReport_Table::Build_Table_PreCalc(TableRowCursor& rows) {
                 // estimate from character advances settles the rest.
                 const double widest = MMToPixel(widths[c] - margin) * scale;
                 if (advances->estimate(text) * 1.02 + 2 >= widest) {
-                    const double w = modPrintingGlobals::f_getStringWidth(text, L.cellFont.get(), false, false) / scale;
+                    const double w = ReportUnits::StringWidth(text, L.cellFont.get(), false, false) / scale;
                     widths[c] = std::max(widths[c], PixelToMM(w) + margin);
                 }
             }
@@ -374,7 +374,7 @@ bool CReport_Table::Build_Table_PreCalc(TableRowCursor& rows) {
     eiSheetStarts.push_back(0);
     for (int c = 0; c < n; ++c) {
         const double w = widths[c];
-        edWidths.push_back(w);
+        mColumnWidthsMM.push_back(w);
         if (!ebFitOnPageWidth && columnsOnSheet > 0 && current + w > sheetWidth) {
             eiSheetStarts.push_back(c);
             current = w;
@@ -398,7 +398,7 @@ bool CReport_Table::Build_Table_PreCalc(TableRowCursor& rows) {
         }
         L.sheetOf[c] = std::max(sheet, 0);
         L.left[c] = x;
-        x += MMToPixel(edWidths[c]);
+        x += MMToPixel(mColumnWidthsMM[c]);
     }
     return true;
 }
@@ -435,7 +435,7 @@ double CReport_Table::rowHeight(const TableRow& row, const std::vector<ReportPic
         }
         const QString text = cell.kind == TableCell::Kind::Picture ? QStringLiteral("(BLOB)") : cellText(cell, align);
         if (L.capped[c] || hasLineBreak(text)) {
-            height = std::max(height, wrappedHeight(L.cellFont, MMToPixel(edWidths[c]) - kCellMargin, text));
+            height = std::max(height, wrappedHeight(L.cellFont, MMToPixel(mColumnWidthsMM[c]) - kCellMargin, text));
         } else {
             height = std::max(height, L.lineHeight);
         }
@@ -470,15 +470,15 @@ bool CReport_Table::Build_Table_Pages(TableRowCursor& rows) {
 
 // ---- heading and grid -------------------------------------------------------------------------
 
-std::vector<std::shared_ptr<CQULGroup>> CReport_Table::Build_Table_Header(double& height) {
+std::vector<std::shared_ptr<ReportGroup>> CReport_Table::Build_Table_Header(double& height) {
     const Layout& L = *eoLayout;
     height = 0;
-    std::vector<std::shared_ptr<CQULGroup>> groups;
-    for (int s = 0; s < sheetCount(); ++s) groups.push_back(std::make_shared<CQULGroup>(0, 0));
+    std::vector<std::shared_ptr<ReportGroup>> groups;
+    for (int s = 0; s < sheetCount(); ++s) groups.push_back(std::make_shared<ReportGroup>(0, 0));
     // A heading takes at most half the table area; a longer name ends in "…".
     const double most = std::max(L.lineHeight, (eiFooterTop - eiHeaderBottom) / 2 - kCellMargin);
     for (int c = 0; c < int(esFields.size()); ++c) {
-        const double width = MMToPixel(edWidths[c]) - kCellMargin;
+        const double width = MMToPixel(mColumnWidthsMM[c]) - kCellMargin;
         QString name = esFields[c];
         double h = wrappedHeight(L.headerFont, width, name);
         if (h > most) {
@@ -495,18 +495,18 @@ std::vector<std::shared_ptr<CQULGroup>> CReport_Table::Build_Table_Header(double
     return groups;
 }
 
-std::vector<std::shared_ptr<CQULGroup>> CReport_Table::Build_Table_Grid(double height, const Color& colour) {
+std::vector<std::shared_ptr<ReportGroup>> CReport_Table::Build_Table_Grid(double height, const Color& colour) {
     const Layout& L = *eoLayout;
-    std::vector<std::shared_ptr<CQULGroup>> groups;
-    for (int s = 0; s < sheetCount(); ++s) groups.push_back(std::make_shared<CQULGroup>(0, 0));
+    std::vector<std::shared_ptr<ReportGroup>> groups;
+    for (int s = 0; s < sheetCount(); ++s) groups.push_back(std::make_shared<ReportGroup>(0, 0));
     for (int c = 0; c < int(esFields.size()); ++c) {
-        auto cell = std::make_shared<CQULRectangle>();
+        auto cell = std::make_shared<RectangleElement>();
         cell->BorderThickness_Pixel = 0.5;
         cell->FillColor = colour;
         cell->FillRectangle = true;
         cell->Left_Pixel = L.left[c] * L.k;
         cell->Top_Pixel = 0;
-        cell->Width_Pixel = MMToPixel(edWidths[c]) * L.k;
+        cell->Width_Pixel = MMToPixel(mColumnWidthsMM[c]) * L.k;
         cell->Height_Pixel = height * L.k;
         groups[L.sheetOf[c]]->Element_Add(cell);
     }
@@ -515,9 +515,9 @@ std::vector<std::shared_ptr<CQULGroup>> CReport_Table::Build_Table_Grid(double h
 
 // ---- filling ----------------------------------------------------------------------------------
 
-void CReport_Table::Page_FillContent(CQULPage& page, qint64 number) {
+void CReport_Table::Page_FillContent(ReportPage& page, qint64 number) {
     if (!eoLayout) return;
-    if (!esErrorMessage.isEmpty() || eoBands.empty()) {
+    if (!mFailureText.isEmpty() || eoBands.empty()) {
         if (number == 1) fillError(page);
         return;
     }
@@ -555,7 +555,7 @@ bool CReport_Table::readBand(std::size_t band, std::vector<TableRow>& rows) {
     return true;
 }
 
-void CReport_Table::fillBand(CQULPage& page, std::size_t band, int sheet, const std::vector<TableRow>& rows) {
+void CReport_Table::fillBand(ReportPage& page, std::size_t band, int sheet, const std::vector<TableRow>& rows) {
     const Layout& L = *eoLayout;
     if (ebGridEnabled && std::size_t(sheet) < L.headingGrid.size()) page.Element_Add(L.headingGrid[sheet]);
     if (std::size_t(sheet) < L.heading.size()) page.Element_Add(L.heading[sheet]);
@@ -573,10 +573,10 @@ void CReport_Table::fillBand(CQULPage& page, std::size_t band, int sheet, const 
         const double full = rowHeight(row, &decoded);
         const double height = std::min(full, L.tallestRow);
         const double contentLimit = height - kCellMargin;
-        auto group = std::make_shared<CQULGroup>(0, 0);
+        auto group = std::make_shared<ReportGroup>(0, 0);
         for (int c = 0; c < n && c < int(row.size()); ++c) {
             if (L.sheetOf[c] != sheet) continue;
-            const double w = MMToPixel(edWidths[c]) - kCellMargin;
+            const double w = MMToPixel(mColumnWidthsMM[c]) - kCellMargin;
             const TableCell& cell = row[c];
             if (cell.kind == TableCell::Kind::Picture) {
                 if (const ReportPictureRef picture = decoded[std::size_t(c)]) {
@@ -594,7 +594,7 @@ void CReport_Table::fillBand(CQULPage& page, std::size_t band, int sheet, const 
             // A number stays on one line, cut with "..." should even its exponent form not fit.
             const bool wraps = !isNumber(cell) && (L.capped[c] || hasLineBreak(value));
             if (full > height && wraps) value = cutToHeight(value, w, contentLimit, L.cellFont);
-            auto text = std::make_shared<CQULText>();
+            auto text = std::make_shared<TextElement>();
             text->Font = L.cellFontDrawn;
             // A column that never needs a second line keeps its texts on one line: they fit
             // its box by measure (or are cut to it with "..."), and one line is laid out far
@@ -612,15 +612,15 @@ void CReport_Table::fillBand(CQULPage& page, std::size_t band, int sheet, const 
             group->Element_Add(text);
         }
         if (ebGridEnabled) {
-            auto grid = std::make_shared<CQULGroup>(0, 0);
+            auto grid = std::make_shared<ReportGroup>(0, 0);
             for (int c = 0; c < n; ++c) {
                 if (L.sheetOf[c] != sheet) continue;
-                auto cell = std::make_shared<CQULRectangle>();
+                auto cell = std::make_shared<RectangleElement>();
                 cell->BorderThickness_Pixel = 0.5;
                 cell->FillColor = odd ? colBackgroundOdd : colBackgroundEven;
                 cell->FillRectangle = true;
                 cell->Left_Pixel = L.left[c] * L.k;
-                cell->Width_Pixel = MMToPixel(edWidths[c]) * L.k;
+                cell->Width_Pixel = MMToPixel(mColumnWidthsMM[c]) * L.k;
                 cell->Height_Pixel = height * L.k;
                 grid->Element_Add(cell);
             }
@@ -635,8 +635,8 @@ void CReport_Table::fillBand(CQULPage& page, std::size_t band, int sheet, const 
 }
 
 QString CReport_Table::cutToHeight(const QString& value, double width, double limit,
-                                   const std::shared_ptr<CQULFont>& font) const {
-    const std::shared_ptr<CQULText> probe = wrappedCellText(font, width, value);
+                                   const std::shared_ptr<ReportFont>& font) const {
+    const std::shared_ptr<TextElement> probe = wrappedCellText(font, width, value);
     if (MMToPixel(probe->TextHeight_MM()) <= limit) return value;
     // The lines that fit, the last one ending in an ellipsis.
     const double line = std::max(1.0, eoLayout->lineHeight);
@@ -647,7 +647,7 @@ QString CReport_Table::cutToHeight(const QString& value, double width, double li
     QString last = kept.takeLast();
     const double room = width * printScale();
     // Whole characters come off the end, never half a surrogate pair.
-    while (!last.isEmpty() && modPrintingGlobals::f_getStringWidth(last + QChar(0x2026), font.get(), false, false) > room)
+    while (!last.isEmpty() && ReportUnits::StringWidth(last + QChar(0x2026), font.get(), false, false) > room)
         last.chop(last.size() >= 2 && last.back().isLowSurrogate() && last.at(last.size() - 2).isHighSurrogate() ? 2 : 1);
     kept.append(last + QChar(0x2026));
     return kept.join(u'\n');
@@ -660,18 +660,18 @@ QString CReport_Table::cellText(const TableCell& cell, QString& align) const {
     const double room = MMToPixel(kCapMM) - kCellMargin;
     const Layout& L = *eoLayout;
     if (L.advances72 && L.advances72->estimate(plain) * 1.02 + 2 < room) return plain;
-    if (modPrintingGlobals::f_getStringWidthWithoutDPI(plain, L.cellFont.get(), false) <= room) return plain;
+    if (ReportUnits::StringWidthWithoutDPI(plain, L.cellFont.get(), false) <= room) return plain;
     return TableCellText::exponent(cell.kind == TableCell::Kind::Real ? cell.real : double(cell.integer));
 }
 
-void CReport_Table::fillError(CQULPage& page) {
-    auto box = std::make_shared<CQULRectangle>();
+void CReport_Table::fillError(ReportPage& page) {
+    auto box = std::make_shared<RectangleElement>();
     box->Left_Pixel = 0;
     box->Top_Pixel = eiHeaderBottom;
     box->Width_Pixel = eiPageWidthPixel;
     box->setHeight_MM(20);
-    box->Text = esErrorMessage;
-    if (!box->Font) box->Font = std::make_shared<CQULFont>();
+    box->Text = mFailureText;
+    if (!box->Font) box->Font = std::make_shared<ReportFont>();
     box->Font->Bold = true;
     box->Font->FontColor = Color::fromInteger(0xFF0000);
     page.Element_Add(box);

@@ -34,9 +34,9 @@
 #include "printing/TableCells.h"
 #include "report/elements/ReportPicture.h"
 
-class CQULFont;
-class CQULGroup;
-class CQULText;
+class ReportFont;
+class ReportGroup;
+class TextElement;
 
 class CReport_Table : public CReport_Orvane {
 public:
@@ -54,14 +54,14 @@ public:
                                               const Color& odd);
 
     // ---- the table of the last build ------------------------------------------------------
-    QString esErrorMessage;          // not empty: printed in place of the table
+    QString mFailureText;          // not empty: printed in place of the table
     QStringList esFields;            // heading texts, one per column
     qint64 eiRowCount = 0;           // rows counted by the measuring walk
-    std::vector<double> edWidths;    // column widths in millimetres
+    std::vector<double> mColumnWidthsMM;    // column widths in millimetres
     std::vector<int> eiSheetStarts;  // first column of every sheet
     double edScale = 100;            // percent; below 100 only when fitting
     QString esFont;                  // family and size of heading and cells
-    int eiFontSize = 0;
+    int mFontSize = 0;
     int eiPageWidthPixel = 0;        // printable width, truncated
 
     // A page band: the rows on one set of sheets.
@@ -77,13 +77,13 @@ public:
     // ---- content a subclass supplies --------------------------------------------------------
     // Fills esFields; here: none.
     virtual void GetFields();
-    // A cursor before the first row; here: no rows. Null on failure (esErrorMessage or the
+    // A cursor before the first row; here: no rows. Null on failure (mFailureText or the
     // cursor's errorMessage says why).
     virtual std::unique_ptr<TableRowCursor> GetContent();
 
     // ---- runs ---------------------------------------------------------------------------------
     // Exporting and printing every page read the rows through one cursor from band to band.
-    ReportOutcome ExportTo(CQULExport_Filter* filter, bool waitCursor) override;
+    ReportOutcome ExportTo(ReportExportFilter* filter, bool waitCursor) override;
     ReportOutcome Print_AllPages(bool showPrinterDialog) override;
     // Nested calls count; the outermost end lets the cursor go.
     void Run_Begin() override;
@@ -91,7 +91,7 @@ public:
 
 protected:
     void Build() override;
-    void Page_FillContent(CQULPage& page, qint64 number) override;
+    void Page_FillContent(ReportPage& page, qint64 number) override;
     // The outermost run opens and closes (a build, an export, a print, a single page's
     // fill); a subclass reads its data inside. building() tells a build's run.
     virtual void Run_Open() {}
@@ -104,8 +104,8 @@ protected:
     bool Build_Table_PreCalc(TableRowCursor& rows);
     // Breaks the rows into bands; false when cancelled.
     bool Build_Table_Pages(TableRowCursor& rows);
-    std::vector<std::shared_ptr<CQULGroup>> Build_Table_Header(double& height);
-    std::vector<std::shared_ptr<CQULGroup>> Build_Table_Grid(double height, const Color& colour);
+    std::vector<std::shared_ptr<ReportGroup>> Build_Table_Header(double& height);
+    std::vector<std::shared_ptr<ReportGroup>> Build_Table_Grid(double height, const Color& colour);
 
 private:
     struct Layout;
@@ -115,11 +115,11 @@ private:
     double rowHeight(const TableRow& row, const std::vector<ReportPictureRef>* decoded = nullptr) const;
     struct RunState;
     bool readBand(std::size_t band, std::vector<TableRow>& rows);
-    void fillBand(CQULPage& page, std::size_t band, int sheet, const std::vector<TableRow>& rows);
-    void fillError(CQULPage& page);
+    void fillBand(ReportPage& page, std::size_t band, int sheet, const std::vector<TableRow>& rows);
+    void fillError(ReportPage& page);
     // The lines of a text wrapped at `width` in `font` that fit `limit` pixels, the last
     // ending in "…"; the text itself when it fits.
-    QString cutToHeight(const QString& value, double width, double limit, const std::shared_ptr<CQULFont>& font) const;
+    QString cutToHeight(const QString& value, double width, double limit, const std::shared_ptr<ReportFont>& font) const;
     // A cell's text: TableCellText's, except that a number wider than the widest column's
     // content box is written in exponent form.
     QString cellText(const TableCell& cell, QString& align) const;

@@ -15,9 +15,9 @@
 #include "printing/PrintToolbar.h"
 #include "printing/ReportStatement.h"
 #include "printing/WPrint.h"
-#include "report/document/CQULReport.h"
-#include "report/preview/cntPrintPreview.h"
-#include "report/util/modFiles.h"
+#include "report/document/ReportDocument.h"
+#include "report/preview/PrintPreview.h"
+#include "report/util/ReportPaths.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ void WPrintPreview::Layout() {
     layout->setSpacing(0);
     PrintPreviewToolbar = new PrintToolbar(this);
     layout->addWidget(PrintPreviewToolbar);
-    cntReportPreview = new cntPrintPreview(this);
+    cntReportPreview = new PrintPreview(this);
     cntReportPreview->CurrentPage = 0;
     cntReportPreview->PDF_Compress = false;
     cntReportPreview->PDF_EmbededFont = false;
@@ -74,7 +74,7 @@ void WPrintPreview::cntReportPreview_Open() {
     cntReportPreview->Choice_Append(mName, mName);
 }
 
-std::shared_ptr<CQULReport> WPrintPreview::cntReportPreview_OnReportBuild(const QString&) {
+std::shared_ptr<ReportDocument> WPrintPreview::cntReportPreview_OnReportBuild(const QString&) {
     if (mCount == 0) return std::make_shared<CReport_SQLSelect>(mSQL, mName);
     auto multi = std::make_shared<CReport_MultiReport>();
     for (qint64 i = 0; i <= mCount; ++i) {
@@ -87,7 +87,7 @@ std::shared_ptr<CQULReport> WPrintPreview::cntReportPreview_OnReportBuild(const 
 }
 
 bool WPrintPreview::RebuildWhenDataChanged() {
-    if (!cntReportPreview->Report() || cntReportPreview->Report_IsBuilding || cntReportPreview->ebFillReport) return false;
+    if (!cntReportPreview->Report() || cntReportPreview->Report_IsBuilding || cntReportPreview->mFillReport) return false;
     Database* db = mPrint.db;
     if (!db || !ReportReading::For(*db)->dataChangedSinceBuild()) return false;
     cntReportPreview->Report_Refresh(true);
@@ -129,7 +129,7 @@ void WPrintPreview::PrintPreviewToolbar_Action(const ToolButton& item) {
 
 bool WPrintPreview::SaysWhyNothingToSend() {
     QString why;
-    if (cntReportPreview->Report_IsBuilding || cntReportPreview->ebFillReport)
+    if (cntReportPreview->Report_IsBuilding || cntReportPreview->mFillReport)
         why = QStringLiteral("The report is still being made. Wait until its first page shows, or press Cancel "
                              "to keep the pages made so far.");
     else if (!cntReportPreview->Report())
@@ -159,11 +159,11 @@ void WPrintPreview::SaveAsPDF() {
 QString WPrintPreview::SuggestedPDFName(const QString& title) {
     if (title.isEmpty()) return QString();
     // Cleaned as every default file name is: never a path out of the folder.
-    return modFiles::ChangeFileExtension(modFiles::TrimFileName(title), QStringLiteral("pdf"));
+    return ReportPaths::ChangeFileExtension(ReportPaths::TrimFileName(title), QStringLiteral("pdf"));
 }
 
 QString WPrintPreview::SuggestedPDFPath(const QString& title) {
-    const FolderItem desktop = modFiles::FolderItem_Desktop();
+    const FolderItem desktop = ReportPaths::FolderItem_Desktop();
     const QDir folder(desktop.isNone() ? QDir::homePath() : desktop.path());
     const QString name = SuggestedPDFName(title);
     return name.isEmpty() ? folder.path() + QLatin1Char('/') : folder.filePath(name);

@@ -23,11 +23,11 @@
 #include <QString>
 #include <memory>
 
-class CQULReport;
+class ReportDocument;
 class PrintToolbar;
 class ToolButton;
 class WPrint;
-class cntPrintPreview;
+class PrintPreview;
 
 class WPrintPreview : public QDialog {
     Q_OBJECT
@@ -43,7 +43,7 @@ public:
     void cntReportPreview_Open();
     // The container's build request: the report for the rows, not yet built. name is not
     // looked at; the row count read at Open decides.
-    std::shared_ptr<CQULReport> cntReportPreview_OnReportBuild(const QString& name);
+    std::shared_ptr<ReportDocument> cntReportPreview_OnReportBuild(const QString& name);
     // A toolbar item pressed: its name (letter case ignored) chooses the action.
     void PrintPreviewToolbar_Action(const ToolButton& item);
     // The Save As PDF sequence: the save dialog, then all pages into the chosen file.
@@ -67,7 +67,7 @@ public:
     QString mName;
     QString mSQL;
 
-    cntPrintPreview* cntReportPreview = nullptr;
+    PrintPreview* cntReportPreview = nullptr;
     PrintToolbar* PrintPreviewToolbar = nullptr;
 
 protected:

@@ -13,7 +13,7 @@
 #include "platform/UiService.h"
 #include "platform/db/ChangeScope.h"
 #include "platform/db/Database.h"
-#include "report/util/modFiles.h"
+#include "report/util/ReportPaths.h"
 #include "schema/DatabaseExtensions.h"
 
 // The cell editor's own icons for the same two actions (controls/popover).
@@ -132,9 +132,9 @@ void WBLOBPreview::SaveToFile() {
 QString WBLOBPreview::SuggestedSavePath(const QString& column) {
     // The column's name comes from the file: cleaned as every default file name is, it
     // names a plain file in the user's documents and never a path out of them.
-    const FolderItem documents = modFiles::FolderItem_Documents();
+    const FolderItem documents = ReportPaths::FolderItem_Documents();
     const QDir folder(documents.isNone() ? QDir::homePath() : documents.path());
-    return folder.filePath(modFiles::TrimFileName(column));
+    return folder.filePath(ReportPaths::TrimFileName(column));
 }
 
 void WBLOBPreview::LoadFromFile() {

@@ -20,8 +20,8 @@
 #include "platform/db/Database.h"
 #include "printing/WPrint.h"
 #include "records/WBLOBPreview.h"
-#include "report/elements/modPrintingGlobals.h"
-#include "report/pdf/modPDFGlobals.h"
+#include "report/elements/ReportUnits.h"
+#include "report/pdf/PdfSyntax.h"
 #include "records/WRecordEditor.h"
 #include "records/WSticky.h"
 #include "scripting/WindowPositionStore.h"
@@ -145,8 +145,8 @@ void WireWindows() {
 // the PDF writer's last.
 void WireReportFileTypes() {
     static const bool registered = [] {
-        fltDVF::registerInitializer();
-        addFileTypeInitializer(&ftPDF::_Initialize);
+        FormFileTypes::registerInitializer();
+        addFileTypeInitializer(&ReportPdfFileTypes::_Initialize);
         return true;
     }();
     (void)registered;

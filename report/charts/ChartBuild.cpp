@@ -1,14 +1,14 @@
 #include "report/charts/ChartBuild.h"
 
 #include "platform/Exceptions.h"
-#include "report/elements/CQULLine.h"
+#include "report/elements/LineElement.h"
 #include "report/elements/PrintGlobals.h"
 #include "report/elements/ReportLog.h"
-#include "report/pages/CQULGroup.h"
+#include "report/pages/ReportGroup.h"
 
 namespace {
-std::shared_ptr<CQULGroup> builtGroup(const ChartBuild::GroupOf& group) {
-    std::shared_ptr<CQULGroup> g = group();
+std::shared_ptr<ReportGroup> builtGroup(const ChartBuild::GroupOf& group) {
+    std::shared_ptr<ReportGroup> g = group();
     if (!g) throw NilObjectException(QStringLiteral("chart without its group"));
     return g;
 }
@@ -29,7 +29,7 @@ std::shared_ptr<Group2D> draw(bool preview, const Build& build, const GroupOf& g
     return builtGroup(group)->GetDrawGroupObject(preview);
 }
 
-void exportMembers(CQULExport_Filter* filter, const Build& build, const GroupOf& group) {
+void exportMembers(ReportExportFilter* filter, const Build& build, const GroupOf& group) {
     if (!filter) return;
     {
         DpiScope exportResolution(72);
@@ -39,9 +39,9 @@ void exportMembers(CQULExport_Filter* filter, const Build& build, const GroupOf&
     build();
 }
 
-std::shared_ptr<CQULLine> line(const QString& straight, double left, double top, double length, double thickness,
+std::shared_ptr<LineElement> line(const QString& straight, double left, double top, double length, double thickness,
                                qint64 brightness) {
-    auto made = std::make_shared<CQULLine>();
+    auto made = std::make_shared<LineElement>();
     made->Straight = straight;
     made->Left_Pixel = left;
     made->Top_Pixel = top;

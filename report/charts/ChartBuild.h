@@ -10,20 +10,20 @@
 
 #include <QString>
 
-class CQULExport_Filter;
-class CQULGroup;
-class CQULLine;
+class ReportExportFilter;
+class ReportGroup;
+class LineElement;
 class Group2D;
 
 namespace ChartBuild {
 using Build = std::function<void()>;
-using GroupOf = std::function<std::shared_ptr<CQULGroup>()>;
+using GroupOf = std::function<std::shared_ptr<ReportGroup>()>;
 
 void guarded(const char* where, const Build& steps);
 std::shared_ptr<Group2D> draw(bool preview, const Build& build, const GroupOf& group);
-void exportMembers(CQULExport_Filter* filter, const Build& build, const GroupOf& group);
+void exportMembers(ReportExportFilter* filter, const Build& build, const GroupOf& group);
 // A line of the charts' axes, ticks and grids: direction, start, length, thickness and the
 // chart's brightness; the colour left at the line's default.
-std::shared_ptr<CQULLine> line(const QString& straight, double left, double top, double length, double thickness,
+std::shared_ptr<LineElement> line(const QString& straight, double left, double top, double length, double thickness,
                                qint64 brightness);
 }  // namespace ChartBuild

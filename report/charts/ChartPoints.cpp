@@ -1,5 +1,5 @@
 #include "report/charts/ChartPoints.h"
 
-#include "report/elements/modPrintingGlobals.h"
+#include "report/elements/ReportUnits.h"
 
-double CQULChart_Points_Axis::Offset_MM() const { return modPrintingGlobals::PixelToMM(Offset); }
+double ChartAxisPoint::Offset_MM() const { return ReportUnits::PixelToMM(Offset); }

@@ -8,7 +8,7 @@
 
 #include "platform/Color.h"
 
-class CQULChart_Points_Axis {
+class ChartAxisPoint {
 public:
     double Point = 0;
     QString Caption;
@@ -16,7 +16,7 @@ public:
     double Offset_MM() const;
 };
 
-class CQULChart_Points_Bars {
+class ChartBar {
 public:
     Color BarColor;            // black
     double BarWidth = 0;
@@ -27,7 +27,7 @@ public:
     double PointYOffset = 0;
 };
 
-class CQULChart_Points_Line {
+class ChartLinePoint {
 public:
     QString Caption;
     Color FillColor = Color(255, 0, 0);

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "platform/KeyState.h"
-#include "report/controls/infInterfaces.h"
-#include "report/controls/modControls.h"
+#include "report/controls/ReportInterfaces.h"
+#include "report/controls/ReportControls.h"
 
-namespace modExtends {
+namespace ReportExtensions {
 
 namespace {
 
@@ -40,7 +40,7 @@ int pageOf(const QWidget* w) {
 QWidget* parentControl(const QWidget* w) {
     const QWidget* window = w->window();
     for (QWidget* a = w->parentWidget(); a && a != window; a = a->parentWidget()) {
-        if (qobject_cast<QTabWidget*>(a) || qobject_cast<QGroupBox*>(a) || modControls::HasTabIndex(a)) return a;
+        if (qobject_cast<QTabWidget*>(a) || qobject_cast<QGroupBox*>(a) || ReportControls::HasTabIndex(a)) return a;
     }
     return nullptr;
 }
@@ -66,7 +66,7 @@ void giveFocus(QWidget* w) {
 }
 
 void walk(QWidget* start, bool pressOK, bool selectText, bool enterStopsOnly) {
-    if (auto* successor = dynamic_cast<infNextFocusControl*>(start)) {
+    if (auto* successor = dynamic_cast<NextFocusControl*>(start)) {
         if (QWidget* next = successor->GetNextFocusControl()) {
             if (SetNextFocus_TryControl(start, next, pressOK, selectText, enterStopsOnly)) return;
         }
@@ -76,7 +76,7 @@ void walk(QWidget* start, bool pressOK, bool selectText, bool enterStopsOnly) {
     std::vector<std::pair<QString, QWidget*>> list;
     const auto children = window->findChildren<QWidget*>();
     for (QWidget* child : children)
-        if (modControls::HasTabIndex(child)) list.emplace_back(FocusKey(child), child);
+        if (ReportControls::HasTabIndex(child)) list.emplace_back(FocusKey(child), child);
     if (list.empty()) return;
     std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     if (KeyStateTracker::instance().isShiftDown()) std::reverse(list.begin(), list.end());
@@ -104,7 +104,7 @@ QString FocusKey(QWidget* control) {
     return QStringLiteral("%1%2%3")
         .arg(parent ? pageOf(parent) : 0, 2, 10, QLatin1Char('0'))
         .arg(pageOf(control), 2, 10, QLatin1Char('0'))
-        .arg(modControls::TabIndex(control), 4, 10, QLatin1Char('0'));
+        .arg(ReportControls::TabIndex(control), 4, 10, QLatin1Char('0'));
 }
 
 void SetNextFocus(QWidget* start, bool pressOK, bool selectText, bool enterStopsOnly) {
@@ -130,7 +130,7 @@ bool SetNextFocus_TryControl(QWidget* start, QWidget* candidate, bool pressOK, b
     if (auto* button = qobject_cast<QPushButton*>(candidate)) {
         const QString name = button->objectName().toLower();
         if (pressOK && name == QLatin1String("btncancel")) {
-            if (auto* ok = qobject_cast<QPushButton*>(modControls::FindControl(button->window(), QStringLiteral("btnok")))) {
+            if (auto* ok = qobject_cast<QPushButton*>(ReportControls::FindControl(button->window(), QStringLiteral("btnok")))) {
                 giveFocus(ok);
                 ok->click();
                 return true;
@@ -154,4 +154,4 @@ void SetFocus_TextEndOwnControls(QWidget* control, bool selectAll) {
     giveFocus(control);
 }
 
-}  // namespace modExtends
+}  // namespace ReportExtensions

@@ -2,14 +2,14 @@
 // The focus chain: where the focus goes when the user presses Tab or Enter in one of the
 // report layer's controls.
 //
-// The window's controls that carry a tab index (modControls::SetTabIndex; the report
+// The window's controls that carry a tab index (ReportControls::SetTabIndex; the report
 // layer's controls carry 0 from their construction) are ordered by a focus key of eight
 // digits: the page of the control's parent on a tab widget ("00"), its own page ("00") and
 // its tab index ("0000"); pages count from 1, 0 for none. Equal keys keep the window's order
 // (the order of its object tree, in which the layout created them). Shift held down walks
 // backwards. The walk tries every control after the start control and then wraps round to
 // the start control itself; the first that takes the focus ends it. A control that
-// implements infNextFocusControl may name its successor, which is tried first.
+// implements NextFocusControl may name its successor, which is tried first.
 //
 // Labels, tool buttons, separators, widgets that take no focus, tab widgets, stacks and
 // group boxes, disabled or hidden controls and radio buttons that are not checked are
@@ -35,7 +35,7 @@ public:
     virtual void FocusAtTextEnd(bool selectAll) = 0;
 };
 
-namespace modExtends {
+namespace ReportExtensions {
 
 // The walk; never fails (an error ends it where it stands).
 void SetNextFocus(QWidget* start, bool pressOK, bool selectText, bool enterStopsOnly);
@@ -49,4 +49,4 @@ void SetFocus_TextEndOwnControls(QWidget* control, bool selectAll);
 // The eight-digit focus key of a control (see above); exposed for the tests.
 QString FocusKey(QWidget* control);
 
-}  // namespace modExtends
+}  // namespace ReportExtensions

@@ -7,7 +7,7 @@
 namespace {
 
 void joinChain(QWidget* control) {
-    if (!modControls::HasTabIndex(control)) modControls::SetTabIndex(control, 0);
+    if (!ReportControls::HasTabIndex(control)) ReportControls::SetTabIndex(control, 0);
 }
 
 bool isTab(const QString& key) { return !key.isEmpty() && key.at(0).unicode() == 9; }
@@ -16,7 +16,7 @@ bool isTab(const QString& key) { return !key.isEmpty() && key.at(0).unicode() ==
 bool buttonKeyDown(QWidget* control, const std::function<bool(const QString&)>& owner, const QString& key) {
     if (owner && owner(key)) return true;
     if (isTab(key)) {
-        modExtends::SetNextFocus(control, false, false, false);
+        ReportExtensions::SetNextFocus(control, false, false, false);
         return true;
     }
     return false;
@@ -58,179 +58,179 @@ QIcon iconForAllModes(const QPixmap& pixmap) {
 
 }  // namespace
 
-// ---- btnPushButton
+// ---- ReportPushButton
 
-btnPushButton::btnPushButton(QWidget* parent) : QPushButton(parent) {
+ReportPushButton::ReportPushButton(QWidget* parent) : QPushButton(parent) {
     joinChain(this);
     connect(this, &QPushButton::clicked, this, [this] { Event_Action(); });
 }
 
-QWidget* btnPushButton::GetNextFocusControl() { return askSuccessor(OnGetNextFocusControl); }
+QWidget* ReportPushButton::GetNextFocusControl() { return askSuccessor(OnGetNextFocusControl); }
 
-void btnPushButton::Event_Action() { runGuardedAction(ebAlreadyInAction, Action); }
+void ReportPushButton::Event_Action() { runGuardedAction(mAlreadyInAction, Action); }
 
-bool btnPushButton::Event_KeyDown(QString& key) { return buttonKeyDown(this, OnKeyDown, key); }
+bool ReportPushButton::Event_KeyDown(QString& key) { return buttonKeyDown(this, OnKeyDown, key); }
 
-bool btnPushButton::event(QEvent* e) {
+bool ReportPushButton::event(QEvent* e) {
     if (ReportRouteKeyPress(e, [this](QString& k) { return Event_KeyDown(k); })) return true;
     return QPushButton::event(e);
 }
 
-void btnPushButton::showEvent(QShowEvent* e) {
-    mOpen([this] { modControls::InitControl(this); });
+void ReportPushButton::showEvent(QShowEvent* e) {
+    mOpen([this] { ReportControls::InitControl(this); });
     QPushButton::showEvent(e);
 }
 
-// ---- btnToolButton
+// ---- ReportToolButton
 
-btnToolButton::btnToolButton(QWidget* parent) : QToolButton(parent) {
+ReportToolButton::ReportToolButton(QWidget* parent) : QToolButton(parent) {
     joinChain(this);
     connect(this, &QToolButton::clicked, this, [this] { Event_Action(); });
 }
 
-QWidget* btnToolButton::GetNextFocusControl() { return askSuccessor(OnGetNextFocusControl); }
+QWidget* ReportToolButton::GetNextFocusControl() { return askSuccessor(OnGetNextFocusControl); }
 
-void btnToolButton::Event_Action() { runGuardedAction(ebAlreadyInAction, Action); }
+void ReportToolButton::Event_Action() { runGuardedAction(mAlreadyInAction, Action); }
 
-bool btnToolButton::Event_KeyDown(QString& key) { return buttonKeyDown(this, OnKeyDown, key); }
+bool ReportToolButton::Event_KeyDown(QString& key) { return buttonKeyDown(this, OnKeyDown, key); }
 
-void btnToolButton::setEnabledDervant(bool enabled) {
-    if (eoIcon.isNull()) {
+void ReportToolButton::setEnabledGreyingIcon(bool enabled) {
+    if (mKeptIcon.isNull()) {
         setEnabled(enabled);
         return;
     }
     if (enabled) {
-        setIcon(QIcon(QPixmap::fromImage(eoIcon)));
+        setIcon(QIcon(QPixmap::fromImage(mKeptIcon)));
         setEnabled(true);
         return;
     }
-    if (eoIcon.width() >= 1 && eoIcon.height() >= 1)
-        setIcon(iconForAllModes(greyedCopy(eoIcon, palette().color(QPalette::Button))));
+    if (mKeptIcon.width() >= 1 && mKeptIcon.height() >= 1)
+        setIcon(iconForAllModes(greyedCopy(mKeptIcon, palette().color(QPalette::Button))));
     else
-        setIcon(QIcon(QPixmap::fromImage(eoIcon)));
+        setIcon(QIcon(QPixmap::fromImage(mKeptIcon)));
     setEnabled(false);
 }
 
-void btnToolButton::setIconDervant(const QImage& icon) {
+void ReportToolButton::setGreyableIcon(const QImage& icon) {
     setIcon(QIcon(QPixmap::fromImage(icon)));
-    eoIcon = icon;
-    setEnabledDervant(isEnabled());
+    mKeptIcon = icon;
+    setEnabledGreyingIcon(isEnabled());
 }
 
-void btnToolButton::Event_Open() {
-    modControls::ApplyDefaultFont(this, QStringLiteral("Tahoma"));
-    // The icon of the layout; one given through setIconDervant before the first show stays.
-    if (eoIcon.isNull() && !icon().isNull()) eoIcon = icon().pixmap(iconSize()).toImage();
-    setEnabledDervant(isEnabled());
+void ReportToolButton::Event_Open() {
+    ReportControls::ApplyDefaultFont(this, QStringLiteral("Tahoma"));
+    // The icon of the layout; one given through setGreyableIcon before the first show stays.
+    if (mKeptIcon.isNull() && !icon().isNull()) mKeptIcon = icon().pixmap(iconSize()).toImage();
+    setEnabledGreyingIcon(isEnabled());
     if (OnOpen) OnOpen();
     if (IsNextToEditField && size() == QSize(22, 22)) setGeometry(x() - 1, y() - 1, 24, 24);
 }
 
-bool btnToolButton::event(QEvent* e) {
+bool ReportToolButton::event(QEvent* e) {
     if (ReportRouteKeyPress(e, [this](QString& k) { return Event_KeyDown(k); })) return true;
     return QToolButton::event(e);
 }
 
-void btnToolButton::showEvent(QShowEvent* e) {
+void ReportToolButton::showEvent(QShowEvent* e) {
     mOpen([this] { Event_Open(); });
     QToolButton::showEvent(e);
 }
 
-// ---- labLabel
+// ---- ReportLabel
 
-labLabel::labLabel(QWidget* parent) : QLabel(parent) {}
-labLabel::labLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+ReportLabel::ReportLabel(QWidget* parent) : QLabel(parent) {}
+ReportLabel::ReportLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
 
-void labLabel::Event_Open() {
-    modControls::ApplyDefaultFont(this, font().bold() ? QStringLiteral("Tahoma") : QStringLiteral("SmallSystem"));
+void ReportLabel::Event_Open() {
+    ReportControls::ApplyDefaultFont(this, font().bold() ? QStringLiteral("Tahoma") : QStringLiteral("SmallSystem"));
 }
 
-void labLabel::showEvent(QShowEvent* e) {
+void ReportLabel::showEvent(QShowEvent* e) {
     mOpen([this] { Event_Open(); });
     QLabel::showEvent(e);
 }
 
-// ---- chkCheckBox
+// ---- ReportCheckBox
 
-chkCheckBox::chkCheckBox(QWidget* parent) : chkCheckBox(QString(), parent) {}
+ReportCheckBox::ReportCheckBox(QWidget* parent) : ReportCheckBox(QString(), parent) {}
 
-chkCheckBox::chkCheckBox(const QString& text, QWidget* parent) : QCheckBox(text, parent) {
+ReportCheckBox::ReportCheckBox(const QString& text, QWidget* parent) : QCheckBox(text, parent) {
     EnterStop = false;
     joinChain(this);
     connect(this, &QCheckBox::toggled, this, [this] { Event_Action(); });
 }
 
-QWidget* chkCheckBox::GetNextFocusControl() { return askSuccessor(OnGetNextFocusControl); }
+QWidget* ReportCheckBox::GetNextFocusControl() { return askSuccessor(OnGetNextFocusControl); }
 
-bool chkCheckBox::Event_KeyDown(QString& key) { return buttonKeyDown(this, OnKeyDown, key); }
+bool ReportCheckBox::Event_KeyDown(QString& key) { return buttonKeyDown(this, OnKeyDown, key); }
 
-void chkCheckBox::Event_Open() {
-    modControls::ApplyDefaultFont(this, QStringLiteral("Tahoma"));
-    ebLastValue = isChecked();
+void ReportCheckBox::Event_Open() {
+    ReportControls::ApplyDefaultFont(this, QStringLiteral("Tahoma"));
+    mLastValue = isChecked();
 }
 
-void chkCheckBox::mousePressEvent(QMouseEvent* e) {
+void ReportCheckBox::mousePressEvent(QMouseEvent* e) {
     if (mOpen.done()) {
-        if (ebDoChange) return;
+        if (mDoChange) return;
         if (OnCanChange) {
             bool allow = true;
-            OnCanChange(ebLastValue, isChecked(), allow);
+            OnCanChange(mLastValue, isChecked(), allow);
             if (!allow) return;
         }
     }
     QCheckBox::mousePressEvent(e);
 }
 
-void chkCheckBox::Event_Action() {
+void ReportCheckBox::Event_Action() {
     // Before the box opens its value is the layout's to set.
     if (!mOpen.done()) return;
-    bool allow = !ebDoChange;
-    if (allow && OnCanChange) OnCanChange(ebLastValue, isChecked(), allow);
+    bool allow = !mDoChange;
+    if (allow && OnCanChange) OnCanChange(mLastValue, isChecked(), allow);
     if (!allow) {
-        setChecked(ebLastValue);
+        setChecked(mLastValue);
         return;
     }
-    ebDoChange = true;
+    mDoChange = true;
     ReportScopeExit settle([this] {
-        ebLastValue = isChecked();
-        ebDoChange = false;
+        mLastValue = isChecked();
+        mDoChange = false;
     });
     if (OnChange) OnChange();
 }
 
-bool chkCheckBox::event(QEvent* e) {
+bool ReportCheckBox::event(QEvent* e) {
     if (ReportRouteKeyPress(e, [this](QString& k) { return Event_KeyDown(k); })) return true;
     return QCheckBox::event(e);
 }
 
-void chkCheckBox::showEvent(QShowEvent* e) {
+void ReportCheckBox::showEvent(QShowEvent* e) {
     mOpen([this] { Event_Open(); });
     QCheckBox::showEvent(e);
 }
 
-// ---- radRadioButton
+// ---- ReportRadioButton
 
-radRadioButton::radRadioButton(QWidget* parent) : radRadioButton(QString(), parent) {}
+ReportRadioButton::ReportRadioButton(QWidget* parent) : ReportRadioButton(QString(), parent) {}
 
-radRadioButton::radRadioButton(const QString& text, QWidget* parent) : QRadioButton(text, parent) {
+ReportRadioButton::ReportRadioButton(const QString& text, QWidget* parent) : QRadioButton(text, parent) {
     EnterStop = false;
     joinChain(this);
 }
 
-QWidget* radRadioButton::GetNextFocusControl() { return askSuccessor(OnGetNextFocusControl); }
+QWidget* ReportRadioButton::GetNextFocusControl() { return askSuccessor(OnGetNextFocusControl); }
 
-bool radRadioButton::Event_KeyDown(QString& key) {
+bool ReportRadioButton::Event_KeyDown(QString& key) {
     if (OnKeyDown && OnKeyDown(key)) return true;
-    if (modControls::KeyDown_IsEnter(this, key)) return OnKeyEndOfLine && OnKeyEndOfLine(key);
+    if (ReportControls::KeyDown_IsEnter(this, key)) return OnKeyEndOfLine && OnKeyEndOfLine(key);
     return buttonKeyDown(this, nullptr, key);
 }
 
-bool radRadioButton::event(QEvent* e) {
+bool ReportRadioButton::event(QEvent* e) {
     if (ReportRouteKeyPress(e, [this](QString& k) { return Event_KeyDown(k); })) return true;
     return QRadioButton::event(e);
 }
 
-void radRadioButton::showEvent(QShowEvent* e) {
-    mOpen([this] { modControls::ApplyDefaultFont(this, QStringLiteral("Tahoma")); });
+void ReportRadioButton::showEvent(QShowEvent* e) {
+    mOpen([this] { ReportControls::ApplyDefaultFont(this, QStringLiteral("Tahoma")); });
     QRadioButton::showEvent(e);
 }

@@ -3,11 +3,11 @@
 // layer's font ("Tahoma" at the default size, a plain label "SmallSystem"), Tab through the
 // focus chain, and an owner that names the successor (OnGetNextFocusControl).
 //
-// - btnPushButton / btnToolButton never raise Action again while the owner's Action still
+// - ReportPushButton / ReportToolButton never raise Action again while the owner's Action still
 //   runs on them (a handler that presses the same button).
-// - btnToolButton shows, while disabled, a copy of its icon drawn on the button's background
-//   and shown at 75/255 opacity; only the full-colour icon (eoIcon) is kept.
-// - chkCheckBox asks its owner before every change (OnCanChange: old, new, allow): a refusal
+// - ReportToolButton shows, while disabled, a copy of its icon drawn on the button's background
+//   and shown at 75/255 opacity; only the full-colour icon (mKeptIcon) is kept.
+// - ReportCheckBox asks its owner before every change (OnCanChange: old, new, allow): a refusal
 //   at mouse-down swallows the click; a refused change by key or code sets the last accepted
 //   value back. While OnChange runs, a value set by code is put back as well.
 //
@@ -24,11 +24,11 @@
 
 #include "report/controls/FocusChain.h"
 #include "report/controls/ReportControlSupport.h"
-#include "report/controls/infInterfaces.h"
+#include "report/controls/ReportInterfaces.h"
 
-class btnPushButton : public QPushButton, public infNextFocusControl, public ReportEnterStop {
+class ReportPushButton : public QPushButton, public NextFocusControl, public ReportEnterStop {
 public:
-    explicit btnPushButton(QWidget* parent = nullptr);
+    explicit ReportPushButton(QWidget* parent = nullptr);
 
     std::function<void()> Action;
     std::function<QWidget*()> OnGetNextFocusControl;
@@ -37,22 +37,22 @@ public:
     QWidget* GetNextFocusControl() override;
     void Event_Action();
     bool Event_KeyDown(QString& key);
-    bool alreadyInAction() const { return ebAlreadyInAction; }
+    bool alreadyInAction() const { return mAlreadyInAction; }
 
 protected:
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:
-    bool ebAlreadyInAction = false;
+    bool mAlreadyInAction = false;
     ReportOpenOnce mOpen;
 };
 
-class btnToolButton : public QToolButton, public infNextFocusControl {
+class ReportToolButton : public QToolButton, public NextFocusControl {
 public:
-    explicit btnToolButton(QWidget* parent = nullptr);
+    explicit ReportToolButton(QWidget* parent = nullptr);
 
-    bool ebAlreadyInAction = false;
+    bool mAlreadyInAction = false;
     bool IsNextToEditField = false;
 
     std::function<void()> Action;
@@ -61,10 +61,10 @@ public:
     std::function<void()> OnOpen;
 
     // The enabled state with the icon that goes with it.
-    void setEnabledDervant(bool enabled);
+    void setEnabledGreyingIcon(bool enabled);
     // Shows and remembers the icon, then applies the current enabled state.
-    void setIconDervant(const QImage& icon);
-    const QImage& rememberedIcon() const { return eoIcon; }
+    void setGreyableIcon(const QImage& icon);
+    const QImage& rememberedIcon() const { return mKeptIcon; }
 
     QWidget* GetNextFocusControl() override;
     void Event_Action();
@@ -76,14 +76,14 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    QImage eoIcon;
+    QImage mKeptIcon;
     ReportOpenOnce mOpen;
 };
 
-class labLabel : public QLabel {
+class ReportLabel : public QLabel {
 public:
-    explicit labLabel(QWidget* parent = nullptr);
-    explicit labLabel(const QString& text, QWidget* parent = nullptr);
+    explicit ReportLabel(QWidget* parent = nullptr);
+    explicit ReportLabel(const QString& text, QWidget* parent = nullptr);
     void Event_Open();
 
 protected:
@@ -93,10 +93,10 @@ private:
     ReportOpenOnce mOpen;
 };
 
-class chkCheckBox : public QCheckBox, public infNextFocusControl, public ReportEnterStop {
+class ReportCheckBox : public QCheckBox, public NextFocusControl, public ReportEnterStop {
 public:
-    explicit chkCheckBox(QWidget* parent = nullptr);
-    explicit chkCheckBox(const QString& text, QWidget* parent = nullptr);
+    explicit ReportCheckBox(QWidget* parent = nullptr);
+    explicit ReportCheckBox(const QString& text, QWidget* parent = nullptr);
 
     std::function<void(bool oldValue, bool newValue, bool& allow)> OnCanChange;
     std::function<void()> OnChange;
@@ -106,7 +106,7 @@ public:
     QWidget* GetNextFocusControl() override;
     bool Event_KeyDown(QString& key);
     void Event_Open();
-    bool lastValue() const { return ebLastValue; }
+    bool lastValue() const { return mLastValue; }
 
 protected:
     bool event(QEvent* e) override;
@@ -116,15 +116,15 @@ protected:
 private:
     void Event_Action();
 
-    bool ebDoChange = false;
-    bool ebLastValue = false;
+    bool mDoChange = false;
+    bool mLastValue = false;
     ReportOpenOnce mOpen;
 };
 
-class radRadioButton : public QRadioButton, public infNextFocusControl, public ReportEnterStop {
+class ReportRadioButton : public QRadioButton, public NextFocusControl, public ReportEnterStop {
 public:
-    explicit radRadioButton(QWidget* parent = nullptr);
-    explicit radRadioButton(const QString& text, QWidget* parent = nullptr);
+    explicit ReportRadioButton(QWidget* parent = nullptr);
+    explicit ReportRadioButton(const QString& text, QWidget* parent = nullptr);
 
     std::function<QWidget*()> OnGetNextFocusControl;
     std::function<bool(const QString& key)> OnKeyDown;

@@ -8,7 +8,7 @@
 #include <QString>
 #include <utility>
 
-#include "report/controls/modControls.h"
+#include "report/controls/ReportControls.h"
 
 // Runs a control's open step once, when it is first shown.
 class ReportOpenOnce {
@@ -44,7 +44,7 @@ template <typename H>
 bool ReportRouteKeyPress(QEvent* event, H&& handler) {
     if (event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    QString text = modControls::KeyText(key);
+    QString text = ReportControls::KeyText(key);
     if (text.isEmpty()) return false;
     if (!handler(text)) return false;
     key->accept();

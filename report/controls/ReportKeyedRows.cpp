@@ -3,7 +3,7 @@
 #include <QVariant>
 
 #include "platform/Exceptions.h"
-#include "report/util/modExtends.h"
+#include "report/util/ReportExtensions.h"
 
 int ReportKeyedRows::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(mRows.size()); }
 
@@ -78,7 +78,7 @@ bool ReportKeyedRows::isKey(const ReportValue& key) {
 bool ReportKeyedRows::sameKey(const ReportValue& a, const ReportValue& b) {
     // Two texts match exactly, as $Compare matches them; the common case needs no copies.
     if (a.isText() && b.isText()) return !a.text().isEmpty() && a.text() == b.text();
-    return isKey(a) && isKey(b) && modExtends::Compare(a, b) == 0;
+    return isKey(a) && isKey(b) && ReportExtensions::Compare(a, b) == 0;
 }
 
 bool ReportKeyedRows::indexable(const ReportValue& key) {

@@ -41,107 +41,107 @@ void FocusAtEnd(QLineEdit* edit, bool selectAll) {
 bool OwnerTakesKey(QLineEdit* edit, const std::function<bool(const QString&)>& onKeyDown,
                    const std::function<bool(const QString&)>& onKeyEndOfLine, const QString& key) {
     if (onKeyDown && onKeyDown(key)) return true;
-    return modControls::KeyDown_IsEnter(edit, key) && onKeyEndOfLine && onKeyEndOfLine(key);
+    return ReportControls::KeyDown_IsEnter(edit, key) && onKeyEndOfLine && onKeyEndOfLine(key);
 }
 
 void MouseDown(QLineEdit* edit, QMouseEvent* e) {
-    if (e->button() == Qt::RightButton) modControls::Popup_TextEdit(edit);
+    if (e->button() == Qt::RightButton) ReportControls::Popup_TextEdit(edit);
 }
 
 bool PasteShortcut(QLineEdit* edit, QEvent* e, const std::function<void()>& enableMenuItems) {
     if (!isPasteShortcut(e)) return false;
     enableMenuItems();
-    modControls::PastePlainText(edit);
+    ReportControls::PastePlainText(edit);
     e->accept();
     return true;
 }
 
 }  // namespace ReportLineField
 
-// ---- edtField
+// ---- ReportTextField
 
-edtField::edtField(QWidget* parent) : QLineEdit(parent) {
-    modControls::SetTabIndex(this, 0);
+ReportTextField::ReportTextField(QWidget* parent) : QLineEdit(parent) {
+    ReportControls::SetTabIndex(this, 0);
     setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
-QWidget* edtField::GetNextFocusControl() { return OnGetNextFocusControl ? OnGetNextFocusControl() : nullptr; }
+QWidget* ReportTextField::GetNextFocusControl() { return OnGetNextFocusControl ? OnGetNextFocusControl() : nullptr; }
 
-void edtField::Text_Focus(const QString& text) { ReportLineField::TextFocus(this, text); }
+void ReportTextField::Text_Focus(const QString& text) { ReportLineField::TextFocus(this, text); }
 
-void edtField::FocusAtTextEnd(bool selectAll) { ReportLineField::FocusAtEnd(this, selectAll); }
+void ReportTextField::FocusAtTextEnd(bool selectAll) { ReportLineField::FocusAtEnd(this, selectAll); }
 
-bool edtField::Event_KeyDown(QString& key) {
+bool ReportTextField::Event_KeyDown(QString& key) {
     if (ReportLineField::OwnerTakesKey(this, OnKeyDown, OnKeyEndOfLine, key)) return true;
-    return modControls::KeyDown_TextEdit(this, key);
+    return ReportControls::KeyDown_TextEdit(this, key);
 }
 
-void edtField::Event_EnableMenuItems() {
+void ReportTextField::Event_EnableMenuItems() {
     if (OnEnableMenuItems) OnEnableMenuItems();
 }
 
-bool edtField::event(QEvent* e) {
+bool ReportTextField::event(QEvent* e) {
     if (ReportLineField::PasteShortcut(this, e, [this] { Event_EnableMenuItems(); })) return true;
     if (ReportRouteKeyPress(e, [this](QString& k) { return Event_KeyDown(k); })) return true;
     return QLineEdit::event(e);
 }
 
-void edtField::showEvent(QShowEvent* e) {
-    mOpen([this] { modControls::InitControl(this); });
+void ReportTextField::showEvent(QShowEvent* e) {
+    mOpen([this] { ReportControls::InitControl(this); });
     QLineEdit::showEvent(e);
 }
 
-void edtField::focusOutEvent(QFocusEvent* e) {
+void ReportTextField::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
     if (OnLostFocus) OnLostFocus();
 }
 
-void edtField::mousePressEvent(QMouseEvent* e) {
+void ReportTextField::mousePressEvent(QMouseEvent* e) {
     ReportLineField::MouseDown(this, e);
     QLineEdit::mousePressEvent(e);
 }
 
-// ---- edtMemoBox
+// ---- ReportMemoField
 
-edtMemoBox::edtMemoBox(QWidget* parent) : QTextEdit(parent) {
+ReportMemoField::ReportMemoField(QWidget* parent) : QTextEdit(parent) {
     EnterStop = false;
-    modControls::SetTabIndex(this, 0);
+    ReportControls::SetTabIndex(this, 0);
     setAcceptRichText(false);
     setTabChangesFocus(true);
     setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
-void edtMemoBox::Add(const QString& text) {
+void ReportMemoField::Add(const QString& text) {
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     if (!document()->isEmpty()) cursor.insertText(QStringLiteral("\n"));
     cursor.insertText(text);
 }
 
-QWidget* edtMemoBox::GetNextFocusControl() { return OnGetNextFocusControl ? OnGetNextFocusControl() : nullptr; }
+QWidget* ReportMemoField::GetNextFocusControl() { return OnGetNextFocusControl ? OnGetNextFocusControl() : nullptr; }
 
-void edtMemoBox::Text_Focus(const QString& text) {
+void ReportMemoField::Text_Focus(const QString& text) {
     setFocus(Qt::OtherFocusReason);
     if (!text.isEmpty()) setPlainText(text);
     moveCursor(QTextCursor::End);
 }
 
-void edtMemoBox::FocusAtTextEnd(bool) { Text_Focus(QString()); }
+void ReportMemoField::FocusAtTextEnd(bool) { Text_Focus(QString()); }
 
-bool edtMemoBox::Event_KeyDown(QString& key) {
-    if (modControls::KeyDown_TextEdit(this, key)) return true;
+bool ReportMemoField::Event_KeyDown(QString& key) {
+    if (ReportControls::KeyDown_TextEdit(this, key)) return true;
     return OnKeyDown && OnKeyDown(key);
 }
 
-void edtMemoBox::Event_EnableMenuItems() {
+void ReportMemoField::Event_EnableMenuItems() {
     if (OnEnableMenuItems) OnEnableMenuItems();
 }
 
-bool edtMemoBox::event(QEvent* e) {
+bool ReportMemoField::event(QEvent* e) {
     // Styled text keeps the area's own paste.
     if (!acceptRichText() && isPasteShortcut(e)) {
         Event_EnableMenuItems();
-        modControls::PastePlainText(this);
+        ReportControls::PastePlainText(this);
         e->accept();
         return true;
     }
@@ -149,13 +149,13 @@ bool edtMemoBox::event(QEvent* e) {
     return QTextEdit::event(e);
 }
 
-void edtMemoBox::showEvent(QShowEvent* e) {
-    mOpen([this] { modControls::InitControl(this); });
+void ReportMemoField::showEvent(QShowEvent* e) {
+    mOpen([this] { ReportControls::InitControl(this); });
     QTextEdit::showEvent(e);
 }
 
-void edtMemoBox::mousePressEvent(QMouseEvent* e) {
+void ReportMemoField::mousePressEvent(QMouseEvent* e) {
     if (OnMouseDown && OnMouseDown()) return;
-    if (e->button() == Qt::RightButton) modControls::Popup_TextEdit(this);
+    if (e->button() == Qt::RightButton) ReportControls::Popup_TextEdit(this);
     QTextEdit::mousePressEvent(e);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The report layer's text controls: edtField (one line, on QLineEdit) and edtMemoBox (several
+// The report layer's text controls: ReportTextField (one line, on QLineEdit) and ReportMemoField (several
 // lines, on QTextEdit; styled text only when acceptRichText is switched on). Both take the
 // layer's font when first shown, move the focus on Enter and Tab through the focus chain
 // (the memo box keeps Enter for its line breaks), show the German edit menu on a right click
@@ -14,7 +14,7 @@
 
 #include "report/controls/FocusChain.h"
 #include "report/controls/ReportControlSupport.h"
-#include "report/controls/infInterfaces.h"
+#include "report/controls/ReportInterfaces.h"
 
 class QMouseEvent;
 
@@ -44,9 +44,9 @@ void MouseDown(QLineEdit* edit, QMouseEvent* e);
 bool PasteShortcut(QLineEdit* edit, QEvent* e, const std::function<void()>& enableMenuItems);
 }  // namespace ReportLineField
 
-class edtField : public QLineEdit, public infNextFocusControl, public ReportEnterStop, public ReportTextFocus {
+class ReportTextField : public QLineEdit, public NextFocusControl, public ReportEnterStop, public ReportTextFocus {
 public:
-    explicit edtField(QWidget* parent = nullptr);
+    explicit ReportTextField(QWidget* parent = nullptr);
 
     std::function<void()> OnEnableMenuItems;
     std::function<QWidget*()> OnGetNextFocusControl;
@@ -70,9 +70,9 @@ private:
     ReportOpenOnce mOpen;
 };
 
-class edtMemoBox : public QTextEdit, public infNextFocusControl, public ReportEnterStop, public ReportTextFocus {
+class ReportMemoField : public QTextEdit, public NextFocusControl, public ReportEnterStop, public ReportTextFocus {
 public:
-    explicit edtMemoBox(QWidget* parent = nullptr);
+    explicit ReportMemoField(QWidget* parent = nullptr);
 
     std::function<void()> OnEnableMenuItems;
     std::function<QWidget*()> OnGetNextFocusControl;

@@ -60,11 +60,11 @@ struct PrintGlobals {
     bool gbPrint_CancelCreate = false;
 
     // Measuring: heights and ascents are stored, widths are not (lookups happen either way).
-    bool ebUseCalcBufferStringHeight = true;
-    bool ebUseCalcBufferStringWidth = false;
-    MeasureCache eoStringHeight;
-    MeasureCache eoStringWidth;
-    MeasureCache eoTextAscent;
+    bool mUseCalcBufferStringHeight = true;
+    bool mUseCalcBufferStringWidth = false;
+    MeasureCache mStringHeight;
+    MeasureCache mStringWidth;
+    MeasureCache mTextAscent;
 
     // RandomColor's generator; seeded from the clock, tests seed it with seedRandom.
     std::mt19937_64 random{std::random_device{}()};

@@ -1,7 +1,7 @@
 #include "report/elements/RecordingFilter.h"
 
-#include "report/elements/CQULPrintElement.h"
-#include "report/elements/modPrintingGlobals.h"
+#include "report/elements/PrintElement.h"
+#include "report/elements/ReportUnits.h"
 
 namespace {
 QString recordingNumber(double v) { return QString::number(v, 'g', 10); }
@@ -9,13 +9,13 @@ QString recordingNumber(double v) { return QString::number(v, 'g', 10); }
 
 void RecordingFilter::onBeginDoc() { calls.push_back({QStringLiteral("onBeginDoc")}); }
 
-bool RecordingFilter::onBeginPage(CQULPage*) {
+bool RecordingFilter::onBeginPage(ReportPage*) {
     calls.push_back({QStringLiteral("onBeginPage")});
     return true;
 }
 
 void RecordingFilter::onData(ReportItem* value, double x, double y) {
-    Call c{QStringLiteral("onData"), modPrintingGlobals::ElementType(value)};
+    Call c{QStringLiteral("onData"), ReportUnits::ElementType(value)};
     c.x = x;
     c.y = y;
     c.item = value;
@@ -26,9 +26,9 @@ void RecordingFilter::onData(ReportItem* value, double x, double y) {
 void RecordingFilter::onEndDoc() { calls.push_back({QStringLiteral("onEndDoc")}); }
 void RecordingFilter::onEndPage() { calls.push_back({QStringLiteral("onEndPage")}); }
 
-void RecordingFilter::onText(CQULPrintElement* element, const QString& text, double x, double y, const CQULFont* font,
+void RecordingFilter::onText(PrintElement* element, const QString& text, double x, double y, const ReportFont* font,
                              double turn) {
-    Call c{QStringLiteral("onText"), modPrintingGlobals::ElementType(element), text, x, y, turn};
+    Call c{QStringLiteral("onText"), ReportUnits::ElementType(element), text, x, y, turn};
     if (font) c.font = *font;
     c.item = element;
     calls.push_back(c);

@@ -10,10 +10,10 @@
 #include <optional>
 #include <vector>
 
-#include "report/elements/CQULExport_Filter.h"
-#include "report/elements/CQULFont.h"
+#include "report/elements/ReportExportFilter.h"
+#include "report/elements/ReportFont.h"
 
-class RecordingFilter : public CQULExport_Filter {
+class RecordingFilter : public ReportExportFilter {
 public:
     struct Call {
         QString call;          // "onData", "onText", "onBeginDoc", ...
@@ -22,16 +22,16 @@ public:
         double x = 0;
         double y = 0;
         double turn = 0;
-        std::optional<CQULFont> font;
+        std::optional<ReportFont> font;
         ReportItem* item = nullptr;    // valid only while the element lives
     };
 
     void onBeginDoc() override;
-    bool onBeginPage(CQULPage* page) override;
+    bool onBeginPage(ReportPage* page) override;
     void onData(ReportItem* value, double x, double y) override;
     void onEndDoc() override;
     void onEndPage() override;
-    void onText(CQULPrintElement* element, const QString& text, double x, double y, const CQULFont* font,
+    void onText(PrintElement* element, const QString& text, double x, double y, const ReportFont* font,
                 double turn) override;
     bool IsPDFExport() const override { return pretendPDF; }
 

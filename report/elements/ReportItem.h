@@ -1,14 +1,14 @@
 #pragma once
 // ReportItem: what the report layer can hand around as "an element" without knowing its
 // class: the print elements, groups and charts. Each class names its kind (ReportElementKind.h)
-// for modPrintingGlobals::ElementType; the base names none (a page, for instance).
+// for ReportUnits::ElementType; the base names none (a page, for instance).
 
 #include <QString>
 
 #include "report/elements/ReportElementKind.h"
 
-class CQULGroup;
-class CQULPrintElement;
+class ReportGroup;
+class PrintElement;
 class ReportChartItem;
 
 class ReportItem {
@@ -20,7 +20,7 @@ public:
     QString elementKind() const { return elementKindName(reportKind()); }
     // The item as a print element, a group or a chart, null when it is not one: the walks
     // over a page ask this of every element, far more cheaply than a dynamic_cast.
-    virtual CQULPrintElement* asPrintElement() { return nullptr; }
-    virtual CQULGroup* asGroup() { return nullptr; }
+    virtual PrintElement* asPrintElement() { return nullptr; }
+    virtual ReportGroup* asGroup() { return nullptr; }
     virtual ReportChartItem* asChart() { return nullptr; }
 };

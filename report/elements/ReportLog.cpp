@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "platform/Exceptions.h"
-#include "report/controls/infApp.h"
+#include "report/controls/ReportHost.h"
 
 Q_LOGGING_CATEGORY(lcReport, "report")
 
@@ -19,5 +19,5 @@ void reportSwallowedFailure(const char* where) {
         }
     }
     qCWarning(lcReport, "Fehler in %s: %s", where, qUtf8Printable(what));
-    infApp::LogFailure(QString::fromLatin1(where));
+    ReportHost::LogFailure(QString::fromLatin1(where));
 }

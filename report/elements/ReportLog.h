@@ -8,5 +8,5 @@
 Q_DECLARE_LOGGING_CATEGORY(lcReport)
 
 // Logs a swallowed failure of `where` (the exception being handled, if any) to the category
-// and to the application object's log (infApp), as "Fehler in <where>".
+// and to the application object's log (ReportHost), as "Fehler in <where>".
 void reportSwallowedFailure(const char* where);

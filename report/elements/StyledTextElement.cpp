@@ -4,7 +4,7 @@
 #include "formattedtext/FTHeadlessOwner.h"
 #include "platform/Exceptions.h"
 #include "platform/Text.h"
-#include "report/elements/CQULExport_Filter.h"
+#include "report/elements/ReportExportFilter.h"
 #include "report/elements/PrintGlobals.h"
 #include "report/elements/ReportLog.h"
 #include "report/elements/ShapeRenderer.h"
@@ -13,13 +13,13 @@
 #include "report/elements/TextElementAdvance.h"
 #include "report/elements/TextElementPicture.h"
 #include "report/elements/TextMeasure.h"
-#include "report/elements/modPrintingGlobals.h"
+#include "report/elements/ReportUnits.h"
 
 #include <QPainter>
 #include <cmath>
 #include <optional>
 
-using namespace modPrintingGlobals;
+using namespace ReportUnits;
 
 namespace {
 
@@ -46,108 +46,108 @@ std::unique_ptr<FTHeadlessOwner> styledReadRtf(const QString& rtf) {
         owner->getDoc()->setRTF(StyledText_PrepareRtf(styledRtfBytes(rtf)));
     } catch (...) {
         // An RTF the reader cannot read leaves an empty text.
-        reportSwallowedFailure("CQULRtf.Constructor");
+        reportSwallowedFailure("StyledTextElement.Constructor");
     }
     return owner;
 }
 
 }  // namespace
 
-CQULRtf::CQULRtf(const QString& rtf) : esText(styledReadRtf(rtf)) {}
+StyledTextElement::StyledTextElement(const QString& rtf) : mStyledText(styledReadRtf(rtf)) {}
 
-CQULRtf::CQULRtf(double leftMM, double topMM, const QString& rtf) : esText(styledReadRtf(rtf)) {
+StyledTextElement::StyledTextElement(double leftMM, double topMM, const QString& rtf) : mStyledText(styledReadRtf(rtf)) {
     setLeft_MM(leftMM);
     setTop_MM(topMM);
 }
 
-CQULRtf::CQULRtf(const CQULRtf* source) : CQULPrintElement(source) {
-    if (!source || !source->esText)
+StyledTextElement::StyledTextElement(const StyledTextElement* source) : PrintElement(source) {
+    if (!source || !source->mStyledText)
         return;
-    esText = std::make_unique<FTHeadlessOwner>(0);
-    esText->copyDocument(*source->esText->getDoc());
+    mStyledText = std::make_unique<FTHeadlessOwner>(0);
+    mStyledText->copyDocument(*source->mStyledText->getDoc());
     Width_Pixel = source->Width_Pixel;
-    edHeightRequirement = source->edHeightRequirement;
+    mHeightRequirement = source->mHeightRequirement;
 }
 
-CQULRtf::~CQULRtf() = default;
+StyledTextElement::~StyledTextElement() = default;
 
-const FTHeadlessOwner& CQULRtf::styledText() const {
-    if (!esText)
-        throw NilObjectException(QStringLiteral("CQULRtf has no styled text"));
-    return *esText;
+const FTHeadlessOwner& StyledTextElement::styledText() const {
+    if (!mStyledText)
+        throw NilObjectException(QStringLiteral("StyledTextElement has no styled text"));
+    return *mStyledText;
 }
 
-double CQULRtf::Width_MM() const { return PixelToMM(Width_Pixel); }
-void CQULRtf::setWidth_MM(double mm) { Width_Pixel = MMToPixel(mm); }
-double CQULRtf::Width_Inch() const { return PixelToInch(Width_Pixel); }
-void CQULRtf::setWidth_Inch(double inches) { Width_Pixel = InchToPixel(inches); }
+double StyledTextElement::Width_MM() const { return PixelToMM(Width_Pixel); }
+void StyledTextElement::setWidth_MM(double mm) { Width_Pixel = MMToPixel(mm); }
+double StyledTextElement::Width_Inch() const { return PixelToInch(Width_Pixel); }
+void StyledTextElement::setWidth_Inch(double inches) { Width_Pixel = InchToPixel(inches); }
 
-double CQULRtf::Height_Pixel() {
-    if (edHeight() == 0)
+double StyledTextElement::Height_Pixel() {
+    if (mDrawnHeight() == 0)
         CalculateLineHeights();
-    return edHeight();
+    return mDrawnHeight();
 }
-double CQULRtf::Height_MM() { return PixelToMM(Height_Pixel()); }
-void CQULRtf::setHeight_MM(double mm) { setHeight_Pixel(MMToPixel(mm)); }
-double CQULRtf::Height_Inch() { return PixelToInch(Height_Pixel()); }
-void CQULRtf::setHeight_Inch(double inches) { setHeight_Pixel(InchToPixel(inches)); }
+double StyledTextElement::Height_MM() { return PixelToMM(Height_Pixel()); }
+void StyledTextElement::setHeight_MM(double mm) { setHeight_Pixel(MMToPixel(mm)); }
+double StyledTextElement::Height_Inch() { return PixelToInch(Height_Pixel()); }
+void StyledTextElement::setHeight_Inch(double inches) { setHeight_Pixel(InchToPixel(inches)); }
 
-QString CQULRtf::RTFData() const { return QString::fromLatin1(styledText().getDoc()->getRTF()); }
+QString StyledTextElement::RTFData() const { return QString::fromLatin1(styledText().getDoc()->getRTF()); }
 
-QString CQULRtf::Text() const {
+QString StyledTextElement::Text() const {
     return Text::convertLineEndings(styledText().getDoc()->getText(), u"\r\n");
 }
 
-double CQULRtf::Text_WidthPixel() {
-    if (edWidth == 0)
+double StyledTextElement::Text_WidthPixel() {
+    if (mDrawnWidth == 0)
         Text_Wrap();
-    return edWidth;
+    return mDrawnWidth;
 }
 
-const std::vector<std::vector<StyledTextEntry>>& CQULRtf::wrappedLines() const {
+const std::vector<std::vector<StyledTextEntry>>& StyledTextElement::wrappedLines() const {
     static const std::vector<std::vector<StyledTextEntry>> none;
-    return esWrappedText ? esWrappedText->lines : none;
+    return mWrappedText ? mWrappedText->lines : none;
 }
 
-const std::vector<int>& CQULRtf::alignments() const {
+const std::vector<int>& StyledTextElement::alignments() const {
     static const std::vector<int> none;
-    return esWrappedText ? esWrappedText->alignments : none;
+    return mWrappedText ? mWrappedText->alignments : none;
 }
 
-void CQULRtf::rtf_translate_Property_To_PropertyPx() {
+void StyledTextElement::rtf_translate_Property_To_PropertyPx() {
     const PrintGlobals& g = PrintGlobals::instance();
-    edLeft = Left_Pixel + g.gdPrint_LeftBorder_Pixel;
-    edTop = Top_Pixel + g.gdPrint_TopBorder_Pixel;
-    edWidth = Width_Pixel;
+    mDrawnLeft = Left_Pixel + g.gdPrint_LeftBorder_Pixel;
+    mDrawnTop = Top_Pixel + g.gdPrint_TopBorder_Pixel;
+    mDrawnWidth = Width_Pixel;
 }
 
-void CQULRtf::applyDefaultWidth() {
+void StyledTextElement::applyDefaultWidth() {
     const PrintGlobals& g = PrintGlobals::instance();
-    if (edWidth == 0)
-        edWidth = double(g.giPrint_PageWidth) - g.gdPrint_RightBorder_Pixel - edLeft;
+    if (mDrawnWidth == 0)
+        mDrawnWidth = double(g.giPrint_PageWidth) - g.gdPrint_RightBorder_Pixel - mDrawnLeft;
 }
 
-double CQULRtf::edHeight() const {
-    if (edHeightRequirement > 0)
-        return edHeightRequirement;
+double StyledTextElement::mDrawnHeight() const {
+    if (mHeightRequirement > 0)
+        return mHeightRequirement;
     double sum = 0;
-    for (double h : edLineHeight)
+    for (double h : mLineHeight)
         sum += h;
     return sum > 0 ? sum + 2 : 0.0;
 }
 
-void CQULRtf::Text_Wrap() {
+void StyledTextElement::Text_Wrap() {
     rtf_translate_Property_To_PropertyPx();
     applyDefaultWidth();
-    esWrappedText.emplace();
+    mWrappedText.emplace();
     const FTHeadlessOwner& owner = styledText();
     // One table a run: entries of a run share it.
     const ReportStyleRun* lastRun = nullptr;
     std::shared_ptr<TextAdvanceTable> table;
-    *esWrappedText = StyledText_WrapLines(StyledText_Paragraphs(*owner.getDoc()), edWidth,
+    *mWrappedText = StyledText_WrapLines(StyledText_Paragraphs(*owner.getDoc()), mDrawnWidth,
                                           [&](const ReportStyleRun& run) -> TextAdvanceTable& {
                                               if (&run != lastRun || !table) {
-                                                  CQULFont font;
+                                                  ReportFont font;
                                                   font.AssignStyle(&run);
                                                   table = TextAdvance_TableFor(font, true);
                                                   lastRun = &run;
@@ -156,33 +156,33 @@ void CQULRtf::Text_Wrap() {
                                           });
 }
 
-void CQULRtf::CalculateLineHeights() {
-    if (!esWrappedText)
+void StyledTextElement::CalculateLineHeights() {
+    if (!mWrappedText)
         Text_Wrap();
-    edLineHeight.clear();
-    for (const auto& line : esWrappedText->lines) {
+    mLineHeight.clear();
+    for (const auto& line : mWrappedText->lines) {
         double height = 0;
         for (const StyledTextEntry& entry : line)
             height = std::max(height, TextHeight(*entry.run));
-        edLineHeight.push_back(height);
+        mLineHeight.push_back(height);
     }
 }
 
-void CQULRtf::drawSelf() {
+void StyledTextElement::drawSelf() {
     rtf_translate_Property_To_PropertyPx();
     applyDefaultWidth();
-    if (!esWrappedText || esWrappedText->lines.empty()) {
+    if (!mWrappedText || mWrappedText->lines.empty()) {
         Text_Wrap();
         CalculateLineHeights();
     }
-    if (edLineHeight.size() != esWrappedText->lines.size())
+    if (mLineHeight.size() != mWrappedText->lines.size())
         CalculateLineHeights();
-    if (!ebExporting) {
+    if (!mExporting) {
         drawLines(nullptr);
         return;
     }
-    CQULExport_Filter& filter = checkedDeref(eoCurFilter, "eoCurFilter");
-    filter.onData(this, edLeft, edTop);
+    ReportExportFilter& filter = checkedDeref(mCurrentFilter, "mCurrentFilter");
+    filter.onData(this, mDrawnLeft, mDrawnTop);
     if (!filter.IsPDFExport()) {
         drawLines(nullptr);
         return;
@@ -191,24 +191,24 @@ void CQULRtf::drawSelf() {
     // export's resolution on every path.
     DpiScope dpi(288);
     const double s = printScale();
-    QImage picture = ReportPictures::newTransparent(qint64((edWidth + 3) * s), qint64((edHeight() + 3) * s));
+    QImage picture = ReportPictures::newTransparent(qint64((mDrawnWidth + 3) * s), qint64((mDrawnHeight() + 3) * s));
     drawLines(&picture);
-    TextElement_ExportPicture(eoCurFilter, picture, Left_Pixel, Top_Pixel);
+    TextElement_ExportPicture(mCurrentFilter, picture, Left_Pixel, Top_Pixel);
 }
 
-void CQULRtf::drawLines(QImage* picture) {
+void StyledTextElement::drawLines(QImage* picture) {
     const double s = printScale();
-    const double height = edHeight() * s;
+    const double height = mDrawnHeight() * s;
     std::optional<QPainter> painter;
     if (picture && !picture->isNull())
         painter.emplace(picture);
-    CQULFont font;
-    double y = s * edTop;
-    const auto& lines = esWrappedText->lines;
+    ReportFont font;
+    double y = s * mDrawnTop;
+    const auto& lines = mWrappedText->lines;
     for (size_t i = 0; i < lines.size(); ++i) {
-        const double h = edLineHeight[i] * s;
+        const double h = mLineHeight[i] * s;
         // A line that ends exactly at the element's height is drawn; one below it is not.
-        if ((y + h) - s * edTop > height)
+        if ((y + h) - s * mDrawnTop > height)
             break;
         auto group = std::make_shared<Group2D>();
         double x = 0;
@@ -222,27 +222,27 @@ void CQULRtf::drawLines(QImage* picture) {
             shape->TextFont = font.FontName;
             shape->TextSize = double(font.FontSize) * s;
             shape->FillColor = getPercentageColor(font.FontColor, BrightNess, true);
-            const double w = f_getStringWidth(entry.text, &font, ebIsPrinting, false);
+            const double w = StringWidth(entry.text, &font, mIsPrinting, false);
             shape->Y = h;
             shape->X = x + w / 2;
             x += w;
             group->Append(shape);
         }
         // Centred (2) or right-aligned (3); any other alignment counts as left.
-        const int alignment = esWrappedText->alignments[i];
+        const int alignment = mWrappedText->alignments[i];
         double offset = 0;
         if (alignment == 2)
-            offset = (edWidth / 2) * s - x / 2;
+            offset = (mDrawnWidth / 2) * s - x / 2;
         else if (alignment == 3)
-            offset = s * edWidth - x;
+            offset = s * mDrawnWidth - x;
         if (picture) {
-            group->Y = y - s * edTop;
+            group->Y = y - s * mDrawnTop;
             group->X = offset;
             if (painter)
                 ShapeRenderer::draw(*painter, *group);
         } else {
             group->Y = y;
-            group->X = s * edLeft + offset;
+            group->X = s * mDrawnLeft + offset;
             Append(group);
         }
         y += h;

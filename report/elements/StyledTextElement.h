@@ -1,5 +1,5 @@
 #pragma once
-// CQULRtf: the report element that shows rich text given as RTF: several fonts, sizes,
+// StyledTextElement: the report element that shows rich text given as RTF: several fonts, sizes,
 // styles and colours in one box, paragraphs with their own alignment.
 //
 // Content: the RTF is read once, at construction, into the editor's own document, held by a
@@ -21,20 +21,20 @@
 #include <optional>
 #include <vector>
 
-#include "report/elements/CQULPrintElement.h"
+#include "report/elements/PrintElement.h"
 #include "report/elements/StyledTextModel.h"
 
 class FTHeadlessOwner;
 class QImage;
 
-class CQULRtf : public CQULPrintElement {
+class StyledTextElement : public PrintElement {
 public:
-    explicit CQULRtf(const QString& rtf);
-    CQULRtf(double leftMM, double topMM, const QString& rtf);
+    explicit StyledTextElement(const QString& rtf);
+    StyledTextElement(double leftMM, double topMM, const QString& rtf);
     // A copy: the base element's fields, the styled text, the width and the fixed height.
     // From null: nothing, and no styled text.
-    explicit CQULRtf(const CQULRtf* source);
-    ~CQULRtf() override;
+    explicit StyledTextElement(const StyledTextElement* source);
+    ~StyledTextElement() override;
 
     ElementKind reportKind() const override { return ElementKind::Rtf; }
 
@@ -47,7 +47,7 @@ public:
     // The fixed height when one was set (above 0), else the sum of the line heights plus 2
     // (0 without lines).
     double Height_Pixel();
-    void setHeight_Pixel(double pixels) { edHeightRequirement = pixels; }
+    void setHeight_Pixel(double pixels) { mHeightRequirement = pixels; }
     double Height_MM();
     void setHeight_MM(double mm);
     double Height_Inch();
@@ -63,8 +63,8 @@ public:
     // Views of the lines, for pages and tests.
     const std::vector<std::vector<StyledTextEntry>>& wrappedLines() const;
     const std::vector<int>& alignments() const;
-    const std::vector<double>& lineHeights() const { return edLineHeight; }
-    double workingWidth() const { return edWidth; }
+    const std::vector<double>& lineHeights() const { return mLineHeight; }
+    double workingWidth() const { return mDrawnWidth; }
 
 protected:
     void drawSelf() override;
@@ -74,14 +74,14 @@ private:
     void applyDefaultWidth();
     void CalculateLineHeights();
     void Text_Wrap();
-    double edHeight() const;
+    double mDrawnHeight() const;
     const FTHeadlessOwner& styledText() const;
     // Draws the lines (into the element, or into the picture for the PDF export).
     void drawLines(QImage* picture);
 
-    std::unique_ptr<FTHeadlessOwner> esText;
-    std::optional<StyledTextLines> esWrappedText;
-    std::vector<double> edLineHeight;
-    double edHeightRequirement = 0;
-    double edWidth = 0;
+    std::unique_ptr<FTHeadlessOwner> mStyledText;
+    std::optional<StyledTextLines> mWrappedText;
+    std::vector<double> mLineHeight;
+    double mHeightRequirement = 0;
+    double mDrawnWidth = 0;
 };

@@ -24,7 +24,7 @@
 // pair adjustments (TextElementAdvance.h); a candidate is measured whole only where its
 // estimate comes close to the room left on the line.
 
-#include "report/elements/CQULFont.h"
+#include "report/elements/ReportFont.h"
 
 #include <QByteArray>
 #include <QString>

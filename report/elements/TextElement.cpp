@@ -2,22 +2,22 @@
 
 #include "platform/Exceptions.h"
 #include "report/elements/PrintGlobals.h"
-#include "report/elements/modPrintingGlobals.h"
+#include "report/elements/ReportUnits.h"
 #include "report/util/ReportRun.h"
-#include "report/util/modConvert.h"
+#include "report/util/ReportConvert.h"
 
 #include <QRegularExpression>
 
-using namespace modPrintingGlobals;
+using namespace ReportUnits;
 
-CQULText::CQULText() : Font(std::make_shared<CQULFont>()) {
+TextElement::TextElement() : Font(std::make_shared<ReportFont>()) {
     LineSpace = 1.2;
     AllowUserEditAsString = QStringLiteral("0");
     setAllowFreeInputs(true);
 }
 
-CQULText::CQULText(double leftMM, double topMM, const QString& text, qint64 fontSize, const QString& fontName)
-    : CQULText() {
+TextElement::TextElement(double leftMM, double topMM, const QString& text, qint64 fontSize, const QString& fontName)
+    : TextElement() {
     Font->FontSize = fontSize;
     Font->FontName = fontName;
     setLeft_MM(leftMM);
@@ -25,10 +25,10 @@ CQULText::CQULText(double leftMM, double topMM, const QString& text, qint64 font
     setText(text);
 }
 
-CQULText::CQULText(const CQULText* source) : CQULPrintElement(source) {
+TextElement::TextElement(const TextElement* source) : PrintElement(source) {
     if (!source)
         return;
-    Font = std::make_shared<CQULFont>();
+    Font = std::make_shared<ReportFont>();
     setText(source->Text());
     setCalculatedTextField(source->CalculatedTextField());
     Width_Pixel = source->Width_Pixel;
@@ -51,26 +51,26 @@ CQULText::CQULText(const CQULText* source) : CQULPrintElement(source) {
     VerticalAlign = source->VerticalAlign;
 }
 
-CQULFont& CQULText::font() const {
+ReportFont& TextElement::font() const {
     if (!Font)
-        throw NilObjectException(QStringLiteral("CQULText has no font"));
+        throw NilObjectException(QStringLiteral("TextElement has no font"));
     return *Font;
 }
 
-bool CQULText::AllowFreeInputs() const { return modConvert::AlphaToBoolean(AllowFreeInputsAsString); }
-void CQULText::setAllowFreeInputs(bool value) { AllowFreeInputsAsString = modConvert::BooleanToAlpha(value); }
-bool CQULText::AllowUserEdit() const { return modConvert::AlphaToBoolean(AllowUserEditAsString); }
-void CQULText::setAllowUserEdit(bool value) { AllowUserEditAsString = modConvert::BooleanToAlpha(value); }
-bool CQULText::CalculatedTextField() const { return modConvert::AlphaToBoolean(esCalculatedTextFieldAsString); }
-void CQULText::setCalculatedTextField(bool value) {
-    esCalculatedTextFieldAsString = modConvert::BooleanToAlpha(value);
+bool TextElement::AllowFreeInputs() const { return ReportConvert::AlphaToBoolean(AllowFreeInputsAsString); }
+void TextElement::setAllowFreeInputs(bool value) { AllowFreeInputsAsString = ReportConvert::BooleanToAlpha(value); }
+bool TextElement::AllowUserEdit() const { return ReportConvert::AlphaToBoolean(AllowUserEditAsString); }
+void TextElement::setAllowUserEdit(bool value) { AllowUserEditAsString = ReportConvert::BooleanToAlpha(value); }
+bool TextElement::CalculatedTextField() const { return ReportConvert::AlphaToBoolean(mCalculatedTextFieldAsString); }
+void TextElement::setCalculatedTextField(bool value) {
+    mCalculatedTextFieldAsString = ReportConvert::BooleanToAlpha(value);
 }
 
-void CQULText::setRotateAngel(double angle) {
-    edRotateAngel = (angle == 0 || angle == 3.14 || angle == -1.57 || angle == 1.57) ? angle : 0.0;
+void TextElement::setRotateAngel(double angle) {
+    mRotateAngel = (angle == 0 || angle == 3.14 || angle == -1.57 || angle == 1.57) ? angle : 0.0;
 }
 
-QString CQULText::LineEndings_Conformation(const QString& text) {
+QString TextElement::LineEndings_Conformation(const QString& text) {
     static const QRegularExpression lineEnds(QStringLiteral("\r\n|\r|\n"));
     // Most texts (a table's cells) hold no line end at all: they stay as they are.
     if (!text.contains(u'\r') && !text.contains(u'\n') && !text.contains(QChar(11)))
@@ -81,49 +81,49 @@ QString CQULText::LineEndings_Conformation(const QString& text) {
     return out;
 }
 
-void CQULText::setText(const QString& text) { esText = LineEndings_Conformation(text); }
+void TextElement::setText(const QString& text) { mStyledText = LineEndings_Conformation(text); }
 
-qint64 CQULText::FontSize_Default() const { return eiDefaultFontSize != 0 ? eiDefaultFontSize : font().FontSize; }
-qint64 CQULText::FontSize_Used() const { return font().FontSize; }
+qint64 TextElement::FontSize_Default() const { return mBaseFontSize != 0 ? mBaseFontSize : font().FontSize; }
+qint64 TextElement::FontSize_Used() const { return font().FontSize; }
 
-void CQULText::Font_AutoSize(qint64 minimum) {
+void TextElement::Font_AutoSize(qint64 minimum) {
     if (minimum > 0) {
-        ebAutoFontSize = true;
-        eiMinFontSize = minimum;
+        mAutoFontSize = true;
+        mMinFontSize = minimum;
     } else {
-        ebAutoFontSize = false;
+        mAutoFontSize = false;
         font().FontSize = FontSize_Default();
     }
-    ebFontResized = false;
+    mFontResized = false;
 }
 
-double CQULText::Height_MM() const { return PixelToMM(Height_Pixel()); }
-void CQULText::setHeight_MM(double mm) { setHeight_Pixel(MMToPixel(mm)); }
-double CQULText::Height_Inch() const { return PixelToInch(Height_Pixel()); }
-void CQULText::setHeight_Inch(double inches) { setHeight_Pixel(InchToPixel(inches)); }
-double CQULText::Width_MM() const { return PixelToMM(Width_Pixel); }
-void CQULText::setWidth_MM(double mm) { Width_Pixel = MMToPixel(mm); }
-double CQULText::Width_Inch() const { return PixelToInch(Width_Pixel); }
-void CQULText::setWidth_Inch(double inches) { Width_Pixel = InchToPixel(inches); }
-double CQULText::Left_DTP() const { return PixelToDTP(Left_Pixel); }
-void CQULText::setLeft_DTP(double points) { Left_Pixel = DTPToPixel(points); }
-double CQULText::Top_DTP() const { return PixelToDTP(Top_Pixel); }
-void CQULText::setTop_DTP(double points) { Top_Pixel = DTPToPixel(points); }
+double TextElement::Height_MM() const { return PixelToMM(Height_Pixel()); }
+void TextElement::setHeight_MM(double mm) { setHeight_Pixel(MMToPixel(mm)); }
+double TextElement::Height_Inch() const { return PixelToInch(Height_Pixel()); }
+void TextElement::setHeight_Inch(double inches) { setHeight_Pixel(InchToPixel(inches)); }
+double TextElement::Width_MM() const { return PixelToMM(Width_Pixel); }
+void TextElement::setWidth_MM(double mm) { Width_Pixel = MMToPixel(mm); }
+double TextElement::Width_Inch() const { return PixelToInch(Width_Pixel); }
+void TextElement::setWidth_Inch(double inches) { Width_Pixel = InchToPixel(inches); }
+double TextElement::Left_DTP() const { return PixelToDTP(Left_Pixel); }
+void TextElement::setLeft_DTP(double points) { Left_Pixel = DTPToPixel(points); }
+double TextElement::Top_DTP() const { return PixelToDTP(Top_Pixel); }
+void TextElement::setTop_DTP(double points) { Top_Pixel = DTPToPixel(points); }
 
-bool CQULText::isUpright() const { return edRotateAngel == 0 || edRotateAngel == 3.14; }
-bool CQULText::isQuarterTurned() const { return edRotateAngel == 1.57 || edRotateAngel == -1.57; }
+bool TextElement::isUpright() const { return mRotateAngel == 0 || mRotateAngel == 3.14; }
+bool TextElement::isQuarterTurned() const { return mRotateAngel == 1.57 || mRotateAngel == -1.57; }
 
-void CQULText::RotateText_translate_Property_To_PropertyPx() {
+void TextElement::RotateText_translate_Property_To_PropertyPx() {
     const PrintGlobals& g = PrintGlobals::instance();
-    edLeft = Left_Pixel + g.gdPrint_LeftBorder_Pixel;
-    edTop = Top_Pixel + g.gdPrint_TopBorder_Pixel;
-    edWidth = Width_Pixel;
-    edHeight = edHeight_Pixel;
-    edWrapWidth = isUpright() ? Width_Pixel : edHeight;
+    mDrawnLeft = Left_Pixel + g.gdPrint_LeftBorder_Pixel;
+    mDrawnTop = Top_Pixel + g.gdPrint_TopBorder_Pixel;
+    mDrawnWidth = Width_Pixel;
+    mDrawnHeight = mHeight_Pixel;
+    mWrapWidth = isUpright() ? Width_Pixel : mDrawnHeight;
 }
 
-void CQULText::getnextItemID(qint64& index) const {
-    if (edRotateAngel == 1.57)
+void TextElement::getnextItemID(qint64& index) const {
+    if (mRotateAngel == 1.57)
         --index;
     else
         ++index;

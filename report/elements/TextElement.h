@@ -1,5 +1,5 @@
 #pragma once
-// CQULText: the report element that prints a text (captions, cell values, page numbers,
+// TextElement: the report element that prints a text (captions, cell values, page numbers,
 // axis labels, input fields of the preview).
 //
 // Model (TextElement.cpp): settings, sizes in pixels of 1/72 inch with their millimetre,
@@ -9,8 +9,8 @@
 // Layout (TextElementLayout.cpp), made on demand and kept: a wrapping text becomes the
 // lines of its word wrap within the box, with what found no room below it set aside as
 // the missing text; a one-line text is cut to the box with "..." (its font optionally
-// shrunk point by point first). Kept results: Height not 0 (laid out), edWidth not 0
-// (width known), ebWraped (lines of a wrapping text), ebFontResized (font shrunk).
+// shrunk point by point first). Kept results: Height not 0 (laid out), mDrawnWidth not 0
+// (width known), mWraped (lines of a wrapping text), mFontResized (font shrunk).
 // refreshAfterChanges drops them and lays out again at 96 dpi.
 //
 // Drawing (TextElementDraw.cpp, TextElementTurned.cpp): one text shape per line (one per
@@ -25,31 +25,31 @@
 #include <limits>
 #include <memory>
 
-#include "report/elements/CQULFont.h"
-#include "report/elements/CQULPrintElement.h"
+#include "report/elements/ReportFont.h"
+#include "report/elements/PrintElement.h"
 
 class QImage;
 
-class CQULText : public CQULPrintElement {
+class TextElement : public PrintElement {
 public:
     // An empty text with a new font (Arial 10), line space 1.2, free inputs allowed, not
     // editable.
-    CQULText();
+    TextElement();
     // A text at left, top (millimetres) with the font's size and name.
-    CQULText(double leftMM, double topMM, const QString& text, qint64 fontSize, const QString& fontName);
+    TextElement(double leftMM, double topMM, const QString& text, qint64 fontSize, const QString& fontName);
     // A copy: settings and font (at its size before any shrinking; a font of its own),
     // editing enabled; not the layout. From null: no font, as the model has it.
-    explicit CQULText(const CQULText* source);
+    explicit TextElement(const TextElement* source);
 
     ElementKind reportKind() const override { return ElementKind::Text; }
-    CQULText* asText() override { return this; }
+    TextElement* asText() override { return this; }
 
     // ---- settings ----------------------------------------------------------------------
     QString Align = QStringLiteral("left");
     QString AllowFreeInputsAsString;
     QString AllowUserEditAsString;
     bool CuttingTextWithPoints = true;
-    std::shared_ptr<CQULFont> Font;
+    std::shared_ptr<ReportFont> Font;
     double LineSpace = 0;
     QString TextMaterials;
     QString Text_Initial;
@@ -68,34 +68,34 @@ public:
     void setAllowUserEdit(bool value);
     bool CalculatedTextField() const;
     void setCalculatedTextField(bool value);
-    QString CalculatedTextFieldAsString() const { return esCalculatedTextFieldAsString; }
-    double RotateAngel() const { return edRotateAngel; }
+    QString CalculatedTextFieldAsString() const { return mCalculatedTextFieldAsString; }
+    double RotateAngel() const { return mRotateAngel; }
     // Keeps exactly 0, 3.14, -1.57 and 1.57; stores 0 for any other angle.
     void setRotateAngel(double angle);
-    QString Text() const { return esText; }
+    QString Text() const { return mStyledText; }
     // Vertical tabs and every line end become CR LF. The layout stays (refreshAfterChanges).
     void setText(const QString& text);
     static QString LineEndings_Conformation(const QString& text);
-    bool TextCleaning() const { return ebTextCleaning; }
-    void setTextCleaning(bool value) { ebTextCleaning = value; }
-    virtual bool HasUserchanged() const { return ebUserChanged; }
-    virtual void setHasUserchanged(bool value) { ebUserChanged = value; }
-    virtual bool UserInput_Available() const { return ebUserInput_Available; }
-    virtual void setUserInput_Available(bool value) { ebUserInput_Available = value; }
+    bool TextCleaning() const { return mTextCleaning; }
+    void setTextCleaning(bool value) { mTextCleaning = value; }
+    virtual bool HasUserchanged() const { return mUserChanged; }
+    virtual void setHasUserchanged(bool value) { mUserChanged = value; }
+    virtual bool UserInput_Available() const { return mUserInput_Available; }
+    virtual void setUserInput_Available(bool value) { mUserInput_Available = value; }
 
     // ---- font sizes ---------------------------------------------------------------------
     qint64 FontSize_Default() const;
-    qint64 FontSize_Min() const { return eiMinFontSize; }
+    qint64 FontSize_Min() const { return mMinFontSize; }
     qint64 FontSize_Used() const;
-    bool Font_AutoSize() const { return ebAutoFontSize; }
+    bool Font_AutoSize() const { return mAutoFontSize; }
     // Above 0: shrink until the text fits, not below minimum; 0 or less: off, the font back
     // at its default size.
     void Font_AutoSize(qint64 minimum);
-    bool Font_Resized() const { return ebFontResized; }
+    bool Font_Resized() const { return mFontResized; }
 
     // ---- sizes ------------------------------------------------------------------------------
-    virtual double Height_Pixel() const { return edHeight_Pixel; }
-    virtual void setHeight_Pixel(double pixels) { edHeight_Pixel = pixels; }
+    virtual double Height_Pixel() const { return mHeight_Pixel; }
+    virtual void setHeight_Pixel(double pixels) { mHeight_Pixel = pixels; }
     double Height_MM() const;
     void setHeight_MM(double mm);
     double Height_Inch() const;
@@ -118,7 +118,7 @@ public:
     double TextWidth_Inch();
     // The line at a 1-based index; empty outside 1..LinesCount.
     QString Lines(qint64 index) const;
-    qint64 LinesCount() const { return eaLines.size(); }
+    qint64 LinesCount() const { return mLineTexts.size(); }
     QString Text_Cutted();
     QString Text_Missing();
     bool Text_IsToLong();
@@ -133,11 +133,11 @@ public:
     void getnextItemID(qint64& index) const;
 
     // Read-only views of the layout, for pages, filters and tests.
-    double workingWidth() const { return edWidth; }
-    double workingWrapWidth() const { return edWrapWidth; }
-    double lineHeight() const { return edLineHeight; }
+    double workingWidth() const { return mDrawnWidth; }
+    double workingWrapWidth() const { return mWrapWidth; }
+    double lineHeight() const { return mLineHeight; }
     double heightMM() const { return Height; }
-    double workingHeight() const { return edHeight; }
+    double workingHeight() const { return mDrawnHeight; }
 
 protected:
     void drawSelf() override;
@@ -149,7 +149,7 @@ private:
     // and the wrap width: the box height for a quarter-turned text).
     void RotateText_translate_Property_To_PropertyPx();
     // The font, or NilObjectException for a text copied from none.
-    CQULFont& font() const;
+    ReportFont& font() const;
     bool isQuarterTurned() const;
     bool isUpright() const;
     double measureWidth(const QString& text) const;
@@ -185,23 +185,23 @@ private:
     };
     OneLineCut mOneLineCuts[2];
 
-    QStringList eaLines;
-    bool ebAutoFontSize = false;
-    bool ebFontResized = false;
-    bool ebTextCleaning = false;
-    bool ebUserChanged = false;
-    bool ebUserInput_Available = false;
-    bool ebWraped = false;
-    double edHeight = 0;
-    double edHeight_Pixel = 0;
-    double edLineHeight = 0;
-    double edRotateAngel = 0;
-    double edWidth = 0;
-    double edWrapWidth = 0;
-    qint64 eiDefaultFontSize = 0;
-    qint64 eiMinFontSize = 6;
-    QString esCalculatedTextFieldAsString = QStringLiteral("0");
-    QString esMissingText;
-    QString esText;
+    QStringList mLineTexts;
+    bool mAutoFontSize = false;
+    bool mFontResized = false;
+    bool mTextCleaning = false;
+    bool mUserChanged = false;
+    bool mUserInput_Available = false;
+    bool mWraped = false;
+    double mDrawnHeight = 0;
+    double mHeight_Pixel = 0;
+    double mLineHeight = 0;
+    double mRotateAngel = 0;
+    double mDrawnWidth = 0;
+    double mWrapWidth = 0;
+    qint64 mBaseFontSize = 0;
+    qint64 mMinFontSize = 6;
+    QString mCalculatedTextFieldAsString = QStringLiteral("0");
+    QString mMissingText;
+    QString mStyledText;
     double Height = 0;
 };

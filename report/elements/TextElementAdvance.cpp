@@ -1,6 +1,6 @@
 #include "report/elements/TextElementAdvance.h"
 
-#include "report/elements/CQULFont.h"
+#include "report/elements/ReportFont.h"
 #include "report/elements/TextMeasure.h"
 
 #include <cmath>
@@ -99,9 +99,9 @@ size_t qHash(const AdvanceFontKey& key, size_t seed = 0) {
 
 }  // namespace
 
-std::shared_ptr<TextAdvanceTable> TextAdvance_TableFor(const CQULFont& font, bool withoutDPI) {
+std::shared_ptr<TextAdvanceTable> TextAdvance_TableFor(const ReportFont& font, bool withoutDPI) {
     static QHash<AdvanceFontKey, std::shared_ptr<TextAdvanceTable>> tables;
-    const int size = modPrintingGlobals::effectiveFontSize(font, withoutDPI);
+    const int size = ReportUnits::effectiveFontSize(font, withoutDPI);
     const AdvanceFontKey key{font.FontName, size, font.Bold, font.Italic, withoutDPI};
     if (auto it = tables.constFind(key); it != tables.constEnd())
         return *it;
@@ -109,13 +109,13 @@ std::shared_ptr<TextAdvanceTable> TextAdvance_TableFor(const CQULFont& font, boo
         tables.clear();
     // The table measures with a font of its own at the size of the key, whatever the
     // resolution in force when it measures later.
-    auto measured = std::make_shared<CQULFont>();
+    auto measured = std::make_shared<ReportFont>();
     measured->FontName = font.FontName;
     measured->Bold = font.Bold;
     measured->Italic = font.Italic;
     measured->FontSize = size;
     auto table = std::make_shared<TextAdvanceTable>([measured](const QString& text) {
-        return modPrintingGlobals::f_getStringWidth(text, measured.get(), true, true);
+        return ReportUnits::StringWidth(text, measured.get(), true, true);
     });
     tables.insert(key, table);
     return table;

@@ -21,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-class CQULFont;
+class ReportFont;
 
 class TextAdvanceTable {
 public:
@@ -70,5 +70,5 @@ private:
 };
 
 // The shared table of the element font at the print resolution, or at 72 dpi with
-// withoutDPI, measuring through f_getStringWidth.
-std::shared_ptr<TextAdvanceTable> TextAdvance_TableFor(const CQULFont& font, bool withoutDPI);
+// withoutDPI, measuring through StringWidth.
+std::shared_ptr<TextAdvanceTable> TextAdvance_TableFor(const ReportFont& font, bool withoutDPI);

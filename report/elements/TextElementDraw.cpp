@@ -1,20 +1,20 @@
-// CQULText's drawing: lines as text shapes at the print resolution, or handed to the export
+// TextElement's drawing: lines as text shapes at the print resolution, or handed to the export
 // filter; the turned drawing is TextElementTurned.cpp.
 
 #include "platform/Exceptions.h"
 #include "platform/Text.h"
-#include "report/elements/CQULExport_Filter.h"
+#include "report/elements/ReportExportFilter.h"
 #include "report/elements/PrintGlobals.h"
 #include "report/elements/ReportLog.h"
 #include "report/elements/Shapes2D.h"
 #include "report/elements/TextElement.h"
 #include "report/elements/TextMeasure.h"
-#include "report/elements/modPrintingGlobals.h"
+#include "report/elements/ReportUnits.h"
 
 #include <cmath>
 #include <optional>
 
-using namespace modPrintingGlobals;
+using namespace ReportUnits;
 
 namespace {
 
@@ -33,25 +33,25 @@ TextDrawAlign textDrawAlignOf(const QString& align) {
 
 }  // namespace
 
-void CQULText::drawSelf() {
+void TextElement::drawSelf() {
     try {
         RotateText_translate_Property_To_PropertyPx();
         // A turned text is rendered for the export at 288 dpi; the scope gives back the
         // export's 72 on every path.
         std::optional<DpiScope> turnedExport;
-        if (ebExporting) {
-            checkedDeref(eoCurFilter, "eoCurFilter").onData(this, edLeft, edTop);
-            if (edRotateAngel != 0)
+        if (mExporting) {
+            checkedDeref(mCurrentFilter, "mCurrentFilter").onData(this, mDrawnLeft, mDrawnTop);
+            if (mRotateAngel != 0)
                 turnedExport.emplace(288);
         }
-        if (eiDefaultFontSize == 0)
-            eiDefaultFontSize = font().FontSize;
-        if (edWidth == 0 && !Text::equalsIgnoreCase(Align, u"left"))
+        if (mBaseFontSize == 0)
+            mBaseFontSize = font().FontSize;
+        if (mDrawnWidth == 0 && !Text::equalsIgnoreCase(Align, u"left"))
             Align = QStringLiteral("left");
         const double extent = layOut(true);
-        if (ebExporting)
-            checkedDeref(eoCurFilter, "eoCurFilter").onData(this, edLeft, edTop);
-        if (edRotateAngel != 0) {
+        if (mExporting)
+            checkedDeref(mCurrentFilter, "mCurrentFilter").onData(this, mDrawnLeft, mDrawnTop);
+        if (mRotateAngel != 0) {
             drawTurned(extent);
         } else {
             drawMarker();
@@ -60,12 +60,12 @@ void CQULText::drawSelf() {
         turnedExport.reset();
         drawSelfText();
     } catch (...) {
-        reportSwallowedFailure("CQULText.Event_drawSelf");
+        reportSwallowedFailure("TextElement.Event_drawSelf");
     }
 }
 
-std::shared_ptr<StringShape> CQULText::lineShape(const QString& text) const {
-    const CQULFont& f = font();
+std::shared_ptr<StringShape> TextElement::lineShape(const QString& text) const {
+    const ReportFont& f = font();
     auto shape = std::make_shared<StringShape>();
     shape->Bold = f.Bold;
     shape->Italic = f.Italic;
@@ -78,15 +78,15 @@ std::shared_ptr<StringShape> CQULText::lineShape(const QString& text) const {
 }
 
 // Hands a line to the filter (x its left end) or adds it to the element.
-void CQULText::emitLine(const std::shared_ptr<StringShape>& shape, double x) {
-    if (ebExporting)
-        checkedDeref(eoCurFilter, "eoCurFilter").onText(this, shape->Text, x, shape->Y, Font.get(), 0);
+void TextElement::emitLine(const std::shared_ptr<StringShape>& shape, double x) {
+    if (mExporting)
+        checkedDeref(mCurrentFilter, "mCurrentFilter").onText(this, shape->Text, x, shape->Y, Font.get(), 0);
     else
         Append(shape);
 }
 
-void CQULText::drawMarker() {
-    if (!(AllowUserEdit() && UserEditEnabled && !ebIsPrinting))
+void TextElement::drawMarker() {
+    if (!(AllowUserEdit() && UserEditEnabled && !mIsPrinting))
         return;
     const double s = printScale();
     const Color light(190, 226, 255);
@@ -96,31 +96,31 @@ void CQULText::drawMarker() {
     marker->Border = 100;
     marker->FillColor = light;
     marker->Fill = 100;
-    marker->Width = s * edWidth;
+    marker->Width = s * mDrawnWidth;
     marker->Height = s * MMToPixel(TextHeight_MM());
-    marker->X = s * edLeft + marker->Width / 2;
-    marker->Y = s * edTop + marker->Height / 2;
-    if (!ebExporting)
+    marker->X = s * mDrawnLeft + marker->Width / 2;
+    marker->Y = s * mDrawnTop + marker->Height / 2;
+    if (!mExporting)
         Append(marker);
 }
 
-void CQULText::drawUprightLines() {
+void TextElement::drawUprightLines() {
     const double s = printScale();
     const TextDrawAlign align = textDrawAlignOf(Align);
     const qint64 used = FontSize_Used();
-    for (qsizetype i = 0; i < eaLines.size(); ++i) {
-        const QString& line = eaLines.at(i);
+    for (qsizetype i = 0; i < mLineTexts.size(); ++i) {
+        const QString& line = mLineTexts.at(i);
         // Measured only where a justified line or the filter needs the width.
         QStringList words;
         double lineWidth = 0;
         bool justified = false;
-        if (align == TextDrawAlign::Justify && i < eaLines.size() - 1) {
+        if (align == TextDrawAlign::Justify && i < mLineTexts.size() - 1) {
             words = line.split(QLatin1Char(' '));
             if (words.size() >= 2) {
                 lineWidth = measureWidth(line);
-                justified = lineWidth / s <= edWidth;
+                justified = lineWidth / s <= mDrawnWidth;
             }
-        } else if (ebExporting && align != TextDrawAlign::Left) {
+        } else if (mExporting && align != TextDrawAlign::Left) {
             lineWidth = measureWidth(line);
         }
         if (justified) {
@@ -135,11 +135,11 @@ void CQULText::drawUprightLines() {
                 widths.push_back(measureWidth(pieces.back()));
                 sum += widths.back();
             }
-            const double gap = (edWidth - sum / s) / double(words.size() - 1);
-            double p = edLeft;
+            const double gap = (mDrawnWidth - sum / s) / double(words.size() - 1);
+            double p = mDrawnLeft;
             for (qsizetype k = 0; k < pieces.size(); ++k) {
                 auto shape = lineShape(pieces.at(k));
-                shape->Y = s * edTop + s * double(used) + double(i) * edLineHeight;
+                shape->Y = s * mDrawnTop + s * double(used) + double(i) * mLineHeight;
                 shape->X = s * p;
                 shape->HorizontalAlignment = StringShape::Anchor::Left;
                 p += widths[size_t(k)] / s + gap;
@@ -149,25 +149,25 @@ void CQULText::drawUprightLines() {
         }
         auto shape = lineShape(line);
         // A line in a shrunk font keeps the baseline of the size the element was given.
-        double top = edTop;
-        if (ebFontResized)
+        double top = mDrawnTop;
+        if (mFontResized)
             top += double(FontSize_Default() - used);
-        shape->Y = s * top + s * double(used) + double(i) * edLineHeight;
+        shape->Y = s * top + s * double(used) + double(i) * mLineHeight;
         double x = 0;
         switch (align) {
         case TextDrawAlign::Right:
-            shape->X = s * (edLeft + edWidth);
+            shape->X = s * (mDrawnLeft + mDrawnWidth);
             shape->HorizontalAlignment = StringShape::Anchor::Right;
-            x = shape->X - (ebExporting ? lineWidth : 0);
+            x = shape->X - (mExporting ? lineWidth : 0);
             break;
         case TextDrawAlign::Center:
-            shape->X = s * (edLeft + edWidth / 2);
+            shape->X = s * (mDrawnLeft + mDrawnWidth / 2);
             shape->HorizontalAlignment = StringShape::Anchor::Center;
-            x = shape->X - (ebExporting ? lineWidth / 2 : 0);
+            x = shape->X - (mExporting ? lineWidth / 2 : 0);
             break;
         case TextDrawAlign::Left:
         case TextDrawAlign::Justify:
-            shape->X = s * edLeft;
+            shape->X = s * mDrawnLeft;
             shape->HorizontalAlignment = StringShape::Anchor::Left;
             x = shape->X;
             break;

@@ -1,4 +1,4 @@
-// CQULText's layout: lines, line height, width and height, kept until refreshAfterChanges.
+// TextElement's layout: lines, line height, width and height, kept until refreshAfterChanges.
 
 #include "platform/Text.h"
 #include "report/elements/PrintGlobals.h"
@@ -6,12 +6,12 @@
 #include "report/elements/TextElementAdvance.h"
 #include "report/elements/TextElementWrap.h"
 #include "report/elements/TextMeasure.h"
-#include "report/elements/modPrintingGlobals.h"
+#include "report/elements/ReportUnits.h"
 
 #include <QRegularExpression>
 #include <cmath>
 
-using namespace modPrintingGlobals;
+using namespace ReportUnits;
 
 namespace {
 
@@ -31,31 +31,31 @@ QString textLayoutOneLine(const QString& text) {
 
 }  // namespace
 
-double CQULText::measureWidth(const QString& text) const {
-    return f_getStringWidth(text, &font(), ebIsPrinting, false);
+double TextElement::measureWidth(const QString& text) const {
+    return StringWidth(text, &font(), mIsPrinting, false);
 }
 
-void CQULText::prepareOneLine() {
-    eaLines.clear();
-    const QString line = textLayoutOneLine(esText);
+void TextElement::prepareOneLine() {
+    mLineTexts.clear();
+    const QString line = textLayoutOneLine(mStyledText);
     // The run of the line is the box width, or the box height for a quarter-turned text; a
     // text without it is not cut.
-    if (edWrapWidth == 0) {
-        eaLines.append(line);
+    if (mWrapWidth == 0) {
+        mLineTexts.append(line);
         return;
     }
     const double s = printScale();
-    if (ebAutoFontSize && !ebFontResized) {
+    if (mAutoFontSize && !mFontResized) {
         getSuitableFontSize(line);
-        eaLines.append(cutOneLine(line, s * edWrapWidth));
-        ebFontResized = true;
+        mLineTexts.append(cutOneLine(line, s * mWrapWidth));
+        mFontResized = true;
         return;
     }
-    eaLines.append(cutOneLine(line, s * edWrapWidth));
+    mLineTexts.append(cutOneLine(line, s * mWrapWidth));
 }
 
-QString CQULText::cutOneLine(const QString& line, double room) {
-    const CQULFont& f = font();
+QString TextElement::cutOneLine(const QString& line, double room) {
+    const ReportFont& f = font();
     const int size = effectiveFontSize(f, false);
     const int style = (f.Bold ? 1 : 0) | (f.Italic ? 2 : 0) | (f.Underline ? 4 : 0);
     for (const OneLineCut& kept : mOneLineCuts) {
@@ -64,168 +64,168 @@ QString CQULText::cutOneLine(const QString& line, double room) {
             return kept.cut;
     }
     OneLineCut made{line, room, f.FontName, size, style, CuttingTextWithPoints,
-                    f_getCuttingText(line, room, &f, CuttingTextWithPoints)};
+                    CuttingText(line, room, &f, CuttingTextWithPoints)};
     mOneLineCuts[1] = std::move(mOneLineCuts[0]);
     mOneLineCuts[0] = std::move(made);
     return mOneLineCuts[0].cut;
 }
 
-void CQULText::calculateHeight() {
+void TextElement::calculateHeight() {
     RotateText_translate_Property_To_PropertyPx();
-    if (edWidth == 0 && !textLayoutIsLeft(Align))
+    if (mDrawnWidth == 0 && !textLayoutIsLeft(Align))
         Align = QStringLiteral("left");
     layOut(false);
 }
 
-double CQULText::layOut(bool drawing) {
+double TextElement::layOut(bool drawing) {
     const PrintGlobals& g = PrintGlobals::instance();
     const double s = printScale();
     if (WrapLines) {
-        const double room = double(g.giPrint_PageWidth) - g.gdPrint_RightBorder_Pixel - edLeft;
-        if (!ebWraped) {
-            if (edWrapWidth == 0) {
-                if (edWidth == 0)
-                    edWidth = edWrapWidth = room;
+        const double room = double(g.giPrint_PageWidth) - g.gdPrint_RightBorder_Pixel - mDrawnLeft;
+        if (!mWraped) {
+            if (mWrapWidth == 0) {
+                if (mDrawnWidth == 0)
+                    mDrawnWidth = mWrapWidth = room;
                 else
-                    edWrapWidth = edWidth;
-            } else if (edWidth == 0) {
-                edWidth = edWrapWidth;
+                    mWrapWidth = mDrawnWidth;
+            } else if (mDrawnWidth == 0) {
+                mDrawnWidth = mWrapWidth;
             }
             Text_WrapLine();
-            ebWraped = true;
+            mWraped = true;
         } else if (drawing) {
             // The lines stay; the drawing settles the widths again.
-            if (edWidth != 0)
-                edWrapWidth = edWidth;
+            if (mDrawnWidth != 0)
+                mWrapWidth = mDrawnWidth;
             else
-                edWrapWidth = edWidth = room;
+                mWrapWidth = mDrawnWidth = room;
         }
     } else {
         prepareOneLine();
     }
     // A one-line text keeps the line height of the size it was given, shrunk or not.
     const double size = double(WrapLines ? font().FontSize : FontSize_Default());
-    edLineHeight = size * s * LineSpace;
-    const double n = double(std::max<qsizetype>(eaLines.size(), 1));
+    mLineHeight = size * s * LineSpace;
+    const double n = double(std::max<qsizetype>(mLineTexts.size(), 1));
     double extent = 0;
     double height = 0;
     if (isUpright()) {
         // The drawing takes a given box height as the text's extent.
-        extent = drawing && edHeight_Pixel != 0 ? s * edHeight_Pixel : edLineHeight * n;
-        if (edWidth == 0)
-            edWidth = measureWidth(esText) / s;
+        extent = drawing && mHeight_Pixel != 0 ? s * mHeight_Pixel : mLineHeight * n;
+        if (mDrawnWidth == 0)
+            mDrawnWidth = measureWidth(mStyledText) / s;
         height = extent / s;
     } else {
         // Turned: the width stays in print pixels, as the turned drawing has it.
-        if (edWidth == 0)
-            edWidth = edLineHeight * n;
+        if (mDrawnWidth == 0)
+            mDrawnWidth = mLineHeight * n;
         if (WrapLines)
-            height = edWidth;
-        else if (edHeight != 0)
-            height = edHeight;
+            height = mDrawnWidth;
+        else if (mDrawnHeight != 0)
+            height = mDrawnHeight;
         else
-            height = (measureWidth(QStringLiteral(" ")) / 2 + measureWidth(esText)) / s;
+            height = (measureWidth(QStringLiteral(" ")) / 2 + measureWidth(mStyledText)) / s;
     }
     Height = textLayoutHeightMM(height);
     return extent;
 }
 
-void CQULText::Text_WrapLine() {
+void TextElement::Text_WrapLine() {
     const double s = printScale();
-    edLineHeight = double(font().FontSize) * s * LineSpace;
+    mLineHeight = double(font().FontSize) * s * LineSpace;
     TextWrapLimits limits;
-    limits.wrapWidth = s * edWrapWidth;
-    limits.heightLimit = s * edHeight;
-    limits.lineHeight = edLineHeight;
-    limits.limitHeight = edRotateAngel == 0 && edHeight > 0;
+    limits.wrapWidth = s * mWrapWidth;
+    limits.heightLimit = s * mDrawnHeight;
+    limits.lineHeight = mLineHeight;
+    limits.limitHeight = mRotateAngel == 0 && mDrawnHeight > 0;
     limits.breakLongWords = BreakLongWords;
-    limits.ascent = limits.limitHeight ? f_getTextAscent(&font(), false) : 0.0;
-    const TextWrapResult result = TextElement_WrapLines(esText, limits, *TextAdvance_TableFor(font(), false));
-    eaLines = result.lines;
-    esMissingText = result.missingText;
+    limits.ascent = limits.limitHeight ? TextAscent(&font(), false) : 0.0;
+    const TextWrapResult result = TextElement_WrapLines(mStyledText, limits, *TextAdvance_TableFor(font(), false));
+    mLineTexts = result.lines;
+    mMissingText = result.missingText;
 }
 
-void CQULText::getSuitableFontSize(const QString& text) {
-    const double available = printScale() * edWrapWidth;
-    CQULFont& f = font();
-    if (eiDefaultFontSize == 0)
-        eiDefaultFontSize = f.FontSize;
-    for (qint64 size = f.FontSize; size >= eiMinFontSize; --size) {
+void TextElement::getSuitableFontSize(const QString& text) {
+    const double available = printScale() * mWrapWidth;
+    ReportFont& f = font();
+    if (mBaseFontSize == 0)
+        mBaseFontSize = f.FontSize;
+    for (qint64 size = f.FontSize; size >= mMinFontSize; --size) {
         f.FontSize = size;
-        if (available > f_getStringWidth(text, &f, false, false))
+        if (available > StringWidth(text, &f, false, false))
             break;
     }
 }
 
-double CQULText::TextHeight_MM() {
+double TextElement::TextHeight_MM() {
     if (Height == 0)
         calculateHeight();
     return Height;
 }
-double CQULText::TextHeight_Pixel() { return MMToPixel(TextHeight_MM()); }
-double CQULText::TextHeight_Inch() { return MMToInch(TextHeight_MM()); }
+double TextElement::TextHeight_Pixel() { return MMToPixel(TextHeight_MM()); }
+double TextElement::TextHeight_Inch() { return MMToInch(TextHeight_MM()); }
 
-double CQULText::TextWidth_Pixel() {
-    if (edWidth == 0)
+double TextElement::TextWidth_Pixel() {
+    if (mDrawnWidth == 0)
         calculateHeight();
-    return edWidth;
+    return mDrawnWidth;
 }
-double CQULText::TextWidth_MM() { return PixelToMM(TextWidth_Pixel()); }
-double CQULText::TextWidth_Inch() { return PixelToInch(TextWidth_Pixel()); }
+double TextElement::TextWidth_MM() { return PixelToMM(TextWidth_Pixel()); }
+double TextElement::TextWidth_Inch() { return PixelToInch(TextWidth_Pixel()); }
 
-QString CQULText::Lines(qint64 index) const {
-    if (index < 1 || index > eaLines.size())
+QString TextElement::Lines(qint64 index) const {
+    if (index < 1 || index > mLineTexts.size())
         return QString();
-    return eaLines.at(index - 1);
+    return mLineTexts.at(index - 1);
 }
 
-QString CQULText::Text_Cutted() {
+QString TextElement::Text_Cutted() {
     if (WrapLines)
         return QString();
     if (Height == 0)
         calculateHeight();
-    if (!eaLines.isEmpty() && eaLines.first() != esText)
-        return eaLines.first();
+    if (!mLineTexts.isEmpty() && mLineTexts.first() != mStyledText)
+        return mLineTexts.first();
     return QString();
 }
 
-QString CQULText::Text_Missing() {
+QString TextElement::Text_Missing() {
     if (!WrapLines)
         return QString();
-    if (!ebWraped)
+    if (!mWraped)
         calculateHeight();
-    return esMissingText;
+    return mMissingText;
 }
 
-bool CQULText::Text_IsToLong() {
-    if (esText.isEmpty())
+bool TextElement::Text_IsToLong() {
+    if (mStyledText.isEmpty())
         return false;
-    if (ebWraped)
+    if (mWraped)
         return !Text_Missing().isEmpty();
     if (Width_Pixel == 0)
         return false;
-    CQULFont measured;
+    ReportFont measured;
     measured.Bold = font().Bold;
     measured.FontName = font().FontName;
-    if (ebAutoFontSize && eiMinFontSize > 0)
-        measured.FontSize = eiMinFontSize;
-    else if (eiDefaultFontSize > 0)
-        measured.FontSize = eiDefaultFontSize;
+    if (mAutoFontSize && mMinFontSize > 0)
+        measured.FontSize = mMinFontSize;
+    else if (mBaseFontSize > 0)
+        measured.FontSize = mBaseFontSize;
     else
         measured.FontSize = font().FontSize;
-    return f_getStringWidth(esText, &measured, false, false) > Width_Pixel * printScale();
+    return StringWidth(mStyledText, &measured, false, false) > Width_Pixel * printScale();
 }
 
-bool CQULText::InCoordinates(double x, double y) {
+bool TextElement::InCoordinates(double x, double y) {
     const PrintGlobals& g = PrintGlobals::instance();
     const double L = Left_Pixel + g.gdPrint_LeftBorder_Pixel;
     const double T = Top_Pixel + g.gdPrint_TopBorder_Pixel;
     if (isQuarterTurned() && Width_Pixel != 0)
-        return L <= x && x <= L + TextHeight_Pixel() && T <= y && y <= T + edWidth;
-    return L <= x && x <= L + edWidth && T <= y && y <= T + MMToPixel(TextHeight_MM());
+        return L <= x && x <= L + TextHeight_Pixel() && T <= y && y <= T + mDrawnWidth;
+    return L <= x && x <= L + mDrawnWidth && T <= y && y <= T + MMToPixel(TextHeight_MM());
 }
 
-bool CQULText::InResizeCoordinates(double x, double y, qint64& corner) {
+bool TextElement::InResizeCoordinates(double x, double y, qint64& corner) {
     const PrintGlobals& g = PrintGlobals::instance();
     const double L = Left_Pixel + g.gdPrint_LeftBorder_Pixel;
     const double T = Top_Pixel + g.gdPrint_TopBorder_Pixel;
@@ -233,10 +233,10 @@ bool CQULText::InResizeCoordinates(double x, double y, qint64& corner) {
     double B = 0;
     if (isQuarterTurned() && Width_Pixel != 0) {
         R = L + TextHeight_Pixel();
-        B = T + edWidth;
+        B = T + mDrawnWidth;
     } else {
         // The width is read before the height measure lays the text out.
-        R = L + edWidth;
+        R = L + mDrawnWidth;
         B = T + MMToPixel(TextHeight_MM());
     }
     if (R - 2 <= x && x <= R + 2 && B - 2 <= y && y <= B + 2) {
@@ -246,7 +246,7 @@ bool CQULText::InResizeCoordinates(double x, double y, qint64& corner) {
     return false;
 }
 
-void CQULText::SetUserText(const QString& text) {
+void TextElement::SetUserText(const QString& text) {
     setHasUserchanged(true);
     setUserInput_Available(true);
     setText(text);
@@ -254,13 +254,13 @@ void CQULText::SetUserText(const QString& text) {
     refreshAfterChanges();
 }
 
-void CQULText::refreshAfterChanges() {
-    ebWraped = false;
-    ebFontResized = false;
-    edLineHeight = 0;
-    eiDefaultFontSize = 0;
+void TextElement::refreshAfterChanges() {
+    mWraped = false;
+    mFontResized = false;
+    mLineHeight = 0;
+    mBaseFontSize = 0;
     Height = 0;
-    eaLines.clear();
+    mLineTexts.clear();
     DpiScope dpi(96);
     TextHeight_MM();
 }

@@ -3,10 +3,10 @@
 // into a picture (turned text, styled text for the PDF export), handed to an export filter
 // as a picture element.
 
-class CQULExport_Filter;
+class ReportExportFilter;
 class QImage;
 
 // Exports the picture as a picture element at (left, top), element pixels without the page
 // borders, shown at 7200 / giDPI_VALUE_PRINTING percent, so that it covers its size in
 // element pixels. A null picture exports nothing.
-void TextElement_ExportPicture(CQULExport_Filter* filter, const QImage& picture, double left, double top);
+void TextElement_ExportPicture(ReportExportFilter* filter, const QImage& picture, double left, double top);

@@ -1,4 +1,4 @@
-// CQULText turned upside down (3.14) or by a quarter (1.57, -1.57): the lines are drawn,
+// TextElement turned upside down (3.14) or by a quarter (1.57, -1.57): the lines are drawn,
 // turned, into a picture at the print resolution, which is placed in the box, or exported
 // as a picture element.
 //
@@ -20,7 +20,7 @@
 
 #include <QPainter>
 
-using namespace modPrintingGlobals;
+using namespace ReportUnits;
 
 namespace {
 
@@ -41,20 +41,20 @@ void turnedDraw(QImage& picture, const StringShape& shape) {
 
 }  // namespace
 
-void CQULText::drawTurned(double extent) {
+void TextElement::drawTurned(double extent) {
     const double s = printScale();
-    const double ascent = f_getTextAscent(&font(), false);
-    const qsizetype last = eaLines.size() - 1;
-    const auto textWidth = [this](const QString& t) { return f_getStringWidth(t, &font(), ebIsPrinting, false); };
+    const double ascent = TextAscent(&font(), false);
+    const qsizetype last = mLineTexts.size() - 1;
+    const auto textWidth = [this](const QString& t) { return StringWidth(t, &font(), mIsPrinting, false); };
 
-    if (edRotateAngel == 3.14) {
-        const double width = textWidth(esText);
+    if (mRotateAngel == 3.14) {
+        const double width = textWidth(mStyledText);
         if (width < 1 || extent < 1)
             return;
         QImage picture = ReportPictures::newTransparent(qint64(width), qint64(extent));
         const TurnedAlign align = turnedAlignOf(Align);
         for (qsizetype i = 0; i <= last; ++i) {
-            auto shape = lineShape(eaLines.at(i));
+            auto shape = lineShape(mLineTexts.at(i));
             switch (align) {
             case TurnedAlign::Left:
                 shape->X = 0;
@@ -69,8 +69,8 @@ void CQULText::drawTurned(double extent) {
                 shape->HorizontalAlignment = StringShape::Anchor::Left;
                 break;
             }
-            shape->Y = ascent / 3 + double(last - i) * edLineHeight;
-            shape->Rotation = edRotateAngel;
+            shape->Y = ascent / 3 + double(last - i) * mLineHeight;
+            shape->Rotation = mRotateAngel;
             turnedDraw(picture, *shape);
         }
         placeTurnedPicture(picture);
@@ -78,43 +78,43 @@ void CQULText::drawTurned(double extent) {
     }
 
     // A quarter turn: one column of a line height, plus 5 print pixels, per line.
-    if (eaLines.isEmpty())
+    if (mLineTexts.isEmpty())
         return;
-    const double n = double(eaLines.size());
-    const double pictureWidth = std::trunc(edLineHeight * n + 5 * n);
+    const double n = double(mLineTexts.size());
+    const double pictureWidth = std::trunc(mLineHeight * n + 5 * n);
     double pictureHeight = 0;
     bool heightFromPicture = true;
-    if (edHeight != 0) {
-        pictureHeight = s * edHeight;
+    if (mDrawnHeight != 0) {
+        pictureHeight = s * mDrawnHeight;
         heightFromPicture = false;
     } else if (WrapLines) {
-        pictureHeight = s * edWidth;
+        pictureHeight = s * mDrawnWidth;
     } else {
-        pictureHeight = textWidth(esText) + ascent;
+        pictureHeight = textWidth(mStyledText) + ascent;
     }
     if (pictureWidth < 1 || pictureHeight < 1)
         return;
     QImage picture = ReportPictures::newTransparent(qint64(pictureWidth), qint64(pictureHeight));
     if (heightFromPicture)
-        edHeight = picture.height() / s;
+        mDrawnHeight = picture.height() / s;
     const bool bottom = Text::equalsIgnoreCase(VerticalAlign, u"bottom");
     const double blank = textWidth(QStringLiteral(" "));
-    qint64 i = edRotateAngel == 1.57 ? last : 0;
+    qint64 i = mRotateAngel == 1.57 ? last : 0;
     for (qsizetype k = 0; k <= last; ++k, getnextItemID(i)) {
-        const QString& line = eaLines.at(i);
+        const QString& line = mLineTexts.at(i);
         auto shape = lineShape(line);
         const double lineWidth = textWidth(line);
-        const double lineHeight = f_getStringHeight(line, &font(), ebIsPrinting, false);
-        shape->Y = bottom ? s * edHeight - (lineWidth + blank / 2) / 2 : lineWidth / 2;
-        shape->X = edRotateAngel == -1.57 ? lineHeight / 2 + ascent / 3 + double(i) * edLineHeight
-                                          : lineHeight / 2 - ascent / 3 + double(last - i) * edLineHeight;
-        shape->Rotation = edRotateAngel;
+        const double lineHeight = StringHeight(line, &font(), mIsPrinting, false);
+        shape->Y = bottom ? s * mDrawnHeight - (lineWidth + blank / 2) / 2 : lineWidth / 2;
+        shape->X = mRotateAngel == -1.57 ? lineHeight / 2 + ascent / 3 + double(i) * mLineHeight
+                                          : lineHeight / 2 - ascent / 3 + double(last - i) * mLineHeight;
+        shape->Rotation = mRotateAngel;
         turnedDraw(picture, *shape);
     }
     placeTurnedPicture(picture);
 }
 
-void CQULText::placeTurnedPicture(const QImage& picture) {
+void TextElement::placeTurnedPicture(const QImage& picture) {
     const double s = printScale();
     auto shape = std::make_shared<PixmapShape>();
     shape->Image = picture;
@@ -123,21 +123,21 @@ void CQULText::placeTurnedPicture(const QImage& picture) {
     double xe = Left_Pixel;
     switch (turnedAlignOf(Align)) {
     case TurnedAlign::Left:
-        shape->X = s * edLeft + W / 2;
+        shape->X = s * mDrawnLeft + W / 2;
         break;
     case TurnedAlign::Center:
-        shape->X = s * (edLeft + edWidth / 2);
-        xe = Left_Pixel + edWidth / 2 - (W / s) / 2;
+        shape->X = s * (mDrawnLeft + mDrawnWidth / 2);
+        xe = Left_Pixel + mDrawnWidth / 2 - (W / s) / 2;
         break;
     case TurnedAlign::Right:
-        shape->X = s * (edLeft + edWidth) - W / 2;
-        xe = Left_Pixel + edWidth - W / s;
+        shape->X = s * (mDrawnLeft + mDrawnWidth) - W / 2;
+        xe = Left_Pixel + mDrawnWidth - W / s;
         break;
     }
-    shape->Y = s * edTop + H / 2;
-    if (!ebExporting) {
+    shape->Y = s * mDrawnTop + H / 2;
+    if (!mExporting) {
         Append(shape);
         return;
     }
-    TextElement_ExportPicture(eoCurFilter, picture, xe, Top_Pixel);
+    TextElement_ExportPicture(mCurrentFilter, picture, xe, Top_Pixel);
 }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/Exceptions.h"
-#include "report/elements/CQULFont.h"
+#include "report/elements/ReportFont.h"
 #include "report/elements/PrintGlobals.h"
 #include "report/elements/ReportLog.h"
 #include "report/elements/TextElementAdvance.h"
@@ -157,11 +157,11 @@ const QFontMetricsF& measureMetrics(const QString& name, int pixelSize, bool bol
     return measureFont(name, pixelSize, bold, italic, underline)->metrics;
 }
 
-const QFontMetricsF& measureMetricsOf(const CQULFont& font, int size) {
+const QFontMetricsF& measureMetricsOf(const ReportFont& font, int size) {
     return measureMetrics(font.FontName, size, font.Bold, font.Italic, font.Underline);
 }
 
-MeasureKey measureKeyOf(const CQULFont& font, int size, bool printing, const QString& text) {
+MeasureKey measureKeyOf(const ReportFont& font, int size, bool printing, const QString& text) {
     return MeasureKey{font.FontName, text, size, font.Bold, font.Italic, font.Underline, printing};
 }
 
@@ -206,9 +206,9 @@ QHash<CutKey, QString>& repeatedCuts() {
     return cuts;
 }
 
-QString cutMeasured(const QString& text, double maxWidth, const CQULFont* font, bool ellipsis) {
-    using modPrintingGlobals::effectiveFontSize;
-    using modPrintingGlobals::f_getStringWidth;
+QString cutMeasured(const QString& text, double maxWidth, const ReportFont* font, bool ellipsis) {
+    using ReportUnits::effectiveFontSize;
+    using ReportUnits::StringWidth;
     // The cut: the text itself when its width is at most maxWidth + 5; else the first k
     // characters followed by the suffix ("..." or nothing), for the largest k up to
     // count - 2 whose candidate is narrower than maxWidth + 5, the suffix alone when none
@@ -278,10 +278,10 @@ QString cutMeasured(const QString& text, double maxWidth, const CQULFont* font, 
     const bool surelyTooWide = estimable && (known < count || wholeEstimate > limit + margin(wholeEstimate));
     if (!surelyTooWide) {
         if (estimable && wholeEstimate < limit - margin(wholeEstimate)) return text;
-        if (!(f_getStringWidth(text, font, false, false) > limit)) return text;
+        if (!(StringWidth(text, font, false, false) > limit)) return text;
     }
     auto candidate = [&](int k) { return text.left(ends[size_t(k)]) + suffix; };
-    auto fits = [&](int k) { return f_getStringWidth(candidate(k), font, false, false) < limit; };
+    auto fits = [&](int k) { return StringWidth(candidate(k), font, false, false) < limit; };
     const int kmax = std::max(count - 2, 0);
     // Surely fitting up to lo, surely not from hi on (by the estimates).
     int lo = -1, hi = kmax + 1;
@@ -310,24 +310,24 @@ QString cutMeasured(const QString& text, double maxWidth, const CQULFont* font, 
 
 }  // namespace
 
-namespace modPrintingGlobals {
+namespace ReportUnits {
 
 
-int effectiveFontSize(const CQULFont& font, bool withoutDPI) {
+int effectiveFontSize(const ReportFont& font, bool withoutDPI) {
     if (withoutDPI) return int(font.FontSize);
     const double scaled = double(font.FontSize) * (double(PrintGlobals::instance().giDPI_VALUE_PRINTING) / 72.0);
     return std::isfinite(scaled) ? int(std::trunc(std::clamp(scaled, -1e6, 1e6))) : 0;
 }
 
-double f_getStringWidth(const QString& text, const CQULFont* font, bool printing, bool withoutDPI) {
+double StringWidth(const QString& text, const ReportFont* font, bool printing, bool withoutDPI) {
     if (text.isEmpty()) return 0;
     try {
-        if (!font) throwNilObject("CQULFont");
+        if (!font) throwNilObject("ReportFont");
         PrintGlobals& g = PrintGlobals::instance();
         const int size = effectiveFontSize(*font, withoutDPI);
         const MeasureKey key = measureKeyOf(*font, size, printing, text);
-        g.eoStringWidth.create();
-        if (auto hit = g.eoStringWidth.find(key)) return *hit;
+        g.mStringWidth.create();
+        if (auto hit = g.mStringWidth.find(key)) return *hit;
         const std::shared_ptr<MeasureFont> measured = measureFont(font->FontName, size, font->Bold, font->Italic, font->Underline);
         double width = 0;
         static const QString endOfLine = QStringLiteral("\r\n");
@@ -336,68 +336,68 @@ double f_getStringWidth(const QString& text, const CQULFont* font, bool printing
         } else {
             width = measureLine(*measured, text);
         }
-        if (g.ebUseCalcBufferStringWidth) g.eoStringWidth.store(key, width);
+        if (g.mUseCalcBufferStringWidth) g.mStringWidth.store(key, width);
         return width;
     } catch (...) {
-        reportSwallowedFailure("modPrintingGlobals.f_getStringWidth");
+        reportSwallowedFailure("ReportUnits.StringWidth");
         return 0;
     }
 }
 
-double f_getStringWidthWithoutDPI(const QString& text, const CQULFont* font, bool printing) {
-    return f_getStringWidth(text, font, printing, true);
+double StringWidthWithoutDPI(const QString& text, const ReportFont* font, bool printing) {
+    return StringWidth(text, font, printing, true);
 }
 
-double f_getStringHeight(const QString& text, const CQULFont* font, bool printing, bool withoutDPI) {
+double StringHeight(const QString& text, const ReportFont* font, bool printing, bool withoutDPI) {
     if (text.isEmpty()) return 0;
     try {
-        if (!font) throwNilObject("CQULFont");
+        if (!font) throwNilObject("ReportFont");
         PrintGlobals& g = PrintGlobals::instance();
-        g.eoStringHeight.create();
+        g.mStringHeight.create();
         const int size = effectiveFontSize(*font, withoutDPI);
         const MeasureKey key = measureKeyOf(*font, size, printing, text);
-        if (auto hit = g.eoStringHeight.find(key)) return *hit;
+        if (auto hit = g.mStringHeight.find(key)) return *hit;
         const QFontMetricsF& fm = measureMetricsOf(*font, size);
         // One character measures as the width of "W", whatever the character.
         const double height = measureCodePoints(text) > 1 ? measureLineCount(text) * fm.lineSpacing()
                                                           : fm.horizontalAdvance(QStringLiteral("W"));
-        if (g.ebUseCalcBufferStringHeight) g.eoStringHeight.store(key, height);
+        if (g.mUseCalcBufferStringHeight) g.mStringHeight.store(key, height);
         return height;
     } catch (...) {
-        reportSwallowedFailure("modPrintingGlobals.f_getStringHeight");
+        reportSwallowedFailure("ReportUnits.StringHeight");
         return 0;
     }
 }
 
-double f_getStringHeightWithOutDPI(const QString& text, const CQULFont* font, bool printing) {
-    return f_getStringHeight(text, font, printing, true);
+double StringHeightWithoutDPI(const QString& text, const ReportFont* font, bool printing) {
+    return StringHeight(text, font, printing, true);
 }
 
-double f_getTextAscent(const CQULFont* font, bool withoutDPI) {
+double TextAscent(const ReportFont* font, bool withoutDPI) {
     try {
-        if (!font) throwNilObject("CQULFont");
+        if (!font) throwNilObject("ReportFont");
         PrintGlobals& g = PrintGlobals::instance();
-        g.eoTextAscent.create();
+        g.mTextAscent.create();
         const int size = effectiveFontSize(*font, withoutDPI);
         const MeasureKey key = measureKeyOf(*font, size, false, QString());
-        if (auto hit = g.eoTextAscent.find(key)) return *hit;
+        if (auto hit = g.mTextAscent.find(key)) return *hit;
         const double ascent = measureMetricsOf(*font, size).ascent();
-        if (g.ebUseCalcBufferStringHeight) g.eoTextAscent.store(key, ascent);
+        if (g.mUseCalcBufferStringHeight) g.mTextAscent.store(key, ascent);
         return ascent;
     } catch (...) {
-        reportSwallowedFailure("modPrintingGlobals.f_getTextAscent");
+        reportSwallowedFailure("ReportUnits.TextAscent");
         return 0;
     }
 }
 
-double f_getTextAscentWithOutDPI(const CQULFont* font) { return f_getTextAscent(font, true); }
+double TextAscentWithoutDPI(const ReportFont* font) { return TextAscent(font, true); }
 
-QString f_getCuttingText(const QString& text, double maxWidth, const CQULFont* font, bool ellipsis) {
+QString CuttingText(const QString& text, double maxWidth, const ReportFont* font, bool ellipsis) {
     try {
         if (text.isEmpty() || !font) return text;   // measures 0: nothing to cut
         // A text of digits and number signs is measured exactly for next to nothing: when it
         // fits, it needs no estimates.
-        if (measureIsPlain(text) && !(f_getStringWidth(text, font, false, false) > maxWidth + 5)) return text;
+        if (measureIsPlain(text) && !(StringWidth(text, font, false, false) > maxWidth + 5)) return text;
         // Cuts of texts met again (the same value down a column) are remembered.
         const bool kept = text.size() <= kRepeatLength && std::isfinite(maxWidth);
         CutKey key;
@@ -413,7 +413,7 @@ QString f_getCuttingText(const QString& text, double maxWidth, const CQULFont* f
         }
         return cut;
     } catch (...) {
-        reportSwallowedFailure("modPrintingGlobals.f_getCuttingText");
+        reportSwallowedFailure("ReportUnits.CuttingText");
         return QString();
     }
 }
@@ -423,9 +423,9 @@ double TextHeight(const ReportStyleRun& run) {
         const int size = std::isfinite(run.Size) ? int(std::clamp(run.Size, 0.0, 1e6)) : 0;
         return measureMetrics(run.FontName, size, run.Bold, run.Italic, run.Underline).lineSpacing();
     } catch (...) {
-        reportSwallowedFailure("modPrintingGlobals.TextHeight");
+        reportSwallowedFailure("ReportUnits.TextHeight");
         return 0;
     }
 }
 
-}  // namespace modPrintingGlobals
+}  // namespace ReportUnits

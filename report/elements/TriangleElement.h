@@ -1,5 +1,5 @@
 #pragma once
-// CQULTriangle: a triangle through three points given relative to the element's position,
+// TriangleElement: a triangle through three points given relative to the element's position,
 // drawn over the rectangle it extends (frame, fill, text), with the rectangle's border
 // colour, border thickness and fill colour. Unless showRectangle is set, the rectangle's
 // frame (its box shape, found by what it is, not by where it stands) is taken away again.
@@ -7,15 +7,15 @@
 // rectangle's size and its farthest point; the rectangle's drawing and hit tests keep the
 // rectangle's size.
 
-#include "report/elements/CQULRectangle.h"
+#include "report/elements/RectangleElement.h"
 
-class CQULTriangle : public CQULRectangle {
+class TriangleElement : public RectangleElement {
 public:
-    CQULTriangle() = default;
-    using CQULRectangle::CQULRectangle;
+    TriangleElement() = default;
+    using RectangleElement::RectangleElement;
     // A copy: the rectangle's, then the points, FillTriangle and showRectangle. Null: the
     // defaults.
-    explicit CQULTriangle(const CQULTriangle* source);
+    explicit TriangleElement(const TriangleElement* source);
 
     ElementKind reportKind() const override { return ElementKind::Triangle; }
 
@@ -76,5 +76,5 @@ protected:
 
 private:
     void Calculate_Relative_PointsOffset();
-    double edPointX1 = 0, edPointY1 = 0, edPointX2 = 0, edPointY2 = 0, edPointX3 = 0, edPointY3 = 0;
+    double mPointX1 = 0, mPointY1 = 0, mPointX2 = 0, mPointY2 = 0, mPointX3 = 0, mPointY3 = 0;
 };

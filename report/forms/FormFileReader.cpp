@@ -4,23 +4,23 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "report/elements/CQULFont.h"
+#include "report/elements/ReportFont.h"
 #include "report/elements/ReportElementKind.h"
-#include "report/elements/modPrintingGlobals.h"
+#include "report/elements/ReportUnits.h"
 #include "report/forms/FormReportData.h"
-#include "report/settings/CListedValues.h"
-#include "report/settings/CNamedValues.h"
-#include "report/settings/CSettingsIni.h"
-#include "report/settings/CSettingsStream.h"
+#include "report/settings/ListedValues.h"
+#include "report/settings/NamedValues.h"
+#include "report/settings/IniSettingsStore.h"
+#include "report/settings/TextSettingsStore.h"
 #include "report/util/ReportRun.h"
-#include "report/util/modConvert.h"
-#include "report/util/modFiles.h"
-#include "report/util/modMath.h"
-#include "report/util/modStrings.h"
+#include "report/util/ReportConvert.h"
+#include "report/util/ReportPaths.h"
+#include "report/util/ReportMath.h"
+#include "report/util/ReportStrings.h"
 
 namespace {
 
-QString unquoted(const QString& text) { return modStrings::ReadQuotedString(text, QStringLiteral("\"")); }
+QString unquoted(const QString& text) { return ReportStrings::ReadQuotedString(text, QStringLiteral("\"")); }
 
 // The number at the start of a record name after "pg": "pg12.3" gives 12 and the rest.
 bool pageOfRecord(const QString& record, qint64& page, QString& rest) {
@@ -39,14 +39,14 @@ bool pageOfRecord(const QString& record, qint64& page, QString& rest) {
 // record, none of the store's name parsing, and no defaults recorded in the store.
 class FormFileReader::RecordKeys {
 public:
-    RecordKeys(CSettings& store, const QString& record) : mList(store.Section_Find(record)) {}
+    RecordKeys(SettingsStore& store, const QString& record) : mList(store.Section_Find(record)) {}
 
     // The first item of the name, letter case ignored (the writer's keys are lower case, so
     // the exact comparison decides almost always); null when there is none.
-    const CNamedValues::Entry* find(const char* key) const {
+    const NamedValues::Entry* find(const char* key) const {
         if (!mList) return nullptr;
         const QLatin1String wanted(key);
-        for (const CNamedValues::Entry& entry : mList->entries()) {
+        for (const NamedValues::Entry& entry : mList->entries()) {
             if (entry.name.size() == wanted.size() &&
                 (entry.name == wanted || entry.name.compare(wanted, Qt::CaseInsensitive) == 0)) {
                 return &entry;
@@ -55,32 +55,32 @@ public:
         return nullptr;
     }
     QString AsString(const char* key, const QString& defaultValue) const {
-        const CNamedValues::Entry* entry = find(key);
+        const NamedValues::Entry* entry = find(key);
         return entry ? entry->value.toText() : defaultValue;
     }
     // The default made into a text only when the key is missing: most keys are there.
     QString AsString(const char* key, const char* defaultValue) const {
-        const CNamedValues::Entry* entry = find(key);
+        const NamedValues::Entry* entry = find(key);
         return entry ? entry->value.toText() : QString::fromLatin1(defaultValue);
     }
     QString AsText(const char* key, const char* defaultValue) const {
         return AsString(key, defaultValue).replace(QLatin1String("%0D%0A"), ReportEndOfLine());
     }
     double AsDouble(const char* key, const char* defaultValue) const {
-        return modConvert::AlphaToFloat(AsString(key, defaultValue));
+        return ReportConvert::AlphaToFloat(AsString(key, defaultValue));
     }
     qint64 AsInteger(const char* key, const char* defaultValue) const {
-        return modConvert::AlphaToInt(AsString(key, defaultValue));
+        return ReportConvert::AlphaToInt(AsString(key, defaultValue));
     }
     bool AsBoolean(const char* key, const char* defaultValue) const {
-        return modConvert::AlphaToBoolean(AsString(key, defaultValue));
+        return ReportConvert::AlphaToBoolean(AsString(key, defaultValue));
     }
     Color AsColor(const char* key, const char* defaultValue) const {
-        return modConvert::AlphaToColor(AsString(key, defaultValue));
+        return ReportConvert::AlphaToColor(AsString(key, defaultValue));
     }
 
 private:
-    std::shared_ptr<CListedValues> mList;
+    std::shared_ptr<ListedValues> mList;
 };
 
 namespace {
@@ -90,8 +90,8 @@ namespace {
 QSizeF placeholderMM() {
     const ReportPictureRef placeholder = ReportPictures::builtIn(ReportPictures::BuiltIn::Placeholder);
     if (!placeholder) return QSizeF(-1, -1);
-    return QSizeF(modMath::Float_Round(modPrintingGlobals::PixelToMM(placeholder->image.width()), 6, false),
-                  modMath::Float_Round(modPrintingGlobals::PixelToMM(placeholder->image.height()), 6, false));
+    return QSizeF(ReportMath::Float_Round(ReportUnits::PixelToMM(placeholder->image.width()), 6, false),
+                  ReportMath::Float_Round(ReportUnits::PixelToMM(placeholder->image.height()), 6, false));
 }
 
 struct FormBoxKeys {
@@ -108,7 +108,7 @@ FormBoxKeys readBox(const FormFileReader::RecordKeys& k) {
 }
 
 // A simple font from the font keys of a record.
-void readFontKeys(const FormFileReader::RecordKeys& k, CQULFont& font, bool withSize) {
+void readFontKeys(const FormFileReader::RecordKeys& k, ReportFont& font, bool withSize) {
     const QString name = k.AsString("font", "");
     if (!name.isEmpty()) font.FontName = name;
     font.FontColor = k.AsColor("fontcolor", "000000");
@@ -125,61 +125,61 @@ FormFileReader::~FormFileReader() = default;
 
 bool FormFileReader::LoadFile(const QString& path) {
     const QFileInfo info(path);
-    auto store = std::make_unique<CSettingsIni>();
+    auto store = std::make_unique<IniSettingsStore>();
     store->WindowsANSI = true;
     store->SetFile(FolderItem::fromNative(info.absoluteFilePath()));
     store->Init();
-    eoSettings = std::move(store);
-    eoIniFile = info.absoluteFilePath();
+    mSettings = std::move(store);
+    mIniFile = info.absoluteFilePath();
     scanRecords();
-    return info.isFile() && info.isReadable() && eoSettings->LoadError().isEmpty();
+    return info.isFile() && info.isReadable() && mSettings->LoadError().isEmpty();
 }
 
-QString FormFileReader::loadError() const { return eoSettings ? eoSettings->LoadError() : QString(); }
+QString FormFileReader::loadError() const { return mSettings ? mSettings->LoadError() : QString(); }
 
 void FormFileReader::LoadText(const QString& text) {
-    auto store = std::make_unique<CSettingsStream>();
+    auto store = std::make_unique<TextSettingsStore>();
     store->Stream = text;
     store->Init();
-    eoSettings = std::move(store);
-    eoIniFile.clear();
+    mSettings = std::move(store);
+    mIniFile.clear();
     scanRecords();
 }
 
 void FormFileReader::scanRecords() {
-    eiLastPageRecord = 0;
-    eoLastElementRecord.clear();
-    if (!eoSettings) return;
-    for (qint64 i = 0; i < eoSettings->Section_Count(); ++i) {
+    mLastPageRecord = 0;
+    mLastElementRecord.clear();
+    if (!mSettings) return;
+    for (qint64 i = 0; i < mSettings->Section_Count(); ++i) {
         qint64 page = 0;
         QString rest;
-        if (!pageOfRecord(eoSettings->Section_Name(i), page, rest)) continue;
+        if (!pageOfRecord(mSettings->Section_Name(i), page, rest)) continue;
         if (rest.isEmpty()) {
-            eiLastPageRecord = std::max(eiLastPageRecord, page);
+            mLastPageRecord = std::max(mLastPageRecord, page);
         } else if (rest.startsWith(u'.')) {
             bool ok = false;
             const qint64 k = rest.mid(1).section(u'.', 0, 0).toLongLong(&ok);
-            if (ok && k > 0) eoLastElementRecord[page] = std::max(eoLastElementRecord[page], k);
+            if (ok && k > 0) mLastElementRecord[page] = std::max(mLastElementRecord[page], k);
         }
     }
 }
 
 bool FormFileReader::asBoolean(const QString& text) const {
-    return ValueAsBoolean ? ValueAsBoolean(text) : modConvert::AlphaToBoolean(text);
+    return ValueAsBoolean ? ValueAsBoolean(text) : ReportConvert::AlphaToBoolean(text);
 }
 
 QString FormFileReader::resolve(const QString& text) const { return OnGetValue ? OnGetValue(text) : text; }
 
 qint64 FormFileReader::PageCount() const {
-    if (!eoSettings) return 0;
-    const qint64 count = eoSettings->AsInteger(QStringLiteral("report=pagecount=0"));
-    return std::clamp<qint64>(count, 0, std::min(eiLastPageRecord, kMaxPages));
+    if (!mSettings) return 0;
+    const qint64 count = mSettings->AsInteger(QStringLiteral("report=pagecount=0"));
+    return std::clamp<qint64>(count, 0, std::min(mLastPageRecord, kMaxPages));
 }
 
 void FormFileReader::Build_Init(FormReportData& report) {
-    if (!eoSettings) return;
-    CSettings& s = *eoSettings;
-    const QString now = modConvert::DateTimeToAlpha(ReportDate::fromDateTime(QDateTime::currentDateTime()));
+    if (!mSettings) return;
+    SettingsStore& s = *mSettings;
+    const QString now = ReportConvert::DateTimeToAlpha(ReportDate::fromDateTime(QDateTime::currentDateTime()));
     report.Name = s.AsString(QStringLiteral("report=name="));
     report.Title = s.AsString(QStringLiteral("report=title="));
     report.Topic = s.AsString(QStringLiteral("report=topic="));
@@ -194,17 +194,18 @@ void FormFileReader::Build_Init(FormReportData& report) {
     report.Mod_Timestamp = s.AsDateTime(QStringLiteral("report=mod_timestamp=") + now);
     report.Designer_Version = s.AsString(QStringLiteral("report=version=2010.1"));
     if (report.Designer_Version.isEmpty()) report.Designer_Version = QStringLiteral("2010.1");
+    // a form file's word: the designer its header names
     report.Designer_App = s.AsString(QStringLiteral("report=app=Dervant Formular-Designer"));
     report.Appversion = s.AsString(QStringLiteral("report=appversion="));
-    report.PWD = modConvert::HexStringToBinary(s.AsString(QStringLiteral("report=apptype=")));
+    report.PWD = ReportConvert::HexStringToBinary(s.AsString(QStringLiteral("report=apptype=")));
     report.BrightNess = s.AsInteger(QStringLiteral("report=brightness=100"));
     report.PictureInFolder = s.AsBoolean(QStringLiteral("report=pict2folder=1"));
 
-    if (!eoIniFile.isEmpty()) {
-        const QFileInfo file(eoIniFile);
-        eoPictFolder = file.absolutePath();
+    if (!mIniFile.isEmpty()) {
+        const QFileInfo file(mIniFile);
+        mPictFolder = file.absolutePath();
         if (report.PictureInFolder) {
-            eoPictFolder = file.absolutePath() + u'/' + file.completeBaseName() + u' ' + report.PictureFolder_Extension;
+            mPictFolder = file.absolutePath() + u'/' + file.completeBaseName() + u' ' + report.PictureFolder_Extension;
         }
     }
 
@@ -213,10 +214,10 @@ void FormFileReader::Build_Init(FormReportData& report) {
         // defaults, but no more than one past the records there are.
         const qint64 count = std::min(s.AsInteger(QStringLiteral("section=count=0")), s.Section_Count());
         if (count >= 1) {
-            auto list = std::make_shared<CNamedValues>();
+            auto list = std::make_shared<NamedValues>();
             for (qint64 n = 1; n <= count; ++n) {
                 const QString r = QStringLiteral("section") + QString::number(n);
-                auto values = std::make_shared<CNamedValues>();
+                auto values = std::make_shared<NamedValues>();
                 values->Append(QStringLiteral("datasource"), s.AsText(r + QStringLiteral("=datasource=")), false);
                 values->Append(QStringLiteral("condition"), s.AsText(r + QStringLiteral("=condition=")), false);
                 values->Append(QStringLiteral("repetitions"), s.AsInteger(r + QStringLiteral("=repetitions=99")), false);
@@ -231,47 +232,47 @@ void FormFileReader::Build_Init(FormReportData& report) {
             report.List_Section = list;
         }
     }
-    ebPageInited = false;
+    mPageInited = false;
 }
 
 bool FormFileReader::PageWanted(FormReportData& report, qint64 pageNumber) {
-    if (!eoSettings) return false;
-    CSettings& s = *eoSettings;
+    if (!mSettings) return false;
+    SettingsStore& s = *mSettings;
     const QString pg = QStringLiteral("pg") + QString::number(pageNumber);
     if (!s.Section_Exists(pg)) return false;
-    if (pageNumber == 1 && !ebPageInited) {
+    if (pageNumber == 1 && !mPageInited) {
         report.PageOrientation = s.AsInteger(pg + QStringLiteral("=pageorientation=2"));
         report.PaperFormat = s.AsInteger(pg + QStringLiteral("=pageformat=4"));
         report.LeftBorder_MM = s.AsDouble(pg + QStringLiteral("=leftborder_mm=0"));
         report.RightBorder_MM = s.AsDouble(pg + QStringLiteral("=rightborder_mm=0"));
         report.TopBorder_MM = s.AsDouble(pg + QStringLiteral("=topborder_mm=0"));
         report.BottomBorder_MM = s.AsDouble(pg + QStringLiteral("=bottomborder_mm=0"));
-        ebPageInited = true;
-        ebSetupTaken = true;
+        mPageInited = true;
+        mSetupTaken = true;
     }
     return asBoolean(s.AsString(pg + QStringLiteral("=visible=1")));
 }
 
 void FormFileReader::BuildElements(const FormReportData& report, qint64 pageNumber) {
-    if (!eoSettings || !Builders) return;
-    CSettings& s = *eoSettings;
+    if (!mSettings || !Builders) return;
+    SettingsStore& s = *mSettings;
     const QString pg = QStringLiteral("pg") + QString::number(pageNumber);
     const QString list = pg + QStringLiteral(".elements");
     if (!s.Section_Exists(list)) return;
-    const auto last = eoLastElementRecord.find(pageNumber);
-    const qint64 present = last == eoLastElementRecord.end() ? 0 : last->second;
+    const auto last = mLastElementRecord.find(pageNumber);
+    const qint64 present = last == mLastElementRecord.end() ? 0 : last->second;
     const qint64 count = std::clamp<qint64>(RecordKeys(s, list).AsInteger("count", "0"), 0,
                                             std::min(present, kMaxElements));
     for (qint64 k = 1; k <= count; ++k) ElementToReport(report, pg, QString::number(k));
 }
 
 void FormFileReader::ElementToReport(const FormReportData& report, const QString& pageRecord, const QString& position) {
-    if (!eoSettings || !Builders || pageRecord.isEmpty() || position.isEmpty()) return;
-    const RecordKeys list(*eoSettings, pageRecord + QStringLiteral(".elements"));
+    if (!mSettings || !Builders || pageRecord.isEmpty() || position.isEmpty()) return;
+    const RecordKeys list(*mSettings, pageRecord + QStringLiteral(".elements"));
     const QString entry = list.AsString(position.toLatin1().constData(), "");
     const QString record = pageRecord + u'.' + position;
-    if (!eoSettings->Section_Exists(record)) return;
-    const QString kind = entry.isEmpty() ? RecordKeys(*eoSettings, record).AsString("element", "") : entry;
+    if (!mSettings->Section_Exists(record)) return;
+    const QString kind = entry.isEmpty() ? RecordKeys(*mSettings, record).AsString("element", "") : entry;
     switch (elementKindOf(kind, Qt::CaseInsensitive)) {
     case ElementKind::Checkbox: Build_CheckBox(report, record); break;
     case ElementKind::Image: Build_Image(report, record); break;
@@ -298,7 +299,7 @@ FormFileReader::CommonKeys FormFileReader::readCommon(const RecordKeys& k, const
     c.visiblePreview = asBoolean(k.AsString("visible_preview", "1"));
     c.visiblePrinting = asBoolean(k.AsString("visible_printing", "1"));
     c.name = k.AsString("name", r);
-    if (ebDervant_Report) c.visiblePreview = c.visiblePrinting;
+    if (PreviewShowsOnlyPrinted) c.visiblePreview = c.visiblePrinting;
     return c;
 }
 
@@ -310,7 +311,7 @@ void FormFileReader::bind(const FormReportData& report, const RecordKeys& k, con
         return;
     }
     if (!report.List_Section) return;
-    const auto values = report.List_Section->ValueOfName(section).objectAs<CNamedValues>();
+    const auto values = report.List_Section->ValueOfName(section).objectAs<NamedValues>();
     if (!values) return;
     QString source = values->ValueOfName(QStringLiteral("datasource")).toText();
     if (source.isEmpty()) source = QStringLiteral("wiederholungen");
@@ -330,11 +331,11 @@ void FormFileReader::bind(const FormReportData& report, const RecordKeys& k, con
         if (OnSection_SelectRow && !OnSection_SelectRow(source, rows[size_t(j)])) continue;
         if (!condition.isEmpty()) {
             const QString answer = OnGetValueAsBoolean ? OnGetValueAsBoolean(condition)
-                                                       : modConvert::BooleanToAlpha(asBoolean(condition));
-            if (!modConvert::AlphaToBoolean(answer)) continue;
+                                                       : ReportConvert::BooleanToAlpha(asBoolean(condition));
+            if (!ReportConvert::AlphaToBoolean(answer)) continue;
         }
         add(current, x, y, true);
-        current = name + u'.' + modConvert::IntToAlpha(j + 1);
+        current = name + u'.' + ReportConvert::IntToAlpha(j + 1);
         if (columns && c == columnLength - 1) {
             y = top;
             x += columnStep;
@@ -350,7 +351,7 @@ void FormFileReader::bind(const FormReportData& report, const RecordKeys& k, con
 // ---- the builders ------------------------------------------------------------------------------
 
 void FormFileReader::Build_CheckBox(const FormReportData& report, const QString& r) {
-    const RecordKeys k(*eoSettings, r);
+    const RecordKeys k(*mSettings, r);
     const CommonKeys c = readCommon(k, r);
     const auto [width, height, border, borderThickness] = readBox(k);
     const Color check = k.AsColor("checklinecolor", "000000");
@@ -367,7 +368,7 @@ void FormFileReader::Build_CheckBox(const FormReportData& report, const QString&
 }
 
 void FormFileReader::Build_Rectangle(const FormReportData& report, const QString& r) {
-    const RecordKeys k(*eoSettings, r);
+    const RecordKeys k(*mSettings, r);
     const CommonKeys c = readCommon(k, r);
     const auto [width, height, border, borderThickness] = readBox(k);
     const Color fillColor = k.AsColor("fillcolor", "000000");
@@ -378,7 +379,7 @@ void FormFileReader::Build_Rectangle(const FormReportData& report, const QString
     const QString align = k.AsString("textalign", "center");
     const double margin = k.AsDouble("textmargin_mm", "0");
     const double marginTop = k.AsDouble("textmargintop_mm", "0");
-    CQULFont font;
+    ReportFont font;
     if (!text.isEmpty()) readFontKeys(k, font, true);
     bind(report, k, c.name, c.left, c.top, [&](const QString& name, double x, double y, bool repeated) {
         Builders->Form_AddRectangle(name, c.visiblePrinting, c.visiblePreview, x, y, width, height, radius, border,
@@ -389,7 +390,7 @@ void FormFileReader::Build_Rectangle(const FormReportData& report, const QString
 }
 
 void FormFileReader::Build_Line(const FormReportData& report, const QString& r) {
-    const RecordKeys k(*eoSettings, r);
+    const RecordKeys k(*mSettings, r);
     const CommonKeys c = readCommon(k, r);
     const double leftEnd = k.AsDouble("leftend_mm", "0");
     const double topEnd = k.AsDouble("topend_mm", "0");
@@ -407,7 +408,7 @@ void FormFileReader::Build_Line(const FormReportData& report, const QString& r) 
 }
 
 void FormFileReader::Build_Oval(const FormReportData& report, const QString& r) {
-    const RecordKeys k(*eoSettings, r);
+    const RecordKeys k(*mSettings, r);
     const CommonKeys c = readCommon(k, r);
     const auto [width, height, border, borderThickness] = readBox(k);
     const Color fillColor = k.AsColor("fillcolor", "000000");
@@ -419,7 +420,7 @@ void FormFileReader::Build_Oval(const FormReportData& report, const QString& r) 
 }
 
 void FormFileReader::Build_Image(const FormReportData& report, const QString& r) {
-    const RecordKeys k(*eoSettings, r);
+    const RecordKeys k(*mSettings, r);
     const CommonKeys c = readCommon(k, r);
     const QString stored = k.AsString("filepath", "");
     const double storedScale = k.AsDouble("scalefactor", "100");
@@ -455,9 +456,9 @@ void FormFileReader::Build_Image(const FormReportData& report, const QString& r)
             p.path.clear();
         } else if (!p.path.startsWith(QLatin1String("[symbol."), Qt::CaseInsensitive)) {
             QString folderPart, namePart;
-            modFiles::File_SplitPathFilename(stored, folderPart, namePart);
+            ReportPaths::File_SplitPathFilename(stored, folderPart, namePart);
             if (namePart == QLatin1String("..") || namePart == QLatin1String(".")) namePart.clear();
-            p.path = eoPictFolder.isEmpty() ? QString() : QDir(eoPictFolder).filePath(namePart);
+            p.path = mPictFolder.isEmpty() ? QString() : QDir(mPictFolder).filePath(namePart);
             p.boxWidth = p.boxHeight = 0;
         }
         return p;
@@ -473,8 +474,8 @@ void FormFileReader::Build_Image(const FormReportData& report, const QString& r)
 }
 
 void FormFileReader::Build_Text(const FormReportData& report, const QString& r) {
-    const RecordKeys k(*eoSettings, r);
-    CQULFont font;
+    const RecordKeys k(*mSettings, r);
+    ReportFont font;
     const bool calculated = asBoolean(k.AsString("calculatedfield", "0"));
     const CommonKeys c = readCommon(k, r);
     const double width = k.AsDouble("width_mm", "0");
@@ -485,7 +486,7 @@ void FormFileReader::Build_Text(const FormReportData& report, const QString& r) 
         const QString shown =
             calculated ? (OnSolve_CalcFormula ? OnSolve_CalcFormula(source) : source) : resolve(source);
         if (!cleaning) return shown;
-        return CleaningText ? CleaningText(shown) : modStrings::TrimChars(shown.trimmed(), QStringLiteral("-/,;"));
+        return CleaningText ? CleaningText(shown) : ReportStrings::TrimChars(shown.trimmed(), QStringLiteral("-/,;"));
     };
     const QString shown = display();
     const QString align = k.AsString("align", "left");

@@ -26,8 +26,8 @@
 #include "platform/Color.h"
 #include "report/elements/ReportPicture.h"
 
-class CQULFont;
-class CSettings;
+class ReportFont;
+class SettingsStore;
 struct FormReportData;
 
 // What the reader builds elements with: the form report's element builders, each adding its
@@ -54,10 +54,10 @@ public:
                                    double topMM, double widthMM, double heightMM, double cornerRadiusMM,
                                    const Color& borderColor, double borderThickness, const Color& fillColor,
                                    bool filled, double textMarginMM, double textMarginTopMM) = 0;
-    virtual void Form_AddTextToRectangle(const QString& name, const QString& text, const CQULFont& font,
+    virtual void Form_AddTextToRectangle(const QString& name, const QString& text, const ReportFont& font,
                                          const QString& textAlign) = 0;
     virtual void Form_AddText(const QString& name, bool visibleByPrinting, bool visibleByPreview, double leftMM,
-                              double topMM, double widthMM, double heightMM, const QString& text, const CQULFont& font,
+                              double topMM, double widthMM, double heightMM, const QString& text, const ReportFont& font,
                               const QString& align, double lineSpace, bool wrapLines, double rotation,
                               const QString& verticalAlign, bool allowUserEdit, const QString& textMaterials,
                               bool allowFreeInputs, const QString& inputDescription, bool calculated,
@@ -81,10 +81,10 @@ public:
     void LoadText(const QString& text);
     // Why the last load read nothing of its form, or empty.
     QString loadError() const;
-    CSettings* settings() const { return eoSettings.get(); }
-    QString iniFile() const { return eoIniFile; }
-    QString pictFolder() const { return eoPictFolder; }
-    void setPictFolder(const QString& folder) { eoPictFolder = folder; }
+    SettingsStore* settings() const { return mSettings.get(); }
+    QString iniFile() const { return mIniFile; }
+    QString pictFolder() const { return mPictFolder; }
+    void setPictFolder(const QString& folder) { mPictFolder = folder; }
 
     // ---- hooks of the report that uses the reader; each has a plain default -------------------
     // A flag text or condition read as a boolean (default: "1", "true", "ja").
@@ -107,7 +107,7 @@ public:
     // The builders the elements are made with; without them nothing is built.
     FormElementBuilders* Builders = nullptr;
     // Set for reports that show in the preview only what they print.
-    bool ebDervant_Report = false;
+    bool PreviewShowsOnlyPrinted = false;
 
     // ---- building ------------------------------------------------------------------------
     void Build_Init(FormReportData& report);
@@ -115,7 +115,7 @@ public:
     // is to be built: its record is there and "visible" holds.
     bool PageWanted(FormReportData& report, qint64 pageNumber);
     // Whether the last PageWanted took the page setup; cleared by the call.
-    bool takeSetupTaken() { return std::exchange(ebSetupTaken, false); }
+    bool takeSetupTaken() { return std::exchange(mSetupTaken, false); }
     // Builds the elements of page P through the builders.
     void BuildElements(const FormReportData& report, qint64 pageNumber);
     // The pages to build: "pagecount", bounded by the page records present.
@@ -153,11 +153,11 @@ private:
     void Build_Rectangle(const FormReportData& report, const QString& record);
     void Build_Text(const FormReportData& report, const QString& record);
 
-    std::unique_ptr<CSettings> eoSettings;
-    QString eoIniFile;
-    QString eoPictFolder;
-    bool ebPageInited = false;
-    bool ebSetupTaken = false;
-    qint64 eiLastPageRecord = 0;
-    std::map<qint64, qint64> eoLastElementRecord;   // page number -> highest element position
+    std::unique_ptr<SettingsStore> mSettings;
+    QString mIniFile;
+    QString mPictFolder;
+    bool mPageInited = false;
+    bool mSetupTaken = false;
+    qint64 mLastPageRecord = 0;
+    std::map<qint64, qint64> mLastElementRecord;   // page number -> highest element position
 };

@@ -11,8 +11,8 @@
 
 #include "report/util/ReportDate.h"
 
-class CNamedValues;
-class CQULPage;
+class NamedValues;
+class ReportPage;
 
 struct FormReportData {
     QString Name;
@@ -44,8 +44,8 @@ struct FormReportData {
     double RightBorder_MM = 15;
     double BottomBorder_MM = 15;
 
-    // One item per data section, named by the section, holding a CNamedValues of its values;
+    // One item per data section, named by the section, holding a NamedValues of its values;
     // null when the report has none.
-    std::shared_ptr<CNamedValues> List_Section;
-    std::vector<std::shared_ptr<CQULPage>> Pages;
+    std::shared_ptr<NamedValues> List_Section;
+    std::vector<std::shared_ptr<ReportPage>> Pages;
 };

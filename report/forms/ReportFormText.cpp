@@ -1,15 +1,15 @@
 // The report document's form file saving: the document's header, sections, page setup and
 // pages handed to the form file writer.
 
-#include "report/document/CQULReport.h"
+#include "report/document/ReportDocument.h"
 #include "report/elements/PrintGlobals.h"
-#include "report/elements/modPrintingGlobals.h"
+#include "report/elements/ReportUnits.h"
 #include "report/forms/FormReportData.h"
-#include "report/forms/modReportTextFile.h"
+#include "report/forms/FormFileWriter.h"
 
 namespace {
 
-FormReportData formDataOfReport(const CQULReport& report) {
+FormReportData formDataOfReport(const ReportDocument& report) {
     FormReportData d;
     d.Name = report.Name;
     d.Title = report.Title;
@@ -33,10 +33,10 @@ FormReportData formDataOfReport(const CQULReport& report) {
     d.PaperFormat = report.Get_PaperFormat();
     d.PageOrientation = report.Get_PageOrientation();
     const PrintGlobals& g = PrintGlobals::instance();
-    d.LeftBorder_MM = modPrintingGlobals::PixelToMM(g.gdPrint_LeftBorder_Pixel);
-    d.TopBorder_MM = modPrintingGlobals::PixelToMM(g.gdPrint_TopBorder_Pixel);
-    d.RightBorder_MM = modPrintingGlobals::PixelToMM(g.gdPrint_RightBorder_Pixel);
-    d.BottomBorder_MM = modPrintingGlobals::PixelToMM(g.gdPrint_BottomBorder_Pixel);
+    d.LeftBorder_MM = ReportUnits::PixelToMM(g.gdPrint_LeftBorder_Pixel);
+    d.TopBorder_MM = ReportUnits::PixelToMM(g.gdPrint_TopBorder_Pixel);
+    d.RightBorder_MM = ReportUnits::PixelToMM(g.gdPrint_RightBorder_Pixel);
+    d.BottomBorder_MM = ReportUnits::PixelToMM(g.gdPrint_BottomBorder_Pixel);
     d.List_Section = report.List_Section();
     for (qint64 p = 1; p <= report.Page_Count; ++p) d.Pages.push_back(report.Page_Get(p));
     return d;
@@ -44,10 +44,10 @@ FormReportData formDataOfReport(const CQULReport& report) {
 
 }  // namespace
 
-ReportOutcome CQULReport::saveAsText(const FolderItem& file, qint64 page, bool complete) {
+ReportOutcome ReportDocument::saveAsText(const FolderItem& file, qint64 page, bool complete) {
     if (file.isNone()) return ReportOutcome::done();
-    const modReportTextFile::SaveResult result =
-        modReportTextFile::ReportAsTextFile(file.path(), formDataOfReport(*this), page, complete);
+    const FormFileWriter::SaveResult result =
+        FormFileWriter::ReportAsTextFile(file.path(), formDataOfReport(*this), page, complete);
     if (!result.ok) return ReportOutcome::failed(result.message);
     ReportOutcome outcome = ReportOutcome::done();
     if (result.lostCharacters > 0) {

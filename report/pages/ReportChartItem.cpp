@@ -1,9 +1,9 @@
 #include "report/pages/ReportChartItem.h"
 
-#include "report/elements/CQULExport_Filter.h"
+#include "report/elements/ReportExportFilter.h"
 #include "report/elements/PrintGlobals.h"
 
-void ReportChartItem::ExportTo(CQULExport_Filter* filter) {
+void ReportChartItem::ExportTo(ReportExportFilter* filter) {
     if (!filter) return;
     const PrintGlobals& g = PrintGlobals::instance();
     filter->onData(this, Left_Pixel + g.gdPrint_LeftBorder_Pixel, Top_Pixel + g.gdPrint_TopBorder_Pixel);

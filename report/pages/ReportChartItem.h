@@ -13,7 +13,7 @@
 
 #include "report/elements/ReportItem.h"
 
-class CQULExport_Filter;
+class ReportExportFilter;
 class Group2D;
 
 class ReportChartItem : public ReportItem {
@@ -28,9 +28,9 @@ public:
     // a chart that builds none, or whose build left no group.
     virtual std::shared_ptr<Group2D> getDrawChartObjekt(bool preview) = 0;
     // The chart as one piece: onData(chart, paper position). Null changes nothing.
-    virtual void ExportTo(CQULExport_Filter* filter);
+    virtual void ExportTo(ReportExportFilter* filter);
     // The built chart's elements one by one, at 72 dpi. Null changes nothing.
-    virtual void ExportElementsTo(CQULExport_Filter* filter) = 0;
+    virtual void ExportElementsTo(ReportExportFilter* filter) = 0;
     // How far the chart reaches from its corner, for the size of a group that takes it.
     virtual double extentWidth() = 0;
     virtual double extentHeight() = 0;

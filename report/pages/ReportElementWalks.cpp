@@ -4,25 +4,25 @@
 #include <vector>
 
 #include "platform/Text.h"
-#include "report/elements/CQULCheckbox.h"
-#include "report/elements/CQULExport_Filter.h"
-#include "report/elements/CQULImage.h"
-#include "report/elements/CQULPrintElement.h"
+#include "report/elements/CheckboxElement.h"
+#include "report/elements/ReportExportFilter.h"
+#include "report/elements/ImageElement.h"
+#include "report/elements/PrintElement.h"
 #include "report/elements/TextElement.h"
-#include "report/pages/CQULGroup.h"
+#include "report/pages/ReportGroup.h"
 #include "report/pages/ReportChartItem.h"
 #include "report/pages/ReportElementList.h"
-#include "report/settings/CNamedValues.h"
-#include "report/util/modConvert.h"
+#include "report/settings/NamedValues.h"
+#include "report/util/ReportConvert.h"
 
 namespace {
 
-CQULGroup* walkGroupOf(const ReportElementList::Item& item) { return item ? item->asGroup() : nullptr; }
+ReportGroup* walkGroupOf(const ReportElementList::Item& item) { return item ? item->asGroup() : nullptr; }
 
 // The editable-field view of a text or a check box; null for other kinds.
 struct WalkField {
-    CQULText* text = nullptr;
-    CQULCheckbox* box = nullptr;
+    TextElement* text = nullptr;
+    CheckboxElement* box = nullptr;
     explicit operator bool() const { return text || box; }
     bool editable() const { return text ? text->AllowUserEdit() : box->AllowUserEdit(); }
     bool changed() const { return text ? text->HasUserchanged() : box->HasUserchanged(); }
@@ -36,10 +36,10 @@ WalkField walkFieldOf(const ReportElementList::Item& item) {
     WalkField f;
     // Texts, most of a report's elements, are told by a virtual call; only the others are
     // asked whether they are check boxes (a cast that compares type names).
-    CQULPrintElement* element = item ? item->asPrintElement() : nullptr;
+    PrintElement* element = item ? item->asPrintElement() : nullptr;
     if (!element) return f;
     f.text = element->asText();
-    if (!f.text) f.box = dynamic_cast<CQULCheckbox*>(element);
+    if (!f.text) f.box = dynamic_cast<CheckboxElement*>(element);
     return f;
 }
 
@@ -50,7 +50,7 @@ bool walkAny(const ReportElementList& list, const Test& test, const GroupTest& g
     for (qint64 i = 1; i <= list.Count(); ++i) {
         const ReportElementList::Item& item = list.at(i);
         if (!item) continue;
-        if (CQULGroup* group = walkGroupOf(item)) {
+        if (ReportGroup* group = walkGroupOf(item)) {
             if (groupTest(*group)) return true;
         } else if (test(item)) {
             return true;
@@ -65,7 +65,7 @@ void walkFields(const ReportElementList& list, const Action& action, const Enter
     for (qint64 i = 1; i <= list.Count(); ++i) {
         const ReportElementList::Item& item = list.at(i);
         if (!item) continue;
-        if (CQULGroup* group = walkGroupOf(item)) {
+        if (ReportGroup* group = walkGroupOf(item)) {
             if (enter(*group)) walkFields(group->elements(), action, enter);
         } else if (const WalkField f = walkFieldOf(item)) {
             action(f);
@@ -73,16 +73,16 @@ void walkFields(const ReportElementList& list, const Action& action, const Enter
     }
 }
 
-bool walkEveryGroup(const CQULGroup&) { return true; }
-bool walkEditableGroup(const CQULGroup& group) { return group.HasUserEditableElements(); }
+bool walkEveryGroup(const ReportGroup&) { return true; }
+bool walkEditableGroup(const ReportGroup& group) { return group.HasUserEditableElements(); }
 
-CQULText* walkTextOf(ReportItem* item) {
-    CQULPrintElement* element = item ? item->asPrintElement() : nullptr;
+TextElement* walkTextOf(ReportItem* item) {
+    PrintElement* element = item ? item->asPrintElement() : nullptr;
     return element ? element->asText() : nullptr;
 }
 
 bool walkIsTurnedText(const ReportElementList::Item& item) {
-    const CQULText* text = walkTextOf(item.get());
+    const TextElement* text = walkTextOf(item.get());
     return text && text->RotateAngel() != 0;
 }
 
@@ -90,29 +90,29 @@ bool walkIsTurnedText(const ReportElementList::Item& item) {
 
 namespace ReportWalks {
 
-std::shared_ptr<CQULPrintElement> findByName(const ReportElementList& list, const QString& name) {
+std::shared_ptr<PrintElement> findByName(const ReportElementList& list, const QString& name) {
     if (name.isEmpty()) return nullptr;
     for (const ReportElementList::Item& item : list.items()) {
-        if (auto element = std::dynamic_pointer_cast<CQULPrintElement>(item)) {
+        if (auto element = std::dynamic_pointer_cast<PrintElement>(item)) {
             if (Text::equalsIgnoreCase(element->Name, name)) return element;
-        } else if (CQULGroup* group = walkGroupOf(item)) {
+        } else if (ReportGroup* group = walkGroupOf(item)) {
             if (auto found = findByName(group->elements(), name)) return found;
         }
     }
     return nullptr;
 }
 
-std::shared_ptr<CQULPrintElement> findAtPos(const ReportElementList& list, double x, double y, bool& started,
-                                            const CQULPrintElement* start) {
+std::shared_ptr<PrintElement> findAtPos(const ReportElementList& list, double x, double y, bool& started,
+                                            const PrintElement* start) {
     for (qint64 i = list.Count(); i >= 1; --i) {
         const ReportElementList::Item item = list.at(i);
-        if (auto element = std::dynamic_pointer_cast<CQULPrintElement>(item)) {
+        if (auto element = std::dynamic_pointer_cast<PrintElement>(item)) {
             if (!started) {
                 if (element.get() == start) started = true;
                 continue;
             }
             if (element->InCoordinates(x, y)) return element;
-        } else if (CQULGroup* group = walkGroupOf(item)) {
+        } else if (ReportGroup* group = walkGroupOf(item)) {
             if (auto found = group->Element_Find_Pos(x, y, started, start)) return found;
         }
     }
@@ -135,19 +135,19 @@ void refreshAll(const ReportElementList& list, bool preview) {
             if (auto* element = item->asPrintElement()) element->Refresh(preview);
 }
 
-void fill(const ReportElementList& list, Group2D& drawing, bool preview, CQULExport_Filter* exportTo) {
+void fill(const ReportElementList& list, Group2D& drawing, bool preview, ReportExportFilter* exportTo) {
     // Turned texts first, so everything else lies over them.
     for (qint64 i = 1; i <= list.Count(); ++i) {
         const ReportElementList::Item item = list.at(i);
         if (!walkIsTurnedText(item)) continue;
-        auto text = std::shared_ptr<CQULText>(item, walkTextOf(item.get()));
+        auto text = std::shared_ptr<TextElement>(item, walkTextOf(item.get()));
         if (!exportTo) drawing.Append(text);
         else if (text->VisibleByPrinting()) text->ExportTo(exportTo);
     }
     for (qint64 i = 1; i <= list.Count(); ++i) {
         const ReportElementList::Item item = list.at(i);
         if (!item || walkIsTurnedText(item)) continue;
-        if (CQULGroup* group = walkGroupOf(item)) {
+        if (ReportGroup* group = walkGroupOf(item)) {
             if (exportTo) group->ExportTo(exportTo);
             else drawing.Append(group->GetDrawGroupObject(preview));
         } else if (auto* chart = item->asChart()) {
@@ -156,14 +156,14 @@ void fill(const ReportElementList& list, Group2D& drawing, bool preview, CQULExp
             } else if (auto chartDrawing = chart->getDrawChartObjekt(preview)) {
                 drawing.Append(chartDrawing);
             }
-        } else if (CQULPrintElement* element = item->asPrintElement()) {
-            if (!exportTo) drawing.Append(std::shared_ptr<CQULPrintElement>(item, element));
+        } else if (PrintElement* element = item->asPrintElement()) {
+            if (!exportTo) drawing.Append(std::shared_ptr<PrintElement>(item, element));
             else if (element->VisibleByPrinting()) element->ExportTo(exportTo);
         }
     }
 }
 
-void exportShallow(const ReportElementList& list, CQULExport_Filter* filter) {
+void exportShallow(const ReportElementList& list, ReportExportFilter* filter) {
     if (!filter) return;
     for (qint64 i = 1; i <= list.Count(); ++i) {
         const ReportElementList::Item item = list.at(i);
@@ -172,14 +172,14 @@ void exportShallow(const ReportElementList& list, CQULExport_Filter* filter) {
             if (element->VisibleByPrinting()) element->ExportTo(filter);
         } else if (auto* chart = item->asChart()) {
             chart->ExportTo(filter);
-        } else if (CQULGroup* group = walkGroupOf(item)) {
+        } else if (ReportGroup* group = walkGroupOf(item)) {
             group->ExportTo(filter);
         }
     }
 }
 
-void exportPieces(ReportItem* item, CQULExport_Filter* filter) {
-    if (auto* group = dynamic_cast<CQULGroup*>(item)) group->ExportElementsTo(filter);
+void exportPieces(ReportItem* item, ReportExportFilter* filter) {
+    if (auto* group = dynamic_cast<ReportGroup*>(item)) group->ExportElementsTo(filter);
     else if (auto* chart = dynamic_cast<ReportChartItem*>(item)) chart->ExportElementsTo(filter);
 }
 
@@ -187,21 +187,21 @@ bool hasUserEditable(const ReportElementList& list) {
     return walkAny(list, [](const ReportElementList::Item& item) {
         const WalkField f = walkFieldOf(item);
         return f && f.editable();
-    }, [](const CQULGroup& group) { return group.HasUserEditableElements(); });
+    }, [](const ReportGroup& group) { return group.HasUserEditableElements(); });
 }
 
 bool hasUserChanged(const ReportElementList& list) {
     return walkAny(list, [](const ReportElementList::Item& item) {
         const WalkField f = walkFieldOf(item);
         return f && f.changed();
-    }, [](const CQULGroup& group) { return group.HasUserChanged(); });
+    }, [](const ReportGroup& group) { return group.HasUserChanged(); });
 }
 
 bool hasRealPicture(const ReportElementList& list) {
     return walkAny(list, [](const ReportElementList::Item& item) {
-        const auto* image = dynamic_cast<const CQULImage*>(item.get());
+        const auto* image = dynamic_cast<const ImageElement*>(item.get());
         return image && image->IsRealPicture();
-    }, [](const CQULGroup& group) { return group.HasRealPicture(); });
+    }, [](const ReportGroup& group) { return group.HasRealPicture(); });
 }
 
 void enableUserEditable(const ReportElementList& list, bool enabled) {
@@ -212,13 +212,13 @@ void markSaved(const ReportElementList& list) {
     walkFields(list, [](const WalkField& f) { f.setChanged(false); }, walkEditableGroup);
 }
 
-void collectInputs(const ReportElementList& list, CNamedValues& into) {
+void collectInputs(const ReportElementList& list, NamedValues& into) {
     walkFields(list, [&into](const WalkField& f) {
         if (f.editable()) into.Append(f.name(), ReportValue(f.value()), false);
     }, walkEditableGroup);
 }
 
-void loadInputs(const ReportElementList& list, const CNamedValues& inputs) {
+void loadInputs(const ReportElementList& list, const NamedValues& inputs) {
     // The editable fields of each name in walk order, so that the k-th entry of a name
     // finds the k-th field in constant time.
     QHash<QString, std::vector<WalkField>> fieldsByName;
@@ -235,7 +235,7 @@ void loadInputs(const ReportElementList& list, const CNamedValues& inputs) {
         const WalkField& f = (*found)[k];
         const QString value = inputs.Value(i).toText();
         if (f.text) f.text->SetUserText(value);
-        else f.box->SetUserValue(modConvert::AlphaToBoolean(value));
+        else f.box->SetUserValue(ReportConvert::AlphaToBoolean(value));
     }
 }
 

@@ -1,12 +1,12 @@
 #include "report/pages/ReportExportWalk.h"
 
-#include "report/controls/infInterfaces.h"
-#include "report/elements/CQULExport_Filter.h"
-#include "report/pages/CQULPage.h"
+#include "report/controls/ReportInterfaces.h"
+#include "report/elements/ReportExportFilter.h"
+#include "report/pages/ReportPage.h"
 
 namespace ReportExportWalk {
 
-void exportPages(const std::vector<std::shared_ptr<CQULPage>>& pages, CQULExport_Filter* filter,
+void exportPages(const std::vector<std::shared_ptr<ReportPage>>& pages, ReportExportFilter* filter,
                  const std::function<bool()>& abortRequested) {
     if (!filter) return;
     // The caller's hook, else the filter's export receiver, may stop the run.
@@ -16,7 +16,7 @@ void exportPages(const std::vector<std::shared_ptr<CQULPage>>& pages, CQULExport
     };
     if (aborted()) return;
     filter->onBeginDoc();
-    for (const std::shared_ptr<CQULPage>& page : pages) {
+    for (const std::shared_ptr<ReportPage>& page : pages) {
         if (!filter->onBeginPage(page.get())) continue;
         if (aborted()) {
             filter->onEndDoc();

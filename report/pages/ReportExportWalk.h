@@ -10,12 +10,12 @@
 #include <memory>
 #include <vector>
 
-class CQULExport_Filter;
-class CQULPage;
+class ReportExportFilter;
+class ReportPage;
 
 namespace ReportExportWalk {
 
-void exportPages(const std::vector<std::shared_ptr<CQULPage>>& pages, CQULExport_Filter* filter,
+void exportPages(const std::vector<std::shared_ptr<ReportPage>>& pages, ReportExportFilter* filter,
                  const std::function<bool()>& abortRequested = {});
 
 }  // namespace ReportExportWalk

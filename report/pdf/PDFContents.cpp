@@ -2,13 +2,13 @@
 #include <cmath>
 
 #include "platform/Exceptions.h"
-#include "report/pdf/CQULPDF_File.h"
+#include "report/pdf/PdfFile.h"
 #include "report/pdf/PDFObjects.h"
 
 #include "platform/Deflate.h"
-#include "report/pdf/modPDFGlobals.h"
+#include "report/pdf/PdfSyntax.h"
 
-using namespace modPDFGlobals;
+using namespace PdfSyntax;
 
 namespace {
 
@@ -33,7 +33,7 @@ QByteArray contentsMatrix(double angle) {
 
 }  // namespace
 
-const QByteArray& CQULPDF_Contents::colourText(const Color& color) {
+const QByteArray& PdfContents::colourText(const Color& color) {
     const Color opaque(color.red, color.green, color.blue);
     if (!mColourMemo || mMemoColour != opaque) {
         mMemoColour = opaque;
@@ -43,14 +43,14 @@ const QByteArray& CQULPDF_Contents::colourText(const Color& color) {
     return mMemoText;
 }
 
-void CQULPDF_Contents::penColorLine(QByteArray& piece, const Color& color) {
+void PdfContents::penColorLine(QByteArray& piece, const Color& color) {
     const QByteArray text = colourText(color);
     if (text == oldPenColor) return;
     piece += text + " RG\r\n";
     oldPenColor = text;
 }
 
-void CQULPDF_Contents::fillColorLine(QByteArray& piece, const Color& color) {
+void PdfContents::fillColorLine(QByteArray& piece, const Color& color) {
     const QByteArray& text = colourText(color);
     if (text == oldFillColor) return;
     piece += text;
@@ -58,13 +58,13 @@ void CQULPDF_Contents::fillColorLine(QByteArray& piece, const Color& color) {
     oldFillColor = text;
 }
 
-void CQULPDF_Contents::shapeStart(QByteArray& piece, float penWidth, const Color& penColor, const Color* fillColor) {
+void PdfContents::shapeStart(QByteArray& piece, float penWidth, const Color& penColor, const Color* fillColor) {
     penColorLine(piece, penColor);
     if (fillColor) fillColorLine(piece, *fillColor);
     piece += PDF_Format(penWidth) + " w 0 j \r\n";
 }
 
-void CQULPDF_Contents::addText(const QString& text, float x, float y, const QString& fontName, float fontSize,
+void PdfContents::addText(const QString& text, float x, float y, const QString& fontName, float fontSize,
                                const Color& color, double angle) {
     qint64 missing = 0;
     const QByteArray escaped = PDF_EscapeLiteral(PDF_Encode(text, &missing));
@@ -116,7 +116,7 @@ void contentsGlyphBytes(QByteArray& piece, quint32 glyph) {
 
 }  // namespace
 
-void CQULPDF_Contents::addGlyphRuns(const std::vector<PDF_GlyphRun>& runs, size_t count, float x, float y,
+void PdfContents::addGlyphRuns(const std::vector<PdfGlyphRun>& runs, size_t count, float x, float y,
                                     float fontSize, const Color& color, double angle) {
     if (count == 0 || fontSize <= 0) return;
     const ContentsTurn t = contentsTurn(angle);
@@ -133,7 +133,7 @@ void CQULPDF_Contents::addGlyphRuns(const std::vector<PDF_GlyphRun>& runs, size_
     bool havePen = false;
     double cx = 0, cy = 0;   // where the reader's pen stands, from the line's origin
     for (size_t r = 0; r < count && r < runs.size(); ++r) {
-        const PDF_GlyphRun& run = runs[r];
+        const PdfGlyphRun& run = runs[r];
         if (run.glyphs.empty()) continue;
         piece += '/';
         piece += PDF_Name(run.fontName);
@@ -178,14 +178,14 @@ void CQULPDF_Contents::addGlyphRuns(const std::vector<PDF_GlyphRun>& runs, size_
     piece += "ET\r\n";
 }
 
-void CQULPDF_Contents::addImage(const QString& imageName, float x, float y, float width, float height) {
+void PdfContents::addImage(const QString& imageName, float x, float y, float width, float height) {
     QByteArray piece = "q\r\n";
     piece += PDF_Format(width) + " 0 0 " + PDF_Format(height) + ' ' + PDF_Format(x) + ' ' + PDF_Format(y) + " cm\r\n";
     piece += '/' + PDF_Encode(imageName) + " Do\r\nQ\r\n";
     data() += piece;
 }
 
-void CQULPDF_Contents::addLine(float x1, float y1, float x2, float y2, float penWidth, const Color& penColor) {
+void PdfContents::addLine(float x1, float y1, float x2, float y2, float penWidth, const Color& penColor) {
     QByteArray piece;
     shapeStart(piece, penWidth, penColor, nullptr);
     contentsLine(piece, {x1, y1}, " m ");
@@ -194,7 +194,7 @@ void CQULPDF_Contents::addLine(float x1, float y1, float x2, float y2, float pen
     data() += piece;
 }
 
-void CQULPDF_Contents::addRawData(const QByteArray& bytes) { data() += bytes; }
+void PdfContents::addRawData(const QByteArray& bytes) { data() += bytes; }
 
 namespace {
 
@@ -210,11 +210,11 @@ void contentsRectPath(QByteArray& piece, float x, float y, float w, float h) {
 
 }  // namespace
 
-void CQULPDF_Contents::addRect(float x, float y, float w, float h, float penWidth, const Color& penColor) {
+void PdfContents::addRect(float x, float y, float w, float h, float penWidth, const Color& penColor) {
     shape(penWidth, penColor, nullptr, [&](QByteArray& piece) { contentsRectPath(piece, x, y, w, h); });
 }
 
-void CQULPDF_Contents::addFilledRect(float x, float y, float w, float h, float penWidth, const Color& penColor,
+void PdfContents::addFilledRect(float x, float y, float w, float h, float penWidth, const Color& penColor,
                                      const Color& fillColor) {
     shape(penWidth, penColor, &fillColor, [&](QByteArray& piece) { contentsRectPath(piece, x, y, w, h); });
 }
@@ -250,26 +250,26 @@ void contentsRoundRectPath(QByteArray& piece, float x, float y, float w, float h
 
 }  // namespace
 
-void CQULPDF_Contents::addRoundRect(float x, float y, float w, float h, float cw, float ch, float penWidth,
+void PdfContents::addRoundRect(float x, float y, float w, float h, float cw, float ch, float penWidth,
                                     const Color& penColor) {
     shape(penWidth, penColor, nullptr, [&](QByteArray& piece) { contentsRoundRectPath(piece, x, y, w, h, cw, ch); });
 }
 
-void CQULPDF_Contents::addFilledRoundRect(float x, float y, float w, float h, float cw, float ch, float penWidth,
+void PdfContents::addFilledRoundRect(float x, float y, float w, float h, float cw, float ch, float penWidth,
                                           const Color& penColor, const Color& fillColor) {
     shape(penWidth, penColor, &fillColor, [&](QByteArray& piece) { contentsRoundRectPath(piece, x, y, w, h, cw, ch); });
 }
 
-void CQULPDF_Contents::addOval(float x, float y, float w, float h, float penWidth, const Color& penColor) {
+void PdfContents::addOval(float x, float y, float w, float h, float penWidth, const Color& penColor) {
     shape(penWidth, penColor, nullptr, [&](QByteArray& piece) { contentsOvalPath(piece, x, y, w, h); });
 }
 
-void CQULPDF_Contents::addFilledOval(float x, float y, float w, float h, float penWidth, const Color& penColor,
+void PdfContents::addFilledOval(float x, float y, float w, float h, float penWidth, const Color& penColor,
                                      const Color& fillColor) {
     shape(penWidth, penColor, &fillColor, [&](QByteArray& piece) { contentsOvalPath(piece, x, y, w, h); });
 }
 
-void CQULPDF_Contents::shape(float penWidth, const Color& penColor, const Color* fillColor,
+void PdfContents::shape(float penWidth, const Color& penColor, const Color* fillColor,
                              const std::function<void(QByteArray&)>& path) {
     QByteArray piece;
     shapeStart(piece, penWidth, penColor, fillColor);
@@ -278,7 +278,7 @@ void CQULPDF_Contents::shape(float penWidth, const Color& penColor, const Color*
     data() += piece;
 }
 
-void CQULPDF_Contents::polygon(const QVector<float>& points, float penWidth, const Color& penColor,
+void PdfContents::polygon(const QVector<float>& points, float penWidth, const Color& penColor,
                                const Color* fillColor) {
     const qsizetype upper = points.size() - 1;
     if (upper <= 4) return;
@@ -292,16 +292,16 @@ void CQULPDF_Contents::polygon(const QVector<float>& points, float penWidth, con
     data() += piece;
 }
 
-void CQULPDF_Contents::addPolygon(const QVector<float>& points, float penWidth, const Color& penColor) {
+void PdfContents::addPolygon(const QVector<float>& points, float penWidth, const Color& penColor) {
     polygon(points, penWidth, penColor, nullptr);
 }
 
-void CQULPDF_Contents::addFilledPolygon(const QVector<float>& points, float penWidth, const Color& penColor,
+void PdfContents::addFilledPolygon(const QVector<float>& points, float penWidth, const Color& penColor,
                                         const Color& fillColor) {
     polygon(points, penWidth, penColor, &fillColor);
 }
 
-void CQULPDF_Contents::pack() {
+void PdfContents::pack() {
     if (mPacked || mData.isEmpty()) return;
     QByteArray packed = PDF_Compressing(mData);
     if (packed.isEmpty()) return;
@@ -311,7 +311,7 @@ void CQULPDF_Contents::pack() {
     mPacked = true;
 }
 
-QByteArray& CQULPDF_Contents::data() {
+QByteArray& PdfContents::data() {
     if (mPacked) {
         mData = Deflate::uncompress(mData, mRawSize);
         mPacked = false;
@@ -319,11 +319,11 @@ QByteArray& CQULPDF_Contents::data() {
     return mData;
 }
 
-QByteArray CQULPDF_Contents::compileContentsStream() const {
+QByteArray PdfContents::compileContentsStream() const {
     return mPacked ? Deflate::uncompress(mData, mRawSize) : mData;
 }
 
-void CQULPDF_Contents::getData(QIODevice& out) {
+void PdfContents::getData(QIODevice& out) {
     if (mPacked && !PDF_Compress) data();
     QByteArray packed;
     if (mPacked) packed = mData;

@@ -6,12 +6,12 @@
 
 #include "platform/Exceptions.h"
 #include "platform/FontFiles.h"
-#include "report/pdf/CQULPDF_File.h"
+#include "report/pdf/PdfFile.h"
 #include "report/pdf/PDFObjects.h"
-#include "report/pdf/modPDFGlobals.h"
-#include "report/util/modConvert.h"
+#include "report/pdf/PdfSyntax.h"
+#include "report/util/ReportConvert.h"
 
-using namespace modPDFGlobals;
+using namespace PdfSyntax;
 
 namespace {
 
@@ -34,7 +34,7 @@ QString fontKeyValue(const QString& text, const QString& key, const QString& sto
 }
 
 double fontKeyNumber(const QString& text, const QString& key) {
-    const double v = modConvert::ReadNumber(fontKeyValue(text, key));
+    const double v = ReportConvert::ReadNumber(fontKeyValue(text, key));
     return std::isfinite(v) ? v : 0.0;
 }
 
@@ -46,9 +46,9 @@ bool fontIsTrueTypeProgram(const QByteArray& bytes) {
 
 // ---- font ----------------------------------------------------------------------------
 
-CQULPDF_Font::CQULPDF_Font(CQULPDF_File& file, const QString& fontName, bool isBold, bool isItalic,
+PdfFont::PdfFont(PdfFile& file, const QString& fontName, bool isBold, bool isItalic,
                            const QString& resourceName)
-    : CQULPDF_Body(file), baseFont(fontName), bold(isBold), italic(isItalic), name(resourceName) {
+    : PdfObject(file), baseFont(fontName), bold(isBold), italic(isItalic), name(resourceName) {
     type = "/Font ";
     auto is = [&](const char* n) { return fontName.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
     if (is("Times") || is("Courier")) {
@@ -70,23 +70,23 @@ CQULPDF_Font::CQULPDF_Font(CQULPDF_File& file, const QString& fontName, bool isB
     }
 }
 
-QString CQULPDF_Font::styleSuffix() const {
+QString PdfFont::styleSuffix() const {
     if (bold && italic) return QStringLiteral(",BoldItalic");
     if (bold) return QStringLiteral(",Bold");
     if (italic) return QStringLiteral(",Italic");
     return QString();
 }
 
-void CQULPDF_Font::setData(const QString& data) {
+void PdfFont::setData(const QString& data) {
     const QString text = data.trimmed();
     subType = fontKeyValue(text, QStringLiteral("/Subtype /"));
-    firstChar = modConvert::FloatToInt64(fontKeyNumber(text, QStringLiteral("/FirstChar ")));
-    lastChar = modConvert::FloatToInt64(fontKeyNumber(text, QStringLiteral("/LastChar ")));
+    firstChar = ReportConvert::FloatToInt64(fontKeyNumber(text, QStringLiteral("/FirstChar ")));
+    lastChar = ReportConvert::FloatToInt64(fontKeyNumber(text, QStringLiteral("/LastChar ")));
 }
 
-void CQULPDF_Font::setDescriptor(const QString& data) {
+void PdfFont::setDescriptor(const QString& data) {
     if (!fontDescriptor) throw NilObjectException(QStringLiteral("The font has no descriptor"));
-    CQULPDF_FontDescriptor& d = *fontDescriptor;
+    PdfFontDescriptor& d = *fontDescriptor;
     const QString text = data.trimmed();
     d.isItalic = italic;
     d.fontName = baseFont;
@@ -106,13 +106,13 @@ void CQULPDF_Font::setDescriptor(const QString& data) {
     d.fontStretch = fontKeyValue(text, QStringLiteral("/FontStretch "));
     const QStringList box = fontKeyValue(text, QStringLiteral("/FontBBox ["), QStringLiteral(" ]"))
                                 .split(u' ', Qt::SkipEmptyParts);
-    auto boxValue = [&](int i) { return i < box.size() ? float(modConvert::ReadNumber(box[i])) : 0.0f; };
-    d.fontBBox = CQULPDF_Rectangle{boxValue(0), boxValue(1), boxValue(2), boxValue(3)};
+    auto boxValue = [&](int i) { return i < box.size() ? float(ReportConvert::ReadNumber(box[i])) : 0.0f; };
+    d.fontBBox = PdfRectangle{boxValue(0), boxValue(1), boxValue(2), boxValue(3)};
 }
 
-void CQULPDF_Font::setFontFile(const QString& path) {
+void PdfFont::setFontFile(const QString& path) {
     if (!fontDescriptor) {
-        fontDescriptor = file().create<CQULPDF_FontDescriptor>();
+        fontDescriptor = file().create<PdfFontDescriptor>();
         fontDescriptor->fontName = baseFont;
         fontDescriptor->isItalic = italic;
         fontDescriptor->styleSuffix = styleSuffix();
@@ -125,13 +125,13 @@ void CQULPDF_Font::setFontFile(const QString& path) {
     if (!f.open(QIODevice::ReadOnly)) return;
     const QByteArray bytes = f.read(kMaxFontFileBytes + 1);
     if (bytes.size() > kMaxFontFileBytes || !fontIsTrueTypeProgram(bytes)) return;
-    CQULPDF_FontFile* fontFile = file().create<CQULPDF_FontFile>();
+    PdfFontFile* fontFile = file().create<PdfFontFile>();
     fontFile->FilePath = path;
     fontFile->program = bytes;
     fontDescriptor->FontFile = fontFile;
 }
 
-void CQULPDF_Font::getData(QIODevice& out) {
+void PdfFont::getData(QIODevice& out) {
     const QString suffix = styleSuffix();
     QByteArray s = "<< \r\n/Type " + type + "\r\n/Name /" + PDF_Name(name) + "\r\n";
     s += "/BaseFont /" + PDF_Name(QString(baseFont).remove(u' ') + suffix) + "\r\n";
@@ -151,7 +151,7 @@ void CQULPDF_Font::getData(QIODevice& out) {
 
 // ---- descriptor ----------------------------------------------------------------------
 
-QByteArray CQULPDF_FontDescriptor::constructFlags() const {
+QByteArray PdfFontDescriptor::constructFlags() const {
     qint64 flags = 0;
     if (isFixedPitch) flags += 1;
     if (isSerif) flags += 2;
@@ -164,14 +164,14 @@ QByteArray CQULPDF_FontDescriptor::constructFlags() const {
     return QByteArray::number(flags);
 }
 
-void CQULPDF_FontDescriptor::getData(QIODevice& out) {
+void PdfFontDescriptor::getData(QIODevice& out) {
     const QByteArray le = "\r\n";
     QByteArray s = "<< " + le + "/Type  /FontDescriptor" + le;
     if (FontFile) s += "/FontFile2 " + FontFile->indirectReference() + le;
     s += "/FontName /" + PDF_Name(QString(fontName).remove(u' ') + styleSuffix) + le;
     if (!fontFamily.isEmpty()) s += "/FontFamily (" + PDF_EscapeLiteral(PDF_Encode(fontFamily)) + ")" + le;
     s += "/Flags " + constructFlags() + le;
-    s += "/FontBBox " + fontBBox.value_or(CQULPDF_Rectangle{}).dataStream() + le;
+    s += "/FontBBox " + fontBBox.value_or(PdfRectangle{}).dataStream() + le;
     if (missingWidths != 0) s += "/MissingWidth " + PDF_Format(missingWidths) + le;
     s += "/StemV " + PDF_Format(stemV) + le;
     s += "/CapHeight " + PDF_Format(capHeight) + le;
@@ -191,7 +191,7 @@ void CQULPDF_FontDescriptor::getData(QIODevice& out) {
 
 // ---- font file and widths -------------------------------------------------------------
 
-void CQULPDF_FontFile::getData(QIODevice& out) {
+void PdfFontFile::getData(QIODevice& out) {
     const QByteArray packed = PDF_Compressing(program);
     const QByteArray n = QByteArray::number(program.size());
     if (!packed.isEmpty()) {
@@ -205,7 +205,7 @@ void CQULPDF_FontFile::getData(QIODevice& out) {
     PDF_Write(out, QByteArrayLiteral("\r\nendstream\r\n"));
 }
 
-void CQULPDF_FontWidths::getData(QIODevice& out) {
+void PdfFontWidths::getData(QIODevice& out) {
     QByteArray s = "[";
     for (float w : widths) s += PDF_Format(w) + ' ';
     s += "]\r\n";

@@ -17,16 +17,16 @@
 #include <algorithm>
 
 #include "platform/fonts/FontSubset.h"
-#include "report/pdf/CQULPDF_File.h"
+#include "report/pdf/PdfFile.h"
 #include "report/pdf/PDFObjects.h"
-#include "report/pdf/modPDFGlobals.h"
+#include "report/pdf/PdfSyntax.h"
 
-using namespace modPDFGlobals;
+using namespace PdfSyntax;
 
 // One of the font's further objects; it writes what the font prepared.
-class CQULPDF_GlyphFont::Part : public CQULPDF_Body {
+class PdfGlyphFont::Part : public PdfObject {
 public:
-    Part(CQULPDF_File& file, std::function<void(QIODevice&)> write) : CQULPDF_Body(file), mWrite(std::move(write)) {}
+    Part(PdfFile& file, std::function<void(QIODevice&)> write) : PdfObject(file), mWrite(std::move(write)) {}
 
 protected:
     void getData(QIODevice& out) override { mWrite(out); }
@@ -73,9 +73,9 @@ QByteArray glyphFontPlainName(const QString& name) {
 
 }  // namespace
 
-CQULPDF_GlyphFont::CQULPDF_GlyphFont(CQULPDF_File& file, std::shared_ptr<const FontSubset::Face> face,
+PdfGlyphFont::PdfGlyphFont(PdfFile& file, std::shared_ptr<const FontSubset::Face> face,
                                      const QString& resourceName)
-    : CQULPDF_Body(file), name(resourceName), mFace(std::move(face)) {
+    : PdfObject(file), name(resourceName), mFace(std::move(face)) {
     type = "/Font ";
     mUnitsPerEm = FontSubset::metricsOf(*mFace).unitsPerEm;
     mCff = FontSubset::isCff(*mFace);
@@ -85,9 +85,9 @@ CQULPDF_GlyphFont::CQULPDF_GlyphFont(CQULPDF_File& file, std::shared_ptr<const F
     mToUnicode = file.create<Part>([this](QIODevice& out) { writeToUnicode(out); });
 }
 
-CQULPDF_GlyphFont::~CQULPDF_GlyphFont() = default;
+PdfGlyphFont::~PdfGlyphFont() = default;
 
-float CQULPDF_GlyphFont::use(quint32 glyph) {
+float PdfGlyphFont::use(quint32 glyph) {
     if (glyph >= kGlyphFontMaxGlyphs) return 0;
     if (glyph >= mState.size()) {
         mState.resize(glyph + 1, 0);
@@ -101,7 +101,7 @@ float CQULPDF_GlyphFont::use(quint32 glyph) {
     return mWidths[glyph];
 }
 
-void CQULPDF_GlyphFont::setText(quint32 glyph, const QString& text) {
+void PdfGlyphFont::setText(quint32 glyph, const QString& text) {
     if (glyph >= mState.size() || mState[glyph] != 1) return;
     mState[glyph] = 2;
     // Glyph 0 stands for whatever no font could show: it gives back no one character.
@@ -109,7 +109,7 @@ void CQULPDF_GlyphFont::setText(quint32 glyph, const QString& text) {
     mPrepared = false;
 }
 
-void CQULPDF_GlyphFont::prepare() {
+void PdfGlyphFont::prepare() {
     if (mPrepared) return;
     std::vector<quint32> glyphs;
     for (quint32 g = 0; g < mState.size(); ++g)
@@ -130,7 +130,7 @@ void CQULPDF_GlyphFont::prepare() {
     mPrepared = true;
 }
 
-void CQULPDF_GlyphFont::getData(QIODevice& out) {
+void PdfGlyphFont::getData(QIODevice& out) {
     prepare();
     QByteArray s = "<< /Type /Font /Subtype /Type0 /BaseFont /" + mBaseFont + " /Encoding /Identity-H\r\n";
     s += "/DescendantFonts [" + mDescendant->indirectReference() + "] /ToUnicode " + mToUnicode->indirectReference() +
@@ -138,7 +138,7 @@ void CQULPDF_GlyphFont::getData(QIODevice& out) {
     PDF_Write(out, s);
 }
 
-void CQULPDF_GlyphFont::writeDescendant(QIODevice& out) {
+void PdfGlyphFont::writeDescendant(QIODevice& out) {
     prepare();
     QByteArray s = "<< /Type /Font /Subtype /" + QByteArray(mCff ? "CIDFontType0" : "CIDFontType2") + " /BaseFont /" +
                    mBaseFont + "\r\n/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>\r\n";
@@ -169,7 +169,7 @@ void CQULPDF_GlyphFont::writeDescendant(QIODevice& out) {
     PDF_Write(out, s);
 }
 
-void CQULPDF_GlyphFont::writeDescriptor(QIODevice& out) {
+void PdfGlyphFont::writeDescriptor(QIODevice& out) {
     prepare();
     const FontSubset::Metrics m = FontSubset::metricsOf(*mFace);
     const double k = 1000.0 / m.unitsPerEm;
@@ -186,7 +186,7 @@ void CQULPDF_GlyphFont::writeDescriptor(QIODevice& out) {
     PDF_Write(out, s);
 }
 
-void CQULPDF_GlyphFont::writeProgram(QIODevice& out) {
+void PdfGlyphFont::writeProgram(QIODevice& out) {
     prepare();
     const QByteArray keys = mCff ? QByteArrayLiteral(" /Subtype /OpenType")
                                  : " /Length1 " + QByteArray::number(mProgramBytes.size());
@@ -194,7 +194,7 @@ void CQULPDF_GlyphFont::writeProgram(QIODevice& out) {
     glyphFontStream(out, mProgramBytes, keys, true);
 }
 
-void CQULPDF_GlyphFont::writeToUnicode(QIODevice& out) {
+void PdfGlyphFont::writeToUnicode(QIODevice& out) {
     QByteArray s =
         "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
         "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"

@@ -1,6 +1,6 @@
 #pragma once
 // The body objects of a PDF document. Each becomes one numbered indirect object of the
-// file; the document (CQULPDF_File) owns them all in creation order, and the pointers
+// file; the document (PdfFile) owns them all in creation order, and the pointers
 // between them (catalog to tree, tree to pages and back, page to its stream, resources to
 // fonts and images, font to descriptor to font file) only observe.
 
@@ -20,23 +20,23 @@
 #include "platform/Color.h"
 
 class QIODevice;
-class CQULPDF_File;
+class PdfFile;
 namespace FontSubset {
 class Face;
 }
-class CQULPDF_Page_Tree;
-class CQULPDF_Resources;
-class CQULPDF_Contents;
+class PdfPageTree;
+class PdfResources;
+class PdfContents;
 
 // Writes the bytes whole or throws IOException.
 void PDF_Write(QIODevice& out, const QByteArray& bytes);
 
-class CQULPDF_Body {
+class PdfObject {
 public:
-    explicit CQULPDF_Body(CQULPDF_File& file) : mFile(&file) {}
-    virtual ~CQULPDF_Body() = default;
-    CQULPDF_Body(const CQULPDF_Body&) = delete;
-    CQULPDF_Body& operator=(const CQULPDF_Body&) = delete;
+    explicit PdfObject(PdfFile& file) : mFile(&file) {}
+    virtual ~PdfObject() = default;
+    PdfObject(const PdfObject&) = delete;
+    PdfObject& operator=(const PdfObject&) = delete;
 
     qint64 objectNumber = 0;
     qint64 generationNumber = 0;
@@ -51,74 +51,74 @@ public:
 protected:
     virtual void getData(QIODevice&) {}
     virtual void freeObject() {}
-    CQULPDF_File& file() const { return *mFile; }
+    PdfFile& file() const { return *mFile; }
 
 private:
-    CQULPDF_File* mFile;
+    PdfFile* mFile;
 };
 
-class CQULPDF_Body_Named : public CQULPDF_Body {
+class PdfNamedObject : public PdfObject {
 public:
-    using CQULPDF_Body::CQULPDF_Body;
+    using PdfObject::PdfObject;
     QString name;
 };
 
 // A rectangle written inline as [llx lly urx ury].
-struct CQULPDF_Rectangle {
+struct PdfRectangle {
     float lowerLeftX = 0, lowerLeftY = 0, upperRightX = 0, upperRightY = 0;
     QByteArray dataStream() const;
 };
 
-class CQULPDF_Page_Object;
+class PdfPage;
 
-class CQULPDF_Catalog : public CQULPDF_Body {
+class PdfCatalog : public PdfObject {
 public:
-    explicit CQULPDF_Catalog(CQULPDF_File& file);
-    CQULPDF_Page_Tree* pageTreeDictionary = nullptr;
-    CQULPDF_Page_Object* addNewPage(float width, float height);
+    explicit PdfCatalog(PdfFile& file);
+    PdfPageTree* pageTreeDictionary = nullptr;
+    PdfPage* addNewPage(float width, float height);
 
 protected:
     void getData(QIODevice& out) override;
     void freeObject() override { pageTreeDictionary = nullptr; }
 };
 
-class CQULPDF_Page : public CQULPDF_Body {
+class PdfPageNode : public PdfObject {
 public:
-    using CQULPDF_Body::CQULPDF_Body;
-    std::optional<CQULPDF_Rectangle> mediaBox;
-    CQULPDF_Page_Tree* parent = nullptr;
-    CQULPDF_Resources* resources = nullptr;
-    std::optional<CQULPDF_Rectangle> getMediaBox() const;
-    CQULPDF_Resources* getResources() const;
+    using PdfObject::PdfObject;
+    std::optional<PdfRectangle> mediaBox;
+    PdfPageTree* parent = nullptr;
+    PdfResources* resources = nullptr;
+    std::optional<PdfRectangle> getMediaBox() const;
+    PdfResources* getResources() const;
 
 protected:
     void freeObject() override;
     virtual void freePage() {}
 };
 
-class CQULPDF_Font;
-class CQULPDF_Image;
+class PdfFont;
+class PdfImage;
 
-class CQULPDF_Page_Tree : public CQULPDF_Page {
+class PdfPageTree : public PdfPageNode {
 public:
-    CQULPDF_Page_Tree(CQULPDF_File& file, CQULPDF_Page_Tree* parentTree);
+    PdfPageTree(PdfFile& file, PdfPageTree* parentTree);
     // The pages' object numbers: a page written early is gone from memory.
     std::vector<qint64> kids;
-    CQULPDF_Page_Object* addNewPage(float width, float height);
+    PdfPage* addNewPage(float width, float height);
     // The resource dictionary, made on the first font or image request.
-    CQULPDF_Resources& ensureResources();
+    PdfResources& ensureResources();
 
 protected:
     void getData(QIODevice& out) override;
     void freePage() override;
 };
 
-class CQULPDF_Page_Object : public CQULPDF_Page {
+class PdfPage : public PdfPageNode {
 public:
-    CQULPDF_Page_Object(CQULPDF_File& file, float width, float height, CQULPDF_Page_Tree* tree);
-    CQULPDF_Contents* contents = nullptr;
+    PdfPage(PdfFile& file, float width, float height, PdfPageTree* tree);
+    PdfContents* contents = nullptr;
     // Throws NilObjectException once the stream is gone.
-    CQULPDF_Contents& stream() const;
+    PdfContents& stream() const;
 
 protected:
     void getData(QIODevice& out) override;
@@ -128,7 +128,7 @@ protected:
 // Glyphs of one embedded font as a line was shaped: each placed by its offset from the line's
 // origin (page units, x to the right, y upwards) and advancing by its width in the font
 // (thousandths of the size).
-struct PDF_GlyphRun {
+struct PdfGlyphRun {
     QString fontName;
     std::vector<quint32> glyphs;
     std::vector<QPointF> offsets;
@@ -137,9 +137,9 @@ struct PDF_GlyphRun {
 
 // One page's content stream, with its colour memory: a colour operator is written only
 // when the colour changes.
-class CQULPDF_Contents : public CQULPDF_Body {
+class PdfContents : public PdfObject {
 public:
-    explicit CQULPDF_Contents(CQULPDF_File& file) : CQULPDF_Body(file) {}
+    explicit PdfContents(PdfFile& file) : PdfObject(file) {}
 
     QByteArray oldFillColor;
     QByteArray oldPenColor;
@@ -148,7 +148,7 @@ public:
                  double angle);
     // Shaped text: runs of glyphs of embedded fonts placed from the line's origin x, y.
     // The first count runs are written.
-    void addGlyphRuns(const std::vector<PDF_GlyphRun>& runs, size_t count, float x, float y, float fontSize,
+    void addGlyphRuns(const std::vector<PdfGlyphRun>& runs, size_t count, float x, float y, float fontSize,
                       const Color& color, double angle);
     void addImage(const QString& imageName, float x, float y, float width, float height);
     void addLine(float x1, float y1, float x2, float y2, float penWidth, const Color& penColor);
@@ -201,9 +201,9 @@ private:
     QByteArray mMemoFontLine;
 };
 
-class CQULPDF_FontFile : public CQULPDF_Body {
+class PdfFontFile : public PdfObject {
 public:
-    explicit CQULPDF_FontFile(CQULPDF_File& file) : CQULPDF_Body(file) {}
+    explicit PdfFontFile(PdfFile& file) : PdfObject(file) {}
     QString FilePath;
     QByteArray program;   // read when the path was given
 
@@ -211,9 +211,9 @@ protected:
     void getData(QIODevice& out) override;
 };
 
-class CQULPDF_FontWidths : public CQULPDF_Body {
+class PdfFontWidths : public PdfObject {
 public:
-    explicit CQULPDF_FontWidths(CQULPDF_File& file) : CQULPDF_Body(file) {}
+    explicit PdfFontWidths(PdfFile& file) : PdfObject(file) {}
     std::vector<float> widths{0.0f};
 
 protected:
@@ -221,14 +221,14 @@ protected:
     void freeObject() override { widths.clear(); }
 };
 
-class CQULPDF_FontDescriptor : public CQULPDF_Body {
+class PdfFontDescriptor : public PdfObject {
 public:
-    explicit CQULPDF_FontDescriptor(CQULPDF_File& file) : CQULPDF_Body(file) { type = "/FontDescriptor "; }
+    explicit PdfFontDescriptor(PdfFile& file) : PdfObject(file) { type = "/FontDescriptor "; }
 
     float ascent = 0, avgWidth = 0, capHeight = 0, descent = 0;
-    std::optional<CQULPDF_Rectangle> fontBBox;
+    std::optional<PdfRectangle> fontBBox;
     QString fontFamily;
-    CQULPDF_FontFile* FontFile = nullptr;
+    PdfFontFile* FontFile = nullptr;
     QString fontName;
     QString fontStretch = QStringLiteral("/Normal");
     float fontWeight = 400;
@@ -248,14 +248,14 @@ protected:
     }
 };
 
-class CQULPDF_Font : public CQULPDF_Body {
+class PdfFont : public PdfObject {
 public:
-    CQULPDF_Font(CQULPDF_File& file, const QString& fontName, bool bold, bool italic, const QString& resourceName);
+    PdfFont(PdfFile& file, const QString& fontName, bool bold, bool italic, const QString& resourceName);
 
     QString baseFont;
     bool bold = false;
     qint64 firstChar = 0;
-    CQULPDF_FontDescriptor* fontDescriptor = nullptr;
+    PdfFontDescriptor* fontDescriptor = nullptr;
     bool isInStandard14 = false;
     bool italic = false;
     qint64 lastChar = 0;
@@ -283,10 +283,10 @@ protected:
 // (/ToUnicode), so that text extraction and search give back what was written. The four
 // objects it needs (the CIDFont, its descriptor, the font program and the map) take the
 // numbers after its own, made with it; what they hold is settled when the file is written.
-class CQULPDF_GlyphFont : public CQULPDF_Body {
+class PdfGlyphFont : public PdfObject {
 public:
-    CQULPDF_GlyphFont(CQULPDF_File& file, std::shared_ptr<const FontSubset::Face> face, const QString& resourceName);
-    ~CQULPDF_GlyphFont() override;
+    PdfGlyphFont(PdfFile& file, std::shared_ptr<const FontSubset::Face> face, const QString& resourceName);
+    ~PdfGlyphFont() override;
 
     QString name;
     const FontSubset::Face& face() const { return *mFace; }
@@ -327,16 +327,16 @@ private:
 };
 
 // One picture (or a rectangle of it) as an RGB image XObject, or JPEG data as it is.
-class CQULPDF_Image : public CQULPDF_Body_Named {
+class PdfImage : public PdfNamedObject {
 public:
     // The working copy starts white, the paper, and the rectangle of the picture is drawn
     // over it, so transparent pixels and parts beyond the picture come out white. With an
     // output size (outWidth x outHeight, both at least 1) the rectangle is re-sampled to it.
-    CQULPDF_Image(CQULPDF_File& file, const QImage& picture, qint64 x, qint64 y, qint64 width, qint64 height,
+    PdfImage(PdfFile& file, const QImage& picture, qint64 x, qint64 y, qint64 width, qint64 height,
                   const QString& resourceName, qint64 outWidth = 0, qint64 outHeight = 0);
     // JPEG data written as it is (DCTDecode), of that size and number of components (1 grey,
     // 3 colour); the caller has checked that a PDF can hold it (JpegHeader::passesToPdf).
-    CQULPDF_Image(CQULPDF_File& file, const QByteArray& jpegData, qint64 width, qint64 height, int components,
+    PdfImage(PdfFile& file, const QByteArray& jpegData, qint64 width, qint64 height, int components,
                   const QString& resourceName);
     QImage image;
     QByteArray jpeg;
@@ -354,17 +354,17 @@ protected:
     }
 };
 
-class CQULPDF_Resources : public CQULPDF_Body {
+class PdfResources : public PdfObject {
 public:
-    explicit CQULPDF_Resources(CQULPDF_File& file) : CQULPDF_Body(file) {}
-    std::vector<CQULPDF_Font*> fontDictionaries;
-    std::vector<CQULPDF_Image*> xObjectDictionaries;
+    explicit PdfResources(PdfFile& file) : PdfObject(file) {}
+    std::vector<PdfFont*> fontDictionaries;
+    std::vector<PdfImage*> xObjectDictionaries;
 
     QString getFontReferenceName(const QString& name, bool bold, bool italic);
     // The embedded font of a face Qt drew with, made on first use; null when the face has
     // no outlines that can be embedded.
-    CQULPDF_GlyphFont* glyphFont(const QRawFont& font);
-    std::vector<CQULPDF_GlyphFont*> glyphFonts;
+    PdfGlyphFont* glyphFont(const QRawFont& font);
+    std::vector<PdfGlyphFont*> glyphFonts;
     // The image's resource name, or empty when nothing is to be drawn: a rectangle without
     // area, or a picture over the size limits (counted by the document). The image holds the
     // rectangle at outWidth x outHeight pixels when those are given and smaller; an image
@@ -373,7 +373,7 @@ public:
                                   qint64 outWidth = 0, qint64 outHeight = 0);
     // The resource name of JPEG data embedded as it is; the same data gives the same name.
     QString getJpegReferenceName(const QByteArray& jpegData, qint64 width, qint64 height, int components);
-    CQULPDF_Font& font(const QString& name, bool bold, bool italic);
+    PdfFont& font(const QString& name, bool bold, bool italic);
     static bool checkFontIsIn14(const QString& name);
 
 protected:
@@ -386,24 +386,24 @@ private:
     // go and is still found by its digest.
     struct ImageKey {
         qint64 x, y, w, h;
-        CQULPDF_Image* image;
+        PdfImage* image;
     };
     QByteArray pixelDigest(const QImage& picture);
     // By digest: a document of many pictures finds one without a walk over all of them.
     QHash<QByteArray, std::vector<ImageKey>> mImageKeys;
     // The next font's number: simple and embedded fonts share one row of names.
     QString nextFontName() const;
-    std::vector<std::pair<QRawFont, CQULPDF_GlyphFont*>> mGlyphFontsByRaw;
-    CQULPDF_Font* mLastFont = nullptr;
+    std::vector<std::pair<QRawFont, PdfGlyphFont*>> mGlyphFontsByRaw;
+    PdfFont* mLastFont = nullptr;
     QString mLastFontQuery;
     bool mLastFontBold = false;
     bool mLastFontItalic = false;
     QHash<qint64, QByteArray> mDigestByCacheKey;
 };
 
-class CQULPDF_Info : public CQULPDF_Body {
+class PdfInfo : public PdfObject {
 public:
-    explicit CQULPDF_Info(CQULPDF_File& file) : CQULPDF_Body(file) {}
+    explicit PdfInfo(PdfFile& file) : PdfObject(file) {}
     QString Info_Author, Info_Creator, Info_Keywords, Info_Producer, Info_Subject, Info_Title;
 
 protected:

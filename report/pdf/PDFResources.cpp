@@ -7,11 +7,11 @@
 
 #include "platform/Exceptions.h"
 #include "platform/fonts/FontSubset.h"
-#include "report/pdf/CQULPDF_File.h"
+#include "report/pdf/PdfFile.h"
 #include "report/pdf/PDFObjects.h"
-#include "report/pdf/modPDFGlobals.h"
+#include "report/pdf/PdfSyntax.h"
 
-using namespace modPDFGlobals;
+using namespace PdfSyntax;
 
 namespace {
 
@@ -25,24 +25,24 @@ QString resourcesFamilyPart(const QString& name) {
 
 // ---- resources -----------------------------------------------------------------------
 
-bool CQULPDF_Resources::checkFontIsIn14(const QString& name) {
+bool PdfResources::checkFontIsIn14(const QString& name) {
     for (const char* n : {"Times", "Helvetica", "Courier", "Symbol", "Zapf Dingbats"})
         if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 
-CQULPDF_Font& CQULPDF_Resources::font(const QString& name, bool bold, bool italic) {
-    CQULPDF_Font* found = nullptr;
-    for (CQULPDF_Font* f : fontDictionaries)
+PdfFont& PdfResources::font(const QString& name, bool bold, bool italic) {
+    PdfFont* found = nullptr;
+    for (PdfFont* f : fontDictionaries)
         if (f->bold == bold && f->italic == italic &&
             resourcesFamilyPart(f->baseFont).compare(name, Qt::CaseInsensitive) == 0)
             found = f;
     if (found) return *found;
     const QString resourceName = nextFontName();
-    CQULPDF_Font* f = file().create<CQULPDF_Font>(name, bold, italic, resourceName);
+    PdfFont* f = file().create<PdfFont>(name, bold, italic, resourceName);
     if (!f->isInStandard14) {
         // A font that is not standard is described right after itself.
-        f->fontDescriptor = file().create<CQULPDF_FontDescriptor>();
+        f->fontDescriptor = file().create<PdfFontDescriptor>();
         f->fontDescriptor->fontName = name;
         f->fontDescriptor->isItalic = italic;
         f->fontDescriptor->styleSuffix = f->styleSuffix();
@@ -51,21 +51,21 @@ CQULPDF_Font& CQULPDF_Resources::font(const QString& name, bool bold, bool itali
     return *f;
 }
 
-QString CQULPDF_Resources::nextFontName() const {
+QString PdfResources::nextFontName() const {
     return QStringLiteral("F") + QString::number(fontDictionaries.size() + glyphFonts.size() + 1);
 }
 
-CQULPDF_GlyphFont* CQULPDF_Resources::glyphFont(const QRawFont& font) {
+PdfGlyphFont* PdfResources::glyphFont(const QRawFont& font) {
     // Qt hands the same font engine back for the same face, so most lines find it here.
     for (const auto& [raw, glyphFont] : mGlyphFontsByRaw)
         if (raw == font) return glyphFont;
-    CQULPDF_GlyphFont* found = nullptr;
+    PdfGlyphFont* found = nullptr;
     std::shared_ptr<const FontSubset::Face> face = FontSubset::faceOf(font);
     if (face) {
-        for (CQULPDF_GlyphFont* f : glyphFonts)
+        for (PdfGlyphFont* f : glyphFonts)
             if (&f->face() == face.get()) found = f;
         if (!found) {
-            found = file().create<CQULPDF_GlyphFont>(face, nextFontName());
+            found = file().create<PdfGlyphFont>(face, nextFontName());
             glyphFonts.push_back(found);
         }
     }
@@ -74,7 +74,7 @@ CQULPDF_GlyphFont* CQULPDF_Resources::glyphFont(const QRawFont& font) {
     return found;
 }
 
-QString CQULPDF_Resources::getFontReferenceName(const QString& name, bool bold, bool italic) {
+QString PdfResources::getFontReferenceName(const QString& name, bool bold, bool italic) {
     // Fonts are only ever added, so the answer to the same question stays right.
     if (mLastFont && mLastFontBold == bold && mLastFontItalic == italic && mLastFontQuery == name) return mLastFont->name;
     QStringList fields = name.split(u',');
@@ -90,7 +90,7 @@ QString CQULPDF_Resources::getFontReferenceName(const QString& name, bool bold, 
     return mLastFont->name;
 }
 
-QByteArray CQULPDF_Resources::pixelDigest(const QImage& picture) {
+QByteArray PdfResources::pixelDigest(const QImage& picture) {
     const qint64 key = picture.cacheKey();
     const auto it = mDigestByCacheKey.constFind(key);
     if (it != mDigestByCacheKey.constEnd()) return *it;
@@ -106,7 +106,7 @@ QByteArray CQULPDF_Resources::pixelDigest(const QImage& picture) {
     return digest;
 }
 
-QString CQULPDF_Resources::getImageReferenceName(const QImage& picture, qint64 sx, qint64 sy, qint64 sw, qint64 sh,
+QString PdfResources::getImageReferenceName(const QImage& picture, qint64 sx, qint64 sy, qint64 sw, qint64 sh,
                                                  qint64 outWidth, qint64 outHeight) {
     if (sw < 1 || sh < 1 || picture.isNull()) return QString();
     if (sw > kPdfMaxPictureSide || sh > kPdfMaxPictureSide || sw * sh > kPdfMaxPicturePixels ||
@@ -124,13 +124,13 @@ QString CQULPDF_Resources::getImageReferenceName(const QImage& picture, qint64 s
         if (k.x == sx && k.y == sy && k.w == sw && k.h == sh && k.image->width >= ow && k.image->height >= oh)
             return k.image->name;
     const QString resourceName = QStringLiteral("Im") + QString::number(xObjectDictionaries.size() + 1);
-    CQULPDF_Image* image = file().create<CQULPDF_Image>(picture, sx, sy, sw, sh, resourceName, ow, oh);
+    PdfImage* image = file().create<PdfImage>(picture, sx, sy, sw, sh, resourceName, ow, oh);
     xObjectDictionaries.push_back(image);
     keys.push_back({sx, sy, sw, sh, image});
     return resourceName;
 }
 
-QString CQULPDF_Resources::getJpegReferenceName(const QByteArray& jpegData, qint64 width, qint64 height,
+QString PdfResources::getJpegReferenceName(const QByteArray& jpegData, qint64 width, qint64 height,
                                                 int components) {
     if (jpegData.isEmpty() || width < 1 || height < 1) return QString();
     if (width > kPdfMaxPictureSide || height > kPdfMaxPictureSide || width * height > kPdfMaxPicturePixels) {
@@ -141,23 +141,23 @@ QString CQULPDF_Resources::getJpegReferenceName(const QByteArray& jpegData, qint
     std::vector<ImageKey>& keys = mImageKeys[digest];
     if (!keys.empty()) return keys.front().image->name;
     const QString resourceName = QStringLiteral("Im") + QString::number(xObjectDictionaries.size() + 1);
-    CQULPDF_Image* image = file().create<CQULPDF_Image>(jpegData, width, height, components, resourceName);
+    PdfImage* image = file().create<PdfImage>(jpegData, width, height, components, resourceName);
     xObjectDictionaries.push_back(image);
     keys.push_back({0, 0, width, height, image});
     return resourceName;
 }
 
-void CQULPDF_Resources::getData(QIODevice& out) {
+void PdfResources::getData(QIODevice& out) {
     QByteArray s = "<< ";
     if (!fontDictionaries.empty() || !glyphFonts.empty()) {
         s += "/Font << ";
-        for (const CQULPDF_Font* f : fontDictionaries) s += '/' + PDF_Name(f->name) + ' ' + f->indirectReference() + ' ';
-        for (const CQULPDF_GlyphFont* f : glyphFonts) s += '/' + PDF_Name(f->name) + ' ' + f->indirectReference() + ' ';
+        for (const PdfFont* f : fontDictionaries) s += '/' + PDF_Name(f->name) + ' ' + f->indirectReference() + ' ';
+        for (const PdfGlyphFont* f : glyphFonts) s += '/' + PDF_Name(f->name) + ' ' + f->indirectReference() + ' ';
         s += ">> ";
     }
     if (!xObjectDictionaries.empty()) {
         s += "/XObject << ";
-        for (const CQULPDF_Image* im : xObjectDictionaries)
+        for (const PdfImage* im : xObjectDictionaries)
             s += '/' + PDF_Name(im->name) + ' ' + im->indirectReference() + ' ';
         s += ">> ";
     }
@@ -165,7 +165,7 @@ void CQULPDF_Resources::getData(QIODevice& out) {
     PDF_Write(out, s);
 }
 
-void CQULPDF_Resources::freeObject() {
+void PdfResources::freeObject() {
     mLastFont = nullptr;
     fontDictionaries.clear();
     glyphFonts.clear();
@@ -177,9 +177,9 @@ void CQULPDF_Resources::freeObject() {
 
 // ---- image ---------------------------------------------------------------------------
 
-CQULPDF_Image::CQULPDF_Image(CQULPDF_File& file, const QImage& picture, qint64 x, qint64 y, qint64 w, qint64 h,
+PdfImage::PdfImage(PdfFile& file, const QImage& picture, qint64 x, qint64 y, qint64 w, qint64 h,
                              const QString& resourceName, qint64 outWidth, qint64 outHeight)
-    : CQULPDF_Body_Named(file), width(w), height(h) {
+    : PdfNamedObject(file), width(w), height(h) {
     name = resourceName;
     type = "/XObject ";
     const bool resample = outWidth >= 1 && outHeight >= 1 && (outWidth != w || outHeight != h);
@@ -200,14 +200,14 @@ CQULPDF_Image::CQULPDF_Image(CQULPDF_File& file, const QImage& picture, qint64 x
     }
 }
 
-CQULPDF_Image::CQULPDF_Image(CQULPDF_File& file, const QByteArray& jpegData, qint64 w, qint64 h, int componentCount,
+PdfImage::PdfImage(PdfFile& file, const QByteArray& jpegData, qint64 w, qint64 h, int componentCount,
                              const QString& resourceName)
-    : CQULPDF_Body_Named(file), jpeg(jpegData), components(componentCount), width(w), height(h) {
+    : PdfNamedObject(file), jpeg(jpegData), components(componentCount), width(w), height(h) {
     name = resourceName;
     type = "/XObject ";
 }
 
-QByteArray CQULPDF_Image::imageBitmap() const {
+QByteArray PdfImage::imageBitmap() const {
     QByteArray samples;
     try {
         samples.resize(qsizetype(width) * height * 3);
@@ -227,7 +227,7 @@ QByteArray CQULPDF_Image::imageBitmap() const {
     return samples;
 }
 
-void CQULPDF_Image::getData(QIODevice& out) {
+void PdfImage::getData(QIODevice& out) {
     if (!jpeg.isEmpty()) {
         // The data as it is: a reader decodes it, with the colour transform its markers ask.
         const QByteArray space = components == 1 ? QByteArrayLiteral("/DeviceGray ") : QByteArrayLiteral("/DeviceRGB ");
@@ -254,7 +254,7 @@ void CQULPDF_Image::getData(QIODevice& out) {
 
 // ---- information ---------------------------------------------------------------------
 
-void CQULPDF_Info::getData(QIODevice& out) {
+void PdfInfo::getData(QIODevice& out) {
     const QByteArray& date = file().dateText();
     auto line = [](const char* key, const QString& text) { return QByteArray(key) + " (" + PDF_InfoString(text) + ")\r\n"; };
     QByteArray s = "<< \r\n";

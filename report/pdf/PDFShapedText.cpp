@@ -32,7 +32,7 @@ QString shapedGlyphText(const QString& text, const FontSubset::GlyphText& g) {
 // character map (one character, one glyph), then by shaping the text with that font alone,
 // which names the characters behind contextual forms and ligatures. A glyph neither way
 // explains stands for no character.
-void shapedLearnTexts(CQULPDF_GlyphFont& font, const QString& text, const std::vector<quint32>& glyphs) {
+void shapedLearnTexts(PdfGlyphFont& font, const QString& text, const std::vector<quint32>& glyphs) {
     QSet<quint32> wanted;
     for (quint32 g : glyphs)
         if (!font.knowsText(g)) wanted.insert(g);
@@ -88,7 +88,7 @@ QRawFont PdfLineLayout::faceFor(FontCache& cache, char32_t c, const QFont& font)
 }
 
 const PdfLineLayout::Word& PdfLineLayout::word(FontCache& cache, QStringView view, const QFont& font,
-                                               CQULPDF_Resources& resources) {
+                                               PdfResources& resources) {
     const auto known = cache.words.find(view);
     if (known != cache.words.end()) return known->second;
     const QString text = view.toString();
@@ -148,7 +148,7 @@ const PdfLineLayout::Word& PdfLineLayout::word(FontCache& cache, QStringView vie
         const double pixels = font.pixelSize() > 0 ? font.pixelSize() : 1;
         double cursor = 0;
         for (const Piece& piece : pieces) {
-            CQULPDF_GlyphFont* glyphFont = resources.glyphFont(piece.face);
+            PdfGlyphFont* glyphFont = resources.glyphFont(piece.face);
             if (!glyphFont) {
                 w.wholeLine = true;
                 break;
@@ -175,7 +175,7 @@ const PdfLineLayout::Word& PdfLineLayout::word(FontCache& cache, QStringView vie
     return cache.words.emplace(text, std::move(w)).first->second;
 }
 
-bool PdfLineLayout::layOutByWords(const QString& line, const QFont& font, CQULPDF_Resources& resources,
+bool PdfLineLayout::layOutByWords(const QString& line, const QFont& font, PdfResources& resources,
                                   std::vector<PdfPlacedGlyph>& out, double& width, qint64& missing) {
     FontCache& cache = cacheOf(font);
     if (qsizetype(cache.words.size()) >= kShapedWordsKept || cache.characters >= kShapedCharactersKept) {
@@ -265,7 +265,7 @@ bool PdfLineLayout::layOutByWords(const QString& line, const QFont& font, CQULPD
     return true;
 }
 
-void PdfLineLayout::layOutWithQt(const QString& line, const QFont& font, CQULPDF_Resources& resources,
+void PdfLineLayout::layOutWithQt(const QString& line, const QFont& font, PdfResources& resources,
                                  std::vector<PdfPlacedGlyph>& out, double& width, qint64& missing) {
     QTextLayout layout(line, font);
     QTextOption option;
@@ -292,7 +292,7 @@ void PdfLineLayout::layOutWithQt(const QString& line, const QFont& font, CQULPDF
             std::reverse(glyphs.begin(), glyphs.end());
             std::reverse(positions.begin(), positions.end());
         }
-        CQULPDF_GlyphFont* glyphFont = resources.glyphFont(glyphRun.rawFont());
+        PdfGlyphFont* glyphFont = resources.glyphFont(glyphRun.rawFont());
         if (!glyphFont) {
             // A face without outlines to embed (a bitmap font): its characters are lost here.
             missing += glyphs.size();
@@ -316,7 +316,7 @@ void PdfLineLayout::layOutWithQt(const QString& line, const QFont& font, CQULPDF
     width = textLine.naturalTextWidth();
 }
 
-void PdfLineLayout::layOut(const QString& line, const QFont& font, CQULPDF_Resources& resources,
+void PdfLineLayout::layOut(const QString& line, const QFont& font, PdfResources& resources,
                            std::vector<PdfPlacedGlyph>& out, double& width, qint64& missing) {
     out.clear();
     width = 0;

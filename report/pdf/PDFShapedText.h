@@ -22,11 +22,11 @@
 #include <unordered_map>
 #include <vector>
 
-class CQULPDF_GlyphFont;
-class CQULPDF_Resources;
+class PdfGlyphFont;
+class PdfResources;
 
 struct PdfPlacedGlyph {
-    CQULPDF_GlyphFont* font = nullptr;
+    PdfGlyphFont* font = nullptr;
     quint32 glyph = 0;
     double x = 0, y = 0;
     float width = 0;   // in the font, thousandths of the size
@@ -37,14 +37,14 @@ public:
     // The glyphs of the line in the font (a pixel size), and its width in pixels. Glyphs of
     // faces that cannot be embedded are left out; missing counts them and the characters no
     // font has.
-    void layOut(const QString& line, const QFont& font, CQULPDF_Resources& resources,
+    void layOut(const QString& line, const QFont& font, PdfResources& resources,
                 std::vector<PdfPlacedGlyph>& out, double& width, qint64& missing);
 
     // The two ways on their own (for their tests): word by word (false when the line asks
     // for the whole-line layout), and the whole line through QTextLayout.
-    bool layOutByWords(const QString& line, const QFont& font, CQULPDF_Resources& resources,
+    bool layOutByWords(const QString& line, const QFont& font, PdfResources& resources,
                        std::vector<PdfPlacedGlyph>& out, double& width, qint64& missing);
-    void layOutWithQt(const QString& line, const QFont& font, CQULPDF_Resources& resources,
+    void layOutWithQt(const QString& line, const QFont& font, PdfResources& resources,
                       std::vector<PdfPlacedGlyph>& out, double& width, qint64& missing);
 
 private:
@@ -75,7 +75,7 @@ private:
         std::unordered_map<QString, Word, WordHash, WordEqual> words;
         qsizetype characters = 0;   // of the words kept
     };
-    const Word& word(FontCache& cache, QStringView text, const QFont& font, CQULPDF_Resources& resources);
+    const Word& word(FontCache& cache, QStringView text, const QFont& font, PdfResources& resources);
     // The face Qt draws a character with in the font.
     QRawFont faceFor(FontCache& cache, char32_t c, const QFont& font);
     FontCache& cacheOf(const QFont& font);

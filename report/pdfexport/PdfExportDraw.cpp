@@ -5,29 +5,29 @@
 #include <functional>
 
 #include "platform/Exceptions.h"
-#include "report/charts/CQULChart.h"
-#include "report/charts/CQULChart_Bars_Horizontal.h"
-#include "report/elements/CQULCheckbox.h"
-#include "report/elements/CQULImage.h"
-#include "report/elements/CQULLine.h"
-#include "report/elements/CQULOval.h"
-#include "report/elements/CQULRectangle.h"
+#include "report/charts/AxisChart.h"
+#include "report/charts/HorizontalBarChart.h"
+#include "report/elements/CheckboxElement.h"
+#include "report/elements/ImageElement.h"
+#include "report/elements/LineElement.h"
+#include "report/elements/OvalElement.h"
+#include "report/elements/RectangleElement.h"
 #include "report/elements/PrintGlobals.h"
 #include "report/elements/ShapeRenderer.h"
 #include "report/elements/Shapes2D.h"
 #include "report/elements/TriangleElement.h"
-#include "report/elements/modPrintingGlobals.h"
-#include "report/pages/CQULGroup.h"
-#include "report/pdf/CQULPDF_File.h"
-#include "report/pdfexport/CQULPDF_ExportFilter.h"
+#include "report/elements/ReportUnits.h"
+#include "report/pages/ReportGroup.h"
+#include "report/pdf/PdfFile.h"
+#include "report/pdfexport/PdfExportFilter.h"
 
 namespace {
 
 Color drawPct(const Color& color, qint64 brightness) {
-    return modPrintingGlobals::getPercentageColor(color, brightness, true);
+    return ReportUnits::getPercentageColor(color, brightness, true);
 }
 
-CQULPDF_File& drawDocument(CQULPDF_File* pdf) {
+PdfFile& drawDocument(PdfFile* pdf) {
     if (!pdf) throw NilObjectException(QStringLiteral("The PDF export has no open document"));
     return *pdf;
 }
@@ -68,21 +68,21 @@ QImage drawRaster(qint64 pw, qint64 ph, const std::shared_ptr<Group2D>& drawing)
 
 }  // namespace
 
-void CQULPDF_ExportFilter::onData(ReportItem* value, double x, double y) {
+void PdfExportFilter::onData(ReportItem* value, double x, double y) {
     if (!value) return;
-    CQULExport_Filter::onData(value, x, y);
-    const QString kind = modPrintingGlobals::ElementType(value);
+    ReportExportFilter::onData(value, x, y);
+    const QString kind = ReportUnits::ElementType(value);
     switch (value->reportKind()) {
-    case ElementKind::Checkbox: DrawCheckbox(drawCast<CQULCheckbox>(value, kind), x, y); break;
-    case ElementKind::Group: DrawGroup(drawCast<CQULGroup>(value, kind), x, y); break;
-    case ElementKind::Image: DrawImage(drawCast<CQULImage>(value, kind), x, y); break;
-    case ElementKind::Line: DrawLine(drawCast<CQULLine>(value, kind), x, y); break;
-    case ElementKind::Rectangle: DrawRectangle(drawCast<CQULRectangle>(value, kind), x, y); break;
-    case ElementKind::Oval: DrawOval(drawCast<CQULOval>(value, kind), x, y); break;
-    case ElementKind::Chart: DrawChart(drawCast<CQULChart>(value, kind), x, y); break;
-    case ElementKind::Triangle: DrawTriangle(drawCast<CQULTriangle>(value, kind), x, y); break;
+    case ElementKind::Checkbox: DrawCheckbox(drawCast<CheckboxElement>(value, kind), x, y); break;
+    case ElementKind::Group: DrawGroup(drawCast<ReportGroup>(value, kind), x, y); break;
+    case ElementKind::Image: DrawImage(drawCast<ImageElement>(value, kind), x, y); break;
+    case ElementKind::Line: DrawLine(drawCast<LineElement>(value, kind), x, y); break;
+    case ElementKind::Rectangle: DrawRectangle(drawCast<RectangleElement>(value, kind), x, y); break;
+    case ElementKind::Oval: DrawOval(drawCast<OvalElement>(value, kind), x, y); break;
+    case ElementKind::Chart: DrawChart(drawCast<AxisChart>(value, kind), x, y); break;
+    case ElementKind::Triangle: DrawTriangle(drawCast<TriangleElement>(value, kind), x, y); break;
     case ElementKind::Chart_Horizontal:
-        DrawChart_Bars_Horizontal(drawCast<CQULChart_Bars_Horizontal>(value, kind));
+        DrawChart_Bars_Horizontal(drawCast<HorizontalBarChart>(value, kind));
         break;
     // Texts and styled texts come as onText and as pictures; an item of no kind draws nothing.
     case ElementKind::Text:
@@ -91,12 +91,12 @@ void CQULPDF_ExportFilter::onData(ReportItem* value, double x, double y) {
     }
 }
 
-void CQULPDF_ExportFilter::DrawRectangle(CQULRectangle& r, double x, double y) {
+void PdfExportFilter::DrawRectangle(RectangleElement& r, double x, double y) {
     if (!eCanAdd) return;
     const bool border = r.BorderThickness_Pixel != 0;
     // Neither border nor fill: nothing to see, so nothing is drawn.
     if (!border && !r.FillRectangle) return;
-    CQULPDF_File& pdf = drawDocument(document());
+    PdfFile& pdf = drawDocument(document());
     pdf.ForeColor = drawPct(border ? r.BorderColor : r.FillColor, r.BrightNess);
     pdf.PenWidth = float(r.BorderThickness_Pixel);
     const float corner = float(0.8 * r.RoundCornerRadius_Pixel);
@@ -111,9 +111,9 @@ void CQULPDF_ExportFilter::DrawRectangle(CQULRectangle& r, double x, double y) {
     else pdf.fillRect(float(x), float(y), w, h);
 }
 
-void CQULPDF_ExportFilter::DrawOval(CQULOval& o, double x, double y) {
+void PdfExportFilter::DrawOval(OvalElement& o, double x, double y) {
     if (!eCanAdd) return;
-    CQULPDF_File& pdf = drawDocument(document());
+    PdfFile& pdf = drawDocument(document());
     if (o.BorderThickness_Pixel != 0) pdf.ForeColor = drawPct(o.BorderColor, o.BrightNess);
     else if (o.FillOval) pdf.ForeColor = drawPct(o.FillColor, o.BrightNess);
     else pdf.ForeColor = Colors::White;
@@ -126,9 +126,9 @@ void CQULPDF_ExportFilter::DrawOval(CQULOval& o, double x, double y) {
     }
 }
 
-void CQULPDF_ExportFilter::DrawTriangle(CQULTriangle& t, double x, double y) {
+void PdfExportFilter::DrawTriangle(TriangleElement& t, double x, double y) {
     if (!eCanAdd) return;
-    CQULPDF_File& pdf = drawDocument(document());
+    PdfFile& pdf = drawDocument(document());
     const QVector<float> points{0.0f,
                                 float(t.PointX1_Pixel + x), float(t.PointY1_Pixel + y),
                                 float(t.PointX2_Pixel + x), float(t.PointY2_Pixel + y),
@@ -144,29 +144,29 @@ void CQULPDF_ExportFilter::DrawTriangle(CQULTriangle& t, double x, double y) {
     }
 }
 
-void CQULPDF_ExportFilter::DrawCheckbox(CQULCheckbox& box, double x, double y) {
+void PdfExportFilter::DrawCheckbox(CheckboxElement& box, double x, double y) {
     if (!eCanAdd) return;
     if (box.BorderThickness_Pixel != 0) DrawRectangle(box, x, y);
     // The cross comes back as two line elements.
     box.ExportValueTo(this);
 }
 
-void CQULPDF_ExportFilter::DrawLine(CQULLine& line, double x, double y) {
+void PdfExportFilter::DrawLine(LineElement& line, double x, double y) {
     if (!eCanAdd) return;
     if (line.IsDotted()) {
         // The dots come back as oval elements.
         line.ExportDottedLineTo(this);
         return;
     }
-    CQULPDF_File& pdf = drawDocument(document());
+    PdfFile& pdf = drawDocument(document());
     pdf.ForeColor = drawPct(line.LineColor, line.BrightNess);
     pdf.PenWidth = float(line.Thickness_Pixel);
     pdf.drawLine(float(x), float(y), float(line.LeftEnd_Pixel), float(line.TopEnd_Pixel));
 }
 
-void CQULPDF_ExportFilter::DrawImage(CQULImage& image, double x, double y) {
+void PdfExportFilter::DrawImage(ImageElement& image, double x, double y) {
     if (!eCanAdd) return;
-    CQULPDF_File& pdf = drawDocument(document());
+    PdfFile& pdf = drawDocument(document());
     const float w = float(image.Width_Pixel_Scaled()), h = float(image.Height_Pixel_Scaled());
     // A picture read from a file is decoded once per document however often it is drawn.
     // Whether the file is there, the element's drawing has looked already.
@@ -189,7 +189,7 @@ namespace {
 // A group or chart not at scale 100 as one picture: drawn at 288 dpi from the picture's
 // corner (place moves it there, and back on every path), placed into the box at x, y of
 // w x h points. A picture beyond the limits is counted and left out.
-void drawAsPicture(CQULPDF_File& pdf, double pw, double ph, const std::function<void(double, double)>& place,
+void drawAsPicture(PdfFile& pdf, double pw, double ph, const std::function<void(double, double)>& place,
                    double left, double top, double drawLeft, double drawTop,
                    const std::function<std::shared_ptr<Group2D>()>& drawing, float x, float y, float w, float h) {
     if (pw < 1 || ph < 1) return;
@@ -208,18 +208,18 @@ void drawAsPicture(CQULPDF_File& pdf, double pw, double ph, const std::function<
 
 }  // namespace
 
-void CQULPDF_ExportFilter::DrawGroup(CQULGroup& group, double x, double y) {
+void PdfExportFilter::DrawGroup(ReportGroup& group, double x, double y) {
     if (!eCanAdd) return;
     if (group.Scale == 100) {
         group.ExportElementsTo(this);
         return;
     }
-    CQULPDF_File& pdf = drawDocument(document());
+    PdfFile& pdf = drawDocument(document());
     const PrintGlobals& g = PrintGlobals::instance();
     // Drawn at four times the export's resolution, then placed at its shown size.
     DpiScope dpi(288);
-    const double w = modPrintingGlobals::MMToPixel(group.Width_MM_Scaled());
-    const double h = modPrintingGlobals::MMToPixel(group.Height_MM_Scaled());
+    const double w = ReportUnits::MMToPixel(group.Width_MM_Scaled());
+    const double h = ReportUnits::MMToPixel(group.Height_MM_Scaled());
     drawAsPicture(
         pdf, (w + 2) * 4, (h + 2) * 4,
         [&group](double left, double top) {
@@ -230,17 +230,17 @@ void CQULPDF_ExportFilter::DrawGroup(CQULGroup& group, double x, double y) {
         [&group] { return group.GetDrawGroupObject(false); }, float(x), float(y), float(w), float(h));
 }
 
-void CQULPDF_ExportFilter::DrawChart(CQULChart& chart, double x, double y) {
+void PdfExportFilter::DrawChart(AxisChart& chart, double x, double y) {
     if (!eCanAdd) return;
     if (chart.Scale == 100) {
         chart.ExportElementsTo(this);
         return;
     }
-    CQULPDF_File& pdf = drawDocument(document());
+    PdfFile& pdf = drawDocument(document());
     const PrintGlobals& g = PrintGlobals::instance();
     DpiScope dpi(288);
-    const double w = modPrintingGlobals::MMToPixel(chart.Width_MM_Scaled());
-    const double h = modPrintingGlobals::MMToPixel(chart.Height_MM_Scaled());
+    const double w = ReportUnits::MMToPixel(chart.Width_MM_Scaled());
+    const double h = ReportUnits::MMToPixel(chart.Height_MM_Scaled());
     // A chart's picture starts 2 points above and left of its place.
     drawAsPicture(
         pdf, w * 4 + 2, h * 4 + 2,
@@ -252,7 +252,7 @@ void CQULPDF_ExportFilter::DrawChart(CQULChart& chart, double x, double y) {
         [&chart] { return chart.getDrawChartObjekt(true); }, float(x - 2), float(y - 2), float(w), float(h));
 }
 
-void CQULPDF_ExportFilter::DrawChart_Bars_Horizontal(CQULChart_Bars_Horizontal& chart) {
+void PdfExportFilter::DrawChart_Bars_Horizontal(HorizontalBarChart& chart) {
     if (!eCanAdd) return;
     chart.ExportElementsTo(this);
 }

@@ -1,6 +1,6 @@
 #include "report/pdfexport/PdfExportFonts.h"
 
-#include "report/pdfexport/modPDF_FontData.h"
+#include "report/pdfexport/PdfFontData.h"
 
 namespace {
 
@@ -372,7 +372,7 @@ const Family* findFamily(const QString& name) {
 }
 
 QString fileNameOf(FileFunction function) {
-    using namespace modPDF_FontData;
+    using namespace PdfFontData;
     switch (function) {
     case FileFunction::None: return QString();
     case FileFunction::CenturyGothic: return CenturyGothic_FileName();

@@ -13,7 +13,7 @@
 
 namespace PdfExportFonts {
 
-// Which style function of modPDF_FontData names the file of a style; None: no file.
+// Which style function of PdfFontData names the file of a style; None: no file.
 enum class FileFunction {
     None,
     CenturyGothic, CenturyGothicBold, CenturyGothicItalic, CenturyGothicBoldItalic,

@@ -2,7 +2,7 @@
 // drawString; the six families the export knows bring their widths, descriptor and, when
 // asked, their TrueType file. Any other family (the font chosen with Change Font, a form's
 // own) is drawn with the font Qt shows it in, embedded, as the preview shows it; so is every
-// line with characters beyond Windows-1252, whatever its font (CQULPDF_File). Nothing is
+// line with characters beyond Windows-1252, whatever its font (PdfFile). Nothing is
 // kept between texts.
 
 #include <QDir>
@@ -10,11 +10,11 @@
 
 #include "platform/Exceptions.h"
 #include "platform/FontFiles.h"
-#include "report/elements/CQULFont.h"
-#include "report/elements/CQULPrintElement.h"
-#include "report/elements/modPrintingGlobals.h"
-#include "report/pdf/CQULPDF_File.h"
-#include "report/pdfexport/CQULPDF_ExportFilter.h"
+#include "report/elements/ReportFont.h"
+#include "report/elements/PrintElement.h"
+#include "report/elements/ReportUnits.h"
+#include "report/pdf/PdfFile.h"
+#include "report/pdfexport/PdfExportFilter.h"
 #include "report/pdfexport/PdfExportFonts.h"
 
 namespace {
@@ -27,13 +27,13 @@ QString textTrimmedRight(const QString& text) {
 
 }  // namespace
 
-bool CQULPDF_ExportFilter::checkFontIsIn14(const QString& name) {
+bool PdfExportFilter::checkFontIsIn14(const QString& name) {
     for (const char* standard : {"Times", "Helvetica", "Arial", "Courier", "Symbol", "Zapf Dingbats"})
         if (name.compare(QLatin1String(standard), Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 
-FolderItem CQULPDF_ExportFilter::getFontFile(const QString& fileName) {
+FolderItem PdfExportFilter::getFontFile(const QString& fileName) {
     if (fileName.isEmpty()) return FolderItem();
     // The installed fonts answer with a whole path.
     if (QFileInfo(fileName).isAbsolute()) {
@@ -53,15 +53,15 @@ FolderItem CQULPDF_ExportFilter::getFontFile(const QString& fileName) {
     return FolderItem();
 }
 
-void CQULPDF_ExportFilter::onText(CQULPrintElement* element, const QString& text, double x, double y,
-                                  const CQULFont* font, double turn) {
+void PdfExportFilter::onText(PrintElement* element, const QString& text, double x, double y,
+                                  const ReportFont* font, double turn) {
     if (text.isEmpty()) return;
-    CQULExport_Filter::onText(element, text, x, y, font, turn);
-    CQULFont working;
+    ReportExportFilter::onText(element, text, x, y, font, turn);
+    ReportFont working;
     if (!eCanAdd) return;
     if (font) working.Assign(font);
     const QString line = textTrimmedRight(text);
-    CQULPDF_File* pdf = document();
+    PdfFile* pdf = document();
     if (!pdf) throw NilObjectException(QStringLiteral("The PDF export has no open document"));
     pdf->TextFont = working.FontName;
     pdf->TextSize = float(working.FontSize);
@@ -69,10 +69,10 @@ void CQULPDF_ExportFilter::onText(CQULPrintElement* element, const QString& text
     pdf->Italic = working.Italic;
     pdf->Underline = working.Underline;
     pdf->EmbedTextFont = false;
-    pdf->ForeColor = modPrintingGlobals::getPercentageColor(working.FontColor, element ? element->BrightNess : 100, true);
+    pdf->ForeColor = ReportUnits::getPercentageColor(working.FontColor, element ? element->BrightNess : 100, true);
     // A line beyond Windows-1252 is drawn with embedded fonts: the simple font's texts would
     // only name a font no text uses.
-    if (!checkFontIsIn14(pdf->TextFont) && CQULPDF_File::inWinAnsi(line)) {
+    if (!checkFontIsIn14(pdf->TextFont) && PdfFile::inWinAnsi(line)) {
         const PdfExportFonts::Family* family = PdfExportFonts::findFamily(pdf->TextFont);
         if (!family) {
             // Any other family is drawn as Qt draws it; without a name, in the standard sans

@@ -1,6 +1,6 @@
 #pragma once
 // The preview's default target files: named after the report title, cleaned as
-// modFiles::TrimFileName cleans a name (no "/", "\", ":" or leading dots survive, so a title
+// ReportPaths::TrimFileName cleans a name (no "/", "\", ":" or leading dots survive, so a title
 // can never name a file outside the folder), and kept in the user's Documents folder.
 
 #include <QString>

@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "platform/TextEncoding.h"
-#include "report/settings/CSettings.h"
+#include "report/settings/SettingsStore.h"
 
 namespace IniText {
 
-void ReadLine(CSettings& store, QStringView line, QString& currentSection) {
+void ReadLine(SettingsStore& store, QStringView line, QString& currentSection) {
     qsizetype start = 0;
     while (start < line.size() && line[start].isSpace()) ++start;
     const QStringView t = line.mid(start);
@@ -28,7 +28,7 @@ void ReadLine(CSettings& store, QStringView line, QString& currentSection) {
     else store.Item_Add(currentSection, t.left(eq).toString(), t.mid(eq + 1).toString(), true);
 }
 
-void ReadText(CSettings& store, QStringView text, QString& currentSection) {
+void ReadText(SettingsStore& store, QStringView text, QString& currentSection) {
     const qsizetype n = text.size();
     qsizetype begin = 0;
     for (qsizetype i = 0; i < n; ++i) {
@@ -100,7 +100,7 @@ private:
     QHash<QByteArray, QString> mTexts;
 };
 
-void readByteLine(CSettings& store, const char* p, qsizetype n, RepeatedTexts& texts, const TextEncoding& encoding,
+void readByteLine(SettingsStore& store, const char* p, qsizetype n, RepeatedTexts& texts, const TextEncoding& encoding,
                   QString& section) {
     qsizetype start = 0;
     while (start < n && isSpaceByte(static_cast<unsigned char>(p[start]))) ++start;
@@ -125,7 +125,7 @@ void readByteLine(CSettings& store, const char* p, qsizetype n, RepeatedTexts& t
 
 }  // namespace
 
-void ReadBytes(CSettings& store, const QByteArray& bytes, const TextEncoding& encoding, QString& currentSection) {
+void ReadBytes(SettingsStore& store, const QByteArray& bytes, const TextEncoding& encoding, QString& currentSection) {
     const char* data = bytes.constData();
     const qsizetype n = bytes.size();
     RepeatedTexts texts(encoding);

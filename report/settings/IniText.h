@@ -4,7 +4,7 @@
 // Reading, line by line: leading white space goes; empty lines and lines starting with ";"
 // are skipped; "[" ... "]" (trailing white space ignored) starts a section, "[]" the one
 // with the empty name; every other line is an item, key before the first "=", value after
-// it, nothing trimmed around the "=". Items go through CSettings::Item_Add, marked, in the
+// it, nothing trimmed around the "=". Items go through SettingsStore::Item_Add, marked, in the
 // current section, which starts as the empty name.
 //
 // Writing: line breaks inside a section name, key or value are written as "%0D%0A", so a
@@ -13,7 +13,7 @@
 #include <QString>
 #include <QStringView>
 
-class CSettings;
+class SettingsStore;
 class QByteArray;
 class TextEncoding;
 
@@ -34,14 +34,14 @@ inline constexpr qint64 kItemBytes = 256;
 inline constexpr qint64 kSectionBytes = 512;
 inline constexpr qint64 kMaxHeldBytes = qint64(1024) * 1024 * 1024;
 
-void ReadLine(CSettings& store, QStringView line, QString& currentSection);
+void ReadLine(SettingsStore& store, QStringView line, QString& currentSection);
 // Reads every line of text; CR LF, a lone CR and a lone LF each end a line. currentSection
 // carries over from one piece of a text to the next.
-void ReadText(CSettings& store, QStringView text, QString& currentSection);
+void ReadText(SettingsStore& store, QStringView text, QString& currentSection);
 // The same for the bytes of a file in an encoding that gives every byte one character
 // (Windows-1252): lines are cut and tested on the bytes, and only keys, values and section
 // names are decoded, each once.
-void ReadBytes(CSettings& store, const QByteArray& bytes, const TextEncoding& encoding, QString& currentSection);
+void ReadBytes(SettingsStore& store, const QByteArray& bytes, const TextEncoding& encoding, QString& currentSection);
 // What reading would make a store hold, in bytes: of a file's bytes as ReadBytes cuts them
 // into lines, and of a text cut into lines at every lineEnd, as the string store reads it
 // (counted before it is cut, which costs as much as the store).

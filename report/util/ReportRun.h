@@ -17,7 +17,7 @@
 // with CR LF, on every platform.
 inline QString ReportEndOfLine() { return QStringLiteral("\r\n"); }
 
-// The shared random generator (modRandom.Randomizer).
+// The shared random generator (ReportRandomizer.Randomizer).
 class ReportRandom {
 public:
     ReportRandom();

@@ -1,17 +1,17 @@
 #include "report/util/ReportValue.h"
 
 #include "platform/Text.h"
-#include "report/util/modConvert.h"
+#include "report/util/ReportConvert.h"
 
 QString ReportValue::toText() const {
     switch (kind()) {
     case Kind::Empty: return QString();
     case Kind::Text: return std::get<QString>(mData);
-    case Kind::Integer: return modConvert::IntToAlpha(std::get<qint64>(mData));
-    case Kind::Double: return modConvert::FloatToAlpha(std::get<double>(mData));
+    case Kind::Integer: return ReportConvert::IntToAlpha(std::get<qint64>(mData));
+    case Kind::Double: return ReportConvert::FloatToAlpha(std::get<double>(mData));
     case Kind::Boolean: return std::get<bool>(mData) ? QStringLiteral("True") : QStringLiteral("False");
-    case Kind::Date: return modConvert::DateTimeToAlpha(std::get<ReportDate>(mData));
-    case Kind::Color: return modConvert::ColorToAlpha(std::get<Color>(mData));
+    case Kind::Date: return ReportConvert::DateTimeToAlpha(std::get<ReportDate>(mData));
+    case Kind::Color: return ReportConvert::ColorToAlpha(std::get<Color>(mData));
     case Kind::Object: return QString();
     }
     return QString();
@@ -20,11 +20,11 @@ QString ReportValue::toText() const {
 qint64 ReportValue::toInteger() const {
     switch (kind()) {
     case Kind::Integer: return std::get<qint64>(mData);
-    case Kind::Double: return modConvert::FloatToInt64(std::get<double>(mData));
+    case Kind::Double: return ReportConvert::FloatToInt64(std::get<double>(mData));
     case Kind::Boolean: return std::get<bool>(mData) ? 1 : 0;
     case Kind::Date: return std::get<ReportDate>(mData).TotalSeconds();
     case Kind::Color: return std::get<Color>(mData).toInteger();
-    case Kind::Text: return modConvert::AlphaToInt(std::get<QString>(mData));
+    case Kind::Text: return ReportConvert::AlphaToInt(std::get<QString>(mData));
     default: return 0;
     }
 }
@@ -32,7 +32,7 @@ qint64 ReportValue::toInteger() const {
 double ReportValue::toDouble() const {
     switch (kind()) {
     case Kind::Double: return std::get<double>(mData);
-    case Kind::Text: return modConvert::AlphaToFloat(std::get<QString>(mData));
+    case Kind::Text: return ReportConvert::AlphaToFloat(std::get<QString>(mData));
     default: return double(toInteger());
     }
 }
@@ -40,7 +40,7 @@ double ReportValue::toDouble() const {
 bool ReportValue::toBoolean() const {
     switch (kind()) {
     case Kind::Boolean: return std::get<bool>(mData);
-    case Kind::Text: return modConvert::AlphaToBoolean(std::get<QString>(mData));
+    case Kind::Text: return ReportConvert::AlphaToBoolean(std::get<QString>(mData));
     case Kind::Double: return std::get<double>(mData) != 0;
     case Kind::Empty:
     case Kind::Object: return false;

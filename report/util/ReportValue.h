@@ -2,7 +2,7 @@
 // The report layer's value of any kind: empty, text, 64-bit integer, double, Boolean,
 // date, colour, or a counted reference to an object (never copied).
 //
-// Text forms of the other kinds are the storage forms of modConvert (Booleans "True" and
+// Text forms of the other kinds are the storage forms of ReportConvert (Booleans "True" and
 // "False"), so a value written as text reads back. Equality (equals) is the framework's:
 // numbers compare as numbers, texts ignore letter case, a number and a text compare by the
 // number's text form, objects by identity, empty only with empty.
@@ -45,9 +45,9 @@ public:
     QString toText() const;
     // The text a text value holds (only for isText()).
     const QString& text() const { return std::get<QString>(mData); }
-    qint64 toInteger() const;   // texts read as modConvert.AlphaToInt does
+    qint64 toInteger() const;   // texts read as ReportConvert.AlphaToInt does
     double toDouble() const;
-    bool toBoolean() const;     // texts read as modConvert.AlphaToBoolean does
+    bool toBoolean() const;     // texts read as ReportConvert.AlphaToBoolean does
     std::shared_ptr<ReportObject> object() const;
     template <typename T>
     std::shared_ptr<T> objectAs() const { return std::dynamic_pointer_cast<T>(object()); }

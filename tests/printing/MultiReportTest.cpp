@@ -7,7 +7,7 @@
 #include "printing/PrintOptions.h"
 #include "printing/ReportStatement.h"
 #include "report/elements/PrintGlobals.h"
-#include "report/pages/CQULPage.h"
+#include "report/pages/ReportPage.h"
 #include "tests/printing/TableReportSupport.h"
 #include "tests/support/SqliteTool.h"
 
@@ -89,7 +89,7 @@ TEST_F(MultiReport, ThreeRowsGiveTheSumOfTheirPagesEachWithItsOwnReportsLook) {
             const CReport_MultiReport::Source source = multi.PageSource(number);
             EXPECT_EQ(source.report, k);
             EXPECT_EQ(source.page, j);
-            const std::shared_ptr<CQULPage> page = multi.Page_Get(number);
+            const std::shared_ptr<ReportPage> page = multi.Page_Get(number);
             ASSERT_TRUE(page);
             EXPECT_FALSE(page->isFilled());  // nothing is taken over before it is needed
             EXPECT_EQ(page->HasUserEditableElements(), false);
@@ -108,8 +108,8 @@ TEST_F(MultiReport, APageTakesItsReportsElementsWhenFilledAndFewPagesKeepThem) {
     multi.Execute();
     ASSERT_GT(multi.Page_Count, CReport_Orvane::kKeptPages);
 
-    const std::shared_ptr<CQULPage> second = multi.Page_Get(2);
-    const std::shared_ptr<CQULPage> source = multi.Reports[1]->Page_Get(1);
+    const std::shared_ptr<ReportPage> second = multi.Page_Get(2);
+    const std::shared_ptr<ReportPage> source = multi.Reports[1]->Page_Get(1);
     ASSERT_TRUE(second->Element_Count() > 0);
     ASSERT_EQ(second->Element_Count(), source->Element_Count());
     for (qint64 i = 1; i <= second->Element_Count(); ++i)

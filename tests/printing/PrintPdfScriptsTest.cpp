@@ -16,7 +16,7 @@
 #include "printing/PrintToolbar.h"
 #include "printing/WPrint.h"
 #include "printing/WPrintPreview.h"
-#include "report/preview/cntPrintPreview.h"
+#include "report/preview/PrintPreview.h"
 #include "tests/app/PrefTestSupport.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/support/SqliteTool.h"
@@ -60,7 +60,7 @@ TEST(PrintPdfScripts, ATableOfMixedScriptsSavedAsPdfReadsBackExactly) {
         clock.start();
         do {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        } while ((preview->cntReportPreview->ebFillReport || preview->cntReportPreview->Report_IsBuilding) &&
+        } while ((preview->cntReportPreview->mFillReport || preview->cntReportPreview->Report_IsBuilding) &&
                  clock.elapsed() < 20000);
         preview->PrintPreviewToolbar_Action(*preview->PrintPreviewToolbar->SaveAsPDF);
         preview->close();

@@ -22,10 +22,10 @@
 #include "printing/PrintToolbar.h"
 #include "printing/WPrint.h"
 #include "printing/WPrintPreview.h"
-#include "report/controls/lstPopup.h"
-#include "report/document/CQULReport.h"
+#include "report/controls/ReportDropDown.h"
+#include "report/document/ReportDocument.h"
 #include "report/elements/PrintGlobals.h"
-#include "report/preview/cntPrintPreview.h"
+#include "report/preview/PrintPreview.h"
 #include "tests/app/PrefTestSupport.h"
 #include "tests/platform/nimbra/NimbraTestServer.h"
 #include "tests/support/SqliteTool.h"
@@ -34,12 +34,12 @@
 namespace {
 
 // Lets the preview open, choose its entry and build what it was given.
-void settlePreview(const cntPrintPreview* preview) {
+void settlePreview(const PrintPreview* preview) {
     QElapsedTimer clock;
     clock.start();
     do {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    } while ((preview->ebFillReport || preview->Report_IsBuilding) && clock.elapsed() < 20000);
+    } while ((preview->mFillReport || preview->Report_IsBuilding) && clock.elapsed() < 20000);
     QCoreApplication::processEvents();
 }
 
@@ -117,7 +117,7 @@ TEST(PrintWindowPreview, OneChoiceForTheChosenRows) {
         f.printWith([&c, &f](WPrintPreview& preview) {
             EXPECT_EQ(preview.mCount, c.count) << c.rows.join(",").toStdString();
             QStringList choices;
-            const lstPopup* list = preview.cntReportPreview->lstReportChoice();
+            const ReportDropDown* list = preview.cntReportPreview->ReportChoiceList();
             for (qint64 i = 0; i < preview.cntReportPreview->Choice_Count(); ++i) {
                 EXPECT_EQ(list->Data_Key(i).toText(), list->Data_Caption(i));
                 choices << list->Data_Caption(i);

@@ -12,7 +12,7 @@
 #include "TableReportSupport.h"
 #include "platform/db/NimbraServer.h"
 #include "platform/db/SQLite3Database.h"
-#include "report/elements/CQULRectangle.h"
+#include "report/elements/RectangleElement.h"
 #include "tests/platform/nimbra/NimbraTestServer.h"
 #include "tests/support/SqliteTool.h"
 
@@ -41,12 +41,12 @@ protected:
         std::vector<QStringList> rows;
         const auto page = report.Page_Get(1);
         for (const auto& item : page->elements().items()) {
-            auto* group = dynamic_cast<CQULGroup*>(item.get());
+            auto* group = dynamic_cast<ReportGroup*>(item.get());
             if (!group || group->Top_Pixel() <= report.eiHeaderBottom || group->Top_Pixel() >= report.eiFooterTop) continue;
             QStringList texts;
             bool any = false;
             for (const auto& member : group->elements().items())
-                if (auto* text = dynamic_cast<CQULText*>(member.get())) {
+                if (auto* text = dynamic_cast<TextElement*>(member.get())) {
                     texts << text->Text();
                     any = true;
                 }
@@ -64,7 +64,7 @@ protected:
 TEST_F(QueryReportTest, CellsByStorageClassAndColumnIndex) {
     CReport_SQLSelect report("SELECT id, amount, label, data, seen, day FROM t ORDER BY id", "t", optionsOn(db.get()));
     ASSERT_TRUE(report.Execute().isDone());
-    ASSERT_TRUE(report.esErrorMessage.isEmpty()) << report.esErrorMessage.toStdString();
+    ASSERT_TRUE(report.mFailureText.isEmpty()) << report.mFailureText.toStdString();
     const auto rows = rowTexts(report);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0], (QStringList{"1", "1,234.50", "padded", "(BLOB)", "true", "3/7/24"}));
@@ -99,8 +99,8 @@ TEST_F(QueryReportTest, TitleStatementAndErrorPage) {
     CReport_SQLSelect broken("SELEC 1", "broken", optionsOn(db.get()));
     ASSERT_TRUE(broken.Execute().isDone());
     EXPECT_EQ(broken.Page_Count, 1);
-    EXPECT_TRUE(broken.esErrorMessage.startsWith("DB Error: ")) << broken.esErrorMessage.toStdString();
-    EXPECT_TRUE(broken.esErrorMessage.contains("syntax error")) << broken.esErrorMessage.toStdString();
+    EXPECT_TRUE(broken.mFailureText.startsWith("DB Error: ")) << broken.mFailureText.toStdString();
+    EXPECT_TRUE(broken.mFailureText.contains("syntax error")) << broken.mFailureText.toStdString();
     const QString pdf = dir.file("broken.pdf");
     ASSERT_TRUE(savePdf(broken, pdf));
     const QString text = pdfText(pdf);
@@ -112,7 +112,7 @@ TEST_F(QueryReportTest, RefusedStatementsLeaveTheFileAlone) {
     for (const char* sql : {"SELECT 1; DROP TABLE t", "DELETE FROM t", "BEGIN", "PRAGMA journal_mode=WAL"}) {
         CReport_SQLSelect report(sql, "x", optionsOn(db.get()));
         ASSERT_TRUE(report.Execute().isDone()) << sql;
-        EXPECT_FALSE(report.esErrorMessage.isEmpty()) << sql;
+        EXPECT_FALSE(report.mFailureText.isEmpty()) << sql;
         EXPECT_EQ(report.Page_Count, 1) << sql;
     }
     EXPECT_EQ(SqliteTool::run(path, "SELECT count(*) FROM t; PRAGMA journal_mode;"), "3\ndelete\n");
@@ -166,8 +166,8 @@ TEST_F(QueryReportTest, GridColoursByPixel) {
     // The tops of the grid rows: heading, first row, second row.
     std::vector<double> tops;
     for (const auto& item : report.Page_Get(1)->elements().items()) {
-        auto* group = dynamic_cast<CQULGroup*>(item.get());
-        if (group && group->Element_Count() > 0 && dynamic_cast<CQULRectangle*>(group->Element(1).get()))
+        auto* group = dynamic_cast<ReportGroup*>(item.get());
+        if (group && group->Element_Count() > 0 && dynamic_cast<RectangleElement*>(group->Element(1).get()))
             tops.push_back(group->Top_Pixel());
     }
     ASSERT_EQ(tops.size(), 3u);
@@ -272,7 +272,7 @@ TEST_F(QueryReportServer, CellsAndPagesFromTheServer) {
     {
         CReport_SQLSelect report("SELECT id, amount, label FROM t ORDER BY id", "t", optionsOn(&db));
         ASSERT_TRUE(report.Execute().isDone());
-        ASSERT_TRUE(report.esErrorMessage.isEmpty()) << report.esErrorMessage.toStdString();
+        ASSERT_TRUE(report.mFailureText.isEmpty()) << report.mFailureText.toStdString();
         const QStringList texts = pageTexts(report, 1);
         EXPECT_TRUE(texts.contains("1,234.50"));
         EXPECT_TRUE(texts.contains(".50"));
@@ -284,7 +284,7 @@ TEST_F(QueryReportServer, CellsAndPagesFromTheServer) {
 
         CReport_SQLSelect refused("DELETE FROM t", "t", optionsOn(&db));
         ASSERT_TRUE(refused.Execute().isDone());
-        EXPECT_FALSE(refused.esErrorMessage.isEmpty());
+        EXPECT_FALSE(refused.mFailureText.isEmpty());
     }
     EXPECT_EQ(file.tool("SELECT count(*) FROM t;").trimmed(), "3");
 }

@@ -12,24 +12,24 @@
 #include "TableReportSupport.h"
 #include "report/elements/ReportPicture.h"
 #include "report/elements/TextMeasure.h"
-#include "report/elements/modPrintingGlobals.h"
+#include "report/elements/ReportUnits.h"
 
 namespace {
 
 // Every text element of a list, groups walked.
-void cellTextsOf(const ReportElementList& list, std::vector<CQULText*>& out) {
+void cellTextsOf(const ReportElementList& list, std::vector<TextElement*>& out) {
     for (const auto& item : list.items()) {
-        if (auto* group = dynamic_cast<CQULGroup*>(item.get())) cellTextsOf(group->elements(), out);
-        else if (auto* text = dynamic_cast<CQULText*>(item.get())) out.push_back(text);
+        if (auto* group = dynamic_cast<ReportGroup*>(item.get())) cellTextsOf(group->elements(), out);
+        else if (auto* text = dynamic_cast<TextElement*>(item.get())) out.push_back(text);
     }
 }
 
-std::vector<CQULText*> tableTexts(CReport_Table& report, qint64 number) {
-    std::vector<CQULText*> out;
+std::vector<TextElement*> tableTexts(CReport_Table& report, qint64 number) {
+    std::vector<TextElement*> out;
     const auto page = report.Page_Get(number);
     if (!page) return out;
     for (const auto& item : page->elements().items()) {
-        auto* group = dynamic_cast<CQULGroup*>(item.get());
+        auto* group = dynamic_cast<ReportGroup*>(item.get());
         if (group && group->Top_Pixel() >= report.eiHeaderBottom && group->Top_Pixel() < report.eiFooterTop)
             cellTextsOf(group->elements(), out);
     }
@@ -37,11 +37,11 @@ std::vector<CQULText*> tableTexts(CReport_Table& report, qint64 number) {
 }
 
 // The widest line of a text element as laid out, at 72 dpi, against its box.
-double widestLine(CQULText& text) {
+double widestLine(TextElement& text) {
     text.TextHeight_MM();   // laid out
     double widest = 0;
     for (qint64 i = 1; i <= text.LinesCount(); ++i)
-        widest = std::max(widest, modPrintingGlobals::f_getStringWidthWithoutDPI(text.Lines(i), text.Font.get(), false));
+        widest = std::max(widest, ReportUnits::StringWidthWithoutDPI(text.Lines(i), text.Font.get(), false));
     return widest;
 }
 
@@ -106,8 +106,8 @@ TEST_F(TableReportTest, NumbersTooWideForAnyColumnAreWrittenInExponentForm) {
         EXPECT_TRUE(texts.contains(QString::fromLatin1(exponent))) << exponent;
     // One sheet: no column was widened to the 100 mm cap by a number.
     EXPECT_EQ(report.eiSheetStarts, std::vector<int>{0});
-    EXPECT_LT(report.edWidths[0], 99);
-    for (CQULText* text : tableTexts(report, 1)) EXPECT_LE(widestLine(*text), text->Width_Pixel + 2) << text->Text().toStdString();
+    EXPECT_LT(report.mColumnWidthsMM[0], 99);
+    for (TextElement* text : tableTexts(report, 1)) EXPECT_LE(widestLine(*text), text->Width_Pixel + 2) << text->Text().toStdString();
 
     // In a font so large that even the exponent form does not fit, the number is cut with a
     // visible mark, never silently.
@@ -118,7 +118,7 @@ TEST_F(TableReportTest, NumbersTooWideForAnyColumnAreWrittenInExponentForm) {
     MemoryTableReport huge({"n"}, {{TableCell::fromReal(1e308)}}, large);
     ASSERT_TRUE(huge.Execute().isDone());
     bool marked = false;
-    for (CQULText* text : tableTexts(huge, 1)) {
+    for (TextElement* text : tableTexts(huge, 1)) {
         if (text->Text() != QLatin1String("1.00E+308")) continue;
         EXPECT_LE(widestLine(*text), text->Width_Pixel + 2);
         ASSERT_EQ(text->LinesCount(), 1);
@@ -141,7 +141,7 @@ TEST_F(TableReportTest, ACellsTextNeverLeavesItsCell) {
     ASSERT_TRUE(report.Execute().isDone());
     EXPECT_EQ(report.eiSheetStarts, std::vector<int>{0});
     for (qint64 page = 1; page <= report.Page_Count; ++page) {
-        for (CQULText* text : tableTexts(report, page)) {
+        for (TextElement* text : tableTexts(report, page)) {
             EXPECT_LE(widestLine(*text), text->Width_Pixel + 2)
                 << "page " << page << ": " << text->Text().left(40).toStdString();
             EXPECT_GE(text->Left_Pixel, 0);
@@ -152,7 +152,7 @@ TEST_F(TableReportTest, ACellsTextNeverLeavesItsCell) {
     EXPECT_TRUE(all.contains("1.00E+308"));
     // The long word's first line is a front of it, cut at the cell's width.
     bool broken = false;
-    for (CQULText* text : tableTexts(report, 1))
+    for (TextElement* text : tableTexts(report, 1))
         if (text->Text().startsWith(word.left(20))) broken = text->LinesCount() > 3;
     EXPECT_TRUE(broken);
 
@@ -186,12 +186,12 @@ TEST_F(TableReportTest, AVeryLongHeadingWithRowsStaysInItsCell) {
     ASSERT_TRUE(report.Execute().isDone());
     ASSERT_EQ(report.Page_Count, 1);
     bool seen = false;
-    for (CQULText* text : tableTexts(report, 1)) {
+    for (TextElement* text : tableTexts(report, 1)) {
         EXPECT_LE(widestLine(*text), text->Width_Pixel + 2);
         if (text->Text().startsWith(longWord(30))) {
             seen = true;
             EXPECT_TRUE(text->Text().endsWith(QChar(0x2026)));
-            EXPECT_LE(modPrintingGlobals::MMToPixel(text->TextHeight_MM()), (report.eiFooterTop - report.eiHeaderBottom) / 2);
+            EXPECT_LE(ReportUnits::MMToPixel(text->TextHeight_MM()), (report.eiFooterTop - report.eiHeaderBottom) / 2);
         }
     }
     EXPECT_TRUE(seen);

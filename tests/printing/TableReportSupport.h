@@ -15,8 +15,8 @@
 #include "printing/CReport_Table.h"
 #include "printing/TableCells.h"
 #include "report/elements/PrintGlobals.h"
-#include "report/pages/CQULGroup.h"
-#include "report/pages/CQULPage.h"
+#include "report/pages/ReportGroup.h"
+#include "report/pages/ReportPage.h"
 #include "report/elements/TextElement.h"
 #include "tests/support/TestSupport.h"
 
@@ -48,19 +48,19 @@ private:
 // Every text of a page, groups walked, in element order.
 inline void collectTexts(const ReportElementList& list, QStringList& out) {
     for (const auto& item : list.items()) {
-        if (auto* group = dynamic_cast<CQULGroup*>(item.get())) collectTexts(group->elements(), out);
-        else if (auto* text = dynamic_cast<CQULText*>(item.get())) out << text->Text();
+        if (auto* group = dynamic_cast<ReportGroup*>(item.get())) collectTexts(group->elements(), out);
+        else if (auto* text = dynamic_cast<TextElement*>(item.get())) out << text->Text();
     }
 }
 
-inline QStringList pageTexts(const CQULReport& report, qint64 number) {
+inline QStringList pageTexts(const ReportDocument& report, qint64 number) {
     QStringList out;
     if (const auto page = report.Page_Get(number)) collectTexts(page->elements(), out);
     return out;
 }
 
 // The report saved as a compressed PDF; false when the save did not complete.
-inline bool savePdf(CQULReport& report, const QString& path) {
+inline bool savePdf(ReportDocument& report, const QString& path) {
     return report.PDF_Save_AllPages(FolderItem::fromNative(path), true, false, false, false, false).isDone();
 }
 

@@ -9,7 +9,7 @@
 #include "TableReportSupport.h"
 #include "printing/CReport_Table.h"
 #include "printing/TableCells.h"
-#include "report/elements/modPrintingGlobals.h"
+#include "report/elements/ReportUnits.h"
 
 namespace {
 
@@ -113,7 +113,7 @@ TEST_F(TableReportTest, WideTableGoesOverSheetsOrFitsOneWithFit) {
     // Shrunk in its own geometry and fonts, never by a group's Scale (which exports as pictures).
     const auto page = fit.Page_Get(1);
     for (const auto& item : page->elements().items())
-        if (auto* group = dynamic_cast<CQULGroup*>(item.get())) {
+        if (auto* group = dynamic_cast<ReportGroup*>(item.get())) {
             EXPECT_EQ(group->Scale, 100);
         }
     EXPECT_TRUE(pageTexts(fit, 1).contains(wide.left(14)));
@@ -140,14 +140,14 @@ TEST_F(TableReportTest, ARowTallerThanTheAreaIsCutWithAnEllipsis) {
     const auto page = report.Page_Get(1);
     bool cut = false;
     for (const auto& item : page->elements().items()) {
-        auto* group = dynamic_cast<CQULGroup*>(item.get());
+        auto* group = dynamic_cast<ReportGroup*>(item.get());
         if (!group || group->Top_Pixel() < report.eiHeaderBottom + 1) continue;
         // No part of the table reaches into the footer.
         if (group->Top_Pixel() < report.eiFooterTop) {
-            EXPECT_LE(group->Top_Pixel() + modPrintingGlobals::MMToPixel(group->Height_MM()), report.eiFooterTop + 1);
+            EXPECT_LE(group->Top_Pixel() + ReportUnits::MMToPixel(group->Height_MM()), report.eiFooterTop + 1);
         }
         for (const auto& member : group->elements().items())
-            if (auto* text = dynamic_cast<CQULText*>(member.get())) cut = cut || text->Text().endsWith(QChar(0x2026));
+            if (auto* text = dynamic_cast<TextElement*>(member.get())) cut = cut || text->Text().endsWith(QChar(0x2026));
     }
     EXPECT_TRUE(cut);
     EXPECT_TRUE(pageTexts(report, 2).contains("after"));

@@ -8,27 +8,27 @@
 
 #include "ElementsTestSupport.h"
 #include "PagesTestSupport.h"
-#include "report/charts/CQULChart.h"
-#include "report/charts/CQULChart_Bars.h"
-#include "report/charts/CQULChart_Bars_Horizontal.h"
-#include "report/charts/CQULChart_Lines.h"
+#include "report/charts/AxisChart.h"
+#include "report/charts/BarChart.h"
+#include "report/charts/HorizontalBarChart.h"
+#include "report/charts/LineChart.h"
 #include "report/charts/ChartScale.h"
 #include "platform/Exceptions.h"
-#include "report/pages/CQULPage.h"
+#include "report/pages/ReportPage.h"
 #include <QSet>
-#include "report/elements/CQULFont.h"
-#include "report/elements/CQULLine.h"
-#include "report/elements/CQULOval.h"
+#include "report/elements/ReportFont.h"
+#include "report/elements/LineElement.h"
+#include "report/elements/OvalElement.h"
 #include "report/elements/TextMeasure.h"
 #include "report/elements/TriangleElement.h"
-#include "report/pages/CQULGroup.h"
+#include "report/pages/ReportGroup.h"
 
 namespace {
 class Charts : public PrintGlobalsTest {};
 
 // The members of a group of one class, in order.
 template <typename T>
-std::vector<std::shared_ptr<T>> chartsMembers(const CQULGroup& group) {
+std::vector<std::shared_ptr<T>> chartsMembers(const ReportGroup& group) {
     std::vector<std::shared_ptr<T>> out;
     for (qint64 i = 1; i <= group.Element_Count(); ++i)
         if (auto t = std::dynamic_pointer_cast<T>(group.Element(i))) out.push_back(t);
@@ -36,8 +36,8 @@ std::vector<std::shared_ptr<T>> chartsMembers(const CQULGroup& group) {
 }
 
 // A bar chart 400 x 300 px at 0, 0 with Y ticks 10, 20, 30 and X ticks 1, 2, 3.
-std::shared_ptr<CQULChart_Bars> chartsBars() {
-    auto chart = std::make_shared<CQULChart_Bars>();
+std::shared_ptr<BarChart> chartsBars() {
+    auto chart = std::make_shared<BarChart>();
     chart->Width_Pixel = 400;
     chart->Height_Pixel = 300;
     for (int v : {1, 2, 3}) chart->AxisX_Points_Append(v, QString("x%1").arg(v));
@@ -47,7 +47,7 @@ std::shared_ptr<CQULChart_Bars> chartsBars() {
 }  // namespace
 
 TEST_F(Charts, ModelDefaultsAndGeometry) {
-    CQULChart chart;
+    AxisChart chart;
     EXPECT_EQ(chart.Caption(), "");
     EXPECT_EQ(chart.axisXCaptionHeight(), 20.0);
     EXPECT_EQ(chart.axisYCaptionWidth(), 20.0);
@@ -71,7 +71,7 @@ TEST_F(Charts, ModelDefaultsAndGeometry) {
     chart.Scale = 50;
     EXPECT_DOUBLE_EQ(chart.Width_Pixel_Scaled(), chart.Width_Pixel / 2);
     chart.setCaption("Title");
-    const double h = modPrintingGlobals::f_getStringHeightWithOutDPI("Title", chart.Caption_Font.get(), false);
+    const double h = ReportUnits::StringHeightWithoutDPI("Title", chart.Caption_Font.get(), false);
     EXPECT_DOUBLE_EQ(chart.captionHeight(), 1.5 * h);
     chart.setCaption("");
     EXPECT_EQ(chart.captionHeight(), 0);
@@ -80,7 +80,7 @@ TEST_F(Charts, ModelDefaultsAndGeometry) {
     RecordingFilter f;
     chart.ExportElementsTo(&f);
     EXPECT_TRUE(f.calls.empty());
-    CQULChart_Points_Axis p;
+    ChartAxisPoint p;
     p.Offset = 28.346456692913;
     EXPECT_NEAR(p.Offset_MM(), 10, 1e-12);
 }
@@ -94,15 +94,15 @@ TEST_F(Charts, FirstBuildLaysOutLikeLaterOnes) {
     EXPECT_DOUBLE_EQ(chart->axisYOffset(), y1);
     EXPECT_DOUBLE_EQ(chart->axisXOffset(), x1);
     EXPECT_DOUBLE_EQ(chart->axisXCaptionHeight(), h1);
-    const double wY = modPrintingGlobals::f_getStringWidthWithoutDPI("a long Y caption", chart->Axis_Points_Caption_Font.get(), false);
+    const double wY = ReportUnits::StringWidthWithoutDPI("a long Y caption", chart->Axis_Points_Caption_Font.get(), false);
     EXPECT_DOUBLE_EQ(y1, wY + 2.0 + 5.0);
     // X captions that fit beside the initial Y caption room but not beside the measured one
     // are turned on the first build already.
-    CQULChart_Bars turned;
+    BarChart turned;
     const QString yCaption = "a much longer caption of the Y axis";
-    const CQULFont* font = turned.Axis_Points_Caption_Font.get();
-    const double wX = modPrintingGlobals::f_getStringWidthWithoutDPI("Caption", font, false);
-    const double wYLong = modPrintingGlobals::f_getStringWidthWithoutDPI(yCaption, font, false);
+    const ReportFont* font = turned.Axis_Points_Caption_Font.get();
+    const double wX = ReportUnits::StringWidthWithoutDPI("Caption", font, false);
+    const double wYLong = ReportUnits::StringWidthWithoutDPI(yCaption, font, false);
     ASSERT_GT(wYLong, 60);
     turned.Width_Pixel = 4 * (wX + 5) + 25;   // three X points: spacing wX + 5 beside 20 px of Y captions
     turned.Height_Pixel = 300;
@@ -113,7 +113,7 @@ TEST_F(Charts, FirstBuildLaysOutLikeLaterOnes) {
     turned.getDrawChartObjekt(true);
     EXPECT_DOUBLE_EQ(turned.axisXCaptionHeight(), wX + 2.0);
     // Without points: the whole axis is one spacing, the caption band 2.
-    CQULChart_Bars empty;
+    BarChart empty;
     empty.Width_Pixel = 400;
     empty.Height_Pixel = 300;
     empty.AxisX_Vertical = true;
@@ -123,7 +123,7 @@ TEST_F(Charts, FirstBuildLaysOutLikeLaterOnes) {
 }
 
 TEST_F(Charts, AxesTicksAndGrid) {
-    CQULChart_Bars chart;
+    BarChart chart;
     chart.Height_Pixel = 300;
     chart.GridLinesHorizontal_Visible = false;
     chart.GridLinesVertical_Visible = false;
@@ -136,14 +136,14 @@ TEST_F(Charts, AxesTicksAndGrid) {
     chart.getDrawChartObjekt(true);
     EXPECT_DOUBLE_EQ(chart.axisXSpacing(), 100);
     for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(chart.AxisX_Points(i)->Offset, chart.axisYOffset() + 100 * (i + 1));
-    const auto lines = chartsMembers<CQULLine>(*chart.chartGroup());
+    const auto lines = chartsMembers<LineElement>(*chart.chartGroup());
     // Two axes and three ticks: the point without a caption gets none.
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[1]->Length_Pixel, 4);
     EXPECT_EQ(lines[1]->LineColor, Color(129, 129, 129));
     chart.AxisX_Points_ShowAllTicks = true;
     chart.getDrawChartObjekt(true);
-    const auto withAll = chartsMembers<CQULLine>(*chart.chartGroup());
+    const auto withAll = chartsMembers<LineElement>(*chart.chartGroup());
     ASSERT_EQ(withAll.size(), 6u);
     EXPECT_EQ(withAll[4]->Length_Pixel, 1);
     EXPECT_DOUBLE_EQ(withAll[4]->Top_Pixel - chart.chartGroup()->Top_Pixel(), chart.axisXOffset());
@@ -155,7 +155,7 @@ TEST_F(Charts, GridDashCounts) {
         int dashes;
     };
     for (const Case c : {Case{10, 3}, Case{12, 3}, Case{2, 1}, Case{1.5, 1}, Case{0, 0}}) {
-        CQULChart_Bars chart;
+        BarChart chart;
         chart.GridLinesVertical_Visible = false;
         chart.AxisY_Points_Append(1, "y");
         chart.Height_Pixel = 100;
@@ -163,7 +163,7 @@ TEST_F(Charts, GridDashCounts) {
         chart.Width_Pixel = chart.axisYOffset() + c.length;
         chart.getDrawChartObjekt(true);
         int dashes = 0;
-        for (const auto& line : chartsMembers<CQULLine>(*chart.chartGroup()))
+        for (const auto& line : chartsMembers<LineElement>(*chart.chartGroup()))
             if (line->Thickness_Pixel == 0.25) ++dashes;
         EXPECT_EQ(dashes, c.dashes) << c.length;
     }
@@ -200,7 +200,7 @@ TEST_F(Charts, PlacementOnTheTicksScale) {
 }
 
 TEST_F(Charts, BarsMergeColourAndPlace) {
-    CQULChart_Bars chart;
+    BarChart chart;
     const Color red(255, 0, 0), blue(0, 0, 255);
     chart.AddBar(2, 5, red);
     chart.AddBar(2, 3, blue);
@@ -211,25 +211,25 @@ TEST_F(Charts, BarsMergeColourAndPlace) {
     EXPECT_EQ(chart.ChartBars(1), nullptr);
 
     auto bars = chartsBars();
-    bars->AddBar(1, 10, CQULChart_Bars::kNoColor);
-    bars->AddBar(2, 20, CQULChart_Bars::kNoColor);
+    bars->AddBar(1, 10, BarChart::kNoColor);
+    bars->AddBar(2, 20, BarChart::kNoColor);
     bars->AddBar(3, 30, red);
     bars->AddBar(7, 20, blue);   // matches no X tick
     bars->AddBar(1.5, -4, blue);
     bars->getDrawChartObjekt(true);
     const Color first = bars->ChartBars(0)->BarColor;
-    EXPECT_FALSE(first == CQULChart_Bars::kNoColor);
+    EXPECT_FALSE(first == BarChart::kNoColor);
     EXPECT_FALSE(first == Color(0, 0, 0));
     EXPECT_FALSE(first == bars->ChartBars(1)->BarColor);
     bars->getDrawChartObjekt(true);
     EXPECT_EQ(bars->ChartBars(0)->BarColor, first);
     const auto group = bars->chartGroup();
-    std::vector<std::shared_ptr<CQULRectangle>> drawn;
-    for (const auto& r : chartsMembers<CQULRectangle>(*group))
+    std::vector<std::shared_ptr<RectangleElement>> drawn;
+    for (const auto& r : chartsMembers<RectangleElement>(*group))
         if (r->FillRectangle) drawn.push_back(r);
     ASSERT_EQ(drawn.size(), 3u);
     for (int i = 0; i < 3; ++i) {
-        const CQULChart_Points_Bars& bar = *bars->ChartBars(i);
+        const ChartBar& bar = *bars->ChartBars(i);
         const double groupTop = group->Top_Pixel(), groupLeft = group->Left_Pixel();
         EXPECT_DOUBLE_EQ(drawn[i]->Top_Pixel - groupTop, bars->AxisY_Points(i)->Offset);
         EXPECT_DOUBLE_EQ(drawn[i]->Left_Pixel - groupLeft + drawn[i]->Width_Pixel / 2, bars->AxisX_Points(i)->Offset);
@@ -240,14 +240,14 @@ TEST_F(Charts, BarsMergeColourAndPlace) {
     EXPECT_FALSE(bars->barPlaced(3));
     bars->BarBorder_Color = Color(0, 0, 0);
     bars->getDrawChartObjekt(true);
-    for (const auto& r : chartsMembers<CQULRectangle>(*bars->chartGroup()))
+    for (const auto& r : chartsMembers<RectangleElement>(*bars->chartGroup()))
         if (r->FillRectangle) {
             EXPECT_DOUBLE_EQ(r->BorderThickness_Pixel, 0.1);
         }
 }
 
 TEST_F(Charts, NoYTicksPlacesNothingAndFailsNothing) {
-    CQULChart_Bars chart;
+    BarChart chart;
     chart.Width_Pixel = 300;
     chart.Height_Pixel = 200;
     chart.AxisX_Points_Append(1, "a");
@@ -256,7 +256,7 @@ TEST_F(Charts, NoYTicksPlacesNothingAndFailsNothing) {
     ASSERT_TRUE(drawing);
     EXPECT_FALSE(chart.barPlaced(0));
     int frames = 0;
-    for (const auto& r : chartsMembers<CQULRectangle>(*chart.chartGroup())) frames += r->FillRectangle ? 100 : 1;
+    for (const auto& r : chartsMembers<RectangleElement>(*chart.chartGroup())) frames += r->FillRectangle ? 100 : 1;
     EXPECT_EQ(frames, 1);
 }
 
@@ -290,7 +290,7 @@ TEST_F(Charts, ExportedTwiceDumpsTheSame) {
     // Handed over as one piece, then piece by piece by a filter that asks.
     RecordingFilter pieces;
     takePieces(pieces);
-    CQULPage page;
+    ReportPage page;
     page.Element_Add(chart);
     page.ExportTo(&pieces);
     EXPECT_EQ(pieces.calls.front().kind, "Chart");
@@ -298,25 +298,25 @@ TEST_F(Charts, ExportedTwiceDumpsTheSame) {
 }
 
 TEST_F(Charts, BoundsBuildTheFrameOnly) {
-    CQULChart_Bars wide;
+    BarChart wide;
     wide.Width_Pixel = 20000;
     wide.Height_Pixel = 100;
     wide.getDrawChartObjekt(true);
     EXPECT_EQ(wide.chartGroup()->Element_Count(), 1);
-    CQULChart_Lines many;
+    LineChart many;
     many.Width_Pixel = 300;
     many.Height_Pixel = 200;
     const qint64 line = many.AddLine(1, Color(0, 0, 0), true);
-    for (qint64 i = 0; i <= CQULChart::kMaxPoints; ++i) many.AddLinePoint(line, i, i, "", Color(255, 0, 0), 1);
+    for (qint64 i = 0; i <= AxisChart::kMaxPoints; ++i) many.AddLinePoint(line, i, i, "", Color(255, 0, 0), 1);
     many.getDrawChartObjekt(true);
     EXPECT_EQ(many.chartGroup()->Element_Count(), 1);
 }
 
 TEST_F(Charts, BarColoursEndEvenWhenTheRandomDrawsRunOut) {
-    CQULChart_Bars chart;
+    BarChart chart;
     chart.Width_Pixel = 300;
     chart.Height_Pixel = 200;
-    for (int i = 0; i < 50; ++i) chart.AddBar(i, 1, CQULChart_Bars::kNoColor);
+    for (int i = 0; i < 50; ++i) chart.AddBar(i, 1, BarChart::kNoColor);
     chart.getDrawChartObjekt(true);
     QSet<quint32> seen;
     for (int i = 0; i < 50; ++i) seen.insert(chart.ChartBars(i)->BarColor.toInteger());
@@ -324,7 +324,7 @@ TEST_F(Charts, BarColoursEndEvenWhenTheRandomDrawsRunOut) {
 }
 
 TEST_F(Charts, LinesNumberingAndSorting) {
-    CQULChart_Lines chart;
+    LineChart chart;
     EXPECT_EQ(chart.ChartLine_Count(), 0);
     chart.AddLinePoint(1, 1, 1, "", Color(255, 0, 0), 1);   // no line: nothing
     EXPECT_EQ(chart.ChartLine(0), nullptr);
@@ -351,7 +351,7 @@ TEST_F(Charts, LinesNumberingAndSorting) {
 }
 
 TEST_F(Charts, LinesPlacedSegmentsAndMarkers) {
-    CQULChart_Lines chart;
+    LineChart chart;
     chart.Width_Pixel = 400;
     chart.Height_Pixel = 300;
     for (int v : {1, 2, 3}) chart.AxisX_Points_Append(v, QString::number(v));
@@ -373,42 +373,42 @@ TEST_F(Charts, LinesPlacedSegmentsAndMarkers) {
     EXPECT_DOUBLE_EQ(p[2].PointYOffset, chart.captionHeight());
     const auto group = chart.chartGroup();
     const auto segments = [&] {
-        std::vector<std::shared_ptr<CQULLine>> out;
-        for (const auto& l : chartsMembers<CQULLine>(*group))
+        std::vector<std::shared_ptr<LineElement>> out;
+        for (const auto& l : chartsMembers<LineElement>(*group))
             if (l->Straight == "none") out.push_back(l);
         return out;
     }();
     ASSERT_EQ(segments.size(), 2u);
     EXPECT_DOUBLE_EQ(segments[0]->LeftEnd_Pixel - segments[0]->Left_Pixel, p[1].PointXOffset - p[0].PointXOffset);
-    const auto ovals = chartsMembers<CQULOval>(*group);
-    const auto triangles = chartsMembers<CQULTriangle>(*group);
+    const auto ovals = chartsMembers<OvalElement>(*group);
+    const auto triangles = chartsMembers<TriangleElement>(*group);
     ASSERT_EQ(ovals.size(), 2u);
     ASSERT_EQ(triangles.size(), 1u);
     EXPECT_EQ(ovals[0]->Width_Pixel, 3);
     EXPECT_EQ(ovals[0]->BorderThickness_Pixel, 0.25);
     // No Y ticks: nothing placed, nothing drawn.
-    CQULChart_Lines bare;
+    LineChart bare;
     bare.Width_Pixel = 300;
     bare.Height_Pixel = 200;
     bare.AxisX_Points_Append(1, "a");
     bare.AddLinePoint(bare.AddLine(1, Color(), true), 1, 1, "", Color(), 1);
     bare.getDrawChartObjekt(true);
     EXPECT_FALSE(bare.pointPlaced(0, 0));
-    EXPECT_TRUE(chartsMembers<CQULOval>(*bare.chartGroup()).empty());
+    EXPECT_TRUE(chartsMembers<OvalElement>(*bare.chartGroup()).empty());
 }
 
 TEST_F(Charts, HorizontalGeometry) {
-    CQULChart_Bars_Horizontal chart;
+    HorizontalBarChart chart;
     EXPECT_NEAR(chart.CaptionWidth_AxisY_Pixel(), 113.385826771652, 1e-9);
     EXPECT_NEAR(chart.Bar_Height_Pixel(), 14.1732283464565, 1e-9);
     EXPECT_EQ(chart.Chart_Height_Pixel(), 20);
     EXPECT_EQ(chart.Bar_Last(), nullptr);
-    CQULChart_Bars_Horizontal three(4, 30, 6);
+    HorizontalBarChart three(4, 30, 6);
     ASSERT_EQ(three.AxisX_Points_Count(), 4);
     EXPECT_EQ(three.AxisX_Point(3)->Point, 4);
     EXPECT_NEAR(three.Bar_Height_MM(), 6, 1e-9);
 
-    CQULChart_Bars_Horizontal bars;
+    HorizontalBarChart bars;
     bars.setBar_Height_Pixel(10);
     bars.AddBar("a", 1, Color());
     EXPECT_EQ(bars.Chart_Height_Pixel(), 35);
@@ -439,7 +439,7 @@ TEST_F(Charts, HorizontalBarEnds) {
         double value;
         double end;
     };
-    CQULChart_Bars_Horizontal chart;
+    HorizontalBarChart chart;
     chart.setCaptionWidth_AxisY_Pixel(100);
     chart.Width_Pixel = 107 + 200;   // X axis of 200: spacing 50, ticks at 157, 207, 257
     for (int v : {10, 20, 30}) chart.AxisX_Points_Add(v, QString::number(v));
@@ -452,15 +452,15 @@ TEST_F(Charts, HorizontalBarEnds) {
         EXPECT_NEAR(chart.Bar(qint64(i))->PointXOffset, cases[i].end, 1e-9) << cases[i].value;
     // A bar on the Y axis keeps its caption and draws no rectangle.
     int filled = 0;
-    for (const auto& r : chartsMembers<CQULRectangle>(*chart.chartGroup())) filled += r->FillRectangle;
+    for (const auto& r : chartsMembers<RectangleElement>(*chart.chartGroup())) filled += r->FillRectangle;
     EXPECT_EQ(filled, int(cases.size()) - 2);
     // Nothing but the frame and two axes for an empty chart.
-    CQULChart_Bars_Horizontal empty;
+    HorizontalBarChart empty;
     empty.Width_Pixel = 300;
     empty.getDrawChartObjekt(true);
     EXPECT_EQ(empty.chartGroup()->Element_Count(), 3);
     // A descending axis interpolates around the value.
-    CQULChart_Bars_Horizontal down;
+    HorizontalBarChart down;
     down.setCaptionWidth_AxisY_Pixel(100);
     down.Width_Pixel = 307;
     for (int v : {30, 20, 10}) down.AxisX_Points_Add(v, QString::number(v));

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "report/controls/ReportButtons.h"
-#include "report/controls/modControls.h"
+#include "report/controls/ReportControls.h"
 
 namespace {
 QImage solidIcon(const QColor& c) {
@@ -21,7 +21,7 @@ QImage solidIcon(const QColor& c) {
 }  // namespace
 
 TEST(ReportButtons, ActionRunsOnceWhileItsHandlerPressesTheButtonAgain) {
-    btnPushButton push;
+    ReportPushButton push;
     int actions = 0;
     push.Action = [&] {
         ++actions;
@@ -30,7 +30,7 @@ TEST(ReportButtons, ActionRunsOnceWhileItsHandlerPressesTheButtonAgain) {
     push.click();
     EXPECT_EQ(actions, 1);
 
-    btnToolButton tool;
+    ReportToolButton tool;
     int toolActions = 0;
     tool.Action = [&] {
         ++toolActions;
@@ -41,7 +41,7 @@ TEST(ReportButtons, ActionRunsOnceWhileItsHandlerPressesTheButtonAgain) {
 }
 
 TEST(ReportButtons, AnActionThatRaisesLeavesTheButtonWorking) {
-    btnPushButton push;
+    ReportPushButton push;
     int actions = 0;
     push.Action = [&] {
         ++actions;
@@ -55,14 +55,14 @@ TEST(ReportButtons, AnActionThatRaisesLeavesTheButtonWorking) {
 
 TEST(ReportButtons, ADisabledToolButtonShowsItsIconAtAboutTwentyNinePercent) {
     QWidget window;
-    auto* tool = new btnToolButton(&window);
+    auto* tool = new ReportToolButton(&window);
     tool->setGeometry(10, 10, 40, 40);
     tool->setIconSize(QSize(16, 16));
     QPalette p = tool->palette();
     p.setColor(QPalette::Button, QColor(200, 200, 200));
     tool->setPalette(p);
-    tool->setIconDervant(solidIcon(QColor(0, 0, 255)));
-    tool->setEnabledDervant(false);
+    tool->setGreyableIcon(solidIcon(QColor(0, 0, 255)));
+    tool->setEnabledGreyingIcon(false);
     EXPECT_FALSE(tool->isEnabled());
     const QImage greyed = tool->icon().pixmap(16, 16, QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
     const QColor pixel = greyed.pixelColor(8, 8);
@@ -79,7 +79,7 @@ TEST(ReportButtons, ADisabledToolButtonShowsItsIconAtAboutTwentyNinePercent) {
     EXPECT_NEAR(seen.red(), 200 - 0.294 * 200, 2);
     EXPECT_NEAR(seen.blue(), 200 + 0.294 * 55, 2);
 
-    tool->setEnabledDervant(true);
+    tool->setEnabledGreyingIcon(true);
     EXPECT_TRUE(tool->isEnabled());
     EXPECT_EQ(tool->icon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(0, 0, 255))
         << "enabling shows the remembered icon, not the copy";
@@ -93,7 +93,7 @@ TEST(ReportButtons, AToolButtonBesideAFieldGrowsOnlyFromTwentyTwoSquare) {
     const Case cases[] = {{QSize(22, 22), QRect(9, 19, 24, 24)}, {QSize(22, 24), QRect(10, 20, 22, 24)}};
     for (const Case& c : cases) {
         QWidget window;
-        auto* tool = new btnToolButton(&window);
+        auto* tool = new ReportToolButton(&window);
         tool->IsNextToEditField = true;
         tool->setGeometry(QRect(QPoint(10, 20), c.size));
         int opened = 0;
@@ -108,19 +108,19 @@ TEST(ReportButtons, AToolButtonBesideAFieldGrowsOnlyFromTwentyTwoSquare) {
 
 TEST(ReportButtons, FontsAndEnterStopsAtOpening) {
     QWidget window;
-    auto* plain = new labLabel(QStringLiteral("plain"), &window);
-    auto* bold = new labLabel(QStringLiteral("bold"), &window);
+    auto* plain = new ReportLabel(QStringLiteral("plain"), &window);
+    auto* bold = new ReportLabel(QStringLiteral("bold"), &window);
     QFont f = bold->font();
     f.setBold(true);
     bold->setFont(f);
-    auto* push = new btnPushButton(&window);
-    auto* check = new chkCheckBox(&window);
-    auto* radio = new radRadioButton(&window);
+    auto* push = new ReportPushButton(&window);
+    auto* check = new ReportCheckBox(&window);
+    auto* radio = new ReportRadioButton(&window);
     window.show();
     EXPECT_EQ(plain->font().family(), "SmallSystem");
     EXPECT_EQ(bold->font().family(), "Tahoma");
     EXPECT_EQ(push->font().family(), "Tahoma");
-    EXPECT_EQ(push->font().pointSize(), modControls::Control_DefaultFontSize());
+    EXPECT_EQ(push->font().pointSize(), ReportControls::Control_DefaultFontSize());
     EXPECT_EQ(check->font().family(), "Tahoma");
     EXPECT_TRUE(push->EnterStop);
     EXPECT_FALSE(check->EnterStop);
@@ -129,19 +129,19 @@ TEST(ReportButtons, FontsAndEnterStopsAtOpening) {
 
 TEST(ReportButtons, DefaultFontSizesAndGreys) {
     const std::pair<qint64, qint64> sizes[] = {{96, 11}, {0, 11}, {72, 8}, {110, 12}, {120, 13}, {125, 14}, {144, 14}, {192, 14}};
-    for (auto [dpi, size] : sizes) EXPECT_EQ(modControls::Control_FontSizeForDpi(dpi), size) << dpi;
-    EXPECT_EQ(modControls::Control_DefaultFontSize(), modControls::Control_DefaultFontSize());
-    EXPECT_EQ(modControls::Color_Gray(100), Color(0, 0, 0));
-    EXPECT_EQ(modControls::Color_Gray(150), Color(0, 0, 0)) << "over 100 gives black";
-    EXPECT_EQ(modControls::Color_Gray(20), Color(204, 204, 204));
-    EXPECT_EQ(modControls::Color_Text_Background(), Color(255, 255, 255));
-    EXPECT_EQ(modControls::Color_Selection_Text(),
+    for (auto [dpi, size] : sizes) EXPECT_EQ(ReportControls::Control_FontSizeForDpi(dpi), size) << dpi;
+    EXPECT_EQ(ReportControls::Control_DefaultFontSize(), ReportControls::Control_DefaultFontSize());
+    EXPECT_EQ(ReportControls::Color_Gray(100), Color(0, 0, 0));
+    EXPECT_EQ(ReportControls::Color_Gray(150), Color(0, 0, 0)) << "over 100 gives black";
+    EXPECT_EQ(ReportControls::Color_Gray(20), Color(204, 204, 204));
+    EXPECT_EQ(ReportControls::Color_Text_Background(), Color(255, 255, 255));
+    EXPECT_EQ(ReportControls::Color_Selection_Text(),
               Color::fromQColor(QApplication::palette().color(QPalette::HighlightedText)));
 }
 
 TEST(ReportButtons, TheCheckBoxOwnerVetoesAtMouseDownAndByCode) {
     QWidget window;
-    auto* box = new chkCheckBox(QStringLiteral("editable"), &window);
+    auto* box = new ReportCheckBox(QStringLiteral("editable"), &window);
     box->setGeometry(0, 0, 120, 24);
     window.show();
     std::vector<std::pair<bool, bool>> asked;
@@ -177,7 +177,7 @@ TEST(ReportButtons, TheCheckBoxOwnerVetoesAtMouseDownAndByCode) {
 
 TEST(ReportButtons, ACheckBoxSetByItsOwnOnChangeGoesBackAndTheGuardReopensAfterAnError) {
     QWidget window;
-    auto* box = new chkCheckBox(&window);
+    auto* box = new ReportCheckBox(&window);
     window.show();
     int changes = 0;
     box->OnChange = [&] {
@@ -199,8 +199,8 @@ TEST(ReportButtons, ACheckBoxSetByItsOwnOnChangeGoesBackAndTheGuardReopensAfterA
 
 TEST(ReportButtons, KeysOfButtonsAndRadioButtons) {
     QWidget window;
-    auto* push = new btnPushButton(&window);
-    auto* radio = new radRadioButton(&window);
+    auto* push = new ReportPushButton(&window);
+    auto* radio = new ReportRadioButton(&window);
     int endOfLine = 0;
     radio->OnKeyEndOfLine = [&](const QString&) {
         ++endOfLine;

@@ -15,19 +15,19 @@
 #include "report/controls/FocusChain.h"
 #include "report/controls/ReportButtons.h"
 #include "report/controls/ReportTextFields.h"
-#include "report/controls/modControls.h"
+#include "report/controls/ReportControls.h"
 
 namespace {
 
 // A window of three fields A, B, C (tab indexes 0, 1, 2), optionally followed by btnOK and
-// btnCancel (3, 4), each button counting its presses.
+// CancelButton (3, 4), each button counting its presses.
 struct FocusWindow {
     QWidget window;
-    edtField* a;
-    edtField* b;
-    edtField* c;
-    btnPushButton* ok = nullptr;
-    btnPushButton* cancel = nullptr;
+    ReportTextField* a;
+    ReportTextField* b;
+    ReportTextField* c;
+    ReportPushButton* ok = nullptr;
+    ReportPushButton* cancel = nullptr;
     int okPressed = 0;
     int cancelPressed = 0;
 
@@ -46,18 +46,18 @@ struct FocusWindow {
         window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
     }
-    edtField* field(const char* name, const char* text, int index, QVBoxLayout* layout) {
-        auto* f = new edtField(&window);
+    ReportTextField* field(const char* name, const char* text, int index, QVBoxLayout* layout) {
+        auto* f = new ReportTextField(&window);
         f->setObjectName(QLatin1String(name));
         f->setText(QLatin1String(text));
-        modControls::SetTabIndex(f, index);
+        ReportControls::SetTabIndex(f, index);
         layout->addWidget(f);
         return f;
     }
-    btnPushButton* button(const char* name, int index, QVBoxLayout* layout) {
-        auto* bt = new btnPushButton(&window);
+    ReportPushButton* button(const char* name, int index, QVBoxLayout* layout) {
+        auto* bt = new ReportPushButton(&window);
         bt->setObjectName(QLatin1String(name));
-        modControls::SetTabIndex(bt, index);
+        ReportControls::SetTabIndex(bt, index);
         layout->addWidget(bt);
         return bt;
     }
@@ -94,7 +94,7 @@ TEST(ReportFocusChain, DisabledControlsAreSkippedAndTheStartMayTakeTheFocusAgain
         w.c->setEnabled(false);
         w.focus(w.a);
         w.a->setCursorPosition(2);
-        modExtends::SetNextFocus(w.a, false, true, false);
+        ReportExtensions::SetNextFocus(w.a, false, true, false);
         EXPECT_EQ(focused(), w.a);
         EXPECT_EQ(w.a->selectedText(), "") << "A at the top with nothing after it: nothing changes";
     }
@@ -142,7 +142,7 @@ TEST(ReportFocusChain, EnterReachingCancelPressesOkOnceAndTabOnlyFocusesButtons)
     }
     {
         FocusWindow w(true);
-        // btnOK hidden from the order: Enter reaches btnCancel, and btnOK is pressed in its place.
+        // btnOK hidden from the order: Enter reaches CancelButton, and btnOK is pressed in its place.
         w.ok->setProperty("tabIndex", 9);
         w.focus(w.c);
         QTest::keyClick(w.c, Qt::Key_Return);
@@ -172,34 +172,34 @@ TEST(ReportFocusChain, EnterReachingCancelPressesOkOnceAndTabOnlyFocusesButtons)
 TEST(ReportFocusChain, TheWalkTurnsTheTabPageAndSkipsWhatNeverTakesTheFocus) {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
-    auto* first = new edtField(&window);
-    modControls::SetTabIndex(first, 0);
+    auto* first = new ReportTextField(&window);
+    ReportControls::SetTabIndex(first, 0);
     layout->addWidget(first);
-    auto* label = new labLabel(QStringLiteral("label"), &window);
-    modControls::SetTabIndex(label, 1);
+    auto* label = new ReportLabel(QStringLiteral("label"), &window);
+    ReportControls::SetTabIndex(label, 1);
     layout->addWidget(label);
-    auto* tool = new btnToolButton(&window);
-    modControls::SetTabIndex(tool, 2);
+    auto* tool = new ReportToolButton(&window);
+    ReportControls::SetTabIndex(tool, 2);
     layout->addWidget(tool);
     auto* tabs = new QTabWidget(&window);
-    modControls::SetTabIndex(tabs, 3);
+    ReportControls::SetTabIndex(tabs, 3);
     layout->addWidget(tabs);
     auto* page1 = new QWidget;
     auto* page2 = new QWidget;
     tabs->addTab(page1, QStringLiteral("one"));
     tabs->addTab(page2, QStringLiteral("two"));
-    auto* onPage2 = new edtField(page2);
+    auto* onPage2 = new ReportTextField(page2);
     onPage2->setText(QStringLiteral("second page"));
-    modControls::SetTabIndex(onPage2, 0);
-    auto* radio = new radRadioButton(QStringLiteral("off"), &window);
-    modControls::SetTabIndex(radio, 4);
+    ReportControls::SetTabIndex(onPage2, 0);
+    auto* radio = new ReportRadioButton(QStringLiteral("off"), &window);
+    ReportControls::SetTabIndex(radio, 4);
     layout->addWidget(radio);
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 
-    EXPECT_EQ(modExtends::FocusKey(first), "00000000");
-    EXPECT_EQ(modExtends::FocusKey(onPage2), "00020000") << "parent tab widget on no page, own page 2";
+    EXPECT_EQ(ReportExtensions::FocusKey(first), "00000000");
+    EXPECT_EQ(ReportExtensions::FocusKey(onPage2), "00020000") << "parent tab widget on no page, own page 2";
     EXPECT_EQ(tabs->currentIndex(), 0);
     first->setFocus();
     QTest::keyClick(first, Qt::Key_Tab);
@@ -219,12 +219,12 @@ TEST(ReportFocusChain, FocusKeysOfGroupBoxesOnATabPage) {
     tabs->addTab(page2, QStringLiteral("two"));
     auto* box1 = new QGroupBox(page2);
     auto* box2 = new QGroupBox(page2);
-    auto* x = new edtField(box1);
-    auto* y = new edtField(box2);
-    modControls::SetTabIndex(x, 3);
-    modControls::SetTabIndex(y, 3);
-    EXPECT_EQ(modExtends::FocusKey(x), "02020003");
-    EXPECT_EQ(modExtends::FocusKey(y), modExtends::FocusKey(x));
+    auto* x = new ReportTextField(box1);
+    auto* y = new ReportTextField(box2);
+    ReportControls::SetTabIndex(x, 3);
+    ReportControls::SetTabIndex(y, 3);
+    EXPECT_EQ(ReportExtensions::FocusKey(x), "02020003");
+    EXPECT_EQ(ReportExtensions::FocusKey(y), ReportExtensions::FocusKey(x));
 }
 
 TEST(ReportFocusChain, ASuccessorIsTriedFirstUnlessItRefuses) {
@@ -241,10 +241,10 @@ TEST(ReportFocusChain, ASuccessorIsTriedFirstUnlessItRefuses) {
 
 TEST(ReportFocusChain, EnterKeysAndControlNames) {
     QWidget window;
-    auto* next = new btnPushButton(&window);
+    auto* next = new ReportPushButton(&window);
     next->setObjectName(QStringLiteral("btnNext"));
-    EXPECT_EQ(modControls::FindControl(&window, QStringLiteral("BTNNEXT")), next);
-    EXPECT_EQ(modControls::FindControl(nullptr, QStringLiteral("btnNext")), nullptr);
+    EXPECT_EQ(ReportControls::FindControl(&window, QStringLiteral("BTNNEXT")), next);
+    EXPECT_EQ(ReportControls::FindControl(nullptr, QStringLiteral("btnNext")), nullptr);
 
     struct Case {
         int code;
@@ -258,7 +258,7 @@ TEST(ReportFocusChain, EnterKeysAndControlNames) {
         // The key state follows the input events the application sees.
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Shift, c.control ? Qt::ControlModifier : Qt::NoModifier);
         QApplication::sendEvent(&target, &press);
-        EXPECT_EQ(modControls::KeyDown_IsEnter(nullptr, QString(QChar(c.code))), c.enter)
+        EXPECT_EQ(ReportControls::KeyDown_IsEnter(nullptr, QString(QChar(c.code))), c.enter)
             << "code " << c.code << " control " << c.control;
     }
     KeyStateTracker::instance().releaseAll();
@@ -278,12 +278,12 @@ TEST(ReportFocusChain, KeyTextsOfQtKeys) {
                           {Qt::Key_C, Qt::ControlModifier, 3}};
     for (const Case& c : cases) {
         QKeyEvent e(QEvent::KeyPress, c.key, c.modifiers);
-        const QString text = modControls::KeyText(&e);
+        const QString text = ReportControls::KeyText(&e);
         ASSERT_EQ(text.size(), 1);
         EXPECT_EQ(text.at(0).unicode(), c.code) << c.key;
     }
     QKeyEvent letter(QEvent::KeyPress, Qt::Key_B, Qt::ShiftModifier, QStringLiteral("B"));
-    EXPECT_EQ(modControls::KeyText(&letter), "B");
+    EXPECT_EQ(ReportControls::KeyText(&letter), "B");
 }
 
 TEST(ReportFocusChain, EnterAndTabInTextControls) {
@@ -312,23 +312,23 @@ TEST(ReportFocusChain, EnterAndTabInTextControls) {
         auto* layout = new QVBoxLayout(&window);
         QWidget* first = nullptr;
         if (c.memo) {
-            auto* memo = new edtMemoBox(&window);
+            auto* memo = new ReportMemoField(&window);
             memo->setTabChangesFocus(!c.acceptsTabs);
             first = memo;
         } else {
-            first = new edtField(&window);
+            first = new ReportTextField(&window);
         }
         first->setObjectName(QStringLiteral("first"));
-        auto* second = new edtField(&window);
+        auto* second = new ReportTextField(&window);
         second->setObjectName(QStringLiteral("second"));
-        modControls::SetTabIndex(second, 1);
+        ReportControls::SetTabIndex(second, 1);
         layout->addWidget(first);
         layout->addWidget(second);
         QString pressed;
         for (const QString& name : QString::fromLatin1(c.buttons).split(u',', Qt::SkipEmptyParts)) {
-            auto* b = new btnPushButton(&window);
+            auto* b = new ReportPushButton(&window);
             b->setObjectName(name);
-            modControls::SetTabIndex(b, 9);
+            ReportControls::SetTabIndex(b, 9);
             b->Action = [&pressed, name] { pressed = name; };
             layout->addWidget(b);
         }
@@ -340,9 +340,9 @@ TEST(ReportFocusChain, EnterAndTabInTextControls) {
         QKeyEvent state(QEvent::KeyPress, Qt::Key_Shift, c.modifiers);
         QApplication::sendEvent(&window, &state);
         const QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
-        QString key = modControls::KeyText(&press);
+        QString key = ReportControls::KeyText(&press);
         const QString before = key;
-        EXPECT_EQ(modControls::KeyDown_TextEdit(first, key), c.handled) << c.buttons << " " << c.key;
+        EXPECT_EQ(ReportControls::KeyDown_TextEdit(first, key), c.handled) << c.buttons << " " << c.key;
         EXPECT_EQ(pressed, QLatin1String(c.pressed)) << c.buttons << " " << c.key;
         EXPECT_EQ(focused()->objectName(), QLatin1String(c.focus)) << c.buttons << " " << c.key;
         if (!c.handled) {
@@ -353,15 +353,15 @@ TEST(ReportFocusChain, EnterAndTabInTextControls) {
 }
 
 TEST(ReportFocusChain, InitControlGivesTheDefaultFontOnlyToItsKinds) {
-    chkCheckBox box;
+    ReportCheckBox box;
     QLabel label;
     const QFont boxFont = box.font();
     const QFont labelFont = label.font();
-    modControls::InitControl(&box);
-    modControls::InitControl(&label);
+    ReportControls::InitControl(&box);
+    ReportControls::InitControl(&label);
     EXPECT_EQ(box.font(), boxFont);
     EXPECT_EQ(label.font(), labelFont);
-    edtField field;
-    modControls::InitControl(&field);
+    ReportTextField field;
+    ReportControls::InitControl(&field);
     EXPECT_EQ(field.font().family(), "Tahoma");
 }

@@ -9,20 +9,20 @@
 #include <stdexcept>
 
 #include "report/controls/ReportKeyedRows.h"
-#include "report/controls/lstListBox.h"
-#include "report/controls/lstPopup.h"
-#include "report/settings/CNamedValues.h"
+#include "report/controls/ReportListBox.h"
+#include "report/controls/ReportDropDown.h"
+#include "report/settings/NamedValues.h"
 
 namespace {
 
 // A popup in a shown window that records its events as text.
 struct PopupHarness {
     QWidget window;
-    lstPopup* popup;
+    ReportDropDown* popup;
     QStringList events;
     bool allow = true;
 
-    PopupHarness() : popup(new lstPopup(&window)) {
+    PopupHarness() : popup(new ReportDropDown(&window)) {
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(popup);
         popup->OnCanChange = [this](const ReportValue& oldKey, const ReportValue& newKey, bool& allowed) {
@@ -90,8 +90,8 @@ TEST(ReportPopup, SeparatorRowsAreSteppedOverInTheDirectionOfTravel) {
     h.popup->setCurrentIndex(4);
     EXPECT_EQ(h.popup->currentIndex(), 2);
     EXPECT_EQ(h.events, QStringList({"can 2>", "key 2"})) << "OnKeyChanged also when the key ends up unchanged";
-    EXPECT_EQ(lstPopup::SeparatorCaption().size(), 61);
-    EXPECT_EQ(lstPopup::SeparatorCaption().toUtf8().size(), 183);
+    EXPECT_EQ(ReportDropDown::SeparatorCaption().size(), 61);
+    EXPECT_EQ(ReportDropDown::SeparatorCaption().toUtf8().size(), 183);
 }
 
 TEST(ReportPopup, RefusalsWithAndWithoutLastKey) {
@@ -143,7 +143,7 @@ TEST(ReportPopup, WithoutChangeEventsSelectionsChangeSilentlyAndKeysAreConsumed)
 }
 
 TEST(ReportPopup, RowOperations) {
-    lstPopup popup;
+    ReportDropDown popup;
     popup.Data_AddItems(QStringLiteral("a|A;b;  "), QStringLiteral(";"), QStringLiteral("|"), false);
     ASSERT_EQ(popup.Data_Count(), 2);
     EXPECT_EQ(popup.Data_Caption(0), "A");
@@ -167,7 +167,7 @@ TEST(ReportPopup, RowOperations) {
     popup.Sel_KeyAdding(ReportValue(QStringLiteral("abc")), QString(), false);
     EXPECT_EQ(popup.Data_Caption(-1), "Unbekannt");
 
-    lstPopup seps;
+    ReportDropDown seps;
     seps.Data_AddSeparator(-1, true);
     EXPECT_EQ(seps.Data_Count(), 0);
     seps.Data_AddSeparator(-1, false);
@@ -175,7 +175,7 @@ TEST(ReportPopup, RowOperations) {
     seps.Data_TrimSeparators();
     EXPECT_EQ(seps.Data_Count(), 0);
 
-    lstPopup three;
+    ReportDropDown three;
     for (int i = 0; i < 3; ++i) three.Data_Add(QStringLiteral("row%1").arg(i), ReportValue(qint64(i + 1)), -1, false);
     three.setCurrentIndex(1);
     three.Sel_Key(ReportValue(qint64(99)), 5);
@@ -185,11 +185,11 @@ TEST(ReportPopup, RowOperations) {
     three.Sel_Restore(ReportValue());
     EXPECT_EQ(three.currentIndex(), 0);
 
-    lstPopup wide;
+    ReportDropDown wide;
     wide.Data_Add(QStringLiteral("twelve chars"), ReportValue(qint64(1)), -1, false);
     EXPECT_EQ(wide.maxCaptionWidth(), 80);
 
-    lstPopup sorted;
+    ReportDropDown sorted;
     sorted.Data_Add(QStringLiteral("pear"), ReportValue(qint64(2)), -1, false);
     sorted.Data_Add(QStringLiteral("apple"), ReportValue(qint64(1)), -1, false);
     sorted.Data_Sort();
@@ -200,7 +200,7 @@ TEST(ReportPopup, RowOperations) {
 
 TEST(ReportListBox, FillingSeparatorsAndKeyChanges) {
     QWidget window;
-    auto* list = new lstListBox(&window);
+    auto* list = new ReportListBox(&window);
     window.show();
     int keyChanges = 0;
     list->OnKeyChanged = [&] { ++keyChanges; };
@@ -240,7 +240,7 @@ TEST(ReportListBox, FillingSeparatorsAndKeyChanges) {
 
 TEST(ReportListBox, KeylessRowsReportEveryChangeAndLettersJump) {
     QWidget window;
-    auto* list = new lstListBox(&window);
+    auto* list = new ReportListBox(&window);
     window.show();
     int keyChanges = 0;
     list->OnKeyChanged = [&] { ++keyChanges; };
@@ -269,11 +269,11 @@ TEST(ReportListBox, KeylessRowsReportEveryChangeAndLettersJump) {
 }
 
 TEST(ReportListBox, NamedValuesAndDisabledPainting) {
-    CNamedValues values;
+    NamedValues values;
     values.Append(QStringLiteral("k1"), ReportValue(QStringLiteral("Eins")), false);
     values.Append(QStringLiteral("k2"), ReportValue(QStringLiteral("Zwei")), false);
     QWidget window;
-    auto* list = new lstListBox(&window);
+    auto* list = new ReportListBox(&window);
     list->setGeometry(0, 0, 120, 100);
     list->Data_AddNamedValues(&values, false);
     EXPECT_EQ(list->Data_Caption(1), "Zwei");
@@ -281,7 +281,7 @@ TEST(ReportListBox, NamedValuesAndDisabledPainting) {
     list->setEnabled(false);
     window.show();
     const QImage shot = list->grab().toImage();
-    EXPECT_EQ(Color::fromQColor(shot.pixelColor(60, 90)), modControls::Color_Background())
+    EXPECT_EQ(Color::fromQColor(shot.pixelColor(60, 90)), ReportControls::Color_Background())
         << "a disabled list paints below its rows in the background colour";
 }
 
@@ -298,7 +298,7 @@ TEST(ReportPopup, TooltipCopyAndDropDownWidth) {
     h.popup->setCurrentIndex(2);
     EXPECT_EQ(h.popup->view()->minimumWidth(), 200);
 
-    lstPopup copy;
+    ReportDropDown copy;
     copy.Data_Copy(h.popup);
     ASSERT_EQ(copy.Data_Count(), 4);
     EXPECT_TRUE(copy.Data_IsSeparator(1));
@@ -313,7 +313,7 @@ TEST(ReportPopup, TooltipCopyAndDropDownWidth) {
 
 TEST(ReportListBox, TheSelectedRowIsPaintedInTheHighlightColours) {
     QWidget window;
-    auto* list = new lstListBox(&window);
+    auto* list = new ReportListBox(&window);
     list->setGeometry(0, 0, 150, 100);
     list->Data_Add(QStringLiteral("erste"), ReportValue(QStringLiteral("1")), -1, false);
     list->Data_Add(QStringLiteral("zweite"), ReportValue(QStringLiteral("2")), -1, false);
@@ -332,7 +332,7 @@ TEST(ReportListBox, TheSelectedRowIsPaintedInTheHighlightColours) {
     list->viewport()->update();
     shot = list->viewport()->grab().toImage();
     EXPECT_EQ(Color::fromQColor(shot.pixelColor(second.right() - 2, second.center().y())),
-              modControls::Color_Text_Background());
+              ReportControls::Color_Text_Background());
 }
 
 TEST(ReportPopup, ACaptionChangeOfTheSelectedRowKeepsItSelectedAndRaisesNothing) {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "report/controls/QuilletTaskDialog.h"
-#include "report/controls/modMsgBoxes.h"
+#include "report/controls/ReportTaskDialog.h"
+#include "report/controls/ReportMessageBoxes.h"
 #include "tests/support/TestUiService.h"
 
 TEST(ReportTaskDialog, PresetsShowTheirButtonsAndIconAndMapEveryAnswer) {
@@ -34,7 +34,7 @@ TEST(ReportTaskDialog, PresetsShowTheirButtonsAndIconAndMapEveryAnswer) {
             TestUiService ui;
             const bool escape = pressed == c.answers.size();
             if (!escape) ui.buttonAnswers.push_back(int(pressed));
-            QuilletTaskDialog dialog;
+            ReportTaskDialog dialog;
             dialog.Buttons_Icon_Set = c.preset;
             dialog.MainInstruction = QStringLiteral("Frage");
             EXPECT_FALSE(dialog.IsAvailable());
@@ -47,7 +47,7 @@ TEST(ReportTaskDialog, PresetsShowTheirButtonsAndIconAndMapEveryAnswer) {
         }
     }
     TestUiService ui;
-    QuilletTaskDialog none;
+    ReportTaskDialog none;
     none.Buttons_Icon_Set = 11;
     EXPECT_EQ(none.Show(), -1);
     EXPECT_TRUE(ui.asked.empty()) << "a preset outside 1 to 10 shows nothing";
@@ -73,9 +73,9 @@ TEST(ReportTaskDialog, ExplicitButtonsAreShownAndAnswerTheirFlag) {
     for (const Case& c : cases) {
         TestUiService ui;
         if (c.pressed >= 0) ui.buttonAnswers.push_back(c.pressed);
-        QuilletTaskDialog dialog;
+        ReportTaskDialog dialog;
         dialog.CommonButtonFlags = c.flags;
-        dialog.Icon = modMsgBoxes::TD_QUESTION_ICON;
+        dialog.Icon = ReportMessageBoxes::TD_QUESTION_ICON;
         dialog.MainInstruction = QStringLiteral("Frage");
         EXPECT_EQ(dialog.Show(), c.answer) << c.flags;
         const auto asked = ui.askedOf(QStringLiteral("message"));
@@ -99,7 +99,7 @@ TEST(ReportTaskDialog, TextsAreTrimmedAndJoined) {
     };
     for (const Case& c : cases) {
         TestUiService ui;
-        QuilletTaskDialog dialog;
+        ReportTaskDialog dialog;
         dialog.Buttons_Icon_Set = 5;
         dialog.WindowTitle = QString::fromUtf8(c.title);
         dialog.MainInstruction = QString::fromUtf8(c.main);
@@ -115,17 +115,17 @@ TEST(ReportTaskDialog, TextsAreTrimmedAndJoined) {
 TEST(ReportMessageBoxes, OneCallBoxes) {
     {
         TestUiService ui;
-        EXPECT_FALSE(modMsgBoxes::MsgBox_YesNo(QStringLiteral("T"), QStringLiteral("Löschen?"), QString(), nullptr))
+        EXPECT_FALSE(ReportMessageBoxes::MsgBox_YesNo(QStringLiteral("T"), QStringLiteral("Löschen?"), QString(), nullptr))
             << "Escape on a yes/no question gives false";
         ui.buttonAnswers.push_back(0);
-        EXPECT_TRUE(modMsgBoxes::MsgBox_YesNo(QStringLiteral("T"), QStringLiteral("Löschen?"), QString(), nullptr));
+        EXPECT_TRUE(ReportMessageBoxes::MsgBox_YesNo(QStringLiteral("T"), QStringLiteral("Löschen?"), QString(), nullptr));
         ui.buttonAnswers.push_back(1);
-        EXPECT_FALSE(modMsgBoxes::MsgBox_YesNo(QStringLiteral("T"), QStringLiteral("Löschen?"), QString(), nullptr));
+        EXPECT_FALSE(ReportMessageBoxes::MsgBox_YesNo(QStringLiteral("T"), QStringLiteral("Löschen?"), QString(), nullptr));
     }
     {
         TestUiService ui;
-        modMsgBoxes::MsgBox_Error(QStringLiteral("Es ging schief"), QString(), nullptr);
-        modMsgBoxes::MsgBox_OK_Info(QStringLiteral("Info"), QStringLiteral("Fertig"), QStringLiteral("Alles gut"), nullptr);
+        ReportMessageBoxes::MsgBox_Error(QStringLiteral("Es ging schief"), QString(), nullptr);
+        ReportMessageBoxes::MsgBox_OK_Info(QStringLiteral("Info"), QStringLiteral("Fertig"), QStringLiteral("Alles gut"), nullptr);
         const auto asked = ui.askedOf(QStringLiteral("message"));
         ASSERT_EQ(asked.size(), 2u);
         EXPECT_EQ(asked[0].request.title, "Error");

@@ -12,10 +12,10 @@
 #include <gtest/gtest.h>
 
 #include "report/controls/ReportTextFields.h"
-#include "report/controls/edtDate.h"
-#include "report/controls/edtList.h"
-#include "report/controls/edtNumber.h"
-#include "report/util/modFormat.h"
+#include "report/controls/ReportDateField.h"
+#include "report/controls/ReportComboField.h"
+#include "report/controls/ReportNumberField.h"
+#include "report/util/ReportFormat.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/support/TestUiService.h"
 
@@ -41,7 +41,7 @@ QString typed(const char* text) { return QString::fromUtf8(text); }
 }  // namespace
 
 TEST(ReportTextFields, PasteInsertsTheTextAloneAndLeavesAPictureOnTheClipboard) {
-    OneField<edtField> f;
+    OneField<ReportTextField> f;
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(Qt::red);
     QApplication::clipboard()->setImage(picture);
@@ -60,7 +60,7 @@ TEST(ReportTextFields, PasteInsertsTheTextAloneAndLeavesAPictureOnTheClipboard) 
     EXPECT_EQ(enabling, 1);
     EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasHtml()) << "the formatted text stays on the clipboard";
 
-    OneField<edtMemoBox> memo;
+    OneField<ReportMemoField> memo;
     QApplication::clipboard()->setImage(picture);
     QTest::keyClick(memo.field, Qt::Key_V, Qt::ControlModifier);
     EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasImage());
@@ -69,26 +69,26 @@ TEST(ReportTextFields, PasteInsertsTheTextAloneAndLeavesAPictureOnTheClipboard) 
 
 TEST(ReportTextFields, TheEditMenuFollowsTheSelectionAndTheReadOnlyState) {
     TestUiService ui;
-    OneField<edtField> f;
+    OneField<ReportTextField> f;
     f.field->setText(QStringLiteral("hello world"));
     f.field->setSelection(0, 5);
     QApplication::clipboard()->setText(QStringLiteral("clip"));
 
     ui.popupAnswers.push_back(QStringLiteral("edit_del"));
-    modControls::Popup_TextEdit(f.field);
+    ReportControls::Popup_TextEdit(f.field);
     EXPECT_EQ(f.field->text(), " world");
     EXPECT_EQ(QApplication::clipboard()->text(), "clip") << "Delete leaves the clipboard alone";
 
     f.field->setSelection(1, 5);
     ui.popupAnswers.push_back(QStringLiteral("edit_cut"));
-    modControls::Popup_TextEdit(f.field);
+    ReportControls::Popup_TextEdit(f.field);
     EXPECT_EQ(f.field->text(), " ");
     EXPECT_EQ(QApplication::clipboard()->text(), "world");
 
     f.field->setText(QStringLiteral("read only"));
     f.field->setReadOnly(true);
     f.field->deselect();
-    modControls::Popup_TextEdit(f.field);
+    ReportControls::Popup_TextEdit(f.field);
     const auto menus = ui.askedOf(QStringLiteral("popup"));
     ASSERT_EQ(menus.size(), 3u);
     EXPECT_EQ(menus[2].options, QStringList({"&Ausschneiden", "&Kopieren", typed("E&infügen"), typed("&Löschen"), "-",
@@ -104,12 +104,12 @@ TEST(ReportTextFields, MemoLinesFocusAndKeys) {
     };
     const Case cases[] = {{"a", "b", "a\nb"}, {"", "b", "b"}, {"a", "", "a\n"}};
     for (const Case& c : cases) {
-        edtMemoBox memo;
+        ReportMemoField memo;
         memo.setPlainText(QString::fromUtf8(c.before));
         memo.Add(QString::fromUtf8(c.added));
         EXPECT_EQ(memo.toPlainText(), QString::fromUtf8(c.after)) << c.before << "+" << c.added;
     }
-    OneField<edtMemoBox> m;
+    OneField<ReportMemoField> m;
     int keys = 0;
     m.field->OnKeyDown = [&](const QString&) {
         ++keys;
@@ -121,7 +121,7 @@ TEST(ReportTextFields, MemoLinesFocusAndKeys) {
     EXPECT_EQ(keys, 1);
     EXPECT_EQ(m.field->toPlainText(), "x\n") << "Enter makes a line break in a memo box";
 
-    OneField<edtField> f;
+    OneField<ReportTextField> f;
     f.field->setText(QStringLiteral("abc"));
     f.field->Text_Focus(QString());
     EXPECT_EQ(f.field->cursorPosition(), 3);
@@ -138,7 +138,7 @@ TEST(ReportTextFields, MemoLinesFocusAndKeys) {
 
 TEST(ReportDateField, LetterKeysTypedDatesAndRejectedInput) {
     GermanRun german;
-    OneField<edtDate> f;
+    OneField<ReportDateField> f;
     std::vector<ReportDate> changes;
     f.field->OnDateChanged = [&](const ReportDate& d) { changes.push_back(d); };
     EXPECT_EQ(f.field->Data_AsDate().TotalSeconds(), 0);
@@ -169,7 +169,7 @@ TEST(ReportDateField, LetterKeysTypedDatesAndRejectedInput) {
         QTest::keyClick(f.field, Qt::Key_Return);
         if (c.accepted) {
             EXPECT_EQ(f.field->Data_AsDate().toDateTime(), QDateTime(c.date, QTime(0, 0))) << c.text;
-            EXPECT_EQ(f.field->text(), modFormat::Format_Date(ReportDate::fromFields(c.date.year(), c.date.month(), c.date.day()), QString(), 0)) << c.text;
+            EXPECT_EQ(f.field->text(), ReportFormat::Format_Date(ReportDate::fromFields(c.date.year(), c.date.month(), c.date.day()), QString(), 0)) << c.text;
         } else {
             EXPECT_EQ(f.field->text(), "") << c.text;
             EXPECT_EQ(f.field->Data_AsDate().TotalSeconds(), 0) << c.text;
@@ -187,7 +187,7 @@ TEST(ReportDateField, LetterKeysTypedDatesAndRejectedInput) {
 
 TEST(ReportNumberField, ValueChangesAtTheShownPrecision) {
     GermanRun german;
-    OneField<edtNumber> f;
+    OneField<ReportNumberField> f;
     int changes = 0;
     f.field->OnDataChanged = [&] { ++changes; };
     QTest::keyClicks(f.field, QStringLiteral("2"));
@@ -216,7 +216,7 @@ TEST(ReportNumberField, ValueChangesAtTheShownPrecision) {
 }
 
 TEST(ReportComboField, CompletionMapKeyAndValueNotices) {
-    OneField<edtList> f;
+    OneField<ReportComboField> f;
     f.field->AddStrings({QStringLiteral("Apfel"), QStringLiteral("Birne")}, false);
     f.field->setEditText(QString());
     QTest::keyClick(f.field->lineEdit(), Qt::Key_B, Qt::ShiftModifier);
@@ -247,12 +247,12 @@ TEST(ReportComboField, CompletionMapKeyAndValueNotices) {
         {{"Apfel"}, "q", "q"},
     };
     for (const Case& c : cases) {
-        edtList list;
+        ReportComboField list;
         list.AddStrings(c.rows, false);
         EXPECT_EQ(list.Map_Key(QString::fromUtf8(c.key)), QString::fromUtf8(c.result)) << c.rows.join(",").toStdString() << " " << c.key;
     }
 
-    edtList list;
+    ReportComboField list;
     list.AddStrings({QStringLiteral("gut")}, false);
     list.setEditText(QStringLiteral("gut"));
     int values = 0;
@@ -270,7 +270,7 @@ TEST(ReportComboField, CompletionMapKeyAndValueNotices) {
 }
 
 TEST(ReportComboField, AddingRowsLeavesTheTextAndRaisesNothing) {
-    edtList list;
+    ReportComboField list;
     list.setEditText(QStringLiteral("eigener Text"));
     int notices = 0;
     list.OnValueChanged = [&](bool, bool) { ++notices; };
@@ -286,7 +286,7 @@ TEST(ReportComboField, AddingRowsLeavesTheTextAndRaisesNothing) {
 
 TEST(ReportTextFields, AMemoOwnerThatTakesTheRightClickGetsNoMenu) {
     TestUiService ui;
-    OneField<edtMemoBox> m;
+    OneField<ReportMemoField> m;
     bool take = true;
     m.field->OnMouseDown = [&] { return take; };
     QTest::mouseClick(m.field->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(10, 10));

@@ -7,11 +7,11 @@
 #include <random>
 
 #include "report/util/ReportValue.h"
-#include "report/util/modConvert.h"
-#include "report/util/modExtends.h"
+#include "report/util/ReportConvert.h"
+#include "report/util/ReportExtensions.h"
 #include "tests/report/ReportTestSupport.h"
 
-using namespace modConvert;
+using namespace ReportConvert;
 
 TEST(ReportConvert, BooleansAndColours) {
     EXPECT_EQ(BooleanToAlpha(true), "1");
@@ -130,20 +130,20 @@ TEST(ReportConvert, StorageFormsIgnoreTheLocale) {
 
 TEST(ReportExtends, DatesAndComparison) {
     ReportDate d = ReportDate::fromFields(2024, 5, 17, 13, 45, 10);
-    modExtends::ClearTime(d);
+    ReportExtensions::ClearTime(d);
     EXPECT_EQ(DateTimeToAlpha(d), "20240517");
-    modExtends::Clear(d);
+    ReportExtensions::Clear(d);
     EXPECT_EQ(d.TotalSeconds(), 0);
-    EXPECT_TRUE(modExtends::TimeIsZero(std::nullopt));
-    EXPECT_TRUE(modExtends::TimeIsZero(ReportDate()));
-    EXPECT_TRUE(modExtends::TimeIsZero(ReportDate::fromFields(2024, 1, 1)));
-    EXPECT_FALSE(modExtends::TimeIsZero(ReportDate::fromFields(2024, 1, 1, 0, 0, 1)));
-    EXPECT_FALSE(modExtends::TimeIsZero(ReportDate::fromFields(2024, 1, 1, 12)));
+    EXPECT_TRUE(ReportExtensions::TimeIsZero(std::nullopt));
+    EXPECT_TRUE(ReportExtensions::TimeIsZero(ReportDate()));
+    EXPECT_TRUE(ReportExtensions::TimeIsZero(ReportDate::fromFields(2024, 1, 1)));
+    EXPECT_FALSE(ReportExtensions::TimeIsZero(ReportDate::fromFields(2024, 1, 1, 0, 0, 1)));
+    EXPECT_FALSE(ReportExtensions::TimeIsZero(ReportDate::fromFields(2024, 1, 1, 12)));
 
     const struct {
         ReportValue a, b;
         qint64 result;
     } cases[] = {{"abc", "ABC", 1}, {"", "", 0}, {"12", qint64(12), 0}, {true, false, 1}, {false, false, 0},
                  {"M\u00fcller", QString::fromUtf8("M\xc3\xbcller"), 0}, {qint64(3), 3.0, 0}, {ReportValue(), "", 1}};
-    for (const auto& c : cases) EXPECT_EQ(modExtends::Compare(c.a, c.b), c.result) << c.a.toText().toStdString();
+    for (const auto& c : cases) EXPECT_EQ(ReportExtensions::Compare(c.a, c.b), c.result) << c.a.toText().toStdString();
 }

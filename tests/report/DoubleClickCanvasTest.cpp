@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
-#include "report/preview/CQULDoubleClickCanvas.h"
+#include "report/preview/DoubleClickCanvas.h"
 #include "tests/support/TestUiService.h"
 
 namespace {
@@ -22,7 +22,7 @@ qint64 msAtTick(qint64 t) {
 struct CanvasProbe {
     ManualClock clock;
     ScopedClock scoped{clock};
-    CQULDoubleClickCanvas canvas;
+    DoubleClickCanvas canvas;
     QStringList events;
 
     explicit CanvasProbe(int intervalMs = 500) {
@@ -142,7 +142,7 @@ TEST(DoubleClickCanvas, QtsDoubleClickIsTheSecondPress) {
 
 TEST(DoubleClickCanvas, TheContextualMenuGoesThroughTheModalSeam) {
     TestUiService ui;
-    CQULDoubleClickCanvas canvas;
+    DoubleClickCanvas canvas;
     canvas.resize(100, 100);
     QStringList built;
     QStringList chosen;
@@ -184,7 +184,7 @@ TEST(DoubleClickCanvas, TheContextualMenuGoesThroughTheModalSeam) {
 
 TEST(DoubleClickCanvas, AWheelTheHostLeavesGoesOnToTheParent) {
     QWidget window;
-    auto* canvas = new CQULDoubleClickCanvas(&window);
+    auto* canvas = new DoubleClickCanvas(&window);
     canvas->setGeometry(0, 0, 100, 100);
     bool used = false;
     int seen = 0;

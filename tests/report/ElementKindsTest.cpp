@@ -9,29 +9,29 @@
 #include <QTemporaryDir>
 
 #include "PdfExportSupport.h"
-#include "report/charts/CQULChart_Bars.h"
-#include "report/charts/CQULChart_Bars_Horizontal.h"
-#include "report/elements/CQULCheckbox.h"
-#include "report/elements/CQULImage.h"
-#include "report/elements/CQULLine.h"
-#include "report/elements/CQULOval.h"
-#include "report/elements/CQULRectangle.h"
+#include "report/charts/BarChart.h"
+#include "report/charts/HorizontalBarChart.h"
+#include "report/elements/CheckboxElement.h"
+#include "report/elements/ImageElement.h"
+#include "report/elements/LineElement.h"
+#include "report/elements/OvalElement.h"
+#include "report/elements/RectangleElement.h"
 #include "report/elements/ReportElementKind.h"
 #include "report/elements/ShapeRenderer.h"
 #include "report/elements/Shapes2D.h"
 #include "report/elements/StyledTextElement.h"
 #include "report/elements/TextElement.h"
 #include "report/elements/TriangleElement.h"
-#include "report/elements/modPrintingGlobals.h"
-#include "report/forms/CQULReport_FormDVF.h"
+#include "report/elements/ReportUnits.h"
+#include "report/forms/FormFileReport.h"
 #include "report/forms/FormReportData.h"
-#include "report/forms/modReportTextFile.h"
-#include "report/pages/CQULGroup.h"
+#include "report/forms/FormFileWriter.h"
+#include "report/pages/ReportGroup.h"
 
 namespace {
 
-std::shared_ptr<CQULRectangle> kindsRectangle() {
-    auto r = std::make_shared<CQULRectangle>();
+std::shared_ptr<RectangleElement> kindsRectangle() {
+    auto r = std::make_shared<RectangleElement>();
     r->Left_Pixel = 20;
     r->Top_Pixel = 20;
     r->Width_Pixel = 60;
@@ -45,17 +45,17 @@ std::shared_ptr<ReportItem> kindsElement(ElementKind kind) {
     switch (kind) {
     case ElementKind::None: return nullptr;
     case ElementKind::Checkbox: {
-        auto box = std::make_shared<CQULCheckbox>(10, 10, 5, 5);
+        auto box = std::make_shared<CheckboxElement>(10, 10, 5, 5);
         box->setValue(true);
         return box;
     }
     case ElementKind::Group: {
-        auto group = std::make_shared<CQULGroup>(10, 10);
+        auto group = std::make_shared<ReportGroup>(10, 10);
         group->Element_Add(kindsRectangle());
         return group;
     }
     case ElementKind::Image: {
-        auto image = std::make_shared<CQULImage>();
+        auto image = std::make_shared<ImageElement>();
         QImage pixels(4, 4, QImage::Format_RGB32);
         pixels.fill(Qt::red);
         auto picture = std::make_shared<ReportPicture>();
@@ -66,12 +66,12 @@ std::shared_ptr<ReportItem> kindsElement(ElementKind kind) {
         image->ScaleTo(10, 10);
         return image;
     }
-    case ElementKind::Line: return std::make_shared<CQULLine>(10, 10, 50, 0.5);
+    case ElementKind::Line: return std::make_shared<LineElement>(10, 10, 50, 0.5);
     case ElementKind::Rectangle: return kindsRectangle();
     case ElementKind::Text:
-        return std::make_shared<CQULText>(10, 10, QStringLiteral("Kind"), 12, QStringLiteral("Arial"));
+        return std::make_shared<TextElement>(10, 10, QStringLiteral("Kind"), 12, QStringLiteral("Arial"));
     case ElementKind::Oval: {
-        auto oval = std::make_shared<CQULOval>();
+        auto oval = std::make_shared<OvalElement>();
         oval->Left_Pixel = 20;
         oval->Top_Pixel = 20;
         oval->Width_Pixel = 40;
@@ -79,7 +79,7 @@ std::shared_ptr<ReportItem> kindsElement(ElementKind kind) {
         return oval;
     }
     case ElementKind::Chart: {
-        auto chart = std::make_shared<CQULChart_Bars>();
+        auto chart = std::make_shared<BarChart>();
         chart->Left_Pixel = 30;
         chart->Top_Pixel = 40;
         chart->Width_Pixel = 300;
@@ -89,7 +89,7 @@ std::shared_ptr<ReportItem> kindsElement(ElementKind kind) {
         return chart;
     }
     case ElementKind::Triangle: {
-        auto triangle = std::make_shared<CQULTriangle>();
+        auto triangle = std::make_shared<TriangleElement>();
         triangle->Left_Pixel = 20;
         triangle->Top_Pixel = 20;
         triangle->setPoints_Pixel(0, 0, 40, 0, 20, 20);
@@ -97,9 +97,9 @@ std::shared_ptr<ReportItem> kindsElement(ElementKind kind) {
         return triangle;
     }
     case ElementKind::Rtf:
-        return std::make_shared<CQULRtf>(10, 10, QStringLiteral("{\\rtf1\\ansi {\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Kind}"));
+        return std::make_shared<StyledTextElement>(10, 10, QStringLiteral("{\\rtf1\\ansi {\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Kind}"));
     case ElementKind::Chart_Horizontal: {
-        auto chart = std::make_shared<CQULChart_Bars_Horizontal>();
+        auto chart = std::make_shared<HorizontalBarChart>();
         chart->Left_Pixel = 30;
         chart->Top_Pixel = 40;
         chart->AddBar(QStringLiteral("a"), 10, Color(0, 0, 255));
@@ -155,7 +155,7 @@ QImage kindsPagePicture(const std::vector<std::shared_ptr<ReportItem>>& elements
 QByteArray kindsPdf(const std::vector<std::shared_ptr<ReportItem>>& elements, const QString& folder) {
     const QString path = folder + "/kind.pdf";
     QFile::remove(path);
-    CQULPDF_ExportFilter filter(FolderItem::fromNative(path));
+    PdfExportFilter filter(FolderItem::fromNative(path));
     filter.PDF_ShowSaveDialog = false;
     ReportExportWalk::exportPages({pdfExportPage(QString(), elements)}, &filter);
     EXPECT_TRUE(filter.Outcome().isDone()) << filter.Outcome().message.toStdString();
@@ -175,7 +175,7 @@ void kindsWalk(ElementKind kind, const QString& folder, const QImage& emptyPictu
     SCOPED_TRACE(kindsWhat(kind));
 
     // A group files every kind.
-    CQULGroup group(0, 0);
+    ReportGroup group(0, 0);
     EXPECT_GT(group.Element_Add(kindsElement(kind)), 0);
     ASSERT_EQ(group.Element_Count(), 1);
     EXPECT_EQ(group.Element(1)->reportKind(), kind);
@@ -187,13 +187,13 @@ void kindsWalk(ElementKind kind, const QString& folder, const QImage& emptyPictu
     EXPECT_GT(kindsMarks(kindsPdf({kindsElement(kind)}, folder)), emptyMarks);
 
     // The form file writes it under its word and reads back what it keeps.
-    auto page = std::make_shared<CQULPage>();
+    auto page = std::make_shared<ReportPage>();
     page->Element_Add(kindsElement(kind));
     FormReportData report;
     report.PictureInFolder = false;
     report.Pages.push_back(page);
     const QString path = folder + "/" + word + ".dvf";
-    ASSERT_TRUE(modReportTextFile::ReportAsTextFile(path, report, 0, true).ok);
+    ASSERT_TRUE(FormFileWriter::ReportAsTextFile(path, report, 0, true).ok);
     const QString text = QString::fromLatin1(readBytes(path));
     const QString record = "[pg1.1]\r\nelement=" + word + "\r\n";
     ASSERT_TRUE(text.contains(record)) << text.toStdString();
@@ -204,7 +204,7 @@ void kindsWalk(ElementKind kind, const QString& folder, const QImage& emptyPictu
     if (*storage.key) EXPECT_TRUE(body.contains("\r\n" + QString::fromLatin1(storage.key))) << body.toStdString();
     else EXPECT_TRUE(body.trimmed().isEmpty()) << body.toStdString();
     PrintGlobals::instance().reset();
-    CQULReport_FormDVF back;
+    FormFileReport back;
     ASSERT_TRUE(back.Load(path));
     ASSERT_TRUE(back.Execute().isDone());
     ASSERT_GE(back.Page_Count, 1);
@@ -232,7 +232,7 @@ TEST(ElementKinds, EveryKindHasOneStoredWordAndTheListEndsAtTheLastKind) {
         const auto element = kindsElement(kind);
         ASSERT_TRUE(element) << kindsWhat(kind);
         EXPECT_EQ(element->reportKind(), kind);
-        EXPECT_EQ(modPrintingGlobals::ElementType(element.get()), word);
+        EXPECT_EQ(ReportUnits::ElementType(element.get()), word);
     }
     // The words files hold; a kind after the last one would have a word here.
     EXPECT_EQ(words, QStringList({"Checkbox", "Group", "Image", "Line", "Rectangle", "Text", "Oval", "Chart",

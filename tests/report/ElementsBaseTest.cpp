@@ -10,41 +10,41 @@
 
 #include "app/core/FileTypes.h"
 #include "platform/Exceptions.h"
-#include "report/elements/CQULExport_Filter.h"
-#include "report/elements/CQULFont.h"
-#include "report/elements/CQULPrintElement.h"
+#include "report/elements/ReportExportFilter.h"
+#include "report/elements/ReportFont.h"
+#include "report/elements/PrintElement.h"
 #include "report/elements/RecordingFilter.h"
-#include "report/charts/CQULChart.h"
-#include "report/charts/CQULChart_Bars_Horizontal.h"
-#include "report/pages/CQULGroup.h"
+#include "report/charts/AxisChart.h"
+#include "report/charts/HorizontalBarChart.h"
+#include "report/pages/ReportGroup.h"
 #include "report/elements/TextMeasure.h"
-#include "report/elements/modPrintingGlobals.h"
+#include "report/elements/ReportUnits.h"
 #include "tests/report/ElementsTestSupport.h"
 
-using namespace modPrintingGlobals;
+using namespace ReportUnits;
 
 namespace {
 
 // An element of no kind of its own that draws one rectangle and can be made to fail.
-class ProbeElement : public CQULPrintElement {
+class ProbeElement : public PrintElement {
 public:
     ProbeElement() = default;
-    explicit ProbeElement(const ProbeElement* source) : CQULPrintElement(source) {}
+    explicit ProbeElement(const ProbeElement* source) : PrintElement(source) {}
     int draws = 0;
     bool fail = false;
     qint64 dpiSeen = 0;
     bool exportingSeen = false;
-    CQULExport_Filter* filterSeen = nullptr;
+    ReportExportFilter* filterSeen = nullptr;
 
 protected:
     void drawSelf() override {
         ++draws;
         dpiSeen = PrintGlobals::instance().giDPI_VALUE_PRINTING;
-        exportingSeen = ebExporting;
-        filterSeen = eoCurFilter;
+        exportingSeen = mExporting;
+        filterSeen = mCurrentFilter;
         Append(std::make_shared<RectShape>());
         if (fail) throw OutOfBoundsException("drawing failed");
-        if (ebExporting) eoCurFilter->onData(this, edLeft, edTop);
+        if (mExporting) mCurrentFilter->onData(this, mDrawnLeft, mDrawnTop);
     }
 };
 
@@ -121,23 +121,23 @@ TEST_F(ElementsColours, RandomColoursAreSeededAndNeverReach255) {
 }
 
 TEST(ElementsFileTypes, FormFilesAfterTheApplicationsOwnSets) {
-    fltDVF::registerInitializer();
-    fltDVF::registerInitializer();   // once per process
+    FormFileTypes::registerInitializer();
+    FormFileTypes::registerInitializer();   // once per process
     _InitFileTypes();
-    ASSERT_TRUE(fltDVF::dvf());
-    EXPECT_EQ(fltDVF::dvf()->name, "Formulardatei");
-    EXPECT_EQ(fltDVF::dvf()->extensions, ".dvf");
-    EXPECT_EQ(fltDVF::dvf()->typeCode, "DVF");
-    EXPECT_EQ(fltDVF::dvf()->creatorCode, "DVQL");
-    EXPECT_TRUE(fltDVF::dvf()->mimeType.isEmpty());
-    EXPECT_TRUE(fltDVF::dvf()->imported);
-    ASSERT_EQ(fltDVF::pAllFileTypes().size(), 2u);
-    EXPECT_EQ(fltDVF::pAllFileTypes()[1], fltDVF::ALLE());
-    EXPECT_EQ(fltDVF::ALLE()->name, "Alle Dateien");
-    EXPECT_EQ(fltDVF::ALLE()->extensions, "*.*");
+    ASSERT_TRUE(FormFileTypes::dvf());
+    EXPECT_EQ(FormFileTypes::dvf()->name, "Formulardatei");
+    EXPECT_EQ(FormFileTypes::dvf()->extensions, ".dvf");
+    EXPECT_EQ(FormFileTypes::dvf()->typeCode, "DVF");
+    EXPECT_EQ(FormFileTypes::dvf()->creatorCode, "DVQL");
+    EXPECT_TRUE(FormFileTypes::dvf()->mimeType.isEmpty());
+    EXPECT_TRUE(FormFileTypes::dvf()->imported);
+    ASSERT_EQ(FormFileTypes::pAllFileTypes().size(), 2u);
+    EXPECT_EQ(FormFileTypes::pAllFileTypes()[1], FormFileTypes::ALLE());
+    EXPECT_EQ(FormFileTypes::ALLE()->name, "Alle Dateien");
+    EXPECT_EQ(FormFileTypes::ALLE()->extensions, "*.*");
     EXPECT_EQ(Extension_DVF(), "dvf");
     _InitFileTypes();   // a second start makes the set again, not twice
-    EXPECT_EQ(fltDVF::pAllFileTypes().size(), 2u);
+    EXPECT_EQ(FormFileTypes::pAllFileTypes().size(), 2u);
 }
 
 TEST(ElementsPrinter, UsableResolutionNeverBelow300AndNoneWithoutAPrinter) {
@@ -145,25 +145,25 @@ TEST(ElementsPrinter, UsableResolutionNeverBelow300AndNoneWithoutAPrinter) {
     EXPECT_EQ(usableResolution(200, 200), 300);
     EXPECT_EQ(usableResolution(1200, 600), 600);
     // The test machine has no printer: nothing, and no failure.
-    const auto setup = f_getRealPrinterSetup(true, 1);
+    const auto setup = RealPrinterSetup(true, 1);
     if (setup) {
         EXPECT_GE(setup->HorizontalResolution, 300);
     }
 }
 
 TEST(ElementsFont, DefaultsAssignAndStyleRuns) {
-    CQULFont font;
+    ReportFont font;
     EXPECT_EQ(font.FontName, "Arial");
     EXPECT_EQ(font.FontSize, 10);
     EXPECT_EQ(font.FontColor, Color(0, 0, 0));
     EXPECT_FALSE(font.Bold || font.Italic || font.Underline);
 
-    CQULFont source;
+    ReportFont source;
     source.FontName = "Verdana";
     source.FontSize = 14;
     source.Bold = true;
     source.FontColor = Color(255, 0, 0);
-    CQULFont copy;
+    ReportFont copy;
     copy.Assign(&source);
     EXPECT_EQ(copy, source);
     copy.FontSize = 8;
@@ -182,7 +182,7 @@ TEST(ElementsFont, DefaultsAssignAndStyleRuns) {
     EXPECT_FALSE(copy.Bold);
     EXPECT_EQ(copy.FontName, "Times");
     EXPECT_EQ(copy.FontColor, Color(0, 0, 255));
-    const CQULFont before = copy;
+    const ReportFont before = copy;
     copy.AssignStyle(nullptr);
     EXPECT_EQ(copy, before);
     run.Size = 11.99;
@@ -199,7 +199,7 @@ TEST_F(ElementsBase, NewElementPositionsAndVisibility) {
     EXPECT_TRUE(e.VisibleByPrinting());
     EXPECT_TRUE(e.isPrinting());
     EXPECT_EQ(e.Count(), 0);
-    EXPECT_EQ(modPrintingGlobals::ElementType(&e), "");
+    EXPECT_EQ(ReportUnits::ElementType(&e), "");
 
     e.setLeft_MM(10);
     EXPECT_EQ(e.Left_Pixel, 28.346456692912998);
@@ -260,7 +260,7 @@ TEST_F(ElementsBase, DuringExportTheDrawingSeesTheFilterAt72Dpi) {
     bool exporting = false;
     filter.dataHook = [&](ReportItem* item, double, double) {
         dpi = globals().giDPI_VALUE_PRINTING;
-        exporting = dynamic_cast<CQULPrintElement*>(item)->isExporting();
+        exporting = dynamic_cast<PrintElement*>(item)->isExporting();
     };
     e.ExportTo(&filter);
     EXPECT_EQ(dpi, 72);
@@ -301,9 +301,9 @@ TEST_F(ElementsBase, AreaAndBaseHitTests) {
 }
 
 TEST_F(ElementsBase, KindsOfGroupsAndCharts) {
-    CQULGroup group;
-    CQULChart chart;
-    CQULChart_Bars_Horizontal bars;
+    ReportGroup group;
+    AxisChart chart;
+    HorizontalBarChart bars;
     EXPECT_EQ(ElementType(&group), "Group");
     EXPECT_EQ(ElementType(&chart), "Chart");
     EXPECT_EQ(ElementType(&bars), "Chart_Horizontal");
@@ -311,7 +311,7 @@ TEST_F(ElementsBase, KindsOfGroupsAndCharts) {
 }
 
 TEST_F(ElementsMeasure, EffectiveSizesAndCacheKeys) {
-    CQULFont font;
+    ReportFont font;
     EXPECT_EQ(effectiveFontSize(font, false), 40);
     EXPECT_EQ(effectiveFontSize(font, true), 10);
     globals().giDPI_VALUE_PRINTING = 96;
@@ -320,46 +320,46 @@ TEST_F(ElementsMeasure, EffectiveSizesAndCacheKeys) {
     EXPECT_EQ(effectiveFontSize(font, false), 41);
     globals().giDPI_VALUE_PRINTING = 288;
 
-    const double h = f_getStringHeight("Hello", &font, true, false);
+    const double h = StringHeight("Hello", &font, true, false);
     EXPECT_GT(h, 0);
-    f_getStringHeight("Hello", &font, false, false);
-    ASSERT_EQ(globals().eoStringHeight.size(), 2);
+    StringHeight("Hello", &font, false, false);
+    ASSERT_EQ(globals().mStringHeight.size(), 2);
     const MeasureKey printed{"Arial", "Hello", 40, false, false, false, true};
-    EXPECT_TRUE(globals().eoStringHeight.contains(printed));
+    EXPECT_TRUE(globals().mStringHeight.contains(printed));
     // The 72-dpi form keys with the font's own size.
-    f_getStringHeightWithOutDPI("Hello", &font, false);
-    EXPECT_TRUE(globals().eoStringHeight.contains(MeasureKey{"Arial", "Hello", 10, false, false, false, false}));
+    StringHeightWithoutDPI("Hello", &font, false);
+    EXPECT_TRUE(globals().mStringHeight.contains(MeasureKey{"Arial", "Hello", 10, false, false, false, false}));
     // Widths are looked up but, with the default switch, never stored; ascents are.
-    f_getStringWidth("Hello", &font, false, false);
-    EXPECT_EQ(globals().eoStringWidth.size(), 0);
-    EXPECT_TRUE(globals().eoStringWidth.exists());
-    f_getTextAscent(&font, false);
-    f_getTextAscentWithOutDPI(&font);
-    EXPECT_EQ(globals().eoTextAscent.size(), 2);
+    StringWidth("Hello", &font, false, false);
+    EXPECT_EQ(globals().mStringWidth.size(), 0);
+    EXPECT_TRUE(globals().mStringWidth.exists());
+    TextAscent(&font, false);
+    TextAscentWithoutDPI(&font);
+    EXPECT_EQ(globals().mTextAscent.size(), 2);
 }
 
 TEST_F(ElementsMeasure, EmptyTextsAndMissingFontsMeasureZero) {
-    CQULFont font;
-    EXPECT_EQ(f_getStringWidth("", &font, false, false), 0);
-    EXPECT_EQ(f_getStringHeight("", &font, false, false), 0);
-    EXPECT_FALSE(globals().eoStringHeight.exists());
-    EXPECT_EQ(f_getStringWidth("abc", nullptr, false, false), 0);
-    EXPECT_EQ(f_getStringHeight("abc", nullptr, false, false), 0);
-    EXPECT_EQ(f_getTextAscent(nullptr, false), 0);
-    EXPECT_EQ(f_getCuttingText("abcdef", 1, nullptr, true), "abcdef");
-    EXPECT_EQ(globals().eoStringHeight.size(), 0);
+    ReportFont font;
+    EXPECT_EQ(StringWidth("", &font, false, false), 0);
+    EXPECT_EQ(StringHeight("", &font, false, false), 0);
+    EXPECT_FALSE(globals().mStringHeight.exists());
+    EXPECT_EQ(StringWidth("abc", nullptr, false, false), 0);
+    EXPECT_EQ(StringHeight("abc", nullptr, false, false), 0);
+    EXPECT_EQ(TextAscent(nullptr, false), 0);
+    EXPECT_EQ(CuttingText("abcdef", 1, nullptr, true), "abcdef");
+    EXPECT_EQ(globals().mStringHeight.size(), 0);
 }
 
 TEST_F(ElementsMeasure, OneCharacterIsAsHighAsWIsWideAndLinesSplitAtCrLf) {
-    CQULFont font;
-    const double w = f_getStringWidth("W", &font, false, false);
-    EXPECT_EQ(f_getStringHeight("i", &font, false, false), w);
-    EXPECT_EQ(f_getStringHeight("W", &font, false, false), w);
-    const double wide = f_getStringWidth("a much wider line", &font, false, false);
-    EXPECT_EQ(f_getStringWidth("short\r\na much wider line", &font, false, false), wide);
-    EXPECT_GT(f_getStringWidth("short\na much wider line", &font, false, false), wide);
-    const double one = f_getStringHeight("ab", &font, false, false);
-    EXPECT_DOUBLE_EQ(f_getStringHeight("ab\r\ncd", &font, false, false), 2 * one);
+    ReportFont font;
+    const double w = StringWidth("W", &font, false, false);
+    EXPECT_EQ(StringHeight("i", &font, false, false), w);
+    EXPECT_EQ(StringHeight("W", &font, false, false), w);
+    const double wide = StringWidth("a much wider line", &font, false, false);
+    EXPECT_EQ(StringWidth("short\r\na much wider line", &font, false, false), wide);
+    EXPECT_GT(StringWidth("short\na much wider line", &font, false, false), wide);
+    const double one = StringHeight("ab", &font, false, false);
+    EXPECT_DOUBLE_EQ(StringHeight("ab\r\ncd", &font, false, false), 2 * one);
 }
 
 // Widths are Qt's own to the bit, whichever way they are found: texts of digits and number
@@ -386,7 +386,7 @@ TEST_F(ElementsMeasure, WidthsAreQtsOwnForNumbersRepeatsAndOtherTexts) {
         for (const QString& family : families) {
             for (const int style : {0, 1, 2, 3}) {
                 for (const qint64 size : {1, 5, 6, 8, 9, 10, 11, 12, 14, 17, 24, 36}) {
-                    CQULFont font;
+                    ReportFont font;
                     font.FontName = family;
                     font.FontSize = size;
                     font.Bold = style & 1;
@@ -402,7 +402,7 @@ TEST_F(ElementsMeasure, WidthsAreQtsOwnForNumbersRepeatsAndOtherTexts) {
                         // Twice: the second time a text may come from what the first left.
                         for (int pass = 0; pass < 2; ++pass) {
                             for (const QString& t : texts) {
-                                ASSERT_EQ(f_getStringWidth(t, &font, false, withoutDPI), fm.horizontalAdvance(t))
+                                ASSERT_EQ(StringWidth(t, &font, false, withoutDPI), fm.horizontalAdvance(t))
                                     << qPrintable(family) << " style " << style << " size " << size << " at " << dpi
                                     << (withoutDPI ? " (72)" : "") << " \"" << qPrintable(t) << "\"";
                                 ++compared;
@@ -417,28 +417,28 @@ TEST_F(ElementsMeasure, WidthsAreQtsOwnForNumbersRepeatsAndOtherTexts) {
 }
 
 TEST_F(ElementsMeasure, CachesDropTheOldestAtAThousand) {
-    CQULFont font;
-    for (int i = 0; i < 1000; ++i) f_getStringHeight(QString("text %1").arg(i), &font, false, false);
-    ASSERT_EQ(globals().eoStringHeight.size(), 1000);
-    const MeasureKey oldest = globals().eoStringHeight.keys().front();
-    f_getStringHeight("one more", &font, false, false);
-    EXPECT_EQ(globals().eoStringHeight.size(), 1000);
-    EXPECT_FALSE(globals().eoStringHeight.contains(oldest));
+    ReportFont font;
+    for (int i = 0; i < 1000; ++i) StringHeight(QString("text %1").arg(i), &font, false, false);
+    ASSERT_EQ(globals().mStringHeight.size(), 1000);
+    const MeasureKey oldest = globals().mStringHeight.keys().front();
+    StringHeight("one more", &font, false, false);
+    EXPECT_EQ(globals().mStringHeight.size(), 1000);
+    EXPECT_FALSE(globals().mStringHeight.contains(oldest));
 }
 
 TEST_F(ElementsMeasure, KeysAreRecordsNotJoinedText) {
     // Joined into "name;size;text" these two would share one entry.
-    CQULFont a, b;
+    ReportFont a, b;
     a.FontName = "Arial;40";
     b.FontName = "Arial";
-    f_getStringHeight("x;y", &a, false, true);
-    f_getStringHeight("40;x;y", &b, false, true);
-    EXPECT_EQ(globals().eoStringHeight.size(), 2);
+    StringHeight("x;y", &a, false, true);
+    StringHeight("40;x;y", &b, false, true);
+    EXPECT_EQ(globals().mStringHeight.size(), 2);
 }
 
 TEST_F(ElementsMeasure, CuttingTable) {
-    CQULFont font;
-    const double w5 = f_getStringWidth("abcde", &font, false, false);
+    ReportFont font;
+    const double w5 = StringWidth("abcde", &font, false, false);
     struct Row {
         QString text;
         double max;
@@ -449,33 +449,33 @@ TEST_F(ElementsMeasure, CuttingTable) {
         {"ab", 1, true, "..."},
         {"ab", 1, false, ""},
         {"abcde", 1, true, "..."},                           // even "..." is too wide
-        {"abcde", f_getStringWidth("abc...", &font, false, false) - 4, true, "abc..."},
-        {"abcde", f_getStringWidth("abc...", &font, false, false) - 5, true, "ab..."},   // equal is refused
+        {"abcde", StringWidth("abc...", &font, false, false) - 4, true, "abc..."},
+        {"abcde", StringWidth("abc...", &font, false, false) - 5, true, "ab..."},   // equal is refused
     };
-    for (const Row& r : rows) EXPECT_EQ(f_getCuttingText(r.text, r.max, &font, r.ellipsis), r.expected) << r.text.toStdString();
+    for (const Row& r : rows) EXPECT_EQ(CuttingText(r.text, r.max, &font, r.ellipsis), r.expected) << r.text.toStdString();
     // A long text: the longest fitting prefix, surrogate pairs kept whole.
     QString longText;
     for (int i = 0; i < 2000; ++i) longText += (i % 7 == 0) ? QString::fromUcs4(U"\U0001F600") : QStringLiteral("m");
     const double limit = 400;
-    const QString cut = f_getCuttingText(longText, limit, &font, true);
+    const QString cut = CuttingText(longText, limit, &font, true);
     ASSERT_TRUE(cut.endsWith("..."));
-    EXPECT_LT(f_getStringWidth(cut, &font, false, false), limit + 5);
+    EXPECT_LT(StringWidth(cut, &font, false, false), limit + 5);
     const QString kept = cut.chopped(3);
     EXPECT_TRUE(longText.startsWith(kept));
     EXPECT_FALSE(kept.back().isHighSurrogate());
     const int keptLength = int(kept.size()) + (longText[kept.size()].isHighSurrogate() ? 2 : 1);
-    EXPECT_GE(f_getStringWidth(longText.left(keptLength) + "...", &font, false, false), limit + 5);
+    EXPECT_GE(StringWidth(longText.left(keptLength) + "...", &font, false, false), limit + 5);
 }
 
 // The cut as the rule states it, one candidate after another: the reference for the quick one.
-QString elementsCutByRule(const QString& text, double maxWidth, const CQULFont& font, bool ellipsis) {
+QString elementsCutByRule(const QString& text, double maxWidth, const ReportFont& font, bool ellipsis) {
     const QString suffix = ellipsis ? "..." : "";
-    if (!(f_getStringWidth(text, &font, false, false) > maxWidth + 5)) return text;
+    if (!(StringWidth(text, &font, false, false) > maxWidth + 5)) return text;
     const QList<uint> points = text.toUcs4();
     QString last = suffix;
     for (int n = std::max(int(points.size()) - 1, 1); n >= 1; --n) {
         last = QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), n - 1) + suffix;
-        if (f_getStringWidth(last, &font, false, false) < maxWidth + 5) return last;
+        if (StringWidth(last, &font, false, false) < maxWidth + 5) return last;
     }
     return last;
 }
@@ -490,15 +490,15 @@ TEST_F(ElementsMeasure, QuickCutEqualsTheRuleOneCandidateAtATime) {
     for (int pass = 0; pass < 2; ++pass) {
         for (const char* family : {"Arial", "Times", "Courier"}) {
             for (bool bold : {false, true}) {
-                CQULFont font;
+                ReportFont font;
                 font.FontName = family;
                 font.Bold = bold;
                 for (const QString& text : texts) {
-                    const double whole = f_getStringWidth(text, &font, false, false);
+                    const double whole = StringWidth(text, &font, false, false);
                     for (double fraction : {0.0, 0.05, 0.2, 0.37, 0.5, 0.73, 0.9, 0.99, 1.0, 1.2}) {
                         const double max = whole * fraction - 5;
                         for (bool ellipsis : {true, false})
-                            ASSERT_EQ(f_getCuttingText(text, max, &font, ellipsis), elementsCutByRule(text, max, font, ellipsis))
+                            ASSERT_EQ(CuttingText(text, max, &font, ellipsis), elementsCutByRule(text, max, font, ellipsis))
                                 << family << " " << text.toStdString() << " " << fraction;
                     }
                 }
@@ -514,11 +514,11 @@ TEST_F(ElementsMeasure, ReportFontsArePinnedToTheInstalledFamilies) {
     } rows[] = {{"Helvetica", "Liberation Sans"}, {"Times", "Liberation Serif"}, {"Courier", "Liberation Mono"},
                 {"Verdana", "DejaVu Sans"}, {"Arial", "Liberation Sans"}};
     for (const Row& r : rows) {
-        CQULFont asked, served;
+        ReportFont asked, served;
         asked.FontName = r.asked;
         served.FontName = r.served;
         const QString text = "Sphinx of black quartz, judge my vow";
-        EXPECT_DOUBLE_EQ(f_getStringWidth(text, &asked, false, false), f_getStringWidth(text, &served, false, false)) << r.asked;
+        EXPECT_DOUBLE_EQ(StringWidth(text, &asked, false, false), StringWidth(text, &served, false, false)) << r.asked;
         QFont f(r.asked);
         EXPECT_EQ(QFontInfo(f).family(), r.served) << r.asked;
     }

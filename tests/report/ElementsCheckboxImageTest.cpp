@@ -11,16 +11,16 @@
 #include <vector>
 #include <sys/stat.h>
 
-#include "report/elements/CQULCheckbox.h"
-#include "report/elements/CQULImage.h"
-#include "report/elements/CQULLine.h"
+#include "report/elements/CheckboxElement.h"
+#include "report/elements/ImageElement.h"
+#include "report/elements/LineElement.h"
 #include "report/elements/PrintGlobals.h"
 #include "report/elements/RecordingFilter.h"
 #include "report/elements/Shapes2D.h"
-#include "report/elements/modPrintingGlobals.h"
+#include "report/elements/ReportUnits.h"
 #include "tests/report/ElementsTestSupport.h"
 
-using namespace modPrintingGlobals;
+using namespace ReportUnits;
 
 namespace {
 class ElementsCheckbox : public PrintGlobalsTest {};
@@ -48,7 +48,7 @@ TEST_F(ElementsCheckbox, NewBoxesAreTickedWithACrossInsideTheBox) {
         double width, height;
     } rows[] = {{20, 20}, {40, 20}, {20, 40}};
     for (const Row& row : rows) {
-        CQULCheckbox box;
+        CheckboxElement box;
         box.Left_Pixel = 10;
         box.Top_Pixel = 10;
         box.Width_Pixel = row.width;
@@ -57,7 +57,7 @@ TEST_F(ElementsCheckbox, NewBoxesAreTickedWithACrossInsideTheBox) {
         EXPECT_EQ(box.ValueAsString, "1");
         EXPECT_EQ(box.AllowUserEditAsString, "0");
         box.Refresh(true);
-        const auto lines = shapesOf<CQULLine>(box);
+        const auto lines = shapesOf<LineElement>(box);
         ASSERT_EQ(lines.size(), 2u);
         // Each line joins opposite corners of the drawn box, inset by half its width, so
         // its ends stay inside the box.
@@ -81,11 +81,11 @@ TEST_F(ElementsCheckbox, ValueTextsHighlightAndUserValues) {
         bool ticked;
     } texts[] = {{"ja", true}, {" true ", true}, {"1", true}, {"", false}, {"nein", false}};
     for (const auto& t : texts) {
-        CQULCheckbox box;
+        CheckboxElement box;
         box.ValueAsString = t.text;
         EXPECT_EQ(box.Value(), t.ticked) << t.text;
     }
-    CQULCheckbox box;
+    CheckboxElement box;
     box.Width_Pixel = 20;
     box.Height_Pixel = 20;
     box.setValue(false);
@@ -107,7 +107,7 @@ TEST_F(ElementsCheckbox, ValueTextsHighlightAndUserValues) {
     box.setCheckGroup("g");
     box.CheckColor = Color(255, 0, 0);
     box.Value_Initial = true;
-    CQULCheckbox copy(&box);
+    CheckboxElement copy(&box);
     EXPECT_EQ(copy.CheckGroup(), "g");
     EXPECT_EQ(copy.CheckColor, Color(255, 0, 0));
     EXPECT_TRUE(copy.AllowUserEdit());
@@ -115,19 +115,19 @@ TEST_F(ElementsCheckbox, ValueTextsHighlightAndUserValues) {
     EXPECT_FALSE(copy.Value_Initial);
     EXPECT_FALSE(copy.HasUserchanged());
     EXPECT_FALSE(copy.UserInput_Available());
-    CQULCheckbox none(nullptr);
+    CheckboxElement none(nullptr);
     EXPECT_TRUE(none.AllowUserEditAsString.isEmpty());
     EXPECT_EQ(ElementType(&copy), "Checkbox");
 }
 
 TEST_F(ElementsCheckbox, ExportSendsTheCrossOnceAndTheLabelStillReachesOnText) {
-    CQULCheckbox box;
+    CheckboxElement box;
     box.Width_Pixel = 40;
     box.Height_Pixel = 20;
     box.Text = "Paid";
     RecordingFilter filter;
     filter.dataHook = [&](ReportItem* item, double, double) {
-        if (auto* b = dynamic_cast<CQULCheckbox*>(item)) b->ExportValueTo(&filter);
+        if (auto* b = dynamic_cast<CheckboxElement*>(item)) b->ExportValueTo(&filter);
     };
     globals().giDPI_VALUE_PRINTING = 600;
     box.ExportTo(&filter);
@@ -147,7 +147,7 @@ TEST_F(ElementsCheckbox, ExportSendsTheCrossOnceAndTheLabelStillReachesOnText) {
 }
 
 TEST_F(ElementsCheckbox, ExportValueToGivesBackTheStateItFound) {
-    CQULCheckbox box;
+    CheckboxElement box;
     box.Width_Pixel = 20;
     box.Height_Pixel = 20;
     box.ExportValueTo(nullptr);
@@ -177,7 +177,7 @@ TEST_F(ElementsImage, SymbolsAndPlaceholder) {
         {"bild.pfeil.rechts", BuiltIn::Placeholder},     {"", BuiltIn::Placeholder},
     };
     for (const Row& row : rows) {
-        CQULImage image;
+        ImageElement image;
         image.setPictureFilePath(row.path);
         EXPECT_EQ(image.Picture, ReportPictures::builtIn(row.picture)) << row.path;
         EXPECT_EQ(image.PictureFilePath(), row.path);
@@ -185,7 +185,7 @@ TEST_F(ElementsImage, SymbolsAndPlaceholder) {
         ASSERT_FALSE(image.Picture->image.isNull()) << row.path;
     }
     // The placeholder shows in the preview only.
-    CQULImage fresh;
+    ImageElement fresh;
     fresh.Refresh(true);
     EXPECT_EQ(fresh.Count(), 1);
     fresh.Refresh(false);
@@ -200,7 +200,7 @@ TEST_F(ElementsImage, AHandedOverPictureFitsItsBox) {
     auto picture = std::make_shared<ReportPicture>();
     picture->image = QImage(100, 50, QImage::Format_ARGB32);
     picture->image.fill(Qt::blue);
-    CQULImage image;
+    ImageElement image;
     image.Picture = picture;
     image.ScaleTo(PixelToMM(60), PixelToMM(60));
     image.setAlign_Horizontal("center");
@@ -210,7 +210,7 @@ TEST_F(ElementsImage, AHandedOverPictureFitsItsBox) {
     RecordingFilter filter;
     double wDuring = 0, hDuring = 0;
     filter.dataHook = [&](ReportItem* item, double, double) {
-        auto* i = dynamic_cast<CQULImage*>(item);
+        auto* i = dynamic_cast<ImageElement*>(item);
         wDuring = i->Width_Pixel_Scaled();
         hDuring = i->Height_Pixel_Scaled();
     };
@@ -226,13 +226,13 @@ TEST_F(ElementsImage, AHandedOverPictureFitsItsBox) {
     EXPECT_EQ(shape->Image.width(), 240);
     EXPECT_EQ(shape->Image.height(), 120);
     // A copy keeps the handed-over picture.
-    CQULImage copy(&image);
+    ImageElement copy(&image);
     EXPECT_EQ(copy.Picture, picture);
     RecordingFilter copyFilter;
     copy.ExportTo(&copyFilter);
     EXPECT_EQ(copyFilter.calls.size(), 1u);
     // ScaleTo(0, 0): a zero box, ignored by the re-sampling.
-    CQULImage zero;
+    ImageElement zero;
     zero.Picture = picture;
     zero.ScaleTo(0, 0);
     EXPECT_EQ(zero.Width_Pixel_Scaled(), 0);
@@ -244,7 +244,7 @@ TEST_F(ElementsImage, AHandedOverPictureFitsItsBox) {
 
 TEST_F(ElementsImage, FilePicturesScaleByTheirFactor) {
     const QString path = pictureFile("wide.png", 144, 72, 0);   // no resolution stored: 72 dpi
-    CQULImage image;
+    ImageElement image;
     image.setPictureFilePath(path);
     EXPECT_TRUE(image.IsRealPicture());
     image.ScaleFactor = 50;
@@ -260,7 +260,7 @@ TEST_F(ElementsImage, FilePicturesScaleByTheirFactor) {
     image.ScaleTo(PixelToMM(72), -1);
     EXPECT_NEAR(image.ScaleFactor, 50, 1e-9);
     // 144 dpi stored: half the natural size.
-    CQULImage dense;
+    ImageElement dense;
     dense.setPictureFilePath(pictureFile("dense.png", 144, 72, 144));
     dense.Refresh(true);
     EXPECT_NEAR(dense.Width_Pixel(), 72, 0.1);
@@ -288,7 +288,7 @@ TEST_F(ElementsImage, OnlyRegularFilesWithinTheLimitsAreRead) {
     } rows[] = {{folder, false, true}, {fifo, false, true}, {dir.filePath("missing.png"), false, true},
                 {huge, true, false}, {notPicture, true, false}};
     for (const Row& row : rows) {
-        CQULImage image;
+        ImageElement image;
         image.setPictureFilePath(row.path);
         EXPECT_EQ(image.IsRealPicture(), row.real) << row.path.toStdString();
         image.Refresh(false);   // must not block on the pipe
@@ -304,12 +304,12 @@ TEST_F(ElementsImage, OnlyRegularFilesWithinTheLimitsAreRead) {
 TEST_F(ElementsImage, ElementsShowingOneFileShareItsPictures) {
     const QString path = pictureFile("logo.bmp", 40, 20, 0);   // a changed picture keeps the length
     auto shown = [&path] {
-        auto image = std::make_shared<CQULImage>();
+        auto image = std::make_shared<ImageElement>();
         image->setPictureFilePath(path);
         image->Refresh(true);
         return image;
     };
-    auto pixmapOf = [](const CQULImage& image) { return shapesOf<PixmapShape>(image).at(0)->Image; };
+    auto pixmapOf = [](const ImageElement& image) { return shapesOf<PixmapShape>(image).at(0)->Image; };
     const auto first = shown();
     const auto second = shown();
     ASSERT_TRUE(first->Picture);
@@ -365,13 +365,13 @@ TEST_F(ElementsImage, ThePathAsWrittenNamesAPictureFileOrNot) {
         {QString(), false},
     };
     for (const auto& row : rows) {
-        CQULImage image;
+        ImageElement image;
         image.setPictureFilePath(row.path);
         EXPECT_EQ(image.PathIsPictureFile(), row.isFile) << row.path.toStdString();
         std::optional<bool> during;
         RecordingFilter filter;
         filter.dataHook = [&](ReportItem* item, double, double) {
-            during = dynamic_cast<CQULImage&>(*item).PathIsPictureFile();
+            during = dynamic_cast<ImageElement&>(*item).PathIsPictureFile();
         };
         // A picture of its own, so an element whose path names no file is exported too.
         auto picture = std::make_shared<ReportPicture>();
@@ -386,7 +386,7 @@ TEST_F(ElementsImage, ThePathAsWrittenNamesAPictureFileOrNot) {
 namespace {
 // A picture element that notes, at the end of each drawing, whether it took its path for a
 // picture file.
-class ImageLookRecorder : public CQULImage {
+class ImageLookRecorder : public ImageElement {
 public:
     std::vector<bool> looks;
 

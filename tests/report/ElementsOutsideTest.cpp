@@ -11,7 +11,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "report/elements/CQULFont.h"
+#include "report/elements/ReportFont.h"
 #include "report/elements/TextMeasure.h"
 #include "tests/report/ElementsTestSupport.h"
 #include "tests/report/ReportTestSupport.h"
@@ -99,8 +99,8 @@ TEST_F(ElementsFromOutside, LeftAlignedTextStartsAtItsPlace) {
     const auto m = word.match(QString::fromUtf8(r.out));
     ASSERT_TRUE(m.hasMatch()) << r.out.toStdString();
     EXPECT_NEAR(m.captured(1).toDouble(), 70.9, 1);
-    EXPECT_NEAR(m.captured(3).toDouble() - m.captured(1).toDouble(), modPrintingGlobals::f_getStringWidthWithoutDPI("Sphinx", [] {
-        static CQULFont f;
+    EXPECT_NEAR(m.captured(3).toDouble() - m.captured(1).toDouble(), ReportUnits::StringWidthWithoutDPI("Sphinx", [] {
+        static ReportFont f;
         f.FontName = "Helvetica";
         return &f;
     }(), false), 0.5);

@@ -5,16 +5,16 @@
 #include <QPainter>
 #include <cmath>
 
-#include "report/elements/CQULLine.h"
-#include "report/elements/CQULOval.h"
-#include "report/elements/CQULRectangle.h"
+#include "report/elements/LineElement.h"
+#include "report/elements/OvalElement.h"
+#include "report/elements/RectangleElement.h"
 #include "report/elements/RecordingFilter.h"
 #include "report/elements/ShapeRenderer.h"
 #include "report/elements/TextMeasure.h"
-#include "report/elements/modPrintingGlobals.h"
+#include "report/elements/ReportUnits.h"
 #include "tests/report/ElementsTestSupport.h"
 
-using namespace modPrintingGlobals;
+using namespace ReportUnits;
 
 namespace {
 class ElementsRectangle : public PrintGlobalsTest {};
@@ -23,7 +23,7 @@ class ElementsOval : public PrintGlobalsTest {};
 }  // namespace
 
 TEST_F(ElementsRectangle, ZeroSizesReachTheBordersAtEveryDraw) {
-    CQULRectangle r;
+    RectangleElement r;
     r.Left_Pixel = 10;
     r.Refresh(true);
     auto boxes = shapesOf<RoundRectShape>(r);
@@ -44,13 +44,13 @@ TEST_F(ElementsRectangle, ZeroSizesReachTheBordersAtEveryDraw) {
 }
 
 TEST_F(ElementsRectangle, ExportHandsTheExtendedWidthForTheCallOnly) {
-    CQULRectangle r;
+    RectangleElement r;
     r.Left_Pixel = 10;
     RecordingFilter filter;
     double widthDuring = -1, heightDuring = -1;
     int shapesDuring = -1;
     filter.dataHook = [&](ReportItem* item, double, double) {
-        auto* rect = dynamic_cast<CQULRectangle*>(item);
+        auto* rect = dynamic_cast<RectangleElement*>(item);
         widthDuring = rect->Width_Pixel;
         heightDuring = rect->Height_Pixel;
         shapesDuring = rect->Count();
@@ -75,7 +75,7 @@ TEST_F(ElementsRectangle, TextPlacesByAlignment) {
         char expected;   // c, l, r
     } rows[] = {{"center", 'c'}, {"left", 'l'}, {"LEFT", 'l'}, {"right", 'r'}, {"", 'r'}, {"middle", 'r'}};
     for (const Row& row : rows) {
-        CQULRectangle r;
+        RectangleElement r;
         r.Width_Pixel = 200;
         r.Height_Pixel = 30;
         r.RoundCornerRadius_Pixel = 5.9;
@@ -89,7 +89,7 @@ TEST_F(ElementsRectangle, TextPlacesByAlignment) {
         double w = 0;
         {
             DpiScope exportDpi(72);   // the export measures at 72
-            w = f_getStringWidth("Total", r.Font.get(), true, false);
+            w = StringWidth("Total", r.Font.get(), true, false);
         }
         double expectedX = 0;
         if (row.expected == 'c') expectedX = 42.52 + 100 - w / 2;
@@ -104,7 +104,7 @@ TEST_F(ElementsRectangle, TextPlacesByAlignment) {
         EXPECT_EQ(box->CornerHeight, 20);
         auto text = shapesOf<StringShape>(r).at(0);
         EXPECT_EQ(text->TextSize, 40);
-        const double ws = f_getStringWidth("Total", r.Font.get(), false, false);
+        const double ws = StringWidth("Total", r.Font.get(), false, false);
         if (row.expected == 'l') {
             EXPECT_NEAR(text->X, (42.52 + 5.5) * 4 + ws / 2, 1e-9);
         }
@@ -115,7 +115,7 @@ TEST_F(ElementsRectangle, TextPlacesByAlignment) {
 // line: left-aligned, it starts at its margin, not left of it.
 TEST_F(ElementsRectangle, LineEndsInAOneLineTextBecomeBlanks) {
     for (const char* text : {"Zeile 1\r\nZeile 2", "Zeile 1\rZeile 2", "Zeile 1\nZeile 2"}) {
-        CQULRectangle r;
+        RectangleElement r;
         r.Width_Pixel = 300;
         r.Height_Pixel = 30;
         r.TextMargin_Pixel = 7;
@@ -124,7 +124,7 @@ TEST_F(ElementsRectangle, LineEndsInAOneLineTextBecomeBlanks) {
         r.Refresh(false);
         const auto shape = shapesOf<StringShape>(r).at(0);
         EXPECT_EQ(shape->Text, "Zeile 1 Zeile 2") << text;
-        const double w = f_getStringWidth("Zeile 1 Zeile 2", r.Font.get(), false, false);
+        const double w = StringWidth("Zeile 1 Zeile 2", r.Font.get(), false, false);
         EXPECT_NEAR(shape->X - w / 2, (42.52 + 7) * 4, 1e-9) << text;
         RecordingFilter filter;
         r.ExportTo(&filter);
@@ -140,7 +140,7 @@ TEST_F(ElementsRectangle, TallBoxesRunTheirTextDownward) {
         size_t shapes;
     } rows[] = {{20, 60, 3}, {30, 30, 1}, {60, 20, 1}};
     for (const Row& row : rows) {
-        CQULRectangle r;
+        RectangleElement r;
         r.Width_Pixel = row.width;
         r.Height_Pixel = row.height;
         r.Text = "abc";
@@ -157,7 +157,7 @@ TEST_F(ElementsRectangle, TallBoxesRunTheirTextDownward) {
 }
 
 TEST_F(ElementsRectangle, HitTestsAndCopies) {
-    CQULRectangle r;
+    RectangleElement r;
     r.Left_Pixel = 10;
     r.Top_Pixel = 20;
     r.Width_Pixel = 100;
@@ -178,14 +178,14 @@ TEST_F(ElementsRectangle, HitTestsAndCopies) {
     r.Text = "x";
     r.Font->FontName = "Verdana";
     r.TextAlign = "left";
-    CQULRectangle copy(&r);
+    RectangleElement copy(&r);
     EXPECT_EQ(copy.Text, "x");
     EXPECT_EQ(copy.Font->FontName, "Verdana");
     EXPECT_NE(copy.Font, r.Font);
     EXPECT_EQ(copy.TextAlign, "left");
     EXPECT_EQ(copy.Height_Pixel, 50);
     // A copy of nothing has no font: its text is not drawn, the box is, and nothing fails.
-    CQULRectangle none(nullptr);
+    RectangleElement none(nullptr);
     EXPECT_EQ(none.Font, nullptr);
     none.Text = "lost";
     none.Width_Pixel = 10;
@@ -193,14 +193,14 @@ TEST_F(ElementsRectangle, HitTestsAndCopies) {
     none.Refresh(true);
     EXPECT_EQ(none.Count(), 1);
     // The millimetre constructor.
-    CQULRectangle mm(10, 20, 30, 15);
+    RectangleElement mm(10, 20, 30, 15);
     EXPECT_DOUBLE_EQ(mm.Width_Pixel, 30 * 2.8346456692913);
     EXPECT_DOUBLE_EQ(mm.Top_Pixel, 20 * 2.8346456692913);
     EXPECT_EQ(ElementType(&mm), "Rectangle");
 }
 
 TEST_F(ElementsRectangle, BrightnessReachesBoxFillAndText) {
-    CQULRectangle r;
+    RectangleElement r;
     r.Width_Pixel = 40;
     r.Height_Pixel = 20;
     r.FillRectangle = true;
@@ -218,7 +218,7 @@ TEST_F(ElementsRectangle, BrightnessReachesBoxFillAndText) {
 }
 
 TEST_F(ElementsLine, OrientationsAndDefaultLengths) {
-    CQULLine plain;
+    LineElement plain;
     plain.Left_Pixel = 10;
     plain.Top_Pixel = 5;
     plain.Refresh(true);
@@ -229,7 +229,7 @@ TEST_F(ElementsLine, OrientationsAndDefaultLengths) {
     EXPECT_DOUBLE_EQ(c->X2, 4 * 42.52);
     EXPECT_DOUBLE_EQ(c->Y2, 4 * 42.52);
 
-    CQULLine rule(0, 18, 0, 0.5);
+    LineElement rule(0, 18, 0, 0.5);
     EXPECT_EQ(rule.Straight, "horizontal");
     EXPECT_EQ(rule.Top_Pixel, 18 * 2.8346456692913);
     EXPECT_EQ(rule.Thickness_Pixel, 0.5 * 2.8346456692913);
@@ -245,7 +245,7 @@ TEST_F(ElementsLine, OrientationsAndDefaultLengths) {
         {"diagonal right-left", 100, 0, 42.52, 142.52 - 42.52 + 42.52},
     };
     for (const Row& row : rows) {
-        CQULLine l;
+        LineElement l;
         l.Straight = row.straight;
         l.Left_Pixel = row.left;
         l.Top_Pixel = row.top;
@@ -275,7 +275,7 @@ TEST_F(ElementsLine, DotsTable) {
         {"Horizontal", 100, 2, 0, 2, 25},                 // words match ignoring case
     };
     for (const Row& row : rows) {
-        CQULLine l;
+        LineElement l;
         l.Straight = row.straight;
         l.Length_Pixel = row.length;
         l.Thickness_Pixel = row.thickness;
@@ -294,7 +294,7 @@ TEST_F(ElementsLine, DotsTable) {
         }
     }
     // A solid line with a length of its own is not clamped.
-    CQULLine solid;
+    LineElement solid;
     solid.Straight = "horizontal";
     solid.Length_Pixel = 5000;
     solid.Refresh(true);
@@ -303,17 +303,17 @@ TEST_F(ElementsLine, DotsTable) {
 
 TEST_F(ElementsLine, AtMostTenThousandDotsALine) {
     globals().giPrint_PageWidth = 100000;
-    CQULLine l;
+    LineElement l;
     l.Straight = "horizontal";
     l.LineStyle = 2;
     l.Thickness_Pixel = 0.001;
     l.Length_Pixel = 90000;
     l.Refresh(true);
-    EXPECT_EQ(l.Count(), CQULLine::kMaxDots);
+    EXPECT_EQ(l.Count(), LineElement::kMaxDots);
 }
 
 TEST_F(ElementsLine, SolidExportPutsTheEndOnThePageForTheCall) {
-    CQULLine l;
+    LineElement l;
     l.Left_Pixel = 10;
     l.Top_Pixel = 20;
     l.LeftEnd_Pixel = 110;
@@ -322,7 +322,7 @@ TEST_F(ElementsLine, SolidExportPutsTheEndOnThePageForTheCall) {
     double endX = 0, endY = 0;
     int shapes = -1;
     filter.dataHook = [&](ReportItem* item, double, double) {
-        auto* line = dynamic_cast<CQULLine*>(item);
+        auto* line = dynamic_cast<LineElement*>(item);
         endX = line->LeftEnd_Pixel;
         endY = line->TopEnd_Pixel;
         shapes = line->Count();
@@ -339,7 +339,7 @@ TEST_F(ElementsLine, SolidExportPutsTheEndOnThePageForTheCall) {
 }
 
 TEST_F(ElementsLine, DottedExportComesAsOvalsAndRestoresState) {
-    CQULLine l;
+    LineElement l;
     l.Straight = "horizontal";
     l.LineStyle = 2;
     l.Length_Pixel = 100;
@@ -348,7 +348,7 @@ TEST_F(ElementsLine, DottedExportComesAsOvalsAndRestoresState) {
     RecordingFilter filter;
     // A filter that does what the PDF export does: it asks the line whether it is dotted.
     filter.dataHook = [&](ReportItem* item, double, double) {
-        if (auto* line = dynamic_cast<CQULLine*>(item); line && line->IsDotted()) line->ExportDottedLineTo(&filter);
+        if (auto* line = dynamic_cast<LineElement*>(item); line && line->IsDotted()) line->ExportDottedLineTo(&filter);
     };
     globals().giDPI_VALUE_PRINTING = 600;
     l.ExportTo(&filter);
@@ -365,7 +365,7 @@ TEST_F(ElementsLine, DottedExportComesAsOvalsAndRestoresState) {
 
     // Not dotted (a diagonal, or style 3): nothing through ExportDottedLineTo.
     for (auto [straight, style] : {std::pair{"diagonal left-right", 2}, {"horizontal", 3}, {"none", 2}}) {
-        CQULLine other;
+        LineElement other;
         other.Straight = straight;
         other.LineStyle = style;
         other.Length_Pixel = 100;
@@ -378,7 +378,7 @@ TEST_F(ElementsLine, DottedExportComesAsOvalsAndRestoresState) {
 }
 
 TEST_F(ElementsLine, HitTestsAndCopies) {
-    CQULLine h;
+    LineElement h;
     h.Straight = "horizontal";
     h.Length_Pixel = 100;
     h.Thickness_Pixel = 2;
@@ -390,25 +390,25 @@ TEST_F(ElementsLine, HitTestsAndCopies) {
     corner = 1;
     EXPECT_FALSE(h.InResizeCoordinates(142.52 + 2.01, 42.52, corner));
     EXPECT_EQ(corner, 1);
-    CQULLine d;
+    LineElement d;
     d.Straight = "diagonal left-right";
     d.Length_Pixel = 50;
     EXPECT_TRUE(d.InCoordinates(42.52 + 50, 42.52));   // the square's far corner
-    CQULLine free;
+    LineElement free;
     free.LeftEnd_Pixel = 30;
     free.TopEnd_Pixel = 40;
     EXPECT_FALSE(free.InCoordinates(42.52, 42.52));
-    CQULLine freeCopy(&free);
+    LineElement freeCopy(&free);
     EXPECT_EQ(freeCopy.LeftEnd_Pixel, 30);
     h.LeftEnd_Pixel = 5;
-    CQULLine hCopy(&h);
+    LineElement hCopy(&h);
     EXPECT_EQ(hCopy.Length_Pixel, 100);
     EXPECT_EQ(hCopy.LeftEnd_Pixel, 0);
     EXPECT_EQ(ElementType(&hCopy), "Line");
 }
 
 TEST_F(ElementsOval, DrawingExportAndHits) {
-    CQULOval o;
+    OvalElement o;
     o.Left_Pixel = 5;
     o.Refresh(true);
     auto shape = shapesOf<OvalShape>(o).at(0);
@@ -417,7 +417,7 @@ TEST_F(ElementsOval, DrawingExportAndHits) {
     EXPECT_DOUBLE_EQ(shape->X, 4 * 47.52);
     EXPECT_EQ(shape->Fill, 100);
 
-    CQULOval mm(10, 20, 30, 15, Color(0, 128, 0));
+    OvalElement mm(10, 20, 30, 15, Color(0, 128, 0));
     EXPECT_DOUBLE_EQ(mm.Width_Pixel, 30 * 2.8346456692913);
     EXPECT_DOUBLE_EQ(mm.Height_Pixel, 15 * 2.8346456692913);
     EXPECT_EQ(mm.FillColor, Color(0, 128, 0));
@@ -428,20 +428,20 @@ TEST_F(ElementsOval, DrawingExportAndHits) {
 
     RecordingFilter filter;
     int during = -1;
-    filter.dataHook = [&](ReportItem* item, double, double) { during = dynamic_cast<CQULOval*>(item)->Count(); };
+    filter.dataHook = [&](ReportItem* item, double, double) { during = dynamic_cast<OvalElement*>(item)->Count(); };
     mm.ExportTo(&filter);
     ASSERT_EQ(filter.calls.size(), 1u);
     EXPECT_DOUBLE_EQ(filter.calls[0].x, mm.Left_Pixel + 42.52);
     EXPECT_EQ(during, 0);
 
-    CQULOval box;
+    OvalElement box;
     box.Width_Pixel = 40;
     box.Height_Pixel = 20;
     EXPECT_TRUE(box.InCoordinates(42.52, 42.52));   // a corner, outside the ellipse
     qint64 corner = 0;
     EXPECT_TRUE(box.InResizeCoordinates(82.52 + 2, 62.52 + 2, corner));
     EXPECT_FALSE(box.InResizeCoordinates(82.52 + 2.01, 62.52, corner));
-    CQULOval copy(&box);
+    OvalElement copy(&box);
     EXPECT_EQ(copy.Width_Pixel, 40);
     EXPECT_EQ(ElementType(&copy), "Oval");
 }
@@ -451,7 +451,7 @@ TEST_F(ElementsRectangle, AnOutlinedBoxCoversExactlyItsSize) {
     DpiScope dpi(72);
     globals().gdPrint_LeftBorder_Pixel = 0;
     globals().gdPrint_TopBorder_Pixel = 0;
-    CQULRectangle r;
+    RectangleElement r;
     r.Left_Pixel = 5;
     r.Top_Pixel = 5;
     r.Width_Pixel = 20;

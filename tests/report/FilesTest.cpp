@@ -11,14 +11,14 @@
 
 #include "platform/db/RecordSet.h"
 #include "platform/db/SQLite3Database.h"
-#include "report/util/modDialogs.h"
-#include "report/util/modExtends.h"
-#include "report/util/modFiles.h"
-#include "report/util/modSystem.h"
+#include "report/util/ReportFileDialogs.h"
+#include "report/util/ReportExtensions.h"
+#include "report/util/ReportPaths.h"
+#include "report/util/ReportSystem.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/support/TestUiService.h"
 
-using namespace modFiles;
+using namespace ReportPaths;
 
 namespace {
 // path as the report layer's texts write it.
@@ -152,20 +152,20 @@ TEST(ReportFiles, ReplacingAndCreatingFiles) {
     const FolderItem source = FolderItem::fromNative(dir.filePath("new.ini"));
     const FolderItem target = FolderItem::fromNative(dir.filePath("old.ini"));
     writeBytes(target.path(), "old");
-    EXPECT_FALSE(modFilesAuth::AuthReplaceFile(source, target));
+    EXPECT_FALSE(ReportFileReplace::AuthReplaceFile(source, target));
     EXPECT_EQ(readBytes(target.path()), "old");
     writeBytes(source.path(), "new");
-    EXPECT_FALSE(modFilesAuth::AuthReplaceFile(source, FolderItem()));
-    EXPECT_TRUE(modFilesAuth::AuthReplaceFile(source, target));
+    EXPECT_FALSE(ReportFileReplace::AuthReplaceFile(source, FolderItem()));
+    EXPECT_TRUE(ReportFileReplace::AuthReplaceFile(source, target));
     EXPECT_EQ(readBytes(target.path()), "new");
     EXPECT_FALSE(source.exists());
 
-    EXPECT_EQ(modExtends::CreateBinaryFile_TryFiveTimes(FolderItem(), "application/pdf"), nullptr);
+    EXPECT_EQ(ReportExtensions::CreateBinaryFile_TryFiveTimes(FolderItem(), "application/pdf"), nullptr);
     // A stream replaces the file only when closed; a hidden file stays hidden (its name).
     const FolderItem hidden = FolderItem::fromNative(dir.filePath(".hidden.pdf"));
     writeBytes(hidden.path(), "before");
     {
-        auto stream = modExtends::CreateBinaryFile_TryFiveTimes(hidden, "application/pdf");
+        auto stream = ReportExtensions::CreateBinaryFile_TryFiveTimes(hidden, "application/pdf");
         ASSERT_NE(stream, nullptr);
         stream->Write("%PDF-1.3");
         EXPECT_EQ(readBytes(hidden.path()), "before");
@@ -173,7 +173,7 @@ TEST(ReportFiles, ReplacingAndCreatingFiles) {
     }
     EXPECT_EQ(readBytes(hidden.path()), "%PDF-1.3");
     {
-        auto dropped = modExtends::CreateBinaryFile_TryFiveTimes(hidden);
+        auto dropped = ReportExtensions::CreateBinaryFile_TryFiveTimes(hidden);
         dropped->Write("half");
     }
     EXPECT_EQ(readBytes(hidden.path()), "%PDF-1.3");
@@ -183,36 +183,36 @@ TEST(ReportFiles, ReplacingAndCreatingFiles) {
     const FolderItem impossible = FolderItem::fromNative(dir.filePath("no/such/folder/f.pdf"));
     QElapsedTimer timer;
     timer.start();
-    EXPECT_EQ(modExtends::CreateBinaryFile_TryFiveTimes(impossible), nullptr);
+    EXPECT_EQ(ReportExtensions::CreateBinaryFile_TryFiveTimes(impossible), nullptr);
     EXPECT_LT(timer.elapsed(), 1000);
     qint64 threadMs = 0;
     std::unique_ptr<QThread> thread(QThread::create([&] {
         QElapsedTimer t;
         t.start();
-        EXPECT_EQ(modExtends::CreateBinaryFile_TryFiveTimes(impossible), nullptr);
+        EXPECT_EQ(ReportExtensions::CreateBinaryFile_TryFiveTimes(impossible), nullptr);
         threadMs = t.elapsed();
     }));
     thread->start();
     thread->wait();
     EXPECT_GE(threadMs, 3000);
 
-    EXPECT_EQ(modExtends::Data_FileName(FolderItem::fromNative(dir.path())), "");
-    EXPECT_EQ(modExtends::Data_FileName(FolderItem::fromNative(dir.filePath("Bericht.pdf"))), "Bericht.pdf");
-    EXPECT_EQ(modExtends::Data_AbsolutePath(FolderItem()), "");
-    EXPECT_TRUE(modExtends::IsFolderOrVolume(FolderItem::fromNative(dir.path())));
-    EXPECT_TRUE(modExtends::IsFolderOrVolume(FolderItem::fromNative("/")));
-    EXPECT_FALSE(modExtends::IsFolderOrVolume(target));
-    EXPECT_FALSE(modExtends::IsFolderOrVolume(FolderItem::fromNative(dir.filePath("nope"))));
-    EXPECT_TRUE(modExtends::IsEmptyRecordSet(nullptr));
+    EXPECT_EQ(ReportExtensions::Data_FileName(FolderItem::fromNative(dir.path())), "");
+    EXPECT_EQ(ReportExtensions::Data_FileName(FolderItem::fromNative(dir.filePath("Bericht.pdf"))), "Bericht.pdf");
+    EXPECT_EQ(ReportExtensions::Data_AbsolutePath(FolderItem()), "");
+    EXPECT_TRUE(ReportExtensions::IsFolderOrVolume(FolderItem::fromNative(dir.path())));
+    EXPECT_TRUE(ReportExtensions::IsFolderOrVolume(FolderItem::fromNative("/")));
+    EXPECT_FALSE(ReportExtensions::IsFolderOrVolume(target));
+    EXPECT_FALSE(ReportExtensions::IsFolderOrVolume(FolderItem::fromNative(dir.filePath("nope"))));
+    EXPECT_TRUE(ReportExtensions::IsEmptyRecordSet(nullptr));
     SQLite3Database db;
     ASSERT_TRUE(db.Connect());
-    EXPECT_FALSE(modExtends::IsEmptyRecordSet(db.SQLSelect("SELECT 1").get()));
-    EXPECT_TRUE(modExtends::IsEmptyRecordSet(db.SQLSelect("SELECT 1 WHERE 0").get()));
+    EXPECT_FALSE(ReportExtensions::IsEmptyRecordSet(db.SQLSelect("SELECT 1").get()));
+    EXPECT_TRUE(ReportExtensions::IsEmptyRecordSet(db.SQLSelect("SELECT 1 WHERE 0").get()));
     // A set read to its end is not empty.
     auto one = db.SQLSelect("SELECT 1");
     one->MoveNext();
     EXPECT_TRUE(one->AfterLastRow());
-    EXPECT_FALSE(modExtends::IsEmptyRecordSet(one.get()));
+    EXPECT_FALSE(ReportExtensions::IsEmptyRecordSet(one.get()));
 }
 
 TEST(ReportDialogs, SaveDialogAddsTheExtension) {
@@ -220,9 +220,9 @@ TEST(ReportDialogs, SaveDialogAddsTheExtension) {
     QTemporaryDir dir;
     const FolderItem start = FolderItem::fromNative(dir.path());
     ui.fileAnswers = {dir.filePath("Bericht"), dir.filePath("Bericht.txt"), QString()};
-    EXPECT_EQ(modDialogs::Dlg_FileSave(start, "Liste", "PDF (*.pdf)", "Sichern", "pdf", nullptr).path(), dir.filePath("Bericht.pdf"));
-    EXPECT_EQ(modDialogs::Dlg_FileSave(start, "Liste", "PDF (*.pdf)", "Sichern", "pdf", nullptr).path(), dir.filePath("Bericht.txt"));
-    EXPECT_TRUE(modDialogs::Dlg_FileSave(start, "Liste", "PDF (*.pdf)", "Sichern", "pdf", nullptr).isNone());
+    EXPECT_EQ(ReportFileDialogs::Dlg_FileSave(start, "Liste", "PDF (*.pdf)", "Sichern", "pdf", nullptr).path(), dir.filePath("Bericht.pdf"));
+    EXPECT_EQ(ReportFileDialogs::Dlg_FileSave(start, "Liste", "PDF (*.pdf)", "Sichern", "pdf", nullptr).path(), dir.filePath("Bericht.txt"));
+    EXPECT_TRUE(ReportFileDialogs::Dlg_FileSave(start, "Liste", "PDF (*.pdf)", "Sichern", "pdf", nullptr).isNone());
     ASSERT_EQ(ui.askedOf("save").size(), 3u);
     EXPECT_EQ(ui.askedOf("save")[0].title, "Sichern");
     EXPECT_EQ(ui.askedOf("save")[0].detail, dir.filePath("Liste"));

@@ -7,15 +7,15 @@
 
 #include <QImage>
 
-#include "report/elements/CQULCheckbox.h"
-#include "report/elements/CQULImage.h"
+#include "report/elements/CheckboxElement.h"
+#include "report/elements/ImageElement.h"
 #include "report/elements/PrintGlobals.h"
 #include "report/elements/ReportPicture.h"
-#include "report/elements/modPrintingGlobals.h"
+#include "report/elements/ReportUnits.h"
 #include "report/elements/TextElement.h"
-#include "report/forms/CQULReport_FormDVF.h"
-#include "report/pages/CQULPage.h"
-#include "report/settings/CNamedValues.h"
+#include "report/forms/FormFileReport.h"
+#include "report/pages/ReportPage.h"
+#include "report/settings/NamedValues.h"
 #include "report/settings/IniText.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -25,13 +25,13 @@ namespace {
 QString dvfFixture(const char* name) { return TestSupport::dataPath(TABLORIA_TEST_DATA, QString::fromUtf8(name)); }
 
 // A form file report whose input store answers as the test says.
-class StoringFormReport : public CQULReport_FormDVF {
+class StoringFormReport : public FormFileReport {
 public:
     bool storeAnswer = true;
     std::vector<qint64> storedPages;
 
 protected:
-    bool OnSaveValues(qint64, qint64 pageId, const CNamedValues&) override {
+    bool OnSaveValues(qint64, qint64 pageId, const NamedValues&) override {
         storedPages.push_back(pageId);
         return storeAnswer && pageId != 2;
     }
@@ -42,7 +42,7 @@ protected:
 TEST(FormFileReport, TheKindsFormBuildsOnceAtA3LandscapeAndSavesBackTheSame) {
     PrintGlobals::instance().reset();
     QTemporaryDir dir;
-    CQULReport_FormDVF report;
+    FormFileReport report;
     ASSERT_TRUE(report.Load(dvfFixture("form-kinds.dvf")));
     ASSERT_TRUE(report.Execute().isDone());
     ASSERT_TRUE(report.Execute().isDone());
@@ -57,14 +57,14 @@ TEST(FormFileReport, TheKindsFormBuildsOnceAtA3LandscapeAndSavesBackTheSame) {
 
     const QString a = dir.filePath("a.dvf");
     ASSERT_TRUE(report.saveAsText(FolderItem::fromNative(a), 0, false).isDone());
-    CQULReport_FormDVF again;
+    FormFileReport again;
     ASSERT_TRUE(again.Load(a));
     ASSERT_TRUE(again.Execute().isDone());
     const QString b = dir.filePath("b.dvf");
     ASSERT_TRUE(again.saveAsText(FolderItem::fromNative(b), 0, false).isDone());
     EXPECT_EQ(readBytes(a), readBytes(b));
     // The calculated text showed its result and keeps its formula.
-    EXPECT_EQ(std::dynamic_pointer_cast<CQULText>(report.Page_Get(1)->Element(2))->Text(), QStringLiteral("5"));
+    EXPECT_EQ(std::dynamic_pointer_cast<TextElement>(report.Page_Get(1)->Element(2))->Text(), QStringLiteral("5"));
     EXPECT_TRUE(readBytes(a).contains("text=\"[=summe(abs(-2);3)]\"\r\n"));
     EXPECT_TRUE(readBytes(a).contains("pageformat=3\r\npageorientation=1\r\n"));
     PrintGlobals::instance().reset();
@@ -74,7 +74,7 @@ TEST(FormFileReport, OnlyFormsAreLoadedAndPageCountsAreBoundedByTheRecords) {
     QTemporaryDir dir;
     writeBytes(dir.filePath("no.dvf"), " [report]\r\npagecount=1\r\n");
     writeBytes(dir.filePath("reports.dvf"), "[reports]\r\npagecount=1\r\n");
-    CQULReport_FormDVF report;
+    FormFileReport report;
     EXPECT_FALSE(report.Load(dir.filePath("no.dvf")));
     EXPECT_FALSE(report.IsLoaded());
     EXPECT_FALSE(report.Load(dir.filePath("missing.dvf")));
@@ -99,7 +99,7 @@ TEST(FormFileReport, AFormTooLargeToHoldIsRefusedWithItsReason) {
     text.reserve(int(records * 16));
     for (qint64 n = 1; n <= records; ++n) text += "[pg1." + QByteArray::number(n) + "]\r\nk\r\n";
     writeBytes(dir.filePath("tiny-records.dvf"), text);
-    CQULReport_FormDVF report;
+    FormFileReport report;
     EXPECT_FALSE(report.Load(dir.filePath("tiny-records.dvf")));
     EXPECT_TRUE(report.LoadError().startsWith("The file \"tiny-records.dvf\" would take about "))
         << qPrintable(report.LoadError());
@@ -112,7 +112,7 @@ TEST(FormFileReport, AFormTooLargeToHoldIsRefusedWithItsReason) {
 }
 
 TEST(FormFileReport, ConditionTermsCompareAValueWithItsAlternatives) {
-    CQULReport_FormDVF report;
+    FormFileReport report;
     const struct {
         const char* term;
         const char* answer;
@@ -147,7 +147,7 @@ TEST(FormFileReport, InputsAreMarkedSavedOnlyWhenTheHookStoredThem) {
 namespace {
 
 // A report whose picture hook supplies the logo, shifted by 5 mm each way.
-class LogoFormReport : public CQULReport_FormDVF {
+class LogoFormReport : public FormFileReport {
 protected:
     ReportPictureRef OnGetPicture(const QString& reference, double&, double& left, double& top) override {
         if (reference != QLatin1String("[logo.firma]")) return nullptr;
@@ -174,14 +174,14 @@ TEST(FormFileReport, ThePictureHookSuppliesLogosAndOtherNamesComeFromThePictureF
     ASSERT_TRUE(report.Execute().isDone());
     const auto page = report.Page_Get(1);
     ASSERT_EQ(page->Element_Count(), 3);
-    const auto logo = std::dynamic_pointer_cast<CQULImage>(page->Element(1));
+    const auto logo = std::dynamic_pointer_cast<ImageElement>(page->Element(1));
     ASSERT_TRUE(logo && logo->Picture);
     EXPECT_TRUE(logo->PictureFilePath().isEmpty());
     EXPECT_NEAR(logo->Left_MM(), 15, 1e-9);
     EXPECT_NEAR(logo->Top_MM(), 25, 1e-9);
-    EXPECT_EQ(std::dynamic_pointer_cast<CQULImage>(page->Element(2))->PictureFilePath(),
+    EXPECT_EQ(std::dynamic_pointer_cast<ImageElement>(page->Element(2))->PictureFilePath(),
               QStringLiteral("[symbol.pfeil.rechts]"));
-    EXPECT_EQ(std::dynamic_pointer_cast<CQULImage>(page->Element(3))->PictureFilePath(),
+    EXPECT_EQ(std::dynamic_pointer_cast<ImageElement>(page->Element(3))->PictureFilePath(),
               QStringLiteral("/forms/pictures/foto.png"));
     PrintGlobals::instance().reset();
 }
@@ -191,8 +191,8 @@ TEST(FormFileReport, ThePictureHookSuppliesLogosAndOtherNamesComeFromThePictureF
 TEST(FormFileReport, ALogoBoxOfThePlaceholdersSizeIsDropped) {
     const ReportPictureRef placeholder = ReportPictures::builtIn(ReportPictures::BuiltIn::Placeholder);
     ASSERT_TRUE(placeholder);
-    const QString w = QString::number(modPrintingGlobals::PixelToMM(placeholder->image.width()), 'f', 6);
-    const QString h = QString::number(modPrintingGlobals::PixelToMM(placeholder->image.height()), 'f', 6);
+    const QString w = QString::number(ReportUnits::PixelToMM(placeholder->image.width()), 'f', 6);
+    const QString h = QString::number(ReportUnits::PixelToMM(placeholder->image.height()), 'f', 6);
     struct Row {
         const char* what;
         QString width, height, boxWidth, boxHeight;
@@ -213,11 +213,11 @@ TEST(FormFileReport, ALogoBoxOfThePlaceholdersSizeIsDropped) {
         LogoFormReport report;
         ASSERT_TRUE(report.LoadStream(form)) << row.what;
         ASSERT_TRUE(report.Execute().isDone()) << row.what;
-        const auto logo = std::dynamic_pointer_cast<CQULImage>(report.Page_Get(1)->Element(1));
+        const auto logo = std::dynamic_pointer_cast<ImageElement>(report.Page_Get(1)->Element(1));
         ASSERT_TRUE(logo && logo->Picture) << row.what;
         // Fitted, the logo takes the box; else its own size at the stored 100 %.
         const double expected =
-            row.fitted ? modPrintingGlobals::MMToPixel(row.boxWidth.toDouble()) : logo->Width_Pixel();
+            row.fitted ? ReportUnits::MMToPixel(row.boxWidth.toDouble()) : logo->Width_Pixel();
         EXPECT_NEAR(logo->Width_Pixel_Scaled(), expected, 0.01) << row.what;
         EXPECT_EQ(logo->ScaleFactor, 100) << row.what;
         PrintGlobals::instance().reset();
@@ -226,7 +226,7 @@ TEST(FormFileReport, ALogoBoxOfThePlaceholdersSizeIsDropped) {
 
 TEST(FormFileReport, SaveAsTextAnswersFailuresAndLostCharacters) {
     QTemporaryDir dir;
-    CQULReport_FormDVF report;
+    FormFileReport report;
     ASSERT_TRUE(report.LoadStream(QStringLiteral("[report]\r\ntitle=x\r\npagecount=1\r\n[pg1]\r\npageformat=4\r\n")));
     ASSERT_TRUE(report.Execute().isDone());
     EXPECT_TRUE(report.saveAsText(FolderItem(), 0, false).isDone());

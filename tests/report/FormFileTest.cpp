@@ -9,25 +9,25 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "report/charts/CQULChart_Bars.h"
-#include "report/elements/CQULCheckbox.h"
-#include "report/elements/CQULImage.h"
-#include "report/elements/CQULLine.h"
-#include "report/elements/CQULOval.h"
-#include "report/elements/CQULRectangle.h"
+#include "report/charts/BarChart.h"
+#include "report/elements/CheckboxElement.h"
+#include "report/elements/ImageElement.h"
+#include "report/elements/LineElement.h"
+#include "report/elements/OvalElement.h"
+#include "report/elements/RectangleElement.h"
 #include "report/elements/StyledTextElement.h"
 #include "report/elements/TextElement.h"
 #include "report/elements/PrintGlobals.h"
-#include "report/elements/modPrintingGlobals.h"
-#include "report/forms/CQULReport_FormDVF.h"
+#include "report/elements/ReportUnits.h"
+#include "report/forms/FormFileReport.h"
 #include "report/forms/FormFileReader.h"
 #include "report/forms/FormReportData.h"
-#include "report/forms/modReportTextFile.h"
-#include "report/pages/CQULGroup.h"
-#include "report/pages/CQULPage.h"
-#include "report/settings/CNamedValues.h"
-#include "report/settings/CSettings.h"
-#include "report/util/modStrings.h"
+#include "report/forms/FormFileWriter.h"
+#include "report/pages/ReportGroup.h"
+#include "report/pages/ReportPage.h"
+#include "report/settings/NamedValues.h"
+#include "report/settings/SettingsStore.h"
+#include "report/util/ReportStrings.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -36,13 +36,13 @@ namespace {
 QString formFixture(const char* name) { return TestSupport::dataPath(TABLORIA_TEST_DATA, QString::fromUtf8(name)); }
 
 // A form file report whose rows and field values the test gives.
-class HookedFormReport : public CQULReport_FormDVF {
+class HookedFormReport : public FormFileReport {
 public:
     std::function<std::vector<ReportValue>(const QString&, qint64)> rows;
     std::function<bool(const QString&, const ReportValue&)> select;
     std::function<QString(const QString&)> value;
 
-    QString OnGetValue(const QString& text) override { return value ? value(text) : CQULReport_FormDVF::OnGetValue(text); }
+    QString OnGetValue(const QString& text) override { return value ? value(text) : FormFileReport::OnGetValue(text); }
 
 protected:
     std::vector<ReportValue> OnSection_LoadDataSet(const QString& source, qint64 count) override {
@@ -54,14 +54,14 @@ protected:
 };
 
 // Loads and builds a form file.
-void formBuilt(const QString& path, CQULReport_FormDVF& report) {
+void formBuilt(const QString& path, FormFileReport& report) {
     PrintGlobals::instance().reset();
     EXPECT_TRUE(report.Load(path)) << path.toStdString();
     EXPECT_TRUE(report.Execute().isDone());
 }
 
 template <class T>
-std::shared_ptr<T> formElement(const CQULReport& report, qint64 page, qint64 position) {
+std::shared_ptr<T> formElement(const ReportDocument& report, qint64 page, qint64 position) {
     const auto p = report.Page_Get(page);
     if (!p || position < 1 || position > p->Element_Count()) return nullptr;
     return std::dynamic_pointer_cast<T>(p->Element(position));
@@ -97,11 +97,11 @@ TEST(FormFile, FixturesLoadSaveLoadSaveToTheSameBytes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.fixture) + (c.allKeys ? " all keys" : ""));
         QTemporaryDir dir;
-        CQULReport_FormDVF once;
+        FormFileReport once;
         formBuilt(formFixture(c.fixture), once);
         const QString a = dir.filePath("a.dvf");
         ASSERT_TRUE(once.saveAsText(FolderItem::fromNative(a), 0, c.allKeys).isDone());
-        CQULReport_FormDVF twice;
+        FormFileReport twice;
         formBuilt(a, twice);
         const QString b = dir.filePath("b.dvf");
         ASSERT_TRUE(twice.saveAsText(FolderItem::fromNative(b), 0, c.allKeys).isDone());
@@ -114,7 +114,7 @@ TEST(FormFile, FixturesLoadSaveLoadSaveToTheSameBytes) {
 }
 
 TEST(FormFile, TheKindsFixtureBuildsEachReadableKind) {
-    CQULReport_FormDVF report;
+    FormFileReport report;
     formBuilt(formFixture("form-kinds.dvf"), report);
     EXPECT_EQ(report.Title, QString::fromUtf8("Rechnung März"));
     EXPECT_EQ(report.Description, QStringLiteral("Erste Zeile\r\nZweite Zeile"));
@@ -123,16 +123,16 @@ TEST(FormFile, TheKindsFixtureBuildsEachReadableKind) {
     EXPECT_FALSE(report.PictureInFolder);
     EXPECT_EQ(report.Get_PaperFormat(), 3);
     EXPECT_EQ(report.Get_PageOrientation(), 1);
-    EXPECT_NEAR(modPrintingGlobals::PixelToMM(PrintGlobals::instance().gdPrint_LeftBorder_Pixel), 12.5, 1e-9);
-    EXPECT_NEAR(modPrintingGlobals::PixelToMM(PrintGlobals::instance().gdPrint_TopBorder_Pixel), 10, 1e-9);
+    EXPECT_NEAR(ReportUnits::PixelToMM(PrintGlobals::instance().gdPrint_LeftBorder_Pixel), 12.5, 1e-9);
+    EXPECT_NEAR(ReportUnits::PixelToMM(PrintGlobals::instance().gdPrint_TopBorder_Pixel), 10, 1e-9);
     ASSERT_EQ(report.Page_Count, 2);
     // Group, triangle and chart records build nothing; bound elements need rows.
     EXPECT_EQ(report.Page_Get(1)->Element_Count(), 7);
-    EXPECT_TRUE(formElement<CQULImage>(report, 1, 7));
+    EXPECT_TRUE(formElement<ImageElement>(report, 1, 7));
     EXPECT_EQ(report.Page_Get(2)->Element_Count(), 0);
     EXPECT_TRUE(report.Page_Get(2)->Visible());
 
-    const auto head = formElement<CQULText>(report, 1, 1);
+    const auto head = formElement<TextElement>(report, 1, 1);
     ASSERT_TRUE(head);
     EXPECT_EQ(head->Name, QStringLiteral("Kopf"));
     EXPECT_EQ(head->Text(), QString::fromUtf8("Rechnung für € 100"));
@@ -142,7 +142,7 @@ TEST(FormFile, TheKindsFixtureBuildsEachReadableKind) {
     EXPECT_DOUBLE_EQ(head->LineSpace, 1.2);
     EXPECT_DOUBLE_EQ(head->Left_MM(), 20);
 
-    const auto sum = formElement<CQULText>(report, 1, 2);
+    const auto sum = formElement<TextElement>(report, 1, 2);
     ASSERT_TRUE(sum);
     EXPECT_TRUE(sum->CalculatedTextField());
     EXPECT_EQ(sum->Text(), QStringLiteral("5"));
@@ -151,7 +151,7 @@ TEST(FormFile, TheKindsFixtureBuildsEachReadableKind) {
     EXPECT_TRUE(sum->Font_AutoSize());
     EXPECT_EQ(sum->FontSize_Min(), 8);
 
-    const auto box = formElement<CQULRectangle>(report, 1, 3);
+    const auto box = formElement<RectangleElement>(report, 1, 3);
     ASSERT_TRUE(box);
     EXPECT_EQ(box->Name, QStringLiteral("pg1.3"));
     EXPECT_EQ(box->Text, QStringLiteral("Zeile 1\r\nZeile 2"));
@@ -162,19 +162,19 @@ TEST(FormFile, TheKindsFixtureBuildsEachReadableKind) {
     EXPECT_TRUE(box->Font->Italic);
     EXPECT_EQ(box->Font->FontSize, 12);
 
-    const auto check = formElement<CQULCheckbox>(report, 1, 4);
+    const auto check = formElement<CheckboxElement>(report, 1, 4);
     ASSERT_TRUE(check);
     EXPECT_FALSE(check->Value());
     EXPECT_TRUE(check->AllowUserEdit());
     EXPECT_EQ(check->CheckGroup(), QStringLiteral("zahlung"));
 
-    const auto line = formElement<CQULLine>(report, 1, 5);
+    const auto line = formElement<LineElement>(report, 1, 5);
     ASSERT_TRUE(line);
     EXPECT_EQ(line->LineStyle, 2);
     EXPECT_DOUBLE_EQ(line->Length_MM(), 180);
     EXPECT_DOUBLE_EQ(line->Thickness_Pixel, 0.5);
 
-    const auto oval = formElement<CQULOval>(report, 1, 6);
+    const auto oval = formElement<OvalElement>(report, 1, 6);
     ASSERT_TRUE(oval);
     EXPECT_TRUE(oval->FillOval);
     EXPECT_EQ(oval->FillColor, Color::fromHex("00FF00"));
@@ -182,7 +182,7 @@ TEST(FormFile, TheKindsFixtureBuildsEachReadableKind) {
     // Two data sections of one name are both kept, in order.
     ASSERT_TRUE(report.List_Section());
     ASSERT_EQ(report.List_Section()->Count(), 2);
-    const auto second = report.List_Section()->Value(1).objectAs<CNamedValues>();
+    const auto second = report.List_Section()->Value(1).objectAs<NamedValues>();
     ASSERT_TRUE(second);
     EXPECT_EQ(second->ValueOfName("verticalshift").toInteger(), 5);
     EXPECT_EQ(second->ValueOfName("condition").toText(), QStringLiteral("[menge]>0"));
@@ -208,8 +208,8 @@ TEST(FormFile, BoundElementsRepeatOverTheRowsOfTheirSection) {
     // Page 1 element 9: section "positionen" is the first of that name: 3 repetitions, step 6.
     const auto page = report.Page_Get(1);
     ASSERT_EQ(page->Element_Count(), 9);
-    const auto a = formElement<CQULText>(report, 1, 7);
-    const auto b = formElement<CQULText>(report, 1, 8);
+    const auto a = formElement<TextElement>(report, 1, 7);
+    const auto b = formElement<TextElement>(report, 1, 8);
     ASSERT_TRUE(a && b);
     EXPECT_EQ(a->Name, QStringLiteral("Posten"));
     EXPECT_EQ(a->Text(), QStringLiteral("Artikel 1"));
@@ -240,7 +240,7 @@ TEST(FormFile, ColumnsOfABindingFollowTheCopies) {
     const double expected[][2] = {{20, 10}, {20, 15}, {120, 10}, {120, 15}, {220, 10}};
     ASSERT_EQ(report.Page_Get(1)->Element_Count(), 5);
     for (int i = 0; i < 5; ++i) {
-        const auto oval = formElement<CQULOval>(report, 1, i + 1);
+        const auto oval = formElement<OvalElement>(report, 1, i + 1);
         ASSERT_TRUE(oval);
         EXPECT_NEAR(oval->Left_MM(), expected[i][0], 1e-9) << i;
         EXPECT_NEAR(oval->Top_MM(), expected[i][1], 1e-9) << i;
@@ -252,21 +252,21 @@ TEST(FormFile, TheWriterWritesLonePagesAsPageOneAndSectionsWithTheirOwnValues) {
     FormReportData report;
     report.Name = QStringLiteral("r");
     for (int p = 0; p < 3; ++p) {
-        auto page = std::make_shared<CQULPage>();
-        auto text = std::make_shared<CQULText>(10, 10 + p, QStringLiteral("Seite %1").arg(p + 1), 10, "Arial");
+        auto page = std::make_shared<ReportPage>();
+        auto text = std::make_shared<TextElement>(10, 10 + p, QStringLiteral("Seite %1").arg(p + 1), 10, "Arial");
         text->LineSpace = p == 0 ? 1.15 : 1.2;
         page->Element_Add(text);
         report.Pages.push_back(page);
     }
-    report.List_Section = std::make_shared<CNamedValues>();
+    report.List_Section = std::make_shared<NamedValues>();
     for (int n = 0; n < 2; ++n) {
-        auto values = std::make_shared<CNamedValues>();
+        auto values = std::make_shared<NamedValues>();
         values->Append("datasource", QStringLiteral("quelle%1").arg(n), false);
         values->Append("verticalshift", qint64(7 + n), false);
         report.List_Section->Append("gleich", ReportValue(std::static_pointer_cast<ReportObject>(values)), false);
     }
     const QString path = dir.filePath("page.dvf");
-    ASSERT_TRUE(modReportTextFile::ReportAsTextFile(path, report, 2, false).ok);
+    ASSERT_TRUE(FormFileWriter::ReportAsTextFile(path, report, 2, false).ok);
     const QString text = formRead(readBytes(path));
     EXPECT_TRUE(text.contains("pagecount=1\r\n"));
     EXPECT_TRUE(text.contains("[pg1]\r\n"));
@@ -277,12 +277,12 @@ TEST(FormFile, TheWriterWritesLonePagesAsPageOneAndSectionsWithTheirOwnValues) {
     EXPECT_TRUE(text.contains("verticalshift=8\r\n"));
     // 1.2 is written, so it reads back as 1.2, not as the reader's 1.15.
     EXPECT_TRUE(text.contains("linespace=1.2\r\n"));
-    CQULReport_FormDVF back;
+    FormFileReport back;
     formBuilt(path, back);
     ASSERT_EQ(back.Page_Count, 1);
-    EXPECT_DOUBLE_EQ(formElement<CQULText>(back, 1, 1)->LineSpace, 1.2);
+    EXPECT_DOUBLE_EQ(formElement<TextElement>(back, 1, 1)->LineSpace, 1.2);
 
-    ASSERT_TRUE(modReportTextFile::ReportAsTextFile(path, report, 1, false).ok);
+    ASSERT_TRUE(FormFileWriter::ReportAsTextFile(path, report, 1, false).ok);
     EXPECT_FALSE(formRead(readBytes(path)).contains("linespace"));
 }
 
@@ -291,7 +291,7 @@ TEST(FormFile, CharactersOutsideWindows1252AreCountedAndWrittenAsQuestionMarks) 
     FormReportData report;
     report.Title = QString::fromUtf8("日本 € ä \xF0\x9F\x98\x80");
     const QString path = dir.filePath("lost.dvf");
-    const auto result = modReportTextFile::ReportAsTextFile(path, report, 0, false);
+    const auto result = FormFileWriter::ReportAsTextFile(path, report, 0, false);
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(result.lostCharacters, 3);
     const QByteArray bytes = readBytes(path);
@@ -304,14 +304,14 @@ TEST(FormFile, AFailedSaveIsReportedAndKeepsWhatWasThere) {
     report.Title = QStringLiteral("neu");
     // Into a folder that is not there: nothing is created.
     const QString missing = dir.filePath("nowhere/x.dvf");
-    const auto a = modReportTextFile::ReportAsTextFile(missing, report, 0, false);
+    const auto a = FormFileWriter::ReportAsTextFile(missing, report, 0, false);
     EXPECT_FALSE(a.ok);
     EXPECT_FALSE(a.message.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("nowhere")));
     // Over a folder of that name: the folder and its contents stay.
     const QString folder = dir.filePath("taken.dvf");
     ASSERT_TRUE(QDir().mkpath(folder + "/inner"));
-    EXPECT_FALSE(modReportTextFile::ReportAsTextFile(folder, report, 0, false).ok);
+    EXPECT_FALSE(FormFileWriter::ReportAsTextFile(folder, report, 0, false).ok);
     EXPECT_TRUE(QFileInfo(folder + "/inner").isDir());
     // Over a file in a folder that cannot be written (when the permissions hold for us).
     const QString lockedDir = dir.filePath("locked");
@@ -320,7 +320,7 @@ TEST(FormFile, AFailedSaveIsReportedAndKeepsWhatWasThere) {
     writeBytes(old, "[report]\r\ntitle=alt\r\n");
     QFile(lockedDir).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     const bool enforced = !QFileInfo(lockedDir).isWritable();
-    const auto c = modReportTextFile::ReportAsTextFile(old, report, 0, false);
+    const auto c = FormFileWriter::ReportAsTextFile(old, report, 0, false);
     if (enforced) {
         EXPECT_FALSE(c.ok);
     }
@@ -339,7 +339,7 @@ TEST(FormFile, SavingReplacesTheOldFileWholeAndDeletesNothingBeside) {
     FormReportData report;
     report.Title = QStringLiteral("t");
     report.PictureInFolder = false;
-    ASSERT_TRUE(modReportTextFile::ReportAsTextFile(path, report, 0, true).ok);
+    ASSERT_TRUE(FormFileWriter::ReportAsTextFile(path, report, 0, true).ok);
     const QString text = formRead(readBytes(path));
     EXPECT_FALSE(text.contains("old="));
     EXPECT_FALSE(text.contains("[extra]"));
@@ -352,7 +352,7 @@ TEST(FormFile, HostileFilesStayInsideTheirBounds) {
     const QString form = dir.filePath("sub/hostile.dvf");
     ASSERT_TRUE(QDir().mkpath(dir.filePath("sub")));
     ASSERT_TRUE(QFile::copy(formFixture("form-hostile.dvf"), form));
-    CQULReport_FormDVF report;
+    FormFileReport report;
     // Two billion pages, sections and elements: bounded by the records there are.
     formBuilt(form, report);
     EXPECT_EQ(report.PropertyOfReport("pagecount", "0"), QStringLiteral("3"));
@@ -366,12 +366,12 @@ TEST(FormFile, HostileFilesStayInsideTheirBounds) {
     // Picture names keep their file name only, inside the picture folder.
     const QString folder = QFileInfo(form).absolutePath();
     EXPECT_EQ(report.PictFolder(), folder);
-    const auto x = formElement<CQULImage>(report, 1, 1);
-    const auto passwd = formElement<CQULImage>(report, 1, 2);
+    const auto x = formElement<ImageElement>(report, 1, 1);
+    const auto passwd = formElement<ImageElement>(report, 1, 2);
     ASSERT_TRUE(x && passwd);
     EXPECT_EQ(x->PictureFilePath(), folder + "/x.png");
     EXPECT_EQ(passwd->PictureFilePath(), folder + "/passwd");
-    EXPECT_EQ(formElement<CQULText>(report, 1, 3)->Text(), QStringLiteral("still built"));
+    EXPECT_EQ(formElement<TextElement>(report, 1, 3)->Text(), QStringLiteral("still built"));
     // Saving the report titled "../victim" touches nothing but its own file.
     const QString victim = dir.filePath("victim");
     ASSERT_TRUE(QDir().mkpath(victim));
@@ -393,43 +393,43 @@ TEST(FormFile, CollectingPicturesNeverOverwritesAnotherFile) {
     writeBytes(dir.filePath("out/logo.png"), "another picture");
     FormReportData report;
     report.PictureInFolder = false;
-    auto page = std::make_shared<CQULPage>();
-    auto image = std::make_shared<CQULImage>();
+    auto page = std::make_shared<ReportPage>();
+    auto image = std::make_shared<ImageElement>();
     image->setPictureFilePath(dir.filePath("src/logo.png"));
     page->Element_Add(image);
     report.Pages.push_back(page);
     const QString path = dir.filePath("out/form.dvf");
-    ASSERT_TRUE(modReportTextFile::ReportAsTextFile(path, report, 0, true).ok);
+    ASSERT_TRUE(FormFileWriter::ReportAsTextFile(path, report, 0, true).ok);
     EXPECT_EQ(readBytes(dir.filePath("out/logo.png")), QByteArray("another picture"));
     EXPECT_EQ(readBytes(dir.filePath("out/logo 2.png")), readBytes(dir.filePath("src/logo.png")));
     EXPECT_TRUE(formRead(readBytes(path)).contains("filepath=logo 2.png\r\n"));
     // The same picture saved again is found under its numbered name, not copied a third time.
-    ASSERT_TRUE(modReportTextFile::ReportAsTextFile(path, report, 0, true).ok);
+    ASSERT_TRUE(FormFileWriter::ReportAsTextFile(path, report, 0, true).ok);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("out/logo 3.png")));
     // Read back, the name is looked up in the form's folder.
-    CQULReport_FormDVF back;
+    FormFileReport back;
     formBuilt(path, back);
-    EXPECT_EQ(formElement<CQULImage>(back, 1, 1)->PictureFilePath(), dir.filePath("out/logo 2.png"));
+    EXPECT_EQ(formElement<ImageElement>(back, 1, 1)->PictureFilePath(), dir.filePath("out/logo 2.png"));
 }
 
 TEST(FormFile, StyledTextOfManyMegabytesIsWrittenAndReadAsOneLine) {
     QTemporaryDir dir;
     FormFileReader reader;
     ASSERT_TRUE(reader.LoadFile(formFixture("form-rtf-picture.dvf")));
-    const QString rtf = modStrings::ReadQuotedString(reader.settings()->AsText("pg1.1=rtfdata="), "\"");
+    const QString rtf = ReportStrings::ReadQuotedString(reader.settings()->AsText("pg1.1=rtfdata="), "\"");
     EXPECT_GT(rtf.size(), 2 * 1024 * 1024);
-    CQULReport_FormDVF report;
+    FormFileReport report;
     formBuilt(formFixture("form-rtf-picture.dvf"), report);
     ASSERT_EQ(report.Page_Count, 1);
     EXPECT_EQ(report.Page_Get(1)->Element_Count(), 1);   // the styled text is not read back
 
-    auto page = std::make_shared<CQULPage>();
-    auto styled = std::make_shared<CQULRtf>(10, 10, rtf);
+    auto page = std::make_shared<ReportPage>();
+    auto styled = std::make_shared<StyledTextElement>(10, 10, rtf);
     page->Element_Add(styled);
     FormReportData out;
     out.Pages.push_back(page);
     const QString path = dir.filePath("rtf.dvf");
-    ASSERT_TRUE(modReportTextFile::ReportAsTextFile(path, out, 0, false).ok);
+    ASSERT_TRUE(FormFileWriter::ReportAsTextFile(path, out, 0, false).ok);
     FormFileReader back;
     ASSERT_TRUE(back.LoadFile(path));
     const QString written = back.settings()->AsText("pg1.1=rtfdata=");
@@ -439,8 +439,8 @@ TEST(FormFile, StyledTextOfManyMegabytesIsWrittenAndReadAsOneLine) {
 
 TEST(FormFile, ChartsAndGroupsAreWrittenWithTheirMembers) {
     QTemporaryDir dir;
-    auto page = std::make_shared<CQULPage>();
-    auto chart = std::make_shared<CQULChart_Bars>();
+    auto page = std::make_shared<ReportPage>();
+    auto chart = std::make_shared<BarChart>();
     chart->setLeft_MM(20);
     chart->setTop_MM(30);
     chart->setWidth_MM(100);
@@ -450,13 +450,13 @@ TEST(FormFile, ChartsAndGroupsAreWrittenWithTheirMembers) {
     chart->AddBar(1, 10, Color::fromHex("00FF00"));
     chart->AddBar(2, 20, Color::fromHex("0000FF"));
     page->Element_Add(chart);
-    auto group = std::make_shared<CQULGroup>(10, 100);
-    group->AddText(std::make_shared<CQULText>(0, 0, QStringLiteral("Mitglied"), 10, "Arial"));
+    auto group = std::make_shared<ReportGroup>(10, 100);
+    group->AddText(std::make_shared<TextElement>(0, 0, QStringLiteral("Mitglied"), 10, "Arial"));
     page->Element_Add(group);
     FormReportData report;
     report.Pages.push_back(page);
     const QString path = dir.filePath("chart.dvf");
-    ASSERT_TRUE(modReportTextFile::ReportAsTextFile(path, report, 0, true).ok);
+    ASSERT_TRUE(FormFileWriter::ReportAsTextFile(path, report, 0, true).ok);
     const QString text = formRead(readBytes(path));
     EXPECT_TRUE(text.contains("[pg1.1]\r\nelement=Chart\r\ntype=CQULChart_Bars\r\nleft_mm=20\r\ntop_mm=30\r\n"));
     EXPECT_TRUE(text.contains("caption=Umsatz\r\n"));
@@ -476,13 +476,13 @@ TEST(FormFile, HeaderAndSectionKeysFollowTheirDefaults) {
     report.Name = QStringLiteral("n");
     report.Title = QStringLiteral("t");
     report.LeftBorder_MM = report.TopBorder_MM = report.RightBorder_MM = report.BottomBorder_MM = 0;
-    report.Pages.push_back(std::make_shared<CQULPage>());
+    report.Pages.push_back(std::make_shared<ReportPage>());
     const QString path = dir.filePath("plain.dvf");
-    ASSERT_TRUE(modReportTextFile::ReportAsTextFile(path, report, 0, false).ok);
+    ASSERT_TRUE(FormFileWriter::ReportAsTextFile(path, report, 0, false).ok);
     EXPECT_EQ(readBytes(path), QByteArray("[report]\r\nname=n\r\ntitle=t\r\npagecount=1\r\npictfolderext=pictures\r\n\r\n"
                                           "[pg1]\r\npageformat=4\r\npageorientation=2\r\n\r\n[pg1.elements]\r\ncount=0\r\n"));
     report.PWD = QStringLiteral("ab");
-    ASSERT_TRUE(modReportTextFile::ReportAsTextFile(path, report, 0, true).ok);
+    ASSERT_TRUE(FormFileWriter::ReportAsTextFile(path, report, 0, true).ok);
     const QString all = formRead(readBytes(path));
     // The file store writes a key without value alone on its line.
     EXPECT_TRUE(all.contains("\r\ntopic\r\n"));
@@ -496,8 +496,8 @@ TEST(FormFile, HeaderAndSectionKeysFollowTheirDefaults) {
     ASSERT_TRUE(sections.Execute().isDone());
     ASSERT_TRUE(sections.List_Section());
     ASSERT_EQ(sections.List_Section()->Count(), 2);
-    EXPECT_EQ(sections.List_Section()->Value(0).objectAs<CNamedValues>()->ValueOfName("verticalshift").toInteger(), -2);
-    const auto second = sections.List_Section()->Value(1).objectAs<CNamedValues>();
+    EXPECT_EQ(sections.List_Section()->Value(0).objectAs<NamedValues>()->ValueOfName("verticalshift").toInteger(), -2);
+    const auto second = sections.List_Section()->Value(1).objectAs<NamedValues>();
     EXPECT_EQ(sections.List_Section()->Name(1), QString());
     EXPECT_EQ(second->ValueOfName("repetitions").toInteger(), 99);
     EXPECT_EQ(second->ValueOfName("verticalshift").toInteger(), 5);

@@ -3,14 +3,14 @@
 
 #include <QGuiApplication>
 
-#include "report/util/modControls.h"
-#include "report/util/modConvert.h"
-#include "report/util/modFormat.h"
-#include "report/util/modRandom.h"
-#include "report/util/modSystem.h"
+#include "report/util/ReportControlColors.h"
+#include "report/util/ReportConvert.h"
+#include "report/util/ReportFormat.h"
+#include "report/util/ReportRandomizer.h"
+#include "report/util/ReportSystem.h"
 #include "tests/report/ReportTestSupport.h"
 
-using namespace modFormat;
+using namespace ReportFormat;
 
 TEST(ReportFormat, SeparatorsFollowTheLocale) {
     {
@@ -83,7 +83,7 @@ TEST(ReportFormat, NumbersWithDecimals) {
 
 TEST(ReportInput, NumbersAsTyped) {
     GermanRun german;
-    using namespace modConvert;
+    using namespace ReportConvert;
     for (const char* zero : {"0,00", "(0.0)", "0", "0,000"}) EXPECT_TRUE(StrIsZero(zero)) << zero;
     for (const char* notZero : {"", "0.0000", "-0", " 0", "()"}) EXPECT_FALSE(StrIsZero(notZero)) << notZero;
     EXPECT_EQ(StrToInt(" 1.234 ", 0), 1234);
@@ -103,12 +103,12 @@ TEST(ReportInput, NumbersAsTypedElsewhere) {
         QLocale noGroups(QLocale::English, QLocale::UnitedStates);
         noGroups.setNumberOptions(QLocale::OmitGroupSeparator);
         GermanRun run(noGroups);
-        ASSERT_EQ(modFormat::Format_Separator_Thousand(), "'");
-        EXPECT_EQ(modConvert::StrToFloat("2,5"), 2.5);
+        ASSERT_EQ(ReportFormat::Format_Separator_Thousand(), "'");
+        EXPECT_EQ(ReportConvert::StrToFloat("2,5"), 2.5);
     }
     GermanRun us(QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(modConvert::StrToFloat("1,234"), 1234);
-    EXPECT_EQ(modConvert::StrToFloat("2.5"), 2.5);
+    EXPECT_EQ(ReportConvert::StrToFloat("1,234"), 1234);
+    EXPECT_EQ(ReportConvert::StrToFloat("2.5"), 2.5);
 }
 
 TEST(ReportInput, DatesAsTyped) {
@@ -128,8 +128,8 @@ TEST(ReportInput, DatesAsTyped) {
                  {"1. Foo 2024", ReportDate()},
                  {"31.2.2024", ReportDate()}};
     for (const auto& c : cases)
-        EXPECT_EQ(modConvert::DateTimeToAlpha(modConvert::StrToDateTime(QString::fromUtf8(c.text))),
-                  modConvert::DateTimeToAlpha(c.date)) << c.text;
+        EXPECT_EQ(ReportConvert::DateTimeToAlpha(ReportConvert::StrToDateTime(QString::fromUtf8(c.text))),
+                  ReportConvert::DateTimeToAlpha(c.date)) << c.text;
 }
 
 // A date followed by a time keeps its time: the long storage form shows it, and a time of
@@ -166,42 +166,42 @@ TEST(ReportInput, DatesWithTimesAsTyped) {
                  {us, "3/5/2024 0:30 AM", ""}};
     for (const auto& c : cases) {
         GermanRun run(c.locale);
-        const ReportDate read = modConvert::StrToDateTime(QString::fromUtf8(c.text));
-        EXPECT_EQ(modConvert::DateTimeToAlpha(read).toStdString(), c.stored) << c.text;
+        const ReportDate read = ReportConvert::StrToDateTime(QString::fromUtf8(c.text));
+        EXPECT_EQ(ReportConvert::DateTimeToAlpha(read).toStdString(), c.stored) << c.text;
     }
 }
 
 TEST(ReportSystem, TextsUserAndRandom) {
-    EXPECT_EQ(modSystem::System_Text("Kopieren"), "Kopieren");
-    EXPECT_EQ(modSystem::System_Text("A|B|C"), "B");
-    EXPECT_EQ(modSystem::System_Text("A|"), "");
-    EXPECT_EQ(modSystem::System_Text("E&insetzen|E&inf\u00fcgen"), QString::fromUtf8("E&inf\u00fcgen"));
+    EXPECT_EQ(ReportSystem::System_Text("Kopieren"), "Kopieren");
+    EXPECT_EQ(ReportSystem::System_Text("A|B|C"), "B");
+    EXPECT_EQ(ReportSystem::System_Text("A|"), "");
+    EXPECT_EQ(ReportSystem::System_Text("E&insetzen|E&inf\u00fcgen"), QString::fromUtf8("E&inf\u00fcgen"));
     const QByteArray oldName = qgetenv("USERNAME"), oldUser = qgetenv("USER");
     qunsetenv("USERNAME");
     qputenv("USER", "erika");
-    EXPECT_EQ(modSystem::User_Name(), "erika");
+    EXPECT_EQ(ReportSystem::User_Name(), "erika");
     qputenv("USERNAME", "max");
-    EXPECT_EQ(modSystem::User_Name(), "max");
+    EXPECT_EQ(ReportSystem::User_Name(), "max");
     if (oldName.isNull()) qunsetenv("USERNAME"); else qputenv("USERNAME", oldName);
     qputenv("USER", oldUser);
 
     ReportRun::instance().reset();
-    EXPECT_EQ(modRandom::Randomizer(), modRandom::Randomizer());
+    EXPECT_EQ(ReportRandomizer::Randomizer(), ReportRandomizer::Randomizer());
     for (int i = 0; i < 1000; ++i) {
-        const qint64 v = modRandom::Randomizer()->InRange(1000, 9999);
+        const qint64 v = ReportRandomizer::Randomizer()->InRange(1000, 9999);
         EXPECT_TRUE(v >= 1000 && v <= 9999);
     }
-    EXPECT_GE(modSystem::System_Screen_DPI(), 1);
-    modSystem::Clipboard_WriteText("Zeile 1\nZeile 2");
-    EXPECT_EQ(modSystem::Clipboard_ReadText(), "Zeile 1\nZeile 2");
-    modSystem::WaitCursor_Start();
-    modSystem::WaitCursor_Start();
-    modSystem::WaitCursor_Stop();
+    EXPECT_GE(ReportSystem::System_Screen_DPI(), 1);
+    ReportSystem::Clipboard_WriteText("Zeile 1\nZeile 2");
+    EXPECT_EQ(ReportSystem::Clipboard_ReadText(), "Zeile 1\nZeile 2");
+    ReportSystem::WaitCursor_Start();
+    ReportSystem::WaitCursor_Start();
+    ReportSystem::WaitCursor_Stop();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    modSystem::WaitCursor_Stop();
+    ReportSystem::WaitCursor_Stop();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(modControls::Color_Gray(50), Color(127, 127, 127));
-    EXPECT_EQ(modControls::Color_Gray(-1), Color(96, 96, 96));
+    EXPECT_EQ(ReportControls::Color_Gray(50), Color(127, 127, 127));
+    EXPECT_EQ(ReportControls::Color_Gray(-1), Color(96, 96, 96));
     // 2.55 x 100 is just under 255.
-    EXPECT_EQ(modControls::Color_Gray(0), Color(254, 254, 254));
+    EXPECT_EQ(ReportControls::Color_Gray(0), Color(254, 254, 254));
 }

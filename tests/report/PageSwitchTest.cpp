@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "report/preview/CQULPageSwitch.h"
+#include "report/preview/PreviewPageSwitch.h"
 #include "tests/support/TestUiService.h"
 
 namespace {
 
 struct SwitchProbe {
-    CQULPageSwitch control;
+    PreviewPageSwitch control;
     std::vector<qint64> changes;
 
     explicit SwitchProbe(int width = 120, int height = 24) {
@@ -239,7 +239,7 @@ TEST(PageSwitch, MouseEventsReachThePressHandlingOncePerPress) {
     int parentMenus = 0;
     window.setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(&window, &QWidget::customContextMenuRequested, [&] { ++parentMenus; });
-    auto* control = new CQULPageSwitch(&window);
+    auto* control = new PreviewPageSwitch(&window);
     control->setGeometry(0, 0, 120, 24);
     std::vector<qint64> changes;
     control->ItemChanged = [&](qint64 page) { changes.push_back(page); };
@@ -271,7 +271,7 @@ TEST(PageSwitch, MouseEventsReachThePressHandlingOncePerPress) {
 
 TEST(PageSwitch, OpenIsRaisedOnceWhenFirstShown) {
     QWidget window;
-    auto* control = new CQULPageSwitch(&window);
+    auto* control = new PreviewPageSwitch(&window);
     int opens = 0;
     control->Open = [&] { ++opens; };
     window.show();

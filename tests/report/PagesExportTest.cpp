@@ -10,14 +10,14 @@
 
 #include "ElementsTestSupport.h"
 #include "PagesTestSupport.h"
-#include "report/charts/CQULChart_Bars.h"
-#include "report/elements/CQULCheckbox.h"
-#include "report/elements/CQULImage.h"
-#include "report/elements/modPrintingGlobals.h"
-#include "report/pages/CQULGroup.h"
-#include "report/pages/CQULPage.h"
+#include "report/charts/BarChart.h"
+#include "report/elements/CheckboxElement.h"
+#include "report/elements/ImageElement.h"
+#include "report/elements/ReportUnits.h"
+#include "report/pages/ReportGroup.h"
+#include "report/pages/ReportPage.h"
 #include "report/pages/ReportExportWalk.h"
-#include "report/settings/CNamedValues.h"
+#include "report/settings/NamedValues.h"
 
 namespace {
 class PagesExport : public PrintGlobalsTest {};
@@ -38,10 +38,10 @@ QStringList pagesCallNames(const RecordingFilter& f) {
     return names;
 }
 
-std::vector<std::shared_ptr<CQULPage>> pagesThree() {
-    std::vector<std::shared_ptr<CQULPage>> pages;
+std::vector<std::shared_ptr<ReportPage>> pagesThree() {
+    std::vector<std::shared_ptr<ReportPage>> pages;
     for (int i = 0; i < 3; ++i) {
-        auto page = std::make_shared<CQULPage>();
+        auto page = std::make_shared<ReportPage>();
         page->Element_Add(pagesRect(QString::number(i), 0, 0, 5, 5));
         pages.push_back(page);
     }
@@ -53,7 +53,7 @@ class PagesChoosingFilter : public RecordingFilter {
 public:
     int seen = 0;
     std::function<bool(int)> take = [](int) { return false; };
-    bool onBeginPage(CQULPage* page) override {
+    bool onBeginPage(ReportPage* page) override {
         RecordingFilter::onBeginPage(page);
         return take(++seen);
     }
@@ -86,16 +86,16 @@ TEST_F(PagesExport, DocumentOrder) {
 }
 
 TEST_F(PagesExport, PageHandsGroupsAndChartsAsOnePiece) {
-    CQULPage page;
+    ReportPage page;
     auto hidden = pagesRect("h", 0, 0, 5, 5);
     hidden->setVisibleByPrinting(false);
-    auto group = std::make_shared<CQULGroup>();
+    auto group = std::make_shared<ReportGroup>();
     auto inside = pagesRect("a", 0, 0, 5, 5);
     inside->setVisibleByPrinting(false);
     group->Element_Add(inside);
     group->Element_Add(pagesRect("b", 0, 0, 5, 5));
     group->Element_Add(pagesRect("c", 0, 0, 5, 5));
-    auto chart = std::make_shared<CQULChart_Bars>();
+    auto chart = std::make_shared<BarChart>();
     chart->Left_Pixel = 10;
     chart->Top_Pixel = 20;
     globals().gdPrint_LeftBorder_Pixel = 42.5196850393695;
@@ -116,19 +116,19 @@ TEST_F(PagesExport, PageHandsGroupsAndChartsAsOnePiece) {
 }
 
 TEST_F(PagesExport, GroupPiecesTurnedTextsFirst) {
-    auto group = std::make_shared<CQULGroup>();
+    auto group = std::make_shared<ReportGroup>();
     group->Element_Add(pagesText("turned", "turned", -1.57));
     group->Element_Add(pagesRect("r", 0, 0, 5, 5));
     group->Element_Add(pagesText("upright", "upright"));
-    auto nested = std::make_shared<CQULGroup>();
+    auto nested = std::make_shared<ReportGroup>();
     nested->Element_Add(pagesRect("n", 0, 0, 5, 5));
     group->Element_Add(nested);
     RecordingFilter f;
     QStringList order;
     // Names are read while the element lives (a turned text hands over a picture it makes).
     f.dataHook = [&order](ReportItem* item, double, double) {
-        auto* element = dynamic_cast<CQULPrintElement*>(item);
-        order << "data " + (element ? element->Name : QString()) + " " + modPrintingGlobals::ElementType(item);
+        auto* element = dynamic_cast<PrintElement*>(item);
+        order << "data " + (element ? element->Name : QString()) + " " + ReportUnits::ElementType(item);
     };
     group->ExportElementsTo(&f);
     for (const auto& c : f.calls)
@@ -153,9 +153,9 @@ TEST_F(PagesExport, GroupPiecesTurnedTextsFirst) {
 
 TEST_F(PagesExport, ExportStateComesBackWhenAFilterFails) {
     // An element's drawing keeps its failures; a nested group's hand-over does not.
-    auto group = std::make_shared<CQULGroup>();
+    auto group = std::make_shared<ReportGroup>();
     group->Element_Add(pagesRect("r", 0, 0, 5, 5));
-    group->Element_Add(std::make_shared<CQULGroup>());
+    group->Element_Add(std::make_shared<ReportGroup>());
     PagesFailingFilter f;
     f.failOn = "Group";
     globals().giDPI_VALUE_PRINTING = 600;
@@ -164,7 +164,7 @@ TEST_F(PagesExport, ExportStateComesBackWhenAFilterFails) {
     EXPECT_FALSE(group->isExporting());
     EXPECT_EQ(group->currentFilter(), nullptr);
     // No filter: nothing at all, not even a drawing.
-    CQULGroup untouched;
+    ReportGroup untouched;
     untouched.ExportElementsTo(nullptr);
     untouched.ExportTo(nullptr);
     EXPECT_EQ(untouched.drawing(), nullptr);
@@ -172,13 +172,13 @@ TEST_F(PagesExport, ExportStateComesBackWhenAFilterFails) {
 
 TEST_F(PagesExport, InputsComeBackInOrderAndLoadIntoAFreshBuild) {
     const auto build = [] {
-        auto page = std::make_shared<CQULPage>();
+        auto page = std::make_shared<ReportPage>();
         auto a = pagesText("A", "first");
         a->setAllowUserEdit(true);
         page->Element_Add(a);
-        auto group = std::make_shared<CQULGroup>();
-        auto inner = std::make_shared<CQULGroup>();
-        auto b = std::make_shared<CQULCheckbox>();
+        auto group = std::make_shared<ReportGroup>();
+        auto inner = std::make_shared<ReportGroup>();
+        auto b = std::make_shared<CheckboxElement>();
         b->Name = "B";
         b->setAllowUserEdit(true);
         inner->Element_Add(b);
@@ -191,7 +191,7 @@ TEST_F(PagesExport, InputsComeBackInOrderAndLoadIntoAFreshBuild) {
         return page;
     };
     auto page = build();
-    auto b = std::dynamic_pointer_cast<CQULCheckbox>(page->Element_Find("B"));
+    auto b = std::dynamic_pointer_cast<CheckboxElement>(page->Element_Find("B"));
     b->SetUserValue(false);
     auto inputs = page->UserInputs_Get();
     ASSERT_TRUE(inputs);
@@ -207,25 +207,25 @@ TEST_F(PagesExport, InputsComeBackInOrderAndLoadIntoAFreshBuild) {
     auto fresh = build();
     inputs->SetValue(0, ReportValue(QStringLiteral("changed")));
     fresh->UserInputs_Load(inputs.get());
-    EXPECT_EQ(std::dynamic_pointer_cast<CQULText>(fresh->Element_Find("A"))->Text(), "changed");
-    EXPECT_FALSE(std::dynamic_pointer_cast<CQULCheckbox>(fresh->Element_Find("B"))->Value());
+    EXPECT_EQ(std::dynamic_pointer_cast<TextElement>(fresh->Element_Find("A"))->Text(), "changed");
+    EXPECT_FALSE(std::dynamic_pointer_cast<CheckboxElement>(fresh->Element_Find("B"))->Value());
     EXPECT_TRUE(fresh->HasUserChanged());
     EXPECT_FALSE(fresh->storeNewPage());
 }
 
 TEST_F(PagesExport, RepeatedNamesLoadRankByRank) {
-    CQULPage page;
+    ReportPage page;
     auto first = pagesText("N", "");
     first->setAllowUserEdit(true);
     page.Element_Add(first);
-    auto group = std::make_shared<CQULGroup>();
+    auto group = std::make_shared<ReportGroup>();
     auto second = pagesText("N", "");
     second->setAllowUserEdit(true);
     group->Element_Add(second);
     page.Element_Add(group);
     auto plain = pagesText("n", "untouched");
     page.Element_Add(plain);
-    CNamedValues inputs;
+    NamedValues inputs;
     inputs.Append("N", ReportValue(QStringLiteral("one")), false);
     inputs.Append("n", ReportValue(QStringLiteral("two")), false);
     inputs.Append("N", ReportValue(QStringLiteral("three")), false);
@@ -239,18 +239,18 @@ TEST_F(PagesExport, CheckBoxValuesAndTheNewPageMark) {
     const std::vector<std::pair<QString, bool>> cases = {
         {"ja", true}, {" true ", true}, {"1", true}, {"0", false}, {"", false}, {"nein", false}};
     for (const auto& [value, ticked] : cases) {
-        CQULPage page;
-        auto box = std::make_shared<CQULCheckbox>();
+        ReportPage page;
+        auto box = std::make_shared<CheckboxElement>();
         box->Name = "box";
         box->setAllowUserEdit(true);
         box->setValue(!ticked);
         page.Element_Add(box);
-        CNamedValues inputs;
+        NamedValues inputs;
         inputs.Append("box", ReportValue(value), false);
         page.UserInputs_Load(&inputs);
         EXPECT_EQ(box->Value(), ticked) << value.toStdString();
     }
-    CQULPage page;
+    ReportPage page;
     page.UserInputs_Load(nullptr);
     EXPECT_TRUE(page.storeNewPage());
     EXPECT_FALSE(page.HasUserChanged());   // no editable field
@@ -274,10 +274,10 @@ TEST_F(PagesExport, RealPicturesInNestedGroups) {
     const std::vector<std::pair<QString, bool>> cases = {
         {file, true}, {"", false}, {dir.path(), false}, {dir.filePath("missing.png"), false}};
     for (const auto& [path, real] : cases) {
-        CQULPage page;
-        auto outer = std::make_shared<CQULGroup>();
-        auto inner = std::make_shared<CQULGroup>();
-        auto image = std::make_shared<CQULImage>();
+        ReportPage page;
+        auto outer = std::make_shared<ReportGroup>();
+        auto inner = std::make_shared<ReportGroup>();
+        auto image = std::make_shared<ImageElement>();
         image->setPictureFilePath(path);
         inner->Element_Add(image);
         outer->Element_Add(inner);

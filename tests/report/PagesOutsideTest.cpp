@@ -7,7 +7,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "report/pages/CQULPage.h"
+#include "report/pages/ReportPage.h"
 #include "tests/report/ElementsTestSupport.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/tools/reportcli/RenderPageGroups.h"

@@ -8,20 +8,20 @@
 #include "ElementsTestSupport.h"
 #include "PagesTestSupport.h"
 #include "platform/Exceptions.h"
-#include "report/charts/CQULChart.h"
-#include "report/charts/CQULChart_Bars.h"
-#include "report/charts/CQULChart_Bars_Horizontal.h"
-#include "report/charts/CQULChart_Lines.h"
-#include "report/elements/CQULCheckbox.h"
-#include "report/elements/CQULImage.h"
-#include "report/elements/CQULLine.h"
+#include "report/charts/AxisChart.h"
+#include "report/charts/BarChart.h"
+#include "report/charts/HorizontalBarChart.h"
+#include "report/charts/LineChart.h"
+#include "report/elements/CheckboxElement.h"
+#include "report/elements/ImageElement.h"
+#include "report/elements/LineElement.h"
 #include "report/elements/TriangleElement.h"
-#include "report/elements/modPrintingGlobals.h"
-#include "report/pages/CQULGroup.h"
-#include "report/pages/CQULPage.h"
+#include "report/elements/ReportUnits.h"
+#include "report/pages/ReportGroup.h"
+#include "report/pages/ReportPage.h"
 #include "report/pages/GroupDrawing.h"
 
-using modPrintingGlobals::MMToPixel;
+using ReportUnits::MMToPixel;
 
 namespace {
 class Pages : public PrintGlobalsTest {};
@@ -34,14 +34,14 @@ std::vector<qint64> pagesKeys(const ReportElementList& list) {
 }  // namespace
 
 TEST_F(Pages, ListKeysKindsAndWhatAPageTakes) {
-    CQULPage page;
+    ReportPage page;
     EXPECT_EQ(page.Element_Count(), 0);
     EXPECT_EQ(page.Element(1), nullptr);
     EXPECT_EQ(page.Element_Type(0), "");
     EXPECT_TRUE(page.Visible());
     auto text = pagesText("t", "x");
     auto rect = pagesRect("r", 0, 0, 10, 10);
-    auto group = std::make_shared<CQULGroup>();
+    auto group = std::make_shared<ReportGroup>();
     EXPECT_EQ(page.Element_Add(text), 1);
     EXPECT_EQ(page.Element_Add(rect), 2);
     EXPECT_EQ(page.Element_Add(group), 3);
@@ -49,18 +49,18 @@ TEST_F(Pages, ListKeysKindsAndWhatAPageTakes) {
     EXPECT_EQ(page.Element_Type(1), "Text");
     EXPECT_EQ(page.Element_Type(4), "");
     // A plain chart builds no drawing: a page does not take it; null neither.
-    EXPECT_EQ(page.Element_Add(std::make_shared<CQULChart>()), 0);
+    EXPECT_EQ(page.Element_Add(std::make_shared<AxisChart>()), 0);
     EXPECT_EQ(page.Element_Add(nullptr), 0);
     EXPECT_EQ(page.Element_Count(), 3);
     page.setBrightNess(40);
-    auto bars = std::make_shared<CQULChart_Bars>();
+    auto bars = std::make_shared<BarChart>();
     page.Element_Add(bars);
     EXPECT_EQ(bars->BrightNess, 40);
     EXPECT_EQ(page.Element_Count(), 4);
 }
 
 TEST_F(Pages, DeleteRenumbersAndDropsEveryEntryOfTheObject) {
-    CQULPage page;
+    ReportPage page;
     auto a = pagesRect("a", 0, 0, 1, 1), b = pagesRect("b", 0, 0, 1, 1), c = pagesRect("c", 0, 0, 1, 1);
     page.Element_Add(a);
     page.Element_Add(b);
@@ -85,9 +85,9 @@ TEST_F(Pages, DeleteRenumbersAndDropsEveryEntryOfTheObject) {
 }
 
 TEST_F(Pages, FindByNameDepthFirstIgnoringCase) {
-    CQULPage page;
-    auto outer = std::make_shared<CQULGroup>();
-    auto inner = std::make_shared<CQULGroup>();
+    ReportPage page;
+    auto outer = std::make_shared<ReportGroup>();
+    auto inner = std::make_shared<ReportGroup>();
     auto deep = pagesText("Total", "1");
     inner->Element_Add(deep);
     outer->Element_Add(inner);
@@ -102,8 +102,8 @@ TEST_F(Pages, FindByNameDepthFirstIgnoringCase) {
 }
 
 TEST_F(Pages, FindByPositionStepsThroughStackedElements) {
-    CQULPage page;
-    auto group = std::make_shared<CQULGroup>();
+    ReportPage page;
+    auto group = std::make_shared<ReportGroup>();
     auto a = pagesRect("A", 10, 10, 50, 50);
     auto b = pagesRect("B", 20, 20, 50, 50);
     group->Element_Add(a);
@@ -117,7 +117,7 @@ TEST_F(Pages, FindByPositionStepsThroughStackedElements) {
     EXPECT_EQ(page.Element_Find_Pos(x, y, stranger.get()), nullptr);
     // A start element inside a group lets the walk go on in the page after the group.
     auto under = pagesRect("U", 0, 0, 100, 100);
-    CQULPage stacked;
+    ReportPage stacked;
     stacked.Element_Add(under);
     stacked.Element_Add(group);
     EXPECT_EQ(stacked.Element_Find_Pos(x, y, a.get()), under);
@@ -135,16 +135,16 @@ TEST_F(Pages, ReorderMovesOnlyTheNamedOwnEntries) {
         {"", {"a", "b", "G"}},
     };
     for (const Case& c : cases) {
-        CQULPage page;
+        ReportPage page;
         page.Element_Add(pagesText("a", "1"));
         page.Element_Add(pagesText("b", "2"));
-        auto group = std::make_shared<CQULGroup>();
+        auto group = std::make_shared<ReportGroup>();
         group->Element_Add(pagesText("inner", "3"));
         page.Element_Add(group);
         page.Elements_Reorder(c.names, ";");
         ASSERT_EQ(page.Element_Count(), 3) << c.names.toStdString();
         for (qint64 i = 1; i <= 3; ++i) {
-            auto element = std::dynamic_pointer_cast<CQULPrintElement>(page.Element(i));
+            auto element = std::dynamic_pointer_cast<PrintElement>(page.Element(i));
             EXPECT_EQ(element ? element->Name : QStringLiteral("G"), c.order[size_t(i - 1)]) << c.names.toStdString();
         }
         EXPECT_EQ(pagesKeys(page.elements()), (std::vector<qint64>{1, 2, 3}));
@@ -153,7 +153,7 @@ TEST_F(Pages, ReorderMovesOnlyTheNamedOwnEntries) {
 }
 
 TEST_F(Pages, FormulaListKeepsOneEntryPerName) {
-    CQULPage page;
+    ReportPage page;
     page.AddToFormulaList("Sum", "a+b");
     page.AddToFormulaList("SUM", "a+c");
     EXPECT_EQ(page.Formula_List().Count(), 1);
@@ -161,7 +161,7 @@ TEST_F(Pages, FormulaListKeepsOneEntryPerName) {
 }
 
 TEST_F(Pages, GroupPositionSizeAndBorders) {
-    CQULGroup group(10, 20);
+    ReportGroup group(10, 20);
     EXPECT_DOUBLE_EQ(group.Left_Pixel(), 10 * 2.8346456692913);
     EXPECT_DOUBLE_EQ(group.Top_Pixel(), 20 * 2.8346456692913);
     EXPECT_NEAR(group.Left_MM(), 10, 1e-12);
@@ -185,15 +185,15 @@ TEST_F(Pages, GroupPositionSizeAndBorders) {
 }
 
 TEST_F(Pages, GroupAddsByKind) {
-    CQULGroup group;
-    auto chart = std::make_shared<CQULChart>();
+    ReportGroup group;
+    auto chart = std::make_shared<AxisChart>();
     chart->Width_Pixel = 40;
     chart->Height_Pixel = 30;
     EXPECT_EQ(group.Element_Add(chart), 1);
     EXPECT_EQ(group.Element_Type(1), "Chart");
     EXPECT_DOUBLE_EQ(group.summaryWidth(), 40);
     EXPECT_EQ(group.Element_Add(nullptr), 0);
-    EXPECT_EQ(group.Element_Add(std::make_shared<CQULPage>()), 0);
+    EXPECT_EQ(group.Element_Add(std::make_shared<ReportPage>()), 0);
     EXPECT_EQ(group.Element_Count(), 1);
     EXPECT_THROW(group.AddRectangle(nullptr), NilObjectException);
     // A plain chart in a group draws nothing, and nothing fails.
@@ -213,14 +213,14 @@ TEST_F(Pages, CompositionTable) {
         {"rectangle", [] { return pagesRect("r", 10, 5, 40, 15); }, 50, 20, 30, 35},
         {"check box",
          [] {
-             auto c = std::make_shared<CQULCheckbox>();
+             auto c = std::make_shared<CheckboxElement>();
              c->Left_Pixel = 10, c->Top_Pixel = 5, c->Width_Pixel = 40, c->Height_Pixel = 15;
              return c;
          },
          50, 20, 30, 35},
         {"horizontal line",
          [] {
-             auto l = std::make_shared<CQULLine>();
+             auto l = std::make_shared<LineElement>();
              l->Straight = "horizontal", l->Left_Pixel = 10, l->Top_Pixel = 10, l->Length_Pixel = 100,
              l->Thickness_Pixel = 2;
              return l;
@@ -228,7 +228,7 @@ TEST_F(Pages, CompositionTable) {
          110, 12, 30, 40},
         {"vertical line",
          [] {
-             auto l = std::make_shared<CQULLine>();
+             auto l = std::make_shared<LineElement>();
              l->Straight = "vertical", l->Left_Pixel = 10, l->Top_Pixel = 10, l->Length_Pixel = 100,
              l->Thickness_Pixel = 2;
              return l;
@@ -236,7 +236,7 @@ TEST_F(Pages, CompositionTable) {
          12, 110, 30, 40},
         {"picture-less image",
          [] {
-             auto i = std::make_shared<CQULImage>();
+             auto i = std::make_shared<ImageElement>();
              i->Picture = nullptr;
              i->Left_Pixel = 7, i->Top_Pixel = 9;
              return i;
@@ -244,7 +244,7 @@ TEST_F(Pages, CompositionTable) {
          7, 9, 27, 39},
         {"triangle reaching past its box",
          [] {
-             auto t = std::make_shared<CQULTriangle>();
+             auto t = std::make_shared<TriangleElement>();
              t->Left_Pixel = 10, t->Top_Pixel = 0, t->Width_Pixel = 20, t->Height_Pixel = 10;
              t->setPoints_Pixel(0, 0, 60, 5, 0, 10);
              return t;
@@ -252,7 +252,7 @@ TEST_F(Pages, CompositionTable) {
          70, 10, 30, 30},
     };
     for (const Case& c : cases) {
-        CQULGroup group;
+        ReportGroup group;
         group.setLeft_Pixel(20);
         group.setTop_Pixel(30);
         auto element = c.make();
@@ -260,14 +260,14 @@ TEST_F(Pages, CompositionTable) {
         EXPECT_EQ(group.elements().nextKey(), 2) << c.what;
         EXPECT_NEAR(group.summaryWidth(), c.width, 0.01) << c.what;
         EXPECT_NEAR(group.summaryHeight(), c.height, 0.01) << c.what;
-        auto placed = std::dynamic_pointer_cast<CQULPrintElement>(element);
+        auto placed = std::dynamic_pointer_cast<PrintElement>(element);
         EXPECT_DOUBLE_EQ(placed->Left_Pixel, c.left) << c.what;
         EXPECT_DOUBLE_EQ(placed->Top_Pixel, c.top) << c.what;
     }
 }
 
 TEST_F(Pages, AGroupHoldsAnElementOnce) {
-    CQULGroup group;
+    ReportGroup group;
     group.setLeft_Pixel(20);
     group.setTop_Pixel(30);
     auto rect = pagesRect("r", 10, 5, 40, 15);
@@ -277,7 +277,7 @@ TEST_F(Pages, AGroupHoldsAnElementOnce) {
     EXPECT_DOUBLE_EQ(rect->Left_Pixel, 30);
     EXPECT_DOUBLE_EQ(rect->Top_Pixel, 35);
     // A page may list it twice; it is not moved there.
-    CQULPage page;
+    ReportPage page;
     page.Element_Add(rect);
     page.Element_Add(rect);
     EXPECT_EQ(page.Element_Count(), 2);
@@ -285,22 +285,22 @@ TEST_F(Pages, AGroupHoldsAnElementOnce) {
 }
 
 TEST_F(Pages, AddGroupFilesANewTreeOfTheSameElements) {
-    CQULGroup target;
+    ReportGroup target;
     target.setLeft_Pixel(100);
     target.setTop_Pixel(200);
-    auto given = std::make_shared<CQULGroup>();
+    auto given = std::make_shared<ReportGroup>();
     given->setLeft_Pixel(10);
     given->setTop_Pixel(20);
     auto rect = pagesRect("r", 5, 5, 30, 8);
     given->Element_Add(rect);
-    auto line = std::make_shared<CQULLine>();
+    auto line = std::make_shared<LineElement>();
     line->Left_Pixel = 1, line->Top_Pixel = 2, line->LeftEnd_Pixel = 11, line->TopEnd_Pixel = 12;
-    auto nested = std::make_shared<CQULGroup>();
+    auto nested = std::make_shared<ReportGroup>();
     nested->Element_Add(line);
     given->Element_Add(nested);
     EXPECT_DOUBLE_EQ(rect->Left_Pixel, 15);
     EXPECT_EQ(target.Element_Add(given), 1);
-    auto copy = std::dynamic_pointer_cast<CQULGroup>(target.Element(1));
+    auto copy = std::dynamic_pointer_cast<ReportGroup>(target.Element(1));
     ASSERT_TRUE(copy);
     EXPECT_NE(copy, given);
     EXPECT_DOUBLE_EQ(copy->Left_Pixel(), 110);
@@ -311,7 +311,7 @@ TEST_F(Pages, AddGroupFilesANewTreeOfTheSameElements) {
     EXPECT_GE(target.summaryWidth(), 45);
     EXPECT_GE(target.summaryHeight(), 33);
     EXPECT_EQ(given->Element(1), rect);
-    auto nestedCopy = std::dynamic_pointer_cast<CQULGroup>(copy->Element(2));
+    auto nestedCopy = std::dynamic_pointer_cast<ReportGroup>(copy->Element(2));
     ASSERT_TRUE(nestedCopy);
     EXPECT_NE(nestedCopy, nested);
     EXPECT_EQ(nestedCopy->Element(1), line);
@@ -320,8 +320,8 @@ TEST_F(Pages, AddGroupFilesANewTreeOfTheSameElements) {
     EXPECT_DOUBLE_EQ(line->LeftEnd_Pixel - line->Left_Pixel, 10);
     EXPECT_DOUBLE_EQ(line->TopEnd_Pixel - line->Top_Pixel, 10);
     // An empty given group still raises the summary to its own position.
-    CQULGroup other;
-    auto empty = std::make_shared<CQULGroup>();
+    ReportGroup other;
+    auto empty = std::make_shared<ReportGroup>();
     empty->setLeft_Pixel(40);
     empty->setTop_Pixel(50);
     other.Element_Add(empty);
@@ -330,20 +330,20 @@ TEST_F(Pages, AddGroupFilesANewTreeOfTheSameElements) {
 }
 
 TEST_F(Pages, MovingAGroupMovesEveryMember) {
-    CQULGroup group;
+    ReportGroup group;
     group.setLeft_Pixel(100);
     auto text = pagesText("t", "x");
     text->Left_Pixel = 30;
     group.Element_Add(text);
-    auto nested = std::make_shared<CQULGroup>();
+    auto nested = std::make_shared<ReportGroup>();
     nested->setLeft_Pixel(10);
-    auto line = std::make_shared<CQULLine>();
+    auto line = std::make_shared<LineElement>();
     line->Left_Pixel = 10, line->LeftEnd_Pixel = 40, line->TopEnd_Pixel = 5;
     nested->Element_Add(line);
-    auto chart = std::make_shared<CQULChart_Bars_Horizontal>();
+    auto chart = std::make_shared<HorizontalBarChart>();
     nested->Element_Add(chart);
     group.Element_Add(nested);
-    auto inner = std::dynamic_pointer_cast<CQULGroup>(group.Element(2));
+    auto inner = std::dynamic_pointer_cast<ReportGroup>(group.Element(2));
     EXPECT_DOUBLE_EQ(text->Left_Pixel, 130);
     EXPECT_DOUBLE_EQ(inner->Left_Pixel(), 110);
     EXPECT_DOUBLE_EQ(line->Left_Pixel, 120);
@@ -364,11 +364,11 @@ TEST_F(Pages, MovingAGroupMovesEveryMember) {
 }
 
 TEST_F(Pages, DrawingOrderPlacementAndScale) {
-    CQULPage page;
+    ReportPage page;
     auto rect = pagesRect("r", 0, 0, 10, 10);
     auto turned = pagesText("t", "turned", -1.57);
     auto upright = pagesText("u", "upright");
-    auto group = std::make_shared<CQULGroup>();
+    auto group = std::make_shared<ReportGroup>();
     page.Element_Add(rect);
     page.Element_Add(turned);
     page.Element_Add(upright);
@@ -383,7 +383,7 @@ TEST_F(Pages, DrawingOrderPlacementAndScale) {
     EXPECT_NE(first, second);
     EXPECT_EQ(page.drawing(), second);
 
-    CQULGroup scaled;
+    ReportGroup scaled;
     scaled.setLeft_Pixel(100 - globals().gdPrint_LeftBorder_Pixel);
     scaled.setTop_Pixel(50 - globals().gdPrint_TopBorder_Pixel);
     scaled.Scale = 50;
@@ -400,7 +400,7 @@ TEST_F(Pages, DrawingOrderPlacementAndScale) {
 }
 
 TEST_F(Pages, VisibilityDecidesWhatAnOutputHolds) {
-    CQULPage page;
+    ReportPage page;
     auto hidden = pagesRect("h", 0, 0, 10, 10);
     hidden->setVisibleByPrinting(false);
     page.Element_Add(hidden);
@@ -413,16 +413,16 @@ TEST_F(Pages, VisibilityDecidesWhatAnOutputHolds) {
 }
 
 TEST_F(Pages, BrightnessReachesEveryDepth) {
-    CQULPage page;
-    auto outer = std::make_shared<CQULGroup>();
-    auto inner = std::make_shared<CQULGroup>();
+    ReportPage page;
+    auto outer = std::make_shared<ReportGroup>();
+    auto inner = std::make_shared<ReportGroup>();
     auto text = pagesText("t", "x");
     inner->Element_Add(text);
     outer->Element_Add(inner);
     page.Element_Add(outer);
-    auto bars = std::make_shared<CQULChart_Bars>();
-    auto lines = std::make_shared<CQULChart_Lines>();
-    auto horizontal = std::make_shared<CQULChart_Bars_Horizontal>();
+    auto bars = std::make_shared<BarChart>();
+    auto lines = std::make_shared<LineChart>();
+    auto horizontal = std::make_shared<HorizontalBarChart>();
     page.Element_Add(bars);
     page.Element_Add(lines);
     page.Element_Add(horizontal);
@@ -434,7 +434,7 @@ TEST_F(Pages, BrightnessReachesEveryDepth) {
         EXPECT_EQ(lines->BrightNess, value);
         EXPECT_EQ(horizontal->BrightNess, value);
     }
-    CQULGroup group;
+    ReportGroup group;
     group.setBrightNess(50);
     auto later = pagesText("l", "y");
     group.Element_Add(later);

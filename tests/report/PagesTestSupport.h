@@ -5,14 +5,14 @@
 #include <QString>
 #include <memory>
 
-#include "report/elements/CQULRectangle.h"
+#include "report/elements/RectangleElement.h"
 #include "report/elements/RecordingFilter.h"
 #include "report/elements/TextElement.h"
 #include "report/pages/ReportElementWalks.h"
 
-inline std::shared_ptr<CQULRectangle> pagesRect(const QString& name, double left, double top, double width,
+inline std::shared_ptr<RectangleElement> pagesRect(const QString& name, double left, double top, double width,
                                                 double height) {
-    auto r = std::make_shared<CQULRectangle>();
+    auto r = std::make_shared<RectangleElement>();
     r->Name = name;
     r->Left_Pixel = left;
     r->Top_Pixel = top;
@@ -21,8 +21,8 @@ inline std::shared_ptr<CQULRectangle> pagesRect(const QString& name, double left
     return r;
 }
 
-inline std::shared_ptr<CQULText> pagesText(const QString& name, const QString& text, double turn = 0) {
-    auto t = std::make_shared<CQULText>();
+inline std::shared_ptr<TextElement> pagesText(const QString& name, const QString& text, double turn = 0) {
+    auto t = std::make_shared<TextElement>();
     t->Name = name;
     t->setText(text);
     t->setRotateAngel(turn);

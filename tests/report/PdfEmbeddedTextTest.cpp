@@ -13,12 +13,12 @@
 #include <QTemporaryDir>
 
 #include "PdfExportSupport.h"
-#include "report/elements/CQULFont.h"
-#include "report/elements/CQULRectangle.h"
-#include "report/pdf/CQULPDF_File.h"
+#include "report/elements/ReportFont.h"
+#include "report/elements/RectangleElement.h"
+#include "report/pdf/PdfFile.h"
 #include "report/pdf/PDFObjects.h"
 #include "report/pdf/PDFShapedText.h"
-#include "report/pdf/modPDFGlobals.h"
+#include "report/pdf/PdfSyntax.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ TEST(PdfEmbeddedText, EveryScriptComesBackFromEmbeddedSubsetFonts) {
     QTemporaryDir dir;
     for (const bool compress : {true, false}) {
         const QString path = dir.filePath(compress ? "packed.pdf" : "plain.pdf");
-        CQULPDF_File doc(595, 842);
+        PdfFile doc(595, 842);
         doc.TextFont = "Arial";
         doc.TextSize = 12;
         float y = 60;
@@ -159,7 +159,7 @@ TEST(PdfEmbeddedText, AnEmojiComesBackOrIsCountedAsMissing) {
     if (!pdfToolsThere()) GTEST_SKIP() << "qpdf or poppler missing";
     QTemporaryDir dir;
     const QString path = dir.filePath("emoji.pdf");
-    CQULPDF_File doc(595, 842);
+    PdfFile doc(595, 842);
     doc.TextFont = "Arial";
     doc.TextSize = 12;
     doc.drawString(kEmoji, 40, 60);
@@ -176,7 +176,7 @@ TEST(PdfEmbeddedText, AnEmojiComesBackOrIsCountedAsMissing) {
 }
 
 TEST(PdfEmbeddedText, ACharacterNoFontHasIsCounted) {
-    CQULPDF_File doc(595, 842);
+    PdfFile doc(595, 842);
     doc.TextFont = "Arial";
     doc.TextSize = 12;
     // A private-use character of plane 16: no font of the set-up has it.
@@ -185,15 +185,15 @@ TEST(PdfEmbeddedText, ACharacterNoFontHasIsCounted) {
 }
 
 TEST(PdfEmbeddedText, WindowsAnsiLinesKeepTheStandardFont) {
-    CQULPDF_File doc(595, 842);
+    PdfFile doc(595, 842);
     doc.TextFont = "Arial";
     doc.TextSize = 10;
     doc.drawString(QString::fromUtf8("Grüße € 1"), 40, 60);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    modPDFGlobals::PDF_Compress = false;
+    PdfSyntax::PDF_Compress = false;
     doc.data(buffer);
-    modPDFGlobals::PDF_Compress = true;
+    PdfSyntax::PDF_Compress = true;
     const QByteArray file = buffer.data();
     EXPECT_TRUE(file.contains("(Gr\xFC\xDF" "e \x80 1)Tj")) << file.toStdString();
     EXPECT_TRUE(file.contains("/BaseFont /Arial"));
@@ -205,14 +205,14 @@ TEST_F(PdfExportTest, TextsBeyondWindowsAnsiComeBackWhole) {
     if (!pdfToolsThere()) GTEST_SKIP() << "qpdf or poppler missing";
     QTemporaryDir dir;
     const QString path = dir.filePath("scripts.pdf");
-    CQULPDF_ExportFilter filter(FolderItem::fromNative(path));
+    PdfExportFilter filter(FolderItem::fromNative(path));
     filter.PDF_ShowSaveDialog = false;
     filter.PDF_Compress = true;
     filter.onBeginDoc();
     ASSERT_TRUE(filter.onBeginPage(pdfExportPage(QString()).get()));
     double y = 60;
     for (const char* family : {"Arial", "Verdana", "Times"}) {
-        CQULFont font;
+        ReportFont font;
         font.FontName = family;
         font.FontSize = 11;
         for (const ScriptLine& line : scriptLines()) {
@@ -248,11 +248,11 @@ TEST_F(PdfExportTest, TheChosenFontAndAnUnderlineReachThePdf) {
     for (const Case& c : cases) {
         const QString what = c.family + (c.underline ? " underlined" : "");
         const QString path = dir.filePath("font.pdf");
-        CQULPDF_ExportFilter filter(FolderItem::fromNative(path));
+        PdfExportFilter filter(FolderItem::fromNative(path));
         filter.PDF_ShowSaveDialog = false;
         filter.onBeginDoc();
         ASSERT_TRUE(filter.onBeginPage(pdfExportPage(QString()).get()));
-        CQULFont font;
+        ReportFont font;
         font.FontName = c.family;
         font.FontSize = 14;
         font.Underline = c.underline;
@@ -303,8 +303,8 @@ TEST(PdfEmbeddedText, WordsAreSetWhereQtSetsTheWholeLine) {
         {QString::fromUtf8("tab\there ж"), false},
         {QString::fromUtf8("\u202Bembedded\u202C ж"), false},
     };
-    CQULPDF_File doc(595, 842);
-    CQULPDF_Resources resources(doc);
+    PdfFile doc(595, 842);
+    PdfResources resources(doc);
     QFont font("Arial");
     font.setPixelSize(12);
     font.setHintingPreference(QFont::PreferNoHinting);

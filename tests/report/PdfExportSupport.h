@@ -10,10 +10,10 @@
 
 #include "ElementsTestSupport.h"
 #include "ReportTestSupport.h"
-#include "report/controls/infInterfaces.h"
-#include "report/pages/CQULPage.h"
+#include "report/controls/ReportInterfaces.h"
+#include "report/pages/ReportPage.h"
 #include "report/pages/ReportExportWalk.h"
-#include "report/pdfexport/CQULPDF_ExportFilter.h"
+#include "report/pdfexport/PdfExportFilter.h"
 #include "report/util/ReportValue.h"
 #include "tests/support/TestUiService.h"
 
@@ -23,9 +23,9 @@ protected:
 };
 
 // A page holding the elements, named for the page-name mode.
-inline std::shared_ptr<CQULPage> pdfExportPage(const QString& fileName,
+inline std::shared_ptr<ReportPage> pdfExportPage(const QString& fileName,
                                                const std::vector<std::shared_ptr<ReportItem>>& elements = {}) {
-    auto page = std::make_shared<CQULPage>();
+    auto page = std::make_shared<ReportPage>();
     page->FileName = fileName;
     for (const auto& e : elements) page->Element_Add(e);
     return page;
@@ -47,7 +47,7 @@ struct PdfExportOps {
 };
 
 // Records the progress calls of an export.
-class PdfExportReceiver : public infMessageReceiver {
+class PdfExportReceiver : public ReportMessageReceiver {
 public:
     QStringList texts;
     std::vector<qint64> counts;

@@ -10,19 +10,19 @@
 #include "PdfExportSupport.h"
 #include "app/core/StartUp.h"
 #include <QRegularExpression>
-#include "report/charts/CQULChart_Bars.h"
-#include "report/elements/CQULCheckbox.h"
-#include "report/elements/CQULImage.h"
-#include "report/elements/CQULLine.h"
-#include "report/elements/CQULOval.h"
-#include "report/elements/CQULRectangle.h"
+#include "report/charts/BarChart.h"
+#include "report/elements/CheckboxElement.h"
+#include "report/elements/ImageElement.h"
+#include "report/elements/LineElement.h"
+#include "report/elements/OvalElement.h"
+#include "report/elements/RectangleElement.h"
 #include "report/elements/TriangleElement.h"
-#include "report/pages/CQULGroup.h"
+#include "report/pages/ReportGroup.h"
 
 namespace {
 
-std::shared_ptr<CQULRectangle> exportRect(double border, bool fill, double radius = 0) {
-    auto r = std::make_shared<CQULRectangle>();
+std::shared_ptr<RectangleElement> exportRect(double border, bool fill, double radius = 0) {
+    auto r = std::make_shared<RectangleElement>();
     r->Left_Pixel = 10;
     r->Top_Pixel = 10;
     r->Width_Pixel = 50;
@@ -37,7 +37,7 @@ std::shared_ptr<CQULRectangle> exportRect(double border, bool fill, double radiu
 // One page exported into a single file; the file's bytes.
 QByteArray exportOnePage(const std::vector<std::shared_ptr<ReportItem>>& elements, const QString& folder) {
     const QString path = folder + "/one.pdf";
-    CQULPDF_ExportFilter filter(FolderItem::fromNative(path));
+    PdfExportFilter filter(FolderItem::fromNative(path));
     filter.PDF_ShowSaveDialog = false;
     ReportExportWalk::exportPages({pdfExportPage(QString(), elements)}, &filter);
     EXPECT_TRUE(filter.Outcome().isDone()) << filter.Outcome().message.toStdString();
@@ -59,39 +59,39 @@ TEST_F(PdfExportTest, ElementKindsBecomeTheirDrawingOperators) {
         {"filled rectangle without border is filled", [] { return exportRect(0, true); }, 0, 1, 0},
         {"round framed rectangle is stroked", [] { return exportRect(2, false, 10); }, 1, 0, 0},
         {"oval filled", [] {
-             auto o = std::make_shared<CQULOval>();
+             auto o = std::make_shared<OvalElement>();
              o->Width_Pixel = 20;
              o->Height_Pixel = 10;
              return o;
          }, 0, 1, 0},
         {"check box without border, ticked: the cross only", [] {
-             auto c = std::make_shared<CQULCheckbox>(10, 10, 5, 5);
+             auto c = std::make_shared<CheckboxElement>(10, 10, 5, 5);
              c->BorderThickness_Pixel = 0;
              c->setValue(true);
              return c;
          }, 2, 0, 0},
         {"check box without border, not ticked: nothing", [] {
-             auto c = std::make_shared<CQULCheckbox>(10, 10, 5, 5);
+             auto c = std::make_shared<CheckboxElement>(10, 10, 5, 5);
              c->BorderThickness_Pixel = 0;
              c->setValue(false);
              return c;
          }, 0, 0, 0},
-        {"solid line", [] { return std::make_shared<CQULLine>(10, 10, 50, 0.5); }, 1, 0, 0},
+        {"solid line", [] { return std::make_shared<LineElement>(10, 10, 50, 0.5); }, 1, 0, 0},
         {"dotted line: one filled dot per step", [] {
-             auto l = std::make_shared<CQULLine>(10, 10, 10, 0.5);
+             auto l = std::make_shared<LineElement>(10, 10, 10, 0.5);
              l->Straight = "horizontal";
              l->LineStyle = 2;
              return l;
          }, 0, -1, 0},
         {"triangle outlined in its border colour", [] {
-             auto t = std::make_shared<CQULTriangle>();
+             auto t = std::make_shared<TriangleElement>();
              t->setPoints_Pixel(0, 0, 20, 0, 10, 10);
              t->FillTriangle = false;
              t->BorderThickness_Pixel = 0;
              return t;
          }, 1, 0, 0},
         {"picture", [] {
-             auto i = std::make_shared<CQULImage>();
+             auto i = std::make_shared<ImageElement>();
              QImage pixels(4, 4, QImage::Format_RGB32);
              pixels.fill(Qt::red);
              auto picture = std::make_shared<ReportPicture>();
@@ -115,7 +115,7 @@ TEST_F(PdfExportTest, ElementKindsBecomeTheirDrawingOperators) {
 TEST_F(PdfExportTest, GroupAtFullScaleStaysVectorAndScaledGroupBecomesOnePicture) {
     QTemporaryDir dir;
     for (double scale : {100.0, 50.0}) {
-        auto group = std::make_shared<CQULGroup>(20, 20);
+        auto group = std::make_shared<ReportGroup>(20, 20);
         group->Element_Add(exportRect(1, false));
         group->Element_Add(exportRect(0, true));
         group->Scale = scale;
@@ -138,7 +138,7 @@ TEST_F(PdfExportTest, GroupAtFullScaleStaysVectorAndScaledGroupBecomesOnePicture
 TEST_F(PdfExportTest, OnlyCurrentPageTakesThatPageAlone) {
     QTemporaryDir dir;
     const QString path = dir.filePath("second.pdf");
-    CQULPDF_ExportFilter filter(FolderItem::fromNative(path));
+    PdfExportFilter filter(FolderItem::fromNative(path));
     filter.PDF_ShowSaveDialog = false;
     filter.PDF_OnlyCurrentPage = 2;
     std::vector<bool> taken;
@@ -166,15 +166,15 @@ TEST_F(PdfExportTest, PageNamesGiveOneFileEachWithItsPagesInOrder) {
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
-        CQULPDF_ExportFilter filter(FolderItem::fromNative(dir.path()));
+        PdfExportFilter filter(FolderItem::fromNative(dir.path()));
         filter.PDF_ShowSaveDialog = false;
         filter.PDF_UsePageNameAsFileName = true;
         auto receiver = std::make_shared<PdfExportReceiver>();
         filter.MessageReceiver = receiver;
         filter.MessageReceiver_Export = receiver;
-        std::vector<std::shared_ptr<CQULPage>> pages;
+        std::vector<std::shared_ptr<ReportPage>> pages;
         for (int i = 0; i < c.names.size(); ++i) {
-            auto text = std::make_shared<CQULRectangle>();
+            auto text = std::make_shared<RectangleElement>();
             text->Text = QString("page %1").arg(i + 1);
             pages.push_back(pdfExportPage(c.names[i], {text}));
         }
@@ -192,12 +192,12 @@ TEST_F(PdfExportTest, PageNamesGiveOneFileEachWithItsPagesInOrder) {
     }
     // A, B, A: the A file holds pages 1 and 3 in that order.
     QTemporaryDir dir;
-    CQULPDF_ExportFilter filter(FolderItem::fromNative(dir.path()));
+    PdfExportFilter filter(FolderItem::fromNative(dir.path()));
     filter.PDF_ShowSaveDialog = false;
     filter.PDF_UsePageNameAsFileName = true;
-    std::vector<std::shared_ptr<CQULPage>> pages;
+    std::vector<std::shared_ptr<ReportPage>> pages;
     for (const char* name : {"A", "B", "A"}) {
-        auto r = std::make_shared<CQULRectangle>();
+        auto r = std::make_shared<RectangleElement>();
         r->Text = QString("text of page %1").arg(pages.size() + 1);
         pages.push_back(pdfExportPage(name, {r}));
     }
@@ -207,7 +207,7 @@ TEST_F(PdfExportTest, PageNamesGiveOneFileEachWithItsPagesInOrder) {
     EXPECT_GT(a.indexOf("text of page 3"), a.indexOf("text of page 1"));
     EXPECT_EQ(a.indexOf("text of page 2"), -1);
     // Exported again over the same folder, both count as replaced.
-    CQULPDF_ExportFilter again(FolderItem::fromNative(dir.path()));
+    PdfExportFilter again(FolderItem::fromNative(dir.path()));
     again.PDF_ShowSaveDialog = false;
     again.PDF_UsePageNameAsFileName = true;
     ReportExportWalk::exportPages(pages, &again);
@@ -235,7 +235,7 @@ TEST_F(PdfExportTest, PageFileNamesStayInsideTheTargetFolder) {
         QTemporaryDir outer;
         const QString target = outer.filePath("target");
         ASSERT_TRUE(QDir().mkpath(target));
-        CQULPDF_ExportFilter filter(FolderItem::fromNative(target));
+        PdfExportFilter filter(FolderItem::fromNative(target));
         filter.PDF_ShowSaveDialog = false;
         filter.PDF_UsePageNameAsFileName = true;
         filter.PDF_IgnoreSubFolders = c.ignoreSubFolders;
@@ -257,7 +257,7 @@ TEST_F(PdfExportTest, AFolderLinkOutOfTheTargetIsRefusedBeforeWriting) {
     ASSERT_TRUE(QFile::link(elsewhere + "/victim.pdf", target + "/v.pdf"));
     writeBytes(elsewhere + "/victim.pdf", "old");
     for (const QString& name : {QString("L\\x.pdf"), QString("v.pdf")}) {
-        CQULPDF_ExportFilter filter(FolderItem::fromNative(target));
+        PdfExportFilter filter(FolderItem::fromNative(target));
         filter.PDF_ShowSaveDialog = false;
         filter.PDF_UsePageNameAsFileName = true;
         filter.PDF_IgnoreSubFolders = false;
@@ -286,7 +286,7 @@ TEST_F(PdfExportTest, MetadataFileHoldsTheLastPagesTextWithLineEnds) {
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
-        CQULPDF_ExportFilter filter(FolderItem::fromNative(dir.filePath("Bericht.pdf")));
+        PdfExportFilter filter(FolderItem::fromNative(dir.filePath("Bericht.pdf")));
         filter.PDF_ShowSaveDialog = false;
         filter.PDF_isArchiv = c.archive;
         auto page = pdfExportPage(QString());
@@ -302,7 +302,7 @@ TEST_F(PdfExportTest, MetadataFileHoldsTheLastPagesTextWithLineEnds) {
 TEST_F(PdfExportTest, OutcomeAndClosingMessage) {
     QTemporaryDir dir;
     {   // written: the closing message names the file
-        CQULPDF_ExportFilter filter(FolderItem::fromNative(dir.filePath("ok.pdf")));
+        PdfExportFilter filter(FolderItem::fromNative(dir.filePath("ok.pdf")));
         filter.PDF_ShowSaveDialog = false;
         filter.ShowMessageAfterExport = true;
         ReportExportWalk::exportPages({pdfExportPage(QString())}, &filter);
@@ -313,7 +313,7 @@ TEST_F(PdfExportTest, OutcomeAndClosingMessage) {
     }
     ui.asked.clear();
     {   // a folder that is not there: failed, said as a warning, nothing written
-        CQULPDF_ExportFilter filter(FolderItem::fromNative(dir.filePath("missing/x.pdf")));
+        PdfExportFilter filter(FolderItem::fromNative(dir.filePath("missing/x.pdf")));
         filter.PDF_ShowSaveDialog = false;
         filter.ShowMessageAfterExport = true;
         ReportExportWalk::exportPages({pdfExportPage(QString())}, &filter);
@@ -325,7 +325,7 @@ TEST_F(PdfExportTest, OutcomeAndClosingMessage) {
     }
     ui.asked.clear();
     {   // the save dialog closed: cancelled, no message, no file
-        CQULPDF_ExportFilter filter(FolderItem::fromNative(dir.filePath("asked.pdf")));
+        PdfExportFilter filter(FolderItem::fromNative(dir.filePath("asked.pdf")));
         filter.ShowMessageAfterExport = true;
         ReportExportWalk::exportPages({pdfExportPage(QString())}, &filter);
         EXPECT_TRUE(filter.Outcome().isCancelled());
@@ -338,7 +338,7 @@ TEST_F(PdfExportTest, OutcomeAndClosingMessage) {
 TEST_F(PdfExportTest, DocumentInformationComesFromTheOptionsAndTheLastPage) {
     QTemporaryDir dir;
     qputenv("USERNAME", "Erika (Muster)");
-    CQULPDF_ExportFilter filter(FolderItem::fromNative(dir.filePath("info.pdf")));
+    PdfExportFilter filter(FolderItem::fromNative(dir.filePath("info.pdf")));
     filter.PDF_ShowSaveDialog = false;
     filter.PDF_Title = "Titel";
     filter.PDF_Subject = "Thema";
@@ -355,14 +355,14 @@ TEST_F(PdfExportTest, DocumentInformationComesFromTheOptionsAndTheLastPage) {
     EXPECT_TRUE(file.contains("(Ersteller)"));
     EXPECT_TRUE(file.contains("(zwei)"));
     EXPECT_TRUE(file.contains("(Erika \\(Muster\\))"));
-    EXPECT_EQ(CQULPDF_ExportFilter::getAuthorName(), QString());
+    EXPECT_EQ(PdfExportFilter::getAuthorName(), QString());
     EXPECT_TRUE(filter.getProducer().endsWith(" " + StartUp::LongVersion()));
 }
 
 TEST_F(PdfExportTest, TheExportReceiverStopsTheWalkAfterATakenPage) {
     // Without a hook of the caller's, the walk asks the filter's export receiver.
     QTemporaryDir dir;
-    CQULPDF_ExportFilter filter(FolderItem::fromNative(dir.filePath("stop.pdf")));
+    PdfExportFilter filter(FolderItem::fromNative(dir.filePath("stop.pdf")));
     filter.PDF_ShowSaveDialog = false;
     auto receiver = std::make_shared<PdfExportReceiver>();
     receiver->abortAfter = 1;   // the first question (before the document) says go on
@@ -390,7 +390,7 @@ TEST_F(PdfExportTest, NumbersStayInTheCLocaleUnderAGermanOne) {
 TEST_F(PdfExportTest, ChartsAtFullScaleStayVectorOtherwiseOnePictureAndThePlaceComesBack) {
     QTemporaryDir dir;
     for (double scale : {100.0, 50.0}) {
-        auto chart = std::make_shared<CQULChart_Bars>();
+        auto chart = std::make_shared<BarChart>();
         chart->Width_Pixel = 300;
         chart->Height_Pixel = 200;
         chart->Left_Pixel = 30;

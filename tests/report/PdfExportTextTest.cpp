@@ -8,11 +8,11 @@
 
 #include "PdfExportSupport.h"
 #include "platform/FontFiles.h"
-#include "report/elements/CQULFont.h"
-#include "report/elements/CQULRectangle.h"
-#include "report/pdf/CQULPDF_File.h"
+#include "report/elements/ReportFont.h"
+#include "report/elements/RectangleElement.h"
+#include "report/pdf/PdfFile.h"
 #include "report/pdfexport/PdfExportFonts.h"
-#include "report/pdfexport/modPDF_FontData.h"
+#include "report/pdfexport/PdfFontData.h"
 
 namespace {
 
@@ -116,22 +116,22 @@ TEST(PdfExportFonts, FileNamesFallBackToTheFixedNames) {
         const char* fixed;
     };
     const Row rows[] = {
-        {modPDF_FontData::ArialBlack_FileName, "ariblk.ttfi"},   {modPDF_FontData::Verdana_FileName, "verdana0.ttf"},
-        {modPDF_FontData::VerdanaBold_FileName, "verdanab.ttf"}, {modPDF_FontData::CenturyGothicBold_FileName, "GOTHICB.TTF"},
-        {modPDF_FontData::TheSansBasicBoldItalic_FileName, "TheSansB_TT8i.ttf"},
+        {PdfFontData::ArialBlack_FileName, "ariblk.ttfi"},   {PdfFontData::Verdana_FileName, "verdana0.ttf"},
+        {PdfFontData::VerdanaBold_FileName, "verdanab.ttf"}, {PdfFontData::CenturyGothicBold_FileName, "GOTHICB.TTF"},
+        {PdfFontData::TheSansBasicBoldItalic_FileName, "TheSansB_TT8i.ttf"},
     };
     for (const Row& r : rows) {
         const QString found = r.function();
         if (found.startsWith('/')) continue;   // installed on this machine after all
         EXPECT_EQ(found, QString(r.fixed));
     }
-    EXPECT_EQ(modPDF_FontData::WinFont_Filname(""), QString());
+    EXPECT_EQ(PdfFontData::WinFont_Filname(""), QString());
     // An installed family answers with its TrueType file, by English or German style name.
     const QString bold = FontFiles::find("Liberation Sans", true, false);
     if (bold.isEmpty()) GTEST_SKIP() << "Liberation Sans is not installed";
-    EXPECT_EQ(modPDF_FontData::WinFont_Filname("Liberation Sans Bold"), bold);
-    EXPECT_EQ(modPDF_FontData::WinFont_Filname("liberation sans fett"), bold);
-    EXPECT_EQ(modPDF_FontData::WinFont_Filname("Liberation Sans Fett Kursiv"), FontFiles::find("Liberation Sans", true, true));
+    EXPECT_EQ(PdfFontData::WinFont_Filname("Liberation Sans Bold"), bold);
+    EXPECT_EQ(PdfFontData::WinFont_Filname("liberation sans fett"), bold);
+    EXPECT_EQ(PdfFontData::WinFont_Filname("Liberation Sans Fett Kursiv"), FontFiles::find("Liberation Sans", true, true));
 }
 
 TEST_F(PdfExportTest, TextsTakeTheirFontAndOnlyBuiltInFamiliesSendMetrics) {
@@ -153,7 +153,7 @@ TEST_F(PdfExportTest, TextsTakeTheirFontAndOnlyBuiltInFamiliesSendMetrics) {
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {
-        auto r = std::make_shared<CQULRectangle>();
+        auto r = std::make_shared<RectangleElement>();
         r->BorderThickness_Pixel = 0;
         r->Width_Pixel = 300;
         r->Height_Pixel = 20;
@@ -162,7 +162,7 @@ TEST_F(PdfExportTest, TextsTakeTheirFontAndOnlyBuiltInFamiliesSendMetrics) {
         r->Font->Bold = c.bold;
         r->Font->Italic = c.italic;
         const QString path = dir.filePath("t.pdf");
-        CQULPDF_ExportFilter filter(FolderItem::fromNative(path));
+        PdfExportFilter filter(FolderItem::fromNative(path));
         filter.PDF_ShowSaveDialog = false;
         filter.PDF_IncludeFontFile = true;
         ReportExportWalk::exportPages({pdfExportPage(QString(), {r})}, &filter);
@@ -178,20 +178,20 @@ TEST_F(PdfExportTest, TextsTakeTheirFontAndOnlyBuiltInFamiliesSendMetrics) {
 TEST_F(PdfExportTest, TextEdgeCases) {
     QTemporaryDir dir;
     const QString path = dir.filePath("edge.pdf");
-    CQULPDF_ExportFilter filter(FolderItem::fromNative(path));
+    PdfExportFilter filter(FolderItem::fromNative(path));
     filter.PDF_ShowSaveDialog = false;
     filter.onBeginDoc();
     ASSERT_TRUE(filter.onBeginPage(pdfExportPage(QString()).get()));
-    CQULPDF_File& pdf = *filter.document();
+    PdfFile& pdf = *filter.document();
     pdf.TextFont = "untouched";
     filter.onText(nullptr, QString(), 1, 2, nullptr, 0);
     EXPECT_EQ(pdf.TextFont, QString("untouched")) << "an empty text changes nothing";
     filter.onText(nullptr, "   ", 1, 2, nullptr, 0);
     EXPECT_EQ(pdf.TextFont, QString("Arial")) << "a text without font is Arial 10";
     EXPECT_EQ(pdf.TextSize, 10.0f);
-    CQULRectangle pale;
+    RectangleElement pale;
     pale.BrightNess = 0;
-    CQULFont red;
+    ReportFont red;
     red.FontColor = Color(255, 0, 0);
     red.Underline = true;
     filter.onText(&pale, QString::fromUtf8("r\xc4\x81 tail   "), 1, 2, &red, 0);
@@ -209,7 +209,7 @@ TEST_F(PdfExportTest, TextEdgeCases) {
 
 TEST_F(PdfExportTest, PageNotTakenDropsItsTexts) {
     QTemporaryDir dir;
-    CQULPDF_ExportFilter filter(FolderItem::fromNative(dir.filePath("p.pdf")));
+    PdfExportFilter filter(FolderItem::fromNative(dir.filePath("p.pdf")));
     filter.PDF_ShowSaveDialog = false;
     filter.PDF_OnlyCurrentPage = 1;
     filter.onBeginDoc();

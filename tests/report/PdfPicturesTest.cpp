@@ -10,14 +10,14 @@
 #include <QTemporaryDir>
 
 #include "platform/Exceptions.h"
-#include "report/elements/CQULImage.h"
+#include "report/elements/ImageElement.h"
 #include "report/elements/PrintGlobals.h"
 #include "report/elements/ReportPicture.h"
-#include "report/pages/CQULPage.h"
+#include "report/pages/ReportPage.h"
 #include "report/pages/ReportExportWalk.h"
-#include "report/pdf/CQULPDF_File.h"
+#include "report/pdf/PdfFile.h"
 #include "report/pdf/PDFObjects.h"
-#include "report/pdfexport/CQULPDF_ExportFilter.h"
+#include "report/pdfexport/PdfExportFilter.h"
 #include "report/util/JpegHeader.h"
 #include "tests/report/ElementsTestSupport.h"
 #include "tests/report/ReportTestSupport.h"
@@ -79,10 +79,10 @@ QList<QList<QByteArray>> picturesListed(const QString& pdf) {
     return rows;
 }
 
-std::vector<CQULPDF_Image*> picturesImagesOf(CQULPDF_File& doc) {
-    std::vector<CQULPDF_Image*> images;
+std::vector<PdfImage*> picturesImagesOf(PdfFile& doc) {
+    std::vector<PdfImage*> images;
     for (const auto& object : doc.BodyObjects)
-        if (auto* image = dynamic_cast<CQULPDF_Image*>(object.get())) images.push_back(image);
+        if (auto* image = dynamic_cast<PdfImage*>(object.get())) images.push_back(image);
     return images;
 }
 
@@ -170,7 +170,7 @@ TEST(PdfPictures, JpegDataPassesThroughAsItIs) {
     QTemporaryDir dir;
     const QByteArray jpeg = picturesEncoded(picturesSample(300, 200), "JPEG");
     const QByteArray grey = picturesEncoded(picturesSample(40, 30).convertToFormat(QImage::Format_Grayscale8), "JPEG");
-    CQULPDF_File doc(595, 842);
+    PdfFile doc(595, 842);
     doc.drawJpeg(jpeg, 10, 10, 150, 100);
     doc.Page_Add();
     doc.drawJpeg(jpeg, 20, 20, 75, 50);
@@ -190,12 +190,12 @@ TEST(PdfPictures, JpegDataPassesThroughAsItIs) {
     EXPECT_EQ(rows[2].value(5), "gray");
 
     // Data no PDF reader shows as decoding does is decoded and written as samples.
-    CQULPDF_File turned(595, 842);
+    PdfFile turned(595, 842);
     turned.drawJpeg(picturesWithOrientation(jpeg, 6), 0, 0, 10, 10);
     const QString second = dir.filePath("turned.pdf");
     ASSERT_TRUE(turned.Save(FolderItem::fromNative(second), true, false, false));
     EXPECT_FALSE(readBytes(second).contains("/DCTDecode"));
-    CQULPDF_File broken(595, 842);
+    PdfFile broken(595, 842);
     EXPECT_THROW(broken.drawJpeg(QByteArray("\xFF\xD8\xFF\xD9", 4), 0, 0, 10, 10), NilObjectException);
 }
 
@@ -204,7 +204,7 @@ TEST(PdfPictures, JpegDataPassesThroughAsItIs) {
 TEST(PdfPictures, PicturesAreScaledToTheirPrintedSize) {
     QTemporaryDir dir;
     const QImage big = picturesSample(2000, 1000);
-    CQULPDF_File doc(595, 842);
+    PdfFile doc(595, 842);
     doc.drawPicture(big, 10, 10, 100, 50);     // 400 x 200 pixels are enough
     doc.drawPicture(big, 10, 100, 50, 25);     // served by the first
     doc.Page_Add();
@@ -232,7 +232,7 @@ TEST(PdfPictures, ASpooledDocumentLetsItsPicturesGoPageByPage) {
     QTemporaryDir dir;
     const QString pdf = dir.filePath("spooled.pdf");
     const QByteArray logo = picturesEncoded(picturesSample(120, 40, QImage::Format_RGB32, 99), "JPEG");
-    CQULPDF_File doc(595, 842);
+    PdfFile doc(595, 842);
     ASSERT_TRUE(doc.spoolTo(FolderItem::fromNative(pdf), true));
     for (int page = 0; page < 30; ++page) {
         if (page > 0) doc.Page_Add();
@@ -244,7 +244,7 @@ TEST(PdfPictures, ASpooledDocumentLetsItsPicturesGoPageByPage) {
     const auto images = picturesImagesOf(doc);
     ASSERT_EQ(images.size(), 1u + 30u + 30u);
     int held = 0;
-    for (const CQULPDF_Image* image : images) held += image->jpeg.isEmpty() && image->image.isNull() ? 0 : 1;
+    for (const PdfImage* image : images) held += image->jpeg.isEmpty() && image->image.isNull() ? 0 : 1;
     EXPECT_EQ(held, 2);
     ASSERT_TRUE(doc.Save(FolderItem::fromNative(pdf), true, false, false));
     EXPECT_EQ(runReportTool("qpdf", {"--check", pdf}).exitCode, 0);
@@ -263,19 +263,19 @@ TEST(PdfPictures, APictureReadFromJpegIsExportedAsJpeg) {
     const QByteArray jpeg = picturesEncoded(picturesSample(400, 300), "JPEG");
     const QString logoPath = dir.filePath("logo.jpg");
     writeBytes(logoPath, picturesEncoded(picturesSample(200, 80, QImage::Format_RGB32, 7), "JPEG"));
-    auto cell = std::make_shared<CQULImage>();
+    auto cell = std::make_shared<ImageElement>();
     cell->Picture = ReportPictures::readBytes(jpeg);
     ASSERT_NE(cell->Picture, nullptr);
     cell->ScaleTo(40, 30);
-    auto logo = std::make_shared<CQULImage>();
+    auto logo = std::make_shared<ImageElement>();
     logo->Picture = ReportPictures::readFile(logoPath);
     ASSERT_NE(logo->Picture, nullptr);
     logo->Top_Pixel = 200;
-    auto page = std::make_shared<CQULPage>();
+    auto page = std::make_shared<ReportPage>();
     page->Element_Add(cell);
     page->Element_Add(logo);
     const QString pdf = dir.filePath("exported.pdf");
-    CQULPDF_ExportFilter filter(FolderItem::fromNative(pdf));
+    PdfExportFilter filter(FolderItem::fromNative(pdf));
     filter.PDF_ShowSaveDialog = false;
     ReportExportWalk::exportPages({page}, &filter);
     ASSERT_TRUE(filter.Outcome().isDone()) << filter.Outcome().message.toStdString();

@@ -18,30 +18,30 @@
 #include "platform/Exceptions.h"
 #include "platform/FontFiles.h"
 #include "platform/SystemLauncher.h"
-#include "report/controls/modControls.h"
-#include "report/pdf/CQULPDF_File.h"
-#include "report/pdf/modPDFGlobals.h"
+#include "report/controls/ReportControls.h"
+#include "report/pdf/PdfFile.h"
+#include "report/pdf/PdfSyntax.h"
 #include "tests/report/ReportTestSupport.h"
 
-using namespace modPDFGlobals;
+using namespace PdfSyntax;
 
 namespace {
 
-QByteArray objectBytes(CQULPDF_Body& object) {
+QByteArray objectBytes(PdfObject& object) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     object.dataStream(buffer);
     return buffer.data();
 }
 
-QByteArray documentBytes(CQULPDF_File& doc) {
+QByteArray documentBytes(PdfFile& doc) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     doc.data(buffer);
     return buffer.data();
 }
 
-QByteArray pageStream(const CQULPDF_File& doc) { return doc.eoCurrentPage->stream().compileContentsStream(); }
+QByteArray pageStream(const PdfFile& doc) { return doc.mCurrentPage->stream().compileContentsStream(); }
 
 // A wall clock pinned at 2024-03-05 14:07:09, one hour ahead of UTC.
 class PinnedClock {
@@ -88,13 +88,13 @@ TEST(PdfGlobals, NumbersColoursAndNames) {
     EXPECT_EQ(PDF_Compressing(QByteArray()), QByteArray());
     const QByteArray text(5000, 'a');
     EXPECT_EQ(Deflate::uncompress(PDF_Compressing(text), 10000), text);
-    EXPECT_EQ(modControls::Color_Gray(50), Color(127, 127, 127));
-    EXPECT_EQ(modControls::Color_Gray(-1), Color(96, 96, 96));
+    EXPECT_EQ(ReportControls::Color_Gray(50), Color(127, 127, 127));
+    EXPECT_EQ(ReportControls::Color_Gray(-1), Color(96, 96, 96));
 }
 
 TEST(PdfDocument, EmptyDocumentLayout) {
     PinnedClock clock;
-    CQULPDF_File doc(595, 842);
+    PdfFile doc(595, 842);
     EXPECT_EQ(doc.Page_Count(), 1);
     EXPECT_NEAR(doc.PageWidth_MM(), 209.903, 0.001);
     EXPECT_NEAR(doc.PageHeight_MM(), 297.039, 0.001);
@@ -106,7 +106,7 @@ TEST(PdfDocument, EmptyDocumentLayout) {
                               "/Resources << /ProcSet [/PDF] >> /Contents 5 0 R  >> endobj\r\n"));
     EXPECT_TRUE(file.contains("5 0 obj << /Length 0  >> stream\r\n\r\nendstream\r\n endobj\r\n"));
     const qsizetype xrefAt = file.indexOf("xref\r\n");
-    EXPECT_EQ(xrefAt, doc.eiXrefLocation);
+    EXPECT_EQ(xrefAt, doc.mXrefLocation);
     EXPECT_EQ(file.mid(xrefAt, 32), QByteArray("xref\r\n0 6 \r\n0000000000 65535 f\r\n"));
     for (int k = 1; k <= 5; ++k) {
         const QByteArray entry = file.mid(xrefAt + 12 + 20 * k, 20);
@@ -124,31 +124,31 @@ TEST(PdfDocument, EmptyDocumentLayout) {
 }
 
 TEST(PdfDocument, ContentStreamPieces) {
-    CQULPDF_File doc(595, 842);
-    CQULPDF_Contents& s = doc.eoCurrentPage->stream();
+    PdfFile doc(595, 842);
+    PdfContents& s = doc.mCurrentPage->stream();
     s.addText("text", 10, 20, "F1", 12, Colors::Black, 0);
     s.addText("a\\b(x) \\(", 10, 20, "F1", 12, Colors::Black, 1.5708);
     EXPECT_EQ(s.compileContentsStream(), QByteArray("BT\r\n/F1 12 Tf\r\n1 0 0 1 10 20 Tm\r\n0 0 0 rg\r\n(text)Tj\r\nET\r\n"
                                                     "BT\r\n/F1 12 Tf\r\n1 0 0 1 10 20 Tm\r\n(a\\\\b\\(x\\) \\\\\\()Tj\r\nET\r\n"));
-    CQULPDF_File d2(595, 842);
-    CQULPDF_Contents& r = d2.eoCurrentPage->stream();
+    PdfFile d2(595, 842);
+    PdfContents& r = d2.mCurrentPage->stream();
     r.addRect(10, 20, 30, 40, 1, Color(255, 0, 0));
     EXPECT_EQ(r.compileContentsStream(), QByteArray("1 0 0 RG\r\n1 w 0 j \r\n10 20 m \r\n40 20 l \r\n40 60 l \r\n10 60 l \r\n10 20 l\r\ns\r\n"));
-    CQULPDF_File d3(595, 842);
-    CQULPDF_Contents& o = d3.eoCurrentPage->stream();
+    PdfFile d3(595, 842);
+    PdfContents& o = d3.mCurrentPage->stream();
     o.addOval(0, 0, 200, 100, 1, Colors::Black);
     EXPECT_EQ(o.compileContentsStream(),
               QByteArray("0 0 0 RG\r\n1 w 0 j \r\n0 50 m \r\n0 22.5 45 0 100 0 c \r\n155 0 200 22.5 200 50 c \r\n"
                          "200 77.5 155 100 100 100 c \r\n45 100 0 77.5 0 50 c \r\ns\r\n"));
-    CQULPDF_File d4(595, 842);
-    CQULPDF_Contents& rr = d4.eoCurrentPage->stream();
+    PdfFile d4(595, 842);
+    PdfContents& rr = d4.mCurrentPage->stream();
     rr.addRoundRect(0, 0, 100, 50, 20, 10, 1, Colors::Black);
     EXPECT_EQ(rr.compileContentsStream(),
               QByteArray("0 0 0 RG\r\n1 w 0 j \r\n0 45 m \r\n0 47.5 5 50 10 50 c \r\n90 50 l \r\n95 50 100 47.5 100 45 c \r\n"
                          "100 5 l \r\n100 2.5 95 0 90 0 c \r\n10 0 l \r\n5 0 0 2.5 0 5 c \r\n0 45 l\r\ns\r\n"));
     // Line: its own stroking memory, closed with "s".
-    CQULPDF_File d5(595, 842);
-    CQULPDF_Contents& l = d5.eoCurrentPage->stream();
+    PdfFile d5(595, 842);
+    PdfContents& l = d5.mCurrentPage->stream();
     l.addText("t", 0, 0, "F1", 10, Colors::Black, 3.14);
     l.addLine(1, 2, 3, 4, 0.5, Colors::Black);
     EXPECT_TRUE(l.compileContentsStream().contains("-1 0 0 -1 0 0 Tm"));
@@ -159,7 +159,7 @@ TEST(PdfDocument, ContentStreamPieces) {
 }
 
 TEST(PdfDocument, DrawingFlipsWithoutTouchingTheCallersPoints) {
-    CQULPDF_File doc(595, 842);
+    PdfFile doc(595, 842);
     doc.PenWidth = 1;
     doc.drawLine(10, 20, 110, 20);
     EXPECT_TRUE(pageStream(doc).contains("10 822 m \r\n110 822 l\r\n"));
@@ -182,7 +182,7 @@ TEST(PdfDocument, DrawingFlipsWithoutTouchingTheCallersPoints) {
 }
 
 TEST(PdfDocument, FontDictionariesAndDescriptor) {
-    CQULPDF_File doc(595, 842);
+    PdfFile doc(595, 842);
     doc.Bold = true;
     doc.TextFont = "Times";
     doc.TextSize = 12;
@@ -194,7 +194,7 @@ TEST(PdfDocument, FontDictionariesAndDescriptor) {
                           "/StemV 134 /MissingWidth 485 /FontWeight 700 /XHeight 531 /FontBBox [-115 -307 1260 1122 ] "
                           "/AvgWidth 485 /MaxWidth 1375 /Leading 212 /FontFamily (Century Gothic,Bold)");
     // 6 resources, 7 F1 Times, 8 F2, 9 its descriptor.
-    CQULPDF_File* d = &doc;
+    PdfFile* d = &doc;
     documentBytes(*d);
     EXPECT_EQ(objectBytes(*doc.BodyObjects[7]), QByteArray("7 0 obj << \r\n/Type /Font \r\n/Name /F1\r\n/BaseFont /Times,Bold\r\n"
                                                            "/Subtype /Type1 \r\n/Encoding /WinAnsiEncoding\r\n/FirstChar 32\r\n"
@@ -223,7 +223,7 @@ TEST(PdfDocument, FontDictionariesAndDescriptor) {
 }
 
 TEST(PdfDocument, PicturesOncePerContentAndRectangle) {
-    CQULPDF_File doc(595, 842);
+    PdfFile doc(595, 842);
     QImage red(200, 100, QImage::Format_ARGB32);
     red.fill(Qt::red);
     doc.drawPicture(red, 50, 60);
@@ -241,7 +241,7 @@ TEST(PdfDocument, PicturesOncePerContentAndRectangle) {
     QImage clear(2, 1, QImage::Format_ARGB32);
     clear.fill(Qt::transparent);
     clear.setPixel(0, 0, qRgba(255, 0, 0, 255));
-    CQULPDF_Image image(doc, clear, 0, 0, 3, 1, "ImX");
+    PdfImage image(doc, clear, 0, 0, 3, 1, "ImX");
     EXPECT_EQ(image.imageBitmap(), QByteArray("\xFF\x00\x00\xFF\xFF\xFF\xFF\xFF\xFF", 9));
     // Too big to embed: refused and counted.
     QImage huge(16385, 1, QImage::Format_RGB32);
@@ -260,7 +260,7 @@ TEST(PdfDocument, PictureFilesAreDecodedOncePerDocument) {
     const QDateTime stamp = QFileInfo(logo).lastModified();
     const qint64 size = QFileInfo(logo).size();
 
-    CQULPDF_File doc(595, 842);
+    PdfFile doc(595, 842);
     doc.drawPicture(FolderItem::fromNative(logo), 10, 10, 40, 20);
     // The same path, size and time: the picture is not read again, so bytes that are no
     // picture at all go unnoticed.
@@ -316,7 +316,7 @@ TEST(PdfDocument, PictureFilesAreDecodedOncePerDocument) {
 
 TEST(PdfDocument, InformationDatesAndMissingCharacters) {
     PinnedClock clock;
-    CQULPDF_File doc(595, 842);
+    PdfFile doc(595, 842);
     doc.PDF_Title("first");
     doc.PDF_Title("\u20AC ( \"");
     doc.PDF_Author("a\\b");
@@ -327,7 +327,7 @@ TEST(PdfDocument, InformationDatesAndMissingCharacters) {
     const QByteArray file = documentBytes(doc);
     EXPECT_TRUE(file.contains("3 0 obj << \r\n/Producer ()\r\n/Author (a\\\\b)\r\n/CreationDate (D:20240305140709+01'00')\r\n"));
     EXPECT_TRUE(file.contains(QByteArray("/Title (\xFE\xFF\x20\xAC\x00 \x00\\(\x00 \x00\")\r\n/ModDate (D:20240305140709+01'00')\r\n >>", 63)));
-    EXPECT_EQ(CQULPDF_File::dateTextOf(QDateTime(QDate(2024, 1, 2), QTime(0, 0), Qt::OffsetFromUTC, -5 * 3600 - 1800)),
+    EXPECT_EQ(PdfFile::dateTextOf(QDateTime(QDate(2024, 1, 2), QTime(0, 0), Qt::OffsetFromUTC, -5 * 3600 - 1800)),
               "20240102-05'30'");
 }
 
@@ -340,7 +340,7 @@ TEST(PdfSave, ReplacesWholeOrNotAtAll) {
         opened << url;
         return false;   // a viewer that fails: the file is saved all the same
     });
-    CQULPDF_File doc(595, 842);
+    PdfFile doc(595, 842);
     EXPECT_TRUE(doc.Save(FolderItem::fromNative(path), true, true, false));
     SystemLauncher::setOpener({});
     EXPECT_TRUE(doc.PDFFile_Overwritten());
@@ -351,8 +351,8 @@ TEST(PdfSave, ReplacesWholeOrNotAtAll) {
     // A failure while writing: False, and the old file as it was.
     const QString old = dir.filePath("report.pdf");
     writeBytes(old, "keep me");
-    CQULPDF_File broken(595, 842);
-    broken.eoCurrentPage->parent = nullptr;   // the page can no longer be written
+    PdfFile broken(595, 842);
+    broken.mCurrentPage->parent = nullptr;   // the page can no longer be written
     EXPECT_FALSE(broken.Save(FolderItem::fromNative(old), true, false, false));
     EXPECT_EQ(readBytes(old), "keep me");
     EXPECT_FALSE(doc.Save(FolderItem(), true, false, false));
@@ -372,7 +372,7 @@ TEST(PdfSave, UnwritableTargetsAnswerFalse) {
     const QString cases[] = {blocker + "/report.pdf", dir.filePath(longName) + "/report.pdf",
                              dir.filePath(longName + ".pdf"), folder};
     for (const QString& target : cases) {
-        CQULPDF_File doc(595, 842);
+        PdfFile doc(595, 842);
         doc.TextFont = "Helvetica";
         doc.TextSize = 10;
         doc.drawString("text", 10, 10);
@@ -392,7 +392,7 @@ TEST(PdfSave, UnwritableTargetsAnswerFalse) {
     writeBytes(inLocked, "keep me");
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
     if (!QFileInfo(locked).isWritable()) {
-        CQULPDF_File doc(595, 842);
+        PdfFile doc(595, 842);
         EXPECT_FALSE(doc.Save(FolderItem::fromNative(inLocked), true, false, false));
         EXPECT_EQ(readBytes(inLocked), "keep me");
     }
@@ -406,7 +406,7 @@ TEST(PdfSave, UnwritableTargetsAnswerFalse) {
 TEST(PdfSave, PagesWrittenAsTheyFinishMakeTheSameDocument) {
     PinnedClock pinned;
     QTemporaryDir dir;
-    auto draw = [](CQULPDF_File& doc) {
+    auto draw = [](PdfFile& doc) {
         for (int page = 1; page <= 3; ++page) {
             if (page > 1) doc.Page_Add();
             if (page == 1) continue;   // the first page holds no text and names no fonts
@@ -420,10 +420,10 @@ TEST(PdfSave, PagesWrittenAsTheyFinishMakeTheSameDocument) {
         const QString whole = dir.filePath(QStringLiteral("whole%1.pdf").arg(compress));
         const QString spooled = dir.filePath(QStringLiteral("spooled%1.pdf").arg(compress));
         writeBytes(spooled, "old");
-        CQULPDF_File a(595, 842);
+        PdfFile a(595, 842);
         draw(a);
         ASSERT_TRUE(a.Save(FolderItem::fromNative(whole), compress, false, false));
-        CQULPDF_File b(595, 842);
+        PdfFile b(595, 842);
         ASSERT_TRUE(b.spoolTo(FolderItem::fromNative(spooled), compress));
         EXPECT_FALSE(b.spoolTo(FolderItem::fromNative(spooled), compress));
         draw(b);
@@ -443,20 +443,20 @@ TEST(PdfSave, PagesWrittenAsTheyFinishMakeTheSameDocument) {
     const QString kept = dir.filePath("kept.pdf");
     writeBytes(kept, "keep me");
     {
-        CQULPDF_File dropped(595, 842);
+        PdfFile dropped(595, 842);
         ASSERT_TRUE(dropped.spoolTo(FolderItem::fromNative(kept), true));
         draw(dropped);
         EXPECT_FALSE(dropped.Save(FolderItem::fromNative(dir.filePath("elsewhere.pdf")), true, false, false));
     }
     {
-        CQULPDF_File dropped(595, 842);
+        PdfFile dropped(595, 842);
         ASSERT_TRUE(dropped.spoolTo(FolderItem::fromNative(kept), true));
         draw(dropped);
     }
     EXPECT_EQ(readBytes(kept), "keep me");
     const QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     EXPECT_EQ(left, QStringList({"kept.pdf", "spooled0.pdf", "spooled1.pdf", "whole0.pdf", "whole1.pdf"}));
-    CQULPDF_File unwritable(595, 842);
+    PdfFile unwritable(595, 842);
     EXPECT_FALSE(unwritable.spoolTo(FolderItem::fromNative(dir.filePath("missing/x.pdf")), true));
     EXPECT_FALSE(unwritable.spooling());
 }
@@ -474,7 +474,7 @@ TEST(PdfDocument, OnlyTrueTypeFilesOfTheFontFoldersAreEmbedded) {
         bool embedded;
     } cases[] = {{ttf, true}, {outside, false}, {notAFont, false}, {dir.filePath("missing.ttf"), false}, {"relative.ttf", false}};
     for (const auto& c : cases) {
-        CQULPDF_File doc(595, 842);
+        PdfFile doc(595, 842);
         doc.TextFont = "Liberation Sans";
         doc.setFontFile(c.path);
         if (c.embedded) doc.setFontFile(FontFiles::find("Liberation Sans", true, false));   // never replaces the first
@@ -486,7 +486,7 @@ TEST(PdfDocument, OnlyTrueTypeFilesOfTheFontFoldersAreEmbedded) {
 }
 
 TEST(PdfDocument, WrappedTextAndItsHeight) {
-    CQULPDF_File doc(595, 842);
+    PdfFile doc(595, 842);
     doc.TextFont = "Times";
     doc.TextSize = 12;
     const float line = doc.textHeight();

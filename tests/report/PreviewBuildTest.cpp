@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "report/controls/lstPopup.h"
-#include "report/preview/CQULPageSwitch.h"
+#include "report/controls/ReportDropDown.h"
+#include "report/preview/PreviewPageSwitch.h"
 #include "report/util/ReportYield.h"
 #include "tests/report/PreviewTestSupport.h"
 
@@ -25,23 +25,23 @@ TEST_F(PreviewBuild, OpeningBuildsTheFirstReportAndShowsPageOneOnce) {
     EXPECT_EQ(p.deliveries, 1);
     EXPECT_EQ(p.finishes, 1);
     EXPECT_EQ(p.CurrentPage, 1);
-    EXPECT_EQ(p.oPageSwitch()->Count(), 12);
-    EXPECT_EQ(p.oPageSwitch()->caption(), QStringLiteral("1 / 12"));
+    EXPECT_EQ(p.PageSwitch()->Count(), 12);
+    EXPECT_EQ(p.PageSwitch()->caption(), QStringLiteral("1 / 12"));
     EXPECT_EQ(p.Report_Name(), QStringLiteral("Kunden"));
     EXPECT_EQ(p.Report_Title(), QStringLiteral("Kunden"));
-    EXPECT_EQ(p.eoReport->Title, QStringLiteral("Kunden"));
-    EXPECT_EQ(p.lstZoom()->Data_Caption(-1), QStringLiteral("100 %"));
-    EXPECT_FALSE(p.eoBuffer.isNull());
-    EXPECT_TRUE(p.btnCancelReportCreate()->isHidden());
-    EXPECT_TRUE(p.btnPrint()->isEnabled());
-    EXPECT_TRUE(p.cnvPreview()->isVisible());
-    EXPECT_EQ(p.eiCounter_Wait, 0);
-    EXPECT_FALSE(modSystem::App_CursorSet());
+    EXPECT_EQ(p.mCurrentReport->Title, QStringLiteral("Kunden"));
+    EXPECT_EQ(p.ZoomList()->Data_Caption(-1), QStringLiteral("100 %"));
+    EXPECT_FALSE(p.mBufferImage.isNull());
+    EXPECT_TRUE(p.CancelReportCreateButton()->isHidden());
+    EXPECT_TRUE(p.PrintAllButton()->isEnabled());
+    EXPECT_TRUE(p.PageCanvas()->isVisible());
+    EXPECT_EQ(p.mCounter_Wait, 0);
+    EXPECT_FALSE(ReportSystem::App_CursorSet());
     // Nothing more arrives later.
     QTest::qWait(20);
     EXPECT_EQ(p.deliveries, 1);
     p.GoTo_LastPage();
-    EXPECT_EQ(p.oPageSwitch()->caption(), QStringLiteral("12 / 12"));
+    EXPECT_EQ(p.PageSwitch()->caption(), QStringLiteral("12 / 12"));
 }
 
 // Cancels at a share of a 1,000-page build: the build stops there, the pages made are
@@ -57,18 +57,18 @@ TEST_F(PreviewBuild, ACancelDuringALongBuildStopsItAndDeliversOnce) {
         CountingPreview& p = *host.preview;
         EXPECT_EQ(p.deliveries, 1) << at;
         EXPECT_EQ(host.last->Page_Count, at);
-        EXPECT_EQ(p.oPageSwitch()->Count(), at);
+        EXPECT_EQ(p.PageSwitch()->Count(), at);
         EXPECT_EQ(p.CurrentPage, 1);
-        EXPECT_FALSE(p.ebFillReport);
+        EXPECT_FALSE(p.mFillReport);
         EXPECT_FALSE(p.Report_IsBuilding);
-        EXPECT_EQ(p.eiCounter_Wait, 0);
+        EXPECT_EQ(p.mCounter_Wait, 0);
         QTest::qWait(10);
         EXPECT_EQ(p.deliveries, 1) << at;
         // The flag stays until the next build starts.
         EXPECT_TRUE(PrintGlobals::instance().gbPrint_CancelCreate);
         host.afterPage = nullptr;
         p.Report_Refresh(true);
-        ASSERT_TRUE(previewWaitFor([&] { return !p.ebFillReport; }));
+        ASSERT_TRUE(previewWaitFor([&] { return !p.mFillReport; }));
         EXPECT_EQ(p.deliveries, 2);
         EXPECT_EQ(host.last->Page_Count, 1000);
     }
@@ -120,7 +120,7 @@ TEST_F(PreviewBuild, ClosingMidBuildCancelsAndThePreviewDiesAfterTheBuildUnwinds
     EXPECT_GE(report->Page_Count, 300);
     EXPECT_TRUE(PrintGlobals::instance().gbPrint_CancelCreate);
     QTest::qWait(10);
-    EXPECT_FALSE(modSystem::App_CursorSet());
+    EXPECT_FALSE(ReportSystem::App_CursorSet());
     host->window = nullptr;
     delete host;
 }
@@ -143,7 +143,7 @@ TEST_F(PreviewBuild, ClosingWhileTheShownReportIsLetGoOfBuildsNoOtherReport) {
     EXPECT_TRUE(previewWaitFor([&] { return window.isNull(); }));
     EXPECT_TRUE(preview.isNull());
     QTest::qWait(10);
-    EXPECT_FALSE(modSystem::App_CursorSet());
+    EXPECT_FALSE(ReportSystem::App_CursorSet());
     host->window = nullptr;
     delete host;
 }
@@ -159,8 +159,8 @@ TEST_F(PreviewBuild, ACancelWhileTheHostMakesTheReportDeliversOnceWithoutBuildin
     EXPECT_EQ(host.preview->deliveries, 1);
     EXPECT_EQ(host.last->Page_Count, 0);
     EXPECT_EQ(host.preview->CurrentPage, 0);
-    EXPECT_FALSE(host.preview->ebFillReport);
-    EXPECT_EQ(host.preview->eiCounter_Wait, 0);
+    EXPECT_FALSE(host.preview->mFillReport);
+    EXPECT_EQ(host.preview->mCounter_Wait, 0);
 }
 
 TEST_F(PreviewBuild, AHostWithoutAReportLeavesAnEmptyOne) {
@@ -171,12 +171,12 @@ TEST_F(PreviewBuild, AHostWithoutAReportLeavesAnEmptyOne) {
         return host.preview->deliveries == 1;
     }));
     CountingPreview& p = *host.preview;
-    ASSERT_TRUE(p.eoReport);
-    EXPECT_EQ(p.eoReport->Page_Count, 0);
+    ASSERT_TRUE(p.mCurrentReport);
+    EXPECT_EQ(p.mCurrentReport->Page_Count, 0);
     EXPECT_EQ(p.CurrentPage, 0);
-    EXPECT_EQ(p.oPageSwitch()->Count(), 0);
-    EXPECT_TRUE(p.eoBuffer.isNull());
-    EXPECT_TRUE(p.btnPrint()->isEnabled());
+    EXPECT_EQ(p.PageSwitch()->Count(), 0);
+    EXPECT_TRUE(p.mBufferImage.isNull());
+    EXPECT_TRUE(p.PrintAllButton()->isEnabled());
 }
 
 TEST_F(PreviewBuild, TheNoReportNamesReset) {
@@ -187,12 +187,12 @@ TEST_F(PreviewBuild, TheNoReportNamesReset) {
         const int finishes = p.finishes;
         p.getReport(name);
         EXPECT_EQ(p.finishes, finishes + 1);
-        EXPECT_EQ(p.esCurrentReportName, name);
+        EXPECT_EQ(p.mCurrentReportName, name);
         EXPECT_EQ(p.Report_Name(), QString());
-        EXPECT_FALSE(p.eoReport);
+        EXPECT_FALSE(p.mCurrentReport);
         EXPECT_EQ(p.CurrentPage, 0);
-        EXPECT_TRUE(p.eoBuffer.isNull());
-        EXPECT_EQ(p.eiCounter_Wait, 0);
+        EXPECT_TRUE(p.mBufferImage.isNull());
+        EXPECT_EQ(p.mCounter_Wait, 0);
         EXPECT_EQ(p.Report_Title(), QString());
     }
 }
@@ -208,52 +208,52 @@ TEST_F(PreviewBuild, TheChoiceListBuildsOrRecordsAndRefreshBuildsWhatIsPending) 
     EXPECT_EQ(host.builds, 1);   // appending builds nothing
     p.Choice_Sel(QStringLiteral("Artikel"), false);
     EXPECT_EQ(host.builds, 1);
-    EXPECT_TRUE(p.ebBuildReport);
+    EXPECT_TRUE(p.mBuildReport);
     EXPECT_TRUE(p.Report_RefreshNeeded);
-    EXPECT_EQ(p.esCurrentReportName, QStringLiteral("Artikel"));
+    EXPECT_EQ(p.mCurrentReportName, QStringLiteral("Artikel"));
     p.Report_Refresh(false);
-    ASSERT_TRUE(previewWaitFor([&] { return !p.ebFillReport; }));
+    ASSERT_TRUE(previewWaitFor([&] { return !p.mFillReport; }));
     EXPECT_EQ(host.builds, 2);
     EXPECT_FALSE(p.Report_RefreshNeeded);
     EXPECT_EQ(p.Report_Name(), QStringLiteral("Artikel"));
     p.Report_Refresh(false);   // nothing pending
     EXPECT_EQ(host.builds, 2);
     p.Choice_Sel(QStringLiteral("unknown"), true);   // the first row
-    ASSERT_TRUE(previewWaitFor([&] { return !p.ebFillReport; }));
+    ASSERT_TRUE(previewWaitFor([&] { return !p.mFillReport; }));
     EXPECT_EQ(host.builds, 3);
     EXPECT_EQ(p.Report_Name(), QStringLiteral("Kunden"));
     EXPECT_EQ(p.Choice_PosOfName(QStringLiteral("Artikel")), 1);
     p.Choice_DeleteReport(QStringLiteral("Artikel"));
     EXPECT_EQ(p.Choice_PosOfName(QStringLiteral("Artikel")), -1);
-    EXPECT_TRUE(p.lstReportChoice_MouseWheel(p.lstReportChoice(), 0, 0, 0, 1));
+    EXPECT_TRUE(p.ReportChoiceList_MouseWheel(p.ReportChoiceList(), 0, 0, 0, 1));
     // A change while a build runs is refused.
     bool allow = true;
-    p.ebFillReport = true;
-    p.lstReportChoice_OnCanChange(p.lstReportChoice(), ReportValue(), ReportValue(), allow);
+    p.mFillReport = true;
+    p.ReportChoiceList_OnCanChange(p.ReportChoiceList(), ReportValue(), ReportValue(), allow);
     EXPECT_FALSE(allow);
-    p.ebFillReport = false;
+    p.mFillReport = false;
 }
 
 TEST_F(PreviewBuild, TheHostsButtonsComeBackAfterEveryBuildAndHideMeanwhile) {
     PreviewHost host(3);
     bool shownWhileBuilding = true;
     host.afterPage = [&host, &shownWhileBuilding](qint64) {
-        shownWhileBuilding = !host.preview->btnPrint()->isHidden() || host.preview->btnCancelReportCreate()->isHidden();
+        shownWhileBuilding = !host.preview->PrintAllButton()->isHidden() || host.preview->CancelReportCreateButton()->isHidden();
     };
     host.preview->ButtonVisible_Print(true);
-    EXPECT_FALSE(host.preview->btnPrint()->isHidden());
+    EXPECT_FALSE(host.preview->PrintAllButton()->isHidden());
     ASSERT_TRUE(host.showAndWait());
     CountingPreview& p = *host.preview;
     EXPECT_FALSE(shownWhileBuilding);
-    EXPECT_FALSE(p.btnPrint()->isHidden());
-    EXPECT_TRUE(p.btnModify()->isHidden());
-    EXPECT_TRUE(p.btnCancelReportCreate()->isHidden());
+    EXPECT_FALSE(p.PrintAllButton()->isHidden());
+    EXPECT_TRUE(p.ModifyButton()->isHidden());
+    EXPECT_TRUE(p.CancelReportCreateButton()->isHidden());
     // The canvas became visible with the first paint and has the focus with page 1.
-    EXPECT_TRUE(p.cnvPreview()->isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(p.cnvPreview()));
+    EXPECT_TRUE(p.PageCanvas()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(p.PageCanvas()));
     p.Report_Refresh(true);
-    ASSERT_TRUE(previewWaitFor([&] { return !p.ebFillReport; }));
-    EXPECT_FALSE(p.btnPrint()->isHidden());
+    ASSERT_TRUE(previewWaitFor([&] { return !p.mFillReport; }));
+    EXPECT_FALSE(p.PrintAllButton()->isHidden());
     EXPECT_EQ(host.builds, 2);
 }
 
@@ -270,8 +270,8 @@ TEST_F(PreviewBuild, ARefreshDuringABuildIsIgnoredAndAForcedOneKeepsTheReportSho
     // Another row chosen without building; a forced refresh builds the report shown.
     p.Choice_Append(QStringLiteral("Artikel"), QStringLiteral("Artikel"));
     p.Choice_Sel(QStringLiteral("Artikel"), false);
-    ASSERT_EQ(p.lstReportChoice()->Data_Caption(-1), QStringLiteral("Artikel"));
-    p.esCurrentReportName = QStringLiteral("Kunden");
+    ASSERT_EQ(p.ReportChoiceList()->Data_Caption(-1), QStringLiteral("Artikel"));
+    p.mCurrentReportName = QStringLiteral("Kunden");
     QString built;
     auto build = p.OnReportBuild;
     p.OnReportBuild = [&built, build](const QString& name) {
@@ -279,12 +279,12 @@ TEST_F(PreviewBuild, ARefreshDuringABuildIsIgnoredAndAForcedOneKeepsTheReportSho
         return build(name);
     };
     p.Report_Refresh(true);
-    ASSERT_TRUE(previewWaitFor([&] { return !p.ebFillReport; }));
+    ASSERT_TRUE(previewWaitFor([&] { return !p.mFillReport; }));
     EXPECT_EQ(built, QStringLiteral("Kunden"));
     // With no rows left, a refresh resets the preview.
     p.Choice_ClearReports();
     p.Report_Refresh(true);
-    EXPECT_FALSE(p.eoReport);
+    EXPECT_FALSE(p.mCurrentReport);
     EXPECT_EQ(p.CurrentPage, 0);
 }
 
@@ -294,16 +294,16 @@ TEST_F(PreviewBuild, ClosingAndOpeningAgainBuildsAgainAndKeepsTheZoomList) {
     CountingPreview& p = *host.preview;
     p.Zoom_Preview(QStringLiteral("75 %"), true);
     host.window->hide();
-    EXPECT_FALSE(p.ebWindowIsOpen);
-    EXPECT_TRUE(p.ebIsClosing);
-    EXPECT_FALSE(p.eoReport);
-    EXPECT_TRUE(p.eoBuffer.isNull());
-    EXPECT_TRUE(p.eoPreviewPicture.isNull());
+    EXPECT_FALSE(p.mWindowIsOpen);
+    EXPECT_TRUE(p.mIsClosing);
+    EXPECT_FALSE(p.mCurrentReport);
+    EXPECT_TRUE(p.mBufferImage.isNull());
+    EXPECT_TRUE(p.mPreviewPicture.isNull());
     host.window->show();
-    ASSERT_TRUE(previewWaitFor([&] { return p.deliveries == 2 && !p.ebFillReport; }));
+    ASSERT_TRUE(previewWaitFor([&] { return p.deliveries == 2 && !p.mFillReport; }));
     EXPECT_EQ(host.builds, 2);
-    EXPECT_EQ(p.lstZoom()->Data_Count(), 9);
-    EXPECT_EQ(p.lstZoom()->Data_Caption(-1), QStringLiteral("75 %"));
+    EXPECT_EQ(p.ZoomList()->Data_Count(), 9);
+    EXPECT_EQ(p.ZoomList()->Data_Caption(-1), QStringLiteral("75 %"));
     EXPECT_EQ(p.CurrentPage, 1);
 }
 
@@ -311,17 +311,17 @@ TEST_F(PreviewBuild, ReportMultiPagesCountsPagesOfOnePageId) {
     PreviewHost host(3);
     ASSERT_TRUE(host.showAndWait());
     CountingPreview& p = *host.preview;
-    for (qint64 n = 1; n <= 3; ++n) p.eoReport->Page_Get(n)->setCurrentPageID(n == 3 ? 9 : 4);
+    for (qint64 n = 1; n <= 3; ++n) p.mCurrentReport->Page_Get(n)->setCurrentPageID(n == 3 ? 9 : 4);
     EXPECT_TRUE(p.Report_MultiPages(4));
     EXPECT_FALSE(p.Report_MultiPages(9));
     EXPECT_FALSE(p.Report_MultiPages(1));
 }
 
 TEST_F(PreviewBuild, TheTimerDeliversOnceFromTheEventLoop) {
-    struct Receiver : QObject, CQULMessageReceiver {
+    struct Receiver : QObject, BuildReceiver {
         int count = 0;
-        std::shared_ptr<CQULReport> got;
-        void ReceiveMessage(std::shared_ptr<CQULReport> report) override {
+        std::shared_ptr<ReportDocument> got;
+        void ReceiveMessage(std::shared_ptr<ReportDocument> report) override {
             ++count;
             got = std::move(report);
         }
@@ -335,10 +335,10 @@ TEST_F(PreviewBuild, TheTimerDeliversOnceFromTheEventLoop) {
     };
     for (const Row& row : rows) {
         Receiver receiver;
-        QPointer<CQULThread> thread = new CQULThread(&receiver, &receiver);
+        QPointer<PreviewBuildTimer> thread = new PreviewBuildTimer(&receiver, &receiver);
         EXPECT_EQ(thread->interval(), 1);
         EXPECT_FALSE(thread->isActive());
-        if (row.report) thread->eoReport = std::make_shared<PreviewTablePages>(3, 1);
+        if (row.report) thread->mCurrentReport = std::make_shared<PreviewTablePages>(3, 1);
         if (row.terminateBefore) thread->Terminate();
         thread->Run();
         EXPECT_EQ(receiver.count, 0);   // never inside the caller's call

@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "report/preview/infPreviewStore.h"
-#include "report/settings/CNamedValues.h"
+#include "report/preview/PreviewStore.h"
+#include "report/settings/NamedValues.h"
 
-class FakePreviewStore : public infPreviewStore {
+class FakePreviewStore : public PreviewStore {
 public:
     struct Set {
         QString caption;
@@ -47,53 +47,53 @@ public:
     std::vector<Change> changes;
     QStringList calls;
 
-    bool OnStore_CanCreateNew(cntPrintPreview*) override {
+    bool OnStore_CanCreateNew(PrintPreview*) override {
         calls << QStringLiteral("CanCreateNew");
         return canCreateNew;
     }
-    bool OnStore_CanDelete(cntPrintPreview*, const ReportValue& id) override {
+    bool OnStore_CanDelete(PrintPreview*, const ReportValue& id) override {
         calls << QStringLiteral("CanDelete %1").arg(id.toText());
         return canDelete;
     }
-    bool OnStore_CanEditElements(cntPrintPreview*, const ReportValue& key) override {
+    bool OnStore_CanEditElements(PrintPreview*, const ReportValue& key) override {
         calls << QStringLiteral("CanEditElements %1").arg(key.toText());
         return canEditElements;
     }
-    bool OnStore_CanEditPreferences(cntPrintPreview*, const ReportValue& id) override {
+    bool OnStore_CanEditPreferences(PrintPreview*, const ReportValue& id) override {
         calls << QStringLiteral("CanEditPreferences %1").arg(id.toText());
         return canEditPreferences;
     }
-    void OnStore_Delete(cntPrintPreview*, const ReportValue& id) override {
+    void OnStore_Delete(PrintPreview*, const ReportValue& id) override {
         calls << QStringLiteral("Delete %1").arg(id.toText());
         sets.erase(id.toInteger());
     }
-    bool OnStore_Edit(cntPrintPreview*, const ReportValue& id) override {
+    bool OnStore_Edit(PrintPreview*, const ReportValue& id) override {
         calls << QStringLiteral("Edit %1").arg(id.toText());
         return handlesEdit;
     }
-    void OnStore_ElementValueChanged(cntPrintPreview*, qint64 page, const QString& name, const ReportValue& newValue,
+    void OnStore_ElementValueChanged(PrintPreview*, qint64 page, const QString& name, const ReportValue& newValue,
                                      const ReportValue& oldValue) override {
         calls << QStringLiteral("ElementValueChanged %1 %2").arg(page).arg(name);
         changes.push_back({page, name, newValue, oldValue});
     }
-    QString OnStore_GetCaption(cntPrintPreview*, const ReportValue& id) override {
+    QString OnStore_GetCaption(PrintPreview*, const ReportValue& id) override {
         calls << QStringLiteral("GetCaption %1").arg(id.toText());
         return captionAnswer;
     }
-    std::shared_ptr<CNamedValues> OnStore_GetList(cntPrintPreview*, const QString& reportKey, CQULReport*,
+    std::shared_ptr<NamedValues> OnStore_GetList(PrintPreview*, const QString& reportKey, ReportDocument*,
                                                   ReportValue& selection) override {
         calls << QStringLiteral("GetList %1").arg(reportKey);
         if (!selectionAnswer.isEmpty()) selection = selectionAnswer;
         if (listIsNull) return nullptr;
-        auto list = std::make_shared<CNamedValues>();
+        auto list = std::make_shared<NamedValues>();
         for (const auto& [id, set] : sets) list->Append(set.caption, ReportValue(id), false);
         return list;
     }
-    bool OnStore_New(cntPrintPreview*) override {
+    bool OnStore_New(PrintPreview*) override {
         calls << QStringLiteral("New");
         return handlesNew;
     }
-    void OnStore_ReadDetails(cntPrintPreview*, const ReportValue& id, ReportDate& date, QString& caption, bool& privat,
+    void OnStore_ReadDetails(PrintPreview*, const ReportValue& id, ReportDate& date, QString& caption, bool& privat,
                              bool& editable, bool& showoptions) override {
         calls << QStringLiteral("ReadDetails %1").arg(id.toText());
         const auto found = sets.find(id.toInteger());
@@ -104,7 +104,7 @@ public:
         editable = found->second.editable;
         showoptions = found->second.showoptions;
     }
-    ReportValue OnStore_Write(cntPrintPreview*, const ReportValue& id, const ReportDate& date, const QString& caption,
+    ReportValue OnStore_Write(PrintPreview*, const ReportValue& id, const ReportDate& date, const QString& caption,
                               bool privat, bool editable) override {
         calls << QStringLiteral("Write %1 %2").arg(id.toText(), caption);
         qint64 written = id.toInteger();

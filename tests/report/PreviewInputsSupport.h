@@ -12,23 +12,23 @@
 
 #include "ElementsTestSupport.h"
 #include "PreviewFakeStore.h"
-#include "report/dialogs/dlgQULReport_StorePreferences.h"
-#include "report/dialogs/dlgQULReport_TextEdit.h"
-#include "report/dialogs/modDervantDialogs.h"
-#include "report/document/CQULReport.h"
-#include "report/elements/CQULCheckbox.h"
+#include "report/dialogs/StorePreferencesDialog.h"
+#include "report/dialogs/TextEditDialog.h"
+#include "report/dialogs/ReportDialogs.h"
+#include "report/document/ReportDocument.h"
+#include "report/elements/CheckboxElement.h"
 #include "report/elements/TextElement.h"
-#include "report/pages/CQULGroup.h"
-#include "report/pages/CQULPage.h"
-#include "report/preview/cntPrintPreview.h"
+#include "report/pages/ReportGroup.h"
+#include "report/pages/ReportPage.h"
+#include "report/preview/PrintPreview.h"
 #include "tests/support/TestUiService.h"
 
 // A report whose pages the test lays out: one call per page, with its page ID.
-class InputsReport : public CQULReport {
+class InputsReport : public ReportDocument {
 public:
     struct PageSpec {
         qint64 pageId = 1;
-        std::function<void(CQULPage&)> fill;
+        std::function<void(ReportPage&)> fill;
     };
     std::vector<PageSpec> pages;
     std::vector<qint64> saves;   // the isNew flag of every UserInputs_Save
@@ -51,9 +51,9 @@ protected:
     }
 };
 
-inline std::shared_ptr<CQULCheckbox> inputsBox(const QString& name, bool value, const QString& group = QString(),
+inline std::shared_ptr<CheckboxElement> inputsBox(const QString& name, bool value, const QString& group = QString(),
                                                 bool initial = false, double topMM = 10) {
-    auto box = std::make_shared<CQULCheckbox>(10, topMM, 5, 5);
+    auto box = std::make_shared<CheckboxElement>(10, topMM, 5, 5);
     box->Name = name;
     box->setAllowUserEdit(true);
     box->setValue(value);
@@ -62,9 +62,9 @@ inline std::shared_ptr<CQULCheckbox> inputsBox(const QString& name, bool value, 
     return box;
 }
 
-inline std::shared_ptr<CQULText> inputsText(const QString& name, const QString& text, const QString& initial = QString(),
+inline std::shared_ptr<TextElement> inputsText(const QString& name, const QString& text, const QString& initial = QString(),
                                              double topMM = 40) {
-    auto field = std::make_shared<CQULText>(10, topMM, text, 10, QStringLiteral("Arial"));
+    auto field = std::make_shared<TextElement>(10, topMM, text, 10, QStringLiteral("Arial"));
     field->Name = name;
     field->Width_Pixel = 200;
     field->setAllowUserEdit(true);
@@ -76,16 +76,16 @@ class PreviewInputsFixture : public PrintGlobalsTest {
 protected:
     void SetUp() override {
         PrintGlobalsTest::SetUp();
-        modDervantDialogs::ModalValues.Clear();
-        modDervantDialogs::ModalResult = 0;
-        preview = std::make_unique<cntPrintPreview>();
+        ReportDialogs::ModalValues.Clear();
+        ReportDialogs::ModalResult = 0;
+        preview = std::make_unique<PrintPreview>();
         store = std::make_shared<FakePreviewStore>();
         preview->Store_Interface = store;
     }
     void TearDown() override {
         preview.reset();
-        modDervantDialogs::ModalValues.Clear();
-        modDervantDialogs::ModalResult = 0;
+        ReportDialogs::ModalValues.Clear();
+        ReportDialogs::ModalResult = 0;
         PrintGlobalsTest::TearDown();
     }
 
@@ -96,23 +96,23 @@ public:
         auto report = std::make_shared<InputsReport>();
         report->pages = std::move(pages);
         report->Execute();
-        preview->eoReport = report;
+        preview->mCurrentReport = report;
         goToPage(page);
-        preview->ebCanEditElements = true;
+        preview->mCanEditElements = true;
         return report;
     }
     void goToPage(qint64 page) {
         preview->CurrentPage = page;
-        preview->Page = preview->eoReport->Page_Get(page);
+        preview->Page = preview->mCurrentReport->Page_Get(page);
     }
     // The pointer over the element of that name on the page on show.
-    void pointAt(const QString& name) { preview->eoElementUnderMouse = preview->Page->Element_Find(name); }
+    void pointAt(const QString& name) { preview->mElementUnderMouse = preview->Page->Element_Find(name); }
 
-    std::shared_ptr<CQULCheckbox> boxOn(qint64 page, const QString& name) const {
-        return std::dynamic_pointer_cast<CQULCheckbox>(preview->eoReport->Page_Get(page)->Element_Find(name));
+    std::shared_ptr<CheckboxElement> boxOn(qint64 page, const QString& name) const {
+        return std::dynamic_pointer_cast<CheckboxElement>(preview->mCurrentReport->Page_Get(page)->Element_Find(name));
     }
-    std::shared_ptr<CQULText> textOn(qint64 page, const QString& name) const {
-        return std::dynamic_pointer_cast<CQULText>(preview->eoReport->Page_Get(page)->Element_Find(name));
+    std::shared_ptr<TextElement> textOn(qint64 page, const QString& name) const {
+        return std::dynamic_pointer_cast<TextElement>(preview->mCurrentReport->Page_Get(page)->Element_Find(name));
     }
     // Runs the editing item of that caption as the page menu would.
     bool menuAction(const QString& caption) {
@@ -129,6 +129,6 @@ public:
     }
 
     TestUiService ui;
-    std::unique_ptr<cntPrintPreview> preview;
+    std::unique_ptr<PrintPreview> preview;
     std::shared_ptr<FakePreviewStore> store;
 };

@@ -11,7 +11,7 @@
 #include "PreviewInputsSupport.h"
 #include "report/controls/ReportButtons.h"
 #include "report/controls/ReportTextFields.h"
-#include "report/controls/edtList.h"
+#include "report/controls/ReportComboField.h"
 #include "report/util/ReportYield.h"
 
 namespace {
@@ -31,9 +31,9 @@ protected:
     void markPicture() {
         mMarker = QImage(3, 3, QImage::Format_RGB32);
         mMarker.fill(Qt::red);
-        preview->eoPreviewPicture = mMarker;
+        preview->mPreviewPicture = mMarker;
     }
-    bool redrawn() const { return preview->eoPreviewPicture.cacheKey() != mMarker.cacheKey(); }
+    bool redrawn() const { return preview->mPreviewPicture.cacheKey() != mMarker.cacheKey(); }
 
     QImage mMarker;
 };
@@ -57,12 +57,12 @@ TEST_F(PreviewInputs, WithoutEditPermissionNoEditChangesAnythingOrAsks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.element);
-        const auto fill = [](CQULPage& p) {
+        const auto fill = [](ReportPage& p) {
             p.Element_Add(inputsBox("box", false, QString(), true));
             p.Element_Add(inputsText("text", QStringLiteral("x"), QStringLiteral("d")));
         };
         showReport({{7, fill}, {7, fill}});
-        preview->ebCanEditElements = false;
+        preview->mCanEditElements = false;
         pointAt(QString::fromLatin1(c.element));
         markPicture();
         c.act(*this);
@@ -77,13 +77,13 @@ TEST_F(PreviewInputs, WithoutEditPermissionNoEditChangesAnythingOrAsks) {
 }
 
 TEST_F(PreviewInputs, NoEditStartsDuringAPageChangeOrInsideAnotherLoopsYield) {
-    const auto fill = [](CQULPage& p) { p.Element_Add(inputsBox("b", false)); };
+    const auto fill = [](ReportPage& p) { p.Element_Add(inputsBox("b", false)); };
     showReport({{1, fill}, {1, fill}});
     pointAt("b");
 
-    preview->ebPageChange = true;
+    preview->mPageChange = true;
     preview->Edit_Element();
-    preview->ebPageChange = false;
+    preview->mPageChange = false;
     bool ran = false;
     {
         // An event that a running loop lets through may not start an edit.
@@ -111,7 +111,7 @@ TEST_F(PreviewInputs, AClickFlipsTheBoxTellsTheStoreAndRedraws) {
     for (const bool before : {false, true}) {
         SCOPED_TRACE(before);
         store->changes.clear();
-        showReport({{1, [&](CQULPage& p) { p.Element_Add(inputsBox("Zustimmung", before)); }}});
+        showReport({{1, [&](ReportPage& p) { p.Element_Add(inputsBox("Zustimmung", before)); }}});
         pointAt("Zustimmung");
         markPicture();
         preview->Edit_Element();
@@ -143,7 +143,7 @@ TEST_F(PreviewInputs, AHostThatHandlesTheBoxDecidesItsValue) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.handled << c.hostValue);
         store->changes.clear();
-        showReport({{1, [](CQULPage& p) { p.Element_Add(inputsBox("b", false)); }}});
+        showReport({{1, [](ReportPage& p) { p.Element_Add(inputsBox("b", false)); }}});
         pointAt("b");
         markPicture();
         QString askedName;
@@ -161,13 +161,13 @@ TEST_F(PreviewInputs, AHostThatHandlesTheBoxDecidesItsValue) {
 }
 
 TEST_F(PreviewInputs, TickingABoxUnticksTheOthersOfItsGroupOnTheShownPageOnly) {
-    const auto fill = [](CQULPage& p) {
+    const auto fill = [](ReportPage& p) {
         p.Element_Add(inputsBox("a", false, "Farbe"));
         p.Element_Add(inputsBox("b", true, "Farbe"));
         p.Element_Add(inputsBox("c", true, "FARBE"));   // the same group in other letters
         p.Element_Add(inputsBox("d", true, "Form"));
         p.Element_Add(inputsBox("e", true));
-        auto group = std::make_shared<CQULGroup>(0, 100);
+        auto group = std::make_shared<ReportGroup>(0, 100);
         group->Element_Add(inputsBox("inner", true, "Farbe"));
         p.Element_Add(group);
     };
@@ -202,12 +202,12 @@ TEST_F(PreviewInputs, TickingABoxUnticksTheOthersOfItsGroupOnTheShownPageOnly) {
 
 TEST_F(PreviewInputs, TheCurrentBoxValueGoesToEveryPageOfItsPageIdAndTheCountIsShown) {
     showReport({
-        {7, [](CQULPage& p) { p.Element_Add(inputsBox("ok", true)); }},
-        {7, [](CQULPage& p) { p.Element_Add(inputsBox("ok", false)); }},
-        {8, [](CQULPage& p) { p.Element_Add(inputsBox("ok", false)); }},   // another page ID
-        {7, [](CQULPage& p) { p.Element_Add(inputsBox("ok", false)); }},
-        {7, [](CQULPage& p) { p.Element_Add(inputsBox("other", false)); }},   // no such field
-        {7, [](CQULPage& p) { p.Element_Add(inputsText("ok", "nein")); }},    // another kind
+        {7, [](ReportPage& p) { p.Element_Add(inputsBox("ok", true)); }},
+        {7, [](ReportPage& p) { p.Element_Add(inputsBox("ok", false)); }},
+        {8, [](ReportPage& p) { p.Element_Add(inputsBox("ok", false)); }},   // another page ID
+        {7, [](ReportPage& p) { p.Element_Add(inputsBox("ok", false)); }},
+        {7, [](ReportPage& p) { p.Element_Add(inputsBox("other", false)); }},   // no such field
+        {7, [](ReportPage& p) { p.Element_Add(inputsText("ok", "nein")); }},    // another kind
     });
     pointAt("ok");
     markPicture();
@@ -229,13 +229,13 @@ TEST_F(PreviewInputs, TheCurrentBoxValueGoesToEveryPageOfItsPageIdAndTheCountIsS
 
 TEST_F(PreviewInputs, DefaultsOnAllPagesGiveEachFieldItsOwnDefault) {
     showReport({
-        {7, [](CQULPage& p) { p.Element_Add(inputsText("t", "x", "A")); }},
-        {7, [](CQULPage& p) { p.Element_Add(inputsText("t", "b", "B")); }},   // differs only in case
-        {9, [](CQULPage& p) { p.Element_Add(inputsText("t", "y", "Q")); }},
-        {7, [](CQULPage& p) { p.Element_Add(inputsText("t", "z", "C")); }},
-        {7, [](CQULPage& p) { p.Element_Add(inputsBox("t", false, QString(), true)); }},
+        {7, [](ReportPage& p) { p.Element_Add(inputsText("t", "x", "A")); }},
+        {7, [](ReportPage& p) { p.Element_Add(inputsText("t", "b", "B")); }},   // differs only in case
+        {9, [](ReportPage& p) { p.Element_Add(inputsText("t", "y", "Q")); }},
+        {7, [](ReportPage& p) { p.Element_Add(inputsText("t", "z", "C")); }},
+        {7, [](ReportPage& p) { p.Element_Add(inputsBox("t", false, QString(), true)); }},
     });
-    const auto report = std::static_pointer_cast<InputsReport>(preview->eoReport);
+    const auto report = std::static_pointer_cast<InputsReport>(preview->mCurrentReport);
     pointAt("t");
     menuAction(kDefaultOnPages);
 
@@ -254,7 +254,7 @@ TEST_F(PreviewInputs, DefaultsOnAllPagesGiveEachFieldItsOwnDefault) {
 }
 
 TEST_F(PreviewInputs, BoxDefaultsOnAllPagesTickTheirGroupsToo) {
-    const auto fill = [](CQULPage& p) {
+    const auto fill = [](ReportPage& p) {
         p.Element_Add(inputsBox("ja", false, "g", true));
         p.Element_Add(inputsBox("nein", true, "g", false));
     };
@@ -294,33 +294,33 @@ TEST_F(PreviewInputs, TheTextDialogGetsTheNineEntriesAndItsAnswerChangesTheField
         store->changes.clear();
         ui.asked.clear();
         showReport({
-            {5, [&](CQULPage& p) {
+            {5, [&](ReportPage& p) {
                  auto t = inputsText("Betreff", c.before, "Vorgabe");
                  t->UserInput_Description = "Hilfe";
                  t->TextMaterials = "eins;zwei";
                  t->setAllowFreeInputs(true);
                  p.Element_Add(t);
              }},
-            {5, [](CQULPage& p) { p.Element_Add(inputsText("Betreff", "alt", "Vorgabe")); }},
+            {5, [](ReportPage& p) { p.Element_Add(inputsText("Betreff", "alt", "Vorgabe")); }},
         });
         pointAt("Betreff");
         QStringList names;
         QString textIn;
         bool multiReport = false;
         ui.dialogAnswers.push_back([&](QDialog* d) {
-            const auto& record = modDervantDialogs::ModalValues;
+            const auto& record = ReportDialogs::ModalValues;
             for (qint64 i = 0; i < record.Count(); ++i) names << record.Name(i);
             textIn = record.ValueOfName("Text").toText();
             multiReport = record.ValueOfName("MultiReport").toBoolean();
-            auto* dialog = dynamic_cast<dlgQULReport_TextEdit*>(d);
+            auto* dialog = dynamic_cast<TextEditDialog*>(d);
             if (!dialog) return 0;
             if (c.typed.isNull()) {
-                dialog->btnCancel_Action();
+                dialog->CancelButton_Action();
                 return 0;
             }
-            if (auto* combo = dialog->cmbText()) combo->setEditText(c.typed);
-            dialog->chkSetOnPages()->setChecked(c.setOnPages);
-            dialog->btnOk_Action();
+            if (auto* combo = dialog->TextCombo()) combo->setEditText(c.typed);
+            dialog->SetOnPagesCheckBox()->setChecked(c.setOnPages);
+            dialog->OkButton_Action();
             return 1;
         });
         preview->Edit_Element();
@@ -338,11 +338,11 @@ TEST_F(PreviewInputs, TheTextDialogGetsTheNineEntriesAndItsAnswerChangesTheField
 
 TEST_F(PreviewInputs, AHostEditNeverCarriesAStaleSetOnPagesToOtherPages) {
     showReport({
-        {5, [](CQULPage& p) { p.Element_Add(inputsText("t", "alt")); }},
-        {5, [](CQULPage& p) { p.Element_Add(inputsText("t", "alt")); }},
+        {5, [](ReportPage& p) { p.Element_Add(inputsText("t", "alt")); }},
+        {5, [](ReportPage& p) { p.Element_Add(inputsText("t", "alt")); }},
     });
     // An earlier dialog left its answer in the shared record.
-    modDervantDialogs::ModalValues.Append("SetOnPages", ReportValue(true), false);
+    ReportDialogs::ModalValues.Append("SetOnPages", ReportValue(true), false);
     preview->OnEdit_Text = [](const QString&, const QString&, QString& text, const QString&, const QString&, bool,
                               bool) {
         text = "vom Gastgeber";
@@ -384,7 +384,7 @@ TEST_F(PreviewInputs, TheEditingItemsFollowTheFieldUnderThePointer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto fill = [&](CQULPage& p) {
+        const auto fill = [&](ReportPage& p) {
             if (c.box)
                 p.Element_Add(inputsBox("f", false));
             else
@@ -403,14 +403,14 @@ TEST_F(PreviewInputs, TheEditingItemsFollowTheFieldUnderThePointer) {
 }
 
 TEST_F(PreviewInputs, NoEditingItemsWithoutAFieldOrWhileBusy) {
-    showReport({{1, [](CQULPage& p) { p.Element_Add(inputsBox("f", false)); }}});
+    showReport({{1, [](ReportPage& p) { p.Element_Add(inputsBox("f", false)); }}});
     QList<PopupItem> items;
     preview->Edit_ConstructContextualMenu(items);   // nothing under the pointer
     pointAt("f");
-    preview->ebPageChange = true;
+    preview->mPageChange = true;
     preview->Edit_ConstructContextualMenu(items);
-    preview->ebPageChange = false;
-    preview->ebFillReport = true;
+    preview->mPageChange = false;
+    preview->mFillReport = true;
     preview->Edit_ConstructContextualMenu(items);
     EXPECT_TRUE(items.isEmpty());
 }
@@ -431,7 +431,7 @@ TEST_F(PreviewInputs, ClearPasteDefaultAndCopyReportTheCurrentInput) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
         store->changes.clear();
-        showReport({{1, [&](CQULPage& p) { p.Element_Add(inputsText("t", c.before, "Vorgabe")); }}});
+        showReport({{1, [&](ReportPage& p) { p.Element_Add(inputsText("t", c.before, "Vorgabe")); }}});
         QGuiApplication::clipboard()->setText("vom Brett");
         pointAt("t");
         markPicture();
@@ -443,7 +443,7 @@ TEST_F(PreviewInputs, ClearPasteDefaultAndCopyReportTheCurrentInput) {
         EXPECT_TRUE(redrawn());
     }
 
-    showReport({{1, [](CQULPage& p) { p.Element_Add(inputsText("t", "kopiert")); }}});
+    showReport({{1, [](ReportPage& p) { p.Element_Add(inputsText("t", "kopiert")); }}});
     pointAt("t");
     store->changes.clear();
     EXPECT_TRUE(menuAction("Copy"));
@@ -456,7 +456,7 @@ TEST_F(PreviewInputs, SetDefaultOnABoxFlipsItOnlyWhenItDiffers) {
     for (const bool value : {false, true}) {
         SCOPED_TRACE(value);
         store->changes.clear();
-        showReport({{1, [&](CQULPage& p) { p.Element_Add(inputsBox("b", value, QString(), true)); }}});
+        showReport({{1, [&](ReportPage& p) { p.Element_Add(inputsBox("b", value, QString(), true)); }}});
         pointAt("b");
         menuAction("vorgabewert setzen");
         EXPECT_TRUE(boxOn(1, "b")->Value());

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "PreviewPrintSupport.h"
-#include "report/controls/lstPopup.h"
-#include "report/preview/CQULDoubleClickCanvas.h"
+#include "report/controls/ReportDropDown.h"
+#include "report/preview/DoubleClickCanvas.h"
 
 namespace {
 
@@ -37,29 +37,29 @@ class PreviewMenu : public PreviewPrintFixture {
 protected:
     // Shows page 1 with editing on, in a canvas larger than the page; answers a canvas point
     // over an editable element, found by moving the mouse ((-1, -1) when there is none).
-    QPoint showForEditing(cntPrintPreview& preview) {
-        preview.eoReport->setEnable_UserEditable(true);
-        preview.ebCanEditElements = true;
-        preview.lstZoom_Fill();
-        preview.cnvPreview()->resize(2000, 2000);
+    QPoint showForEditing(PrintPreview& preview) {
+        preview.mCurrentReport->setEnable_UserEditable(true);
+        preview.mCanEditElements = true;
+        preview.ZoomList_Fill();
+        preview.PageCanvas()->resize(2000, 2000);
         preview.CurrentPage = 0;
         preview.GoTo_Page(1, true);
         for (int y = 0; y < 2000; y += 3)
             for (int x = 0; x < 2000; x += 3) {
-                preview.cnvPreview_MouseMove(preview.cnvPreview(), x, y);
+                preview.PageCanvas_MouseMove(preview.PageCanvas(), x, y);
                 if (preview.MouseOnEditableElement()) return QPoint(x, y);
             }
         return QPoint(-1, -1);
     }
-    QStringList menuOf(cntPrintPreview& preview) {
+    QStringList menuOf(PrintPreview& preview) {
         QList<PopupItem> base;
-        EXPECT_FALSE(preview.cnvPreview_ConstructContextualMenu(preview.cnvPreview(), base, 10, 10));
+        EXPECT_FALSE(preview.PageCanvas_ConstructContextualMenu(preview.PageCanvas(), base, 10, 10));
         return menuText(base);
     }
-    bool choose(cntPrintPreview& preview, const QString& caption) {
+    bool choose(PrintPreview& preview, const QString& caption) {
         PopupItem item;
         item.text = caption;
-        return preview.cnvPreview_ContextualMenuAction(preview.cnvPreview(), &item);
+        return preview.PageCanvas_ContextualMenuAction(preview.PageCanvas(), &item);
     }
     TestUiService ui;
 };
@@ -124,24 +124,24 @@ TEST_F(PreviewMenu, PageItemsFollowThePageShown) {
 TEST_F(PreviewMenu, TheZoomShownIsMarked) {
     auto preview = previewOf(2, QStringLiteral("Bericht"));
     preview->OnReportModify = [] {};
-    preview->lstZoom_Fill();
+    preview->ZoomList_Fill();
     preview->Zoom_Preview(QStringLiteral("75 %"), true);
     QStringList items = menuOf(*preview);
     EXPECT_EQ(items[5], QStringLiteral("Zoom [Full page, Page width, 50 %, 75 % *, 100 %, 125 %, 150 %, 175 %, 200 %]"));
-    preview->lstZoom()->setCurrentIndex(-1);
+    preview->ZoomList()->setCurrentIndex(-1);
     EXPECT_EQ(menuOf(*preview)[5], kZoomPlain);
 }
 
 TEST_F(PreviewMenu, NoMenuWithoutAReportDuringABuildOrAPageChange) {
-    cntPrintPreview empty;
+    PrintPreview empty;
     EXPECT_TRUE(menuOf(empty).isEmpty());
     auto preview = previewOf(2, QStringLiteral("Bericht"));
-    preview->ebFillReport = true;
+    preview->mFillReport = true;
     EXPECT_TRUE(menuOf(*preview).isEmpty());
-    preview->ebFillReport = false;
-    preview->ebPageChange = true;
+    preview->mFillReport = false;
+    preview->mPageChange = true;
     EXPECT_TRUE(menuOf(*preview).isEmpty());
-    preview->ebPageChange = false;
+    preview->mPageChange = false;
     EXPECT_FALSE(menuOf(*preview).isEmpty());
 }
 
@@ -150,7 +150,7 @@ TEST_F(PreviewMenu, OverAnEditableElementThePageMenuIsNotOffered) {
     const QPoint over = showForEditing(*preview);
     ASSERT_GE(over.x(), 0);
     QList<PopupItem> base;
-    preview->cnvPreview_ConstructContextualMenu(preview->cnvPreview(), base, over.x(), over.y());
+    preview->PageCanvas_ConstructContextualMenu(preview->PageCanvas(), base, over.x(), over.y());
     EXPECT_TRUE(preview->MouseOnEditableElement());
     const QStringList items = menuText(base);
     EXPECT_FALSE(items.contains("Print current page"));
@@ -159,7 +159,7 @@ TEST_F(PreviewMenu, OverAnEditableElementThePageMenuIsNotOffered) {
 
 TEST_F(PreviewMenu, EachCaptionDoesItsOwnThing) {
     auto preview = previewOf(3, QStringLiteral("Bericht"));
-    preview->lstZoom_Fill();
+    preview->ZoomList_Fill();
     int modifies = 0;
     preview->OnReportModify = [&] { ++modifies; };
 
@@ -173,7 +173,7 @@ TEST_F(PreviewMenu, EachCaptionDoesItsOwnThing) {
     }
 
     EXPECT_FALSE(choose(*preview, "50 %"));
-    EXPECT_EQ(preview->lstZoom()->Data_Caption(-1), QStringLiteral("50 %"));
+    EXPECT_EQ(preview->ZoomList()->Data_Caption(-1), QStringLiteral("50 %"));
 
     EXPECT_FALSE(choose(*preview, "Adapting..."));
     EXPECT_EQ(modifies, 1);
@@ -196,7 +196,7 @@ TEST_F(PreviewMenu, EachCaptionDoesItsOwnThing) {
     EXPECT_FALSE(choose(*preview, "print all pages..."));
     EXPECT_FALSE(choose(*preview, "Zoom"));
     EXPECT_FALSE(choose(*preview, ""));
-    EXPECT_FALSE(preview->cnvPreview_ContextualMenuAction(preview->cnvPreview(), nullptr));
+    EXPECT_FALSE(preview->PageCanvas_ContextualMenuAction(preview->PageCanvas(), nullptr));
     EXPECT_EQ(ui.asked.size(), asked);
     EXPECT_EQ(preview->CurrentPage, 2);
     EXPECT_EQ(modifies, 1);
@@ -211,8 +211,8 @@ TEST_F(PreviewMenu, RefreshBuildsTheChosenReportAgain) {
     };
     EXPECT_FALSE(choose(*preview, "Refresh"));
     EXPECT_EQ(built, QStringList{"report"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !preview->ebFillReport; }, 5000));
-    EXPECT_EQ(preview->eoReport->Page_Count, 4);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !preview->mFillReport; }, 5000));
+    EXPECT_EQ(preview->mCurrentReport->Page_Count, 4);
 }
 
 TEST_F(PreviewMenu, ARightClickOnThePageShowsTheMenuAndRunsTheChoice) {
@@ -220,7 +220,7 @@ TEST_F(PreviewMenu, ARightClickOnThePageShowsTheMenuAndRunsTheChoice) {
     int modifies = 0;
     preview->OnReportModify = [&] { ++modifies; };
     ui.popupAnswers.push_back(QStringLiteral("Adapting..."));
-    CQULDoubleClickCanvas* canvas = preview->cnvPreview();
+    DoubleClickCanvas* canvas = preview->PageCanvas();
     QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(20, 20), canvas->mapToGlobal(QPoint(20, 20)));
     QApplication::sendEvent(canvas, &e);
     ASSERT_EQ(ui.askedOf("popup").size(), 1u);
@@ -233,13 +233,13 @@ TEST_F(PreviewMenu, ARightClickOnThePageShowsTheMenuAndRunsTheChoice) {
 TEST_F(PreviewMenu, AnElementOfAPageNoLongerShownIsNotOffered) {
     auto preview = previewOf(2, QStringLiteral("Bericht"), true);
     // Page 2's text lies elsewhere than page 1's.
-    std::dynamic_pointer_cast<CQULText>(preview->eoReport->Page_Get(2)->Element(1))->Left_Pixel += 200;
+    std::dynamic_pointer_cast<TextElement>(preview->mCurrentReport->Page_Get(2)->Element(1))->Left_Pixel += 200;
     const QPoint over = showForEditing(*preview);
     ASSERT_GE(over.x(), 0);
     preview->GoTo_NextPage(true);
     ASSERT_EQ(preview->CurrentPage, 2);
     QList<PopupItem> base;
-    preview->cnvPreview_ConstructContextualMenu(preview->cnvPreview(), base, over.x(), over.y());
+    preview->PageCanvas_ConstructContextualMenu(preview->PageCanvas(), base, over.x(), over.y());
     EXPECT_FALSE(preview->MouseOnEditableElement());
     ASSERT_FALSE(base.isEmpty());
     EXPECT_EQ(base.first().text, QStringLiteral("Print current page"));

@@ -7,17 +7,17 @@
 
 #include "PreviewPrintSupport.h"
 #include "platform/Clock.h"
-#include "report/elements/CQULCheckbox.h"
-#include "report/elements/CQULRectangle.h"
+#include "report/elements/CheckboxElement.h"
+#include "report/elements/RectangleElement.h"
 #include "report/elements/PrintGlobals.h"
-#include "report/preview/CQULDoubleClickCanvas.h"
+#include "report/preview/DoubleClickCanvas.h"
 #include "report/preview/PreviewWidgets.h"
-#include "report/util/modSystem.h"
+#include "report/util/ReportSystem.h"
 
 namespace {
 
 // A page point that the element itself says it holds; the search walks a grid of page pixels.
-QPoint insideOf(CQULPrintElement& element, QPoint from = QPoint(0, 0)) {
+QPoint insideOf(PrintElement& element, QPoint from = QPoint(0, 0)) {
     const PrintGlobals& globals = PrintGlobals::instance();
     for (int y = from.y(); y < globals.giPrint_PageHeight; y += 2)
         for (int x = from.x(); x < globals.giPrint_PageWidth; x += 2)
@@ -25,14 +25,14 @@ QPoint insideOf(CQULPrintElement& element, QPoint from = QPoint(0, 0)) {
     return QPoint(-1, -1);
 }
 
-std::shared_ptr<CQULText> editableText(double leftMM, double topMM, const QString& text) {
-    auto t = std::make_shared<CQULText>(leftMM, topMM, text, 14, QStringLiteral("Arial"));
+std::shared_ptr<TextElement> editableText(double leftMM, double topMM, const QString& text) {
+    auto t = std::make_shared<TextElement>(leftMM, topMM, text, 14, QStringLiteral("Arial"));
     t->setAllowUserEdit(true);
     return t;
 }
 
-std::shared_ptr<CQULCheckbox> editableBox(double leftMM, double topMM) {
-    auto box = std::make_shared<CQULCheckbox>(leftMM, topMM, 10, 10);
+std::shared_ptr<CheckboxElement> editableBox(double leftMM, double topMM) {
+    auto box = std::make_shared<CheckboxElement>(leftMM, topMM, 10, 10);
     box->setAllowUserEdit(true);
     return box;
 }
@@ -43,28 +43,28 @@ class PreviewMouse : public PreviewPrintFixture {
 protected:
     void SetUp() override {
         PreviewPrintFixture::SetUp();
-        modSystem::App_ClearCursor();
+        ReportSystem::App_ClearCursor();
         report = std::make_shared<NumberedPagesReport>(0);
         report->setEnable_UserEditable(true);
-        preview.eoReport = report;
+        preview.mCurrentReport = report;
         preview.Page = page;
         preview.CurrentPage = 1;
-        preview.ebCanEditElements = true;
+        preview.mCanEditElements = true;
         pageSize = QSize(int(PrintGlobals::instance().giPrint_PageWidth), int(PrintGlobals::instance().giPrint_PageHeight));
-        preview.cnvPreview()->resize(pageSize);
-        preview.eoBuffer = QImage(pageSize, QImage::Format_RGB32);
+        preview.PageCanvas()->resize(pageSize);
+        preview.mBufferImage = QImage(pageSize, QImage::Format_RGB32);
     }
     void TearDown() override {
-        modSystem::App_ClearCursor();
+        ReportSystem::App_ClearCursor();
         PreviewPrintFixture::TearDown();
     }
-    void moveTo(QPoint p) { preview.cnvPreview_MouseMove(preview.cnvPreview(), p.x(), p.y()); }
-    std::shared_ptr<CQULPrintElement> stored() const { return preview.eoElementUnderMouse; }
+    void moveTo(QPoint p) { preview.PageCanvas_MouseMove(preview.PageCanvas(), p.x(), p.y()); }
+    std::shared_ptr<PrintElement> stored() const { return preview.mElementUnderMouse; }
 
     TestUiService ui;
-    cntPrintPreview preview;
+    PrintPreview preview;
     std::shared_ptr<NumberedPagesReport> report;
-    std::shared_ptr<CQULPage> page = std::make_shared<CQULPage>();
+    std::shared_ptr<ReportPage> page = std::make_shared<ReportPage>();
     QSize pageSize;
 };
 
@@ -91,12 +91,12 @@ TEST_F(PreviewMouse, ThePageLiesWhereItIsDrawn) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        preview.cnvPreview()->resize(row.canvas);
-        preview.eoBuffer = QImage(row.buffer, QImage::Format_RGB32);
-        preview.scbHorizontal()->setMaximumValue(10);
-        preview.scbVertical()->setMaximumValue(10);
-        preview.scbHorizontal()->setValue(row.hScroll);
-        preview.scbVertical()->setValue(row.vScroll);
+        preview.PageCanvas()->resize(row.canvas);
+        preview.mBufferImage = QImage(row.buffer, QImage::Format_RGB32);
+        preview.HorizontalScrollBar()->setMaximumValue(10);
+        preview.VerticalScrollBar()->setMaximumValue(10);
+        preview.HorizontalScrollBar()->setValue(row.hScroll);
+        preview.VerticalScrollBar()->setValue(row.vScroll);
         qint64 x = row.in.x(), y = row.in.y();
         EXPECT_EQ(preview.MouseOverPage(x, y), row.onPage);
         EXPECT_EQ(QPoint(int(x), int(y)), row.out);
@@ -112,7 +112,7 @@ TEST_F(PreviewMouse, TheTopmostEditableElementIsFoundBeneathOnesThatCannotBeEdit
     hiddenBox->setVisibleByPreview(false);
     auto textUnderHiddenBox = editableText(20, 60, QStringLiteral("Unter dem Kasten"));
     auto box = editableBox(20, 100);
-    auto cover = std::make_shared<CQULRectangle>();
+    auto cover = std::make_shared<RectangleElement>();
     cover->Left_Pixel = box->Left_Pixel;
     cover->Top_Pixel = box->Top_Pixel;
     cover->Width_Pixel = box->Width_Pixel;
@@ -127,7 +127,7 @@ TEST_F(PreviewMouse, TheTopmostEditableElementIsFoundBeneathOnesThatCannotBeEdit
     struct Row {
         const char* what;
         QPoint at;
-        std::shared_ptr<CQULPrintElement> found;
+        std::shared_ptr<PrintElement> found;
     };
     const QPoint onTurned = insideOf(*turned);
     ASSERT_TRUE(turnedBeneath->InCoordinates(onTurned.x(), onTurned.y()));
@@ -144,11 +144,11 @@ TEST_F(PreviewMouse, TheTopmostEditableElementIsFoundBeneathOnesThatCannotBeEdit
         ASSERT_GE(row.at.x(), 0);
         moveTo(row.at);
         EXPECT_EQ(stored(), row.found);
-        EXPECT_EQ(preview.ebMouseOverElement, row.found != nullptr);
+        EXPECT_EQ(preview.mMouseOverElement, row.found != nullptr);
         EXPECT_EQ(preview.MouseOnEditableElement(), row.found != nullptr);
-        EXPECT_EQ(modSystem::App_CursorSet(), row.found != nullptr);
+        EXPECT_EQ(ReportSystem::App_CursorSet(), row.found != nullptr);
         if (row.found) {
-            EXPECT_EQ(modSystem::App_Cursor(), Qt::PointingHandCursor);
+            EXPECT_EQ(ReportSystem::App_Cursor(), Qt::PointingHandCursor);
         }
     }
 }
@@ -157,7 +157,7 @@ TEST_F(PreviewMouse, WhatClearsTheStoredElementAndWhatTheCursorDoes) {
     auto text = editableText(20, 20, QStringLiteral("Eingabe"));
     page->Element_Add(text);
     const QPoint on = insideOf(*text);
-    preview.cnvPreview()->resize(pageSize + QSize(58, 54));   // a margin around the page
+    preview.PageCanvas()->resize(pageSize + QSize(58, 54));   // a margin around the page
     const QPoint onCanvas = on + QPoint(29, 27);
 
     moveTo(onCanvas);
@@ -165,40 +165,40 @@ TEST_F(PreviewMouse, WhatClearsTheStoredElementAndWhatTheCursorDoes) {
     // Into the margin: the element goes, the hand stays until the next move over the page.
     moveTo(QPoint(5, 5));
     EXPECT_EQ(stored(), nullptr);
-    EXPECT_EQ(modSystem::App_Cursor(), Qt::PointingHandCursor);
+    EXPECT_EQ(ReportSystem::App_Cursor(), Qt::PointingHandCursor);
     moveTo(QPoint(pageSize.width() + 40, pageSize.height() + 40));
-    EXPECT_EQ(modSystem::App_Cursor(), Qt::PointingHandCursor);
+    EXPECT_EQ(ReportSystem::App_Cursor(), Qt::PointingHandCursor);
     moveTo(QPoint(400, 700));   // on the page, nothing there
-    EXPECT_FALSE(modSystem::App_CursorSet());
+    EXPECT_FALSE(ReportSystem::App_CursorSet());
 
     // Leaving the canvas clears both.
     moveTo(onCanvas);
-    preview.cnvPreview_MouseExit(preview.cnvPreview());
+    preview.PageCanvas_MouseExit(preview.PageCanvas());
     EXPECT_EQ(stored(), nullptr);
-    EXPECT_FALSE(modSystem::App_CursorSet());
+    EXPECT_FALSE(ReportSystem::App_CursorSet());
 
     // Editing not chosen: nothing is found over the element.
-    preview.ebCanEditElements = false;
+    preview.mCanEditElements = false;
     moveTo(onCanvas);
     EXPECT_EQ(stored(), nullptr);
-    EXPECT_FALSE(modSystem::App_CursorSet());
-    preview.ebCanEditElements = true;
+    EXPECT_FALSE(ReportSystem::App_CursorSet());
+    preview.mCanEditElements = true;
 
     // The report's editing off: every move resets, on the page or off it.
     moveTo(onCanvas);
-    ASSERT_TRUE(modSystem::App_CursorSet());
+    ASSERT_TRUE(ReportSystem::App_CursorSet());
     report->setEnable_UserEditable(false);
     moveTo(QPoint(5, 5));
     EXPECT_EQ(stored(), nullptr);
-    EXPECT_FALSE(modSystem::App_CursorSet());
+    EXPECT_FALSE(ReportSystem::App_CursorSet());
     report->setEnable_UserEditable(true);
 
     // No picture: the element goes, the cursor is not touched.
     moveTo(onCanvas);
-    preview.eoBuffer = QImage();
+    preview.mBufferImage = QImage();
     moveTo(onCanvas);
     EXPECT_EQ(stored(), nullptr);
-    EXPECT_EQ(modSystem::App_Cursor(), Qt::PointingHandCursor);
+    EXPECT_EQ(ReportSystem::App_Cursor(), Qt::PointingHandCursor);
 }
 
 // A page change or a build holds the wait cursor; the mouse over the page must not take it.
@@ -206,16 +206,16 @@ TEST_F(PreviewMouse, TrackingLeavesTheWaitCursorAlone) {
     auto text = editableText(20, 20, QStringLiteral("Eingabe"));
     page->Element_Add(text);
     preview.CursorWait_Start();
-    ASSERT_EQ(modSystem::App_Cursor(), Qt::WaitCursor);
+    ASSERT_EQ(ReportSystem::App_Cursor(), Qt::WaitCursor);
     moveTo(insideOf(*text));
-    EXPECT_EQ(modSystem::App_Cursor(), Qt::WaitCursor);
+    EXPECT_EQ(ReportSystem::App_Cursor(), Qt::WaitCursor);
     moveTo(QPoint(500, 800));
-    preview.cnvPreview_MouseExit(preview.cnvPreview());
+    preview.PageCanvas_MouseExit(preview.PageCanvas());
     report->setEnable_UserEditable(false);
     moveTo(QPoint(500, 800));
-    EXPECT_EQ(modSystem::App_Cursor(), Qt::WaitCursor);
+    EXPECT_EQ(ReportSystem::App_Cursor(), Qt::WaitCursor);
     preview.CursorWait_Stop();
-    EXPECT_FALSE(modSystem::App_CursorSet());
+    EXPECT_FALSE(ReportSystem::App_CursorSet());
 }
 
 TEST_F(PreviewMouse, ADoubleClickAwayFromEditableElementsAsksTheHostToModify) {
@@ -225,7 +225,7 @@ TEST_F(PreviewMouse, ADoubleClickAwayFromEditableElementsAsksTheHostToModify) {
     page->Element_Add(text);
     int modifies = 0;
     preview.OnReportModify = [&] { ++modifies; };
-    CQULDoubleClickCanvas* canvas = preview.cnvPreview();
+    DoubleClickCanvas* canvas = preview.PageCanvas();
     canvas->Event_Open();
     auto doubleClick = [&](QPoint p) {
         moveTo(p);
@@ -238,11 +238,11 @@ TEST_F(PreviewMouse, ADoubleClickAwayFromEditableElementsAsksTheHostToModify) {
     EXPECT_EQ(modifies, 0);
     doubleClick(QPoint(500, 800));
     EXPECT_EQ(modifies, 1);
-    preview.ebPageChange = true;
+    preview.mPageChange = true;
     doubleClick(QPoint(500, 800));
     EXPECT_EQ(modifies, 1);
-    preview.ebPageChange = false;
-    preview.eoReport = nullptr;
+    preview.mPageChange = false;
+    preview.mCurrentReport = nullptr;
     doubleClick(QPoint(500, 800));
     EXPECT_EQ(modifies, 1);
 }

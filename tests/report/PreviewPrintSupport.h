@@ -14,10 +14,10 @@
 #include "ElementsTestSupport.h"
 #include "ReportTestSupport.h"
 #include "platform/SystemLauncher.h"
-#include "report/document/CQULReport.h"
+#include "report/document/ReportDocument.h"
 #include "report/elements/TextElement.h"
-#include "report/pages/CQULPage.h"
-#include "report/preview/cntPrintPreview.h"
+#include "report/pages/ReportPage.h"
+#include "report/preview/PrintPreview.h"
 #include "tests/support/TestUiService.h"
 
 // The page count pdfinfo reads from a file; -1 when it cannot.
@@ -28,7 +28,7 @@ inline int pdfPageCount(const QString& file) {
 }
 
 // Pages "Seite 1" .. "Seite n"; with editable, the texts are fields the user may edit.
-class NumberedPagesReport : public CQULReport {
+class NumberedPagesReport : public ReportDocument {
 public:
     explicit NumberedPagesReport(qint64 pages, bool editable = false) : mPages(pages), mEditable(editable) {}
 
@@ -36,7 +36,7 @@ protected:
     void Build() override {
         for (qint64 n = 1; n <= mPages; ++n) {
             Page_AddNew();
-            auto text = std::make_shared<CQULText>(20, 20, QStringLiteral("Seite %1").arg(n), 14, QStringLiteral("Arial"));
+            auto text = std::make_shared<TextElement>(20, 20, QStringLiteral("Seite %1").arg(n), 14, QStringLiteral("Arial"));
             text->setAllowUserEdit(mEditable);
             Page_Last->Element_Add(text);
         }
@@ -78,11 +78,11 @@ protected:
     }
 
     // A preview that shows a built report of `pages` pages, chosen under `title`, on page 1.
-    std::unique_ptr<cntPrintPreview> previewOf(qint64 pages, const QString& title, bool editable = false) {
-        auto preview = std::make_unique<cntPrintPreview>();
+    std::unique_ptr<PrintPreview> previewOf(qint64 pages, const QString& title, bool editable = false) {
+        auto preview = std::make_unique<PrintPreview>();
         auto report = std::make_shared<NumberedPagesReport>(pages, editable);
         report->Execute();
-        preview->eoReport = report;
+        preview->mCurrentReport = report;
         preview->CurrentPage = pages > 0 ? 1 : 0;
         preview->Choice_Append(title, QStringLiteral("report"));
         preview->Choice_Sel(QStringLiteral("report"), false);

@@ -12,7 +12,7 @@
 #include "ReportTestSupport.h"
 #include "platform/Exceptions.h"
 #include "report/controls/ReportButtons.h"
-#include "report/forms/CQULReport_FormDVF.h"
+#include "report/forms/FormFileReport.h"
 #include "report/preview/PreviewFiles.h"
 
 TEST(PreviewPrintFileNames, TitlesBecomeNamesInsideTheFolder) {
@@ -195,7 +195,7 @@ TEST_F(PreviewPrint, ACancelledPrinterDialogSaysNothingAndAMissingPrinterIsToldO
 
 TEST_F(PreviewPrint, NothingHappensWithoutAReportOrWithoutPages) {
     TestUiService ui;
-    cntPrintPreview empty;
+    PrintPreview empty;
     EXPECT_TRUE(empty.Print_AllPages(true).isDone());
     EXPECT_TRUE(empty.PDF_Save_AllPages().isDone());
     EXPECT_TRUE(empty.PDF_Save_Page(1).isDone());
@@ -214,12 +214,12 @@ TEST_F(PreviewPrint, TheFormFileReadsBackWithTheSamePages) {
     EXPECT_TRUE(preview->SaveAsText_All().isDone());
     const QString file = inDocuments("Kunden_ Uebersicht.dvf");
     ASSERT_TRUE(QFileInfo::exists(file));
-    CQULReport_FormDVF again;
+    FormFileReport again;
     ASSERT_TRUE(again.Load(file));
     ASSERT_TRUE(again.Execute().isDone());
     ASSERT_EQ(again.Page_Count, 3);
     for (qint64 n = 1; n <= 3; ++n) {
-        const auto text = std::dynamic_pointer_cast<CQULText>(again.Page_Get(n)->Element(1));
+        const auto text = std::dynamic_pointer_cast<TextElement>(again.Page_Get(n)->Element(1));
         ASSERT_TRUE(text) << n;
         EXPECT_EQ(text->Text(), QStringLiteral("Seite %1").arg(n));
     }
@@ -228,7 +228,7 @@ TEST_F(PreviewPrint, TheFormFileReadsBackWithTheSamePages) {
     preview->CurrentPage = 2;
     ui.buttonAnswers.push_back(0);
     EXPECT_TRUE(preview->SaveAsText_CurrentPage().isDone());
-    CQULReport_FormDVF one;
+    FormFileReport one;
     ASSERT_TRUE(one.Load(file));
     ASSERT_TRUE(one.Execute().isDone());
     EXPECT_EQ(one.Page_Count, 1);
@@ -239,12 +239,12 @@ TEST_F(PreviewPrint, TheModifyButtonWritesTheFormFileUnderACleanNameInDocuments)
     auto preview = previewOf(2, QStringLiteral("../Kunden/<Liste>"));
     preview->ButtonVisible_Modify(true);
     preview->set_ButtonEnable();
-    ASSERT_TRUE(preview->btnModify()->isEnabled());
-    preview->btnModify()->click();
+    ASSERT_TRUE(preview->ModifyButton()->isEnabled());
+    preview->ModifyButton()->click();
     const QString file = inDocuments("__-Kunden--Liste-.dvf");
     ASSERT_TRUE(QFileInfo::exists(file)) << QDir(documents).entryList().join(", ").toStdString();
     EXPECT_EQ(QDir(documents).entryList(QDir::Files).size(), 1);
-    CQULReport_FormDVF again;
+    FormFileReport again;
     ASSERT_TRUE(again.Load(file));
     ASSERT_TRUE(again.Execute().isDone());
     EXPECT_EQ(again.Page_Count, 2);
@@ -256,7 +256,7 @@ TEST_F(PreviewPrint, OneFilePerPageNameInTheFolderTheHostSet) {
     QTemporaryDir folder;
     auto preview = previewOf(3, QStringLiteral("Namen"));
     const QStringList names = {"A\\x.pdf", "A\\x.pdf", "B.pdf"};
-    for (qint64 n = 1; n <= 3; ++n) preview->eoReport->Page_Get(n)->FileName = names[int(n - 1)];
+    for (qint64 n = 1; n <= 3; ++n) preview->mCurrentReport->Page_Get(n)->FileName = names[int(n - 1)];
     preview->setPDF_File(FolderItem::fromNative(folder.path()));
     QStringList created = {"stale"}, replaced = {"stale"};
     EXPECT_TRUE(preview->PDF_Save_ByPageFileName(true, &created, &replaced).isDone());

@@ -10,21 +10,21 @@
 #include "PreviewInputsSupport.h"
 #include "report/controls/ReportButtons.h"
 #include "report/controls/ReportTextFields.h"
-#include "report/controls/edtDate.h"
-#include "report/controls/lstPopup.h"
-#include "report/elements/CQULRectangle.h"
+#include "report/controls/ReportDateField.h"
+#include "report/controls/ReportDropDown.h"
+#include "report/elements/RectangleElement.h"
 #include "report/elements/PrintGlobals.h"
-#include "report/preview/CQULDoubleClickCanvas.h"
+#include "report/preview/DoubleClickCanvas.h"
 
 namespace {
 
 const QString kBlank = QStringLiteral("*-blank-*");
 
-class PreviewStore : public PreviewInputsFixture {
+class PreviewStoreTest : public PreviewInputsFixture {
 protected:
     void SetUp() override {
         PreviewInputsFixture::SetUp();
-        preview->OnReportBuild = [this](const QString&) -> std::shared_ptr<CQULReport> {
+        preview->OnReportBuild = [this](const QString&) -> std::shared_ptr<ReportDocument> {
             ++builds;
             auto report = std::make_shared<InputsReport>();
             report->pages = pages;
@@ -44,17 +44,17 @@ protected:
     void deliver() {
         QElapsedTimer clock;
         clock.start();
-        while ((preview->ebFillReport || preview->eoCreateThread) && clock.elapsed() < 10000)
+        while ((preview->mFillReport || preview->mCreateThread) && clock.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_FALSE(preview->ebFillReport);
+        ASSERT_FALSE(preview->mFillReport);
     }
     QStringList listed() const {
         QStringList out;
-        for (qsizetype i = 0; i < preview->lstStore()->Data_Count(); ++i)
-            out << preview->lstStore()->Data_Caption(i) + QLatin1Char('=') + preview->lstStore()->Data_Key(i).toText();
+        for (qsizetype i = 0; i < preview->StoreList()->Data_Count(); ++i)
+            out << preview->StoreList()->Data_Caption(i) + QLatin1Char('=') + preview->StoreList()->Data_Key(i).toText();
         return out;
     }
-    QString selectedKey() const { return preview->lstStore()->Data_Key(-1).toText(); }
+    QString selectedKey() const { return preview->StoreList()->Data_Key(-1).toText(); }
     QStringList errors() const {
         QStringList out;
         for (const auto& q : ui.askedOf(QStringLiteral("message"))) out << q.title + QLatin1Char('|') + q.text;
@@ -64,23 +64,23 @@ protected:
     void answerSettings(const QString& caption, QStringList* keysSeen = nullptr) {
         ui.dialogAnswers.push_back([caption, keysSeen](QDialog* d) {
             if (keysSeen)
-                for (qint64 i = 0; i < modDervantDialogs::ModalValues.Count(); ++i)
-                    *keysSeen << modDervantDialogs::ModalValues.Name(i);
-            auto* dialog = dynamic_cast<dlgQULReport_StorePreferences*>(d);
+                for (qint64 i = 0; i < ReportDialogs::ModalValues.Count(); ++i)
+                    *keysSeen << ReportDialogs::ModalValues.Name(i);
+            auto* dialog = dynamic_cast<StorePreferencesDialog*>(d);
             if (!dialog) return 0;
             if (caption.isNull()) {
-                dialog->btnCancel_Action();
+                dialog->CancelButton_Action();
                 return 0;
             }
-            dialog->edtCaption()->setText(caption);
-            dialog->btnOk_Action();
+            dialog->CaptionField()->setText(caption);
+            dialog->OkButton_Action();
             return 1;
         });
     }
 
     std::vector<InputsReport::PageSpec> pages = {
-        {1, [](CQULPage& p) { p.Element_Add(inputsBox("b", false)); p.Element_Add(inputsText("t", "x")); }},
-        {1, [](CQULPage& p) { p.Element_Add(inputsBox("b", false)); p.Element_Add(inputsText("t", "x")); }},
+        {1, [](ReportPage& p) { p.Element_Add(inputsBox("b", false)); p.Element_Add(inputsText("t", "x")); }},
+        {1, [](ReportPage& p) { p.Element_Add(inputsBox("b", false)); p.Element_Add(inputsText("t", "x")); }},
     };
     std::shared_ptr<InputsReport> lastReport;
     int builds = 0;
@@ -88,19 +88,19 @@ protected:
 
 // ---- the list --------------------------------------------------------------------------------
 
-TEST_F(PreviewStore, WithoutAStoreTheListHoldsTheBlankFormAndTheActionsDoNothing) {
+TEST_F(PreviewStoreTest, WithoutAStoreTheListHoldsTheBlankFormAndTheActionsDoNothing) {
     preview->Store_Interface = nullptr;
     load();
     EXPECT_EQ(listed(), QStringList{"(Blank form)=" + kBlank});
     EXPECT_EQ(selectedKey(), kBlank);
-    EXPECT_FALSE(preview->ebCanEditElements);
+    EXPECT_FALSE(preview->mCanEditElements);
 
     preview->Store_New();
     preview->Store_PreferencesEdit();
     preview->Store_DeleteCurrent();
     EXPECT_TRUE(ui.asked.empty());
     EXPECT_EQ(listed().size(), 1);
-    ASSERT_TRUE(preview->eoReport);
+    ASSERT_TRUE(preview->mCurrentReport);
 
     // The save still hands the inputs to the report.
     const size_t saves = lastReport->saves.size();
@@ -108,7 +108,7 @@ TEST_F(PreviewStore, WithoutAStoreTheListHoldsTheBlankFormAndTheActionsDoNothing
     EXPECT_EQ(lastReport->saves.size(), saves + 1);
 }
 
-TEST_F(PreviewStore, LoadingSelectsAsTheStoreAsksWithoutASecondBuild) {
+TEST_F(PreviewStoreTest, LoadingSelectsAsTheStoreAsksWithoutASecondBuild) {
     struct Case {
         const char* name;
         bool empty;
@@ -129,7 +129,7 @@ TEST_F(PreviewStore, LoadingSelectsAsTheStoreAsksWithoutASecondBuild) {
         fresh->selectionAnswer = c.selection;
         store = fresh;
         preview->Store_Interface = fresh;
-        preview->esCurrentReportName.clear();   // another report than the one on show
+        preview->mCurrentReportName.clear();   // another report than the one on show
         builds = 0;
         load();
         EXPECT_EQ(builds, 1) << fresh->calls.join(", ").toStdString();
@@ -140,38 +140,38 @@ TEST_F(PreviewStore, LoadingSelectsAsTheStoreAsksWithoutASecondBuild) {
         }
         const bool setChosen = c.expected != kBlank;
         if (setChosen) {
-            EXPECT_TRUE(preview->ebCanEditElements);
+            EXPECT_TRUE(preview->mCanEditElements);
         }
         EXPECT_EQ(fresh->calls.contains("CanEditElements " + c.expected), setChosen);
         if (setChosen) {
-            EXPECT_TRUE(preview->btnStore_Edit()->isEnabled());
+            EXPECT_TRUE(preview->StoreEditButton()->isEnabled());
         }
     }
 }
 
-TEST_F(PreviewStore, TheBlankFormUnticksTheSwitchAndAnotherSetIsRefusedWhileBuilding) {
+TEST_F(PreviewStoreTest, TheBlankFormUnticksTheSwitchAndAnotherSetIsRefusedWhileBuilding) {
     load();
     ASSERT_EQ(selectedKey(), "11");
     preview->setStore_ShowEditableFields(true);
 
-    preview->lstStore()->Sel_First();
+    preview->StoreList()->Sel_First();
     deliver();   // choosing a set rebuilds the report on show
     EXPECT_EQ(selectedKey(), kBlank);
     EXPECT_FALSE(preview->Store_ShowEditableFields());
-    EXPECT_FALSE(preview->btnStore_Edit()->isEnabled());
+    EXPECT_FALSE(preview->StoreEditButton()->isEnabled());
     EXPECT_EQ(listed().size(), 3);   // the same report keeps its list
 
-    preview->ebFillReport = true;
-    preview->lstStore()->Sel_Key(ReportValue(qint64(12)), 0);
+    preview->mFillReport = true;
+    preview->StoreList()->Sel_Key(ReportValue(qint64(12)), 0);
     EXPECT_EQ(selectedKey(), kBlank);
-    preview->ebFillReport = false;
+    preview->mFillReport = false;
 
-    EXPECT_TRUE(preview->lstStore_MouseWheel(0, 0, 0, -120));
+    EXPECT_TRUE(preview->StoreList_MouseWheel(0, 0, 0, -120));
 }
 
 // ---- a new set ---------------------------------------------------------------------------------
 
-TEST_F(PreviewStore, ANewSetIsWrittenAppendedAndSelected) {
+TEST_F(PreviewStoreTest, ANewSetIsWrittenAppendedAndSelected) {
     struct Case {
         const char* name;
         bool canCreate;
@@ -192,10 +192,10 @@ TEST_F(PreviewStore, ANewSetIsWrittenAppendedAndSelected) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        preview->esCurrentReportName.clear();
+        preview->mCurrentReportName.clear();
         load();
-        ASSERT_EQ(preview->eoReport, lastReport);
-        preview->ebNewStore = false;
+        ASSERT_EQ(preview->mCurrentReport, lastReport);
+        preview->mNewStore = false;
         preview->setStore_ShowEditableFields(false);
         store->calls.clear();
         store->canCreateNew = c.canCreate;
@@ -208,12 +208,12 @@ TEST_F(PreviewStore, ANewSetIsWrittenAppendedAndSelected) {
         QStringList keys;
         answerSettings(c.typed, &keys);
 
-        preview->btnStore_New_Action();
+        preview->StoreNewButton_Action();
 
         EXPECT_EQ(listed().last(), c.expectedLast);
         EXPECT_EQ(shown->saves.size(), savesBefore + c.saves);
         const bool made = c.expectedLast.endsWith("=100");
-        EXPECT_EQ(preview->ebNewStore, made);
+        EXPECT_EQ(preview->mNewStore, made);
         EXPECT_EQ(preview->Store_ShowEditableFields(), made);
         if (made) {
             EXPECT_EQ(selectedKey(), "100");
@@ -229,7 +229,7 @@ TEST_F(PreviewStore, ANewSetIsWrittenAppendedAndSelected) {
 
 // ---- settings of a set -----------------------------------------------------------------------
 
-TEST_F(PreviewStore, SettingsAreWrittenOnlyWhenChangedAndACaptionChangeAsksTheStore) {
+TEST_F(PreviewStoreTest, SettingsAreWrittenOnlyWhenChangedAndACaptionChangeAsksTheStore) {
     struct Case {
         const char* name;
         QString typed;   // null: Cancel
@@ -246,7 +246,7 @@ TEST_F(PreviewStore, SettingsAreWrittenOnlyWhenChangedAndACaptionChangeAsksTheSt
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         store->sets[11].caption = "Entwurf";
-        preview->esCurrentReportName.clear();
+        preview->mCurrentReportName.clear();
         load();
         ASSERT_EQ(selectedKey(), "11");
         preview->setStore_ShowEditableFields(false);
@@ -255,7 +255,7 @@ TEST_F(PreviewStore, SettingsAreWrittenOnlyWhenChangedAndACaptionChangeAsksTheSt
         QStringList keys;
         answerSettings(c.typed, &keys);
 
-        preview->btnStore_Edit_Action();
+        preview->StoreEditButton_Action();
 
         EXPECT_EQ(keys, (QStringList{"storeID", "caption", "date", "privat", "editable", "showoptions"}));
         EXPECT_EQ(store->calls.filter("Write").size(), c.written ? 1 : 0);
@@ -265,7 +265,7 @@ TEST_F(PreviewStore, SettingsAreWrittenOnlyWhenChangedAndACaptionChangeAsksTheSt
     }
 }
 
-TEST_F(PreviewStore, RefusedPermissionsAreToldAsErrors) {
+TEST_F(PreviewStoreTest, RefusedPermissionsAreToldAsErrors) {
     load();
     store->canEditPreferences = false;
     store->canDelete = false;
@@ -280,12 +280,12 @@ TEST_F(PreviewStore, RefusedPermissionsAreToldAsErrors) {
                                              "l\u00f6schen.")}));
     EXPECT_TRUE(ui.askedOf("dialog").empty());
     EXPECT_FALSE(store->calls.contains("Delete 11"));
-    EXPECT_TRUE(preview->eoReport);
+    EXPECT_TRUE(preview->mCurrentReport);
 }
 
-TEST_F(PreviewStore, TheBlankFormsSettingsMakeANewSet) {
+TEST_F(PreviewStoreTest, TheBlankFormsSettingsMakeANewSet) {
     load();
-    preview->lstStore()->Sel_First();
+    preview->StoreList()->Sel_First();
     deliver();
     store->calls.clear();
     answerSettings(QString());
@@ -296,33 +296,33 @@ TEST_F(PreviewStore, TheBlankFormsSettingsMakeANewSet) {
 
 // ---- delete and save ---------------------------------------------------------------------------
 
-TEST_F(PreviewStore, AfterADeleteTheListStaysAndTheNextSaveSavesNothing) {
+TEST_F(PreviewStoreTest, AfterADeleteTheListStaysAndTheNextSaveSavesNothing) {
     load();
     preview->Store_DeleteCurrent();
     EXPECT_TRUE(store->calls.contains("Delete 11"));
-    EXPECT_TRUE(preview->ebStoreCurrent_Deleted);
-    EXPECT_FALSE(preview->eoReport);
+    EXPECT_TRUE(preview->mStoreCurrent_Deleted);
+    EXPECT_FALSE(preview->mCurrentReport);
     EXPECT_EQ(listed().size(), 3);
 
-    preview->eoReport = lastReport;
+    preview->mCurrentReport = lastReport;
     const size_t saves = lastReport->saves.size();
     preview->Store_Save();
-    EXPECT_FALSE(preview->ebStoreCurrent_Deleted);
+    EXPECT_FALSE(preview->mStoreCurrent_Deleted);
     EXPECT_EQ(lastReport->saves.size(), saves);
     preview->Store_Save();
     EXPECT_EQ(lastReport->saves.size(), saves + 1);
 }
 
-TEST_F(PreviewStore, TheSaveQuestionNamesTheSetAndNoKeepsTheNewMark) {
+TEST_F(PreviewStoreTest, TheSaveQuestionNamesTheSetAndNoKeepsTheNewMark) {
     load();
     preview->Store_Save_ShowQuestion = true;
-    preview->ebNewStore = true;
+    preview->mNewStore = true;
     const size_t saves = lastReport->saves.size();
 
     ui.buttonAnswers.push_back(1);   // No
     preview->Store_Save();
     EXPECT_EQ(lastReport->saves.size(), saves);
-    EXPECT_TRUE(preview->ebNewStore);
+    EXPECT_TRUE(preview->mNewStore);
     ASSERT_EQ(ui.askedOf("message").size(), 1u);
     EXPECT_EQ(ui.askedOf("message")[0].title, "Save...");
     EXPECT_EQ(ui.askedOf("message")[0].text,
@@ -333,25 +333,25 @@ TEST_F(PreviewStore, TheSaveQuestionNamesTheSetAndNoKeepsTheNewMark) {
     preview->Store_Save();
     ASSERT_EQ(lastReport->saves.size(), saves + 1);
     EXPECT_EQ(lastReport->saves.back(), 1);
-    EXPECT_FALSE(preview->ebNewStore);
+    EXPECT_FALSE(preview->mNewStore);
 }
 
-TEST_F(PreviewStore, AFailedSaveIsToldOnceAndTheNewSetKeepsItsMark) {
+TEST_F(PreviewStoreTest, AFailedSaveIsToldOnceAndTheNewSetKeepsItsMark) {
     load();
-    preview->ebNewStore = true;
+    preview->mNewStore = true;
     lastReport->saveFailure = "The inputs of 1 page(s) were not stored.";
     preview->Store_Save();
     EXPECT_EQ(errors(), QStringList{"Save...|The inputs of 1 page(s) were not stored."});
-    EXPECT_TRUE(preview->ebNewStore);
+    EXPECT_TRUE(preview->mNewStore);
 
     lastReport->saveFailure.clear();
     preview->Store_Save();
     EXPECT_EQ(lastReport->saves.back(), 1);
-    EXPECT_FALSE(preview->ebNewStore);
+    EXPECT_FALSE(preview->mNewStore);
     EXPECT_EQ(errors().size(), 1);
 }
 
-TEST_F(PreviewStore, SwitchingEditingOffSavesFirstAndTickingOnTheBlankFormAsksForANewSet) {
+TEST_F(PreviewStoreTest, SwitchingEditingOffSavesFirstAndTickingOnTheBlankFormAsksForANewSet) {
     load();
     preview->setEnable_UserEditable(true);
     EXPECT_TRUE(lastReport->Enable_UserEditable());
@@ -361,31 +361,31 @@ TEST_F(PreviewStore, SwitchingEditingOffSavesFirstAndTickingOnTheBlankFormAsksFo
     EXPECT_FALSE(lastReport->Enable_UserEditable());
     EXPECT_FALSE(preview->Store_ShowEditableFields());
 
-    preview->lstStore()->Sel_First();
+    preview->StoreList()->Sel_First();
     deliver();
     store->calls.clear();
     answerSettings(QString());   // the new set is cancelled
     bool allow = true;
-    preview->chkShowEditable_OnCanChange(false, true, allow);
+    preview->ShowEditableCheckBox_OnCanChange(false, true, allow);
     EXPECT_FALSE(allow);
     EXPECT_EQ(store->calls.first(), "CanCreateNew");
 
     answerSettings("Frisch");
     allow = true;
-    preview->chkShowEditable_OnCanChange(false, true, allow);
+    preview->ShowEditableCheckBox_OnCanChange(false, true, allow);
     EXPECT_TRUE(allow);
     EXPECT_EQ(selectedKey(), "100");
 }
 
-TEST_F(PreviewStore, AClickOnTheShownPageEditsTheBoxOfTheChosenSet) {
+TEST_F(PreviewStoreTest, AClickOnTheShownPageEditsTheBoxOfTheChosenSet) {
     preview->resize(847, 535);
     preview->show();
     deliver();
     load();
-    ASSERT_TRUE(preview->ebCanEditElements);   // the store's answer for set 11
+    ASSERT_TRUE(preview->mCanEditElements);   // the store's answer for set 11
     preview->setEnable_UserEditable(true);
-    ASSERT_FALSE(preview->eoBuffer.isNull());
-    const auto box = std::dynamic_pointer_cast<CQULCheckbox>(preview->Page->Element_Find("b"));
+    ASSERT_FALSE(preview->mBufferImage.isNull());
+    const auto box = std::dynamic_pointer_cast<CheckboxElement>(preview->Page->Element_Find("b"));
     const PrintGlobals& globals = PrintGlobals::instance();
     QPoint onPage(-1, -1);
     for (int y = 0; y < globals.giPrint_PageHeight && onPage.x() < 0; ++y)
@@ -395,11 +395,11 @@ TEST_F(PreviewStore, AClickOnTheShownPageEditsTheBoxOfTheChosenSet) {
                 break;
             }
     ASSERT_GE(onPage.x(), 0);
-    const double scale = double(preview->eoBuffer.width()) / double(globals.giPrint_PageWidth);
+    const double scale = double(preview->mBufferImage.width()) / double(globals.giPrint_PageWidth);
     const QPoint onCanvas = preview->PagePosition() + QPoint(int((onPage.x() + 0.5) * scale) + 1,
                                                              int((onPage.y() + 0.5) * scale) + 1);
 
-    preview->cnvPreview_MouseDown(preview->cnvPreview(), onCanvas.x(), onCanvas.y());
+    preview->PageCanvas_MouseDown(preview->PageCanvas(), onCanvas.x(), onCanvas.y());
     EXPECT_TRUE(box->Value());
     ASSERT_EQ(store->changes.size(), 1u);
     EXPECT_EQ(store->changes[0].name, "b");
@@ -407,14 +407,14 @@ TEST_F(PreviewStore, AClickOnTheShownPageEditsTheBoxOfTheChosenSet) {
 
     // With editing switched off the same click changes nothing.
     preview->setEnable_UserEditable(false);
-    preview->cnvPreview_MouseDown(preview->cnvPreview(), onCanvas.x(), onCanvas.y());
+    preview->PageCanvas_MouseDown(preview->PageCanvas(), onCanvas.x(), onCanvas.y());
     EXPECT_TRUE(box->Value());
     EXPECT_EQ(store->changes.size(), 1u);
 }
 
 // ---- the store menu ------------------------------------------------------------------------------
 
-TEST_F(PreviewStore, TheStoreMenuFollowsTheSelectionAndRunsItsItems) {
+TEST_F(PreviewStoreTest, TheStoreMenuFollowsTheSelectionAndRunsItsItems) {
     load();
     struct Case {
         bool blank;
@@ -429,12 +429,12 @@ TEST_F(PreviewStore, TheStoreMenuFollowsTheSelectionAndRunsItsItems) {
     };
     for (const Case& c : cases) {
         if (c.blank) {
-            preview->lstStore()->Sel_First();
+            preview->StoreList()->Sel_First();
             deliver();
         }
         preview->setStore_ShowEditableFields(c.ticked);
         QList<PopupItem> items;
-        EXPECT_TRUE(preview->lstStore_ConstructContextualMenu(items));
+        EXPECT_TRUE(preview->StoreList_ConstructContextualMenu(items));
         QStringList seen;
         for (const PopupItem& item : items)
             seen << QString(item.enabled ? "" : "!") + (item.checked ? "*" : "") + item.text;
@@ -448,29 +448,29 @@ TEST_F(PreviewStore, TheStoreMenuFollowsTheSelectionAndRunsItsItems) {
     answerSettings(QString());
     PopupItem item;
     item.text = "show editable FIELDS";
-    EXPECT_FALSE(preview->lstStore_ContextualMenuAction(&item));
+    EXPECT_FALSE(preview->StoreList_ContextualMenuAction(&item));
     EXPECT_EQ(store->calls.first(), "CanCreateNew");
 
-    preview->lstStore()->Sel_Key(ReportValue(qint64(12)), 0);
+    preview->StoreList()->Sel_Key(ReportValue(qint64(12)), 0);
     deliver();
     preview->setStore_ShowEditableFields(false);
-    preview->lstStore_ContextualMenuAction(&item);
+    preview->StoreList_ContextualMenuAction(&item);
     EXPECT_TRUE(preview->Store_ShowEditableFields());
 
     store->calls.clear();
     item.text = "delete formular with inputs";
-    preview->lstStore_ContextualMenuAction(&item);
+    preview->StoreList_ContextualMenuAction(&item);
     EXPECT_TRUE(store->calls.contains("Delete 12"));
-    EXPECT_FALSE(preview->lstStore_ContextualMenuAction(nullptr));
+    EXPECT_FALSE(preview->StoreList_ContextualMenuAction(nullptr));
 }
 
 // ---- values by name, list entries, inputs ----------------------------------------------------------
 
-TEST_F(PreviewStore, AValueSetByNameChangesOnlyWhatItNames) {
-    pages[0].fill = [](CQULPage& p) {
+TEST_F(PreviewStoreTest, AValueSetByNameChangesOnlyWhatItNames) {
+    pages[0].fill = [](ReportPage& p) {
         p.Element_Add(inputsBox("b", false));
         p.Element_Add(inputsText("t", "x"));
-        auto rect = std::make_shared<CQULRectangle>();
+        auto rect = std::make_shared<RectangleElement>();
         rect->Name = "r";
         p.Element_Add(rect);
     };
@@ -493,20 +493,20 @@ TEST_F(PreviewStore, AValueSetByNameChangesOnlyWhatItNames) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QImage marker(2, 2, QImage::Format_RGB32);
-        preview->eoPreviewPicture = marker;
+        preview->mPreviewPicture = marker;
         store->changes.clear();
         preview->Store_ChangeValueOfElement(c.page, c.element, c.value);
-        EXPECT_EQ(preview->eoPreviewPicture.cacheKey() != marker.cacheKey(), c.redraw);
+        EXPECT_EQ(preview->mPreviewPicture.cacheKey() != marker.cacheKey(), c.redraw);
         EXPECT_TRUE(store->changes.empty());
     }
-    EXPECT_TRUE(std::dynamic_pointer_cast<CQULCheckbox>(lastReport->Page_Get(2)->Element_Find("b"))->Value());
-    EXPECT_FALSE(std::dynamic_pointer_cast<CQULCheckbox>(lastReport->Page_Get(1)->Element_Find("b"))->Value());
-    EXPECT_EQ(std::dynamic_pointer_cast<CQULText>(lastReport->Page_Get(1)->Element_Find("t"))->Text(), "neu");
+    EXPECT_TRUE(std::dynamic_pointer_cast<CheckboxElement>(lastReport->Page_Get(2)->Element_Find("b"))->Value());
+    EXPECT_FALSE(std::dynamic_pointer_cast<CheckboxElement>(lastReport->Page_Get(1)->Element_Find("b"))->Value());
+    EXPECT_EQ(std::dynamic_pointer_cast<TextElement>(lastReport->Page_Get(1)->Element_Find("t"))->Text(), "neu");
 }
 
-TEST_F(PreviewStore, DeletingAnEntrySelectsTheBlankForm) {
+TEST_F(PreviewStoreTest, DeletingAnEntrySelectsTheBlankForm) {
     load();
-    preview->ebStore_getReportOnChange = false;
+    preview->mStore_getReportOnChange = false;
     preview->Store_Delete(ReportValue(kBlank));
     EXPECT_EQ(listed().size(), 3);
     EXPECT_EQ(selectedKey(), "11");
@@ -521,20 +521,20 @@ TEST_F(PreviewStore, DeletingAnEntrySelectsTheBlankForm) {
     EXPECT_EQ(preview->Store_Count(), 3);
 }
 
-TEST_F(PreviewStore, UserInputsGoOutAndComeBackByPage) {
+TEST_F(PreviewStoreTest, UserInputsGoOutAndComeBackByPage) {
     EXPECT_FALSE(preview->UserInput_Get());
     load();
     preview->Store_ChangeValueOfElement(2, "t", ReportValue("zwei"));
-    const std::shared_ptr<CNamedValues> inputs = preview->UserInput_Get();
+    const std::shared_ptr<NamedValues> inputs = preview->UserInput_Get();
     ASSERT_TRUE(inputs);
     EXPECT_GE(inputs->PosOfName("2"), 0);
 
-    preview->esCurrentReportName.clear();
+    preview->mCurrentReportName.clear();
     load();
-    EXPECT_EQ(std::dynamic_pointer_cast<CQULText>(lastReport->Page_Get(2)->Element_Find("t"))->Text(), "x");
+    EXPECT_EQ(std::dynamic_pointer_cast<TextElement>(lastReport->Page_Get(2)->Element_Find("t"))->Text(), "x");
     preview->setUserInput_Load(inputs);
-    EXPECT_EQ(std::dynamic_pointer_cast<CQULText>(lastReport->Page_Get(2)->Element_Find("t"))->Text(), "zwei");
-    preview->setUserInput_Load(std::make_shared<CNamedValues>());
+    EXPECT_EQ(std::dynamic_pointer_cast<TextElement>(lastReport->Page_Get(2)->Element_Find("t"))->Text(), "zwei");
+    preview->setUserInput_Load(std::make_shared<NamedValues>());
     preview->setUserInput_Load(nullptr);
 }
 

@@ -8,14 +8,14 @@
 #include <functional>
 #include <memory>
 
-#include "report/document/CQULReport.h"
+#include "report/document/ReportDocument.h"
 #include "report/elements/TextElement.h"
-#include "report/pages/CQULPage.h"
+#include "report/pages/ReportPage.h"
 
-class PreviewTablePages : public CQULReport {
+class PreviewTablePages : public ReportDocument {
 public:
     PreviewTablePages(qint64 pages, int rows = 30, std::shared_ptr<ReportPreviewContainer> preview = nullptr)
-        : CQULReport(std::move(preview)), mPages(pages), mRows(rows) {}
+        : ReportDocument(std::move(preview)), mPages(pages), mRows(rows) {}
 
     // Called after page n is made.
     std::function<void(qint64 n)> afterPage;
@@ -36,14 +36,14 @@ protected:
     }
 
 private:
-    void fillPage(CQULPage& page, qint64 n) const {
-        page.Element_Add(std::make_shared<CQULText>(15, 12, QStringLiteral("Kunden - Seite %1").arg(n), 14, "Arial"));
+    void fillPage(ReportPage& page, qint64 n) const {
+        page.Element_Add(std::make_shared<TextElement>(15, 12, QStringLiteral("Kunden - Seite %1").arg(n), 14, "Arial"));
         for (int r = 0; r < mRows; ++r) {
             const double top = 25 + r * 8.5;
             for (int c = 0; c < 4; ++c) {
                 const QString cell = c == 0 ? QString::number((n - 1) * mRows + r + 1)
                                             : QStringLiteral("Zeile %1 Spalte %2").arg(r + 1).arg(c + 1);
-                page.Element_Add(std::make_shared<CQULText>(15 + c * 45, top, cell, 9, "Arial"));
+                page.Element_Add(std::make_shared<TextElement>(15 + c * 45, top, cell, 9, "Arial"));
             }
         }
     }

@@ -10,24 +10,24 @@
 #include <gtest/gtest.h>
 
 #include "report/controls/ReportButtons.h"
-#include "report/controls/lstPopup.h"
+#include "report/controls/ReportDropDown.h"
 #include "report/elements/PrintGlobals.h"
-#include "report/preview/CQULDoubleClickCanvas.h"
-#include "report/preview/CQULPageSwitch.h"
+#include "report/preview/DoubleClickCanvas.h"
+#include "report/preview/PreviewPageSwitch.h"
 #include "report/preview/PreviewWidgets.h"
-#include "report/preview/cntPrintPreview.h"
-#include "report/util/modSystem.h"
+#include "report/preview/PrintPreview.h"
+#include "report/util/ReportSystem.h"
 #include "tests/report/PreviewTablePages.h"
 #include "tests/support/TestUiService.h"
 
-class CountingPreview : public cntPrintPreview {
+class CountingPreview : public PrintPreview {
 public:
-    using cntPrintPreview::cntPrintPreview;
+    using PrintPreview::PrintPreview;
     int deliveries = 0;
     int finishes = 0;
-    void ReceiveMessage(std::shared_ptr<CQULReport> report) override {
+    void ReceiveMessage(std::shared_ptr<ReportDocument> report) override {
         ++deliveries;
-        cntPrintPreview::ReceiveMessage(std::move(report));
+        PrintPreview::ReceiveMessage(std::move(report));
     }
 };
 
@@ -51,7 +51,7 @@ public:
             preview->Choice_ClearReports();
             preview->Choice_Append(name, name);
         };
-        preview->OnReportBuild = [this](const QString&) -> std::shared_ptr<CQULReport> {
+        preview->OnReportBuild = [this](const QString&) -> std::shared_ptr<ReportDocument> {
             ++builds;
             auto report = std::make_shared<PreviewTablePages>(mPages, rows);
             report->afterPage = afterPage;
@@ -65,7 +65,7 @@ public:
     // Shows the window and waits for the first report to be shown.
     bool showAndWait() {
         window->show();
-        return previewWaitFor([this] { return builds > 0 && !preview->ebFillReport && !preview->eoCreateThread; });
+        return previewWaitFor([this] { return builds > 0 && !preview->mFillReport && !preview->mCreateThread; });
     }
 
     QPointer<QWidget> window;
@@ -84,7 +84,7 @@ class PreviewTest : public ::testing::Test {
 protected:
     void SetUp() override { PrintGlobals::instance().reset(); }
     void TearDown() override {
-        modSystem::App_ClearCursor();
+        ReportSystem::App_ClearCursor();
         PrintGlobals::instance().reset();
     }
     TestUiService ui;

@@ -6,9 +6,9 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
-#include "report/controls/lstPopup.h"
-#include "report/preview/CQULDoubleClickCanvas.h"
-#include "report/preview/CQULPageSwitch.h"
+#include "report/controls/ReportDropDown.h"
+#include "report/preview/DoubleClickCanvas.h"
+#include "report/preview/PreviewPageSwitch.h"
 #include "report/preview/PreviewWidgets.h"
 #include "tests/report/PreviewTestSupport.h"
 
@@ -17,16 +17,16 @@ namespace {
 using PreviewView = PreviewTest;
 
 // An opened preview holding a built one-page table report, its page on show.
-void showOneTablePage(cntPrintPreview& preview) {
+void showOneTablePage(PrintPreview& preview) {
     preview.Event_Open();
     auto report = std::make_shared<PreviewTablePages>(1, 2);
     report->Execute();
-    preview.eoReport = report;
+    preview.mCurrentReport = report;
     preview.Page = report->Page_Get(1);
 }
 
 TEST_F(PreviewView, ControlsComeFromOneTableWithParentRelativeGeometry) {
-    cntPrintPreview preview;
+    PrintPreview preview;
     EXPECT_EQ(preview.size(), QSize(847, 309));
     struct Row {
         const char* name;
@@ -35,15 +35,15 @@ TEST_F(PreviewView, ControlsComeFromOneTableWithParentRelativeGeometry) {
         bool visible;
     };
     const Row rows[] = {
-        {"cnvPreviewControls", QRect(0, 2, 847, 307), "", true},
-        {"Separator2", QRect(0, 284, 846, 2), "cnvPreviewControls", true},
-        {"scbVertical", QRect(827, 4, 16, 279), "cnvPreviewControls", true},
-        {"Rectangle1", QRect(0, 2, 824, 283), "cnvPreviewControls", true},
-        {"cnvPreview", QRect(0, 5, 818, 276), "Rectangle1", false},
-        {"lstZoom", QRect(614, 289, 95, 17), "cnvPreviewControls", true},
-        {"pnlInputs", QRect(0, -31, 846, 26), "", false},
-        {"lstStore", QRect(62, 1, 299, 20), "pnlInputs", false},
-        {"btnCancelReportCreate", QRect(1301, -32, 80, 20), "", true},
+        {"ControlsCanvas", QRect(0, 2, 847, 307), "", true},
+        {"Separator2", QRect(0, 284, 846, 2), "ControlsCanvas", true},
+        {"VerticalScrollBar", QRect(827, 4, 16, 279), "ControlsCanvas", true},
+        {"Rectangle1", QRect(0, 2, 824, 283), "ControlsCanvas", true},
+        {"PageCanvas", QRect(0, 5, 818, 276), "Rectangle1", false},
+        {"ZoomList", QRect(614, 289, 95, 17), "ControlsCanvas", true},
+        {"InputsPanel", QRect(0, -31, 846, 26), "", false},
+        {"StoreList", QRect(62, 1, 299, 20), "InputsPanel", false},
+        {"CancelReportCreateButton", QRect(1301, -32, 80, 20), "", true},
     };
     for (const Row& row : rows) {
         QWidget* w = preview.Control(QString::fromLatin1(row.name));
@@ -54,11 +54,11 @@ TEST_F(PreviewView, ControlsComeFromOneTableWithParentRelativeGeometry) {
         EXPECT_EQ(!w->isHidden(), row.visible) << row.name;
     }
     EXPECT_EQ(preview.Control(QStringLiteral("nothing")), nullptr);
-    EXPECT_EQ(cntPrintPreview::ControlTable().size(), 21u);
+    EXPECT_EQ(PrintPreview::ControlTable().size(), 21u);
 }
 
 TEST_F(PreviewView, ControlsFollowTheirLockedEdgesWhenTheHostGivesItsSize) {
-    cntPrintPreview preview;
+    PrintPreview preview;
     preview.show();
     preview.resize(847, 535);   // the host window's size: 226 pixels taller
     struct Row {
@@ -66,56 +66,56 @@ TEST_F(PreviewView, ControlsFollowTheirLockedEdgesWhenTheHostGivesItsSize) {
         QRect geometry;
     };
     const Row rows[] = {
-        {"cnvPreviewControls", QRect(0, 2, 847, 533)},          // L T R B: stretches
+        {"ControlsCanvas", QRect(0, 2, 847, 533)},          // L T R B: stretches
         {"Separator2", QRect(0, 284 + 226, 846, 2)},            // L R B: moves down
-        {"scbVertical", QRect(827, 4, 16, 279 + 226)},          // T R B: stretches down
-        {"lstZoom", QRect(614, 289 + 226, 95, 17)},             // R B: moves
-        {"cnvPreview", QRect(0, 5, 818, 276 + 226)},            // inside Rectangle1, stretches
-        {"pnlInputs", QRect(0, -31, 846, 26)},                  // L T R: stays
-        {"btnCancelReportCreate", QRect(1301, -32, 80, 20)},    // T R: width unchanged
+        {"VerticalScrollBar", QRect(827, 4, 16, 279 + 226)},          // T R B: stretches down
+        {"ZoomList", QRect(614, 289 + 226, 95, 17)},             // R B: moves
+        {"PageCanvas", QRect(0, 5, 818, 276 + 226)},            // inside Rectangle1, stretches
+        {"InputsPanel", QRect(0, -31, 846, 26)},                  // L T R: stays
+        {"CancelReportCreateButton", QRect(1301, -32, 80, 20)},    // T R: width unchanged
     };
     for (const Row& row : rows)
         EXPECT_EQ(preview.Control(QString::fromLatin1(row.name))->geometry(), row.geometry) << row.name;
     preview.resize(947, 535);
-    EXPECT_EQ(preview.Control("btnCancelReportCreate")->geometry(), QRect(1401, -32, 80, 20));
-    EXPECT_EQ(preview.Control("lstZoom")->geometry(), QRect(714, 289 + 226, 95, 17));
+    EXPECT_EQ(preview.Control("CancelReportCreateButton")->geometry(), QRect(1401, -32, 80, 20));
+    EXPECT_EQ(preview.Control("ZoomList")->geometry(), QRect(714, 289 + 226, 95, 17));
 }
 
 TEST_F(PreviewView, ANewPreviewHasItsStartValuesAndHiddenDisabledButtons) {
     CountingPreview preview;
-    EXPECT_DOUBLE_EQ(preview.edScaleFactor, 1.0);
+    EXPECT_DOUBLE_EQ(preview.mScaleFactor, 1.0);
     EXPECT_EQ(preview.CurrentPage, 0);
-    EXPECT_EQ(preview.eiScrollbarVertical_LastValue, -1);
+    EXPECT_EQ(preview.mScrollbarVertical_LastValue, -1);
     EXPECT_TRUE(preview.Active);
-    EXPECT_TRUE(preview.btnPrint()->isHidden());
-    EXPECT_TRUE(preview.btnPrintCurrentPage()->isHidden());
-    EXPECT_TRUE(preview.btnModify()->isHidden());
+    EXPECT_TRUE(preview.PrintAllButton()->isHidden());
+    EXPECT_TRUE(preview.PrintCurrentPageButton()->isHidden());
+    EXPECT_TRUE(preview.ModifyButton()->isHidden());
     preview.PDF_Compress = true;
     preview.Event_Open();
     EXPECT_FALSE(preview.PDF_Compress);
-    EXPECT_FALSE(preview.btnPrint()->isEnabled());
-    EXPECT_EQ(preview.lstZoom()->Data_Count(), 9);
-    EXPECT_EQ(preview.lstZoom()->Data_Caption(-1), QStringLiteral("100 %"));
+    EXPECT_FALSE(preview.PrintAllButton()->isEnabled());
+    EXPECT_EQ(preview.ZoomList()->Data_Count(), 9);
+    EXPECT_EQ(preview.ZoomList()->Data_Caption(-1), QStringLiteral("100 %"));
     preview.PDF_Compress = true;
     EXPECT_TRUE(preview.PDF_Compress);
     preview.ButtonVisible_Print(true);
-    EXPECT_FALSE(preview.btnPrint()->isHidden());
+    EXPECT_FALSE(preview.PrintAllButton()->isHidden());
 }
 
 TEST_F(PreviewView, WaitRequestsNestOnTheApplicationCursor) {
-    cntPrintPreview preview;
+    PrintPreview preview;
     preview.CursorWait_Stop();   // unmatched: nothing
-    EXPECT_EQ(preview.eiCounter_Wait, 0);
-    EXPECT_FALSE(modSystem::App_CursorSet());
+    EXPECT_EQ(preview.mCounter_Wait, 0);
+    EXPECT_FALSE(ReportSystem::App_CursorSet());
     preview.CursorWait_Start();
     preview.CursorWait_Start();
-    EXPECT_EQ(modSystem::App_Cursor(), Qt::WaitCursor);
+    EXPECT_EQ(ReportSystem::App_Cursor(), Qt::WaitCursor);
     preview.CursorWait_Stop();
-    EXPECT_EQ(modSystem::App_Cursor(), Qt::WaitCursor);
+    EXPECT_EQ(ReportSystem::App_Cursor(), Qt::WaitCursor);
     preview.CursorWait_Stop();
-    EXPECT_FALSE(modSystem::App_CursorSet());
+    EXPECT_FALSE(ReportSystem::App_CursorSet());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(preview.eiCounter_Wait, 0);
+    EXPECT_EQ(preview.mCounter_Wait, 0);
 }
 
 TEST_F(PreviewView, ZoomFactorsAndBuffersOfAnA4Page) {
@@ -136,42 +136,42 @@ TEST_F(PreviewView, ZoomFactorsAndBuffersOfAnA4Page) {
     };
     for (const Row& row : rows) {
         preview.Zoom_Preview(QString::fromLatin1(row.caption), false);
-        EXPECT_DOUBLE_EQ(preview.edScaleFactor, row.factor) << row.caption;
-        EXPECT_EQ(preview.eoPreviewPicture.size(), QSize(2380, 3368)) << row.caption;
-        EXPECT_EQ(preview.eoBuffer.size(), row.buffer) << row.caption;
+        EXPECT_DOUBLE_EQ(preview.mScaleFactor, row.factor) << row.caption;
+        EXPECT_EQ(preview.mPreviewPicture.size(), QSize(2380, 3368)) << row.caption;
+        EXPECT_EQ(preview.mBufferImage.size(), row.buffer) << row.caption;
     }
-    EXPECT_EQ(preview.eoPreviewPicture.dotsPerMeterX(), 11339);   // 288 dpi
+    EXPECT_EQ(preview.mPreviewPicture.dotsPerMeterX(), 11339);   // 288 dpi
     // "Full page" on an 800 x 600 canvas: 0.18, 428 x 606, the page's left edge at 186.
-    preview.cnvPreview()->resize(800, 600);
+    preview.PageCanvas()->resize(800, 600);
     preview.Zoom_Preview(QStringLiteral("Full page"), false);
-    EXPECT_DOUBLE_EQ(preview.edScaleFactor, 0.18);
-    EXPECT_EQ(preview.eoBuffer.size(), QSize(428, 606));
+    EXPECT_DOUBLE_EQ(preview.mScaleFactor, 0.18);
+    EXPECT_EQ(preview.mBufferImage.size(), QSize(428, 606));
     EXPECT_EQ(preview.PagePosition(), QPoint(186, 0));
-    EXPECT_DOUBLE_EQ(cntPrintPreview::ZoomFactor(QStringLiteral("Page width"), QSize(818, 276)), 0.34);
-    EXPECT_DOUBLE_EQ(cntPrintPreview::ZoomFactor(QStringLiteral("nothing"), QSize(818, 276)), 0.0);
+    EXPECT_DOUBLE_EQ(PrintPreview::ZoomFactor(QStringLiteral("Page width"), QSize(818, 276)), 0.34);
+    EXPECT_DOUBLE_EQ(PrintPreview::ZoomFactor(QStringLiteral("nothing"), QSize(818, 276)), 0.0);
 }
 
 TEST_F(PreviewView, AZoomReusesThePagePictureAndSelectingOnlyAppliesThroughTheList) {
     CountingPreview preview;
     showOneTablePage(preview);
     preview.Zoom_Preview(QStringLiteral("100 %"), false);
-    const qint64 picture = preview.eoPreviewPicture.cacheKey();
+    const qint64 picture = preview.mPreviewPicture.cacheKey();
     preview.Zoom_Preview(QStringLiteral("150 %"), true);
-    EXPECT_EQ(preview.lstZoom()->Data_Caption(-1), QStringLiteral("150 %"));
-    EXPECT_DOUBLE_EQ(preview.edScaleFactor, 0.52);
-    EXPECT_EQ(preview.eoPreviewPicture.cacheKey(), picture);
+    EXPECT_EQ(preview.ZoomList()->Data_Caption(-1), QStringLiteral("150 %"));
+    EXPECT_DOUBLE_EQ(preview.mScaleFactor, 0.52);
+    EXPECT_EQ(preview.mPreviewPicture.cacheKey(), picture);
     preview.Zoom_Preview(QStringLiteral("no such row"), true);
-    EXPECT_EQ(preview.lstZoom()->Data_Caption(-1), QStringLiteral("150 %"));
+    EXPECT_EQ(preview.ZoomList()->Data_Caption(-1), QStringLiteral("150 %"));
     // Without a page: the factor is stored, no buffer.
     preview.Page = nullptr;
     preview.Zoom_Preview(QStringLiteral("50 %"), false);
-    EXPECT_DOUBLE_EQ(preview.edScaleFactor, 0.17);
-    EXPECT_TRUE(preview.eoBuffer.isNull());
+    EXPECT_DOUBLE_EQ(preview.mScaleFactor, 0.17);
+    EXPECT_TRUE(preview.mBufferImage.isNull());
 }
 
 TEST_F(PreviewView, ScrollRangesComeFromTheBufferAndNegativeMaximumsClampToZero) {
-    cntPrintPreview preview;
-    preview.cnvPreview()->resize(818, 276);
+    PrintPreview preview;
+    preview.PageCanvas()->resize(818, 276);
     struct Row {
         QSize buffer;   // empty: no buffer
         int vertical, horizontal;
@@ -181,27 +181,27 @@ TEST_F(PreviewView, ScrollRangesComeFromTheBufferAndNegativeMaximumsClampToZero)
         {QSize(818, 276), 0, 0},   {QSize(300, 100), 0, 0},  {QSize(), 0, 0},
     };
     for (const Row& row : rows) {
-        preview.scbVertical()->setMaximum(100);
-        preview.scbVertical()->setValue(50);
-        preview.scbHorizontal()->setMaximum(100);
-        preview.scbHorizontal()->setValue(5);
-        preview.eoBuffer = row.buffer.isEmpty() ? QImage() : QImage(row.buffer, QImage::Format_ARGB32_Premultiplied);
+        preview.VerticalScrollBar()->setMaximum(100);
+        preview.VerticalScrollBar()->setValue(50);
+        preview.HorizontalScrollBar()->setMaximum(100);
+        preview.HorizontalScrollBar()->setValue(5);
+        preview.mBufferImage = row.buffer.isEmpty() ? QImage() : QImage(row.buffer, QImage::Format_ARGB32_Premultiplied);
         preview.Scrollbar_SetMaximum();
-        EXPECT_EQ(preview.scbVertical()->maximum(), row.vertical) << row.buffer.width() << "x" << row.buffer.height();
-        EXPECT_EQ(preview.scbHorizontal()->maximum(), row.horizontal) << row.buffer.width();
-        EXPECT_EQ(preview.scbVertical()->minimum(), 0);
-        EXPECT_EQ(preview.scbHorizontal()->minimum(), 0);
+        EXPECT_EQ(preview.VerticalScrollBar()->maximum(), row.vertical) << row.buffer.width() << "x" << row.buffer.height();
+        EXPECT_EQ(preview.HorizontalScrollBar()->maximum(), row.horizontal) << row.buffer.width();
+        EXPECT_EQ(preview.VerticalScrollBar()->minimum(), 0);
+        EXPECT_EQ(preview.HorizontalScrollBar()->minimum(), 0);
         if (row.vertical == 0 && !row.buffer.isEmpty()) {
-            EXPECT_EQ(preview.scbVertical()->value(), 0);
+            EXPECT_EQ(preview.VerticalScrollBar()->value(), 0);
         }
         if (row.horizontal == 0 && !row.buffer.isEmpty()) {
-            EXPECT_EQ(preview.scbHorizontal()->value(), 0);
+            EXPECT_EQ(preview.HorizontalScrollBar()->value(), 0);
         }
     }
 }
 
 TEST_F(PreviewView, ThePageIsCentredOrScrolledByTenPixelsAStep) {
-    cntPrintPreview preview;
+    PrintPreview preview;
     struct Row {
         QSize canvas, buffer;
         int horizontal, vertical;
@@ -214,12 +214,12 @@ TEST_F(PreviewView, ThePageIsCentredOrScrolledByTenPixelsAStep) {
         {QSize(100, 100), QSize(200, 200), 3, 0, QPoint(-30, 0)},
     };
     for (const Row& row : rows) {
-        preview.cnvPreview()->resize(row.canvas);
-        preview.eoBuffer = QImage(row.buffer, QImage::Format_ARGB32_Premultiplied);
-        preview.scbVertical()->setMaximum(100);
-        preview.scbHorizontal()->setMaximum(100);
-        preview.scbVertical()->setValue(row.vertical);
-        preview.scbHorizontal()->setValue(row.horizontal);
+        preview.PageCanvas()->resize(row.canvas);
+        preview.mBufferImage = QImage(row.buffer, QImage::Format_ARGB32_Premultiplied);
+        preview.VerticalScrollBar()->setMaximum(100);
+        preview.HorizontalScrollBar()->setMaximum(100);
+        preview.VerticalScrollBar()->setValue(row.vertical);
+        preview.HorizontalScrollBar()->setValue(row.horizontal);
         EXPECT_EQ(preview.PagePosition(), row.position) << row.canvas.width() << " " << row.buffer.width();
     }
 }
@@ -254,11 +254,11 @@ public:
     explicit ShownPreview(qint64 pages) : host(pages) { EXPECT_TRUE(host.showAndWait()); }
     CountingPreview& p() { return *host.preview; }
     void scrollToBottom() {
-        auto* v = p().scbVertical();
+        auto* v = p().VerticalScrollBar();
         v->setValue(v->maximum() - 1);
         v->setValue(v->maximum());
     }
-    bool wheel(qint64 deltaY) { return p().cnvPreview_MouseWheel(p().cnvPreview(), 10, 10, 0, deltaY); }
+    bool wheel(qint64 deltaY) { return p().PageCanvas_MouseWheel(p().PageCanvas(), 10, 10, 0, deltaY); }
     PreviewHost host;
 };
 
@@ -268,25 +268,25 @@ TEST_F(PreviewView, TheFourthWheelPushAtThePageBottomTurnsThePage) {
     ASSERT_EQ(p.CurrentPage, 1);
     p.GoTo_Page(3, true);
     ASSERT_EQ(p.CurrentPage, 3);
-    ASSERT_GT(p.scbVertical()->maximum(), 1);
-    p.scbHorizontal()->setValue(p.scbHorizontal()->maximum());
-    const int horizontal = p.scbHorizontal()->value();
+    ASSERT_GT(p.VerticalScrollBar()->maximum(), 1);
+    p.HorizontalScrollBar()->setValue(p.HorizontalScrollBar()->maximum());
+    const int horizontal = p.HorizontalScrollBar()->value();
     shown.scrollToBottom();
-    EXPECT_EQ(p.eiScrollbarVertical_LastValue, p.scbVertical()->maximum());
+    EXPECT_EQ(p.mScrollbarVertical_LastValue, p.VerticalScrollBar()->maximum());
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(shown.wheel(1));
         EXPECT_EQ(p.CurrentPage, 3) << i;
     }
     EXPECT_TRUE(shown.wheel(1));
     EXPECT_EQ(p.CurrentPage, 4);
-    EXPECT_EQ(p.scbVertical()->value(), 0);            // the next page from its top
-    EXPECT_EQ(p.scbHorizontal()->value(), horizontal);  // the horizontal position kept
+    EXPECT_EQ(p.VerticalScrollBar()->value(), 0);            // the next page from its top
+    EXPECT_EQ(p.HorizontalScrollBar()->value(), horizontal);  // the horizontal position kept
     for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(shown.wheel(i % 2 ? -1 : 1));
-        EXPECT_EQ(p.scbVertical()->value(), 0) << i;
+        EXPECT_EQ(p.VerticalScrollBar()->value(), 0) << i;
     }
     EXPECT_TRUE(shown.wheel(2));
-    EXPECT_EQ(p.scbVertical()->value(), 2);
+    EXPECT_EQ(p.VerticalScrollBar()->value(), 2);
 }
 
 TEST_F(PreviewView, WheelAtTheTopOfPageOneOrTheBottomOfTheLastPageIsNoPush) {
@@ -296,7 +296,7 @@ TEST_F(PreviewView, WheelAtTheTopOfPageOneOrTheBottomOfTheLastPageIsNoPush) {
     EXPECT_EQ(p.CurrentPage, 1);
     p.GoTo_Page(2, true);
     shown.scrollToBottom();
-    EXPECT_EQ(p.eiScrollbarVertical_LastValue, -1);
+    EXPECT_EQ(p.mScrollbarVertical_LastValue, -1);
     for (int i = 0; i < 8; ++i) shown.wheel(1);
     EXPECT_EQ(p.CurrentPage, 2);
 }
@@ -305,13 +305,13 @@ TEST_F(PreviewView, TurningBackByWheelShowsThePreviousPageFromItsBottom) {
     ShownPreview shown(5);
     CountingPreview& p = shown.p();
     p.GoTo_Page(3, true);
-    p.scbVertical()->setValue(1);   // a real change back to the top
-    p.scbVertical()->setValue(0);
-    EXPECT_EQ(p.eiScrollbarVertical_LastValue, 0);
+    p.VerticalScrollBar()->setValue(1);   // a real change back to the top
+    p.VerticalScrollBar()->setValue(0);
+    EXPECT_EQ(p.mScrollbarVertical_LastValue, 0);
     for (int i = 0; i < 4; ++i) shown.wheel(-1);
     EXPECT_EQ(p.CurrentPage, 2);
-    EXPECT_EQ(p.scbVertical()->value(), p.scbVertical()->maximum());
-    EXPECT_EQ(p.eiScrollbarVertical_LastValue, -1);
+    EXPECT_EQ(p.VerticalScrollBar()->value(), p.VerticalScrollBar()->maximum());
+    EXPECT_EQ(p.mScrollbarVertical_LastValue, -1);
     // Pushing further down does not count until the view has left the bottom and come back.
     for (int i = 0; i < 4; ++i) shown.wheel(1);   // swallowed after the turn
     for (int i = 0; i < 6; ++i) shown.wheel(1);
@@ -323,9 +323,9 @@ TEST_F(PreviewView, ACancelWithoutABuildOnlySetsTheFlagAndDisablesTheButton) {
     CountingPreview& p = shown.p();
     p.Report_Cancel();
     EXPECT_TRUE(PrintGlobals::instance().gbPrint_CancelCreate);
-    EXPECT_FALSE(p.btnCancelReportCreate()->isEnabled());
+    EXPECT_FALSE(p.CancelReportCreateButton()->isEnabled());
     EXPECT_EQ(p.CurrentPage, 1);
-    EXPECT_TRUE(p.eoReport);
+    EXPECT_TRUE(p.mCurrentReport);
     EXPECT_EQ(p.deliveries, 1);
 }
 
@@ -333,9 +333,9 @@ TEST_F(PreviewView, APressOnTheVerticalBarAtAnEndTurnsThePage) {
     ShownPreview shown(3);
     CountingPreview& p = shown.p();
     p.GoTo_Page(2, true);
-    EXPECT_FALSE(p.scbVertical_MouseDown(p.scbVertical(), 5, 5));   // not at an end: the bar's own
+    EXPECT_FALSE(p.VerticalScrollBar_MouseDown(p.VerticalScrollBar(), 5, 5));   // not at an end: the bar's own
     shown.scrollToBottom();
-    EXPECT_TRUE(p.scbVertical_MouseDown(p.scbVertical(), 5, 5));
+    EXPECT_TRUE(p.VerticalScrollBar_MouseDown(p.VerticalScrollBar(), 5, 5));
     EXPECT_EQ(p.CurrentPage, 3);
 }
 
@@ -361,14 +361,14 @@ TEST_F(PreviewView, KeysTurnPagesAndEscapeCancels) {
     EXPECT_TRUE(p.Command_KeyDown(QString(QChar(13))));
     EXPECT_EQ(modifies, 1);
     // Busy: taken without effect, except Escape.
-    p.oPageSwitch()->bPageChange = true;
+    p.PageSwitch()->bPageChange = true;
     EXPECT_TRUE(p.Command_KeyDown(QString(QChar(12))));
     EXPECT_TRUE(p.Command_KeyDown(QString(QChar(13))));
     EXPECT_EQ(p.CurrentPage, 3);
     EXPECT_EQ(modifies, 1);
     EXPECT_TRUE(p.Command_KeyDown(QString(QChar(27))));
     EXPECT_TRUE(PrintGlobals::instance().gbPrint_CancelCreate);
-    p.oPageSwitch()->bPageChange = false;
+    p.PageSwitch()->bPageChange = false;
     p.Active = false;
     EXPECT_FALSE(p.Command_KeyDown(QString(QChar(12))));
 }
@@ -376,7 +376,7 @@ TEST_F(PreviewView, KeysTurnPagesAndEscapeCancels) {
 TEST_F(PreviewView, GoToPageClampsAndKeepsOnePictureWhateverThePageCount) {
     ShownPreview shown(12);
     CountingPreview& p = shown.p();
-    const QSize picture = p.eoPreviewPicture.size();
+    const QSize picture = p.mPreviewPicture.size();
     struct Row {
         qint64 from, to, shown;
     };
@@ -385,22 +385,22 @@ TEST_F(PreviewView, GoToPageClampsAndKeepsOnePictureWhateverThePageCount) {
         p.GoTo_Page(row.from, true);
         p.GoTo_Page(row.to, true);
         EXPECT_EQ(p.CurrentPage, row.shown) << row.from << "->" << row.to;
-        EXPECT_EQ(p.oPageSwitch()->Index(), row.shown);
-        EXPECT_EQ(p.eoPreviewPicture.size(), picture);
-        EXPECT_FALSE(p.ebPageChange);
-        EXPECT_FALSE(p.oPageSwitch()->bPageChange);
-        EXPECT_EQ(p.eiCounter_Wait, 0);
+        EXPECT_EQ(p.PageSwitch()->Index(), row.shown);
+        EXPECT_EQ(p.mPreviewPicture.size(), picture);
+        EXPECT_FALSE(p.mPageChange);
+        EXPECT_FALSE(p.PageSwitch()->bPageChange);
+        EXPECT_EQ(p.mCounter_Wait, 0);
     }
-    p.oPageSwitch_ItemChanged(p.oPageSwitch(), 7);
+    p.PageSwitch_ItemChanged(p.PageSwitch(), 7);
     EXPECT_EQ(p.CurrentPage, 7);
-    EXPECT_EQ(p.scbVertical()->value(), 0);
+    EXPECT_EQ(p.VerticalScrollBar()->value(), 0);
 }
 
 TEST_F(PreviewView, StatesOfThePageCanvas) {
     ShownPreview shown(1);
     CountingPreview& p = shown.p();
     p.Zoom_Preview(QStringLiteral("50 %"), false);
-    const QSize canvas = p.cnvPreview()->size();
+    const QSize canvas = p.PageCanvas()->size();
     auto paint = [&] {
         QImage image(canvas, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::black);
@@ -420,21 +420,21 @@ TEST_F(PreviewView, StatesOfThePageCanvas) {
     const QPoint at = p.PagePosition();
     EXPECT_EQ(page.pixel(at.x() + 2, 2), qRgb(255, 255, 255));
     // A running build: a white text in the middle, no paper.
-    p.ebFillReport = true;
+    p.mFillReport = true;
     QImage waiting = paint();
     EXPECT_GT(whiteInCentreRow(waiting), 20);
     EXPECT_EQ(waiting.pixel(at.x() + 2, 2), qRgb(0x85, 0x80, 0x7A));
-    p.ebFillReport = false;
+    p.mFillReport = false;
     // A report without pages.
-    auto empty = std::make_shared<CQULReport>();
-    p.eoReport = empty;
-    p.eoBuffer = QImage();
+    auto empty = std::make_shared<ReportDocument>();
+    p.mCurrentReport = empty;
+    p.mBufferImage = QImage();
     EXPECT_GT(whiteInCentreRow(paint()), 20);
     // No report at all: the background alone.
-    p.eoReport = nullptr;
+    p.mCurrentReport = nullptr;
     EXPECT_EQ(whiteInCentreRow(paint()), 0);
     // Closed: nothing drawn.
-    p.ebWindowIsOpen = false;
+    p.mWindowIsOpen = false;
     EXPECT_EQ(paint().pixel(0, 0), qRgb(0, 0, 0));
 }
 

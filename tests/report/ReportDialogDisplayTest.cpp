@@ -12,11 +12,11 @@
 
 #include "ReportDialogTestSupport.h"
 #include "platform/Exceptions.h"
-#include "report/controls/QuilletTaskDialog.h"
+#include "report/controls/ReportTaskDialog.h"
 #include "report/controls/ReportButtons.h"
-#include "report/controls/infApp.h"
+#include "report/controls/ReportHost.h"
 
-using namespace modDervantDialogs;
+using namespace ReportDialogs;
 
 namespace {
 
@@ -41,7 +41,7 @@ QWidget* windowWithButtons(QWidget* owner, int width, int height, const std::vec
 }
 
 // A dialog that records what Dialog_Show had done when it loaded, and answers its Load.
-class ProbeDialog : public QDialog, public infDialog {
+class ProbeDialog : public QDialog, public SelfLoadingDialog {
 public:
     explicit ProbeDialog(qint64 answer = 0) : loadAnswer(answer) {
         resize(427, 213);
@@ -120,7 +120,7 @@ TEST_F(ReportDialogDisplay, ButtonSizesAndFontsFollowTheirKind) {
     auto* plain = new QPushButton(&window);
     plain->setObjectName(QStringLiteral("btnOk"));
     plain->setGeometry(0, 0, 80, 20);
-    auto* own = new btnPushButton(&window);
+    auto* own = new ReportPushButton(&window);
     own->setObjectName(QStringLiteral("btnCancel"));
     own->setGeometry(0, 0, 90, 20);
     const QFont ownFont = own->font();
@@ -250,7 +250,7 @@ TEST_F(ReportDialogDisplay, TheTaskDialogIsOwnedByTheFrontMostDialog) {
     ProbeDialog dialog;
     QWidget* owner = nullptr;
     ui.dialogAnswers.push_back([&](QDialog*) {
-        QuilletTaskDialog box;
+        ReportTaskDialog box;
         box.Buttons_Icon_Set = 5;
         box.MainInstruction = QStringLiteral("Hinweis");
         box.Show();
@@ -279,21 +279,21 @@ TEST_F(ReportDialogDisplay, FailuresRestoreTheCursorAndLeaveTheStackClean) {
 namespace {
 
 // An application object that lends its window and keeps the log, as a host may provide.
-class HostApp : public infApp {
+class HostApp : public ReportHost {
 public:
     QWidget* window = nullptr;
     QStringList log;
     QWidget* ActiveWindow() override { return window; }
     QWidget* AppWindow() override { return window; }
-    bool Cmd_Action(infCommand*, qint64) override { return false; }
-    bool Cmd_Refresh(infCommand*) override { return false; }
+    bool Cmd_Action(ReportCommand*, qint64) override { return false; }
+    bool Cmd_Refresh(ReportCommand*) override { return false; }
     void Error_DB(qint64) override {}
     bool IsDevVersion() override { return false; }
     bool IsTestsuiteVersion() override { return true; }
     void Log(const QString& message, bool) override { log << message; }
-    bool Password_Dialog(QString&, QString&, qint64&, CNamedValues*) override { return false; }
-    std::shared_ptr<CSettings> Settings_App() override { return nullptr; }
-    std::shared_ptr<CSettings> Settings_User() override { return nullptr; }
+    bool Password_Dialog(QString&, QString&, qint64&, NamedValues*) override { return false; }
+    std::shared_ptr<SettingsStore> Settings_App() override { return nullptr; }
+    std::shared_ptr<SettingsStore> Settings_User() override { return nullptr; }
     void Status_Refresh(qint64) override {}
     QString Title() override { return QString(); }
     void Undo_Refresh(const QString&) override {}
@@ -301,8 +301,8 @@ public:
 };
 
 struct HostAppScope {
-    explicit HostAppScope(infApp* app) { infApp::setApp(app); }
-    ~HostAppScope() { infApp::setApp(nullptr); }
+    explicit HostAppScope(ReportHost* app) { ReportHost::setApp(app); }
+    ~HostAppScope() { ReportHost::setApp(nullptr); }
 };
 
 }  // namespace

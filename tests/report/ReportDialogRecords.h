@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "report/dialogs/modDervantDialogs.h"
+#include "report/dialogs/ReportDialogs.h"
 #include "report/util/ReportValue.h"
 
 struct TextEditRecord {
@@ -18,7 +18,7 @@ struct TextEditRecord {
     bool multiReport = false;
 
     void fill() const {
-        CNamedValues& values = modDervantDialogs::ModalValues;
+        NamedValues& values = ReportDialogs::ModalValues;
         values.Clear();
         values.Append(QStringLiteral("Name"), ReportValue(QStringLiteral("Bemerkung")), false);
         values.Append(QStringLiteral("Text"), ReportValue(text), false);

@@ -10,11 +10,11 @@
 #include "platform/Exceptions.h"
 #include "report/controls/ReportButtons.h"
 #include "report/controls/ReportTextFields.h"
-#include "report/controls/edtDate.h"
-#include "report/dialogs/dlgQULReport_StorePreferences.h"
+#include "report/controls/ReportDateField.h"
+#include "report/dialogs/StorePreferencesDialog.h"
 
-using namespace modDervantDialogs;
-using Prefs = dlgQULReport_StorePreferences;
+using namespace ReportDialogs;
+using Prefs = StorePreferencesDialog;
 
 namespace {
 
@@ -59,17 +59,17 @@ TEST_F(ReportDialogStorePreferences, ModesTitlesAndWhatOKWrites) {
         {"existing 7, untouched", ReportValue(qint64(7)), none, 2, "Kunden", 5, true, false},
         {"existing 0, untouched", ReportValue(qint64(0)), none, 2, "Kunden", 5, true, false},
         {"existing -1, untouched", ReportValue(qint64(-1)), none, 2, "Kunden", 5, true, false},
-        {"caption's letter case", ReportValue(qint64(7)), [](Prefs& d) { d.edtCaption()->setText("KUNDEN"); }, 1,
+        {"caption's letter case", ReportValue(qint64(7)), [](Prefs& d) { d.CaptionField()->setText("KUNDEN"); }, 1,
          "KUNDEN", 5, true, false},
         {"only the time of day", ReportValue(qint64(7)),
-         [](Prefs& d) { d.edtInputDate()->setData_AsDate(ReportDate::fromFields(2024, 3, 5, 18, 0, 0)); }, 2, "Kunden", 5,
+         [](Prefs& d) { d.DateField()->setData_AsDate(ReportDate::fromFields(2024, 3, 5, 18, 0, 0)); }, 2, "Kunden", 5,
          true, false},
         {"another day", ReportValue(qint64(7)),
-         [](Prefs& d) { d.edtInputDate()->setData_AsDate(ReportDate::fromFields(2024, 3, 6)); }, 1, "Kunden", 6, true,
+         [](Prefs& d) { d.DateField()->setData_AsDate(ReportDate::fromFields(2024, 3, 6)); }, 1, "Kunden", 6, true,
          false},
-        {"made visible", ReportValue(qint64(7)), [](Prefs& d) { d.chkVisible()->setChecked(true); }, 1, "Kunden", 5,
+        {"made visible", ReportValue(qint64(7)), [](Prefs& d) { d.VisibleCheckBox()->setChecked(true); }, 1, "Kunden", 5,
          false, false},
-        {"made editable", ReportValue(qint64(7)), [](Prefs& d) { d.chkEditable()->setChecked(true); }, 1, "Kunden", 5,
+        {"made editable", ReportValue(qint64(7)), [](Prefs& d) { d.EditableCheckBox()->setChecked(true); }, 1, "Kunden", 5,
          true, true},
     };
     for (const Case& c : cases) {
@@ -79,9 +79,9 @@ TEST_F(ReportDialogStorePreferences, ModesTitlesAndWhatOKWrites) {
         bool visibleBox = true;
         showWith<Prefs>(dialog, [&](Prefs& d) {
             title = d.windowTitle();
-            dateLabel = d.labDate()->text();
-            captionLabel = d.labCaption()->text();
-            visibleBox = d.chkVisible()->isChecked();
+            dateLabel = d.DateLabel()->text();
+            captionLabel = d.CaptionLabel()->text();
+            visibleBox = d.VisibleCheckBox()->isChecked();
             c.edit(d);
             press(&d, "btnOk");
         });
@@ -110,7 +110,7 @@ TEST_F(ReportDialogStorePreferences, DatesACenturyApartAreAChange) {
     fill(ReportValue(qint64(7)), QStringLiteral("Kunden"), false, false, true);
     Prefs dialog;
     showWith<Prefs>(dialog, [&](Prefs& d) {
-        d.edtInputDate()->setData_AsDate(ReportDate::fromFields(1924, 3, 5, 9, 30, 0));
+        d.DateField()->setData_AsDate(ReportDate::fromFields(1924, 3, 5, 9, 30, 0));
         press(&d, "btnOk");
     });
     EXPECT_EQ(ModalResult, 1);
@@ -131,17 +131,17 @@ TEST_F(ReportDialogStorePreferences, TheOptionPartSetsTheHeightAndButtonsFollow)
         QRect ok, cancel;
         bool optionsShown = false;
         showWith<Prefs>(dialog, [&](Prefs& d) {
-            ok = d.btnOk()->geometry();
-            cancel = d.btnCancel()->geometry();
-            optionsShown = !d.pnlOptions()->isHidden();
+            ok = d.OkButton()->geometry();
+            cancel = d.CancelButton()->geometry();
+            optionsShown = !d.OptionsPanel()->isHidden();
             press(&d, "btnOk");
         });
         EXPECT_EQ(dialog.height(), c.height);
         EXPECT_EQ(optionsShown, c.show);
         EXPECT_EQ(ok, QRect(251, c.buttonTop, 76, 24)) << c.show;
         EXPECT_EQ(cancel, QRect(333, c.buttonTop, 76, 24)) << c.show;
-        EXPECT_EQ(dialog.btnOk()->text(), QStringLiteral("&OK"));
-        EXPECT_EQ(dialog.btnCancel()->text(), QStringLiteral("&Cancel"));
+        EXPECT_EQ(dialog.OkButton()->text(), QStringLiteral("&OK"));
+        EXPECT_EQ(dialog.CancelButton()->text(), QStringLiteral("&Cancel"));
         EXPECT_EQ(ModalResult, 2) << "hidden boxes keep the record's values, so nothing is written";
     }
 }
@@ -152,10 +152,10 @@ TEST_F(ReportDialogStorePreferences, CancelAndEscapeLeaveTheRecordAlone) {
         const QStringList before = recordTexts();
         Prefs dialog;
         showWith<Prefs>(dialog, [&](Prefs& d) {
-            d.edtCaption()->setText(QStringLiteral("Lieferanten"));
-            d.chkEditable()->setChecked(true);
+            d.CaptionField()->setText(QStringLiteral("Lieferanten"));
+            d.EditableCheckBox()->setChecked(true);
             if (escape)
-                QTest::keyClick(d.edtCaption(), Qt::Key_Escape);
+                QTest::keyClick(d.CaptionField(), Qt::Key_Escape);
             else
                 press(&d, "btnCancel");
         });
@@ -182,8 +182,8 @@ TEST_F(ReportDialogStorePreferences, AShownDialogKeepsWhatLoadPutIn) {
     showWith<Prefs>(dialog, [&](Prefs& d) {
         d.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
-        shownDate = d.edtInputDate()->Data_AsDate();
-        shownText = d.edtInputDate()->text();
+        shownDate = d.DateField()->Data_AsDate();
+        shownText = d.DateField()->text();
         press(&d, "btnOk");
     });
     EXPECT_EQ(shownDate, kStoredDate);
@@ -199,13 +199,13 @@ TEST_F(ReportDialogStorePreferences, TabWalksTheLayoutsOrder) {
         d.show();
         d.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
-        d.edtInputDate()->setFocus();
+        d.DateField()->setFocus();
         for (int i = 0; i < 6; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             walked.push_back(QApplication::focusWidget());
         }
         press(&d, "btnCancel");
     });
-    EXPECT_EQ(walked, (std::vector<QWidget*>{dialog.edtCaption(), dialog.chkVisible(), dialog.chkEditable(),
-                                             dialog.btnOk(), dialog.btnCancel(), dialog.edtInputDate()}));
+    EXPECT_EQ(walked, (std::vector<QWidget*>{dialog.CaptionField(), dialog.VisibleCheckBox(), dialog.EditableCheckBox(),
+                                             dialog.OkButton(), dialog.CancelButton(), dialog.DateField()}));
 }

@@ -8,7 +8,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "report/dialogs/modDervantDialogs.h"
+#include "report/dialogs/ReportDialogs.h"
 #include "tests/support/TestUiService.h"
 
 class ReportDialogFixture : public ::testing::Test {
@@ -16,9 +16,9 @@ protected:
     void SetUp() override { resetModal(); }
     void TearDown() override { resetModal(); }
     static void resetModal() {
-        modDervantDialogs::ModalValues.Clear();
-        modDervantDialogs::ModalResult = 0;
-        modDervantDialogs::ModalParameter = 0;
+        ReportDialogs::ModalValues.Clear();
+        ReportDialogs::ModalResult = 0;
+        ReportDialogs::ModalParameter = 0;
     }
 
     // Shows dialog through Dialog_Show; while it runs, act works on it as the user would.
@@ -28,7 +28,7 @@ protected:
             act(*static_cast<D*>(shown));
             return shown->result();
         });
-        modDervantDialogs::Dialog_Show(&dialog, 0, nullptr);
+        ReportDialogs::Dialog_Show(&dialog, 0, nullptr);
     }
 
     static void press(QWidget* window, const char* name) {

@@ -11,12 +11,12 @@
 #include "ReportDialogTestSupport.h"
 #include "report/controls/ReportButtons.h"
 #include "report/controls/ReportTextFields.h"
-#include "report/controls/edtList.h"
-#include "report/controls/lstListBox.h"
-#include "report/dialogs/dlgQULReport_TextEdit.h"
+#include "report/controls/ReportComboField.h"
+#include "report/controls/ReportListBox.h"
+#include "report/dialogs/TextEditDialog.h"
 
-using namespace modDervantDialogs;
-using TextEdit = dlgQULReport_TextEdit;
+using namespace ReportDialogs;
+using TextEdit = TextEditDialog;
 
 namespace {
 
@@ -29,17 +29,17 @@ protected:
     static QString recordText() { return ModalValues.ValueOfName(QStringLiteral("Text")).toText(); }
     static bool recordSetOnPages() { return ModalValues.ValueOfName(QStringLiteral("SetOnPages")).toBoolean(); }
 
-    static QStringList listCaptions(lstListBox* list) {
+    static QStringList listCaptions(ReportListBox* list) {
         QStringList out;
         for (qsizetype i = 0; i < list->Data_Count(); ++i) out << list->Data_Caption(i);
         return out;
     }
-    static QStringList listKeys(lstListBox* list) {
+    static QStringList listKeys(ReportListBox* list) {
         QStringList out;
         for (qsizetype i = 0; i < list->Data_Count(); ++i) out << list->Data_Key(i).toText();
         return out;
     }
-    static QStringList comboRows(edtList* combo) {
+    static QStringList comboRows(ReportComboField* combo) {
         QStringList out;
         for (int i = 0; i < combo->count(); ++i) out << combo->itemText(i);
         return out;
@@ -59,27 +59,27 @@ TEST_F(ReportDialogTextEdit, TheRecordChoosesTheModeAndItsPlaces) {
         int buttonTop;
     };
     const Case cases[] = {
-        {"multi-line wins over materials", {"", "", "a;b", true, true}, 1, 427, "edtTextMulti", 352, 394},
-        {"fixed list", {"", "", "a;b", false, false}, 2, 427, "lstText", 352, 394},
-        {"materials with free input", {"", "", "a;b", true, false}, 3, 184, "cmbText", 109, 151},
-        {"one line", {"", "", "", true, false}, 4, 184, "edtTextSingle", 109, 151},
+        {"multi-line wins over materials", {"", "", "a;b", true, true}, 1, 427, "MultiLineField", 352, 394},
+        {"fixed list", {"", "", "a;b", false, false}, 2, 427, "TextList", 352, 394},
+        {"materials with free input", {"", "", "a;b", true, false}, 3, 184, "TextCombo", 109, 151},
+        {"one line", {"", "", "", true, false}, 4, 184, "SingleLineField", 109, 151},
     };
     for (const Case& c : cases) {
         fill(c.field);
         TextEdit dialog;
         QString shownInput;
         showWith<TextEdit>(dialog, [&](TextEdit& d) {
-            shownInput = d.pnlPages()->currentWidget()->findChildren<QWidget*>().value(0)->objectName();
+            shownInput = d.PagesPanel()->currentWidget()->findChildren<QWidget*>().value(0)->objectName();
             press(&d, "btnCancel");
         });
         EXPECT_EQ(dialog.windowState(), c.mode) << c.what;
         EXPECT_EQ(dialog.height(), c.height) << c.what;
         EXPECT_EQ(shownInput, QString::fromLatin1(c.input)) << c.what;
         EXPECT_EQ(dialog.inputControl()->objectName(), QString::fromLatin1(c.input)) << c.what;
-        EXPECT_EQ(dialog.chkSetOnPages()->y(), c.checkTop) << c.what;
-        EXPECT_EQ(dialog.btnOk()->geometry(), QRect(251, c.buttonTop, 76, 24)) << c.what;
-        EXPECT_EQ(dialog.btnCancel()->geometry(), QRect(333, c.buttonTop, 76, 24)) << c.what;
-        EXPECT_EQ(dialog.btnDefaultValue()->geometry(), QRect(20, c.buttonTop, 174, 24)) << c.what;
+        EXPECT_EQ(dialog.SetOnPagesCheckBox()->y(), c.checkTop) << c.what;
+        EXPECT_EQ(dialog.OkButton()->geometry(), QRect(251, c.buttonTop, 76, 24)) << c.what;
+        EXPECT_EQ(dialog.CancelButton()->geometry(), QRect(333, c.buttonTop, 76, 24)) << c.what;
+        EXPECT_EQ(dialog.DefaultValueButton()->geometry(), QRect(20, c.buttonTop, 174, 24)) << c.what;
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Edit text..."));
         EXPECT_EQ(ModalResult, 2) << c.what;
     }
@@ -106,10 +106,10 @@ TEST_F(ReportDialogTextEdit, TextMaterialsFillTheListAndTheComboBox) {
         TextEdit dialog;
         showWith<TextEdit>(dialog, [&](TextEdit& d) { press(&d, "btnCancel"); });
         if (c.freeInputs) {
-            EXPECT_EQ(comboRows(dialog.cmbText()), c.rows) << c.what;
+            EXPECT_EQ(comboRows(dialog.TextCombo()), c.rows) << c.what;
         } else {
-            EXPECT_EQ(listCaptions(dialog.lstText()), c.rows) << c.what;
-            EXPECT_EQ(listKeys(dialog.lstText()), c.keys) << c.what;
+            EXPECT_EQ(listCaptions(dialog.TextList()), c.rows) << c.what;
+            EXPECT_EQ(listKeys(dialog.TextList()), c.keys) << c.what;
         }
     }
 }
@@ -127,17 +127,17 @@ TEST_F(ReportDialogTextEdit, OKWritesBackOnlyAChangeOrACarry) {
     const Case cases[] = {
         {"unchanged, box off", {"Kunde"}, none, 2, "Kunde", false},
         {"unchanged, box on", {"Kunde", "", "", false, false, "", true},
-         [](TextEdit& d) { d.chkSetOnPages()->setChecked(true); }, 1, "Kunde", true},
-        {"letter case only", {"Kunde"}, [](TextEdit& d) { d.edtTextSingle()->setText("KUNDE"); }, 1, "KUNDE", false},
-        {"multi-line", {"a", "", "", false, true}, [](TextEdit& d) { d.edtTextMulti()->setPlainText("a\nb"); }, 1, "a\nb",
+         [](TextEdit& d) { d.SetOnPagesCheckBox()->setChecked(true); }, 1, "Kunde", true},
+        {"letter case only", {"Kunde"}, [](TextEdit& d) { d.SingleLineField()->setText("KUNDE"); }, 1, "KUNDE", false},
+        {"multi-line", {"a", "", "", false, true}, [](TextEdit& d) { d.MultiLineField()->setPlainText("a\nb"); }, 1, "a\nb",
          false},
-        {"free input typed", {"x", "", "Rot;Blau", true}, [](TextEdit& d) { d.cmbText()->setSetText("Grün"); }, 1, "Grün",
+        {"free input typed", {"x", "", "Rot;Blau", true}, [](TextEdit& d) { d.TextCombo()->setSetText("Grün"); }, 1, "Grün",
          false},
-        {"list row", {"", "", "r=Rot;b=Blau", false}, [](TextEdit& d) { d.lstText()->Sel_Caption("Blau", 0); }, 1, "Blau",
+        {"list row", {"", "", "r=Rot;b=Blau", false}, [](TextEdit& d) { d.TextList()->Sel_Caption("Blau", 0); }, 1, "Blau",
          false},
         {"text not in the list reads as none", {"Gelb", "", "Rot;Blau", false}, none, 1, "", false},
         {"--- with an empty text", {"", "", "Rot;Blau", false}, none, 2, "", false},
-        {"box stays off without several pages", {"Kunde"}, [](TextEdit& d) { d.chkSetOnPages()->setChecked(true); }, 1,
+        {"box stays off without several pages", {"Kunde"}, [](TextEdit& d) { d.SetOnPagesCheckBox()->setChecked(true); }, 1,
          "Kunde", true},
     };
     for (const Case& c : cases) {
@@ -145,7 +145,7 @@ TEST_F(ReportDialogTextEdit, OKWritesBackOnlyAChangeOrACarry) {
         TextEdit dialog;
         bool enabled = false;
         showWith<TextEdit>(dialog, [&](TextEdit& d) {
-            enabled = d.chkSetOnPages()->isEnabled();
+            enabled = d.SetOnPagesCheckBox()->isEnabled();
             c.edit(d);
             press(&d, "btnOk");
         });
@@ -162,10 +162,10 @@ TEST_F(ReportDialogTextEdit, CancelAndEscapeLeaveTheRecordAlone) {
         fill({"Kunde", "", "", false, false, "", true});
         TextEdit dialog;
         showWith<TextEdit>(dialog, [&](TextEdit& d) {
-            d.edtTextSingle()->setText(QStringLiteral("Lieferant"));
-            d.chkSetOnPages()->setChecked(true);
+            d.SingleLineField()->setText(QStringLiteral("Lieferant"));
+            d.SetOnPagesCheckBox()->setChecked(true);
             if (escape)
-                QTest::keyClick(d.edtTextSingle(), Qt::Key_Escape);
+                QTest::keyClick(d.SingleLineField(), Qt::Key_Escape);
             else
                 press(&d, "btnCancel");
         });
@@ -196,15 +196,15 @@ TEST_F(ReportDialogTextEdit, TheDefaultValueButtonFollowsTheEntry) {
         bool visibleAtStart = false, visibleAfter = true;
         QString entry, tip;
         showWith<TextEdit>(dialog, [&](TextEdit& d) {
-            visibleAtStart = !d.btnDefaultValue()->isHidden();
-            tip = d.btnDefaultValue()->toolTip();
-            if (visibleAtStart) d.btnDefaultValue()->click();
-            visibleAfter = !d.btnDefaultValue()->isHidden();
+            visibleAtStart = !d.DefaultValueButton()->isHidden();
+            tip = d.DefaultValueButton()->toolTip();
+            if (visibleAtStart) d.DefaultValueButton()->click();
+            visibleAfter = !d.DefaultValueButton()->isHidden();
             switch (d.windowState()) {
-            case 1: entry = d.edtTextMulti()->toPlainText(); break;
-            case 2: entry = d.lstText()->Data_Caption(-1); break;
-            case 3: entry = d.cmbText()->currentText(); break;
-            default: entry = d.edtTextSingle()->text(); break;
+            case 1: entry = d.MultiLineField()->toPlainText(); break;
+            case 2: entry = d.TextList()->Data_Caption(-1); break;
+            case 3: entry = d.TextCombo()->currentText(); break;
+            default: entry = d.SingleLineField()->text(); break;
             }
             press(&d, "btnCancel");
         });
@@ -242,8 +242,8 @@ TEST_F(ReportDialogTextEdit, TheHintIsTheCallersInBlackOrTheModesInGrey) {
         fill(c.field);
         TextEdit dialog;
         showWith<TextEdit>(dialog, [&](TextEdit& d) { press(&d, "btnCancel"); });
-        EXPECT_EQ(dialog.labHint()->text(), c.hint) << c.what;
-        EXPECT_EQ(dialog.labHint()->palette().color(QPalette::WindowText), c.colour) << c.what;
+        EXPECT_EQ(dialog.HintLabel()->text(), c.hint) << c.what;
+        EXPECT_EQ(dialog.HintLabel()->palette().color(QPalette::WindowText), c.colour) << c.what;
     }
 }
 
@@ -251,8 +251,8 @@ TEST_F(ReportDialogTextEdit, MissingKeysGiveAnEmptyOneLineEntry) {
     TextEdit dialog;
     showWith<TextEdit>(dialog, [&](TextEdit& d) { press(&d, "btnOk"); });
     EXPECT_EQ(dialog.windowState(), 4);
-    EXPECT_FALSE(dialog.chkSetOnPages()->isEnabled());
-    EXPECT_TRUE(dialog.btnDefaultValue()->isHidden());
+    EXPECT_FALSE(dialog.SetOnPagesCheckBox()->isEnabled());
+    EXPECT_TRUE(dialog.DefaultValueButton()->isHidden());
     EXPECT_EQ(ModalResult, 2);
     EXPECT_EQ(ModalValues.Count(), 0);
 }
@@ -285,9 +285,9 @@ TEST_F(ReportDialogTextEdit, KeysConfirmAsTheHintsSay) {
             d.inputControl()->setFocus();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, c.modifiers);
             resultAfter = ModalResult;
-            if (d.windowState() == 1) entry = d.edtTextMulti()->toPlainText();
-            if (d.windowState() == 3) entry = d.cmbText()->currentText();
-            if (d.windowState() == 4) entry = d.edtTextSingle()->text();
+            if (d.windowState() == 1) entry = d.MultiLineField()->toPlainText();
+            if (d.windowState() == 3) entry = d.TextCombo()->currentText();
+            if (d.windowState() == 4) entry = d.SingleLineField()->text();
             if (!c.confirms) press(&d, "btnCancel");
         });
         EXPECT_EQ(entry, c.entry) << c.what << ": the shown input kept what Load put in";
@@ -302,11 +302,11 @@ TEST_F(ReportDialogTextEdit, TheProgramsOwnModalRunEndsAtTheDialogsButtons) {
         UiService::setInstance(nullptr);
         TextEdit dialog;
         QTimer::singleShot(0, &dialog, [&dialog, escape] {
-            dialog.edtTextSingle()->setText(QStringLiteral("Lieferant"));
+            dialog.SingleLineField()->setText(QStringLiteral("Lieferant"));
             if (escape)
-                QTest::keyClick(dialog.edtTextSingle(), Qt::Key_Escape);
+                QTest::keyClick(dialog.SingleLineField(), Qt::Key_Escape);
             else
-                dialog.btnOk()->click();
+                dialog.OkButton()->click();
         });
         Dialog_Show(&dialog, 0, nullptr);
         UiService::setInstance(&ui);
@@ -331,11 +331,11 @@ TEST_F(ReportDialogTextEdit, TabWalksFromTheInputToOKAndFromCancelBack) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 QWidget* now = QApplication::focusWidget();
                 // The combo box's line edit holds the focus for it.
-                walked.push_back(now && now->parentWidget() == d.cmbText() ? d.cmbText() : now);
+                walked.push_back(now && now->parentWidget() == d.TextCombo() ? d.TextCombo() : now);
             }
             press(&d, "btnCancel");
         });
-        EXPECT_EQ(walked, (std::vector<QWidget*>{dialog.btnOk(), dialog.btnCancel(), dialog.inputControl()}))
+        EXPECT_EQ(walked, (std::vector<QWidget*>{dialog.OkButton(), dialog.CancelButton(), dialog.inputControl()}))
             << dialog.windowState();
     }
 }

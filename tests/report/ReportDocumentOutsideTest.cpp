@@ -11,9 +11,9 @@
 
 #include "ElementsTestSupport.h"
 #include "PagesTestSupport.h"
-#include "report/controls/infInterfaces.h"
-#include "report/document/CQULReport.h"
-#include "report/pages/CQULPage.h"
+#include "report/controls/ReportInterfaces.h"
+#include "report/document/ReportDocument.h"
+#include "report/pages/ReportPage.h"
 #include "tests/support/TestUiService.h"
 #include "ReportTestSupport.h"
 #include "tests/tools/reportcli/RenderPagePrint.h"
@@ -83,7 +83,7 @@ public:
     }
 };
 
-class WordPagesReport : public CQULReport {
+class WordPagesReport : public ReportDocument {
 protected:
     void Build() override {
         for (const char* word : {"Alpha", "Bravo", "Charlie", "Delta", "Echo"}) {
@@ -97,7 +97,7 @@ protected:
     }
 };
 
-class PrintReceiver : public infMessageReceiver {
+class PrintReceiver : public ReportMessageReceiver {
 public:
     QStringList calls;
     void ReceiveLogEntry(const QString&, bool) override {}

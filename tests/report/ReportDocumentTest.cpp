@@ -16,28 +16,28 @@
 #include "ReportTestSupport.h"
 #include "formattedtext/FTGraphics.h"
 #include "formattedtext/FTPrinterSetup.h"
-#include "report/controls/infInterfaces.h"
-#include "report/document/CQULReport.h"
+#include "report/controls/ReportInterfaces.h"
+#include "report/document/ReportDocument.h"
 #include "report/document/ReportPreviewContainer.h"
-#include "report/elements/CQULCheckbox.h"
-#include "report/elements/CQULPrintElement.h"
+#include "report/elements/CheckboxElement.h"
+#include "report/elements/PrintElement.h"
 #include "report/elements/PrintGlobals.h"
-#include "report/pages/CQULPage.h"
-#include "report/settings/CNamedValues.h"
+#include "report/pages/ReportPage.h"
+#include "report/settings/NamedValues.h"
 #include "tests/support/TestUiService.h"
 
 namespace {
 
-class ReportDocument : public PrintGlobalsTest {};
+class ReportDocumentTest : public PrintGlobalsTest {};
 
 // The name of the one element of page n.
-QString pageName(const CQULReport& report, qint64 n) {
-    const auto element = std::dynamic_pointer_cast<CQULPrintElement>(report.Page_Get(n)->Element(1));
+QString pageName(const ReportDocument& report, qint64 n) {
+    const auto element = std::dynamic_pointer_cast<PrintElement>(report.Page_Get(n)->Element(1));
     return element ? element->Name : QString();
 }
 
 // Writes down what a report tells its receiver, in order.
-class DocumentReceiver : public infMessageReceiver {
+class DocumentReceiver : public ReportMessageReceiver {
 public:
     QStringList calls;
     int abortFrom = -1;   // ReceiveProgressAbort answers true from this call on (0: the first)
@@ -61,9 +61,9 @@ public:
 
 // A report of `pages` pages, each holding one rectangle named "r<page>"; it can fail after
 // a number of pages, at a changed resolution.
-class PagesReport : public CQULReport {
+class PagesReport : public ReportDocument {
 public:
-    using CQULReport::CQULReport;
+    using ReportDocument::ReportDocument;
     int pages = 2;
     int failAfter = -1;
     int builds = 0;
@@ -82,10 +82,10 @@ protected:
 
 }  // namespace
 
-TEST_F(ReportDocument, NewReportHoldsTheDefaultsAndResetsThePageSetup) {
+TEST_F(ReportDocumentTest, NewReportHoldsTheDefaultsAndResetsThePageSetup) {
     globals().giPrint_PageWidth = 1;
     globals().gdPrint_TopBorder_Pixel = 1;
-    CQULReport report;
+    ReportDocument report;
     EXPECT_EQ(report.Page_Count, 0);
     EXPECT_EQ(report.Page_Get(1), nullptr);
     EXPECT_EQ(report.BrightNess(), 100);
@@ -105,7 +105,7 @@ TEST_F(ReportDocument, NewReportHoldsTheDefaultsAndResetsThePageSetup) {
     EXPECT_FALSE(report.HasUserEditableElements());
 }
 
-TEST_F(ReportDocument, ExecuteTwiceGivesThePagesOnce) {
+TEST_F(ReportDocumentTest, ExecuteTwiceGivesThePagesOnce) {
     auto receiver = std::make_shared<DocumentReceiver>();
     auto preview = std::make_shared<DocumentPreview>();
     PagesReport report(preview);
@@ -123,7 +123,7 @@ TEST_F(ReportDocument, ExecuteTwiceGivesThePagesOnce) {
     EXPECT_EQ(receiver->calls, once + once);
 }
 
-TEST_F(ReportDocument, AFailedBuildKeepsItsPagesStopsOnceAndRestoresTheResolution) {
+TEST_F(ReportDocumentTest, AFailedBuildKeepsItsPagesStopsOnceAndRestoresTheResolution) {
     auto receiver = std::make_shared<DocumentReceiver>();
     PagesReport report;
     report.pages = 3;
@@ -138,13 +138,13 @@ TEST_F(ReportDocument, AFailedBuildKeepsItsPagesStopsOnceAndRestoresTheResolutio
     EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 288);
 }
 
-TEST_F(ReportDocument, ACancelledBuildAnswersCancelled) {
+TEST_F(ReportDocumentTest, ACancelledBuildAnswersCancelled) {
     PagesReport report;
     globals().gbPrint_CancelCreate = true;
     EXPECT_TRUE(report.Execute().isCancelled());
 }
 
-TEST_F(ReportDocument, DeletingPagesRenumbersTheRest) {
+TEST_F(ReportDocumentTest, DeletingPagesRenumbersTheRest) {
     struct Case {
         qint64 deleted;
         QStringList remaining;
@@ -166,7 +166,7 @@ TEST_F(ReportDocument, DeletingPagesRenumbersTheRest) {
     }
 }
 
-TEST_F(ReportDocument, ReorderTakesOnlyAPermutation) {
+TEST_F(ReportDocumentTest, ReorderTakesOnlyAPermutation) {
     struct Case {
         QString order;
         bool taken;
@@ -194,7 +194,7 @@ TEST_F(ReportDocument, ReorderTakesOnlyAPermutation) {
     }
 }
 
-TEST_F(ReportDocument, PageSetupAndBorders) {
+TEST_F(ReportDocumentTest, PageSetupAndBorders) {
     struct Case {
         qint64 orientation, format;
         qint64 storedFormat, width, height;
@@ -203,7 +203,7 @@ TEST_F(ReportDocument, PageSetupAndBorders) {
         {1, 4, 4, 842, 595},  {2, 7, 4, 595, 842},   {0, 10, 10, 612, 792}, {1, 3, 3, 1191, 842},
         {2, 5, 5, 420, 595},  {2, 20, 20, 459, 649}, {1, 21, 21, 624, 312}, {2, 22, 22, 323, 459},
     };
-    CQULReport report;
+    ReportDocument report;
     for (const Case& c : cases) {
         report.Page_Setup(c.orientation, c.format);
         EXPECT_EQ(report.Get_PaperFormat(), c.storedFormat);
@@ -223,7 +223,7 @@ TEST_F(ReportDocument, PageSetupAndBorders) {
     EXPECT_EQ(globals().gdPrint_BottomBorder_Pixel, 40);
 }
 
-TEST_F(ReportDocument, BrightnessReachesEveryPageAndLaterOnes) {
+TEST_F(ReportDocumentTest, BrightnessReachesEveryPageAndLaterOnes) {
     PagesReport report;
     report.Execute();
     report.setBrightNess(150);
@@ -233,9 +233,9 @@ TEST_F(ReportDocument, BrightnessReachesEveryPageAndLaterOnes) {
     EXPECT_EQ(report.Page_Last->brightNess(), 150);
 }
 
-TEST_F(ReportDocument, ExportFeedAndItsEnds) {
+TEST_F(ReportDocumentTest, ExportFeedAndItsEnds) {
     {
-        CQULReport empty;
+        ReportDocument empty;
         EXPECT_TRUE(empty.ExportTo(nullptr, true).isDone());
         RecordingFilter filter;
         EXPECT_TRUE(empty.ExportTo(&filter, true).isDone());
@@ -270,7 +270,7 @@ TEST_F(ReportDocument, ExportFeedAndItsEnds) {
         // A failing filter ends the export without onEndDoc; the caller is told.
         report.MessageReceiver_Export.reset();
         struct FailingFilter : RecordingFilter {
-            bool onBeginPage(CQULPage* page) override {
+            bool onBeginPage(ReportPage* page) override {
                 RecordingFilter::onBeginPage(page);
                 if (calls.size() > 3) throw std::runtime_error("disk full");
                 return true;
@@ -329,7 +329,7 @@ private:
     std::unique_ptr<FTGraphics> mGraphics;
 };
 
-class ColouredPagesReport : public CQULReport {
+class ColouredPagesReport : public ReportDocument {
 protected:
     void Build() override {
         for (const Color& colour : {Color(255, 0, 0), Color(0, 0, 255)}) {
@@ -345,7 +345,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ReportDocument, CopiesArePrintedAsWholeRunsFromOneDrawingEach) {
+TEST_F(ReportDocumentTest, CopiesArePrintedAsWholeRunsFromOneDrawingEach) {
     ColouredPagesReport report;
     report.Execute();
     PictureSheets sheets(3);
@@ -364,7 +364,7 @@ TEST_F(ReportDocument, CopiesArePrintedAsWholeRunsFromOneDrawingEach) {
     EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 288);
 }
 
-TEST_F(ReportDocument, PdfSavesAnnounceTheirWorkAndHandBackTheLists) {
+TEST_F(ReportDocumentTest, PdfSavesAnnounceTheirWorkAndHandBackTheLists) {
     PagesReport report;
     report.Execute();
     report.Page_Get(1)->FileName = "A";
@@ -391,7 +391,7 @@ TEST_F(ReportDocument, PdfSavesAnnounceTheirWorkAndHandBackTheLists) {
                                       "start Create PDF... 2", "stop", "start Create PDF... 2", "stop"}));
 }
 
-TEST_F(ReportDocument, PageNamesGiveOneFilePerName) {
+TEST_F(ReportDocumentTest, PageNamesGiveOneFilePerName) {
     struct Case {
         QStringList names;
         QStringList created;
@@ -420,7 +420,7 @@ TEST_F(ReportDocument, PageNamesGiveOneFilePerName) {
     }
 }
 
-TEST_F(ReportDocument, ASaveKeepsCharactersBeyondWindows1252AndCountsOnlyThoseNoFontHas) {
+TEST_F(ReportDocumentTest, ASaveKeepsCharactersBeyondWindows1252AndCountsOnlyThoseNoFontHas) {
     struct Case {
         QString text;
         QString message;   // the start of the outcome's message; empty: none
@@ -431,7 +431,7 @@ TEST_F(ReportDocument, ASaveKeepsCharactersBeyondWindows1252AndCountsOnlyThoseNo
         {QString::fromUtf8("ok ") + QString::fromUcs4(U"\U0010FFFD\U0010FFFC"), QStringLiteral("2 character(s) have no glyph")},
     };
     for (const Case& c : cases) {
-        struct TextReport : CQULReport {
+        struct TextReport : ReportDocument {
             QString text;
             void Build() override {
                 Page_AddNew();
@@ -449,7 +449,7 @@ TEST_F(ReportDocument, ASaveKeepsCharactersBeyondWindows1252AndCountsOnlyThoseNo
     }
 }
 
-TEST_F(ReportDocument, ASaveThatCannotBeWrittenReachesTheCaller) {
+TEST_F(ReportDocumentTest, ASaveThatCannotBeWrittenReachesTheCaller) {
     PagesReport report;
     report.Execute();
     QTemporaryDir dir;
@@ -461,7 +461,7 @@ TEST_F(ReportDocument, ASaveThatCannotBeWrittenReachesTheCaller) {
     EXPECT_EQ(readBytes(dir.filePath("plain")), "x");
 }
 
-TEST_F(ReportDocument, ASaveIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
+TEST_F(ReportDocumentTest, ASaveIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
     if (geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
     PagesReport report;
     report.Execute();
@@ -476,7 +476,7 @@ TEST_F(ReportDocument, ASaveIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
     EXPECT_EQ(readBytes(dir.filePath("old.pdf")), "old");
 }
 
-TEST_F(ReportDocument, PrintingAsksNothingWithoutAPageAndStopsAtACancelledDialog) {
+TEST_F(ReportDocumentTest, PrintingAsksNothingWithoutAPageAndStopsAtACancelledDialog) {
     TestUiService ui;
     PagesReport report;
     report.Execute();
@@ -494,7 +494,7 @@ TEST_F(ReportDocument, PrintingAsksNothingWithoutAPageAndStopsAtACancelledDialog
 
 namespace {
 
-class EditableReport : public CQULReport {
+class EditableReport : public ReportDocument {
 public:
     bool editableOnSecond = true;
 
@@ -503,7 +503,7 @@ protected:
         Page_AddNew();
         Page_Last->Element_Add(pagesText("plain", "x"));
         Page_AddNew();
-        auto box = std::make_shared<CQULCheckbox>();
+        auto box = std::make_shared<CheckboxElement>();
         box->Name = "ok";
         box->setAllowUserEdit(editableOnSecond);
         box->setValue(false);
@@ -516,30 +516,30 @@ protected:
 
 }  // namespace
 
-TEST_F(ReportDocument, UserInputsTravelByPageNumber) {
+TEST_F(ReportDocumentTest, UserInputsTravelByPageNumber) {
     EditableReport report;
     EXPECT_FALSE(report.HasUserEditableElements());   // asked before the build
     report.Execute();
     EXPECT_TRUE(report.HasUserEditableElements());   // the build changed the pages
     EXPECT_FALSE(report.HasUserChanged());
-    const std::shared_ptr<CNamedValues> inputs = report.UserInputs_Get();
+    const std::shared_ptr<NamedValues> inputs = report.UserInputs_Get();
     ASSERT_NE(inputs, nullptr);
     ASSERT_EQ(inputs->Count(), 1);
     EXPECT_EQ(inputs->Name(0), "2");
-    const auto page = inputs->Value(0).objectAs<CNamedValues>();
+    const auto page = inputs->Value(0).objectAs<NamedValues>();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->ValueOfName("note").toText(), "hello");
     EXPECT_EQ(page->ValueOfName("ok").toText(), "0");
 
-    auto changed = std::make_shared<CNamedValues>();
+    auto changed = std::make_shared<NamedValues>();
     changed->Append("note", ReportValue("bye"), false);
     changed->Append("ok", ReportValue(" JA "), false);
-    CNamedValues loaded;
+    NamedValues loaded;
     for (const char* name : {"0", "-1", "7", "x"}) loaded.Append(name, ReportValue(std::shared_ptr<ReportObject>(changed)), false);
     loaded.Append("2", ReportValue(std::shared_ptr<ReportObject>(changed)), false);
     report.UserInputs_Load(&loaded);
     EXPECT_TRUE(report.HasUserChanged());
-    const auto after = report.UserInputs_Get()->Value(0).objectAs<CNamedValues>();
+    const auto after = report.UserInputs_Get()->Value(0).objectAs<NamedValues>();
     EXPECT_EQ(after->ValueOfName("note").toText(), "bye");
     EXPECT_EQ(after->ValueOfName("ok").toText(), "1");
 
@@ -553,9 +553,9 @@ TEST_F(ReportDocument, UserInputsTravelByPageNumber) {
 
 // A report without pages would make no PDF at all: every save says why and writes nothing,
 // where it used to answer done.
-TEST_F(ReportDocument, SavingAReportWithoutPagesSaysWhyAndWritesNothing) {
+TEST_F(ReportDocumentTest, SavingAReportWithoutPagesSaysWhyAndWritesNothing) {
     QTemporaryDir dir;
-    CQULReport report;
+    ReportDocument report;
     ASSERT_TRUE(report.Execute().isDone());
     ASSERT_EQ(report.Page_Count, 0);
     const FolderItem file = FolderItem::fromNative(dir.filePath("empty.pdf"));

@@ -7,23 +7,23 @@
 
 #include "ElementsTestSupport.h"
 #include "PagesTestSupport.h"
-#include "report/document/CQULReport_Form.h"
-#include "report/elements/CQULCheckbox.h"
-#include "report/elements/CQULFont.h"
-#include "report/elements/CQULImage.h"
-#include "report/elements/CQULLine.h"
-#include "report/elements/CQULOval.h"
+#include "report/document/FormReport.h"
+#include "report/elements/CheckboxElement.h"
+#include "report/elements/ReportFont.h"
+#include "report/elements/ImageElement.h"
+#include "report/elements/LineElement.h"
+#include "report/elements/OvalElement.h"
 #include "report/elements/PrintGlobals.h"
-#include "report/elements/modPrintingGlobals.h"
-#include "report/pages/CQULGroup.h"
-#include "report/pages/CQULPage.h"
+#include "report/elements/ReportUnits.h"
+#include "report/pages/ReportGroup.h"
+#include "report/pages/ReportPage.h"
 
 namespace {
 
 class ReportFormBuild : public PrintGlobalsTest {};
 
 // Answers the report properties from a table and builds one element per page.
-class TableForm : public CQULReport_Form {
+class TableForm : public FormReport {
 public:
     std::map<QString, QString> properties;
     std::vector<int> refusedKeys;
@@ -41,22 +41,22 @@ public:
         for (qint64 n = 1; n <= Page_Count; ++n) ids.push_back(Page_Get(n)->CurrentPageID());
         return ids;
     }
-    using CQULReport_Form::AddPicture;
-    using CQULReport_Form::AddTextToRectangle;
-    using CQULReport_Form::TemplateGroup_Clear;
-    std::shared_ptr<CQULGroup> templateGroup() const { return eoTemplateGroup; }
+    using FormReport::AddPicture;
+    using FormReport::AddTextToRectangle;
+    using FormReport::TemplateGroup_Clear;
+    std::shared_ptr<ReportGroup> templateGroup() const { return mTemplateGroup; }
 
 protected:
     void Build_Init() override {
         ++inits;
-        eiAdd_To = addTo;
+        mAdd_To = addTo;
         TemplateGroup_Clear();
     }
     void Build_Page(qint64 number) override {
-        CQULReport_Form::Build_Page(number);
+        FormReport::Build_Page(number);
         if (number == cancelAt) PrintGlobals::instance().gbPrint_CancelCreate = true;
         AddRectangle("box", true, true, 10, 10, 50, 20, 0, Color(), 1, Color(), false);
-        CQULFont font;
+        ReportFont font;
         AddTextToRectangle("box", "inside", font, "left");
         AddText("price", true, true, 10, 40, 50, 10, "2", font, "left", 1, false, 0, "top", true, "", false, "",
                 false, "", 0, false);
@@ -66,7 +66,7 @@ protected:
     bool OnNewSelection(const ReportValue& key) override {
         return std::find(refusedKeys.begin(), refusedKeys.end(), int(key.toInteger())) == refusedKeys.end();
     }
-    void OnAddElement(const std::shared_ptr<CQULPrintElement>&) override { ++added; }
+    void OnAddElement(const std::shared_ptr<PrintElement>&) override { ++added; }
 };
 
 }  // namespace
@@ -113,17 +113,17 @@ TEST_F(ReportFormBuild, BuildersPlaceElementsWhereTheyAreAsked) {
         form.Execute();
         const auto page = form.Page_Get(1);
         ASSERT_NE(page, nullptr);
-        const auto box = std::dynamic_pointer_cast<CQULRectangle>(page->Element_Find("box"));
+        const auto box = std::dynamic_pointer_cast<RectangleElement>(page->Element_Find("box"));
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->Text, "inside");
         EXPECT_EQ(box->TextAlign, "left");
-        EXPECT_NEAR(box->Left_Pixel, modPrintingGlobals::MMToPixel(10), 1e-9);
+        EXPECT_NEAR(box->Left_Pixel, ReportUnits::MMToPixel(10), 1e-9);
         EXPECT_EQ(page->Formula_List().value("sum"), "[=summe([formularfeld.price];1)]");
         EXPECT_EQ(page->Formula_List().Count(), 1);
         // The page has an editable field, so its formulas are computed again.
-        std::dynamic_pointer_cast<CQULText>(page->Element_Find("price"))->setText("5");
+        std::dynamic_pointer_cast<TextElement>(page->Element_Find("price"))->setText("5");
         form.FormulaFields_CalculateNew(1);
-        EXPECT_EQ(std::dynamic_pointer_cast<CQULText>(page->Element_Find("sum"))->Text(), "6");
+        EXPECT_EQ(std::dynamic_pointer_cast<TextElement>(page->Element_Find("sum"))->Text(), "6");
         EXPECT_EQ(form.Page_Last, nullptr);
         form.FormulaFields_CalculateNew(9);   // no such page
     }
@@ -151,8 +151,8 @@ TEST_F(ReportFormBuild, PictureScaleOrBox) {
     form.Page_AddNew();
     form.AddPicture("a", true, true, 0, 0, "", nullptr, 50, 0, 50, "left", "top");
     form.AddPicture("b", true, true, 0, 0, "", nullptr, 50, 40, 50, "center", "bottom");
-    const auto a = std::dynamic_pointer_cast<CQULImage>(form.Page_Last->Element_Find("a"));
-    const auto b = std::dynamic_pointer_cast<CQULImage>(form.Page_Last->Element_Find("b"));
+    const auto a = std::dynamic_pointer_cast<ImageElement>(form.Page_Last->Element_Find("a"));
+    const auto b = std::dynamic_pointer_cast<ImageElement>(form.Page_Last->Element_Find("b"));
     ASSERT_TRUE(a && b);
     EXPECT_EQ(a->ScaleFactor, 50);
     EXPECT_EQ(b->ScaleFactor, 100);

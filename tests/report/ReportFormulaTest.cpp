@@ -6,10 +6,10 @@
 #include "ElementsTestSupport.h"
 #include "PagesTestSupport.h"
 #include "ReportTestSupport.h"
-#include "report/document/CQULReport_Form.h"
-#include "report/elements/CQULCheckbox.h"
-#include "report/pages/CQULPage.h"
-#include "report/util/modConvert.h"
+#include "report/document/FormReport.h"
+#include "report/elements/CheckboxElement.h"
+#include "report/pages/ReportPage.h"
+#include "report/util/ReportConvert.h"
 
 namespace {
 
@@ -17,13 +17,13 @@ class ReportFormula : public PrintGlobalsTest {};
 
 // A form report with one current page holding the texts Total ("12") and x ("1"), and a
 // check box Box.
-class FormulaForm : public CQULReport_Form {
+class FormulaForm : public FormReport {
 public:
     FormulaForm() {
         Page_AddNew();
         Page_Last->Element_Add(pagesText("Total", "12"));
         Page_Last->Element_Add(pagesText("x", "1"));
-        auto box = std::make_shared<CQULCheckbox>();
+        auto box = std::make_shared<CheckboxElement>();
         box->Name = "Box";
         Page_Last->Element_Add(box);
     }
@@ -35,7 +35,7 @@ public:
     QString OnGetValueAsBoolean(const QString& text) override {
         const QString resolved = OnGetValue(text);
         const qsizetype eq = resolved.indexOf(u'=');
-        if (eq < 0) return CQULReport_Form::OnGetValueAsBoolean(resolved);
+        if (eq < 0) return FormReport::OnGetValueAsBoolean(resolved);
         return resolved.left(eq).trimmed() == resolved.mid(eq + 1).trimmed() ? QStringLiteral("1") : QStringLiteral("0");
     }
 };
@@ -92,9 +92,9 @@ void checkFormulas(bool comma) {
         const QString result = form.OnSolve_CalcFormula(formula);
         EXPECT_EQ(result, QString::fromUtf8(comma ? c.commaResult : c.pointResult)) << formula.toStdString();
         // Number results read back to the same value.
-        const double value = modConvert::StrToFloat(result);
+        const double value = ReportConvert::StrToFloat(result);
         if (value != 0) {
-            EXPECT_EQ(CQULReport_Form::numberText(value), result) << formula.toStdString();
+            EXPECT_EQ(FormReport::numberText(value), result) << formula.toStdString();
         }
     }
 }
@@ -167,13 +167,13 @@ TEST_F(ReportFormula, DeepOrHugeFormulasGiveZero) {
     EXPECT_EQ(form.OnSolve_CalcFormula("[=" + fine + "]"), "1");
 
     QString many = "[=summe(";
-    while (many.size() <= CQULReport_Form::kFormulaMaxLength) many += "1;";
+    while (many.size() <= FormReport::kFormulaMaxLength) many += "1;";
     many += "1)]";
     EXPECT_EQ(form.OnSolve_CalcFormula(many), "0");
 
     QString deepCondition = "1";
     for (int i = 0; i < 100; ++i) deepCondition = "1 UND " + deepCondition;
     EXPECT_FALSE(form.ValueAsBoolean(deepCondition));
-    EXPECT_FALSE(form.ValueAsBoolean(QString(CQULReport_Form::kFormulaMaxLength + 1, u'1')));
+    EXPECT_FALSE(form.ValueAsBoolean(QString(FormReport::kFormulaMaxLength + 1, u'1')));
     EXPECT_TRUE(form.ValueAsBoolean("1 UND 1 UND 1"));
 }

@@ -7,10 +7,10 @@
 #include <QTemporaryDir>
 
 #include "platform/TextEncoding.h"
-#include "report/settings/CSettingsIni.h"
-#include "report/settings/CSettingsStream.h"
+#include "report/settings/IniSettingsStore.h"
+#include "report/settings/TextSettingsStore.h"
 #include "report/settings/IniText.h"
-#include "report/util/modFiles.h"
+#include "report/util/ReportPaths.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -25,7 +25,7 @@ QString copyFixture(const QTemporaryDir& dir, const char* name) {
 }
 
 // Every section as "[name]" and its items as key=value|tag lines.
-QStringList dump(CSettings& s) {
+QStringList dump(SettingsStore& s) {
     QStringList out;
     for (qint64 i = 0; i < s.Section_Count(); ++i) {
         const auto list = s.Section_Find(s.Section_Name(i));
@@ -36,8 +36,8 @@ QStringList dump(CSettings& s) {
 }
 
 // A store whose file stays bound to a path text.
-std::unique_ptr<CSettingsIni> storeOn(const QString& path) {
-    auto s = std::make_unique<CSettingsIni>();
+std::unique_ptr<IniSettingsStore> storeOn(const QString& path) {
+    auto s = std::make_unique<IniSettingsStore>();
     s->WindowsANSI = true;
     s->SetFile(FolderItem::fromNative(path));
     return s;
@@ -71,7 +71,7 @@ TEST(ReportSettingsIni, AWindows1252FileWritesBackEqualToItsGolden) {
     EXPECT_EQ(readBytes(path), readBytes(data("cp1252-written.ini")));
 
     // The string store reads the same bytes, declared Windows-1252, to the same items.
-    CSettingsStream stream;
+    TextSettingsStore stream;
     stream.WindowsANSI = true;
     stream.Stream = TextEncoding::fromCode(TextEncoding::Windows1252).toUnicode(readBytes(path));
     auto again = storeOn(path);
@@ -154,7 +154,7 @@ TEST(ReportSettingsIni, FileNamesFoundInOtherLetterCase) {
     QTemporaryDir dir;
     writeBytes(dir.filePath("lower.dvf"), "[report]\nk=lower\n");
     writeBytes(dir.filePath("Title Case.dvf"), "[report]\nk=title\n");
-    CSettingsIni s;
+    IniSettingsStore s;
     s.SetFile(FolderItem::fromNative(dir.filePath("LOWER.DVF")));
     EXPECT_EQ(s.File().name(), "lower.dvf");
     s.SetFile(FolderItem::fromNative(dir.filePath("TITLE CASE.DVF")));
@@ -212,7 +212,7 @@ TEST(ReportSettingsIni, SaveWithAuthTouchesNothingInTheTemporaryFolder) {
     EXPECT_EQ(readBytes(target), "[report]\r\nk=v\r\n");
     qputenv("TMPDIR", oldTmp);
 
-    CSettingsIni none;
+    IniSettingsStore none;
     EXPECT_EQ(none.SaveWithAuth(), -1);
     EXPECT_FALSE(none.IsWritable());
 }
@@ -257,11 +257,11 @@ TEST(ReportSettingsIni, LongLinesLoadAndHugeFilesAreRefused) {
 }
 
 TEST(ReportSettingsStream, DiffersFromTheFileStoreAsDocumented) {
-    CSettingsStream blank;
+    TextSettingsStore blank;
     blank.Stream = " \r\n\t";
     EXPECT_EQ(blank.Section_Count(), 0);
 
-    CSettingsStream s;
+    TextSettingsStore s;
     s.WindowsANSI = true;
     s.Stream = "top=1\r\n[report]\r\n-=\r\nk=v  \r\nempty=\r\n[]\r\nlate=2  \r\n\r\n";
     EXPECT_EQ(dump(s), QStringList({"[]", "top=1", "late=2", "[report]", "-=", "k=v  ", "empty="}));
@@ -272,12 +272,12 @@ TEST(ReportSettingsStream, DiffersFromTheFileStoreAsDocumented) {
     EXPECT_FALSE(s.IsModified);
     EXPECT_EQ(s.Save(), -8);
 
-    CSettingsStream lf;
+    TextSettingsStore lf;
     lf.WindowsANSI = true;
     lf.Stream = "[a]\nk=1";
     EXPECT_EQ(dump(lf), QStringList({"[]", "[a]\nk=1"}));
 
-    CSettingsStream native;
+    TextSettingsStore native;
     native.Stream = "[a]\r\nk=1\r\n";
     EXPECT_EQ(native.AsString("a=k"), "1");
     native.SetAsString("a=k", "2");
@@ -334,7 +334,7 @@ TEST(ReportSettingsIni, AFileThatWouldTakeTooMuchMemoryIsRefusedWithItsReason) {
         EXPECT_EQ(s->AsString("report=name=none"), "none");
 
         // The string store refuses the same text for the same reason.
-        CSettingsStream stream;
+        TextSettingsStore stream;
         stream.WindowsANSI = true;
         stream.Stream = QString::fromLatin1(text);
         EXPECT_EQ(stream.Section_Count(), 0);

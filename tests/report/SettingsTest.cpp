@@ -5,12 +5,12 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "report/settings/CSettings.h"
+#include "report/settings/SettingsStore.h"
 #include "tests/report/ReportTestSupport.h"
 
 namespace {
 // A store that counts its hooks.
-class CountingSettings : public CSettings {
+class CountingSettings : public SettingsStore {
 public:
     int inits = 0, saves = 0;
     QStringList loads;
@@ -24,14 +24,14 @@ protected:
     void Item_Save(const QString&, const QString&, const QString&) override { ++saves; }
 };
 
-qint64 tagOf(CSettings& s, const QString& section, const QString& key) {
+qint64 tagOf(SettingsStore& s, const QString& section, const QString& key) {
     const auto list = s.Section_Find(section);
     return list ? list->Tag(list->PosOfName(key)) : -99;
 }
 }  // namespace
 
 TEST(ReportSettings, NamesDecodeIntoSectionKeyAndDefault) {
-    CSettings s;
+    SettingsStore s;
     EXPECT_EQ(s.DefaultValue("Sec=Key=De=F"), "De=F");
     EXPECT_EQ(s.AsString("Sec=Key=De=F"), "De=F");
     EXPECT_TRUE(s.Section_Exists("sec"));
@@ -98,7 +98,7 @@ TEST(ReportSettings, WritesMarkOnlyRealChanges) {
 
 TEST(ReportSettings, TypedAccessorsUseTheStorageForms) {
     GermanRun german;   // storage forms ignore the locale
-    CSettings s;
+    SettingsStore s;
     EXPECT_TRUE(s.AsBoolean_ByNames("t", "missing", true));
     EXPECT_EQ(tagOf(s, "t", "missing"), 3);
     EXPECT_EQ(s.AsString("t=missing=zzz"), "");
@@ -144,7 +144,7 @@ TEST(ReportSettings, ClearLoadsAgainAndCopyMerges) {
     EXPECT_FALSE(s.Exists("a=k"));
     EXPECT_EQ(s.inits, 2);
 
-    CSettings source;
+    SettingsStore source;
     source.SetAsString("x=k1", "v1");
     source.AsString("x=k2=remembered");
     CountingSettings target;
@@ -161,7 +161,7 @@ TEST(ReportSettings, ClearLoadsAgainAndCopyMerges) {
 }
 
 TEST(ReportSettings, WindowPositions) {
-    CSettings s;
+    SettingsStore s;
     QWidget resizable;
     resizable.setMinimumSize(200, 150);
     resizable.setGeometry(20, 30, 640, 480);

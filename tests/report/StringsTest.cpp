@@ -1,11 +1,11 @@
 // String helpers, in characters (code points), letter case ignored unless exact.
 
-#include "report/util/modDecode.h"
-#include "report/util/modMath.h"
-#include "report/util/modStrings.h"
+#include "report/util/ReportDecode.h"
+#include "report/util/ReportMath.h"
+#include "report/util/ReportStrings.h"
 #include "tests/report/ReportTestSupport.h"
 
-using namespace modStrings;
+using namespace ReportStrings;
 
 TEST(ReportStrings, CountsPositionsAndPadding) {
     EXPECT_EQ(CountString("a.b.c", "."), 2);
@@ -91,20 +91,20 @@ TEST(ReportStrings, FoldingForFileNames) {
 
 TEST(ReportDecode, TwoFieldsAndLists) {
     QString rest;
-    EXPECT_EQ(modDecode::Decode_TwoFields("abc", rest, "="), "abc");
+    EXPECT_EQ(ReportDecode::Decode_TwoFields("abc", rest, "="), "abc");
     EXPECT_EQ(rest, "");
-    EXPECT_EQ(modDecode::Decode_TwoFields("a=b=c", rest, "="), "a");
+    EXPECT_EQ(ReportDecode::Decode_TwoFields("a=b=c", rest, "="), "a");
     EXPECT_EQ(rest, "b=c");
-    EXPECT_EQ(modDecode::Decode_TwoFields("=b", rest, "="), "");
+    EXPECT_EQ(ReportDecode::Decode_TwoFields("=b", rest, "="), "");
     EXPECT_EQ(rest, "b");
 
-    EXPECT_EQ(modDecode::List_Decode("a\r\n\r\nb"), QStringList({"a", "", "b"}));
-    EXPECT_EQ(modDecode::List_Decode("a\nb"), QStringList({"a\nb"}));
-    EXPECT_EQ(modDecode::List_Decode("a\r\nb \r\n  "), QStringList({"a", "b"}));
-    EXPECT_TRUE(modDecode::List_Decode("").isEmpty());
-    EXPECT_EQ(modDecode::List_Encode({}), "");
-    EXPECT_EQ(modDecode::List_Encode({"x", "y"}), "x\r\ny");
-    EXPECT_EQ(modDecode::List_Encode({QString::fromUtf8("\xe2\x82\xac\xe2\x98\x83")}), QString::fromUtf8("\xe2\x82\xac?"));
+    EXPECT_EQ(ReportDecode::List_Decode("a\r\n\r\nb"), QStringList({"a", "", "b"}));
+    EXPECT_EQ(ReportDecode::List_Decode("a\nb"), QStringList({"a\nb"}));
+    EXPECT_EQ(ReportDecode::List_Decode("a\r\nb \r\n  "), QStringList({"a", "b"}));
+    EXPECT_TRUE(ReportDecode::List_Decode("").isEmpty());
+    EXPECT_EQ(ReportDecode::List_Encode({}), "");
+    EXPECT_EQ(ReportDecode::List_Encode({"x", "y"}), "x\r\ny");
+    EXPECT_EQ(ReportDecode::List_Encode({QString::fromUtf8("\xe2\x82\xac\xe2\x98\x83")}), QString::fromUtf8("\xe2\x82\xac?"));
 }
 
 TEST(ReportMath, RoundingTable) {
@@ -118,10 +118,10 @@ TEST(ReportMath, RoundingTable) {
                  {0.07, 15, false, 0.05}, {0.145, 2, false, 0.15}, {0.035, 2, true, 0.03}, {2.5, 10, false, 3},
                  {-2.5, 10, false, -2}, {1.3, 12, false, 1.5}, {1.2, 14, false, 1.25}, {2.5, 10, true, 2},
                  {2.51, 10, true, 3}};
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ(modMath::Float_Round(c.value, c.code, c.down), c.result) << c.value << " " << c.code;
-    EXPECT_EQ(modMath::Float_Frac(-1.25), 0.75);
-    EXPECT_DOUBLE_EQ(modMath::Math_AVG({1, 2, 4}), 7.0 / 3);
-    EXPECT_EQ(modMath::Math_AVG({}), 0);
-    EXPECT_EQ(modMath::Math_Sum({}), 0);
-    EXPECT_EQ(modMath::Round_Factor(-15), 20);
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(ReportMath::Float_Round(c.value, c.code, c.down), c.result) << c.value << " " << c.code;
+    EXPECT_EQ(ReportMath::Float_Frac(-1.25), 0.75);
+    EXPECT_DOUBLE_EQ(ReportMath::Math_AVG({1, 2, 4}), 7.0 / 3);
+    EXPECT_EQ(ReportMath::Math_AVG({}), 0);
+    EXPECT_EQ(ReportMath::Math_Sum({}), 0);
+    EXPECT_EQ(ReportMath::Round_Factor(-15), 20);
 }

@@ -3,43 +3,43 @@
 #include <QImage>
 
 #include "platform/Exceptions.h"
-#include "report/elements/CQULImage.h"
+#include "report/elements/ImageElement.h"
 #include "report/elements/RecordingFilter.h"
 #include "report/elements/StyledTextElement.h"
 #include "report/elements/TextMeasure.h"
-#include "report/elements/modPrintingGlobals.h"
+#include "report/elements/ReportUnits.h"
 #include "tests/report/ElementsTestSupport.h"
 
-using namespace modPrintingGlobals;
+using namespace ReportUnits;
 
 namespace {
 
-class StyledTextElement : public PrintGlobalsTest {};
+class StyledTextElementTest : public PrintGlobalsTest {};
 
 const char* const kStyledHeader = R"({\rtf1\ansi{\fonttbl{\f0 Arial;}{\f1 Times New Roman;}})";
 
 QString styledRtf(const char* body) { return QString::fromLatin1(kStyledHeader) + QString::fromLatin1(body) + "}"; }
 
 // The line groups of the element, in order.
-std::vector<std::shared_ptr<Group2D>> styledGroups(const CQULRtf& element) { return shapesOf<Group2D>(element); }
+std::vector<std::shared_ptr<Group2D>> styledGroups(const StyledTextElement& element) { return shapesOf<Group2D>(element); }
 
 double styledLineWidth(const Group2D& group) {
     double right = 0;
     for (const auto& s : shapesOf<StringShape>(group)) {
-        CQULFont font;
+        ReportFont font;
         font.FontName = s->TextFont;
         font.FontSize = qint64(s->TextSize / 4);
         font.Bold = s->Bold;
-        right += f_getStringWidth(s->Text, &font, false, false);
+        right += StringWidth(s->Text, &font, false, false);
     }
     return right;
 }
 
 }  // namespace
 
-TEST_F(StyledTextElement, ContentAndTheEmptyParagraphBetweenTwoMarks) {
+TEST_F(StyledTextElementTest, ContentAndTheEmptyParagraphBetweenTwoMarks) {
     // The reader takes the first blank for the end of the control word: one stays.
-    CQULRtf element(10, 20, styledRtf(R"(\f0\fs20 first\par\par third)"));
+    StyledTextElement element(10, 20, styledRtf(R"(\f0\fs20 first\par\par third)"));
     EXPECT_EQ(element.Text(), "first\r\n \r\nthird");
     EXPECT_DOUBLE_EQ(element.Left_MM(), 10);
     EXPECT_DOUBLE_EQ(element.Top_MM(), 20);
@@ -47,12 +47,12 @@ TEST_F(StyledTextElement, ContentAndTheEmptyParagraphBetweenTwoMarks) {
     EXPECT_EQ(ElementType(&element), "Rtf");
 
     // Characters beyond 7 bits arrive as themselves.
-    CQULRtf umlaut(QString::fromLatin1(kStyledHeader) + "\\f0\\fs20 " + QString::fromUtf8("Gr\xc3\xbc\xc3\x9f\xe2\x82\xac") + "}");
+    StyledTextElement umlaut(QString::fromLatin1(kStyledHeader) + "\\f0\\fs20 " + QString::fromUtf8("Gr\xc3\xbc\xc3\x9f\xe2\x82\xac") + "}");
     EXPECT_EQ(umlaut.Text(), QString::fromUtf8("Gr\xc3\xbc\xc3\x9f\xe2\x82\xac"));
 }
 
-TEST_F(StyledTextElement, WidthAndHeightOfTheLines) {
-    CQULRtf element(styledRtf(R"(\f0\fs20 plain {\b bold}\par\f1\fs28 bigger)"));
+TEST_F(StyledTextElementTest, WidthAndHeightOfTheLines) {
+    StyledTextElement element(styledRtf(R"(\f0\fs20 plain {\b bold}\par\f1\fs28 bigger)"));
     const double room = globals().giPrint_PageWidth - globals().gdPrint_RightBorder_Pixel -
                         globals().gdPrint_LeftBorder_Pixel;
     EXPECT_DOUBLE_EQ(element.Text_WidthPixel(), room);
@@ -75,14 +75,14 @@ TEST_F(StyledTextElement, WidthAndHeightOfTheLines) {
     element.Refresh(true);
     EXPECT_EQ(element.Count(), 0);
 
-    CQULRtf empty(styledRtf(""));
+    StyledTextElement empty(styledRtf(""));
     EXPECT_DOUBLE_EQ(empty.Height_Pixel(), 0);
     empty.Refresh(true);
     EXPECT_EQ(empty.Count(), 0);
 }
 
-TEST_F(StyledTextElement, ParagraphAlignmentsPlaceTheLines) {
-    CQULRtf element(10, 0, styledRtf(R"(\f0\fs20 left\par\qc centre\par\qr right\par\qj justified\par\ql a line much wider than the narrow box)"));
+TEST_F(StyledTextElementTest, ParagraphAlignmentsPlaceTheLines) {
+    StyledTextElement element(10, 0, styledRtf(R"(\f0\fs20 left\par\qc centre\par\qr right\par\qj justified\par\ql a line much wider than the narrow box)"));
     element.Width_Pixel = 100;
     element.Refresh(true);
     const auto groups = styledGroups(element);
@@ -109,33 +109,33 @@ TEST_F(StyledTextElement, ParagraphAlignmentsPlaceTheLines) {
     EXPECT_NEAR(moved[1]->X + styledLineWidth(*moved[1]) / 2, left + 600, 1e-6);
 
     // A centred line wider than the box starts left of its left edge.
-    CQULRtf wide(10, 0, styledRtf(R"(\qc\f0\fs20 Incomprehensibilities)"));
+    StyledTextElement wide(10, 0, styledRtf(R"(\qc\f0\fs20 Incomprehensibilities)"));
     wide.Width_Pixel = 20;
     wide.Refresh(true);
     EXPECT_LT(styledGroups(wide).back()->X, 4 * wide.drawLeft());
 }
 
-TEST_F(StyledTextElement, CopiesKeepTheirContent) {
-    CQULRtf source(5, 6, styledRtf(R"(\f0\fs20 copied text)"));
+TEST_F(StyledTextElementTest, CopiesKeepTheirContent) {
+    StyledTextElement source(5, 6, styledRtf(R"(\f0\fs20 copied text)"));
     source.Width_Pixel = 120;
     source.setHeight_Pixel(50);
     source.Name = "rtf1";
-    const CQULRtf copy(&source);
+    const StyledTextElement copy(&source);
     EXPECT_EQ(copy.Text(), "copied text");
     EXPECT_EQ(copy.Width_Pixel, 120);
-    CQULRtf copyAgain(&source);
+    StyledTextElement copyAgain(&source);
     EXPECT_DOUBLE_EQ(copyAgain.Height_Pixel(), 50);
     EXPECT_EQ(copy.Left_Pixel, source.Left_Pixel);
     EXPECT_EQ(copy.Name, "");
 
-    CQULRtf none(static_cast<const CQULRtf*>(nullptr));
+    StyledTextElement none(static_cast<const StyledTextElement*>(nullptr));
     EXPECT_THROW(none.Text(), NilObjectException);
     none.Refresh(true);  // the failure is swallowed by the refresh
     EXPECT_EQ(none.Count(), 0);
 }
 
-TEST_F(StyledTextElement, ExportToAnotherFilterDrawsAt72Dpi) {
-    CQULRtf element(10, 20, styledRtf(R"(\f0\fs20 exported)"));
+TEST_F(StyledTextElementTest, ExportToAnotherFilterDrawsAt72Dpi) {
+    StyledTextElement element(10, 20, styledRtf(R"(\f0\fs20 exported)"));
     RecordingFilter filter;
     element.ExportTo(&filter);
     ASSERT_EQ(filter.calls.size(), 1u);
@@ -150,8 +150,8 @@ TEST_F(StyledTextElement, ExportToAnotherFilterDrawsAt72Dpi) {
     EXPECT_DOUBLE_EQ(shapesOf<StringShape>(*groups[0])[0]->TextSize, 40);
 }
 
-TEST_F(StyledTextElement, PdfExportTakesAPictureAt288Dpi) {
-    CQULRtf element(10, 20, styledRtf(R"(\f0\fs20 into a picture\par\qr {\b right})"));
+TEST_F(StyledTextElementTest, PdfExportTakesAPictureAt288Dpi) {
+    StyledTextElement element(10, 20, styledRtf(R"(\f0\fs20 into a picture\par\qr {\b right})"));
     element.Width_Pixel = 150;
     RecordingFilter filter;
     filter.pretendPDF = true;
@@ -159,7 +159,7 @@ TEST_F(StyledTextElement, PdfExportTakesAPictureAt288Dpi) {
     QImage picture;
     qint64 dpiDuringImage = 0;
     filter.dataHook = [&](ReportItem* item, double, double) {
-        if (auto* image = dynamic_cast<CQULImage*>(item)) {
+        if (auto* image = dynamic_cast<ImageElement*>(item)) {
             scale = image->ScaleFactor;
             picture = image->Picture->image;
             dpiDuringImage = PrintGlobals::instance().giDPI_VALUE_PRINTING;

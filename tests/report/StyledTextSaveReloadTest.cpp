@@ -32,12 +32,12 @@ TEST_F(StyledTextSaveReload, TheTextComesBackAsItWasSaved) {
         p->addObjectFast(empty);
         p->updatePositions(true);
     }
-    CQULRtf element(10, 20, QString::fromLatin1(doc->getRTF()));
+    StyledTextElement element(10, 20, QString::fromLatin1(doc->getRTF()));
     EXPECT_EQ(element.Text(), QStringLiteral("See link\r\n\r\nnext line"));
     const QString saved = element.RTFData();
-    CQULRtf reloaded(10, 20, saved);
+    StyledTextElement reloaded(10, 20, saved);
     EXPECT_EQ(reloaded.Text(), element.Text());
     EXPECT_EQ(reloaded.RTFData(), saved);
-    CQULRtf again(10, 20, reloaded.RTFData());
+    StyledTextElement again(10, 20, reloaded.RTFData());
     EXPECT_EQ(again.RTFData(), saved);
 }

@@ -8,7 +8,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "report/elements/modPrintingGlobals.h"
+#include "report/elements/ReportUnits.h"
 #include "tests/report/ElementsTestSupport.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/tools/reportcli/RenderPage.h"
@@ -67,7 +67,7 @@ TEST_F(TextElementsFromOutside, TextStandsAtItsPlaceAndJustifiedLinesEndAtTheEdg
         rowEnds[row] = std::max(rowEnds[row], words[i].xMax);
     }
     ASSERT_EQ(rowEnds.size(), 3u);
-    const double right = modPrintingGlobals::MMToPixel(10 + 15 + 60);
+    const double right = ReportUnits::MMToPixel(10 + 15 + 60);
     auto row = rowEnds.begin();
     EXPECT_NEAR(row->second, right, 0.5);
     ++row;

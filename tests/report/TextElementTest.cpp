@@ -7,15 +7,15 @@
 #include <functional>
 
 #include "platform/Exceptions.h"
-#include "report/elements/CQULImage.h"
+#include "report/elements/ImageElement.h"
 #include "report/elements/RecordingFilter.h"
 #include "report/elements/ShapeRenderer.h"
 #include "report/elements/TextElement.h"
 #include "report/elements/TextMeasure.h"
-#include "report/elements/modPrintingGlobals.h"
+#include "report/elements/ReportUnits.h"
 #include "tests/report/ElementsTestSupport.h"
 
-using namespace modPrintingGlobals;
+using namespace ReportUnits;
 
 namespace {
 
@@ -25,14 +25,14 @@ class TextElementDrawing : public PrintGlobalsTest {};
 class TextElementTurned : public PrintGlobalsTest {};
 
 // A text that counts the drawings that reached their end.
-class TextCountingElement : public CQULText {
+class TextCountingElement : public TextElement {
 public:
     int ended = 0;
     // A drawing in the export state without a filter.
     void refreshExportingWithoutFilter() {
-        ebExporting = true;
+        mExporting = true;
         Refresh(false);
-        ebExporting = false;
+        mExporting = false;
     }
 
 protected:
@@ -40,8 +40,8 @@ protected:
 };
 
 // Print pixels of a text in the element's font at the resolution in force.
-double textPrintWidthOf(const CQULText& element, const QString& text) {
-    return f_getStringWidth(text, element.Font.get(), true, false);
+double textPrintWidthOf(const TextElement& element, const QString& text) {
+    return StringWidth(text, element.Font.get(), true, false);
 }
 
 // The columns (x) and rows (y) of the picture that hold ink.
@@ -65,7 +65,7 @@ TextInkBox textInkOf(const QImage& image, const QRect& within) {
 }  // namespace
 
 TEST_F(TextElementModel, NewElementsAndTheirSettings) {
-    CQULText text;
+    TextElement text;
     EXPECT_EQ(text.Align, "left");
     EXPECT_EQ(text.VerticalAlign, "bottom");
     EXPECT_TRUE(text.CuttingTextWithPoints);
@@ -92,14 +92,14 @@ TEST_F(TextElementModel, NewElementsAndTheirSettings) {
     text.setText(QStringLiteral("one") + QChar(11) + "two\nthree\rfour\r\nfive");
     EXPECT_EQ(text.Text(), "one\r\ntwo\r\nthree\r\nfour\r\nfive");
 
-    const CQULText placed(10, 20, "x", 12, "Arial");
+    const TextElement placed(10, 20, "x", 12, "Arial");
     EXPECT_DOUBLE_EQ(placed.Left_MM(), 10);
     EXPECT_DOUBLE_EQ(placed.Top_MM(), 20);
     EXPECT_EQ(placed.Font->FontSize, 12);
     EXPECT_EQ(placed.LineSpace, 1.2);
 
     // The point and inch views convert the stored pixels and nothing else.
-    CQULText sized;
+    TextElement sized;
     sized.setLeft_DTP(72);
     EXPECT_DOUBLE_EQ(sized.Left_Pixel, DTPToPixel(72));
     EXPECT_DOUBLE_EQ(sized.Left_DTP(), PixelToDTP(sized.Left_Pixel));
@@ -124,7 +124,7 @@ TEST_F(TextElementModel, NewElementsAndTheirSettings) {
 }
 
 TEST_F(TextElementModel, CopiesStartFromTheUnshrunkFontOfTheirOwn) {
-    CQULText source(0, 0, "a text much too long for its narrow box", 12, "Arial");
+    TextElement source(0, 0, "a text much too long for its narrow box", 12, "Arial");
     source.Width_Pixel = 20;
     source.Font_AutoSize(7);
     source.TextHeight_MM();  // lays out: the font shrinks to 7
@@ -132,7 +132,7 @@ TEST_F(TextElementModel, CopiesStartFromTheUnshrunkFontOfTheirOwn) {
     source.Align = "right";
     source.TextMaterials = "a;b";
 
-    const CQULText copy(&source);
+    const TextElement copy(&source);
     EXPECT_EQ(copy.Font->FontSize, 12);
     EXPECT_NE(copy.Font, source.Font);
     EXPECT_TRUE(copy.UserEditEnabled);
@@ -150,17 +150,17 @@ TEST_F(TextElementModel, CopiesStartFromTheUnshrunkFontOfTheirOwn) {
     EXPECT_FALSE(source.Font_AutoSize());
 
     // A copy from none has no font: reading it fails instead of crashing.
-    CQULText none(static_cast<const CQULText*>(nullptr));
+    TextElement none(static_cast<const TextElement*>(nullptr));
     EXPECT_THROW(none.FontSize_Used(), NilObjectException);
 }
 
 TEST_F(TextElementLayout, HeightsOfTheUnitsTable) {
     // 10 points at 288 dpi: line height 48 print pixels, 12 element pixels, 4.23 mm.
-    CQULText one(0, 0, "Line", 10, "Arial");
+    TextElement one(0, 0, "Line", 10, "Arial");
     EXPECT_DOUBLE_EQ(one.TextHeight_MM(), 4.23);
     EXPECT_DOUBLE_EQ(one.lineHeight(), 48);
 
-    CQULText three(0, 0, "Word Word Word", 10, "Arial");
+    TextElement three(0, 0, "Word Word Word", 10, "Arial");
     three.WrapLines = true;
     three.Width_Pixel = textPrintWidthOf(three, "Word ") / 4;
     EXPECT_DOUBLE_EQ(three.TextHeight_MM(), 12.7);
@@ -169,7 +169,7 @@ TEST_F(TextElementLayout, HeightsOfTheUnitsTable) {
     EXPECT_EQ(three.Lines(0), "");
     EXPECT_EQ(three.Lines(4), "");
 
-    CQULText empty;
+    TextElement empty;
     empty.WrapLines = true;
     EXPECT_DOUBLE_EQ(empty.TextHeight_MM(), 4.23);
 
@@ -182,13 +182,13 @@ TEST_F(TextElementLayout, HeightsOfTheUnitsTable) {
 }
 
 TEST_F(TextElementLayout, WidthsOfBoxesWithoutWidth) {
-    CQULText wrapping(0, 0, "some words", 10, "Arial");
+    TextElement wrapping(0, 0, "some words", 10, "Arial");
     wrapping.WrapLines = true;
     const double room = globals().giPrint_PageWidth - globals().gdPrint_RightBorder_Pixel -
                         globals().gdPrint_LeftBorder_Pixel;
     EXPECT_DOUBLE_EQ(wrapping.TextWidth_Pixel(), room);
 
-    CQULText oneLine(0, 0, "short\r\nand a longer line", 10, "Arial");
+    TextElement oneLine(0, 0, "short\r\nand a longer line", 10, "Arial");
     oneLine.Align = "right";
     EXPECT_DOUBLE_EQ(oneLine.TextWidth_Pixel(), textPrintWidthOf(oneLine, "and a longer line") / 4);
     EXPECT_EQ(oneLine.Align, "left");
@@ -197,7 +197,7 @@ TEST_F(TextElementLayout, WidthsOfBoxesWithoutWidth) {
 }
 
 TEST_F(TextElementLayout, MissingTextOfAFullBox) {
-    CQULText text(0, 0, "alpha beta alpha beta gamma\r\nsecond paragraph", 10, "Arial");
+    TextElement text(0, 0, "alpha beta alpha beta gamma\r\nsecond paragraph", 10, "Arial");
     text.WrapLines = true;
     text.Width_Pixel = textPrintWidthOf(text, "alpha beta") / 4 - 1;  // one word a line
     text.setHeight_Pixel(26);  // with the second line the box is full
@@ -214,7 +214,7 @@ TEST_F(TextElementLayout, MissingTextOfAFullBox) {
     EXPECT_FALSE(text.Text_IsToLong());
 
     // A quarter-turned text has no height limit.
-    CQULText turned(0, 0, text.Text(), 10, "Arial");
+    TextElement turned(0, 0, text.Text(), 10, "Arial");
     turned.WrapLines = true;
     turned.setRotateAngel(1.57);
     turned.setHeight_Pixel(text.Width_Pixel);
@@ -225,13 +225,13 @@ TEST_F(TextElementLayout, MissingTextOfAFullBox) {
 }
 
 TEST_F(TextElementLayout, ShrinkingAndCutting) {
-    CQULText text(0, 0, "A caption that does not fit", 12, "Arial");
+    TextElement text(0, 0, "A caption that does not fit", 12, "Arial");
     text.Font_AutoSize(6);
     // Between the widths at 10 and 11 points: 12 and 11 do not fit, 10 does.
     const auto widthAt = [&](qint64 size) {
-        CQULFont f;
+        ReportFont f;
         f.FontSize = size;
-        return f_getStringWidth(text.Text(), &f, false, false);
+        return StringWidth(text.Text(), &f, false, false);
     };
     text.Width_Pixel = (widthAt(10) + widthAt(11)) / 2 / 4;
     text.TextHeight_MM();
@@ -242,7 +242,7 @@ TEST_F(TextElementLayout, ShrinkingAndCutting) {
     // The line height stays that of the size given.
     EXPECT_DOUBLE_EQ(text.lineHeight(), 12 * 4 * 1.2);
 
-    CQULText tiny(0, 0, "A caption that does not fit", 12, "Arial");
+    TextElement tiny(0, 0, "A caption that does not fit", 12, "Arial");
     tiny.Font_AutoSize(6);
     tiny.Width_Pixel = 20;
     tiny.TextHeight_MM();
@@ -252,14 +252,14 @@ TEST_F(TextElementLayout, ShrinkingAndCutting) {
     EXPECT_TRUE(tiny.Text_IsToLong());
 
     // With shrinking on, the text is too long only when it does not fit at the minimum.
-    CQULText atMinimum(0, 0, "A caption that does not fit", 12, "Arial");
+    TextElement atMinimum(0, 0, "A caption that does not fit", 12, "Arial");
     atMinimum.Font_AutoSize(8);
     atMinimum.Width_Pixel = (widthAt(8) + 8) / 4;
     EXPECT_FALSE(atMinimum.Text_IsToLong());
     atMinimum.Width_Pixel = (widthAt(8) - 8) / 4;
     EXPECT_TRUE(atMinimum.Text_IsToLong());
 
-    CQULText fits(0, 0, "Fits", 10, "Arial");
+    TextElement fits(0, 0, "Fits", 10, "Arial");
     fits.Width_Pixel = 100;
     EXPECT_EQ(fits.Text_Cutted(), "");
 }
@@ -269,23 +269,23 @@ TEST_F(TextElementLayout, ShrinkingAndCutting) {
 TEST_F(TextElementLayout, ARedrawAfterAChangeCutsAgain) {
     const QString longText = QStringLiteral("Position 12 on page 7: 12,50 EUR and more");
     const auto make = [&] {
-        auto text = std::make_shared<CQULText>(0, 0, longText, 10, "Arial");
+        auto text = std::make_shared<TextElement>(0, 0, longText, 10, "Arial");
         text->Width_Pixel = 60;
         return text;
     };
     const struct {
         const char* change;
-        std::function<void(CQULText&)> apply;
+        std::function<void(TextElement&)> apply;
     } rows[] = {
-        {"nothing", [](CQULText&) {}},
-        {"text", [](CQULText& t) { t.setText(QStringLiteral("Another caption that is far too long")); }},
-        {"text with a line end", [](CQULText& t) { t.setText(QStringLiteral("Position 12\non page 7: 12,50 EUR")); }},
-        {"width", [](CQULText& t) { t.Width_Pixel = 90; }},
-        {"font size", [](CQULText& t) { t.Font->FontSize = 7; }},
-        {"bold", [](CQULText& t) { t.Font->Bold = true; }},
-        {"italic", [](CQULText& t) { t.Font->Italic = true; }},
-        {"font name", [](CQULText& t) { t.Font->FontName = QStringLiteral("Courier New"); }},
-        {"no points", [](CQULText& t) { t.CuttingTextWithPoints = false; }},
+        {"nothing", [](TextElement&) {}},
+        {"text", [](TextElement& t) { t.setText(QStringLiteral("Another caption that is far too long")); }},
+        {"text with a line end", [](TextElement& t) { t.setText(QStringLiteral("Position 12\non page 7: 12,50 EUR")); }},
+        {"width", [](TextElement& t) { t.Width_Pixel = 90; }},
+        {"font size", [](TextElement& t) { t.Font->FontSize = 7; }},
+        {"bold", [](TextElement& t) { t.Font->Bold = true; }},
+        {"italic", [](TextElement& t) { t.Font->Italic = true; }},
+        {"font name", [](TextElement& t) { t.Font->FontName = QStringLiteral("Courier New"); }},
+        {"no points", [](TextElement& t) { t.CuttingTextWithPoints = false; }},
     };
     for (const auto& row : rows) {
         auto text = make();
@@ -314,7 +314,7 @@ TEST_F(TextElementLayout, ARedrawAfterAChangeCutsAgain) {
 }
 
 TEST_F(TextElementLayout, HitTestsAndTheResizeCorner) {
-    CQULText text(10, 20, "Hit me", 10, "Arial");
+    TextElement text(10, 20, "Hit me", 10, "Arial");
     text.Width_Pixel = 50;
     const double L = text.Left_Pixel + globals().gdPrint_LeftBorder_Pixel;
     const double T = text.Top_Pixel + globals().gdPrint_TopBorder_Pixel;
@@ -331,14 +331,14 @@ TEST_F(TextElementLayout, HitTestsAndTheResizeCorner) {
     EXPECT_EQ(corner, 9);
 
     // Turned by 1.57 without a width: tested as an upright text.
-    CQULText turned(10, 20, "Hit me", 10, "Arial");
+    TextElement turned(10, 20, "Hit me", 10, "Arial");
     turned.setRotateAngel(1.57);
     turned.setHeight_Pixel(80);
     EXPECT_TRUE(turned.InCoordinates(L, T + 1));
 }
 
 TEST_F(TextElementLayout, UserTextRefreshesAtTheSavedResolution) {
-    CQULText text(0, 0, "old", 12, "Arial");
+    TextElement text(0, 0, "old", 12, "Arial");
     text.Width_Pixel = 10;
     text.Font_AutoSize(6);
     text.TextHeight_MM();
@@ -352,7 +352,7 @@ TEST_F(TextElementLayout, UserTextRefreshesAtTheSavedResolution) {
 }
 
 TEST_F(TextElementDrawing, OneLineAtThePrintResolution) {
-    CQULText text(10, 20, "Upright", 10, "Arial");
+    TextElement text(10, 20, "Upright", 10, "Arial");
     text.Refresh(true);
     const auto shapes = shapesOf<StringShape>(text);
     ASSERT_EQ(shapes.size(), 1u);
@@ -363,7 +363,7 @@ TEST_F(TextElementDrawing, OneLineAtThePrintResolution) {
     EXPECT_EQ(shapes[0]->HorizontalAlignment, StringShape::Anchor::Left);
 
     // Three lines: 144 print pixels, 36 element pixels, 12.7 mm; 48 pixels apart.
-    CQULText three(10, 20, "Line\r\nLine\r\nLine", 10, "Arial");
+    TextElement three(10, 20, "Line\r\nLine\r\nLine", 10, "Arial");
     three.WrapLines = true;
     three.Refresh(true);
     const auto lines = shapesOf<StringShape>(three);
@@ -384,7 +384,7 @@ TEST_F(TextElementDrawing, AlignmentsAndTheShrunkBaseline) {
         {"sideways", StringShape::Anchor::Left, 0},  // an unknown word counts as left
     };
     for (const auto& r : rows) {
-        CQULText text(10, 20, "Aligned", 10, "Arial");
+        TextElement text(10, 20, "Aligned", 10, "Arial");
         text.Width_Pixel = 100;
         text.Align = r.align;
         text.Refresh(true);
@@ -395,11 +395,11 @@ TEST_F(TextElementDrawing, AlignmentsAndTheShrunkBaseline) {
     }
 
     // Shrunk from 12 to 10: the baseline stays where 12 points would have it.
-    CQULText shrunk(10, 20, "A caption that does not fit", 12, "Arial");
+    TextElement shrunk(10, 20, "A caption that does not fit", 12, "Arial");
     const auto widthAt = [&](qint64 size) {
-        CQULFont f;
+        ReportFont f;
         f.FontSize = size;
-        return f_getStringWidth(shrunk.Text(), &f, true, false);
+        return StringWidth(shrunk.Text(), &f, true, false);
     };
     shrunk.Width_Pixel = (widthAt(10) + widthAt(11)) / 2 / 4;
     shrunk.Font_AutoSize(6);
@@ -415,7 +415,7 @@ TEST_F(TextElementDrawing, AlignmentsAndTheShrunkBaseline) {
 }
 
 TEST_F(TextElementDrawing, JustifiedLinesEndAtTheRightEdge) {
-    CQULText text(10, 20, "one two three four five six seven eight nine", 10, "Arial");
+    TextElement text(10, 20, "one two three four five six seven eight nine", 10, "Arial");
     text.WrapLines = true;
     text.Align = "justify";
     text.Width_Pixel = textPrintWidthOf(text, "one two three four") / 4 + 2;
@@ -445,7 +445,7 @@ TEST_F(TextElementDrawing, JustifiedLinesEndAtTheRightEdge) {
 }
 
 TEST_F(TextElementDrawing, ExportHandsLinesOverAt72Dpi) {
-    CQULText text(10, 20, "right aligned", 10, "Arial");
+    TextElement text(10, 20, "right aligned", 10, "Arial");
     text.Width_Pixel = 100;
     text.Align = "right";
     text.setAllowUserEdit(true);
@@ -461,8 +461,8 @@ TEST_F(TextElementDrawing, ExportHandsLinesOverAt72Dpi) {
     EXPECT_EQ(line.turn, 0);
     const double left = text.Left_Pixel + globals().gdPrint_LeftBorder_Pixel;
     const double top = text.Top_Pixel + globals().gdPrint_TopBorder_Pixel;
-    CQULFont at72;
-    EXPECT_NEAR(line.x, left + 100 - f_getStringWidthWithoutDPI("right aligned", &at72, true), 1e-9);
+    ReportFont at72;
+    EXPECT_NEAR(line.x, left + 100 - StringWidthWithoutDPI("right aligned", &at72, true), 1e-9);
     EXPECT_DOUBLE_EQ(line.y, top + 10);
     // After the export the element holds its preview drawing: the marker, then the line.
     EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 288);
@@ -535,15 +535,15 @@ TEST_F(TextElementTurned, QuarterTurnedPictures) {
 }
 
 TEST_F(TextElementTurned, OneLineWithoutHeightIsNotCut) {
-    CQULText text(0, 0, "A turned caption", 10, "Arial");
+    TextElement text(0, 0, "A turned caption", 10, "Arial");
     text.setRotateAngel(-1.57);
     text.Width_Pixel = 20;
     text.Refresh(true);
     EXPECT_EQ(text.Lines(1), "A turned caption");
     const auto pictures = shapesOf<PixmapShape>(text);
     ASSERT_EQ(pictures.size(), 1u);
-    // Height: the text's width plus the ascent; edHeight follows the picture.
-    const double expected = std::trunc(textPrintWidthOf(text, "A turned caption") + f_getTextAscent(text.Font.get(), false));
+    // Height: the text's width plus the ascent; mDrawnHeight follows the picture.
+    const double expected = std::trunc(textPrintWidthOf(text, "A turned caption") + TextAscent(text.Font.get(), false));
     EXPECT_EQ(pictures[0]->Image.height(), int(expected));
     EXPECT_DOUBLE_EQ(text.workingHeight(), expected / 4);
     // With a height the line is cut to it.
@@ -591,7 +591,7 @@ TEST_F(TextElementTurned, UpsideDownRowsInReverseOrder) {
 }
 
 TEST_F(TextElementTurned, ExportGoesAsOnePictureElement) {
-    CQULText text(10, 20, "Turned right", 10, "Arial");
+    TextElement text(10, 20, "Turned right", 10, "Arial");
     text.setRotateAngel(-1.57);
     text.Align = "right";
     text.Width_Pixel = 100;
@@ -602,7 +602,7 @@ TEST_F(TextElementTurned, ExportGoesAsOnePictureElement) {
     int pictureHeight = 0;
     qint64 dpiDuringImage = 0;
     filter.dataHook = [&](ReportItem* item, double, double) {
-        if (auto* image = dynamic_cast<CQULImage*>(item)) {
+        if (auto* image = dynamic_cast<ImageElement*>(item)) {
             scale = image->ScaleFactor;
             pictureWidth = image->Picture->image.width();
             pictureHeight = image->Picture->image.height();
@@ -631,7 +631,7 @@ TEST_F(TextElementTurned, ExportGoesAsOnePictureElement) {
 
 TEST_F(TextElementTurned, FailuresGiveTheResolutionBack) {
     // A turned text that fails in its export drawing (no font) after raising the resolution.
-    CQULText turned(0, 0, "turned", 10, "Arial");
+    TextElement turned(0, 0, "turned", 10, "Arial");
     turned.setRotateAngel(3.14);
     turned.Font.reset();
     RecordingFilter filter;
@@ -640,7 +640,7 @@ TEST_F(TextElementTurned, FailuresGiveTheResolutionBack) {
     EXPECT_EQ(filter.callsOf("onData").size(), 1u);
 
     // A layout at 96 dpi that fails.
-    CQULText fontless(0, 0, "fontless", 10, "Arial");
+    TextElement fontless(0, 0, "fontless", 10, "Arial");
     fontless.Font.reset();
     EXPECT_THROW(fontless.refreshAfterChanges(), NilObjectException);
     EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 288);

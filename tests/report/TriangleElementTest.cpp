@@ -2,17 +2,17 @@
 // extends, the rectangle's frame taken away by what it is, its size and its copies.
 
 #include "report/elements/TriangleElement.h"
-#include "report/elements/modPrintingGlobals.h"
+#include "report/elements/ReportUnits.h"
 #include "tests/report/ElementsTestSupport.h"
 
-using namespace modPrintingGlobals;
+using namespace ReportUnits;
 
 namespace {
-class TriangleElement : public PrintGlobalsTest {};
+class TriangleElementTest : public PrintGlobalsTest {};
 }  // namespace
 
-TEST_F(TriangleElement, PointsAndTheirUnits) {
-    CQULTriangle triangle;
+TEST_F(TriangleElementTest, PointsAndTheirUnits) {
+    TriangleElement triangle;
     EXPECT_EQ(ElementType(&triangle), "Triangle");
     EXPECT_TRUE(triangle.FillTriangle);
     EXPECT_FALSE(triangle.showRectangle);
@@ -36,8 +36,8 @@ TEST_F(TriangleElement, PointsAndTheirUnits) {
     EXPECT_DOUBLE_EQ(triangle.Height_MM(), triangle.PointY2_MM());
 }
 
-TEST_F(TriangleElement, FigureOverTheRectangle) {
-    CQULTriangle triangle(10, 20, 30, 15);
+TEST_F(TriangleElementTest, FigureOverTheRectangle) {
+    TriangleElement triangle(10, 20, 30, 15);
     triangle.setPoints_MM(0, 10, 5, 0, 10, 10);
     triangle.BorderThickness_Pixel = 2;
     triangle.Refresh(true);
@@ -72,19 +72,19 @@ TEST_F(TriangleElement, FigureOverTheRectangle) {
     EXPECT_EQ(shapesOf<FigureShape>(triangle).size(), 1u);
 
     // A new triangle without text: a figure at its corner, the frame gone.
-    CQULTriangle plain;
+    TriangleElement plain;
     plain.Refresh(true);
     ASSERT_EQ(plain.Count(), 1);
     EXPECT_TRUE(std::dynamic_pointer_cast<FigureShape>(plain.Item(0)));
 }
 
-TEST_F(TriangleElement, Copies) {
-    CQULTriangle source(10, 20, 30, 15);
+TEST_F(TriangleElementTest, Copies) {
+    TriangleElement source(10, 20, 30, 15);
     source.setPoints_Pixel(1, 2, 3, 4, 5, 6);
     source.FillTriangle = false;
     source.showRectangle = true;
     source.FillColor = Color(1, 2, 3);
-    const CQULTriangle copy(&source);
+    const TriangleElement copy(&source);
     EXPECT_EQ(copy.PointX1_Pixel, 1);
     EXPECT_EQ(copy.PointY3_Pixel, 6);
     EXPECT_FALSE(copy.FillTriangle);
@@ -92,9 +92,9 @@ TEST_F(TriangleElement, Copies) {
     EXPECT_EQ(copy.FillColor, Color(1, 2, 3));
     EXPECT_EQ(copy.Width_Pixel, source.Width_Pixel);
 
-    const CQULTriangle none(static_cast<const CQULTriangle*>(nullptr));
+    const TriangleElement none(static_cast<const TriangleElement*>(nullptr));
     EXPECT_TRUE(none.FillTriangle);
     EXPECT_EQ(none.PointX3_Pixel, 0);
     EXPECT_TRUE(none.Font);
-    EXPECT_EQ(none.BorderThickness_Pixel, CQULTriangle().BorderThickness_Pixel);
+    EXPECT_EQ(none.BorderThickness_Pixel, TriangleElement().BorderThickness_Pixel);
 }

@@ -2,11 +2,11 @@
 // escaped lines and stable sorts.
 
 #include "platform/Exceptions.h"
-#include "report/settings/CListedValues.h"
+#include "report/settings/ListedValues.h"
 #include "tests/report/ReportTestSupport.h"
 
 namespace {
-QStringList namesOf(const CNamedValues& list) {
+QStringList namesOf(const NamedValues& list) {
     QStringList out;
     for (qint64 i = 0; i <= list.Last(); ++i) out << list.Name(i) + "=" + list.Value(i).toText();
     return out;
@@ -14,7 +14,7 @@ QStringList namesOf(const CNamedValues& list) {
 }  // namespace
 
 TEST(ReportValueLists, EmptyListAndLetterCase) {
-    CNamedValues list;
+    NamedValues list;
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(list.Last(), -1);
     EXPECT_EQ(list.IniStream(), "");
@@ -34,7 +34,7 @@ TEST(ReportValueLists, EmptyListAndLetterCase) {
 }
 
 TEST(ReportValueLists, RepeatedNamesActOnTheFirst) {
-    CNamedValues list, target;
+    NamedValues list, target;
     list.Append("k", "1", false);
     list.Append("x", "2", false);
     list.Append("k", "1", false);
@@ -63,12 +63,12 @@ TEST(ReportValueLists, AppendItemsParsesDelimitedText) {
         QStringList items;
     } cases[] = {{"a=1;b;c=3=4;  ", {"a=1", "b=b", "c=3"}}, {"x=;;=5", {"x=x", "=", "=5"}}, {"", {}}};
     for (const auto& c : cases) {
-        CNamedValues list;
+        NamedValues list;
         list.Append("old", "1", false);
         list.AppendItems(c.text, true, false, ";", "=");
         EXPECT_EQ(namesOf(list), c.items) << c.text;
     }
-    CListedValues listed;
+    ListedValues listed;
     listed.AppendItems("a=1;b=2", false, false, ";", "=");
     EXPECT_EQ(listed.Tag(1), 0);
     EXPECT_EQ(listed.Text(1), "");
@@ -76,21 +76,21 @@ TEST(ReportValueLists, AppendItemsParsesDelimitedText) {
 }
 
 TEST(ReportValueLists, EscapedLinesRoundTrip) {
-    CNamedValues list;
+    NamedValues list;
     list.Append("a", "p\nq", false);
     list.Append("b", qint64(5), false);
     EXPECT_EQ(list.IniStream(), "a=p%0D%0Aq\r\nb=5\r\n");
 
-    CNamedValues read(QStringList({"k=v=w", "solo", "t=x%0d%0ay"}));
+    NamedValues read(QStringList({"k=v=w", "solo", "t=x%0d%0ay"}));
     EXPECT_EQ(read.Name(0), "k");
     EXPECT_EQ(read.Value(qint64(0)).toText(), "v=w");
     EXPECT_EQ(read.Value(qint64(1)).toText(), "");
     EXPECT_EQ(read.Value(qint64(2)).toText(), "x\r\ny");
-    EXPECT_EQ(CNamedValues(std::nullopt).Count(), 0);
+    EXPECT_EQ(NamedValues(std::nullopt).Count(), 0);
 }
 
 TEST(ReportValueLists, TheLookupCacheFollowsChanges) {
-    CNamedValues list;
+    NamedValues list;
     list.Append("a", "1", false);
     list.Append("b", "2", false);
     EXPECT_EQ(list.PosOfName("b"), 1);
@@ -108,11 +108,11 @@ TEST(ReportValueLists, TheLookupCacheFollowsChanges) {
 }
 
 TEST(ReportValueLists, SortsAreStable) {
-    CNamedValues list;
+    NamedValues list;
     for (const char* v : {"10", "9", "100"}) list.Append(QString("n") + v, v, false);
     list.SortByValue(8);
     EXPECT_EQ(namesOf(list), QStringList({"n9=9", "n10=10", "n100=100"}));
-    CNamedValues floats;
+    NamedValues floats;
     floats.Append("x", 1.5, false);
     floats.Append("y", 1.25, false);
     floats.SortByValue(5);
@@ -122,14 +122,14 @@ TEST(ReportValueLists, SortsAreStable) {
     EXPECT_EQ(floats.bufferPosition(), -1);
     EXPECT_EQ(floats.Name(0), "y");
 
-    CNamedValues names;
+    NamedValues names;
     for (const char* n : {"b", "A", "a", "B", "c"}) names.Append(n, n, false);
     names.SortByName();
     EXPECT_EQ(namesOf(names), QStringList({"A=A", "a=a", "b=b", "B=B", "c=c"}));
 }
 
 TEST(ReportValueLists, AppendValuesOfItself) {
-    CNamedValues list;
+    NamedValues list;
     list.Append("a", "1", false);
     list.Append("b", "2", false);
     list.AppendValues(&list, false, false);
@@ -143,7 +143,7 @@ TEST(ReportValueLists, AppendValuesOfItself) {
 }
 
 TEST(ReportValueLists, ListedColumnsStayInStep) {
-    CListedValues list;
+    ListedValues list;
     list.Append("a", "1", false);
     EXPECT_EQ(list.Tag(0), 0);
     EXPECT_EQ(list.IniStream(), "a=1\r\n");
@@ -161,7 +161,7 @@ TEST(ReportValueLists, ListedColumnsStayInStep) {
     EXPECT_THROW(list.SetText(5, "x"), OutOfBoundsException);
     EXPECT_EQ(list.Name(-1), "");
 
-    CListedValues texts;
+    ListedValues texts;
     texts.Append("n1", "1", "v1", "b", 1, false);
     texts.Append("n2", "2", "v2", "A", 2, false);
     texts.Append("n3", "3", "v3", "c", 3, false);
@@ -173,7 +173,7 @@ TEST(ReportValueLists, ListedColumnsStayInStep) {
     texts.SortByName();
     EXPECT_EQ(texts.Tag(2), 3);
 
-    CListedValues numbers;
+    ListedValues numbers;
     numbers.Append("ten", qint64(10), ReportValue(), "", 10, false);
     numbers.Append("nine", qint64(9), ReportValue(), "", 9, false);
     numbers.SortByValue(5);
@@ -183,7 +183,7 @@ TEST(ReportValueLists, ListedColumnsStayInStep) {
     EXPECT_EQ(numbers.bufferPosition(), -1);
     EXPECT_EQ(numbers.Tag(0), 9);
 
-    CListedValues source, dest;
+    ListedValues source, dest;
     source.Append("a", "1", "va", "ta", 5, false);
     source.Append("b", "2", "vb", "tb", 6, false);
     dest.Append("a", "0", "keep", "keep", 9, false);
@@ -193,7 +193,7 @@ TEST(ReportValueLists, ListedColumnsStayInStep) {
     EXPECT_EQ(dest.Tag(1), 6);
     EXPECT_EQ(dest.Text(1), "tb");
 
-    CListedValues from, to;
+    ListedValues from, to;
     from.Append("m", "x", ReportValue(), "", 3, false);
     from.Move(&to, "m");
     EXPECT_EQ(from.Count(), 0);

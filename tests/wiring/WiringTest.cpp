@@ -12,8 +12,8 @@
 #include "app/menus/AppMenuBar.h"
 #include "mainwindow/MainWindowHooks.h"
 #include "platform/HookTable.h"
-#include "report/elements/modPrintingGlobals.h"
-#include "report/pdf/modPDFGlobals.h"
+#include "report/elements/ReportUnits.h"
+#include "report/pdf/PdfSyntax.h"
 #include "maintenance/MaintenanceHooks.h"
 #include "tests/app/PrefTestSupport.h"
 #include "tests/support/TestUiService.h"
@@ -82,26 +82,26 @@ TEST(Wiring, TheReportsPdfFileTypesComeLast) {
     Unwired unwired;
     Wiring::WireProgram();
     Wiring::WireProgram();   // wiring twice registers them once
-    // The application's own sets first; the last initialiser registered makes ftPDF.
+    // The application's own sets first; the last initialiser registered makes ReportPdfFileTypes.
     // (static: the initialiser stays registered for the rest of the process)
     static int pdfRuns = 0;
-    addFileTypeInitializer([] { pdfRuns = ftPDF::PDF() ? 1 : -1; });
+    addFileTypeInitializer([] { pdfRuns = ReportPdfFileTypes::PDF() ? 1 : -1; });
     _InitFileTypes();
     EXPECT_EQ(pdfRuns, 1);
-    ASSERT_TRUE(ftPDF::PDF());
-    EXPECT_EQ(ftPDF::PDF()->name, "application/pdf");
-    EXPECT_EQ(ftPDF::PDF()->extensions, ".pdf");
-    EXPECT_EQ(ftPDF::PDF()->typeCode, "pdf");
-    ASSERT_EQ(ftPDF::pAllFileTypes().size(), 2u);
-    EXPECT_EQ(ftPDF::pAllFileTypes()[1]->name, "jede Datei");
-    EXPECT_TRUE(ftPDF::Alle()->admits("anything"));
-    EXPECT_NE(PdfFileTypes::PDF(), ftPDF::PDF());
+    ASSERT_TRUE(ReportPdfFileTypes::PDF());
+    EXPECT_EQ(ReportPdfFileTypes::PDF()->name, "application/pdf");
+    EXPECT_EQ(ReportPdfFileTypes::PDF()->extensions, ".pdf");
+    EXPECT_EQ(ReportPdfFileTypes::PDF()->typeCode, "pdf");
+    ASSERT_EQ(ReportPdfFileTypes::pAllFileTypes().size(), 2u);
+    EXPECT_EQ(ReportPdfFileTypes::pAllFileTypes()[1]->name, "jede Datei");
+    EXPECT_TRUE(ReportPdfFileTypes::Alle()->admits("anything"));
+    EXPECT_NE(PdfFileTypes::PDF(), ReportPdfFileTypes::PDF());
     // The report forms' set, registered before the PDF writer's.
-    ASSERT_TRUE(fltDVF::dvf());
-    EXPECT_EQ(fltDVF::dvf()->name, "Formulardatei");
-    EXPECT_EQ(fltDVF::ALLE()->name, "Alle Dateien");
+    ASSERT_TRUE(FormFileTypes::dvf());
+    EXPECT_EQ(FormFileTypes::dvf()->name, "Formulardatei");
+    EXPECT_EQ(FormFileTypes::ALLE()->name, "Alle Dateien");
     // "*.*" is any file, with or without a dot, in the dialogs' filter too.
-    EXPECT_TRUE(fltDVF::ALLE()->admits("README"));
-    EXPECT_TRUE(fltDVF::ALLE()->admits("form.dvf"));
-    EXPECT_EQ(fltDVF::ALLE()->qtFilter(), "Alle Dateien (*)");
+    EXPECT_TRUE(FormFileTypes::ALLE()->admits("README"));
+    EXPECT_TRUE(FormFileTypes::ALLE()->admits("form.dvf"));
+    EXPECT_EQ(FormFileTypes::ALLE()->qtFilter(), "Alle Dateien (*)");
 }

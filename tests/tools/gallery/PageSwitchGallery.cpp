@@ -2,13 +2,13 @@
 // first, a middle and the last page, the page-select button, and a caption too wide to fit.
 #include "Gallery.h"
 
-#include "report/preview/CQULPageSwitch.h"
+#include "report/preview/PreviewPageSwitch.h"
 
 namespace {
 
 GalleryState pageSwitchState(const char* name, QSize size, qint64 count, qint64 index, bool selectButton = false) {
     return {QString::fromLatin1(name), size, [count, index, selectButton](QWidget* host) {
-                auto* control = new CQULPageSwitch(host);
+                auto* control = new PreviewPageSwitch(host);
                 control->ShowPageSelectButton = selectButton;
                 control->setCount(count);
                 if (index > 0) control->setIndex(index);

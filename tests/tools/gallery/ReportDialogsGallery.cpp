@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "report/dialogs/dlgQULReport_StorePreferences.h"
-#include "report/dialogs/dlgQULReport_TextEdit.h"
-#include "report/dialogs/modDervantDialogs.h"
+#include "report/dialogs/StorePreferencesDialog.h"
+#include "report/dialogs/TextEditDialog.h"
+#include "report/dialogs/ReportDialogs.h"
 #include "tests/report/ReportDialogRecords.h"
 #include "report/util/ReportDate.h"
 #include "report/util/ReportValue.h"
@@ -22,8 +22,8 @@ constexpr int kGalleryTitleHeight = 24;
 
 
 // The loaded dialog embedded under a title strip.
-QWidget* galleryFramed(QWidget* host, QDialog* dialog, infDialog* loading) {
-    modDervantDialogs::Dialog_AlignButtons(dialog);
+QWidget* galleryFramed(QWidget* host, QDialog* dialog, SelfLoadingDialog* loading) {
+    ReportDialogs::Dialog_AlignButtons(dialog);
     loading->Load();
     auto* frame = new QWidget(host);
     auto* layout = new QVBoxLayout(frame);
@@ -40,12 +40,12 @@ QWidget* galleryFramed(QWidget* host, QDialog* dialog, infDialog* loading) {
 
 QWidget* galleryTextEdit(QWidget* host, const TextEditRecord& record) {
     record.fill();
-    auto* dialog = new dlgQULReport_TextEdit;
+    auto* dialog = new TextEditDialog;
     return galleryFramed(host, dialog, dialog);
 }
 
 QWidget* galleryPreferences(QWidget* host, bool existing, bool showOptions) {
-    using modDervantDialogs::ModalValues;
+    using ReportDialogs::ModalValues;
     ModalValues.Clear();
     if (existing) ModalValues.Append(QStringLiteral("storeID"), ReportValue(qint64(12)), false);
     ModalValues.Append(QStringLiteral("caption"), ReportValue(QStringLiteral("Quartalsbericht März")), false);
@@ -53,7 +53,7 @@ QWidget* galleryPreferences(QWidget* host, bool existing, bool showOptions) {
     ModalValues.Append(QStringLiteral("privat"), ReportValue(false), false);
     ModalValues.Append(QStringLiteral("editable"), ReportValue(true), false);
     ModalValues.Append(QStringLiteral("showoptions"), ReportValue(showOptions), false);
-    auto* dialog = new dlgQULReport_StorePreferences;
+    auto* dialog = new StorePreferencesDialog;
     return galleryFramed(host, dialog, dialog);
 }
 

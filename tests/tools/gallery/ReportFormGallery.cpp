@@ -9,8 +9,8 @@
 #include "report/elements/PrintGlobals.h"
 #include "report/elements/ShapeRenderer.h"
 #include "report/elements/Shapes2D.h"
-#include "report/forms/CQULReport_FormDVF.h"
-#include "report/pages/CQULPage.h"
+#include "report/forms/FormFileReport.h"
+#include "report/pages/ReportPage.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ const char* const kSampleForm =
     "[pg2]\r\npageformat=4\r\npageorientation=1\r\n[pg2.elements]\r\ncount=1\r\n"
     "[pg2.1]\r\nelement=Text\r\nleft_mm=0\r\ntop_mm=10\r\ntext=\"Seite 2\"\r\nfontsize=16\r\n";
 
-class SampleFormReport : public CQULReport_FormDVF {
+class SampleFormReport : public FormFileReport {
 protected:
     std::vector<ReportValue> OnSection_LoadDataSet(const QString&, qint64 rows) override {
         std::vector<ReportValue> keys;
@@ -65,7 +65,7 @@ protected:
 
 private:
     SampleFormReport mReport;
-    std::shared_ptr<CQULPage> mPage;
+    std::shared_ptr<ReportPage> mPage;
 };
 
 GalleryRegistration reportFormPages("ReportForm", [] {

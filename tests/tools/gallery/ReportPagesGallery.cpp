@@ -9,7 +9,7 @@
 #include "report/elements/PrintGlobals.h"
 #include "report/elements/ShapeRenderer.h"
 #include "report/elements/Shapes2D.h"
-#include "report/pages/CQULPage.h"
+#include "report/pages/ReportPage.h"
 #include "tests/tools/reportcli/RenderPageGroups.h"
 
 namespace {
@@ -34,7 +34,7 @@ protected:
 
 private:
     bool mPreview;
-    std::shared_ptr<CQULPage> mPage;
+    std::shared_ptr<ReportPage> mPage;
 };
 
 GalleryRegistration reportPagesPages("ReportPages", [] {

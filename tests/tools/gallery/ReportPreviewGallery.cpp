@@ -7,10 +7,10 @@
 #include <QElapsedTimer>
 #include <QWidget>
 
-#include "report/controls/lstPopup.h"
+#include "report/controls/ReportDropDown.h"
 #include "report/elements/PrintGlobals.h"
 #include "report/preview/PreviewWidgets.h"
-#include "report/preview/cntPrintPreview.h"
+#include "report/preview/PrintPreview.h"
 #include "tests/report/PreviewTablePages.h"
 
 namespace {
@@ -18,10 +18,10 @@ namespace {
 // Holds a preview; once shown and its report delivered, puts it into the state.
 class PreviewGalleryPage : public QWidget {
 public:
-    PreviewGalleryPage(QWidget* host, std::function<void(cntPrintPreview&)> state, qint64 pages = 5)
+    PreviewGalleryPage(QWidget* host, std::function<void(PrintPreview&)> state, qint64 pages = 5)
         : QWidget(host), mState(std::move(state)) {
         PrintGlobals::instance().reset();
-        mPreview = new cntPrintPreview(this);
+        mPreview = new PrintPreview(this);
         mPreview->Open = [this] {
             mPreview->Choice_Append(QStringLiteral("Kunden: Übersicht"), QStringLiteral("Kunden"));
         };
@@ -41,19 +41,19 @@ protected:
     }
 
 private:
-    cntPrintPreview* mPreview;
-    std::function<void(cntPrintPreview&)> mState;
+    PrintPreview* mPreview;
+    std::function<void(PrintPreview&)> mState;
     int mFinished = 0;
 };
 
-GalleryState previewState(const char* name, std::function<void(cntPrintPreview&)> state, qint64 pages = 5) {
+GalleryState previewState(const char* name, std::function<void(PrintPreview&)> state, qint64 pages = 5) {
     return {QString::fromLatin1(name), QSize(847, 535), [state, pages](QWidget* host) {
                 return new PreviewGalleryPage(host, state, pages);
             }};
 }
 
-std::function<void(cntPrintPreview&)> zoomTo(const char* caption) {
-    return [caption](cntPrintPreview& p) { p.Zoom_Preview(QString::fromUtf8(caption), true); };
+std::function<void(PrintPreview&)> zoomTo(const char* caption) {
+    return [caption](PrintPreview& p) { p.Zoom_Preview(QString::fromUtf8(caption), true); };
 }
 
 GalleryRegistration reportPreviewPages("ReportPreview", [] {
@@ -63,21 +63,21 @@ GalleryRegistration reportPreviewPages("ReportPreview", [] {
         previewState("zoom_200", zoomTo("200 %")),
         previewState("full_page", zoomTo("Full page")),
         previewState("page_width", zoomTo("Page width")),
-        previewState("page3_scrolled", [](cntPrintPreview& p) {
+        previewState("page3_scrolled", [](PrintPreview& p) {
             p.Zoom_Preview(QStringLiteral("75 %"), true);
             p.GoTo_Page(3, true);
-            p.scbVertical()->setValue(p.scbVertical()->maximum());
+            p.VerticalScrollBar()->setValue(p.VerticalScrollBar()->maximum());
         }),
-        previewState("please_wait", [](cntPrintPreview& p) {
-            p.ebFillReport = true;
+        previewState("please_wait", [](PrintPreview& p) {
+            p.mFillReport = true;
             p.update();
         }),
-        previewState("broken_off", [](cntPrintPreview& p) {
-            p.ebFillReport = true;
+        previewState("broken_off", [](PrintPreview& p) {
+            p.mFillReport = true;
             PrintGlobals::instance().gbPrint_CancelCreate = true;
             p.update();
         }),
-        previewState("no_output", [](cntPrintPreview&) {}, 0),
+        previewState("no_output", [](PrintPreview&) {}, 0),
     };
 });
 

@@ -9,7 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/FontFiles.h"
 #include "platform/TextEncoding.h"
-#include "report/pdf/CQULPDF_File.h"
+#include "report/pdf/PdfFile.h"
 
 namespace PdfSamples {
 
@@ -37,7 +37,7 @@ QImage halfClearPicture() {
     return picture;
 }
 
-void sampleInfo(CQULPDF_File& doc, const QString& subject) {
+void sampleInfo(PdfFile& doc, const QString& subject) {
     doc.PDF_Title(sampleTitle());
     doc.PDF_Author(QStringLiteral("Tabloria"));
     doc.PDF_Creator(QStringLiteral("reportcli"));
@@ -46,7 +46,7 @@ void sampleInfo(CQULPDF_File& doc, const QString& subject) {
     doc.PDF_Keywords(QStringLiteral("sample"));
 }
 
-void writeText(CQULPDF_File& doc) {
+void writeText(PdfFile& doc) {
     doc.TextFont = QStringLiteral("Times");
     doc.Bold = true;
     doc.TextSize = 14;
@@ -58,7 +58,7 @@ void writeText(CQULPDF_File& doc) {
                    140, 200.0f, 0.0);
 }
 
-void writeShapes(CQULPDF_File& doc) {
+void writeShapes(PdfFile& doc) {
     doc.PenWidth = 1;
     doc.ForeColor = Color(255, 0, 0);
     doc.FillColor = Color(255, 0, 0);
@@ -76,7 +76,7 @@ void writeShapes(CQULPDF_File& doc) {
     doc.drawRect(50, 50, 742, 495);
 }
 
-void writePictures(CQULPDF_File& doc) {
+void writePictures(PdfFile& doc) {
     const QImage logo = sampleLogo();
     doc.drawPicture(logo, 72, 72);
     doc.drawPicture(halfClearPicture(), 72, 200);   // blue 72..122, clear 122..172 at y 200..250
@@ -85,7 +85,7 @@ void writePictures(CQULPDF_File& doc) {
     doc.drawPicture(logo, 72, 200, 40, 40, 0, 0, 40, 40);     // its crop: another image
 }
 
-void writeFonts(CQULPDF_File& doc) {
+void writeFonts(PdfFile& doc) {
     doc.TextSize = 16;
     doc.TextFont = QStringLiteral("Times");
     doc.Bold = true;
@@ -127,11 +127,11 @@ QStringList write(const QString& folder, QString* error) {
     ScopedClock pinned(clock);
     const struct {
         const char* name;
-        void (*draw)(CQULPDF_File&);
+        void (*draw)(PdfFile&);
     } samples[] = {{"text", writeText}, {"shapes", writeShapes}, {"pictures", writePictures}, {"fonts", writeFonts}};
     for (const auto& sample : samples) {
         for (const bool compress : {true, false}) {
-            CQULPDF_File doc(595, 842);
+            PdfFile doc(595, 842);
             sampleInfo(doc, QString::fromLatin1(sample.name));
             sample.draw(doc);
             // Absolute, so that a folder given relative to the current one is not joined twice.

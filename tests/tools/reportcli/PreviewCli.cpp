@@ -11,13 +11,13 @@
 #include "platform/EdgeLocks.h"
 #include "platform/SystemLauncher.h"
 #include "platform/UiService.h"
-#include "report/controls/lstPopup.h"
-#include "report/document/CQULReport.h"
+#include "report/controls/ReportDropDown.h"
+#include "report/document/ReportDocument.h"
 #include "report/elements/PrintGlobals.h"
-#include "report/forms/CQULReport_FormDVF.h"
-#include "report/preview/CQULDoubleClickCanvas.h"
-#include "report/preview/CQULPageSwitch.h"
-#include "report/preview/cntPrintPreview.h"
+#include "report/forms/FormFileReport.h"
+#include "report/preview/DoubleClickCanvas.h"
+#include "report/preview/PreviewPageSwitch.h"
+#include "report/preview/PrintPreview.h"
 #include "report/util/FolderItem.h"
 #include "tests/report/PreviewTablePages.h"
 
@@ -55,15 +55,15 @@ public:
 };
 
 // The report a source names, not built yet; null for an unknown source.
-std::shared_ptr<CQULReport> reportOf(const QString& source, int rows) {
+std::shared_ptr<ReportDocument> reportOf(const QString& source, int rows) {
     if (source.startsWith(QLatin1String("table:"))) {
         bool ok = false;
         const qint64 pages = source.mid(6).toLongLong(&ok);
         if (!ok || pages < 0 || pages > 1000000) return nullptr;
         return std::make_shared<PreviewTablePages>(pages, rows);
     }
-    if (!CQULReport_FormDVF::FileIsReportFile(source)) return nullptr;
-    auto form = std::make_shared<CQULReport_FormDVF>();
+    if (!FormFileReport::FileIsReportFile(source)) return nullptr;
+    auto form = std::make_shared<FormFileReport>();
     if (!form->Load(source)) return nullptr;
     return form;
 }
@@ -76,12 +76,12 @@ QString captionOf(const QString& source) {
 // A window as the print window holds the preview: 847 x 535, the preview on all four edges.
 struct PreviewWindow {
     QWidget window;
-    cntPrintPreview* preview;
+    PrintPreview* preview;
     int builds = 0;
     PreviewWindow(const QString& source, int rows) {
         window.resize(847, 535);
         window.setWindowTitle(QStringLiteral("Print preview"));
-        preview = new cntPrintPreview(&window);
+        preview = new PrintPreview(&window);
         preview->setGeometry(0, 0, 847, 535);
         auto* edges = new EdgeLocks(&window);
         edges->lock(preview, true, true, true, true);
@@ -141,10 +141,10 @@ int preview(const QStringList& args) {
     host.window.resize(size);
     host.window.setAttribute(Qt::WA_DontShowOnScreen);
     host.window.show();
-    cntPrintPreview& p = *host.preview;
+    PrintPreview& p = *host.preview;
     // Wait for the build to be delivered.
-    while (host.builds == 0 || p.ebFillReport || p.eoCreateThread) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (p.lstZoom()->Data_PosOfCaption(zoom, false) < 0) {
+    while (host.builds == 0 || p.mFillReport || p.mCreateThread) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (p.ZoomList()->Data_PosOfCaption(zoom, false) < 0) {
         std::fprintf(stderr, "reportcli: no zoom \"%s\"\n", qPrintable(zoom));
         UiService::setInstance(nullptr);
         return 2;
@@ -154,21 +154,21 @@ int preview(const QStringList& args) {
     QApplication::processEvents();
     std::cout << "pages: " << (p.Report() ? p.Report()->Page_Count : 0) << '\n';
     std::cout << "page: " << p.CurrentPage << '\n';
-    std::cout << "switch: " << p.oPageSwitch()->caption().toStdString() << '\n';
-    std::cout << "zoom: " << p.lstZoom()->Data_Caption(-1).toStdString() << ' ' << p.edScaleFactor << '\n';
-    std::cout << "picture: " << p.eoPreviewPicture.width() << 'x' << p.eoPreviewPicture.height() << '\n';
-    std::cout << "buffer: " << p.eoBuffer.width() << 'x' << p.eoBuffer.height() << '\n';
+    std::cout << "switch: " << p.PageSwitch()->caption().toStdString() << '\n';
+    std::cout << "zoom: " << p.ZoomList()->Data_Caption(-1).toStdString() << ' ' << p.mScaleFactor << '\n';
+    std::cout << "picture: " << p.mPreviewPicture.width() << 'x' << p.mPreviewPicture.height() << '\n';
+    std::cout << "buffer: " << p.mBufferImage.width() << 'x' << p.mBufferImage.height() << '\n';
     const QPoint at = p.PagePosition();
     std::cout << "position: " << at.x() << ',' << at.y() << '\n';
     int code = 0;
     QImage image;
     if (canvas) {
-        image = QImage(p.cnvPreview()->size(), QImage::Format_ARGB32_Premultiplied);
+        image = QImage(p.PageCanvas()->size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::black);
         QPainter g(&image);
         p.drawIntoPreview(g);
     } else {
-        image = p.eoBuffer;
+        image = p.mBufferImage;
     }
     if (image.isNull() || !image.save(out)) {
         std::fprintf(stderr, "reportcli: cannot write %s\n", qPrintable(out));

@@ -6,7 +6,7 @@
 #include "RenderPageGroups.h"
 #include "platform/db/SQLite3Database.h"
 #include "printing/CReport_SQLSelect.h"
-#include "report/pages/CQULPage.h"
+#include "report/pages/ReportPage.h"
 
 namespace QueryReportCli {
 
@@ -53,7 +53,7 @@ int run(const QStringList& args) {
         return 1;
     }
     std::printf("pages: %lld\n", static_cast<long long>(report.Page_Count));
-    if (!report.esErrorMessage.isEmpty()) std::printf("error page: %s\n", qPrintable(report.esErrorMessage));
+    if (!report.mFailureText.isEmpty()) std::printf("error page: %s\n", qPrintable(report.mFailureText));
     if (!report.PDF_Save_AllPages(FolderItem::fromNative(QFileInfo(pdf).absoluteFilePath()), true, false, false, false, false)
              .isDone()) {
         std::fprintf(stderr, "reportcli: the PDF was not written\n");

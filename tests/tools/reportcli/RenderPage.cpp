@@ -7,15 +7,15 @@
 #include <QPainter>
 #include <QPrinter>
 
-#include "report/elements/CQULCheckbox.h"
-#include "report/elements/CQULImage.h"
-#include "report/elements/CQULLine.h"
-#include "report/elements/CQULOval.h"
-#include "report/elements/CQULRectangle.h"
+#include "report/elements/CheckboxElement.h"
+#include "report/elements/ImageElement.h"
+#include "report/elements/LineElement.h"
+#include "report/elements/OvalElement.h"
+#include "report/elements/RectangleElement.h"
 #include "report/elements/PrintGlobals.h"
 #include "report/elements/RecordingFilter.h"
 #include "report/elements/ShapeRenderer.h"
-#include "report/elements/modPrintingGlobals.h"
+#include "report/elements/ReportUnits.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ template <typename Set>
 void renderLength(const QJsonObject& o, const char* name, Set set) {
     const QString mm = QLatin1String(name) + QStringLiteral("_MM");
     const QString px = QLatin1String(name) + QStringLiteral("_Pixel");
-    if (o.value(mm).isDouble()) set(modPrintingGlobals::MMToPixel(o.value(mm).toDouble()));
+    if (o.value(mm).isDouble()) set(ReportUnits::MMToPixel(o.value(mm).toDouble()));
     else if (o.value(px).isDouble()) set(o.value(px).toDouble());
 }
 
@@ -43,8 +43,8 @@ class RenderDumpFilter : public RecordingFilter {
 public:
     RenderDumpFilter() {
         dataHook = [this](ReportItem* item, double, double) {
-            if (auto* line = dynamic_cast<CQULLine*>(item); line && line->IsDotted()) line->ExportDottedLineTo(this);
-            if (auto* box = dynamic_cast<CQULCheckbox*>(item)) box->ExportValueTo(this);
+            if (auto* line = dynamic_cast<LineElement*>(item); line && line->IsDotted()) line->ExportDottedLineTo(this);
+            if (auto* box = dynamic_cast<CheckboxElement*>(item)) box->ExportValueTo(this);
         };
     }
 };
@@ -88,7 +88,7 @@ void renderDumpShapes(const Group2D& group, int depth, QStringList& out) {
     }
 }
 
-RenderPage::Element renderRectangleLike(const QJsonObject& o, const std::shared_ptr<CQULRectangle>& r) {
+RenderPage::Element renderRectangleLike(const QJsonObject& o, const std::shared_ptr<RectangleElement>& r) {
     RenderPage::applyBase(*r, o);
     renderLength(o, "Width", [&](double v) { r->Width_Pixel = v; });
     renderLength(o, "Height", [&](double v) { r->Height_Pixel = v; });
@@ -106,9 +106,9 @@ RenderPage::Element renderRectangleLike(const QJsonObject& o, const std::shared_
 }
 
 [[maybe_unused]] const bool renderBuiltInKinds = [] {
-    RenderPage::registerKind("Rectangle", [](const QJsonObject& o) { return renderRectangleLike(o, std::make_shared<CQULRectangle>()); });
+    RenderPage::registerKind("Rectangle", [](const QJsonObject& o) { return renderRectangleLike(o, std::make_shared<RectangleElement>()); });
     RenderPage::registerKind("Checkbox", [](const QJsonObject& o) {
-        auto box = std::make_shared<CQULCheckbox>();
+        auto box = std::make_shared<CheckboxElement>();
         renderRectangleLike(o, box);
         if (o.contains("Value")) box->setValue(o.value("Value").toBool());
         if (o.contains("AllowUserEdit")) box->setAllowUserEdit(o.value("AllowUserEdit").toBool());
@@ -118,7 +118,7 @@ RenderPage::Element renderRectangleLike(const QJsonObject& o, const std::shared_
         return RenderPage::Element(box);
     });
     RenderPage::registerKind("Line", [](const QJsonObject& o) {
-        auto l = std::make_shared<CQULLine>();
+        auto l = std::make_shared<LineElement>();
         RenderPage::applyBase(*l, o);
         renderLength(o, "Length", [&](double v) { l->Length_Pixel = v; });
         renderLength(o, "Thickness", [&](double v) { l->Thickness_Pixel = v; });
@@ -131,7 +131,7 @@ RenderPage::Element renderRectangleLike(const QJsonObject& o, const std::shared_
         return RenderPage::Element(l);
     });
     RenderPage::registerKind("Oval", [](const QJsonObject& o) {
-        auto v = std::make_shared<CQULOval>();
+        auto v = std::make_shared<OvalElement>();
         RenderPage::applyBase(*v, o);
         renderLength(o, "Width", [&](double x) { v->Width_Pixel = x; });
         renderLength(o, "Height", [&](double x) { v->Height_Pixel = x; });
@@ -142,7 +142,7 @@ RenderPage::Element renderRectangleLike(const QJsonObject& o, const std::shared_
         return RenderPage::Element(v);
     });
     RenderPage::registerKind("Image", [](const QJsonObject& o) {
-        auto i = std::make_shared<CQULImage>();
+        auto i = std::make_shared<ImageElement>();
         RenderPage::applyBase(*i, o);
         if (o.contains("PictureFilePath")) i->setPictureFilePath(o.value("PictureFilePath").toString());
         i->ScaleFactor = renderNumber(o, "ScaleFactor", i->ScaleFactor);
@@ -173,7 +173,7 @@ Color colorOf(const QJsonValue& value, const Color& fallback) {
     return ok ? c : fallback;
 }
 
-void applyFont(CQULFont& font, const QJsonValue& value) {
+void applyFont(ReportFont& font, const QJsonValue& value) {
     const QJsonObject f = value.toObject();
     font.FontName = f.value("FontName").toString(font.FontName);
     font.FontSize = qint64(renderNumber(f, "FontSize", double(font.FontSize)));
@@ -183,7 +183,7 @@ void applyFont(CQULFont& font, const QJsonValue& value) {
     font.FontColor = colorOf(f.value("FontColor"), font.FontColor);
 }
 
-void applyBase(CQULPrintElement& e, const QJsonObject& o) {
+void applyBase(PrintElement& e, const QJsonObject& o) {
     if (o.value("Left_MM").isDouble()) e.setLeft_MM(o.value("Left_MM").toDouble());
     else e.Left_Pixel = renderNumber(o, "Left_Pixel", e.Left_Pixel);
     if (o.value("Top_MM").isDouble()) e.setTop_MM(o.value("Top_MM").toDouble());
@@ -201,10 +201,10 @@ Page build(const QJsonObject& document) {
     g.giPrint_PageHeight = qint64(renderNumber(page, "height", double(g.giPrint_PageHeight)));
     if (page.value("border_mm").isDouble()) {
         const double mm = page.value("border_mm").toDouble();
-        modPrintingGlobals::set_gdPrint_LeftBorder_MM(mm);
-        modPrintingGlobals::set_gdPrint_TopBorder_MM(mm);
-        modPrintingGlobals::set_gdPrint_RightBorder_MM(mm);
-        modPrintingGlobals::set_gdPrint_BottomBorder_MM(mm);
+        ReportUnits::set_gdPrint_LeftBorder_MM(mm);
+        ReportUnits::set_gdPrint_TopBorder_MM(mm);
+        ReportUnits::set_gdPrint_RightBorder_MM(mm);
+        ReportUnits::set_gdPrint_BottomBorder_MM(mm);
     }
     Page out;
     const QJsonArray elements = document.value("elements").toArray();
@@ -294,7 +294,7 @@ QStringList dump(const Page& page, int dpi) {
         refresh(page, false);
         out << QStringLiteral("# shapes at %1 dpi, printing").arg(dpi);
         for (const Element& e : page.elements) {
-            out << QStringLiteral("%1 \"%2\" %3 shapes").arg(modPrintingGlobals::ElementType(e.get()), e->Name).arg(e->Count());
+            out << QStringLiteral("%1 \"%2\" %3 shapes").arg(ReportUnits::ElementType(e.get()), e->Name).arg(e->Count());
             renderDumpShapes(*e, 1, out);
         }
     }

@@ -23,21 +23,21 @@
 
 #include "platform/Color.h"
 
-class CQULFont;
-class CQULPrintElement;
+class ReportFont;
+class PrintElement;
 class QPainter;
 
 namespace RenderPage {
 
-using Element = std::shared_ptr<CQULPrintElement>;
+using Element = std::shared_ptr<PrintElement>;
 using Factory = std::function<Element(const QJsonObject&)>;
 
 bool registerKind(const QString& kind, Factory factory);
 
 // Helpers for factories.
 Color colorOf(const QJsonValue& value, const Color& fallback);
-void applyFont(CQULFont& font, const QJsonValue& value);
-void applyBase(CQULPrintElement& element, const QJsonObject& o);
+void applyFont(ReportFont& font, const QJsonValue& value);
+void applyBase(PrintElement& element, const QJsonObject& o);
 
 struct Page {
     std::vector<Element> elements;

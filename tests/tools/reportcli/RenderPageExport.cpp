@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <iostream>
 
-#include "report/pages/CQULPage.h"
+#include "report/pages/ReportPage.h"
 #include "report/pages/ReportExportWalk.h"
-#include "report/pdfexport/CQULPDF_ExportFilter.h"
+#include "report/pdfexport/PdfExportFilter.h"
 #include "tests/tools/reportcli/RenderPageGroups.h"
 
 namespace RenderPageExport {
@@ -30,7 +30,7 @@ int exportPdf(const QStringList& args) {
         else if (args[i] == "--no-subfolders") subFolders = false;
         else pageFiles << args[i];
     }
-    std::vector<std::shared_ptr<CQULPage>> pages;
+    std::vector<std::shared_ptr<ReportPage>> pages;
     for (qsizetype i = 0; i < pageFiles.size(); ++i) {
         QFile in(pageFiles[i]);
         if (!in.open(QIODevice::ReadOnly)) {
@@ -44,7 +44,7 @@ int exportPdf(const QStringList& args) {
         built.page->PDF_XMLMetadata = metadata;
         pages.push_back(built.page);
     }
-    CQULPDF_ExportFilter filter(FolderItem::fromNative(QFileInfo(out).absoluteFilePath()));
+    PdfExportFilter filter(FolderItem::fromNative(QFileInfo(out).absoluteFilePath()));
     filter.PDF_ShowSaveDialog = false;
     filter.PDF_UsePageNameAsFileName = !names.isEmpty();
     filter.PDF_IncludeFontFile = embed;

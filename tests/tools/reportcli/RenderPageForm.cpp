@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <iostream>
 
-#include "report/forms/CQULReport_FormDVF.h"
-#include "report/pages/CQULPage.h"
+#include "report/forms/FormFileReport.h"
+#include "report/pages/ReportPage.h"
 #include "tests/tools/reportcli/RenderPageGroups.h"
 
 namespace RenderPageForm {
@@ -14,7 +14,7 @@ namespace RenderPageForm {
 bool isFormFile(const QString& path) { return path.endsWith(QLatin1String(".dvf"), Qt::CaseInsensitive); }
 
 int render(const QString& form, const QString& out, int dpi, bool preview) {
-    CQULReport_FormDVF report;
+    FormFileReport report;
     if (!report.Load(form)) {
         if (!report.LoadError().isEmpty()) std::fprintf(stderr, "reportcli: %s\n", qPrintable(report.LoadError()));
         else std::fprintf(stderr, "reportcli: %s is no report form file\n", qPrintable(form));

@@ -3,18 +3,18 @@
 #include <QJsonArray>
 #include <QPainter>
 
-#include "report/charts/CQULChart_Bars.h"
-#include "report/charts/CQULChart_Bars_Horizontal.h"
-#include "report/charts/CQULChart_Lines.h"
-#include "report/elements/CQULCheckbox.h"
-#include "report/elements/CQULLine.h"
-#include "report/elements/CQULPrintElement.h"
+#include "report/charts/BarChart.h"
+#include "report/charts/HorizontalBarChart.h"
+#include "report/charts/LineChart.h"
+#include "report/elements/CheckboxElement.h"
+#include "report/elements/LineElement.h"
+#include "report/elements/PrintElement.h"
 #include "report/elements/PrintGlobals.h"
 #include "report/elements/RecordingFilter.h"
 #include "report/elements/ShapeRenderer.h"
-#include "report/elements/modPrintingGlobals.h"
-#include "report/pages/CQULGroup.h"
-#include "report/pages/CQULPage.h"
+#include "report/elements/ReportUnits.h"
+#include "report/pages/ReportGroup.h"
+#include "report/pages/ReportPage.h"
 #include "report/pages/GroupDrawing.h"
 #include "report/pages/ReportElementWalks.h"
 #include "tests/tools/reportcli/RenderPage.h"
@@ -48,17 +48,17 @@ std::shared_ptr<ReportItem> groupsItem(const QJsonObject& o, int index, QStringL
 
 std::shared_ptr<ReportItem> groupsChart(const QString& kind, const QJsonObject& o) {
     if (kind == "chart_bars") {
-        auto chart = std::make_shared<CQULChart_Bars>();
+        auto chart = std::make_shared<BarChart>();
         groupsAxisChart(*chart, o);
         for (const QJsonValue& b : o.value("Bars").toArray()) {
             const QJsonArray bar = b.toArray();
             chart->AddBar(bar.at(0).toDouble(), bar.at(1).toDouble(),
-                          RenderPage::colorOf(bar.at(2), CQULChart_Bars::kNoColor));
+                          RenderPage::colorOf(bar.at(2), BarChart::kNoColor));
         }
         return chart;
     }
     if (kind == "chart_lines") {
-        auto chart = std::make_shared<CQULChart_Lines>();
+        auto chart = std::make_shared<LineChart>();
         groupsAxisChart(*chart, o);
         for (const QJsonValue& l : o.value("Lines").toArray()) {
             const QJsonObject line = l.toObject();
@@ -73,7 +73,7 @@ std::shared_ptr<ReportItem> groupsChart(const QString& kind, const QJsonObject& 
         }
         return chart;
     }
-    auto chart = std::make_shared<CQULChart_Bars_Horizontal>();
+    auto chart = std::make_shared<HorizontalBarChart>();
     chart->setLeft_MM(groupsNumber(o, "Left_MM", 0));
     chart->setTop_MM(groupsNumber(o, "Top_MM", 0));
     chart->setWidth_MM(groupsNumber(o, "Width_MM", 100));
@@ -92,7 +92,7 @@ std::shared_ptr<ReportItem> groupsChart(const QString& kind, const QJsonObject& 
 std::shared_ptr<ReportItem> groupsItem(const QJsonObject& o, int index, QStringList& errors) {
     const QString kind = o.value("kind").toString().toLower();
     if (kind == "group") {
-        auto group = std::make_shared<CQULGroup>(groupsNumber(o, "Left_MM", 0), groupsNumber(o, "Top_MM", 0));
+        auto group = std::make_shared<ReportGroup>(groupsNumber(o, "Left_MM", 0), groupsNumber(o, "Top_MM", 0));
         group->Scale = groupsNumber(o, "Scale", group->Scale);
         const QJsonArray members = o.value("elements").toArray();
         for (qsizetype i = 0; i < members.size(); ++i)
@@ -112,8 +112,8 @@ class GroupsDumpFilter : public RecordingFilter {
 public:
     GroupsDumpFilter() {
         dataHook = [this](ReportItem* item, double, double) {
-            if (auto* line = dynamic_cast<CQULLine*>(item); line && line->IsDotted()) line->ExportDottedLineTo(this);
-            if (auto* box = dynamic_cast<CQULCheckbox*>(item)) box->ExportValueTo(this);
+            if (auto* line = dynamic_cast<LineElement*>(item); line && line->IsDotted()) line->ExportDottedLineTo(this);
+            if (auto* box = dynamic_cast<CheckboxElement*>(item)) box->ExportValueTo(this);
             ReportWalks::exportPieces(item, this);
         };
     }
@@ -122,9 +122,9 @@ public:
 void groupsDrawingOrder(const Group2D& drawing, int depth, QStringList& out) {
     const QString pad(depth * 2, QLatin1Char(' '));
     for (const auto& child : drawing.children()) {
-        if (const auto* element = dynamic_cast<const CQULPrintElement*>(child.get())) {
+        if (const auto* element = dynamic_cast<const PrintElement*>(child.get())) {
             out << pad + QStringLiteral("%1 \"%2\" %3 shapes")
-                             .arg(modPrintingGlobals::ElementType(element), element->Name)
+                             .arg(ReportUnits::ElementType(element), element->Name)
                              .arg(element->Count());
         } else if (const auto* group = dynamic_cast<const GroupDrawing*>(child.get())) {
             out << pad + QStringLiteral("Group at %1 %2 scale %3")
@@ -144,7 +144,7 @@ Built build(const QJsonObject& document) {
     Built out;
     // The page's settings, through the element page's own reading of them.
     RenderPage::build(QJsonObject{{"page", document.value("page")}});
-    out.page = std::make_shared<CQULPage>();
+    out.page = std::make_shared<ReportPage>();
     const QJsonObject page = document.value("page").toObject();
     if (page.value("brightness").isDouble()) out.page->setBrightNess(qint64(page.value("brightness").toDouble()));
     const QJsonArray elements = document.value("elements").toArray();
@@ -153,36 +153,36 @@ Built build(const QJsonObject& document) {
     return out;
 }
 
-bool writePng(const CQULPage& page, const QString& path, int dpi, bool preview, QString* error) {
+bool writePng(const ReportPage& page, const QString& path, int dpi, bool preview, QString* error) {
     DpiScope scope(dpi);
-    const auto drawing = const_cast<CQULPage&>(page).GetDrawPageObject(preview);
+    const auto drawing = const_cast<ReportPage&>(page).GetDrawPageObject(preview);
     return RenderPage::writePngWith(path, dpi, [&](QPainter& p) { ShapeRenderer::draw(p, *drawing); }, error);
 }
 
-bool writePdf(const CQULPage& page, const QString& path, int dpi, QString* error) {
+bool writePdf(const ReportPage& page, const QString& path, int dpi, QString* error) {
     DpiScope scope(dpi);
-    const auto drawing = const_cast<CQULPage&>(page).GetDrawPageObject(false);
+    const auto drawing = const_cast<ReportPage&>(page).GetDrawPageObject(false);
     return RenderPage::writePdfWith(path, dpi, [&](QPainter& p) { ShapeRenderer::draw(p, *drawing); }, error);
 }
 
-QStringList dump(const CQULPage& page, int dpi, const std::vector<std::pair<double, double>>& probes) {
+QStringList dump(const ReportPage& page, int dpi, const std::vector<std::pair<double, double>>& probes) {
     QStringList out;
     {
         DpiScope scope(dpi);
         out << QStringLiteral("# drawing at %1 dpi, printing").arg(dpi);
-        groupsDrawingOrder(*const_cast<CQULPage&>(page).GetDrawPageObject(false), 0, out);
+        groupsDrawingOrder(*const_cast<ReportPage&>(page).GetDrawPageObject(false), 0, out);
     }
     out << QStringLiteral("# export calls");
     GroupsDumpFilter filter;
-    const_cast<CQULPage&>(page).ExportTo(&filter);
+    const_cast<ReportPage&>(page).ExportTo(&filter);
     out << filter.dump();
     for (const auto& [x, y] : probes) {
         out << QStringLiteral("# find at %1 %2").arg(x).arg(y);
-        const CQULPrintElement* after = nullptr;
+        const PrintElement* after = nullptr;
         for (int step = 0; step <= page.Element_Count() + 1000; ++step) {
             const auto hit = page.Element_Find_Pos(x, y, after);
             if (!hit) break;
-            out << QStringLiteral("%1 \"%2\"").arg(modPrintingGlobals::ElementType(hit.get()), hit->Name);
+            out << QStringLiteral("%1 \"%2\"").arg(ReportUnits::ElementType(hit.get()), hit->Name);
             after = hit.get();
         }
         out << QStringLiteral("none");

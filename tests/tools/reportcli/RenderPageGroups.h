@@ -1,6 +1,6 @@
 #pragma once
 // A report page described in JSON (RenderPage.h's format) whose elements may also be groups
-// and charts, built into a CQULPage and drawn through the page's own drawing, to PNG, to PDF
+// and charts, built into a ReportPage and drawn through the page's own drawing, to PNG, to PDF
 // (Qt's printer) or to a dump of the drawing order, the export calls (groups and charts
 // handed over piece by piece, as the PDF export takes them at scale 100) and hit tests.
 //
@@ -23,21 +23,21 @@
 #include <utility>
 #include <vector>
 
-class CQULPage;
+class ReportPage;
 
 namespace RenderPageGroups {
 
 struct Built {
-    std::shared_ptr<CQULPage> page;
+    std::shared_ptr<ReportPage> page;
     QStringList errors;
 };
 
 Built build(const QJsonObject& document);
-bool writePng(const CQULPage& page, const QString& path, int dpi, bool preview, QString* error);
-bool writePdf(const CQULPage& page, const QString& path, int dpi, QString* error);
+bool writePng(const ReportPage& page, const QString& path, int dpi, bool preview, QString* error);
+bool writePdf(const ReportPage& page, const QString& path, int dpi, QString* error);
 // The drawing order at dpi (printing), the export calls, then for each probe point the
 // elements Element_Find_Pos steps through, topmost first, "none" at the end.
-QStringList dump(const CQULPage& page, int dpi, const std::vector<std::pair<double, double>>& probes = {});
+QStringList dump(const ReportPage& page, int dpi, const std::vector<std::pair<double, double>>& probes = {});
 // A page with a scaled group holding a nested group, and the three charts, for the gallery.
 QJsonObject groupsPage();
 

@@ -7,21 +7,21 @@
 #include <iostream>
 
 #include "formattedtext/FTPrinting.h"
-#include "report/document/CQULReport.h"
+#include "report/document/ReportDocument.h"
 #include "report/elements/PrintGlobals.h"
-#include "report/pages/CQULPage.h"
+#include "report/pages/ReportPage.h"
 #include "tests/tools/reportcli/RenderPageGroups.h"
 
 namespace {
 
 // A report whose build hands over pages made beforehand.
-class PrintedPagesReport : public CQULReport {
+class PrintedPagesReport : public ReportDocument {
 public:
-    std::vector<std::shared_ptr<CQULPage>> made;
+    std::vector<std::shared_ptr<ReportPage>> made;
 
 protected:
     void Build() override {
-        for (const std::shared_ptr<CQULPage>& page : made) {
+        for (const std::shared_ptr<ReportPage>& page : made) {
             Page_AddNew();
             Page_Last = page;
         }

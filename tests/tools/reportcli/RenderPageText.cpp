@@ -12,7 +12,7 @@
 #include "report/elements/StyledTextElement.h"
 #include "report/elements/TextElement.h"
 #include "report/elements/TriangleElement.h"
-#include "report/elements/modPrintingGlobals.h"
+#include "report/elements/ReportUnits.h"
 #include "tests/tools/reportcli/RenderPage.h"
 
 namespace {
@@ -23,13 +23,13 @@ void renderTextLength(const QJsonObject& o, const char* name, Set set) {
     const QJsonValue mm = o.value(QLatin1String(name) + QStringLiteral("_MM"));
     const QJsonValue px = o.value(QLatin1String(name) + QStringLiteral("_Pixel"));
     if (mm.isDouble())
-        set(modPrintingGlobals::MMToPixel(mm.toDouble()));
+        set(ReportUnits::MMToPixel(mm.toDouble()));
     else if (px.isDouble())
         set(px.toDouble());
 }
 
 RenderPage::Element renderTextElement(const QJsonObject& o) {
-    auto t = std::make_shared<CQULText>();
+    auto t = std::make_shared<TextElement>();
     RenderPage::applyBase(*t, o);
     RenderPage::applyFont(*t->Font, o.value("Font"));
     t->setText(o.value("Text").toString());
@@ -50,7 +50,7 @@ RenderPage::Element renderTextElement(const QJsonObject& o) {
 }
 
 RenderPage::Element renderRtfElement(const QJsonObject& o) {
-    auto r = std::make_shared<CQULRtf>(o.value("RTF").toString());
+    auto r = std::make_shared<StyledTextElement>(o.value("RTF").toString());
     RenderPage::applyBase(*r, o);
     renderTextLength(o, "Width", [&](double v) { r->Width_Pixel = v; });
     renderTextLength(o, "Height", [&](double v) { r->setHeight_Pixel(v); });
@@ -58,7 +58,7 @@ RenderPage::Element renderRtfElement(const QJsonObject& o) {
 }
 
 RenderPage::Element renderTriangleElement(const QJsonObject& o) {
-    auto t = std::make_shared<CQULTriangle>();
+    auto t = std::make_shared<TriangleElement>();
     RenderPage::applyBase(*t, o);
     renderTextLength(o, "Width", [&](double v) { t->Width_Pixel = v; });
     renderTextLength(o, "Height", [&](double v) { t->Height_Pixel = v; });

@@ -44,12 +44,12 @@
 
 #include "QueryReportCli.h"
 #include "platform/Fonts.h"
-#include "report/elements/CQULFont.h"
+#include "report/elements/ReportFont.h"
 #include "report/elements/TextMeasure.h"
-#include "report/settings/CSettingsIni.h"
-#include "report/util/modConvert.h"
-#include "report/util/modFiles.h"
-#include "report/util/modFormat.h"
+#include "report/settings/IniSettingsStore.h"
+#include "report/util/ReportConvert.h"
+#include "report/util/ReportPaths.h"
+#include "report/util/ReportFormat.h"
 #include "tests/tools/reportcli/PdfSamples.h"
 #include "tests/tools/reportcli/PreviewCli.h"
 #include "tests/tools/reportcli/RenderPageForm.h"
@@ -57,7 +57,7 @@
 #include "tests/tools/reportcli/RenderPageExport.h"
 #include "tests/tools/reportcli/RenderPagePrint.h"
 #include "tests/tools/reportcli/RenderPageGroups.h"
-#include "report/pages/CQULPage.h"
+#include "report/pages/ReportPage.h"
 
 namespace {
 
@@ -110,13 +110,13 @@ int floatToAlpha() {
             std::fprintf(stderr, "not a number: %s\n", line.c_str());
             return 1;
         }
-        std::cout << modConvert::FloatToAlpha(v).toStdString() << '\n';
+        std::cout << ReportConvert::FloatToAlpha(v).toStdString() << '\n';
     }
     return 0;
 }
 
-std::unique_ptr<CSettingsIni> iniOn(const QString& path) {
-    auto store = std::make_unique<CSettingsIni>();
+std::unique_ptr<IniSettingsStore> iniOn(const QString& path) {
+    auto store = std::make_unique<IniSettingsStore>();
     store->WindowsANSI = true;
     store->SetFile(FolderItem::fromNative(QFileInfo(path).absoluteFilePath()));
     return store;
@@ -173,7 +173,7 @@ int render(const QStringList& args) {
     }
     // Pages hold print elements, groups and charts alike.
     const RenderPageGroups::Built built = RenderPageGroups::build(doc.object());
-    const CQULPage& page = *built.page;
+    const ReportPage& page = *built.page;
     for (const QString& e : built.errors) std::fprintf(stderr, "reportcli: %s\n", qPrintable(e));
     const QString out = args[2];
     QString error;
@@ -200,11 +200,11 @@ int render(const QStringList& args) {
 
 int measure(const QStringList& args) {
     if (args.size() != 4) return 2;
-    CQULFont font;
+    ReportFont font;
     font.FontName = args[1];
     font.FontSize = args[2].toLongLong();
-    print(QStringLiteral("%1 %2").arg(modPrintingGlobals::f_getStringWidthWithoutDPI(args[3], &font, false), 0, 'f', 4)
-              .arg(modPrintingGlobals::f_getStringHeightWithOutDPI(args[3], &font, false), 0, 'f', 4));
+    print(QStringLiteral("%1 %2").arg(ReportUnits::StringWidthWithoutDPI(args[3], &font, false), 0, 'f', 4)
+              .arg(ReportUnits::StringHeightWithoutDPI(args[3], &font, false), 0, 'f', 4));
     return 0;
 }
 
@@ -239,19 +239,19 @@ int main(int argc, char** argv) {
     const QString command = args[0];
     if (command == "float-to-alpha") return floatToAlpha();
     if (command == "format-date" && args.size() >= 3) {
-        print(modFormat::Format_Date(modConvert::AlphaToDateTime(args[1]), args[2], args.value(3).toLongLong()));
+        print(ReportFormat::Format_Date(ReportConvert::AlphaToDateTime(args[1]), args[2], args.value(3).toLongLong()));
         return 0;
     }
     if (command == "str-to-float" && args.size() == 2) {
-        print(modConvert::FloatToAlpha(modConvert::StrToFloat(args[1])));
+        print(ReportConvert::FloatToAlpha(ReportConvert::StrToFloat(args[1])));
         return 0;
     }
     if (command == "path-full" && args.size() == 2) {
-        print(modFiles::Path_Full(args[1]));
+        print(ReportPaths::Path_Full(args[1]));
         return 0;
     }
     if (command == "delete-all" && args.size() == 2) {
-        const bool gone = modFiles::FolderItem_DeleteAll(FolderItem::fromNative(QFileInfo(args[1]).absoluteFilePath()));
+        const bool gone = ReportPaths::FolderItem_DeleteAll(FolderItem::fromNative(QFileInfo(args[1]).absoluteFilePath()));
         print(gone ? "true" : "false");
         return gone ? 0 : 1;
     }

@@ -17,8 +17,8 @@
 #include "platform/KeyState.h"
 #include "report/controls/ReportButtons.h"
 #include "report/controls/ReportTextFields.h"
-#include "report/controls/lstPopup.h"
-#include "report/controls/modControls.h"
+#include "report/controls/ReportDropDown.h"
+#include "report/controls/ReportControls.h"
 
 namespace {
 
@@ -32,12 +32,12 @@ QString keyName(const QString& key) {
     return code < 32 || code == 127 ? QStringLiteral("#%1").arg(code) : key;
 }
 
-edtField* field(QWidget* window, const char* name, const char* text, int index) {
-    auto* f = new edtField(window);
+ReportTextField* field(QWidget* window, const char* name, const char* text, int index) {
+    auto* f = new ReportTextField(window);
     f->setObjectName(QLatin1String(name));
     f->setText(QLatin1String(text));
     f->setGeometry(20, 20 + index * 40, 260, 28);
-    modControls::SetTabIndex(f, index);
+    ReportControls::SetTabIndex(f, index);
     const QString n = QLatin1String(name);
     f->OnKeyDown = [n](const QString& key) {
         say(QStringLiteral("%1 OnKeyDown %2").arg(n, keyName(key)));
@@ -51,12 +51,12 @@ edtField* field(QWidget* window, const char* name, const char* text, int index) 
     return f;
 }
 
-btnPushButton* button(QWidget* window, const char* name, const char* caption, int index, int x) {
-    auto* b = new btnPushButton(window);
+ReportPushButton* button(QWidget* window, const char* name, const char* caption, int index, int x) {
+    auto* b = new ReportPushButton(window);
     b->setObjectName(QLatin1String(name));
     b->setText(QLatin1String(caption));
     b->setGeometry(x, 260, 100, 30);
-    modControls::SetTabIndex(b, index);
+    ReportControls::SetTabIndex(b, index);
     const QString n = QLatin1String(name);
     b->Action = [n] { say(QStringLiteral("%1 Action").arg(n)); };
     return b;
@@ -76,16 +76,16 @@ int main(int argc, char** argv) {
     field(&window, "B", "beta", 1);
     field(&window, "C", "gamma", 2);
 
-    auto* popup = new lstPopup(&window);
-    popup->setObjectName(QStringLiteral("lstChoice"));
+    auto* popup = new ReportDropDown(&window);
+    popup->setObjectName(QStringLiteral("ChoiceList"));
     popup->setGeometry(20, 140, 260, 28);
-    modControls::SetTabIndex(popup, 3);
+    ReportControls::SetTabIndex(popup, 3);
     popup->EnterStop = false;   // as the preview's layouts set it: Enter goes on to the buttons
     popup->OnCanChange = [](const ReportValue& oldKey, const ReportValue& newKey, bool&) {
-        say(QStringLiteral("lstChoice OnCanChange %1 > %2").arg(oldKey.toText(), newKey.toText()));
+        say(QStringLiteral("ChoiceList OnCanChange %1 > %2").arg(oldKey.toText(), newKey.toText()));
     };
     popup->OnKeyChanged = [popup] {
-        say(QStringLiteral("lstChoice OnKeyChanged %1 (%2)").arg(popup->Data_Key(-1).toText(), popup->Data_Caption(-1)));
+        say(QStringLiteral("ChoiceList OnKeyChanged %1 (%2)").arg(popup->Data_Key(-1).toText(), popup->Data_Caption(-1)));
     };
     popup->Data_Add(QStringLiteral("Apfel"), ReportValue(QStringLiteral("apple")), -1, false);
     popup->Data_Add(QStringLiteral("Birne"), ReportValue(QStringLiteral("pear")), -1, false);
@@ -93,14 +93,14 @@ int main(int argc, char** argv) {
     popup->Data_Add(QStringLiteral("Kirsche"), ReportValue(QStringLiteral("cherry")), -1, false);
     popup->Data_Add(QStringLiteral("Pflaume"), ReportValue(QStringLiteral("plum")), -1, false);
 
-    auto* check = new chkCheckBox(QStringLiteral("Editierbar"), &window);
-    check->setObjectName(QStringLiteral("chkEditable"));
+    auto* check = new ReportCheckBox(QStringLiteral("Editierbar"), &window);
+    check->setObjectName(QStringLiteral("EditableCheckBox"));
     check->setGeometry(20, 190, 200, 28);
-    modControls::SetTabIndex(check, 4);
+    ReportControls::SetTabIndex(check, 4);
     check->OnCanChange = [](bool oldValue, bool newValue, bool&) {
-        say(QStringLiteral("chkEditable OnCanChange %1 > %2").arg(oldValue).arg(newValue));
+        say(QStringLiteral("EditableCheckBox OnCanChange %1 > %2").arg(oldValue).arg(newValue));
     };
-    check->OnChange = [check] { say(QStringLiteral("chkEditable OnChange %1").arg(check->isChecked())); };
+    check->OnChange = [check] { say(QStringLiteral("EditableCheckBox OnChange %1").arg(check->isChecked())); };
 
     button(&window, "btnOK", "OK", 5, 180);
     button(&window, "btnCancel", "Abbrechen", 6, 300);

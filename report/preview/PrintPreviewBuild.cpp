@@ -1,0 +1,337 @@
+// Getting a report from the host, building it, receiving it once from the build timer,
+// cancelling and refreshing; and the report choice list that starts it all.
+//
+// One build, one delivery: getReport runs the build inside PreviewBuildTimer::Run; the report comes
+// back through ReceiveMessage from the event loop, once. A cancel only sets the cancel flag
+// and marks the timer: the build stops at its next test and unwinds, and then the report,
+// as far as it got, is delivered like any other. Nothing of a build is freed under it.
+
+#include <QCoreApplication>
+#include <QPushButton>
+#include <optional>
+#include <utility>
+
+#include "report/controls/ReportButtons.h"
+#include "report/controls/ReportDropDown.h"
+#include "report/document/ReportDocument.h"
+#include "report/elements/PrintGlobals.h"
+#include "report/forms/FormFileReport.h"
+#include "report/pages/ReportPage.h"
+#include "report/preview/DoubleClickCanvas.h"
+#include "report/preview/PreviewPageSwitch.h"
+#include "report/preview/PreviewWidgets.h"
+#include "report/preview/PrintPreview.h"
+#include "report/util/ReportYield.h"
+
+namespace {
+
+const QString& blankStoreKey() {
+    static const QString key = QStringLiteral("*-blank-*");
+    return key;
+}
+
+bool isNoReportName(const QString& name) { return name.isEmpty() || name == QLatin1String("-"); }
+
+// Runs an action when the scope ends, on every path.
+template <typename F>
+class PreviewScopeEnd {
+public:
+    explicit PreviewScopeEnd(F f) : mF(std::move(f)) {}
+    ~PreviewScopeEnd() { mF(); }
+    PreviewScopeEnd(const PreviewScopeEnd&) = delete;
+    PreviewScopeEnd& operator=(const PreviewScopeEnd&) = delete;
+
+private:
+    F mF;
+};
+
+// The controls as they are without a build: the cancel button gone, the host's buttons back,
+// the lists enabled, the page switch and the scroll bars at the start.
+void restoreControlsAfterBuild(PrintPreview& p) {
+    p.CancelReportCreateButton()->setVisible(false);
+    p.PrintAllButton()->setVisible(p.mPrintButtonVisible);
+    p.PrintCurrentPageButton()->setVisible(p.mPrintCurrentPageButtonVisible);
+    p.ModifyButton()->setVisible(p.mModifyButtonVisible);
+    p.ReportChoiceList()->setEnabled(true);
+    p.ZoomList()->setEnabled(true);
+    p.InputsPanel()->setEnabled(true);
+    p.set_ButtonEnable();
+    p.Set_PageItemInfo();
+    p.HorizontalScrollBar()->setValue(0);
+    p.VerticalScrollBar()->setValue(0);
+}
+
+}  // namespace
+
+void PrintPreview::Reset(const QString& name) {
+    mCurrentReport = nullptr;
+    Page = nullptr;
+    mPreviewPicture = QImage();
+    mPictureMemory = QImage();
+    PageSwitch()->setCount(0);
+    CurrentPage = 0;
+    restoreControlsAfterBuild(*this);
+    mFillReport = false;
+    Buffer_Fill();
+    mCurrentReportName = name;
+    Report_RefreshNeeded = false;
+    Report_IsBuilding = false;
+    PageSwitch()->bPageChange = false;
+    if (OnReportFinish) OnReportFinish();
+    CursorWait_Stop();
+}
+
+void PrintPreview::getReport(const QString& name) {
+    // Never a build inside another one, nor from an event that a running loop let through.
+    if (BuildOnStack() || !ReportYield::mayStart()) return;
+
+    mFillReport = true;
+    CursorWait_Start();
+    ShowEditableButton(false);
+    // Saving the inputs of the report shown walks its pages, and letting go of it frees them:
+    // both yield, as the build does. The host makes the new report outside such a loop.
+    std::optional<ReportYield::LoopScope> leaving(std::in_place);
+    Store_Save();
+
+    if (isNoReportName(name)) {
+        leaving.reset();
+        Reset(name);
+        return;
+    }
+
+    // The build runs with this preview on the stack from here on: a delete waits for it, and
+    // no second build starts inside it.
+    ++mBuildDepth;
+    const PreviewScopeEnd unwind([this] {
+        if (--mBuildDepth == 0 && mDeleteAfterBuild) deleteLater();
+    });
+
+    PrintGlobals::instance().gbPrint_CancelCreate = false;
+    PrintAllButton()->setVisible(false);
+    PrintCurrentPageButton()->setVisible(false);
+    ModifyButton()->setVisible(false);
+    ReportChoiceList()->setEnabled(false);
+    ZoomList()->setEnabled(false);
+    CancelReportCreateButton()->setVisible(true);
+    CancelReportCreateButton()->setEnabled(true);
+    InputsPanel()->setEnabled(false);
+    PageSwitch()->bPageChange = true;
+    PageSwitch()->setCount(0);
+    Report_IsBuilding = true;
+    Page = nullptr;
+    mBufferImage = QImage();
+    // The report shown so far goes before the next one is built: nothing may print or turn
+    // its pages meanwhile, and the new build reuses its memory instead of doubling it.
+    std::shared_ptr<ReportDocument> previous = std::exchange(mCurrentReport, nullptr);
+    update();
+
+    // Show the wait text before the build takes the thread.
+    if (isVisible()) ReportYield::yieldNow();
+    if (previous.use_count() == 1) previous->Pages_Release();
+    previous = nullptr;
+    leaving.reset();
+    if (mIsClosing) {
+        // Closed meanwhile: nothing more to build for this window.
+        mFillReport = false;
+        Report_IsBuilding = false;
+        PageSwitch()->bPageChange = false;
+        restoreControlsAfterBuild(*this);
+        CursorWait_Stop();
+        return;
+    }
+
+    // A timer of an earlier build that has not delivered yet stops here: one delivery each.
+    if (mCreateThread) {
+        mCreateThread->stop();
+        mCreateThread->deleteLater();
+    }
+    QPointer<PreviewBuildTimer> thread = new PreviewBuildTimer(this, this);
+    mCreateThread = thread;
+
+    std::shared_ptr<ReportDocument> report = OnReportBuild ? OnReportBuild(name) : nullptr;
+    if (thread) thread->mCurrentReport = report;
+
+    if (report && name != mCurrentReportName) {
+        Report_IsBuilding = false;
+        mFillReport = false;
+        mDoSelection = false;
+        Store_ActionLoad(ReportChoiceList()->Data_Key(-1).toText(), report.get());
+        mDoSelection = true;
+        mStore_getReportOnChange = false;
+        ReportDropDown* store = StoreList();
+        if (store->Data_Count() > 1 && !ReportKeyedRows::isKey(mStore_Selection))
+            store->Sel_Key(store->Data_Key(1), 0);
+        else if (store->Data_Count() > 1 && store->Data_PosOfKey(mStore_Selection) >= 0)
+            store->Sel_Key(mStore_Selection, 0);
+        else
+            store->Sel_First();
+        if (auto* form = dynamic_cast<FormFileReport*>(report.get())) form->Current_StoreID = Store_CurrentID();
+        mStore_getReportOnChange = true;
+        Report_IsBuilding = true;
+        mFillReport = true;
+    }
+
+    if (!thread || thread != mCreateThread) {
+        // The finish came while the host made the report: nothing more to build.
+        return;
+    }
+
+    // Escape anywhere in the window cancels while the build runs.
+    QCoreApplication::instance()->installEventFilter(this);
+    const PreviewScopeEnd unfilter([this] { QCoreApplication::instance()->removeEventFilter(this); });
+    ReportYield::LoopScope loop;
+    // Cancelled meanwhile, Run delivers without building.
+    thread->Run();
+}
+
+void PrintPreview::ReceiveMessage(std::shared_ptr<ReportDocument> report) {
+    // Only the build under way delivers; a stray timer of an earlier one is ignored.
+    if (!mCreateThread || mCreateThread->mCurrentReport != report) return;
+    mCurrentReport = report;
+    // The preview holds the report now; the timer lets go of it before it goes.
+    mCreateThread->mCurrentReport = nullptr;
+    mCreateThread->deleteLater();
+    mCreateThread = nullptr;
+    CursorWait_Stop();
+    if (mIsClosing) return;
+
+    CancelReportCreateButton()->setVisible(false);
+    if (!report) mCurrentReport = std::make_shared<ReportDocument>(ContainerLink());
+    // The new report takes over the check box's state before its first page is drawn, so the
+    // page is drawn once. A fresh report already in that state has nothing to save or redraw.
+    if (mCurrentReport->Enable_UserEditable() != ShowEditableCheckBox()->isChecked())
+        setEnable_UserEditable(ShowEditableCheckBox()->isChecked());
+    if (report) {
+        PageSwitch()->setCount(report->Page_Count);
+        if (report->Page_Count > 0) {
+            CurrentPage = -1;
+            GoTo_Page(1, true);
+            PageCanvas()->setFocus();
+        } else {
+            CurrentPage = 0;
+            Buffer_Fill();
+        }
+        report->Name = ReportChoiceList()->Data_Key(-1).toText();
+        report->Title = Report_Title();
+    } else {
+        CurrentPage = 0;
+        Buffer_Fill();
+    }
+    mFillReport = false;
+    restoreControlsAfterBuild(*this);
+    // The inputs bar and its button are never shown in this program (ShowEditableButton and
+    // Show_InputsPanel do nothing): asking the report for editable fields here would walk every
+    // page of it before page 1 shows, so it is asked where the answer is used.
+    mCurrentReportName = ReportChoiceList()->Data_Key(-1).toText();
+    Zoom_Preview(ZoomList()->Data_Caption(-1), false);
+    Report_RefreshNeeded = false;
+    Report_IsBuilding = false;
+    PageSwitch()->bPageChange = false;
+    if (mInputsPanelShowing) {
+        const bool blank = StoreList()->Data_Key(-1).toText().compare(blankStoreKey(), Qt::CaseInsensitive) == 0;
+        ShowEditableCheckBox()->setText(mCanEditElements || blank ? QStringLiteral(" Show editable fields")
+                                                              : QStringLiteral(" Show fields"));
+    }
+    CursorWait_Stop();
+    if (OnReportFinish) OnReportFinish();
+}
+
+void PrintPreview::Report_Cancel() {
+    PrintGlobals::instance().gbPrint_CancelCreate = true;
+    update();
+    CancelReportCreateButton()->setEnabled(false);
+    CancelReportCreateButton()->repaint();
+    // Only marks the timer: the build unwinds first, then the report comes once.
+    if (mCreateThread) mCreateThread->Terminate();
+}
+
+void PrintPreview::Report_Refresh(bool force) {
+    if (Report_IsBuilding) return;
+    if (!force) {
+        if (!Report_RefreshNeeded) return;
+        mCurrentReportName.clear();
+    }
+    ReportDropDown* list = ReportChoiceList();
+    if (list->Data_Count() > 0) {
+        if (!mCurrentReportName.isEmpty() && list->Data_PosOfKey(mCurrentReportName) >= 0)
+            getReport(mCurrentReportName);
+        else
+            getReport(list->Data_Key(-1).toText());
+    } else {
+        getReport(QString());
+    }
+}
+
+void PrintPreview::Report_Modify() {
+    if (OnReportModify) OnReportModify();
+}
+
+QString PrintPreview::Report_Name() const {
+    return mCurrentReportName == QLatin1String("-") ? QString() : mCurrentReportName;
+}
+
+QString PrintPreview::Report_Title() const {
+    if (!mCurrentReport || ReportChoiceList()->currentIndex() < 0) return QString();
+    return ReportChoiceList()->Data_Caption(-1);
+}
+
+bool PrintPreview::Report_MultiPages(qint64 pageId) const {
+    if (!mCurrentReport) return false;
+    qint64 count = 0;
+    for (qint64 n = 1; n <= mCurrentReport->Page_Count; ++n) {
+        const std::shared_ptr<ReportPage> page = mCurrentReport->Page_Get(n);
+        if (page && page->CurrentPageID() == pageId && ++count > 1) return true;
+    }
+    return false;
+}
+
+void PrintPreview::ReportCreate_addPage(qint64 pageCount) { PageSwitch()->setCount(pageCount); }
+
+// ---- the report choice list --------------------------------------------------------------------
+
+void PrintPreview::Choice_Append(const QString& caption, const QString& key) {
+    mDoSelection = false;
+    ReportChoiceList()->Data_Add(caption, key, -1, false);
+    mDoSelection = true;
+}
+
+void PrintPreview::Choice_AppendSeparator() {
+    mDoSelection = false;
+    ReportChoiceList()->Data_AddSeparator(-1, false);
+    mDoSelection = true;
+}
+
+void PrintPreview::Choice_ClearReports() { ReportChoiceList()->Data_Clear(false); }
+
+qint64 PrintPreview::Choice_Count() const { return ReportChoiceList()->Data_Count(); }
+
+void PrintPreview::Choice_DeleteReport(const QString& key) { ReportChoiceList()->Data_DeleteByKey(key); }
+
+void PrintPreview::Choice_Load() {
+    if (OnChoiceLoad) OnChoiceLoad();
+}
+
+qint64 PrintPreview::Choice_PosOfName(const QString& key) const { return ReportChoiceList()->Data_PosOfKey(key); }
+
+void PrintPreview::Choice_Sel(const QString& key, bool build) {
+    mBuildReport = build;
+    ReportChoiceList()->Sel_Key(key, 0);
+    mBuildReport = true;
+}
+
+bool PrintPreview::ReportChoiceList_MouseWheel(ReportDropDown*, qint64, qint64, qint64, qint64) { return true; }
+
+void PrintPreview::ReportChoiceList_OnKeyChanged(ReportDropDown* sender) {
+    if (!mDoSelection) return;
+    const QString key = sender->Data_Key(-1).toText();
+    if (mBuildReport) {
+        getReport(key);
+    } else {
+        mCurrentReportName = key;
+        Report_RefreshNeeded = true;
+    }
+}
+
+void PrintPreview::ReportChoiceList_OnCanChange(ReportDropDown*, const ReportValue&, const ReportValue&, bool& allow) {
+    allow = mDoSelection && !mFillReport;
+}

@@ -1,0 +1,153 @@
+// Printing and saving from the preview: the preview picks the target (a page, a file), checks
+// that there is something to send, lets the saved inputs be kept (Store_Save) and hands the
+// work to the report. It draws nothing and writes no file itself.
+//
+// Targets: a file the host set (PDF_File, Text_File) is taken as chosen. While none is set the
+// default file follows the title of the moment, cleaned so that it stays in the Documents
+// folder; a default file that exists already is replaced only after the user said yes.
+//
+// A failure is told once, here, through UiService; the answer goes back to the caller, who
+// shows nothing more. A cancelled printer dialog or a "no" says nothing. The PDF is opened
+// afterwards only when it was written (the writer hands it to the platform's launcher).
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "platform/Exceptions.h"
+#include "platform/UiService.h"
+#include "report/document/ReportDocument.h"
+#include "report/preview/PreviewFiles.h"
+#include "report/preview/PrintPreview.h"
+
+namespace {
+
+const QString kPrintTitle = QStringLiteral("Drucken");
+const QString kPdfTitle = QStringLiteral("Als PDF speichern");
+const QString kFormTitle = QStringLiteral("Formulardatei speichern");
+
+// Tells a failure once; a save that lost characters on the way says so too.
+ReportOutcome tellPrintOutcome(QWidget* parent, const QString& title, const ReportOutcome& outcome) {
+    if (outcome.isFailed()) {
+        const QString text =
+            outcome.message.isEmpty() ? QStringLiteral("Der Vorgang ist fehlgeschlagen.") : outcome.message;
+        UiService::instance().showMessage(parent, title, text, QString(), MessageBoxRequest::Warning);
+    } else if (outcome.isDone() && !outcome.message.isEmpty()) {
+        UiService::instance().showMessage(parent, title, outcome.message, QString(), MessageBoxRequest::Information);
+    }
+    return outcome;
+}
+
+// The target of a save, or the reason there is none. A default target that exists is
+// replaced only after a yes; a target the host set is taken as it is.
+struct SaveTarget {
+    FolderItem file;
+    ReportOutcome refusal = ReportOutcome::done();
+};
+
+SaveTarget checkedTarget(QWidget* parent, const QString& title, const FolderItem& file, bool chosenByHost) {
+    if (file.isNone())
+        return {file, ReportOutcome::failed(QStringLiteral("Es gibt keinen Ordner für Dokumente, in den die Datei "
+                                                           "gespeichert werden könnte."))};
+    if (chosenByHost) return {file};
+    const QFileInfo info(file.path());
+    if (!info.exists() && !info.isSymLink()) return {file};
+    const bool replace = UiService::instance().askYesNo(
+        parent, title, QStringLiteral("Die Datei „%1“ gibt es schon. Soll sie ersetzt werden?").arg(file.name()),
+        QDir::toNativeSeparators(file.parent().path()), false);
+    return {file, replace ? ReportOutcome::done() : ReportOutcome::cancelled()};
+}
+
+}  // namespace
+
+FolderItem PrintPreview::PDF_File() const {
+    if (!mPDF_File.isNone()) return mPDF_File;
+    return PreviewFiles::inDocuments(PreviewFiles::pdfFileName(Report_Title()));
+}
+
+void PrintPreview::setPDF_File(const FolderItem& file) { mPDF_File = file; }
+
+FolderItem PrintPreview::Text_File() const {
+    if (!mText_File.isNone()) return mText_File;
+    return PreviewFiles::inDocuments(PreviewFiles::textFileName(Report_Title()));
+}
+
+void PrintPreview::setText_File(const FolderItem& file) { mText_File = file; }
+
+ReportOutcome PrintPreview::PDF_Save_AllPages() {
+    if (!mCurrentReport) return ReportOutcome::done();
+    Store_Save();
+    if (!mCurrentReport) return ReportOutcome::done();  // the store may let the report go
+    const SaveTarget target = checkedTarget(this, kPdfTitle, PDF_File(), !mPDF_File.isNone());
+    if (!target.refusal.isDone()) return tellPrintOutcome(this, kPdfTitle, target.refusal);
+    const std::shared_ptr<ReportDocument> report = mCurrentReport;
+    return tellPrintOutcome(this, kPdfTitle,
+                            report->PDF_Save_AllPages(target.file, PDF_Compress, PDF_LaunchFileAfterSaving,
+                                                      PDF_EmbededFont, false, true));
+}
+
+ReportOutcome PrintPreview::PDF_Save_CurrentPage() {
+    // Page 0 would save every page: only a page the report holds is saved.
+    return PDF_Save_Page(CurrentPage);
+}
+
+ReportOutcome PrintPreview::PDF_Save_Page(qint64 page) {
+    if (!mCurrentReport) return ReportOutcome::done();
+    Store_Save();
+    if (!mCurrentReport || page < 1 || page > mCurrentReport->Page_Count) return ReportOutcome::done();
+    const SaveTarget target = checkedTarget(this, kPdfTitle, PDF_File(), !mPDF_File.isNone());
+    if (!target.refusal.isDone()) return tellPrintOutcome(this, kPdfTitle, target.refusal);
+    const std::shared_ptr<ReportDocument> report = mCurrentReport;
+    return tellPrintOutcome(this, kPdfTitle,
+                            report->PDF_Save_Page(target.file, PDF_Compress, PDF_LaunchFileAfterSaving, page,
+                                                  PDF_EmbededFont, true));
+}
+
+ReportOutcome PrintPreview::PDF_Save_ByPageFileName(bool ignoreSubFolders, QStringList* createdFiles,
+                                                       QStringList* replacedFiles) {
+    if (!mCurrentReport) return ReportOutcome::done();
+    Store_Save();
+    if (!mCurrentReport) return ReportOutcome::done();
+    // PDF_File names the folder here; the export checks it and tells what it could not write.
+    const std::shared_ptr<ReportDocument> report = mCurrentReport;
+    return tellPrintOutcome(this, kPdfTitle,
+                            report->PDF_Save_ByPageFileName(PDF_File(), PDF_Compress, PDF_EmbededFont,
+                                                            ignoreSubFolders, createdFiles, replacedFiles, false,
+                                                            true));
+}
+
+ReportOutcome PrintPreview::Print_AllPages(bool showPrinterDialog) {
+    if (!mCurrentReport || mCurrentReport->Page_Count <= 0) return ReportOutcome::done();
+    Store_Save();
+    if (!mCurrentReport) return ReportOutcome::done();
+    const std::shared_ptr<ReportDocument> report = mCurrentReport;
+    return tellPrintOutcome(this, kPrintTitle, report->Print_AllPages(showPrinterDialog));
+}
+
+ReportOutcome PrintPreview::Print_CurrentPage(bool showPrinterDialog) {
+    return Print_Page(CurrentPage, showPrinterDialog);
+}
+
+ReportOutcome PrintPreview::Print_Page(qint64 page, bool showPrinterDialog) {
+    if (!mCurrentReport) return ReportOutcome::done();
+    Store_Save();
+    // A page the report does not hold (0 or below) prints nothing there.
+    if (!mCurrentReport || page > mCurrentReport->Page_Count) return ReportOutcome::done();
+    const std::shared_ptr<ReportDocument> report = mCurrentReport;
+    return tellPrintOutcome(this, kPrintTitle, report->Print_Page(page, showPrinterDialog));
+}
+
+namespace {
+
+ReportOutcome saveReportText(PrintPreview& preview, qint64 page) {
+    const std::shared_ptr<ReportDocument> report = preview.Report();
+    if (!report) throw NilObjectException(QStringLiteral("PrintPreview.SaveAsText: no report"));
+    const SaveTarget target = checkedTarget(&preview, kFormTitle, preview.Text_File(), !preview.mText_File.isNone());
+    if (!target.refusal.isDone()) return tellPrintOutcome(&preview, kFormTitle, target.refusal);
+    return tellPrintOutcome(&preview, kFormTitle, report->saveAsText(target.file, page, false));
+}
+
+}  // namespace
+
+ReportOutcome PrintPreview::SaveAsText_All() { return saveReportText(*this, 0); }
+
+ReportOutcome PrintPreview::SaveAsText_CurrentPage() { return saveReportText(*this, CurrentPage); }
