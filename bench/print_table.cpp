@@ -30,7 +30,7 @@
 #include "bench/support/WidgetBenchMain.h"
 #include "platform/db/RecordSet.h"
 #include "platform/db/SQLite3Database.h"
-#include "printing/CReport_SQLSelect.h"
+#include "printing/QueryReport.h"
 #include "printing/TableCells.h"
 #include "report/elements/PrintGlobals.h"
 #include "report/elements/ReportPicture.h"
@@ -148,7 +148,7 @@ struct Fixture {
         measure(name, rows, pdf, [&] {
             auto options = std::make_shared<PlainPrintOptions>();
             options->options.db = db.get();
-            CReport_SQLSelect report(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table)), QLatin1String(table),
+            QueryReport report(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table)), QLatin1String(table),
                                      options);
             if (!report.Execute().isDone() || !report.mFailureText.isEmpty()) qFatal("bench build");
             if (!report.PDF_Save_AllPages(FolderItem::fromNative(pdf), true, false, false, false, false).isDone())

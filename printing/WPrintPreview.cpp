@@ -10,8 +10,8 @@
 #include "app/dialogs/DialogKit.h"
 #include "platform/Exceptions.h"
 #include "platform/UiService.h"
-#include "printing/CReport_MultiReport.h"
-#include "printing/CReport_SQLSelect.h"
+#include "printing/MultiReport.h"
+#include "printing/QueryReport.h"
 #include "printing/PrintToolbar.h"
 #include "printing/ReportStatement.h"
 #include "printing/WPrint.h"
@@ -41,56 +41,56 @@ void WPrintPreview::Layout() {
     layout->setSpacing(0);
     PrintPreviewToolbar = new PrintToolbar(this);
     layout->addWidget(PrintPreviewToolbar);
-    cntReportPreview = new PrintPreview(this);
-    cntReportPreview->CurrentPage = 0;
-    cntReportPreview->PDF_Compress = false;
-    cntReportPreview->PDF_EmbededFont = false;
-    cntReportPreview->PDF_LaunchFileAfterSaving = false;
-    cntReportPreview->Report_RefreshNeeded = false;
-    cntReportPreview->showSaveMenu = false;
-    cntReportPreview->Store_Save_ShowQuestion = false;
-    cntReportPreview->setFocusPolicy(Qt::NoFocus);
-    layout->addWidget(cntReportPreview, 1);
+    ReportPreview = new PrintPreview(this);
+    ReportPreview->CurrentPage = 0;
+    ReportPreview->PDF_Compress = false;
+    ReportPreview->PDF_EmbededFont = false;
+    ReportPreview->PDF_LaunchFileAfterSaving = false;
+    ReportPreview->Report_RefreshNeeded = false;
+    ReportPreview->showSaveMenu = false;
+    ReportPreview->Store_Save_ShowQuestion = false;
+    ReportPreview->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(ReportPreview, 1);
     // The container's own 847 x 535 below the toolbar.
     resize(847, 535 + PrintPreviewToolbar->sizeHint().height());
-    cntReportPreview->Open = [this] { cntReportPreview_Open(); };
-    cntReportPreview->OnReportBuild = [this](const QString& name) { return cntReportPreview_OnReportBuild(name); };
+    ReportPreview->Open = [this] { ReportPreview_Open(); };
+    ReportPreview->OnReportBuild = [this](const QString& name) { return ReportPreview_OnReportBuild(name); };
     PrintPreviewToolbar->Action = [this](ToolButton& item) { PrintPreviewToolbar_Action(item); };
     DialogKit::centreOnScreen(this);
 }
 
 // ---- the report -------------------------------------------------------------------------------
 
-void WPrintPreview::cntReportPreview_Open() {
-    cntReportPreview->Choice_ClearReports();
+void WPrintPreview::ReportPreview_Open() {
+    ReportPreview->Choice_ClearReports();
     mCount = mPrint.selName.size() - 1;
     if (mCount == -1) return;
     if (mCount != 0) {
-        cntReportPreview->Choice_Append(QString::fromLatin1(kMultiReport), QString::fromLatin1(kMultiReport));
+        ReportPreview->Choice_Append(QString::fromLatin1(kMultiReport), QString::fromLatin1(kMultiReport));
         return;
     }
     mName = mPrint.selName.value(0);
     mSQL = mPrint.selSQL.value(0);
-    cntReportPreview->Choice_Append(mName, mName);
+    ReportPreview->Choice_Append(mName, mName);
 }
 
-std::shared_ptr<ReportDocument> WPrintPreview::cntReportPreview_OnReportBuild(const QString&) {
-    if (mCount == 0) return std::make_shared<CReport_SQLSelect>(mSQL, mName);
-    auto multi = std::make_shared<CReport_MultiReport>();
+std::shared_ptr<ReportDocument> WPrintPreview::ReportPreview_OnReportBuild(const QString&) {
+    if (mCount == 0) return std::make_shared<QueryReport>(mSQL, mName);
+    auto multi = std::make_shared<MultiReport>();
     for (qint64 i = 0; i <= mCount; ++i) {
         // Read afresh from the print window in each pass.
         mName = mPrint.selName.value(int(i));
         mSQL = mPrint.selSQL.value(int(i));
-        multi->Reports.push_back(std::make_shared<CReport_SQLSelect>(mSQL, mName));
+        multi->Reports.push_back(std::make_shared<QueryReport>(mSQL, mName));
     }
     return multi;
 }
 
 bool WPrintPreview::RebuildWhenDataChanged() {
-    if (!cntReportPreview->Report() || cntReportPreview->Report_IsBuilding || cntReportPreview->mFillReport) return false;
+    if (!ReportPreview->Report() || ReportPreview->Report_IsBuilding || ReportPreview->mFillReport) return false;
     Database* db = mPrint.db;
     if (!db || !ReportReading::For(*db)->dataChangedSinceBuild()) return false;
-    cntReportPreview->Report_Refresh(true);
+    ReportPreview->Report_Refresh(true);
     UiService::instance().showMessage(this, QStringLiteral("Print Preview"),
                                       QStringLiteral("The data changed since the report was made."),
                                       QStringLiteral("The report has been made again from the data as it is now."));
@@ -118,23 +118,23 @@ void WPrintPreview::PrintPreviewToolbar_Action(const ToolButton& item) {
     const bool sends = is("Print") || is("PrintCurrentPage") || is("SaveAsPDF");
     if (sends && !SaysWhyNothingToSend()) return;
     // The preview tells the user itself when printing or saving fails.
-    if (is("Print")) cntReportPreview->Print_AllPages(true);
-    else if (is("PrintCurrentPage")) cntReportPreview->Print_CurrentPage(true);
+    if (is("Print")) ReportPreview->Print_AllPages(true);
+    else if (is("PrintCurrentPage")) ReportPreview->Print_CurrentPage(true);
     else if (is("SaveAsPDF")) SaveAsPDF();
-    else if (is("PrevPage")) cntReportPreview->GoTo_PreviousPage(true);
-    else if (is("NextPage")) cntReportPreview->GoTo_NextPage(true);
-    else if (is("CancelPreview")) cntReportPreview->Report_Cancel();
-    else if (is("ClosePreview")) cntReportPreview->window()->close();
+    else if (is("PrevPage")) ReportPreview->GoTo_PreviousPage(true);
+    else if (is("NextPage")) ReportPreview->GoTo_NextPage(true);
+    else if (is("CancelPreview")) ReportPreview->Report_Cancel();
+    else if (is("ClosePreview")) ReportPreview->window()->close();
 }
 
 bool WPrintPreview::SaysWhyNothingToSend() {
     QString why;
-    if (cntReportPreview->Report_IsBuilding || cntReportPreview->mFillReport)
+    if (ReportPreview->Report_IsBuilding || ReportPreview->mFillReport)
         why = QStringLiteral("The report is still being made. Wait until its first page shows, or press Cancel "
                              "to keep the pages made so far.");
-    else if (!cntReportPreview->Report())
+    else if (!ReportPreview->Report())
         why = QStringLiteral("There is no report to print or save: no rows were chosen in the print window.");
-    else if (cntReportPreview->Report()->Page_Count <= 0)
+    else if (ReportPreview->Report()->Page_Count <= 0)
         why = QStringLiteral("The report has no pages, so there is nothing to print or save.");
     if (why.isEmpty()) return true;
     UiService::instance().showMessage(this, QStringLiteral("Print Preview"), why, QString(),
@@ -148,12 +148,12 @@ void WPrintPreview::SaveAsPDF() {
     const auto pdf = PdfFileTypes::PDF();
     if (!pdf) throwNilObject("PdfFileTypes::PDF");
     const QString file = UiService::instance().chooseSaveFile(
-        this, QStringLiteral("PDF"), SuggestedPDFPath(cntReportPreview->Report_Title()), pdf->qtFilter());
+        this, QStringLiteral("PDF"), SuggestedPDFPath(ReportPreview->Report_Title()), pdf->qtFilter());
     if (file.isEmpty()) return;
-    cntReportPreview->PDF_Compress = true;
-    cntReportPreview->setPDF_File(FolderItem::fromNative(file));
-    cntReportPreview->PDF_LaunchFileAfterSaving = true;
-    cntReportPreview->PDF_Save_AllPages();
+    ReportPreview->PDF_Compress = true;
+    ReportPreview->setPDF_File(FolderItem::fromNative(file));
+    ReportPreview->PDF_LaunchFileAfterSaving = true;
+    ReportPreview->PDF_Save_AllPages();
 }
 
 QString WPrintPreview::SuggestedPDFName(const QString& title) {

@@ -40,10 +40,10 @@ public:
     ~WPrintPreview() override;
 
     // The container's Open: fills its report choice from the print window's rows.
-    void cntReportPreview_Open();
+    void ReportPreview_Open();
     // The container's build request: the report for the rows, not yet built. name is not
     // looked at; the row count read at Open decides.
-    std::shared_ptr<ReportDocument> cntReportPreview_OnReportBuild(const QString& name);
+    std::shared_ptr<ReportDocument> ReportPreview_OnReportBuild(const QString& name);
     // A toolbar item pressed: its name (letter case ignored) chooses the action.
     void PrintPreviewToolbar_Action(const ToolButton& item);
     // The Save As PDF sequence: the save dialog, then all pages into the chosen file.
@@ -67,7 +67,7 @@ public:
     QString mName;
     QString mSQL;
 
-    PrintPreview* cntReportPreview = nullptr;
+    PrintPreview* ReportPreview = nullptr;
     PrintToolbar* PrintPreviewToolbar = nullptr;
 
 protected:

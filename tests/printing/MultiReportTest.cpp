@@ -1,9 +1,9 @@
 // The multi report joins its query reports' pages, fills its own pages from theirs when they
 // are needed, reads one state of the data for all of them and stops when cancelled.
 
-#include "printing/CReport_MultiReport.h"
+#include "printing/MultiReport.h"
 
-#include "printing/CReport_SQLSelect.h"
+#include "printing/QueryReport.h"
 #include "printing/PrintOptions.h"
 #include "printing/ReportStatement.h"
 #include "report/elements/PrintGlobals.h"
@@ -31,19 +31,19 @@ QString threeTables() {
 }
 
 // A query report that runs `before` as its build starts.
-class HookedQueryReport : public CReport_SQLSelect {
+class HookedQueryReport : public QueryReport {
 public:
-    using CReport_SQLSelect::CReport_SQLSelect;
+    using QueryReport::QueryReport;
     std::function<void()> before;
 
 protected:
     void Build() override {
         if (before) before();
-        CReport_SQLSelect::Build();
+        QueryReport::Build();
     }
 };
 
-class MultiReport : public TableReportTest {
+class MultiReportTest : public TableReportTest {
 protected:
     void SetUp() override {
         TableReportTest::SetUp();
@@ -69,13 +69,13 @@ protected:
     std::shared_ptr<const PrintOptions> options;
 };
 
-TEST_F(MultiReport, ThreeRowsGiveTheSumOfTheirPagesEachWithItsOwnReportsLook) {
+TEST_F(MultiReportTest, ThreeRowsGiveTheSumOfTheirPagesEachWithItsOwnReportsLook) {
     const qint64 alone[] = {pagesAlone("one"), pagesAlone("two"), pagesAlone("three")};
     ASSERT_EQ(alone[0], 1);
     ASSERT_GT(alone[1], 1);
     ASSERT_GT(alone[2], alone[1]);
 
-    CReport_MultiReport multi(options);
+    MultiReport multi(options);
     for (const char* table : {"one", "two", "three"}) multi.Reports.push_back(query(table));
     EXPECT_TRUE(multi.Execute().isDone());
     ASSERT_EQ(multi.Page_Count, alone[0] + alone[1] + alone[2]);
@@ -86,7 +86,7 @@ TEST_F(MultiReport, ThreeRowsGiveTheSumOfTheirPagesEachWithItsOwnReportsLook) {
         for (qint64 j = 1; j <= alone[k]; ++j) {
             ++number;
             SCOPED_TRACE(number);
-            const CReport_MultiReport::Source source = multi.PageSource(number);
+            const MultiReport::Source source = multi.PageSource(number);
             EXPECT_EQ(source.report, k);
             EXPECT_EQ(source.page, j);
             const std::shared_ptr<ReportPage> page = multi.Page_Get(number);
@@ -102,11 +102,11 @@ TEST_F(MultiReport, ThreeRowsGiveTheSumOfTheirPagesEachWithItsOwnReportsLook) {
     EXPECT_EQ(multi.PageSource(number + 1).report, -1);
 }
 
-TEST_F(MultiReport, APageTakesItsReportsElementsWhenFilledAndFewPagesKeepThem) {
-    CReport_MultiReport multi(options);
+TEST_F(MultiReportTest, APageTakesItsReportsElementsWhenFilledAndFewPagesKeepThem) {
+    MultiReport multi(options);
     for (const char* table : {"one", "two", "three"}) multi.Reports.push_back(query(table));
     multi.Execute();
-    ASSERT_GT(multi.Page_Count, CReport_Orvane::kKeptPages);
+    ASSERT_GT(multi.Page_Count, DatabaseReport::kKeptPages);
 
     const std::shared_ptr<ReportPage> second = multi.Page_Get(2);
     const std::shared_ptr<ReportPage> source = multi.Reports[1]->Page_Get(1);
@@ -118,7 +118,7 @@ TEST_F(MultiReport, APageTakesItsReportsElementsWhenFilledAndFewPagesKeepThem) {
     for (qint64 n = 1; n <= multi.Page_Count; ++n) multi.Page_Get(n)->Element_Count();
     qint64 filled = 0;
     for (qint64 n = 1; n <= multi.Page_Count; ++n) filled += multi.Page_Get(n)->isFilled() ? 1 : 0;
-    EXPECT_LE(filled, CReport_Orvane::kKeptPages);
+    EXPECT_LE(filled, DatabaseReport::kKeptPages);
     EXPECT_TRUE(multi.Page_Get(multi.Page_Count)->isFilled());
 }
 
@@ -139,7 +139,7 @@ private:
     qint64 mCancelAt;
 };
 
-TEST_F(MultiReport, CancelStopsTheMultiReportAndTheQueryReportItIsBuilding) {
+TEST_F(MultiReportTest, CancelStopsTheMultiReportAndTheQueryReportItIsBuilding) {
     const qint64 first = pagesAlone("one");
     const qint64 secondAlone = pagesAlone("two");
     // The cancel comes as the second report starts, and while it lays out its pages.
@@ -148,36 +148,36 @@ TEST_F(MultiReport, CancelStopsTheMultiReportAndTheQueryReportItIsBuilding) {
         PrintGlobals::instance().gbPrint_CancelCreate = false;
         auto cancelling = std::make_shared<CancellingQueryReport>("two", cancelAt, options);
         auto three = query("three");
-        CReport_MultiReport multi(options);
+        MultiReport multi(options);
         multi.Reports = {query("one"), cancelling, three};
         EXPECT_TRUE(multi.Execute().isCancelled());
 
         EXPECT_EQ(multi.Page_Count, first);              // no page of the cancelled report taken over
         EXPECT_LE(cancelling->Page_Count, cancelAt);     // the query report stopped by its own tests
         EXPECT_LT(cancelling->Page_Count, secondAlone);
-        EXPECT_TRUE(three->esTitles.isEmpty());          // the third was never started
-        EXPECT_EQ(three->eiRun, 0);
+        EXPECT_TRUE(three->mTitles.isEmpty());          // the third was never started
+        EXPECT_EQ(three->mBuildCount, 0);
         EXPECT_EQ(three->Page_Count, 0);
         EXPECT_FALSE(file.db.InTransaction());
     }
 }
 
-TEST_F(MultiReport, AllReportsReadOneStateOfTheData) {
+TEST_F(MultiReportTest, AllReportsReadOneStateOfTheData) {
     // In WAL mode another program can write while a build reads; the build keeps its state.
     file.tool("PRAGMA journal_mode=WAL;");
-    CReport_MultiReport multi(options);
+    MultiReport multi(options);
     auto one = query("one");
     auto three = query("three");
     one->before = [&] { file.tool("INSERT INTO three VALUES (999, 'late');"); };
     multi.Reports = {one, query("two"), three};
     multi.Execute();
-    EXPECT_EQ(three->eiRowCount, 110);
+    EXPECT_EQ(three->mRowsCounted, 110);
     EXPECT_EQ(file.tool("SELECT count(*) FROM three;").trimmed(), "111");
     EXPECT_TRUE(ReportReading::For(file.db)->dataChangedSinceLastRun());
 }
 
-TEST_F(MultiReport, SavedAsPdfEveryPageInOrderWithTheFirstAndLastRows) {
-    CReport_MultiReport multi(options);
+TEST_F(MultiReportTest, SavedAsPdfEveryPageInOrderWithTheFirstAndLastRows) {
+    MultiReport multi(options);
     for (const char* table : {"one", "two", "three"}) multi.Reports.push_back(query(table));
     ASSERT_TRUE(multi.Execute().isDone());
     const QString pdf = dir.file("multi.pdf");
@@ -194,8 +194,8 @@ TEST_F(MultiReport, SavedAsPdfEveryPageInOrderWithTheFirstAndLastRows) {
     EXPECT_TRUE(last.contains("three 110")) << last.toStdString();
 }
 
-TEST_F(MultiReport, AnExportRunsEachReportsStatementOnceAndHoldsNothingAfter) {
-    CReport_MultiReport multi(options);
+TEST_F(MultiReportTest, AnExportRunsEachReportsStatementOnceAndHoldsNothingAfter) {
+    MultiReport multi(options);
     for (const char* table : {"one", "two", "three"}) multi.Reports.push_back(query(table));
     ASSERT_TRUE(multi.Execute().isDone());
     ASSERT_GT(multi.Reports[2]->Page_Count, 2);
@@ -210,11 +210,11 @@ TEST_F(MultiReport, AnExportRunsEachReportsStatementOnceAndHoldsNothingAfter) {
     file.tool("DELETE FROM three;");  // no lock left behind
 }
 
-TEST_F(MultiReport, NoReportsGiveNoPages) {
-    CReport_MultiReport multi(options);
+TEST_F(MultiReportTest, NoReportsGiveNoPages) {
+    MultiReport multi(options);
     EXPECT_TRUE(multi.Execute().isDone());
     EXPECT_EQ(multi.Page_Count, 0);
-    EXPECT_EQ(multi.eiRun, 0);  // no set-up either
+    EXPECT_EQ(multi.mBuildCount, 0);  // no set-up either
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST(PrintPdfScripts, ATableOfMixedScriptsSavedAsPdfReadsBackExactly) {
         clock.start();
         do {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        } while ((preview->cntReportPreview->mFillReport || preview->cntReportPreview->Report_IsBuilding) &&
+        } while ((preview->ReportPreview->mFillReport || preview->ReportPreview->Report_IsBuilding) &&
                  clock.elapsed() < 20000);
         preview->PrintPreviewToolbar_Action(*preview->PrintPreviewToolbar->SaveAsPDF);
         preview->close();

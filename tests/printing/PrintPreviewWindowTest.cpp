@@ -17,8 +17,8 @@
 #include "app/core/FileTypes.h"
 #include "platform/SystemLauncher.h"
 #include "platform/db/NimbraServer.h"
-#include "printing/CReport_MultiReport.h"
-#include "printing/CReport_SQLSelect.h"
+#include "printing/MultiReport.h"
+#include "printing/QueryReport.h"
 #include "printing/PrintToolbar.h"
 #include "printing/WPrint.h"
 #include "printing/WPrintPreview.h"
@@ -83,7 +83,7 @@ struct PreviewFixture {
             EXPECT_NE(preview, nullptr);
             if (!preview) return int(QDialog::Rejected);
             preview->show();
-            settlePreview(preview->cntReportPreview);
+            settlePreview(preview->ReportPreview);
             look(*preview);
             preview->close();
             return int(QDialog::Rejected);
@@ -117,20 +117,20 @@ TEST(PrintWindowPreview, OneChoiceForTheChosenRows) {
         f.printWith([&c, &f](WPrintPreview& preview) {
             EXPECT_EQ(preview.mCount, c.count) << c.rows.join(",").toStdString();
             QStringList choices;
-            const ReportDropDown* list = preview.cntReportPreview->ReportChoiceList();
-            for (qint64 i = 0; i < preview.cntReportPreview->Choice_Count(); ++i) {
+            const ReportDropDown* list = preview.ReportPreview->ReportChoiceList();
+            for (qint64 i = 0; i < preview.ReportPreview->Choice_Count(); ++i) {
                 EXPECT_EQ(list->Data_Key(i).toText(), list->Data_Caption(i));
                 choices << list->Data_Caption(i);
             }
             EXPECT_EQ(choices, c.choices) << c.rows.join(",").toStdString();
             // A choice is built and shown at once; with none there is no report.
-            EXPECT_EQ(preview.cntReportPreview->Report() != nullptr, !c.choices.isEmpty());
-            EXPECT_EQ(preview.cntReportPreview->Report_Title(), c.choices.value(0));
+            EXPECT_EQ(preview.ReportPreview->Report() != nullptr, !c.choices.isEmpty());
+            EXPECT_EQ(preview.ReportPreview->Report_Title(), c.choices.value(0));
             if (c.count == 0) {
                 EXPECT_EQ(preview.mName, c.rows[0]);
                 EXPECT_EQ(preview.mSQL, f.print->selSQL.value(0));
                 // One query report: the row's statement first, its name as the title.
-                const auto query = std::dynamic_pointer_cast<CReport_SQLSelect>(preview.cntReportPreview->Report());
+                const auto query = std::dynamic_pointer_cast<QueryReport>(preview.ReportPreview->Report());
                 ASSERT_NE(query, nullptr);
                 EXPECT_EQ(query->mSQL, f.print->selSQL.value(0));
                 EXPECT_EQ(query->mTitle, c.rows[0]);
@@ -175,9 +175,9 @@ TEST(PrintWindowPreview, NineToolbarItemsAllEnabled) {
         // The last two stand at the far end.
         EXPECT_GE(bar->widgetForAction(bar->ClosePreview->action())->geometry().right(), bar->width() - 40);
         // Page moves at the ends change nothing and disable nothing.
-        const qint64 page = preview.cntReportPreview->CurrentPage;
+        const qint64 page = preview.ReportPreview->CurrentPage;
         preview.PrintPreviewToolbar_Action(*bar->PrevPage);
-        EXPECT_EQ(preview.cntReportPreview->CurrentPage, page);
+        EXPECT_EQ(preview.ReportPreview->CurrentPage, page);
         EXPECT_TRUE(bar->PrevPage->isEnabled());
         // Cancel with no build under way leaves the window open.
         preview.PrintPreviewToolbar_Action(*bar->CancelPreview);
@@ -220,8 +220,8 @@ TEST(PrintWindowPreview, SaveAsPDFSuggestsTheDesktopAndCancelWritesNothing) {
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].title, "PDF");
         EXPECT_EQ(asked[0].detail, desktop + QStringLiteral("/__-up.pdf"));
-        EXPECT_FALSE(preview.cntReportPreview->PDF_Compress);
-        EXPECT_FALSE(preview.cntReportPreview->PDF_LaunchFileAfterSaving);
+        EXPECT_FALSE(preview.ReportPreview->PDF_Compress);
+        EXPECT_FALSE(preview.ReportPreview->PDF_LaunchFileAfterSaving);
     });
     EXPECT_EQ(QDir(desktop).entryList(QDir::Files), QStringList());
     EXPECT_TRUE(f.opened.isEmpty());
@@ -234,10 +234,10 @@ TEST(PrintWindowPreview, SaveAsPDFWritesAllPagesAndOpensTheFile) {
     f.ui.fileAnswers.push_back(target);
     f.printWith([&](WPrintPreview& preview) {
         preview.PrintPreviewToolbar_Action(*preview.PrintPreviewToolbar->SaveAsPDF);
-        EXPECT_TRUE(preview.cntReportPreview->PDF_Compress);
-        EXPECT_TRUE(preview.cntReportPreview->PDF_LaunchFileAfterSaving);
-        EXPECT_FALSE(preview.cntReportPreview->PDF_EmbededFont);
-        EXPECT_EQ(preview.cntReportPreview->PDF_File().path(), target);
+        EXPECT_TRUE(preview.ReportPreview->PDF_Compress);
+        EXPECT_TRUE(preview.ReportPreview->PDF_LaunchFileAfterSaving);
+        EXPECT_FALSE(preview.ReportPreview->PDF_EmbededFont);
+        EXPECT_EQ(preview.ReportPreview->PDF_File().path(), target);
     });
     const auto asked = f.ui.askedOf("save");
     ASSERT_EQ(asked.size(), 1u);
@@ -283,7 +283,7 @@ TEST(PrintWindowPreview, TheReportIsBuiltWithThePrintWindowsOptions) {
     f.print->PopupFormat->setCurrentIndex(1);
     f.print->PopupOrientation->setCurrentIndex(1);
     f.printWith([](WPrintPreview& preview) {
-        const auto query = std::dynamic_pointer_cast<CReport_SQLSelect>(preview.cntReportPreview->Report());
+        const auto query = std::dynamic_pointer_cast<QueryReport>(preview.ReportPreview->Report());
         ASSERT_NE(query, nullptr);
         EXPECT_FALSE(query->options().paperA4);
         EXPECT_TRUE(query->options().landscape);
@@ -297,13 +297,13 @@ TEST(PrintWindowPreview, SeveralRowsMakeOneMultiReport) {
                                "INSERT INTO orders SELECT i, 'cup ' || i FROM c;\n"));
     f.choose({"Internals", "orders", "sales.2024"});
     f.printWith([&f](WPrintPreview& preview) {
-        const auto multi = std::dynamic_pointer_cast<CReport_MultiReport>(preview.cntReportPreview->Report());
+        const auto multi = std::dynamic_pointer_cast<MultiReport>(preview.ReportPreview->Report());
         ASSERT_NE(multi, nullptr);
         ASSERT_EQ(multi->Reports.size(), 3u);
         qint64 pages = 0;
         QStringList titles;
         for (const auto& report : multi->Reports) {
-            const auto query = std::dynamic_pointer_cast<CReport_SQLSelect>(report);
+            const auto query = std::dynamic_pointer_cast<QueryReport>(report);
             ASSERT_NE(query, nullptr);
             titles << query->mTitle;
             pages += query->Page_Count;
@@ -312,7 +312,7 @@ TEST(PrintWindowPreview, SeveralRowsMakeOneMultiReport) {
         EXPECT_EQ(f.print->selName, titles);
         EXPECT_GE(multi->Reports[1]->Page_Count, 2);
         EXPECT_EQ(multi->Page_Count, pages);
-        EXPECT_EQ(preview.cntReportPreview->Report_Title(), "Multi Report");
+        EXPECT_EQ(preview.ReportPreview->Report_Title(), "Multi Report");
     });
 }
 
@@ -322,13 +322,13 @@ TEST(PrintWindowPreview, DataChangedByAnotherProgramRebuildsAndSaysSo) {
     PreviewFixture f;
     f.choose({"orders"});
     f.printWith([&f](WPrintPreview& preview) {
-        const auto before = preview.cntReportPreview->Report();
+        const auto before = preview.ReportPreview->Report();
         ASSERT_NE(before, nullptr);
         EXPECT_EQ(before->Page_Count, 1);
         // Nothing changed: the page turn is only a page turn.
         preview.PrintPreviewToolbar_Action(*preview.PrintPreviewToolbar->NextPage);
         EXPECT_TRUE(f.ui.askedOf("message").empty());
-        EXPECT_EQ(preview.cntReportPreview->Report(), before);
+        EXPECT_EQ(preview.ReportPreview->Report(), before);
         // The write succeeds: no lock is held between runs.
         f.file.tool(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 2 UNION ALL SELECT i+1 FROM c WHERE i<150) "
                                    "INSERT INTO orders SELECT i, 'cup ' || i FROM c;\n"));
@@ -336,16 +336,16 @@ TEST(PrintWindowPreview, DataChangedByAnotherProgramRebuildsAndSaysSo) {
         preview.PrintPreviewToolbar_Action(*preview.PrintPreviewToolbar->NextPage);
         ASSERT_EQ(f.ui.askedOf("message").size(), 1u);
         EXPECT_EQ(f.ui.askedOf("message")[0].text, "The data changed since the report was made.");
-        settlePreview(preview.cntReportPreview);
-        const auto after = preview.cntReportPreview->Report();
+        settlePreview(preview.ReportPreview);
+        const auto after = preview.ReportPreview->Report();
         ASSERT_NE(after, nullptr);
         EXPECT_NE(after, before);
         EXPECT_GE(after->Page_Count, 2);
-        EXPECT_EQ(preview.cntReportPreview->CurrentPage, 1);
+        EXPECT_EQ(preview.ReportPreview->CurrentPage, 1);
         // Made again: the next turn turns.
         preview.PrintPreviewToolbar_Action(*preview.PrintPreviewToolbar->NextPage);
         EXPECT_EQ(f.ui.askedOf("message").size(), 1u);
-        EXPECT_EQ(preview.cntReportPreview->CurrentPage, 2);
+        EXPECT_EQ(preview.ReportPreview->CurrentPage, 2);
     });
 }
 
@@ -375,9 +375,9 @@ TEST(PrintWindowPreview, OnAServerTheReadingEndsWithThePreview) {
         auto* preview = qobject_cast<WPrintPreview*>(d);
         if (!preview) return int(QDialog::Rejected);
         preview->show();
-        settlePreview(preview->cntReportPreview);
+        settlePreview(preview->ReportPreview);
         held = db.InTransaction();
-        if (preview->cntReportPreview->Report()) pages = preview->cntReportPreview->Report()->Page_Count;
+        if (preview->ReportPreview->Report()) pages = preview->ReportPreview->Report()->Page_Count;
         preview->close();
         return int(QDialog::Rejected);
     });
@@ -404,7 +404,7 @@ TEST(PrintWindowPreview, ClosedMidBuildReturnsToThePrintWindow) {
         if (!preview) return int(QDialog::Rejected);
         // Heard inside the build, which lets events through as it goes.
         QTimer::singleShot(300, preview, [&, preview] {
-            closedWhileBuilding = preview->cntReportPreview->BuildOnStack();
+            closedWhileBuilding = preview->ReportPreview->BuildOnStack();
             preview->PrintPreviewToolbar_Action(*preview->PrintPreviewToolbar->ClosePreview);
             cancelled = PrintGlobals::instance().gbPrint_CancelCreate;
         });
@@ -413,7 +413,7 @@ TEST(PrintWindowPreview, ClosedMidBuildReturnsToThePrintWindow) {
         clock.start();
         while (preview->isVisible() && clock.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         EXPECT_FALSE(preview->isVisible());
-        EXPECT_FALSE(preview->cntReportPreview->BuildOnStack());
+        EXPECT_FALSE(preview->ReportPreview->BuildOnStack());
         return int(QDialog::Rejected);
     });
     f.print->DoPrint();
@@ -424,9 +424,9 @@ TEST(PrintWindowPreview, ClosedMidBuildReturnsToThePrintWindow) {
     // A second Print, of a small table, completes.
     f.choose({"orders"});
     f.printWith([](WPrintPreview& preview) {
-        ASSERT_NE(preview.cntReportPreview->Report(), nullptr);
-        EXPECT_EQ(preview.cntReportPreview->Report()->Page_Count, 1);
-        EXPECT_EQ(preview.cntReportPreview->CurrentPage, 1);
+        ASSERT_NE(preview.ReportPreview->Report(), nullptr);
+        EXPECT_EQ(preview.ReportPreview->Report()->Page_Count, 1);
+        EXPECT_EQ(preview.ReportPreview->CurrentPage, 1);
     });
 }
 
@@ -441,13 +441,13 @@ TEST(PrintWindowPreview, CancelStopsAMultiReportAndTheWindowStaysOpen) {
         auto* preview = qobject_cast<WPrintPreview*>(d);
         if (!preview) return int(QDialog::Rejected);
         QTimer::singleShot(300, preview, [&, preview] {
-            cancelledWhileBuilding = preview->cntReportPreview->BuildOnStack();
+            cancelledWhileBuilding = preview->ReportPreview->BuildOnStack();
             preview->PrintPreviewToolbar_Action(*preview->PrintPreviewToolbar->CancelPreview);
         });
         preview->show();
-        settlePreview(preview->cntReportPreview);
+        settlePreview(preview->ReportPreview);
         EXPECT_TRUE(preview->isVisible());
-        const auto multi = std::dynamic_pointer_cast<CReport_MultiReport>(preview->cntReportPreview->Report());
+        const auto multi = std::dynamic_pointer_cast<MultiReport>(preview->ReportPreview->Report());
         EXPECT_NE(multi, nullptr);
         if (multi) {
             EXPECT_EQ(multi->Reports.size(), 3u);
@@ -471,7 +471,7 @@ TEST(PrintWindowPreview, AnEditedStatementThatWritesIsRefused) {
         f.print->TablesListbox->item(row, 1)->setText(QString::fromLatin1(sql));
         qint64 pages = -1;
         f.printWith([&pages](WPrintPreview& preview) {
-            if (preview.cntReportPreview->Report()) pages = preview.cntReportPreview->Report()->Page_Count;
+            if (preview.ReportPreview->Report()) pages = preview.ReportPreview->Report()->Page_Count;
         });
         EXPECT_EQ(f.print->selSQL, QStringList({QString::fromLatin1(sql)}));
         EXPECT_EQ(pages, 1) << sql;
@@ -491,14 +491,14 @@ TEST(PrintWindowPreview, SaveAsPDFWhileABuildRunsSaysWhyAndAsksForNoFile) {
         auto* preview = qobject_cast<WPrintPreview*>(d);
         if (!preview) return int(QDialog::Rejected);
         QTimer::singleShot(300, preview, [&, preview] {
-            pressedWhileBuilding = preview->cntReportPreview->BuildOnStack();
+            pressedWhileBuilding = preview->ReportPreview->BuildOnStack();
             f.ui.fileAnswers.push_back(f.file.dir.file("during.pdf"));
             preview->PrintPreviewToolbar_Action(*preview->PrintPreviewToolbar->SaveAsPDF);
             preview->PrintPreviewToolbar_Action(*preview->PrintPreviewToolbar->Print);
             preview->PrintPreviewToolbar_Action(*preview->PrintPreviewToolbar->CancelPreview);
         });
         preview->show();
-        settlePreview(preview->cntReportPreview);
+        settlePreview(preview->ReportPreview);
         preview->close();
         return int(QDialog::Rejected);
     });

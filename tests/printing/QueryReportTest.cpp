@@ -37,12 +37,12 @@ protected:
     }
 
     // The texts of the data rows of page 1, one list per row (header and footer left out).
-    std::vector<QStringList> rowTexts(const CReport_SQLSelect& report) {
+    std::vector<QStringList> rowTexts(const QueryReport& report) {
         std::vector<QStringList> rows;
         const auto page = report.Page_Get(1);
         for (const auto& item : page->elements().items()) {
             auto* group = dynamic_cast<ReportGroup*>(item.get());
-            if (!group || group->Top_Pixel() <= report.eiHeaderBottom || group->Top_Pixel() >= report.eiFooterTop) continue;
+            if (!group || group->Top_Pixel() <= report.mHeaderBottom || group->Top_Pixel() >= report.mFooterTop) continue;
             QStringList texts;
             bool any = false;
             for (const auto& member : group->elements().items())
@@ -62,7 +62,7 @@ protected:
 }  // namespace
 
 TEST_F(QueryReportTest, CellsByStorageClassAndColumnIndex) {
-    CReport_SQLSelect report("SELECT id, amount, label, data, seen, day FROM t ORDER BY id", "t", optionsOn(db.get()));
+    QueryReport report("SELECT id, amount, label, data, seen, day FROM t ORDER BY id", "t", optionsOn(db.get()));
     ASSERT_TRUE(report.Execute().isDone());
     ASSERT_TRUE(report.mFailureText.isEmpty()) << report.mFailureText.toStdString();
     const auto rows = rowTexts(report);
@@ -72,9 +72,9 @@ TEST_F(QueryReportTest, CellsByStorageClassAndColumnIndex) {
     // NULLs and an empty BLOB print empty, never 0 or .00.
     EXPECT_EQ(rows[2], (QStringList{"3", "", "", "", "", ""}));
 
-    CReport_SQLSelect both("SELECT t.id, u.id FROM t JOIN u ON u.id = t.id * 10 ORDER BY t.id", "ids", optionsOn(db.get()));
+    QueryReport both("SELECT t.id, u.id FROM t JOIN u ON u.id = t.id * 10 ORDER BY t.id", "ids", optionsOn(db.get()));
     ASSERT_TRUE(both.Execute().isDone());
-    EXPECT_EQ(both.esFields, (QStringList{"id", "id"}));
+    EXPECT_EQ(both.mHeadings, (QStringList{"id", "id"}));
     const auto ids = rowTexts(both);
     ASSERT_EQ(ids.size(), 2u);
     EXPECT_EQ(ids[0], (QStringList{"1", "10"}));
@@ -83,7 +83,7 @@ TEST_F(QueryReportTest, CellsByStorageClassAndColumnIndex) {
 
 TEST_F(QueryReportTest, TitleStatementAndErrorPage) {
     const QString sql = QStringLiteral("SELECT * FROM \"a\"\"b\";");
-    CReport_SQLSelect report(sql, "a\"b", optionsOn(db.get()));
+    QueryReport report(sql, "a\"b", optionsOn(db.get()));
     ASSERT_TRUE(report.Execute().isDone());
     const QStringList texts = pageTexts(report, 1);
     EXPECT_TRUE(texts.contains("a\"b"));
@@ -92,11 +92,11 @@ TEST_F(QueryReportTest, TitleStatementAndErrorPage) {
 
     auto noSql = optionsOn(db.get());
     noSql->options.printSQL = false;
-    CReport_SQLSelect quiet(sql, "a\"b", noSql);
+    QueryReport quiet(sql, "a\"b", noSql);
     ASSERT_TRUE(quiet.Execute().isDone());
     EXPECT_FALSE(pageTexts(quiet, 1).contains(sql));
 
-    CReport_SQLSelect broken("SELEC 1", "broken", optionsOn(db.get()));
+    QueryReport broken("SELEC 1", "broken", optionsOn(db.get()));
     ASSERT_TRUE(broken.Execute().isDone());
     EXPECT_EQ(broken.Page_Count, 1);
     EXPECT_TRUE(broken.mFailureText.startsWith("DB Error: ")) << broken.mFailureText.toStdString();
@@ -110,7 +110,7 @@ TEST_F(QueryReportTest, TitleStatementAndErrorPage) {
 
 TEST_F(QueryReportTest, RefusedStatementsLeaveTheFileAlone) {
     for (const char* sql : {"SELECT 1; DROP TABLE t", "DELETE FROM t", "BEGIN", "PRAGMA journal_mode=WAL"}) {
-        CReport_SQLSelect report(sql, "x", optionsOn(db.get()));
+        QueryReport report(sql, "x", optionsOn(db.get()));
         ASSERT_TRUE(report.Execute().isDone()) << sql;
         EXPECT_FALSE(report.mFailureText.isEmpty()) << sql;
         EXPECT_EQ(report.Page_Count, 1) << sql;
@@ -127,7 +127,7 @@ TEST_F(QueryReportTest, LetterLandscapeWideTableAndFit) {
     auto options = optionsOn(db.get());
     options->options.paperA4 = false;
     options->options.landscape = true;
-    CReport_SQLSelect report("SELECT * FROM wide", "wide", options);
+    QueryReport report("SELECT * FROM wide", "wide", options);
     ASSERT_TRUE(report.Execute().isDone());
     ASSERT_EQ(report.sheetCount(), 2);
     const QString pdf = dir.file("wide.pdf");
@@ -140,13 +140,13 @@ TEST_F(QueryReportTest, LetterLandscapeWideTableAndFit) {
     EXPECT_EQ(runReportTool("qpdf", {"--check", pdf}).exitCode, 0);
 
     options->options.fitToPageWidth = true;
-    CReport_SQLSelect fit("SELECT * FROM wide", "wide", options);
+    QueryReport fit("SELECT * FROM wide", "wide", options);
     ASSERT_TRUE(fit.Execute().isDone());
     const QString fitPdf = dir.file("fit.pdf");
     ASSERT_TRUE(savePdf(fit, fitPdf));
     // One sheet, shrunk as text: every column on page 1, no pictures.
     EXPECT_EQ(fit.sheetCount(), 1);
-    EXPECT_LT(fit.edScale, 100);
+    EXPECT_LT(fit.mScale, 100);
     const QString page1 = pdfText(fitPdf, 1);
     EXPECT_TRUE(page1.contains(QStringLiteral("Page 1/%1").arg(fit.Page_Count))) << page1.toStdString();
     EXPECT_TRUE(page1.contains("column b text of row 1")) << page1.toStdString();
@@ -159,7 +159,7 @@ TEST_F(QueryReportTest, LetterLandscapeWideTableAndFit) {
 TEST_F(QueryReportTest, GridColoursByPixel) {
     auto options = optionsOn(db.get());
     options->options.gridAndColours = true;
-    CReport_SQLSelect report("SELECT id, name FROM u", "u", options);
+    QueryReport report("SELECT id, name FROM u", "u", options);
     ASSERT_TRUE(report.Execute().isDone());
     const QString pdf = dir.file("grid.pdf");
     ASSERT_TRUE(savePdf(report, pdf));
@@ -203,7 +203,7 @@ TEST_F(QueryReportTest, PictureBlobOfAnEncryptedFileStaysInMemory) {
     ASSERT_TRUE(QDir().mkpath(tmp));
     const QByteArray savedTmp = qgetenv("TMPDIR");
     qputenv("TMPDIR", tmp.toUtf8());
-    CReport_SQLSelect report("SELECT id, img FROM p", "p", optionsOn(&cipher));
+    QueryReport report("SELECT id, img FROM p", "p", optionsOn(&cipher));
     const bool built = report.Execute().isDone();
     const QString pdf = dir.file("pictures.pdf");
     const bool saved = savePdf(report, pdf);
@@ -216,7 +216,7 @@ TEST_F(QueryReportTest, PictureBlobOfAnEncryptedFileStaysInMemory) {
 }
 
 TEST_F(QueryReportTest, AnotherProgramWritesWhileTheReportIsOpen) {
-    CReport_SQLSelect report("SELECT id, name FROM u", "u", optionsOn(db.get()));
+    QueryReport report("SELECT id, name FROM u", "u", optionsOn(db.get()));
     ASSERT_TRUE(report.Execute().isDone());
     // No lock is held between the build and the pages' fills.
     SqliteTool::run(path, "INSERT INTO u VALUES (30, 'thirty');");
@@ -229,7 +229,7 @@ TEST_F(QueryReportTest, AnotherProgramWritesWhileTheReportIsOpen) {
 
 TEST_F(QueryReportTest, UserLocaleInCellsCLocaleInThePdf) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    CReport_SQLSelect report("SELECT amount FROM t ORDER BY id", "t", optionsOn(db.get()));
+    QueryReport report("SELECT amount FROM t ORDER BY id", "t", optionsOn(db.get()));
     ASSERT_TRUE(report.Execute().isDone());
     const QString pdf = dir.file("german.pdf");
     ASSERT_TRUE(savePdf(report, pdf));
@@ -270,7 +270,7 @@ protected:
 
 TEST_F(QueryReportServer, CellsAndPagesFromTheServer) {
     {
-        CReport_SQLSelect report("SELECT id, amount, label FROM t ORDER BY id", "t", optionsOn(&db));
+        QueryReport report("SELECT id, amount, label FROM t ORDER BY id", "t", optionsOn(&db));
         ASSERT_TRUE(report.Execute().isDone());
         ASSERT_TRUE(report.mFailureText.isEmpty()) << report.mFailureText.toStdString();
         const QStringList texts = pageTexts(report, 1);
@@ -282,7 +282,7 @@ TEST_F(QueryReportServer, CellsAndPagesFromTheServer) {
         ASSERT_TRUE(savePdf(report, pdf));
         EXPECT_TRUE(pdfText(pdf).contains("1,234.50"));
 
-        CReport_SQLSelect refused("DELETE FROM t", "t", optionsOn(&db));
+        QueryReport refused("DELETE FROM t", "t", optionsOn(&db));
         ASSERT_TRUE(refused.Execute().isDone());
         EXPECT_FALSE(refused.mFailureText.isEmpty());
     }

@@ -24,13 +24,13 @@ void cellTextsOf(const ReportElementList& list, std::vector<TextElement*>& out) 
     }
 }
 
-std::vector<TextElement*> tableTexts(CReport_Table& report, qint64 number) {
+std::vector<TextElement*> tableTexts(TableReport& report, qint64 number) {
     std::vector<TextElement*> out;
     const auto page = report.Page_Get(number);
     if (!page) return out;
     for (const auto& item : page->elements().items()) {
         auto* group = dynamic_cast<ReportGroup*>(item.get());
-        if (group && group->Top_Pixel() >= report.eiHeaderBottom && group->Top_Pixel() < report.eiFooterTop)
+        if (group && group->Top_Pixel() >= report.mHeaderBottom && group->Top_Pixel() < report.mFooterTop)
             cellTextsOf(group->elements(), out);
     }
     return out;
@@ -105,7 +105,7 @@ TEST_F(TableReportTest, NumbersTooWideForAnyColumnAreWrittenInExponentForm) {
     for (const char* exponent : {"1.00E+50", "1.00E+100", "1.00E+200", "1.00E+308", "-1.797693E+308"})
         EXPECT_TRUE(texts.contains(QString::fromLatin1(exponent))) << exponent;
     // One sheet: no column was widened to the 100 mm cap by a number.
-    EXPECT_EQ(report.eiSheetStarts, std::vector<int>{0});
+    EXPECT_EQ(report.mSheetStarts, std::vector<int>{0});
     EXPECT_LT(report.mColumnWidthsMM[0], 99);
     for (TextElement* text : tableTexts(report, 1)) EXPECT_LE(widestLine(*text), text->Width_Pixel + 2) << text->Text().toStdString();
 
@@ -139,7 +139,7 @@ TEST_F(TableReportTest, ACellsTextNeverLeavesItsCell) {
         rows.push_back({TableCell::fromInteger(i), TableCell::fromText("plain"), TableCell::fromReal(i * 1e10)});
     MemoryTableReport report({"id", "word", "amount"}, rows, optionsOn(nullptr));
     ASSERT_TRUE(report.Execute().isDone());
-    EXPECT_EQ(report.eiSheetStarts, std::vector<int>{0});
+    EXPECT_EQ(report.mSheetStarts, std::vector<int>{0});
     for (qint64 page = 1; page <= report.Page_Count; ++page) {
         for (TextElement* text : tableTexts(report, page)) {
             EXPECT_LE(widestLine(*text), text->Width_Pixel + 2)
@@ -191,7 +191,7 @@ TEST_F(TableReportTest, AVeryLongHeadingWithRowsStaysInItsCell) {
         if (text->Text().startsWith(longWord(30))) {
             seen = true;
             EXPECT_TRUE(text->Text().endsWith(QChar(0x2026)));
-            EXPECT_LE(ReportUnits::MMToPixel(text->TextHeight_MM()), (report.eiFooterTop - report.eiHeaderBottom) / 2);
+            EXPECT_LE(ReportUnits::MMToPixel(text->TextHeight_MM()), (report.mFooterTop - report.mHeaderBottom) / 2);
         }
     }
     EXPECT_TRUE(seen);

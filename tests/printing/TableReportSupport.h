@@ -11,8 +11,8 @@
 
 #include "tests/report/ElementsTestSupport.h"
 #include "tests/report/ReportTestSupport.h"
-#include "printing/CReport_SQLSelect.h"
-#include "printing/CReport_Table.h"
+#include "printing/QueryReport.h"
+#include "printing/TableReport.h"
 #include "printing/TableCells.h"
 #include "report/elements/PrintGlobals.h"
 #include "report/pages/ReportGroup.h"
@@ -75,12 +75,12 @@ inline QString pdfText(const QString& path, int page = 0) {
 }
 
 // A table report over rows held in memory.
-class MemoryTableReport : public CReport_Table {
+class MemoryTableReport : public TableReport {
 public:
     MemoryTableReport(QStringList fields, std::vector<TableRow> rows, std::shared_ptr<const PrintOptions> options)
-        : CReport_Table(std::move(options)), mFields(std::move(fields)),
+        : TableReport(std::move(options)), mFields(std::move(fields)),
           mRows(std::make_shared<const std::vector<TableRow>>(std::move(rows))) {}
-    void GetFields() override { esFields = mFields; }
+    void GetFields() override { mHeadings = mFields; }
     std::unique_ptr<TableRowCursor> GetContent() override {
         ++contentOpened;
         return std::make_unique<MemoryTableRows>(mRows);

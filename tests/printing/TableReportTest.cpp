@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "TableReportSupport.h"
-#include "printing/CReport_Table.h"
+#include "printing/TableReport.h"
 #include "printing/TableCells.h"
 #include "report/elements/ReportUnits.h"
 
@@ -93,7 +93,7 @@ TEST_F(TableReportTest, WideTableGoesOverSheetsOrFitsOneWithFit) {
     const int sheets = report.sheetCount();
     ASSERT_EQ(report.Page_Count % sheets, 0);
     const int rowsOfSheets = int(report.Page_Count / sheets);
-    EXPECT_EQ(report.eiSheetStarts.front(), 0);
+    EXPECT_EQ(report.mSheetStarts.front(), 0);
     EXPECT_TRUE(pageTexts(report, 2).contains(QStringLiteral("Page 1.2/%1.%2").arg(rowsOfSheets).arg(sheets)));
     EXPECT_TRUE(pageTexts(report, report.Page_Count)
                     .contains(QStringLiteral("Page %1.%2/%1.%2").arg(rowsOfSheets).arg(sheets)));
@@ -107,7 +107,7 @@ TEST_F(TableReportTest, WideTableGoesOverSheetsOrFitsOneWithFit) {
     fit.setTable_Settings_FitToPageWidth(true);
     ASSERT_TRUE(fit.Execute().isDone());
     EXPECT_EQ(fit.sheetCount(), 1);
-    EXPECT_LT(fit.edScale, 100);
+    EXPECT_LT(fit.mScale, 100);
     EXPECT_LT(fit.Page_Count, report.Page_Count / sheets);
     EXPECT_TRUE(pageTexts(fit, 1).contains(QStringLiteral("Page 1/%1").arg(fit.Page_Count)));
     // Shrunk in its own geometry and fonts, never by a group's Scale (which exports as pictures).
@@ -123,7 +123,7 @@ TEST_F(TableReportTest, AVeryLongHeadingOpensNoEmptySheet) {
     // Without rows a column is as wide as its heading, here wider than the sheet.
     MemoryTableReport report({QString(400, u'H'), "b"}, {}, optionsOn(nullptr));
     ASSERT_TRUE(report.Execute().isDone());
-    EXPECT_EQ(report.eiSheetStarts, (std::vector<int>{0, 1}));
+    EXPECT_EQ(report.mSheetStarts, (std::vector<int>{0, 1}));
     EXPECT_EQ(report.Page_Count, 2);
     EXPECT_TRUE(pageTexts(report, 2).contains("b"));
 }
@@ -141,10 +141,10 @@ TEST_F(TableReportTest, ARowTallerThanTheAreaIsCutWithAnEllipsis) {
     bool cut = false;
     for (const auto& item : page->elements().items()) {
         auto* group = dynamic_cast<ReportGroup*>(item.get());
-        if (!group || group->Top_Pixel() < report.eiHeaderBottom + 1) continue;
+        if (!group || group->Top_Pixel() < report.mHeaderBottom + 1) continue;
         // No part of the table reaches into the footer.
-        if (group->Top_Pixel() < report.eiFooterTop) {
-            EXPECT_LE(group->Top_Pixel() + ReportUnits::MMToPixel(group->Height_MM()), report.eiFooterTop + 1);
+        if (group->Top_Pixel() < report.mFooterTop) {
+            EXPECT_LE(group->Top_Pixel() + ReportUnits::MMToPixel(group->Height_MM()), report.mFooterTop + 1);
         }
         for (const auto& member : group->elements().items())
             if (auto* text = dynamic_cast<TextElement*>(member.get())) cut = cut || text->Text().endsWith(QChar(0x2026));
@@ -165,14 +165,14 @@ TEST_F(TableReportTest, OnlyAFewPagesKeepTheirElements) {
     EXPECT_EQ(filledPages(), 0);
     const int opensAfterBuild = report.contentOpened;
     ASSERT_TRUE(savePdf(report, dir.file("all.pdf")));
-    EXPECT_LE(filledPages(), CReport_Orvane::kKeptPages);
+    EXPECT_LE(filledPages(), DatabaseReport::kKeptPages);
     // The export read the rows once, onward from page to page.
     EXPECT_EQ(report.contentOpened, opensAfterBuild + 1);
     const QString last = pdfText(dir.file("all.pdf"), int(report.Page_Count));
     EXPECT_TRUE(last.contains("row3000"));
     EXPECT_TRUE(last.contains(QStringLiteral("Page %1/%1").arg(report.Page_Count)));
     // Pages far back fill again after they let their elements go; the last page lets go.
-    for (int n = 1; n <= CReport_Orvane::kKeptPages; ++n)
+    for (int n = 1; n <= DatabaseReport::kKeptPages; ++n)
         EXPECT_TRUE(pageTexts(report, n).size() > 2) << n;
     EXPECT_TRUE(pageTexts(report, 1).contains("row1"));
     EXPECT_FALSE(report.Page_Get(report.Page_Count)->isFilled());
@@ -196,5 +196,5 @@ TEST_F(TableReportTest, ACancelledBuildAddsNoPages) {
     MemoryTableReport report({"id"}, numberedRows(10), optionsOn(nullptr));
     EXPECT_TRUE(report.Execute().isCancelled());
     EXPECT_EQ(report.Page_Count, 0);
-    EXPECT_EQ(report.eiRun, 0);
+    EXPECT_EQ(report.mBuildCount, 0);
 }

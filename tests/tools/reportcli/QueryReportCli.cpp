@@ -5,7 +5,7 @@
 
 #include "RenderPageGroups.h"
 #include "platform/db/SQLite3Database.h"
-#include "printing/CReport_SQLSelect.h"
+#include "printing/QueryReport.h"
 #include "report/pages/ReportPage.h"
 
 namespace QueryReportCli {
@@ -46,7 +46,7 @@ int run(const QStringList& args) {
         return 1;
     }
     options->options.db = db.get();
-    CReport_SQLSelect report(sql, QFileInfo(file).completeBaseName(), options);
+    QueryReport report(sql, QFileInfo(file).completeBaseName(), options);
     const ReportOutcome built = report.Execute();
     if (!built.isDone()) {
         std::fprintf(stderr, "reportcli: the build did not complete\n");

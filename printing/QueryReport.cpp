@@ -1,4 +1,4 @@
-#include "printing/CReport_SQLSelect.h"
+#include "printing/QueryReport.h"
 
 #include <QDate>
 #include <QTime>
@@ -146,22 +146,22 @@ private:
 
 }  // namespace
 
-struct CReport_SQLSelect::Query {
+struct QueryReport::Query {
     std::shared_ptr<ReportReading> reading;
     std::vector<std::unique_ptr<ReportReadRun>> runs;
     QStringList names;
     std::vector<DeclaredAs> kinds;
 };
 
-CReport_SQLSelect::CReport_SQLSelect(const QString& sql, const QString& title, std::shared_ptr<const PrintOptions> options)
-    : CReport_Table(std::move(options)), mSQL(sql), mTitle(title), eoQuery(std::make_unique<Query>()) {}
+QueryReport::QueryReport(const QString& sql, const QString& title, std::shared_ptr<const PrintOptions> options)
+    : TableReport(std::move(options)), mSQL(sql), mTitle(title), mQuery(std::make_unique<Query>()) {}
 
-CReport_SQLSelect::~CReport_SQLSelect() {
+QueryReport::~QueryReport() {
     // Runs end before the reading goes.
-    while (!eoQuery->runs.empty()) eoQuery->runs.pop_back();
+    while (!mQuery->runs.empty()) mQuery->runs.pop_back();
 }
 
-void CReport_SQLSelect::Build() {
+void QueryReport::Build() {
     setHeader_Title(mTitle);
     setHeader_Subtitle(mSQL);
     if (Cancelled()) return;
@@ -170,11 +170,11 @@ void CReport_SQLSelect::Build() {
     setTable_Settings_FitToPageWidth(o.fitToPageWidth);
     if (o.gridAndColours) Table_Settings_GridAndColors(true, o.colours[0], o.colours[1], o.colours[2]);
     mFailureText = GetRecordset();
-    CReport_Table::Build();
+    TableReport::Build();
 }
 
-QString CReport_SQLSelect::GetRecordset() {
-    Query& Q = *eoQuery;
+QString QueryReport::GetRecordset() {
+    Query& Q = *mQuery;
     Q.names.clear();
     Q.kinds.clear();
     Database* db = takeOptions().db;
@@ -193,10 +193,10 @@ QString CReport_SQLSelect::GetRecordset() {
     return QString();
 }
 
-void CReport_SQLSelect::GetFields() { esFields = eoQuery->names; }
+void QueryReport::GetFields() { mHeadings = mQuery->names; }
 
-std::unique_ptr<TableRowCursor> CReport_SQLSelect::GetContent() {
-    Query& Q = *eoQuery;
+std::unique_ptr<TableRowCursor> QueryReport::GetContent() {
+    Query& Q = *mQuery;
     if (!Q.reading || Q.runs.empty()) return nullptr;
     QString error;
     std::shared_ptr<RecordSet> rs = Q.runs.back()->select(mSQL, error);
@@ -207,12 +207,12 @@ std::unique_ptr<TableRowCursor> CReport_SQLSelect::GetContent() {
     return std::make_unique<RecordSetRows>(std::move(rs), Q.kinds);
 }
 
-void CReport_SQLSelect::Run_Open() {
-    if (!eoQuery->reading) return;
+void QueryReport::Run_Open() {
+    if (!mQuery->reading) return;
     const auto kind = building() ? ReportReadRun::Kind::Build : ReportReadRun::Kind::Read;
-    eoQuery->runs.push_back(std::make_unique<ReportReadRun>(eoQuery->reading, kind));
+    mQuery->runs.push_back(std::make_unique<ReportReadRun>(mQuery->reading, kind));
 }
 
-void CReport_SQLSelect::Run_Close() {
-    if (!eoQuery->runs.empty()) eoQuery->runs.pop_back();
+void QueryReport::Run_Close() {
+    if (!mQuery->runs.empty()) mQuery->runs.pop_back();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// CReport_SQLSelect: prints the result of one SQL statement as a table: its row name as
+// QueryReport: prints the result of one SQL statement as a table: its row name as
 // title, the statement as subtitle, its columns as headings.
 //
 // The statement only reads: it is checked before it runs (ReportQuery) and the error page
@@ -17,14 +17,14 @@
 #include <QString>
 #include <memory>
 
-#include "printing/CReport_Table.h"
+#include "printing/TableReport.h"
 
-class CReport_SQLSelect : public CReport_Table {
+class QueryReport : public TableReport {
 public:
     // The statement first, the title (the print window's row name) second.
-    CReport_SQLSelect(const QString& sql, const QString& title,
+    QueryReport(const QString& sql, const QString& title,
                       std::shared_ptr<const PrintOptions> options = nullptr);
-    ~CReport_SQLSelect() override;
+    ~QueryReport() override;
 
     const QString mSQL;
     const QString mTitle;
@@ -41,5 +41,5 @@ protected:
 
 private:
     struct Query;
-    std::unique_ptr<Query> eoQuery;
+    std::unique_ptr<Query> mQuery;
 };

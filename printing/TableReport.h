@@ -1,7 +1,7 @@
 #pragma once
-// CReport_Table: a report that prints a table: a heading row of field names, then one line
+// TableReport: a report that prints a table: a heading row of field names, then one line
 // per row, over as many pages as the rows need, between the header and footer bands of
-// CReport_Orvane.
+// DatabaseReport.
 //
 // Three walks over the rows, each forward only, none keeping more than a page's rows:
 //  1. measuring (Build_Table_PreCalc): every cell's text is measured on one line; a column is
@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "platform/Color.h"
-#include "printing/CReport_Orvane.h"
+#include "printing/DatabaseReport.h"
 #include "printing/TableCells.h"
 #include "report/elements/ReportPicture.h"
 
@@ -38,31 +38,31 @@ class ReportFont;
 class ReportGroup;
 class TextElement;
 
-class CReport_Table : public CReport_Orvane {
+class TableReport : public DatabaseReport {
 public:
-    explicit CReport_Table(std::shared_ptr<const PrintOptions> options = nullptr);
-    ~CReport_Table() override;
+    explicit TableReport(std::shared_ptr<const PrintOptions> options = nullptr);
+    ~TableReport() override;
 
     // ---- settings (they stay from build to build) -----------------------------------------
     Color colBackgroundEven = Color::fromInteger(0xEFFFFF);
     Color colBackgroundHeader = Color::fromInteger(0xAEAEAE);
     Color colBackgroundOdd = Color::fromInteger(0xBED5E9);
-    bool ebFitOnPageWidth = false;
-    bool ebGridEnabled = false;
-    virtual void setTable_Settings_FitToPageWidth(bool fit) { ebFitOnPageWidth = fit; }
+    bool mFitOnPageWidth = false;
+    bool mGridEnabled = false;
+    virtual void setTable_Settings_FitToPageWidth(bool fit) { mFitOnPageWidth = fit; }
     virtual void Table_Settings_GridAndColors(bool grid, const Color& header, const Color& even,
                                               const Color& odd);
 
     // ---- the table of the last build ------------------------------------------------------
     QString mFailureText;          // not empty: printed in place of the table
-    QStringList esFields;            // heading texts, one per column
-    qint64 eiRowCount = 0;           // rows counted by the measuring walk
+    QStringList mHeadings;            // heading texts, one per column
+    qint64 mRowsCounted = 0;           // rows counted by the measuring walk
     std::vector<double> mColumnWidthsMM;    // column widths in millimetres
-    std::vector<int> eiSheetStarts;  // first column of every sheet
-    double edScale = 100;            // percent; below 100 only when fitting
-    QString esFont;                  // family and size of heading and cells
+    std::vector<int> mSheetStarts;  // first column of every sheet
+    double mScale = 100;            // percent; below 100 only when fitting
+    QString mFontFamily;                  // family and size of heading and cells
     int mFontSize = 0;
-    int eiPageWidthPixel = 0;        // printable width, truncated
+    int mPageWidthPixel = 0;        // printable width, truncated
 
     // A page band: the rows on one set of sheets.
     struct Band {
@@ -70,12 +70,12 @@ public:
         qint64 rowCount = 0;
         bool startsOdd = false;      // the band's first row takes the odd colour
     };
-    const std::vector<Band>& bands() const { return eoBands; }
-    // The sheets per band (eiNrOfRightPages + 1).
-    int sheetCount() const { return int(eiSheetStarts.size()); }
+    const std::vector<Band>& bands() const { return mBands; }
+    // The sheets per band (mNrOfRightPages + 1).
+    int sheetCount() const { return int(mSheetStarts.size()); }
 
     // ---- content a subclass supplies --------------------------------------------------------
-    // Fills esFields; here: none.
+    // Fills mHeadings; here: none.
     virtual void GetFields();
     // A cursor before the first row; here: no rows. Null on failure (mFailureText or the
     // cursor's errorMessage says why).
@@ -96,7 +96,7 @@ protected:
     // fill); a subclass reads its data inside. building() tells a build's run.
     virtual void Run_Open() {}
     virtual void Run_Close() {}
-    bool building() const { return ebBuilding; }
+    bool building() const { return mBuilding; }
 
     // The layout pass: true when laid out, false when cancelled.
     bool Build_Table();
@@ -124,8 +124,8 @@ private:
     // content box is written in exponent form.
     QString cellText(const TableCell& cell, QString& align) const;
 
-    std::vector<Band> eoBands;
-    std::unique_ptr<Layout> eoLayout;
-    std::unique_ptr<RunState> eoRun;
-    bool ebBuilding = false;
+    std::vector<Band> mBands;
+    std::unique_ptr<Layout> mLayout;
+    std::unique_ptr<RunState> mRunState;
+    bool mBuilding = false;
 };

@@ -1,4 +1,4 @@
-#include "printing/CReport_MultiReport.h"
+#include "printing/MultiReport.h"
 
 #include "printing/ReportStatement.h"
 #include "report/pages/ReportPage.h"
@@ -9,27 +9,27 @@
 // The reads of a run of the joined document: one run on the connection and the run of the
 // report whose pages are being filled. Declared in this order, so the report's run ends
 // before the connection's.
-struct CReport_MultiReport::Running {
+struct MultiReport::Running {
     std::optional<ReportReadRun> connection;
     int report = -1;
-    std::optional<CReport_Orvane::RunScope> reportRun;
+    std::optional<DatabaseReport::RunScope> reportRun;
 };
 
-CReport_MultiReport::CReport_MultiReport(std::shared_ptr<const PrintOptions> options)
-    : CReport_Orvane(std::move(options)) {}
+MultiReport::MultiReport(std::shared_ptr<const PrintOptions> options)
+    : DatabaseReport(std::move(options)) {}
 
-CReport_MultiReport::~CReport_MultiReport() = default;
+MultiReport::~MultiReport() = default;
 
-CReport_MultiReport::Source CReport_MultiReport::PageSource(qint64 number) const {
-    if (number < 1 || number > qint64(eoSources.size())) return {};
-    return eoSources[std::size_t(number - 1)];
+MultiReport::Source MultiReport::PageSource(qint64 number) const {
+    if (number < 1 || number > qint64(mSources.size())) return {};
+    return mSources[std::size_t(number - 1)];
 }
 
-void CReport_MultiReport::Build() {
-    eoSources.clear();
+void MultiReport::Build() {
+    mSources.clear();
     if (Reports.empty()) return;
     // The options and the page set-up of the print window; returns at once when cancelled.
-    CReport_Orvane::Build();
+    DatabaseReport::Build();
     std::optional<ReportReadRun> run;
     if (options().db) run.emplace(*options().db, ReportReadRun::Kind::Build);
     for (std::size_t k = 0; k < Reports.size(); ++k) {
@@ -41,26 +41,26 @@ void CReport_MultiReport::Build() {
             if (Cancelled()) return;
             if (!report.Page_Get(j)) continue;
             Page_AddNew();
-            eoSources.push_back({int(k), j});
+            mSources.push_back({int(k), j});
             ReportYield::yield();
         }
         ReportYield::yield();
     }
 }
 
-void CReport_MultiReport::Page_FillContent(ReportPage& page, qint64 number) {
+void MultiReport::Page_FillContent(ReportPage& page, qint64 number) {
     const Source source = PageSource(number);
     if (source.report < 0) return;
     ReportDocument& report = *Reports[std::size_t(source.report)];
-    if (eiRunDepth > 0) {
-        if (!eoRunning) {
-            eoRunning = std::make_unique<Running>();
-            if (options().db) eoRunning->connection.emplace(*options().db);
+    if (mRunDepth > 0) {
+        if (!mRunReads) {
+            mRunReads = std::make_unique<Running>();
+            if (options().db) mRunReads->connection.emplace(*options().db);
         }
-        if (eoRunning->report != source.report) {
-            eoRunning->reportRun.reset();
-            eoRunning->report = source.report;
-            if (auto* own = dynamic_cast<CReport_Orvane*>(&report)) eoRunning->reportRun.emplace(*own);
+        if (mRunReads->report != source.report) {
+            mRunReads->reportRun.reset();
+            mRunReads->report = source.report;
+            if (auto* own = dynamic_cast<DatabaseReport*>(&report)) mRunReads->reportRun.emplace(*own);
         }
     }
     const std::shared_ptr<ReportPage> from = report.Page_Get(source.page);
@@ -69,18 +69,18 @@ void CReport_MultiReport::Page_FillContent(ReportPage& page, qint64 number) {
     for (qint64 i = 1; i <= count; ++i) page.Element_Add(from->Element(i));
 }
 
-void CReport_MultiReport::Run_Begin() { ++eiRunDepth; }
+void MultiReport::Run_Begin() { ++mRunDepth; }
 
-void CReport_MultiReport::Run_End() {
-    if (eiRunDepth > 0 && --eiRunDepth == 0) eoRunning.reset();
+void MultiReport::Run_End() {
+    if (mRunDepth > 0 && --mRunDepth == 0) mRunReads.reset();
 }
 
-ReportOutcome CReport_MultiReport::ExportTo(ReportExportFilter* filter, bool waitCursor) {
+ReportOutcome MultiReport::ExportTo(ReportExportFilter* filter, bool waitCursor) {
     RunScope run(*this);
-    return CReport_Orvane::ExportTo(filter, waitCursor);
+    return DatabaseReport::ExportTo(filter, waitCursor);
 }
 
-ReportOutcome CReport_MultiReport::Print_AllPages(bool showPrinterDialog) {
+ReportOutcome MultiReport::Print_AllPages(bool showPrinterDialog) {
     RunScope run(*this);
-    return CReport_Orvane::Print_AllPages(showPrinterDialog);
+    return DatabaseReport::Print_AllPages(showPrinterDialog);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// CReport_Orvane: the base of the program's own database reports. Every page gets a header
+// DatabaseReport: the base of the program's own database reports. Every page gets a header
 // band (title, the statement as subtitle when asked for, the logo, a rule) and a footer band
 // (a rule, the build's date and time, the page number), 15 mm borders and the paper of the
 // print window.
@@ -30,37 +30,37 @@
 
 class ReportPage;
 
-class CReport_Orvane : public ReportDocument {
+class DatabaseReport : public ReportDocument {
 public:
     // Options null: the print window's, through PrintOptionsSource, when a build starts.
-    explicit CReport_Orvane(std::shared_ptr<const PrintOptions> options = nullptr);
-    ~CReport_Orvane() override;
+    explicit DatabaseReport(std::shared_ptr<const PrintOptions> options = nullptr);
+    ~DatabaseReport() override;
 
     // How many filled pages keep their elements.
     static constexpr int kKeptPages = 4;
 
     // ---- state of the current build -----------------------------------------------------
-    QDateTime edBuildDate;        // when the build began; printed in the footer
-    int eiFooterTop = 0;          // top of the footer band, pixels of the printable area
-    int eiHeaderBottom = 0;       // bottom of the header band (22 mm: 62 px)
-    int eiNrOfRightPages = 0;     // further sheets to the right of each sheet; 0: one sheet
-    int eiPage = 0;               // pages added in this build
-    int eiPageR = 0;              // right-page mode: zero-based row of sheets of the last page
-    int eiPageRight = -1;         // right-page mode: zero-based sheet of the last page; -1 ordinary
-    int eiRun = 0;                // builds of this object
-    QString esSubtitle;
-    QStringList esSubtitles;
-    QString esTitle;
-    QStringList esTitles;
+    QDateTime mBuildDate;        // when the build began; printed in the footer
+    int mFooterTop = 0;          // top of the footer band, pixels of the printable area
+    int mHeaderBottom = 0;       // bottom of the header band (22 mm: 62 px)
+    int mNrOfRightPages = 0;     // further sheets to the right of each sheet; 0: one sheet
+    int mPagesAdded = 0;               // pages added in this build
+    int mPageR = 0;              // right-page mode: zero-based row of sheets of the last page
+    int mPageRight = -1;         // right-page mode: zero-based sheet of the last page; -1 ordinary
+    int mBuildCount = 0;                // builds of this object
+    QString mSubtitle;
+    QStringList mSubtitles;
+    QString mTitleText;
+    QStringList mTitles;
 
     // ---- settings -----------------------------------------------------------------------
     // Appended; the build takes the last one.
     virtual void setHeader_Subtitle(const QString& subtitle);
     virtual void setHeader_Title(const QString& title);
-    virtual void setPage_NrOfRightPages(int pages) { eiNrOfRightPages = pages; }
+    virtual void setPage_NrOfRightPages(int pages) { mNrOfRightPages = pages; }
 
     // The options this build took (the defaults before the first build).
-    const PrintOptionValues& options() const { return eoOptions; }
+    const PrintOptionValues& options() const { return mOptionValues; }
 
     // Paper and orientation from the options, 15 mm borders.
     virtual void PageSetup();
@@ -90,13 +90,13 @@ public:
     virtual void Run_End() {}
     class RunScope {
     public:
-        explicit RunScope(CReport_Orvane& report) : mReport(report) { mReport.Run_Begin(); }
+        explicit RunScope(DatabaseReport& report) : mReport(report) { mReport.Run_Begin(); }
         ~RunScope() { mReport.Run_End(); }
         RunScope(const RunScope&) = delete;
         RunScope& operator=(const RunScope&) = delete;
 
     private:
-        CReport_Orvane& mReport;
+        DatabaseReport& mReport;
     };
 
     // Marks page `number` as filled now: it joins the kept pages, and the oldest kept page
@@ -117,12 +117,12 @@ protected:
     void releaseFilledPages();
 
 private:
-    std::shared_ptr<const PrintOptions> eoOptionSource;
-    PrintOptionValues eoOptions;
-    bool ebOptionsTaken = false;
-    std::deque<qint64> eoKept;
+    std::shared_ptr<const PrintOptions> mOptionSource;
+    PrintOptionValues mOptionValues;
+    bool mOptionsTaken = false;
+    std::deque<qint64> mKept;
     // Expires with the report, so a page's hook never reaches a report that is gone.
-    std::shared_ptr<int> eoAlive;
+    std::shared_ptr<int> mAlive;
     // The one fill hook of every page this report adds.
-    std::shared_ptr<const ReportPage::FillHook> eoFillHook;
+    std::shared_ptr<const ReportPage::FillHook> mFillHook;
 };

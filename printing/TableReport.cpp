@@ -1,4 +1,4 @@
-// The table report's walks over its rows; see CReport_Table.h for the three walks and the
+// The table report's walks over its rows; see TableReport.h for the three walks and the
 // memory they keep.
 //
 // Row heights: a row is its tallest cell + 10 px. A text cell of a column that never needs
@@ -15,7 +15,7 @@
 // a one-line text is cut to its box with "...", a number is never wrapped, and one wider than
 // the widest column (100 mm less the margins) is written in exponent form.
 
-#include "printing/CReport_Table.h"
+#include "printing/TableReport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,7 +94,7 @@ double wrappedHeight(const std::shared_ptr<ReportFont>& font, double width, cons
 
 }  // namespace
 
-struct CReport_Table::Layout {
+struct TableReport::Layout {
     std::shared_ptr<ReportFont> cellFont;
     std::shared_ptr<ReportFont> headerFont;
     // Fitting draws the table at k = scale / 100 of its size: positions and sizes times k,
@@ -133,7 +133,7 @@ struct CReport_Table::Layout {
     }
 };
 
-struct CReport_Table::RunState {
+struct TableReport::RunState {
     int depth = 0;
     std::unique_ptr<TableRowCursor> cursor;
     qint64 nextRow = 0;                      // the row the cursor gives next
@@ -141,88 +141,88 @@ struct CReport_Table::RunState {
     std::vector<TableRow> cachedRows;
 };
 
-CReport_Table::CReport_Table(std::shared_ptr<const PrintOptions> options)
-    : CReport_Orvane(std::move(options)), eoRun(std::make_unique<RunState>()) {}
+TableReport::TableReport(std::shared_ptr<const PrintOptions> options)
+    : DatabaseReport(std::move(options)), mRunState(std::make_unique<RunState>()) {}
 
-CReport_Table::~CReport_Table() = default;
+TableReport::~TableReport() = default;
 
-void CReport_Table::Table_Settings_GridAndColors(bool grid, const Color& header, const Color& even, const Color& odd) {
-    ebGridEnabled = grid;
+void TableReport::Table_Settings_GridAndColors(bool grid, const Color& header, const Color& even, const Color& odd) {
+    mGridEnabled = grid;
     colBackgroundHeader = header;
     colBackgroundEven = even;
     colBackgroundOdd = odd;
 }
 
-void CReport_Table::GetFields() { esFields.clear(); }
+void TableReport::GetFields() { mHeadings.clear(); }
 
-std::unique_ptr<TableRowCursor> CReport_Table::GetContent() {
+std::unique_ptr<TableRowCursor> TableReport::GetContent() {
     return std::make_unique<MemoryTableRows>(std::make_shared<const std::vector<TableRow>>());
 }
 
 // ---- runs -------------------------------------------------------------------------------------
 
-void CReport_Table::Run_Begin() {
-    if (++eoRun->depth == 1) Run_Open();
+void TableReport::Run_Begin() {
+    if (++mRunState->depth == 1) Run_Open();
 }
 
-void CReport_Table::Run_End() {
-    if (eoRun->depth == 0) return;
-    if (--eoRun->depth > 0) return;
-    eoRun->cursor.reset();
-    eoRun->nextRow = 0;
+void TableReport::Run_End() {
+    if (mRunState->depth == 0) return;
+    if (--mRunState->depth > 0) return;
+    mRunState->cursor.reset();
+    mRunState->nextRow = 0;
     Run_Close();
 }
 
-ReportOutcome CReport_Table::ExportTo(ReportExportFilter* filter, bool waitCursor) {
+ReportOutcome TableReport::ExportTo(ReportExportFilter* filter, bool waitCursor) {
     const RunScope run(*this);
-    return CReport_Orvane::ExportTo(filter, waitCursor);
+    return DatabaseReport::ExportTo(filter, waitCursor);
 }
 
-ReportOutcome CReport_Table::Print_AllPages(bool showPrinterDialog) {
+ReportOutcome TableReport::Print_AllPages(bool showPrinterDialog) {
     const RunScope run(*this);
-    return CReport_Orvane::Print_AllPages(showPrinterDialog);
+    return DatabaseReport::Print_AllPages(showPrinterDialog);
 }
 
 // ---- build ------------------------------------------------------------------------------------
 
-void CReport_Table::Build() {
-    CReport_Orvane::Build();
+void TableReport::Build() {
+    DatabaseReport::Build();
     if (Cancelled()) return;
-    eoRun->cursor.reset();
-    eoRun->cachedBand = -1;
-    eoRun->cachedRows.clear();
-    ebBuilding = true;
+    mRunState->cursor.reset();
+    mRunState->cachedBand = -1;
+    mRunState->cachedRows.clear();
+    mBuilding = true;
     try {
         const RunScope run(*this);
         Build_Table();
     } catch (...) {
-        ebBuilding = false;
+        mBuilding = false;
         throw;
     }
-    ebBuilding = false;
+    mBuilding = false;
 }
 
-bool CReport_Table::Build_Table() {
-    eiPageWidthPixel = int(printableWidth());
-    esFont = options().effectiveFontFamily();
+bool TableReport::Build_Table() {
+    mPageWidthPixel = int(printableWidth());
+    mFontFamily = options().effectiveFontFamily();
     mFontSize = options().effectiveFontPoints();
-    eoLayout = std::make_unique<Layout>();
-    Layout& L = *eoLayout;
+    mLayout = std::make_unique<Layout>();
+    Layout& L = *mLayout;
     L.cellFont = std::make_shared<ReportFont>();
-    L.cellFont->FontName = esFont;
+    L.cellFont->FontName = mFontFamily;
     L.cellFont->FontSize = mFontSize;
     L.headerFont = std::make_shared<ReportFont>();
-    L.headerFont->FontName = esFont;
+    L.headerFont->FontName = mFontFamily;
     L.headerFont->FontSize = mFontSize;
     L.headerFont->Bold = true;
-    L.headerFont->Underline = !ebGridEnabled;
+    L.headerFont->Underline = !mGridEnabled;
     L.lineHeight = wrappedHeight(L.cellFont, 10000, QStringLiteral("Xg"));
     L.advances72 = TextAdvance_TableFor(*L.cellFont, true);
     mColumnWidthsMM.clear();
-    eiSheetStarts.clear();
-    eoBands.clear();
-    eiRowCount = 0;
-    edScale = 100;
+    mSheetStarts.clear();
+    mBands.clear();
+    mRowsCounted = 0;
+    mScale = 100;
 
     if (!mFailureText.isEmpty()) {
         Page_AddNew();
@@ -239,7 +239,7 @@ bool CReport_Table::Build_Table() {
     if (!rows->errorMessage().isEmpty()) {
         // The statement failed part way (a run-time error of a later row).
         mFailureText = rows->errorMessage();
-        eoBands.clear();
+        mBands.clear();
         Page_AddNew();
         return true;
     }
@@ -247,7 +247,7 @@ bool CReport_Table::Build_Table() {
 
     const int extra = sheetCount() - 1;
     setPage_NrOfRightPages(extra);
-    L.k = edScale / 100;
+    L.k = mScale / 100;
     L.cellFontDrawn = L.cellFont;
     L.headerFontDrawn = L.headerFont;
     if (L.k < 1) {
@@ -260,14 +260,14 @@ bool CReport_Table::Build_Table() {
         L.headerFontDrawn->FontSize = points;
     }
     L.heading = Build_Table_Header(L.headingHeight);
-    if (ebGridEnabled) L.headingGrid = Build_Table_Grid(L.headingHeight, colBackgroundHeader);
+    if (mGridEnabled) L.headingGrid = Build_Table_Grid(L.headingHeight, colBackgroundHeader);
     for (std::size_t i = 0; i < L.heading.size(); ++i) {
-        L.heading[i]->setTop_Pixel(eiHeaderBottom);
-        if (ebGridEnabled) L.headingGrid[i]->setTop_Pixel(eiHeaderBottom);
+        L.heading[i]->setTop_Pixel(mHeaderBottom);
+        if (mGridEnabled) L.headingGrid[i]->setTop_Pixel(mHeaderBottom);
     }
-    L.rowsTop = std::trunc(eiHeaderBottom + L.scaled(L.headingHeight, edScale));
+    L.rowsTop = std::trunc(mHeaderBottom + L.scaled(L.headingHeight, mScale));
     // A row never runs over the footer: taller ones are cut to the table area.
-    L.tallestRow = std::max(kCellMargin + 1, (eiFooterTop - L.rowsTop) * 100 / edScale);
+    L.tallestRow = std::max(kCellMargin + 1, (mFooterTop - L.rowsTop) * 100 / mScale);
 
     if (L.needsPagingWalk) {
         std::unique_ptr<TableRowCursor> again = GetContent();
@@ -280,10 +280,10 @@ bool CReport_Table::Build_Table() {
         qint64 row = 0;
         bool odd = false;
         for (const auto& [height, count] : L.heightRuns) {
-            const double h = L.scaled(std::min(height, L.tallestRow), edScale);
+            const double h = L.scaled(std::min(height, L.tallestRow), mScale);
             for (qint64 k = 0; k < count; ++k, ++row) {
-                if (y + h > eiFooterTop && band.rowCount > 0) {
-                    eoBands.push_back(band);
+                if (y + h > mFooterTop && band.rowCount > 0) {
+                    mBands.push_back(band);
                     band = Band{row, 0, odd};
                     y = L.rowsTop;
                 }
@@ -293,9 +293,9 @@ bool CReport_Table::Build_Table() {
             }
             if (Cancelled()) return false;
         }
-        eoBands.push_back(band);
+        mBands.push_back(band);
     }
-    for (std::size_t b = 0; b < eoBands.size(); ++b) {
+    for (std::size_t b = 0; b < mBands.size(); ++b) {
         for (int s = 0; s < sheetCount(); ++s) Page_AddNew();
         ReportYield::yield();
         if (Cancelled()) return false;
@@ -303,15 +303,15 @@ bool CReport_Table::Build_Table() {
     return true;
 }
 
-bool CReport_Table::Build_Table_PreCalc(TableRowCursor& rows) {
-    Layout& L = *eoLayout;
-    const int n = int(esFields.size());
+bool TableReport::Build_Table_PreCalc(TableRowCursor& rows) {
+    Layout& L = *mLayout;
+    const int n = int(mHeadings.size());
     const double margin = PixelToMM(kCellMargin);
     const double scale = printScale();
     std::vector<double> widths(n, 0.0);
     L.capped.assign(n, false);
     for (int c = 0; c < n; ++c) {
-        const double heading = ReportUnits::StringWidth(esFields[c], L.headerFont.get(), false, false) / scale;
+        const double heading = ReportUnits::StringWidth(mHeadings[c], L.headerFont.get(), false, false) / scale;
         widths[c] = PixelToMM(heading) + margin;
     }
     const std::shared_ptr<TextAdvanceTable> advances = TextAdvance_TableFor(*L.cellFont, false);
@@ -361,22 +361,22 @@ bool CReport_Table::Build_Table_PreCalc(TableRowCursor& rows) {
             }
         }
         L.addHeight(height + kCellMargin);
-        ++eiRowCount;
+        ++mRowsCounted;
         ReportYield::yield();
     }
     if (Cancelled()) return false;
 
     // Sheets: greedy, left to right; a column wider than a sheet gets a sheet of its own,
     // and no sheet is ever opened while the current one holds no column.
-    const double sheetWidth = PixelToMM(eiPageWidthPixel);
+    const double sheetWidth = PixelToMM(mPageWidthPixel);
     double current = 0;
     int columnsOnSheet = 0;
-    eiSheetStarts.push_back(0);
+    mSheetStarts.push_back(0);
     for (int c = 0; c < n; ++c) {
         const double w = widths[c];
         mColumnWidthsMM.push_back(w);
-        if (!ebFitOnPageWidth && columnsOnSheet > 0 && current + w > sheetWidth) {
-            eiSheetStarts.push_back(c);
+        if (!mFitOnPageWidth && columnsOnSheet > 0 && current + w > sheetWidth) {
+            mSheetStarts.push_back(c);
             current = w;
             columnsOnSheet = 1;
         } else {
@@ -384,15 +384,15 @@ bool CReport_Table::Build_Table_PreCalc(TableRowCursor& rows) {
             ++columnsOnSheet;
         }
     }
-    edScale = 100;
-    if (ebFitOnPageWidth && MMToPixel(current) > eiPageWidthPixel) edScale = eiPageWidthPixel / MMToPixel(current) * 100;
+    mScale = 100;
+    if (mFitOnPageWidth && MMToPixel(current) > mPageWidthPixel) mScale = mPageWidthPixel / MMToPixel(current) * 100;
 
     L.sheetOf.assign(n, 0);
     L.left.assign(n, 0);
     int sheet = -1;
     double x = 0;
     for (int c = 0; c < n; ++c) {
-        if (std::find(eiSheetStarts.begin(), eiSheetStarts.end(), c) != eiSheetStarts.end()) {
+        if (std::find(mSheetStarts.begin(), mSheetStarts.end(), c) != mSheetStarts.end()) {
             ++sheet;
             x = 0;
         }
@@ -405,11 +405,11 @@ bool CReport_Table::Build_Table_PreCalc(TableRowCursor& rows) {
 
 // ---- heights and paging -----------------------------------------------------------------------
 
-double CReport_Table::rowHeight(const TableRow& row, const std::vector<ReportPictureRef>* decoded) const {
-    const Layout& L = *eoLayout;
+double TableReport::rowHeight(const TableRow& row, const std::vector<ReportPictureRef>* decoded) const {
+    const Layout& L = *mLayout;
     double height = 0;
     QString align;
-    const int n = std::min(int(esFields.size()), int(row.size()));
+    const int n = std::min(int(mHeadings.size()), int(row.size()));
     for (int c = 0; c < n; ++c) {
         const TableCell& cell = row[c];
         if (cell.kind == TableCell::Kind::Picture) {
@@ -443,8 +443,8 @@ double CReport_Table::rowHeight(const TableRow& row, const std::vector<ReportPic
     return height + kCellMargin;
 }
 
-bool CReport_Table::Build_Table_Pages(TableRowCursor& rows) {
-    const Layout& L = *eoLayout;
+bool TableReport::Build_Table_Pages(TableRowCursor& rows) {
+    const Layout& L = *mLayout;
     double y = L.rowsTop;
     Band band;
     qint64 index = 0;
@@ -452,9 +452,9 @@ bool CReport_Table::Build_Table_Pages(TableRowCursor& rows) {
     TableRow row;
     while (rows.next(row)) {
         if (Cancelled()) return false;
-        const double h = L.scaled(std::min(rowHeight(row), L.tallestRow), edScale);
-        if (y + h > eiFooterTop && band.rowCount > 0) {
-            eoBands.push_back(band);
+        const double h = L.scaled(std::min(rowHeight(row), L.tallestRow), mScale);
+        if (y + h > mFooterTop && band.rowCount > 0) {
+            mBands.push_back(band);
             band = Band{index, 0, odd};
             y = L.rowsTop;
         }
@@ -464,22 +464,22 @@ bool CReport_Table::Build_Table_Pages(TableRowCursor& rows) {
         odd = !odd;
         ReportYield::yield();
     }
-    eoBands.push_back(band);
+    mBands.push_back(band);
     return true;
 }
 
 // ---- heading and grid -------------------------------------------------------------------------
 
-std::vector<std::shared_ptr<ReportGroup>> CReport_Table::Build_Table_Header(double& height) {
-    const Layout& L = *eoLayout;
+std::vector<std::shared_ptr<ReportGroup>> TableReport::Build_Table_Header(double& height) {
+    const Layout& L = *mLayout;
     height = 0;
     std::vector<std::shared_ptr<ReportGroup>> groups;
     for (int s = 0; s < sheetCount(); ++s) groups.push_back(std::make_shared<ReportGroup>(0, 0));
     // A heading takes at most half the table area; a longer name ends in "…".
-    const double most = std::max(L.lineHeight, (eiFooterTop - eiHeaderBottom) / 2 - kCellMargin);
-    for (int c = 0; c < int(esFields.size()); ++c) {
+    const double most = std::max(L.lineHeight, (mFooterTop - mHeaderBottom) / 2 - kCellMargin);
+    for (int c = 0; c < int(mHeadings.size()); ++c) {
         const double width = MMToPixel(mColumnWidthsMM[c]) - kCellMargin;
-        QString name = esFields[c];
+        QString name = mHeadings[c];
         double h = wrappedHeight(L.headerFont, width, name);
         if (h > most) {
             name = cutToHeight(name, width, most, L.headerFont);
@@ -495,11 +495,11 @@ std::vector<std::shared_ptr<ReportGroup>> CReport_Table::Build_Table_Header(doub
     return groups;
 }
 
-std::vector<std::shared_ptr<ReportGroup>> CReport_Table::Build_Table_Grid(double height, const Color& colour) {
-    const Layout& L = *eoLayout;
+std::vector<std::shared_ptr<ReportGroup>> TableReport::Build_Table_Grid(double height, const Color& colour) {
+    const Layout& L = *mLayout;
     std::vector<std::shared_ptr<ReportGroup>> groups;
     for (int s = 0; s < sheetCount(); ++s) groups.push_back(std::make_shared<ReportGroup>(0, 0));
-    for (int c = 0; c < int(esFields.size()); ++c) {
+    for (int c = 0; c < int(mHeadings.size()); ++c) {
         auto cell = std::make_shared<RectangleElement>();
         cell->BorderThickness_Pixel = 0.5;
         cell->FillColor = colour;
@@ -515,29 +515,29 @@ std::vector<std::shared_ptr<ReportGroup>> CReport_Table::Build_Table_Grid(double
 
 // ---- filling ----------------------------------------------------------------------------------
 
-void CReport_Table::Page_FillContent(ReportPage& page, qint64 number) {
-    if (!eoLayout) return;
-    if (!mFailureText.isEmpty() || eoBands.empty()) {
+void TableReport::Page_FillContent(ReportPage& page, qint64 number) {
+    if (!mLayout) return;
+    if (!mFailureText.isEmpty() || mBands.empty()) {
         if (number == 1) fillError(page);
         return;
     }
     const int sheets = std::max(1, sheetCount());
     const std::size_t band = std::size_t((number - 1) / sheets);
     const int sheet = int((number - 1) % sheets);
-    if (band >= eoBands.size()) return;
+    if (band >= mBands.size()) return;
     const RunScope run(*this);
-    if (eoRun->cachedBand != std::ptrdiff_t(band)) {
-        eoRun->cachedRows.clear();
-        eoRun->cachedBand = -1;
-        if (!readBand(band, eoRun->cachedRows)) return;
-        eoRun->cachedBand = std::ptrdiff_t(band);
+    if (mRunState->cachedBand != std::ptrdiff_t(band)) {
+        mRunState->cachedRows.clear();
+        mRunState->cachedBand = -1;
+        if (!readBand(band, mRunState->cachedRows)) return;
+        mRunState->cachedBand = std::ptrdiff_t(band);
     }
-    fillBand(page, band, sheet, eoRun->cachedRows);
+    fillBand(page, band, sheet, mRunState->cachedRows);
 }
 
-bool CReport_Table::readBand(std::size_t band, std::vector<TableRow>& rows) {
-    const Band& b = eoBands[band];
-    RunState& R = *eoRun;
+bool TableReport::readBand(std::size_t band, std::vector<TableRow>& rows) {
+    const Band& b = mBands[band];
+    RunState& R = *mRunState;
     // Onward from where the run's cursor stands, else from the start.
     if (!R.cursor || R.nextRow > b.firstRow) {
         R.cursor = GetContent();
@@ -555,13 +555,13 @@ bool CReport_Table::readBand(std::size_t band, std::vector<TableRow>& rows) {
     return true;
 }
 
-void CReport_Table::fillBand(ReportPage& page, std::size_t band, int sheet, const std::vector<TableRow>& rows) {
-    const Layout& L = *eoLayout;
-    if (ebGridEnabled && std::size_t(sheet) < L.headingGrid.size()) page.Element_Add(L.headingGrid[sheet]);
+void TableReport::fillBand(ReportPage& page, std::size_t band, int sheet, const std::vector<TableRow>& rows) {
+    const Layout& L = *mLayout;
+    if (mGridEnabled && std::size_t(sheet) < L.headingGrid.size()) page.Element_Add(L.headingGrid[sheet]);
     if (std::size_t(sheet) < L.heading.size()) page.Element_Add(L.heading[sheet]);
-    const int n = int(esFields.size());
+    const int n = int(mHeadings.size());
     double y = L.rowsTop;
-    bool odd = eoBands[band].startsOdd;
+    bool odd = mBands[band].startsOdd;
     QString align;
     std::vector<ReportPictureRef> decoded;
     for (const TableRow& row : rows) {
@@ -611,7 +611,7 @@ void CReport_Table::fillBand(ReportPage& page, std::size_t band, int sheet, cons
             text->Top_Pixel = 5 * L.k;
             group->Element_Add(text);
         }
-        if (ebGridEnabled) {
+        if (mGridEnabled) {
             auto grid = std::make_shared<ReportGroup>(0, 0);
             for (int c = 0; c < n; ++c) {
                 if (L.sheetOf[c] != sheet) continue;
@@ -629,17 +629,17 @@ void CReport_Table::fillBand(ReportPage& page, std::size_t band, int sheet, cons
         }
         group->setTop_Pixel(y);
         page.Element_Add(group);
-        y = std::trunc(y + L.scaled(height, edScale));
+        y = std::trunc(y + L.scaled(height, mScale));
         odd = !odd;
     }
 }
 
-QString CReport_Table::cutToHeight(const QString& value, double width, double limit,
+QString TableReport::cutToHeight(const QString& value, double width, double limit,
                                    const std::shared_ptr<ReportFont>& font) const {
     const std::shared_ptr<TextElement> probe = wrappedCellText(font, width, value);
     if (MMToPixel(probe->TextHeight_MM()) <= limit) return value;
     // The lines that fit, the last one ending in an ellipsis.
-    const double line = std::max(1.0, eoLayout->lineHeight);
+    const double line = std::max(1.0, mLayout->lineHeight);
     const qint64 fit = std::max<qint64>(1, qint64(limit / line));
     QStringList kept;
     for (qint64 i = 1; i <= std::min(fit, probe->LinesCount()); ++i) kept.append(probe->Lines(i).trimmed());
@@ -653,22 +653,22 @@ QString CReport_Table::cutToHeight(const QString& value, double width, double li
     return kept.join(u'\n');
 }
 
-QString CReport_Table::cellText(const TableCell& cell, QString& align) const {
+QString TableReport::cellText(const TableCell& cell, QString& align) const {
     const QString plain = TableCellText::convert(cell, align);
     if (!isNumber(cell)) return plain;
     // Measured at 72 dpi, so every walk decides alike at whatever resolution it runs.
     const double room = MMToPixel(kCapMM) - kCellMargin;
-    const Layout& L = *eoLayout;
+    const Layout& L = *mLayout;
     if (L.advances72 && L.advances72->estimate(plain) * 1.02 + 2 < room) return plain;
     if (ReportUnits::StringWidthWithoutDPI(plain, L.cellFont.get(), false) <= room) return plain;
     return TableCellText::exponent(cell.kind == TableCell::Kind::Real ? cell.real : double(cell.integer));
 }
 
-void CReport_Table::fillError(ReportPage& page) {
+void TableReport::fillError(ReportPage& page) {
     auto box = std::make_shared<RectangleElement>();
     box->Left_Pixel = 0;
-    box->Top_Pixel = eiHeaderBottom;
-    box->Width_Pixel = eiPageWidthPixel;
+    box->Top_Pixel = mHeaderBottom;
+    box->Width_Pixel = mPageWidthPixel;
     box->setHeight_MM(20);
     box->Text = mFailureText;
     if (!box->Font) box->Font = std::make_shared<ReportFont>();

@@ -1,5 +1,5 @@
 #pragma once
-// CReport_MultiReport: several reports joined into one document, their pages one after
+// MultiReport: several reports joined into one document, their pages one after
 // another: the first report's pages in their order, then the second's, and so on.
 //
 // The build builds each report in turn, completely, then adds one page of its own for every
@@ -23,12 +23,12 @@
 #include <memory>
 #include <vector>
 
-#include "printing/CReport_Orvane.h"
+#include "printing/DatabaseReport.h"
 
-class CReport_MultiReport : public CReport_Orvane {
+class MultiReport : public DatabaseReport {
 public:
-    explicit CReport_MultiReport(std::shared_ptr<const PrintOptions> options = nullptr);
-    ~CReport_MultiReport() override;
+    explicit MultiReport(std::shared_ptr<const PrintOptions> options = nullptr);
+    ~MultiReport() override;
 
     // The reports to join, in the order of their pages; filled before the build.
     std::vector<std::shared_ptr<ReportDocument>> Reports;
@@ -55,7 +55,7 @@ protected:
 private:
     struct Running;
 
-    std::vector<Source> eoSources;      // by page number - 1
-    int eiRunDepth = 0;
-    std::unique_ptr<Running> eoRunning;  // the outermost run's reads, once a page was filled
+    std::vector<Source> mSources;      // by page number - 1
+    int mRunDepth = 0;
+    std::unique_ptr<Running> mRunReads;  // the outermost run's reads, once a page was filled
 };
