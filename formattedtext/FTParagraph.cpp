@@ -463,6 +463,8 @@ void FTParagraph::updatePositions(bool force) {
         position = item->getEndPosition() + 1;
     }
     positionsChanged = false;
+    // The numbering has summed the lengths: a long line is not walked again for them.
+    length = std::int32_t(position - 1);
 }
 
 void FTParagraph::notifyChangeScale() {

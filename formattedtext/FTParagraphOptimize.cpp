@@ -84,11 +84,9 @@ void FTParagraph::optimizeParagraph(bool keepTexts) {
         items.pop_back();
     if (getItemCount() >= 2 && isRemovableEmpty(items.front()) && runOf(items[1])) items.erase(items.begin());
 
-    // 6. Positions and the cached length.
+    // 6. Positions and the cached length (the numbering sums the lengths).
     if (!keepTexts) dropTextCaches();
     updatePositions(true);
-    length = -1;
-    getLength();
 }
 
 void FTParagraph::checkPictureSizes() {
