@@ -7,11 +7,11 @@
 
 namespace GridText {
 
-CharWidths::CharWidths(const QFont& font) : mFont(font), mMetrics(font) {
+WrapCache::WrapCache(const QFont& font) : mFont(font), mMetrics(font) {
     mLatin1.fill(std::numeric_limits<double>::quiet_NaN());
 }
 
-double CharWidths::width(QStringView s, qsizetype i, qsizetype len) {
+double WrapCache::width(QStringView s, qsizetype i, qsizetype len) {
     const QStringView ch = s.mid(i, len);
     const char32_t code = len == 2 ? QChar::surrogateToUcs4(s[i], s[i + 1]) : char32_t(s[i].unicode());
     double* slot = code < mLatin1.size() ? &mLatin1[code] : nullptr;
@@ -28,6 +28,31 @@ double CharWidths::width(QStringView s, qsizetype i, qsizetype len) {
     return w;
 }
 
+void WrapCache::forgetLines() {
+    mNewer.clear();
+    mOlder.clear();
+    mNewerChars = 0;
+}
+
+QList<WrapCache::Line> WrapCache::lines(const QFontMetricsF& fm, const QString& text, double wrapWidth, int maxLines) {
+    Key key{text, wrapWidth, maxLines};
+    if (const auto it = mNewer.constFind(key); it != mNewer.constEnd()) return *it;
+    QList<Line> result;
+    if (const auto it = mOlder.constFind(key); it != mOlder.constEnd()) result = *it;
+    else result = breakText(fm, text, wrapWidth, maxLines);
+    // A full newer generation becomes the older one; what was older goes.
+    if (mNewer.size() >= kKeptEntries || mNewerChars + text.size() > kKeptChars) {
+        mOlder = std::move(mNewer);
+        mNewer = {};
+        mNewerChars = 0;
+    }
+    if (text.size() <= kKeptChars) {
+        mNewerChars += text.size();
+        mNewer.insert(std::move(key), result);
+    }
+    return result;
+}
+
 namespace {
 
 // Length in QChars of the code point starting at i.
@@ -41,7 +66,7 @@ struct Break {
     qsizetype end, next;
 };
 
-Break breakLine(CharWidths& widths, QStringView para, qsizetype pos, double wrapWidth) {
+Break breakLine(WrapCache& widths, QStringView para, qsizetype pos, double wrapWidth) {
     double w = 0;
     qsizetype lastBlank = -1;
     qsizetype i = pos;
@@ -59,26 +84,38 @@ Break breakLine(CharWidths& widths, QStringView para, qsizetype pos, double wrap
     return {end, next};
 }
 
-// Breaks one paragraph (no line breaks inside) and draws its lines. Returns the number of
-// lines it takes; stops at maxLines.
-int drawParagraph(QPainter& p, CharWidths& widths, const QFontMetricsF& fm, QStringView para, double x,
-                  double baseline, double lineHeight, double wrapWidth, int maxLines) {
-    if (para.isEmpty()) return 1;  // an empty paragraph still takes its line
-    int lines = 0;
-    qsizetype pos = 0;
-    while (pos < para.size() && lines < maxLines) {
-        Break b{para.size(), para.size()};
-        if (fm.horizontalAdvance(para.mid(pos).toString()) > wrapWidth) b = breakLine(widths, para, pos, wrapWidth);
-        p.drawText(QPointF(x, baseline + lines * lineHeight), para.mid(pos, b.end - pos).toString());
-        ++lines;
-        pos = b.next;
-    }
-    return lines;
-}
-
 }  // namespace
 
-void drawWrapped(QPainter& p, CharWidths& widths, const QString& text, double x, double baseline, double wrapWidth,
+// The paragraphs of text, each broken into lines; offsets count from the start of text.
+QList<WrapCache::Line> WrapCache::breakText(const QFontMetricsF& fm, QStringView t, double wrapWidth, int maxLines) {
+    ++mBroken;
+    QList<Line> out;
+    int lines = 0;
+    qsizetype pos = 0;
+    while (pos <= t.size() && lines < maxLines) {
+        qsizetype brk = pos;
+        while (brk < t.size() && t[brk] != u'\n' && t[brk] != u'\r') ++brk;
+        const QStringView para = t.mid(pos, brk - pos);
+        if (para.isEmpty()) {
+            ++lines;  // an empty paragraph still takes its line
+        } else {
+            const int first = lines;
+            qsizetype at = 0;
+            while (at < para.size() && lines < maxLines) {
+                Break b{para.size(), para.size()};
+                if (fm.horizontalAdvance(para.mid(at).toString()) > wrapWidth) b = breakLine(*this, para, at, wrapWidth);
+                out.append({pos + at, b.end - at, first, lines - first});
+                ++lines;
+                at = b.next;
+            }
+        }
+        if (brk >= t.size()) break;
+        pos = brk + ((t[brk] == u'\r' && brk + 1 < t.size() && t[brk + 1] == u'\n') ? 2 : 1);
+    }
+    return out;
+}
+
+void drawWrapped(QPainter& p, WrapCache& cache, const QString& text, double x, double baseline, double wrapWidth,
                  double stopY) {
     if (wrapWidth <= 0 || text.isEmpty()) return;
     const QFontMetricsF fm(p.font());
@@ -88,18 +125,13 @@ void drawWrapped(QPainter& p, CharWidths& widths, const QString& text, double x,
     const int maxLines = int(std::min(1000.0, std::ceil((stopY - firstTop) / lineHeight)));
     // Only a prefix can reach the visible lines; a huge cell is not measured whole.
     const qsizetype cap = qsizetype(maxLines) * (qsizetype(wrapWidth) + 1) * 2 + 256;
-    QStringView t(text);
-    if (t.size() > cap) t = t.left(cap);
+    const QString t = text.size() > cap ? text.left(cap) : text;
 
-    int drawn = 0;
-    qsizetype pos = 0;
-    while (pos <= t.size() && drawn < maxLines) {
-        qsizetype brk = pos;
-        while (brk < t.size() && t[brk] != u'\n' && t[brk] != u'\r') ++brk;
-        drawn += drawParagraph(p, widths, fm, t.mid(pos, brk - pos), x, baseline + drawn * lineHeight, lineHeight,
-                               wrapWidth, maxLines - drawn);
-        if (brk >= t.size()) break;
-        pos = brk + ((t[brk] == u'\r' && brk + 1 < t.size() && t[brk + 1] == u'\n') ? 2 : 1);
+    for (const WrapCache::Line& line : cache.lines(fm, t, wrapWidth, maxLines)) {
+        const double paragraphBaseline = baseline + line.paragraphLine * lineHeight;
+        const QPointF at(x, paragraphBaseline + line.line * lineHeight);
+        if (line.start == 0 && line.length == t.size()) p.drawText(at, t);
+        else p.drawText(at, t.mid(line.start, line.length));
     }
 }
 

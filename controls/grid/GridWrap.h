@@ -7,9 +7,15 @@
 // does (at least one character a line); the blanks at the break are dropped. Explicit line
 // breaks ("\n", "\r", "\r\n") start new paragraphs.
 //
-// Cost: the width of a single character is kept in a CharWidths for the whole paint, so each
-// character is measured once a paint, not once per cell and line; narrow columns then cost
-// about what wide ones do. The breaks are the same as with every character measured anew.
+// Cost: measuring a text as one shapes it, which is most of a wrapped cell's cost (a narrow
+// cell measures the rest of its text once per line). A WrapCache, one per font, keeps the
+// width of each single character and the line breaks of the texts it broke recently, keyed
+// by the text itself, the wrap width and the number of lines; a repaint of texts it has seen
+// only draws their lines. The breaks and what is drawn are the same as with nothing kept.
+//
+// Memory: the breaks are kept in two generations of at most kKeptEntries texts and
+// kKeptChars characters each; when the newer one is full the older one is dropped, so what
+// is on screen stays kept and the rest goes within two screens' worth of new texts.
 //
 // Limits: only a prefix of a cell's text that can reach the visible lines is measured and
 // drawn, at most 1000 lines; a wrap width of 0 or less draws nothing.
@@ -17,6 +23,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <array>
 
@@ -24,28 +31,61 @@ class QPainter;
 
 namespace GridText {
 
-// Widths of single characters in one font, each measured on first use.
-class CharWidths {
+// The widths of single characters and the line breaks of recent texts, in one font.
+class WrapCache {
 public:
-    explicit CharWidths(const QFont& font);
+    // One drawn line: the characters [start, start + length) of the (capped) text, on line
+    // paragraphLine + line counted from the first (kept apart so the baseline is worked out
+    // as it always was).
+    struct Line {
+        qsizetype start, length;
+        int paragraphLine, line;
+    };
+
+    static constexpr qsizetype kKeptEntries = 4096;
+    static constexpr qsizetype kKeptChars = 512 * 1024;
+
+    explicit WrapCache(const QFont& font);
     const QFont& font() const { return mFont; }
     // The width of the code point that starts at s[i] and is len QChars long.
     double width(QStringView s, qsizetype i, qsizetype len);
-    // How many characters have been measured.
+    // The lines of text broken at wrapWidth, at most maxLines of them; fm measures a text as
+    // one and must be of this cache's font.
+    QList<Line> lines(const QFontMetricsF& fm, const QString& text, double wrapWidth, int maxLines);
+    // Forgets the line breaks kept (the character widths stay: they depend on the font only).
+    void forgetLines();
+
+    // How many characters have been measured, and how many texts broken into lines.
     qsizetype measured() const { return mMeasured; }
+    qsizetype broken() const { return mBroken; }
 
 private:
+    struct Key {
+        QString text;
+        double wrapWidth;
+        int maxLines;
+        bool operator==(const Key& o) const {
+            return wrapWidth == o.wrapWidth && maxLines == o.maxLines && text == o.text;
+        }
+    };
+    friend size_t qHash(const Key& k, size_t seed) { return qHashMulti(seed, k.text, k.wrapWidth, k.maxLines); }
+
+    QList<Line> breakText(const QFontMetricsF& fm, QStringView text, double wrapWidth, int maxLines);
+
     QFont mFont;
     QFontMetricsF mMetrics;
     std::array<double, 256> mLatin1;  // NaN: not measured yet
     QHash<char32_t, double> mOther;
+    QHash<Key, QList<Line>> mNewer, mOlder;
+    qsizetype mNewerChars = 0;
     qsizetype mMeasured = 0;
+    qsizetype mBroken = 0;
 };
 
 // Draws text with its first baseline at (x, baseline) in the painter's font, which must be
-// widths' font, and pen; further lines one line height lower each, never shortened. Lines
-// are drawn only while their top lies above stopY.
-void drawWrapped(QPainter& p, CharWidths& widths, const QString& text, double x, double baseline,
-                 double wrapWidth, double stopY);
+// the cache's font, and pen; further lines one line height lower each, never shortened.
+// Lines are drawn only while their top lies above stopY.
+void drawWrapped(QPainter& p, WrapCache& cache, const QString& text, double x, double baseline, double wrapWidth,
+                 double stopY);
 
 }  // namespace GridText

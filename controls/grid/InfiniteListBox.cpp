@@ -6,6 +6,7 @@
 
 #include "controls/grid/GridCanvas.h"
 #include "controls/grid/GridText.h"
+#include "controls/grid/GridWrap.h"
 #include "platform/Draw.h"
 #include "platform/EdgeLocks.h"
 
@@ -112,6 +113,11 @@ void InfiniteListBox::setRowHeight(qint64 height) {
 void InfiniteListBox::ReloadData() {
     update();
     CanvasListBox->update();
+}
+
+void InfiniteListBox::forgetTextLayouts() {
+    for (GridText::WrapCache* cache : {mPlainWrap.get(), mBoldWrap.get()})
+        if (cache) cache->forgetLines();
 }
 
 QString InfiniteListBox::ColumnName(qint64 column) const {

@@ -2,7 +2,8 @@
 // InfiniteListBox: the data grid. It shows a result of any number of rows without holding
 // a single one: it keeps the row count, the column layout and its view state (scroll
 // offsets, selection, sort mark), and asks its owner for every visible cell through
-// GetData at every paint.
+// GetData at every paint. What it keeps of the texts is only where recently drawn ones
+// wrap (GridWrap.h, bounded), so a repaint does not measure them again.
 //
 // Children (owned by Qt parenting, laid out at the design size 498 x 318 and anchored):
 // CanvasListBox (header band and rows), HScrollBar, VScrollBar, ScrollIntersectionBox
@@ -31,12 +32,16 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QScrollBar;
 class QPainter;
 class EdgeLocks;
 class GridCanvas;
+namespace GridText {
+class WrapCache;
+}
 
 class InfiniteListBox : public QWidget {
     Q_OBJECT
@@ -108,6 +113,9 @@ public:
     QString ColumnName(qint64 column) const;
     qint64 HScrollBarValue() const;
     void ReloadData();
+    // Forgets the line breaks of cell texts kept from earlier paints (they are worked out
+    // again as cells are drawn); what is drawn does not change.
+    void forgetTextLayouts();
     qint64 selCount() const { return mSelected.count(); }
     bool selected(qint64 row) const { return mSelected.contains(row); }
     void setSelected(qint64 row, bool value);
@@ -238,6 +246,9 @@ private:
     qint64 mWheelRemainderX = 0, mWheelRemainderY = 0;
     quint64 mLaidOutInputs = 0;     // inputs of the last layout pass
     QSize mLaidOutSize;
+    // Character widths and line breaks of wrapped cell texts, plain and selected (bold),
+    // kept across paints while the text font stays the same.
+    std::unique_ptr<GridText::WrapCache> mPlainWrap, mBoldWrap;
     bool mLayoutScheduled = false;
     bool mInLayout = false;
 };

@@ -56,7 +56,9 @@ void InfiniteListBox::DrawContent(QPainter& g) {
     const qint64 lastSlot = (H - mHeaderHeight) / mRowHeight;
     const QFont plain = GridText::controlFont(TextFont, TextSize, false);
     const QFont bold = GridText::controlFont(TextFont, TextSize, true);
-    GridText::CharWidths plainWidths(plain), boldWidths(bold);  // for this paint's wrapping
+    // What was measured in another font is of no use in this one.
+    if (!mPlainWrap || mPlainWrap->font() != plain) mPlainWrap = std::make_unique<GridText::WrapCache>(plain);
+    if (!mBoldWrap || mBoldWrap->font() != bold) mBoldWrap = std::make_unique<GridText::WrapCache>(bold);
     const qint64 lastColumn = std::min(mEndColumn, qint64(mCol.size()) - 1);
     QImage picture;  // one slot for the whole paint, emptied after each picture drawn
 
@@ -89,7 +91,7 @@ void InfiniteListBox::DrawContent(QPainter& g) {
             } else if (!text.isEmpty()) {
                 g.setFont(sel ? bold : plain);
                 g.setPen((sel ? Colors::White : colour).toQColor());
-                GridText::drawWrapped(g, sel ? boldWidths : plainWidths, text, x0, double(y + 16 + dy),
+                GridText::drawWrapped(g, sel ? *mBoldWrap : *mPlainWrap, text, x0, double(y + 16 + dy),
                                       double(c.width - 8), double(std::min(y + mRowHeight, H)));
             }
         }

@@ -113,7 +113,7 @@ TEST(GridWrap, LinesBreakWhereTheyAlwaysDid) {
     };
     for (bool bold : {false, true}) {
         const QFont font = GridText::controlFont(QStringLiteral("SmallSystem"), 0, bold);
-        GridText::CharWidths widths(font);
+        GridText::WrapCache widths(font);
         for (const Case& c : cases) {
             const QString text = QString::fromUtf8(c.text);
             QImage expected = canvas(), actual = canvas();
@@ -136,7 +136,7 @@ TEST(GridWrap, LinesBreakWhereTheyAlwaysDid) {
 
 TEST(GridWrap, EachCharacterIsMeasuredOnce) {
     const QFont font = GridText::controlFont(QStringLiteral("SmallSystem"), 0, false);
-    GridText::CharWidths widths(font);
+    GridText::WrapCache widths(font);
     QImage img = canvas();
     QPainter p(&img);
     p.setFont(font);
@@ -148,7 +148,7 @@ TEST(GridWrap, EachCharacterIsMeasuredOnce) {
 
 TEST(GridWrap, NothingForNoRoom) {
     const QFont font = GridText::controlFont(QStringLiteral("SmallSystem"), 0, false);
-    GridText::CharWidths widths(font);
+    GridText::WrapCache widths(font);
     QImage img = canvas();
     QPainter p(&img);
     p.setFont(font);
