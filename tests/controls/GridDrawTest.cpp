@@ -301,4 +301,59 @@ TEST(GridDraw, DoubleDensity) {
     EXPECT_EQ(img.pixel(202, 201), rgb(h.grid->EvenRowColor)) << "slot 4";
 }
 
+// Texts wrapped in narrow columns are drawn by line breaks kept from earlier paints: a
+// repaint, another text in a cell, another font and another width must each look as a
+// fresh grid painting them for the first time.
+TEST(GridDraw, WrappedTextsAsAFreshGridDrawsThem) {
+    struct Look {
+        qint64 textSize = 0;
+        QString width = QStringLiteral("50");
+        QString suffix;
+    };
+    const auto setUp = [](Host& h, const Look& look) {
+        h.columns({look.width, look.width, look.width, look.width});
+        h.grid->setRowCount(40);
+        h.grid->setRowHeight(34);
+        h.grid->TextSize = look.textSize;
+        h.grid->setSelected(2, true);  // bold texts too
+        const QString suffix = look.suffix;
+        h.grid->GetData = [suffix](qint64 r, qint64 c, qint64, QString& text, Color&, qint64&, qint64&, QImage&) {
+            text = QStringLiteral("note %1 of row %2 wraps%3").arg(c).arg(r).arg(suffix);
+            return false;
+        };
+    };
+    // A grid whose first paint is in the look (the host paints once as it is shown).
+    const auto fresh = [&](const Look& look) {
+        Host h;
+        InfiniteListBox* shown = h.grid;
+        shown->hide();
+        h.grid = new InfiniteListBox(&h.window);
+        h.grid->setGeometry(shown->geometry());
+        h.grid->show();
+        setUp(h, look);
+        return h.render();
+    };
+    Host h;
+    const Look first;
+    setUp(h, first);
+    const QImage before = h.render();
+    EXPECT_TRUE(h.render() == before) << "a repaint";
+    h.grid->forgetTextLayouts();
+    EXPECT_TRUE(h.render() == before) << "breaks worked out again";
+
+    const Look others[] = {
+        {0, QStringLiteral("50"), QStringLiteral(" and more")},  // other texts
+        {15, QStringLiteral("50"), QString()},                   // another font
+        {0, QStringLiteral("61"), QString()},                    // another width
+        {0, QStringLiteral("50"), QString()},                    // back to the first look
+    };
+    for (const Look& look : others) {
+        setUp(h, look);
+        const QImage expected = fresh(look);
+        h.window.activateWindow();  // the selection band is drawn as in the active window
+        QApplication::processEvents();
+        EXPECT_TRUE(h.render() == expected) << look.textSize << " " << qPrintable(look.width) << qPrintable(look.suffix);
+    }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
-// Wrapped cell text: the lines break where they always did, and a paint measures each
-// character once.
+// Wrapped cell text: the lines break where they always did, whether worked out anew or
+// kept from an earlier paint; each character is measured once and a text seen before is
+// not broken again.
 
 #include "controls/grid/GridText.h"
 #include "controls/grid/GridWrap.h"
@@ -109,29 +110,91 @@ TEST(GridWrap, LinesBreakWhereTheyAlwaysDid) {
         {"NULL", 6},
         {"x", 1},
         {"a note of some length for row 12345", 42, 36},  // the grid's 20-pixel rows: two lines
+        {"a note of some length for row 12345", 42, 20},  // one line: the same text kept apart
         {"wide text that fits on one line", 240},
+        {"\xe4\xb8\xad\xe6\x96\x87\xe6\x96\x87\xe6\x9c\xac\xe6\xb2\xa1\xe6\x9c\x89\xe7\xa9\xba\xe6\xa0\xbc", 30},  // Chinese, no blanks
+        {"\xd9\x86\xd8\xb5 \xd8\xb9\xd8\xb1\xd8\xa8\xd9\x8a \xd9\x8a\xd9\x84\xd8\xaa\xd9\x81 \xd9\x81\xd9\x8a \xd8\xb9\xd9\x85\xd9\x88\xd8\xaf", 40},  // Arabic
+        {"Ta\xcc\x81" "b e\xcc\x81\xcc\x81\xcc\x81 combining", 26},  // combining marks
+        {"Supercalifragilisticexpialidocious is wider than the cell", 42},
+        {"\n\nblank lines\n\n", 60},
+        {"fi fl ffi office", 20},  // ligatures
+    };
+    const auto check = [](const QFont& font, GridText::WrapCache& cache, const QString& text, double width,
+                          double stopY, const std::string& what) {
+        QImage expected = canvas(), actual = canvas();
+        {
+            QPainter p(&expected);
+            p.setFont(font);
+            p.setPen(Qt::black);
+            Reference::drawWrapped(p, text, 4, 16, width, stopY);
+        }
+        {
+            QPainter p(&actual);
+            p.setFont(font);
+            p.setPen(Qt::black);
+            GridText::drawWrapped(p, cache, text, 4, 16, width, stopY);
+        }
+        EXPECT_TRUE(actual == expected) << what;
     };
     for (bool bold : {false, true}) {
         const QFont font = GridText::controlFont(QStringLiteral("SmallSystem"), 0, bold);
-        GridText::WrapCache widths(font);
-        for (const Case& c : cases) {
-            const QString text = QString::fromUtf8(c.text);
-            QImage expected = canvas(), actual = canvas();
-            {
-                QPainter p(&expected);
-                p.setFont(font);
-                p.setPen(Qt::black);
-                Reference::drawWrapped(p, text, 4, 16, c.width, c.stopY);
-            }
-            {
-                QPainter p(&actual);
-                p.setFont(font);
-                p.setPen(Qt::black);
-                GridText::drawWrapped(p, widths, text, 4, 16, c.width, c.stopY);
-            }
-            EXPECT_TRUE(actual == expected) << c.text << " in " << c.width << (bold ? " bold" : "");
+        GridText::WrapCache cache(font);
+        // Twice over: the second round draws the breaks kept from the first.
+        for (const char* round : {" (worked out)", " (kept)"}) {
+            for (const Case& c : cases)
+                check(font, cache, QString::fromUtf8(c.text), c.width, c.stopY,
+                      c.text + std::string(" in ") + std::to_string(c.width) + (bold ? " bold" : "") + round);
+            // A NUL inside a text, and a text longer than any cell shows.
+            QString withNul = QStringLiteral("before after and more");
+            withNul[6] = QChar(0);
+            check(font, cache, withNul, 30, 200, std::string("NUL") + round);
+            check(font, cache, QStringLiteral("word ").repeated(2000), 42, 36, std::string("10,000 characters") + round);
         }
     }
+}
+
+TEST(GridWrap, ATextSeenBeforeIsNotBrokenAgain) {
+    const QFont font = GridText::controlFont(QStringLiteral("SmallSystem"), 0, false);
+    GridText::WrapCache cache(font);
+    QImage img = canvas();
+    QPainter p(&img);
+    p.setFont(font);
+    const QString text = QStringLiteral("a note of some length for row 7");
+    struct Step {
+        double width, stopY;
+        qsizetype broken;  // texts broken so far
+    };
+    const Step steps[] = {
+        {42, 36, 1},
+        {42, 36, 1},   // a repaint
+        {43, 36, 2},   // another width
+        {42, 200, 3},  // more lines shown
+        {42, 36, 3},
+    };
+    for (const Step& s : steps) {
+        GridText::drawWrapped(p, cache, QString(text.data(), text.size()), 4, 16, s.width, s.stopY);  // a copy, as a fetch gives
+        EXPECT_EQ(cache.broken(), s.broken) << s.width << " " << s.stopY;
+    }
+    cache.forgetLines();
+    GridText::drawWrapped(p, cache, text, 4, 16, 42, 36);
+    EXPECT_EQ(cache.broken(), 4) << "forgotten";
+}
+
+TEST(GridWrap, KeptBreaksStayBounded) {
+    const QFont font = GridText::controlFont(QStringLiteral("SmallSystem"), 0, false);
+    GridText::WrapCache cache(font);
+    QImage img = canvas();
+    QPainter p(&img);
+    p.setFont(font);
+    const qsizetype texts = GridText::WrapCache::kKeptEntries * 2 + 10;
+    for (qsizetype i = 0; i < texts; ++i)
+        GridText::drawWrapped(p, cache, QStringLiteral("row %1").arg(i), 4, 16, 42, 36);
+    EXPECT_EQ(cache.broken(), texts);
+    // The newest are kept, the first ones were dropped.
+    GridText::drawWrapped(p, cache, QStringLiteral("row %1").arg(texts - 1), 4, 16, 42, 36);
+    EXPECT_EQ(cache.broken(), texts);
+    GridText::drawWrapped(p, cache, QStringLiteral("row 0"), 4, 16, 42, 36);
+    EXPECT_EQ(cache.broken(), texts + 1);
 }
 
 TEST(GridWrap, EachCharacterIsMeasuredOnce) {
