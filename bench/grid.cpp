@@ -10,7 +10,10 @@
 // Narrow columns: 100 rows shown in 20 columns of 50 pixels, every text wrapped, against
 // the wide 100-row table (texts on one line). The narrow grid shows about three times as
 // many cells, so the two are compared by per_cell (time per drawn cell): wrapping may
-// cost at most 1.3 times the wide paint's per_cell of the same run.
+// cost at most 1.3 times the wide paint's per_cell of the same run. The grid keeps where the
+// texts it drew wrap, so these paints draw kept lines; the FirstSight cases forget them
+// before every paint, as for texts never drawn before, and their per_cell ratio is printed
+// beside the goals for comparison (it has no goal of its own).
 //
 // Outside the grid's code, Qt's own table (QTableView over a QStandardItemModel holding the
 // 100-row table's texts, the same size, columns and row height) paints the same screen.
@@ -160,12 +163,13 @@ struct Fixture {
 Fixture* gFixture = nullptr;
 
 // Paints the first screen; every iteration starts with no row in the cache, as after a
-// fresh query.
-void paintCold(benchmark::State& state, Browse& b) {
+// fresh query. firstSight: the grid forgets the line breaks it kept too.
+void paintCold(benchmark::State& state, Browse& b, bool firstSight = false) {
     qint64 calls = 0, fetches = 0, paints = 0;
     for (auto _ : state) {
         b.query->cache.clear();
         b.query->currentSeek = -1;
+        if (firstSight) b.grid->forgetTextLayouts();
         b.calls = 0;
         const qint64 before = b.query->rowFetches;
         benchmark::DoNotOptimize(b.paint());
@@ -193,6 +197,12 @@ void BM_PaintRows10000000(benchmark::State& state) {
 // 20 columns of 50 pixels: every text wraps.
 void BM_PaintNarrowColumns100(benchmark::State& state) {
     paintCold(state, *gFixture->narrow);
+}
+void BM_PaintRows100FirstSight(benchmark::State& state) {
+    paintCold(state, *gFixture->small, true);
+}
+void BM_PaintNarrowColumns100FirstSight(benchmark::State& state) {
+    paintCold(state, *gFixture->narrow, true);
 }
 
 // Repaints with every visible row in the cache (a repaint without scrolling).
@@ -300,6 +310,11 @@ void goals(const Fixture& f) {
     Goals::ratioAtMost("paint of 10,000,000 rows / of 100 rows", "BM_PaintRows10000000", "BM_PaintRows100", 1.5);
     const double wide = Goals::counter("BM_PaintRows100", "per_cell"), narrow = Goals::counter("BM_PaintNarrowColumns100", "per_cell");
     Goals::atMost("narrow columns, time per cell / wide columns", wide > 0 ? narrow / wide : Goals::kNotMeasured, 1.3, "x");
+    const double wideFirst = Goals::counter("BM_PaintRows100FirstSight", "per_cell"),
+                 narrowFirst = Goals::counter("BM_PaintNarrowColumns100FirstSight", "per_cell");
+    if (wideFirst > 0 && narrowFirst > 0)
+        std::printf("For comparison, texts never drawn before: narrow columns, time per cell / wide columns: %.3g x\n",
+                    narrowFirst / wideFirst);
     Goals::counterAtMost("repaint: fetches", "BM_RepaintRows1000000", "fetches", 0);
     Goals::counterAtMost("scroll by one row: fetches", "BM_ScrollByOneRow", "fetches", 1);
     for (const char* name : {"BM_JumpToEnd", "BM_JumpToEnd10000000"}) {
@@ -314,6 +329,8 @@ void goals(const Fixture& f) {
 BENCHMARK(BM_QtTablePaintRows100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintRows100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintNarrowColumns100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintRows100FirstSight)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintNarrowColumns100FirstSight)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintRows1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintRows10000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RepaintRows1000000)->Unit(benchmark::kMicrosecond);
