@@ -31,7 +31,7 @@ double WrapCache::width(QStringView s, qsizetype i, qsizetype len) {
 void WrapCache::forgetLines() {
     mNewer.clear();
     mOlder.clear();
-    mNewerChars = 0;
+    mNewerBytes = 0;
 }
 
 QList<WrapCache::Line> WrapCache::lines(const QFontMetricsF& fm, const QString& text, double wrapWidth, int maxLines) {
@@ -41,13 +41,14 @@ QList<WrapCache::Line> WrapCache::lines(const QFontMetricsF& fm, const QString& 
     if (const auto it = mOlder.constFind(key); it != mOlder.constEnd()) result = *it;
     else result = breakText(fm, text, wrapWidth, maxLines);
     // A full newer generation becomes the older one; what was older goes.
-    if (mNewer.size() >= kKeptEntries || mNewerChars + text.size() > kKeptChars) {
+    const qsizetype bytes = text.size() * qsizetype(sizeof(QChar)) + result.size() * qsizetype(sizeof(Line)) + 64;
+    if (mNewer.size() >= kKeptEntries || mNewerBytes + bytes > kKeptBytes) {
         mOlder = std::move(mNewer);
         mNewer = {};
-        mNewerChars = 0;
+        mNewerBytes = 0;
     }
-    if (text.size() <= kKeptChars) {
-        mNewerChars += text.size();
+    if (bytes <= kKeptBytes) {
+        mNewerBytes += bytes;
         mNewer.insert(std::move(key), result);
     }
     return result;

@@ -14,8 +14,9 @@
 // only draws their lines. The breaks and what is drawn are the same as with nothing kept.
 //
 // Memory: the breaks are kept in two generations of at most kKeptEntries texts and
-// kKeptChars characters each; when the newer one is full the older one is dropped, so what
-// is on screen stays kept and the rest goes within two screens' worth of new texts.
+// kKeptBytes bytes (texts and lines) each, so a cache holds about 4 MB at most; when the
+// newer one is full the older one is dropped, so what is on screen stays kept and the rest
+// goes within two screens' worth of new texts.
 //
 // Limits: only a prefix of a cell's text that can reach the visible lines is measured and
 // drawn, at most 1000 lines; a wrap width of 0 or less draws nothing.
@@ -43,7 +44,7 @@ public:
     };
 
     static constexpr qsizetype kKeptEntries = 4096;
-    static constexpr qsizetype kKeptChars = 512 * 1024;
+    static constexpr qsizetype kKeptBytes = 2 * 1024 * 1024;
 
     explicit WrapCache(const QFont& font);
     const QFont& font() const { return mFont; }
@@ -77,7 +78,7 @@ private:
     std::array<double, 256> mLatin1;  // NaN: not measured yet
     QHash<char32_t, double> mOther;
     QHash<Key, QList<Line>> mNewer, mOlder;
-    qsizetype mNewerChars = 0;
+    qsizetype mNewerBytes = 0;
     qsizetype mMeasured = 0;
     qsizetype mBroken = 0;
 };

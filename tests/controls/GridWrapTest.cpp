@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QStringList>
 #include <gtest/gtest.h>
 #include <cmath>
 
@@ -203,9 +204,14 @@ TEST(GridWrap, EachCharacterIsMeasuredOnce) {
     QImage img = canvas();
     QPainter p(&img);
     p.setFont(font);
-    for (int cell = 0; cell < 40; ++cell)
-        GridText::drawWrapped(p, widths, QString::fromUtf8("abba cab dad \xf0\x9f\x98\x80"), 4, 16 + cell % 10 * 18,
-                              20, 200);
+    // Forty texts of the same characters: each is broken, no character is measured twice.
+    QStringList words{QStringLiteral("abba"), QStringLiteral("cab"), QStringLiteral("dad"),
+                      QString::fromUtf8("\xf0\x9f\x98\x80")};
+    for (int cell = 0; cell < 40; ++cell) {
+        words.move(0, cell % 4);
+        GridText::drawWrapped(p, widths, words.join(QString(1 + cell / 4, u' ')), 4, 16 + cell % 10 * 18, 20, 200);
+    }
+    EXPECT_EQ(widths.broken(), 40);
     EXPECT_EQ(widths.measured(), 6) << "a, b, c, d, the blank and the emoji";
 }
 
