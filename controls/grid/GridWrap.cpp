@@ -103,8 +103,11 @@ QList<WrapCache::Line> WrapCache::breakText(const QFontMetricsF& fm, QStringView
             const int first = lines;
             qsizetype at = 0;
             while (at < para.size() && lines < maxLines) {
-                Break b{para.size(), para.size()};
-                if (fm.horizontalAdvance(para.mid(at).toString()) > wrapWidth) b = breakLine(*this, para, at, wrapWidth);
+                // When the characters' widths reach the end with no blank to break at, the
+                // line is the whole rest whether or not it fits as one text: no need to know.
+                Break b = breakLine(*this, para, at, wrapWidth);
+                if (b.end < para.size() && !(fm.horizontalAdvance(para.mid(at).toString()) > wrapWidth))
+                    b = {para.size(), para.size()};
                 out.append({pos + at, b.end - at, first, lines - first});
                 ++lines;
                 at = b.next;

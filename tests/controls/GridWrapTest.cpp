@@ -119,6 +119,10 @@ TEST(GridWrap, LinesBreakWhereTheyAlwaysDid) {
         {"Supercalifragilisticexpialidocious is wider than the cell", 42},
         {"\n\nblank lines\n\n", 60},
         {"fi fl ffi office", 20},  // ligatures
+        {"1234567", 60},           // no blank: one line however it is measured
+        {" 1234567", 60},
+        {"ffifflAVAVAVAVTo", 80},
+        {"ffifflAVAVAVAVTo", 40},
     };
     const auto check = [](const QFont& font, GridText::WrapCache& cache, const QString& text, double width,
                           double stopY, const std::string& what) {
