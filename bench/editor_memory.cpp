@@ -10,6 +10,9 @@
 //   the document's own work from the kernel's first touch of new memory.
 // - RtfIntoDocumentComposed: the same, then laid out as a control lays its document out
 //   (every paragraph's lines and its place on the page); counters as above.
+// - FreshHeapOfADocument: as many bytes as RtfIntoDocument kept, taken from a trimmed heap in
+//   128-byte blocks and written once, nothing else: what the machine charges for new memory,
+//   the floor under RtfIntoDocument's time. Printed as a baseline beside the goal.
 //
 // - CodeFieldLines: a coloured SQL field (as the SQL page's, soft wrap, 900 x 700) holding
 //   10,000 lines of 52 characters, laid out; counter "bytes_per_line" (goal: at most 1.5 KB,
@@ -103,7 +106,35 @@ void intoDocument(benchmark::State& state, bool compose) {
     state.counters["bytes_per_paragraph"] = paragraphs > 0 ? bytes / double(paragraphs) : 0.0;
 }
 
-void BM_RtfIntoDocument(benchmark::State& state) { intoDocument(state, false); }
+// Heap per paragraph the last RtfIntoDocument kept, for FreshHeapOfADocument.
+double gKeptPerParagraph = 400.0;
+
+void BM_RtfIntoDocument(benchmark::State& state) {
+    intoDocument(state, false);
+    gKeptPerParagraph = state.counters["bytes_per_paragraph"];
+}
+
+void BM_FreshHeapOfADocument(benchmark::State& state) {
+    constexpr size_t kBlock = 128;
+    const size_t blocks = size_t(double(state.range(0)) * gKeptPerParagraph) / kBlock;
+    std::vector<char*> taken;
+    for (auto _ : state) {
+        state.PauseTiming();
+        taken.assign(blocks, nullptr);  // the list's own pages are touched outside the time
+        malloc_trim(0);
+        state.ResumeTiming();
+        for (auto& block : taken) {
+            block = static_cast<char*>(std::malloc(kBlock));
+            if (block) block[0] = 1;
+        }
+        benchmark::DoNotOptimize(taken.data());
+        state.PauseTiming();
+        for (char* block : taken) std::free(block);
+        taken.clear();
+        state.ResumeTiming();
+    }
+    state.counters["bytes"] = double(blocks * kBlock);
+}
 
 // The same load into a heap that an earlier load of the same text has left mapped: what the
 // document's own work costs without the kernel's first touch of each new page, which on some
@@ -191,6 +222,7 @@ void counts(benchmark::internal::Benchmark* b) { b->ArgNames({"paragraphs"})->Ar
 
 BENCHMARK(BM_RtfReaderAlone)->Apply(counts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RtfIntoDocument)->Apply(counts)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreshHeapOfADocument)->Apply(counts)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RtfIntoDocumentWarmHeap)->Apply(counts)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RtfIntoDocumentComposed)->Apply(counts)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CodeFieldLines)->ArgNames({"chars"})->Arg(52)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -202,6 +234,10 @@ void judge(const GoalReporter& r, BenchGoals& goals) {
         const std::string alone = std::string("BM_RtfReaderAlone/paragraphs:") + count;
         ratioGoal(goals, r, std::string("RTF of ") + count + " paragraphs into a document against the reader alone", into,
                   alone, 5.0);
+        const std::string fresh = std::string("BM_FreshHeapOfADocument/paragraphs:") + count + "/iterations:1";
+        if (r.has(fresh) && r.has(alone) && r.seconds(alone) > 0.0)
+            std::printf("baseline: new heap of the document's size alone, %s paragraphs: %.0f ms, %.2f x the reader alone\n",
+                        count, r.seconds(fresh) * 1000.0, r.seconds(fresh) / r.seconds(alone));
         if (r.has(into))
             goals.atMost(std::string("heap per paragraph of ") + count + " read", r.counter(into, "bytes_per_paragraph"),
                          400.0, "bytes");
