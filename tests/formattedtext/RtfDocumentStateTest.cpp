@@ -45,6 +45,16 @@ QString documentState(FTDocument& d) {
                    .arg(boolWord(p->getPageBreak()), boolWord(p->isDirty()));
         for (const auto& item : p->items) out << itemState(*item);
     }
+    // The paragraphs waiting for layout, as ranges.
+    QStringList dirty;
+    const std::vector<FTInt> indexes = d.dirtyIndexes.ascending();
+    for (size_t i = 0; i < indexes.size();) {
+        size_t j = i;
+        while (j + 1 < indexes.size() && indexes[j + 1] == indexes[j] + 1) ++j;
+        dirty << (i == j ? QString::number(indexes[i]) : QStringLiteral("%1-%2").arg(indexes[i]).arg(indexes[j]));
+        i = j + 1;
+    }
+    out << QStringLiteral("waiting for layout: ") + dirty.join(QLatin1Char(' '));
     out << d.dump();
     const auto caret = d.getInsertionOffset();
     out << QStringLiteral("caret %1:%2").arg(caret->paragraph).arg(caret->offset);
@@ -97,6 +107,11 @@ TEST_F(RtfDocumentState, AVariedTextReadsIntoTheRecordedDocumentBeforeLayout) {
     FTHeadlessOwner owner(2);
     owner.getDoc()->setRTF(rtf);
     expectRecorded(documentState(*owner.getDoc()), QStringLiteral("varied-read.state.txt"));
+
+    // Read again into the middle of the third paragraph, before the rest of the document.
+    owner.getDoc()->setInsertionPoint(2, 4, false);
+    ASSERT_TRUE(owner.getDoc()->insertRtfString(rtf));
+    expectRecorded(documentState(*owner.getDoc()), QStringLiteral("varied-read-inserted.state.txt"));
 }
 
 // The same text put in at a caret inside a paragraph, between others.
