@@ -10,6 +10,9 @@
 //   the document's own work from the kernel's first touch of new memory.
 // - RtfIntoDocumentComposed: the same, then laid out as a control lays its document out
 //   (every paragraph's lines and its place on the page); counters as above.
+// - RtfInsertedBeforeParagraphs: the same RTF put in at the caret (insertRtfString) near the
+//   start of a document that holds as many paragraphs already, as a paste near the top of a
+//   long document; within 2x of reading into an empty document.
 // - FreshHeapOfADocument: as many bytes as RtfIntoDocument kept, taken from a trimmed heap in
 //   128-byte blocks and written once, nothing else: what the machine charges for new memory,
 //   the floor under RtfIntoDocument's time. Printed as a baseline beside the goal.
@@ -112,6 +115,22 @@ double gKeptPerParagraph = 400.0;
 void BM_RtfIntoDocument(benchmark::State& state) {
     intoDocument(state, false);
     gKeptPerParagraph = state.counters["bytes_per_paragraph"];
+}
+
+void BM_RtfInsertedBeforeParagraphs(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto owner = std::make_unique<FTHeadlessOwner>(2);
+        const auto doc = owner->getDoc();
+        doc->setRTF(gFixture->rtf(state));
+        doc->setInsertionPoint(0, 2, false);
+        malloc_trim(0);
+        state.ResumeTiming();
+        doc->insertRtfString(gFixture->rtf(state));
+        state.PauseTiming();
+        owner.reset();
+        state.ResumeTiming();
+    }
 }
 
 void BM_FreshHeapOfADocument(benchmark::State& state) {
@@ -222,6 +241,7 @@ void counts(benchmark::internal::Benchmark* b) { b->ArgNames({"paragraphs"})->Ar
 
 BENCHMARK(BM_RtfReaderAlone)->Apply(counts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RtfIntoDocument)->Apply(counts)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RtfInsertedBeforeParagraphs)->ArgNames({"paragraphs"})->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreshHeapOfADocument)->Apply(counts)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RtfIntoDocumentWarmHeap)->Apply(counts)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RtfIntoDocumentComposed)->Apply(counts)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -244,6 +264,9 @@ void judge(const GoalReporter& r, BenchGoals& goals) {
         else
             goals.notMeasured(std::string("heap per paragraph of ") + count + " read");
     }
+    ratioGoal(goals, r, "RTF of 100000 paragraphs inserted before 100000 against read into an empty document",
+              "BM_RtfInsertedBeforeParagraphs/paragraphs:100000/iterations:1",
+              "BM_RtfIntoDocument/paragraphs:100000/iterations:1", 2.0);
     const std::string lines = "BM_CodeFieldLines/chars:52/iterations:1";
     if (r.has(lines))
         goals.atMost("heap per laid-out 52-character SQL line of a code field", r.counter(lines, "bytes_per_line"),

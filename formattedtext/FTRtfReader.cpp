@@ -16,6 +16,7 @@
 #include "rtf/RTFUtilities.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -40,6 +41,34 @@ QString rtfRunText(const QString& text) {
     prepared.remove(QLatin1Char('\r'));
     return prepared;
 }
+
+// The paragraphs of a document from an index on, taken out of its list and put back at the
+// list's end, renumbered once; put back also when an error leaves the scope.
+class FollowingParagraphs {
+public:
+    FollowingParagraphs(FTDocument& document, FTInt first) : doc(document) {
+        auto& list = doc.paragraphs;
+        if (first < 0 || first >= FTInt(list.size())) return;
+        taken.assign(std::make_move_iterator(list.begin() + first), std::make_move_iterator(list.end()));
+        list.erase(list.begin() + first, list.end());
+    }
+    FollowingParagraphs(const FollowingParagraphs&) = delete;
+    FollowingParagraphs& operator=(const FollowingParagraphs&) = delete;
+    ~FollowingParagraphs() { restore(); }
+
+    void restore() {
+        if (taken.empty()) return;
+        auto& list = doc.paragraphs;
+        const FTInt first = FTInt(list.size());
+        list.insert(list.end(), std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end()));
+        taken.clear();
+        doc.updateParagraphIndexes(first);
+    }
+
+private:
+    FTDocument& doc;
+    std::vector<std::shared_ptr<FTParagraph>> taken;
+};
 
 bool holdsOnlyLooseEmptyRun(const FTParagraph& paragraph) {
     if (paragraph.getItemCount() != 1) return false;
@@ -132,6 +161,10 @@ void FTRtfReader::apply() {
         caretOffset = caret->getOffset()->offset;
         const bool lastEnded = paragraphs.back().ended;
         doc.reserveParagraphs(doc.getParagraphCount() + FTInt(paragraphs.size()));
+        // The paragraphs after the caret's wait aside, so that every paragraph end adds its
+        // paragraph at the list's end: put in before them, each would move and renumber all
+        // of them (a long text pasted near the top of a long document: quadratic).
+        FollowingParagraphs following(doc, currentParagraph->getAbsoluteIndex() + 1);
         // Each read paragraph goes as it is put in, so the memory it held serves the
         // document's next paragraphs.
         while (!paragraphs.empty()) {
@@ -139,6 +172,7 @@ void FTRtfReader::apply() {
             paragraphs.pop_front();
             createNewParagraph(read, !paragraphs.empty() && paragraphs.front().holdsRun);
         }
+        following.restore();
         // The caret goes where the inserted content ends, once: at the start of the paragraph
         // the last paragraph end opened, else after the last inserted item.
         if (lastEnded) caret->setInsertionPoint(currentParagraph, 0, true, false);
