@@ -114,6 +114,16 @@ TEST_F(RtfDocumentState, AVariedTextReadsIntoTheRecordedDocumentBeforeLayout) {
     expectRecorded(documentState(*owner.getDoc()), QStringLiteral("varied-read-inserted.state.txt"));
 }
 
+// Text a run may not hold as it is: control characters, NUL, tabs and line ends inside the
+// text, surrogates without their partner, a noncharacter, symbol-font bullets.
+TEST_F(RtfDocumentState, ControlCharactersAndBrokenSurrogatesReadIntoTheRecordedDocument) {
+    const QByteArray rtf = readFile(formattedTextData(QStringLiteral("controls.rtf")));
+    ASSERT_FALSE(rtf.isEmpty());
+    FTHeadlessOwner owner(2);
+    owner.getDoc()->setRTF(rtf);
+    expectRecorded(documentState(*owner.getDoc()), QStringLiteral("controls.state.txt"));
+}
+
 // The same text put in at a caret inside a paragraph, between others.
 TEST_F(RtfDocumentState, AVariedTextInsertedAtTheCaretGivesTheRecordedDocument) {
     const QByteArray rtf = readFile(formattedTextData(QStringLiteral("varied.rtf")));
