@@ -42,6 +42,17 @@ QString rtfRunText(const QString& text) {
     return prepared;
 }
 
+// Whether a run keeps the text as it is, without a tab to split at: no control character,
+// surrogate or noncharacter (what rtfRunText would change). Most text read is such, and one
+// look at it then does what three would.
+bool isPlainRunText(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || c.isSurrogate() || QChar::isNonCharacter(u)) return false;
+    }
+    return true;
+}
+
 // The paragraphs of a document from an index on, taken out of its list and put back at the
 // list's end, renumbered once; put back also when an error leaves the scope.
 class FollowingParagraphs {
@@ -100,10 +111,11 @@ void FTRtfReader::NonbreakingSpace() { addString(QString(QChar(0x00A0))); }
 void FTRtfReader::NonbreakingHyphen() { addString(QString(QChar(0x2011))); }
 
 void FTRtfReader::addString(const QString& text) {
-    auto run = std::make_shared<FTStyleRun>(control, rtfRunText(text), true, -1);
+    const bool plain = isPlainRunText(text);
+    auto run = std::make_shared<FTStyleRun>(control, plain ? text : rtfRunText(text), true, -1);
     run->copyStyleData(getCurrentStyle());
     // Text without a tab is the run itself: no copy to make and drop.
-    if (!run->text.contains(QLatin1Char('\t'))) {
+    if (plain || !run->text.contains(QLatin1Char('\t'))) {
         itemsHoldRun = true;
         items.push_back(std::move(run));
         ++pendingItems;
