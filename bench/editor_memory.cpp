@@ -258,6 +258,10 @@ void judge(const GoalReporter& r, BenchGoals& goals) {
         if (r.has(fresh) && r.has(alone) && r.seconds(alone) > 0.0)
             std::printf("baseline: new heap of the document's size alone, %s paragraphs: %.0f ms, %.2f x the reader alone\n",
                         count, r.seconds(fresh) * 1000.0, r.seconds(fresh) / r.seconds(alone));
+        const std::string warm = std::string("BM_RtfIntoDocumentWarmHeap/paragraphs:") + count + "/iterations:1";
+        if (r.has(warm) && r.has(alone) && r.seconds(alone) > 0.0)
+            std::printf("baseline: into a document on a warm heap, %s paragraphs: %.2f x the reader alone\n", count,
+                        r.seconds(warm) / r.seconds(alone));
         if (r.has(into))
             goals.atMost(std::string("heap per paragraph of ") + count + " read", r.counter(into, "bytes_per_paragraph"),
                          400.0, "bytes");
