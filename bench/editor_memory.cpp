@@ -136,25 +136,30 @@ void BM_RtfInsertedBeforeParagraphs(benchmark::State& state) {
 }
 
 void BM_FreshHeapOfADocument(benchmark::State& state) {
+    // Blocks of 128 bytes as the heap counts them (mallinfo2, as bytes_per_paragraph): the
+    // allocator's 8-byte header takes the rest of what is asked.
     constexpr size_t kBlock = 128;
     const size_t blocks = size_t(double(state.range(0)) * gKeptPerParagraph) / kBlock;
     std::vector<char*> taken;
+    double bytes = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         taken.assign(blocks, nullptr);  // the list's own pages are touched outside the time
         malloc_trim(0);
+        const double before = heapInUse();
         state.ResumeTiming();
         for (auto& block : taken) {
-            block = static_cast<char*>(std::malloc(kBlock));
+            block = static_cast<char*>(std::malloc(kBlock - sizeof(size_t)));
             if (block) block[0] = 1;
         }
         benchmark::DoNotOptimize(taken.data());
         state.PauseTiming();
+        bytes = heapInUse() - before;
         for (char* block : taken) std::free(block);
         taken.clear();
         state.ResumeTiming();
     }
-    state.counters["bytes"] = double(blocks * kBlock);
+    state.counters["bytes"] = bytes;
 }
 
 // The same load into a heap that an earlier load of the same text has left mapped: what the
