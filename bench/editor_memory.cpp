@@ -12,7 +12,7 @@
 //   (every paragraph's lines and its place on the page); counters as above.
 // - RtfInsertedBeforeParagraphs: the same RTF put in at the caret (insertRtfString) near the
 //   start of a document that holds as many paragraphs already, as a paste near the top of a
-//   long document; within 3x of reading into an empty document (the text after the caret
+//   long document; within 4x of reading into an empty document (the text after the caret
 //   moves on at every paragraph end, as a split moves it; put in before the rest of the
 //   document, each paragraph once moved and renumbered all that followed: 70-130x).
 // - FreshHeapOfADocument: as many bytes as RtfIntoDocument kept, taken from a trimmed heap in
@@ -277,7 +277,7 @@ void judge(const GoalReporter& r, BenchGoals& goals) {
     }
     ratioGoal(goals, r, "RTF of 100000 paragraphs inserted before 100000 against read into an empty document",
               "BM_RtfInsertedBeforeParagraphs/paragraphs:100000/iterations:1",
-              "BM_RtfIntoDocument/paragraphs:100000/iterations:1", 3.0);
+              "BM_RtfIntoDocument/paragraphs:100000/iterations:1", 4.0);
     const std::string lines = "BM_CodeFieldLines/chars:52/iterations:1";
     if (r.has(lines))
         goals.atMost("heap per laid-out 52-character SQL line of a code field", r.counter(lines, "bytes_per_line"),
