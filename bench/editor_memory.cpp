@@ -10,6 +10,14 @@
 //   the document's own work from the kernel's first touch of new memory.
 // - RtfIntoDocumentComposed: the same, then laid out as a control lays its document out
 //   (every paragraph's lines and its place on the page); counters as above.
+// - RtfInsertedBeforeParagraphs: the same RTF put in at the caret (insertRtfString) near the
+//   start of a document that holds as many paragraphs already, as a paste near the top of a
+//   long document; within 4x of reading into an empty document (the text after the caret
+//   moves on at every paragraph end, as a split moves it; put in before the rest of the
+//   document, each paragraph once moved and renumbered all that followed: 70-130x).
+// - FreshHeapOfADocument: as many bytes as RtfIntoDocument kept, taken from a trimmed heap in
+//   128-byte blocks and written once, nothing else: what the machine charges for new memory,
+//   the floor under RtfIntoDocument's time. Printed as a baseline beside the goal.
 //
 // - CodeFieldLines: a coloured SQL field (as the SQL page's, soft wrap, 900 x 700) holding
 //   10,000 lines of 52 characters, laid out; counter "bytes_per_line" (goal: at most 1.5 KB,
@@ -103,7 +111,56 @@ void intoDocument(benchmark::State& state, bool compose) {
     state.counters["bytes_per_paragraph"] = paragraphs > 0 ? bytes / double(paragraphs) : 0.0;
 }
 
-void BM_RtfIntoDocument(benchmark::State& state) { intoDocument(state, false); }
+// Heap per paragraph the last RtfIntoDocument kept, for FreshHeapOfADocument.
+double gKeptPerParagraph = 400.0;
+
+void BM_RtfIntoDocument(benchmark::State& state) {
+    intoDocument(state, false);
+    gKeptPerParagraph = state.counters["bytes_per_paragraph"];
+}
+
+void BM_RtfInsertedBeforeParagraphs(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto owner = std::make_unique<FTHeadlessOwner>(2);
+        const auto doc = owner->getDoc();
+        doc->setRTF(gFixture->rtf(state));
+        doc->setInsertionPoint(0, 2, false);
+        malloc_trim(0);
+        state.ResumeTiming();
+        doc->insertRtfString(gFixture->rtf(state));
+        state.PauseTiming();
+        owner.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_FreshHeapOfADocument(benchmark::State& state) {
+    // Blocks of 128 bytes as the heap counts them (mallinfo2, as bytes_per_paragraph): the
+    // allocator's 8-byte header takes the rest of what is asked.
+    constexpr size_t kBlock = 128;
+    const size_t blocks = size_t(double(state.range(0)) * gKeptPerParagraph) / kBlock;
+    std::vector<char*> taken;
+    double bytes = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        taken.assign(blocks, nullptr);  // the list's own pages are touched outside the time
+        malloc_trim(0);
+        const double before = heapInUse();
+        state.ResumeTiming();
+        for (auto& block : taken) {
+            block = static_cast<char*>(std::malloc(kBlock - sizeof(size_t)));
+            if (block) block[0] = 1;
+        }
+        benchmark::DoNotOptimize(taken.data());
+        state.PauseTiming();
+        bytes = heapInUse() - before;
+        for (char* block : taken) std::free(block);
+        taken.clear();
+        state.ResumeTiming();
+    }
+    state.counters["bytes"] = bytes;
+}
 
 // The same load into a heap that an earlier load of the same text has left mapped: what the
 // document's own work costs without the kernel's first touch of each new page, which on some
@@ -191,6 +248,8 @@ void counts(benchmark::internal::Benchmark* b) { b->ArgNames({"paragraphs"})->Ar
 
 BENCHMARK(BM_RtfReaderAlone)->Apply(counts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RtfIntoDocument)->Apply(counts)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RtfInsertedBeforeParagraphs)->ArgNames({"paragraphs"})->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreshHeapOfADocument)->Apply(counts)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RtfIntoDocumentWarmHeap)->Apply(counts)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RtfIntoDocumentComposed)->Apply(counts)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CodeFieldLines)->ArgNames({"chars"})->Arg(52)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -202,12 +261,23 @@ void judge(const GoalReporter& r, BenchGoals& goals) {
         const std::string alone = std::string("BM_RtfReaderAlone/paragraphs:") + count;
         ratioGoal(goals, r, std::string("RTF of ") + count + " paragraphs into a document against the reader alone", into,
                   alone, 5.0);
+        const std::string fresh = std::string("BM_FreshHeapOfADocument/paragraphs:") + count + "/iterations:1";
+        if (r.has(fresh) && r.has(alone) && r.seconds(alone) > 0.0)
+            std::printf("baseline: new heap of the document's size alone, %s paragraphs: %.0f ms, %.2f x the reader alone\n",
+                        count, r.seconds(fresh) * 1000.0, r.seconds(fresh) / r.seconds(alone));
+        const std::string warm = std::string("BM_RtfIntoDocumentWarmHeap/paragraphs:") + count + "/iterations:1";
+        if (r.has(warm) && r.has(alone) && r.seconds(alone) > 0.0)
+            std::printf("baseline: into a document on a warm heap, %s paragraphs: %.2f x the reader alone\n", count,
+                        r.seconds(warm) / r.seconds(alone));
         if (r.has(into))
             goals.atMost(std::string("heap per paragraph of ") + count + " read", r.counter(into, "bytes_per_paragraph"),
                          400.0, "bytes");
         else
             goals.notMeasured(std::string("heap per paragraph of ") + count + " read");
     }
+    ratioGoal(goals, r, "RTF of 100000 paragraphs inserted before 100000 against read into an empty document",
+              "BM_RtfInsertedBeforeParagraphs/paragraphs:100000/iterations:1",
+              "BM_RtfIntoDocument/paragraphs:100000/iterations:1", 4.0);
     const std::string lines = "BM_CodeFieldLines/chars:52/iterations:1";
     if (r.has(lines))
         goals.atMost("heap per laid-out 52-character SQL line of a code field", r.counter(lines, "bytes_per_line"),

@@ -16,6 +16,7 @@
 #include "rtf/RTFUtilities.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -40,6 +41,45 @@ QString rtfRunText(const QString& text) {
     prepared.remove(QLatin1Char('\r'));
     return prepared;
 }
+
+// Whether a run keeps the text as it is, without a tab to split at: no control character,
+// surrogate or noncharacter (what rtfRunText would change). Most text read is such, and one
+// look at it then does what three would.
+bool isPlainRunText(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || c.isSurrogate() || QChar::isNonCharacter(u)) return false;
+    }
+    return true;
+}
+
+// The paragraphs of a document from an index on, taken out of its list and put back at the
+// list's end, renumbered once; put back also when an error leaves the scope.
+class FollowingParagraphs {
+public:
+    FollowingParagraphs(FTDocument& document, FTInt first) : doc(document) {
+        auto& list = doc.paragraphs;
+        if (first < 0 || first >= FTInt(list.size())) return;
+        taken.assign(std::make_move_iterator(list.begin() + first), std::make_move_iterator(list.end()));
+        list.erase(list.begin() + first, list.end());
+    }
+    FollowingParagraphs(const FollowingParagraphs&) = delete;
+    FollowingParagraphs& operator=(const FollowingParagraphs&) = delete;
+    ~FollowingParagraphs() { restore(); }
+
+    void restore() {
+        if (taken.empty()) return;
+        auto& list = doc.paragraphs;
+        const FTInt first = FTInt(list.size());
+        list.insert(list.end(), std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end()));
+        taken.clear();
+        doc.updateParagraphIndexes(first);
+    }
+
+private:
+    FTDocument& doc;
+    std::vector<std::shared_ptr<FTParagraph>> taken;
+};
 
 bool holdsOnlyLooseEmptyRun(const FTParagraph& paragraph) {
     if (paragraph.getItemCount() != 1) return false;
@@ -71,10 +111,11 @@ void FTRtfReader::NonbreakingSpace() { addString(QString(QChar(0x00A0))); }
 void FTRtfReader::NonbreakingHyphen() { addString(QString(QChar(0x2011))); }
 
 void FTRtfReader::addString(const QString& text) {
-    auto run = std::make_shared<FTStyleRun>(control, rtfRunText(text), true, -1);
+    const bool plain = isPlainRunText(text);
+    auto run = std::make_shared<FTStyleRun>(control, plain ? text : rtfRunText(text), true, -1);
     run->copyStyleData(getCurrentStyle());
     // Text without a tab is the run itself: no copy to make and drop.
-    if (!run->text.contains(QLatin1Char('\t'))) {
+    if (plain || !run->text.contains(QLatin1Char('\t'))) {
         itemsHoldRun = true;
         items.push_back(std::move(run));
         ++pendingItems;
@@ -132,6 +173,10 @@ void FTRtfReader::apply() {
         caretOffset = caret->getOffset()->offset;
         const bool lastEnded = paragraphs.back().ended;
         doc.reserveParagraphs(doc.getParagraphCount() + FTInt(paragraphs.size()));
+        // The paragraphs after the caret's wait aside, so that every paragraph end adds its
+        // paragraph at the list's end: put in before them, each would move and renumber all
+        // of them (a long text pasted near the top of a long document: quadratic).
+        FollowingParagraphs following(doc, currentParagraph->getAbsoluteIndex() + 1);
         // Each read paragraph goes as it is put in, so the memory it held serves the
         // document's next paragraphs.
         while (!paragraphs.empty()) {
@@ -139,6 +184,7 @@ void FTRtfReader::apply() {
             paragraphs.pop_front();
             createNewParagraph(read, !paragraphs.empty() && paragraphs.front().holdsRun);
         }
+        following.restore();
         // The caret goes where the inserted content ends, once: at the start of the paragraph
         // the last paragraph end opened, else after the last inserted item.
         if (lastEnded) caret->setInsertionPoint(currentParagraph, 0, true, false);
