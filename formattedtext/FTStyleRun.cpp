@@ -131,7 +131,7 @@ std::shared_ptr<FTObject> FTStyleRun::clone() {
         m.textHeight = mine->textHeight;
         m.textAscent = mine->textAscent;
     }
-    if (const FTCharacterStyle* saved = defaultCharacterStyle()) c->sideData().defaultStyle = saved->cloneCharacterStyle();
+    if (const FTCharacterStyle* saved = defaultCharacterStyle()) c->rareData().defaultStyle = saved->cloneCharacterStyle();
     return c;
 }
 
@@ -139,10 +139,10 @@ void FTStyleRun::reset() {
     if (length == 0) misspelled = false;
     if (!maybeMeasured) return;
     maybeMeasured = false;
-    if (side && side->measures) {
-        Measures& m = *side->measures;
+    if (side && side->measures.made) {
+        Measures& m = side->measures;
         m.textHeight = -1.0;
-        m.textAscent = -1.0;
+        m.textAscent = -1;
         m.wholeWidthKnown = false;
         m.widthCache.clear();
     }
@@ -157,18 +157,24 @@ FTStyleRun::Side& FTStyleRun::sideData() const {
     return *side;
 }
 
+FTStyleRun::Rare& FTStyleRun::rareData() const {
+    Side& s = sideData();
+    if (!s.rare) s.rare = std::make_unique<Rare>();
+    return *s.rare;
+}
+
 FTStyleRun::Measures& FTStyleRun::measures() {
     maybeMeasured = true;
-    Side& s = sideData();
-    if (!s.measures) s.measures.emplace();
-    return *s.measures;
+    Measures& m = sideData().measures;
+    m.made = true;
+    return m;
 }
 
 FTStyleRun::Scratch& FTStyleRun::scratchData() const {
     maybeMeasured = true;
-    Side& s = sideData();
-    if (!s.scratch) s.scratch = std::make_unique<Scratch>();
-    return *s.scratch;
+    Rare& r = rareData();
+    if (!r.scratch) r.scratch = std::make_unique<Scratch>();
+    return *r.scratch;
 }
 
 // ---- font and size ---------------------------------------------------------------------
@@ -206,7 +212,7 @@ void FTStyleRun::setText(const QString& newText, FTInt newLength) {
     text = newText;
     length = newLength < 0 ? cpLength(text) : newLength;
     // The typing cache, the code-point index and the span table all go with the text.
-    if (side) side->scratch.reset();
+    if (side && side->rare) side->rare->scratch.reset();
     reset();
     saveRun = false;
 }
