@@ -45,8 +45,10 @@ namespace {
 // handed out reads its name without a lock while other threads add names.
 class FontNamePool {
 public:
-    static constexpr std::uint32_t kBlock = 256;
-    static constexpr std::uint32_t kBlocks = 65536;
+    // 16 million names in all; the two tables of block pointers take 64 KB (a document
+    // uses a handful of fonts, so the tables, not the names, are what the pool costs).
+    static constexpr std::uint32_t kBlock = 4096;
+    static constexpr std::uint32_t kBlocks = 4096;
 
     static FontNamePool& instance() {
         static FontNamePool* pool = new FontNamePool;  // never freed: numbers stay valid
