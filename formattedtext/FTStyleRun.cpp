@@ -104,6 +104,21 @@ const QString& FTFontName::str() const {
     return number != 0 ? FontNamePool::instance().name(number) : empty;
 }
 
+// ---- shared short texts -----------------------------------------------------------------
+
+QString FTStyleRun::sharedText(QStringView text) {
+    if (text.isEmpty()) return QString();
+    if (text.size() > kSharedTextLength) return text.toString();
+    // One string per slot, the slot chosen by the text's hash: a text seen again finds its
+    // string there; another text of the same slot takes it over. Each thread keeps its own
+    // table (the strings themselves may be shared between threads, as every QString).
+    constexpr size_t kSlots = 1024;
+    thread_local std::unique_ptr<QString[]> table(new QString[kSlots]);
+    QString& slot = table[qHash(text) & (kSlots - 1)];
+    if (QStringView(slot) != text) slot = text.toString();
+    return slot;
+}
+
 FTStyleRun::FTStyleRun(FTOwner* control, bool newId) : FTObject(control, newId) {
     reset();
 }

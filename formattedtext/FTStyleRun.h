@@ -88,6 +88,13 @@ public:
     FTInt getFontSize() const { return fontSize(); }
 
     // ---- text ---------------------------------------------------------------------------
+    // The text as a string shared with the texts of this form handed out before, while it
+    // is short (at most kSharedTextLength characters): the tokens of code (keywords, signs,
+    // the spaces between them) recur on every line, and runs made of the answer share one
+    // copy of each instead of a block apiece. Longer texts come back as a copy of their own.
+    // A run changing its text gets a string of its own, as any QString does.
+    static QString sharedText(QStringView text);
+    static constexpr qsizetype kSharedTextLength = 24;
     void setText(const QString& newText, FTInt newLength);
     void appendText(const QString& addition);
     void insertText(FTInt position, const QString& addition) override;
