@@ -194,8 +194,7 @@ bool FTLine::hasTabs() const {
 }
 
 QString FTLine::getText() {
-    if (gotText) return text;
-    text.clear();
+    QString text;
     for (const auto& item : items) text += item->getText(false);
     return text;
 }

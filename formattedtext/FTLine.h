@@ -163,7 +163,6 @@ public:
     double width = -1.0;
     std::vector<std::shared_ptr<FTObject>> items;
     std::weak_ptr<FTParagraph> paragraph;
-    QString text;
     std::int32_t alignment = 0;
     std::int32_t bottom = 0;
     std::int32_t id = 0;
@@ -175,7 +174,6 @@ public:
     std::int32_t yPos = 0;
     bool drawBeforeSpace = false;
     bool endOfDoc = false;
-    bool gotText = false;
     bool selectPilcrow = false;
 
     // Whether composition puts the paragraph's own item in a line that takes it whole: a
