@@ -247,7 +247,8 @@ void CodeEditField::applyRuns(FTParagraph& paragraph, const QString& line, const
         fresh.reserve(m - head - tail);
         for (size_t k = head; k < m - tail; ++k) {
             const RunSpec& spec = wanted[k];
-            fresh.push_back(createStyleRun(line.mid(spec.start, spec.size), *spec.color, spec.bold));
+            fresh.push_back(createStyleRun(FTStyleRun::sharedText(QStringView(line).mid(spec.start, spec.size)),
+                                           *spec.color, spec.bold));
         }
         recycle(paragraph.replaceItems(FTInt(first + head), FTInt(first + n - tail), std::move(fresh)));
     }

@@ -164,16 +164,23 @@ public:
 private:
     template <class It>
     void append(It first, It last) {
-        reserve(count + size_type(std::distance(first, last)));
+        reserveForRange(count + size_type(std::distance(first, last)));
         for (; first != last; ++first) new (data() + count++) T(*first);
     }
     void appendMoved(std::vector<T>& values) {
-        reserve(count + values.size());
+        reserveForRange(count + values.size());
         for (T& value : values) new (data() + count++) T(std::move(value));
         values.clear();
     }
-    void grow(size_type wanted) {
-        const size_type made = std::max<size_type>(wanted, size_type(capacity) * 2);
+    // Room for a range put in at once: a paragraph's items are mostly set in one or two
+    // ranges (a coloured line: its runs, then its leading empty run), so the list grows by
+    // an eighth rather than doubling, which keeps a laid-out line's list near its size
+    // while a long run of single-item ranges still costs linear time.
+    void reserveForRange(size_type wanted) {
+        if (wanted > capacity) growTo(std::max<size_type>(wanted, size_type(capacity) + capacity / 8));
+    }
+    void grow(size_type wanted) { growTo(std::max<size_type>(wanted, size_type(capacity) * 2)); }
+    void growTo(size_type made) {
         T* moved = static_cast<T*>(::operator new(made * sizeof(T)));
         T* old = data();
         for (size_type i = 0; i < count; ++i) {

@@ -39,10 +39,22 @@ FTInt lastNonSpace(const QString& text) {
 
 FTLine::FTLine(FTOwner* control, const std::shared_ptr<FTParagraph>& p, FTInt position,
                double spacing)
-    : FTBase(control), id(FTUtilities::getNewID()), paragraph(p), paragraphOffset(position) {
+    : FTBase(control), paragraph(p), id(std::int32_t(FTUtilities::getNewID())), paragraphOffset(std::int32_t(position)) {
     lineType = 2;
     addObject(std::make_shared<FTStyleRun>(control, true));
     setLineSpacing(spacing);
+}
+
+FTLine::FTLine(FTOwner* control, const std::shared_ptr<FTParagraph>& p, FTInt position, double spacing,
+               FTInt itemCount)
+    : FTBase(control), paragraph(p), id(std::int32_t(FTUtilities::getNewID())), paragraphOffset(std::int32_t(position)) {
+    lineType = 2;
+    items.reserve(size_t(std::max<FTInt>(itemCount, 1)));
+    setLineSpacing(spacing);
+}
+
+void FTLine::finishItems() {
+    if (items.empty()) addObject(std::make_shared<FTStyleRun>(getControl(), true));
 }
 
 // ---- building ----------------------------------------------------------------------------------
@@ -182,8 +194,7 @@ bool FTLine::hasTabs() const {
 }
 
 QString FTLine::getText() {
-    if (gotText) return text;
-    text.clear();
+    QString text;
     for (const auto& item : items) text += item->getText(false);
     return text;
 }
@@ -232,7 +243,7 @@ double FTLine::getWidth(double scale) {
 
 double FTLine::getOffsetWidth(FTInt count, double scale) {
     if (count < 1) return 0.0;
-    count = std::min(count, length);
+    count = std::min<FTInt>(count, length);
     FTInt passed = 0;
     double sum = 0.0;
     for (const auto& item : items) {

@@ -30,6 +30,7 @@
 #include "formattedtext/FTBase.h"
 
 #include <QString>
+#include <cstdint>
 #include <QStringList>
 #include <memory>
 #include <vector>
@@ -40,6 +41,12 @@ public:
     // empty style run until the first item is added.
     FTLine(FTOwner* control, const std::shared_ptr<FTParagraph>& paragraph,
            FTInt paragraphPosition, double lineSpacing);
+    // A line composition fills at once: room for `itemCount` items and no empty run, which
+    // the line takes only when nothing is added (finishItems).
+    FTLine(FTOwner* control, const std::shared_ptr<FTParagraph>& paragraph, FTInt paragraphPosition,
+           double lineSpacing, FTInt itemCount);
+    // Gives a line made for filling its empty run when nothing was added to it.
+    void finishItems();
 
     // ---- building -----------------------------------------------------------------------
     // Appends an item at the line's end (replacing the constructor's empty run).
@@ -144,29 +151,29 @@ public:
     QString dump() const;
     void dumpRuns(QStringList& out) const;
 
+    // Offsets, ids and pixels fit 32 bits, as the items' do (FTObject.h): every laid-out
+    // paragraph holds a line.
     double afterSpace = 0.0;
-    FTInt alignment = 0;
     double ascent = -1.0;
     double ascentScale = 0.0;
     double beforeSpace = 0.0;
-    FTInt bottom = 0;
     double height = -1.0;
     double heightScale = 0.0;
-    FTInt id = 0;
-    std::vector<std::shared_ptr<FTObject>> items;
-    FTInt length = 0;
     double lineSpacing = 1.0;
-    FTInt lineType = 2;
-    std::weak_ptr<FTParagraph> paragraph;
-    FTInt paragraphOffset = 0;
-    QString text;
-    FTInt top = 0;
     double width = -1.0;
-    FTInt xPos = 0;
-    FTInt yPos = 0;
+    std::vector<std::shared_ptr<FTObject>> items;
+    std::weak_ptr<FTParagraph> paragraph;
+    std::int32_t alignment = 0;
+    std::int32_t bottom = 0;
+    std::int32_t id = 0;
+    std::int32_t length = 0;
+    std::int32_t lineType = 2;
+    std::int32_t paragraphOffset = 0;
+    std::int32_t top = 0;
+    std::int32_t xPos = 0;
+    std::int32_t yPos = 0;
     bool drawBeforeSpace = false;
     bool endOfDoc = false;
-    bool gotText = false;
     bool selectPilcrow = false;
 
     // Whether composition puts the paragraph's own item in a line that takes it whole: a

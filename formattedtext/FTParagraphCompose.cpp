@@ -456,16 +456,23 @@ std::shared_ptr<FTObject> FTParagraph::lineItem(FTInt index, FTInt startOffset, 
 
 std::shared_ptr<FTLine> FTParagraph::getSubRun(FTInt paragraphOffset, FTInt startIndex, FTInt startOffset,
                                                FTInt endIndex, FTInt endOffset) {
-    auto line = std::make_shared<FTLine>(getControl(), self(), paragraphOffset, getLineSpacing());
-    if (startIndex < 0 || startIndex >= getItemCount()) return line;
+    const bool inside = startIndex >= 0 && startIndex < getItemCount();
     endIndex = std::min(endIndex, getItemCount() - 1);
-    if (startIndex == endIndex) {
-        line->addObject(lineItem(startIndex, startOffset, endOffset));
+    auto line = std::make_shared<FTLine>(getControl(), self(), paragraphOffset, getLineSpacing(),
+                                         inside ? endIndex - startIndex + 1 : 1);
+    if (!inside) {
+        line->finishItems();
         return line;
     }
-    line->addObject(lineItem(startIndex, startOffset, items[size_t(startIndex)]->getLength()));
-    for (FTInt i = startIndex + 1; i < endIndex; ++i) line->addObject(lineItem(i, 0, items[size_t(i)]->getLength()));
-    if (endOffset >= 1) line->addObject(lineItem(endIndex, 0, endOffset));
+    if (startIndex == endIndex) {
+        line->addObject(lineItem(startIndex, startOffset, endOffset));
+    } else {
+        line->addObject(lineItem(startIndex, startOffset, items[size_t(startIndex)]->getLength()));
+        for (FTInt i = startIndex + 1; i < endIndex; ++i)
+            line->addObject(lineItem(i, 0, items[size_t(i)]->getLength()));
+        if (endOffset >= 1) line->addObject(lineItem(endIndex, 0, endOffset));
+    }
+    line->finishItems();
     return line;
 }
 

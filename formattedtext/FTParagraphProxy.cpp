@@ -26,9 +26,9 @@ std::shared_ptr<FTDocument> documentOf(FTOwner* control, const std::shared_ptr<F
 
 FTParagraphProxy::FTParagraphProxy(FTOwner* control, const std::shared_ptr<FTParagraph>& p,
                                    FTInt pageIndex, FTInt firstLine, FTInt lastLine, double position)
-    : FTBase(control, documentOf(control, p)), composePosition(position), id(FTUtilities::getNewID()),
-      lineEnd(lastLine), lineStart(firstLine), parent(p) {
-    if (pageIndex >= 0) page = pageIndex;
+    : FTBase(control, documentOf(control, p)), composePosition(position), parent(p),
+      id(std::int32_t(FTUtilities::getNewID())), lineEnd(std::int32_t(lastLine)), lineStart(std::int32_t(firstLine)) {
+    if (pageIndex >= 0) page = std::int32_t(pageIndex);
 }
 
 // ---- identity and range --------------------------------------------------------------------------

@@ -88,13 +88,14 @@ public:
 
     double composePosition = 0.0;
     FTUtilities::DoubleCache heightCache[2];  // at scale 1, without and with the space before
-    FTInt id = 0;
-    FTInt lineEnd = 0;
-    FTInt lineStart = 0;
-    FTInt my = 0;
-    FTInt page = 0;
     std::weak_ptr<FTParagraph> parent;
     double xPos = 0.0;
     double yPos = 0.0;
+    // Narrow like the lines' fields (FTLine.h): every laid-out paragraph holds a proxy.
+    std::int32_t id = 0;
+    std::int32_t lineEnd = 0;
+    std::int32_t lineStart = 0;
+    std::int32_t my = 0;
+    std::int32_t page = 0;
     bool drawBeforeSpace = false;
 };

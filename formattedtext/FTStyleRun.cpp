@@ -45,8 +45,10 @@ namespace {
 // handed out reads its name without a lock while other threads add names.
 class FontNamePool {
 public:
-    static constexpr std::uint32_t kBlock = 256;
-    static constexpr std::uint32_t kBlocks = 65536;
+    // 16 million names in all; the two tables of block pointers take 64 KB (a document
+    // uses a handful of fonts, so the tables, not the names, are what the pool costs).
+    static constexpr std::uint32_t kBlock = 4096;
+    static constexpr std::uint32_t kBlocks = 4096;
 
     static FontNamePool& instance() {
         static FontNamePool* pool = new FontNamePool;  // never freed: numbers stay valid
@@ -102,6 +104,21 @@ const QString& FTFontName::str() const {
     return number != 0 ? FontNamePool::instance().name(number) : empty;
 }
 
+// ---- shared short texts -----------------------------------------------------------------
+
+QString FTStyleRun::sharedText(QStringView text) {
+    if (text.isEmpty()) return QString();
+    if (text.size() > kSharedTextLength) return text.toString();
+    // One string per slot, the slot chosen by the text's hash: a text seen again finds its
+    // string there; another text of the same slot takes it over. Each thread keeps its own
+    // table (the strings themselves may be shared between threads, as every QString).
+    constexpr size_t kSlots = 1024;
+    thread_local std::unique_ptr<QString[]> table(new QString[kSlots]);
+    QString& slot = table[qHash(text) & (kSlots - 1)];
+    if (QStringView(slot) != text) slot = text.toString();
+    return slot;
+}
+
 FTStyleRun::FTStyleRun(FTOwner* control, bool newId) : FTObject(control, newId) {
     reset();
 }
@@ -131,7 +148,7 @@ std::shared_ptr<FTObject> FTStyleRun::clone() {
         m.textHeight = mine->textHeight;
         m.textAscent = mine->textAscent;
     }
-    if (const FTCharacterStyle* saved = defaultCharacterStyle()) c->sideData().defaultStyle = saved->cloneCharacterStyle();
+    if (const FTCharacterStyle* saved = defaultCharacterStyle()) c->rareData().defaultStyle = saved->cloneCharacterStyle();
     return c;
 }
 
@@ -139,10 +156,10 @@ void FTStyleRun::reset() {
     if (length == 0) misspelled = false;
     if (!maybeMeasured) return;
     maybeMeasured = false;
-    if (side && side->measures) {
-        Measures& m = *side->measures;
+    if (side && side->measures.made) {
+        Measures& m = side->measures;
         m.textHeight = -1.0;
-        m.textAscent = -1.0;
+        m.textAscent = -1;
         m.wholeWidthKnown = false;
         m.widthCache.clear();
     }
@@ -157,18 +174,24 @@ FTStyleRun::Side& FTStyleRun::sideData() const {
     return *side;
 }
 
+FTStyleRun::Rare& FTStyleRun::rareData() const {
+    Side& s = sideData();
+    if (!s.rare) s.rare = std::make_unique<Rare>();
+    return *s.rare;
+}
+
 FTStyleRun::Measures& FTStyleRun::measures() {
     maybeMeasured = true;
-    Side& s = sideData();
-    if (!s.measures) s.measures.emplace();
-    return *s.measures;
+    Measures& m = sideData().measures;
+    m.made = true;
+    return m;
 }
 
 FTStyleRun::Scratch& FTStyleRun::scratchData() const {
     maybeMeasured = true;
-    Side& s = sideData();
-    if (!s.scratch) s.scratch = std::make_unique<Scratch>();
-    return *s.scratch;
+    Rare& r = rareData();
+    if (!r.scratch) r.scratch = std::make_unique<Scratch>();
+    return *r.scratch;
 }
 
 // ---- font and size ---------------------------------------------------------------------
@@ -206,7 +229,7 @@ void FTStyleRun::setText(const QString& newText, FTInt newLength) {
     text = newText;
     length = newLength < 0 ? cpLength(text) : newLength;
     // The typing cache, the code-point index and the span table all go with the text.
-    if (side) side->scratch.reset();
+    if (side && side->rare) side->rare->scratch.reset();
     reset();
     saveRun = false;
 }

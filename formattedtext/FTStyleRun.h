@@ -88,6 +88,13 @@ public:
     FTInt getFontSize() const { return fontSize(); }
 
     // ---- text ---------------------------------------------------------------------------
+    // The text as a string shared with the texts of this form handed out before, while it
+    // is short (at most kSharedTextLength characters): the tokens of code (keywords, signs,
+    // the spaces between them) recur on every line, and runs made of the answer share one
+    // copy of each instead of a block apiece. Longer texts come back as a copy of their own.
+    // A run changing its text gets a string of its own, as any QString does.
+    static QString sharedText(QStringView text);
+    static constexpr qsizetype kSharedTextLength = 24;
     void setText(const QString& newText, FTInt newLength);
     void appendText(const QString& addition);
     void insertText(FTInt position, const QString& addition) override;
@@ -186,7 +193,9 @@ public:
     QString text;
     // The attributes saved when a named style was applied (one owner: a copied run copies
     // it); null while none was.
-    FTCharacterStyle* defaultCharacterStyle() const { return side ? side->defaultStyle.get() : nullptr; }
+    FTCharacterStyle* defaultCharacterStyle() const {
+        return side && side->rare ? side->rare->defaultStyle.get() : nullptr;
+    }
 
     // Width cache key: a range of run indexes and the scale it was measured at.
     struct WidthKey {
@@ -212,41 +221,51 @@ public:
             bool operator!=(const const_iterator& other) const { return entry != other.entry; }
         };
         const_iterator constFind(const WidthKey& key) const {
-            for (const Entry& e : entries)
-                if (e.key == key) return {&e};
+            if (entries)
+                for (const Entry& e : *entries)
+                    if (e.key == key) return {&e};
             return constEnd();
         }
-        const_iterator constEnd() const { return {entries.data() + entries.size()}; }
+        const_iterator constEnd() const { return {entries ? entries->data() + entries->size() : nullptr}; }
         // A key not yet held (the callers look first).
-        void insert(const WidthKey& key, double width) { entries.push_back({key, width}); }
-        void clear() { entries.clear(); }
-        qsizetype size() const { return qsizetype(entries.size()); }
-        bool isEmpty() const { return entries.empty(); }
+        void insert(const WidthKey& key, double width) {
+            if (!entries) entries = std::make_unique<std::vector<Entry>>();
+            entries->push_back({key, width});
+        }
+        void clear() {
+            if (entries) entries->clear();
+        }
+        qsizetype size() const { return entries ? qsizetype(entries->size()) : 0; }
+        bool isEmpty() const { return size() == 0; }
 
     private:
-        std::vector<Entry> entries;
+        // Made on the first width of a part of the run: most runs are only measured whole.
+        std::unique_ptr<std::vector<Entry>> entries;
     };
+    // Every laid-out run holds one, so it is kept small: the ascent is a whole number of
+    // pixels (as the font metrics give it) and the range widths sit behind a pointer.
     struct Measures {
-        double textAscent = -1.0;
         double textCacheScale = 0.0;
         double textHeight = -1.0;
         double wholeWidth = 0.0;
         double wholeWidthScale = 0.0;
         WidthCache widthCache;
+        std::int32_t textAscent = -1;
         bool wholeWidthKnown = false;
+        bool made = false;  // measures() was called since the side was made
     };
     // The run's caches, made when it has none.
     Measures& measures();
     // The run's caches, or null while it was never measured.
-    const Measures* measured() const { return side && side->measures ? &*side->measures : nullptr; }
+    const Measures* measured() const { return side && side->measures.made ? &side->measures : nullptr; }
     static constexpr int kWidthCacheLimit = 20;  // stored while the cache holds 20 or fewer
     static constexpr FTInt kSpanBlock = 256;
     static constexpr int kIndexStep = 256;
 
     // The typing cache as it stands: the characters after the last insertion point and
     // the paragraph position where the next keystroke lands (-1: none).
-    QString textCache() const { return side && side->scratch ? side->scratch->textCache : QString(); }
-    FTInt textCacheOffset() const { return side && side->scratch ? side->scratch->textCacheOffset : -1; }
+    QString textCache() const { return scratch() ? scratch()->textCache : QString(); }
+    FTInt textCacheOffset() const { return scratch() ? scratch()->textCacheOffset : -1; }
 
 protected:
     double Event_Ascent(double scale) override;
@@ -288,15 +307,21 @@ private:
     };
     Scratch& scratchData() const;
     // The scratch data without making it (null while there is none).
-    Scratch* scratch() const { return side ? side->scratch.get() : nullptr; }
+    Scratch* scratch() const { return side && side->rare ? side->rare->scratch.get() : nullptr; }
     // Everything a run only has once it was measured, typed into or given a named style,
     // behind one pointer: a run loaded and not yet shown carries 8 bytes for all of it.
-    struct Side {
-        std::optional<Measures> measures;
+    // A laid-out run holds the measures; what few runs need (the scratch data, a saved
+    // named style) sits one pointer further, so the side of a measured run fits 56 bytes.
+    struct Rare {
         std::unique_ptr<Scratch> scratch;
         std::unique_ptr<FTCharacterStyle> defaultStyle;
     };
+    struct Side {
+        Measures measures;
+        std::unique_ptr<Rare> rare;
+    };
     Side& sideData() const;
+    Rare& rareData() const;
     mutable std::unique_ptr<Side> side;
 };
 

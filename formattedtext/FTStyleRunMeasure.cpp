@@ -41,9 +41,9 @@ size_t qHash(const FTStyleRun::WidthKey& key, size_t seed) {
 double FTStyleRun::Event_Ascent(double scale) {
     checkScale(scale);
     Measures& m = measures();
-    if (m.textAscent > -1) return m.textAscent;
-    m.textAscent = double(FTUtilities::getStringAscent(*this, scale));
-    return m.textAscent;
+    if (m.textAscent > -1) return double(m.textAscent);
+    m.textAscent = std::int32_t(FTUtilities::getStringAscent(*this, scale));
+    return double(m.textAscent);
 }
 
 double FTStyleRun::Event_Height(double scale) {
@@ -216,7 +216,7 @@ void FTStyleRun::updateWithStyle(const FTCharacterStyle* style) {
 void FTStyleRun::saveDefaultCharacterStyle() {
     auto saved = std::make_unique<FTCharacterStyle>(getControl(), QString());
     copyStyleData(*saved);
-    sideData().defaultStyle = std::move(saved);
+    rareData().defaultStyle = std::move(saved);
 }
 
 void FTStyleRun::changeCharacterStyle(FTInt styleId) {
@@ -226,7 +226,7 @@ void FTStyleRun::changeCharacterStyle(FTInt styleId) {
         characterStyle = styleId;
         updateWithStyle(style.get());
     } else {
-        const auto snapshot = side ? std::move(side->defaultStyle) : nullptr;
+        const auto snapshot = side && side->rare ? std::move(side->rare->defaultStyle) : nullptr;
         characterStyle = 0;
         updateWithStyle(snapshot.get());
     }

@@ -93,6 +93,46 @@ TEST_F(SqlField, OnlyDirtyLinesAreRecolouredAndRunsArePooled) {
     EXPECT_EQ(field.cache.size(), pooled);
 }
 
+// Lines of the same tokens share the tokens' texts: typing into a token of one line
+// changes that line alone, and undo and redo give back exactly what was there.
+TEST_F(SqlField, TypingIntoATokenOtherLinesShareChangesOneLine) {
+    const QString arabic = QString::fromUtf8("\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7");
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    struct Case {
+        QString line;
+        FTInt offset;  // where the key goes in the first line
+        QString typed;
+    } cases[] = {{QStringLiteral("SELECT a FROM t;"), 3, QStringLiteral("SEL")},
+                 {QStringLiteral("SELECT '") + arabic + QStringLiteral("' FROM t;"), 10, arabic.left(1)},
+                 {QStringLiteral("SELECT '") + emoji + QStringLiteral("x' FROM t;"), 9, QStringLiteral("'")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        const QString all = c.line + QStringLiteral("\n") + c.line + QStringLiteral("\n") + c.line;
+        field.setText(all);
+        field.update(true, true);
+        const auto before = runsOf(doc(), 2);
+        field.setInsertionPoint(0, c.offset, true);
+        field.callKeyDown(c.typed);
+        field.update(true, true);
+        const QStringList lines = field.text().split(u'\n');
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_NE(lines[0], c.line);
+        EXPECT_EQ(lines[1], c.line);
+        EXPECT_EQ(lines[2], c.line);
+        EXPECT_EQ(runsOf(doc(), 1), before);
+        EXPECT_EQ(runsOf(doc(), 2), before);
+        const QString typed = field.text();
+        field.editUndoAction();
+        field.update(true, true);
+        EXPECT_EQ(field.text(), all);
+        EXPECT_EQ(runsOf(doc(), 0), before);
+        field.editRedoAction();
+        field.update(true, true);
+        EXPECT_EQ(field.text(), typed);
+        EXPECT_EQ(runsOf(doc(), 1), before);
+    }
+}
+
 TEST_F(SqlField, NothingIsRecolouredWhileTextIsSelectedOrWhenSwitchedOff) {
     field.setText(QStringLiteral("select"));
     field.selectAll();

@@ -244,3 +244,45 @@ TEST_F(FTFixture, NarrowRunFieldsKeepWhatWasSet) {
     EXPECT_EQ(a.getTrimSide(), 0);
     EXPECT_EQ(copy->getTrimSide(), 2);
 }
+
+// Runs made from one shared short text hold equal strings; a change to one run's text
+// (typing, cutting, a case change) gives that run a string of its own and leaves the
+// others as they were, whatever the text holds.
+TEST_F(FTFixture, RunsSharingATextChangeAlone) {
+    const QString arabic = QString::fromUtf8("\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7");  // five letters
+    const QString withNul = QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b");
+    const QString longest(FTStyleRun::kSharedTextLength, u'x');
+    const QString tooLong(FTStyleRun::kSharedTextLength + 1, u'y');
+    struct Case {
+        QString text;
+        bool shared;
+    } cases[] = {{QStringLiteral("SELECT"), true}, {QStringLiteral(" "), true}, {withNul, true},
+                 {kMixed, true},                   {arabic, true},            {longest, true},
+                 {tooLong, false},                 {QString(), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const QString first = FTStyleRun::sharedText(c.text);
+        const QString second = FTStyleRun::sharedText(QStringView(c.text));
+        EXPECT_EQ(first, c.text);
+        EXPECT_EQ(second, c.text);
+        EXPECT_EQ(first.isSharedWith(second), c.shared);
+        if (c.text.isEmpty()) continue;
+        const FTInt length = run(c.text)->getLength();
+        struct Change {
+            const char* name;
+            std::function<void(FTStyleRun&)> apply;
+        } changes[] = {{"typing", [](FTStyleRun& r) { r.insertText(r.getStartPosition(), QStringLiteral("Z")); }},
+                       {"cut", [](FTStyleRun& r) { r.deleteMid(1, 1); }},
+                       {"capitals", [](FTStyleRun& r) { r.changeToUpperCase(); }},
+                       {"lower case", [](FTStyleRun& r) { r.changeToLowerCase(); }}};
+        for (const auto& change : changes) {
+            SCOPED_TRACE(change.name);
+            auto changed = run(FTStyleRun::sharedText(c.text));
+            auto kept = run(FTStyleRun::sharedText(c.text));
+            change.apply(*changed);
+            EXPECT_EQ(kept->text, c.text);
+            EXPECT_EQ(kept->getLength(), length);
+            EXPECT_EQ(FTStyleRun::sharedText(c.text), c.text);
+        }
+    }
+}
