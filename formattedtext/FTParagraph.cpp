@@ -129,6 +129,7 @@ void FTParagraph::clear() {
 
 void FTParagraph::clearItems(FTInt upperBound) {
     dropTextCaches();
+    forget(&LayoutCaches::untidyFirst);
     const FTInt keep = std::max<FTInt>(upperBound, -1) + 1;
     if (keep < getItemCount()) items.resize(size_t(keep));
 }
@@ -158,6 +159,7 @@ void FTParagraph::insertItemAt(FTInt index, const std::shared_ptr<FTObject>& ite
     item->setParagraph(self());
     const FTInt at = std::clamp<FTInt>(index, 0, getItemCount());
     items.insert(items.begin() + at, item);
+    forget(&LayoutCaches::untidyFirst);
 }
 
 std::shared_ptr<FTStyleRun> FTParagraph::newPlainRun() const {
@@ -364,7 +366,13 @@ QString FTParagraph::getText(bool withPictures) {
     if (!textCaches) textCaches = std::make_unique<TextCaches>();
     QString& cache = withPictures ? textCaches->withPictures : textCaches->plain;
     if (!cache.isEmpty()) return cache;
-    for (const auto& item : items) cache += item->getText(withPictures);
+    bool byPosition = true;
+    for (const auto& item : items) {
+        const QString part = item->getText(withPictures);
+        byPosition = byPosition && part.size() == item->getLength();
+        cache += part;
+    }
+    if (!withPictures) textCaches->plainByPosition = byPosition;
     return cache;
 }
 
@@ -418,18 +426,83 @@ QString FTParagraph::getText(FTInt first, FTInt last) {
 
 void FTParagraph::reset() {
     for (const auto& item : items) item->reset();
-    if (layoutData) {
-        LayoutCaches& c = *layoutData;
-        c.afterParagraphSpaceCache = c.beforeParagraphSpaceCache = -1.0;
-        c.singleLineWidth = c.wrapWidthCache = -1.0;
-        c.wordCountCache = -1;
-    }
+    resetOwnCaches();
+    forget(&LayoutCaches::untidyFirst);
     length = -1;
     dropTextCaches();
 }
 
+void FTParagraph::resetOwnCaches() {
+    if (!layoutData) return;
+    LayoutCaches& c = *layoutData;
+    c.afterParagraphSpaceCache = c.beforeParagraphSpaceCache = -1.0;
+    c.singleLineWidth = c.wrapWidthCache = -1.0;
+    c.wordCountCache = -1;
+}
+
 void FTParagraph::dropTextCaches() {
     if (layoutData) layoutData->textCaches.reset();
+}
+
+void FTParagraph::editTextCaches(FTInt offset, FTInt removed, const QString& inserted) {
+    if (!layoutData || !layoutData->textCaches) return;
+    TextCaches& t = *layoutData->textCaches;
+    t.withPictures.clear();
+    t.codePoints.clear();
+    const bool inPlace = t.plainByPosition && !t.plain.isEmpty() && offset >= 0 && offset + removed <= t.plain.size() &&
+                         CodePoints::length(inserted) == inserted.size();
+    if (!inPlace) {
+        dropTextCaches();
+        return;
+    }
+    t.plain.replace(offset, removed, inserted);
+    // An emptied text reads as "not made"; it is made again when asked.
+}
+
+void FTParagraph::makeDirtyItems(FTInt first, FTInt last) {
+    if (dirty) {
+        // As makeDirty: a second change before composition lays out every line.
+        forget(&LayoutCaches::characterInsertionPoint);
+        composeHintBlocked = true;
+    }
+    if (FTDocument* d = doc.peek()) d->setDirtyParagraph(absoluteIndex);
+    for (FTInt k = std::max<FTInt>(first, 0); k <= last && k < getItemCount(); ++k) items[size_t(k)]->reset();
+    resetOwnCaches();
+    widenUntidy(first, last);
+    dirty = true;
+}
+
+void FTParagraph::widenUntidy(FTInt first, FTInt last, FTInt from, FTInt shift) {
+    if (!layoutData || layoutData->untidyFirst == kUntidyAll) return;
+    LayoutCaches& c = *layoutData;
+    // The window kept so far, in the indexes after the move (an empty one stays empty).
+    FTInt a = c.untidyFirst, b = c.untidyLast;
+    if (a <= b) {
+        if (a >= from) a += shift;
+        if (b >= from) b += shift;
+    }
+    // Neighbours take part: a run beside a changed one may now join it.
+    const FTInt lo = std::max<FTInt>(first - 1, 0), hi = last + 1;
+    if (a > b) {
+        a = lo;
+        b = hi;
+    } else {
+        a = std::min(a, lo);
+        b = std::max(b, hi);
+    }
+    c.untidyFirst = std::int32_t(a);
+    c.untidyLast = std::int32_t(b);
+}
+
+void FTParagraph::renumberAround(FTInt first, FTInt last, FTInt delta) {
+    FTInt position = first > 0 && first <= getItemCount() ? items[size_t(first - 1)]->getEndPosition() + 1 : 1;
+    const FTInt n = getItemCount();
+    for (FTInt k = std::max<FTInt>(first, 0); k <= last && k < n; ++k) {
+        items[size_t(k)]->setPosition(position);
+        position = items[size_t(k)]->getEndPosition() + 1;
+    }
+    if (delta != 0)
+        for (FTInt k = std::max<FTInt>(last + 1, 0); k < n; ++k) items[size_t(k)]->shiftPosition(delta);
 }
 
 FTParagraph::LayoutCaches& FTParagraph::layoutCaches() {

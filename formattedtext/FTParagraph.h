@@ -410,6 +410,8 @@ public:
     // How far above the line width a long run's summed rest must lie to be taken without
     // a direct measure.
     static constexpr double kSpanSlack = 64.0;
+    // Items from which a laid-out paragraph keeps its texts (see composeLines).
+    static constexpr FTInt kKeepTextsFrom = 256;
 
     // ---- heights and proxies (FTParagraphHeight.cpp) --------------------------------------------
     double getBeforeParagraphSpaceLength();
@@ -564,10 +566,15 @@ public:
     FTLazyList<std::shared_ptr<FTTabStop>> tabStops;
     // The texts getText and getCodePoints answer, made when first asked and dropped with
     // any change: a paragraph nobody reads as text carries none.
+    static constexpr std::int32_t kUntidyAll = -1;
     struct TextCaches {
         QString plain;
         QString withPictures;
         std::u32string codePoints;
+        // Whether plain's k-th unit is the character at position k + 1 (every item reads
+        // as many units as it has characters, no surrogate pair): then typing updates
+        // plain in place instead of dropping it.
+        bool plainByPosition = false;
     };
     // What layout, text reading and word counting keep: made on first use, so a paragraph
     // loaded and not yet laid out carries one pointer for all. reset() empties the caches
@@ -591,6 +598,12 @@ public:
         // The item indexes of the tabs while composition runs (tabItemIndexes).
         std::vector<std::int32_t> tabIndexes;
         bool tabIndexesKnown = false;
+        // The items outside untidyFirst..untidyLast (item indexes) were in normal form at
+        // the last tidying and have changed since only through the edits that report their
+        // items (typing into a run, a recolouring's replaceItems); composition then tidies
+        // that window alone. untidyFirst kUntidyAll: unknown, the whole list is tidied.
+        std::int32_t untidyFirst = kUntidyAll;
+        std::int32_t untidyLast = -1;
     };
     LayoutCaches& layoutCaches();
     // The paragraph's parts on the pages (none before it is placed).
@@ -625,6 +638,25 @@ private:
     FTInt characterCodeAt(FTInt position) const;
     // Drops the cached texts (plain, with pictures, code points).
     void dropTextCaches();
+    // The cached texts after count characters went in (text) or out (empty text) at the
+    // caret offset: the plain text is changed in place where it reads by position, the
+    // others go.
+    void editTextCaches(FTInt offset, FTInt removed, const QString& inserted);
+    // makeDirty for a change of items first..last alone (changed in place or put in;
+    // the rest kept as they were): only they drop their measures, the normal form is
+    // sought around them alone, and the caller keeps the positions and length right.
+    void makeDirtyItems(FTInt first, FTInt last);
+    // The paragraph's own layout caches (spacing, widths, word count), not its items'.
+    void resetOwnCaches();
+    // Widens the window of items to tidy (see LayoutCaches::untidyFirst) by first..last,
+    // after the items from `from` on moved by shift places.
+    void widenUntidy(FTInt first, FTInt last, FTInt from = 0, FTInt shift = 0);
+    // Normal form for composition: around the changed items where only reported edits
+    // happened since the last tidying, else optimizeParagraph(true).
+    void tidyForComposition();
+    // Renumbers items first..last from the position of the item before them and moves the
+    // items after them by delta: the numbers of an edit that kept the rest.
+    void renumberAround(FTInt first, FTInt last, FTInt delta);
     // The caret stops around offset: at least one before it (unless it is 0) and one after
     // it (unless it is the length), ascending.
     std::vector<FTInt> caretStopsAround(FTInt offset);

@@ -155,8 +155,9 @@ bool FTParagraph::holdsCurrentItems(LineIterator first, LineIterator last, FTInt
 void FTParagraph::composeLines() {
     if (!dirty) return;
     // Every change dropped the texts already; those read since (a code field's colouring
-    // reads the whole text) serve the layout as well.
-    optimizeParagraph(true);
+    // reads the whole text) serve the layout as well. Only the items changed since the
+    // last composition are brought into normal form where the edits said which they were.
+    tidyForComposition();
     dirty = false;
     if (spellingDirty) {
         spellCheckParagraph(false);
@@ -222,8 +223,9 @@ void FTParagraph::composeLines() {
     }
     finishLines(trimFrom, trimTo);
     // The texts served line breaking; a laid-out paragraph of a long document need not keep
-    // them, and they are made again when next asked for.
-    dropTextCaches();
+    // them, and they are made again when next asked for. A long one keeps them: typing
+    // changes them in place, where making them anew would cost the whole line per key.
+    if (getItemCount() < kKeepTextsFrom) dropTextCaches();
     forgetTabItemIndexes();
 }
 
