@@ -19,6 +19,7 @@
 #include "platform/Text.h"
 
 #include <algorithm>
+#include <limits>
 
 FTParagraph::FTParagraph(FTOwner* control) : FTBase(control) {}
 
@@ -130,6 +131,7 @@ void FTParagraph::clear() {
 void FTParagraph::clearItems(FTInt upperBound) {
     dropTextCaches();
     forget(&LayoutCaches::untidyFirst);
+    forget(&LayoutCaches::seenHead);
     const FTInt keep = std::max<FTInt>(upperBound, -1) + 1;
     if (keep < getItemCount()) items.resize(size_t(keep));
 }
@@ -160,6 +162,7 @@ void FTParagraph::insertItemAt(FTInt index, const std::shared_ptr<FTObject>& ite
     const FTInt at = std::clamp<FTInt>(index, 0, getItemCount());
     items.insert(items.begin() + at, item);
     forget(&LayoutCaches::untidyFirst);
+    forget(&LayoutCaches::seenHead);
 }
 
 std::shared_ptr<FTStyleRun> FTParagraph::newPlainRun() const {
@@ -428,6 +431,7 @@ void FTParagraph::reset() {
     for (const auto& item : items) item->reset();
     resetOwnCaches();
     forget(&LayoutCaches::untidyFirst);
+    forget(&LayoutCaches::seenHead);
     length = -1;
     dropTextCaches();
 }
@@ -438,6 +442,24 @@ void FTParagraph::resetOwnCaches() {
     c.afterParagraphSpaceCache = c.beforeParagraphSpaceCache = -1.0;
     c.singleLineWidth = c.wrapWidthCache = -1.0;
     c.wordCountCache = -1;
+}
+
+void FTParagraph::changesSinceSeen(FTInt& head, FTInt& tail) const {
+    head = layoutData ? layoutData->seenHead : -1;
+    tail = head >= 0 ? layoutData->seenTail : -1;
+    if (head < 0) tail = -1;
+}
+
+void FTParagraph::markChangesSeen() {
+    LayoutCaches& c = layoutCaches();
+    c.seenHead = c.seenTail = std::int32_t(getLength());
+}
+
+void FTParagraph::noteChange(FTInt head, FTInt tail) {
+    if (!layoutData || layoutData->seenHead < 0) return;
+    LayoutCaches& c = *layoutData;
+    c.seenHead = std::int32_t(std::clamp<FTInt>(std::min<FTInt>(c.seenHead, head), 0, std::numeric_limits<std::int32_t>::max()));
+    c.seenTail = std::int32_t(std::clamp<FTInt>(std::min<FTInt>(c.seenTail, tail), 0, std::numeric_limits<std::int32_t>::max()));
 }
 
 void FTParagraph::dropTextCaches() {

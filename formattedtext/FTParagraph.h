@@ -499,6 +499,15 @@ public:
     // Shrinks every picture larger than the page's text area, keeping its proportions.
     void checkPictureSizes();
 
+    // ---- changes seen by a client ----------------------------------------------------------------
+    // What changed since the last markChangesSeen (a code field colours the characters
+    // around it alone): the first head and the last tail characters are as they were then,
+    // in items that kept their text and look; head -1 when that is not known. Typing into a
+    // run, a character deleted from one and replaceItems narrow it; any other change of the
+    // items (reset, an item put in, the list cut) makes it unknown.
+    void changesSinceSeen(FTInt& head, FTInt& tail) const;
+    void markChangesSeen();
+
     // ---- caches and bookkeeping --------------------------------------------------------------------
     void reset();
     void makeDirty();
@@ -604,6 +613,9 @@ public:
         // that window alone. untidyFirst kUntidyAll: unknown, the whole list is tidied.
         std::int32_t untidyFirst = kUntidyAll;
         std::int32_t untidyLast = -1;
+        // Characters unchanged since markChangesSeen at the start and at the end; -1: unknown.
+        std::int32_t seenHead = -1;
+        std::int32_t seenTail = -1;
     };
     LayoutCaches& layoutCaches();
     // The paragraph's parts on the pages (none before it is placed).
@@ -648,6 +660,8 @@ private:
     void makeDirtyItems(FTInt first, FTInt last);
     // The paragraph's own layout caches (spacing, widths, word count), not its items'.
     void resetOwnCaches();
+    // An edit that kept the first head and the last tail characters (changesSinceSeen).
+    void noteChange(FTInt head, FTInt tail);
     // Widens the window of items to tidy (see LayoutCaches::untidyFirst) by first..last,
     // after the items from `from` on moved by shift places.
     void widenUntidy(FTInt first, FTInt last, FTInt from = 0, FTInt shift = 0);

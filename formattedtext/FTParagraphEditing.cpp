@@ -93,6 +93,7 @@ void FTParagraph::insertString(FTInt offset, const QString& text) {
     run->insertText(offset, text);
     const FTInt added = run->getLength() - runBefore;
     renumberAround(p, p, added);
+    noteChange(offset, lengthBefore - offset);
     length = std::int32_t(lengthBefore + added);
     editTextCaches(offset, 0, text);
     makeDirtyItems(p, p);
@@ -133,6 +134,7 @@ std::vector<std::shared_ptr<FTObject>> FTParagraph::replaceItems(FTInt first, FT
     for (const auto& item : out) lengthAfter -= item->getLength();
     for (const auto& item : replacement) lengthAfter += item->getLength();
     const FTInt added = FTInt(replacement.size());
+    noteChange(head, tail);
     items.erase(items.begin() + first, items.begin() + last);
     items.insert(items.begin() + first, std::make_move_iterator(replacement.begin()),
                  std::make_move_iterator(replacement.end()));
@@ -283,6 +285,7 @@ void FTParagraph::deleteCharacter(FTInt position) {
         run->deleteText(position);
         const FTInt removed = runBefore - run->getLength();
         renumberAround(i, i, -removed);
+        noteChange(position - 1, lengthBefore - position);
         length = std::int32_t(lengthBefore - removed);
         editTextCaches(position - 1, removed, QString());
         makeDirtyItems(i, i);
