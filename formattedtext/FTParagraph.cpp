@@ -348,6 +348,7 @@ bool FTParagraph::HasContent() {
 }
 
 void FTParagraph::removeEmptyStyleRuns() {
+    forget(&LayoutCaches::untidyFirst);
     erase_if(items, [](const std::shared_ptr<FTObject>& item) {
         const auto* run = dynamic_cast<const FTStyleRun*>(item.get());
         return run && run->getLength() == 0 && !run->isSaved();
@@ -356,6 +357,8 @@ void FTParagraph::removeEmptyStyleRuns() {
 }
 
 void FTParagraph::removeMarkers() {
+    forget(&LayoutCaches::untidyFirst);
+    forget(&LayoutCaches::seenHead);
     erase_if(items, [](const std::shared_ptr<FTObject>& item) {
         return dynamic_cast<const FTMarker*>(item.get()) != nullptr;
     });
@@ -552,6 +555,9 @@ void FTParagraph::makeDirty() {
 
 void FTParagraph::updatePositions(bool force) {
     if (!force && !positionsChanged) return;
+    // A caller numbering by force changed items without saying which: the next layout
+    // tidies and checks them all.
+    if (force) forget(&LayoutCaches::untidyFirst);
     FTInt position = 1;
     for (const auto& item : items) {
         item->setPosition(position);

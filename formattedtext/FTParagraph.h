@@ -40,6 +40,7 @@
 #include <QStringList>
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -370,8 +371,10 @@ public:
     // was before the change, delta characters earlier): that line and the ones after it are
     // moved by delta and appended. False, changing no line, where they cannot be kept; when
     // they no longer hold the paragraph's items (holdsCurrentItems), none of earlier is kept.
+    // Items from position unchangedFrom on are known to be those the last composition left
+    // (tidyForComposition): lines from there on need no check.
     bool keepLaterLines(std::vector<std::shared_ptr<FTLine>>& earlier, FTInt position, FTInt delta,
-                        FTInt tailStart);
+                        FTInt tailStart, FTInt unchangedFrom);
     void findEndPosition(FTInt startIndex, FTInt startOffset, FTInt& endIndex, FTInt& endOffset,
                          double wrapWidth);
     void trimStartPosition(FTInt& startIndex, FTInt& startOffset);
@@ -386,7 +389,8 @@ public:
     // Whether the kept lines still hold, in the place each takes on its line, only items
     // that stand at that place in the paragraph (their own copies aside).
     using LineIterator = std::vector<std::shared_ptr<FTLine>>::const_iterator;
-    bool holdsCurrentItems(LineIterator first, LineIterator last, FTInt delta) const;
+    // Lines that start at unchangedFrom or later are not looked at.
+    bool holdsCurrentItems(LineIterator first, LineIterator last, FTInt delta, FTInt unchangedFrom) const;
     // Keeps lines 0..upperBound (below -1 counts as -1: none).
     void clearLines(FTInt upperBound);
     // Ends a layout: an empty line when there is none, then types, trims and the height;
@@ -666,8 +670,11 @@ private:
     // after the items from `from` on moved by shift places.
     void widenUntidy(FTInt first, FTInt last, FTInt from = 0, FTInt shift = 0);
     // Normal form for composition: around the changed items where only reported edits
-    // happened since the last tidying, else optimizeParagraph(true).
-    void tidyForComposition();
+    // happened since the last tidying, else optimizeParagraph(true). Answers the position
+    // from which every item is one the last composition left as it was (kNoneUnchanged
+    // when that is not known).
+    FTInt tidyForComposition();
+    static constexpr FTInt kNoneUnchanged = std::numeric_limits<std::int32_t>::max();
     // Renumbers items first..last from the position of the item before them and moves the
     // items after them by delta: the numbers of an edit that kept the rest.
     void renumberAround(FTInt first, FTInt last, FTInt delta);

@@ -36,6 +36,8 @@ bool isRemovableEmpty(const std::shared_ptr<FTObject>& item) {
 }  // namespace
 
 void FTParagraph::optimizeParagraph(bool keepTexts) {
+    // Runs may join anywhere: the items to tidy next are not known any more.
+    forget(&LayoutCaches::untidyFirst);
     // 1. The run an empty paragraph ends up with.
     std::shared_ptr<FTStyleRun> templateRun;
     for (const auto& item : items)
@@ -89,10 +91,11 @@ void FTParagraph::optimizeParagraph(bool keepTexts) {
     updatePositions(true);
 }
 
-void FTParagraph::tidyForComposition() {
+FTInt FTParagraph::tidyForComposition() {
     LayoutCaches& caches = layoutCaches();
     const FTInt n = getItemCount();
     const bool narrow = caches.untidyFirst != kUntidyAll && !positionsChanged && length >= 0 && n > 0;
+    FTInt unchangedFrom = kNoneUnchanged;
     if (!narrow) {
         optimizeParagraph(true);
     } else if (caches.untidyFirst <= caches.untidyLast) {
@@ -103,6 +106,9 @@ void FTParagraph::tidyForComposition() {
         FTInt lo = std::clamp<FTInt>(FTInt(caches.untidyFirst) - 1, 0, n - 1);
         FTInt hi = std::clamp<FTInt>(FTInt(caches.untidyLast) + 1, 0, n - 1);
         const FTInt lastIndex = n - 1;
+        // The first item past the window: neither it nor any after it changed since the
+        // last composition, and the passes below leave it alone.
+        const std::shared_ptr<FTObject> firstKept = hi + 1 < n ? items[size_t(hi + 1)] : nullptr;
         for (FTInt i = hi; i >= lo; --i) {
             if (!isRemovableEmpty(items[size_t(i)])) continue;
             const auto* x = runOf(items[size_t(i)]);
@@ -133,9 +139,11 @@ void FTParagraph::tidyForComposition() {
                               !(count >= 2 && isRemovableEmpty(items.back()) && runOf(items[size_t(count - 2)])) &&
                               !(count >= 2 && isRemovableEmpty(items.front()) && runOf(items[1]));
         if (!endsTidy) optimizeParagraph(true);
+        else if (firstKept) unchangedFrom = firstKept->getStartPosition();
     }
     caches.untidyFirst = 0;
     caches.untidyLast = -1;
+    return unchangedFrom;
 }
 
 void FTParagraph::checkPictureSizes() {
