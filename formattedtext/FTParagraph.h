@@ -8,7 +8,10 @@
 // o + 1. updatePositions numbers the items, the first at 1 and each next one past the
 // previous item's endPosition (a zero-length item shares its start with the next item).
 // Positions are valid only after updatePositions; operations that change the list set
-// positionsChanged (through makeDirty), and the editing operations renumber first.
+// positionsChanged (through makeDirty), and the editing operations renumber first. Typing
+// into a run, deleting a character from one and replaceItems keep the numbers right
+// themselves and say which items they changed (makeDirtyItems): a long paragraph's next
+// layout then resets, tidies and checks those alone, not every item.
 //
 // Item kinds and lengths: style run its text length (0 allowed), tab 1, picture and
 // custom object 1 while they hold an image, marker 0. Every item but a style run is
