@@ -213,8 +213,26 @@ void CodeEditField::applyRuns(FTParagraph& paragraph, const QString& line, const
     const auto& items = paragraph.items;
     const bool hasLead = !onlyEmpty && !items.empty() && typeid(*items.front()) == typeid(FTStyleRun) &&
                          items.front()->getLength() == 0;
-    const size_t first = hasLead ? 1 : 0;
-    const size_t n = items.size() - first;
+    applyRunsBetween(paragraph, line, wanted, m, hasLead ? 1 : 0, items.size());
+    const auto recycle = [this](std::vector<std::shared_ptr<FTObject>>&& out) {
+        for (auto& item : out)
+            if (typeid(*item) == typeid(FTStyleRun))
+                cache.push_back(std::static_pointer_cast<FTStyleRun>(std::move(item)));
+    };
+    if (lead && !hasLead) {
+        std::vector<std::shared_ptr<FTObject>> one{createStyleRun(QString(), *specs.front().color, specs.front().bold)};
+        paragraph.replaceItems(0, 0, std::move(one));
+    } else if (!lead && hasLead) {
+        recycle(paragraph.replaceItems(0, 1, {}));
+    }
+}
+
+void CodeEditField::applyRunsBetween(FTParagraph& paragraph, const QString& line, const RunSpec* wanted, size_t m,
+                                     size_t first, size_t end) {
+    const auto& items = paragraph.items;
+    end = std::min(end, items.size());
+    first = std::min(first, end);
+    const size_t n = end - first;
     // The look of a run made now, per colour and weight (the pool's runs keep the field's
     // font and size, as new ones take them), made once per field and font.
     const QString font = DefaultFont();
@@ -237,27 +255,16 @@ void CodeEditField::applyRuns(FTParagraph& paragraph, const QString& line, const
     while (head < n && head < m && same(head, head)) ++head;
     size_t tail = 0;
     while (tail < n - head && tail < m - head && same(n - 1 - tail, m - 1 - tail)) ++tail;
-    const auto recycle = [this](std::vector<std::shared_ptr<FTObject>>&& out) {
-        for (auto& item : out)
-            if (typeid(*item) == typeid(FTStyleRun))
-                cache.push_back(std::static_pointer_cast<FTStyleRun>(std::move(item)));
-    };
-    if (head != n || head != m) {
-        std::vector<std::shared_ptr<FTObject>> fresh;
-        fresh.reserve(m - head - tail);
-        for (size_t k = head; k < m - tail; ++k) {
-            const RunSpec& spec = wanted[k];
-            fresh.push_back(createStyleRun(FTStyleRun::sharedText(QStringView(line).mid(spec.start, spec.size)),
-                                           *spec.color, spec.bold));
-        }
-        recycle(paragraph.replaceItems(FTInt(first + head), FTInt(first + n - tail), std::move(fresh)));
+    if (head == n && head == m) return;
+    std::vector<std::shared_ptr<FTObject>> fresh;
+    fresh.reserve(m - head - tail);
+    for (size_t k = head; k < m - tail; ++k) {
+        const RunSpec& spec = wanted[k];
+        fresh.push_back(createStyleRun(FTStyleRun::sharedText(QStringView(line).mid(spec.start, spec.size)),
+                                       *spec.color, spec.bold));
     }
-    if (lead && !hasLead) {
-        std::vector<std::shared_ptr<FTObject>> one{createStyleRun(QString(), *specs.front().color, specs.front().bold)};
-        paragraph.replaceItems(0, 0, std::move(one));
-    } else if (!lead && hasLead) {
-        recycle(paragraph.replaceItems(0, 1, {}));
-    }
+    for (auto& item : paragraph.replaceItems(FTInt(first + head), FTInt(first + n - tail), std::move(fresh)))
+        if (typeid(*item) == typeid(FTStyleRun)) cache.push_back(std::static_pointer_cast<FTStyleRun>(std::move(item)));
 }
 
 bool CodeEditField::isNumeric(QStringView token, bool& decimal) {

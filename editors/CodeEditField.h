@@ -89,6 +89,10 @@ public:
     // through. Counts the paragraph in coloredParagraphs.
     void applyRuns(FTParagraph& paragraph, const QString& line, const std::vector<RunSpec>& specs,
                    const Color& defaultColor);
+    // The same for the paragraph's items first..end - 1, which read the text the count
+    // specs tile (without a leading empty one); the other items stay. Counts nothing.
+    void applyRunsBetween(FTParagraph& paragraph, const QString& line, const RunSpec* specs, size_t count,
+                          size_t first, size_t end);
     // Digits with at most one point (a lone point is none); decimal tells about the point.
     static bool isNumeric(QStringView token, bool& decimal);
     // Diagnostics for tests and the benchmark: paragraphs recoloured since the last reset.

@@ -5,6 +5,8 @@
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FTStyleRun.h"
 
+#include <typeinfo>
+
 SQLiteEditField::SQLiteEditField(QWidget* parent) : CodeEditField(parent) {
     // The SQL panel's paste inserts the clipboard's text as it stands.
 }
@@ -38,63 +40,68 @@ bool isWordChar(char32_t c) {
 bool isDigitChar(char32_t c) { return QChar::category(c) == QChar::Number_DecimalDigit; }
 }  // namespace
 
+qsizetype SQLiteEditField::tokenEnd(const QString& s, qsizetype i) {
+    const qsizetype n = s.size();
+    // The code point at i and its length in QChars.
+    auto at = [&](qsizetype k, int& len) -> char32_t {
+        if (s[k].isHighSurrogate() && k + 1 < n && s[k + 1].isLowSurrogate()) {
+            len = 2;
+            return QChar::surrogateToUcs4(s[k], s[k + 1]);
+        }
+        len = 1;
+        return s[k].unicode();
+    };
+    auto digitAt = [&](qsizetype k) {
+        if (k >= n) return false;
+        int len = 0;
+        return isDigitChar(at(k, len));
+    };
+    auto skipDigits = [&](qsizetype k) {
+        int len = 0;
+        while (k < n && isDigitChar(at(k, len))) k += len;
+        return k;
+    };
+    const QChar c = s[i];
+    qsizetype end = -1;
+    if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
+        end = n;
+    } else if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
+        const qsizetype close = s.lastIndexOf(QLatin1String("*/"));
+        if (close >= i + 2) end = close + 2;
+    }
+    if (end < 0 && (c == u'"' || c == u'\'')) {
+        const qsizetype close = s.indexOf(c, i + 1);
+        end = close < 0 ? n : close + 1;
+    }
+    if (end < 0 && c == u'.' && digitAt(i + 1)) end = skipDigits(i + 1);
+    if (end < 0 && digitAt(i)) {
+        end = skipDigits(i);
+        if (end < n && s[end] == u'.') end = skipDigits(end + 1);
+    }
+    if (end < 0) {
+        int len = 0;
+        qsizetype j = i;
+        for (;;) {
+            if (j >= n) break;
+            const char32_t cp = at(j, len);
+            if (cp != U'#' && cp != U'|' && !isWordChar(cp)) break;
+            j += len;
+        }
+        if (j > i) end = j;
+    }
+    if (end < 0) {
+        int len = 0;
+        at(i, len);
+        end = i + len;
+    }
+    return end;
+}
+
 void SQLiteEditField::tokenSpans(const QString& s, std::vector<TokenSpan>& tokens) {
     tokens.clear();
     const qsizetype n = s.size();
-    // The code point at i and its length in QChars.
-    auto at = [&](qsizetype i, int& len) -> char32_t {
-        if (s[i].isHighSurrogate() && i + 1 < n && s[i + 1].isLowSurrogate()) {
-            len = 2;
-            return QChar::surrogateToUcs4(s[i], s[i + 1]);
-        }
-        len = 1;
-        return s[i].unicode();
-    };
-    auto digitAt = [&](qsizetype i) {
-        if (i >= n) return false;
-        int len = 0;
-        return isDigitChar(at(i, len));
-    };
-    auto skipDigits = [&](qsizetype i) {
-        int len = 0;
-        while (i < n && isDigitChar(at(i, len))) i += len;
-        return i;
-    };
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = s[i];
-        qsizetype end = -1;
-        if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
-            end = n;
-        } else if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
-            const qsizetype close = s.lastIndexOf(QLatin1String("*/"));
-            if (close >= i + 2) end = close + 2;
-        }
-        if (end < 0 && (c == u'"' || c == u'\'')) {
-            const qsizetype close = s.indexOf(c, i + 1);
-            end = close < 0 ? n : close + 1;
-        }
-        if (end < 0 && c == u'.' && digitAt(i + 1)) end = skipDigits(i + 1);
-        if (end < 0 && digitAt(i)) {
-            end = skipDigits(i);
-            if (end < n && s[end] == u'.') end = skipDigits(end + 1);
-        }
-        if (end < 0) {
-            int len = 0;
-            qsizetype j = i;
-            for (;;) {
-                if (j >= n) break;
-                const char32_t cp = at(j, len);
-                if (cp != U'#' && cp != U'|' && !isWordChar(cp)) break;
-                j += len;
-            }
-            if (j > i) end = j;
-        }
-        if (end < 0) {
-            int len = 0;
-            at(i, len);
-            end = i + len;
-        }
+    for (qsizetype i = 0; i < n;) {
+        const qsizetype end = tokenEnd(s, i);
         tokens.push_back({i, end - i});
         i = end;
     }
@@ -122,49 +129,90 @@ bool SQLiteEditField::isString(QStringView token, bool& singleQuoted) {
     return singleQuoted || token.startsWith(u'"');
 }
 
+const Color* SQLiteEditField::colorOf(QStringView token) const {
+    bool single = false, decimal = false;
+    // Every keyword starts with a letter: other tokens skip the lookup.
+    if (token == u"*") return &ColorStar;
+    if (token[0].isLetter() && SQLiteReservedKeywords::IsReservedKeyword(token)) return &ColorKeywords;
+    if (isString(token, single)) return single ? &ColorStringsSingleQuoted : &ColorStrings;
+    if (isComment(token)) return &ColorComments;
+    if (isNumeric(token, decimal)) return &ColorNumbers;
+    return nullptr;
+}
+
+void SQLiteEditField::addTokenRun(qsizetype start, qsizetype size, const Color* color) {
+    // The tokens tile the line, so plain tokens in a row are one stretch of it: one run
+    // takes that stretch whole.
+    if (!color) {
+        if (!runSpecs.empty()) {
+            RunSpec& last = runSpecs.back();
+            if (last.color == &ColorDefault && last.size > 0 && last.start + last.size == start) {
+                last.size += size;
+                return;
+            }
+        }
+        color = &ColorDefault;
+    }
+    runSpecs.push_back({start, size, color, false});
+}
+
 void SQLiteEditField::colorCodeLine(FTInt index) {
     if (DisableSyntaxHighlight) return;
     const auto d = getDoc();
     const auto paragraph = d ? d->getParagraph(index) : nullptr;
     if (!paragraph) return;
     const QString line = paragraph->getText(false);
-    // The tokens tile the line, so plain tokens in a row are one stretch of it: one run
-    // takes that stretch whole.
-    tokenSpans(line, spans);
-    runSpecs.clear();
-    // An empty run leads, as for a line without tokens.
-    runSpecs.push_back({0, 0, &ColorDefault, false});
-    qsizetype plainStart = -1, plainEnd = -1;
-    const auto addPlain = [&] {
-        if (plainStart < 0) return;
-        runSpecs.push_back({plainStart, plainEnd - plainStart, &ColorDefault, false});
-        plainStart = -1;
-    };
-    for (const TokenSpan& span : spans) {
-        const QStringView token = QStringView(line).mid(span.start, span.size);
-        bool single = false, decimal = false;
-        const Color* color = nullptr;
-        // Every keyword starts with a letter: other tokens skip the lookup.
-        if (token == u"*")
-            color = &ColorStar;
-        else if (token[0].isLetter() && SQLiteReservedKeywords::IsReservedKeyword(token))
-            color = &ColorKeywords;
-        else if (isString(token, single))
-            color = single ? &ColorStringsSingleQuoted : &ColorStrings;
-        else if (isComment(token))
-            color = &ColorComments;
-        else if (isNumeric(token, decimal))
-            color = &ColorNumbers;
-        if (!color) {
-            if (plainStart < 0) plainStart = span.start;
-            plainEnd = span.start + span.size;
-            continue;
-        }
-        addPlain();
-        runSpecs.push_back({span.start, span.size, color, false});
+    if (!colorChangedTokens(*paragraph, line)) {
+        tokenSpans(line, spans);
+        runSpecs.clear();
+        // An empty run leads, as for a line without tokens.
+        runSpecs.push_back({0, 0, &ColorDefault, false});
+        for (const TokenSpan& span : spans)
+            addTokenRun(span.start, span.size, colorOf(QStringView(line).mid(span.start, span.size)));
+        applyRuns(*paragraph, line, runSpecs, ColorDefault);
     }
-    addPlain();
-    applyRuns(*paragraph, line, runSpecs, ColorDefault);
+    paragraph->markChangesSeen();
+}
+
+bool SQLiteEditField::colorChangedTokens(FTParagraph& paragraph, const QString& line) {
+    const qsizetype n = line.size();
+    FTInt head = -1, tail = -1;
+    paragraph.changesSinceSeen(head, tail);
+    // Characters and QChars must coincide (no surrogate pair, no item but runs reading
+    // otherwise), so that positions of the paragraph index the line.
+    if (head <= 0 || tail < 0 || n < kColorChangesFrom || paragraph.getLength() != n || head + tail > n) return false;
+    paragraph.updatePositions(false);
+    // The run holding the last character before the change: its start is a token's, and
+    // that token and all before it ended on characters that did not change.
+    FTInt first = -1, offset = -1;
+    paragraph.findRunItem(head, first, offset);
+    if (first <= 0 || typeid(*paragraph.items[size_t(first)]) != typeid(FTStyleRun)) return false;
+    if (paragraph.items[size_t(first - 1)]->getLength() == 0) return false;
+    const qsizetype from = paragraph.items[size_t(first)]->getStartPosition() - 1;
+    // A block comment ends at the line's last "*/", which the change may have moved.
+    if (QStringView(line).left(from).contains(QLatin1String("/*"))) return false;
+    const qsizetype tailStart = n - tail;
+    runSpecs.clear();
+    FTInt end = paragraph.getItemCount();
+    for (qsizetype i = from; i < n;) {
+        const qsizetype next = tokenEnd(line, i);
+        addTokenRun(i, next - i, colorOf(QStringView(line).mid(i, next - i)));
+        i = next;
+        // A run that begins past the first unchanged character of the end begins here: it
+        // stands as it was coloured (the run of the change may begin on that character, a
+        // character taken from its front), so the tokens from here on are those it was
+        // coloured from.
+        if (i <= tailStart || i >= n) continue;
+        FTInt k = -1, o = -1;
+        paragraph.findRunItem(FTInt(i) + 1, k, o);
+        if (k > first && o == 1) {
+            end = k;
+            break;
+        }
+    }
+    ++coloredParagraphs;
+    applyRunsBetween(paragraph, line, runSpecs.data(), runSpecs.size(), size_t(first), size_t(end));
+    return true;
 }
 
 void SQLiteEditField::composeDirtyParagraphs() {

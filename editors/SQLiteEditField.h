@@ -45,6 +45,10 @@ public:
         qsizetype size;
     };
     static void tokenSpans(const QString& line, std::vector<TokenSpan>& tokens);
+    // The end (one past) of the token that starts at QChar index i of the line. A token's
+    // end depends on the characters from its start to one past its end, and on nothing
+    // before it; only a block comment looks further (to the line's last "*/").
+    static qsizetype tokenEnd(const QString& line, qsizetype i);
 
     virtual void colorCodeLine(FTInt index);
     virtual void composeDirtyParagraphs();
@@ -61,6 +65,19 @@ protected:
     void prepareOpen() override;
 
 private:
+    // The colour of a token; null for plain text.
+    const Color* colorOf(QStringView token) const;
+    // Appends the token's run to runSpecs: plain tokens in a row make one run.
+    void addTokenRun(qsizetype start, qsizetype size, const Color* color);
+    // Colours only the tokens around what changed since the paragraph was last coloured
+    // (FTParagraph::changesSinceSeen): from the start of the run holding the last character
+    // before the change, until a token ends where a run of the unchanged end begins (the
+    // tokens from there on are those found before, a token depending only on what follows
+    // its start). False, colouring nothing, where the change is not known or a block
+    // comment before it could reach into it.
+    bool colorChangedTokens(FTParagraph& paragraph, const QString& line);
+    // Lines from this length are coloured around their changes (shorter ones whole).
+    static constexpr qsizetype kColorChangesFrom = 2048;
     std::vector<TokenSpan> spans;  // colorCodeLine's tokens, kept to spare an allocation a line
     std::vector<RunSpec> runSpecs;  // and its runs
 };

@@ -639,6 +639,9 @@ public:
     // the normal page again (the entries before stand): compose places them (-1: none).
     FTInt normalRefilledFrom = -1;
     bool refillNormalPageFrom(FTInt first);
+    // Puts the paragraph's new proxy in the gap its layout left on the normal page, when
+    // that is the one change of the page (a keystroke that kept the paragraph's height).
+    bool putBackNormalEntry(FTInt index);
     void composeNormalProxies(FTInt first, FTInt last);
     void composeNormalPages();
     void composePageViewPages();

@@ -50,6 +50,7 @@ void FTDocument::composeNormalViewPages() {
     const bool everything = first <= 0 && last >= getParagraphCount() - 1;
     const bool inPlace = !heightsChanged && !everything && pages.size() == 1 && pages.front() &&
                          pages.front()->getParagraphCount() == getParagraphCount();
+    if (!inPlace && !heightsChanged && !everything && first == last && putBackNormalEntry(first)) return;
     if (!inPlace) {
         // Lines added at the end (the log's append) or a height changed in the middle: the
         // page's entries before the first recomposed paragraph stand, so only the rest is
@@ -68,6 +69,28 @@ void FTDocument::composeNormalViewPages() {
     }
     normalPlacedFirst = first;
     normalPlacedLast = last;
+}
+
+bool FTDocument::putBackNormalEntry(FTInt index) {
+    // One paragraph laid out again, of the same height: its layout took its old proxy off
+    // the page, and the entries around the gap must be those of its neighbours.
+    if (pages.size() != 1 || !pages.front() || index < 0 || index >= getParagraphCount()) return false;
+    FTPage& page = *pages.front();
+    if (page.getParagraphCount() != getParagraphCount() - 1) return false;
+    const auto entryOf = [this](FTInt i) {
+        const auto& proxies = paragraphs[size_t(i)]->proxies();
+        return proxies.empty() ? nullptr : proxies.front();
+    };
+    if (index > 0 && page.paragraphs[size_t(index - 1)] != entryOf(index - 1)) return false;
+    if (index + 1 < getParagraphCount() && page.paragraphs[size_t(index)] != entryOf(index + 1)) return false;
+    const auto& p = paragraphs[size_t(index)];
+    if (!TB_CHECK(p->getProxyItemCount() > 0)) p->addFullProxy(0, -1.0);
+    const auto proxy = p->getProxyItem(0);
+    page.paragraphs.insert(page.paragraphs.begin() + index, proxy);
+    proxy->setPage(page);
+    normalPlacedFirst = index;
+    normalPlacedLast = index;
+    return true;
 }
 
 bool FTDocument::refillNormalPageFrom(FTInt first) {

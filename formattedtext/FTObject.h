@@ -78,6 +78,12 @@ public:
 
     // ---- positions and paragraph ---------------------------------------------------------
     void setPosition(FTInt position);
+    // Moves the item's numbers by delta without measuring it: the items after an edit
+    // keep their lengths.
+    void shiftPosition(FTInt delta) {
+        startPosition += std::int32_t(delta);
+        endPosition += std::int32_t(delta);
+    }
     FTInt getStartPosition() const { return startPosition; }
     FTInt getEndPosition() const { return endPosition; }
     virtual FTInt getLength() const { return 1; }

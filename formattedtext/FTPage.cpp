@@ -44,7 +44,14 @@ void FTPage::removeParagraph(FTInt index) {
     if (index < getParagraphCount() && paragraphs[size_t(index)] == proxy) paragraphs.erase(paragraphs.begin() + index);
 }
 
-void FTPage::removeProxy(FTInt proxyId) { FTParagraphProxy::removeFrom(paragraphs, proxyId); }
+void FTPage::removeProxy(FTInt proxyId, FTInt likely) {
+    if (likely >= 0 && likely < getParagraphCount() && paragraphs[size_t(likely)] &&
+        paragraphs[size_t(likely)]->getProxyId() == proxyId) {
+        paragraphs.erase(paragraphs.begin() + likely);
+        return;
+    }
+    FTParagraphProxy::removeFrom(paragraphs, proxyId);
+}
 
 std::shared_ptr<FTParagraphProxy> FTPage::getParagraph(FTInt index) const {
     if (index < 0 || index >= getParagraphCount()) return nullptr;

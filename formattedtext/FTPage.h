@@ -41,7 +41,9 @@ public:
     void clear();
     // Clears the proxy at index (which takes it off this list).
     void removeParagraph(FTInt index);
-    void removeProxy(FTInt proxyId);
+    // Takes the proxy with that id off the page; the entry at `likely` (a paragraph's index,
+    // which is its entry's on the one page of normal view) is looked at first.
+    void removeProxy(FTInt proxyId, FTInt likely = -1);
     FTInt getParagraphCount() const { return FTInt(paragraphs.size()); }
     // The proxy at index, or null.
     std::shared_ptr<FTParagraphProxy> getParagraph(FTInt index) const;

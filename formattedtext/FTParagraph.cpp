@@ -19,6 +19,7 @@
 #include "platform/Text.h"
 
 #include <algorithm>
+#include <limits>
 
 FTParagraph::FTParagraph(FTOwner* control) : FTBase(control) {}
 
@@ -129,6 +130,8 @@ void FTParagraph::clear() {
 
 void FTParagraph::clearItems(FTInt upperBound) {
     dropTextCaches();
+    forget(&LayoutCaches::untidyFirst);
+    forget(&LayoutCaches::seenHead);
     const FTInt keep = std::max<FTInt>(upperBound, -1) + 1;
     if (keep < getItemCount()) items.resize(size_t(keep));
 }
@@ -158,6 +161,8 @@ void FTParagraph::insertItemAt(FTInt index, const std::shared_ptr<FTObject>& ite
     item->setParagraph(self());
     const FTInt at = std::clamp<FTInt>(index, 0, getItemCount());
     items.insert(items.begin() + at, item);
+    forget(&LayoutCaches::untidyFirst);
+    forget(&LayoutCaches::seenHead);
 }
 
 std::shared_ptr<FTStyleRun> FTParagraph::newPlainRun() const {
@@ -343,6 +348,7 @@ bool FTParagraph::HasContent() {
 }
 
 void FTParagraph::removeEmptyStyleRuns() {
+    forget(&LayoutCaches::untidyFirst);
     erase_if(items, [](const std::shared_ptr<FTObject>& item) {
         const auto* run = dynamic_cast<const FTStyleRun*>(item.get());
         return run && run->getLength() == 0 && !run->isSaved();
@@ -351,6 +357,8 @@ void FTParagraph::removeEmptyStyleRuns() {
 }
 
 void FTParagraph::removeMarkers() {
+    forget(&LayoutCaches::untidyFirst);
+    forget(&LayoutCaches::seenHead);
     erase_if(items, [](const std::shared_ptr<FTObject>& item) {
         return dynamic_cast<const FTMarker*>(item.get()) != nullptr;
     });
@@ -364,7 +372,13 @@ QString FTParagraph::getText(bool withPictures) {
     if (!textCaches) textCaches = std::make_unique<TextCaches>();
     QString& cache = withPictures ? textCaches->withPictures : textCaches->plain;
     if (!cache.isEmpty()) return cache;
-    for (const auto& item : items) cache += item->getText(withPictures);
+    bool byPosition = true;
+    for (const auto& item : items) {
+        const QString part = item->getText(withPictures);
+        byPosition = byPosition && part.size() == item->getLength();
+        cache += part;
+    }
+    if (!withPictures) textCaches->plainByPosition = byPosition;
     return cache;
 }
 
@@ -418,18 +432,102 @@ QString FTParagraph::getText(FTInt first, FTInt last) {
 
 void FTParagraph::reset() {
     for (const auto& item : items) item->reset();
-    if (layoutData) {
-        LayoutCaches& c = *layoutData;
-        c.afterParagraphSpaceCache = c.beforeParagraphSpaceCache = -1.0;
-        c.singleLineWidth = c.wrapWidthCache = -1.0;
-        c.wordCountCache = -1;
-    }
+    resetOwnCaches();
+    forget(&LayoutCaches::untidyFirst);
+    forget(&LayoutCaches::seenHead);
     length = -1;
     dropTextCaches();
 }
 
+void FTParagraph::resetOwnCaches() {
+    if (!layoutData) return;
+    LayoutCaches& c = *layoutData;
+    c.afterParagraphSpaceCache = c.beforeParagraphSpaceCache = -1.0;
+    c.singleLineWidth = c.wrapWidthCache = -1.0;
+    c.wordCountCache = -1;
+}
+
+void FTParagraph::changesSinceSeen(FTInt& head, FTInt& tail) const {
+    head = layoutData ? layoutData->seenHead : -1;
+    tail = head >= 0 ? layoutData->seenTail : -1;
+    if (head < 0) tail = -1;
+}
+
+void FTParagraph::markChangesSeen() {
+    LayoutCaches& c = layoutCaches();
+    c.seenHead = c.seenTail = std::int32_t(getLength());
+}
+
+void FTParagraph::noteChange(FTInt head, FTInt tail) {
+    if (!layoutData || layoutData->seenHead < 0) return;
+    LayoutCaches& c = *layoutData;
+    c.seenHead = std::int32_t(std::clamp<FTInt>(std::min<FTInt>(c.seenHead, head), 0, std::numeric_limits<std::int32_t>::max()));
+    c.seenTail = std::int32_t(std::clamp<FTInt>(std::min<FTInt>(c.seenTail, tail), 0, std::numeric_limits<std::int32_t>::max()));
+}
+
 void FTParagraph::dropTextCaches() {
     if (layoutData) layoutData->textCaches.reset();
+}
+
+void FTParagraph::editTextCaches(FTInt offset, FTInt removed, const QString& inserted) {
+    if (!layoutData || !layoutData->textCaches) return;
+    TextCaches& t = *layoutData->textCaches;
+    t.withPictures.clear();
+    t.codePoints.clear();
+    const bool inPlace = t.plainByPosition && !t.plain.isEmpty() && offset >= 0 && offset + removed <= t.plain.size() &&
+                         CodePoints::length(inserted) == inserted.size();
+    if (!inPlace) {
+        dropTextCaches();
+        return;
+    }
+    t.plain.replace(offset, removed, inserted);
+    // An emptied text reads as "not made"; it is made again when asked.
+}
+
+void FTParagraph::makeDirtyItems(FTInt first, FTInt last) {
+    if (dirty) {
+        // As makeDirty: a second change before composition lays out every line.
+        forget(&LayoutCaches::characterInsertionPoint);
+        composeHintBlocked = true;
+    }
+    if (FTDocument* d = doc.peek()) d->setDirtyParagraph(absoluteIndex);
+    for (FTInt k = std::max<FTInt>(first, 0); k <= last && k < getItemCount(); ++k) items[size_t(k)]->reset();
+    resetOwnCaches();
+    widenUntidy(first, last);
+    dirty = true;
+}
+
+void FTParagraph::widenUntidy(FTInt first, FTInt last, FTInt from, FTInt shift) {
+    if (!layoutData || layoutData->untidyFirst == kUntidyAll) return;
+    LayoutCaches& c = *layoutData;
+    // The window kept so far, in the indexes after the move (an empty one stays empty).
+    FTInt a = c.untidyFirst, b = c.untidyLast;
+    if (a <= b) {
+        if (a >= from) a += shift;
+        if (b >= from) b += shift;
+    }
+    // Neighbours take part: a run beside a changed one may now join it.
+    const FTInt lo = std::max<FTInt>(first - 1, 0), hi = last + 1;
+    if (a > b) {
+        a = lo;
+        b = hi;
+    } else {
+        a = std::min(a, lo);
+        b = std::max(b, hi);
+    }
+    c.untidyFirst = std::int32_t(a);
+    c.untidyLast = std::int32_t(b);
+}
+
+void FTParagraph::renumberAround(FTInt first, FTInt last, FTInt delta) {
+    FTInt position = first > 0 && first <= getItemCount() ? items[size_t(first - 1)]->getEndPosition() + 1 : 1;
+    const FTInt n = getItemCount();
+    for (FTInt k = std::max<FTInt>(first, 0); k <= last && k < n; ++k) {
+        items[size_t(k)]->setPosition(position);
+        position = items[size_t(k)]->getEndPosition() + 1;
+    }
+    if (delta != 0)
+        for (FTInt k = std::max<FTInt>(last + 1, 0); k < n; ++k) items[size_t(k)]->shiftPosition(delta);
 }
 
 FTParagraph::LayoutCaches& FTParagraph::layoutCaches() {
@@ -457,6 +555,9 @@ void FTParagraph::makeDirty() {
 
 void FTParagraph::updatePositions(bool force) {
     if (!force && !positionsChanged) return;
+    // A caller numbering by force changed items without saying which: the next layout
+    // tidies and checks them all.
+    if (force) forget(&LayoutCaches::untidyFirst);
     FTInt position = 1;
     for (const auto& item : items) {
         item->setPosition(position);

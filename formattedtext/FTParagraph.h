@@ -8,7 +8,10 @@
 // o + 1. updatePositions numbers the items, the first at 1 and each next one past the
 // previous item's endPosition (a zero-length item shares its start with the next item).
 // Positions are valid only after updatePositions; operations that change the list set
-// positionsChanged (through makeDirty), and the editing operations renumber first.
+// positionsChanged (through makeDirty), and the editing operations renumber first. Typing
+// into a run, deleting a character from one and replaceItems keep the numbers right
+// themselves and say which items they changed (makeDirtyItems): a long paragraph's next
+// layout then resets, tidies and checks those alone, not every item.
 //
 // Item kinds and lengths: style run its text length (0 allowed), tab 1, picture and
 // custom object 1 while they hold an image, marker 0. Every item but a style run is
@@ -40,6 +43,7 @@
 #include <QStringList>
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -370,8 +374,10 @@ public:
     // was before the change, delta characters earlier): that line and the ones after it are
     // moved by delta and appended. False, changing no line, where they cannot be kept; when
     // they no longer hold the paragraph's items (holdsCurrentItems), none of earlier is kept.
+    // Items from position unchangedFrom on are known to be those the last composition left
+    // (tidyForComposition): lines from there on need no check.
     bool keepLaterLines(std::vector<std::shared_ptr<FTLine>>& earlier, FTInt position, FTInt delta,
-                        FTInt tailStart);
+                        FTInt tailStart, FTInt unchangedFrom);
     void findEndPosition(FTInt startIndex, FTInt startOffset, FTInt& endIndex, FTInt& endOffset,
                          double wrapWidth);
     void trimStartPosition(FTInt& startIndex, FTInt& startOffset);
@@ -386,7 +392,8 @@ public:
     // Whether the kept lines still hold, in the place each takes on its line, only items
     // that stand at that place in the paragraph (their own copies aside).
     using LineIterator = std::vector<std::shared_ptr<FTLine>>::const_iterator;
-    bool holdsCurrentItems(LineIterator first, LineIterator last, FTInt delta) const;
+    // Lines that start at unchangedFrom or later are not looked at.
+    bool holdsCurrentItems(LineIterator first, LineIterator last, FTInt delta, FTInt unchangedFrom) const;
     // Keeps lines 0..upperBound (below -1 counts as -1: none).
     void clearLines(FTInt upperBound);
     // Ends a layout: an empty line when there is none, then types, trims and the height;
@@ -410,6 +417,8 @@ public:
     // How far above the line width a long run's summed rest must lie to be taken without
     // a direct measure.
     static constexpr double kSpanSlack = 64.0;
+    // Items from which a laid-out paragraph keeps its texts (see composeLines).
+    static constexpr FTInt kKeepTextsFrom = 256;
 
     // ---- heights and proxies (FTParagraphHeight.cpp) --------------------------------------------
     double getBeforeParagraphSpaceLength();
@@ -497,6 +506,15 @@ public:
     // Shrinks every picture larger than the page's text area, keeping its proportions.
     void checkPictureSizes();
 
+    // ---- changes seen by a client ----------------------------------------------------------------
+    // What changed since the last markChangesSeen (a code field colours the characters
+    // around it alone): the first head and the last tail characters are as they were then,
+    // in items that kept their text and look; head -1 when that is not known. Typing into a
+    // run, a character deleted from one and replaceItems narrow it; any other change of the
+    // items (reset, an item put in, the list cut) makes it unknown.
+    void changesSinceSeen(FTInt& head, FTInt& tail) const;
+    void markChangesSeen();
+
     // ---- caches and bookkeeping --------------------------------------------------------------------
     void reset();
     void makeDirty();
@@ -564,10 +582,15 @@ public:
     FTLazyList<std::shared_ptr<FTTabStop>> tabStops;
     // The texts getText and getCodePoints answer, made when first asked and dropped with
     // any change: a paragraph nobody reads as text carries none.
+    static constexpr std::int32_t kUntidyAll = -1;
     struct TextCaches {
         QString plain;
         QString withPictures;
         std::u32string codePoints;
+        // Whether plain's k-th unit is the character at position k + 1 (every item reads
+        // as many units as it has characters, no surrogate pair): then typing updates
+        // plain in place instead of dropping it.
+        bool plainByPosition = false;
     };
     // What layout, text reading and word counting keep: made on first use, so a paragraph
     // loaded and not yet laid out carries one pointer for all. reset() empties the caches
@@ -591,6 +614,15 @@ public:
         // The item indexes of the tabs while composition runs (tabItemIndexes).
         std::vector<std::int32_t> tabIndexes;
         bool tabIndexesKnown = false;
+        // The items outside untidyFirst..untidyLast (item indexes) were in normal form at
+        // the last tidying and have changed since only through the edits that report their
+        // items (typing into a run, a recolouring's replaceItems); composition then tidies
+        // that window alone. untidyFirst kUntidyAll: unknown, the whole list is tidied.
+        std::int32_t untidyFirst = kUntidyAll;
+        std::int32_t untidyLast = -1;
+        // Characters unchanged since markChangesSeen at the start and at the end; -1: unknown.
+        std::int32_t seenHead = -1;
+        std::int32_t seenTail = -1;
     };
     LayoutCaches& layoutCaches();
     // The paragraph's parts on the pages (none before it is placed).
@@ -625,6 +657,30 @@ private:
     FTInt characterCodeAt(FTInt position) const;
     // Drops the cached texts (plain, with pictures, code points).
     void dropTextCaches();
+    // The cached texts after count characters went in (text) or out (empty text) at the
+    // caret offset: the plain text is changed in place where it reads by position, the
+    // others go.
+    void editTextCaches(FTInt offset, FTInt removed, const QString& inserted);
+    // makeDirty for a change of items first..last alone (changed in place or put in;
+    // the rest kept as they were): only they drop their measures, the normal form is
+    // sought around them alone, and the caller keeps the positions and length right.
+    void makeDirtyItems(FTInt first, FTInt last);
+    // The paragraph's own layout caches (spacing, widths, word count), not its items'.
+    void resetOwnCaches();
+    // An edit that kept the first head and the last tail characters (changesSinceSeen).
+    void noteChange(FTInt head, FTInt tail);
+    // Widens the window of items to tidy (see LayoutCaches::untidyFirst) by first..last,
+    // after the items from `from` on moved by shift places.
+    void widenUntidy(FTInt first, FTInt last, FTInt from = 0, FTInt shift = 0);
+    // Normal form for composition: around the changed items where only reported edits
+    // happened since the last tidying, else optimizeParagraph(true). Answers the position
+    // from which every item is one the last composition left as it was (kNoneUnchanged
+    // when that is not known).
+    FTInt tidyForComposition();
+    static constexpr FTInt kNoneUnchanged = std::numeric_limits<std::int32_t>::max();
+    // Renumbers items first..last from the position of the item before them and moves the
+    // items after them by delta: the numbers of an edit that kept the rest.
+    void renumberAround(FTInt first, FTInt last, FTInt delta);
     // The caret stops around offset: at least one before it (unless it is 0) and one after
     // it (unless it is the length), ascending.
     std::vector<FTInt> caretStopsAround(FTInt offset);

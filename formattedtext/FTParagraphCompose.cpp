@@ -94,7 +94,7 @@ FTInt FTParagraph::coveredLength() const {
 }
 
 bool FTParagraph::keepLaterLines(std::vector<std::shared_ptr<FTLine>>& earlier, FTInt position, FTInt delta,
-                                 FTInt tailStart) {
+                                 FTInt tailStart, FTInt unchangedFrom) {
     // Only from a character of the unchanged end, in an item that lies in it whole (the
     // same item as before, measured alike), where an earlier line began.
     if (earlier.empty() || position < tailStart || position <= 1) return false;
@@ -107,7 +107,7 @@ bool FTParagraph::keepLaterLines(std::vector<std::shared_ptr<FTLine>>& earlier, 
                                             return line->getParagraphOffset() < p;
                                         });
     if (found == earlier.end() || (*found)->getParagraphOffset() != old) return false;
-    if (!holdsCurrentItems(found, earlier.end(), delta)) {
+    if (!holdsCurrentItems(found, earlier.end(), delta, unchangedFrom)) {
         // The rest is laid out anew; no later start is tried again (each try walks the rest).
         earlier.clear();
         return false;
@@ -115,8 +115,10 @@ bool FTParagraph::keepLaterLines(std::vector<std::shared_ptr<FTLine>>& earlier, 
     for (auto it = found; it != earlier.end(); ++it) {
         FTLine& line = **it;
         if (delta != 0) {
+            // The paragraph's own runs are numbered already; the line's copies move.
             line.paragraphOffset += std::int32_t(delta);
-            line.updateLinePositions();
+            for (const auto& item : line.items)
+                if (item->lineCopy) item->shiftPosition(delta);
         }
         lines.push_back(*it);
     }
@@ -126,7 +128,7 @@ bool FTParagraph::keepLaterLines(std::vector<std::shared_ptr<FTLine>>& earlier, 
     return true;
 }
 
-bool FTParagraph::holdsCurrentItems(LineIterator first, LineIterator last, FTInt delta) const {
+bool FTParagraph::holdsCurrentItems(LineIterator first, LineIterator last, FTInt delta, FTInt unchangedFrom) const {
     // The lines share the paragraph's runs: one that left the paragraph, or changed, since
     // they were made (a recolouring replaced it, normal form joined it with another) would
     // be drawn from what it holds now. The items stand in the order of their positions, so
@@ -136,6 +138,8 @@ bool FTParagraph::holdsCurrentItems(LineIterator first, LineIterator last, FTInt
     for (auto it = first; it != last; ++it) {
         const FTLine& line = **it;
         FTInt expected = line.getParagraphOffset() + delta, covered = 0;
+        // From here on the items are those the lines were made of, numbered alike.
+        if (expected >= unchangedFrom) return true;
         for (const auto& item : line.items) {
             if (!item->lineCopy) {
                 if (k < 0) k = std::max<FTInt>(lastItemStartingBy(expected - 1) + 1, 0);
@@ -155,8 +159,9 @@ bool FTParagraph::holdsCurrentItems(LineIterator first, LineIterator last, FTInt
 void FTParagraph::composeLines() {
     if (!dirty) return;
     // Every change dropped the texts already; those read since (a code field's colouring
-    // reads the whole text) serve the layout as well.
-    optimizeParagraph(true);
+    // reads the whole text) serve the layout as well. Only the items changed since the
+    // last composition are brought into normal form where the edits said which they were.
+    const FTInt unchangedFrom = tidyForComposition();
     dirty = false;
     if (spellingDirty) {
         spellCheckParagraph(false);
@@ -212,7 +217,7 @@ void FTParagraph::composeLines() {
             const FTInt before = position;
             lines.push_back(line);
             const FTInt made = getLineCount();
-            if (keepLaterLines(earlier, position, delta, tailStart)) {
+            if (keepLaterLines(earlier, position, delta, tailStart, unchangedFrom)) {
                 trimTo = made;
                 break;
             }
@@ -222,8 +227,9 @@ void FTParagraph::composeLines() {
     }
     finishLines(trimFrom, trimTo);
     // The texts served line breaking; a laid-out paragraph of a long document need not keep
-    // them, and they are made again when next asked for.
-    dropTextCaches();
+    // them, and they are made again when next asked for. A long one keeps them: typing
+    // changes them in place, where making them anew would cost the whole line per key.
+    if (getItemCount() < kKeepTextsFrom) dropTextCaches();
     forgetTabItemIndexes();
 }
 

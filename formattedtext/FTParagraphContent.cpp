@@ -22,6 +22,8 @@ void FTParagraph::addObjectFast(const std::shared_ptr<FTObject>& item) {
     if (!item) throwNilObject("inline item");
     item->setParagraph(self());
     items.push_back(item);
+    forget(&LayoutCaches::untidyFirst);
+    forget(&LayoutCaches::seenHead);
 }
 
 void FTParagraph::addObject(const std::shared_ptr<FTObject>& item) {

@@ -47,6 +47,7 @@ bool liesAfterCaret(const FTObject& item, FTInt offset) {
 
 void FTParagraph::insertString(FTInt offset, const QString& text) {
     updatePositions(false);
+    const FTInt lengthBefore = getLength();
     length = -1;
     FTInt p = findItem(offset, true);
     if (p == -1) {
@@ -87,8 +88,15 @@ void FTParagraph::insertString(FTInt offset, const QString& text) {
             return;
         }
     }
+    // Typed into the run: the other items stay as they were, those after it move on.
+    const FTInt runBefore = run->getLength();
     run->insertText(offset, text);
-    makeDirty();
+    const FTInt added = run->getLength() - runBefore;
+    renumberAround(p, p, added);
+    noteChange(offset, lengthBefore - offset);
+    length = std::int32_t(lengthBefore + added);
+    editTextCaches(offset, 0, text);
+    makeDirtyItems(p, p);
 }
 
 std::vector<std::shared_ptr<FTObject>> FTParagraph::replaceItems(FTInt first, FTInt last,
@@ -125,16 +133,22 @@ std::vector<std::shared_ptr<FTObject>> FTParagraph::replaceItems(FTInt first, FT
     FTInt lengthAfter = before;
     for (const auto& item : out) lengthAfter -= item->getLength();
     for (const auto& item : replacement) lengthAfter += item->getLength();
+    const FTInt added = FTInt(replacement.size());
+    noteChange(head, tail);
     items.erase(items.begin() + first, items.begin() + last);
     items.insert(items.begin() + first, std::make_move_iterator(replacement.begin()),
                  std::make_move_iterator(replacement.end()));
+    // The items after the change moved by this many places; the new ones are to be tidied.
+    widenUntidy(first, first + added - 1, last, added - (last - first));
     // One change: a clean paragraph takes it as its first; one changed already keeps its
     // hint only while it had one (an unknown earlier change lays everything out again).
     const bool hinted = layoutData && layoutData->characterInsertionPoint >= 0 && !composeHintBlocked;
     if (!dirty || !hinted) {
         const bool wasClean = !dirty;
         const FTInt covered = coveredLength();
-        makeDirty();
+        // Only the new items are to be measured: those kept stay as they were.
+        makeDirtyItems(first, first + added - 1);
+        if (!sameText) dropTextCaches();
         if (wasClean && !lines.empty() && covered == before) {
             if (neutral) setComposeLinesHint(before, before);
             else setComposeLinesHint(head, tail);
@@ -143,16 +157,14 @@ std::vector<std::shared_ptr<FTObject>> FTParagraph::replaceItems(FTInt first, FT
         // The items kept are unchanged: only the paragraph's own caches go (its texts stay
         // when the new items read as the old ones).
         if (!sameText) dropTextCaches();
+        for (FTInt k = first; k < first + added; ++k) items[size_t(k)]->reset();
         forget(&LayoutCaches::wordCountCache);
         forget(&LayoutCaches::singleLineWidth);
         if (!neutral) setComposeLinesHint(head, tail);
     }
-    // The items before the change keep their numbers: the rest are numbered on from them.
-    FTInt position = first > 0 ? items[size_t(first - 1)]->getEndPosition() + 1 : 1;
-    for (size_t i = size_t(first); i < items.size(); ++i) {
-        items[i]->setPosition(position);
-        position = items[i]->getEndPosition() + 1;
-    }
+    // The items before the change keep their numbers, the new ones are numbered on from
+    // them, and those after move by the change in length.
+    renumberAround(first, first + added - 1, lengthAfter - before);
     positionsChanged = false;
     length = std::int32_t(lengthAfter);
     return out;
@@ -262,14 +274,25 @@ void FTParagraph::insertObject(FTInt index, const std::shared_ptr<FTObject>& obj
 
 void FTParagraph::deleteCharacter(FTInt position) {
     updatePositions(false);
-    position = std::min(position, getLength());
-    length = -1;
+    const FTInt lengthBefore = getLength();
+    position = std::min(position, lengthBefore);
     if (position < 1 || items.empty()) return;  // no character there
     FTInt i = findItem(position, false);
     if (i >= getItemCount()) i = getItemCount() - 1;
-    if (auto* run = dynamic_cast<FTStyleRun*>(items[size_t(i)].get())) run->deleteText(position);
-    else items.erase(items.begin() + i);
-    makeDirty();
+    if (auto* run = dynamic_cast<FTStyleRun*>(items[size_t(i)].get())) {
+        // Taken from the run: the other items stay as they were, those after it move back.
+        const FTInt runBefore = run->getLength();
+        run->deleteText(position);
+        const FTInt removed = runBefore - run->getLength();
+        renumberAround(i, i, -removed);
+        noteChange(position - 1, lengthBefore - position);
+        length = std::int32_t(lengthBefore - removed);
+        editTextCaches(position - 1, removed, QString());
+        makeDirtyItems(i, i);
+    } else {
+        items.erase(items.begin() + i);
+        makeDirty();
+    }
     makeSpellingDirty();
 }
 

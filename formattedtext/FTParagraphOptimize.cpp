@@ -36,6 +36,8 @@ bool isRemovableEmpty(const std::shared_ptr<FTObject>& item) {
 }  // namespace
 
 void FTParagraph::optimizeParagraph(bool keepTexts) {
+    // Runs may join anywhere: the items to tidy next are not known any more.
+    forget(&LayoutCaches::untidyFirst);
     // 1. The run an empty paragraph ends up with.
     std::shared_ptr<FTStyleRun> templateRun;
     for (const auto& item : items)
@@ -87,6 +89,61 @@ void FTParagraph::optimizeParagraph(bool keepTexts) {
     // 6. Positions and the cached length (the numbering sums the lengths).
     if (!keepTexts) dropTextCaches();
     updatePositions(true);
+}
+
+FTInt FTParagraph::tidyForComposition() {
+    LayoutCaches& caches = layoutCaches();
+    const FTInt n = getItemCount();
+    const bool narrow = caches.untidyFirst != kUntidyAll && !positionsChanged && length >= 0 && n > 0;
+    FTInt unchangedFrom = kNoneUnchanged;
+    if (!narrow) {
+        optimizeParagraph(true);
+    } else if (caches.untidyFirst <= caches.untidyLast) {
+        // Steps 2 and 3 of optimizeParagraph over the window and one item on either side:
+        // the rest was in normal form and has not changed, so nothing else can go or join.
+        // Only empty runs go and text moves only into the run before, so the positions stay
+        // but for the runs that grew.
+        FTInt lo = std::clamp<FTInt>(FTInt(caches.untidyFirst) - 1, 0, n - 1);
+        FTInt hi = std::clamp<FTInt>(FTInt(caches.untidyLast) + 1, 0, n - 1);
+        const FTInt lastIndex = n - 1;
+        // The first item past the window: neither it nor any after it changed since the
+        // last composition, and the passes below leave it alone.
+        const std::shared_ptr<FTObject> firstKept = hi + 1 < n ? items[size_t(hi + 1)] : nullptr;
+        for (FTInt i = hi; i >= lo; --i) {
+            if (!isRemovableEmpty(items[size_t(i)])) continue;
+            const auto* x = runOf(items[size_t(i)]);
+            const auto previous = i > 0 ? items[size_t(i - 1)] : nullptr;
+            const auto next = i + 1 < getItemCount() ? items[size_t(i + 1)] : nullptr;
+            const auto* p = runOf(previous);
+            const auto* nx = runOf(next);
+            const bool remove = (p && nx) || (p && p->isSameStyle(*x)) || (nx && nx->isSameStyle(*x)) ||
+                                (isPicture(previous) && nx) || (p && isPicture(next)) || (i == 0 && nx) ||
+                                (i == lastIndex && p);
+            if (remove) {
+                items.erase(items.begin() + i);
+                --hi;
+            }
+        }
+        for (FTInt k = std::min(hi, getItemCount() - 1); k >= std::max<FTInt>(lo, 1); --k) {
+            auto* current = runOf(items[size_t(k)]);
+            auto* before = runOf(items[size_t(k - 1)]);
+            if (!current || !before || !current->isSameStyle(*before)) continue;
+            const FTInt start = before->getStartPosition();
+            before->appendText(current->getText(false));
+            before->setPosition(start);
+            items.erase(items.begin() + k);
+        }
+        // The ends, as optimizeParagraph leaves them; any change there is numbered anew.
+        const FTInt count = getItemCount();
+        const bool endsTidy = count > 0 && !isPicture(items.front()) && !isPicture(items.back()) &&
+                              !(count >= 2 && isRemovableEmpty(items.back()) && runOf(items[size_t(count - 2)])) &&
+                              !(count >= 2 && isRemovableEmpty(items.front()) && runOf(items[1]));
+        if (!endsTidy) optimizeParagraph(true);
+        else if (firstKept) unchangedFrom = firstKept->getStartPosition();
+    }
+    caches.untidyFirst = 0;
+    caches.untidyLast = -1;
+    return unchangedFrom;
 }
 
 void FTParagraph::checkPictureSizes() {

@@ -34,9 +34,10 @@ FTParagraphProxy::FTParagraphProxy(FTOwner* control, const std::shared_ptr<FTPar
 // ---- identity and range --------------------------------------------------------------------------
 
 void FTParagraphProxy::clear() {
-    if (const auto p = getParent()) p->removeProxy(id);
+    const auto p = getParent();
+    if (p) p->removeProxy(id);
     if (const auto d = getDocument())
-        if (const auto onPage = d->getPage(page)) onPage->removeProxy(id);
+        if (const auto onPage = d->getPage(page)) onPage->removeProxy(id, p ? p->getAbsoluteIndex() : -1);
     parent.reset();
 }
 

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QUrl>
 #include <algorithm>
+#include <tuple>
 
 namespace {
 constexpr unsigned D = 0x000000, K = 0x0000FF, STAR = 0xFF0000, S = 0x6500FE, SQ = 0xD700FE, C = 0x7F0000,
@@ -433,6 +434,135 @@ TEST_F(SqlField, AKeyInALongLineKeepsTheRunsAndLinesAwayFromIt) {
             if (std::find(linesBefore.begin(), linesBefore.end(), l) != linesBefore.end()) ++keptLines;
         EXPECT_GE(keptRuns, p->getItemCount() - 5) << c.name;
         EXPECT_GE(keptLines, p->getLineCount() - 5) << c.name;
+    }
+}
+
+// Each run of the first paragraph as (text, colour, start position), empty runs included.
+std::vector<std::tuple<QString, unsigned, FTInt>> placedRuns(const FTDocument& d) {
+    std::vector<std::tuple<QString, unsigned, FTInt>> out;
+    const auto p = d.getParagraph(0);
+    for (const auto& item : p->items) {
+        const auto* run = dynamic_cast<const FTStyleRun*>(item.get());
+        out.emplace_back(item->getText(false), run ? rgbOf(run->textColor) : 0xFFFFFFFFu, item->getStartPosition());
+    }
+    return out;
+}
+
+// The index of the first run that differs, with the runs around it in both lists.
+std::string firstDifference(const std::vector<std::tuple<QString, unsigned, FTInt>>& a,
+                            const std::vector<std::tuple<QString, unsigned, FTInt>>& b) {
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    std::string out = std::to_string(i) + ":";
+    for (const auto* list : {&a, &b}) {
+        out += "\n ";
+        for (size_t k = i > 2 ? i - 2 : 0; k < std::min(list->size(), i + 3); ++k)
+            out += " (" + std::get<0>((*list)[k]).toStdString() + ", " + std::to_string(std::get<1>((*list)[k])) + ", " +
+                   std::to_string(std::get<2>((*list)[k])) + ")";
+    }
+    return out;
+}
+
+TEST_F(SqlField, KeysAllOverALongLineColourItAsAFreshFieldWould) {
+    // Keys typed one after another at places all over a long line (the line is coloured
+    // around each change only): after each update the runs, their positions and colours
+    // are those of a fresh field given the same text. Keys that open and close strings and
+    // comments, digits and points, Chinese, Arabic, an emoji (a surrogate pair) and
+    // Backspace; sometimes two keys before one update. Undo then brings back the first
+    // text, coloured as at first.
+    QString line = QStringLiteral("INSERT INTO t(id, name, n) VALUES ");
+    for (int i = 0; i < 400; ++i) line += QStringLiteral("(%1,'name %1',%1.5),").arg(i);
+    line += QStringLiteral("(0,\"x\",-1); -- done");
+    const QString keys[] = {QStringLiteral("x"), QStringLiteral("'"), QStringLiteral("\""), QStringLiteral("-"),
+                            QStringLiteral("/"), QStringLiteral("*"), QStringLiteral("7"), QStringLiteral("."),
+                            QStringLiteral(" "), QStringLiteral("("), QStringLiteral("#"),
+                            QStringLiteral("\u540d"), QStringLiteral("\u0645"), QString(QChar(8)),
+                            QString(QChar(8)), QStringLiteral("\U0001F600")};
+    field.setSoftwrap(true, true);
+    field.setText(line);
+    field.getUndoManager()->clear();
+    field.getUndoManager()->setStackLimit(-1);
+    std::uint32_t seed = 7;
+    const auto random = [&seed](FTInt below) {
+        seed = seed * 1103515245u + 12345u;
+        return FTInt((seed >> 8) % std::uint32_t(std::max<FTInt>(below, 1)));
+    };
+    SQLiteEditField fresh;
+    openField(fresh);
+    fresh.setSoftwrap(true, true);
+    for (int step = 0; step < 160; ++step) {
+        const auto p = doc().getParagraph(0);
+        const FTInt length = p->getLength();
+        const FTInt at = p->previousCaretOffset(std::min<FTInt>(length, random(length) + 1));
+        // The caret put there as a click puts it, which closes the undo step.
+        field.setInsertionPoint(0, at, true);
+        field.getUndoManager()->startNewInsertion(doc().getInsertionPoint()->getOffset());
+        // The emoji last: the line is then coloured whole (its QChars are no longer its
+        // characters).
+        field.callKeyDown(keys[random(step < 140 ? 15 : 16)]);
+        if (random(4) == 0) continue;  // a second key before the update
+        field.update(true, true);
+        fresh.setText(field.text());
+        const auto got = placedRuns(doc()), wanted = placedRuns(*fresh.getDoc());
+        ASSERT_EQ(got, wanted) << "step " << step << ", first difference at run " << firstDifference(got, wanted);
+    }
+    while (field.getUndoManager()->isUndoable()) field.editUndoAction();
+    field.setInsertionPoint(0, 0, false);
+    field.update(true, true);
+    EXPECT_EQ(field.text(), line);
+    fresh.setText(line);
+    EXPECT_EQ(placedRuns(doc()), placedRuns(*fresh.getDoc()));
+}
+
+TEST_F(SqlField, KeysThatReachFarAlongALongLineColourItAsAFreshFieldWould) {
+    // Keys whose token reaches beyond the runs around them: a block comment opened early
+    // that a "*/" typed later closes (or a second "*/" carries further), a quote that opens
+    // a string to the line's end or takes one away, a "--" comment, a word joined to the
+    // number after it. Each key at its place in a long line, then the line as a fresh
+    // field colours it.
+    QString tuples;
+    for (int i = 0; i < 300; ++i) tuples += QStringLiteral("(%1,'name %1',%1),").arg(i);
+    const QString plain = QStringLiteral("INSERT INTO t VALUES ") + tuples + QStringLiteral("(0,'x',0);");
+    const QString opened = QStringLiteral("SELECT /* note ") + tuples + QStringLiteral(" end");
+    const QString closed = QStringLiteral("SELECT /* note */ ") + tuples + QStringLiteral(" */ end");
+    struct Case {
+        const char* name;
+        const QString* line;
+        double at;     // share of the line from which the keys go before the first `before`
+        char16_t before;
+        QString keys;  // typed one by one, an update after each; QChar(8) is Backspace
+    };
+    const Case cases[] = {
+        {"a comment opened early closed in the middle", &opened, 0.5, u',', QStringLiteral("*/")},
+        {"the same inside a name", &opened, 0.5, u'e', QStringLiteral("*/")},
+        {"a comment closed early carried to a later close", &closed, 0.5, u',', QStringLiteral("*/")},
+        {"a comment opened in the middle", &plain, 0.5, u',', QStringLiteral("/*")},
+        {"a close typed where a comment is open", &opened, 0.9, u',', QStringLiteral("*/x")},
+        {"a quote that opens a string to the end", &plain, 0.5, u',', QStringLiteral("'")},
+        {"a quote in a name", &plain, 0.5, u'e', QStringLiteral("'")},
+        {"a quote taken away", &plain, 0.5, u'n', QString(QChar(8)) + QChar(8) + QChar(8)},
+        {"a line comment", &plain, 0.5, u',', QStringLiteral("--")},
+        {"a dash that stays a dash", &plain, 0.5, u',', QStringLiteral("-x-")},
+        {"letters after digits", &plain, 0.5, u',', QStringLiteral("ab")},
+        {"a point between digits", &plain, 0.5, u',', QStringLiteral("7.7")},
+    };
+    field.setSoftwrap(true, true);
+    SQLiteEditField fresh;
+    openField(fresh);
+    fresh.setSoftwrap(true, true);
+    for (const Case& c : cases) {
+        field.setText(*c.line);
+        const FTInt length = doc().getParagraph(0)->getLength();
+        FTInt at = FTInt(double(length) * c.at);
+        while (at < length && c.line->at(at) != QChar(c.before)) ++at;
+        field.setInsertionPoint(0, at, true);
+        for (const QChar key : c.keys) {
+            field.callKeyDown(QString(key));
+            field.update(true, true);
+            fresh.setText(field.text());
+            const auto got = placedRuns(doc()), wanted = placedRuns(*fresh.getDoc());
+            ASSERT_EQ(got, wanted) << c.name << ", first difference at run " << firstDifference(got, wanted);
+        }
     }
 }
 

@@ -188,3 +188,99 @@ TEST_F(KeystrokeLayout, LookupsByPositionAnswerAsAPlainSearch) {
         }
     }
 }
+
+// ---- edits that report their items ----------------------------------------------------------------
+
+namespace {
+
+// An item as the tests compare it: kind, text, colour and numbers.
+struct ItemView {
+    QString text;
+    unsigned color;
+    FTInt start, end;
+    bool operator==(const ItemView&) const = default;
+};
+
+std::vector<ItemView> itemViews(const FTParagraph& p) {
+    std::vector<ItemView> out;
+    for (const auto& item : p.items) {
+        const auto* r = dynamic_cast<const FTStyleRun*>(item.get());
+        const unsigned color = r ? (unsigned(r->textColor.red) << 16) | (unsigned(r->textColor.green) << 8) |
+                                       unsigned(r->textColor.blue)
+                                 : 0xFFFFFFFFu;
+        out.push_back({item->getText(false), color, item->getStartPosition(), item->getEndPosition()});
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(KeystrokeLayout, EditsInALongParagraphLeaveTheItemsAsAWholeTidyingWould) {
+    // Typing, deleting and recolouring (runs replaced by runs of the same text, sometimes in
+    // the colour of a neighbour, so that they join) in a paragraph of many runs, one after
+    // another, with and without a layout between: after each layout the items, their
+    // numbers and the paragraph's text are those of the same items tidied whole, and the
+    // lines those of a whole layout. Chinese, Arabic and a character outside the Basic
+    // Multilingual Plane among the typed texts.
+    longParagraph(1500);
+    const QString texts[] = {QStringLiteral("x"), QStringLiteral(" "), QStringLiteral("\u540d\u524d"),
+                             QStringLiteral("\u0645\u0631\u062D\u0628\u0627"), QStringLiteral("\U0001F600"),
+                             QStringLiteral("abc def")};
+    const Color colours[] = {Color(0, 0, 0), Color(0xCC, 0, 0), Color(0, 0x80, 0)};
+    std::uint32_t seed = 12345;
+    const auto random = [&seed](FTInt below) {
+        seed = seed * 1103515245u + 12345u;
+        return FTInt((seed >> 8) % std::uint32_t(std::max<FTInt>(below, 1)));
+    };
+    for (int step = 0; step < 120; ++step) {
+        const auto p = para(0);
+        const int edits = 1 + random(3);
+        for (int e = 0; e < edits; ++e) {
+            p->updatePositions(false);
+            const FTInt length = p->getLength();
+            const FTInt at = p->previousCaretOffset(std::min<FTInt>(random(length) + 1, length));
+            switch (random(4)) {
+            case 0:
+            case 1:
+                doc->setInsertionPoint(0, at, true);
+                doc->insertString(texts[random(6)]);
+                break;
+            case 2: {
+                doc->setInsertionPoint(0, std::max<FTInt>(at, 1), true);
+                std::shared_ptr<FTParagraph> removed;
+                doc->deleteCharacter(random(2) == 0, removed);
+                break;
+            }
+            default: {
+                // A recolouring of a few runs.
+                const FTInt first = random(p->getItemCount());
+                const FTInt last = std::min<FTInt>(first + 1 + random(3), p->getItemCount());
+                std::vector<std::shared_ptr<FTObject>> fresh;
+                for (FTInt k = first; k < last; ++k) {
+                    auto r = std::dynamic_pointer_cast<FTStyleRun>(p->items[size_t(k)]);
+                    if (!r) continue;
+                    auto copy = mono(r->text);
+                    copy->textColor = colours[random(3)];
+                    fresh.push_back(copy);
+                }
+                if (FTInt(fresh.size()) == last - first) p->replaceItems(first, last, std::move(fresh));
+                break;
+            }
+            }
+        }
+        if (random(3) == 0) continue;  // more edits before the next layout
+        doc->compose();
+        // The same items tidied whole.
+        const auto copy = p->clone();
+        copy->optimizeParagraph();
+        EXPECT_EQ(itemViews(*p), itemViews(*copy)) << "step " << step;
+        QString joined;
+        for (const auto& item : p->items) joined += item->getText(false);
+        EXPECT_EQ(p->getText(false), joined) << "step " << step;
+        EXPECT_EQ(p->getLength(), copy->getLength()) << "step " << step;
+        if (step % 10 == 0) {
+            const auto views = lineViews();
+            EXPECT_EQ(views, wholeLayout()) << "step " << step;
+        }
+    }
+}

@@ -299,6 +299,33 @@ TEST_F(Pages, AnUnmarkedRemovalBeforeAChangeRebuildsTheNormalPage) {
     EXPECT_GT(page->getParagraph(45)->getYPosition(), page->getParagraph(44)->getYPosition());
 }
 
+// A change that keeps its paragraph's height takes that paragraph's entry off the normal
+// page while it is laid out; its new proxy goes back in the same place and alone is placed,
+// wherever the paragraph stands (the first, the middle, the last).
+TEST_F(Pages, AChangeOfTheSameHeightPutsItsParagraphBackInItsPlaceOnTheNormalPage) {
+    for (const FTInt changed : {FTInt(0), FTInt(100), FTInt(199)}) {
+        std::vector<std::vector<double>> many(200, std::vector<double>{20});
+        pageView(many);
+        control.Mode = 1;
+        doc->markAllParagraphsDirty();
+        doc->compose();
+        std::vector<double> before;
+        for (FTInt i = 0; i < doc->getParagraphCount(); ++i) before.push_back(para(i)->getProxyItem(0)->getYPosition());
+        const FTInt placed = doc->placedProxyCount;
+        para(changed)->items.clear();
+        para(changed)->addObjectFast(block(300, 20));
+        para(changed)->makeDirty();
+        doc->compose();
+        const auto page = doc->getPage(0);
+        ASSERT_EQ(page->getParagraphCount(), doc->getParagraphCount()) << changed;
+        for (FTInt i = 0; i < doc->getParagraphCount(); ++i) {
+            EXPECT_EQ(page->getParagraph(i), para(i)->getProxyItem(0)) << changed << " " << i;
+            EXPECT_EQ(page->getParagraph(i)->getYPosition(), before[size_t(i)]) << changed << " " << i;
+        }
+        EXPECT_LE(doc->placedProxyCount - placed, 1) << changed;
+    }
+}
+
 TEST_F(Pages, NewPagesMayComeFromTheOwner) {
     doc->clearPages();
     auto supplied = std::make_shared<FTPage>(&control, doc);
