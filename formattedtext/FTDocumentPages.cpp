@@ -2,9 +2,10 @@
 //
 // Normal view (and edit and single-line view): one long page, numbered 0, listing the
 // first (full) proxy of every paragraph; only the paragraphs between the first and the
-// last recomposed one get new proxies. When they kept their heights and no paragraph came
-// or went, only their entries of the page change and only they are placed again (a
-// keystroke costs its paragraph, not the document); otherwise the page is rebuilt.
+// last recomposed one get new proxies. When no paragraph came or went, only their entries
+// of the page change, and only they are placed again when they kept their heights (a
+// keystroke costs its paragraph, not the document), or they and all below them when not;
+// otherwise the page is rebuilt.
 //
 // Page view: pages of a fixed usable height (the margin height in points at scale 1, the
 // budget). A paragraph that fits where the previous one ended gets one full proxy; one
@@ -39,17 +40,32 @@ void FTDocument::composeNormalViewPages() {
         for (const auto& p : paragraphs) anyDirty = anyDirty || p->isDirty();
         if (!anyDirty) return;
     }
+    // The page's entries of the paragraphs given new proxies are replaced in place below
+    // when no paragraph came or went: their old proxies are let go of the page first, so
+    // that clearing them (composition, new proxies) does not take them off its list (a
+    // search and a shift of the whole list each, and a list one short, which no longer
+    // fits in place).
+    const auto letGo = [this](FTInt index) {
+        if (pages.size() != 1 || !pages.front() || pages.front()->getParagraphCount() != getParagraphCount()) return;
+        if (index < 0 || index >= getParagraphCount()) return;
+        const auto& proxies = paragraphs[size_t(index)]->proxies();
+        if (!proxies.empty() && pages.front()->paragraphs[size_t(index)] == proxies.front()) proxies.front()->page = -1;
+    };
+    for (const FTInt index : dirtyIndexes.ascending())
+        if (index >= 0 && index < getParagraphCount() && paragraphs[size_t(index)]->isDirty()) letGo(index);
     FTInt first = 0, last = 0;
     bool heightsChanged = false;
     composeParagraphs(first, last, heightsChanged);
+    for (FTInt i = std::max<FTInt>(first, 0); i <= last && i < getParagraphCount(); ++i) letGo(i);
     composeNormalProxies(first, last);
     // The usual keystroke: the same paragraphs, each of its old height. Only the new
     // proxies go on the page, and only they are placed (compose); anything else rebuilds
     // the page and places every proxy.
     // A change of everything (zoom, margins, a new text) places everything.
     const bool everything = first <= 0 && last >= getParagraphCount() - 1;
-    const bool inPlace = !heightsChanged && !everything && pages.size() == 1 && pages.front() &&
-                         pages.front()->getParagraphCount() == getParagraphCount();
+    const bool inPlace = !everything && pages.size() == 1 && pages.front() &&
+                         pages.front()->getParagraphCount() == getParagraphCount() &&
+                         (!heightsChanged || normalPageHoldsBefore(std::max<FTInt>(first, 0)));
     if (!inPlace) {
         // Lines added at the end (the log's append) or a height changed in the middle: the
         // page's entries before the first recomposed paragraph stand, so only the rest is
@@ -66,13 +82,19 @@ void FTDocument::composeNormalViewPages() {
         page.paragraphs[size_t(i)] = proxy;
         proxy->setPage(page);
     }
+    // A height changed: everything from the first recomposed paragraph moves.
+    if (heightsChanged && first > 0) {
+        normalRefilledFrom = first;
+        return;
+    }
+    if (heightsChanged) return;  // compose places every proxy
     normalPlacedFirst = first;
     normalPlacedLast = last;
 }
 
-bool FTDocument::refillNormalPageFrom(FTInt first) {
-    if (first <= 0 || pages.size() != 1 || !pages.front()) return false;
-    FTPage& page = *pages.front();
+bool FTDocument::normalPageHoldsBefore(FTInt first) const {
+    if (pages.size() != 1 || !pages.front()) return false;
+    const FTPage& page = *pages.front();
     if (page.getParagraphCount() < first || first > getParagraphCount()) return false;
     // Each entry before first must still be its paragraph's proxy: a paragraph that went or
     // came without being recomposed (nothing marks it) would shift them. A comparison of
@@ -81,6 +103,12 @@ bool FTDocument::refillNormalPageFrom(FTInt first) {
         const auto& proxies = paragraphs[size_t(i)]->proxies();
         if (proxies.empty() || page.paragraphs[size_t(i)] != proxies.front()) return false;
     }
+    return true;
+}
+
+bool FTDocument::refillNormalPageFrom(FTInt first) {
+    if (first <= 0 || !normalPageHoldsBefore(first)) return false;
+    FTPage& page = *pages.front();
     page.paragraphs.resize(size_t(first));
     page.paragraphs.reserve(paragraphs.size());
     for (FTInt i = first; i < getParagraphCount(); ++i) {
