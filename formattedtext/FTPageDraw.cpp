@@ -66,20 +66,26 @@ QRect FTPage::drawNormalView(FTGraphics& g, FTDocument& document, FTInt x, FTInt
             // reach there, as far as half the tallest line in view (at least kInkReach).
             const FTInt askedFirst = *only, askedLast = toBottom ? getParagraphCount() - 1 : onlyLast;
             if (askedLast < first || askedFirst > last) return {};
-            FTInt from = askedFirst < first ? 0 : -1, to = askedLast > last ? cg.height() : -1;
+            // Rows may lie above the display (negative): found flags, not sentinels.
+            bool hasFrom = askedFirst < first;
+            FTInt from = 0, to = cg.height();
             FTInt tallest = 0;
             double pos = start;
             for (FTInt i = first; i <= last && pos < double(cg.height()); ++i) {
                 const FTInt h = paragraphs[size_t(i)]->getDrawnHeight(i != 0, s, &tallest);
-                if (i == askedFirst) from = toInt(pos);
+                if (i == askedFirst) {
+                    from = toInt(pos);
+                    hasFrom = true;
+                }
                 if (i == askedLast) to = toInt(pos) + h;
                 pos += double(h);
             }
-            if (from >= 0 && to < 0 && askedLast >= first) to = cg.height();  // it ends below the display
+            if (!hasFrom) return {};  // the first asked for begins below the display
+            // Not reached: the last asked for ends below the display (to stays its bottom).
             reach = std::max<FTInt>(kInkReach, (tallest + 1) / 2);
             top = std::max<FTInt>(from - reach, 0);
             bottom = std::min<FTInt>(to + reach, cg.height());
-            if (from < 0 || to < 0 || top >= bottom) return {};
+            if (top >= bottom) return {};
             rows = QRect(0, int(top), int(cg.width()), int(bottom - top));
             cg.painter().setClipRect(rows);
         }

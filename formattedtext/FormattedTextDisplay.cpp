@@ -298,6 +298,9 @@ void FormattedText::wakeUpdateTimer() {
 
 void FormattedText::update(bool compose, bool redraw) {
     if (inhibitUpdates || !initialized || !doc) return;
+    // Taken at once: an update nested in the composition (a bar shown, the display
+    // resized) draws everything.
+    const bool changedOnly = std::exchange(drawChangedOnly, false);
     updateFlag = false;
     if (doc->getParagraphCount() - 1 != lastParagraphCount) {
         doc->markAllPagesDirty();
@@ -307,8 +310,7 @@ void FormattedText::update(bool compose, bool redraw) {
         doc->compose();
         adjustScrollbarParameters();
     }
-    if (redraw && drawChangedOnly) {
-        drawChangedOnly = false;
+    if (redraw && changedOnly) {
         const bool everything = std::exchange(drawEverythingPending, false);
         // The caret brought into view first: a scroll draws the whole display at its new
         // place, and nothing is left to draw here.

@@ -58,7 +58,7 @@ protected:
     // Keys for plain letters, the text-input protocol for others (as an input method does).
     void type(const QString& text) {
         bool plain = true;
-        for (const QChar c : text) plain = plain && c.unicode() < 128;
+        for (const QChar c : text) plain = plain && c.unicode() >= 32 && c.unicode() < 127;
         if (plain) QTest::keyClicks(control, text);
         else control->TIC_InsertText(text, nullptr);
         tick();
@@ -175,10 +175,15 @@ TEST_F(ChangedLinesDraw, AKeystrokeReplacesItsParagraphOnThePageInPlace) {
     type(QStringLiteral("x"));
     EXPECT_EQ(doc->placedProxyCount - placed, 1);
     EXPECT_EQ(doc->getPage(0)->getParagraphCount(), doc->getParagraphCount());
-    // A paragraph that grows a line: it and the ones below are placed again, not the ones above.
-    placed = doc->placedProxyCount;
-    type(QString(60, u'k'));
-    EXPECT_LE(doc->placedProxyCount - placed, 300 - 150);
+    // A paragraph that grows a line: it and the ones below are placed again (from the start
+    // of its block of the page's position table), not the ones above.
+    const auto paragraph = doc->getParagraph(150);
+    while (paragraph->getLineCount() == 1) {
+        ASSERT_LT(paragraph->getLength(), 100);
+        placed = doc->placedProxyCount;
+        type(QStringLiteral("k"));
+    }
+    EXPECT_LE(doc->placedProxyCount - placed, 300 - 150 + FTPage::kBlockSize);
     EXPECT_EQ(doc->getPage(0)->getParagraphCount(), doc->getParagraphCount());
     // Each paragraph stands right below the one above it.
     const auto page = doc->getPage(0);
@@ -188,4 +193,22 @@ TEST_F(ChangedLinesDraw, AKeystrokeReplacesItsParagraphOnThePageInPlace) {
             << i;
     for (FTInt i = 0; i < page->getParagraphCount(); ++i)
         ASSERT_EQ(page->getParagraph(i)->getParent(), doc->getParagraph(i)) << i;
+}
+
+// A paragraph of thousands of wrapped lines, typed into with the display in its middle:
+// only the lines in view are drawn, and they are what a whole drawing shows.
+TEST_F(ChangedLinesDraw, TypingInAHugeParagraphDrawsTheLinesInView) {
+    openWith(2, {QStringLiteral("Before"), QString(20000, u'x') + QStringLiteral(" end"), QStringLiteral("After")});
+    const FTInt lines = doc->getParagraph(1)->getLineCount();
+    ASSERT_GT(lines, 300);
+    control->vScrollTo(11 * (lines / 2));
+    doc->setInsertionPoint(1, 45 * (lines / 2) + 3, false);
+    control->update(false, true);
+    const FTInt visible = control->getDisplayHeight() / 11 + 2;
+    for (const QString& text : {QStringLiteral("a"), QStringLiteral("b\u0000c"), QStringLiteral("ع")}) {
+        const FTInt drawn = doc->linesDrawnCount;
+        type(text);
+        EXPECT_LE(doc->linesDrawnCount - drawn, visible);
+        expectAsAWholeDrawing(qPrintable(QStringLiteral("typed in the middle: ") + text));
+    }
 }
