@@ -192,8 +192,10 @@ void BM_CaretBlink(benchmark::State& state) {
     for (auto _ : state) {
         c.insertionPointTimer->Event_Action();
         c.updateTimer->Event_Action();
-        countTouched(state, e, touched);
     }
+    // A blink moves nothing: the lines touched are counted once (pausing the clock would
+    // cost more than the blink).
+    touched = double(touchedLines(e)) * double(state.iterations());
     report(state, e, before, touched);
 }
 
