@@ -58,18 +58,18 @@ void FTDocument::composeNormalViewPages() {
     composeParagraphs(first, last, heightsChanged);
     for (FTInt i = std::max<FTInt>(first, 0); i <= last && i < getParagraphCount(); ++i) letGo(i);
     composeNormalProxies(first, last);
-    // The usual keystroke: the same paragraphs, each of its old height. Only the new
-    // proxies go on the page, and only they are placed (compose); anything else rebuilds
-    // the page and places every proxy.
-    // A change of everything (zoom, margins, a new text) places everything.
+    // The usual keystroke: the same paragraphs. Only the new proxies go on the page, and
+    // only they are placed (compose), or they and all below them when a height changed;
+    // anything else puts the paragraphs on the page again. A change of everything (zoom,
+    // margins, a new text) places everything.
     const bool everything = first <= 0 && last >= getParagraphCount() - 1;
     const bool inPlace = !everything && pages.size() == 1 && pages.front() &&
                          pages.front()->getParagraphCount() == getParagraphCount() &&
                          (!heightsChanged || normalPageHoldsBefore(std::max<FTInt>(first, 0)));
     if (!inPlace) {
-        // Lines added at the end (the log's append) or a height changed in the middle: the
-        // page's entries before the first recomposed paragraph stand, so only the rest is
-        // put on the page again and placed.
+        // Lines added at the end (the log's append) or paragraphs that came or went in the
+        // middle: the page's entries before the first recomposed paragraph stand, so only
+        // the rest is put on the page again and placed.
         if (!everything && refillNormalPageFrom(first)) return;
         composeNormalPages();
         return;
