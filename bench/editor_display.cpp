@@ -11,11 +11,16 @@
 // - Caret blink: a tick of the caret timer and the update timer's tick; nothing recomposed.
 //
 // Counters per iteration: recomposed (paragraphs broken into lines again), drawn (lines
-// drawn), visible (lines the display holds, plus the one cut at its bottom), paragraphs.
-// Each goal is printed as met or missed after the runs (bench/support/Goals.h).
+// drawn), visible (lines the display area touches at the scroll offset each iteration
+// leaves, the one cut at its top and the one cut at its bottom included, measured in the
+// whole pixels the page places lines at), paragraphs. Each goal is printed as met or
+// missed after the runs (bench/support/Goals.h).
 
 #include "formattedtext/FTDocument.h"
+#include "formattedtext/FTLine.h"
+#include "formattedtext/FTPage.h"
 #include "formattedtext/FTParagraph.h"
+#include "formattedtext/FTParagraphProxy.h"
 #include "formattedtext/FTScrollbar.h"
 #include "formattedtext/FTViewTimers.h"
 #include "formattedtext/FormattedText.h"
@@ -68,16 +73,46 @@ struct Counts {
 
 Counts counts(const Editor& e) { return {e.doc->composedParagraphCount, e.doc->linesDrawnCount}; }
 
-void report(benchmark::State& state, const Editor& e, const Counts& before) {
+// The lines whose rows meet the display area at its scroll offset. The page places each
+// paragraph at a whole pixel and each line takes its height cut to whole pixels (a line
+// of 24.8 points stands 24 pixels below the one above it), so lines are counted from the
+// page's own positions, not from a height in points; lines of another height (the typed
+// paragraph's) count as they stand.
+FTInt touchedLines(const Editor& e) {
+    const auto page = e.doc->getPage(0);
+    if (!page || page->getParagraphCount() == 0) return 0;
+    const double s = e.control->getDisplayScale();
+    const FTInt margin = FTInt(s * FTUtilities::getScaledLength(e.doc->getTopMargin(), 1.0, 72.0));
+    const FTInt top = -e.control->yDisplayPosition, bottom = top + e.control->getDisplayHeight();
+    FTInt count = 0;
+    for (FTInt i = page->findParagraphIndex(std::max<FTInt>(top - margin, 0)); i < page->getParagraphCount(); ++i) {
+        const auto proxy = page->getParagraph(i);
+        const auto p = proxy->getParent();
+        FTInt y = margin + page->findParagraphPosition(i);
+        if (y >= bottom) break;
+        for (FTInt j = proxy->getLineStart(); j <= proxy->getLineEnd() && j < p->getLineCount(); ++j) {
+            const FTInt h = FTInt(p->getLine(j)->getLineHeight(i != 0, s));
+            if (y + h > top && y < bottom) ++count;
+            y += h;
+        }
+    }
+    return count;
+}
+
+void report(benchmark::State& state, const Editor& e, const Counts& before, double touched) {
     const Counts after = counts(e);
     const double n = double(state.iterations());
     state.counters["recomposed"] = double(after.composed - before.composed) / n;
     state.counters["drawn"] = double(after.drawn - before.drawn) / n;
-    // Lines the display can show: its height over a paragraph's height, plus the one cut.
-    const auto first = e.doc->getParagraph(0);
-    const double lineHeight = first->getHeight(false) / double(std::max<FTInt>(first->getLineCount(), 1));
-    state.counters["visible"] = lineHeight > 0 ? double(e.control->getDisplayHeight()) / lineHeight + 1 : 0;
+    state.counters["visible"] = touched / n;
     state.counters["paragraphs"] = double(e.doc->getParagraphCount());
+}
+
+// The lines the display touches where an iteration left it, counted off the clock.
+void countTouched(benchmark::State& state, const Editor& e, double& touched) {
+    state.PauseTiming();
+    touched += double(touchedLines(e));
+    state.ResumeTiming();
 }
 
 Editor& editor(const benchmark::State& state) { return state.range(0) == 0 ? gFixture->large : gFixture->small; }
@@ -88,14 +123,16 @@ void BM_Keystroke(benchmark::State& state) {
     FormattedText& c = *e.control;
     c.vScrollTo(0);
     const Counts before = counts(e);
+    double touched = 0;
     for (auto _ : state) {
         e.doc->setInsertionPoint(e.paragraphs / 2, 7, false);
         e.doc->insertString(QStringLiteral("x"));
         c.updateFlag = true;
         c.scrollToCaretFlag = true;
         c.updateTimer->Event_Action();
+        countTouched(state, e, touched);
     }
-    report(state, e, before);
+    report(state, e, before, touched);
 }
 
 // A wheel turn of 3 units down and back.
@@ -104,12 +141,14 @@ void BM_WheelTurn(benchmark::State& state) {
     FormattedText& c = *e.control;
     c.vScrollTo(e.vBar->maximum() / 2);
     const Counts before = counts(e);
+    double touched = 0;
     int sign = 1;
     for (auto _ : state) {
         c.mouseWheelScroll(e.hBar, e.vBar, 0, 3 * sign, 4);
         sign = -sign;
+        countTouched(state, e, touched);
     }
-    report(state, e, before);
+    report(state, e, before, touched);
 }
 
 // Page Down through the document, back to the top at its end.
@@ -118,12 +157,14 @@ void BM_PageDown(benchmark::State& state) {
     FormattedText& c = *e.control;
     c.vScrollTo(0);
     const Counts before = counts(e);
+    double touched = 0;
     for (auto _ : state) {
         c.scrollToCaretFlag = false;
         const int next = e.vBar->value() + e.vBar->pageStep();
         c.vScrollTo(next > e.vBar->maximum() ? 0 : next);
+        countTouched(state, e, touched);
     }
-    report(state, e, before);
+    report(state, e, before, touched);
 }
 
 // A jump far down and back to the top.
@@ -131,12 +172,14 @@ void BM_ScrollFarDown(benchmark::State& state) {
     Editor& e = editor(state);
     FormattedText& c = *e.control;
     const Counts before = counts(e);
+    double touched = 0;
     bool down = true;
     for (auto _ : state) {
         c.vScrollTo(down ? e.vBar->maximum() - 5 : 0);
         down = !down;
+        countTouched(state, e, touched);
     }
-    report(state, e, before);
+    report(state, e, before, touched);
 }
 
 // The caret's timer ticks and the update timer draws the change.
@@ -145,11 +188,15 @@ void BM_CaretBlink(benchmark::State& state) {
     FormattedText& c = *e.control;
     e.doc->setInsertionPoint(e.paragraphs / 2, 3, false);
     const Counts before = counts(e);
+    double touched = 0;
     for (auto _ : state) {
         c.insertionPointTimer->Event_Action();
         c.updateTimer->Event_Action();
     }
-    report(state, e, before);
+    // A blink moves nothing: the lines touched are counted once (pausing the clock would
+    // cost more than the blink).
+    touched = double(touchedLines(e)) * double(state.iterations());
+    report(state, e, before, touched);
 }
 
 void sizes(benchmark::internal::Benchmark* b) { b->ArgNames({"small"})->Arg(0)->Arg(1); }

@@ -625,6 +625,16 @@ public:
     FTInt composedParagraphCount = 0;
     // Lines drawn, on screen or on paper, since the document was made (a diagnostic counter).
     FTInt linesDrawnCount = 0;
+    // What composition changed since the owner last drew the display, for a drawing of the
+    // changed paragraphs alone: the range of paragraphs laid out again, whether one of
+    // them changed height (everything below moved), and whether the pages were rebuilt
+    // (everything may have changed). The owner clears it when it draws.
+    struct DrawDamage {
+        FTInt first = -1, last = -1;
+        bool moved = false;
+        bool everything = false;
+    };
+    DrawDamage drawDamage;
     // Proxies put on a page or given their position there since the document was made (a
     // diagnostic counter): an edit should cost its own paragraphs, not the document's.
     FTInt placedProxyCount = 0;
@@ -636,12 +646,12 @@ public:
     FTInt normalPlacedFirst = -1;
     FTInt normalPlacedLast = -1;
     // Set by composeNormalViewPages when it put the paragraphs from this one to the end on
-    // the normal page again (the entries before stand): compose places them (-1: none).
+    // the normal page again, or changed the heights of entries from this one in place (the
+    // entries before stand): compose places them (-1: none).
     FTInt normalRefilledFrom = -1;
+    // Whether the normal page's entries before first are still their paragraphs' proxies.
+    bool normalPageHoldsBefore(FTInt first) const;
     bool refillNormalPageFrom(FTInt first);
-    // Puts the paragraph's new proxy in the gap its layout left on the normal page, when
-    // that is the one change of the page (a keystroke that kept the paragraph's height).
-    bool putBackNormalEntry(FTInt index);
     void composeNormalProxies(FTInt first, FTInt last);
     void composeNormalPages();
     void composePageViewPages();
@@ -734,6 +744,13 @@ public:
     // scrolled), height the display's height.
     void draw(FTGraphics& g, FTInt x, FTInt y, FTInt height);
     void drawNormalViewMode(FTGraphics& g, FTInt x, FTInt y);
+    // Outside page view: redraws paragraphs first..last (and everything below them with
+    // toBottom) over what the graphics shows, leaving every other row as it is. Returns the
+    // rows it drew over (empty when none of them is in view).
+    QRect drawNormalViewParagraphs(FTGraphics& g, FTInt x, FTInt y, FTInt first, FTInt last, bool toBottom);
+    // During a drawing outside page view: the rows of the clipping page whose lines are
+    // drawn (the others are only measured).
+    FTInt lineWindowTop = 0, lineWindowBottom = 0;
     void drawPageViewMode(FTGraphics& g, FTInt x, FTInt y, FTInt height);
     // Sizes the clipping page for the view mode and zoom (one page, or the owner's
     // display, or a display of the given size).

@@ -46,6 +46,8 @@ private:
 void FTDocument::compose() {
     FTOwner* c = getControl();
     const FTInt upperBound = getNumberOfPages() - 1;
+    // A first page (or, in page view, pages rebuilt) may change anything drawn.
+    if (pages.empty() || (c && c->isPageViewMode() && allPagesDirty)) drawDamage.everything = true;
     ScaleOne scaleOne(c);
     if (c && c->isPageViewMode()) {
         composePageViewPages();
@@ -90,6 +92,11 @@ void FTDocument::composeParagraphs(FTInt& first, FTInt& last, bool& heightsChang
         const FTInt index = p->getAbsoluteIndex();
         first = first < 0 ? index : std::min(first, index);
         last = std::max(last, index);
+    }
+    if (first >= 0) {
+        drawDamage.first = drawDamage.first < 0 ? first : std::min(drawDamage.first, first);
+        drawDamage.last = std::max(drawDamage.last, last);
+        drawDamage.moved = drawDamage.moved || heightsChanged;
     }
     dirtyIndexes.clear();
     if (first < 0) first = 0;

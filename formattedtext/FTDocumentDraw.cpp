@@ -1,7 +1,8 @@
 // Drawing the document into its owner's display, a rectangle of any painter: the pages in
 // view (page view) or the visible band of the one page (the other views), through the
-// one clipping page the document owns; the page colours and margin-guide settings the
-// page drawing reads.
+// one clipping page the document owns; outside page view also some paragraphs alone over
+// the display as it stands; the page colours and margin-guide settings the page drawing
+// reads.
 //
 // The clipping page is one page at the content's drawing scale in page view (shrunk on
 // the copy below 100 %), and the display's size, enlarged below 100 %, in the other
@@ -45,6 +46,12 @@ void FTDocument::draw(FTGraphics& g, FTInt x, FTInt y, FTInt height) {
 void FTDocument::drawNormalViewMode(FTGraphics& g, FTInt x, FTInt y) {
     if (pages.empty()) return;
     pages.front()->drawNormalViewMode(g, *this, x, y, insertionPoint.get());
+}
+
+QRect FTDocument::drawNormalViewParagraphs(FTGraphics& g, FTInt x, FTInt y, FTInt first, FTInt last, bool toBottom) {
+    const auto* c = getControl();
+    if (!c || c->isPageViewMode() || pages.empty()) return {};
+    return pages.front()->drawNormalViewProxies(g, *this, x, y, insertionPoint.get(), first, last, toBottom);
 }
 
 void FTDocument::drawPageViewMode(FTGraphics& g, FTInt x, FTInt y, FTInt height) {

@@ -2,9 +2,10 @@
 //
 // Normal view (and edit and single-line view): one long page, numbered 0, listing the
 // first (full) proxy of every paragraph; only the paragraphs between the first and the
-// last recomposed one get new proxies. When they kept their heights and no paragraph came
-// or went, only their entries of the page change and only they are placed again (a
-// keystroke costs its paragraph, not the document); otherwise the page is rebuilt.
+// last recomposed one get new proxies. When no paragraph came or went, only their entries
+// of the page change, and only they are placed again when they kept their heights (a
+// keystroke costs its paragraph, not the document), or they and all below them when not;
+// otherwise the page is rebuilt.
 //
 // Page view: pages of a fixed usable height (the margin height in points at scale 1, the
 // budget). A paragraph that fits where the previous one ended gets one full proxy; one
@@ -39,22 +40,36 @@ void FTDocument::composeNormalViewPages() {
         for (const auto& p : paragraphs) anyDirty = anyDirty || p->isDirty();
         if (!anyDirty) return;
     }
+    // The page's entries of the paragraphs given new proxies are replaced in place below
+    // when no paragraph came or went: their old proxies are let go of the page first, so
+    // that clearing them (composition, new proxies) does not take them off its list (a
+    // search and a shift of the whole list each, and a list one short, which no longer
+    // fits in place).
+    const auto letGo = [this](FTInt index) {
+        if (pages.size() != 1 || !pages.front() || pages.front()->getParagraphCount() != getParagraphCount()) return;
+        if (index < 0 || index >= getParagraphCount()) return;
+        const auto& proxies = paragraphs[size_t(index)]->proxies();
+        if (!proxies.empty() && pages.front()->paragraphs[size_t(index)] == proxies.front()) proxies.front()->page = -1;
+    };
+    for (const FTInt index : dirtyIndexes.ascending())
+        if (index >= 0 && index < getParagraphCount() && paragraphs[size_t(index)]->isDirty()) letGo(index);
     FTInt first = 0, last = 0;
     bool heightsChanged = false;
     composeParagraphs(first, last, heightsChanged);
+    for (FTInt i = std::max<FTInt>(first, 0); i <= last && i < getParagraphCount(); ++i) letGo(i);
     composeNormalProxies(first, last);
-    // The usual keystroke: the same paragraphs, each of its old height. Only the new
-    // proxies go on the page, and only they are placed (compose); anything else rebuilds
-    // the page and places every proxy.
-    // A change of everything (zoom, margins, a new text) places everything.
+    // The usual keystroke: the same paragraphs. Only the new proxies go on the page, and
+    // only they are placed (compose), or they and all below them when a height changed;
+    // anything else puts the paragraphs on the page again. A change of everything (zoom,
+    // margins, a new text) places everything.
     const bool everything = first <= 0 && last >= getParagraphCount() - 1;
-    const bool inPlace = !heightsChanged && !everything && pages.size() == 1 && pages.front() &&
-                         pages.front()->getParagraphCount() == getParagraphCount();
-    if (!inPlace && !heightsChanged && !everything && first == last && putBackNormalEntry(first)) return;
+    const bool inPlace = !everything && pages.size() == 1 && pages.front() &&
+                         pages.front()->getParagraphCount() == getParagraphCount() &&
+                         (!heightsChanged || normalPageHoldsBefore(std::max<FTInt>(first, 0)));
     if (!inPlace) {
-        // Lines added at the end (the log's append) or a height changed in the middle: the
-        // page's entries before the first recomposed paragraph stand, so only the rest is
-        // put on the page again and placed.
+        // Lines added at the end (the log's append) or paragraphs that came or went in the
+        // middle: the page's entries before the first recomposed paragraph stand, so only
+        // the rest is put on the page again and placed.
         if (!everything && refillNormalPageFrom(first)) return;
         composeNormalPages();
         return;
@@ -67,35 +82,19 @@ void FTDocument::composeNormalViewPages() {
         page.paragraphs[size_t(i)] = proxy;
         proxy->setPage(page);
     }
+    // A height changed: everything from the first recomposed paragraph moves.
+    if (heightsChanged && first > 0) {
+        normalRefilledFrom = first;
+        return;
+    }
+    if (heightsChanged) return;  // compose places every proxy
     normalPlacedFirst = first;
     normalPlacedLast = last;
 }
 
-bool FTDocument::putBackNormalEntry(FTInt index) {
-    // One paragraph laid out again, of the same height: its layout took its old proxy off
-    // the page, and the entries around the gap must be those of its neighbours.
-    if (pages.size() != 1 || !pages.front() || index < 0 || index >= getParagraphCount()) return false;
-    FTPage& page = *pages.front();
-    if (page.getParagraphCount() != getParagraphCount() - 1) return false;
-    const auto entryOf = [this](FTInt i) {
-        const auto& proxies = paragraphs[size_t(i)]->proxies();
-        return proxies.empty() ? nullptr : proxies.front();
-    };
-    if (index > 0 && page.paragraphs[size_t(index - 1)] != entryOf(index - 1)) return false;
-    if (index + 1 < getParagraphCount() && page.paragraphs[size_t(index)] != entryOf(index + 1)) return false;
-    const auto& p = paragraphs[size_t(index)];
-    if (!TB_CHECK(p->getProxyItemCount() > 0)) p->addFullProxy(0, -1.0);
-    const auto proxy = p->getProxyItem(0);
-    page.paragraphs.insert(page.paragraphs.begin() + index, proxy);
-    proxy->setPage(page);
-    normalPlacedFirst = index;
-    normalPlacedLast = index;
-    return true;
-}
-
-bool FTDocument::refillNormalPageFrom(FTInt first) {
-    if (first <= 0 || pages.size() != 1 || !pages.front()) return false;
-    FTPage& page = *pages.front();
+bool FTDocument::normalPageHoldsBefore(FTInt first) const {
+    if (pages.size() != 1 || !pages.front()) return false;
+    const FTPage& page = *pages.front();
     if (page.getParagraphCount() < first || first > getParagraphCount()) return false;
     // Each entry before first must still be its paragraph's proxy: a paragraph that went or
     // came without being recomposed (nothing marks it) would shift them. A comparison of
@@ -104,6 +103,12 @@ bool FTDocument::refillNormalPageFrom(FTInt first) {
         const auto& proxies = paragraphs[size_t(i)]->proxies();
         if (proxies.empty() || page.paragraphs[size_t(i)] != proxies.front()) return false;
     }
+    return true;
+}
+
+bool FTDocument::refillNormalPageFrom(FTInt first) {
+    if (first <= 0 || !normalPageHoldsBefore(first)) return false;
+    FTPage& page = *pages.front();
     page.paragraphs.resize(size_t(first));
     page.paragraphs.reserve(paragraphs.size());
     for (FTInt i = first; i < getParagraphCount(); ++i) {

@@ -30,6 +30,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -142,6 +143,9 @@ public:
         QImage hidden;
         // The caret was drawn in the drawing without its pixels kept.
         bool drawnDirectly = false;
+        // The caret's drawing and the keeping of its pixels, put off by the proxy until the
+        // page has drawn every line (the page runs it).
+        std::function<void()> finish;
         FTInt paragraph = -1;
         FTInt offset = -1;
         bool bias = false;

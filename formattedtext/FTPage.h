@@ -17,6 +17,7 @@
 
 #include "formattedtext/FTBase.h"
 
+#include <QRect>
 #include <memory>
 #include <vector>
 
@@ -83,11 +84,18 @@ public:
 
     // ---- drawing (FTPageDraw.cpp) -------------------------------------------------------------
     void drawNormalViewMode(FTGraphics& g, FTDocument& document, FTInt x, FTInt y, FTInsertionPoint* caret);
+    // Draws only proxies first..last (and all below them with toBottom) over what g shows,
+    // with the rows around them that their ink may reach; returns the rows drawn over.
+    QRect drawNormalViewProxies(FTGraphics& g, FTDocument& document, FTInt x, FTInt y, FTInsertionPoint* caret,
+                                FTInt first, FTInt last, bool toBottom);
     void drawPageViewMode(FTGraphics& g, FTDocument& document, FTInt x, FTInt y, FTInsertionPoint* caret,
                           bool printing, double scale);
     void drawPage(FTGraphics& g, const QImage& picture, FTInt x, FTInt y, double scale);
 
     static constexpr FTInt kBlockSize = 25;
+    // How far, in pixels, a line's ink may stand outside its rows: a drawing of some
+    // lines alone draws over this much around them, with the lines that reach there.
+    static constexpr FTInt kInkReach = 8;
 
     FTInt absolutePage = 0;
     FTInt endParagraphNormalMode = 0;
@@ -99,4 +107,8 @@ public:
 
 private:
     double proxyHeight(FTInt index, bool spaceBefore) const;
+    // The normal-view drawing: of every proxy in view, or (first given) of the proxies
+    // first..last and the rows their ink may reach.
+    QRect drawNormalView(FTGraphics& g, FTDocument& document, FTInt x, FTInt y, FTInsertionPoint* caret,
+                         const FTInt* first, FTInt last, bool toBottom);
 };

@@ -14,6 +14,7 @@
 #include "formattedtext/FTOwner.h"
 
 #include <cmath>
+#include <utility>
 
 using FTUtilities::getScaledLength;
 using FTUtilities::toInt;
@@ -28,15 +29,24 @@ void fillWhole(FTGraphics& g, const Color& c) {
 }  // namespace
 
 void FTPage::drawNormalViewMode(FTGraphics& g, FTDocument& document, FTInt x, FTInt y, FTInsertionPoint* caret) {
+    drawNormalView(g, document, x, y, caret, nullptr, -1, false);
+}
+
+QRect FTPage::drawNormalViewProxies(FTGraphics& g, FTDocument& document, FTInt x, FTInt y, FTInsertionPoint* caret,
+                                    FTInt first, FTInt last, bool toBottom) {
+    return drawNormalView(g, document, x, y, caret, &first, last, toBottom);
+}
+
+QRect FTPage::drawNormalView(FTGraphics& g, FTDocument& document, FTInt x, FTInt y, FTInsertionPoint* caret,
+                             const FTInt* only, FTInt onlyLast, bool toBottom) {
     FTOwner& c = control();
     const double zoom = c.getScale();
     if (document.getClippingPage().isNull()) document.adjustClippingPage();
     QImage& clip = document.clippingPicture();
-    if (clip.isNull()) return;
+    if (clip.isNull()) return {};
+    QRect rows;
     {
         FTGraphics cg(clip);
-        fillWhole(cg, document.getPageBackgroundColor());
-        c.callPrePageDraw(cg, *this, false, 1.0);
         const double s = c.getDisplayScale();
         const FTInt M = toInt(s * getScaledLength(document.getTopMargin(), 1.0, 72.0));
         const FTInt T = M + y;
@@ -44,17 +54,57 @@ void FTPage::drawNormalViewMode(FTGraphics& g, FTDocument& document, FTInt x, FT
         startParagraphNormalMode = findParagraphIndex(scrolled - M);
         const FTInt e = findParagraphIndex(toInt(double(cg.height()) + double(scrolled) - double(M))) + 2;
         endParagraphNormalMode = std::min(e, getParagraphCount() - 1);
-        double pos = double(findParagraphPosition(startParagraphNormalMode)) + double(T);
-        // A copy of the visible band only: a handler of DrawLine may not change the list
-        // under the loop, and copying the whole list would cost every paragraph a drawing.
         const FTInt first = std::max<FTInt>(startParagraphNormalMode, 0);
         const FTInt last = std::min<FTInt>(endParagraphNormalMode, getParagraphCount() - 1);
+        const double start = double(findParagraphPosition(startParagraphNormalMode)) + double(T);
+        FTInt top = 0, bottom = cg.height();
+        FTInt reach = 0;
+        if (only) {
+            // The rows of the proxies asked for, as the walk below places them. A line's ink
+            // may stand outside its rows (descenders under a tight line height, marks above
+            // a capital): the rows around them are drawn over too, with the lines that
+            // reach there, as far as half the tallest line in view (at least kInkReach).
+            const FTInt askedFirst = *only, askedLast = toBottom ? getParagraphCount() - 1 : onlyLast;
+            if (askedLast < first || askedFirst > last) return {};
+            // Rows may lie above the display (negative): found flags, not sentinels.
+            bool hasFrom = askedFirst < first;
+            FTInt from = 0, to = cg.height();
+            FTInt tallest = 0;
+            double pos = start;
+            for (FTInt i = first; i <= last && pos < double(cg.height()); ++i) {
+                const FTInt h = paragraphs[size_t(i)]->getDrawnHeight(i != 0, s, &tallest);
+                if (i == askedFirst) {
+                    from = toInt(pos);
+                    hasFrom = true;
+                }
+                if (i == askedLast) to = toInt(pos) + h;
+                pos += double(h);
+            }
+            if (!hasFrom) return {};  // the first asked for begins below the display
+            // Not reached: the last asked for ends below the display (to stays its bottom).
+            reach = std::max<FTInt>(kInkReach, (tallest + 1) / 2);
+            top = std::max<FTInt>(from - reach, 0);
+            bottom = std::min<FTInt>(to + reach, cg.height());
+            if (top >= bottom) return {};
+            rows = QRect(0, int(top), int(cg.width()), int(bottom - top));
+            cg.painter().setClipRect(rows);
+        }
+        // Lines outside the display are not drawn, as in a drawing of the whole display.
+        document.lineWindowTop = std::max<FTInt>(top - reach, 0);
+        document.lineWindowBottom = std::min<FTInt>(bottom + reach, cg.height());
+        fillWhole(cg, document.getPageBackgroundColor());
+        c.callPrePageDraw(cg, *this, false, 1.0);
+        double pos = start;
+        // A copy of the visible band only: a handler of DrawLine may not change the list
+        // under the loop, and copying the whole list would cost every paragraph a drawing.
         const std::vector<std::shared_ptr<FTParagraphProxy>> shown(
             first <= last ? paragraphs.begin() + first : paragraphs.end(),
             first <= last ? paragraphs.begin() + last + 1 : paragraphs.end());
         // Paragraphs that begin below the visible band are not drawn.
-        for (FTInt i = first; i - first < FTInt(shown.size()) && pos < double(cg.height()); ++i)
+        for (FTInt i = first; i - first < FTInt(shown.size()) && pos < double(document.lineWindowBottom); ++i)
             pos += double(shown[size_t(i - first)]->drawNormalView(cg, i != 0, pos, caret));
+        // The caret over every line, its pixels kept (when the owner asked for them).
+        if (auto finish = std::exchange(c.caretOverlay.finish, nullptr)) finish();
 
         if (document.showMarginGuides()) {
             cg.setForeColor(c.MarginGuideColor);
@@ -78,7 +128,13 @@ void FTPage::drawNormalViewMode(FTGraphics& g, FTDocument& document, FTInt x, FT
         }
         c.callPostPageDraw(cg, *this, false, 1.0);
     }
+    if (only) {
+        g.painter().save();
+        g.painter().setClipRect(rows);
+    }
     drawPage(g, clip, x, 0, zoom);
+    if (only) g.painter().restore();
+    return rows;
 }
 
 void FTPage::drawPageViewMode(FTGraphics& g, FTDocument& document, FTInt x, FTInt y, FTInsertionPoint* caret,
@@ -111,6 +167,7 @@ void FTPage::drawPageViewMode(FTGraphics& g, FTDocument& document, FTInt x, FTIn
     const auto shown = paragraphs;
     for (size_t i = 0; i < shown.size(); ++i)
         pos += double(shown[i]->drawPageView(cg, i != 0, pos, caret, printing, s));
+    if (auto finish = std::exchange(c.caretOverlay.finish, nullptr)) finish();
     if (document.showMarginGuides() && !printing) {
         cg.setForeColor(c.MarginGuideColor);
         cg.setPenWidth(1);

@@ -83,6 +83,9 @@ public:
     FTInt drawPageView(FTGraphics& g, bool drawSpaceBefore, double y, FTInsertionPoint* caret,
                        bool explicitScale, double scale);
     FTInt drawLines(FTGraphics& g, double y, bool explicitScale, double scale, FTInsertionPoint* caret);
+    // The height drawLines gives the range on screen (each line's in whole pixels), and the
+    // tallest of its lines when asked.
+    FTInt getDrawnHeight(bool drawSpaceBefore, double scale, FTInt* tallest = nullptr) const;
     void drawBackground(FTGraphics& g, FTInt x, FTInt y, bool explicitScale, double scale);
     void drawInsertionPoint(FTGraphics& g, double x, double y, double rightEdge, FTInsertionPoint* caret);
 

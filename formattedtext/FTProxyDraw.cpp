@@ -60,17 +60,18 @@ FTInt FTParagraphProxy::drawLines(FTGraphics& g, double y, bool explicitScale, d
     // Alignments outside 1..3 are drawn as left: the text never disappears.
     const FTInt alignment = FTUtilities::validAlignment(p->getAlignment());
     const bool pilcrow = p->isPilcrowSelected();
-    // On screen outside page view, lines wholly above or below the display are only
-    // measured: a paragraph of thousands of wrapped lines costs its visible ones.
+    // On screen outside page view, lines wholly outside the rows the page draws (the
+    // display, or the part of it being drawn again) are only measured: a paragraph of
+    // thousands of wrapped lines costs its visible ones.
     const bool clip = !explicitScale && !c.isPageViewMode();
-    const double displayBottom = double(g.height());
+    const double windowTop = double(d->lineWindowTop), windowBottom = double(d->lineWindowBottom);
     double lineY = y;
     FTInt total = 0;
     for (FTInt j = lineStart; j <= lineEnd && j < p->getLineCount(); ++j) {
         const auto line = p->getLine(j);
         if (clip) {
             const FTInt h = toInt(line->getLineHeight(drawBeforeSpace, s));
-            if (lineY + double(h) < 0.0 || lineY > displayBottom) {
+            if (lineY + double(h) <= windowTop || lineY >= windowBottom) {
                 lineY += double(h);
                 total += h;
                 continue;
@@ -85,6 +86,18 @@ FTInt FTParagraphProxy::drawLines(FTGraphics& g, double y, bool explicitScale, d
         total += h;
     }
     drawInsertionPoint(g, left + 1.0, y + ascent, right, caret);
+    return total;
+}
+
+FTInt FTParagraphProxy::getDrawnHeight(bool spaceBefore, double scale, FTInt* tallest) const {
+    const auto p = getParent();
+    if (!p) return 0;
+    FTInt total = 0;
+    for (FTInt j = lineStart; j <= lineEnd && j < p->getLineCount(); ++j) {
+        const FTInt h = toInt(p->getLine(j)->getLineHeight(spaceBefore, scale));
+        if (tallest) *tallest = std::max(*tallest, h);
+        total += h;
+    }
     return total;
 }
 
@@ -139,55 +152,66 @@ void FTParagraphProxy::drawInsertionPoint(FTGraphics& g, double x, double y, dou
         hint = !options.isEmpty();
     }
     const double pen = c.IsHiDPT() ? 2.0 : 1.0;
-    const auto drawCaret = [&] {
-        g.setForeColor(c.CaretColor);
-        g.setPenWidth(pen);
-        g.setPenHeight(pen);
-        g.drawLine(x, y + descent, x, y - ascent);
+    const bool withHint = line && hint;
+    const Color caretColor = c.CaretColor;
+    const auto drawCaret = [x, y, ascent, descent, pen, caretColor](FTGraphics& on) {
+        on.setForeColor(caretColor);
+        on.setPenWidth(pen);
+        on.setPenHeight(pen);
+        on.drawLine(x, y + descent, x, y - ascent);
     };
-    const auto drawHint = [&] {
-        g.setForeColor(kHintColor);
-        g.drawString(QStringLiteral("..."), x, y);
+    const auto drawHint = [x, y](FTGraphics& on) {
+        on.setForeColor(kHintColor);
+        on.drawString(QStringLiteral("..."), x, y);
     };
     auto* picture = c.caretOverlay.wanted && g.painter().worldTransform().isIdentity()
                         ? dynamic_cast<QImage*>(g.painter().device())
                         : nullptr;
     if (picture) {
         // Both states of the caret's rectangle, each drawn as below; the picture is left in
-        // the caret's present state.
-        auto& o = c.caretOverlay;
+        // the caret's present state. Put off until the page has drawn every line: the
+        // lines below this one would cover the rectangle's lower edge, and the kept pixels
+        // would lack them.
         const QRect around =
             QRectF(x - pen - 1.0, y - ascent - pen - 1.0, 2.0 * pen + 3.0, ascent + descent + 2.0 * pen + 3.0)
                 .toAlignedRect()
                 .intersected(picture->rect());
-        const auto putBack = [&](const QImage& pixels) {
-            g.painter().save();
-            g.painter().setCompositionMode(QPainter::CompositionMode_Source);
-            g.painter().drawImage(around.topLeft(), pixels);
-            g.painter().restore();
-        };
-        if (!around.isEmpty()) {
+        const bool shownNow = caret->getCaretState();
+        const FTInt paragraph = position->paragraph, offset = position->offset;
+        const bool bias = position->bias;
+        FTOwner* owner = &c;
+        c.caretOverlay.finish = [owner, picture, &g, around, shownNow, paragraph, offset, bias, withHint, drawCaret,
+                                 drawHint] {
+            auto& o = owner->caretOverlay;
+            const auto putBack = [&](const QImage& pixels) {
+                g.painter().save();
+                g.painter().setCompositionMode(QPainter::CompositionMode_Source);
+                g.painter().drawImage(around.topLeft(), pixels);
+                g.painter().restore();
+            };
+            if (around.isEmpty()) {
+                if (shownNow) drawCaret(g);
+                if (withHint) drawHint(g);
+                return;
+            }
             const QImage under = picture->copy(around);
-            if (line && hint) drawHint();
+            if (withHint) drawHint(g);
             o.hidden = picture->copy(around);
             putBack(under);
-            drawCaret();
-            if (line && hint) drawHint();
+            drawCaret(g);
+            if (withHint) drawHint(g);
             o.shown = picture->copy(around);
-            if (!caret->getCaretState()) putBack(o.hidden);
+            if (!shownNow) putBack(o.hidden);
             o.rect = around;
             o.placed = true;
-            o.paragraph = position->paragraph;
-            o.offset = position->offset;
-            o.bias = position->bias;
-        } else {
-            if (caret->getCaretState()) drawCaret();
-            if (line && hint) drawHint();
-        }
+            o.paragraph = paragraph;
+            o.offset = offset;
+            o.bias = bias;
+        };
     } else {
         c.caretOverlay.drawnDirectly = c.caretOverlay.wanted;
-        if (caret->getCaretState()) drawCaret();
-        if (line && hint) drawHint();
+        if (caret->getCaretState()) drawCaret(g);
+        if (withHint) drawHint(g);
     }
     if (!line) return;
     if (c.IsHiDPT()) c.PositionAutoCompleteWindow(toInt(x * 0.5), toInt(y * 0.5 - ascent));

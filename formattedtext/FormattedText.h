@@ -552,6 +552,40 @@ public:
     // last drawing put it, and that kept its rectangle whole or showed no caret.
     bool caretStillAsDrawn() const;
 
+    // A deferred drawing (typing, a caret move) redraws only the paragraphs composed since
+    // the last drawing and the caret's old and new paragraphs, when nothing else that the
+    // drawing shows changed: the view, the drawing options and the selection stay as the
+    // last drawing left them, and nothing was selected then or now (drawChanged).
+    struct DrawnView {
+        const void* document = nullptr;
+        FTInt x = 0, y = 0, alignment = 0, width = 0, height = 0, paragraphs = 0, mode = 0;
+        double scale = 0.0, displayScale = 0.0;
+        bool focus = false, readOnly = false, showInvisibles = false, showPilcrows = false, autoComplete = false;
+        bool selected = true, resizing = false;
+        std::uint32_t background = 0, invisibles = 0, caret = 0, page = 0;
+        std::uint32_t links[4] = {};
+        QString font;
+        FTInt fontSize = 0;
+        bool operator==(const DrawnView&) const = default;
+    };
+    DrawnView currentView() const;
+    // What the last drawing showed (valid once a drawing made it) and where the caret was.
+    DrawnView drawnView;
+    bool drawnViewValid = false;
+    FTInt drawnCaretParagraph = -1;
+    // Set by updateDraw for the drawing it asks for: that one may draw only what changed.
+    bool drawChangedOnly = false;
+    // A deferred request that came through update(): the whole display is drawn.
+    bool drawEverythingPending = false;
+    // Drawings of the display (whole or in part) since the control was made.
+    FTInt drawingCount = 0;
+    // Draws what changed since the last drawing and asks Qt to repaint those rows; false
+    // when that cannot be told, and the whole display needs drawing.
+    bool drawChanged();
+    // After a drawing at x: the caret's kept pixels placed, or the caret noted as off the
+    // display; what the drawing showed recorded.
+    void finishDrawing(FTInt x);
+
     void adjustDisplayPicture();
     // Draws the document into the display picture at the display position.
     void draw();

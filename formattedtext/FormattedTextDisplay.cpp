@@ -3,9 +3,12 @@
 // The document never draws onto the screen: it draws into the display picture
 // (picDisplay), and paint only copies that picture inside the one-pixel border and adds
 // the square between the two bars. A draw repaints the whole picture, and the document
-// draws only what falls into it; a caret blink alone repaints the caret's rectangle: the
-// drawing keeps that rectangle's pixels with the caret shown and hidden, and a blink puts
-// the other state's pixels in (blinkInPlace).
+// draws only what falls into it. A deferred drawing after typing or a caret move draws
+// only the paragraphs composed since the last drawing and the caret's old and new ones
+// (everything below them when one changed height), and repaints those rows, as long as
+// nothing else the drawing shows changed (drawChanged); a caret blink alone repaints the
+// caret's rectangle: the drawing keeps that rectangle's pixels with the caret shown and
+// hidden, and a blink puts the other state's pixels in (blinkInPlace).
 //
 // Two paths lead to a drawing. Deferred: typing and the caret blink only set updateFlag
 // (update()) and wake the 55 ms update timer, on while the control has the focus and
@@ -34,6 +37,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -106,6 +110,82 @@ void FormattedText::draw() {
         doc->draw(g, x, yDisplayPosition, getDisplayHeight());
         if (PostDisplayDraw) PostDisplayDraw(g);
     }
+    drawEverythingPending = false;
+    finishDrawing(x);
+}
+
+FormattedText::DrawnView FormattedText::currentView() const {
+    DrawnView v;
+    if (!doc) return v;
+    v.document = doc.get();
+    v.x = xDisplayPosition;
+    v.y = yDisplayPosition;
+    v.alignment = calculateDisplayAlignmentOffset(DisplayAlignment);
+    v.width = getDisplayWidth();
+    v.height = getDisplayHeight();
+    v.paragraphs = doc->getParagraphCount();
+    v.mode = Mode;
+    v.scale = getScale();
+    v.displayScale = getDisplayScale();
+    v.focus = focusState;
+    v.readOnly = ReadOnly;
+    v.showInvisibles = ShowInvisibles;
+    v.showPilcrows = ShowPilcrows;
+    v.autoComplete = AutoComplete;
+    v.selected = doc->isSelected();
+    v.resizing = doc->isInResizeMode();
+    v.background = BackgroundColor.toInteger();
+    v.invisibles = InvisiblesColor.toInteger();
+    v.caret = CaretColor.toInteger();
+    v.page = doc->getPageBackgroundColor().toInteger();
+    v.links[0] = defaultHyperLinkColor.toInteger();
+    v.links[1] = defaultHyperLinkColorRollover.toInteger();
+    v.links[2] = defaultHyperLinkColorVisited.toInteger();
+    v.links[3] = defaultHyperLinkColorDisabled.toInteger();
+    v.font = DefaultFont();
+    v.fontSize = DefaultFontSize();
+    return v;
+}
+
+bool FormattedText::drawChanged() {
+    if (!drawnViewValid || hasMoved || picDisplay.isNull() || !canDrawCaretApart() || PreDisplayDraw ||
+        PrePageDraw || Paint || isSingleViewMode())
+        return false;
+    const FTDocument::DrawDamage damage = doc->drawDamage;
+    if (damage.everything || doc->getNumberOfPages() != 1 ||
+        doc->getPage(0)->getParagraphCount() != doc->getParagraphCount())
+        return false;
+    const DrawnView now = currentView();
+    // Nothing selected then or now: a selection's look lies in items no composition touched.
+    if (now.selected || !(now == drawnView)) return false;
+    FTInt first = damage.first, last = damage.last;
+    const auto take = [&](FTInt index) {
+        if (index < 0 || index >= doc->getParagraphCount()) return;
+        first = first < 0 ? index : std::min(first, index);
+        last = std::max(last, index);
+    };
+    // The caret leaves its old paragraph and shows in its new one.
+    take(drawnCaretParagraph);
+    if (const auto at = doc->getInsertionOffset()) take(at->paragraph);
+    doc->adjustClippingPage();
+    caretRect = QRect();
+    caretOffDisplay = false;
+    caretBlinkPending = false;
+    caretOverlay = {};
+    caretOverlay.wanted = true;
+    const FTInt x = xDisplayPosition + now.alignment;
+    xDisplayAlignmentOffset = now.alignment;
+    QRect rows;
+    if (first >= 0) {
+        FTGraphics g(picDisplay);
+        rows = doc->drawNormalViewParagraphs(g, x, yDisplayPosition, first, last, damage.moved);
+    }
+    finishDrawing(x);
+    if (!rows.isEmpty()) QWidget::update(rows.translated(1, 1));
+    return true;
+}
+
+void FormattedText::finishDrawing(FTInt x) {
     if (caretOverlay.placed) {
         placeCaret(x);
     } else if (caretOverlay.wanted && !caretOverlay.drawnDirectly && focusState) {
@@ -121,6 +201,12 @@ void FormattedText::draw() {
     lastXDisplayPosition = xDisplayPosition;
     lastYDisplayPosition = yDisplayPosition;
     hasMoved = false;
+    ++drawingCount;
+    drawnView = currentView();
+    drawnViewValid = true;
+    const auto at = doc->getInsertionOffset();
+    drawnCaretParagraph = at ? at->paragraph : -1;
+    doc->drawDamage = {};
 }
 
 bool FormattedText::canDrawCaretApart() const {
@@ -202,6 +288,7 @@ void FormattedText::paintEvent(QPaintEvent*) {
 void FormattedText::update() {
     if (inhibitUpdates) return;
     updateFlag = true;
+    drawEverythingPending = true;
     wakeUpdateTimer();
 }
 
@@ -211,6 +298,9 @@ void FormattedText::wakeUpdateTimer() {
 
 void FormattedText::update(bool compose, bool redraw) {
     if (inhibitUpdates || !initialized || !doc) return;
+    // Taken at once: an update nested in the composition (a bar shown, the display
+    // resized) draws everything.
+    const bool changedOnly = std::exchange(drawChangedOnly, false);
     updateFlag = false;
     if (doc->getParagraphCount() - 1 != lastParagraphCount) {
         doc->markAllPagesDirty();
@@ -220,14 +310,30 @@ void FormattedText::update(bool compose, bool redraw) {
         doc->compose();
         adjustScrollbarParameters();
     }
+    if (redraw && changedOnly) {
+        const bool everything = std::exchange(drawEverythingPending, false);
+        // The caret brought into view first: a scroll draws the whole display at its new
+        // place, and nothing is left to draw here.
+        if (scrollToCaretFlag && !isPageViewMode()) {
+            const FTInt drawings = drawingCount;
+            scrollToCaret();
+            scrollToCaretFlag = false;
+            if (drawingCount != drawings) return;
+        }
+        if (!everything && drawChanged()) return;
+    }
     if (redraw) draw();
     QWidget::update();
 }
 
 void FormattedText::updateDraw() {
     if (inhibitUpdates || !doc) return;
-    if (updateFlag) update(doc->hasDirtyParagraphs(), true);
-    else if (caretBlinkPending) blinkInPlace();
+    if (updateFlag) {
+        // The drawing the flag asks for may be of what changed alone (update(compose, redraw)).
+        drawChangedOnly = true;
+        update(doc->hasDirtyParagraphs(), true);
+        drawChangedOnly = false;
+    } else if (caretBlinkPending) blinkInPlace();
     if (scrollToCaretFlag) {
         scrollToCaret();
         scrollToCaretFlag = false;

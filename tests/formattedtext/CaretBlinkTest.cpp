@@ -131,7 +131,8 @@ private:
 }  // namespace
 
 // A blink repaints the caret's rectangle alone, and the picture it leaves is the one a
-// whole drawing makes with the caret shown or hidden; a key still draws everything.
+// whole drawing makes with the caret shown or hidden; a key repaints its rows across the
+// display.
 void blinksInPlace(QWidget& window, FormattedText* control, FTDocument& doc) {
     doc.setInsertionPoint(1, 4, true);
     window.show();
@@ -160,7 +161,7 @@ void blinksInPlace(QWidget& window, FormattedText* control, FTDocument& doc) {
         EXPECT_EQ(blinked, control->getDisplayPicture()) << "tick " << tick;
         control->draw();
     }
-    // A typed key is drawn whole.
+    // A typed key repaints the rows it changed, across the display.
     PaintRecorder recorder(control);
     control->callKeyDown(QStringLiteral("x"));
     control->updateDraw();
