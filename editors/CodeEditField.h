@@ -1,7 +1,7 @@
 #pragma once
 // What the program's code fields share (SQLiteEditField, SimpleEditField, LuaScriptField):
 // a FormattedText set up for plain code, plain-text copying and pasting (and an undo
-// history that keeps text), Select All, soft wrap, the
+// history that keeps text, or the lines typed over themselves), Select All, soft wrap, the
 // page width kept at the widest line while lines do not wrap, and one text accessor with
 // LF line ends.
 //

@@ -262,9 +262,35 @@ void FTDocument::dropParagraphs(FTInt first, FTInt last) {
     for (FTInt i = first; i <= last; ++i) paragraphs[size_t(i)]->detachProxies();
     for (const auto& page : pages)
         if (page) std::erase_if(page->paragraphs, [](const auto& proxy) { return !proxy || !proxy->getParent(); });
-    for (FTInt i = first; i <= last; ++i) paragraphs[size_t(i)]->clear();
+    if (paragraphKeeper) {
+        // Kept for an undo step: their layout goes, their content stays as it was.
+        paragraphKeeper->reserve(paragraphKeeper->size() + size_t(last - first + 1));
+        for (FTInt i = first; i <= last; ++i) {
+            paragraphs[size_t(i)]->clearLines(-1);
+            paragraphKeeper->push_back(std::move(paragraphs[size_t(i)]));
+        }
+    } else {
+        for (FTInt i = first; i <= last; ++i) paragraphs[size_t(i)]->clear();
+    }
     paragraphs.erase(paragraphs.begin() + first, paragraphs.begin() + last + 1);
     raiseRevision();
+}
+
+void FTDocument::restoreParagraphs(FTInt index, std::vector<std::shared_ptr<FTParagraph>>& kept) {
+    if (kept.empty()) return;
+    if (index < 0 || index > getParagraphCount()) throwOutOfBounds(index, getParagraphCount() + 1);
+    for (const auto& p : kept)
+        if (!p) throwNilObject("kept paragraph");
+    paragraphs.insert(paragraphs.begin() + index, std::make_move_iterator(kept.begin()),
+                      std::make_move_iterator(kept.end()));
+    const FTInt end = index + FTInt(kept.size());
+    kept.clear();
+    updateParagraphIndexes(index);
+    for (FTInt i = index; i < end; ++i) paragraphs[size_t(i)]->makeDirty();
+    // Dirty paragraphs after index moved on by the count.
+    scanForDirtyParagraphs();
+    raiseRevision();
+    markAllPagesDirty();
 }
 
 void FTDocument::clearParagraphs() {

@@ -140,6 +140,13 @@ public:
     // one pass (one at a time, each would search and shift a page's whole list); indexes
     // are left to updateParagraphIndexes.
     void dropParagraphs(FTInt first, FTInt last);
+    // While set, the paragraphs dropParagraphs takes out go to keeper whole (items and
+    // attributes; lines and proxies dropped), in order, instead of being cleared: an undo
+    // step that holds a removed range keeps them to put back (restoreParagraphs).
+    void setParagraphKeeper(std::vector<std::shared_ptr<FTParagraph>>* keeper) { paragraphKeeper = keeper; }
+    // Puts kept paragraphs back in front of the paragraph at index (at the end for the
+    // count), renumbers and marks them for composition; kept is left empty.
+    void restoreParagraphs(FTInt index, std::vector<std::shared_ptr<FTParagraph>>& kept);
     // Removes the paragraph with that id and renumbers.
     void deleteParagraph(FTInt id);
     // Appends the next paragraph's items to the one at index and removes the next one.
@@ -798,6 +805,7 @@ public:
     Color pageBackgroundColor = Colors::White;
     Color borderColors[7];
     FTIndexSet dirtyIndexes;
+    std::vector<std::shared_ptr<FTParagraph>>* paragraphKeeper = nullptr;
     bool allPagesDirty = false;
     std::weak_ptr<FTPicture> resizePicture;
     std::weak_ptr<FTParagraph> resizeParagraph;

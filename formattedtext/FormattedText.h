@@ -81,7 +81,8 @@ public:
     // "Forward Delete", "Cut", "Clear"); nothing without a selection.
     void saveUndoDelete(const QString& name);
     // Before text typed over the selection goes in: one "Typing" step that keeps the
-    // selection (undo brings it back, selected). Answers where the text goes.
+    // selection (undo brings it back, selected). Answers where the text goes. Over many
+    // lines of a code field the selection is removed here already (FTUndoTyping.h).
     std::shared_ptr<FTInsertionOffset> saveTypingOverSelection(const QString& text);
 
     // ---- input: keys, text input, mouse, clipboard, editing calls --------------------------

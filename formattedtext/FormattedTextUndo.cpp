@@ -65,9 +65,12 @@ std::shared_ptr<FTInsertionOffset> FormattedText::saveTypingOverSelection(const 
     if (!d.isSelected()) return d.getInsertionOffset();
     std::shared_ptr<FTInsertionOffset> start, end;
     recordedSelection(d, start, end);
-    requireUndo().saveTypingOver(text, start, end, FTKeptRange::of(d, start, end));
     // The text goes in where the selection starts.
     std::shared_ptr<FTInsertionOffset> at, unused;
     d.getSelectionRange(at, unused);
+    // Over many lines of a code field the step takes the removed paragraphs themselves,
+    // and the selection goes now; the insertion that follows finds none.
+    if (requireUndo().saveTypingOverRemoving(text, start, end)) return at;
+    requireUndo().saveTypingOver(text, start, end, FTKeptRange::of(d, start, end));
     return at;
 }

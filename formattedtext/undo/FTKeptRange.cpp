@@ -47,6 +47,29 @@ FTKeptRange FTKeptRange::of(const FTDocument& d, const std::shared_ptr<FTInserti
     return kept;
 }
 
+bool FTKeptRange::canKeepParagraphsBetween(const FTDocument& d, const std::shared_ptr<FTInsertionOffset>& start,
+                                           const std::shared_ptr<FTInsertionOffset>& end) {
+    if (!start || !end || end->paragraph - start->paragraph < 2) return false;
+    const FTOwner* owner = d.getControl();
+    return owner && owner->holdsPlainText() && onlyTextAndTabs(d, start->paragraph, start->paragraph) &&
+           onlyTextAndTabs(d, end->paragraph, end->paragraph);
+}
+
+FTKeptRange FTKeptRange::endsOf(const FTDocument& d, const std::shared_ptr<FTInsertionOffset>& start,
+                                const std::shared_ptr<FTInsertionOffset>& end) {
+    FTKeptRange kept;
+    if (!start || !end) return kept;
+    const auto first = d.getParagraph(start->paragraph);
+    const auto last = d.getParagraph(end->paragraph);
+    if (!first || !last) return kept;
+    kept.plain = true;
+    // As FTDocument::getText reads a range's two ends.
+    kept.data = first->getText(start->offset + 1, first->getLength());
+    kept.data += u'\r';
+    kept.data += last->getText(1, end->offset);
+    return kept;
+}
+
 void FTKeptRange::insert(FTDocument& d, bool firstFlag, bool secondFlag) const {
     if (data.isEmpty()) return;
     if (plain) d.insertString(data);

@@ -20,6 +20,16 @@ public:
     // start..end of the document, in the form the owner and the range allow.
     static FTKeptRange of(const FTDocument& document, const std::shared_ptr<FTInsertionOffset>& start,
                           const std::shared_ptr<FTInsertionOffset>& end);
+    // Whether a step may keep the whole paragraphs strictly inside start..end as they are
+    // (FTUndoTyping) and only the range's parts of its first and last paragraph as text
+    // (endsOf): the owner holds plain text, at least one paragraph lies between the two,
+    // and those two hold nothing but text and tabs.
+    static bool canKeepParagraphsBetween(const FTDocument& document, const std::shared_ptr<FTInsertionOffset>& start,
+                                         const std::shared_ptr<FTInsertionOffset>& end);
+    // The plain text of the range's part of its first paragraph, a CR, and that of its last:
+    // put in at start, the kept paragraphs then go back between the two.
+    static FTKeptRange endsOf(const FTDocument& document, const std::shared_ptr<FTInsertionOffset>& start,
+                              const std::shared_ptr<FTInsertionOffset>& end);
 
     bool isEmpty() const { return data.isEmpty(); }
     bool isPlain() const { return plain; }

@@ -25,8 +25,10 @@
 //   frame of a paste or a drop) it does not.
 //
 // Limits: the default bound is kDefaultLimit (128) steps; a step keeps whole XML texts of
-// the ranges it covers, nothing shared or compressed; a keystroke costs a copy of one
-// position, its text is written as XML once, when its span is completed.
+// the ranges it covers, nothing shared or compressed (plain text in a code field, where
+// typing over many lines keeps the removed paragraphs themselves: FTUndoTyping.h); a
+// keystroke costs a copy of one position, its text is written as XML once, when its span
+// is completed.
 //
 // Undo and redo hold off the control's updates while the step runs, then have the
 // document recomposed and the control drawn once.
@@ -85,6 +87,19 @@ public:
     // is only removed (a step named "Typing" all the same).
     void saveTypingOver(const QString& text, const std::shared_ptr<FTInsertionOffset>& start,
                         const std::shared_ptr<FTInsertionOffset>& end, const FTKeptRange& replaced);
+    // saveTypingOver for the selection start..end (as a removal records it) where the step
+    // may keep the paragraphs inside it (FTKeptRange::canKeepParagraphsBetween): records
+    // the step and removes the selection at once, its inner paragraphs moving into the
+    // step. False, with nothing recorded or removed, where it may not.
+    // Kept paragraphs cost their items' memory (a coloured line of 50 characters about 3 KB,
+    // some 30 times its text): the steps of both stacks together keep at most this many;
+    // past it a step keeps text as any other.
+    static constexpr FTInt kKeptParagraphBudget = 25000;
+    bool saveTypingOverRemoving(const QString& text, const std::shared_ptr<FTInsertionOffset>& start,
+                                const std::shared_ptr<FTInsertionOffset>& end);
+    // The paragraphs the steps of both stacks keep (FTUndoTyping::replacedParagraphs, those
+    // of a step undone counted as they will be kept again).
+    FTInt keptParagraphCount() const;
     // Closes the current typing step and puts an empty one at offset (none: the start).
     void startNewInsertion(const std::shared_ptr<FTInsertionOffset>& offset);
     void startNewInsertion();

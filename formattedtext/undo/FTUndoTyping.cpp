@@ -108,6 +108,7 @@ Extent extentOf(const std::vector<std::shared_ptr<FTUndoContentItem>>& spans) {
 }  // namespace
 
 bool FTUndoTyping::positionsExist(bool undoing) const {
+    if (lost) return false;
     const FTDocument& d = document();
     if (replacesSelection()) {
         if (!exists(d, replacedStart)) return false;
@@ -141,13 +142,36 @@ void FTUndoTyping::undo() {
     // The selection the typing replaced comes back where it stood, selected.
     d.setInsertionPoint(replacedStart->clone(), false);
     replaced.insert(d, false, false);
+    if (keepsParagraphs) {
+        // The two ends are in, as two paragraphs: the kept ones go back between them.
+        d.restoreParagraphs(replacedStart->paragraph + 1, replacedParagraphs);
+        d.setInsertionPoint(replacedEnd->clone(), false);
+    }
     selectRange(d, replacedStart, replacedEnd);
+}
+
+void FTUndoTyping::removeKeepingParagraphs(FTDocument& d, bool selected) {
+    const size_t inner = size_t(std::max<FTInt>(replacedEnd->paragraph - replacedStart->paragraph - 1, 0));
+    replacedParagraphs.clear();
+    struct Release {
+        FTDocument& d;
+        ~Release() { d.setParagraphKeeper(nullptr); }
+    } release{d};
+    d.setParagraphKeeper(&replacedParagraphs);
+    if (selected) d.deleteSelected();
+    else removeRange(d, replacedStart, replacedEnd);
+    if (replacedParagraphs.size() == inner) return;
+    lost = true;
+    replacedParagraphs.clear();
 }
 
 void FTUndoTyping::redo() {
     FTDocument& d = document();
     d.deselectAll();
-    if (replacesSelection()) removeRange(d, replacedStart, replacedEnd);
+    if (replacesSelection()) {
+        if (keepsParagraphs) removeKeepingParagraphs(d, false);
+        else removeRange(d, replacedStart, replacedEnd);
+    }
     if (contents.empty()) return;
     d.setInsertionPoint(contents.front()->startOffset->clone(), false);
     for (size_t i = 0; i < contents.size(); ++i) redoItem(i);
@@ -172,6 +196,32 @@ void FTUndoManager::saveTypingOver(const QString& text, const std::shared_ptr<FT
                                    const std::shared_ptr<FTInsertionOffset>& end, const FTKeptRange& replaced) {
     if (!start || !end) return;
     saveTyping(text, start, end, replaced);
+}
+
+bool FTUndoManager::saveTypingOverRemoving(const QString& text, const std::shared_ptr<FTInsertionOffset>& start,
+                                           const std::shared_ptr<FTInsertionOffset>& end) {
+    FTDocument& d = document();
+    if (!start || !end || !d.isSelected() || !FTKeptRange::canKeepParagraphsBetween(d, start, end)) return false;
+    if (keptParagraphCount() + (end->paragraph - start->paragraph - 1) > kKeptParagraphBudget) return false;
+    saveTyping(text, start, end, FTKeptRange::endsOf(d, start, end));
+    auto* top = dynamic_cast<FTUndoTyping*>(peek(0).get());
+    if (!top || !top->replacesSelection()) {
+        // No step holds the ends: a step that kept only them could not bring the range back.
+        clear();
+        return false;
+    }
+    top->keepsParagraphs = true;
+    top->removeKeepingParagraphs(d, true);
+    return true;
+}
+
+FTInt FTUndoManager::keptParagraphCount() const {
+    FTInt count = 0;
+    for (const auto* stack : {&undoStack, &redoStack})
+        for (const auto& item : *stack)
+            if (const auto* typing = dynamic_cast<const FTUndoTyping*>(item.get()); typing && typing->keepsParagraphs)
+                count += std::max<FTInt>(typing->replacedEnd->paragraph - typing->replacedStart->paragraph - 1, 0);
+    return count;
 }
 
 void FTUndoManager::saveTyping(const QString& text, const std::shared_ptr<FTInsertionOffset>& offset,

@@ -13,6 +13,12 @@
 // Typing over a selection is one step: the step keeps the replaced range (replaced, from
 // replacedStart to replacedEnd) besides its spans. Undo removes the typed text and puts
 // the range back, selected; redo removes the range again before the text goes in.
+// In a plain-text owner a range over three paragraphs or more keeps its inner paragraphs
+// themselves while it is out of the document (replacedParagraphs, moved out of the
+// document by the removal and back by undo: no copy of their text, and nothing to free
+// while typing over a long text); replaced then holds only the range's two ends, joined
+// by a CR. Undo puts the ends in and the paragraphs between them; redo moves them out
+// again. The step costs their items' memory meanwhile, not their text's.
 //
 // A step lasts while keystrokes continue it: the caret moving (startNewInsertion), any other
 // step recorded, or text going in anywhere but where the last insertion ended starts a new
@@ -71,12 +77,20 @@ public:
     void setReplaced(const std::shared_ptr<FTInsertionOffset>& start, const std::shared_ptr<FTInsertionOffset>& end,
                      const FTKeptRange& range);
     bool replacesSelection() const { return replacedStart != nullptr; }
+    // Removes the replaced range (selected: as the document deletes its selection), its
+    // inner paragraphs moving into replacedParagraphs; a removal that does not hand over
+    // every one of them leaves the step unusable (positionsExist false).
+    void removeKeepingParagraphs(FTDocument& document, bool selected);
 
     std::vector<std::shared_ptr<FTUndoContentItem>> contents;
     FTKeptRange replaced;
     std::shared_ptr<FTInsertionOffset> replacedStart;
     std::shared_ptr<FTInsertionOffset> replacedEnd;
+    // See the header comment; keepsParagraphs is set before the first removal.
+    std::vector<std::shared_ptr<FTParagraph>> replacedParagraphs;
+    bool keepsParagraphs = false;
 
 private:
     void redoItem(size_t index);
+    bool lost = false;
 };

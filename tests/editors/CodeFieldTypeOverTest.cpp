@@ -1,0 +1,234 @@
+// Typing over a selection of many lines in a code field: the undo step keeps the lines
+// between the selection's first and last as they were, and puts them back. Undo, redo and
+// undo again must give back exactly the text, the colours and the selection each time,
+// whatever the lines hold (colours of every token class, a comment over several lines,
+// Arabic, Chinese, characters outside the basic plane, a NUL, tabs, empty lines).
+
+#include "EditorsTestSupport.h"
+#include "editors/SQLiteEditField.h"
+#include "editors/SQLiteReservedKeywords.h"
+#include "formattedtext/undo/FTUndoManager.h"
+#include "formattedtext/undo/FTUndoTyping.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QStringList>
+#include <tuple>
+
+namespace {
+
+QString variedScript() {
+    QStringList lines{
+        QStringLiteral("select \"name\", 'it''s' from t where id = 42; -- done"),
+        QString(),
+        QStringLiteral("/* a comment"),
+        QStringLiteral("   over three lines"),
+        QStringLiteral("   ends here */ insert into t values (1.5e3, x'00ff');"),
+        QStringLiteral("select '\u0645\u0631\u062D\u0628\u0627' as \u0639\u0631\u0628\u064A;"),
+        QStringLiteral("select '\u4E2D\u6587\u6587\u672C' as \u540D;"),
+        QString(),
+        QStringLiteral("select '\U0001F600 \U0001D11E' || 'a") + QChar(0) + QStringLiteral("b';"),
+        QStringLiteral("\tupdate t set a = 1\t-- tab"),
+        QString(),
+        QStringLiteral("create table \"\u6F22\" (a integer primary key);"),
+        QStringLiteral("drop table t;"),
+    };
+    return lines.join(u'\n');
+}
+
+// Everything the field shows: its text, the colours of every line, and the selection.
+struct Look {
+    QString text;
+    std::vector<std::vector<RunView>> runs;
+    FTInt selStartPar = -1, selStartOff = -1, selEndPar = -1, selEndOff = -1;
+    bool selected = false;
+    bool operator==(const Look&) const = default;
+};
+
+Look lookOf(SQLiteEditField& field) {
+    field.update(true, true);
+    FTDocument& d = *field.getDoc();
+    Look look;
+    look.text = field.text();
+    for (FTInt i = 0; i < d.getParagraphCount(); ++i) look.runs.push_back(runsOf(d, i));
+    look.selected = d.isSelected();
+    if (look.selected) {
+        std::shared_ptr<FTInsertionOffset> start, end;
+        d.getSelectionRange(start, end);
+        look.selStartPar = start->paragraph;
+        look.selStartOff = start->offset;
+        look.selEndPar = end->paragraph;
+        look.selEndOff = end->offset;
+    }
+    return look;
+}
+
+void PrintTo(const Look& look, std::ostream* os) {
+    *os << look.text.toStdString() << " sel " << look.selected << ' ' << look.selStartPar << ':' << look.selStartOff
+        << '-' << look.selEndPar << ':' << look.selEndOff;
+}
+
+struct Case {
+    const char* name;
+    FTInt startPar, startOff, endPar, endOff;  // endPar -1: the last line, endOff -1: its end
+    QStringList keys;
+    bool keepsLines;  // whether the step keeps the lines between the ends themselves
+    // A start past its line's end (the line's mark selected) comes back at the line's end.
+    bool startsPastALine = false;
+};
+
+class CodeFieldTypeOver : public ::testing::TestWithParam<Case> {
+protected:
+    static void SetUpTestSuite() { SQLiteReservedKeywords::Init(); }
+    void SetUp() override {
+        openField(field);
+        field.setText(variedScript());
+    }
+    void selectCase(const Case& c) {
+        FTDocument& d = *field.getDoc();
+        const FTInt endPar = c.endPar < 0 ? d.getParagraphCount() - 1 : c.endPar;
+        const FTInt endOff = c.endOff < 0 ? d.getParagraph(endPar)->getLength() : c.endOff;
+        field.selectSegment(c.startPar, c.startOff, endPar, endOff);
+    }
+    SQLiteEditField field;
+};
+
+TEST_P(CodeFieldTypeOver, UndoRedoAndUndoAgainGiveBackTextColoursAndSelection) {
+    const Case& c = GetParam();
+    selectCase(c);
+    const Look before = lookOf(field);
+    ASSERT_TRUE(before.selected);
+    for (const QString& key : c.keys) field.callKeyDown(key);
+    const Look typed = lookOf(field);
+    EXPECT_NE(typed.text, before.text);
+    auto* step = dynamic_cast<FTUndoTyping*>(field.getUndoManager()->peek(0).get());
+    ASSERT_TRUE(step);
+    EXPECT_EQ(step->keepsParagraphs, c.keepsLines);
+
+    Look expected = before;
+    if (c.startsPastALine) --expected.selStartOff;
+    // Typed keys are coloured as a line is left; redone, they are coloured at once. Every
+    // redo colours them alike.
+    std::vector<std::vector<RunView>> redoneRuns;
+    for (int round = 0; round < 3; ++round) {
+        field.editUndoAction();
+        EXPECT_EQ(lookOf(field), expected) << "undo, round " << round;
+        field.editRedoAction();
+        const Look redone = lookOf(field);
+        EXPECT_EQ(redone.text, typed.text) << "redo, round " << round;
+        EXPECT_FALSE(redone.selected);
+        if (round == 0) redoneRuns = redone.runs;
+        EXPECT_EQ(redone.runs, redoneRuns) << "redo, round " << round;
+    }
+    field.editUndoAction();
+    EXPECT_EQ(lookOf(field), expected);
+}
+
+const QString X = QStringLiteral("x");
+const QString Y = QStringLiteral("y");
+const QString Return = QStringLiteral("\r");
+const QString Chinese = QStringLiteral("\u4E2D");
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, CodeFieldTypeOver,
+    ::testing::Values(Case{"Everything", 0, 0, -1, -1, {X}, true},
+                      Case{"EverythingTwoKeys", 0, 0, -1, -1, {X, Y}, true},
+                      Case{"EverythingWithReturn", 0, 0, -1, -1, {X, Return, Y}, true},
+                      Case{"EverythingWithChinese", 0, 0, -1, -1, {Chinese}, true},
+                      Case{"MidLineToMidLine", 0, 7, 8, 10, {X}, true},
+                      Case{"InsideTheComment", 3, 2, 5, 4, {X}, true},
+                      Case{"FromALineEnd", 0, 52, 4, 3, {X}, true},
+                      Case{"FromALineMark", 0, 53, 4, 3, {X}, true, true},
+                      Case{"EmptyLinesAtBothEnds", 1, 0, 7, 0, {X}, true},
+                      Case{"OneLineBetween", 2, 3, 4, 5, {X}, true},
+                      Case{"ToTheSurrogatePairs", 5, 3, 8, 10, {X}, true},
+                      Case{"NoLineBetween", 3, 1, 4, 2, {X}, false},
+                      Case{"WithinOneLine", 0, 2, 0, 9, {X}, false}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Steps that keep lines, stacked and dropped by the history's bound: each undo still gives
+// back what was there before it.
+TEST(CodeFieldTypeOverHistory, StackedStepsThatKeepLinesUndoInTurnAndGoWithTheBound) {
+    SQLiteReservedKeywords::Init();
+    SQLiteEditField field;
+    openField(field);
+    field.setText(variedScript());
+    field.selectSegment(0, 3, 11, 2);
+    const Look original = lookOf(field);
+    field.callKeyDown(X);
+    field.callKeyDown(Return);
+    field.callKeyDown(Y);
+    const Look first = lookOf(field);
+    field.selectAll();
+    field.callKeyDown(Chinese);
+    const Look second = lookOf(field);
+
+    field.editUndoAction();
+    EXPECT_EQ(lookOf(field).text, first.text);
+    field.editUndoAction();
+    EXPECT_EQ(lookOf(field), original);
+    field.editRedoAction();
+    field.editRedoAction();
+    EXPECT_EQ(lookOf(field).text, second.text);
+    field.editUndoAction();
+    field.editUndoAction();
+    EXPECT_EQ(lookOf(field), original);
+
+    // A bound of one step: older steps, and the lines they keep, go as new ones come.
+    field.getUndoManager()->setStackLimit(1);
+    for (int i = 0; i < 3; ++i) {
+        field.selectAll();
+        field.callKeyDown(X);
+        field.callKeyDown(Return);
+        for (int k = 0; k < 3; ++k) field.callKeyDown(Y);
+        field.callKeyDown(Return);
+        field.callKeyDown(Y);
+        field.callKeyDown(Return);
+        field.callKeyDown(Y);
+    }
+    const Look last = lookOf(field);
+    field.selectAll();
+    field.callKeyDown(Chinese);
+    field.editUndoAction();
+    EXPECT_EQ(lookOf(field).text, last.text);
+    EXPECT_EQ(lookOf(field).runs.size(), last.runs.size());
+    field.editUndoAction();  // the older step went with the bound
+    EXPECT_EQ(lookOf(field).text, last.text);
+}
+
+// The lines kept by the history have a bound: past it a step keeps text, and every step
+// still brings back what it replaced.
+TEST(CodeFieldTypeOverHistory, StepsPastTheBoundOfKeptLinesKeepText) {
+    SQLiteReservedKeywords::Init();
+    SQLiteEditField field;
+    openField(field);
+    QStringList lines;
+    const QStringList varied = variedScript().split(u'\n');
+    const FTInt count = FTUndoManager::kKeptParagraphBudget / 2 - 100;
+    for (FTInt i = 0; i < count; ++i) lines << varied[i % varied.size()];
+    field.setText(lines.join(u'\n'));
+    QApplication::clipboard()->setText(lines.join(u'\n'));
+    std::vector<QString> texts;
+    std::vector<bool> kept;
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) {
+            field.selectAll();
+            field.editPasteAction();
+        }
+        texts.push_back(field.text());
+        field.selectAll();
+        field.callKeyDown(X);
+        const auto* step = dynamic_cast<FTUndoTyping*>(field.getUndoManager()->peek(0).get());
+        ASSERT_TRUE(step);
+        kept.push_back(step->keepsParagraphs);
+    }
+    EXPECT_EQ(kept, (std::vector<bool>{true, true, false}));
+    EXPECT_LE(field.getUndoManager()->keptParagraphCount(), FTUndoManager::kKeptParagraphBudget);
+    for (int i = 2; i >= 0; --i) {
+        field.editUndoAction();
+        EXPECT_EQ(field.text(), texts[size_t(i)]) << i;
+        if (i > 0) field.editUndoAction();  // the paste
+    }
+}
+
+}  // namespace
