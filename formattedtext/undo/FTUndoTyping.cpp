@@ -145,6 +145,10 @@ void FTUndoTyping::undo() {
     if (keepsParagraphs) {
         // The two ends are in, as two paragraphs: the kept ones go back between them.
         d.restoreParagraphs(replacedStart->paragraph + 1, replacedParagraphs);
+        if (const auto last = d.getParagraph(replacedEnd->paragraph); last && lastParagraphLook) {
+            last->copyParagraphStyle(*lastParagraphLook, false);
+            last->makeDirty();
+        }
         d.setInsertionPoint(replacedEnd->clone(), false);
     }
     selectRange(d, replacedStart, replacedEnd);
@@ -153,6 +157,8 @@ void FTUndoTyping::undo() {
 void FTUndoTyping::removeKeepingParagraphs(FTDocument& d, bool selected) {
     const size_t inner = size_t(std::max<FTInt>(replacedEnd->paragraph - replacedStart->paragraph - 1, 0));
     replacedParagraphs.clear();
+    if (const auto last = d.getParagraph(replacedEnd->paragraph))
+        lastParagraphLook = FTParagraph::create(d.getControl(), -1, *last, false);
     struct Release {
         FTDocument& d;
         ~Release() { d.setParagraphKeeper(nullptr); }

@@ -17,8 +17,8 @@
 // themselves while it is out of the document (replacedParagraphs, moved out of the
 // document by the removal and back by undo: no copy of their text, and nothing to free
 // while typing over a long text); replaced then holds only the range's two ends, joined
-// by a CR. Undo puts the ends in and the paragraphs between them; redo moves them out
-// again. The step costs their items' memory meanwhile, not their text's.
+// by a CR, and the last paragraph's attributes. Undo puts the ends in, the paragraphs
+// between them and the last one's attributes back; redo moves the paragraphs out again. The step costs their items' memory meanwhile, not their text's.
 //
 // A step lasts while keystrokes continue it: the caret moving (startNewInsertion), any other
 // step recorded, or text going in anywhere but where the last insertion ended starts a new
@@ -89,6 +89,9 @@ public:
     // See the header comment; keepsParagraphs is set before the first removal.
     std::vector<std::shared_ptr<FTParagraph>> replacedParagraphs;
     bool keepsParagraphs = false;
+    // The attributes of the range's last paragraph (its indent in a script field), which
+    // the removal joins to the first: an empty paragraph carrying them.
+    std::shared_ptr<FTParagraph> lastParagraphLook;
 
 private:
     void redoItem(size_t index);

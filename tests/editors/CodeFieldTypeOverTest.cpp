@@ -5,6 +5,7 @@
 // Arabic, Chinese, characters outside the basic plane, a NUL, tabs, empty lines).
 
 #include "EditorsTestSupport.h"
+#include "editors/LuaScriptField.h"
 #include "editors/SQLiteEditField.h"
 #include "editors/SQLiteReservedKeywords.h"
 #include "formattedtext/undo/FTUndoManager.h"
@@ -229,6 +230,39 @@ TEST(CodeFieldTypeOverHistory, StepsPastTheBoundOfKeptLinesKeepText) {
         EXPECT_EQ(field.text(), texts[size_t(i)]) << i;
         if (i > 0) field.editUndoAction();  // the paste
     }
+}
+
+// The Lua field indents its lines by their blocks (a paragraph attribute) and colours long
+// strings and comments across lines: kept lines come back indented and coloured as before.
+TEST(CodeFieldTypeOverLua, KeptLinesComeBackIndentedAndColoured) {
+    LuaScriptField field;
+    openField(field);
+    field.setText(QStringLiteral("local t = {}\nfunction f(n)\n  --[[ a long\n  comment ]] if n > 0 then\n"
+                                 "    return [[\u4E2D\n\u0645\u0631]] .. '\U0001F600'\n\n  end\nend\nreturn f"));
+    const auto look = [&field] {
+        field.update(true, true);
+        FTDocument& d = *field.getDoc();
+        std::vector<std::pair<std::vector<RunView>, double>> out;
+        for (FTInt i = 0; i < d.getParagraphCount(); ++i)
+            out.emplace_back(runsOf(d, i), d.getParagraph(i)->getLeftMargin());
+        return std::make_pair(field.text(), out);
+    };
+    field.selectSegment(1, 4, 7, 2);
+    const auto before = look();
+    field.callKeyDown(X);
+    const auto* step = dynamic_cast<FTUndoTyping*>(field.getUndoManager()->peek(0).get());
+    ASSERT_TRUE(step);
+    EXPECT_TRUE(step->keepsParagraphs);
+    const QString typed = field.text();
+    for (int round = 0; round < 2; ++round) {
+        field.editUndoAction();
+        EXPECT_EQ(look(), before) << round;
+        EXPECT_TRUE(field.getDoc()->isSelected());
+        field.editRedoAction();
+        EXPECT_EQ(field.text(), typed) << round;
+    }
+    field.editUndoAction();
+    EXPECT_EQ(look(), before);
 }
 
 }  // namespace
