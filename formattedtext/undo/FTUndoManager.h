@@ -26,9 +26,9 @@
 //
 // Limits: the default bound is kDefaultLimit (128) steps; a step keeps whole XML texts of
 // the ranges it covers, nothing shared or compressed (plain text in a code field, where
-// typing over many lines keeps the removed paragraphs themselves: FTUndoTyping.h); a
-// keystroke costs a copy of one position, its text is written as XML once, when its span
-// is completed.
+// typing over many lines keeps the removed paragraphs themselves, FTUndoTyping.h, and an
+// undone paste the inserted ones, FTUndoPaste.h); a keystroke costs a copy of one
+// position, its text is written as XML once, when its span is completed.
 //
 // Undo and redo hold off the control's updates while the step runs, then have the
 // document recomposed and the control drawn once.
@@ -98,7 +98,8 @@ public:
     bool saveTypingOverRemoving(const QString& text, const std::shared_ptr<FTInsertionOffset>& start,
                                 const std::shared_ptr<FTInsertionOffset>& end);
     // The paragraphs the steps of both stacks keep (FTUndoTyping::replacedParagraphs, those
-    // of a step undone counted as they will be kept again).
+    // of a step undone counted as they will be kept again; FTUndoPaste::insertedParagraphs,
+    // held while a paste is undone, its undo deciding again each time).
     FTInt keptParagraphCount() const;
     // Closes the current typing step and puts an empty one at offset (none: the start).
     void startNewInsertion(const std::shared_ptr<FTInsertionOffset>& offset);

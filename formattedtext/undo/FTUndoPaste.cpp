@@ -44,13 +44,40 @@ bool FTUndoPaste::positionsExist(bool undoing) const {
     const FTDocument& d = document();
     if (!exists(d, startPosition)) return false;
     if (undoing) return !endPosition || exists(d, newOffset);
+    if (lost) return false;
     return selectedContent.isEmpty() || exists(d, endPosition);
+}
+
+void FTUndoPaste::removeInserted(FTDocument& d) {
+    const FTInt inner = newOffset->paragraph - startPosition->paragraph - 1;
+    insertedParagraphs.clear();
+    lost = false;
+    if (!parent || !FTKeptRange::canKeepParagraphsBetween(d, startPosition, newOffset) ||
+        parent->keptParagraphCount() + inner > FTUndoManager::kKeptParagraphBudget) {
+        // Kept as text: the whole content again where newContent held only its ends.
+        if (keepsParagraphs) newContent = FTKeptRange::of(d, startPosition, newOffset);
+        keepsParagraphs = false;
+        removeRange(d, startPosition, newOffset);
+        return;
+    }
+    newContent = FTKeptRange::endsOf(d, startPosition, newOffset);
+    keepsParagraphs = true;
+    struct Release {
+        FTDocument& d;
+        ~Release() { d.setParagraphKeeper(nullptr); }
+    } release{d};
+    d.setParagraphKeeper(&insertedParagraphs);
+    removeRange(d, startPosition, newOffset);
+    if (insertedParagraphs.size() == size_t(inner)) return;
+    // A removal that did not hand over every inner paragraph: redo could not rebuild it.
+    lost = true;
+    insertedParagraphs.clear();
 }
 
 void FTUndoPaste::undo() {
     FTDocument& d = document();
     if (startPosition && endPosition) {
-        removeRange(d, startPosition, newOffset);
+        removeInserted(d);
         if (const auto p = d.getInsertionPoint()->getCurrentParagraph()) {
             p->setParagraphAttributes(firstPa);
             p->removeEmptyStyleRuns();
@@ -71,6 +98,8 @@ void FTUndoPaste::redo() {
     if (!selectedContent.isEmpty() && endPosition) removeRange(d, startPosition, endPosition);
     d.setInsertionPoint(startPosition->clone(), false);
     newContent.insert(d, true, false);
+    // The ends are in, as two paragraphs: the kept ones go back between them.
+    if (keepsParagraphs) d.restoreParagraphs(startPosition->paragraph + 1, insertedParagraphs);
     // The caret after the inserted content, nothing selected: as the insertion itself left
     // it. A selection here would be replaced by the next keystroke.
     d.setInsertionPoint(newOffset->clone(), true);

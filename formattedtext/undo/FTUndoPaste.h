@@ -8,6 +8,12 @@
 // and the attributes start's paragraph had (firstPa). Undo removes the inserted
 // content and puts the replaced back, selected; redo does the reverse and leaves the caret
 // after what it inserted, nothing selected, as the insertion did.
+// In a plain-text owner, undoing content over three paragraphs or more moves its inner
+// paragraphs into the step (insertedParagraphs) instead of freeing them, and newContent
+// becomes the text of its two ends (FTKeptRange::endsOf); redo puts the ends in and the
+// paragraphs back between them, neither parsed nor coloured again. Only while the
+// history's budget of kept paragraphs allows (FTUndoManager::kKeptParagraphBudget,
+// decided at each undo); otherwise the step keeps the inserted content as text.
 //
 // FTUndoDrop ("Drop"): dropped content at startPosition..endPosition (content its XML); the
 // selection at the drop is only kept (selectStart, selectEnd). Undo removes the range, redo
@@ -21,6 +27,9 @@
 #include "formattedtext/FTUtilities.h"
 #include "formattedtext/undo/FTKeptRange.h"
 #include "formattedtext/undo/FTUndoBase.h"
+
+#include <memory>
+#include <vector>
 
 class FTUndoPaste : public FTUndoBase {
 public:
@@ -36,6 +45,15 @@ public:
     FTKeptRange newContent;
     std::shared_ptr<FTInsertionOffset> newOffset;
     FTKeptRange selectedContent;
+    // See the header comment: set while newContent holds only the ends; the paragraphs
+    // are held from an undo to the next redo.
+    bool keepsParagraphs = false;
+    std::vector<std::shared_ptr<FTParagraph>> insertedParagraphs;
+
+private:
+    // Removes the inserted content for undo, its inner paragraphs kept where allowed.
+    void removeInserted(FTDocument& document);
+    bool lost = false;
 };
 
 class FTUndoDrop : public FTUndoBase {

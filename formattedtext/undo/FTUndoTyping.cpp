@@ -6,6 +6,7 @@
 #include "formattedtext/FTUtilities.h"
 #include "formattedtext/undo/FTKeptRange.h"
 #include "formattedtext/undo/FTUndoManager.h"
+#include "formattedtext/undo/FTUndoPaste.h"
 #include "platform/Text.h"
 
 namespace {
@@ -227,6 +228,8 @@ FTInt FTUndoManager::keptParagraphCount() const {
         for (const auto& item : *stack)
             if (const auto* typing = dynamic_cast<const FTUndoTyping*>(item.get()); typing && typing->keepsParagraphs)
                 count += std::max<FTInt>(typing->replacedEnd->paragraph - typing->replacedStart->paragraph - 1, 0);
+            else if (const auto* paste = dynamic_cast<const FTUndoPaste*>(item.get()))
+                count += FTInt(paste->insertedParagraphs.size());
     return count;
 }
 

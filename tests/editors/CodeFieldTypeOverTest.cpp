@@ -9,6 +9,7 @@
 #include "editors/SQLiteEditField.h"
 #include "editors/SQLiteReservedKeywords.h"
 #include "formattedtext/undo/FTUndoManager.h"
+#include "formattedtext/undo/FTUndoPaste.h"
 #include "formattedtext/undo/FTUndoTyping.h"
 
 #include <QApplication>
@@ -263,6 +264,182 @@ TEST(CodeFieldTypeOverLua, KeptLinesComeBackIndentedAndColoured) {
     }
     field.editUndoAction();
     EXPECT_EQ(look(), before);
+}
+
+// ---- pastes ------------------------------------------------------------------------------------
+// Undoing a paste over many lines keeps the pasted lines between its ends themselves, and
+// redo puts them back: each time the field shows exactly what it showed before the paste,
+// or after it.
+
+const QString kPasteOverLines = QStringLiteral(
+    "select 1; -- one\n/* a comment\n  \u0645\u0631\u062D\u0628\u0627 */ 'x''\u4E2D'\n\n\t\U0001F600 'a");
+QString pastedWithNul() { return QStringLiteral("x'00'\nselect '") + QChar(0) + QStringLiteral("';\n\n\tdrop table t;\n"); }
+
+// The paste step, under the empty typing step that follows it.
+std::shared_ptr<FTUndoPaste> lastPaste(FormattedText& field) {
+    for (FTInt depth : {0, 1})
+        if (auto step = std::dynamic_pointer_cast<FTUndoPaste>(field.getUndoManager()->peek(depth))) return step;
+    return nullptr;
+}
+
+struct PasteCase {
+    const char* name;
+    FTInt startPar, startOff;  // -1: the last line, -1: its end
+    FTInt endPar, endOff;      // the selection's end; startPar -2: nothing selected
+    int text;                  // 0: kPasteOverLines, 1: with a NUL, 2: the whole varied script, 3: two lines
+    bool keepsLines;
+};
+
+QString pasteText(int which) {
+    switch (which) {
+    case 0: return kPasteOverLines;
+    case 1: return pastedWithNul();
+    case 2: return variedScript();
+    default: return QStringLiteral("a\n/* b");
+    }
+}
+
+class CodeFieldPasteUndo : public ::testing::TestWithParam<PasteCase> {
+protected:
+    static void SetUpTestSuite() { SQLiteReservedKeywords::Init(); }
+    void SetUp() override {
+        openField(field);
+        field.setText(variedScript());
+    }
+    void placeCase(const PasteCase& c) {
+        FTDocument& d = *field.getDoc();
+        const auto par = [&d](FTInt p) { return p < 0 ? d.getParagraphCount() - 1 : p; };
+        const auto off = [&d](FTInt p, FTInt o) { return o < 0 ? d.getParagraph(p)->getLength() : o; };
+        const FTInt sp = par(c.startPar), so = off(sp, c.startOff);
+        if (c.endPar == -2) {
+            field.selectSegment(sp, so, sp, so);
+            field.getDoc()->deselectAll();
+            field.getDoc()->setInsertionPoint(d.newInsertionOffset(sp, so), false);
+            return;
+        }
+        const FTInt ep = par(c.endPar);
+        field.selectSegment(sp, so, ep, off(ep, c.endOff));
+    }
+    SQLiteEditField field;
+};
+
+TEST_P(CodeFieldPasteUndo, UndoAndRedoGiveBackTextColoursAndSelection) {
+    const PasteCase& c = GetParam();
+    placeCase(c);
+    const Look before = lookOf(field);
+    const auto caretBefore = field.getDoc()->getInsertionOffset();
+    QApplication::clipboard()->setText(pasteText(c.text));
+    field.editPasteAction();
+    const Look pasted = lookOf(field);
+    const auto caretPasted = field.getDoc()->getInsertionOffset();
+    EXPECT_NE(pasted.text, before.text);
+    const auto step = lastPaste(field);
+    ASSERT_TRUE(step);
+    for (int round = 0; round < 3; ++round) {
+        field.editUndoAction();
+        EXPECT_EQ(lookOf(field), before) << "undo, round " << round;
+        EXPECT_EQ(step->keepsParagraphs, c.keepsLines) << round;
+        EXPECT_EQ(field.getUndoManager()->keptParagraphCount(), FTInt(step->insertedParagraphs.size()));
+        if (!before.selected) {
+            const auto caret = field.getDoc()->getInsertionOffset();
+            EXPECT_EQ(std::make_pair(caret->paragraph, caret->offset),
+                      std::make_pair(caretBefore->paragraph, caretBefore->offset)) << round;
+        }
+        field.editRedoAction();
+        EXPECT_EQ(lookOf(field), pasted) << "redo, round " << round;
+        const auto caret = field.getDoc()->getInsertionOffset();
+        EXPECT_EQ(std::make_pair(caret->paragraph, caret->offset),
+                  std::make_pair(caretPasted->paragraph, caretPasted->offset)) << round;
+        EXPECT_EQ(field.getUndoManager()->keptParagraphCount(), 0);
+    }
+    field.editUndoAction();
+    EXPECT_EQ(lookOf(field), before);
+}
+
+constexpr FTInt kNone = -2;
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, CodeFieldPasteUndo,
+    ::testing::Values(PasteCase{"AtTheStart", 0, 0, kNone, 0, 0, true},
+                      PasteCase{"MidLine", 5, 3, kNone, 0, 0, true},
+                      PasteCase{"AtTheEnd", -1, -1, kNone, 0, 0, true},
+                      PasteCase{"InsideTheComment", 3, 2, kNone, 0, 0, true},
+                      PasteCase{"AtAnEmptyLine", 7, 0, kNone, 0, 1, true},
+                      PasteCase{"WithANulAfterSurrogatePairs", 8, 3, kNone, 0, 1, true},
+                      PasteCase{"OverASelection", 2, 3, 8, 10, 0, true},
+                      PasteCase{"OverEverything", 0, 0, -1, -1, 1, true},
+                      PasteCase{"EverythingOverTheComment", 2, 0, 4, 5, 2, true},
+                      PasteCase{"OverPartOfALine", 6, 2, 6, 9, 1, true},
+                      PasteCase{"TwoLinesOnly", 5, 3, kNone, 0, 3, false},
+                      PasteCase{"TwoLinesOverASelection", 2, 3, 8, 10, 3, false}),
+    [](const ::testing::TestParamInfo<PasteCase>& info) { return std::string(info.param.name); });
+
+// Undone pastes keep their lines within the history's bound: past it the step keeps the
+// pasted text, and undo and redo still give back the same states.
+TEST(CodeFieldPasteUndoHistory, UndonePastesPastTheBoundOfKeptLinesKeepText) {
+    SQLiteReservedKeywords::Init();
+    for (const FTInt count : {FTUndoManager::kKeptParagraphBudget / 2 - 100, FTUndoManager::kKeptParagraphBudget / 2 + 100}) {
+        SQLiteEditField field;
+        openField(field);
+        QStringList lines;
+        const QStringList varied = variedScript().split(u'\n');
+        for (FTInt i = 0; i < count; ++i) lines << varied[i % varied.size()];
+        field.setText(lines.join(u'\n'));
+        const QString original = field.text();
+        field.selectAll();
+        field.callKeyDown(X);  // keeps count - 2 lines
+        const QString typed = field.text();
+        QApplication::clipboard()->setText(lines.join(u'\n'));
+        field.editPasteAction();
+        const Look pasted = lookOf(field);
+        const auto step = lastPaste(field);
+        ASSERT_TRUE(step);
+        const bool withinBound = 2 * (count - 2) <= FTUndoManager::kKeptParagraphBudget;
+        for (int round = 0; round < 2; ++round) {
+            field.editUndoAction();
+            EXPECT_EQ(field.text(), typed) << count << ' ' << round;
+            EXPECT_EQ(step->keepsParagraphs, withinBound) << count;
+            EXPECT_EQ(step->insertedParagraphs.size(), withinBound ? size_t(count - 2) : 0u) << count;
+            EXPECT_LE(field.getUndoManager()->keptParagraphCount(), FTUndoManager::kKeptParagraphBudget);
+            field.editRedoAction();
+            EXPECT_EQ(lookOf(field), pasted) << count << ' ' << round;
+        }
+        field.editUndoAction();
+        field.editUndoAction();
+        EXPECT_EQ(field.text(), original) << count;
+    }
+}
+
+// In the Lua field the pasted lines come back indented by their blocks and coloured.
+TEST(CodeFieldPasteUndoLua, KeptLinesComeBackIndentedAndColoured) {
+    LuaScriptField field;
+    openField(field);
+    field.setText(QStringLiteral("local t = {}\nfunction f(n)\n  if n then\n    return 1\n  end\nend\nreturn f"));
+    const auto look = [&field] {
+        field.update(true, true);
+        FTDocument& d = *field.getDoc();
+        std::vector<std::pair<std::vector<RunView>, double>> out;
+        for (FTInt i = 0; i < d.getParagraphCount(); ++i)
+            out.emplace_back(runsOf(d, i), d.getParagraph(i)->getLeftMargin());
+        return std::make_pair(field.text(), out);
+    };
+    field.selectSegment(2, 6, 2, 6);
+    const auto before = look();
+    QApplication::clipboard()->setText(QStringLiteral(
+        "x and y then\n  --[[ a long\n  comment ]] for i = 1, 2 do\n    s = [[\u4E2D\n\u0645\u0631]] .. '\U0001F600'\n  end\n  if n"));
+    field.editPasteAction();
+    const auto pasted = look();
+    const auto step = lastPaste(field);
+    ASSERT_TRUE(step);
+    for (int round = 0; round < 2; ++round) {
+        field.editUndoAction();
+        EXPECT_EQ(look().first, before.first) << round;
+        EXPECT_TRUE(step->keepsParagraphs);
+        field.editRedoAction();
+        EXPECT_EQ(look(), pasted) << round;
+    }
+    field.editUndoAction();
+    EXPECT_EQ(look().first, before.first);
 }
 
 }  // namespace
