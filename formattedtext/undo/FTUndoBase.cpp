@@ -39,6 +39,20 @@ void FTUndoBase::removeRange(FTDocument& d, const std::shared_ptr<FTInsertionOff
     d.setInsertionPoint(first->clone(), false);
 }
 
+bool FTUndoBase::removeKeeping(FTDocument& d, std::vector<std::shared_ptr<FTParagraph>>& kept, size_t expected,
+                               const std::function<void()>& remove) {
+    kept.clear();
+    struct Release {
+        FTDocument& d;
+        ~Release() { d.setParagraphKeeper(nullptr); }
+    } release{d};
+    d.setParagraphKeeper(&kept);
+    remove();
+    if (kept.size() == expected) return true;
+    kept.clear();
+    return false;
+}
+
 void FTUndoBase::selectRange(FTDocument& d, const std::shared_ptr<FTInsertionOffset>& start,
                              const std::shared_ptr<FTInsertionOffset>& end) {
     d.selectSegment(start->clone(), end->clone());

@@ -17,6 +17,7 @@
 #include "formattedtext/FTBase.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -75,6 +76,12 @@ public:
     // Shows start..end as the selection (nothing while the control inhibits selections).
     static void selectRange(FTDocument& document, const std::shared_ptr<FTInsertionOffset>& start,
                             const std::shared_ptr<FTInsertionOffset>& end);
+    // Runs remove with the paragraphs it takes out of the document moved into kept, in
+    // order, instead of freed (FTDocument::setParagraphKeeper). True when exactly expected
+    // of them were handed over; otherwise kept is emptied, as a step could not put back a
+    // range it holds only part of.
+    static bool removeKeeping(FTDocument& document, std::vector<std::shared_ptr<FTParagraph>>& kept,
+                              size_t expected, const std::function<void()>& remove);
     // Puts a removed object back at the caret, as the deletion steps keep them: a paragraph
     // splits the caret's paragraph (the second half takes its attributes and tab stops, the
     // caret its start); any other item goes in as a copy (a picture not in resize mode) and

@@ -62,16 +62,8 @@ void FTUndoPaste::removeInserted(FTDocument& d) {
     }
     newContent = FTKeptRange::endsOf(d, startPosition, newOffset);
     keepsParagraphs = true;
-    struct Release {
-        FTDocument& d;
-        ~Release() { d.setParagraphKeeper(nullptr); }
-    } release{d};
-    d.setParagraphKeeper(&insertedParagraphs);
-    removeRange(d, startPosition, newOffset);
-    if (insertedParagraphs.size() == size_t(inner)) return;
     // A removal that did not hand over every inner paragraph: redo could not rebuild it.
-    lost = true;
-    insertedParagraphs.clear();
+    lost = !removeKeeping(d, insertedParagraphs, size_t(inner), [&] { removeRange(d, startPosition, newOffset); });
 }
 
 void FTUndoPaste::undo() {

@@ -157,19 +157,12 @@ void FTUndoTyping::undo() {
 
 void FTUndoTyping::removeKeepingParagraphs(FTDocument& d, bool selected) {
     const size_t inner = size_t(std::max<FTInt>(replacedEnd->paragraph - replacedStart->paragraph - 1, 0));
-    replacedParagraphs.clear();
     if (const auto last = d.getParagraph(replacedEnd->paragraph))
         lastParagraphLook = FTParagraph::create(d.getControl(), -1, *last, false);
-    struct Release {
-        FTDocument& d;
-        ~Release() { d.setParagraphKeeper(nullptr); }
-    } release{d};
-    d.setParagraphKeeper(&replacedParagraphs);
-    if (selected) d.deleteSelected();
-    else removeRange(d, replacedStart, replacedEnd);
-    if (replacedParagraphs.size() == inner) return;
-    lost = true;
-    replacedParagraphs.clear();
+    lost = !removeKeeping(d, replacedParagraphs, inner, [&] {
+        if (selected) d.deleteSelected();
+        else removeRange(d, replacedStart, replacedEnd);
+    });
 }
 
 void FTUndoTyping::redo() {

@@ -65,6 +65,15 @@ Look lookOf(SQLiteEditField& field) {
     return look;
 }
 
+// The Lua field's text, and each line's colours with its indent (a paragraph attribute).
+std::pair<QString, std::vector<std::pair<std::vector<RunView>, double>>> indentedLookOf(LuaScriptField& field) {
+    field.update(true, true);
+    FTDocument& d = *field.getDoc();
+    std::vector<std::pair<std::vector<RunView>, double>> lines;
+    for (FTInt i = 0; i < d.getParagraphCount(); ++i) lines.emplace_back(runsOf(d, i), d.getParagraph(i)->getLeftMargin());
+    return {field.text(), lines};
+}
+
 void PrintTo(const Look& look, std::ostream* os) {
     *os << look.text.toStdString() << " sel " << look.selected << ' ' << look.selStartPar << ':' << look.selStartOff
         << '-' << look.selEndPar << ':' << look.selEndOff;
@@ -240,14 +249,7 @@ TEST(CodeFieldTypeOverLua, KeptLinesComeBackIndentedAndColoured) {
     openField(field);
     field.setText(QStringLiteral("local t = {}\nfunction f(n)\n  --[[ a long\n  comment ]] if n > 0 then\n"
                                  "    return [[\u4E2D\n\u0645\u0631]] .. '\U0001F600'\n\n  end\nend\nreturn f"));
-    const auto look = [&field] {
-        field.update(true, true);
-        FTDocument& d = *field.getDoc();
-        std::vector<std::pair<std::vector<RunView>, double>> out;
-        for (FTInt i = 0; i < d.getParagraphCount(); ++i)
-            out.emplace_back(runsOf(d, i), d.getParagraph(i)->getLeftMargin());
-        return std::make_pair(field.text(), out);
-    };
+    const auto look = [&field] { return indentedLookOf(field); };
     field.selectSegment(1, 4, 7, 2);
     const auto before = look();
     field.callKeyDown(X);
@@ -415,14 +417,7 @@ TEST(CodeFieldPasteUndoLua, KeptLinesComeBackIndentedAndColoured) {
     LuaScriptField field;
     openField(field);
     field.setText(QStringLiteral("local t = {}\nfunction f(n)\n  if n then\n    return 1\n  end\nend\nreturn f"));
-    const auto look = [&field] {
-        field.update(true, true);
-        FTDocument& d = *field.getDoc();
-        std::vector<std::pair<std::vector<RunView>, double>> out;
-        for (FTInt i = 0; i < d.getParagraphCount(); ++i)
-            out.emplace_back(runsOf(d, i), d.getParagraph(i)->getLeftMargin());
-        return std::make_pair(field.text(), out);
-    };
+    const auto look = [&field] { return indentedLookOf(field); };
     field.selectSegment(2, 6, 2, 6);
     const auto before = look();
     QApplication::clipboard()->setText(QStringLiteral(
