@@ -125,7 +125,7 @@ FTStyleRun::FTStyleRun(FTOwner* control, const FTXmlAttributes& a, bool newId) :
     italic = stringToBoolean(a.value(QStringLiteral("i")));
     setFontSize(FTXml::readInteger(a.value(QStringLiteral("s"))));
     originalFontSize = FTXml::readReal(a.value(QStringLiteral("os")));
-    characterStyle = FTXml::readInteger(a.value(QStringLiteral("cs")));
+    setCharacterStyle(FTXml::readInteger(a.value(QStringLiteral("cs"))));
     // The link once more, now with the control's link colours for the missing ones.
     const FTOwner& c = this->control();
     editExtras().HyperLink = a.value(QStringLiteral("cushl"));
@@ -149,7 +149,7 @@ FTStyleRun::FTStyleRun(FTOwner* control, const FTXmlAttributes& a, bool newId) :
 void FTStyleRun::getXML(QDomDocument& document, QDomElement& parent) {
     QDomElement e = document.createElement(QStringLiteral("FTStyleRun"));
     getBaseXML(document, e);
-    if (characterStyle != 0) FTXml::setInteger(e, QStringLiteral("cs"), characterStyle);
+    if (getCharacterStyle() != 0) FTXml::setInteger(e, QStringLiteral("cs"), getCharacterStyle());
     if (bold) setTrue(e, QStringLiteral("b"));
     if (italic) setTrue(e, QStringLiteral("i"));
     if (scriptLevel > 0) setTrue(e, QStringLiteral("sps"));

@@ -294,7 +294,7 @@ void FTObject::copyStyleData(const RTFStyleAttributes& attributes) {
 
 void FTStyleRun::copyStyleData(const RTFStyleAttributes& attributes) {
     bold = attributes.bold;
-    characterStyle = attributes.characterStyle;
+    setCharacterStyle(attributes.characterStyle);
     setFont(attributes.font.font);
     italic = attributes.italic;
     setFontSize(attributes.fontSize);

@@ -48,9 +48,9 @@ void FTStyleRun::getRTF(RTFWriter& writer) {
     // empty paragraph's look goes with the paragraph (FTParagraph::getRTF).
     if (text.isEmpty()) return;
     writer.startGroup();
-    if (characterStyle != 0) {
+    if (getCharacterStyle() != 0) {
         if (const auto d = getDocument())
-            if (const auto style = d->getCharacterStyle(characterStyle))
+            if (const auto style = d->getCharacterStyle(getCharacterStyle()))
                 writer.setCharacterStyle(style->getStyleName());
     }
     writer.setFont(font());

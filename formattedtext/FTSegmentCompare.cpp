@@ -35,7 +35,7 @@ bool sameItemLook(const FTObject& a, const FTObject& b) {
 
 bool sameRunLook(const FTStyleRun& a, const FTStyleRun& b) {
     return a.bold == b.bold && a.italic == b.italic && a.scriptLevel == b.scriptLevel &&
-           a.font() == b.font() && a.fontSize() == b.fontSize() && a.characterStyle == b.characterStyle;
+           a.font() == b.font() && a.fontSize() == b.fontSize() && a.getCharacterStyle() == b.getCharacterStyle();
 }
 
 // One entry per character: the item holding it and the character itself (0 for an item

@@ -138,10 +138,18 @@ std::shared_ptr<FTObject> FTStyleRun::clone() {
     c->originalFontSize = originalFontSize;
     c->scriptLevel = scriptLevel;
     c->misspelled = misspelled;
-    c->characterStyle = characterStyle;
+    c->setCharacterStyle(getCharacterStyle());
     c->setFont(font());
     c->setFontSize(fontSize());
     c->setText(text, length);
+    // The ascent and height hold for the copy, which has the run's font; widths are
+    // measured again.
+    c->unitScale = unitScale;
+    if (unitAscent != kNoUnitMetric || unitHeight != kNoUnitMetric) {
+        c->unitAscent = unitAscent;
+        c->unitHeight = unitHeight;
+        c->maybeMeasured = true;
+    }
     if (const Measures* mine = measured()) {
         Measures& m = c->measures();
         m.textCacheScale = mine->textCacheScale;
@@ -156,6 +164,9 @@ void FTStyleRun::reset() {
     if (length == 0) misspelled = false;
     if (!maybeMeasured) return;
     maybeMeasured = false;
+    unitWidth = kNoUnitWidth;
+    unitAscent = kNoUnitMetric;
+    unitHeight = kNoUnitMetric;
     if (side && side->measures.made) {
         Measures& m = side->measures;
         m.textHeight = -1.0;
@@ -185,6 +196,13 @@ FTStyleRun::Measures& FTStyleRun::measures() {
     Measures& m = sideData().measures;
     m.made = true;
     return m;
+}
+
+void FTStyleRun::setCharacterStyle(FTInt styleId) {
+    // Narrow as every stored number of the run is (FTObject.h).
+    const auto narrowed = std::int32_t(styleId);
+    if (narrowed == 0 && !(side && side->rare)) return;
+    rareData().characterStyle = narrowed;
 }
 
 FTStyleRun::Scratch& FTStyleRun::scratchData() const {

@@ -125,7 +125,10 @@ public:
     // precedingText stands before the run, so a run continuing a word gets no capital.
     void changeToTitleCase(const QString& precedingText);
     void changeMisspelledWord(bool on) { misspelled = on; }
-    FTInt getCharacterStyle() const { return characterStyle; }
+    // The named character style's number (0: none). Few runs have one, so it is kept on
+    // the side: a run without one carries nothing for it.
+    FTInt getCharacterStyle() const { return side && side->rare ? side->rare->characterStyle : 0; }
+    void setCharacterStyle(FTInt styleId);
     bool isHyperlink() const { return !extras().HyperLink.isEmpty(); }
     bool isSaved() const { return saveRun; }
     void setSaveState(bool on) { saveRun = on; }
@@ -173,8 +176,8 @@ public:
 
     // ---- fields -------------------------------------------------------------------------------
     // Narrow like the item's positions (FTObject.h). The flags and the script level share
-    // one byte, which with the size fills the space the item's own fields leave at their
-    // end (sizes 1 to 1000 and script levels -1 to 1 fit).
+    // one byte, which with the size and the measures at scale 1 fills the space the item's
+    // own fields leave at their end (sizes 1 to 1000 and script levels -1 to 1 fit).
     std::int8_t scriptLevel : 2 = 0;  // 1 superscript, -1 subscript
     bool bold : 1 = false;
     bool italic : 1 = false;
@@ -183,8 +186,20 @@ public:
     // Measures or spans may be held since the last reset: a paragraph resets every run on
     // each change, and runs never measured since are passed without reaching their side.
     mutable bool maybeMeasured : 1 = false;
+    // The scale the ascent and height were last asked at is 1; at any other scale the side
+    // holds it (Measures::textCacheScale), and before the first request it reads as 0.
+    mutable bool unitScale : 1 = false;
     mutable std::int16_t mfontSize = 0;
-    std::int32_t characterStyle = 0;
+    // The measures at scale 1, the scale of layout and of an unzoomed screen: the whole
+    // run's width, its ascent and its height, whole pixels there. Every laid-out run needs
+    // them, so they sit in the run itself, in the 4 bytes its other fields leave; all ones
+    // is "not measured". A measure too large for its field, and every measure at another
+    // scale, is kept on the side (Measures) as before. reset() drops both.
+    static constexpr std::uint32_t kNoUnitWidth = 0xFFFF;
+    static constexpr std::uint32_t kNoUnitMetric = 0xFF;
+    mutable std::uint32_t unitWidth : 16 = kNoUnitWidth;
+    mutable std::uint32_t unitAscent : 8 = kNoUnitMetric;
+    mutable std::uint32_t unitHeight : 8 = kNoUnitMetric;
     std::int32_t length = 0;
     mutable FTFontName mfont;
     // A script level as a run keeps it: raised (1), lowered (-1) or neither.
@@ -203,8 +218,6 @@ public:
         double scale;
         bool operator==(const WidthKey& o) const { return range == o.range && scale == o.scale; }
     };
-    // The measuring caches, which only a run laid out needs: made on the first measure,
-    // so a run loaded and not yet shown carries a pointer instead.
     // The widths a run has measured, by range and scale. A run measures a handful of ranges
     // (at most kWidthCacheLimit + 1 are kept), so a short list searched in order serves,
     // at a fraction of a hash table's memory: a long text holds a measured run per token.
@@ -242,8 +255,10 @@ public:
         // Made on the first width of a part of the run: most runs are only measured whole.
         std::unique_ptr<std::vector<Entry>> entries;
     };
-    // Every laid-out run holds one, so it is kept small: the ascent is a whole number of
-    // pixels (as the font metrics give it) and the range widths sit behind a pointer.
+    // The measures the run keeps on its side: those at a scale other than 1 (a zoomed or
+    // printed page), those too large for the fields in the run, and the widths of parts
+    // of the run. Made on the first of them, so that a run measured only whole at scale 1
+    // (most runs of a long text) carries none.
     struct Measures {
         double textCacheScale = 0.0;
         double textHeight = -1.0;
@@ -254,10 +269,12 @@ public:
         bool wholeWidthKnown = false;
         bool made = false;  // measures() was called since the side was made
     };
-    // The run's caches, made when it has none.
+    // The run's side caches, made when it has none.
     Measures& measures();
-    // The run's caches, or null while it was never measured.
+    // The run's side caches, or null while it has none.
     const Measures* measured() const { return side && side->measures.made ? &side->measures : nullptr; }
+    // Whether the run holds any measure, in itself or on its side, since its last reset.
+    bool hasMeasures() const;
     static constexpr int kWidthCacheLimit = 20;  // stored while the cache holds 20 or fewer
     static constexpr FTInt kSpanBlock = 256;
     static constexpr int kIndexStep = 256;
@@ -280,6 +297,8 @@ protected:
                                double scale) override;
 
 private:
+    // The scale the ascent and height were last asked at (0 before the first request).
+    double cacheScale() const;
     double measureWidth(FTInt first, FTInt last, double scale) const;
     // The QChar index of run index `index` (1-based; length + 1 is the text's end).
     int utf16Index(FTInt index) const;
@@ -308,13 +327,14 @@ private:
     Scratch& scratchData() const;
     // The scratch data without making it (null while there is none).
     Scratch* scratch() const { return side && side->rare ? side->rare->scratch.get() : nullptr; }
-    // Everything a run only has once it was measured, typed into or given a named style,
-    // behind one pointer: a run loaded and not yet shown carries 8 bytes for all of it.
-    // A laid-out run holds the measures; what few runs need (the scratch data, a saved
-    // named style) sits one pointer further, so the side of a measured run fits 56 bytes.
+    // Everything only some runs have, behind one pointer: the side measures (a run measured
+    // in parts or at another scale), and one pointer further what fewer runs need (the
+    // scratch data, a named style, the attributes saved when it was applied). A run
+    // measured only whole at scale 1 carries 8 bytes for all of it.
     struct Rare {
         std::unique_ptr<Scratch> scratch;
         std::unique_ptr<FTCharacterStyle> defaultStyle;
+        std::int32_t characterStyle = 0;
     };
     struct Side {
         Measures measures;

@@ -4,9 +4,10 @@
 // Ascent and height measure the font at its unscaled size and scale the metrics; widths
 // measure with a font of the scaled size (rounded), so text drawn at a zoom measures as
 // it is drawn. Ascent and height are cached for one scale (checkScale empties every
-// cache when another is asked); the whole run's width is kept for its last scale, other
-// widths per (range, scale), at most 21. Short texts' advances are also shared between
-// runs (FTUtilities::fontStringWidth).
+// cache when another is asked); the whole run's width is kept at scale 1 and at its
+// last other scale, other widths per (range, scale), at most 21. The measures at scale 1
+// sit in the run itself, the others on its side (FTStyleRun.h). Short texts' advances
+// are also shared between runs (FTUtilities::fontStringWidth).
 //
 // Long runs: line fitting needs, on every line, the width from the line's start to the
 // run's end. Measured directly that is the whole rest of the run per line, quadratic in
@@ -40,18 +41,26 @@ size_t qHash(const FTStyleRun::WidthKey& key, size_t seed) {
 
 double FTStyleRun::Event_Ascent(double scale) {
     checkScale(scale);
-    Measures& m = measures();
-    if (m.textAscent > -1) return double(m.textAscent);
-    m.textAscent = std::int32_t(FTUtilities::getStringAscent(*this, scale));
-    return double(m.textAscent);
+    if (unitScale && unitAscent != kNoUnitMetric) return double(unitAscent);
+    if (const Measures* m = measured(); m && m->textAscent > -1) return double(m->textAscent);
+    const auto ascent = std::int32_t(FTUtilities::getStringAscent(*this, scale));
+    if (unitScale && ascent >= 0 && std::uint32_t(ascent) < kNoUnitMetric) unitAscent = std::uint32_t(ascent);
+    else measures().textAscent = ascent;
+    maybeMeasured = true;
+    return double(ascent);
 }
 
 double FTStyleRun::Event_Height(double scale) {
     checkScale(scale);
-    Measures& m = measures();
-    if (m.textHeight > -1) return m.textHeight;
-    m.textHeight = FTUtilities::getStringHeight(*this, scale);
-    return m.textHeight;
+    if (unitScale && unitHeight != kNoUnitMetric) return double(unitHeight);
+    if (const Measures* m = measured(); m && m->textHeight > -1) return m->textHeight;
+    const double height = FTUtilities::getStringHeight(*this, scale);
+    // At scale 1 the height is the font's, a whole number of pixels.
+    if (unitScale && height >= 0.0 && height < double(kNoUnitMetric) && height == std::floor(height))
+        unitHeight = std::uint32_t(height);
+    else measures().textHeight = height;
+    maybeMeasured = true;
+    return height;
 }
 
 double FTStyleRun::Event_Width(double scale, double) { return lookupWidth(1, length, scale); }
@@ -60,11 +69,23 @@ double FTStyleRun::Event_PartialWidth(FTInt first, FTInt last, double scale, dou
     return lookupWidth(first, last, scale);
 }
 
+bool FTStyleRun::hasMeasures() const {
+    if (unitWidth != kNoUnitWidth || unitAscent != kNoUnitMetric || unitHeight != kNoUnitMetric) return true;
+    const Measures* m = measured();
+    return m && (m->textAscent > -1 || m->textHeight > -1 || m->wholeWidthKnown || !m->widthCache.isEmpty());
+}
+
+double FTStyleRun::cacheScale() const {
+    if (unitScale) return 1.0;
+    const Measures* m = measured();
+    return m ? m->textCacheScale : 0.0;
+}
+
 void FTStyleRun::checkScale(double scale) {
-    if (scale != measures().textCacheScale) {
-        reset();
-        measures().textCacheScale = scale;
-    }
+    if (scale == cacheScale()) return;
+    reset();
+    unitScale = scale == 1.0;
+    if (!unitScale) measures().textCacheScale = scale;
 }
 
 double FTStyleRun::measureWidth(FTInt first, FTInt last, double scale) const {
@@ -72,14 +93,23 @@ double FTStyleRun::measureWidth(FTInt first, FTInt last, double scale) const {
 }
 
 double FTStyleRun::lookupWidth(FTInt first, FTInt last, double scale) {
-    Measures& m = measures();
     if (first <= 1 && last >= length) {
-        if (m.wholeWidthKnown && m.wholeWidthScale == scale) return m.wholeWidth;
-        m.wholeWidth = measureWidth(1, length, scale);
-        m.wholeWidthScale = scale;
-        m.wholeWidthKnown = true;
-        return m.wholeWidth;
+        if (scale == 1.0 && unitWidth != kNoUnitWidth) return double(unitWidth);
+        if (const Measures* m = measured(); m && m->wholeWidthKnown && m->wholeWidthScale == scale) return m->wholeWidth;
+        const double w = measureWidth(1, length, scale);
+        maybeMeasured = true;
+        // Widths are whole pixels (rounded down); a run wider than the field keeps its width on the side.
+        if (scale == 1.0 && w >= 0.0 && w < double(kNoUnitWidth) && w == std::floor(w)) {
+            unitWidth = std::uint32_t(w);
+        } else {
+            Measures& m = measures();
+            m.wholeWidth = w;
+            m.wholeWidthScale = scale;
+            m.wholeWidthKnown = true;
+        }
+        return w;
     }
+    Measures& m = measures();
     // The scale is part of the key: a width measured at one zoom is never answered at another.
     const WidthKey key{(quint64(first) << 32) + quint64(last), scale};
     const auto it = m.widthCache.constFind(key);
@@ -223,11 +253,11 @@ void FTStyleRun::changeCharacterStyle(FTInt styleId) {
     if (styleId != 0) {
         saveDefaultCharacterStyle();
         const auto style = requireDoc()->getCharacterStyle(styleId);
-        characterStyle = styleId;
+        setCharacterStyle(styleId);
         updateWithStyle(style.get());
     } else {
         const auto snapshot = side && side->rare ? std::move(side->rare->defaultStyle) : nullptr;
-        characterStyle = 0;
+        setCharacterStyle(0);
         updateWithStyle(snapshot.get());
     }
 }

@@ -340,12 +340,12 @@ TEST_F(RtfInput, ReadRunsCarryNoMeasuresUntilLaidOut) {
                 if (auto* run = asRun(item)) all.push_back(run);
         return all;
     };
-    for (const auto* run : runs()) EXPECT_EQ(run->measured(), nullptr) << run->text.toStdString();
+    for (const auto* run : runs()) EXPECT_FALSE(run->hasMeasures()) << run->text.toStdString();
     doc->compose();
     for (FTInt i = 0; i < doc->getParagraphCount(); ++i) EXPECT_GT(doc->getParagraph(i)->getHeight(true), 0.0);
     for (const auto* run : runs())
         if (run->getLength() > 0) {
-            EXPECT_NE(run->measured(), nullptr) << run->text.toStdString();
+            EXPECT_TRUE(run->hasMeasures()) << run->text.toStdString();
         }
 }
 

@@ -104,7 +104,7 @@ TEST_F(RtfOutput, RunAttributesAsTheWriterIsToldThem) {
     EXPECT_TRUE(body(doc->getRTF()).contains("\\cf"));
 
     // A named style number that no style has: no style, the run's own look still written.
-    run->characterStyle = 4242;
+    run->setCharacterStyle(4242);
     run->bold = true;
     const QByteArray b = body(doc->getRTF());
     EXPECT_FALSE(b.contains("\\cs"));

@@ -19,13 +19,14 @@ TEST_F(FTFixture, AscentAndHeightAreCachedPerScale) {
     const double a1 = r->getAscent(1.0);
     EXPECT_EQ(a1, FTUtilities::fontAscent(QStringLiteral("Arial"), 12, false, false));
     EXPECT_EQ(r->getHeight(1.0), FTUtilities::fontTextHeight(QStringLiteral("Arial"), 12, false, false));
-    r->measures().textAscent = 99;  // a second request at the same scale answers the cache
+    r->unitAscent = 99;  // a second request at the same scale answers the cache
     EXPECT_EQ(r->getAscent(1.0), 99);
     r->getWidth(1.0, 0.0);
     r->getWidth(1, 3, 1.0, 0.0);
-    ASSERT_TRUE(r->measures().wholeWidthKnown);
+    ASSERT_NE(r->unitWidth, FTStyleRun::kNoUnitWidth);
     ASSERT_FALSE(r->measures().widthCache.isEmpty());
     EXPECT_EQ(r->getAscent(2.0), std::trunc(a1 * 2.0));  // scaled metrics of the unscaled font
+    EXPECT_EQ(r->unitWidth, FTStyleRun::kNoUnitWidth);
     EXPECT_FALSE(r->measures().wholeWidthKnown);
     EXPECT_TRUE(r->measures().widthCache.isEmpty());
     EXPECT_EQ(r->getDescent(2.0), r->getHeight(2.0) - r->getAscent(2.0));

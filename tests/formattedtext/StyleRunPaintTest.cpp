@@ -139,7 +139,7 @@ TEST_F(FTFixture, WhatMakesTwoRunsDiffer) {
         bool same;
     };
     const std::vector<Case> cases = {
-        {"characterStyle only", [](FTStyleRun& r) { r.characterStyle = 42; }, true},
+        {"characterStyle only", [](FTStyleRun& r) { r.setCharacterStyle(42); }, true},
         {"mark colour while unmarked", [](FTStyleRun& r) { r.markColor = Color(1, 2, 3); }, true},
         {"mark colour while marked", [](FTStyleRun& r) { r.marked = true; r.markColor = Color(1, 2, 3); }, false},
         {"shadow angle, shadow off", [](FTStyleRun& r) { r.editExtras().shadowAngle = 45; }, false},

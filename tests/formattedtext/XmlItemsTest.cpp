@@ -50,7 +50,7 @@ TEST_P(XmlItems, EveryAttributeOfARunComesBack) {
     r->setFontSize(7);
     r->originalFontSize = 10.5;
     r->scriptLevel = -1;
-    r->characterStyle = 33;
+    r->setCharacterStyle(33);
     r->changeBackgroundColor(Color(1, 2, 3));
     r->changeMark(Color(4, 5, 6));
     r->textColor = Color(7, 8, 9);
@@ -69,7 +69,7 @@ TEST_P(XmlItems, EveryAttributeOfARunComesBack) {
     EXPECT_EQ(c->fontSize(), 7);
     EXPECT_EQ(c->originalFontSize, 10.5);
     EXPECT_EQ(c->scriptLevel, -1);
-    EXPECT_EQ(c->characterStyle, 33);
+    EXPECT_EQ(c->getCharacterStyle(), 33);
     EXPECT_TRUE(c->useBackgroundColor());
     EXPECT_EQ(c->backgroundColor, Color(1, 2, 3));
     EXPECT_TRUE(c->marked);
