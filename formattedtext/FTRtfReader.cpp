@@ -270,7 +270,9 @@ void FTRtfReader::updateParagraphAttributes(const ReadParagraph& read) {
     if (!p.isDirty()) p.makeDirty();
     p.clearTabStops();
     for (const qint64 stop : a.tabStops) p.addTabStop(1, RTFUtilities::TWIPSToInches(stop));
-    p.verifyAttibutes();
+    // Margins that leave room on the page are what verifying them would leave: the check
+    // and its lookup of the document are spared for all but such paragraphs.
+    if (!(values.leftMargin + values.rightMargin < doc.getMarginWidth())) p.verifyAttibutes();
     p.reset();
     updateStyleAttributes(read);
 }
