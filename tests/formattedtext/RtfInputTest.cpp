@@ -249,6 +249,34 @@ TEST_F(RtfInput, ParagraphAttributesConvertFromTwipsOnce) {
     }
 }
 
+// Margins that leave no room on the page (6.5 inches between the page margins) are cut back
+// as the paragraph's own margin check does for typed values: the side the alignment does
+// not use goes first, then both.
+TEST_F(RtfInput, ReadMarginsWiderThanThePageAreCutBack) {
+    struct Case {
+        QByteArray words;
+        double left, right;
+    };
+    const Case cases[] = {
+        {"\\li1440\\ri720", 1.0, 0.5},               // room left: kept
+        {"\\li7200\\ri4320", 5.0, 0},                // left aligned: the right margin goes
+        {"\\qr\\li7200\\ri4320", 0, 3.0},            // right aligned: the left one
+        {"\\qc\\li2880\\ri7200", 0, 0},              // centred: both
+        {"\\li10080", 0, 0},                         // wider than the page alone: both
+        {"\\li4680\\ri4680", 3.25, 0},               // exactly the room between the margins
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words.toStdString());
+        // Every paragraph of a longer text is checked, not only the first.
+        load("{\\rtf1\\pard first\\par\\pard" + c.words + " text\\par}");
+        ASSERT_DOUBLE_EQ(doc->getMarginWidth(), 6.5);
+        const auto p = doc->getParagraph(1);
+        EXPECT_EQ(p->getText(false), QStringLiteral("text"));
+        EXPECT_DOUBLE_EQ(p->getLeftMargin(), c.left);
+        EXPECT_DOUBLE_EQ(p->getRightMargin(), c.right);
+    }
+}
+
 TEST_F(RtfInput, EachParagraphTakesItsOwnItemsAndTheAttributesInForceAtItsEnd) {
     // Attributes that change, stay for several paragraphs and come back; runs and tabs that
     // differ in number from one paragraph to the next.
