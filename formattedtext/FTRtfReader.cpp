@@ -112,7 +112,7 @@ void FTRtfReader::NonbreakingHyphen() { addString(QString(QChar(0x2011))); }
 
 void FTRtfReader::addString(const QString& text) {
     const bool plain = isPlainRunText(text);
-    auto run = std::make_shared<FTStyleRun>(control, plain ? text : rtfRunText(text), true, -1);
+    auto run = std::make_shared<FTStyleRun>(control, plain ? sharedShortText(text) : rtfRunText(text), true, -1);
     run->copyStyleData(getCurrentStyle());
     // Text without a tab is the run itself: no copy to make and drop.
     if (plain || !run->text.contains(QLatin1Char('\t'))) {
@@ -126,6 +126,16 @@ void FTRtfReader::addString(const QString& text) {
         items.push_back(std::move(part));
         ++pendingItems;
     }
+}
+
+QString FTRtfReader::sharedShortText(const QString& text) {
+    if (text.isEmpty() || text.size() > kShortTextLength) return text;
+    if (!shortTexts) shortTexts = std::make_unique<QString[]>(kShortTextSlots);
+    // One string per slot, the slot chosen by the text's hash: a text read again finds its
+    // string there; another text of the same slot takes the slot over.
+    QString& slot = shortTexts[qHash(text) & (kShortTextSlots - 1)];
+    if (slot != text) slot = text;
+    return slot;
 }
 
 void FTRtfReader::AddPicture(const QImage& picture) {

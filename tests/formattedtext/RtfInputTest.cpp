@@ -313,6 +313,28 @@ TEST_F(RtfInput, TabStopsArriveInInches) {
     EXPECT_DOUBLE_EQ(stops[1]->getTabStop(), 1.5);
 }
 
+// Runs read from the same short text share one string: a long text holds such runs by the
+// hundred thousand (a table's numbers, one-word lines, the spaces between formatted words),
+// and a block apiece is memory a load has to take and touch. Long texts keep their own; a
+// run that changes leaves the others as they were.
+TEST_F(RtfInput, RunsOfTheSameShortTextShareOneString) {
+    const QByteArray longText = "a text longer than twenty-four characters";
+    load("{\\rtf1\\ansi one\\par two\\par one\\par \\u1605?\\u1585?\\par {\\b \\u1605?\\u1585?}\\par " + longText +
+         "\\par " + longText + "\\par x\\u0?y\\par x\\u0?y\\par}");
+    const auto run = [&](FTInt paragraph) { return asRun(doc->getParagraph(paragraph)->items.front()); };
+    const auto same = [&](FTInt a, FTInt b) { return run(a)->text.constData() == run(b)->text.constData(); };
+    ASSERT_EQ(texts(), QStringList({"one", "two", "one", "\u0645\u0631", "\u0645\u0631", QString::fromLatin1(longText),
+                                    QString::fromLatin1(longText), "xy", "xy", QString()}));
+    EXPECT_TRUE(same(0, 2));
+    EXPECT_FALSE(same(0, 1));
+    EXPECT_TRUE(same(3, 4));  // in runs of other attributes too
+    EXPECT_TRUE(run(4)->bold && !run(3)->bold);
+    EXPECT_FALSE(same(5, 6));
+    run(2)->insertText(4, QStringLiteral("s"));
+    EXPECT_EQ(run(2)->text, QStringLiteral("ones"));
+    EXPECT_EQ(run(0)->text, QStringLiteral("one"));
+}
+
 TEST_F(RtfInput, CharacterAttributesOntoRuns) {
     load("{\\rtf1{\\colortbl;\\red200\\green0\\blue0;\\red0\\green0\\blue220;}"
          "plain {\\super\\fs24 up}{\\super two}{\\cf1\\cb2\\ul\\strike col}{\\i\\fs40 big}}");
