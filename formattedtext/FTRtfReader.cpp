@@ -112,7 +112,8 @@ void FTRtfReader::NonbreakingHyphen() { addString(QString(QChar(0x2011))); }
 
 void FTRtfReader::addString(const QString& text) {
     const bool plain = isPlainRunText(text);
-    auto run = std::make_shared<FTStyleRun>(control, plain ? sharedShortText(text) : rtfRunText(text), true, -1);
+    auto run = plain ? std::make_shared<FTStyleRun>(control, sharedShortText(text), true, -1)
+                     : std::make_shared<FTStyleRun>(control, rtfRunText(text), true, -1);
     run->copyStyleData(getCurrentStyle());
     // Text without a tab is the run itself: no copy to make and drop.
     if (plain || !run->text.contains(QLatin1Char('\t'))) {
@@ -128,7 +129,7 @@ void FTRtfReader::addString(const QString& text) {
     }
 }
 
-QString FTRtfReader::sharedShortText(const QString& text) {
+const QString& FTRtfReader::sharedShortText(const QString& text) {
     if (text.isEmpty() || text.size() > kShortTextLength) return text;
     if (!shortTexts) shortTexts = std::make_unique<QString[]>(kShortTextSlots);
     // One string per slot, the slot chosen by the text's hash: a text read again finds its

@@ -79,7 +79,8 @@ private:
     // list's bullet) share one string instead of a block apiece, which a long text read
     // would otherwise take, and touch, once for every such run. A run that changes its text
     // gets a string of its own, as any QString does.
-    QString sharedShortText(const QString& text);
+    // The string lives in the table until the next call.
+    const QString& sharedShortText(const QString& text);
     // Closes the pending items as one read paragraph.
     void closeParagraph(bool ended);
     // Phase two, one read paragraph.
