@@ -320,16 +320,19 @@ TEST_F(RtfInput, TabStopsArriveInInches) {
 TEST_F(RtfInput, RunsOfTheSameShortTextShareOneString) {
     const QByteArray longText = "a text longer than twenty-four characters";
     load("{\\rtf1\\ansi one\\par two\\par one\\par \\u1605?\\u1585?\\par {\\b \\u1605?\\u1585?}\\par " + longText +
-         "\\par " + longText + "\\par x\\u0?y\\par x\\u0?y\\par}");
+         "\\par " + longText + "\\par x\\u0?y\\par x\\u0?y\\par \\u20013?\\u25991?\\par \\u20013?\\u25991?\\par "
+         "\\u-10179?\\u-8694?\\par \\u-10179?\\u-8694?\\par}");
     const auto run = [&](FTInt paragraph) { return asRun(doc->getParagraph(paragraph)->items.front()); };
     const auto same = [&](FTInt a, FTInt b) { return run(a)->text.constData() == run(b)->text.constData(); };
     ASSERT_EQ(texts(), QStringList({"one", "two", "one", "\u0645\u0631", "\u0645\u0631", QString::fromLatin1(longText),
-                                    QString::fromLatin1(longText), "xy", "xy", QString()}));
+                                    QString::fromLatin1(longText), "xy", "xy", "\u4e2d\u6587", "\u4e2d\u6587",
+                                    "\U0001F60A", "\U0001F60A", QString()}));
     EXPECT_TRUE(same(0, 2));
     EXPECT_FALSE(same(0, 1));
     EXPECT_TRUE(same(3, 4));  // in runs of other attributes too
     EXPECT_TRUE(run(4)->bold && !run(3)->bold);
     EXPECT_FALSE(same(5, 6));
+    EXPECT_TRUE(same(9, 10));
     run(2)->insertText(4, QStringLiteral("s"));
     EXPECT_EQ(run(2)->text, QStringLiteral("ones"));
     EXPECT_EQ(run(0)->text, QStringLiteral("one"));
