@@ -87,6 +87,13 @@ bool holdsOnlyLooseEmptyRun(const FTParagraph& paragraph) {
     return run && run->getLength() == 0 && !run->isSaved();
 }
 
+// A split at the end continues the style of a saved last run in an empty run of its own.
+bool endsWithSavedRun(const FTParagraph& paragraph) {
+    if (paragraph.getItemCount() == 0) return false;
+    const auto* run = dynamic_cast<const FTStyleRun*>(paragraph.items.back().get());
+    return run && run->isSaved();
+}
+
 }  // namespace
 
 FTRtfReader::FTRtfReader(FTDocument& document, bool useDocumentAttributes, bool applyStyles)
@@ -247,8 +254,15 @@ void FTRtfReader::createNewParagraph(const ReadParagraph& read, bool runsFollow)
     firstParagraph = false;
 
     if (!read.ended) return;
-    // The next paragraph's runs would replace the empty run a split at the end leaves.
-    currentParagraph = doc.insertNewParagraph(currentParagraph, caret, runsFollow, false);
+    if (runsFollow && caret == currentParagraph->getLength() && !endsWithSavedRun(*currentParagraph)) {
+        // A split at the end, with runs to follow, moves nothing and leaves no run behind:
+        // what it comes to without looking for the items to move (once a paragraph).
+        currentParagraph->updatePositions(true);
+        currentParagraph = doc.addNewParagraph(currentParagraph, true);
+    } else {
+        // The next paragraph's runs would replace the empty run a split at the end leaves.
+        currentParagraph = doc.insertNewParagraph(currentParagraph, caret, runsFollow, false);
+    }
     if (!currentParagraph) throwNilObject("paragraph after a paragraph end");
     caretOffset = 0;
 }
