@@ -87,6 +87,13 @@ bool holdsOnlyLooseEmptyRun(const FTParagraph& paragraph) {
     return run && run->getLength() == 0 && !run->isSaved();
 }
 
+// A split at the end continues the style of a saved last run in an empty run of its own.
+bool endsWithSavedRun(const FTParagraph& paragraph) {
+    if (paragraph.getItemCount() == 0) return false;
+    const auto* run = dynamic_cast<const FTStyleRun*>(paragraph.items.back().get());
+    return run && run->isSaved();
+}
+
 }  // namespace
 
 FTRtfReader::FTRtfReader(FTDocument& document, bool useDocumentAttributes, bool applyStyles)
@@ -112,7 +119,8 @@ void FTRtfReader::NonbreakingHyphen() { addString(QString(QChar(0x2011))); }
 
 void FTRtfReader::addString(const QString& text) {
     const bool plain = isPlainRunText(text);
-    auto run = std::make_shared<FTStyleRun>(control, plain ? text : rtfRunText(text), true, -1);
+    auto run = plain ? std::make_shared<FTStyleRun>(control, sharedShortText(text), true, -1)
+                     : std::make_shared<FTStyleRun>(control, rtfRunText(text), true, -1);
     run->copyStyleData(getCurrentStyle());
     // Text without a tab is the run itself: no copy to make and drop.
     if (plain || !run->text.contains(QLatin1Char('\t'))) {
@@ -126,6 +134,16 @@ void FTRtfReader::addString(const QString& text) {
         items.push_back(std::move(part));
         ++pendingItems;
     }
+}
+
+const QString& FTRtfReader::sharedShortText(const QString& text) {
+    if (text.isEmpty() || text.size() > kShortTextLength) return text;
+    if (!shortTexts) shortTexts = std::make_unique<QString[]>(kShortTextSlots);
+    // One string per slot, the slot chosen by the text's hash: a text read again finds its
+    // string there; another text of the same slot takes the slot over.
+    QString& slot = shortTexts[qHash(text) & (kShortTextSlots - 1)];
+    if (slot != text) slot = text;
+    return slot;
 }
 
 void FTRtfReader::AddPicture(const QImage& picture) {
@@ -236,8 +254,15 @@ void FTRtfReader::createNewParagraph(const ReadParagraph& read, bool runsFollow)
     firstParagraph = false;
 
     if (!read.ended) return;
-    // The next paragraph's runs would replace the empty run a split at the end leaves.
-    currentParagraph = doc.insertNewParagraph(currentParagraph, caret, runsFollow, false);
+    if (runsFollow && caret == currentParagraph->getLength() && !endsWithSavedRun(*currentParagraph)) {
+        // A split at the end, with runs to follow, moves nothing and leaves no run behind:
+        // what it comes to without looking for the items to move (once a paragraph).
+        currentParagraph->updatePositions(true);
+        currentParagraph = doc.addNewParagraph(currentParagraph, true);
+    } else {
+        // The next paragraph's runs would replace the empty run a split at the end leaves.
+        currentParagraph = doc.insertNewParagraph(currentParagraph, caret, runsFollow, false);
+    }
     if (!currentParagraph) throwNilObject("paragraph after a paragraph end");
     caretOffset = 0;
 }
@@ -270,7 +295,9 @@ void FTRtfReader::updateParagraphAttributes(const ReadParagraph& read) {
     if (!p.isDirty()) p.makeDirty();
     p.clearTabStops();
     for (const qint64 stop : a.tabStops) p.addTabStop(1, RTFUtilities::TWIPSToInches(stop));
-    p.verifyAttibutes();
+    // Margins that leave room on the page are what verifying them would leave: the check
+    // and its lookup of the document are spared for all but such paragraphs.
+    if (!(values.leftMargin + values.rightMargin < doc.getMarginWidth())) p.verifyAttibutes();
     p.reset();
     updateStyleAttributes(read);
 }

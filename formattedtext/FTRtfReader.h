@@ -74,6 +74,13 @@ private:
     };
 
     void addString(const QString& text);
+    // The text, or a string of the same text read before while it is short: runs of a short
+    // text that recurs (a table cell's number, the space between two formatted words, a
+    // list's bullet) share one string instead of a block apiece, which a long text read
+    // would otherwise take, and touch, once for every such run. A run that changes its text
+    // gets a string of its own, as any QString does. The answer is text itself or a string
+    // of the table, good until the next call.
+    const QString& sharedShortText(const QString& text);
     // Closes the pending items as one read paragraph.
     void closeParagraph(bool ended);
     // Phase two, one read paragraph.
@@ -109,4 +116,9 @@ private:
     RTFDocumentAttributes documentAttributes;
     std::vector<std::shared_ptr<RTFParagraphStyle>> paragraphStyles;
     std::vector<std::shared_ptr<RTFCharacterStyle>> characterStyles;
+    // Texts of up to 24 characters are shared, as code fields share their tokens; the table
+    // holds at most 1,024 of them for the read.
+    static constexpr qsizetype kShortTextLength = 24;
+    static constexpr size_t kShortTextSlots = 1024;
+    std::unique_ptr<QString[]> shortTexts;  // made at the first short text
 };

@@ -54,7 +54,7 @@ bool isWingdings(QStringView fontName) { return fontName.contains(u"wingdings", 
 }  // namespace
 
 char16_t bulletForPrivateUse(char16_t c, QStringView fontName) {
-    if (c < 0xF020 || c > 0xF0FF) return 0;
+    if (c < kFirstSymbolBullet || c > kLastSymbolBullet) return 0;
     // A windows-1252 bullet byte in a symbol font is a bullet in every font's table.
     if (c == 0xF095) return 0x2022;
     if (isWingdings(fontName)) {
@@ -82,15 +82,16 @@ char16_t bulletForPrivateUse(char16_t c, QStringView fontName) {
     }
 }
 
-QString replacePrivateUseBullets(const QString& text, QStringView fontName) {
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t bullet = bulletForPrivateUse(text[i].unicode(), fontName);
+void replacePrivateUseBullets(QString& text, QStringView fontName) {
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+    for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+        // Most text holds no private-use character: one comparison a character tells.
+        if (chars[i] < kFirstSymbolBullet || chars[i] > kLastSymbolBullet) continue;
+        const char16_t bullet = bulletForPrivateUse(chars[i], fontName);
         if (!bullet) continue;
-        if (out.isNull()) out = text;  // copied once, at the first bullet
-        out[i] = QChar(bullet);
+        text[i] = QChar(bullet);  // a text shared with another is copied here, once
+        chars = reinterpret_cast<const char16_t*>(text.constData());
     }
-    return out.isNull() ? text : out;
 }
 
 TextEncoding encodingForCharset(qint64 charset) {

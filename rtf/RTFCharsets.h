@@ -22,8 +22,12 @@ inline constexpr qint64 kSymbolCharset = 2;
 // (Wingdings' for a font whose name holds "Wingdings", else the Symbol font's); 0 for a
 // code point that is no such bullet.
 char16_t bulletForPrivateUse(char16_t c, QStringView fontName);
+// The private-use range of those glyph numbers: no bullet lies outside it.
+inline constexpr char16_t kFirstSymbolBullet = 0xF020;
+inline constexpr char16_t kLastSymbolBullet = 0xF0FF;
 
-// text with every such bullet replaced (text itself when there is none).
-QString replacePrivateUseBullets(const QString& text, QStringView fontName);
+// Every such bullet of text replaced, in place: a text without one is left as it is (and
+// not copied).
+void replacePrivateUseBullets(QString& text, QStringView fontName);
 
 }  // namespace RTFCharsets

@@ -279,9 +279,10 @@ QString RTFReader::DecodeTextData(QByteArrayView data) const {
     return text;
 }
 
-void RTFReader::EmitTextSegment(const QString& text) {
+void RTFReader::EmitTextSegment(QString text) {
     noteContent();
-    TextSegment(RTFCharsets::replacePrivateUseBullets(text, currentFont().font));
+    RTFCharsets::replacePrivateUseBullets(text, currentFont().font);
+    TextSegment(text);
 }
 
 void RTFReader::EmitEscapedCharacter(const QString& text) {

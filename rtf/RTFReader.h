@@ -145,7 +145,8 @@ private:
     TextEncoding documentEncoding() const;
     TextEncoding encodingForCharset(qint64 charset) const;
     QString DecodeTextData(QByteArrayView data) const;
-    void EmitTextSegment(const QString& text);
+    // Takes the text to give it to TextSegment without a copy (bullets replaced in place).
+    void EmitTextSegment(QString text);
     void EmitEscapedCharacter(const QString& text);
     void emitPicture(const QImage& picture);
     void endParagraph();

@@ -93,6 +93,12 @@ qint64 halfPointsToPoints(qint64 halfPoints) {
 
 void RTFReader::ParseControlWord(const RTFLexer::Token& token, RTFLexer& lexer) {
     const QByteArrayView word = lexer.view(token.name);
+    // The word read most often, a paragraph end, is none of the formatting words: it goes
+    // straight to its event instead of past every one of them.
+    if (word == "\\par") {
+        endParagraph();
+        return;
+    }
     const QByteArrayView parameter = lexer.view(token.value);
     if (applyCharacterWord(word, parameter) || emitSpecialCharacter(word)) return;
     if (applyParagraphWord(word, parameter)) {

@@ -249,6 +249,34 @@ TEST_F(RtfInput, ParagraphAttributesConvertFromTwipsOnce) {
     }
 }
 
+// Margins that leave no room on the page (6.5 inches between the page margins) are cut back
+// as the paragraph's own margin check does for typed values: the side the alignment does
+// not use goes first, then both.
+TEST_F(RtfInput, ReadMarginsWiderThanThePageAreCutBack) {
+    struct Case {
+        QByteArray words;
+        double left, right;
+    };
+    const Case cases[] = {
+        {"\\li1440\\ri720", 1.0, 0.5},               // room left: kept
+        {"\\li7200\\ri4320", 5.0, 0},                // left aligned: the right margin goes
+        {"\\qr\\li7200\\ri4320", 0, 3.0},            // right aligned: the left one
+        {"\\qc\\li2880\\ri7200", 0, 0},              // centred: both
+        {"\\li10080", 0, 0},                         // wider than the page alone: both
+        {"\\li4680\\ri4680", 3.25, 0},               // exactly the room between the margins
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words.toStdString());
+        // Every paragraph of a longer text is checked, not only the first.
+        load("{\\rtf1\\pard first\\par\\pard" + c.words + " text\\par}");
+        ASSERT_DOUBLE_EQ(doc->getMarginWidth(), 6.5);
+        const auto p = doc->getParagraph(1);
+        EXPECT_EQ(p->getText(false), QStringLiteral("text"));
+        EXPECT_DOUBLE_EQ(p->getLeftMargin(), c.left);
+        EXPECT_DOUBLE_EQ(p->getRightMargin(), c.right);
+    }
+}
+
 TEST_F(RtfInput, EachParagraphTakesItsOwnItemsAndTheAttributesInForceAtItsEnd) {
     // Attributes that change, stay for several paragraphs and come back; runs and tabs that
     // differ in number from one paragraph to the next.
@@ -283,6 +311,31 @@ TEST_F(RtfInput, TabStopsArriveInInches) {
     ASSERT_GE(stops.size(), 2u);
     EXPECT_DOUBLE_EQ(stops[0]->getTabStop(), 0.5);
     EXPECT_DOUBLE_EQ(stops[1]->getTabStop(), 1.5);
+}
+
+// Runs read from the same short text share one string: a long text holds such runs by the
+// hundred thousand (a table's numbers, one-word lines, the spaces between formatted words),
+// and a block apiece is memory a load has to take and touch. Long texts keep their own; a
+// run that changes leaves the others as they were.
+TEST_F(RtfInput, RunsOfTheSameShortTextShareOneString) {
+    const QByteArray longText = "a text longer than twenty-four characters";
+    load("{\\rtf1\\ansi one\\par two\\par one\\par \\u1605?\\u1585?\\par {\\b \\u1605?\\u1585?}\\par " + longText +
+         "\\par " + longText + "\\par x\\u0?y\\par x\\u0?y\\par \\u20013?\\u25991?\\par \\u20013?\\u25991?\\par "
+         "\\u-10179?\\u-8694?\\par \\u-10179?\\u-8694?\\par}");
+    const auto run = [&](FTInt paragraph) { return asRun(doc->getParagraph(paragraph)->items.front()); };
+    const auto same = [&](FTInt a, FTInt b) { return run(a)->text.constData() == run(b)->text.constData(); };
+    ASSERT_EQ(texts(), QStringList({"one", "two", "one", "\u0645\u0631", "\u0645\u0631", QString::fromLatin1(longText),
+                                    QString::fromLatin1(longText), "xy", "xy", "\u4e2d\u6587", "\u4e2d\u6587",
+                                    "\U0001F60A", "\U0001F60A", QString()}));
+    EXPECT_TRUE(same(0, 2));
+    EXPECT_FALSE(same(0, 1));
+    EXPECT_TRUE(same(3, 4));  // in runs of other attributes too
+    EXPECT_TRUE(run(4)->bold && !run(3)->bold);
+    EXPECT_FALSE(same(5, 6));
+    EXPECT_TRUE(same(9, 10));
+    run(2)->insertText(4, QStringLiteral("s"));
+    EXPECT_EQ(run(2)->text, QStringLiteral("ones"));
+    EXPECT_EQ(run(0)->text, QStringLiteral("one"));
 }
 
 TEST_F(RtfInput, CharacterAttributesOntoRuns) {
