@@ -535,9 +535,14 @@ FTParagraph::LayoutCaches& FTParagraph::layoutCaches() {
     return *layoutData;
 }
 
-const std::vector<std::shared_ptr<FTParagraphProxy>>& FTParagraph::proxies() const {
-    static const std::vector<std::shared_ptr<FTParagraphProxy>> none;
+const FTParagraph::ProxyList& FTParagraph::proxies() const {
+    static const ProxyList none;
     return layoutData ? layoutData->proxies : none;
+}
+
+const FTParagraph::LineList& FTParagraph::lines() const {
+    static const LineList none;
+    return layoutData ? layoutData->lines : none;
 }
 
 void FTParagraph::makeDirty() {

@@ -453,7 +453,7 @@ public:
                                                double composePosition);
 
     // ---- lines and the caret (FTParagraphLines.cpp) ------------------------------------------------
-    FTInt getLineCount() const { return FTInt(lines.size()); }
+    FTInt getLineCount() const { return FTInt(lines().size()); }
     std::shared_ptr<FTLine> getLine(FTInt index) const;
     // Characters in lines first..last, both included; 0 when last < first.
     FTInt getLineLength(FTInt first, FTInt last) const;
@@ -578,7 +578,6 @@ public:
 
     // ---- fields -------------------------------------------------------------------------------------
     FTItemList items;
-    FTLazyList<std::shared_ptr<FTLine>> lines;
     FTLazyList<std::shared_ptr<FTTabStop>> tabStops;
     // The texts getText and getCodePoints answer, made when first asked and dropped with
     // any change: a paragraph nobody reads as text carries none.
@@ -595,6 +594,8 @@ public:
     // What layout, text reading and word counting keep: made on first use, so a paragraph
     // loaded and not yet laid out carries one pointer for all. reset() empties the caches
     // and the texts; the height stays until the next computeHeight.
+    using LineList = FTInlineList<std::shared_ptr<FTLine>>;
+    using ProxyList = FTInlineList<std::shared_ptr<FTParagraphProxy>>;
     struct LayoutCaches {
         double height = -1.0;  // see computeHeight
         double afterParagraphSpaceCache = -1.0;
@@ -608,12 +609,6 @@ public:
         // With it, the characters at the end that no change since the last composition
         // touched; -1 when unknown.
         std::int32_t keptTail = -1;
-        std::unique_ptr<TextCaches> textCaches;
-        // The paragraph's parts on the pages, made by composition.
-        std::vector<std::shared_ptr<FTParagraphProxy>> proxies;
-        // The item indexes of the tabs while composition runs (tabItemIndexes).
-        std::vector<std::int32_t> tabIndexes;
-        bool tabIndexesKnown = false;
         // The items outside untidyFirst..untidyLast (item indexes) were in normal form at
         // the last tidying and have changed since only through the edits that report their
         // items (typing into a run, a recolouring's replaceItems); composition then tidies
@@ -623,11 +618,22 @@ public:
         // Characters unchanged since markChangesSeen at the start and at the end; -1: unknown.
         std::int32_t seenHead = -1;
         std::int32_t seenTail = -1;
+        bool tabIndexesKnown = false;
+        std::unique_ptr<TextCaches> textCaches;
+        // The composed lines and the paragraph's parts on the pages: a laid-out paragraph
+        // mostly has one of each, held in place.
+        LineList lines;
+        ProxyList proxies;
+        // The item indexes of the tabs while composition runs (tabItemIndexes).
+        FTLazyList<std::int32_t> tabIndexes;
     };
     LayoutCaches& layoutCaches();
     // The paragraph's parts on the pages (none before it is placed).
-    const std::vector<std::shared_ptr<FTParagraphProxy>>& proxies() const;
-    std::vector<std::shared_ptr<FTParagraphProxy>>& editProxies() { return layoutCaches().proxies; }
+    const ProxyList& proxies() const;
+    ProxyList& editProxies() { return layoutCaches().proxies; }
+    // The composed lines (none before the paragraph is laid out).
+    const LineList& lines() const;
+    LineList& editLines() { return layoutCaches().lines; }
     // Narrow like the items' positions (FTObject.h): a long text holds millions of these.
     std::int32_t length = -1;
     std::int32_t absoluteIndex = 0;

@@ -31,7 +31,7 @@ double FTParagraph::getAfterParagraphSpaceLength() {
 
 void FTParagraph::computeHeight() {
     double sum = 0.0;
-    for (const auto& line : lines) sum += line->getHeight(1.0);
+    for (const auto& line : lines()) sum += line->getHeight(1.0);
     const double spaces = getBeforeParagraphSpaceLength() + getAfterParagraphSpaceLength();
     layoutCaches().height = spaces + sum;
 }
@@ -46,7 +46,7 @@ double FTParagraph::getHeight(bool spaceBefore, FTInt firstLine, FTInt lastLine,
     double total = spaceBefore ? FTUtilities::getScaledLength(pa->beforeSpace, 1.0, 72.0) : 0.0;
     const FTInt lastIndex = getLineCount() - 1;
     for (FTInt i = std::max<FTInt>(firstLine, 0); i <= lastLine && i <= lastIndex; ++i)
-        total += lines[size_t(i)]->getHeight(1.0);
+        total += lines()[size_t(i)]->getHeight(1.0);
     if (lastLine == lastIndex) total += FTUtilities::getScaledLength(pa->afterSpace, 1.0, 72.0);
     return total * scale;
 }
@@ -125,7 +125,7 @@ bool FTParagraph::getProxyLines(FTInt availableHeight, FTInt& firstLine, FTInt& 
     lastLine = getLineCount() - 1;
     double sum = 0.0;
     for (FTInt i = firstLine; i <= lastLine; ++i) {
-        sum += lines[size_t(i)]->getLineHeight(true, 1.0);
+        sum += lines()[size_t(i)]->getLineHeight(true, 1.0);
         if (sum >= double(availableHeight)) {
             if (i == firstLine) return false;  // not even one line fits
             lastLine = i - 1;
@@ -148,7 +148,7 @@ std::shared_ptr<FTParagraphProxy> FTParagraph::getProxy(FTInt firstLine, FTInt a
     if (availableHeight < total) return nullptr;
     FTInt lastLine = -1;
     for (FTInt i = firstLine + 1; i < getLineCount(); ++i) {
-        total = FTUtilities::toInt(lines[size_t(i)]->getHeight(1.0) * scale + double(total));
+        total = FTUtilities::toInt(lines()[size_t(i)]->getHeight(1.0) * scale + double(total));
         if (availableHeight <= total) {
             lastLine = i - 1;
             break;

@@ -70,13 +70,13 @@ const std::vector<std::int32_t>& FTParagraph::tabItemIndexes() {
             if (typeid(*items[i]) == typeid(FTTab)) caches.tabIndexes.push_back(std::int32_t(i));
         caches.tabIndexesKnown = true;
     }
-    return caches.tabIndexes;
+    return caches.tabIndexes.get();
 }
 
 void FTParagraph::forgetTabItemIndexes() {
     if (!layoutData) return;
     layoutData->tabIndexesKnown = false;
-    std::vector<std::int32_t>().swap(layoutData->tabIndexes);
+    layoutData->tabIndexes = FTLazyList<std::int32_t>();
 }
 
 void FTParagraph::populateTabs(FTInt itemIndex, FTInt offsetInItem, double wrapWidth) {
