@@ -87,8 +87,25 @@ public:
     const T& back() const { return data()[count - 1]; }
 
     // ---- changing ---------------------------------------------------------------------------
+    // Room for exactly `wanted` elements, as std::vector's.
     void reserve(size_type wanted) {
-        if (wanted > capacity) grow(wanted);
+        if (wanted > capacity) growTo(wanted);
+    }
+    size_type capacityLeft() const noexcept { return size_type(capacity) - count; }
+    // Gives back the room beyond the elements: one element goes back in place.
+    void shrink_to_fit() {
+        if (capacity <= 1 || count == capacity) return;
+        if (count > 1) {
+            growTo(count);
+            return;
+        }
+        T* old = heap;
+        capacity = 1;
+        if (count == 1) {
+            new (place) T(std::move(old[0]));
+            old[0].~T();
+        }
+        ::operator delete(old);
     }
     void push_back(const T& value) { emplace_back(value); }
     void push_back(T&& value) { emplace_back(std::move(value)); }

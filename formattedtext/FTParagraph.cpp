@@ -442,7 +442,6 @@ void FTParagraph::reset() {
 void FTParagraph::resetOwnCaches() {
     if (!layoutData) return;
     LayoutCaches& c = *layoutData;
-    c.afterParagraphSpaceCache = c.beforeParagraphSpaceCache = -1.0;
     c.singleLineWidth = c.wrapWidthCache = -1.0;
     c.wordCountCache = -1;
 }

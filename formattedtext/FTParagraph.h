@@ -417,12 +417,14 @@ public:
     // How far above the line width a long run's summed rest must lie to be taken without
     // a direct measure.
     static constexpr double kSpanSlack = 64.0;
+    // Item lists up to this long are sized exactly at composition (see composeLines).
+    static constexpr FTInt kExactItemsUpTo = 64;
     // Items from which a laid-out paragraph keeps its texts (see composeLines).
     static constexpr FTInt kKeepTextsFrom = 256;
 
     // ---- heights and proxies (FTParagraphHeight.cpp) --------------------------------------------
-    double getBeforeParagraphSpaceLength();
-    double getAfterParagraphSpaceLength();
+    double getBeforeParagraphSpaceLength() const;
+    double getAfterParagraphSpaceLength() const;
     void computeHeight();
     // The stored height, less the space before when spaceBefore is false.
     double getHeight(bool spaceBefore);
@@ -598,8 +600,6 @@ public:
     using ProxyList = FTInlineList<std::shared_ptr<FTParagraphProxy>>;
     struct LayoutCaches {
         double height = -1.0;  // see computeHeight
-        double afterParagraphSpaceCache = -1.0;
-        double beforeParagraphSpaceCache = -1.0;
         double singleLineWidth = -1.0;
         double wrapWidthCache = -1.0;
         std::int32_t wordCountCache = -1;

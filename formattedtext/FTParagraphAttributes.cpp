@@ -27,7 +27,6 @@ void FTParagraph::setLineSpacing(double factor) {
 }
 
 void FTParagraph::setAfterSpace(double inches) {
-    forget(&LayoutCaches::afterParagraphSpaceCache);
     pa.set(&ParagraphAttributes::afterSpace, inches);
     makeDirty();
 }

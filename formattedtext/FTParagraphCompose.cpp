@@ -162,6 +162,9 @@ void FTParagraph::composeLines() {
     // reads the whole text) serve the layout as well. Only the items changed since the
     // last composition are brought into normal form where the edits said which they were.
     const FTInt unchangedFrom = tidyForComposition();
+    // The items are known now: a short list (a line of code) gives back what its edits left
+    // spare. A long one keeps its room, which spares it a copy at every edit.
+    if (items.capacityLeft() > 0 && getItemCount() <= kExactItemsUpTo) items.shrink_to_fit();
     dirty = false;
     if (spellingDirty) {
         spellCheckParagraph(false);

@@ -15,18 +15,13 @@
 #include "formattedtext/FTOwner.h"
 #include "platform/Exceptions.h"
 
-double FTParagraph::getBeforeParagraphSpaceLength() {
-    LayoutCaches& caches = layoutCaches();
-    if (caches.beforeParagraphSpaceCache == -1.0)
-        caches.beforeParagraphSpaceCache = FTUtilities::getScaledLength(pa->beforeSpace, 1.0, 72.0);
-    return caches.beforeParagraphSpaceCache;
+// Read from the attributes each time: a product costs less than a cache in every paragraph.
+double FTParagraph::getBeforeParagraphSpaceLength() const {
+    return FTUtilities::getScaledLength(pa->beforeSpace, 1.0, 72.0);
 }
 
-double FTParagraph::getAfterParagraphSpaceLength() {
-    LayoutCaches& caches = layoutCaches();
-    if (caches.afterParagraphSpaceCache == -1.0)
-        caches.afterParagraphSpaceCache = FTUtilities::getScaledLength(pa->afterSpace, 1.0, 72.0);
-    return caches.afterParagraphSpaceCache;
+double FTParagraph::getAfterParagraphSpaceLength() const {
+    return FTUtilities::getScaledLength(pa->afterSpace, 1.0, 72.0);
 }
 
 void FTParagraph::computeHeight() {
