@@ -30,7 +30,7 @@ public:
     using reference = T&;
     using const_reference = const T&;
 
-    FTInlineList() noexcept {}
+    constexpr FTInlineList() noexcept {}
     FTInlineList(const FTInlineList& other) { append(other.begin(), other.end()); }
     FTInlineList(FTInlineList&& other) noexcept { take(std::move(other)); }
     FTInlineList(const std::vector<T>& values) { append(values.begin(), values.end()); }

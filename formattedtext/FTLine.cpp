@@ -97,10 +97,7 @@ FTLine::Placing& FTLine::editPlacing() {
     return *placing;
 }
 
-const FTLine::Placing& FTLine::unplaced() {
-    static const Placing none;
-    return none;
-}
+const FTLine::Placing FTLine::kUnplaced;
 
 void FTLine::trim() {
     for (FTInt i = 0; i < getItemCount(); ++i)

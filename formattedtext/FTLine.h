@@ -184,7 +184,7 @@ public:
         bool selectPilcrow = false;
     };
     // The line's values, or zeros for a line without them.
-    const Placing& placed() const { return placing ? *placing : unplaced(); }
+    const Placing& placed() const { return placing ? *placing : kUnplaced; }
     double getBeforeSpace() const { return placed().beforeSpace; }
     double getAfterSpace() const { return placed().afterSpace; }
     FTInt getTop() const { return placed().top; }
@@ -199,7 +199,7 @@ public:
 
 private:
     std::unique_ptr<Placing> placing;
-    static const Placing& unplaced();
+    static const Placing kUnplaced;
     // The item at index as the line's own copy, made now when the line holds the
     // paragraph's item: what the line changes stays off the paragraph.
     FTObject& ownItem(FTInt index);

@@ -592,6 +592,8 @@ public:
         // as many units as it has characters, no surrogate pair): then typing updates
         // plain in place instead of dropping it.
         bool plainByPosition = false;
+        // getWordCount's answer; -1 until counted, and again after any change.
+        std::int32_t wordCount = -1;
     };
     // What layout, text reading and word counting keep: made on first use, so a paragraph
     // loaded and not yet laid out carries one pointer for all. reset() empties the caches
@@ -601,8 +603,6 @@ public:
     struct LayoutCaches {
         double height = -1.0;  // see computeHeight
         double singleLineWidth = -1.0;
-        double wrapWidthCache = -1.0;
-        std::int32_t wordCountCache = -1;
         // The caret offset of the last insertion, which composition may start from (see
         // setComposeLinesHint); -1 when none.
         std::int32_t characterInsertionPoint = -1;
@@ -618,21 +618,21 @@ public:
         // Characters unchanged since markChangesSeen at the start and at the end; -1: unknown.
         std::int32_t seenHead = -1;
         std::int32_t seenTail = -1;
-        bool tabIndexesKnown = false;
         std::unique_ptr<TextCaches> textCaches;
         // The composed lines and the paragraph's parts on the pages: a laid-out paragraph
         // mostly has one of each, held in place.
         LineList lines;
         ProxyList proxies;
-        // The item indexes of the tabs while composition runs (tabItemIndexes).
+        // The item indexes of the tabs while composition runs (tabItemIndexes); known
+        // while the paragraph's tabIndexesKnown is set.
         FTLazyList<std::int32_t> tabIndexes;
     };
     LayoutCaches& layoutCaches();
     // The paragraph's parts on the pages (none before it is placed).
-    const ProxyList& proxies() const;
+    const ProxyList& proxies() const { return layoutData ? layoutData->proxies : kNoProxies; }
     ProxyList& editProxies() { return layoutCaches().proxies; }
     // The composed lines (none before the paragraph is laid out).
-    const LineList& lines() const;
+    const LineList& lines() const { return layoutData ? layoutData->lines : kNoLines; }
     LineList& editLines() { return layoutCaches().lines; }
     // Narrow like the items' positions (FTObject.h): a long text holds millions of these.
     std::int32_t length = -1;
@@ -646,6 +646,7 @@ public:
     bool spellingDirty : 1 = false;
     bool selected : 1 = false;
     bool selectPilcrow : 1 = false;
+    bool tabIndexesKnown : 1 = false;
     FTSharedParagraphAttributes pa;
 
 private:
@@ -692,6 +693,8 @@ private:
     std::vector<FTInt> caretStopsAround(FTInt offset);
     std::shared_ptr<FTParagraph> self();
     std::unique_ptr<LayoutCaches> layoutData;
+    static const ProxyList kNoProxies;
+    static const LineList kNoLines;
     // Forgets one cached value, making no caches for it.
     template <class T>
     void forget(T LayoutCaches::*field) {

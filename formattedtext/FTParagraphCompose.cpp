@@ -497,13 +497,12 @@ void FTParagraph::trimLines(FTInt from, FTInt to) {
 
 // ---- widths --------------------------------------------------------------------------------------------
 
+// Made each time, as the first line's is: a few products cost less than a cache in every
+// laid-out paragraph.
 double FTParagraph::getWrapWidth() {
-    LayoutCaches& caches = layoutCaches();
-    if (caches.wrapWidthCache != -1.0) return caches.wrapWidthCache;
-    const auto d = getDocument();
+    const FTDocument* d = doc.peek();
     const double text = d ? d->getMarginWidth() : 0.0;
-    caches.wrapWidthCache = snapped((text - pa->leftMargin - pa->rightMargin) * 72.0);
-    return caches.wrapWidthCache;
+    return snapped((text - pa->leftMargin - pa->rightMargin) * 72.0);
 }
 
 double FTParagraph::getFirstLineWidth(double scale) {

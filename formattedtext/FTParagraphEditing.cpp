@@ -158,7 +158,7 @@ std::vector<std::shared_ptr<FTObject>> FTParagraph::replaceItems(FTInt first, FT
         // when the new items read as the old ones).
         if (!sameText) dropTextCaches();
         for (FTInt k = first; k < first + added; ++k) items[size_t(k)]->reset();
-        forget(&LayoutCaches::wordCountCache);
+        if (layoutData && layoutData->textCaches) layoutData->textCaches->wordCount = -1;
         forget(&LayoutCaches::singleLineWidth);
         if (!neutral) setComposeLinesHint(head, tail);
     }

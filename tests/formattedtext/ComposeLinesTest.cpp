@@ -339,7 +339,6 @@ TEST_F(Compose, CaretPlaceFollowsAlignmentAndIndent) {
     for (const auto& c : cases) {
         para(0)->pa.edit().alignment = c.alignment;
         para(0)->pa.edit().firstIndent = c.indent;
-        para(0)->layoutCaches().wrapWidthCache = -1;
         doc->setInsertionPoint(0, c.offset, false);
         double x = 0, y = 0, ascent = 0, descent = 0;
         para(0)->getInsertionPoint(0, *doc->getInsertionPoint(), x, y, ascent, descent);

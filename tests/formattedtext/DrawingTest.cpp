@@ -157,7 +157,6 @@ TEST_F(Drawing, ProxiesPlaceLinesByAlignment) {
     for (const auto& c : cases) {
         para(0)->pa.edit().alignment = c.alignment;
         para(0)->pa.edit().firstIndent = c.indent;
-        para(0)->layoutCaches().wrapWidthCache = -1;
         control.draw();
         EXPECT_EQ(para(0)->getLine(0)->getXPos(), c.x) << c.alignment << " " << c.indent;
         // The hit test places the line the same way.
