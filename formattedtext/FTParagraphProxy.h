@@ -11,9 +11,9 @@
 // proxy's edges and drawBeforeSpace, and each line's recorded top and bottom.
 //
 // The height at scale 1 (floored, as getHeight answers it) is cached for the proxy's
-// life, once for each value of the space-before flag. Drawing, hit testing and the caret place a line by one function
-// (FTParagraph::getLineLeft), so they agree for every alignment; an alignment outside
-// 1..3 reads as left.
+// life, once for each value of the space-before flag. Drawing, hit testing and the caret
+// place a line by one function (FTParagraph::getLineLeft), so they agree for every
+// alignment; an alignment outside 1..3 reads as left.
 //
 // Drawing is in FTProxyDraw.cpp.
 
