@@ -112,7 +112,7 @@ bool FTDocument::isOffsetBetweenLines(const FTInsertionOffset& position) const {
     const auto p = getParagraph(position.paragraph);
     if (!p) throwNilObject("paragraph of a position");
     FTInt start = 0;
-    for (const auto& line : p->lines) {
+    for (const auto& line : p->lines()) {
         if (position.offset <= start) return position.offset == start;
         start += line->getLength();
     }
@@ -263,7 +263,7 @@ std::shared_ptr<FTInsertionOffset> FTDocument::caretStep(const FTInsertionOffset
 
 std::shared_ptr<FTInsertionOffset> FTDocument::visualCaretStep(const FTInsertionOffset& from, bool right) const {
     const auto p = getParagraph(from.paragraph);
-    if (!p || p->lines.empty()) return nullptr;
+    if (!p || p->lines().empty()) return nullptr;
     FTInt lineIndex = 0, inLine = 0;
     p->findLine(0, from.offset, from.bias, lineIndex, inLine);
     const auto line = p->getLine(lineIndex);

@@ -1,9 +1,10 @@
 #pragma once
-// A paragraph's items: a vector that holds one item in place, without an allocation of its
-// own. Most paragraphs of a long text hold a single style run, and a vector would cost each
-// of them a 32-byte block besides its own 24 bytes; this list is 24 bytes either way and
-// moves to the heap from the second item on. Reads and changes like a std::vector
-// (iterators are pointers); a std::vector converts to it and it copies into one.
+// A vector that holds one element in place, without an allocation of its own: most
+// paragraphs of a long text hold a single style run, one line and one page proxy, and a
+// vector would cost each of them a 32-byte block besides its own 24 bytes; this list is
+// 24 bytes either way and moves to the heap from the second element on. Reads and changes
+// like a std::vector (iterators are pointers); a std::vector converts to it and it copies
+// into one. FTInlineList is the paragraph's and the line's list of items.
 
 #include "formattedtext/FTForward.h"
 
@@ -16,9 +17,10 @@
 #include <utility>
 #include <vector>
 
-class FTItemList {
+template <class Element>
+class FTInlineList {
 public:
-    using value_type = std::shared_ptr<FTObject>;
+    using value_type = Element;
     using T = value_type;
     using iterator = T*;
     using const_iterator = const T*;
@@ -28,34 +30,34 @@ public:
     using reference = T&;
     using const_reference = const T&;
 
-    FTItemList() noexcept {}
-    FTItemList(const FTItemList& other) { append(other.begin(), other.end()); }
-    FTItemList(FTItemList&& other) noexcept { take(std::move(other)); }
-    FTItemList(const std::vector<T>& values) { append(values.begin(), values.end()); }
-    FTItemList(std::vector<T>&& values) { appendMoved(values); }
-    FTItemList(std::initializer_list<T> values) { append(values.begin(), values.end()); }
-    ~FTItemList() { release(); }
+    constexpr FTInlineList() noexcept {}
+    FTInlineList(const FTInlineList& other) { append(other.begin(), other.end()); }
+    FTInlineList(FTInlineList&& other) noexcept { take(std::move(other)); }
+    FTInlineList(const std::vector<T>& values) { append(values.begin(), values.end()); }
+    FTInlineList(std::vector<T>&& values) { appendMoved(values); }
+    FTInlineList(std::initializer_list<T> values) { append(values.begin(), values.end()); }
+    ~FTInlineList() { release(); }
 
-    FTItemList& operator=(const FTItemList& other) {
+    FTInlineList& operator=(const FTInlineList& other) {
         if (this != &other) {
             clear();
             append(other.begin(), other.end());
         }
         return *this;
     }
-    FTItemList& operator=(FTItemList&& other) noexcept {
+    FTInlineList& operator=(FTInlineList&& other) noexcept {
         if (this != &other) {
             release();
             take(std::move(other));
         }
         return *this;
     }
-    FTItemList& operator=(const std::vector<T>& values) {
+    FTInlineList& operator=(const std::vector<T>& values) {
         clear();
         append(values.begin(), values.end());
         return *this;
     }
-    FTItemList& operator=(std::vector<T>&& values) {
+    FTInlineList& operator=(std::vector<T>&& values) {
         clear();
         appendMoved(values);
         return *this;
@@ -85,8 +87,25 @@ public:
     const T& back() const { return data()[count - 1]; }
 
     // ---- changing ---------------------------------------------------------------------------
+    // Room for exactly `wanted` elements, as std::vector's.
     void reserve(size_type wanted) {
-        if (wanted > capacity) grow(wanted);
+        if (wanted > capacity) growTo(wanted);
+    }
+    size_type capacityLeft() const noexcept { return size_type(capacity) - count; }
+    // Gives back the room beyond the elements: one element goes back in place.
+    void shrink_to_fit() {
+        if (capacity <= 1 || count == capacity) return;
+        if (count > 1) {
+            growTo(count);
+            return;
+        }
+        T* old = heap;
+        capacity = 1;
+        if (count == 1) {
+            new (place) T(std::move(old[0]));
+            old[0].~T();
+        }
+        ::operator delete(old);
     }
     void push_back(const T& value) { emplace_back(value); }
     void push_back(T&& value) { emplace_back(std::move(value)); }
@@ -143,18 +162,18 @@ public:
         count = std::uint32_t(kept);
         return begin() + from;
     }
-    void swap(FTItemList& other) noexcept {
-        FTItemList held(std::move(other));
+    void swap(FTInlineList& other) noexcept {
+        FTInlineList held(std::move(other));
         other = std::move(*this);
         *this = std::move(held);
     }
 
-    friend bool operator==(const FTItemList& a, const FTItemList& b) {
+    friend bool operator==(const FTInlineList& a, const FTInlineList& b) {
         return std::equal(a.begin(), a.end(), b.begin(), b.end());
     }
     // Removes the items the predicate holds for; answers how many went.
     template <class P>
-    friend size_type erase_if(FTItemList& list, P predicate) {
+    friend size_type erase_if(FTInlineList& list, P predicate) {
         const auto kept = std::remove_if(list.begin(), list.end(), predicate);
         const size_type removed = size_type(list.end() - kept);
         list.erase(kept, list.end());
@@ -197,7 +216,7 @@ private:
         capacity = 1;
     }
     // Leaves other empty, holding nothing of its own.
-    void take(FTItemList&& other) noexcept {
+    void take(FTInlineList&& other) noexcept {
         if (other.capacity > 1) {
             heap = other.heap;
             capacity = other.capacity;
@@ -222,3 +241,5 @@ private:
     std::uint32_t count = 0;
     std::uint32_t capacity = 1;
 };
+
+using FTItemList = FTInlineList<std::shared_ptr<FTObject>>;

@@ -1,8 +1,8 @@
 #pragma once
-// A vector made when the first element arrives: a paragraph's lines, page proxies and own
-// tab stops are empty until the paragraph is laid out (or given stops), and a long text
-// holds millions of paragraphs, so an empty list costs a pointer instead of three. Reads
-// like a std::vector; edit() answers the vector itself, made on demand.
+// A vector made when the first element arrives: a paragraph's own tab stops and the indexes
+// of its tabs are empty unless it holds some, and a long text holds millions of
+// paragraphs, so an empty list costs a pointer instead of three. Reads like a std::vector;
+// edit() answers the vector itself, made on demand.
 
 #include <initializer_list>
 #include <memory>

@@ -85,13 +85,21 @@ void FTLine::computeDecent() {
 }
 
 void FTLine::setLineType(FTInt type, double spaceBefore, double spaceAfter) {
-    lineType = type;
-    beforeSpace = spaceBefore;
-    afterSpace = spaceAfter;
+    lineType = std::int8_t(type);
+    if (!placing && spaceBefore == 0.0 && spaceAfter == 0.0) return;
+    Placing& p = editPlacing();
+    p.beforeSpace = spaceBefore;
+    p.afterSpace = spaceAfter;
 }
 
-void FTLine::trim(FTInt lineAlignment) {
-    alignment = lineAlignment;
+FTLine::Placing& FTLine::editPlacing() {
+    if (!placing) placing = std::make_unique<Placing>();
+    return *placing;
+}
+
+const FTLine::Placing FTLine::kUnplaced;
+
+void FTLine::trim() {
     for (FTInt i = 0; i < getItemCount(); ++i)
         if (handleLeadingSpaces(i)) break;
     for (FTInt i = getItemCount() - 1; i >= 0; --i)
@@ -209,16 +217,16 @@ bool FTLine::isEmpty(bool strict) const {
 // ---- measuring ------------------------------------------------------------------------------------
 
 double FTLine::getAscent(double scale) {
-    if (ascent >= 0 && scale == ascentScale) return ascent;
-    ascentScale = scale;
+    if (ascent >= 0 && scale == double(ascentScale)) return ascent;
+    ascentScale = float(scale);
     ascent = 0.0;
     for (const auto& item : items) ascent = std::max(ascent, item->getAscent(scale));
     return ascent;
 }
 
 double FTLine::getHeight(double scale) {
-    if (!(height >= 0 && scale == heightScale)) {
-        heightScale = scale;
+    if (!(height >= 0 && scale == double(heightScale))) {
+        heightScale = float(scale);
         height = 0.0;
         for (const auto& item : items) height = std::max(height, item->getHeight(scale));
     }
@@ -229,8 +237,8 @@ double FTLine::getDescent(double scale) { return std::max(getHeight(scale) - get
 
 double FTLine::getLineHeight(bool includeSpaceBefore, double scale) {
     double h = getHeight(scale);
-    if (includeSpaceBefore) h += FTUtilities::getScaledLength(beforeSpace, scale, 72.0);
-    return h + FTUtilities::getScaledLength(afterSpace, scale, 72.0);
+    if (includeSpaceBefore) h += FTUtilities::getScaledLength(getBeforeSpace(), scale, 72.0);
+    return h + FTUtilities::getScaledLength(getAfterSpace(), scale, 72.0);
 }
 
 double FTLine::getWidth(double scale) {
@@ -263,7 +271,7 @@ namespace {
 
 // The item holding character number count of the line: the first whose cumulative
 // length reaches it; the first item for a count of 0 or less or past the end.
-FTObject* itemHoldingCharacter(const std::vector<std::shared_ptr<FTObject>>& items, FTInt count) {
+FTObject* itemHoldingCharacter(const FTItemList& items, FTInt count) {
     if (items.empty()) return nullptr;
     if (count > 0) {
         FTInt cumulative = 0;

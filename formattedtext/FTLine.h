@@ -23,11 +23,13 @@
 // its shared runs are read as they stand, so between a change of the paragraph and its
 // next composition the line reads the changed runs.
 //
-// Drawn state (FTLineDraw.cpp): xPos and yPos are in the coordinates of the graphics
-// drawn into; top and bottom are in page coordinates (outside page view the document's,
-// the vertical display position added). Hit tests read them.
+// Drawn state (FTLineDraw.cpp, kept in Placing with the spacing): xPos and yPos are in
+// the coordinates of the graphics drawn into; top and bottom are in page coordinates
+// (outside page view the document's, the vertical display position added). Hit tests
+// read them; a line never drawn reads zeros.
 
 #include "formattedtext/FTBase.h"
+#include "formattedtext/FTItemList.h"
 
 #include <QString>
 #include <cstdint>
@@ -57,7 +59,7 @@ public:
     void setLineSpacing(double factor) { lineSpacing = factor; }
     void setLineType(FTInt type, double spaceBefore, double spaceAfter);
     // Keeps underline, strike-through and mark off the spaces at the line's edges.
-    void trim(FTInt alignment);
+    void trim();
     void updateLinePositions();
 
     // ---- reading ------------------------------------------------------------------------
@@ -65,7 +67,7 @@ public:
     FTInt getLength() const { return length; }
     FTInt getParagraphOffset() const { return paragraphOffset; }
     FTInt getLineType() const { return lineType; }
-    FTInt getYPos() const { return yPos; }
+    FTInt getYPos() const { return placed().yPos; }
     std::shared_ptr<FTParagraph> getParagraph() const { return paragraph.lock(); }
     bool isLastLineOfParagraph() const { return lineType == 3 || lineType == 4; }
     bool isFirstLineOfParagraph() const { return lineType == 1 || lineType == 4; }
@@ -112,8 +114,8 @@ public:
     bool isFirstPositionSelected() const;
     bool isLastPositionSelected() const;
     void getDrawnPosition(FTInt& x, FTInt& y) const {
-        x = xPos;
-        y = yPos;
+        x = placed().xPos;
+        y = placed().yPos;
     }
     // Characters of the line left of the caret placed at x (pixels from the line's text
     // start): past the end the length, or length + 1 on a paragraph's last line. The
@@ -152,35 +154,52 @@ public:
     void dumpRuns(QStringList& out) const;
 
     // Offsets, ids and pixels fit 32 bits, as the items' do (FTObject.h): every laid-out
-    // paragraph holds a line.
-    double afterSpace = 0.0;
-    double ascent = -1.0;
-    double ascentScale = 0.0;
-    double beforeSpace = 0.0;
-    double height = -1.0;
-    double heightScale = 0.0;
-    double lineSpacing = 1.0;
-    double width = -1.0;
-    std::vector<std::shared_ptr<FTObject>> items;
+    // paragraph holds a line. The caches' scales are kept as floats: a scale a float does
+    // not hold exactly (never the display's 1) only misses the cache.
+    FTItemList items;
     std::weak_ptr<FTParagraph> paragraph;
-    std::int32_t alignment = 0;
-    std::int32_t bottom = 0;
+    double lineSpacing = 1.0;
+    double ascent = -1.0;
+    double height = -1.0;
+    double width = -1.0;
+    float ascentScale = 0.0f;
+    float heightScale = 0.0f;
     std::int32_t id = 0;
     std::int32_t length = 0;
-    std::int32_t lineType = 2;
     std::int32_t paragraphOffset = 0;
-    std::int32_t top = 0;
-    std::int32_t xPos = 0;
-    std::int32_t yPos = 0;
-    bool drawBeforeSpace = false;
-    bool endOfDoc = false;
-    bool selectPilcrow = false;
+    std::int8_t lineType = 2;
+
+    // The paragraph spacing the line carries (inches) and where it was drawn last: kept
+    // apart, made when a line gets spacing or is drawn. Most lines carry no spacing, and
+    // only those shown (or printed) were ever drawn.
+    struct Placing {
+        double beforeSpace = 0.0;
+        double afterSpace = 0.0;
+        std::int32_t bottom = 0;
+        std::int32_t top = 0;
+        std::int32_t xPos = 0;
+        std::int32_t yPos = 0;
+        bool drawBeforeSpace = false;
+        bool endOfDoc = false;
+        bool selectPilcrow = false;
+    };
+    // The line's values, or zeros for a line without them.
+    const Placing& placed() const { return placing ? *placing : kUnplaced; }
+    double getBeforeSpace() const { return placed().beforeSpace; }
+    double getAfterSpace() const { return placed().afterSpace; }
+    FTInt getTop() const { return placed().top; }
+    FTInt getBottom() const { return placed().bottom; }
+    FTInt getXPos() const { return placed().xPos; }
+    // The line's own values, made now when it has none.
+    Placing& editPlacing();
 
     // Whether composition puts the paragraph's own item in a line that takes it whole: a
     // plain style run (a long text is made of them; nothing of a run depends on its line).
     static bool sharesWhole(const FTObject& item);
 
 private:
+    std::unique_ptr<Placing> placing;
+    static const Placing kUnplaced;
     // The item at index as the line's own copy, made now when the line holds the
     // paragraph's item: what the line changes stays off the paragraph.
     FTObject& ownItem(FTInt index);

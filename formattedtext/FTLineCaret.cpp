@@ -34,7 +34,7 @@ struct Placed {
     std::unique_ptr<FTRunLayout> layout;  // only for runs holding right-to-left text
 };
 
-std::vector<Placed> place(const std::vector<std::shared_ptr<FTObject>>& items, double scale, bool withLayouts) {
+std::vector<Placed> place(const FTItemList& items, double scale, bool withLayouts) {
     std::vector<Placed> out;
     double left = 0.0;
     FTInt passed = 0;

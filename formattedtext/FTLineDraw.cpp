@@ -39,20 +39,22 @@ FTInt FTLine::draw(FTParagraphProxy* proxy, FTGraphics& g, bool drawSpaceBefore,
     if (const auto d = getDocument()) ++d->linesDrawnCount;
     c.callDrawLine(proxy, *this, g, drawSpaceBefore, firstIndent, page, x, y, leftEdge, rightEdge,
                    lineAlignment, printing, scale);
-    drawBeforeSpace = drawSpaceBefore;
-    selectPilcrow = pilcrowSelected;
-    endOfDoc = endOfDocument;
+    Placing& at = editPlacing();
+    at.drawBeforeSpace = drawSpaceBefore;
+    at.selectPilcrow = pilcrowSelected;
+    at.endOfDoc = endOfDocument;
     const double s = drawScale(printing, scale);
     if (isFirstLineOfParagraph() && lineAlignment == 1) x += double(firstIndent);
     double baselineOffset = getAscent(s);
-    if (drawSpaceBefore) baselineOffset += FTUtilities::getScaledLength(beforeSpace, s, 72.0);
+    if (drawSpaceBefore) baselineOffset += FTUtilities::getScaledLength(at.beforeSpace, s, 72.0);
     const FTInt drawn = drawBackgrounds(g, x, y, leftEdge, rightEdge, drawSpaceBefore, printing, scale);
     drawForegrounds(g, page, x, y + baselineOffset, leftEdge, rightEdge, printing, scale);
-    xPos = toInt(x);
-    yPos = toInt(y + baselineOffset);
-    top = toInt(y);
+    FTInt top = toInt(y);
     if (!c.isPageViewMode()) top = toInt(double(std::llabs(c.getYDisplayPosition())) + double(top));
-    bottom = top + drawn;
+    at.xPos = std::int32_t(toInt(x));
+    at.yPos = std::int32_t(toInt(y + baselineOffset));
+    at.top = std::int32_t(top);
+    at.bottom = std::int32_t(top + drawn);
     return drawn;
 }
 
@@ -65,7 +67,7 @@ FTInt FTLine::drawBackgrounds(FTGraphics& g, double x, double y, FTInt leftEdge,
         item->drawBackground(g, toInt(running), toInt(y), leftEdge, rightEdge, y, lineHeight, printing, scale);
         running += item->getWidth(s, running - x);
     }
-    if (!endOfDoc && !printing) handlePilcrow(g, toInt(running), toInt(y), toInt(lineHeight), s);
+    if (!placed().endOfDoc && !printing) handlePilcrow(g, toInt(running), toInt(y), toInt(lineHeight), s);
     return toInt(lineHeight);
 }
 
@@ -74,8 +76,8 @@ void FTLine::drawForegrounds(FTGraphics& g, FTInt page, double x, double baselin
     const double s = drawScale(printing, scale);
     double running = x;
     for (const auto& item : items) {
-        item->drawForeground(g, page, toInt(running), toInt(baseline), leftEdge, rightEdge, beforeSpace,
-                             afterSpace, printing, scale);
+        item->drawForeground(g, page, toInt(running), toInt(baseline), leftEdge, rightEdge,
+                             getBeforeSpace(), getAfterSpace(), printing, scale);
         running += item->getWidth(s, running - x);
     }
 }
@@ -87,12 +89,13 @@ void FTLine::handlePilcrow(FTGraphics& g, FTInt x, FTInt y, FTInt lineHeight, do
     g.setTextSize(10.0 * scale);
     g.setBold(false);
     g.setItalic(false);
-    if (selectPilcrow) {
+    if (placed().selectPilcrow) {
         g.setForeColor(c.getFocusState() ? FTGraphics::highlightColor() : kUnfocusedSelection);
         g.fillRect(double(x), double(y), g.stringWidth(kPilcrow) + 1.0, double(lineHeight));
     }
-    if (c.ShowPilcrows && (c.ShowInvisibles || selectPilcrow)) {
-        if (lineType == 4 && drawBeforeSpace) y += toInt(FTUtilities::getScaledLength(beforeSpace, scale, 72.0));
+    if (c.ShowPilcrows && (c.ShowInvisibles || placed().selectPilcrow)) {
+        if (lineType == 4 && placed().drawBeforeSpace)
+            y += toInt(FTUtilities::getScaledLength(getBeforeSpace(), scale, 72.0));
         g.setForeColor(c.InvisiblesColor);
         g.drawString(kPilcrow, double(x), double(y) + getAscent(scale));
     }
@@ -123,7 +126,7 @@ bool FTLine::isLineSelected() const {
     if (isLastLineOfParagraph()) {
         // The mark as the last drawing saw it, or as the selection stands now.
         const auto p = paragraph.lock();
-        if (selectPilcrow || (p && p->isPilcrowSelected())) return true;
+        if (placed().selectPilcrow || (p && p->isPilcrowSelected())) return true;
     }
     for (const auto& item : items)
         if (item->isSelected()) return true;
@@ -182,9 +185,10 @@ FTInt FTLine::findOffset(double x, double scale) {
 }
 
 bool FTLine::isPointInLine(FTInt x, FTInt y, bool verticalOnly) const {
-    const bool vertical = top <= y && y <= bottom;
+    const Placing& at = placed();
+    const bool vertical = at.top <= y && y <= at.bottom;
     if (verticalOnly) return vertical;
-    return vertical && double(xPos) <= double(x) && double(x) <= double(xPos) + width;
+    return vertical && double(at.xPos) <= double(x) && double(x) <= double(at.xPos) + width;
 }
 
 bool FTLine::findPictureCoordinates(const FTPicture& picture, FTInt& x, FTInt& y) const {

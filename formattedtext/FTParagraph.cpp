@@ -323,7 +323,8 @@ bool FTParagraph::isSpace(const QString& character) {
 }
 
 FTInt FTParagraph::getWordCount() {
-    if (layoutData && layoutData->wordCountCache != -1) return layoutData->wordCountCache;
+    if (layoutData && layoutData->textCaches && layoutData->textCaches->wordCount != -1)
+        return layoutData->textCaches->wordCount;
     FTInt count = 0;
     bool inWord = false;
     for (char32_t c : getText(false).toStdU32String()) {
@@ -335,7 +336,8 @@ FTInt FTParagraph::getWordCount() {
             inWord = false;
         }
     }
-    layoutCaches().wordCountCache = count;
+    // The text read above made the caches; the count goes with them.
+    if (layoutData && layoutData->textCaches) layoutData->textCaches->wordCount = std::int32_t(count);
     return count;
 }
 
@@ -442,9 +444,8 @@ void FTParagraph::reset() {
 void FTParagraph::resetOwnCaches() {
     if (!layoutData) return;
     LayoutCaches& c = *layoutData;
-    c.afterParagraphSpaceCache = c.beforeParagraphSpaceCache = -1.0;
-    c.singleLineWidth = c.wrapWidthCache = -1.0;
-    c.wordCountCache = -1;
+    c.singleLineWidth = -1.0;
+    if (c.textCaches) c.textCaches->wordCount = -1;
 }
 
 void FTParagraph::changesSinceSeen(FTInt& head, FTInt& tail) const {
@@ -472,6 +473,7 @@ void FTParagraph::dropTextCaches() {
 void FTParagraph::editTextCaches(FTInt offset, FTInt removed, const QString& inserted) {
     if (!layoutData || !layoutData->textCaches) return;
     TextCaches& t = *layoutData->textCaches;
+    t.wordCount = -1;
     t.withPictures.clear();
     t.codePoints.clear();
     const bool inPlace = t.plainByPosition && !t.plain.isEmpty() && offset >= 0 && offset + removed <= t.plain.size() &&
@@ -535,10 +537,8 @@ FTParagraph::LayoutCaches& FTParagraph::layoutCaches() {
     return *layoutData;
 }
 
-const std::vector<std::shared_ptr<FTParagraphProxy>>& FTParagraph::proxies() const {
-    static const std::vector<std::shared_ptr<FTParagraphProxy>> none;
-    return layoutData ? layoutData->proxies : none;
-}
+const FTParagraph::ProxyList FTParagraph::kNoProxies;
+const FTParagraph::LineList FTParagraph::kNoLines;
 
 void FTParagraph::makeDirty() {
     if (dirty) {

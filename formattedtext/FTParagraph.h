@@ -417,12 +417,14 @@ public:
     // How far above the line width a long run's summed rest must lie to be taken without
     // a direct measure.
     static constexpr double kSpanSlack = 64.0;
+    // Item lists up to this long are sized exactly at composition (see composeLines).
+    static constexpr FTInt kExactItemsUpTo = 64;
     // Items from which a laid-out paragraph keeps its texts (see composeLines).
     static constexpr FTInt kKeepTextsFrom = 256;
 
     // ---- heights and proxies (FTParagraphHeight.cpp) --------------------------------------------
-    double getBeforeParagraphSpaceLength();
-    double getAfterParagraphSpaceLength();
+    double getBeforeParagraphSpaceLength() const;
+    double getAfterParagraphSpaceLength() const;
     void computeHeight();
     // The stored height, less the space before when spaceBefore is false.
     double getHeight(bool spaceBefore);
@@ -453,7 +455,7 @@ public:
                                                double composePosition);
 
     // ---- lines and the caret (FTParagraphLines.cpp) ------------------------------------------------
-    FTInt getLineCount() const { return FTInt(lines.size()); }
+    FTInt getLineCount() const { return FTInt(lines().size()); }
     std::shared_ptr<FTLine> getLine(FTInt index) const;
     // Characters in lines first..last, both included; 0 when last < first.
     FTInt getLineLength(FTInt first, FTInt last) const;
@@ -578,7 +580,6 @@ public:
 
     // ---- fields -------------------------------------------------------------------------------------
     FTItemList items;
-    FTLazyList<std::shared_ptr<FTLine>> lines;
     FTLazyList<std::shared_ptr<FTTabStop>> tabStops;
     // The texts getText and getCodePoints answer, made when first asked and dropped with
     // any change: a paragraph nobody reads as text carries none.
@@ -591,29 +592,23 @@ public:
         // as many units as it has characters, no surrogate pair): then typing updates
         // plain in place instead of dropping it.
         bool plainByPosition = false;
+        // getWordCount's answer; -1 until counted, and again after any change.
+        std::int32_t wordCount = -1;
     };
     // What layout, text reading and word counting keep: made on first use, so a paragraph
     // loaded and not yet laid out carries one pointer for all. reset() empties the caches
     // and the texts; the height stays until the next computeHeight.
+    using LineList = FTInlineList<std::shared_ptr<FTLine>>;
+    using ProxyList = FTInlineList<std::shared_ptr<FTParagraphProxy>>;
     struct LayoutCaches {
         double height = -1.0;  // see computeHeight
-        double afterParagraphSpaceCache = -1.0;
-        double beforeParagraphSpaceCache = -1.0;
         double singleLineWidth = -1.0;
-        double wrapWidthCache = -1.0;
-        std::int32_t wordCountCache = -1;
         // The caret offset of the last insertion, which composition may start from (see
         // setComposeLinesHint); -1 when none.
         std::int32_t characterInsertionPoint = -1;
         // With it, the characters at the end that no change since the last composition
         // touched; -1 when unknown.
         std::int32_t keptTail = -1;
-        std::unique_ptr<TextCaches> textCaches;
-        // The paragraph's parts on the pages, made by composition.
-        std::vector<std::shared_ptr<FTParagraphProxy>> proxies;
-        // The item indexes of the tabs while composition runs (tabItemIndexes).
-        std::vector<std::int32_t> tabIndexes;
-        bool tabIndexesKnown = false;
         // The items outside untidyFirst..untidyLast (item indexes) were in normal form at
         // the last tidying and have changed since only through the edits that report their
         // items (typing into a run, a recolouring's replaceItems); composition then tidies
@@ -623,11 +618,22 @@ public:
         // Characters unchanged since markChangesSeen at the start and at the end; -1: unknown.
         std::int32_t seenHead = -1;
         std::int32_t seenTail = -1;
+        std::unique_ptr<TextCaches> textCaches;
+        // The composed lines and the paragraph's parts on the pages: a laid-out paragraph
+        // mostly has one of each, held in place.
+        LineList lines;
+        ProxyList proxies;
+        // The item indexes of the tabs while composition runs (tabItemIndexes); known
+        // while the paragraph's tabIndexesKnown is set.
+        FTLazyList<std::int32_t> tabIndexes;
     };
     LayoutCaches& layoutCaches();
     // The paragraph's parts on the pages (none before it is placed).
-    const std::vector<std::shared_ptr<FTParagraphProxy>>& proxies() const;
-    std::vector<std::shared_ptr<FTParagraphProxy>>& editProxies() { return layoutCaches().proxies; }
+    const ProxyList& proxies() const { return layoutData ? layoutData->proxies : kNoProxies; }
+    ProxyList& editProxies() { return layoutCaches().proxies; }
+    // The composed lines (none before the paragraph is laid out).
+    const LineList& lines() const { return layoutData ? layoutData->lines : kNoLines; }
+    LineList& editLines() { return layoutCaches().lines; }
     // Narrow like the items' positions (FTObject.h): a long text holds millions of these.
     std::int32_t length = -1;
     std::int32_t absoluteIndex = 0;
@@ -640,6 +646,7 @@ public:
     bool spellingDirty : 1 = false;
     bool selected : 1 = false;
     bool selectPilcrow : 1 = false;
+    bool tabIndexesKnown : 1 = false;
     FTSharedParagraphAttributes pa;
 
 private:
@@ -686,6 +693,8 @@ private:
     std::vector<FTInt> caretStopsAround(FTInt offset);
     std::shared_ptr<FTParagraph> self();
     std::unique_ptr<LayoutCaches> layoutData;
+    static const ProxyList kNoProxies;
+    static const LineList kNoLines;
     // Forgets one cached value, making no caches for it.
     template <class T>
     void forget(T LayoutCaches::*field) {

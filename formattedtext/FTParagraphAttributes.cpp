@@ -27,7 +27,6 @@ void FTParagraph::setLineSpacing(double factor) {
 }
 
 void FTParagraph::setAfterSpace(double inches) {
-    forget(&LayoutCaches::afterParagraphSpaceCache);
     pa.set(&ParagraphAttributes::afterSpace, inches);
     makeDirty();
 }
@@ -38,19 +37,16 @@ void FTParagraph::setBeforeSpace(double inches) {
 }
 
 void FTParagraph::setFirstIndent(double inches) {
-    forget(&LayoutCaches::wrapWidthCache);
     pa.set(&ParagraphAttributes::firstIndent, inches);
     makeDirty();
 }
 
 void FTParagraph::setLeftMargin(double inches) {
-    forget(&LayoutCaches::wrapWidthCache);
     pa.set(&ParagraphAttributes::leftMargin, inches > 0 ? inches : 0.0);
     if (!(getControl() && getControl()->isSingleViewMode())) makeDirty();
 }
 
 void FTParagraph::setRightMargin(double inches) {
-    forget(&LayoutCaches::wrapWidthCache);
     pa.set(&ParagraphAttributes::rightMargin, inches > 0 ? inches : 0.0);
     if (!(getControl() && getControl()->isSingleViewMode())) makeDirty();
 }

@@ -45,7 +45,7 @@ void FTParagraph::setComposeLinesHint(FTInt offset) {
     if (composeHintBlocked) return;
     // An insertion at the offset: the characters after it are those that followed it in
     // the composed lines.
-    setComposeLinesHint(offset, lines.empty() ? -1 : coveredLength() - offset);
+    setComposeLinesHint(offset, lines().empty() ? -1 : coveredLength() - offset);
 }
 
 void FTParagraph::setComposeLinesHint(FTInt offset, FTInt unchangedTail) {
@@ -88,8 +88,8 @@ void FTParagraph::restoreComposeHint(const ComposeHint& hint) {
 }
 
 FTInt FTParagraph::coveredLength() const {
-    if (lines.empty()) return 0;
-    const auto& last = lines.back();
+    if (lines().empty()) return 0;
+    const auto& last = lines().back();
     return last->getParagraphOffset() - 1 + last->getLength();
 }
 
@@ -120,7 +120,7 @@ bool FTParagraph::keepLaterLines(std::vector<std::shared_ptr<FTLine>>& earlier, 
             for (const auto& item : line.items)
                 if (item->lineCopy) item->shiftPosition(delta);
         }
-        lines.push_back(*it);
+        editLines().push_back(*it);
     }
     // The paragraph's own tabs of the kept lines take their places again (a measure of the
     // last new line may have reached them).
@@ -162,6 +162,9 @@ void FTParagraph::composeLines() {
     // reads the whole text) serve the layout as well. Only the items changed since the
     // last composition are brought into normal form where the edits said which they were.
     const FTInt unchangedFrom = tidyForComposition();
+    // The items are known now: a short list (a line of code) gives back what its edits left
+    // spare. A long one keeps its room, which spares it a copy at every edit.
+    if (items.capacityLeft() > 0 && getItemCount() <= kExactItemsUpTo) items.shrink_to_fit();
     dirty = false;
     if (spellingDirty) {
         spellCheckParagraph(false);
@@ -176,7 +179,7 @@ void FTParagraph::composeLines() {
     const FTInt hint = layoutData ? layoutData->characterInsertionPoint : -1;
     std::vector<std::shared_ptr<FTLine>> earlier;
     FTInt delta = 0, tailStart = std::numeric_limits<std::int32_t>::max();
-    if (hint >= 0 && !composeHintBlocked && !lines.empty() && hint <= getLength()) {
+    if (hint >= 0 && !composeHintBlocked && !lines().empty() && hint <= getLength()) {
         FTInt hinted = 0, inLine = 0;
         findLine(0, hint, true, hinted, inLine);
         startLine = std::max<FTInt>(hinted - 1, 0);
@@ -186,7 +189,7 @@ void FTParagraph::composeLines() {
         if (tail >= 0 && tail <= before && tail <= getLength() && !(getControl() && getControl()->isSingleViewMode())) {
             delta = getLength() - before;
             tailStart = getLength() - tail + 1;
-            earlier.assign(lines.begin() + std::min<FTInt>(startLine + 1, getLineCount()), lines.end());
+            earlier.assign(lines().begin() + std::min<FTInt>(startLine + 1, getLineCount()), lines().end());
         }
     }
     clearLines(startLine - 1);
@@ -198,24 +201,24 @@ void FTParagraph::composeLines() {
     // The lines made now (the one before them may grow): those alone are trimmed.
     FTInt trimFrom = std::max<FTInt>(startLine - 1, 0), trimTo = -1;
     if (c && c->isSingleViewMode()) {
-        lines.clear();
+        editLines().clear();
         trimFrom = 0;
         position = 1;
-        if (auto line = items.empty() ? nullptr : parseLine(position, 0.0, true)) lines.push_back(line);
+        if (auto line = items.empty() ? nullptr : parseLine(position, 0.0, true)) editLines().push_back(line);
     } else {
         const double firstWidth = std::max(getFirstLineWidth(1.0), kMinWrapWidth);
         const double wrap = std::max(getWrapWidth(), kMinWrapWidth);
         auto line = startLine == 0 ? parseLine(position, firstWidth, true) : parseLine(position, wrap, false);
         if (!line && startLine > 0) {
             // Nothing after the kept lines: the hint was stale. Lay out everything.
-            lines.clear();
+            editLines().clear();
             trimFrom = 0;
             position = 1;
             line = parseLine(position, firstWidth, true);
         }
         while (line) {
             const FTInt before = position;
-            lines.push_back(line);
+            editLines().push_back(line);
             const FTInt made = getLineCount();
             if (keepLaterLines(earlier, position, delta, tailStart, unchangedFrom)) {
                 trimTo = made;
@@ -235,7 +238,7 @@ void FTParagraph::composeLines() {
 
 void FTParagraph::layoutLines(const std::vector<FTInt>& lineLengths) {
     updatePositions(false);
-    lines.clear();
+    editLines().clear();
     const FTInt total = getLength();
     FTInt position = 1;
     for (size_t k = 0; k < lineLengths.size() && position <= total; ++k) {
@@ -246,7 +249,7 @@ void FTParagraph::layoutLines(const std::vector<FTInt>& lineLengths) {
         getIndexOffsetFromPosition(end, ei, eo);
         if (si < 0 || ei < 0) break;
         auto line = getSubRun(position, si, so, ei, eo);
-        lines.push_back(line);
+        editLines().push_back(line);
         position += std::max<FTInt>(line->getLength(), 1);
     }
     dirty = false;
@@ -256,7 +259,7 @@ void FTParagraph::layoutLines(const std::vector<FTInt>& lineLengths) {
 }
 
 void FTParagraph::finishLines(FTInt trimFrom, FTInt trimTo) {
-    if (lines.empty()) {
+    if (lines().empty()) {
         trimFrom = 0;
         trimTo = -1;
         // No character to place: one empty line carrying the first item's style.
@@ -267,7 +270,7 @@ void FTParagraph::finishLines(FTInt trimFrom, FTInt trimTo) {
             empty->addObject(copy);
         }
         empty->computeDecent();
-        lines.push_back(empty);
+        editLines().push_back(empty);
     }
     setLineTypes();
     trimLines(trimFrom, trimTo);
@@ -278,12 +281,12 @@ void FTParagraph::finishLines(FTInt trimFrom, FTInt trimTo) {
 }
 
 void FTParagraph::setLineTypes() {
-    for (const auto& line : lines) line->setLineType(2, 0.0, 0.0);
-    if (lines.size() == 1) {
-        lines.front()->setLineType(4, getBeforeParagraphSpace(), getAfterParagraphSpace());
-    } else if (!lines.empty()) {
-        lines.front()->setLineType(1, getBeforeParagraphSpace(), 0.0);
-        lines.back()->setLineType(3, 0.0, getAfterParagraphSpace());
+    for (const auto& line : lines()) line->setLineType(2, 0.0, 0.0);
+    if (lines().size() == 1) {
+        lines().front()->setLineType(4, getBeforeParagraphSpace(), getAfterParagraphSpace());
+    } else if (!lines().empty()) {
+        lines().front()->setLineType(1, getBeforeParagraphSpace(), 0.0);
+        lines().back()->setLineType(3, 0.0, getAfterParagraphSpace());
     }
 }
 
@@ -307,15 +310,15 @@ std::shared_ptr<FTLine> FTParagraph::parseLine(FTInt& position, double wrapWidth
         trimStartPosition(si, so);
         if (si < 0) return nullptr;
         const FTInt moved = getPosition(si, so);
-        if (moved > start && !lines.empty()) {
-            auto previous = lines.back();
+        if (moved > start && !lines().empty()) {
+            auto previous = lines().back();
             FTInt pi = 0, po = 0, ei = 0, eo = 0;
             getIndexOffsetFromPosition(previous->getParagraphOffset(), pi, po);
             getIndexOffsetFromPosition(moved - 1, ei, eo);
             if (pi >= 0 && ei >= 0) {
                 auto extended = getSubRun(previous->getParagraphOffset(), pi, po, ei, eo);
-                extended->setLineType(previous->getLineType(), previous->beforeSpace, previous->afterSpace);
-                lines.back() = extended;
+                extended->setLineType(previous->getLineType(), previous->getBeforeSpace(), previous->getAfterSpace());
+                editLines().back() = extended;
                 position = moved;
             } else {
                 getIndexOffsetFromPosition(start, si, so);
@@ -484,23 +487,22 @@ std::shared_ptr<FTLine> FTParagraph::getSubRun(FTInt paragraphOffset, FTInt star
 
 void FTParagraph::clearLines(FTInt upperBound) {
     const FTInt keep = std::max<FTInt>(upperBound, -1) + 1;
-    if (keep < getLineCount()) lines.resize(size_t(keep));
+    if (keep < getLineCount()) editLines().resize(size_t(keep));
 }
 
 void FTParagraph::trimLines(FTInt from, FTInt to) {
     const FTInt end = to < 0 ? getLineCount() : std::min(to, getLineCount());
-    for (FTInt i = std::max<FTInt>(from, 0); i < end; ++i) lines[size_t(i)]->trim(getAlignment());
+    for (FTInt i = std::max<FTInt>(from, 0); i < end; ++i) lines()[size_t(i)]->trim();
 }
 
 // ---- widths --------------------------------------------------------------------------------------------
 
+// Made each time, as the first line's is: a few products cost less than a cache in every
+// laid-out paragraph.
 double FTParagraph::getWrapWidth() {
-    LayoutCaches& caches = layoutCaches();
-    if (caches.wrapWidthCache != -1.0) return caches.wrapWidthCache;
-    const auto d = getDocument();
+    const FTDocument* d = doc.peek();
     const double text = d ? d->getMarginWidth() : 0.0;
-    caches.wrapWidthCache = snapped((text - pa->leftMargin - pa->rightMargin) * 72.0);
-    return caches.wrapWidthCache;
+    return snapped((text - pa->leftMargin - pa->rightMargin) * 72.0);
 }
 
 double FTParagraph::getFirstLineWidth(double scale) {

@@ -149,7 +149,7 @@ std::vector<std::shared_ptr<FTObject>> FTParagraph::replaceItems(FTInt first, FT
         // Only the new items are to be measured: those kept stay as they were.
         makeDirtyItems(first, first + added - 1);
         if (!sameText) dropTextCaches();
-        if (wasClean && !lines.empty() && covered == before) {
+        if (wasClean && !lines().empty() && covered == before) {
             if (neutral) setComposeLinesHint(before, before);
             else setComposeLinesHint(head, tail);
         }
@@ -158,7 +158,7 @@ std::vector<std::shared_ptr<FTObject>> FTParagraph::replaceItems(FTInt first, FT
         // when the new items read as the old ones).
         if (!sameText) dropTextCaches();
         for (FTInt k = first; k < first + added; ++k) items[size_t(k)]->reset();
-        forget(&LayoutCaches::wordCountCache);
+        if (layoutData && layoutData->textCaches) layoutData->textCaches->wordCount = -1;
         forget(&LayoutCaches::singleLineWidth);
         if (!neutral) setComposeLinesHint(head, tail);
     }

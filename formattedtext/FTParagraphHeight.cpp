@@ -15,23 +15,18 @@
 #include "formattedtext/FTOwner.h"
 #include "platform/Exceptions.h"
 
-double FTParagraph::getBeforeParagraphSpaceLength() {
-    LayoutCaches& caches = layoutCaches();
-    if (caches.beforeParagraphSpaceCache == -1.0)
-        caches.beforeParagraphSpaceCache = FTUtilities::getScaledLength(pa->beforeSpace, 1.0, 72.0);
-    return caches.beforeParagraphSpaceCache;
+// Read from the attributes each time: a product costs less than a cache in every paragraph.
+double FTParagraph::getBeforeParagraphSpaceLength() const {
+    return FTUtilities::getScaledLength(pa->beforeSpace, 1.0, 72.0);
 }
 
-double FTParagraph::getAfterParagraphSpaceLength() {
-    LayoutCaches& caches = layoutCaches();
-    if (caches.afterParagraphSpaceCache == -1.0)
-        caches.afterParagraphSpaceCache = FTUtilities::getScaledLength(pa->afterSpace, 1.0, 72.0);
-    return caches.afterParagraphSpaceCache;
+double FTParagraph::getAfterParagraphSpaceLength() const {
+    return FTUtilities::getScaledLength(pa->afterSpace, 1.0, 72.0);
 }
 
 void FTParagraph::computeHeight() {
     double sum = 0.0;
-    for (const auto& line : lines) sum += line->getHeight(1.0);
+    for (const auto& line : lines()) sum += line->getHeight(1.0);
     const double spaces = getBeforeParagraphSpaceLength() + getAfterParagraphSpaceLength();
     layoutCaches().height = spaces + sum;
 }
@@ -46,7 +41,7 @@ double FTParagraph::getHeight(bool spaceBefore, FTInt firstLine, FTInt lastLine,
     double total = spaceBefore ? FTUtilities::getScaledLength(pa->beforeSpace, 1.0, 72.0) : 0.0;
     const FTInt lastIndex = getLineCount() - 1;
     for (FTInt i = std::max<FTInt>(firstLine, 0); i <= lastLine && i <= lastIndex; ++i)
-        total += lines[size_t(i)]->getHeight(1.0);
+        total += lines()[size_t(i)]->getHeight(1.0);
     if (lastLine == lastIndex) total += FTUtilities::getScaledLength(pa->afterSpace, 1.0, 72.0);
     return total * scale;
 }
@@ -125,7 +120,7 @@ bool FTParagraph::getProxyLines(FTInt availableHeight, FTInt& firstLine, FTInt& 
     lastLine = getLineCount() - 1;
     double sum = 0.0;
     for (FTInt i = firstLine; i <= lastLine; ++i) {
-        sum += lines[size_t(i)]->getLineHeight(true, 1.0);
+        sum += lines()[size_t(i)]->getLineHeight(true, 1.0);
         if (sum >= double(availableHeight)) {
             if (i == firstLine) return false;  // not even one line fits
             lastLine = i - 1;
@@ -148,7 +143,7 @@ std::shared_ptr<FTParagraphProxy> FTParagraph::getProxy(FTInt firstLine, FTInt a
     if (availableHeight < total) return nullptr;
     FTInt lastLine = -1;
     for (FTInt i = firstLine + 1; i < getLineCount(); ++i) {
-        total = FTUtilities::toInt(lines[size_t(i)]->getHeight(1.0) * scale + double(total));
+        total = FTUtilities::toInt(lines()[size_t(i)]->getHeight(1.0) * scale + double(total));
         if (availableHeight <= total) {
             lastLine = i - 1;
             break;

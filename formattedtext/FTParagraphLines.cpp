@@ -32,27 +32,27 @@
 
 std::shared_ptr<FTLine> FTParagraph::getLine(FTInt index) const {
     if (index < 0 || index >= getLineCount()) return nullptr;
-    return lines[size_t(index)];
+    return lines()[size_t(index)];
 }
 
 FTInt FTParagraph::getLineLength(FTInt first, FTInt last) const {
     if (last < first) return 0;
     if (first < 0 || last >= getLineCount()) throwOutOfBounds(first < 0 ? first : last, getLineCount());
     FTInt sum = 0;
-    for (FTInt i = first; i <= last; ++i) sum += lines[size_t(i)]->getLength();
+    for (FTInt i = first; i <= last; ++i) sum += lines()[size_t(i)]->getLength();
     return sum;
 }
 
 void FTParagraph::findLine(FTInt startLine, FTInt offset, bool bias, FTInt& line, FTInt& offsetInLine) const {
-    if (lines.empty()) {
+    if (lines().empty()) {
         line = 0;
         offsetInLine = 0;
         return;
     }
     const FTInt last = getLineCount() - 1;
     for (FTInt i = std::max<FTInt>(startLine, 0); i <= last; ++i) {
-        const FTInt start = lines[size_t(i)]->getParagraphOffset() - 1;
-        const FTInt end = start + lines[size_t(i)]->getLength();
+        const FTInt start = lines()[size_t(i)]->getParagraphOffset() - 1;
+        const FTInt end = start + lines()[size_t(i)]->getLength();
         if (start <= offset && offset <= end) {
             line = (offset == end && bias) ? std::min(i + 1, last) : i;
             offsetInLine = offset - start;
@@ -60,7 +60,7 @@ void FTParagraph::findLine(FTInt startLine, FTInt offset, bool bias, FTInt& line
         }
     }
     line = last;
-    offsetInLine = lines[size_t(last)]->getLength();
+    offsetInLine = lines()[size_t(last)]->getLength();
 }
 
 FTInt FTParagraph::getInsertionLine(FTInt offset, bool bias, FTInt& offsetInLine) const {
@@ -79,19 +79,19 @@ FTInt FTParagraph::getCaretOffset(FTInt offset, bool bias) const {
 
 void FTParagraph::getInsertionPoint(FTInt startLine, const FTInsertionPoint& caret, double& x, double& y,
                                     double& ascent, double& descent) {
-    if (lines.empty()) return;
+    if (lines().empty()) return;
     const double scale = control().getDisplayScale();
     const auto position = caret.getOffset();
     FTInt index = 0, inLine = 0;
     findLine(startLine, position->offset, position->bias, index, inLine);
-    const auto line = lines[size_t(index)];
-    const auto first = getLine(startLine) ? getLine(startLine) : lines.front();
+    const auto line = lines()[size_t(index)];
+    const auto first = getLine(startLine) ? getLine(startLine) : lines().front();
     if (!caret.getBias() || line->hasRightToLeft()) x = line->getCaretX(inLine, scale);
     y = double(line->getYPos() - first->getYPos());
     // The proxy's first baseline is handed over without the space before; add it when
     // that line was drawn with it.
-    if (startLine <= 0 && first->drawBeforeSpace)
-        y += FTUtilities::getScaledLength(first->beforeSpace, scale, 72.0);
+    if (startLine <= 0 && first->placed().drawBeforeSpace)
+        y += FTUtilities::getScaledLength(first->getBeforeSpace(), scale, 72.0);
     x += getLineLeft(index, scale);
     ascent = line->getOffsetAscent(inLine, scale);
     descent = line->getOffsetDecent(inLine, scale);
@@ -189,7 +189,7 @@ QString FTParagraph::dumpLines() const {
     QStringList out{rule, QStringLiteral("Paragraph index: %1").arg(absoluteIndex), rule, QString()};
     for (FTInt i = 0; i < getLineCount(); ++i) {
         out << shortRule << QStringLiteral("Line index: %1").arg(i) << shortRule << QString();
-        lines[size_t(i)]->dumpRuns(out);
+        lines()[size_t(i)]->dumpRuns(out);
     }
     out << QString();
     return out.join(QLatin1Char('\n'));

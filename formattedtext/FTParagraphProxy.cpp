@@ -11,6 +11,7 @@
 #include "formattedtext/FTOwner.h"
 
 #include <cmath>
+#include <limits>
 
 using FTUtilities::toInt;
 
@@ -39,11 +40,6 @@ void FTParagraphProxy::clear() {
     if (const auto d = getDocument())
         if (const auto onPage = d->getPage(page)) onPage->removeProxy(id, p ? p->getAbsoluteIndex() : -1);
     parent.reset();
-}
-
-void FTParagraphProxy::removeFrom(std::vector<std::shared_ptr<FTParagraphProxy>>& list, FTInt proxyId) {
-    const auto it = std::find_if(list.begin(), list.end(), [proxyId](const auto& q) { return q->getProxyId() == proxyId; });
-    if (it != list.end()) list.erase(it);
 }
 
 void FTParagraphProxy::audit() {
@@ -75,11 +71,11 @@ FTInt FTParagraphProxy::getHeight(bool spaceBefore, double scale) {
     if (!p) return 0;
     if (scale != 1.0) return toInt(std::floor(p->getHeight(spaceBefore, lineStart, lineEnd, scale)));
     auto& cache = heightCache[spaceBefore ? 1 : 0];
-    if (cache.scale == 0.0f) {
-        cache.scale = 1.0f;
-        cache.value = p->getHeight(spaceBefore, lineStart, lineEnd, 1.0);
-    }
-    return toInt(std::floor(cache.value));
+    if (cache >= 0) return cache;
+    const FTInt height = toInt(std::floor(p->getHeight(spaceBefore, lineStart, lineEnd, 1.0)));
+    // A height past 32 bits (never seen) is measured each time.
+    if (height >= 0 && height <= std::numeric_limits<std::int32_t>::max()) cache = std::int32_t(height);
+    return height;
 }
 
 double FTParagraphProxy::findLineHeightToOffset(FTInt offset, bool top, double scale) const {

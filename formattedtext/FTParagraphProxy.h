@@ -10,16 +10,17 @@
 // xPos its left edge at the last drawing. Hit tests read the last drawing's geometry: the
 // proxy's edges and drawBeforeSpace, and each line's recorded top and bottom.
 //
-// The height at scale 1 is cached for the proxy's life, once for each value of the
-// space-before flag. Drawing, hit testing and the caret place a line by one function
-// (FTParagraph::getLineLeft), so they agree for every alignment; an alignment outside
-// 1..3 reads as left.
+// The height at scale 1 (floored, as getHeight answers it) is cached for the proxy's
+// life, once for each value of the space-before flag. Drawing, hit testing and the caret
+// place a line by one function (FTParagraph::getLineLeft), so they agree for every
+// alignment; an alignment outside 1..3 reads as left.
 //
 // Drawing is in FTProxyDraw.cpp.
 
 #include "formattedtext/FTBase.h"
 #include "formattedtext/FTUtilities.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -35,7 +36,11 @@ public:
     // Forgets its paragraph, leaving the lists that hold it to their owner.
     void detach() { parent.reset(); }
     // Takes the first proxy with the id out of a list (a paragraph's or a page's).
-    static void removeFrom(std::vector<std::shared_ptr<FTParagraphProxy>>& list, FTInt proxyId);
+    template <class List>
+    static void removeFrom(List& list, FTInt proxyId) {
+        const auto it = std::find_if(list.begin(), list.end(), [proxyId](const auto& q) { return q->getProxyId() == proxyId; });
+        if (it != list.end()) list.erase(it);
+    }
     void audit() override;
     std::shared_ptr<FTParagraph> getParent() const { return parent.lock(); }
     FTInt getParentId() const;
@@ -90,7 +95,6 @@ public:
     void drawInsertionPoint(FTGraphics& g, double x, double y, double rightEdge, FTInsertionPoint* caret);
 
     double composePosition = 0.0;
-    FTUtilities::DoubleCache heightCache[2];  // at scale 1, without and with the space before
     std::weak_ptr<FTParagraph> parent;
     double xPos = 0.0;
     double yPos = 0.0;
@@ -98,7 +102,8 @@ public:
     std::int32_t id = 0;
     std::int32_t lineEnd = 0;
     std::int32_t lineStart = 0;
-    std::int32_t my = 0;
     std::int32_t page = 0;
+    // getHeight's answer at scale 1, without and with the space before; -1 until asked.
+    std::int32_t heightCache[2] = {-1, -1};
     bool drawBeforeSpace = false;
 };

@@ -61,22 +61,22 @@ double FTParagraph::findTabStop(double position) {
 
 const std::vector<std::int32_t>& FTParagraph::tabItemIndexes() {
     LayoutCaches& caches = layoutCaches();
-    if (!caches.tabIndexesKnown) {
+    if (!tabIndexesKnown) {
         caches.tabIndexes.clear();
         // A tab reads as TAB in the text composition holds anyway: a text without one has
         // no tab to look for among the items.
         const bool tabInText = getText(false).contains(u'\t');
         for (size_t i = 0; tabInText && i < items.size(); ++i)
             if (typeid(*items[i]) == typeid(FTTab)) caches.tabIndexes.push_back(std::int32_t(i));
-        caches.tabIndexesKnown = true;
+        tabIndexesKnown = true;
     }
-    return caches.tabIndexes;
+    return caches.tabIndexes.get();
 }
 
 void FTParagraph::forgetTabItemIndexes() {
-    if (!layoutData) return;
-    layoutData->tabIndexesKnown = false;
-    std::vector<std::int32_t>().swap(layoutData->tabIndexes);
+    tabIndexesKnown = false;
+    // The buffer goes, the list stays: a reference taken from tabItemIndexes stays valid.
+    if (layoutData && !layoutData->tabIndexes.empty()) std::vector<std::int32_t>().swap(layoutData->tabIndexes.edit());
 }
 
 void FTParagraph::populateTabs(FTInt itemIndex, FTInt offsetInItem, double wrapWidth) {

@@ -407,7 +407,7 @@ TEST_F(SqlField, AKeyInALongLineKeepsTheRunsAndLinesAwayFromIt) {
         field.setText(line);
         const auto p = doc().getParagraph(0);
         const std::vector<std::shared_ptr<FTObject>> runsBefore(p->items.begin(), p->items.end());
-        const auto linesBefore = p->lines;
+        const auto linesBefore = p->lines();
         ASSERT_GT(linesBefore.size(), 50u);
         const FTInt length = doc().getParagraph(0)->getLength();
         field.setInsertionPoint(0, doc().getParagraph(0)->previousCaretOffset(FTInt(double(length) * c.at) + 1), true);
@@ -430,7 +430,7 @@ TEST_F(SqlField, AKeyInALongLineKeepsTheRunsAndLinesAwayFromIt) {
         FTInt keptRuns = 0, keptLines = 0;
         for (const auto& item : p->items)
             if (std::find(runsBefore.begin(), runsBefore.end(), item) != runsBefore.end()) ++keptRuns;
-        for (const auto& l : p->lines)
+        for (const auto& l : p->lines())
             if (std::find(linesBefore.begin(), linesBefore.end(), l) != linesBefore.end()) ++keptLines;
         EXPECT_GE(keptRuns, p->getItemCount() - 5) << c.name;
         EXPECT_GE(keptLines, p->getLineCount() - 5) << c.name;

@@ -55,7 +55,7 @@ TEST_F(Compose, BreaksByAlignment) {
         EXPECT_EQ(lineTexts(0), c.lines) << c.text.toStdString() << " alignment " << c.alignment;
         // Lines cover the paragraph without gap: each starts where the previous ended.
         FTInt next = 1;
-        for (const auto& line : para(0)->lines) {
+        for (const auto& line : para(0)->lines()) {
             EXPECT_EQ(line->getParagraphOffset(), next);
             EXPECT_DOUBLE_EQ(line->getWidth(1.0), kCharWidth * double(line->getLength()));
             next += line->getLength();
@@ -78,9 +78,9 @@ TEST_F(Compose, LineTypesAndTheEmptyParagraph) {
     para(3)->setBeforeSpace(0.25);
     para(3)->setAfterSpace(0.5);
     doc->compose();
-    EXPECT_DOUBLE_EQ(para(3)->getLine(0)->beforeSpace, 0.25);
-    EXPECT_DOUBLE_EQ(para(3)->getLine(1)->beforeSpace, 0.0);
-    EXPECT_DOUBLE_EQ(para(3)->getLine(2)->afterSpace, 0.5);
+    EXPECT_DOUBLE_EQ(para(3)->getLine(0)->getBeforeSpace(), 0.25);
+    EXPECT_DOUBLE_EQ(para(3)->getLine(1)->getBeforeSpace(), 0.0);
+    EXPECT_DOUBLE_EQ(para(3)->getLine(2)->getAfterSpace(), 0.5);
 }
 
 TEST_F(Compose, ItemsThatCannotBeSplit) {
@@ -138,7 +138,7 @@ TEST_F(Compose, AnInsertionKeepsTheLinesBeforeTheEditedOne) {
     setTextWidth(5 * kCharWidth);
     setTexts({QStringLiteral("aaaa bbbb cccc dddd eeee")});
     ASSERT_EQ(para(0)->getLineCount(), 5);
-    const auto before = para(0)->lines;
+    const auto before = para(0)->lines();
     const auto insertAt = [&](FTInt offset) {
         doc->setInsertionPoint(0, offset, false);
         doc->insertString(QStringLiteral("x"));
@@ -152,14 +152,14 @@ TEST_F(Compose, AnInsertionKeepsTheLinesBeforeTheEditedOne) {
                                          QStringLiteral("dxddd "), QStringLiteral("eeee")}));
 
     // In the second line every line is new.
-    const auto second = para(0)->lines;
+    const auto second = para(0)->lines();
     insertAt(6);
     doc->compose();
     for (size_t i = 0; i < second.size(); ++i) EXPECT_NE(para(0)->getLine(FTInt(i)), second[i]);
 
     // Two changes before a composition: the lines are all laid out again, so an earlier
     // change is never hidden behind kept lines.
-    const auto third = para(0)->lines;
+    const auto third = para(0)->lines();
     insertAt(1);
     insertAt(20);
     doc->compose();
@@ -206,7 +206,7 @@ TEST_F(Compose, LinesHoldTheParagraphsOwnRunsTakenWholeAndCopiesOfParts) {
     doc->markAllParagraphsDirty();
     doc->compose();
     ASSERT_GT(p->getLineCount(), 5);
-    for (const auto& line : p->lines)
+    for (const auto& line : p->lines())
         for (const auto& item : line->items)
             if (item->getLength() < 4) {
                 EXPECT_TRUE(item->lineCopy) << item->getText(false).toStdString();
@@ -245,7 +245,7 @@ TEST_F(Compose, KeptLinesHoldTheRunsTheParagraphHoldsNow) {
     setParagraphs({stripes(texts, make)});
     const auto p = para(0);
     ASSERT_EQ(p->getLineCount(), 5);
-    const auto before = p->lines;
+    const auto before = p->lines();
     // A key in the fourth line: the last line is kept, still holding the paragraph's run.
     doc->setInsertionPoint(0, 16, false);
     doc->insertString(QStringLiteral("x"));
@@ -267,7 +267,7 @@ TEST_F(Compose, KeptLinesHoldTheRunsTheParagraphHoldsNow) {
     ASSERT_EQ(end->getItemCount(), 1);
     EXPECT_EQ(end->getItem(0), std::static_pointer_cast<FTObject>(other));
     EXPECT_EQ(end->getItem(0)->textColor, Color(0, 0x80, 0));
-    for (const auto& line : p->lines)
+    for (const auto& line : p->lines())
         for (const auto& item : line->items)
             if (!item->lineCopy) {
                 EXPECT_NE(std::find(p->items.begin(), p->items.end(), item), p->items.end())
@@ -311,7 +311,7 @@ TEST_F(Compose, FindingTheLineOfAnOffset) {
     EXPECT_FALSE(para(0)->hasLineId(para(0)->getLine(1)->getId()));
 
     auto bare = FTParagraph::create(&control, 5, 0);
-    bare->lines.clear();
+    bare->editLines().clear();
     FTInt line = -1, inLine = -1;
     bare->findLine(0, 3, false, line, inLine);
     EXPECT_EQ(line, 0);
@@ -339,7 +339,6 @@ TEST_F(Compose, CaretPlaceFollowsAlignmentAndIndent) {
     for (const auto& c : cases) {
         para(0)->pa.edit().alignment = c.alignment;
         para(0)->pa.edit().firstIndent = c.indent;
-        para(0)->layoutCaches().wrapWidthCache = -1;
         doc->setInsertionPoint(0, c.offset, false);
         double x = 0, y = 0, ascent = 0, descent = 0;
         para(0)->getInsertionPoint(0, *doc->getInsertionPoint(), x, y, ascent, descent);
@@ -415,7 +414,7 @@ TEST_F(Compose, TrimKeepsMarksOffEdgeSpaces) {
     const auto trimmed = [&](std::vector<std::shared_ptr<FTObject>> items) {
         auto line = std::make_shared<FTLine>(&control, p, 4, 1.0);
         for (const auto& item : items) line->addObject(item);
-        line->trim(1);
+        line->trim();
         return line;
     };
     auto u = mono(QStringLiteral("  word  "));

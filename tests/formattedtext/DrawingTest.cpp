@@ -58,19 +58,19 @@ TEST_F(Drawing, ALineRecordsWhereItWent) {
     QImage img = canvas(300, 200);
     FTGraphics g(img);
     const FTInt h = line->draw(nullptr, g, true, 36, 0, 100, 10, 72, 540, 1, false, 1.0, false, false);
-    EXPECT_EQ(line->xPos, 136);  // left aligned: the first-line indent
-    EXPECT_EQ(line->yPos, 10 + 36 + kMonoAscent);
+    EXPECT_EQ(line->getXPos(), 136);  // left aligned: the first-line indent
+    EXPECT_EQ(line->getYPos(), 10 + 36 + kMonoAscent);
     EXPECT_EQ(h, kMonoHeight + 36);
-    EXPECT_EQ(line->top, 10);  // normal view, not scrolled
-    EXPECT_EQ(line->bottom, 10 + h);
+    EXPECT_EQ(line->getTop(), 10);  // normal view, not scrolled
+    EXPECT_EQ(line->getBottom(), 10 + h);
     line->draw(nullptr, g, false, 36, 0, 100, 20, 72, 540, 2, false, 1.0, false, false);
-    EXPECT_EQ(line->xPos, 100);  // centred: the proxy placed it already
+    EXPECT_EQ(line->getXPos(), 100);  // centred: the proxy placed it already
     control.yDisplayPosition = -500;
     line->draw(nullptr, g, false, 0, 0, 100, 20, 72, 540, 1, false, 1.0, false, false);
-    EXPECT_EQ(line->top, 520);  // document coordinates outside page view
+    EXPECT_EQ(line->getTop(), 520);  // document coordinates outside page view
     control.Mode = 0;
     line->draw(nullptr, g, false, 0, 0, 100, 20, 72, 540, 1, false, 1.0, false, false);
-    EXPECT_EQ(line->top, 20);
+    EXPECT_EQ(line->getTop(), 20);
     // The owner sees every line before it draws.
     int seen = 0;
     control.DrawLine = [&](FTParagraphProxy*, FTLine& l, FTGraphics&, bool, FTInt indent, FTInt, double x, double,
@@ -124,10 +124,10 @@ TEST_F(Drawing, HitTestsOfADrawnLine) {
     EXPECT_EQ((std::array<FTInt, 4>{x, y, w, h}), (std::array<FTInt, 4>{INT_MAX, INT_MAX, 0, 0}));
     // Before the width at scale 1 is measured, only the vertical test can succeed.
     middle->width = -1.0;
-    middle->top = 10;
-    middle->bottom = 21;
+    middle->editPlacing().top = 10;
+    middle->editPlacing().bottom = 21;
     EXPECT_TRUE(middle->isPointInLine(0, 15, true));
-    EXPECT_FALSE(middle->isPointInLine(middle->xPos, 15, false));
+    EXPECT_FALSE(middle->isPointInLine(middle->getXPos(), 15, false));
     // The only line of a paragraph whose mark alone is selected counts as selected.
     setTexts({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
     doc->setSelectionRange(0, 1, 1, 0);
@@ -157,11 +157,10 @@ TEST_F(Drawing, ProxiesPlaceLinesByAlignment) {
     for (const auto& c : cases) {
         para(0)->pa.edit().alignment = c.alignment;
         para(0)->pa.edit().firstIndent = c.indent;
-        para(0)->layoutCaches().wrapWidthCache = -1;
         control.draw();
-        EXPECT_EQ(para(0)->getLine(0)->xPos, c.x) << c.alignment << " " << c.indent;
+        EXPECT_EQ(para(0)->getLine(0)->getXPos(), c.x) << c.alignment << " " << c.indent;
         // The hit test places the line the same way.
-        const FTInt y = para(0)->getLine(0)->top + 2;
+        const FTInt y = para(0)->getLine(0)->getTop() + 2;
         EXPECT_EQ(doc->findInsertionOffset(c.x + 13, y)->offset, 2) << c.alignment;
     }
     EXPECT_TRUE(inkIn(control.picDisplay, 72, 72, 24, kMonoHeight));
@@ -170,7 +169,7 @@ TEST_F(Drawing, ProxiesPlaceLinesByAlignment) {
     setTexts({QStringLiteral("aaaa") + QString(40, QLatin1Char(' '))});
     para(0)->pa.edit().alignment = 2;
     control.draw();
-    EXPECT_EQ(para(0)->getLine(0)->xPos, 72);
+    EXPECT_EQ(para(0)->getLine(0)->getXPos(), 72);
 }
 
 TEST_F(Drawing, CentredParagraphSplitOverPages) {
@@ -189,11 +188,11 @@ TEST_F(Drawing, CentredParagraphSplitOverPages) {
     const auto second = p->getProxyItem(1);
     const auto line = p->getLine(second->getLineStart());
     const FTInt pitch = 792 + 10;
-    EXPECT_EQ(line->xPos, 72 + FTUtilities::toInt((30.0 - 30.0) / 2));  // no indent on a middle line
-    const auto hit = doc->findInsertionOffset(line->xPos + 3 * 6 + 1, pitch + line->top + 2);
+    EXPECT_EQ(line->getXPos(), 72 + FTUtilities::toInt((30.0 - 30.0) / 2));  // no indent on a middle line
+    const auto hit = doc->findInsertionOffset(line->getXPos() + 3 * 6 + 1, pitch + line->getTop() + 2);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->offset, line->getParagraphOffset() - 1 + 3);
-    EXPECT_EQ(p->getLine(0)->xPos, 72 + 18);  // the first line keeps its indent
+    EXPECT_EQ(p->getLine(0)->getXPos(), 72 + 18);  // the first line keeps its indent
 }
 
 TEST_F(Drawing, BackgroundOfAParagraph) {
@@ -201,8 +200,8 @@ TEST_F(Drawing, BackgroundOfAParagraph) {
     para(1)->setBackgroundColor(Color(200, 230, 255));
     drawAll();
     const auto line = para(1)->getLine(0);
-    EXPECT_EQ(px(control.picDisplay, 72 + 200, line->top + 3), Color(200, 230, 255));
-    EXPECT_EQ(px(control.picDisplay, 72 + 200, para(0)->getLine(0)->top + 3), Colors::White);
+    EXPECT_EQ(px(control.picDisplay, 72 + 200, line->getTop() + 3), Color(200, 230, 255));
+    EXPECT_EQ(px(control.picDisplay, 72 + 200, para(0)->getLine(0)->getTop() + 3), Colors::White);
 }
 
 TEST_F(Drawing, TheCaret) {
@@ -386,13 +385,13 @@ TEST_F(Drawing, ARenderedPage) {
     if (const QByteArray out = qgetenv("TABLORIA_FT_PAGE_PNG"); !out.isEmpty()) img.save(QString::fromLocal8Bit(out));
     // The title is centred: its ink is balanced around the text column's middle (306).
     const auto title0 = para(0)->getLine(0);
-    const auto [lo, hi] = inkSpan(img, title0->top, title0->bottom - title0->top);
+    const auto [lo, hi] = inkSpan(img, title0->getTop(), title0->getBottom() - title0->getTop());
     EXPECT_NEAR((lo + hi) / 2.0, 306.0, 3.0);
     // Body lines wrap inside the column; the right-aligned line ends at its right edge.
     EXPECT_GE(para(1)->getLineCount(), 2);
-    for (const auto& line : para(1)->lines) EXPECT_LE(line->getWidth(1.0), 468.0 + 6);
+    for (const auto& line : para(1)->lines()) EXPECT_LE(line->getWidth(1.0), 468.0 + 6);
     const auto right = para(3)->getLine(0);
-    const auto [rlo, rhi] = inkSpan(img, right->top, right->bottom - right->top);
+    const auto [rlo, rhi] = inkSpan(img, right->getTop(), right->getBottom() - right->getTop());
     EXPECT_NEAR(rhi, 540.0, 4.0);
     EXPECT_GT(rlo, 400);
     // Nothing is drawn left of the text column except the margin guide.

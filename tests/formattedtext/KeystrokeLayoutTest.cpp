@@ -35,7 +35,7 @@ protected:
     };
     std::vector<LineView> lineViews() const {
         std::vector<LineView> out;
-        for (const auto& line : para(0)->lines) {
+        for (const auto& line : para(0)->lines()) {
             LineView v{line->getParagraphOffset(), line->getText(), {}};
             for (const auto& item : line->items) v.positions.emplace_back(item->getStartPosition(), item->getEndPosition());
             out.push_back(v);
@@ -88,12 +88,12 @@ TEST_F(KeystrokeLayout, AKeystrokeLaysOutOnlyTheLinesAroundIt) {
     };
     for (const Case& c : cases) {
         longParagraph(2000, c.alignment, c.tabs);
-        const auto before = para(0)->lines;
+        const auto before = para(0)->lines();
         const FTInt length = para(0)->getLength();
         doc->setInsertionPoint(0, FTInt(double(length) * c.at) + 1, true);
         c.key(*doc);
         doc->compose();
-        const auto after = para(0)->lines;
+        const auto after = para(0)->lines();
         const auto views = lineViews();
         // The same lines as the whole paragraph laid out again.
         EXPECT_EQ(views, wholeLayout()) << c.name;

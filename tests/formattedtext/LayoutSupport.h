@@ -52,12 +52,12 @@ protected:
     std::shared_ptr<FTParagraph> para(FTInt index) const { return doc->getParagraph(index); }
     QStringList lineTexts(FTInt paragraph) const {
         QStringList out;
-        for (const auto& line : para(paragraph)->lines) out << line->getText();
+        for (const auto& line : para(paragraph)->lines()) out << line->getText();
         return out;
     }
     std::vector<FTInt> lineTypes(FTInt paragraph) const {
         std::vector<FTInt> out;
-        for (const auto& line : para(paragraph)->lines) out.push_back(line->getLineType());
+        for (const auto& line : para(paragraph)->lines()) out.push_back(line->getLineType());
         return out;
     }
     // Draws the document into a display of the given size.

@@ -34,7 +34,7 @@ protected:
     std::shared_ptr<FTLine> line(FTInt p, FTInt l) { return doc->getParagraph(p)->getLine(l); }
     // The left edge of text and the top of paragraph p's line l, in the control's pixels.
     FTInt left() const { return 72; }
-    FTInt top(FTInt p, FTInt l = 0) { return line(p, l)->top; }
+    FTInt top(FTInt p, FTInt l = 0) { return line(p, l)->getTop(); }
     FTInt prefix(FTInt p, FTInt l, FTInt k) { return FTUtilities::toInt(line(p, l)->getOffsetWidth(k, 1.0)); }
     std::tuple<FTInt, FTInt, bool> caret() const {
         const auto c = doc->getInsertionOffset();

@@ -78,7 +78,7 @@ TEST_F(LayoutFixture, ALongWordBreaksWhereDirectMeasuringBreaksIt) {
         ASSERT_GT(reference->getLength(), FTStyleRun::kExactSpan) << c.name;  // the summed path is taken
         const auto expected = directBreaks(*reference, p->getWrapWidth());
         std::vector<FTInt> actual;
-        for (const auto& line : p->lines) actual.push_back(line->getLength());
+        for (const auto& line : p->lines()) actual.push_back(line->getLength());
         EXPECT_EQ(actual, expected) << c.name;
     }
 }

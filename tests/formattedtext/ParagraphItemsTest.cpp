@@ -204,12 +204,13 @@ TEST_F(Items, AttributeSettersKeepTheirRanges) {
     EXPECT_DOUBLE_EQ(p->getLeftMargin(), 0.0);
     p->setFirstIndent(-0.25);
     EXPECT_DOUBLE_EQ(p->getFirstIndent(), -0.25);
-    p->layoutCaches().beforeParagraphSpaceCache = 3.0;
+    p->layoutCaches().singleLineWidth = 3.0;
     p->setBeforeSpace(0.5);
-    EXPECT_DOUBLE_EQ(p->layoutCaches().beforeParagraphSpaceCache, -1.0);
-    p->layoutCaches().beforeParagraphSpaceCache = 3.0;
+    EXPECT_DOUBLE_EQ(p->layoutCaches().singleLineWidth, -1.0);
+    EXPECT_DOUBLE_EQ(p->getBeforeParagraphSpaceLength(), 36.0);
+    p->layoutCaches().singleLineWidth = 3.0;
     p->setParagraphAttributes(p->getParagraphAttributes());
-    EXPECT_DOUBLE_EQ(p->layoutCaches().beforeParagraphSpaceCache, 3.0);
+    EXPECT_DOUBLE_EQ(p->layoutCaches().singleLineWidth, 3.0);
     p->setBackgroundColor(Color(255, 0, 0));
     p->setBackgroundColor();
     EXPECT_EQ(p->getBackgroundColor(), Colors::White);

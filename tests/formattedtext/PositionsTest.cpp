@@ -197,7 +197,7 @@ TEST_F(Positions, CaretFindsItsProxyAndMeasuresItsColumn) {
     p->editProxies().clear();
     auto first = std::make_shared<FTParagraphProxy>(&control, p, 0, 0, 0, 0.0);
     auto second = std::make_shared<FTParagraphProxy>(&control, p, 1, 1, 1, 0.0);
-    p->editProxies() = {first, second};
+    p->editProxies() = FTParagraph::ProxyList{first, second};
     auto caret = doc->getInsertionPoint();
     caret->setInsertionPoint(0, 7, true, false);
     EXPECT_EQ(caret->currentProxyParagraph, second->getProxyId());

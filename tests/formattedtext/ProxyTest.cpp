@@ -163,25 +163,25 @@ TEST_F(Proxies, OffsetsUnderAPoint) {
     auto p = para(0);
     auto proxy = p->getProxyItem(0);
     const auto line1 = p->getLine(1);
-    const FTInt y = line1->top + 2, left = FTUtilities::toInt(proxy->xPos);
+    const FTInt y = line1->getTop() + 2, left = FTUtilities::toInt(proxy->xPos);
     bool bias = false;
     EXPECT_EQ(proxy->findOffset(left + 13, y, 0, -1, bias), 7);  // in the third b's first half: before it
     EXPECT_FALSE(bias);
     EXPECT_EQ(proxy->findOffset(left - 5, y, 0, -1, bias), 5);  // left of the line: its start
     EXPECT_TRUE(bias);
     EXPECT_EQ(proxy->findOffset(left + 200, y, 0, -1, bias), 10);  // right of a middle line: its end
-    EXPECT_EQ(proxy->findOffset(left + 200, p->getLine(2)->top + 2, 0, -1, bias), 15);  // last line: + 1
+    EXPECT_EQ(proxy->findOffset(left + 200, p->getLine(2)->getTop() + 2, 0, -1, bias), 15);  // last line: + 1
     EXPECT_EQ(proxy->findOffset(left, FTUtilities::toInt(proxy->yPos) - 3, 0, -1, bias), 0);
     EXPECT_TRUE(bias);
     // A proxy holding only the first lines answers the paragraph's end below it.
     FTParagraphProxy firstLines(&control, p, 0, 0, 1, 0.0);
     firstLines.setYPosition(proxy->yPos);
-    EXPECT_EQ(firstLines.findOffset(left, p->getLine(2)->top + 5, 0, 1, bias), 15);
+    EXPECT_EQ(firstLines.findOffset(left, p->getLine(2)->getTop() + 5, 0, 1, bias), 15);
     // A proxy starting at a later line makes no test above its first line.
     FTParagraphProxy later(&control, p, 0, 1, 2, 0.0);
-    later.setYPosition(line1->top);
+    later.setYPosition(line1->getTop());
     later.setXPosition(proxy->xPos);
-    EXPECT_EQ(later.findOffset(left, line1->top - 3, 1, 2, bias), 0);  // no line holds it
+    EXPECT_EQ(later.findOffset(left, line1->getTop() - 3, 1, 2, bias), 0);  // no line holds it
     EXPECT_FALSE(bias);
 }
 

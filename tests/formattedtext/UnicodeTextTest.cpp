@@ -247,7 +247,7 @@ TEST_F(DocFixture, SelectedArabicLettersAreHighlightedWhereTheyStand) {
         FTInt x = 0, y = 0, w = 0, h = 0;
         ASSERT_TRUE(line->getSelectionDimensions(x, y, w, h));
         const double a = line->getCaretX(k + 1, 1.0), b = line->getCaretX(k + 3, 1.0);
-        EXPECT_NEAR(double(x), double(line->xPos) + std::min(a, b), 1.0) << before.toStdString();
+        EXPECT_NEAR(double(x), double(line->getXPos()) + std::min(a, b), 1.0) << before.toStdString();
         EXPECT_NEAR(double(w), std::abs(a - b) + 1.0, 1.0) << before.toStdString();
     }
 }
