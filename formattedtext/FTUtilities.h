@@ -64,12 +64,6 @@ struct PrintMarginOffset {
     bool operator==(const PrintMarginOffset&) const = default;
 };
 
-// A value remembered with the scale it was computed for; scale 0 means empty.
-struct DoubleCache {
-    float scale = 0.0f;
-    double value = 0.0;
-};
-
 // The saved auto-enable states of the Edit menu's six items.
 struct AutoEnableData {
     bool undoAutoEnable = false;
