@@ -35,6 +35,7 @@
 
 #include "formattedtext/FTForward.h"
 #include "formattedtext/FTUtilities.h"
+#include "formattedtext/undo/FTReplacedRange.h"
 
 #include <QString>
 #include <memory>
@@ -97,10 +98,12 @@ public:
     static constexpr FTInt kKeptParagraphBudget = 25000;
     bool saveTypingOverRemoving(const QString& text, const std::shared_ptr<FTInsertionOffset>& start,
                                 const std::shared_ptr<FTInsertionOffset>& end);
-    // The paragraphs the steps of both stacks keep (FTUndoTyping::replacedParagraphs, those
-    // of a step undone counted as they will be kept again; FTUndoPaste::insertedParagraphs,
-    // held while a paste is undone, its undo deciding again each time).
+    // The paragraphs the steps of both stacks hold now: a replaced range's while it is out of
+    // the document (FTReplacedRange), an undone paste's inserted ones. Each removal that
+    // would move paragraphs into a step decides again whether they fit.
     FTInt keptParagraphCount() const;
+    // How many more fit: kKeptParagraphBudget less keptParagraphCount.
+    FTInt keptParagraphRoom() const { return kKeptParagraphBudget - keptParagraphCount(); }
     // Closes the current typing step and puts an empty one at offset (none: the start).
     void startNewInsertion(const std::shared_ptr<FTInsertionOffset>& offset);
     void startNewInsertion();
@@ -153,10 +156,11 @@ public:
                              const std::shared_ptr<FTInsertionOffset>& end,
                              const std::shared_ptr<FTInsertionOffset>& after, const QString& replaced,
                              const QString& inserted, const FTUtilities::ParagraphAttributes& attributes);
-    // The same with what the control kept of both ranges (FTKeptRange.h).
+    // The same with what the control kept of both ranges (FTKeptRange.h); the replaced
+    // range may hold its inner paragraphs, removed before the insertion (FTReplacedRange.h).
     void saveCustomInsertion(const QString& name, const std::shared_ptr<FTInsertionOffset>& start,
                              const std::shared_ptr<FTInsertionOffset>& end,
-                             const std::shared_ptr<FTInsertionOffset>& after, const FTKeptRange& replaced,
+                             const std::shared_ptr<FTInsertionOffset>& after, FTReplacedRange replaced,
                              const FTKeptRange& inserted, const FTUtilities::ParagraphAttributes& attributes);
     // After dropped content went in at start..end; the selection as it stood at the drop.
     void saveDrop(const std::shared_ptr<FTInsertionOffset>& start, const std::shared_ptr<FTInsertionOffset>& end,
@@ -219,7 +223,7 @@ private:
     void applyStep(Step&& step);
     // saveTyping and saveTypingOver: replacedEnd null when nothing is replaced.
     void saveTyping(const QString& text, const std::shared_ptr<FTInsertionOffset>& offset,
-                    const std::shared_ptr<FTInsertionOffset>& replacedEnd, const FTKeptRange& replaced);
+                    const std::shared_ptr<FTInsertionOffset>& replacedEnd, FTReplacedRange replaced);
     // saveBackspace and saveForwardDelete.
     template <typename Item>
     void saveRemoval(const std::shared_ptr<FTBase>& removed, const std::shared_ptr<FTInsertionPoint>& caret);

@@ -38,12 +38,15 @@ QString variedScript() {
     return lines.join(u'\n');
 }
 
-// Everything the field shows: its text, the colours of every line, and the selection.
+// Everything the field shows: its text, the colours and settings of every line, the
+// selection, or the caret when nothing is selected.
 struct Look {
     QString text;
     std::vector<std::vector<RunView>> runs;
+    std::vector<FTUtilities::ParagraphAttributes> settings;
     FTInt selStartPar = -1, selStartOff = -1, selEndPar = -1, selEndOff = -1;
     bool selected = false;
+    FTInt caretPar = -1, caretOff = -1;
     bool operator==(const Look&) const = default;
 };
 
@@ -52,8 +55,17 @@ Look lookOf(SQLiteEditField& field) {
     FTDocument& d = *field.getDoc();
     Look look;
     look.text = field.text();
-    for (FTInt i = 0; i < d.getParagraphCount(); ++i) look.runs.push_back(runsOf(d, i));
+    for (FTInt i = 0; i < d.getParagraphCount(); ++i) {
+        look.runs.push_back(runsOf(d, i));
+        look.settings.push_back(d.getParagraph(i)->getParagraphAttributes());
+    }
     look.selected = d.isSelected();
+    if (!look.selected) {
+        // The caret of a selection is where the selection started from, not part of the look.
+        const auto caret = d.getInsertionOffset();
+        look.caretPar = caret->paragraph;
+        look.caretOff = caret->offset;
+    }
     if (look.selected) {
         std::shared_ptr<FTInsertionOffset> start, end;
         d.getSelectionRange(start, end);
@@ -76,7 +88,7 @@ std::pair<QString, std::vector<std::pair<std::vector<RunView>, double>>> indente
 
 void PrintTo(const Look& look, std::ostream* os) {
     *os << look.text.toStdString() << " sel " << look.selected << ' ' << look.selStartPar << ':' << look.selStartOff
-        << '-' << look.selEndPar << ':' << look.selEndOff;
+        << '-' << look.selEndPar << ':' << look.selEndOff << " caret " << look.caretPar << ':' << look.caretOff;
 }
 
 struct Case {
@@ -114,7 +126,7 @@ TEST_P(CodeFieldTypeOver, UndoRedoAndUndoAgainGiveBackTextColoursAndSelection) {
     EXPECT_NE(typed.text, before.text);
     auto* step = dynamic_cast<FTUndoTyping*>(field.getUndoManager()->peek(0).get());
     ASSERT_TRUE(step);
-    EXPECT_EQ(step->keepsParagraphs, c.keepsLines);
+    EXPECT_EQ(step->replaced.keepsParagraphs(), c.keepsLines);
 
     Look expected = before;
     if (c.startsPastALine) --expected.selStartOff;
@@ -231,7 +243,7 @@ TEST(CodeFieldTypeOverHistory, StepsPastTheBoundOfKeptLinesKeepText) {
         field.callKeyDown(X);
         const auto* step = dynamic_cast<FTUndoTyping*>(field.getUndoManager()->peek(0).get());
         ASSERT_TRUE(step);
-        kept.push_back(step->keepsParagraphs);
+        kept.push_back(step->replaced.keepsParagraphs());
     }
     EXPECT_EQ(kept, (std::vector<bool>{true, true, false}));
     EXPECT_LE(field.getUndoManager()->keptParagraphCount(), FTUndoManager::kKeptParagraphBudget);
@@ -255,7 +267,7 @@ TEST(CodeFieldTypeOverLua, KeptLinesComeBackIndentedAndColoured) {
     field.callKeyDown(X);
     const auto* step = dynamic_cast<FTUndoTyping*>(field.getUndoManager()->peek(0).get());
     ASSERT_TRUE(step);
-    EXPECT_TRUE(step->keepsParagraphs);
+    EXPECT_TRUE(step->replaced.keepsParagraphs());
     const QString typed = field.text();
     for (int round = 0; round < 2; ++round) {
         field.editUndoAction();
@@ -289,7 +301,8 @@ struct PasteCase {
     FTInt startPar, startOff;  // -1: the last line, -1: its end
     FTInt endPar, endOff;      // the selection's end; startPar -2: nothing selected
     int text;                  // 0: kPasteOverLines, 1: with a NUL, 2: the whole varied script, 3: two lines
-    bool keepsLines;
+    bool keepsLines;           // whether undo keeps the pasted lines between the ends
+    bool keepsReplaced = false;  // whether the paste keeps the replaced lines between the ends
 };
 
 QString pasteText(int which) {
@@ -337,10 +350,19 @@ TEST_P(CodeFieldPasteUndo, UndoAndRedoGiveBackTextColoursAndSelection) {
     EXPECT_NE(pasted.text, before.text);
     const auto step = lastPaste(field);
     ASSERT_TRUE(step);
+    // The replaced lines between the selection's ends, held while the paste stands.
+    const FTInt replacedLines = c.keepsReplaced ? before.selEndPar - before.selStartPar - 1 : 0;
+    const auto holdsReplaced = [&](int round) {
+        EXPECT_EQ(step->selectedContent.keepsParagraphs(), c.keepsReplaced) << round;
+        EXPECT_EQ(step->selectedContent.heldCount(), replacedLines) << round;
+        EXPECT_EQ(field.getUndoManager()->keptParagraphCount(), replacedLines) << round;
+    };
+    holdsReplaced(-1);
     for (int round = 0; round < 3; ++round) {
         field.editUndoAction();
         EXPECT_EQ(lookOf(field), before) << "undo, round " << round;
         EXPECT_EQ(step->keepsParagraphs, c.keepsLines) << round;
+        EXPECT_EQ(step->selectedContent.heldCount(), 0) << round;
         EXPECT_EQ(field.getUndoManager()->keptParagraphCount(), FTInt(step->insertedParagraphs.size()));
         if (!before.selected) {
             const auto caret = field.getDoc()->getInsertionOffset();
@@ -352,7 +374,8 @@ TEST_P(CodeFieldPasteUndo, UndoAndRedoGiveBackTextColoursAndSelection) {
         const auto caret = field.getDoc()->getInsertionOffset();
         EXPECT_EQ(std::make_pair(caret->paragraph, caret->offset),
                   std::make_pair(caretPasted->paragraph, caretPasted->offset)) << round;
-        EXPECT_EQ(field.getUndoManager()->keptParagraphCount(), 0);
+        EXPECT_TRUE(step->insertedParagraphs.empty()) << round;
+        holdsReplaced(round);
     }
     field.editUndoAction();
     EXPECT_EQ(lookOf(field), before);
@@ -368,12 +391,18 @@ INSTANTIATE_TEST_SUITE_P(
                       PasteCase{"InsideTheComment", 3, 2, kNone, 0, 0, true},
                       PasteCase{"AtAnEmptyLine", 7, 0, kNone, 0, 1, true},
                       PasteCase{"WithANulAfterSurrogatePairs", 8, 3, kNone, 0, 1, true},
-                      PasteCase{"OverASelection", 2, 3, 8, 10, 0, true},
-                      PasteCase{"OverEverything", 0, 0, -1, -1, 1, true},
-                      PasteCase{"EverythingOverTheComment", 2, 0, 4, 5, 2, true},
+                      PasteCase{"OverASelection", 2, 3, 8, 10, 0, true, true},
+                      PasteCase{"OverEverything", 0, 0, -1, -1, 1, true, true},
+                      PasteCase{"EverythingOverTheComment", 2, 0, 4, 5, 2, true, true},
                       PasteCase{"OverPartOfALine", 6, 2, 6, 9, 1, true},
+                      PasteCase{"OverLineStarts", 1, 0, 7, 0, 0, true, true},
+                      PasteCase{"FromTheStartToMidLine", 0, 0, 5, 4, 1, true, true},
+                      PasteCase{"FromMidLineToTheEnd", 3, 4, -1, -1, 0, true, true},
+                      PasteCase{"FromALineEndToTheTabs", 0, 52, 9, 2, 2, true, true},
+                      PasteCase{"OverTheSurrogatePairsAndTheNul", 7, 0, 10, 0, 0, true, true},
+                      PasteCase{"OverTwoLines", 3, 1, 4, 2, 0, true},
                       PasteCase{"TwoLinesOnly", 5, 3, kNone, 0, 3, false},
-                      PasteCase{"TwoLinesOverASelection", 2, 3, 8, 10, 3, false}),
+                      PasteCase{"TwoLinesOverASelection", 2, 3, 8, 10, 3, false, true}),
     [](const ::testing::TestParamInfo<PasteCase>& info) { return std::string(info.param.name); });
 
 // Undone pastes keep their lines within the history's bound: past it the step keeps the
