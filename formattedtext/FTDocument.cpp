@@ -286,7 +286,8 @@ void FTDocument::restoreParagraphs(FTInt index, std::vector<std::shared_ptr<FTPa
     const FTInt end = index + FTInt(kept.size());
     kept.clear();
     updateParagraphIndexes(index);
-    for (FTInt i = index; i < end; ++i) paragraphs[size_t(i)]->makeDirty();
+    // Their items are as they were: only the lines are made again.
+    for (FTInt i = index; i < end; ++i) paragraphs[size_t(i)]->makeLinesDirty();
     // Dirty paragraphs after index moved on by the count.
     scanForDirtyParagraphs();
     raiseRevision();

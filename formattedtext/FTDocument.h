@@ -145,7 +145,8 @@ public:
     // step that holds a removed range keeps them to put back (restoreParagraphs).
     void setParagraphKeeper(std::vector<std::shared_ptr<FTParagraph>>* keeper) { paragraphKeeper = keeper; }
     // Puts kept paragraphs back in front of the paragraph at index (at the end for the
-    // count), renumbers and marks them for composition; kept is left empty.
+    // count), renumbers and marks their lines for composition (FTParagraph::makeLinesDirty);
+    // kept is left empty.
     void restoreParagraphs(FTInt index, std::vector<std::shared_ptr<FTParagraph>>& kept);
     // Removes the paragraph with that id and renumbers.
     void deleteParagraph(FTInt id);
