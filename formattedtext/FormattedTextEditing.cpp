@@ -57,10 +57,12 @@ void FormattedText::recordNamedInsertion(const QString& undoName, const std::fun
         insert();
     }
     if (removedFirst && removedWhole && d.getRevision() == revision) {
-        // Nothing went in: the selection comes back as it stood, the step recorded as ever.
+        // Nothing went in: the selection comes back as it stood, the step recorded as ever;
+        // a colouring field colours its ends as after an undo, while they stand selected.
         replaced.putBack(d, start, end, false, false);
         replaced = FTReplacedRange(FTKeptRange::of(d, start, end));
         d.selectSegment(start->clone(), end->clone());
+        historyStepApplied();
     }
     // A caret left past its paragraph's end (content the document dropped) would make the
     // step's range reach into the next paragraph.

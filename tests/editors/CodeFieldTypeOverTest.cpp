@@ -441,6 +441,115 @@ TEST(CodeFieldPasteUndoHistory, UndonePastesPastTheBoundOfKeptLinesKeepText) {
     }
 }
 
+// Pastes stacked over selections of many lines: each keeps the lines it replaced while
+// the history has room for them, the one past the bound keeps their text; every undo and
+// redo brings back what was there, and the history never holds more than the bound.
+TEST(CodeFieldPasteUndoHistory, PastesOverLinesPastTheBoundOfKeptLinesKeepText) {
+    SQLiteReservedKeywords::Init();
+    SQLiteEditField field;
+    openField(field);
+    const QStringList varied = variedScript().split(u'\n');
+    const FTInt count = FTUndoManager::kKeptParagraphBudget / 2 - 100;
+    const auto linesOf = [&](int which) {
+        QStringList lines;
+        for (FTInt i = 0; i < count; ++i) lines << varied[(i + which) % varied.size()];
+        return lines.join(u'\n');
+    };
+    field.setText(linesOf(0));
+    std::vector<QString> texts{field.text()};
+    std::vector<std::shared_ptr<FTUndoPaste>> steps;
+    FTUndoManager& history = *field.getUndoManager();
+    for (int i = 1; i <= 3; ++i) {
+        field.selectAll();
+        QApplication::clipboard()->setText(linesOf(i));
+        field.editPasteAction();
+        texts.push_back(field.text());
+        steps.push_back(lastPaste(field));
+        ASSERT_TRUE(steps.back());
+        EXPECT_LE(history.keptParagraphCount(), FTUndoManager::kKeptParagraphBudget) << i;
+    }
+    const auto keeps = [&] {
+        std::vector<bool> k;
+        for (const auto& step : steps) k.push_back(step->selectedContent.keepsParagraphs());
+        return k;
+    };
+    EXPECT_EQ(keeps(), (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(history.keptParagraphCount(), 2 * (count - 2));
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 2; i >= 0; --i) {
+            field.editUndoAction();
+            EXPECT_EQ(field.text(), texts[size_t(i)]) << round << ' ' << i;
+            EXPECT_LE(history.keptParagraphCount(), FTUndoManager::kKeptParagraphBudget) << round << ' ' << i;
+        }
+        for (int i = 1; i <= 3; ++i) {
+            field.editRedoAction();
+            EXPECT_EQ(field.text(), texts[size_t(i)]) << round << ' ' << i;
+            EXPECT_LE(history.keptParagraphCount(), FTUndoManager::kKeptParagraphBudget) << round << ' ' << i;
+        }
+    }
+}
+
+// A paste that puts nothing in (a clipboard without text) leaves a selection of many lines
+// where it was, and nothing is held for it.
+TEST(CodeFieldPasteUndoHistory, AnEmptyPasteOverLinesLeavesThemSelected) {
+    SQLiteReservedKeywords::Init();
+    SQLiteEditField field;
+    openField(field);
+    field.setText(variedScript());
+    field.selectSegment(2, 3, 8, 10);
+    const Look before = lookOf(field);
+    QApplication::clipboard()->setText(QString());
+    field.editPasteAction();
+    EXPECT_EQ(lookOf(field), before);
+    EXPECT_EQ(field.getUndoManager()->keptParagraphCount(), 0);
+    if (const auto step = lastPaste(field)) {
+        EXPECT_FALSE(step->selectedContent.keepsParagraphs());
+    }
+}
+
+// A paste over lines of the Lua field: the replaced lines come back with their indent and
+// colours, a long string and a long comment over lines included, three times over.
+struct LuaPasteCase {
+    const char* name;
+    FTInt startPar, startOff, endPar, endOff;
+};
+
+class CodeFieldPasteOverLua : public ::testing::TestWithParam<LuaPasteCase> {};
+
+TEST_P(CodeFieldPasteOverLua, ReplacedLinesComeBackIndentedAndColoured) {
+    const LuaPasteCase& c = GetParam();
+    LuaScriptField field;
+    openField(field);
+    field.setText(QStringLiteral("local t = {}\nfunction f(n)\n  --[[ a long\n  comment ]] if n > 0 then\n"
+                                 "    return [[\u4E2D\n\u0645\u0631]] .. '\U0001F600'\n\n\tfor i = 1, 2 do\n"
+                                 "      t[i] = i\n    end\n  end\nend\nreturn f"));
+    const auto look = [&field] { return indentedLookOf(field); };
+    field.selectSegment(c.startPar, c.startOff, c.endPar, c.endOff);
+    const auto before = look();
+    QApplication::clipboard()->setText(QStringLiteral("x = 1\nwhile x do\n  x = [[\n\u4E2D]]\nend\n-- \U0001F600"));
+    field.editPasteAction();
+    const auto pasted = look();
+    const auto step = lastPaste(field);
+    ASSERT_TRUE(step);
+    EXPECT_TRUE(step->selectedContent.keepsParagraphs());
+    for (int round = 0; round < 3; ++round) {
+        field.editUndoAction();
+        EXPECT_EQ(look(), before) << round;
+        EXPECT_TRUE(field.getDoc()->isSelected()) << round;
+        field.editRedoAction();
+        EXPECT_EQ(look(), pasted) << round;
+    }
+    field.editUndoAction();
+    EXPECT_EQ(look(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, CodeFieldPasteOverLua,
+                         ::testing::Values(LuaPasteCase{"IntoTheLongComment", 1, 4, 7, 2},
+                                           LuaPasteCase{"FromTheStart", 0, 0, 4, 12},
+                                           LuaPasteCase{"ToTheEnd", 3, 5, 12, 8},
+                                           LuaPasteCase{"LineStarts", 2, 0, 9, 0}),
+                         [](const ::testing::TestParamInfo<LuaPasteCase>& info) { return std::string(info.param.name); });
+
 // In the Lua field the pasted lines come back indented by their blocks and coloured.
 TEST(CodeFieldPasteUndoLua, KeptLinesComeBackIndentedAndColoured) {
     LuaScriptField field;
