@@ -44,6 +44,7 @@ struct Look {
     QString text;
     std::vector<std::vector<RunView>> runs;
     std::vector<FTUtilities::ParagraphAttributes> settings;
+    std::vector<FTInt> lineCounts;  // laid out again where lines came back
     FTInt selStartPar = -1, selStartOff = -1, selEndPar = -1, selEndOff = -1;
     bool selected = false;
     FTInt caretPar = -1, caretOff = -1;
@@ -58,6 +59,7 @@ Look lookOf(SQLiteEditField& field) {
     for (FTInt i = 0; i < d.getParagraphCount(); ++i) {
         look.runs.push_back(runsOf(d, i));
         look.settings.push_back(d.getParagraph(i)->getParagraphAttributes());
+        look.lineCounts.push_back(d.getParagraph(i)->getLineCount());
     }
     look.selected = d.isSelected();
     if (!look.selected) {
