@@ -26,8 +26,9 @@
 //
 // Limits: the default bound is kDefaultLimit (128) steps; a step keeps whole XML texts of
 // the ranges it covers, nothing shared or compressed (plain text in a code field, where
-// typing over many lines keeps the removed paragraphs themselves, FTUndoTyping.h, and an
-// undone paste the inserted ones, FTUndoPaste.h); a keystroke costs a copy of one
+// typing or pasting over many lines keeps the replaced paragraphs themselves,
+// FTReplacedRange.h, and an undone paste the inserted ones, FTUndoPaste.h, within
+// kKeptParagraphBudget); a keystroke costs a copy of one
 // position, its text is written as XML once, when its span is completed.
 //
 // Undo and redo hold off the control's updates while the step runs, then have the
