@@ -360,8 +360,17 @@ TEST_P(CodeFieldPasteUndo, UndoAndRedoGiveBackTextColoursAndSelection) {
         EXPECT_EQ(field.getUndoManager()->keptParagraphCount(), replacedLines) << round;
     };
     holdsReplaced(-1);
+    // Lines that come back whole keep their colours: only a step's two ends are coloured
+    // (each counted by both passes that may reach it), and empty lines, which cost nothing.
+    const auto colouredBy = [&](auto&& action) {
+        field.coloredParagraphs = 0;
+        action();
+        FTInt empty = 0;
+        for (FTInt i = 0; i < field.getDoc()->getParagraphCount(); ++i) empty += field.getDoc()->getParagraph(i)->getLength() == 0;
+        return field.coloredParagraphs - empty;
+    };
     for (int round = 0; round < 3; ++round) {
-        field.editUndoAction();
+        EXPECT_LE(colouredBy([&] { field.editUndoAction(); }), c.keepsReplaced ? 4 : 1000) << round;
         EXPECT_EQ(lookOf(field), before) << "undo, round " << round;
         EXPECT_EQ(step->keepsParagraphs, c.keepsLines) << round;
         EXPECT_EQ(step->selectedContent.heldCount(), 0) << round;
@@ -371,7 +380,7 @@ TEST_P(CodeFieldPasteUndo, UndoAndRedoGiveBackTextColoursAndSelection) {
             EXPECT_EQ(std::make_pair(caret->paragraph, caret->offset),
                       std::make_pair(caretBefore->paragraph, caretBefore->offset)) << round;
         }
-        field.editRedoAction();
+        EXPECT_LE(colouredBy([&] { field.editRedoAction(); }), c.keepsLines ? 4 : 1000) << round;
         EXPECT_EQ(lookOf(field), pasted) << "redo, round " << round;
         const auto caret = field.getDoc()->getInsertionOffset();
         EXPECT_EQ(std::make_pair(caret->paragraph, caret->offset),
