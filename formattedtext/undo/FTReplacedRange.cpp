@@ -46,6 +46,7 @@ bool FTReplacedRange::remove(FTDocument& d, const std::shared_ptr<FTInsertionOff
     }
     kept = FTKeptRange::endsOf(d, start, end);
     if (const auto last = d.getParagraph(end->paragraph)) lastLook = FTParagraph::create(d.getControl(), -1, *last, false);
+    heldUnder = d.lineLayout();
     return FTUndoBase::removeKeeping(d, paragraphs, size_t(innerCount(start, end)), removeIt);
 }
 
@@ -56,7 +57,7 @@ void FTReplacedRange::putBack(FTDocument& d, const std::shared_ptr<FTInsertionOf
     if (!keeps) return;
     // The two ends are in, as two paragraphs: the kept ones go back between them, and the
     // last one takes its own attributes back (the split gave it the first one's).
-    d.restoreParagraphs(start->paragraph + 1, paragraphs);
+    d.restoreParagraphs(start->paragraph + 1, paragraphs, heldUnder);
     if (const auto last = d.getParagraph(end->paragraph); last && lastLook) {
         last->copyParagraphStyle(*lastLook, false);
         last->makeDirty();

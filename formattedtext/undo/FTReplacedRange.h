@@ -4,12 +4,13 @@
 //
 // In a plain-text owner a range over three paragraphs or more keeps the paragraphs strictly
 // inside it themselves while it is out of the document (moved out by the removal and back
-// by putBack: no copy of their text, nothing to read, colour or free again), and its text
+// by putBack: no copy of their text, nothing to read, colour, lay out or free again), and its text
 // only for its two ends (FTKeptRange::endsOf) plus the last paragraph's attributes, which
 // the removal joins to the first (a script field's indent). Otherwise, or where the
 // history has no room for them, it keeps the whole range as text or XML (FTKeptRange::of).
 // The positions are the step's; every call gets the same start..end.
 
+#include "formattedtext/FTDocument.h"
 #include "formattedtext/FTForward.h"
 #include "formattedtext/undo/FTKeptRange.h"
 
@@ -53,5 +54,7 @@ private:
     std::vector<std::shared_ptr<FTParagraph>> paragraphs;
     // An empty paragraph carrying the last paragraph's attributes, set by each removal.
     std::shared_ptr<FTParagraph> lastLook;
+    // The layout the held paragraphs' lines were made under.
+    FTDocument::LineLayout heldUnder;
     bool keeps = false;
 };

@@ -93,9 +93,9 @@ public:
     // may keep the paragraphs inside it (FTKeptRange::canKeepParagraphsBetween): records
     // the step and removes the selection at once, its inner paragraphs moving into the
     // step. False, with nothing recorded or removed, where it may not.
-    // Kept paragraphs cost their items' memory (a coloured line of 50 characters about 3 KB,
-    // some 30 times its text): the steps of both stacks together keep at most this many;
-    // past it a step keeps text as any other.
+    // Kept paragraphs cost their items' and lines' memory (a coloured, laid-out line of 50
+    // characters about 3.5 KB, some 35 times its text): the steps of both stacks together
+    // keep at most this many; past it a step keeps text as any other.
     static constexpr FTInt kKeptParagraphBudget = 25000;
     bool saveTypingOverRemoving(const QString& text, const std::shared_ptr<FTInsertionOffset>& start,
                                 const std::shared_ptr<FTInsertionOffset>& end);

@@ -61,6 +61,7 @@ void FTUndoPaste::removeInserted(FTDocument& d) {
     }
     newContent = FTKeptRange::endsOf(d, startPosition, newOffset);
     keepsParagraphs = true;
+    insertedUnder = d.lineLayout();
     // A removal that did not hand over every inner paragraph: redo could not rebuild it.
     lost = !removeKeeping(d, insertedParagraphs, size_t(inner), [&] { removeRange(d, startPosition, newOffset); });
 }
@@ -96,7 +97,7 @@ void FTUndoPaste::redo() {
     d.setInsertionPoint(startPosition->clone(), false);
     newContent.insert(d, true, false);
     // The ends are in, as two paragraphs: the kept ones go back between them.
-    if (keepsParagraphs) d.restoreParagraphs(startPosition->paragraph + 1, insertedParagraphs);
+    if (keepsParagraphs) d.restoreParagraphs(startPosition->paragraph + 1, insertedParagraphs, insertedUnder);
     // The caret after the inserted content, nothing selected: as the insertion itself left
     // it. A selection here would be replaced by the next keystroke.
     d.setInsertionPoint(newOffset->clone(), true);

@@ -53,6 +53,8 @@ public:
     // are held from an undo to the next redo.
     bool keepsParagraphs = false;
     std::vector<std::shared_ptr<FTParagraph>> insertedParagraphs;
+    // The layout their lines were made under.
+    FTDocument::LineLayout insertedUnder;
 
 private:
     // Removes the inserted content for undo, its inner paragraphs kept where allowed.

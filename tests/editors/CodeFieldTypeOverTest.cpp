@@ -8,6 +8,7 @@
 #include "editors/LuaScriptField.h"
 #include "editors/SQLiteEditField.h"
 #include "editors/SQLiteReservedKeywords.h"
+#include "formattedtext/FTParagraphProxy.h"
 #include "formattedtext/undo/FTUndoManager.h"
 #include "formattedtext/undo/FTUndoPaste.h"
 #include "formattedtext/undo/FTUndoTyping.h"
@@ -44,7 +45,10 @@ struct Look {
     QString text;
     std::vector<std::vector<RunView>> runs;
     std::vector<FTUtilities::ParagraphAttributes> settings;
-    std::vector<FTInt> lineCounts;  // laid out again where lines came back
+    // Where each line breaks and where each paragraph stands: lines that came back whole
+    // keep their breaks only while the layout they were made for holds.
+    std::vector<std::vector<FTInt>> lineLengths;
+    std::vector<double> tops;
     FTInt selStartPar = -1, selStartOff = -1, selEndPar = -1, selEndOff = -1;
     bool selected = false;
     FTInt caretPar = -1, caretOff = -1;
@@ -59,7 +63,11 @@ Look lookOf(SQLiteEditField& field) {
     for (FTInt i = 0; i < d.getParagraphCount(); ++i) {
         look.runs.push_back(runsOf(d, i));
         look.settings.push_back(d.getParagraph(i)->getParagraphAttributes());
-        look.lineCounts.push_back(d.getParagraph(i)->getLineCount());
+        const auto p = d.getParagraph(i);
+        std::vector<FTInt> lengths;
+        for (FTInt k = 0; k < p->getLineCount(); ++k) lengths.push_back(p->getLineLength(k, k));
+        look.lineLengths.push_back(lengths);
+        look.tops.push_back(p->getProxyItemCount() > 0 ? p->getProxyItem(0)->getYPosition() : -1.0);
     }
     look.selected = d.isSelected();
     if (!look.selected) {
@@ -450,6 +458,61 @@ TEST(CodeFieldPasteUndoHistory, UndonePastesPastTheBoundOfKeptLinesKeepText) {
         field.editUndoAction();
         EXPECT_EQ(field.text(), original) << count;
     }
+}
+
+// Lines held by a step keep their breaks: put back under another layout (a wider page
+// wrapping anew, wrapping switched off or on) they are broken for it, as a field laid
+// out afresh breaks them.
+TEST(CodeFieldPasteUndoLayout, LinesPutBackUnderAnotherLayoutAreBrokenForIt) {
+    SQLiteReservedKeywords::Init();
+    SQLiteEditField field;
+    openField(field, 300, 400);
+    field.setSoftwrap(true, true);
+    QStringList lines = variedScript().split(u'\n');
+    for (int i = 0; i < 3; ++i) lines << lines[i] + QStringLiteral(" and a tail long enough to wrap twice in a narrow field");
+    field.setText(lines.join(u'\n'));
+    FTDocument& d = *field.getDoc();
+    // The field's look, and whether it is what laying out everything afresh gives.
+    const auto laidOutAfresh = [&](const char* when) {
+        const Look now = lookOf(field);
+        const bool selected = d.isSelected();
+        d.markAllParagraphsDirty();
+        if (selected) field.historyStepApplied();  // the colours, as undo gives them while selected
+        EXPECT_EQ(lookOf(field), now) << when;
+        return now;
+    };
+    field.selectSegment(1, 0, FTInt(lines.size()) - 2, 3);
+    const Look before = laidOutAfresh("before");
+    QApplication::clipboard()->setText(lines.mid(2).join(u'\n') + QStringLiteral("\nselect 'one more line that wraps in the field';"));
+    field.editPasteAction();
+    const Look pasted = laidOutAfresh("pasted");
+    const auto step = lastPaste(field);
+    ASSERT_TRUE(step);
+    ASSERT_TRUE(step->selectedContent.keepsParagraphs());
+
+    // A wider page, as a resize gives it: everything wraps anew, held lines included.
+    const auto widen = [&](double inches) {
+        d.setPageWidth(d.getPageWidth() + inches);
+        d.markAllParagraphsDirty();
+        field.update(true, true);
+    };
+    widen(2.0);
+    field.editUndoAction();
+    const Look undoneWide = laidOutAfresh("undone, wider");
+    EXPECT_EQ(undoneWide.text, before.text);
+    EXPECT_NE(undoneWide.lineLengths, before.lineLengths);
+    widen(-2.0);
+    field.editRedoAction();
+    EXPECT_EQ(laidOutAfresh("redone, as wide as before"), pasted);
+    field.setSoftwrap(false, false);
+    field.editUndoAction();
+    const Look undoneOneLine = laidOutAfresh("undone, no wrapping");
+    for (const auto& breaks : undoneOneLine.lineLengths) EXPECT_EQ(breaks.size(), 1u);
+    field.editRedoAction();
+    laidOutAfresh("redone, no wrapping");
+    field.setSoftwrap(true, false);
+    field.editUndoAction();
+    EXPECT_EQ(laidOutAfresh("undone, wrapping again"), before);
 }
 
 // Pastes stacked over selections of many lines: each keeps the lines it replaced while
