@@ -218,7 +218,18 @@ bool SQLiteEditField::colorChangedTokens(FTParagraph& paragraph, const QString& 
 void SQLiteEditField::composeDirtyParagraphs() {
     const auto d = getDoc();
     if (!d) return;
-    for (const FTInt index : d->getDirtyIndexes()) colorCodeLine(index);
+    for (const FTInt index : d->getDirtyIndexes()) {
+        // A line unchanged since it was coloured (put back whole by undo or redo) shows its
+        // colours still: a line's colours follow from its own text alone. (Any change to a
+        // line that holds characters leaves fewer of them unchanged at one end at least; an
+        // empty line costs nothing to colour.)
+        if (const auto p = d->getParagraph(index)) {
+            FTInt head = -1, tail = -1;
+            p->changesSinceSeen(head, tail);
+            if (head > 0 && head == p->getLength() && tail == head) continue;
+        }
+        colorCodeLine(index);
+    }
 }
 
 void SQLiteEditField::update(bool compose, bool redraw) {

@@ -263,12 +263,10 @@ void FTDocument::dropParagraphs(FTInt first, FTInt last) {
     for (const auto& page : pages)
         if (page) std::erase_if(page->paragraphs, [](const auto& proxy) { return !proxy || !proxy->getParent(); });
     if (paragraphKeeper) {
-        // Kept for an undo step: their layout goes, their content stays as it was.
+        // Kept for an undo step as they are, lines included: put back under the same
+        // layout, they need no composition.
         paragraphKeeper->reserve(paragraphKeeper->size() + size_t(last - first + 1));
-        for (FTInt i = first; i <= last; ++i) {
-            paragraphs[size_t(i)]->clearLines(-1);
-            paragraphKeeper->push_back(std::move(paragraphs[size_t(i)]));
-        }
+        for (FTInt i = first; i <= last; ++i) paragraphKeeper->push_back(std::move(paragraphs[size_t(i)]));
     } else {
         for (FTInt i = first; i <= last; ++i) paragraphs[size_t(i)]->clear();
     }
@@ -276,7 +274,13 @@ void FTDocument::dropParagraphs(FTInt first, FTInt last) {
     raiseRevision();
 }
 
-void FTDocument::restoreParagraphs(FTInt index, std::vector<std::shared_ptr<FTParagraph>>& kept) {
+FTDocument::LineLayout FTDocument::lineLayout() const {
+    const auto* c = getControl();
+    return {getMarginWidth(), c && c->isSingleViewMode()};
+}
+
+void FTDocument::restoreParagraphs(FTInt index, std::vector<std::shared_ptr<FTParagraph>>& kept,
+                                   const LineLayout& keptUnder) {
     if (kept.empty()) return;
     if (index < 0 || index > getParagraphCount()) throwOutOfBounds(index, getParagraphCount() + 1);
     for (const auto& p : kept)
@@ -286,9 +290,17 @@ void FTDocument::restoreParagraphs(FTInt index, std::vector<std::shared_ptr<FTPa
     const FTInt end = index + FTInt(kept.size());
     kept.clear();
     updateParagraphIndexes(index);
-    for (FTInt i = index; i < end; ++i) paragraphs[size_t(i)]->makeDirty();
+    const bool linesStand = keptUnder.marginWidth >= 0 && keptUnder == lineLayout();
+    // Their items are as they were: at most the lines are made again.
+    for (FTInt i = index; i < end; ++i) {
+        const auto& p = paragraphs[size_t(i)];
+        if (!linesStand || p->getLineCount() == 0) p->makeLinesDirty();
+    }
     // Dirty paragraphs after index moved on by the count.
     scanForDirtyParagraphs();
+    // The others are placed again, as paragraphs whose lines changed without their content.
+    for (FTInt i = index; i < end; ++i)
+        if (!paragraphs[size_t(i)]->isDirty()) dirtyIndexes.insert(i);
     raiseRevision();
     markAllPagesDirty();
 }

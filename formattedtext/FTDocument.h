@@ -140,13 +140,27 @@ public:
     // one pass (one at a time, each would search and shift a page's whole list); indexes
     // are left to updateParagraphIndexes.
     void dropParagraphs(FTInt first, FTInt last);
-    // While set, the paragraphs dropParagraphs takes out go to keeper whole (items and
-    // attributes; lines and proxies dropped), in order, instead of being cleared: an undo
+    // While set, the paragraphs dropParagraphs takes out go to keeper whole (items,
+    // attributes and lines; proxies dropped), in order, instead of being cleared: an undo
     // step that holds a removed range keeps them to put back (restoreParagraphs).
     void setParagraphKeeper(std::vector<std::shared_ptr<FTParagraph>>* keeper) { paragraphKeeper = keeper; }
+    // What line breaking follows besides a paragraph's own content: a kept paragraph's
+    // lines, composed under one layout, stand under an equal one. Without wrapping (a
+    // paragraph is one line) the width plays no part.
+    struct LineLayout {
+        double marginWidth = -1.0;  // negative: not known
+        bool singleView = false;
+        bool operator==(const LineLayout& o) const {
+            return singleView == o.singleView && (singleView || marginWidth == o.marginWidth);
+        }
+    };
+    LineLayout lineLayout() const;
     // Puts kept paragraphs back in front of the paragraph at index (at the end for the
-    // count), renumbers and marks them for composition; kept is left empty.
-    void restoreParagraphs(FTInt index, std::vector<std::shared_ptr<FTParagraph>>& kept);
+    // count) and renumbers them. Those composed under keptUnder, when it is the layout
+    // now, are only placed again; the others have their lines made again
+    // (FTParagraph::makeLinesDirty). kept is left empty.
+    void restoreParagraphs(FTInt index, std::vector<std::shared_ptr<FTParagraph>>& kept,
+                           const LineLayout& keptUnder);
     // Removes the paragraph with that id and renumbers.
     void deleteParagraph(FTInt id);
     // Appends the next paragraph's items to the one at index and removes the next one.

@@ -553,6 +553,16 @@ void FTParagraph::makeDirty() {
     positionsChanged = true;
 }
 
+void FTParagraph::makeLinesDirty() {
+    if (dirty) {
+        forget(&LayoutCaches::characterInsertionPoint);
+        composeHintBlocked = true;
+    }
+    if (FTDocument* d = doc.peek()) d->setDirtyParagraph(absoluteIndex);
+    resetOwnCaches();
+    dirty = true;
+}
+
 void FTParagraph::updatePositions(bool force) {
     if (!force && !positionsChanged) return;
     // A caller numbering by force changed items without saying which: the next layout

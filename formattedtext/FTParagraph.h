@@ -520,6 +520,10 @@ public:
     // ---- caches and bookkeeping --------------------------------------------------------------------
     void reset();
     void makeDirty();
+    // As makeDirty for a paragraph whose items are as they were when last composed (put
+    // back whole by an undo step): the lines are made again from the items' kept measures
+    // and normal form, and what a client saw of it (changesSinceSeen) stays.
+    void makeLinesDirty();
     void updatePositions(bool force);
     void notifyChangeScale();
     void updateData();

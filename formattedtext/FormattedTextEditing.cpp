@@ -12,6 +12,7 @@
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FTTab.h"
 #include "formattedtext/undo/FTKeptRange.h"
+#include "formattedtext/undo/FTReplacedRange.h"
 #include "formattedtext/undo/FTUndoManager.h"
 
 #include <QCursor>
@@ -36,19 +37,32 @@ void FormattedText::recordNamedInsertion(const QString& undoName, const std::fun
     FTUndoManager& history = requireUndo();
     history.finishTop();
     std::shared_ptr<FTInsertionOffset> start, end;
-    FTKeptRange replaced;
+    FTReplacedRange replaced;
     if (d.isSelected()) {
         d.getSelectionRange(start, end);
-        replaced = FTKeptRange::of(d, start, end);
+        replaced = FTReplacedRange::of(d, start, end, history.keptParagraphRoom());
     } else {
         start = d.getInsertionOffset();
         end = d.getInsertionOffset();
     }
     FTUtilities::ParagraphAttributes attributes;
     if (const auto p = d.getParagraph(start->paragraph)) attributes = p->getParagraphAttributes();
+    // Over many lines of a code field the replaced paragraphs move into the step: the
+    // selection goes now, and the insertion finds none to delete.
+    const bool removedFirst = replaced.keepsParagraphs();
+    const bool removedWhole = !removedFirst || replaced.remove(d, start, end, true, history.keptParagraphRoom());
+    const FTInt revision = d.getRevision();
     {
         FTUndoManager::RecordedAction action(history);
         insert();
+    }
+    if (removedFirst && removedWhole && d.getRevision() == revision) {
+        // Nothing went in: the selection comes back as it stood, the step recorded as ever;
+        // a colouring field colours its ends as after an undo, while they stand selected.
+        replaced.putBack(d, start, end, false, false);
+        replaced = FTReplacedRange(FTKeptRange::of(d, start, end));
+        d.selectSegment(start->clone(), end->clone());
+        historyStepApplied();
     }
     // A caret left past its paragraph's end (content the document dropped) would make the
     // step's range reach into the next paragraph.
@@ -60,7 +74,13 @@ void FormattedText::recordNamedInsertion(const QString& undoName, const std::fun
             start->offset = std::max<FTInt>(0, start->offset - beyond);
         }
     }
-    history.saveCustomInsertion(undoName, start, end, after, replaced, FTKeptRange::of(d, start, after), attributes);
+    if (!removedWhole) {
+        // The removal kept only part of the replaced paragraphs: no step could bring them back.
+        history.changedOutsideHistory();
+        return;
+    }
+    history.saveCustomInsertion(undoName, start, end, after, std::move(replaced), FTKeptRange::of(d, start, after),
+                                attributes);
 }
 
 void FormattedText::insertText(const QString& text) {

@@ -21,7 +21,7 @@ public:
     static FTKeptRange of(const FTDocument& document, const std::shared_ptr<FTInsertionOffset>& start,
                           const std::shared_ptr<FTInsertionOffset>& end);
     // Whether a step may keep the whole paragraphs strictly inside start..end as they are
-    // (FTUndoTyping) and only the range's parts of its first and last paragraph as text
+    // (FTReplacedRange, FTUndoPaste) and only the range's parts of its first and last paragraph as text
     // (endsOf): the owner holds plain text, at least one paragraph lies between the two,
     // and those two hold nothing but text and tabs.
     static bool canKeepParagraphsBetween(const FTDocument& document, const std::shared_ptr<FTInsertionOffset>& start,

@@ -26,8 +26,9 @@
 //
 // Limits: the default bound is kDefaultLimit (128) steps; a step keeps whole XML texts of
 // the ranges it covers, nothing shared or compressed (plain text in a code field, where
-// typing over many lines keeps the removed paragraphs themselves, FTUndoTyping.h, and an
-// undone paste the inserted ones, FTUndoPaste.h); a keystroke costs a copy of one
+// typing or pasting over many lines keeps the replaced paragraphs themselves,
+// FTReplacedRange.h, and an undone paste the inserted ones, FTUndoPaste.h, within
+// kKeptParagraphBudget); a keystroke costs a copy of one
 // position, its text is written as XML once, when its span is completed.
 //
 // Undo and redo hold off the control's updates while the step runs, then have the
@@ -35,6 +36,7 @@
 
 #include "formattedtext/FTForward.h"
 #include "formattedtext/FTUtilities.h"
+#include "formattedtext/undo/FTReplacedRange.h"
 
 #include <QString>
 #include <memory>
@@ -91,16 +93,18 @@ public:
     // may keep the paragraphs inside it (FTKeptRange::canKeepParagraphsBetween): records
     // the step and removes the selection at once, its inner paragraphs moving into the
     // step. False, with nothing recorded or removed, where it may not.
-    // Kept paragraphs cost their items' memory (a coloured line of 50 characters about 3 KB,
-    // some 30 times its text): the steps of both stacks together keep at most this many;
-    // past it a step keeps text as any other.
+    // Kept paragraphs cost their items' and lines' memory (a coloured, laid-out line of 50
+    // characters about 3.5 KB, some 35 times its text): the steps of both stacks together
+    // keep at most this many; past it a step keeps text as any other.
     static constexpr FTInt kKeptParagraphBudget = 25000;
     bool saveTypingOverRemoving(const QString& text, const std::shared_ptr<FTInsertionOffset>& start,
                                 const std::shared_ptr<FTInsertionOffset>& end);
-    // The paragraphs the steps of both stacks keep (FTUndoTyping::replacedParagraphs, those
-    // of a step undone counted as they will be kept again; FTUndoPaste::insertedParagraphs,
-    // held while a paste is undone, its undo deciding again each time).
+    // The paragraphs the steps of both stacks hold now: a replaced range's while it is out of
+    // the document (FTReplacedRange), an undone paste's inserted ones. Each removal that
+    // would move paragraphs into a step decides again whether they fit.
     FTInt keptParagraphCount() const;
+    // How many more fit: kKeptParagraphBudget less keptParagraphCount.
+    FTInt keptParagraphRoom() const { return kKeptParagraphBudget - keptParagraphCount(); }
     // Closes the current typing step and puts an empty one at offset (none: the start).
     void startNewInsertion(const std::shared_ptr<FTInsertionOffset>& offset);
     void startNewInsertion();
@@ -153,10 +157,11 @@ public:
                              const std::shared_ptr<FTInsertionOffset>& end,
                              const std::shared_ptr<FTInsertionOffset>& after, const QString& replaced,
                              const QString& inserted, const FTUtilities::ParagraphAttributes& attributes);
-    // The same with what the control kept of both ranges (FTKeptRange.h).
+    // The same with what the control kept of both ranges (FTKeptRange.h); the replaced
+    // range may hold its inner paragraphs, removed before the insertion (FTReplacedRange.h).
     void saveCustomInsertion(const QString& name, const std::shared_ptr<FTInsertionOffset>& start,
                              const std::shared_ptr<FTInsertionOffset>& end,
-                             const std::shared_ptr<FTInsertionOffset>& after, const FTKeptRange& replaced,
+                             const std::shared_ptr<FTInsertionOffset>& after, FTReplacedRange replaced,
                              const FTKeptRange& inserted, const FTUtilities::ParagraphAttributes& attributes);
     // After dropped content went in at start..end; the selection as it stood at the drop.
     void saveDrop(const std::shared_ptr<FTInsertionOffset>& start, const std::shared_ptr<FTInsertionOffset>& end,
@@ -219,7 +224,7 @@ private:
     void applyStep(Step&& step);
     // saveTyping and saveTypingOver: replacedEnd null when nothing is replaced.
     void saveTyping(const QString& text, const std::shared_ptr<FTInsertionOffset>& offset,
-                    const std::shared_ptr<FTInsertionOffset>& replacedEnd, const FTKeptRange& replaced);
+                    const std::shared_ptr<FTInsertionOffset>& replacedEnd, FTReplacedRange replaced);
     // saveBackspace and saveForwardDelete.
     template <typename Item>
     void saveRemoval(const std::shared_ptr<FTBase>& removed, const std::shared_ptr<FTInsertionPoint>& caret);

@@ -32,9 +32,9 @@ void setAttributesOf(const FTDocument& d, FTInt index, const FTUtilities::Paragr
 
 FTUndoPaste::FTUndoPaste(const QString& name, FTUndoManager* manager, const std::shared_ptr<FTInsertionOffset>& start,
                          const std::shared_ptr<FTInsertionOffset>& end, const std::shared_ptr<FTInsertionOffset>& after,
-                         const FTKeptRange& replaced, const FTKeptRange& inserted,
+                         FTReplacedRange replaced, const FTKeptRange& inserted,
                          const FTUtilities::ParagraphAttributes& attributes)
-    : FTUndoBase(manager, name), firstPa(attributes), newContent(inserted), selectedContent(replaced) {
+    : FTUndoBase(manager, name), firstPa(attributes), newContent(inserted), selectedContent(std::move(replaced)) {
     startPosition = copyOf(start);
     endPosition = copyOf(end);
     newOffset = required(after, "end of an insertion");
@@ -42,18 +42,17 @@ FTUndoPaste::FTUndoPaste(const QString& name, FTUndoManager* manager, const std:
 
 bool FTUndoPaste::positionsExist(bool undoing) const {
     const FTDocument& d = document();
-    if (!exists(d, startPosition)) return false;
+    if (lost || !exists(d, startPosition)) return false;
     if (undoing) return !endPosition || exists(d, newOffset);
-    if (lost) return false;
     return selectedContent.isEmpty() || exists(d, endPosition);
 }
 
 void FTUndoPaste::removeInserted(FTDocument& d) {
     const FTInt inner = newOffset->paragraph - startPosition->paragraph - 1;
     insertedParagraphs.clear();
-    lost = false;
+    // The replaced range's paragraphs, held now, go back right after.
     if (!parent || !FTKeptRange::canKeepParagraphsBetween(d, startPosition, newOffset) ||
-        parent->keptParagraphCount() + inner > FTUndoManager::kKeptParagraphBudget) {
+        inner > parent->keptParagraphRoom() + selectedContent.heldCount()) {
         // Kept as text: the whole content again where newContent held only its ends.
         if (keepsParagraphs) newContent = FTKeptRange::of(d, startPosition, newOffset);
         keepsParagraphs = false;
@@ -62,6 +61,7 @@ void FTUndoPaste::removeInserted(FTDocument& d) {
     }
     newContent = FTKeptRange::endsOf(d, startPosition, newOffset);
     keepsParagraphs = true;
+    insertedUnder = d.lineLayout();
     // A removal that did not hand over every inner paragraph: redo could not rebuild it.
     lost = !removeKeeping(d, insertedParagraphs, size_t(inner), [&] { removeRange(d, startPosition, newOffset); });
 }
@@ -77,21 +77,27 @@ void FTUndoPaste::undo() {
         }
     }
     d.deselectAll();
-    if (!selectedContent.isEmpty()) {
+    if (!selectedContent.isEmpty() && startPosition && endPosition) {
         // The replaced content comes back with its first paragraph's attributes, selected.
-        selectedContent.insert(d, true, true);
-        if (startPosition && endPosition) selectRange(d, startPosition, endPosition);
+        selectedContent.putBack(d, startPosition, endPosition, true, true);
+        selectRange(d, startPosition, endPosition);
     }
 }
 
 void FTUndoPaste::redo() {
     FTDocument& d = document();
     d.deselectAll();
-    if (!selectedContent.isEmpty() && endPosition) removeRange(d, startPosition, endPosition);
+    if (!selectedContent.isEmpty() && endPosition) {
+        // The inserted paragraphs, held now, go back right after.
+        const FTInt room = parent ? parent->keptParagraphRoom() + FTInt(insertedParagraphs.size()) : 0;
+        // A removal that did not hand over every inner paragraph: the redo goes on, but the
+        // step could not bring the range back.
+        lost = !selectedContent.remove(d, startPosition, endPosition, false, room);
+    }
     d.setInsertionPoint(startPosition->clone(), false);
     newContent.insert(d, true, false);
     // The ends are in, as two paragraphs: the kept ones go back between them.
-    if (keepsParagraphs) d.restoreParagraphs(startPosition->paragraph + 1, insertedParagraphs);
+    if (keepsParagraphs) d.restoreParagraphs(startPosition->paragraph + 1, insertedParagraphs, insertedUnder);
     // The caret after the inserted content, nothing selected: as the insertion itself left
     // it. A selection here would be replaced by the next keystroke.
     d.setInsertionPoint(newOffset->clone(), true);
@@ -186,16 +192,16 @@ void FTUndoManager::saveCustomInsertion(const QString& name, const std::shared_p
                                         const std::shared_ptr<FTInsertionOffset>& end,
                                         const std::shared_ptr<FTInsertionOffset>& after, const QString& replaced,
                                         const QString& inserted, const FTUtilities::ParagraphAttributes& attributes) {
-    saveCustomInsertion(name, start, end, after, FTKeptRange::fromXml(replaced), FTKeptRange::fromXml(inserted),
-                        attributes);
+    saveCustomInsertion(name, start, end, after, FTReplacedRange(FTKeptRange::fromXml(replaced)),
+                        FTKeptRange::fromXml(inserted), attributes);
 }
 
 void FTUndoManager::saveCustomInsertion(const QString& name, const std::shared_ptr<FTInsertionOffset>& start,
                                         const std::shared_ptr<FTInsertionOffset>& end,
-                                        const std::shared_ptr<FTInsertionOffset>& after, const FTKeptRange& replaced,
+                                        const std::shared_ptr<FTInsertionOffset>& after, FTReplacedRange replaced,
                                         const FTKeptRange& inserted,
                                         const FTUtilities::ParagraphAttributes& attributes) {
-    appendItem(std::make_shared<FTUndoPaste>(name, this, start, end, after, replaced, inserted, attributes));
+    appendItem(std::make_shared<FTUndoPaste>(name, this, start, end, after, std::move(replaced), inserted, attributes));
 }
 
 void FTUndoManager::saveDrop(const std::shared_ptr<FTInsertionOffset>& start, const std::shared_ptr<FTInsertionOffset>& end,

@@ -8,6 +8,9 @@
 // and the attributes start's paragraph had (firstPa). Undo removes the inserted
 // content and puts the replaced back, selected; redo does the reverse and leaves the caret
 // after what it inserted, nothing selected, as the insertion did.
+// A replaced range over three paragraphs or more of a plain-text owner keeps its inner
+// paragraphs themselves while the paste stands (FTReplacedRange.h; the control removes it
+// before the insertion): undo puts them back, redo takes them out again.
 // In a plain-text owner, undoing content over three paragraphs or more moves its inner
 // paragraphs into the step (insertedParagraphs) instead of freeing them, and newContent
 // becomes the text of its two ends (FTKeptRange::endsOf); redo puts the ends in and the
@@ -26,6 +29,7 @@
 
 #include "formattedtext/FTUtilities.h"
 #include "formattedtext/undo/FTKeptRange.h"
+#include "formattedtext/undo/FTReplacedRange.h"
 #include "formattedtext/undo/FTUndoBase.h"
 
 #include <memory>
@@ -35,7 +39,7 @@ class FTUndoPaste : public FTUndoBase {
 public:
     FTUndoPaste(const QString& name, FTUndoManager* manager, const std::shared_ptr<FTInsertionOffset>& start,
                 const std::shared_ptr<FTInsertionOffset>& end, const std::shared_ptr<FTInsertionOffset>& after,
-                const FTKeptRange& replaced, const FTKeptRange& inserted,
+                FTReplacedRange replaced, const FTKeptRange& inserted,
                 const FTUtilities::ParagraphAttributes& attributes);
     void undo() override;
     void redo() override;
@@ -44,11 +48,13 @@ public:
     FTUtilities::ParagraphAttributes firstPa;
     FTKeptRange newContent;
     std::shared_ptr<FTInsertionOffset> newOffset;
-    FTKeptRange selectedContent;
+    FTReplacedRange selectedContent;
     // See the header comment: set while newContent holds only the ends; the paragraphs
     // are held from an undo to the next redo.
     bool keepsParagraphs = false;
     std::vector<std::shared_ptr<FTParagraph>> insertedParagraphs;
+    // The layout their lines were made under.
+    FTDocument::LineLayout insertedUnder;
 
 private:
     // Removes the inserted content for undo, its inner paragraphs kept where allowed.

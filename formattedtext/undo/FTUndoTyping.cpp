@@ -43,11 +43,11 @@ FTUndoTyping::FTUndoTyping(FTUndoManager* manager, const std::shared_ptr<FTInser
 }
 
 void FTUndoTyping::setReplaced(const std::shared_ptr<FTInsertionOffset>& start,
-                               const std::shared_ptr<FTInsertionOffset>& end, const FTKeptRange& range) {
+                               const std::shared_ptr<FTInsertionOffset>& end, FTReplacedRange range) {
     if (!start || !end) return;
     replacedStart = start->clone();
     replacedEnd = end->clone();
-    replaced = range;
+    replaced = std::move(range);
 }
 
 bool FTUndoTyping::isUndoable() const {
@@ -141,37 +141,19 @@ void FTUndoTyping::undo() {
     }
     if (!replacesSelection()) return;
     // The selection the typing replaced comes back where it stood, selected.
-    d.setInsertionPoint(replacedStart->clone(), false);
-    replaced.insert(d, false, false);
-    if (keepsParagraphs) {
-        // The two ends are in, as two paragraphs: the kept ones go back between them.
-        d.restoreParagraphs(replacedStart->paragraph + 1, replacedParagraphs);
-        if (const auto last = d.getParagraph(replacedEnd->paragraph); last && lastParagraphLook) {
-            last->copyParagraphStyle(*lastParagraphLook, false);
-            last->makeDirty();
-        }
-        d.setInsertionPoint(replacedEnd->clone(), false);
-    }
+    replaced.putBack(d, replacedStart, replacedEnd, false, false);
     selectRange(d, replacedStart, replacedEnd);
 }
 
-void FTUndoTyping::removeKeepingParagraphs(FTDocument& d, bool selected) {
-    const size_t inner = size_t(std::max<FTInt>(replacedEnd->paragraph - replacedStart->paragraph - 1, 0));
-    if (const auto last = d.getParagraph(replacedEnd->paragraph))
-        lastParagraphLook = FTParagraph::create(d.getControl(), -1, *last, false);
-    lost = !removeKeeping(d, replacedParagraphs, inner, [&] {
-        if (selected) d.deleteSelected();
-        else removeRange(d, replacedStart, replacedEnd);
-    });
+void FTUndoTyping::removeReplaced(FTDocument& d, bool selected) {
+    const FTInt room = parent ? parent->keptParagraphRoom() + replaced.heldCount() : 0;
+    lost = !replaced.remove(d, replacedStart, replacedEnd, selected, room);
 }
 
 void FTUndoTyping::redo() {
     FTDocument& d = document();
     d.deselectAll();
-    if (replacesSelection()) {
-        if (keepsParagraphs) removeKeepingParagraphs(d, false);
-        else removeRange(d, replacedStart, replacedEnd);
-    }
+    if (replacesSelection()) removeReplaced(d, false);
     if (contents.empty()) return;
     d.setInsertionPoint(contents.front()->startOffset->clone(), false);
     for (size_t i = 0; i < contents.size(); ++i) redoItem(i);
@@ -189,29 +171,27 @@ void FTUndoTyping::redoItem(size_t index) {
 // ---- the manager's side ---------------------------------------------------------------------------
 
 void FTUndoManager::saveTyping(const QString& text, const std::shared_ptr<FTInsertionOffset>& offset) {
-    saveTyping(text, offset, nullptr, FTKeptRange());
+    saveTyping(text, offset, nullptr, FTReplacedRange());
 }
 
 void FTUndoManager::saveTypingOver(const QString& text, const std::shared_ptr<FTInsertionOffset>& start,
                                    const std::shared_ptr<FTInsertionOffset>& end, const FTKeptRange& replaced) {
     if (!start || !end) return;
-    saveTyping(text, start, end, replaced);
+    saveTyping(text, start, end, FTReplacedRange(replaced));
 }
 
 bool FTUndoManager::saveTypingOverRemoving(const QString& text, const std::shared_ptr<FTInsertionOffset>& start,
                                            const std::shared_ptr<FTInsertionOffset>& end) {
     FTDocument& d = document();
-    if (!start || !end || !d.isSelected() || !FTKeptRange::canKeepParagraphsBetween(d, start, end)) return false;
-    if (keptParagraphCount() + (end->paragraph - start->paragraph - 1) > kKeptParagraphBudget) return false;
-    saveTyping(text, start, end, FTKeptRange::endsOf(d, start, end));
+    if (!start || !end || !d.isSelected() || !FTReplacedRange::canKeep(d, start, end, keptParagraphRoom())) return false;
+    saveTyping(text, start, end, FTReplacedRange::of(d, start, end, keptParagraphRoom()));
     auto* top = dynamic_cast<FTUndoTyping*>(peek(0).get());
     if (!top || !top->replacesSelection()) {
         // No step holds the ends: a step that kept only them could not bring the range back.
         clear();
         return false;
     }
-    top->keepsParagraphs = true;
-    top->removeKeepingParagraphs(d, true);
+    top->removeReplaced(d, true);
     return true;
 }
 
@@ -219,15 +199,15 @@ FTInt FTUndoManager::keptParagraphCount() const {
     FTInt count = 0;
     for (const auto* stack : {&undoStack, &redoStack})
         for (const auto& item : *stack)
-            if (const auto* typing = dynamic_cast<const FTUndoTyping*>(item.get()); typing && typing->keepsParagraphs)
-                count += std::max<FTInt>(typing->replacedEnd->paragraph - typing->replacedStart->paragraph - 1, 0);
+            if (const auto* typing = dynamic_cast<const FTUndoTyping*>(item.get()))
+                count += typing->replaced.heldCount();
             else if (const auto* paste = dynamic_cast<const FTUndoPaste*>(item.get()))
-                count += FTInt(paste->insertedParagraphs.size());
+                count += paste->selectedContent.heldCount() + FTInt(paste->insertedParagraphs.size());
     return count;
 }
 
 void FTUndoManager::saveTyping(const QString& text, const std::shared_ptr<FTInsertionOffset>& offset,
-                               const std::shared_ptr<FTInsertionOffset>& replacedEnd, const FTKeptRange& replaced) {
+                               const std::shared_ptr<FTInsertionOffset>& replacedEnd, FTReplacedRange replaced) {
     if (!offset) return;
     const QString prepared = FTUtilities::prepareText(text);
     if (prepared.isEmpty() && !replacedEnd) return;
@@ -237,7 +217,7 @@ void FTUndoManager::saveTyping(const QString& text, const std::shared_ptr<FTInse
     if (replacedEnd || !top || !top->isUndoable() || !top->continuesAt(*offset)) {
         startNewInsertion(offset);
         top = dynamic_cast<FTUndoTyping*>(peek(0).get());
-        if (top && replacedEnd) top->setReplaced(offset, replacedEnd, replaced);
+        if (top && replacedEnd) top->setReplaced(offset, replacedEnd, std::move(replaced));
     }
     if (top && !prepared.isEmpty()) top->addKey(offset, prepared, length);
     // Redoing a later step after this typing would replay it at positions the typing moved.

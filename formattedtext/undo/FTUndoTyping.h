@@ -13,12 +13,9 @@
 // Typing over a selection is one step: the step keeps the replaced range (replaced, from
 // replacedStart to replacedEnd) besides its spans. Undo removes the typed text and puts
 // the range back, selected; redo removes the range again before the text goes in.
-// In a plain-text owner a range over three paragraphs or more keeps its inner paragraphs
-// themselves while it is out of the document (replacedParagraphs, moved out of the
-// document by the removal and back by undo: no copy of their text, and nothing to free
-// while typing over a long text); replaced then holds only the range's two ends, joined
-// by a CR, and the last paragraph's attributes. Undo puts the ends in, the paragraphs
-// between them and the last one's attributes back; redo moves the paragraphs out again. The step costs their items' memory meanwhile, not their text's.
+// Over three paragraphs or more of a plain-text owner the range keeps its inner
+// paragraphs themselves while it is out of the document (FTReplacedRange.h): nothing to
+// copy or free while typing over a long text, nothing to read or colour on undo.
 //
 // A step lasts while keystrokes continue it: the caret moving (startNewInsertion), any other
 // step recorded, or text going in anywhere but where the last insertion ended starts a new
@@ -26,6 +23,7 @@
 // before the first or after the last text span; redo inserts the spans again in order.
 
 #include "formattedtext/undo/FTKeptRange.h"
+#include "formattedtext/undo/FTReplacedRange.h"
 #include "formattedtext/undo/FTUndoBase.h"
 
 #include <QString>
@@ -75,23 +73,17 @@ public:
     void completeLastItem();
     // The selection the typing replaces (kept before it goes); only before the first key.
     void setReplaced(const std::shared_ptr<FTInsertionOffset>& start, const std::shared_ptr<FTInsertionOffset>& end,
-                     const FTKeptRange& range);
+                     FTReplacedRange range);
     bool replacesSelection() const { return replacedStart != nullptr; }
     // Removes the replaced range (selected: as the document deletes its selection), its
-    // inner paragraphs moving into replacedParagraphs; a removal that does not hand over
-    // every one of them leaves the step unusable (positionsExist false).
-    void removeKeepingParagraphs(FTDocument& document, bool selected);
+    // inner paragraphs moving into it where it keeps them; a removal that does not hand
+    // over every one of them leaves the step unusable (positionsExist false).
+    void removeReplaced(FTDocument& document, bool selected);
 
     std::vector<std::shared_ptr<FTUndoContentItem>> contents;
-    FTKeptRange replaced;
+    FTReplacedRange replaced;
     std::shared_ptr<FTInsertionOffset> replacedStart;
     std::shared_ptr<FTInsertionOffset> replacedEnd;
-    // See the header comment; keepsParagraphs is set before the first removal.
-    std::vector<std::shared_ptr<FTParagraph>> replacedParagraphs;
-    bool keepsParagraphs = false;
-    // The attributes of the range's last paragraph (its indent in a script field), which
-    // the removal joins to the first: an empty paragraph carrying them.
-    std::shared_ptr<FTParagraph> lastParagraphLook;
 
 private:
     void redoItem(size_t index);

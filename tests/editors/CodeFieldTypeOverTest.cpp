@@ -8,6 +8,7 @@
 #include "editors/LuaScriptField.h"
 #include "editors/SQLiteEditField.h"
 #include "editors/SQLiteReservedKeywords.h"
+#include "formattedtext/FTParagraphProxy.h"
 #include "formattedtext/undo/FTUndoManager.h"
 #include "formattedtext/undo/FTUndoPaste.h"
 #include "formattedtext/undo/FTUndoTyping.h"
@@ -38,12 +39,19 @@ QString variedScript() {
     return lines.join(u'\n');
 }
 
-// Everything the field shows: its text, the colours of every line, and the selection.
+// Everything the field shows: its text, the colours and settings of every line, the
+// selection, or the caret when nothing is selected.
 struct Look {
     QString text;
     std::vector<std::vector<RunView>> runs;
+    std::vector<FTUtilities::ParagraphAttributes> settings;
+    // Where each line breaks and where each paragraph stands: lines that came back whole
+    // keep their breaks only while the layout they were made for holds.
+    std::vector<std::vector<FTInt>> lineLengths;
+    std::vector<double> tops;
     FTInt selStartPar = -1, selStartOff = -1, selEndPar = -1, selEndOff = -1;
     bool selected = false;
+    FTInt caretPar = -1, caretOff = -1;
     bool operator==(const Look&) const = default;
 };
 
@@ -52,8 +60,22 @@ Look lookOf(SQLiteEditField& field) {
     FTDocument& d = *field.getDoc();
     Look look;
     look.text = field.text();
-    for (FTInt i = 0; i < d.getParagraphCount(); ++i) look.runs.push_back(runsOf(d, i));
+    for (FTInt i = 0; i < d.getParagraphCount(); ++i) {
+        look.runs.push_back(runsOf(d, i));
+        look.settings.push_back(d.getParagraph(i)->getParagraphAttributes());
+        const auto p = d.getParagraph(i);
+        std::vector<FTInt> lengths;
+        for (FTInt k = 0; k < p->getLineCount(); ++k) lengths.push_back(p->getLineLength(k, k));
+        look.lineLengths.push_back(lengths);
+        look.tops.push_back(p->getProxyItemCount() > 0 ? p->getProxyItem(0)->getYPosition() : -1.0);
+    }
     look.selected = d.isSelected();
+    if (!look.selected) {
+        // The caret of a selection is where the selection started from, not part of the look.
+        const auto caret = d.getInsertionOffset();
+        look.caretPar = caret->paragraph;
+        look.caretOff = caret->offset;
+    }
     if (look.selected) {
         std::shared_ptr<FTInsertionOffset> start, end;
         d.getSelectionRange(start, end);
@@ -76,7 +98,7 @@ std::pair<QString, std::vector<std::pair<std::vector<RunView>, double>>> indente
 
 void PrintTo(const Look& look, std::ostream* os) {
     *os << look.text.toStdString() << " sel " << look.selected << ' ' << look.selStartPar << ':' << look.selStartOff
-        << '-' << look.selEndPar << ':' << look.selEndOff;
+        << '-' << look.selEndPar << ':' << look.selEndOff << " caret " << look.caretPar << ':' << look.caretOff;
 }
 
 struct Case {
@@ -114,7 +136,7 @@ TEST_P(CodeFieldTypeOver, UndoRedoAndUndoAgainGiveBackTextColoursAndSelection) {
     EXPECT_NE(typed.text, before.text);
     auto* step = dynamic_cast<FTUndoTyping*>(field.getUndoManager()->peek(0).get());
     ASSERT_TRUE(step);
-    EXPECT_EQ(step->keepsParagraphs, c.keepsLines);
+    EXPECT_EQ(step->replaced.keepsParagraphs(), c.keepsLines);
 
     Look expected = before;
     if (c.startsPastALine) --expected.selStartOff;
@@ -231,7 +253,7 @@ TEST(CodeFieldTypeOverHistory, StepsPastTheBoundOfKeptLinesKeepText) {
         field.callKeyDown(X);
         const auto* step = dynamic_cast<FTUndoTyping*>(field.getUndoManager()->peek(0).get());
         ASSERT_TRUE(step);
-        kept.push_back(step->keepsParagraphs);
+        kept.push_back(step->replaced.keepsParagraphs());
     }
     EXPECT_EQ(kept, (std::vector<bool>{true, true, false}));
     EXPECT_LE(field.getUndoManager()->keptParagraphCount(), FTUndoManager::kKeptParagraphBudget);
@@ -255,7 +277,7 @@ TEST(CodeFieldTypeOverLua, KeptLinesComeBackIndentedAndColoured) {
     field.callKeyDown(X);
     const auto* step = dynamic_cast<FTUndoTyping*>(field.getUndoManager()->peek(0).get());
     ASSERT_TRUE(step);
-    EXPECT_TRUE(step->keepsParagraphs);
+    EXPECT_TRUE(step->replaced.keepsParagraphs());
     const QString typed = field.text();
     for (int round = 0; round < 2; ++round) {
         field.editUndoAction();
@@ -289,7 +311,8 @@ struct PasteCase {
     FTInt startPar, startOff;  // -1: the last line, -1: its end
     FTInt endPar, endOff;      // the selection's end; startPar -2: nothing selected
     int text;                  // 0: kPasteOverLines, 1: with a NUL, 2: the whole varied script, 3: two lines
-    bool keepsLines;
+    bool keepsLines;           // whether undo keeps the pasted lines between the ends
+    bool keepsReplaced = false;  // whether the paste keeps the replaced lines between the ends
 };
 
 QString pasteText(int which) {
@@ -337,22 +360,41 @@ TEST_P(CodeFieldPasteUndo, UndoAndRedoGiveBackTextColoursAndSelection) {
     EXPECT_NE(pasted.text, before.text);
     const auto step = lastPaste(field);
     ASSERT_TRUE(step);
+    // The replaced lines between the selection's ends, held while the paste stands.
+    const FTInt replacedLines = c.keepsReplaced ? before.selEndPar - before.selStartPar - 1 : 0;
+    const auto holdsReplaced = [&](int round) {
+        EXPECT_EQ(step->selectedContent.keepsParagraphs(), c.keepsReplaced) << round;
+        EXPECT_EQ(step->selectedContent.heldCount(), replacedLines) << round;
+        EXPECT_EQ(field.getUndoManager()->keptParagraphCount(), replacedLines) << round;
+    };
+    holdsReplaced(-1);
+    // Lines that come back whole keep their colours: only a step's two ends are coloured
+    // (each counted by both passes that may reach it), and empty lines, which cost nothing.
+    const auto colouredBy = [&](auto&& action) {
+        field.coloredParagraphs = 0;
+        action();
+        FTInt empty = 0;
+        for (FTInt i = 0; i < field.getDoc()->getParagraphCount(); ++i) empty += field.getDoc()->getParagraph(i)->getLength() == 0;
+        return field.coloredParagraphs - empty;
+    };
     for (int round = 0; round < 3; ++round) {
-        field.editUndoAction();
+        EXPECT_LE(colouredBy([&] { field.editUndoAction(); }), c.keepsReplaced ? 4 : 1000) << round;
         EXPECT_EQ(lookOf(field), before) << "undo, round " << round;
         EXPECT_EQ(step->keepsParagraphs, c.keepsLines) << round;
+        EXPECT_EQ(step->selectedContent.heldCount(), 0) << round;
         EXPECT_EQ(field.getUndoManager()->keptParagraphCount(), FTInt(step->insertedParagraphs.size()));
         if (!before.selected) {
             const auto caret = field.getDoc()->getInsertionOffset();
             EXPECT_EQ(std::make_pair(caret->paragraph, caret->offset),
                       std::make_pair(caretBefore->paragraph, caretBefore->offset)) << round;
         }
-        field.editRedoAction();
+        EXPECT_LE(colouredBy([&] { field.editRedoAction(); }), c.keepsLines ? 4 : 1000) << round;
         EXPECT_EQ(lookOf(field), pasted) << "redo, round " << round;
         const auto caret = field.getDoc()->getInsertionOffset();
         EXPECT_EQ(std::make_pair(caret->paragraph, caret->offset),
                   std::make_pair(caretPasted->paragraph, caretPasted->offset)) << round;
-        EXPECT_EQ(field.getUndoManager()->keptParagraphCount(), 0);
+        EXPECT_TRUE(step->insertedParagraphs.empty()) << round;
+        holdsReplaced(round);
     }
     field.editUndoAction();
     EXPECT_EQ(lookOf(field), before);
@@ -368,12 +410,18 @@ INSTANTIATE_TEST_SUITE_P(
                       PasteCase{"InsideTheComment", 3, 2, kNone, 0, 0, true},
                       PasteCase{"AtAnEmptyLine", 7, 0, kNone, 0, 1, true},
                       PasteCase{"WithANulAfterSurrogatePairs", 8, 3, kNone, 0, 1, true},
-                      PasteCase{"OverASelection", 2, 3, 8, 10, 0, true},
-                      PasteCase{"OverEverything", 0, 0, -1, -1, 1, true},
-                      PasteCase{"EverythingOverTheComment", 2, 0, 4, 5, 2, true},
+                      PasteCase{"OverASelection", 2, 3, 8, 10, 0, true, true},
+                      PasteCase{"OverEverything", 0, 0, -1, -1, 1, true, true},
+                      PasteCase{"EverythingOverTheComment", 2, 0, 4, 5, 2, true, true},
                       PasteCase{"OverPartOfALine", 6, 2, 6, 9, 1, true},
+                      PasteCase{"OverLineStarts", 1, 0, 7, 0, 0, true, true},
+                      PasteCase{"FromTheStartToMidLine", 0, 0, 5, 4, 1, true, true},
+                      PasteCase{"FromMidLineToTheEnd", 3, 4, -1, -1, 0, true, true},
+                      PasteCase{"FromALineEndToTheTabs", 0, 52, 9, 2, 2, true, true},
+                      PasteCase{"OverTheSurrogatePairsAndTheNul", 7, 0, 10, 0, 0, true, true},
+                      PasteCase{"OverTwoLines", 3, 1, 4, 2, 0, true},
                       PasteCase{"TwoLinesOnly", 5, 3, kNone, 0, 3, false},
-                      PasteCase{"TwoLinesOverASelection", 2, 3, 8, 10, 3, false}),
+                      PasteCase{"TwoLinesOverASelection", 2, 3, 8, 10, 3, false, true}),
     [](const ::testing::TestParamInfo<PasteCase>& info) { return std::string(info.param.name); });
 
 // Undone pastes keep their lines within the history's bound: past it the step keeps the
@@ -411,6 +459,170 @@ TEST(CodeFieldPasteUndoHistory, UndonePastesPastTheBoundOfKeptLinesKeepText) {
         EXPECT_EQ(field.text(), original) << count;
     }
 }
+
+// Lines held by a step keep their breaks: put back under another layout (a wider page
+// wrapping anew, wrapping switched off or on) they are broken for it, as a field laid
+// out afresh breaks them.
+TEST(CodeFieldPasteUndoLayout, LinesPutBackUnderAnotherLayoutAreBrokenForIt) {
+    SQLiteReservedKeywords::Init();
+    SQLiteEditField field;
+    openField(field, 300, 400);
+    field.setSoftwrap(true, true);
+    QStringList lines = variedScript().split(u'\n');
+    for (int i = 0; i < 3; ++i) lines << lines[i] + QStringLiteral(" and a tail long enough to wrap twice in a narrow field");
+    field.setText(lines.join(u'\n'));
+    FTDocument& d = *field.getDoc();
+    // The field's look, and whether it is what laying out everything afresh gives.
+    const auto laidOutAfresh = [&](const char* when) {
+        const Look now = lookOf(field);
+        const bool selected = d.isSelected();
+        d.markAllParagraphsDirty();
+        if (selected) field.historyStepApplied();  // the colours, as undo gives them while selected
+        EXPECT_EQ(lookOf(field), now) << when;
+        return now;
+    };
+    field.selectSegment(1, 0, FTInt(lines.size()) - 2, 3);
+    const Look before = laidOutAfresh("before");
+    QApplication::clipboard()->setText(lines.mid(2).join(u'\n') + QStringLiteral("\nselect 'one more line that wraps in the field';"));
+    field.editPasteAction();
+    const Look pasted = laidOutAfresh("pasted");
+    const auto step = lastPaste(field);
+    ASSERT_TRUE(step);
+    ASSERT_TRUE(step->selectedContent.keepsParagraphs());
+
+    // A wider page, as a resize gives it: everything wraps anew, held lines included.
+    const auto widen = [&](double inches) {
+        d.setPageWidth(d.getPageWidth() + inches);
+        d.markAllParagraphsDirty();
+        field.update(true, true);
+    };
+    widen(2.0);
+    field.editUndoAction();
+    const Look undoneWide = laidOutAfresh("undone, wider");
+    EXPECT_EQ(undoneWide.text, before.text);
+    EXPECT_NE(undoneWide.lineLengths, before.lineLengths);
+    widen(-2.0);
+    field.editRedoAction();
+    EXPECT_EQ(laidOutAfresh("redone, as wide as before"), pasted);
+    field.setSoftwrap(false, false);
+    field.editUndoAction();
+    const Look undoneOneLine = laidOutAfresh("undone, no wrapping");
+    for (const auto& breaks : undoneOneLine.lineLengths) EXPECT_EQ(breaks.size(), 1u);
+    field.editRedoAction();
+    laidOutAfresh("redone, no wrapping");
+    field.setSoftwrap(true, false);
+    field.editUndoAction();
+    EXPECT_EQ(laidOutAfresh("undone, wrapping again"), before);
+}
+
+// Pastes stacked over selections of many lines: each keeps the lines it replaced while
+// the history has room for them, the one past the bound keeps their text; every undo and
+// redo brings back what was there, and the history never holds more than the bound.
+TEST(CodeFieldPasteUndoHistory, PastesOverLinesPastTheBoundOfKeptLinesKeepText) {
+    SQLiteReservedKeywords::Init();
+    SQLiteEditField field;
+    openField(field);
+    const QStringList varied = variedScript().split(u'\n');
+    const FTInt count = FTUndoManager::kKeptParagraphBudget / 2 - 100;
+    const auto linesOf = [&](int which) {
+        QStringList lines;
+        for (FTInt i = 0; i < count; ++i) lines << varied[(i + which) % varied.size()];
+        return lines.join(u'\n');
+    };
+    field.setText(linesOf(0));
+    std::vector<QString> texts{field.text()};
+    std::vector<std::shared_ptr<FTUndoPaste>> steps;
+    FTUndoManager& history = *field.getUndoManager();
+    for (int i = 1; i <= 3; ++i) {
+        field.selectAll();
+        QApplication::clipboard()->setText(linesOf(i));
+        field.editPasteAction();
+        texts.push_back(field.text());
+        steps.push_back(lastPaste(field));
+        ASSERT_TRUE(steps.back());
+        EXPECT_LE(history.keptParagraphCount(), FTUndoManager::kKeptParagraphBudget) << i;
+    }
+    const auto keeps = [&] {
+        std::vector<bool> k;
+        for (const auto& step : steps) k.push_back(step->selectedContent.keepsParagraphs());
+        return k;
+    };
+    EXPECT_EQ(keeps(), (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(history.keptParagraphCount(), 2 * (count - 2));
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 2; i >= 0; --i) {
+            field.editUndoAction();
+            EXPECT_EQ(field.text(), texts[size_t(i)]) << round << ' ' << i;
+            EXPECT_LE(history.keptParagraphCount(), FTUndoManager::kKeptParagraphBudget) << round << ' ' << i;
+        }
+        for (int i = 1; i <= 3; ++i) {
+            field.editRedoAction();
+            EXPECT_EQ(field.text(), texts[size_t(i)]) << round << ' ' << i;
+            EXPECT_LE(history.keptParagraphCount(), FTUndoManager::kKeptParagraphBudget) << round << ' ' << i;
+        }
+    }
+}
+
+// A paste that puts nothing in (a clipboard without text) leaves a selection of many lines
+// where it was, and nothing is held for it.
+TEST(CodeFieldPasteUndoHistory, AnEmptyPasteOverLinesLeavesThemSelected) {
+    SQLiteReservedKeywords::Init();
+    SQLiteEditField field;
+    openField(field);
+    field.setText(variedScript());
+    field.selectSegment(2, 3, 8, 10);
+    const Look before = lookOf(field);
+    QApplication::clipboard()->setText(QString());
+    field.editPasteAction();
+    EXPECT_EQ(lookOf(field), before);
+    EXPECT_EQ(field.getUndoManager()->keptParagraphCount(), 0);
+    if (const auto step = lastPaste(field)) {
+        EXPECT_FALSE(step->selectedContent.keepsParagraphs());
+    }
+}
+
+// A paste over lines of the Lua field: the replaced lines come back with their indent and
+// colours, a long string and a long comment over lines included, three times over.
+struct LuaPasteCase {
+    const char* name;
+    FTInt startPar, startOff, endPar, endOff;
+};
+
+class CodeFieldPasteOverLua : public ::testing::TestWithParam<LuaPasteCase> {};
+
+TEST_P(CodeFieldPasteOverLua, ReplacedLinesComeBackIndentedAndColoured) {
+    const LuaPasteCase& c = GetParam();
+    LuaScriptField field;
+    openField(field);
+    field.setText(QStringLiteral("local t = {}\nfunction f(n)\n  --[[ a long\n  comment ]] if n > 0 then\n"
+                                 "    return [[\u4E2D\n\u0645\u0631]] .. '\U0001F600'\n\n\tfor i = 1, 2 do\n"
+                                 "      t[i] = i\n    end\n  end\nend\nreturn f"));
+    const auto look = [&field] { return indentedLookOf(field); };
+    field.selectSegment(c.startPar, c.startOff, c.endPar, c.endOff);
+    const auto before = look();
+    QApplication::clipboard()->setText(QStringLiteral("x = 1\nwhile x do\n  x = [[\n\u4E2D]]\nend\n-- \U0001F600"));
+    field.editPasteAction();
+    const auto pasted = look();
+    const auto step = lastPaste(field);
+    ASSERT_TRUE(step);
+    EXPECT_TRUE(step->selectedContent.keepsParagraphs());
+    for (int round = 0; round < 3; ++round) {
+        field.editUndoAction();
+        EXPECT_EQ(look(), before) << round;
+        EXPECT_TRUE(field.getDoc()->isSelected()) << round;
+        field.editRedoAction();
+        EXPECT_EQ(look(), pasted) << round;
+    }
+    field.editUndoAction();
+    EXPECT_EQ(look(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, CodeFieldPasteOverLua,
+                         ::testing::Values(LuaPasteCase{"IntoTheLongComment", 1, 4, 7, 2},
+                                           LuaPasteCase{"FromTheStart", 0, 0, 4, 12},
+                                           LuaPasteCase{"ToTheEnd", 3, 5, 12, 8},
+                                           LuaPasteCase{"LineStarts", 2, 0, 9, 0}),
+                         [](const ::testing::TestParamInfo<LuaPasteCase>& info) { return std::string(info.param.name); });
 
 // In the Lua field the pasted lines come back indented by their blocks and coloured.
 TEST(CodeFieldPasteUndoLua, KeptLinesComeBackIndentedAndColoured) {

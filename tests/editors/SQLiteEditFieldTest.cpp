@@ -265,8 +265,8 @@ TEST_F(SqlField, UndoStepsKeepTextAndTheirLinesComeBackColoured) {
     auto* paste = dynamic_cast<FTUndoPaste*>(field.getUndoManager()->peek(1).get());
     if (!paste) paste = dynamic_cast<FTUndoPaste*>(field.getUndoManager()->peek(0).get());
     ASSERT_TRUE(paste);
-    EXPECT_TRUE(paste->selectedContent.isPlain());
-    EXPECT_EQ(paste->selectedContent.text(), QStringLiteral("select 1;\r-- old"));
+    EXPECT_TRUE(paste->selectedContent.text().isPlain());
+    EXPECT_EQ(paste->selectedContent.text().text(), QStringLiteral("select 1;\r-- old"));
     EXPECT_TRUE(paste->newContent.isPlain());
     EXPECT_EQ(paste->newContent.text(), QStringLiteral("delete from t;\rselect 'x';"));
 
