@@ -540,7 +540,7 @@ FTParagraph::LayoutCaches& FTParagraph::layoutCaches() {
 const FTParagraph::ProxyList FTParagraph::kNoProxies;
 const FTParagraph::LineList FTParagraph::kNoLines;
 
-void FTParagraph::makeDirty() {
+void FTParagraph::listForLayout() {
     if (dirty) {
         // A second change before composition: an insertion's hint no longer tells which
         // lines are unchanged, so the next composition lays out every line.
@@ -548,19 +548,18 @@ void FTParagraph::makeDirty() {
         composeHintBlocked = true;
     }
     if (FTDocument* d = doc.peek()) d->setDirtyParagraph(absoluteIndex);
-    reset();
     dirty = true;
+}
+
+void FTParagraph::makeDirty() {
+    listForLayout();
+    reset();
     positionsChanged = true;
 }
 
 void FTParagraph::makeLinesDirty() {
-    if (dirty) {
-        forget(&LayoutCaches::characterInsertionPoint);
-        composeHintBlocked = true;
-    }
-    if (FTDocument* d = doc.peek()) d->setDirtyParagraph(absoluteIndex);
+    listForLayout();
     resetOwnCaches();
-    dirty = true;
 }
 
 void FTParagraph::updatePositions(bool force) {

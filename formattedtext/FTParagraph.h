@@ -678,6 +678,9 @@ private:
     void makeDirtyItems(FTInt first, FTInt last);
     // The paragraph's own layout caches (spacing, widths, word count), not its items'.
     void resetOwnCaches();
+    // What makeDirty and makeLinesDirty share: the paragraph is marked and listed with the
+    // document for the next composition.
+    void listForLayout();
     // An edit that kept the first head and the last tail characters (changesSinceSeen).
     void noteChange(FTInt head, FTInt tail);
     // Widens the window of items to tidy (see LayoutCaches::untidyFirst) by first..last,

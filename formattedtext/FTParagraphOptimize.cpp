@@ -33,6 +33,20 @@ bool isRemovableEmpty(const std::shared_ptr<FTObject>& item) {
     return run && run->getLength() == 0 && !run->isSaved();
 }
 
+// Whether the item at i is an empty run a neighbour can stand in for: a run on either side
+// of it, a run of its style, a picture beside a run, or a run beside it as the first or the
+// last item (lastIndex: the last index when the pass began).
+bool emptyRunGoes(const FTItemList& items, FTInt i, FTInt lastIndex) {
+    if (!isRemovableEmpty(items[size_t(i)])) return false;
+    const auto* x = runOf(items[size_t(i)]);
+    const auto previous = i > 0 ? items[size_t(i - 1)] : nullptr;
+    const auto next = i + 1 < FTInt(items.size()) ? items[size_t(i + 1)] : nullptr;
+    const auto* p = runOf(previous);
+    const auto* n = runOf(next);
+    return (p && n) || (p && p->isSameStyle(*x)) || (n && n->isSameStyle(*x)) || (isPicture(previous) && n) ||
+           (p && isPicture(next)) || (i == 0 && n) || (i == lastIndex && p);
+}
+
 }  // namespace
 
 void FTParagraph::optimizeParagraph(bool keepTexts) {
@@ -50,16 +64,7 @@ void FTParagraph::optimizeParagraph(bool keepTexts) {
     // 2. Empty runs a neighbour can stand in for.
     const FTInt startIndex = getItemCount() - 1;
     for (FTInt i = startIndex; i >= 0; --i) {
-        if (i >= getItemCount() || !isRemovableEmpty(items[size_t(i)])) continue;
-        const auto* x = runOf(items[size_t(i)]);
-        const auto previous = i > 0 ? items[size_t(i - 1)] : nullptr;
-        const auto next = i + 1 < getItemCount() ? items[size_t(i + 1)] : nullptr;
-        const auto* p = runOf(previous);
-        const auto* n = runOf(next);
-        const bool remove = (p && n) || (p && p->isSameStyle(*x)) || (n && n->isSameStyle(*x)) ||
-                            (isPicture(previous) && n) || (p && isPicture(next)) || (i == 0 && n) ||
-                            (i == startIndex && p);
-        if (remove) items.erase(items.begin() + i);
+        if (i < getItemCount() && emptyRunGoes(items, i, startIndex)) items.erase(items.begin() + i);
     }
 
     // 3. Neighbouring runs of one look become one; the earlier run survives.
@@ -110,16 +115,7 @@ FTInt FTParagraph::tidyForComposition() {
         // last composition, and the passes below leave it alone.
         const std::shared_ptr<FTObject> firstKept = hi + 1 < n ? items[size_t(hi + 1)] : nullptr;
         for (FTInt i = hi; i >= lo; --i) {
-            if (!isRemovableEmpty(items[size_t(i)])) continue;
-            const auto* x = runOf(items[size_t(i)]);
-            const auto previous = i > 0 ? items[size_t(i - 1)] : nullptr;
-            const auto next = i + 1 < getItemCount() ? items[size_t(i + 1)] : nullptr;
-            const auto* p = runOf(previous);
-            const auto* nx = runOf(next);
-            const bool remove = (p && nx) || (p && p->isSameStyle(*x)) || (nx && nx->isSameStyle(*x)) ||
-                                (isPicture(previous) && nx) || (p && isPicture(next)) || (i == 0 && nx) ||
-                                (i == lastIndex && p);
-            if (remove) {
+            if (emptyRunGoes(items, i, lastIndex)) {
                 items.erase(items.begin() + i);
                 --hi;
             }

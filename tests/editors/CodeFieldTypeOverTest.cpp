@@ -110,20 +110,30 @@ struct Case {
     bool startsPastALine = false;
 };
 
-class CodeFieldTypeOver : public ::testing::TestWithParam<Case> {
+// A coloured SQL field holding the varied script, for each case of a table.
+template <class Row>
+class VariedScriptField : public ::testing::TestWithParam<Row> {
 protected:
     static void SetUpTestSuite() { SQLiteReservedKeywords::Init(); }
     void SetUp() override {
         openField(field);
         field.setText(variedScript());
     }
-    void selectCase(const Case& c) {
-        FTDocument& d = *field.getDoc();
-        const FTInt endPar = c.endPar < 0 ? d.getParagraphCount() - 1 : c.endPar;
-        const FTInt endOff = c.endOff < 0 ? d.getParagraph(endPar)->getLength() : c.endOff;
-        field.selectSegment(c.startPar, c.startOff, endPar, endOff);
+    // A line of -1 is the last line, an offset of -1 its line's end.
+    FTInt lineOf(FTInt line) { return line < 0 ? field.getDoc()->getParagraphCount() - 1 : line; }
+    FTInt offsetOf(FTInt line, FTInt offset) {
+        return offset < 0 ? field.getDoc()->getParagraph(line)->getLength() : offset;
+    }
+    void selectRange(FTInt startPar, FTInt startOff, FTInt endPar, FTInt endOff) {
+        const FTInt sp = lineOf(startPar), ep = lineOf(endPar);
+        field.selectSegment(sp, offsetOf(sp, startOff), ep, offsetOf(ep, endOff));
     }
     SQLiteEditField field;
+};
+
+class CodeFieldTypeOver : public VariedScriptField<Case> {
+protected:
+    void selectCase(const Case& c) { selectRange(c.startPar, c.startOff, c.endPar, c.endOff); }
 };
 
 TEST_P(CodeFieldTypeOver, UndoRedoAndUndoAgainGiveBackTextColoursAndSelection) {
@@ -324,28 +334,15 @@ QString pasteText(int which) {
     }
 }
 
-class CodeFieldPasteUndo : public ::testing::TestWithParam<PasteCase> {
+class CodeFieldPasteUndo : public VariedScriptField<PasteCase> {
 protected:
-    static void SetUpTestSuite() { SQLiteReservedKeywords::Init(); }
-    void SetUp() override {
-        openField(field);
-        field.setText(variedScript());
-    }
     void placeCase(const PasteCase& c) {
-        FTDocument& d = *field.getDoc();
-        const auto par = [&d](FTInt p) { return p < 0 ? d.getParagraphCount() - 1 : p; };
-        const auto off = [&d](FTInt p, FTInt o) { return o < 0 ? d.getParagraph(p)->getLength() : o; };
-        const FTInt sp = par(c.startPar), so = off(sp, c.startOff);
-        if (c.endPar == -2) {
-            field.selectSegment(sp, so, sp, so);
-            field.getDoc()->deselectAll();
-            field.getDoc()->setInsertionPoint(d.newInsertionOffset(sp, so), false);
-            return;
-        }
-        const FTInt ep = par(c.endPar);
-        field.selectSegment(sp, so, ep, off(ep, c.endOff));
+        if (c.endPar != -2) return selectRange(c.startPar, c.startOff, c.endPar, c.endOff);
+        const FTInt sp = lineOf(c.startPar), so = offsetOf(sp, c.startOff);
+        field.selectSegment(sp, so, sp, so);
+        field.getDoc()->deselectAll();
+        field.getDoc()->setInsertionPoint(field.getDoc()->newInsertionOffset(sp, so), false);
     }
-    SQLiteEditField field;
 };
 
 TEST_P(CodeFieldPasteUndo, UndoAndRedoGiveBackTextColoursAndSelection) {

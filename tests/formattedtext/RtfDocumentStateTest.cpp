@@ -136,12 +136,7 @@ TEST_F(RtfDocumentState, AVariedTextInsertedAtTheCaretGivesTheRecordedDocument) 
 
 // Every fixture of the RTF library, written by word processors and by hand.
 TEST_F(RtfDocumentState, EveryFixtureReadsIntoTheRecordedDocument) {
-    const QStringList files = {
-        "accents.rtf", "bold.rtf", "cyrillic.rtf", "indent.rtf", "link.rtf", "picture.rtf", "written.rtf",
-        "corpus/lo_report_odt.rtf", "corpus/lo_report_docx.rtf", "corpus/lo_invoice_odt.rtf",
-        "corpus/lo_invoice_docx.rtf", "corpus/abiword_report_odt.rtf", "corpus/abiword_invoice_docx.rtf",
-        "corpus/hand_word_table.rtf", "corpus/hand_notes.rtf",
-    };
+    const QStringList files = rtfFixtureNames();
     QString states;
     for (const QString& name : files) {
         const QByteArray rtf = rtfFixture(name);

@@ -43,12 +43,7 @@ TEST_F(RtfInput, LibreOfficeFixturesLoadWithTheirText) {
 // as a user's paste or file would be: every word and every table cell where the second
 // reader found it; headers, footers and notes stay out of the text.
 TEST_F(RtfInput, WordProcessorCorpusLoadsEveryCellAndWordInPlace) {
-    const QStringList files = {
-        "accents.rtf", "bold.rtf", "cyrillic.rtf", "indent.rtf", "link.rtf", "picture.rtf", "written.rtf",
-        "corpus/lo_report_odt.rtf", "corpus/lo_report_docx.rtf", "corpus/lo_invoice_odt.rtf",
-        "corpus/lo_invoice_docx.rtf", "corpus/abiword_report_odt.rtf", "corpus/abiword_invoice_docx.rtf",
-        "corpus/hand_word_table.rtf", "corpus/hand_notes.rtf",
-    };
+    const QStringList files = rtfFixtureNames();
     for (const QString& name : files) {
         SCOPED_TRACE(name.toStdString());
         load(rtfFixture(name));

@@ -7,12 +7,23 @@
 #include "formattedtext/FTRtfReader.h"
 
 #include <QFile>
+#include <QStringList>
 
 // A fixture of the RTF library (tests/rtf/data), saved by LibreOffice.
 inline QByteArray rtfFixture(const QString& name) {
     QFile file(TestSupport::dataPath(TABLORIA_TEST_DATA, QStringLiteral("../../rtf/data/") + name));
     if (!file.open(QIODevice::ReadOnly)) return QByteArray();
     return file.readAll();
+}
+
+// Every fixture of the RTF library, written by word processors and by hand.
+inline QStringList rtfFixtureNames() {
+    return {
+        "accents.rtf", "bold.rtf", "cyrillic.rtf", "indent.rtf", "link.rtf", "picture.rtf", "written.rtf",
+        "corpus/lo_report_odt.rtf", "corpus/lo_report_docx.rtf", "corpus/lo_invoice_odt.rtf",
+        "corpus/lo_invoice_docx.rtf", "corpus/abiword_report_odt.rtf", "corpus/abiword_invoice_docx.rtf",
+        "corpus/hand_word_table.rtf", "corpus/hand_notes.rtf",
+    };
 }
 
 class RtfFixture : public DocFixture {
