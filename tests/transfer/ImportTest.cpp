@@ -170,7 +170,7 @@ TEST_F(ImportTest, ALongerLineKeepsItsFieldsInColumnsAddedToANewTable) {
         QList<QStringList> rows;
         QString report;
     } cases[] = {
-        {"issue", "a,b\n3,4,5,6\n", {"a", "b"}, {0, 1}, true, 2, "a,b,column3,column4", {{"3", "4", "5", "6"}},
+        {"header of two", "a,b\n3,4,5,6\n", {"a", "b"}, {0, 1}, true, 2, "a,b,column3,column4", {{"3", "4", "5", "6"}},
          "Lines with more than 2 fields (the extra fields went into the added columns column3, column4): 2."},
         {"growing", "a,b\n1,2\n3,4,5\n6,7,8,9\n", {"a", "b"}, {0, 1}, true, 2, "a,b,column3,column4",
          {{"1", "2", "", ""}, {"3", "4", "5", ""}, {"6", "7", "8", "9"}},
