@@ -63,6 +63,7 @@ void CodeEditField::callTextChangedEvent() {
 }
 
 QString CodeEditField::text() const {
+    ++textsMade;
     const auto d = getDoc();
     return d ? Text::toPlatformLineEndings(d->getText()) : QString();
 }
@@ -123,16 +124,58 @@ void CodeEditField::setSoftwrap(bool wrap, bool force) {
     updateFull();
 }
 
+double CodeEditField::lineWidth(FTParagraph& p) {
+    ++widthsRead;
+    return p.getLeftMarginWidth() + p.getSingleLineWidth();
+}
+
+bool CodeEditField::keptWidthHolds(FTDocument& d) {
+    const KeptWidth& k = mKeptWidth;
+    if (k.document.lock().get() != &d) return false;
+    // Every change leaves its lines waiting for layout until the next update: lines laid out
+    // beyond those waiting at the last look changed after it (a deletion, an undo step).
+    if (d.composedParagraphCount - k.composed > k.waiting) return false;
+    const auto widest = k.widest.lock();
+    if (!widest) return false;
+    const FTInt at = widest->getAbsoluteIndex();
+    return d.getParagraph(at) == widest && lineWidth(*widest) >= k.width;
+}
+
 void CodeEditField::findWidth() {
     const auto d = getDoc();
     if (Softwrap || !d) return;
-    double widest = 0;
-    // By reference: a copied handle per line is two atomic operations, on every change.
-    for (const auto& p : d->paragraphs)
-        if (p) widest = std::max(widest, p->getLeftMarginWidth() + p->getSingleLineWidth());
-    const double wide = std::max(widest, QWidget::width() / 72.0);
+    KeptWidth& k = mKeptWidth;
+    const auto widen = [&k, this](const std::shared_ptr<FTParagraph>& p) {
+        if (!p) return;
+        const double width = lineWidth(*p);
+        if (width > k.width || k.widest.expired()) k.width = width, k.widest = p;
+    };
+    const std::vector<FTInt> waiting = d->getDirtyIndexes();
+    if (keptWidthHolds(*d)) {
+        for (const FTInt index : waiting) widen(d->getParagraph(index));
+    } else {
+        k = KeptWidth{};
+        k.document = d;
+        // By reference: a copied handle per line is two atomic operations.
+        for (const auto& p : d->paragraphs) widen(p);
+    }
+    k.composed = d->composedParagraphCount;
+    k.waiting = 0;
+    for (const FTInt index : waiting)
+        if (const auto p = d->getParagraph(index); p && p->isDirty()) ++k.waiting;
+    const double wide = std::max(k.width, QWidget::width() / 72.0);
     longestWidth = FTInt(wide);
     d->setPageWidth(d->getLeftMargin() + wide / 72.0 + d->getRightMargin());
+}
+
+void CodeEditField::handleBackwardDelete() {
+    FormattedText::handleBackwardDelete();
+    findWidth();
+}
+
+void CodeEditField::handleForwardDelete() {
+    FormattedText::handleForwardDelete();
+    findWidth();
 }
 
 void CodeEditField::addVerticalScrollbar() {

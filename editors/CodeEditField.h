@@ -21,6 +21,7 @@
 #include <vector>
 
 class CommandRouter;
+class FTDocument;
 class FTParagraph;
 class FTStyleRun;
 
@@ -52,9 +53,18 @@ public:
     // Nothing when wrap is the current setting and force is false; ends any inhibition.
     virtual void setSoftwrap(bool wrap, bool force);
     bool Softwrap = false;
-    // Without soft wrap: the page is as wide as the widest line (at least the field).
+    // Without soft wrap: the page is as wide as the widest line (at least the field). The
+    // widest width is kept from one change to the next: a change reads the widths of the
+    // lines it touched, and all of them only when the widest line narrowed or went, or
+    // lines were laid out that no look saw changed.
     virtual void findWidth();
     FTInt longestWidth = 0;
+    // Backspace and Delete raise TextChanged themselves: the page width follows them here.
+    void handleBackwardDelete() override;
+    void handleForwardDelete() override;
+    // Diagnostics for tests: the line widths findWidth read, the whole texts text() made.
+    FTInt widthsRead = 0;
+    mutable FTInt textsMade = 0;
     // The whole text is empty.
     bool isEmpty() const;
     // A vertical bar of the field's own, for windows whose layout places none: shown only
@@ -124,6 +134,20 @@ protected:
     virtual void afterViewModeChange() {}
 
 private:
+    // What findWidth knows of the document it looked at last: its widest line and width, and
+    // the count of lines laid out then with how many were waiting for layout (those it read).
+    struct KeptWidth {
+        std::weak_ptr<FTDocument> document;
+        std::weak_ptr<FTParagraph> widest;
+        double width = 0;
+        FTInt composed = 0;
+        FTInt waiting = 0;
+    };
+    KeptWidth mKeptWidth;
+    // Whether the kept width still answers for the document: nothing changed out of sight
+    // and the widest line is still there, no narrower.
+    bool keptWidthHolds(FTDocument& d);
+    double lineWidth(FTParagraph& p);
     // Opening sets the view mode and scale, which the control reports as changes of text: the
     // owner hears of changes only once the field is open, so the buttons that follow the text
     // keep their start states.

@@ -150,4 +150,8 @@ void FTParagraphStyle::getRTF(RTFWriter& writer) const {
     if (rightMarginDefined) record->setRightMargin(rightMargin);
     record->setLineSpacing(lineSpacing);
     writer.addParagraphStyle(record);
+    // Paragraphs of no named style (id 0) take the style that holds id 0; written as \s0, it
+    // is the style a reader gives paragraphs without a style word, ours included.
+    if (const auto d = getDocument(); d && d->getParagraphStyle(FTInt(0)).get() == this)
+        writer.setNormalParagraphStyle(getStyleName());
 }

@@ -10,8 +10,8 @@
 // text, escapes and Unicode characters. The display text is emitted once, when the field
 // closes, with the character state in force where its text stood and the link target in
 // `hyperlink`; closing the field's group then ends the link's attributes. A link without
-// display text shows "ERROR", as word processors show a field whose result is missing; our
-// own writer therefore writes no link without text.
+// display text reads as nothing, as word processors show it: no word is made up for a
+// result the document does not hold (our own writer writes no link without text).
 //
 // A picture's data are the text runs directly inside its "\pict" group; nested groups
 // (picture properties, blip ids) and "\nonshppict" alternatives carry none. Data over
@@ -120,8 +120,8 @@ void RTFReader::ParseHyperlink(RTFLexer& lexer) {
     const auto finish = [&] {
         const QString link = linkOf(instruction.text());
         if (link.isEmpty()) return;
-        QString text = display.text();
-        if (text.isEmpty()) text = QStringLiteral("ERROR");
+        const QString text = display.text();
+        if (text.isEmpty()) return;
         oStyleAttributes = displayStyle;
         oStyleAttributes.hyperlink = link;
         EmitTextSegment(text);

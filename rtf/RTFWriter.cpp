@@ -198,12 +198,24 @@ void RTFWriter::writeColorTable(QByteArray& out) {
 void RTFWriter::writeStylesheet(QByteArray& out) {
     if (paragraphStyles.empty() && characterStyles.empty()) return;
     out += "{\\stylesheet ";
-    qint64 number = 0;
-    for (const auto& style : paragraphStyles) {
-        style->setStyleNumber(number++);
-        out += "{\\s" + QByteArray::number(style->getStyleNumber()) + ' ' + style->getAttributes(*this) +
-               escapeName(style->getStyleName()) + ";}";
-    }
+    // A paragraph without "\s" is in style 0: only the normal style may hold that number,
+    // or every unstyled paragraph would read back in whichever style came first.
+    RTFParagraphStyle* normal = nullptr;
+    if (!normalParagraphStyle.isEmpty())
+        for (const auto& style : paragraphStyles)
+            if (Text::equalsIgnoreCase(style->getStyleName(), normalParagraphStyle)) {
+                normal = style.get();
+                break;
+            }
+    const auto writeParagraphStyle = [&](RTFParagraphStyle& style, qint64 number) {
+        style.setStyleNumber(number);
+        out += "{\\s" + QByteArray::number(number) + ' ' + style.getAttributes(*this) +
+               escapeName(style.getStyleName()) + ";}";
+    };
+    if (normal) writeParagraphStyle(*normal, 0);
+    qint64 number = 1;
+    for (const auto& style : paragraphStyles)
+        if (style.get() != normal) writeParagraphStyle(*style, number++);
     for (const auto& style : characterStyles) {
         style->setStyleNumber(number++);
         out += "{\\*\\cs" + QByteArray::number(style->getStyleNumber()) + " \\additive " +

@@ -44,6 +44,10 @@ public:
     // ---- building -----------------------------------------------------------------------
     void addCharacterStyle(std::shared_ptr<RTFCharacterStyle> style);
     void addParagraphStyle(std::shared_ptr<RTFParagraphStyle> style);
+    // The paragraph style that paragraphs without a style word take: written as \s0, which
+    // every reader gives such paragraphs. Without one, the paragraph styles count from 1
+    // and such paragraphs stay in the reader's own default style.
+    void setNormalParagraphStyle(const QString& name) { normalParagraphStyle = name; }
     void setPageSize(double width, double height);                               // inches
     void setDocumentMargins(double left, double right, double top, double bottom);  // inches
     void newParagraph();
@@ -114,6 +118,7 @@ private:
 
     std::vector<std::shared_ptr<RTFCharacterStyle>> characterStyles;
     std::vector<std::shared_ptr<RTFParagraphStyle>> paragraphStyles;
+    QString normalParagraphStyle;
     RTFKeyList colorList;
     RTFKeyList fontList{true};
     std::vector<std::unique_ptr<RTFContext>> contextList;

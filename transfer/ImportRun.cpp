@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Text.h"
 #include "platform/db/Database.h"
 #include "platform/db/SQLite3Database.h"
 #include "platform/db/SQLite3VM.h"
@@ -71,7 +72,11 @@ QString literalOf(const SqlValue& value) {
 class Run {
 public:
     Run(Database& db, const ImportOptions& options, TransferProgress& progress)
-        : db(db), options(options), progress(progress), values(options.encoding, options.filter) {}
+        : db(db), options(options), progress(progress), values(options.encoding, options.filter),
+          targets(options.targets), fileColumns(options.fileColumns) {
+        knownWidth = options.fileWidth;
+        for (const int column : fileColumns) knownWidth = std::max(knownWidth, column + 1);
+    }
 
     TransferResult run(const QString& file, bool* createdTable) {
         if (options.targets.isEmpty() || options.targets.size() != options.fileColumns.size())
@@ -80,6 +85,7 @@ public:
             return TransferResult::failed(QStringLiteral("The import could not start a transaction.\n\n") +
                                           db.ErrorMessage());
         const bool exists = DatabaseExtensions::TableExists(db, options.table);
+        createsTable = !exists;
         if (!exists && !createTable()) return rollBack();
         if (!prepare()) return rollBack();
 
@@ -128,14 +134,14 @@ private:
 
     bool prepare() {
         QStringList columns, marks;
-        for (const QString& name : options.targets) {
+        for (const QString& name : targets) {
             columns << DatabaseExtensions::SQLiteEscapeColumn(name);
             marks << QStringLiteral("?");
         }
         head = QStringLiteral("INSERT INTO ") + DatabaseExtensions::SQLiteEscape(options.table) + QStringLiteral(" (") +
                columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (");
         sql = head + marks.join(QStringLiteral(", ")) + QStringLiteral(");");
-        row.resize(options.targets.size());
+        row.resize(targets.size());
         if (SQLiteConnection* sqlite = db.Local()) {
             vm = sqlite->Compile(sql);
             if (!vm || vm->Error()) {
@@ -157,8 +163,7 @@ private:
         const int width = options.fileWidth;
         shortLines.describe(
             notes, QStringLiteral("Lines with fewer than %1 fields (the missing fields were left empty)").arg(width));
-        longLines.describe(
-            notes, QStringLiteral("Lines with more than %1 fields (the extra fields were left out)").arg(width));
+        longLines.describe(notes, QStringLiteral("Lines with more than %1 fields (%2)").arg(width).arg(whereExtrasWent()));
         blankLines.describe(notes, QStringLiteral("Blank lines, skipped"));
         quotes.describe(notes, QStringLiteral("Lines with a quote read as text"));
         // Always said, so a clean run of a million lines ends with a word too.
@@ -177,8 +182,9 @@ private:
         }
         if (options.fileWidth > 0 && fields.size() != options.fileWidth)
             (fields.size() < options.fileWidth ? shortLines : longLines).add(line, parser.textLine());
-        for (qsizetype i = 0; i < options.fileColumns.size(); ++i) {
-            const int column = options.fileColumns[i];
+        if (createsTable && fields.size() > knownWidth && !addColumns(parser, line, int(fields.size()))) return;
+        for (qsizetype i = 0; i < fileColumns.size(); ++i) {
+            const int column = fileColumns[i];
             row[i] = column < fields.size() ? valueOf(fields[column], parser.fieldQuoted(column))
                                             : SqlValue::text(QByteArray());
         }
@@ -210,6 +216,52 @@ private:
         }
     }
 
+    // A table the run makes takes every field: a line longer than any before gets a column
+    // for each extra field, named as the map names a column without a name (its position
+    // from 1, made unique), empty text in the rows already imported. All inside the run's
+    // transaction, so a failure later takes the columns back with the table.
+    bool addColumns(CSVParser& parser, qint64 line, int width) {
+        const QString table = DatabaseExtensions::SQLiteEscape(options.table);
+        for (int column = knownWidth; column < width; ++column) {
+            const QString name = unusedName(QStringLiteral("column%1").arg(column + 1));
+            const QString quoted = DatabaseExtensions::SQLiteEscapeColumn(name);
+            db.SQLExecute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT;").arg(table, quoted));
+            if (!db.Error() && result.rows > 0) db.SQLExecute(QStringLiteral("UPDATE %1 SET %2 = '';").arg(table, quoted));
+            if (db.Error()) {
+                fail(parser, QStringLiteral("The column %1 for the longer Line %2 could not be added.\n\n")
+                                 .arg(name)
+                                 .arg(line) +
+                                 db.ErrorMessage());
+                return false;
+            }
+            targets << name;
+            fileColumns << column;
+            addedColumns << name;
+        }
+        knownWidth = width;
+        vm.reset();
+        if (prepare()) return true;
+        parser.maxLines = 0;  // prepare said why
+        return false;
+    }
+
+    QString unusedName(const QString& wanted) const {
+        const auto taken = [this](const QString& name) {
+            return std::any_of(targets.begin(), targets.end(),
+                               [&](const QString& t) { return Text::equalsIgnoreCase(t, name); });
+        };
+        QString name = wanted;
+        for (int n = 2; taken(name); ++n) name = wanted + QStringLiteral("_%1").arg(n);
+        return name;
+    }
+
+    QString whereExtrasWent() const {
+        if (addedColumns.isEmpty()) return QStringLiteral("the extra fields were left out");
+        return QStringLiteral("the extra fields went into the added %1 %2")
+            .arg(addedColumns.size() == 1 ? QStringLiteral("column") : QStringLiteral("columns"),
+                 addedColumns.join(QStringLiteral(", ")));
+    }
+
     void fail(CSVParser& parser, const QString& message) {
         parser.maxLines = 0;
         if (result.status == TransferResult::Failed) return;
@@ -225,6 +277,12 @@ private:
     QString head, sql;
     SqlParams row;
     LineList shortLines, longLines, blankLines, quotes;
+    // The map's columns, and those the run added for longer lines.
+    QStringList targets;
+    QList<int> fileColumns;
+    QStringList addedColumns;
+    int knownWidth = 0;  // fields a line may have without a column added
+    bool createsTable = false;
 };
 
 }  // namespace

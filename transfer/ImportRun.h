@@ -6,24 +6,32 @@
 //
 // Each map row that takes part pairs a target column with a file column (by position in
 // the line); a line shorter than a file column gives that target an empty text, and fields
-// of no taking-part row are left out. Only a field that is exactly the export's NULL word,
-// unquoted, is stored as NULL (our own CSV export writes NULL bare and the text "NULL"
-// quoted); every other one is text, read from its bytes by ImportValues. Rows go through
-// one prepared INSERT with bound values (a plain SQLite connection), or the same statement
-// executed with its parameters on other connections. A header line, when the first row
-// holds names, is passed over, and so are blank lines.
+// of no taking-part row are left out. A line longer than the map's file columns keeps its
+// extra fields when the run creates the table: each gets a column of its own, named as the
+// map names a column without a name ("column" and its position from 1, with "_2", "_3" ...
+// where that name is taken), the rows before it the empty text there; into an existing
+// table they are left out, as the map leaves out fields without a target. Only a field
+// that is exactly the export's NULL word, unquoted, is stored as NULL (our own CSV export
+// writes NULL bare and the text "NULL" quoted); every other one is text, read from its
+// bytes by ImportValues. Rows go through one prepared INSERT with bound values (a plain
+// SQLite connection), or the same statement executed with its parameters on other
+// connections. A header line, when the first row holds names, is passed over, and so are
+// blank lines.
 //
 // A done run says how many rows it imported (TransferResult::report), and then what the
 // file did not say plainly, by line: lines with fewer or more fields than the map's file
-// columns (fileWidth), blank lines, and quotes read as text. Each kind lists its first
-// kShownLines lines and counts the rest, so a file of ten million ragged lines costs no more
-// than a few. A line whose text line differs (quoted values with line breaks came before it)
-// is listed with both numbers, and so are the lines of the messages below.
+// columns (fileWidth; for more, where their extra fields went), blank lines, and quotes
+// read as text. Each kind lists its first kShownLines lines and counts the rest, so a file
+// of ten million ragged lines costs no more than a few. A line whose text line differs
+// (quoted values with line breaks came before it) is listed with both numbers, and so are
+// the lines of the messages below.
 //
 // Messages (shown by the window as they stand):
 //   "Error in Line N (field number: F)" + blank line + the parser's message
 //   "SQL error in Line: N" + blank line + the engine's message + the line's INSERT with its
 //   values as literals
+//   "The column C for the longer Line N could not be added." + blank line + the engine's
+//   message
 // where N is the parser's line number (the header line counts; a line break inside a
 // quoted field does not).
 

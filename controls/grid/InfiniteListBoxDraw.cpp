@@ -106,41 +106,40 @@ void InfiniteListBox::DrawHeader(QPainter& g) {
     const QFontMetricsF fm(font);
     const qint64 H = mHeaderHeight;
 
-    if (mColumnCount >= 2) {
-        const bool active = canvasActive();
-        const qint64 lastColumn = std::min(mEndColumn, qint64(mCol.size()) - 1);
-        qint64 x = mSavedX;
-        for (qint64 j = std::max<qint64>(mStartColumn, 0); j <= lastColumn; ++j) {
-            const ColumnInfo& c = mCol[size_t(j)];
-            if (c.hidden || c.width == 0) continue;
-            x += c.width;
-            const int R = toInt(x - mOriginX);
-            const int L = toInt(x - mOriginX - c.width);
-            Draw::line(g, R, 0, R, toInt(H - 1), kDividerDark);
-            Draw::line(g, R + 1, 0, R + 1, toInt(H - 1), kDividerLight);
-            mXDivider += QString::number(R) + QLatin1Char(',');
+    // Every column has its heading, a lone one included (a one-column result names its column).
+    const bool active = canvasActive();
+    const qint64 lastColumn = std::min(mEndColumn, qint64(mCol.size()) - 1);
+    qint64 x = mSavedX;
+    for (qint64 j = std::max<qint64>(mStartColumn, 0); j <= lastColumn; ++j) {
+        const ColumnInfo& c = mCol[size_t(j)];
+        if (c.hidden || c.width == 0) continue;
+        x += c.width;
+        const int R = toInt(x - mOriginX);
+        const int L = toInt(x - mOriginX - c.width);
+        Draw::line(g, R, 0, R, toInt(H - 1), kDividerDark);
+        Draw::line(g, R + 1, 0, R + 1, toInt(H - 1), kDividerLight);
+        mXDivider += QString::number(R) + QLatin1Char(',');
 
-            const bool mark = j == mSortedColumn && active;
-            if (mark) {
-                Gradient(g, L + 1, 0, c.width - 1, H, kSortTop, kSortBottom, kSortTop);
-                const QPolygon triangle = mAscOrder ? QPolygon({QPoint(R - 13, 6), QPoint(R - 9, 13), QPoint(R - 5, 6)})
-                                                    : QPolygon({QPoint(R - 13, 13), QPoint(R - 9, 6), QPoint(R - 5, 13)});
-                g.save();
-                g.setRenderHint(QPainter::Antialiasing, false);
-                g.setPen(kSortMark.toQColor());
-                g.setBrush(kSortMark.toQColor());
-                g.drawPolygon(triangle);
-                g.restore();
-            }
+        const bool mark = j == mSortedColumn && active;
+        if (mark) {
+            Gradient(g, L + 1, 0, c.width - 1, H, kSortTop, kSortBottom, kSortTop);
+            const QPolygon triangle = mAscOrder ? QPolygon({QPoint(R - 13, 6), QPoint(R - 9, 13), QPoint(R - 5, 6)})
+                                                : QPolygon({QPoint(R - 13, 13), QPoint(R - 9, 6), QPoint(R - 5, 13)});
+            g.save();
+            g.setRenderHint(QPainter::Antialiasing, false);
+            g.setPen(kSortMark.toQColor());
+            g.setBrush(kSortMark.toQColor());
+            g.drawPolygon(triangle);
+            g.restore();
+        }
 
-            // A name from the database may hold line breaks or direction controls: shown as escapes.
-            const QString title = Text::oneLineName(mColName[size_t(j)]);
-            const qint64 room = c.width - (mark ? 6 : 0) - 10;
-            if (!title.isEmpty() && room > 0) {
-                const QString shown = fm.elidedText(title, Qt::ElideRight, qreal(room));
-                Draw::textAtBaseline(g, shown, L + 5, double(H - 4), Colors::White);
-                Draw::textAtBaseline(g, shown, L + 5, double(H - 5), kTitle);
-            }
+        // A name from the database may hold line breaks or direction controls: shown as escapes.
+        const QString title = Text::oneLineName(mColName[size_t(j)]);
+        const qint64 room = c.width - (mark ? 6 : 0) - 10;
+        if (!title.isEmpty() && room > 0) {
+            const QString shown = fm.elidedText(title, Qt::ElideRight, qreal(room));
+            Draw::textAtBaseline(g, shown, L + 5, double(H - 4), Colors::White);
+            Draw::textAtBaseline(g, shown, L + 5, double(H - 5), kTitle);
         }
     }
     Draw::line(g, 0, toInt(H), CanvasListBox->width(), toInt(H), kHeaderLine);

@@ -171,7 +171,8 @@ ColumnLists dataColumns(const DataQuery& q, const Schema& schema) {
 // bytes, which for a large value lie on overflow pages); a text shows its first
 // characters, so no more than its first kShownTextPrefix bytes come over (cut as bytes, so
 // a NUL inside stays; the engine still reads the value, but the row cache never holds a
-// large one); other values as they are.
+// large one); other values as they are. The engine's substr of an empty BLOB is NULL, so an
+// empty text is given back as the empty text, never as a NULL.
 constexpr int kShownTextPrefix = 2048;  // at least the 512 characters a cell shows, in any encoding
 
 QString shownColumns(const QStringList& columns) {
@@ -180,7 +181,7 @@ QString shownColumns(const QStringList& columns) {
     for (const QString& c : columns) {
         const QString n = SqlQuote::identifier(c);
         out << QStringLiteral("CASE typeof(%1) WHEN 'blob' THEN x'' WHEN 'text' THEN "
-                              "CAST(substr(CAST(%1 AS BLOB), 1, %2) AS TEXT) ELSE %1 END AS %1")
+                              "ifnull(CAST(substr(CAST(%1 AS BLOB), 1, %2) AS TEXT), '') ELSE %1 END AS %1")
                    .arg(n)
                    .arg(kShownTextPrefix);
     }

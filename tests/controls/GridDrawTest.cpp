@@ -217,14 +217,37 @@ TEST(GridHeader, Dividers) {
     EXPECT_EQ(h.grid->dividers(), QStringLiteral("70,190,")) << "kept when there is no header";
 }
 
-TEST(GridHeader, NoDividersForOneHiddenOrEmptyColumns) {
+TEST(GridHeader, NoDividersForHiddenOrEmptyColumns) {
     Host h;
-    h.grid->SetColumnsInfo(1, QStringLiteral("100"), QStringLiteral("a"), QString(), QString(), 0);
-    h.render();
-    EXPECT_EQ(h.grid->dividers(), QString());
     h.grid->SetColumnsInfo(3, QStringLiteral("100, 0,50"), GridTest::names({"a", "b", "c"}), QString(), QString(), 0);
     h.render();
     EXPECT_EQ(h.grid->dividers(), QStringLiteral("100,150,"));
+}
+
+// A result of one column (SELECT name FROM people) is titled as any other: its heading, its
+// divider and, once sorted, its sort mark.
+TEST(GridHeader, AOneColumnResultHasItsHeadingAndSortMark) {
+    const auto titlePixels = [](const QImage& img, int from, int to) {
+        int dark = 0;
+        for (int x = from; x < to; ++x)
+            for (int y = 2; y < 18; ++y) dark += qGray(img.pixel(x, y)) < 128;
+        return dark;
+    };
+    for (const QStringList& titles : {QStringList{"name"}, QStringList{"name", "age"}}) {
+        SCOPED_TRACE(titles.size());
+        Host h;
+        h.grid->SetColumnsInfo(titles.size(), QStringList(titles.size(), QStringLiteral("100")).join(u','),
+                               GridTest::names(titles), QString(), QString(), 0);
+        const QImage img = h.render();
+        EXPECT_TRUE(h.grid->dividers().startsWith(QStringLiteral("100,"))) << h.grid->dividers().toStdString();
+        EXPECT_EQ(img.pixel(100, 5), qRgb(0xA5, 0xA4, 0xA5));
+        EXPECT_GT(titlePixels(img, 2, 95), 10) << "the first column's title is drawn";
+        h.click(QPoint(50, 5));
+        EXPECT_EQ(h.grid->sortedColumn(), 0);
+        QApplication::setActiveWindow(&h.window);
+        if (!h.canvas()->isActiveWindow()) continue;  // this platform does not activate windows
+        EXPECT_EQ(h.render().pixel(88, 7), qRgb(0x33, 0x37, 0x3C)) << "ascending: pointing down";
+    }
 }
 
 TEST(GridHeader, SortMarkOnlyInAnActiveWindow) {

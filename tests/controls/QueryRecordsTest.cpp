@@ -164,6 +164,45 @@ TEST(DataQuery, LargeAndNegativeRowIDs) {
     EXPECT_EQ(d.row(*q, 1), (QStringList{"9007199254740993", "big"}));
 }
 
+// An empty value of every storage class reads as itself in every grid: the empty text as an
+// empty text (never as NULL), the empty BLOB as a BLOB, NULL as NULL, the zeros as numbers.
+TEST(QueryRows, EmptyValuesOfEveryStorageClassKeepTheirClass) {
+    Db d(QStringLiteral("CREATE TABLE t(v); INSERT INTO t VALUES (''), (x''), (NULL), (0), (0.0);"
+                        "CREATE TABLE w(k INTEGER PRIMARY KEY, v) WITHOUT ROWID; INSERT INTO w SELECT rowid, v FROM t;"
+                        "CREATE VIEW vw AS SELECT v FROM t ORDER BY rowid;"));
+    const struct {
+        SqlKind kind;
+        const char* text;
+    } expected[] = {{SqlKind::Text, ""}, {SqlKind::Blob, ""}, {SqlKind::Null, ""}, {SqlKind::Integer, "0"},
+                    {SqlKind::Real, "0.0"}};
+    const auto check = [&](const char* grid, const auto& cellOf) {
+        for (qint64 r = 0; r < 5; ++r) {
+            SCOPED_TRACE(std::string(grid) + " row " + std::to_string(r));
+            const std::optional<DatabaseField> cell = cellOf(r);
+            ASSERT_TRUE(cell);
+            EXPECT_EQ(cell->Kind(), expected[r].kind);
+            EXPECT_EQ(cell->StringValue(), QString::fromLatin1(expected[r].text));
+        }
+    };
+    // The Data page: a table read by row id, a table without one and a view, both read whole.
+    const struct {
+        const char* name;
+        qint64 kind;
+        qint64 column;
+    } browsed[] = {{"t", 1, 1}, {"w", 1, 1}, {"vw", 2, 0}};
+    for (const auto& b : browsed) {
+        auto q = d.browse(QString::fromLatin1(b.name), b.kind);
+        ASSERT_TRUE(q);
+        check(b.name, [&](qint64 r) { return QueryRows::dataCell(d.db, *q, r, b.column); });
+    }
+    // The SQL and Analyze pages: a statement's result.
+    SQLQuery q;
+    q.rs = d.db.SQLSelect(QStringLiteral("SELECT v FROM t ORDER BY rowid;"));
+    ASSERT_TRUE(q.rs);
+    q.currentSeek = -1;
+    check("statement", [&](qint64 r) { return QueryRows::sqlCell(d.db, q, r, 0); });
+}
+
 TEST(RowCache, BoundedByRowsAndBytes) {
     RowCache cache;
     const qint64 more = qint64(RowCache::kMaxRows) + 44;

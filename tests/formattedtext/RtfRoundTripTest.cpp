@@ -1,6 +1,6 @@
 // Every RTF document the tests know, read into a document, written with getRTF and read
-// again: the second document holds the same text with the same attributes as the first,
-// and writing it again gives the same RTF.
+// again: the second document holds the same text with the same attributes and style names
+// as the first, and writing it again gives the same RTF.
 
 #include "RtfSupport.h"
 #include "formattedtext/FTTabStop.h"
@@ -12,25 +12,31 @@
 
 namespace {
 
-// A document as text and attributes: one line per paragraph (its attributes) and one per
-// stretch of text that shares every character attribute. Runs are merged where their
-// attributes agree and empty runs are left out: how text is cut into runs is no attribute.
+// A document as text and attributes: one line per paragraph (its attributes and style name)
+// and one per stretch of text that shares every character attribute and character style.
+// Runs are merged where these agree and empty runs are left out: how text is cut into runs
+// is no attribute.
 QStringList describe(FTDocument& d) {
     QStringList out;
     const auto number = [](double v) { return QString::number(v, 'f', 4); };
+    const auto characterStyle = [&d](FTInt id) {
+        const auto style = id != 0 ? d.getCharacterStyle(id) : nullptr;
+        return style ? style->getStyleName() : QString();
+    };
     for (FTInt i = 0; i < d.getParagraphCount(); ++i) {
         const auto p = d.getParagraph(i);
         QStringList stops;
         for (const auto& stop : p->getTabStops())
             if (!stop->isDefault) stops << number(stop->getTabStop());
+        const auto style = d.getParagraphStyle(p->getParagraphStyle());
         out << QStringLiteral("paragraph align=%1 left=%2 right=%3 first=%4 before=%5 after=%6 spacing=%7 "
-                              "background=%8 break=%9 stops=%10")
+                              "background=%8 break=%9 stops=%10 style=%11")
                    .arg(p->getAlignment())
                    .arg(number(p->getLeftMargin()), number(p->getRightMargin()), number(p->getFirstIndent()),
                         number(p->getBeforeParagraphSpace()), number(p->getAfterParagraphSpace()),
                         number(p->getLineSpacing()), RTFUtilities::colorToString(p->getBackgroundColor()))
                    .arg(p->getPageBreak())
-                   .arg(stops.join(u','));
+                   .arg(stops.join(u','), style ? style->getStyleName() : QString());
         QString look, text;
         const auto flush = [&] {
             if (!text.isEmpty()) out << look + QStringLiteral(" | ") + text;
@@ -41,7 +47,7 @@ QStringList describe(FTDocument& d) {
             if (const auto* r = asRun(item)) {
                 if (r->text.isEmpty()) continue;
                 itemLook = QStringLiteral("run font=%1 size=%2 b=%3 i=%4 u=%5 s=%6 script=%7 colour=%8 "
-                                          "background=%9 link=%10")
+                                          "background=%9 link=%10 style=%11")
                                .arg(r->font())
                                .arg(r->fontSize())
                                .arg(r->bold)
@@ -52,7 +58,7 @@ QStringList describe(FTDocument& d) {
                                .arg(RTFUtilities::colorToString(r->textColor),
                                     r->useBackgroundColor() ? RTFUtilities::colorToString(r->getBackgroundColor())
                                                             : QStringLiteral("none"),
-                                    r->extras().HyperLink);
+                                    r->extras().HyperLink, characterStyle(r->getCharacterStyle()));
                 itemText = r->text;
             } else if (dynamic_cast<FTTab*>(item.get())) {
                 itemLook = QStringLiteral("tab");
@@ -203,4 +209,14 @@ TEST_F(RtfRoundTrip, AnEmptyLinkRunAddsNoText) {
     FormattedText other;
     other.setRTF(rtf);
     EXPECT_EQ(other.getDoc()->getText(), QStringLiteral("See link\r\rnext line"));
+}
+
+// A link field whose result holds no text reads as no text and is written back without one:
+// no word the document did not hold reaches the editor or the saved file.
+TEST_F(RtfRoundTrip, ALinkWithoutDisplayTextGainsNoWord) {
+    load("{\\rtf1 See {\\field{\\*\\fldinst{HYPERLINK \"https://example.org/\"}}{\\fldrslt{}}} here}");
+    EXPECT_EQ(doc->getText(), QStringLiteral("See  here"));
+    const QByteArray rtf = doc->getRTF();
+    EXPECT_FALSE(rtf.contains("ERROR")) << rtf.toStdString();
+    EXPECT_FALSE(rtf.contains("HYPERLINK")) << rtf.toStdString();
 }

@@ -42,8 +42,6 @@ TEST(RTFReaderFields, HyperlinkTexts) {
         {"{\\field{\\*\\fldinst {HYPERLINK http://bare }}{\\fldrslt b}}", "b", "http://bare"},
         // escaped characters in the target and the text
         {"{\\field{\\*\\fldinst {HYPERLINK \"C:\\\\x\\{1\\}\"}}{\\fldrslt a\\{b\\}}}", "a{b}", "C:\\x{1}"},
-        // an empty result shows "ERROR"
-        {"{\\field{\\*\\fldinst {HYPERLINK \"x\"}}{\\fldrslt }}", "ERROR", "x"},
         // data and bookmarks in the instruction and result are no text
         {"{\\field{\\*\\fldinst {HYPERLINK \"x\"{\\*\\datafield 0a0b}}}{\\fldrslt {\\*\\bkmkstart q}t}}", "t", "x"},
     };
@@ -54,6 +52,26 @@ TEST(RTFReaderFields, HyperlinkTexts) {
         ASSERT_EQ(runs.size(), 1) << c.field;
         EXPECT_EQ(runs[0].text, QString::fromUtf8(c.display)) << c.field;
         EXPECT_EQ(runs[0].link, QString::fromUtf8(c.link)) << c.field;
+    }
+}
+
+// A link whose result holds no text shows nothing, as LibreOffice shows it: the reader makes
+// up no word the document does not hold, and the words around it stay as they were.
+TEST(RTFReaderFields, ALinkWithoutDisplayTextReadsAsNothing) {
+    const char* fields[] = {
+        "{\\field{\\*\\fldinst{HYPERLINK \"https://example.org/\"}}{\\fldrslt{}}}",
+        "{\\field{\\*\\fldinst {HYPERLINK \"x\"}}{\\fldrslt }}",
+        "{\\field{\\*\\fldinst {HYPERLINK \"x\"}}{\\fldrslt \\ul\\cf2 {\\b}}}",
+        "{\\field{\\*\\fldinst {HYPERLINK \"x\"}}}",
+    };
+    for (const char* field : fields) {
+        RecordingReader r;
+        r.parse(kHeader + "See " + field + " here}");
+        EXPECT_EQ(r.text(), QStringLiteral("See  here")) << field;
+        for (const RecordedRun& run : r.runs()) {
+            EXPECT_TRUE(run.link.isEmpty()) << field;
+            EXPECT_FALSE(run.underline) << field;
+        }
     }
 }
 

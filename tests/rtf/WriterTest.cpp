@@ -81,27 +81,43 @@ TEST(RTFWriter, TextWithoutAFontReadsBackWithoutOne) {
     EXPECT_EQ(runs[1].font, QString());
 }
 
+// Style 0 is the one a paragraph without "\\s" is in: only the style named normal holds it,
+// so that no other style takes over every unstyled paragraph when the text is read.
 TEST(RTFWriter, Stylesheet) {
-    RTFWriter w;
-    auto body = std::make_shared<RTFParagraphStyle>("Body");
-    body->setAlignment(2);
-    auto quote = std::make_shared<RTFParagraphStyle>("Quote; {odd}");
-    auto strong = std::make_shared<RTFCharacterStyle>("Strong");
-    strong->setBold(true);
-    strong->setTextColor(Color(255, 0, 0));
-    w.addParagraphStyle(body);
-    w.addParagraphStyle(quote);
-    w.addCharacterStyle(strong);
-    w.newParagraph();
-    w.setParagraphStyle("body");
-    w.setCharacterStyle("STRONG");
-    w.setText(u"t");
-    const QByteArray rtf = w.getRTF();
-    EXPECT_TRUE(rtf.contains("{\\stylesheet {\\s0 \\qc Body;}{\\s1 Quote\\'3B \\{odd\\};}"
-                             "{\\*\\cs2 \\additive \\b \\cf2 Strong;}}"))
-        << rtf.constData();
-    EXPECT_TRUE(rtf.contains("{\\pard \\s0 \\qc \\cs2 \\b \\cf2 t}")) << rtf.constData();
-    EXPECT_EQ(w.getCharacterStyle("Nothing"), QByteArray());
+    const struct {
+        const char* normal;
+        const char* sheet;
+        const char* paragraph;
+    } cases[] = {
+        {"", "{\\stylesheet {\\s1 \\qc Body;}{\\s2 Quote\\'3B \\{odd\\};}{\\*\\cs3 \\additive \\b \\cf2 Strong;}}",
+         "{\\pard \\s1 \\qc \\cs3 \\b \\cf2 t}"},
+        {"QUOTE; {odd}",
+         "{\\stylesheet {\\s0 Quote\\'3B \\{odd\\};}{\\s1 \\qc Body;}{\\*\\cs2 \\additive \\b \\cf2 Strong;}}",
+         "{\\pard \\s1 \\qc \\cs2 \\b \\cf2 t}"},
+        {"missing", "{\\stylesheet {\\s1 \\qc Body;}{\\s2 Quote", "{\\pard \\s1 \\qc \\cs3 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.normal);
+        RTFWriter w;
+        auto body = std::make_shared<RTFParagraphStyle>("Body");
+        body->setAlignment(2);
+        auto quote = std::make_shared<RTFParagraphStyle>("Quote; {odd}");
+        auto strong = std::make_shared<RTFCharacterStyle>("Strong");
+        strong->setBold(true);
+        strong->setTextColor(Color(255, 0, 0));
+        w.addParagraphStyle(body);
+        w.addParagraphStyle(quote);
+        w.addCharacterStyle(strong);
+        w.setNormalParagraphStyle(QString::fromUtf8(c.normal));
+        w.newParagraph();
+        w.setParagraphStyle("body");
+        w.setCharacterStyle("STRONG");
+        w.setText(u"t");
+        const QByteArray rtf = w.getRTF();
+        EXPECT_TRUE(rtf.contains(c.sheet)) << rtf.constData();
+        EXPECT_TRUE(rtf.contains(c.paragraph)) << rtf.constData();
+        EXPECT_EQ(w.getCharacterStyle("Nothing"), QByteArray());
+    }
 
     RTFWriter plain;
     EXPECT_FALSE(plain.getRTF().contains("stylesheet"));

@@ -116,14 +116,15 @@ TEST_F(ImportTest, LinesOfAnotherWidthBlankLinesAndStrayQuotesAreReportedByLine)
         QString report;
     };
     const QString shortLines = QStringLiteral("Lines with fewer than 3 fields (the missing fields were left empty): ");
-    const QString longLines = QStringLiteral("Lines with more than 3 fields (the extra fields were left out): ");
+    const QString longLines =
+        QStringLiteral("Lines with more than 3 fields (the extra fields went into the added column column4): ");
     const QList<Case> cases = {
-        {"ragged", "a,b,c\n1,2\n3,4,5,6\n7,8,9\n", 3, {{"1", "2", ""}, {"3", "4", "5"}, {"7", "8", "9"}},
+        {"ragged", "a,b,c\n1,2\n3,4,5,6\n7,8,9\n", 3, {{"1", "2", "", ""}, {"3", "4", "5", "6"}, {"7", "8", "9", ""}},
          "Imported 3 rows into ragged.\n\n" + shortLines + "2.\n" + longLines + "3."},
         {"even", "a,b,c\n1,2,\n,,\n", 3, {{"1", "2", ""}, {"", "", ""}}, "Imported 2 rows into even."},
         // Quoted values with line breaks: each listed line also names the text line it begins on.
         {"multiline", "a,b,c\n\"x\ny\",1\n\n2,3,4,5\n\"p\r\nq\rr\",\"\",\"\"\n6,7\n", 3,
-         {{"x\ny", "1", ""}, {"2", "3", "4"}, {"p\r\nq\rr", "", ""}, {"6", "7", ""}},
+         {{"x\ny", "1", "", ""}, {"2", "3", "4", "5"}, {"p\r\nq\rr", "", "", ""}, {"6", "7", "", ""}},
          "Imported 4 rows into multiline.\n\n" + shortLines + "2, 6 (text line 9).\n" + longLines +
              "4 (text line 5).\nBlank lines, skipped: 3 (text line 4)."},
         {"stray", "a,b,c\nbob,5'10\",x\n\"abc\"def,1,\"\"\n\n\"NULL\",NULL,\n", 3,
@@ -153,6 +154,53 @@ TEST_F(ImportTest, LinesOfAnotherWidthBlankLinesAndStrayQuotesAreReportedByLine)
                                  "(10000 lines).");
 }
 
+// A line longer than the header keeps every field: a table the import creates gets a column
+// for each extra field, named as a column without a name is named, with the empty text in
+// the rows before; an existing table keeps its columns and the extra fields stay out.
+TEST_F(ImportTest, ALongerLineKeepsItsFieldsInColumnsAddedToANewTable) {
+    ASSERT_TRUE(sqlite3(dir.file("target.db"), "CREATE TABLE e(a, b);"));
+    const struct {
+        const char* table;
+        QByteArray file;
+        QStringList targets;
+        QList<int> fileColumns;
+        bool headers;
+        int width;
+        QString columns;
+        QList<QStringList> rows;
+        QString report;
+    } cases[] = {
+        {"header of two", "a,b\n3,4,5,6\n", {"a", "b"}, {0, 1}, true, 2, "a,b,column3,column4", {{"3", "4", "5", "6"}},
+         "Lines with more than 2 fields (the extra fields went into the added columns column3, column4): 2."},
+        {"growing", "a,b\n1,2\n3,4,5\n6,7,8,9\n", {"a", "b"}, {0, 1}, true, 2, "a,b,column3,column4",
+         {{"1", "2", "", ""}, {"3", "4", "5", ""}, {"6", "7", "8", "9"}},
+         "Lines with more than 2 fields (the extra fields went into the added columns column3, column4): 3, 4."},
+        {"taken name", "column3,b\n1,2,3\n", {"column3", "b"}, {0, 1}, true, 2, "column3,b,column3_2",
+         {{"1", "2", "3"}},
+         "Lines with more than 2 fields (the extra fields went into the added column column3_2): 2."},
+        // A field the map leaves out stays out; only the fields past the map's width are added.
+        {"left out", "1,2,3,4\n", {"column1", "column3"}, {0, 2}, false, 3, "column1,column3,column4",
+         {{"1", "3", "4"}},
+         "Lines with more than 3 fields (the extra fields went into the added column column4): 1."},
+        {"e", "x,y\n1,2,3\n", {"a", "b"}, {0, 1}, true, 2, "a,b", {{"1", "2"}},
+         "Lines with more than 2 fields (the extra fields were left out): 2."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        ImportOptions options = csv(QString::fromLatin1(c.table), c.targets);
+        options.fileColumns = c.fileColumns;
+        options.firstRowHeaders = c.headers;
+        options.fileWidth = c.width;
+        const TransferResult result = import(options, c.file);
+        ASSERT_TRUE(result.done()) << result.message.toStdString();
+        EXPECT_EQ(rows(*db, QStringLiteral("SELECT group_concat(name) FROM pragma_table_info('%1');")
+                                .arg(QLatin1String(c.table))),
+                  QList<QStringList>{{c.columns}});
+        EXPECT_EQ(rows(*db, QStringLiteral("SELECT * FROM \"%1\";").arg(QLatin1String(c.table))), c.rows);
+        EXPECT_EQ(result.report.section(u'\n', 2), c.report);
+    }
+}
+
 TEST_F(ImportTest, FaultsAndEscapeLeaveTheDatabaseAsItWas) {
     ASSERT_TRUE(sqlite3(dir.file("target.db"), "CREATE TABLE strict(a NOT NULL, b); INSERT INTO strict VALUES ('old', 1);"));
     struct Case {
@@ -176,6 +224,10 @@ TEST_F(ImportTest, FaultsAndEscapeLeaveTheDatabaseAsItWas) {
          "SQL error in Line: 3\n\nNOT NULL constraint failed: strict.a\n"
          "INSERT INTO \"strict\" (\"a\", \"b\") VALUES (NULL, '2');"},
         {"escape", "fresh", "a,b\n1,2\n3,4\n", true, TransferResult::Cancelled, ""},
+        // Columns added for a longer line go with the table.
+        {"unterminated quote after a longer line", "fresh", "a,b\n3,4,5,6\n\"7,x\n", false, TransferResult::Failed,
+         "Error in Line 3 (field number: 1)\n\nUnterminated quote on line 3 field 1"},
+        {"escape after a longer line", "fresh", "a,b\n1,2,3\n4,5\n", true, TransferResult::Cancelled, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -290,10 +290,14 @@ TEST_F(ImportWindowTest, ARaggedFileKeepsEveryColumnAndReportsItsShortAndLongLin
         QString report;
     } cases[] = {
         {"ragged", "a,b,c\n1,2\n3,4,5,6\n7,8,9\n", true, {"a", "b", "c"},
-         {{"1", "2", ""}, {"3", "4", "5"}, {"7", "8", "9"}},
+         {{"1", "2", "", ""}, {"3", "4", "5", "6"}, {"7", "8", "9", ""}},
          "Imported 3 rows into ragged.\n\n"
          "Lines with fewer than 3 fields (the missing fields were left empty): 2.\n"
-         "Lines with more than 3 fields (the extra fields were left out): 3."},
+         "Lines with more than 3 fields (the extra fields went into the added column column4): 3."},
+        // Longer than its header: every field lands, in columns named as unnamed ones are.
+        {"longer", "a,b\n3,4,5,6\n", true, {"a", "b"}, {{"3", "4", "5", "6"}},
+         "Imported 1 row into longer.\n\n"
+         "Lines with more than 2 fields (the extra fields went into the added columns column3, column4): 2."},
         {"trailing", "x,y,z\n1,2,", false, {"column1", "column2", "column3"}, {{"x", "y", "z"}, {"1", "2", ""}},
          "Imported 2 rows into trailing."},
         {"headerless", "1,2\n3,4,5\n", false, {"column1", "column2", "column3"}, {{"1", "2", ""}, {"3", "4", "5"}},

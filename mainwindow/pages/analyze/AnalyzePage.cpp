@@ -65,7 +65,9 @@ void AnalyzePage::Open() {
 FormattedText* AnalyzePage::Editor() const { return mWindow.AnalyzeField(); }
 
 void AnalyzePage::AnalyzeField_TextChanged() {
-    mWindow.AnalyzeButton()->setEnabled(!mWindow.AnalyzeField()->text().isEmpty());
+    // Every keystroke comes here: the field tells emptiness without making its whole text,
+    // which is taken only when the statement runs.
+    mWindow.AnalyzeButton()->setEnabled(!mWindow.AnalyzeField()->isEmpty());
 }
 
 void AnalyzePage::AnalyzeButton_Action() {

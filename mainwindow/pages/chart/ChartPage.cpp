@@ -108,7 +108,9 @@ void ChartPage::ChartSettingsButton_Action() {
 
 void ChartPage::ChartEditField_TextChanged() {
     if (waiting()) return;  // Generate stays off until the reply is in
-    mWindow.ChartGenerateButton()->setEnabled(!mWindow.ChartEditField()->text().isEmpty());
+    // Every keystroke comes here: the field tells emptiness without making its whole text,
+    // which is taken only when the chart is generated.
+    mWindow.ChartGenerateButton()->setEnabled(!mWindow.ChartEditField()->isEmpty());
 }
 
 bool ChartPage::waiting() const { return mFetcher && mFetcher->IsFetching(); }
@@ -160,7 +162,7 @@ void ChartPage::DoGenerateChart() {
 }
 
 void ChartPage::replyArrived(const QByteArray& body, int) {
-    mWindow.ChartGenerateButton()->setEnabled(!mWindow.ChartEditField()->text().isEmpty());
+    mWindow.ChartGenerateButton()->setEnabled(!mWindow.ChartEditField()->isEmpty());
     if (body.isEmpty()) {
         mWindow.SetStatusMessage(QStringLiteral("Chart server returned no data."), WDatabase::kStatusWarning);
         return;
