@@ -10,6 +10,10 @@
 // earlier cells fit on one line); it keeps them run-length coded, so a table of equal rows
 // costs a few numbers. Only a table with line breaks in its texts, or rows of too many
 // different heights, takes a separate paging walk.
+//
+// Fitting shrinks the table to the printable width, but never its text below
+// kSmallestFitPoints: a table that would need more goes on over sheets at that size, as
+// without fitting, so no row shrinks to nothing and a page holds a readable number of rows.
 
 #include "printing/TableReport.h"
 
@@ -37,6 +41,9 @@ using namespace TableLayout;
 namespace {
 
 constexpr std::size_t kMostHeightRuns = 4096;
+// The smallest size fitting shrinks text to: 6-point Liberation Sans has an x-height of
+// about 1.1 mm, the least that print reads without a magnifier (the size of fine print).
+constexpr double kSmallestFitPoints = 6;
 
 }  // namespace
 
@@ -204,7 +211,8 @@ bool TableReport::Build_Table() {
     if (L.k < 1) {
         // Shrunk as fonts of whole points; a group's Scale would make the export draw every
         // row as a picture.
-        const qint64 points = std::max<qint64>(1, qint64(std::floor(mFontSize * L.k)));
+        // (A hair over, so the floor's 6/11 of 11 points is 6 points.)
+        const qint64 points = std::max<qint64>(1, qint64(std::floor(mFontSize * L.k + 1e-9)));
         L.cellFontDrawn = std::make_shared<ReportFont>(*L.cellFont);
         L.cellFontDrawn->FontSize = points;
         L.headerFontDrawn = std::make_shared<ReportFont>(*L.headerFont);
@@ -292,16 +300,28 @@ bool TableReport::Build_Table_PreCalc(TableRowCursor& rows) {
     }
     if (Cancelled()) return false;
 
-    // Sheets: greedy, left to right; a column wider than a sheet gets a sheet of its own,
-    // and no sheet is ever opened while the current one holds no column.
-    const double sheetWidth = PixelToMM(mPageWidthPixel);
+    // Fitting: the scale that brings every column onto one sheet, but not below the floor.
+    mScale = 100;
+    bool oneSheet = false;
+    if (mFitOnPageWidth) {
+        double total = 0;
+        for (int c = 0; c < n; ++c) total += widths[c];
+        if (MMToPixel(total) > mPageWidthPixel) mScale = mPageWidthPixel / MMToPixel(total) * 100;
+        const double floor = std::min(100.0, kSmallestFitPoints / std::max(1, mFontSize) * 100);
+        oneSheet = mScale >= floor;
+        mScale = std::max(mScale, floor);
+    }
+    // Sheets: greedy, left to right, each as wide as the printable width at the scale; a
+    // column wider than a sheet gets a sheet of its own, and no sheet is ever opened while
+    // the current one holds no column.
+    const double sheetWidth = PixelToMM(mPageWidthPixel) * 100 / mScale;
     double current = 0;
     int columnsOnSheet = 0;
     mSheetStarts.push_back(0);
     for (int c = 0; c < n; ++c) {
         const double w = widths[c];
         mColumnWidthsMM.push_back(w);
-        if (!mFitOnPageWidth && columnsOnSheet > 0 && current + w > sheetWidth) {
+        if (!oneSheet && columnsOnSheet > 0 && current + w > sheetWidth) {
             mSheetStarts.push_back(c);
             current = w;
             columnsOnSheet = 1;
@@ -310,8 +330,6 @@ bool TableReport::Build_Table_PreCalc(TableRowCursor& rows) {
             ++columnsOnSheet;
         }
     }
-    mScale = 100;
-    if (mFitOnPageWidth && MMToPixel(current) > mPageWidthPixel) mScale = mPageWidthPixel / MMToPixel(current) * 100;
 
     L.sheetOf.assign(n, 0);
     L.left.assign(n, 0);

@@ -11,6 +11,8 @@
 //     current one holds no column), or, with fit to page width, onto one sheet shrunk by a
 //     common scale: positions and sizes are multiplied by it and the fonts take their size
 //     times it in whole points (not a group's Scale, which the export draws as pictures).
+//     The scale stops where the text would shrink below 6 points; a table that would need
+//     more goes on over sheets at that scale, as without fitting.
 //  2. paging (Build_Table_Pages): each row's height (its tallest cell + 10 px, scaled) decides
 //     where pages break; a page band keeps only its first row, its row count and where the
 //     first row goes on from. Rows whose columns can only be one line tall are counted, not

@@ -42,6 +42,17 @@ void expectAboveTheFooter(TableReport& report, qint64 number) {
     }
 }
 
+// The smallest font a page of the report draws its table in.
+qint64 smallestTableFont(TableReport& report, qint64 number) {
+    qint64 smallest = 1000;
+    const auto page = report.Page_Get(number);
+    for (const auto& item : page->elements().items())
+        if (auto* group = dynamic_cast<ReportGroup*>(item.get()))
+            for (const auto& member : group->elements().items())
+                if (auto* text = dynamic_cast<TextElement*>(member.get())) smallest = std::min(smallest, text->Font->FontSize);
+    return smallest;
+}
+
 }  // namespace
 
 TEST_F(TableReportTest, ACellTallerThanAPageIsPrintedWholeOverPages) {
@@ -87,4 +98,47 @@ TEST_F(TableReportTest, ACellTallerThanAPageIsPrintedWholeOverPages) {
         EXPECT_TRUE(pdfText(pdf, int(pages)).contains("after"));
         for (qint64 n = 1; n <= pages; ++n) expectAboveTheFooter(report, n);
     }
+}
+
+// 6 points is the floor: 11-point text shrinks to at most 6/11 of its size; a table that
+// would need less goes on over sheets at that size, so its rows never pile onto one page.
+TEST_F(TableReportTest, FitToPageWidthShrinksNoFurtherThanSixPoints) {
+    QStringList fields;
+    for (int c = 0; c < 40; ++c) fields << QStringLiteral("column%1").arg(c);
+    std::vector<TableRow> rows;
+    for (int r = 0; r < 300; ++r) {
+        TableRow row;
+        for (int c = 0; c < 40; ++c) row.push_back(TableCell::fromText(QStringLiteral("r%1c%2").arg(r).arg(c)));
+        rows.push_back(row);
+    }
+    auto options = optionsOn(nullptr);
+    options->options.fitToPageWidth = true;
+    MemoryTableReport report(fields, rows, options);
+    report.setTable_Settings_FitToPageWidth(true);
+    ASSERT_TRUE(report.Execute().isDone());
+    EXPECT_NEAR(report.mScale, 600.0 / 11, 0.01);
+    ASSERT_GT(report.sheetCount(), 1);
+    // Each sheet's columns fit the printable width at that scale.
+    const auto& starts = report.mSheetStarts;
+    for (std::size_t s = 0; s < starts.size(); ++s) {
+        double width = 0;
+        const int end = s + 1 < starts.size() ? starts[s + 1] : int(fields.size());
+        for (int c = starts[s]; c < end; ++c) width += report.mColumnWidthsMM[std::size_t(c)];
+        EXPECT_LE(ReportUnits::MMToPixel(width) * report.mScale / 100, report.mPageWidthPixel + 0.01) << "sheet " << s;
+    }
+    EXPECT_EQ(smallestTableFont(report, 1), 6);
+    // Rows go over pages as their shrunk heights fill them.
+    ASSERT_GT(report.bands().size(), 2u);
+    EXPECT_LT(report.bands().front().rowCount, 100);
+    EXPECT_EQ(report.Page_Count, qint64(report.bands().size()) * report.sheetCount());
+
+    // A table that needs no more than the floor keeps one sheet.
+    auto narrow = optionsOn(nullptr);
+    narrow->options.fitToPageWidth = true;
+    MemoryTableReport few(fields.mid(0, 12), rows, narrow);
+    few.setTable_Settings_FitToPageWidth(true);
+    ASSERT_TRUE(few.Execute().isDone());
+    EXPECT_EQ(few.sheetCount(), 1);
+    EXPECT_GE(few.mScale, 600.0 / 11);
+    EXPECT_LT(few.mScale, 100);
 }
