@@ -144,8 +144,7 @@ void TableReport::Build() {
     DatabaseReport::Build();
     if (Cancelled()) return;
     mRunState->cursor.reset();
-    mRunState->cachedBand = -1;
-    mRunState->cachedRows.clear();
+    mRunState->forgetRows();
     mBuilding = true;
     try {
         const RunScope run(*this);

@@ -123,8 +123,10 @@ private:
     // Reads a band's rows into the run's kept rows; false when they cannot be read.
     bool readBand(std::size_t band);
     void fillBand(ReportPage& page, std::size_t band, int sheet, const std::vector<TableRow>& rows);
-    // The lines of one slice of a text wrapped at `width`, joined by line ends.
-    QString textSlice(const QString& value, double width, qint64 slice) const;
+    // The height of row `index`, kept with the row while it is a tall row being sliced.
+    double filledRowHeight(qint64 index, const TableRow& row, const std::vector<ReportPictureRef>& decoded);
+    // The lines of one slice of column c's text wrapped at `width`, joined by line ends.
+    QString textSlice(int c, const QString& value, double width, qint64 slice);
     void fillError(ReportPage& page);
     // The lines of a text wrapped at `width` in `font` that fit `limit` pixels, the last
     // ending in "…"; the text itself when it fits.

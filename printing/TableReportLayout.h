@@ -10,7 +10,9 @@
 // lines and its slices.
 
 #include <QString>
+#include <QStringList>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -84,4 +86,16 @@ struct TableReport::RunState {
     qint64 nextRow = 0;                      // the row the cursor gives next
     std::ptrdiff_t cachedBand = -1;
     std::vector<TableRow> cachedRows;
+    // The tall row sliced last: its height and its texts' wrapped lines by column (none
+    // until a slice needs them), so each further slice costs no wrap of the whole text.
+    qint64 slicedRow = -1;
+    double slicedHeight = 0;
+    std::vector<std::optional<QStringList>> slicedLines;
+
+    void forgetRows() {
+        cachedBand = -1;
+        cachedRows.clear();
+        slicedRow = -1;
+        slicedLines.clear();
+    }
 };

@@ -212,15 +212,33 @@ bool TableReport::readBand(std::size_t band) {
     return true;
 }
 
-QString TableReport::textSlice(const QString& value, double width, qint64 slice) const {
+double TableReport::filledRowHeight(qint64 index, const TableRow& row, const std::vector<ReportPictureRef>& decoded) {
+    RunState& R = *mRunState;
+    if (R.slicedRow == index) return R.slicedHeight;
+    const double height = rowHeight(row, &decoded);
+    if (mLayout->slicesOf(height) > 1) {
+        R.slicedRow = index;
+        R.slicedHeight = height;
+        R.slicedLines.assign(row.size(), std::nullopt);
+    }
+    return height;
+}
+
+QString TableReport::textSlice(int c, const QString& value, double width, qint64 slice) {
     const Layout& L = *mLayout;
-    const std::shared_ptr<TextElement> wrapped = wrappedCellText(L.cellFont, width, value);
-    wrapped->TextHeight_MM();
+    RunState& R = *mRunState;
+    if (std::size_t(c) >= R.slicedLines.size()) return QString();
+    std::optional<QStringList>& lines = R.slicedLines[std::size_t(c)];
+    if (!lines) {
+        const std::shared_ptr<TextElement> wrapped = wrappedCellText(L.cellFont, width, value);
+        wrapped->TextHeight_MM();
+        lines.emplace();
+        for (qint64 i = 1; i <= wrapped->LinesCount(); ++i) lines->append(wrapped->Lines(i));
+    }
     // Every line fits the width, so the lines joined wrap again as they are.
-    QStringList lines;
     const qint64 first = slice * L.sliceLines;
-    for (qint64 i = first + 1; i <= std::min(wrapped->LinesCount(), first + L.sliceLines); ++i) lines << wrapped->Lines(i);
-    return lines.join(u'\n');
+    if (first >= lines->size()) return QString();
+    return lines->mid(first, L.sliceLines).join(u'\n');
 }
 
 void TableReport::fillBand(ReportPage& page, std::size_t band, int sheet, const std::vector<TableRow>& rows) {
@@ -240,7 +258,7 @@ void TableReport::fillBand(ReportPage& page, std::size_t band, int sheet, const 
         for (int c = 0; c < n && c < int(row.size()); ++c)
             if (L.sheetOf[c] == sheet && row[c].kind == TableCell::Kind::Picture)
                 decoded[std::size_t(c)] = ReportPictures::readBytes(row[c].picture);
-        const double full = rowHeight(row, &decoded);
+        const double full = filledRowHeight(mBands[band].firstRow + qint64(r), row, decoded);
         const bool sliced = L.slicesOf(full) > 1;
         const double height = L.sliceHeight(full, slice);
         auto group = std::make_shared<ReportGroup>(0, 0);
@@ -264,7 +282,7 @@ void TableReport::fillBand(ReportPage& page, std::size_t band, int sheet, const 
             if (cell.kind == TableCell::Kind::Picture) align = QStringLiteral("left");
             // A number stays on one line, cut with "..." should even its exponent form not fit.
             const bool wraps = !isNumber(cell) && (L.capped[c] || hasLineBreak(value));
-            if (sliced && wraps) value = textSlice(value, w, slice);
+            if (sliced && wraps) value = textSlice(c, value, w, slice);
             if (slice > 0 && (!wraps || value.isEmpty())) continue;
             auto text = std::make_shared<TextElement>();
             text->Font = L.cellFontDrawn;
