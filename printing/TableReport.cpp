@@ -22,7 +22,6 @@
 
 #include "printing/TableReportLayout.h"
 #include "report/elements/ReportFont.h"
-#include "report/elements/ImageElement.h"
 #include "report/elements/RectangleElement.h"
 #include "report/elements/PrintGlobals.h"
 #include "report/elements/ReportPicture.h"

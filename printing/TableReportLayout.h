@@ -18,6 +18,7 @@
 
 #include "printing/TableCells.h"
 #include "printing/TableReport.h"
+#include "report/elements/ReportPicture.h"
 
 class ReportFont;
 class TextAdvanceTable;
