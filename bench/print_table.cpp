@@ -14,6 +14,12 @@
 // picture once. Goal: the print within 3 x that. Also printed: decodes per row, the file
 // against the JPEG data, and the resident peak.
 //     build/bench/bench_print_table --benchmark_min_time=1x --benchmark_filter='Photos|Decode'
+//
+// Fit to page width on 120 columns, which shrinks the text to its 6-point floor and goes on
+// over sheets: 500 and 5,000 rows. Goal: the peak less the file at 5,000 rows within 1.25 x
+// that at 500. A cell of 1,000,000 characters against one of 200,000, each printed whole over
+// pages: goal, the time per character of the large within 1.5 x the small one's.
+//     build/bench/bench_print_table --benchmark_min_time=1x --benchmark_filter='Fit|Tall'
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -53,6 +59,14 @@ struct Figures {
 };
 
 constexpr int kPhotoRows = 1000;
+constexpr int kWideColumns = 120;
+
+// Words "w0 w1 ..." of at least `length` characters.
+QString numberedWords(int length) {
+    QString text;
+    for (int i = 0; text.size() < length; ++i) text += QStringLiteral("w%1 ").arg(i);
+    return text;
+}
 
 // A 2000 x 1500 picture with the smooth areas and fine detail of a photograph.
 QByteArray photoJpeg() {
@@ -116,6 +130,20 @@ struct Fixture {
                              {SqlValue(i), SqlValue::blob(photoNumbered(photo, i))});
         maker.SQLExecute(QStringLiteral("COMMIT;"));
         if (maker.Error()) qFatal("bench photos: %s", qPrintable(maker.ErrorMessage()));
+        QStringList columns, values;
+        for (int c = 0; c < kWideColumns; ++c) {
+            columns << QStringLiteral("c%1 TEXT").arg(c);
+            values << QStringLiteral("'r' || i || 'c%1'").arg(c);
+        }
+        maker.SQLExecute(QStringLiteral("CREATE TABLE wide (%1); WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1"
+                                        " FROM k WHERE i < 5000) INSERT INTO wide SELECT %2 FROM k;")
+                             .arg(columns.join(u','), values.join(u',')));
+        for (const auto& [name, length] : {std::pair{"tall200k", 200000}, std::pair{"tall1m", 1000000}}) {
+            maker.SQLExecute(QStringLiteral("CREATE TABLE %1 (t TEXT);").arg(QLatin1String(name)));
+            maker.SQLExecute(QStringLiteral("INSERT INTO %1 VALUES (?)").arg(QLatin1String(name)),
+                             {SqlValue(numberedWords(length))});
+        }
+        if (maker.Error()) qFatal("bench wide and tall: %s", qPrintable(maker.ErrorMessage()));
         maker.Close();
         db = std::make_unique<SQLite3Database>(file);
         if (!db->Connect()) qFatal("bench connect");
@@ -143,12 +171,14 @@ struct Fixture {
         if (it == figures.end() || f.seconds < it->second.seconds) figures[name] = f;
     }
 
-    void print(const std::string& name, const char* table, qint64 rows) {
+    // `rows` counts what the figures are per: rows, or characters of a tall cell.
+    void print(const std::string& name, const char* table, qint64 rows, bool fit = false, const QString& tail = QString()) {
         const QString pdf = folder.filePath(QString::fromStdString(name) + ".pdf");
         measure(name, rows, pdf, [&] {
             auto options = std::make_shared<PlainPrintOptions>();
             options->options.db = db.get();
-            QueryReport report(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table)), QLatin1String(table),
+            options->options.fitToPageWidth = fit;
+            QueryReport report(QStringLiteral("SELECT * FROM %1%2").arg(QLatin1String(table), tail), QLatin1String(table),
                                      options);
             if (!report.Execute().isDone() || !report.mFailureText.isEmpty()) qFatal("bench build");
             if (!report.PDF_Save_AllPages(FolderItem::fromNative(pdf), true, false, false, false, false).isDone())
@@ -248,19 +278,48 @@ void BM_PrintPhotos(benchmark::State& state) {
 void BM_DecodePhotos(benchmark::State& state) {
     for (auto _ : state) global->decodePhotos();
 }
+void BM_FitShort(benchmark::State& state) {
+    for (auto _ : state) global->print("fit500", "wide", 500, true, QStringLiteral(" LIMIT 500"));
+}
+void BM_FitLong(benchmark::State& state) {
+    for (auto _ : state) global->print("fit5000", "wide", 5000, true);
+}
+void BM_TallSmall(benchmark::State& state) {
+    for (auto _ : state) global->print("tall200k", "tall200k", 200000);
+}
+void BM_TallLarge(benchmark::State& state) {
+    for (auto _ : state) global->print("tall1m", "tall1m", 1000000);
+}
 
 BENCHMARK(BM_PrintSmall)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_Bare)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_PrintLarge)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DecodePhotos)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2);
 BENCHMARK(BM_PrintPhotos)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2);
+BENCHMARK(BM_FitShort)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FitLong)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TallSmall)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2);
+BENCHMARK(BM_TallLarge)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2);
+
+// The goal that `large` keeps to `small` by a figure per row (or per character), when both ran.
+void ratioGoal(const Fixture& f, const char* goal, const char* small, const char* large, double most,
+               double (*figure)(const Figures&)) {
+    if (!f.figures.count(small) || !f.figures.count(large)) {
+        Goals::notMeasured(goal);
+        return;
+    }
+    const double ratio = figure(f.figures.at(large)) / std::max(1e-9, figure(f.figures.at(small)));
+    std::printf("%s: %.2f\n", goal, ratio);
+    Goals::atMost(goal, ratio, most, "x");
+}
 
 
 void report(const Fixture& f) {
     for (const auto& [name, x] : f.figures)
-        std::printf("%-6s %8lld rows %8.3f s %7.2f us/row  peak less file %7.1f MB (%+.1f MB over the size before)"
+        std::printf("%-6s %8lld %s %8.3f s %7.2f us/%s  peak less file %7.1f MB (%+.1f MB over the size before)"
                     "  file %7.1f MB  peak %7.1f MB\n",
-                    name.c_str(), static_cast<long long>(x.rows), x.seconds, x.seconds / double(x.rows) * 1e6, x.peakMB,
+                    name.c_str(), static_cast<long long>(x.rows), name.rfind("tall", 0) == 0 ? "chars" : "rows",
+                    x.seconds, x.seconds / double(x.rows) * 1e6, name.rfind("tall", 0) == 0 ? "char" : "row", x.peakMB,
                     x.aboveMB, x.fileMB, x.residentMB);
     if (f.figures.count("photos") && f.figures.count("decode")) {
         const Figures& p = f.figures.at("photos");
@@ -273,6 +332,10 @@ void report(const Fixture& f) {
     } else {
         Goals::notMeasured("photos: print / decoding each picture once");
     }
+    ratioGoal(f, "fit to page width: peak less the file, 5,000 rows / 500", "fit500", "fit5000", 1.25,
+              [](const Figures& x) { return x.peakMB; });
+    ratioGoal(f, "a cell over pages: time per character, 1,000,000 / 200,000", "tall200k", "tall1m", 1.5,
+              [](const Figures& x) { return x.seconds / double(x.rows); });
     if (!f.figures.count("small") || !f.figures.count("large") || !f.figures.count("bare")) {
         for (const char* goal : {"time per row, large / small", "peak less the file, large / small", "small print / bare loop"})
             Goals::notMeasured(goal);

@@ -1,5 +1,6 @@
-// The table report's walks over its rows; see TableReport.h for the three walks and the
-// memory they keep.
+// The table report's build: the measuring walk, the sheets and the scale, the heading and
+// grid groups; the paging and filling walks are in TableReportPages.cpp. See TableReport.h
+// for the three walks and the memory they keep.
 //
 // Row heights: a row is its tallest cell + 10 px. A text cell of a column that never needs
 // more than one line (no cell wider than the column, no line break) is one line tall without
@@ -8,20 +9,19 @@
 // as it goes (a column that reaches the cap has its final width from then on, and its
 // earlier cells fit on one line); it keeps them run-length coded, so a table of equal rows
 // costs a few numbers. Only a table with line breaks in its texts, or rows of too many
-// different heights, takes a separate paging walk. The same height function serves paging
-// and filling, so a filled page holds exactly the rows its band counted.
+// different heights, takes a separate paging walk.
 //
-// Nothing leaves its cell: a wrapped text breaks a word wider than its box at the box's width,
-// a one-line text is cut to its box with "...", a number is never wrapped, and one wider than
-// the widest column (100 mm less the margins) is written in exponent form.
+// Fitting shrinks the table to the printable width, but never its text below
+// kSmallestFitPoints: a table that would need more goes on over sheets at that size, as
+// without fitting, so no row shrinks to nothing and a page holds a readable number of rows.
 
 #include "printing/TableReport.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "printing/TableReportLayout.h"
 #include "report/elements/ReportFont.h"
-#include "report/elements/ImageElement.h"
 #include "report/elements/RectangleElement.h"
 #include "report/elements/PrintGlobals.h"
 #include "report/elements/ReportPicture.h"
@@ -35,49 +35,27 @@
 
 using ReportUnits::MMToPixel;
 using ReportUnits::PixelToMM;
+using namespace TableLayout;
 
 namespace {
 
-constexpr double kCellMargin = 10;      // px: 5 on each side, and above and below
-constexpr double kCapMM = 100;          // widest column
-constexpr double kPictureMM = 40;       // largest picture cell, margins included
 constexpr std::size_t kMostHeightRuns = 4096;
+// The smallest size fitting shrinks text to: 6-point Liberation Sans has an x-height of
+// about 1.1 mm, the least that print reads without a magnifier (the size of fine print).
+constexpr double kSmallestFitPoints = 6;
 
-std::shared_ptr<ImageElement> pictureElement(const ReportPictureRef& picture, bool fitCell) {
-    auto image = std::make_shared<ImageElement>();
-    image->Picture = picture;
-    const double margin = PixelToMM(kCellMargin);
-    if (fitCell && (image->Width_MM_Scaled() + margin > kPictureMM || image->Height_MM_Scaled() + margin > kPictureMM))
-        image->ScaleTo(kPictureMM - margin, kPictureMM - margin);
-    return image;
-}
+}  // namespace
 
-// A picture cell's measures from the picture's size alone, as an ImageElement holding the
-// picture gives them: its larger side in millimetres, and the height it is shown at (its own,
-// or the 40 mm square less the margins when it does not fit in that square).
-struct PictureCellMeasure {
-    double largerSideMM = 0;
-    double shownHeight = 0;
-};
-
-PictureCellMeasure pictureCellMeasure(const ReportPictureSize& size) {
-    const double w = size.horizontalResolution > 0 ? size.width / size.horizontalResolution * 72.0 : 0.0;
-    const double h = size.verticalResolution > 0 ? size.height / size.verticalResolution * 72.0 : 0.0;
-    const double margin = PixelToMM(kCellMargin);
-    const bool fitted = PixelToMM(w) + margin > kPictureMM || PixelToMM(h) + margin > kPictureMM;
-    return {std::max(PixelToMM(w), PixelToMM(h)), fitted ? MMToPixel(kPictureMM - margin) : h};
-}
+namespace TableLayout {
 
 bool hasLineBreak(const QString& text) {
     return text.contains(u'\n') || text.contains(u'\r') || text.contains(u'\v');
 }
 
-// A number is written on one line: never wrapped, never broken, cut only with a mark.
 bool isNumber(const TableCell& cell) {
     return cell.kind == TableCell::Kind::Integer || cell.kind == TableCell::Kind::Real;
 }
 
-// A wrapping text of a cell (or a probe measuring one): its words never leave the box.
 std::shared_ptr<TextElement> wrappedCellText(const std::shared_ptr<ReportFont>& font, double width, const QString& text) {
     auto element = std::make_shared<TextElement>();
     element->Font = font;
@@ -92,54 +70,30 @@ double wrappedHeight(const std::shared_ptr<ReportFont>& font, double width, cons
     return MMToPixel(wrappedCellText(font, width, text)->TextHeight_MM());
 }
 
-}  // namespace
+PictureCellMeasure pictureCellMeasure(const ReportPictureSize& size) {
+    const double w = size.horizontalResolution > 0 ? size.width / size.horizontalResolution * 72.0 : 0.0;
+    const double h = size.verticalResolution > 0 ? size.height / size.verticalResolution * 72.0 : 0.0;
+    const double margin = PixelToMM(kCellMargin);
+    const bool fitted = PixelToMM(w) + margin > kPictureMM || PixelToMM(h) + margin > kPictureMM;
+    return {std::max(PixelToMM(w), PixelToMM(h)), fitted ? MMToPixel(kPictureMM - margin) : h};
+}
 
-struct TableReport::Layout {
-    std::shared_ptr<ReportFont> cellFont;
-    std::shared_ptr<ReportFont> headerFont;
-    // Fitting draws the table at k = scale / 100 of its size: positions and sizes times k,
-    // the fonts at their size times k in whole points. Heights are worked out at full size.
-    double k = 1;
-    std::shared_ptr<ReportFont> cellFontDrawn;
-    std::shared_ptr<ReportFont> headerFontDrawn;
-    double lineHeight = 0;                  // px of a one-line cell text
-    std::shared_ptr<TextAdvanceTable> advances72;   // the cell font's, at 72 dpi
-    std::vector<bool> capped;               // columns at the 100 mm cap
-    std::vector<int> sheetOf;               // sheet of every column
-    std::vector<double> left;               // px of each column's left edge on its sheet
-    bool needsPagingWalk = false;           // line breaks, or too many different heights
-    std::vector<std::pair<double, qint64>> heightRuns;  // unscaled row heights, run-length
-    std::vector<std::shared_ptr<ReportGroup>> heading;
-    std::vector<std::shared_ptr<ReportGroup>> headingGrid;
-    double headingHeight = 0;               // unscaled
-    double rowsTop = 0;                     // first row's top on every page
-    double tallestRow = 0;                  // unscaled; taller rows are cut to it
+}  // namespace TableLayout
 
-    double scaled(double h, double scale) const { return scale / 100 * h; }
-
-    void addHeight(double h) {
-        if (needsPagingWalk) return;
-        if (!heightRuns.empty() && heightRuns.back().first == h) {
-            ++heightRuns.back().second;
-            return;
-        }
-        if (heightRuns.size() >= kMostHeightRuns) {
-            needsPagingWalk = true;
-            heightRuns.clear();
-            heightRuns.shrink_to_fit();
-            return;
-        }
-        heightRuns.emplace_back(h, 1);
+void TableReport::Layout::addHeight(double h) {
+    if (needsPagingWalk) return;
+    if (!heightRuns.empty() && heightRuns.back().first == h) {
+        ++heightRuns.back().second;
+        return;
     }
-};
-
-struct TableReport::RunState {
-    int depth = 0;
-    std::unique_ptr<TableRowCursor> cursor;
-    qint64 nextRow = 0;                      // the row the cursor gives next
-    std::ptrdiff_t cachedBand = -1;
-    std::vector<TableRow> cachedRows;
-};
+    if (heightRuns.size() >= kMostHeightRuns) {
+        needsPagingWalk = true;
+        heightRuns.clear();
+        heightRuns.shrink_to_fit();
+        return;
+    }
+    heightRuns.emplace_back(h, 1);
+}
 
 TableReport::TableReport(std::shared_ptr<const PrintOptions> options)
     : DatabaseReport(std::move(options)), mRunState(std::make_unique<RunState>()) {}
@@ -189,8 +143,7 @@ void TableReport::Build() {
     DatabaseReport::Build();
     if (Cancelled()) return;
     mRunState->cursor.reset();
-    mRunState->cachedBand = -1;
-    mRunState->cachedRows.clear();
+    mRunState->forgetRows();
     mBuilding = true;
     try {
         const RunScope run(*this);
@@ -216,7 +169,10 @@ bool TableReport::Build_Table() {
     L.headerFont->FontSize = mFontSize;
     L.headerFont->Bold = true;
     L.headerFont->Underline = !mGridEnabled;
-    L.lineHeight = wrappedHeight(L.cellFont, 10000, QStringLiteral("Xg"));
+    const std::shared_ptr<TextElement> line = wrappedCellText(L.cellFont, 10000, QStringLiteral("Xg"));
+    L.lineHeight = MMToPixel(line->TextHeight_MM());
+    // Unrounded: a tall row's lines are counted from its height.
+    L.lineStep = std::max(1.0, line->lineHeight() / printScale());
     L.advances72 = TextAdvance_TableFor(*L.cellFont, true);
     mColumnWidthsMM.clear();
     mSheetStarts.clear();
@@ -253,7 +209,8 @@ bool TableReport::Build_Table() {
     if (L.k < 1) {
         // Shrunk as fonts of whole points; a group's Scale would make the export draw every
         // row as a picture.
-        const qint64 points = std::max<qint64>(1, qint64(std::floor(mFontSize * L.k)));
+        // (A hair over, so the floor's 6/11 of 11 points is 6 points.)
+        const qint64 points = std::max<qint64>(1, qint64(std::floor(mFontSize * L.k + 1e-9)));
         L.cellFontDrawn = std::make_shared<ReportFont>(*L.cellFont);
         L.cellFontDrawn->FontSize = points;
         L.headerFontDrawn = std::make_shared<ReportFont>(*L.headerFont);
@@ -266,35 +223,10 @@ bool TableReport::Build_Table() {
         if (mGridEnabled) L.headingGrid[i]->setTop_Pixel(mHeaderBottom);
     }
     L.rowsTop = std::trunc(mHeaderBottom + L.scaled(L.headingHeight, mScale));
-    // A row never runs over the footer: taller ones are cut to the table area.
-    L.tallestRow = std::max(kCellMargin + 1, (mFooterTop - L.rowsTop) * 100 / mScale);
-
-    if (L.needsPagingWalk) {
-        std::unique_ptr<TableRowCursor> again = GetContent();
-        if (!again) return false;
-        if (!Build_Table_Pages(*again)) return false;
-    } else {
-        // Bands from the heights the measuring walk kept.
-        double y = L.rowsTop;
-        Band band;
-        qint64 row = 0;
-        bool odd = false;
-        for (const auto& [height, count] : L.heightRuns) {
-            const double h = L.scaled(std::min(height, L.tallestRow), mScale);
-            for (qint64 k = 0; k < count; ++k, ++row) {
-                if (y + h > mFooterTop && band.rowCount > 0) {
-                    mBands.push_back(band);
-                    band = Band{row, 0, odd};
-                    y = L.rowsTop;
-                }
-                ++band.rowCount;
-                y = std::trunc(y + h);
-                odd = !odd;
-            }
-            if (Cancelled()) return false;
-        }
-        mBands.push_back(band);
-    }
+    // A row taller than the table area goes on over the next pages, a slice a page.
+    L.area = std::max(kCellMargin + 1, (mFooterTop - L.rowsTop) * 100 / mScale);
+    L.sliceLines = std::max<qint64>(1, qint64(std::floor((L.area - kCellMargin) / L.lineStep)));
+    if (!Build_Table_Pages()) return false;
     for (std::size_t b = 0; b < mBands.size(); ++b) {
         for (int s = 0; s < sheetCount(); ++s) Page_AddNew();
         ReportYield::yield();
@@ -366,16 +298,28 @@ bool TableReport::Build_Table_PreCalc(TableRowCursor& rows) {
     }
     if (Cancelled()) return false;
 
-    // Sheets: greedy, left to right; a column wider than a sheet gets a sheet of its own,
-    // and no sheet is ever opened while the current one holds no column.
-    const double sheetWidth = PixelToMM(mPageWidthPixel);
+    // Fitting: the scale that brings every column onto one sheet, but not below the floor.
+    mScale = 100;
+    bool oneSheet = false;
+    if (mFitOnPageWidth) {
+        double total = 0;
+        for (int c = 0; c < n; ++c) total += widths[c];
+        if (MMToPixel(total) > mPageWidthPixel) mScale = mPageWidthPixel / MMToPixel(total) * 100;
+        const double floor = std::min(100.0, kSmallestFitPoints / std::max(1, mFontSize) * 100);
+        oneSheet = mScale >= floor;
+        mScale = std::max(mScale, floor);
+    }
+    // Sheets: greedy, left to right, each as wide as the printable width at the scale; a
+    // column wider than a sheet gets a sheet of its own, and no sheet is ever opened while
+    // the current one holds no column.
+    const double sheetWidth = PixelToMM(mPageWidthPixel) * 100 / mScale;
     double current = 0;
     int columnsOnSheet = 0;
     mSheetStarts.push_back(0);
     for (int c = 0; c < n; ++c) {
         const double w = widths[c];
         mColumnWidthsMM.push_back(w);
-        if (!mFitOnPageWidth && columnsOnSheet > 0 && current + w > sheetWidth) {
+        if (!oneSheet && columnsOnSheet > 0 && current + w > sheetWidth) {
             mSheetStarts.push_back(c);
             current = w;
             columnsOnSheet = 1;
@@ -384,8 +328,6 @@ bool TableReport::Build_Table_PreCalc(TableRowCursor& rows) {
             ++columnsOnSheet;
         }
     }
-    mScale = 100;
-    if (mFitOnPageWidth && MMToPixel(current) > mPageWidthPixel) mScale = mPageWidthPixel / MMToPixel(current) * 100;
 
     L.sheetOf.assign(n, 0);
     L.left.assign(n, 0);
@@ -400,71 +342,6 @@ bool TableReport::Build_Table_PreCalc(TableRowCursor& rows) {
         L.left[c] = x;
         x += MMToPixel(mColumnWidthsMM[c]);
     }
-    return true;
-}
-
-// ---- heights and paging -----------------------------------------------------------------------
-
-double TableReport::rowHeight(const TableRow& row, const std::vector<ReportPictureRef>* decoded) const {
-    const Layout& L = *mLayout;
-    double height = 0;
-    QString align;
-    const int n = std::min(int(mHeadings.size()), int(row.size()));
-    for (int c = 0; c < n; ++c) {
-        const TableCell& cell = row[c];
-        if (cell.kind == TableCell::Kind::Picture) {
-            // A picture decoded already is not read again.
-            std::optional<ReportPictureSize> size;
-            if (decoded && std::size_t(c) < decoded->size() && (*decoded)[std::size_t(c)]) {
-                const ReportPicture& p = *(*decoded)[std::size_t(c)];
-                size = ReportPictureSize{p.image.width(), p.image.height(), p.horizontalResolution, p.verticalResolution};
-            } else {
-                size = ReportPictures::readSize(cell.picture);
-            }
-            if (size) {
-                height = std::max(height, pictureCellMeasure(*size).shownHeight);
-                continue;
-            }
-        }
-        // A number takes one line; a truth value or an empty cell too unless its column
-        // wraps: its text need not be made to know that.
-        const bool oneLine = cell.kind == TableCell::Kind::Empty || cell.kind == TableCell::Kind::Boolean;
-        if (isNumber(cell) || (oneLine && !L.capped[c])) {
-            height = std::max(height, L.lineHeight);
-            continue;
-        }
-        const QString text = cell.kind == TableCell::Kind::Picture ? QStringLiteral("(BLOB)") : cellText(cell, align);
-        if (L.capped[c] || hasLineBreak(text)) {
-            height = std::max(height, wrappedHeight(L.cellFont, MMToPixel(mColumnWidthsMM[c]) - kCellMargin, text));
-        } else {
-            height = std::max(height, L.lineHeight);
-        }
-    }
-    return height + kCellMargin;
-}
-
-bool TableReport::Build_Table_Pages(TableRowCursor& rows) {
-    const Layout& L = *mLayout;
-    double y = L.rowsTop;
-    Band band;
-    qint64 index = 0;
-    bool odd = false;
-    TableRow row;
-    while (rows.next(row)) {
-        if (Cancelled()) return false;
-        const double h = L.scaled(std::min(rowHeight(row), L.tallestRow), mScale);
-        if (y + h > mFooterTop && band.rowCount > 0) {
-            mBands.push_back(band);
-            band = Band{index, 0, odd};
-            y = L.rowsTop;
-        }
-        ++band.rowCount;
-        ++index;
-        y = std::trunc(y + h);
-        odd = !odd;
-        ReportYield::yield();
-    }
-    mBands.push_back(band);
     return true;
 }
 
@@ -511,127 +388,6 @@ std::vector<std::shared_ptr<ReportGroup>> TableReport::Build_Table_Grid(double h
         groups[L.sheetOf[c]]->Element_Add(cell);
     }
     return groups;
-}
-
-// ---- filling ----------------------------------------------------------------------------------
-
-void TableReport::Page_FillContent(ReportPage& page, qint64 number) {
-    if (!mLayout) return;
-    if (!mFailureText.isEmpty() || mBands.empty()) {
-        if (number == 1) fillError(page);
-        return;
-    }
-    const int sheets = std::max(1, sheetCount());
-    const std::size_t band = std::size_t((number - 1) / sheets);
-    const int sheet = int((number - 1) % sheets);
-    if (band >= mBands.size()) return;
-    const RunScope run(*this);
-    if (mRunState->cachedBand != std::ptrdiff_t(band)) {
-        mRunState->cachedRows.clear();
-        mRunState->cachedBand = -1;
-        if (!readBand(band, mRunState->cachedRows)) return;
-        mRunState->cachedBand = std::ptrdiff_t(band);
-    }
-    fillBand(page, band, sheet, mRunState->cachedRows);
-}
-
-bool TableReport::readBand(std::size_t band, std::vector<TableRow>& rows) {
-    const Band& b = mBands[band];
-    RunState& R = *mRunState;
-    // Onward from where the run's cursor stands, else from the start.
-    if (!R.cursor || R.nextRow > b.firstRow) {
-        R.cursor = GetContent();
-        R.nextRow = 0;
-        if (!R.cursor) return false;
-    }
-    if (R.nextRow < b.firstRow) R.nextRow += R.cursor->skip(b.firstRow - R.nextRow);
-    if (R.nextRow != b.firstRow) return false;
-    rows.reserve(std::size_t(b.rowCount));
-    TableRow row;
-    for (qint64 k = 0; k < b.rowCount && R.cursor->next(row); ++k) {
-        rows.push_back(row);
-        ++R.nextRow;
-    }
-    return true;
-}
-
-void TableReport::fillBand(ReportPage& page, std::size_t band, int sheet, const std::vector<TableRow>& rows) {
-    const Layout& L = *mLayout;
-    if (mGridEnabled && std::size_t(sheet) < L.headingGrid.size()) page.Element_Add(L.headingGrid[sheet]);
-    if (std::size_t(sheet) < L.heading.size()) page.Element_Add(L.heading[sheet]);
-    const int n = int(mHeadings.size());
-    double y = L.rowsTop;
-    bool odd = mBands[band].startsOdd;
-    QString align;
-    std::vector<ReportPictureRef> decoded;
-    for (const TableRow& row : rows) {
-        // The pictures of this sheet, decoded once for the row's height and its drawing.
-        decoded.assign(row.size(), nullptr);
-        for (int c = 0; c < n && c < int(row.size()); ++c)
-            if (L.sheetOf[c] == sheet && row[c].kind == TableCell::Kind::Picture)
-                decoded[std::size_t(c)] = ReportPictures::readBytes(row[c].picture);
-        const double full = rowHeight(row, &decoded);
-        const double height = std::min(full, L.tallestRow);
-        const double contentLimit = height - kCellMargin;
-        auto group = std::make_shared<ReportGroup>(0, 0);
-        for (int c = 0; c < n && c < int(row.size()); ++c) {
-            if (L.sheetOf[c] != sheet) continue;
-            const double w = MMToPixel(mColumnWidthsMM[c]) - kCellMargin;
-            const TableCell& cell = row[c];
-            if (cell.kind == TableCell::Kind::Picture) {
-                if (const ReportPictureRef picture = decoded[std::size_t(c)]) {
-                    auto image = pictureElement(picture, true);
-                    const double p = image->Width_Pixel_Scaled();
-                    if (L.k < 1) image->ScaleTo(image->Width_MM_Scaled() * L.k, image->Height_MM_Scaled() * L.k);
-                    image->Left_Pixel = (L.left[c] + 5 + (w > p ? (w - p) / 2 : 0)) * L.k;
-                    image->Top_Pixel = 5 * L.k;
-                    group->Element_Add(image);
-                    continue;
-                }
-            }
-            QString value = cell.kind == TableCell::Kind::Picture ? QStringLiteral("(BLOB)") : cellText(cell, align);
-            if (cell.kind == TableCell::Kind::Picture) align = QStringLiteral("left");
-            // A number stays on one line, cut with "..." should even its exponent form not fit.
-            const bool wraps = !isNumber(cell) && (L.capped[c] || hasLineBreak(value));
-            if (full > height && wraps) value = cutToHeight(value, w, contentLimit, L.cellFont);
-            auto text = std::make_shared<TextElement>();
-            text->Font = L.cellFontDrawn;
-            // A column that never needs a second line keeps its texts on one line: they fit
-            // its box by measure (or are cut to it with "..."), and one line is laid out far
-            // faster than a wrap. A wrapping text breaks a word wider than its box.
-            text->WrapLines = wraps;
-            text->BreakLongWords = true;
-            // A left-aligned line may use the cell's right margin too: it fits its column by
-            // measure, and with room to spare the cut to the box is settled by an estimate
-            // instead of shaping the text once more.
-            text->Width_Pixel = (!text->WrapLines && align == QLatin1String("left") ? w + kCellMargin / 2 : w) * L.k;
-            text->setText(value);
-            text->Align = align;
-            text->Left_Pixel = (L.left[c] + 5) * L.k;
-            text->Top_Pixel = 5 * L.k;
-            group->Element_Add(text);
-        }
-        if (mGridEnabled) {
-            auto grid = std::make_shared<ReportGroup>(0, 0);
-            for (int c = 0; c < n; ++c) {
-                if (L.sheetOf[c] != sheet) continue;
-                auto cell = std::make_shared<RectangleElement>();
-                cell->BorderThickness_Pixel = 0.5;
-                cell->FillColor = odd ? colBackgroundOdd : colBackgroundEven;
-                cell->FillRectangle = true;
-                cell->Left_Pixel = L.left[c] * L.k;
-                cell->Width_Pixel = MMToPixel(mColumnWidthsMM[c]) * L.k;
-                cell->Height_Pixel = height * L.k;
-                grid->Element_Add(cell);
-            }
-            grid->setTop_Pixel(y);
-            page.Element_Add(grid);
-        }
-        group->setTop_Pixel(y);
-        page.Element_Add(group);
-        y = std::trunc(y + L.scaled(height, mScale));
-        odd = !odd;
-    }
 }
 
 QString TableReport::cutToHeight(const QString& value, double width, double limit,

@@ -11,11 +11,14 @@
 //     current one holds no column), or, with fit to page width, onto one sheet shrunk by a
 //     common scale: positions and sizes are multiplied by it and the fonts take their size
 //     times it in whole points (not a group's Scale, which the export draws as pictures).
+//     The scale stops where the text would shrink below 6 points; a table that would need
+//     more goes on over sheets at that scale, as without fitting.
 //  2. paging (Build_Table_Pages): each row's height (its tallest cell + 10 px, scaled) decides
-//     where pages break; a page band keeps only its first row and row count. Rows whose
-//     columns can only be one line tall are counted, not measured again. A row taller than
-//     the table area is cut to it; its texts end in "...". A heading takes at most half the
-//     table area.
+//     where pages break; a page band keeps only its first row, its row count and where the
+//     first row goes on from. Rows whose columns can only be one line tall are counted, not
+//     measured again. A row taller than the table area goes on over as many pages as it
+//     needs, its other cells blank there, so every character of every cell is printed. A
+//     heading takes at most half the table area.
 //  3. filling (Page_FillContent): a page's elements are made from its band's rows when the
 //     page is first needed. Within a run (an export or a print of every page) one cursor
 //     steps onward from band to band; outside a run a fill opens its own cursor and skips to
@@ -69,6 +72,7 @@ public:
         qint64 firstRow = 0;         // 0-based
         qint64 rowCount = 0;
         bool startsOdd = false;      // the band's first row takes the odd colour
+        qint64 firstSlice = 0;       // the slice of a tall first row the band starts at
     };
     const std::vector<Band>& bands() const { return mBands; }
     // The sheets per band (mNrOfRightPages + 1).
@@ -102,8 +106,9 @@ protected:
     bool Build_Table();
     // Measures the columns; false when cancelled.
     bool Build_Table_PreCalc(TableRowCursor& rows);
-    // Breaks the rows into bands; false when cancelled.
-    bool Build_Table_Pages(TableRowCursor& rows);
+    // Breaks the rows into bands, from the measured heights or a walk of its own; false
+    // when cancelled.
+    bool Build_Table_Pages();
     std::vector<std::shared_ptr<ReportGroup>> Build_Table_Header(double& height);
     std::vector<std::shared_ptr<ReportGroup>> Build_Table_Grid(double height, const Color& colour);
 
@@ -114,8 +119,14 @@ private:
     // cell, null where not decoded).
     double rowHeight(const TableRow& row, const std::vector<ReportPictureRef>* decoded = nullptr) const;
     struct RunState;
-    bool readBand(std::size_t band, std::vector<TableRow>& rows);
+    class RowPlacer;
+    // Reads a band's rows into the run's kept rows; false when they cannot be read.
+    bool readBand(std::size_t band);
     void fillBand(ReportPage& page, std::size_t band, int sheet, const std::vector<TableRow>& rows);
+    // The height of row `index`, kept with the row while it is a tall row being sliced.
+    double filledRowHeight(qint64 index, const TableRow& row, const std::vector<ReportPictureRef>& decoded);
+    // The lines of one slice of column c's text wrapped at `width`, joined by line ends.
+    QString textSlice(int c, const QString& value, double width, qint64 slice);
     void fillError(ReportPage& page);
     // The lines of a text wrapped at `width` in `font` that fit `limit` pixels, the last
     // ending in "…"; the text itself when it fits.

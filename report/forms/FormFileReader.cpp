@@ -132,10 +132,14 @@ bool FormFileReader::LoadFile(const QString& path) {
     mSettings = std::move(store);
     mIniFile = info.absoluteFilePath();
     scanRecords();
-    return info.isFile() && info.isReadable() && mSettings->LoadError().isEmpty();
+    refuseOverLimits();
+    return info.isFile() && info.isReadable() && loadError().isEmpty();
 }
 
-QString FormFileReader::loadError() const { return mSettings ? mSettings->LoadError() : QString(); }
+QString FormFileReader::loadError() const {
+    if (!mRefusal.isEmpty()) return mRefusal;
+    return mSettings ? mSettings->LoadError() : QString();
+}
 
 void FormFileReader::LoadText(const QString& text) {
     auto store = std::make_unique<TextSettingsStore>();
@@ -144,6 +148,37 @@ void FormFileReader::LoadText(const QString& text) {
     mSettings = std::move(store);
     mIniFile.clear();
     scanRecords();
+    refuseOverLimits();
+}
+
+void FormFileReader::refuseOverLimits() {
+    mRefusal = limitExceeded();
+    if (mRefusal.isEmpty()) return;
+    // An empty store in its place: nothing of the form is built, and nothing is written.
+    auto empty = std::make_unique<TextSettingsStore>();
+    empty->Init();
+    mSettings = std::move(empty);
+    scanRecords();
+}
+
+QString FormFileReader::limitExceeded() const {
+    if (!mSettings) return QString();
+    // Read without the store's lookups, which would record what they do not find.
+    const qint64 asked = RecordKeys(*mSettings, QStringLiteral("report")).AsInteger("pagecount", "0");
+    const qint64 pages = std::min(asked, mLastPageRecord);
+    if (pages > kMaxPages)
+        return QStringLiteral("The form has %1 pages; a form can have at most %2.").arg(pages).arg(kMaxPages);
+    for (const auto& [page, present] : mLastElementRecord) {
+        if (page > pages || present <= kMaxElements) continue;
+        const QString list = QStringLiteral("pg%1.elements").arg(page);
+        const qint64 elements = std::min(RecordKeys(*mSettings, list).AsInteger("count", "0"), present);
+        if (elements > kMaxElements)
+            return QStringLiteral("Page %1 of the form has %2 elements; a page can have at most %3.")
+                .arg(page)
+                .arg(elements)
+                .arg(kMaxElements);
+    }
+    return QString();
 }
 
 void FormFileReader::scanRecords() {

@@ -8,8 +8,10 @@
 //
 // Reading never fails on missing data: a missing key gives its default, a missing page or
 // element record is skipped, an unknown kind builds nothing. Counts are bounded by the
-// records the text holds (at most kMaxPages pages, kMaxElements elements a page), so a
-// count of two billion costs no more than the records behind it.
+// records the text holds, so a count of two billion costs no more than the records behind
+// it. A form that holds more than kMaxPages pages or kMaxElements elements on a page is
+// refused whole when it is loaded (its load error names the limit): part of it would print
+// as if it were all.
 //
 // Picture file names keep their file name only, looked up in the picture folder: the form
 // file's folder, or "<form file without extension> <picture folder word>" beside it.
@@ -75,9 +77,9 @@ public:
     FormFileReader& operator=(const FormFileReader&) = delete;
 
     // Loads the form file (Windows-1252); false when it cannot be read, or when it is too
-    // large to read (loadError says so; the form is then empty).
+    // large to read or holds more than a limit (loadError says so; the form is then empty).
     bool LoadFile(const QString& path);
-    // Loads a form held as text.
+    // Loads a form held as text; refused as a file is.
     void LoadText(const QString& text);
     // Why the last load read nothing of its form, or empty.
     QString loadError() const;
@@ -138,6 +140,10 @@ private:
     // after itself.
     CommonKeys readCommon(const RecordKeys& keys, const QString& record) const;
     void scanRecords();
+    // After a load: refuses a form over a limit, leaving an empty store and the reason.
+    void refuseOverLimits();
+    // The limit the loaded form is over, said, or empty.
+    QString limitExceeded() const;
     QString stored(const QString& name) const;
     bool asBoolean(const QString& text) const;
     QString resolve(const QString& text) const;
@@ -154,6 +160,7 @@ private:
     void Build_Text(const FormReportData& report, const QString& record);
 
     std::unique_ptr<SettingsStore> mSettings;
+    QString mRefusal;   // why the last load was refused for a limit
     QString mIniFile;
     QString mPictFolder;
     bool mPageInited = false;

@@ -128,7 +128,7 @@ TEST_F(TableReportTest, AVeryLongHeadingOpensNoEmptySheet) {
     EXPECT_TRUE(pageTexts(report, 2).contains("b"));
 }
 
-TEST_F(TableReportTest, ARowTallerThanTheAreaIsCutWithAnEllipsis) {
+TEST_F(TableReportTest, ARowTallerThanTheAreaGoesOnOverPagesWithItsOtherCellsBlank) {
     // A text of some hundred lines in a 100 mm column.
     QString tall;
     for (int i = 0; i < 400; ++i) tall += QStringLiteral("word%1 ").arg(i);
@@ -137,19 +137,26 @@ TEST_F(TableReportTest, ARowTallerThanTheAreaIsCutWithAnEllipsis) {
     MemoryTableReport report({"id", "text"}, rows, optionsOn(nullptr));
     ASSERT_TRUE(report.Execute().isDone());
     ASSERT_EQ(report.Page_Count, 2);
-    const auto page = report.Page_Get(1);
-    bool cut = false;
-    for (const auto& item : page->elements().items()) {
-        auto* group = dynamic_cast<ReportGroup*>(item.get());
-        if (!group || group->Top_Pixel() < report.mHeaderBottom + 1) continue;
-        // No part of the table reaches into the footer.
-        if (group->Top_Pixel() < report.mFooterTop) {
-            EXPECT_LE(group->Top_Pixel() + ReportUnits::MMToPixel(group->Height_MM()), report.mFooterTop + 1);
+    QStringList words;
+    for (qint64 n = 1; n <= report.Page_Count; ++n) {
+        const auto page = report.Page_Get(n);
+        for (const auto& item : page->elements().items()) {
+            auto* group = dynamic_cast<ReportGroup*>(item.get());
+            if (!group || group->Top_Pixel() < report.mHeaderBottom + 1) continue;
+            // No part of the table reaches into the footer.
+            if (group->Top_Pixel() < report.mFooterTop) {
+                EXPECT_LE(group->Top_Pixel() + ReportUnits::MMToPixel(group->Height_MM()), report.mFooterTop + 1);
+            }
         }
-        for (const auto& member : group->elements().items())
-            if (auto* text = dynamic_cast<TextElement*>(member.get())) cut = cut || text->Text().endsWith(QChar(0x2026));
+        for (const QString& t : pageTexts(report, n)) {
+            if (t.startsWith("word")) words += t.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+            EXPECT_FALSE(t.endsWith(QChar(0x2026))) << n;
+        }
     }
-    EXPECT_TRUE(cut);
+    EXPECT_EQ(words, tall.split(u' ', Qt::SkipEmptyParts));
+    // The id shows once, with the row's first part; the next row follows the last part.
+    EXPECT_TRUE(pageTexts(report, 1).contains("1"));
+    EXPECT_FALSE(pageTexts(report, 2).contains("1"));
     EXPECT_TRUE(pageTexts(report, 2).contains("after"));
 }
 

@@ -54,8 +54,9 @@ public:
     }
 };
 
-// The report a source names, not built yet; null for an unknown source.
-std::shared_ptr<ReportDocument> reportOf(const QString& source, int rows) {
+// The report a source names, not built yet; null for an unknown source or a form that was
+// refused (`why` then says why, when the form did).
+std::shared_ptr<ReportDocument> reportOf(const QString& source, int rows, QString* why = nullptr) {
     if (source.startsWith(QLatin1String("table:"))) {
         bool ok = false;
         const qint64 pages = source.mid(6).toLongLong(&ok);
@@ -64,8 +65,20 @@ std::shared_ptr<ReportDocument> reportOf(const QString& source, int rows) {
     }
     if (!FormFileReport::FileIsReportFile(source)) return nullptr;
     auto form = std::make_shared<FormFileReport>();
-    if (!form->Load(source)) return nullptr;
+    if (!form->Load(source)) {
+        if (why) *why = form->LoadError();
+        return nullptr;
+    }
     return form;
+}
+
+// Whether the source names a report; says why not on standard error.
+bool isReportSource(const QString& source) {
+    QString why;
+    if (reportOf(source, 4, &why)) return true;
+    if (why.isEmpty()) std::fprintf(stderr, "reportcli: %s is no report source\n", qPrintable(source));
+    else std::fprintf(stderr, "reportcli: %s\n", qPrintable(why));
+    return false;
 }
 
 QString captionOf(const QString& source) {
@@ -131,10 +144,7 @@ int preview(const QStringList& args) {
         else if (a == "--launch") launch = true;
         else return previewUsage();
     }
-    if (!reportOf(source, 4)) {
-        std::fprintf(stderr, "reportcli: %s is no report source\n", qPrintable(source));
-        return 1;
-    }
+    if (!isReportSource(source)) return 1;
     CliUi ui;
     UiService::setInstance(&ui);
     PreviewWindow host(source, 4);
@@ -211,10 +221,7 @@ int show(const QStringList& args) {
         if (args[i] == "--rows") rows = args[i + 1].toInt();
         else return previewUsage();
     }
-    if (!reportOf(args[1], rows)) {
-        std::fprintf(stderr, "reportcli: %s is no report source\n", qPrintable(args[1]));
-        return 1;
-    }
+    if (!isReportSource(args[1])) return 1;
     PreviewWindow host(args[1], rows);
     host.window.show();
     return QApplication::exec();

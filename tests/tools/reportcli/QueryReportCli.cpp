@@ -52,11 +52,17 @@ int run(const QStringList& args) {
         std::fprintf(stderr, "reportcli: the build did not complete\n");
         return 1;
     }
+    // A statement that was refused or failed is a failure, not a page saying so.
+    if (!report.mFailureText.isEmpty()) {
+        std::fprintf(stderr, "reportcli: %s\nreportcli: %s was not written\n", qPrintable(report.mFailureText),
+                     qPrintable(pdf));
+        return 1;
+    }
     std::printf("pages: %lld\n", static_cast<long long>(report.Page_Count));
-    if (!report.mFailureText.isEmpty()) std::printf("error page: %s\n", qPrintable(report.mFailureText));
-    if (!report.PDF_Save_AllPages(FolderItem::fromNative(QFileInfo(pdf).absoluteFilePath()), true, false, false, false, false)
-             .isDone()) {
-        std::fprintf(stderr, "reportcli: the PDF was not written\n");
+    const ReportOutcome saved =
+        report.PDF_Save_AllPages(FolderItem::fromNative(QFileInfo(pdf).absoluteFilePath()), true, false, false, false, false);
+    if (!saved.isDone()) {
+        std::fprintf(stderr, "reportcli: the PDF was not written: %s\n", qPrintable(saved.message));
         return 1;
     }
     if (!png.isEmpty()) {

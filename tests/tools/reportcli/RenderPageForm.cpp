@@ -7,9 +7,23 @@
 
 #include "report/forms/FormFileReport.h"
 #include "report/pages/ReportPage.h"
+#include "report/util/ReportConvert.h"
 #include "tests/tools/reportcli/RenderPageGroups.h"
 
 namespace RenderPageForm {
+
+namespace {
+
+// Why a form that was read made no pages, from its header and its page records.
+QString noPagesReason(FormFileReport& report) {
+    const QString asked = report.PropertyOfElement(QStringLiteral("report"), QStringLiteral("pagecount"), QString());
+    if (ReportConvert::AlphaToInt(asked) <= 0) return QStringLiteral("its record [report] gives no pagecount above 0");
+    if (!report.ValueAsBoolean(report.PropertyOfReport(QStringLiteral("visible"), QStringLiteral("1"))))
+        return QStringLiteral("its record [report] is not visible");
+    return QStringLiteral("none of its pages 1 to %1 has a page record that is visible").arg(asked.trimmed());
+}
+
+}  // namespace
 
 bool isFormFile(const QString& path) { return path.endsWith(QLatin1String(".dvf"), Qt::CaseInsensitive); }
 
@@ -31,7 +45,8 @@ int render(const QString& form, const QString& out, int dpi, bool preview) {
                                out.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
     if (report.Page_Count <= 0 && picturesOrPdf) {
         // Nothing to write: said, and a failure, never an empty success.
-        std::fprintf(stderr, "reportcli: the form made no pages; %s was not written\n", qPrintable(out));
+        std::fprintf(stderr, "reportcli: the form made no pages: %s; %s was not written\n",
+                     qPrintable(noPagesReason(report)), qPrintable(out));
         std::cout << "pages: 0\n";
         return 1;
     }
