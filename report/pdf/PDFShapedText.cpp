@@ -28,6 +28,16 @@ QString shapedGlyphText(const QString& text, const FontSubset::GlyphText& g) {
     return chars;
 }
 
+// The character at i, and in n how many UTF-16 units it takes.
+char32_t shapedCodePointAt(const QString& text, qsizetype i, qsizetype& n) {
+    n = 1;
+    if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+        n = 2;
+        return QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+    }
+    return text.at(i).unicode();
+}
+
 // Finds the characters behind the glyphs the font does not know yet: first through its
 // character map (one character, one glyph), then by shaping the text with that font alone,
 // which names the characters behind contextual forms and ligatures. A glyph neither way
@@ -39,12 +49,8 @@ void shapedLearnTexts(PdfGlyphFont& font, const QString& text, const std::vector
     if (wanted.isEmpty()) return;
     const FontSubset::Face& face = font.face();
     for (qsizetype i = 0; i < text.size() && !wanted.isEmpty(); ++i) {
-        char32_t c = text.at(i).unicode();
         qsizetype n = 1;
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
-            n = 2;
-        }
+        const char32_t c = shapedCodePointAt(text, i, n);
         const quint32 g = FontSubset::glyphOf(face, c);
         if (g != 0 && wanted.remove(g)) font.setText(g, text.mid(i, n));
         i += n - 1;
@@ -101,12 +107,8 @@ const PdfLineLayout::Word& PdfLineLayout::word(FontCache& cache, QStringView vie
     };
     std::vector<Piece> pieces;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text.at(i).unicode();
         qsizetype n = 1;
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
-            n = 2;
-        }
+        const char32_t c = shapedCodePointAt(text, i, n);
         const QChar::Direction d = QChar::direction(c);
         switch (d) {
         case QChar::DirL: hasL = true; break;
@@ -282,6 +284,7 @@ void PdfLineLayout::layOutWithQt(const QString& line, const QFont& font, PdfReso
     textLine.setLineWidth(1e7);
     layout.endLayout();
     const double ascent = textLine.ascent();
+    bool withoutFont = false;
     for (const QGlyphRun& glyphRun : textLine.glyphRuns()) {
         QList<quint32> glyphs = glyphRun.glyphIndexes();
         QList<QPointF> positions = glyphRun.positions();
@@ -293,27 +296,44 @@ void PdfLineLayout::layOutWithQt(const QString& line, const QFont& font, PdfReso
             std::reverse(positions.begin(), positions.end());
         }
         PdfGlyphFont* glyphFont = resources.glyphFont(glyphRun.rawFont());
-        if (!glyphFont) {
-            // A face without outlines to embed (a bitmap font): its characters are lost here.
-            missing += glyphs.size();
-            continue;
+        // A face without outlines to embed (Qt's boxes for a script no font covers, a bitmap
+        // font): its glyphs are counted and drawn as the line's own font draws a character it
+        // lacks, an empty box.
+        const bool boxes = !glyphFont;
+        if (boxes) {
+            // Counted by character below: such a run also holds the blanks around them.
+            withoutFont = true;
+            glyphFont = resources.glyphFont(cacheOf(font).primary);
+            if (!glyphFont) continue;
         }
         std::vector<quint32> used;
         used.reserve(size_t(glyphs.size()));
         for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
             PdfPlacedGlyph g;
             g.font = glyphFont;
-            g.glyph = glyphs[i];
+            g.glyph = boxes ? 0 : glyphs[i];
             g.x = positions[i].x();
             g.y = -(positions[i].y() - ascent);
             g.width = glyphFont->use(g.glyph);
-            if (g.glyph == 0) ++missing;
+            if (g.glyph == 0 && !boxes) ++missing;
             used.push_back(g.glyph);
             out.push_back(g);
         }
         shapedLearnTexts(*glyphFont, line, used);
     }
     width = textLine.naturalTextWidth();
+    if (withoutFont) missing += charactersWithoutFont(line, font, resources);
+}
+
+qint64 PdfLineLayout::charactersWithoutFont(const QString& line, const QFont& font, PdfResources& resources) {
+    FontCache& cache = cacheOf(font);
+    qint64 count = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        qsizetype n = 1;
+        if (!resources.glyphFont(faceFor(cache, shapedCodePointAt(line, i, n), font))) ++count;
+        i += n - 1;
+    }
+    return count;
 }
 
 void PdfLineLayout::layOut(const QString& line, const QFont& font, PdfResources& resources,

@@ -79,6 +79,8 @@ private:
     // The face Qt draws a character with in the font.
     QRawFont faceFor(FontCache& cache, char32_t c, const QFont& font);
     FontCache& cacheOf(const QFont& font);
+    // The characters of the line whose face Qt picks has no font to embed (Qt draws boxes).
+    qint64 charactersWithoutFont(const QString& line, const QFont& font, PdfResources& resources);
 
     QHash<QString, FontCache> mFonts;
     std::vector<const Word*> mLineWords;
