@@ -100,6 +100,15 @@ ContentsTurn contentsTurn(double angle) {
     return {};
 }
 
+// A text string as readers take one for any characters: UTF-16BE after its byte-order
+// mark, in hexadecimal.
+QByteArray contentsTextString(const QString& text) {
+    QByteArray hex = "<FEFF";
+    hex.reserve(hex.size() + text.size() * 4 + 1);
+    for (const QChar c : text) hex += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
+    return hex + '>';
+}
+
 // A glyph id as its two bytes inside a literal string.
 void contentsGlyphBytes(QByteArray& piece, quint32 glyph) {
     for (const char byte : {char((glyph >> 8) & 0xFF), char(glyph & 0xFF)}) {
@@ -132,14 +141,22 @@ void PdfContents::addGlyphRuns(const std::vector<PdfGlyphRun>& runs, size_t coun
     // "\" and CR escaped.
     bool havePen = false;
     double cx = 0, cy = 0;   // where the reader's pen stands, from the line's origin
+    const QString* font = nullptr;
+    bool spanOpen = false;
     for (size_t r = 0; r < count && r < runs.size(); ++r) {
         const PdfGlyphRun& run = runs[r];
-        if (run.glyphs.empty()) continue;
-        piece += '/';
-        piece += PDF_Name(run.fontName);
-        piece += ' ';
-        piece += size;
-        piece += " Tf\r\n";
+        if (!run.actualText.isEmpty() && !spanOpen) {
+            piece += "/Span <</ActualText " + contentsTextString(run.actualText) + ">> BDC\r\n";
+            spanOpen = true;
+        }
+        if (!run.glyphs.empty() && (!font || *font != run.fontName)) {
+            piece += '/';
+            piece += PDF_Name(run.fontName);
+            piece += ' ';
+            piece += size;
+            piece += " Tf\r\n";
+            font = &run.fontName;
+        }
         bool arrayOpen = false;
         bool stringOpen = false;
         for (size_t i = 0; i < run.glyphs.size(); ++i) {
@@ -174,7 +191,12 @@ void PdfContents::addGlyphRuns(const std::vector<PdfGlyphRun>& runs, size_t coun
             cx = at.x() + double(run.widths[i]) * fontSize / 1000.0;
         }
         if (arrayOpen) piece += stringOpen ? ")]TJ\r\n" : "]TJ\r\n";
+        if (spanOpen && run.spanEnds) {
+            piece += "EMC\r\n";
+            spanOpen = false;
+        }
     }
+    if (spanOpen) piece += "EMC\r\n";
     piece += "ET\r\n";
 }
 

@@ -127,12 +127,16 @@ protected:
 
 // Glyphs of one embedded font as a line was shaped: each placed by its offset from the line's
 // origin (page units, x to the right, y upwards) and advancing by its width in the font
-// (thousandths of the size).
+// (thousandths of the size). A run whose actualText is not empty opens a marked span that
+// gives readers those characters for the glyphs up to the end of the run that closes it
+// (spanEnds), where the glyphs' own characters would not give the text back.
 struct PdfGlyphRun {
     QString fontName;
     std::vector<quint32> glyphs;
     std::vector<QPointF> offsets;
     std::vector<float> widths;
+    QString actualText;
+    bool spanEnds = false;
 };
 
 // One page's content stream, with its colour memory: a colour operator is written only
@@ -297,6 +301,8 @@ public:
     bool knowsText(quint32 glyph) const { return glyph < mState.size() && mState[glyph] == 2; }
     // The characters behind a used glyph; the first given stays.
     void setText(quint32 glyph, const QString& text);
+    // What the document says a glyph stands for (empty when nothing).
+    QString textOf(quint32 glyph) const { return mTexts.value(glyph); }
 
 protected:
     void getData(QIODevice& out) override;

@@ -158,10 +158,17 @@ const PdfLineLayout::Word& PdfLineLayout::word(FontCache& cache, QStringView vie
             const QString part = text.mid(piece.from, piece.length);
             const double scale = pixels / glyphFont->unitsPerEm();
             const std::vector<FontSubset::ShapedGlyph> shaped = FontSubset::shape(glyphFont->face(), part);
+            // The first glyph of a cluster names its length; the others share it.
+            QHash<qsizetype, qsizetype> clusterLengths;
+            for (const FontSubset::ShapedGlyph& g : shaped)
+                if (g.text.length > 0) clusterLengths.insert(g.text.from, g.text.length);
             for (const FontSubset::ShapedGlyph& g : shaped) {
                 PdfPlacedGlyph placed;
                 placed.font = glyphFont;
                 placed.glyph = g.text.glyph;
+                placed.textFrom = piece.from + g.text.from;
+                placed.textLength = clusterLengths.value(g.text.from);
+                placed.rightToLeft = g.text.rightToLeft;
                 placed.x = cursor + g.xOffset * scale;
                 placed.y = g.yOffset * scale;
                 placed.width = glyphFont->use(g.text.glyph);
@@ -186,14 +193,22 @@ bool PdfLineLayout::layOutByWords(const QString& line, const QFont& font, PdfRes
     }
     // The words and each blank, in logical order.
     std::vector<const Word*>& words = mLineWords;
+    std::vector<qsizetype>& starts = mLineWordStarts;
     words.clear();
+    starts.clear();
     const Word* blank = &word(cache, u" ", font, resources);
     const QStringView text(line);
     qsizetype start = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
         if (i < text.size() && text[i] != u' ') continue;
-        if (i > start) words.push_back(&word(cache, text.mid(start, i - start), font, resources));
-        if (i < text.size()) words.push_back(blank);
+        if (i > start) {
+            words.push_back(&word(cache, text.mid(start, i - start), font, resources));
+            starts.push_back(start);
+        }
+        if (i < text.size()) {
+            words.push_back(blank);
+            starts.push_back(i);
+        }
         if (!words.empty() && words.back()->wholeLine) return false;
         start = i + 1;
     }
@@ -258,6 +273,7 @@ bool PdfLineLayout::layOutByWords(const QString& line, const QFont& font, PdfRes
         const Word& w = *words[i];
         for (PdfPlacedGlyph g : w.glyphs) {
             g.x += cursor;
+            if (g.textFrom >= 0) g.textFrom += starts[i];
             out.push_back(g);
         }
         missing += w.missing;
@@ -284,6 +300,7 @@ void PdfLineLayout::layOutWithQt(const QString& line, const QFont& font, PdfReso
     textLine.setLineWidth(1e7);
     layout.endLayout();
     const double ascent = textLine.ascent();
+    const size_t first = out.size();
     bool withoutFont = false;
     for (const QGlyphRun& glyphRun : textLine.glyphRuns()) {
         QList<quint32> glyphs = glyphRun.glyphIndexes();
@@ -323,6 +340,33 @@ void PdfLineLayout::layOutWithQt(const QString& line, const QFont& font, PdfReso
     }
     width = textLine.naturalTextWidth();
     if (withoutFont) missing += charactersWithoutFont(line, font, resources);
+    clusterWholeLine(line, out, first, withoutFont);
+}
+
+void PdfLineLayout::clusterWholeLine(const QString& line, std::vector<PdfPlacedGlyph>& out, size_t first,
+                                     bool withoutFont) {
+    // A left-to-right line gives itself back when its glyphs' characters, in the order
+    // written, are the line. A reader turns right-to-left runs about by its own rules, so a
+    // line holding one is taken as one cluster only when it holds a mark or a box: those
+    // the turning does not give back.
+    bool rightToLeft = false, marks = withoutFont;
+    QString written;
+    for (size_t i = first; i < out.size(); ++i) {
+        if (out[i].glyph == 0) marks = true;
+        written += out[i].font->textOf(out[i].glyph);
+    }
+    for (const QChar c : line) {
+        const QChar::Direction d = c.direction();
+        rightToLeft = rightToLeft || d == QChar::DirR || d == QChar::DirAL;
+        marks = marks || c.category() == QChar::Mark_NonSpacing || c.category() == QChar::Mark_SpacingCombining;
+    }
+    const bool givesLineBack = rightToLeft ? !marks : written == line;
+    if (givesLineBack) return;
+    for (size_t i = first; i < out.size(); ++i) {
+        out[i].textFrom = 0;
+        out[i].textLength = line.size();
+        out[i].rightToLeft = false;
+    }
 }
 
 qint64 PdfLineLayout::charactersWithoutFont(const QString& line, const QFont& font, PdfResources& resources) {
@@ -348,4 +392,41 @@ void PdfLineLayout::layOut(const QString& line, const QFont& font, PdfResources&
     out.clear();
     width = 0;
     layOutWithQt(line, font, resources, out, width, missing);
+}
+
+void pdfActualTexts(const QString& line, const std::vector<PdfPlacedGlyph>& glyphs, std::vector<int>& spanOf,
+                    std::vector<QString>& texts) {
+    spanOf.assign(glyphs.size(), -1);
+    texts.clear();
+    qsizetype spanEnd = -1;   // where the last span's characters end, while it may grow
+    size_t i = 0;
+    while (i < glyphs.size()) {
+        const PdfPlacedGlyph& head = glyphs[i];
+        size_t j = i + 1;
+        while (j < glyphs.size() && glyphs[j].textFrom == head.textFrom && glyphs[j].textLength == head.textLength) ++j;
+        if (head.textFrom < 0 || head.textFrom + head.textLength > line.size()) {
+            spanEnd = -1;
+            i = j;
+            continue;
+        }
+        QString written;
+        for (size_t k = i; k < j; ++k) written += glyphs[k].font->textOf(glyphs[k].glyph);
+        FontSubset::GlyphText cluster;
+        cluster.from = head.textFrom;
+        cluster.length = head.textLength;
+        cluster.rightToLeft = head.rightToLeft;
+        if (written == shapedGlyphText(line, cluster)) {
+            spanEnd = -1;
+        } else {
+            const QString text = line.mid(head.textFrom, head.textLength);
+            if (spanEnd == head.textFrom && !head.rightToLeft) {
+                texts.back() += text;
+            } else {
+                texts.push_back(text);
+            }
+            spanEnd = head.rightToLeft ? -1 : head.textFrom + head.textLength;
+            for (size_t k = i; k < j; ++k) spanOf[k] = int(texts.size()) - 1;
+        }
+        i = j;
+    }
 }

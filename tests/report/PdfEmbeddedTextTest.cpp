@@ -175,6 +175,43 @@ TEST(PdfEmbeddedText, AnEmojiComesBackOrIsCountedAsMissing) {
     }
 }
 
+// Clusters whose glyphs are not one per character, in the order written: a vowel sign drawn
+// before its consonant, conjuncts, a glyph first met inside another cluster (Thai ว inside
+// วั), a combining sequence after its base letter was met alone, a script no installed font
+// covers, and a line Qt sets whole. Each comes back exactly in both readings of pdftotext.
+TEST(PdfEmbeddedText, ClustersWhoseGlyphsAreNotTheirCharactersComeBackExactly) {
+    if (!pdfToolsThere()) GTEST_SKIP() << "qpdf or poppler missing";
+    const struct {
+        const char* what;
+        QString text;
+        qint64 missing;
+    } cases[] = {
+        {"Devanagari", QString::fromUtf8("नमस्ते दुनिया हिन्दी"), 0},
+        {"Thai", QString::fromUtf8("สวัสดี ชาวโลก"), 0},
+        {"combining sequence", QString::fromUtf8("cafe café résumé"), 0},
+        {"no font for Tamil", QString::fromUtf8("தமிழ் x"), 5},
+        {"set by Qt whole", QString::fromUtf8("‪नमस्ते‬ दुनिया"), 0},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        const QString path = dir.filePath("clusters.pdf");
+        PdfFile doc(595, 842);
+        doc.TextFont = "Arial";
+        doc.TextSize = 12;
+        doc.drawString(c.text, 40, 60);
+        EXPECT_EQ(doc.MissingCharacters(), c.missing) << c.what;
+        ASSERT_TRUE(doc.Save(FolderItem::fromNative(path), true, false, false));
+        expectSound(path);
+        for (const PdfFontRow& f : pdfFonts(path)) EXPECT_TRUE(f.embedded && f.subset) << c.what;
+        static const QRegularExpression marks(QStringLiteral("[\u202A-\u202E]"));
+        const QString text = QString(c.text).remove(marks);
+        for (const char* mode : {"-layout", "-raw"}) {
+            const ReportToolRun r = runReportTool("pdftotext", {mode, "-enc", "UTF-8", path, "-"});
+            EXPECT_EQ(QString::fromUtf8(r.out).remove(marks).trimmed(), text) << c.what << " " << mode;
+        }
+    }
+}
+
 TEST(PdfEmbeddedText, ACharacterNoFontHasIsCounted) {
     PdfFile doc(595, 842);
     doc.TextFont = "Arial";

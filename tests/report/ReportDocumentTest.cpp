@@ -455,9 +455,11 @@ TEST_F(ReportDocumentTest, ASaveKeepsCharactersBeyondWindows1252AndCountsOnlyTho
         EXPECT_TRUE(outcome.isDone()) << c.text.toStdString();
         if (c.message.isEmpty()) EXPECT_TRUE(outcome.message.isEmpty()) << outcome.message.toStdString();
         else EXPECT_TRUE(outcome.message.startsWith(c.message)) << c.text.toStdString() << ": " << outcome.message.toStdString();
-        // The file is sound.
+        // The file is sound and gives every character back, those without a font included.
         const QString pdf = dir.filePath("t.pdf");
         EXPECT_EQ(runReportTool("qpdf", {"--check", pdf}).exitCode, 0) << c.text.toStdString();
+        const ReportToolRun text = runReportTool("pdftotext", {"-enc", "UTF-8", pdf, "-"});
+        EXPECT_TRUE(QString::fromUtf8(text.out).split(u'\n').contains(c.text)) << text.out.toStdString();
     }
 }
 
