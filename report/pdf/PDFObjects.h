@@ -252,6 +252,11 @@ protected:
     }
 };
 
+// A simple font of Windows-1252 text. The families taken as standard (Times, Arial or
+// Helvetica, Courier, Symbol, Zapf Dingbats) are written under the standard font's own name
+// in their style (Times-Bold, Helvetica-Oblique), which readers know without any data; the
+// text families also give their widths, those of the face the text was measured with. Any
+// other family comes with a descriptor and the widths its caller gave.
 class PdfFont : public PdfObject {
 public:
     PdfFont(PdfFile& file, const QString& fontName, bool bold, bool italic, const QString& resourceName);
