@@ -185,9 +185,9 @@ protected:
 private:
     // The operators to append to, inflated first when packed.
     QByteArray& data();
-    void penColorLine(QByteArray& piece, const Color& color);
-    void fillColorLine(QByteArray& piece, const Color& color);
-    void shapeStart(QByteArray& piece, float penWidth, const Color& penColor, const Color* fillColor);
+    void penColorLine(QByteArray& ops, const Color& color);
+    void fillColorLine(QByteArray& ops, const Color& color);
+    void shapeStart(QByteArray& ops, float penWidth, const Color& penColor, const Color* fillColor);
     // One shape: colour and width lines, the path, then "s" (stroke) or "b" (fill and stroke).
     void shape(float penWidth, const Color& penColor, const Color* fillColor, const std::function<void(QByteArray&)>& path);
     void polygon(const QVector<float>& points, float penWidth, const Color& penColor, const Color* fillColor);

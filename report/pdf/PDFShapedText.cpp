@@ -101,11 +101,11 @@ const PdfLineLayout::Word& PdfLineLayout::word(FontCache& cache, QStringView vie
     Word w;
     // Its direction, and whether the word-by-word layout follows it.
     bool hasL = false, hasR = false, hasNumber = false, onlyRight = true, onlyNumber = true;
-    struct Piece {
+    struct FaceRun {
         QRawFont face;
         qsizetype from, length;
     };
-    std::vector<Piece> pieces;
+    std::vector<FaceRun> faceRuns;
     for (qsizetype i = 0; i < text.size(); ++i) {
         qsizetype n = 1;
         const char32_t c = shapedCodePointAt(text, i, n);
@@ -125,19 +125,19 @@ const PdfLineLayout::Word& PdfLineLayout::word(FontCache& cache, QStringView vie
         if (d != QChar::DirR && d != QChar::DirAL && !shapedIsMark(d)) onlyRight = false;
         if (d != QChar::DirEN && d != QChar::DirES && d != QChar::DirET && d != QChar::DirCS) onlyNumber = false;
         // Marks and joiners stay with the face of the character before them.
-        if (shapedIsMark(d) && !pieces.empty()) {
-            pieces.back().length += n;
+        if (shapedIsMark(d) && !faceRuns.empty()) {
+            faceRuns.back().length += n;
         } else {
             const QRawFont face = faceFor(cache, c, font);
-            if (!pieces.empty() && pieces.back().face == face) pieces.back().length += n;
-            else pieces.push_back({face, i, n});
+            if (!faceRuns.empty() && faceRuns.back().face == face) faceRuns.back().length += n;
+            else faceRuns.push_back({face, i, n});
         }
         i += n - 1;
     }
     if (hasR) {
         w.direction = Direction::R;
         // A right-to-left word is set as one run of one face.
-        if (hasL || !onlyRight || pieces.size() > 1) w.wholeLine = true;
+        if (hasL || !onlyRight || faceRuns.size() > 1) w.wholeLine = true;
     } else if (hasL) {
         w.direction = Direction::L;
     } else if (hasNumber) {
@@ -149,13 +149,13 @@ const PdfLineLayout::Word& PdfLineLayout::word(FontCache& cache, QStringView vie
     if (!w.wholeLine) {
         const double pixels = font.pixelSize() > 0 ? font.pixelSize() : 1;
         double cursor = 0;
-        for (const Piece& piece : pieces) {
-            PdfGlyphFont* glyphFont = resources.glyphFont(piece.face);
+        for (const FaceRun& faceRun : faceRuns) {
+            PdfGlyphFont* glyphFont = resources.glyphFont(faceRun.face);
             if (!glyphFont) {
                 w.wholeLine = true;
                 break;
             }
-            const QString part = text.mid(piece.from, piece.length);
+            const QString part = text.mid(faceRun.from, faceRun.length);
             const double scale = pixels / glyphFont->unitsPerEm();
             const std::vector<FontSubset::ShapedGlyph> shaped = FontSubset::shape(glyphFont->face(), part);
             // The first glyph of a cluster names its length; the others share it.
@@ -166,7 +166,7 @@ const PdfLineLayout::Word& PdfLineLayout::word(FontCache& cache, QStringView vie
                 PdfPlacedGlyph placed;
                 placed.font = glyphFont;
                 placed.glyph = g.text.glyph;
-                placed.textFrom = piece.from + g.text.from;
+                placed.textFrom = faceRun.from + g.text.from;
                 placed.textLength = clusterLengths.value(g.text.from);
                 placed.rightToLeft = g.text.rightToLeft;
                 placed.x = cursor + g.xOffset * scale;

@@ -80,6 +80,17 @@ QList<QList<QByteArray>> picturesListed(const QString& pdf) {
     return rows;
 }
 
+// The elements on one report page through the PDF export into pdf; false when it failed.
+bool picturesExported(const std::vector<std::shared_ptr<ImageElement>>& elements, const QString& pdf) {
+    auto page = std::make_shared<ReportPage>();
+    for (const auto& element : elements) page->Element_Add(element);
+    PdfExportFilter filter(FolderItem::fromNative(pdf));
+    filter.PDF_ShowSaveDialog = false;
+    ReportExportWalk::exportPages({page}, &filter);
+    EXPECT_TRUE(filter.Outcome().isDone()) << filter.Outcome().message.toStdString();
+    return filter.Outcome().isDone();
+}
+
 std::vector<PdfImage*> picturesImagesOf(PdfFile& doc) {
     std::vector<PdfImage*> images;
     for (const auto& object : doc.BodyObjects)
@@ -280,14 +291,8 @@ TEST(PdfPictures, APictureReadFromJpegIsExportedAsJpeg) {
     logo->Picture = ReportPictures::readFile(logoPath);
     ASSERT_NE(logo->Picture, nullptr);
     logo->Top_Pixel = 200;
-    auto page = std::make_shared<ReportPage>();
-    page->Element_Add(cell);
-    page->Element_Add(logo);
     const QString pdf = dir.filePath("exported.pdf");
-    PdfExportFilter filter(FolderItem::fromNative(pdf));
-    filter.PDF_ShowSaveDialog = false;
-    ReportExportWalk::exportPages({page}, &filter);
-    ASSERT_TRUE(filter.Outcome().isDone()) << filter.Outcome().message.toStdString();
+    ASSERT_TRUE(picturesExported({cell, logo}, pdf));
     const QByteArray file = readBytes(pdf);
     EXPECT_EQ(file.count("/Filter /DCTDecode"), 2);
     EXPECT_TRUE(file.contains(jpeg));
@@ -339,13 +344,8 @@ TEST(PdfPictures, DamagedOrTurnedJpegDataGoesInAsTheScreenShowsIt) {
     // The same picture on a report page goes in as its samples too.
     auto cell = std::make_shared<ImageElement>();
     cell->Picture = shown;
-    auto page = std::make_shared<ReportPage>();
-    page->Element_Add(cell);
     const QString exported = dir.filePath("exported.pdf");
-    PdfExportFilter filter(FolderItem::fromNative(exported));
-    filter.PDF_ShowSaveDialog = false;
-    ReportExportWalk::exportPages({page}, &filter);
-    ASSERT_TRUE(filter.Outcome().isDone()) << filter.Outcome().message.toStdString();
+    ASSERT_TRUE(picturesExported({cell}, exported));
     EXPECT_EQ(runReportTool("qpdf", {"--check", exported}).exitCode, 0);
     EXPECT_FALSE(readBytes(exported).contains("/DCTDecode"));
     PrintGlobals::instance().reset();
