@@ -20,7 +20,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   libssl-dev openssl liblua5.1-0-dev zlib1g-dev libfontconfig-dev libharfbuzz-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation2 fonts-dejavu-core fonts-wqy-microhei
+  fonts-liberation2 fonts-dejavu-core fonts-wqy-microhei fonts-lohit-deva fonts-tlwg-loma-ttf
   sqlite3 sqlite3-tools poppler-utils qpdf xvfb xauth
 )
 

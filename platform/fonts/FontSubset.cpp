@@ -94,13 +94,13 @@ std::shared_ptr<const Face> subsetBuildFace(const QRawFont& font) {
 
 // A font is known again by its names and its "head" table (which carries the checksum of
 // the whole file and the dates it was made).
-QByteArray subsetKeyOf(const QRawFont& font) {
+QByteArray subsetKeyOf(const QRawFont& font, const QByteArray& head) {
     QCryptographicHash hash(QCryptographicHash::Sha1);
     hash.addData(font.familyName().toUtf8());
     hash.addData(QByteArrayView("\x1f"));
     hash.addData(font.styleName().toUtf8());
     hash.addData(QByteArrayView("\x1f"));
-    hash.addData(font.fontTable("head"));
+    hash.addData(head);
     hash.addData(font.fontTable("maxp"));
     return hash.result();
 }
@@ -121,7 +121,12 @@ QChar::Script subsetScriptOf(char32_t c) {
 
 std::shared_ptr<const Face> faceOf(const QRawFont& font) {
     if (!font.isValid()) return nullptr;
-    const QByteArray key = subsetKeyOf(font);
+    // Qt's last resort for a script no installed font covers draws boxes: its engine calls
+    // itself valid but holds no font data, and asking it for its names crashes. Only a font
+    // with tables is looked at any further.
+    const QByteArray head = font.fontTable("head");
+    if (head.isEmpty()) return nullptr;
+    const QByteArray key = subsetKeyOf(font, head);
     {
         QMutexLocker lock(&gSubsetFacesLock);
         for (auto it = gSubsetFaces.begin(); it != gSubsetFaces.end(); ++it)

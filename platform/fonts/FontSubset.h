@@ -23,7 +23,8 @@ namespace FontSubset {
 class Face;
 
 // The face of that font, or null when the font holds no outlines the subsetter knows
-// (neither TrueType "glyf" nor "CFF ") or the tables cannot be read.
+// (neither TrueType "glyf" nor "CFF "), the tables cannot be read, or the font has no data
+// at all (Qt's box-drawing last resort).
 std::shared_ptr<const Face> faceOf(const QRawFont& font);
 
 // A glyph and the characters it stands for: text.mid(from, length). A cluster of several

@@ -13,15 +13,15 @@ using namespace PdfSyntax;
 namespace {
 
 // Numbers joined by blanks, then the operator text as it stands.
-void contentsLine(QByteArray& piece, std::initializer_list<double> numbers, const char* op) {
+void contentsLine(QByteArray& ops, std::initializer_list<double> numbers, const char* op) {
     bool first = true;
     for (double v : numbers) {
-        if (!first) piece += ' ';
-        piece += PDF_Format(v);
+        if (!first) ops += ' ';
+        ops += PDF_Format(v);
         first = false;
     }
-    piece += op;
-    piece += "\r\n";
+    ops += op;
+    ops += "\r\n";
 }
 
 QByteArray contentsMatrix(double angle) {
@@ -43,25 +43,25 @@ const QByteArray& PdfContents::colourText(const Color& color) {
     return mMemoText;
 }
 
-void PdfContents::penColorLine(QByteArray& piece, const Color& color) {
+void PdfContents::penColorLine(QByteArray& ops, const Color& color) {
     const QByteArray text = colourText(color);
     if (text == oldPenColor) return;
-    piece += text + " RG\r\n";
+    ops += text + " RG\r\n";
     oldPenColor = text;
 }
 
-void PdfContents::fillColorLine(QByteArray& piece, const Color& color) {
+void PdfContents::fillColorLine(QByteArray& ops, const Color& color) {
     const QByteArray& text = colourText(color);
     if (text == oldFillColor) return;
-    piece += text;
-    piece += " rg\r\n";
+    ops += text;
+    ops += " rg\r\n";
     oldFillColor = text;
 }
 
-void PdfContents::shapeStart(QByteArray& piece, float penWidth, const Color& penColor, const Color* fillColor) {
-    penColorLine(piece, penColor);
-    if (fillColor) fillColorLine(piece, *fillColor);
-    piece += PDF_Format(penWidth) + " w 0 j \r\n";
+void PdfContents::shapeStart(QByteArray& ops, float penWidth, const Color& penColor, const Color* fillColor) {
+    penColorLine(ops, penColor);
+    if (fillColor) fillColorLine(ops, *fillColor);
+    ops += PDF_Format(penWidth) + " w 0 j \r\n";
 }
 
 void PdfContents::addText(const QString& text, float x, float y, const QString& fontName, float fontSize,
@@ -100,16 +100,25 @@ ContentsTurn contentsTurn(double angle) {
     return {};
 }
 
+// A text string as readers take one for any characters: UTF-16BE after its byte-order
+// mark, in hexadecimal.
+QByteArray contentsTextString(const QString& text) {
+    QByteArray hex = "<FEFF";
+    hex.reserve(hex.size() + text.size() * 4 + 1);
+    for (const QChar c : text) hex += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
+    return hex + '>';
+}
+
 // A glyph id as its two bytes inside a literal string.
-void contentsGlyphBytes(QByteArray& piece, quint32 glyph) {
+void contentsGlyphBytes(QByteArray& ops, quint32 glyph) {
     for (const char byte : {char((glyph >> 8) & 0xFF), char(glyph & 0xFF)}) {
         if (byte == '(' || byte == ')' || byte == '\\') {
-            piece += '\\';
-            piece += byte;
+            ops += '\\';
+            ops += byte;
         } else if (byte == '\r') {
-            piece += "\\r";
+            ops += "\\r";
         } else {
-            piece += byte;
+            ops += byte;
         }
     }
 }
@@ -121,9 +130,9 @@ void PdfContents::addGlyphRuns(const std::vector<PdfGlyphRun>& runs, size_t coun
     if (count == 0 || fontSize <= 0) return;
     const ContentsTurn t = contentsTurn(angle);
     const QByteArray matrix = contentsMatrix(angle);
-    QByteArray& piece = data();
-    piece += "BT\r\n";
-    fillColorLine(piece, color);
+    QByteArray& ops = data();
+    ops += "BT\r\n";
+    fillColorLine(ops, color);
     const QByteArray size = PDF_Format(fontSize);
     // Glyphs follow one another by their widths in the font; where the shaped place differs
     // (kerning, marks, the next run) the gap goes into the array, and only a change of height
@@ -132,66 +141,79 @@ void PdfContents::addGlyphRuns(const std::vector<PdfGlyphRun>& runs, size_t coun
     // "\" and CR escaped.
     bool havePen = false;
     double cx = 0, cy = 0;   // where the reader's pen stands, from the line's origin
+    const QString* font = nullptr;
+    bool spanOpen = false;
     for (size_t r = 0; r < count && r < runs.size(); ++r) {
         const PdfGlyphRun& run = runs[r];
-        if (run.glyphs.empty()) continue;
-        piece += '/';
-        piece += PDF_Name(run.fontName);
-        piece += ' ';
-        piece += size;
-        piece += " Tf\r\n";
+        if (!run.actualText.isEmpty() && !spanOpen) {
+            ops += "/Span <</ActualText " + contentsTextString(run.actualText) + ">> BDC\r\n";
+            spanOpen = true;
+        }
+        if (!run.glyphs.empty() && (!font || *font != run.fontName)) {
+            ops += '/';
+            ops += PDF_Name(run.fontName);
+            ops += ' ';
+            ops += size;
+            ops += " Tf\r\n";
+            font = &run.fontName;
+        }
         bool arrayOpen = false;
         bool stringOpen = false;
         for (size_t i = 0; i < run.glyphs.size(); ++i) {
             const QPointF at = run.offsets[i];
             if (!havePen || std::abs(at.y() - cy) > 1e-4) {
-                if (arrayOpen) piece += stringOpen ? ")]TJ\r\n" : "]TJ\r\n";
+                if (arrayOpen) ops += stringOpen ? ")]TJ\r\n" : "]TJ\r\n";
                 arrayOpen = stringOpen = false;
-                piece += matrix;
-                piece += PDF_Format(x + t.a * at.x() + t.c * at.y());
-                piece += ' ';
-                piece += PDF_Format(y + t.b * at.x() + t.d * at.y());
-                piece += " Tm\r\n";
+                ops += matrix;
+                ops += PDF_Format(x + t.a * at.x() + t.c * at.y());
+                ops += ' ';
+                ops += PDF_Format(y + t.b * at.x() + t.d * at.y());
+                ops += " Tm\r\n";
                 havePen = true;
                 cx = at.x();
                 cy = at.y();
             }
             if (!arrayOpen) {
-                piece += '[';
+                ops += '[';
                 arrayOpen = true;
             }
             const double adjust = std::round(-(at.x() - cx) * 1000.0 / fontSize * 100.0) / 100.0;
             if (adjust != 0) {
-                if (stringOpen) piece += ')';
-                piece += PDF_Format(adjust);
+                if (stringOpen) ops += ')';
+                ops += PDF_Format(adjust);
                 stringOpen = false;
             }
             if (!stringOpen) {
-                piece += '(';
+                ops += '(';
                 stringOpen = true;
             }
-            contentsGlyphBytes(piece, run.glyphs[i]);
+            contentsGlyphBytes(ops, run.glyphs[i]);
             cx = at.x() + double(run.widths[i]) * fontSize / 1000.0;
         }
-        if (arrayOpen) piece += stringOpen ? ")]TJ\r\n" : "]TJ\r\n";
+        if (arrayOpen) ops += stringOpen ? ")]TJ\r\n" : "]TJ\r\n";
+        if (spanOpen && run.spanEnds) {
+            ops += "EMC\r\n";
+            spanOpen = false;
+        }
     }
-    piece += "ET\r\n";
+    if (spanOpen) ops += "EMC\r\n";
+    ops += "ET\r\n";
 }
 
 void PdfContents::addImage(const QString& imageName, float x, float y, float width, float height) {
-    QByteArray piece = "q\r\n";
-    piece += PDF_Format(width) + " 0 0 " + PDF_Format(height) + ' ' + PDF_Format(x) + ' ' + PDF_Format(y) + " cm\r\n";
-    piece += '/' + PDF_Encode(imageName) + " Do\r\nQ\r\n";
-    data() += piece;
+    QByteArray ops = "q\r\n";
+    ops += PDF_Format(width) + " 0 0 " + PDF_Format(height) + ' ' + PDF_Format(x) + ' ' + PDF_Format(y) + " cm\r\n";
+    ops += '/' + PDF_Encode(imageName) + " Do\r\nQ\r\n";
+    data() += ops;
 }
 
 void PdfContents::addLine(float x1, float y1, float x2, float y2, float penWidth, const Color& penColor) {
-    QByteArray piece;
-    shapeStart(piece, penWidth, penColor, nullptr);
-    contentsLine(piece, {x1, y1}, " m ");
-    contentsLine(piece, {x2, y2}, " l");
-    piece += "s\r\n";
-    data() += piece;
+    QByteArray ops;
+    shapeStart(ops, penWidth, penColor, nullptr);
+    contentsLine(ops, {x1, y1}, " m ");
+    contentsLine(ops, {x2, y2}, " l");
+    ops += "s\r\n";
+    data() += ops;
 }
 
 void PdfContents::addRawData(const QByteArray& bytes) { data() += bytes; }
@@ -199,83 +221,83 @@ void PdfContents::addRawData(const QByteArray& bytes) { data() += bytes; }
 namespace {
 
 // Counter-clockwise from the lower-left corner, closed by a segment back to the start.
-void contentsRectPath(QByteArray& piece, float x, float y, float w, float h) {
+void contentsRectPath(QByteArray& ops, float x, float y, float w, float h) {
     const float x2 = x + w, y2 = y + h;
-    contentsLine(piece, {x, y}, " m ");
-    contentsLine(piece, {x2, y}, " l ");
-    contentsLine(piece, {x2, y2}, " l ");
-    contentsLine(piece, {x, y2}, " l ");
-    contentsLine(piece, {x, y}, " l");
+    contentsLine(ops, {x, y}, " m ");
+    contentsLine(ops, {x2, y}, " l ");
+    contentsLine(ops, {x2, y2}, " l ");
+    contentsLine(ops, {x, y2}, " l ");
+    contentsLine(ops, {x, y}, " l");
 }
 
 }  // namespace
 
 void PdfContents::addRect(float x, float y, float w, float h, float penWidth, const Color& penColor) {
-    shape(penWidth, penColor, nullptr, [&](QByteArray& piece) { contentsRectPath(piece, x, y, w, h); });
+    shape(penWidth, penColor, nullptr, [&](QByteArray& ops) { contentsRectPath(ops, x, y, w, h); });
 }
 
 void PdfContents::addFilledRect(float x, float y, float w, float h, float penWidth, const Color& penColor,
                                      const Color& fillColor) {
-    shape(penWidth, penColor, &fillColor, [&](QByteArray& piece) { contentsRectPath(piece, x, y, w, h); });
+    shape(penWidth, penColor, &fillColor, [&](QByteArray& ops) { contentsRectPath(ops, x, y, w, h); });
 }
 
 namespace {
 
-void contentsOvalPath(QByteArray& piece, float x, float y, float w, float h) {
+void contentsOvalPath(QByteArray& ops, float x, float y, float w, float h) {
     const float x2 = x + w, y2 = y + h;
     const double rx = double(w) / 2, ry = double(h) / 2;
     const double cx = x + rx, cy = y + ry;
     const double kx = rx * 11 / 20, ky = ry * 11 / 20;
-    contentsLine(piece, {x, cy}, " m ");
-    contentsLine(piece, {double(x), cy - ky, cx - kx, double(y), cx, double(y)}, " c ");
-    contentsLine(piece, {cx + kx, double(y), double(x2), cy - ky, double(x2), cy}, " c ");
-    contentsLine(piece, {double(x2), cy + ky, cx + kx, double(y2), cx, double(y2)}, " c ");
-    contentsLine(piece, {cx - kx, double(y2), double(x), cy + ky, double(x), cy}, " c ");
+    contentsLine(ops, {x, cy}, " m ");
+    contentsLine(ops, {double(x), cy - ky, cx - kx, double(y), cx, double(y)}, " c ");
+    contentsLine(ops, {cx + kx, double(y), double(x2), cy - ky, double(x2), cy}, " c ");
+    contentsLine(ops, {double(x2), cy + ky, cx + kx, double(y2), cx, double(y2)}, " c ");
+    contentsLine(ops, {cx - kx, double(y2), double(x), cy + ky, double(x), cy}, " c ");
 }
 
-void contentsRoundRectPath(QByteArray& piece, float x, float y, float w, float h, float cw, float ch) {
+void contentsRoundRectPath(QByteArray& ops, float x, float y, float w, float h, float cw, float ch) {
     const float x2f = x + w, y2f = y + h;
     const double X = x, Y = y, X2 = x2f, Y2 = y2f;
     const double a = double(cw) / 2, b = double(ch) / 2, qa = double(cw) / 4, qb = double(ch) / 4;
-    contentsLine(piece, {X, Y2 - b}, " m ");
-    contentsLine(piece, {X, Y2 - qb, X + qa, Y2, X + a, Y2}, " c ");
-    contentsLine(piece, {X2 - a, Y2}, " l ");
-    contentsLine(piece, {X2 - qa, Y2, X2, Y2 - qb, X2, Y2 - b}, " c ");
-    contentsLine(piece, {X2, Y + b}, " l ");
-    contentsLine(piece, {X2, Y + qb, X2 - qa, Y, X2 - a, Y}, " c ");
-    contentsLine(piece, {X + a, Y}, " l ");
-    contentsLine(piece, {X + qa, Y, X, Y + qb, X, Y + b}, " c ");
-    contentsLine(piece, {X, Y2 - b}, " l");
+    contentsLine(ops, {X, Y2 - b}, " m ");
+    contentsLine(ops, {X, Y2 - qb, X + qa, Y2, X + a, Y2}, " c ");
+    contentsLine(ops, {X2 - a, Y2}, " l ");
+    contentsLine(ops, {X2 - qa, Y2, X2, Y2 - qb, X2, Y2 - b}, " c ");
+    contentsLine(ops, {X2, Y + b}, " l ");
+    contentsLine(ops, {X2, Y + qb, X2 - qa, Y, X2 - a, Y}, " c ");
+    contentsLine(ops, {X + a, Y}, " l ");
+    contentsLine(ops, {X + qa, Y, X, Y + qb, X, Y + b}, " c ");
+    contentsLine(ops, {X, Y2 - b}, " l");
 }
 
 }  // namespace
 
 void PdfContents::addRoundRect(float x, float y, float w, float h, float cw, float ch, float penWidth,
                                     const Color& penColor) {
-    shape(penWidth, penColor, nullptr, [&](QByteArray& piece) { contentsRoundRectPath(piece, x, y, w, h, cw, ch); });
+    shape(penWidth, penColor, nullptr, [&](QByteArray& ops) { contentsRoundRectPath(ops, x, y, w, h, cw, ch); });
 }
 
 void PdfContents::addFilledRoundRect(float x, float y, float w, float h, float cw, float ch, float penWidth,
                                           const Color& penColor, const Color& fillColor) {
-    shape(penWidth, penColor, &fillColor, [&](QByteArray& piece) { contentsRoundRectPath(piece, x, y, w, h, cw, ch); });
+    shape(penWidth, penColor, &fillColor, [&](QByteArray& ops) { contentsRoundRectPath(ops, x, y, w, h, cw, ch); });
 }
 
 void PdfContents::addOval(float x, float y, float w, float h, float penWidth, const Color& penColor) {
-    shape(penWidth, penColor, nullptr, [&](QByteArray& piece) { contentsOvalPath(piece, x, y, w, h); });
+    shape(penWidth, penColor, nullptr, [&](QByteArray& ops) { contentsOvalPath(ops, x, y, w, h); });
 }
 
 void PdfContents::addFilledOval(float x, float y, float w, float h, float penWidth, const Color& penColor,
                                      const Color& fillColor) {
-    shape(penWidth, penColor, &fillColor, [&](QByteArray& piece) { contentsOvalPath(piece, x, y, w, h); });
+    shape(penWidth, penColor, &fillColor, [&](QByteArray& ops) { contentsOvalPath(ops, x, y, w, h); });
 }
 
 void PdfContents::shape(float penWidth, const Color& penColor, const Color* fillColor,
                              const std::function<void(QByteArray&)>& path) {
-    QByteArray piece;
-    shapeStart(piece, penWidth, penColor, fillColor);
-    path(piece);
-    piece += fillColor ? "b\r\n" : "s\r\n";
-    data() += piece;
+    QByteArray ops;
+    shapeStart(ops, penWidth, penColor, fillColor);
+    path(ops);
+    ops += fillColor ? "b\r\n" : "s\r\n";
+    data() += ops;
 }
 
 void PdfContents::polygon(const QVector<float>& points, float penWidth, const Color& penColor,
@@ -284,12 +306,12 @@ void PdfContents::polygon(const QVector<float>& points, float penWidth, const Co
     if (upper <= 4) return;
     // An x without its y is refused before the colour memory changes.
     if (upper % 2 != 0) throw OutOfBoundsException(QStringLiteral("A polygon point has no y value"));
-    QByteArray piece;
-    shapeStart(piece, penWidth, penColor, fillColor);
-    contentsLine(piece, {points[1], points[2]}, " m ");
-    for (qsizetype i = 3; i + 1 <= upper; i += 2) contentsLine(piece, {points[i], points[i + 1]}, " l ");
-    piece += fillColor ? "b\r\n" : "s\r\n";
-    data() += piece;
+    QByteArray ops;
+    shapeStart(ops, penWidth, penColor, fillColor);
+    contentsLine(ops, {points[1], points[2]}, " m ");
+    for (qsizetype i = 3; i + 1 <= upper; i += 2) contentsLine(ops, {points[i], points[i + 1]}, " l ");
+    ops += fillColor ? "b\r\n" : "s\r\n";
+    data() += ops;
 }
 
 void PdfContents::addPolygon(const QVector<float>& points, float penWidth, const Color& penColor) {

@@ -2,10 +2,14 @@
 #include <algorithm>
 #include <cmath>
 #include <QFileInfo>
+#include <QFont>
 #include <QIODevice>
+#include <QRawFont>
 
 #include "platform/Exceptions.h"
 #include "platform/FontFiles.h"
+#include "platform/TextEncoding.h"
+#include "platform/fonts/FontSubset.h"
 #include "report/pdf/PdfFile.h"
 #include "report/pdf/PDFObjects.h"
 #include "report/pdf/PdfSyntax.h"
@@ -42,6 +46,46 @@ bool fontIsTrueTypeProgram(const QByteArray& bytes) {
     return bytes.startsWith(QByteArray("\x00\x01\x00\x00", 4)) || bytes.startsWith("true");
 }
 
+// The name of the standard font a family the writer takes as standard is written under, in
+// its style: only these fourteen names may go without a font program and descriptor. Empty
+// for any other family.
+QByteArray fontStandardName(const QString& family, bool bold, bool italic) {
+    auto is = [&](const char* n) { return family.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
+    const int style = (bold ? 1 : 0) + (italic ? 2 : 0);
+    const char* const upright[] = {"-Roman", "-Bold", "-Italic", "-BoldItalic"};
+    const char* const slanted[] = {"", "-Bold", "-Oblique", "-BoldOblique"};
+    if (is("Times")) return QByteArray("Times") + upright[style];
+    if (is("Arial") || is("Helvetica")) return QByteArray("Helvetica") + slanted[style];
+    if (is("Courier")) return QByteArray("Courier") + slanted[style];
+    if (is("Symbol")) return "Symbol";
+    if (is("Zapf Dingbats")) return "ZapfDingbats";
+    return QByteArray();
+}
+
+// The widths of the codes 32 to 255 in thousandths of the size, as the face Qt measures the
+// family with has them (Liberation Sans for Arial, the metrics of Helvetica): the reader's
+// own standard font then sets the text as wide as it was laid out. Empty when the face
+// cannot be read.
+QByteArray fontStandardWidths(const QString& family, bool bold, bool italic) {
+    QFont font(family);
+    font.setBold(bold);
+    font.setItalic(italic);
+    const std::shared_ptr<const FontSubset::Face> face = FontSubset::faceOf(QRawFont::fromFont(font));
+    if (!face) return QByteArray();
+    const double k = 1000.0 / FontSubset::metricsOf(*face).unitsPerEm;
+    static const TextEncoding ansi = TextEncoding::fromCode(TextEncoding::Windows1252);
+    QByteArray widths = "[";
+    for (int code = 32; code <= 255; ++code) {
+        bool ok = true;
+        const QString c = ansi.toUnicode(QByteArray(1, char(code)), &ok);
+        const quint32 glyph = ok && c.size() == 1 ? FontSubset::glyphOf(*face, c.at(0).unicode()) : 0;
+        widths += PDF_Format(std::round(FontSubset::advanceOf(*face, glyph) * k));
+        widths += code % 16 == 15 ? "\r\n" : " ";
+    }
+    widths.chop(2);
+    return widths + ']';
+}
+
 }  // namespace
 
 // ---- font ----------------------------------------------------------------------------
@@ -58,7 +102,7 @@ PdfFont::PdfFont(PdfFile& file, const QString& fontName, bool isBold, bool isIta
         lastChar = 255;
     } else if (is("Arial") || is("Helvetica")) {
         isInStandard14 = true;
-        subType = QStringLiteral("TrueType ");
+        subType = QStringLiteral("Type1 ");
         firstChar = 32;
         lastChar = 255;
     } else if (is("Symbol") || is("Zapf Dingbats")) {
@@ -134,11 +178,17 @@ void PdfFont::setFontFile(const QString& path) {
 void PdfFont::getData(QIODevice& out) {
     const QString suffix = styleSuffix();
     QByteArray s = "<< \r\n/Type " + type + "\r\n/Name /" + PDF_Name(name) + "\r\n";
-    s += "/BaseFont /" + PDF_Name(QString(baseFont).remove(u' ') + suffix) + "\r\n";
+    const QByteArray standard = isInStandard14 ? fontStandardName(baseFont, bold, italic) : QByteArray();
+    s += "/BaseFont /" + (standard.isEmpty() ? PDF_Name(QString(baseFont).remove(u' ') + suffix) : standard) + "\r\n";
     s += "/Subtype /" + PDF_Encode(subType) + "\r\n";
     s += "/Encoding /WinAnsiEncoding";
     if (firstChar >= 0 && lastChar != 0)
         s += "\r\n/FirstChar " + QByteArray::number(firstChar) + "\r\n/LastChar " + QByteArray::number(lastChar);
+    // A text font gives its widths too, so every reader sets it as it was laid out.
+    if (isInStandard14 && firstChar == 32 && lastChar == 255) {
+        const QByteArray widths = fontStandardWidths(baseFont, bold, italic);
+        if (!widths.isEmpty()) s += "\r\n/Widths " + widths;
+    }
     if (!isInStandard14) {
         if (!fontDescriptor) throw NilObjectException(QStringLiteral("The font has no descriptor"));
         // The descriptor names the font as /BaseFont does, style included.

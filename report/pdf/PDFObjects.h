@@ -127,12 +127,16 @@ protected:
 
 // Glyphs of one embedded font as a line was shaped: each placed by its offset from the line's
 // origin (page units, x to the right, y upwards) and advancing by its width in the font
-// (thousandths of the size).
+// (thousandths of the size). A run whose actualText is not empty opens a marked span that
+// gives readers those characters for the glyphs up to the end of the run that closes it
+// (spanEnds), where the glyphs' own characters would not give the text back.
 struct PdfGlyphRun {
     QString fontName;
     std::vector<quint32> glyphs;
     std::vector<QPointF> offsets;
     std::vector<float> widths;
+    QString actualText;
+    bool spanEnds = false;
 };
 
 // One page's content stream, with its colour memory: a colour operator is written only
@@ -181,9 +185,9 @@ protected:
 private:
     // The operators to append to, inflated first when packed.
     QByteArray& data();
-    void penColorLine(QByteArray& piece, const Color& color);
-    void fillColorLine(QByteArray& piece, const Color& color);
-    void shapeStart(QByteArray& piece, float penWidth, const Color& penColor, const Color* fillColor);
+    void penColorLine(QByteArray& ops, const Color& color);
+    void fillColorLine(QByteArray& ops, const Color& color);
+    void shapeStart(QByteArray& ops, float penWidth, const Color& penColor, const Color* fillColor);
     // One shape: colour and width lines, the path, then "s" (stroke) or "b" (fill and stroke).
     void shape(float penWidth, const Color& penColor, const Color* fillColor, const std::function<void(QByteArray&)>& path);
     void polygon(const QVector<float>& points, float penWidth, const Color& penColor, const Color* fillColor);
@@ -248,6 +252,11 @@ protected:
     }
 };
 
+// A simple font of Windows-1252 text. The families taken as standard (Times, Arial or
+// Helvetica, Courier, Symbol, Zapf Dingbats) are written under the standard font's own name
+// in their style (Times-Bold, Helvetica-Oblique), which readers know without any data; the
+// text families also give their widths, those of the face the text was measured with. Any
+// other family comes with a descriptor and the widths its caller gave.
 class PdfFont : public PdfObject {
 public:
     PdfFont(PdfFile& file, const QString& fontName, bool bold, bool italic, const QString& resourceName);
@@ -297,6 +306,8 @@ public:
     bool knowsText(quint32 glyph) const { return glyph < mState.size() && mState[glyph] == 2; }
     // The characters behind a used glyph; the first given stays.
     void setText(quint32 glyph, const QString& text);
+    // What the document says a glyph stands for (empty when nothing).
+    QString textOf(quint32 glyph) const { return mTexts.value(glyph); }
 
 protected:
     void getData(QIODevice& out) override;

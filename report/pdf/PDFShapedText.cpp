@@ -28,6 +28,16 @@ QString shapedGlyphText(const QString& text, const FontSubset::GlyphText& g) {
     return chars;
 }
 
+// The character at i, and in n how many UTF-16 units it takes.
+char32_t shapedCodePointAt(const QString& text, qsizetype i, qsizetype& n) {
+    n = 1;
+    if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+        n = 2;
+        return QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+    }
+    return text.at(i).unicode();
+}
+
 // Finds the characters behind the glyphs the font does not know yet: first through its
 // character map (one character, one glyph), then by shaping the text with that font alone,
 // which names the characters behind contextual forms and ligatures. A glyph neither way
@@ -39,12 +49,8 @@ void shapedLearnTexts(PdfGlyphFont& font, const QString& text, const std::vector
     if (wanted.isEmpty()) return;
     const FontSubset::Face& face = font.face();
     for (qsizetype i = 0; i < text.size() && !wanted.isEmpty(); ++i) {
-        char32_t c = text.at(i).unicode();
         qsizetype n = 1;
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
-            n = 2;
-        }
+        const char32_t c = shapedCodePointAt(text, i, n);
         const quint32 g = FontSubset::glyphOf(face, c);
         if (g != 0 && wanted.remove(g)) font.setText(g, text.mid(i, n));
         i += n - 1;
@@ -95,18 +101,14 @@ const PdfLineLayout::Word& PdfLineLayout::word(FontCache& cache, QStringView vie
     Word w;
     // Its direction, and whether the word-by-word layout follows it.
     bool hasL = false, hasR = false, hasNumber = false, onlyRight = true, onlyNumber = true;
-    struct Piece {
+    struct FaceRun {
         QRawFont face;
         qsizetype from, length;
     };
-    std::vector<Piece> pieces;
+    std::vector<FaceRun> faceRuns;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text.at(i).unicode();
         qsizetype n = 1;
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
-            n = 2;
-        }
+        const char32_t c = shapedCodePointAt(text, i, n);
         const QChar::Direction d = QChar::direction(c);
         switch (d) {
         case QChar::DirL: hasL = true; break;
@@ -123,19 +125,19 @@ const PdfLineLayout::Word& PdfLineLayout::word(FontCache& cache, QStringView vie
         if (d != QChar::DirR && d != QChar::DirAL && !shapedIsMark(d)) onlyRight = false;
         if (d != QChar::DirEN && d != QChar::DirES && d != QChar::DirET && d != QChar::DirCS) onlyNumber = false;
         // Marks and joiners stay with the face of the character before them.
-        if (shapedIsMark(d) && !pieces.empty()) {
-            pieces.back().length += n;
+        if (shapedIsMark(d) && !faceRuns.empty()) {
+            faceRuns.back().length += n;
         } else {
             const QRawFont face = faceFor(cache, c, font);
-            if (!pieces.empty() && pieces.back().face == face) pieces.back().length += n;
-            else pieces.push_back({face, i, n});
+            if (!faceRuns.empty() && faceRuns.back().face == face) faceRuns.back().length += n;
+            else faceRuns.push_back({face, i, n});
         }
         i += n - 1;
     }
     if (hasR) {
         w.direction = Direction::R;
         // A right-to-left word is set as one run of one face.
-        if (hasL || !onlyRight || pieces.size() > 1) w.wholeLine = true;
+        if (hasL || !onlyRight || faceRuns.size() > 1) w.wholeLine = true;
     } else if (hasL) {
         w.direction = Direction::L;
     } else if (hasNumber) {
@@ -147,19 +149,26 @@ const PdfLineLayout::Word& PdfLineLayout::word(FontCache& cache, QStringView vie
     if (!w.wholeLine) {
         const double pixels = font.pixelSize() > 0 ? font.pixelSize() : 1;
         double cursor = 0;
-        for (const Piece& piece : pieces) {
-            PdfGlyphFont* glyphFont = resources.glyphFont(piece.face);
+        for (const FaceRun& faceRun : faceRuns) {
+            PdfGlyphFont* glyphFont = resources.glyphFont(faceRun.face);
             if (!glyphFont) {
                 w.wholeLine = true;
                 break;
             }
-            const QString part = text.mid(piece.from, piece.length);
+            const QString part = text.mid(faceRun.from, faceRun.length);
             const double scale = pixels / glyphFont->unitsPerEm();
             const std::vector<FontSubset::ShapedGlyph> shaped = FontSubset::shape(glyphFont->face(), part);
+            // The first glyph of a cluster names its length; the others share it.
+            QHash<qsizetype, qsizetype> clusterLengths;
+            for (const FontSubset::ShapedGlyph& g : shaped)
+                if (g.text.length > 0) clusterLengths.insert(g.text.from, g.text.length);
             for (const FontSubset::ShapedGlyph& g : shaped) {
                 PdfPlacedGlyph placed;
                 placed.font = glyphFont;
                 placed.glyph = g.text.glyph;
+                placed.textFrom = faceRun.from + g.text.from;
+                placed.textLength = clusterLengths.value(g.text.from);
+                placed.rightToLeft = g.text.rightToLeft;
                 placed.x = cursor + g.xOffset * scale;
                 placed.y = g.yOffset * scale;
                 placed.width = glyphFont->use(g.text.glyph);
@@ -184,14 +193,22 @@ bool PdfLineLayout::layOutByWords(const QString& line, const QFont& font, PdfRes
     }
     // The words and each blank, in logical order.
     std::vector<const Word*>& words = mLineWords;
+    std::vector<qsizetype>& starts = mLineWordStarts;
     words.clear();
+    starts.clear();
     const Word* blank = &word(cache, u" ", font, resources);
     const QStringView text(line);
     qsizetype start = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
         if (i < text.size() && text[i] != u' ') continue;
-        if (i > start) words.push_back(&word(cache, text.mid(start, i - start), font, resources));
-        if (i < text.size()) words.push_back(blank);
+        if (i > start) {
+            words.push_back(&word(cache, text.mid(start, i - start), font, resources));
+            starts.push_back(start);
+        }
+        if (i < text.size()) {
+            words.push_back(blank);
+            starts.push_back(i);
+        }
         if (!words.empty() && words.back()->wholeLine) return false;
         start = i + 1;
     }
@@ -256,6 +273,7 @@ bool PdfLineLayout::layOutByWords(const QString& line, const QFont& font, PdfRes
         const Word& w = *words[i];
         for (PdfPlacedGlyph g : w.glyphs) {
             g.x += cursor;
+            if (g.textFrom >= 0) g.textFrom += starts[i];
             out.push_back(g);
         }
         missing += w.missing;
@@ -282,6 +300,8 @@ void PdfLineLayout::layOutWithQt(const QString& line, const QFont& font, PdfReso
     textLine.setLineWidth(1e7);
     layout.endLayout();
     const double ascent = textLine.ascent();
+    const size_t first = out.size();
+    bool withoutFont = false;
     for (const QGlyphRun& glyphRun : textLine.glyphRuns()) {
         QList<quint32> glyphs = glyphRun.glyphIndexes();
         QList<QPointF> positions = glyphRun.positions();
@@ -293,27 +313,71 @@ void PdfLineLayout::layOutWithQt(const QString& line, const QFont& font, PdfReso
             std::reverse(positions.begin(), positions.end());
         }
         PdfGlyphFont* glyphFont = resources.glyphFont(glyphRun.rawFont());
-        if (!glyphFont) {
-            // A face without outlines to embed (a bitmap font): its characters are lost here.
-            missing += glyphs.size();
-            continue;
+        // A face without outlines to embed (Qt's boxes for a script no font covers, a bitmap
+        // font): its glyphs are counted and drawn as the line's own font draws a character it
+        // lacks, an empty box.
+        const bool boxes = !glyphFont;
+        if (boxes) {
+            // Counted by character below: such a run also holds the blanks around them.
+            withoutFont = true;
+            glyphFont = resources.glyphFont(cacheOf(font).primary);
+            if (!glyphFont) continue;
         }
         std::vector<quint32> used;
         used.reserve(size_t(glyphs.size()));
         for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
             PdfPlacedGlyph g;
             g.font = glyphFont;
-            g.glyph = glyphs[i];
+            g.glyph = boxes ? 0 : glyphs[i];
             g.x = positions[i].x();
             g.y = -(positions[i].y() - ascent);
             g.width = glyphFont->use(g.glyph);
-            if (g.glyph == 0) ++missing;
+            if (g.glyph == 0 && !boxes) ++missing;
             used.push_back(g.glyph);
             out.push_back(g);
         }
         shapedLearnTexts(*glyphFont, line, used);
     }
     width = textLine.naturalTextWidth();
+    if (withoutFont) missing += charactersWithoutFont(line, font, resources);
+    clusterWholeLine(line, out, first, withoutFont);
+}
+
+void PdfLineLayout::clusterWholeLine(const QString& line, std::vector<PdfPlacedGlyph>& out, size_t first,
+                                     bool withoutFont) {
+    // A left-to-right line gives itself back when its glyphs' characters, in the order
+    // written, are the line. A reader turns right-to-left runs about by its own rules, so a
+    // line holding one is taken as one cluster only when it holds a mark or a box: those
+    // the turning does not give back.
+    bool rightToLeft = false, marks = withoutFont;
+    QString written;
+    for (size_t i = first; i < out.size(); ++i) {
+        if (out[i].glyph == 0) marks = true;
+        written += out[i].font->textOf(out[i].glyph);
+    }
+    for (const QChar c : line) {
+        const QChar::Direction d = c.direction();
+        rightToLeft = rightToLeft || d == QChar::DirR || d == QChar::DirAL;
+        marks = marks || c.category() == QChar::Mark_NonSpacing || c.category() == QChar::Mark_SpacingCombining;
+    }
+    const bool givesLineBack = rightToLeft ? !marks : written == line;
+    if (givesLineBack) return;
+    for (size_t i = first; i < out.size(); ++i) {
+        out[i].textFrom = 0;
+        out[i].textLength = line.size();
+        out[i].rightToLeft = false;
+    }
+}
+
+qint64 PdfLineLayout::charactersWithoutFont(const QString& line, const QFont& font, PdfResources& resources) {
+    FontCache& cache = cacheOf(font);
+    qint64 count = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        qsizetype n = 1;
+        if (!resources.glyphFont(faceFor(cache, shapedCodePointAt(line, i, n), font))) ++count;
+        i += n - 1;
+    }
+    return count;
 }
 
 void PdfLineLayout::layOut(const QString& line, const QFont& font, PdfResources& resources,
@@ -328,4 +392,41 @@ void PdfLineLayout::layOut(const QString& line, const QFont& font, PdfResources&
     out.clear();
     width = 0;
     layOutWithQt(line, font, resources, out, width, missing);
+}
+
+void pdfActualTexts(const QString& line, const std::vector<PdfPlacedGlyph>& glyphs, std::vector<int>& spanOf,
+                    std::vector<QString>& texts) {
+    spanOf.assign(glyphs.size(), -1);
+    texts.clear();
+    qsizetype spanEnd = -1;   // where the last span's characters end, while it may grow
+    size_t i = 0;
+    while (i < glyphs.size()) {
+        const PdfPlacedGlyph& head = glyphs[i];
+        size_t j = i + 1;
+        while (j < glyphs.size() && glyphs[j].textFrom == head.textFrom && glyphs[j].textLength == head.textLength) ++j;
+        if (head.textFrom < 0 || head.textFrom + head.textLength > line.size()) {
+            spanEnd = -1;
+            i = j;
+            continue;
+        }
+        QString written;
+        for (size_t k = i; k < j; ++k) written += glyphs[k].font->textOf(glyphs[k].glyph);
+        FontSubset::GlyphText cluster;
+        cluster.from = head.textFrom;
+        cluster.length = head.textLength;
+        cluster.rightToLeft = head.rightToLeft;
+        if (written == shapedGlyphText(line, cluster)) {
+            spanEnd = -1;
+        } else {
+            const QString text = line.mid(head.textFrom, head.textLength);
+            if (spanEnd == head.textFrom && !head.rightToLeft) {
+                texts.back() += text;
+            } else {
+                texts.push_back(text);
+            }
+            spanEnd = head.rightToLeft ? -1 : head.textFrom + head.textLength;
+            for (size_t k = i; k < j; ++k) spanOf[k] = int(texts.size()) - 1;
+        }
+        i = j;
+    }
 }

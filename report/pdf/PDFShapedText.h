@@ -13,7 +13,12 @@
 //   other control characters, mirrored brackets inside a right-to-left run.
 //
 // Positions are in pixels of the layout size from the line's left end on its baseline, y
-// upwards. The characters behind each glyph go to its font as the glyph is first met.
+// upwards. The characters behind each glyph go to its font as the glyph is first met; a
+// glyph also names the characters of its cluster, so the writer can tell where the glyphs'
+// own characters do not give the text back (a vowel sign drawn before its consonant, a glyph
+// first met for other characters) and write the cluster's text beside them. The whole-line
+// layout knows no clusters: a line it sets whose glyphs do not give it back in order is one
+// cluster.
 
 #include <QFont>
 #include <QHash>
@@ -30,7 +35,19 @@ struct PdfPlacedGlyph {
     quint32 glyph = 0;
     double x = 0, y = 0;
     float width = 0;   // in the font, thousandths of the size
+    // The characters of the glyph's cluster, line.mid(textFrom, textLength), shared by every
+    // glyph of it; textFrom -1: the glyph's own characters in its font serve.
+    qsizetype textFrom = -1;
+    qsizetype textLength = 0;
+    bool rightToLeft = false;   // shaped in a right-to-left run
 };
+
+// Where the glyphs of a laid-out line do not give its text back: for each glyph the index of
+// its span in texts, -1 for none; texts holds each span's characters. A span is a cluster
+// whose glyphs' characters, in the order written, are not the cluster's (neighbouring
+// left-to-right clusters share one span).
+void pdfActualTexts(const QString& line, const std::vector<PdfPlacedGlyph>& glyphs, std::vector<int>& spanOf,
+                    std::vector<QString>& texts);
 
 class PdfLineLayout {
 public:
@@ -79,7 +96,14 @@ private:
     // The face Qt draws a character with in the font.
     QRawFont faceFor(FontCache& cache, char32_t c, const QFont& font);
     FontCache& cacheOf(const QFont& font);
+    // Makes the glyphs laid out from `first` on one cluster of the whole line when their
+    // characters, read in the order they are written, are not the line.
+    static void clusterWholeLine(const QString& line, std::vector<PdfPlacedGlyph>& out, size_t first,
+                                 bool withoutFont);
+    // The characters of the line whose face Qt picks has no font to embed (Qt draws boxes).
+    qint64 charactersWithoutFont(const QString& line, const QFont& font, PdfResources& resources);
 
     QHash<QString, FontCache> mFonts;
     std::vector<const Word*> mLineWords;
+    std::vector<qsizetype> mLineWordStarts;   // where each word starts in the line
 };

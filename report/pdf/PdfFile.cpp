@@ -397,21 +397,29 @@ float PdfFile::drawShaped(const QString& line, float x, float baseline, double a
     qint64 missing = 0;
     mLineLayout->layOut(line, pdfLayoutFont(TextFont, pixels, Bold, Italic), resources, glyphs, width, missing);
     countMissing(missing);
-    // One run per stretch of one font, in the order the glyphs are seen.
+    // One run per stretch of one font and one span, in the order the glyphs are seen; a span
+    // gives readers the characters its glyphs do not.
+    pdfActualTexts(line, glyphs, mSpanOf, mSpanTexts);
     std::vector<PdfGlyphRun>& runs = mGlyphRuns;
     size_t used = 0;
     const PdfGlyphFont* current = nullptr;
-    for (const PdfPlacedGlyph& g : glyphs) {
-        if (g.font != current || used == 0) {
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const PdfPlacedGlyph& g = glyphs[i];
+        const int span = mSpanOf[i];
+        const bool spanStarts = span >= 0 && (i == 0 || mSpanOf[i - 1] != span);
+        const bool spanChanges = i > 0 && mSpanOf[i - 1] != span;
+        if (g.font != current || used == 0 || spanChanges) {
             if (used == runs.size()) runs.emplace_back();
             PdfGlyphRun& run = runs[used++];
             run.fontName = g.font->name;
             run.glyphs.clear();
             run.offsets.clear();
             run.widths.clear();
+            run.actualText = spanStarts ? mSpanTexts[size_t(span)] : QString();
             current = g.font;
         }
         PdfGlyphRun& run = runs[used - 1];
+        run.spanEnds = span >= 0 && (i + 1 == glyphs.size() || mSpanOf[i + 1] != span);
         run.glyphs.push_back(g.glyph);
         run.offsets.emplace_back(g.x * k, g.y * k);
         run.widths.push_back(g.width);

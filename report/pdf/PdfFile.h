@@ -10,7 +10,9 @@
 // standard fonts, the families the export gives widths for) is written as it stands with that
 // font. Any other line is laid out by Qt as the preview lays it out (the font Qt picks for
 // each character, fallback fonts included, shaped) and written as glyphs of embedded subset
-// fonts that carry the characters behind each glyph (PdfGlyphFont). Characters that no
+// fonts that carry the characters behind each glyph (PdfGlyphFont); where a cluster's glyphs
+// do not give its characters back in order (Indic vowel signs, a glyph met before for other
+// characters), a marked span carries them as its /ActualText. Characters that no
 // installed font can show are drawn as Qt draws them (an empty box) and counted
 // (MissingCharacters). An underlined font underlines its lines as the preview does. Pictures
 // beyond 16384 pixels a side or 64 megapixels are not embedded and are counted
@@ -228,4 +230,6 @@ private:
     std::unique_ptr<PdfLineLayout> mLineLayout;
     std::vector<PdfPlacedGlyph> mPlacedGlyphs;
     std::vector<PdfGlyphRun> mGlyphRuns;
+    std::vector<int> mSpanOf;
+    std::vector<QString> mSpanTexts;
 };

@@ -1,5 +1,7 @@
 #include "report/util/JpegHeader.h"
 
+#include <cstring>
+
 namespace {
 
 int jpegByte(const QByteArray& b, qsizetype at) { return at < b.size() ? quint8(b.at(at)) : -1; }
@@ -46,13 +48,55 @@ int exifOrientation(const QByteArray& segment) {
     return 1;
 }
 
+// Whether the scans starting with the segment of the start-of-scan marker at `at` run on to an
+// end-of-image marker: the coded data up to each next marker (a stuffed FF 00, a restart
+// marker or fill bytes are no marker), the tables and scans between them whole, nothing cut
+// off. Data cut short ends without one; so does data whose markers make no sense.
+bool jpegScansRunToTheEnd(const QByteArray& b, qsizetype at) {
+    const char* data = b.constData();
+    const qsizetype size = b.size();
+    for (;;) {
+        // A segment: its length, then the bytes it counts.
+        const int length = jpegWord(b, at);
+        if (length < 2 || at + length > size) return false;
+        at += length;
+        // Coded data up to the next marker.
+        int marker = -1;
+        while (marker < 0) {
+            const void* ff = at < size ? std::memchr(data + at, 0xFF, size_t(size - at)) : nullptr;
+            if (!ff) return false;
+            at = static_cast<const char*>(ff) - data + 1;
+            while (at < size && quint8(data[at]) == 0xFF) ++at;
+            if (at >= size) return false;
+            const int next = quint8(data[at++]);
+            if (next != 0x00 && !(next >= 0xD0 && next <= 0xD7)) marker = next;
+        }
+        if (marker == 0xD9) return true;
+        // Between scans only tables, restart intervals, a line count, application data and
+        // comments may stand; each has a length, and the next scan follows.
+        while (marker != 0xDA) {
+            const bool segment = marker == 0xC4 || marker == 0xCC || marker == 0xDB || marker == 0xDC ||
+                                 marker == 0xDD || marker == 0xFE || (marker >= 0xE0 && marker <= 0xEF);
+            if (!segment) return false;
+            const int skip = jpegWord(b, at);
+            if (skip < 2 || at + skip > size) return false;
+            at += skip;
+            if (jpegByte(b, at) != 0xFF) return false;
+            while (jpegByte(b, at) == 0xFF) ++at;
+            marker = jpegByte(b, at++);
+            if (marker == 0xD9) return true;
+        }
+    }
+}
+
 }  // namespace
 
 bool JpegHeader::passesToPdf() const {
     // Baseline, extended sequential and progressive Huffman coding: what every PDF reader
     // decodes. CMYK (four components) is left out: readers differ on Adobe's inverted inks.
+    // Data cut short is never passed on: a reader's decoder refuses it, and the file with it.
     const bool huffman = frameMarker == 0xC0 || frameMarker == 0xC1 || frameMarker == 0xC2;
-    return valid && huffman && precision == 8 && (components == 1 || components == 3) && orientation == 1;
+    return valid && whole && huffman && precision == 8 && (components == 1 || components == 3) && orientation == 1;
 }
 
 bool JpegHeader_LooksLikeJpeg(const QByteArray& bytes) {
@@ -65,12 +109,14 @@ JpegHeader JpegHeader_Read(const QByteArray& bytes) {
     if (!JpegHeader_LooksLikeJpeg(bytes)) return h;
     qsizetype at = 2;
     bool frame = false;
+    qsizetype firstScan = -1;
     while (at < bytes.size()) {
         if (jpegByte(bytes, at) != 0xFF) return h;   // a marker was expected
         while (jpegByte(bytes, at) == 0xFF) ++at;    // fill bytes
         const int marker = jpegByte(bytes, at++);
         if (marker < 0) return h;
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;   // no segment
+        if (marker == 0xDA) firstScan = at;
         if (marker == 0xD9 || marker == 0xDA) break;   // end of image, or the first scan
         const int length = jpegWord(bytes, at);
         if (length < 2 || at + length > bytes.size()) return h;
@@ -97,5 +143,6 @@ JpegHeader JpegHeader_Read(const QByteArray& bytes) {
     }
     // A height of 0 would come from a later marker (DNL): not read here.
     h.valid = frame && h.width > 0 && h.height > 0 && h.components > 0;
+    h.whole = h.valid && firstScan > 0 && jpegScansRunToTheEnd(bytes, firstScan);
     return h;
 }

@@ -1,12 +1,13 @@
 #pragma once
 // JpegHeader: what a JPEG file's markers say before its first scan, read without decoding:
 // the frame (size, components, bits per sample, coding), the JFIF density, the Adobe
-// marker and the EXIF orientation.
+// marker and the EXIF orientation; and whether the scans after it run on to the end of the
+// image (a file cut short does not), told by walking the markers of the coded data.
 //
 // Readers of pictures use it twice: a table measures a picture cell from its header alone,
 // and the PDF writer embeds JPEG data as it is (DCTDecode) when a reader can show it so:
 // 8 bits per sample, Huffman coded (baseline, extended or progressive), one or three
-// components, upright. Anything else is decoded and written as samples.
+// components, upright, whole. Anything else is decoded and written as samples.
 //
 // The bytes are untrusted: every length is checked against what is there, a marker segment
 // never reads past its end, and a header that ends early or makes no sense is not valid.
@@ -25,6 +26,7 @@ struct JpegHeader {
     int yDensity = 0;
     bool adobe = false;        // an Adobe (APP14) marker
     int orientation = 1;       // EXIF: 1 upright
+    bool whole = false;        // the scans run on to the end of the image: nothing cut off
 
     // Whether a PDF can hold the data as it is (DCTDecode) and show what decoding shows.
     bool passesToPdf() const;

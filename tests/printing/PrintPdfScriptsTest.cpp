@@ -80,9 +80,10 @@ TEST(PrintPdfScripts, ATableOfMixedScriptsSavedAsPdfReadsBackExactly) {
     for (const QString& row : rows) {
         const QStringList f = row.simplified().split(u' ');
         ASSERT_GE(f.size(), 7);
-        // The headings and numbers are in the standard font; every other font is embedded.
+        // The headings and numbers are in the standard font Arial is written as; every other
+        // font is embedded.
         if (f.at(f.size() - 5) != "yes") {
-            EXPECT_TRUE(f.first().startsWith("Arial")) << row.toStdString();
+            EXPECT_TRUE(f.first().startsWith("Helvetica")) << row.toStdString();
         }
     }
     // Each row of the table is one line: its number, then its text exactly. pdftotext reads

@@ -175,6 +175,43 @@ TEST(PdfEmbeddedText, AnEmojiComesBackOrIsCountedAsMissing) {
     }
 }
 
+// Clusters whose glyphs are not one per character, in the order written: a vowel sign drawn
+// before its consonant, conjuncts, a glyph first met inside another cluster (Thai ว inside
+// วั), a combining sequence after its base letter was met alone, a script no installed font
+// covers, and a line Qt sets whole. Each comes back exactly in both readings of pdftotext.
+TEST(PdfEmbeddedText, ClustersWhoseGlyphsAreNotTheirCharactersComeBackExactly) {
+    if (!pdfToolsThere()) GTEST_SKIP() << "qpdf or poppler missing";
+    const struct {
+        const char* what;
+        QString text;
+        qint64 missing;
+    } cases[] = {
+        {"Devanagari", QString::fromUtf8("नमस्ते दुनिया हिन्दी"), 0},
+        {"Thai", QString::fromUtf8("สวัสดี ชาวโลก"), 0},
+        {"combining sequence", QString::fromUtf8("cafe café résumé"), 0},
+        {"no font for Tamil", QString::fromUtf8("தமிழ் x"), 5},
+        {"set by Qt whole", QString::fromUtf8("‪नमस्ते‬ दुनिया"), 0},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        const QString path = dir.filePath("clusters.pdf");
+        PdfFile doc(595, 842);
+        doc.TextFont = "Arial";
+        doc.TextSize = 12;
+        doc.drawString(c.text, 40, 60);
+        EXPECT_EQ(doc.MissingCharacters(), c.missing) << c.what;
+        ASSERT_TRUE(doc.Save(FolderItem::fromNative(path), true, false, false));
+        expectSound(path);
+        for (const PdfFontRow& f : pdfFonts(path)) EXPECT_TRUE(f.embedded && f.subset) << c.what;
+        static const QRegularExpression marks(QStringLiteral("[\u202A-\u202E]"));
+        const QString text = QString(c.text).remove(marks);
+        for (const char* mode : {"-layout", "-raw"}) {
+            const ReportToolRun r = runReportTool("pdftotext", {mode, "-enc", "UTF-8", path, "-"});
+            EXPECT_EQ(QString::fromUtf8(r.out).remove(marks).trimmed(), text) << c.what << " " << mode;
+        }
+    }
+}
+
 TEST(PdfEmbeddedText, ACharacterNoFontHasIsCounted) {
     PdfFile doc(595, 842);
     doc.TextFont = "Arial";
@@ -182,6 +219,45 @@ TEST(PdfEmbeddedText, ACharacterNoFontHasIsCounted) {
     // A private-use character of plane 16: no font of the set-up has it.
     doc.drawString(QString::fromUtf8("ok ") + QString::fromUcs4(U"\U0010FFFD"), 40, 60);
     EXPECT_EQ(doc.MissingCharacters(), 1);
+}
+
+// A font a reader is given no program for must be one of the fourteen standard fonts: the
+// families the writer takes as standard go under the standard name whose metrics they have,
+// with their widths, in every style.
+TEST(PdfEmbeddedText, LatinLinesInStandardFamiliesNameStandardFontsWithWidths) {
+    if (!pdfToolsThere()) GTEST_SKIP() << "qpdf or poppler missing";
+    static const QStringList standard = {
+        "Times-Roman", "Times-Bold", "Times-Italic", "Times-BoldItalic", "Helvetica", "Helvetica-Bold",
+        "Helvetica-Oblique", "Helvetica-BoldOblique", "Courier", "Courier-Bold", "Courier-Oblique",
+        "Courier-BoldOblique", "Symbol", "ZapfDingbats"};
+    QTemporaryDir dir;
+    const QString path = dir.filePath("standard.pdf");
+    PdfFile doc(595, 842);
+    doc.TextSize = 11;
+    float y = 40;
+    QStringList lines;
+    for (const char* family : {"Arial", "Helvetica", "Times", "Courier"}) {
+        for (int style = 0; style < 4; ++style) {
+            doc.TextFont = family;
+            doc.Bold = style & 1;
+            doc.Italic = style & 2;
+            lines << QString::fromUtf8("%1 %2 Grüße € 1").arg(family).arg(style);
+            doc.drawString(lines.back(), 40, y);
+            y += 16;
+        }
+    }
+    ASSERT_TRUE(doc.Save(FolderItem::fromNative(path), true, false, false));
+    expectSound(path);
+    const std::vector<PdfFontRow> fonts = pdfFonts(path);
+    EXPECT_EQ(fonts.size(), 12u);
+    for (const PdfFontRow& f : fonts) {
+        EXPECT_FALSE(f.embedded) << f.name.toStdString();
+        EXPECT_TRUE(standard.contains(f.name)) << f.name.toStdString();
+        EXPECT_EQ(f.type, "Type 1") << f.name.toStdString();
+    }
+    EXPECT_EQ(readBytes(path).count("/Widths ["), 12);
+    const QStringList read = pdfLines(path);
+    for (const QString& line : lines) EXPECT_TRUE(read.contains(line)) << line.toStdString();
 }
 
 TEST(PdfEmbeddedText, WindowsAnsiLinesKeepTheStandardFont) {
@@ -196,7 +272,8 @@ TEST(PdfEmbeddedText, WindowsAnsiLinesKeepTheStandardFont) {
     PdfSyntax::PDF_Compress = true;
     const QByteArray file = buffer.data();
     EXPECT_TRUE(file.contains("(Gr\xFC\xDF" "e \x80 1)Tj")) << file.toStdString();
-    EXPECT_TRUE(file.contains("/BaseFont /Arial"));
+    EXPECT_TRUE(file.contains("/BaseFont /Helvetica\r\n"));
+    EXPECT_TRUE(file.contains("/Widths [278 278 355 556 "));
     EXPECT_FALSE(file.contains("/Type0"));
     EXPECT_FALSE(file.contains("/FontFile2"));
 }

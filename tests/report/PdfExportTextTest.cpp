@@ -134,7 +134,7 @@ TEST(PdfExportFonts, FileNamesFallBackToTheFixedNames) {
     EXPECT_EQ(PdfFontData::WinFont_Filname("Liberation Sans Fett Kursiv"), FontFiles::find("Liberation Sans", true, true));
 }
 
-TEST_F(PdfExportTest, TextsTakeTheirFontAndOnlyBuiltInFamiliesSendMetrics) {
+TEST_F(PdfExportTest, TextsTakeTheirFontAndTextFontsSendWidths) {
     struct Case {
         QString font;
         bool bold, italic;
@@ -143,8 +143,9 @@ TEST_F(PdfExportTest, TextsTakeTheirFontAndOnlyBuiltInFamiliesSendMetrics) {
         bool embedded = false;   // a font program embedded
     };
     const std::vector<Case> cases = {
-        {"arial", false, false, "/BaseFont /arial", false},
-        {"HELVETICA", false, false, "/BaseFont /Arial", false},
+        // Arial goes under the standard name whose metrics it has, with its widths.
+        {"arial", false, false, "/BaseFont /Helvetica\r\n", true},
+        {"HELVETICA", true, true, "/BaseFont /Helvetica-BoldOblique\r\n", true},
         {"Zapf Dingbats", false, false, "/BaseFont /ZapfDingbats", false},
         // A family that is neither standard nor built in is embedded as the preview draws it.
         {"Tahoma", true, false, "+DejaVuSans-Bold /Encoding /Identity-H", false, true},

@@ -4,6 +4,7 @@
 // are checked from outside with qpdf and pdfimages.
 
 #include <QBuffer>
+#include <functional>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
@@ -79,6 +80,17 @@ QList<QList<QByteArray>> picturesListed(const QString& pdf) {
     return rows;
 }
 
+// The elements on one report page through the PDF export into pdf; false when it failed.
+bool picturesExported(const std::vector<std::shared_ptr<ImageElement>>& elements, const QString& pdf) {
+    auto page = std::make_shared<ReportPage>();
+    for (const auto& element : elements) page->Element_Add(element);
+    PdfExportFilter filter(FolderItem::fromNative(pdf));
+    filter.PDF_ShowSaveDialog = false;
+    ReportExportWalk::exportPages({page}, &filter);
+    EXPECT_TRUE(filter.Outcome().isDone()) << filter.Outcome().message.toStdString();
+    return filter.Outcome().isDone();
+}
+
 std::vector<PdfImage*> picturesImagesOf(PdfFile& doc) {
     std::vector<PdfImage*> images;
     for (const auto& object : doc.BodyObjects)
@@ -94,6 +106,7 @@ TEST(JpegHeader, TheHeaderTellsSizeKindAndWhetherAPdfCanHoldTheData) {
     const QByteArray grey = picturesEncoded(colour.convertToFormat(QImage::Format_Grayscale8), "JPEG");
     QByteArray twelveBits = rgb;
     twelveBits[picturesFrameAt(rgb) + 4] = char(12);
+    const QByteArray photo = picturesEncoded(picturesSample(300, 200), "JPEG");
     QByteArray arithmetic = rgb;
     arithmetic[picturesFrameAt(rgb) + 1] = char(0xC9);
     const struct {
@@ -113,6 +126,10 @@ TEST(JpegHeader, TheHeaderTellsSizeKindAndWhetherAPdfCanHoldTheData) {
         {"nothing", QByteArray(), false, 0, 0, 0, false},
         {"the start alone", QByteArray("\xFF\xD8\xFF", 3), false, 0, 0, 0, false},
         {"cut inside the frame", rgb.left(picturesFrameAt(rgb) + 6), false, 0, 0, 0, false},
+        // Cut short after the frame: the header reads, the scans do not run to the end.
+        {"cut to a third", photo.left(photo.size() / 3), true, 300, 200, 3, false},
+        {"without its end of image", photo.chopped(2), true, 300, 200, 3, false},
+        {"with bytes after its end", photo + QByteArray("trailing"), true, 300, 200, 3, true},
         {"a segment longer than the data", QByteArray("\xFF\xD8\xFF\xE0\xFF\xFF" "JFIF", 10), false, 0, 0, 0, false},
         {"no marker where one belongs", QByteArray("\xFF\xD8\xFF\xE0\x00\x04\x00\x00\x12\x34", 10), false, 0, 0, 0,
          false},
@@ -129,9 +146,12 @@ TEST(JpegHeader, TheHeaderTellsSizeKindAndWhetherAPdfCanHoldTheData) {
     // Progressive data, when the writer can make it, goes into a PDF as it is too.
     QImageWriter probe(new QBuffer, "JPEG");
     if (probe.supportsOption(QImageIOHandler::ProgressiveScanWrite)) {
-        const JpegHeader h = JpegHeader_Read(picturesEncoded(colour, "JPEG", 0, true));
+        const QByteArray progressive = picturesEncoded(colour, "JPEG", 0, true);
+        const JpegHeader h = JpegHeader_Read(progressive);
         EXPECT_EQ(h.frameMarker, 0xC2);
         EXPECT_TRUE(h.passesToPdf());
+        // Its later scans follow tables of their own; cut between them, it stays out.
+        EXPECT_FALSE(JpegHeader_Read(progressive.left(progressive.size() * 2 / 3)).passesToPdf());
     }
     delete probe.device();
 }
@@ -271,19 +291,62 @@ TEST(PdfPictures, APictureReadFromJpegIsExportedAsJpeg) {
     logo->Picture = ReportPictures::readFile(logoPath);
     ASSERT_NE(logo->Picture, nullptr);
     logo->Top_Pixel = 200;
-    auto page = std::make_shared<ReportPage>();
-    page->Element_Add(cell);
-    page->Element_Add(logo);
     const QString pdf = dir.filePath("exported.pdf");
-    PdfExportFilter filter(FolderItem::fromNative(pdf));
-    filter.PDF_ShowSaveDialog = false;
-    ReportExportWalk::exportPages({page}, &filter);
-    ASSERT_TRUE(filter.Outcome().isDone()) << filter.Outcome().message.toStdString();
+    ASSERT_TRUE(picturesExported({cell, logo}, pdf));
     const QByteArray file = readBytes(pdf);
     EXPECT_EQ(file.count("/Filter /DCTDecode"), 2);
     EXPECT_TRUE(file.contains(jpeg));
     EXPECT_FALSE(file.contains("/Filter /FlateDecode /Width"));
     EXPECT_LT(file.size(), jpeg.size() + readBytes(logoPath).size() + 20000);
     EXPECT_EQ(runReportTool("qpdf", {"--check", pdf}).exitCode, 0);
+    PrintGlobals::instance().reset();
+}
+
+// A JPEG cut short reads its header and decodes to what the screen shows (its lower part
+// grey), but a reader's decoder refuses the data: it never goes into the file as it is, on
+// any way in. A picture turned by its EXIF block goes in as the screen shows it.
+TEST(PdfPictures, DamagedOrTurnedJpegDataGoesInAsTheScreenShowsIt) {
+    PrintGlobals::instance().reset();
+    QTemporaryDir dir;
+    const QByteArray whole = picturesEncoded(picturesSample(300, 200), "JPEG");
+    const QByteArray cut = whole.left(whole.size() / 3);
+    const QByteArray turned = picturesWithOrientation(picturesEncoded(picturesSample(30, 20), "JPEG"), 6);
+    const QString cutPath = dir.filePath("cut.jpg");
+    writeBytes(cutPath, cut);
+    const ReportPictureRef shown = ReportPictures::readBytes(cut);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->jpeg.isEmpty());
+    const ReportPictureRef turnedShown = ReportPictures::readBytes(turned);
+    ASSERT_NE(turnedShown, nullptr);
+    const struct {
+        const char* what;
+        std::function<void(PdfFile&)> draw;
+        QSize size;   // of the picture in the file: the screen's
+    } cases[] = {
+        {"data", [&](PdfFile& doc) { doc.drawJpeg(cut, 10, 10, 150, 100); }, shown->image.size()},
+        {"file", [&](PdfFile& doc) { doc.drawPicture(FolderItem::fromNative(cutPath), 10, 10, 300, 200); },
+         shown->image.size()},
+        {"turned", [&](PdfFile& doc) { doc.drawJpeg(turned, 10, 10, 30, 20); }, turnedShown->image.size()},
+    };
+    for (const auto& c : cases) {
+        const QString pdf = dir.filePath("damaged.pdf");
+        PdfFile doc(595, 842);
+        c.draw(doc);
+        ASSERT_TRUE(doc.Save(FolderItem::fromNative(pdf), true, false, false)) << c.what;
+        const ReportToolRun check = runReportTool("qpdf", {"--check", pdf});
+        EXPECT_EQ(check.exitCode, 0) << c.what << check.out.toStdString() << check.err.toStdString();
+        EXPECT_FALSE(readBytes(pdf).contains("/DCTDecode")) << c.what;
+        const auto rows = picturesListed(pdf);
+        ASSERT_EQ(rows.size(), 1) << c.what;
+        EXPECT_EQ(rows[0].value(3).toInt(), c.size.width()) << c.what;
+        EXPECT_EQ(rows[0].value(4).toInt(), c.size.height()) << c.what;
+    }
+    // The same picture on a report page goes in as its samples too.
+    auto cell = std::make_shared<ImageElement>();
+    cell->Picture = shown;
+    const QString exported = dir.filePath("exported.pdf");
+    ASSERT_TRUE(picturesExported({cell}, exported));
+    EXPECT_EQ(runReportTool("qpdf", {"--check", exported}).exitCode, 0);
+    EXPECT_FALSE(readBytes(exported).contains("/DCTDecode"));
     PrintGlobals::instance().reset();
 }

@@ -80,7 +80,7 @@ TEST_F(PdfSamplesFromOutside, TextFontsAndInformation) {
     EXPECT_TRUE(infoText.contains(QRegularExpression("ModDate: +Tue Mar  5 13:07:09 2024 UTC")));
 
     const SampleToolRun fonts = runSampleTool("pdffonts", {sample("fonts")});
-    EXPECT_TRUE(fonts.out.contains("Times,Bold                           Type 1")) << fonts.out.toStdString();
+    EXPECT_TRUE(fonts.out.contains("Times-Bold                           Type 1")) << fonts.out.toStdString();
     const QString ttf = PdfSamples::embeddedFontFile();
     if (ttf.isEmpty()) GTEST_SKIP() << "Liberation Sans is not installed";
     EXPECT_TRUE(QString::fromUtf8(fonts.out).contains(QRegularExpression("LiberationSans +TrueType +WinAnsi +yes")))

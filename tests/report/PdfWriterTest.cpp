@@ -196,9 +196,16 @@ TEST(PdfDocument, FontDictionariesAndDescriptor) {
     // 6 resources, 7 F1 Times, 8 F2, 9 its descriptor.
     PdfFile* d = &doc;
     documentBytes(*d);
-    EXPECT_EQ(objectBytes(*doc.BodyObjects[7]), QByteArray("7 0 obj << \r\n/Type /Font \r\n/Name /F1\r\n/BaseFont /Times,Bold\r\n"
-                                                           "/Subtype /Type1 \r\n/Encoding /WinAnsiEncoding\r\n/FirstChar 32\r\n"
-                                                           "/LastChar 255\r\n >> endobj\r\n"));
+    // Times in bold goes under its standard name, with the widths of the font it was measured
+    // with (Liberation Serif Bold, the metrics of Times-Bold): 224 of them, the blank first.
+    const QByteArray times = objectBytes(*doc.BodyObjects[7]);
+    const QByteArray head("7 0 obj << \r\n/Type /Font \r\n/Name /F1\r\n/BaseFont /Times-Bold\r\n"
+                          "/Subtype /Type1 \r\n/Encoding /WinAnsiEncoding\r\n/FirstChar 32\r\n"
+                          "/LastChar 255\r\n/Widths [250 333 555 500 ");
+    EXPECT_TRUE(times.startsWith(head)) << times.toStdString();
+    EXPECT_TRUE(times.endsWith("]\r\n >> endobj\r\n")) << times.toStdString();
+    const QByteArray widths = times.mid(times.indexOf('[') + 1, times.indexOf(']') - times.indexOf('[') - 1);
+    EXPECT_EQ(widths.simplified().split(' ').size(), 224);
     EXPECT_EQ(objectBytes(*doc.BodyObjects[8]),
               QByteArray("8 0 obj << \r\n/Type /Font \r\n/Name /F2\r\n/BaseFont /CenturyGothic,Bold\r\n/Subtype /TrueType\r\n"
                          "/Encoding /WinAnsiEncoding\r\n/FirstChar 30\r\n/LastChar 255 \r\n/FontDescriptor 9 0 R\r\n"

@@ -429,6 +429,15 @@ TEST_F(ReportDocumentTest, ASaveKeepsCharactersBeyondWindows1252AndCountsOnlyTho
         {QString::fromUtf8("\u03a9 and \u03a3, caf\u00e9"), QString()},
         // Two private-use characters of plane 16: no font of the set-up has them.
         {QString::fromUtf8("ok ") + QString::fromUcs4(U"\U0010FFFD\U0010FFFC"), QStringLiteral("2 character(s) have no glyph")},
+        // Complex scripts the set-up installs a font for (Lohit Devanagari, Loma)...
+        {QString::fromUtf8("नमस्ते दुनिया हिन्दी"), QString()},
+        {QString::fromUtf8("ชาวโลก ภาษาไทย"), QString()},
+        // ...and scripts no installed font covers: Qt draws boxes with an engine that holds no
+        // font data, which must be counted, never read.
+        {QString::fromUtf8("தமிழ்"), QStringLiteral("5 character(s) have no glyph")},
+        {QString::fromUtf8("বাংলা"), QStringLiteral("5 character(s) have no glyph")},
+        {QString::fromUtf8("ខ្មែរ"), QStringLiteral("5 character(s) have no glyph")},
+        {QString::fromUtf8("mixed அ and ক"), QStringLiteral("2 character(s) have no glyph")},
     };
     for (const Case& c : cases) {
         struct TextReport : ReportDocument {
@@ -443,9 +452,14 @@ TEST_F(ReportDocumentTest, ASaveKeepsCharactersBeyondWindows1252AndCountsOnlyTho
         QTemporaryDir dir;
         const ReportOutcome outcome =
             report.PDF_Save_AllPages(FolderItem::fromNative(dir.filePath("t.pdf")), false, false, false, false, false);
-        EXPECT_TRUE(outcome.isDone());
+        EXPECT_TRUE(outcome.isDone()) << c.text.toStdString();
         if (c.message.isEmpty()) EXPECT_TRUE(outcome.message.isEmpty()) << outcome.message.toStdString();
-        else EXPECT_TRUE(outcome.message.startsWith(c.message)) << outcome.message.toStdString();
+        else EXPECT_TRUE(outcome.message.startsWith(c.message)) << c.text.toStdString() << ": " << outcome.message.toStdString();
+        // The file is sound and gives every character back, those without a font included.
+        const QString pdf = dir.filePath("t.pdf");
+        EXPECT_EQ(runReportTool("qpdf", {"--check", pdf}).exitCode, 0) << c.text.toStdString();
+        const ReportToolRun text = runReportTool("pdftotext", {"-enc", "UTF-8", pdf, "-"});
+        EXPECT_TRUE(QString::fromUtf8(text.out).split(u'\n').contains(c.text)) << text.out.toStdString();
     }
 }
 
