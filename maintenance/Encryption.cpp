@@ -304,7 +304,7 @@ bool DoChangeEncryption(MaintenanceHost& host, const QString& key, const QString
     window.mHexKey = !remove && hexKey;
     window.mDetails = remove ? QString() : toSQLCipher ? QStringLiteral("SQLCIPHER") : cipherName;
     window.setWindowTitle(TitleFor(file, window.mDetails));
-    host.setStatusMessage(QStringLiteral("Database encryption succesfully %1.").arg(successWord(action)),
+    host.setStatusMessage(QStringLiteral("Database encryption successfully %1.").arg(successWord(action)),
                           MaintenanceHost::kStatusMessage);
     return true;
 }

@@ -147,7 +147,7 @@ TEST_F(Encrypt, AddChangeAndRemoveLeaveAFileThatOpensOnlyWithTheNewKey) {
         else answerKey(c.cipher, c.key, c.hex);
         ASSERT_TRUE(run(w, QString::fromLatin1(c.command)));
 
-        EXPECT_EQ(status(w), QStringLiteral("Database encryption succesfully %1.").arg(c.word));
+        EXPECT_EQ(status(w), QStringLiteral("Database encryption successfully %1.").arg(c.word));
         EXPECT_EQ(MaintenanceFixture::contents(path, c.after.key, c.after.sqlcipher), expected);
         EXPECT_EQ(MaintenanceFixture::contents(path, before.key, before.sqlcipher, c.compatibility), "<unreadable>");
         if (c.after.key.isEmpty()) {
@@ -185,7 +185,7 @@ TEST_F(Encrypt, ALegacyKeyAddedToAnUnkeyedSQLCipherConnectionExportsThroughAPlai
     RecordingWindow* w = window(path, before, QString(), 3);
     answerKey("AES256", kNewKey, false);
     ASSERT_TRUE(run(w, QStringLiteral("EncryptionAdd")));
-    EXPECT_EQ(status(w), QStringLiteral("Database encryption succesfully added."));
+    EXPECT_EQ(status(w), QStringLiteral("Database encryption successfully added."));
     EXPECT_FALSE(statusIsError(w));
     EXPECT_EQ(MaintenanceFixture::contents(path, {kNewKey, false, "aes256"}, false), expected);
     EXPECT_EQ(MaintenanceFixture::contents(path, {}, false), "<unreadable>");
@@ -284,7 +284,7 @@ TEST_F(Encrypt, HeaderValuesJournalModeAndExtensionsSurviveTheChange) {
     RecordingWindow* w = window(path, {}, QString());
     answerKey("SQLCipher", kNewKey, false);
     ASSERT_TRUE(run(w, "EncryptionAdd"));
-    ASSERT_EQ(status(w), "Database encryption succesfully added.");
+    ASSERT_EQ(status(w), "Database encryption successfully added.");
     EXPECT_EQ(DatabaseExtensions::SQLString(*w->db, "PRAGMA journal_mode;"), "wal");
     EXPECT_EQ(DatabaseExtensions::SQLString(*w->db, "PRAGMA user_version;"), "7");
     EXPECT_EQ(DatabaseExtensions::SQLString(*w->db, "PRAGMA application_id;"), "99");
@@ -339,7 +339,7 @@ TEST_F(Encrypt, ADatabaseOpenedThroughALinkIsReplacedWhereItLies) {
     RecordingWindow* w = window(link, {}, QString());
     answerKey("AES128", kNewKey, false);
     ASSERT_TRUE(run(w, "EncryptionAdd"));
-    EXPECT_EQ(status(w), "Database encryption succesfully added.");
+    EXPECT_EQ(status(w), "Database encryption successfully added.");
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(MaintenanceFixture::contents(real, {kNewKey, false, "aes128"}), expected);
     EXPECT_EQ(f.files(), QStringList({"link.db", "real.db"}));
@@ -438,7 +438,7 @@ TEST_F(Encrypt, ScriptsFollowTheWindowToItsReopenedFile) {
 
     answerKey("AES256", kNewKey, false);
     ASSERT_TRUE(run(w, QStringLiteral("EncryptionAdd")));
-    EXPECT_EQ(status(w), QStringLiteral("Database encryption succesfully added."));
+    EXPECT_EQ(status(w), QStringLiteral("Database encryption successfully added."));
 
     EXPECT_EQ(script("print(Database:SQLSelect('SELECT count(*) FROM counted'):Value(1))"), "2");
     EXPECT_EQ(script("print(Database:SQLExecute(\"INSERT INTO counted(note) VALUES ('after')\"))"), "true");
