@@ -259,8 +259,12 @@ bool DoChangeEncryption(MaintenanceHost& host, const QString& key, const QString
     const QString copy = Utils::CreateTemporaryBeside(target, why);
     if (copy.isEmpty())
         return failed(QStringLiteral("An error occurred while creating the new database file: ") + why);
+    // Noted, so that the copy of a killed change (plaintext for a removal) goes at the next
+    // start whichever file is opened then.
+    Utils::NoteTemporary(copy);
     auto discard = [&](const QString& reason) {
         removeDatabaseFiles(copy);
+        Utils::ForgetTemporary(copy);
         return failed(reason);
     };
 
@@ -282,6 +286,7 @@ bool DoChangeEncryption(MaintenanceHost& host, const QString& key, const QString
         source->Connect();
         return discard(replacing + why);
     }
+    Utils::ForgetTemporary(copy);
     removeSideFiles(target);  // the old file's -shm, if any; the new file has none yet
 
     auto fresh = newConnection(toSQLCipher);

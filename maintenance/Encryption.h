@@ -11,8 +11,9 @@
 //   2. an exporting connection opens the database as the window opened it (its key and
 //      cipher compatibility); a new file (mode 0600) beside the database, named as our
 //      temporaries are (TemporaryFiles.h: a plaintext copy made by a removal is never taken
-//      for the user's file, and one a crash leaves goes when the database is next opened),
-//      is attached as "encrypted" with the new key (none for a removal), keyed as opening
+//      for the user's file) and noted in the per-user folder while it lives (one a killed
+//      run leaves goes at the next start, or when its folder is next opened from), is
+//      attached as "encrypted" with the new key (none for a removal), keyed as opening
 //      will key it: the layer's DatabaseKey, legacy prefixes included
 //   3. sqlcipher_export('encrypted'), then the header values the export leaves out
 //      (user_version, application_id; auto_vacuum is set before it)

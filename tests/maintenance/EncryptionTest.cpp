@@ -13,9 +13,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QProcess>
-#include <QThread>
-#include <cstdio>
 
 #include "app/util/TemporaryFiles.h"
 #include "platform/lua/LuaScript.h"
@@ -346,77 +343,86 @@ TEST_F(Encrypt, ADatabaseOpenedThroughALinkIsReplacedWhereItLies) {
     w->close();
 }
 
+namespace {
+
+// How each action of the tests below finds its file and answers its question.
+struct ActionCase {
+    const char* action;
+    Opening before;
+    const char* command;
+    const char* cipher;  // the row chosen in the key window
+};
+const ActionCase kActions[] = {
+    {"add", {}, "EncryptionAdd", "SQLCipher"},
+    {"change", {{kOldKey, false, "aes256"}, false}, "EncryptionChange", "AES128"},
+    {"remove", {{kOldKey, false, "aes256"}, false}, "EncryptionRemove", ""},
+};
+const ActionCase& actionCase(const QString& action) {
+    for (const ActionCase& c : kActions)
+        if (action == QLatin1String(c.action)) return c;
+    return kActions[0];
+}
+
+}  // namespace
+
 // The child of the crash test below: the change of the file it is given, stopped for good
 // before the check of the new file, where the parent kills it.
 TEST_F(Encrypt, CrashChildStopsBeforeTheCheck) {
     const QString path = qEnvironmentVariable("TABLORIA_CRASH_CHILD_FILE");
-    if (path.isEmpty()) GTEST_SKIP() << "run as a child by ACrashInTheMiddleLeavesNothingOnceTheFileIsOpenedAgain";
-    const bool remove = qEnvironmentVariable("TABLORIA_CRASH_CHILD_ACTION") == QLatin1String("remove");
-    Encryption::Seams::instance().beforeCheck = [](const QString&) {
-        std::fputs("CRASH-CHILD-STOPPED\n", stdout);
-        std::fflush(stdout);
-        for (;;) QThread::sleep(1);
-    };
-    const Opening how = remove ? Opening{{kOldKey, false, "aes256"}, false} : Opening{};
-    RecordingWindow* w = window(path, how, QString());
-    if (remove) f.ui.buttonAnswers.push_back(0);  // "Yes"
-    else answerKey("SQLCipher", kNewKey, false);
-    run(w, remove ? "EncryptionRemove" : "EncryptionAdd");
+    if (path.isEmpty()) GTEST_SKIP() << "run as a child by AKilledChangeLeavesNothingOnceTheFileIsOpenedOrTheProgramStarts";
+    const ActionCase& c = actionCase(qEnvironmentVariable("TABLORIA_CRASH_CHILD_ACTION"));
+    Encryption::Seams::instance().beforeCheck = [this](const QString&) { f.stopForGood("CRASH-CHILD-STOPPED"); };
+    RecordingWindow* w = window(path, c.before, QString());
+    if (QLatin1String(c.command) == QLatin1String("EncryptionRemove")) f.ui.buttonAnswers.push_back(0);  // "Yes"
+    else answerKey(c.cipher, kNewKey, false);
+    run(w, c.command);
     ADD_FAILURE() << "the change was not stopped";
 }
 
-TEST_F(Encrypt, ACrashInTheMiddleLeavesNothingOnceTheFileIsOpenedAgain) {
-    for (const QString& action : {QStringLiteral("add"), QStringLiteral("remove")}) {
-        SCOPED_TRACE(action.toStdString());
-        const bool remove = action == QLatin1String("remove");
-        const QString name = QStringLiteral("crash-%1.db").arg(action);
-        const Opening how = remove ? Opening{{kOldKey, false, "aes256"}, false} : Opening{};
-        const QString path = makeFile(name, how);
-        const QByteArray before = MaintenanceFixture::bytes(path);
+// A second program killed (SIGKILL) in the middle of a change leaves the database as it was
+// and its new copy beside it: keyed for Add and Change, plaintext for Remove. The copy goes
+// when that database is next opened, and at the next start whichever file is opened then.
+TEST_F(Encrypt, AKilledChangeLeavesNothingOnceTheFileIsOpenedOrTheProgramStarts) {
+    enum class Then { OpenedAgain, NextStart };
+    for (const Then then : {Then::OpenedAgain, Then::NextStart}) {
+        for (const ActionCase& c : kActions) {
+            SCOPED_TRACE(std::string(c.action) + (then == Then::NextStart ? ", next start" : ", opened again"));
+            const bool remove = QLatin1String(c.action) == QLatin1String("remove");
+            const QString name = QStringLiteral("crash-%1.db").arg(QLatin1String(c.action));
+            const QString path = makeFile(name, c.before);
+            const QByteArray before = MaintenanceFixture::bytes(path);
+            const QString childHome = f.killedChild(QStringLiteral("Encrypt.CrashChildStopsBeforeTheCheck"),
+                                                    {{QStringLiteral("TABLORIA_CRASH_CHILD_FILE"), path},
+                                                     {QStringLiteral("TABLORIA_CRASH_CHILD_ACTION"), c.action}},
+                                                    "CRASH-CHILD-STOPPED");
+            ASSERT_FALSE(childHome.isEmpty());
 
-        // A second program killed (SIGKILL) in the middle of the change.
-        const QString childTemp = f.path(QStringLiteral("child-") + action);
-        ASSERT_TRUE(QDir().mkpath(childTemp));  // its HOME goes there, so the test leaves nothing behind
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TABLORIA_CRASH_CHILD_FILE"), path);
-        env.insert(QStringLiteral("TABLORIA_CRASH_CHILD_ACTION"), action);
-        env.insert(QStringLiteral("TMPDIR"), childTemp);
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=Encrypt.CrashChildStopsBeforeTheCheck")});
-        ASSERT_TRUE(child.waitForStarted(30000));
-        QByteArray said;
-        while (!said.contains("CRASH-CHILD-STOPPED") && child.waitForReadyRead(60000))
-            said += child.readAllStandardOutput();
-        ASSERT_TRUE(said.contains("CRASH-CHILD-STOPPED")) << said.toStdString();
-        child.kill();
-        ASSERT_TRUE(child.waitForFinished(30000));
-
-        // The crash left the database as it was and its new copy beside it, under a name that
-        // says what it is (a removal's copy is plaintext).
-        QStringList left = f.files();
-        left.removeAll(name);
-        ASSERT_FALSE(left.isEmpty());
-        for (const QString& file : std::as_const(left))
-            EXPECT_TRUE(Utils::IsTemporaryOf(file, name)) << file.toStdString();
-        if (remove) {
-            const auto out =
+            // The copy is left under a name that says what it is.
+            QStringList left = f.files();
+            left.removeAll(name);
+            ASSERT_FALSE(left.isEmpty());
+            for (const QString& file : std::as_const(left))
+                EXPECT_TRUE(Utils::IsTemporaryOf(file, name)) << file.toStdString();
+            const auto plainRows =
                 MaintenanceFixture::run("sqlite3", {f.path(left.first()), "SELECT count(*) FROM counted;"});
-            ASSERT_TRUE(out.has_value());
-            EXPECT_EQ(out->trimmed(), "2");
-        }
-        EXPECT_EQ(MaintenanceFixture::bytes(path), before);
+            EXPECT_EQ(plainRows.value_or("<unreadable>").trimmed(), remove ? "2" : "<unreadable>");
+            EXPECT_EQ(MaintenanceFixture::bytes(path), before);
 
-        // Opening the database again takes what the crash left away (the key prompt of the
-        // keyed file is dismissed: the cleaning comes first).
-        if (remove) f.ui.dialogAnswers.push_back([](QDialog*) { return int(QDialog::Rejected); });
-        QString error;
-        f.app.OpenDatabase(path, error);
-        EXPECT_EQ(f.files(), QStringList({name}));
-        MainWindowFixture::closeAll();
-        EXPECT_EQ(MaintenanceFixture::bytes(path), before);
-        QFile::remove(path);
+            if (then == Then::OpenedAgain) {
+                // Opening the database again takes what the crash left away (the key prompt of a
+                // keyed file is dismissed: the cleaning comes first).
+                if (!c.before.key.isEmpty()) f.ui.dialogAnswers.push_back([](QDialog*) { return int(QDialog::Rejected); });
+                QString error;
+                f.app.OpenDatabase(path, error);
+                MainWindowFixture::closeAll();
+            } else {
+                MaintenanceFixture::sweepAtStartOf(childHome);  // with the killed one's per-user folder
+                EXPECT_FALSE(QFileInfo::exists(childHome + "/.local/share/Tabloria/Temporaries"));
+            }
+            EXPECT_EQ(f.files(), QStringList({name}));
+            EXPECT_EQ(MaintenanceFixture::bytes(path), before);
+            QFile::remove(path);
+        }
     }
 }
 
