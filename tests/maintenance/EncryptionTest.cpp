@@ -1,7 +1,8 @@
 // Encryption add, change and remove on real files: afterwards the file opens only with the
 // new key (or plain) and holds what it held; a failure forced at the export or at the check
-// keeps the old file byte for byte; no temporary file remains, not even after a second
-// program was killed in the middle of a change; the log never shows a key.
+// keeps the old file byte for byte, and so do Escape and a change of the file meanwhile; no
+// temporary file remains, not even after a second program was killed in the middle of a
+// change; the log never shows a key.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTimer>
 
 #include "app/util/TemporaryFiles.h"
 #include "platform/lua/LuaScript.h"
@@ -423,6 +425,79 @@ TEST_F(Encrypt, AKilledChangeLeavesNothingOnceTheFileIsOpenedOrTheProgramStarts)
             EXPECT_EQ(MaintenanceFixture::bytes(path), before);
             QFile::remove(path);
         }
+    }
+}
+
+// Escape while the copy is exported or checked: the change stops, the database is byte for
+// byte as it was, no copy is left and none is still noted, and the window goes on with its
+// connection and key.
+TEST_F(Encrypt, EscapeWhileTheCopyIsMadeOrCheckedLeavesTheFileWholeAndNoCopy) {
+    // A quick tap, released before the work looks at the keys again.
+    const auto pressEscapeSoon = [] { QTimer::singleShot(0, [] { MaintenanceFixture::tapEscape(); }); };
+    const struct {
+        const char* stage;
+        std::function<void()> arm;
+    } cases[] = {
+        {"export", [&] { Encryption::Seams::instance().beforeExport = [&](SQLiteConnection&) { pressEscapeSoon(); }; }},
+        {"check", [&] { Encryption::Seams::instance().beforeCheck = [&](const QString&) { pressEscapeSoon(); }; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stage);
+        Encryption::Seams::instance() = Encryption::Seams{};
+        c.arm();
+        const QString name = QStringLiteral("escape-%1.db").arg(QLatin1String(c.stage));
+        const Opening how{{kOldKey, false, "aes256"}, false};
+        const QString path = makeFile(name, how);
+        const QByteArray before = MaintenanceFixture::bytes(path);
+        RecordingWindow* w = window(path, how, "AES256");
+        answerKey("RC4", kNewKey, false);
+        ASSERT_TRUE(run(w, "EncryptionChange"));
+        EXPECT_EQ(status(w), "The encryption change was stopped. The database is as it was.");
+        EXPECT_FALSE(statusIsError(w));
+        EXPECT_EQ(f.files(), QStringList({name}));
+        EXPECT_FALSE(QFileInfo::exists(f.home.home() + "/.local/share/Tabloria/Temporaries"));
+        EXPECT_EQ(w->mKey, kOldKey);
+        EXPECT_EQ(DatabaseExtensions::SQLString(*w->db, "SELECT count(*) FROM counted;"), "2");
+        w->close();
+        EXPECT_EQ(MaintenanceFixture::bytes(path), before);
+        QFile::remove(path);
+    }
+}
+
+// Events run while the copy is made. A commit another program makes meanwhile is not in the
+// copy, and a window that opens the file meanwhile would be left on the replaced file: in
+// either case the database is not replaced, and the commit stays.
+TEST_F(Encrypt, WhatHappensToTheFileMeanwhileKeepsItFromBeingReplaced) {
+    const struct {
+        const char* name;
+        std::function<void(const QString& path)> meanwhile;
+        const char* rows;  // in the file afterwards
+        const char* said;
+    } cases[] = {
+        {"another program commits",
+         [](const QString& path) {
+             ASSERT_TRUE(MaintenanceFixture::sqlite3(path, "INSERT INTO counted(note) VALUES ('meanwhile');"));
+         },
+         "3", "the database was changed while it was copied"},
+        {"another window opens it", [this](const QString& path) { f.showPlain(path); }, "2",
+         "the file is open in another window"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("meanwhile-%1.db").arg(&c - cases);
+        const QString path = makeFile(name, {});
+        RecordingWindow* w = window(path, {}, QString());
+        Encryption::Seams::instance().beforeCheck = [&](const QString&) { c.meanwhile(path); };
+        answerKey("AES256", kNewKey, false);
+        ASSERT_TRUE(run(w, "EncryptionAdd"));
+        EXPECT_TRUE(status(w).contains(QLatin1String(c.said))) << status(w).toStdString();
+        EXPECT_TRUE(statusIsError(w));
+        EXPECT_EQ(f.files(), QStringList({name}));
+        EXPECT_EQ(w->mKey, "");
+        MainWindowFixture::closeAll();
+        const auto rows = MaintenanceFixture::run("sqlite3", {path, "SELECT count(*) FROM counted;"});
+        EXPECT_EQ(rows.value_or("<unreadable>").trimmed(), c.rows);
+        QFile::remove(path);
     }
 }
 

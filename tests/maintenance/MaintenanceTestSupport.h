@@ -73,6 +73,15 @@ public:
         QCoreApplication::sendEvent(&target, &press);
     }
 
+    // Escape pressed and released at once, before any long work looks at the keys.
+    static void tapEscape() {
+        QWidget target;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&target, &press);
+        QCoreApplication::sendEvent(&target, &release);
+    }
+
     // ---- a second program killed in the middle ------------------------------------------
     // Runs this test program again on the one test that filter names, with env added to its
     // environment and a temporary folder of its own in ours (its HOME goes there), waits
