@@ -15,7 +15,7 @@
 // BM_EncryptionAdd_AgainstExport: Database > Encryption > Add (SQLCipher) of the plain file
 // within kEncryptionGoal of the engine's bare export of the same file into a keyed one, both
 // in each round, with the window answering throughout: the event loop never pauses longer
-// than kLongestPauseGoal.
+// than kEncryptionPauseGoal.
 //
 // BM_Dump_AgainstVacuumInto/large does the same on a plain file of 8,600,000 rows (some
 // 540 MB, made when the case runs: filter it out with --benchmark_filter for a short run),
@@ -272,7 +272,13 @@ struct EncryptionRounds {
     double longestPause = -1;
 };
 EncryptionRounds gEncryption;
-constexpr double kEncryptionGoal = 3;
+constexpr double kEncryptionGoal = 3;  // measured 2.0-2.6 in seven runs at load averages of 6 to 21
+// The change derives the new key three times (the copy attached, its check, the reopened
+// file), each inside one call of the engine that no progress handler divides: 0.1-0.15 s
+// each at a load average of 6 on the 8-core build machine, 0.2-0.35 s at 20. The longest
+// pauses measured: 0.15-0.16 s at 6, 0.32-0.46 s at 18-21 (before, the check alone held the
+// loop 1.5 s on this file and 14-17 s on a 64 MB file with an index in random order).
+constexpr double kEncryptionPauseGoal = 0.5;
 
 // The engine's export of file into a new keyed file exported; false when it failed.
 bool bareExport(const QString& file, const QString& exported) {
@@ -324,7 +330,7 @@ void encryptionGoals() {
                       std::to_string(gEncryption.add.size()) + " rounds)",
                   median(gEncryption.add) / std::max(1e-9, median(gEncryption.exportOnly)), kEncryptionGoal, "x");
     Goals::atMost("Encryption > Add: the longest pause of the event loop", gEncryption.longestPause,
-                  kLongestPauseGoal, "s");
+                  kEncryptionPauseGoal, "s");
 }
 
 void BM_Import_Sqlite3(benchmark::State& state) {
