@@ -1,5 +1,6 @@
-// The database copy and the SQL script import on a plain file of 1,000,000 rows made in the
-// run, against Debian's sqlite3 tool and the engine's own VACUUM INTO in the same run:
+// The database copy, the SQL script import and the encryption change on a plain file of
+// 1,000,000 rows made in the run, against Debian's sqlite3 tool and the engine's own VACUUM
+// INTO and sqlcipher_export in the same run:
 //
 //   build/bench/bench_maintenance
 //
@@ -10,6 +11,11 @@
 // dump (File > Import SQL...) within 1.5x of "sqlite3 new.db < dump.sql". Ours run the
 // whole command body (save question answered in code, temporary file, progress window,
 // Escape polls, rename), with a window that has no main window's pages around it.
+//
+// BM_EncryptionAdd_AgainstExport: Database > Encryption > Add (SQLCipher) of the plain file
+// within kEncryptionGoal of the engine's bare export of the same file into a keyed one, both
+// in each round, with the window answering throughout: the event loop never pauses longer
+// than kEncryptionPauseGoal.
 //
 // BM_Dump_AgainstVacuumInto/large does the same on a plain file of 8,600,000 rows (some
 // 540 MB, made when the case runs: filter it out with --benchmark_filter for a short run),
@@ -33,6 +39,7 @@
 #include "bench/support/Goals.h"
 #include "bench/support/WidgetBenchMain.h"
 #include "maintenance/DatabaseCopy.h"
+#include "maintenance/Encryption.h"
 #include "maintenance/MaintenanceHost.h"
 #include "maintenance/SqlImport.h"
 #include "tests/support/TestUiService.h"
@@ -162,6 +169,38 @@ double median(std::vector<double> v) {
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
+using Clock = std::chrono::steady_clock;
+
+// The longest pause of the event loop while it is watched, seen as the gaps of a 5 ms
+// timer; -1 until a watch has ended.
+class PauseWatch {
+public:
+    PauseWatch() {
+        mTicks.setInterval(5);
+        QObject::connect(&mTicks, &QTimer::timeout, [this] { tick(); });
+    }
+    void start() {
+        mLast = Clock::now();
+        mTicks.start();
+    }
+    void stop() {
+        if (!mTicks.isActive()) return;
+        tick();
+        mTicks.stop();
+    }
+    double longest() const { return mLongest; }
+
+private:
+    void tick() {
+        const auto now = Clock::now();
+        mLongest = std::max(mLongest, std::chrono::duration<double>(now - mLast).count());
+        mLast = now;
+    }
+    QTimer mTicks;
+    Clock::time_point mLast;
+    double mLongest = -1;
+};
+
 // The longest pause of the event loop during the large file's Dumps, in seconds.
 double gLongestPause = -1;
 
@@ -180,16 +219,7 @@ void BM_Dump_AgainstVacuumInto(benchmark::State& state, Source source) {
     const QString target = gFiles->dir.filePath("dump-target.db");
     const QString vacuumed = gFiles->dir.filePath("vacuum-into.db");
     Rounds& rounds = gRounds[keyed ? "keyed" : source == Source::Large ? "540 MB plain" : "plain"];
-    using Clock = std::chrono::steady_clock;
-    // The event loop's turns while the Dump runs, seen as the gaps of a 5 ms timer.
-    QTimer ticks;
-    ticks.setInterval(5);
-    Clock::time_point lastTick;
-    QObject::connect(&ticks, &QTimer::timeout, [&] {
-        const auto now = Clock::now();
-        gLongestPause = std::max(gLongestPause, std::chrono::duration<double>(now - lastTick).count());
-        lastTick = now;
-    });
+    PauseWatch pauses;  // the event loop's turns while the Dump runs
     for (auto _ : state) {
         // Both replace a copy of the same size made in the round before: VACUUM INTO, which
         // writes only a new file, with the removal of the old one it needs first; the Dump
@@ -199,16 +229,11 @@ void BM_Dump_AgainstVacuumInto(benchmark::State& state, Source source) {
         connection.SQLExecute("VACUUM INTO ?;", {SqlValue(vacuumed)});
         const auto t1 = Clock::now();
         if (connection.Error()) state.SkipWithError(qPrintable(connection.ErrorMessage()));
-        if (source == Source::Large) {
-            lastTick = Clock::now();
-            ticks.start();
-        }
+        if (source == Source::Large) pauses.start();
         const bool quiet = fileDump(host, ui, target);
         const auto t2 = Clock::now();
-        if (ticks.isActive()) {
-            gLongestPause = std::max(gLongestPause, std::chrono::duration<double>(t2 - lastTick).count());
-            ticks.stop();
-        }
+        pauses.stop();
+        gLongestPause = std::max(gLongestPause, pauses.longest());
         if (!quiet) state.SkipWithError("the copy failed");
         const double vacuum = std::chrono::duration<double>(t1 - t0).count();
         const double dump = std::chrono::duration<double>(t2 - t1).count();
@@ -235,6 +260,77 @@ void dumpGoals() {
     else
         Goals::atMost("File > Dump of the 540 MB file: the longest pause of the event loop", gLongestPause,
                       kLongestPauseGoal, "s");
+}
+
+// Database > Encryption > Add (SQLCipher) of the plain file against the engine's export of
+// the same file into a keyed file, both in each round: the export is the one step the
+// change cannot do without; the rest is its reading, its check of the copy, its swap and
+// its reopening. The event loop is watched while the command runs.
+struct EncryptionRounds {
+    std::vector<double> add;
+    std::vector<double> exportOnly;
+    double longestPause = -1;
+};
+EncryptionRounds gEncryption;
+constexpr double kEncryptionGoal = 3;  // measured 2.0-2.6 in seven runs at load averages of 6 to 21
+// The change derives the new key three times (the copy attached, its check, the reopened
+// file), each inside one call of the engine that no progress handler divides: 0.1-0.15 s
+// each at a load average of 6 on the 8-core build machine, 0.2-0.35 s at 20. The longest
+// pauses measured: 0.15-0.16 s at 6, 0.32-0.46 s at 18-21 (before, the check alone held the
+// loop 1.5 s on this file and 14-17 s on a 64 MB file with an index in random order).
+constexpr double kEncryptionPauseGoal = 0.5;
+
+// The engine's export of file into a new keyed file exported; false when it failed.
+bool bareExport(const QString& file, const QString& exported) {
+    SQLite3CipherDatabase db(file);
+    QFile empty(exported);  // the layer attaches only a file that is there, as the change makes it
+    if (!empty.open(QIODevice::WriteOnly)) return false;
+    empty.close();
+    if (!db.Connect() || !db.AttachDatabase(exported, "encrypted", kBenchKey)) return false;
+    db.SQLSelect("SELECT sqlcipher_export('encrypted');");
+    if (!db.Error()) db.DetachDatabase("encrypted");
+    return !db.Error();
+}
+
+void BM_EncryptionAdd_AgainstExport(benchmark::State& state) {
+    const QString file = gFiles->dir.filePath("encrypt.db");
+    const QString exported = gFiles->dir.filePath("exported.db");
+    for (auto _ : state) {
+        QFile::remove(file);
+        QFile::remove(exported);
+        if (!QFile::copy(gFiles->source, file)) state.SkipWithError("the file could not be copied");
+        const auto t0 = Clock::now();
+        if (!bareExport(file, exported)) state.SkipWithError("the engine's export failed");
+        const auto t1 = Clock::now();
+        auto db = std::make_unique<SQLite3CipherDatabase>(file);
+        if (!db->Connect()) state.SkipWithError("the file does not open");
+        BenchHost host(std::move(db));
+        PauseWatch pauses;
+        pauses.start();
+        const bool added = Encryption::DoChangeEncryption(host, kBenchKey.key, "sqlcipher", false, Encryption::kAdd);
+        pauses.stop();
+        const auto t2 = Clock::now();
+        if (!added) state.SkipWithError("Encryption > Add failed");
+        gEncryption.exportOnly.push_back(std::chrono::duration<double>(t1 - t0).count());
+        gEncryption.add.push_back(std::chrono::duration<double>(t2 - t1).count());
+        gEncryption.longestPause = std::max(gEncryption.longestPause, pauses.longest());
+        state.SetIterationTime(gEncryption.add.back());
+    }
+    state.counters["export_ms"] = median(gEncryption.exportOnly) * 1000.0;
+    state.counters["longest_pause_ms"] = gEncryption.longestPause * 1000.0;
+}
+
+void encryptionGoals() {
+    if (gEncryption.add.empty()) {
+        Goals::notMeasured("Encryption > Add / the engine's export of the same file");
+        Goals::notMeasured("Encryption > Add: the longest pause of the event loop");
+        return;
+    }
+    Goals::atMost("Encryption > Add / the engine's export of the same file (medians of " +
+                      std::to_string(gEncryption.add.size()) + " rounds)",
+                  median(gEncryption.add) / std::max(1e-9, median(gEncryption.exportOnly)), kEncryptionGoal, "x");
+    Goals::atMost("Encryption > Add: the longest pause of the event loop", gEncryption.longestPause,
+                  kEncryptionPauseGoal, "s");
 }
 
 void BM_Import_Sqlite3(benchmark::State& state) {
@@ -278,6 +374,7 @@ BENCHMARK(BM_Copy_FileDump)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRe
 BENCHMARK_CAPTURE(BM_Dump_AgainstVacuumInto, plain, Source::Plain)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK_CAPTURE(BM_Dump_AgainstVacuumInto, keyed, Source::Keyed)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK_CAPTURE(BM_Dump_AgainstVacuumInto, large, Source::Large)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_EncryptionAdd_AgainstExport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_Import_Sqlite3)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_Import_ImportSQL)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -286,6 +383,7 @@ void goals(const Files&) {
     Goals::ratioAtMost("File > Import SQL... / the tool reading the dump", "BM_Import_ImportSQL", "BM_Import_Sqlite3",
                        1.5);
     dumpGoals();
+    encryptionGoals();
 }
 
 int main(int argc, char** argv) { return runWidgetBenchmarks<Files>(argc, argv, gFiles, goals); }

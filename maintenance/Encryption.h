@@ -11,22 +11,26 @@
 //   2. an exporting connection opens the database as the window opened it (its key and
 //      cipher compatibility); a new file (mode 0600) beside the database, named as our
 //      temporaries are (TemporaryFiles.h: a plaintext copy made by a removal is never taken
-//      for the user's file, and one a crash leaves goes when the database is next opened),
-//      is attached as "encrypted" with the new key (none for a removal), keyed as opening
+//      for the user's file) and noted in the per-user folder while it lives (one a killed
+//      run leaves goes at the next start, or when its folder is next opened from), is
+//      attached as "encrypted" with the new key (none for a removal), keyed as opening
 //      will key it: the layer's DatabaseKey, legacy prefixes included
 //   3. sqlcipher_export('encrypted'), then the header values the export leaves out
 //      (user_version, application_id; auto_vacuum is set before it)
-//   4. check: the new file opens with the new key, integrity_check says "ok", every table
-//      has the row count it had, the header values match
+//   4. check: the new file opens with the new key, quick_check says "ok", every table
+//      has the row count it had, the header values match; nobody committed to the database
+//      since step 2 and no other window opened it (events ran meanwhile)
 //   5. the window's connection closes, the new file takes the database's permissions and
 //      is renamed over it, and a new connection opens it; a database in WAL mode is put
 //      back in WAL mode
 //   6. the new connection becomes the window's db, with the trace and the extensions again;
 //      the window's attachments list is emptied (they were the old connection's); key, hex
 //      flag, cipher label and title follow
-// A failure before step 5 removes the new file and leaves the database and the window's
-// connection untouched; a failure in step 5 reopens the old file. The status line says
-// what happened (errors as errors). No key is ever logged or shown.
+// Steps 2 to 4 run under a progress window that shows the stage, keep the window's events
+// turning and stop at Escape (EncryptionCopy.h). A failure or Escape before step 5 removes
+// the new file and leaves the database and the window's connection untouched; a failure in
+// step 5 reopens the old file. The status line says what happened (errors as errors). No
+// key is ever logged or shown.
 //
 // Connection classes: SQLCipher ("sqlcipher") makes a SQLite3CipherDatabase; the legacy
 // choices ("aes128", "aes256", "rc4") and a removal make an SQLite3Database. A keyed

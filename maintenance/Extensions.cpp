@@ -13,7 +13,7 @@
 namespace Extensions {
 
 namespace {
-QString loadedText(const QString& name) { return QStringLiteral("Extension %1 succesfully loaded.").arg(name); }
+QString loadedText(const QString& name) { return QStringLiteral("Extension %1 successfully loaded.").arg(name); }
 QString failedText(const QString& name) { return QStringLiteral("Unable to load extension %1.").arg(name); }
 
 QString extensionFilter() {

@@ -83,8 +83,13 @@ DatabaseWindow* WindowWatch::window() const { return mWindow.data(); }
 bool EscapePoll::pressed() {
     if (mPressed) return true;
     if (mLast.isValid() && mLast.elapsed() < kIntervalMs) return false;
+    return pressedNow();
+}
+
+bool EscapePoll::pressedNow() {
     mLast.start();
-    mPressed = mProgress && mProgress->CheckAbort();
+    const bool down = mProgress && mProgress->CheckAbort();  // runs the pending events first
+    mPressed = mPressed || down || mEscape.pressed();
     return mPressed;
 }
 

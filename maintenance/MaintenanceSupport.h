@@ -9,6 +9,7 @@
 
 #include "app/core/DatabaseWindow.h"
 #include "app/dialogs/WProgress.h"
+#include "platform/KeyState.h"
 
 class Database;
 
@@ -47,17 +48,22 @@ private:
     Database* mDatabase;
 };
 
-// Escape during a long command, asked through the progress window: at the first call and
-// then at most every kIntervalMs, so that a loop of many short statements does not spend
-// its time running events. pressed() stays true once Escape was seen.
+// Escape during a long command, asked through the progress window (which runs the pending
+// events): at the first call and then at most every kIntervalMs, so that a loop of many
+// short statements does not spend its time running events. A press counts from the poll's
+// making on, also one released again before the next look (a quick tap while the engine
+// worked). pressed() stays true once Escape was seen.
 class EscapePoll {
 public:
     static constexpr int kIntervalMs = 40;
     explicit EscapePoll(WProgress& progress) : mProgress(&progress) {}
     bool pressed();
+    // Looks now, whenever it last looked.
+    bool pressedNow();
 
 private:
     QPointer<WProgress> mProgress;
+    KeyPressWatch mEscape;
     QElapsedTimer mLast;
     bool mPressed = false;
 };

@@ -28,8 +28,8 @@ bool DoPanelVacuum(MaintenanceHost& host) {
         Dialogs::ShowError(db->ErrorMessage(), QStringLiteral("VACUUM"), &window);
         return true;
     }
-    host.setStatusMessage(QStringLiteral("VACUUM successfully performed in  ") + ElapsedText::seconds(elapsed) +
-                              QStringLiteral(" seconds"),
+    host.setStatusMessage(QStringLiteral("VACUUM successfully performed in %1 seconds")
+                              .arg(ElapsedText::secondsInText(elapsed)),
                           MaintenanceHost::kStatusMessage);
     return true;
 }

@@ -63,7 +63,7 @@ void WAttachments::Layout() {
     PathLabel = caption(this, QStringLiteral("Path"), QRect(20, 277, 37, 20));
     PathField = new QLineEdit(this);
     PathField->setGeometry(62, 277, 343, 22);
-    PathField->setReadOnly(true);
+    DialogKit::makeReadOnly(PathField);
     SelectButton = DialogKit::fixedButton(this, QStringLiteral("Select..."), QRect(417, 277, 80, 20));
     Separator1 = DialogKit::separator(this, QRect(20, 311, 477, 4));
     AttachButton = DialogKit::fixedButton(this, QStringLiteral("Attach"), QRect(20, 327, 80, 20));

@@ -77,7 +77,7 @@ void WSettings::Layout() {
     CacheSizeField->setGeometry(inBox(197, 180, 90, 22));
     AutoVacuumPopup = popup(SettingsBox, {QStringLiteral("NONE"), QStringLiteral("FULL"), QStringLiteral("INCREMENT")},
                             inBox(197, 54, 90, 20));
-    Label7 = note(SettingsBox, QStringLiteral("Bytes"), inBox(299, 180, 65, 20));
+    Label7 = note(SettingsBox, QString(), inBox(299, 180, 65, 20));
     RecursiveTriggerPopup = popup(SettingsBox, {QStringLiteral("OFF"), QStringLiteral("ON")}, inBox(197, 148, 90, 20));
     Separator1 = DialogKit::separator(SettingsBox, inBox(35, 212, 329, 2));
     Label8 = caption(SettingsBox, QStringLiteral("Application ID:"), 228);
@@ -90,6 +90,8 @@ void WSettings::Layout() {
     StaticText14->setCursor(Qt::PointingHandCursor);
     StaticText14->installEventFilter(this);
 
+    connect(CacheSizeField, &QLineEdit::textChanged, this,
+            [this](const QString& text) { Label7->setText(CacheSizeUnit(text)); });
     connect(ChangeButton, &QPushButton::clicked, this, [this] { ChangeButton_Action(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Action(); });
 }
@@ -227,10 +229,19 @@ std::optional<qint64> WSettings::ParseApplicationID(const QString& text) {
     return qint64(qint32(t.toUInt(nullptr, 16)));
 }
 
-double WSettings::LeadingNumber(const QString& text) {
+std::optional<double> WSettings::leadingNumber(const QString& text) {
     static const QRegularExpression number(QStringLiteral("^\\s*([+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?)"));
     const auto match = number.match(text);
-    return match.hasMatch() ? match.captured(1).toDouble() : 0.0;
+    if (!match.hasMatch()) return std::nullopt;
+    return match.captured(1).toDouble();
+}
+
+double WSettings::LeadingNumber(const QString& text) { return leadingNumber(text).value_or(0.0); }
+
+QString WSettings::CacheSizeUnit(const QString& text) {
+    const auto n = leadingNumber(text);
+    if (!n) return QString();
+    return *n < 0 ? QStringLiteral("KiB") : QStringLiteral("pages");
 }
 
 #include "moc_WSettings.cpp"

@@ -13,7 +13,8 @@
 //
 // Values: popups by row index (the PRAGMA's value; a value without a row selects none and
 // is never sent); the journal mode by its text (compared without regard to case); the
-// cache size as the leading number of its field, truncated, sent only above 0; the
+// cache size as the leading number of its field, truncated, sent only above 0, with its unit
+// beside it as the engine counts it (pages above 0, KiB below: -2000 is 2000 KiB); the
 // application id as 32-bit hexadecimal ("0x" allowed in front), sent as an integer
 // ("12" and "0x12" store 18). Text that is no such number is refused before anything is
 // sent. Numbers go into the statements in the C locale.
@@ -84,6 +85,9 @@ public:
     static std::optional<qint64> ParseApplicationID(const QString& text);
     // The leading number of a text ("2500.9" -> 2500.9, "12abc" -> 12), 0 when it has none.
     static double LeadingNumber(const QString& text);
+    // What a cache size counts, as the engine reads it: "pages" for a number of 0 and up,
+    // "KiB" for a negative one; empty for a text with no number ("N/A").
+    static QString CacheSizeUnit(const QString& text);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -94,4 +98,5 @@ private:
     // The first value of a PRAGMA, or nullopt when it cannot be read.
     std::optional<QString> read(const QString& sql);
     void readPopup(const QString& sql, QComboBox* popup, qint64& saved);
+    static std::optional<double> leadingNumber(const QString& text);
 };

@@ -117,7 +117,8 @@ void App::Event_Open() { InitTabloria(); }
 
 void App::InitTabloria() {
     if (!Pref::Init()) return;  // the fatal-error path ends the program
-    // Copies a killed run left in folders of the user's choice (File > Dump).
+    // Copies a killed run left in folders of the user's choice (File > Dump) or beside a
+    // database whose encryption it was changing.
     Utils::RemoveNotedStaleTemporaries();
     mInMemoryCounter = 1;
     if (InitKeywords) InitKeywords();

@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 
@@ -53,6 +54,13 @@ QFrame* separator(QWidget* parent, const QRect& r) {
     line->setFrameShadow(QFrame::Sunken);
     line->setGeometry(r);
     return line;
+}
+
+void makeReadOnly(QLineEdit* field) {
+    field->setReadOnly(true);
+    QPalette look = field->palette();
+    look.setColor(QPalette::Base, look.color(QPalette::Window));
+    field->setPalette(look);
 }
 
 void centreOnScreen(QWidget* window) {

@@ -13,6 +13,7 @@ class PushButtonFixed;
 class QFrame;
 class QKeyEvent;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QRect;
 class QWidget;
@@ -30,6 +31,10 @@ QPushButton* button(QWidget* parent, const QString& caption, int left, int top, 
 PushButtonFixed* fixedButton(QWidget* parent, const QString& caption, const QRect& r);
 // A horizontal separator line at r.
 QFrame* separator(QWidget* parent, const QRect& r);
+
+// Makes field read-only and draws it so: on the window's background instead of the
+// white of a field that takes typing (its text can still be selected and copied).
+void makeReadOnly(QLineEdit* field);
 
 // Centres a window on the primary screen's available area; nothing without a screen.
 void centreOnScreen(QWidget* window);

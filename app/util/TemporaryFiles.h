@@ -13,7 +13,8 @@
 // running are left alone, this process's own included (it may be building them).
 //
 // A temporary may be built where the program has no other reason to look again (a copy
-// into a folder of the user's choice): NoteTemporary lists it in the per-user folder
+// into a folder of the user's choice, a re-keyed copy beside a database that may never be
+// opened again): NoteTemporary lists it in the per-user folder
 // ("Temporaries", one path a line, mode 0600) while it is built, ForgetTemporary takes it
 // off, and RemoveNotedStaleTemporaries, run at start, cleans the folders of the listed ones
 // and keeps on the list only those still there (a running process's).

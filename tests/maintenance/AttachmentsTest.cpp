@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "controls/chrome/HeaderListBox.h"
@@ -62,6 +63,25 @@ TEST_F(Attachments, AnEmptyListOpensUnderItsHeadingsWithBothButtonsOff) {
     EXPECT_FALSE(d->AttachButton->isEnabled());
     EXPECT_FALSE(d->DetachButton->isEnabled());
     EXPECT_EQ(d->KeyField->echoMode(), QLineEdit::Password);
+}
+
+// The path is chosen with Select..., never typed: its field says so by looking read-only,
+// drawn on the window's background where the fields that take typing are white.
+TEST_F(Attachments, ThePathFieldLooksReadOnly) {
+    auto d = dialog();
+    EXPECT_TRUE(d->PathField->isReadOnly());
+    QTest::keyClicks(d->PathField, "typed");
+    EXPECT_EQ(d->PathField->text(), "");
+    const QColor window = d->palette().color(QPalette::Window);
+    EXPECT_EQ(d->PathField->palette().color(QPalette::Base), window);
+    EXPECT_NE(d->NameField->palette().color(QPalette::Base), window);
+    // As drawn: the middle of the empty field.
+    const auto middle = [](QWidget* field) {
+        const QImage image = field->grab().toImage();
+        return image.pixelColor(image.width() / 2, image.height() / 2);
+    };
+    EXPECT_EQ(middle(d->PathField), window);
+    EXPECT_NE(middle(d->NameField), window);
 }
 
 TEST_F(Attachments, AttachNeedsAFileAndANameAndNeverAKey) {

@@ -7,9 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
-#include <QThread>
 #include <csignal>
-#include <cstdio>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -491,11 +489,7 @@ TEST_F(Copy, FullTextTablesCopyExactlyPlainAndKeyed) {
 TEST_F(Copy, KilledChildStopsInTheMiddleOfTheCopy) {
     const QString source = qEnvironmentVariable("TABLORIA_DUMP_CHILD_SOURCE");
     if (source.isEmpty()) GTEST_SKIP() << "run as a child by AKilledDumpLeavesNothingOnceItsFolderIsUsedOrTheProgramStarts";
-    DatabaseCopy::Seams::instance().whileCopying = [this](const QString&) {
-        std::fputs(qPrintable("DUMP-CHILD-STOPPED " + f.home.home() + '\n'), stdout);
-        std::fflush(stdout);
-        for (;;) QThread::sleep(1);
-    };
+    DatabaseCopy::Seams::instance().whileCopying = [this](const QString&) { f.stopForGood("DUMP-CHILD-STOPPED"); };
     WDatabase* w = f.showPlain(source);
     dump(w, qEnvironmentVariable("TABLORIA_DUMP_CHILD_TARGET"));
     ADD_FAILURE() << "the dump was not stopped";
@@ -514,28 +508,12 @@ TEST_F(Copy, AKilledDumpLeavesNothingOnceItsFolderIsUsedOrTheProgramStarts) {
         SCOPED_TRACE(int(then));
         f.ui.asked.clear();
         // A second program killed (SIGKILL) in the middle of its Dump.
-        const QString childTemp = f.path(QStringLiteral("child"));
-        ASSERT_TRUE(QDir().mkpath(childTemp));
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TABLORIA_DUMP_CHILD_SOURCE"), source);
-        env.insert(QStringLiteral("TABLORIA_DUMP_CHILD_TARGET"), target);
-        env.insert(QStringLiteral("TMPDIR"), childTemp);
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=Copy.KilledChildStopsInTheMiddleOfTheCopy")});
-        ASSERT_TRUE(child.waitForStarted(30000));
-        QByteArray said;
-        const auto stopped = [&said] {
-            const int at = said.indexOf("DUMP-CHILD-STOPPED ");
-            return at >= 0 && said.indexOf('\n', at) > at;
-        };
-        while (!stopped() && child.waitForReadyRead(60000)) said += child.readAllStandardOutput();
-        const int at = said.indexOf("DUMP-CHILD-STOPPED ");
-        ASSERT_GE(at, 0) << said.toStdString();
-        const QString childHome = QString::fromUtf8(said.mid(at + 19, said.indexOf('\n', at) - at - 19));
-        child.kill();
-        ASSERT_TRUE(child.waitForFinished(30000));
+        const QString childHome =
+            f.killedChild(QStringLiteral("Copy.KilledChildStopsInTheMiddleOfTheCopy"),
+                          {{QStringLiteral("TABLORIA_DUMP_CHILD_SOURCE"), source},
+                           {QStringLiteral("TABLORIA_DUMP_CHILD_TARGET"), target}},
+                          "DUMP-CHILD-STOPPED");
+        ASSERT_FALSE(childHome.isEmpty());
 
         // It left its half-made copy (and the copy's journal) beside the target, which is whole.
         QStringList left = f.files();
@@ -547,14 +525,9 @@ TEST_F(Copy, AKilledDumpLeavesNothingOnceItsFolderIsUsedOrTheProgramStarts) {
         EXPECT_EQ(MaintenanceFixture::bytes(target), before);
 
         switch (then) {
-        case Then::NextStart: {
-            // The next start of the program, with the killed one's per-user folder.
-            const QByteArray home = qgetenv("HOME");
-            qputenv("HOME", QFile::encodeName(childHome));
-            Utils::RemoveNotedStaleTemporaries();
-            qputenv("HOME", home);
+        case Then::NextStart:
+            MaintenanceFixture::sweepAtStartOf(childHome);  // with the killed one's per-user folder
             break;
-        }
         case Then::DumpIntoTheFolder: {
             WDatabase* w = f.showPlain(source);
             dump(w, other);
@@ -573,6 +546,5 @@ TEST_F(Copy, AKilledDumpLeavesNothingOnceItsFolderIsUsedOrTheProgramStarts) {
         now.removeAll(QStringLiteral("other.sqlite"));
         EXPECT_EQ(now, QStringList({"dump.sqlite", "source.db"}));
         EXPECT_EQ(MaintenanceFixture::bytes(target), before);
-        QDir(childTemp).removeRecursively();
     }
 }

@@ -1,7 +1,8 @@
 // Encryption add, change and remove on real files: afterwards the file opens only with the
 // new key (or plain) and holds what it held; a failure forced at the export or at the check
-// keeps the old file byte for byte; no temporary file remains, not even after a second
-// program was killed in the middle of a change; the log never shows a key.
+// keeps the old file byte for byte, and so do Escape and a change of the file meanwhile; no
+// temporary file remains, not even after a second program was killed in the middle of a
+// change; the log never shows a key.
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QProcess>
-#include <QThread>
-#include <cstdio>
+#include <QTimer>
 
 #include "app/util/TemporaryFiles.h"
 #include "platform/lua/LuaScript.h"
@@ -147,7 +146,7 @@ TEST_F(Encrypt, AddChangeAndRemoveLeaveAFileThatOpensOnlyWithTheNewKey) {
         else answerKey(c.cipher, c.key, c.hex);
         ASSERT_TRUE(run(w, QString::fromLatin1(c.command)));
 
-        EXPECT_EQ(status(w), QStringLiteral("Database encryption succesfully %1.").arg(c.word));
+        EXPECT_EQ(status(w), QStringLiteral("Database encryption successfully %1.").arg(c.word));
         EXPECT_EQ(MaintenanceFixture::contents(path, c.after.key, c.after.sqlcipher), expected);
         EXPECT_EQ(MaintenanceFixture::contents(path, before.key, before.sqlcipher, c.compatibility), "<unreadable>");
         if (c.after.key.isEmpty()) {
@@ -185,7 +184,7 @@ TEST_F(Encrypt, ALegacyKeyAddedToAnUnkeyedSQLCipherConnectionExportsThroughAPlai
     RecordingWindow* w = window(path, before, QString(), 3);
     answerKey("AES256", kNewKey, false);
     ASSERT_TRUE(run(w, QStringLiteral("EncryptionAdd")));
-    EXPECT_EQ(status(w), QStringLiteral("Database encryption succesfully added."));
+    EXPECT_EQ(status(w), QStringLiteral("Database encryption successfully added."));
     EXPECT_FALSE(statusIsError(w));
     EXPECT_EQ(MaintenanceFixture::contents(path, {kNewKey, false, "aes256"}, false), expected);
     EXPECT_EQ(MaintenanceFixture::contents(path, {}, false), "<unreadable>");
@@ -284,7 +283,7 @@ TEST_F(Encrypt, HeaderValuesJournalModeAndExtensionsSurviveTheChange) {
     RecordingWindow* w = window(path, {}, QString());
     answerKey("SQLCipher", kNewKey, false);
     ASSERT_TRUE(run(w, "EncryptionAdd"));
-    ASSERT_EQ(status(w), "Database encryption succesfully added.");
+    ASSERT_EQ(status(w), "Database encryption successfully added.");
     EXPECT_EQ(DatabaseExtensions::SQLString(*w->db, "PRAGMA journal_mode;"), "wal");
     EXPECT_EQ(DatabaseExtensions::SQLString(*w->db, "PRAGMA user_version;"), "7");
     EXPECT_EQ(DatabaseExtensions::SQLString(*w->db, "PRAGMA application_id;"), "99");
@@ -339,83 +338,165 @@ TEST_F(Encrypt, ADatabaseOpenedThroughALinkIsReplacedWhereItLies) {
     RecordingWindow* w = window(link, {}, QString());
     answerKey("AES128", kNewKey, false);
     ASSERT_TRUE(run(w, "EncryptionAdd"));
-    EXPECT_EQ(status(w), "Database encryption succesfully added.");
+    EXPECT_EQ(status(w), "Database encryption successfully added.");
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(MaintenanceFixture::contents(real, {kNewKey, false, "aes128"}), expected);
     EXPECT_EQ(f.files(), QStringList({"link.db", "real.db"}));
     w->close();
 }
 
+namespace {
+
+// How each action of the tests below finds its file and answers its question.
+struct ActionCase {
+    const char* action;
+    Opening before;
+    const char* command;
+    const char* cipher;  // the row chosen in the key window
+};
+const ActionCase kActions[] = {
+    {"add", {}, "EncryptionAdd", "SQLCipher"},
+    {"change", {{kOldKey, false, "aes256"}, false}, "EncryptionChange", "AES128"},
+    {"remove", {{kOldKey, false, "aes256"}, false}, "EncryptionRemove", ""},
+};
+const ActionCase& actionCase(const QString& action) {
+    for (const ActionCase& c : kActions)
+        if (action == QLatin1String(c.action)) return c;
+    return kActions[0];
+}
+
+}  // namespace
+
 // The child of the crash test below: the change of the file it is given, stopped for good
 // before the check of the new file, where the parent kills it.
 TEST_F(Encrypt, CrashChildStopsBeforeTheCheck) {
     const QString path = qEnvironmentVariable("TABLORIA_CRASH_CHILD_FILE");
-    if (path.isEmpty()) GTEST_SKIP() << "run as a child by ACrashInTheMiddleLeavesNothingOnceTheFileIsOpenedAgain";
-    const bool remove = qEnvironmentVariable("TABLORIA_CRASH_CHILD_ACTION") == QLatin1String("remove");
-    Encryption::Seams::instance().beforeCheck = [](const QString&) {
-        std::fputs("CRASH-CHILD-STOPPED\n", stdout);
-        std::fflush(stdout);
-        for (;;) QThread::sleep(1);
-    };
-    const Opening how = remove ? Opening{{kOldKey, false, "aes256"}, false} : Opening{};
-    RecordingWindow* w = window(path, how, QString());
-    if (remove) f.ui.buttonAnswers.push_back(0);  // "Yes"
-    else answerKey("SQLCipher", kNewKey, false);
-    run(w, remove ? "EncryptionRemove" : "EncryptionAdd");
+    if (path.isEmpty()) GTEST_SKIP() << "run as a child by AKilledChangeLeavesNothingOnceTheFileIsOpenedOrTheProgramStarts";
+    const ActionCase& c = actionCase(qEnvironmentVariable("TABLORIA_CRASH_CHILD_ACTION"));
+    Encryption::Seams::instance().beforeCheck = [this](const QString&) { f.stopForGood("CRASH-CHILD-STOPPED"); };
+    RecordingWindow* w = window(path, c.before, QString());
+    if (QLatin1String(c.command) == QLatin1String("EncryptionRemove")) f.ui.buttonAnswers.push_back(0);  // "Yes"
+    else answerKey(c.cipher, kNewKey, false);
+    run(w, c.command);
     ADD_FAILURE() << "the change was not stopped";
 }
 
-TEST_F(Encrypt, ACrashInTheMiddleLeavesNothingOnceTheFileIsOpenedAgain) {
-    for (const QString& action : {QStringLiteral("add"), QStringLiteral("remove")}) {
-        SCOPED_TRACE(action.toStdString());
-        const bool remove = action == QLatin1String("remove");
-        const QString name = QStringLiteral("crash-%1.db").arg(action);
-        const Opening how = remove ? Opening{{kOldKey, false, "aes256"}, false} : Opening{};
+// A second program killed (SIGKILL) in the middle of a change leaves the database as it was
+// and its new copy beside it: keyed for Add and Change, plaintext for Remove. The copy goes
+// when that database is next opened, and at the next start whichever file is opened then.
+TEST_F(Encrypt, AKilledChangeLeavesNothingOnceTheFileIsOpenedOrTheProgramStarts) {
+    enum class Then { OpenedAgain, NextStart };
+    for (const Then then : {Then::OpenedAgain, Then::NextStart}) {
+        for (const ActionCase& c : kActions) {
+            SCOPED_TRACE(std::string(c.action) + (then == Then::NextStart ? ", next start" : ", opened again"));
+            const bool remove = QLatin1String(c.action) == QLatin1String("remove");
+            const QString name = QStringLiteral("crash-%1.db").arg(QLatin1String(c.action));
+            const QString path = makeFile(name, c.before);
+            const QByteArray before = MaintenanceFixture::bytes(path);
+            const QString childHome = f.killedChild(QStringLiteral("Encrypt.CrashChildStopsBeforeTheCheck"),
+                                                    {{QStringLiteral("TABLORIA_CRASH_CHILD_FILE"), path},
+                                                     {QStringLiteral("TABLORIA_CRASH_CHILD_ACTION"), c.action}},
+                                                    "CRASH-CHILD-STOPPED");
+            ASSERT_FALSE(childHome.isEmpty());
+
+            // The copy is left under a name that says what it is.
+            QStringList left = f.files();
+            left.removeAll(name);
+            ASSERT_FALSE(left.isEmpty());
+            for (const QString& file : std::as_const(left))
+                EXPECT_TRUE(Utils::IsTemporaryOf(file, name)) << file.toStdString();
+            const auto plainRows =
+                MaintenanceFixture::run("sqlite3", {f.path(left.first()), "SELECT count(*) FROM counted;"});
+            EXPECT_EQ(plainRows.value_or("<unreadable>").trimmed(), remove ? "2" : "<unreadable>");
+            EXPECT_EQ(MaintenanceFixture::bytes(path), before);
+
+            if (then == Then::OpenedAgain) {
+                // Opening the database again takes what the crash left away (the key prompt of a
+                // keyed file is dismissed: the cleaning comes first).
+                if (!c.before.key.isEmpty()) f.ui.dialogAnswers.push_back([](QDialog*) { return int(QDialog::Rejected); });
+                QString error;
+                f.app.OpenDatabase(path, error);
+                MainWindowFixture::closeAll();
+            } else {
+                MaintenanceFixture::sweepAtStartOf(childHome);  // with the killed one's per-user folder
+                EXPECT_FALSE(QFileInfo::exists(childHome + "/.local/share/Tabloria/Temporaries"));
+            }
+            EXPECT_EQ(f.files(), QStringList({name}));
+            EXPECT_EQ(MaintenanceFixture::bytes(path), before);
+            QFile::remove(path);
+        }
+    }
+}
+
+// Escape while the copy is exported or checked: the change stops, the database is byte for
+// byte as it was, no copy is left and none is still noted, and the window goes on with its
+// connection and key.
+TEST_F(Encrypt, EscapeWhileTheCopyIsMadeOrCheckedLeavesTheFileWholeAndNoCopy) {
+    // A quick tap, released before the work looks at the keys again.
+    const auto pressEscapeSoon = [] { QTimer::singleShot(0, [] { MaintenanceFixture::tapEscape(); }); };
+    const struct {
+        const char* stage;
+        std::function<void()> arm;
+    } cases[] = {
+        {"export", [&] { Encryption::Seams::instance().beforeExport = [&](SQLiteConnection&) { pressEscapeSoon(); }; }},
+        {"check", [&] { Encryption::Seams::instance().beforeCheck = [&](const QString&) { pressEscapeSoon(); }; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stage);
+        Encryption::Seams::instance() = Encryption::Seams{};
+        c.arm();
+        const QString name = QStringLiteral("escape-%1.db").arg(QLatin1String(c.stage));
+        const Opening how{{kOldKey, false, "aes256"}, false};
         const QString path = makeFile(name, how);
         const QByteArray before = MaintenanceFixture::bytes(path);
-
-        // A second program killed (SIGKILL) in the middle of the change.
-        const QString childTemp = f.path(QStringLiteral("child-") + action);
-        ASSERT_TRUE(QDir().mkpath(childTemp));  // its HOME goes there, so the test leaves nothing behind
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TABLORIA_CRASH_CHILD_FILE"), path);
-        env.insert(QStringLiteral("TABLORIA_CRASH_CHILD_ACTION"), action);
-        env.insert(QStringLiteral("TMPDIR"), childTemp);
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=Encrypt.CrashChildStopsBeforeTheCheck")});
-        ASSERT_TRUE(child.waitForStarted(30000));
-        QByteArray said;
-        while (!said.contains("CRASH-CHILD-STOPPED") && child.waitForReadyRead(60000))
-            said += child.readAllStandardOutput();
-        ASSERT_TRUE(said.contains("CRASH-CHILD-STOPPED")) << said.toStdString();
-        child.kill();
-        ASSERT_TRUE(child.waitForFinished(30000));
-
-        // The crash left the database as it was and its new copy beside it, under a name that
-        // says what it is (a removal's copy is plaintext).
-        QStringList left = f.files();
-        left.removeAll(name);
-        ASSERT_FALSE(left.isEmpty());
-        for (const QString& file : std::as_const(left))
-            EXPECT_TRUE(Utils::IsTemporaryOf(file, name)) << file.toStdString();
-        if (remove) {
-            const auto out =
-                MaintenanceFixture::run("sqlite3", {f.path(left.first()), "SELECT count(*) FROM counted;"});
-            ASSERT_TRUE(out.has_value());
-            EXPECT_EQ(out->trimmed(), "2");
-        }
-        EXPECT_EQ(MaintenanceFixture::bytes(path), before);
-
-        // Opening the database again takes what the crash left away (the key prompt of the
-        // keyed file is dismissed: the cleaning comes first).
-        if (remove) f.ui.dialogAnswers.push_back([](QDialog*) { return int(QDialog::Rejected); });
-        QString error;
-        f.app.OpenDatabase(path, error);
+        RecordingWindow* w = window(path, how, "AES256");
+        answerKey("RC4", kNewKey, false);
+        ASSERT_TRUE(run(w, "EncryptionChange"));
+        EXPECT_EQ(status(w), "The encryption change was stopped. The database is as it was.");
+        EXPECT_FALSE(statusIsError(w));
         EXPECT_EQ(f.files(), QStringList({name}));
-        MainWindowFixture::closeAll();
+        EXPECT_FALSE(QFileInfo::exists(f.home.home() + "/.local/share/Tabloria/Temporaries"));
+        EXPECT_EQ(w->mKey, kOldKey);
+        EXPECT_EQ(DatabaseExtensions::SQLString(*w->db, "SELECT count(*) FROM counted;"), "2");
+        w->close();
         EXPECT_EQ(MaintenanceFixture::bytes(path), before);
+        QFile::remove(path);
+    }
+}
+
+// Events run while the copy is made. A commit another program makes meanwhile is not in the
+// copy, and a window that opens the file meanwhile would be left on the replaced file: in
+// either case the database is not replaced, and the commit stays.
+TEST_F(Encrypt, WhatHappensToTheFileMeanwhileKeepsItFromBeingReplaced) {
+    const struct {
+        const char* name;
+        std::function<void(const QString& path)> meanwhile;
+        const char* rows;  // in the file afterwards
+        const char* said;
+    } cases[] = {
+        {"another program commits",
+         [](const QString& path) {
+             ASSERT_TRUE(MaintenanceFixture::sqlite3(path, "INSERT INTO counted(note) VALUES ('meanwhile');"));
+         },
+         "3", "the database was changed while it was copied"},
+        {"another window opens it", [this](const QString& path) { f.showPlain(path); }, "2",
+         "the file is open in another window"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("meanwhile-%1.db").arg(&c - cases);
+        const QString path = makeFile(name, {});
+        RecordingWindow* w = window(path, {}, QString());
+        Encryption::Seams::instance().beforeCheck = [&](const QString&) { c.meanwhile(path); };
+        answerKey("AES256", kNewKey, false);
+        ASSERT_TRUE(run(w, "EncryptionAdd"));
+        EXPECT_TRUE(status(w).contains(QLatin1String(c.said))) << status(w).toStdString();
+        EXPECT_TRUE(statusIsError(w));
+        EXPECT_EQ(f.files(), QStringList({name}));
+        EXPECT_EQ(w->mKey, "");
+        MainWindowFixture::closeAll();
+        const auto rows = MaintenanceFixture::run("sqlite3", {path, "SELECT count(*) FROM counted;"});
+        EXPECT_EQ(rows.value_or("<unreadable>").trimmed(), c.rows);
         QFile::remove(path);
     }
 }
@@ -438,7 +519,7 @@ TEST_F(Encrypt, ScriptsFollowTheWindowToItsReopenedFile) {
 
     answerKey("AES256", kNewKey, false);
     ASSERT_TRUE(run(w, QStringLiteral("EncryptionAdd")));
-    EXPECT_EQ(status(w), QStringLiteral("Database encryption succesfully added."));
+    EXPECT_EQ(status(w), QStringLiteral("Database encryption successfully added."));
 
     EXPECT_EQ(script("print(Database:SQLSelect('SELECT count(*) FROM counted'):Value(1))"), "2");
     EXPECT_EQ(script("print(Database:SQLExecute(\"INSERT INTO counted(note) VALUES ('after')\"))"), "true");

@@ -45,7 +45,7 @@ TEST_F(Extension, TheFoldersLibrariesLoadWhenAWindowOpensOneLogLineEach) {
     for (int i = 0; i < 2; ++i) {
         WDatabase* w = f.showPlain(database());
         const QString log = MaintenanceFixture::logText(w);
-        EXPECT_TRUE(log.contains("Extension " + folder + "/HALF.SO succesfully loaded.")) << log.toStdString();
+        EXPECT_TRUE(log.contains("Extension " + folder + "/HALF.SO successfully loaded.")) << log.toStdString();
         EXPECT_TRUE(log.contains("Unable to load extension " + folder + "/broken.so.")) << log.toStdString();
         EXPECT_FALSE(log.contains("notes.txt"));
         EXPECT_FALSE(log.contains("sub.so"));
@@ -80,7 +80,7 @@ TEST_F(Extension, OnDemandALibraryLoadsOrTheFailureIsShownAndTheConnectionGoesOn
 
     f.ui.fileAnswers.push_back(halfLibrary());
     EXPECT_TRUE(w->_DatabaseLoadSQLiteExtension_Action());
-    EXPECT_EQ(w->FooterField()->mMessage, "Extension libhalf.so succesfully loaded.");
+    EXPECT_EQ(w->FooterField()->mMessage, "Extension libhalf.so successfully loaded.");
     EXPECT_EQ(half(w, "3"), "1.5");
     // The dialog asked for libraries of this system.
     const auto opens = f.ui.askedOf(QStringLiteral("open"));
@@ -88,7 +88,7 @@ TEST_F(Extension, OnDemandALibraryLoadsOrTheFailureIsShownAndTheConnectionGoesOn
     EXPECT_EQ(opens[1].title, "Select an sqlite extension to load");
     // A cancelled dialog does nothing.
     EXPECT_TRUE(w->_DatabaseLoadSQLiteExtension_Action());
-    EXPECT_EQ(w->FooterField()->mMessage, "Extension libhalf.so succesfully loaded.");
+    EXPECT_EQ(w->FooterField()->mMessage, "Extension libhalf.so successfully loaded.");
     w->close();
 }
 

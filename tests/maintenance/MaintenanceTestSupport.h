@@ -8,8 +8,11 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QProcess>
+#include <QThread>
+#include <cstdio>
 #include <gtest/gtest.h>
 
+#include "app/util/TemporaryFiles.h"
 #include "maintenance/Encryption.h"
 #include "maintenance/MaintenanceCommands.h"
 #include "maintenance/MaintenanceHooks.h"
@@ -68,6 +71,59 @@ public:
         QWidget target;
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(&target, &press);
+    }
+
+    // Escape pressed and released at once, before any long work looks at the keys.
+    static void tapEscape() {
+        QWidget target;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&target, &press);
+        QCoreApplication::sendEvent(&target, &release);
+    }
+
+    // ---- a second program killed in the middle ------------------------------------------
+    // Runs this test program again on the one test that filter names, with env added to its
+    // environment and a temporary folder of its own in ours (its HOME goes there), waits
+    // until the child prints marker, a blank and its HOME on a line (where it stops for
+    // good), and kills it there with SIGKILL. Answers the child's HOME; empty, with a
+    // failure recorded, when the child never said it.
+    QString killedChild(const QString& filter, const QList<QPair<QString, QString>>& env, const QByteArray& marker) {
+        const QString temp = path(QStringLiteral("child%1").arg(++mChildren));
+        QDir().mkpath(temp);
+        QProcessEnvironment all = QProcessEnvironment::systemEnvironment();
+        for (const auto& [name, value] : env) all.insert(name, value);
+        all.insert(QStringLiteral("TMPDIR"), temp);
+        QProcess child;
+        child.setProcessEnvironment(all);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+        const QByteArray head = marker + ' ';
+        QByteArray said;
+        const auto childHome = [&said, &head]() -> QByteArray {
+            const qsizetype at = said.indexOf(head);
+            const qsizetype end = at < 0 ? -1 : said.indexOf('\n', at);
+            return end < 0 ? QByteArray() : said.mid(at + head.size(), end - at - head.size());
+        };
+        if (child.waitForStarted(30000))
+            while (childHome().isEmpty() && child.waitForReadyRead(60000)) said += child.readAllStandardOutput();
+        child.kill();
+        child.waitForFinished(30000);
+        EXPECT_FALSE(childHome().isEmpty()) << said.toStdString();
+        return QString::fromUtf8(childHome());
+    }
+    // What the next start of the program sweeps (App::InitTabloria), with the per-user folder
+    // of the program whose HOME is given.
+    static void sweepAtStartOf(const QString& programHome) {
+        const QByteArray saved = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(programHome));
+        Utils::RemoveNotedStaleTemporaries();
+        qputenv("HOME", saved);
+    }
+    // What such a child prints where it stops, then it waits to be killed.
+    void stopForGood(const QByteArray& marker) const {
+        std::fputs((marker + ' ' + home.home().toUtf8() + '\n').constData(), stdout);
+        std::fflush(stdout);
+        for (;;) QThread::sleep(1);
     }
 
     // ---- outside tools ------------------------------------------------------------------
@@ -148,4 +204,7 @@ public:
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
+
+private:
+    int mChildren = 0;
 };

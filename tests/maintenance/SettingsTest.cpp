@@ -88,6 +88,35 @@ TEST_F(Settings, EachChangedSettingSendsItsStatement) {
     }
 }
 
+// The engine counts a cache size of 0 and up in pages and a negative one in KiB: the word
+// beside the field says which, for the value read and for what is typed, and the field shows
+// the engine's own value.
+TEST_F(Settings, TheCacheSizeSaysWhatItCountsAndKeepsTheEnginesValue) {
+    const struct {
+        const char* name;
+        const char* set;    // run on the connection before the window reads it
+        const char* typed;  // typed into the field afterwards, when not null
+        const char* shown;
+        const char* unit;
+    } cases[] = {
+        {"the engine's default, in KiB", "", nullptr, "-2000", "KiB"},
+        {"a count of pages", "PRAGMA cache_size = 500;", nullptr, "500", "pages"},
+        {"pages typed", "", "64000", "64000", "pages"},
+        {"KiB typed", "PRAGMA cache_size = 500;", "-64", "-64", "KiB"},
+        {"no number typed", "", "abc", "abc", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto db = file();
+        db->SQLExecute(QString::fromLatin1(c.set));
+        WSettings w(db.get());
+        EXPECT_EQ(w.CacheSizeField->text(), DatabaseExtensions::SQLString(*db, "PRAGMA cache_size;"));
+        if (c.typed) w.CacheSizeField->setText(QString::fromLatin1(c.typed));
+        EXPECT_EQ(w.CacheSizeField->text(), c.shown);
+        EXPECT_EQ(w.Label7->text(), c.unit);
+    }
+}
+
 TEST_F(Settings, TheJournalModeChangesOnTheFileAndAnInMemoryDatabaseReadsMemory) {
     auto db = file();
     const QString path = db->DatabaseFile();
@@ -185,6 +214,7 @@ TEST_F(Settings, SettingsThatCannotBeReadCannotBeChanged) {
         EXPECT_FALSE(popup->isEnabled());
     EXPECT_EQ(w.CacheSizeField->text(), "N/A");
     EXPECT_TRUE(w.CacheSizeField->isReadOnly());
+    EXPECT_EQ(w.Label7->text(), "");
     EXPECT_EQ(w.ApplicationIDField->text(), "");
     EXPECT_TRUE(w.ApplicationIDField->isReadOnly());
     EXPECT_EQ(w.savedCacheSize, -1);

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 
 #include "app/util/ElapsedText.h"
@@ -33,20 +34,26 @@ protected:
     static QString status(WDatabase* w) { return w->FooterField()->mMessage; }
 };
 
-TEST(ElapsedText, SecondsFollowThePatternWithNothingBeforeThePointBelowOneSecond) {
+// The pattern leaves out the zero before the point; a sentence keeps it.
+TEST(ElapsedText, SecondsFollowThePatternAndTheTextOfASentenceKeepsItsZero) {
     const struct {
         qint64 micro;
-        const char* text;
+        const char* pattern;
+        const char* inText;
     } cases[] = {
-        {0, ".000"},        {42100, ".042"},       {999, ".001"},          {499, ".000"},
-        {999499, ".999"},   {999500, "1.000"},     {12500000, "12.500"},   {1234567891, "1234.568"},
-        {-5, ".000"},
+        {0, ".000", "0.000"},         {42100, ".042", "0.042"},       {999, ".001", "0.001"},
+        {499, ".000", "0.000"},       {999499, ".999", "0.999"},      {999500, "1.000", "1.000"},
+        {12500000, "12.500", "12.500"}, {1234567891, "1234.568", "1234.568"}, {-5, ".000", "0.000"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ElapsedText::seconds(c.micro), QLatin1String(c.text)) << c.micro;
+    for (const auto& c : cases) {
+        EXPECT_EQ(ElapsedText::seconds(c.micro), QLatin1String(c.pattern)) << c.micro;
+        EXPECT_EQ(ElapsedText::secondsInText(c.micro), QLatin1String(c.inText)) << c.micro;
+    }
     // The user's locale plays no part.
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(ElapsedText::seconds(12500000), QLatin1String("12.500"));
+    EXPECT_EQ(ElapsedText::secondsInText(7000), QLatin1String("0.007"));
     QLocale::setDefault(saved);
 }
 
@@ -115,8 +122,9 @@ TEST_F(VerifyTest, VacuumShrinksAFileAfterMassDeletesAndReportsItsTime) {
     ui.buttonAnswers.push_back(0);  // Yes
     w->_DatabaseVacuum_Action();
     EXPECT_LT(QFileInfo(file).size(), before / 4);
-    EXPECT_TRUE(status(w).startsWith("VACUUM successfully performed in  ")) << status(w).toStdString();
-    EXPECT_TRUE(status(w).endsWith(" seconds"));
+    // One blank before the time, and a zero before its point below one second.
+    static const QRegularExpression said(QStringLiteral("^VACUUM successfully performed in \\d+\\.\\d{3} seconds$"));
+    EXPECT_TRUE(said.match(status(w)).hasMatch()) << status(w).toStdString();
     EXPECT_TRUE(logText(w).contains("VACUUM;"));
 }
 

@@ -1,0 +1,187 @@
+#include "maintenance/EncryptionCopy.h"
+
+#include <QHash>
+
+#include "app/dialogs/WProgress.h"
+#include "maintenance/Encryption.h"
+#include "platform/db/SQLite3Database.h"
+
+namespace Encryption {
+
+namespace {
+
+const QString kSchema = QStringLiteral("encrypted");
+
+// Steps of the engine between two calls of the progress handler; during a check, pages.
+constexpr int kProgressSteps = 1000;
+
+bool firstInteger(SQLiteConnection& db, const QString& sql, qint64& value, QString& why) {
+    QString text;
+    if (!FirstValue(db, sql, text, why)) return false;
+    value = text.toLongLong();
+    return true;
+}
+
+bool takeSnapshot(SQLiteConnection& db, RekeyedCopy::Snapshot& s, QString& why) {
+    if (!firstInteger(db, QStringLiteral("PRAGMA main.user_version;"), s.userVersion, why) ||
+        !firstInteger(db, QStringLiteral("PRAGMA main.application_id;"), s.applicationId, why) ||
+        !firstInteger(db, QStringLiteral("PRAGMA main.auto_vacuum;"), s.autoVacuum, why) ||
+        !FirstValue(db, QStringLiteral("PRAGMA main.journal_mode;"), s.journalMode, why))
+        return false;
+    // Tables with pages of their own: the engine's (sqlite_sequence, sqlite_stat1) too, not
+    // virtual tables, whose rows live in their shadow tables.
+    const auto rs = db.SQLSelect(
+        QStringLiteral("SELECT name FROM main.sqlite_master WHERE type='table' AND rootpage>0 ORDER BY name;"));
+    if (!rs) {
+        why = db.ErrorMessage();
+        return false;
+    }
+    QStringList names;
+    for (; !rs->AfterLastRow(); rs->MoveNext()) names << rs->IdxField(1).StringValue();
+    for (const QString& name : std::as_const(names)) {
+        qint64 n = 0;
+        if (!firstInteger(db, QStringLiteral("SELECT count(*) FROM main.%1;").arg(SqlQuote::identifier(name)), n, why))
+            return false;
+        s.rowCounts.append({name, n});
+    }
+    return true;
+}
+
+// Why got does not hold what expected held; empty when it does.
+QString differences(const RekeyedCopy::Snapshot& expected, const RekeyedCopy::Snapshot& got) {
+    if (got.userVersion != expected.userVersion || got.applicationId != expected.applicationId)
+        return QStringLiteral("its user version or application id differs.");
+    const QHash<QString, qint64> counts(got.rowCounts.begin(), got.rowCounts.end());
+    for (const auto& [name, n] : expected.rowCounts)
+        if (counts.value(name, -1) != n) return QStringLiteral("the table %1 does not hold its %2 rows.").arg(name).arg(n);
+    return QString();
+}
+
+}  // namespace
+
+std::unique_ptr<SQLiteConnection> NewConnection(bool sqlcipher) {
+    if (sqlcipher) return std::make_unique<SQLite3CipherDatabase>();
+    return std::make_unique<SQLite3Database>();
+}
+
+bool FirstValue(SQLiteConnection& db, const QString& sql, QString& value, QString& why) {
+    const auto rs = db.SQLSelect(sql);
+    if (!rs || rs->AfterLastRow() || rs->ColumnCount() < 1) {
+        why = db.Error() ? db.ErrorMessage() : QStringLiteral("%1 gave no value.").arg(sql);
+        return false;
+    }
+    value = rs->IdxField(1).StringValue();
+    return true;
+}
+
+RekeyedCopy::RekeyedCopy(const SQLiteConnection& source, bool exporterIsSQLCipher, WProgress& progress,
+                         const MaintenanceSupport::WindowWatch& watch)
+    : mExporter(NewConnection(exporterIsSQLCipher)), mProgress(&progress), mEscape(progress), mWatch(watch) {
+    mExporter->SetDatabaseFile(source.DatabaseFile());
+    mExporter->SetEncryptionKey(source.EncryptionKey());
+    // The cipher compatibility is a setting of SQLCipher connections: it moves only when both
+    // the exporter and the source are of that class (a plain exporter has none to take).
+    auto* cipherExporter = dynamic_cast<SQLite3CipherDatabase*>(mExporter.get());
+    const auto* cipherSource = dynamic_cast<const SQLite3CipherDatabase*>(&source);
+    if (cipherExporter && cipherSource) cipherExporter->SetCipherCompatibility(cipherSource->CipherCompatibility());
+}
+
+RekeyedCopy::~RekeyedCopy() = default;
+
+RekeyedCopy::Outcome RekeyedCopy::make(const QString& copy, bool copyIsSQLCipher, const DatabaseKey& newKey,
+                                       QString& why) {
+    why.clear();
+    const auto outcome = [this](bool done) { return stoppedNow() ? Stopped : done ? Made : Failed; };
+    if (mProgress) mProgress->SetMessage(QStringLiteral("Reading the database..."));
+    if (!read(why) || stoppedNow()) return outcome(false);
+    if (mProgress) mProgress->SetMessage(QStringLiteral("Exporting the database..."));
+    if (!exportInto(copy, newKey, why) || stoppedNow()) return outcome(false);
+    if (mProgress) mProgress->SetMessage(QStringLiteral("Checking the new database file..."));
+    return outcome(check(copy, copyIsSQLCipher, newKey, why));
+}
+
+bool RekeyedCopy::changedSinceRead() {
+    qint64 now = -1;
+    QString ignored;
+    const bool read = mExporter->IsConnected() &&
+                      firstInteger(*mExporter, QStringLiteral("PRAGMA main.data_version;"), now, ignored);
+    mExporter->Close();
+    return !read || now != mDataVersion;
+}
+
+// Step 2: the database as the window opened it, and what it holds.
+bool RekeyedCopy::read(QString& why) {
+    if (!mExporter->Connect()) {
+        why = QStringLiteral("An error occurred while reading the database: ") + mExporter->ErrorMessage();
+        return false;
+    }
+    watch(*mExporter);
+    if (firstInteger(*mExporter, QStringLiteral("PRAGMA main.data_version;"), mDataVersion, why) &&
+        takeSnapshot(*mExporter, mSnapshot, why))
+        return true;
+    why = QStringLiteral("An error occurred while reading the database: ") + why;
+    return false;
+}
+
+// Steps 2 and 3: the new file attached with the new key, and the export into it.
+bool RekeyedCopy::exportInto(const QString& copy, const DatabaseKey& newKey, QString& why) {
+    SQLiteConnection& exporter = *mExporter;
+    if (!exporter.AttachDatabase(copy, kSchema, newKey)) {
+        why = QStringLiteral("An error occurred while attaching the new database file: ") + exporter.ErrorMessage();
+        return false;
+    }
+    // auto_vacuum can only be chosen before the first table.
+    if (mSnapshot.autoVacuum != 0)
+        exporter.SQLExecute(QStringLiteral("PRAGMA %1.auto_vacuum = %2;").arg(kSchema).arg(mSnapshot.autoVacuum));
+    if (const auto& seam = Seams::instance().beforeExport) seam(exporter);
+    if (!exporter.Error()) exporter.SQLSelect(QStringLiteral("SELECT sqlcipher_export('%1');").arg(kSchema));
+    if (!exporter.Error())
+        exporter.SQLExecute(QStringLiteral("PRAGMA %1.user_version = %2; PRAGMA %1.application_id = %3;")
+                                .arg(kSchema)
+                                .arg(mSnapshot.userVersion)
+                                .arg(mSnapshot.applicationId));
+    if (!exporter.Error()) exporter.DetachDatabase(kSchema);
+    if (!exporter.Error()) return true;
+    why = QStringLiteral("An error occurred while exporting the database: ") + exporter.ErrorMessage();
+    return false;
+}
+
+// Step 4: the new file opens with the new key and holds what the database held.
+bool RekeyedCopy::check(const QString& copy, bool copyIsSQLCipher, const DatabaseKey& newKey, QString& why) {
+    if (const auto& seam = Seams::instance().beforeCheck) seam(copy);
+    auto db = NewConnection(copyIsSQLCipher);
+    db->SetDatabaseFile(copy);
+    db->SetEncryptionKey(newKey);
+    why.clear();
+    QString verdict;
+    Snapshot got;
+    if (db->Connect()) watch(*db);
+    if (!db->IsConnected() || !FirstValue(*db, QStringLiteral("PRAGMA quick_check;"), verdict, why) ||
+        !takeSnapshot(*db, got, why)) {
+        if (why.isEmpty()) why = db->ErrorMessage();
+    } else if (verdict != QLatin1String("ok")) {
+        why = QStringLiteral("the integrity check says: ") + verdict;
+    } else {
+        why = differences(mSnapshot, got);
+    }
+    db->Close();
+    if (why.isEmpty()) return true;
+    why = QStringLiteral("An error occurred while checking the new database file: ") + why;
+    return false;
+}
+
+void RekeyedCopy::watch(SQLiteConnection& db) {
+    db.SetProgressHandler(kProgressSteps, [this] { return stopping(); });
+}
+
+bool RekeyedCopy::stopping() {
+    mStopped = mStopped || !mWatch.alive() || mEscape.pressed();
+    return mStopped;
+}
+
+bool RekeyedCopy::stoppedNow() {
+    mStopped = mStopped || !mWatch.alive() || mEscape.pressedNow();
+    return mStopped;
+}
+
+}  // namespace Encryption

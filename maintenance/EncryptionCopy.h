@@ -1,0 +1,92 @@
+#pragma once
+// The re-keyed copy an encryption change builds beside its database, and the check that
+// lets it take the database's place (steps 2 to 4 in Encryption.h).
+//
+// An exporting connection opens the database as the window opened it (its key and cipher
+// compatibility), notes the engine's count of other connections' commits (PRAGMA
+// data_version), reads the header values and every table's row count, attaches the new
+// file with the new key bound and runs sqlcipher_export into it. A second connection then
+// opens the new file with the new key and proves it: PRAGMA quick_check reads every page
+// of every table and index (each one decrypted and its checksum verified, so a damaged page
+// or a wrong key fails there), every table holds the rows it held, and the header values
+// match. Not integrity_check: it also looks every row up in every index, 12-17 s on a 64 MB
+// file of a million rows, for a copy the engine has just built from those very rows.
+//
+// The work runs on the event-loop thread under the engine's progress handler, which lets
+// the window's events through every EscapePoll::kIntervalMs and stops at Escape or when the
+// window goes; the progress window shows the stage. Since events run meanwhile, the
+// exporter stays open until the caller asks whether anybody committed to the database
+// after it was read (changedSinceRead): such a commit is not in the copy and the swap
+// would lose it.
+
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+#include "maintenance/MaintenanceSupport.h"
+
+class SQLiteConnection;
+class WProgress;
+struct DatabaseKey;
+
+namespace Encryption {
+
+// A connection of the SQLCipher class or of the plain one.
+std::unique_ptr<SQLiteConnection> NewConnection(bool sqlcipher);
+// The first value of a query, as text; false with the engine's message.
+bool FirstValue(SQLiteConnection& db, const QString& sql, QString& value, QString& why);
+
+class RekeyedCopy {
+public:
+    enum Outcome { Made, Stopped, Failed };
+
+    // The header values sqlcipher_export leaves out, and the row count of every table: what
+    // the new file must hold before it replaces the database.
+    struct Snapshot {
+        qint64 userVersion = 0;
+        qint64 applicationId = 0;
+        qint64 autoVacuum = 0;
+        QString journalMode;
+        QList<QPair<QString, qint64>> rowCounts;
+    };
+
+    // source: the window's connection, read here only (its file, key and cipher settings).
+    RekeyedCopy(const SQLiteConnection& source, bool exporterIsSQLCipher, WProgress& progress,
+                const MaintenanceSupport::WindowWatch& watch);
+    ~RekeyedCopy();
+    RekeyedCopy(const RekeyedCopy&) = delete;
+    RekeyedCopy& operator=(const RekeyedCopy&) = delete;
+
+    // Exports the database into copy (an empty file) keyed with newKey and checks it through
+    // a connection of the class copyIsSQLCipher; for Failed, why says what failed. The copy
+    // is left for the caller to rename or remove.
+    Outcome make(const QString& copy, bool copyIsSQLCipher, const DatabaseKey& newKey, QString& why);
+    // The journal mode the database had when it was read.
+    const QString& journalMode() const { return mSnapshot.journalMode; }
+    // Whether another connection committed to the database since it was read (true when
+    // that cannot be told); closes the exporting connection.
+    bool changedSinceRead();
+
+private:
+    bool read(QString& why);
+    bool exportInto(const QString& copy, const DatabaseKey& newKey, QString& why);
+    bool check(const QString& copy, bool copyIsSQLCipher, const DatabaseKey& newKey, QString& why);
+    // Runs db's statements under the progress handler that lets events through.
+    void watch(SQLiteConnection& db);
+    // Asked by the engine: throttled, as EscapePoll is.
+    bool stopping();
+    // Asked between the stages: runs the pending events now.
+    bool stoppedNow();
+
+    std::unique_ptr<SQLiteConnection> mExporter;
+    Snapshot mSnapshot;
+    qint64 mDataVersion = -1;
+    QPointer<WProgress> mProgress;
+    MaintenanceSupport::EscapePoll mEscape;
+    const MaintenanceSupport::WindowWatch& mWatch;
+    bool mStopped = false;
+};
+
+}  // namespace Encryption
