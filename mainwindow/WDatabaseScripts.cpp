@@ -134,7 +134,7 @@ bool WDatabase::_ScriptEditItem_Action(qint64 index) {
 
 bool WDatabase::_ScriptNew_Action() {
     QString name;
-    if (!Dialogs::ShowEdit(QStringLiteral("New Lua Script"), QStringLiteral("Please introduce script name"), this, name))
+    if (!Dialogs::ShowEdit(QStringLiteral("New Lua Script"), QStringLiteral("Please enter a script name"), this, name))
         return true;
     if (!acceptableScriptName(name)) {
         refuseScriptName(this);

@@ -14,7 +14,7 @@ namespace CellPopOver {
 
 bool Editable(WDatabase& window, const QString& rowID, const QString& tableName) {
     if (rowID.isEmpty()) {
-        window.SetStatusMessage(QStringLiteral("Unable to edit row because primary key column is missed from the query."),
+        window.SetStatusMessage(QStringLiteral("Unable to edit row because primary key column is missing from the query."),
                                 WDatabase::kStatusWarning);
         return false;
     }

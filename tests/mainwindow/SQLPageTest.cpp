@@ -358,7 +358,7 @@ TEST(SQLPage, EditingAReturningResultAddsNoRowAndExpressionsAreRefused) {
 
     d.execute("SELECT count(*) AS n FROM t");
     EXPECT_FALSE(d.click(0, 0));
-    EXPECT_EQ(d.status(), "Unable to edit row because primary key column is missed from the query.");
+    EXPECT_EQ(d.status(), "Unable to edit row because primary key column is missing from the query.");
 }
 
 TEST(SQLPage, ExecuteLogsTheTextOnceWithKeysMasked) {

@@ -8,6 +8,7 @@
 
 #include <QDirIterator>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -206,6 +207,17 @@ TEST_F(Scripts, NewScriptOpensTheEditorAndReplacingDeletesNothing) {
         EXPECT_EQ(&window, w);
         opened.append({name, text});
     };
+    QString title, prompt;
+    f.ui.dialogAnswers.push_back([&](QDialog* d) {
+        if (auto* edit = dynamic_cast<WEdit*>(d)) {
+            title = edit->windowTitle();
+            prompt = edit->MsgLabel->text();
+        }
+        return 0;
+    });
+    EXPECT_TRUE(w->_ScriptNew_Action());
+    EXPECT_EQ(title, "New Lua Script");
+    EXPECT_EQ(prompt, "Please enter a script name");
     answerName("fresh");
     EXPECT_TRUE(w->_ScriptNew_Action());
     EXPECT_EQ(opened, (QList<QPair<QString, QString>>{{"fresh", ""}}));
