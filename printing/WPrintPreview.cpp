@@ -146,7 +146,7 @@ void WPrintPreview::SaveAsPDF() {
     if (!SaysWhyNothingToSend()) return;
     // The application's file types are made at start-up.
     const auto pdf = PdfFileTypes::PDF();
-    if (!pdf) throwNilObject("PdfFileTypes::PDF");
+    if (!pdf) throw NilObjectException(QStringLiteral("The PDF file type is not set up."));
     const QString file = UiService::instance().chooseSaveFile(
         this, QStringLiteral("PDF"), SuggestedPDFPath(ReportPreview->Report_Title()), pdf->qtFilter());
     if (file.isEmpty()) return;

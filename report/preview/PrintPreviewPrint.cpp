@@ -140,7 +140,7 @@ namespace {
 
 ReportOutcome saveReportText(PrintPreview& preview, qint64 page) {
     const std::shared_ptr<ReportDocument> report = preview.Report();
-    if (!report) throw NilObjectException(QStringLiteral("PrintPreview.SaveAsText: no report"));
+    if (!report) throw NilObjectException(QStringLiteral("There is no report to save as a form file."));
     const SaveTarget target = checkedTarget(&preview, kFormTitle, preview.Text_File(), !preview.mText_File.isNone());
     if (!target.refusal.isDone()) return tellPrintOutcome(&preview, kFormTitle, target.refusal);
     return tellPrintOutcome(&preview, kFormTitle, report->saveAsText(target.file, page, false));
