@@ -115,6 +115,9 @@ public:
         QString usedName() const { return folder.isEmpty() ? file : folder + u'\\' + file; }
     };
     static PageTarget plainPageTarget(const QString& fileName, bool ignoreSubFolders);
+    // Why a file could not be written at that path, as the end of a sentence: the folder
+    // missing or no folder, the permission refused, or the write itself failing.
+    static QString saveFailureReason(const QString& target);
 
 private:
     struct Document {
@@ -125,6 +128,9 @@ private:
     };
 
     Document* documentNamed(const QString& name);
+    // Page-name mode: the file a document goes to, its used name and folder; none, with the
+    // failure noted, when the name or its folder cannot be used.
+    FolderItem pageFileTarget(const Document& doc, QString& usedName, FolderItem& folder);
     void AddPage(ReportPage* page);
     void createPDF(Document& doc, qint64 width, qint64 height);
     void savePDF(Document& doc);

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include "platform/Exceptions.h"
 #include "platform/UiService.h"
@@ -21,15 +22,15 @@
 
 namespace {
 
-const QString kPrintTitle = QStringLiteral("Drucken");
-const QString kPdfTitle = QStringLiteral("Als PDF speichern");
-const QString kFormTitle = QStringLiteral("Formulardatei speichern");
+const QString kPrintTitle = QStringLiteral("Print");
+const QString kPdfTitle = QStringLiteral("Save as PDF");
+const QString kFormTitle = QStringLiteral("Save Form File");
 
 // Tells a failure once; a save that lost characters on the way says so too.
 ReportOutcome tellPrintOutcome(QWidget* parent, const QString& title, const ReportOutcome& outcome) {
     if (outcome.isFailed()) {
         const QString text =
-            outcome.message.isEmpty() ? QStringLiteral("Der Vorgang ist fehlgeschlagen.") : outcome.message;
+            outcome.message.isEmpty() ? QStringLiteral("It could not be done; no reason was given.") : outcome.message;
         UiService::instance().showMessage(parent, title, text, QString(), MessageBoxRequest::Warning);
     } else if (outcome.isDone() && !outcome.message.isEmpty()) {
         UiService::instance().showMessage(parent, title, outcome.message, QString(), MessageBoxRequest::Information);
@@ -44,15 +45,23 @@ struct SaveTarget {
     ReportOutcome refusal = ReportOutcome::done();
 };
 
+// A default file lies in the Documents folder: without one, nothing is saved and the user
+// learns which folder is missing.
+ReportOutcome noDocumentsFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        return ReportOutcome::failed(QStringLiteral("The file was not saved: this system names no Documents folder."));
+    return ReportOutcome::failed(QStringLiteral("The file was not saved: the Documents folder %1 is missing.")
+                                     .arg(QDir::toNativeSeparators(documents)));
+}
+
 SaveTarget checkedTarget(QWidget* parent, const QString& title, const FolderItem& file, bool chosenByHost) {
-    if (file.isNone())
-        return {file, ReportOutcome::failed(QStringLiteral("Es gibt keinen Ordner für Dokumente, in den die Datei "
-                                                           "gespeichert werden könnte."))};
+    if (file.isNone()) return {file, noDocumentsFolder()};
     if (chosenByHost) return {file};
     const QFileInfo info(file.path());
     if (!info.exists() && !info.isSymLink()) return {file};
     const bool replace = UiService::instance().askYesNo(
-        parent, title, QStringLiteral("Die Datei „%1“ gibt es schon. Soll sie ersetzt werden?").arg(file.name()),
+        parent, title, QStringLiteral("The file “%1” already exists. Do you want to replace it?").arg(file.name()),
         QDir::toNativeSeparators(file.parent().path()), false);
     return {file, replace ? ReportOutcome::done() : ReportOutcome::cancelled()};
 }
