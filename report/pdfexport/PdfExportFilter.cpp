@@ -320,6 +320,14 @@ void PdfExportFilter::writeMetaFile(const FolderItem& folder, const QString& pdf
 
 void PdfExportFilter::onEndDoc() {
     ReportExportFilter::onEndDoc();
+    if (StopRequested) {
+        // A stopped run writes nothing: the documents go, and with them the files they were
+        // spooling beside their targets, so every target stays as it was.
+        mDocuments.clear();
+        mCurrent = nullptr;
+        if (mSaveState != SaveState::Failed) mSaveState = SaveState::Cancelled;
+        return;
+    }
     if (mDocuments.empty()) {
         // No page was added: only a metadata file the creator asked for, named after the target.
         if (!PDF_UsePageNameAsFileName) writeMetaFile(mTargetFile.parent(), ReportExtensions::Data_FileName(mTargetFile), PDF_XMLMetadata);

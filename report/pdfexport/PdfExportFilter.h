@@ -18,6 +18,8 @@
 // not at scale 100 become one picture at 288 dpi (the resolution and the element's place come
 // back on every path); a rectangle without border and fill draws nothing. Failures of drawing
 // pass to the caller; saving reports done, cancelled or failed (saveState, failureMessage).
+// A run stopped on request (StopRequested at onEndDoc) saves nothing and answers cancelled:
+// documents spool into a temporary beside their target, which goes with them.
 // Characters that no installed font can show (drawn as empty boxes) are counted over the run
 // (MissingCharacters) and named in the closing message.
 
