@@ -87,7 +87,9 @@ std::shared_ptr<ReportDocument> WPrintPreview::ReportPreview_OnReportBuild(const
 }
 
 bool WPrintPreview::RebuildWhenDataChanged() {
-    if (!ReportPreview->Report() || ReportPreview->Report_IsBuilding || ReportPreview->mFillReport) return false;
+    if (!ReportPreview->Report() || ReportPreview->Report_IsBuilding || ReportPreview->mFillReport ||
+        ReportPreview->BusyOnStack())
+        return false;
     Database* db = mPrint.db;
     if (!db || !ReportReading::For(*db)->dataChangedSinceBuild()) return false;
     ReportPreview->Report_Refresh(true);
@@ -132,6 +134,9 @@ bool WPrintPreview::SaysWhyNothingToSend() {
     if (ReportPreview->Report_IsBuilding || ReportPreview->mFillReport)
         why = QStringLiteral("The report is still being made. Wait until its first page shows, or press Cancel "
                              "to keep the pages made so far.");
+    else if (ReportPreview->Saving())
+        why = QStringLiteral("The report is being saved as PDF. Wait until the save has finished, or press Cancel "
+                             "or Escape to stop it; a stopped save writes no file.");
     else if (!ReportPreview->Report())
         why = QStringLiteral("There is no report to print or save: no rows were chosen in the print window.");
     else if (ReportPreview->Report()->Page_Count <= 0)

@@ -7,8 +7,13 @@
 // folder; a default file that exists already is replaced only after the user said yes.
 //
 // A failure is told once, here, through UiService; the answer goes back to the caller, who
-// shows nothing more. A cancelled printer dialog or a "no" says nothing. The PDF is opened
-// afterwards only when it was written (the writer hands it to the platform's launcher).
+// shows nothing more. A cancelled printer dialog, a "no" or a stopped save says nothing. The
+// PDF is opened afterwards only when it was written (the writer hands it to the platform's
+// launcher).
+//
+// A PDF save runs as a build does (PreviewSaveRun): the window answers, the canvas shows the
+// pages written, Escape stops it, and none starts while a build or another save is on the
+// stack.
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +23,7 @@
 #include "platform/UiService.h"
 #include "report/document/ReportDocument.h"
 #include "report/preview/PreviewFiles.h"
+#include "report/preview/PreviewSaveRun.h"
 #include "report/preview/PrintPreview.h"
 
 namespace {
@@ -68,6 +74,20 @@ SaveTarget checkedTarget(QWidget* parent, const QString& title, const FolderItem
 
 }  // namespace
 
+template <typename Save>
+ReportOutcome PrintPreview::runSave(Save&& save) {
+    // The run holds the report: the preview may let go of it (a close) while pages are written.
+    const std::shared_ptr<ReportDocument> report = mCurrentReport;
+    ReportOutcome outcome;
+    {
+        const PreviewSaveRun run(*this, *report);
+        outcome = save(*report);
+    }
+    return tellPrintOutcome(this, kPdfTitle, outcome);
+}
+
+QString PrintPreview::SaveProgress() const { return mSaveRun ? mSaveRun->progressText() : QString(); }
+
 FolderItem PrintPreview::PDF_File() const {
     if (!mPDF_File.isNone()) return mPDF_File;
     return PreviewFiles::inDocuments(PreviewFiles::pdfFileName(Report_Title()));
@@ -83,15 +103,15 @@ FolderItem PrintPreview::Text_File() const {
 void PrintPreview::setText_File(const FolderItem& file) { mText_File = file; }
 
 ReportOutcome PrintPreview::PDF_Save_AllPages() {
-    if (!mCurrentReport) return ReportOutcome::done();
+    if (!mCurrentReport || BusyOnStack() || !ReportYield::mayStart()) return ReportOutcome::done();
     Store_Save();
     if (!mCurrentReport) return ReportOutcome::done();  // the store may let the report go
     const SaveTarget target = checkedTarget(this, kPdfTitle, PDF_File(), !mPDF_File.isNone());
     if (!target.refusal.isDone()) return tellPrintOutcome(this, kPdfTitle, target.refusal);
-    const std::shared_ptr<ReportDocument> report = mCurrentReport;
-    return tellPrintOutcome(this, kPdfTitle,
-                            report->PDF_Save_AllPages(target.file, PDF_Compress, PDF_LaunchFileAfterSaving,
-                                                      PDF_EmbededFont, false, true));
+    return runSave([&](ReportDocument& report) {
+        return report.PDF_Save_AllPages(target.file, PDF_Compress, PDF_LaunchFileAfterSaving, PDF_EmbededFont, false,
+                                        true);
+    });
 }
 
 ReportOutcome PrintPreview::PDF_Save_CurrentPage() {
@@ -100,28 +120,27 @@ ReportOutcome PrintPreview::PDF_Save_CurrentPage() {
 }
 
 ReportOutcome PrintPreview::PDF_Save_Page(qint64 page) {
-    if (!mCurrentReport) return ReportOutcome::done();
+    if (!mCurrentReport || BusyOnStack() || !ReportYield::mayStart()) return ReportOutcome::done();
     Store_Save();
     if (!mCurrentReport || page < 1 || page > mCurrentReport->Page_Count) return ReportOutcome::done();
     const SaveTarget target = checkedTarget(this, kPdfTitle, PDF_File(), !mPDF_File.isNone());
     if (!target.refusal.isDone()) return tellPrintOutcome(this, kPdfTitle, target.refusal);
-    const std::shared_ptr<ReportDocument> report = mCurrentReport;
-    return tellPrintOutcome(this, kPdfTitle,
-                            report->PDF_Save_Page(target.file, PDF_Compress, PDF_LaunchFileAfterSaving, page,
-                                                  PDF_EmbededFont, true));
+    return runSave([&](ReportDocument& report) {
+        return report.PDF_Save_Page(target.file, PDF_Compress, PDF_LaunchFileAfterSaving, page, PDF_EmbededFont, true);
+    });
 }
 
 ReportOutcome PrintPreview::PDF_Save_ByPageFileName(bool ignoreSubFolders, QStringList* createdFiles,
                                                        QStringList* replacedFiles) {
-    if (!mCurrentReport) return ReportOutcome::done();
+    if (!mCurrentReport || BusyOnStack() || !ReportYield::mayStart()) return ReportOutcome::done();
     Store_Save();
     if (!mCurrentReport) return ReportOutcome::done();
     // PDF_File names the folder here; the export checks it and tells what it could not write.
-    const std::shared_ptr<ReportDocument> report = mCurrentReport;
-    return tellPrintOutcome(this, kPdfTitle,
-                            report->PDF_Save_ByPageFileName(PDF_File(), PDF_Compress, PDF_EmbededFont,
-                                                            ignoreSubFolders, createdFiles, replacedFiles, false,
-                                                            true));
+    const FolderItem folder = PDF_File();
+    return runSave([&](ReportDocument& report) {
+        return report.PDF_Save_ByPageFileName(folder, PDF_Compress, PDF_EmbededFont, ignoreSubFolders, createdFiles,
+                                              replacedFiles, false, true);
+    });
 }
 
 ReportOutcome PrintPreview::Print_AllPages(bool showPrinterDialog) {
