@@ -131,9 +131,12 @@ void WPrintPreview::PrintPreviewToolbar_Action(const ToolButton& item) {
 
 bool WPrintPreview::SaysWhyNothingToSend() {
     QString why;
+    // Cancel stops a build; a table lays out its pages only once every row has been read, so
+    // a table stopped before that has no pages, and the text says so rather than promise pages.
     if (ReportPreview->Report_IsBuilding || ReportPreview->mFillReport)
         why = QStringLiteral("The report is still being made. Wait until its first page shows, or press Cancel "
-                             "to keep the pages made so far.");
+                             "or Escape to stop making it; a table stopped before all its rows are read has no "
+                             "pages to print or save.");
     else if (ReportPreview->Saving())
         why = QStringLiteral("The report is being saved as PDF. Wait until the save has finished, or press Cancel "
                              "or Escape to stop it; a stopped save writes no file.");

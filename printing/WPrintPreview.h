@@ -13,7 +13,7 @@
 // file name (no folder separators, no control characters, no leading dot), with ".pdf".
 // While a build or a PDF save runs, or with no report or no pages, printing and saving say why
 // instead (the items stay enabled, so a press is never lost without a word). Cancel stops a
-// build or a save; a stopped save writes no file.
+// build or a save; a stopped build keeps no pages, a stopped save writes no file.
 //
 // One state of the data: the reports read in short runs and hold no lock between them, so
 // another program may write while the preview is open. Before a page is turned, printed or

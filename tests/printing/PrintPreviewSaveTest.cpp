@@ -1,5 +1,6 @@
 // The print preview window while work runs: Save As PDF of a long report lets the window
-// answer, says why nothing else is sent meanwhile and stops at Escape with no file written.
+// answer, says why nothing else is sent meanwhile and stops at Escape with no file written;
+// pressed during a build, printing says what Cancel does, and Cancel does just that.
 
 #include <QDir>
 #include <QFile>
@@ -41,4 +42,33 @@ TEST(PrintWindowPreviewWork, ALongSaveAnswersSaysWhyNothingElseIsSentAndEscapeWr
     const auto told = f.ui.askedOf("message");
     ASSERT_EQ(told.size(), 1u) << "Print was refused with a reason; the stopped save said nothing";
     EXPECT_TRUE(told[0].text.contains("being saved as PDF")) << told[0].text.toStdString();
+}
+
+// The table is laid out once every row is read, so a build cancelled before that has no
+// pages: the message says so instead of promising the pages made so far.
+TEST(PrintWindowPreviewWork, WhatTheBuildMessageSaysCancelDoesIsWhatItDoes) {
+    PreviewFixture f;
+    f.addBigTable();
+    f.choose({"big"});
+    qint64 pagesAfterCancel = -1;
+    f.ui.dialogAnswers.push_back([&](QDialog* d) {
+        auto* preview = qobject_cast<WPrintPreview*>(d);
+        if (!preview) return int(QDialog::Rejected);
+        QTimer::singleShot(300, preview, [preview] {
+            preview->PrintPreviewToolbar_Action(*preview->PrintPreviewToolbar->Print);
+            preview->PrintPreviewToolbar_Action(*preview->PrintPreviewToolbar->CancelPreview);
+        });
+        preview->show();
+        settlePreview(preview->ReportPreview);
+        if (preview->ReportPreview->Report()) pagesAfterCancel = preview->ReportPreview->Report()->Page_Count;
+        preview->close();
+        return int(QDialog::Rejected);
+    });
+    f.print->DoPrint();
+    EXPECT_EQ(pagesAfterCancel, 0);
+    const auto told = f.ui.askedOf("message");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_FALSE(told[0].text.contains("keep the pages")) << told[0].text.toStdString();
+    EXPECT_TRUE(told[0].text.contains("press Cancel or Escape to stop making it")) << told[0].text.toStdString();
+    EXPECT_TRUE(told[0].text.contains("has no pages")) << told[0].text.toStdString();
 }
