@@ -44,6 +44,18 @@ std::unique_ptr<IniSettingsStore> storeOn(const QString& path) {
     s->SetFile(FolderItem::fromNative(path));
     return s;
 }
+
+// A file one byte over the bound on what a store reads, holding a record at its start
+// (sparse: it takes no room on the disk).
+QString hugeIniFile(const QTemporaryDir& dir) {
+    const QString path = dir.filePath("huge.ini");
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write("[report]\r\nk=1\r\n");
+        f.resize(IniText::kMaxSourceBytes + 1);
+    }
+    return path;
+}
 }  // namespace
 
 TEST(ReportSettingsIni, TheExampleWritesBackAsItsGoldenText) {
@@ -246,13 +258,7 @@ TEST(ReportSettingsIni, LongLinesLoadAndHugeFilesAreRefused) {
     EXPECT_EQ(s->AsString("report=rtfdata").size(), rtf.size() + 8);
     EXPECT_EQ(s->AsString("report=after"), "1");
 
-    const QString huge = dir.filePath("huge.ini");
-    {
-        QFile f(huge);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[report]\r\nk=1\r\n");
-        f.resize(IniText::kMaxSourceBytes + 1);
-    }
+    const QString huge = hugeIniFile(dir);
     auto h = storeOn(huge);
     EXPECT_FALSE(h->Section_Exists("report"));
     EXPECT_EQ(h->Section_Count(), 0);
@@ -346,13 +352,7 @@ TEST(ReportSettingsIni, AFileThatWouldTakeTooMuchMemoryIsRefusedWithItsReason) {
 
 TEST(ReportSettingsIni, AFileTooLargeToReadSaysSo) {
     QTemporaryDir dir;
-    const QString huge = dir.filePath("huge.ini");
-    {
-        QFile f(huge);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[report]\r\nk=1\r\n");
-        f.resize(IniText::kMaxSourceBytes + 1);
-    }
+    const QString huge = hugeIniFile(dir);
     auto h = storeOn(huge);
     EXPECT_EQ(h->Section_Count(), 0);
     EXPECT_EQ(h->LoadError(), "The file \"huge.ini\" is larger than 64 MB; it was not read.");
@@ -411,13 +411,7 @@ QByteArray fileDigest(const QString& path) {
 // replace the source with that fraction. Every kind of store refuses, with the load's reason.
 TEST(ReportSettingsIni, AStoreWhoseLoadWasRefusedIsNeverWrittenOverItsSource) {
     QTemporaryDir dir;
-    const QString huge = dir.filePath("huge.ini");
-    {
-        QFile f(huge);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[report]\r\nk=1\r\n");
-        f.resize(IniText::kMaxSourceBytes + 1);
-    }
+    const QString huge = hugeIniFile(dir);
     const QString locked = dir.filePath("locked.ini");
     writeBytes(locked, "[report]\r\nk=1\r\n");
     const struct {
