@@ -39,7 +39,7 @@ std::exception_ptr raised(const std::function<void()>& raise) {
     return nullptr;
 }
 
-// A report whose build runs one piece of work on its first page.
+// A report whose build runs one bit of work on its first page.
 class FailingBuild : public ReportDocument {
 public:
     explicit FailingBuild(std::function<void(ReportPage&)> work) : mWork(std::move(work)) {}
