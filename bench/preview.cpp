@@ -8,6 +8,11 @@
 //   question and release of a report of the same pages and the new report's Execute,
 //   without the preview around them (the bare Execute alone is printed beside it);
 //   the longest gap between two turns of the event loop during the build (under 100 ms);
+//   saving the report as PDF from the preview, which lets the event loop turn between pages
+//   and counts them on the canvas  vs  the report's own save of the same pages, in processor
+//   time (within 1.1x; a save's wall time follows the load of the machine more than the
+//   save), and the longest gap between two turns of the event loop during those saves
+//   (under 100 ms);
 //   the peak memory of showing every page in turn  vs  showing two pages (within 1.1x);
 //   and outside the report code, the delivery to page 1 painted  vs  a bare loop drawing the
 //   page's texts with QPainter as the preview shows a page: onto a white picture at the
@@ -28,10 +33,12 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cstdio>
 #include <malloc.h>
+#include <time.h>
 #include <vector>
 
 #include "bench/support/Goals.h"
@@ -113,8 +120,8 @@ struct Runs {
 };
 
 struct Figures {
-    Runs delivery, oneFirst, goTo, onePage500, choose, execute, releaseAndExecute, bare;
-    qint64 gap = 0;
+    Runs delivery, oneFirst, goTo, onePage500, choose, execute, releaseAndExecute, bare, save, bareSave;
+    qint64 gap = 0, saveGap = -1;
     double memoryAll = 0, memoryTwo = 0;
 } gFigures;
 
@@ -258,6 +265,43 @@ void BM_BareReleaseAndExecute(benchmark::State& state) {
 }
 BENCHMARK(BM_BareReleaseAndExecute)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Processor time of this process, in milliseconds.
+double cpuMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1.0e6;
+}
+
+// The 1,000 pages shown saved as PDF into a fresh folder: through the preview (as the window
+// saves them, the event loop turning between pages) or by the report alone; processor ms.
+double savePdf(bool throughPreview) {
+    TimedPreview& p = *gBench->preview;
+    QTemporaryDir dir;
+    const FolderItem file = FolderItem::fromNative(dir.filePath(QStringLiteral("kunden.pdf")));
+    const double start = cpuMilliseconds();
+    if (throughPreview) {
+        p.setPDF_File(file);
+        ReportYield::resetGap();
+        p.PDF_Save_AllPages();
+        gFigures.saveGap = std::max(gFigures.saveGap, ReportYield::longestGapMs());
+    } else {
+        p.Report()->PDF_Save_AllPages(file, p.PDF_Compress, false, p.PDF_EmbededFont, false, true);
+    }
+    return cpuMilliseconds() - start;
+}
+
+void BM_PdfSave(benchmark::State& state) {
+    for (auto _ : state) {
+        const bool preview = state.range(0) == 1;
+        const double ms = savePdf(preview);
+        (preview ? gFigures.save : gFigures.bareSave).add(ms);
+        state.SetIterationTime(ms / 1000.0);
+    }
+}
+// Arg 1: from the preview; arg 0: the report's own save; in turn, so that both meet the same
+// state of the heap and the caches.
+BENCHMARK(BM_PdfSave)->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Peak resident memory of the process while pages 1 .. last are shown in turn.
 double peakShowing(qint64 last) {
     TimedPreview& p = *gBench->preview;
@@ -295,6 +339,8 @@ void goals() {
                 choose, releaseAndExecute, execute);
     std::printf("peak memory every page %.1f MB, two pages %.1f MB\n", f.memoryAll, f.memoryTwo);
     std::printf("bare page drawn %.1f ms\n", f.bare.median());
+    std::printf("PDF save from the preview %.1f ms, the report's own save %.1f ms (processor time)\n", f.save.median(),
+                f.bareSave.median());
     Goals::atMost("delivery to page 1 painted / one-page report built and drawn", ratio(delivery, oneFirst), 1.5, "x");
     Goals::atMost("GoTo_Page(500) painted / one-page report of page 500", ratio(goTo, onePage500), 1.5, "x");
     Goals::atMost("choose to page 1 painted / the same work bare", ratio(choose, releaseAndExecute), 1.2, "x");
@@ -302,6 +348,8 @@ void goals() {
                  f.delivery.ms.empty() && f.choose.ms.empty() ? Goals::kNotMeasured : double(f.gap), 100, "ms");
     Goals::atMost("peak memory every page / two pages", ratio(f.memoryAll, f.memoryTwo), 1.1, "x");
     Goals::atMost("delivery to page 1 painted / bare page drawn", ratio(delivery, f.bare.median()), 2, "x");
+    Goals::atMost("PDF save from the preview / the report's own save", ratio(f.save.median(), f.bareSave.median()), 1.1, "x");
+    Goals::below("longest event-loop gap in the PDF saves", f.saveGap < 0 ? Goals::kNotMeasured : double(f.saveGap), 100, "ms");
 }
 
 }  // namespace

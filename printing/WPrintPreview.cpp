@@ -87,7 +87,9 @@ std::shared_ptr<ReportDocument> WPrintPreview::ReportPreview_OnReportBuild(const
 }
 
 bool WPrintPreview::RebuildWhenDataChanged() {
-    if (!ReportPreview->Report() || ReportPreview->Report_IsBuilding || ReportPreview->mFillReport) return false;
+    if (!ReportPreview->Report() || ReportPreview->Report_IsBuilding || ReportPreview->mFillReport ||
+        ReportPreview->BusyOnStack())
+        return false;
     Database* db = mPrint.db;
     if (!db || !ReportReading::For(*db)->dataChangedSinceBuild()) return false;
     ReportPreview->Report_Refresh(true);
@@ -129,9 +131,15 @@ void WPrintPreview::PrintPreviewToolbar_Action(const ToolButton& item) {
 
 bool WPrintPreview::SaysWhyNothingToSend() {
     QString why;
+    // Cancel stops a build; a table lays out its pages only once every row has been read, so
+    // a table stopped before that has no pages, and the text says so rather than promise pages.
     if (ReportPreview->Report_IsBuilding || ReportPreview->mFillReport)
         why = QStringLiteral("The report is still being made. Wait until its first page shows, or press Cancel "
-                             "to keep the pages made so far.");
+                             "or Escape to stop making it; a table stopped before all its rows are read has no "
+                             "pages to print or save.");
+    else if (ReportPreview->Saving())
+        why = QStringLiteral("The report is being saved as PDF. Wait until the save has finished, or press Cancel "
+                             "or Escape to stop it; a stopped save writes no file.");
     else if (!ReportPreview->Report())
         why = QStringLiteral("There is no report to print or save: no rows were chosen in the print window.");
     else if (ReportPreview->Report()->Page_Count <= 0)
@@ -146,7 +154,7 @@ void WPrintPreview::SaveAsPDF() {
     if (!SaysWhyNothingToSend()) return;
     // The application's file types are made at start-up.
     const auto pdf = PdfFileTypes::PDF();
-    if (!pdf) throwNilObject("PdfFileTypes::PDF");
+    if (!pdf) throw NilObjectException(QStringLiteral("The PDF file type is not set up."));
     const QString file = UiService::instance().chooseSaveFile(
         this, QStringLiteral("PDF"), SuggestedPDFPath(ReportPreview->Report_Title()), pdf->qtFilter());
     if (file.isEmpty()) return;

@@ -11,8 +11,9 @@
 //
 // Save As PDF suggests the report's title as a file name on the Desktop, made safe to be a
 // file name (no folder separators, no control characters, no leading dot), with ".pdf".
-// While a build runs, or with no report or no pages, printing and saving say why instead
-// (the items stay enabled, so a press is never lost without a word).
+// While a build or a PDF save runs, or with no report or no pages, printing and saving say why
+// instead (the items stay enabled, so a press is never lost without a word). Cancel stops a
+// build or a save; a stopped build keeps no pages, a stopped save writes no file.
 //
 // One state of the data: the reports read in short runs and hold no lock between them, so
 // another program may write while the preview is open. Before a page is turned, printed or

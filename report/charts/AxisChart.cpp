@@ -80,7 +80,7 @@ namespace {
 // The height of a text in its font at 72 dpi; a missing font with a text fails.
 double chartTextHeight(const QString& text, const std::shared_ptr<ReportFont>& font) {
     if (text.isEmpty()) return 0;
-    if (!font) throw NilObjectException(QStringLiteral("chart text without a font"));
+    if (!font) throw NilObjectException(QStringLiteral("A text of a chart has no font."));
     return ReportUnits::StringHeightWithoutDPI(text, font.get(), false);
 }
 }  // namespace
@@ -139,7 +139,7 @@ std::shared_ptr<Group2D> AxisChart::getDrawChartObjekt(bool) { return nullptr; }
 void AxisChart::ExportElementsTo(ReportExportFilter*) {}
 
 void AxisChart::addToGroup(const std::shared_ptr<ReportItem>& element) {
-    if (!ChartGroup) throw NilObjectException(QStringLiteral("chart without its group"));
+    if (!ChartGroup) throw NilObjectException(QStringLiteral("A chart was drawn before it was laid out."));
     ChartGroup->Element_Add(element);
 }
 

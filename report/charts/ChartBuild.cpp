@@ -9,7 +9,7 @@
 namespace {
 std::shared_ptr<ReportGroup> builtGroup(const ChartBuild::GroupOf& group) {
     std::shared_ptr<ReportGroup> g = group();
-    if (!g) throw NilObjectException(QStringLiteral("chart without its group"));
+    if (!g) throw NilObjectException(QStringLiteral("A chart was drawn before it was laid out."));
     return g;
 }
 }  // namespace

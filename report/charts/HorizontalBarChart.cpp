@@ -166,7 +166,7 @@ void HorizontalBarChart::CalculateBarOffset() {
 void HorizontalBarChart::createChartGroup() { ChartGroup = std::make_shared<ReportGroup>(Left_MM(), Top_MM()); }
 
 void HorizontalBarChart::addToGroup(const std::shared_ptr<ReportItem>& element) {
-    if (!ChartGroup) throw NilObjectException(QStringLiteral("chart without its group"));
+    if (!ChartGroup) throw NilObjectException(QStringLiteral("A chart was drawn before it was laid out."));
     ChartGroup->Element_Add(element);
 }
 

@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 
 #include "platform/UiService.h"
+#include "platform/VisibleText.h"
 #include "report/util/ReportConvert.h"
 #include "report/util/ReportSystem.h"
 
@@ -39,7 +40,8 @@ void ReportComboField::valueCheck(bool byRow) {
     } else if (OnTextChanged) {
         OnTextChanged(changed);
     }
-    if (HelpTagWithValue) setToolTip(mLastText);
+    // The value is the user's or the data's: shown as it stands, never read as markup.
+    if (HelpTagWithValue) setToolTip(Text::plainToolTip(mLastText));
 }
 
 void ReportComboField::List_SetFixWidth() {

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <algorithm>
 
+#include "platform/VisibleText.h"
 #include "report/settings/NamedValues.h"
 #include "report/util/ReportStrings.h"
 
@@ -35,7 +36,8 @@ void ReportDropDown::List_SetFixWidth() {
 void ReportDropDown::Event_Change() {
     Event_Change_Item();
     List_SetFixWidth();
-    if (HelpTagWithValue) setToolTip(Data_Caption(-1));
+    // A caption is data: shown as it stands, never read as markup.
+    if (HelpTagWithValue) setToolTip(Text::plainToolTip(Data_Caption(-1)));
 }
 
 bool ReportDropDown::Event_Change_Check(const ReportValue&, ReportValue&) { return true; }

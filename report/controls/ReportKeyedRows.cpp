@@ -3,6 +3,7 @@
 #include <QVariant>
 
 #include "platform/Exceptions.h"
+#include "platform/VisibleText.h"
 #include "report/util/ReportExtensions.h"
 
 int ReportKeyedRows::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(mRows.size()); }
@@ -14,7 +15,9 @@ QVariant ReportKeyedRows::data(const QModelIndex& index, int role) const {
     const Row& row = mRows[size_t(index.row())];
     if (role == Qt::UserRole) return QVariant::fromValue(row.key);
     if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ToolTipRole) return QVariant();
-    return index.column() == 0 ? row.caption : row.key.toText();
+    const QString text = index.column() == 0 ? row.caption : row.key.toText();
+    // A view shows a tool tip that looks like markup as rich text: a row's text never is.
+    return role == Qt::ToolTipRole ? Text::plainToolTip(text) : text;
 }
 
 qsizetype ReportKeyedRows::checked(qsizetype row) const {

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "platform/EdgeLocks.h"
+#include "platform/VisibleText.h"
 #include "report/controls/FocusChain.h"
 #include "report/controls/ReportButtons.h"
 #include "report/controls/ReportTextFields.h"
@@ -169,8 +170,10 @@ QWidget* TextEditDialog::inputControl() const {
 
 qint64 TextEditDialog::Load() {
     mWindowState = 4;
-    mDefault->setToolTip(QStringLiteral("Folgenden Wert aus dem aktuellen Datenbestand einmalig übertragen:\n\n") +
-                         textEditValue("TextInitial"));
+    // The default value is data: the tip shows it as it stands, never as markup.
+    mDefault->setToolTip(Text::plainToolTip(
+        QStringLiteral("Folgenden Wert aus dem aktuellen Datenbestand einmalig übertragen:\n\n") +
+        textEditValue("TextInitial")));
     Change_btnDefaultvalue_State(textEditValue("Text"));
     if (textEditFlag("Multiline"))
         mWindowState = 1;

@@ -15,7 +15,10 @@ struct ReportOutcome {
     static ReportOutcome cancelled() { return {State::Cancelled, {}}; }
     static ReportOutcome failed(const QString& text) { return {State::Failed, text}; }
 
-    // Failed with the message of a caught exception (the framework's message, else what()).
+    // Failed with the message of a caught exception in the user's words: the program's own
+    // message, or what a runtime error says; a failure without words of its own (an empty
+    // message, the library's bad_alloc or logic errors) is told by its kind, never by the
+    // name of a class or function.
     static ReportOutcome failedBy(const std::exception_ptr& failure);
 
     bool isDone() const { return state == State::Done; }

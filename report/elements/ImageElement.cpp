@@ -262,8 +262,7 @@ void ImageElement::drawSelf() {
                 }
                 if (mExporting) {
                     if (!isPlaceholder()) {
-                        if (!mCurrentFilter) throwNilObject("mCurrentFilter");
-                        mCurrentFilter->onData(this, xe, ye);
+                        exportFilter().onData(this, xe, ye);
                     }
                 } else if (!mIsPrinting || !isPlaceholder()) {
                     Append(shape);

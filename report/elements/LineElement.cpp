@@ -129,10 +129,10 @@ void LineElement::drawSelf() {
             curve->X2 = s * endX;
             curve->Y2 = s * endY;
             if (mExporting) {
-                if (!mCurrentFilter) throwNilObject("mCurrentFilter");
+                ReportExportFilter& filter = exportFilter();
                 RestoreScope<double> leftEnd(LeftEnd_Pixel, curve->X2);
                 RestoreScope<double> topEnd(TopEnd_Pixel, curve->Y2);
-                mCurrentFilter->onData(this, mDrawnLeft, mDrawnTop);
+                filter.onData(this, mDrawnLeft, mDrawnTop);
             } else {
                 Append(curve);
             }
@@ -186,8 +186,7 @@ void LineElement::DrawDottedLine() {
         }
     }
     if (mExporting && !mExporting_Internal) {
-        if (!mCurrentFilter) throwNilObject("mCurrentFilter");
-        mCurrentFilter->onData(this, mDrawnLeft, mDrawnTop);
+        exportFilter().onData(this, mDrawnLeft, mDrawnTop);
     }
 }
 

@@ -73,8 +73,7 @@ void OvalElement::drawSelf() {
         o->X = o->Width / 2 + s * mDrawnLeft;
         o->Y = o->Height / 2 + s * mDrawnTop;
         if (mExporting) {
-            if (!mCurrentFilter) throwNilObject("mCurrentFilter");
-            mCurrentFilter->onData(this, mDrawnLeft, mDrawnTop);
+            exportFilter().onData(this, mDrawnLeft, mDrawnTop);
         } else {
             Append(o);
         }

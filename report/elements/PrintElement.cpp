@@ -1,5 +1,6 @@
 #include "report/elements/PrintElement.h"
 
+#include "platform/Exceptions.h"
 #include "report/elements/PrintGlobals.h"
 #include "report/elements/ReportLog.h"
 #include "report/elements/ReportUnits.h"
@@ -54,6 +55,12 @@ void PrintElement::ExportTo(ReportExportFilter* filter) {
         }
         Refresh(true);
     }
+}
+
+ReportExportFilter& PrintElement::exportFilter() const {
+    if (!mCurrentFilter)
+        throw NilObjectException(QStringLiteral("An element of the page could not be exported: no export was under way."));
+    return *mCurrentFilter;
 }
 
 bool PrintElement::InArea(double x1, double y1, double x2, double y2) const {

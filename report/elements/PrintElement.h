@@ -79,6 +79,8 @@ public:
     bool isPrinting() const { return mIsPrinting; }
     bool isExporting() const { return mExporting; }
     ReportExportFilter* currentFilter() const { return mCurrentFilter; }
+    // The filter of the export under way; an element asked to export without one fails.
+    ReportExportFilter& exportFilter() const;
 
 protected:
     // The copy constructor of the element classes: copies position, visibility texts,

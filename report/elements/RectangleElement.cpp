@@ -118,17 +118,17 @@ void RectangleElement::drawSelf() {
         Rectangle_Translate_Property_To_PropertyPX();
         auto r = boxShape(FillRectangle ? std::optional<Color>(getPercentageColor(FillColor, BrightNess, true)) : std::nullopt);
         if (mExporting) {
-            if (!mCurrentFilter) throwNilObject("mCurrentFilter");
+            ReportExportFilter& filter = exportFilter();
             // The filter draws the box from the fields: the extended width for the call.
             const bool extended = Width_Pixel == 0;
             RestoreScope<double> width(Width_Pixel, extended ? mDrawnWidth : Width_Pixel);
-            mCurrentFilter->onData(this, mDrawnLeft, mDrawnTop);
+            filter.onData(this, mDrawnLeft, mDrawnTop);
         } else {
             Append(r);
         }
 
         if (!Text.isEmpty()) {
-            if (!Font) throwNilObject("Font");
+            if (!Font) throw NilObjectException(QStringLiteral("The text of a rectangle has no font."));
             const bool printing = mIsPrinting;
             const double r2 = double(mRoundCornerRadius) / 2.0;
             const bool centred = rectangleWordIs(TextAlign, "center");
@@ -179,8 +179,7 @@ void RectangleElement::drawSelf() {
 
 void RectangleElement::putText(const QString& text, double shapeX, double exportX, double baseline, double textSize) {
     if (mExporting) {
-        if (!mCurrentFilter) throwNilObject("mCurrentFilter");
-        mCurrentFilter->onText(this, text, exportX, baseline, Font.get(), 0);
+        exportFilter().onText(this, text, exportX, baseline, Font.get(), 0);
         return;
     }
     auto t = std::make_shared<StringShape>();

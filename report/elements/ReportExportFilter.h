@@ -34,4 +34,7 @@ public:
     std::shared_ptr<ReportMessageReceiver> MessageReceiver_Export;
     // A closing message once the export has succeeded.
     bool ShowMessageAfterExport = false;
+    // Set by the export walk before the onEndDoc of a run that was asked to stop: a filter
+    // that writes files then writes none (a stopped save leaves no part of a file behind).
+    bool StopRequested = false;
 };

@@ -5,7 +5,7 @@
 #include "platform/Exceptions.h"
 
 void ReportFont::Assign(const ReportFont* source) {
-    if (!source) throwNilObject("ReportFont");
+    if (!source) throw NilObjectException(QStringLiteral("A font of the report is missing."));
     Bold = source->Bold;
     Italic = source->Italic;
     Underline = source->Underline;

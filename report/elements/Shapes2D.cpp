@@ -10,12 +10,12 @@ std::shared_ptr<Object2D> Group2D::Item(int index) const {
 }
 
 void Group2D::Append(std::shared_ptr<Object2D> shape) {
-    if (!shape) throwNilObject("shape");
+    if (!shape) throw NilObjectException(QStringLiteral("An empty drawing was added to an element."));
     mChildren.push_back(std::move(shape));
 }
 
 void Group2D::Insert(int index, std::shared_ptr<Object2D> shape) {
-    if (!shape) throwNilObject("shape");
+    if (!shape) throw NilObjectException(QStringLiteral("An empty drawing was added to an element."));
     if (index < 0 || index > Count()) throwOutOfBounds(index, Count());
     mChildren.insert(mChildren.begin() + index, std::move(shape));
 }

@@ -73,7 +73,7 @@ StyledTextElement::~StyledTextElement() = default;
 
 const FTHeadlessOwner& StyledTextElement::styledText() const {
     if (!mStyledText)
-        throw NilObjectException(QStringLiteral("StyledTextElement has no styled text"));
+        throw NilObjectException(QStringLiteral("A styled text of the report has no text."));
     return *mStyledText;
 }
 
@@ -181,7 +181,7 @@ void StyledTextElement::drawSelf() {
         drawLines(nullptr);
         return;
     }
-    ReportExportFilter& filter = checkedDeref(mCurrentFilter, "mCurrentFilter");
+    ReportExportFilter& filter = exportFilter();
     filter.onData(this, mDrawnLeft, mDrawnTop);
     if (!filter.IsPDFExport()) {
         drawLines(nullptr);

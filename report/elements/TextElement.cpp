@@ -53,7 +53,7 @@ TextElement::TextElement(const TextElement* source) : PrintElement(source) {
 
 ReportFont& TextElement::font() const {
     if (!Font)
-        throw NilObjectException(QStringLiteral("TextElement has no font"));
+        throw NilObjectException(QStringLiteral("A text of the report has no font."));
     return *Font;
 }
 

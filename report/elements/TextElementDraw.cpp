@@ -40,7 +40,7 @@ void TextElement::drawSelf() {
         // export's 72 on every path.
         std::optional<DpiScope> turnedExport;
         if (mExporting) {
-            checkedDeref(mCurrentFilter, "mCurrentFilter").onData(this, mDrawnLeft, mDrawnTop);
+            exportFilter().onData(this, mDrawnLeft, mDrawnTop);
             if (mRotateAngel != 0)
                 turnedExport.emplace(288);
         }
@@ -50,7 +50,7 @@ void TextElement::drawSelf() {
             Align = QStringLiteral("left");
         const double extent = layOut(true);
         if (mExporting)
-            checkedDeref(mCurrentFilter, "mCurrentFilter").onData(this, mDrawnLeft, mDrawnTop);
+            exportFilter().onData(this, mDrawnLeft, mDrawnTop);
         if (mRotateAngel != 0) {
             drawTurned(extent);
         } else {
@@ -80,7 +80,7 @@ std::shared_ptr<StringShape> TextElement::lineShape(const QString& text) const {
 // Hands a line to the filter (x its left end) or adds it to the element.
 void TextElement::emitLine(const std::shared_ptr<StringShape>& shape, double x) {
     if (mExporting)
-        checkedDeref(mCurrentFilter, "mCurrentFilter").onText(this, shape->Text, x, shape->Y, Font.get(), 0);
+        exportFilter().onText(this, shape->Text, x, shape->Y, Font.get(), 0);
     else
         Append(shape);
 }

@@ -322,7 +322,7 @@ int effectiveFontSize(const ReportFont& font, bool withoutDPI) {
 double StringWidth(const QString& text, const ReportFont* font, bool printing, bool withoutDPI) {
     if (text.isEmpty()) return 0;
     try {
-        if (!font) throwNilObject("ReportFont");
+        if (!font) throw NilObjectException(QStringLiteral("A text was measured without a font."));
         PrintGlobals& g = PrintGlobals::instance();
         const int size = effectiveFontSize(*font, withoutDPI);
         const MeasureKey key = measureKeyOf(*font, size, printing, text);
@@ -351,7 +351,7 @@ double StringWidthWithoutDPI(const QString& text, const ReportFont* font, bool p
 double StringHeight(const QString& text, const ReportFont* font, bool printing, bool withoutDPI) {
     if (text.isEmpty()) return 0;
     try {
-        if (!font) throwNilObject("ReportFont");
+        if (!font) throw NilObjectException(QStringLiteral("A text was measured without a font."));
         PrintGlobals& g = PrintGlobals::instance();
         g.mStringHeight.create();
         const int size = effectiveFontSize(*font, withoutDPI);
@@ -375,7 +375,7 @@ double StringHeightWithoutDPI(const QString& text, const ReportFont* font, bool 
 
 double TextAscent(const ReportFont* font, bool withoutDPI) {
     try {
-        if (!font) throwNilObject("ReportFont");
+        if (!font) throw NilObjectException(QStringLiteral("A text was measured without a font."));
         PrintGlobals& g = PrintGlobals::instance();
         g.mTextAscent.create();
         const int size = effectiveFontSize(*font, withoutDPI);

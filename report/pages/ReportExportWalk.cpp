@@ -19,6 +19,7 @@ void exportPages(const std::vector<std::shared_ptr<ReportPage>>& pages, ReportEx
     for (const std::shared_ptr<ReportPage>& page : pages) {
         if (!filter->onBeginPage(page.get())) continue;
         if (aborted()) {
+            filter->StopRequested = true;
             filter->onEndDoc();
             return;
         }

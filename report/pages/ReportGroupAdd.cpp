@@ -19,8 +19,8 @@
 
 namespace {
 template <typename T>
-void addRequire(const std::shared_ptr<T>& element, const char* where) {
-    if (!element) throw NilObjectException(QStringLiteral("ReportGroup.%1: no element").arg(QLatin1String(where)));
+void addRequire(const std::shared_ptr<T>& element, const char*) {
+    if (!element) throw NilObjectException(QStringLiteral("An empty element was added to a group of the report."));
 }
 }  // namespace
 

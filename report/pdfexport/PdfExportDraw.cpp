@@ -33,9 +33,11 @@ PdfFile& drawDocument(PdfFile* pdf) {
 }
 
 template <class T>
-T& drawCast(ReportItem* value, const QString& kind) {
+T& drawCast(ReportItem* value) {
     T* element = dynamic_cast<T*>(value);
-    if (!element) throw NilObjectException(QStringLiteral("The export got no element of the kind ") + kind);
+    if (!element)
+        throw NilObjectException(QStringLiteral("An element of the page could not be written into the PDF: it is not "
+                                                "the kind of element it says it is."));
     return *element;
 }
 
@@ -71,18 +73,17 @@ QImage drawRaster(qint64 pw, qint64 ph, const std::shared_ptr<Group2D>& drawing)
 void PdfExportFilter::onData(ReportItem* value, double x, double y) {
     if (!value) return;
     ReportExportFilter::onData(value, x, y);
-    const QString kind = ReportUnits::ElementType(value);
     switch (value->reportKind()) {
-    case ElementKind::Checkbox: DrawCheckbox(drawCast<CheckboxElement>(value, kind), x, y); break;
-    case ElementKind::Group: DrawGroup(drawCast<ReportGroup>(value, kind), x, y); break;
-    case ElementKind::Image: DrawImage(drawCast<ImageElement>(value, kind), x, y); break;
-    case ElementKind::Line: DrawLine(drawCast<LineElement>(value, kind), x, y); break;
-    case ElementKind::Rectangle: DrawRectangle(drawCast<RectangleElement>(value, kind), x, y); break;
-    case ElementKind::Oval: DrawOval(drawCast<OvalElement>(value, kind), x, y); break;
-    case ElementKind::Chart: DrawChart(drawCast<AxisChart>(value, kind), x, y); break;
-    case ElementKind::Triangle: DrawTriangle(drawCast<TriangleElement>(value, kind), x, y); break;
+    case ElementKind::Checkbox: DrawCheckbox(drawCast<CheckboxElement>(value), x, y); break;
+    case ElementKind::Group: DrawGroup(drawCast<ReportGroup>(value), x, y); break;
+    case ElementKind::Image: DrawImage(drawCast<ImageElement>(value), x, y); break;
+    case ElementKind::Line: DrawLine(drawCast<LineElement>(value), x, y); break;
+    case ElementKind::Rectangle: DrawRectangle(drawCast<RectangleElement>(value), x, y); break;
+    case ElementKind::Oval: DrawOval(drawCast<OvalElement>(value), x, y); break;
+    case ElementKind::Chart: DrawChart(drawCast<AxisChart>(value), x, y); break;
+    case ElementKind::Triangle: DrawTriangle(drawCast<TriangleElement>(value), x, y); break;
     case ElementKind::Chart_Horizontal:
-        DrawChart_Bars_Horizontal(drawCast<HorizontalBarChart>(value, kind));
+        DrawChart_Bars_Horizontal(drawCast<HorizontalBarChart>(value));
         break;
     // Texts and styled texts come as onText and as pictures; an item of no kind draws nothing.
     case ElementKind::Text:

@@ -32,6 +32,8 @@ QString exportPlainPart(QString part) {
     return part;
 }
 
+QString nativePath(const QString& path) { return QDir::toNativeSeparators(path); }
+
 // Whether path (resolved through links when it exists) lies inside folder (resolved).
 bool exportInside(const QString& path, const QString& folderCanonical) {
     const QFileInfo info(path);
@@ -39,6 +41,19 @@ bool exportInside(const QString& path, const QString& folderCanonical) {
     // A dangling link resolves to nothing: it is not followed.
     if (resolved.isEmpty()) return false;
     return resolved.startsWith(folderCanonical + u'/');
+}
+
+// Why a subfolder of the target folder cannot take a file (empty: it can). A missing one is
+// made only after the check, so a link out of the target is never followed.
+QString subFolderRefusal(const FolderItem& folder, const QString& root, const QString& name) {
+    const QString path = folder.path();
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink()) {
+        if (!exportInside(path, root)) return QStringLiteral("leads out of the target folder");
+        return folder.isFolder() ? QString() : QStringLiteral("is a file, not a folder");
+    }
+    if (QDir(root).mkdir(name)) return QString();
+    return QStringLiteral("could not be made: ") + PdfExportFilter::saveFailureReason(path);
 }
 
 }  // namespace
@@ -184,10 +199,53 @@ PdfExportFilter::PageTarget PdfExportFilter::plainPageTarget(const QString& file
     return target;
 }
 
+QString PdfExportFilter::saveFailureReason(const QString& target) {
+    const QFileInfo file(target);
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.exists()) return QStringLiteral("the folder %1 does not exist").arg(nativePath(folder.filePath()));
+    if (!folder.isDir()) return QStringLiteral("%1 is not a folder").arg(nativePath(folder.filePath()));
+    if (file.isDir()) return QStringLiteral("%1 is a folder").arg(nativePath(file.filePath()));
+    if (file.exists() && !file.isWritable()) return QStringLiteral("permission to replace the file was refused");
+    if (!folder.isWritable())
+        return QStringLiteral("permission to write in the folder %1 was refused").arg(nativePath(folder.filePath()));
+    return QStringLiteral("writing it failed (the disk may be full)");
+}
+
 void PdfExportFilter::noteFailure(const QString& message) {
     mSaveState = SaveState::Failed;
     if (!mFailure.isEmpty()) mFailure += u'\n';
     mFailure += message;
+}
+
+FolderItem PdfExportFilter::pageFileTarget(const Document& doc, QString& usedName, FolderItem& folder) {
+    if (doc.name.isEmpty()) {
+        noteFailure(QStringLiteral("Pages without a file name were not saved."));
+        return FolderItem();
+    }
+    const PageTarget t = plainPageTarget(doc.name, PDF_IgnoreSubFolders);
+    usedName = t.usedName();
+    const QString root = mTargetFile.isFolder() ? QFileInfo(mTargetFile.path()).canonicalFilePath() : QString();
+    if (root.isEmpty()) {
+        noteFailure(QStringLiteral("No file was saved: the target folder %1 does not exist or is no folder.")
+                        .arg(nativePath(mTargetFile.path())));
+        return FolderItem();
+    }
+    folder = mTargetFile;
+    if (!t.folder.isEmpty()) {
+        folder = mTargetFile.child(t.folder);
+        const QString why = folder.isNone() ? QStringLiteral("has a name that cannot be used") : subFolderRefusal(folder, root, t.folder);
+        if (!why.isEmpty()) {
+            noteFailure(QStringLiteral("The file %1 was not saved: the folder %2 %3.").arg(usedName, t.folder, why));
+            return FolderItem();
+        }
+    }
+    const FolderItem target = folder.child(t.file);
+    const QFileInfo targetInfo(target.path());
+    if (target.isNone() || ((targetInfo.exists() || targetInfo.isSymLink()) && !exportInside(target.path(), root))) {
+        noteFailure(QStringLiteral("The file %1 was not saved: it leads out of the target folder.").arg(usedName));
+        return FolderItem();
+    }
+    return target;
 }
 
 void PdfExportFilter::savePDF(Document& doc) {
@@ -200,43 +258,19 @@ void PdfExportFilter::savePDF(Document& doc) {
     bool saved = false;
     bool overwritten = false;
     QString usedName;
+    FolderItem target;
     if (PDF_UsePageNameAsFileName) {
-        if (doc.name.isEmpty()) {
-            noteFailure(QStringLiteral("Seiten ohne Dateinamen wurden nicht gespeichert."));
-            return;
-        }
-        const PageTarget t = plainPageTarget(doc.name, PDF_IgnoreSubFolders);
-        usedName = t.usedName();
-        const QString root = mTargetFile.isFolder() ? QFileInfo(mTargetFile.path()).canonicalFilePath() : QString();
-        if (root.isEmpty()) {
-            noteFailure(QStringLiteral("Der Zielordner fehlt: %1").arg(QDir::toNativeSeparators(mTargetFile.path())));
-            return;
-        }
-        FolderItem folder = mTargetFile;
-        if (!t.folder.isEmpty()) {
-            folder = mTargetFile.child(t.folder);
-            const QString path = folder.path();
-            // The folder is checked before anything is made: a link out of the target is refused.
-            if (folder.isNone() || (QFileInfo(path).exists() || QFileInfo(path).isSymLink() ? !exportInside(path, root) || !folder.isFolder()
-                                                                                              : !QDir(root).mkdir(t.folder))) {
-                noteFailure(QStringLiteral("Der Ordner %1 kann nicht benutzt werden.").arg(t.folder));
-                return;
-            }
-        }
-        const FolderItem target = folder.child(t.file);
-        const QFileInfo targetInfo(target.path());
-        if (target.isNone() || ((targetInfo.exists() || targetInfo.isSymLink()) && !exportInside(target.path(), root))) {
-            noteFailure(QStringLiteral("Die Datei %1 liegt außerhalb des Zielordners.").arg(usedName));
-            return;
-        }
+        FolderItem folder;
+        target = pageFileTarget(doc, usedName, folder);
+        if (target.isNone()) return;
         saved = pdf->Save(target, PDF_Compress, PDF_LaunchFileAfterSaving, PDF_ShowSaveDialog);
         overwritten = pdf->PDFFile_Overwritten();
         if (saved || !PDF_ShowSaveDialog) {
-            mLastName = t.file;
+            mLastName = target.name();
             mLastFolder = folder;
         }
     } else {
-        FolderItem target = mTargetFile;
+        target = mTargetFile;
         if (PDF_ShowSaveDialog) {
             const auto type = ReportPdfFileTypes::PDF();
             target = ReportFileDialogs::Dlg_FileSave(mTargetFile.parent(), mTargetFile.name(), type ? type->qtFilter() : QString(),
@@ -248,7 +282,7 @@ void PdfExportFilter::savePDF(Document& doc) {
             }
         }
         if (target.isNone()) {
-            noteFailure(QStringLiteral("Es ist keine Zieldatei angegeben."));
+            noteFailure(QStringLiteral("The PDF was not saved: no target file was given."));
             return;
         }
         saved = pdf->Save(target, PDF_Compress, PDF_LaunchFileAfterSaving, false);
@@ -262,7 +296,7 @@ void PdfExportFilter::savePDF(Document& doc) {
     mSavedMissing += pdf->MissingCharacters();
     mSavedRefused += pdf->RefusedPictures();
     if (!saved) {
-        noteFailure(QStringLiteral("Die Datei %1 konnte nicht gespeichert werden.").arg(usedName));
+        noteFailure(QStringLiteral("The file %1 could not be saved: %2.").arg(usedName, saveFailureReason(target.path())));
         return;
     }
     (overwritten ? mFileNamesReplaced : mFileNamesCreate).append(usedName);
@@ -286,6 +320,14 @@ void PdfExportFilter::writeMetaFile(const FolderItem& folder, const QString& pdf
 
 void PdfExportFilter::onEndDoc() {
     ReportExportFilter::onEndDoc();
+    if (StopRequested) {
+        // A stopped run writes nothing: the documents go, and with them the files they were
+        // spooling beside their targets, so every target stays as it was.
+        mDocuments.clear();
+        mCurrent = nullptr;
+        if (mSaveState != SaveState::Failed) mSaveState = SaveState::Cancelled;
+        return;
+    }
     if (mDocuments.empty()) {
         // No page was added: only a metadata file the creator asked for, named after the target.
         if (!PDF_UsePageNameAsFileName) writeMetaFile(mTargetFile.parent(), ReportExtensions::Data_FileName(mTargetFile), PDF_XMLMetadata);
@@ -302,7 +344,7 @@ void PdfExportFilter::onEndDoc() {
 void PdfExportFilter::showClosingMessage() {
     const QString where = QDir::toNativeSeparators(mTargetFile.path());
     if (mSaveState == SaveState::Failed) {
-        UiService::instance().showMessage(nullptr, QStringLiteral("PDF"), QStringLiteral("Das PDF konnte nicht gespeichert werden."),
+        UiService::instance().showMessage(nullptr, QStringLiteral("PDF"), QStringLiteral("The PDF could not be saved."),
                                           mFailure, MessageBoxRequest::Warning);
         return;
     }

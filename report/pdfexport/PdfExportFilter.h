@@ -18,6 +18,8 @@
 // not at scale 100 become one picture at 288 dpi (the resolution and the element's place come
 // back on every path); a rectangle without border and fill draws nothing. Failures of drawing
 // pass to the caller; saving reports done, cancelled or failed (saveState, failureMessage).
+// A run stopped on request (StopRequested at onEndDoc) saves nothing and answers cancelled:
+// documents spool into a temporary beside their target, which goes with them.
 // Characters that no installed font can show (drawn as empty boxes) are counted over the run
 // (MissingCharacters) and named in the closing message.
 
@@ -115,6 +117,9 @@ public:
         QString usedName() const { return folder.isEmpty() ? file : folder + u'\\' + file; }
     };
     static PageTarget plainPageTarget(const QString& fileName, bool ignoreSubFolders);
+    // Why a file could not be written at that path, as the end of a sentence: the folder
+    // missing or no folder, the permission refused, or the write itself failing.
+    static QString saveFailureReason(const QString& target);
 
 private:
     struct Document {
@@ -125,6 +130,9 @@ private:
     };
 
     Document* documentNamed(const QString& name);
+    // Page-name mode: the file a document goes to, its used name and folder; none, with the
+    // failure noted, when the name or its folder cannot be used.
+    FolderItem pageFileTarget(const Document& doc, QString& usedName, FolderItem& folder);
     void AddPage(ReportPage* page);
     void createPDF(Document& doc, qint64 width, qint64 height);
     void savePDF(Document& doc);

@@ -459,7 +459,7 @@ void PrintPreview::Event_Close() {
     mIsClosing = true;
     mWindowIsOpen = false;
     mSelectWhenShown = false;
-    if (mCreateThread) Report_Cancel();
+    if (mCreateThread || Saving()) Report_Cancel();
     Page = nullptr;
     mCurrentReport = nullptr;
     mBufferImage = QImage();
@@ -482,7 +482,7 @@ bool PrintPreview::Event_MouseWheel(qint64, qint64, qint64, qint64) { return fal
 
 bool PrintPreview::event(QEvent* e) {
     // Nothing is freed under a running build: a delete asked for meanwhile waits for it.
-    if (e->type() == QEvent::DeferredDelete && BuildOnStack()) {
+    if (e->type() == QEvent::DeferredDelete && BusyOnStack()) {
         mDeleteAfterBuild = true;
         return true;
     }
@@ -490,9 +490,9 @@ bool PrintPreview::event(QEvent* e) {
 }
 
 bool PrintPreview::eventFilter(QObject* watched, QEvent* e) {
-    // Escape anywhere in the preview's window cancels a running build, as the window's cancel
-    // button would.
-    if (e->type() == QEvent::KeyPress && watched->isWidgetType() && BuildOnStack()) {
+    // Escape anywhere in the preview's window cancels a running build or save, as the window's
+    // cancel button would.
+    if (e->type() == QEvent::KeyPress && watched->isWidgetType() && BusyOnStack()) {
         auto* key = static_cast<QKeyEvent*>(e);
         if (key->key() == Qt::Key_Escape && static_cast<QWidget*>(watched)->window() == window()) {
             Report_Cancel();

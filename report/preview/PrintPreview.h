@@ -8,9 +8,11 @@
 //
 // States towards a report: no report (mCurrentReport null, CurrentPage 0) -> building (the timer
 // held, mFillReport and Report_IsBuilding set, lists disabled, page switch locked, wait
-// cursor on) -> shown (timer released, controls restored). Busy flags: mFillReport from the
-// start of a build until the report is shown; mPageChange and the page switch's bPageChange
-// during one GoTo_Page (bPageChange also during a build).
+// cursor on) -> shown (timer released, controls restored). A shown report may be saved as
+// PDF (a PreviewSaveRun held, Saving(): controls locked as during a build, progress on the
+// canvas, Escape or cancel stops it) and is shown again afterwards. Busy flags: mFillReport
+// from the start of a build until the report is shown; mPageChange and the page switch's
+// bPageChange during one GoTo_Page (bPageChange also during a build or a save).
 //
 // Pictures: mPreviewPicture is the page shown, drawn once at the print resolution (288 dpi);
 // mBufferImage is that picture scaled by mScaleFactor onto white paper, what the page canvas
@@ -63,6 +65,7 @@ class QPushButton;
 class ReportToolButton;
 class ReportCheckBox;
 class PreviewStore;
+class PreviewSaveRun;
 class ReportLabel;
 class ReportDropDown;
 struct PopupItem;
@@ -179,6 +182,9 @@ public:
     void ButtonVisible_PrintCurrentPage(bool visible);
     void ButtonVisible_Modify(bool visible);
     void set_ButtonEnable();
+    // Locks (busy) or restores what would change or send the report during a build or a
+    // save: the host's buttons hidden, the lists disabled, the cancel button shown.
+    void setControlsBusy(bool busy);
     void CursorWait_Start();
     void CursorWait_Stop();
     void Resize_Start();
@@ -344,6 +350,12 @@ public:
     // ---- lifetime -----------------------------------------------------------------------------
     // True while a build runs inside getReport (the preview must not die meanwhile).
     bool BuildOnStack() const { return mBuildDepth > 0; }
+    // True while a PDF save runs (it lets events through as a build does).
+    bool Saving() const { return mSaveRun != nullptr; }
+    // What the canvas shows of the save under way; empty when none runs.
+    QString SaveProgress() const;
+    // A build or a save on the stack: no other may start, and the preview must not die.
+    bool BusyOnStack() const { return BuildOnStack() || Saving(); }
 
 protected:
     bool event(QEvent* e) override;
@@ -356,7 +368,11 @@ protected:
     void wheelEvent(QWheelEvent* e) override;
 
 private:
+    friend class PreviewSaveRun;
     void Layout();
+    // Runs a PDF save of the report shown as a build runs (PreviewSaveRun) and tells its end.
+    template <typename Save>
+    ReportOutcome runSave(Save&& save);
     void CreateControls();
     void bindControl(int index);
     void Reset(const QString& name);
@@ -369,6 +385,7 @@ private:
     std::vector<EdgeLocks*> mEdgeLocks;
     std::shared_ptr<ReportPreviewContainer> mContainerLink;
     qint64 mBuildDepth = 0;
+    PreviewSaveRun* mSaveRun = nullptr;   // the save under way, or null
     bool mDeleteAfterBuild = false;
     bool mSelectWhenShown = false;
     QPoint mWheelPixels;   // pixel wheel deltas not yet a whole step

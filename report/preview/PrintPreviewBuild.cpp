@@ -19,6 +19,7 @@
 #include "report/pages/ReportPage.h"
 #include "report/preview/DoubleClickCanvas.h"
 #include "report/preview/PreviewPageSwitch.h"
+#include "report/preview/PreviewSaveRun.h"
 #include "report/preview/PreviewWidgets.h"
 #include "report/preview/PrintPreview.h"
 #include "report/util/ReportYield.h"
@@ -48,14 +49,7 @@ private:
 // The controls as they are without a build: the cancel button gone, the host's buttons back,
 // the lists enabled, the page switch and the scroll bars at the start.
 void restoreControlsAfterBuild(PrintPreview& p) {
-    p.CancelReportCreateButton()->setVisible(false);
-    p.PrintAllButton()->setVisible(p.mPrintButtonVisible);
-    p.PrintCurrentPageButton()->setVisible(p.mPrintCurrentPageButtonVisible);
-    p.ModifyButton()->setVisible(p.mModifyButtonVisible);
-    p.ReportChoiceList()->setEnabled(true);
-    p.ZoomList()->setEnabled(true);
-    p.InputsPanel()->setEnabled(true);
-    p.set_ButtonEnable();
+    p.setControlsBusy(false);
     p.Set_PageItemInfo();
     p.HorizontalScrollBar()->setValue(0);
     p.VerticalScrollBar()->setValue(0);
@@ -83,7 +77,7 @@ void PrintPreview::Reset(const QString& name) {
 
 void PrintPreview::getReport(const QString& name) {
     // Never a build inside another one, nor from an event that a running loop let through.
-    if (BuildOnStack() || !ReportYield::mayStart()) return;
+    if (BusyOnStack() || !ReportYield::mayStart()) return;
 
     mFillReport = true;
     CursorWait_Start();
@@ -107,14 +101,7 @@ void PrintPreview::getReport(const QString& name) {
     });
 
     PrintGlobals::instance().gbPrint_CancelCreate = false;
-    PrintAllButton()->setVisible(false);
-    PrintCurrentPageButton()->setVisible(false);
-    ModifyButton()->setVisible(false);
-    ReportChoiceList()->setEnabled(false);
-    ZoomList()->setEnabled(false);
-    CancelReportCreateButton()->setVisible(true);
-    CancelReportCreateButton()->setEnabled(true);
-    InputsPanel()->setEnabled(false);
+    setControlsBusy(true);
     PageSwitch()->bPageChange = true;
     PageSwitch()->setCount(0);
     Report_IsBuilding = true;
@@ -184,6 +171,18 @@ void PrintPreview::getReport(const QString& name) {
     thread->Run();
 }
 
+void PrintPreview::setControlsBusy(bool busy) {
+    PrintAllButton()->setVisible(!busy && mPrintButtonVisible);
+    PrintCurrentPageButton()->setVisible(!busy && mPrintCurrentPageButtonVisible);
+    ModifyButton()->setVisible(!busy && mModifyButtonVisible);
+    ReportChoiceList()->setEnabled(!busy);
+    ZoomList()->setEnabled(!busy);
+    InputsPanel()->setEnabled(!busy);
+    CancelReportCreateButton()->setVisible(busy);
+    if (busy) CancelReportCreateButton()->setEnabled(true);
+    else set_ButtonEnable();
+}
+
 void PrintPreview::ReceiveMessage(std::shared_ptr<ReportDocument> report) {
     // Only the build under way delivers; a stray timer of an earlier one is ignored.
     if (!mCreateThread || mCreateThread->mCurrentReport != report) return;
@@ -237,6 +236,12 @@ void PrintPreview::ReceiveMessage(std::shared_ptr<ReportDocument> report) {
 }
 
 void PrintPreview::Report_Cancel() {
+    if (mSaveRun) {
+        // A save stops at its next page and writes nothing; the report shown stays.
+        mSaveRun->stop();
+        PageCanvas()->update();
+        return;
+    }
     PrintGlobals::instance().gbPrint_CancelCreate = true;
     update();
     CancelReportCreateButton()->setEnabled(false);

@@ -7,29 +7,36 @@
 // folder; a default file that exists already is replaced only after the user said yes.
 //
 // A failure is told once, here, through UiService; the answer goes back to the caller, who
-// shows nothing more. A cancelled printer dialog or a "no" says nothing. The PDF is opened
-// afterwards only when it was written (the writer hands it to the platform's launcher).
+// shows nothing more. A cancelled printer dialog, a "no" or a stopped save says nothing. The
+// PDF is opened afterwards only when it was written (the writer hands it to the platform's
+// launcher).
+//
+// A PDF save runs as a build does (PreviewSaveRun): the window answers, the canvas shows the
+// pages written, Escape stops it, and none starts while a build or another save is on the
+// stack.
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include "platform/Exceptions.h"
 #include "platform/UiService.h"
 #include "report/document/ReportDocument.h"
 #include "report/preview/PreviewFiles.h"
+#include "report/preview/PreviewSaveRun.h"
 #include "report/preview/PrintPreview.h"
 
 namespace {
 
-const QString kPrintTitle = QStringLiteral("Drucken");
-const QString kPdfTitle = QStringLiteral("Als PDF speichern");
-const QString kFormTitle = QStringLiteral("Formulardatei speichern");
+const QString kPrintTitle = QStringLiteral("Print");
+const QString kPdfTitle = QStringLiteral("Save as PDF");
+const QString kFormTitle = QStringLiteral("Save Form File");
 
 // Tells a failure once; a save that lost characters on the way says so too.
 ReportOutcome tellPrintOutcome(QWidget* parent, const QString& title, const ReportOutcome& outcome) {
     if (outcome.isFailed()) {
         const QString text =
-            outcome.message.isEmpty() ? QStringLiteral("Der Vorgang ist fehlgeschlagen.") : outcome.message;
+            outcome.message.isEmpty() ? QStringLiteral("It could not be done; no reason was given.") : outcome.message;
         UiService::instance().showMessage(parent, title, text, QString(), MessageBoxRequest::Warning);
     } else if (outcome.isDone() && !outcome.message.isEmpty()) {
         UiService::instance().showMessage(parent, title, outcome.message, QString(), MessageBoxRequest::Information);
@@ -44,20 +51,42 @@ struct SaveTarget {
     ReportOutcome refusal = ReportOutcome::done();
 };
 
+// A default file lies in the Documents folder: without one, nothing is saved and the user
+// learns which folder is missing.
+ReportOutcome noDocumentsFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        return ReportOutcome::failed(QStringLiteral("The file was not saved: this system names no Documents folder."));
+    return ReportOutcome::failed(QStringLiteral("The file was not saved: the Documents folder %1 is missing.")
+                                     .arg(QDir::toNativeSeparators(documents)));
+}
+
 SaveTarget checkedTarget(QWidget* parent, const QString& title, const FolderItem& file, bool chosenByHost) {
-    if (file.isNone())
-        return {file, ReportOutcome::failed(QStringLiteral("Es gibt keinen Ordner für Dokumente, in den die Datei "
-                                                           "gespeichert werden könnte."))};
+    if (file.isNone()) return {file, noDocumentsFolder()};
     if (chosenByHost) return {file};
     const QFileInfo info(file.path());
     if (!info.exists() && !info.isSymLink()) return {file};
     const bool replace = UiService::instance().askYesNo(
-        parent, title, QStringLiteral("Die Datei „%1“ gibt es schon. Soll sie ersetzt werden?").arg(file.name()),
+        parent, title, QStringLiteral("The file “%1” already exists. Do you want to replace it?").arg(file.name()),
         QDir::toNativeSeparators(file.parent().path()), false);
     return {file, replace ? ReportOutcome::done() : ReportOutcome::cancelled()};
 }
 
 }  // namespace
+
+template <typename Save>
+ReportOutcome PrintPreview::runSave(Save&& save) {
+    // The run holds the report: the preview may let go of it (a close) while pages are written.
+    const std::shared_ptr<ReportDocument> report = mCurrentReport;
+    ReportOutcome outcome;
+    {
+        const PreviewSaveRun run(*this, *report);
+        outcome = save(*report);
+    }
+    return tellPrintOutcome(this, kPdfTitle, outcome);
+}
+
+QString PrintPreview::SaveProgress() const { return mSaveRun ? mSaveRun->progressText() : QString(); }
 
 FolderItem PrintPreview::PDF_File() const {
     if (!mPDF_File.isNone()) return mPDF_File;
@@ -74,15 +103,15 @@ FolderItem PrintPreview::Text_File() const {
 void PrintPreview::setText_File(const FolderItem& file) { mText_File = file; }
 
 ReportOutcome PrintPreview::PDF_Save_AllPages() {
-    if (!mCurrentReport) return ReportOutcome::done();
+    if (!mCurrentReport || BusyOnStack() || !ReportYield::mayStart()) return ReportOutcome::done();
     Store_Save();
     if (!mCurrentReport) return ReportOutcome::done();  // the store may let the report go
     const SaveTarget target = checkedTarget(this, kPdfTitle, PDF_File(), !mPDF_File.isNone());
     if (!target.refusal.isDone()) return tellPrintOutcome(this, kPdfTitle, target.refusal);
-    const std::shared_ptr<ReportDocument> report = mCurrentReport;
-    return tellPrintOutcome(this, kPdfTitle,
-                            report->PDF_Save_AllPages(target.file, PDF_Compress, PDF_LaunchFileAfterSaving,
-                                                      PDF_EmbededFont, false, true));
+    return runSave([&](ReportDocument& report) {
+        return report.PDF_Save_AllPages(target.file, PDF_Compress, PDF_LaunchFileAfterSaving, PDF_EmbededFont, false,
+                                        true);
+    });
 }
 
 ReportOutcome PrintPreview::PDF_Save_CurrentPage() {
@@ -91,28 +120,27 @@ ReportOutcome PrintPreview::PDF_Save_CurrentPage() {
 }
 
 ReportOutcome PrintPreview::PDF_Save_Page(qint64 page) {
-    if (!mCurrentReport) return ReportOutcome::done();
+    if (!mCurrentReport || BusyOnStack() || !ReportYield::mayStart()) return ReportOutcome::done();
     Store_Save();
     if (!mCurrentReport || page < 1 || page > mCurrentReport->Page_Count) return ReportOutcome::done();
     const SaveTarget target = checkedTarget(this, kPdfTitle, PDF_File(), !mPDF_File.isNone());
     if (!target.refusal.isDone()) return tellPrintOutcome(this, kPdfTitle, target.refusal);
-    const std::shared_ptr<ReportDocument> report = mCurrentReport;
-    return tellPrintOutcome(this, kPdfTitle,
-                            report->PDF_Save_Page(target.file, PDF_Compress, PDF_LaunchFileAfterSaving, page,
-                                                  PDF_EmbededFont, true));
+    return runSave([&](ReportDocument& report) {
+        return report.PDF_Save_Page(target.file, PDF_Compress, PDF_LaunchFileAfterSaving, page, PDF_EmbededFont, true);
+    });
 }
 
 ReportOutcome PrintPreview::PDF_Save_ByPageFileName(bool ignoreSubFolders, QStringList* createdFiles,
                                                        QStringList* replacedFiles) {
-    if (!mCurrentReport) return ReportOutcome::done();
+    if (!mCurrentReport || BusyOnStack() || !ReportYield::mayStart()) return ReportOutcome::done();
     Store_Save();
     if (!mCurrentReport) return ReportOutcome::done();
     // PDF_File names the folder here; the export checks it and tells what it could not write.
-    const std::shared_ptr<ReportDocument> report = mCurrentReport;
-    return tellPrintOutcome(this, kPdfTitle,
-                            report->PDF_Save_ByPageFileName(PDF_File(), PDF_Compress, PDF_EmbededFont,
-                                                            ignoreSubFolders, createdFiles, replacedFiles, false,
-                                                            true));
+    const FolderItem folder = PDF_File();
+    return runSave([&](ReportDocument& report) {
+        return report.PDF_Save_ByPageFileName(folder, PDF_Compress, PDF_EmbededFont, ignoreSubFolders, createdFiles,
+                                              replacedFiles, false, true);
+    });
 }
 
 ReportOutcome PrintPreview::Print_AllPages(bool showPrinterDialog) {
@@ -140,7 +168,7 @@ namespace {
 
 ReportOutcome saveReportText(PrintPreview& preview, qint64 page) {
     const std::shared_ptr<ReportDocument> report = preview.Report();
-    if (!report) throw NilObjectException(QStringLiteral("PrintPreview.SaveAsText: no report"));
+    if (!report) throw NilObjectException(QStringLiteral("There is no report to save as a form file."));
     const SaveTarget target = checkedTarget(&preview, kFormTitle, preview.Text_File(), !preview.mText_File.isNone());
     if (!target.refusal.isDone()) return tellPrintOutcome(&preview, kFormTitle, target.refusal);
     return tellPrintOutcome(&preview, kFormTitle, report->saveAsText(target.file, page, false));

@@ -17,6 +17,7 @@
 #include "report/preview/DoubleClickCanvas.h"
 #include "report/preview/PreviewPageSwitch.h"
 #include "report/preview/PreviewWidgets.h"
+#include "report/preview/PreviewSaveRun.h"
 #include "report/preview/PrintPreview.h"
 
 namespace {
@@ -186,7 +187,9 @@ void PrintPreview::drawIntoPreview(QPainter& g) {
     mScreen.fill(kCanvasBackground);
     {
         QPainter p(&mScreen);
-        if (mFillReport) {
+        if (mSaveRun) {
+            drawStateText(p, mSaveRun->progressText(), canvas);
+        } else if (mFillReport) {
             drawStateText(p, PrintGlobals::instance().gbPrint_CancelCreate ? QStringLiteral("Print output is broken off...")
                                                                            : QStringLiteral("Please wait..."),
                           canvas);

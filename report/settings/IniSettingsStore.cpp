@@ -102,8 +102,12 @@ bool IniSettingsStore::File_Load(const FolderItem& file) {
     mLoadError.clear();
     if (file.isNone()) return false;
     QFile f(file.path());
-    if (!f.open(QIODevice::ReadOnly)) return false;
     const QString source = QStringLiteral("The file \"%1\"").arg(file.name());
+    if (!f.open(QIODevice::ReadOnly)) {
+        // A file that is there but unread must not be saved over; a missing one is a new store.
+        if (f.exists()) mLoadError = QStringLiteral("%1 could not be opened (%2); it was not read.").arg(source, f.errorString());
+        return false;
+    }
     if (f.size() > IniText::kMaxSourceBytes) {
         mLoadError = IniText::RefusedMessage(source, -1);
         return false;
@@ -147,7 +151,8 @@ void IniSettingsStore::Item_Save_WriteLine(LineSink& out, QStringView line) {
 }
 
 qint64 IniSettingsStore::Item_SaveAll_ToFile(const FolderItem& file) {
-    if (file.isNone()) return -1;
+    // Every write of the file comes here: a store that did not read its file never replaces it.
+    if (file.isNone() || !mLoadError.isEmpty()) return -1;
     try {
         std::unique_ptr<ReportBinaryStream> stream = ReportExtensions::CreateBinaryFile_TryFiveTimes(file, QString());
         if (!stream) return -1;

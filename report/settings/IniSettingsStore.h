@@ -6,8 +6,9 @@
 // (ReportExtensions::CreateBinaryFile_TryFiveTimes), so a failed save answers -1, keeps the old
 // file and keeps IsModified. IsWritable reads permissions only (the folder's for a file
 // not there yet); it never writes. A file over 64 MiB is not read, nor one whose lines
-// would make the store hold more than IniText::kMaxHeldBytes: the store stays as it was
-// and LoadError says why.
+// would make the store hold more than IniText::kMaxHeldBytes, nor one that exists but cannot
+// be opened: the store stays as it was, LoadError says why, and neither Save nor SaveWithAuth
+// writes it over the file it did not read (-1).
 //
 // Item lines: "key=value"; a key with an empty value alone; defaults that reads recorded
 // (tag 3) are left out. The section with the empty name has no header when it comes first

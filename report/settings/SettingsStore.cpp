@@ -192,6 +192,7 @@ void SettingsStore::Copy(SettingsStore* source) {
 }
 
 qint64 SettingsStore::Save() {
+    if (!mLoadError.isEmpty()) return -1;
     if (!IsWritable()) return -9;
     if (!IsModified) return -8;
     return Item_SaveAll();

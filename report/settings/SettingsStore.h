@@ -14,6 +14,9 @@
 // Section_Count, Section_Delete, a write); Clear allows another. Subclasses attach a
 // source through the hooks Item_Init, Item_Load, Item_Save, Item_SaveAll and IsWritable.
 // Save answers -9 when not writable, -8 when nothing is modified, else Item_SaveAll's code.
+// A store whose source was refused (LoadError not empty) is never written: what it holds is
+// not what the source holds, so writing it would replace the source with a fraction of
+// itself. Save answers -1 then, and LoadError still says why.
 //
 // The store catches nothing: an error in a hook or a list reaches the caller.
 
@@ -95,7 +98,8 @@ public:
     bool WindowsANSI = false;
 
     // Why the store's source was not read (empty when it was, or when there was none to
-    // read): a source too large, or one that would take too much memory to hold.
+    // read): a source too large, one that would take too much memory to hold, or a file
+    // that exists but could not be opened. Also why Save refuses to write the store.
     QString LoadError() const { return mLoadError; }
 
 protected:

@@ -30,75 +30,7 @@
 #include "tests/platform/nimbra/NimbraTestServer.h"
 #include "tests/support/SqliteTool.h"
 #include "tests/support/TestUiService.h"
-
-namespace {
-
-// Lets the preview open, choose its entry and build what it was given.
-void settlePreview(const PrintPreview* preview) {
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    } while ((preview->mFillReport || preview->Report_IsBuilding) && clock.elapsed() < 20000);
-    QCoreApplication::processEvents();
-}
-
-struct PreviewFixture {
-    PreviewFixture() : file(QStringLiteral("CREATE TABLE orders(id, what); INSERT INTO orders VALUES (1, 'tea');"
-                                           "CREATE TABLE \"sales.2024\"(x); CREATE TABLE \"../up\"(x);")) {
-        _InitFileTypes();
-        print = WPrint::instance();
-        print->SetUp(&file.db);
-        SystemLauncher::setOpener([this](const QUrl& url) {
-            opened << url;
-            return true;
-        });
-    }
-    ~PreviewFixture() {
-        SystemLauncher::setOpener({});
-        if (WPrint* w = WPrint::existing()) w->reject();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    // Selects the rows of these names (and only them).
-    void choose(const QStringList& names) {
-        print->TablesListbox->clearSelection();
-        for (int row = 0; row < print->TablesListbox->rowCount(); ++row)
-            if (names.contains(print->TablesListbox->item(row, 0)->text()))
-                print->TablesListbox->selectionModel()->select(print->TablesListbox->model()->index(row, 0),
-                                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
-    // A table of 1,000,000 rows, long enough to build that a cancel or a close meets the
-    // build under way; the print window lists it.
-    void addBigTable() {
-        file.tool(QStringLiteral("CREATE TABLE big(id INTEGER PRIMARY KEY, t TEXT);"
-                                 "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM c WHERE i<1000000) "
-                                 "INSERT INTO big SELECT i, 'abcdefghijklmnopqrstuvwxyzabcd' FROM c;\n"));
-        print->TablesListbox->setRowCount(0);
-        print->SetUpListBox();
-    }
-    // Presses Print; the preview, shown and settled, is handed to look before it closes.
-    void printWith(const std::function<void(WPrintPreview&)>& look) {
-        ui.dialogAnswers.push_back([look](QDialog* d) {
-            auto* preview = qobject_cast<WPrintPreview*>(d);
-            EXPECT_NE(preview, nullptr);
-            if (!preview) return int(QDialog::Rejected);
-            preview->show();
-            settlePreview(preview->ReportPreview);
-            look(*preview);
-            preview->close();
-            return int(QDialog::Rejected);
-        });
-        print->DoPrint();
-    }
-
-    FreshHome home;
-    TestUiService ui;
-    SqliteTool::File file;
-    WPrint* print = nullptr;
-    QList<QUrl> opened;
-};
-
-}  // namespace
+#include "tests/printing/PrintPreviewFixture.h"
 
 TEST(PrintWindowPreview, OneChoiceForTheChosenRows) {
     PreviewFixture f;

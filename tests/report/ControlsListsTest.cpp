@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+#include "platform/VisibleText.h"
+#include "report/controls/ReportComboField.h"
 #include "report/controls/ReportKeyedRows.h"
 #include "report/controls/ReportListBox.h"
 #include "report/controls/ReportDropDown.h"
@@ -289,7 +291,7 @@ TEST(ReportPopup, TooltipCopyAndDropDownWidth) {
     PopupHarness h;
     h.fill();
     h.popup->setCurrentIndex(3);
-    EXPECT_EQ(h.popup->toolTip(), "c");
+    EXPECT_EQ(h.popup->toolTip(), Text::plainToolTip(u"c"));
     h.popup->resize(200, 26);
     h.popup->setCurrentIndex(0);
     EXPECT_EQ(h.popup->view()->minimumWidth(), 200) << "the control is wider than the estimate";
@@ -403,4 +405,30 @@ TEST(ReportKeyedRows, LookupsAnswerAsASearchOfEveryRowAfterEveryChange) {
     rows.insert(-1, QStringLiteral("seven as text"), ReportValue(QStringLiteral("7")));
     rows.insert(-1, QStringLiteral("seven"), ReportValue(qint64(7)));
     check("a short list again");
+}
+
+// A tool tip made from a value shows the value's characters: markup in it (a picture that
+// would read a device file, bold text) is never interpreted.
+TEST(ReportControlTips, TipsMadeFromValuesShowTheValueAsItStands) {
+    for (const char* raw : {"<img src='/dev/zero'>", "<b>bold</b> & more", "plain"}) {
+        const QString value = QString::fromUtf8(raw);
+        SCOPED_TRACE(raw);
+        const QString plain = Text::plainToolTip(value);
+
+        ReportDropDown popup;
+        popup.Data_Add(value, ReportValue(value), -1, false);
+        popup.setCurrentIndex(0);
+        EXPECT_EQ(popup.toolTip(), plain);
+        const QAbstractItemModel* rows = popup.model();
+        EXPECT_EQ(rows->data(rows->index(0, 0), Qt::ToolTipRole).toString(), plain);
+        EXPECT_EQ(rows->data(rows->index(0, 1), Qt::ToolTipRole).toString(), plain);
+        EXPECT_EQ(rows->data(rows->index(0, 0), Qt::DisplayRole).toString(), value);
+
+        ReportComboField combo;
+        combo.setEditText(value);
+        EXPECT_EQ(combo.toolTip(), plain);
+        combo.AddStrings({value}, false);
+        combo.setCurrentIndex(0);
+        EXPECT_EQ(combo.toolTip(), plain);
+    }
 }

@@ -359,19 +359,29 @@ TEST_F(PdfExportTest, DocumentInformationComesFromTheOptionsAndTheLastPage) {
     EXPECT_TRUE(filter.getProducer().endsWith(" " + StartUp::LongVersion()));
 }
 
-TEST_F(PdfExportTest, TheExportReceiverStopsTheWalkAfterATakenPage) {
-    // Without a hook of the caller's, the walk asks the filter's export receiver.
-    QTemporaryDir dir;
-    PdfExportFilter filter(FolderItem::fromNative(dir.filePath("stop.pdf")));
-    filter.PDF_ShowSaveDialog = false;
-    auto receiver = std::make_shared<PdfExportReceiver>();
-    receiver->abortAfter = 1;   // the first question (before the document) says go on
-    filter.MessageReceiver_Export = receiver;
-    ReportExportWalk::exportPages({pdfExportPage(QString(), {exportRect(1, false)}), pdfExportPage(QString())}, &filter);
-    // The page taken when the stop came stays empty; what was added is saved.
-    const PdfExportOps ops = PdfExportOps::of(readBytes(dir.filePath("stop.pdf")));
-    EXPECT_EQ(ops.pages, 1);
-    EXPECT_EQ(ops.strokes, 0);
+TEST_F(PdfExportTest, TheExportReceiverStopsTheWalkAndNothingIsWritten) {
+    // Without a hook of the caller's, the walk asks the filter's export receiver. A stopped
+    // save leaves the old target as it was and nothing beside it, in either mode.
+    for (const bool pageNames : {false, true}) {
+        SCOPED_TRACE(pageNames ? "page names" : "one file");
+        QTemporaryDir dir;
+        const QString target = dir.filePath("stop.pdf");
+        writeBytes(target, "old");
+        PdfExportFilter filter(FolderItem::fromNative(pageNames ? dir.path() : target));
+        filter.PDF_ShowSaveDialog = false;
+        filter.PDF_UsePageNameAsFileName = pageNames;
+        auto receiver = std::make_shared<PdfExportReceiver>();
+        receiver->abortAfter = 2;   // the questions before the document and after page 1 say go on
+        filter.MessageReceiver_Export = receiver;
+        ReportExportWalk::exportPages({pdfExportPage("stop.pdf", {exportRect(1, false)}), pdfExportPage("other.pdf"),
+                                       pdfExportPage("stop.pdf")},
+                                      &filter);
+        EXPECT_TRUE(filter.Outcome().isCancelled());
+        EXPECT_TRUE(filter.PDF_FilenamesCreated().isEmpty());
+        EXPECT_TRUE(filter.PDF_FileNamesReplaced().isEmpty());
+        EXPECT_EQ(readBytes(target), QByteArray("old"));
+        EXPECT_EQ(pdfExportTree(dir.path()), QStringList{"stop.pdf"});
+    }
 }
 
 TEST_F(PdfExportTest, NumbersStayInTheCLocaleUnderAGermanOne) {

@@ -9,6 +9,7 @@
 
 #include "ReportDialogRecords.h"
 #include "ReportDialogTestSupport.h"
+#include "platform/VisibleText.h"
 #include "report/controls/ReportButtons.h"
 #include "report/controls/ReportTextFields.h"
 #include "report/controls/ReportComboField.h"
@@ -189,6 +190,7 @@ TEST_F(ReportDialogTextEdit, TheDefaultValueButtonFollowsTheEntry) {
         {"free input", {"Rot", "", "Rot;Blau", true, false, "Blau"}, true, "Blau"},
         {"list, default in it", {"Rot", "", "Rot;Blau", false, false, "Blau"}, true, "Blau"},
         {"list, empty default selects ---", {"Rot", "", "Rot;Blau", false, false, ""}, true, "---"},
+        {"markup in the default", {"Kunde", "", "", false, false, "<img src='/dev/zero'>"}, true, "<img src='/dev/zero'>"},
     };
     for (const Case& c : cases) {
         fill(c.field);
@@ -212,8 +214,10 @@ TEST_F(ReportDialogTextEdit, TheDefaultValueButtonFollowsTheEntry) {
         EXPECT_EQ(entry, c.afterPress) << c.what;
         // "---" is not the empty default, so the button stays while it is selected.
         EXPECT_EQ(visibleAfter, c.afterPress == QStringLiteral("---")) << c.what;
-        EXPECT_EQ(tip, QStringLiteral("Folgenden Wert aus dem aktuellen Datenbestand einmalig übertragen:\n\n") +
-                           c.field.initial)
+        // The default is shown as it stands, never read as markup.
+        EXPECT_EQ(tip, Text::plainToolTip(
+                           QStringLiteral("Folgenden Wert aus dem aktuellen Datenbestand einmalig übertragen:\n\n") +
+                           c.field.initial))
             << c.what;
     }
 }

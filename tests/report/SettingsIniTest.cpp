@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QCryptographicHash>
+#include <unistd.h>
 
 #include "platform/TextEncoding.h"
 #include "report/settings/IniSettingsStore.h"
@@ -41,6 +43,18 @@ std::unique_ptr<IniSettingsStore> storeOn(const QString& path) {
     s->WindowsANSI = true;
     s->SetFile(FolderItem::fromNative(path));
     return s;
+}
+
+// A file one byte over the bound on what a store reads, holding a record at its start
+// (sparse: it takes no room on the disk).
+QString hugeIniFile(const QTemporaryDir& dir) {
+    const QString path = dir.filePath("huge.ini");
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write("[report]\r\nk=1\r\n");
+        f.resize(IniText::kMaxSourceBytes + 1);
+    }
+    return path;
 }
 }  // namespace
 
@@ -244,13 +258,7 @@ TEST(ReportSettingsIni, LongLinesLoadAndHugeFilesAreRefused) {
     EXPECT_EQ(s->AsString("report=rtfdata").size(), rtf.size() + 8);
     EXPECT_EQ(s->AsString("report=after"), "1");
 
-    const QString huge = dir.filePath("huge.ini");
-    {
-        QFile f(huge);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[report]\r\nk=1\r\n");
-        f.resize(IniText::kMaxSourceBytes + 1);
-    }
+    const QString huge = hugeIniFile(dir);
     auto h = storeOn(huge);
     EXPECT_FALSE(h->Section_Exists("report"));
     EXPECT_EQ(h->Section_Count(), 0);
@@ -344,13 +352,7 @@ TEST(ReportSettingsIni, AFileThatWouldTakeTooMuchMemoryIsRefusedWithItsReason) {
 
 TEST(ReportSettingsIni, AFileTooLargeToReadSaysSo) {
     QTemporaryDir dir;
-    const QString huge = dir.filePath("huge.ini");
-    {
-        QFile f(huge);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[report]\r\nk=1\r\n");
-        f.resize(IniText::kMaxSourceBytes + 1);
-    }
+    const QString huge = hugeIniFile(dir);
     auto h = storeOn(huge);
     EXPECT_EQ(h->Section_Count(), 0);
     EXPECT_EQ(h->LoadError(), "The file \"huge.ini\" is larger than 64 MB; it was not read.");
@@ -391,4 +393,61 @@ TEST(ReportSettingsIni, HeldBytesCountsItemsAndSectionsAsTheReaderReadsThem) {
             EXPECT_EQ(IniText::HeldBytes(text, u"\r\n"), row.held);
         }
     }
+}
+
+namespace {
+
+QByteArray fileDigest(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QByteArray();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&f);
+    return hash.result();
+}
+
+}  // namespace
+
+// A store that did not read its source holds only what was set since: writing it would
+// replace the source with that fraction. Every kind of store refuses, with the load's reason.
+TEST(ReportSettingsIni, AStoreWhoseLoadWasRefusedIsNeverWrittenOverItsSource) {
+    QTemporaryDir dir;
+    const QString huge = hugeIniFile(dir);
+    const QString locked = dir.filePath("locked.ini");
+    writeBytes(locked, "[report]\r\nk=1\r\n");
+    const struct {
+        const char* name;
+        QString path;
+        QFileDevice::Permissions mode;
+        const char* reason;
+    } files[] = {
+        {"larger than the bound", huge, QFileDevice::ReadOwner | QFileDevice::WriteOwner, "is larger than 64 MB"},
+        {"not readable", locked, QFileDevice::WriteOwner, "could not be opened"},
+    };
+    for (const auto& row : files) {
+        SCOPED_TRACE(row.name);
+        const QByteArray before = fileDigest(row.path);
+        const qint64 size = QFileInfo(row.path).size();
+        QFile(row.path).setPermissions(row.mode);
+        if (QFile(row.path).open(QIODevice::ReadOnly) && !(row.mode & QFileDevice::ReadOwner)) continue;   // the superuser reads anyway
+        auto s = storeOn(row.path);
+        s->SetAsString("report=key", "value");
+        EXPECT_TRUE(s->LoadError().contains(QLatin1String(row.reason))) << qPrintable(s->LoadError());
+        EXPECT_EQ(s->Save(), -1);
+        EXPECT_EQ(s->SaveWithAuth(), -1);
+        EXPECT_TRUE(s->IsModified);
+        EXPECT_EQ(QFileInfo(row.path).size(), size);
+        QFile(row.path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        EXPECT_EQ(fileDigest(row.path), before);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary left beside";
+    }
+
+    // The string store keeps the caller's text.
+    TextSettingsStore stream;
+    stream.WindowsANSI = true;
+    stream.Stream = QStringLiteral("[report]\r\n") + QStringLiteral("k\r\n").repeated(IniText::kMaxHeldBytes / IniText::kItemBytes + 10);
+    const QString text = stream.Stream;
+    stream.SetAsString("report=key", "value");
+    EXPECT_FALSE(stream.LoadError().isEmpty());
+    EXPECT_EQ(stream.Save(), -1);
+    EXPECT_EQ(stream.Stream, text);
 }

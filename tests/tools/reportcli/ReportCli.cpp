@@ -268,6 +268,7 @@ int main(int argc, char** argv) {
         for (qsizetype i = 2; i + 1 < args.size(); i += 2) store->SetAsString(args[i], args[i + 1]);
         const qint64 r = store->SaveWithAuth();
         print(QString::number(r));
+        if (r < 0 && !store->LoadError().isEmpty()) std::fprintf(stderr, "reportcli: %s\n", qPrintable(store->LoadError()));
         return r >= 0 ? 0 : 1;
     }
     return usage();

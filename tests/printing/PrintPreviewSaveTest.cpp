@@ -1,0 +1,74 @@
+// The print preview window while work runs: Save As PDF of a long report lets the window
+// answer, says why nothing else is sent meanwhile and stops at Escape with no file written;
+// pressed during a build, printing says what Cancel does, and Cancel does just that.
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "printing/PrintToolbar.h"
+#include "report/document/ReportDocument.h"
+#include "report/preview/DoubleClickCanvas.h"
+#include "tests/printing/PrintPreviewFixture.h"
+
+TEST(PrintWindowPreviewWork, ALongSaveAnswersSaysWhyNothingElseIsSentAndEscapeWritesNoFile) {
+    PreviewFixture f;
+    f.addBigTable(60000);
+    f.choose({"big"});
+    const QString target = f.file.dir.file("long.pdf");
+    f.ui.fileAnswers.push_back(target);
+    bool savingSeen = false;
+    qint64 pages = 0, pageAfter = 0;
+    f.printWith([&](WPrintPreview& preview) {
+        ASSERT_NE(preview.ReportPreview->Report(), nullptr);
+        pages = preview.ReportPreview->Report()->Page_Count;
+        QTimer::singleShot(0, &preview, [&savingSeen, p = &preview] {
+            savingSeen = p->ReportPreview->Saving();
+            p->PrintPreviewToolbar_Action(*p->PrintPreviewToolbar->Print);
+            p->PrintPreviewToolbar_Action(*p->PrintPreviewToolbar->NextPage);
+            QTest::keyClick(p->ReportPreview->PageCanvas(), Qt::Key_Escape);
+        });
+        preview.PrintPreviewToolbar_Action(*preview.PrintPreviewToolbar->SaveAsPDF);
+        pageAfter = preview.ReportPreview->CurrentPage;
+    });
+    EXPECT_GT(pages, 1000);
+    EXPECT_TRUE(savingSeen) << "the window answered while the pages were written";
+    EXPECT_EQ(pageAfter, 1) << "no page was turned under the save";
+    EXPECT_EQ(QDir(f.file.dir.path()).entryList({"long.pdf*"}, QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_TRUE(f.ui.askedOf("print").empty());
+    EXPECT_TRUE(f.opened.isEmpty());
+    const auto told = f.ui.askedOf("message");
+    ASSERT_EQ(told.size(), 1u) << "Print was refused with a reason; the stopped save said nothing";
+    EXPECT_TRUE(told[0].text.contains("being saved as PDF")) << told[0].text.toStdString();
+}
+
+// The table is laid out once every row is read, so a build cancelled before that has no
+// pages: the message says so instead of promising the pages made so far.
+TEST(PrintWindowPreviewWork, WhatTheBuildMessageSaysCancelDoesIsWhatItDoes) {
+    PreviewFixture f;
+    f.addBigTable();
+    f.choose({"big"});
+    qint64 pagesAfterCancel = -1;
+    f.ui.dialogAnswers.push_back([&](QDialog* d) {
+        auto* preview = qobject_cast<WPrintPreview*>(d);
+        if (!preview) return int(QDialog::Rejected);
+        QTimer::singleShot(300, preview, [preview] {
+            preview->PrintPreviewToolbar_Action(*preview->PrintPreviewToolbar->Print);
+            preview->PrintPreviewToolbar_Action(*preview->PrintPreviewToolbar->CancelPreview);
+        });
+        preview->show();
+        settlePreview(preview->ReportPreview);
+        if (preview->ReportPreview->Report()) pagesAfterCancel = preview->ReportPreview->Report()->Page_Count;
+        preview->close();
+        return int(QDialog::Rejected);
+    });
+    f.print->DoPrint();
+    EXPECT_EQ(pagesAfterCancel, 0);
+    const auto told = f.ui.askedOf("message");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_FALSE(told[0].text.contains("keep the pages")) << told[0].text.toStdString();
+    EXPECT_TRUE(told[0].text.contains("press Cancel or Escape to stop making it")) << told[0].text.toStdString();
+    EXPECT_TRUE(told[0].text.contains("has no pages")) << told[0].text.toStdString();
+}
