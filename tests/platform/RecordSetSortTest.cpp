@@ -1,6 +1,6 @@
 // A Window record set over a query whose plan sorts: rows before the window come from the
 // query run again as itself, never wrapped in a LIMIT that would make the engine sort row by
-// row in a b-tree.
+// row in a b-tree; and the rows around a view stay held when the window lets its rows go.
 
 #include "platform/db/RecordSet.h"
 #include "platform/db/SQLite3Database.h"
@@ -58,6 +58,35 @@ TEST(RecordSet, ASortedResultRunsAgainAsItselfNeverWrappedAroundItsSort) {
         for (const QString& text : ran)
             EXPECT_TRUE(text == sql || text.startsWith(QLatin1String("EXPLAIN QUERY PLAN "))) << text.toStdString();
     }
+}
+
+// While the rest is read, the rows around the row a view shows stay held as the window
+// lets its rows go, so showing them again runs nothing; the view moved, the rows around
+// its new place are the ones kept.
+TEST(RecordSet, TheRowsAroundAViewStayHeldWhenTheWindowLetsItsRowsGo) {
+    SortFile f;
+    auto rs = f.db.SQLSelect("SELECT i, s FROM t ORDER BY s", {}, RecordSet::Retention::Window);
+    ASSERT_TRUE(rs);
+    rs->SetWindowBytes(16 * 1024);
+    auto all = f.db.SQLSelect("SELECT i, s FROM t ORDER BY s");
+    ASSERT_TRUE(all);
+    rs->KeepAround(1);
+    ASSERT_TRUE(rs->GoToRow(6000));
+    ASSERT_GT(rs->BytesStepped(), 4 * rs->BytesHeld()) << "the window let rows go";
+    for (const long long row : {1LL, 2LL, 40LL}) {
+        ASSERT_TRUE(rs->IsHeld(row)) << row;
+        ASSERT_TRUE(all->GoToRow(row));
+        EXPECT_EQ(rs->HeldField(row, 2)->StringValue(), all->IdxField(2).StringValue()) << row;
+    }
+    rs->KeepAround(5990);  // the view went down to the rows read last
+    EXPECT_EQ(rs->RecordCount(), 20000);
+    EXPECT_TRUE(rs->IsHeld(5990));
+    EXPECT_TRUE(rs->IsHeld(6000));
+    EXPECT_FALSE(rs->IsHeld(1)) << "the rows kept are those of the view's new place";
+    ASSERT_TRUE(rs->GoToRow(5990));
+    ASSERT_TRUE(all->GoToRow(5990));
+    EXPECT_EQ(rs->IdxField(1).IntegerValue(), all->IdxField(1).IntegerValue());
+    EXPECT_EQ(rs->runsBehind(), 0) << "nothing ran again";
 }
 
 }  // namespace record_set_sort_test
