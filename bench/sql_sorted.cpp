@@ -25,19 +25,18 @@
 #include "controls/grid/QueryRecords.h"
 #include "mainwindow/WDatabase.h"
 #include "mainwindow/pages/sql/SQLPage.h"
-#include "platform/Color.h"
 #include "platform/db/RecordSet.h"
 #include "platform/db/SQLite3Database.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QImage>
 #include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
 #include <string>
 
@@ -105,13 +104,11 @@ struct Fixture : MainWindowBench {
     }
 
     SQLPage& page() const { return window->sqlPage(); }
+    // The row's note once it is held (the screen's paints ask for the rows in view).
     QString note(qint64 row) const {
-        QString text;
-        Color colour;
-        qint64 dx = 0, dy = 0;
-        QImage picture;
-        page().SQLListBox_GetData(row, kNoteColumn, 92, text, colour, dx, dy, picture);
-        return text;
+        const SQLQuery* q = page().mSQLQuery.get();
+        const std::optional<DatabaseField> field = q && q->rs ? q->rs->HeldField(row + 1, kNoteColumn + 1) : std::nullopt;
+        return field ? field->StringValue() : QString();
     }
     // Runs the event loop until done answers true; the seconds it took.
     static double runUntil(const std::function<bool()>& done) {
@@ -123,7 +120,8 @@ struct Fixture : MainWindowBench {
         }
         return t.nsecsElapsed() / 1e9;
     }
-    // Moves the grid to row and runs the event loop until the row's cells show.
+    // Moves the grid to row and runs the event loop (the screen painting) until the row's
+    // cells show.
     double moveTo(qint64 row) {
         window->SQLListBox()->SetScrollbarValues(-1, row);
         return runUntil([&] { return !note(row).isEmpty(); });

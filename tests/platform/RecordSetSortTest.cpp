@@ -4,21 +4,23 @@
 
 #include "platform/db/RecordSet.h"
 #include "platform/db/SQLite3Database.h"
+#include "tests/support/SqliteTool.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace record_set_sort_test {
 
+// 20,000 rows whose s is in no order, made by the sqlite3 tool.
 struct SortFile {
     TestSupport::TempDir dir;
-    SQLite3Database db{dir.file("sort.db")};
+    QString path = dir.file("sort.db");
+    SQLite3Database db{path};
     SortFile() {
-        EXPECT_TRUE(db.CreateDatabaseFile());
-        db.SQLExecute("CREATE TABLE t(i INTEGER PRIMARY KEY, s TEXT, g INTEGER);"
-                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
-                      "INSERT INTO t SELECT i, printf('%08x', (i * 2654435761) % 4294967296), i % 97 FROM n;");
-        EXPECT_FALSE(db.Error());
+        SqliteTool::run(path, "CREATE TABLE t(i INTEGER PRIMARY KEY, s TEXT, g INTEGER);"
+                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)"
+                              " INSERT INTO t SELECT i, printf('%08x', (i * 2654435761) % 4294967296), i % 97 FROM n;");
+        EXPECT_TRUE(db.Connect());
     }
 };
 
