@@ -25,6 +25,10 @@
 // anew as callable only from top-level SQL, which also keeps it out of the DEFAULT values
 // of a file someone sent, where no authorizer is asked.
 //
+// Locks: a statement that finds the file locked by another connection (another program
+// writing, or holding a transaction open) waits for it (LockWaits.h) before it fails with
+// code 5, "database is locked".
+//
 // Record sets: the connection keeps track of its record sets that are not read to their
 // end. Before a statement that changes the structure (CREATE, DROP, ALTER, VACUUM, DETACH,
 // also one stepped through SQLite3VM) and when it closes, it resets them: they keep the
@@ -42,6 +46,7 @@
 #include "platform/CoreDumps.h"
 #include "platform/db/CipherKeys.h"
 #include "platform/db/Database.h"
+#include "platform/db/LockWaits.h"
 #include "platform/db/SQLite3VM.h"
 #include "platform/db/TransactionGuard.h"
 
@@ -120,13 +125,16 @@ public:
     // when closed.
     long long LengthLimit() const override;
     bool InTransaction() const override;
+    // How long a statement waits for another connection's lock before it fails with code 5
+    // (0: at once); LockWaits::kMilliseconds until set. Kept across Close and Connect;
+    // always true.
     bool SetBusyTimeout(int milliseconds);
     // While wait is set, a statement that finds the file locked by another connection asks
-    // it (with the number of times it asked before for this lock) instead of failing at
-    // once: true waits a moment and tries again, false gives up with code 5 ("database is
-    // locked"). SQLite does not ask where waiting could deadlock. The handler must not use
-    // this connection. An empty wait removes it; it replaces a busy time-out, and stays
-    // set across Close and Connect.
+    // it (with the number of times it asked before for this lock) instead of waiting as
+    // SetBusyTimeout says: true waits a moment and tries again, false gives up with code 5
+    // ("database is locked"). SQLite does not ask where waiting could deadlock. The handler
+    // must not use this connection. An empty wait puts the time-out's wait back; the wait
+    // stays set across Close and Connect.
     void SetBusyHandler(std::function<bool(int count)> wait);
     // While guard is set (not owned; nullptr removes it), the statements compiled on this
     // connection may not end or begin a transaction, nor release or roll back to a
@@ -198,6 +206,8 @@ private:
     int mProgressInstructions = 0;
     int mInProgressCheck = 0;  // depth of progress checks under way
     std::function<bool(int)> mBusyWait;
+    int mLockWaitMilliseconds = LockWaits::kMilliseconds;
+    qint64 mLockWaitStart = 0;
     long long mRollbacks = 0;
     bool mOwnAttach = false;  // ATTACH of AttachDatabase, which sees to its key itself
 };

@@ -353,9 +353,9 @@ long long SQLiteConnection::TotalChanges() const { return IsConnected() ? sqlite
 bool SQLiteConnection::InTransaction() const { return IsConnected() && !sqlite3_get_autocommit(mHandle->db()); }
 
 bool SQLiteConnection::SetBusyTimeout(int milliseconds) {
-    if (!requireOpen()) return false;
-    const int rc = sqlite3_busy_timeout(mHandle->db(), milliseconds);
-    return rc == SQLITE_OK || fail(rc);
+    clearError();
+    mLockWaitMilliseconds = std::max(0, milliseconds);
+    return true;
 }
 
 void SQLiteConnection::SetTransactionGuard(TransactionGuard* guard) {
@@ -408,7 +408,8 @@ int SQLiteConnection::busyCallback(void* context, int count) {
     auto* self = static_cast<SQLiteConnection*>(context);
     // As in the progress callback, nothing may throw through SQLite: a failing handler gives up.
     try {
-        return self->mBusyWait && self->mBusyWait(count) ? 1 : 0;
+        if (self->mBusyWait) return self->mBusyWait(count) ? 1 : 0;
+        return LockWaits::TryAgain(count, self->mLockWaitStart, self->mLockWaitMilliseconds) ? 1 : 0;
     } catch (...) {
         return 0;
     }
@@ -418,7 +419,7 @@ void SQLiteConnection::rollbackCallback(void* context) { ++static_cast<SQLiteCon
 
 void SQLiteConnection::installBusyHandler() {
     if (!IsConnected()) return;
-    sqlite3_busy_handler(mHandle->db(), mBusyWait ? &busyCallback : nullptr, mBusyWait ? this : nullptr);
+    sqlite3_busy_handler(mHandle->db(), &busyCallback, this);
 }
 
 void SQLiteConnection::SetBusyHandler(std::function<bool(int count)> wait) {
