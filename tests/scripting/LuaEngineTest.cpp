@@ -11,6 +11,7 @@
 #include <QLineEdit>
 
 #include "app/dialogs/WEdit.h"
+#include "tests/support/LuaPrints.h"
 #include "tests/support/TestUiService.h"
 #include "platform/db/SQLite3Database.h"
 #include "platform/lua/LuaScript.h"
@@ -27,7 +28,7 @@ struct Scripted : ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(db.CreateDatabaseFile());
-        engine.ConsoleOutput = [this](const QString& text) { printed << text; };
+        engine.ConsoleOutput = [this](const QString& text) { printed << TestSupport::printedLine(text); };
         LuaEngine::Setup(engine, &db);
     }
     // Runs source with the folder's path in the global dir; the run's error, "" on success.
@@ -328,8 +329,8 @@ TEST_F(Scripted, AStopAskedWhileADialogShowsEndsTheScriptWhenItCloses) {
 TEST_F(Scripted, TableSortAnswersTheStop) {
     bool sorting = false;
     engine.ConsoleOutput = [&](const QString& text) {
-        printed << text;
-        if (text == "sorting") sorting = true;
+        printed << TestSupport::printedLine(text);
+        if (printed.last() == "sorting") sorting = true;
     };
     engine.StopRequested = [&sorting]() -> QString {
         return sorting ? QStringLiteral("Stopped: Escape was pressed.") : QString();
