@@ -12,6 +12,7 @@
 
 #include "app/dialogs/WEdit.h"
 #include "tests/support/LuaPrints.h"
+#include "tests/support/SqliteTool.h"
 #include "tests/support/TestUiService.h"
 #include "platform/db/SQLite3Database.h"
 #include "platform/lua/LuaScript.h"
@@ -393,4 +394,53 @@ TEST_F(Scripted, AScriptInsideTheUsersTransactionNeverEndsIt) {
     SQLite3Database other(dir.file("s.sqlite"));
     ASSERT_TRUE(other.Connect());
     EXPECT_EQ(rows(other), QStringList({"own"}));
+}
+
+// Inside the user's transaction (BEGIN and a row pending on the SQL page), a script's own
+// transaction control is refused however it is sent: the script sees a failure, the user's
+// row stays pending and nothing reaches the file (read by the sqlite3 tool).
+TEST_F(Scripted, AScriptsTransactionControlCannotEndTheUsersTransaction) {
+    const struct {
+        const char* script;
+        const char* printed;
+    } cases[] = {
+        {"print(Database:SQLExecute('ROLLBACK;'))", "false"},
+        {"print(Database:SQLExecute('COMMIT;'))", "false"},
+        {"print(Database:SQLExecute('END;'))", "false"},
+        {"print(Database:SQLExecute('BEGIN;'))", "false"},
+        {"print(Database:SQLExecute(\"INSERT INTO t VALUES ('script'); COMMIT;\"))", "false"},
+        {"print(Database:SQLSelect('ROLLBACK') ~= nil)", "false"},
+        {"print(Database:SQLSelect('commit transaction') ~= nil)", "false"},
+        {"print(Database:SQLExecute('RELEASE SAVEPOINT tabloria_script;'))", "false"},
+        {"print(Database:SQLExecute('ROLLBACK TO users_mark;'))", "false"},
+        {"print(Database:SQLExecute('RELEASE users_mark;'))", "false"},
+        // Its own savepoints it may end.
+        {"print(Database:SQLExecute(\"SAVEPOINT mine; INSERT INTO t VALUES ('s'); ROLLBACK TO mine; RELEASE mine;\"))",
+         "true"},
+    };
+    db.SQLExecute(QStringLiteral("CREATE TABLE t(x);"));
+    const auto rows = [this] {
+        QStringList out;
+        if (auto rs = db.SQLSelect(QStringLiteral("SELECT x FROM t ORDER BY rowid;")))
+            for (; !rs->AfterLastRow(); rs->MoveNext()) out << rs->IdxField(1).StringValue();
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        db.SQLExecute(QStringLiteral("BEGIN; INSERT INTO t VALUES ('user'); SAVEPOINT users_mark;"));
+        ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
+        printed.clear();
+        ASSERT_EQ(run(QString::fromLatin1(c.script) + "\nprint(Database:ErrorMessage())"), QString());
+        ASSERT_EQ(printed.size(), 2);
+        EXPECT_EQ(printed[0], QLatin1String(c.printed));
+        if (printed[0] == QLatin1String("false")) {
+            EXPECT_TRUE(printed[1].contains(QLatin1String("runs inside the transaction the user opened")))
+                << printed[1].toStdString();
+        }
+        EXPECT_TRUE(db.InTransaction()) << "the user's transaction is still open";
+        EXPECT_EQ(rows().value(0), QStringLiteral("user"));
+        EXPECT_EQ(SqliteTool::lines(db.DatabaseFile(), QStringLiteral("SELECT count(*) FROM t;\n")), QStringList{"0"})
+            << "nothing reached the file";
+        ASSERT_TRUE(db.Rollback());
+    }
 }
