@@ -444,3 +444,47 @@ TEST_F(Scripted, AScriptsTransactionControlCannotEndTheUsersTransaction) {
         ASSERT_TRUE(db.Rollback());
     }
 }
+
+// A script that reads a file whole gets all of it, or an error that names the memory cap:
+// never a short text told as success (a script that reads, changes and writes back a file
+// would lose its end).
+TEST_F(Scripted, ReadingAFileWholeGetsAllOfItOrAnErrorNamingTheCap) {
+    {
+        QFile f(dir.file("big.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray block(1'000'000, 'x');
+        for (int i = 0; i < 69; ++i) ASSERT_EQ(f.write(block), block.size());
+        ASSERT_EQ(f.write(QByteArray(999'999, 'x') + 'E'), 1'000'000);
+    }
+    {
+        QFile sparse(dir.file("sparse.txt"));
+        ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(sparse.resize(600LL << 20));  // a hole: no disk, but 600 MB to read
+    }
+    const struct {
+        const char* read;
+        const char* file;
+        const char* printed;  // empty: an error naming the cap
+    } cases[] = {
+        {"ReadAll()", "big.txt", "70000000\tE\ttrue\t0"},
+        {"Read(2e9)", "big.txt", "70000000\tE\ttrue\t0"},
+        {"Read(100)", "big.txt", "100\tx\tfalse\t0"},
+        {"ReadAll()", "sparse.txt", ""},
+        {"Read(2e9)", "sparse.txt", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.read) + " of " + c.file);
+        printed.clear();
+        const QString error = run(QStringLiteral("local s = File:SetPath(dir .. '/%1', 0):TextInputStreamOpen()"
+                                                 " local t = s:%2 print(#t, t:sub(-1), s:EOF(), s:LastErrorCode())")
+                                      .arg(QLatin1String(c.file), QLatin1String(c.read)));
+        if (*c.printed) {
+            EXPECT_EQ(error, QString());
+            EXPECT_EQ(printed, QStringList{QLatin1String(c.printed)});
+        } else {
+            EXPECT_TRUE(error.contains(QLatin1String("larger than the script's memory limit of 512 MB")))
+                << error.toStdString();
+            EXPECT_TRUE(printed.isEmpty());
+        }
+    }
+}
