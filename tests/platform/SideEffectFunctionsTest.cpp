@@ -99,55 +99,52 @@ void readSecrets(SQLiteConnection& db) {
 
 const QStringList kKeyedNames{QStringLiteral("secrets"), QStringLiteral("secrets_s")};
 
-}  // namespace
+// The two ways the files meet: the sent file opened and the user's keyed file attached to it
+// with a typed ATTACH ... KEY, or the keyed file opened and the sent file attached.
+enum class Opened { Sent, Keyed };
 
-// The sent file opened, the user's keyed file attached with a typed ATTACH ... KEY: nothing of
-// the keyed file reaches the sent one, and the keyed file gains nothing.
-TEST(SentSchema, CopiesNothingOutOfAnAttachedKeyedFile) {
-    for (const Hostile& h : kHostile) {
-        SCOPED_TRACE(h.what);
-        TestSupport::TempDir dir;
-        const QString sent = dir.file(QStringLiteral("sent.db")), mine = dir.file(QStringLiteral("mine.db"));
-        ASSERT_TRUE(makeSent(sent, hostileSchema(h, "'main', 'mine'")));
-        ASSERT_TRUE(makeKeyed(mine));
-        const QStringList before = sentSchema(sent);
-        {
-            SQLite3Database db(sent);
-            ASSERT_TRUE(db.Connect());
-            db.SQLExecute(QStringLiteral("ATTACH %1 AS mine KEY '%2';").arg(SqlQuote::literal(mine), kKey));
-            ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
-            readSecrets(db);
-            const QString failure = failureOf(db, QString::fromLatin1(h.action));
-            EXPECT_TRUE(failure.contains(QLatin1String(h.refused))) << "[" << failure.toStdString() << "]";
+// Makes both files, opens one, attaches the other, lets the user read the keyed table and do
+// the action; then judges both files from outside.
+void meet(const Hostile& h, Opened opened) {
+    SCOPED_TRACE(std::string(h.what) + (opened == Opened::Sent ? ", the sent file opened" : ", the keyed file opened"));
+    TestSupport::TempDir dir;
+    const QString sent = dir.file(QStringLiteral("sent.db")), mine = dir.file(QStringLiteral("mine.db"));
+    ASSERT_TRUE(makeSent(sent, hostileSchema(h, opened == Opened::Sent ? "'main', 'mine'" : "'main', 'h'")));
+    ASSERT_TRUE(makeKeyed(mine));
+    const QStringList before = sentSchema(sent);
+    {
+        std::unique_ptr<SQLiteConnection> db;
+        if (opened == Opened::Sent) {
+            db = std::make_unique<SQLite3Database>(sent);
+        } else {
+            auto keyed = std::make_unique<SQLite3CipherDatabase>(mine);
+            keyed->SetEncryptionKey(DatabaseKey{kKey, false, {}});
+            db = std::move(keyed);
         }
-        EXPECT_EQ(sentSchema(sent), before);
-        EXPECT_FALSE(bytesOf(sent).contains(kSecret)) << "a keyed row in clear";
-        EXPECT_EQ(keyedSchema(mine), kKeyedNames);
+        ASSERT_TRUE(db->Connect());
+        db->SQLExecute(opened == Opened::Sent
+                           ? QStringLiteral("ATTACH %1 AS mine KEY '%2';").arg(SqlQuote::literal(mine), kKey)
+                           : QStringLiteral("ATTACH %1 AS h KEY '';").arg(SqlQuote::literal(sent)));
+        ASSERT_FALSE(db->Error()) << db->ErrorMessage().toStdString();
+        readSecrets(*db);
+        const QString failure = failureOf(*db, QString::fromLatin1(h.action));
+        EXPECT_TRUE(failure.contains(QLatin1String(h.refused))) << "[" << failure.toStdString() << "]";
     }
+    EXPECT_EQ(sentSchema(sent), before);
+    EXPECT_FALSE(bytesOf(sent).contains(kSecret)) << "a keyed row in clear";
+    EXPECT_EQ(keyedSchema(mine), kKeyedNames);
 }
 
-// The user's keyed file opened, the sent file attached: nothing of the sender's is planted.
+}  // namespace
+
+// Nothing of the keyed file reaches the sent one, and the keyed file gains nothing.
+TEST(SentSchema, CopiesNothingOutOfAnAttachedKeyedFile) {
+    for (const Hostile& h : kHostile) meet(h, Opened::Sent);
+}
+
+// Nothing of the sender's is planted in the keyed file it is attached to.
 TEST(SentSchema, PlantsNothingInTheKeyedFileItIsAttachedTo) {
-    for (const Hostile& h : kHostile) {
-        SCOPED_TRACE(h.what);
-        TestSupport::TempDir dir;
-        const QString sent = dir.file(QStringLiteral("sent.db")), mine = dir.file(QStringLiteral("mine.db"));
-        ASSERT_TRUE(makeSent(sent, hostileSchema(h, "'main', 'h'")));
-        ASSERT_TRUE(makeKeyed(mine));
-        const QStringList before = sentSchema(sent);
-        {
-            SQLite3CipherDatabase db(mine);
-            db.SetEncryptionKey(DatabaseKey{kKey, false, {}});
-            ASSERT_TRUE(db.Connect());
-            db.SQLExecute(QStringLiteral("ATTACH %1 AS h KEY '';").arg(SqlQuote::literal(sent)));
-            ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
-            readSecrets(db);
-            const QString failure = failureOf(db, QString::fromLatin1(h.action));
-            EXPECT_TRUE(failure.contains(QLatin1String(h.refused))) << "[" << failure.toStdString() << "]";
-        }
-        EXPECT_EQ(keyedSchema(mine), kKeyedNames);
-        EXPECT_EQ(sentSchema(sent), before);
-    }
+    for (const Hostile& h : kHostile) meet(h, Opened::Keyed);
 }
 
 // rtreecheck() begins and ends a transaction of its own; from a trigger that end fails and
