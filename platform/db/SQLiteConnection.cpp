@@ -13,6 +13,9 @@
 #include <set>
 #include <sys/stat.h>
 
+// SQLCipher's export function; the engine registers it callable from anywhere.
+extern "C" void sqlcipher_exportFunc(sqlite3_context*, int, sqlite3_value**);
+
 namespace {
 
 // True when text holds nothing but blanks, semicolons and comments.
@@ -58,12 +61,19 @@ bool Holds(const QString& path) {
 
 }  // namespace OpenDatabases
 
-SQLiteConnection::~SQLiteConnection() { Close(); }
+SQLiteConnection::~SQLiteConnection() {
+    Close();
+    CipherKeys::wipe(mKey);
+}
 
 bool SQLiteConnection::IsConnected() const { return mHandle && mHandle->db(); }
 
 bool SQLiteConnection::fail(int rc) {
-    setError(rc & 0xff, IsConnected() ? sqliteMessage(mHandle->db()) : QString::fromUtf8(sqlite3_errstr(rc)));
+    // A refusal of the authorizer says why, where the engine says only "not authorized".
+    if ((rc & 0xff) == SQLITE_AUTH && IsConnected() && !mHandle->authorizer.refusal().isEmpty())
+        setError(SQLITE_AUTH, mHandle->authorizer.refusal());
+    else
+        setError(rc & 0xff, IsConnected() ? sqliteMessage(mHandle->db()) : QString::fromUtf8(sqlite3_errstr(rc)));
     return false;
 }
 
@@ -98,13 +108,17 @@ bool SQLiteConnection::open(int flags) {
     // SQL's load_extension() stays off; LoadExtension opens the C API for one call.
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     // A view or trigger of a file someone sent must call no function with side effects.
-    // While the connection holds only the engine's own functions and tables, the engine
-    // already keeps its risky ones (fts3_tokenizer, sqlite_dbpage, dbstat) out of views and
-    // triggers, and the schema may use the rest: the full-text and R*Tree tables, which the
-    // engine does not mark innocuous, are what real files' views and sync triggers use.
-    // The program defines no SQL functions of its own. Once an extension is loaded, whose
-    // functions may write files, the schema is trusted no more (LoadExtension).
+    // While the connection holds only the engine's own functions and tables, the schema is
+    // trusted: the engine keeps some risky ones (load_extension, dbstat) out of views and
+    // triggers itself, the authorizer refuses the others (sqlcipher_export, rtreecheck,
+    // pragma_optimize; SQLiteAuthorizer.h), and the schema may use the rest: the full-text
+    // and R*Tree tables, which the engine does not mark innocuous, are what real files'
+    // views and sync triggers use. The program defines no SQL functions of its own. Once an
+    // extension is loaded, whose functions may write files, the schema is trusted no more
+    // (LoadExtension).
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 1, nullptr);
+    mHandle->authorizer.install(db);
+    restrictExport();
     // Before the trace, which would show it; SetKey takes it back for a keyed file.
     SortStorage::spillToFiles(*mHandle, true);
     installTrace();
@@ -122,6 +136,14 @@ bool SQLiteConnection::open(int flags) {
 }
 
 bool SQLiteConnection::Connect() { return open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX); }
+
+// sqlcipher_export() again, callable only from top-level SQL: the schema's DEFAULT values
+// run without asking the authorizer. Same name, argument count and text encoding, so it
+// replaces the engine's own.
+void SQLiteConnection::restrictExport() {
+    sqlite3_create_function_v2(mHandle->db(), "sqlcipher_export", -1, SQLITE_UTF16BE | SQLITE_DIRECTONLY, nullptr,
+                               &sqlcipher_exportFunc, nullptr, nullptr, nullptr);
+}
 
 bool SQLiteConnection::CreateDatabaseFile() { return open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX); }
 
@@ -146,17 +168,27 @@ bool SQLiteConnection::runAll(const QString& sql, const SqlParams& params, std::
                               RecordSet::Retention retention) {
     if (!requireOpen()) return false;
     sqlite3* db = mHandle->db();
-    const QByteArray utf8 = sql.toUtf8();
+    QByteArray utf8 = sql.toUtf8();
+    // The copy of a text that held a key goes wiped, however the run ends.
+    struct WipeTyped {
+        QByteArray& text;
+        SQLiteAuthorizer& authorizer;
+        ~WipeTyped() {
+            if (authorizer.takeKeySeen()) CipherKeys::wipe(text);
+        }
+    } wipeTyped{utf8, mHandle->authorizer};
     const char* p = utf8.constData();
     const char* end = p + utf8.size();
     bool first = true;
     while (p < end && !onlyBlanks(p, end)) {
         sqlite3_stmt* st = nullptr;
         const char* tail = nullptr;
+        mHandle->authorizer.beginStatement();
         int rc = sqlite3_prepare_v2(db, p, int(end - p), &st, &tail);
         if (rc != SQLITE_OK) return fail(rc);
         p = tail;
         if (!st) continue;
+        noteTypedKey(st);
         const bool isLast = onlyBlanks(p, end);
         if (!params.empty()) {
             if (!first || !isLast) {
@@ -236,6 +268,7 @@ std::unique_ptr<SQLite3VM> SQLiteConnection::CompileNext(const QByteArray& utf8,
     while (p < end && !onlyBlanks(p, end)) {
         sqlite3_stmt* st = nullptr;
         const char* tail = nullptr;
+        mHandle->authorizer.beginStatement();
         const int rc = sqlite3_prepare_v2(mHandle->db(), p, int(end - p), &st, &tail);
         if (rc != SQLITE_OK) {
             fail(rc);
@@ -243,6 +276,8 @@ std::unique_ptr<SQLite3VM> SQLiteConnection::CompileNext(const QByteArray& utf8,
         }
         p = tail;
         if (st) {
+            noteTypedKey(st);
+            mHandle->authorizer.takeKeySeen();  // the caller's text: not ours to wipe
             offset = onlyBlanks(p, end) ? utf8.size() : p - utf8.constData();
             return std::unique_ptr<SQLite3VM>(new SQLite3VM(mHandle, st));
         }
@@ -318,9 +353,21 @@ long long SQLiteConnection::TotalChanges() const { return IsConnected() ? sqlite
 bool SQLiteConnection::InTransaction() const { return IsConnected() && !sqlite3_get_autocommit(mHandle->db()); }
 
 bool SQLiteConnection::SetBusyTimeout(int milliseconds) {
-    if (!requireOpen()) return false;
-    const int rc = sqlite3_busy_timeout(mHandle->db(), milliseconds);
-    return rc == SQLITE_OK || fail(rc);
+    clearError();
+    mLockWaitMilliseconds = std::max(0, milliseconds);
+    return true;
+}
+
+void SQLiteConnection::SetTransactionGuard(TransactionGuard* guard) {
+    if (IsConnected()) mHandle->authorizer.setGuard(guard);
+}
+
+// An ATTACH typed with a KEY: the key is about to be used.
+void SQLiteConnection::noteTypedKey(sqlite3_stmt* st) {
+    if (!mHandle->authorizer.sawAttach() || mOwnAttach) return;
+    const char* sql = sqlite3_sql(st);
+    if (sql && SqlScan::containsWord(sql, sql + std::strlen(sql), QByteArrayLiteral("KEY")))
+        mHandle->authorizer.noteKey();
 }
 
 void SQLiteConnection::Interrupt() {
@@ -361,7 +408,8 @@ int SQLiteConnection::busyCallback(void* context, int count) {
     auto* self = static_cast<SQLiteConnection*>(context);
     // As in the progress callback, nothing may throw through SQLite: a failing handler gives up.
     try {
-        return self->mBusyWait && self->mBusyWait(count) ? 1 : 0;
+        if (self->mBusyWait) return self->mBusyWait(count) ? 1 : 0;
+        return LockWaits::TryAgain(count, self->mLockWaitStart, self->mLockWaitMilliseconds) ? 1 : 0;
     } catch (...) {
         return 0;
     }
@@ -371,7 +419,7 @@ void SQLiteConnection::rollbackCallback(void* context) { ++static_cast<SQLiteCon
 
 void SQLiteConnection::installBusyHandler() {
     if (!IsConnected()) return;
-    sqlite3_busy_handler(mHandle->db(), mBusyWait ? &busyCallback : nullptr, mBusyWait ? this : nullptr);
+    sqlite3_busy_handler(mHandle->db(), &busyCallback, this);
 }
 
 void SQLiteConnection::SetBusyHandler(std::function<bool(int count)> wait) {

@@ -348,6 +348,7 @@ struct WindowFile {
     bool otherCanWrite() {
         SQLite3Database other(path);
         if (!other.Connect()) return false;
+        other.SetBusyTimeout(0);
         other.SQLExecute("BEGIN IMMEDIATE; CREATE TABLE IF NOT EXISTS probe(x); DROP TABLE probe; COMMIT;");
         const bool ok = !other.Error();
         if (!ok) other.Rollback();
