@@ -165,12 +165,17 @@ function(tabloria_unity target)
   endif()
 endfunction()
 
-# The layers (docs/design.md, "Layers"): the folders each library's files may include besides its
-# own. A library compiles against one folder of its own, include/<library>/ in the build
-# folder, holding a link to each of those folders and to its own, and against nothing else
-# of the tree: an include that goes sideways or up does not compile. Its interface carries no
-# include path, so what links it sees no more of the tree than it had. The composition root,
-# the program, the tests, the benchmarks and the tools see the whole tree.
+# The layers (docs/design.md, "Layers"): the libraries, one per top-level folder, from the
+# ground up (a library is added after those it links), and for each the folders it may link
+# and so include. A library compiles against one folder of its own, include/<library>/ in the
+# build folder, holding a link to its own folder and to those of the libraries it links,
+# directly or through them, and against nothing else of the tree: an include of a folder it
+# does not link does not compile, and linking one its layer does not allow stops the
+# configure. Its interface carries no include path, so what links it sees no more of the tree
+# than it had. The composition root, the program, the tests, the benchmarks and the tools see
+# the whole tree.
+set(TABLORIA_LIBRARIES platform schema rtf readers controls formattedtext editors app report
+    mainwindow designers records maintenance transfer scripting printing wiring)
 set(_below_app platform schema rtf readers controls formattedtext editors)
 set(TABLORIA_MAY_INCLUDE_platform "")
 set(TABLORIA_MAY_INCLUDE_schema platform)
@@ -187,34 +192,33 @@ foreach(_window mainwindow designers records maintenance transfer scripting prin
 endforeach()
 set(TABLORIA_MAY_INCLUDE_wiring WHOLE_TREE)
 
-# An include that climbs with ".." ("../maintenance/X.h", "transfer/../maintenance/X.h") would
-# reach a folder through the library's own link and pass by the layers: outside the tests, a
-# quoted include names its file from the top of the tree. tabloria_refuse_parent_includes(
-# <files...>) stops the configure at the first such include; the build checks the files again
-# after every edit (tabloria_check_layers).
+# tabloria_refuse_unknown_folders(<folder> <hint> <known...>): stops the configure at a folder
+# of <folder> that holds code (a CMakeLists.txt, or .cpp, .c or .h files at its top) and is
+# not among <known>: nothing would build it. <hint> says where it belongs. Build folders (those
+# with a CMakeFiles folder, made as their first configure starts) are passed by.
+function(tabloria_refuse_unknown_folders parent hint)
+  file(GLOB _found CONFIGURE_DEPENDS ${parent}/*/CMakeLists.txt ${parent}/*/*.cpp
+       ${parent}/*/*.c ${parent}/*/*.h)
+  foreach(_file ${_found})
+    get_filename_component(_dir ${_file} DIRECTORY)
+    get_filename_component(_name ${_dir} NAME)
+    if(NOT _name IN_LIST ARGN AND NOT EXISTS ${_dir}/CMakeFiles)
+      file(RELATIVE_PATH _shown ${CMAKE_SOURCE_DIR} ${_file})
+      message(FATAL_ERROR "${_shown}: nothing builds the folder ${_name}/. ${hint}")
+    endif()
+  endforeach()
+endfunction()
+
+# An include that climbs with ".." ("../maintenance/X.h", <transfer/../maintenance/X.h>) would
+# reach a folder through the library's own link and pass by the layers: outside the tests, an
+# include names its file from the top of the tree. tabloria_refuse_parent_includes(<files...>)
+# puts the files on the list that scripts/check-include-paths.sh reads at the end of the
+# configure and in the build after every edit (tabloria_check_layers).
 function(tabloria_refuse_parent_includes)
   foreach(_file ${ARGN})
-    if(NOT _file MATCHES "\\.(h|cpp|c)$")
-      continue()
+    if(_file MATCHES "\\.(h|cpp|c)$")
+      set_property(GLOBAL APPEND PROPERTY TABLORIA_LAYERED_FILES ${_file})
     endif()
-    set_property(GLOBAL APPEND PROPERTY TABLORIA_LAYERED_FILES ${_file})
-    file(STRINGS ${_file} _climbing
-         REGEX "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*/)?\\.\\.(/[^\"]*)?\"" LIMIT_COUNT 1)
-    if(NOT _climbing)
-      continue()
-    endif()
-    # Its line number, for the message.
-    file(READ ${_file} _text)
-    string(FIND "${_text}" "${_climbing}" _at)
-    string(SUBSTRING "${_text}" 0 ${_at} _before)
-    string(REGEX REPLACE "[^\n]" "" _breaks "${_before}")
-    string(LENGTH "${_breaks}" _line)
-    math(EXPR _line "${_line} + 1")
-    string(STRIP "${_climbing}" _climbing)
-    file(RELATIVE_PATH _shown ${CMAKE_SOURCE_DIR} ${_file})
-    message(FATAL_ERROR "${_shown}:${_line}: ${_climbing} climbs with \"..\": name the file "
-                        "from the top of the tree (folder/File.h); the layers in "
-                        "cmake/Tabloria.cmake say which folders a library may include.")
   endforeach()
 endfunction()
 
@@ -223,19 +227,54 @@ function(tabloria_sees_whole_tree target)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
 endfunction()
 
-# The include folder of library <name>: links made at configure time, stale ones removed.
-# Paths stay under the build folder, so compile lines are the same in every clone (ccache).
-function(tabloria_layer_includes name)
+# The project's libraries among <deps> and those they link in turn, into <out>. Each must be
+# built before: TABLORIA_LIBRARIES lists them from the ground up.
+function(_tabloria_linked_libraries user deps out)
+  set(_linked)
+  while(deps)
+    list(POP_FRONT deps _dep)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" _dep "${_dep}")
+    if(NOT _dep IN_LIST TABLORIA_LIBRARIES OR _dep IN_LIST _linked)
+      continue()
+    endif()
+    if(NOT TARGET ${_dep})
+      message(FATAL_ERROR "${user} links ${_dep}, which is not built before it: "
+                          "TABLORIA_LIBRARIES in cmake/Tabloria.cmake lists the libraries from "
+                          "the ground up.")
+    endif()
+    list(APPEND _linked ${_dep})
+    get_target_property(_next ${_dep} INTERFACE_LINK_LIBRARIES)
+    if(_next)
+      list(APPEND deps ${_next})
+    endif()
+  endwhile()
+  set(${out} ${_linked} PARENT_SCOPE)
+endfunction()
+
+# The include folder of library <name>, which links <deps>: links made at configure time,
+# stale ones removed. Paths stay under the build folder, so compile lines are the same in
+# every clone (ccache). The libraries it sees are kept in its property TABLORIA_SEES for the
+# check of the symbols.
+function(tabloria_layer_includes name deps)
   if(NOT DEFINED TABLORIA_MAY_INCLUDE_${name})
     message(FATAL_ERROR "The library ${name} has no layer: add TABLORIA_MAY_INCLUDE_${name} "
                         "to cmake/Tabloria.cmake with the folders it may include.")
   endif()
   if(TABLORIA_MAY_INCLUDE_${name} STREQUAL "WHOLE_TREE")
+    set_target_properties(${name} PROPERTIES TABLORIA_SEES "*")
     tabloria_sees_whole_tree(${name})
     return()
   endif()
+  _tabloria_linked_libraries(${name} "${deps}" _linked)
+  foreach(_library ${_linked})
+    if(NOT _library IN_LIST TABLORIA_MAY_INCLUDE_${name})
+      message(FATAL_ERROR "${name} links ${_library}, which its layer does not allow "
+                          "(TABLORIA_MAY_INCLUDE_${name} in cmake/Tabloria.cmake).")
+    endif()
+  endforeach()
+  set(_folders ${name} ${_linked})
+  set_target_properties(${name} PROPERTIES TABLORIA_SEES "${_folders}")
   set(_dir ${CMAKE_BINARY_DIR}/include/${name})
-  set(_folders ${name} ${TABLORIA_MAY_INCLUDE_${name}})
   file(MAKE_DIRECTORY ${_dir})
   file(GLOB _links LIST_DIRECTORIES true ${_dir}/*)
   foreach(_link ${_links})
@@ -245,16 +284,14 @@ function(tabloria_layer_includes name)
     endif()
   endforeach()
   foreach(_folder ${_folders})
-    if(EXISTS ${CMAKE_SOURCE_DIR}/${_folder})
-      file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${_folder} ${_dir}/${_folder} SYMBOLIC)
-    endif()
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${_folder} ${_dir}/${_folder} SYMBOLIC)
   endforeach()
   target_include_directories(${name} PRIVATE ${_dir})
 endfunction()
 
 # tabloria_library(<folder> [PUBLIC deps...] [PRIVATE deps...])
-# Builds <folder>/**.cpp into a static library named after the folder. Link only the
-# libraries whose headers the folder includes.
+# Builds <folder>/**.cpp into a static library named after the folder. Link the libraries
+# whose headers the folder includes: it sees no others.
 function(tabloria_library name)
   cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
@@ -264,7 +301,7 @@ function(tabloria_library name)
   add_library(${name} STATIC ${_sources})
   # A deferred call reads its arguments when it runs: pass the name, not the variable.
   cmake_language(EVAL CODE "cmake_language(DEFER CALL tabloria_qt_code [[${name}]])")
-  tabloria_layer_includes(${name})
+  tabloria_layer_includes(${name} "${ARG_PUBLIC};${ARG_PRIVATE}")
   target_compile_options(${name} PRIVATE ${TABLORIA_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
   tabloria_use_pch(${name})
@@ -285,6 +322,7 @@ function(tabloria_test folder)
   cmake_language(EVAL CODE "cmake_language(DEFER CALL tabloria_qt_code [[${_target}]])")
   target_compile_options(${_target} PRIVATE ${TABLORIA_WARNINGS} ${TABLORIA_FAST_BUILD_OPTIONS})
   target_link_libraries(${_target} PRIVATE ${ARGN} testsupport GTest::gtest GTest::gmock)
+  tabloria_after_layer_checks(${_target})
   tabloria_use_pch(${_target} tabloria_test_pch)
   tabloria_unity(${_target})
   # The data folder's absolute path lives in one generated file, not in a -D flag, so the
@@ -464,18 +502,25 @@ function(tabloria_check_qt_code)
   endwhile()
 endfunction()
 
-# tabloria_check_layers(): the build steps that hold the layers after every edit: the files
-# that tabloria_refuse_parent_includes() read are read again, and the libraries' symbols are
-# read (scripts/check-link-layers.sh): a library that uses a symbol defined only in a library
-# above or beside it fails the build. The include check cannot see such a use when the
+# tabloria_check_layers(): the checks that hold the layers after every edit. The files that
+# tabloria_refuse_parent_includes() listed are read for climbing includes, at the end of the
+# configure and again in the build. The libraries' symbols are read
+# (scripts/check-link-layers.sh): a library that uses a symbol defined only in a library it
+# does not link fails the build. The include check cannot see such a use when the
 # declaration is written by hand, and the program and the tests link every library, so the
-# link does not either. Only platform may use the SQL engine. Call it after the libraries.
+# link does not either. Only platform may use the SQL engine. Call it after the libraries;
+# tabloria_after_layer_checks() makes a program's link wait for both checks.
 function(tabloria_check_layers)
   set(_dir ${CMAKE_BINARY_DIR}/layers)
   get_property(_files GLOBAL PROPERTY TABLORIA_LAYERED_FILES)
   list(JOIN _files "\n" _list)
   file(CONFIGURE OUTPUT ${_dir}/files.txt CONTENT "${_list}\n")
   set(_script ${CMAKE_SOURCE_DIR}/scripts/check-include-paths.sh)
+  execute_process(COMMAND bash ${_script} ${_dir}/files.txt
+                  RESULT_VARIABLE _failed ERROR_VARIABLE _refused)
+  if(_failed)
+    message(FATAL_ERROR "${_refused}")
+  endif()
   add_custom_command(OUTPUT ${_dir}/includes-checked
     COMMAND bash ${_script} ${_dir}/files.txt ${_dir}/includes-checked
     DEPENDS ${_files} ${_dir}/files.txt ${_script}
@@ -485,11 +530,7 @@ function(tabloria_check_layers)
   set(_table "")
   set(_libraries platform ${TABLORIA_APP_LIBRARIES})
   foreach(_library ${_libraries})
-    if(TABLORIA_MAY_INCLUDE_${_library} STREQUAL "WHOLE_TREE")
-      set(_allowed "*")
-    else()
-      set(_allowed ${_library} ${TABLORIA_MAY_INCLUDE_${_library}})
-    endif()
+    get_target_property(_allowed ${_library} TABLORIA_SEES)
     if(_library STREQUAL "platform")
       list(APPEND _allowed sqlcipher)
     endif()
@@ -510,4 +551,12 @@ function(tabloria_check_layers)
 
   add_custom_target(link_layers ALL DEPENDS ${_dir}/symbols-checked)
   add_dependencies(link_layers ${_libraries} sqlcipher)
+endfunction()
+
+# tabloria_after_layer_checks(<target>): <target> links only once both layer checks have
+# passed, so a build of the program or of a single test program refuses what they refuse.
+# Only the link waits: the compiles of <target> still run beside the libraries'.
+function(tabloria_after_layer_checks target)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
+               ${CMAKE_BINARY_DIR}/layers/includes-checked ${CMAKE_BINARY_DIR}/layers/symbols-checked)
 endfunction()
