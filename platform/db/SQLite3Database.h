@@ -23,7 +23,8 @@
 // (and the connection wipes its copy of that text), and a TransactionGuard keeps a party's
 // statements from ending a transaction it did not open. sqlcipher_export() is registered
 // anew as callable only from top-level SQL, which also keeps it out of the DEFAULT values
-// of a file someone sent, where no authorizer is asked.
+// of a file someone sent, where no authorizer is asked, and it runs only for a statement
+// whose text names it, which keeps it out of the CHECK constraints of such a file.
 //
 // Locks: a statement that finds the file locked by another connection (another program
 // writing, or holding a transaction open) waits for it (LockWaits.h) before it fails with

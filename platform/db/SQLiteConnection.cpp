@@ -137,12 +137,35 @@ bool SQLiteConnection::open(int flags) {
 
 bool SQLiteConnection::Connect() { return open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX); }
 
+namespace {
+
+// sqlcipher_export() runs only for a statement that names it in its own text. A CHECK
+// constraint is compiled with the schema, so neither the authorizer nor SQLITE_DIRECTONLY
+// sees a call there: the statement that runs it (an INSERT into the sender's table) is the
+// only witness left, and it does not name the function.
+void exportNamedByItsStatement(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    sqlite3* db = sqlite3_context_db_handle(context);
+    static const QByteArray kName = QByteArrayLiteral("SQLCIPHER_EXPORT");
+    for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s)) {
+        const char* text = sqlite3_sql(s);
+        if (!sqlite3_stmt_busy(s) || !text) continue;
+        if (SqlScan::containsWord(text, text + qstrlen(text), kName)) {
+            sqlcipher_exportFunc(context, argc, argv);
+            return;
+        }
+    }
+    sqlite3_result_error(context, "sqlcipher_export() runs only when a statement calls it by name, "
+                                  "not from a database's schema", -1);
+}
+
+}  // namespace
+
 // sqlcipher_export() again, callable only from top-level SQL: the schema's DEFAULT values
-// run without asking the authorizer. Same name, argument count and text encoding, so it
-// replaces the engine's own.
+// run without asking the authorizer, and its CHECK constraints without either check. Same
+// name, argument count and text encoding, so it replaces the engine's own.
 void SQLiteConnection::restrictExport() {
     sqlite3_create_function_v2(mHandle->db(), "sqlcipher_export", -1, SQLITE_UTF16BE | SQLITE_DIRECTONLY, nullptr,
-                               &sqlcipher_exportFunc, nullptr, nullptr, nullptr);
+                               &exportNamedByItsStatement, nullptr, nullptr, nullptr);
 }
 
 bool SQLiteConnection::CreateDatabaseFile() { return open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX); }

@@ -1,5 +1,5 @@
 // A file someone sent calls no function with side effects from its schema: not from a view,
-// a trigger or a DEFAULT value, whichever way round the files meet (the
+// a trigger, a CHECK constraint or a DEFAULT value, whichever way round the files meet (the
 // sent file opened with the user's keyed file attached, or attached to it). Judged from
 // outside: the sent file by the sqlite3 tool, the keyed file through a fresh connection.
 
@@ -74,6 +74,8 @@ const Hostile kHostile[] = {
     {"a trigger", "CREATE TABLE inbox(x); CREATE TRIGGER grab AFTER INSERT ON inbox BEGIN SELECT %1; END;",
      "INSERT INTO inbox VALUES (1);", "sqlcipher_export"},
     {"a DEFAULT value", "CREATE TABLE defaulted(x, y DEFAULT (%1));", "INSERT INTO defaulted(x) VALUES (1);",
+     "sqlcipher_export"},
+    {"a CHECK constraint", "CREATE TABLE checked(x CHECK (coalesce(%1, 1)));", "INSERT INTO checked VALUES (1);",
      "sqlcipher_export"},
     {"a view of pragma_optimize", "CREATE VIEW tidy AS SELECT * FROM pragma_optimize(0x10002);",
      "SELECT * FROM tidy;", "pragma_optimize"},
