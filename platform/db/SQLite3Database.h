@@ -21,10 +21,11 @@
 // Every connection has one authorizer (SQLiteAuthorizer.h): views and triggers call no
 // function with side effects, a key typed as SQL turns core dumps off before it is used
 // (and the connection wipes its copy of that text), and a TransactionGuard keeps a party's
-// statements from ending a transaction it did not open. sqlcipher_export() is registered
-// anew as callable only from top-level SQL, which also keeps it out of the DEFAULT values
-// of a file someone sent, where no authorizer is asked, and it runs only for a statement
-// whose text names it, which keeps it out of the CHECK constraints of such a file.
+// statements from ending a transaction it did not open. sqlcipher_export() and rtreecheck()
+// are registered anew as callable only from top-level SQL, which also keeps them out of the
+// DEFAULT values of a file someone sent, where no authorizer is asked, and they run only for
+// a statement whose text names them, which keeps them out of the CHECK constraints of such
+// a file.
 //
 // Locks: a statement that finds the file locked by another connection (another program
 // writing, or holding a transaction open) waits for it (LockWaits.h) before it fails with
@@ -193,7 +194,7 @@ protected:
 private:
     QStringList temporaryObjects();
     void spillWhenNothingKeyed();
-    void restrictExport();
+    void restrictSideEffectFunctions();
     void noteTypedKey(sqlite3_stmt* st);
     static int traceCallback(unsigned type, void* context, void* p, void* x);
     static int progressCallback(void* context);

@@ -13,8 +13,10 @@
 #include <set>
 #include <sys/stat.h>
 
-// SQLCipher's export function; the engine registers it callable from anywhere.
+// The engine's functions with side effects, which it registers callable from anywhere:
+// SQLCipher's export, and the R*Tree check (third_party/sqlcipher/engine.c).
 extern "C" void sqlcipher_exportFunc(sqlite3_context*, int, sqlite3_value**);
+extern "C" void tabloria_engine_rtreecheck(sqlite3_context*, int, sqlite3_value**);
 
 namespace {
 
@@ -118,7 +120,7 @@ bool SQLiteConnection::open(int flags) {
     // (LoadExtension).
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 1, nullptr);
     mHandle->authorizer.install(db);
-    restrictExport();
+    restrictSideEffectFunctions();
     // Before the trace, which would show it; SetKey takes it back for a keyed file.
     SortStorage::spillToFiles(*mHandle, true);
     installTrace();
@@ -139,33 +141,45 @@ bool SQLiteConnection::Connect() { return open(SQLITE_OPEN_READWRITE | SQLITE_OP
 
 namespace {
 
-// sqlcipher_export() runs only for a statement that names it in its own text. A CHECK
-// constraint is compiled with the schema, so neither the authorizer nor SQLITE_DIRECTONLY
-// sees a call there: the statement that runs it (an INSERT into the sender's table) is the
-// only witness left, and it does not name the function.
-void exportNamedByItsStatement(sqlite3_context* context, int argc, sqlite3_value** argv) {
-    sqlite3* db = sqlite3_context_db_handle(context);
-    static const QByteArray kName = QByteArrayLiteral("SQLCIPHER_EXPORT");
+// Whether a statement running on db names word in its own text (outside literals).
+bool runningStatementNames(sqlite3* db, const QByteArray& word) {
     for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s)) {
         const char* text = sqlite3_sql(s);
-        if (!sqlite3_stmt_busy(s) || !text) continue;
-        if (SqlScan::containsWord(text, text + qstrlen(text), kName)) {
-            sqlcipher_exportFunc(context, argc, argv);
-            return;
-        }
+        if (sqlite3_stmt_busy(s) && text && SqlScan::containsWord(text, text + qstrlen(text), word)) return true;
     }
-    sqlite3_result_error(context, "sqlcipher_export() runs only when a statement calls it by name, "
-                                  "not from a database's schema", -1);
+    return false;
 }
+
+// A function with side effects runs only for a statement that names it in its own text. A
+// CHECK constraint is compiled with the schema, so neither the authorizer nor
+// SQLITE_DIRECTONLY sees a call there: the statement that runs it (an INSERT into the
+// sender's table) is the only witness left, and it does not name the function.
+template <void (*Engine)(sqlite3_context*, int, sqlite3_value**), const char* Name>
+void whenNamedByItsStatement(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    if (runningStatementNames(sqlite3_context_db_handle(context), QByteArray(Name).toUpper())) {
+        Engine(context, argc, argv);
+        return;
+    }
+    sqlite3_result_error(context, (QByteArray(Name) + "() runs only when a statement calls it by name, not from a "
+                                                      "database's schema").constData(), -1);
+}
+
+constexpr char kExport[] = "sqlcipher_export";  // copies a database into another one
+constexpr char kRtreeCheck[] = "rtreecheck";    // begins and ends a transaction of its own
 
 }  // namespace
 
-// sqlcipher_export() again, callable only from top-level SQL: the schema's DEFAULT values
-// run without asking the authorizer, and its CHECK constraints without either check. Same
-// name, argument count and text encoding, so it replaces the engine's own.
-void SQLiteConnection::restrictExport() {
-    sqlite3_create_function_v2(mHandle->db(), "sqlcipher_export", -1, SQLITE_UTF16BE | SQLITE_DIRECTONLY, nullptr,
-                               &exportNamedByItsStatement, nullptr, nullptr, nullptr);
+// The engine's functions with side effects again, under the same name, argument count and
+// text encoding, so they replace the engine's own: callable only from top-level SQL (the
+// schema's DEFAULT values run without asking the authorizer) and run only for a statement
+// that names them (its CHECK constraints run without either check).
+void SQLiteConnection::restrictSideEffectFunctions() {
+    sqlite3* db = mHandle->db();
+    sqlite3_create_function_v2(db, kExport, -1, SQLITE_UTF16BE | SQLITE_DIRECTONLY, nullptr,
+                               &whenNamedByItsStatement<sqlcipher_exportFunc, kExport>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, kRtreeCheck, -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr,
+                               &whenNamedByItsStatement<tabloria_engine_rtreecheck, kRtreeCheck>, nullptr, nullptr,
+                               nullptr);
 }
 
 bool SQLiteConnection::CreateDatabaseFile() { return open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX); }

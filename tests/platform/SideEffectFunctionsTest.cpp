@@ -149,22 +149,32 @@ TEST(SentSchema, PlantsNothingInTheKeyedFileItIsAttachedTo) {
     for (const Hostile& h : kHostile) meet(h, Opened::Keyed);
 }
 
-// rtreecheck() begins and ends a transaction of its own; from a trigger that end fails and
-// left the user's connection inside a transaction nobody began.
-TEST(SentSchema, ATriggerLeavesNoTransactionOpen) {
-    TestSupport::TempDir dir;
-    const QString sent = dir.file(QStringLiteral("sent.db"));
-    ASSERT_TRUE(makeSent(sent, QStringLiteral("CREATE VIRTUAL TABLE box USING rtree(id, a, b);"
-                                              "CREATE TABLE inbox(x);"
-                                              "CREATE TRIGGER audit AFTER INSERT ON inbox BEGIN SELECT rtreecheck('box'); END;")));
-    SQLite3Database db(sent);
-    ASSERT_TRUE(db.Connect());
-    EXPECT_TRUE(failureOf(db, QStringLiteral("INSERT INTO inbox VALUES (1);")).contains(QLatin1String("rtreecheck")));
-    EXPECT_FALSE(db.InTransaction());
-    // Typed by the user, it checks the table.
-    EXPECT_EQ(failureOf(db, QStringLiteral("SELECT rtreecheck('box');")), QString());
-    EXPECT_FALSE(db.InTransaction());
-    EXPECT_EQ(SqliteTool::lines(sent, QStringLiteral("SELECT count(*) FROM inbox;\n")), QStringList{"0"});
+// rtreecheck() begins and ends a transaction of its own; from a trigger or a CHECK
+// constraint that end fails and left the user's connection inside a transaction nobody
+// began, whose rows the close then threw away.
+TEST(SentSchema, ATriggerOrACheckLeavesNoTransactionOpen) {
+    const struct {
+        const char* what;
+        const char* schema;
+    } cases[] = {
+        {"a trigger", "CREATE TABLE inbox(x); CREATE TRIGGER audit AFTER INSERT ON inbox BEGIN SELECT rtreecheck('box'); END;"},
+        {"a CHECK constraint", "CREATE TABLE inbox(x CHECK (rtreecheck('box') = 'ok'));"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestSupport::TempDir dir;
+        const QString sent = dir.file(QStringLiteral("sent.db"));
+        ASSERT_TRUE(makeSent(sent, QStringLiteral("CREATE VIRTUAL TABLE box USING rtree(id, a, b);") +
+                                       QString::fromLatin1(c.schema)));
+        SQLite3Database db(sent);
+        ASSERT_TRUE(db.Connect());
+        EXPECT_TRUE(failureOf(db, QStringLiteral("INSERT INTO inbox VALUES (1);")).contains(QLatin1String("rtreecheck")));
+        EXPECT_FALSE(db.InTransaction());
+        // Typed by the user, it checks the table.
+        EXPECT_EQ(failureOf(db, QStringLiteral("SELECT rtreecheck('box');")), QString());
+        EXPECT_FALSE(db.InTransaction());
+        EXPECT_EQ(SqliteTool::lines(sent, QStringLiteral("SELECT count(*) FROM inbox;\n")), QStringList{"0"});
+    }
 }
 
 // Typed by the user, sqlcipher_export() still copies a keyed file into a plain one.
