@@ -24,12 +24,12 @@ void DatabaseReport::setHeader_Title(const QString& title) { mTitles.append(titl
 
 double DatabaseReport::printableWidth() {
     const PrintGlobals& g = PrintGlobals::instance();
-    return double(g.giPrint_PageWidth) - g.gdPrint_LeftBorder_Pixel - g.gdPrint_RightBorder_Pixel;
+    return double(g.mPageWidth) - g.mLeftBorder - g.mRightBorder;
 }
 
 double DatabaseReport::printableHeight() {
     const PrintGlobals& g = PrintGlobals::instance();
-    return double(g.giPrint_PageHeight) - g.gdPrint_TopBorder_Pixel - g.gdPrint_BottomBorder_Pixel;
+    return double(g.mPageHeight) - g.mTopBorder - g.mBottomBorder;
 }
 
 const PrintOptionValues& DatabaseReport::takeOptions() {

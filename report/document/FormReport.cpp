@@ -47,7 +47,7 @@ void FormReport::Build() {
         Build_Report();
     else
         Build_ReportOnDataSource();
-    PrintGlobals::instance().giDPI_VALUE_PRINTING = 288;
+    PrintGlobals::instance().mPrintDpi = 288;
 }
 
 void FormReport::Build_Report() {

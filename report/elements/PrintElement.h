@@ -2,7 +2,7 @@
 // PrintElement: the base of every report element. An element is a shape group that
 // holds the shapes of its last drawing: Refresh empties it and, when the element is visible
 // in that mode, raises drawSelf, the hook each element class implements by adding shapes
-// (in device pixels: element pixels x giDPI_VALUE_PRINTING / 72), or, while ExportTo runs,
+// (in device pixels: element pixels x mPrintDpi / 72), or, while ExportTo runs,
 // by handing its content to the filter (onData, onText) in element pixels on the page.
 //
 // Protocol: a class's drawSelf works out its origin (mDrawnLeft, mDrawnTop: the position plus the

@@ -42,10 +42,10 @@ double InchToDTP(double inches) { return unitsKeepAsIs(inches) ? 0.0 : inches / 
 double DTPToPixel(double points) { return unitsKeepAsIs(points) ? 0.0 : InchToPixel(DTPToInch(points)); }
 double PixelToDTP(double pixels) { return unitsKeepAsIs(pixels) ? 0.0 : InchToDTP(PixelToInch(pixels)); }
 
-void set_gdPrint_LeftBorder_MM(double mm) { PrintGlobals::instance().gdPrint_LeftBorder_Pixel = MMToPixel(mm); }
-void set_gdPrint_TopBorder_MM(double mm) { PrintGlobals::instance().gdPrint_TopBorder_Pixel = MMToPixel(mm); }
-void set_gdPrint_RightBorder_MM(double mm) { PrintGlobals::instance().gdPrint_RightBorder_Pixel = MMToPixel(mm); }
-void set_gdPrint_BottomBorder_MM(double mm) { PrintGlobals::instance().gdPrint_BottomBorder_Pixel = MMToPixel(mm); }
+void setLeftBorder_MM(double mm) { PrintGlobals::instance().mLeftBorder = MMToPixel(mm); }
+void setTopBorder_MM(double mm) { PrintGlobals::instance().mTopBorder = MMToPixel(mm); }
+void setRightBorder_MM(double mm) { PrintGlobals::instance().mRightBorder = MMToPixel(mm); }
+void setBottomBorder_MM(double mm) { PrintGlobals::instance().mBottomBorder = MMToPixel(mm); }
 
 Color getPercentageColor(const Color& color, qint64 percentage, bool) {
     const std::uint32_t whole = color.toInteger();

@@ -36,10 +36,10 @@ double DTPToPixel(double points);
 double PixelToDTP(double pixels);
 
 // The write-only border setters in millimetres: each stores MMToPixel of the value.
-void set_gdPrint_LeftBorder_MM(double mm);
-void set_gdPrint_TopBorder_MM(double mm);
-void set_gdPrint_RightBorder_MM(double mm);
-void set_gdPrint_BottomBorder_MM(double mm);
+void setLeftBorder_MM(double mm);
+void setTopBorder_MM(double mm);
+void setRightBorder_MM(double mm);
+void setBottomBorder_MM(double mm);
 
 // The colour with a brightness percentage applied: black, white and 100 leave it; 0 gives
 // black; above 100 each channel is divided by percentage / 100 (200 halves it, darker);

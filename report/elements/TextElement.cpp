@@ -115,8 +115,8 @@ bool TextElement::isQuarterTurned() const { return mRotateAngel == 1.57 || mRota
 
 void TextElement::RotateText_translate_Property_To_PropertyPx() {
     const PrintGlobals& g = PrintGlobals::instance();
-    mDrawnLeft = Left_Pixel + g.gdPrint_LeftBorder_Pixel;
-    mDrawnTop = Top_Pixel + g.gdPrint_TopBorder_Pixel;
+    mDrawnLeft = Left_Pixel + g.mLeftBorder;
+    mDrawnTop = Top_Pixel + g.mTopBorder;
     mDrawnWidth = Width_Pixel;
     mDrawnHeight = mHeight_Pixel;
     mWrapWidth = isUpright() ? Width_Pixel : mDrawnHeight;

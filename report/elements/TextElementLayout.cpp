@@ -81,7 +81,7 @@ double TextElement::layOut(bool drawing) {
     const PrintGlobals& g = PrintGlobals::instance();
     const double s = printScale();
     if (WrapLines) {
-        const double room = double(g.giPrint_PageWidth) - g.gdPrint_RightBorder_Pixel - mDrawnLeft;
+        const double room = double(g.mPageWidth) - g.mRightBorder - mDrawnLeft;
         if (!mWraped) {
             if (mWrapWidth == 0) {
                 if (mDrawnWidth == 0)
@@ -218,8 +218,8 @@ bool TextElement::Text_IsToLong() {
 
 bool TextElement::InCoordinates(double x, double y) {
     const PrintGlobals& g = PrintGlobals::instance();
-    const double L = Left_Pixel + g.gdPrint_LeftBorder_Pixel;
-    const double T = Top_Pixel + g.gdPrint_TopBorder_Pixel;
+    const double L = Left_Pixel + g.mLeftBorder;
+    const double T = Top_Pixel + g.mTopBorder;
     if (isQuarterTurned() && Width_Pixel != 0)
         return L <= x && x <= L + TextHeight_Pixel() && T <= y && y <= T + mDrawnWidth;
     return L <= x && x <= L + mDrawnWidth && T <= y && y <= T + MMToPixel(TextHeight_MM());
@@ -227,8 +227,8 @@ bool TextElement::InCoordinates(double x, double y) {
 
 bool TextElement::InResizeCoordinates(double x, double y, qint64& corner) {
     const PrintGlobals& g = PrintGlobals::instance();
-    const double L = Left_Pixel + g.gdPrint_LeftBorder_Pixel;
-    const double T = Top_Pixel + g.gdPrint_TopBorder_Pixel;
+    const double L = Left_Pixel + g.mLeftBorder;
+    const double T = Top_Pixel + g.mTopBorder;
     double R = 0;
     double B = 0;
     if (isQuarterTurned() && Width_Pixel != 0) {

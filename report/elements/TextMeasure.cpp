@@ -315,7 +315,7 @@ namespace ReportUnits {
 
 int effectiveFontSize(const ReportFont& font, bool withoutDPI) {
     if (withoutDPI) return int(font.FontSize);
-    const double scaled = double(font.FontSize) * (double(PrintGlobals::instance().giDPI_VALUE_PRINTING) / 72.0);
+    const double scaled = double(font.FontSize) * (double(PrintGlobals::instance().mPrintDpi) / 72.0);
     return std::isfinite(scaled) ? int(std::trunc(std::clamp(scaled, -1e6, 1e6))) : 0;
 }
 

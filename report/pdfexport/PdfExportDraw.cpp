@@ -227,7 +227,7 @@ void PdfExportFilter::DrawGroup(ReportGroup& group, double x, double y) {
             group.setLeft_Pixel(left);
             group.setTop_Pixel(top);
         },
-        group.Left_Pixel(), group.Top_Pixel(), -g.gdPrint_LeftBorder_Pixel, -g.gdPrint_TopBorder_Pixel,
+        group.Left_Pixel(), group.Top_Pixel(), -g.mLeftBorder, -g.mTopBorder,
         [&group] { return group.GetDrawGroupObject(false); }, float(x), float(y), float(w), float(h));
 }
 
@@ -249,7 +249,7 @@ void PdfExportFilter::DrawChart(AxisChart& chart, double x, double y) {
             chart.Left_Pixel = left;
             chart.Top_Pixel = top;
         },
-        chart.Left_Pixel, chart.Top_Pixel, -g.gdPrint_LeftBorder_Pixel, 2 - g.gdPrint_TopBorder_Pixel,
+        chart.Left_Pixel, chart.Top_Pixel, -g.mLeftBorder, 2 - g.mTopBorder,
         [&chart] { return chart.getDrawChartObjekt(true); }, float(x - 2), float(y - 2), float(w), float(h));
 }
 

@@ -138,7 +138,7 @@ void PdfExportFilter::AddPage(ReportPage*) {
     Document& doc = *mCurrent;
     if (!doc.pdf) {
         const PrintGlobals& g = PrintGlobals::instance();
-        createPDF(doc, g.giPrint_PageWidth, g.giPrint_PageHeight);
+        createPDF(doc, g.mPageWidth, g.mPageHeight);
     } else {
         doc.pdf->Page_Add();
     }

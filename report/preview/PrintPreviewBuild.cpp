@@ -100,7 +100,7 @@ void PrintPreview::getReport(const QString& name) {
         if (--mBuildDepth == 0 && mDeleteAfterBuild) deleteLater();
     });
 
-    PrintGlobals::instance().gbPrint_CancelCreate = false;
+    PrintGlobals::instance().mCancelBuild = false;
     setControlsBusy(true);
     PageSwitch()->bPageChange = true;
     PageSwitch()->setCount(0);
@@ -242,7 +242,7 @@ void PrintPreview::Report_Cancel() {
         PageCanvas()->update();
         return;
     }
-    PrintGlobals::instance().gbPrint_CancelCreate = true;
+    PrintGlobals::instance().mCancelBuild = true;
     update();
     CancelReportCreateButton()->setEnabled(false);
     CancelReportCreateButton()->repaint();

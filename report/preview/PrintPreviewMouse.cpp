@@ -88,8 +88,8 @@ void PrintPreview::PageCanvas_MouseMove(DoubleClickCanvas*, qint64 x, qint64 y) 
         return;
     }
     const PrintGlobals& globals = PrintGlobals::instance();
-    const double pageX = (double(globals.giPrint_PageWidth) / mBufferImage.width()) * double(x);
-    const double pageY = (double(globals.giPrint_PageHeight) / mBufferImage.height()) * double(y);
+    const double pageX = (double(globals.mPageWidth) / mBufferImage.width()) * double(x);
+    const double pageY = (double(globals.mPageHeight) / mBufferImage.height()) * double(y);
 
     std::shared_ptr<PrintElement> found;
     // The walk goes from the topmost element down; one that cannot be edited does not hide

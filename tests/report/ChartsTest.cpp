@@ -265,10 +265,10 @@ TEST_F(Charts, AFailedBuildKeepsWhatItMadeAndTheStateComesBack) {
     chart->setCaption("Sales");
     chart->Caption_Font.reset();   // copying the caption's font fails inside the build
     chart->AddBar(1, 10, Color(200, 0, 0));
-    globals().giDPI_VALUE_PRINTING = 600;
+    globals().mPrintDpi = 600;
     RecordingFilter f;
     EXPECT_NO_THROW(chart->ExportElementsTo(&f));
-    EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 600);
+    EXPECT_EQ(globals().mPrintDpi, 600);
     // The group was made before the failing step; nothing after it was built.
     ASSERT_TRUE(chart->chartGroup());
     EXPECT_EQ(chart->chartGroup()->Element_Count(), 0);
@@ -286,7 +286,7 @@ TEST_F(Charts, ExportedTwiceDumpsTheSame) {
     chart->ExportElementsTo(&twice);
     EXPECT_EQ(once.dump(), twice.dump());
     EXPECT_FALSE(once.calls.empty());
-    EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 288);
+    EXPECT_EQ(globals().mPrintDpi, 288);
     // Handed over as one piece, then piece by piece by a filter that asks.
     RecordingFilter pieces;
     takePieces(pieces);

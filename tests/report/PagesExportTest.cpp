@@ -98,8 +98,8 @@ TEST_F(PagesExport, PageHandsGroupsAndChartsAsOnePiece) {
     auto chart = std::make_shared<BarChart>();
     chart->Left_Pixel = 10;
     chart->Top_Pixel = 20;
-    globals().gdPrint_LeftBorder_Pixel = 42.5196850393695;
-    globals().gdPrint_TopBorder_Pixel = 42.5196850393695;
+    globals().mLeftBorder = 42.5196850393695;
+    globals().mTopBorder = 42.5196850393695;
     page.Element_Add(hidden);
     page.Element_Add(group);
     page.Element_Add(chart);
@@ -146,7 +146,7 @@ TEST_F(PagesExport, GroupPiecesTurnedTextsFirst) {
     EXPECT_LT(picture, rect);
     EXPECT_LT(rect, upright);
     EXPECT_EQ(nestedGroup, dump.size() - 1);
-    EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 288);
+    EXPECT_EQ(globals().mPrintDpi, 288);
     EXPECT_FALSE(group->isExporting());
     EXPECT_EQ(group->currentFilter(), nullptr);
 }
@@ -158,9 +158,9 @@ TEST_F(PagesExport, ExportStateComesBackWhenAFilterFails) {
     group->Element_Add(std::make_shared<ReportGroup>());
     PagesFailingFilter f;
     f.failOn = "Group";
-    globals().giDPI_VALUE_PRINTING = 600;
+    globals().mPrintDpi = 600;
     EXPECT_THROW(group->ExportElementsTo(&f), std::runtime_error);
-    EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 600);
+    EXPECT_EQ(globals().mPrintDpi, 600);
     EXPECT_FALSE(group->isExporting());
     EXPECT_EQ(group->currentFilter(), nullptr);
     // No filter: nothing at all, not even a drawing.

@@ -65,7 +65,7 @@ TEST_F(PreviewBuild, ACancelDuringALongBuildStopsItAndDeliversOnce) {
         QTest::qWait(10);
         EXPECT_EQ(p.deliveries, 1) << at;
         // The flag stays until the next build starts.
-        EXPECT_TRUE(PrintGlobals::instance().gbPrint_CancelCreate);
+        EXPECT_TRUE(PrintGlobals::instance().mCancelBuild);
         host.afterPage = nullptr;
         p.Report_Refresh(true);
         ASSERT_TRUE(previewWaitFor([&] { return !p.mFillReport; }));
@@ -118,7 +118,7 @@ TEST_F(PreviewBuild, ClosingMidBuildCancelsAndThePreviewDiesAfterTheBuildUnwinds
     ASSERT_TRUE(report);
     EXPECT_LT(report->Page_Count, 1000);
     EXPECT_GE(report->Page_Count, 300);
-    EXPECT_TRUE(PrintGlobals::instance().gbPrint_CancelCreate);
+    EXPECT_TRUE(PrintGlobals::instance().mCancelBuild);
     QTest::qWait(10);
     EXPECT_FALSE(ReportSystem::App_CursorSet());
     host->window = nullptr;

@@ -19,8 +19,8 @@ namespace {
 // A page point that the element itself says it holds; the search walks a grid of page pixels.
 QPoint insideOf(PrintElement& element, QPoint from = QPoint(0, 0)) {
     const PrintGlobals& globals = PrintGlobals::instance();
-    for (int y = from.y(); y < globals.giPrint_PageHeight; y += 2)
-        for (int x = from.x(); x < globals.giPrint_PageWidth; x += 2)
+    for (int y = from.y(); y < globals.mPageHeight; y += 2)
+        for (int x = from.x(); x < globals.mPageWidth; x += 2)
             if (element.InCoordinates(x, y)) return QPoint(x, y);
     return QPoint(-1, -1);
 }
@@ -50,7 +50,7 @@ protected:
         preview.Page = page;
         preview.CurrentPage = 1;
         preview.mCanEditElements = true;
-        pageSize = QSize(int(PrintGlobals::instance().giPrint_PageWidth), int(PrintGlobals::instance().giPrint_PageHeight));
+        pageSize = QSize(int(PrintGlobals::instance().mPageWidth), int(PrintGlobals::instance().mPageHeight));
         preview.PageCanvas()->resize(pageSize);
         preview.mBufferImage = QImage(pageSize, QImage::Format_RGB32);
     }

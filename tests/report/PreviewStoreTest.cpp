@@ -388,14 +388,14 @@ TEST_F(PreviewStoreTest, AClickOnTheShownPageEditsTheBoxOfTheChosenSet) {
     const auto box = std::dynamic_pointer_cast<CheckboxElement>(preview->Page->Element_Find("b"));
     const PrintGlobals& globals = PrintGlobals::instance();
     QPoint onPage(-1, -1);
-    for (int y = 0; y < globals.giPrint_PageHeight && onPage.x() < 0; ++y)
-        for (int x = 0; x < globals.giPrint_PageWidth; ++x)
+    for (int y = 0; y < globals.mPageHeight && onPage.x() < 0; ++y)
+        for (int x = 0; x < globals.mPageWidth; ++x)
             if (box->InCoordinates(x + 0.5, y + 0.5)) {
                 onPage = QPoint(x, y);
                 break;
             }
     ASSERT_GE(onPage.x(), 0);
-    const double scale = double(preview->mBufferImage.width()) / double(globals.giPrint_PageWidth);
+    const double scale = double(preview->mBufferImage.width()) / double(globals.mPageWidth);
     const QPoint onCanvas = preview->PagePosition() + QPoint(int((onPage.x() + 0.5) * scale) + 1,
                                                              int((onPage.y() + 0.5) * scale) + 1);
 

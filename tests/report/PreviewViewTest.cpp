@@ -120,8 +120,8 @@ TEST_F(PreviewView, WaitRequestsNestOnTheApplicationCursor) {
 
 TEST_F(PreviewView, ZoomFactorsAndBuffersOfAnA4Page) {
     // A4 portrait at 288 dpi: a page picture of 2380 x 3368.
-    PrintGlobals::instance().giPrint_PageWidth = 595;
-    PrintGlobals::instance().giPrint_PageHeight = 842;
+    PrintGlobals::instance().mPageWidth = 595;
+    PrintGlobals::instance().mPageHeight = 842;
     CountingPreview preview;
     showOneTablePage(preview);
     struct Row {
@@ -322,7 +322,7 @@ TEST_F(PreviewView, ACancelWithoutABuildOnlySetsTheFlagAndDisablesTheButton) {
     ShownPreview shown(2);
     CountingPreview& p = shown.p();
     p.Report_Cancel();
-    EXPECT_TRUE(PrintGlobals::instance().gbPrint_CancelCreate);
+    EXPECT_TRUE(PrintGlobals::instance().mCancelBuild);
     EXPECT_FALSE(p.CancelReportCreateButton()->isEnabled());
     EXPECT_EQ(p.CurrentPage, 1);
     EXPECT_TRUE(p.mCurrentReport);
@@ -367,7 +367,7 @@ TEST_F(PreviewView, KeysTurnPagesAndEscapeCancels) {
     EXPECT_EQ(p.CurrentPage, 3);
     EXPECT_EQ(modifies, 1);
     EXPECT_TRUE(p.Command_KeyDown(QString(QChar(27))));
-    EXPECT_TRUE(PrintGlobals::instance().gbPrint_CancelCreate);
+    EXPECT_TRUE(PrintGlobals::instance().mCancelBuild);
     p.PageSwitch()->bPageChange = false;
     p.Active = false;
     EXPECT_FALSE(p.Command_KeyDown(QString(QChar(12))));

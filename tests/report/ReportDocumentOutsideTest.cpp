@@ -156,6 +156,6 @@ TEST_F(ReportDocumentOutside, ThePrintDialogsRangeAndCopiesReachThePrinter) {
         EXPECT_EQ(printedWords(ui.file), c.words) << n;
         EXPECT_EQ(receiver->calls.front(), c.page ? "start Print... -1" : "start Print... 5") << n;
         EXPECT_EQ(receiver->calls.back(), "stop") << n;
-        EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 288);
+        EXPECT_EQ(globals().mPrintDpi, 288);
     }
 }

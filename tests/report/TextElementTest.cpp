@@ -178,14 +178,14 @@ TEST_F(TextElementLayout, HeightsOfTheUnitsTable) {
     EXPECT_DOUBLE_EQ(three.TextHeight_MM(), 12.7);
     three.refreshAfterChanges();
     EXPECT_EQ(three.LinesCount(), 1);
-    EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 288);
+    EXPECT_EQ(globals().mPrintDpi, 288);
 }
 
 TEST_F(TextElementLayout, WidthsOfBoxesWithoutWidth) {
     TextElement wrapping(0, 0, "some words", 10, "Arial");
     wrapping.WrapLines = true;
-    const double room = globals().giPrint_PageWidth - globals().gdPrint_RightBorder_Pixel -
-                        globals().gdPrint_LeftBorder_Pixel;
+    const double room = globals().mPageWidth - globals().mRightBorder -
+                        globals().mLeftBorder;
     EXPECT_DOUBLE_EQ(wrapping.TextWidth_Pixel(), room);
 
     TextElement oneLine(0, 0, "short\r\nand a longer line", 10, "Arial");
@@ -316,8 +316,8 @@ TEST_F(TextElementLayout, ARedrawAfterAChangeCutsAgain) {
 TEST_F(TextElementLayout, HitTestsAndTheResizeCorner) {
     TextElement text(10, 20, "Hit me", 10, "Arial");
     text.Width_Pixel = 50;
-    const double L = text.Left_Pixel + globals().gdPrint_LeftBorder_Pixel;
-    const double T = text.Top_Pixel + globals().gdPrint_TopBorder_Pixel;
+    const double L = text.Left_Pixel + globals().mLeftBorder;
+    const double T = text.Top_Pixel + globals().mTopBorder;
     text.TextHeight_MM();
     const double B = T + MMToPixel(text.TextHeight_MM());
     EXPECT_TRUE(text.InCoordinates(L + 25, T + 5));
@@ -342,12 +342,12 @@ TEST_F(TextElementLayout, UserTextRefreshesAtTheSavedResolution) {
     text.Width_Pixel = 10;
     text.Font_AutoSize(6);
     text.TextHeight_MM();
-    globals().giDPI_VALUE_PRINTING = 300;
+    globals().mPrintDpi = 300;
     text.SetUserText("new text");
     EXPECT_TRUE(text.HasUserchanged());
     EXPECT_TRUE(text.UserInput_Available());
     EXPECT_EQ(text.Text(), "new text");
-    EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 300);
+    EXPECT_EQ(globals().mPrintDpi, 300);
     EXPECT_EQ(text.FontSize_Default(), 12);
 }
 
@@ -459,13 +459,13 @@ TEST_F(TextElementDrawing, ExportHandsLinesOverAt72Dpi) {
     EXPECT_EQ(line.call, "onText");
     EXPECT_EQ(line.text, "right aligned");
     EXPECT_EQ(line.turn, 0);
-    const double left = text.Left_Pixel + globals().gdPrint_LeftBorder_Pixel;
-    const double top = text.Top_Pixel + globals().gdPrint_TopBorder_Pixel;
+    const double left = text.Left_Pixel + globals().mLeftBorder;
+    const double top = text.Top_Pixel + globals().mTopBorder;
     ReportFont at72;
     EXPECT_NEAR(line.x, left + 100 - StringWidthWithoutDPI("right aligned", &at72, true), 1e-9);
     EXPECT_DOUBLE_EQ(line.y, top + 10);
     // After the export the element holds its preview drawing: the marker, then the line.
-    EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 288);
+    EXPECT_EQ(globals().mPrintDpi, 288);
     ASSERT_EQ(text.Count(), 2);
     const auto marker = std::dynamic_pointer_cast<RoundRectShape>(text.Item(0));
     ASSERT_TRUE(marker);
@@ -606,7 +606,7 @@ TEST_F(TextElementTurned, ExportGoesAsOnePictureElement) {
             scale = image->ScaleFactor;
             pictureWidth = image->Picture->image.width();
             pictureHeight = image->Picture->image.height();
-            dpiDuringImage = PrintGlobals::instance().giDPI_VALUE_PRINTING;
+            dpiDuringImage = PrintGlobals::instance().mPrintDpi;
         }
     };
     text.ExportTo(&filter);
@@ -620,9 +620,9 @@ TEST_F(TextElementTurned, ExportGoesAsOnePictureElement) {
     EXPECT_EQ(pictureWidth, 53);  // one line: 48 + 5 print pixels
     EXPECT_EQ(pictureHeight, 320);
     EXPECT_EQ(dpiDuringImage, 72);
-    EXPECT_DOUBLE_EQ(data[2].x, text.Left_Pixel + 100 - 53.0 / 4 + globals().gdPrint_LeftBorder_Pixel);
-    EXPECT_DOUBLE_EQ(data[2].y, text.Top_Pixel + globals().gdPrint_TopBorder_Pixel);
-    EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 288);
+    EXPECT_DOUBLE_EQ(data[2].x, text.Left_Pixel + 100 - 53.0 / 4 + globals().mLeftBorder);
+    EXPECT_DOUBLE_EQ(data[2].y, text.Top_Pixel + globals().mTopBorder);
+    EXPECT_EQ(globals().mPrintDpi, 288);
     // The preview holds the picture again, at the box's right edge.
     const auto pictures = shapesOf<PixmapShape>(text);
     ASSERT_EQ(pictures.size(), 1u);
@@ -636,12 +636,12 @@ TEST_F(TextElementTurned, FailuresGiveTheResolutionBack) {
     turned.Font.reset();
     RecordingFilter filter;
     turned.ExportTo(&filter);
-    EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 288);
+    EXPECT_EQ(globals().mPrintDpi, 288);
     EXPECT_EQ(filter.callsOf("onData").size(), 1u);
 
     // A layout at 96 dpi that fails.
     TextElement fontless(0, 0, "fontless", 10, "Arial");
     fontless.Font.reset();
     EXPECT_THROW(fontless.refreshAfterChanges(), NilObjectException);
-    EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 288);
+    EXPECT_EQ(globals().mPrintDpi, 288);
 }

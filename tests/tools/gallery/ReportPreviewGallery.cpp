@@ -74,7 +74,7 @@ GalleryRegistration reportPreviewPages("ReportPreview", [] {
         }),
         previewState("broken_off", [](PrintPreview& p) {
             p.mFillReport = true;
-            PrintGlobals::instance().gbPrint_CancelCreate = true;
+            PrintGlobals::instance().mCancelBuild = true;
             p.update();
         }),
         previewState("no_output", [](PrintPreview&) {}, 0),
