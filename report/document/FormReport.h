@@ -143,5 +143,5 @@ private:
     void Build_Report();
     void Build_ReportOnDataSource();
     // The nesting depth of the formula being evaluated; deeper than kFormulaMaxDepth gives "0".
-    int iFormulaDepth = 0;
+    int mFormulaDepth = 0;
 };

@@ -64,7 +64,7 @@ public:
     QString Title;
     QString Topic;
 
-    qint64 Version() const { return iVersion; }
+    qint64 Version() const { return mVersion; }
     const std::shared_ptr<ReportPreviewContainer>& Printpreview() const { return mPrintpreview; }
     // The pages by number, 1 .. Page_Count.
     const std::map<qint64, std::shared_ptr<ReportPage>>& Pages() const { return mPageList; }
@@ -186,5 +186,5 @@ private:
     void Build_Stop();
     ReportOutcome printPages(qint64 first, qint64 last, bool showPrinterDialog, qint64 announced);
 
-    qint64 iVersion = 1;
+    qint64 mVersion = 1;
 };

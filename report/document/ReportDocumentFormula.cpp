@@ -102,8 +102,8 @@ QString FormReport::OnGetValueAsBoolean(const QString& text) {
 }
 
 bool FormReport::ValueAsBoolean(const QString& text) {
-    if (text.size() > kFormulaMaxLength || iFormulaDepth >= kFormulaMaxDepth) return false;
-    const FormulaDepthGuard depth(iFormulaDepth);
+    if (text.size() > kFormulaMaxLength || mFormulaDepth >= kFormulaMaxDepth) return false;
+    const FormulaDepthGuard depth(mFormulaDepth);
     QString t = text;
     t.replace(QStringLiteral(" OR "), QStringLiteral(" ODER "), Qt::CaseInsensitive);
     t.replace(QStringLiteral(" AND "), QStringLiteral(" UND "), Qt::CaseInsensitive);
@@ -141,8 +141,8 @@ bool isNestedCall(const FormReport& form, const QString& argument) {
 QString FormReport::OnSolve_CalcFormula(const QString& formula) {
     const QString text = formula.trimmed();
     if (text.isEmpty() || !text.startsWith(QStringLiteral("[="))) return QStringLiteral("0");
-    if (text.size() > kFormulaMaxLength || iFormulaDepth >= kFormulaMaxDepth) return QStringLiteral("0");
-    const FormulaDepthGuard depth(iFormulaDepth);
+    if (text.size() > kFormulaMaxLength || mFormulaDepth >= kFormulaMaxDepth) return QStringLiteral("0");
+    const FormulaDepthGuard depth(mFormulaDepth);
     QString inner = text.mid(2).trimmed();
     inner.chop(1);
     const qsizetype paren = inner.indexOf(u'(');
@@ -241,8 +241,8 @@ double FormReport::OnSolve_Round(const QString& arguments) {
     const qsizetype last = arguments.lastIndexOf(u';');
     const QString leading = last < 0 ? QString() : arguments.left(last);
     const QString lastField = arguments.mid(last + 1);
-    return ReportMath::Float_Round(ValueAsDouble(formulaArgumentValue(*this, leading)), ReportConvert::AlphaToInt(lastField),
-                                false);
+    return ReportMath::RoundToSteps(ValueAsDouble(formulaArgumentValue(*this, leading)),
+                                    ReportConvert::AlphaToInt(lastField), false);
 }
 
 namespace {

@@ -18,7 +18,7 @@ bool unitsKeepAsIs(double x) { return x == 0.0 || std::isnan(x); }
 
 struct DvfSet {
     std::shared_ptr<FileType> dvf;
-    std::shared_ptr<FileType> alle;
+    std::shared_ptr<FileType> any;
     FileTypeList all;
 };
 
@@ -106,23 +106,23 @@ QString ElementType(const std::shared_ptr<ReportItem>& item) { return ElementTyp
 
 namespace FormFileTypes {
 
-void _Initialize() {
+void Initialize() {
     DvfSet& set = dvfSet();
     set.all.clear();
     set.dvf = FileType::make(QStringLiteral("Formulardatei"), QStringLiteral(".dvf"), QStringLiteral("DVF"),
                              QStringLiteral("DVQL"));
     set.all.push_back(set.dvf);
-    set.alle = FileType::make(QStringLiteral("Alle Dateien"), QStringLiteral("*.*"));
-    set.all.push_back(set.alle);
+    set.any = FileType::make(QStringLiteral("Alle Dateien"), QStringLiteral("*.*"));
+    set.all.push_back(set.any);
 }
 
 std::shared_ptr<FileType> dvf() { return dvfSet().dvf; }
-std::shared_ptr<FileType> ALLE() { return dvfSet().alle; }
-const FileTypeList& pAllFileTypes() { return dvfSet().all; }
+std::shared_ptr<FileType> Any() { return dvfSet().any; }
+const FileTypeList& AllFileTypes() { return dvfSet().all; }
 
 void registerInitializer() {
     static const bool registered = [] {
-        addFileTypeInitializer(&FormFileTypes::_Initialize);
+        addFileTypeInitializer(&FormFileTypes::Initialize);
         return true;
     }();
     (void)registered;

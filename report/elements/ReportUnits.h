@@ -68,13 +68,13 @@ QString ElementType(const std::shared_ptr<ReportItem>& item);
 
 }  // namespace ReportUnits
 
-// The report form file types, made at start by _Initialize (registered with
+// The report form file types, made at start by Initialize (registered with
 // addFileTypeInitializer before the PDF writer's), null before.
 namespace FormFileTypes {
-void _Initialize();
+void Initialize();
 std::shared_ptr<FileType> dvf();    // "Formulardatei", ".dvf", "DVF", "DVQL"
-std::shared_ptr<FileType> ALLE();   // "Alle Dateien", "*.*"
-const FileTypeList& pAllFileTypes();
-// Adds _Initialize to the application's file-type initialisers, once per process.
+std::shared_ptr<FileType> Any();    // "Alle Dateien", "*.*"
+const FileTypeList& AllFileTypes();
+// Adds Initialize to the application's file-type initialisers, once per process.
 void registerInitializer();
 }  // namespace FormFileTypes

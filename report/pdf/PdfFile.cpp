@@ -665,7 +665,7 @@ bool PdfFile::Save(const FolderItem& given, bool compress, bool launch, bool ask
         FolderItem target = given;
         if (ask) {
             const auto type = ReportPdfFileTypes::PDF();
-            target = ReportFileDialogs::Dlg_FileSave(given.parent(), given.name(), type ? type->qtFilter() : QString(),
+            target = ReportFileDialogs::ChooseSaveFile(given.parent(), given.name(), type ? type->qtFilter() : QString(),
                                               QStringLiteral("Speichern als PDF"),
                                               type ? type->extensions : QStringLiteral(".pdf"), nullptr);
         }

@@ -55,8 +55,8 @@ QByteArray PDF_InfoString(const QString& text);
 
 // The report layer's PDF file types, made at start after the application's own sets.
 namespace ReportPdfFileTypes {
-void _Initialize();
+void Initialize();
 std::shared_ptr<FileType> PDF();
-std::shared_ptr<FileType> Alle();
-const FileTypeList& pAllFileTypes();
+std::shared_ptr<FileType> Any();   // "jede Datei", any name
+const FileTypeList& AllFileTypes();
 }  // namespace ReportPdfFileTypes

@@ -273,7 +273,7 @@ void PdfExportFilter::savePDF(Document& doc) {
         target = mTargetFile;
         if (PDF_ShowSaveDialog) {
             const auto type = ReportPdfFileTypes::PDF();
-            target = ReportFileDialogs::Dlg_FileSave(mTargetFile.parent(), mTargetFile.name(), type ? type->qtFilter() : QString(),
+            target = ReportFileDialogs::ChooseSaveFile(mTargetFile.parent(), mTargetFile.name(), type ? type->qtFilter() : QString(),
                                               QStringLiteral("Speichern als PDF"),
                                               type ? type->extensions : QStringLiteral(".pdf"), nullptr);
             if (target.isNone()) {

@@ -168,7 +168,7 @@ std::optional<qint64> PreviewPageSwitch::askPageNumber() {
 }
 
 bool PreviewPageSwitch::Event_MouseDown(int x, int y, bool contextual) {
-    if (bPageChange) return false;
+    if (PageChanging) return false;
     if (mShownCount <= 0) return false;
     const int w = width();
     if (!contextual) {

@@ -12,7 +12,7 @@
 // PDF (a PreviewSaveRun held, Saving(): controls locked as during a build, progress on the
 // canvas, Escape or cancel stops it) and is shown again afterwards. Busy flags: mFillReport
 // from the start of a build until the report is shown; mPageChange and the page switch's
-// bPageChange during one GoTo_Page (bPageChange also during a build or a save).
+// PageChanging during one GoTo_Page (PageChanging also during a build or a save).
 //
 // Pictures: mPreviewPicture is the page shown, drawn once at the print resolution (288 dpi);
 // mBufferImage is that picture scaled by mScaleFactor onto white paper, what the page canvas

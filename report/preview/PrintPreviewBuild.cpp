@@ -70,7 +70,7 @@ void PrintPreview::Reset(const QString& name) {
     mCurrentReportName = name;
     Report_RefreshNeeded = false;
     Report_IsBuilding = false;
-    PageSwitch()->bPageChange = false;
+    PageSwitch()->PageChanging = false;
     if (OnReportFinish) OnReportFinish();
     CursorWait_Stop();
 }
@@ -102,7 +102,7 @@ void PrintPreview::getReport(const QString& name) {
 
     PrintGlobals::instance().mCancelBuild = false;
     setControlsBusy(true);
-    PageSwitch()->bPageChange = true;
+    PageSwitch()->PageChanging = true;
     PageSwitch()->setCount(0);
     Report_IsBuilding = true;
     Page = nullptr;
@@ -121,7 +121,7 @@ void PrintPreview::getReport(const QString& name) {
         // Closed meanwhile: nothing more to build for this window.
         mFillReport = false;
         Report_IsBuilding = false;
-        PageSwitch()->bPageChange = false;
+        PageSwitch()->PageChanging = false;
         restoreControlsAfterBuild(*this);
         CursorWait_Stop();
         return;
@@ -225,7 +225,7 @@ void PrintPreview::ReceiveMessage(std::shared_ptr<ReportDocument> report) {
     Zoom_Preview(ZoomList()->Data_Caption(-1), false);
     Report_RefreshNeeded = false;
     Report_IsBuilding = false;
-    PageSwitch()->bPageChange = false;
+    PageSwitch()->PageChanging = false;
     if (mInputsPanelShowing) {
         const bool blank = StoreList()->Data_Key(-1).toText().compare(blankStoreKey(), Qt::CaseInsensitive) == 0;
         ShowEditableCheckBox()->setText(mCanEditElements || blank ? QStringLiteral(" Show editable fields")

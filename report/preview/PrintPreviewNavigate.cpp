@@ -140,7 +140,7 @@ void PrintPreview::GoTo_Page(qint64 page, bool flag) {
     PreviewPageSwitch* pageSwitch = PageSwitch();
     std::exception_ptr failure;
     try {
-        pageSwitch->bPageChange = true;
+        pageSwitch->PageChanging = true;
         CursorWait_Start();
         update();
         CurrentPage = page;
@@ -155,7 +155,7 @@ void PrintPreview::GoTo_Page(qint64 page, bool flag) {
     mPageChange = false;
     Zoom_Preview(ZoomList()->Data_Caption(-1), false);
     CursorWait_Stop();
-    pageSwitch->bPageChange = false;
+    pageSwitch->PageChanging = false;
     if (failure) std::rethrow_exception(failure);
 }
 
@@ -179,7 +179,7 @@ void PrintPreview::Scrollbar_SetPosition_PageChange(bool flag) {
 
 bool PrintPreview::Command_KeyDown(const QString& key) {
     if (!Active || key.isEmpty()) return false;
-    const bool busy = PageSwitch()->bPageChange;
+    const bool busy = PageSwitch()->PageChanging;
     switch (key.at(0).unicode()) {
         case 1:
         case 28:

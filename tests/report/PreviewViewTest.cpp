@@ -361,14 +361,14 @@ TEST_F(PreviewView, KeysTurnPagesAndEscapeCancels) {
     EXPECT_TRUE(p.Command_KeyDown(QString(QChar(13))));
     EXPECT_EQ(modifies, 1);
     // Busy: taken without effect, except Escape.
-    p.PageSwitch()->bPageChange = true;
+    p.PageSwitch()->PageChanging = true;
     EXPECT_TRUE(p.Command_KeyDown(QString(QChar(12))));
     EXPECT_TRUE(p.Command_KeyDown(QString(QChar(13))));
     EXPECT_EQ(p.CurrentPage, 3);
     EXPECT_EQ(modifies, 1);
     EXPECT_TRUE(p.Command_KeyDown(QString(QChar(27))));
     EXPECT_TRUE(PrintGlobals::instance().mCancelBuild);
-    p.PageSwitch()->bPageChange = false;
+    p.PageSwitch()->PageChanging = false;
     p.Active = false;
     EXPECT_FALSE(p.Command_KeyDown(QString(QChar(12))));
 }
@@ -388,7 +388,7 @@ TEST_F(PreviewView, GoToPageClampsAndKeepsOnePictureWhateverThePageCount) {
         EXPECT_EQ(p.PageSwitch()->Index(), row.shown);
         EXPECT_EQ(p.mPreviewPicture.size(), picture);
         EXPECT_FALSE(p.mPageChange);
-        EXPECT_FALSE(p.PageSwitch()->bPageChange);
+        EXPECT_FALSE(p.PageSwitch()->PageChanging);
         EXPECT_EQ(p.mCounter_Wait, 0);
     }
     p.PageSwitch_ItemChanged(p.PageSwitch(), 7);

@@ -91,11 +91,11 @@ TEST(ReportStrings, FoldingForFileNames) {
 
 TEST(ReportDecode, TwoFieldsAndLists) {
     QString rest;
-    EXPECT_EQ(ReportDecode::Decode_TwoFields("abc", rest, "="), "abc");
+    EXPECT_EQ(ReportDecode::SplitAtFirst("abc", rest, "="), "abc");
     EXPECT_EQ(rest, "");
-    EXPECT_EQ(ReportDecode::Decode_TwoFields("a=b=c", rest, "="), "a");
+    EXPECT_EQ(ReportDecode::SplitAtFirst("a=b=c", rest, "="), "a");
     EXPECT_EQ(rest, "b=c");
-    EXPECT_EQ(ReportDecode::Decode_TwoFields("=b", rest, "="), "");
+    EXPECT_EQ(ReportDecode::SplitAtFirst("=b", rest, "="), "");
     EXPECT_EQ(rest, "b");
 
     EXPECT_EQ(ReportDecode::List_Decode("a\r\n\r\nb"), QStringList({"a", "", "b"}));
@@ -118,10 +118,10 @@ TEST(ReportMath, RoundingTable) {
                  {0.07, 15, false, 0.05}, {0.145, 2, false, 0.15}, {0.035, 2, true, 0.03}, {2.5, 10, false, 3},
                  {-2.5, 10, false, -2}, {1.3, 12, false, 1.5}, {1.2, 14, false, 1.25}, {2.5, 10, true, 2},
                  {2.51, 10, true, 3}};
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ(ReportMath::Float_Round(c.value, c.code, c.down), c.result) << c.value << " " << c.code;
-    EXPECT_EQ(ReportMath::Float_Frac(-1.25), 0.75);
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(ReportMath::RoundToSteps(c.value, c.code, c.down), c.result) << c.value << " " << c.code;
+    EXPECT_EQ(ReportMath::FractionalPart(-1.25), 0.75);
     EXPECT_DOUBLE_EQ(ReportMath::Math_AVG({1, 2, 4}), 7.0 / 3);
     EXPECT_EQ(ReportMath::Math_AVG({}), 0);
     EXPECT_EQ(ReportMath::Math_Sum({}), 0);
-    EXPECT_EQ(ReportMath::Round_Factor(-15), 20);
+    EXPECT_EQ(ReportMath::StepsPerUnit(-15), 20);
 }
