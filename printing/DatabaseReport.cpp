@@ -76,10 +76,10 @@ void DatabaseReport::Page_AddNew() {
         });
     }
     Page_Last->setFill(mFillHook, Page_Count);
-    Page_AddNew_MyCompanyHeaderAndFooter();
+    Page_CountAdded();
 }
 
-void DatabaseReport::Page_AddNew_MyCompanyHeaderAndFooter() {
+void DatabaseReport::Page_CountAdded() {
     ++mPagesAdded;
     ++mPageR;
     if (mNrOfRightPages > 0) {
@@ -91,8 +91,8 @@ void DatabaseReport::Page_AddNew_MyCompanyHeaderAndFooter() {
 
 void DatabaseReport::Page_Fill(ReportPage& page, qint64 number) {
     if (Page_HasBands()) {
-        MyCompany_Header(page);
-        MyCompany_Footer(page, number);
+        Band_Header(page);
+        Band_Footer(page, number);
     }
     Page_FillContent(page, number);
 }
@@ -119,7 +119,7 @@ QString DatabaseReport::PageNrElementName(qint64 number) const {
     return QStringLiteral("Page_%1_%2_%3").arg(number).arg(sheet).arg(mBuildCount);
 }
 
-QString DatabaseReport::MyCompany_Footer_PageNr(qint64 number) const {
+QString DatabaseReport::Band_PageNumberText(qint64 number) const {
     if (mNrOfRightPages <= 0) return QStringLiteral("Page %1/%2").arg(number).arg(mPagesAdded);
     const qint64 sheets = mNrOfRightPages + 1;
     const qint64 row = 1 + (number - 1) / sheets;
@@ -144,7 +144,7 @@ std::shared_ptr<TextElement> bandText(double leftMM, double topMM, const QString
 
 }  // namespace
 
-void DatabaseReport::MyCompany_Header(ReportPage& page) {
+void DatabaseReport::Band_Header(ReportPage& page) {
     auto group = std::make_shared<ReportGroup>(0, 0);
     if (!mTitleText.isEmpty()) group->Element_Add(bandText(0, 5, mTitleText, 12));
     if (!mSubtitle.isEmpty()) group->Element_Add(bandText(0, 11, mSubtitle, 9));
@@ -160,7 +160,7 @@ void DatabaseReport::MyCompany_Header(ReportPage& page) {
     page.Element_Add(group);
 }
 
-void DatabaseReport::MyCompany_Footer(ReportPage& page, qint64 number) {
+void DatabaseReport::Band_Footer(ReportPage& page, qint64 number) {
     const double width = printableWidth();
     auto group = std::make_shared<ReportGroup>(0, PixelToMM(printableHeight()));
     group->Element_Add(ruleAcross(0));
@@ -172,7 +172,7 @@ void DatabaseReport::MyCompany_Footer(ReportPage& page, qint64 number) {
     date->Align = QStringLiteral("left");
     date->Width_Pixel = width / 2;
     group->Element_Add(date);
-    auto pageNumber = bandText(0, 1, MyCompany_Footer_PageNr(number), 12);
+    auto pageNumber = bandText(0, 1, Band_PageNumberText(number), 12);
     pageNumber->Align = QStringLiteral("right");
     pageNumber->Width_Pixel = width;
     pageNumber->Name = PageNrElementName(number);

@@ -65,16 +65,16 @@ public:
     // Paper and orientation from the options, 15 mm borders.
     virtual void PageSetup();
     // Adds an empty page with the fill hook, then counts it
-    // (Page_AddNew_MyCompanyHeaderAndFooter).
+    // (Page_CountAdded).
     void Page_AddNew() override;
     // Advances the page counters for the page just added.
-    virtual void Page_AddNew_MyCompanyHeaderAndFooter();
+    virtual void Page_CountAdded();
 
     // The bands, drawn onto a page being filled.
-    void MyCompany_Header(ReportPage& page);
-    void MyCompany_Footer(ReportPage& page, qint64 number);
+    void Band_Header(ReportPage& page);
+    void Band_Footer(ReportPage& page, qint64 number);
     // The number text of page n: "Page n/m" or "Page v.h/V.H".
-    QString MyCompany_Footer_PageNr(qint64 number) const;
+    QString Band_PageNumberText(qint64 number) const;
     // The name of page n's number element: "Page_" n "_" sheet "_" run.
     QString PageNrElementName(qint64 number) const;
 

@@ -93,13 +93,13 @@ void AxisChart::setCaption(const QString& text) {
 
 void AxisChart::setAxisX_Title(const QString& text) {
     mAxisX_Title = text;
-    mAxisX_Titel_Height = chartTextHeight(text, AxisX_Title_Font);
+    mAxisX_Title_Height = chartTextHeight(text, AxisX_Title_Font);
     CalculateAxisOffset();
 }
 
 void AxisChart::setAxisY_Title(const QString& text) {
     mAxisY_Title = text;
-    mAxisY_Titel_Width = chartTextHeight(text, AxisY_Title_Font);
+    mAxisY_Title_Width = chartTextHeight(text, AxisY_Title_Font);
     CalculateAxisOffset();
 }
 

@@ -128,7 +128,7 @@ protected:
     virtual double OnSolve_Round(const QString& arguments);
     virtual double OnSolve_Sum(const QString& arguments);
     virtual QString OnSolve_Trim(const QString& arguments);
-    virtual QString OnSolve_Verketten(const QString& arguments);
+    virtual QString OnSolve_Concat(const QString& arguments);
     virtual QString OnSolve_When(const QString& arguments);
 
     virtual void TemplateGroup_Clear();

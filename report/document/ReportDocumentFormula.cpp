@@ -152,7 +152,7 @@ QString FormReport::OnSolve_CalcFormula(const QString& formula) {
     switch (formulaFunction(name)) {
     case FormulaFn::Sum: return numberText(OnSolve_Sum(arguments));
     case FormulaFn::Avg: return numberText(OnSolve_AVG(arguments));
-    case FormulaFn::Concat: return OnSolve_Verketten(arguments);
+    case FormulaFn::Concat: return OnSolve_Concat(arguments);
     case FormulaFn::Round: return numberText(OnSolve_Round(arguments));
     case FormulaFn::Dif: return numberText(OnSolve_Dif(arguments));
     case FormulaFn::Abs: return numberText(OnSolve_ABS(arguments));
@@ -223,7 +223,7 @@ double FormReport::OnSolve_AVG(const QString& arguments) {
     return ReportMath::Math_AVG(numbers);
 }
 
-QString FormReport::OnSolve_Verketten(const QString& arguments) {
+QString FormReport::OnSolve_Concat(const QString& arguments) {
     QString joined;
     for (const QString& value : formulaListValues(*this, arguments))
         joined += ReportStrings::ReadQuotedString(value, QStringLiteral("\""));

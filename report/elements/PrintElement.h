@@ -11,8 +11,9 @@
 // swallows and logs any failure of a drawing, so ExportTo always restores the export flag,
 // the filter and the resolution (scope guards, on every path).
 //
-// Positions are element pixels (1/72 inch) from the printable area's corner; the _MM and
-// _Inch properties convert on every get and set and do nothing else.
+// Positions are element pixels (1/72 inch) from the printable area's corner; the properties
+// in millimetres and inches (Left_MM, Left_Inch) convert on every get and set and do nothing
+// else.
 
 #include <QString>
 #include <QVariant>

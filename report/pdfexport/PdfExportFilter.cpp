@@ -306,7 +306,7 @@ void PdfExportFilter::savePDF(Document& doc) {
 void PdfExportFilter::saveXMLMetaFile() { writeMetaFile(mLastFolder, mLastName, mLastMetadata); }
 
 void PdfExportFilter::writeMetaFile(const FolderItem& folder, const QString& pdfName, const QString& metadata) {
-    if (!PDF_isArchiv || metadata.isEmpty() || pdfName.isEmpty() || folder.isNone()) return;
+    if (!PDF_IsArchive || metadata.isEmpty() || pdfName.isEmpty() || folder.isNone()) return;
     const FolderItem file = folder.child(ReportPaths::ChangeFileExtension(pdfName, QStringLiteral("xml")));
     if (file.isNone()) return;
     QString text = metadata;

@@ -58,7 +58,7 @@ public:
     QString PDF_Creator;
     bool PDF_IgnoreSubFolders = true;
     bool PDF_IncludeFontFile = false;
-    bool PDF_isArchiv = false;
+    bool PDF_IsArchive = false;
     QString PDF_Keywords;
     bool PDF_LaunchFileAfterSaving = false;
     qint64 PDF_OnlyCurrentPage = 0;

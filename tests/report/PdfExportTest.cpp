@@ -288,7 +288,7 @@ TEST_F(PdfExportTest, MetadataFileHoldsTheLastPagesTextWithLineEnds) {
         QTemporaryDir dir;
         PdfExportFilter filter(FolderItem::fromNative(dir.filePath("Bericht.pdf")));
         filter.PDF_ShowSaveDialog = false;
-        filter.PDF_isArchiv = c.archive;
+        filter.PDF_IsArchive = c.archive;
         auto page = pdfExportPage(QString());
         page->PDF_XMLMetadata = c.metadata;
         ReportExportWalk::exportPages({page}, &filter);
