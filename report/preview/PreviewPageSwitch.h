@@ -57,8 +57,8 @@ public:
     // beyond, page 1, the pages up to ten before and after the current one, the last page
     // (separators where pages are left out), a separator and "Go to page..." (name "goto").
     QList<PopupItem> CustomMenu() const;
-    // Paints the whole control through g, whose surface is gW x gH.
-    void draw(QPainter& g, qreal gW, qreal gH);
+    // Paints the whole control through g, whose surface is surfaceWidth x surfaceHeight.
+    void draw(QPainter& g, qreal surfaceWidth, qreal surfaceHeight);
 
     // What the last paint left (tests read them).
     const QImage& buffer() const { return mBufferImage; }
