@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "platform/Clock.h"
 #include "report/controls/ReportDropDown.h"
 #include "report/preview/PreviewPageSwitch.h"
 #include "report/util/ReportYield.h"
@@ -380,6 +381,26 @@ TEST_F(PreviewBuild, TheYieldRunsEventsOnlyInsideALoopAndNeverNests) {
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(object.isNull());
+}
+
+TEST_F(PreviewBuild, TheYieldTurnsWhenThirtyMillisecondsHavePassedOnTheInstalledClock) {
+    ManualClock clock;
+    ScopedClock scoped(clock);
+    ReportYield::LoopScope loop;
+    ReportYield::resetGap();
+    const quint64 before = ReportYield::turns();
+    struct Step {
+        qint64 advanceMs;
+        quint64 turns;
+        qint64 longestGapMs;
+    };
+    const Step steps[] = {{29, 0, 0}, {1, 1, 30}, {10, 1, 30}, {45, 2, 55}};
+    for (const Step& step : steps) {
+        clock.advance(step.advanceMs);
+        ReportYield::yield();
+        EXPECT_EQ(ReportYield::turns() - before, step.turns) << "after " << step.advanceMs << " ms";
+        EXPECT_EQ(ReportYield::longestGapMs(), step.longestGapMs) << "after " << step.advanceMs << " ms";
+    }
 }
 
 }  // namespace
