@@ -51,7 +51,7 @@
 #include "report/preview/DoubleClickCanvas.h"
 #include "report/preview/PrintPreview.h"
 #include "report/util/ReportYield.h"
-#include "tests/report/PreviewTablePages.h"
+#include "tests/support/PreviewTablePages.h"
 
 namespace {
 

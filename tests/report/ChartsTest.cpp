@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "ElementsTestSupport.h"
+#include "tests/support/ElementsTestSupport.h"
 #include "PagesTestSupport.h"
 #include "report/charts/AxisChart.h"
 #include "report/charts/BarChart.h"

@@ -18,7 +18,7 @@
 #include "report/elements/RecordingFilter.h"
 #include "report/elements/Shapes2D.h"
 #include "report/elements/ReportUnits.h"
-#include "tests/report/ElementsTestSupport.h"
+#include "tests/support/ElementsTestSupport.h"
 
 using namespace ReportUnits;
 

@@ -15,7 +15,7 @@
 #include "report/util/ReportExtensions.h"
 #include "report/util/ReportPaths.h"
 #include "report/util/ReportSystem.h"
-#include "tests/report/ReportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 #include "tests/support/TestUiService.h"
 
 using namespace ReportPaths;

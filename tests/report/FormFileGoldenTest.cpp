@@ -8,7 +8,7 @@
 
 #include "report/elements/PrintGlobals.h"
 #include "report/forms/FormFileReport.h"
-#include "tests/report/ReportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

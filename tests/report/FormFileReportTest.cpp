@@ -17,7 +17,7 @@
 #include "report/pages/ReportPage.h"
 #include "report/settings/NamedValues.h"
 #include "report/settings/IniText.h"
-#include "tests/report/ReportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -28,7 +28,7 @@
 #include "report/settings/NamedValues.h"
 #include "report/settings/SettingsStore.h"
 #include "report/util/ReportStrings.h"
-#include "tests/report/ReportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "report/util/ReportFormat.h"
 #include "report/util/ReportRandomizer.h"
 #include "report/util/ReportSystem.h"
-#include "tests/report/ReportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 
 using namespace ReportFormat;
 

@@ -5,7 +5,7 @@
 
 #include <QTemporaryDir>
 
-#include "ElementsTestSupport.h"
+#include "tests/support/ElementsTestSupport.h"
 #include "PagesTestSupport.h"
 #include "platform/Exceptions.h"
 #include "report/charts/AxisChart.h"

@@ -21,7 +21,7 @@
 #include "report/controls/ReportControls.h"
 #include "report/pdf/PdfFile.h"
 #include "report/pdf/PdfSyntax.h"
-#include "tests/report/ReportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 
 using namespace PdfSyntax;
 

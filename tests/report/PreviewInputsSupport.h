@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "ElementsTestSupport.h"
+#include "tests/support/ElementsTestSupport.h"
 #include "PreviewFakeStore.h"
 #include "report/dialogs/StorePreferencesDialog.h"
 #include "report/dialogs/TextEditDialog.h"

@@ -17,7 +17,7 @@
 #include "report/preview/PreviewWidgets.h"
 #include "report/preview/PrintPreview.h"
 #include "report/util/ReportSystem.h"
-#include "tests/report/PreviewTablePages.h"
+#include "tests/support/PreviewTablePages.h"
 #include "tests/support/TestUiService.h"
 
 class CountingPreview : public PrintPreview {

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "ReportDialogRecords.h"
+#include "tests/support/ReportDialogRecords.h"
 #include "ReportDialogTestSupport.h"
 #include "platform/VisibleText.h"
 #include "report/controls/ReportButtons.h"

@@ -9,13 +9,13 @@
 
 #include <QPrinter>
 
-#include "ElementsTestSupport.h"
+#include "tests/support/ElementsTestSupport.h"
 #include "PagesTestSupport.h"
 #include "report/controls/ReportInterfaces.h"
 #include "report/document/ReportDocument.h"
 #include "report/pages/ReportPage.h"
 #include "tests/support/TestUiService.h"
-#include "ReportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 #include "tests/tools/reportcli/RenderPagePrint.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <stdexcept>
 #include <unistd.h>
 
-#include "ElementsTestSupport.h"
+#include "tests/support/ElementsTestSupport.h"
 #include "PagesTestSupport.h"
-#include "ReportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 #include "formattedtext/FTGraphics.h"
 #include "formattedtext/FTPrinterSetup.h"
 #include "report/controls/ReportInterfaces.h"

@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "ElementsTestSupport.h"
+#include "tests/support/ElementsTestSupport.h"
 #include "PagesTestSupport.h"
 #include "report/document/FormReport.h"
 #include "report/elements/CheckboxElement.h"

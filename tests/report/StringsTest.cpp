@@ -3,7 +3,7 @@
 #include "report/util/ReportDecode.h"
 #include "report/util/ReportMath.h"
 #include "report/util/ReportStrings.h"
-#include "tests/report/ReportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 
 using namespace ReportStrings;
 

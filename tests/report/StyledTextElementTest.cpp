@@ -8,7 +8,7 @@
 #include "report/elements/StyledTextElement.h"
 #include "report/elements/TextMeasure.h"
 #include "report/elements/ReportUnits.h"
-#include "tests/report/ElementsTestSupport.h"
+#include "tests/support/ElementsTestSupport.h"
 
 using namespace ReportUnits;
 

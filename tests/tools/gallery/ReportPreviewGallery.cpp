@@ -11,7 +11,7 @@
 #include "report/elements/PrintGlobals.h"
 #include "report/preview/PreviewWidgets.h"
 #include "report/preview/PrintPreview.h"
-#include "tests/report/PreviewTablePages.h"
+#include "tests/support/PreviewTablePages.h"
 
 namespace {
 

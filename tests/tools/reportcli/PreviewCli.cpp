@@ -19,7 +19,7 @@
 #include "report/preview/PreviewPageSwitch.h"
 #include "report/preview/PrintPreview.h"
 #include "report/util/FolderItem.h"
-#include "tests/report/PreviewTablePages.h"
+#include "tests/support/PreviewTablePages.h"
 
 namespace PreviewCli {
 
