@@ -19,6 +19,7 @@
 #include "report/document/ReportDocument.h"
 #include "report/preview/DoubleClickCanvas.h"
 #include "report/preview/PreviewPageSwitch.h"
+#include "report/preview/PreviewPageTurner.h"
 #include "report/preview/PreviewWidgets.h"
 #include "report/util/ReportYield.h"
 #include "report/util/ReportSystem.h"
@@ -110,7 +111,8 @@ QRect PrintPreview::ParentRelativeGeometry(int index) {
     return QRect(c.left - origin.x(), c.top - origin.y(), c.width, c.height);
 }
 
-PrintPreview::PrintPreview(QWidget* parent) : QWidget(parent) {
+PrintPreview::PrintPreview(QWidget* parent)
+    : QWidget(parent), mPageTurner(std::make_unique<PreviewPageTurner>(*this)) {
     Layout();
     CreateControls();
 }

@@ -11,8 +11,12 @@
 // cursor on) -> shown (timer released, controls restored). A shown report may be saved as
 // PDF (a PreviewSaveRun held, Saving(): controls locked as during a build, progress on the
 // canvas, Escape or cancel stops it) and is shown again afterwards. Busy flags: mFillReport
-// from the start of a build until the report is shown; mPageChange and the page switch's
+// from the start of a build until the report is shown; TurningPage() and the page switch's
 // PageChanging during one GoTo_Page (PageChanging also during a build or a save).
+//
+// Turning pages and scrolling over the page shown are the page turner's (PreviewPageTurner);
+// the preview's calls for them and its handlers of the scroll bars, wheel and page switch
+// forward to it.
 //
 // Pictures: mPreviewPicture is the page shown, drawn once at the print resolution (288 dpi);
 // mBufferImage is that picture scaled by mScaleFactor onto white paper, what the page canvas
@@ -52,6 +56,7 @@ class NamedValues;
 class DoubleClickCanvas;
 class ReportPage;
 class PreviewPageSwitch;
+class PreviewPageTurner;
 class PrintElement;
 class ReportDocument;
 class TextElement;
@@ -144,7 +149,6 @@ public:
     bool mFillReport = false;
     bool mIsClosing = false;
     bool mWindowIsOpen = false;
-    bool mPageChange = false;
     bool mBuildReport = true;
     bool mDoSelection = true;
     double mScaleFactor = 1.0;
@@ -152,9 +156,6 @@ public:
     QImage mPreviewPicture;    // null: draw the page anew
     QImage mPictureMemory;     // a dropped picture, reused for the next one
     QImage mScreen;            // the canvas composed off-screen, reused from paint to paint
-    qint64 mScrollbarVertical_LastValue = -1;
-    bool mMouseWheel_PageChange = false;
-    qint64 mMouseWheel_EndCount = 0;
     std::shared_ptr<PrintElement> mElementUnderMouse;
     bool mMouseOverElement = false;
     bool mCanEditElements = false;
@@ -233,7 +234,10 @@ public:
     // Where the buffer's top-left corner lies in the page canvas.
     QPoint PagePosition() const;
 
-    // ---- scrolling, keys and page turning ---------------------------------------------------
+    // ---- scrolling, keys and page turning (forwarded to the page turner) --------------------
+    PreviewPageTurner& PageTurner() const { return *mPageTurner; }
+    // True during one GoTo_Page.
+    bool TurningPage() const;
     bool Command_KeyDown(const QString& key);
     void GoTo_FirstPage();
     void GoTo_LastPage();
@@ -386,6 +390,7 @@ private:
     std::shared_ptr<ReportPreviewContainer> mContainerLink;
     qint64 mBuildDepth = 0;
     PreviewSaveRun* mSaveRun = nullptr;   // the save under way, or null
+    std::unique_ptr<PreviewPageTurner> mPageTurner;
     bool mDeleteAfterBuild = false;
     bool mSelectWhenShown = false;
     QPoint mWheelPixels;   // pixel wheel deltas not yet a whole step

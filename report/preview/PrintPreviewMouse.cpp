@@ -94,7 +94,7 @@ void PrintPreview::PageCanvas_MouseMove(DoubleClickCanvas*, qint64 x, qint64 y) 
     std::shared_ptr<PrintElement> found;
     // The walk goes from the topmost element down; one that cannot be edited does not hide
     // an editable one beneath it.
-    if (mCanEditElements && Page && !mFillReport && !mPageChange) {
+    if (mCanEditElements && Page && !mFillReport && !TurningPage()) {
         std::shared_ptr<PrintElement> candidate = Page->Element_Find_Pos(pageX, pageY, nullptr);
         while (candidate && !editableInPreview(candidate)) candidate = Page->Element_Find_Pos(pageX, pageY, candidate.get());
         found = std::move(candidate);
@@ -122,6 +122,6 @@ void PrintPreview::PageCanvas_MouseDown(DoubleClickCanvas* sender, qint64 x, qin
 }
 
 void PrintPreview::PageCanvas_onDoubleClick(DoubleClickCanvas*) {
-    if (!mCurrentReport || mPageChange || MouseOnEditableElement()) return;
+    if (!mCurrentReport || TurningPage() || MouseOnEditableElement()) return;
     Report_Modify();
 }

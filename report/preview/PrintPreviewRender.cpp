@@ -196,7 +196,7 @@ void PrintPreview::drawIntoPreview(QPainter& g) {
         } else if (mCurrentReport && Store_Count() < 1 && mCurrentReport->HasUserEditableElements()) {
             PageSwitch()->setCount(0);
             drawStateText(p, QStringLiteral("No print output possible."), canvas);
-        } else if (mPageChange) {
+        } else if (TurningPage()) {
             // The placeholder of the new page is an empty picture: the background shows.
             if (mBufferImage.isNull()) drawStateText(p, QStringLiteral("Please wait..."), canvas);
         } else if (!mBufferImage.isNull()) {

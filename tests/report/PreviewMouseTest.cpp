@@ -11,6 +11,7 @@
 #include "report/elements/RectangleElement.h"
 #include "report/elements/PrintGlobals.h"
 #include "report/preview/DoubleClickCanvas.h"
+#include "report/preview/PreviewPageTurner.h"
 #include "report/preview/PreviewWidgets.h"
 #include "report/util/ReportSystem.h"
 
@@ -238,10 +239,10 @@ TEST_F(PreviewMouse, ADoubleClickAwayFromEditableElementsAsksTheHostToModify) {
     EXPECT_EQ(modifies, 0);
     doubleClick(QPoint(500, 800));
     EXPECT_EQ(modifies, 1);
-    preview.mPageChange = true;
+    preview.PageTurner().mPageChange = true;
     doubleClick(QPoint(500, 800));
     EXPECT_EQ(modifies, 1);
-    preview.mPageChange = false;
+    preview.PageTurner().mPageChange = false;
     preview.mCurrentReport = nullptr;
     doubleClick(QPoint(500, 800));
     EXPECT_EQ(modifies, 1);

@@ -9,6 +9,7 @@
 #include "report/controls/ReportDropDown.h"
 #include "report/preview/DoubleClickCanvas.h"
 #include "report/preview/PreviewPageSwitch.h"
+#include "report/preview/PreviewPageTurner.h"
 #include "report/preview/PreviewWidgets.h"
 #include "tests/report/PreviewTestSupport.h"
 
@@ -85,7 +86,7 @@ TEST_F(PreviewView, ANewPreviewHasItsStartValuesAndHiddenDisabledButtons) {
     CountingPreview preview;
     EXPECT_DOUBLE_EQ(preview.mScaleFactor, 1.0);
     EXPECT_EQ(preview.CurrentPage, 0);
-    EXPECT_EQ(preview.mScrollbarVertical_LastValue, -1);
+    EXPECT_EQ(preview.PageTurner().mScrollbarVertical_LastValue, -1);
     EXPECT_TRUE(preview.Active);
     EXPECT_TRUE(preview.PrintAllButton()->isHidden());
     EXPECT_TRUE(preview.PrintCurrentPageButton()->isHidden());
@@ -272,7 +273,7 @@ TEST_F(PreviewView, TheFourthWheelPushAtThePageBottomTurnsThePage) {
     p.HorizontalScrollBar()->setValue(p.HorizontalScrollBar()->maximum());
     const int horizontal = p.HorizontalScrollBar()->value();
     shown.scrollToBottom();
-    EXPECT_EQ(p.mScrollbarVertical_LastValue, p.VerticalScrollBar()->maximum());
+    EXPECT_EQ(p.PageTurner().mScrollbarVertical_LastValue, p.VerticalScrollBar()->maximum());
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(shown.wheel(1));
         EXPECT_EQ(p.CurrentPage, 3) << i;
@@ -296,7 +297,7 @@ TEST_F(PreviewView, WheelAtTheTopOfPageOneOrTheBottomOfTheLastPageIsNoPush) {
     EXPECT_EQ(p.CurrentPage, 1);
     p.GoTo_Page(2, true);
     shown.scrollToBottom();
-    EXPECT_EQ(p.mScrollbarVertical_LastValue, -1);
+    EXPECT_EQ(p.PageTurner().mScrollbarVertical_LastValue, -1);
     for (int i = 0; i < 8; ++i) shown.wheel(1);
     EXPECT_EQ(p.CurrentPage, 2);
 }
@@ -307,11 +308,11 @@ TEST_F(PreviewView, TurningBackByWheelShowsThePreviousPageFromItsBottom) {
     p.GoTo_Page(3, true);
     p.VerticalScrollBar()->setValue(1);   // a real change back to the top
     p.VerticalScrollBar()->setValue(0);
-    EXPECT_EQ(p.mScrollbarVertical_LastValue, 0);
+    EXPECT_EQ(p.PageTurner().mScrollbarVertical_LastValue, 0);
     for (int i = 0; i < 4; ++i) shown.wheel(-1);
     EXPECT_EQ(p.CurrentPage, 2);
     EXPECT_EQ(p.VerticalScrollBar()->value(), p.VerticalScrollBar()->maximum());
-    EXPECT_EQ(p.mScrollbarVertical_LastValue, -1);
+    EXPECT_EQ(p.PageTurner().mScrollbarVertical_LastValue, -1);
     // Pushing further down does not count until the view has left the bottom and come back.
     for (int i = 0; i < 4; ++i) shown.wheel(1);   // swallowed after the turn
     for (int i = 0; i < 6; ++i) shown.wheel(1);
@@ -387,7 +388,7 @@ TEST_F(PreviewView, GoToPageClampsAndKeepsOnePictureWhateverThePageCount) {
         EXPECT_EQ(p.CurrentPage, row.shown) << row.from << "->" << row.to;
         EXPECT_EQ(p.PageSwitch()->Index(), row.shown);
         EXPECT_EQ(p.mPreviewPicture.size(), picture);
-        EXPECT_FALSE(p.mPageChange);
+        EXPECT_FALSE(p.TurningPage());
         EXPECT_FALSE(p.PageSwitch()->PageChanging);
         EXPECT_EQ(p.mCounter_Wait, 0);
     }
