@@ -88,7 +88,7 @@ struct Bench {
         waitShown();
     }
     void waitShown() {
-        while (preview->mFillReport || preview->mCreateThread || preview->deliveries == 0)
+        while (preview->mFillReport || preview->mBuildTimer || preview->deliveries == 0)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     // Chooses the report again and waits until page 1 is painted; ms.

@@ -102,7 +102,7 @@ bool PdfExportFilter::onBeginPage(ReportPage* page) {
     ReportExportFilter::onBeginPage(page);
     ++mPageNumber;
     if (PDF_UsePageNameAsFileName) {
-        eCanAdd = true;
+        mCanAdd = true;
         const QString name = page ? page->FileName : QString();
         if (!name.isEmpty()) {
             Document* doc = documentNamed(name);
@@ -119,9 +119,9 @@ bool PdfExportFilter::onBeginPage(ReportPage* page) {
             mCurrent = doc;
         }
     } else {
-        eCanAdd = PDF_OnlyCurrentPage == 0 || PDF_OnlyCurrentPage == mPageNumber;
+        mCanAdd = PDF_OnlyCurrentPage == 0 || PDF_OnlyCurrentPage == mPageNumber;
     }
-    if (!eCanAdd) return false;
+    if (!mCanAdd) return false;
     if (!mCurrent) {
         mDocuments.push_back(std::make_unique<Document>());
         mCurrent = mDocuments.back().get();

@@ -120,7 +120,7 @@ PrintPreview::PrintPreview(QWidget* parent)
 PrintPreview::~PrintPreview() {
     // A timer may still be armed: it goes by deleteLater, and its guard keeps it from
     // calling a preview that is gone.
-    if (mCreateThread) mCreateThread->deleteLater();
+    if (mBuildTimer) mBuildTimer->deleteLater();
     if (mCounter_Wait > 0) {
         mCounter_Wait = 1;
         CursorWait_Stop();
@@ -457,14 +457,14 @@ void PrintPreview::selectFirstChoiceWhenShown() {
     list->Sel_First();
     // Opened again after a close: the list reports no change for the key it reported
     // before, yet the close dropped the report, so the choice is built as reported.
-    if (!mCurrentReport && !mCreateThread && mDoSelection) ReportChoiceList_OnKeyChanged(list);
+    if (!mCurrentReport && !mBuildTimer && mDoSelection) ReportChoiceList_OnKeyChanged(list);
 }
 
 void PrintPreview::Event_Close() {
     mIsClosing = true;
     mWindowIsOpen = false;
     mSelectWhenShown = false;
-    if (mCreateThread || Saving()) Report_Cancel();
+    if (mBuildTimer || Saving()) Report_Cancel();
     Page = nullptr;
     mCurrentReport = nullptr;
     mBufferImage = QImage();

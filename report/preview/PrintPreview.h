@@ -143,7 +143,7 @@ public:
     std::shared_ptr<ReportPage> Page;
     std::shared_ptr<ReportDocument> mCurrentReport;
     QString mCurrentReportName;
-    QPointer<PreviewBuildTimer> mCreateThread;
+    QPointer<PreviewBuildTimer> mBuildTimer;
     bool Report_IsBuilding = false;
     bool Report_RefreshNeeded = false;
     bool mFillReport = false;

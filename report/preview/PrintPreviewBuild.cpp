@@ -128,15 +128,15 @@ void PrintPreview::getReport(const QString& name) {
     }
 
     // A timer of an earlier build that has not delivered yet stops here: one delivery each.
-    if (mCreateThread) {
-        mCreateThread->stop();
-        mCreateThread->deleteLater();
+    if (mBuildTimer) {
+        mBuildTimer->stop();
+        mBuildTimer->deleteLater();
     }
-    QPointer<PreviewBuildTimer> thread = new PreviewBuildTimer(this, this);
-    mCreateThread = thread;
+    QPointer<PreviewBuildTimer> timer = new PreviewBuildTimer(this, this);
+    mBuildTimer = timer;
 
     std::shared_ptr<ReportDocument> report = OnReportBuild ? OnReportBuild(name) : nullptr;
-    if (thread) thread->mCurrentReport = report;
+    if (timer) timer->mCurrentReport = report;
 
     if (report && name != mCurrentReportName) {
         Report_IsBuilding = false;
@@ -158,7 +158,7 @@ void PrintPreview::getReport(const QString& name) {
         mFillReport = true;
     }
 
-    if (!thread || thread != mCreateThread) {
+    if (!timer || timer != mBuildTimer) {
         // The finish came while the host made the report: nothing more to build.
         return;
     }
@@ -168,7 +168,7 @@ void PrintPreview::getReport(const QString& name) {
     const PreviewScopeEnd unfilter([this] { QCoreApplication::instance()->removeEventFilter(this); });
     ReportYield::LoopScope loop;
     // Cancelled meanwhile, Run delivers without building.
-    thread->Run();
+    timer->Run();
 }
 
 void PrintPreview::setControlsBusy(bool busy) {
@@ -185,12 +185,12 @@ void PrintPreview::setControlsBusy(bool busy) {
 
 void PrintPreview::ReceiveMessage(std::shared_ptr<ReportDocument> report) {
     // Only the build under way delivers; a stray timer of an earlier one is ignored.
-    if (!mCreateThread || mCreateThread->mCurrentReport != report) return;
+    if (!mBuildTimer || mBuildTimer->mCurrentReport != report) return;
     mCurrentReport = report;
     // The preview holds the report now; the timer lets go of it before it goes.
-    mCreateThread->mCurrentReport = nullptr;
-    mCreateThread->deleteLater();
-    mCreateThread = nullptr;
+    mBuildTimer->mCurrentReport = nullptr;
+    mBuildTimer->deleteLater();
+    mBuildTimer = nullptr;
     CursorWait_Stop();
     if (mIsClosing) return;
 
@@ -247,7 +247,7 @@ void PrintPreview::Report_Cancel() {
     CancelReportCreateButton()->setEnabled(false);
     CancelReportCreateButton()->repaint();
     // Only marks the timer: the build unwinds first, then the report comes once.
-    if (mCreateThread) mCreateThread->Terminate();
+    if (mBuildTimer) mBuildTimer->Terminate();
 }
 
 void PrintPreview::Report_Refresh(bool force) {

@@ -44,7 +44,7 @@ protected:
     void deliver() {
         QElapsedTimer clock;
         clock.start();
-        while ((preview->mFillReport || preview->mCreateThread) && clock.elapsed() < 10000)
+        while ((preview->mFillReport || preview->mBuildTimer) && clock.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         ASSERT_FALSE(preview->mFillReport);
     }

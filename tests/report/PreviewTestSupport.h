@@ -65,7 +65,7 @@ public:
     // Shows the window and waits for the first report to be shown.
     bool showAndWait() {
         window->show();
-        return previewWaitFor([this] { return builds > 0 && !preview->mFillReport && !preview->mCreateThread; });
+        return previewWaitFor([this] { return builds > 0 && !preview->mFillReport && !preview->mBuildTimer; });
     }
 
     QPointer<QWidget> window;
