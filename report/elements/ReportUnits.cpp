@@ -118,7 +118,7 @@ void Initialize() {
 
 std::shared_ptr<FileType> dvf() { return dvfSet().dvf; }
 std::shared_ptr<FileType> Any() { return dvfSet().any; }
-const FileTypeList& AllFileTypes() { return dvfSet().all; }
+const FileTypeList& All() { return dvfSet().all; }
 
 void registerInitializer() {
     static const bool registered = [] {

@@ -74,7 +74,7 @@ namespace FormFileTypes {
 void Initialize();
 std::shared_ptr<FileType> dvf();    // "Formulardatei", ".dvf", "DVF", "DVQL"
 std::shared_ptr<FileType> Any();    // "Alle Dateien", "*.*"
-const FileTypeList& AllFileTypes();
+const FileTypeList& All();
 // Adds Initialize to the application's file-type initialisers, once per process.
 void registerInitializer();
 }  // namespace FormFileTypes

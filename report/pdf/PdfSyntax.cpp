@@ -153,6 +153,6 @@ void Initialize() {
 
 std::shared_ptr<FileType> PDF() { return reportPdfFileTypeSet().pdf; }
 std::shared_ptr<FileType> Any() { return reportPdfFileTypeSet().any; }
-const FileTypeList& AllFileTypes() { return reportPdfFileTypeSet().all; }
+const FileTypeList& All() { return reportPdfFileTypeSet().all; }
 
 }  // namespace ReportPdfFileTypes

@@ -58,5 +58,5 @@ namespace ReportPdfFileTypes {
 void Initialize();
 std::shared_ptr<FileType> PDF();
 std::shared_ptr<FileType> Any();   // "jede Datei", any name
-const FileTypeList& AllFileTypes();
+const FileTypeList& All();
 }  // namespace ReportPdfFileTypes

@@ -131,13 +131,13 @@ TEST(ElementsFileTypes, FormFilesAfterTheApplicationsOwnSets) {
     EXPECT_EQ(FormFileTypes::dvf()->creatorCode, "DVQL");
     EXPECT_TRUE(FormFileTypes::dvf()->mimeType.isEmpty());
     EXPECT_TRUE(FormFileTypes::dvf()->imported);
-    ASSERT_EQ(FormFileTypes::AllFileTypes().size(), 2u);
-    EXPECT_EQ(FormFileTypes::AllFileTypes()[1], FormFileTypes::Any());
+    ASSERT_EQ(FormFileTypes::All().size(), 2u);
+    EXPECT_EQ(FormFileTypes::All()[1], FormFileTypes::Any());
     EXPECT_EQ(FormFileTypes::Any()->name, "Alle Dateien");
     EXPECT_EQ(FormFileTypes::Any()->extensions, "*.*");
     EXPECT_EQ(Extension_DVF(), "dvf");
     _InitFileTypes();   // a second start makes the set again, not twice
-    EXPECT_EQ(FormFileTypes::AllFileTypes().size(), 2u);
+    EXPECT_EQ(FormFileTypes::All().size(), 2u);
 }
 
 TEST(ElementsPrinter, UsableResolutionNeverBelow300AndNoneWithoutAPrinter) {

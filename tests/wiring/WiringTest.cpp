@@ -92,8 +92,8 @@ TEST(Wiring, TheReportsPdfFileTypesComeLast) {
     EXPECT_EQ(ReportPdfFileTypes::PDF()->name, "application/pdf");
     EXPECT_EQ(ReportPdfFileTypes::PDF()->extensions, ".pdf");
     EXPECT_EQ(ReportPdfFileTypes::PDF()->typeCode, "pdf");
-    ASSERT_EQ(ReportPdfFileTypes::AllFileTypes().size(), 2u);
-    EXPECT_EQ(ReportPdfFileTypes::AllFileTypes()[1]->name, "jede Datei");
+    ASSERT_EQ(ReportPdfFileTypes::All().size(), 2u);
+    EXPECT_EQ(ReportPdfFileTypes::All()[1]->name, "jede Datei");
     EXPECT_TRUE(ReportPdfFileTypes::Any()->admits("anything"));
     EXPECT_NE(PdfFileTypes::PDF(), ReportPdfFileTypes::PDF());
     // The report forms' set, registered before the PDF writer's.
