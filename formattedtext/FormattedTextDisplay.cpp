@@ -373,7 +373,7 @@ void FormattedText::resize() {
         const double widthInches = double(getDisplayWidth()) / GetResolution();
         if (doc->getPageWidth() != widthInches) {
             doc->setPageWidth(widthInches);
-            doc->markAllParagraphsDirty();
+            doc->markAllParagraphLinesDirty();
             doc->checkPictureSizes();
         }
         update(true, true);
