@@ -275,10 +275,11 @@ std::vector<FTInt> graphemeBoundaries(const QString& text) {
 }
 
 QString prepareText(const QString& text) {
-    // Text with nothing to drop or convert (most of it) is answered as it is, uncopied.
+    // Text with nothing to drop or convert (most of it) is answered as it is, uncopied:
+    // lines already ended by a lone CR, as a paste hands them on, among it.
     const bool clean = std::all_of(text.begin(), text.end(), [](QChar c) {
         const ushort u = c.unicode();
-        return (u >= 0x20 || u == 0x09) && !c.isSurrogate() && !QChar::isNonCharacter(u);
+        return (u >= 0x20 || u == 0x09 || u == 0x0D) && !c.isSurrogate() && !QChar::isNonCharacter(u);
     });
     if (clean) return text;
     const QString t = Text::toEditorLineEndings(text);
