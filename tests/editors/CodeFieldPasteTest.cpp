@@ -3,21 +3,43 @@
 // a paste or a redo, and clipboards of every format judged against the paste limits.
 
 #include "EditorsTestSupport.h"
+#include "editors/FieldLook.h"
 #include "editors/SQLiteEditField.h"
 #include "editors/SQLiteReservedKeywords.h"
+#include "formattedtext/FTInsertionPoint.h"
+#include "formattedtext/FTParagraphProxy.h"
+#include "tests/support/TestUiService.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QStringList>
+#include <cstdlib>
+#include <functional>
 
 namespace {
 
 class CodeFieldPaste : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { SQLiteReservedKeywords::Init(); }
+    // As the SQL page sets its field up: soft wrap, a bar of its own, keywords offered.
     void SetUp() override {
-        field.Softwrap = true;
-        openField(field, 600, 200);
+        field.resize(600, 200);
+        FieldLook look;
+        look.keywords = true;
+        FieldLooks::ApplyAndOpen(field, look);
     }
     FTDocument& doc() { return *field.getDoc(); }
+    // Whether the caret's line lies inside the shown part of the field.
+    bool caretShown() {
+        const auto part = doc().getInsertionPoint()->getCurrentProxyParagraph();
+        if (!part) return false;
+        const FTInt offset = doc().getInsertionOffset()->offset;
+        const FTInt top = FTInt(part->getYPosition() + part->findLineHeightToOffset(offset, true, 1.0));
+        const FTInt bottom = FTInt(part->getYPosition() + part->findLineHeightToOffset(offset, false, 1.0));
+        const FTInt shown = std::llabs(field.getYDisplayPosition());
+        return top >= shown && bottom <= shown + field.getDisplayHeight();
+    }
     SQLiteEditField field;
 };
 
@@ -58,4 +80,63 @@ TEST_F(CodeFieldPaste, AWidthChangeWrapsTheLinesAgainWithoutMeasuringOrColouring
     EXPECT_EQ(field.coloredParagraphs, 0);
     EXPECT_EQ(runsOf(doc(), 3), runsBefore);
     EXPECT_EQ(field.text(), sqlLines(30, 10));
+}
+
+namespace {
+
+QMimeData* dataOf(const char* type, const QByteArray& bytes) {
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(type), bytes);
+    return data;
+}
+
+QByteArray repeated(const QByteArray& part, qsizetype count) { return part.repeated(count); }
+
+}  // namespace
+
+// Regression: a clipboard or a drag offering RTF alone or HTML alone went into the field
+// whatever its size (300,000 lines took 3.4 s and 529 MB through RTF, 8.6 s and 542 MB
+// through HTML), where the same lines as text are refused. What the field would take is
+// judged as text is, and refused the same way.
+TEST_F(CodeFieldPaste, RtfOrHtmlAlonePastTheLimitsIsRefusedAsTextIs) {
+    const qsizetype lines = FormattedText::kMaxInsertParagraphs;
+    const struct {
+        const char* name;
+        std::function<QMimeData*()> make;
+        const char* why;
+    } cases[] = {
+        {"RTF paragraphs", [&] { return dataOf("text/rtf", "{\\rtf1 " + repeated("x\\par ", lines) + "}"); },
+         "It holds more than 100,000 paragraphs."},
+        {"RTF line ends", [&] { return dataOf("application/rtf", "{\\rtf1 " + repeated("x\\line ", lines) + "}"); },
+         "It holds more than 100,000 paragraphs."},
+        {"RTF characters",
+         [&] { return dataOf("text/rtf", "{\\rtf1 " + QByteArray(FormattedText::kMaxInsertCharacters + 1, 'a') + "}"); },
+         "It holds more than 16,777,216 characters."},
+        {"HTML lines", [&] { return dataOf("text/html", "<pre>" + repeated("x\n", lines + 1) + "</pre>"); },
+         "It holds more than 100,000 lines."},
+        {"HTML tags", [&] { return dataOf("text/html", repeated("<i>x</i>", lines / 2)); },
+         "It holds more than 100,000 HTML tags."},
+    };
+    TestUiService ui;
+    for (const auto& c : cases) {
+        for (const bool drop : {false, true}) {
+            field.setText(QStringLiteral("kept"));
+            ui.asked.clear();
+            std::unique_ptr<QMimeData> dragged;
+            if (drop) {
+                dragged.reset(c.make());
+                EXPECT_FALSE(field.callDropObject(*dragged, nullptr, 5, 5)) << c.name;
+            } else {
+                QApplication::clipboard()->setMimeData(c.make());
+                field.editPasteAction();
+            }
+            const char* how = drop ? " drop" : " paste";
+            EXPECT_EQ(field.text(), QStringLiteral("kept")) << c.name << how;
+            const auto said = ui.askedOf(QStringLiteral("message"));
+            ASSERT_EQ(said.size(), 1u) << c.name << how;
+            EXPECT_EQ(said[0].title, drop ? QStringLiteral("Drop") : QStringLiteral("Paste")) << c.name;
+            EXPECT_EQ(said[0].text, QStringLiteral("The text is too large to be inserted.")) << c.name;
+            EXPECT_EQ(said[0].detail, QString::fromLatin1(c.why)) << c.name << how;
+        }
+    }
 }
