@@ -2,7 +2,7 @@
 // text with LF line ends (a picture being resized goes as a picture instead of RTF and
 // text); a control that holds plain text (a code field) writes the text alone. Paste
 // reads the richest form present (a control that holds plain text: its text, read once)
-// and records one "Paste" step. Cut and clear record
+// and records one "Paste" step; the view then follows the caret. Cut and clear record
 // "Cut" and "Clear". Cut binds the typing style before deleting, Clear after. A clipboard
 // that holds HTML and no text (as some programs fill it) pastes the HTML's text.
 //
@@ -134,6 +134,8 @@ void FormattedText::editPasteAction() {
             if (const QMimeData* data = QApplication::clipboard()->mimeData()) insertMimeData(*data);
         });
     }
+    // The view follows the caret to the end of what went in.
+    scrollToCaret();
 }
 
 // The richest form first: own XML, RTF, a file reference, text, a picture.

@@ -82,6 +82,22 @@ TEST_F(CodeFieldPaste, AWidthChangeWrapsTheLinesAgainWithoutMeasuringOrColouring
     EXPECT_EQ(field.text(), sqlLines(30, 10));
 }
 
+// Regression: after pasting 200 lines, and after redoing that paste, the view stayed at the
+// first line while the caret stood at the end of the text.
+TEST_F(CodeFieldPaste, TheViewFollowsTheCaretAfterAPasteAndARedo) {
+    QApplication::clipboard()->setText(sqlLines(200));
+    field.editPasteAction();
+    EXPECT_EQ(doc().getInsertionOffset()->paragraph, 199);
+    EXPECT_NE(field.getYDisplayPosition(), 0);
+    EXPECT_TRUE(caretShown());
+    field.editUndoAction();
+    field.vScrollTo(0);
+    EXPECT_TRUE(caretShown());
+    field.editRedoAction();
+    EXPECT_EQ(doc().getInsertionOffset()->paragraph, 199);
+    EXPECT_TRUE(caretShown());
+}
+
 namespace {
 
 QMimeData* dataOf(const char* type, const QByteArray& bytes) {
