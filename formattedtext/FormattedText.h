@@ -712,6 +712,10 @@ public:
     FTScrollbar* getVScrollbar() const { return vScrollbar.data(); }
     // A bound bar that shows whenever the control shows (not hidden by the control).
     bool isBarShown(const FTScrollbar* bar) const { return bar && bar->isVisibleTo(this); }
+    // In edit view, an auto-hidden vertical bar that the text will surely need (more lines
+    // than the display holds) is shown before the text is laid out: shown after, it would
+    // narrow the view and have every line wrapped again.
+    void showVerticalScrollbarAhead();
     // A bar's new value becomes the display position and the display is redrawn.
     void hScroll(FTInt value);
     void vScroll(FTInt value);

@@ -82,6 +82,18 @@ TEST_F(CodeFieldPaste, AWidthChangeWrapsTheLinesAgainWithoutMeasuringOrColouring
     EXPECT_EQ(field.text(), sqlLines(30, 10));
 }
 
+// Regression: a paste that brought the field's bar laid every line out twice: at the width
+// without the bar, then again at the width the bar left.
+TEST_F(CodeFieldPaste, APasteThatBringsTheBarLaysEachLineOutOnce) {
+    ASSERT_FALSE(field.isBarShown(field.getVScrollbar()));
+    QApplication::clipboard()->setText(sqlLines(300));
+    const FTInt before = doc().composedParagraphCount;
+    field.editPasteAction();
+    EXPECT_TRUE(field.isBarShown(field.getVScrollbar()));
+    EXPECT_LE(doc().composedParagraphCount - before, 300);
+    EXPECT_EQ(doc().getPageWidth(), double(field.getDisplayWidth()) / field.GetResolution());
+}
+
 // Regression: after pasting 200 lines, and after redoing that paste, the view stayed at the
 // first line while the caret stood at the end of the text.
 TEST_F(CodeFieldPaste, TheViewFollowsTheCaretAfterAPasteAndARedo) {
