@@ -46,11 +46,12 @@ constexpr std::size_t kMaxCachedFonts = 256;
 // Advances of short texts, keyed by font and text. Code is made of the same few words and
 // signs on every line, and each measure is a whole text shaping, so a coloured line (one
 // run per token) would otherwise shape many small strings per layout. Only texts up to
-// kMaxAdvanceText characters are kept: long ones rarely recur. Two generations of at most
-// kAdvanceGeneration entries bound the memory: a full young generation becomes the old
-// one, and an advance found in the old one moves back into the young. The key's font is
+// kMaxAdvanceText characters are kept: the plain stretches between a line's keywords (a
+// column list on every line of a dump) recur, longer ones rarely. Two generations of at
+// most kAdvanceGeneration entries bound the memory (about 2 MB): a full young generation
+// becomes the old one, and an advance found in the old one moves back into the young. The key's font is
 // the cached font's entry, so the advances go whenever the font cache is emptied.
-constexpr qsizetype kMaxAdvanceText = 32;
+constexpr qsizetype kMaxAdvanceText = 128;
 constexpr qsizetype kAdvanceGeneration = 4096;
 
 struct AdvanceKey {
