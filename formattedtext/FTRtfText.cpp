@@ -35,8 +35,8 @@ public:
     QString take() { return std::move(mText); }
 
 protected:
-    void TextSegment(const QString& text) override { append(runText(text)); }
-    void EscapedCharacter(const QString& character) override { append(runText(character)); }
+    void TextSegment(const QString& text) override { appendRun(text); }
+    void EscapedCharacter(const QString& character) override { appendRun(character); }
     void NonbreakingSpace() override { append(QString(QChar(0x00A0))); }
     void NonbreakingHyphen() override { append(QString(QChar(0x2011))); }
     void AddPicture(const QImage&) override { append(QStringLiteral(" ")); }
@@ -47,11 +47,7 @@ protected:
 
 private:
     // A run's text as the document keeps it.
-    static QString runText(const QString& text) {
-        QString prepared = prepareText(text);
-        prepared.remove(QLatin1Char('\r'));
-        return prepared;
-    }
+    void appendRun(const QString& text) { append(isPlainRunText(text) ? text : rtfRunText(text)); }
     void append(const QString& text) {
         if (text.size() > mMaxCharacters - mText.size()) throw PastTheLimit{RtfTextOutcome::TooManyCharacters};
         mText += text;

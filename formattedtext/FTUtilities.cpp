@@ -308,6 +308,20 @@ QString prepareText(const QString& text) {
     return out;
 }
 
+QString rtfRunText(const QString& text) {
+    QString prepared = prepareText(text);
+    prepared.remove(QLatin1Char('\r'));
+    return prepared;
+}
+
+bool isPlainRunText(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || c.isSurrogate() || QChar::isNonCharacter(u)) return false;
+    }
+    return true;
+}
+
 FTInt flipScriptLevel(FTInt level, bool subscript) {
     if (subscript) return level < 0 ? 0 : -1;
     return level > 0 ? 0 : 1;
