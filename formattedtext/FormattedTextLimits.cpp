@@ -7,8 +7,8 @@
 // What is judged is what will go in, whatever forms the clipboard or the drag offers: the
 // control's XML and RTF by their size and the paragraphs they make; text as it is; the
 // text a control that holds plain text takes from RTF as it is read (the reading stops at
-// a limit); HTML first by its size and tags (Qt's reader of HTML takes tens of
-// microseconds and hundreds of bytes a tag), then by its text.
+// a limit); HTML first as text and by its tags (Qt's reader of HTML takes tens of
+// microseconds and hundreds of bytes a tag or line), then by its text.
 
 #include "formattedtext/FormattedText.h"
 
@@ -131,8 +131,9 @@ bool FormattedText::textOfRtfFor(const QByteArray& rtf, const QString& title, QS
 
 bool FormattedText::textOfHtmlFor(const QString& html, const QString& title, QString& text) {
     text.clear();
-    // The text is never longer than its HTML: a longer HTML is past the limit before it is read.
-    if (html.size() > kMaxInsertCharacters) return refuseCharacters(title);
+    // The text is never longer than its HTML, nor has more lines than the HTML has line ends
+    // and tags: an HTML past the limits as text, or with as many tags, is refused unread.
+    if (!acceptsInsertion(html, title)) return false;
     if (htmlTags(html) >= kMaxInsertParagraphs) {
         refuse(this, title, QStringLiteral("It holds more than %1 HTML tags.").arg(number(kMaxInsertParagraphs)));
         return false;

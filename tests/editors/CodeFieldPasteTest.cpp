@@ -144,6 +144,9 @@ TEST_F(CodeFieldPaste, RtfOrHtmlAlonePastTheLimitsIsRefusedAsTextIs) {
          "It holds more than 100,000 lines."},
         {"HTML tags", [&] { return dataOf("text/html", repeated("<i>x</i>", lines / 2)); },
          "It holds more than 100,000 HTML tags."},
+        // Fewer tags and fewer line ends than the limit, more lines than it in its text.
+        {"HTML text", [&] { return dataOf("text/html", "<pre>" + repeated("x<br>\n", lines * 3 / 5) + "</pre>"); },
+         "It holds more than 100,000 lines."},
     };
     TestUiService ui;
     for (const auto& c : cases) {
