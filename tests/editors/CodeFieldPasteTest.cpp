@@ -8,6 +8,7 @@
 #include "editors/SQLiteReservedKeywords.h"
 #include "formattedtext/FTInsertionPoint.h"
 #include "formattedtext/FTParagraphProxy.h"
+#include "tests/support/InsertRefusal.h"
 #include "tests/support/TestUiService.h"
 
 #include <QApplication>
@@ -152,22 +153,9 @@ TEST_F(CodeFieldPaste, RtfOrHtmlAlonePastTheLimitsIsRefusedAsTextIs) {
     for (const auto& c : cases) {
         for (const bool drop : {false, true}) {
             field.setText(QStringLiteral("kept"));
-            ui.asked.clear();
-            std::unique_ptr<QMimeData> dragged;
-            if (drop) {
-                dragged.reset(c.make());
-                EXPECT_FALSE(field.callDropObject(*dragged, nullptr, 5, 5)) << c.name;
-            } else {
-                QApplication::clipboard()->setMimeData(c.make());
-                field.editPasteAction();
-            }
-            const char* how = drop ? " drop" : " paste";
-            EXPECT_EQ(field.text(), QStringLiteral("kept")) << c.name << how;
-            const auto said = ui.askedOf(QStringLiteral("message"));
-            ASSERT_EQ(said.size(), 1u) << c.name << how;
-            EXPECT_EQ(said[0].title, drop ? QStringLiteral("Drop") : QStringLiteral("Paste")) << c.name;
-            EXPECT_EQ(said[0].text, QStringLiteral("The text is too large to be inserted.")) << c.name;
-            EXPECT_EQ(said[0].detail, QString::fromLatin1(c.why)) << c.name << how;
+            const std::string name = std::string(c.name) + (drop ? " drop" : " paste");
+            expectInsertionRefused(field, ui, c.make, drop, QString::fromLatin1(c.why), name);
+            EXPECT_EQ(field.text(), QStringLiteral("kept")) << name;
         }
     }
 }

@@ -3,6 +3,7 @@
 // everything goes in.
 
 #include "FTTestSupport.h"
+#include "tests/support/InsertRefusal.h"
 #include "tests/support/TestUiService.h"
 
 #include <QApplication>
@@ -109,21 +110,9 @@ TEST_F(InsertLimits, PasteAndDropPastTheLimitsAreRefusedWithAMessage) {
     };
     for (const Case& c : cases) {
         for (const bool drop : {false, true}) {
-            ui.asked.clear();
-            std::unique_ptr<QMimeData> kept;
-            if (drop) {
-                kept.reset(c.make());
-                EXPECT_FALSE(control.callDropObject(*kept, nullptr, 5, 5)) << c.name;
-            } else {
-                QApplication::clipboard()->setMimeData(c.make());
-                control.editPasteAction();
-            }
-            EXPECT_EQ(texts(), QStringList{QStringLiteral("kept")}) << c.name << (drop ? " drop" : " paste");
-            const auto said = refusals();
-            ASSERT_EQ(said.size(), 1u) << c.name << (drop ? " drop" : " paste");
-            EXPECT_EQ(said[0].first, drop ? QStringLiteral("Drop") : QStringLiteral("Paste")) << c.name;
-            EXPECT_EQ(said[0].second, c.why) << c.name;
-            EXPECT_EQ(ui.asked[0].text, QStringLiteral("The text is too large to be inserted.")) << c.name;
+            const std::string name = std::string(c.name) + (drop ? " drop" : " paste");
+            expectInsertionRefused(control, ui, c.make, drop, c.why, name);
+            EXPECT_EQ(texts(), QStringList{QStringLiteral("kept")}) << name;
         }
     }
 }
