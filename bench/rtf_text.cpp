@@ -26,7 +26,8 @@ constexpr int kParagraphs = 1000000;
 
 const QByteArray& largeRtf() {
     static const QByteArray rtf = [] {
-        QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}";
+        QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}"
+                         "{\\colortbl;\\red255\\green0\\blue0;}";
         out.reserve(qsizetype(kParagraphs) * 52);
         for (int i = 0; i < kParagraphs; ++i)
             out += "{\\b\\cf1 SELECT} id, name FROM t\\tab -- caf\\'e9 " + QByteArray::number(i) + "\\par\n";

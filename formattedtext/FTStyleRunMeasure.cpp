@@ -4,10 +4,10 @@
 // Ascent and height measure the font at its unscaled size and scale the metrics; widths
 // measure with a font of the scaled size (rounded), so text drawn at a zoom measures as
 // it is drawn. Ascent and height are cached for one scale (checkScale empties every
-// cache when another is asked while they are held); the whole run's width is kept at scale 1 and at its
-// last other scale, other widths per (range, scale), at most 21. The measures at scale 1
-// sit in the run itself, the others on its side (FTStyleRun.h). Short texts' advances
-// are also shared between runs (FTUtilities::fontStringWidth).
+// cache when another is asked while they are held); the whole run's width is kept at
+// scale 1 and at its last other scale, other widths per (range, scale), at most 21. The
+// measures at scale 1 sit in the run itself, the others on its side (FTStyleRun.h). Short
+// texts' advances are also shared between runs (FTUtilities::fontStringWidth).
 //
 // Long runs: line fitting needs, on every line, the width from the line's start to the
 // run's end. Measured directly that is the whole rest of the run per line, quadratic in

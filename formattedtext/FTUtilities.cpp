@@ -49,8 +49,9 @@ constexpr std::size_t kMaxCachedFonts = 256;
 // kMaxAdvanceText characters are kept: the plain stretches between a line's keywords (a
 // column list on every line of a dump) recur, longer ones rarely. Two generations of at
 // most kAdvanceGeneration entries bound the memory (about 2 MB): a full young generation
-// becomes the old one, and an advance found in the old one moves back into the young. The key's font is
-// the cached font's entry, so the advances go whenever the font cache is emptied.
+// becomes the old one, and an advance found in the old one moves back into the young.
+// The key's font is the cached font's entry, so the advances go whenever the font cache
+// is emptied.
 constexpr qsizetype kMaxAdvanceText = 128;
 constexpr qsizetype kAdvanceGeneration = 4096;
 

@@ -139,7 +139,9 @@ TEST_F(CodeFieldPaste, RtfOrHtmlAlonePastTheLimitsIsRefusedAsTextIs) {
         {"RTF line ends", [&] { return dataOf("application/rtf", "{\\rtf1 " + repeated("x\\line ", lines) + "}"); },
          "It holds more than 100,000 paragraphs."},
         {"RTF characters",
-         [&] { return dataOf("text/rtf", "{\\rtf1 " + QByteArray(FormattedText::kMaxInsertCharacters + 1, 'a') + "}"); },
+         [&] {
+             return dataOf("text/rtf", "{\\rtf1 " + QByteArray(FormattedText::kMaxInsertCharacters + 1, 'a') + "}");
+         },
          "It holds more than 16,777,216 characters."},
         {"HTML lines", [&] { return dataOf("text/html", "<pre>" + repeated("x\n", lines + 1) + "</pre>"); },
          "It holds more than 100,000 lines."},

@@ -101,7 +101,8 @@ TEST_F(InsertLimits, PasteAndDropPastTheLimitsAreRefusedWithAMessage) {
         {"RTF row ends", [&] { return rtfData(rtfParagraphs(maxParagraphs, "x\\cell\\row ")); },
          QStringLiteral("It holds more than 100,000 paragraphs.")},
         // Regression: a clipboard of HTML alone was taken whatever its size.
-        {"HTML lines", [&] { return htmlData(QStringLiteral("<pre>") + lines(maxParagraphs + 1) + QStringLiteral("</pre>")); },
+        {"HTML lines",
+         [&] { return htmlData(QStringLiteral("<pre>") + lines(maxParagraphs + 1) + QStringLiteral("</pre>")); },
          QStringLiteral("It holds more than 100,000 lines.")},
         {"HTML tags", [&] { return htmlData(QStringLiteral("<b>x</b>").repeated(maxParagraphs / 2)); },
          QStringLiteral("It holds more than 100,000 HTML tags.")},
