@@ -18,7 +18,7 @@
 // it; code that uses it still checks that it is there.
 //
 // Invariants: mDisableTrace true keeps traced statements out of the log (text handed to
-// AddLog directly is always written, keys masked). A script runs inside _ScriptItem_Action;
+// AddLog directly is always written, keys masked). A script runs inside ScriptItem_Action;
 // while it runs the window polls Escape (which stops it), refuses a second script, and
 // defers its own closing until the script has stopped.
 //
@@ -250,39 +250,39 @@ public:
     // its selected object.
     static void RemoveSelectedObjectOfFrontWindow();
 
-    bool _CellSizeDecrease_Action();
-    bool _CellSizeIncrease_Action();
-    bool _DatabaseAttachments_Action();
-    bool _DatabaseCreateIndex_Action();
-    bool _DatabaseCreateTable_Action();
-    bool _DatabaseCreateTrigger_Action();
-    bool _DatabaseCreateView_Action();
-    bool _DatabaseDetailedAnalyzer_Action();
-    bool _DatabaseLoadSQLiteExtension_Action();
-    bool _DatabaseSettings_Action();
-    bool _DatabaseVacuum_Action();
-    bool _EditAlterTable_Action();
-    bool _EditTableItem_Action(qint64 index);
-    bool _EncodingItem_Action(qint64 index);
-    bool _EncryptionAdd_Action();
-    bool _EncryptionChange_Action();
-    bool _EncryptionRemove_Action();
-    bool _FileClose_Action();
-    bool _FileDump_Action();
-    bool _FileExport_Action();
-    bool _FileImport_Action();
-    bool _FileImportSQL_Action();
-    bool _FilePrint_Action();
-    bool _GoToAnalyze_Action();
-    bool _GoToChart_Action();
-    bool _GoToData_Action();
-    bool _GoToDesign_Action();
-    bool _GoToLog_Action();
-    bool _GoToSQL_Action();
-    bool _GoToVerify_Action();
-    bool _ScriptEditItem_Action(qint64 index);
-    bool _ScriptItem_Action(qint64 index);
-    bool _ScriptNew_Action();
+    bool CellSizeDecrease_Action();
+    bool CellSizeIncrease_Action();
+    bool DatabaseAttachments_Action();
+    bool DatabaseCreateIndex_Action();
+    bool DatabaseCreateTable_Action();
+    bool DatabaseCreateTrigger_Action();
+    bool DatabaseCreateView_Action();
+    bool DatabaseDetailedAnalyzer_Action();
+    bool DatabaseLoadSQLiteExtension_Action();
+    bool DatabaseSettings_Action();
+    bool DatabaseVacuum_Action();
+    bool EditAlterTable_Action();
+    bool EditTableItem_Action(qint64 index);
+    bool EncodingItem_Action(qint64 index);
+    bool EncryptionAdd_Action();
+    bool EncryptionChange_Action();
+    bool EncryptionRemove_Action();
+    bool FileClose_Action();
+    bool FileDump_Action();
+    bool FileExport_Action();
+    bool FileImport_Action();
+    bool FileImportSQL_Action();
+    bool FilePrint_Action();
+    bool GoToAnalyze_Action();
+    bool GoToChart_Action();
+    bool GoToData_Action();
+    bool GoToDesign_Action();
+    bool GoToLog_Action();
+    bool GoToSQL_Action();
+    bool GoToVerify_Action();
+    bool ScriptEditItem_Action(qint64 index);
+    bool ScriptItem_Action(qint64 index);
+    bool ScriptNew_Action();
 
 protected:
     void Open() override;

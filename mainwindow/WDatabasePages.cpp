@@ -52,8 +52,8 @@ void WDatabase::DBToolbar_Action(ToolButton& item) {
         isPage = true;
         if (shownPage() != i) enterPage(i);
     }
-    if (!isPage && caption == QLatin1String("Vacuum")) _DatabaseVacuum_Action();
-    else if (!isPage && caption == QLatin1String("Settings")) _DatabaseSettings_Action();
+    if (!isPage && caption == QLatin1String("Vacuum")) DatabaseVacuum_Action();
+    else if (!isPage && caption == QLatin1String("Settings")) DatabaseSettings_Action();
     showPageButtons();
     DBToolbar()->update();
 }
@@ -137,13 +137,13 @@ bool WDatabase::goTo(int index) {
     return true;
 }
 
-bool WDatabase::_GoToDesign_Action() { return goTo(kPageDesign); }
-bool WDatabase::_GoToData_Action() { return goTo(kPageData); }
-bool WDatabase::_GoToSQL_Action() { return goTo(kPageSQL); }
-bool WDatabase::_GoToVerify_Action() { return goTo(kPageVerify); }
-bool WDatabase::_GoToAnalyze_Action() { return goTo(kPageAnalyze); }
-bool WDatabase::_GoToChart_Action() { return goTo(kPageChart); }
-bool WDatabase::_GoToLog_Action() { return goTo(kPageLog); }
+bool WDatabase::GoToDesign_Action() { return goTo(kPageDesign); }
+bool WDatabase::GoToData_Action() { return goTo(kPageData); }
+bool WDatabase::GoToSQL_Action() { return goTo(kPageSQL); }
+bool WDatabase::GoToVerify_Action() { return goTo(kPageVerify); }
+bool WDatabase::GoToAnalyze_Action() { return goTo(kPageAnalyze); }
+bool WDatabase::GoToChart_Action() { return goTo(kPageChart); }
+bool WDatabase::GoToLog_Action() { return goTo(kPageLog); }
 
 void WDatabase::DBPagePanel_Change() {
     FooterCanvas* footer = FooterField();

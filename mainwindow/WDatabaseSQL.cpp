@@ -81,14 +81,14 @@ void WDatabase::DoExport(const QString& name, const QString& sql, std::function<
 }
 
 // Tracing stays paused until the export window has written an export.
-bool WDatabase::_FileExport_Action() {
+bool WDatabase::FileExport_Action() {
     MainWindowHooks::need(MainWindowHooks::instance().ShowExport, "ShowExport");
     DisableTrace();
     DoExport(QString(), QString());
     return true;
 }
 
-bool WDatabase::_DatabaseDetailedAnalyzer_Action() {
+bool WDatabase::DatabaseDetailedAnalyzer_Action() {
     WDetailedAnalyzer::OpenFor(*this);
     return true;
 }

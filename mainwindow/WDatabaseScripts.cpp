@@ -53,7 +53,7 @@ void WDatabase::UpdateEncodingMenu() {
         if (const auto entry = menu->item(i)) entry->setChecked(entry->tag().toInt() == mCurrentEncoding.code());
 }
 
-bool WDatabase::_EncodingItem_Action(qint64 index) {
+bool WDatabase::EncodingItem_Action(qint64 index) {
     const auto entry = EncodingItem(index);
     mCurrentEncoding = TextEncoding::fromCode(entry->tag().toInt());
     UpdateEncodingMenu();
@@ -80,7 +80,7 @@ void WDatabase::UpdateTablesMenu() {
 
 // ---- Script -----------------------------------------------------------------------------
 
-bool WDatabase::_ScriptItem_Action(qint64 index) {
+bool WDatabase::ScriptItem_Action(qint64 index) {
     const QString name = TextOfCaption(ScriptItem(index)->caption());
     // A listed script whose file leads out of the folder (a link elsewhere) is refused.
     if (!ScriptFolder::Path().isEmpty() && ScriptFolder::FilePath(name).isEmpty()) {
@@ -123,7 +123,7 @@ bool WDatabase::_ScriptItem_Action(qint64 index) {
     return true;
 }
 
-bool WDatabase::_ScriptEditItem_Action(qint64 index) {
+bool WDatabase::ScriptEditItem_Action(qint64 index) {
     const QString name = TextOfCaption(ScriptEditItem(index)->caption());
     if (!acceptableScriptName(name)) {
         refuseScriptName(this);
@@ -132,7 +132,7 @@ bool WDatabase::_ScriptEditItem_Action(qint64 index) {
     return openScriptEditor(name, ScriptFolder::Load(name));
 }
 
-bool WDatabase::_ScriptNew_Action() {
+bool WDatabase::ScriptNew_Action() {
     QString name;
     if (!Dialogs::ShowEdit(QStringLiteral("New Lua Script"), QStringLiteral("Please enter a script name"), this, name))
         return true;

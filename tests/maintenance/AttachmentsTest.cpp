@@ -217,7 +217,7 @@ TEST_F(Attachments, RowsAlternateLightBlueAndWhite) {
 }
 
 TEST_F(Attachments, TheMenuCommandOpensTheWindowModally) {
-    EXPECT_TRUE(w->_DatabaseAttachments_Action());
+    EXPECT_TRUE(w->DatabaseAttachments_Action());
     const auto dialogs = f.ui.askedOf(QStringLiteral("dialog"));
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].text, "WAttachments");

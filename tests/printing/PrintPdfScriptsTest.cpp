@@ -41,7 +41,7 @@ TEST(PrintPdfScripts, ATableOfMixedScriptsSavedAsPdfReadsBackExactly) {
     FreshHome home;
     TestUiService ui;
     SqliteTool::File file(script);
-    _InitFileTypes();
+    InitFileTypes();
     WPrint* print = WPrint::instance();
     print->SetUp(&file.db);
     SystemLauncher::setOpener([](const QUrl&) { return true; });

@@ -31,7 +31,7 @@ inline void settlePreview(const PrintPreview* preview) {
 struct PreviewFixture {
     PreviewFixture() : file(QStringLiteral("CREATE TABLE orders(id, what); INSERT INTO orders VALUES (1, 'tea');"
                                            "CREATE TABLE \"sales.2024\"(x); CREATE TABLE \"../up\"(x);")) {
-        _InitFileTypes();
+        InitFileTypes();
         print = WPrint::instance();
         print->SetUp(&file.db);
         SystemLauncher::setOpener([this](const QUrl& url) {

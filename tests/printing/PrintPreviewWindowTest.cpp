@@ -286,7 +286,7 @@ TEST(PrintWindowPreview, DataChangedByAnotherProgramRebuildsAndSaysSo) {
 TEST(PrintWindowPreview, OnAServerTheReadingEndsWithThePreview) {
     FreshHome home;
     TestUiService ui;
-    _InitFileTypes();
+    InitFileTypes();
     SqliteTool::File file(QStringLiteral("CREATE TABLE \"a\"\"b\"(x); INSERT INTO \"a\"\"b\" VALUES ('kept');"));
     NimbraTestServer::Options o;
     o.databases = {{"main", file.path}};

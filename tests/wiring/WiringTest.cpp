@@ -73,7 +73,7 @@ TEST(Wiring, TheHelpCommandsUseTheViewerSetAfterTheApplicationWasMade) {
         pages << page << title;
     };
     EXPECT_TRUE(app.menuHandlers().services().helpPage());
-    EXPECT_TRUE(app.menuHandlers()._HelpSQLite_Action());
+    EXPECT_TRUE(app.menuHandlers().HelpSQLite_Action());
     EXPECT_EQ(pages, QStringList({"lang.html", "SQLite Language Reference"}));
     App::Register(nullptr);
 }
@@ -86,7 +86,7 @@ TEST(Wiring, TheReportsPdfFileTypesComeLast) {
     // (static: the initialiser stays registered for the rest of the process)
     static int pdfRuns = 0;
     addFileTypeInitializer([] { pdfRuns = ReportPdfFileTypes::PDF() ? 1 : -1; });
-    _InitFileTypes();
+    InitFileTypes();
     EXPECT_EQ(pdfRuns, 1);
     ASSERT_TRUE(ReportPdfFileTypes::PDF());
     EXPECT_EQ(ReportPdfFileTypes::PDF()->name, "application/pdf");
