@@ -7,7 +7,7 @@
 #include <QFileInfo>
 
 #include "app/prefs/Folders.h"
-#include "tests/app/PrefTestSupport.h"
+#include "tests/support/PrefTestSupport.h"
 
 TEST(Folders, TheUserFolderIsMadeOnDemandOnceAndThePreferencesFileNever) {
     FreshHome home;

@@ -9,7 +9,7 @@
 
 #include "app/crash/ReportSender.h"
 #include "app/prefs/Pref.h"
-#include "tests/app/PrefTestSupport.h"
+#include "tests/support/PrefTestSupport.h"
 
 TEST(StoredPreferences, AFileWrittenEarlierReadsBackEveryKeyAndFavorite) {
     FreshHome home;

@@ -11,7 +11,7 @@
 #include "controls/chrome/PushButtonFixed.h"
 #include "maintenance/WAttachments.h"
 #include "schema/DatabaseExtensions.h"
-#include "tests/maintenance/MaintenanceTestSupport.h"
+#include "tests/support/MaintenanceTestSupport.h"
 #include "tests/support/TestUiService.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "mainwindow/pages/chart/ChartParameters.h"
 #include "mainwindow/pages/chart/WChartSettings.h"
 #include "platform/db/RecordSet.h"
-#include "tests/maintenance/MaintenanceTestSupport.h"
+#include "tests/support/MaintenanceTestSupport.h"
 
 namespace {
 

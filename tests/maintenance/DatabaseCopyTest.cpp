@@ -13,7 +13,7 @@
 
 #include "app/util/TemporaryFiles.h"
 #include "maintenance/DatabaseCopy.h"
-#include "tests/maintenance/MaintenanceTestSupport.h"
+#include "tests/support/MaintenanceTestSupport.h"
 #include "tests/support/TestUiService.h"
 
 namespace {

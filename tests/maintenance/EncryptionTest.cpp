@@ -9,7 +9,7 @@
 #include "app/dialogs/WChoosePassword.h"
 #include "controls/chrome/FooterCanvas.h"
 #include "schema/DatabaseExtensions.h"
-#include "tests/maintenance/MaintenanceTestSupport.h"
+#include "tests/support/MaintenanceTestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -7,7 +7,7 @@
 #include "controls/chrome/FooterCanvas.h"
 #include "maintenance/Extensions.h"
 #include "schema/DatabaseExtensions.h"
-#include "tests/maintenance/MaintenanceTestSupport.h"
+#include "tests/support/MaintenanceTestSupport.h"
 
 namespace {
 

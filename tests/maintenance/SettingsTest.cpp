@@ -10,7 +10,7 @@
 #include "controls/chrome/PushButtonFixed.h"
 #include "maintenance/WSettings.h"
 #include "schema/DatabaseExtensions.h"
-#include "tests/maintenance/MaintenanceTestSupport.h"
+#include "tests/support/MaintenanceTestSupport.h"
 
 namespace {
 

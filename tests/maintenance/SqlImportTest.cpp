@@ -11,7 +11,7 @@
 #include "maintenance/SqlImport.h"
 #include "schema/DatabaseExtensions.h"
 #include "tests/support/TestSupport.h"
-#include "tests/maintenance/MaintenanceTestSupport.h"
+#include "tests/support/MaintenanceTestSupport.h"
 #include "tests/support/TestUiService.h"
 
 namespace {

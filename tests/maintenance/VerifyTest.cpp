@@ -16,7 +16,7 @@
 #include "mainwindow/pages/verify/VerifyPage.h"
 #include "platform/db/ChangeScope.h"
 #include "schema/DatabaseExtensions.h"
-#include "tests/maintenance/MaintenanceTestSupport.h"
+#include "tests/support/MaintenanceTestSupport.h"
 
 namespace {
 

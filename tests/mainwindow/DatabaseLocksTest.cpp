@@ -20,7 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/MainWindowHooks.h"
-#include "tests/mainwindow/MainWindowTestSupport.h"
+#include "tests/support/MainWindowTestSupport.h"
 #include "tests/support/SqliteTool.h"
 #include "transfer/TransferWindows.h"
 #include "transfer/WExport.h"

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/pages/sql/WDetailedAnalyzer.h"
-#include "tests/mainwindow/MainWindowTestSupport.h"
+#include "tests/support/MainWindowTestSupport.h"
 #include "tests/support/SqliteTool.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "controls/sourcelist/SourceListItem.h"
 #include "platform/db/NimbraServer.h"
 #include "platform/menus/MenuBar.h"
-#include "tests/mainwindow/MainWindowTestSupport.h"
-#include "tests/platform/nimbra/NimbraTestServer.h"
+#include "tests/support/MainWindowTestSupport.h"
+#include "tests/support/NimbraTestServer.h"
 
 namespace {
 

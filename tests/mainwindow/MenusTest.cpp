@@ -12,7 +12,7 @@
 #include "formattedtext/FormattedText.h"
 #include "platform/menus/CommandRouter.h"
 #include "platform/menus/MenuBar.h"
-#include "tests/mainwindow/MainWindowTestSupport.h"
+#include "tests/support/MainWindowTestSupport.h"
 
 namespace {
 

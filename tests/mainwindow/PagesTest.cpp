@@ -19,7 +19,7 @@
 #include "mainwindow/pages/chart/ChartPage.h"
 #include "mainwindow/pages/verify/VerifyPage.h"
 #include "platform/KeyState.h"
-#include "tests/mainwindow/MainWindowTestSupport.h"
+#include "tests/support/MainWindowTestSupport.h"
 
 namespace {
 

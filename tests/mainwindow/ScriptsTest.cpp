@@ -17,7 +17,7 @@
 #include "controls/chrome/FooterCanvas.h"
 #include "platform/menus/MenuBar.h"
 #include "platform/lua/LuaScript.h"
-#include "tests/mainwindow/MainWindowTestSupport.h"
+#include "tests/support/MainWindowTestSupport.h"
 #include "tests/support/TestUiService.h"
 
 namespace {

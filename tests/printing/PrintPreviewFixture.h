@@ -14,7 +14,7 @@
 #include "printing/WPrint.h"
 #include "printing/WPrintPreview.h"
 #include "report/preview/PrintPreview.h"
-#include "tests/app/PrefTestSupport.h"
+#include "tests/support/PrefTestSupport.h"
 #include "tests/support/SqliteTool.h"
 #include "tests/support/TestUiService.h"
 

@@ -8,7 +8,7 @@
 #include <QFile>
 
 #include "editors/SQLiteEditField.h"
-#include "tests/maintenance/MaintenanceTestSupport.h"
+#include "tests/support/MaintenanceTestSupport.h"
 #include "tests/transfer/TransferTestSupport.h"
 #include "transfer/WExport.h"
 #include "transfer/WImport.h"

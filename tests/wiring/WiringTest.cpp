@@ -15,7 +15,7 @@
 #include "report/elements/ReportUnits.h"
 #include "report/pdf/PdfSyntax.h"
 #include "maintenance/MaintenanceHooks.h"
-#include "tests/app/PrefTestSupport.h"
+#include "tests/support/PrefTestSupport.h"
 #include "tests/support/TestUiService.h"
 #include "wiring/Wiring.h"
 
