@@ -22,6 +22,10 @@
 // while it runs the window polls Escape (which stops it), refuses a second script, and
 // defers its own closing until the script has stopped.
 //
+// Two parts have classes of their own behind the window's calls: the page switch
+// (MainWindowPageSwitch: the toolbar, DoPanel..., the GoTo menu) and the Script menu
+// (MainWindowScripts).
+//
 // Panels of other folders plug in as pages (pages/PageFactory.cpp), and windows of other
 // folders are reached through MainWindowHooks; an unset hook throws NilObjectException
 // naming it (Print, whose window is not in the program yet, says so in the status line).
@@ -51,6 +55,8 @@ class HeaderBar;
 class HeaderListBox;
 class InfiniteListBox;
 class LogPage;
+class MainWindowPageSwitch;
+class MainWindowScripts;
 class LuaScript;
 class MainToolbar;
 class MenuBar;
@@ -202,7 +208,6 @@ public:
     virtual void EnableTrace();
     virtual void DisableTrace();
     void DoPanelLog();
-    void UpdateAutoCompletionOptions(qint64) {}
     // Runs one statement for a panel as one change (ChangeScope): an error box with the
     // statement on failure (false), else kept (true): committed, or joined to the user's
     // open transaction.
@@ -313,17 +318,10 @@ private:
     void OpenStartupNote();
     void RegisterScriptEngine();
 
-    // Pages (WDatabasePages.cpp).
-    void enterPage(int index);
-    void showPageButtons();
-    bool goTo(int index);
-    ToolButton* pageButton(int index) const;
-
     // Runs a maintenance command through its hook (WDatabaseMenus.cpp).
     bool maintenance(const QString& item);
     std::shared_ptr<MenuItem> menuItem(const QString& name) const;
     std::shared_ptr<MenuItem> familyMember(const QString& family, qint64 index) const;
-    bool openScriptEditor(const QString& name, const QString& text);
 
     QHash<QString, QObject*> mControls;
     std::vector<std::pair<QPointer<QWidget>, EdgeLocks*>> mLocks;
@@ -332,6 +330,8 @@ private:
     QWidget* mContent = nullptr;
     QTimer* mResizeEnd = nullptr;
     bool mCloseRequested = false;
+    std::unique_ptr<MainWindowPageSwitch> mPageSwitch;
+    std::unique_ptr<MainWindowScripts> mScripts;
 };
 
 // Makes the pages of a window, 0 to 6 (PageFactory.cpp).

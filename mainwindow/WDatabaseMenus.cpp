@@ -1,14 +1,19 @@
 // The window's side of the menu bar: its 35 handlers, registered by item name; the enabling
-// pass that fits the items to the window's state; the window updates on resizing; and the
-// commands of this window (Close, Print, Cell Size).
+// pass that fits the items to the window's state; the window updates on resizing; the
+// commands of this window (Close, Print, Cell Size); the menus that follow the open database
+// (Database > Encoding, the window's text encoding, and Database > Edit Table, its tables);
+// and the Script menu's handlers, which hand over to MainWindowScripts.
 
 #include <QApplication>
+#include <QScopedValueRollback>
 
 #include "app/menus/AppMenuBar.h"
+#include "app/menus/AppMenuItems.h"
 #include "controls/grid/InfiniteListBox.h"
 #include "controls/sourcelist/SourceList.h"
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/MainWindowHooks.h"
+#include "mainwindow/MainWindowScripts.h"
 #include "mainwindow/WDatabase.h"
 #include "mainwindow/pages/DBPage.h"
 #include "mainwindow/pages/data/DataPage.h"
@@ -16,6 +21,7 @@
 #include "platform/db/SQLite3Database.h"
 #include "platform/menus/CommandRouter.h"
 #include "platform/menus/MenuBar.h"
+#include "schema/DatabaseExtensions.h"
 
 namespace {
 
@@ -192,7 +198,6 @@ void WDatabase::ChangeCellSize(qint64 delta) {
 void WDatabase::StructModifiedCallback(int kind) {
     for (const auto& p : mPages) p->StructureChanged(kind);
     if (kind == 1) UpdateTablesMenu();
-    UpdateAutoCompletionOptions(0);
 }
 
 // ---- the maintenance commands, run through their hook -----------------------------------
@@ -233,3 +238,43 @@ bool WDatabase::EditTableItem_Action(qint64 index) {
     MainWindowHooks::need(MainWindowHooks::instance().RecordEditor, "RecordEditor");
     return dataPage().EditTableItem(TextOfCaption(item->caption()));
 }
+
+// ---- Encoding ---------------------------------------------------------------------------
+
+void WDatabase::UpdateEncodingMenu() {
+    if (mCurrentEncoding.isNull()) return;
+    const auto menu = DatabaseEncoding();
+    for (int i = 0; i < menu->count(); ++i)
+        if (const auto entry = menu->item(i)) entry->setChecked(entry->tag().toInt() == mCurrentEncoding.code());
+}
+
+bool WDatabase::EncodingItem_Action(qint64 index) {
+    const auto entry = EncodingItem(index);
+    mCurrentEncoding = TextEncoding::fromCode(entry->tag().toInt());
+    UpdateEncodingMenu();
+    return false;
+}
+
+// ---- Edit Table -------------------------------------------------------------------------
+
+void WDatabase::UpdateTablesMenu() {
+    const QScopedValueRollback<bool> quiet(mDisableTrace, true);
+    const auto menu = DatabaseEditTable();
+    for (int i = menu->count() - 1; i >= 0; --i) menu->remove(i);
+    QStringList names;
+    if (db) DatabaseExtensions::GetTables(*db, names);
+    for (const QString& name : names) {
+        const auto made = ::EditTableItem::create(menuBarModel());
+        made->setCaption(CaptionOf(name));
+        made->setTag(1);
+        const auto copy = made->clone();
+        made->close();
+        menu->append(copy);
+    }
+}
+
+// ---- Script -----------------------------------------------------------------------------
+
+bool WDatabase::ScriptItem_Action(qint64 index) { return mScripts->run(index); }
+bool WDatabase::ScriptEditItem_Action(qint64 index) { return mScripts->edit(index); }
+bool WDatabase::ScriptNew_Action() { return mScripts->create(); }
