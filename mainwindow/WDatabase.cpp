@@ -25,6 +25,7 @@
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/MainWindowPageSwitch.h"
 #include "mainwindow/MainWindowScripts.h"
+#include "mainwindow/QueryHistory.h"
 #include "mainwindow/controls/StatementProgress.h"
 #include "mainwindow/pages/DBPage.h"
 #include "mainwindow/pages/LogPage.h"
@@ -56,7 +57,8 @@ WDatabase::WDatabase(std::unique_ptr<Database> connection, const QString& key, b
                      const QString& cipherLabel, bool opened)
     : DatabaseWindow(std::move(connection), key, hexKey, cipherLabel, opened),
       mPageSwitch(std::make_unique<MainWindowPageSwitch>(*this)),
-      mScripts(std::make_unique<MainWindowScripts>(*this, mCloseRequested)) {
+      mScripts(std::make_unique<MainWindowScripts>(*this, mCloseRequested)),
+      mHistory(std::make_unique<QueryHistory>(*this)) {
     SystemBeep = [] { QApplication::beep(); };
     QuitApplication = [] { QCoreApplication::quit(); };
     Layout();

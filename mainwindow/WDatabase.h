@@ -22,9 +22,9 @@
 // while it runs the window polls Escape (which stops it), refuses a second script, and
 // defers its own closing until the script has stopped.
 //
-// Two parts have classes of their own behind the window's calls: the page switch
-// (MainWindowPageSwitch: the toolbar, DoPanel..., the GoTo menu) and the Script menu
-// (MainWindowScripts).
+// Three parts have classes of their own behind the window's calls: the page switch
+// (MainWindowPageSwitch: the toolbar, DoPanel..., the GoTo menu), the Script menu
+// (MainWindowScripts) and the history of run texts (QueryHistory).
 //
 // Panels of other folders plug in as pages (pages/PageFactory.cpp), and windows of other
 // folders are reached through MainWindowHooks; an unset hook throws NilObjectException
@@ -57,6 +57,7 @@ class InfiniteListBox;
 class LogPage;
 class MainWindowPageSwitch;
 class MainWindowScripts;
+class QueryHistory;
 class LuaScript;
 class MainToolbar;
 class MenuBar;
@@ -332,6 +333,7 @@ private:
     bool mCloseRequested = false;
     std::unique_ptr<MainWindowPageSwitch> mPageSwitch;
     std::unique_ptr<MainWindowScripts> mScripts;
+    std::unique_ptr<QueryHistory> mHistory;
 };
 
 // Makes the pages of a window, 0 to 6 (PageFactory.cpp).
