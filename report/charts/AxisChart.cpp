@@ -134,7 +134,7 @@ void AxisChart::setHeight_MM(double mm) { Height_Pixel = ReportUnits::MMToPixel(
 double AxisChart::Width_MM_Scaled() const { return ReportUnits::PixelToMM(Width_Pixel_Scaled()); }
 double AxisChart::Height_MM_Scaled() const { return ReportUnits::PixelToMM(Height_Pixel_Scaled()); }
 
-std::shared_ptr<Group2D> AxisChart::getDrawChartObjekt(bool) { return nullptr; }
+std::shared_ptr<Group2D> AxisChart::buildDrawing(bool) { return nullptr; }
 
 void AxisChart::ExportElementsTo(ReportExportFilter*) {}
 

@@ -100,7 +100,7 @@ public:
     // The base builds nothing: no drawing, no export. The kinds build through their own
     // private routine, so this call does nothing on them either.
     virtual void BuildChart() {}
-    std::shared_ptr<Group2D> getDrawChartObjekt(bool preview) override;
+    std::shared_ptr<Group2D> buildDrawing(bool preview) override;
     void ExportElementsTo(ReportExportFilter* filter) override;
     double extentWidth() override { return Width_Pixel; }
     double extentHeight() override { return Height_Pixel; }

@@ -72,7 +72,7 @@ void AxisChart::createAxisPoints(bool xAxis) {
             text->Top_Pixel = mAxisX_Offset + 3;
             text->Align = QStringLiteral("center");
             if (AxisX_Vertical || (!AxisX_Points_ShowAllCaptions && mAxisX_PointsCaptionHeight > spacing)) {
-                text->setRotateAngel(-1.57);
+                text->setRotateAngle(-1.57);
                 text->VerticalAlign = QStringLiteral("top");
             }
         } else {

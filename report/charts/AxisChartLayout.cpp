@@ -107,7 +107,7 @@ void AxisChart::CreateAxisY_Title() {
     } else {
         text->setHeight_Pixel(mAxisX_Offset - 10.0);
     }
-    text->setRotateAngel(-1.57);
+    text->setRotateAngle(-1.57);
     addToGroup(text);
 }
 

@@ -118,7 +118,7 @@ void BarChart::buildBars() {
     });
 }
 
-std::shared_ptr<Group2D> BarChart::getDrawChartObjekt(bool preview) {
+std::shared_ptr<Group2D> BarChart::buildDrawing(bool preview) {
     return ChartBuild::draw(preview, [this] { buildBars(); }, [this] { return ChartGroup; });
 }
 

@@ -150,10 +150,10 @@ void ReportDropDown::Data_Add(const QString& caption, const ReportValue& key, qs
 
 void ReportDropDown::Data_AddItems(const QString& items, const QString& rowDelimiter, const QString& fieldDelimiter, bool replace) {
     if (items.isEmpty()) return;
-    const QStringList pieces = ReportStrings::RemoveRightChar(items, rowDelimiter, true).split(rowDelimiter);
-    for (const QString& piece : pieces) {
-        const QString key = piece.section(fieldDelimiter, 0, 0);
-        QString caption = piece.contains(fieldDelimiter) ? piece.section(fieldDelimiter, 1, 1) : QString();
+    const QStringList itemTexts = ReportStrings::RemoveRightChar(items, rowDelimiter, true).split(rowDelimiter);
+    for (const QString& itemText : itemTexts) {
+        const QString key = itemText.section(fieldDelimiter, 0, 0);
+        QString caption = itemText.contains(fieldDelimiter) ? itemText.section(fieldDelimiter, 1, 1) : QString();
         if (caption.isEmpty()) caption = key;
         Data_Add(caption, ReportValue(key), -1, replace);
     }

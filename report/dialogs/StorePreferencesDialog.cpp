@@ -133,9 +133,9 @@ void StorePreferencesDialog::OkButton_Action() {
         ModalValues.Change(QStringLiteral("caption"), ReportValue(caption), true);
         written = true;
     }
-    const bool privat = !mVisible->isChecked();
-    if (ModalValues.ValueOfName(QStringLiteral("privat")).toBoolean() != privat) {
-        ModalValues.Change(QStringLiteral("privat"), ReportValue(privat), true);
+    const bool isPrivate = !mVisible->isChecked();
+    if (ModalValues.ValueOfName(QStringLiteral("privat")).toBoolean() != isPrivate) {
+        ModalValues.Change(QStringLiteral("privat"), ReportValue(isPrivate), true);
         written = true;
     }
     const bool editable = mEditable->isChecked();

@@ -204,7 +204,7 @@ void FormReport::AddText(const QString& name, bool visibleByPrinting, bool visib
     element->Font->Assign(&font);
     element->Align = align;
     element->WrapLines = wrapLines;
-    element->setRotateAngel(rotation);
+    element->setRotateAngle(rotation);
     element->LineSpace = lineSpace;
     element->VerticalAlign = verticalAlign;
     element->setAllowUserEdit(allowUserEdit);

@@ -58,7 +58,7 @@ qsizetype parenBalance(const QString& text) { return text.count(u'(') - text.cou
 QString FormReport::numberText(double value) {
     if (!std::isfinite(value)) return QStringLiteral("0");
     QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
-    const QString decimal = ReportFormat::Format_Separator_Dezimal();
+    const QString decimal = ReportFormat::Format_Separator_Decimal();
     if (!decimal.isEmpty() && decimal != u".") text.replace(u'.', decimal);
     return text;
 }
@@ -112,8 +112,8 @@ bool FormReport::ValueAsBoolean(const QString& text) {
             if (ValueAsBoolean(part)) return true;
         return false;
     }
-    const qsizetype und = t.indexOf(QStringLiteral(" UND "));
-    if (und >= 0) return ValueAsBoolean(t.left(und)) && ValueAsBoolean(t.mid(und + 5));
+    const qsizetype andAt = t.indexOf(QStringLiteral(" UND "));
+    if (andAt >= 0) return ValueAsBoolean(t.left(andAt)) && ValueAsBoolean(t.mid(andAt + 5));
     const QString answer = OnGetValueAsBoolean(t).trimmed().toLower();
     return answer == u"1" || answer == u"true" || answer == u"ja";
 }

@@ -137,7 +137,7 @@ void TextElement::Text_WrapLine() {
     limits.wrapWidth = s * mWrapWidth;
     limits.heightLimit = s * mDrawnHeight;
     limits.lineHeight = mLineHeight;
-    limits.limitHeight = mRotateAngel == 0 && mDrawnHeight > 0;
+    limits.limitHeight = mRotateAngle == 0 && mDrawnHeight > 0;
     limits.breakLongWords = BreakLongWords;
     limits.ascent = limits.limitHeight ? TextAscent(&font(), false) : 0.0;
     const TextWrapResult result = TextElement_WrapLines(mStyledText, limits, *TextAdvance_TableFor(font(), false));

@@ -332,7 +332,7 @@ double StringWidth(const QString& text, const ReportFont* font, bool printing, b
         double width = 0;
         static const QString endOfLine = QStringLiteral("\r\n");
         if (text.size() > 1 && text.contains(endOfLine)) {
-            for (const QString& piece : text.split(endOfLine)) width = std::max(width, piece.isEmpty() ? 0.0 : measureLine(*measured, piece));
+            for (const QString& lineText : text.split(endOfLine)) width = std::max(width, lineText.isEmpty() ? 0.0 : measureLine(*measured, lineText));
         } else {
             width = measureLine(*measured, text);
         }

@@ -181,7 +181,7 @@ void DataFromText(SettingsStore* store, TextElement& t, const QString& record, b
     w.flag(QStringLiteral("cuttingtextwithpoints"), t.CuttingTextWithPoints, !t.CuttingTextWithPoints);
     // Left out only at the reader's own default, so every factor reads back as it was.
     w.number(QStringLiteral("linespace"), t.LineSpace, t.LineSpace != 1.15);
-    w.number(QStringLiteral("rotateangle"), t.RotateAngel(), t.RotateAngel() != 0);
+    w.number(QStringLiteral("rotateangle"), t.RotateAngle(), t.RotateAngle() != 0);
     w.string(QStringLiteral("editable"), t.AllowUserEditAsString, t.AllowUserEditAsString != QLatin1String("0"));
     w.quoted(QStringLiteral("inputdescription"), t.UserInput_Description, !t.UserInput_Description.isEmpty());
     w.quoted(QStringLiteral("textmaterials"), t.TextMaterials, !t.TextMaterials.isEmpty());

@@ -1,5 +1,5 @@
 #pragma once
-// PdfSyntax: the pieces every object of the PDF writer builds its text from: header,
+// PdfSyntax: the parts every object of the PDF writer builds its text from: header,
 // line end, numbers, colours, the Windows-1252 text form, literal strings, names, and the
 // one-shot compression of stream data. Numbers never depend on the user's locale.
 

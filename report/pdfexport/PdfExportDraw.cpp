@@ -250,7 +250,7 @@ void PdfExportFilter::DrawChart(AxisChart& chart, double x, double y) {
             chart.Top_Pixel = top;
         },
         chart.Left_Pixel, chart.Top_Pixel, -g.mLeftBorder, 2 - g.mTopBorder,
-        [&chart] { return chart.getDrawChartObjekt(true); }, float(x - 2), float(y - 2), float(w), float(h));
+        [&chart] { return chart.buildDrawing(true); }, float(x - 2), float(y - 2), float(w), float(h));
 }
 
 void PdfExportFilter::DrawChart_Bars_Horizontal(HorizontalBarChart& chart) {

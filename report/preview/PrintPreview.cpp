@@ -74,8 +74,8 @@ QString previewKeyString(const QKeyEvent* e) {
 
 }  // namespace
 
-const std::array<PrintPreview::ControlSpec, PrintPreview::ControlCount>& PrintPreview::ControlTable() {
-    static const std::array<ControlSpec, ControlCount> table{{
+const std::array<PrintPreview::ControlEntry, PrintPreview::ControlCount>& PrintPreview::ControlTable() {
+    static const std::array<ControlEntry, ControlCount> table{{
         {"ControlsCanvas", Kind::Canvas, -1, 0, 2, 847, 307, L | T | R | B, true, 8},
         {"Separator2", Kind::Separator, Index::ControlsCanvas, 0, 286, 846, 2, L | R | B, true, 0},
         {"Separator3", Kind::Separator, Index::ControlsCanvas, 711, 288, 5, 19, R | B, true, 1},
@@ -102,10 +102,10 @@ const std::array<PrintPreview::ControlSpec, PrintPreview::ControlCount>& PrintPr
 }
 
 QRect PrintPreview::ParentRelativeGeometry(int index) {
-    const ControlSpec& c = ControlTable().at(size_t(index));
+    const ControlEntry& c = ControlTable().at(size_t(index));
     QPoint origin;
     if (c.parent >= 0) {
-        const ControlSpec& p = ControlTable().at(size_t(c.parent));
+        const ControlEntry& p = ControlTable().at(size_t(c.parent));
         origin = QPoint(p.left, p.top);
     }
     return QRect(c.left - origin.x(), c.top - origin.y(), c.width, c.height);
@@ -137,7 +137,7 @@ void PrintPreview::Layout() {
 
 void PrintPreview::CreateControls() {
     for (int i = 0; i < ControlCount; ++i) {
-        const ControlSpec& c = ControlTable()[size_t(i)];
+        const ControlEntry& c = ControlTable()[size_t(i)];
         QWidget* parent = c.parent >= 0 ? mControlWidgets[size_t(c.parent)].data() : this;
         QWidget* w = nullptr;
         switch (c.kind) {

@@ -86,7 +86,7 @@ public:
         ToolButton, Label, CheckBox, PushButton
     };
     enum ControlLock { LockLeft = 1, LockTop = 2, LockRight = 4, LockBottom = 8 };
-    struct ControlSpec {
+    struct ControlEntry {
         const char* name;
         ControlKind kind;
         int parent;        // index of the parent control in the table; -1: the container
@@ -97,7 +97,7 @@ public:
         int tabIndex;
     };
     static constexpr int ControlCount = 21;
-    static const std::array<ControlSpec, ControlCount>& ControlTable();
+    static const std::array<ControlEntry, ControlCount>& ControlTable();
     // The table's geometry of a control relative to its parent.
     static QRect ParentRelativeGeometry(int index);
     // The control of that name from the registry, or null.

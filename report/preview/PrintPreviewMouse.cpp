@@ -31,7 +31,7 @@ bool editableInPreview(const std::shared_ptr<PrintElement>& element) {
     }
     if (kind == ElementKind::Text) {
         const auto text = std::dynamic_pointer_cast<TextElement>(element);
-        return text && text->AllowUserEdit() && text->VisibleByPreview() && text->RotateAngel() == 0;
+        return text && text->AllowUserEdit() && text->VisibleByPreview() && text->RotateAngle() == 0;
     }
     return false;
 }

@@ -1,4 +1,4 @@
-// The export walk: document order, the shallow page walk, groups piece by piece, and the
+// The export walk: document order, the shallow page walk, groups member by member, and the
 // export state given back on every path; user inputs of pages and groups.
 
 #include <gtest/gtest.h>
@@ -85,7 +85,7 @@ TEST_F(PagesExport, DocumentOrder) {
     ReportExportWalk::exportPages(pages, nullptr);
 }
 
-TEST_F(PagesExport, PageHandsGroupsAndChartsAsOnePiece) {
+TEST_F(PagesExport, PageHandsGroupsAndChartsAsAWhole) {
     ReportPage page;
     auto hidden = pagesRect("h", 0, 0, 5, 5);
     hidden->setVisibleByPrinting(false);
@@ -109,13 +109,13 @@ TEST_F(PagesExport, PageHandsGroupsAndChartsAsOnePiece) {
     EXPECT_DOUBLE_EQ(f.calls[1].x, 10 + 42.5196850393695);
     EXPECT_DOUBLE_EQ(f.calls[1].y, 20 + 42.5196850393695);
 
-    // Piece by piece: the hidden member is left out, the others at their paper positions.
-    RecordingFilter pieces;
-    group->ExportElementsTo(&pieces);
-    EXPECT_EQ(pagesCallNames(pieces).join(","), "onData Rectangle,onData Rectangle");
+    // Member by member: the hidden member is left out, the others at their paper positions.
+    RecordingFilter memberFilter;
+    group->ExportElementsTo(&memberFilter);
+    EXPECT_EQ(pagesCallNames(memberFilter).join(","), "onData Rectangle,onData Rectangle");
 }
 
-TEST_F(PagesExport, GroupPiecesTurnedTextsFirst) {
+TEST_F(PagesExport, GroupMembersTurnedTextsFirst) {
     auto group = std::make_shared<ReportGroup>();
     group->Element_Add(pagesText("turned", "turned", -1.57));
     group->Element_Add(pagesRect("r", 0, 0, 5, 5));
@@ -133,7 +133,7 @@ TEST_F(PagesExport, GroupPiecesTurnedTextsFirst) {
     group->ExportElementsTo(&f);
     for (const auto& c : f.calls)
         if (c.call == "onText") order << "text " + c.text;
-    // The turned text goes first (as its picture), the nested group as one piece, last.
+    // The turned text goes first (as its picture), the nested group as a whole, last.
     const QStringList dump = f.dump();
     const auto firstOf = [&dump](const QString& start) {
         for (int i = 0; i < dump.size(); ++i)

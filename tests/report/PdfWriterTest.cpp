@@ -123,7 +123,7 @@ TEST(PdfDocument, EmptyDocumentLayout) {
     EXPECT_EQ(documentBytes(doc), file);
 }
 
-TEST(PdfDocument, ContentStreamPieces) {
+TEST(PdfDocument, ContentStreamOperators) {
     PdfFile doc(595, 842);
     PdfContents& s = doc.mCurrentPage->stream();
     s.addText("text", 10, 20, "F1", 12, Colors::Black, 0);

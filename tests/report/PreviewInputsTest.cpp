@@ -391,7 +391,7 @@ TEST_F(PreviewInputs, TheEditingItemsFollowTheFieldUnderThePointer) {
             else
                 p.Element_Add(inputsText("f", c.text, c.initial));
         };
-        std::vector<InputsReport::PageSpec> pages = {{1, fill}, {c.twoPages ? 1 : 2, fill}};
+        std::vector<InputsReport::PagePlan> pages = {{1, fill}, {c.twoPages ? 1 : 2, fill}};
         showReport(pages);
         QGuiApplication::clipboard()->setText(c.clipboard);
         pointAt("f");

@@ -107,7 +107,7 @@ TEST_F(PreviewMouse, ThePageLiesWhereItIsDrawn) {
 TEST_F(PreviewMouse, TheTopmostEditableElementIsFoundBeneathOnesThatCannotBeEdited) {
     auto plain = editableText(20, 20, QStringLiteral("Name eingeben"));
     auto turned = editableText(120, 20, QStringLiteral("Gedreht"));
-    turned->setRotateAngel(1.57);
+    turned->setRotateAngle(1.57);
     auto turnedBeneath = editableText(120, 20, QStringLiteral("Darunter und lang genug"));
     auto hiddenBox = editableBox(20, 60);
     hiddenBox->setVisibleByPreview(false);

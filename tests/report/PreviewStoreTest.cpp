@@ -78,7 +78,7 @@ protected:
         });
     }
 
-    std::vector<InputsReport::PageSpec> pages = {
+    std::vector<InputsReport::PagePlan> pages = {
         {1, [](ReportPage& p) { p.Element_Add(inputsBox("b", false)); p.Element_Add(inputsText("t", "x")); }},
         {1, [](ReportPage& p) { p.Element_Add(inputsBox("b", false)); p.Element_Add(inputsText("t", "x")); }},
     };

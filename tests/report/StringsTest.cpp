@@ -80,13 +80,13 @@ TEST(ReportStrings, FieldsAndEnds) {
 }
 
 TEST(ReportStrings, FoldingForFileNames) {
-    EXPECT_EQ(ReplaceUmlaute(QString::fromUtf8("M\xc3\xbcller \xc3\x84rger"), false), "Mueller Aerger");
-    EXPECT_EQ(ReplaceUmlaute(QString::fromUtf8("Cr\xc3\xa8me br\xc3\xbbl\xc3\xa9""e"), true), "Creme brulee");
-    EXPECT_EQ(ReplaceUmlaute(QString::fromUtf8("stra\xc3\x9f""e"), true), QString::fromUtf8("stra\xc3\x9f""e"));
-    EXPECT_EQ(ReplaceEgus(QString::fromUtf8("\xc3\xa1\xc3\xa7")), QString::fromUtf8("\xc3\xa1\xc3\xa7"));
+    EXPECT_EQ(ReplaceUmlauts(QString::fromUtf8("M\xc3\xbcller \xc3\x84rger"), false), "Mueller Aerger");
+    EXPECT_EQ(ReplaceUmlauts(QString::fromUtf8("Cr\xc3\xa8me br\xc3\xbbl\xc3\xa9""e"), true), "Creme brulee");
+    EXPECT_EQ(ReplaceUmlauts(QString::fromUtf8("stra\xc3\x9f""e"), true), QString::fromUtf8("stra\xc3\x9f""e"));
+    EXPECT_EQ(ReplaceAccents(QString::fromUtf8("\xc3\xa1\xc3\xa7")), QString::fromUtf8("\xc3\xa1\xc3\xa7"));
     // What the code page cannot hold becomes "?", and a "?" of the text stays a "?".
-    EXPECT_EQ(ReplaceEgus(QString::fromUtf8("a?\xc4\x9a")), "a??");
-    EXPECT_EQ(ReplaceEgus(QString::fromUtf8("\xc5\xa0")), "S");
+    EXPECT_EQ(ReplaceAccents(QString::fromUtf8("a?\xc4\x9a")), "a??");
+    EXPECT_EQ(ReplaceAccents(QString::fromUtf8("\xc5\xa0")), "S");
 }
 
 TEST(ReportDecode, TwoFieldsAndLists) {

@@ -85,8 +85,8 @@ TEST_F(TextElementModel, NewElementsAndTheirSettings) {
         double read;
     } angles[] = {{1.5708, 0}, {3.14, 3.14}, {-1.57, -1.57}, {1.57, 1.57}, {3.1416, 0}, {0, 0}};
     for (const auto& a : angles) {
-        text.setRotateAngel(a.set);
-        EXPECT_EQ(text.RotateAngel(), a.read) << a.set;
+        text.setRotateAngle(a.set);
+        EXPECT_EQ(text.RotateAngle(), a.read) << a.set;
     }
 
     text.setText(QStringLiteral("one") + QChar(11) + "two\nthree\rfour\r\nfive");
@@ -112,12 +112,12 @@ TEST_F(TextElementModel, NewElementsAndTheirSettings) {
     EXPECT_DOUBLE_EQ(sized.Height_Inch(), PixelToInch(MMToPixel(10)));
 
     qint64 index = 5;
-    text.setRotateAngel(1.57);
+    text.setRotateAngle(1.57);
     text.getnextItemID(index);
     EXPECT_EQ(index, 4);
     for (double angle : {0.0, -1.57, 3.14}) {
         index = 5;
-        text.setRotateAngel(angle);
+        text.setRotateAngle(angle);
         text.getnextItemID(index);
         EXPECT_EQ(index, 6) << angle;
     }
@@ -216,7 +216,7 @@ TEST_F(TextElementLayout, MissingTextOfAFullBox) {
     // A quarter-turned text has no height limit.
     TextElement turned(0, 0, text.Text(), 10, "Arial");
     turned.WrapLines = true;
-    turned.setRotateAngel(1.57);
+    turned.setRotateAngle(1.57);
     turned.setHeight_Pixel(text.Width_Pixel);
     turned.Width_Pixel = 26;
     turned.TextHeight_MM();
@@ -332,7 +332,7 @@ TEST_F(TextElementLayout, HitTestsAndTheResizeCorner) {
 
     // Turned by 1.57 without a width: tested as an upright text.
     TextElement turned(10, 20, "Hit me", 10, "Arial");
-    turned.setRotateAngel(1.57);
+    turned.setRotateAngle(1.57);
     turned.setHeight_Pixel(80);
     EXPECT_TRUE(turned.InCoordinates(L, T + 1));
 }
@@ -499,7 +499,7 @@ TEST_F(TextElementTurned, QuarterTurnedPictures) {
     TextCountingElement text;
     text.setText("WWWWWWWWWW\r\nW");
     text.WrapLines = true;
-    text.setRotateAngel(-1.57);
+    text.setRotateAngle(-1.57);
     text.setHeight_Pixel(200);
     text.Width_Pixel = 40;
     text.Refresh(true);
@@ -521,7 +521,7 @@ TEST_F(TextElementTurned, QuarterTurnedPictures) {
     EXPECT_GE(first.left, 0);
 
     // 1.57: the first line is the right column.
-    text.setRotateAngel(1.57);
+    text.setRotateAngle(1.57);
     text.Refresh(true);
     const QImage turned = shapesOf<PixmapShape>(text)[0]->Image;
     const TextInkBox right = textInkOf(turned, QRect(48, 0, 58, 800));
@@ -536,7 +536,7 @@ TEST_F(TextElementTurned, QuarterTurnedPictures) {
 
 TEST_F(TextElementTurned, OneLineWithoutHeightIsNotCut) {
     TextElement text(0, 0, "A turned caption", 10, "Arial");
-    text.setRotateAngel(-1.57);
+    text.setRotateAngle(-1.57);
     text.Width_Pixel = 20;
     text.Refresh(true);
     EXPECT_EQ(text.Lines(1), "A turned caption");
@@ -557,7 +557,7 @@ TEST_F(TextElementTurned, UpsideDownRowsInReverseOrder) {
     text.setText("W\r\nWWWWWWWW\r\nWWWW");
     text.WrapLines = true;
     text.Width_Pixel = 200;
-    text.setRotateAngel(3.14);
+    text.setRotateAngle(3.14);
     text.Refresh(true);
     const auto pictures = shapesOf<PixmapShape>(text);
     ASSERT_EQ(pictures.size(), 1u);
@@ -584,7 +584,7 @@ TEST_F(TextElementTurned, UpsideDownRowsInReverseOrder) {
 
     // An empty text: no picture, and the drawing still ends.
     TextCountingElement empty;
-    empty.setRotateAngel(3.14);
+    empty.setRotateAngle(3.14);
     empty.Refresh(true);
     EXPECT_EQ(empty.Count(), 0);
     EXPECT_EQ(empty.ended, 1);
@@ -592,7 +592,7 @@ TEST_F(TextElementTurned, UpsideDownRowsInReverseOrder) {
 
 TEST_F(TextElementTurned, ExportGoesAsOnePictureElement) {
     TextElement text(10, 20, "Turned right", 10, "Arial");
-    text.setRotateAngel(-1.57);
+    text.setRotateAngle(-1.57);
     text.Align = "right";
     text.Width_Pixel = 100;
     text.setHeight_Pixel(80);
@@ -632,7 +632,7 @@ TEST_F(TextElementTurned, ExportGoesAsOnePictureElement) {
 TEST_F(TextElementTurned, FailuresGiveTheResolutionBack) {
     // A turned text that fails in its export drawing (no font) after raising the resolution.
     TextElement turned(0, 0, "turned", 10, "Arial");
-    turned.setRotateAngel(3.14);
+    turned.setRotateAngle(3.14);
     turned.Font.reset();
     RecordingFilter filter;
     turned.ExportTo(&filter);
