@@ -51,9 +51,9 @@ void DatabaseReport::Build() {
     ++mBuildCount;
     PageSetup();
     mPagesAdded = 0;
-    mPageR = 0;
-    mPageRight = -1;
-    mNrOfRightPages = 0;
+    mSheetRow = 0;
+    mSheetInRow = -1;
+    mSheetsToTheRight = 0;
     mBuildDate = QDateTime::currentDateTime();
     mHeaderBottom = int(MMToPixel(22));
     mFooterTop = int(printableHeight() - MMToPixel(8));
@@ -81,11 +81,11 @@ void DatabaseReport::Page_AddNew() {
 
 void DatabaseReport::Page_CountAdded() {
     ++mPagesAdded;
-    ++mPageR;
-    if (mNrOfRightPages > 0) {
-        if (mPageRight == mNrOfRightPages) mPageRight = -1;
-        else --mPageR;
-        ++mPageRight;
+    ++mSheetRow;
+    if (mSheetsToTheRight > 0) {
+        if (mSheetInRow == mSheetsToTheRight) mSheetInRow = -1;
+        else --mSheetRow;
+        ++mSheetInRow;
     }
 }
 
@@ -115,16 +115,16 @@ void DatabaseReport::releaseFilledPages() {
 }
 
 QString DatabaseReport::PageNrElementName(qint64 number) const {
-    const qint64 sheet = mNrOfRightPages > 0 ? (number - 1) % (mNrOfRightPages + 1) : -1;
+    const qint64 sheet = mSheetsToTheRight > 0 ? (number - 1) % (mSheetsToTheRight + 1) : -1;
     return QStringLiteral("Page_%1_%2_%3").arg(number).arg(sheet).arg(mBuildCount);
 }
 
 QString DatabaseReport::Band_PageNumberText(qint64 number) const {
-    if (mNrOfRightPages <= 0) return QStringLiteral("Page %1/%2").arg(number).arg(mPagesAdded);
-    const qint64 sheets = mNrOfRightPages + 1;
+    if (mSheetsToTheRight <= 0) return QStringLiteral("Page %1/%2").arg(number).arg(mPagesAdded);
+    const qint64 sheets = mSheetsToTheRight + 1;
     const qint64 row = 1 + (number - 1) / sheets;
     const qint64 sheet = 1 + (number - 1) % sheets;
-    return QStringLiteral("Page %1.%2/%3.%4").arg(row).arg(sheet).arg(mPageR + 1).arg(sheets);
+    return QStringLiteral("Page %1.%2/%3.%4").arg(row).arg(sheet).arg(mSheetRow + 1).arg(sheets);
 }
 
 namespace {
