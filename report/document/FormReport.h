@@ -135,7 +135,7 @@ protected:
 
     bool PreviewShowsOnlyPrinted = false;
     // 0: the current page, 1: the template group, other: nowhere.
-    qint64 mAdd_To = 0;
+    qint64 mAddElementsTo = 0;
     std::shared_ptr<ReportGroup> mTemplateGroup;
     std::vector<ReportValue> mSelectionKeys;
 

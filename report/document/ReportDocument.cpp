@@ -60,7 +60,7 @@ private:
 
 }  // namespace
 
-ReportDocument::ReportDocument(std::shared_ptr<ReportPreviewContainer> preview) : mPrintpreview(std::move(preview)) {
+ReportDocument::ReportDocument(std::shared_ptr<ReportPreviewContainer> preview) : mPreviewContainer(std::move(preview)) {
     // Called here as the document's own bodies: a subclass is not built yet.
     ReportDocument::Page_Setup(2, 4);
     ReportDocument::Set_BorderWidth_MM(15, 15, 15, 15);
@@ -135,7 +135,7 @@ void ReportDocument::Page_AddNew() {
     ++Page_Count;
     mLastPage = Page_Count;
     pagesChanged();
-    if (mPrintpreview) mPrintpreview->ReportCreate_addPage(Page_Count);
+    if (mPreviewContainer) mPreviewContainer->ReportCreate_addPage(Page_Count);
     if (MessageReceiver) MessageReceiver->ReceiveProgressUpdate(Page_Count);
     ReportYield::yield();
 }

@@ -65,7 +65,7 @@ public:
     QString Topic;
 
     qint64 Version() const { return mVersion; }
-    const std::shared_ptr<ReportPreviewContainer>& Printpreview() const { return mPrintpreview; }
+    const std::shared_ptr<ReportPreviewContainer>& PreviewContainer() const { return mPreviewContainer; }
     // The pages by number, 1 .. Page_Count.
     const std::map<qint64, std::shared_ptr<ReportPage>>& Pages() const { return mPageList; }
 
@@ -179,7 +179,7 @@ protected:
     qint64 mPaperFormat = 4;
     std::shared_ptr<NamedValues> mList_Section;
     std::map<qint64, std::shared_ptr<ReportPage>> mPageList;
-    std::shared_ptr<ReportPreviewContainer> mPrintpreview;
+    std::shared_ptr<ReportPreviewContainer> mPreviewContainer;
 
 private:
     void Build_Start();

@@ -60,8 +60,8 @@ struct PrintGlobals {
     bool mCancelBuild = false;    // set to stop the report build under way
 
     // Measuring: heights and ascents are stored, widths are not (lookups happen either way).
-    bool mUseCalcBufferStringHeight = true;
-    bool mUseCalcBufferStringWidth = false;
+    bool mCacheStringHeights = true;
+    bool mCacheStringWidths = false;
     MeasureCache mStringHeight;
     MeasureCache mStringWidth;
     MeasureCache mTextAscent;

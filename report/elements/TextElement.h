@@ -10,7 +10,7 @@
 // lines of its word wrap within the box, with what found no room below it set aside as
 // the missing text; a one-line text is cut to the box with "..." (its font optionally
 // shrunk point by point first). Kept results: Height not 0 (laid out), mDrawnWidth not 0
-// (width known), mWraped (lines of a wrapping text), mFontResized (font shrunk).
+// (width known), mWrapped (lines of a wrapping text), mFontResized (font shrunk).
 // refreshAfterChanges drops them and lays out again at 96 dpi.
 //
 // Drawing (TextElementDraw.cpp, TextElementTurned.cpp): one text shape per line (one per
@@ -191,7 +191,7 @@ private:
     bool mTextCleaning = false;
     bool mUserChanged = false;
     bool mUserInput_Available = false;
-    bool mWraped = false;
+    bool mWrapped = false;
     double mDrawnHeight = 0;
     double mHeight_Pixel = 0;
     double mLineHeight = 0;

@@ -82,7 +82,7 @@ double TextElement::layOut(bool drawing) {
     const double s = printScale();
     if (WrapLines) {
         const double room = double(g.mPageWidth) - g.mRightBorder - mDrawnLeft;
-        if (!mWraped) {
+        if (!mWrapped) {
             if (mWrapWidth == 0) {
                 if (mDrawnWidth == 0)
                     mDrawnWidth = mWrapWidth = room;
@@ -92,7 +92,7 @@ double TextElement::layOut(bool drawing) {
                 mDrawnWidth = mWrapWidth;
             }
             Text_WrapLine();
-            mWraped = true;
+            mWrapped = true;
         } else if (drawing) {
             // The lines stay; the drawing settles the widths again.
             if (mDrawnWidth != 0)
@@ -192,7 +192,7 @@ QString TextElement::Text_Cutted() {
 QString TextElement::Text_Missing() {
     if (!WrapLines)
         return QString();
-    if (!mWraped)
+    if (!mWrapped)
         calculateHeight();
     return mMissingText;
 }
@@ -200,7 +200,7 @@ QString TextElement::Text_Missing() {
 bool TextElement::Text_IsToLong() {
     if (mStyledText.isEmpty())
         return false;
-    if (mWraped)
+    if (mWrapped)
         return !Text_Missing().isEmpty();
     if (Width_Pixel == 0)
         return false;
@@ -255,7 +255,7 @@ void TextElement::SetUserText(const QString& text) {
 }
 
 void TextElement::refreshAfterChanges() {
-    mWraped = false;
+    mWrapped = false;
     mFontResized = false;
     mLineHeight = 0;
     mBaseFontSize = 0;

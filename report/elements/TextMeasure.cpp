@@ -336,7 +336,7 @@ double StringWidth(const QString& text, const ReportFont* font, bool printing, b
         } else {
             width = measureLine(*measured, text);
         }
-        if (g.mUseCalcBufferStringWidth) g.mStringWidth.store(key, width);
+        if (g.mCacheStringWidths) g.mStringWidth.store(key, width);
         return width;
     } catch (...) {
         reportSwallowedFailure("ReportUnits.StringWidth");
@@ -361,7 +361,7 @@ double StringHeight(const QString& text, const ReportFont* font, bool printing, 
         // One character measures as the width of "W", whatever the character.
         const double height = measureCodePoints(text) > 1 ? measureLineCount(text) * fm.lineSpacing()
                                                           : fm.horizontalAdvance(QStringLiteral("W"));
-        if (g.mUseCalcBufferStringHeight) g.mStringHeight.store(key, height);
+        if (g.mCacheStringHeights) g.mStringHeight.store(key, height);
         return height;
     } catch (...) {
         reportSwallowedFailure("ReportUnits.StringHeight");
@@ -382,7 +382,7 @@ double TextAscent(const ReportFont* font, bool withoutDPI) {
         const MeasureKey key = measureKeyOf(*font, size, false, QString());
         if (auto hit = g.mTextAscent.find(key)) return *hit;
         const double ascent = measureMetricsOf(*font, size).ascent();
-        if (g.mUseCalcBufferStringHeight) g.mTextAscent.store(key, ascent);
+        if (g.mCacheStringHeights) g.mTextAscent.store(key, ascent);
         return ascent;
     } catch (...) {
         reportSwallowedFailure("ReportUnits.TextAscent");

@@ -121,8 +121,8 @@ PrintPreview::~PrintPreview() {
     // A timer may still be armed: it goes by deleteLater, and its guard keeps it from
     // calling a preview that is gone.
     if (mBuildTimer) mBuildTimer->deleteLater();
-    if (mCounter_Wait > 0) {
-        mCounter_Wait = 1;
+    if (mWaitCursorDepth > 0) {
+        mWaitCursorDepth = 1;
         CursorWait_Stop();
     }
 }
@@ -394,21 +394,21 @@ void PrintPreview::set_ButtonEnable() {
 }
 
 void PrintPreview::CursorWait_Start() {
-    if (mCounter_Wait != 0) {
-        ++mCounter_Wait;
+    if (mWaitCursorDepth != 0) {
+        ++mWaitCursorDepth;
         return;
     }
     ReportSystem::App_SetCursor(Qt::WaitCursor);
-    mCounter_Wait = 1;
+    mWaitCursorDepth = 1;
 }
 
 void PrintPreview::CursorWait_Stop() {
-    --mCounter_Wait;
-    if (mCounter_Wait == 0) {
+    --mWaitCursorDepth;
+    if (mWaitCursorDepth == 0) {
         ReportSystem::App_SetCursor(Qt::ArrowCursor);
         ReportSystem::App_ClearCursor();
     }
-    if (mCounter_Wait < 0) mCounter_Wait = 0;
+    if (mWaitCursorDepth < 0) mWaitCursorDepth = 0;
 }
 
 void PrintPreview::Resize_Start() { setVisible(false); }

@@ -163,7 +163,7 @@ public:
     bool mPrintCurrentPageButtonVisible = false;
     bool mModifyButtonVisible = false;
     bool mInputsPanelShowing = true;
-    qint64 mCounter_Wait = 0;
+    qint64 mWaitCursorDepth = 0;
     FolderItem mPDF_File;      // none: the default file
     FolderItem mText_File;     // none: the default file
     bool PDF_Compress = false;
@@ -173,7 +173,7 @@ public:
     std::shared_ptr<PreviewStore> Store_Interface;
     bool Store_Save_ShowQuestion = false;
     ReportValue mStore_Selection;
-    bool mStore_getReportOnChange = true;
+    bool mStoreLoadsReportOnChange = true;
     bool mNewStore = false;
     bool mStoreCurrent_Deleted = false;
 

@@ -144,7 +144,7 @@ void PrintPreview::getReport(const QString& name) {
         mDoSelection = false;
         Store_ActionLoad(ReportChoiceList()->Data_Key(-1).toText(), report.get());
         mDoSelection = true;
-        mStore_getReportOnChange = false;
+        mStoreLoadsReportOnChange = false;
         ReportDropDown* store = StoreList();
         if (store->Data_Count() > 1 && !ReportKeyedRows::isKey(mStore_Selection))
             store->Sel_Key(store->Data_Key(1), 0);
@@ -153,7 +153,7 @@ void PrintPreview::getReport(const QString& name) {
         else
             store->Sel_First();
         if (auto* form = dynamic_cast<FormFileReport*>(report.get())) form->Current_StoreID = Store_CurrentID();
-        mStore_getReportOnChange = true;
+        mStoreLoadsReportOnChange = true;
         Report_IsBuilding = true;
         mFillReport = true;
     }

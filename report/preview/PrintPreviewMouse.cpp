@@ -61,7 +61,7 @@ namespace {
 // The pointing hand, or the controls' own cursors again; a wait cursor that a build or a page
 // change holds stays.
 void trackingCursor(const PrintPreview& preview, bool hand) {
-    if (preview.mCounter_Wait > 0) return;
+    if (preview.mWaitCursorDepth > 0) return;
     if (hand) {
         ReportSystem::App_SetCursor(Qt::PointingHandCursor);
     } else {

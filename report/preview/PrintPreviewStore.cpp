@@ -5,7 +5,7 @@
 // or saving as PDF, when editing is switched off, before a new set is made).
 //
 // States: mNewStore (the selected set was made here and not saved since),
-// mStoreCurrent_Deleted (the next save saves nothing), mStore_getReportOnChange (a new
+// mStoreCurrent_Deleted (the next save saves nothing), mStoreLoadsReportOnChange (a new
 // selection rebuilds the report; off while the preview fills the list), mDoSelection and
 // mFillReport (the list's change events act only while the preview is neither filling a
 // list nor building). A selected set's key goes to the store as an integer (Store_CurrentID).
@@ -339,7 +339,7 @@ void PrintPreview::StoreList_OnKeyChanged() {
         setStore_ShowEditableFields(false);
         if (StoreEditButton()) StoreEditButton()->setEnabled(false);
     }
-    if (mStore_getReportOnChange && ReportChoiceList()) getReport(ReportChoiceList()->Data_Key(-1).toText());
+    if (mStoreLoadsReportOnChange && ReportChoiceList()) getReport(ReportChoiceList()->Data_Key(-1).toText());
 }
 
 bool PrintPreview::StoreList_ConstructContextualMenu(QList<PopupItem>& base) {

@@ -36,7 +36,7 @@ TEST_F(PreviewBuild, OpeningBuildsTheFirstReportAndShowsPageOneOnce) {
     EXPECT_TRUE(p.CancelReportCreateButton()->isHidden());
     EXPECT_TRUE(p.PrintAllButton()->isEnabled());
     EXPECT_TRUE(p.PageCanvas()->isVisible());
-    EXPECT_EQ(p.mCounter_Wait, 0);
+    EXPECT_EQ(p.mWaitCursorDepth, 0);
     EXPECT_FALSE(ReportSystem::App_CursorSet());
     // Nothing more arrives later.
     QTest::qWait(20);
@@ -62,7 +62,7 @@ TEST_F(PreviewBuild, ACancelDuringALongBuildStopsItAndDeliversOnce) {
         EXPECT_EQ(p.CurrentPage, 1);
         EXPECT_FALSE(p.mFillReport);
         EXPECT_FALSE(p.Report_IsBuilding);
-        EXPECT_EQ(p.mCounter_Wait, 0);
+        EXPECT_EQ(p.mWaitCursorDepth, 0);
         QTest::qWait(10);
         EXPECT_EQ(p.deliveries, 1) << at;
         // The flag stays until the next build starts.
@@ -161,7 +161,7 @@ TEST_F(PreviewBuild, ACancelWhileTheHostMakesTheReportDeliversOnceWithoutBuildin
     EXPECT_EQ(host.last->Page_Count, 0);
     EXPECT_EQ(host.preview->CurrentPage, 0);
     EXPECT_FALSE(host.preview->mFillReport);
-    EXPECT_EQ(host.preview->mCounter_Wait, 0);
+    EXPECT_EQ(host.preview->mWaitCursorDepth, 0);
 }
 
 TEST_F(PreviewBuild, AHostWithoutAReportLeavesAnEmptyOne) {
@@ -193,7 +193,7 @@ TEST_F(PreviewBuild, TheNoReportNamesReset) {
         EXPECT_FALSE(p.mCurrentReport);
         EXPECT_EQ(p.CurrentPage, 0);
         EXPECT_TRUE(p.mBufferImage.isNull());
-        EXPECT_EQ(p.mCounter_Wait, 0);
+        EXPECT_EQ(p.mWaitCursorDepth, 0);
         EXPECT_EQ(p.Report_Title(), QString());
     }
 }

@@ -506,7 +506,7 @@ TEST_F(PreviewStoreTest, AValueSetByNameChangesOnlyWhatItNames) {
 
 TEST_F(PreviewStoreTest, DeletingAnEntrySelectsTheBlankForm) {
     load();
-    preview->mStore_getReportOnChange = false;
+    preview->mStoreLoadsReportOnChange = false;
     preview->Store_Delete(ReportValue(kBlank));
     EXPECT_EQ(listed().size(), 3);
     EXPECT_EQ(selectedKey(), "11");

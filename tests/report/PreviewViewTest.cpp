@@ -106,7 +106,7 @@ TEST_F(PreviewView, ANewPreviewHasItsStartValuesAndHiddenDisabledButtons) {
 TEST_F(PreviewView, WaitRequestsNestOnTheApplicationCursor) {
     PrintPreview preview;
     preview.CursorWait_Stop();   // unmatched: nothing
-    EXPECT_EQ(preview.mCounter_Wait, 0);
+    EXPECT_EQ(preview.mWaitCursorDepth, 0);
     EXPECT_FALSE(ReportSystem::App_CursorSet());
     preview.CursorWait_Start();
     preview.CursorWait_Start();
@@ -116,7 +116,7 @@ TEST_F(PreviewView, WaitRequestsNestOnTheApplicationCursor) {
     preview.CursorWait_Stop();
     EXPECT_FALSE(ReportSystem::App_CursorSet());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(preview.mCounter_Wait, 0);
+    EXPECT_EQ(preview.mWaitCursorDepth, 0);
 }
 
 TEST_F(PreviewView, ZoomFactorsAndBuffersOfAnA4Page) {
@@ -390,7 +390,7 @@ TEST_F(PreviewView, GoToPageClampsAndKeepsOnePictureWhateverThePageCount) {
         EXPECT_EQ(p.mPreviewPicture.size(), picture);
         EXPECT_FALSE(p.TurningPage());
         EXPECT_FALSE(p.PageSwitch()->PageChanging);
-        EXPECT_EQ(p.mCounter_Wait, 0);
+        EXPECT_EQ(p.mWaitCursorDepth, 0);
     }
     p.PageSwitch_ItemChanged(p.PageSwitch(), 7);
     EXPECT_EQ(p.CurrentPage, 7);

@@ -49,7 +49,7 @@ public:
 protected:
     void Build_Init() override {
         ++inits;
-        mAdd_To = addTo;
+        mAddElementsTo = addTo;
         TemplateGroup_Clear();
     }
     void Build_Page(qint64 number) override {
