@@ -50,5 +50,5 @@ private:
 
     std::vector<ChartBar> mChartBars;
     std::vector<bool> mPlaced;
-    QSet<quint32> aBarColors;
+    QSet<quint32> mUsedBarColors;
 };
