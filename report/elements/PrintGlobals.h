@@ -67,8 +67,8 @@ struct PrintGlobals {
     MeasureCache mTextAscent;
 
     // RandomColor's generator; seeded from the clock, tests seed it with seedRandom.
-    std::mt19937_64 random{std::random_device{}()};
-    void seedRandom(quint64 seed) { random.seed(seed); }
+    std::mt19937_64 mRandom{std::random_device{}()};
+    void seedRandom(quint64 seed) { mRandom.seed(seed); }
     // Uniform in [0, 1).
     double nextRandom();
 
