@@ -33,7 +33,6 @@
 #include "formattedtext/FTViewTimers.h"
 #include "platform/Text.h"
 
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QResizeEvent>
 #include <cmath>
