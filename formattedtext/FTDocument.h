@@ -440,7 +440,7 @@ public:
                     const std::shared_ptr<FTInsertionOffset>& end);
     void changeOpacity(double opacity, const std::shared_ptr<FTInsertionOffset>& start,
                        const std::shared_ptr<FTInsertionOffset>& end);
-    void ChangeShadow(bool on, const Color& color, double offset, double blur, double opacity,
+    void changeShadow(bool on, const Color& color, double offset, double blur, double opacity,
                       double angle, const std::shared_ptr<FTInsertionOffset>& start,
                       const std::shared_ptr<FTInsertionOffset>& end);
     void makeFontBigger(const std::shared_ptr<FTInsertionOffset>& start,
@@ -504,7 +504,7 @@ public:
     FTInt selectionOpacity(FTInt soughtValue) const;
     Color selectionFontColor(bool& allSame) const;
     Color selectionBackgroundColor(bool& allSame) const;
-    bool selectionIsBackgroundColorDefined(bool& allSame) const;
+    bool selectionHasBackgroundColor(bool& allSame) const;
     // The shadow settings of the item it decided on (or the last one read).
     bool selectionShadow(Color& color, double& blur, double& offset, double& angle,
                          double& opacity, bool mixedAnswer) const;

@@ -125,16 +125,16 @@ void FTDocument::changeMark(const Position& start, const Position& end) {
 
 void FTDocument::changeOpacity(double opacity, const Position& start, const Position& end) {
     walkRange(
-        start, end, [&](FTParagraph& p) { p.ChangeOpacity(opacity); },
-        [&](FTParagraph& p, FTInt a, FTInt b) { p.ChangeOpacity(a, b, opacity); });
+        start, end, [&](FTParagraph& p) { p.changeOpacity(opacity); },
+        [&](FTParagraph& p, FTInt a, FTInt b) { p.changeOpacity(a, b, opacity); });
 }
 
-void FTDocument::ChangeShadow(bool on, const Color& color, double offset, double blur, double opacity,
+void FTDocument::changeShadow(bool on, const Color& color, double offset, double blur, double opacity,
                               double angle, const Position& start, const Position& end) {
     walkRange(
-        start, end, [&](FTParagraph& p) { p.ChangeShadow(on, color, offset, blur, opacity, angle); },
+        start, end, [&](FTParagraph& p) { p.changeShadow(on, color, offset, blur, opacity, angle); },
         [&](FTParagraph& p, FTInt a, FTInt b) {
-            p.ChangeShadow(a, b, on, color, offset, blur, opacity, angle);
+            p.changeShadow(a, b, on, color, offset, blur, opacity, angle);
         });
 }
 

@@ -42,7 +42,7 @@ void FTObject::copy(FTObject& t) const {
 }
 
 void FTObject::copyLinkAndShadow(FTObject& t) const {
-    t.ChangeOpacity(colorOpacity());
+    t.changeOpacity(colorOpacity());
     if (!extraData && !t.extraData) return;
     const Extras& from = extras();
     Extras& to = t.editExtras();
@@ -72,7 +72,7 @@ FTObject::Extras& FTObject::editExtras() {
     return *extraData;
 }
 
-void FTObject::ChangeOpacity(double value) {
+void FTObject::changeOpacity(double value) {
     if (value == colorOpacity()) return;
     editExtras().colorOpacity = value;
     compactExtras();
@@ -144,7 +144,7 @@ void FTObject::changeMark(const Color& c) {
     markColor = c;
 }
 
-void FTObject::ChangeShadow(bool on, const Color& color, double offset, double blur,
+void FTObject::changeShadow(bool on, const Color& color, double offset, double blur,
                             double opacity, double angle) {
     editExtras().hasShadow = on;
     editExtras().shadowColor = color;

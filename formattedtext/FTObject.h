@@ -128,8 +128,8 @@ public:
     void changeMark() { marked = false; }
     // The text colour's transparency in per cent (0 to 100; 0 opaque).
     double colorOpacity() const { return extras().colorOpacity; }
-    void ChangeOpacity(double value);
-    void ChangeShadow(bool on, const Color& color, double offset, double blur, double opacity,
+    void changeOpacity(double value);
+    void changeShadow(bool on, const Color& color, double offset, double blur, double opacity,
                       double angle);
     void ChangeHyperLink(const QString& link, bool newWindow);
     void ChangeHyperLinkColor(const Color& normal, const Color& rollover, const Color& visited,

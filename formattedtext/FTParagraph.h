@@ -292,11 +292,11 @@ public:
     void changeMark(FTInt first, FTInt last);
     void changeMark(const Color& c);
     void changeMark(FTInt first, FTInt last, const Color& c);
-    void ChangeOpacity(double opacity);
-    void ChangeOpacity(FTInt first, FTInt last, double opacity);
-    void ChangeShadow(bool on, const Color& color, double offset, double blur, double opacity,
+    void changeOpacity(double opacity);
+    void changeOpacity(FTInt first, FTInt last, double opacity);
+    void changeShadow(bool on, const Color& color, double offset, double blur, double opacity,
                       double angle);
-    void ChangeShadow(FTInt first, FTInt last, bool on, const Color& color, double offset,
+    void changeShadow(FTInt first, FTInt last, bool on, const Color& color, double offset,
                       double blur, double opacity, double angle);
     void changeSize(FTInt size);
     void changeSize(FTInt first, FTInt last, FTInt size);

@@ -140,22 +140,22 @@ void FTParagraph::changeMark(FTInt first, FTInt last, const Color& c) {
         first, last, [&](FTObject& i) { i.changeMark(c); }, false);
 }
 
-void FTParagraph::ChangeOpacity(double opacity) {
-    changeItems([&](FTObject& i) { i.ChangeOpacity(opacity); }, false);
+void FTParagraph::changeOpacity(double opacity) {
+    changeItems([&](FTObject& i) { i.changeOpacity(opacity); }, false);
 }
-void FTParagraph::ChangeOpacity(FTInt first, FTInt last, double opacity) {
+void FTParagraph::changeOpacity(FTInt first, FTInt last, double opacity) {
     changeItems(
-        first, last, [&](FTObject& i) { i.ChangeOpacity(opacity); }, false);
+        first, last, [&](FTObject& i) { i.changeOpacity(opacity); }, false);
 }
 
-void FTParagraph::ChangeShadow(bool on, const Color& color, double offset, double blur, double opacity,
+void FTParagraph::changeShadow(bool on, const Color& color, double offset, double blur, double opacity,
                                double angle) {
-    changeItems([&](FTObject& i) { i.ChangeShadow(on, color, offset, blur, opacity, angle); }, false);
+    changeItems([&](FTObject& i) { i.changeShadow(on, color, offset, blur, opacity, angle); }, false);
 }
-void FTParagraph::ChangeShadow(FTInt first, FTInt last, bool on, const Color& color, double offset,
+void FTParagraph::changeShadow(FTInt first, FTInt last, bool on, const Color& color, double offset,
                                double blur, double opacity, double angle) {
     changeItems(
-        first, last, [&](FTObject& i) { i.ChangeShadow(on, color, offset, blur, opacity, angle); }, false);
+        first, last, [&](FTObject& i) { i.changeShadow(on, color, offset, blur, opacity, angle); }, false);
 }
 
 void FTParagraph::changeSize(FTInt size) {

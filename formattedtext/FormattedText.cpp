@@ -69,7 +69,7 @@ void FormattedText::Event_Close() {
     anchorOffset.reset();
     anchorRight.reset();
     currentInsertionOffset.reset();
-    picDisplay = QImage();
+    displayPicture = QImage();
     doc.reset();
     imageResizeOffset.reset();
     insertionPointTimer.reset();

@@ -71,8 +71,8 @@ public:
     void editUndoAction();
     void editRedoAction();
     // Handlers of Edit > Undo and Edit > Redo: the action, and true (handled).
-    bool _EditUndo_Action();
-    bool _EditRedo_Action();
+    bool EditUndo_Action();
+    bool EditRedo_Action();
     // After an undo or redo changed the content, before the control is composed and drawn
     // (the selection a step leaves may still stand): a colouring field colours the changed
     // lines here, since steps keep its text without the colours.
@@ -237,10 +237,10 @@ public:
     bool isCutActionAvailable() const;
     bool isClearActionAvailable() const;
     bool isPasteActionAvailable() const;
-    bool _EditCopy_Action() { return editCopyAction(), true; }
-    bool _EditCut_Action() { return editCutAction(), true; }
-    bool _EditPaste_Action() { return editPasteAction(), true; }
-    bool _EditClear_Action() { return editClearAction(), true; }
+    bool EditCopy_Action() { return editCopyAction(), true; }
+    bool EditCut_Action() { return editCutAction(), true; }
+    bool EditPaste_Action() { return editPasteAction(), true; }
+    bool EditClear_Action() { return editClearAction(), true; }
     // Inserts the richest form of data at the caret without recording (the callers do).
     void insertMimeData(const QMimeData& data);
     // The plain text of data, with editor line ends: its text, else the text of its RTF,
@@ -429,7 +429,7 @@ public:
     FTInt anchorType = 0;
     std::shared_ptr<FTInsertionOffset> anchorLeft, anchorRight, anchorOffset, lastEndPosition;
     std::shared_ptr<FTInsertionOffset> lastClickOffset, currentInsertionOffset;
-    FTInt Lastinsertion = -1;
+    FTInt lastInsertion = -1;
     // The press landed in the selection it kept: a drag moves the content.
     bool pressInSelection = false;
     FTInt mouseDownX = 0, mouseDownY = 0, mouseDragX = 0, mouseDragY = 0;
@@ -519,7 +519,7 @@ public:
     // border. Its logical size is the control's less the border and the visible bars (at
     // least 1 x 1); it carries the widget's device pixel ratio, so a high-density screen
     // gets a sharper picture of the same size (IsHiDPT stays false). Replaced, never resized.
-    QImage picDisplay;
+    QImage displayPicture;
     bool DrawControlBorder = true;
     Color BorderColor{160, 160, 160};
     // The display position of the previous draw; a difference counts as a move. The start
@@ -606,7 +606,7 @@ public:
     void drawCorner(QPainter& g);
     // A drawing context on the display picture, or null while it has no size.
     std::unique_ptr<FTGraphics> getDisplay();
-    const QImage& getDisplayPicture() const { return picDisplay; }
+    const QImage& getDisplayPicture() const { return displayPicture; }
     // The display picture's logical size.
     FTInt getDisplayWidth() const override;
     FTInt getDisplayHeight() const override;
@@ -835,8 +835,8 @@ public:
     void changeMark(const Color& color);
     void changeMark();
     // Opacity in per cent of transparency; the typing style has neither it nor a shadow.
-    void ChangeOpacity(double opacity);
-    void ChangeShadow(bool hasShadow, const Color& shadowColor, double shadowOffset,
+    void changeOpacity(double opacity);
+    void changeShadow(bool hasShadow, const Color& shadowColor, double shadowOffset,
                       double shadowBlur, double shadowOpacity, double shadowAngle);
     // The named character style of that number (0: the runs' saved look back).
     void changeCharacterStyle(FTInt number);
@@ -889,11 +889,11 @@ public:
     QString selectionFontName() const;
     FTInt selectionFontSize() const;
     double selectionLineSpacing() const;
-    double SelectionOpacity() const;
+    double selectionOpacity() const;
     Color selectionFontColor(bool& allSame) const;
     Color selectionBackgroundColor(bool& allSame) const;
     bool selectionHasBackgroundColor(bool& allSame) const;
-    bool SelectionShadow(Color& shadowColor, double& blur, double& offset, double& angle,
+    bool selectionShadow(Color& shadowColor, double& blur, double& offset, double& angle,
                          double& opacity, bool mixedAnswer) const;
     QString selectionHyperLink(bool& newWindow) const;
     bool selectionHyperLinkColor(Color& normal, Color& rollover, Color& visited, Color& disabled,

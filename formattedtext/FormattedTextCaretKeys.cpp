@@ -276,7 +276,7 @@ bool FormattedText::handlePageKeys(bool prior) {
     if (!key) return false;
     setInhibitUpdates(prior);
     QScrollBar* bar = getVScrollbar();
-    const FTInt page = picDisplay.height();
+    const FTInt page = displayPicture.height();
     if (key == Qt::Key_Home) handleHomeKey();
     else if (key == Qt::Key_End) handleEndKey();
     else if (bar && key == Qt::Key_PageUp) bar->setValue(std::max<FTInt>(bar->value() - page, 0));
@@ -287,7 +287,7 @@ bool FormattedText::handlePageKeys(bool prior) {
 void FormattedText::HandlePageUp(bool inhibit) {
     setInhibitUpdates(inhibit);
     const QScrollBar* bar = getVScrollbar();
-    const FTInt v = bar ? bar->value() - picDisplay.height() : 0;
+    const FTInt v = bar ? bar->value() - displayPicture.height() : 0;
     scrollToCaretFlag = false;
     vScrollTo(std::max<FTInt>(v, 0));
 }
@@ -297,5 +297,5 @@ void FormattedText::HandlePageDown(bool inhibit) {
     const QScrollBar* bar = getVScrollbar();
     if (!bar) return;
     scrollToCaretFlag = false;
-    vScrollTo(std::min<FTInt>(bar->value() + picDisplay.height(), bar->maximum()));
+    vScrollTo(std::min<FTInt>(bar->value() + displayPicture.height(), bar->maximum()));
 }

@@ -242,9 +242,9 @@ bool FormattedText::handleSingleClick(FTInt x, FTInt y) {
             }
         }
     }
-    if (!d.isSelected() && d.getInsertionOffset()->offset != Lastinsertion) {
+    if (!d.isSelected() && d.getInsertionOffset()->offset != lastInsertion) {
         callSelectionChangedEvent();
-        Lastinsertion = d.getInsertionOffset()->offset;
+        lastInsertion = d.getInsertionOffset()->offset;
     }
     return false;
 }

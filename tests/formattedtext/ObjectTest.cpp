@@ -67,7 +67,7 @@ TEST_F(FTFixture, BackgroundAndMarkKeepTheirColourWhenSwitchedOff) {
     item.changeMark();
     EXPECT_FALSE(item.marked);
     EXPECT_EQ(item.markColor, Color(9, 9, 9));
-    item.ChangeShadow(true, Color(1, 1, 1), 2, 3, 4, 5);
+    item.changeShadow(true, Color(1, 1, 1), 2, 3, 4, 5);
     EXPECT_EQ(item.extras().shadowOffset, 2);
     EXPECT_EQ(item.extras().shadowBlur, 3);
     EXPECT_EQ(item.extras().shadowOpacity, 4);
@@ -113,7 +113,7 @@ TEST_F(FTFixture, CopyCarriesTheLinkShadowAndBandEitherWay) {
         item.ChangeHyperLink(QStringLiteral("https://example.org"), true);
         item.ChangeHyperLinkColor(Color(1, 2, 3), Color(4, 5, 6), Color(7, 8, 9), Color(10, 11, 12), false,
                                   true, true, true);
-        item.ChangeShadow(true, Color(9, 9, 9), 1, 2, 3, 4);
+        item.changeShadow(true, Color(9, 9, 9), 1, 2, 3, 4);
         item.saveSelectDimensions(5, 6, 7, 8);
     };
     struct Case {

@@ -58,8 +58,8 @@ TEST_P(XmlItems, EveryAttributeOfARunComesBack) {
     r->ChangeHyperLinkColor(Color(10, 0, 0), Color(0, 10, 0), Color(0, 0, 10), Color(10, 10, 0), false, true, false,
                             true);
     r->editExtras().useCustomHyperLinkColor = true;
-    r->ChangeOpacity(33.25);
-    r->ChangeShadow(true, Color(11, 12, 13), 1.5, 2.25, 60, 90);
+    r->changeOpacity(33.25);
+    r->changeShadow(true, Color(11, 12, 13), 1.5, 2.25, 60, 90);
     const auto c = readBack<FTStyleRun>(*r);
     EXPECT_EQ(c->getText(false), r->getText(false));
     EXPECT_EQ(c->getLength(), r->getLength());
