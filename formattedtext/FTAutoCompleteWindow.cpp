@@ -43,7 +43,7 @@ void FTAutoCompleteWindow::choose(int row) {
     const QString prefix = mPrefix;
     FormattedText& control = mControl;
     control.hideAutoComplete();  // deletes this window later; locals only from here
-    if (text.size() > prefix.size()) control.InsertTextWithUndo(text.mid(prefix.size()));
+    if (text.size() > prefix.size()) control.insertTextWithUndo(text.mid(prefix.size()));
 }
 
 bool FTAutoCompleteWindow::handleKey(int key, const QString& text) {

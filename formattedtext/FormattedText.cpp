@@ -182,7 +182,7 @@ void FormattedText::callPostPageDraw(FTGraphics& g, FTPage& page, bool printing,
     if (PostPageDraw) PostPageDraw(g, page, printing, scaleUsed);
 }
 
-bool FormattedText::callConstructContexualMenu(MenuItem* base, FTInt x, FTInt y) {
+bool FormattedText::callConstructContextualMenu(MenuItem* base, FTInt x, FTInt y) {
     contextualMenuTarget.reset();
     if (doc) {
         // The caret is probed at the click and put back at once: the owner acts on the
@@ -217,7 +217,7 @@ bool FormattedText::callContextualMenuAction(MenuItem* hitItem) {
     return ContextualMenuAction ? ContextualMenuAction(hitItem) : false;
 }
 
-void FormattedText::CallObjectDoubleClick(const std::shared_ptr<FTObject>& item) {
+void FormattedText::callObjectDoubleClick(const std::shared_ptr<FTObject>& item) {
     if (ObjectDoubleClick) ObjectDoubleClick(item);
 }
 

@@ -142,8 +142,8 @@ public:
     // selection there. end: End, else Home.
     virtual void handleLineEdgeKey(bool end);
     virtual bool handlePageKeys(bool prior);
-    virtual void HandlePageUp(bool inhibit);
-    virtual void HandlePageDown(bool inhibit);
+    virtual void handlePageUp(bool inhibit);
+    virtual void handlePageDown(bool inhibit);
     // Deletion (FormattedTextDeletion.cpp): Backspace (8) and Delete (127).
     virtual bool handleDeleteKeys(const QString& key);
     virtual void handleBackwardDelete();
@@ -152,15 +152,15 @@ public:
 
     // Text input (FormattedTextTextInput.cpp). The flat text: paragraphs in order with one
     // separator between two; offsets from 0. A range's Location is read as the flat
-    // offset plus 1 by TIC_InsertText and reported so by Event_SelectedRange.
+    // offset plus 1 by insertInputText and reported so by Event_SelectedRange.
     struct TextRange {
         FTInt Location = 0;
         FTInt Length = 0;
         FTInt EndLocation() const { return Location + Length; }
     };
-    FTInt TIC_GetOffsetFromInsertionOffset(const std::shared_ptr<FTInsertionOffset>& position) const;
-    std::shared_ptr<FTInsertionOffset> TIC_GetInsertionOffsetFromOffset(FTInt offset) const;
-    std::shared_ptr<FTStyleRun> TIC_GetStyleRunAtOffset(FTInt offset) const;
+    FTInt flatOffsetOf(const std::shared_ptr<FTInsertionOffset>& position) const;
+    std::shared_ptr<FTInsertionOffset> positionAtFlatOffset(FTInt offset) const;
+    std::shared_ptr<FTStyleRun> styleRunAtFlatOffset(FTInt offset) const;
     FTInt callTextLength() const;
     QString callTextForRange(const TextRange* range) const;
     TextRange Event_SelectedRange() const;
@@ -169,22 +169,22 @@ public:
     FTInt callFontSizeAtLocation(FTInt offset) const;
     const TextRange* Event_IncompleteTextRange() const { return incompleteText ? &*incompleteText : nullptr; }
     void callInsertTextEvent(const QString& text, const TextRange* range);
-    void CallSetIncompleteText(const QString& text, const TextRange* range);
+    void callSetIncompleteText(const QString& text, const TextRange* range);
     void callDiscardIncompleteText();
     // The caret's rectangle, one line high; the range is shortened to its line's end.
     bool Event_RectForRange(TextRange& range, QRect& rect);
-    void TIC_InsertText(const QString& text, const TextRange* range);
-    void TIC_DeleteText(const TextRange& range);
-    void TIC_DeleteBackward();
+    void insertInputText(const QString& text, const TextRange* range);
+    void deleteInputText(const TextRange& range);
+    void deleteInputBackward();
     // Command selectors ("moveLeft:", "deleteBackward:", ...): the owner's DoCommand first.
     bool Event_DoCommand(const QString& selector);
-    bool callDoCommand(const QString& selector) { return TIC_DoCommand(selector); }
-    bool TIC_DoCommand(const QString& selector);
+    bool callDoCommand(const QString& selector) { return runInputCommand(selector); }
+    bool runInputCommand(const QString& selector);
 
     // Public editing calls (FormattedTextEditing.cpp). The plain calls record no undo step
     // (the history is emptied outside a recorded action) and ignore ReadOnly.
     void insertText(const QString& text);
-    void InsertTextWithUndo(const QString& text);
+    void insertTextWithUndo(const QString& text);
     // count tabs at the caret; nothing for a count below 1.
     void insertTab(FTInt count);
     // A copy of the picture goes in at the caret; nothing for a null picture.
@@ -354,7 +354,7 @@ public:
     QString getAutoCompletePrefix(const QString& wordPattern, const QString& extra) const;
     static constexpr FTInt kMaxAutoCompletePrefix = 256;
     // The first index whose start equals prefix (case ignored) in a sorted list; -1 for none.
-    static FTInt PrefixBinarySearch(const QStringList& list, const QString& prefix);
+    static FTInt prefixBinarySearch(const QStringList& list, const QString& prefix);
     void getAutoCompleteOptions(QString& prefix, QStringList& options) override;
     virtual void handleAutoCompleteKey();
     // Opens the pop-up for the word before the caret; it shows at the caret's next drawing.
@@ -367,7 +367,7 @@ public:
     void updateAutoComplete();
     // Places the pop-up beside the caret drawn at x, y; shows it the first time after
     // showAutoComplete.
-    void PositionAutoCompleteWindow(FTInt x, FTInt y) override;
+    void positionAutoCompleteWindow(FTInt x, FTInt y) override;
     bool m_bAutoCompleteVisible = false;
     FTAutoCompleteWindow* m_wAutoComplete = nullptr;
     QStringList m_arsAutoCompleteOption;
@@ -377,7 +377,7 @@ public:
     FTInt m_autoCompleteStart = -1;
     bool m_bAutoCompletePending = false;
 
-    // Mouse (FormattedTextMouse.cpp); coordinates are the control's, doubled when IsHiDPT.
+    // Mouse (FormattedTextMouse.cpp); coordinates are the control's, doubled when isDoubleDensity.
     // A press returns false when the owner's MouseDown took it.
     bool callMouseDown(FTInt x, FTInt y);
     void callMouseUp(FTInt x, FTInt y);
@@ -483,7 +483,7 @@ public:
     virtual void insertRTF(const QByteArray& rtf);
     // insertRTF recorded as one "Paste" step, under the wait cursor (given back on every
     // path); TextChanged a second time afterwards. Nothing while ReadOnly.
-    void InsertRTFWithUndo(const QByteArray& rtf);
+    void insertRTFWithUndo(const QByteArray& rtf);
 
     // ---- opening (FormattedTextOpen.cpp) ------------------------------------------------------
     // Opens the control once, after its owner has set its properties and handlers, also
@@ -518,7 +518,7 @@ public:
     // The off-screen picture the document draws into; paint copies it to (1, 1) inside the
     // border. Its logical size is the control's less the border and the visible bars (at
     // least 1 x 1); it carries the widget's device pixel ratio, so a high-density screen
-    // gets a sharper picture of the same size (IsHiDPT stays false). Replaced, never resized.
+    // gets a sharper picture of the same size (isDoubleDensity stays false). Replaced, never resized.
     QImage displayPicture;
     bool DrawControlBorder = true;
     Color BorderColor{160, 160, 160};
@@ -759,13 +759,13 @@ public:
 
     // ---- hooks the inline items call ----------------------------------------------------
     // Contextual menu: a picture or custom object under the click may fill it.
-    bool callConstructContexualMenu(MenuItem* base, FTInt x, FTInt y);
+    bool callConstructContextualMenu(MenuItem* base, FTInt x, FTInt y);
     bool callContextualMenuAction(MenuItem* hitItem);
     std::shared_ptr<FTPicture> contextualMenuTarget;
     // The caret as it was when the contextual menu was built; put back before the owner
     // handles the chosen entry.
     std::shared_ptr<FTInsertionOffset> contextualInsertionOffset;
-    void CallObjectDoubleClick(const std::shared_ptr<FTObject>& item) override;
+    void callObjectDoubleClick(const std::shared_ptr<FTObject>& item) override;
     QString callXmlEncodeTag(const FTBase& object) override;
     void callXmlDecodeTag(const QString& text, FTBase& object) override;
     std::shared_ptr<FTObject> callXmlObjectCreate(const QDomElement& element) override;
@@ -864,10 +864,10 @@ public:
     void changeParagraphBackgroundColor(const Color& color);
     // Indent and margins in inches; nothing happens for values isValidParagraphMargins
     // rejects. The index form stops at the first index outside the document.
-    void changeParagraphMarigns(const std::shared_ptr<FTParagraph>& paragraph, double firstIndent,
+    void changeParagraphMargins(const std::shared_ptr<FTParagraph>& paragraph, double firstIndent,
                                 double leftMargin, double rightMargin, double beforeSpace,
                                 double afterSpace);
-    void changeParagraphMarigns(FTInt firstParagraph, FTInt lastParagraph, double firstIndent,
+    void changeParagraphMargins(FTInt firstParagraph, FTInt lastParagraph, double firstIndent,
                                 double leftMargin, double rightMargin, double beforeSpace,
                                 double afterSpace);
     // Whether the text would still start left of where it ends, the first line too, and

@@ -50,7 +50,7 @@ QString FormattedText::getAutoCompletePrefix(const QString& wordPattern, const Q
     return text.mid(s, e - s);
 }
 
-FTInt FormattedText::PrefixBinarySearch(const QStringList& list, const QString& prefix) {
+FTInt FormattedText::prefixBinarySearch(const QStringList& list, const QString& prefix) {
     if (list.isEmpty()) return -1;
     const qsizetype n = prefix.size();
     FTInt lo = 0, hi = list.size() - 1;
@@ -67,7 +67,7 @@ void FormattedText::getAutoCompleteOptions(QString& prefix, QStringList& options
     options.clear();
     prefix = getAutoCompletePrefix(QStringLiteral("\\w"), QStringLiteral("."));
     if (prefix.isEmpty()) return;
-    FTInt i = PrefixBinarySearch(m_arsAutoCompleteOption, prefix);
+    FTInt i = prefixBinarySearch(m_arsAutoCompleteOption, prefix);
     if (i < 0) return;
     const QChar last = prefix.back();
     const bool upper = last >= QLatin1Char('A') && last <= QLatin1Char('Z');
@@ -94,7 +94,7 @@ void FormattedText::handleAutoCompleteKey() {
         setStyleBinding(nullptr);
         callTextChangedEvent();
     } else if (options.size() == 1) {
-        InsertTextWithUndo(options.front().mid(prefix.size()));
+        insertTextWithUndo(options.front().mid(prefix.size()));
     } else {
         showAutoComplete(prefix, options);
     }
@@ -141,7 +141,7 @@ void FormattedText::updateAutoComplete() {
     else if (m_wAutoComplete) m_wAutoComplete->Display(prefix, options);
 }
 
-void FormattedText::PositionAutoCompleteWindow(FTInt x, FTInt y) {
+void FormattedText::positionAutoCompleteWindow(FTInt x, FTInt y) {
     if (!AutoComplete || !m_bAutoCompleteVisible || !m_wAutoComplete) return;
     const QPoint at = mapToGlobal(QPoint(int(x), int(y)));
     if (m_wAutoComplete->pos() != QPoint(at.x() + 10, at.y())) m_wAutoComplete->move(at.x() + 10, at.y());

@@ -284,7 +284,7 @@ bool FormattedText::handlePageKeys(bool prior) {
     return true;
 }
 
-void FormattedText::HandlePageUp(bool inhibit) {
+void FormattedText::handlePageUp(bool inhibit) {
     setInhibitUpdates(inhibit);
     const QScrollBar* bar = getVScrollbar();
     const FTInt v = bar ? bar->value() - displayPicture.height() : 0;
@@ -292,7 +292,7 @@ void FormattedText::HandlePageUp(bool inhibit) {
     vScrollTo(std::max<FTInt>(v, 0));
 }
 
-void FormattedText::HandlePageDown(bool inhibit) {
+void FormattedText::handlePageDown(bool inhibit) {
     setInhibitUpdates(inhibit);
     const QScrollBar* bar = getVScrollbar();
     if (!bar) return;

@@ -18,7 +18,7 @@
 // work, restore it and update once).
 //
 // High density: the picture carries the widget's device pixel ratio and is drawn in its
-// logical size; the code measures in logical pixels throughout (IsHiDPT stays false).
+// logical size; the code measures in logical pixels throughout (isDoubleDensity stays false).
 // When the ratio changes (the window moved to another screen), the next paint rebuilds
 // the picture.
 

@@ -253,7 +253,7 @@ void FormattedText::dragMoveEvent(QDragMoveEvent* e) {
 }
 
 void FormattedText::dropEvent(QDropEvent* e) {
-    const int scaleBy = IsHiDPT() ? 2 : 1;
+    const int scaleBy = isDoubleDensity() ? 2 : 1;
     const QPoint at = (e->position().toPoint() - QPoint(1, 1)) * scaleBy;
     if (e->mimeData() && callDropObject(*e->mimeData(), e->source(), at.x(), at.y()))
         e->acceptProposedAction();

@@ -1,6 +1,6 @@
 // The owner's editing calls. The plain calls change the document without an undo step
 // (outside a recorded action the history is emptied, since its positions went stale) and
-// do not look at ReadOnly; InsertTextWithUndo and insertPictureWithUndo record one "Paste"
+// do not look at ReadOnly; insertTextWithUndo and insertPictureWithUndo record one "Paste"
 // step, insertCustomObject a step of its caller's name, insertPageBreak a "Page Break".
 
 #include "formattedtext/FormattedText.h"
@@ -91,7 +91,7 @@ void FormattedText::insertText(const QString& text) {
     update(true, true);
 }
 
-void FormattedText::InsertTextWithUndo(const QString& text) {
+void FormattedText::insertTextWithUndo(const QString& text) {
     recordInsertion([&] { insertText(text); });
 }
 

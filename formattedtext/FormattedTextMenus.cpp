@@ -128,10 +128,10 @@ QList<PopupItem> popupEntries(const MenuItem& menu, std::vector<MenuItem*>& comm
 
 void FormattedText::contextMenuEvent(QContextMenuEvent* e) {
     if (!doc) return QWidget::contextMenuEvent(e);
-    const int scaleBy = IsHiDPT() ? 2 : 1;
+    const int scaleBy = isDoubleDensity() ? 2 : 1;
     const QPoint at = (e->pos() - QPoint(1, 1)) * scaleBy;
     auto base = std::make_shared<MenuItem>(QStringLiteral("ContextualMenu"));
-    if (!callConstructContexualMenu(base.get(), at.x(), at.y()) || base->count() == 0) {
+    if (!callConstructContextualMenu(base.get(), at.x(), at.y()) || base->count() == 0) {
         inMouseDownEvent = false;
         return;
     }

@@ -399,7 +399,7 @@ bool FormattedText::callMouseWheel(FTInt x, FTInt y, FTInt deltaX, FTInt deltaY)
 
 namespace {
 QPoint displayPoint(const FormattedText& c, const QPointF& at) {
-    const int scaleBy = c.IsHiDPT() ? 2 : 1;
+    const int scaleBy = c.isDoubleDensity() ? 2 : 1;
     return (at.toPoint() - QPoint(1, 1)) * scaleBy;
 }
 }  // namespace

@@ -67,7 +67,7 @@ protected:
         control.setFocusState(true);
         doc->getInsertionPoint()->setCaretState(true);
         control.update(true, true);
-        return QPoint(int(control.TIC_xCaret + control.xDisplayAlignmentOffset), int(control.TIC_yCaret + 4));
+        return QPoint(int(control.caretLeft + control.xDisplayAlignmentOffset), int(control.caretTop + 4));
     }
 };
 
@@ -608,7 +608,7 @@ TEST_F(Events, TheCompletionPopUpSitsBelowTheCaretAndTakesAClick) {
     ASSERT_TRUE(popup);
     control.update(true, true);
     // Beside the caret's top: 10 pixels to the right of it.
-    EXPECT_EQ(popup->pos(), control.mapToGlobal(QPoint(int(control.TIC_xCaret) + 10, int(control.TIC_yCaret))));
+    EXPECT_EQ(popup->pos(), control.mapToGlobal(QPoint(int(control.caretLeft) + 10, int(control.caretTop))));
     EXPECT_TRUE(popup->isVisible());
     auto* list = popup->findChild<QListWidget*>();
     ASSERT_TRUE(list);

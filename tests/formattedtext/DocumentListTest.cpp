@@ -47,7 +47,7 @@ TEST_F(ParagraphList, AFreshDocument) {
     EXPECT_NO_THROW(doc->checkFirstParagraph());
     EXPECT_EQ(doc->addNewParagraph()->getAbsoluteIndex(), 0);
 
-    control.setIsHiDPT(true);
+    control.setDoubleDensity(true);
     EXPECT_DOUBLE_EQ(FTDocument::create(&control, Colors::White)->getResolution(), 144.0);
 }
 

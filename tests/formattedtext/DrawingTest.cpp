@@ -41,7 +41,7 @@ public:
         prefix = QStringLiteral("ab");
         options = offered;
     }
-    void PositionAutoCompleteWindow(FTInt x, FTInt y) override { shownAt = {x, y}; }
+    void positionAutoCompleteWindow(FTInt x, FTInt y) override { shownAt = {x, y}; }
     QStringList offered;
     std::pair<FTInt, FTInt> shownAt{-1, -1};
 };
@@ -210,18 +210,18 @@ TEST_F(Drawing, TheCaret) {
     doc->getInsertionPoint()->setCaretState(true);
     doc->setInsertionPoint(0, 2, false);
     drawAll();
-    EXPECT_EQ(control.TIC_xCaret, 72 + 1 + 12 - 1);
-    EXPECT_EQ(control.TIC_yCaret, 72);
+    EXPECT_EQ(control.caretLeft, 72 + 1 + 12 - 1);
+    EXPECT_EQ(control.caretTop, 72);
     EXPECT_EQ(px(control.displayPicture, 84, 72 + 4), control.CaretColor);
     // Beyond the right edge the caret stays one pixel inside it.
     doc->setInsertionPoint(1, 101, false);
     control.draw();
-    EXPECT_EQ(control.TIC_xCaret, 540 - 1);
+    EXPECT_EQ(control.caretLeft, 540 - 1);
     // No caret without the focus, with a selection, or read-only.
-    control.TIC_xCaret = -1;
+    control.caretLeft = -1;
     control.setFocusState(false);
     control.draw();
-    EXPECT_EQ(control.TIC_xCaret, -1);
+    EXPECT_EQ(control.caretLeft, -1);
 }
 
 TEST(DrawingCompletion, HintAndWindowAtTheLineEnd) {
@@ -236,16 +236,16 @@ TEST(DrawingCompletion, HintAndWindowAtTheLineEnd) {
     control.offered = {QStringLiteral("abcde"), QStringLiteral("abcdf")};
     control.update(true, true);
     const FTInt ascent = FTUtilities::fontAscent(QStringLiteral("Arial"), 12, false, false);
-    EXPECT_EQ(control.shownAt, (std::pair<FTInt, FTInt>{control.TIC_xCaret, control.TIC_yCaret}));
-    EXPECT_EQ(control.TIC_yCaret, 72 + 0);
+    EXPECT_EQ(control.shownAt, (std::pair<FTInt, FTInt>{control.caretLeft, control.caretTop}));
+    EXPECT_EQ(control.caretTop, 72 + 0);
     bool grey = false;
     for (int y = 72; y < 72 + ascent + 4; ++y)
-        for (int x = int(control.TIC_xCaret) + 2; x < int(control.TIC_xCaret) + 20; ++x) {
+        for (int x = int(control.caretLeft) + 2; x < int(control.caretLeft) + 20; ++x) {
             const Color c = px(control.displayPicture, x, y);
             grey = grey || (c.red == c.green && c.green == c.blue && c.red < 0xC0 && c.red > 0x40);
         }
     EXPECT_TRUE(grey);
-    control.setIsHiDPT(true);
+    control.setDoubleDensity(true);
     control.shownAt = {-1, -1};
     doc->setInsertionPoint(0, 1, false);  // not at the line's end: no hint, but the window moves
     control.update(true, true);
@@ -319,7 +319,7 @@ TEST_F(Drawing, WhichPagesAreDrawn) {
         auto g = control.getDisplay();
         doc->draw(*g, 0, c.y, c.height);
         EXPECT_EQ(drawn, c.pages) << c.y;
-        EXPECT_EQ(control.TIC_PageTop, c.top);
+        EXPECT_EQ(control.firstPageTop, c.top);
     }
 }
 

@@ -33,7 +33,7 @@ TEST_F(HighDensity, TheTextKeepsItsSizeAndClicksFindItsCharacters) {
     if (ratio < 2.0) GTEST_SKIP() << "not a high-density screen";
     open(1);
     setTexts({QStringLiteral("WWWWWW")});
-    EXPECT_FALSE(control->IsHiDPT());
+    EXPECT_FALSE(control->isDoubleDensity());
     EXPECT_DOUBLE_EQ(control->GetResolution(), 72.0);
     EXPECT_EQ(control->getDisplayWidth(), 282);
     EXPECT_EQ(control->displayPicture.width(), int(282 * ratio));

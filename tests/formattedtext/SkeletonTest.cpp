@@ -17,7 +17,7 @@ TEST_F(FTFixture, ControlSettingsFollowTheirRules) {
     control.setScale(0.5, false);
     EXPECT_DOUBLE_EQ(control.getScale(), 0.5);
     EXPECT_DOUBLE_EQ(control.getDisplayScale(), 1.0);  // never below 1
-    control.setIsHiDPT(true);
+    control.setDoubleDensity(true);
     EXPECT_DOUBLE_EQ(control.getDisplayScale(), 2.0);
     EXPECT_DOUBLE_EQ(control.GetResolution(), 144.0);
 }

@@ -92,7 +92,7 @@ TEST_F(FTFixture, SpellingMarkOnScreenOnly) {
     };
     EXPECT_EQ(lineRows(false), 2);
     EXPECT_EQ(lineRows(true), 0);
-    control.setIsHiDPT(true);
+    control.setDoubleDensity(true);
     EXPECT_EQ(lineRows(false), 8);
     auto empty = run(QString());
     empty->misspelled = true;

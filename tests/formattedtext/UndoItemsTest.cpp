@@ -53,7 +53,7 @@ TEST_F(UndoItems, EveryCommandIsOneNamedStepUndoneAndRedone) {
         {"Right Alignment", [&] { control.changeRightAlignment(); }},
         {"Line Spacing", [&] { control.changeLineSpacing(2.0); }},
         {"Paragraph Color", [&] { control.changeParagraphBackgroundColor(red); }},
-        {"Paragraph Margins", [&] { control.changeParagraphMarigns(1, 2, 0.2, 0.3, 0.1, 0.1, 0.1); }},
+        {"Paragraph Margins", [&] { control.changeParagraphMargins(1, 2, 0.2, 0.3, 0.1, 0.1, 0.1); }},
         {"Paragraph Style", [&] { control.setParagraphStyle(0); }},
     };
     for (const auto& c : cases) {
