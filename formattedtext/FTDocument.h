@@ -89,7 +89,7 @@ public:
     void audit() override;
     QString dump() const;
     // 0 when both hold equal paragraphs, -1 otherwise.
-    FTInt operator_compare(FTDocument* other);
+    FTInt compare(FTDocument* other);
     // Takes copies of another document's paragraphs (bound to this document's owner), its
     // styles, default tab stops and page geometry; the caret goes to the start, nothing is
     // selected, everything is to be laid out.
@@ -179,7 +179,7 @@ public:
     FTInt getLength() const;
     FTInt getLineCount() const;
     // Whether any paragraph has content.
-    bool HasContent() const;
+    bool hasContent() const;
 
     // ---- positions and caret (FTDocument.cpp) ---------------------------------------------------
     std::shared_ptr<FTInsertionOffset> newInsertionOffset(const FTInsertionOffset& position);
@@ -341,7 +341,7 @@ public:
                                        std::shared_ptr<FTInsertionOffset>& end) const;
     FTInt getWordCount() const;
     // Reads the selection aloud.
-    void Speak() const;
+    void speak() const;
     void checkSpelling(bool inBackground);
     void clearMisspelledIndicators();
 
@@ -463,10 +463,10 @@ public:
     void changeToTitleCase(const std::shared_ptr<FTInsertionOffset>& start,
                            const std::shared_ptr<FTInsertionOffset>& end);
     // Hyperlinks: every kind of item in the range carries them.
-    void ChangeHyperLink(const std::shared_ptr<FTInsertionOffset>& start,
+    void changeHyperLink(const std::shared_ptr<FTInsertionOffset>& start,
                          const std::shared_ptr<FTInsertionOffset>& end, const QString& link,
                          bool newWindow);
-    void ChangeHyperLinkColor(const std::shared_ptr<FTInsertionOffset>& start,
+    void changeHyperLinkColor(const std::shared_ptr<FTInsertionOffset>& start,
                               const std::shared_ptr<FTInsertionOffset>& end, const Color& normal,
                               const Color& rollover, const Color& visited, const Color& disabled,
                               bool ulNormal, bool ulRollover, bool ulVisited, bool ulDisabled);

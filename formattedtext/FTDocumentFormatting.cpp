@@ -179,8 +179,8 @@ void FTDocument::changeCase(const Position& start, const Position& end, const Pa
     const FTInt grown = last->getLength() - before;
     if (grown != 0) {
         const bool isTheSelection = isSelected() && !isInResizeMode() &&
-                                    selectStart->operator_compare(start.get()) == 0 &&
-                                    selectEnd->operator_compare(end.get()) == 0;
+                                    selectStart->compare(start.get()) == 0 &&
+                                    selectEnd->compare(end.get()) == 0;
         end->offset = std::max<FTInt>(0, end->offset + grown);
         if (isTheSelection) selectEnd->offset = end->offset;
     }
@@ -208,24 +208,24 @@ void FTDocument::changeToTitleCase(const Position& start, const Position& end) {
 // ---- hyperlinks
 // ------------------------------------------------------------------------------------------
 
-void FTDocument::ChangeHyperLink(const Position& start, const Position& end, const QString& link,
+void FTDocument::changeHyperLink(const Position& start, const Position& end, const QString& link,
                                  bool newWindow) {
     walkRange(
-        start, end, [&](FTParagraph& p) { p.ChangeHyperLink(link, newWindow); },
-        [&](FTParagraph& p, FTInt a, FTInt b) { p.ChangeHyperLink(a, b, link, newWindow); });
+        start, end, [&](FTParagraph& p) { p.changeHyperLink(link, newWindow); },
+        [&](FTParagraph& p, FTInt a, FTInt b) { p.changeHyperLink(a, b, link, newWindow); });
 }
 
-void FTDocument::ChangeHyperLinkColor(const Position& start, const Position& end, const Color& normal,
+void FTDocument::changeHyperLinkColor(const Position& start, const Position& end, const Color& normal,
                                       const Color& rollover, const Color& visited, const Color& disabled,
                                       bool ulNormal, bool ulRollover, bool ulVisited, bool ulDisabled) {
     walkRange(
         start, end,
         [&](FTParagraph& p) {
-            p.ChangeHyperLinkColor(normal, rollover, visited, disabled, ulNormal, ulRollover, ulVisited,
+            p.changeHyperLinkColor(normal, rollover, visited, disabled, ulNormal, ulRollover, ulVisited,
                                    ulDisabled);
         },
         [&](FTParagraph& p, FTInt a, FTInt b) {
-            p.ChangeHyperLinkColor(a, b, normal, rollover, visited, disabled, ulNormal, ulRollover,
+            p.changeHyperLinkColor(a, b, normal, rollover, visited, disabled, ulNormal, ulRollover,
                                    ulVisited, ulDisabled);
         });
 }

@@ -341,7 +341,7 @@ FTInt FTParagraph::getWordCount() {
     return count;
 }
 
-bool FTParagraph::HasContent() {
+bool FTParagraph::hasContent() {
     if (items.empty()) return false;
     if (items.size() > 1) return true;
     const auto& item = items.front();
@@ -589,7 +589,7 @@ void FTParagraph::updateData() {
 
 // ---- comparison and diagnostics --------------------------------------------------------------------
 
-FTInt FTParagraph::operator_compare(FTParagraph& other) {
+FTInt FTParagraph::compare(FTParagraph& other) {
     optimizeParagraph();
     other.optimizeParagraph();
     if (getLength() != other.getLength()) return -1;

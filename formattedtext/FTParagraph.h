@@ -159,7 +159,7 @@ public:
     FTInt isPreviousItemTab(FTInt itemIndex) const;
     static bool isSpace(const QString& character);
     FTInt getWordCount();
-    bool HasContent();
+    bool hasContent();
     void removeEmptyStyleRuns();
     void removeMarkers();
 
@@ -264,7 +264,7 @@ public:
     void setParagraphAttributes(const FTUtilities::ParagraphAttributes& attributes) { pa = attributes; }
     // Keeps the margins from leaving no room for text: the margin away from the alignment
     // goes first, then both.
-    void verifyAttibutes();
+    void verifyAttributes();
     FTInt getParagraphStyle() const { return pa->paragraphStyle; }
     // Follows the paragraph style with that id (FTParagraphStyles.cpp): stores the id and
     // takes the style's layout values (with applyCharacters also its character attributes
@@ -314,12 +314,12 @@ public:
     // The style's defined attributes, without naming it.
     void updateWithStyle(const FTCharacterStyle* style);
     void updateWithStyle(FTInt first, FTInt last, const FTCharacterStyle* style);
-    void ChangeHyperLink(const QString& link, bool newWindow);
-    void ChangeHyperLink(FTInt first, FTInt last, const QString& link, bool newWindow);
-    void ChangeHyperLinkColor(const Color& normal, const Color& rollover, const Color& visited,
+    void changeHyperLink(const QString& link, bool newWindow);
+    void changeHyperLink(FTInt first, FTInt last, const QString& link, bool newWindow);
+    void changeHyperLinkColor(const Color& normal, const Color& rollover, const Color& visited,
                               const Color& disabled, bool ulNormal, bool ulRollover,
                               bool ulVisited, bool ulDisabled);
-    void ChangeHyperLinkColor(FTInt first, FTInt last, const Color& normal, const Color& rollover,
+    void changeHyperLinkColor(FTInt first, FTInt last, const Color& normal, const Color& rollover,
                               const Color& visited, const Color& disabled, bool ulNormal,
                               bool ulRollover, bool ulVisited, bool ulDisabled);
     void removeHyperlinks();
@@ -577,7 +577,7 @@ public:
 
     // ---- comparison and diagnostics ----------------------------------------------------------------
     // 0 when both hold the same content (after tidying both), -1 otherwise.
-    FTInt operator_compare(FTParagraph& other);
+    FTInt compare(FTParagraph& other);
     void audit() override;
     // A rule, "Paragraph index: n", a rule, an empty line, the items' lines, an empty line.
     QString dump() const;

@@ -181,31 +181,31 @@ void FTParagraph::makeFontSmaller(FTInt first, FTInt last) { changeItems(first, 
 
 // ---- hyperlinks: every kind of item carries the link ------------------------------------------
 
-void FTParagraph::ChangeHyperLink(const QString& link, bool newWindow) {
-    changeItems([&](FTObject& i) { i.ChangeHyperLink(link, newWindow); }, false);
+void FTParagraph::changeHyperLink(const QString& link, bool newWindow) {
+    changeItems([&](FTObject& i) { i.changeHyperLink(link, newWindow); }, false);
 }
-void FTParagraph::ChangeHyperLink(FTInt first, FTInt last, const QString& link, bool newWindow) {
+void FTParagraph::changeHyperLink(FTInt first, FTInt last, const QString& link, bool newWindow) {
     changeItems(
-        first, last, [&](FTObject& i) { i.ChangeHyperLink(link, newWindow); }, false);
+        first, last, [&](FTObject& i) { i.changeHyperLink(link, newWindow); }, false);
 }
 
-void FTParagraph::ChangeHyperLinkColor(const Color& normal, const Color& rollover, const Color& visited,
+void FTParagraph::changeHyperLinkColor(const Color& normal, const Color& rollover, const Color& visited,
                                        const Color& disabled, bool ulNormal, bool ulRollover,
                                        bool ulVisited, bool ulDisabled) {
     changeItems(
         [&](FTObject& i) {
-            i.ChangeHyperLinkColor(normal, rollover, visited, disabled, ulNormal, ulRollover, ulVisited,
+            i.changeHyperLinkColor(normal, rollover, visited, disabled, ulNormal, ulRollover, ulVisited,
                                    ulDisabled);
         },
         false);
 }
-void FTParagraph::ChangeHyperLinkColor(FTInt first, FTInt last, const Color& normal, const Color& rollover,
+void FTParagraph::changeHyperLinkColor(FTInt first, FTInt last, const Color& normal, const Color& rollover,
                                        const Color& visited, const Color& disabled, bool ulNormal,
                                        bool ulRollover, bool ulVisited, bool ulDisabled) {
     changeItems(
         first, last,
         [&](FTObject& i) {
-            i.ChangeHyperLinkColor(normal, rollover, visited, disabled, ulNormal, ulRollover, ulVisited,
+            i.changeHyperLinkColor(normal, rollover, visited, disabled, ulNormal, ulRollover, ulVisited,
                                    ulDisabled);
         },
         false);

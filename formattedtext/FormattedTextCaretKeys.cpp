@@ -20,7 +20,7 @@ using namespace FTInput;
 
 namespace {
 bool same(const std::shared_ptr<FTInsertionOffset>& a, const std::shared_ptr<FTInsertionOffset>& b) {
-    return a && b && a->operator_compare(b.get()) == 0;
+    return a && b && a->compare(b.get()) == 0;
 }
 FTInt paragraphLength(FTDocument& d, FTInt index) {
     const auto p = d.getParagraph(index);
@@ -95,7 +95,7 @@ void verticalMove(FormattedText& c, FTDocument& d, int direction) {
         std::shared_ptr<FTInsertionOffset> s, e;
         d.getSelectionRange(s, e);
         c.deselectAll();
-        const auto target = direction > 0 ? e : s->operator_subtract(1);
+        const auto target = direction > 0 ? e : s->minus(1);
         if (target) d.setInsertionPoint(target, true);
     }
     if (c.isOptionKeyPressed()) {
@@ -164,7 +164,7 @@ void FormattedText::handleShiftOptionLeftArrowKey() {
     if (selected) {
         d.getSelectionRange(s, e);
         n = d.findWordBoundaryAtInsertion(false, same(c, e));
-        if (n && n->operator_compare(s.get()) < 0) n = d.findWordBoundaryAtInsertion(false, false);
+        if (n && n->compare(s.get()) < 0) n = d.findWordBoundaryAtInsertion(false, false);
     } else {
         n = d.findWordBoundaryAtInsertion(false, false);
     }
@@ -179,7 +179,7 @@ void FormattedText::handleShiftOptionRightArrowKey() {
     if (selected) {
         d.getSelectionRange(s, e);
         n = d.findWordBoundaryAtInsertion(true, same(c, s));
-        if (n && n->operator_compare(e.get()) > 0) n = d.findWordBoundaryAtInsertion(true, false);
+        if (n && n->compare(e.get()) > 0) n = d.findWordBoundaryAtInsertion(true, false);
     } else {
         n = d.findWordBoundaryAtInsertion(true, false);
     }

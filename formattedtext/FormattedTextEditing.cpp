@@ -226,7 +226,7 @@ bool FormattedText::search(const QString& text, std::shared_ptr<FTInsertionOffse
     if (text.isEmpty()) return false;
     FTDocument& d = requireDocument();
     defaultRange(d, start, end);
-    if (start->operator_compare(end.get()) >= 0) return false;
+    if (start->compare(end.get()) >= 0) return false;
     const FTInt length = FTInt(text.size());
     for (FTInt p = start->paragraph; p <= end->paragraph && p < d.getParagraphCount(); ++p) {
         const QString content = d.getParagraph(p)->getText(true);
@@ -247,7 +247,7 @@ void FormattedText::replaceAll(const QString& find, const QString& replacement, 
     if (find.isEmpty()) return;
     FTDocument& d = requireDocument();
     defaultRange(d, start, end);
-    if (start->operator_compare(end.get()) >= 0) return;
+    if (start->compare(end.get()) >= 0) return;
     FTUndoManager& history = requireUndo();
     history.finishTop();
     // The whole paragraphs of the range are recorded as one step.

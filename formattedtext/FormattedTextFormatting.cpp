@@ -248,7 +248,7 @@ void FormattedText::applyHyperLinkCommand(const QString& undoName, bool useSelec
 
 void FormattedText::changeHyperLink(const QString& link, bool newWindow) {
     applyHyperLinkCommand(QStringLiteral("hyperlink"), true, [&](const Position& s, const Position& e) {
-        doc->ChangeHyperLink(s, e, link, newWindow);
+        doc->changeHyperLink(s, e, link, newWindow);
     });
 }
 
@@ -257,7 +257,7 @@ void FormattedText::changeHyperLinkColor(const Color& normal, const Color& rollo
                                          bool ulVisited, bool ulDisabled) {
     applyHyperLinkCommand(QStringLiteral("hyperlinkcolor"), false,
                           [&](const Position& s, const Position& e) {
-                              doc->ChangeHyperLinkColor(s, e, normal, rollover, visited, disabled, ulNormal,
+                              doc->changeHyperLinkColor(s, e, normal, rollover, visited, disabled, ulNormal,
                                                         ulRollover, ulVisited, ulDisabled);
                           });
 }

@@ -90,9 +90,9 @@ bool FormattedText::callKeyDown(const QString& received) {
         const auto picture = d.getResizePicture();
         if (picture && picture->callKeyDown(key)) return finish();
         if (code == 8) {
-            d.setInsertionPoint(d.getInsertionOffset()->operator_add(1), false);
+            d.setInsertionPoint(d.getInsertionOffset()->plus(1), false);
         } else if (code != 127) {
-            d.setInsertionPoint(d.getInsertionOffset()->operator_add(1), false);
+            d.setInsertionPoint(d.getInsertionOffset()->plus(1), false);
             handleDeleteKeys(QString(QChar(8)));
             d.setResizePicture();
         }

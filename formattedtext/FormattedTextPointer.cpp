@@ -127,7 +127,7 @@ void FormattedText::handlePictureDrag(FTInt x, FTInt y) {
     const FTInt offset = paragraph->findOffsetOfPicture(*picture) - 1;
     if (offset < 0) return;
     const auto start = d.newInsertionOffset(paragraph->getAbsoluteIndex(), offset);
-    const auto end = start->operator_add(1);
+    const auto end = start->plus(1);
     auto data = std::make_unique<QMimeData>();
     data->setImageData(picture->getOriginalPicture());
     data->setData(kXmlMime, d.getXML(start, end).toUtf8());

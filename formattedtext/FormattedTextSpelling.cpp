@@ -13,8 +13,8 @@ void FormattedText::checkSpellingLive(const std::shared_ptr<FTInsertionOffset>& 
     if (!SpellCheckWhileTyping || !doc || !oldPosition || !oldPosition->isSet()) return;
     if (doc->isSelected()) return;
     if (newPosition && doc->inSameWord(*oldPosition, *newPosition)) return;
-    checkSpellingLiveWord(oldPosition->operator_subtract(1));
-    checkSpellingLiveWord(oldPosition->operator_add(1));
+    checkSpellingLiveWord(oldPosition->minus(1));
+    checkSpellingLiveWord(oldPosition->plus(1));
 }
 
 void FormattedText::checkSpellingLiveWord(const std::shared_ptr<FTInsertionOffset>& position) {

@@ -109,7 +109,7 @@ void FormattedText::insertInputText(const QString& text, const TextRange* range)
     if (!ReadOnly) {
         if (range) {
             const auto start = positionAtFlatOffset(range->Location - 1);
-            auto end = start->operator_add(range->Length);
+            auto end = start->plus(range->Length);
             d.selectSegment(start, end ? end : start->clone());
         }
         // The replaced text is recorded, so that undo brings it back: with the typing as one
