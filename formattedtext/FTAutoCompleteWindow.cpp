@@ -22,7 +22,7 @@ FTAutoCompleteWindow::FTAutoCompleteWindow(FormattedText& control)
     qApp->installEventFilter(this);
 }
 
-void FTAutoCompleteWindow::Display(const QString& prefix, const QStringList& options) {
+void FTAutoCompleteWindow::setOptions(const QString& prefix, const QStringList& options) {
     mList->clear();
     mList->addItems(options);
     if (!options.isEmpty()) mList->setCurrentRow(0);

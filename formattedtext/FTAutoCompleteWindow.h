@@ -17,7 +17,7 @@ public:
     explicit FTAutoCompleteWindow(FormattedText& control);
     // Fills the list (row 0 selected) and sizes the window: rows high up to the control's
     // height, 150..300 pixels wide by the widest of the first 100 options.
-    void Display(const QString& prefix, const QStringList& options);
+    void setOptions(const QString& prefix, const QStringList& options);
     QListWidget* list() const { return mList; }
     QString prefix() const { return mPrefix; }
     // Takes the selected row (or the given one).

@@ -232,7 +232,7 @@ void FormattedText::callSelectionChangedEvent() {
 void FormattedText::callInsertionPointChangedEvent(const std::shared_ptr<FTInsertionOffset>& oldPosition,
                                                    const std::shared_ptr<FTInsertionOffset>& newPosition) {
     // A caret that leaves the completed word closes the completion pop-up.
-    if (m_bAutoCompleteVisible) updateAutoComplete();
+    if (isAutoCompleteOpen()) updateAutoComplete();
     if (!initialized) return;
     if (InsertionPointChanged) InsertionPointChanged(oldPosition, newPosition);
     checkSpellingLive(oldPosition, newPosition);

@@ -15,6 +15,7 @@
 // See FT.h for the rules every class of the family follows.
 
 #include "formattedtext/FT.h"
+#include "formattedtext/FTCompletion.h"
 #include "formattedtext/FTOwner.h"
 #include "formattedtext/FTScrollbar.h"
 #include "formattedtext/FTSpellCheckWord.h"
@@ -342,17 +343,17 @@ public:
     void callEnableMenuItems(MenuBar& bar);
     std::function<void()> EnableMenuItems;
 
-    // Auto-complete (FormattedTextAutoComplete.cpp). The word list is sorted in place
-    // without regard to case. Tab completes a single option, offers several in the pop-up
-    // or types a tab; completions and the tab are recorded for undo. The owner's
-    // AutoCompleteOptions may answer prefix and options itself (true).
+    // Auto-complete (FormattedTextAutoComplete.cpp, the completion itself in FTCompletion).
+    // The word list is sorted in place without regard to case. Tab completes a single
+    // option, offers several in the pop-up or types a tab; completions and the tab are
+    // recorded for undo. The owner's AutoCompleteOptions may answer prefix and options
+    // itself (true).
     std::function<bool(const std::shared_ptr<FTInsertionPoint>& caret, QString& prefix, QStringList& options)>
         AutoCompleteOptions;
     void setAutoCompleteOptions(QStringList& options);
     // The word characters (pattern) and extra characters (the first of extra) before the
-    // caret; empty when that word is longer than kMaxAutoCompletePrefix.
+    // caret; empty when that word is longer than FTCompletion::kMaxPrefix.
     QString getAutoCompletePrefix(const QString& wordPattern, const QString& extra) const;
-    static constexpr FTInt kMaxAutoCompletePrefix = 256;
     // The first index whose start equals prefix (case ignored) in a sorted list; -1 for none.
     static FTInt prefixBinarySearch(const QStringList& list, const QString& prefix);
     void getAutoCompleteOptions(QString& prefix, QStringList& options) override;
@@ -368,14 +369,9 @@ public:
     // Places the pop-up beside the caret drawn at x, y; shows it the first time after
     // showAutoComplete.
     void positionAutoCompleteWindow(FTInt x, FTInt y) override;
-    bool m_bAutoCompleteVisible = false;
-    FTAutoCompleteWindow* m_wAutoComplete = nullptr;
-    QStringList m_arsAutoCompleteOption;
-    // Where the completed word starts (paragraph, offset), and whether the pop-up waits for
-    // the caret's drawing to show.
-    FTInt m_autoCompleteParagraph = -1;
-    FTInt m_autoCompleteStart = -1;
-    bool m_bAutoCompletePending = false;
+    // Whether the pop-up is open, and the pop-up (null while closed).
+    bool isAutoCompleteOpen() const { return mCompletion.isOpen(); }
+    FTAutoCompleteWindow* autoCompleteWindow() const { return mCompletion.window(); }
 
     // Mouse (FormattedTextMouse.cpp); coordinates are the control's, doubled when isDoubleDensity.
     // A press returns false when the owner's MouseDown took it.
@@ -1014,4 +1010,5 @@ private:
 
     std::shared_ptr<FTUndoManager> undo;
     double mDefaultTabStop = 0.5;
+    FTCompletion mCompletion{*this};
 };

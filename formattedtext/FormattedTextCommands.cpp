@@ -159,9 +159,9 @@ void FormattedText::keyPressEvent(QKeyEvent* e) {
     if (!doc) return QWidget::keyPressEvent(e);
     // While the completion pop-up is open its keys (Escape, Up, Down, Tab, Return, typing)
     // are its own, also when the field kept the keyboard.
-    if (m_bAutoCompleteVisible && m_wAutoComplete &&
+    if (isAutoCompleteOpen() && autoCompleteWindow() &&
         !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
-        m_wAutoComplete->handleKey(e->key(), e->text())) {
+        autoCompleteWindow()->handleKey(e->key(), e->text())) {
         e->accept();
         return;
     }

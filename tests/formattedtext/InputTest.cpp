@@ -404,12 +404,12 @@ TEST_F(InputFixture, AutoCompleteThroughTab) {
     // Several options: the pop-up, Return takes the selected row in the prefix's case.
     setText(QStringLiteral("SEL"));
     key(Qt::Key_Tab);
-    ASSERT_TRUE(control.m_bAutoCompleteVisible);
-    EXPECT_EQ(control.m_wAutoComplete->list()->count(), 3);
-    control.m_wAutoComplete->handleKey(Qt::Key_Down, QString());
-    control.m_wAutoComplete->handleKey(Qt::Key_Down, QString());
-    control.m_wAutoComplete->handleKey(Qt::Key_Return, QString());
-    EXPECT_FALSE(control.m_bAutoCompleteVisible);
+    ASSERT_TRUE(control.isAutoCompleteOpen());
+    EXPECT_EQ(control.autoCompleteWindow()->list()->count(), 3);
+    control.autoCompleteWindow()->handleKey(Qt::Key_Down, QString());
+    control.autoCompleteWindow()->handleKey(Qt::Key_Down, QString());
+    control.autoCompleteWindow()->handleKey(Qt::Key_Return, QString());
+    EXPECT_FALSE(control.isAutoCompleteOpen());
     EXPECT_EQ(texts(), QStringList{QStringLiteral("SELECTION")});
 
     // Nothing to complete: a tab, taken back by undo.
