@@ -112,8 +112,3 @@ bool FTDocument::showMarginGuides() const {
     const auto* c = getControl();
     return c && c->ShowMarginGuides;
 }
-
-Color FTDocument::getMarginGuideColor() const {
-    const auto* c = getControl();
-    return c ? c->MarginGuideColor : Colors::Black;
-}

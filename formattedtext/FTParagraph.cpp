@@ -395,15 +395,6 @@ void FTParagraph::appendPlainText(QString& out) const {
     }
 }
 
-const std::u32string& FTParagraph::getCodePoints() {
-    const auto& textCaches = layoutCaches().textCaches;
-    if (!textCaches || textCaches->codePoints.empty()) {
-        std::u32string codePoints = getText(true).toStdU32String();
-        textCaches->codePoints = std::move(codePoints);
-    }
-    return textCaches->codePoints;
-}
-
 std::u32string FTParagraph::getPositionText() const {
     std::u32string out;
     for (const auto& item : items)
@@ -475,7 +466,6 @@ void FTParagraph::editTextCaches(FTInt offset, FTInt removed, const QString& ins
     TextCaches& t = *layoutData->textCaches;
     t.wordCount = -1;
     t.withPictures.clear();
-    t.codePoints.clear();
     const bool inPlace = t.plainByPosition && !t.plain.isEmpty() && offset >= 0 && offset + removed <= t.plain.size() &&
                          CodePoints::length(inserted) == inserted.size();
     if (!inPlace) {

@@ -175,8 +175,6 @@ public:
     // Appends getText(false) to out without keeping it: a text taken once (a range kept
     // for undo) costs no cache in each paragraph.
     void appendPlainText(QString& out) const;
-    // getText(true) as code points, cached with it: line breaking reads it on every line.
-    const std::u32string& getCodePoints();
 
     // ---- editing (FTParagraphEditing.cpp) ------------------------------------------------------
     // Text at a caret offset, into the run chosen there (see the file's comment).
@@ -463,7 +461,6 @@ public:
     // from the start of the line it was found in; at a soft break a true bias answers the
     // later line.
     void findLine(FTInt startLine, FTInt offset, bool bias, FTInt& line, FTInt& offsetInLine) const;
-    FTInt getInsertionLine(FTInt offset, bool bias, FTInt& offsetInLine) const;
     FTInt getCaretOffset(FTInt offset, bool bias) const;
     // The caret's place relative to the first drawn line of a proxy (x untouched for a
     // caret leaning forward before the alignment is added) and the metrics at it. Writes
@@ -568,7 +565,6 @@ public:
     // or less reads as 1; "ps" names a style of the document (else the default style),
     // whose id the paragraph takes without its values.
     void addXMLParagraphAttributes(const QDomElement& element);
-    void addXMLAttributesParagraphAttributes(const QXmlStreamAttributes& attributes);
     // Replaces every tab stop (defaults included) by those of "ts" (trimmed); at most
     // kMaxXmlTabStops are taken.
     void addXMLTabstops(const QDomElement& element);
@@ -585,13 +581,12 @@ public:
     // ---- fields -------------------------------------------------------------------------------------
     FTItemList items;
     FTLazyList<std::shared_ptr<FTTabStop>> tabStops;
-    // The texts getText and getCodePoints answer, made when first asked and dropped with
+    // The texts getText answers, made when first asked and dropped with
     // any change: a paragraph nobody reads as text carries none.
     static constexpr std::int32_t kUntidyAll = -1;
     struct TextCaches {
         QString plain;
         QString withPictures;
-        std::u32string codePoints;
         // Whether plain's k-th unit is the character at position k + 1 (every item reads
         // as many units as it has characters, no surrogate pair): then typing updates
         // plain in place instead of dropping it.

@@ -125,7 +125,6 @@ public:
     virtual bool isArrowKeyPressed();
     // The word and paragraph modifier: Control on every platform.
     virtual bool isOptionKeyPressed();
-    virtual bool isCommandKeyPressed();
     // Caret keys (FormattedTextCaretKeys.cpp); they read the held modifiers themselves.
     virtual bool handleArrowKeys();
     virtual void handleLeftArrowKey();
@@ -157,18 +156,11 @@ public:
     struct TextRange {
         FTInt Location = 0;
         FTInt Length = 0;
-        FTInt EndLocation() const { return Location + Length; }
     };
     FTInt flatOffsetOf(const std::shared_ptr<FTInsertionOffset>& position) const;
     std::shared_ptr<FTInsertionOffset> positionAtFlatOffset(FTInt offset) const;
-    std::shared_ptr<FTStyleRun> styleRunAtFlatOffset(FTInt offset) const;
     FTInt callTextLength() const;
-    QString callTextForRange(const TextRange* range) const;
     TextRange Event_SelectedRange() const;
-    FTInt CallCharacterAtPoint(FTInt x, FTInt y) const;
-    QString CallFontNameAtLocation(FTInt offset) const;
-    FTInt callFontSizeAtLocation(FTInt offset) const;
-    const TextRange* Event_IncompleteTextRange() const { return incompleteText ? &*incompleteText : nullptr; }
     void callInsertTextEvent(const QString& text, const TextRange* range);
     void callSetIncompleteText(const QString& text, const TextRange* range);
     void callDiscardIncompleteText();
@@ -179,7 +171,6 @@ public:
     void deleteInputBackward();
     // Command selectors ("moveLeft:", "deleteBackward:", ...): the owner's DoCommand first.
     bool Event_DoCommand(const QString& selector);
-    bool callDoCommand(const QString& selector) { return runInputCommand(selector); }
     bool runInputCommand(const QString& selector);
 
     // Public editing calls (FormattedTextEditing.cpp). The plain calls record no undo step
@@ -201,14 +192,12 @@ public:
     void setInsertionPoint(FTInt paragraph, FTInt offset, bool recompute);
     // insertPicture recorded as one "Paste" step; nothing while ReadOnly.
     void insertPictureWithUndo(const QImage& image);
-    // The item replaces the selection (no undo step); insertFTPicture is the same call.
+    // The item replaces the selection (no undo step).
     void insertObject(const std::shared_ptr<FTObject>& object);
-    void insertFTPicture(const std::shared_ptr<FTObject>& object) { insertObject(object); }
     // insertObject recorded as one step under undoName; also while ReadOnly.
     void insertCustomObject(const std::shared_ptr<FTCustom>& object, const QString& undoName);
     // A page break replaces the selection, recorded as one "Page Break" step.
     void insertPageBreak();
-    void moveCaretToBeginning();
     FTInt getWordCount() const;
     void setReadOnly(bool readOnly);
     // The first occurrence of text (case as given) that ends within start..end (null: the

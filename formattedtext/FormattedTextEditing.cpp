@@ -195,8 +195,6 @@ void FormattedText::insertPageBreak() {
     updatePages(true, true);
 }
 
-void FormattedText::moveCaretToBeginning() { requireDocument().setInsertionPoint(0, 0, true); }
-
 FTInt FormattedText::getWordCount() const { return requireDocument().getWordCount(); }
 
 void FormattedText::setReadOnly(bool readOnly) {

@@ -53,8 +53,6 @@ bool FormattedText::isArrowKeyPressed() {
 
 bool FormattedText::isOptionKeyPressed() { return controlHeld(); }
 
-bool FormattedText::isCommandKeyPressed() { return controlHeld(); }
-
 bool FormattedText::callKeyDown(const QString& received) {
     if (inMouseDownEvent) return true;
     FTDocument& d = requireDocument();

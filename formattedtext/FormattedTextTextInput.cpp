@@ -14,7 +14,6 @@
 #include "formattedtext/FTInsertionPoint.h"
 #include "formattedtext/FTLine.h"
 #include "formattedtext/FTParagraph.h"
-#include "formattedtext/FTStyleRun.h"
 #include "formattedtext/undo/FTUndoManager.h"
 #include "platform/Text.h"
 
@@ -48,29 +47,10 @@ std::shared_ptr<FTInsertionOffset> FormattedText::positionAtFlatOffset(FTInt off
                                                false);
 }
 
-std::shared_ptr<FTStyleRun> FormattedText::styleRunAtFlatOffset(FTInt offset) const {
-    const auto position = positionAtFlatOffset(offset);
-    const auto p = position ? doc->getParagraph(position->paragraph) : nullptr;
-    if (!p) return nullptr;
-    FTInt index = p->findItem(position->offset, false);
-    auto item = p->getItem(index);
-    if (!item) return nullptr;
-    if (!(position->offset < item->getStartPosition() + item->getLength() - 1)) item = p->getItem(index + 1);
-    return std::dynamic_pointer_cast<FTStyleRun>(item);
-}
-
 FTInt FormattedText::callTextLength() const {
     if (!doc) return 0;
     const FTInt count = doc->getParagraphCount();
     return doc->getLength() + (count > 1 ? count - 1 : 0);
-}
-
-QString FormattedText::callTextForRange(const TextRange* range) const {
-    if (!range || !doc) return QString();
-    const auto start = positionAtFlatOffset(range->Location);
-    const auto end = positionAtFlatOffset(range->EndLocation());
-    if (!start || !end) return QString();
-    return doc->getText(start, end);
 }
 
 FormattedText::TextRange FormattedText::Event_SelectedRange() const {
@@ -83,21 +63,6 @@ FormattedText::TextRange FormattedText::Event_SelectedRange() const {
     }
     const FTInt s = flatOffsetOf(start), e = flatOffsetOf(end);
     return TextRange{s + 1, e - s + 1};
-}
-
-FTInt FormattedText::CallCharacterAtPoint(FTInt x, FTInt y) const {
-    const auto position = doc ? doc->findCharacterOffset(x, y) : nullptr;
-    return position ? flatOffsetOf(position) : -1;
-}
-
-QString FormattedText::CallFontNameAtLocation(FTInt offset) const {
-    const auto run = styleRunAtFlatOffset(offset);
-    return run ? run->font() : QString();
-}
-
-FTInt FormattedText::callFontSizeAtLocation(FTInt offset) const {
-    const auto run = styleRunAtFlatOffset(offset);
-    return run ? run->fontSize() : 0;
 }
 
 void FormattedText::insertInputText(const QString& text, const TextRange* range) {
