@@ -421,12 +421,11 @@ public:
 
     // After an input event: the deferred redraw, when one is pending.
     void flushInput();
-    // Live spell check (FormattedTextSpelling.cpp), with SpellCheckWhileTyping: when the
-    // caret leaves a word, the word before and the word after the place it left are asked
-    // of the owner's SpellCheckWord (true: misspelled) and marked or cleared.
+    // Live spell check (FormattedTextSpelling.cpp, FTSpellMarks), with SpellCheckWhileTyping:
+    // when the caret leaves a word, the word before and the word after the place it left
+    // are asked of the owner's SpellCheckWord (true: misspelled) and marked or cleared.
     void checkSpellingLive(const std::shared_ptr<FTInsertionOffset>& oldPosition,
                            const std::shared_ptr<FTInsertionOffset>& newPosition);
-    void checkSpellingLiveWord(const std::shared_ptr<FTInsertionOffset>& position);
 
     // Held state of the input paths (read by the display and the mouse).
     std::optional<TextRange> incompleteText;

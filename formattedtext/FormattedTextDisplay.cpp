@@ -28,6 +28,7 @@
 #include "formattedtext/FTGraphics.h"
 #include "formattedtext/FTInsertionOffset.h"
 #include "formattedtext/FTInsertionPoint.h"
+#include "formattedtext/FTPage.h"
 #include "formattedtext/FTScrollbar.h"
 #include "formattedtext/FTUtilities.h"
 #include "formattedtext/FTViewTimers.h"
