@@ -405,19 +405,19 @@ std::u32string FTParagraph::getPositionText() const {
 QString FTParagraph::getText(FTInt first, FTInt last) {
     updatePositions(false);
     if (items.empty()) return QString();
-    FTInt sI = 0, sO = 0, eI = 0, eO = 0;
-    findRunItem(first, sI, sO);
-    findRunItem(last, eI, eO);
-    if (eI == -1) {
-        eI = getItemCount() - 1;
-        eO = items[size_t(eI)]->getEndPosition();
+    FTInt firstItem = 0, firstOffset = 0, lastItem = 0, lastOffset = 0;
+    findRunItem(first, firstItem, firstOffset);
+    findRunItem(last, lastItem, lastOffset);
+    if (lastItem == -1) {
+        lastItem = getItemCount() - 1;
+        lastOffset = items[size_t(lastItem)]->getEndPosition();
     }
-    if (sI == -1) return QString();
-    if (sI == eI) return items[size_t(sI)]->getText(sO, eO);
-    if (sI > eI) return QString();
-    QString out = items[size_t(sI)]->getText(sO, items[size_t(sI)]->getLength());
-    for (FTInt i = sI + 1; i < eI; ++i) out += items[size_t(i)]->getText(false);
-    out += items[size_t(eI)]->getText(1, eO);
+    if (firstItem == -1) return QString();
+    if (firstItem == lastItem) return items[size_t(firstItem)]->getText(firstOffset, lastOffset);
+    if (firstItem > lastItem) return QString();
+    QString out = items[size_t(firstItem)]->getText(firstOffset, items[size_t(firstItem)]->getLength());
+    for (FTInt i = firstItem + 1; i < lastItem; ++i) out += items[size_t(i)]->getText(false);
+    out += items[size_t(lastItem)]->getText(1, lastOffset);
     return out;
 }
 

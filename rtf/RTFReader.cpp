@@ -350,8 +350,8 @@ bool RTFReader::isWord(const RTFLexer& lexer, const RTFLexer::Token& token, QByt
 }
 
 Color RTFReader::LookUpColor(qint64 index) const {
-    if (index < 0 || index >= arColors.size()) return Colors::Black;
-    return arColors.at(index);
+    if (index < 0 || index >= mColors.size()) return Colors::Black;
+    return mColors.at(index);
 }
 
 RTFFont RTFReader::LookUpFont(qint64 number) const { return mFonts.value(number, RTFFont()); }

@@ -188,7 +188,7 @@ private:
     QImage openMacPicture(const QByteArray& bytes, qint64 width, qint64 height, qint64 goalWidth,
                           qint64 goalHeight) const;
 
-    QList<Color> arColors;
+    QList<Color> mColors;
     QStringList mKnownCommands;
     bool mApplyStyles = false;
     QHash<qint64, RTFFont> mFonts;

@@ -122,11 +122,11 @@ void RTFReader::ParseColorTable(RTFLexer& lexer) {
         } else if (token.kind == RTFLexer::Text && haveRed && haveGreen && haveBlue) {
             // An entry without all three components (the usual empty first one) is not
             // stored; the components given stay for the next entry.
-            arColors.append(Color(int(red), int(green), int(blue)));
+            mColors.append(Color(int(red), int(green), int(blue)));
             haveRed = haveGreen = haveBlue = false;
         }
     }
-    if (arColors.isEmpty()) arColors.append(Colors::Black);
+    if (mColors.isEmpty()) mColors.append(Colors::Black);
 }
 
 // ---- styles --------------------------------------------------------------------------------------
