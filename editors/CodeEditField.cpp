@@ -196,14 +196,14 @@ bool CodeEditField::isEmpty() const {
     return d->getParagraph(0)->getLength() == 0;
 }
 
-bool CodeEditField::_EditSelectAll_Action() {
+bool CodeEditField::EditSelectAll_Action() {
     selectAll();
     return true;
 }
 
 void CodeEditField::addCodeMenuHandlers(CommandRouter& router) {
     addEditMenuHandlers(router, false);
-    router.addControlHandler(this, QStringLiteral("EditSelectAll"), [this] { return _EditSelectAll_Action(); },
+    router.addControlHandler(this, QStringLiteral("EditSelectAll"), [this] { return EditSelectAll_Action(); },
                              [this] { return !isEmpty(); });
 }
 

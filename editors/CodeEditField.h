@@ -73,7 +73,7 @@ public:
     // The same across, for fields without soft wrap: shown while a line is wider.
     void addHorizontalScrollbar();
     // Edit > Select All: selects everything; true (handled).
-    bool _EditSelectAll_Action();
+    bool EditSelectAll_Action();
     // The base's Edit items with a Select All enabled exactly while the field is not empty.
     void addCodeMenuHandlers(CommandRouter& router);
     // Line ends made CR, leading white space of every line removed, lines joined with CR.

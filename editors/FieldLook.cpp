@@ -19,7 +19,7 @@ void Apply(CodeEditField& field, const FieldLook& look) {
     field.SpellCheckWhileTyping = false;
     field.ShowInvisibles = field.ShowPilcrows = field.ShowMarginGuides = false;
     field.AllowBackgroundUpdates = false;
-    field.setIsHiDPT(false);
+    field.setDoubleDensity(false);
     if (look.tabStop > 0) field.setDefaultTabStop(look.tabStop);
     if (const auto doc = field.getDoc()) {
         doc->deleteAll();  // a document in use: one empty paragraph, the caret at its start

@@ -495,7 +495,7 @@ void LuaScriptField::callDrawLine(FTParagraphProxy* proxy, FTLine& line, FTGraph
         }
         record.firstLine = line.isFirstLineOfParagraph();
         // On paper the page is laid out at the printer's scale.
-        const double ascent = line.getAscent(1.0) * (printing ? scale : IsHiDPT() ? 2.0 : 1.0);
+        const double ascent = line.getAscent(1.0) * (printing ? scale : isDoubleDensity() ? 2.0 : 1.0);
         record.y = FTInt(y + ascent);
         lineNumberCache.push_back(record);
     }
@@ -521,7 +521,7 @@ void LuaScriptField::callPostPageDraw(FTGraphics& g, FTPage& page, bool printing
         g.drawLine(edge, 0, edge, g.height());
         g.setForeColor(LineNumberColor);
         g.setTextFont(DefaultFont());
-        g.setTextSize(DefaultFontSize() * (printing ? scale : IsHiDPT() ? 2.0 : 1.0));
+        g.setTextSize(DefaultFontSize() * (printing ? scale : isDoubleDensity() ? 2.0 : 1.0));
         g.setBold(false);
         g.setItalic(false);
         const double right = edge - 5 * s;

@@ -17,9 +17,9 @@ public:
     explicit FTAutoCompleteWindow(FormattedText& control);
     // Fills the list (row 0 selected) and sizes the window: rows high up to the control's
     // height, 150..300 pixels wide by the widest of the first 100 options.
-    void Display(const QString& prefix, const QStringList& options);
-    QListWidget* list() const { return lbOption; }
-    QString prefix() const { return m_sPrefix; }
+    void setOptions(const QString& prefix, const QStringList& options);
+    QListWidget* list() const { return mList; }
+    QString prefix() const { return mPrefix; }
     // Takes the selected row (or the given one).
     void choose(int row = -1);
     // A key from the list; true when the window used it.
@@ -29,7 +29,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    FormattedText& m_ft;
-    QListWidget* lbOption;
-    QString m_sPrefix;
+    FormattedText& mControl;
+    QListWidget* mList;
+    QString mPrefix;
 };

@@ -163,11 +163,11 @@ void FTCustom::callMouseDown(FTInt x, FTInt y) {
     plainLocal(x, y);
     MouseDown(x, y);
     const FTInt now = FTUtilities::ticks();
-    if (clickedBefore && now - iLastClickTime < FTUtilities::getDoubleClickTime()) {
+    if (clickedBefore && now - lastClickTime < FTUtilities::getDoubleClickTime()) {
         // A double click does not renew the stored time: a third quick click pairs again.
-        control().CallObjectDoubleClick(std::static_pointer_cast<FTObject>(shared_from_this()));
+        control().callObjectDoubleClick(std::static_pointer_cast<FTObject>(shared_from_this()));
     } else {
-        iLastClickTime = now;
+        lastClickTime = now;
         clickedBefore = true;
     }
 }

@@ -96,7 +96,7 @@ public:
     bool isMouseInsideControl() const { return mouseInside; }
 
     std::unique_ptr<FTCustomTimer> idleTimer;
-    FTInt iLastClickTime = 0;
+    FTInt lastClickTime = 0;
     bool clickedBefore = false;  // no earlier click to pair a double click with
     bool mouseInside = false;
 

@@ -117,11 +117,11 @@ QString FTDocument::dump() const {
     return blocks.join(QLatin1Char('\n'));
 }
 
-FTInt FTDocument::operator_compare(FTDocument* other) {
+FTInt FTDocument::compare(FTDocument* other) {
     if (!other || other->getParagraphCount() != getParagraphCount()) return -1;
     for (FTInt i = 0; i < getParagraphCount(); ++i) {
         const auto mine = getParagraph(i), theirs = other->getParagraph(i);
-        if (mine && (!theirs || mine->operator_compare(*theirs) != 0)) return -1;
+        if (mine && (!theirs || mine->compare(*theirs) != 0)) return -1;
         if (!mine && theirs) return -1;
     }
     return 0;
@@ -366,9 +366,9 @@ FTInt FTDocument::getLineCount() const {
     return sum;
 }
 
-bool FTDocument::HasContent() const {
+bool FTDocument::hasContent() const {
     for (const auto& p : paragraphs)
-        if (p->HasContent()) return true;
+        if (p->hasContent()) return true;
     return false;
 }
 

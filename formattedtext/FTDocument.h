@@ -89,7 +89,7 @@ public:
     void audit() override;
     QString dump() const;
     // 0 when both hold equal paragraphs, -1 otherwise.
-    FTInt operator_compare(FTDocument* other);
+    FTInt compare(FTDocument* other);
     // Takes copies of another document's paragraphs (bound to this document's owner), its
     // styles, default tab stops and page geometry; the caret goes to the start, nothing is
     // selected, everything is to be laid out.
@@ -179,7 +179,7 @@ public:
     FTInt getLength() const;
     FTInt getLineCount() const;
     // Whether any paragraph has content.
-    bool HasContent() const;
+    bool hasContent() const;
 
     // ---- positions and caret (FTDocument.cpp) ---------------------------------------------------
     std::shared_ptr<FTInsertionOffset> newInsertionOffset(const FTInsertionOffset& position);
@@ -341,7 +341,7 @@ public:
                                        std::shared_ptr<FTInsertionOffset>& end) const;
     FTInt getWordCount() const;
     // Reads the selection aloud.
-    void Speak() const;
+    void speak() const;
     void checkSpelling(bool inBackground);
     void clearMisspelledIndicators();
 
@@ -440,7 +440,7 @@ public:
                     const std::shared_ptr<FTInsertionOffset>& end);
     void changeOpacity(double opacity, const std::shared_ptr<FTInsertionOffset>& start,
                        const std::shared_ptr<FTInsertionOffset>& end);
-    void ChangeShadow(bool on, const Color& color, double offset, double blur, double opacity,
+    void changeShadow(bool on, const Color& color, double offset, double blur, double opacity,
                       double angle, const std::shared_ptr<FTInsertionOffset>& start,
                       const std::shared_ptr<FTInsertionOffset>& end);
     void makeFontBigger(const std::shared_ptr<FTInsertionOffset>& start,
@@ -463,10 +463,10 @@ public:
     void changeToTitleCase(const std::shared_ptr<FTInsertionOffset>& start,
                            const std::shared_ptr<FTInsertionOffset>& end);
     // Hyperlinks: every kind of item in the range carries them.
-    void ChangeHyperLink(const std::shared_ptr<FTInsertionOffset>& start,
+    void changeHyperLink(const std::shared_ptr<FTInsertionOffset>& start,
                          const std::shared_ptr<FTInsertionOffset>& end, const QString& link,
                          bool newWindow);
-    void ChangeHyperLinkColor(const std::shared_ptr<FTInsertionOffset>& start,
+    void changeHyperLinkColor(const std::shared_ptr<FTInsertionOffset>& start,
                               const std::shared_ptr<FTInsertionOffset>& end, const Color& normal,
                               const Color& rollover, const Color& visited, const Color& disabled,
                               bool ulNormal, bool ulRollover, bool ulVisited, bool ulDisabled);
@@ -504,7 +504,7 @@ public:
     FTInt selectionOpacity(FTInt soughtValue) const;
     Color selectionFontColor(bool& allSame) const;
     Color selectionBackgroundColor(bool& allSame) const;
-    bool selectionIsBackgroundColorDefined(bool& allSame) const;
+    bool selectionHasBackgroundColor(bool& allSame) const;
     // The shadow settings of the item it decided on (or the last one read).
     bool selectionShadow(Color& color, double& blur, double& offset, double& angle,
                          double& opacity, bool mixedAnswer) const;
@@ -595,8 +595,6 @@ public:
     // The whole text is read before anything changes: a text that cannot be read throws
     // XMLException and leaves the selection and the content as they were.
     void insertXml(const QString& text, bool firstFlag, bool secondFlag);
-    // The paragraphs of one "Paragraphs" element at the caret, as insertXml inserts them.
-    void xmlHandleInsertParagraphs(const QDomElement& element, bool firstFlag, bool secondFlag);
     // A new document for the control holding copies of this document's paragraphs, bound
     // to that control and the new document; page, margins and styles are the new
     // document's own.
@@ -617,8 +615,6 @@ public:
     // Breaks every dirty paragraph into lines, empties the dirty set and reports the range
     // of paragraphs broken (0, 0 when none) and whether a line count or height changed.
     void composeParagraphs(FTInt& first, FTInt& last, bool& heightsChanged);
-    // Page view: rebuilds every proxy and page from the first paragraph.
-    void composePartial();
     void clearDirtyParagraphs() { dirtyIndexes.clear(); }
     std::vector<FTInt> getDirtyIndexes() const;
     bool hasDirtyParagraphs() const { return !dirtyIndexes.empty(); }
@@ -640,7 +636,6 @@ public:
     // After a zoom change: every paragraph dirty, every item told.
     void scale();
     void notifyChangeScale();
-    void optimizeAllParagraphs();
     // Restarts the update timer, which has each paragraph rebuild its pictures' data.
     void restartUpdateData();
     void startThreads();
@@ -686,7 +681,6 @@ public:
     // with the content that follows the page's predecessor.
     std::shared_ptr<FTPage> addNewPage(FTInt index, bool reuse);
     void clearPages();
-    void clearParagraphProxies();
 
     // ---- geometry and page lookup (FTDocumentGeometry.cpp) ----------------------------------------
     double getResolution() const { return resolution; }
@@ -702,7 +696,6 @@ public:
     static constexpr double kMaxPageInches = 200.0;
     void setPageSize(double width, double height);
     void setPageWidth(double width);
-    void setPageHeight(double height);
     double getPageWidth() const { return docMargins.width; }
     double getPageHeight() const { return docMargins.height; }
     double getTopMargin() const { return margins.top; }
@@ -718,7 +711,6 @@ public:
     void setMargins(double left, double right, double top, double bottom);
     // Margins in points (72 per inch, scale 1).
     double getTopMarginWidth() const { return margins.top * 72.0; }
-    double getBottomMarginWidth() const { return margins.bottom * 72.0; }
     double getLeftMarginWidth() const { return margins.left * 72.0; }
     double getRightMarginWidth() const { return margins.right * 72.0; }
     // The text area, inches.
@@ -787,7 +779,6 @@ public:
     const QImage& getClippingPage() const { return clippingPage; }
     QImage& clippingPicture() { return clippingPage; }
     bool showMarginGuides() const;
-    Color getMarginGuideColor() const;
 
     // ---- printing (FTPrinting.cpp) ---------------------------------------------------------------
     // Prints pages first..last (0-based, clamped) onto the surface once per copy, laid

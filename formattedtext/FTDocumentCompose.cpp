@@ -103,15 +103,6 @@ void FTDocument::composeParagraphs(FTInt& first, FTInt& last, bool& heightsChang
     if (last < 0) last = first;
 }
 
-void FTDocument::composePartial() {
-    FTInt first = 0, last = 0;
-    bool heightsChanged = false;
-    composeParagraphs(first, last, heightsChanged);
-    if (paragraphs.empty()) return;
-    composePageProxies(0, getParagraphCount() - 1, heightsChanged);
-    composePagePages(0, paragraphs.back()->getLastProxyPage(), heightsChanged);
-}
-
 std::vector<FTInt> FTDocument::getDirtyIndexes() const { return dirtyIndexes.ascending(); }
 
 void FTDocument::markDirtySelectedParagraphs() {
@@ -143,8 +134,4 @@ void FTDocument::scale() {
 
 void FTDocument::notifyChangeScale() {
     for (const auto& p : paragraphs) p->notifyChangeScale();
-}
-
-void FTDocument::optimizeAllParagraphs() {
-    for (const auto& p : paragraphs) p->optimizeParagraph();
 }

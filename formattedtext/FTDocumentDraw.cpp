@@ -61,7 +61,7 @@ void FTDocument::drawPageViewMode(FTGraphics& g, FTInt x, FTInt y, FTInt height)
     const FTInt last = std::min(findVisiblePage(scrolled + height), getNumberOfPages() - 1);
     const FTInt pitch = toInt(c.getScale() * double(getPageHeightLength()) + double(getPageSpace()));
     FTInt top = pitch == 0 ? y : y % pitch;
-    c.TIC_PageTop = top;
+    c.firstPageTop = top;
     for (FTInt i = first; i <= last; ++i) {
         pages[size_t(i)]->drawPageViewMode(g, *this, x, top, insertionPoint.get(), false, 1.0);
         top += pitch;
@@ -111,9 +111,4 @@ Color FTDocument::getPageBorderColor(FTInt index) const { return borderColors[st
 bool FTDocument::showMarginGuides() const {
     const auto* c = getControl();
     return c && c->ShowMarginGuides;
-}
-
-Color FTDocument::getMarginGuideColor() const {
-    const auto* c = getControl();
-    return c ? c->MarginGuideColor : Colors::Black;
 }

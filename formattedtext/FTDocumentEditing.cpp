@@ -29,7 +29,7 @@ void FTDocument::deleteSelectionIfAny() {
 
 void FTDocument::advanceCaretBy(FTInt characters, bool recompute) {
     if (characters <= 0) return;
-    if (const auto moved = getInsertionOffset()->operator_add(characters))
+    if (const auto moved = getInsertionOffset()->plus(characters))
         insertionPoint->setInsertionPoint(moved, recompute);
 }
 
@@ -110,7 +110,7 @@ void FTDocument::insertTabCharacter(const std::shared_ptr<FTInsertionOffset>& po
     if (!p) return;
     p->insertTabCharacter(position->offset);
     p->updatePositions(false);
-    if (const auto after = position->operator_add(1)) insertionPoint->setInsertionPoint(after, true);
+    if (const auto after = position->plus(1)) insertionPoint->setInsertionPoint(after, true);
 }
 
 void FTDocument::insertPageBreak(const std::shared_ptr<FTInsertionOffset>& position) {
@@ -178,7 +178,7 @@ bool FTDocument::deleteCharacter(bool forward, std::shared_ptr<FTParagraph>& rem
         if (picture) {
             host->deleteCharacter(pictureStart());
             clearResizePicture();  // the picture is gone, and with it the mode
-            if (const auto back = getInsertionOffset()->operator_subtract(1))
+            if (const auto back = getInsertionOffset()->minus(1))
                 insertionPoint->setInsertionPoint(back, true);
             return false;
         }
@@ -223,7 +223,7 @@ void FTDocument::deleteSegment(const std::shared_ptr<FTInsertionOffset>& startPo
                                const std::shared_ptr<FTInsertionOffset>& endPosition) {
     if (!startPosition || !endPosition) return;
     auto start = startPosition, end = endPosition;
-    if (start->operator_compare(end.get()) > 0) std::swap(start, end);
+    if (start->compare(end.get()) > 0) std::swap(start, end);
     const auto a = getParagraph(start->paragraph);
     const auto b = getParagraph(end->paragraph);
     if (!a || !b) return;

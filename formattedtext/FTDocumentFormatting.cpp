@@ -125,16 +125,16 @@ void FTDocument::changeMark(const Position& start, const Position& end) {
 
 void FTDocument::changeOpacity(double opacity, const Position& start, const Position& end) {
     walkRange(
-        start, end, [&](FTParagraph& p) { p.ChangeOpacity(opacity); },
-        [&](FTParagraph& p, FTInt a, FTInt b) { p.ChangeOpacity(a, b, opacity); });
+        start, end, [&](FTParagraph& p) { p.changeOpacity(opacity); },
+        [&](FTParagraph& p, FTInt a, FTInt b) { p.changeOpacity(a, b, opacity); });
 }
 
-void FTDocument::ChangeShadow(bool on, const Color& color, double offset, double blur, double opacity,
+void FTDocument::changeShadow(bool on, const Color& color, double offset, double blur, double opacity,
                               double angle, const Position& start, const Position& end) {
     walkRange(
-        start, end, [&](FTParagraph& p) { p.ChangeShadow(on, color, offset, blur, opacity, angle); },
+        start, end, [&](FTParagraph& p) { p.changeShadow(on, color, offset, blur, opacity, angle); },
         [&](FTParagraph& p, FTInt a, FTInt b) {
-            p.ChangeShadow(a, b, on, color, offset, blur, opacity, angle);
+            p.changeShadow(a, b, on, color, offset, blur, opacity, angle);
         });
 }
 
@@ -179,8 +179,8 @@ void FTDocument::changeCase(const Position& start, const Position& end, const Pa
     const FTInt grown = last->getLength() - before;
     if (grown != 0) {
         const bool isTheSelection = isSelected() && !isInResizeMode() &&
-                                    selectStart->operator_compare(start.get()) == 0 &&
-                                    selectEnd->operator_compare(end.get()) == 0;
+                                    selectStart->compare(start.get()) == 0 &&
+                                    selectEnd->compare(end.get()) == 0;
         end->offset = std::max<FTInt>(0, end->offset + grown);
         if (isTheSelection) selectEnd->offset = end->offset;
     }
@@ -208,24 +208,24 @@ void FTDocument::changeToTitleCase(const Position& start, const Position& end) {
 // ---- hyperlinks
 // ------------------------------------------------------------------------------------------
 
-void FTDocument::ChangeHyperLink(const Position& start, const Position& end, const QString& link,
+void FTDocument::changeHyperLink(const Position& start, const Position& end, const QString& link,
                                  bool newWindow) {
     walkRange(
-        start, end, [&](FTParagraph& p) { p.ChangeHyperLink(link, newWindow); },
-        [&](FTParagraph& p, FTInt a, FTInt b) { p.ChangeHyperLink(a, b, link, newWindow); });
+        start, end, [&](FTParagraph& p) { p.changeHyperLink(link, newWindow); },
+        [&](FTParagraph& p, FTInt a, FTInt b) { p.changeHyperLink(a, b, link, newWindow); });
 }
 
-void FTDocument::ChangeHyperLinkColor(const Position& start, const Position& end, const Color& normal,
+void FTDocument::changeHyperLinkColor(const Position& start, const Position& end, const Color& normal,
                                       const Color& rollover, const Color& visited, const Color& disabled,
                                       bool ulNormal, bool ulRollover, bool ulVisited, bool ulDisabled) {
     walkRange(
         start, end,
         [&](FTParagraph& p) {
-            p.ChangeHyperLinkColor(normal, rollover, visited, disabled, ulNormal, ulRollover, ulVisited,
+            p.changeHyperLinkColor(normal, rollover, visited, disabled, ulNormal, ulRollover, ulVisited,
                                    ulDisabled);
         },
         [&](FTParagraph& p, FTInt a, FTInt b) {
-            p.ChangeHyperLinkColor(a, b, normal, rollover, visited, disabled, ulNormal, ulRollover,
+            p.changeHyperLinkColor(a, b, normal, rollover, visited, disabled, ulNormal, ulRollover,
                                    ulVisited, ulDisabled);
         });
 }

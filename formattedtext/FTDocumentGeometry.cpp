@@ -46,11 +46,6 @@ void FTDocument::setPageWidth(double width) {
     raiseRevision();
 }
 
-void FTDocument::setPageHeight(double height) {
-    docMargins.height = clampPageInches(height);
-    raiseRevision();
-}
-
 void FTDocument::setMargins(const FTUtilities::DisplayMargins& m) { setMargins(m.left, m.right, m.top, m.bottom); }
 
 void FTDocument::setMargins(double left, double right, double top, double bottom) {

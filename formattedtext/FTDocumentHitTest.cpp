@@ -255,8 +255,8 @@ std::shared_ptr<FTInsertionOffset> FTDocument::caretStep(const FTInsertionOffset
     const auto p = getParagraph(from.paragraph);
     if (!p) return nullptr;
     // A paragraph's end is one step, as position arithmetic counts it.
-    if (forward && from.offset >= p->getLength()) return from.operator_add(1);
-    if (!forward && from.offset <= 0) return from.operator_subtract(1);
+    if (forward && from.offset >= p->getLength()) return from.plus(1);
+    if (!forward && from.offset <= 0) return from.minus(1);
     const FTInt offset = forward ? p->nextCaretOffset(from.offset) : p->previousCaretOffset(from.offset);
     return std::make_shared<FTInsertionOffset>(self(), from.paragraph, offset, offset == 0);
 }

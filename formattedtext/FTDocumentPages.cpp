@@ -313,7 +313,3 @@ void FTDocument::clearPages() {
     for (const auto& page : pages) page->clear();
     pages.clear();
 }
-
-void FTDocument::clearParagraphProxies() {
-    for (const auto& p : paragraphs) p->clearProxies(-1);
-}

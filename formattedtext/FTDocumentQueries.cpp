@@ -256,7 +256,7 @@ Color FTDocument::selectionBackgroundColor(bool& allSame) const {
         Colors::White);
 }
 
-bool FTDocument::selectionIsBackgroundColorDefined(bool& allSame) const {
+bool FTDocument::selectionHasBackgroundColor(bool& allSame) const {
     return sameValue<bool>(
         *this, allSame, [](const FTStyleRun& r) { return r.useBackgroundColor(); }, false, false);
 }

@@ -69,7 +69,7 @@ void FTDocument::getSelectionRange(Position& start, Position& end) const {
             p->updatePositions(false);
             start = std::make_shared<FTInsertionOffset>(self(), p->getAbsoluteIndex(),
                                                         picture->getStartPosition() - 1, false);
-            end = start->operator_add(1);
+            end = start->plus(1);
             if (!end) end = start->clone();
             return;
         }
@@ -85,7 +85,7 @@ void FTDocument::setSelectionRange() {
 }
 
 void FTDocument::setSelectionRange(const Position& start, const Position& end) {
-    if (!start || !end || start->operator_compare(end.get()) > 0) {
+    if (!start || !end || start->compare(end.get()) > 0) {
         setSelectionRange();
         return;
     }
@@ -124,8 +124,8 @@ FTInt FTDocument::getSelectionLength() const {
     if (!isSelected()) return 0;
     Position start, end;
     getSelectionRange(start, end);
-    if (start->operator_compare(end.get()) == 0) return (start->bias && !end->bias) ? 1 : 0;
-    FTInt length = end->operator_subtract(*start);
+    if (start->compare(end.get()) == 0) return (start->bias && !end->bias) ? 1 : 0;
+    FTInt length = end->findDistance(*start);
     if (end->isEndOfParagraph() && paragraphIsEmpty(*end)) length += 1;
     return length;
 }
@@ -134,7 +134,7 @@ bool FTDocument::isPositionSelected(const FTInsertionOffset& position) const {
     if (!isSelected()) return false;
     Position start, end;
     getSelectionRange(start, end);
-    return start->operator_compare(&position) <= 0 && position.operator_compare(end.get()) <= 0;
+    return start->compare(&position) <= 0 && position.compare(end.get()) <= 0;
 }
 
 void FTDocument::getSelectedParagraphIndexes(FTInt& first, FTInt& last) const {
@@ -176,7 +176,7 @@ void FTDocument::setAnchor() {
     Position start, end;
     getSelectionRange(start, end);
     const auto caret = getInsertionOffset();
-    anchor = caret->operator_compare(start.get()) <= 0 ? AnchorTag::left : AnchorTag::right;
+    anchor = caret->compare(start.get()) <= 0 ? AnchorTag::left : AnchorTag::right;
 }
 
 void FTDocument::updateSelectionAndAnchor(bool keep, const Position& start, const Position& end) {
@@ -224,7 +224,7 @@ bool FTDocument::addToSelectionAnchorLeft(FTInt n, FTInt length, Position& start
             return false;
         }
         auto t = step(start, n);
-        if (t->operator_compare(end.get()) <= 0) {
+        if (t->compare(end.get()) <= 0) {
             start = t;
         } else {
             start = end;
@@ -248,7 +248,7 @@ bool FTDocument::addToSelectionAnchorRight(FTInt n, FTInt length, Position& star
         }
         auto t = step(end, n);
         if (t->isBeginningOfParagraph() && !paragraphIsEmpty(*t)) t = step(t, -1);
-        if (t->operator_compare(start.get()) < 0) {
+        if (t->compare(start.get()) < 0) {
             end = start;
             start = t;
             anchor = AnchorTag::left;

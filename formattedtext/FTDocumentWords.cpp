@@ -59,7 +59,7 @@ Position FTDocument::findWordBoundaryAtInsertion(bool forward, bool skip) const 
     Position p = getInsertionOffset();
     const auto atLimit = [&] { return forward ? p->isEnd() : p->isBeginning(); };
     const auto step = [&] {
-        if (auto moved = p->operator_add(forward ? 1 : -1)) p = moved;
+        if (auto moved = p->plus(forward ? 1 : -1)) p = moved;
     };
     const auto read = [&] { return getCharacter(*p); };
     // A step onto a paragraph's end steps once more (the end has no character).
@@ -95,7 +95,7 @@ Position FTDocument::findWordBoundaryAtInsertion(bool forward, bool skip) const 
         }
     }
     if (forward) return p;
-    const auto after = p->operator_add(1);
+    const auto after = p->plus(1);
     return after ? after : p;
 }
 
@@ -139,7 +139,7 @@ void followLink(const FTDocument& d, FTInt from, FTInt firstItem, const QString&
 bool FTDocument::findHyperLinkBoundaryAtOffset(const Position& offset, Position& start, Position& end) const {
     if (!offset) throwNilObject("position");
     const auto linkRunAt = [&](FTInt delta) -> std::shared_ptr<FTStyleRun> {
-        const auto at = offset->operator_add(delta);
+        const auto at = offset->plus(delta);
         auto r = at ? std::dynamic_pointer_cast<FTStyleRun>(getObjectAtOffset(*at)) : nullptr;
         return r && r->isHyperlink() ? r : nullptr;
     };
@@ -166,7 +166,7 @@ FTInt FTDocument::getWordCount() const {
     return sum;
 }
 
-void FTDocument::Speak() const {
+void FTDocument::speak() const {
     if (!isSelected()) return;
     Position start, end;
     getSelectionRange(start, end);

@@ -63,14 +63,6 @@ void FTDocument::insertXmlParagraph(const QDomElement& element, const Items& ite
     insertionPoint->setInsertionPoint(target, offset, true, false);
 }
 
-void FTDocument::xmlHandleInsertParagraphs(const QDomElement& element, bool firstFlag, bool secondFlag) {
-    const Fragment fragment = readFragment(getControl(), element);
-    if (fragment.paragraphs.empty() || !insertionPoint->getCurrentParagraph()) return;
-    const bool copy = copiesFirstAttributes(fragment, insertionPoint->io->offset, firstFlag, secondFlag);
-    for (size_t i = 0; i < fragment.paragraphs.size(); ++i)
-        insertXmlParagraph(fragment.paragraphs[i], fragment.items[i], i == 0, i == 0 ? copy : true);
-}
-
 void FTDocument::insertXml(const QString& text, bool firstFlag, bool secondFlag) {
     if (text.isEmpty()) return;
     if (!insertionPoint->getCurrentParagraph()) {

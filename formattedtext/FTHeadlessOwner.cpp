@@ -37,7 +37,7 @@ void FTHeadlessOwner::copySettings(const FTOwner& other) {
     defaultHyperLinkColorVisited = other.defaultHyperLinkColorVisited;
     defaultHyperLinkColorDisabled = other.defaultHyperLinkColorDisabled;
     Mode = other.Mode;
-    mIsHiDPT = other.IsHiDPT();
+    mDoubleDensity = other.isDoubleDensity();
     scale = other.getScale();
     displayScale = std::max(1.0, scale);
 }

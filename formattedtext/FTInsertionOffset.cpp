@@ -174,7 +174,7 @@ void FTInsertionOffset::moveToPreviousParagraph() {
 
 // ---- arithmetic ----------------------------------------------------------------------------
 
-std::shared_ptr<FTInsertionOffset> FTInsertionOffset::addToInsertionOffset(FTInt n) const {
+std::shared_ptr<FTInsertionOffset> FTInsertionOffset::plus(FTInt n) const {
     const auto d = doc.lock();
     if (!d) return nullptr;
     auto p = d->getParagraph(paragraph);
@@ -237,7 +237,7 @@ FTInt FTInsertionOffset::findDistance(const FTInsertionOffset& other) const {
     return thisLater ? sum : -sum;
 }
 
-int FTInsertionOffset::operator_compare(const FTInsertionOffset* other) const {
+int FTInsertionOffset::compare(const FTInsertionOffset* other) const {
     if (!other || paragraph < 0 || other->paragraph < 0) return -1;
     if (paragraph != other->paragraph) return paragraph < other->paragraph ? -1 : 1;
     if (offset != other->offset) return offset < other->offset ? -1 : 1;

@@ -71,14 +71,12 @@ public:
     // ---- arithmetic ------------------------------------------------------------------------
     // A new position n characters on (back for negative n); null when the paragraph does
     // not exist. The answer is clamped and has bias true exactly at offset 0.
-    std::shared_ptr<FTInsertionOffset> addToInsertionOffset(FTInt n) const;
-    std::shared_ptr<FTInsertionOffset> operator_add(FTInt n) const { return addToInsertionOffset(n); }
-    std::shared_ptr<FTInsertionOffset> operator_subtract(FTInt n) const { return addToInsertionOffset(-n); }
+    std::shared_ptr<FTInsertionOffset> plus(FTInt n) const;
+    std::shared_ptr<FTInsertionOffset> minus(FTInt n) const { return plus(-n); }
     // Signed distance from other to this position: positive when this one is later.
     FTInt findDistance(const FTInsertionOffset& other) const;
-    FTInt operator_subtract(const FTInsertionOffset& other) const { return findDistance(other); }
     // -1, 0 or 1 by paragraph, then offset; -1 against a missing or unset position.
-    int operator_compare(const FTInsertionOffset* other) const;
+    int compare(const FTInsertionOffset* other) const;
     // Normalises the biases of a range's ends: a start at offset 0 leans forward, at its
     // paragraph's end backward; an end at its paragraph's end backward, at offset 0
     // forward. A range over an empty paragraph so covers that paragraph's mark.

@@ -146,7 +146,7 @@ void FTInsertionPoint::setInsertionPoint(FTInt p, FTInt o, bool recompute, bool 
     io->bias = b;
     findProxy();
     if (recompute) calculateCaretOffset();
-    if (trackChanges && (!prev || prev->operator_compare(io.get()) != 0))
+    if (trackChanges && (!prev || prev->compare(io.get()) != 0))
         if (auto* c = getControl()) c->callInsertionPointChangedEvent(prev, io);
     previousInsertionOffset = io->clone();
 }

@@ -42,7 +42,7 @@ void FTObject::copy(FTObject& t) const {
 }
 
 void FTObject::copyLinkAndShadow(FTObject& t) const {
-    t.ChangeOpacity(colorOpacity());
+    t.changeOpacity(colorOpacity());
     if (!extraData && !t.extraData) return;
     const Extras& from = extras();
     Extras& to = t.editExtras();
@@ -72,7 +72,7 @@ FTObject::Extras& FTObject::editExtras() {
     return *extraData;
 }
 
-void FTObject::ChangeOpacity(double value) {
+void FTObject::changeOpacity(double value) {
     if (value == colorOpacity()) return;
     editExtras().colorOpacity = value;
     compactExtras();
@@ -144,7 +144,7 @@ void FTObject::changeMark(const Color& c) {
     markColor = c;
 }
 
-void FTObject::ChangeShadow(bool on, const Color& color, double offset, double blur,
+void FTObject::changeShadow(bool on, const Color& color, double offset, double blur,
                             double opacity, double angle) {
     editExtras().hasShadow = on;
     editExtras().shadowColor = color;
@@ -154,12 +154,12 @@ void FTObject::ChangeShadow(bool on, const Color& color, double offset, double b
     editExtras().shadowAngle = angle;
 }
 
-void FTObject::ChangeHyperLink(const QString& link, bool newWindow) {
+void FTObject::changeHyperLink(const QString& link, bool newWindow) {
     editExtras().HyperLink = link;
     editExtras().inNewWindow = newWindow;
 }
 
-void FTObject::ChangeHyperLinkColor(const Color& normal, const Color& rollover,
+void FTObject::changeHyperLinkColor(const Color& normal, const Color& rollover,
                                     const Color& visited, const Color& disabled, bool ulNormal,
                                     bool ulRollover, bool ulVisited, bool ulDisabled) {
     // Giving the colours the item already holds switches back to the control's defaults.
@@ -276,7 +276,7 @@ bool FTObject::isSelected() const {
     requireDoc()->getSelectionRange(start, end);
     if (!start && !end) return false;
     if (!start || !end) throwNilObject("selection offset");
-    if (start->operator_compare(end.get()) == 0) return false;
+    if (start->compare(end.get()) == 0) return false;
     const auto para = requireParagraph();
     const FTInt S = start->offset + 1, E = end->offset, P = para->getAbsoluteIndex();
     const FTInt SP = startPosition, EP = endPosition;

@@ -128,11 +128,11 @@ public:
     void changeMark() { marked = false; }
     // The text colour's transparency in per cent (0 to 100; 0 opaque).
     double colorOpacity() const { return extras().colorOpacity; }
-    void ChangeOpacity(double value);
-    void ChangeShadow(bool on, const Color& color, double offset, double blur, double opacity,
+    void changeOpacity(double value);
+    void changeShadow(bool on, const Color& color, double offset, double blur, double opacity,
                       double angle);
-    void ChangeHyperLink(const QString& link, bool newWindow);
-    void ChangeHyperLinkColor(const Color& normal, const Color& rollover, const Color& visited,
+    void changeHyperLink(const QString& link, bool newWindow);
+    void changeHyperLinkColor(const Color& normal, const Color& rollover, const Color& visited,
                               const Color& disabled, bool ulNormal, bool ulRollover,
                               bool ulVisited, bool ulDisabled);
     // State 0 normal, 1 rollover, 2 visited, 3 disabled; other states are black.

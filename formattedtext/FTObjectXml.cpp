@@ -68,7 +68,7 @@ void FTObject::readBaseXml(const FTXmlAttributes& a) {
     editExtras().shadowOffset = FTXml::readReal(a.value(QStringLiteral("cuso")));
     editExtras().shadowOpacity = FTXml::readReal(a.value(QStringLiteral("cusop")));
     editExtras().shadowAngle = FTXml::readReal(a.value(QStringLiteral("cusa")));
-    ChangeOpacity(FTXml::readReal(a.value(QStringLiteral("cuto"))));
+    changeOpacity(FTXml::readReal(a.value(QStringLiteral("cuto"))));
     compactExtras();
 }
 

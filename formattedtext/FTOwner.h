@@ -86,8 +86,8 @@ public:
     bool isSingleViewMode() const { return Mode == 3; }
 
     // Set while drawing for a high-density display: the display scale doubles.
-    bool IsHiDPT() const { return mIsHiDPT; }
-    void setIsHiDPT(bool on) { mIsHiDPT = on; }
+    bool isDoubleDensity() const { return mDoubleDensity; }
+    void setDoubleDensity(bool on) { mDoubleDensity = on; }
     double getScale() const { return scale; }
     // Zoom; ignored for 0 or less and in edit and single-line view, otherwise kept within
     // kMinScale..kMaxScale. The display scale never drops below 1. With notify the
@@ -95,8 +95,8 @@ public:
     void setScale(double value, bool notify);
     static constexpr double kMinScale = 0.05;
     static constexpr double kMaxScale = 16.0;
-    double getDisplayScale() const { return mIsHiDPT ? displayScale * 2.0 : displayScale; }
-    double GetResolution() const { return mIsHiDPT ? 144.0 : 72.0; }
+    double getDisplayScale() const { return mDoubleDensity ? displayScale * 2.0 : displayScale; }
+    double GetResolution() const { return mDoubleDensity ? 144.0 : 72.0; }
 
     // ---- the display ----------------------------------------------------------------------
     // The display origin: how far the visible area is scrolled (0 or negative) and where
@@ -128,9 +128,9 @@ public:
     bool setInhibitUpdates(bool inhibit);
     // The caret's left and top in pixels, for the text-input protocol; the top of the first
     // page drawn in page view. Written by drawing.
-    FTInt TIC_xCaret = 0;
-    FTInt TIC_yCaret = 0;
-    FTInt TIC_PageTop = 0;
+    FTInt caretLeft = 0;
+    FTInt caretTop = 0;
+    FTInt firstPageTop = 0;
     // The caret's pixels in both blink states, for a control that repaints a blink by itself:
     // it asks for them (wanted) before a drawing, and the proxy holding the caret keeps the
     // pixels of the caret's rectangle (in the drawing's pixels) as they are with the caret
@@ -194,14 +194,14 @@ public:
     // Pixels the XML read in progress may still allocate beyond what its data holds
     // (FTXmlReadScope); -1 outside a read.
     FTInt xmlPictureBudget = -1;
-    virtual void CallObjectDoubleClick(const std::shared_ptr<FTObject>& item) {}
+    virtual void callObjectDoubleClick(const std::shared_ptr<FTObject>& item) {}
     // The owner's default paragraph style for a new document; null: built from the defaults.
     virtual std::shared_ptr<FTParagraphStyle> callDefaultParagraphStyle() { return nullptr; }
     // The typing style; null when there is none.
     virtual std::shared_ptr<FTCharacterStyle> getCurrentStyleBinding() const { return nullptr; }
     // The word before the caret and the completions offered for it.
     virtual void getAutoCompleteOptions(QString& prefix, QStringList& options);
-    virtual void PositionAutoCompleteWindow(FTInt x, FTInt y) {}
+    virtual void positionAutoCompleteWindow(FTInt x, FTInt y) {}
     // Scrolls the view so that the vertical display position is `position` (clamped).
     virtual void scrollToVerticalPosition(FTInt position) {}
     // The pointer's shape over the display (picture resize handles); true when it changed.
@@ -215,7 +215,7 @@ protected:
     QString mDefaultFont = QStringLiteral("Arial");
     FTInt mDefaultFontSize = 12;
     Color mDefaultTextColor = Colors::Black;
-    bool mIsHiDPT = false;
+    bool mDoubleDensity = false;
     double scale = 1.0;
     double displayScale = 1.0;
     bool focusState = false;

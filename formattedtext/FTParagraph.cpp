@@ -341,7 +341,7 @@ FTInt FTParagraph::getWordCount() {
     return count;
 }
 
-bool FTParagraph::HasContent() {
+bool FTParagraph::hasContent() {
     if (items.empty()) return false;
     if (items.size() > 1) return true;
     const auto& item = items.front();
@@ -395,15 +395,6 @@ void FTParagraph::appendPlainText(QString& out) const {
     }
 }
 
-const std::u32string& FTParagraph::getCodePoints() {
-    const auto& textCaches = layoutCaches().textCaches;
-    if (!textCaches || textCaches->codePoints.empty()) {
-        std::u32string codePoints = getText(true).toStdU32String();
-        textCaches->codePoints = std::move(codePoints);
-    }
-    return textCaches->codePoints;
-}
-
 std::u32string FTParagraph::getPositionText() const {
     std::u32string out;
     for (const auto& item : items)
@@ -414,19 +405,19 @@ std::u32string FTParagraph::getPositionText() const {
 QString FTParagraph::getText(FTInt first, FTInt last) {
     updatePositions(false);
     if (items.empty()) return QString();
-    FTInt sI = 0, sO = 0, eI = 0, eO = 0;
-    findRunItem(first, sI, sO);
-    findRunItem(last, eI, eO);
-    if (eI == -1) {
-        eI = getItemCount() - 1;
-        eO = items[size_t(eI)]->getEndPosition();
+    FTInt firstItem = 0, firstOffset = 0, lastItem = 0, lastOffset = 0;
+    findRunItem(first, firstItem, firstOffset);
+    findRunItem(last, lastItem, lastOffset);
+    if (lastItem == -1) {
+        lastItem = getItemCount() - 1;
+        lastOffset = items[size_t(lastItem)]->getEndPosition();
     }
-    if (sI == -1) return QString();
-    if (sI == eI) return items[size_t(sI)]->getText(sO, eO);
-    if (sI > eI) return QString();
-    QString out = items[size_t(sI)]->getText(sO, items[size_t(sI)]->getLength());
-    for (FTInt i = sI + 1; i < eI; ++i) out += items[size_t(i)]->getText(false);
-    out += items[size_t(eI)]->getText(1, eO);
+    if (firstItem == -1) return QString();
+    if (firstItem == lastItem) return items[size_t(firstItem)]->getText(firstOffset, lastOffset);
+    if (firstItem > lastItem) return QString();
+    QString out = items[size_t(firstItem)]->getText(firstOffset, items[size_t(firstItem)]->getLength());
+    for (FTInt i = firstItem + 1; i < lastItem; ++i) out += items[size_t(i)]->getText(false);
+    out += items[size_t(lastItem)]->getText(1, lastOffset);
     return out;
 }
 
@@ -475,7 +466,6 @@ void FTParagraph::editTextCaches(FTInt offset, FTInt removed, const QString& ins
     TextCaches& t = *layoutData->textCaches;
     t.wordCount = -1;
     t.withPictures.clear();
-    t.codePoints.clear();
     const bool inPlace = t.plainByPosition && !t.plain.isEmpty() && offset >= 0 && offset + removed <= t.plain.size() &&
                          CodePoints::length(inserted) == inserted.size();
     if (!inPlace) {
@@ -589,7 +579,7 @@ void FTParagraph::updateData() {
 
 // ---- comparison and diagnostics --------------------------------------------------------------------
 
-FTInt FTParagraph::operator_compare(FTParagraph& other) {
+FTInt FTParagraph::compare(FTParagraph& other) {
     optimizeParagraph();
     other.optimizeParagraph();
     if (getLength() != other.getLength()) return -1;

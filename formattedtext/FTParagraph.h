@@ -159,7 +159,7 @@ public:
     FTInt isPreviousItemTab(FTInt itemIndex) const;
     static bool isSpace(const QString& character);
     FTInt getWordCount();
-    bool HasContent();
+    bool hasContent();
     void removeEmptyStyleRuns();
     void removeMarkers();
 
@@ -175,8 +175,6 @@ public:
     // Appends getText(false) to out without keeping it: a text taken once (a range kept
     // for undo) costs no cache in each paragraph.
     void appendPlainText(QString& out) const;
-    // getText(true) as code points, cached with it: line breaking reads it on every line.
-    const std::u32string& getCodePoints();
 
     // ---- editing (FTParagraphEditing.cpp) ------------------------------------------------------
     // Text at a caret offset, into the run chosen there (see the file's comment).
@@ -264,7 +262,7 @@ public:
     void setParagraphAttributes(const FTUtilities::ParagraphAttributes& attributes) { pa = attributes; }
     // Keeps the margins from leaving no room for text: the margin away from the alignment
     // goes first, then both.
-    void verifyAttibutes();
+    void verifyAttributes();
     FTInt getParagraphStyle() const { return pa->paragraphStyle; }
     // Follows the paragraph style with that id (FTParagraphStyles.cpp): stores the id and
     // takes the style's layout values (with applyCharacters also its character attributes
@@ -292,11 +290,11 @@ public:
     void changeMark(FTInt first, FTInt last);
     void changeMark(const Color& c);
     void changeMark(FTInt first, FTInt last, const Color& c);
-    void ChangeOpacity(double opacity);
-    void ChangeOpacity(FTInt first, FTInt last, double opacity);
-    void ChangeShadow(bool on, const Color& color, double offset, double blur, double opacity,
+    void changeOpacity(double opacity);
+    void changeOpacity(FTInt first, FTInt last, double opacity);
+    void changeShadow(bool on, const Color& color, double offset, double blur, double opacity,
                       double angle);
-    void ChangeShadow(FTInt first, FTInt last, bool on, const Color& color, double offset,
+    void changeShadow(FTInt first, FTInt last, bool on, const Color& color, double offset,
                       double blur, double opacity, double angle);
     void changeSize(FTInt size);
     void changeSize(FTInt first, FTInt last, FTInt size);
@@ -314,12 +312,12 @@ public:
     // The style's defined attributes, without naming it.
     void updateWithStyle(const FTCharacterStyle* style);
     void updateWithStyle(FTInt first, FTInt last, const FTCharacterStyle* style);
-    void ChangeHyperLink(const QString& link, bool newWindow);
-    void ChangeHyperLink(FTInt first, FTInt last, const QString& link, bool newWindow);
-    void ChangeHyperLinkColor(const Color& normal, const Color& rollover, const Color& visited,
+    void changeHyperLink(const QString& link, bool newWindow);
+    void changeHyperLink(FTInt first, FTInt last, const QString& link, bool newWindow);
+    void changeHyperLinkColor(const Color& normal, const Color& rollover, const Color& visited,
                               const Color& disabled, bool ulNormal, bool ulRollover,
                               bool ulVisited, bool ulDisabled);
-    void ChangeHyperLinkColor(FTInt first, FTInt last, const Color& normal, const Color& rollover,
+    void changeHyperLinkColor(FTInt first, FTInt last, const Color& normal, const Color& rollover,
                               const Color& visited, const Color& disabled, bool ulNormal,
                               bool ulRollover, bool ulVisited, bool ulDisabled);
     void removeHyperlinks();
@@ -463,7 +461,6 @@ public:
     // from the start of the line it was found in; at a soft break a true bias answers the
     // later line.
     void findLine(FTInt startLine, FTInt offset, bool bias, FTInt& line, FTInt& offsetInLine) const;
-    FTInt getInsertionLine(FTInt offset, bool bias, FTInt& offsetInLine) const;
     FTInt getCaretOffset(FTInt offset, bool bias) const;
     // The caret's place relative to the first drawn line of a proxy (x untouched for a
     // caret leaning forward before the alignment is added) and the metrics at it. Writes
@@ -568,7 +565,6 @@ public:
     // or less reads as 1; "ps" names a style of the document (else the default style),
     // whose id the paragraph takes without its values.
     void addXMLParagraphAttributes(const QDomElement& element);
-    void addXMLAttributesParagraphAttributes(const QXmlStreamAttributes& attributes);
     // Replaces every tab stop (defaults included) by those of "ts" (trimmed); at most
     // kMaxXmlTabStops are taken.
     void addXMLTabstops(const QDomElement& element);
@@ -577,7 +573,7 @@ public:
 
     // ---- comparison and diagnostics ----------------------------------------------------------------
     // 0 when both hold the same content (after tidying both), -1 otherwise.
-    FTInt operator_compare(FTParagraph& other);
+    FTInt compare(FTParagraph& other);
     void audit() override;
     // A rule, "Paragraph index: n", a rule, an empty line, the items' lines, an empty line.
     QString dump() const;
@@ -585,13 +581,12 @@ public:
     // ---- fields -------------------------------------------------------------------------------------
     FTItemList items;
     FTLazyList<std::shared_ptr<FTTabStop>> tabStops;
-    // The texts getText and getCodePoints answer, made when first asked and dropped with
+    // The texts getText answers, made when first asked and dropped with
     // any change: a paragraph nobody reads as text carries none.
     static constexpr std::int32_t kUntidyAll = -1;
     struct TextCaches {
         QString plain;
         QString withPictures;
-        std::u32string codePoints;
         // Whether plain's k-th unit is the character at position k + 1 (every item reads
         // as many units as it has characters, no surrogate pair): then typing updates
         // plain in place instead of dropping it.

@@ -51,7 +51,7 @@ void FTParagraph::setRightMargin(double inches) {
     if (!(getControl() && getControl()->isSingleViewMode())) makeDirty();
 }
 
-void FTParagraph::verifyAttibutes() {
+void FTParagraph::verifyAttributes() {
     const auto d = requireDoc();
     ParagraphAttributes a = *pa;
     if (a.leftMargin + a.rightMargin < d->getMarginWidth()) return;

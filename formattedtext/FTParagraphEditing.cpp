@@ -301,24 +301,25 @@ void FTParagraph::deleteSegment(FTInt first, FTInt last) {
     first = std::max<FTInt>(first, 1);
     last = std::min(last, getLength());
     if (first > last) return;
-    FTInt sI = 0, sO = 0, eI = 0, eO = 0;
-    findRunItem(first, sI, sO);
-    findRunItem(last, eI, eO);
-    if (sI == -1 || eI == -1) return;
-    if (sI == eI) {
-        if (auto* run = dynamic_cast<FTStyleRun*>(items[size_t(sI)].get())) run->deleteMid(sO, eO);
-        else items.erase(items.begin() + sI);
+    FTInt firstItem = 0, firstOffset = 0, lastItem = 0, lastOffset = 0;
+    findRunItem(first, firstItem, firstOffset);
+    findRunItem(last, lastItem, lastOffset);
+    if (firstItem == -1 || lastItem == -1) return;
+    if (firstItem == lastItem) {
+        if (auto* run = dynamic_cast<FTStyleRun*>(items[size_t(firstItem)].get()))
+            run->deleteMid(firstOffset, lastOffset);
+        else items.erase(items.begin() + firstItem);
     } else {
         const auto emptyInPlace = [this](FTInt index) {
             auto run = newPlainRun();
             run->setParagraph(self());
             items[size_t(index)] = run;
         };
-        if (auto* run = dynamic_cast<FTStyleRun*>(items[size_t(sI)].get())) run->deleteRight(sO - 1);
-        else emptyInPlace(sI);
-        if (auto* run = dynamic_cast<FTStyleRun*>(items[size_t(eI)].get())) run->deleteLeft(eO + 1);
-        else emptyInPlace(eI);
-        items.erase(items.begin() + sI + 1, items.begin() + eI);
+        if (auto* run = dynamic_cast<FTStyleRun*>(items[size_t(firstItem)].get())) run->deleteRight(firstOffset - 1);
+        else emptyInPlace(firstItem);
+        if (auto* run = dynamic_cast<FTStyleRun*>(items[size_t(lastItem)].get())) run->deleteLeft(lastOffset + 1);
+        else emptyInPlace(lastItem);
+        items.erase(items.begin() + firstItem + 1, items.begin() + lastItem);
     }
     reset();
     if (getLength() != 0) makeSpellingDirty();

@@ -140,22 +140,22 @@ void FTParagraph::changeMark(FTInt first, FTInt last, const Color& c) {
         first, last, [&](FTObject& i) { i.changeMark(c); }, false);
 }
 
-void FTParagraph::ChangeOpacity(double opacity) {
-    changeItems([&](FTObject& i) { i.ChangeOpacity(opacity); }, false);
+void FTParagraph::changeOpacity(double opacity) {
+    changeItems([&](FTObject& i) { i.changeOpacity(opacity); }, false);
 }
-void FTParagraph::ChangeOpacity(FTInt first, FTInt last, double opacity) {
+void FTParagraph::changeOpacity(FTInt first, FTInt last, double opacity) {
     changeItems(
-        first, last, [&](FTObject& i) { i.ChangeOpacity(opacity); }, false);
+        first, last, [&](FTObject& i) { i.changeOpacity(opacity); }, false);
 }
 
-void FTParagraph::ChangeShadow(bool on, const Color& color, double offset, double blur, double opacity,
+void FTParagraph::changeShadow(bool on, const Color& color, double offset, double blur, double opacity,
                                double angle) {
-    changeItems([&](FTObject& i) { i.ChangeShadow(on, color, offset, blur, opacity, angle); }, false);
+    changeItems([&](FTObject& i) { i.changeShadow(on, color, offset, blur, opacity, angle); }, false);
 }
-void FTParagraph::ChangeShadow(FTInt first, FTInt last, bool on, const Color& color, double offset,
+void FTParagraph::changeShadow(FTInt first, FTInt last, bool on, const Color& color, double offset,
                                double blur, double opacity, double angle) {
     changeItems(
-        first, last, [&](FTObject& i) { i.ChangeShadow(on, color, offset, blur, opacity, angle); }, false);
+        first, last, [&](FTObject& i) { i.changeShadow(on, color, offset, blur, opacity, angle); }, false);
 }
 
 void FTParagraph::changeSize(FTInt size) {
@@ -181,31 +181,31 @@ void FTParagraph::makeFontSmaller(FTInt first, FTInt last) { changeItems(first, 
 
 // ---- hyperlinks: every kind of item carries the link ------------------------------------------
 
-void FTParagraph::ChangeHyperLink(const QString& link, bool newWindow) {
-    changeItems([&](FTObject& i) { i.ChangeHyperLink(link, newWindow); }, false);
+void FTParagraph::changeHyperLink(const QString& link, bool newWindow) {
+    changeItems([&](FTObject& i) { i.changeHyperLink(link, newWindow); }, false);
 }
-void FTParagraph::ChangeHyperLink(FTInt first, FTInt last, const QString& link, bool newWindow) {
+void FTParagraph::changeHyperLink(FTInt first, FTInt last, const QString& link, bool newWindow) {
     changeItems(
-        first, last, [&](FTObject& i) { i.ChangeHyperLink(link, newWindow); }, false);
+        first, last, [&](FTObject& i) { i.changeHyperLink(link, newWindow); }, false);
 }
 
-void FTParagraph::ChangeHyperLinkColor(const Color& normal, const Color& rollover, const Color& visited,
+void FTParagraph::changeHyperLinkColor(const Color& normal, const Color& rollover, const Color& visited,
                                        const Color& disabled, bool ulNormal, bool ulRollover,
                                        bool ulVisited, bool ulDisabled) {
     changeItems(
         [&](FTObject& i) {
-            i.ChangeHyperLinkColor(normal, rollover, visited, disabled, ulNormal, ulRollover, ulVisited,
+            i.changeHyperLinkColor(normal, rollover, visited, disabled, ulNormal, ulRollover, ulVisited,
                                    ulDisabled);
         },
         false);
 }
-void FTParagraph::ChangeHyperLinkColor(FTInt first, FTInt last, const Color& normal, const Color& rollover,
+void FTParagraph::changeHyperLinkColor(FTInt first, FTInt last, const Color& normal, const Color& rollover,
                                        const Color& visited, const Color& disabled, bool ulNormal,
                                        bool ulRollover, bool ulVisited, bool ulDisabled) {
     changeItems(
         first, last,
         [&](FTObject& i) {
-            i.ChangeHyperLinkColor(normal, rollover, visited, disabled, ulNormal, ulRollover, ulVisited,
+            i.changeHyperLinkColor(normal, rollover, visited, disabled, ulNormal, ulRollover, ulVisited,
                                    ulDisabled);
         },
         false);

@@ -63,12 +63,6 @@ void FTParagraph::findLine(FTInt startLine, FTInt offset, bool bias, FTInt& line
     offsetInLine = lines()[size_t(last)]->getLength();
 }
 
-FTInt FTParagraph::getInsertionLine(FTInt offset, bool bias, FTInt& offsetInLine) const {
-    FTInt line = 0;
-    findLine(0, offset, bias, line, offsetInLine);
-    return line;
-}
-
 FTInt FTParagraph::getCaretOffset(FTInt offset, bool bias) const {
     FTInt line = 0, inLine = 0;
     findLine(0, offset, bias, line, inLine);

@@ -66,10 +66,6 @@ void FTParagraph::addXMLParagraphAttributes(const QDomElement& element) {
     readXmlParagraphAttributes(FTXmlElementAttributes(element));
 }
 
-void FTParagraph::addXMLAttributesParagraphAttributes(const QXmlStreamAttributes& attributes) {
-    readXmlParagraphAttributes(FTXmlListAttributes(attributes));
-}
-
 void FTParagraph::readXmlParagraphAttributes(const FTXmlAttributes& a) {
     ParagraphAttributes read = *pa;
     read.afterSpace = FTXml::readReal(a.value(QStringLiteral("as")));

@@ -136,8 +136,8 @@ void FTParagraphProxy::drawInsertionPoint(FTGraphics& g, double x, double y, dou
     x = x + dx - 1.0;
     y = y + dy;
     if (x > rightEdge - 1.0) x = rightEdge - 1.0;
-    c.TIC_xCaret = toInt(x);
-    c.TIC_yCaret = toInt(y - ascent);
+    c.caretLeft = toInt(x);
+    c.caretTop = toInt(y - ascent);
 
     const auto position = caret->getOffset();
     FTInt index = 0, inLine = 0;
@@ -151,7 +151,7 @@ void FTParagraphProxy::drawInsertionPoint(FTGraphics& g, double x, double y, dou
         c.getAutoCompleteOptions(prefix, options);
         hint = !options.isEmpty();
     }
-    const double pen = c.IsHiDPT() ? 2.0 : 1.0;
+    const double pen = c.isDoubleDensity() ? 2.0 : 1.0;
     const bool withHint = line && hint;
     const Color caretColor = c.CaretColor;
     const auto drawCaret = [x, y, ascent, descent, pen, caretColor](FTGraphics& on) {
@@ -214,6 +214,6 @@ void FTParagraphProxy::drawInsertionPoint(FTGraphics& g, double x, double y, dou
         if (withHint) drawHint(g);
     }
     if (!line) return;
-    if (c.IsHiDPT()) c.PositionAutoCompleteWindow(toInt(x * 0.5), toInt(y * 0.5 - ascent));
-    else c.PositionAutoCompleteWindow(toInt(x), toInt(y - ascent));
+    if (c.isDoubleDensity()) c.positionAutoCompleteWindow(toInt(x * 0.5), toInt(y * 0.5 - ascent));
+    else c.positionAutoCompleteWindow(toInt(x), toInt(y - ascent));
 }

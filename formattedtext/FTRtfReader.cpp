@@ -278,7 +278,7 @@ void FTRtfReader::updateParagraphAttributes(const ReadParagraph& read) {
     for (const qint64 stop : a.tabStops) p.addTabStop(1, RTFUtilities::TWIPSToInches(stop));
     // Margins that leave room on the page are what verifying them would leave: the check
     // and its lookup of the document are spared for all but such paragraphs.
-    if (!(values.leftMargin + values.rightMargin < doc.getMarginWidth())) p.verifyAttibutes();
+    if (!(values.leftMargin + values.rightMargin < doc.getMarginWidth())) p.verifyAttributes();
     p.reset();
     updateStyleAttributes(read);
 }

@@ -39,7 +39,7 @@ void FTSegment::setParent(FTOwner* control) {
 std::shared_ptr<FTSegment> FTDocument::getSegment(const std::shared_ptr<FTInsertionOffset>& start,
                                                   const std::shared_ptr<FTInsertionOffset>& end) const {
     auto segment = std::make_shared<FTSegment>();
-    if (!start || !end || start->operator_compare(end.get()) >= 0) return segment;
+    if (!start || !end || start->compare(end.get()) >= 0) return segment;
     const auto a = getParagraph(start->paragraph);
     const auto b = getParagraph(end->paragraph);
     if (!a || !b) return segment;
@@ -104,7 +104,7 @@ void FTDocument::insertSegment(const FTSegment& segment) {
 void FTDocument::selectSegment(std::shared_ptr<FTInsertionOffset> start, std::shared_ptr<FTInsertionOffset> end) {
     if (const auto* c = getControl(); c && c->InhibitSelections) return;
     if (!start || !end || !start->isSet() || !end->isSet()) return;
-    if (start->operator_compare(end.get()) > 0) std::swap(start, end);
+    if (start->compare(end.get()) > 0) std::swap(start, end);
     FTInsertionOffset::setRelativeEndBias(*start, *end);
     if (isSelected()) deselectAll();
     setSelectionRange(start, end);

@@ -82,7 +82,7 @@ void FTStyleRun::Event_PaintForeground(FTGraphics& g, FTInt x, FTInt y, FTInt, F
 
 void FTStyleRun::drawMispelledIndicator(FTGraphics& g, FTInt x, FTInt y, bool printing, double) {
     if (!misspelled || printing || length <= 0) return;
-    const double pen = control().IsHiDPT() ? 8.0 : 2.0;
+    const double pen = control().isDoubleDensity() ? 8.0 : 2.0;
     g.setPenHeight(pen);
     g.setPenWidth(pen);
     g.setForeColor(Color(0xFF, 0x7F, 0x7F));

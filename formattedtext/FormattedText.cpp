@@ -69,7 +69,7 @@ void FormattedText::Event_Close() {
     anchorOffset.reset();
     anchorRight.reset();
     currentInsertionOffset.reset();
-    picDisplay = QImage();
+    displayPicture = QImage();
     doc.reset();
     imageResizeOffset.reset();
     insertionPointTimer.reset();
@@ -182,7 +182,7 @@ void FormattedText::callPostPageDraw(FTGraphics& g, FTPage& page, bool printing,
     if (PostPageDraw) PostPageDraw(g, page, printing, scaleUsed);
 }
 
-bool FormattedText::callConstructContexualMenu(MenuItem* base, FTInt x, FTInt y) {
+bool FormattedText::callConstructContextualMenu(MenuItem* base, FTInt x, FTInt y) {
     contextualMenuTarget.reset();
     if (doc) {
         // The caret is probed at the click and put back at once: the owner acts on the
@@ -217,7 +217,7 @@ bool FormattedText::callContextualMenuAction(MenuItem* hitItem) {
     return ContextualMenuAction ? ContextualMenuAction(hitItem) : false;
 }
 
-void FormattedText::CallObjectDoubleClick(const std::shared_ptr<FTObject>& item) {
+void FormattedText::callObjectDoubleClick(const std::shared_ptr<FTObject>& item) {
     if (ObjectDoubleClick) ObjectDoubleClick(item);
 }
 
@@ -232,7 +232,7 @@ void FormattedText::callSelectionChangedEvent() {
 void FormattedText::callInsertionPointChangedEvent(const std::shared_ptr<FTInsertionOffset>& oldPosition,
                                                    const std::shared_ptr<FTInsertionOffset>& newPosition) {
     // A caret that leaves the completed word closes the completion pop-up.
-    if (m_bAutoCompleteVisible) updateAutoComplete();
+    if (isAutoCompleteOpen()) updateAutoComplete();
     if (!initialized) return;
     if (InsertionPointChanged) InsertionPointChanged(oldPosition, newPosition);
     checkSpellingLive(oldPosition, newPosition);

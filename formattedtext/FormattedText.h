@@ -15,6 +15,7 @@
 // See FT.h for the rules every class of the family follows.
 
 #include "formattedtext/FT.h"
+#include "formattedtext/FTCompletion.h"
 #include "formattedtext/FTOwner.h"
 #include "formattedtext/FTScrollbar.h"
 #include "formattedtext/FTSpellCheckWord.h"
@@ -71,8 +72,8 @@ public:
     void editUndoAction();
     void editRedoAction();
     // Handlers of Edit > Undo and Edit > Redo: the action, and true (handled).
-    bool _EditUndo_Action();
-    bool _EditRedo_Action();
+    bool EditUndo_Action();
+    bool EditRedo_Action();
     // After an undo or redo changed the content, before the control is composed and drawn
     // (the selection a step leaves may still stand): a colouring field colours the changed
     // lines here, since steps keep its text without the colours.
@@ -124,7 +125,6 @@ public:
     virtual bool isArrowKeyPressed();
     // The word and paragraph modifier: Control on every platform.
     virtual bool isOptionKeyPressed();
-    virtual bool isCommandKeyPressed();
     // Caret keys (FormattedTextCaretKeys.cpp); they read the held modifiers themselves.
     virtual bool handleArrowKeys();
     virtual void handleLeftArrowKey();
@@ -142,8 +142,8 @@ public:
     // selection there. end: End, else Home.
     virtual void handleLineEdgeKey(bool end);
     virtual bool handlePageKeys(bool prior);
-    virtual void HandlePageUp(bool inhibit);
-    virtual void HandlePageDown(bool inhibit);
+    virtual void handlePageUp(bool inhibit);
+    virtual void handlePageDown(bool inhibit);
     // Deletion (FormattedTextDeletion.cpp): Backspace (8) and Delete (127).
     virtual bool handleDeleteKeys(const QString& key);
     virtual void handleBackwardDelete();
@@ -152,39 +152,31 @@ public:
 
     // Text input (FormattedTextTextInput.cpp). The flat text: paragraphs in order with one
     // separator between two; offsets from 0. A range's Location is read as the flat
-    // offset plus 1 by TIC_InsertText and reported so by Event_SelectedRange.
+    // offset plus 1 by insertInputText and reported so by Event_SelectedRange.
     struct TextRange {
         FTInt Location = 0;
         FTInt Length = 0;
-        FTInt EndLocation() const { return Location + Length; }
     };
-    FTInt TIC_GetOffsetFromInsertionOffset(const std::shared_ptr<FTInsertionOffset>& position) const;
-    std::shared_ptr<FTInsertionOffset> TIC_GetInsertionOffsetFromOffset(FTInt offset) const;
-    std::shared_ptr<FTStyleRun> TIC_GetStyleRunAtOffset(FTInt offset) const;
+    FTInt flatOffsetOf(const std::shared_ptr<FTInsertionOffset>& position) const;
+    std::shared_ptr<FTInsertionOffset> positionAtFlatOffset(FTInt offset) const;
     FTInt callTextLength() const;
-    QString callTextForRange(const TextRange* range) const;
     TextRange Event_SelectedRange() const;
-    FTInt CallCharacterAtPoint(FTInt x, FTInt y) const;
-    QString CallFontNameAtLocation(FTInt offset) const;
-    FTInt callFontSizeAtLocation(FTInt offset) const;
-    const TextRange* Event_IncompleteTextRange() const { return incompleteText ? &*incompleteText : nullptr; }
     void callInsertTextEvent(const QString& text, const TextRange* range);
-    void CallSetIncompleteText(const QString& text, const TextRange* range);
+    void callSetIncompleteText(const QString& text, const TextRange* range);
     void callDiscardIncompleteText();
     // The caret's rectangle, one line high; the range is shortened to its line's end.
     bool Event_RectForRange(TextRange& range, QRect& rect);
-    void TIC_InsertText(const QString& text, const TextRange* range);
-    void TIC_DeleteText(const TextRange& range);
-    void TIC_DeleteBackward();
+    void insertInputText(const QString& text, const TextRange* range);
+    void deleteInputText(const TextRange& range);
+    void deleteInputBackward();
     // Command selectors ("moveLeft:", "deleteBackward:", ...): the owner's DoCommand first.
     bool Event_DoCommand(const QString& selector);
-    bool callDoCommand(const QString& selector) { return TIC_DoCommand(selector); }
-    bool TIC_DoCommand(const QString& selector);
+    bool runInputCommand(const QString& selector);
 
     // Public editing calls (FormattedTextEditing.cpp). The plain calls record no undo step
     // (the history is emptied outside a recorded action) and ignore ReadOnly.
     void insertText(const QString& text);
-    void InsertTextWithUndo(const QString& text);
+    void insertTextWithUndo(const QString& text);
     // count tabs at the caret; nothing for a count below 1.
     void insertTab(FTInt count);
     // A copy of the picture goes in at the caret; nothing for a null picture.
@@ -200,14 +192,12 @@ public:
     void setInsertionPoint(FTInt paragraph, FTInt offset, bool recompute);
     // insertPicture recorded as one "Paste" step; nothing while ReadOnly.
     void insertPictureWithUndo(const QImage& image);
-    // The item replaces the selection (no undo step); insertFTPicture is the same call.
+    // The item replaces the selection (no undo step).
     void insertObject(const std::shared_ptr<FTObject>& object);
-    void insertFTPicture(const std::shared_ptr<FTObject>& object) { insertObject(object); }
     // insertObject recorded as one step under undoName; also while ReadOnly.
     void insertCustomObject(const std::shared_ptr<FTCustom>& object, const QString& undoName);
     // A page break replaces the selection, recorded as one "Page Break" step.
     void insertPageBreak();
-    void moveCaretToBeginning();
     FTInt getWordCount() const;
     void setReadOnly(bool readOnly);
     // The first occurrence of text (case as given) that ends within start..end (null: the
@@ -237,10 +227,10 @@ public:
     bool isCutActionAvailable() const;
     bool isClearActionAvailable() const;
     bool isPasteActionAvailable() const;
-    bool _EditCopy_Action() { return editCopyAction(), true; }
-    bool _EditCut_Action() { return editCutAction(), true; }
-    bool _EditPaste_Action() { return editPasteAction(), true; }
-    bool _EditClear_Action() { return editClearAction(), true; }
+    bool EditCopy_Action() { return editCopyAction(), true; }
+    bool EditCut_Action() { return editCutAction(), true; }
+    bool EditPaste_Action() { return editPasteAction(), true; }
+    bool EditClear_Action() { return editClearAction(), true; }
     // Inserts the richest form of data at the caret without recording (the callers do).
     void insertMimeData(const QMimeData& data);
     // The plain text of data, with editor line ends: its text, else the text of its RTF,
@@ -342,19 +332,19 @@ public:
     void callEnableMenuItems(MenuBar& bar);
     std::function<void()> EnableMenuItems;
 
-    // Auto-complete (FormattedTextAutoComplete.cpp). The word list is sorted in place
-    // without regard to case. Tab completes a single option, offers several in the pop-up
-    // or types a tab; completions and the tab are recorded for undo. The owner's
-    // AutoCompleteOptions may answer prefix and options itself (true).
+    // Auto-complete (FormattedTextAutoComplete.cpp, the completion itself in FTCompletion).
+    // The word list is sorted in place without regard to case. Tab completes a single
+    // option, offers several in the pop-up or types a tab; completions and the tab are
+    // recorded for undo. The owner's AutoCompleteOptions may answer prefix and options
+    // itself (true).
     std::function<bool(const std::shared_ptr<FTInsertionPoint>& caret, QString& prefix, QStringList& options)>
         AutoCompleteOptions;
     void setAutoCompleteOptions(QStringList& options);
     // The word characters (pattern) and extra characters (the first of extra) before the
-    // caret; empty when that word is longer than kMaxAutoCompletePrefix.
+    // caret; empty when that word is longer than FTCompletion::kMaxPrefix.
     QString getAutoCompletePrefix(const QString& wordPattern, const QString& extra) const;
-    static constexpr FTInt kMaxAutoCompletePrefix = 256;
     // The first index whose start equals prefix (case ignored) in a sorted list; -1 for none.
-    static FTInt PrefixBinarySearch(const QStringList& list, const QString& prefix);
+    static FTInt prefixBinarySearch(const QStringList& list, const QString& prefix);
     void getAutoCompleteOptions(QString& prefix, QStringList& options) override;
     virtual void handleAutoCompleteKey();
     // Opens the pop-up for the word before the caret; it shows at the caret's next drawing.
@@ -367,17 +357,12 @@ public:
     void updateAutoComplete();
     // Places the pop-up beside the caret drawn at x, y; shows it the first time after
     // showAutoComplete.
-    void PositionAutoCompleteWindow(FTInt x, FTInt y) override;
-    bool m_bAutoCompleteVisible = false;
-    FTAutoCompleteWindow* m_wAutoComplete = nullptr;
-    QStringList m_arsAutoCompleteOption;
-    // Where the completed word starts (paragraph, offset), and whether the pop-up waits for
-    // the caret's drawing to show.
-    FTInt m_autoCompleteParagraph = -1;
-    FTInt m_autoCompleteStart = -1;
-    bool m_bAutoCompletePending = false;
+    void positionAutoCompleteWindow(FTInt x, FTInt y) override;
+    // Whether the pop-up is open, and the pop-up (null while closed).
+    bool isAutoCompleteOpen() const { return mCompletion.isOpen(); }
+    FTAutoCompleteWindow* autoCompleteWindow() const { return mCompletion.window(); }
 
-    // Mouse (FormattedTextMouse.cpp); coordinates are the control's, doubled when IsHiDPT.
+    // Mouse (FormattedTextMouse.cpp); coordinates are the control's, doubled when isDoubleDensity.
     // A press returns false when the owner's MouseDown took it.
     bool callMouseDown(FTInt x, FTInt y);
     void callMouseUp(FTInt x, FTInt y);
@@ -429,19 +414,18 @@ public:
     FTInt anchorType = 0;
     std::shared_ptr<FTInsertionOffset> anchorLeft, anchorRight, anchorOffset, lastEndPosition;
     std::shared_ptr<FTInsertionOffset> lastClickOffset, currentInsertionOffset;
-    FTInt Lastinsertion = -1;
+    FTInt lastInsertion = -1;
     // The press landed in the selection it kept: a drag moves the content.
     bool pressInSelection = false;
     FTInt mouseDownX = 0, mouseDownY = 0, mouseDragX = 0, mouseDragY = 0;
 
     // After an input event: the deferred redraw, when one is pending.
     void flushInput();
-    // Live spell check (FormattedTextSpelling.cpp), with SpellCheckWhileTyping: when the
-    // caret leaves a word, the word before and the word after the place it left are asked
-    // of the owner's SpellCheckWord (true: misspelled) and marked or cleared.
+    // Live spell check (FormattedTextSpelling.cpp, FTSpellMarks), with SpellCheckWhileTyping:
+    // when the caret leaves a word, the word before and the word after the place it left
+    // are asked of the owner's SpellCheckWord (true: misspelled) and marked or cleared.
     void checkSpellingLive(const std::shared_ptr<FTInsertionOffset>& oldPosition,
                            const std::shared_ptr<FTInsertionOffset>& newPosition);
-    void checkSpellingLiveWord(const std::shared_ptr<FTInsertionOffset>& position);
 
     // Held state of the input paths (read by the display and the mouse).
     std::optional<TextRange> incompleteText;
@@ -483,7 +467,7 @@ public:
     virtual void insertRTF(const QByteArray& rtf);
     // insertRTF recorded as one "Paste" step, under the wait cursor (given back on every
     // path); TextChanged a second time afterwards. Nothing while ReadOnly.
-    void InsertRTFWithUndo(const QByteArray& rtf);
+    void insertRTFWithUndo(const QByteArray& rtf);
 
     // ---- opening (FormattedTextOpen.cpp) ------------------------------------------------------
     // Opens the control once, after its owner has set its properties and handlers, also
@@ -518,8 +502,8 @@ public:
     // The off-screen picture the document draws into; paint copies it to (1, 1) inside the
     // border. Its logical size is the control's less the border and the visible bars (at
     // least 1 x 1); it carries the widget's device pixel ratio, so a high-density screen
-    // gets a sharper picture of the same size (IsHiDPT stays false). Replaced, never resized.
-    QImage picDisplay;
+    // gets a sharper picture of the same size (isDoubleDensity stays false). Replaced, never resized.
+    QImage displayPicture;
     bool DrawControlBorder = true;
     Color BorderColor{160, 160, 160};
     // The display position of the previous draw; a difference counts as a move. The start
@@ -606,7 +590,7 @@ public:
     void drawCorner(QPainter& g);
     // A drawing context on the display picture, or null while it has no size.
     std::unique_ptr<FTGraphics> getDisplay();
-    const QImage& getDisplayPicture() const { return picDisplay; }
+    const QImage& getDisplayPicture() const { return displayPicture; }
     // The display picture's logical size.
     FTInt getDisplayWidth() const override;
     FTInt getDisplayHeight() const override;
@@ -759,13 +743,13 @@ public:
 
     // ---- hooks the inline items call ----------------------------------------------------
     // Contextual menu: a picture or custom object under the click may fill it.
-    bool callConstructContexualMenu(MenuItem* base, FTInt x, FTInt y);
+    bool callConstructContextualMenu(MenuItem* base, FTInt x, FTInt y);
     bool callContextualMenuAction(MenuItem* hitItem);
     std::shared_ptr<FTPicture> contextualMenuTarget;
     // The caret as it was when the contextual menu was built; put back before the owner
     // handles the chosen entry.
     std::shared_ptr<FTInsertionOffset> contextualInsertionOffset;
-    void CallObjectDoubleClick(const std::shared_ptr<FTObject>& item) override;
+    void callObjectDoubleClick(const std::shared_ptr<FTObject>& item) override;
     QString callXmlEncodeTag(const FTBase& object) override;
     void callXmlDecodeTag(const QString& text, FTBase& object) override;
     std::shared_ptr<FTObject> callXmlObjectCreate(const QDomElement& element) override;
@@ -835,8 +819,8 @@ public:
     void changeMark(const Color& color);
     void changeMark();
     // Opacity in per cent of transparency; the typing style has neither it nor a shadow.
-    void ChangeOpacity(double opacity);
-    void ChangeShadow(bool hasShadow, const Color& shadowColor, double shadowOffset,
+    void changeOpacity(double opacity);
+    void changeShadow(bool hasShadow, const Color& shadowColor, double shadowOffset,
                       double shadowBlur, double shadowOpacity, double shadowAngle);
     // The named character style of that number (0: the runs' saved look back).
     void changeCharacterStyle(FTInt number);
@@ -864,10 +848,10 @@ public:
     void changeParagraphBackgroundColor(const Color& color);
     // Indent and margins in inches; nothing happens for values isValidParagraphMargins
     // rejects. The index form stops at the first index outside the document.
-    void changeParagraphMarigns(const std::shared_ptr<FTParagraph>& paragraph, double firstIndent,
+    void changeParagraphMargins(const std::shared_ptr<FTParagraph>& paragraph, double firstIndent,
                                 double leftMargin, double rightMargin, double beforeSpace,
                                 double afterSpace);
-    void changeParagraphMarigns(FTInt firstParagraph, FTInt lastParagraph, double firstIndent,
+    void changeParagraphMargins(FTInt firstParagraph, FTInt lastParagraph, double firstIndent,
                                 double leftMargin, double rightMargin, double beforeSpace,
                                 double afterSpace);
     // Whether the text would still start left of where it ends, the first line too, and
@@ -889,11 +873,11 @@ public:
     QString selectionFontName() const;
     FTInt selectionFontSize() const;
     double selectionLineSpacing() const;
-    double SelectionOpacity() const;
+    double selectionOpacity() const;
     Color selectionFontColor(bool& allSame) const;
     Color selectionBackgroundColor(bool& allSame) const;
     bool selectionHasBackgroundColor(bool& allSame) const;
-    bool SelectionShadow(Color& shadowColor, double& blur, double& offset, double& angle,
+    bool selectionShadow(Color& shadowColor, double& blur, double& offset, double& angle,
                          double& opacity, bool mixedAnswer) const;
     QString selectionHyperLink(bool& newWindow) const;
     bool selectionHyperLinkColor(Color& normal, Color& rollover, Color& visited, Color& disabled,
@@ -1014,4 +998,5 @@ private:
 
     std::shared_ptr<FTUndoManager> undo;
     double mDefaultTabStop = 0.5;
+    FTCompletion mCompletion{*this};
 };

@@ -86,9 +86,9 @@ void FormattedText::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
     // The focus went to the auto-complete pop-up: the control keeps its focus state. Gone
     // anywhere else, the pop-up closes with it.
-    if (AutoComplete && m_bAutoCompleteVisible && m_wAutoComplete) {
+    if (FTAutoCompleteWindow* popup = autoCompleteWindow(); AutoComplete && isAutoCompleteOpen() && popup) {
         const QWidget* now = QApplication::focusWidget();
-        if (now && (now == m_wAutoComplete || m_wAutoComplete->isAncestorOf(now))) return;
+        if (now && (now == popup || popup->isAncestorOf(now))) return;
         hideAutoComplete();
     }
     callLostFocus();

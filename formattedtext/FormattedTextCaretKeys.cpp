@@ -20,7 +20,7 @@ using namespace FTInput;
 
 namespace {
 bool same(const std::shared_ptr<FTInsertionOffset>& a, const std::shared_ptr<FTInsertionOffset>& b) {
-    return a && b && a->operator_compare(b.get()) == 0;
+    return a && b && a->compare(b.get()) == 0;
 }
 FTInt paragraphLength(FTDocument& d, FTInt index) {
     const auto p = d.getParagraph(index);
@@ -95,7 +95,7 @@ void verticalMove(FormattedText& c, FTDocument& d, int direction) {
         std::shared_ptr<FTInsertionOffset> s, e;
         d.getSelectionRange(s, e);
         c.deselectAll();
-        const auto target = direction > 0 ? e : s->operator_subtract(1);
+        const auto target = direction > 0 ? e : s->minus(1);
         if (target) d.setInsertionPoint(target, true);
     }
     if (c.isOptionKeyPressed()) {
@@ -164,7 +164,7 @@ void FormattedText::handleShiftOptionLeftArrowKey() {
     if (selected) {
         d.getSelectionRange(s, e);
         n = d.findWordBoundaryAtInsertion(false, same(c, e));
-        if (n && n->operator_compare(s.get()) < 0) n = d.findWordBoundaryAtInsertion(false, false);
+        if (n && n->compare(s.get()) < 0) n = d.findWordBoundaryAtInsertion(false, false);
     } else {
         n = d.findWordBoundaryAtInsertion(false, false);
     }
@@ -179,7 +179,7 @@ void FormattedText::handleShiftOptionRightArrowKey() {
     if (selected) {
         d.getSelectionRange(s, e);
         n = d.findWordBoundaryAtInsertion(true, same(c, s));
-        if (n && n->operator_compare(e.get()) > 0) n = d.findWordBoundaryAtInsertion(true, false);
+        if (n && n->compare(e.get()) > 0) n = d.findWordBoundaryAtInsertion(true, false);
     } else {
         n = d.findWordBoundaryAtInsertion(true, false);
     }
@@ -276,7 +276,7 @@ bool FormattedText::handlePageKeys(bool prior) {
     if (!key) return false;
     setInhibitUpdates(prior);
     QScrollBar* bar = getVScrollbar();
-    const FTInt page = picDisplay.height();
+    const FTInt page = displayPicture.height();
     if (key == Qt::Key_Home) handleHomeKey();
     else if (key == Qt::Key_End) handleEndKey();
     else if (bar && key == Qt::Key_PageUp) bar->setValue(std::max<FTInt>(bar->value() - page, 0));
@@ -284,18 +284,18 @@ bool FormattedText::handlePageKeys(bool prior) {
     return true;
 }
 
-void FormattedText::HandlePageUp(bool inhibit) {
+void FormattedText::handlePageUp(bool inhibit) {
     setInhibitUpdates(inhibit);
     const QScrollBar* bar = getVScrollbar();
-    const FTInt v = bar ? bar->value() - picDisplay.height() : 0;
+    const FTInt v = bar ? bar->value() - displayPicture.height() : 0;
     scrollToCaretFlag = false;
     vScrollTo(std::max<FTInt>(v, 0));
 }
 
-void FormattedText::HandlePageDown(bool inhibit) {
+void FormattedText::handlePageDown(bool inhibit) {
     setInhibitUpdates(inhibit);
     const QScrollBar* bar = getVScrollbar();
     if (!bar) return;
     scrollToCaretFlag = false;
-    vScrollTo(std::min<FTInt>(bar->value() + picDisplay.height(), bar->maximum()));
+    vScrollTo(std::min<FTInt>(bar->value() + displayPicture.height(), bar->maximum()));
 }

@@ -36,10 +36,10 @@ const QSet<QString>& set(std::initializer_list<const char*> names, QSet<QString>
 
 bool FormattedText::Event_DoCommand(const QString& selector) {
     if (DoCommand && DoCommand(selector)) return true;
-    return TIC_DoCommand(selector);
+    return runInputCommand(selector);
 }
 
-bool FormattedText::TIC_DoCommand(const QString& s) {
+bool FormattedText::runInputCommand(const QString& s) {
     if (inMouseDownEvent) return true;
     FTDocument& d = requireDocument();
     setVisibleCursorState(false);
@@ -66,7 +66,7 @@ bool FormattedText::TIC_DoCommand(const QString& s) {
         handleUpArrowKey();
         callSelectionChangedEvent();
     } else if (SELECTORS("deleteBackward:", "deleteWordBackward:").contains(s)) {
-        TIC_DeleteBackward();
+        deleteInputBackward();
     } else if (SELECTORS("deleteForward:", "deleteWordForward:").contains(s)) {
         handleForwardDelete();
     } else if (s == QLatin1String("moveWordRightAndModifySelection:")) {
@@ -82,11 +82,11 @@ bool FormattedText::TIC_DoCommand(const QString& s) {
         callKeyDown(QStringLiteral("\r"));
     } else if (SELECTORS("insertTab:", "insertTabIgnoringFieldEditor:").contains(s)) {
         if (AutoComplete) handleAutoCompleteKey();
-        else TIC_InsertText(QStringLiteral("\t"), nullptr);
+        else insertInputText(QStringLiteral("\t"), nullptr);
     } else if (SELECTORS("scrollPageDown:", "pageDown:", "pageDownAndModifySelection:").contains(s)) {
-        HandlePageDown(hold.prior);
+        handlePageDown(hold.prior);
     } else if (SELECTORS("scrollPageUp:", "pageUp:", "pageUpAndModifySelection:").contains(s)) {
-        HandlePageUp(hold.prior);
+        handlePageUp(hold.prior);
     } else if (SELECTORS("scrollToBeginningOfDocument:", "moveToBeginningOfDocumentAndModifySelection:").contains(s)) {
         setInhibitUpdates(hold.prior);
         handleHomeKey();
@@ -159,9 +159,9 @@ void FormattedText::keyPressEvent(QKeyEvent* e) {
     if (!doc) return QWidget::keyPressEvent(e);
     // While the completion pop-up is open its keys (Escape, Up, Down, Tab, Return, typing)
     // are its own, also when the field kept the keyboard.
-    if (m_bAutoCompleteVisible && m_wAutoComplete &&
+    if (isAutoCompleteOpen() && autoCompleteWindow() &&
         !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
-        m_wAutoComplete->handleKey(e->key(), e->text())) {
+        autoCompleteWindow()->handleKey(e->key(), e->text())) {
         e->accept();
         return;
     }
@@ -190,7 +190,7 @@ void FormattedText::inputMethodEvent(QInputMethodEvent* e) {
         if (e->commitString().isEmpty()) callDiscardIncompleteText();
         else callInsertTextEvent(e->commitString(), nullptr);
     }
-    if (!e->preeditString().isEmpty()) CallSetIncompleteText(e->preeditString(), nullptr);
+    if (!e->preeditString().isEmpty()) callSetIncompleteText(e->preeditString(), nullptr);
     flushInput();
     e->accept();
 }

@@ -30,7 +30,7 @@ void deleteOne(FormattedText& control, FTDocument& d, FTUndoManager& history, bo
     std::shared_ptr<FTObject> item;
     const auto caret = d.getInsertionOffset();
     if (forward && !d.isInResizeMode()) {
-        if (const auto next = caret->operator_add(1)) item = d.getObjectAtOffset(*next);
+        if (const auto next = caret->plus(1)) item = d.getObjectAtOffset(*next);
     } else {
         item = d.getObjectAtOffset(*caret);
     }
@@ -110,11 +110,11 @@ void FormattedText::handleOptionDeleteWord(bool forward) {
     }
     auto start = std::make_shared<FTInsertionOffset>(doc, caret->paragraph, caret->offset, false);
     auto end = std::make_shared<FTInsertionOffset>(doc, std::max<FTInt>(par, 0), std::max<FTInt>(pos, 0), false);
-    if (start->operator_compare(end.get()) == 0) return;
-    if (start->operator_compare(end.get()) > 0) std::swap(start, end);
+    if (start->compare(end.get()) == 0) return;
+    if (start->compare(end.get()) > 0) std::swap(start, end);
     if (end->paragraph >= count) {
         end = std::make_shared<FTInsertionOffset>(doc, count - 1, d.getParagraph(count - 1)->getLength(), false);
-        if (start->operator_compare(end.get()) == 0) return;
+        if (start->compare(end.get()) == 0) return;
     }
     d.selectSegment(start, end);
     if (!d.isSelected()) return;

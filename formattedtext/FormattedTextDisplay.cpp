@@ -1,7 +1,7 @@
 // The control's display surface and redraw cycle.
 //
 // The document never draws onto the screen: it draws into the display picture
-// (picDisplay), and paint only copies that picture inside the one-pixel border and adds
+// (displayPicture), and paint only copies that picture inside the one-pixel border and adds
 // the square between the two bars. A draw repaints the whole picture, and the document
 // draws only what falls into it. A deferred drawing after typing or a caret move draws
 // only the paragraphs composed since the last drawing and the caret's old and new ones
@@ -18,7 +18,7 @@
 // work, restore it and update once).
 //
 // High density: the picture carries the widget's device pixel ratio and is drawn in its
-// logical size; the code measures in logical pixels throughout (IsHiDPT stays false).
+// logical size; the code measures in logical pixels throughout (isDoubleDensity stays false).
 // When the ratio changes (the window moved to another screen), the next paint rebuilds
 // the picture.
 
@@ -28,12 +28,12 @@
 #include "formattedtext/FTGraphics.h"
 #include "formattedtext/FTInsertionOffset.h"
 #include "formattedtext/FTInsertionPoint.h"
+#include "formattedtext/FTPage.h"
 #include "formattedtext/FTScrollbar.h"
 #include "formattedtext/FTUtilities.h"
 #include "formattedtext/FTViewTimers.h"
 #include "platform/Text.h"
 
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QResizeEvent>
 #include <cmath>
@@ -57,28 +57,28 @@ void FormattedText::adjustDisplayPicture() {
     const double ratio = displayPixelRatio();
     const QSize pixels = FTUtilities::boundedPictureSize(FTUtilities::toInt(std::ceil(w * ratio)),
                                                          FTUtilities::toInt(std::ceil(h * ratio)));
-    if (picDisplay.isNull() || picDisplay.size() != pixels || picDisplay.devicePixelRatio() != ratio) {
-        picDisplay = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        picDisplay.setDevicePixelRatio(ratio);
-        picDisplay.fill(Qt::white);
+    if (displayPicture.isNull() || displayPicture.size() != pixels || displayPicture.devicePixelRatio() != ratio) {
+        displayPicture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        displayPicture.setDevicePixelRatio(ratio);
+        displayPicture.fill(Qt::white);
         hasMoved = true;
     }
     if (doc) doc->adjustClippingPage();
 }
 
 FTInt FormattedText::getDisplayWidth() const {
-    return picDisplay.isNull() ? 0 : FTInt(std::lround(picDisplay.deviceIndependentSize().width()));
+    return displayPicture.isNull() ? 0 : FTInt(std::lround(displayPicture.deviceIndependentSize().width()));
 }
 
 FTInt FormattedText::getDisplayHeight() const {
-    return picDisplay.isNull() ? 0 : FTInt(std::lround(picDisplay.deviceIndependentSize().height()));
+    return displayPicture.isNull() ? 0 : FTInt(std::lround(displayPicture.deviceIndependentSize().height()));
 }
 
 double FormattedText::displayPixelRatio() const { return std::clamp(devicePixelRatioF(), 1.0, 4.0); }
 
 std::unique_ptr<FTGraphics> FormattedText::getDisplay() {
-    if (picDisplay.isNull()) return nullptr;
-    return std::make_unique<FTGraphics>(picDisplay);
+    if (displayPicture.isNull()) return nullptr;
+    return std::make_unique<FTGraphics>(displayPicture);
 }
 
 void FormattedText::resizeDisplay(int w, int h) {
@@ -91,7 +91,7 @@ void FormattedText::resizeDisplay(int w, int h) {
 // ---- drawing -----------------------------------------------------------------------------------------
 
 void FormattedText::draw() {
-    if (inhibitUpdates || !doc || picDisplay.isNull()) return;
+    if (inhibitUpdates || !doc || displayPicture.isNull()) return;
     if (lastYDisplayPosition != yDisplayPosition || lastXDisplayPosition != xDisplayPosition) hasMoved = true;
     drawBackground();
     doc->adjustClippingPage();
@@ -102,7 +102,7 @@ void FormattedText::draw() {
     caretOverlay.wanted = canDrawCaretApart();
     FTInt x = 0;
     {
-        FTGraphics g(picDisplay);
+        FTGraphics g(displayPicture);
         if (PreDisplayDraw) PreDisplayDraw(g);
         xDisplayAlignmentOffset = calculateDisplayAlignmentOffset(DisplayAlignment);
         // Single view scrolls sideways inside the lines, not here.
@@ -148,7 +148,7 @@ FormattedText::DrawnView FormattedText::currentView() const {
 }
 
 bool FormattedText::drawChanged() {
-    if (!drawnViewValid || hasMoved || picDisplay.isNull() || !canDrawCaretApart() || PreDisplayDraw ||
+    if (!drawnViewValid || hasMoved || displayPicture.isNull() || !canDrawCaretApart() || PreDisplayDraw ||
         PrePageDraw || Paint || isSingleViewMode())
         return false;
     const FTDocument::DrawDamage damage = doc->drawDamage;
@@ -177,7 +177,7 @@ bool FormattedText::drawChanged() {
     xDisplayAlignmentOffset = now.alignment;
     QRect rows;
     if (first >= 0) {
-        FTGraphics g(picDisplay);
+        FTGraphics g(displayPicture);
         rows = doc->drawNormalViewParagraphs(g, x, yDisplayPosition, first, last, damage.moved);
     }
     finishDrawing(x);
@@ -217,7 +217,7 @@ bool FormattedText::canDrawCaretApart() const {
 void FormattedText::placeCaret(FTInt x) {
     // The document drew at x in the display (its clipping page copied one to one).
     const QRect at = caretOverlay.rect.translated(int(x), 0);
-    if (at.isEmpty() || !picDisplay.rect().contains(at)) return;
+    if (at.isEmpty() || !displayPicture.rect().contains(at)) return;
     caretRect = at;
 }
 
@@ -229,19 +229,19 @@ bool FormattedText::caretAtDrawnPlace() const {
 
 bool FormattedText::caretStillAsDrawn() const {
     if (!caretAtDrawnPlace()) return false;
-    return caretOffDisplay || (!caretRect.isEmpty() && picDisplay.rect().contains(caretRect));
+    return caretOffDisplay || (!caretRect.isEmpty() && displayPicture.rect().contains(caretRect));
 }
 
 void FormattedText::blinkInPlace() {
     caretBlinkPending = false;
     const bool same = caretAtDrawnPlace();
     if (same && caretOffDisplay) return;  // nothing of the caret is shown
-    if (!same || caretRect.isEmpty() || !picDisplay.rect().contains(caretRect)) {
+    if (!same || caretRect.isEmpty() || !displayPicture.rect().contains(caretRect)) {
         update(doc && doc->hasDirtyParagraphs(), true);
         return;
     }
     {
-        QPainter painter(&picDisplay);
+        QPainter painter(&displayPicture);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(caretRect.topLeft(),
                           doc->getInsertionPoint()->getCaretState() ? caretOverlay.shown : caretOverlay.hidden);
@@ -250,10 +250,10 @@ void FormattedText::blinkInPlace() {
 }
 
 void FormattedText::drawBackground() {
-    if (picDisplay.isNull()) return;
+    if (displayPicture.isNull()) return;
     // In page view the pages repaint themselves; the desk only after a move.
     if (isPageViewMode() && !hasMoved) return;
-    picDisplay.fill(isPageViewMode() ? BackgroundColor.toQColor() : QColor(255, 255, 255));
+    displayPicture.fill(isPageViewMode() ? BackgroundColor.toQColor() : QColor(255, 255, 255));
 }
 
 void FormattedText::drawBorder(QPainter& g) {
@@ -272,9 +272,9 @@ void FormattedText::drawCorner(QPainter& g) {
 
 void FormattedText::paintEvent(QPaintEvent*) {
     // Another screen density: a new picture at the new density, drawn again.
-    if (!picDisplay.isNull() && picDisplay.devicePixelRatio() != displayPixelRatio()) resize();
+    if (!displayPicture.isNull() && displayPicture.devicePixelRatio() != displayPixelRatio()) resize();
     QPainter painter(this);
-    if (!picDisplay.isNull()) painter.drawImage(QPointF(1, 1), picDisplay);
+    if (!displayPicture.isNull()) painter.drawImage(QPointF(1, 1), displayPicture);
     drawCorner(painter);
     drawBorder(painter);
     if (Paint) {

@@ -159,13 +159,13 @@ void FormattedText::handleMovePicture(const std::shared_ptr<FTInsertionOffset>& 
                                       const std::shared_ptr<FTInsertionOffset>& drop) {
     FTDocument& d = requireDocument();
     // Dropped at its own place, either side of itself: nothing moves.
-    if (pictureEnd->operator_compare(drop.get()) == 0 || pictureEnd->operator_compare(drop->operator_add(1).get()) == 0)
+    if (pictureEnd->compare(drop.get()) == 0 || pictureEnd->compare(drop->plus(1).get()) == 0)
         return;
     {
         FTInput::UpdateHold hold(*this);
         if (d.getPictureAtOffset(*pictureEnd)) {
             d.setResizePicture();
-            const auto start = pictureEnd->operator_subtract(1);
+            const auto start = pictureEnd->minus(1);
             d.selectSegment(start, pictureEnd);
             handleMoveContent(start, pictureEnd, drop);
             std::shared_ptr<FTInsertionOffset> newStart, newEnd;
@@ -197,7 +197,7 @@ void FormattedText::handleMoveContent(const std::shared_ptr<FTInsertionOffset>& 
     const QString xml = d.getXML(selStart, selEnd);
     {
         FTUndoManager::RecordedAction action(history);
-        if (drop->operator_compare(selEnd.get()) > 0) {
+        if (drop->compare(selEnd.get()) > 0) {
             // Towards the end: the copy goes in first, between two markers that keep their
             // place while the source range before them is removed.
             d.deselectAll();
@@ -253,7 +253,7 @@ void FormattedText::dragMoveEvent(QDragMoveEvent* e) {
 }
 
 void FormattedText::dropEvent(QDropEvent* e) {
-    const int scaleBy = IsHiDPT() ? 2 : 1;
+    const int scaleBy = isDoubleDensity() ? 2 : 1;
     const QPoint at = (e->position().toPoint() - QPoint(1, 1)) * scaleBy;
     if (e->mimeData() && callDropObject(*e->mimeData(), e->source(), at.x(), at.y()))
         e->acceptProposedAction();

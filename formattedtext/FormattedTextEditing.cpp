@@ -1,6 +1,6 @@
 // The owner's editing calls. The plain calls change the document without an undo step
 // (outside a recorded action the history is emptied, since its positions went stale) and
-// do not look at ReadOnly; InsertTextWithUndo and insertPictureWithUndo record one "Paste"
+// do not look at ReadOnly; insertTextWithUndo and insertPictureWithUndo record one "Paste"
 // step, insertCustomObject a step of its caller's name, insertPageBreak a "Page Break".
 
 #include "formattedtext/FormattedText.h"
@@ -11,6 +11,7 @@
 #include "formattedtext/FTInsertionOffset.h"
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FTTab.h"
+#include "formattedtext/FTTextSearch.h"
 #include "formattedtext/undo/FTKeptRange.h"
 #include "formattedtext/undo/FTReplacedRange.h"
 #include "formattedtext/undo/FTUndoManager.h"
@@ -91,7 +92,7 @@ void FormattedText::insertText(const QString& text) {
     update(true, true);
 }
 
-void FormattedText::InsertTextWithUndo(const QString& text) {
+void FormattedText::insertTextWithUndo(const QString& text) {
     recordInsertion([&] { insertText(text); });
 }
 
@@ -194,8 +195,6 @@ void FormattedText::insertPageBreak() {
     updatePages(true, true);
 }
 
-void FormattedText::moveCaretToBeginning() { requireDocument().setInsertionPoint(0, 0, true); }
-
 FTInt FormattedText::getWordCount() const { return requireDocument().getWordCount(); }
 
 void FormattedText::setReadOnly(bool readOnly) {
@@ -208,77 +207,17 @@ void FormattedText::setReadOnly(bool readOnly) {
     updateFull();
 }
 
-namespace {
-// The range's defaults: the document's start and end.
-void defaultRange(FTDocument& d, std::shared_ptr<FTInsertionOffset>& start, std::shared_ptr<FTInsertionOffset>& end) {
-    const auto self = d.getInsertionOffset()->doc.lock();
-    if (!start) start = std::make_shared<FTInsertionOffset>(self, 0, 0, false);
-    if (!end) {
-        const FTInt last = d.getParagraphCount() - 1;
-        end = std::make_shared<FTInsertionOffset>(self, last, d.getParagraph(last)->getLength(), false);
-    }
-}
-}  // namespace
-
 bool FormattedText::search(const QString& text, std::shared_ptr<FTInsertionOffset> start,
                            std::shared_ptr<FTInsertionOffset> end, std::shared_ptr<FTInsertionOffset>& foundStart,
                            std::shared_ptr<FTInsertionOffset>& foundEnd) {
     if (text.isEmpty()) return false;
-    FTDocument& d = requireDocument();
-    defaultRange(d, start, end);
-    if (start->operator_compare(end.get()) >= 0) return false;
-    const FTInt length = FTInt(text.size());
-    for (FTInt p = start->paragraph; p <= end->paragraph && p < d.getParagraphCount(); ++p) {
-        const QString content = d.getParagraph(p)->getText(true);
-        const qsizetype w = content.indexOf(text, p == start->paragraph ? start->offset : 0);
-        if (w < 0) continue;
-        if (p == end->paragraph && w + length > end->offset) break;
-        foundStart = d.newInsertionOffset(p, w);
-        foundEnd = d.newInsertionOffset(p, w + length);
-        return true;
-    }
-    foundStart.reset();
-    foundEnd.reset();
-    return false;
+    return FTTextSearch::find(requireDocument(), text, std::move(start), std::move(end), foundStart, foundEnd);
 }
 
 void FormattedText::replaceAll(const QString& find, const QString& replacement, std::shared_ptr<FTInsertionOffset> start,
                                std::shared_ptr<FTInsertionOffset> end) {
     if (find.isEmpty()) return;
     FTDocument& d = requireDocument();
-    defaultRange(d, start, end);
-    if (start->operator_compare(end.get()) >= 0) return;
     FTUndoManager& history = requireUndo();
-    history.finishTop();
-    // The whole paragraphs of the range are recorded as one step.
-    const FTInt first = start->paragraph, last = std::min(end->paragraph, d.getParagraphCount() - 1);
-    const auto blockStart = d.newInsertionOffset(first, 0);
-    const auto blockEnd = d.newInsertionOffset(last, d.getParagraph(last)->getLength());
-    const QString before = d.getXML(blockStart, blockEnd);
-    FTUtilities::ParagraphAttributes attributes = d.getParagraph(first)->getParagraphAttributes();
-    const FTInt findLength = FTInt(find.size()), replacementLength = FTInt(replacement.size());
-    FTInt endOffset = end->offset;
-    bool changed = false;
-    {
-        FTUndoManager::RecordedAction action(history);
-        for (FTInt p = first; p <= last; ++p) {
-            FTInt from = p == first ? start->offset : 0;
-            for (;;) {
-                const QString content = d.getParagraph(p)->getText(true);
-                const qsizetype w = content.indexOf(find, from);
-                if (w < 0 || (p == last && w + findLength > endOffset)) break;
-                d.selectSegment(p, w, p, w + findLength);
-                d.insertString(replacement);
-                changed = true;
-                if (p == last) endOffset += replacementLength - findLength;
-                from = w + replacementLength;
-            }
-        }
-    }
-    if (changed) {
-        const auto after = d.newInsertionOffset(last, d.getParagraph(last)->getLength());
-        history.saveCustomInsertion(QStringLiteral("Replace All"), blockStart, blockEnd, after, before,
-                                    d.getXML(blockStart, after), attributes);
-    }
-    update(true, true);
+    if (FTTextSearch::replaceAll(d, history, find, replacement, std::move(start), std::move(end))) update(true, true);
 }

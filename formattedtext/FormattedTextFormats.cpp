@@ -8,7 +8,7 @@
 #include "formattedtext/undo/FTUndoManager.h"
 
 void FormattedText::refitDisplay() {
-    if (!picDisplay.isNull()) resize();
+    if (!displayPicture.isNull()) resize();
 }
 
 void FormattedText::replaceContent(const std::function<void(FTDocument&)>& replace) {

@@ -177,7 +177,7 @@ void FormattedText::changeMark() {
         [](FTCharacterStyle& t) { t.setMarkColor(); });
 }
 
-void FormattedText::ChangeOpacity(double opacity) {
+void FormattedText::changeOpacity(double opacity) {
     // The typing style carries no opacity: without a range only the style is made.
     applyCharacterCommand(
         QStringLiteral("opacity"),
@@ -185,12 +185,12 @@ void FormattedText::ChangeOpacity(double opacity) {
         [](FTCharacterStyle&) {});
 }
 
-void FormattedText::ChangeShadow(bool hasShadow, const Color& shadowColor, double shadowOffset,
+void FormattedText::changeShadow(bool hasShadow, const Color& shadowColor, double shadowOffset,
                                  double shadowBlur, double shadowOpacity, double shadowAngle) {
     applyCharacterCommand(
         QStringLiteral("Shadow"),
         [&](const Position& s, const Position& e) {
-            doc->ChangeShadow(hasShadow, shadowColor, shadowOffset, shadowBlur, shadowOpacity, shadowAngle,
+            doc->changeShadow(hasShadow, shadowColor, shadowOffset, shadowBlur, shadowOpacity, shadowAngle,
                               s, e);
         },
         [](FTCharacterStyle&) {});
@@ -248,7 +248,7 @@ void FormattedText::applyHyperLinkCommand(const QString& undoName, bool useSelec
 
 void FormattedText::changeHyperLink(const QString& link, bool newWindow) {
     applyHyperLinkCommand(QStringLiteral("hyperlink"), true, [&](const Position& s, const Position& e) {
-        doc->ChangeHyperLink(s, e, link, newWindow);
+        doc->changeHyperLink(s, e, link, newWindow);
     });
 }
 
@@ -257,7 +257,7 @@ void FormattedText::changeHyperLinkColor(const Color& normal, const Color& rollo
                                          bool ulVisited, bool ulDisabled) {
     applyHyperLinkCommand(QStringLiteral("hyperlinkcolor"), false,
                           [&](const Position& s, const Position& e) {
-                              doc->ChangeHyperLinkColor(s, e, normal, rollover, visited, disabled, ulNormal,
+                              doc->changeHyperLinkColor(s, e, normal, rollover, visited, disabled, ulNormal,
                                                         ulRollover, ulVisited, ulDisabled);
                           });
 }
@@ -283,7 +283,7 @@ FTInt FormattedText::selectionAlignment() const { return requireDocument().selec
 QString FormattedText::selectionFontName() const { return requireDocument().selectionFontName(QString()); }
 FTInt FormattedText::selectionFontSize() const { return requireDocument().selectionFontSize(-1); }
 double FormattedText::selectionLineSpacing() const { return requireDocument().selectionLineSpacing(-1.0); }
-double FormattedText::SelectionOpacity() const { return double(requireDocument().selectionOpacity(-1)); }
+double FormattedText::selectionOpacity() const { return double(requireDocument().selectionOpacity(-1)); }
 
 Color FormattedText::selectionFontColor(bool& allSame) const {
     return requireDocument().selectionFontColor(allSame);
@@ -294,10 +294,10 @@ Color FormattedText::selectionBackgroundColor(bool& allSame) const {
 }
 
 bool FormattedText::selectionHasBackgroundColor(bool& allSame) const {
-    return requireDocument().selectionIsBackgroundColorDefined(allSame);
+    return requireDocument().selectionHasBackgroundColor(allSame);
 }
 
-bool FormattedText::SelectionShadow(Color& shadowColor, double& blur, double& offset, double& angle,
+bool FormattedText::selectionShadow(Color& shadowColor, double& blur, double& offset, double& angle,
                                     double& opacity, bool mixedAnswer) const {
     return requireDocument().selectionShadow(shadowColor, blur, offset, angle, opacity, mixedAnswer);
 }

@@ -53,8 +53,6 @@ bool FormattedText::isArrowKeyPressed() {
 
 bool FormattedText::isOptionKeyPressed() { return controlHeld(); }
 
-bool FormattedText::isCommandKeyPressed() { return controlHeld(); }
-
 bool FormattedText::callKeyDown(const QString& received) {
     if (inMouseDownEvent) return true;
     FTDocument& d = requireDocument();
@@ -90,9 +88,9 @@ bool FormattedText::callKeyDown(const QString& received) {
         const auto picture = d.getResizePicture();
         if (picture && picture->callKeyDown(key)) return finish();
         if (code == 8) {
-            d.setInsertionPoint(d.getInsertionOffset()->operator_add(1), false);
+            d.setInsertionPoint(d.getInsertionOffset()->plus(1), false);
         } else if (code != 127) {
-            d.setInsertionPoint(d.getInsertionOffset()->operator_add(1), false);
+            d.setInsertionPoint(d.getInsertionOffset()->plus(1), false);
             handleDeleteKeys(QString(QChar(8)));
             d.setResizePicture();
         }

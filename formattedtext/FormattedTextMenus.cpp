@@ -76,17 +76,17 @@ void FormattedText::callEnableMenuItems(MenuBar& bar) {
 void FormattedText::addEditMenuHandlers(CommandRouter& router, bool withSelectAll) {
     // Each item is offered only while its action is possible; the enabler names the undo
     // and redo steps and lets the owner's EnableMenuItems have the last word.
-    router.addControlHandler(this, QStringLiteral("EditUndo"), [this] { return _EditUndo_Action(); },
+    router.addControlHandler(this, QStringLiteral("EditUndo"), [this] { return EditUndo_Action(); },
                              [this] { return doc && isUndoActionAvailable(); });
-    router.addControlHandler(this, QStringLiteral("EditRedo"), [this] { return _EditRedo_Action(); },
+    router.addControlHandler(this, QStringLiteral("EditRedo"), [this] { return EditRedo_Action(); },
                              [this] { return doc && isRedoActionAvailable(); });
-    router.addControlHandler(this, QStringLiteral("EditCut"), [this] { return _EditCut_Action(); },
+    router.addControlHandler(this, QStringLiteral("EditCut"), [this] { return EditCut_Action(); },
                              [this] { return doc && isCutActionAvailable(); });
-    router.addControlHandler(this, QStringLiteral("EditCopy"), [this] { return _EditCopy_Action(); },
+    router.addControlHandler(this, QStringLiteral("EditCopy"), [this] { return EditCopy_Action(); },
                              [this] { return doc && isCopyActionAvailable(); });
-    router.addControlHandler(this, QStringLiteral("EditPaste"), [this] { return _EditPaste_Action(); },
+    router.addControlHandler(this, QStringLiteral("EditPaste"), [this] { return EditPaste_Action(); },
                              [this] { return doc && isPasteActionAvailable(); });
-    router.addControlHandler(this, QStringLiteral("EditClear"), [this] { return _EditClear_Action(); },
+    router.addControlHandler(this, QStringLiteral("EditClear"), [this] { return EditClear_Action(); },
                              [this] { return doc && isClearActionAvailable(); });
     if (withSelectAll)
         router.addControlHandler(this, QStringLiteral("EditSelectAll"),
@@ -128,10 +128,10 @@ QList<PopupItem> popupEntries(const MenuItem& menu, std::vector<MenuItem*>& comm
 
 void FormattedText::contextMenuEvent(QContextMenuEvent* e) {
     if (!doc) return QWidget::contextMenuEvent(e);
-    const int scaleBy = IsHiDPT() ? 2 : 1;
+    const int scaleBy = isDoubleDensity() ? 2 : 1;
     const QPoint at = (e->pos() - QPoint(1, 1)) * scaleBy;
     auto base = std::make_shared<MenuItem>(QStringLiteral("ContextualMenu"));
-    if (!callConstructContexualMenu(base.get(), at.x(), at.y()) || base->count() == 0) {
+    if (!callConstructContextualMenu(base.get(), at.x(), at.y()) || base->count() == 0) {
         inMouseDownEvent = false;
         return;
     }

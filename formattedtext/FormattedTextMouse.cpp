@@ -31,7 +31,7 @@ namespace {
 qint64 ticksNow() { return Clock::instance().milliseconds() * 60 / 1000; }
 bool samePosition(const std::shared_ptr<FTInsertionOffset>& a, const std::shared_ptr<FTInsertionOffset>& b) {
     if (!a || !b) return !a && !b;
-    return a->operator_compare(b.get()) == 0;
+    return a->compare(b.get()) == 0;
 }
 }  // namespace
 
@@ -191,7 +191,7 @@ void FormattedText::handleTripleClick(FTInt x, FTInt y) {
     const auto p = d.getParagraph(r->paragraph);
     const FTInt length = p ? p->getLength() : 0;
     if (length > 0) q->offset = length + 1;
-    if (q->operator_compare(r.get()) >= 0) {
+    if (q->compare(r.get()) >= 0) {
         d.deselectAll();
         d.deselectResizePictures();
         d.selectSegment(r, q);
@@ -242,9 +242,9 @@ bool FormattedText::handleSingleClick(FTInt x, FTInt y) {
             }
         }
     }
-    if (!d.isSelected() && d.getInsertionOffset()->offset != Lastinsertion) {
+    if (!d.isSelected() && d.getInsertionOffset()->offset != lastInsertion) {
         callSelectionChangedEvent();
-        Lastinsertion = d.getInsertionOffset()->offset;
+        lastInsertion = d.getInsertionOffset()->offset;
     }
     return false;
 }
@@ -335,11 +335,11 @@ void FormattedText::mouseDragSelection(FTInt x, FTInt y) {
     if (!at || !anchorOffset) return;
     std::shared_ptr<FTInsertionOffset> start = anchorOffset, end = at;
     if (anchorType != 0 && anchorLeft && anchorRight) {
-        const bool forward = at->operator_compare(anchorLeft.get()) >= 0;
+        const bool forward = at->compare(anchorLeft.get()) >= 0;
         start = forward ? anchorLeft : anchorRight;
         end = findAnchorPosition(anchorType, at, forward);
         if (!end) return;
-        if (forward && end->operator_compare(anchorRight.get()) < 0) end = anchorRight;
+        if (forward && end->compare(anchorRight.get()) < 0) end = anchorRight;
     }
     d.setInsertionPoint(end, true);
     d.selectSegment(start, end);
@@ -399,7 +399,7 @@ bool FormattedText::callMouseWheel(FTInt x, FTInt y, FTInt deltaX, FTInt deltaY)
 
 namespace {
 QPoint displayPoint(const FormattedText& c, const QPointF& at) {
-    const int scaleBy = c.IsHiDPT() ? 2 : 1;
+    const int scaleBy = c.isDoubleDensity() ? 2 : 1;
     return (at.toPoint() - QPoint(1, 1)) * scaleBy;
 }
 }  // namespace

@@ -123,7 +123,7 @@ bool FormattedText::isValidParagraphMargins(double leftMargin, double rightMargi
     return L + firstIndent + leftMargin >= 0;
 }
 
-void FormattedText::changeParagraphMarigns(const std::shared_ptr<FTParagraph>& paragraph,
+void FormattedText::changeParagraphMargins(const std::shared_ptr<FTParagraph>& paragraph,
                                            double firstIndent, double leftMargin, double rightMargin,
                                            double beforeSpace, double afterSpace) {
     if (ReadOnly) return;
@@ -143,7 +143,7 @@ void FormattedText::changeParagraphMarigns(const std::shared_ptr<FTParagraph>& p
     update(true, true);
 }
 
-void FormattedText::changeParagraphMarigns(FTInt firstParagraph, FTInt lastParagraph, double firstIndent,
+void FormattedText::changeParagraphMargins(FTInt firstParagraph, FTInt lastParagraph, double firstIndent,
                                            double leftMargin, double rightMargin, double beforeSpace,
                                            double afterSpace) {
     if (ReadOnly) return;

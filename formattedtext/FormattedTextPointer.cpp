@@ -46,7 +46,7 @@ void FormattedText::setHandleCursor(FTInt handle) {
 void FormattedText::setMousePointer(FTInt x, FTInt y) {
     if (!focusState || !doc) return;
     // Back to the control's own coordinates: the display sits inside a one-pixel border.
-    const double s = IsHiDPT() ? 2.0 : 1.0;
+    const double s = isDoubleDensity() ? 2.0 : 1.0;
     const double cx = double(x) / s + 1.0, cy = double(y) / s + 1.0;
     if (isBarShown(vScrollbar) && cx >= double(width() - vScrollbar->width())) return setMouseCursor(std::nullopt);
     if (isBarShown(hScrollbar) && cy >= double(height() - hScrollbar->height())) return setMouseCursor(std::nullopt);
@@ -127,7 +127,7 @@ void FormattedText::handlePictureDrag(FTInt x, FTInt y) {
     const FTInt offset = paragraph->findOffsetOfPicture(*picture) - 1;
     if (offset < 0) return;
     const auto start = d.newInsertionOffset(paragraph->getAbsoluteIndex(), offset);
-    const auto end = start->operator_add(1);
+    const auto end = start->plus(1);
     auto data = std::make_unique<QMimeData>();
     data->setImageData(picture->getOriginalPicture());
     data->setData(kXmlMime, d.getXML(start, end).toUtf8());

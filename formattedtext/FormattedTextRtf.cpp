@@ -24,6 +24,6 @@ void FormattedText::insertRTF(const QByteArray& rtf) {
     update(true, true);
 }
 
-void FormattedText::InsertRTFWithUndo(const QByteArray& rtf) {
+void FormattedText::insertRTFWithUndo(const QByteArray& rtf) {
     recordInsertion([&] { insertRTF(rtf); });
 }

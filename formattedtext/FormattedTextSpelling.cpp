@@ -1,29 +1,19 @@
 // Live spell check: the owner answers whether a word is misspelled (SpellCheckWord); the
-// control asks when the caret leaves a word and marks or clears that word. The control
-// has no dictionary of its own.
+// control asks when the caret leaves a word, and FTSpellMarks marks or clears that word.
 
 #include "formattedtext/FormattedText.h"
 
-#include "formattedtext/FTDocument.h"
-#include "formattedtext/FTInsertionOffset.h"
-#include "formattedtext/FTParagraph.h"
+#include "formattedtext/FTSpellMarks.h"
+
+namespace {
+// The owner's judge; a word is spelled right while it has none.
+FTSpellMarks::Judge judgeOf(const FormattedText& control) {
+    return [&control](const QString& word) { return control.SpellCheckWord ? control.SpellCheckWord(word) : false; };
+}
+}  // namespace
 
 void FormattedText::checkSpellingLive(const std::shared_ptr<FTInsertionOffset>& oldPosition,
                                       const std::shared_ptr<FTInsertionOffset>& newPosition) {
-    if (!SpellCheckWhileTyping || !doc || !oldPosition || !oldPosition->isSet()) return;
-    if (doc->isSelected()) return;
-    if (newPosition && doc->inSameWord(*oldPosition, *newPosition)) return;
-    checkSpellingLiveWord(oldPosition->operator_subtract(1));
-    checkSpellingLiveWord(oldPosition->operator_add(1));
-}
-
-void FormattedText::checkSpellingLiveWord(const std::shared_ptr<FTInsertionOffset>& position) {
-    if (!position || !doc || position->paragraph >= doc->getParagraphCount()) return;
-    const auto paragraph = position->getParagraph();
-    if (!paragraph || paragraph->getLength() == 0) return;
-    std::shared_ptr<FTInsertionOffset> start, end;
-    if (!doc->findWordBoundaryAtOffset(position, start, end) || !start || !end) return;
-    const QString word = doc->getText(start, end);
-    const bool misspelled = SpellCheckWord ? SpellCheckWord(word) : false;
-    if (const auto p = doc->getParagraph(start->paragraph)) p->changeMisspelledWord(start->offset + 1, end->offset, misspelled);
+    if (!SpellCheckWhileTyping || !doc) return;
+    FTSpellMarks::caretMoved(*doc, oldPosition, newPosition, judgeOf(*this));
 }

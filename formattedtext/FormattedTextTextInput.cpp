@@ -3,7 +3,7 @@
 // the handlers of typed, committed and marked (input-method) text.
 //
 // Marked text is ordinary document text; incompleteText only marks its range. Its
-// Location is kept in the reading TIC_InsertText uses (flat offset + 1), so every new
+// Location is kept in the reading insertInputText uses (flat offset + 1), so every new
 // preedit replaces the whole marked text.
 
 #include "formattedtext/FormattedText.h"
@@ -14,7 +14,6 @@
 #include "formattedtext/FTInsertionPoint.h"
 #include "formattedtext/FTLine.h"
 #include "formattedtext/FTParagraph.h"
-#include "formattedtext/FTStyleRun.h"
 #include "formattedtext/undo/FTUndoManager.h"
 #include "platform/Text.h"
 
@@ -22,7 +21,7 @@
 
 using namespace FTInput;
 
-FTInt FormattedText::TIC_GetOffsetFromInsertionOffset(const std::shared_ptr<FTInsertionOffset>& position) const {
+FTInt FormattedText::flatOffsetOf(const std::shared_ptr<FTInsertionOffset>& position) const {
     if (!doc || !position) return 0;
     if (position->paragraph < 1) return position->offset;
     FTInt sum = 0;
@@ -31,7 +30,7 @@ FTInt FormattedText::TIC_GetOffsetFromInsertionOffset(const std::shared_ptr<FTIn
     return sum + position->offset + position->paragraph;
 }
 
-std::shared_ptr<FTInsertionOffset> FormattedText::TIC_GetInsertionOffsetFromOffset(FTInt offset) const {
+std::shared_ptr<FTInsertionOffset> FormattedText::positionAtFlatOffset(FTInt offset) const {
     if (!doc) return nullptr;
     if (offset < 0) return std::make_shared<FTInsertionOffset>(doc, 0, 0, true);
     FTInt r = offset;
@@ -48,29 +47,10 @@ std::shared_ptr<FTInsertionOffset> FormattedText::TIC_GetInsertionOffsetFromOffs
                                                false);
 }
 
-std::shared_ptr<FTStyleRun> FormattedText::TIC_GetStyleRunAtOffset(FTInt offset) const {
-    const auto position = TIC_GetInsertionOffsetFromOffset(offset);
-    const auto p = position ? doc->getParagraph(position->paragraph) : nullptr;
-    if (!p) return nullptr;
-    FTInt index = p->findItem(position->offset, false);
-    auto item = p->getItem(index);
-    if (!item) return nullptr;
-    if (!(position->offset < item->getStartPosition() + item->getLength() - 1)) item = p->getItem(index + 1);
-    return std::dynamic_pointer_cast<FTStyleRun>(item);
-}
-
 FTInt FormattedText::callTextLength() const {
     if (!doc) return 0;
     const FTInt count = doc->getParagraphCount();
     return doc->getLength() + (count > 1 ? count - 1 : 0);
-}
-
-QString FormattedText::callTextForRange(const TextRange* range) const {
-    if (!range || !doc) return QString();
-    const auto start = TIC_GetInsertionOffsetFromOffset(range->Location);
-    const auto end = TIC_GetInsertionOffsetFromOffset(range->EndLocation());
-    if (!start || !end) return QString();
-    return doc->getText(start, end);
 }
 
 FormattedText::TextRange FormattedText::Event_SelectedRange() const {
@@ -81,26 +61,11 @@ FormattedText::TextRange FormattedText::Event_SelectedRange() const {
         start = doc->getInsertionOffset();
         end = start->clone();
     }
-    const FTInt s = TIC_GetOffsetFromInsertionOffset(start), e = TIC_GetOffsetFromInsertionOffset(end);
+    const FTInt s = flatOffsetOf(start), e = flatOffsetOf(end);
     return TextRange{s + 1, e - s + 1};
 }
 
-FTInt FormattedText::CallCharacterAtPoint(FTInt x, FTInt y) const {
-    const auto position = doc ? doc->findCharacterOffset(x, y) : nullptr;
-    return position ? TIC_GetOffsetFromInsertionOffset(position) : -1;
-}
-
-QString FormattedText::CallFontNameAtLocation(FTInt offset) const {
-    const auto run = TIC_GetStyleRunAtOffset(offset);
-    return run ? run->font() : QString();
-}
-
-FTInt FormattedText::callFontSizeAtLocation(FTInt offset) const {
-    const auto run = TIC_GetStyleRunAtOffset(offset);
-    return run ? run->fontSize() : 0;
-}
-
-void FormattedText::TIC_InsertText(const QString& text, const TextRange* range) {
+void FormattedText::insertInputText(const QString& text, const TextRange* range) {
     if (inMouseDownEvent) return;
     FTDocument& d = requireDocument();
     setVisibleCursorState(false);
@@ -108,8 +73,8 @@ void FormattedText::TIC_InsertText(const QString& text, const TextRange* range) 
     repairCaret(d);
     if (!ReadOnly) {
         if (range) {
-            const auto start = TIC_GetInsertionOffsetFromOffset(range->Location - 1);
-            auto end = start->operator_add(range->Length);
+            const auto start = positionAtFlatOffset(range->Location - 1);
+            auto end = start->plus(range->Length);
             d.selectSegment(start, end ? end : start->clone());
         }
         // The replaced text is recorded, so that undo brings it back: with the typing as one
@@ -135,9 +100,9 @@ void FormattedText::TIC_InsertText(const QString& text, const TextRange* range) 
     wakeUpdateTimer();
 }
 
-void FormattedText::TIC_DeleteText(const TextRange& range) { TIC_InsertText(QString(), &range); }
+void FormattedText::deleteInputText(const TextRange& range) { insertInputText(QString(), &range); }
 
-void FormattedText::TIC_DeleteBackward() {
+void FormattedText::deleteInputBackward() {
     if (inMouseDownEvent) return;
     FTDocument& d = requireDocument();
     setVisibleCursorState(false);
@@ -154,33 +119,33 @@ void FormattedText::TIC_DeleteBackward() {
 void FormattedText::callInsertTextEvent(const QString& text, const TextRange* range) {
     const std::optional<TextRange> marked = incompleteText;
     if (!range && marked) range = &*marked;
-    TIC_InsertText(text, range);
+    insertInputText(text, range);
     incompleteText.reset();
 }
 
-void FormattedText::CallSetIncompleteText(const QString& text, const TextRange* range) {
+void FormattedText::callSetIncompleteText(const QString& text, const TextRange* range) {
     const std::optional<TextRange> marked = incompleteText;
     if (!range && marked) range = &*marked;
     const FTInt length = CodePoints::length(text);
-    TIC_InsertText(text, range);
+    insertInputText(text, range);
     if (range) {
         incompleteText = TextRange{range->Location, length};
     } else {
-        const FTInt caret = doc ? TIC_GetOffsetFromInsertionOffset(doc->getInsertionOffset()) : 0;
+        const FTInt caret = doc ? flatOffsetOf(doc->getInsertionOffset()) : 0;
         incompleteText = TextRange{caret - length + 1, length};
     }
 }
 
 void FormattedText::callDiscardIncompleteText() {
     const std::optional<TextRange> marked = incompleteText;
-    if (marked) TIC_DeleteText(*marked);
-    else TIC_InsertText(QString(), nullptr);
+    if (marked) deleteInputText(*marked);
+    else insertInputText(QString(), nullptr);
     incompleteText.reset();
 }
 
 bool FormattedText::Event_RectForRange(TextRange& range, QRect& rect) {
     if (!doc) return false;
-    const auto position = TIC_GetInsertionOffsetFromOffset(range.Location);
+    const auto position = positionAtFlatOffset(range.Location);
     const auto p = position ? doc->getParagraph(position->paragraph) : nullptr;
     if (!p) return false;
     FTInt lineIndex = 0, inLine = 0;
@@ -189,7 +154,7 @@ bool FormattedText::Event_RectForRange(TextRange& range, QRect& rect) {
     if (!line) return false;
     if (inLine >= line->getLength()) inLine -= line->getLength();
     if (line->getLength() - inLine < range.Length) range.Length = line->getLength() - inLine;
-    FTInt x = xDisplayAlignmentOffset + TIC_xCaret, y = TIC_yCaret;
+    FTInt x = xDisplayAlignmentOffset + caretLeft, y = caretTop;
     rect = QRect(int(x), int(y), 0, int(line->getLineHeight(false, getDisplayScale())));
     return true;
 }

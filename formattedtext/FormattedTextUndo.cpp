@@ -31,12 +31,12 @@ void FormattedText::editRedoAction() {
     scrollToCaret();
 }
 
-bool FormattedText::_EditUndo_Action() {
+bool FormattedText::EditUndo_Action() {
     editUndoAction();
     return true;
 }
 
-bool FormattedText::_EditRedo_Action() {
+bool FormattedText::EditRedo_Action() {
     editRedoAction();
     return true;
 }

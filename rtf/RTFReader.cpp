@@ -8,7 +8,7 @@
 #include <limits>
 #include <utility>
 
-RTFReader::RTFReader(bool applyStyles) : bApplyStyles(applyStyles) {}
+RTFReader::RTFReader(bool applyStyles) : mApplyStyles(applyStyles) {}
 
 RTFReader::~RTFReader() = default;
 
@@ -26,10 +26,10 @@ void RTFReader::parse(const QByteArray& rtf) {
         else if (tokens == 1) document = firstIsGroup && isWord(lexer, token, "\\rtf");
         ++tokens;
         dispatch(lexer, token);
-        if (document && iGroupLevel <= 0) break;
+        if (document && mGroupLevel <= 0) break;
     }
-    if (mParagraphHasContent) oParagraphAttributes = mContentParagraph;
-    EndOfParsing(oDocumentAttributes);
+    if (mParagraphHasContent) mParagraphAttributes = mContentParagraph;
+    EndOfParsing(mDocumentAttributes);
 }
 
 void RTFReader::dispatch(RTFLexer& lexer, const RTFLexer::Token& token) {
@@ -49,22 +49,22 @@ void RTFReader::dispatch(RTFLexer& lexer, const RTFLexer::Token& token) {
 // ---- groups ---------------------------------------------------------------------------------
 
 void RTFReader::openGroup() {
-    ++iGroupLevel;
+    ++mGroupLevel;
     if (mSavedGroups.size() < std::size_t(kMaxSavedGroups))
-        mSavedGroups.push_back({oStyleAttributes, oParagraphAttributes});
+        mSavedGroups.push_back({mStyleAttributes, mParagraphAttributes});
     else
         ++mUnsavedGroups;
 }
 
 void RTFReader::closeGroup() {
-    --iGroupLevel;
+    --mGroupLevel;
     if (mUnsavedGroups > 0) {
         --mUnsavedGroups;
         return;
     }
     if (mSavedGroups.empty()) return;  // an excess closing brace restores nothing
-    oStyleAttributes = std::move(mSavedGroups.back().style);
-    oParagraphAttributes = std::move(mSavedGroups.back().paragraph);
+    mStyleAttributes = std::move(mSavedGroups.back().style);
+    mParagraphAttributes = std::move(mSavedGroups.back().paragraph);
     mSavedGroups.pop_back();
 }
 
@@ -75,7 +75,7 @@ RTFReader::Brace RTFReader::stepBrace(const RTFLexer::Token& token, qint64 start
     }
     if (token.kind != RTFLexer::GroupClose) return Brace::None;
     closeGroup();
-    return iGroupLevel < start ? Brace::Closed : Brace::Inside;
+    return mGroupLevel < start ? Brace::Closed : Brace::Inside;
 }
 
 void RTFReader::ParseConsume(RTFLexer& lexer) {
@@ -188,7 +188,7 @@ QString RTFReader::ParseUnicodeString(const RTFLexer::Token& first, RTFLexer& le
             if (code < 0 || code > 0x10FFFF) out += QChar(QChar::ReplacementCharacter);
             else CodePoints::append(out, char32_t(code));
         }
-        if (oStyleAttributes.unicodeSkipCount > 0) Skip(lexer, oStyleAttributes.unicodeSkipCount);
+        if (mStyleAttributes.unicodeSkipCount > 0) Skip(lexer, mStyleAttributes.unicodeSkipCount);
     }
     flushHigh();
     return out;
@@ -198,7 +198,7 @@ void RTFReader::setUnicodeSkipCount(QByteArrayView parameter) {
     // A fallback is the character in the ANSI code page: one or two bytes, never many.
     // A count beyond that is damage, and taking it would drop the text that follows.
     const qint64 count = parameterValue(parameter);
-    if (count >= 0 && count <= 9) oStyleAttributes.unicodeSkipCount = count;
+    if (count >= 0 && count <= 9) mStyleAttributes.unicodeSkipCount = count;
 }
 
 void RTFReader::Skip(RTFLexer& lexer, qint64 count) {
@@ -227,7 +227,7 @@ void RTFReader::Skip(RTFLexer& lexer, qint64 count) {
 // ---- decoding and emitting ---------------------------------------------------------------------
 
 void RTFReader::setDocumentCodePage(qint64 codePage) {
-    iUnicodeCodepage = codePage;
+    mDocumentCodePage = codePage;
     mCodePageEncoding = TextEncoding();
     if (codePage <= 0 || codePage > std::numeric_limits<int>::max()) return;
     const TextEncoding encoding = TextEncoding::fromWindowsCodePage(int(codePage));
@@ -240,7 +240,7 @@ void RTFReader::setDocumentCodePage(qint64 codePage) {
 
 TextEncoding RTFReader::documentEncoding() const {
     if (!mCodePageEncoding.isNull()) return mCodePageEncoding;
-    if (!oEncoding.isNull()) return oEncoding;
+    if (!mEncoding.isNull()) return mEncoding;
     return TextEncoding::fromCode(TextEncoding::Windows1252);
 }
 
@@ -253,18 +253,18 @@ TextEncoding RTFReader::encodingForCharset(qint64 charset) const {
 }
 
 const RTFFont& RTFReader::currentFont() const {
-    const RTFFont& own = oStyleAttributes.font;
+    const RTFFont& own = mStyleAttributes.font;
     // No name and no character set: no "\f" or one the font table lacks.
     if (mDefaultFont < 0 || !own.font.isEmpty() || own.hasCharSet()) return own;
-    const auto it = dictFonts.constFind(mDefaultFont);
-    return it == dictFonts.constEnd() ? own : *it;
+    const auto it = mFonts.constFind(mDefaultFont);
+    return it == mFonts.constEnd() ? own : *it;
 }
 
 RTFStyleAttributes& RTFReader::getCurrentStyle() {
     // The owner sees the default font as the text's own; the record keeps it from here on,
     // which changes nothing, as it is what its empty font stood for.
-    if (const RTFFont& font = currentFont(); &font != &oStyleAttributes.font) oStyleAttributes.font = font;
-    return oStyleAttributes;
+    if (const RTFFont& font = currentFont(); &font != &mStyleAttributes.font) mStyleAttributes.font = font;
+    return mStyleAttributes;
 }
 
 QString RTFReader::DecodeTextData(QByteArrayView data) const {
@@ -298,7 +298,7 @@ void RTFReader::emitPicture(const QImage& picture) {
 void RTFReader::endParagraph() {
     flushCellTabs();
     NewParagraph();
-    oParagraphAttributes.pageBreak = false;
+    mParagraphAttributes.pageBreak = false;
     mParagraphHasContent = false;
 }
 
@@ -308,14 +308,14 @@ void RTFReader::flushCellTabs() {
     const QString tabs(qsizetype(mPendingCellTabs), u'\t');
     mPendingCellTabs = 0;
     mParagraphHasContent = true;
-    mContentParagraph = oParagraphAttributes;
+    mContentParagraph = mParagraphAttributes;
     TextSegment(tabs);
 }
 
 void RTFReader::noteContent() {
     flushCellTabs();
     mParagraphHasContent = true;
-    mContentParagraph = oParagraphAttributes;
+    mContentParagraph = mParagraphAttributes;
 }
 
 // ---- parameters and lookups -----------------------------------------------------------------
@@ -350,11 +350,11 @@ bool RTFReader::isWord(const RTFLexer& lexer, const RTFLexer::Token& token, QByt
 }
 
 Color RTFReader::LookUpColor(qint64 index) const {
-    if (index < 0 || index >= arColors.size()) return Colors::Black;
-    return arColors.at(index);
+    if (index < 0 || index >= mColors.size()) return Colors::Black;
+    return mColors.at(index);
 }
 
-RTFFont RTFReader::LookUpFont(qint64 number) const { return dictFonts.value(number, RTFFont()); }
+RTFFont RTFReader::LookUpFont(qint64 number) const { return mFonts.value(number, RTFFont()); }
 
 QString RTFReader::LookUpStyle(const QString& name) const {
     const auto it = mParagraphStyleIndex.constFind(name.toCaseFolded());

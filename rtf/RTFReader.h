@@ -7,7 +7,7 @@
 // States: one current character record and one current paragraph record (RTFAttributes.h).
 // A "{" saves both and the matching "}" restores them, as RTF groups do; groups deeper
 // than kMaxSavedGroups are counted but not saved, so they keep the deepest saved state
-// until the group at the limit closes. iGroupLevel counts open groups (negative after
+// until the group at the limit closes. mGroupLevel counts open groups (negative after
 // excess closing braces). "\plain" resets the character record, "\pard" the paragraph
 // record. At the end of the text the paragraph record is the one in force at the last
 // content of the unfinished paragraph, so a last paragraph without "\par" keeps its
@@ -83,7 +83,7 @@ public:
     // The live records (not copies), valid while an event is handled. The character
     // record's font is the document's default font ("\deff") where no other was given.
     RTFStyleAttributes& getCurrentStyle();
-    RTFParagraphAttributes& getCurrentParagraphAttributes() { return oParagraphAttributes; }
+    RTFParagraphAttributes& getCurrentParagraphAttributes() { return mParagraphAttributes; }
     // The stylesheet's styles, in the order of their first entry.
     std::vector<std::shared_ptr<RTFParagraphStyle>> getParagraphStyles() const;
     std::vector<std::shared_ptr<RTFCharacterStyle>> getCharacterStyles() const;
@@ -96,7 +96,7 @@ public:
     QString LookUpStyle(const QString& name) const;
     // Writes every token of rtf to the command log (only with diagnostics built in).
     virtual void LogAllCommands(const QByteArray& rtf);
-    bool getApplyStyles() const { return bApplyStyles; }
+    bool getApplyStyles() const { return mApplyStyles; }
 
 protected:
     // ---- events ---------------------------------------------------------------------------
@@ -188,22 +188,22 @@ private:
     QImage openMacPicture(const QByteArray& bytes, qint64 width, qint64 height, qint64 goalWidth,
                           qint64 goalHeight) const;
 
-    QList<Color> arColors;
-    QStringList arsKnownCommands;
-    bool bApplyStyles = false;
-    QHash<qint64, RTFFont> dictFonts;
+    QList<Color> mColors;
+    QStringList mKnownCommands;
+    bool mApplyStyles = false;
+    QHash<qint64, RTFFont> mFonts;
     std::vector<std::shared_ptr<RTFParagraphStyle>> mParagraphStyles;
     std::vector<std::shared_ptr<RTFCharacterStyle>> mCharacterStyles;
     QHash<QString, qint64> mParagraphStyleIndex;  // case-folded name to position
     QHash<QString, qint64> mCharacterStyleIndex;
-    qint64 iGroupLevel = 0;
-    qint64 iUnicodeCodepage = 0;
+    qint64 mGroupLevel = 0;
+    qint64 mDocumentCodePage = 0;
     TextEncoding mCodePageEncoding;  // of "\ansicpg", when it names a usable code page
     qint64 mDefaultFont = -1;        // "\deff"; -1 when the text names none
-    RTFDocumentAttributes oDocumentAttributes;
-    TextEncoding oEncoding;
-    RTFParagraphAttributes oParagraphAttributes;
-    RTFStyleAttributes oStyleAttributes;
+    RTFDocumentAttributes mDocumentAttributes;
+    TextEncoding mEncoding;
+    RTFParagraphAttributes mParagraphAttributes;
+    RTFStyleAttributes mStyleAttributes;
 
     std::vector<SavedGroup> mSavedGroups;
     qint64 mUnsavedGroups = 0;

@@ -104,17 +104,17 @@ RTFReader::FieldKind RTFReader::probeField(RTFLexer& lexer, qint64& endOffset, b
 }
 
 void RTFReader::ParseHyperlink(RTFLexer& lexer) {
-    const qint64 start = iGroupLevel;
+    const qint64 start = mGroupLevel;
     RTFTextCollector instruction, display;
     qint64 instructionDepth = -1, resultDepth = -1, skipDepth = -1;
-    RTFStyleAttributes displayStyle = oStyleAttributes;
+    RTFStyleAttributes displayStyle = mStyleAttributes;
 
     // Where content goes: the instruction or result group it stands in; outside both, a
     // text naming HYPERLINK is instruction and anything else display text.
     const auto destination = [&](bool namesHyperlink) -> RTFTextCollector& {
         if (instructionDepth >= 0) return instruction;
         if (resultDepth < 0 && namesHyperlink) return instruction;
-        displayStyle = oStyleAttributes;
+        displayStyle = mStyleAttributes;
         return display;
     };
     const auto finish = [&] {
@@ -122,8 +122,8 @@ void RTFReader::ParseHyperlink(RTFLexer& lexer) {
         if (link.isEmpty()) return;
         const QString text = display.text();
         if (text.isEmpty()) return;
-        oStyleAttributes = displayStyle;
-        oStyleAttributes.hyperlink = link;
+        mStyleAttributes = displayStyle;
+        mStyleAttributes.hyperlink = link;
         EmitTextSegment(text);
     };
 
@@ -134,10 +134,10 @@ void RTFReader::ParseHyperlink(RTFLexer& lexer) {
             continue;
         }
         if (token.kind == RTFLexer::GroupClose) {
-            if (skipDepth == iGroupLevel) skipDepth = -1;
-            if (instructionDepth == iGroupLevel) instructionDepth = -1;
-            if (resultDepth == iGroupLevel) resultDepth = -1;
-            if (iGroupLevel - 1 < start) {
+            if (skipDepth == mGroupLevel) skipDepth = -1;
+            if (instructionDepth == mGroupLevel) instructionDepth = -1;
+            if (resultDepth == mGroupLevel) resultDepth = -1;
+            if (mGroupLevel - 1 < start) {
                 finish();
                 closeGroup();  // the field's brace: its state, the link's attributes with it, ends
                 return;
@@ -154,7 +154,7 @@ void RTFReader::ParseHyperlink(RTFLexer& lexer) {
                     RTFLexer::Token next;
                     const bool more = lexer.NextToken(next);
                     if (more) lexer.Rewind(next);
-                    if (!(more && isWord(lexer, next, "\\fldinst"))) skipDepth = iGroupLevel;
+                    if (!(more && isWord(lexer, next, "\\fldinst"))) skipDepth = mGroupLevel;
                 } else if (c == '\\' || c == '{' || c == '}') {
                     destination(false).appendText(QString(QChar(char16_t(c))));
                 }
@@ -163,9 +163,9 @@ void RTFReader::ParseHyperlink(RTFLexer& lexer) {
             case RTFLexer::ControlWord: {
                 const QByteArrayView word = lexer.view(token.name);
                 const std::string_view w = sv(word);
-                if (w == "\\fldinst") instructionDepth = iGroupLevel;
-                else if (w == "\\fldrslt") resultDepth = iGroupLevel;
-                else if (w == "\\datafield" || isPictureWord(w)) skipDepth = iGroupLevel;
+                if (w == "\\fldinst") instructionDepth = mGroupLevel;
+                else if (w == "\\fldrslt") resultDepth = mGroupLevel;
+                else if (w == "\\datafield" || isPictureWord(w)) skipDepth = mGroupLevel;
                 else if (w == "\\u") destination(false).appendText(ParseUnicodeString(token, lexer));
                 else if (!applyCharacterWord(word, lexer.view(token.value)))
                     IsUnknownCommand(word, "RTFReader.ParseHyperlink");
@@ -190,7 +190,7 @@ void RTFReader::ParseHyperlink(RTFLexer& lexer) {
 // ---- pictures ------------------------------------------------------------------------------------
 
 void RTFReader::ParsePicture(RTFLexer& lexer, bool wholeField) {
-    const qint64 start = iGroupLevel;
+    const qint64 start = mGroupLevel;
     // Called at "\pict" the current group is the picture; for a whole field, each "\pict"
     // word inside it starts one.
     qint64 pictureDepth = wholeField ? -1 : start;
@@ -226,14 +226,14 @@ void RTFReader::ParsePicture(RTFLexer& lexer, bool wholeField) {
             continue;
         }
         if (token.kind == RTFLexer::GroupClose) {
-            if (ignoreDepth == iGroupLevel) ignoreDepth = -1;
-            if (pictureDepth == iGroupLevel) {
+            if (ignoreDepth == mGroupLevel) ignoreDepth = -1;
+            if (pictureDepth == mGroupLevel) {
                 makePicture();
                 newPicture();
                 pictureDepth = -1;
             }
             closeGroup();
-            if (iGroupLevel < start) return;
+            if (mGroupLevel < start) return;
             continue;
         }
         if (ignoreDepth >= 0) continue;
@@ -241,7 +241,7 @@ void RTFReader::ParsePicture(RTFLexer& lexer, bool wholeField) {
             RTFLexer::Token next;
             const bool more = lexer.NextToken(next);
             if (more) lexer.Rewind(next);
-            if (!(more && isWord(lexer, next, "\\shppict"))) ignoreDepth = iGroupLevel;
+            if (!(more && isWord(lexer, next, "\\shppict"))) ignoreDepth = mGroupLevel;
             continue;
         }
         if (token.kind == RTFLexer::ControlWord) {
@@ -250,10 +250,10 @@ void RTFReader::ParsePicture(RTFLexer& lexer, bool wholeField) {
             const qint64 value = parameterValue(lexer.view(token.value));
             if (w == "\\pict") {
                 newPicture();
-                pictureDepth = iGroupLevel;
+                pictureDepth = mGroupLevel;
             } else if (w == "\\nonshppict") {
-                ignoreDepth = iGroupLevel;
-            } else if (w == "\\shppict" || w == "\\bliptag" || iGroupLevel != pictureDepth) {
+                ignoreDepth = mGroupLevel;
+            } else if (w == "\\shppict" || w == "\\bliptag" || mGroupLevel != pictureDepth) {
                 // no effect
             } else if (w == "\\pngblip") type = PictureType::Png;
             else if (w == "\\jpegblip") type = PictureType::Jpeg;
@@ -268,7 +268,7 @@ void RTFReader::ParsePicture(RTFLexer& lexer, bool wholeField) {
             else IsUnknownCommand(word, "RTFReader.ParsePicture");
             continue;
         }
-        if (token.kind == RTFLexer::Text && iGroupLevel == pictureDepth && !tooLarge) {
+        if (token.kind == RTFLexer::Text && mGroupLevel == pictureDepth && !tooLarge) {
             const QByteArrayView text = lexer.view(token.value);
             if (hex.size() + text.size() > 2 * RTFUtilities::kMaxPictureBytes) {
                 tooLarge = true;

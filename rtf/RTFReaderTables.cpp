@@ -62,15 +62,15 @@ void RTFReader::ParseFontTable(RTFLexer& lexer) {
     RTFFont symbol;
     symbol.font = QStringLiteral("Symbol");
     symbol.characterSet = 77;
-    dictFonts.insert(2147483647, symbol);
+    mFonts.insert(2147483647, symbol);
 
-    const qint64 start = iGroupLevel;
+    const qint64 start = mGroupLevel;
     bool haveFont = false;
     qint64 number = 0;
     RTFTextCollector name;
     bool nameDone = false;
     const auto commit = [&] {
-        if (haveFont) dictFonts[number].font = name.text();
+        if (haveFont) mFonts[number].font = name.text();
     };
     RTFLexer::Token token;
     while (lexer.NextToken(token)) {
@@ -79,23 +79,23 @@ void RTFReader::ParseFontTable(RTFLexer& lexer) {
         if (brace == Brace::Inside) continue;
         if (token.kind == RTFLexer::ControlSymbol && symbolIn(lexer, token) == '*') {
             ParseConsume(lexer);  // "{\*\falt ...}", "{\*\panose ...}"
-            if (iGroupLevel < start) break;
+            if (mGroupLevel < start) break;
             continue;
         }
         const QByteArrayView word = lexer.view(token.name);
         if (token.kind == RTFLexer::ControlWord && word == "\\f") {
             commit();
             number = parameterValue(lexer.view(token.value));
-            dictFonts.insert(number, RTFFont());
+            mFonts.insert(number, RTFFont());
             haveFont = true;
             name.clear();
             nameDone = false;
         } else if (token.kind == RTFLexer::ControlWord && word == "\\fcharset") {
-            if (haveFont) dictFonts[number].characterSet = parameterValue(lexer.view(token.value));
+            if (haveFont) mFonts[number].characterSet = parameterValue(lexer.view(token.value));
         } else if (token.kind == RTFLexer::ControlWord && word != "\\u") {
             IsUnknownCommand(word, "RTFReader.ParseFontTable");
         } else if (haveFont) {
-            collectNameToken(lexer, token, name, nameDone, encodingForCharset(dictFonts[number].characterSet));
+            collectNameToken(lexer, token, name, nameDone, encodingForCharset(mFonts[number].characterSet));
         }
     }
     commit();
@@ -104,7 +104,7 @@ void RTFReader::ParseFontTable(RTFLexer& lexer) {
 // ---- colours -------------------------------------------------------------------------------------
 
 void RTFReader::ParseColorTable(RTFLexer& lexer) {
-    const qint64 start = iGroupLevel;
+    const qint64 start = mGroupLevel;
     qint64 red = 0, green = 0, blue = 0;
     bool haveRed = false, haveGreen = false, haveBlue = false;
     RTFLexer::Token token;
@@ -122,11 +122,11 @@ void RTFReader::ParseColorTable(RTFLexer& lexer) {
         } else if (token.kind == RTFLexer::Text && haveRed && haveGreen && haveBlue) {
             // An entry without all three components (the usual empty first one) is not
             // stored; the components given stay for the next entry.
-            arColors.append(Color(int(red), int(green), int(blue)));
+            mColors.append(Color(int(red), int(green), int(blue)));
             haveRed = haveGreen = haveBlue = false;
         }
     }
-    if (arColors.isEmpty()) arColors.append(Colors::Black);
+    if (mColors.isEmpty()) mColors.append(Colors::Black);
 }
 
 // ---- styles --------------------------------------------------------------------------------------
@@ -173,7 +173,7 @@ bool RTFReader::applyStyleWord(RTFCharacterStyle& style, RTFParagraphStyle* para
 }
 
 void RTFReader::ParseStyleSheet(RTFLexer& lexer) {
-    const qint64 start = iGroupLevel;
+    const qint64 start = mGroupLevel;
     qint64 entryLevel = start;
     std::shared_ptr<RTFParagraphStyle> style;
     RTFTextCollector name;
@@ -199,19 +199,19 @@ void RTFReader::ParseStyleSheet(RTFLexer& lexer) {
     RTFLexer::Token token;
     while (lexer.NextToken(token)) {
         if (token.kind == RTFLexer::GroupOpen) {
-            const bool entry = iGroupLevel == start;
+            const bool entry = mGroupLevel == start;
             if (entry) {
                 commit();
                 newEntry();
             }
             openGroup();
-            if (entry) entryLevel = iGroupLevel;
+            if (entry) entryLevel = mGroupLevel;
             continue;
         }
         if (token.kind == RTFLexer::GroupClose) {
-            if (iGroupLevel == entryLevel) commit();
+            if (mGroupLevel == entryLevel) commit();
             closeGroup();
-            if (iGroupLevel < start) break;
+            if (mGroupLevel < start) break;
             continue;
         }
         const QByteArrayView word = lexer.view(token.name);
@@ -219,7 +219,7 @@ void RTFReader::ParseStyleSheet(RTFLexer& lexer) {
             // A character style: its reader takes the rest of the entry, closing brace included.
             ParseCharacterStyles(lexer, parameterValue(lexer.view(token.value)));
             style.reset();
-            if (iGroupLevel < start) return;
+            if (mGroupLevel < start) return;
             continue;
         }
         if (token.kind == RTFLexer::ControlWord && word != "\\u") {
@@ -228,7 +228,7 @@ void RTFReader::ParseStyleSheet(RTFLexer& lexer) {
                 IsUnknownCommand(word, "RTFReader.ParseStyleSheet");
             continue;
         }
-        if (style && iGroupLevel == entryLevel) {
+        if (style && mGroupLevel == entryLevel) {
             collectNameToken(lexer, token, name, nameDone, documentEncoding());
             if (nameDone) commit();
         }
@@ -237,7 +237,7 @@ void RTFReader::ParseStyleSheet(RTFLexer& lexer) {
 }
 
 void RTFReader::ParseCharacterStyles(RTFLexer& lexer, qint64 number) {
-    const qint64 start = iGroupLevel;
+    const qint64 start = mGroupLevel;
     auto style = std::make_shared<RTFCharacterStyle>(QStringLiteral("Unknown"));
     style->setStyleNumber(number);
     RTFTextCollector name;
@@ -254,7 +254,7 @@ void RTFReader::ParseCharacterStyles(RTFLexer& lexer, qint64 number) {
                 IsUnknownCommand(word, "RTFReader.ParseCharacterStyles");
             continue;
         }
-        if (iGroupLevel == start) collectNameToken(lexer, token, name, nameDone, documentEncoding());
+        if (mGroupLevel == start) collectNameToken(lexer, token, name, nameDone, documentEncoding());
     }
     const QString text = name.text();
     if (text.isEmpty()) return;

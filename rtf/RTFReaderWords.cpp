@@ -103,7 +103,7 @@ void RTFReader::ParseControlWord(const RTFLexer::Token& token, RTFLexer& lexer) 
     if (applyCharacterWord(word, parameter) || emitSpecialCharacter(word)) return;
     if (applyParagraphWord(word, parameter)) {
         // A paragraph word after content still belongs to the unfinished paragraph.
-        if (mParagraphHasContent) mContentParagraph = oParagraphAttributes;
+        if (mParagraphHasContent) mContentParagraph = mParagraphAttributes;
         return;
     }
     const auto it = words().find(keyOf(word));
@@ -113,10 +113,10 @@ void RTFReader::ParseControlWord(const RTFLexer::Token& token, RTFLexer& lexer) 
     }
     const qint64 value = parameterValue(parameter);
     switch (it->second) {
-        case Word::Ansi: oEncoding = TextEncoding::fromCode(TextEncoding::Windows1252); break;
-        case Word::Mac: oEncoding = TextEncoding::fromCode(TextEncoding::MacRoman); break;
-        case Word::Pc: oEncoding = TextEncoding::fromCode(TextEncoding::DosLatinUS); break;
-        case Word::Pca: oEncoding = TextEncoding::fromCode(TextEncoding::DosLatin1); break;
+        case Word::Ansi: mEncoding = TextEncoding::fromCode(TextEncoding::Windows1252); break;
+        case Word::Mac: mEncoding = TextEncoding::fromCode(TextEncoding::MacRoman); break;
+        case Word::Pc: mEncoding = TextEncoding::fromCode(TextEncoding::DosLatinUS); break;
+        case Word::Pca: mEncoding = TextEncoding::fromCode(TextEncoding::DosLatin1); break;
         case Word::AnsiCodePage: setDocumentCodePage(value); break;
         case Word::DefaultFont: mDefaultFont = value; break;
         case Word::Unicode: {
@@ -133,12 +133,12 @@ void RTFReader::ParseControlWord(const RTFLexer::Token& token, RTFLexer& lexer) 
         case Word::ShapePicture: break;  // its "\pict" is read as content
         case Word::NonShapePicture:      // the stand-in of the "\shppict" picture before it
         case Word::Consume: ParseConsume(lexer); break;
-        case Word::PaperWidth: oDocumentAttributes.pageWidth = value; break;
-        case Word::PaperHeight: oDocumentAttributes.pageHeight = value; break;
-        case Word::MarginLeft: oDocumentAttributes.leftMargin = value; break;
-        case Word::MarginRight: oDocumentAttributes.rightMargin = value; break;
-        case Word::MarginTop: oDocumentAttributes.topMargin = value; break;
-        case Word::MarginBottom: oDocumentAttributes.bottomMargin = value; break;
+        case Word::PaperWidth: mDocumentAttributes.pageWidth = value; break;
+        case Word::PaperHeight: mDocumentAttributes.pageHeight = value; break;
+        case Word::MarginLeft: mDocumentAttributes.leftMargin = value; break;
+        case Word::MarginRight: mDocumentAttributes.rightMargin = value; break;
+        case Word::MarginTop: mDocumentAttributes.topMargin = value; break;
+        case Word::MarginBottom: mDocumentAttributes.bottomMargin = value; break;
         case Word::Par:
         case Word::Line: endParagraph(); break;
         case Word::Cell: ++mPendingCellTabs; break;  // a tab, once the row's next cell has content
@@ -149,21 +149,21 @@ void RTFReader::ParseControlWord(const RTFLexer::Token& token, RTFLexer& lexer) 
         case Word::FootnoteMark: {
             // The note itself is skipped; its mark in the text shows its number, raised by
             // its digits (raising them again would make them tiny).
-            const qint64 level = std::exchange(oStyleAttributes.scriptLevel, 0);
+            const qint64 level = std::exchange(mStyleAttributes.scriptLevel, 0);
             EmitTextSegment(superscriptNumber(++mFootnoteCount));
-            oStyleAttributes.scriptLevel = level;
+            mStyleAttributes.scriptLevel = level;
             break;
         }
         case Word::Pard:
-            oParagraphAttributes.reset();
-            if (mParagraphHasContent) mContentParagraph = oParagraphAttributes;
+            mParagraphAttributes.reset();
+            if (mParagraphHasContent) mContentParagraph = mParagraphAttributes;
             break;
         case Word::Style: break;  // the paragraph style's words follow in the text itself
     }
 }
 
 bool RTFReader::applyCharacterWord(QByteArrayView word, QByteArrayView parameter) {
-    RTFStyleAttributes& s = oStyleAttributes;
+    RTFStyleAttributes& s = mStyleAttributes;
     const std::string_view w = keyOf(word);
     if (w == "\\plain") s.reset();
     else if (w == "\\f") s.font = LookUpFont(parameterValue(parameter));
@@ -195,7 +195,7 @@ bool RTFReader::applyCharacterWord(QByteArrayView word, QByteArrayView parameter
 }
 
 bool RTFReader::applyParagraphWord(QByteArrayView word, QByteArrayView parameter) {
-    RTFParagraphAttributes& p = oParagraphAttributes;
+    RTFParagraphAttributes& p = mParagraphAttributes;
     const std::string_view w = keyOf(word);
     const auto value = [&] { return double(parameterValue(parameter)); };
     if (w == "\\ql") p.alignment = RTFUtilities::Left;
@@ -243,12 +243,12 @@ bool RTFReader::emitSpecialCharacter(QByteArrayView word) {
 void RTFReader::IsUnknownCommand(QByteArrayView word, const char* location) {
     if constexpr (!RTFCommandLog::kEnabled) return;
     const QString text = QString::fromLatin1(word.data(), word.size());
-    if (arsKnownCommands.contains(text)) return;
+    if (mKnownCommands.contains(text)) return;
     RTFCommandLog::appendMissingCommand(RTFCommandLog::logFolder(),
                                         QString::fromLatin1(location) + QStringLiteral(": ") + text);
 }
 
-void RTFReader::SetupKnownCommands() { arsKnownCommands = RTFCommandLog::knownCommands(); }
+void RTFReader::SetupKnownCommands() { mKnownCommands = RTFCommandLog::knownCommands(); }
 
 void RTFReader::LogAllCommands(const QByteArray& rtf) {
     if constexpr (RTFCommandLog::kEnabled) RTFCommandLog::writeCommandLog(RTFCommandLog::logFolder(), rtf);

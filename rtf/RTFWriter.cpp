@@ -177,7 +177,7 @@ void RTFWriter::writeFontTable(QByteArray& out) {
 }
 
 void RTFWriter::writeColorTable(QByteArray& out) {
-    iHyperlinkColor = -1;
+    mHyperlinkColor = -1;
     out += "{\\colortbl ;";
     const QStringList keys = colorList.keys();
     for (int i = 0; i < keys.size(); ++i) {
@@ -186,11 +186,11 @@ void RTFWriter::writeColorTable(QByteArray& out) {
         out += "\\red" + rgb[0].toLatin1() + "\\green" + rgb[1].toLatin1() + "\\blue" +
                rgb[2].toLatin1() + ';';
         colorList.set(keys.at(i), QByteArray::number(i + 1));
-        if (rgb[0] == u"0" && rgb[1] == u"0" && rgb[2] == u"255") iHyperlinkColor = i + 1;
+        if (rgb[0] == u"0" && rgb[1] == u"0" && rgb[2] == u"255") mHyperlinkColor = i + 1;
     }
-    if (iHyperlinkColor == -1) {
+    if (mHyperlinkColor == -1) {
         out += "\\red0\\green0\\blue255;";
-        iHyperlinkColor = keys.size() + 1;
+        mHyperlinkColor = keys.size() + 1;
     }
     out += '}';
 }

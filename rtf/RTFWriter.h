@@ -89,7 +89,7 @@ public:
     QByteArray getFontNumber(const QString& fontName) const;
     // The colour's number as decimal text; KeyNotFoundException for an unused colour.
     QByteArray getColorNumber(const Color& color) const;
-    QByteArray GetHyperLinkColorNumber() const { return QByteArray::number(iHyperlinkColor); }
+    QByteArray GetHyperLinkColorNumber() const { return QByteArray::number(mHyperlinkColor); }
     // "\csN <words>" of the first character style with that name (ignoring case), or empty.
     QByteArray getCharacterStyle(const QString& name);
     // "\sN <words>" of the first paragraph style with that name (ignoring case), or empty.
@@ -126,5 +126,5 @@ private:
     RTFContext* currentContext = nullptr;
     RTFContext* subcontext = nullptr;
     RTFDocumentAttributes docAttributes;
-    qint64 iHyperlinkColor = -1;
+    qint64 mHyperlinkColor = -1;
 };

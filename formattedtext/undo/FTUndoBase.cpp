@@ -34,8 +34,8 @@ void FTUndoBase::removeRange(FTDocument& d, const std::shared_ptr<FTInsertionOff
     d.deselectAll();
     d.setResizePicture();
     auto first = start, last = end;
-    if (first->operator_compare(last.get()) > 0) std::swap(first, last);
-    if (first->operator_compare(last.get()) < 0) d.deleteSegment(first, last);
+    if (first->compare(last.get()) > 0) std::swap(first, last);
+    if (first->compare(last.get()) < 0) d.deleteSegment(first, last);
     d.setInsertionPoint(first->clone(), false);
 }
 

@@ -24,7 +24,7 @@ void FTUndoImage::changePictureSize(FTInt width, FTInt height) {
     if (const auto p = d.getParagraph(startPosition->paragraph)) p->makeDirty();
     d.deselectAll();
     d.deselectResizePictures();
-    if (const auto before = startPosition->operator_subtract(1)) selectRange(d, before, startPosition);
+    if (const auto before = startPosition->minus(1)) selectRange(d, before, startPosition);
 }
 
 void FTUndoManager::saveImageChange(const std::shared_ptr<FTInsertionOffset>& position, FTInt oldWidth,

@@ -32,7 +32,7 @@ void FTUndoContentItem::setEndPosition(const std::shared_ptr<FTInsertionOffset>&
 }
 
 std::shared_ptr<FTInsertionOffset> FTUndoContentItem::getEnd() const {
-    return endOffset ? endOffset->operator_add(endLength) : nullptr;
+    return endOffset ? endOffset->plus(endLength) : nullptr;
 }
 
 // ---- the step ------------------------------------------------------------------------------------
@@ -71,7 +71,7 @@ bool FTUndoTyping::continuesAt(const FTInsertionOffset& offset) const {
     if (contents.empty()) return false;
     const auto& last = *contents.back();
     // A Return went in at its start: the next character comes at the new paragraph's start.
-    const auto next = last.isReturn ? (last.startOffset ? last.startOffset->operator_add(1) : nullptr) : last.getEnd();
+    const auto next = last.isReturn ? (last.startOffset ? last.startOffset->plus(1) : nullptr) : last.getEnd();
     return next && next->paragraph == offset.paragraph && next->offset == offset.offset;
 }
 

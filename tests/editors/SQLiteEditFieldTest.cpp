@@ -315,7 +315,7 @@ TEST_F(SqlField, EmptyAndSelectAll) {
     EXPECT_TRUE(field.isEmpty());
     field.setText(QStringLiteral("x"));
     EXPECT_FALSE(field.isEmpty());
-    EXPECT_TRUE(field._EditSelectAll_Action());
+    EXPECT_TRUE(field.EditSelectAll_Action());
     EXPECT_TRUE(doc().isSelected());
 }
 

@@ -151,7 +151,7 @@ void blinksInPlace(QWidget& window, FormattedText* control, FTDocument& doc) {
         EXPECT_LE(painted.width(), 8) << "tick " << tick;
         EXPECT_LE(painted.height(), 20) << "tick " << tick;
         // Around the caret's place (drawn one pixel inside the border).
-        EXPECT_TRUE(painted.contains(QPoint(control->TIC_xCaret + 1, control->TIC_yCaret + 3))) << "tick " << tick;
+        EXPECT_TRUE(painted.contains(QPoint(control->caretLeft + 1, control->caretTop + 3))) << "tick " << tick;
         // The same picture as a whole drawing in the same state, the caret drawn in the
         // document's own drawing (a hook drawing after the document keeps it there).
         const QImage blinked = control->getDisplayPicture().copy();

@@ -180,9 +180,9 @@ TEST_F(CaseAndLinks, LinkingTheSelection) {
 
 TEST_F(CaseAndLinks, TheLinkAroundTheCaret) {
     setText(QStringLiteral("go here now and there"));
-    doc->ChangeHyperLink(at(0, 3), at(0, 11), QStringLiteral("a"), false);
+    doc->changeHyperLink(at(0, 3), at(0, 11), QStringLiteral("a"), false);
     doc->changeBoldStyle(at(0, 5), at(0, 11), true);  // one link over two runs
-    doc->ChangeHyperLink(at(0, 16), at(0, 21), QStringLiteral("b"), false);
+    doc->changeHyperLink(at(0, 16), at(0, 21), QStringLiteral("b"), false);
     caret(0, 4);
     control.changeHyperLink(QStringLiteral("c"), true);  // re-targets the whole link
     EXPECT_EQ(runAt(0, 4)->extras().HyperLink, QStringLiteral("c"));
@@ -242,20 +242,20 @@ TEST_F(CaseAndLinks, ALinkAcrossParagraphs) {
 TEST_F(CaseAndLinks, LinkColoursFollowTheStoredOnes) {
     auto item = run(QStringLiteral("x"));
     // The item's own colours given back switch its custom colours off...
-    item->ChangeHyperLinkColor(item->extras().hyperLinkColor, item->extras().hyperLinkColorRollover,
+    item->changeHyperLinkColor(item->extras().hyperLinkColor, item->extras().hyperLinkColorRollover,
                                item->extras().hyperLinkColorVisited, item->extras().hyperLinkColorDisabled, true, true, false,
                                true);
     EXPECT_FALSE(item->extras().useCustomHyperLinkColor);
     EXPECT_TRUE(item->extras().noHyperlinkUlVisited);
     // ...while the control's defaults differ in the disabled colour and switch them on.
-    item->ChangeHyperLinkColor(control.defaultHyperLinkColor, control.defaultHyperLinkColorRollover,
+    item->changeHyperLinkColor(control.defaultHyperLinkColor, control.defaultHyperLinkColorRollover,
                                control.defaultHyperLinkColorVisited, control.defaultHyperLinkColorDisabled,
                                true, true, true, true);
     EXPECT_TRUE(item->extras().useCustomHyperLinkColor);
     // Removing a link gives back the control's default colours.
     control.defaultHyperLinkColor = Color(9, 9, 9);
-    item->ChangeHyperLink(QStringLiteral("a"), false);
-    item->ChangeHyperLinkColor(Color(1, 1, 1), Color(2, 2, 2), Color(3, 3, 3), Color(4, 4, 4), true, true,
+    item->changeHyperLink(QStringLiteral("a"), false);
+    item->changeHyperLinkColor(Color(1, 1, 1), Color(2, 2, 2), Color(3, 3, 3), Color(4, 4, 4), true, true,
                                true, true);
     item->removeHyperlinks();
     EXPECT_EQ(item->extras().hyperLinkColor, Color(9, 9, 9));
@@ -264,7 +264,7 @@ TEST_F(CaseAndLinks, LinkColoursFollowTheStoredOnes) {
 
 TEST_F(CaseAndLinks, LinkedPicturesAreNoRunsForTheQueries) {
     auto pic = picture();
-    pic->ChangeHyperLink(QStringLiteral("p"), false);
+    pic->changeHyperLink(QStringLiteral("p"), false);
     auto p = doc->getParagraph(0);
     p->items.clear();
     p->addObjectFast(pic);
@@ -279,7 +279,7 @@ TEST_F(CaseAndLinks, LinkedPicturesAreNoRunsForTheQueries) {
 
 TEST_F(CaseAndLinks, ReadOnlyLinksStay) {
     setText(QStringLiteral("word"));
-    doc->ChangeHyperLink(at(0, 0), at(0, 4), QStringLiteral("a"), false);
+    doc->changeHyperLink(at(0, 0), at(0, 4), QStringLiteral("a"), false);
     caret(0, 2);
     control.ReadOnly = true;
     control.changeHyperLink(QStringLiteral("b"), false);

@@ -60,7 +60,7 @@ protected:
         bool plain = true;
         for (const QChar c : text) plain = plain && c.unicode() >= 32 && c.unicode() < 127;
         if (plain) QTest::keyClicks(control, text);
-        else control->TIC_InsertText(text, nullptr);
+        else control->insertInputText(text, nullptr);
         tick();
     }
 };

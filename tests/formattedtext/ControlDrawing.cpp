@@ -16,5 +16,5 @@ QImage drawnByControl(const ViewCase& view, const std::function<void(FTOwner&, F
     control.hasMoved = true;
     doc->adjustClippingPage();
     control.update(true, true);
-    return control.picDisplay.copy();
+    return control.displayPicture.copy();
 }

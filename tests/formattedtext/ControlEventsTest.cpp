@@ -67,7 +67,7 @@ protected:
         control.setFocusState(true);
         doc->getInsertionPoint()->setCaretState(true);
         control.update(true, true);
-        return QPoint(int(control.TIC_xCaret + control.xDisplayAlignmentOffset), int(control.TIC_yCaret + 4));
+        return QPoint(int(control.caretLeft + control.xDisplayAlignmentOffset), int(control.caretTop + 4));
     }
 };
 
@@ -551,7 +551,7 @@ TEST_F(Events, TheCompletionPopUpClosesAndStaysClosed) {
         control.setFocusState(true);
         QTest::keyClick(&control, Qt::Key_Tab);
         control.update(true, true);
-        return control.m_bAutoCompleteVisible && control.m_wAutoComplete && control.m_wAutoComplete->isVisible();
+        return control.isAutoCompleteOpen() && control.autoCompleteWindow() && control.autoCompleteWindow()->isVisible();
     };
     struct Case {
         const char* how;
@@ -559,7 +559,7 @@ TEST_F(Events, TheCompletionPopUpClosesAndStaysClosed) {
     };
     const Case cases[] = {
         {"Escape at the field", [&] { QTest::keyClick(&control, Qt::Key_Escape); }},
-        {"Escape at the list", [&] { QTest::keyClick(control.m_wAutoComplete->list(), Qt::Key_Escape); }},
+        {"Escape at the list", [&] { QTest::keyClick(control.autoCompleteWindow()->list(), Qt::Key_Escape); }},
         {"a click in the text", [&] { QTest::mouseClick(&control, Qt::LeftButton, Qt::NoModifier, QPoint(200, 150)); }},
         // A press on a widget that takes no focus: the keyboard stays where it was.
         {"a click elsewhere", [&] {
@@ -580,15 +580,15 @@ TEST_F(Events, TheCompletionPopUpClosesAndStaysClosed) {
         SCOPED_TRACE(c.how);
         ASSERT_TRUE(open());
         c.close();
-        EXPECT_FALSE(control.m_bAutoCompleteVisible);
+        EXPECT_FALSE(control.isAutoCompleteOpen());
         // Drawing the caret again, and undo and redo, never bring it back.
         control.setFocusState(true);
         control.update(true, true);
         control.editUndoAction();
         control.editRedoAction();
         control.update(true, true);
-        EXPECT_FALSE(control.m_bAutoCompleteVisible);
-        EXPECT_FALSE(control.m_wAutoComplete && control.m_wAutoComplete->isVisible());
+        EXPECT_FALSE(control.isAutoCompleteOpen());
+        EXPECT_FALSE(control.autoCompleteWindow() && control.autoCompleteWindow()->isVisible());
         setText(QStringLiteral("x se"));
     }
 }
@@ -603,19 +603,19 @@ TEST_F(Events, TheCompletionPopUpSitsBelowTheCaretAndTakesAClick) {
     control.setFocusState(true);
     history().clear();
     QTest::keyClick(&control, Qt::Key_Tab);
-    ASSERT_TRUE(control.m_bAutoCompleteVisible);
-    FTAutoCompleteWindow* popup = control.m_wAutoComplete;
+    ASSERT_TRUE(control.isAutoCompleteOpen());
+    FTAutoCompleteWindow* popup = control.autoCompleteWindow();
     ASSERT_TRUE(popup);
     control.update(true, true);
     // Beside the caret's top: 10 pixels to the right of it.
-    EXPECT_EQ(popup->pos(), control.mapToGlobal(QPoint(int(control.TIC_xCaret) + 10, int(control.TIC_yCaret))));
+    EXPECT_EQ(popup->pos(), control.mapToGlobal(QPoint(int(control.caretLeft) + 10, int(control.caretTop))));
     EXPECT_TRUE(popup->isVisible());
     auto* list = popup->findChild<QListWidget*>();
     ASSERT_TRUE(list);
     ASSERT_EQ(list->count(), 3);
     const QRect row = list->visualItemRect(list->item(1));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
-    EXPECT_FALSE(control.m_bAutoCompleteVisible);
+    EXPECT_FALSE(control.isAutoCompleteOpen());
     EXPECT_EQ(texts(), QStringList{QStringLiteral("x selection")});
     EXPECT_TRUE(history().isUndoable());
 }

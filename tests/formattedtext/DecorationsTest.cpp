@@ -93,7 +93,7 @@ TEST_F(Decorations, HyperlinkOpacityBecomesTransparency) {
     struct Case { double opacity; int alpha; };
     for (const Case c : {Case{50, 255 - 127}, Case{100, 0}, Case{0, 255}}) {
         clear.fill(Qt::transparent);
-        item->ChangeOpacity(c.opacity);
+        item->changeOpacity(c.opacity);
         {
             FTGraphics g(clear);
             g.painter().setCompositionMode(QPainter::CompositionMode_Source);

@@ -53,10 +53,10 @@ TEST_F(DisplaySurface, ThePictureFillsTheControlLessBorderAndShownBars) {
 
 TEST_F(DisplaySurface, APictureOfTheRightSizeIsKept) {
     open(1);
-    const uchar* pixels = control->picDisplay.constBits();
+    const uchar* pixels = control->displayPicture.constBits();
     control->resize();
     control->adjustDisplayPicture();
-    EXPECT_EQ(control->picDisplay.constBits(), pixels);
+    EXPECT_EQ(control->displayPicture.constBits(), pixels);
     control->QWidget::resize(320, 200);
     control->resize();
     EXPECT_EQ(control->getDisplayWidth(), 302);
@@ -219,17 +219,17 @@ TEST_F(DisplaySurface, TheFirstDrawIsAMoveAndTheDeskIsPaintedAfterMoves) {
     control->draw();  // positions as last drawn: not a move
     EXPECT_EQ(control->lastYDisplayPosition, 0);
     // Right of the page (612 wide plus its shadow) lies the desk.
-    EXPECT_EQ(px(control->picDisplay, 700, 100), Color(160, 173, 205));
-    control->picDisplay.fill(Qt::red);
+    EXPECT_EQ(px(control->displayPicture, 700, 100), Color(160, 173, 205));
+    control->displayPicture.fill(Qt::red);
     control->draw();
-    EXPECT_EQ(px(control->picDisplay, 700, 100), Color(255, 0, 0));  // unmoved: not filled
+    EXPECT_EQ(px(control->displayPicture, 700, 100), Color(255, 0, 0));  // unmoved: not filled
     control->vScrollTo(30);
     EXPECT_EQ(control->yDisplayPosition, -30);
-    EXPECT_EQ(px(control->picDisplay, 700, 100), Color(160, 173, 205));
+    EXPECT_EQ(px(control->displayPicture, 700, 100), Color(160, 173, 205));
     EXPECT_FALSE(control->hasMoved);
     // Other views fill white.
     control->setNormalViewMode();
-    EXPECT_EQ(px(control->picDisplay, 700, 100), Colors::White);
+    EXPECT_EQ(px(control->displayPicture, 700, 100), Colors::White);
 }
 
 TEST_F(DisplaySurface, DisplayEventsBracketTheDocumentsDrawing) {

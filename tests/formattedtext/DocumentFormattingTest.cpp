@@ -107,7 +107,7 @@ TEST_F(DocumentFormatting, EveryAttributeCommandReachesTheRuns) {
     doc->changeTextColor(s, e, Color(1, 2, 3));
     doc->changeMark(s, e, Color(4, 5, 6));
     doc->changeOpacity(25, s, e);
-    doc->ChangeShadow(true, Color(7, 7, 7), 1, 2, 0.5, 90, s, e);
+    doc->changeShadow(true, Color(7, 7, 7), 1, 2, 0.5, 90, s, e);
     doc->changeStrikeThrough(s, e, true);
     doc->changeSuperscript(s, e, true);
     const auto r = std::dynamic_pointer_cast<FTStyleRun>(doc->getParagraph(0)->items.back());

@@ -43,24 +43,24 @@ TEST_F(ParagraphList, AFreshDocument) {
     EXPECT_EQ(doc->getParagraph(0), nullptr);
     EXPECT_EQ(doc->getLength(), 0);
     EXPECT_EQ(doc->getLineCount(), 0);
-    EXPECT_FALSE(doc->HasContent());
+    EXPECT_FALSE(doc->hasContent());
     EXPECT_NO_THROW(doc->checkFirstParagraph());
     EXPECT_EQ(doc->addNewParagraph()->getAbsoluteIndex(), 0);
 
-    control.setIsHiDPT(true);
+    control.setDoubleDensity(true);
     EXPECT_DOUBLE_EQ(FTDocument::create(&control, Colors::White)->getResolution(), 144.0);
 }
 
 TEST_F(ParagraphList, ComparingAndMovingDocuments) {
     paragraph(QStringLiteral("abc"));
-    EXPECT_EQ(doc->operator_compare(doc.get()), 0);
-    EXPECT_EQ(doc->operator_compare(nullptr), -1);
+    EXPECT_EQ(doc->compare(doc.get()), 0);
+    EXPECT_EQ(doc->compare(nullptr), -1);
     FormattedText other;
     auto copy = other.getDoc();
     copy->addNewParagraph()->addText(QStringLiteral("ABC"), -1);
-    EXPECT_EQ(doc->operator_compare(copy.get()), 0);
+    EXPECT_EQ(doc->compare(copy.get()), 0);
     copy->addNewParagraph();
-    EXPECT_EQ(doc->operator_compare(copy.get()), -1);
+    EXPECT_EQ(doc->compare(copy.get()), -1);
     doc->setParentControl(&other);
     EXPECT_EQ(doc->getControl(), &other);
     EXPECT_EQ(doc->getParagraph(0)->getControl(), &control);
@@ -92,9 +92,9 @@ TEST_F(ParagraphList, NeighboursAndSums) {
 TEST_F(ParagraphList, AnyParagraphWithContentCounts) {
     paragraph(QString());
     paragraph(QStringLiteral("text"));
-    EXPECT_TRUE(doc->HasContent());
+    EXPECT_TRUE(doc->hasContent());
     doc->getParagraph(1)->deleteSegment(1, 4);
-    EXPECT_FALSE(doc->HasContent());
+    EXPECT_FALSE(doc->hasContent());
 }
 
 TEST_F(ParagraphList, SplittingAParagraph) {

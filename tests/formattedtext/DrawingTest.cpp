@@ -41,7 +41,7 @@ public:
         prefix = QStringLiteral("ab");
         options = offered;
     }
-    void PositionAutoCompleteWindow(FTInt x, FTInt y) override { shownAt = {x, y}; }
+    void positionAutoCompleteWindow(FTInt x, FTInt y) override { shownAt = {x, y}; }
     QStringList offered;
     std::pair<FTInt, FTInt> shownAt{-1, -1};
 };
@@ -163,7 +163,7 @@ TEST_F(Drawing, ProxiesPlaceLinesByAlignment) {
         const FTInt y = para(0)->getLine(0)->getTop() + 2;
         EXPECT_EQ(doc->findInsertionOffset(c.x + 13, y)->offset, 2) << c.alignment;
     }
-    EXPECT_TRUE(inkIn(control.picDisplay, 72, 72, 24, kMonoHeight));
+    EXPECT_TRUE(inkIn(control.displayPicture, 72, 72, 24, kMonoHeight));
 
     // A centred line wider than the column starts at its left edge.
     setTexts({QStringLiteral("aaaa") + QString(40, QLatin1Char(' '))});
@@ -200,8 +200,8 @@ TEST_F(Drawing, BackgroundOfAParagraph) {
     para(1)->setBackgroundColor(Color(200, 230, 255));
     drawAll();
     const auto line = para(1)->getLine(0);
-    EXPECT_EQ(px(control.picDisplay, 72 + 200, line->getTop() + 3), Color(200, 230, 255));
-    EXPECT_EQ(px(control.picDisplay, 72 + 200, para(0)->getLine(0)->getTop() + 3), Colors::White);
+    EXPECT_EQ(px(control.displayPicture, 72 + 200, line->getTop() + 3), Color(200, 230, 255));
+    EXPECT_EQ(px(control.displayPicture, 72 + 200, para(0)->getLine(0)->getTop() + 3), Colors::White);
 }
 
 TEST_F(Drawing, TheCaret) {
@@ -210,18 +210,18 @@ TEST_F(Drawing, TheCaret) {
     doc->getInsertionPoint()->setCaretState(true);
     doc->setInsertionPoint(0, 2, false);
     drawAll();
-    EXPECT_EQ(control.TIC_xCaret, 72 + 1 + 12 - 1);
-    EXPECT_EQ(control.TIC_yCaret, 72);
-    EXPECT_EQ(px(control.picDisplay, 84, 72 + 4), control.CaretColor);
+    EXPECT_EQ(control.caretLeft, 72 + 1 + 12 - 1);
+    EXPECT_EQ(control.caretTop, 72);
+    EXPECT_EQ(px(control.displayPicture, 84, 72 + 4), control.CaretColor);
     // Beyond the right edge the caret stays one pixel inside it.
     doc->setInsertionPoint(1, 101, false);
     control.draw();
-    EXPECT_EQ(control.TIC_xCaret, 540 - 1);
+    EXPECT_EQ(control.caretLeft, 540 - 1);
     // No caret without the focus, with a selection, or read-only.
-    control.TIC_xCaret = -1;
+    control.caretLeft = -1;
     control.setFocusState(false);
     control.draw();
-    EXPECT_EQ(control.TIC_xCaret, -1);
+    EXPECT_EQ(control.caretLeft, -1);
 }
 
 TEST(DrawingCompletion, HintAndWindowAtTheLineEnd) {
@@ -236,16 +236,16 @@ TEST(DrawingCompletion, HintAndWindowAtTheLineEnd) {
     control.offered = {QStringLiteral("abcde"), QStringLiteral("abcdf")};
     control.update(true, true);
     const FTInt ascent = FTUtilities::fontAscent(QStringLiteral("Arial"), 12, false, false);
-    EXPECT_EQ(control.shownAt, (std::pair<FTInt, FTInt>{control.TIC_xCaret, control.TIC_yCaret}));
-    EXPECT_EQ(control.TIC_yCaret, 72 + 0);
+    EXPECT_EQ(control.shownAt, (std::pair<FTInt, FTInt>{control.caretLeft, control.caretTop}));
+    EXPECT_EQ(control.caretTop, 72 + 0);
     bool grey = false;
     for (int y = 72; y < 72 + ascent + 4; ++y)
-        for (int x = int(control.TIC_xCaret) + 2; x < int(control.TIC_xCaret) + 20; ++x) {
-            const Color c = px(control.picDisplay, x, y);
+        for (int x = int(control.caretLeft) + 2; x < int(control.caretLeft) + 20; ++x) {
+            const Color c = px(control.displayPicture, x, y);
             grey = grey || (c.red == c.green && c.green == c.blue && c.red < 0xC0 && c.red > 0x40);
         }
     EXPECT_TRUE(grey);
-    control.setIsHiDPT(true);
+    control.setDoubleDensity(true);
     control.shownAt = {-1, -1};
     doc->setInsertionPoint(0, 1, false);  // not at the line's end: no hint, but the window moves
     control.update(true, true);
@@ -267,17 +267,17 @@ TEST_F(Drawing, PageFramesAndEvents) {
     control.draw();
     EXPECT_EQ(events.size(), 2u);
     // The shadow: seven steps along the right and bottom edges, darkest first.
-    const Color edge = px(control.picDisplay, 614, 400);
+    const Color edge = px(control.displayPicture, 614, 400);
     EXPECT_NE(edge, Colors::White);
     bool shade = false;  // shades of the desk colour
     for (FTInt i = 0; i < 7; ++i) shade = shade || edge == doc->getPageBorderColor(i);
     EXPECT_TRUE(shade);
-    EXPECT_EQ(px(control.picDisplay, 630, 400), control.BackgroundColor);
+    EXPECT_EQ(px(control.displayPicture, 630, 400), control.BackgroundColor);
     // Unmoved, the frame is not drawn again.
-    control.picDisplay.fill(Qt::white);
+    control.displayPicture.fill(Qt::white);
     control.draw();
-    EXPECT_EQ(px(control.picDisplay, 614, 400), Colors::White);
-    EXPECT_TRUE(inkIn(control.picDisplay, 72, 72, 12, kMonoHeight));  // the page itself is
+    EXPECT_EQ(px(control.displayPicture, 614, 400), Colors::White);
+    EXPECT_TRUE(inkIn(control.displayPicture, 72, 72, 12, kMonoHeight));  // the page itself is
 }
 
 TEST_F(Drawing, MarginGuides) {
@@ -319,7 +319,7 @@ TEST_F(Drawing, WhichPagesAreDrawn) {
         auto g = control.getDisplay();
         doc->draw(*g, 0, c.y, c.height);
         EXPECT_EQ(drawn, c.pages) << c.y;
-        EXPECT_EQ(control.TIC_PageTop, c.top);
+        EXPECT_EQ(control.firstPageTop, c.top);
     }
 }
 
@@ -381,7 +381,7 @@ TEST_F(Drawing, ARenderedPage) {
     para(3)->setAlignment(3);
     doc->compose();
     drawAll(640, 820);
-    const QImage& img = control.picDisplay;
+    const QImage& img = control.displayPicture;
     if (const QByteArray out = qgetenv("TABLORIA_FT_PAGE_PNG"); !out.isEmpty()) img.save(QString::fromLocal8Bit(out));
     // The title is centred: its ink is balanced around the text column's middle (306).
     const auto title0 = para(0)->getLine(0);

@@ -101,8 +101,8 @@ TEST_F(EditorCommands, TextChangedOnlyWhenSomethingChanged) {
     control.changeTextColor(Color(255, 0, 0));
     EXPECT_EQ(textChanged, 1);
     caret(0, 3);  // no word: opacity and shadow have nothing to change
-    control.ChangeOpacity(50);
-    control.ChangeShadow(true, Colors::Black, 1, 1, 1, 0);
+    control.changeOpacity(50);
+    control.changeShadow(true, Colors::Black, 1, 1, 1, 0);
     EXPECT_EQ(textChanged, 1);
     EXPECT_TRUE(control.getCurrentStyleBinding());  // made all the same
     control.changeFont(control.getCurrentStyleBinding()->getFontName());
@@ -141,8 +141,8 @@ TEST_F(EditorCommands, ColoursMarksAndTheirRemoval) {
     moveCaret(0, 1);
     control.changeBackgroundColor(Color(1, 2, 3));
     control.changeMark(Color(4, 5, 6));
-    control.ChangeOpacity(30);
-    control.ChangeShadow(true, Color(7, 7, 7), 2, 3, 0.4, 60);
+    control.changeOpacity(30);
+    control.changeShadow(true, Color(7, 7, 7), 2, 3, 0.4, 60);
     auto r = runAt(0, 1);
     EXPECT_TRUE(r->useBackgroundColor() && r->marked && r->extras().hasShadow);
     EXPECT_EQ(r->colorOpacity(), 30);

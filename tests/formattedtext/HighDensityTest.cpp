@@ -33,15 +33,15 @@ TEST_F(HighDensity, TheTextKeepsItsSizeAndClicksFindItsCharacters) {
     if (ratio < 2.0) GTEST_SKIP() << "not a high-density screen";
     open(1);
     setTexts({QStringLiteral("WWWWWW")});
-    EXPECT_FALSE(control->IsHiDPT());
+    EXPECT_FALSE(control->isDoubleDensity());
     EXPECT_DOUBLE_EQ(control->GetResolution(), 72.0);
     EXPECT_EQ(control->getDisplayWidth(), 282);
-    EXPECT_EQ(control->picDisplay.width(), int(282 * ratio));
-    EXPECT_DOUBLE_EQ(control->picDisplay.devicePixelRatio(), ratio);
+    EXPECT_EQ(control->displayPicture.width(), int(282 * ratio));
+    EXPECT_DOUBLE_EQ(control->displayPicture.devicePixelRatio(), ratio);
     EXPECT_DOUBLE_EQ(doc->getClippingPage().devicePixelRatio(), ratio);
     // Six characters of 6 units from the 1-inch margin: 72..108 logical, twice in pixels.
     const int top = int((72 + 2) * ratio), bottom = int((72 + 9) * ratio);
-    const auto [first, last] = inkColumns(control->picDisplay, top, bottom);
+    const auto [first, last] = inkColumns(control->displayPicture, top, bottom);
     EXPECT_NEAR(first / ratio, 72.0, 1.5);
     EXPECT_NEAR((last + 1) / ratio, 108.0, 1.5);
     // A point in logical pixels lands on the character under it: the fourth W.

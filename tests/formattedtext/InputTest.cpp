@@ -42,7 +42,7 @@ protected:
         control.setFocusState(true);
         doc->getInsertionPoint()->setCaretState(true);
         control.update(true, true);
-        const QPoint at(int(control.TIC_xCaret + control.xDisplayAlignmentOffset), int(control.TIC_yCaret + 4));
+        const QPoint at(int(control.caretLeft + control.xDisplayAlignmentOffset), int(control.caretTop + 4));
         if (selected) doc->setSelectionRange(s, e);
         return at;
     }
@@ -156,12 +156,12 @@ TEST_F(InputFixture, FlatOffsets) {
     const std::vector<std::tuple<FTInt, FTInt, FTInt, bool>> table = {
         {3, 1, 0, false}, {2, 1, 0, false}, {9, 1, 2, false}, {-4, 0, 0, true}};
     for (const auto& [flat, p, o, bias] : table) {
-        const auto at = control.TIC_GetInsertionOffsetFromOffset(flat);
+        const auto at = control.positionAtFlatOffset(flat);
         EXPECT_EQ(at->paragraph, p) << flat;
         EXPECT_EQ(at->offset, o) << flat;
         EXPECT_EQ(at->bias, bias) << flat;
     }
-    EXPECT_EQ(control.TIC_GetOffsetFromInsertionOffset(this->at(1, 1)), 4);
+    EXPECT_EQ(control.flatOffsetOf(this->at(1, 1)), 4);
     moveCaret(0, 1);
     const auto range = control.Event_SelectedRange();
     EXPECT_EQ(range.Location, 2);
@@ -280,7 +280,7 @@ TEST_F(InputFixture, DoubleAndTripleClicksSelectWordAndParagraph) {
     control.setFocusState(true);
     doc->getInsertionPoint()->setCaretState(true);
     control.update(true, true);
-    const FTInt x = control.TIC_xCaret + control.xDisplayAlignmentOffset + 1, y = control.TIC_yCaret + 4;
+    const FTInt x = control.caretLeft + control.xDisplayAlignmentOffset + 1, y = control.caretTop + 4;
     control.callMouseDown(x, y);
     control.callMouseUp(x, y);
     EXPECT_FALSE(doc->isSelected());
@@ -389,8 +389,8 @@ TEST_F(InputFixture, AutoCompleteThroughTab) {
                       QStringLiteral("Selection")};
     control.setAutoCompleteOptions(words);
     EXPECT_EQ(words.front(), QStringLiteral("from"));
-    EXPECT_EQ(FormattedText::PrefixBinarySearch(words, QStringLiteral("sel")), 1);
-    EXPECT_EQ(FormattedText::PrefixBinarySearch(words, QStringLiteral("zz")), -1);
+    EXPECT_EQ(FormattedText::prefixBinarySearch(words, QStringLiteral("sel")), 1);
+    EXPECT_EQ(FormattedText::prefixBinarySearch(words, QStringLiteral("zz")), -1);
 
     keys(QStringLiteral("a.fr"));
     EXPECT_EQ(control.getAutoCompletePrefix(QStringLiteral("\\w"), QStringLiteral(".")), QStringLiteral("a.fr"));
@@ -404,12 +404,12 @@ TEST_F(InputFixture, AutoCompleteThroughTab) {
     // Several options: the pop-up, Return takes the selected row in the prefix's case.
     setText(QStringLiteral("SEL"));
     key(Qt::Key_Tab);
-    ASSERT_TRUE(control.m_bAutoCompleteVisible);
-    EXPECT_EQ(control.m_wAutoComplete->list()->count(), 3);
-    control.m_wAutoComplete->handleKey(Qt::Key_Down, QString());
-    control.m_wAutoComplete->handleKey(Qt::Key_Down, QString());
-    control.m_wAutoComplete->handleKey(Qt::Key_Return, QString());
-    EXPECT_FALSE(control.m_bAutoCompleteVisible);
+    ASSERT_TRUE(control.isAutoCompleteOpen());
+    EXPECT_EQ(control.autoCompleteWindow()->list()->count(), 3);
+    control.autoCompleteWindow()->handleKey(Qt::Key_Down, QString());
+    control.autoCompleteWindow()->handleKey(Qt::Key_Down, QString());
+    control.autoCompleteWindow()->handleKey(Qt::Key_Return, QString());
+    EXPECT_FALSE(control.isAutoCompleteOpen());
     EXPECT_EQ(texts(), QStringList{QStringLiteral("SELECTION")});
 
     // Nothing to complete: a tab, taken back by undo.

@@ -217,7 +217,7 @@ TEST_F(FTFixture, PackedRunFieldsReadBackAndCopyAsSet) {
         run.misspelled = c.misspelled;
         run.underline = c.underline;
         run.strikeThrough = c.strikeThrough;
-        run.ChangeOpacity(c.opacity);
+        run.changeOpacity(c.opacity);
         const auto copy = std::dynamic_pointer_cast<FTStyleRun>(run.clone());
         ASSERT_TRUE(copy);
         for (const FTStyleRun* r : {&run, copy.get()}) {

@@ -67,7 +67,7 @@ TEST_F(FTFixture, BackgroundAndMarkKeepTheirColourWhenSwitchedOff) {
     item.changeMark();
     EXPECT_FALSE(item.marked);
     EXPECT_EQ(item.markColor, Color(9, 9, 9));
-    item.ChangeShadow(true, Color(1, 1, 1), 2, 3, 4, 5);
+    item.changeShadow(true, Color(1, 1, 1), 2, 3, 4, 5);
     EXPECT_EQ(item.extras().shadowOffset, 2);
     EXPECT_EQ(item.extras().shadowBlur, 3);
     EXPECT_EQ(item.extras().shadowOpacity, 4);
@@ -77,15 +77,15 @@ TEST_F(FTFixture, BackgroundAndMarkKeepTheirColourWhenSwitchedOff) {
 TEST_F(FTFixture, HyperlinkColoursFallBackToTheControl) {
     FTObject item(&control, false);
     const Color blue(0, 0, 0xFF), red(0xFF, 0, 0), purple(0x80, 0, 0x80), grey(0xC0, 0xC0, 0xC0);
-    item.ChangeHyperLinkColor(blue, red, purple, grey, true, true, true, false);
+    item.changeHyperLinkColor(blue, red, purple, grey, true, true, true, false);
     EXPECT_FALSE(item.extras().useCustomHyperLinkColor);
     EXPECT_EQ(item.getHyperLinkColor(3), Color(0xCC, 0xCC, 0xCC));  // the control's, not C0C0C0
     EXPECT_TRUE(item.extras().noHyperlinkUlDisabled);
-    item.ChangeHyperLinkColor(blue, red, purple, Color(1, 2, 3), true, true, true, true);
+    item.changeHyperLinkColor(blue, red, purple, Color(1, 2, 3), true, true, true, true);
     EXPECT_TRUE(item.extras().useCustomHyperLinkColor);
     EXPECT_EQ(item.getHyperLinkColor(3), Color(1, 2, 3));
     EXPECT_EQ(item.getHyperLinkColor(7), Colors::Black);
-    item.ChangeHyperLink(QStringLiteral("https://example.org"), true);
+    item.changeHyperLink(QStringLiteral("https://example.org"), true);
     item.removeHyperlinks();
     EXPECT_TRUE(item.extras().HyperLink.isEmpty());
     EXPECT_TRUE(item.extras().inNewWindow);  // kept
@@ -110,10 +110,10 @@ TEST_F(FTFixture, CopyCarriesTheIdButNotThePlace) {
 // a plain source leaves the target plain again.
 TEST_F(FTFixture, CopyCarriesTheLinkShadowAndBandEitherWay) {
     const auto dress = [](FTObject& item) {
-        item.ChangeHyperLink(QStringLiteral("https://example.org"), true);
-        item.ChangeHyperLinkColor(Color(1, 2, 3), Color(4, 5, 6), Color(7, 8, 9), Color(10, 11, 12), false,
+        item.changeHyperLink(QStringLiteral("https://example.org"), true);
+        item.changeHyperLinkColor(Color(1, 2, 3), Color(4, 5, 6), Color(7, 8, 9), Color(10, 11, 12), false,
                                   true, true, true);
-        item.ChangeShadow(true, Color(9, 9, 9), 1, 2, 3, 4);
+        item.changeShadow(true, Color(9, 9, 9), 1, 2, 3, 4);
         item.saveSelectDimensions(5, 6, 7, 8);
     };
     struct Case {

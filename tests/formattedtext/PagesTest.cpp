@@ -124,11 +124,11 @@ TEST_F(Pages, Geometry) {
     EXPECT_EQ(doc->findVisiblePage(1000), 1);
     EXPECT_TRUE(doc->isPageVisible(2, -1700, 500));
     EXPECT_FALSE(doc->isPageVisible(3, -1700, 500));
-    control.setIsHiDPT(true);
+    control.setDoubleDensity(true);
     EXPECT_EQ(doc->getPageHeightLength(), 1584);
     EXPECT_DOUBLE_EQ(doc->getPageWidthLength(), 1224.0);
     EXPECT_DOUBLE_EQ(doc->getLeftMarginWidth(), 72.0);
-    control.setIsHiDPT(false);
+    control.setDoubleDensity(false);
     control.setScale(0.5, false);
     pageView({{300}, {600}, {300}});
     ASSERT_EQ(doc->getNumberOfPages(), 3);

@@ -89,8 +89,8 @@ TEST_F(ParagraphCommands, ReadOnlyChangesNoParagraph) {
     control.changeLineSpacing(2);
     control.changeParagraphBackgroundColor(Color(1, 1, 1));
     control.setParagraphStyle(5);
-    control.changeParagraphMarigns(0, 3, 0.1, 0.2, 0.3, 0.4, 0.5);
-    control.changeParagraphMarigns(doc->getParagraph(1), 0.1, 0.2, 0.3, 0.4, 0.5);
+    control.changeParagraphMargins(0, 3, 0.1, 0.2, 0.3, 0.4, 0.5);
+    control.changeParagraphMargins(doc->getParagraph(1), 0.1, 0.2, 0.3, 0.4, 0.5);
     for (const auto& p : doc->paragraphs) {
         EXPECT_EQ(p->getAlignment(), 1);
         EXPECT_EQ(p->getLeftMargin(), 0);
@@ -116,7 +116,7 @@ TEST_F(ParagraphCommands, MarginChecks) {
 // The record covers exactly the paragraphs the margins were given to.
 TEST_F(ParagraphCommands, MarginsOfTheNamedParagraphs) {
     caret(0, 0);
-    control.changeParagraphMarigns(2, 10, 0.25, 0.5, 0.75, 0.1, 0.2);
+    control.changeParagraphMargins(2, 10, 0.25, 0.5, 0.75, 0.1, 0.2);
     for (const FTInt i : {FTInt(2), FTInt(3)}) {
         const auto p = doc->getParagraph(i);
         EXPECT_EQ(p->getFirstIndent(), 0.25);
@@ -130,16 +130,16 @@ TEST_F(ParagraphCommands, MarginsOfTheNamedParagraphs) {
     EXPECT_EQ(control.getUndoManager()->getUndoName(), QStringLiteral("Paragraph Margins"));
     EXPECT_EQ(textChanged, 1);
 
-    control.changeParagraphMarigns(3, 2, 0, 0, 0, 0, 0);  // no paragraph: no record
-    control.changeParagraphMarigns(-1, 2, 0, 0, 0, 0, 0);
-    control.changeParagraphMarigns(0, 0, 0, 9, 0, 0, 0);  // rejected margins
+    control.changeParagraphMargins(3, 2, 0, 0, 0, 0, 0);  // no paragraph: no record
+    control.changeParagraphMargins(-1, 2, 0, 0, 0, 0, 0);
+    control.changeParagraphMargins(0, 0, 0, 9, 0, 0, 0);  // rejected margins
     EXPECT_EQ(records(), 1u);
     EXPECT_EQ(textChanged, 1);
 
-    control.changeParagraphMarigns(doc->getParagraph(1), -0.5, 1, 0, 0, 0);
+    control.changeParagraphMargins(doc->getParagraph(1), -0.5, 1, 0, 0, 0);
     EXPECT_EQ(doc->getParagraph(1)->getFirstIndent(), -0.5);
     EXPECT_EQ(recorded(), (std::pair<FTInt, FTInt>{1, 1}));
-    EXPECT_THROW(control.changeParagraphMarigns(nullptr, 0, 0, 0, 0, 0), NilObjectException);
+    EXPECT_THROW(control.changeParagraphMargins(nullptr, 0, 0, 0, 0, 0), NilObjectException);
 }
 
 TEST_F(ParagraphCommands, ParagraphStyles) {

@@ -168,9 +168,9 @@ TEST_F(Content, ParagraphsCompareByContent) {
     p->addText(QStringLiteral("Same"), -1);
     auto q = doc->addNewParagraph();
     q->addText(QStringLiteral("same"), -1);
-    EXPECT_EQ(p->operator_compare(*q), 0);
+    EXPECT_EQ(p->compare(*q), 0);
     q->addObject(boldRun(QStringLiteral("!")));
-    EXPECT_EQ(p->operator_compare(*q), -1);
+    EXPECT_EQ(p->compare(*q), -1);
     const QStringList lines = p->dump().split(QLatin1Char('\n'));
     EXPECT_EQ(lines.first(), QStringLiteral("---------------------------------------"));
     EXPECT_EQ(lines.at(1), QStringLiteral("Paragraph index: %1").arg(p->getAbsoluteIndex()));

@@ -141,8 +141,8 @@ TEST_F(ParagraphFormatting, WholeFormsChangeEveryItemInPlace) {
     p->dirty = false;
     p->changeBackgroundColor(Color(1, 2, 3));
     p->changeMark(Color(4, 5, 6));
-    p->ChangeOpacity(40);
-    p->ChangeShadow(true, Color(7, 8, 9), 2, 3, 0.5, 45);
+    p->changeOpacity(40);
+    p->changeShadow(true, Color(7, 8, 9), 2, 3, 0.5, 45);
     EXPECT_TRUE(p->isDirty());
     EXPECT_EQ(p->getItemCount(), 3);
     for (const auto& item : p->items) {

@@ -24,7 +24,7 @@ TEST_F(Items, ANewParagraphHoldsOneEmptyRun) {
     auto p = doc->addNewParagraph();
     EXPECT_EQ(p->getItemCount(), 1);
     EXPECT_EQ(p->getLength(), 0);
-    EXPECT_FALSE(p->HasContent());
+    EXPECT_FALSE(p->hasContent());
     EXPECT_EQ(p->getWordCount(), 0);
     EXPECT_TRUE(p->isDirty());
 }
@@ -63,7 +63,7 @@ TEST_F(Items, LookupByPosition) {
     empty->clearItems(-1);
     EXPECT_EQ(empty->findItem(1, true), -1);
     EXPECT_EQ(empty->findItemReverse(1, true), -1);
-    EXPECT_FALSE(empty->HasContent());
+    EXPECT_FALSE(empty->hasContent());
 }
 
 TEST_F(Items, SplittingRunsOnly) {
@@ -113,10 +113,10 @@ TEST_F(Items, WordsAndSpaces) {
 }
 
 TEST_F(Items, ContentAndTidying) {
-    EXPECT_TRUE(paragraphOf({tab()})->HasContent());
-    EXPECT_TRUE(paragraphOf({picture()})->HasContent());
-    EXPECT_FALSE(paragraphOf({std::make_shared<FTMarker>(&control, 1)})->HasContent());
-    EXPECT_TRUE(paragraphOf({run(QString()), std::make_shared<FTMarker>(&control, 1)})->HasContent());
+    EXPECT_TRUE(paragraphOf({tab()})->hasContent());
+    EXPECT_TRUE(paragraphOf({picture()})->hasContent());
+    EXPECT_FALSE(paragraphOf({std::make_shared<FTMarker>(&control, 1)})->hasContent());
+    EXPECT_TRUE(paragraphOf({run(QString()), std::make_shared<FTMarker>(&control, 1)})->hasContent());
 
     auto kept = savedEmpty();
     auto p = paragraphOf({run(QStringLiteral("a")), run(QString()), tab(), kept, tab()});
@@ -156,10 +156,10 @@ TEST_F(Items, CopiesOwnTheirItems) {
 TEST_F(Items, ComparingTidiesFirst) {
     auto a = paragraphOf({run(QStringLiteral("ab")), run(QStringLiteral("c"))});
     auto b = paragraphOf({run(QStringLiteral("ABC"))});
-    EXPECT_EQ(a->operator_compare(*b), 0);
+    EXPECT_EQ(a->compare(*b), 0);
     EXPECT_EQ(a->getItemCount(), 1);
     auto c = paragraphOf({run(QStringLiteral("ab")), tab()});
-    EXPECT_EQ(a->operator_compare(*c), -1);
+    EXPECT_EQ(a->compare(*c), -1);
 }
 
 TEST_F(Items, DumpListsTheItems) {
@@ -222,17 +222,17 @@ TEST_F(Items, MarginsLeaveRoomForText) {
     auto p = doc->addNewParagraph();
     p->setLeftMargin(4);
     p->setRightMargin(3);
-    p->verifyAttibutes();
+    p->verifyAttributes();
     EXPECT_DOUBLE_EQ(p->getLeftMargin(), 4);
     EXPECT_DOUBLE_EQ(p->getRightMargin(), 0);
     p->setLeftMargin(7);
-    p->verifyAttibutes();
+    p->verifyAttributes();
     EXPECT_DOUBLE_EQ(p->getLeftMargin(), 0);
     EXPECT_DOUBLE_EQ(p->getRightMargin(), 0);
     p->setAlignment(3);
     p->setLeftMargin(2);
     p->setRightMargin(5);
-    p->verifyAttibutes();
+    p->verifyAttributes();
     EXPECT_DOUBLE_EQ(p->getLeftMargin(), 0);
     EXPECT_DOUBLE_EQ(p->getRightMargin(), 5);
 }

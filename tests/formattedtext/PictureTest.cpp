@@ -41,7 +41,7 @@ TEST_F(Pictures, SmallPictureKeepsItsSize) {
 }
 
 TEST_F(Pictures, HighDensityDoublesTheDisplayOnly) {
-    control.setIsHiDPT(true);
+    control.setDoubleDensity(true);
     auto p = picture(100, 50);
     EXPECT_EQ(p->display.size(), QSize(200, 100));
     EXPECT_EQ(p->currentWidth, 100);

@@ -53,30 +53,30 @@ TEST_F(Positions, MovingByCharactersCountsParagraphEnds) {
         {0, 3, 0, {0, 3, false}},  {0, 6, 0, {1, 0, true}},    {1, 4, 0, {1, 3, false}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(triple(pos(c.para, c.offset)->operator_add(c.n)), c.expected)
+        EXPECT_EQ(triple(pos(c.para, c.offset)->plus(c.n)), c.expected)
             << c.para << "," << c.offset << " + " << c.n;
     }
     setText(QStringLiteral("\rabc"));
-    EXPECT_EQ(triple(pos(1, 0)->operator_subtract(1)), (Triple{0, 0, true}));
+    EXPECT_EQ(triple(pos(1, 0)->minus(1)), (Triple{0, 0, true}));
     auto gone = pos(7, 0);
-    EXPECT_EQ(gone->operator_add(1), nullptr);
+    EXPECT_EQ(gone->plus(1), nullptr);
 }
 
 TEST_F(Positions, DistanceCountsEmptyParagraphsButNoEnds) {
     setText(QStringLiteral("abcde\rfg\r\rhij"));
-    EXPECT_EQ(pos(1, 1)->operator_subtract(*pos(0, 2)), 4);
-    EXPECT_EQ(pos(0, 2)->operator_subtract(*pos(1, 1)), -4);
-    EXPECT_EQ(pos(3, 1)->operator_subtract(*pos(1, 1)), 3);  // 1 of "fg", the empty one, 1 of "hij"
-    EXPECT_EQ(pos(0, 4)->operator_subtract(*pos(0, 1)), 3);
+    EXPECT_EQ(pos(1, 1)->findDistance(*pos(0, 2)), 4);
+    EXPECT_EQ(pos(0, 2)->findDistance(*pos(1, 1)), -4);
+    EXPECT_EQ(pos(3, 1)->findDistance(*pos(1, 1)), 3);  // 1 of "fg", the empty one, 1 of "hij"
+    EXPECT_EQ(pos(0, 4)->findDistance(*pos(0, 1)), 3);
 }
 
 TEST_F(Positions, ComparisonIgnoresTheBias) {
     setText(QStringLiteral("abcdef\rx\rghijk"));
-    EXPECT_EQ(pos(2, 4, true)->operator_compare(pos(2, 4, false).get()), 0);
+    EXPECT_EQ(pos(2, 4, true)->compare(pos(2, 4, false).get()), 0);
     auto unset = pos(0, 0);
     unset->clear();
-    EXPECT_EQ(pos(1, 1)->operator_compare(unset.get()), -1);
-    EXPECT_EQ(unset->operator_compare(pos(1, 1).get()), -1);
+    EXPECT_EQ(pos(1, 1)->compare(unset.get()), -1);
+    EXPECT_EQ(unset->compare(pos(1, 1).get()), -1);
     EXPECT_EQ(triple(unset->clone()), (Triple{0, 0, false}));
     EXPECT_FALSE(doc->newInsertionOffset(*pos(1, 1, true))->bias);
 }

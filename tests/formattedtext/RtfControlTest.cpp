@@ -72,7 +72,7 @@ TEST_F(RtfControl, InsertRTFWithUndoIsOnePasteStep) {
     setText(QStringLiteral("one two three"));
     history().clear();
     select(0, 4, 0, 7);
-    control.InsertRTFWithUndo("{\\rtf1 {\\b 2}\\par and}");
+    control.insertRTFWithUndo("{\\rtf1 {\\b 2}\\par and}");
     EXPECT_EQ(texts(), QStringList({QStringLiteral("one 2"), QStringLiteral("and three")}));
     EXPECT_EQ(history().getUndoName(), QStringLiteral("Paste"));
     EXPECT_EQ(textChanged, 2);
@@ -93,7 +93,7 @@ TEST_F(RtfControl, InsertRTFWithUndoAfterTypingKeepsTheTypingStep) {
     history().clear();
     history().saveTyping(QStringLiteral("ab"), doc->getInsertionOffset());
     doc->insertString(QStringLiteral("ab"));
-    control.InsertRTFWithUndo("{\\rtf1 cd}");
+    control.insertRTFWithUndo("{\\rtf1 cd}");
     EXPECT_EQ(texts(), QStringList({QStringLiteral("abcd")}));
     control.editUndoAction();
     EXPECT_EQ(texts(), QStringList({QStringLiteral("ab")}));
@@ -105,7 +105,7 @@ TEST_F(RtfControl, InsertRTFWithUndoDoesNothingWhileReadOnly) {
     setText(QStringLiteral("ab"));
     history().clear();
     control.ReadOnly = true;
-    control.InsertRTFWithUndo("{\\rtf1 cd}");
+    control.insertRTFWithUndo("{\\rtf1 cd}");
     EXPECT_EQ(texts(), QStringList({QStringLiteral("ab")}));
     EXPECT_EQ(textChanged, 0);
     EXPECT_FALSE(history().isUndoable());
@@ -113,16 +113,16 @@ TEST_F(RtfControl, InsertRTFWithUndoDoesNothingWhileReadOnly) {
 
 TEST_F(RtfControl, InsertRTFWithUndoGivesThePointerBack) {
     control.setCursor(Qt::IBeamCursor);
-    control.InsertRTFWithUndo("{\\rtf1 x}");
+    control.insertRTFWithUndo("{\\rtf1 x}");
     EXPECT_EQ(control.cursor().shape(), Qt::IBeamCursor);
 
     control.TextChanged = [](FormattedText&) { throw std::runtime_error("owner failed"); };
-    EXPECT_THROW(control.InsertRTFWithUndo("{\\rtf1 y}"), std::runtime_error);
+    EXPECT_THROW(control.insertRTFWithUndo("{\\rtf1 y}"), std::runtime_error);
     EXPECT_EQ(control.cursor().shape(), Qt::IBeamCursor);
 
     control.unsetCursor();
     control.TextChanged = nullptr;
-    control.InsertRTFWithUndo("{\\rtf1 z}");
+    control.insertRTFWithUndo("{\\rtf1 z}");
     EXPECT_EQ(control.cursor().shape(), Qt::ArrowCursor);
 }
 

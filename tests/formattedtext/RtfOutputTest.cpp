@@ -38,7 +38,7 @@ TEST_F(RtfOutput, ADocumentComesBackThroughRtf) {
     control.changeBoldStyle();
     select(3, 0, 3, 1);
     control.changeRightAlignment();
-    control.changeParagraphMarigns(2, 2, 0.0, 0.5, 0.0, 0.0, 0.0);
+    control.changeParagraphMargins(2, 2, 0.0, 0.5, 0.0, 0.0, 0.0);
     doc->setPageSize(6.0, 9.0);
     doc->setMargins(0.75, 0.5, 1.25, 1.5);
 

@@ -170,14 +170,14 @@ TEST_F(Queries, Opacity) {
         doc->changeOpacity(c.first, at(0, 0), at(0, 1));
         doc->changeOpacity(c.second, at(0, 1), at(0, 2));
         select(0, 0, 0, 2);
-        EXPECT_EQ(control.SelectionOpacity(), c.answer) << c.first << " " << c.second;
+        EXPECT_EQ(control.selectionOpacity(), c.answer) << c.first << " " << c.second;
     }
     setText(QStringLiteral("ab"));
     doc->changeOpacity(40, at(0, 0), at(0, 1));
     select(0, 0, 0, 2);
     EXPECT_EQ(doc->selectionOpacity(40), 40);  // the sought value met
     caret(0, 1);
-    EXPECT_EQ(control.SelectionOpacity(), 40.0);
+    EXPECT_EQ(control.selectionOpacity(), 40.0);
 }
 
 TEST_F(Queries, FontNames) {
@@ -229,43 +229,43 @@ TEST_F(Queries, ColoursAndAllSame) {
     EXPECT_FALSE(control.selectionHasBackgroundColor(same));
     EXPECT_TRUE(same);
     EXPECT_EQ(control.selectionFontName(), QString());
-    EXPECT_EQ(control.SelectionOpacity(), 0);
+    EXPECT_EQ(control.selectionOpacity(), 0);
     EXPECT_EQ(control.selectionAlignment(), 1);  // the picture's paragraph
 }
 
 TEST_F(Queries, Shadow) {
     auto plain = run(QStringLiteral("a"));
-    plain->ChangeShadow(false, Color(1, 1, 1), 1, 1, 1, 1);
+    plain->changeShadow(false, Color(1, 1, 1), 1, 1, 1, 1);
     auto t = tab();
-    t->ChangeShadow(true, Color(2, 2, 2), 5, 6, 0.5, 30);
+    t->changeShadow(true, Color(2, 2, 2), 5, 6, 0.5, 30);
     only({plain, t});
     select(0, 0, 0, 2);
     Color color;
     double blur = 0, offset = 0, angle = 0, opacity = 0;
-    EXPECT_TRUE(control.SelectionShadow(color, blur, offset, angle, opacity, true));
+    EXPECT_TRUE(control.selectionShadow(color, blur, offset, angle, opacity, true));
     EXPECT_EQ(color, Color(2, 2, 2));
     EXPECT_EQ(blur, 6);
     EXPECT_EQ(offset, 5);
     EXPECT_EQ(angle, 30);
     EXPECT_EQ(opacity, 0.5);
     t->editExtras().hasShadow = false;  // none has one: false, with the last item's settings
-    EXPECT_FALSE(control.SelectionShadow(color, blur, offset, angle, opacity, true));
+    EXPECT_FALSE(control.selectionShadow(color, blur, offset, angle, opacity, true));
     EXPECT_EQ(color, Color(2, 2, 2));
     plain->editExtras().hasShadow = t->editExtras().hasShadow = true;
-    EXPECT_TRUE(control.SelectionShadow(color, blur, offset, angle, opacity, false));
+    EXPECT_TRUE(control.selectionShadow(color, blur, offset, angle, opacity, false));
 
     auto shadowed = picture();  // a picture with an image is read like any item
-    shadowed->ChangeShadow(true, Color(3, 3, 3), 1, 2, 0.25, 45);
+    shadowed->changeShadow(true, Color(3, 3, 3), 1, 2, 0.25, 45);
     only({shadowed});
     select(0, 0, 0, 1);
-    EXPECT_TRUE(control.SelectionShadow(color, blur, offset, angle, opacity, false));
+    EXPECT_TRUE(control.selectionShadow(color, blur, offset, angle, opacity, false));
     EXPECT_EQ(color, Color(3, 3, 3));
 
     only({picture()});
     color = Color(9, 9, 9);
-    EXPECT_FALSE(control.SelectionShadow(color, blur, offset, angle, opacity, false));
+    EXPECT_FALSE(control.selectionShadow(color, blur, offset, angle, opacity, false));
     EXPECT_EQ(color, Color(9, 9, 9));  // no run at the caret: untouched
     select(0, 0, 0, 0);                // start equals end: the opposite of the answer, untouched
-    EXPECT_TRUE(control.SelectionShadow(color, blur, offset, angle, opacity, false));
+    EXPECT_TRUE(control.selectionShadow(color, blur, offset, angle, opacity, false));
     EXPECT_EQ(color, Color(9, 9, 9));
 }

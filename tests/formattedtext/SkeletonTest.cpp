@@ -17,7 +17,7 @@ TEST_F(FTFixture, ControlSettingsFollowTheirRules) {
     control.setScale(0.5, false);
     EXPECT_DOUBLE_EQ(control.getScale(), 0.5);
     EXPECT_DOUBLE_EQ(control.getDisplayScale(), 1.0);  // never below 1
-    control.setIsHiDPT(true);
+    control.setDoubleDensity(true);
     EXPECT_DOUBLE_EQ(control.getDisplayScale(), 2.0);
     EXPECT_DOUBLE_EQ(control.GetResolution(), 144.0);
 }
@@ -57,12 +57,12 @@ TEST_F(FTFixture, ParagraphsKeepTheirIndexesAndJoin) {
 TEST_F(FTFixture, PositionsCompareByParagraphThenOffset) {
     struct Case { FTInt p1, o1, p2, o2; int expected; };
     const Case cases[] = {{0, 1, 0, 1, 0}, {0, 1, 0, 2, -1}, {1, 0, 0, 9, 1}, {2, 4, 2, 3, 1}};
-    for (const auto& c : cases) EXPECT_EQ(at(c.p1, c.o1)->operator_compare(at(c.p2, c.o2).get()), c.expected);
+    for (const auto& c : cases) EXPECT_EQ(at(c.p1, c.o1)->compare(at(c.p2, c.o2).get()), c.expected);
     auto unset = at(0, 0);
     unset->clear();
-    EXPECT_EQ(at(0, 0)->operator_compare(unset.get()), -1);
-    EXPECT_EQ(unset->operator_compare(at(0, 0).get()), -1);
-    EXPECT_EQ(at(0, 0)->operator_compare(nullptr), -1);
+    EXPECT_EQ(at(0, 0)->compare(unset.get()), -1);
+    EXPECT_EQ(unset->compare(at(0, 0).get()), -1);
+    EXPECT_EQ(at(0, 0)->compare(nullptr), -1);
     EXPECT_EQ(FTInsertionOffset(doc, -4, -2, true).offset, 0);
 }
 
@@ -72,7 +72,7 @@ TEST_F(FTFixture, SelectionRangeWithoutASelectionIsEmpty) {
     std::shared_ptr<FTInsertionOffset> s, e;
     doc->getSelectionRange(s, e);
     ASSERT_TRUE(s && e);
-    EXPECT_EQ(s->operator_compare(e.get()), 0);
+    EXPECT_EQ(s->compare(e.get()), 0);
     EXPECT_EQ(s->offset, 0);  // copies of the cleared ends, not the caret
     EXPECT_FALSE(doc->isSelected());
     int changes = 0;

@@ -64,7 +64,7 @@ TEST_F(FTFixture, LinkTextTakesTheLinkColourAndOpacity) {
     QColor ink = strongestInk(img);
     EXPECT_EQ(ink.alpha(), 255);
     EXPECT_EQ(QColor(ink.red(), ink.green(), ink.blue()), QColor(0, 0, 255));
-    r->ChangeOpacity(40);
+    r->changeOpacity(40);
     r->editExtras().hyperLinkColor = Color(0, 128, 0);  // the item's own colour, custom colours or not
     img = transparentCanvas();
     {
@@ -92,7 +92,7 @@ TEST_F(FTFixture, SpellingMarkOnScreenOnly) {
     };
     EXPECT_EQ(lineRows(false), 2);
     EXPECT_EQ(lineRows(true), 0);
-    control.setIsHiDPT(true);
+    control.setDoubleDensity(true);
     EXPECT_EQ(lineRows(false), 8);
     auto empty = run(QString());
     empty->misspelled = true;
@@ -148,7 +148,7 @@ TEST_F(FTFixture, WhatMakesTwoRunsDiffer) {
         {"size of the default", [](FTStyleRun& r) { r.mfontSize = 12; }, true},
         {"link case", [](FTStyleRun& r) { r.editExtras().HyperLink = QStringLiteral("HTTP://A"); }, true},
         {"rollover colour", [](FTStyleRun& r) { r.editExtras().hyperLinkColorRollover = Color(1, 1, 1); }, true},
-        {"opacity", [](FTStyleRun& r) { r.ChangeOpacity(10); }, false},
+        {"opacity", [](FTStyleRun& r) { r.changeOpacity(10); }, false},
         {"background colour", [](FTStyleRun& r) { r.backgroundColor = Color(1, 1, 1); }, false},
     };
     for (const auto& c : cases) {

@@ -35,9 +35,9 @@ TEST_F(UndoItems, EveryCommandIsOneNamedStepUndoneAndRedone) {
         {"hyperlink", [&] { control.changeHyperLink(QStringLiteral("https://example.invalid"), false); }},
         {"Italic", [&] { control.changeItalicStyle(); }},
         {"Mark", [&] { control.changeMark(red); }},
-        {"opacity", [&] { control.ChangeOpacity(50); }},
+        {"opacity", [&] { control.changeOpacity(50); }},
         {"Plain", [&] { control.changePlainStyle(); }},
-        {"Shadow", [&] { control.ChangeShadow(true, red, 2, 3, 50, 45); }},
+        {"Shadow", [&] { control.changeShadow(true, red, 2, 3, 50, 45); }},
         {"Size", [&] { control.changeSize(20); }},
         {"Size", [&] { control.makeFontBigger(); }},
         {"Strikethrough", [&] { control.changeStrikeThrough(); }},
@@ -53,7 +53,7 @@ TEST_F(UndoItems, EveryCommandIsOneNamedStepUndoneAndRedone) {
         {"Right Alignment", [&] { control.changeRightAlignment(); }},
         {"Line Spacing", [&] { control.changeLineSpacing(2.0); }},
         {"Paragraph Color", [&] { control.changeParagraphBackgroundColor(red); }},
-        {"Paragraph Margins", [&] { control.changeParagraphMarigns(1, 2, 0.2, 0.3, 0.1, 0.1, 0.1); }},
+        {"Paragraph Margins", [&] { control.changeParagraphMargins(1, 2, 0.2, 0.3, 0.1, 0.1, 0.1); }},
         {"Paragraph Style", [&] { control.setParagraphStyle(0); }},
     };
     for (const auto& c : cases) {

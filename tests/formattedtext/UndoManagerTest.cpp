@@ -120,18 +120,18 @@ TEST_F(UndoManager, ReadOnlyNeitherUndoesNorRedoes) {
     control.changeBoldStyle();
     control.ReadOnly = true;
     EXPECT_FALSE(control.isUndoActionAvailable());
-    EXPECT_TRUE(control._EditUndo_Action());
+    EXPECT_TRUE(control.EditUndo_Action());
     EXPECT_TRUE(control.selectionBold(false));
     EXPECT_EQ(history().getUndoName(), QStringLiteral("Bold"));
     control.ReadOnly = false;
     int changes = 0;
     control.TextChanged = [&](FormattedText&) { ++changes; };
-    EXPECT_TRUE(control._EditUndo_Action());
+    EXPECT_TRUE(control.EditUndo_Action());
     EXPECT_FALSE(control.selectionBold(true));
     EXPECT_EQ(changes, 1);
     control.ReadOnly = true;
     EXPECT_FALSE(control.isRedoActionAvailable());
-    EXPECT_TRUE(control._EditRedo_Action());
+    EXPECT_TRUE(control.EditRedo_Action());
     EXPECT_TRUE(history().isRedoable());
 }
 

@@ -36,7 +36,7 @@ protected:
         std::shared_ptr<FTObject> item;
         const auto caret = doc->getInsertionOffset();
         if (forward && !doc->isInResizeMode())
-            item = caret->operator_add(1) ? doc->getObjectAtOffset(*caret->operator_add(1)) : nullptr;
+            item = caret->plus(1) ? doc->getObjectAtOffset(*caret->plus(1)) : nullptr;
         else
             item = doc->getObjectAtOffset(*caret);
         std::shared_ptr<FTParagraph> joined;

@@ -147,9 +147,9 @@ TEST_F(Words, CountingAndSpeaking) {
         EXPECT_TRUE(interrupt);
         spoken << text;
     };
-    doc->Speak();
+    doc->speak();
     EXPECT_TRUE(spoken.isEmpty());
     doc->setSelectionRange(0, 4, 1, 3);
-    doc->Speak();
+    doc->speak();
     EXPECT_EQ(spoken, QStringList{QStringLiteral("words\rand")});
 }

@@ -55,7 +55,7 @@ TEST_P(XmlDocument, ReadingBackGivesTheSameDocument) {
         auto mine = doc->getParagraph(i)->getParagraphAttributes();
         auto theirs = copy->getParagraph(i)->getParagraphAttributes();
         EXPECT_EQ(theirs, mine) << "paragraph " << i;
-        EXPECT_EQ(copy->getParagraph(i)->operator_compare(*doc->getParagraph(i)), 0) << "paragraph " << i;
+        EXPECT_EQ(copy->getParagraph(i)->compare(*doc->getParagraph(i)), 0) << "paragraph " << i;
     }
     const auto heading = copy->getParagraphStyle(QStringLiteral("heading"));
     EXPECT_EQ(heading->getStyleName(), QStringLiteral("Heading"));

@@ -54,12 +54,12 @@ TEST_P(XmlItems, EveryAttributeOfARunComesBack) {
     r->changeBackgroundColor(Color(1, 2, 3));
     r->changeMark(Color(4, 5, 6));
     r->textColor = Color(7, 8, 9);
-    r->ChangeHyperLink(QStringLiteral("https://example.invalid/"), true);
-    r->ChangeHyperLinkColor(Color(10, 0, 0), Color(0, 10, 0), Color(0, 0, 10), Color(10, 10, 0), false, true, false,
+    r->changeHyperLink(QStringLiteral("https://example.invalid/"), true);
+    r->changeHyperLinkColor(Color(10, 0, 0), Color(0, 10, 0), Color(0, 0, 10), Color(10, 10, 0), false, true, false,
                             true);
     r->editExtras().useCustomHyperLinkColor = true;
-    r->ChangeOpacity(33.25);
-    r->ChangeShadow(true, Color(11, 12, 13), 1.5, 2.25, 60, 90);
+    r->changeOpacity(33.25);
+    r->changeShadow(true, Color(11, 12, 13), 1.5, 2.25, 60, 90);
     const auto c = readBack<FTStyleRun>(*r);
     EXPECT_EQ(c->getText(false), r->getText(false));
     EXPECT_EQ(c->getLength(), r->getLength());
@@ -126,7 +126,7 @@ TEST_P(XmlItems, RunReaderTable) {
 
 TEST_P(XmlItems, BlackTextAndAnEmptyLinkWriteNothing) {
     auto r = run(QStringLiteral("x"));
-    r->ChangeHyperLinkColor(Color(1, 1, 1), Color(2, 2, 2), Color(3, 3, 3), Color(4, 4, 4), true, true, true, true);
+    r->changeHyperLinkColor(Color(1, 1, 1), Color(2, 2, 2), Color(3, 3, 3), Color(4, 4, 4), true, true, true, true);
     const QString xml = written(*r);
     EXPECT_FALSE(itemElement(xml).hasAttribute("tc"));
     EXPECT_FALSE(xml.contains(QStringLiteral("cushl")));
@@ -148,8 +148,8 @@ TEST_P(XmlItems, ShadowValues) {
 
 TEST_P(XmlItems, ATabKeepsItsLinkButNotItsUnderlineSwitches) {
     auto t = tab();
-    t->ChangeHyperLink(QStringLiteral("https://example.invalid/"), false);
-    t->ChangeHyperLinkColor(Color(1, 1, 1), Color(2, 2, 2), Color(3, 3, 3), Color(4, 4, 4), false, false, false, false);
+    t->changeHyperLink(QStringLiteral("https://example.invalid/"), false);
+    t->changeHyperLinkColor(Color(1, 1, 1), Color(2, 2, 2), Color(3, 3, 3), Color(4, 4, 4), false, false, false, false);
     const QString xml = written(*t);
     EXPECT_EQ(itemElement(xml).tagName(), QStringLiteral("FTTab"));
     const auto c = readBack<FTTab>(*t);

@@ -107,8 +107,8 @@ inline void buildRich(FormattedText& c) {
     range(2, 2, 2, 13);
     c.changeHyperLink(QStringLiteral("https://example.invalid/a?b=c&d=\"e\""), false);
     range(2, 15, 2, 23);
-    c.ChangeShadow(true, Color(20, 30, 40), 2.5, 1.25, 40, 45);
-    c.ChangeOpacity(12.5);
+    c.changeShadow(true, Color(20, 30, 40), 2.5, 1.25, 40, 45);
+    c.changeOpacity(12.5);
     range(2, 29, 2, 30);
     c.changeSuperscript();
     range(3, 0, 3, 5);
