@@ -51,7 +51,7 @@
 #include "report/preview/DoubleClickCanvas.h"
 #include "report/preview/PrintPreview.h"
 #include "report/util/ReportYield.h"
-#include "tests/report/PreviewTablePages.h"
+#include "tests/support/PreviewTablePages.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ struct Bench {
         waitShown();
     }
     void waitShown() {
-        while (preview->mFillReport || preview->mCreateThread || preview->deliveries == 0)
+        while (preview->mFillReport || preview->mBuildTimer || preview->deliveries == 0)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     // Chooses the report again and waits until page 1 is painted; ms.
@@ -133,7 +133,7 @@ void buildAndDrawOnePage(qint64) {
     single.Execute();
     const auto page = single.Page_Get(1);
     const PrintGlobals& g = PrintGlobals::instance();
-    QImage picture(int(g.giPrint_PageWidth * 4), int(g.giPrint_PageHeight * 4), QImage::Format_ARGB32_Premultiplied);
+    QImage picture(int(g.mPageWidth * 4), int(g.mPageHeight * 4), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::white);
     {
         QPainter painter(&picture);
@@ -152,7 +152,7 @@ void drawBarePage() {
     const PrintGlobals& g = PrintGlobals::instance();
     constexpr double kScale = 4;
     const double perMM = 72.0 / 25.4 * kScale;
-    QImage picture(int(g.giPrint_PageWidth * kScale), int(g.giPrint_PageHeight * kScale),
+    QImage picture(int(g.mPageWidth * kScale), int(g.mPageHeight * kScale),
                    QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::white);
     {

@@ -218,7 +218,7 @@ struct Fixture {
         const QString pdf = folder.filePath(QStringLiteral("bare.pdf"));
         measure("bare", 10000, pdf, [&] {
             const PrintGlobals& g = PrintGlobals::instance();
-            const float left = float(g.gdPrint_LeftBorder_Pixel), top = float(g.gdPrint_TopBorder_Pixel);
+            const float left = float(g.mLeftBorder), top = float(g.mTopBorder);
             PdfFile doc(595, 842);
             doc.TextFont = QStringLiteral("Helvetica");
             doc.TextSize = float(fontSize);

@@ -116,9 +116,9 @@ void ExportFilter(benchmark::State& state) {
 void StraightOntoTheWriter(benchmark::State& state) {
     const QString path = gExportBench->folder.filePath(QStringLiteral("straight.pdf"));
     const PrintGlobals& g = PrintGlobals::instance();
-    const float left = float(g.gdPrint_LeftBorder_Pixel), top = float(g.gdPrint_TopBorder_Pixel);
+    const float left = float(g.mLeftBorder), top = float(g.mTopBorder);
     for (auto _ : state) {
-        PdfFile doc(g.giPrint_PageWidth, g.giPrint_PageHeight);
+        PdfFile doc(g.mPageWidth, g.mPageHeight);
         for (int n = 0; n < kExportPages; ++n) {
             if (n > 0) doc.Page_Add();
             doc.drawPicture(FolderItem::fromNative(gExportBench->picturePath), left + 20, top + 20, 400, 136);
@@ -141,10 +141,10 @@ void StraightOntoTheWriter(benchmark::State& state) {
 void QtPdfWriter(benchmark::State& state) {
     const QString path = gExportBench->folder.filePath(QStringLiteral("qt.pdf"));
     const PrintGlobals& g = PrintGlobals::instance();
-    const double left = g.gdPrint_LeftBorder_Pixel, top = g.gdPrint_TopBorder_Pixel;
+    const double left = g.mLeftBorder, top = g.mTopBorder;
     for (auto _ : state) {
         QPdfWriter writer(path);
-        writer.setPageSize(QPageSize(QSizeF(g.giPrint_PageWidth, g.giPrint_PageHeight), QPageSize::Point));
+        writer.setPageSize(QPageSize(QSizeF(g.mPageWidth, g.mPageHeight), QPageSize::Point));
         writer.setPageMargins(QMarginsF());
         writer.setResolution(72);
         QPainter p(&writer);

@@ -143,7 +143,7 @@ QImage& benchCanvas() {
 void BM_LineChartBuildAndDraw(benchmark::State& state) {
     auto chart = benchChart();
     for (auto _ : state) {
-        auto drawing = chart->getDrawChartObjekt(false);
+        auto drawing = chart->buildDrawing(false);
         QPainter painter(&benchCanvas());
         ShapeRenderer::draw(painter, *drawing);
     }
@@ -154,7 +154,7 @@ BENCHMARK(BM_LineChartBuildAndDraw)->Unit(benchmark::kMillisecond);
 void BM_LineElementsDraw(benchmark::State& state) {
     // The same segments as plain line elements, placed once; each round redraws them.
     auto chart = benchChart();
-    chart->getDrawChartObjekt(false);
+    chart->buildDrawing(false);
     std::vector<std::shared_ptr<LineElement>> lines;
     const auto& points = *chart->ChartLine(0);
     for (size_t j = 0; j + 1 < points.size(); ++j) {

@@ -171,7 +171,7 @@ void BM_ElementRtf(benchmark::State& state) {
     QImage picture(kBenchPageWidth, kBenchPageHeight, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         StyledTextElement element(gTextBench->rtf);
-        element.Left_Pixel = 72 - PrintGlobals::instance().gdPrint_LeftBorder_Pixel;
+        element.Left_Pixel = 72 - PrintGlobals::instance().mLeftBorder;
         element.Width_Pixel = 468;
         element.Refresh(true);
         picture.fill(Qt::white);

@@ -24,12 +24,12 @@ void DatabaseReport::setHeader_Title(const QString& title) { mTitles.append(titl
 
 double DatabaseReport::printableWidth() {
     const PrintGlobals& g = PrintGlobals::instance();
-    return double(g.giPrint_PageWidth) - g.gdPrint_LeftBorder_Pixel - g.gdPrint_RightBorder_Pixel;
+    return double(g.mPageWidth) - g.mLeftBorder - g.mRightBorder;
 }
 
 double DatabaseReport::printableHeight() {
     const PrintGlobals& g = PrintGlobals::instance();
-    return double(g.giPrint_PageHeight) - g.gdPrint_TopBorder_Pixel - g.gdPrint_BottomBorder_Pixel;
+    return double(g.mPageHeight) - g.mTopBorder - g.mBottomBorder;
 }
 
 const PrintOptionValues& DatabaseReport::takeOptions() {
@@ -51,9 +51,9 @@ void DatabaseReport::Build() {
     ++mBuildCount;
     PageSetup();
     mPagesAdded = 0;
-    mPageR = 0;
-    mPageRight = -1;
-    mNrOfRightPages = 0;
+    mSheetRow = 0;
+    mSheetInRow = -1;
+    mSheetsToTheRight = 0;
     mBuildDate = QDateTime::currentDateTime();
     mHeaderBottom = int(MMToPixel(22));
     mFooterTop = int(printableHeight() - MMToPixel(8));
@@ -76,23 +76,23 @@ void DatabaseReport::Page_AddNew() {
         });
     }
     Page_Last->setFill(mFillHook, Page_Count);
-    Page_AddNew_MyCompanyHeaderAndFooter();
+    Page_CountAdded();
 }
 
-void DatabaseReport::Page_AddNew_MyCompanyHeaderAndFooter() {
+void DatabaseReport::Page_CountAdded() {
     ++mPagesAdded;
-    ++mPageR;
-    if (mNrOfRightPages > 0) {
-        if (mPageRight == mNrOfRightPages) mPageRight = -1;
-        else --mPageR;
-        ++mPageRight;
+    ++mSheetRow;
+    if (mSheetsToTheRight > 0) {
+        if (mSheetInRow == mSheetsToTheRight) mSheetInRow = -1;
+        else --mSheetRow;
+        ++mSheetInRow;
     }
 }
 
 void DatabaseReport::Page_Fill(ReportPage& page, qint64 number) {
     if (Page_HasBands()) {
-        MyCompany_Header(page);
-        MyCompany_Footer(page, number);
+        Band_Header(page);
+        Band_Footer(page, number);
     }
     Page_FillContent(page, number);
 }
@@ -115,16 +115,16 @@ void DatabaseReport::releaseFilledPages() {
 }
 
 QString DatabaseReport::PageNrElementName(qint64 number) const {
-    const qint64 sheet = mNrOfRightPages > 0 ? (number - 1) % (mNrOfRightPages + 1) : -1;
+    const qint64 sheet = mSheetsToTheRight > 0 ? (number - 1) % (mSheetsToTheRight + 1) : -1;
     return QStringLiteral("Page_%1_%2_%3").arg(number).arg(sheet).arg(mBuildCount);
 }
 
-QString DatabaseReport::MyCompany_Footer_PageNr(qint64 number) const {
-    if (mNrOfRightPages <= 0) return QStringLiteral("Page %1/%2").arg(number).arg(mPagesAdded);
-    const qint64 sheets = mNrOfRightPages + 1;
+QString DatabaseReport::Band_PageNumberText(qint64 number) const {
+    if (mSheetsToTheRight <= 0) return QStringLiteral("Page %1/%2").arg(number).arg(mPagesAdded);
+    const qint64 sheets = mSheetsToTheRight + 1;
     const qint64 row = 1 + (number - 1) / sheets;
     const qint64 sheet = 1 + (number - 1) % sheets;
-    return QStringLiteral("Page %1.%2/%3.%4").arg(row).arg(sheet).arg(mPageR + 1).arg(sheets);
+    return QStringLiteral("Page %1.%2/%3.%4").arg(row).arg(sheet).arg(mSheetRow + 1).arg(sheets);
 }
 
 namespace {
@@ -144,7 +144,7 @@ std::shared_ptr<TextElement> bandText(double leftMM, double topMM, const QString
 
 }  // namespace
 
-void DatabaseReport::MyCompany_Header(ReportPage& page) {
+void DatabaseReport::Band_Header(ReportPage& page) {
     auto group = std::make_shared<ReportGroup>(0, 0);
     if (!mTitleText.isEmpty()) group->Element_Add(bandText(0, 5, mTitleText, 12));
     if (!mSubtitle.isEmpty()) group->Element_Add(bandText(0, 11, mSubtitle, 9));
@@ -160,7 +160,7 @@ void DatabaseReport::MyCompany_Header(ReportPage& page) {
     page.Element_Add(group);
 }
 
-void DatabaseReport::MyCompany_Footer(ReportPage& page, qint64 number) {
+void DatabaseReport::Band_Footer(ReportPage& page, qint64 number) {
     const double width = printableWidth();
     auto group = std::make_shared<ReportGroup>(0, PixelToMM(printableHeight()));
     group->Element_Add(ruleAcross(0));
@@ -172,7 +172,7 @@ void DatabaseReport::MyCompany_Footer(ReportPage& page, qint64 number) {
     date->Align = QStringLiteral("left");
     date->Width_Pixel = width / 2;
     group->Element_Add(date);
-    auto pageNumber = bandText(0, 1, MyCompany_Footer_PageNr(number), 12);
+    auto pageNumber = bandText(0, 1, Band_PageNumberText(number), 12);
     pageNumber->Align = QStringLiteral("right");
     pageNumber->Width_Pixel = width;
     pageNumber->Name = PageNrElementName(number);

@@ -43,11 +43,11 @@ public:
     QDateTime mBuildDate;        // when the build began; printed in the footer
     int mFooterTop = 0;          // top of the footer band, pixels of the printable area
     int mHeaderBottom = 0;       // bottom of the header band (22 mm: 62 px)
-    int mNrOfRightPages = 0;     // further sheets to the right of each sheet; 0: one sheet
-    int mPagesAdded = 0;               // pages added in this build
-    int mPageR = 0;              // right-page mode: zero-based row of sheets of the last page
-    int mPageRight = -1;         // right-page mode: zero-based sheet of the last page; -1 ordinary
-    int mBuildCount = 0;                // builds of this object
+    int mSheetsToTheRight = 0;   // further sheets to the right of each sheet; 0: one sheet
+    int mPagesAdded = 0;         // pages added in this build
+    int mSheetRow = 0;           // sheets to the right: zero-based row of sheets of the last page
+    int mSheetInRow = -1;        // sheets to the right: zero-based sheet of the last page; -1 ordinary
+    int mBuildCount = 0;         // builds of this object
     QString mSubtitle;
     QStringList mSubtitles;
     QString mTitleText;
@@ -57,7 +57,7 @@ public:
     // Appended; the build takes the last one.
     virtual void setHeader_Subtitle(const QString& subtitle);
     virtual void setHeader_Title(const QString& title);
-    virtual void setPage_NrOfRightPages(int pages) { mNrOfRightPages = pages; }
+    virtual void setPage_SheetsToTheRight(int pages) { mSheetsToTheRight = pages; }
 
     // The options this build took (the defaults before the first build).
     const PrintOptionValues& options() const { return mOptionValues; }
@@ -65,16 +65,16 @@ public:
     // Paper and orientation from the options, 15 mm borders.
     virtual void PageSetup();
     // Adds an empty page with the fill hook, then counts it
-    // (Page_AddNew_MyCompanyHeaderAndFooter).
+    // (Page_CountAdded).
     void Page_AddNew() override;
     // Advances the page counters for the page just added.
-    virtual void Page_AddNew_MyCompanyHeaderAndFooter();
+    virtual void Page_CountAdded();
 
     // The bands, drawn onto a page being filled.
-    void MyCompany_Header(ReportPage& page);
-    void MyCompany_Footer(ReportPage& page, qint64 number);
+    void Band_Header(ReportPage& page);
+    void Band_Footer(ReportPage& page, qint64 number);
     // The number text of page n: "Page n/m" or "Page v.h/V.H".
-    QString MyCompany_Footer_PageNr(qint64 number) const;
+    QString Band_PageNumberText(qint64 number) const;
     // The name of page n's number element: "Page_" n "_" sheet "_" run.
     QString PageNrElementName(qint64 number) const;
 

@@ -48,7 +48,7 @@ public:
 protected:
     void Build() override;
     // The joined pages get no header, footer or number of their own.
-    void Page_AddNew_MyCompanyHeaderAndFooter() override {}
+    void Page_CountAdded() override {}
     bool Page_HasBands() const override { return false; }
     void Page_FillContent(ReportPage& page, qint64 number) override;
 

@@ -202,7 +202,7 @@ bool TableReport::Build_Table() {
     rows.reset();
 
     const int extra = sheetCount() - 1;
-    setPage_NrOfRightPages(extra);
+    setPage_SheetsToTheRight(extra);
     L.k = mScale / 100;
     L.cellFontDrawn = L.cellFont;
     L.headerFontDrawn = L.headerFont;

@@ -75,7 +75,7 @@ public:
         qint64 firstSlice = 0;       // the slice of a tall first row the band starts at
     };
     const std::vector<Band>& bands() const { return mBands; }
-    // The sheets per band (mNrOfRightPages + 1).
+    // The sheets per band (mSheetsToTheRight + 1).
     int sheetCount() const { return int(mSheetStarts.size()); }
 
     // ---- content a subclass supplies --------------------------------------------------------

@@ -21,7 +21,7 @@
 #include "printing/WPrintPreview.h"
 #include "schema/DatabaseExtensions.h"
 
-QPointer<WPrint> WPrint::sShared;
+QPointer<WPrint> WPrint::mShared;
 
 namespace {
 
@@ -91,12 +91,12 @@ QImage logoPlaceholder(int width, int height) {
 // ---- the shared instance ------------------------------------------------------------------------
 
 WPrint* WPrint::instance(QWidget* parent) {
-    if (!sShared) sShared = new WPrint(parent);
-    else if (parent && sShared->parentWidget() != parent) sShared->setParent(parent, sShared->windowFlags());
-    return sShared;
+    if (!mShared) mShared = new WPrint(parent);
+    else if (parent && mShared->parentWidget() != parent) mShared->setParent(parent, mShared->windowFlags());
+    return mShared;
 }
 
-WPrint* WPrint::existing() { return sShared; }
+WPrint* WPrint::existing() { return mShared; }
 
 void WPrint::ShowForDatabase(QWidget* window, Database& connection) {
     WPrint* print = instance(window);
@@ -105,7 +105,7 @@ void WPrint::ShowForDatabase(QWidget* window, Database& connection) {
     UiService::instance().runDialog(print);
     // Answered without closing (a test's answer), the window still lets go of the
     // connection and ends.
-    if (guard && sShared == guard) guard->done(QDialog::Rejected);
+    if (guard && mShared == guard) guard->done(QDialog::Rejected);
 }
 
 WPrint::WPrint(QWidget* parent) : QDialog(parent) {
@@ -124,7 +124,7 @@ WPrint::~WPrint() {
 // event loop comes back to it, and the next call of instance() makes a fresh one.
 void WPrint::done(int result) {
     db = nullptr;
-    if (sShared == this) sShared = nullptr;
+    if (mShared == this) mShared = nullptr;
     if (PrintOptionsSource::current() == this) PrintOptionsSource::setCurrent(nullptr);
     QDialog::done(result);
     deleteLater();

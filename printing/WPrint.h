@@ -145,5 +145,5 @@ private:
     void paintRows();
 
     EdgeLocks* mLocks = nullptr;
-    static QPointer<WPrint> sShared;
+    static QPointer<WPrint> mShared;
 };

@@ -150,7 +150,7 @@ void WireWindows() {
 void WireReportFileTypes() {
     static const bool registered = [] {
         FormFileTypes::registerInitializer();
-        addFileTypeInitializer(&ReportPdfFileTypes::_Initialize);
+        addFileTypeInitializer(&ReportPdfFileTypes::Initialize);
         return true;
     }();
     (void)registered;

@@ -93,13 +93,13 @@ void AxisChart::setCaption(const QString& text) {
 
 void AxisChart::setAxisX_Title(const QString& text) {
     mAxisX_Title = text;
-    mAxisX_Titel_Height = chartTextHeight(text, AxisX_Title_Font);
+    mAxisX_Title_Height = chartTextHeight(text, AxisX_Title_Font);
     CalculateAxisOffset();
 }
 
 void AxisChart::setAxisY_Title(const QString& text) {
     mAxisY_Title = text;
-    mAxisY_Titel_Width = chartTextHeight(text, AxisY_Title_Font);
+    mAxisY_Title_Width = chartTextHeight(text, AxisY_Title_Font);
     CalculateAxisOffset();
 }
 
@@ -134,7 +134,7 @@ void AxisChart::setHeight_MM(double mm) { Height_Pixel = ReportUnits::MMToPixel(
 double AxisChart::Width_MM_Scaled() const { return ReportUnits::PixelToMM(Width_Pixel_Scaled()); }
 double AxisChart::Height_MM_Scaled() const { return ReportUnits::PixelToMM(Height_Pixel_Scaled()); }
 
-std::shared_ptr<Group2D> AxisChart::getDrawChartObjekt(bool) { return nullptr; }
+std::shared_ptr<Group2D> AxisChart::buildDrawing(bool) { return nullptr; }
 
 void AxisChart::ExportElementsTo(ReportExportFilter*) {}
 

@@ -52,7 +52,7 @@ public:
     std::shared_ptr<ReportFont> Axis_Points_Caption_Font;
     bool AxisX_Title_Center = false;
     bool AxisY_Title_Center = false;
-    bool AxisX_Points_ShowAlleCaptions = false;
+    bool AxisX_Points_ShowAllCaptions = false;
     bool AxisX_Points_ShowAllTicks = true;
     bool AxisY_Points_ShowAllTicks = true;
     bool AxisX_Vertical = false;
@@ -100,7 +100,7 @@ public:
     // The base builds nothing: no drawing, no export. The kinds build through their own
     // private routine, so this call does nothing on them either.
     virtual void BuildChart() {}
-    std::shared_ptr<Group2D> getDrawChartObjekt(bool preview) override;
+    std::shared_ptr<Group2D> buildDrawing(bool preview) override;
     void ExportElementsTo(ReportExportFilter* filter) override;
     double extentWidth() override { return Width_Pixel; }
     double extentHeight() override { return Height_Pixel; }
@@ -155,9 +155,9 @@ protected:
     std::vector<ChartAxisPoint> mAxisX_Points;
     std::vector<ChartAxisPoint> mAxisY_Points;
     double mCaption_Height = 0;
-    double mAxisX_Titel_Height = 0;
+    double mAxisX_Title_Height = 0;
     double mAxisX_PointsCaptionHeight = 20.0;
-    double mAxisY_Titel_Width = 0;
+    double mAxisY_Title_Width = 0;
     double mAxisY_PointsCaptionWidth = 20.0;
     double mAxisX_Offset = 0;
     double mAxisY_Offset = 0;

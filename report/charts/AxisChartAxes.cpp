@@ -63,7 +63,7 @@ void AxisChart::createAxisPoints(bool xAxis) {
         text->Font->Assign(Axis_Points_Caption_Font.get());
         text->BrightNess = BrightNess;
         if (xAxis) {
-            const double w = AxisX_Points_ShowAlleCaptions
+            const double w = AxisX_Points_ShowAllCaptions
                                  ? ReportUnits::StringWidthWithoutDPI(p.Caption, Axis_Points_Caption_Font.get(), false) + 10
                                  : spacing;
             text->Left_Pixel = at - w / 2;
@@ -71,13 +71,13 @@ void AxisChart::createAxisPoints(bool xAxis) {
             text->setHeight_Pixel(mAxisX_PointsCaptionHeight);
             text->Top_Pixel = mAxisX_Offset + 3;
             text->Align = QStringLiteral("center");
-            if (AxisX_Vertical || (!AxisX_Points_ShowAlleCaptions && mAxisX_PointsCaptionHeight > spacing)) {
-                text->setRotateAngel(-1.57);
+            if (AxisX_Vertical || (!AxisX_Points_ShowAllCaptions && mAxisX_PointsCaptionHeight > spacing)) {
+                text->setRotateAngle(-1.57);
                 text->VerticalAlign = QStringLiteral("top");
             }
         } else {
-            text->Left_Pixel = mAxisY_Titel_Width;
-            text->Width_Pixel = (mAxisY_Offset - 2 - mAxisY_Titel_Width) - 1;
+            text->Left_Pixel = mAxisY_Title_Width;
+            text->Width_Pixel = (mAxisY_Offset - 2 - mAxisY_Title_Width) - 1;
             text->Top_Pixel = at - (ascent / 3) * 2;
             text->Align = QStringLiteral("right");
         }

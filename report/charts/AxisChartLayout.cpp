@@ -21,8 +21,8 @@ double layoutWidest(const std::vector<ChartAxisPoint>& points, const ReportFont*
 }  // namespace
 
 void AxisChart::CalculateAxisOffset() {
-    mAxisY_Offset = (mAxisY_Titel_Width + mAxisY_PointsCaptionWidth) + 5.0;
-    mAxisX_Offset = Height_Pixel - mAxisX_Titel_Height - mAxisX_PointsCaptionHeight - 5.0;
+    mAxisY_Offset = (mAxisY_Title_Width + mAxisY_PointsCaptionWidth) + 5.0;
+    mAxisX_Offset = Height_Pixel - mAxisX_Title_Height - mAxisX_PointsCaptionHeight - 5.0;
 }
 
 double AxisChart::CalculateRequiredCaptionHeight_AxisX() const {
@@ -41,7 +41,7 @@ void AxisChart::CalculateRequiredCaptionSpace() {
     const double widestX = layoutWidest(mAxisX_Points, font);
     const double spacing = AxisX_Length_Pixel() / double(mAxisX_Points.size() + 1);
     mAxisX_Points_Spacing = spacing;
-    if (AxisX_Points_ShowAlleCaptions)
+    if (AxisX_Points_ShowAllCaptions)
         setAxisX_PointsCaptionHeight_Pixel(CalculateRequiredCaptionHeight_AxisX() + 2.0);
     else if (AxisX_Vertical || widestX > spacing)
         setAxisX_PointsCaptionHeight_Pixel(widestX + 2.0);
@@ -86,7 +86,7 @@ void AxisChart::CreateAxisX_Title() {
     if (!ChartGroup) createChartGroup();
     if (mAxisX_Title.isEmpty()) return;
     auto text = layoutText(mAxisX_Title, AxisX_Title_Font, BrightNess);
-    text->Top_Pixel = Height_Pixel - mAxisX_Titel_Height;
+    text->Top_Pixel = Height_Pixel - mAxisX_Title_Height;
     if (AxisX_Title_Center) {
         text->Left_Pixel = mAxisY_Offset;
         text->Width_Pixel = Width_Pixel - mAxisY_Offset;
@@ -107,7 +107,7 @@ void AxisChart::CreateAxisY_Title() {
     } else {
         text->setHeight_Pixel(mAxisX_Offset - 10.0);
     }
-    text->setRotateAngel(-1.57);
+    text->setRotateAngle(-1.57);
     addToGroup(text);
 }
 

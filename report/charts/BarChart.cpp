@@ -20,7 +20,7 @@ void BarChart::AddBar(double x, double y, const Color& color) {
     bar.BarColor = color;
     mChartBars.push_back(bar);
     mPlaced.push_back(false);
-    if (!(color == kNoColor)) aBarColors.insert(color.toInteger());
+    if (!(color == kNoColor)) mUsedBarColors.insert(color.toInteger());
 }
 
 ChartBar* BarChart::ChartBars(qint64 index) {
@@ -44,7 +44,7 @@ bool BarChart::tooLarge() const {
 
 Color BarChart::freeColor() {
     const auto usable = [this](const Color& c) {
-        return !(c == kNoColor) && !(c == Color(0, 0, 0)) && !aBarColors.contains(c.toInteger());
+        return !(c == kNoColor) && !(c == Color(0, 0, 0)) && !mUsedBarColors.contains(c.toInteger());
     };
     for (int draw = 0; draw < kRandomDraws; ++draw) {
         const Color c = ReportUnits::RandomColor();
@@ -62,7 +62,7 @@ void BarChart::SetBarColors() {
     for (ChartBar& bar : mChartBars) {
         if (!(bar.BarColor == kNoColor)) continue;
         bar.BarColor = freeColor();
-        aBarColors.insert(bar.BarColor.toInteger());
+        mUsedBarColors.insert(bar.BarColor.toInteger());
     }
 }
 
@@ -118,7 +118,7 @@ void BarChart::buildBars() {
     });
 }
 
-std::shared_ptr<Group2D> BarChart::getDrawChartObjekt(bool preview) {
+std::shared_ptr<Group2D> BarChart::buildDrawing(bool preview) {
     return ChartBuild::draw(preview, [this] { buildBars(); }, [this] { return ChartGroup; });
 }
 

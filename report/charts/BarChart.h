@@ -31,7 +31,7 @@ public:
     // Whether the last build placed the bar.
     bool barPlaced(qint64 index) const;
 
-    std::shared_ptr<Group2D> getDrawChartObjekt(bool preview) override;
+    std::shared_ptr<Group2D> buildDrawing(bool preview) override;
     void ExportElementsTo(ReportExportFilter* filter) override;
 
     // After this many draws RandomColor is no longer asked: colours come from a fixed walk.
@@ -50,5 +50,5 @@ private:
 
     std::vector<ChartBar> mChartBars;
     std::vector<bool> mPlaced;
-    QSet<quint32> aBarColors;
+    QSet<quint32> mUsedBarColors;
 };

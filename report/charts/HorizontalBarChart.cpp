@@ -280,7 +280,7 @@ void HorizontalBarChart::BuildChart() {
     });
 }
 
-std::shared_ptr<Group2D> HorizontalBarChart::getDrawChartObjekt(bool preview) {
+std::shared_ptr<Group2D> HorizontalBarChart::buildDrawing(bool preview) {
     return ChartBuild::draw(preview, [this] { BuildChart(); }, [this] { return ChartGroup; });
 }
 

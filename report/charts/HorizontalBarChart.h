@@ -88,7 +88,7 @@ public:
 
     // ---- building --------------------------------------------------------------------------
     bool buildsDrawing() const override { return true; }
-    std::shared_ptr<Group2D> getDrawChartObjekt(bool preview) override;
+    std::shared_ptr<Group2D> buildDrawing(bool preview) override;
     void ExportElementsTo(ReportExportFilter* filter) override;
     double extentWidth() override { return Width_Pixel; }
     double extentHeight() override { return Chart_Height_Pixel(); }

@@ -154,7 +154,7 @@ void LineChart::buildLines() {
     });
 }
 
-std::shared_ptr<Group2D> LineChart::getDrawChartObjekt(bool preview) {
+std::shared_ptr<Group2D> LineChart::buildDrawing(bool preview) {
     return ChartBuild::draw(preview, [this] { buildLines(); }, [this] { return ChartGroup; });
 }
 

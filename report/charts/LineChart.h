@@ -30,7 +30,7 @@ public:
     // Whether the last build placed that point.
     bool pointPlaced(qint64 index, qint64 position) const;
 
-    std::shared_ptr<Group2D> getDrawChartObjekt(bool preview) override;
+    std::shared_ptr<Group2D> buildDrawing(bool preview) override;
     void ExportElementsTo(ReportExportFilter* filter) override;
 
 protected:

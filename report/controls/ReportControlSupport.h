@@ -1,5 +1,5 @@
 #pragma once
-// Small pieces every report control uses: the open step run once on the first show, a
+// Small helpers every report control uses: the open step run once on the first show, a
 // guard that runs its step on every way out of a scope, and the routing of key presses
 // (before Qt's own Tab handling) to the control's key handler.
 

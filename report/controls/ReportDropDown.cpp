@@ -49,22 +49,22 @@ void ReportDropDown::settleOn(qint64 index) {
 
 void ReportDropDown::Event_Change_Item() {
     if (currentIndex() < 0 || Data_Count() == 0) return;
-    if (!mChange_Allowed || !DoChangeEvent) {
+    if (!mChangeAllowed || !DoChangeEvent) {
         // Blocked: a change in progress keeps the row it settled on.
-        if (mChange_Counter > 0 && currentIndex() != mCurrent_Index) {
+        if (mChangeDepth > 0 && currentIndex() != mCurrent_Index) {
             setCurrentIndex(int(mCurrent_Index));
             Last_Key = Data_Key(-1);
         }
         return;
     }
-    mChange_Allowed = false;
+    mChangeAllowed = false;
     mCurrent_Index = currentIndex();
-    ++mChange_Counter;
+    ++mChangeDepth;
     ReportScopeExit end([this] {
-        --mChange_Counter;
-        mChange_Down = true;
-        if (mChange_Counter == 0) {
-            mChange_Allowed = true;
+        --mChangeDepth;
+        mChangeMovesDown = true;
+        if (mChangeDepth == 0) {
+            mChangeAllowed = true;
             if (currentIndex() != mCurrent_Index) {
                 setCurrentIndex(int(mCurrent_Index));
                 Last_Key = Data_Key(-1);
@@ -88,8 +88,8 @@ void ReportDropDown::Event_Change_Item() {
 
     // Separator: one step in the direction of travel.
     if (isSeparatorRow(mCurrent_Index)) {
-        if (mChange_Down && mCurrent_Index + 1 < Data_Count()) ++mCurrent_Index;
-        else if (!mChange_Down && mCurrent_Index - 1 >= 0) --mCurrent_Index;
+        if (mChangeMovesDown && mCurrent_Index + 1 < Data_Count()) ++mCurrent_Index;
+        else if (!mChangeMovesDown && mCurrent_Index - 1 >= 0) --mCurrent_Index;
         const QString mark = mRows->key(mCurrent_Index).toText();
         if (mark.startsWith(u'%') && mark.endsWith(u'%')) mCurrent_Index = Data_PosOfKey(Last_Key);
         if (isSeparatorRow(mCurrent_Index)) mCurrent_Index = Data_PosOfKey(Last_Key);
@@ -108,9 +108,9 @@ void ReportDropDown::Event_Change_Item() {
 }
 
 bool ReportDropDown::Event_KeyDown(QString& key) {
-    if (!mChange_Allowed || !DoChangeEvent) return true;
+    if (!mChangeAllowed || !DoChangeEvent) return true;
     const ushort code = key.at(0).unicode();
-    mChange_Down = !(code == 1 || code == 11 || code == 30);
+    mChangeMovesDown = !(code == 1 || code == 11 || code == 30);
     if (OnKeyDown && OnKeyDown(key)) return true;
     return ReportControls::KeyDown_TextEdit(this, key);
 }
@@ -150,10 +150,10 @@ void ReportDropDown::Data_Add(const QString& caption, const ReportValue& key, qs
 
 void ReportDropDown::Data_AddItems(const QString& items, const QString& rowDelimiter, const QString& fieldDelimiter, bool replace) {
     if (items.isEmpty()) return;
-    const QStringList pieces = ReportStrings::RemoveRightChar(items, rowDelimiter, true).split(rowDelimiter);
-    for (const QString& piece : pieces) {
-        const QString key = piece.section(fieldDelimiter, 0, 0);
-        QString caption = piece.contains(fieldDelimiter) ? piece.section(fieldDelimiter, 1, 1) : QString();
+    const QStringList itemTexts = ReportStrings::RemoveRightChar(items, rowDelimiter, true).split(rowDelimiter);
+    for (const QString& itemText : itemTexts) {
+        const QString key = itemText.section(fieldDelimiter, 0, 0);
+        QString caption = itemText.contains(fieldDelimiter) ? itemText.section(fieldDelimiter, 1, 1) : QString();
         if (caption.isEmpty()) caption = key;
         Data_Add(caption, ReportValue(key), -1, replace);
     }

@@ -110,9 +110,9 @@ private:
     bool isSeparatorRow(qsizetype row) const;
 
     ReportKeyedRows* mRows;
-    bool mChange_Allowed = true;
-    bool mChange_Down = true;
-    qint64 mChange_Counter = 0;
+    bool mChangeAllowed = true;
+    bool mChangeMovesDown = true;
+    qint64 mChangeDepth = 0;
     qint64 mMaxCaptionWidth = 0;
     ReportValue mStored_Key;
 };

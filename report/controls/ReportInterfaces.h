@@ -1,37 +1,15 @@
 #pragma once
-// The report layer's interfaces to things it does not own: a command of the host
-// application, a dialog that prepares itself before it is shown, a receiver of progress and
-// log notices, and a control that names its successor in the focus order. Each is a list of
-// operations without state; the report layer tests an object for one at the moment of use
-// (dynamic_cast) and skips the call, or takes its fallback, when the object lacks it.
+// The report layer's interfaces to things it does not own: a dialog that prepares itself
+// before it is shown, a receiver of progress and log notices, and a control that names its
+// successor in the focus order. Each is a list of operations without state; the report
+// layer tests an object for one at the moment of use (dynamic_cast) and skips the call, or
+// takes its fallback, when the object lacks it.
 
-#include <QImage>
 #include <QString>
 #include <QtGlobal>
 
 class QWidget;
 class ReportValue;
-
-// A command of the host application; only the argument type of ReportHost's Cmd_Action and
-// Cmd_Refresh. The properties that are only assigned have setters alone.
-class ReportCommand {
-public:
-    virtual ~ReportCommand() = default;
-    virtual QString Cmd_Caption() const = 0;
-    virtual void setCmd_Caption(const QString& caption) = 0;
-    virtual void setCmd_Checked(bool checked) = 0;
-    virtual qint64 Cmd_Command() const = 0;
-    virtual void setCmd_Command(qint64 command) = 0;
-    virtual void setCmd_Enabled(bool enabled) = 0;
-    virtual void setCmd_HelpTag(const QString& tag) = 0;
-    virtual void setCmd_Icon_Big(const QImage& icon) = 0;
-    virtual void setCmd_Icon_Medium(const QImage& icon) = 0;
-    virtual void setCmd_Icon_Small(const QImage& icon) = 0;
-    virtual void setCmd_KeyboardShortcut(const QString& shortcut) = 0;
-    virtual QString Cmd_Name() const = 0;
-    virtual void setCmd_Name(const QString& name) = 0;
-    virtual void setCmd_Visible(bool visible) = 0;
-};
 
 // A dialog shown through the report layer's modal dialog display: Load runs after the
 // hidden window is placed; a negative answer closes it unshown.

@@ -83,10 +83,10 @@ void ReportListBox::Data_Add(const QString& caption, const ReportValue& key, qsi
 void ReportListBox::Data_AddItems(const QString& items, const QString& itemSeparator, const QString& keySeparator) {
     if (items.isEmpty()) return;
     const QString text = ReportStrings::RemoveRightChar(items, itemSeparator, true);
-    const QStringList pieces = text.split(itemSeparator);
-    for (const QString& piece : pieces) {
-        const QString first = piece.section(keySeparator, 0, 0);
-        QString caption = piece.contains(keySeparator) ? piece.section(keySeparator, 1, 1) : QString();
+    const QStringList itemTexts = text.split(itemSeparator);
+    for (const QString& itemText : itemTexts) {
+        const QString first = itemText.section(keySeparator, 0, 0);
+        QString caption = itemText.contains(keySeparator) ? itemText.section(keySeparator, 1, 1) : QString();
         if (caption.isEmpty()) caption = first;
         Data_Add(caption, ReportValue(first), -1, false);
     }

@@ -85,7 +85,7 @@ qint64 ask(QWidget* owner, MessageBoxRequest request, const std::vector<BoxButto
 
 }  // namespace
 
-ReportTaskDialog::ReportTaskDialog() : mTD_Available(false) {}
+ReportTaskDialog::ReportTaskDialog() : mTaskDialogAvailable(false) {}
 
 qint64 ReportTaskDialog::Get_CommonButtonFlags_Set(qint64 number) const {
     const Preset* p = preset(number);

@@ -33,7 +33,7 @@ public:
 
     virtual qint64 Get_CommonButtonFlags_Set(qint64 preset) const;
     virtual qint64 Get_Icon_Set(qint64 preset) const;
-    virtual bool IsAvailable() const { return mTD_Available; }
+    virtual bool IsAvailable() const { return mTaskDialogAvailable; }
     virtual qint64 Show();
 
     // The plain box's style (buttons + icon) of a preset; -1 for none.
@@ -45,5 +45,5 @@ private:
     qint64 Show_MsgBox_Standard(qint64 buttons, qint64 icon);
     QWidget* owner() const;
 
-    bool mTD_Available = false;
+    bool mTaskDialogAvailable = false;
 };

@@ -28,13 +28,13 @@ StorePreferencesDialog::StorePreferencesDialog(QWidget* parent) : QDialog(parent
     mLocks = new EdgeLocks(this);
     constexpr int L = EdgeLocks::Left, T = EdgeLocks::Top, R = EdgeLocks::Right, B = EdgeLocks::Bottom;
 
-    mLabDate = new ReportLabel(QStringLiteral("Eingaben vom:"), this);
-    placePreferencesControl(mLabDate, "labDate", 20, 14, 100, 22);
+    mDateLabel = new ReportLabel(QStringLiteral("Eingaben vom:"), this);
+    placePreferencesControl(mDateLabel, "labDate", 20, 14, 100, 22);
     mDate = new ReportDateField(this);
     placePreferencesControl(mDate, "DateField", 132, 14, 107, 22);
     mDate->EnterStop = true;
-    mLabCaption = new ReportLabel(QStringLiteral("Betreff:"), this);
-    placePreferencesControl(mLabCaption, "labCaption", 20, 46, 100, 22);
+    mCaptionLabel = new ReportLabel(QStringLiteral("Betreff:"), this);
+    placePreferencesControl(mCaptionLabel, "labCaption", 20, 46, 100, 22);
     mCaption = new ReportTextField(this);
     placePreferencesControl(mCaption, "CaptionField", 132, 46, 275, 22);
     mCaption->EnterStop = true;
@@ -44,15 +44,15 @@ StorePreferencesDialog::StorePreferencesDialog(QWidget* parent) : QDialog(parent
     placePreferencesControl(mOptions, "pnlOptions", 20, 80, 387, 84);
     mOptions->setFocusPolicy(Qt::NoFocus);
     auto* optionLocks = new EdgeLocks(mOptions);
-    mLabOthers = new ReportLabel(QStringLiteral("Eingaben für andere Benutzer/innen:"), mOptions);
-    placePreferencesControl(mLabOthers, "labLabel3", 0, 0, 387, 22);
+    mOthersLabel = new ReportLabel(QStringLiteral("Eingaben für andere Benutzer/innen:"), mOptions);
+    placePreferencesControl(mOthersLabel, "labLabel3", 0, 0, 387, 22);
     mVisible = new ReportCheckBox(QStringLiteral("Einsehbar"), mOptions);
     placePreferencesControl(mVisible, "VisibleCheckBox", 0, 32, 387, 22);
     mVisible->EnterStop = false;
     mEditable = new ReportCheckBox(QStringLiteral("Bearbeitbar"), mOptions);
     placePreferencesControl(mEditable, "EditableCheckBox", 0, 64, 387, 20);
     mEditable->EnterStop = false;
-    for (QWidget* w : {static_cast<QWidget*>(mLabOthers), static_cast<QWidget*>(mVisible), static_cast<QWidget*>(mEditable)})
+    for (QWidget* w : {static_cast<QWidget*>(mOthersLabel), static_cast<QWidget*>(mVisible), static_cast<QWidget*>(mEditable)})
         optionLocks->lock(w, L | T | R);
 
     mOk = new ReportPushButton(this);
@@ -63,9 +63,9 @@ StorePreferencesDialog::StorePreferencesDialog(QWidget* parent) : QDialog(parent
     placePreferencesControl(mCancel, "btnCancel", 229, 180, 80, 24);
     mCancel->setText(QStringLiteral("Abbrechen"));
 
-    mLocks->lock(mLabDate, L | T);
+    mLocks->lock(mDateLabel, L | T);
     mLocks->lock(mDate, L | T);
-    mLocks->lock(mLabCaption, L | T);
+    mLocks->lock(mCaptionLabel, L | T);
     mLocks->lock(mCaption, L | T | R);
     mLocks->lock(mOptions, L | T);
     mLocks->lock(mOk, R | B);
@@ -73,8 +73,8 @@ StorePreferencesDialog::StorePreferencesDialog(QWidget* parent) : QDialog(parent
 
     // The layer's focus chain walks by tab index, in the order of the layout.
     int index = 0;
-    for (QWidget* w : {static_cast<QWidget*>(mLabDate), static_cast<QWidget*>(mDate), static_cast<QWidget*>(mLabCaption),
-                       static_cast<QWidget*>(mCaption), static_cast<QWidget*>(mLabOthers), static_cast<QWidget*>(mVisible),
+    for (QWidget* w : {static_cast<QWidget*>(mDateLabel), static_cast<QWidget*>(mDate), static_cast<QWidget*>(mCaptionLabel),
+                       static_cast<QWidget*>(mCaption), static_cast<QWidget*>(mOthersLabel), static_cast<QWidget*>(mVisible),
                        static_cast<QWidget*>(mEditable), static_cast<QWidget*>(mOk), static_cast<QWidget*>(mCancel)})
         ReportControls::SetTabIndex(w, index++);
     setTabOrder(mDate, mCaption);
@@ -84,7 +84,7 @@ StorePreferencesDialog::StorePreferencesDialog(QWidget* parent) : QDialog(parent
     setTabOrder(mOk, mCancel);
 
     ReportDialogWindow::OpenControls(
-        {mLabDate, mDate, mLabCaption, mCaption, mLabOthers, mVisible, mEditable, mOk, mCancel});
+        {mDateLabel, mDate, mCaptionLabel, mCaption, mOthersLabel, mVisible, mEditable, mOk, mCancel});
 
     mOk->Action = [this] { OkButton_Action(); };
     mCancel->Action = [this] { CancelButton_Action(); };
@@ -92,8 +92,8 @@ StorePreferencesDialog::StorePreferencesDialog(QWidget* parent) : QDialog(parent
 
 qint64 StorePreferencesDialog::Load() {
     using ReportDialogs::ModalValues;
-    mLabDate->setText(QStringLiteral("Date:"));
-    mLabCaption->setText(QStringLiteral("Caption:"));
+    mDateLabel->setText(QStringLiteral("Date:"));
+    mCaptionLabel->setText(QStringLiteral("Caption:"));
     mDate->setData_AsDate(ReportDialogWindow::DateOf(ModalValues.ValueOfName(QStringLiteral("date")), QStringLiteral("date")));
     mCaption->setText(ModalValues.ValueOfName(QStringLiteral("caption")).toText());
     mVisible->setChecked(!ModalValues.ValueOfName(QStringLiteral("privat")).toBoolean());
@@ -133,9 +133,9 @@ void StorePreferencesDialog::OkButton_Action() {
         ModalValues.Change(QStringLiteral("caption"), ReportValue(caption), true);
         written = true;
     }
-    const bool privat = !mVisible->isChecked();
-    if (ModalValues.ValueOfName(QStringLiteral("privat")).toBoolean() != privat) {
-        ModalValues.Change(QStringLiteral("privat"), ReportValue(privat), true);
+    const bool isPrivate = !mVisible->isChecked();
+    if (ModalValues.ValueOfName(QStringLiteral("privat")).toBoolean() != isPrivate) {
+        ModalValues.Change(QStringLiteral("privat"), ReportValue(isPrivate), true);
         written = true;
     }
     const bool editable = mEditable->isChecked();

@@ -37,14 +37,14 @@ public:
 
     ReportPushButton* OkButton() const { return mOk; }
     ReportPushButton* CancelButton() const { return mCancel; }
-    ReportLabel* DateLabel() const { return mLabDate; }
-    ReportLabel* CaptionLabel() const { return mLabCaption; }
+    ReportLabel* DateLabel() const { return mDateLabel; }
+    ReportLabel* CaptionLabel() const { return mCaptionLabel; }
     ReportDateField* DateField() const { return mDate; }
     ReportTextField* CaptionField() const { return mCaption; }
     QWidget* OptionsPanel() const { return mOptions; }
     ReportCheckBox* VisibleCheckBox() const { return mVisible; }
     ReportCheckBox* EditableCheckBox() const { return mEditable; }
-    ReportLabel* OthersLabel() const { return mLabOthers; }
+    ReportLabel* OthersLabel() const { return mOthersLabel; }
 
 private:
     void setHeight(int height);
@@ -52,12 +52,12 @@ private:
     EdgeLocks* mLocks = nullptr;
     ReportPushButton* mOk = nullptr;
     ReportPushButton* mCancel = nullptr;
-    ReportLabel* mLabDate = nullptr;
-    ReportLabel* mLabCaption = nullptr;
+    ReportLabel* mDateLabel = nullptr;
+    ReportLabel* mCaptionLabel = nullptr;
     ReportDateField* mDate = nullptr;
     ReportTextField* mCaption = nullptr;
     QWidget* mOptions = nullptr;
     ReportCheckBox* mVisible = nullptr;
     ReportCheckBox* mEditable = nullptr;
-    ReportLabel* mLabOthers = nullptr;
+    ReportLabel* mOthersLabel = nullptr;
 };

@@ -150,12 +150,12 @@ TextEditDialog::TextEditDialog(QWidget* parent) : QDialog(parent) {
     connect(mMulti, &QTextEdit::textChanged, this, [this] {
         if (mInit) return;
         mInit = true;
-        Change_btnDefaultvalue_State(mMulti->toPlainText());
+        DefaultValueButton_Refresh(mMulti->toPlainText());
         mInit = false;
     });
-    connect(mSingle, &QLineEdit::textChanged, this, [this] { Change_btnDefaultvalue_State(mSingle->text()); });
-    mCombo->OnTextChanged = [this](bool) { Change_btnDefaultvalue_State(mCombo->currentText()); };
-    mList->OnKeyChanged = [this] { Change_btnDefaultvalue_State(mList->Data_Caption(-1)); };
+    connect(mSingle, &QLineEdit::textChanged, this, [this] { DefaultValueButton_Refresh(mSingle->text()); });
+    mCombo->OnTextChanged = [this](bool) { DefaultValueButton_Refresh(mCombo->currentText()); };
+    mList->OnKeyChanged = [this] { DefaultValueButton_Refresh(mList->Data_Caption(-1)); };
 }
 
 QWidget* TextEditDialog::inputControl() const {
@@ -174,7 +174,7 @@ qint64 TextEditDialog::Load() {
     mDefault->setToolTip(Text::plainToolTip(
         QStringLiteral("Folgenden Wert aus dem aktuellen Datenbestand einmalig übertragen:\n\n") +
         textEditValue("TextInitial")));
-    Change_btnDefaultvalue_State(textEditValue("Text"));
+    DefaultValueButton_Refresh(textEditValue("Text"));
     if (textEditFlag("Multiline"))
         mWindowState = 1;
     else if (textEditValue("Textmaterials").isEmpty())
@@ -257,7 +257,7 @@ QString TextEditDialog::GetHelpText() {
     }
 }
 
-void TextEditDialog::Change_btnDefaultvalue_State(const QString& text) {
+void TextEditDialog::DefaultValueButton_Refresh(const QString& text) {
     mDefault->setVisible(text.compare(textEditValue("TextInitial"), Qt::CaseInsensitive) != 0);
 }
 

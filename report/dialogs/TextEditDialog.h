@@ -40,7 +40,7 @@ public:
     qint64 Load() override;
 
     // Shows the default-value button when text differs from the default value.
-    void Change_btnDefaultvalue_State(const QString& text);
+    void DefaultValueButton_Refresh(const QString& text);
     // The hint: the caller's help text in black, else the mode's own in grey.
     QString GetHelpText();
 

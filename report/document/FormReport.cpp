@@ -47,7 +47,7 @@ void FormReport::Build() {
         Build_Report();
     else
         Build_ReportOnDataSource();
-    PrintGlobals::instance().giDPI_VALUE_PRINTING = 288;
+    PrintGlobals::instance().mPrintDpi = 288;
 }
 
 void FormReport::Build_Report() {
@@ -102,10 +102,10 @@ std::shared_ptr<Element> formElement(const QString& name, bool visibleByPrinting
 
 void FormReport::AddElement(const std::shared_ptr<PrintElement>& element) {
     OnAddElement(element);
-    if (mAdd_To == 0) {
+    if (mAddElementsTo == 0) {
         if (!Page_Last) throw NilObjectException(QStringLiteral("An element was added without a current page."));
         Page_Last->Element_Add(element);
-    } else if (mAdd_To == 1) {
+    } else if (mAddElementsTo == 1) {
         if (!mTemplateGroup) throw NilObjectException(QStringLiteral("An element was added without a template group."));
         mTemplateGroup->Element_Add(element);
     }
@@ -204,7 +204,7 @@ void FormReport::AddText(const QString& name, bool visibleByPrinting, bool visib
     element->Font->Assign(&font);
     element->Align = align;
     element->WrapLines = wrapLines;
-    element->setRotateAngel(rotation);
+    element->setRotateAngle(rotation);
     element->LineSpace = lineSpace;
     element->VerticalAlign = verticalAlign;
     element->setAllowUserEdit(allowUserEdit);
@@ -223,9 +223,9 @@ void FormReport::AddText(const QString& name, bool visibleByPrinting, bool visib
 void FormReport::AddTextToRectangle(const QString& name, const QString& text, const ReportFont& font,
                                          const QString& textAlign) {
     std::shared_ptr<PrintElement> found;
-    if (mAdd_To == 0 && Page_Last)
+    if (mAddElementsTo == 0 && Page_Last)
         found = Page_Last->Element_Find(name);
-    else if (mAdd_To == 1 && mTemplateGroup)
+    else if (mAddElementsTo == 1 && mTemplateGroup)
         found = mTemplateGroup->Element_Find(name);
     if (!found || found->reportKind() != ElementKind::Rectangle) return;
     auto rect = std::dynamic_pointer_cast<RectangleElement>(found);

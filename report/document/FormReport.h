@@ -128,14 +128,14 @@ protected:
     virtual double OnSolve_Round(const QString& arguments);
     virtual double OnSolve_Sum(const QString& arguments);
     virtual QString OnSolve_Trim(const QString& arguments);
-    virtual QString OnSolve_Verketten(const QString& arguments);
+    virtual QString OnSolve_Concat(const QString& arguments);
     virtual QString OnSolve_When(const QString& arguments);
 
     virtual void TemplateGroup_Clear();
 
     bool PreviewShowsOnlyPrinted = false;
     // 0: the current page, 1: the template group, other: nowhere.
-    qint64 mAdd_To = 0;
+    qint64 mAddElementsTo = 0;
     std::shared_ptr<ReportGroup> mTemplateGroup;
     std::vector<ReportValue> mSelectionKeys;
 
@@ -143,5 +143,5 @@ private:
     void Build_Report();
     void Build_ReportOnDataSource();
     // The nesting depth of the formula being evaluated; deeper than kFormulaMaxDepth gives "0".
-    int iFormulaDepth = 0;
+    int mFormulaDepth = 0;
 };

@@ -60,7 +60,7 @@ private:
 
 }  // namespace
 
-ReportDocument::ReportDocument(std::shared_ptr<ReportPreviewContainer> preview) : mPrintpreview(std::move(preview)) {
+ReportDocument::ReportDocument(std::shared_ptr<ReportPreviewContainer> preview) : mPreviewContainer(std::move(preview)) {
     // Called here as the document's own bodies: a subclass is not built yet.
     ReportDocument::Page_Setup(2, 4);
     ReportDocument::Set_BorderWidth_MM(15, 15, 15, 15);
@@ -116,7 +116,7 @@ void ReportDocument::EndCreate() {
 bool ReportDocument::Cancelled() const {
     // A build tests the flag often: the moment to let the event loop turn (a cancel arrives so).
     ReportYield::yield();
-    return PrintGlobals::instance().gbPrint_CancelCreate;
+    return PrintGlobals::instance().mCancelBuild;
 }
 
 void ReportDocument::setBrightNess(qint64 percent) {
@@ -135,7 +135,7 @@ void ReportDocument::Page_AddNew() {
     ++Page_Count;
     mLastPage = Page_Count;
     pagesChanged();
-    if (mPrintpreview) mPrintpreview->ReportCreate_addPage(Page_Count);
+    if (mPreviewContainer) mPreviewContainer->ReportCreate_addPage(Page_Count);
     if (MessageReceiver) MessageReceiver->ReceiveProgressUpdate(Page_Count);
     ReportYield::yield();
 }
@@ -219,8 +219,8 @@ void ReportDocument::Page_Setup(qint64 orientation, qint64 paperFormat) {
     const PaperSize& paper = paperOf(paperFormat);
     mPaperFormat = paper.code;
     PrintGlobals& g = PrintGlobals::instance();
-    g.giPrint_PageWidth = orientation == 1 ? paper.longSide : paper.shortSide;
-    g.giPrint_PageHeight = orientation == 1 ? paper.shortSide : paper.longSide;
+    g.mPageWidth = orientation == 1 ? paper.longSide : paper.shortSide;
+    g.mPageHeight = orientation == 1 ? paper.shortSide : paper.longSide;
 }
 
 void ReportDocument::Set_BorderWidth_Inch(double left, double right, double top, double bottom) {
@@ -229,18 +229,18 @@ void ReportDocument::Set_BorderWidth_Inch(double left, double right, double top,
 }
 
 void ReportDocument::Set_BorderWidth_MM(double left, double right, double top, double bottom) {
-    ReportUnits::set_gdPrint_LeftBorder_MM(left);
-    ReportUnits::set_gdPrint_RightBorder_MM(right);
-    ReportUnits::set_gdPrint_TopBorder_MM(top);
-    ReportUnits::set_gdPrint_BottomBorder_MM(bottom);
+    ReportUnits::setLeftBorder_MM(left);
+    ReportUnits::setRightBorder_MM(right);
+    ReportUnits::setTopBorder_MM(top);
+    ReportUnits::setBottomBorder_MM(bottom);
 }
 
 void ReportDocument::Set_BorderWidth_Pixel(double left, double right, double top, double bottom) {
     PrintGlobals& g = PrintGlobals::instance();
-    g.gdPrint_LeftBorder_Pixel = left;
-    g.gdPrint_RightBorder_Pixel = right;
-    g.gdPrint_TopBorder_Pixel = top;
-    g.gdPrint_BottomBorder_Pixel = bottom;
+    g.mLeftBorder = left;
+    g.mRightBorder = right;
+    g.mTopBorder = top;
+    g.mBottomBorder = bottom;
 }
 
 std::shared_ptr<PrintElement> ReportDocument::Element_Find(const QString& name) const {

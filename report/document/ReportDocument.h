@@ -64,8 +64,8 @@ public:
     QString Title;
     QString Topic;
 
-    qint64 Version() const { return iVersion; }
-    const std::shared_ptr<ReportPreviewContainer>& Printpreview() const { return mPrintpreview; }
+    qint64 Version() const { return mVersion; }
+    const std::shared_ptr<ReportPreviewContainer>& PreviewContainer() const { return mPreviewContainer; }
     // The pages by number, 1 .. Page_Count.
     const std::map<qint64, std::shared_ptr<ReportPage>>& Pages() const { return mPageList; }
 
@@ -179,12 +179,12 @@ protected:
     qint64 mPaperFormat = 4;
     std::shared_ptr<NamedValues> mList_Section;
     std::map<qint64, std::shared_ptr<ReportPage>> mPageList;
-    std::shared_ptr<ReportPreviewContainer> mPrintpreview;
+    std::shared_ptr<ReportPreviewContainer> mPreviewContainer;
 
 private:
     void Build_Start();
     void Build_Stop();
     ReportOutcome printPages(qint64 first, qint64 last, bool showPrinterDialog, qint64 announced);
 
-    qint64 iVersion = 1;
+    qint64 mVersion = 1;
 };

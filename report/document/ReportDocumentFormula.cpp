@@ -58,7 +58,7 @@ qsizetype parenBalance(const QString& text) { return text.count(u'(') - text.cou
 QString FormReport::numberText(double value) {
     if (!std::isfinite(value)) return QStringLiteral("0");
     QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
-    const QString decimal = ReportFormat::Format_Separator_Dezimal();
+    const QString decimal = ReportFormat::Format_Separator_Decimal();
     if (!decimal.isEmpty() && decimal != u".") text.replace(u'.', decimal);
     return text;
 }
@@ -102,8 +102,8 @@ QString FormReport::OnGetValueAsBoolean(const QString& text) {
 }
 
 bool FormReport::ValueAsBoolean(const QString& text) {
-    if (text.size() > kFormulaMaxLength || iFormulaDepth >= kFormulaMaxDepth) return false;
-    const FormulaDepthGuard depth(iFormulaDepth);
+    if (text.size() > kFormulaMaxLength || mFormulaDepth >= kFormulaMaxDepth) return false;
+    const FormulaDepthGuard depth(mFormulaDepth);
     QString t = text;
     t.replace(QStringLiteral(" OR "), QStringLiteral(" ODER "), Qt::CaseInsensitive);
     t.replace(QStringLiteral(" AND "), QStringLiteral(" UND "), Qt::CaseInsensitive);
@@ -112,8 +112,8 @@ bool FormReport::ValueAsBoolean(const QString& text) {
             if (ValueAsBoolean(part)) return true;
         return false;
     }
-    const qsizetype und = t.indexOf(QStringLiteral(" UND "));
-    if (und >= 0) return ValueAsBoolean(t.left(und)) && ValueAsBoolean(t.mid(und + 5));
+    const qsizetype andAt = t.indexOf(QStringLiteral(" UND "));
+    if (andAt >= 0) return ValueAsBoolean(t.left(andAt)) && ValueAsBoolean(t.mid(andAt + 5));
     const QString answer = OnGetValueAsBoolean(t).trimmed().toLower();
     return answer == u"1" || answer == u"true" || answer == u"ja";
 }
@@ -141,8 +141,8 @@ bool isNestedCall(const FormReport& form, const QString& argument) {
 QString FormReport::OnSolve_CalcFormula(const QString& formula) {
     const QString text = formula.trimmed();
     if (text.isEmpty() || !text.startsWith(QStringLiteral("[="))) return QStringLiteral("0");
-    if (text.size() > kFormulaMaxLength || iFormulaDepth >= kFormulaMaxDepth) return QStringLiteral("0");
-    const FormulaDepthGuard depth(iFormulaDepth);
+    if (text.size() > kFormulaMaxLength || mFormulaDepth >= kFormulaMaxDepth) return QStringLiteral("0");
+    const FormulaDepthGuard depth(mFormulaDepth);
     QString inner = text.mid(2).trimmed();
     inner.chop(1);
     const qsizetype paren = inner.indexOf(u'(');
@@ -152,7 +152,7 @@ QString FormReport::OnSolve_CalcFormula(const QString& formula) {
     switch (formulaFunction(name)) {
     case FormulaFn::Sum: return numberText(OnSolve_Sum(arguments));
     case FormulaFn::Avg: return numberText(OnSolve_AVG(arguments));
-    case FormulaFn::Concat: return OnSolve_Verketten(arguments);
+    case FormulaFn::Concat: return OnSolve_Concat(arguments);
     case FormulaFn::Round: return numberText(OnSolve_Round(arguments));
     case FormulaFn::Dif: return numberText(OnSolve_Dif(arguments));
     case FormulaFn::Abs: return numberText(OnSolve_ABS(arguments));
@@ -223,7 +223,7 @@ double FormReport::OnSolve_AVG(const QString& arguments) {
     return ReportMath::Math_AVG(numbers);
 }
 
-QString FormReport::OnSolve_Verketten(const QString& arguments) {
+QString FormReport::OnSolve_Concat(const QString& arguments) {
     QString joined;
     for (const QString& value : formulaListValues(*this, arguments))
         joined += ReportStrings::ReadQuotedString(value, QStringLiteral("\""));
@@ -241,8 +241,8 @@ double FormReport::OnSolve_Round(const QString& arguments) {
     const qsizetype last = arguments.lastIndexOf(u';');
     const QString leading = last < 0 ? QString() : arguments.left(last);
     const QString lastField = arguments.mid(last + 1);
-    return ReportMath::Float_Round(ValueAsDouble(formulaArgumentValue(*this, leading)), ReportConvert::AlphaToInt(lastField),
-                                false);
+    return ReportMath::RoundToSteps(ValueAsDouble(formulaArgumentValue(*this, leading)),
+                                    ReportConvert::AlphaToInt(lastField), false);
 }
 
 namespace {

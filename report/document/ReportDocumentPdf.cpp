@@ -60,7 +60,7 @@ ReportOutcome ReportDocument::PDF_Save_AllPages(const FolderItem& file, bool com
         filter.PDF_LaunchFileAfterSaving = launchAfterSaving;
         setCommonPdfOptions(filter, Title, MessageReceiver, compress, embedFonts);
         filter.PDF_IgnoreSubFolders = true;
-        filter.PDF_isArchiv = archive;
+        filter.PDF_IsArchive = archive;
         if (MessageReceiver) MessageReceiver->ReceiveProgressStart(QStringLiteral("Create PDF..."), Page_Count);
         const ReportOutcome outcome = pdfOutcome(ExportTo(&filter, waitCursor), filter);
         if (MessageReceiver) MessageReceiver->ReceiveProgressStop();
@@ -80,7 +80,7 @@ ReportOutcome ReportDocument::PDF_Save_ByPageFileName(const FolderItem& folder, 
         filter.PDF_LaunchFileAfterSaving = false;
         setCommonPdfOptions(filter, Title, MessageReceiver, compress, embedFonts);
         filter.PDF_IgnoreSubFolders = ignoreSubFolders;
-        filter.PDF_isArchiv = archive;
+        filter.PDF_IsArchive = archive;
         if (MessageReceiver) MessageReceiver->ReceiveProgressStart(QStringLiteral("Create PDF..."), Page_Count);
         const ReportOutcome outcome = pdfOutcome(ExportTo(&filter, waitCursor), filter);
         // The lists name what was written, also when a later file failed.

@@ -62,9 +62,9 @@ std::vector<std::shared_ptr<LineElement>> CheckboxElement::makeCheckLines() cons
     // The drawn box, extended to the borders where its size is 0, as the rectangle drew it.
     const double left = Left_Pixel, top = Top_Pixel;
     double width = Width_Pixel, height = Height_Pixel;
-    const double pageLeft = left + g.gdPrint_LeftBorder_Pixel, pageTop = top + g.gdPrint_TopBorder_Pixel;
-    if (width == 0) width = double(g.giPrint_PageWidth) - g.gdPrint_RightBorder_Pixel - pageLeft - 2 * BorderThickness_Pixel;
-    if (height == 0) height = double(g.giPrint_PageHeight) - g.gdPrint_BottomBorder_Pixel - pageTop - 2 * BorderThickness_Pixel;
+    const double pageLeft = left + g.mLeftBorder, pageTop = top + g.mTopBorder;
+    if (width == 0) width = double(g.mPageWidth) - g.mRightBorder - pageLeft - 2 * BorderThickness_Pixel;
+    if (height == 0) height = double(g.mPageHeight) - g.mBottomBorder - pageTop - 2 * BorderThickness_Pixel;
     // Inset by half the line width, so the ends of a wide line stay inside the box.
     const double inset = std::clamp(CheckLineThickness_Pixel / 2, 0.0, std::max(0.0, std::min(width, height) / 2));
     const Color colour = getPercentageColor(CheckColor, BrightNess, true);

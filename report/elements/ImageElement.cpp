@@ -155,7 +155,7 @@ ImageElement::Scaled ImageElement::scaleForOutput(bool withPicture) const {
         f = Height_Pixel_Scaled() / Height_Pixel();
         if (Width_Pixel() * f > Width_Pixel_Scaled()) f = Width_Pixel_Scaled() / Width_Pixel();
     }
-    const double D = double(PrintGlobals::instance().giDPI_VALUE_PRINTING);
+    const double D = double(PrintGlobals::instance().mPrintDpi);
     const double w = 72.0 / Picture->horizontalResolution * (D / 72.0) * (Picture->image.width() * f);
     const double h = 72.0 / Picture->verticalResolution * (D / 72.0) * (Picture->image.height() * f);
     if (!std::isfinite(w) || !std::isfinite(h) || w < 1 || h < 1) return {};
@@ -200,8 +200,8 @@ ReportPictureRef ImageElement::scalePicture() const { return scaleForOutput().pi
 
 void ImageElement::Image_TranslateProperty() {
     const PrintGlobals& g = PrintGlobals::instance();
-    mDrawnLeft = Left_Pixel + g.gdPrint_LeftBorder_Pixel;
-    mDrawnTop = Top_Pixel + g.gdPrint_TopBorder_Pixel;
+    mDrawnLeft = Left_Pixel + g.mLeftBorder;
+    mDrawnTop = Top_Pixel + g.mTopBorder;
 }
 
 bool ImageElement::InCoordinates(double x, double y) { return boxContains(x, y, Width_Pixel_Scaled(), Height_Pixel_Scaled()); }

@@ -71,13 +71,13 @@ bool LineElement::IsDotted() const {
 
 void LineElement::Line_translate_Property_To_PropertyPx() {
     const PrintGlobals& g = PrintGlobals::instance();
-    mDrawnLeft = Left_Pixel + g.gdPrint_LeftBorder_Pixel;
-    mDrawnTop = Top_Pixel + g.gdPrint_TopBorder_Pixel;
+    mDrawnLeft = Left_Pixel + g.mLeftBorder;
+    mDrawnTop = Top_Pixel + g.mTopBorder;
     mLength = Length_Pixel;
     mThickness = Thickness_Pixel;
     mDotSpace = DotSpace_Pixel;
-    mLeftEnd = LeftEnd_Pixel + g.gdPrint_LeftBorder_Pixel;
-    mTopEnd = TopEnd_Pixel + g.gdPrint_TopBorder_Pixel;
+    mLeftEnd = LeftEnd_Pixel + g.mLeftBorder;
+    mTopEnd = TopEnd_Pixel + g.mTopBorder;
 }
 
 void LineElement::drawSelf() {
@@ -99,27 +99,27 @@ void LineElement::drawSelf() {
             curve->Order = 0;
             curve->X = s * mDrawnLeft;
             curve->Y = s * mDrawnTop;
-            const double W = double(g.giPrint_PageWidth), H = double(g.giPrint_PageHeight);
+            const double W = double(g.mPageWidth), H = double(g.mPageHeight);
             const double x0 = mDrawnLeft, y0 = mDrawnTop;
             double endX = mLeftEnd, endY = mTopEnd;
             switch (orientation()) {
             case Orientation::Horizontal:
-                if (mLength == 0) mLength = W - g.gdPrint_RightBorder_Pixel - x0;
+                if (mLength == 0) mLength = W - g.mRightBorder - x0;
                 endX = x0 + mLength;
                 endY = y0;
                 break;
             case Orientation::Vertical:
-                if (mLength == 0) mLength = H - g.gdPrint_BottomBorder_Pixel - y0;
+                if (mLength == 0) mLength = H - g.mBottomBorder - y0;
                 endX = x0;
                 endY = y0 + mLength;
                 break;
             case Orientation::DiagonalLeftRight:
-                if (mLength == 0) mLength = std::min(W - g.gdPrint_RightBorder_Pixel - x0, H - g.gdPrint_BottomBorder_Pixel - y0);
+                if (mLength == 0) mLength = std::min(W - g.mRightBorder - x0, H - g.mBottomBorder - y0);
                 endX = x0 + mLength;
                 endY = y0 + mLength;
                 break;
             case Orientation::DiagonalRightLeft:
-                if (mLength == 0) mLength = x0 - g.gdPrint_LeftBorder_Pixel;
+                if (mLength == 0) mLength = x0 - g.mLeftBorder;
                 endX = x0 - mLength;
                 endY = y0 + mLength;
                 break;
@@ -148,8 +148,8 @@ void LineElement::DrawDottedLine() {
     const double s = printScale();
     const Orientation o = orientation();
     if (o == Orientation::Horizontal || o == Orientation::Vertical) {
-        const double room = o == Orientation::Horizontal ? double(g.giPrint_PageWidth) - g.gdPrint_RightBorder_Pixel - mDrawnLeft
-                                                         : double(g.giPrint_PageHeight) - g.gdPrint_BottomBorder_Pixel - mDrawnTop;
+        const double room = o == Orientation::Horizontal ? double(g.mPageWidth) - g.mRightBorder - mDrawnLeft
+                                                         : double(g.mPageHeight) - g.mBottomBorder - mDrawnTop;
         mLength = mLength == 0 ? room : std::min(mLength, room);
         if (mDotSpace == 0) mDotSpace = 2 * mThickness;
         const double steps = mDotSpace != 0 ? mLength / mDotSpace - 1 : -1;
@@ -173,8 +173,8 @@ void LineElement::DrawDottedLine() {
             if (mExporting_Internal) {
                 OvalElement oval;
                 oval.BorderThickness_Pixel = 0;
-                oval.Left_Pixel = o == Orientation::Horizontal ? dot->X - dot->Width / 2 - g.gdPrint_LeftBorder_Pixel : Left_Pixel;
-                oval.Top_Pixel = o == Orientation::Horizontal ? Top_Pixel : dot->Y - dot->Height / 2 - g.gdPrint_TopBorder_Pixel;
+                oval.Left_Pixel = o == Orientation::Horizontal ? dot->X - dot->Width / 2 - g.mLeftBorder : Left_Pixel;
+                oval.Top_Pixel = o == Orientation::Horizontal ? Top_Pixel : dot->Y - dot->Height / 2 - g.mTopBorder;
                 oval.Width_Pixel = oval.Height_Pixel = mThickness;
                 oval.BorderColor = oval.FillColor = LineColor;
                 oval.BrightNess = BrightNess;
@@ -201,7 +201,7 @@ void LineElement::ExportDottedLineTo(ReportExportFilter* filter) {
 bool LineElement::InCoordinates(double x, double y) {
     Refresh(true);
     const PrintGlobals& g = PrintGlobals::instance();
-    const double L0 = Left_Pixel + g.gdPrint_LeftBorder_Pixel, T0 = Top_Pixel + g.gdPrint_TopBorder_Pixel;
+    const double L0 = Left_Pixel + g.mLeftBorder, T0 = Top_Pixel + g.mTopBorder;
     const double len = mLength, th = mThickness;
     switch (orientation()) {
     case Orientation::Horizontal:
@@ -221,7 +221,7 @@ bool LineElement::InCoordinates(double x, double y) {
 bool LineElement::InResizeCoordinates(double x, double y, qint64& corner) {
     Refresh(true);
     const PrintGlobals& g = PrintGlobals::instance();
-    const double L0 = Left_Pixel + g.gdPrint_LeftBorder_Pixel, T0 = Top_Pixel + g.gdPrint_TopBorder_Pixel;
+    const double L0 = Left_Pixel + g.mLeftBorder, T0 = Top_Pixel + g.mTopBorder;
     const double len = mLength, th = mThickness;
     bool hit = false;
     if (orientation() == Orientation::Horizontal)

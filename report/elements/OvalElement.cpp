@@ -44,8 +44,8 @@ void OvalElement::Calculate_Relative_Property() {
     const PrintGlobals& g = PrintGlobals::instance();
     mDrawnHeight = Height_Pixel;
     mDrawnWidth = Width_Pixel;
-    mDrawnTop = Top_Pixel + g.gdPrint_TopBorder_Pixel;
-    mDrawnLeft = Left_Pixel + g.gdPrint_LeftBorder_Pixel;
+    mDrawnTop = Top_Pixel + g.mTopBorder;
+    mDrawnLeft = Left_Pixel + g.mLeftBorder;
 }
 
 bool OvalElement::InCoordinates(double x, double y) { return boxContains(x, y, Width_Pixel, Height_Pixel); }

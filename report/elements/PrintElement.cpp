@@ -65,20 +65,20 @@ ReportExportFilter& PrintElement::exportFilter() const {
 
 bool PrintElement::InArea(double x1, double y1, double x2, double y2) const {
     const PrintGlobals& g = PrintGlobals::instance();
-    const double x = Left_Pixel + g.gdPrint_LeftBorder_Pixel;
-    const double y = Top_Pixel + g.gdPrint_TopBorder_Pixel;
+    const double x = Left_Pixel + g.mLeftBorder;
+    const double y = Top_Pixel + g.mTopBorder;
     return x1 <= x && x <= x2 && y1 <= y && y <= y2;
 }
 
 bool PrintElement::boxContains(double x, double y, double w, double h) const {
     const PrintGlobals& g = PrintGlobals::instance();
-    const double left = Left_Pixel + g.gdPrint_LeftBorder_Pixel, top = Top_Pixel + g.gdPrint_TopBorder_Pixel;
+    const double left = Left_Pixel + g.mLeftBorder, top = Top_Pixel + g.mTopBorder;
     return left <= x && x <= left + w && top <= y && y <= top + h;
 }
 
 bool PrintElement::boxCornerHit(double x, double y, double w, double h, qint64& corner) const {
     const PrintGlobals& g = PrintGlobals::instance();
-    const double right = Left_Pixel + g.gdPrint_LeftBorder_Pixel + w, bottom = Top_Pixel + g.gdPrint_TopBorder_Pixel + h;
+    const double right = Left_Pixel + g.mLeftBorder + w, bottom = Top_Pixel + g.mTopBorder + h;
     if (right - 2 <= x && x <= right + 2 && bottom - 2 <= y && y <= bottom + 2) {
         corner = 4;
         return true;

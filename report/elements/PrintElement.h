@@ -2,7 +2,7 @@
 // PrintElement: the base of every report element. An element is a shape group that
 // holds the shapes of its last drawing: Refresh empties it and, when the element is visible
 // in that mode, raises drawSelf, the hook each element class implements by adding shapes
-// (in device pixels: element pixels x giDPI_VALUE_PRINTING / 72), or, while ExportTo runs,
+// (in device pixels: element pixels x mPrintDpi / 72), or, while ExportTo runs,
 // by handing its content to the filter (onData, onText) in element pixels on the page.
 //
 // Protocol: a class's drawSelf works out its origin (mDrawnLeft, mDrawnTop: the position plus the
@@ -11,8 +11,9 @@
 // swallows and logs any failure of a drawing, so ExportTo always restores the export flag,
 // the filter and the resolution (scope guards, on every path).
 //
-// Positions are element pixels (1/72 inch) from the printable area's corner; the _MM and
-// _Inch properties convert on every get and set and do nothing else.
+// Positions are element pixels (1/72 inch) from the printable area's corner; the properties
+// in millimetres and inches (Left_MM, Left_Inch) convert on every get and set and do nothing
+// else.
 
 #include <QString>
 #include <QVariant>

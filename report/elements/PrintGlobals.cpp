@@ -31,7 +31,7 @@ void MeasureCache::store(const MeasureKey& key, double value) {
 }
 
 double PrintGlobals::nextRandom() {
-    const double r = std::generate_canonical<double, 53>(random);
+    const double r = std::generate_canonical<double, 53>(mRandom);
     return r < 1.0 ? r : std::nextafter(1.0, 0.0);   // some libraries can round up to 1
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The report layer's print state, one struct for the whole process: the print resolution
-// that every element scales its shapes by (giDPI_VALUE_PRINTING / 72), the page size and
+// that every element scales its shapes by (mPrintDpi / 72), the page size and
 // borders in element pixels (1/72 inch), the cancel flag of a report build, the switches and
 // caches of the text measuring, and the random generator of RandomColor.
 //
@@ -50,25 +50,25 @@ private:
 };
 
 struct PrintGlobals {
-    qint64 giDPI_VALUE_PRINTING = 288;
-    qint64 giPrint_PageWidth = 842;   // A4 landscape in element pixels
-    qint64 giPrint_PageHeight = 595;
-    double gdPrint_LeftBorder_Pixel = 42.52;   // 15 mm to two decimals
-    double gdPrint_TopBorder_Pixel = 42.52;
-    double gdPrint_RightBorder_Pixel = 42.52;
-    double gdPrint_BottomBorder_Pixel = 42.52;
-    bool gbPrint_CancelCreate = false;
+    qint64 mPrintDpi = 288;       // device pixels per inch of the drawing in force
+    qint64 mPageWidth = 842;      // the page, A4 landscape, in element pixels
+    qint64 mPageHeight = 595;
+    double mLeftBorder = 42.52;   // the page's borders in element pixels: 15 mm to two decimals
+    double mTopBorder = 42.52;
+    double mRightBorder = 42.52;
+    double mBottomBorder = 42.52;
+    bool mCancelBuild = false;    // set to stop the report build under way
 
     // Measuring: heights and ascents are stored, widths are not (lookups happen either way).
-    bool mUseCalcBufferStringHeight = true;
-    bool mUseCalcBufferStringWidth = false;
+    bool mCacheStringHeights = true;
+    bool mCacheStringWidths = false;
     MeasureCache mStringHeight;
     MeasureCache mStringWidth;
     MeasureCache mTextAscent;
 
     // RandomColor's generator; seeded from the clock, tests seed it with seedRandom.
-    std::mt19937_64 random{std::random_device{}()};
-    void seedRandom(quint64 seed) { random.seed(seed); }
+    std::mt19937_64 mRandom{std::random_device{}()};
+    void seedRandom(quint64 seed) { mRandom.seed(seed); }
     // Uniform in [0, 1).
     double nextRandom();
 
@@ -78,13 +78,13 @@ struct PrintGlobals {
     static PrintGlobals& instance();
 };
 
-// Sets giDPI_VALUE_PRINTING for its lifetime and puts the previous value back.
+// Sets mPrintDpi for its lifetime and puts the previous value back.
 class DpiScope {
 public:
-    explicit DpiScope(qint64 dpi) : mSaved(PrintGlobals::instance().giDPI_VALUE_PRINTING) {
-        PrintGlobals::instance().giDPI_VALUE_PRINTING = dpi;
+    explicit DpiScope(qint64 dpi) : mSaved(PrintGlobals::instance().mPrintDpi) {
+        PrintGlobals::instance().mPrintDpi = dpi;
     }
-    ~DpiScope() { PrintGlobals::instance().giDPI_VALUE_PRINTING = mSaved; }
+    ~DpiScope() { PrintGlobals::instance().mPrintDpi = mSaved; }
     DpiScope(const DpiScope&) = delete;
     DpiScope& operator=(const DpiScope&) = delete;
 
@@ -108,4 +108,4 @@ private:
 };
 
 // The drawing scale: device pixels per element pixel at the resolution in force.
-inline double printScale() { return double(PrintGlobals::instance().giDPI_VALUE_PRINTING) / 72.0; }
+inline double printScale() { return double(PrintGlobals::instance().mPrintDpi) / 72.0; }

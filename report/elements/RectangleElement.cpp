@@ -80,8 +80,8 @@ bool RectangleElement::InResizeCoordinates(double x, double y, qint64& corner) {
 void RectangleElement::Rectangle_Translate_Property_To_PropertyPX() {
     const PrintGlobals& g = PrintGlobals::instance();
     mBorderWidth = BorderThickness_Pixel;
-    mDrawnLeft = Left_Pixel + g.gdPrint_LeftBorder_Pixel;
-    mDrawnTop = Top_Pixel + g.gdPrint_TopBorder_Pixel;
+    mDrawnLeft = Left_Pixel + g.mLeftBorder;
+    mDrawnTop = Top_Pixel + g.mTopBorder;
     mDrawnHeight = Height_Pixel;
     mDrawnWidth = Width_Pixel;
     mRoundCornerRadius = std::isfinite(RoundCornerRadius_Pixel) ? qint64(std::trunc(RoundCornerRadius_Pixel)) : 0;
@@ -91,8 +91,8 @@ void RectangleElement::Rectangle_Translate_Property_To_PropertyPX() {
 
 void RectangleElement::extendToBorders() {
     const PrintGlobals& g = PrintGlobals::instance();
-    if (mDrawnWidth == 0) mDrawnWidth = double(g.giPrint_PageWidth) - g.gdPrint_RightBorder_Pixel - mDrawnLeft - 2 * mBorderWidth;
-    if (mDrawnHeight == 0) mDrawnHeight = double(g.giPrint_PageHeight) - g.gdPrint_BottomBorder_Pixel - mDrawnTop - 2 * mBorderWidth;
+    if (mDrawnWidth == 0) mDrawnWidth = double(g.mPageWidth) - g.mRightBorder - mDrawnLeft - 2 * mBorderWidth;
+    if (mDrawnHeight == 0) mDrawnHeight = double(g.mPageHeight) - g.mBottomBorder - mDrawnTop - 2 * mBorderWidth;
 }
 
 std::shared_ptr<RoundRectShape> RectangleElement::boxShape(const std::optional<Color>& fill) {

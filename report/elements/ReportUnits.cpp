@@ -18,7 +18,7 @@ bool unitsKeepAsIs(double x) { return x == 0.0 || std::isnan(x); }
 
 struct DvfSet {
     std::shared_ptr<FileType> dvf;
-    std::shared_ptr<FileType> alle;
+    std::shared_ptr<FileType> any;
     FileTypeList all;
 };
 
@@ -42,10 +42,10 @@ double InchToDTP(double inches) { return unitsKeepAsIs(inches) ? 0.0 : inches / 
 double DTPToPixel(double points) { return unitsKeepAsIs(points) ? 0.0 : InchToPixel(DTPToInch(points)); }
 double PixelToDTP(double pixels) { return unitsKeepAsIs(pixels) ? 0.0 : InchToDTP(PixelToInch(pixels)); }
 
-void set_gdPrint_LeftBorder_MM(double mm) { PrintGlobals::instance().gdPrint_LeftBorder_Pixel = MMToPixel(mm); }
-void set_gdPrint_TopBorder_MM(double mm) { PrintGlobals::instance().gdPrint_TopBorder_Pixel = MMToPixel(mm); }
-void set_gdPrint_RightBorder_MM(double mm) { PrintGlobals::instance().gdPrint_RightBorder_Pixel = MMToPixel(mm); }
-void set_gdPrint_BottomBorder_MM(double mm) { PrintGlobals::instance().gdPrint_BottomBorder_Pixel = MMToPixel(mm); }
+void setLeftBorder_MM(double mm) { PrintGlobals::instance().mLeftBorder = MMToPixel(mm); }
+void setTopBorder_MM(double mm) { PrintGlobals::instance().mTopBorder = MMToPixel(mm); }
+void setRightBorder_MM(double mm) { PrintGlobals::instance().mRightBorder = MMToPixel(mm); }
+void setBottomBorder_MM(double mm) { PrintGlobals::instance().mBottomBorder = MMToPixel(mm); }
 
 Color getPercentageColor(const Color& color, qint64 percentage, bool) {
     const std::uint32_t whole = color.toInteger();
@@ -106,23 +106,23 @@ QString ElementType(const std::shared_ptr<ReportItem>& item) { return ElementTyp
 
 namespace FormFileTypes {
 
-void _Initialize() {
+void Initialize() {
     DvfSet& set = dvfSet();
     set.all.clear();
     set.dvf = FileType::make(QStringLiteral("Formulardatei"), QStringLiteral(".dvf"), QStringLiteral("DVF"),
                              QStringLiteral("DVQL"));
     set.all.push_back(set.dvf);
-    set.alle = FileType::make(QStringLiteral("Alle Dateien"), QStringLiteral("*.*"));
-    set.all.push_back(set.alle);
+    set.any = FileType::make(QStringLiteral("Alle Dateien"), QStringLiteral("*.*"));
+    set.all.push_back(set.any);
 }
 
 std::shared_ptr<FileType> dvf() { return dvfSet().dvf; }
-std::shared_ptr<FileType> ALLE() { return dvfSet().alle; }
-const FileTypeList& pAllFileTypes() { return dvfSet().all; }
+std::shared_ptr<FileType> Any() { return dvfSet().any; }
+const FileTypeList& All() { return dvfSet().all; }
 
 void registerInitializer() {
     static const bool registered = [] {
-        addFileTypeInitializer(&FormFileTypes::_Initialize);
+        addFileTypeInitializer(&FormFileTypes::Initialize);
         return true;
     }();
     (void)registered;

@@ -36,10 +36,10 @@ double DTPToPixel(double points);
 double PixelToDTP(double pixels);
 
 // The write-only border setters in millimetres: each stores MMToPixel of the value.
-void set_gdPrint_LeftBorder_MM(double mm);
-void set_gdPrint_TopBorder_MM(double mm);
-void set_gdPrint_RightBorder_MM(double mm);
-void set_gdPrint_BottomBorder_MM(double mm);
+void setLeftBorder_MM(double mm);
+void setTopBorder_MM(double mm);
+void setRightBorder_MM(double mm);
+void setBottomBorder_MM(double mm);
 
 // The colour with a brightness percentage applied: black, white and 100 leave it; 0 gives
 // black; above 100 each channel is divided by percentage / 100 (200 halves it, darker);
@@ -68,13 +68,13 @@ QString ElementType(const std::shared_ptr<ReportItem>& item);
 
 }  // namespace ReportUnits
 
-// The report form file types, made at start by _Initialize (registered with
+// The report form file types, made at start by Initialize (registered with
 // addFileTypeInitializer before the PDF writer's), null before.
 namespace FormFileTypes {
-void _Initialize();
+void Initialize();
 std::shared_ptr<FileType> dvf();    // "Formulardatei", ".dvf", "DVF", "DVQL"
-std::shared_ptr<FileType> ALLE();   // "Alle Dateien", "*.*"
-const FileTypeList& pAllFileTypes();
-// Adds _Initialize to the application's file-type initialisers, once per process.
+std::shared_ptr<FileType> Any();    // "Alle Dateien", "*.*"
+const FileTypeList& All();
+// Adds Initialize to the application's file-type initialisers, once per process.
 void registerInitializer();
 }  // namespace FormFileTypes

@@ -116,15 +116,15 @@ const std::vector<int>& StyledTextElement::alignments() const {
 
 void StyledTextElement::rtf_translate_Property_To_PropertyPx() {
     const PrintGlobals& g = PrintGlobals::instance();
-    mDrawnLeft = Left_Pixel + g.gdPrint_LeftBorder_Pixel;
-    mDrawnTop = Top_Pixel + g.gdPrint_TopBorder_Pixel;
+    mDrawnLeft = Left_Pixel + g.mLeftBorder;
+    mDrawnTop = Top_Pixel + g.mTopBorder;
     mDrawnWidth = Width_Pixel;
 }
 
 void StyledTextElement::applyDefaultWidth() {
     const PrintGlobals& g = PrintGlobals::instance();
     if (mDrawnWidth == 0)
-        mDrawnWidth = double(g.giPrint_PageWidth) - g.gdPrint_RightBorder_Pixel - mDrawnLeft;
+        mDrawnWidth = double(g.mPageWidth) - g.mRightBorder - mDrawnLeft;
 }
 
 double StyledTextElement::mDrawnHeight() const {

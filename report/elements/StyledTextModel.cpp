@@ -131,12 +131,12 @@ StyledTextLines StyledText_WrapLines(const std::vector<StyledTextParagraph>& par
             double pendingWidth = 0;
             qsizetype estimated = 0;
             for (qsizetype l = 0; l < fields.size(); ++l) {
-                const QString piece = l == 0 ? fields.at(l) : QLatin1Char(' ') + fields.at(l);
-                const QString candidate = pending + piece;
-                double candidateWidth = pendingWidth + meter.estimate(piece);
-                if (!pending.isEmpty() && !piece.isEmpty())
-                    candidateWidth += meter.pair(pending.back(), piece.front());
-                const qsizetype candidateEstimated = estimated + piece.size();
+                const QString addition = l == 0 ? fields.at(l) : QLatin1Char(' ') + fields.at(l);
+                const QString candidate = pending + addition;
+                double candidateWidth = pendingWidth + meter.estimate(addition);
+                if (!pending.isEmpty() && !addition.isEmpty())
+                    candidateWidth += meter.pair(pending.back(), addition.front());
+                const qsizetype candidateEstimated = estimated + addition.size();
                 const double room = width - fill.used;
                 bool exact = false;
                 if (close(candidateWidth, room, 1.0 + perCharacter * double(candidateEstimated))) {

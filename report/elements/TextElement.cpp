@@ -40,7 +40,7 @@ TextElement::TextElement(const TextElement* source) : PrintElement(source) {
     Align = source->Align;
     AllowUserEditAsString = source->AllowUserEditAsString;
     UserEditEnabled = true;
-    setRotateAngel(source->RotateAngel());
+    setRotateAngle(source->RotateAngle());
     AllowFreeInputsAsString = source->AllowFreeInputsAsString;
     CuttingTextWithPoints = source->CuttingTextWithPoints;
     if (source->Font_AutoSize())
@@ -66,8 +66,8 @@ void TextElement::setCalculatedTextField(bool value) {
     mCalculatedTextFieldAsString = ReportConvert::BooleanToAlpha(value);
 }
 
-void TextElement::setRotateAngel(double angle) {
-    mRotateAngel = (angle == 0 || angle == 3.14 || angle == -1.57 || angle == 1.57) ? angle : 0.0;
+void TextElement::setRotateAngle(double angle) {
+    mRotateAngle = (angle == 0 || angle == 3.14 || angle == -1.57 || angle == 1.57) ? angle : 0.0;
 }
 
 QString TextElement::LineEndings_Conformation(const QString& text) {
@@ -110,20 +110,20 @@ void TextElement::setLeft_DTP(double points) { Left_Pixel = DTPToPixel(points); 
 double TextElement::Top_DTP() const { return PixelToDTP(Top_Pixel); }
 void TextElement::setTop_DTP(double points) { Top_Pixel = DTPToPixel(points); }
 
-bool TextElement::isUpright() const { return mRotateAngel == 0 || mRotateAngel == 3.14; }
-bool TextElement::isQuarterTurned() const { return mRotateAngel == 1.57 || mRotateAngel == -1.57; }
+bool TextElement::isUpright() const { return mRotateAngle == 0 || mRotateAngle == 3.14; }
+bool TextElement::isQuarterTurned() const { return mRotateAngle == 1.57 || mRotateAngle == -1.57; }
 
 void TextElement::RotateText_translate_Property_To_PropertyPx() {
     const PrintGlobals& g = PrintGlobals::instance();
-    mDrawnLeft = Left_Pixel + g.gdPrint_LeftBorder_Pixel;
-    mDrawnTop = Top_Pixel + g.gdPrint_TopBorder_Pixel;
+    mDrawnLeft = Left_Pixel + g.mLeftBorder;
+    mDrawnTop = Top_Pixel + g.mTopBorder;
     mDrawnWidth = Width_Pixel;
     mDrawnHeight = mHeight_Pixel;
     mWrapWidth = isUpright() ? Width_Pixel : mDrawnHeight;
 }
 
 void TextElement::getnextItemID(qint64& index) const {
-    if (mRotateAngel == 1.57)
+    if (mRotateAngle == 1.57)
         --index;
     else
         ++index;

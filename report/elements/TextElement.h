@@ -4,13 +4,13 @@
 //
 // Model (TextElement.cpp): settings, sizes in pixels of 1/72 inch with their millimetre,
 // inch and point views, the font (shared: a caller may put one font into several texts),
-// the input flags kept as "1"/"0" texts. RotateAngel holds only 0, 3.14, -1.57 or 1.57.
+// the input flags kept as "1"/"0" texts. RotateAngle holds only 0, 3.14, -1.57 or 1.57.
 //
 // Layout (TextElementLayout.cpp), made on demand and kept: a wrapping text becomes the
 // lines of its word wrap within the box, with what found no room below it set aside as
 // the missing text; a one-line text is cut to the box with "..." (its font optionally
 // shrunk point by point first). Kept results: Height not 0 (laid out), mDrawnWidth not 0
-// (width known), mWraped (lines of a wrapping text), mFontResized (font shrunk).
+// (width known), mWrapped (lines of a wrapping text), mFontResized (font shrunk).
 // refreshAfterChanges drops them and lays out again at 96 dpi.
 //
 // Drawing (TextElementDraw.cpp, TextElementTurned.cpp): one text shape per line (one per
@@ -69,9 +69,9 @@ public:
     bool CalculatedTextField() const;
     void setCalculatedTextField(bool value);
     QString CalculatedTextFieldAsString() const { return mCalculatedTextFieldAsString; }
-    double RotateAngel() const { return mRotateAngel; }
+    double RotateAngle() const { return mRotateAngle; }
     // Keeps exactly 0, 3.14, -1.57 and 1.57; stores 0 for any other angle.
-    void setRotateAngel(double angle);
+    void setRotateAngle(double angle);
     QString Text() const { return mStyledText; }
     // Vertical tabs and every line end become CR LF. The layout stays (refreshAfterChanges).
     void setText(const QString& text);
@@ -191,11 +191,11 @@ private:
     bool mTextCleaning = false;
     bool mUserChanged = false;
     bool mUserInput_Available = false;
-    bool mWraped = false;
+    bool mWrapped = false;
     double mDrawnHeight = 0;
     double mHeight_Pixel = 0;
     double mLineHeight = 0;
-    double mRotateAngel = 0;
+    double mRotateAngle = 0;
     double mDrawnWidth = 0;
     double mWrapWidth = 0;
     qint64 mBaseFontSize = 0;

@@ -41,7 +41,7 @@ void TextElement::drawSelf() {
         std::optional<DpiScope> turnedExport;
         if (mExporting) {
             exportFilter().onData(this, mDrawnLeft, mDrawnTop);
-            if (mRotateAngel != 0)
+            if (mRotateAngle != 0)
                 turnedExport.emplace(288);
         }
         if (mBaseFontSize == 0)
@@ -51,7 +51,7 @@ void TextElement::drawSelf() {
         const double extent = layOut(true);
         if (mExporting)
             exportFilter().onData(this, mDrawnLeft, mDrawnTop);
-        if (mRotateAngel != 0) {
+        if (mRotateAngle != 0) {
             drawTurned(extent);
         } else {
             drawMarker();
@@ -127,18 +127,18 @@ void TextElement::drawUprightLines() {
             // The gap goes into every blank. It is worked out from the words as they are
             // drawn (each with its trailing blank), so the last word ends at the box's right
             // edge exactly, kerning across the blanks included.
-            QStringList pieces;
+            QStringList wordTexts;
             std::vector<double> widths;
             double sum = 0;
             for (qsizetype k = 0; k < words.size(); ++k) {
-                pieces.append(k + 1 < words.size() ? words.at(k) + QLatin1Char(' ') : words.at(k));
-                widths.push_back(measureWidth(pieces.back()));
+                wordTexts.append(k + 1 < words.size() ? words.at(k) + QLatin1Char(' ') : words.at(k));
+                widths.push_back(measureWidth(wordTexts.back()));
                 sum += widths.back();
             }
             const double gap = (mDrawnWidth - sum / s) / double(words.size() - 1);
             double p = mDrawnLeft;
-            for (qsizetype k = 0; k < pieces.size(); ++k) {
-                auto shape = lineShape(pieces.at(k));
+            for (qsizetype k = 0; k < wordTexts.size(); ++k) {
+                auto shape = lineShape(wordTexts.at(k));
                 shape->Y = s * mDrawnTop + s * double(used) + double(i) * mLineHeight;
                 shape->X = s * p;
                 shape->HorizontalAlignment = StringShape::Anchor::Left;

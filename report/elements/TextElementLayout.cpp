@@ -81,8 +81,8 @@ double TextElement::layOut(bool drawing) {
     const PrintGlobals& g = PrintGlobals::instance();
     const double s = printScale();
     if (WrapLines) {
-        const double room = double(g.giPrint_PageWidth) - g.gdPrint_RightBorder_Pixel - mDrawnLeft;
-        if (!mWraped) {
+        const double room = double(g.mPageWidth) - g.mRightBorder - mDrawnLeft;
+        if (!mWrapped) {
             if (mWrapWidth == 0) {
                 if (mDrawnWidth == 0)
                     mDrawnWidth = mWrapWidth = room;
@@ -92,7 +92,7 @@ double TextElement::layOut(bool drawing) {
                 mDrawnWidth = mWrapWidth;
             }
             Text_WrapLine();
-            mWraped = true;
+            mWrapped = true;
         } else if (drawing) {
             // The lines stay; the drawing settles the widths again.
             if (mDrawnWidth != 0)
@@ -137,7 +137,7 @@ void TextElement::Text_WrapLine() {
     limits.wrapWidth = s * mWrapWidth;
     limits.heightLimit = s * mDrawnHeight;
     limits.lineHeight = mLineHeight;
-    limits.limitHeight = mRotateAngel == 0 && mDrawnHeight > 0;
+    limits.limitHeight = mRotateAngle == 0 && mDrawnHeight > 0;
     limits.breakLongWords = BreakLongWords;
     limits.ascent = limits.limitHeight ? TextAscent(&font(), false) : 0.0;
     const TextWrapResult result = TextElement_WrapLines(mStyledText, limits, *TextAdvance_TableFor(font(), false));
@@ -192,7 +192,7 @@ QString TextElement::Text_Cutted() {
 QString TextElement::Text_Missing() {
     if (!WrapLines)
         return QString();
-    if (!mWraped)
+    if (!mWrapped)
         calculateHeight();
     return mMissingText;
 }
@@ -200,7 +200,7 @@ QString TextElement::Text_Missing() {
 bool TextElement::Text_IsToLong() {
     if (mStyledText.isEmpty())
         return false;
-    if (mWraped)
+    if (mWrapped)
         return !Text_Missing().isEmpty();
     if (Width_Pixel == 0)
         return false;
@@ -218,8 +218,8 @@ bool TextElement::Text_IsToLong() {
 
 bool TextElement::InCoordinates(double x, double y) {
     const PrintGlobals& g = PrintGlobals::instance();
-    const double L = Left_Pixel + g.gdPrint_LeftBorder_Pixel;
-    const double T = Top_Pixel + g.gdPrint_TopBorder_Pixel;
+    const double L = Left_Pixel + g.mLeftBorder;
+    const double T = Top_Pixel + g.mTopBorder;
     if (isQuarterTurned() && Width_Pixel != 0)
         return L <= x && x <= L + TextHeight_Pixel() && T <= y && y <= T + mDrawnWidth;
     return L <= x && x <= L + mDrawnWidth && T <= y && y <= T + MMToPixel(TextHeight_MM());
@@ -227,8 +227,8 @@ bool TextElement::InCoordinates(double x, double y) {
 
 bool TextElement::InResizeCoordinates(double x, double y, qint64& corner) {
     const PrintGlobals& g = PrintGlobals::instance();
-    const double L = Left_Pixel + g.gdPrint_LeftBorder_Pixel;
-    const double T = Top_Pixel + g.gdPrint_TopBorder_Pixel;
+    const double L = Left_Pixel + g.mLeftBorder;
+    const double T = Top_Pixel + g.mTopBorder;
     double R = 0;
     double B = 0;
     if (isQuarterTurned() && Width_Pixel != 0) {
@@ -255,7 +255,7 @@ void TextElement::SetUserText(const QString& text) {
 }
 
 void TextElement::refreshAfterChanges() {
-    mWraped = false;
+    mWrapped = false;
     mFontResized = false;
     mLineHeight = 0;
     mBaseFontSize = 0;

@@ -11,6 +11,6 @@ void TextElement_ExportPicture(ReportExportFilter* filter, const QImage& picture
     element.Picture = std::make_shared<const ReportPicture>(ReportPicture{picture});
     element.Left_Pixel = left;
     element.Top_Pixel = top;
-    element.ScaleFactor = 7200.0 / double(PrintGlobals::instance().giDPI_VALUE_PRINTING);
+    element.ScaleFactor = 7200.0 / double(PrintGlobals::instance().mPrintDpi);
     element.ExportTo(filter);
 }

@@ -7,6 +7,6 @@ class ReportExportFilter;
 class QImage;
 
 // Exports the picture as a picture element at (left, top), element pixels without the page
-// borders, shown at 7200 / giDPI_VALUE_PRINTING percent, so that it covers its size in
+// borders, shown at 7200 / mPrintDpi percent, so that it covers its size in
 // element pixels. A null picture exports nothing.
 void TextElement_ExportPicture(ReportExportFilter* filter, const QImage& picture, double left, double top);

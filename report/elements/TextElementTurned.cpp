@@ -47,7 +47,7 @@ void TextElement::drawTurned(double extent) {
     const qsizetype last = mLineTexts.size() - 1;
     const auto textWidth = [this](const QString& t) { return StringWidth(t, &font(), mIsPrinting, false); };
 
-    if (mRotateAngel == 3.14) {
+    if (mRotateAngle == 3.14) {
         const double width = textWidth(mStyledText);
         if (width < 1 || extent < 1)
             return;
@@ -70,7 +70,7 @@ void TextElement::drawTurned(double extent) {
                 break;
             }
             shape->Y = ascent / 3 + double(last - i) * mLineHeight;
-            shape->Rotation = mRotateAngel;
+            shape->Rotation = mRotateAngle;
             turnedDraw(picture, *shape);
         }
         placeTurnedPicture(picture);
@@ -99,16 +99,16 @@ void TextElement::drawTurned(double extent) {
         mDrawnHeight = picture.height() / s;
     const bool bottom = Text::equalsIgnoreCase(VerticalAlign, u"bottom");
     const double blank = textWidth(QStringLiteral(" "));
-    qint64 i = mRotateAngel == 1.57 ? last : 0;
+    qint64 i = mRotateAngle == 1.57 ? last : 0;
     for (qsizetype k = 0; k <= last; ++k, getnextItemID(i)) {
         const QString& line = mLineTexts.at(i);
         auto shape = lineShape(line);
         const double lineWidth = textWidth(line);
         const double lineHeight = StringHeight(line, &font(), mIsPrinting, false);
         shape->Y = bottom ? s * mDrawnHeight - (lineWidth + blank / 2) / 2 : lineWidth / 2;
-        shape->X = mRotateAngel == -1.57 ? lineHeight / 2 + ascent / 3 + double(i) * mLineHeight
+        shape->X = mRotateAngle == -1.57 ? lineHeight / 2 + ascent / 3 + double(i) * mLineHeight
                                           : lineHeight / 2 - ascent / 3 + double(last - i) * mLineHeight;
-        shape->Rotation = mRotateAngel;
+        shape->Rotation = mRotateAngle;
         turnedDraw(picture, *shape);
     }
     placeTurnedPicture(picture);

@@ -9,7 +9,7 @@
 #include <vector>
 
 // Measuring: the wrap keeps the width of the current line ("current width"), exact after a
-// whole measure, else an estimate: the last exact width plus the estimates of the pieces
+// whole measure, else an estimate: the last exact width plus the estimates of the additions
 // appended since and the pair adjustments where they join. It measures the whole candidate
 // line only when the estimate lies within a tolerance of W that grows with the characters
 // estimated since the last whole measure, so every decision near the limit is made on a
@@ -163,12 +163,12 @@ bool TextWrapParagraph(TextWrapState& st, const QString& paragraph, QString& res
 
     for (qsizetype j = 0; j <= m; ++j) {
         const QString field = j < m ? fields.at(j) : QString();
-        const QString piece = j > 0 ? QLatin1Char(' ') + field : field;
-        const QString candidate = current + piece;
-        double candidateWidth = currentWidth + st.meter.estimate(piece);
-        if (!current.isEmpty() && !piece.isEmpty())
-            candidateWidth += st.meter.pair(current.back(), piece.front());
-        const qsizetype candidateEstimated = estimated + piece.size();
+        const QString addition = j > 0 ? QLatin1Char(' ') + field : field;
+        const QString candidate = current + addition;
+        double candidateWidth = currentWidth + st.meter.estimate(addition);
+        if (!current.isEmpty() && !addition.isEmpty())
+            candidateWidth += st.meter.pair(current.back(), addition.front());
+        const qsizetype candidateEstimated = estimated + addition.size();
         const double tolerance = 1.0 + st.tolerancePerCharacter * double(candidateEstimated);
         bool exact = false;
         if (candidateWidth > W - tolerance && candidateWidth <= W + tolerance) {

@@ -315,7 +315,7 @@ namespace ReportUnits {
 
 int effectiveFontSize(const ReportFont& font, bool withoutDPI) {
     if (withoutDPI) return int(font.FontSize);
-    const double scaled = double(font.FontSize) * (double(PrintGlobals::instance().giDPI_VALUE_PRINTING) / 72.0);
+    const double scaled = double(font.FontSize) * (double(PrintGlobals::instance().mPrintDpi) / 72.0);
     return std::isfinite(scaled) ? int(std::trunc(std::clamp(scaled, -1e6, 1e6))) : 0;
 }
 
@@ -332,11 +332,11 @@ double StringWidth(const QString& text, const ReportFont* font, bool printing, b
         double width = 0;
         static const QString endOfLine = QStringLiteral("\r\n");
         if (text.size() > 1 && text.contains(endOfLine)) {
-            for (const QString& piece : text.split(endOfLine)) width = std::max(width, piece.isEmpty() ? 0.0 : measureLine(*measured, piece));
+            for (const QString& lineText : text.split(endOfLine)) width = std::max(width, lineText.isEmpty() ? 0.0 : measureLine(*measured, lineText));
         } else {
             width = measureLine(*measured, text);
         }
-        if (g.mUseCalcBufferStringWidth) g.mStringWidth.store(key, width);
+        if (g.mCacheStringWidths) g.mStringWidth.store(key, width);
         return width;
     } catch (...) {
         reportSwallowedFailure("ReportUnits.StringWidth");
@@ -361,7 +361,7 @@ double StringHeight(const QString& text, const ReportFont* font, bool printing, 
         // One character measures as the width of "W", whatever the character.
         const double height = measureCodePoints(text) > 1 ? measureLineCount(text) * fm.lineSpacing()
                                                           : fm.horizontalAdvance(QStringLiteral("W"));
-        if (g.mUseCalcBufferStringHeight) g.mStringHeight.store(key, height);
+        if (g.mCacheStringHeights) g.mStringHeight.store(key, height);
         return height;
     } catch (...) {
         reportSwallowedFailure("ReportUnits.StringHeight");
@@ -382,7 +382,7 @@ double TextAscent(const ReportFont* font, bool withoutDPI) {
         const MeasureKey key = measureKeyOf(*font, size, false, QString());
         if (auto hit = g.mTextAscent.find(key)) return *hit;
         const double ascent = measureMetricsOf(*font, size).ascent();
-        if (g.mUseCalcBufferStringHeight) g.mTextAscent.store(key, ascent);
+        if (g.mCacheStringHeights) g.mTextAscent.store(key, ascent);
         return ascent;
     } catch (...) {
         reportSwallowedFailure("ReportUnits.TextAscent");

@@ -1,6 +1,6 @@
 #pragma once
 // Text measuring of the report elements: width, height and ascent of a text in a ReportFont,
-// at the print resolution (the font at FontSize x giDPI_VALUE_PRINTING / 72, truncated: the
+// at the print resolution (the font at FontSize x mPrintDpi / 72, truncated: the
 // "effective size") or at 72 dpi (FontSize itself), and the cut of a text to a width.
 //
 // Fonts are measured with QFontMetricsF at pixel size = the effective size, hinting off, so

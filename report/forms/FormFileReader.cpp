@@ -90,8 +90,8 @@ namespace {
 QSizeF placeholderMM() {
     const ReportPictureRef placeholder = ReportPictures::builtIn(ReportPictures::BuiltIn::Placeholder);
     if (!placeholder) return QSizeF(-1, -1);
-    return QSizeF(ReportMath::Float_Round(ReportUnits::PixelToMM(placeholder->image.width()), 6, false),
-                  ReportMath::Float_Round(ReportUnits::PixelToMM(placeholder->image.height()), 6, false));
+    return QSizeF(ReportMath::RoundToSteps(ReportUnits::PixelToMM(placeholder->image.width()), 6, false),
+                  ReportMath::RoundToSteps(ReportUnits::PixelToMM(placeholder->image.height()), 6, false));
 }
 
 struct FormBoxKeys {

@@ -34,7 +34,7 @@ namespace FormFileWriter {
 
 namespace {
 
-QString gPictFolder;
+QString gPictureFolder;
 // The page whose elements are being written: a calculated text writes its formula from it.
 ReportPage* gWritingPage = nullptr;
 
@@ -181,7 +181,7 @@ void DataFromText(SettingsStore* store, TextElement& t, const QString& record, b
     w.flag(QStringLiteral("cuttingtextwithpoints"), t.CuttingTextWithPoints, !t.CuttingTextWithPoints);
     // Left out only at the reader's own default, so every factor reads back as it was.
     w.number(QStringLiteral("linespace"), t.LineSpace, t.LineSpace != 1.15);
-    w.number(QStringLiteral("rotateangle"), t.RotateAngel(), t.RotateAngel() != 0);
+    w.number(QStringLiteral("rotateangle"), t.RotateAngle(), t.RotateAngle() != 0);
     w.string(QStringLiteral("editable"), t.AllowUserEditAsString, t.AllowUserEditAsString != QLatin1String("0"));
     w.quoted(QStringLiteral("inputdescription"), t.UserInput_Description, !t.UserInput_Description.isEmpty());
     w.quoted(QStringLiteral("textmaterials"), t.TextMaterials, !t.TextMaterials.isEmpty());
@@ -204,10 +204,10 @@ bool sameFileContents(const QString& a, const QString& b) {
 // name, or, when another file already has that name, the first free "name N.ext". A file
 // with the same contents already there is used as it is.
 QString collectPicture(const QString& source, const QString& name) {
-    if (gPictFolder.isEmpty() || name.isEmpty()) return name;
+    if (gPictureFolder.isEmpty() || name.isEmpty()) return name;
     const QFileInfo info(source);
     if (!info.isFile()) return name;
-    const QDir folder(gPictFolder);
+    const QDir folder(gPictureFolder);
     if (QFileInfo(info.absolutePath()).canonicalFilePath() == QFileInfo(folder.absolutePath()).canonicalFilePath()) {
         return name;
     }
@@ -401,7 +401,7 @@ qint64 lostIn(const QString& text, const TextEncoding& ansi) {
 
 }  // namespace
 
-QString mPictFolder() { return gPictFolder; }
+QString PictureFolder() { return gPictureFolder; }
 
 double Data_Format_MM(double value) { return value; }
 
@@ -567,13 +567,13 @@ SaveResult ReportAsTextFile(const QString& filePath, const FormReportData& repor
     }
     const QFileInfo target(filePath);
     if (allKeys) {
-        gPictFolder = target.absolutePath();
+        gPictureFolder = target.absolutePath();
         bool hasRealPicture = false;
         for (const auto& page : report.Pages) hasRealPicture = hasRealPicture || (page && page->HasRealPicture());
         if (hasRealPicture && report.PictureInFolder) {
             const QString folder = target.absolutePath() + u'/' + target.completeBaseName() + u' ' +
                                    report.PictureFolder_Extension;
-            if (QDir().mkpath(folder)) gPictFolder = folder;
+            if (QDir().mkpath(folder)) gPictureFolder = folder;
         }
     }
     IniSettingsStore store;

@@ -29,7 +29,7 @@ struct SaveResult {
 };
 
 // The folder picture files are collected into, set by every save with the all-keys switch.
-QString mPictFolder();
+QString PictureFolder();
 
 // The number form of millimetre values: the value unchanged.
 double Data_Format_MM(double value);

@@ -33,10 +33,10 @@ FormReportData formDataOfReport(const ReportDocument& report) {
     d.PaperFormat = report.Get_PaperFormat();
     d.PageOrientation = report.Get_PageOrientation();
     const PrintGlobals& g = PrintGlobals::instance();
-    d.LeftBorder_MM = ReportUnits::PixelToMM(g.gdPrint_LeftBorder_Pixel);
-    d.TopBorder_MM = ReportUnits::PixelToMM(g.gdPrint_TopBorder_Pixel);
-    d.RightBorder_MM = ReportUnits::PixelToMM(g.gdPrint_RightBorder_Pixel);
-    d.BottomBorder_MM = ReportUnits::PixelToMM(g.gdPrint_BottomBorder_Pixel);
+    d.LeftBorder_MM = ReportUnits::PixelToMM(g.mLeftBorder);
+    d.TopBorder_MM = ReportUnits::PixelToMM(g.mTopBorder);
+    d.RightBorder_MM = ReportUnits::PixelToMM(g.mRightBorder);
+    d.BottomBorder_MM = ReportUnits::PixelToMM(g.mBottomBorder);
     d.List_Section = report.List_Section();
     for (qint64 p = 1; p <= report.Page_Count; ++p) d.Pages.push_back(report.Page_Get(p));
     return d;

@@ -6,5 +6,5 @@
 void ReportChartItem::ExportTo(ReportExportFilter* filter) {
     if (!filter) return;
     const PrintGlobals& g = PrintGlobals::instance();
-    filter->onData(this, Left_Pixel + g.gdPrint_LeftBorder_Pixel, Top_Pixel + g.gdPrint_TopBorder_Pixel);
+    filter->onData(this, Left_Pixel + g.mLeftBorder, Top_Pixel + g.mTopBorder);
 }

@@ -26,8 +26,8 @@ public:
     virtual bool buildsDrawing() const { return false; }
     // A new drawing of the chart for the preview (true) or for printing (false); null for
     // a chart that builds none, or whose build left no group.
-    virtual std::shared_ptr<Group2D> getDrawChartObjekt(bool preview) = 0;
-    // The chart as one piece: onData(chart, paper position). Null changes nothing.
+    virtual std::shared_ptr<Group2D> buildDrawing(bool preview) = 0;
+    // The chart as a whole: onData(chart, paper position). Null changes nothing.
     virtual void ExportTo(ReportExportFilter* filter);
     // The built chart's elements one by one, at 72 dpi. Null changes nothing.
     virtual void ExportElementsTo(ReportExportFilter* filter) = 0;

@@ -83,7 +83,7 @@ TextElement* walkTextOf(ReportItem* item) {
 
 bool walkIsTurnedText(const ReportElementList::Item& item) {
     const TextElement* text = walkTextOf(item.get());
-    return text && text->RotateAngel() != 0;
+    return text && text->RotateAngle() != 0;
 }
 
 }  // namespace
@@ -153,7 +153,7 @@ void fill(const ReportElementList& list, Group2D& drawing, bool preview, ReportE
         } else if (auto* chart = item->asChart()) {
             if (exportTo) {
                 chart->ExportTo(exportTo);
-            } else if (auto chartDrawing = chart->getDrawChartObjekt(preview)) {
+            } else if (auto chartDrawing = chart->buildDrawing(preview)) {
                 drawing.Append(chartDrawing);
             }
         } else if (PrintElement* element = item->asPrintElement()) {
@@ -178,7 +178,7 @@ void exportShallow(const ReportElementList& list, ReportExportFilter* filter) {
     }
 }
 
-void exportPieces(ReportItem* item, ReportExportFilter* filter) {
+void exportMembers(ReportItem* item, ReportExportFilter* filter) {
     if (auto* group = dynamic_cast<ReportGroup*>(item)) group->ExportElementsTo(filter);
     else if (auto* chart = dynamic_cast<ReportChartItem*>(item)) chart->ExportElementsTo(filter);
 }

@@ -30,14 +30,14 @@ void refreshAll(const ReportElementList& list, bool preview);
 
 // Fills a drawing: turned texts first, then everything else in list order (nested groups
 // and charts as their own drawings). With a filter, hands the elements to it instead
-// (print elements only when visible on paper; groups and charts as one piece).
+// (print elements only when visible on paper; groups and charts as a whole).
 void fill(const ReportElementList& list, Group2D& drawing, bool preview, ReportExportFilter* exportTo);
-// The page's export: every element in list order, groups and charts as one piece.
+// The page's export: every element in list order, groups and charts as a whole.
 void exportShallow(const ReportElementList& list, ReportExportFilter* filter);
 
-// What a filter does to take a group or a chart piece by piece: the item's own
+// What a filter does to take a group or a chart member by member: the item's own
 // ExportElementsTo with the filter; nothing for other items.
-void exportPieces(ReportItem* item, ReportExportFilter* filter);
+void exportMembers(ReportItem* item, ReportExportFilter* filter);
 
 bool hasUserEditable(const ReportElementList& list);
 bool hasUserChanged(const ReportElementList& list);

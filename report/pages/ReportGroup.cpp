@@ -99,6 +99,6 @@ double ReportGroup::Height_MM_Scaled() const { return Scale / 100 * Height_MM();
 
 void ReportGroup::Translate_Property_To_PropertyPX() {
     const PrintGlobals& g = PrintGlobals::instance();
-    mDrawnLeft = Left_Pixel() + g.gdPrint_LeftBorder_Pixel;
-    mDrawnTop = Top_Pixel() + g.gdPrint_TopBorder_Pixel;
+    mDrawnLeft = Left_Pixel() + g.mLeftBorder;
+    mDrawnTop = Top_Pixel() + g.mTopBorder;
 }

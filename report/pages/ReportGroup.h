@@ -108,7 +108,7 @@ public:
     // texts first, nested groups and charts as drawings of their own.
     virtual std::shared_ptr<Group2D> GetDrawGroupObject(bool preview);
     std::shared_ptr<GroupDrawing> drawing() const { return mGroupDrawing; }
-    // The group as one piece: onData(group, mDrawnLeft, mDrawnTop). Null changes nothing.
+    // The group as a whole: onData(group, mDrawnLeft, mDrawnTop). Null changes nothing.
     virtual void ExportTo(ReportExportFilter* filter);
     // The members one by one at 72 dpi (turned texts first); the export state and the
     // resolution come back on every path. Null changes nothing.

@@ -9,8 +9,8 @@
 // page; deleting and reordering one pass over the list.
 //
 // Drawing: a new drawing on every request, never moved or scaled: every print element
-// rebuilt for the output, turned texts first. Export: one shallow walk, groups and charts
-// handed over as one piece each.
+// rebuilt for the output, turned texts first. Export: one shallow walk, each group and chart
+// handed over whole.
 //
 // Filled on demand: a page may hold a fill hook instead of its elements. The first call
 // that needs the elements (the list, a search, a drawing, an export) runs the hook once;

@@ -534,8 +534,8 @@ void PdfFile::endWrite(QIODevice& out) {
 bool PdfFile::openTarget(const FolderItem& target, QSaveFile& out) {
     const QFileInfo info(target.path());
     mFileOverwritten = info.exists();
-    mFileCrationDate.reset();
-    if (info.exists() && info.birthTime().isValid()) mFileCrationDate = info.birthTime();
+    mFileCreationDate.reset();
+    if (info.exists() && info.birthTime().isValid()) mFileCreationDate = info.birthTime();
     // The old file stays whole until the new one is complete.
     bool opened = false;
     for (int attempt = 1; attempt <= 5 && !opened; ++attempt) {
@@ -646,7 +646,7 @@ QByteArray PdfFile::getUniqueIdentifier() const {
         md5.addData(mTargetPath.toUtf8());
         return md5.result().toHex();
     };
-    const QByteArray created = mFileCrationDate ? dateTextOf(*mFileCrationDate) : QByteArray();
+    const QByteArray created = mFileCreationDate ? dateTextOf(*mFileCreationDate) : QByteArray();
     return "[<" + part(created) + "><" + part(dateTextOf(Clock::instance().wallClock())) + ">]";
 }
 
@@ -665,7 +665,7 @@ bool PdfFile::Save(const FolderItem& given, bool compress, bool launch, bool ask
         FolderItem target = given;
         if (ask) {
             const auto type = ReportPdfFileTypes::PDF();
-            target = ReportFileDialogs::Dlg_FileSave(given.parent(), given.name(), type ? type->qtFilter() : QString(),
+            target = ReportFileDialogs::ChooseSaveFile(given.parent(), given.name(), type ? type->qtFilter() : QString(),
                                               QStringLiteral("Speichern als PDF"),
                                               type ? type->extensions : QStringLiteral(".pdf"), nullptr);
         }

@@ -204,7 +204,7 @@ private:
     float mPageHeight = 0;
     qint64 mPageCount = 0;
     bool mFileOverwritten = false;
-    std::optional<QDateTime> mFileCrationDate;
+    std::optional<QDateTime> mFileCreationDate;
     QString mSavePath;
     QString mTargetPath;
     QByteArray mDateText;

@@ -20,7 +20,7 @@ QByteArray pdfStripZeros(const char* begin, const char* end) {
 
 struct ReportPdfFileTypeSet {
     std::shared_ptr<FileType> pdf;
-    std::shared_ptr<FileType> alle;
+    std::shared_ptr<FileType> any;
     FileTypeList all;
 };
 
@@ -142,17 +142,17 @@ QByteArray PDF_InfoString(const QString& text) {
 
 namespace ReportPdfFileTypes {
 
-void _Initialize() {
+void Initialize() {
     ReportPdfFileTypeSet& set = reportPdfFileTypeSet();
     set.all.clear();
     set.pdf = FileType::make(QStringLiteral("application/pdf"), QStringLiteral(".pdf"), QStringLiteral("pdf"));
     set.all.push_back(set.pdf);
-    set.alle = FileType::make(QStringLiteral("jede Datei"), QString());  // any file
-    set.all.push_back(set.alle);
+    set.any = FileType::make(QStringLiteral("jede Datei"), QString());  // any file
+    set.all.push_back(set.any);
 }
 
 std::shared_ptr<FileType> PDF() { return reportPdfFileTypeSet().pdf; }
-std::shared_ptr<FileType> Alle() { return reportPdfFileTypeSet().alle; }
-const FileTypeList& pAllFileTypes() { return reportPdfFileTypeSet().all; }
+std::shared_ptr<FileType> Any() { return reportPdfFileTypeSet().any; }
+const FileTypeList& All() { return reportPdfFileTypeSet().all; }
 
 }  // namespace ReportPdfFileTypes

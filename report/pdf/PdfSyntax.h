@@ -1,5 +1,5 @@
 #pragma once
-// PdfSyntax: the pieces every object of the PDF writer builds its text from: header,
+// PdfSyntax: the parts every object of the PDF writer builds its text from: header,
 // line end, numbers, colours, the Windows-1252 text form, literal strings, names, and the
 // one-shot compression of stream data. Numbers never depend on the user's locale.
 
@@ -55,8 +55,8 @@ QByteArray PDF_InfoString(const QString& text);
 
 // The report layer's PDF file types, made at start after the application's own sets.
 namespace ReportPdfFileTypes {
-void _Initialize();
+void Initialize();
 std::shared_ptr<FileType> PDF();
-std::shared_ptr<FileType> Alle();
-const FileTypeList& pAllFileTypes();
+std::shared_ptr<FileType> Any();   // "jede Datei", any name
+const FileTypeList& All();
 }  // namespace ReportPdfFileTypes

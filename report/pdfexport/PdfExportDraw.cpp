@@ -93,7 +93,7 @@ void PdfExportFilter::onData(ReportItem* value, double x, double y) {
 }
 
 void PdfExportFilter::DrawRectangle(RectangleElement& r, double x, double y) {
-    if (!eCanAdd) return;
+    if (!mCanAdd) return;
     const bool border = r.BorderThickness_Pixel != 0;
     // Neither border nor fill: nothing to see, so nothing is drawn.
     if (!border && !r.FillRectangle) return;
@@ -113,7 +113,7 @@ void PdfExportFilter::DrawRectangle(RectangleElement& r, double x, double y) {
 }
 
 void PdfExportFilter::DrawOval(OvalElement& o, double x, double y) {
-    if (!eCanAdd) return;
+    if (!mCanAdd) return;
     PdfFile& pdf = drawDocument(document());
     if (o.BorderThickness_Pixel != 0) pdf.ForeColor = drawPct(o.BorderColor, o.BrightNess);
     else if (o.FillOval) pdf.ForeColor = drawPct(o.FillColor, o.BrightNess);
@@ -128,7 +128,7 @@ void PdfExportFilter::DrawOval(OvalElement& o, double x, double y) {
 }
 
 void PdfExportFilter::DrawTriangle(TriangleElement& t, double x, double y) {
-    if (!eCanAdd) return;
+    if (!mCanAdd) return;
     PdfFile& pdf = drawDocument(document());
     const QVector<float> points{0.0f,
                                 float(t.PointX1_Pixel + x), float(t.PointY1_Pixel + y),
@@ -146,14 +146,14 @@ void PdfExportFilter::DrawTriangle(TriangleElement& t, double x, double y) {
 }
 
 void PdfExportFilter::DrawCheckbox(CheckboxElement& box, double x, double y) {
-    if (!eCanAdd) return;
+    if (!mCanAdd) return;
     if (box.BorderThickness_Pixel != 0) DrawRectangle(box, x, y);
     // The cross comes back as two line elements.
     box.ExportValueTo(this);
 }
 
 void PdfExportFilter::DrawLine(LineElement& line, double x, double y) {
-    if (!eCanAdd) return;
+    if (!mCanAdd) return;
     if (line.IsDotted()) {
         // The dots come back as oval elements.
         line.ExportDottedLineTo(this);
@@ -166,7 +166,7 @@ void PdfExportFilter::DrawLine(LineElement& line, double x, double y) {
 }
 
 void PdfExportFilter::DrawImage(ImageElement& image, double x, double y) {
-    if (!eCanAdd) return;
+    if (!mCanAdd) return;
     PdfFile& pdf = drawDocument(document());
     const float w = float(image.Width_Pixel_Scaled()), h = float(image.Height_Pixel_Scaled());
     // A picture read from a file is decoded once per document however often it is drawn.
@@ -210,7 +210,7 @@ void drawAsPicture(PdfFile& pdf, double pw, double ph, const std::function<void(
 }  // namespace
 
 void PdfExportFilter::DrawGroup(ReportGroup& group, double x, double y) {
-    if (!eCanAdd) return;
+    if (!mCanAdd) return;
     if (group.Scale == 100) {
         group.ExportElementsTo(this);
         return;
@@ -227,12 +227,12 @@ void PdfExportFilter::DrawGroup(ReportGroup& group, double x, double y) {
             group.setLeft_Pixel(left);
             group.setTop_Pixel(top);
         },
-        group.Left_Pixel(), group.Top_Pixel(), -g.gdPrint_LeftBorder_Pixel, -g.gdPrint_TopBorder_Pixel,
+        group.Left_Pixel(), group.Top_Pixel(), -g.mLeftBorder, -g.mTopBorder,
         [&group] { return group.GetDrawGroupObject(false); }, float(x), float(y), float(w), float(h));
 }
 
 void PdfExportFilter::DrawChart(AxisChart& chart, double x, double y) {
-    if (!eCanAdd) return;
+    if (!mCanAdd) return;
     if (chart.Scale == 100) {
         chart.ExportElementsTo(this);
         return;
@@ -249,11 +249,11 @@ void PdfExportFilter::DrawChart(AxisChart& chart, double x, double y) {
             chart.Left_Pixel = left;
             chart.Top_Pixel = top;
         },
-        chart.Left_Pixel, chart.Top_Pixel, -g.gdPrint_LeftBorder_Pixel, 2 - g.gdPrint_TopBorder_Pixel,
-        [&chart] { return chart.getDrawChartObjekt(true); }, float(x - 2), float(y - 2), float(w), float(h));
+        chart.Left_Pixel, chart.Top_Pixel, -g.mLeftBorder, 2 - g.mTopBorder,
+        [&chart] { return chart.buildDrawing(true); }, float(x - 2), float(y - 2), float(w), float(h));
 }
 
 void PdfExportFilter::DrawChart_Bars_Horizontal(HorizontalBarChart& chart) {
-    if (!eCanAdd) return;
+    if (!mCanAdd) return;
     chart.ExportElementsTo(this);
 }

@@ -102,7 +102,7 @@ bool PdfExportFilter::onBeginPage(ReportPage* page) {
     ReportExportFilter::onBeginPage(page);
     ++mPageNumber;
     if (PDF_UsePageNameAsFileName) {
-        eCanAdd = true;
+        mCanAdd = true;
         const QString name = page ? page->FileName : QString();
         if (!name.isEmpty()) {
             Document* doc = documentNamed(name);
@@ -119,9 +119,9 @@ bool PdfExportFilter::onBeginPage(ReportPage* page) {
             mCurrent = doc;
         }
     } else {
-        eCanAdd = PDF_OnlyCurrentPage == 0 || PDF_OnlyCurrentPage == mPageNumber;
+        mCanAdd = PDF_OnlyCurrentPage == 0 || PDF_OnlyCurrentPage == mPageNumber;
     }
-    if (!eCanAdd) return false;
+    if (!mCanAdd) return false;
     if (!mCurrent) {
         mDocuments.push_back(std::make_unique<Document>());
         mCurrent = mDocuments.back().get();
@@ -138,7 +138,7 @@ void PdfExportFilter::AddPage(ReportPage*) {
     Document& doc = *mCurrent;
     if (!doc.pdf) {
         const PrintGlobals& g = PrintGlobals::instance();
-        createPDF(doc, g.giPrint_PageWidth, g.giPrint_PageHeight);
+        createPDF(doc, g.mPageWidth, g.mPageHeight);
     } else {
         doc.pdf->Page_Add();
     }
@@ -273,7 +273,7 @@ void PdfExportFilter::savePDF(Document& doc) {
         target = mTargetFile;
         if (PDF_ShowSaveDialog) {
             const auto type = ReportPdfFileTypes::PDF();
-            target = ReportFileDialogs::Dlg_FileSave(mTargetFile.parent(), mTargetFile.name(), type ? type->qtFilter() : QString(),
+            target = ReportFileDialogs::ChooseSaveFile(mTargetFile.parent(), mTargetFile.name(), type ? type->qtFilter() : QString(),
                                               QStringLiteral("Speichern als PDF"),
                                               type ? type->extensions : QStringLiteral(".pdf"), nullptr);
             if (target.isNone()) {
@@ -306,7 +306,7 @@ void PdfExportFilter::savePDF(Document& doc) {
 void PdfExportFilter::saveXMLMetaFile() { writeMetaFile(mLastFolder, mLastName, mLastMetadata); }
 
 void PdfExportFilter::writeMetaFile(const FolderItem& folder, const QString& pdfName, const QString& metadata) {
-    if (!PDF_isArchiv || metadata.isEmpty() || pdfName.isEmpty() || folder.isNone()) return;
+    if (!PDF_IsArchive || metadata.isEmpty() || pdfName.isEmpty() || folder.isNone()) return;
     const FolderItem file = folder.child(ReportPaths::ChangeFileExtension(pdfName, QStringLiteral("xml")));
     if (file.isNone()) return;
     QString text = metadata;

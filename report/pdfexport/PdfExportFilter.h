@@ -58,7 +58,7 @@ public:
     QString PDF_Creator;
     bool PDF_IgnoreSubFolders = true;
     bool PDF_IncludeFontFile = false;
-    bool PDF_isArchiv = false;
+    bool PDF_IsArchive = false;
     QString PDF_Keywords;
     bool PDF_LaunchFileAfterSaving = false;
     qint64 PDF_OnlyCurrentPage = 0;
@@ -94,7 +94,7 @@ public:
     // Characters of texts that no installed font could show, over the whole run.
     qint64 LostCharacters() const { return MissingCharacters(); }
     FolderItem file() const { return mTargetFile; }
-    bool canAdd() const { return eCanAdd; }
+    bool canAdd() const { return mCanAdd; }
     qint64 addedPageCount() const { return mAddedPageCount; }
     qint64 pageNumber() const { return mPageNumber; }
     // The document being filled, or null.
@@ -151,7 +151,7 @@ private:
     void DrawRectangle(RectangleElement& rectangle, double x, double y);
     void DrawTriangle(TriangleElement& triangle, double x, double y);
 
-    bool eCanAdd = true;
+    bool mCanAdd = true;
     FolderItem mTargetFile;
     qint64 mAddedPageCount = 0;
     qint64 mPageNumber = 0;

@@ -58,7 +58,7 @@ void PdfExportFilter::onText(PrintElement* element, const QString& text, double 
     if (text.isEmpty()) return;
     ReportExportFilter::onText(element, text, x, y, font, turn);
     ReportFont working;
-    if (!eCanAdd) return;
+    if (!mCanAdd) return;
     if (font) working.Assign(font);
     const QString line = textTrimmedRight(text);
     PdfFile* pdf = document();

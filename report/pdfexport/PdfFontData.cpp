@@ -20,8 +20,8 @@ constexpr FontDataStyleWord kFontDataStyleWords[] = {
 
 // The English name first, then the German one (none for a regular style), then the fixed name.
 QString fontDataLookup(const char* english, const char* german, const char* fixed) {
-    QString found = PdfFontData::WinFont_Filname(QString::fromLatin1(english));
-    if (found.isEmpty() && german) found = PdfFontData::WinFont_Filname(QString::fromLatin1(german));
+    QString found = PdfFontData::InstalledFont_FileName(QString::fromLatin1(english));
+    if (found.isEmpty() && german) found = PdfFontData::InstalledFont_FileName(QString::fromLatin1(german));
     return found.isEmpty() ? QString::fromLatin1(fixed) : found;
 }
 
@@ -29,7 +29,7 @@ QString fontDataLookup(const char* english, const char* german, const char* fixe
 
 namespace PdfFontData {
 
-QString WinFont_Filname(const QString& fontName) {
+QString InstalledFont_FileName(const QString& fontName) {
     const QString name = fontName.trimmed();
     if (name.isEmpty()) return QString();
     QString family = name;

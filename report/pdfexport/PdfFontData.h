@@ -13,7 +13,7 @@ namespace PdfFontData {
 
 // The file that the installed fonts give for a font name such as "Verdana Bold" or
 // "Verdana Fett" (family, then an optional style), or empty; empty for an empty name.
-QString WinFont_Filname(const QString& fontName);
+QString InstalledFont_FileName(const QString& fontName);
 
 QString ArialBlack_FileName();
 QString ArialNarrow_FileName();

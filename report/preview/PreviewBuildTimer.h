@@ -1,6 +1,6 @@
 #pragma once
-// PreviewBuildTimer: the build timer of the print preview. Despite its name it is no thread: Run
-// executes the report's build at once, on the caller's (the event-loop) thread, and then arms
+// PreviewBuildTimer: the build timer of the print preview. It is no thread: Run executes
+// the report's build at once, on the caller's (the event-loop) thread, and then arms
 // a one-shot 1 ms timer; the finished report reaches the receiver when that timer fires, from
 // the event loop, after the code that started the build has returned.
 //

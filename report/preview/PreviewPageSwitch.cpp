@@ -168,7 +168,7 @@ std::optional<qint64> PreviewPageSwitch::askPageNumber() {
 }
 
 bool PreviewPageSwitch::Event_MouseDown(int x, int y, bool contextual) {
-    if (bPageChange) return false;
+    if (PageChanging) return false;
     if (mShownCount <= 0) return false;
     const int w = width();
     if (!contextual) {
@@ -220,11 +220,12 @@ void PreviewPageSwitch::openPageList(int x, int y) {
     update();
 }
 
-void PreviewPageSwitch::draw(QPainter& g, qreal gW, qreal gH) {
-    if (gW < 1 || gH < 1) return;
+void PreviewPageSwitch::draw(QPainter& g, qreal surfaceWidth, qreal surfaceHeight) {
+    if (surfaceWidth < 1 || surfaceHeight < 1) return;
     // Drawn at the surface's own density, so a dense screen gets sharp text.
     const qreal ratio = g.device() ? std::max<qreal>(1, g.device()->devicePixelRatioF()) : 1;
-    mBufferImage = QImage(int(std::trunc(gW) * ratio), int(std::trunc(gH) * ratio), QImage::Format_ARGB32_Premultiplied);
+    mBufferImage = QImage(int(std::trunc(surfaceWidth) * ratio), int(std::trunc(surfaceHeight) * ratio),
+                          QImage::Format_ARGB32_Premultiplied);
     mBufferImage.setDevicePixelRatio(ratio);
     const QPalette pal = palette();
     mBufferImage.fill(pal.color(QPalette::Window));
@@ -243,10 +244,10 @@ void PreviewPageSwitch::draw(QPainter& g, qreal gW, qreal gH) {
     const qreal th = metrics.height();
     const qreal ascent = metrics.ascent();
     const qreal sw = metrics.horizontalAdvance(text);
-    const int baseline = int(std::trunc(gH / 2 + std::trunc(th) - ascent + 2));
+    const int baseline = int(std::trunc(surfaceHeight / 2 + std::trunc(th) - ascent + 2));
     int x = 0;
-    if (qint64(std::trunc(sw + L)) < qint64(std::trunc(gW - R - C))) {
-        x = int(std::trunc((gW - L - (R + C)) / 2 + L - sw / 2));
+    if (qint64(std::trunc(sw + L)) < qint64(std::trunc(surfaceWidth - R - C))) {
+        x = int(std::trunc((surfaceWidth - L - (R + C)) / 2 + L - sw / 2));
         setToolTip(QString());
     } else {
         x = int(L);
@@ -256,12 +257,13 @@ void PreviewPageSwitch::draw(QPainter& g, qreal gW, qreal gH) {
     QPainter p(&mBufferImage);
     p.setFont(g.font());
     Draw::textAtBaseline(p, text, x, baseline, textColour);
-    if (L != 0) p.drawImage(QPointF(0, gH / 2 - 10), picture(mPreviousPicture));
-    if (R != 0) p.drawImage(QPointF(gW - R, gH / 2 - 10), picture(mNextPicture));
-    if (ShowPageSelectButton && C != 0) p.drawImage(QPointF(gW - (R + C), gH - 16), picture(QStringLiteral("pageSelect.jpg")));
+    if (L != 0) p.drawImage(QPointF(0, surfaceHeight / 2 - 10), picture(mPreviousPicture));
+    if (R != 0) p.drawImage(QPointF(surfaceWidth - R, surfaceHeight / 2 - 10), picture(mNextPicture));
+    if (ShowPageSelectButton && C != 0)
+        p.drawImage(QPointF(surfaceWidth - (R + C), surfaceHeight - 16), picture(QStringLiteral("pageSelect.jpg")));
 
     const Color bevel = Color::fromQColor(pal.color(QPalette::Dark));
-    const int w = int(std::trunc(gW)), h = int(std::trunc(gH));
+    const int w = int(std::trunc(surfaceWidth)), h = int(std::trunc(surfaceHeight));
     Draw::rectOutline(p, 0, 0, w, h, bevel);
     if (L != 0) Draw::rectOutline(p, 0, 0, int(L), h, bevel);
     if (R != 0) Draw::rectOutline(p, int(w - R), 0, int(R), h, bevel);

@@ -11,7 +11,7 @@
 // to 1 (0 for no pages); Index() set stores the number unchecked. Neither raises an event:
 // ItemChanged comes only from a press or a choice in the page list.
 //
-// While bPageChange is set (the host is building or turning pages) every press is ignored.
+// While PageChanging is set (the host is building or turning pages) every press is ignored.
 // The control takes no keys, no wheel and has no contextual menu of its own: a right press
 // is its own (the page list), and Qt's context-menu event is not passed to the parent.
 //
@@ -34,7 +34,7 @@ public:
     ~PreviewPageSwitch() override;
 
     // Public settings; all three start false.
-    bool bPageChange = false;
+    bool PageChanging = false;
     bool ShowPageSelectButton = false;
     bool ShowPopUp_LeftButtonClick = false;
 
@@ -57,8 +57,8 @@ public:
     // beyond, page 1, the pages up to ten before and after the current one, the last page
     // (separators where pages are left out), a separator and "Go to page..." (name "goto").
     QList<PopupItem> CustomMenu() const;
-    // Paints the whole control through g, whose surface is gW x gH.
-    void draw(QPainter& g, qreal gW, qreal gH);
+    // Paints the whole control through g, whose surface is surfaceWidth x surfaceHeight.
+    void draw(QPainter& g, qreal surfaceWidth, qreal surfaceHeight);
 
     // What the last paint left (tests read them).
     const QImage& buffer() const { return mBufferImage; }

@@ -43,7 +43,7 @@ PreviewSaveRun::PreviewSaveRun(PrintPreview& preview, ReportDocument& report)
     mOldExportReceiver = std::exchange(mReport.MessageReceiver_Export, mReceiver);
     mPreview.mSaveRun = this;
     mPreview.setControlsBusy(true);
-    mPreview.PageSwitch()->bPageChange = true;
+    mPreview.PageSwitch()->PageChanging = true;
     // Escape anywhere in the preview's window stops the save, as the cancel button does.
     QCoreApplication::instance()->installEventFilter(&mPreview);
     // The first turn comes with the first pages written, and shows how many.
@@ -57,7 +57,7 @@ PreviewSaveRun::~PreviewSaveRun() {
     mReport.MessageReceiver = mOldReceiver;
     mReport.MessageReceiver_Export = mOldExportReceiver;
     mPreview.mSaveRun = nullptr;
-    mPreview.PageSwitch()->bPageChange = false;
+    mPreview.PageSwitch()->PageChanging = false;
     mPreview.setControlsBusy(false);
     mPreview.PageCanvas()->update();
     // A delete asked for while the save ran comes now that nothing of the preview is on the stack.

@@ -54,8 +54,8 @@ public:
     // The details of a set (0: the defaults of a new one); what the store leaves alone keeps
     // the preview's defaults (now, empty caption, all false).
     virtual void OnStore_ReadDetails(PrintPreview* preview, const ReportValue& id, ReportDate& date,
-                                     QString& caption, bool& privat, bool& editable, bool& showoptions) = 0;
+                                     QString& caption, bool& isPrivate, bool& editable, bool& showoptions) = 0;
     // Writes a set (0: a new one) and answers its identifier; 0 means nothing was written.
     virtual ReportValue OnStore_Write(PrintPreview* preview, const ReportValue& id, const ReportDate& date,
-                                      const QString& caption, bool privat, bool editable) = 0;
+                                      const QString& caption, bool isPrivate, bool editable) = 0;
 };

@@ -19,6 +19,7 @@
 #include "report/document/ReportDocument.h"
 #include "report/preview/DoubleClickCanvas.h"
 #include "report/preview/PreviewPageSwitch.h"
+#include "report/preview/PreviewPageTurner.h"
 #include "report/preview/PreviewWidgets.h"
 #include "report/util/ReportYield.h"
 #include "report/util/ReportSystem.h"
@@ -30,11 +31,14 @@ constexpr int L = PrintPreview::LockLeft, T = PrintPreview::LockTop, R = PrintPr
               B = PrintPreview::LockBottom;
 
 // Indexes into the table, in creation order.
-enum ControlIndex {
-    iControlsCanvas, iSeparator2, iSeparator3, iSeparator4, iVerticalScrollBar, iHorizontalScrollBar, iPageSwitch,
-    iRectangle1, iPageCanvas, iZoomList, iInputsPanel, iStoreEditButton, iStoreNewButton, iStoreList, iInputsLabel,
-    iShowEditableCheckBox, iReportChoiceList, iPrintAllButton, iPrintCurrentPageButton, iModifyButton, iCancelReportCreateButton
+namespace Index {
+enum : int {
+    ControlsCanvas, Separator2, Separator3, Separator4, VerticalScrollBar, HorizontalScrollBar, PageSwitch,
+    Rectangle1, PageCanvas, ZoomList, InputsPanel, StoreEditButton, StoreNewButton, StoreList, InputsLabel,
+    ShowEditableCheckBox, ReportChoiceList, PrintAllButton, PrintCurrentPageButton, ModifyButton,
+    CancelReportCreateButton
 };
+}  // namespace Index
 
 // Forwards a report's calls to the preview while it lives; a report may outlive it.
 class PreviewLink : public ReportPreviewContainer {
@@ -70,24 +74,24 @@ QString previewKeyString(const QKeyEvent* e) {
 
 }  // namespace
 
-const std::array<PrintPreview::ControlSpec, PrintPreview::ControlCount>& PrintPreview::ControlTable() {
-    static const std::array<ControlSpec, ControlCount> table{{
+const std::array<PrintPreview::ControlEntry, PrintPreview::ControlCount>& PrintPreview::ControlTable() {
+    static const std::array<ControlEntry, ControlCount> table{{
         {"ControlsCanvas", Kind::Canvas, -1, 0, 2, 847, 307, L | T | R | B, true, 8},
-        {"Separator2", Kind::Separator, iControlsCanvas, 0, 286, 846, 2, L | R | B, true, 0},
-        {"Separator3", Kind::Separator, iControlsCanvas, 711, 288, 5, 19, R | B, true, 1},
-        {"Separator4", Kind::Separator, iControlsCanvas, 823, 4, 2, 304, T | R | B, true, 2},
-        {"VerticalScrollBar", Kind::ScrollBar, iControlsCanvas, 827, 6, 16, 279, T | R | B, true, 3},
-        {"HorizontalScrollBar", Kind::ScrollBar, iControlsCanvas, 3, 289, 606, 16, L | R | B, true, 4},
-        {"PageSwitch", Kind::PageSwitch, iControlsCanvas, 715, 289, 108, 17, R | B, true, 5},
-        {"Rectangle1", Kind::Rectangle, iControlsCanvas, 0, 4, 824, 283, L | T | R | B, true, 6},
-        {"PageCanvas", Kind::DoubleClickCanvas, iRectangle1, 0, 9, 818, 276, L | T | R | B, false, 0},
-        {"ZoomList", Kind::Popup, iControlsCanvas, 614, 291, 95, 17, R | B, true, 7},
+        {"Separator2", Kind::Separator, Index::ControlsCanvas, 0, 286, 846, 2, L | R | B, true, 0},
+        {"Separator3", Kind::Separator, Index::ControlsCanvas, 711, 288, 5, 19, R | B, true, 1},
+        {"Separator4", Kind::Separator, Index::ControlsCanvas, 823, 4, 2, 304, T | R | B, true, 2},
+        {"VerticalScrollBar", Kind::ScrollBar, Index::ControlsCanvas, 827, 6, 16, 279, T | R | B, true, 3},
+        {"HorizontalScrollBar", Kind::ScrollBar, Index::ControlsCanvas, 3, 289, 606, 16, L | R | B, true, 4},
+        {"PageSwitch", Kind::PageSwitch, Index::ControlsCanvas, 715, 289, 108, 17, R | B, true, 5},
+        {"Rectangle1", Kind::Rectangle, Index::ControlsCanvas, 0, 4, 824, 283, L | T | R | B, true, 6},
+        {"PageCanvas", Kind::DoubleClickCanvas, Index::Rectangle1, 0, 9, 818, 276, L | T | R | B, false, 0},
+        {"ZoomList", Kind::Popup, Index::ControlsCanvas, 614, 291, 95, 17, R | B, true, 7},
         {"InputsPanel", Kind::Canvas, -1, 0, -31, 846, 26, L | T | R, false, 9},
-        {"StoreEditButton", Kind::ToolButton, iInputsPanel, 393, -30, 24, 24, L | T, false, 0},
-        {"StoreNewButton", Kind::ToolButton, iInputsPanel, 368, -30, 24, 24, L | T, false, 1},
-        {"StoreList", Kind::Popup, iInputsPanel, 62, -30, 299, 20, L | T, false, 2},
-        {"InputsLabel", Kind::Label, iInputsPanel, 4, -30, 55, 24, L | T, false, 3},
-        {"ShowEditableCheckBox", Kind::CheckBox, iInputsPanel, 442, -30, 382, 24, L | T | R, false, 4},
+        {"StoreEditButton", Kind::ToolButton, Index::InputsPanel, 393, -30, 24, 24, L | T, false, 0},
+        {"StoreNewButton", Kind::ToolButton, Index::InputsPanel, 368, -30, 24, 24, L | T, false, 1},
+        {"StoreList", Kind::Popup, Index::InputsPanel, 62, -30, 299, 20, L | T, false, 2},
+        {"InputsLabel", Kind::Label, Index::InputsPanel, 4, -30, 55, 24, L | T, false, 3},
+        {"ShowEditableCheckBox", Kind::CheckBox, Index::InputsPanel, 442, -30, 382, 24, L | T | R, false, 4},
         {"ReportChoiceList", Kind::Popup, -1, 858, -30, 277, 20, L | T, false, 10},
         {"PrintAllButton", Kind::ToolButton, -1, 1195, -35, 25, 24, L | T, false, 11},
         {"PrintCurrentPageButton", Kind::ToolButton, -1, 1225, -35, 25, 24, L | T, false, 12},
@@ -98,16 +102,17 @@ const std::array<PrintPreview::ControlSpec, PrintPreview::ControlCount>& PrintPr
 }
 
 QRect PrintPreview::ParentRelativeGeometry(int index) {
-    const ControlSpec& c = ControlTable().at(size_t(index));
+    const ControlEntry& c = ControlTable().at(size_t(index));
     QPoint origin;
     if (c.parent >= 0) {
-        const ControlSpec& p = ControlTable().at(size_t(c.parent));
+        const ControlEntry& p = ControlTable().at(size_t(c.parent));
         origin = QPoint(p.left, p.top);
     }
     return QRect(c.left - origin.x(), c.top - origin.y(), c.width, c.height);
 }
 
-PrintPreview::PrintPreview(QWidget* parent) : QWidget(parent) {
+PrintPreview::PrintPreview(QWidget* parent)
+    : QWidget(parent), mPageTurner(std::make_unique<PreviewPageTurner>(*this)) {
     Layout();
     CreateControls();
 }
@@ -115,9 +120,9 @@ PrintPreview::PrintPreview(QWidget* parent) : QWidget(parent) {
 PrintPreview::~PrintPreview() {
     // A timer may still be armed: it goes by deleteLater, and its guard keeps it from
     // calling a preview that is gone.
-    if (mCreateThread) mCreateThread->deleteLater();
-    if (mCounter_Wait > 0) {
-        mCounter_Wait = 1;
+    if (mBuildTimer) mBuildTimer->deleteLater();
+    if (mWaitCursorDepth > 0) {
+        mWaitCursorDepth = 1;
         CursorWait_Stop();
     }
 }
@@ -132,7 +137,7 @@ void PrintPreview::Layout() {
 
 void PrintPreview::CreateControls() {
     for (int i = 0; i < ControlCount; ++i) {
-        const ControlSpec& c = ControlTable()[size_t(i)];
+        const ControlEntry& c = ControlTable()[size_t(i)];
         QWidget* parent = c.parent >= 0 ? mControlWidgets[size_t(c.parent)].data() : this;
         QWidget* w = nullptr;
         switch (c.kind) {
@@ -181,13 +186,13 @@ void PrintPreview::CreateControls() {
 
 void PrintPreview::bindControl(int index) {
     switch (index) {
-        case iControlsCanvas: {
+        case Index::ControlsCanvas: {
             auto* c = ControlsCanvas();
             c->setAttribute(Qt::WA_OpaquePaintEvent, false);
             c->Paint = [this, c](QPainter& g) { ControlsCanvas_Paint(c, g); };
             break;
         }
-        case iVerticalScrollBar: {
+        case Index::VerticalScrollBar: {
             auto* s = VerticalScrollBar();
             s->ValueChanged = [this, s] { VerticalScrollBar_ValueChanged(s); };
             s->MouseDown = [this, s](qint64 x, qint64 y) { return VerticalScrollBar_MouseDown(s, x, y); };
@@ -196,23 +201,23 @@ void PrintPreview::bindControl(int index) {
             };
             break;
         }
-        case iHorizontalScrollBar: {
+        case Index::HorizontalScrollBar: {
             auto* s = HorizontalScrollBar();
             s->ValueChanged = [this, s] { HorizontalScrollBar_ValueChanged(s); };
             break;
         }
-        case iPageSwitch: {
+        case Index::PageSwitch: {
             auto* p = PageSwitch();
             p->ItemChanged = [this, p](qint64 page) { PageSwitch_ItemChanged(p, page); };
             p->Open = [this, p] { PageSwitch_Open(p); };
             break;
         }
-        case iRectangle1: {
+        case Index::Rectangle1: {
             auto* r = Rectangle1();
             r->Open = [this, r] { Rectangle1_Open(r); };
             break;
         }
-        case iPageCanvas: {
+        case Index::PageCanvas: {
             auto* c = PageCanvas();
             c->setFocusPolicy(Qt::StrongFocus);
             c->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -236,28 +241,28 @@ void PrintPreview::bindControl(int index) {
             c->MouseDown = [this, c](qint64 x, qint64 y) { PageCanvas_MouseDown(c, x, y); };
             break;
         }
-        case iZoomList: {
+        case Index::ZoomList: {
             auto* l = ZoomList();
             l->EnterStop = false;
             l->OnKeyChanged = [this, l] { ZoomList_OnKeyChanged(l); };
             break;
         }
-        case iInputsPanel: InputsPanel()->setAttribute(Qt::WA_TranslucentBackground); break;
-        case iStoreEditButton: {
+        case Index::InputsPanel: InputsPanel()->setAttribute(Qt::WA_TranslucentBackground); break;
+        case Index::StoreEditButton: {
             auto* b = StoreEditButton();
             b->setToolTip(QStringLiteral("Edit input preferences..."));
             b->Action = [this] { StoreEditButton_Action(); };
             b->OnOpen = [this] { StoreEditButton_OnOpen(); };
             break;
         }
-        case iStoreNewButton: {
+        case Index::StoreNewButton: {
             auto* b = StoreNewButton();
             b->setToolTip(QStringLiteral("New inputs formular..."));
             b->Action = [this] { StoreNewButton_Action(); };
             b->OnOpen = [this] { StoreNewButton_OnOpen(); };
             break;
         }
-        case iStoreList: {
+        case Index::StoreList: {
             auto* l = StoreList();
             l->EnterStop = false;
             l->installEventFilter(this);   // wheel and context menu
@@ -267,8 +272,8 @@ void PrintPreview::bindControl(int index) {
             l->OnKeyChanged = [this] { StoreList_OnKeyChanged(); };
             break;
         }
-        case iInputsLabel: InputsLabel()->setText(QStringLiteral("Input:")); break;
-        case iShowEditableCheckBox: {
+        case Index::InputsLabel: InputsLabel()->setText(QStringLiteral("Input:")); break;
+        case Index::ShowEditableCheckBox: {
             auto* c = ShowEditableCheckBox();
             c->EnterStop = false;
             c->setText(QStringLiteral(" Show editable fields"));
@@ -278,7 +283,7 @@ void PrintPreview::bindControl(int index) {
             };
             break;
         }
-        case iReportChoiceList: {
+        case Index::ReportChoiceList: {
             auto* l = ReportChoiceList();
             l->EnterStop = false;
             l->installEventFilter(this);   // wheel
@@ -288,25 +293,25 @@ void PrintPreview::bindControl(int index) {
             };
             break;
         }
-        case iPrintAllButton: {
+        case Index::PrintAllButton: {
             auto* b = PrintAllButton();
             b->setToolTip(QStringLiteral("Print..."));
             b->Action = [this, b] { PrintAllButton_Action(b); };
             break;
         }
-        case iPrintCurrentPageButton: {
+        case Index::PrintCurrentPageButton: {
             auto* b = PrintCurrentPageButton();
             b->setToolTip(QStringLiteral("Print current page"));
             b->Action = [this, b] { PrintCurrentPageButton_Action(b); };
             break;
         }
-        case iModifyButton: {
+        case Index::ModifyButton: {
             auto* b = ModifyButton();
             b->setToolTip(QStringLiteral("Adapting..."));
             b->Action = [this, b] { ModifyButton_Action(b); };
             break;
         }
-        case iCancelReportCreateButton: {
+        case Index::CancelReportCreateButton: {
             auto* b = CancelReportCreateButton();
             b->setText(QStringLiteral("Cancel"));
             b->setAutoDefault(false);
@@ -327,27 +332,27 @@ QWidget* PrintPreview::Control(const QString& name) const {
 
 #define PREVIEW_ACCESSOR(Type, name, index) \
     Type* PrintPreview::name() const { return static_cast<Type*>(mControlWidgets[size_t(index)].data()); }
-PREVIEW_ACCESSOR(PreviewCanvas, ControlsCanvas, iControlsCanvas)
-PREVIEW_ACCESSOR(PreviewSeparator, Separator2, iSeparator2)
-PREVIEW_ACCESSOR(PreviewSeparator, Separator3, iSeparator3)
-PREVIEW_ACCESSOR(PreviewSeparator, Separator4, iSeparator4)
-PREVIEW_ACCESSOR(PreviewScrollBar, VerticalScrollBar, iVerticalScrollBar)
-PREVIEW_ACCESSOR(PreviewScrollBar, HorizontalScrollBar, iHorizontalScrollBar)
-PREVIEW_ACCESSOR(PreviewPageSwitch, PageSwitch, iPageSwitch)
-PREVIEW_ACCESSOR(PreviewRectangle, Rectangle1, iRectangle1)
-PREVIEW_ACCESSOR(DoubleClickCanvas, PageCanvas, iPageCanvas)
-PREVIEW_ACCESSOR(ReportDropDown, ZoomList, iZoomList)
-PREVIEW_ACCESSOR(PreviewCanvas, InputsPanel, iInputsPanel)
-PREVIEW_ACCESSOR(ReportToolButton, StoreEditButton, iStoreEditButton)
-PREVIEW_ACCESSOR(ReportToolButton, StoreNewButton, iStoreNewButton)
-PREVIEW_ACCESSOR(ReportDropDown, StoreList, iStoreList)
-PREVIEW_ACCESSOR(ReportLabel, InputsLabel, iInputsLabel)
-PREVIEW_ACCESSOR(ReportCheckBox, ShowEditableCheckBox, iShowEditableCheckBox)
-PREVIEW_ACCESSOR(ReportDropDown, ReportChoiceList, iReportChoiceList)
-PREVIEW_ACCESSOR(ReportToolButton, PrintAllButton, iPrintAllButton)
-PREVIEW_ACCESSOR(ReportToolButton, PrintCurrentPageButton, iPrintCurrentPageButton)
-PREVIEW_ACCESSOR(ReportToolButton, ModifyButton, iModifyButton)
-PREVIEW_ACCESSOR(QPushButton, CancelReportCreateButton, iCancelReportCreateButton)
+PREVIEW_ACCESSOR(PreviewCanvas, ControlsCanvas, Index::ControlsCanvas)
+PREVIEW_ACCESSOR(PreviewSeparator, Separator2, Index::Separator2)
+PREVIEW_ACCESSOR(PreviewSeparator, Separator3, Index::Separator3)
+PREVIEW_ACCESSOR(PreviewSeparator, Separator4, Index::Separator4)
+PREVIEW_ACCESSOR(PreviewScrollBar, VerticalScrollBar, Index::VerticalScrollBar)
+PREVIEW_ACCESSOR(PreviewScrollBar, HorizontalScrollBar, Index::HorizontalScrollBar)
+PREVIEW_ACCESSOR(PreviewPageSwitch, PageSwitch, Index::PageSwitch)
+PREVIEW_ACCESSOR(PreviewRectangle, Rectangle1, Index::Rectangle1)
+PREVIEW_ACCESSOR(DoubleClickCanvas, PageCanvas, Index::PageCanvas)
+PREVIEW_ACCESSOR(ReportDropDown, ZoomList, Index::ZoomList)
+PREVIEW_ACCESSOR(PreviewCanvas, InputsPanel, Index::InputsPanel)
+PREVIEW_ACCESSOR(ReportToolButton, StoreEditButton, Index::StoreEditButton)
+PREVIEW_ACCESSOR(ReportToolButton, StoreNewButton, Index::StoreNewButton)
+PREVIEW_ACCESSOR(ReportDropDown, StoreList, Index::StoreList)
+PREVIEW_ACCESSOR(ReportLabel, InputsLabel, Index::InputsLabel)
+PREVIEW_ACCESSOR(ReportCheckBox, ShowEditableCheckBox, Index::ShowEditableCheckBox)
+PREVIEW_ACCESSOR(ReportDropDown, ReportChoiceList, Index::ReportChoiceList)
+PREVIEW_ACCESSOR(ReportToolButton, PrintAllButton, Index::PrintAllButton)
+PREVIEW_ACCESSOR(ReportToolButton, PrintCurrentPageButton, Index::PrintCurrentPageButton)
+PREVIEW_ACCESSOR(ReportToolButton, ModifyButton, Index::ModifyButton)
+PREVIEW_ACCESSOR(QPushButton, CancelReportCreateButton, Index::CancelReportCreateButton)
 #undef PREVIEW_ACCESSOR
 
 std::shared_ptr<ReportPreviewContainer> PrintPreview::ContainerLink() { return mContainerLink; }
@@ -389,21 +394,21 @@ void PrintPreview::set_ButtonEnable() {
 }
 
 void PrintPreview::CursorWait_Start() {
-    if (mCounter_Wait != 0) {
-        ++mCounter_Wait;
+    if (mWaitCursorDepth != 0) {
+        ++mWaitCursorDepth;
         return;
     }
     ReportSystem::App_SetCursor(Qt::WaitCursor);
-    mCounter_Wait = 1;
+    mWaitCursorDepth = 1;
 }
 
 void PrintPreview::CursorWait_Stop() {
-    --mCounter_Wait;
-    if (mCounter_Wait == 0) {
+    --mWaitCursorDepth;
+    if (mWaitCursorDepth == 0) {
         ReportSystem::App_SetCursor(Qt::ArrowCursor);
         ReportSystem::App_ClearCursor();
     }
-    if (mCounter_Wait < 0) mCounter_Wait = 0;
+    if (mWaitCursorDepth < 0) mWaitCursorDepth = 0;
 }
 
 void PrintPreview::Resize_Start() { setVisible(false); }
@@ -452,14 +457,14 @@ void PrintPreview::selectFirstChoiceWhenShown() {
     list->Sel_First();
     // Opened again after a close: the list reports no change for the key it reported
     // before, yet the close dropped the report, so the choice is built as reported.
-    if (!mCurrentReport && !mCreateThread && mDoSelection) ReportChoiceList_OnKeyChanged(list);
+    if (!mCurrentReport && !mBuildTimer && mDoSelection) ReportChoiceList_OnKeyChanged(list);
 }
 
 void PrintPreview::Event_Close() {
     mIsClosing = true;
     mWindowIsOpen = false;
     mSelectWhenShown = false;
-    if (mCreateThread || Saving()) Report_Cancel();
+    if (mBuildTimer || Saving()) Report_Cancel();
     Page = nullptr;
     mCurrentReport = nullptr;
     mBufferImage = QImage();

@@ -11,8 +11,12 @@
 // cursor on) -> shown (timer released, controls restored). A shown report may be saved as
 // PDF (a PreviewSaveRun held, Saving(): controls locked as during a build, progress on the
 // canvas, Escape or cancel stops it) and is shown again afterwards. Busy flags: mFillReport
-// from the start of a build until the report is shown; mPageChange and the page switch's
-// bPageChange during one GoTo_Page (bPageChange also during a build or a save).
+// from the start of a build until the report is shown; TurningPage() and the page switch's
+// PageChanging during one GoTo_Page (PageChanging also during a build or a save).
+//
+// Turning pages and scrolling over the page shown are the page turner's (PreviewPageTurner);
+// the preview's calls for them and its handlers of the scroll bars, wheel and page switch
+// forward to it.
 //
 // Pictures: mPreviewPicture is the page shown, drawn once at the print resolution (288 dpi);
 // mBufferImage is that picture scaled by mScaleFactor onto white paper, what the page canvas
@@ -52,6 +56,7 @@ class NamedValues;
 class DoubleClickCanvas;
 class ReportPage;
 class PreviewPageSwitch;
+class PreviewPageTurner;
 class PrintElement;
 class ReportDocument;
 class TextElement;
@@ -81,7 +86,7 @@ public:
         ToolButton, Label, CheckBox, PushButton
     };
     enum ControlLock { LockLeft = 1, LockTop = 2, LockRight = 4, LockBottom = 8 };
-    struct ControlSpec {
+    struct ControlEntry {
         const char* name;
         ControlKind kind;
         int parent;        // index of the parent control in the table; -1: the container
@@ -92,7 +97,7 @@ public:
         int tabIndex;
     };
     static constexpr int ControlCount = 21;
-    static const std::array<ControlSpec, ControlCount>& ControlTable();
+    static const std::array<ControlEntry, ControlCount>& ControlTable();
     // The table's geometry of a control relative to its parent.
     static QRect ParentRelativeGeometry(int index);
     // The control of that name from the registry, or null.
@@ -138,13 +143,12 @@ public:
     std::shared_ptr<ReportPage> Page;
     std::shared_ptr<ReportDocument> mCurrentReport;
     QString mCurrentReportName;
-    QPointer<PreviewBuildTimer> mCreateThread;
+    QPointer<PreviewBuildTimer> mBuildTimer;
     bool Report_IsBuilding = false;
     bool Report_RefreshNeeded = false;
     bool mFillReport = false;
     bool mIsClosing = false;
     bool mWindowIsOpen = false;
-    bool mPageChange = false;
     bool mBuildReport = true;
     bool mDoSelection = true;
     double mScaleFactor = 1.0;
@@ -152,9 +156,6 @@ public:
     QImage mPreviewPicture;    // null: draw the page anew
     QImage mPictureMemory;     // a dropped picture, reused for the next one
     QImage mScreen;            // the canvas composed off-screen, reused from paint to paint
-    qint64 mScrollbarVertical_LastValue = -1;
-    bool mMouseWheel_PageChange = false;
-    qint64 mMouseWheel_EndCount = 0;
     std::shared_ptr<PrintElement> mElementUnderMouse;
     bool mMouseOverElement = false;
     bool mCanEditElements = false;
@@ -162,7 +163,7 @@ public:
     bool mPrintCurrentPageButtonVisible = false;
     bool mModifyButtonVisible = false;
     bool mInputsPanelShowing = true;
-    qint64 mCounter_Wait = 0;
+    qint64 mWaitCursorDepth = 0;
     FolderItem mPDF_File;      // none: the default file
     FolderItem mText_File;     // none: the default file
     bool PDF_Compress = false;
@@ -172,7 +173,7 @@ public:
     std::shared_ptr<PreviewStore> Store_Interface;
     bool Store_Save_ShowQuestion = false;
     ReportValue mStore_Selection;
-    bool mStore_getReportOnChange = true;
+    bool mStoreLoadsReportOnChange = true;
     bool mNewStore = false;
     bool mStoreCurrent_Deleted = false;
 
@@ -233,7 +234,10 @@ public:
     // Where the buffer's top-left corner lies in the page canvas.
     QPoint PagePosition() const;
 
-    // ---- scrolling, keys and page turning ---------------------------------------------------
+    // ---- scrolling, keys and page turning (forwarded to the page turner) --------------------
+    PreviewPageTurner& PageTurner() const { return *mPageTurner; }
+    // True during one GoTo_Page.
+    bool TurningPage() const;
     bool Command_KeyDown(const QString& key);
     void GoTo_FirstPage();
     void GoTo_LastPage();
@@ -386,6 +390,7 @@ private:
     std::shared_ptr<ReportPreviewContainer> mContainerLink;
     qint64 mBuildDepth = 0;
     PreviewSaveRun* mSaveRun = nullptr;   // the save under way, or null
+    std::unique_ptr<PreviewPageTurner> mPageTurner;
     bool mDeleteAfterBuild = false;
     bool mSelectWhenShown = false;
     QPoint mWheelPixels;   // pixel wheel deltas not yet a whole step

@@ -70,7 +70,7 @@ void PrintPreview::Reset(const QString& name) {
     mCurrentReportName = name;
     Report_RefreshNeeded = false;
     Report_IsBuilding = false;
-    PageSwitch()->bPageChange = false;
+    PageSwitch()->PageChanging = false;
     if (OnReportFinish) OnReportFinish();
     CursorWait_Stop();
 }
@@ -100,9 +100,9 @@ void PrintPreview::getReport(const QString& name) {
         if (--mBuildDepth == 0 && mDeleteAfterBuild) deleteLater();
     });
 
-    PrintGlobals::instance().gbPrint_CancelCreate = false;
+    PrintGlobals::instance().mCancelBuild = false;
     setControlsBusy(true);
-    PageSwitch()->bPageChange = true;
+    PageSwitch()->PageChanging = true;
     PageSwitch()->setCount(0);
     Report_IsBuilding = true;
     Page = nullptr;
@@ -121,22 +121,22 @@ void PrintPreview::getReport(const QString& name) {
         // Closed meanwhile: nothing more to build for this window.
         mFillReport = false;
         Report_IsBuilding = false;
-        PageSwitch()->bPageChange = false;
+        PageSwitch()->PageChanging = false;
         restoreControlsAfterBuild(*this);
         CursorWait_Stop();
         return;
     }
 
     // A timer of an earlier build that has not delivered yet stops here: one delivery each.
-    if (mCreateThread) {
-        mCreateThread->stop();
-        mCreateThread->deleteLater();
+    if (mBuildTimer) {
+        mBuildTimer->stop();
+        mBuildTimer->deleteLater();
     }
-    QPointer<PreviewBuildTimer> thread = new PreviewBuildTimer(this, this);
-    mCreateThread = thread;
+    QPointer<PreviewBuildTimer> timer = new PreviewBuildTimer(this, this);
+    mBuildTimer = timer;
 
     std::shared_ptr<ReportDocument> report = OnReportBuild ? OnReportBuild(name) : nullptr;
-    if (thread) thread->mCurrentReport = report;
+    if (timer) timer->mCurrentReport = report;
 
     if (report && name != mCurrentReportName) {
         Report_IsBuilding = false;
@@ -144,7 +144,7 @@ void PrintPreview::getReport(const QString& name) {
         mDoSelection = false;
         Store_ActionLoad(ReportChoiceList()->Data_Key(-1).toText(), report.get());
         mDoSelection = true;
-        mStore_getReportOnChange = false;
+        mStoreLoadsReportOnChange = false;
         ReportDropDown* store = StoreList();
         if (store->Data_Count() > 1 && !ReportKeyedRows::isKey(mStore_Selection))
             store->Sel_Key(store->Data_Key(1), 0);
@@ -153,12 +153,12 @@ void PrintPreview::getReport(const QString& name) {
         else
             store->Sel_First();
         if (auto* form = dynamic_cast<FormFileReport*>(report.get())) form->Current_StoreID = Store_CurrentID();
-        mStore_getReportOnChange = true;
+        mStoreLoadsReportOnChange = true;
         Report_IsBuilding = true;
         mFillReport = true;
     }
 
-    if (!thread || thread != mCreateThread) {
+    if (!timer || timer != mBuildTimer) {
         // The finish came while the host made the report: nothing more to build.
         return;
     }
@@ -168,7 +168,7 @@ void PrintPreview::getReport(const QString& name) {
     const PreviewScopeEnd unfilter([this] { QCoreApplication::instance()->removeEventFilter(this); });
     ReportYield::LoopScope loop;
     // Cancelled meanwhile, Run delivers without building.
-    thread->Run();
+    timer->Run();
 }
 
 void PrintPreview::setControlsBusy(bool busy) {
@@ -185,12 +185,12 @@ void PrintPreview::setControlsBusy(bool busy) {
 
 void PrintPreview::ReceiveMessage(std::shared_ptr<ReportDocument> report) {
     // Only the build under way delivers; a stray timer of an earlier one is ignored.
-    if (!mCreateThread || mCreateThread->mCurrentReport != report) return;
+    if (!mBuildTimer || mBuildTimer->mCurrentReport != report) return;
     mCurrentReport = report;
     // The preview holds the report now; the timer lets go of it before it goes.
-    mCreateThread->mCurrentReport = nullptr;
-    mCreateThread->deleteLater();
-    mCreateThread = nullptr;
+    mBuildTimer->mCurrentReport = nullptr;
+    mBuildTimer->deleteLater();
+    mBuildTimer = nullptr;
     CursorWait_Stop();
     if (mIsClosing) return;
 
@@ -225,7 +225,7 @@ void PrintPreview::ReceiveMessage(std::shared_ptr<ReportDocument> report) {
     Zoom_Preview(ZoomList()->Data_Caption(-1), false);
     Report_RefreshNeeded = false;
     Report_IsBuilding = false;
-    PageSwitch()->bPageChange = false;
+    PageSwitch()->PageChanging = false;
     if (mInputsPanelShowing) {
         const bool blank = StoreList()->Data_Key(-1).toText().compare(blankStoreKey(), Qt::CaseInsensitive) == 0;
         ShowEditableCheckBox()->setText(mCanEditElements || blank ? QStringLiteral(" Show editable fields")
@@ -242,12 +242,12 @@ void PrintPreview::Report_Cancel() {
         PageCanvas()->update();
         return;
     }
-    PrintGlobals::instance().gbPrint_CancelCreate = true;
+    PrintGlobals::instance().mCancelBuild = true;
     update();
     CancelReportCreateButton()->setEnabled(false);
     CancelReportCreateButton()->repaint();
     // Only marks the timer: the build unwinds first, then the report comes once.
-    if (mCreateThread) mCreateThread->Terminate();
+    if (mBuildTimer) mBuildTimer->Terminate();
 }
 
 void PrintPreview::Report_Refresh(bool force) {

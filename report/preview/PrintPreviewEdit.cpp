@@ -128,7 +128,7 @@ PopupItem editMenuItem(const QString& caption, bool enabled) {
 }  // namespace
 
 void PrintPreview::Edit_Element() {
-    if (!mCurrentReport || mPageChange || !MouseOnEditableElement() || !ReportYield::mayStart()) return;
+    if (!mCurrentReport || TurningPage() || !MouseOnEditableElement() || !ReportYield::mayStart()) return;
     const ElementKind kind = mElementUnderMouse ? mElementUnderMouse->reportKind() : ElementKind::None;
     if (kind == ElementKind::Checkbox)
         Edit_CheckBox();
@@ -285,7 +285,7 @@ void PrintPreview::ShowEditableCheckBox_OnChange() {
 }
 
 void PrintPreview::Edit_ConstructContextualMenu(QList<PopupItem>& base) {
-    if (!mCurrentReport || mFillReport || mPageChange || !MouseOnEditableElement()) return;
+    if (!mCurrentReport || mFillReport || TurningPage() || !MouseOnEditableElement()) return;
     const bool multiPages = Report_MultiPages(shownPageId(*this));
     if (const auto field = std::dynamic_pointer_cast<TextElement>(mElementUnderMouse)) {
         const bool atDefault = sameTextNoCase(field->Text(), field->Text_Initial);

@@ -37,7 +37,7 @@ PopupItem previewMenuSeparator() { return previewMenuItem(QStringLiteral("-")); 
 
 bool PrintPreview::PageCanvas_ConstructContextualMenu(DoubleClickCanvas* sender, QList<PopupItem>& base,
                                                          qint64 x, qint64 y) {
-    if (!mCurrentReport || mFillReport || mPageChange || Saving()) return false;
+    if (!mCurrentReport || mFillReport || TurningPage() || Saving()) return false;
     // The element under the click, not one a page turned since the last move left behind.
     PageCanvas_MouseMove(sender, x, y);
     if (MouseOnEditableElement()) {

@@ -31,7 +31,7 @@ bool editableInPreview(const std::shared_ptr<PrintElement>& element) {
     }
     if (kind == ElementKind::Text) {
         const auto text = std::dynamic_pointer_cast<TextElement>(element);
-        return text && text->AllowUserEdit() && text->VisibleByPreview() && text->RotateAngel() == 0;
+        return text && text->AllowUserEdit() && text->VisibleByPreview() && text->RotateAngle() == 0;
     }
     return false;
 }
@@ -61,7 +61,7 @@ namespace {
 // The pointing hand, or the controls' own cursors again; a wait cursor that a build or a page
 // change holds stays.
 void trackingCursor(const PrintPreview& preview, bool hand) {
-    if (preview.mCounter_Wait > 0) return;
+    if (preview.mWaitCursorDepth > 0) return;
     if (hand) {
         ReportSystem::App_SetCursor(Qt::PointingHandCursor);
     } else {
@@ -88,13 +88,13 @@ void PrintPreview::PageCanvas_MouseMove(DoubleClickCanvas*, qint64 x, qint64 y) 
         return;
     }
     const PrintGlobals& globals = PrintGlobals::instance();
-    const double pageX = (double(globals.giPrint_PageWidth) / mBufferImage.width()) * double(x);
-    const double pageY = (double(globals.giPrint_PageHeight) / mBufferImage.height()) * double(y);
+    const double pageX = (double(globals.mPageWidth) / mBufferImage.width()) * double(x);
+    const double pageY = (double(globals.mPageHeight) / mBufferImage.height()) * double(y);
 
     std::shared_ptr<PrintElement> found;
     // The walk goes from the topmost element down; one that cannot be edited does not hide
     // an editable one beneath it.
-    if (mCanEditElements && Page && !mFillReport && !mPageChange) {
+    if (mCanEditElements && Page && !mFillReport && !TurningPage()) {
         std::shared_ptr<PrintElement> candidate = Page->Element_Find_Pos(pageX, pageY, nullptr);
         while (candidate && !editableInPreview(candidate)) candidate = Page->Element_Find_Pos(pageX, pageY, candidate.get());
         found = std::move(candidate);
@@ -122,6 +122,6 @@ void PrintPreview::PageCanvas_MouseDown(DoubleClickCanvas* sender, qint64 x, qin
 }
 
 void PrintPreview::PageCanvas_onDoubleClick(DoubleClickCanvas*) {
-    if (!mCurrentReport || mPageChange || MouseOnEditableElement()) return;
+    if (!mCurrentReport || TurningPage() || MouseOnEditableElement()) return;
     Report_Modify();
 }

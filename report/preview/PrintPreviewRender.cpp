@@ -73,15 +73,15 @@ double PrintPreview::ZoomFactor(const QString& caption, const QSize& canvas) {
     for (const ZoomEntry& entry : kZoomEntries) {
         if (caption != QLatin1String(entry.caption)) continue;
         if (entry.key == 0)
-            f = double(qint64(canvas.height()) * 72) / double(globals.giPrint_PageHeight);
+            f = double(qint64(canvas.height()) * 72) / double(globals.mPageHeight);
         else if (entry.key == 1)
-            f = double(qint64(canvas.width()) * 72) / double(globals.giPrint_PageWidth);
+            f = double(qint64(canvas.width()) * 72) / double(globals.mPageWidth);
         else
             f = double(entry.key);
         break;
     }
     if (!std::isfinite(f)) return 0;
-    return std::round(100.0 * f / double(globals.giDPI_VALUE_PRINTING)) / 100.0;
+    return std::round(100.0 * f / double(globals.mPrintDpi)) / 100.0;
 }
 
 void PrintPreview::Zoom_Preview(const QString& caption, bool selectOnly) {
@@ -102,17 +102,17 @@ void PrintPreview::Zoom_Preview(const QString& caption, bool selectOnly) {
 void PrintPreview::Buffer_Fill() {
     const PrintGlobals& globals = PrintGlobals::instance();
     if (mPreviewPicture.isNull() && Page) {
-        const double scale = double(globals.giDPI_VALUE_PRINTING) / 72.0;
-        const double w = double(globals.giPrint_PageWidth) * scale;
-        const double h = double(globals.giPrint_PageHeight) * scale;
+        const double scale = double(globals.mPrintDpi) / 72.0;
+        const double w = double(globals.mPageWidth) * scale;
+        const double h = double(globals.mPageHeight) * scale;
         if (!(w >= 1 && h >= 1) || w > 100000 || h > 100000) return;
         QImage picture;
-        const int dotsPerMetre = int(std::lround(double(globals.giDPI_VALUE_PRINTING) / 0.0254));
+        const int dotsPerMetre = int(std::lround(double(globals.mPrintDpi) / 0.0254));
         if (mPictureMemory.size() == QSize(int(w), int(h)) && mPictureMemory.isDetached() &&
             mPictureMemory.dotsPerMeterX() == dotsPerMetre)
             picture = std::move(mPictureMemory);
         mPictureMemory = QImage();
-        if (picture.isNull()) picture = previewPicture(int(w), int(h), globals.giDPI_VALUE_PRINTING);
+        if (picture.isNull()) picture = previewPicture(int(w), int(h), globals.mPrintDpi);
         if (picture.isNull()) return;   // no memory for it: nothing changes
         picture.fill(Qt::white);
         const std::shared_ptr<Group2D> group = Page->GetDrawPageObject(true);
@@ -190,13 +190,13 @@ void PrintPreview::drawIntoPreview(QPainter& g) {
         if (mSaveRun) {
             drawStateText(p, mSaveRun->progressText(), canvas);
         } else if (mFillReport) {
-            drawStateText(p, PrintGlobals::instance().gbPrint_CancelCreate ? QStringLiteral("Print output is broken off...")
+            drawStateText(p, PrintGlobals::instance().mCancelBuild ? QStringLiteral("Print output is broken off...")
                                                                            : QStringLiteral("Please wait..."),
                           canvas);
         } else if (mCurrentReport && Store_Count() < 1 && mCurrentReport->HasUserEditableElements()) {
             PageSwitch()->setCount(0);
             drawStateText(p, QStringLiteral("No print output possible."), canvas);
-        } else if (mPageChange) {
+        } else if (TurningPage()) {
             // The placeholder of the new page is an empty picture: the background shows.
             if (mBufferImage.isNull()) drawStateText(p, QStringLiteral("Please wait..."), canvas);
         } else if (!mBufferImage.isNull()) {

@@ -5,7 +5,7 @@
 // or saving as PDF, when editing is switched off, before a new set is made).
 //
 // States: mNewStore (the selected set was made here and not saved since),
-// mStoreCurrent_Deleted (the next save saves nothing), mStore_getReportOnChange (a new
+// mStoreCurrent_Deleted (the next save saves nothing), mStoreLoadsReportOnChange (a new
 // selection rebuilds the report; off while the preview fills the list), mDoSelection and
 // mFillReport (the list's change events act only while the preview is neither filling a
 // list nor building). A selected set's key goes to the store as an integer (Store_CurrentID).
@@ -50,7 +50,7 @@ bool blankFormSelected(const PrintPreview& preview) {
 struct StoreDetails {
     ReportDate date = ReportFormat::Now();
     QString caption;
-    bool privat = false;
+    bool isPrivate = false;
     bool editable = false;
     bool showoptions = false;
 };
@@ -59,7 +59,7 @@ void fillStoreRecord(const StoreDetails& details) {
     using ReportDialogs::ModalValues;
     ModalValues.Append(QStringLiteral("caption"), ReportValue(details.caption), false);
     ModalValues.Append(QStringLiteral("date"), ReportValue(details.date), false);
-    ModalValues.Append(QStringLiteral("privat"), ReportValue(details.privat), false);
+    ModalValues.Append(QStringLiteral("privat"), ReportValue(details.isPrivate), false);
     ModalValues.Append(QStringLiteral("editable"), ReportValue(details.editable), false);
     ModalValues.Append(QStringLiteral("showoptions"), ReportValue(details.showoptions), false);
 }
@@ -70,7 +70,7 @@ StoreDetails readStoreRecord(StoreDetails details) {
     const ReportValue date = ModalValues.ValueOfName(QStringLiteral("date"));
     if (date.kind() == ReportValue::Kind::Date) details.date.SetTotalSeconds(date.toInteger());
     details.caption = ModalValues.ValueOfName(QStringLiteral("caption")).toText();
-    details.privat = ModalValues.ValueOfName(QStringLiteral("privat")).toBoolean();
+    details.isPrivate = ModalValues.ValueOfName(QStringLiteral("privat")).toBoolean();
     details.editable = ModalValues.ValueOfName(QStringLiteral("editable")).toBoolean();
     return details;
 }
@@ -235,7 +235,7 @@ void PrintPreview::Store_ActionNew() {
     if (store->OnStore_New(this)) return;
 
     StoreDetails details;
-    store->OnStore_ReadDetails(this, ReportValue(qint64(0)), details.date, details.caption, details.privat,
+    store->OnStore_ReadDetails(this, ReportValue(qint64(0)), details.date, details.caption, details.isPrivate,
                                details.editable, details.showoptions);
     ReportDialogs::ModalValues.Clear();
     fillStoreRecord(details);   // no "storeID": the dialog's new-set mode
@@ -244,7 +244,7 @@ void PrintPreview::Store_ActionNew() {
     details = readStoreRecord(details);
 
     const qint64 id = store->OnStore_Write(this, ReportValue(qint64(0)), details.date, details.caption,
-                                           details.privat, details.editable)
+                                           details.isPrivate, details.editable)
                           .toInteger();
     if (id == 0) return;
     const QString stored = store->OnStore_GetCaption(this, ReportValue(id));
@@ -274,7 +274,7 @@ void PrintPreview::Store_ActionEdit() {
     if (store->OnStore_Edit(this, id)) return;
 
     StoreDetails details;
-    store->OnStore_ReadDetails(this, id, details.date, details.caption, details.privat, details.editable,
+    store->OnStore_ReadDetails(this, id, details.date, details.caption, details.isPrivate, details.editable,
                                details.showoptions);
     const QString captionRead = details.caption;
     ReportDialogs::ModalValues.Clear();
@@ -285,7 +285,7 @@ void PrintPreview::Store_ActionEdit() {
     details = readStoreRecord(details);
 
     store->OnStore_Write(this, ReportDialogs::ModalValues.ValueOfName(QStringLiteral("storeID")), details.date,
-                         details.caption, details.privat, details.editable);
+                         details.caption, details.isPrivate, details.editable);
     if (details.caption != captionRead) {
         const QString stored = store->OnStore_GetCaption(this, ReportValue(Store_CurrentID()));
         if (!stored.isEmpty()) details.caption = stored;
@@ -339,7 +339,7 @@ void PrintPreview::StoreList_OnKeyChanged() {
         setStore_ShowEditableFields(false);
         if (StoreEditButton()) StoreEditButton()->setEnabled(false);
     }
-    if (mStore_getReportOnChange && ReportChoiceList()) getReport(ReportChoiceList()->Data_Key(-1).toText());
+    if (mStoreLoadsReportOnChange && ReportChoiceList()) getReport(ReportChoiceList()->Data_Key(-1).toText());
 }
 
 bool PrintPreview::StoreList_ConstructContextualMenu(QList<PopupItem>& base) {

@@ -36,7 +36,7 @@ inline constexpr qint64 kMaxHeldBytes = qint64(1024) * 1024 * 1024;
 
 void ReadLine(SettingsStore& store, QStringView line, QString& currentSection);
 // Reads every line of text; CR LF, a lone CR and a lone LF each end a line. currentSection
-// carries over from one piece of a text to the next.
+// carries over from one chunk of a text to the next.
 void ReadText(SettingsStore& store, QStringView text, QString& currentSection);
 // The same for the bytes of a file in an encoding that gives every byte one character
 // (Windows-1252): lines are cut and tested on the bytes, and only keys, values and section

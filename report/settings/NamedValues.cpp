@@ -81,10 +81,10 @@ void NamedValues::AppendItems(const QString& text, bool clearFirst, bool unique,
     else Buffer_Clear();
     if (text.isEmpty() || itemSeparator.isEmpty()) return;
     const QString t = ReportStrings::RemoveRightChar(text, itemSeparator, true);
-    for (const QString& piece : t.split(itemSeparator, Qt::KeepEmptyParts, Qt::CaseInsensitive)) {
-        QString name = piece, valueText;
+    for (const QString& entry : t.split(itemSeparator, Qt::KeepEmptyParts, Qt::CaseInsensitive)) {
+        QString name = entry, valueText;
         if (!valueSeparator.isEmpty()) {
-            const QStringList fields = piece.split(valueSeparator, Qt::KeepEmptyParts, Qt::CaseInsensitive);
+            const QStringList fields = entry.split(valueSeparator, Qt::KeepEmptyParts, Qt::CaseInsensitive);
             name = fields.value(0);
             valueText = fields.value(1);
         }

@@ -38,9 +38,9 @@ SettingsStore::~SettingsStore() = default;
 bool SettingsStore::Decode(const QString& name, QString& section, QString& key, QString& defaultValue) {
     if (name.isEmpty()) return false;
     QString rest;
-    section = ReportDecode::Decode_TwoFields(name, rest, QStringLiteral("=")).toLower();
+    section = ReportDecode::SplitAtFirst(name, rest, QStringLiteral("=")).toLower();
     QString tail;
-    key = ReportDecode::Decode_TwoFields(rest, tail, QStringLiteral("=")).toLower();
+    key = ReportDecode::SplitAtFirst(rest, tail, QStringLiteral("=")).toLower();
     defaultValue = tail;
     return true;
 }

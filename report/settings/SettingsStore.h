@@ -5,7 +5,7 @@
 //
 // Addressing: a name "section=key=default" (section and key lower-cased, the default kept
 // as written, further "=" belonging to it), or section, key and default given apart (the
-// _ByNames forms, taken exactly as passed).
+// AsString_ByNames forms, taken exactly as passed).
 //
 // Item tags: 0 added unmarked, 1 added as a change, 2 changed, 3 a default a read
 // remembered because the key was missing (not a change; the INI file writer leaves it out).

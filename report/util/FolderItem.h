@@ -20,7 +20,7 @@ public:
     explicit operator bool() const { return !isNone(); }
     // The absolute path; empty for none.
     const QString& path() const { return mPath; }
-    // The last piece of the path ("" for none and for "/").
+    // The last component of the path ("" for none and for "/").
     QString name() const;
     // The folder holding the item; none for none and for "/".
     FolderItem parent() const;

@@ -107,7 +107,7 @@ qint64 StrToInt(const QString& text, qint64 defaultValue) {
 }
 
 double StrToFloat(const QString& text) {
-    const QString decimal = ReportFormat::Format_Separator_Dezimal();
+    const QString decimal = ReportFormat::Format_Separator_Decimal();
     const QString thousand = ReportFormat::Format_Separator_Thousand();
     const QString dateSep = ReportFormat::Format_Separator_Date();
     QString t = text;

@@ -5,7 +5,7 @@
 
 namespace ReportDecode {
 
-QString Decode_TwoFields(const QString& text, QString& rest, const QString& separator) {
+QString SplitAtFirst(const QString& text, QString& rest, const QString& separator) {
     const qsizetype at = separator.isEmpty() ? -1 : text.indexOf(separator, 0, Qt::CaseInsensitive);
     if (at < 0) {
         rest.clear();

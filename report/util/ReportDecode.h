@@ -8,7 +8,7 @@ namespace ReportDecode {
 
 // The part before the first separator (letter case ignored); rest gets what follows the
 // separator's first character. Not found: the whole text, and rest becomes empty.
-QString Decode_TwoFields(const QString& text, QString& rest, const QString& separator);
+QString SplitAtFirst(const QString& text, QString& rest, const QString& separator);
 // Trailing white space removed, then split at every CR LF (a lone CR or LF does not split).
 QStringList List_Decode(const QString& text);
 // The texts as Windows-1252 holds them, joined with CR LF (none after the last).

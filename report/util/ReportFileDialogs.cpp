@@ -7,7 +7,7 @@
 
 namespace ReportFileDialogs {
 
-FolderItem Dlg_FileSave(const FolderItem& initialFolder, const QString& suggestedName, const QString& fileTypes,
+FolderItem ChooseSaveFile(const FolderItem& initialFolder, const QString& suggestedName, const QString& fileTypes,
                         const QString& title, const QString& extension, QWidget* owner) {
     QWidget* parent = owner && owner->isVisible() ? owner : nullptr;
     QString start = suggestedName;

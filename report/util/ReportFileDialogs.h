@@ -11,7 +11,7 @@ namespace ReportFileDialogs {
 
 // The file the user chose, or none when cancelled. With an extension given and a chosen
 // name that has none, the same name with the extension added, in the chosen folder.
-FolderItem Dlg_FileSave(const FolderItem& initialFolder, const QString& suggestedName, const QString& fileTypes,
+FolderItem ChooseSaveFile(const FolderItem& initialFolder, const QString& suggestedName, const QString& fileTypes,
                         const QString& title, const QString& extension, QWidget* owner);
 
 }  // namespace ReportFileDialogs

@@ -93,7 +93,7 @@ QString Format_Separator_Time() {
     return cached;
 }
 
-QString Format_Separator_Dezimal() {
+QString Format_Separator_Decimal() {
     QString& cached = ReportRun::instance().separatorDecimal;
     if (cached.isEmpty()) cached = CodePoints::mid(FormatMask(1.5, QStringLiteral("#.##")), 1, 1);
     return cached;
@@ -194,7 +194,7 @@ QString Format_Float(double value, qint64 decimals) {
     const bool whole = value == std::floor(value);
     if (decimals > 0 || (decimals < 0 && !whole)) mask += u'.' + QString(int(decimals < 0 ? -decimals : decimals), u'0');
     QString text = FormatMask(value, u'-' + mask);
-    const QString decimal = Format_Separator_Dezimal();
+    const QString decimal = Format_Separator_Decimal();
     if (decimals < 0 && text.contains(decimal)) text = ReportStrings::RemoveRightChars(text, QStringLiteral("0"));
     return ReportStrings::RemoveRightChar(text, decimal, true);
 }

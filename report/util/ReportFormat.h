@@ -21,7 +21,7 @@ QString Format_DateShort(const std::optional<ReportDate>& date, bool twoDigitYea
 QString Format_DateText(const std::optional<ReportDate>& date, bool withYear);
 QString Format_Float(double value, qint64 decimals);
 QString Format_Separator_Date();
-QString Format_Separator_Dezimal();
+QString Format_Separator_Decimal();
 QString Format_Separator_Thousand();
 QString Format_Separator_Time();
 

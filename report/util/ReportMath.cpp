@@ -4,10 +4,10 @@
 
 namespace ReportMath {
 
-double Float_Frac(double value) { return value - std::floor(value); }
+double FractionalPart(double value) { return value - std::floor(value); }
 
-qint64 Round_Factor(qint64 code) {
-    switch (code < 0 ? -code : code) {
+qint64 StepsPerUnit(qint64 stepCode) {
+    switch (stepCode < 0 ? -stepCode : stepCode) {
     case 1: return 10;
     case 2: return 100;
     case 3: return 1000;
@@ -24,17 +24,17 @@ qint64 Round_Factor(qint64 code) {
     }
 }
 
-double Float_Round(double value, qint64 code, bool halvesDown) {
-    const qint64 factor = code == 0 ? 0 : Round_Factor(code);
+double RoundToSteps(double value, qint64 stepCode, bool halvesDown) {
+    const qint64 factor = stepCode == 0 ? 0 : StepsPerUnit(stepCode);
     if (factor == 0) return value;
     const double f = double(factor);
     if (!halvesDown) {
         // A product a hair below a half rounds as the exact half would.
         const double s = f * value + 0.5;
-        return Float_Frac(s) > 0.999999999999 ? (std::floor(s) + 1) / f : std::floor(s) / f;
+        return FractionalPart(s) > 0.999999999999 ? (std::floor(s) + 1) / f : std::floor(s) / f;
     }
     const double s = f * value - 0.5;
-    const double frac = Float_Frac(s);
+    const double frac = FractionalPart(s);
     return frac > 0 && frac < 1e-12 ? (std::ceil(s) - 1) / f : std::ceil(s) / f;
 }
 

@@ -35,13 +35,13 @@ FolderItem standardFolder(QStandardPaths::StandardLocation where) {
     return existingFolderOrNone(QStandardPaths::writableLocation(where));
 }
 
-// A Windows-form path that may have folders created for it: no "." or ".." piece, no
+// A Windows-form path that may have folders created for it: no "." or ".." component, no
 // control character.
 bool mayCreateFolders(const QString& windowsPath) {
     for (const QChar c : windowsPath)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
-    for (const QString& piece : windowsPath.split(u'\\'))
-        if (piece == u"." || piece == u"..") return false;
+    for (const QString& component : windowsPath.split(u'\\'))
+        if (component == u"." || component == u"..") return false;
     return true;
 }
 
@@ -199,7 +199,7 @@ qint64 Path_Compare(const QString& a, const QString& b) {
 }
 
 QString TrimFileName(const QString& name) {
-    QString t = ReportStrings::ReplaceUmlaute(name.trimmed(), true);
+    QString t = ReportStrings::ReplaceUmlauts(name.trimmed(), true);
     for (QChar& c : t) {
         const char16_t u = c.unicode();
         if (u == u'/' || u == u'\\' || u == u'>' || u == u'<' || u == u':') c = u'-';

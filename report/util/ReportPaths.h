@@ -4,10 +4,10 @@
 // text functions work on those forms, and FolderItem::fromText is the one way from a text
 // to a file item (drive and network forms name nothing on this system).
 //
-// Safety: folders are created only for absolute paths without "." or ".." pieces and
+// Safety: folders are created only for absolute paths without "." or ".." components and
 // without control characters; a tree is deleted without following symbolic links, and
 // never "/" or the home folder; a user name inserted by "%user%" goes through
-// TrimFileName, so it cannot add path pieces.
+// TrimFileName, so it cannot add path components.
 
 #include <QString>
 

@@ -145,7 +145,7 @@ QString RepeatString(const QString& text, qint64 count) {
     return text.repeated(qsizetype(count));
 }
 
-QString ReplaceEgus(const QString& text) {
+QString ReplaceAccents(const QString& text) {
     if (text.isEmpty()) return text;
     static const struct {
         const char16_t* letters;
@@ -169,7 +169,7 @@ QString ReplaceEgus(const QString& text) {
     return t;
 }
 
-QString ReplaceUmlaute(const QString& text, bool alsoAccents) {
+QString ReplaceUmlauts(const QString& text, bool alsoAccents) {
     if (text.isEmpty()) return text;
     QString t = ToWindowsAnsi(text);
     static const struct {
@@ -178,7 +178,7 @@ QString ReplaceUmlaute(const QString& text, bool alsoAccents) {
     } kUmlauts[] = {{u'\u00e4', "ae"}, {u'\u00f6', "oe"}, {u'\u00fc', "ue"},
                     {u'\u00c4', "Ae"}, {u'\u00d6', "Oe"}, {u'\u00dc', "Ue"}};
     for (const auto& u : kUmlauts) t.replace(QChar(u.letter), QLatin1String(u.by), Qt::CaseSensitive);
-    return alsoAccents ? ReplaceEgus(t) : t;
+    return alsoAccents ? ReplaceAccents(t) : t;
 }
 
 QString TrimChars(const QString& text, const QString& characters) {

@@ -31,9 +31,9 @@ QString RemoveRightChar(const QString& text, const QString& suffix, bool trimFir
 QString RemoveRightChars(const QString& text, const QString& suffix);
 QString RepeatString(const QString& text, qint64 count);
 // Accented letters folded to their base letters (exact, letter case kept), in Windows-1252.
-QString ReplaceEgus(const QString& text);
-// German umlauts written out (ä -> ae, Ä -> Ae), then, with alsoAccents, ReplaceEgus.
-QString ReplaceUmlaute(const QString& text, bool alsoAccents);
+QString ReplaceAccents(const QString& text);
+// German umlauts written out (ä -> ae, Ä -> Ae), then, with alsoAccents, ReplaceAccents.
+QString ReplaceUmlauts(const QString& text, bool alsoAccents);
 // Characters of the set removed from both ends, the text trimmed after each removal.
 QString TrimChars(const QString& text, const QString& characters);
 

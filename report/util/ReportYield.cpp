@@ -1,10 +1,12 @@
 #include "report/util/ReportYield.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
+#include <optional>
 #include <vector>
+
+#include "platform/Clock.h"
 
 namespace ReportYield {
 
@@ -13,7 +15,7 @@ namespace {
 constexpr qint64 kTurnMs = 30;
 
 struct YieldState {
-    QElapsedTimer sinceTurn;
+    std::optional<qint64> turnAtMs;   // the clock at the last turn or the first loop's start
     bool inEvents = false;
     int loops = 0;
     quint64 turns = 0;
@@ -24,6 +26,8 @@ YieldState& state() {
     static YieldState s;
     return s;
 }
+
+qint64 nowMs() { return Clock::instance().milliseconds(); }
 
 // Holds back the deferred deletes that come due while yield runs events.
 class DeferredDeleteHold : public QObject {
@@ -50,7 +54,7 @@ private:
 void runEvents() {
     YieldState& s = state();
     if (s.inEvents || !QCoreApplication::instance()) return;
-    if (s.sinceTurn.isValid()) s.longestGap = std::max(s.longestGap, s.sinceTurn.elapsed());
+    if (s.turnAtMs) s.longestGap = std::max(s.longestGap, nowMs() - *s.turnAtMs);
     s.inEvents = true;
     {
         DeferredDeleteHold hold;
@@ -58,7 +62,7 @@ void runEvents() {
     }
     s.inEvents = false;
     ++s.turns;
-    s.sinceTurn.restart();
+    s.turnAtMs = nowMs();
 }
 
 }  // namespace
@@ -67,11 +71,11 @@ void yield() {
     YieldState& s = state();
     // Only loops that declared themselves yield; elsewhere a report runs straight through.
     if (s.inEvents || s.loops == 0) return;
-    if (!s.sinceTurn.isValid()) {
-        s.sinceTurn.start();
+    if (!s.turnAtMs) {
+        s.turnAtMs = nowMs();
         return;
     }
-    if (s.sinceTurn.elapsed() < kTurnMs) return;
+    if (nowMs() - *s.turnAtMs < kTurnMs) return;
     runEvents();
 }
 
@@ -81,7 +85,7 @@ bool busy() { return state().inEvents; }
 
 LoopScope::LoopScope() {
     YieldState& s = state();
-    if (s.loops++ == 0) s.sinceTurn.restart();
+    if (s.loops++ == 0) s.turnAtMs = nowMs();
 }
 
 LoopScope::~LoopScope() { --state().loops; }
@@ -99,7 +103,7 @@ qint64 longestGapMs() { return state().longestGap; }
 
 void resetGap() {
     state().longestGap = 0;
-    state().sinceTurn.restart();
+    state().turnAtMs = nowMs();
 }
 
 }  // namespace ReportYield

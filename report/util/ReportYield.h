@@ -10,7 +10,8 @@
 // due while yield runs events is held back and posted again when yield returns, so it runs
 // once the loop has unwound to the event loop that owns it.
 //
-// Event-loop thread only. Tests may set the clock (ticksMs) and count the turns.
+// Event-loop thread only. Time is the installed Clock's (platform/Clock.h): tests move a
+// ManualClock and count the turns.
 
 #include <QtGlobal>
 #include <functional>

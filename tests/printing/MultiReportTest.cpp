@@ -47,11 +47,11 @@ class MultiReportTest : public TableReportTest {
 protected:
     void SetUp() override {
         TableReportTest::SetUp();
-        PrintGlobals::instance().gbPrint_CancelCreate = false;
+        PrintGlobals::instance().mCancelBuild = false;
         options = optionsOn(&file.db);
     }
     void TearDown() override {
-        PrintGlobals::instance().gbPrint_CancelCreate = false;
+        PrintGlobals::instance().mCancelBuild = false;
         TableReportTest::TearDown();
     }
 
@@ -128,11 +128,11 @@ class CancellingQueryReport : public HookedQueryReport {
 public:
     CancellingQueryReport(const QString& table, qint64 cancelAt, std::shared_ptr<const PrintOptions> options)
         : HookedQueryReport("SELECT * FROM " + table, table, std::move(options)), mCancelAt(cancelAt) {
-        if (cancelAt == 0) before = [] { PrintGlobals::instance().gbPrint_CancelCreate = true; };
+        if (cancelAt == 0) before = [] { PrintGlobals::instance().mCancelBuild = true; };
     }
     void Page_AddNew() override {
         HookedQueryReport::Page_AddNew();
-        if (Page_Count == mCancelAt) PrintGlobals::instance().gbPrint_CancelCreate = true;
+        if (Page_Count == mCancelAt) PrintGlobals::instance().mCancelBuild = true;
     }
 
 private:
@@ -145,7 +145,7 @@ TEST_F(MultiReportTest, CancelStopsTheMultiReportAndTheQueryReportItIsBuilding) 
     // The cancel comes as the second report starts, and while it lays out its pages.
     for (const qint64 cancelAt : {qint64(0), qint64(2)}) {
         SCOPED_TRACE(cancelAt);
-        PrintGlobals::instance().gbPrint_CancelCreate = false;
+        PrintGlobals::instance().mCancelBuild = false;
         auto cancelling = std::make_shared<CancellingQueryReport>("two", cancelAt, options);
         auto three = query("three");
         MultiReport multi(options);

@@ -18,7 +18,7 @@
 #include "printing/WPrintPreview.h"
 #include "report/preview/PrintPreview.h"
 #include "tests/support/PrefTestSupport.h"
-#include "tests/report/ReportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 #include "tests/support/SqliteTool.h"
 #include "tests/support/TestUiService.h"
 

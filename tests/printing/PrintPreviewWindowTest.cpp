@@ -338,7 +338,7 @@ TEST(PrintWindowPreview, ClosedMidBuildReturnsToThePrintWindow) {
         QTimer::singleShot(300, preview, [&, preview] {
             closedWhileBuilding = preview->ReportPreview->BuildOnStack();
             preview->PrintPreviewToolbar_Action(*preview->PrintPreviewToolbar->ClosePreview);
-            cancelled = PrintGlobals::instance().gbPrint_CancelCreate;
+            cancelled = PrintGlobals::instance().mCancelBuild;
         });
         preview->show();
         QElapsedTimer clock;

@@ -166,13 +166,13 @@ TEST_F(TableReportTest, ACellsTextNeverLeavesItsCell) {
         runTool("pdftoppm", {"-r", "72", "-png", pdf, dir.file("fit")});
     ASSERT_EQ(ppm.exitCode, 0) << ppm.err.toStdString();
     const PrintGlobals& g = PrintGlobals::instance();
-    const int left = int(g.gdPrint_LeftBorder_Pixel) - 2;
+    const int left = int(g.mLeftBorder) - 2;
     for (qint64 page = 1; page <= report.Page_Count; ++page) {
         QString name = dir.file(QStringLiteral("fit-%1.png").arg(page));
         if (!QFile::exists(name)) name = dir.file(QStringLiteral("fit-%1.png").arg(page, 2, 10, QLatin1Char('0')));
         const QImage picture(name);
         ASSERT_FALSE(picture.isNull()) << name.toStdString();
-        const int right = picture.width() - int(g.gdPrint_RightBorder_Pixel) + 2;
+        const int right = picture.width() - int(g.mRightBorder) + 2;
         EXPECT_EQ(darkPixels(picture, 0, left), 0) << "left margin of page " << page;
         EXPECT_EQ(darkPixels(picture, right, picture.width()), 0) << "right margin of page " << page;
     }

@@ -9,8 +9,8 @@
 #include <QStringList>
 #include <memory>
 
-#include "tests/report/ElementsTestSupport.h"
-#include "tests/report/ReportTestSupport.h"
+#include "tests/support/ElementsTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 #include "printing/QueryReport.h"
 #include "printing/TableReport.h"
 #include "printing/TableCells.h"

@@ -199,7 +199,7 @@ TEST_F(TableReportTest, AnEmptyTablePrintsItsHeadingRow) {
 }
 
 TEST_F(TableReportTest, ACancelledBuildAddsNoPages) {
-    PrintGlobals::instance().gbPrint_CancelCreate = true;
+    PrintGlobals::instance().mCancelBuild = true;
     MemoryTableReport report({"id"}, numberedRows(10), optionsOn(nullptr));
     EXPECT_TRUE(report.Execute().isCancelled());
     EXPECT_EQ(report.Page_Count, 0);

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "ElementsTestSupport.h"
+#include "tests/support/ElementsTestSupport.h"
 #include "PagesTestSupport.h"
 #include "report/charts/AxisChart.h"
 #include "report/charts/BarChart.h"
@@ -76,7 +76,7 @@ TEST_F(Charts, ModelDefaultsAndGeometry) {
     chart.setCaption("");
     EXPECT_EQ(chart.captionHeight(), 0);
     // The base builds nothing.
-    EXPECT_EQ(chart.getDrawChartObjekt(true), nullptr);
+    EXPECT_EQ(chart.buildDrawing(true), nullptr);
     RecordingFilter f;
     chart.ExportElementsTo(&f);
     EXPECT_TRUE(f.calls.empty());
@@ -88,9 +88,9 @@ TEST_F(Charts, ModelDefaultsAndGeometry) {
 TEST_F(Charts, FirstBuildLaysOutLikeLaterOnes) {
     auto chart = chartsBars();
     chart->AxisY_Points_Append(40, "a long Y caption");
-    chart->getDrawChartObjekt(true);
+    chart->buildDrawing(true);
     const double y1 = chart->axisYOffset(), x1 = chart->axisXOffset(), h1 = chart->axisXCaptionHeight();
-    chart->getDrawChartObjekt(true);
+    chart->buildDrawing(true);
     EXPECT_DOUBLE_EQ(chart->axisYOffset(), y1);
     EXPECT_DOUBLE_EQ(chart->axisXOffset(), x1);
     EXPECT_DOUBLE_EQ(chart->axisXCaptionHeight(), h1);
@@ -108,16 +108,16 @@ TEST_F(Charts, FirstBuildLaysOutLikeLaterOnes) {
     turned.Height_Pixel = 300;
     for (int v : {1, 2, 3}) turned.AxisX_Points_Append(v, "Caption");
     turned.AxisY_Points_Append(10, yCaption);
-    turned.getDrawChartObjekt(true);
+    turned.buildDrawing(true);
     EXPECT_DOUBLE_EQ(turned.axisXCaptionHeight(), wX + 2.0);
-    turned.getDrawChartObjekt(true);
+    turned.buildDrawing(true);
     EXPECT_DOUBLE_EQ(turned.axisXCaptionHeight(), wX + 2.0);
     // Without points: the whole axis is one spacing, the caption band 2.
     BarChart empty;
     empty.Width_Pixel = 400;
     empty.Height_Pixel = 300;
     empty.AxisX_Vertical = true;
-    empty.getDrawChartObjekt(true);
+    empty.buildDrawing(true);
     EXPECT_DOUBLE_EQ(empty.axisXCaptionHeight(), 2.0);
     EXPECT_DOUBLE_EQ(empty.axisYOffset(), 7.0);
 }
@@ -130,10 +130,10 @@ TEST_F(Charts, AxesTicksAndGrid) {
     for (int v : {1, 2, 3}) chart.AxisX_Points_Append(v, "c");
     chart.AxisX_Points_Append(4, "");
     chart.AxisX_Points_ShowAllTicks = false;
-    chart.getDrawChartObjekt(true);
+    chart.buildDrawing(true);
     // Width so the X axis is 500 long (five spacings of 100).
     chart.Width_Pixel = chart.axisYOffset() + 500;
-    chart.getDrawChartObjekt(true);
+    chart.buildDrawing(true);
     EXPECT_DOUBLE_EQ(chart.axisXSpacing(), 100);
     for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(chart.AxisX_Points(i)->Offset, chart.axisYOffset() + 100 * (i + 1));
     const auto lines = chartsMembers<LineElement>(*chart.chartGroup());
@@ -142,7 +142,7 @@ TEST_F(Charts, AxesTicksAndGrid) {
     EXPECT_EQ(lines[1]->Length_Pixel, 4);
     EXPECT_EQ(lines[1]->LineColor, Color(129, 129, 129));
     chart.AxisX_Points_ShowAllTicks = true;
-    chart.getDrawChartObjekt(true);
+    chart.buildDrawing(true);
     const auto withAll = chartsMembers<LineElement>(*chart.chartGroup());
     ASSERT_EQ(withAll.size(), 6u);
     EXPECT_EQ(withAll[4]->Length_Pixel, 1);
@@ -159,9 +159,9 @@ TEST_F(Charts, GridDashCounts) {
         chart.GridLinesVertical_Visible = false;
         chart.AxisY_Points_Append(1, "y");
         chart.Height_Pixel = 100;
-        chart.getDrawChartObjekt(true);
+        chart.buildDrawing(true);
         chart.Width_Pixel = chart.axisYOffset() + c.length;
-        chart.getDrawChartObjekt(true);
+        chart.buildDrawing(true);
         int dashes = 0;
         for (const auto& line : chartsMembers<LineElement>(*chart.chartGroup()))
             if (line->Thickness_Pixel == 0.25) ++dashes;
@@ -216,12 +216,12 @@ TEST_F(Charts, BarsMergeColourAndPlace) {
     bars->AddBar(3, 30, red);
     bars->AddBar(7, 20, blue);   // matches no X tick
     bars->AddBar(1.5, -4, blue);
-    bars->getDrawChartObjekt(true);
+    bars->buildDrawing(true);
     const Color first = bars->ChartBars(0)->BarColor;
     EXPECT_FALSE(first == BarChart::kNoColor);
     EXPECT_FALSE(first == Color(0, 0, 0));
     EXPECT_FALSE(first == bars->ChartBars(1)->BarColor);
-    bars->getDrawChartObjekt(true);
+    bars->buildDrawing(true);
     EXPECT_EQ(bars->ChartBars(0)->BarColor, first);
     const auto group = bars->chartGroup();
     std::vector<std::shared_ptr<RectangleElement>> drawn;
@@ -239,7 +239,7 @@ TEST_F(Charts, BarsMergeColourAndPlace) {
     }
     EXPECT_FALSE(bars->barPlaced(3));
     bars->BarBorder_Color = Color(0, 0, 0);
-    bars->getDrawChartObjekt(true);
+    bars->buildDrawing(true);
     for (const auto& r : chartsMembers<RectangleElement>(*bars->chartGroup()))
         if (r->FillRectangle) {
             EXPECT_DOUBLE_EQ(r->BorderThickness_Pixel, 0.1);
@@ -252,7 +252,7 @@ TEST_F(Charts, NoYTicksPlacesNothingAndFailsNothing) {
     chart.Height_Pixel = 200;
     chart.AxisX_Points_Append(1, "a");
     chart.AddBar(1, 5, Color(255, 0, 0));
-    auto drawing = chart.getDrawChartObjekt(true);
+    auto drawing = chart.buildDrawing(true);
     ASSERT_TRUE(drawing);
     EXPECT_FALSE(chart.barPlaced(0));
     int frames = 0;
@@ -265,15 +265,15 @@ TEST_F(Charts, AFailedBuildKeepsWhatItMadeAndTheStateComesBack) {
     chart->setCaption("Sales");
     chart->Caption_Font.reset();   // copying the caption's font fails inside the build
     chart->AddBar(1, 10, Color(200, 0, 0));
-    globals().giDPI_VALUE_PRINTING = 600;
+    globals().mPrintDpi = 600;
     RecordingFilter f;
     EXPECT_NO_THROW(chart->ExportElementsTo(&f));
-    EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 600);
+    EXPECT_EQ(globals().mPrintDpi, 600);
     // The group was made before the failing step; nothing after it was built.
     ASSERT_TRUE(chart->chartGroup());
     EXPECT_EQ(chart->chartGroup()->Element_Count(), 0);
     EXPECT_TRUE(f.calls.empty());
-    EXPECT_NO_THROW(chart->getDrawChartObjekt(true));
+    EXPECT_NO_THROW(chart->buildDrawing(true));
 }
 
 TEST_F(Charts, ExportedTwiceDumpsTheSame) {
@@ -286,29 +286,29 @@ TEST_F(Charts, ExportedTwiceDumpsTheSame) {
     chart->ExportElementsTo(&twice);
     EXPECT_EQ(once.dump(), twice.dump());
     EXPECT_FALSE(once.calls.empty());
-    EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 288);
-    // Handed over as one piece, then piece by piece by a filter that asks.
-    RecordingFilter pieces;
-    takePieces(pieces);
+    EXPECT_EQ(globals().mPrintDpi, 288);
+    // Handed over as a whole, then member by member by a filter that asks.
+    RecordingFilter memberFilter;
+    takeMembers(memberFilter);
     ReportPage page;
     page.Element_Add(chart);
-    page.ExportTo(&pieces);
-    EXPECT_EQ(pieces.calls.front().kind, "Chart");
-    EXPECT_EQ(pieces.calls.size(), once.calls.size() + 1);
+    page.ExportTo(&memberFilter);
+    EXPECT_EQ(memberFilter.calls.front().kind, "Chart");
+    EXPECT_EQ(memberFilter.calls.size(), once.calls.size() + 1);
 }
 
 TEST_F(Charts, BoundsBuildTheFrameOnly) {
     BarChart wide;
     wide.Width_Pixel = 20000;
     wide.Height_Pixel = 100;
-    wide.getDrawChartObjekt(true);
+    wide.buildDrawing(true);
     EXPECT_EQ(wide.chartGroup()->Element_Count(), 1);
     LineChart many;
     many.Width_Pixel = 300;
     many.Height_Pixel = 200;
     const qint64 line = many.AddLine(1, Color(0, 0, 0), true);
     for (qint64 i = 0; i <= AxisChart::kMaxPoints; ++i) many.AddLinePoint(line, i, i, "", Color(255, 0, 0), 1);
-    many.getDrawChartObjekt(true);
+    many.buildDrawing(true);
     EXPECT_EQ(many.chartGroup()->Element_Count(), 1);
 }
 
@@ -317,7 +317,7 @@ TEST_F(Charts, BarColoursEndEvenWhenTheRandomDrawsRunOut) {
     chart.Width_Pixel = 300;
     chart.Height_Pixel = 200;
     for (int i = 0; i < 50; ++i) chart.AddBar(i, 1, BarChart::kNoColor);
-    chart.getDrawChartObjekt(true);
+    chart.buildDrawing(true);
     QSet<quint32> seen;
     for (int i = 0; i < 50; ++i) seen.insert(chart.ChartBars(i)->BarColor.toInteger());
     EXPECT_EQ(seen.size(), 50);
@@ -362,7 +362,7 @@ TEST_F(Charts, LinesPlacedSegmentsAndMarkers) {
     chart.AddLinePoint(thin, 3, 99, "", Color(255, 0, 0), 1);
     const qint64 hidden = chart.AddLine(10, Color(0, 0, 0), false);
     chart.AddLinePoint(hidden, 1, 10, "", Color(), 1);
-    chart.getDrawChartObjekt(true);
+    chart.buildDrawing(true);
     const auto& p = *chart.ChartLine(0);
     EXPECT_DOUBLE_EQ(p[0].PointXOffset, chart.AxisX_Points(0)->Offset);
     EXPECT_DOUBLE_EQ(p[0].PointYOffset, chart.AxisY_Points(1)->Offset);
@@ -392,7 +392,7 @@ TEST_F(Charts, LinesPlacedSegmentsAndMarkers) {
     bare.Height_Pixel = 200;
     bare.AxisX_Points_Append(1, "a");
     bare.AddLinePoint(bare.AddLine(1, Color(), true), 1, 1, "", Color(), 1);
-    bare.getDrawChartObjekt(true);
+    bare.buildDrawing(true);
     EXPECT_FALSE(bare.pointPlaced(0, 0));
     EXPECT_TRUE(chartsMembers<OvalElement>(*bare.chartGroup()).empty());
 }
@@ -446,7 +446,7 @@ TEST_F(Charts, HorizontalBarEnds) {
     const std::vector<Case> cases = {{5, 132}, {10, 157}, {15, 182}, {25, 232}, {30, 257}, {35, 282},
                                      {0, 107},  {-3, 107}, {90, 307}};
     for (const Case& c : cases) chart.AddBar(QString::number(c.value), c.value, Color(0, 0, 200));
-    chart.getDrawChartObjekt(true);
+    chart.buildDrawing(true);
     EXPECT_DOUBLE_EQ(chart.axisXSpacing(), 50);
     for (size_t i = 0; i < cases.size(); ++i)
         EXPECT_NEAR(chart.Bar(qint64(i))->PointXOffset, cases[i].end, 1e-9) << cases[i].value;
@@ -457,7 +457,7 @@ TEST_F(Charts, HorizontalBarEnds) {
     // Nothing but the frame and two axes for an empty chart.
     HorizontalBarChart empty;
     empty.Width_Pixel = 300;
-    empty.getDrawChartObjekt(true);
+    empty.buildDrawing(true);
     EXPECT_EQ(empty.chartGroup()->Element_Count(), 3);
     // A descending axis interpolates around the value.
     HorizontalBarChart down;
@@ -465,6 +465,6 @@ TEST_F(Charts, HorizontalBarEnds) {
     down.Width_Pixel = 307;
     for (int v : {30, 20, 10}) down.AxisX_Points_Add(v, QString::number(v));
     down.AddBar("", 25, Color());
-    down.getDrawChartObjekt(true);
+    down.buildDrawing(true);
     EXPECT_NEAR(down.Bar(0)->PointXOffset, 182, 1e-9);
 }

@@ -16,7 +16,7 @@
 #include "report/controls/ReportComboField.h"
 #include "report/controls/ReportNumberField.h"
 #include "report/util/ReportFormat.h"
-#include "tests/report/ReportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 #include "tests/support/TestUiService.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "report/util/ReportValue.h"
 #include "report/util/ReportConvert.h"
 #include "report/util/ReportExtensions.h"
-#include "tests/report/ReportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 
 using namespace ReportConvert;
 

@@ -19,7 +19,7 @@
 #include "report/pages/ReportGroup.h"
 #include "report/elements/TextMeasure.h"
 #include "report/elements/ReportUnits.h"
-#include "tests/report/ElementsTestSupport.h"
+#include "tests/support/ElementsTestSupport.h"
 
 using namespace ReportUnits;
 
@@ -39,7 +39,7 @@ public:
 protected:
     void drawSelf() override {
         ++draws;
-        dpiSeen = PrintGlobals::instance().giDPI_VALUE_PRINTING;
+        dpiSeen = PrintGlobals::instance().mPrintDpi;
         exportingSeen = mExporting;
         filterSeen = mCurrentFilter;
         Append(std::make_shared<RectShape>());
@@ -78,9 +78,9 @@ TEST_F(ElementsUnits, ConversionsKeepTheFactorsRounding) {
     for (const Row& r : rows) EXPECT_DOUBLE_EQ(r.got, r.expected) << r.what;
     EXPECT_EQ(InchToPixel(1), 71.999999999999);
     EXPECT_TRUE(std::isnan(MMToPixel(nan)));
-    set_gdPrint_LeftBorder_MM(20);
-    EXPECT_DOUBLE_EQ(globals().gdPrint_LeftBorder_Pixel, 56.692913385825996);
-    EXPECT_DOUBLE_EQ(globals().gdPrint_RightBorder_Pixel, 42.52);
+    setLeftBorder_MM(20);
+    EXPECT_DOUBLE_EQ(globals().mLeftBorder, 56.692913385825996);
+    EXPECT_DOUBLE_EQ(globals().mRightBorder, 42.52);
 }
 
 TEST_F(ElementsColours, BrightnessTable) {
@@ -131,13 +131,13 @@ TEST(ElementsFileTypes, FormFilesAfterTheApplicationsOwnSets) {
     EXPECT_EQ(FormFileTypes::dvf()->creatorCode, "DVQL");
     EXPECT_TRUE(FormFileTypes::dvf()->mimeType.isEmpty());
     EXPECT_TRUE(FormFileTypes::dvf()->imported);
-    ASSERT_EQ(FormFileTypes::pAllFileTypes().size(), 2u);
-    EXPECT_EQ(FormFileTypes::pAllFileTypes()[1], FormFileTypes::ALLE());
-    EXPECT_EQ(FormFileTypes::ALLE()->name, "Alle Dateien");
-    EXPECT_EQ(FormFileTypes::ALLE()->extensions, "*.*");
+    ASSERT_EQ(FormFileTypes::All().size(), 2u);
+    EXPECT_EQ(FormFileTypes::All()[1], FormFileTypes::Any());
+    EXPECT_EQ(FormFileTypes::Any()->name, "Alle Dateien");
+    EXPECT_EQ(FormFileTypes::Any()->extensions, "*.*");
     EXPECT_EQ(Extension_DVF(), "dvf");
     InitFileTypes();   // a second start makes the set again, not twice
-    EXPECT_EQ(FormFileTypes::pAllFileTypes().size(), 2u);
+    EXPECT_EQ(FormFileTypes::All().size(), 2u);
 }
 
 TEST(ElementsPrinter, UsableResolutionNeverBelow300AndNoneWithoutAPrinter) {
@@ -239,12 +239,12 @@ TEST_F(ElementsBase, ExportRestoresStateOnEveryPathFailuresIncluded) {
         RecordingFilter filter;
         e.ExportTo(nullptr);
         EXPECT_EQ(e.draws, 0);
-        globals().giDPI_VALUE_PRINTING = 300;
+        globals().mPrintDpi = 300;
         e.ExportTo(&filter);
         EXPECT_EQ(e.draws, 2) << fail;
         EXPECT_FALSE(e.isExporting());
         EXPECT_EQ(e.currentFilter(), nullptr);
-        EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 300);
+        EXPECT_EQ(globals().mPrintDpi, 300);
         EXPECT_FALSE(e.isPrinting());            // the last refresh was for the preview
         EXPECT_EQ(e.Count(), 1);                  // the preview's shapes
         EXPECT_EQ(e.dpiSeen, 300);
@@ -259,7 +259,7 @@ TEST_F(ElementsBase, DuringExportTheDrawingSeesTheFilterAt72Dpi) {
     qint64 dpi = 0;
     bool exporting = false;
     filter.dataHook = [&](ReportItem* item, double, double) {
-        dpi = globals().giDPI_VALUE_PRINTING;
+        dpi = globals().mPrintDpi;
         exporting = dynamic_cast<PrintElement*>(item)->isExporting();
     };
     e.ExportTo(&filter);
@@ -314,11 +314,11 @@ TEST_F(ElementsMeasure, EffectiveSizesAndCacheKeys) {
     ReportFont font;
     EXPECT_EQ(effectiveFontSize(font, false), 40);
     EXPECT_EQ(effectiveFontSize(font, true), 10);
-    globals().giDPI_VALUE_PRINTING = 96;
+    globals().mPrintDpi = 96;
     EXPECT_EQ(effectiveFontSize(font, false), 13);
-    globals().giDPI_VALUE_PRINTING = 300;
+    globals().mPrintDpi = 300;
     EXPECT_EQ(effectiveFontSize(font, false), 41);
-    globals().giDPI_VALUE_PRINTING = 288;
+    globals().mPrintDpi = 288;
 
     const double h = StringHeight("Hello", &font, true, false);
     EXPECT_GT(h, 0);
@@ -382,7 +382,7 @@ TEST_F(ElementsMeasure, WidthsAreQtsOwnForNumbersRepeatsAndOtherTexts) {
     }
     int compared = 0;
     for (const qint64 dpi : {qint64(72), qint64(288)}) {
-        globals().giDPI_VALUE_PRINTING = dpi;
+        globals().mPrintDpi = dpi;
         for (const QString& family : families) {
             for (const int style : {0, 1, 2, 3}) {
                 for (const qint64 size : {1, 5, 6, 8, 9, 10, 11, 12, 14, 17, 24, 36}) {

@@ -18,7 +18,7 @@
 #include "report/elements/RecordingFilter.h"
 #include "report/elements/Shapes2D.h"
 #include "report/elements/ReportUnits.h"
-#include "tests/report/ElementsTestSupport.h"
+#include "tests/support/ElementsTestSupport.h"
 
 using namespace ReportUnits;
 
@@ -129,7 +129,7 @@ TEST_F(ElementsCheckbox, ExportSendsTheCrossOnceAndTheLabelStillReachesOnText) {
     filter.dataHook = [&](ReportItem* item, double, double) {
         if (auto* b = dynamic_cast<CheckboxElement*>(item)) b->ExportValueTo(&filter);
     };
-    globals().giDPI_VALUE_PRINTING = 600;
+    globals().mPrintDpi = 600;
     box.ExportTo(&filter);
     const auto data = filter.callsOf("onData");
     ASSERT_EQ(data.size(), 3u);
@@ -139,7 +139,7 @@ TEST_F(ElementsCheckbox, ExportSendsTheCrossOnceAndTheLabelStillReachesOnText) {
     const auto texts = filter.callsOf("onText");
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].text, "Paid");
-    EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 600);
+    EXPECT_EQ(globals().mPrintDpi, 600);
     EXPECT_FALSE(box.isExporting());
     EXPECT_EQ(box.currentFilter(), nullptr);
     // The preview afterwards: box, text, the two lines.
@@ -156,7 +156,7 @@ TEST_F(ElementsCheckbox, ExportValueToGivesBackTheStateItFound) {
     EXPECT_EQ(filter.callsOf("onData").size(), 2u);
     EXPECT_FALSE(box.isExporting());
     EXPECT_EQ(box.currentFilter(), nullptr);
-    EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 288);
+    EXPECT_EQ(globals().mPrintDpi, 288);
     box.setValue(false);
     RecordingFilter empty;
     box.ExportValueTo(&empty);

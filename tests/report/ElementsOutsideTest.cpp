@@ -13,8 +13,8 @@
 
 #include "report/elements/ReportFont.h"
 #include "report/elements/TextMeasure.h"
-#include "tests/report/ElementsTestSupport.h"
-#include "tests/report/ReportTestSupport.h"
+#include "tests/support/ElementsTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 #include "tests/tools/reportcli/RenderPage.h"
 
 namespace {

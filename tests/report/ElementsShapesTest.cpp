@@ -12,7 +12,7 @@
 #include "report/elements/ShapeRenderer.h"
 #include "report/elements/TextMeasure.h"
 #include "report/elements/ReportUnits.h"
-#include "tests/report/ElementsTestSupport.h"
+#include "tests/support/ElementsTestSupport.h"
 
 using namespace ReportUnits;
 
@@ -38,7 +38,7 @@ TEST_F(ElementsRectangle, ZeroSizesReachTheBordersAtEveryDraw) {
     EXPECT_EQ(boxes[0]->Fill, 0);
     EXPECT_EQ(r.Width_MM(), 0);
     // A narrower page next time: worked out again.
-    globals().giPrint_PageWidth = 600;
+    globals().mPageWidth = 600;
     r.Refresh(true);
     EXPECT_NEAR(r.drawWidth(), 600 - 42.52 - 52.52 - 2, 1e-9);
 }
@@ -302,7 +302,7 @@ TEST_F(ElementsLine, DotsTable) {
 }
 
 TEST_F(ElementsLine, AtMostTenThousandDotsALine) {
-    globals().giPrint_PageWidth = 100000;
+    globals().mPageWidth = 100000;
     LineElement l;
     l.Straight = "horizontal";
     l.LineStyle = 2;
@@ -350,7 +350,7 @@ TEST_F(ElementsLine, DottedExportComesAsOvalsAndRestoresState) {
     filter.dataHook = [&](ReportItem* item, double, double) {
         if (auto* line = dynamic_cast<LineElement*>(item); line && line->IsDotted()) line->ExportDottedLineTo(&filter);
     };
-    globals().giDPI_VALUE_PRINTING = 600;
+    globals().mPrintDpi = 600;
     l.ExportTo(&filter);
     const auto data = filter.callsOf("onData");
     ASSERT_EQ(data.size(), 26u);   // the line, then its 25 dots
@@ -359,7 +359,7 @@ TEST_F(ElementsLine, DottedExportComesAsOvalsAndRestoresState) {
         EXPECT_EQ(data[j].kind, "Oval");
         EXPECT_NEAR(data[j].x, 42.52 + 4.0 * double(j - 1), 1e-9);
     }
-    EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 600);
+    EXPECT_EQ(globals().mPrintDpi, 600);
     EXPECT_EQ(l.currentFilter(), nullptr);
     EXPECT_FALSE(l.isExporting());
 
@@ -449,8 +449,8 @@ TEST_F(ElementsOval, DrawingExportAndHits) {
 TEST_F(ElementsRectangle, AnOutlinedBoxCoversExactlyItsSize) {
     // 20 x 10 element pixels at 72 dpi, a frame 2 wide: the pixels of the box and no more.
     DpiScope dpi(72);
-    globals().gdPrint_LeftBorder_Pixel = 0;
-    globals().gdPrint_TopBorder_Pixel = 0;
+    globals().mLeftBorder = 0;
+    globals().mTopBorder = 0;
     RectangleElement r;
     r.Left_Pixel = 5;
     r.Top_Pixel = 5;

@@ -15,7 +15,7 @@
 #include "report/util/ReportExtensions.h"
 #include "report/util/ReportPaths.h"
 #include "report/util/ReportSystem.h"
-#include "tests/report/ReportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 #include "tests/support/TestUiService.h"
 
 using namespace ReportPaths;
@@ -220,9 +220,9 @@ TEST(ReportDialogs, SaveDialogAddsTheExtension) {
     QTemporaryDir dir;
     const FolderItem start = FolderItem::fromNative(dir.path());
     ui.fileAnswers = {dir.filePath("Bericht"), dir.filePath("Bericht.txt"), QString()};
-    EXPECT_EQ(ReportFileDialogs::Dlg_FileSave(start, "Liste", "PDF (*.pdf)", "Sichern", "pdf", nullptr).path(), dir.filePath("Bericht.pdf"));
-    EXPECT_EQ(ReportFileDialogs::Dlg_FileSave(start, "Liste", "PDF (*.pdf)", "Sichern", "pdf", nullptr).path(), dir.filePath("Bericht.txt"));
-    EXPECT_TRUE(ReportFileDialogs::Dlg_FileSave(start, "Liste", "PDF (*.pdf)", "Sichern", "pdf", nullptr).isNone());
+    EXPECT_EQ(ReportFileDialogs::ChooseSaveFile(start, "Liste", "PDF (*.pdf)", "Sichern", "pdf", nullptr).path(), dir.filePath("Bericht.pdf"));
+    EXPECT_EQ(ReportFileDialogs::ChooseSaveFile(start, "Liste", "PDF (*.pdf)", "Sichern", "pdf", nullptr).path(), dir.filePath("Bericht.txt"));
+    EXPECT_TRUE(ReportFileDialogs::ChooseSaveFile(start, "Liste", "PDF (*.pdf)", "Sichern", "pdf", nullptr).isNone());
     ASSERT_EQ(ui.askedOf("save").size(), 3u);
     EXPECT_EQ(ui.askedOf("save")[0].title, "Sichern");
     EXPECT_EQ(ui.askedOf("save")[0].detail, dir.filePath("Liste"));

@@ -9,7 +9,7 @@
 #include "report/elements/PrintGlobals.h"
 #include "report/forms/FormFileReader.h"
 #include "report/forms/FormFileReport.h"
-#include "tests/report/ReportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "report/pages/ReportPage.h"
 #include "report/settings/NamedValues.h"
 #include "report/settings/IniText.h"
-#include "tests/report/ReportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -51,9 +51,9 @@ TEST(FormFileReport, TheKindsFormBuildsOnceAtA3LandscapeAndSavesBackTheSame) {
     EXPECT_EQ(report.Get_PageOrientation(), 1);
     EXPECT_EQ(report.Title, QString::fromUtf8("Rechnung März"));
     EXPECT_EQ(report.Page_Get(1)->Element_Count(), 7);
-    EXPECT_GT(PrintGlobals::instance().giPrint_PageWidth, PrintGlobals::instance().giPrint_PageHeight);
+    EXPECT_GT(PrintGlobals::instance().mPageWidth, PrintGlobals::instance().mPageHeight);
     // The build ran at 300 dpi and put the earlier resolution back.
-    EXPECT_EQ(PrintGlobals::instance().giDPI_VALUE_PRINTING, 288);
+    EXPECT_EQ(PrintGlobals::instance().mPrintDpi, 288);
 
     const QString a = dir.filePath("a.dvf");
     ASSERT_TRUE(report.saveAsText(FolderItem::fromNative(a), 0, false).isDone());

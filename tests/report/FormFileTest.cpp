@@ -28,7 +28,7 @@
 #include "report/settings/NamedValues.h"
 #include "report/settings/SettingsStore.h"
 #include "report/util/ReportStrings.h"
-#include "tests/report/ReportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -123,8 +123,8 @@ TEST(FormFile, TheKindsFixtureBuildsEachReadableKind) {
     EXPECT_FALSE(report.PictureInFolder);
     EXPECT_EQ(report.Get_PaperFormat(), 3);
     EXPECT_EQ(report.Get_PageOrientation(), 1);
-    EXPECT_NEAR(ReportUnits::PixelToMM(PrintGlobals::instance().gdPrint_LeftBorder_Pixel), 12.5, 1e-9);
-    EXPECT_NEAR(ReportUnits::PixelToMM(PrintGlobals::instance().gdPrint_TopBorder_Pixel), 10, 1e-9);
+    EXPECT_NEAR(ReportUnits::PixelToMM(PrintGlobals::instance().mLeftBorder), 12.5, 1e-9);
+    EXPECT_NEAR(ReportUnits::PixelToMM(PrintGlobals::instance().mTopBorder), 10, 1e-9);
     ASSERT_EQ(report.Page_Count, 2);
     // Group, triangle and chart records build nothing; bound elements need rows.
     EXPECT_EQ(report.Page_Get(1)->Element_Count(), 7);

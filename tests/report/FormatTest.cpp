@@ -8,7 +8,7 @@
 #include "report/util/ReportFormat.h"
 #include "report/util/ReportRandomizer.h"
 #include "report/util/ReportSystem.h"
-#include "tests/report/ReportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 
 using namespace ReportFormat;
 
@@ -17,13 +17,13 @@ TEST(ReportFormat, SeparatorsFollowTheLocale) {
         GermanRun german;
         EXPECT_EQ(Format_Separator_Date(), ".");
         EXPECT_EQ(Format_Separator_Time(), ":");
-        EXPECT_EQ(Format_Separator_Dezimal(), ",");
+        EXPECT_EQ(Format_Separator_Decimal(), ",");
         EXPECT_EQ(Format_Separator_Thousand(), ".");
     }
     {
         GermanRun us(QLocale(QLocale::English, QLocale::UnitedStates));
         EXPECT_EQ(Format_Separator_Date(), "/");
-        EXPECT_EQ(Format_Separator_Dezimal(), ".");
+        EXPECT_EQ(Format_Separator_Decimal(), ".");
         EXPECT_EQ(Format_Separator_Thousand(), ",");
     }
     {

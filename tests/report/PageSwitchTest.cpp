@@ -160,7 +160,7 @@ TEST(PageSwitch, WhileBusyNoPressDoesAnything) {
     probe.control.ShowPopUp_LeftButtonClick = true;
     probe.control.setCount(5);
     probe.control.setIndex(3);
-    probe.control.bPageChange = true;
+    probe.control.PageChanging = true;
     for (int x : {0, 20, 60, 100, 119})
         for (bool contextual : {false, true}) EXPECT_FALSE(probe.control.Event_MouseDown(x, 10, contextual));
     EXPECT_EQ(probe.control.Index(), 3);

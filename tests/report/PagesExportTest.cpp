@@ -1,4 +1,4 @@
-// The export walk: document order, the shallow page walk, groups piece by piece, and the
+// The export walk: document order, the shallow page walk, groups member by member, and the
 // export state given back on every path; user inputs of pages and groups.
 
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "ElementsTestSupport.h"
+#include "tests/support/ElementsTestSupport.h"
 #include "PagesTestSupport.h"
 #include "report/charts/BarChart.h"
 #include "report/elements/CheckboxElement.h"
@@ -85,7 +85,7 @@ TEST_F(PagesExport, DocumentOrder) {
     ReportExportWalk::exportPages(pages, nullptr);
 }
 
-TEST_F(PagesExport, PageHandsGroupsAndChartsAsOnePiece) {
+TEST_F(PagesExport, PageHandsGroupsAndChartsAsAWhole) {
     ReportPage page;
     auto hidden = pagesRect("h", 0, 0, 5, 5);
     hidden->setVisibleByPrinting(false);
@@ -98,8 +98,8 @@ TEST_F(PagesExport, PageHandsGroupsAndChartsAsOnePiece) {
     auto chart = std::make_shared<BarChart>();
     chart->Left_Pixel = 10;
     chart->Top_Pixel = 20;
-    globals().gdPrint_LeftBorder_Pixel = 42.5196850393695;
-    globals().gdPrint_TopBorder_Pixel = 42.5196850393695;
+    globals().mLeftBorder = 42.5196850393695;
+    globals().mTopBorder = 42.5196850393695;
     page.Element_Add(hidden);
     page.Element_Add(group);
     page.Element_Add(chart);
@@ -109,13 +109,13 @@ TEST_F(PagesExport, PageHandsGroupsAndChartsAsOnePiece) {
     EXPECT_DOUBLE_EQ(f.calls[1].x, 10 + 42.5196850393695);
     EXPECT_DOUBLE_EQ(f.calls[1].y, 20 + 42.5196850393695);
 
-    // Piece by piece: the hidden member is left out, the others at their paper positions.
-    RecordingFilter pieces;
-    group->ExportElementsTo(&pieces);
-    EXPECT_EQ(pagesCallNames(pieces).join(","), "onData Rectangle,onData Rectangle");
+    // Member by member: the hidden member is left out, the others at their paper positions.
+    RecordingFilter memberFilter;
+    group->ExportElementsTo(&memberFilter);
+    EXPECT_EQ(pagesCallNames(memberFilter).join(","), "onData Rectangle,onData Rectangle");
 }
 
-TEST_F(PagesExport, GroupPiecesTurnedTextsFirst) {
+TEST_F(PagesExport, GroupMembersTurnedTextsFirst) {
     auto group = std::make_shared<ReportGroup>();
     group->Element_Add(pagesText("turned", "turned", -1.57));
     group->Element_Add(pagesRect("r", 0, 0, 5, 5));
@@ -133,7 +133,7 @@ TEST_F(PagesExport, GroupPiecesTurnedTextsFirst) {
     group->ExportElementsTo(&f);
     for (const auto& c : f.calls)
         if (c.call == "onText") order << "text " + c.text;
-    // The turned text goes first (as its picture), the nested group as one piece, last.
+    // The turned text goes first (as its picture), the nested group as a whole, last.
     const QStringList dump = f.dump();
     const auto firstOf = [&dump](const QString& start) {
         for (int i = 0; i < dump.size(); ++i)
@@ -146,7 +146,7 @@ TEST_F(PagesExport, GroupPiecesTurnedTextsFirst) {
     EXPECT_LT(picture, rect);
     EXPECT_LT(rect, upright);
     EXPECT_EQ(nestedGroup, dump.size() - 1);
-    EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 288);
+    EXPECT_EQ(globals().mPrintDpi, 288);
     EXPECT_FALSE(group->isExporting());
     EXPECT_EQ(group->currentFilter(), nullptr);
 }
@@ -158,9 +158,9 @@ TEST_F(PagesExport, ExportStateComesBackWhenAFilterFails) {
     group->Element_Add(std::make_shared<ReportGroup>());
     PagesFailingFilter f;
     f.failOn = "Group";
-    globals().giDPI_VALUE_PRINTING = 600;
+    globals().mPrintDpi = 600;
     EXPECT_THROW(group->ExportElementsTo(&f), std::runtime_error);
-    EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 600);
+    EXPECT_EQ(globals().mPrintDpi, 600);
     EXPECT_FALSE(group->isExporting());
     EXPECT_EQ(group->currentFilter(), nullptr);
     // No filter: nothing at all, not even a drawing.

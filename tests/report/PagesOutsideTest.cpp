@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 
 #include "report/pages/ReportPage.h"
-#include "tests/report/ElementsTestSupport.h"
-#include "tests/report/ReportTestSupport.h"
+#include "tests/support/ElementsTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 #include "tests/tools/reportcli/RenderPageGroups.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <QTemporaryDir>
 
-#include "ElementsTestSupport.h"
+#include "tests/support/ElementsTestSupport.h"
 #include "PagesTestSupport.h"
 #include "platform/Exceptions.h"
 #include "report/charts/AxisChart.h"
@@ -109,7 +109,7 @@ TEST_F(Pages, FindByPositionStepsThroughStackedElements) {
     group->Element_Add(a);
     group->Element_Add(b);
     page.Element_Add(group);
-    const double x = 30 + globals().gdPrint_LeftBorder_Pixel, y = 30 + globals().gdPrint_TopBorder_Pixel;
+    const double x = 30 + globals().mLeftBorder, y = 30 + globals().mTopBorder;
     EXPECT_EQ(page.Element_Find_Pos(x, y, nullptr), b);
     EXPECT_EQ(page.Element_Find_Pos(x, y, b.get()), a);
     EXPECT_EQ(page.Element_Find_Pos(x, y, a.get()), nullptr);
@@ -168,10 +168,10 @@ TEST_F(Pages, GroupPositionSizeAndBorders) {
     EXPECT_EQ(group.Width_MM(), 0);
     EXPECT_DOUBLE_EQ(group.drawLeft(), group.Left_Pixel() + 42.52);
     // The first add brings the paper position up to date with the borders in force.
-    globals().gdPrint_LeftBorder_Pixel = 30;
+    globals().mLeftBorder = 30;
     group.Element_Add(pagesRect("r", 0, 0, 100, 10));
     EXPECT_DOUBLE_EQ(group.drawLeft(), group.Left_Pixel() + 30);
-    globals().gdPrint_LeftBorder_Pixel = 20;
+    globals().mLeftBorder = 20;
     group.Element_Add(pagesRect("s", 0, 0, 1, 1));
     EXPECT_DOUBLE_EQ(group.drawLeft(), group.Left_Pixel() + 30);
     EXPECT_DOUBLE_EQ(group.Width_MM(), 35.28);
@@ -353,14 +353,14 @@ TEST_F(Pages, MovingAGroupMovesEveryMember) {
     EXPECT_DOUBLE_EQ(line->Left_Pixel, 170);
     EXPECT_DOUBLE_EQ(line->LeftEnd_Pixel, 200);
     EXPECT_DOUBLE_EQ(chart->Left_Pixel, 160);
-    EXPECT_DOUBLE_EQ(group.drawLeft(), 150 + globals().gdPrint_LeftBorder_Pixel);
+    EXPECT_DOUBLE_EQ(group.drawLeft(), 150 + globals().mLeftBorder);
     const double top = line->TopEnd_Pixel;
     group.setLeft_Pixel(100);
     EXPECT_DOUBLE_EQ(line->Left_Pixel, 120);
     EXPECT_DOUBLE_EQ(line->TopEnd_Pixel, top);
-    group.setTop_Pixel(-globals().gdPrint_TopBorder_Pixel);
+    group.setTop_Pixel(-globals().mTopBorder);
     EXPECT_DOUBLE_EQ(group.drawTop(), 0);
-    EXPECT_DOUBLE_EQ(line->TopEnd_Pixel, top - globals().gdPrint_TopBorder_Pixel);
+    EXPECT_DOUBLE_EQ(line->TopEnd_Pixel, top - globals().mTopBorder);
 }
 
 TEST_F(Pages, DrawingOrderPlacementAndScale) {
@@ -384,8 +384,8 @@ TEST_F(Pages, DrawingOrderPlacementAndScale) {
     EXPECT_EQ(page.drawing(), second);
 
     ReportGroup scaled;
-    scaled.setLeft_Pixel(100 - globals().gdPrint_LeftBorder_Pixel);
-    scaled.setTop_Pixel(50 - globals().gdPrint_TopBorder_Pixel);
+    scaled.setLeft_Pixel(100 - globals().mLeftBorder);
+    scaled.setTop_Pixel(50 - globals().mTopBorder);
     scaled.Scale = 50;
     scaled.GetDrawGroupObject(true);
     EXPECT_DOUBLE_EQ(scaled.drawing()->RefX, 400);
@@ -393,7 +393,7 @@ TEST_F(Pages, DrawingOrderPlacementAndScale) {
     EXPECT_DOUBLE_EQ(scaled.drawing()->Scale, 0.5);
     // Scaled about the corner: a member at p lands at corner + 0.5 (p - corner).
     EXPECT_DOUBLE_EQ(scaled.drawing()->X, 200);
-    globals().giDPI_VALUE_PRINTING = 72;
+    globals().mPrintDpi = 72;
     scaled.GetDrawGroupObject(true);
     EXPECT_DOUBLE_EQ(scaled.drawing()->RefX, 100);
     EXPECT_DOUBLE_EQ(scaled.drawing()->RefY, 50);

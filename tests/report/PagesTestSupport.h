@@ -1,6 +1,6 @@
 #pragma once
 // Shared by the pages and charts tests: element makers and a recording filter that takes
-// groups and charts piece by piece, as the PDF export does at scale 100.
+// groups and charts member by member, as the PDF export does at scale 100.
 
 #include <QString>
 #include <memory>
@@ -25,11 +25,11 @@ inline std::shared_ptr<TextElement> pagesText(const QString& name, const QString
     auto t = std::make_shared<TextElement>();
     t->Name = name;
     t->setText(text);
-    t->setRotateAngel(turn);
+    t->setRotateAngle(turn);
     return t;
 }
 
-// Groups and charts handed over in onData are asked for their pieces.
-inline void takePieces(RecordingFilter& filter) {
-    filter.dataHook = [&filter](ReportItem* item, double, double) { ReportWalks::exportPieces(item, &filter); };
+// Groups and charts handed over in onData are asked for their members.
+inline void takeMembers(RecordingFilter& filter) {
+    filter.dataHook = [&filter](ReportItem* item, double, double) { ReportWalks::exportMembers(item, &filter); };
 }

@@ -8,7 +8,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "ReportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 #include "platform/FontFiles.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "ElementsTestSupport.h"
-#include "ReportTestSupport.h"
+#include "tests/support/ElementsTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 #include "report/controls/ReportInterfaces.h"
 #include "report/pages/ReportPage.h"
 #include "report/pages/ReportExportWalk.h"

@@ -119,10 +119,10 @@ TEST_F(PdfExportTest, GroupAtFullScaleStaysVectorAndScaledGroupBecomesOnePicture
         group->Element_Add(exportRect(1, false));
         group->Element_Add(exportRect(0, true));
         group->Scale = scale;
-        const qint64 dpiBefore = PrintGlobals::instance().giDPI_VALUE_PRINTING;
+        const qint64 dpiBefore = PrintGlobals::instance().mPrintDpi;
         const double left = group->Left_Pixel();
         const PdfExportOps ops = PdfExportOps::of(exportOnePage({group}, dir.path()));
-        EXPECT_EQ(PrintGlobals::instance().giDPI_VALUE_PRINTING, dpiBefore);
+        EXPECT_EQ(PrintGlobals::instance().mPrintDpi, dpiBefore);
         EXPECT_DOUBLE_EQ(group->Left_Pixel(), left) << "the group is back at its place";
         if (scale == 100) {
             EXPECT_EQ(ops.strokes, 1);
@@ -288,7 +288,7 @@ TEST_F(PdfExportTest, MetadataFileHoldsTheLastPagesTextWithLineEnds) {
         QTemporaryDir dir;
         PdfExportFilter filter(FolderItem::fromNative(dir.filePath("Bericht.pdf")));
         filter.PDF_ShowSaveDialog = false;
-        filter.PDF_isArchiv = c.archive;
+        filter.PDF_IsArchive = c.archive;
         auto page = pdfExportPage(QString());
         page->PDF_XMLMetadata = c.metadata;
         ReportExportWalk::exportPages({page}, &filter);
@@ -411,7 +411,7 @@ TEST_F(PdfExportTest, ChartsAtFullScaleStayVectorOtherwiseOnePictureAndThePlaceC
         const PdfExportOps ops = PdfExportOps::of(exportOnePage({chart}, dir.path()));
         EXPECT_EQ(chart->Left_Pixel, 30);
         EXPECT_EQ(chart->Top_Pixel, 40);
-        EXPECT_EQ(PrintGlobals::instance().giDPI_VALUE_PRINTING, 288);
+        EXPECT_EQ(PrintGlobals::instance().mPrintDpi, 288);
         if (scale == 100) {
             EXPECT_EQ(ops.pictures, 0);
             EXPECT_GT(ops.strokes + ops.fills, 3);

@@ -125,13 +125,13 @@ TEST(PdfExportFonts, FileNamesFallBackToTheFixedNames) {
         if (found.startsWith('/')) continue;   // installed on this machine after all
         EXPECT_EQ(found, QString(r.fixed));
     }
-    EXPECT_EQ(PdfFontData::WinFont_Filname(""), QString());
+    EXPECT_EQ(PdfFontData::InstalledFont_FileName(""), QString());
     // An installed family answers with its TrueType file, by English or German style name.
     const QString bold = FontFiles::find("Liberation Sans", true, false);
     if (bold.isEmpty()) GTEST_SKIP() << "Liberation Sans is not installed";
-    EXPECT_EQ(PdfFontData::WinFont_Filname("Liberation Sans Bold"), bold);
-    EXPECT_EQ(PdfFontData::WinFont_Filname("liberation sans fett"), bold);
-    EXPECT_EQ(PdfFontData::WinFont_Filname("Liberation Sans Fett Kursiv"), FontFiles::find("Liberation Sans", true, true));
+    EXPECT_EQ(PdfFontData::InstalledFont_FileName("Liberation Sans Bold"), bold);
+    EXPECT_EQ(PdfFontData::InstalledFont_FileName("liberation sans fett"), bold);
+    EXPECT_EQ(PdfFontData::InstalledFont_FileName("Liberation Sans Fett Kursiv"), FontFiles::find("Liberation Sans", true, true));
 }
 
 TEST_F(PdfExportTest, TextsTakeTheirFontAndTextFontsSendWidths) {

@@ -20,8 +20,8 @@
 #include "report/pdf/PDFObjects.h"
 #include "report/pdfexport/PdfExportFilter.h"
 #include "report/util/JpegHeader.h"
-#include "tests/report/ElementsTestSupport.h"
-#include "tests/report/ReportTestSupport.h"
+#include "tests/support/ElementsTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "report/controls/ReportControls.h"
 #include "report/pdf/PdfFile.h"
 #include "report/pdf/PdfSyntax.h"
-#include "tests/report/ReportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 
 using namespace PdfSyntax;
 
@@ -123,7 +123,7 @@ TEST(PdfDocument, EmptyDocumentLayout) {
     EXPECT_EQ(documentBytes(doc), file);
 }
 
-TEST(PdfDocument, ContentStreamPieces) {
+TEST(PdfDocument, ContentStreamOperators) {
     PdfFile doc(595, 842);
     PdfContents& s = doc.mCurrentPage->stream();
     s.addText("text", 10, 20, "F1", 12, Colors::Black, 0);

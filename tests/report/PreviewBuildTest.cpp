@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "platform/Clock.h"
 #include "report/controls/ReportDropDown.h"
 #include "report/preview/PreviewPageSwitch.h"
 #include "report/util/ReportYield.h"
@@ -35,7 +36,7 @@ TEST_F(PreviewBuild, OpeningBuildsTheFirstReportAndShowsPageOneOnce) {
     EXPECT_TRUE(p.CancelReportCreateButton()->isHidden());
     EXPECT_TRUE(p.PrintAllButton()->isEnabled());
     EXPECT_TRUE(p.PageCanvas()->isVisible());
-    EXPECT_EQ(p.mCounter_Wait, 0);
+    EXPECT_EQ(p.mWaitCursorDepth, 0);
     EXPECT_FALSE(ReportSystem::App_CursorSet());
     // Nothing more arrives later.
     QTest::qWait(20);
@@ -61,11 +62,11 @@ TEST_F(PreviewBuild, ACancelDuringALongBuildStopsItAndDeliversOnce) {
         EXPECT_EQ(p.CurrentPage, 1);
         EXPECT_FALSE(p.mFillReport);
         EXPECT_FALSE(p.Report_IsBuilding);
-        EXPECT_EQ(p.mCounter_Wait, 0);
+        EXPECT_EQ(p.mWaitCursorDepth, 0);
         QTest::qWait(10);
         EXPECT_EQ(p.deliveries, 1) << at;
         // The flag stays until the next build starts.
-        EXPECT_TRUE(PrintGlobals::instance().gbPrint_CancelCreate);
+        EXPECT_TRUE(PrintGlobals::instance().mCancelBuild);
         host.afterPage = nullptr;
         p.Report_Refresh(true);
         ASSERT_TRUE(previewWaitFor([&] { return !p.mFillReport; }));
@@ -118,7 +119,7 @@ TEST_F(PreviewBuild, ClosingMidBuildCancelsAndThePreviewDiesAfterTheBuildUnwinds
     ASSERT_TRUE(report);
     EXPECT_LT(report->Page_Count, 1000);
     EXPECT_GE(report->Page_Count, 300);
-    EXPECT_TRUE(PrintGlobals::instance().gbPrint_CancelCreate);
+    EXPECT_TRUE(PrintGlobals::instance().mCancelBuild);
     QTest::qWait(10);
     EXPECT_FALSE(ReportSystem::App_CursorSet());
     host->window = nullptr;
@@ -160,7 +161,7 @@ TEST_F(PreviewBuild, ACancelWhileTheHostMakesTheReportDeliversOnceWithoutBuildin
     EXPECT_EQ(host.last->Page_Count, 0);
     EXPECT_EQ(host.preview->CurrentPage, 0);
     EXPECT_FALSE(host.preview->mFillReport);
-    EXPECT_EQ(host.preview->mCounter_Wait, 0);
+    EXPECT_EQ(host.preview->mWaitCursorDepth, 0);
 }
 
 TEST_F(PreviewBuild, AHostWithoutAReportLeavesAnEmptyOne) {
@@ -192,7 +193,7 @@ TEST_F(PreviewBuild, TheNoReportNamesReset) {
         EXPECT_FALSE(p.mCurrentReport);
         EXPECT_EQ(p.CurrentPage, 0);
         EXPECT_TRUE(p.mBufferImage.isNull());
-        EXPECT_EQ(p.mCounter_Wait, 0);
+        EXPECT_EQ(p.mWaitCursorDepth, 0);
         EXPECT_EQ(p.Report_Title(), QString());
     }
 }
@@ -380,6 +381,26 @@ TEST_F(PreviewBuild, TheYieldRunsEventsOnlyInsideALoopAndNeverNests) {
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(object.isNull());
+}
+
+TEST_F(PreviewBuild, TheYieldTurnsWhenThirtyMillisecondsHavePassedOnTheInstalledClock) {
+    ManualClock clock;
+    ScopedClock scoped(clock);
+    ReportYield::LoopScope loop;
+    ReportYield::resetGap();
+    const quint64 before = ReportYield::turns();
+    struct Step {
+        qint64 advanceMs;
+        quint64 turns;
+        qint64 longestGapMs;
+    };
+    const Step steps[] = {{29, 0, 0}, {1, 1, 30}, {10, 1, 30}, {45, 2, 55}};
+    for (const Step& step : steps) {
+        clock.advance(step.advanceMs);
+        ReportYield::yield();
+        EXPECT_EQ(ReportYield::turns() - before, step.turns) << "after " << step.advanceMs << " ms";
+        EXPECT_EQ(ReportYield::longestGapMs(), step.longestGapMs) << "after " << step.advanceMs << " ms";
+    }
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "ElementsTestSupport.h"
+#include "tests/support/ElementsTestSupport.h"
 #include "PreviewFakeStore.h"
 #include "report/dialogs/StorePreferencesDialog.h"
 #include "report/dialogs/TextEditDialog.h"
@@ -26,11 +26,11 @@
 // A report whose pages the test lays out: one call per page, with its page ID.
 class InputsReport : public ReportDocument {
 public:
-    struct PageSpec {
+    struct PagePlan {
         qint64 pageId = 1;
         std::function<void(ReportPage&)> fill;
     };
-    std::vector<PageSpec> pages;
+    std::vector<PagePlan> pages;
     std::vector<qint64> saves;   // the isNew flag of every UserInputs_Save
     std::vector<qint64> recalculated;   // pages whose formula fields were recalculated
 
@@ -43,10 +43,10 @@ public:
 
 protected:
     void Build() override {
-        for (const PageSpec& spec : pages) {
+        for (const PagePlan& plan : pages) {
             Page_AddNew();
-            Page_Last->setCurrentPageID(spec.pageId);
-            if (spec.fill) spec.fill(*Page_Last);
+            Page_Last->setCurrentPageID(plan.pageId);
+            if (plan.fill) plan.fill(*Page_Last);
         }
     }
 };
@@ -92,7 +92,7 @@ protected:
 public:
     // Builds the report and puts it on show at that page, as a delivery leaves it, with
     // editing allowed (the store's answer for a chosen set).
-    std::shared_ptr<InputsReport> showReport(std::vector<InputsReport::PageSpec> pages, qint64 page = 1) {
+    std::shared_ptr<InputsReport> showReport(std::vector<InputsReport::PagePlan> pages, qint64 page = 1) {
         auto report = std::make_shared<InputsReport>();
         report->pages = std::move(pages);
         report->Execute();

@@ -12,6 +12,7 @@
 #include "report/controls/ReportButtons.h"
 #include "report/controls/ReportTextFields.h"
 #include "report/controls/ReportComboField.h"
+#include "report/preview/PreviewPageTurner.h"
 #include "report/util/ReportYield.h"
 
 namespace {
@@ -81,9 +82,9 @@ TEST_F(PreviewInputs, NoEditStartsDuringAPageChangeOrInsideAnotherLoopsYield) {
     showReport({{1, fill}, {1, fill}});
     pointAt("b");
 
-    preview->mPageChange = true;
+    preview->PageTurner().mPageChange = true;
     preview->Edit_Element();
-    preview->mPageChange = false;
+    preview->PageTurner().mPageChange = false;
     bool ran = false;
     {
         // An event that a running loop lets through may not start an edit.
@@ -390,7 +391,7 @@ TEST_F(PreviewInputs, TheEditingItemsFollowTheFieldUnderThePointer) {
             else
                 p.Element_Add(inputsText("f", c.text, c.initial));
         };
-        std::vector<InputsReport::PageSpec> pages = {{1, fill}, {c.twoPages ? 1 : 2, fill}};
+        std::vector<InputsReport::PagePlan> pages = {{1, fill}, {c.twoPages ? 1 : 2, fill}};
         showReport(pages);
         QGuiApplication::clipboard()->setText(c.clipboard);
         pointAt("f");
@@ -407,9 +408,9 @@ TEST_F(PreviewInputs, NoEditingItemsWithoutAFieldOrWhileBusy) {
     QList<PopupItem> items;
     preview->Edit_ConstructContextualMenu(items);   // nothing under the pointer
     pointAt("f");
-    preview->mPageChange = true;
+    preview->PageTurner().mPageChange = true;
     preview->Edit_ConstructContextualMenu(items);
-    preview->mPageChange = false;
+    preview->PageTurner().mPageChange = false;
     preview->mFillReport = true;
     preview->Edit_ConstructContextualMenu(items);
     EXPECT_TRUE(items.isEmpty());

@@ -13,6 +13,7 @@
 #include "PreviewPrintSupport.h"
 #include "report/controls/ReportDropDown.h"
 #include "report/preview/DoubleClickCanvas.h"
+#include "report/preview/PreviewPageTurner.h"
 
 namespace {
 
@@ -139,9 +140,9 @@ TEST_F(PreviewMenu, NoMenuWithoutAReportDuringABuildOrAPageChange) {
     preview->mFillReport = true;
     EXPECT_TRUE(menuOf(*preview).isEmpty());
     preview->mFillReport = false;
-    preview->mPageChange = true;
+    preview->PageTurner().mPageChange = true;
     EXPECT_TRUE(menuOf(*preview).isEmpty());
-    preview->mPageChange = false;
+    preview->PageTurner().mPageChange = false;
     EXPECT_FALSE(menuOf(*preview).isEmpty());
 }
 

@@ -11,6 +11,7 @@
 #include "report/elements/RectangleElement.h"
 #include "report/elements/PrintGlobals.h"
 #include "report/preview/DoubleClickCanvas.h"
+#include "report/preview/PreviewPageTurner.h"
 #include "report/preview/PreviewWidgets.h"
 #include "report/util/ReportSystem.h"
 
@@ -19,8 +20,8 @@ namespace {
 // A page point that the element itself says it holds; the search walks a grid of page pixels.
 QPoint insideOf(PrintElement& element, QPoint from = QPoint(0, 0)) {
     const PrintGlobals& globals = PrintGlobals::instance();
-    for (int y = from.y(); y < globals.giPrint_PageHeight; y += 2)
-        for (int x = from.x(); x < globals.giPrint_PageWidth; x += 2)
+    for (int y = from.y(); y < globals.mPageHeight; y += 2)
+        for (int x = from.x(); x < globals.mPageWidth; x += 2)
             if (element.InCoordinates(x, y)) return QPoint(x, y);
     return QPoint(-1, -1);
 }
@@ -50,7 +51,7 @@ protected:
         preview.Page = page;
         preview.CurrentPage = 1;
         preview.mCanEditElements = true;
-        pageSize = QSize(int(PrintGlobals::instance().giPrint_PageWidth), int(PrintGlobals::instance().giPrint_PageHeight));
+        pageSize = QSize(int(PrintGlobals::instance().mPageWidth), int(PrintGlobals::instance().mPageHeight));
         preview.PageCanvas()->resize(pageSize);
         preview.mBufferImage = QImage(pageSize, QImage::Format_RGB32);
     }
@@ -106,7 +107,7 @@ TEST_F(PreviewMouse, ThePageLiesWhereItIsDrawn) {
 TEST_F(PreviewMouse, TheTopmostEditableElementIsFoundBeneathOnesThatCannotBeEdited) {
     auto plain = editableText(20, 20, QStringLiteral("Name eingeben"));
     auto turned = editableText(120, 20, QStringLiteral("Gedreht"));
-    turned->setRotateAngel(1.57);
+    turned->setRotateAngle(1.57);
     auto turnedBeneath = editableText(120, 20, QStringLiteral("Darunter und lang genug"));
     auto hiddenBox = editableBox(20, 60);
     hiddenBox->setVisibleByPreview(false);
@@ -238,10 +239,10 @@ TEST_F(PreviewMouse, ADoubleClickAwayFromEditableElementsAsksTheHostToModify) {
     EXPECT_EQ(modifies, 0);
     doubleClick(QPoint(500, 800));
     EXPECT_EQ(modifies, 1);
-    preview.mPageChange = true;
+    preview.PageTurner().mPageChange = true;
     doubleClick(QPoint(500, 800));
     EXPECT_EQ(modifies, 1);
-    preview.mPageChange = false;
+    preview.PageTurner().mPageChange = false;
     preview.mCurrentReport = nullptr;
     doubleClick(QPoint(500, 800));
     EXPECT_EQ(modifies, 1);

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "PreviewPrintSupport.h"
-#include "tests/report/ReportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <QUrl>
 #include <memory>
 
-#include "ElementsTestSupport.h"
-#include "ReportTestSupport.h"
+#include "tests/support/ElementsTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 #include "platform/SystemLauncher.h"
 #include "report/document/ReportDocument.h"
 #include "report/elements/TextElement.h"

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "PreviewPrintSupport.h"
-#include "ReportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 #include "platform/Exceptions.h"
 #include "report/controls/ReportButtons.h"
 #include "report/forms/FormFileReport.h"

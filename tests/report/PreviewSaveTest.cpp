@@ -11,7 +11,7 @@
 
 #include "PreviewPrintSupport.h"
 #include "PreviewTestSupport.h"
-#include "ReportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 
 namespace {
 

@@ -44,7 +44,7 @@ protected:
     void deliver() {
         QElapsedTimer clock;
         clock.start();
-        while ((preview->mFillReport || preview->mCreateThread) && clock.elapsed() < 10000)
+        while ((preview->mFillReport || preview->mBuildTimer) && clock.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         ASSERT_FALSE(preview->mFillReport);
     }
@@ -78,7 +78,7 @@ protected:
         });
     }
 
-    std::vector<InputsReport::PageSpec> pages = {
+    std::vector<InputsReport::PagePlan> pages = {
         {1, [](ReportPage& p) { p.Element_Add(inputsBox("b", false)); p.Element_Add(inputsText("t", "x")); }},
         {1, [](ReportPage& p) { p.Element_Add(inputsBox("b", false)); p.Element_Add(inputsText("t", "x")); }},
     };
@@ -388,14 +388,14 @@ TEST_F(PreviewStoreTest, AClickOnTheShownPageEditsTheBoxOfTheChosenSet) {
     const auto box = std::dynamic_pointer_cast<CheckboxElement>(preview->Page->Element_Find("b"));
     const PrintGlobals& globals = PrintGlobals::instance();
     QPoint onPage(-1, -1);
-    for (int y = 0; y < globals.giPrint_PageHeight && onPage.x() < 0; ++y)
-        for (int x = 0; x < globals.giPrint_PageWidth; ++x)
+    for (int y = 0; y < globals.mPageHeight && onPage.x() < 0; ++y)
+        for (int x = 0; x < globals.mPageWidth; ++x)
             if (box->InCoordinates(x + 0.5, y + 0.5)) {
                 onPage = QPoint(x, y);
                 break;
             }
     ASSERT_GE(onPage.x(), 0);
-    const double scale = double(preview->mBufferImage.width()) / double(globals.giPrint_PageWidth);
+    const double scale = double(preview->mBufferImage.width()) / double(globals.mPageWidth);
     const QPoint onCanvas = preview->PagePosition() + QPoint(int((onPage.x() + 0.5) * scale) + 1,
                                                              int((onPage.y() + 0.5) * scale) + 1);
 
@@ -506,7 +506,7 @@ TEST_F(PreviewStoreTest, AValueSetByNameChangesOnlyWhatItNames) {
 
 TEST_F(PreviewStoreTest, DeletingAnEntrySelectsTheBlankForm) {
     load();
-    preview->mStore_getReportOnChange = false;
+    preview->mStoreLoadsReportOnChange = false;
     preview->Store_Delete(ReportValue(kBlank));
     EXPECT_EQ(listed().size(), 3);
     EXPECT_EQ(selectedKey(), "11");

@@ -17,7 +17,7 @@
 #include "report/preview/PreviewWidgets.h"
 #include "report/preview/PrintPreview.h"
 #include "report/util/ReportSystem.h"
-#include "tests/report/PreviewTablePages.h"
+#include "tests/support/PreviewTablePages.h"
 #include "tests/support/TestUiService.h"
 
 class CountingPreview : public PrintPreview {
@@ -65,7 +65,7 @@ public:
     // Shows the window and waits for the first report to be shown.
     bool showAndWait() {
         window->show();
-        return previewWaitFor([this] { return builds > 0 && !preview->mFillReport && !preview->mCreateThread; });
+        return previewWaitFor([this] { return builds > 0 && !preview->mFillReport && !preview->mBuildTimer; });
     }
 
     QPointer<QWidget> window;

@@ -9,6 +9,7 @@
 #include "report/controls/ReportDropDown.h"
 #include "report/preview/DoubleClickCanvas.h"
 #include "report/preview/PreviewPageSwitch.h"
+#include "report/preview/PreviewPageTurner.h"
 #include "report/preview/PreviewWidgets.h"
 #include "tests/report/PreviewTestSupport.h"
 
@@ -85,7 +86,7 @@ TEST_F(PreviewView, ANewPreviewHasItsStartValuesAndHiddenDisabledButtons) {
     CountingPreview preview;
     EXPECT_DOUBLE_EQ(preview.mScaleFactor, 1.0);
     EXPECT_EQ(preview.CurrentPage, 0);
-    EXPECT_EQ(preview.mScrollbarVertical_LastValue, -1);
+    EXPECT_EQ(preview.PageTurner().mScrollbarVertical_LastValue, -1);
     EXPECT_TRUE(preview.Active);
     EXPECT_TRUE(preview.PrintAllButton()->isHidden());
     EXPECT_TRUE(preview.PrintCurrentPageButton()->isHidden());
@@ -105,7 +106,7 @@ TEST_F(PreviewView, ANewPreviewHasItsStartValuesAndHiddenDisabledButtons) {
 TEST_F(PreviewView, WaitRequestsNestOnTheApplicationCursor) {
     PrintPreview preview;
     preview.CursorWait_Stop();   // unmatched: nothing
-    EXPECT_EQ(preview.mCounter_Wait, 0);
+    EXPECT_EQ(preview.mWaitCursorDepth, 0);
     EXPECT_FALSE(ReportSystem::App_CursorSet());
     preview.CursorWait_Start();
     preview.CursorWait_Start();
@@ -115,13 +116,13 @@ TEST_F(PreviewView, WaitRequestsNestOnTheApplicationCursor) {
     preview.CursorWait_Stop();
     EXPECT_FALSE(ReportSystem::App_CursorSet());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(preview.mCounter_Wait, 0);
+    EXPECT_EQ(preview.mWaitCursorDepth, 0);
 }
 
 TEST_F(PreviewView, ZoomFactorsAndBuffersOfAnA4Page) {
     // A4 portrait at 288 dpi: a page picture of 2380 x 3368.
-    PrintGlobals::instance().giPrint_PageWidth = 595;
-    PrintGlobals::instance().giPrint_PageHeight = 842;
+    PrintGlobals::instance().mPageWidth = 595;
+    PrintGlobals::instance().mPageHeight = 842;
     CountingPreview preview;
     showOneTablePage(preview);
     struct Row {
@@ -272,7 +273,7 @@ TEST_F(PreviewView, TheFourthWheelPushAtThePageBottomTurnsThePage) {
     p.HorizontalScrollBar()->setValue(p.HorizontalScrollBar()->maximum());
     const int horizontal = p.HorizontalScrollBar()->value();
     shown.scrollToBottom();
-    EXPECT_EQ(p.mScrollbarVertical_LastValue, p.VerticalScrollBar()->maximum());
+    EXPECT_EQ(p.PageTurner().mScrollbarVertical_LastValue, p.VerticalScrollBar()->maximum());
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(shown.wheel(1));
         EXPECT_EQ(p.CurrentPage, 3) << i;
@@ -296,7 +297,7 @@ TEST_F(PreviewView, WheelAtTheTopOfPageOneOrTheBottomOfTheLastPageIsNoPush) {
     EXPECT_EQ(p.CurrentPage, 1);
     p.GoTo_Page(2, true);
     shown.scrollToBottom();
-    EXPECT_EQ(p.mScrollbarVertical_LastValue, -1);
+    EXPECT_EQ(p.PageTurner().mScrollbarVertical_LastValue, -1);
     for (int i = 0; i < 8; ++i) shown.wheel(1);
     EXPECT_EQ(p.CurrentPage, 2);
 }
@@ -307,11 +308,11 @@ TEST_F(PreviewView, TurningBackByWheelShowsThePreviousPageFromItsBottom) {
     p.GoTo_Page(3, true);
     p.VerticalScrollBar()->setValue(1);   // a real change back to the top
     p.VerticalScrollBar()->setValue(0);
-    EXPECT_EQ(p.mScrollbarVertical_LastValue, 0);
+    EXPECT_EQ(p.PageTurner().mScrollbarVertical_LastValue, 0);
     for (int i = 0; i < 4; ++i) shown.wheel(-1);
     EXPECT_EQ(p.CurrentPage, 2);
     EXPECT_EQ(p.VerticalScrollBar()->value(), p.VerticalScrollBar()->maximum());
-    EXPECT_EQ(p.mScrollbarVertical_LastValue, -1);
+    EXPECT_EQ(p.PageTurner().mScrollbarVertical_LastValue, -1);
     // Pushing further down does not count until the view has left the bottom and come back.
     for (int i = 0; i < 4; ++i) shown.wheel(1);   // swallowed after the turn
     for (int i = 0; i < 6; ++i) shown.wheel(1);
@@ -322,7 +323,7 @@ TEST_F(PreviewView, ACancelWithoutABuildOnlySetsTheFlagAndDisablesTheButton) {
     ShownPreview shown(2);
     CountingPreview& p = shown.p();
     p.Report_Cancel();
-    EXPECT_TRUE(PrintGlobals::instance().gbPrint_CancelCreate);
+    EXPECT_TRUE(PrintGlobals::instance().mCancelBuild);
     EXPECT_FALSE(p.CancelReportCreateButton()->isEnabled());
     EXPECT_EQ(p.CurrentPage, 1);
     EXPECT_TRUE(p.mCurrentReport);
@@ -361,14 +362,14 @@ TEST_F(PreviewView, KeysTurnPagesAndEscapeCancels) {
     EXPECT_TRUE(p.Command_KeyDown(QString(QChar(13))));
     EXPECT_EQ(modifies, 1);
     // Busy: taken without effect, except Escape.
-    p.PageSwitch()->bPageChange = true;
+    p.PageSwitch()->PageChanging = true;
     EXPECT_TRUE(p.Command_KeyDown(QString(QChar(12))));
     EXPECT_TRUE(p.Command_KeyDown(QString(QChar(13))));
     EXPECT_EQ(p.CurrentPage, 3);
     EXPECT_EQ(modifies, 1);
     EXPECT_TRUE(p.Command_KeyDown(QString(QChar(27))));
-    EXPECT_TRUE(PrintGlobals::instance().gbPrint_CancelCreate);
-    p.PageSwitch()->bPageChange = false;
+    EXPECT_TRUE(PrintGlobals::instance().mCancelBuild);
+    p.PageSwitch()->PageChanging = false;
     p.Active = false;
     EXPECT_FALSE(p.Command_KeyDown(QString(QChar(12))));
 }
@@ -387,9 +388,9 @@ TEST_F(PreviewView, GoToPageClampsAndKeepsOnePictureWhateverThePageCount) {
         EXPECT_EQ(p.CurrentPage, row.shown) << row.from << "->" << row.to;
         EXPECT_EQ(p.PageSwitch()->Index(), row.shown);
         EXPECT_EQ(p.mPreviewPicture.size(), picture);
-        EXPECT_FALSE(p.mPageChange);
-        EXPECT_FALSE(p.PageSwitch()->bPageChange);
-        EXPECT_EQ(p.mCounter_Wait, 0);
+        EXPECT_FALSE(p.TurningPage());
+        EXPECT_FALSE(p.PageSwitch()->PageChanging);
+        EXPECT_EQ(p.mWaitCursorDepth, 0);
     }
     p.PageSwitch_ItemChanged(p.PageSwitch(), 7);
     EXPECT_EQ(p.CurrentPage, 7);

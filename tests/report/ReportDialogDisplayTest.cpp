@@ -285,19 +285,7 @@ public:
     QStringList log;
     QWidget* ActiveWindow() override { return window; }
     QWidget* AppWindow() override { return window; }
-    bool Cmd_Action(ReportCommand*, qint64) override { return false; }
-    bool Cmd_Refresh(ReportCommand*) override { return false; }
-    void Error_DB(qint64) override {}
-    bool IsDevVersion() override { return false; }
-    bool IsTestsuiteVersion() override { return true; }
     void Log(const QString& message, bool) override { log << message; }
-    bool Password_Dialog(QString&, QString&, qint64&, NamedValues*) override { return false; }
-    std::shared_ptr<SettingsStore> Settings_App() override { return nullptr; }
-    std::shared_ptr<SettingsStore> Settings_User() override { return nullptr; }
-    void Status_Refresh(qint64) override {}
-    QString Title() override { return QString(); }
-    void Undo_Refresh(const QString&) override {}
-    QString Version_Caption() override { return QString(); }
 };
 
 struct HostAppScope {

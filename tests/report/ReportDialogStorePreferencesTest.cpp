@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "ReportDialogTestSupport.h"
-#include "ReportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 #include "platform/Exceptions.h"
 #include "report/controls/ReportButtons.h"
 #include "report/controls/ReportTextFields.h"

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "ReportDialogRecords.h"
+#include "tests/support/ReportDialogRecords.h"
 #include "ReportDialogTestSupport.h"
 #include "platform/VisibleText.h"
 #include "report/controls/ReportButtons.h"
@@ -100,7 +100,7 @@ TEST_F(ReportDialogTextEdit, TextMaterialsFillTheListAndTheComboBox) {
         {"letter case twice, free", "Rot;rot;Blau", true, {"Rot", "Blau"}, {}},
         {"letter case twice, fixed", "Rot;rot;Blau", false, {"---", "Rot", "rot", "Blau"}, {"Field_Leer", "Rot", "rot", "Blau"}},
         {"two equals signs", "k=Mitte=Rest", false, {"---", "Mitte"}, {"Field_Leer", "k"}},
-        {"empty pieces, free", "A;;B;", true, {"A", "", "B"}, {}},
+        {"empty items, free", "A;;B;", true, {"A", "", "B"}, {}},
     };
     for (const Case& c : cases) {
         fill({"", "", c.materials, c.freeInputs});

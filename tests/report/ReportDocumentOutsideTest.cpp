@@ -9,13 +9,13 @@
 
 #include <QPrinter>
 
-#include "ElementsTestSupport.h"
+#include "tests/support/ElementsTestSupport.h"
 #include "PagesTestSupport.h"
 #include "report/controls/ReportInterfaces.h"
 #include "report/document/ReportDocument.h"
 #include "report/pages/ReportPage.h"
 #include "tests/support/TestUiService.h"
-#include "ReportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 #include "tests/tools/reportcli/RenderPagePrint.h"
 
 namespace {
@@ -156,6 +156,6 @@ TEST_F(ReportDocumentOutside, ThePrintDialogsRangeAndCopiesReachThePrinter) {
         EXPECT_EQ(printedWords(ui.file), c.words) << n;
         EXPECT_EQ(receiver->calls.front(), c.page ? "start Print... -1" : "start Print... 5") << n;
         EXPECT_EQ(receiver->calls.back(), "stop") << n;
-        EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 288);
+        EXPECT_EQ(globals().mPrintDpi, 288);
     }
 }

@@ -11,9 +11,9 @@
 #include <stdexcept>
 #include <unistd.h>
 
-#include "ElementsTestSupport.h"
+#include "tests/support/ElementsTestSupport.h"
 #include "PagesTestSupport.h"
-#include "ReportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 #include "formattedtext/FTGraphics.h"
 #include "formattedtext/FTPrinterSetup.h"
 #include "report/controls/ReportInterfaces.h"
@@ -83,8 +83,8 @@ protected:
 }  // namespace
 
 TEST_F(ReportDocumentTest, NewReportHoldsTheDefaultsAndResetsThePageSetup) {
-    globals().giPrint_PageWidth = 1;
-    globals().gdPrint_TopBorder_Pixel = 1;
+    globals().mPageWidth = 1;
+    globals().mTopBorder = 1;
     ReportDocument report;
     EXPECT_EQ(report.Page_Count, 0);
     EXPECT_EQ(report.Page_Get(1), nullptr);
@@ -97,10 +97,10 @@ TEST_F(ReportDocumentTest, NewReportHoldsTheDefaultsAndResetsThePageSetup) {
     EXPECT_TRUE(report.PrinterSetup_Auto);
     EXPECT_EQ(report.Get_PaperFormat(), 4);
     EXPECT_EQ(report.Get_PageOrientation(), 2);
-    EXPECT_EQ(globals().giPrint_PageWidth, 595);
-    EXPECT_EQ(globals().giPrint_PageHeight, 842);
-    for (double border : {globals().gdPrint_LeftBorder_Pixel, globals().gdPrint_RightBorder_Pixel,
-                          globals().gdPrint_TopBorder_Pixel, globals().gdPrint_BottomBorder_Pixel})
+    EXPECT_EQ(globals().mPageWidth, 595);
+    EXPECT_EQ(globals().mPageHeight, 842);
+    for (double border : {globals().mLeftBorder, globals().mRightBorder,
+                          globals().mTopBorder, globals().mBottomBorder})
         EXPECT_NEAR(border, 42.5196850393695, 1e-9);
     EXPECT_FALSE(report.HasUserEditableElements());
 }
@@ -135,12 +135,12 @@ TEST_F(ReportDocumentTest, AFailedBuildKeepsItsPagesStopsOnceAndRestoresTheResol
     EXPECT_EQ(report.Page_Count, 2);
     EXPECT_NE(report.Page_Get(2), nullptr);
     EXPECT_EQ(receiver->calls.count("stop"), 1);
-    EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 288);
+    EXPECT_EQ(globals().mPrintDpi, 288);
 }
 
 TEST_F(ReportDocumentTest, ACancelledBuildAnswersCancelled) {
     PagesReport report;
-    globals().gbPrint_CancelCreate = true;
+    globals().mCancelBuild = true;
     EXPECT_TRUE(report.Execute().isCancelled());
 }
 
@@ -208,19 +208,19 @@ TEST_F(ReportDocumentTest, PageSetupAndBorders) {
         report.Page_Setup(c.orientation, c.format);
         EXPECT_EQ(report.Get_PaperFormat(), c.storedFormat);
         EXPECT_EQ(report.Get_PageOrientation(), c.orientation);
-        EXPECT_EQ(globals().giPrint_PageWidth, c.width) << c.format;
-        EXPECT_EQ(globals().giPrint_PageHeight, c.height) << c.format;
+        EXPECT_EQ(globals().mPageWidth, c.width) << c.format;
+        EXPECT_EQ(globals().mPageHeight, c.height) << c.format;
     }
     report.Set_BorderWidth_Inch(1, 1, 0.5, 0.5);
-    EXPECT_NEAR(globals().gdPrint_LeftBorder_Pixel, 72, 1e-9);
-    EXPECT_NEAR(globals().gdPrint_RightBorder_Pixel, 72, 1e-9);
-    EXPECT_NEAR(globals().gdPrint_TopBorder_Pixel, 36, 1e-9);
-    EXPECT_NEAR(globals().gdPrint_BottomBorder_Pixel, 36, 1e-9);
+    EXPECT_NEAR(globals().mLeftBorder, 72, 1e-9);
+    EXPECT_NEAR(globals().mRightBorder, 72, 1e-9);
+    EXPECT_NEAR(globals().mTopBorder, 36, 1e-9);
+    EXPECT_NEAR(globals().mBottomBorder, 36, 1e-9);
     report.Set_BorderWidth_Pixel(10, 20, 30, 40);
-    EXPECT_EQ(globals().gdPrint_LeftBorder_Pixel, 10);
-    EXPECT_EQ(globals().gdPrint_RightBorder_Pixel, 20);
-    EXPECT_EQ(globals().gdPrint_TopBorder_Pixel, 30);
-    EXPECT_EQ(globals().gdPrint_BottomBorder_Pixel, 40);
+    EXPECT_EQ(globals().mLeftBorder, 10);
+    EXPECT_EQ(globals().mRightBorder, 20);
+    EXPECT_EQ(globals().mTopBorder, 30);
+    EXPECT_EQ(globals().mBottomBorder, 40);
 }
 
 TEST_F(ReportDocumentTest, BrightnessReachesEveryPageAndLaterOnes) {
@@ -352,7 +352,7 @@ TEST_F(ReportDocumentTest, CopiesArePrintedAsWholeRunsFromOneDrawingEach) {
     EXPECT_TRUE(report.printOnto(sheets, 72, 1, 2).isDone());
     const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255);
     EXPECT_EQ(sheets.colorsAt(120, 120), (std::vector<QRgb>{red, blue, red, blue, red, blue}));
-    EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 288);
+    EXPECT_EQ(globals().mPrintDpi, 288);
     // A printer that makes the copies itself asks for one run.
     PictureSheets one(1);
     report.printOnto(one, 72, 1, 2);
@@ -361,7 +361,7 @@ TEST_F(ReportDocumentTest, CopiesArePrintedAsWholeRunsFromOneDrawingEach) {
     PictureSheets failing(3);
     failing.failAt = 3;
     EXPECT_TRUE(report.printOnto(failing, 600, 1, 2).isFailed());
-    EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 288);
+    EXPECT_EQ(globals().mPrintDpi, 288);
 }
 
 TEST_F(ReportDocumentTest, PdfSavesAnnounceTheirWorkAndHandBackTheLists) {
@@ -503,7 +503,7 @@ TEST_F(ReportDocumentTest, PrintingAsksNothingWithoutAPageAndStopsAtACancelledDi
     EXPECT_TRUE(report.Print_Page(1, true).isCancelled());
     EXPECT_EQ(ui.askedOf("print").size(), 2u);
     EXPECT_TRUE(receiver->calls.isEmpty());
-    EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 288);
+    EXPECT_EQ(globals().mPrintDpi, 288);
 }
 
 namespace {

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "ElementsTestSupport.h"
+#include "tests/support/ElementsTestSupport.h"
 #include "platform/Exceptions.h"
 #include "report/document/ReportDocument.h"
 #include "report/document/ReportOutcome.h"

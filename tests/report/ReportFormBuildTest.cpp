@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "ElementsTestSupport.h"
+#include "tests/support/ElementsTestSupport.h"
 #include "PagesTestSupport.h"
 #include "report/document/FormReport.h"
 #include "report/elements/CheckboxElement.h"
@@ -49,12 +49,12 @@ public:
 protected:
     void Build_Init() override {
         ++inits;
-        mAdd_To = addTo;
+        mAddElementsTo = addTo;
         TemplateGroup_Clear();
     }
     void Build_Page(qint64 number) override {
         FormReport::Build_Page(number);
-        if (number == cancelAt) PrintGlobals::instance().gbPrint_CancelCreate = true;
+        if (number == cancelAt) PrintGlobals::instance().mCancelBuild = true;
         AddRectangle("box", true, true, 10, 10, 50, 20, 0, Color(), 1, Color(), false);
         ReportFont font;
         AddTextToRectangle("box", "inside", font, "left");
@@ -92,7 +92,7 @@ TEST_F(ReportFormBuild, PagesKeysVisibilityAndCancel) {
         {"cancelled on the third", {{"pagecount", "5"}}, {}, {}, 3, {1, 2, 3}},
     };
     for (const Case& c : cases) {
-        PrintGlobals::instance().gbPrint_CancelCreate = false;
+        PrintGlobals::instance().mCancelBuild = false;
         TableForm form;
         form.properties = c.properties;
         form.refusedKeys = c.refused;
@@ -102,7 +102,7 @@ TEST_F(ReportFormBuild, PagesKeysVisibilityAndCancel) {
         form.Execute();
         EXPECT_EQ(form.pageIds(), c.ids) << c.name;
         EXPECT_EQ(form.inits, 1) << c.name;
-        EXPECT_EQ(PrintGlobals::instance().giDPI_VALUE_PRINTING, 288) << c.name;
+        EXPECT_EQ(PrintGlobals::instance().mPrintDpi, 288) << c.name;
     }
 }
 

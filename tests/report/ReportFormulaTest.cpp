@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ElementsTestSupport.h"
+#include "tests/support/ElementsTestSupport.h"
 #include "PagesTestSupport.h"
-#include "ReportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 #include "report/document/FormReport.h"
 #include "report/elements/CheckboxElement.h"
 #include "report/pages/ReportPage.h"

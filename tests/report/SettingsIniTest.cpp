@@ -13,7 +13,7 @@
 #include "report/settings/TextSettingsStore.h"
 #include "report/settings/IniText.h"
 #include "report/util/ReportPaths.h"
-#include "tests/report/ReportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "report/settings/SettingsStore.h"
-#include "tests/report/ReportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 
 namespace {
 // A store that counts its hooks.

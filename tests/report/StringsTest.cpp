@@ -3,7 +3,7 @@
 #include "report/util/ReportDecode.h"
 #include "report/util/ReportMath.h"
 #include "report/util/ReportStrings.h"
-#include "tests/report/ReportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 
 using namespace ReportStrings;
 
@@ -80,22 +80,22 @@ TEST(ReportStrings, FieldsAndEnds) {
 }
 
 TEST(ReportStrings, FoldingForFileNames) {
-    EXPECT_EQ(ReplaceUmlaute(QString::fromUtf8("M\xc3\xbcller \xc3\x84rger"), false), "Mueller Aerger");
-    EXPECT_EQ(ReplaceUmlaute(QString::fromUtf8("Cr\xc3\xa8me br\xc3\xbbl\xc3\xa9""e"), true), "Creme brulee");
-    EXPECT_EQ(ReplaceUmlaute(QString::fromUtf8("stra\xc3\x9f""e"), true), QString::fromUtf8("stra\xc3\x9f""e"));
-    EXPECT_EQ(ReplaceEgus(QString::fromUtf8("\xc3\xa1\xc3\xa7")), QString::fromUtf8("\xc3\xa1\xc3\xa7"));
+    EXPECT_EQ(ReplaceUmlauts(QString::fromUtf8("M\xc3\xbcller \xc3\x84rger"), false), "Mueller Aerger");
+    EXPECT_EQ(ReplaceUmlauts(QString::fromUtf8("Cr\xc3\xa8me br\xc3\xbbl\xc3\xa9""e"), true), "Creme brulee");
+    EXPECT_EQ(ReplaceUmlauts(QString::fromUtf8("stra\xc3\x9f""e"), true), QString::fromUtf8("stra\xc3\x9f""e"));
+    EXPECT_EQ(ReplaceAccents(QString::fromUtf8("\xc3\xa1\xc3\xa7")), QString::fromUtf8("\xc3\xa1\xc3\xa7"));
     // What the code page cannot hold becomes "?", and a "?" of the text stays a "?".
-    EXPECT_EQ(ReplaceEgus(QString::fromUtf8("a?\xc4\x9a")), "a??");
-    EXPECT_EQ(ReplaceEgus(QString::fromUtf8("\xc5\xa0")), "S");
+    EXPECT_EQ(ReplaceAccents(QString::fromUtf8("a?\xc4\x9a")), "a??");
+    EXPECT_EQ(ReplaceAccents(QString::fromUtf8("\xc5\xa0")), "S");
 }
 
 TEST(ReportDecode, TwoFieldsAndLists) {
     QString rest;
-    EXPECT_EQ(ReportDecode::Decode_TwoFields("abc", rest, "="), "abc");
+    EXPECT_EQ(ReportDecode::SplitAtFirst("abc", rest, "="), "abc");
     EXPECT_EQ(rest, "");
-    EXPECT_EQ(ReportDecode::Decode_TwoFields("a=b=c", rest, "="), "a");
+    EXPECT_EQ(ReportDecode::SplitAtFirst("a=b=c", rest, "="), "a");
     EXPECT_EQ(rest, "b=c");
-    EXPECT_EQ(ReportDecode::Decode_TwoFields("=b", rest, "="), "");
+    EXPECT_EQ(ReportDecode::SplitAtFirst("=b", rest, "="), "");
     EXPECT_EQ(rest, "b");
 
     EXPECT_EQ(ReportDecode::List_Decode("a\r\n\r\nb"), QStringList({"a", "", "b"}));
@@ -118,10 +118,10 @@ TEST(ReportMath, RoundingTable) {
                  {0.07, 15, false, 0.05}, {0.145, 2, false, 0.15}, {0.035, 2, true, 0.03}, {2.5, 10, false, 3},
                  {-2.5, 10, false, -2}, {1.3, 12, false, 1.5}, {1.2, 14, false, 1.25}, {2.5, 10, true, 2},
                  {2.51, 10, true, 3}};
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ(ReportMath::Float_Round(c.value, c.code, c.down), c.result) << c.value << " " << c.code;
-    EXPECT_EQ(ReportMath::Float_Frac(-1.25), 0.75);
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(ReportMath::RoundToSteps(c.value, c.code, c.down), c.result) << c.value << " " << c.code;
+    EXPECT_EQ(ReportMath::FractionalPart(-1.25), 0.75);
     EXPECT_DOUBLE_EQ(ReportMath::Math_AVG({1, 2, 4}), 7.0 / 3);
     EXPECT_EQ(ReportMath::Math_AVG({}), 0);
     EXPECT_EQ(ReportMath::Math_Sum({}), 0);
-    EXPECT_EQ(ReportMath::Round_Factor(-15), 20);
+    EXPECT_EQ(ReportMath::StepsPerUnit(-15), 20);
 }

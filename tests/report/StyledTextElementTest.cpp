@@ -8,7 +8,7 @@
 #include "report/elements/StyledTextElement.h"
 #include "report/elements/TextMeasure.h"
 #include "report/elements/ReportUnits.h"
-#include "tests/report/ElementsTestSupport.h"
+#include "tests/support/ElementsTestSupport.h"
 
 using namespace ReportUnits;
 
@@ -53,8 +53,8 @@ TEST_F(StyledTextElementTest, ContentAndTheEmptyParagraphBetweenTwoMarks) {
 
 TEST_F(StyledTextElementTest, WidthAndHeightOfTheLines) {
     StyledTextElement element(styledRtf(R"(\f0\fs20 plain {\b bold}\par\f1\fs28 bigger)"));
-    const double room = globals().giPrint_PageWidth - globals().gdPrint_RightBorder_Pixel -
-                        globals().gdPrint_LeftBorder_Pixel;
+    const double room = globals().mPageWidth - globals().mRightBorder -
+                        globals().mLeftBorder;
     EXPECT_DOUBLE_EQ(element.Text_WidthPixel(), room);
     ReportStyleRun arial10;
     arial10.Size = 10;
@@ -141,9 +141,9 @@ TEST_F(StyledTextElementTest, ExportToAnotherFilterDrawsAt72Dpi) {
     ASSERT_EQ(filter.calls.size(), 1u);
     EXPECT_EQ(filter.calls[0].call, "onData");
     EXPECT_EQ(filter.calls[0].kind, "Rtf");
-    EXPECT_DOUBLE_EQ(filter.calls[0].x, element.Left_Pixel + globals().gdPrint_LeftBorder_Pixel);
-    EXPECT_DOUBLE_EQ(filter.calls[0].y, element.Top_Pixel + globals().gdPrint_TopBorder_Pixel);
-    EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 288);
+    EXPECT_DOUBLE_EQ(filter.calls[0].x, element.Left_Pixel + globals().mLeftBorder);
+    EXPECT_DOUBLE_EQ(filter.calls[0].y, element.Top_Pixel + globals().mTopBorder);
+    EXPECT_EQ(globals().mPrintDpi, 288);
     // Back in the preview: shapes at the print resolution.
     const auto groups = styledGroups(element);
     ASSERT_EQ(groups.size(), 1u);
@@ -162,7 +162,7 @@ TEST_F(StyledTextElementTest, PdfExportTakesAPictureAt288Dpi) {
         if (auto* image = dynamic_cast<ImageElement*>(item)) {
             scale = image->ScaleFactor;
             picture = image->Picture->image;
-            dpiDuringImage = PrintGlobals::instance().giDPI_VALUE_PRINTING;
+            dpiDuringImage = PrintGlobals::instance().mPrintDpi;
         }
     };
     element.ExportTo(&filter);
@@ -176,7 +176,7 @@ TEST_F(StyledTextElementTest, PdfExportTakesAPictureAt288Dpi) {
     EXPECT_EQ(dpiDuringImage, 72);
     EXPECT_EQ(picture.width(), int((150 + 3) * 4));
     EXPECT_EQ(picture.height(), int((element.Height_Pixel() + 3) * 4));
-    EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 288);
+    EXPECT_EQ(globals().mPrintDpi, 288);
     // The right-aligned bold word ends near the picture's right edge; the picture starts clear.
     int rightmost = -1;
     for (int y = 0; y < picture.height(); ++y)

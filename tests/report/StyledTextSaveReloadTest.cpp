@@ -6,7 +6,7 @@
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FTStyleRun.h"
 #include "report/elements/StyledTextElement.h"
-#include "tests/report/ElementsTestSupport.h"
+#include "tests/support/ElementsTestSupport.h"
 
 namespace {
 

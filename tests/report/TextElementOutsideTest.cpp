@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 
 #include "report/elements/ReportUnits.h"
-#include "tests/report/ElementsTestSupport.h"
-#include "tests/report/ReportTestSupport.h"
+#include "tests/support/ElementsTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 #include "tests/tools/reportcli/RenderPage.h"
 
 namespace {

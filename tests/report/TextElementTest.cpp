@@ -13,7 +13,7 @@
 #include "report/elements/TextElement.h"
 #include "report/elements/TextMeasure.h"
 #include "report/elements/ReportUnits.h"
-#include "tests/report/ElementsTestSupport.h"
+#include "tests/support/ElementsTestSupport.h"
 
 using namespace ReportUnits;
 
@@ -85,8 +85,8 @@ TEST_F(TextElementModel, NewElementsAndTheirSettings) {
         double read;
     } angles[] = {{1.5708, 0}, {3.14, 3.14}, {-1.57, -1.57}, {1.57, 1.57}, {3.1416, 0}, {0, 0}};
     for (const auto& a : angles) {
-        text.setRotateAngel(a.set);
-        EXPECT_EQ(text.RotateAngel(), a.read) << a.set;
+        text.setRotateAngle(a.set);
+        EXPECT_EQ(text.RotateAngle(), a.read) << a.set;
     }
 
     text.setText(QStringLiteral("one") + QChar(11) + "two\nthree\rfour\r\nfive");
@@ -112,12 +112,12 @@ TEST_F(TextElementModel, NewElementsAndTheirSettings) {
     EXPECT_DOUBLE_EQ(sized.Height_Inch(), PixelToInch(MMToPixel(10)));
 
     qint64 index = 5;
-    text.setRotateAngel(1.57);
+    text.setRotateAngle(1.57);
     text.getnextItemID(index);
     EXPECT_EQ(index, 4);
     for (double angle : {0.0, -1.57, 3.14}) {
         index = 5;
-        text.setRotateAngel(angle);
+        text.setRotateAngle(angle);
         text.getnextItemID(index);
         EXPECT_EQ(index, 6) << angle;
     }
@@ -178,14 +178,14 @@ TEST_F(TextElementLayout, HeightsOfTheUnitsTable) {
     EXPECT_DOUBLE_EQ(three.TextHeight_MM(), 12.7);
     three.refreshAfterChanges();
     EXPECT_EQ(three.LinesCount(), 1);
-    EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 288);
+    EXPECT_EQ(globals().mPrintDpi, 288);
 }
 
 TEST_F(TextElementLayout, WidthsOfBoxesWithoutWidth) {
     TextElement wrapping(0, 0, "some words", 10, "Arial");
     wrapping.WrapLines = true;
-    const double room = globals().giPrint_PageWidth - globals().gdPrint_RightBorder_Pixel -
-                        globals().gdPrint_LeftBorder_Pixel;
+    const double room = globals().mPageWidth - globals().mRightBorder -
+                        globals().mLeftBorder;
     EXPECT_DOUBLE_EQ(wrapping.TextWidth_Pixel(), room);
 
     TextElement oneLine(0, 0, "short\r\nand a longer line", 10, "Arial");
@@ -216,7 +216,7 @@ TEST_F(TextElementLayout, MissingTextOfAFullBox) {
     // A quarter-turned text has no height limit.
     TextElement turned(0, 0, text.Text(), 10, "Arial");
     turned.WrapLines = true;
-    turned.setRotateAngel(1.57);
+    turned.setRotateAngle(1.57);
     turned.setHeight_Pixel(text.Width_Pixel);
     turned.Width_Pixel = 26;
     turned.TextHeight_MM();
@@ -316,8 +316,8 @@ TEST_F(TextElementLayout, ARedrawAfterAChangeCutsAgain) {
 TEST_F(TextElementLayout, HitTestsAndTheResizeCorner) {
     TextElement text(10, 20, "Hit me", 10, "Arial");
     text.Width_Pixel = 50;
-    const double L = text.Left_Pixel + globals().gdPrint_LeftBorder_Pixel;
-    const double T = text.Top_Pixel + globals().gdPrint_TopBorder_Pixel;
+    const double L = text.Left_Pixel + globals().mLeftBorder;
+    const double T = text.Top_Pixel + globals().mTopBorder;
     text.TextHeight_MM();
     const double B = T + MMToPixel(text.TextHeight_MM());
     EXPECT_TRUE(text.InCoordinates(L + 25, T + 5));
@@ -332,7 +332,7 @@ TEST_F(TextElementLayout, HitTestsAndTheResizeCorner) {
 
     // Turned by 1.57 without a width: tested as an upright text.
     TextElement turned(10, 20, "Hit me", 10, "Arial");
-    turned.setRotateAngel(1.57);
+    turned.setRotateAngle(1.57);
     turned.setHeight_Pixel(80);
     EXPECT_TRUE(turned.InCoordinates(L, T + 1));
 }
@@ -342,12 +342,12 @@ TEST_F(TextElementLayout, UserTextRefreshesAtTheSavedResolution) {
     text.Width_Pixel = 10;
     text.Font_AutoSize(6);
     text.TextHeight_MM();
-    globals().giDPI_VALUE_PRINTING = 300;
+    globals().mPrintDpi = 300;
     text.SetUserText("new text");
     EXPECT_TRUE(text.HasUserchanged());
     EXPECT_TRUE(text.UserInput_Available());
     EXPECT_EQ(text.Text(), "new text");
-    EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 300);
+    EXPECT_EQ(globals().mPrintDpi, 300);
     EXPECT_EQ(text.FontSize_Default(), 12);
 }
 
@@ -459,13 +459,13 @@ TEST_F(TextElementDrawing, ExportHandsLinesOverAt72Dpi) {
     EXPECT_EQ(line.call, "onText");
     EXPECT_EQ(line.text, "right aligned");
     EXPECT_EQ(line.turn, 0);
-    const double left = text.Left_Pixel + globals().gdPrint_LeftBorder_Pixel;
-    const double top = text.Top_Pixel + globals().gdPrint_TopBorder_Pixel;
+    const double left = text.Left_Pixel + globals().mLeftBorder;
+    const double top = text.Top_Pixel + globals().mTopBorder;
     ReportFont at72;
     EXPECT_NEAR(line.x, left + 100 - StringWidthWithoutDPI("right aligned", &at72, true), 1e-9);
     EXPECT_DOUBLE_EQ(line.y, top + 10);
     // After the export the element holds its preview drawing: the marker, then the line.
-    EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 288);
+    EXPECT_EQ(globals().mPrintDpi, 288);
     ASSERT_EQ(text.Count(), 2);
     const auto marker = std::dynamic_pointer_cast<RoundRectShape>(text.Item(0));
     ASSERT_TRUE(marker);
@@ -499,7 +499,7 @@ TEST_F(TextElementTurned, QuarterTurnedPictures) {
     TextCountingElement text;
     text.setText("WWWWWWWWWW\r\nW");
     text.WrapLines = true;
-    text.setRotateAngel(-1.57);
+    text.setRotateAngle(-1.57);
     text.setHeight_Pixel(200);
     text.Width_Pixel = 40;
     text.Refresh(true);
@@ -521,7 +521,7 @@ TEST_F(TextElementTurned, QuarterTurnedPictures) {
     EXPECT_GE(first.left, 0);
 
     // 1.57: the first line is the right column.
-    text.setRotateAngel(1.57);
+    text.setRotateAngle(1.57);
     text.Refresh(true);
     const QImage turned = shapesOf<PixmapShape>(text)[0]->Image;
     const TextInkBox right = textInkOf(turned, QRect(48, 0, 58, 800));
@@ -536,7 +536,7 @@ TEST_F(TextElementTurned, QuarterTurnedPictures) {
 
 TEST_F(TextElementTurned, OneLineWithoutHeightIsNotCut) {
     TextElement text(0, 0, "A turned caption", 10, "Arial");
-    text.setRotateAngel(-1.57);
+    text.setRotateAngle(-1.57);
     text.Width_Pixel = 20;
     text.Refresh(true);
     EXPECT_EQ(text.Lines(1), "A turned caption");
@@ -557,7 +557,7 @@ TEST_F(TextElementTurned, UpsideDownRowsInReverseOrder) {
     text.setText("W\r\nWWWWWWWW\r\nWWWW");
     text.WrapLines = true;
     text.Width_Pixel = 200;
-    text.setRotateAngel(3.14);
+    text.setRotateAngle(3.14);
     text.Refresh(true);
     const auto pictures = shapesOf<PixmapShape>(text);
     ASSERT_EQ(pictures.size(), 1u);
@@ -584,7 +584,7 @@ TEST_F(TextElementTurned, UpsideDownRowsInReverseOrder) {
 
     // An empty text: no picture, and the drawing still ends.
     TextCountingElement empty;
-    empty.setRotateAngel(3.14);
+    empty.setRotateAngle(3.14);
     empty.Refresh(true);
     EXPECT_EQ(empty.Count(), 0);
     EXPECT_EQ(empty.ended, 1);
@@ -592,7 +592,7 @@ TEST_F(TextElementTurned, UpsideDownRowsInReverseOrder) {
 
 TEST_F(TextElementTurned, ExportGoesAsOnePictureElement) {
     TextElement text(10, 20, "Turned right", 10, "Arial");
-    text.setRotateAngel(-1.57);
+    text.setRotateAngle(-1.57);
     text.Align = "right";
     text.Width_Pixel = 100;
     text.setHeight_Pixel(80);
@@ -606,7 +606,7 @@ TEST_F(TextElementTurned, ExportGoesAsOnePictureElement) {
             scale = image->ScaleFactor;
             pictureWidth = image->Picture->image.width();
             pictureHeight = image->Picture->image.height();
-            dpiDuringImage = PrintGlobals::instance().giDPI_VALUE_PRINTING;
+            dpiDuringImage = PrintGlobals::instance().mPrintDpi;
         }
     };
     text.ExportTo(&filter);
@@ -620,9 +620,9 @@ TEST_F(TextElementTurned, ExportGoesAsOnePictureElement) {
     EXPECT_EQ(pictureWidth, 53);  // one line: 48 + 5 print pixels
     EXPECT_EQ(pictureHeight, 320);
     EXPECT_EQ(dpiDuringImage, 72);
-    EXPECT_DOUBLE_EQ(data[2].x, text.Left_Pixel + 100 - 53.0 / 4 + globals().gdPrint_LeftBorder_Pixel);
-    EXPECT_DOUBLE_EQ(data[2].y, text.Top_Pixel + globals().gdPrint_TopBorder_Pixel);
-    EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 288);
+    EXPECT_DOUBLE_EQ(data[2].x, text.Left_Pixel + 100 - 53.0 / 4 + globals().mLeftBorder);
+    EXPECT_DOUBLE_EQ(data[2].y, text.Top_Pixel + globals().mTopBorder);
+    EXPECT_EQ(globals().mPrintDpi, 288);
     // The preview holds the picture again, at the box's right edge.
     const auto pictures = shapesOf<PixmapShape>(text);
     ASSERT_EQ(pictures.size(), 1u);
@@ -632,16 +632,16 @@ TEST_F(TextElementTurned, ExportGoesAsOnePictureElement) {
 TEST_F(TextElementTurned, FailuresGiveTheResolutionBack) {
     // A turned text that fails in its export drawing (no font) after raising the resolution.
     TextElement turned(0, 0, "turned", 10, "Arial");
-    turned.setRotateAngel(3.14);
+    turned.setRotateAngle(3.14);
     turned.Font.reset();
     RecordingFilter filter;
     turned.ExportTo(&filter);
-    EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 288);
+    EXPECT_EQ(globals().mPrintDpi, 288);
     EXPECT_EQ(filter.callsOf("onData").size(), 1u);
 
     // A layout at 96 dpi that fails.
     TextElement fontless(0, 0, "fontless", 10, "Arial");
     fontless.Font.reset();
     EXPECT_THROW(fontless.refreshAfterChanges(), NilObjectException);
-    EXPECT_EQ(globals().giDPI_VALUE_PRINTING, 288);
+    EXPECT_EQ(globals().mPrintDpi, 288);
 }

@@ -3,7 +3,7 @@
 
 #include "report/elements/TriangleElement.h"
 #include "report/elements/ReportUnits.h"
-#include "tests/report/ElementsTestSupport.h"
+#include "tests/support/ElementsTestSupport.h"
 
 using namespace ReportUnits;
 
@@ -46,8 +46,8 @@ TEST_F(TriangleElementTest, FigureOverTheRectangle) {
     const auto figure = std::dynamic_pointer_cast<FigureShape>(triangle.Item(0));
     ASSERT_TRUE(figure);
     ASSERT_EQ(figure->Points.size(), 3u);
-    const double left = triangle.Left_Pixel + globals().gdPrint_LeftBorder_Pixel;
-    const double top = triangle.Top_Pixel + globals().gdPrint_TopBorder_Pixel;
+    const double left = triangle.Left_Pixel + globals().mLeftBorder;
+    const double top = triangle.Top_Pixel + globals().mTopBorder;
     EXPECT_NEAR(figure->Points[0].x(), 4 * left, 1e-3);
     EXPECT_NEAR(figure->Points[0].y(), 4 * (top + 28.346456692913), 1e-3);
     EXPECT_DOUBLE_EQ(figure->BorderWidth, 8);

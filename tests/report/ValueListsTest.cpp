@@ -3,7 +3,7 @@
 
 #include "platform/Exceptions.h"
 #include "report/settings/ListedValues.h"
-#include "tests/report/ReportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 
 namespace {
 QStringList namesOf(const NamedValues& list) {

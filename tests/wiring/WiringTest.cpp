@@ -92,16 +92,16 @@ TEST(Wiring, TheReportsPdfFileTypesComeLast) {
     EXPECT_EQ(ReportPdfFileTypes::PDF()->name, "application/pdf");
     EXPECT_EQ(ReportPdfFileTypes::PDF()->extensions, ".pdf");
     EXPECT_EQ(ReportPdfFileTypes::PDF()->typeCode, "pdf");
-    ASSERT_EQ(ReportPdfFileTypes::pAllFileTypes().size(), 2u);
-    EXPECT_EQ(ReportPdfFileTypes::pAllFileTypes()[1]->name, "jede Datei");
-    EXPECT_TRUE(ReportPdfFileTypes::Alle()->admits("anything"));
+    ASSERT_EQ(ReportPdfFileTypes::All().size(), 2u);
+    EXPECT_EQ(ReportPdfFileTypes::All()[1]->name, "jede Datei");
+    EXPECT_TRUE(ReportPdfFileTypes::Any()->admits("anything"));
     EXPECT_NE(PdfFileTypes::PDF(), ReportPdfFileTypes::PDF());
     // The report forms' set, registered before the PDF writer's.
     ASSERT_TRUE(FormFileTypes::dvf());
     EXPECT_EQ(FormFileTypes::dvf()->name, "Formulardatei");
-    EXPECT_EQ(FormFileTypes::ALLE()->name, "Alle Dateien");
+    EXPECT_EQ(FormFileTypes::Any()->name, "Alle Dateien");
     // "*.*" is any file, with or without a dot, in the dialogs' filter too.
-    EXPECT_TRUE(FormFileTypes::ALLE()->admits("README"));
-    EXPECT_TRUE(FormFileTypes::ALLE()->admits("form.dvf"));
-    EXPECT_EQ(FormFileTypes::ALLE()->qtFilter(), "Alle Dateien (*)");
+    EXPECT_TRUE(FormFileTypes::Any()->admits("README"));
+    EXPECT_TRUE(FormFileTypes::Any()->admits("form.dvf"));
+    EXPECT_EQ(FormFileTypes::Any()->qtFilter(), "Alle Dateien (*)");
 }

@@ -12,7 +12,7 @@
 #include "report/dialogs/StorePreferencesDialog.h"
 #include "report/dialogs/TextEditDialog.h"
 #include "report/dialogs/ReportDialogs.h"
-#include "tests/report/ReportDialogRecords.h"
+#include "tests/support/ReportDialogRecords.h"
 #include "report/util/ReportDate.h"
 #include "report/util/ReportValue.h"
 

@@ -26,7 +26,7 @@ protected:
         // The page at 288 dpi, scaled to the widget.
         RenderPage::refresh(mPage, mPreview);
         p.setRenderHint(QPainter::Antialiasing);
-        p.scale(width() / (double(g.giPrint_PageWidth) * printScale()), height() / (double(g.giPrint_PageHeight) * printScale()));
+        p.scale(width() / (double(g.mPageWidth) * printScale()), height() / (double(g.mPageHeight) * printScale()));
         RenderPage::paint(p, mPage);
     }
 

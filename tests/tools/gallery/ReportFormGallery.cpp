@@ -59,7 +59,7 @@ protected:
         const PrintGlobals& g = PrintGlobals::instance();
         const auto drawing = mPage->GetDrawPageObject(true);
         p.setRenderHint(QPainter::Antialiasing);
-        p.scale(width() / (double(g.giPrint_PageWidth) * printScale()), height() / (double(g.giPrint_PageHeight) * printScale()));
+        p.scale(width() / (double(g.mPageWidth) * printScale()), height() / (double(g.mPageHeight) * printScale()));
         ShapeRenderer::draw(p, *drawing);
     }
 

@@ -11,7 +11,7 @@
 #include "report/elements/PrintGlobals.h"
 #include "report/preview/PreviewWidgets.h"
 #include "report/preview/PrintPreview.h"
-#include "tests/report/PreviewTablePages.h"
+#include "tests/support/PreviewTablePages.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ GalleryRegistration reportPreviewPages("ReportPreview", [] {
         }),
         previewState("broken_off", [](PrintPreview& p) {
             p.mFillReport = true;
-            PrintGlobals::instance().gbPrint_CancelCreate = true;
+            PrintGlobals::instance().mCancelBuild = true;
             p.update();
         }),
         previewState("no_output", [](PrintPreview&) {}, 0),

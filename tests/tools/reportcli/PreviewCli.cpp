@@ -19,7 +19,7 @@
 #include "report/preview/PreviewPageSwitch.h"
 #include "report/preview/PrintPreview.h"
 #include "report/util/FolderItem.h"
-#include "tests/report/PreviewTablePages.h"
+#include "tests/support/PreviewTablePages.h"
 
 namespace PreviewCli {
 
@@ -153,7 +153,7 @@ int preview(const QStringList& args) {
     host.window.show();
     PrintPreview& p = *host.preview;
     // Wait for the build to be delivered.
-    while (host.builds == 0 || p.mFillReport || p.mCreateThread) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (host.builds == 0 || p.mFillReport || p.mBuildTimer) QApplication::processEvents(QEventLoop::AllEvents, 20);
     if (p.ZoomList()->Data_PosOfCaption(zoom, false) < 0) {
         std::fprintf(stderr, "reportcli: no zoom \"%s\"\n", qPrintable(zoom));
         UiService::setInstance(nullptr);

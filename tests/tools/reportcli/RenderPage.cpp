@@ -197,14 +197,14 @@ void applyBase(PrintElement& e, const QJsonObject& o) {
 Page build(const QJsonObject& document) {
     PrintGlobals& g = PrintGlobals::instance();
     const QJsonObject page = document.value("page").toObject();
-    g.giPrint_PageWidth = qint64(renderNumber(page, "width", double(g.giPrint_PageWidth)));
-    g.giPrint_PageHeight = qint64(renderNumber(page, "height", double(g.giPrint_PageHeight)));
+    g.mPageWidth = qint64(renderNumber(page, "width", double(g.mPageWidth)));
+    g.mPageHeight = qint64(renderNumber(page, "height", double(g.mPageHeight)));
     if (page.value("border_mm").isDouble()) {
         const double mm = page.value("border_mm").toDouble();
-        ReportUnits::set_gdPrint_LeftBorder_MM(mm);
-        ReportUnits::set_gdPrint_TopBorder_MM(mm);
-        ReportUnits::set_gdPrint_RightBorder_MM(mm);
-        ReportUnits::set_gdPrint_BottomBorder_MM(mm);
+        ReportUnits::setLeftBorder_MM(mm);
+        ReportUnits::setTopBorder_MM(mm);
+        ReportUnits::setRightBorder_MM(mm);
+        ReportUnits::setBottomBorder_MM(mm);
     }
     Page out;
     const QJsonArray elements = document.value("elements").toArray();
@@ -232,7 +232,7 @@ void paint(QPainter& painter, const Page& page) {
 bool writePngWith(const QString& path, int dpi, const std::function<void(QPainter&)>& paint, QString* error) {
     const PrintGlobals& g = PrintGlobals::instance();
     const double s = printScale();
-    QImage image(int(g.giPrint_PageWidth * s + 0.5), int(g.giPrint_PageHeight * s + 0.5), QImage::Format_RGB32);
+    QImage image(int(g.mPageWidth * s + 0.5), int(g.mPageHeight * s + 0.5), QImage::Format_RGB32);
     if (image.isNull()) {
         if (error) *error = QStringLiteral("page too large at %1 dpi").arg(dpi);
         return false;
@@ -258,7 +258,7 @@ bool writePdfWith(const QString& path, int dpi, const std::function<void(QPainte
     printer.setOutputFileName(path);
     printer.setResolution(dpi);
     printer.setFullPage(true);
-    const QPageSize size(QSizeF(double(g.giPrint_PageWidth), double(g.giPrint_PageHeight)), QPageSize::Point,
+    const QPageSize size(QSizeF(double(g.mPageWidth), double(g.mPageHeight)), QPageSize::Point,
                          QStringLiteral("Report"), QPageSize::ExactMatch);
     printer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
     QPainter p;

@@ -50,7 +50,7 @@ int exportPdf(const QStringList& args) {
     filter.PDF_IncludeFontFile = embed;
     filter.PDF_Compress = compress;
     filter.PDF_IgnoreSubFolders = subFolders;
-    filter.PDF_isArchiv = archive;
+    filter.PDF_IsArchive = archive;
     ReportExportWalk::exportPages(pages, &filter);
     const ReportOutcome outcome = filter.Outcome();
     std::cout << (outcome.isDone() ? "done" : outcome.isCancelled() ? "cancelled" : "failed") << '\n';

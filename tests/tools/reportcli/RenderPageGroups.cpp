@@ -107,14 +107,14 @@ std::shared_ptr<ReportItem> groupsItem(const QJsonObject& o, int index, QStringL
 }
 
 // Records, asks dotted lines for their dots and check boxes for their crosses (as the dump
-// of single elements does), and takes groups and charts piece by piece.
+// of single elements does), and takes groups and charts member by member.
 class GroupsDumpFilter : public RecordingFilter {
 public:
     GroupsDumpFilter() {
         dataHook = [this](ReportItem* item, double, double) {
             if (auto* line = dynamic_cast<LineElement*>(item); line && line->IsDotted()) line->ExportDottedLineTo(this);
             if (auto* box = dynamic_cast<CheckboxElement*>(item)) box->ExportValueTo(this);
-            ReportWalks::exportPieces(item, this);
+            ReportWalks::exportMembers(item, this);
         };
     }
 };

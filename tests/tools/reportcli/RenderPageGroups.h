@@ -2,7 +2,7 @@
 // A report page described in JSON (RenderPage.h's format) whose elements may also be groups
 // and charts, built into a ReportPage and drawn through the page's own drawing, to PNG, to PDF
 // (Qt's printer) or to a dump of the drawing order, the export calls (groups and charts
-// handed over piece by piece, as the PDF export takes them at scale 100) and hit tests.
+// handed over member by member, as the PDF export takes them at scale 100) and hit tests.
 //
 //   {"kind": "Group", "Left_MM": 10, "Top_MM": 20, "Scale": 50, "elements": [...]}
 //        members at positions relative to the group; groups nest

@@ -72,7 +72,7 @@ int printPdf(const QStringList& args) {
     std::cout << (outcome.isDone() ? "done" : outcome.isCancelled() ? "cancelled" : "failed") << '\n';
     if (!outcome.message.isEmpty()) std::cout << "message: " << outcome.message.toStdString() << '\n';
     std::cout << "pages: " << report.Page_Count << '\n';
-    std::cout << "dpi: " << PrintGlobals::instance().giDPI_VALUE_PRINTING << '\n';
+    std::cout << "dpi: " << PrintGlobals::instance().mPrintDpi << '\n';
     return outcome.isDone() ? 0 : 1;
 }
 

@@ -39,7 +39,7 @@ RenderPage::Element renderTextElement(const QJsonObject& o) {
     t->VerticalAlign = o.value("VerticalAlign").toString(t->VerticalAlign);
     t->WrapLines = o.value("WrapLines").toBool(t->WrapLines);
     t->LineSpace = o.value("LineSpace").toDouble(t->LineSpace);
-    t->setRotateAngel(o.value("RotateAngel").toDouble(0));
+    t->setRotateAngle(o.value("RotateAngel").toDouble(0));
     t->CuttingTextWithPoints = o.value("CuttingTextWithPoints").toBool(t->CuttingTextWithPoints);
     if (o.value("Font_AutoSize").isDouble())
         t->Font_AutoSize(qint64(o.value("Font_AutoSize").toDouble()));
