@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPushButton>
 
 #include "controls/grid/InfiniteListBox.h"
@@ -56,12 +57,15 @@ TEST(MainWindowLogFeeds, ATableSelectedOnTheDataPageLogsNoneOfItsReads) {
     EXPECT_EQ(added, "") << added.left(2000).toStdString();
 }
 
-// The schema tree made again after a change, and a table's details on the Design page.
-TEST(MainWindowLogFeeds, TheSchemaTreeAndDetailsLogNoneOfTheirReads) {
+// The look for a startup note once the window shows, the schema tree made again after a
+// change, and a table's details on the Design page.
+TEST(MainWindowLogFeeds, TheSchemaTreeDetailsAndStartupNoteLogNoneOfTheirReads) {
     DataFixture d;
     d.open(kSchema);
-    d.w->DoPanelDesign();
+    QApplication::processEvents();  // the startup note is looked for from a timer
     const QString before = MainWindowFixture::logText(d.w);
+    EXPECT_FALSE(before.contains("sqlite_master")) << before.toStdString();
+    d.w->DoPanelDesign();
     d.w->StructModifiedCallback(1);
     d.w->DesignListbox()->setListIndex(1);
     d.w->DesignListbox()->setListIndex(2);
