@@ -74,20 +74,36 @@ struct Fixture : MainWindowBench {
 
 Fixture* global = nullptr;
 
+// Times steps 0..steps-1 of a loop and sums the first and the last `compared` of them.
+struct FirstAndLast {
+    int steps, compared;
+    double first = 0, last = 0;
+    template <typename Step>
+    void time(int i, Step&& step) {
+        QElapsedTimer clock;
+        clock.start();
+        step();
+        const double s = clock.nsecsElapsed() / 1e9;
+        if (i < compared) first += s;
+        if (i >= steps - compared) last += s;
+    }
+    double firstMs() const { return first * 1e3 / compared; }
+    double lastMs() const { return last * 1e3 / compared; }
+};
+
 void BM_SelectTable1000Times(benchmark::State& state) {
     for (auto _ : state) {
         Fixture& f = *global;
         f.window->DoPanelData();
         QElapsedTimer clock;
         clock.start();
-        double first = 0, last = 0, heapBase = 0;
+        FirstAndLast times{kSelections, kCompared};
+        double heapBase = 0;
         for (int i = 0; i < kSelections; ++i) {
-            const qint64 start = clock.nsecsElapsed();
-            f.select(2);
-            f.select(1);
-            const double s = (clock.nsecsElapsed() - start) / 1e9;
-            if (i < kCompared) first += s;
-            if (i >= kSelections - kCompared) last += s;
+            times.time(i, [&] {
+                f.select(2);
+                f.select(1);
+            });
             if (i + 1 == kWarmUp) {
                 malloc_trim(0);
                 heapBase = heapInUse();
@@ -97,11 +113,11 @@ void BM_SelectTable1000Times(benchmark::State& state) {
         if (!q || q->numRecords != kRows) state.SkipWithError("t was not read to its end");
         malloc_trim(0);
         f.heapPerSelection = (heapInUse() - heapBase) / (kSelections - kWarmUp);
-        f.selectionRatio = last / first;
+        f.selectionRatio = times.last / times.first;
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
         std::printf("selections: %.2f ms each over the first %d, %.2f ms over the last %d; heap %+.0f bytes a "
                     "selection after the first %d; %.0f MB resident\n",
-                    first * 1e3 / kCompared, kCompared, last * 1e3 / kCompared, kCompared, f.heapPerSelection,
+                    times.firstMs(), kCompared, times.lastMs(), kCompared, f.heapPerSelection,
                     kWarmUp, ProcessMemory::statusMB("VmRSS:"));
     }
 }
@@ -112,18 +128,13 @@ void BM_LogAppend11000Times(benchmark::State& state) {
         f.window->DoPanelLog();
         QElapsedTimer clock;
         clock.start();
-        double first = 0, last = 0;
-        for (int i = 0; i < kAppends; ++i) {
-            const qint64 start = clock.nsecsElapsed();
-            f.window->AddLog(QStringLiteral("SELECT name, qty FROM t WHERE id = %1;").arg(i));
-            const double s = (clock.nsecsElapsed() - start) / 1e9;
-            if (i < kAppendsCompared) first += s;
-            if (i >= kAppends - kAppendsCompared) last += s;
-        }
-        f.appendRatio = last / first;
+        FirstAndLast times{kAppends, kAppendsCompared};
+        for (int i = 0; i < kAppends; ++i)
+            times.time(i, [&] { f.window->AddLog(QStringLiteral("SELECT name, qty FROM t WHERE id = %1;").arg(i)); });
+        f.appendRatio = times.last / times.first;
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
         std::printf("log: %.3f ms an append over the first %d, %.3f ms over the last %d of %d\n",
-                    first * 1e3 / kAppendsCompared, kAppendsCompared, last * 1e3 / kAppendsCompared, kAppendsCompared,
+                    times.firstMs(), kAppendsCompared, times.lastMs(), kAppendsCompared,
                     kAppends);
         f.window->DoPanelData();
     }
