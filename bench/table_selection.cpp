@@ -12,6 +12,7 @@
 //   time      selections 901 to 1,000 against selections 1 to 100: at most 1.5 x;
 //   log       appends 10,001 to 11,000 to the shown log against appends 1 to 1,000: at most
 //             1.5 x (the log's bound holds whatever came before).
+// Both ratios compare the processor time of the benchmark's thread.
 //
 // Heap figures come from the allocator (mallinfo2): every block the process keeps.
 
@@ -27,6 +28,7 @@
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ctime>
 #include <malloc.h>
 
 namespace {
@@ -74,16 +76,24 @@ struct Fixture : MainWindowBench {
 
 Fixture* global = nullptr;
 
-// Times steps 0..steps-1 of a loop and sums the first and the last `compared` of them.
+// Seconds of processor time of this thread: other processes' load on a shared machine does
+// not inflate it, and the work measured neither waits nor runs other processes.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Times steps 0..steps-1 of a loop (processor time) and sums the first and the last
+// `compared` of them.
 struct FirstAndLast {
     int steps, compared;
     double first = 0, last = 0;
     template <typename Step>
     void time(int i, Step&& step) {
-        QElapsedTimer clock;
-        clock.start();
+        const double start = threadSeconds();
         step();
-        const double s = clock.nsecsElapsed() / 1e9;
+        const double s = threadSeconds() - start;
         if (i < compared) first += s;
         if (i >= steps - compared) last += s;
     }
