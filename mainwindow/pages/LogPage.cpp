@@ -58,6 +58,7 @@ void LogPage::Append(const QString& text) {
     field->setInhibitUpdates(previous || !shown);
     field->insertText(entry, false);
     mEntries.push_back({doc->getParagraphCount() - std::max<FTInt>(before, 1), qint64(entry.size()) * 2});
+    mLines += mEntries.back().paragraphs;
     mBytes += mEntries.back().bytes;
     const FTInt dropped = overBound() ? dropOldest() : 0;
     if (!atEnd) {
@@ -70,15 +71,15 @@ void LogPage::Append(const QString& text) {
     else if (!atEnd || dropped > 0) field->update(true, true);
 }
 
-bool LogPage::overBound() const { return qsizetype(mEntries.size()) > kMaxEntries || mBytes > kMaxTextBytes; }
+bool LogPage::overBound() const { return mLines > kMaxLines || mBytes > kMaxTextBytes; }
 
 qint64 LogPage::dropOldest() {
     CodeEditField* field = mWindow.LogField();
     const auto doc = field->getDoc();
     qint64 paragraphs = 0;
-    while (!mEntries.empty() &&
-           (qsizetype(mEntries.size()) > kMaxEntries * 9 / 10 || mBytes > kMaxTextBytes / 10 * 9)) {
+    while (!mEntries.empty() && (mLines > kMaxLines / 10 * 9 || mBytes > kMaxTextBytes / 10 * 9)) {
         paragraphs += mEntries.front().paragraphs;
+        mLines -= mEntries.front().paragraphs;
         mBytes -= mEntries.front().bytes;
         mEntries.pop_front();
     }

@@ -127,7 +127,7 @@ TEST(MainWindowLog, AnEntryCostsTheSameOnALongLogAsOnAShortOne) {
     EXPECT_TRUE(MainWindowFixture::logText(w).trimmed().endsWith(QStringLiteral(" SELECT 'on a long log';")));
 }
 
-// Past its bound (entries, or bytes of text) the log keeps its newest entries under one
+// Past its bound (lines, or bytes of text) the log keeps its newest entries under one
 // line at the top that says earlier ones were dropped; an entry of several lines goes whole.
 TEST(MainWindowLog, ALogPastItsBoundKeepsTheNewestEntriesAndSaysEarlierOnesWereDropped) {
     const struct {
@@ -135,7 +135,7 @@ TEST(MainWindowLog, ALogPastItsBoundKeepsTheNewestEntriesAndSaysEarlierOnesWereD
         qsizetype entries;
         QString filler;  // after each entry's number
     } cases[] = {
-        {"by count", LogPage::kMaxEntries + 7, QStringLiteral(";\nSELECT 2;")},
+        {"by lines", LogPage::kMaxLines / 2 + 7, QStringLiteral(";\nSELECT 2;")},
         {"by bytes", LogPage::kMaxTextBytes / 2000 + 7, QString(1000, u'x')},
     };
     for (const auto& c : cases) {
@@ -154,7 +154,7 @@ TEST(MainWindowLog, ALogPastItsBoundKeepsTheNewestEntriesAndSaysEarlierOnesWereD
         for (const QString& line : lines)
             if (const auto m = number.match(line); m.hasMatch()) kept.push_back(m.captured(1).toLongLong());
         ASSERT_FALSE(kept.empty()) << c.what;
-        EXPECT_LE(qsizetype(kept.size()), LogPage::kMaxEntries) << c.what;
+        EXPECT_LE(qint64(lines.size()), LogPage::kMaxLines + 1) << c.what;
         EXPECT_GE(qsizetype(kept.size()), c.entries / 2) << c.what;
         for (size_t i = 0; i < kept.size(); ++i) ASSERT_EQ(kept[i], kept.front() + qint64(i)) << c.what;
         EXPECT_EQ(kept.back(), c.entries - 1) << c.what << ": the newest is last";
