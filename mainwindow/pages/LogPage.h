@@ -12,11 +12,10 @@
 // A bounded history: a day of work must not outgrow memory, and every line of the field (a
 // paragraph: an entry has one per line of its text) costs its text and its layout. Past
 // kMaxLines lines or kMaxTextBytes bytes of text, the oldest entries go, whole, down to nine
-// tenths of the bound at once, so
-// that one drop (which places the remaining paragraphs again) serves many appends and an
-// append costs the same on a full log as on an empty one. The first paragraph then says
-// "Earlier entries were dropped." (one such line, kept at the top). A paragraph count per
-// entry (mEntries) says where each one ends.
+// tenths of the bound at once, so that one drop (which places the remaining paragraphs
+// again) serves many appends and an append costs the same on a full log as on an empty one.
+// The first paragraph then says "Earlier entries were dropped." (one such line, kept at the
+// top). A paragraph count per entry (mEntries) says where each one ends.
 
 #include <QDateTime>
 #include <deque>
