@@ -12,7 +12,7 @@
 //   time      selections 901 to 1,000 against selections 1 to 100: at most 1.5 x;
 //   log       appends 10,001 to 11,000 to the shown log against appends 1 to 1,000: at most
 //             1.5 x (the log's bound holds whatever came before).
-// Both ratios compare the processor time of the benchmark's thread.
+// Both ratios compare medians of the processor time of the benchmark's thread.
 //
 // Heap figures come from the allocator (mallinfo2): every block the process keeps.
 
@@ -30,6 +30,8 @@
 #include <cstdio>
 #include <ctime>
 #include <malloc.h>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -46,9 +48,10 @@ double heapInUse() {
 }
 
 struct Fixture : MainWindowBench {
-    double heapPerSelection = -1;
-    double selectionRatio = -1;
-    double appendRatio = -1;
+    // Not measured until their case runs (a heap that shrank is a figure too).
+    double heapPerSelection = Goals::kNotMeasured;
+    double selectionRatio = Goals::kNotMeasured;
+    double appendRatio = Goals::kNotMeasured;
 
     Fixture() : MainWindowBench(QStringLiteral("selection.db"), makeTables) {}
 
@@ -84,21 +87,28 @@ double threadSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-// Times steps 0..steps-1 of a loop (processor time) and sums the first and the last
-// `compared` of them.
+// Times steps 0..steps-1 of a loop (processor time) and keeps the times of the first and the
+// last `compared` of them; their medians are compared, so that a step another process's
+// burst slowed does not decide.
 struct FirstAndLast {
     int steps, compared;
-    double first = 0, last = 0;
+    std::vector<double> first, last;
     template <typename Step>
     void time(int i, Step&& step) {
         const double start = threadSeconds();
         step();
         const double s = threadSeconds() - start;
-        if (i < compared) first += s;
-        if (i >= steps - compared) last += s;
+        if (i < compared) first.push_back(s);
+        if (i >= steps - compared) last.push_back(s);
     }
-    double firstMs() const { return first * 1e3 / compared; }
-    double lastMs() const { return last * 1e3 / compared; }
+    static double median(std::vector<double> v) {
+        if (v.empty()) return Goals::kNotMeasured;
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    }
+    double firstMs() const { return median(first) * 1e3; }
+    double lastMs() const { return median(last) * 1e3; }
+    double ratio() const { return median(last) / median(first); }
 };
 
 void BM_SelectTable1000Times(benchmark::State& state) {
@@ -123,9 +133,9 @@ void BM_SelectTable1000Times(benchmark::State& state) {
         if (!q || q->numRecords != kRows) state.SkipWithError("t was not read to its end");
         malloc_trim(0);
         f.heapPerSelection = (heapInUse() - heapBase) / (kSelections - kWarmUp);
-        f.selectionRatio = times.last / times.first;
+        f.selectionRatio = times.ratio();
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
-        std::printf("selections: %.2f ms each over the first %d, %.2f ms over the last %d; heap %+.0f bytes a "
+        std::printf("selections: median %.2f ms over the first %d, %.2f ms over the last %d; heap %+.0f bytes a "
                     "selection after the first %d; %.0f MB resident\n",
                     times.firstMs(), kCompared, times.lastMs(), kCompared, f.heapPerSelection,
                     kWarmUp, ProcessMemory::statusMB("VmRSS:"));
@@ -141,9 +151,9 @@ void BM_LogAppend11000Times(benchmark::State& state) {
         FirstAndLast times{kAppends, kAppendsCompared};
         for (int i = 0; i < kAppends; ++i)
             times.time(i, [&] { f.window->AddLog(QStringLiteral("SELECT name, qty FROM t WHERE id = %1;").arg(i)); });
-        f.appendRatio = times.last / times.first;
+        f.appendRatio = times.ratio();
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
-        std::printf("log: %.3f ms an append over the first %d, %.3f ms over the last %d of %d\n",
+        std::printf("log: median %.3f ms an append over the first %d, %.3f ms over the last %d of %d\n",
                     times.firstMs(), kAppendsCompared, times.lastMs(), kAppendsCompared,
                     kAppends);
         f.window->DoPanelData();
@@ -154,15 +164,9 @@ BENCHMARK(BM_SelectTable1000Times)->UseManualTime()->Iterations(1)->Unit(benchma
 BENCHMARK(BM_LogAppend11000Times)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void goals(const Fixture& f) {
-    const auto goal = [](const char* what, double figure, double limit, const char* unit) {
-        if (figure < 0) Goals::notMeasured(what);
-        else Goals::below(what, figure, limit, unit);
-    };
-    goal("heap growth per selection of t after the first 100", f.heapPerSelection, 4096, "bytes");
-    if (f.selectionRatio < 0) Goals::notMeasured("selections 901-1000 against 1-100");
-    else Goals::atMost("selections 901-1000 against 1-100", f.selectionRatio, 1.5, "x");
-    if (f.appendRatio < 0) Goals::notMeasured("log appends 10001-11000 against 1-1000");
-    else Goals::atMost("log appends 10001-11000 against 1-1000", f.appendRatio, 1.5, "x");
+    Goals::below("heap growth per selection of t after the first 100", f.heapPerSelection, 4096, "bytes");
+    Goals::atMost("selections 901-1000 against 1-100", f.selectionRatio, 1.5, "x");
+    Goals::atMost("log appends 10001-11000 against 1-1000", f.appendRatio, 1.5, "x");
 }
 
 }  // namespace
