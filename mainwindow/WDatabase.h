@@ -18,7 +18,9 @@
 // it; code that uses it still checks that it is there.
 //
 // Invariants: mDisableTrace true keeps traced statements out of the log (text handed to
-// AddLog directly is always written, keys masked). A script runs inside ScriptItem_Action;
+// AddLog directly is always written, keys masked); the statements the window runs only to
+// show something run under a TracePause (pages/DisplayReads.h), so the log holds what the
+// user ran. A script runs inside ScriptItem_Action;
 // while it runs the window polls Escape (which stops it), refuses a second script, and
 // defers its own closing until the script has stopped.
 //

@@ -5,7 +5,6 @@
 // and the Script menu's handlers, which hand over to MainWindowScripts.
 
 #include <QApplication>
-#include <QScopedValueRollback>
 
 #include "app/menus/AppMenuBar.h"
 #include "app/menus/AppMenuItems.h"
@@ -15,6 +14,7 @@
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/MainWindowScripts.h"
 #include "mainwindow/WDatabase.h"
+#include "mainwindow/pages/DisplayReads.h"
 #include "mainwindow/pages/DBPage.h"
 #include "mainwindow/pages/data/DataPage.h"
 #include "mainwindow/pages/design/DesignPage.h"
@@ -196,6 +196,8 @@ void WDatabase::ChangeCellSize(qint64 delta) {
 }
 
 void WDatabase::StructModifiedCallback(int kind) {
+    // The lists made again only show the structure: their reads stay out of the log.
+    const TracePause pause(*this);
     for (const auto& p : mPages) p->StructureChanged(kind);
     if (kind == 1) UpdateTablesMenu();
 }
@@ -258,7 +260,7 @@ bool WDatabase::EncodingItem_Action(qint64 index) {
 // ---- Edit Table -------------------------------------------------------------------------
 
 void WDatabase::UpdateTablesMenu() {
-    const QScopedValueRollback<bool> quiet(mDisableTrace, true);
+    const TracePause pause(*this);
     const auto menu = DatabaseEditTable();
     for (int i = menu->count() - 1; i >= 0; --i) menu->remove(i);
     QStringList names;

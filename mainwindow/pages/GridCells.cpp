@@ -4,7 +4,6 @@
 #include <QString>
 
 #include "app/util/SqlTextHelpers.h"
-#include "mainwindow/WDatabase.h"
 #include "mainwindow/pages/data/DataIcons.h"
 #include "platform/Color.h"
 
@@ -29,7 +28,3 @@ bool Show(const std::optional<DatabaseField>& field, qint64, const TextEncoding&
 }
 
 }  // namespace GridCells
-
-TracePause::TracePause(WDatabase& window) : mWindow(window), mWas(window.mDisableTrace) { window.mDisableTrace = true; }
-
-TracePause::~TracePause() { mWindow.mDisableTrace = mWas; }

@@ -12,23 +12,9 @@ class Color;
 class QImage;
 class QString;
 class TextEncoding;
-class WDatabase;
 
 namespace GridCells {
 // limit: the most characters shown (-1 all).
 bool Show(const std::optional<DatabaseField>& field, qint64 type, const TextEncoding& encoding, int limit,
           QString& text, Color& colour, qint64& dy, QImage& picture);
 }  // namespace GridCells
-
-// Keeps the statements a grid runs for its own cells out of the window's log while it lives.
-class TracePause {
-public:
-    explicit TracePause(WDatabase& window);
-    ~TracePause();
-    TracePause(const TracePause&) = delete;
-    TracePause& operator=(const TracePause&) = delete;
-
-private:
-    WDatabase& mWindow;
-    bool mWas;
-};

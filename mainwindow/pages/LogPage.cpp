@@ -13,6 +13,8 @@
 #include "mainwindow/WDatabase.h"
 #include "platform/Text.h"
 
+#include <algorithm>
+
 LogPage::LogPage(WDatabase& window) : DBPage(window, WDatabase::kPageLog) {}
 
 void LogPage::Open() {
@@ -47,18 +49,55 @@ void LogPage::Append(const QString& text) {
     if (!doc) return;
     const auto userCaret = doc->getInsertionPoint()->getOffset()->clone();
     const bool atEnd = doc->getParagraphCount() == 0 || userCaret->isEnd();
-    if (const FTInt last = doc->getParagraphCount() - 1; last >= 0)
-        doc->setInsertionPoint(last, doc->getParagraph(last)->getLength(), true);
+    const FTInt before = doc->getParagraphCount();
+    if (before > 0) doc->setInsertionPoint(before - 1, doc->getParagraph(before - 1)->getLength(), true);
     // Behind another page the entry only goes into the text, to be laid out when the page
     // is entered: the statements run on the other pages pay for no layout of the log.
     const bool shown = field->isVisibleTo(&mWindow);
     const bool previous = field->setInhibitUpdates(true);
     field->setInhibitUpdates(previous || !shown);
     field->insertText(entry, false);
-    if (!atEnd) doc->setInsertionPoint(userCaret, true);
+    mEntries.push_back({doc->getParagraphCount() - std::max<FTInt>(before, 1), qint64(entry.size()) * 2});
+    mLines += mEntries.back().paragraphs;
+    mBytes += mEntries.back().bytes;
+    const FTInt dropped = overBound() ? dropOldest() : 0;
+    if (!atEnd) {
+        // The user's place moves up with the text above it; inside what went, to the top.
+        if (userCaret->paragraph - dropped < (mDropped ? 1 : 0)) doc->setInsertionPoint(mDropped ? 1 : 0, 0, true);
+        else doc->setInsertionPoint(userCaret->paragraph - dropped, userCaret->offset, true);
+    }
     field->setInhibitUpdates(previous);
     if (!shown) mLayoutPending = true;
-    else if (!atEnd) field->update(true, true);
+    else if (!atEnd || dropped > 0) field->update(true, true);
+}
+
+bool LogPage::overBound() const { return mLines > kMaxLines || mBytes > kMaxTextBytes; }
+
+qint64 LogPage::dropOldest() {
+    CodeEditField* field = mWindow.LogField();
+    const auto doc = field->getDoc();
+    qint64 paragraphs = 0;
+    while (!mEntries.empty() && (mLines > kMaxLines / 10 * 9 || mBytes > kMaxTextBytes / 10 * 9)) {
+        paragraphs += mEntries.front().paragraphs;
+        mLines -= mEntries.front().paragraphs;
+        mBytes -= mEntries.front().bytes;
+        mEntries.pop_front();
+    }
+    const FTInt top = mDropped ? 1 : 0;
+    if (paragraphs == 0 || top + paragraphs >= doc->getParagraphCount()) return 0;
+    field->deselectAll();
+    // One erase from the first entry's start to the first kept one's: the kept paragraphs
+    // keep their lines and are only placed again.
+    doc->deleteSegment(doc->newInsertionOffset(top, 0), doc->newInsertionOffset(top + paragraphs, 0));
+    if (!mDropped) {
+        doc->setInsertionPoint(0, 0, true);
+        field->insertText(QString::fromLatin1(kDroppedLine) + u'\n', false);
+        mDropped = true;
+        --paragraphs;
+    }
+    const FTInt last = doc->getParagraphCount() - 1;
+    doc->setInsertionPoint(last, doc->getParagraph(last)->getLength(), true);
+    return paragraphs;
 }
 
 QString LogPage::EntryText(const QString& text, const QDateTime& now) {

@@ -127,6 +127,41 @@ TEST(MainWindowLog, AnEntryCostsTheSameOnALongLogAsOnAShortOne) {
     EXPECT_TRUE(MainWindowFixture::logText(w).trimmed().endsWith(QStringLiteral(" SELECT 'on a long log';")));
 }
 
+// Past its bound (lines, or bytes of text) the log keeps its newest entries under one
+// line at the top that says earlier ones were dropped; an entry of several lines goes whole.
+TEST(MainWindowLog, ALogPastItsBoundKeepsTheNewestEntriesAndSaysEarlierOnesWereDropped) {
+    const struct {
+        const char* what;
+        qsizetype entries;
+        QString filler;  // after each entry's number
+    } cases[] = {
+        {"by lines", LogPage::kMaxLines / 2 + 7, QStringLiteral(";\nSELECT 2;")},
+        {"by bytes", LogPage::kMaxTextBytes / 2000 + 7, QString(1000, u'x')},
+    };
+    for (const auto& c : cases) {
+        MainWindowFixture f;
+        WDatabase* w = f.showInMemory();
+        w->DoPanelSQL();  // written behind another page, laid out when the log is entered
+        for (qsizetype i = 0; i < c.entries; ++i) w->AddLog(QStringLiteral("SELECT %1").arg(i) + c.filler);
+        w->DoPanelLog();
+        const QStringList lines = MainWindowFixture::logText(w).split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty()) << c.what;
+        EXPECT_EQ(lines.first(), "Earlier entries were dropped.") << c.what;
+        EXPECT_EQ(lines.filter("Earlier entries").size(), 1) << c.what;
+        // The numbers of the entries kept: the newest ones, in order, each entry whole.
+        const QRegularExpression number(QStringLiteral("^\\S+ \\S+ SELECT (\\d+)"));
+        std::vector<qint64> kept;
+        for (const QString& line : lines)
+            if (const auto m = number.match(line); m.hasMatch()) kept.push_back(m.captured(1).toLongLong());
+        ASSERT_FALSE(kept.empty()) << c.what;
+        EXPECT_LE(qint64(lines.size()), LogPage::kMaxLines + 1) << c.what;
+        EXPECT_GE(qsizetype(kept.size()), c.entries / 2) << c.what;
+        for (size_t i = 0; i < kept.size(); ++i) ASSERT_EQ(kept[i], kept.front() + qint64(i)) << c.what;
+        EXPECT_EQ(kept.back(), c.entries - 1) << c.what << ": the newest is last";
+        EXPECT_EQ(lines.size(), qsizetype(1 + kept.size() * (c.filler.contains(u'\n') ? 2 : 1))) << c.what;
+    }
+}
+
 // Entries written while another page is shown go into the text at once and are laid out
 // when the Log page is entered.
 TEST(MainWindowLog, EntriesWrittenBehindAnotherPageAreLaidOutWhenTheLogIsEntered) {

@@ -12,6 +12,7 @@
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/WDatabase.h"
 #include "mainwindow/controls/StatementProgress.h"
+#include "mainwindow/pages/DisplayReads.h"
 #include "mainwindow/pages/data/DataBusy.h"
 #include "mainwindow/pages/data/DataIcons.h"
 #include "platform/db/ChangeScope.h"
@@ -157,11 +158,9 @@ void DataPage::DataActionBar_RemoveButtonPressed() {
     {
         DataBusy busy(mBusy);
         // One log line for the removal, not one per row.
-        const bool traced = mWindow.mDisableTrace;
-        mWindow.mDisableTrace = true;
+        TracePause pause(mWindow);
         StatementProgress progress(&mWindow, mWindow.db.get(), QStringLiteral("Removing %1 rows...").arg(keys.size()));
         outcome = removeRows(*mWindow.db, statement, keys, progress);
-        mWindow.mDisableTrace = traced;
     }
     if (outcome.cancelled) {
         mWindow.SetStatusMessage(QStringLiteral("Removing the rows was cancelled: nothing was removed.") +

@@ -12,6 +12,7 @@
 #include "controls/grid/InfiniteListBox.h"
 #include "controls/grid/QueryRecords.h"
 #include "mainwindow/WDatabase.h"
+#include "mainwindow/pages/DisplayReads.h"
 #include "mainwindow/pages/GridCells.h"
 #include "mainwindow/pages/data/DataIcons.h"
 #include "platform/Color.h"

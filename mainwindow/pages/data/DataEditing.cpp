@@ -14,7 +14,7 @@
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/WDatabase.h"
 #include "mainwindow/pages/CellPopOver.h"
-#include "mainwindow/pages/GridCells.h"
+#include "mainwindow/pages/DisplayReads.h"
 #include "platform/Text.h"
 #include "platform/db/Database.h"
 #include "platform/db/RecordSet.h"
@@ -45,11 +45,12 @@ std::unique_ptr<RecordSet> DataPage::fetchRow(const QString& table, const CellWr
     if (!db || !mDataQuery || !key.isValid()) return nullptr;
     const QString head = mDataQuery->hasRowIDColumn ? QStringLiteral("SELECT %1, * FROM ").arg(mDataQuery->rowIDName)
                                                     : QStringLiteral("SELECT * FROM ");
-    const bool traced = mWindow.mDisableTrace;
-    mWindow.mDisableTrace = true;
-    auto rs = db->SQLSelect(head + DatabaseExtensions::SQLiteEscape(table) + QueryRows::keyCondition(key) + u';',
-                            key.values);
-    mWindow.mDisableTrace = traced;
+    std::unique_ptr<RecordSet> rs;
+    {
+        TracePause pause(mWindow);
+        rs = db->SQLSelect(head + DatabaseExtensions::SQLiteEscape(table) + QueryRows::keyCondition(key) + u';',
+                           key.values);
+    }
     if (!rs || rs->AfterLastRow()) return nullptr;
     return rs;
 }
@@ -188,6 +189,7 @@ bool DataPage::editInPart(qint64 row, qint64 column, qint64 colTag, const QStrin
 // A BLOB by the value's storage class (as the grid shows it), in a column of any type.
 bool DataPage::holdsBlob(qint64 row, qint64 column, qint64 colTag) {
     if (!mWindow.db || !mDataQuery) return false;
+    TracePause pause(mWindow);
     const std::optional<DatabaseField> value = QueryRows::dataCell(*mWindow.db, *mDataQuery, row, column);
     return value ? value->Kind() == SqlKind::Blob : colTag == CellData::kTagBlob;
 }

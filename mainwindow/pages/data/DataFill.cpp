@@ -24,7 +24,7 @@
 #include "controls/grid/QueryRecords.h"
 #include "mainwindow/Durations.h"
 #include "mainwindow/WDatabase.h"
-#include "mainwindow/controls/StatementProgress.h"
+#include "mainwindow/pages/DisplayReads.h"
 #include "mainwindow/pages/data/DataBusy.h"
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
@@ -77,13 +77,9 @@ void DataPage::stopFill() {
     mFillEscape.reset();
 }
 
-void DataPage::runInPlace(StatementProgress& progress) {
-    progress.SetInPlace(mWindow.DataListBox(),
-                        [this](const QString& text) { mWindow.SetStatusMessage(text, WDatabase::kStatusMessage); });
-}
-
 void DataPage::holdAroundView() {
     if (!mDataQuery || !mWindow.db) return;
+    TracePause pause(mWindow);
     const qint64 top = mWindow.DataListBox()->VScrollBarValue();
     QueryRows::holdRows(*mWindow.db, *mDataQuery, top - kHeldAround / 2, kHeldAround);
 }
@@ -110,15 +106,14 @@ void DataPage::fillSlice() {
     {
         DataBusy busy(mBusy);
         holdAroundView();
-        StatementProgress progress(&mWindow, db, fillMessage(*q));
-        runInPlace(progress);
+        GridRead read(mWindow, mWindow.DataListBox(), fillMessage(*q));
         Stopwatch slice;
         slice.start();
         do {
             done = QueryRows::readMore(*db, *q, q->numRecords + kDataSliceRows, &failure);
             // The view taken to the end while the engine sorted: the real end is read now.
             toEnd = sorts && viewAtEnd();
-        } while (!done && (toEnd || slice.elapsed() < kDataSliceMilliseconds) && !progress.cancelled());
+        } while (!done && (toEnd || slice.elapsed() < kDataSliceMilliseconds) && !read.progress().cancelled());
     }
     showFillProgress(done, failure.code, failure.message);
     if (toEnd && done) mWindow.DataListBox()->SetScrollbarValues(-1, mWindow.DataListBox()->RowCount());
@@ -138,8 +133,7 @@ void DataPage::fillTo(qint64 row) {
     {
         DataBusy busy(mBusy);
         holdAroundView();
-        StatementProgress progress(&mWindow, db, fillMessage(*q));
-        runInPlace(progress);
+        GridRead read(mWindow, mWindow.DataListBox(), fillMessage(*q));
         done = QueryRows::readMore(*db, *q, row + 1, &failure);
     }
     showFillProgress(done, failure.code, failure.message);
@@ -153,10 +147,9 @@ void DataPage::readOnDemand(qint64 rows) {
     bool stopped = false;
     {
         DataBusy busy(mBusy);
-        StatementProgress progress(&mWindow, db, fillMessage(*q));
-        runInPlace(progress);
+        GridRead read(mWindow, mWindow.DataListBox(), fillMessage(*q));
         QueryRows::readOnDemand(*db, *q, rows, &failure);
-        stopped = progress.cancelled();
+        stopped = read.progress().cancelled();
     }
     if (stopped || failure.code == kDataInterrupted) {
         QueryRows::stopReading(*q);

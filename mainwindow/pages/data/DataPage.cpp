@@ -18,6 +18,7 @@
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/Durations.h"
 #include "mainwindow/WDatabase.h"
+#include "mainwindow/pages/DisplayReads.h"
 #include "mainwindow/pages/data/DataBusy.h"
 #include "mainwindow/schematree/SchemaSections.h"
 #include "platform/KeyState.h"
@@ -67,6 +68,7 @@ void DataPage::DataSourceListbox_Open() { SetUpDataSourceListBox(); }
 void DataPage::SetUpDataSourceListBox() {
     SourceList* tree = mWindow.DataSourceListbox();
     Database* db = mWindow.db.get();
+    const TracePause pause(mWindow);
     tree->SetSetupPhase(true);
     for (int kind : {1, 9, 2}) {
         const std::vector<SchemaSections::Entry> entries =

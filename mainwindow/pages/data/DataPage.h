@@ -59,7 +59,6 @@ class KeyPressWatch;
 class QImage;
 class QTableWidget;
 class RecordSet;
-class StatementProgress;
 
 class DataPage : public DBPage {
 public:
@@ -194,8 +193,6 @@ private:
 
     void startFill();
     void stopFill();
-    // Work that reads rows: in place, the grid usable (StatementProgress::SetInPlace).
-    void runInPlace(StatementProgress& progress);
     // Puts the values of the rows around the view in the cache before a slice.
     void holdAroundView();
     // A capped view painted near its last row read: reads more once the paint is over.

@@ -9,7 +9,7 @@
 #include "controls/grid/QueryRecords.h"
 #include "controls/popover/PopOverControl.h"
 #include "mainwindow/WDatabase.h"
-#include "mainwindow/controls/StatementProgress.h"
+#include "mainwindow/pages/DisplayReads.h"
 #include "mainwindow/pages/data/FilterRows.h"
 #include "platform/db/SQLite3Database.h"
 
@@ -30,11 +30,10 @@ std::unique_ptr<DataQuery> DataPage::PerformDataQuery(const QString& name, qint6
     std::unique_ptr<DataQuery> q;
     bool stopped = false;
     {
-        StatementProgress progress(&mWindow, db, QStringLiteral("Reading the rows of %1...").arg(name));
-        runInPlace(progress);
+        GridRead read(mWindow, mWindow.DataListBox(), QStringLiteral("Reading the rows of %1...").arg(name));
         q = QueryRows::browse(*db, name, kind, filters.where, orderBy, filters.params, filters.display, &failure,
                               rows);
-        stopped = progress.cancelled();
+        stopped = read.progress().cancelled();
     }
     if (!q) {
         if (cancelled) *cancelled = stopped;
@@ -63,6 +62,7 @@ qint64 DataPage::filterIdOfRow(int row) const {
 
 bool DataPage::GoToRow(RecordSet* rs, qint64 row1) {
     Database* db = mWindow.db.get();
+    TracePause pause(mWindow);
     if (db && rs && db->GoToRow(rs, row1)) return true;
     mWindow.SetStatusMessage(QStringLiteral("GetData seek error for row ") + QString::number(row1),
                              WDatabase::kStatusError);
@@ -71,6 +71,7 @@ bool DataPage::GoToRow(RecordSet* rs, qint64 row1) {
 
 QString DataPage::DataListBox_GetRowID(qint64 row) {
     if (!mDataQuery || !mWindow.db || mBusy) return QString();
+    TracePause pause(mWindow);
     return QueryRows::dataRowID(*mWindow.db, *mDataQuery, row);
 }
 
@@ -88,7 +89,10 @@ void DataPage::DataListBox_Scrolled(qint64 dx, qint64 rows) {
 CellWriteBack::RowKey DataPage::rowKeyAt(qint64 row) {
     CellWriteBack::RowKey key;
     if (!mDataQuery || !mWindow.db) return key;
-    key = QueryRows::dataRowKey(*mWindow.db, *mDataQuery, row);
+    {
+        TracePause pause(mWindow);
+        key = QueryRows::dataRowKey(*mWindow.db, *mDataQuery, row);
+    }
     mDataQuery->currentSeek = -1;
     if (!key.isValid() && !mDataQuery->keyColumns.isEmpty())
         mWindow.SetStatusMessage(QStringLiteral("GetData seek error for row ") + QString::number(row + 1),

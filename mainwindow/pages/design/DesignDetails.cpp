@@ -20,6 +20,7 @@
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/WDatabase.h"
+#include "mainwindow/pages/DisplayReads.h"
 #include "platform/EdgeLocks.h"
 #include "platform/Text.h"
 #include "platform/db/Database.h"
@@ -141,12 +142,12 @@ void DesignPage::SelectDesignListBox(const QString& name, qint64 kind, const QSt
     if (!db) return;
 
     if (kind == 4) {
-        field->setText(DatabaseExtensions::GetRawSQL(*db, name, QString(), false));
+        field->setText(Quietly(mWindow, [&] { return DatabaseExtensions::GetRawSQL(*db, name, QString(), false); }));
         return;
     }
     if (kind == 6 || kind == 7) {
         QString title, text;
-        DatabaseExtensions::GetExtraByRowID(*db, rowid, title, text);
+        Quietly(mWindow, [&] { return DatabaseExtensions::GetExtraByRowID(*db, rowid, title, text); });
         if (kind == 6) {
             field->setText(text);
             return;
@@ -155,8 +156,10 @@ void DesignPage::SelectDesignListBox(const QString& name, qint64 kind, const QSt
         return;
     }
 
-    const TableDetailsPtr record = kind == 3 ? DatabaseExtensions::GetIndexDetails(*db, name)
-                                             : DatabaseExtensions::GetTableDetails(*db, name, kind);
+    const TableDetailsPtr record = Quietly(mWindow, [&] {
+        return kind == 3 ? DatabaseExtensions::GetIndexDetails(*db, name)
+                         : DatabaseExtensions::GetTableDetails(*db, name, kind);
+    });
     if (!record) {
         Dialogs::ShowError(kind == 3 ? QStringLiteral("Index Details Error") : QStringLiteral("Table Details Error"),
                            db->ErrorMessage(), &mWindow);

@@ -8,6 +8,7 @@
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/WDatabase.h"
+#include "mainwindow/pages/DisplayReads.h"
 #include "platform/db/Database.h"
 #include "schema/ExtrasState.h"
 
@@ -63,25 +64,31 @@ void DesignPage::DesignListbox_NoSelection() {
 
 void DesignPage::OpenNote(const QString& rowid) {
     Database* db = mWindow.db.get();
-    if (!db || DatabaseExtensions::GetExtrasState(*db) != DatabaseExtensions::ExtrasState::Usable) return;
     qlonglong id = 0;
-    if (rowid.isEmpty()) {
-        auto rs = db->SQLSelect(
-            QStringLiteral("SELECT rowid FROM tabloria_extras WHERE kind='StartupNote' ORDER BY name;"));
-        if (!rs || rs->AfterLastRow()) return;
-        const DatabaseField first = rs->IdxField(1);
-        if (first.IsNull()) return;
-        id = first.IntegerValue();
-    } else {
-        bool number = false;
-        id = rowid.trimmed().toLongLong(&number);
-        if (!number) return;
-    }
-    // The rowid is bound, never spliced into the statement.
-    auto rs = db->SQLSelect(QStringLiteral("SELECT name, value FROM tabloria_extras WHERE rowid=?;"), {SqlValue(id)});
-    if (!rs || rs->AfterLastRow()) return;
-    const QString name = rs->IdxField(1).StringValue();
-    const QString value = rs->IdxField(2).StringValue();
+    QString name, value;
+    // Reads to show a note: the user ran none of them.
+    const bool found = Quietly(mWindow, [&] {
+        if (!db || DatabaseExtensions::GetExtrasState(*db) != DatabaseExtensions::ExtrasState::Usable) return false;
+        if (rowid.isEmpty()) {
+            auto rs = db->SQLSelect(
+                QStringLiteral("SELECT rowid FROM tabloria_extras WHERE kind='StartupNote' ORDER BY name;"));
+            if (!rs || rs->AfterLastRow()) return false;
+            const DatabaseField first = rs->IdxField(1);
+            if (first.IsNull()) return false;
+            id = first.IntegerValue();
+        } else {
+            bool number = false;
+            id = rowid.trimmed().toLongLong(&number);
+            if (!number) return false;
+        }
+        // The rowid is bound, never spliced into the statement.
+        auto rs = db->SQLSelect(QStringLiteral("SELECT name, value FROM tabloria_extras WHERE rowid=?;"), {SqlValue(id)});
+        if (!rs || rs->AfterLastRow()) return false;
+        name = rs->IdxField(1).StringValue();
+        value = rs->IdxField(2).StringValue();
+        return true;
+    });
+    if (!found) return;
     MainWindowHooks::need(MainWindowHooks::instance().ShowStickyNote, "ShowStickyNote")(mWindow, name, value,
                                                                                         QString::number(id));
 }

@@ -5,6 +5,7 @@
 
 #include "controls/sourcelist/SourceList.h"
 #include "mainwindow/WDatabase.h"
+#include "mainwindow/pages/DisplayReads.h"
 #include "mainwindow/schematree/SchemaSections.h"
 #include "platform/db/Database.h"
 #include "schema/DatabaseExtensions.h"
@@ -13,12 +14,13 @@
 namespace {
 // The schema sections of the full build, in order.
 const int kSchemaKinds[] = {1, 9, 3, 2, 4};
-constexpr int kInterrupted = 9;  // the engine's code of an interrupted statement
+constexpr int kExtrasInterrupted = 9;  // the engine's code of an interrupted statement
 }  // namespace
 
 void DesignPage::SetUpDesignListBox() {
     SourceList* tree = mWindow.DesignListbox();
     Database* db = mWindow.db.get();
+    const TracePause pause(mWindow);
     tree->SetSetupPhase(true);
     for (int kind : kSchemaKinds) {
         const std::vector<SchemaSections::Entry> entries =
@@ -29,7 +31,7 @@ void DesignPage::SetUpDesignListBox() {
     switch (db ? DatabaseExtensions::GetExtrasState(*db) : DatabaseExtensions::ExtrasState::Missing) {
     case DatabaseExtensions::ExtrasState::Usable: {
         const std::vector<SchemaSections::Entry> extras = SchemaSections::Entries(*db, 7);
-        if (db->ErrorCode() == kInterrupted)
+        if (db->ErrorCode() == kExtrasInterrupted)
             mExtrasProblem = QStringLiteral("The notes and saved SQL of this database could not be read: reading "
                                             "them was stopped.");
         mHasExtrasSection = true;

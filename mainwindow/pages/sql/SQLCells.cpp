@@ -13,6 +13,7 @@
 #include "controls/popover/PopOverControl.h"
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/WDatabase.h"
+#include "mainwindow/pages/DisplayReads.h"
 #include "mainwindow/pages/GridCells.h"
 #include "mainwindow/pages/CellPopOver.h"
 #include "mainwindow/pages/data/DataIcons.h"
@@ -53,6 +54,8 @@ void SQLPage::SQLListBox_Open() {
 bool SQLPage::seekTo(qint64 row) {
     SQLQuery& q = *mSQLQuery;
     if (row == q.currentSeek) return true;
+    // A row behind the kept ones runs the query again: the page's own read.
+    TracePause pause(mWindow);
     if (!mWindow.db || !q.rs || !mWindow.db->GoToRow(q.rs.get(), row + 1)) {
         mWindow.SetStatusMessage(QStringLiteral("GetData seek error for row ") + QString::number(row + 1),
                                  WDatabase::kStatusError);
@@ -206,8 +209,12 @@ void SQLPage::refreshAfterWrite(const CellData& d) {
     }
     if (rerun) {
         const qint64 h = grid->HScrollBarValue(), v = grid->VScrollBarValue();
-        // As far as the grid is scrolled, so that it can stay there.
-        PerformSQLQuery(text, QueryRows::kRunAsTyped, v + QueryRows::kFirstRows);
+        // As far as the grid is scrolled, so that it can stay there; the user ran the text
+        // once, and it was logged then.
+        {
+            TracePause pause(mWindow);
+            PerformSQLQuery(text, QueryRows::kRunAsTyped, v + QueryRows::kFirstRows);
+        }
         grid->SetScrollbarValues(h, v);
         return;
     }

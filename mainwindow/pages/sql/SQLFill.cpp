@@ -21,7 +21,7 @@
 #include "controls/grid/QueryRecords.h"
 #include "mainwindow/Durations.h"
 #include "mainwindow/WDatabase.h"
-#include "mainwindow/controls/StatementProgress.h"
+#include "mainwindow/pages/DisplayReads.h"
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
 #include "platform/db/Database.h"
@@ -42,11 +42,6 @@ QString fillMessage(qint64 rows) { return QStringLiteral("Reading the rows of th
 }  // namespace
 
 QString SQLPage::fillStatus(qint64 rows) { return StatementProgress::inPlaceText(fillMessage(rows)); }
-
-void SQLPage::runInPlace(StatementProgress& progress) {
-    progress.SetInPlace(mWindow.SQLListBox(),
-                        [this](const QString& text) { mWindow.SetStatusMessage(text, WDatabase::kStatusMessage); });
-}
 
 bool SQLPage::filling() const { return mFillTimer && mFillTimer->isActive(); }
 
@@ -100,8 +95,8 @@ void SQLPage::readSlice(bool unlimited) {
     mRunning = true;
     rs.KeepAround(mWindow.SQLListBox()->VScrollBarValue() + 1);
     {
-        StatementProgress progress(&mWindow, mWindow.db.get(), fillMessage(q.numRecords));
-        runInPlace(progress);
+        GridRead read(mWindow, mWindow.SQLListBox(), fillMessage(q.numRecords));
+        StatementProgress& progress = read.progress();
         do {
             rs.GoToRow(q.numRecords + kResultSliceRows);
             q.numRecords = rs.isComplete() ? rs.RecordCount() : rs.rowsKnown();
@@ -221,8 +216,8 @@ void SQLPage::walkSlice() {
     mWalkViewTop = mWindow.SQLListBox()->VScrollBarValue();
     {
         // One run of the engine may take the whole way (an OFFSET): events go through it.
-        StatementProgress progress(&mWindow, mWindow.db.get(), QStringLiteral("Reading the rows of the result..."));
-        runInPlace(progress);
+        GridRead read(mWindow, mWindow.SQLListBox(), QStringLiteral("Reading the rows of the result..."));
+        StatementProgress& progress = read.progress();
         progress.SetLimitCheck([this] { return viewLeftWalk(); });
         const auto goOn = [&] { return !progress.cancelled() && !progress.limitReached(); };
         while (rs.WalkToward(mWalkRow + 1, kWalkNearRows) > kWalkNearRows && slice.elapsed() < kResultSliceMilliseconds &&

@@ -15,6 +15,7 @@
 #include "editors/CodeEditField.h"
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/WDatabase.h"
+#include "mainwindow/pages/DisplayReads.h"
 #include "platform/EdgeLocks.h"
 #include "platform/KeyState.h"
 
@@ -115,11 +116,10 @@ void SQLPage::SQLExecuteButton_Action() {
     }
     if (mRunning) return;
     const QString sql = Utils::FixSQLiteEOL(text);
-    const bool traced = mWindow.mDisableTrace;
-    mWindow.mDisableTrace = true;
+    // Logged once as typed; the statements it runs stay out of the log.
+    TracePause pause(mWindow);
     mWindow.AddLog(sql);  // keys masked there
     PerformSQLQuery(sql, QueryRows::kRunAsTyped);
-    mWindow.mDisableTrace = traced;
 }
 
 void SQLPage::SQLQueryPlanButton_Action() {

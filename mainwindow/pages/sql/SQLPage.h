@@ -67,7 +67,6 @@ class Database;
 class KeyPressWatch;
 class QTimer;
 class RecordSet;
-class StatementProgress;
 class QImage;
 class QObject;
 
@@ -179,8 +178,6 @@ private:
 
     void startFill(qint64 runMicros);
     void stopFill();
-    // Reading rows in place, the grid usable (StatementProgress::SetInPlace).
-    void runInPlace(StatementProgress& progress);
     // Reads on until the result ends or the slice's time is up (unlimited: to the end).
     void readSlice(bool unlimited);
     // A walk toward row, which a paint found not held, is started.

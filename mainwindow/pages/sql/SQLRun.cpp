@@ -18,6 +18,7 @@
 #include "mainwindow/Durations.h"
 #include "mainwindow/WDatabase.h"
 #include "mainwindow/controls/StatementProgress.h"
+#include "mainwindow/pages/DisplayReads.h"
 #include "platform/Clock.h"
 #include "platform/db/NimbraServer.h"
 #include "platform/db/RecordSet.h"
@@ -247,11 +248,9 @@ void SQLPage::showResult(std::unique_ptr<RecordSet> rs, const QString& sql, qint
     q->rowIDColumn = -1;
     q->tableName = kind == QueryRows::kRunAsPlan ? QString() : db->TableName(rs.get());
     if (!q->tableName.isEmpty()) {
-        const bool traced = mWindow.mDisableTrace;
-        mWindow.mDisableTrace = true;
+        TracePause pause(mWindow);
         qint64 type = 0;
         q->rowIDName = DatabaseExtensions::GetTablePriKeyNameAndType(*db, q->tableName, type);
-        mWindow.mDisableTrace = traced;
     }
     const QueryRows::ColumnLists lists = QueryRows::resultColumns(*rs);
     q->sql = sql;
@@ -365,10 +364,11 @@ void SQLPage::schemaChangedBy(const QStringList& statements) {
 
 void SQLPage::reportStatements(const QString& sql, const QString& time) {
     Database* db = mWindow.db.get();
-    const bool traced = mWindow.mDisableTrace;
-    mWindow.mDisableTrace = true;
-    const qint64 changes = DatabaseExtensions::Changes(*db);
-    mWindow.mDisableTrace = traced;
+    qint64 changes = 0;
+    {
+        TracePause pause(mWindow);
+        changes = DatabaseExtensions::Changes(*db);
+    }
     if (db->IsServer()) db->Commit();
     std::set<int> rebuilt;
     for (QString part : SqlStatements::Split(sql)) {
