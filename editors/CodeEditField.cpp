@@ -227,29 +227,29 @@ std::shared_ptr<FTStyleRun> CodeEditField::createStyleRun(const QString& text, c
 
 namespace {
 
-// Whether the item is a style run reading the spec's text of the line in the look a run
-// made for the spec would have (the pattern: a fresh run in that colour).
-bool readsAs(const FTObject& item, const QString& line, const CodeEditField::RunSpec& spec, const FTStyleRun& pattern) {
+// Whether the item is a style run reading the plan's text of the line in the look a run
+// made for the plan would have (the pattern: a fresh run in that colour).
+bool readsAs(const FTObject& item, const QString& line, const CodeEditField::RunPlan& plan, const FTStyleRun& pattern) {
     if (typeid(item) != typeid(FTStyleRun)) return false;
     const auto& run = static_cast<const FTStyleRun&>(item);
-    if (run.getLength() < 0 || run.text.size() != spec.size || run.textColor != *spec.color || run.bold != spec.bold)
+    if (run.getLength() < 0 || run.text.size() != plan.size || run.textColor != *plan.color || run.bold != plan.bold)
         return false;
-    if (QStringView(run.text) != QStringView(line).mid(spec.start, spec.size)) return false;
+    if (QStringView(run.text) != QStringView(line).mid(plan.start, plan.size)) return false;
     return run.isSameStyle(pattern);
 }
 
 }  // namespace
 
-void CodeEditField::applyRuns(FTParagraph& paragraph, const QString& line, const std::vector<RunSpec>& specs,
+void CodeEditField::applyRuns(FTParagraph& paragraph, const QString& line, const std::vector<RunPlan>& plans,
                               const Color& defaultColor) {
     ++coloredParagraphs;
-    const RunSpec empty{0, 0, &defaultColor, false};
-    const bool onlyEmpty = specs.empty() || (specs.size() == 1 && specs.front().size == 0);
+    const RunPlan empty{0, 0, &defaultColor, false};
+    const bool onlyEmpty = plans.empty() || (plans.size() == 1 && plans.front().size == 0);
     // A line's runs may begin with an empty run (composition drops it beside a run): it is
     // put in or taken out apart, as a change of no character.
-    const bool lead = !onlyEmpty && specs.front().size == 0;
-    const RunSpec* wanted = onlyEmpty ? (specs.empty() ? &empty : specs.data()) : specs.data() + (lead ? 1 : 0);
-    const size_t m = onlyEmpty ? 1 : specs.size() - (lead ? 1 : 0);
+    const bool lead = !onlyEmpty && plans.front().size == 0;
+    const RunPlan* wanted = onlyEmpty ? (plans.empty() ? &empty : plans.data()) : plans.data() + (lead ? 1 : 0);
+    const size_t m = onlyEmpty ? 1 : plans.size() - (lead ? 1 : 0);
     const auto& items = paragraph.items;
     const bool hasLead = !onlyEmpty && !items.empty() && typeid(*items.front()) == typeid(FTStyleRun) &&
                          items.front()->getLength() == 0;
@@ -260,14 +260,14 @@ void CodeEditField::applyRuns(FTParagraph& paragraph, const QString& line, const
                 cache.push_back(std::static_pointer_cast<FTStyleRun>(std::move(item)));
     };
     if (lead && !hasLead) {
-        std::vector<std::shared_ptr<FTObject>> one{createStyleRun(QString(), *specs.front().color, specs.front().bold)};
+        std::vector<std::shared_ptr<FTObject>> one{createStyleRun(QString(), *plans.front().color, plans.front().bold)};
         paragraph.replaceItems(0, 0, std::move(one));
     } else if (!lead && hasLead) {
         recycle(paragraph.replaceItems(0, 1, {}));
     }
 }
 
-void CodeEditField::applyRunsBetween(FTParagraph& paragraph, const QString& line, const RunSpec* wanted, size_t m,
+void CodeEditField::applyRunsBetween(FTParagraph& paragraph, const QString& line, const RunPlan* wanted, size_t m,
                                      size_t first, size_t end) {
     const auto& items = paragraph.items;
     end = std::min(end, items.size());
@@ -277,19 +277,19 @@ void CodeEditField::applyRunsBetween(FTParagraph& paragraph, const QString& line
     // font and size, as new ones take them), made once per field and font.
     const QString font = DefaultFont();
     const FTInt size = DefaultFontSize();
-    const auto patternFor = [&](const RunSpec& spec) -> const FTStyleRun& {
+    const auto patternFor = [&](const RunPlan& plan) -> const FTStyleRun& {
         for (const auto& p : lookPatterns)
-            if (p.color == *spec.color && p.bold == spec.bold && p.size == size && p.font == font) return *p.run;
+            if (p.color == *plan.color && p.bold == plan.bold && p.size == size && p.font == font) return *p.run;
         auto run = std::make_shared<FTStyleRun>(this, QString(), false, -1);
         run->setFont(font);
         run->setFontSize(size);
-        run->changeColor(*spec.color);
-        run->bold = spec.bold;
-        lookPatterns.push_back({*spec.color, spec.bold, font, size, run});
+        run->changeColor(*plan.color);
+        run->bold = plan.bold;
+        lookPatterns.push_back({*plan.color, plan.bold, font, size, run});
         return *run;
     };
-    const auto same = [&](size_t item, size_t spec) {
-        return readsAs(*items[first + item], line, wanted[spec], patternFor(wanted[spec]));
+    const auto same = [&](size_t item, size_t plan) {
+        return readsAs(*items[first + item], line, wanted[plan], patternFor(wanted[plan]));
     };
     size_t head = 0;
     while (head < n && head < m && same(head, head)) ++head;
@@ -299,9 +299,9 @@ void CodeEditField::applyRunsBetween(FTParagraph& paragraph, const QString& line
     std::vector<std::shared_ptr<FTObject>> fresh;
     fresh.reserve(m - head - tail);
     for (size_t k = head; k < m - tail; ++k) {
-        const RunSpec& spec = wanted[k];
-        fresh.push_back(createStyleRun(FTStyleRun::sharedText(QStringView(line).mid(spec.start, spec.size)),
-                                       *spec.color, spec.bold));
+        const RunPlan& plan = wanted[k];
+        fresh.push_back(createStyleRun(FTStyleRun::sharedText(QStringView(line).mid(plan.start, plan.size)),
+                                       *plan.color, plan.bold));
     }
     for (auto& item : paragraph.replaceItems(FTInt(first + head), FTInt(first + n - tail), std::move(fresh)))
         if (typeid(*item) == typeid(FTStyleRun)) cache.push_back(std::static_pointer_cast<FTStyleRun>(std::move(item)));

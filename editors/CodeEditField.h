@@ -86,22 +86,22 @@ public:
     // run takes the default font and size, a pooled one keeps its own.
     std::shared_ptr<FTStyleRun> createStyleRun(const QString& text, const Color& color, bool bold = false);
     // One run of a coloured line: characters start..start + size - 1 of the line's text.
-    struct RunSpec {
+    struct RunPlan {
         qsizetype start = 0;
         qsizetype size = 0;
         const Color* color = nullptr;
         bool bold = false;
     };
-    // Gives the paragraph (whose text is line) the runs of specs, in order (none: one empty
+    // Gives the paragraph (whose text is line) the runs of plans, in order (none: one empty
     // run in the default colour). The runs at either end that already read the same text
     // in the same look stay as they are, measures and lines with them; only those between
     // are replaced, as one change the paragraph's composition can keep the other lines
     // through. Counts the paragraph in coloredParagraphs.
-    void applyRuns(FTParagraph& paragraph, const QString& line, const std::vector<RunSpec>& specs,
+    void applyRuns(FTParagraph& paragraph, const QString& line, const std::vector<RunPlan>& plans,
                    const Color& defaultColor);
     // The same for the paragraph's items first..end - 1, which read the text the count
-    // specs tile (without a leading empty one); the other items stay. Counts nothing.
-    void applyRunsBetween(FTParagraph& paragraph, const QString& line, const RunSpec* specs, size_t count,
+    // plans tile (without a leading empty one); the other items stay. Counts nothing.
+    void applyRunsBetween(FTParagraph& paragraph, const QString& line, const RunPlan* plans, size_t count,
                           size_t first, size_t end);
     // Digits with at most one point (a lone point is none); decimal tells about the point.
     static bool isNumeric(QStringView token, bool& decimal);

@@ -180,10 +180,10 @@ bool LuaScriptField::colorCodeLine(FTInt index) {
     const auto tokens = tokenize(line, start, end);
     // The tokens tile the line: plain ones in a row make one run.
     // An empty run leads, as for a line without tokens.
-    std::vector<RunSpec> specs{{0, 0, &Source, false}};
+    std::vector<RunPlan> plans{{0, 0, &Source, false}};
     qsizetype at = 0, plainStart = -1;
     const auto addPlain = [&] {
-        if (plainStart >= 0 && at > plainStart) specs.push_back({plainStart, at - plainStart, &Source, false});
+        if (plainStart >= 0 && at > plainStart) plans.push_back({plainStart, at - plainStart, &Source, false});
         plainStart = -1;
     };
     for (const Token& t : tokens) {
@@ -202,11 +202,11 @@ bool LuaScriptField::colorCodeLine(FTInt index) {
             continue;
         }
         addPlain();
-        specs.push_back({at, t.text.size(), color, false});
+        plans.push_back({at, t.text.size(), color, false});
         at += t.text.size();
     }
     addPlain();
-    applyRuns(*paragraph, line, specs, Source);
+    applyRuns(*paragraph, line, plans, Source);
     const auto tag = getTag(index);
     tag->type = findIndentType(line, start);
     const bool changed = tag->endState != end;

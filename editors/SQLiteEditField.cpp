@@ -144,8 +144,8 @@ void SQLiteEditField::addTokenRun(qsizetype start, qsizetype size, const Color* 
     // The tokens tile the line, so plain tokens in a row are one stretch of it: one run
     // takes that stretch whole.
     if (!color) {
-        if (!runSpecs.empty()) {
-            RunSpec& last = runSpecs.back();
+        if (!runPlans.empty()) {
+            RunPlan& last = runPlans.back();
             if (last.color == &ColorDefault && last.size > 0 && last.start + last.size == start) {
                 last.size += size;
                 return;
@@ -153,7 +153,7 @@ void SQLiteEditField::addTokenRun(qsizetype start, qsizetype size, const Color* 
         }
         color = &ColorDefault;
     }
-    runSpecs.push_back({start, size, color, false});
+    runPlans.push_back({start, size, color, false});
 }
 
 void SQLiteEditField::colorCodeLine(FTInt index) {
@@ -164,12 +164,12 @@ void SQLiteEditField::colorCodeLine(FTInt index) {
     const QString line = paragraph->getText(false);
     if (!colorChangedTokens(*paragraph, line)) {
         tokenSpans(line, spans);
-        runSpecs.clear();
+        runPlans.clear();
         // An empty run leads, as for a line without tokens.
-        runSpecs.push_back({0, 0, &ColorDefault, false});
+        runPlans.push_back({0, 0, &ColorDefault, false});
         for (const TokenSpan& span : spans)
             addTokenRun(span.start, span.size, colorOf(QStringView(line).mid(span.start, span.size)));
-        applyRuns(*paragraph, line, runSpecs, ColorDefault);
+        applyRuns(*paragraph, line, runPlans, ColorDefault);
     }
     paragraph->markChangesSeen();
 }
@@ -192,7 +192,7 @@ bool SQLiteEditField::colorChangedTokens(FTParagraph& paragraph, const QString& 
     // A block comment ends at the line's last "*/", which the change may have moved.
     if (QStringView(line).left(from).contains(QLatin1String("/*"))) return false;
     const qsizetype tailStart = n - tail;
-    runSpecs.clear();
+    runPlans.clear();
     FTInt end = paragraph.getItemCount();
     for (qsizetype i = from; i < n;) {
         const qsizetype next = tokenEnd(line, i);
@@ -211,7 +211,7 @@ bool SQLiteEditField::colorChangedTokens(FTParagraph& paragraph, const QString& 
         }
     }
     ++coloredParagraphs;
-    applyRunsBetween(paragraph, line, runSpecs.data(), runSpecs.size(), size_t(first), size_t(end));
+    applyRunsBetween(paragraph, line, runPlans.data(), runPlans.size(), size_t(first), size_t(end));
     return true;
 }
 

@@ -67,7 +67,7 @@ protected:
 private:
     // The colour of a token; null for plain text.
     const Color* colorOf(QStringView token) const;
-    // Appends the token's run to runSpecs: plain tokens in a row make one run.
+    // Appends the token's run to runPlans: plain tokens in a row make one run.
     void addTokenRun(qsizetype start, qsizetype size, const Color* color);
     // Colours only the tokens around what changed since the paragraph was last coloured
     // (FTParagraph::changesSinceSeen): from the start of the run holding the last character
@@ -79,5 +79,5 @@ private:
     // Lines from this length are coloured around their changes (shorter ones whole).
     static constexpr qsizetype kColorChangesFrom = 2048;
     std::vector<TokenSpan> spans;  // colorCodeLine's tokens, kept to spare an allocation a line
-    std::vector<RunSpec> runSpecs;  // and its runs
+    std::vector<RunPlan> runPlans;  // and its runs
 };

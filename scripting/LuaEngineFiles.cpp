@@ -316,10 +316,10 @@ int TextInputStreamReadAll(LuaScriptContext& c) {
     return s ? pushRead(c, *s, std::numeric_limits<long long>::max(), "TextInputStream:ReadAll") : 0;
 }
 
-// The next line without its line end (LF, CR LF or CR), read in pieces of what the stream
+// The next line without its line end (LF, CR LF or CR), read in chunks of what the stream
 // holds (peeked, then read up to the line end: QFile reads a line of a device such as
 // /dev/zero a byte at a time). A line longer than kLineLimit is a script error, and the
-// script's stop is asked between the pieces, so a file without line ends neither grows
+// script's stop is asked between the chunks, so a file without line ends neither grows
 // memory nor outlasts Escape.
 int TextInputStreamReadLine(LuaScriptContext& c) {
     auto s = stream<TextInputStreamObject>(c, "TextInputStream", "ReadLine", 0);
@@ -329,20 +329,20 @@ int TextInputStreamReadLine(LuaScriptContext& c) {
         c.Push(false);
         return 1;
     }
-    constexpr qint64 kPiece = 64 * 1024;
+    constexpr qint64 kChunk = 64 * 1024;
     LuaScript* engine = c.engine();
     QByteArray line;
     for (;;) {
-        const QByteArray ahead = s->file.peek(kPiece);
+        const QByteArray ahead = s->file.peek(kChunk);
         const qsizetype end = ahead.indexOf('\n');
-        const QByteArray piece = ahead.isEmpty() ? QByteArray() : s->file.read(end >= 0 ? end + 1 : ahead.size());
+        const QByteArray chunk = ahead.isEmpty() ? QByteArray() : s->file.read(end >= 0 ? end + 1 : ahead.size());
         s->note();
         if (s->lastError != 0) {
             c.Push(false);
             return 1;
         }
-        line += piece;
-        if (piece.isEmpty() || piece.endsWith('\n')) break;
+        line += chunk;
+        if (chunk.isEmpty() || chunk.endsWith('\n')) break;
         if (line.size() > kLineLimit) {
             c.SetError(QStringLiteral("TextInputStream:ReadLine: the line is longer than %1 MB.").arg(kLineLimit >> 20));
             return 0;

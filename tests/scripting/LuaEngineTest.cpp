@@ -285,15 +285,15 @@ TEST_F(Scripted, RowsAScriptHoldsCountAgainstItsMemoryCap) {
     EXPECT_LT(engine.hostBytes()->bytes + engine.memoryInUse(), LuaScript::kMemoryLimit);
 }
 
-// A line without an end (a file of one long line, /dev/zero) is read in pieces: the script's
+// A line without an end (a file of one long line, /dev/zero) is read in chunks: the script's
 // stop is asked between them, and past the limit the line is an error, not all the memory.
 TEST_F(Scripted, ALineWithoutAnEndStopsAtTheLimitOrAtTheStop) {
     const QString path = dir.file("oneline.txt");
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        const QByteArray piece(1 << 20, 'x');
-        for (int i = 0; i < 40; ++i) f.write(piece);
+        const QByteArray chunk(1 << 20, 'x');
+        for (int i = 0; i < 40; ++i) f.write(chunk);
     }
     const QString read = QStringLiteral(
         "local s = File:SetPath(dir .. '/oneline.txt', 0):TextInputStreamOpen()"
