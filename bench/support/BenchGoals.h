@@ -3,7 +3,8 @@
 // iteration (paused parts left out, as the console shows them) and its counters, by the
 // case's full name ("BM_SqlKeystroke/small:0"): the cases run on one thread, and on a shared
 // machine the real time swings with the load of others. The lines and the tally are those of
-// every benchmark (Goals.h): "GOAL met|missed|skipped ..." and "GOALS met n missed n skipped n".
+// every benchmark (Goals.h): "GOAL met|missed|skipped|figure ..." and
+// "GOALS met n missed n skipped n figures n".
 
 #include "bench/support/Goals.h"
 
@@ -67,6 +68,10 @@ public:
     }
     // A goal whose figures are missing (its benchmarks were filtered out): said, not judged.
     void notMeasured(const std::string& name) { Goals::notMeasured(name); }
+    // A figure shown for comparison, judged by no limit (Goals::figure).
+    void figure(const std::string& name, double value, const std::string& unit, const std::string& why) {
+        Goals::figure(name, value, unit, why);
+    }
 
     // The tally line; answers the number of goals missed.
     int summary() const {
