@@ -7,12 +7,14 @@
 //   one's first page shows, whichever way a preview does it, so the bare work is that
 //   question and release of a report of the same pages and the new report's Execute,
 //   without the preview around them (the bare Execute alone is printed beside it);
-//   the longest gap between two turns of the event loop during the build (under 100 ms);
+//   the longest pause of the event loop from choosing (or the timer's delivery) to page 1
+//   painted, under 100 ms: the gaps of a 5 ms timer, the stretch before the build's first
+//   turn and after its last (the delivery and the paint) included;
 //   saving the report as PDF from the preview, which lets the event loop turn between pages
 //   and counts them on the canvas  vs  the report's own save of the same pages, in processor
 //   time (within 1.1x; a save's wall time follows the load of the machine more than the
-//   save), and the longest gap between two turns of the event loop during those saves
-//   (under 100 ms);
+//   save), and the longest pause of the event loop from the save's start to its end, seen
+//   the same way (under 100 ms);
 //   the peak memory of showing every page in turn  vs  showing two pages (within 1.1x);
 //   and outside the report code, the delivery to page 1 painted  vs  a bare loop drawing the
 //   page's texts with QPainter as the preview shows a page: onto a white picture at the
@@ -41,6 +43,7 @@
 #include <time.h>
 #include <vector>
 
+#include "bench/support/EventLoopWatch.h"
 #include "bench/support/Goals.h"
 #include "bench/support/ProcessMemory.h"
 #include "platform/Fonts.h"
@@ -50,7 +53,6 @@
 #include "report/elements/Shapes2D.h"
 #include "report/preview/DoubleClickCanvas.h"
 #include "report/preview/PrintPreview.h"
-#include "report/util/ReportYield.h"
 #include "tests/report/PreviewTablePages.h"
 
 namespace {
@@ -91,14 +93,16 @@ struct Bench {
         while (preview->mFillReport || preview->mCreateThread || preview->deliveries == 0)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
     }
-    // Chooses the report again and waits until page 1 is painted; ms.
-    double choose() {
+    // Chooses the report again and waits until page 1 is painted, the event loop watched
+    // throughout; ms.
+    double choose(EventLoopWatch& watch) {
         const int before = preview->deliveries;
         QElapsedTimer clock;
         clock.start();
-        ReportYield::resetGap();
+        watch.start();
         preview->Report_Refresh(true);
         while (preview->deliveries == before) QApplication::processEvents(QEventLoop::AllEvents, 1);
+        watch.stop();
         return clock.nsecsElapsed() / 1e6;
     }
 };
@@ -121,7 +125,7 @@ struct Runs {
 
 struct Figures {
     Runs delivery, oneFirst, goTo, onePage500, choose, execute, releaseAndExecute, bare, save, bareSave;
-    qint64 gap = 0, saveGap = -1;
+    EventLoopWatch builds, saves;  // the event loop while a build or a save from the preview runs
     double memoryAll = 0, memoryTwo = 0;
 } gFigures;
 
@@ -191,10 +195,9 @@ BENCHMARK(BM_BarePageDrawn)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_DeliveryToPageOnePainted(benchmark::State& state) {
     for (auto _ : state) {
-        gBench->choose();
+        gBench->choose(gFigures.builds);
         state.SetIterationTime(gBench->preview->deliveryMs / 1000.0);
         gFigures.delivery.add(gBench->preview->deliveryMs);
-        gFigures.gap = std::max(gFigures.gap, ReportYield::longestGapMs());
     }
 }
 BENCHMARK(BM_DeliveryToPageOnePainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
@@ -227,9 +230,8 @@ BENCHMARK(BM_GoToPage500Painted)->UseManualTime()->Unit(benchmark::kMillisecond)
 
 void BM_ChooseToPageOnePainted(benchmark::State& state) {
     for (auto _ : state) {
-        const double ms = gBench->choose();
+        const double ms = gBench->choose(gFigures.builds);
         gFigures.choose.add(ms);
-        gFigures.gap = std::max(gFigures.gap, ReportYield::longestGapMs());
         state.SetIterationTime(ms / 1000.0);
     }
 }
@@ -281,9 +283,9 @@ double savePdf(bool throughPreview) {
     const double start = cpuMilliseconds();
     if (throughPreview) {
         p.setPDF_File(file);
-        ReportYield::resetGap();
+        gFigures.saves.start();
         p.PDF_Save_AllPages();
-        gFigures.saveGap = std::max(gFigures.saveGap, ReportYield::longestGapMs());
+        gFigures.saves.stop();
     } else {
         p.Report()->PDF_Save_AllPages(file, p.PDF_Compress, false, p.PDF_EmbededFont, false, true);
     }
@@ -344,12 +346,12 @@ void goals() {
     Goals::atMost("delivery to page 1 painted / one-page report built and drawn", ratio(delivery, oneFirst), 1.5, "x");
     Goals::atMost("GoTo_Page(500) painted / one-page report of page 500", ratio(goTo, onePage500), 1.5, "x");
     Goals::atMost("choose to page 1 painted / the same work bare", ratio(choose, releaseAndExecute), 1.2, "x");
-    Goals::below("longest event-loop gap in the builds",
-                 f.delivery.ms.empty() && f.choose.ms.empty() ? Goals::kNotMeasured : double(f.gap), 100, "ms");
+    const auto ms = [](const EventLoopWatch& w) { return w.longest() < 0 ? Goals::kNotMeasured : w.longest() * 1000; };
+    Goals::below("longest event-loop pause, choosing to page 1 painted", ms(f.builds), 100, "ms");
     Goals::atMost("peak memory every page / two pages", ratio(f.memoryAll, f.memoryTwo), 1.1, "x");
     Goals::atMost("delivery to page 1 painted / bare page drawn", ratio(delivery, f.bare.median()), 2, "x");
     Goals::atMost("PDF save from the preview / the report's own save", ratio(f.save.median(), f.bareSave.median()), 1.1, "x");
-    Goals::below("longest event-loop gap in the PDF saves", f.saveGap < 0 ? Goals::kNotMeasured : double(f.saveGap), 100, "ms");
+    Goals::below("longest event-loop pause in the PDF saves from the preview", ms(f.saves), 100, "ms");
 }
 
 }  // namespace

@@ -17,7 +17,6 @@ struct YieldState {
     bool inEvents = false;
     int loops = 0;
     quint64 turns = 0;
-    qint64 longestGap = 0;
 };
 
 YieldState& state() {
@@ -50,7 +49,6 @@ private:
 void runEvents() {
     YieldState& s = state();
     if (s.inEvents || !QCoreApplication::instance()) return;
-    if (s.sinceTurn.isValid()) s.longestGap = std::max(s.longestGap, s.sinceTurn.elapsed());
     s.inEvents = true;
     {
         DeferredDeleteHold hold;
@@ -94,12 +92,5 @@ bool mayStart() {
 int loopsRunning() { return state().loops; }
 
 quint64 turns() { return state().turns; }
-
-qint64 longestGapMs() { return state().longestGap; }
-
-void resetGap() {
-    state().longestGap = 0;
-    state().sinceTurn.restart();
-}
 
 }  // namespace ReportYield
