@@ -34,10 +34,11 @@
 //   key typed into the same tuples spread over 1,000 lines (SpreadKeystroke).
 //
 // Baselines outside the code under test:
-// - The 10,000 lines handled as a user does, each within 3x of the figures measured side by
-//   side with the peer SQL editor on this machine (figures from the bug report, kept below
-//   as constants): paste 0.05-0.07 s, undo 0.05 s, typing over everything 0.01 s; redo,
-//   which the report did not time, is held to the undo's figure.
+// - Typing over the 10,000 lines within 3x of the figure measured side by side with the
+//   peer SQL editor on this machine (from the bug report, kept below as a constant):
+//   0.01 s. Paste, undo and redo are held to the peer's figures where the window does them,
+//   clipboard and paint included (bench_code_field_paste): the field alone, as here, does
+//   less than the window does.
 // - The same work in Qt's QPlainTextEdit in the same run (PlainTextEdit*), printed beside
 //   them as a figure of what a plain-text widget costs here.
 //
@@ -476,10 +477,8 @@ BENCHMARK(BM_IdleCpu)->ArgNames({"chars"})->Arg(1)->Arg(200000)->Iterations(1)->
 BENCHMARK(BM_IdleCpuLines)->ArgNames({"lines"})->Arg(0)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainTextEdit_IdleCpuLines)->ArgNames({"lines"})->Arg(0)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Seconds the peer SQL editor took for the same 10,000 lines, measured side by side on this
-// machine (figures from the bug report, the slower end of each range).
-constexpr double kPeerPaste = 0.07;
-constexpr double kPeerUndo = 0.05;
+// Seconds the peer SQL editor took to type over the same 10,000 lines, measured side by
+// side on this machine (figure from the bug report, the slower end of its range).
 constexpr double kPeerTypeOver = 0.01;
 // Share of one core the peer spent idle with its caret blinking (the higher figure).
 constexpr double kPeerIdleShare = 0.004;
@@ -505,9 +504,6 @@ void judge(const GoalReporter& r, BenchGoals& goals) {
                               "BM_SelectAllType"})
         ratioGoal(goals, r, std::string(bench + 3) + " against setText of the same lines", bench,
                   "BM_SetText_SQLiteEditField", 2.0);
-    timeGoal(goals, r, "paste of 10,000 lines within 3x of the peer", "BM_PasteOverSelection", 3.0 * kPeerPaste);
-    timeGoal(goals, r, "undo of that paste within 3x of the peer", "BM_UndoPaste", 3.0 * kPeerUndo);
-    timeGoal(goals, r, "redo of that paste within 3x of the peer's undo", "BM_RedoPaste", 3.0 * kPeerUndo);
     timeGoal(goals, r, "typing over 10,000 lines within 3x of the peer", "BM_SelectAllType", 3.0 * kPeerTypeOver);
     for (const char* bench : {"PasteOverSelection", "UndoPaste", "RedoPaste", "SelectAllType"}) {
         const std::string ours = std::string("BM_") + bench, plain = std::string("BM_PlainTextEdit_") + bench;

@@ -1,5 +1,8 @@
 # Helpers shared by every folder's CMakeLists.
 
+include(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/QtCode.cmake)
+
 set(TABLORIA_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 set(TABLORIA_APP_LIBRARIES "" CACHE INTERNAL "")
 
@@ -165,12 +168,17 @@ function(tabloria_unity target)
   endif()
 endfunction()
 
-# The layers (docs/design.md, "Layers"): the folders each library's files may include besides its
-# own. A library compiles against one folder of its own, include/<library>/ in the build
-# folder, holding a link to each of those folders and to its own, and against nothing else
-# of the tree: an include that goes sideways or up does not compile. Its interface carries no
-# include path, so what links it sees no more of the tree than it had. The composition root,
-# the program, the tests, the benchmarks and the tools see the whole tree.
+# The layers (docs/design.md, "Layers"): the libraries, one per top-level folder, from the
+# ground up (a library is added after those it links), and for each the folders it may link
+# and so include. A library compiles against one folder of its own, include/<library>/ in the
+# build folder, holding a link to its own folder and to those of the libraries it links,
+# directly or through them, and against nothing else of the tree: an include of a folder it
+# does not link does not compile, and linking one its layer does not allow stops the
+# configure. Its interface carries no include path, so what links it sees no more of the tree
+# than it had. The composition root, the program, the tests, the benchmarks and the tools see
+# the whole tree.
+set(TABLORIA_LIBRARIES platform schema rtf readers controls formattedtext editors app report
+    mainwindow designers records maintenance transfer scripting printing wiring)
 set(_below_app platform schema rtf readers controls formattedtext editors)
 set(TABLORIA_MAY_INCLUDE_platform "")
 set(TABLORIA_MAY_INCLUDE_schema platform)
@@ -187,34 +195,33 @@ foreach(_window mainwindow designers records maintenance transfer scripting prin
 endforeach()
 set(TABLORIA_MAY_INCLUDE_wiring WHOLE_TREE)
 
-# An include that climbs with ".." ("../maintenance/X.h", "transfer/../maintenance/X.h") would
-# reach a folder through the library's own link and pass by the layers: outside the tests, a
-# quoted include names its file from the top of the tree. tabloria_refuse_parent_includes(
-# <files...>) stops the configure at the first such include; the build checks the files again
-# after every edit (tabloria_check_layers).
+# tabloria_refuse_unknown_folders(<folder> <hint> <known...>): stops the configure at a folder
+# of <folder> that holds code (a CMakeLists.txt, or .cpp, .c or .h files at its top) and is
+# not among <known>: nothing would build it. <hint> says where it belongs. Build folders (those
+# with a CMakeFiles folder, made as their first configure starts) are passed by.
+function(tabloria_refuse_unknown_folders parent hint)
+  file(GLOB _found CONFIGURE_DEPENDS ${parent}/*/CMakeLists.txt ${parent}/*/*.cpp
+       ${parent}/*/*.c ${parent}/*/*.h)
+  foreach(_file ${_found})
+    get_filename_component(_dir ${_file} DIRECTORY)
+    get_filename_component(_name ${_dir} NAME)
+    if(NOT _name IN_LIST ARGN AND NOT EXISTS ${_dir}/CMakeFiles)
+      file(RELATIVE_PATH _shown ${CMAKE_SOURCE_DIR} ${_file})
+      message(FATAL_ERROR "${_shown}: nothing builds the folder ${_name}/. ${hint}")
+    endif()
+  endforeach()
+endfunction()
+
+# An include that climbs with ".." ("../maintenance/X.h", <transfer/../maintenance/X.h>) would
+# reach a folder through the library's own link and pass by the layers: outside the tests, an
+# include names its file from the top of the tree. tabloria_refuse_parent_includes(<files...>)
+# puts the files on the list that scripts/check-include-paths.sh reads at the end of the
+# configure and in the build after every edit (tabloria_check_layers).
 function(tabloria_refuse_parent_includes)
   foreach(_file ${ARGN})
-    if(NOT _file MATCHES "\\.(h|cpp|c)$")
-      continue()
+    if(_file MATCHES "\\.(h|cpp|c)$")
+      set_property(GLOBAL APPEND PROPERTY TABLORIA_LAYERED_FILES ${_file})
     endif()
-    set_property(GLOBAL APPEND PROPERTY TABLORIA_LAYERED_FILES ${_file})
-    file(STRINGS ${_file} _climbing
-         REGEX "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*/)?\\.\\.(/[^\"]*)?\"" LIMIT_COUNT 1)
-    if(NOT _climbing)
-      continue()
-    endif()
-    # Its line number, for the message.
-    file(READ ${_file} _text)
-    string(FIND "${_text}" "${_climbing}" _at)
-    string(SUBSTRING "${_text}" 0 ${_at} _before)
-    string(REGEX REPLACE "[^\n]" "" _breaks "${_before}")
-    string(LENGTH "${_breaks}" _line)
-    math(EXPR _line "${_line} + 1")
-    string(STRIP "${_climbing}" _climbing)
-    file(RELATIVE_PATH _shown ${CMAKE_SOURCE_DIR} ${_file})
-    message(FATAL_ERROR "${_shown}:${_line}: ${_climbing} climbs with \"..\": name the file "
-                        "from the top of the tree (folder/File.h); the layers in "
-                        "cmake/Tabloria.cmake say which folders a library may include.")
   endforeach()
 endfunction()
 
@@ -223,19 +230,54 @@ function(tabloria_sees_whole_tree target)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
 endfunction()
 
-# The include folder of library <name>: links made at configure time, stale ones removed.
-# Paths stay under the build folder, so compile lines are the same in every clone (ccache).
-function(tabloria_layer_includes name)
+# The project's libraries among <deps> and those they link in turn, into <out>. Each must be
+# built before: TABLORIA_LIBRARIES lists them from the ground up.
+function(_tabloria_linked_libraries user deps out)
+  set(_linked)
+  while(deps)
+    list(POP_FRONT deps _dep)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" _dep "${_dep}")
+    if(NOT _dep IN_LIST TABLORIA_LIBRARIES OR _dep IN_LIST _linked)
+      continue()
+    endif()
+    if(NOT TARGET ${_dep})
+      message(FATAL_ERROR "${user} links ${_dep}, which is not built before it: "
+                          "TABLORIA_LIBRARIES in cmake/Tabloria.cmake lists the libraries from "
+                          "the ground up.")
+    endif()
+    list(APPEND _linked ${_dep})
+    get_target_property(_next ${_dep} INTERFACE_LINK_LIBRARIES)
+    if(_next)
+      list(APPEND deps ${_next})
+    endif()
+  endwhile()
+  set(${out} ${_linked} PARENT_SCOPE)
+endfunction()
+
+# The include folder of library <name>, which links <deps>: links made at configure time,
+# stale ones removed. Paths stay under the build folder, so compile lines are the same in
+# every clone (ccache). The libraries it sees are kept in its property TABLORIA_SEES for the
+# check of the symbols.
+function(tabloria_layer_includes name deps)
   if(NOT DEFINED TABLORIA_MAY_INCLUDE_${name})
     message(FATAL_ERROR "The library ${name} has no layer: add TABLORIA_MAY_INCLUDE_${name} "
                         "to cmake/Tabloria.cmake with the folders it may include.")
   endif()
   if(TABLORIA_MAY_INCLUDE_${name} STREQUAL "WHOLE_TREE")
+    set_target_properties(${name} PROPERTIES TABLORIA_SEES "*")
     tabloria_sees_whole_tree(${name})
     return()
   endif()
+  _tabloria_linked_libraries(${name} "${deps}" _linked)
+  foreach(_library ${_linked})
+    if(NOT _library IN_LIST TABLORIA_MAY_INCLUDE_${name})
+      message(FATAL_ERROR "${name} links ${_library}, which its layer does not allow "
+                          "(TABLORIA_MAY_INCLUDE_${name} in cmake/Tabloria.cmake).")
+    endif()
+  endforeach()
+  set(_folders ${name} ${_linked})
+  set_target_properties(${name} PROPERTIES TABLORIA_SEES "${_folders}")
   set(_dir ${CMAKE_BINARY_DIR}/include/${name})
-  set(_folders ${name} ${TABLORIA_MAY_INCLUDE_${name}})
   file(MAKE_DIRECTORY ${_dir})
   file(GLOB _links LIST_DIRECTORIES true ${_dir}/*)
   foreach(_link ${_links})
@@ -245,16 +287,14 @@ function(tabloria_layer_includes name)
     endif()
   endforeach()
   foreach(_folder ${_folders})
-    if(EXISTS ${CMAKE_SOURCE_DIR}/${_folder})
-      file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${_folder} ${_dir}/${_folder} SYMBOLIC)
-    endif()
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${_folder} ${_dir}/${_folder} SYMBOLIC)
   endforeach()
   target_include_directories(${name} PRIVATE ${_dir})
 endfunction()
 
 # tabloria_library(<folder> [PUBLIC deps...] [PRIVATE deps...])
-# Builds <folder>/**.cpp into a static library named after the folder. Link only the
-# libraries whose headers the folder includes.
+# Builds <folder>/**.cpp into a static library named after the folder. Link the libraries
+# whose headers the folder includes: it sees no others.
 function(tabloria_library name)
   cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
@@ -264,7 +304,7 @@ function(tabloria_library name)
   add_library(${name} STATIC ${_sources})
   # A deferred call reads its arguments when it runs: pass the name, not the variable.
   cmake_language(EVAL CODE "cmake_language(DEFER CALL tabloria_qt_code [[${name}]])")
-  tabloria_layer_includes(${name})
+  tabloria_layer_includes(${name} "${ARG_PUBLIC};${ARG_PRIVATE}")
   target_compile_options(${name} PRIVATE ${TABLORIA_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
   tabloria_use_pch(${name})
@@ -285,6 +325,7 @@ function(tabloria_test folder)
   cmake_language(EVAL CODE "cmake_language(DEFER CALL tabloria_qt_code [[${_target}]])")
   target_compile_options(${_target} PRIVATE ${TABLORIA_WARNINGS} ${TABLORIA_FAST_BUILD_OPTIONS})
   target_link_libraries(${_target} PRIVATE ${ARGN} testsupport GTest::gtest GTest::gmock)
+  tabloria_after_layer_checks(${_target})
   tabloria_use_pch(${_target} tabloria_test_pch)
   tabloria_unity(${_target})
   # The data folder's absolute path lives in one generated file, not in a -D flag, so the
@@ -338,144 +379,25 @@ function(tabloria_test_shards name target)
   endforeach()
 endfunction()
 
-# Qt's generated code, without CMake's automoc and autorcc: their steps read every file of a
-# target to find the few that need moc, each through a cmake process of its own, and cost a
-# cold build on two cores about 25 s of user and 14 s of system time (half of it the scanning).
-# Here each header that declares Q_OBJECT, Q_GADGET or Q_NAMESPACE gets a moc step of its own,
-# and the .cpp of the same name includes the result at its end (#include "moc_<name>.cpp"): the
-# meta-object code compiles with its class, and no extra file reads Qt's headers once more. Each
-# .qrc gets an rcc step whose result compiles as a file of the target. Libraries and tests call
-# this at the end of their folder's list; another target with such files calls it itself. A
-# header that starts or stops declaring a meta-object needs a new configure, as a new file does.
-#
-# The steps belong to a target of their own, <target>_qt_code, which depends on nothing: a
-# step attached to <target> itself would wait, as each of <target>'s compiles then does, until
-# every library <target> links is built (the SQL engine's single compile held up every object
-# of schema/ so). <target>'s compiles wait for <target>_qt_code and for the _qt_code targets of
-# the libraries it links, a few seconds of moc and rcc in all. An rcc result compiles through a
-# file that includes it, which keeps the step out of <target>'s own list.
-
-# The compiler's predefined macros, for moc; rewritten only when they change, since every moc
-# step (and every compile that includes its result) reads it.
-execute_process(COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -dM -E -x c++ /dev/null
-                OUTPUT_FILE ${CMAKE_BINARY_DIR}/moc_predefs.h.new)
-file(COPY_FILE ${CMAKE_BINARY_DIR}/moc_predefs.h.new ${CMAKE_BINARY_DIR}/moc_predefs.h ONLY_IF_DIFFERENT)
-file(REMOVE ${CMAKE_BINARY_DIR}/moc_predefs.h.new)
-define_property(TARGET PROPERTY TABLORIA_QT_CODE
-                BRIEF_DOCS "tabloria_qt_code() ran for the target")
-
-# <target>'s files that need generated code: its .qrc files into <qrcs>, its headers and
-# sources that declare a meta-object into <declaring>.
-function(_tabloria_qt_inputs target qrcs declaring)
-  set(_qrcs)
-  set(_declaring)
-  get_target_property(_sources ${target} SOURCES)
-  get_target_property(_source_dir ${target} SOURCE_DIR)
-  foreach(_source ${_sources})
-    if(NOT IS_ABSOLUTE ${_source})
-      set(_source ${_source_dir}/${_source})
-    endif()
-    if(_source MATCHES "\\.qrc$")
-      list(APPEND _qrcs ${_source})
-    elseif(_source MATCHES "\\.(h|cpp)$" AND EXISTS ${_source})
-      file(STRINGS ${_source} _declares REGEX "^[ \t]*Q_(OBJECT|GADGET|NAMESPACE)" LIMIT_COUNT 1)
-      if(_declares)
-        list(APPEND _declaring ${_source})
-      endif()
-    endif()
-  endforeach()
-  set(${qrcs} ${_qrcs} PARENT_SCOPE)
-  set(${declaring} ${_declaring} PARENT_SCOPE)
-endfunction()
-
-function(tabloria_qt_code target)
-  set_target_properties(${target} PROPERTIES TABLORIA_QT_CODE ON)
-  _tabloria_qt_inputs(${target} _qrcs _declaring)
-  set(_out ${CMAKE_CURRENT_BINARY_DIR}/${target}_qt)
-  set(_incs "$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>")
-  set(_defs "$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>")
-  set(_generated)
-  foreach(_qrc ${_qrcs})
-    get_filename_component(_name ${_qrc} NAME_WE)
-    set(_cpp ${_out}/qrc_${_name}.cpp)
-    add_custom_command(OUTPUT ${_cpp}
-      COMMAND Qt6::rcc --name ${_name} --output ${_cpp} --depfile ${_cpp}.d ${_qrc}
-      DEPENDS ${_qrc} Qt6::rcc DEPFILE ${_cpp}.d
-      COMMENT "Resources ${_name}.qrc" VERBATIM)
-    list(APPEND _generated ${_cpp})
-    set(_unit ${_out}/qrc_${_name}_unit.cpp)
-    file(CONFIGURE OUTPUT ${_unit} CONTENT "#include \"qrc_${_name}.cpp\"\n")
-    target_sources(${target} PRIVATE ${_unit})
-    set_source_files_properties(${_unit} PROPERTIES
-        SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
-  endforeach()
-  foreach(_source ${_declaring})
-    get_filename_component(_name ${_source} NAME_WE)
-    string(REGEX REPLACE "\\.(h|cpp)$" ".cpp" _class_cpp ${_source})
-    if(_source MATCHES "\\.cpp$" OR NOT EXISTS ${_class_cpp})
-      message(FATAL_ERROR "${_source} declares a meta-object: declare it in a header <name>.h "
-                          "whose <name>.cpp includes \"moc_<name>.cpp\" at its end.")
-    endif()
-    file(STRINGS ${_class_cpp} _includes REGEX "^#include \"moc_${_name}\\.cpp\"" LIMIT_COUNT 1)
-    if(NOT _includes)
-      message(FATAL_ERROR "${_source} declares a meta-object: add #include \"moc_${_name}.cpp\" "
-                          "at the end of ${_class_cpp}.")
-    endif()
-    set(_cpp ${_out}/moc_${_name}.cpp)
-    add_custom_command(OUTPUT ${_cpp}
-      COMMAND Qt6::moc "$<$<BOOL:${_incs}>:-I$<JOIN:${_incs},;-I>>"
-              "$<$<BOOL:${_defs}>:-D$<JOIN:${_defs},;-D>>" --include ${CMAKE_BINARY_DIR}/moc_predefs.h
-              --output-dep-file --dep-file-path ${_cpp}.d -o ${_cpp} ${_source}
-      DEPENDS ${_source} Qt6::moc DEPFILE ${_cpp}.d
-      COMMENT "Meta-object code for ${_name}.h" COMMAND_EXPAND_LISTS VERBATIM)
-    list(APPEND _generated ${_cpp})
-  endforeach()
-  if(_generated)
-    add_custom_target(${target}_qt_code DEPENDS ${_generated})
-    add_dependencies(${target} ${target}_qt_code)
-    target_include_directories(${target} PRIVATE ${_out})
-  endif()
-endfunction()
-
-# tabloria_check_qt_code(): every target (in this folder and below) with a file that needs
-# generated code has had it.
-function(tabloria_check_qt_code)
-  set(_dirs ${CMAKE_CURRENT_SOURCE_DIR})
-  while(_dirs)
-    list(POP_FRONT _dirs _dir)
-    get_property(_subdirs DIRECTORY ${_dir} PROPERTY SUBDIRECTORIES)
-    list(APPEND _dirs ${_subdirs})
-    get_property(_targets DIRECTORY ${_dir} PROPERTY BUILDSYSTEM_TARGETS)
-    foreach(_target ${_targets})
-      get_target_property(_done ${_target} TABLORIA_QT_CODE)
-      get_target_property(_type ${_target} TYPE)
-      if(_done OR _type STREQUAL "INTERFACE_LIBRARY" OR _type STREQUAL "UTILITY")
-        continue()
-      endif()
-      _tabloria_qt_inputs(${_target} _qrcs _declaring)
-      set(_files ${_qrcs} ${_declaring})
-      if(_files)
-        list(GET _files 0 _file)
-        message(FATAL_ERROR "${_target} has ${_file}, which needs Qt's generated code: call "
-                            "tabloria_qt_code(${_target}) in ${_dir}/CMakeLists.txt after "
-                            "its last target_sources.")
-      endif()
-    endforeach()
-  endwhile()
-endfunction()
-
-# tabloria_check_layers(): the build steps that hold the layers after every edit: the files
-# that tabloria_refuse_parent_includes() read are read again, and the libraries' symbols are
-# read (scripts/check-link-layers.sh): a library that uses a symbol defined only in a library
-# above or beside it fails the build. The include check cannot see such a use when the
+# tabloria_check_layers(): the checks that hold the layers after every edit. The files that
+# tabloria_refuse_parent_includes() listed are read for climbing includes, at the end of the
+# configure and again in the build. The libraries' symbols are read
+# (scripts/check-link-layers.sh): a library that uses a symbol defined only in a library it
+# does not link fails the build. The include check cannot see such a use when the
 # declaration is written by hand, and the program and the tests link every library, so the
-# link does not either. Only platform may use the SQL engine. Call it after the libraries.
+# link does not either. Only platform may use the SQL engine. Call it after the libraries;
+# tabloria_after_layer_checks() makes a program's link wait for both checks.
 function(tabloria_check_layers)
   set(_dir ${CMAKE_BINARY_DIR}/layers)
   get_property(_files GLOBAL PROPERTY TABLORIA_LAYERED_FILES)
   list(JOIN _files "\n" _list)
   file(CONFIGURE OUTPUT ${_dir}/files.txt CONTENT "${_list}\n")
   set(_script ${CMAKE_SOURCE_DIR}/scripts/check-include-paths.sh)
+  execute_process(COMMAND bash ${_script} ${_dir}/files.txt
+                  RESULT_VARIABLE _failed ERROR_VARIABLE _refused)
+  if(_failed)
+    message(FATAL_ERROR "${_refused}")
+  endif()
   add_custom_command(OUTPUT ${_dir}/includes-checked
     COMMAND bash ${_script} ${_dir}/files.txt ${_dir}/includes-checked
     DEPENDS ${_files} ${_dir}/files.txt ${_script}
@@ -485,11 +407,7 @@ function(tabloria_check_layers)
   set(_table "")
   set(_libraries platform ${TABLORIA_APP_LIBRARIES})
   foreach(_library ${_libraries})
-    if(TABLORIA_MAY_INCLUDE_${_library} STREQUAL "WHOLE_TREE")
-      set(_allowed "*")
-    else()
-      set(_allowed ${_library} ${TABLORIA_MAY_INCLUDE_${_library}})
-    endif()
+    get_target_property(_allowed ${_library} TABLORIA_SEES)
     if(_library STREQUAL "platform")
       list(APPEND _allowed sqlcipher)
     endif()
@@ -510,4 +428,12 @@ function(tabloria_check_layers)
 
   add_custom_target(link_layers ALL DEPENDS ${_dir}/symbols-checked)
   add_dependencies(link_layers ${_libraries} sqlcipher)
+endfunction()
+
+# tabloria_after_layer_checks(<target>): <target> links only once both layer checks have
+# passed, so a build of the program or of a single test program refuses what they refuse.
+# Only the link waits: the compiles of <target> still run beside the libraries'.
+function(tabloria_after_layer_checks target)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
+               ${CMAKE_BINARY_DIR}/layers/includes-checked ${CMAKE_BINARY_DIR}/layers/symbols-checked)
 endfunction()

@@ -9,9 +9,6 @@
 #include "platform/Text.h"
 #include "platform/menus/CommandRouter.h"
 
-#include <QApplication>
-#include <QClipboard>
-#include <QMimeData>
 #include <QPointer>
 #include <QRegularExpression>
 #include <algorithm>
@@ -26,10 +23,10 @@ CodeEditField::CodeEditField(QWidget* parent) : FormattedText(parent) {
         return style;
     };
     // Only plain text is pasted, whatever else the clipboard holds: its text, else the text
-    // of its RTF or HTML; the paste counts as handled also when there was no text.
+    // of its RTF or HTML, as the paste read and judged it (pastedText); the paste counts as
+    // handled also when there was no text.
     PasteAction = [this] {
-        const QMimeData* data = QApplication::clipboard()->mimeData();
-        if (const QString text = data ? plainTextOf(*data) : QString(); !text.isEmpty()) FormattedText::insertText(text);
+        if (const QString& text = pastedText(); !text.isEmpty()) FormattedText::insertText(text);
         return true;
     };
 }

@@ -10,9 +10,6 @@
 #include "formattedtext/FTStyleRun.h"
 #include "platform/Text.h"
 
-#include <QApplication>
-#include <QClipboard>
-#include <QMimeData>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
@@ -44,8 +41,7 @@ bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 LuaScriptField::LuaScriptField(QWidget* parent) : CodeEditField(parent) {
     PasteAction = [this] {
-        const QMimeData* data = QApplication::clipboard()->mimeData();
-        if (const QString text = data ? plainTextOf(*data) : QString(); !text.isEmpty()) insertText(text, true);
+        if (const QString& text = pastedText(); !text.isEmpty()) insertText(text, true);
         return true;
     };
 }

@@ -44,12 +44,6 @@ FTConverterWindow::~FTConverterWindow() = default;
 
 namespace FTUtilities {
 
-QString convertRTFToText(const QByteArray& rtf) {
-    FTConverterWindow window;
-    window.Target()->setRTF(rtf);
-    return window.Target()->getDoc()->getText();
-}
-
 QString convertXMLToText(const QString& xml) {
     FTConverterWindow window;
     window.Target()->setXML(xml);

@@ -467,6 +467,11 @@ void FTDocument::markAllParagraphsDirty() {
     for (const auto& p : paragraphs) p->makeDirty();
 }
 
+void FTDocument::markAllParagraphLinesDirty() {
+    dirtyIndexes.clear();
+    for (const auto& p : paragraphs) p->makeLinesDirty();
+}
+
 void FTDocument::markDirtyParagraphsForSpellCheck() {
     const auto* c = getControl();
     if (!c || !c->SpellCheckWhileTyping) return;

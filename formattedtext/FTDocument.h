@@ -629,6 +629,9 @@ public:
     void scanForDirtyParagraphs();
     void markAllPagesDirty() { allPagesDirty = true; }
     void markAllParagraphsDirty();
+    // After a change of the width lines wrap at: every paragraph's lines are made again
+    // from its items' kept measures (FTParagraph::makeLinesDirty), which no width changes.
+    void markAllParagraphLinesDirty();
     void markDirtySelectedParagraphs();
     // The paragraphs on the visible pages and that many pages around them.
     void markAllVisibleParagraphsDirty(FTInt pagesBefore, FTInt pagesAfter);

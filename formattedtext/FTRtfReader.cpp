@@ -34,25 +34,6 @@ FTInt editorAlignment(qint64 code) {
     }
 }
 
-// Text as a run may hold it: what typed text would lose (control characters other than
-// the tab) goes, and a line end is no paragraph end inside a run.
-QString rtfRunText(const QString& text) {
-    QString prepared = FTUtilities::prepareText(text);
-    prepared.remove(QLatin1Char('\r'));
-    return prepared;
-}
-
-// Whether a run keeps the text as it is, without a tab to split at: no control character,
-// surrogate or noncharacter (what rtfRunText would change). Most text read is such, and one
-// look at it then does what three would.
-bool isPlainRunText(const QString& text) {
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || c.isSurrogate() || QChar::isNonCharacter(u)) return false;
-    }
-    return true;
-}
-
 // The paragraphs of a document from an index on, taken out of its list and put back at the
 // list's end, renumbered once; put back also when an error leaves the scope.
 class FollowingParagraphs {
@@ -118,9 +99,9 @@ void FTRtfReader::NonbreakingSpace() { addString(QString(QChar(0x00A0))); }
 void FTRtfReader::NonbreakingHyphen() { addString(QString(QChar(0x2011))); }
 
 void FTRtfReader::addString(const QString& text) {
-    const bool plain = isPlainRunText(text);
+    const bool plain = FTUtilities::isPlainRunText(text);
     auto run = plain ? std::make_shared<FTStyleRun>(control, sharedShortText(text), true, -1)
-                     : std::make_shared<FTStyleRun>(control, rtfRunText(text), true, -1);
+                     : std::make_shared<FTStyleRun>(control, FTUtilities::rtfRunText(text), true, -1);
     run->copyStyleData(getCurrentStyle());
     // Text without a tab is the run itself: no copy to make and drop.
     if (plain || !run->text.contains(QLatin1Char('\t'))) {

@@ -4,10 +4,10 @@
 // Ascent and height measure the font at its unscaled size and scale the metrics; widths
 // measure with a font of the scaled size (rounded), so text drawn at a zoom measures as
 // it is drawn. Ascent and height are cached for one scale (checkScale empties every
-// cache when another is asked); the whole run's width is kept at scale 1 and at its
-// last other scale, other widths per (range, scale), at most 21. The measures at scale 1
-// sit in the run itself, the others on its side (FTStyleRun.h). Short texts' advances
-// are also shared between runs (FTUtilities::fontStringWidth).
+// cache when another is asked while they are held); the whole run's width is kept at
+// scale 1 and at its last other scale, other widths per (range, scale), at most 21. The
+// measures at scale 1 sit in the run itself, the others on its side (FTStyleRun.h). Short
+// texts' advances are also shared between runs (FTUtilities::fontStringWidth).
 //
 // Long runs: line fitting needs, on every line, the width from the line's start to the
 // run's end. Measured directly that is the whole rest of the run per line, quadratic in
@@ -83,7 +83,12 @@ double FTStyleRun::cacheScale() const {
 
 void FTStyleRun::checkScale(double scale) {
     if (scale == cacheScale()) return;
-    reset();
+    // Widths are kept by scale, the ascent and height for one scale only. A run that holds
+    // no ascent or height yet (layout measures its width first) has nothing to drop: the
+    // widths stay, or the next layout would shape every run of the text again.
+    const Measures* m = measured();
+    if (unitAscent != kNoUnitMetric || unitHeight != kNoUnitMetric || (m && (m->textAscent > -1 || m->textHeight > -1)))
+        reset();
     unitScale = scale == 1.0;
     if (!unitScale) measures().textCacheScale = scale;
 }

@@ -46,11 +46,13 @@ constexpr std::size_t kMaxCachedFonts = 256;
 // Advances of short texts, keyed by font and text. Code is made of the same few words and
 // signs on every line, and each measure is a whole text shaping, so a coloured line (one
 // run per token) would otherwise shape many small strings per layout. Only texts up to
-// kMaxAdvanceText characters are kept: long ones rarely recur. Two generations of at most
-// kAdvanceGeneration entries bound the memory: a full young generation becomes the old
-// one, and an advance found in the old one moves back into the young. The key's font is
-// the cached font's entry, so the advances go whenever the font cache is emptied.
-constexpr qsizetype kMaxAdvanceText = 32;
+// kMaxAdvanceText characters are kept: the plain stretches between a line's keywords (a
+// column list on every line of a dump) recur, longer ones rarely. Two generations of at
+// most kAdvanceGeneration entries bound the memory (about 2 MB): a full young generation
+// becomes the old one, and an advance found in the old one moves back into the young.
+// The key's font is the cached font's entry, so the advances go whenever the font cache
+// is emptied.
+constexpr qsizetype kMaxAdvanceText = 128;
 constexpr qsizetype kAdvanceGeneration = 4096;
 
 struct AdvanceKey {
@@ -275,10 +277,11 @@ std::vector<FTInt> graphemeBoundaries(const QString& text) {
 }
 
 QString prepareText(const QString& text) {
-    // Text with nothing to drop or convert (most of it) is answered as it is, uncopied.
+    // Text with nothing to drop or convert (most of it) is answered as it is, uncopied:
+    // lines already ended by a lone CR, as a paste hands them on, among it.
     const bool clean = std::all_of(text.begin(), text.end(), [](QChar c) {
         const ushort u = c.unicode();
-        return (u >= 0x20 || u == 0x09) && !c.isSurrogate() && !QChar::isNonCharacter(u);
+        return (u >= 0x20 || u == 0x09 || u == 0x0D) && !c.isSurrogate() && !QChar::isNonCharacter(u);
     });
     if (clean) return text;
     const QString t = Text::toEditorLineEndings(text);
@@ -304,6 +307,20 @@ QString prepareText(const QString& text) {
         out.append(c);
     }
     return out;
+}
+
+QString rtfRunText(const QString& text) {
+    QString prepared = prepareText(text);
+    prepared.remove(QLatin1Char('\r'));
+    return prepared;
+}
+
+bool isPlainRunText(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || c.isSurrogate() || QChar::isNonCharacter(u)) return false;
+    }
+    return true;
 }
 
 FTInt flipScriptLevel(FTInt level, bool subscript) {

@@ -165,6 +165,13 @@ std::vector<FTInt> graphemeBoundaries(const QString& text);
 // and CR, lone surrogates and noncharacters removed, so that every document can be
 // written to its formats and read back.
 QString prepareText(const QString& text);
+// Text read from RTF as a style run holds it: prepared as above, and a line end is no
+// paragraph end inside a run (it goes).
+QString rtfRunText(const QString& text);
+// Whether a run read from RTF keeps the text as it is, without a tab to split at: no
+// control character, surrogate or noncharacter (what rtfRunText would change). Most text
+// read is such, and one look at it then does what three would.
+bool isPlainRunText(const QString& text);
 
 // ---- value encodings of the XML format (FTXml.cpp) -----------------------------------------
 

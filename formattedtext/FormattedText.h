@@ -246,7 +246,13 @@ public:
     // The plain text of data, with editor line ends: its text, else the text of its RTF,
     // else of its HTML; empty when it holds none of them. A field that takes only text
     // pastes this, so a clipboard another program filled with RTF or HTML alone pastes too.
-    static QString plainTextOf(const QMimeData& data);
+    // Judged against the paste limits as it is taken (FormattedTextLimits.cpp): past them
+    // false after a message under title, text empty.
+    bool plainTextOf(const QMimeData& data, const QString& title, QString& text);
+    // While PasteAction runs in a control that holds plain text: the text the paste takes,
+    // read from the clipboard once (another program's clipboard is sent anew on every
+    // read) and judged; empty otherwise.
+    const QString& pastedText() const { return mPastedText; }
     // The text of an HTML fragment as plain text, with editor line ends; pictures and
     // other embedded objects leave nothing.
     static QString textOfHtml(const QString& html);
@@ -269,6 +275,10 @@ public:
     bool acceptsInsertion(const QMimeData& data, const QString& title);
     bool acceptsInsertion(const QString& text, const QString& title);
     bool acceptsRtfInsertion(const QByteArray& rtf, const QString& title);
+    // The text of RTF (of HTML) as a control that holds plain text takes it, judged: false
+    // after the message past a limit, text empty.
+    bool textOfRtfFor(const QByteArray& rtf, const QString& title, QString& text);
+    bool textOfHtmlFor(const QString& html, const QString& title, QString& text);
     // Runs insert as one recorded "Paste" step under the wait cursor; nothing while
     // ReadOnly. TextChanged afterwards.
     void recordInsertion(const std::function<void()>& insert);
@@ -702,6 +712,10 @@ public:
     FTScrollbar* getVScrollbar() const { return vScrollbar.data(); }
     // A bound bar that shows whenever the control shows (not hidden by the control).
     bool isBarShown(const FTScrollbar* bar) const { return bar && bar->isVisibleTo(this); }
+    // In edit view, an auto-hidden vertical bar that the text will surely need (more lines
+    // than the display holds) is shown before the text is laid out: shown after, it would
+    // narrow the view and have every line wrapped again.
+    void showVerticalScrollbarAhead();
     // A bar's new value becomes the display position and the display is redrawn.
     void hScroll(FTInt value);
     void vScroll(FTInt value);
@@ -989,6 +1003,13 @@ private:
     bool opened = false;
     // The pointer shown before typing hid it.
     QCursor cursorBeforeTyping;
+    // What a paste into a control that holds plain text takes (pastedText).
+    QString mPastedText;
+    // Refusals of an insertion past a limit (FormattedTextLimits.cpp): the message under
+    // title, then false.
+    bool refuseCharacters(const QString& title);
+    bool refuseParagraphs(const QString& title);
+    bool refuseBytes(const QString& title);
 
 
     std::shared_ptr<FTUndoManager> undo;

@@ -1,7 +1,8 @@
 // The clipboard: copy writes the selection as the control's XML ("FTx"), RTF and plain
 // text with LF line ends (a picture being resized goes as a picture instead of RTF and
 // text); a control that holds plain text (a code field) writes the text alone. Paste
-// reads the richest form present and records one "Paste" step; cut and clear record
+// reads the richest form present (a control that holds plain text: its text, read once)
+// and records one "Paste" step; the view then follows the caret. Cut and clear record
 // "Cut" and "Clear". Cut binds the typing style before deleting, Clear after. A clipboard
 // that holds HTML and no text (as some programs fill it) pastes the HTML's text.
 //
@@ -11,7 +12,6 @@
 #include "formattedtext/FormattedText.h"
 #include "formattedtext/FormattedTextInputSupport.h"
 
-#include "formattedtext/FTConverterWindow.h"
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTFileTypes.h"
 #include "formattedtext/FTInsertionOffset.h"
@@ -112,13 +112,30 @@ bool FormattedText::isPasteActionAvailable() const {
 
 void FormattedText::editPasteAction() {
     if (ReadOnly) return;
-    if (const QMimeData* data = QApplication::clipboard()->mimeData();
-        data && !acceptsInsertion(*data, QStringLiteral("Paste")))
-        return;
-    recordInsertion([this] {
-        if (PasteAction && PasteAction()) return;
-        if (const QMimeData* data = QApplication::clipboard()->mimeData()) insertMimeData(*data);
-    });
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (holdsPlainText()) {
+        // The text alone, read once and judged before anything changes; the owner's
+        // PasteAction inserts it (pastedText).
+        QString text;
+        if (data && !plainTextOf(*data, QStringLiteral("Paste"), text)) return;
+        mPastedText = std::move(text);
+        struct Forget {
+            QString& text;
+            ~Forget() { text.clear(); }
+        } forget{mPastedText};
+        recordInsertion([this] {
+            if (PasteAction && PasteAction()) return;
+            if (!mPastedText.isEmpty()) insertText(mPastedText);
+        });
+    } else {
+        if (data && !acceptsInsertion(*data, QStringLiteral("Paste"))) return;
+        recordInsertion([this] {
+            if (PasteAction && PasteAction()) return;
+            if (const QMimeData* data = QApplication::clipboard()->mimeData()) insertMimeData(*data);
+        });
+    }
+    // The view follows the caret to the end of what went in.
+    scrollToCaret();
 }
 
 // The richest form first: own XML, RTF, a file reference, text, a picture.
@@ -142,14 +159,6 @@ QString FormattedText::textOfHtml(const QString& html) {
     QString text = QTextDocumentFragment::fromHtml(html).toPlainText();
     text.remove(QChar::ObjectReplacementCharacter);
     return Text::toEditorLineEndings(text);
-}
-
-QString FormattedText::plainTextOf(const QMimeData& data) {
-    if (data.hasText()) return Text::toEditorLineEndings(data.text());
-    for (const QString& type : {kRtfMime, QStringLiteral("application/rtf")})
-        if (data.hasFormat(type)) return FTUtilities::convertRTFToText(data.data(type));
-    if (data.hasHtml()) return textOfHtml(data.html());
-    return QString();
 }
 
 void FormattedText::refuseFile(const QString& title, const QString& why) {

@@ -307,6 +307,7 @@ void FormattedText::update(bool compose, bool redraw) {
         lastParagraphCount = doc->getParagraphCount() - 1;
     }
     if (compose) {
+        showVerticalScrollbarAhead();
         doc->compose();
         adjustScrollbarParameters();
     }
@@ -324,6 +325,15 @@ void FormattedText::update(bool compose, bool redraw) {
     }
     if (redraw) draw();
     QWidget::update();
+}
+
+void FormattedText::showVerticalScrollbarAhead() {
+    if (!vScrollbar || !VScrollbarAutoHide || !isEditViewMode() || isBarShown(vScrollbar) || !doc->hasDirtyParagraphs())
+        return;
+    // Every paragraph is at least one line; a guess that the lines of the default font
+    // belie costs what waiting would have (the bar goes again after the layout).
+    const double line = double(FTUtilities::getStringHeight(DefaultFont(), double(DefaultFontSize()), getScale()));
+    if (double(doc->getParagraphCount()) * line > double(getDisplayHeight())) showVerticalScrollbar(true);
 }
 
 void FormattedText::updateDraw() {
@@ -373,7 +383,7 @@ void FormattedText::resize() {
         const double widthInches = double(getDisplayWidth()) / GetResolution();
         if (doc->getPageWidth() != widthInches) {
             doc->setPageWidth(widthInches);
-            doc->markAllParagraphsDirty();
+            doc->markAllParagraphLinesDirty();
             doc->checkPictureSizes();
         }
         update(true, true);

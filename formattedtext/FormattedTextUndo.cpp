@@ -27,6 +27,8 @@ void FormattedText::editRedoAction() {
     requireUndo().redo();
     callTextChangedEvent();
     update(true, true);
+    // As after the paste it makes again: the view follows the caret.
+    scrollToCaret();
 }
 
 bool FormattedText::_EditUndo_Action() {

@@ -32,8 +32,9 @@ void WDatabase::TooltipSet(const QString& text) {
     else QToolTip::showText(QCursor::pos() + QPoint(-6, 15), Text::plainToolTip(text));
 }
 
-// What a script prints goes to the log as it is (its bytes are UTF-8 already).
-void WDatabase::Lua_ConsoleOutput(const QString& text) { AddLog(text); }
+// What a script prints goes to the log as it is (its bytes are UTF-8 already), one entry
+// per print: the print's line end is the entry's own.
+void WDatabase::Lua_ConsoleOutput(const QString& text) { AddLog(text.endsWith(u'\n') ? text.chopped(1) : text); }
 
 void WDatabase::AddLog(const QString& text) {
     if (mLogPage) mLogPage->Append(text);

@@ -4,6 +4,7 @@
 
 #include "app/dialogs/StatementProgress.h"
 #include "platform/db/Database.h"
+#include "platform/db/SQLite3Database.h"
 #include "platform/db/SqlStatements.h"
 #include "platform/lua/LuaScript.h"
 #include "scripting/LuaEngineInternal.h"
@@ -110,8 +111,11 @@ void joinRun(LuaScriptContext& c, DatabaseObject& d) {
     if (!engine || d.run == engine->runSerial()) return;
     d.run = engine->runSerial();
     d.savepointOn = nullptr;
+    d.usersOn = nullptr;
+    d.guard.savepoints.clear();
     Database* db = d.db();
     if (!db || !db->InTransaction()) return;
+    d.usersOn = db;
     db->SQLExecute(QStringLiteral("SAVEPOINT %1;").arg(kScriptSavepoint));
     if (db->Error()) return;
     d.savepointOn = db;
@@ -125,6 +129,32 @@ void joinRun(LuaScriptContext& c, DatabaseObject& d) {
 bool inUsersTransaction(const DatabaseObject& d) {
     return d.savepointOn && d.savepointOn == d.db() && d.savepointOn->InTransaction();
 }
+
+const QString kKeepsTheUsersTransaction = QStringLiteral(
+    "The script may not end or begin a transaction here, nor release or roll back to a savepoint it did not "
+    "make: it runs inside the transaction the user opened, which only the user commits or rolls back. "
+    "Database:Commit and Database:Rollback end the script's own work.");
+
+// While the script's own SQL is compiled inside the user's transaction, the connection
+// refuses its transaction control, however it is written (TransactionGuard.h).
+class GuardedText {
+public:
+    explicit GuardedText(DatabaseObject& d) {
+        Database* db = d.db();
+        if (!db || db != d.usersOn || !db->InTransaction()) return;
+        mConnection = db->Local();
+        d.guard.refusal = kKeepsTheUsersTransaction;
+        if (mConnection) mConnection->SetTransactionGuard(&d.guard);
+    }
+    ~GuardedText() {
+        if (mConnection) mConnection->SetTransactionGuard(nullptr);
+    }
+    GuardedText(const GuardedText&) = delete;
+    GuardedText& operator=(const GuardedText&) = delete;
+
+private:
+    SQLiteConnection* mConnection = nullptr;
+};
 
 std::shared_ptr<DatabaseObject> database(LuaScriptContext& c, const char* method, int own) {
     auto object = instanceOf<DatabaseObject>(c, QStringLiteral("Database"), QString::fromLatin1(method), own);
@@ -198,7 +228,11 @@ int DatabaseSQLSelect(LuaScriptContext& c) {
     // the script goes back; any other keeps what it stepped.
     SQLiteConnection* local = d->db()->Local();
     const bool window = local && SqlStatements::AllReadOnly(*local, sql);
-    auto rs = d->db()->SQLSelect(sql, {}, window ? RecordSet::Retention::Window : RecordSet::Retention::AllRows);
+    std::unique_ptr<RecordSet> rs;
+    {
+        const GuardedText guarded(*d);
+        rs = d->db()->SQLSelect(sql, {}, window ? RecordSet::Retention::Window : RecordSet::Retention::AllRows);
+    }
     if (!rs) {
         PushObject(c, nullptr, QStringLiteral("LuaRecordSet"));
         return 1;
@@ -215,6 +249,7 @@ int DatabaseSQLExecute(LuaScriptContext& c) {
     auto d = database(c, "SQLExecute", 1);
     if (!d) return 0;
     const ScriptStatements statements(c, d->db());
+    const GuardedText guarded(*d);
     d->db()->SQLExecute(c.GetString(2));
     c.Push(!d->db()->Error());
     return 1;

@@ -3,11 +3,14 @@
 // Paths: SetPath's form 0 is an absolute POSIX path (made clean); every other form, and a
 // relative path, gives nil. Text streams read and write UTF-8. Read errors answer false,
 // Write answers its error flag (false when written). An operation on a closed stream sets
-// its error code and answers as a failure; nothing here raises.
+// its error code and answers as a failure. Only reads that would pass the script's memory
+// cap, or a line past kLineLimit, raise a script error.
 
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
+#include <algorithm>
+#include <limits>
 
 #include "platform/UiService.h"
 #include "scripting/LuaEngineInternal.h"
@@ -196,19 +199,47 @@ std::shared_ptr<Stream> stream(LuaScriptContext& c, const char* label, const cha
     return instanceOf<Stream>(c, QString::fromLatin1(label), QString::fromLatin1(method), own);
 }
 
-// A read of at most count bytes; false on error (a closed stream included).
-void pushRead(LuaScriptContext& c, StreamObject& s, long long count) {
+// A read of count bytes, or of all that is left when that is less; false on a read error (a
+// closed stream included). The read goes in chunks, the script's stop asked between them,
+// and never stops short: what would pass the script's memory cap is a script error that
+// names the cap, raised before the read when the file's size tells, else as soon as the
+// bytes read pass it. Answers the host function's count of values.
+int pushRead(LuaScriptContext& c, StreamObject& s, long long count, const char* method) {
     if (!s.file.isOpen()) {
         s.lastError = int(QFileDevice::ReadError);
         c.Push(false);
-        return;
+        return 1;
     }
-    const QByteArray bytes = s.file.read(qBound(0LL, count, 64LL * 1024 * 1024));
-    s.note();
-    if (s.lastError != 0)
-        c.Push(false);
-    else
-        c.PushBytes(bytes);
+    constexpr qint64 kChunk = 16 * 1024 * 1024;
+    constexpr std::size_t kString = 64;  // the engine's own bytes of a string, beside its text
+    LuaScript* engine = c.engine();
+    const auto tooLarge = [&c, method] {
+        c.SetError(QStringLiteral("%1: the text to read is larger than the script's memory limit of %2 MB.")
+                       .arg(QLatin1String(method))
+                       .arg(LuaScript::kMemoryLimit >> 20));
+        return 0;
+    };
+    qint64 want = std::max(0LL, count);
+    if (!s.file.isSequential()) {
+        want = std::min(want, std::max<qint64>(0, s.file.size() - s.file.pos()));
+        if (engine && !engine->fits(std::size_t(std::min<qint64>(want, LuaScript::kMemoryLimit)) + kString))
+            return tooLarge();
+    }
+    QByteArray bytes;
+    while (bytes.size() < want) {
+        const QByteArray chunk = s.file.read(std::min(kChunk, want - bytes.size()));
+        s.note();
+        if (s.lastError != 0) {
+            c.Push(false);
+            return 1;
+        }
+        if (chunk.isEmpty()) break;
+        bytes += chunk;
+        if (engine && engine->StopNow()) return 0;  // the script ends as the call returns
+        if (engine && !engine->fits(std::size_t(bytes.size()) + kString)) return tooLarge();
+    }
+    c.PushBytes(bytes);
+    return 1;
 }
 
 void pushWrite(LuaScriptContext& c, StreamObject& s, const QByteArray& bytes) {
@@ -225,9 +256,7 @@ void pushWrite(LuaScriptContext& c, StreamObject& s, const QByteArray& bytes) {
 
 int BinaryStreamRead(LuaScriptContext& c) {
     auto s = stream<BinaryStreamObject>(c, "BinaryStream", "Read", 1);
-    if (!s) return 0;
-    pushRead(c, *s, c.GetInteger(2));
-    return 1;
+    return s ? pushRead(c, *s, c.GetInteger(2), "BinaryStream:Read") : 0;
 }
 
 int BinaryStreamWrite(LuaScriptContext& c) {
@@ -272,9 +301,7 @@ int BinaryStreamLastErrorCode(LuaScriptContext& c) {
 
 int TextInputStreamRead(LuaScriptContext& c) {
     auto s = stream<TextInputStreamObject>(c, "TextInputStream", "Read", 1);
-    if (!s) return 0;
-    pushRead(c, *s, c.GetInteger(2));
-    return 1;
+    return s ? pushRead(c, *s, c.GetInteger(2), "TextInputStream:Read") : 0;
 }
 
 int TextInputStreamLastErrorCode(LuaScriptContext& c) {
@@ -286,9 +313,7 @@ int TextInputStreamLastErrorCode(LuaScriptContext& c) {
 
 int TextInputStreamReadAll(LuaScriptContext& c) {
     auto s = stream<TextInputStreamObject>(c, "TextInputStream", "ReadAll", 0);
-    if (!s) return 0;
-    pushRead(c, *s, 64LL * 1024 * 1024);
-    return 1;
+    return s ? pushRead(c, *s, std::numeric_limits<long long>::max(), "TextInputStream:ReadAll") : 0;
 }
 
 // The next line without its line end (LF, CR LF or CR), read in pieces of what the stream

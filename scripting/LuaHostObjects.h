@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/db/RecordSet.h"
+#include "platform/db/TransactionGuard.h"
 #include "platform/lua/LuaScript.h"
 #include "platform/lua/LuaScriptContext.h"
 
@@ -20,13 +21,18 @@ namespace LuaEngine {
 //
 // A run that finds a transaction open at its first call on the database runs inside the
 // user's transaction: it works in a savepoint of its own (savepointOn, for the run), so its
-// Commit and Rollback end only its own work and never the user's transaction.
+// Commit and Rollback end only its own work and never the user's transaction. The SQL it
+// sends (SQLExecute, SQLSelect) runs under guard, which refuses its own BEGIN, COMMIT, END,
+// ROLLBACK and the RELEASE or ROLLBACK TO of a savepoint it did not make (usersOn: the
+// connection whose transaction it is).
 struct DatabaseObject : LuaHostObject {
     explicit DatabaseObject(std::function<Database*()> source) : current(std::move(source)) {}
     Database* db() const { return current ? current() : nullptr; }
     std::function<Database*()> current;
     unsigned long long run = 0;      // the engine's run this object last saw
     Database* savepointOn = nullptr;  // the connection of this run's savepoint, if any
+    Database* usersOn = nullptr;      // the connection of the user's transaction, if any
+    TransactionGuard guard;
 };
 
 // connection: the one the record set came from, which steps it even after the window took

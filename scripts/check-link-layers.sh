@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# The layers, read from the libraries' symbols: a library may use only the symbols of its own
-# layer (itself and the folders cmake/Tabloria.cmake lets it include). A call into a library
-# above or beside it, made with a declaration written by hand instead of an include, passes
+# The layers, read from the libraries' symbols: a library may use only the symbols of itself
+# and of the libraries it links (which its layer in cmake/Tabloria.cmake must allow). A call
+# into another library, made with a declaration written by hand instead of an include, passes
 # the include check and links (the program and the tests link every library); here it fails.
 #
 #   scripts/check-link-layers.sh <nm> <table> [<stamp>]
 #
-# <table> has a line per library: its name, its file, then the libraries it may use
-# ("*": any). The build writes it (layers/libraries.txt in the build folder) and runs this after
-# every change of a library; <stamp> is touched when the layers hold.
+# <table> has a line per library: its name, its file, then the libraries it may use: itself
+# and those it links ("*": any). The build writes it (layers/libraries.txt in the build folder)
+# and runs this after every change of a library; <stamp> is touched when the layers hold.
 set -euo pipefail
 nm_tool=$1
 table=$2
@@ -51,7 +51,7 @@ if [ "$status" -ne 0 ]; then
     exit 1
   fi
   echo "The libraries break the layers ($count symbols): a library uses a symbol defined only in" >&2
-  echo "a library above or beside it (see the layers in cmake/Tabloria.cmake):" >&2
+  echo "a library it does not link (see the layers in cmake/Tabloria.cmake):" >&2
   head -n 40 "$table.violations" | while read -r lib owner sym; do
     echo "  $lib uses $(echo "$sym" | c++filt), defined in $owner" >&2
   done

@@ -5,6 +5,7 @@
 #include "app/AppHooks.h"
 #include "app/core/App.h"
 #include "app/dialogs/Dialogs.h"
+#include "app/dialogs/LockWait.h"
 #include "designers/WIndex.h"
 #include "designers/WTable.h"
 #include "designers/WTrigger.h"
@@ -18,6 +19,7 @@
 #include "platform/HookTable.h"
 #include "platform/UiService.h"
 #include "platform/db/Database.h"
+#include "platform/db/LockWaits.h"
 #include "printing/WPrint.h"
 #include "records/WBLOBPreview.h"
 #include "report/elements/ReportUnits.h"
@@ -52,6 +54,8 @@ void WireApplication() {
     };
     app.LoadHelpPage = [](const QString& page, const QString& title) { WWeb::instance()->LoadPage(title, page); };
     app.LoadURL = [](const QString& title, const QString& address) { WWeb::instance()->LoadURL(title, address); };
+    // A statement waiting for another program's lock says so in a window of the application's.
+    LockWaits::SetHook(LockWait::WaitOfEveryConnection);
 }
 
 void WireWindows() {

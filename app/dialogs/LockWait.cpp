@@ -1,6 +1,7 @@
 #include "app/dialogs/LockWait.h"
 
 #include <QThread>
+#include <QTimer>
 
 #include "app/dialogs/WProgress.h"
 #include "platform/Clock.h"
@@ -14,7 +15,7 @@ LockWait::LockWait(QWidget* owner, Database* db, int timeoutMilliseconds)
 
 LockWait::~LockWait() {
     if (mConnection) mConnection->SetBusyHandler(nullptr);
-    delete mWindow.data();
+    delete mView.window.data();
 }
 
 QString LockWait::LockedMessage() {
@@ -29,22 +30,57 @@ bool LockWait::wait(int count) {
     if (!mWaited) {
         mWaited = true;
         mStart = now;
-        mEscape = std::make_unique<KeyPressWatch>(Qt::Key_Escape);
+        mView.escape = std::make_unique<KeyPressWatch>(Qt::Key_Escape);
     }
     // The count bounds the wait too, should the clock stand still.
-    if (now - mStart >= mTimeout || qint64(count) * kPauseMilliseconds >= 4LL * mTimeout) {
-        mStopped = true;
-        return false;
-    }
-    if (!mWindow && now - mStart >= kShowAfterMilliseconds) {
-        mWindow = new WProgress(QStringLiteral("Waiting for another program to release the database..."), false);
-        mWindow->ShowWithin(mOwner);
-    }
-    const bool escape = mEscape->poll();  // lets pending events through
-    if (escape || (mWindow && !mWindow->isVisible())) {
+    if (now - mStart >= mTimeout || qint64(count) * kPauseMilliseconds >= 4LL * mTimeout || !mView.goOn(mOwner, now - mStart)) {
         mStopped = true;
         return false;
     }
     QThread::msleep(kPauseMilliseconds);
     return true;
+}
+
+bool LockWait::View::goOn(QWidget* owner, qint64 waited) {
+    if (!window && waited >= kShowAfterMilliseconds) {
+        window = new WProgress(QStringLiteral("Waiting for another program to release the database..."), false);
+        window->ShowWithin(owner);
+    }
+    if (!window) return true;
+    if (!escape) escape = std::make_unique<KeyPressWatch>(Qt::Key_Escape);
+    const bool pressed = escape->poll();  // lets pending events through
+    return !pressed && window->isVisible();
+}
+
+namespace {
+// The wait of every connection: one at a time, on the event-loop thread.
+struct EveryConnection {
+    LockWait::View view;
+    qint64 lastAsked = 0;
+};
+EveryConnection& everyConnection() {
+    static auto* wait = new EveryConnection;
+    return *wait;
+}
+
+// Closes the window once no statement has asked for a while; looks again until then.
+void closeWhenDone() {
+    EveryConnection& w = everyConnection();
+    if (!w.view.window) return;
+    QTimer::singleShot(LockWait::kCloseAfterMilliseconds, w.view.window, [] {
+        EveryConnection& now = everyConnection();
+        if (Clock::instance().milliseconds() - now.lastAsked < LockWait::kCloseAfterMilliseconds) closeWhenDone();
+        else delete now.view.window.data();
+    });
+}
+}  // namespace
+
+bool LockWait::WaitOfEveryConnection(qint64 waited) {
+    EveryConnection& w = everyConnection();
+    w.lastAsked = Clock::instance().milliseconds();
+    if (waited == 0) w.view.escape = std::make_unique<KeyPressWatch>(Qt::Key_Escape);
+    const bool shown = w.view.window;
+    const bool goOn = w.view.goOn(nullptr, waited);
+    if (!shown && w.view.window) closeWhenDone();
+    return goOn;
 }

@@ -1,5 +1,7 @@
 #include "platform/db/CipherKeys.h"
 
+#include <string.h>
+
 namespace CipherKeys {
 
 namespace {
@@ -58,5 +60,18 @@ std::optional<QByteArray> sqlcipherKeyBytes(const DatabaseKey& key, QString* why
         return "x'" + key.key.toLatin1() + "'";  // SQLCipher's raw-key notation
     return body;
 }
+
+// explicit_bzero: a plain fill of memory about to be freed may be left out by the compiler.
+void wipe(QByteArray& bytes) {
+    if (bytes.isDetached() && !bytes.isEmpty()) explicit_bzero(bytes.data(), size_t(bytes.size()));
+    bytes.clear();
+}
+
+void wipe(QString& text) {
+    if (text.isDetached() && !text.isEmpty()) explicit_bzero(text.data(), size_t(text.size()) * sizeof(QChar));
+    text.clear();
+}
+
+void wipe(DatabaseKey& key) { wipe(key.key); }
 
 }  // namespace CipherKeys

@@ -19,6 +19,9 @@
 // any other length as its decoded bytes.
 //
 // Invalid hex (odd length, a non-hex digit) is refused; so is an empty key.
+//
+// Copies of a key are wiped before their memory goes back (wipe); a text shared with
+// another holder is only let go, since that holder still reads it.
 
 #include <QByteArray>
 #include <QString>
@@ -40,4 +43,8 @@ bool isLegacyCipher(const QString& cipher);
 std::optional<QByteArray> legacyKeyBytes(const DatabaseKey& key, QString* why = nullptr);
 // Key bytes of an SQLCipher connection (the cipher field is not used).
 std::optional<QByteArray> sqlcipherKeyBytes(const DatabaseKey& key, QString* why = nullptr);
+// Overwrites the bytes or characters when this is their only holder, then empties them.
+void wipe(QByteArray& bytes);
+void wipe(QString& text);
+void wipe(DatabaseKey& key);
 }  // namespace CipherKeys

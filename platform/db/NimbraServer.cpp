@@ -1,5 +1,6 @@
 #include "platform/db/NimbraServer.h"
 
+#include "platform/CoreDumps.h"
 #include "platform/db/NimbraClient.h"
 #include "platform/db/NimbraStatement.h"
 #include "platform/db/NimbraWire.h"
@@ -36,8 +37,7 @@ bool NimbraServer::Connect() {
                              .arg(Host).arg(Port));
         return false;
     }
-    if (!mKeyHold && (!Password.isEmpty() || !SSLCertificatePassword.isEmpty()))
-        mKeyHold = CoreDumps::holdWhileKeyed();
+    if (!Password.isEmpty() || !SSLCertificatePassword.isEmpty()) CoreDumps::keyEntered();
     int code = 0;
     QString message;
     std::unique_ptr<NimbraTransport> transport = factory()(*this, code, message);

@@ -20,7 +20,6 @@
 // NimbraPreparedStatement (NimbraStatement.h) outlive their connection safely: they then
 // fail with code 21.
 
-#include "platform/CoreDumps.h"
 #include "platform/db/Database.h"
 
 #include <QString>
@@ -131,7 +130,6 @@ private:
     void connectionLost(int code, const QString& message);
     std::shared_ptr<NimbraTransport> mTransport;
     std::function<bool()> mStopCheck;
-    CoreDumps::KeyHold mKeyHold;  // once a password was used, core dumps stay off
 };
 
 // The client's own module, as the About window names its version.

@@ -5,6 +5,29 @@
 
 namespace {
 int columnCountOf(const std::unique_ptr<RowSource>& s) { return s ? std::max(0, s->columnCount()) : 0; }
+
+// A decoded row put into another store; a large value is shared, not copied.
+void putRow(RowStore& to, const std::vector<ValueRef>& values) {
+    for (const ValueRef& v : values) {
+        switch (v.tag) {
+        case ValueTag::Null: to.putNull(); break;
+        case ValueTag::IntPos:
+        case ValueTag::IntNeg:
+        case ValueTag::Int64: to.putInteger(v.integer); break;
+        case ValueTag::Real: to.putReal(v.real); break;
+        case ValueTag::Text:
+        case ValueTag::Blob:
+        case ValueTag::Large: {
+            const bool text = v.tag == ValueTag::Text;
+            if (v.shared) to.put(text ? SqlValue::text(*v.shared) : SqlValue::blob(*v.shared));
+            else if (text) to.putText(v.data, v.size);
+            else to.putBlob(v.data, v.size);
+            break;
+        }
+        }
+    }
+    to.endRow();
+}
 }  // namespace
 
 // ---- MemoryRowSource ----------------------------------------------------------------------
@@ -88,6 +111,7 @@ void RecordSet::dropWindow() {
     const long long last = stored() - 1;
     const bool keepCurrent = !mAfterLast && !mBeforeFirst && !mOnBehind && mRow == last;
     mWindowRows = std::max(mWindowRows, mStore.rowCount());
+    keepBehind();
     mBase = last;
     mDroppedBytes += mStore.bytesHeld();
     mStore.keepLastRow();
@@ -100,6 +124,33 @@ void RecordSet::dropWindow() {
         mBeforeFirst = true;
         mValues.clear();
     }
+}
+
+// The rows a read behind the window would take around mKeepRow, from those held; the
+// rows behind stay as they are when they hold that row already.
+void RecordSet::keepBehind() {
+    const long long row = mKeepRow;
+    if (row < mBase || row >= stored() || inBehind(row)) return;
+    const std::size_t budget = std::min(mWindowBytes / 2, kBehindBytes);
+    const long long start = std::max(mBase, behindStart(row));
+    const long long end = std::min(stored(), row + behindRows() + 1);
+    leaveBehindRow();
+    mBehindStore.clear();
+    mBehindBase = start;
+    std::vector<ValueRef> values;
+    RowStore::Position pos = positionOf(start);
+    for (long long r = start; r < end && (r <= row || mBehindStore.bytesHeld() < budget); ++r) {
+        pos = mStore.decodeRow(pos, values);
+        putRow(mBehindStore, values);
+    }
+}
+
+void RecordSet::leaveBehindRow() {
+    if (!mOnBehind) return;
+    mOnBehind = false;
+    mRow = -1;
+    mBeforeFirst = true;
+    mValues.clear();
 }
 
 bool RecordSet::placeBehind(long long row) {
@@ -119,12 +170,7 @@ bool RecordSet::readBehind(long long row) {
     const long long start = behindStart(row);
     const long long end = std::min(mBase, row + around + 1);
     if (!readyBehindFor(start)) return false;
-    if (mOnBehind) {
-        mOnBehind = false;  // its values go with the window
-        mRow = -1;
-        mBeforeFirst = true;
-        mValues.clear();
-    }
+    leaveBehindRow();
     mBehindStore.clear();
     mBehindBase = start;
     passBehind(start - mBehindNext);

@@ -15,8 +15,11 @@
 // end. Where the second source can start at a row (by a key the result's rows rise by, or
 // an OFFSET: RowSource::rewindAt) the rows before the window are passed over inside the
 // engine, which builds none of them; otherwise they are stepped over. The source that reads ahead is never run again, so
-// going back while the rest is read costs that reading nothing. ReleaseRows lets a
-// stopped Window's rows go: all of them are then read through the second source.
+// going back while the rest is read costs that reading nothing. A caller that shows some
+// rows while the rest is read names them (KeepAround): when the window lets its rows go,
+// those around that row stay, as rows behind it, so showing them runs nothing again.
+// ReleaseRows lets a stopped Window's rows go: all of them are then read through the
+// second source.
 //
 // States:
 //   Open      the source may have more rows (stepped < total, unknown total)
@@ -210,6 +213,11 @@ public:
     // the row is not held or the column is out of range.
     std::optional<DatabaseField> HeldField(long long row1, int column1) const;
 
+    // Window: when the window lets its rows go, those around row1 (as many as a read behind
+    // the window takes) stay held, behind it; 0 keeps none. For a view over the rows while
+    // the rest is read.
+    void KeepAround(long long row1) { mKeepRow = row1 - 1; }
+
     // ---- far moves back (Window) ----------------------------------------------------------
     // A row far before the window costs the second source a pass over every row before it.
     // A caller that must stay responsive walks there between events, then moves:
@@ -246,6 +254,11 @@ private:
     bool readyBehindFor(long long start);
     long long passBehind(long long n);
     void dropWindow();
+    // Puts the rows around mKeepRow that the window holds into the rows behind it.
+    void keepBehind();
+    // The current row is in the rows behind the window, which are replaced: no current row
+    // until the next move.
+    void leaveBehindRow();
     void finishSource(State to);
     // behind: the row is in mBehindStore.
     void decodeAt(long long row, RowStore::Position pos, bool behind = false);
@@ -272,6 +285,7 @@ private:
     long long mBehindBase = 0;                 // the row mBehindStore starts at
     long long mBehindNext = -1;                // the row mBehind hands next; -1: run it again first
     bool mOnBehind = false;                    // the current row is in mBehindStore
+    long long mKeepRow = -1;                   // the row whose neighbours a drop keeps (KeepAround)
     long long mLongestPass = 0;
     long long mSteppedBehind = 0;
     long long mRunsBehind = 0;

@@ -218,6 +218,7 @@ void RowStore::clear() {
     std::vector<std::uint64_t>().swap(mIndex);
     mRows = 0;
     mRowBytes = 0;
+    mNextChunkSize = 4096;  // grows again as a new store does, so bytesHeld tracks the rows
     mLargeFirst += mLarge.size();
     mLarge.clear();
     mRowLarge = mLastRowLarge = mLargeFirst;

@@ -18,6 +18,19 @@
 // Extensions load through the C API only, with SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION on
 // for the one call: SQL's load_extension() stays refused.
 //
+// Every connection has one authorizer (SQLiteAuthorizer.h): views and triggers call no
+// function with side effects, a key typed as SQL turns core dumps off before it is used
+// (and the connection wipes its copy of that text), and a TransactionGuard keeps a party's
+// statements from ending a transaction it did not open. sqlcipher_export() and rtreecheck()
+// are registered anew as callable only from top-level SQL, which also keeps them out of the
+// DEFAULT values of a file someone sent, where no authorizer is asked, and they run only for
+// a statement whose text names them, which keeps them out of the CHECK constraints of such
+// a file.
+//
+// Locks: a statement that finds the file locked by another connection (another program
+// writing, or holding a transaction open) waits for it (LockWaits.h) before it fails with
+// code 5, "database is locked".
+//
 // Record sets: the connection keeps track of its record sets that are not read to their
 // end. Before a statement that changes the structure (CREATE, DROP, ALTER, VACUUM, DETACH,
 // also one stepped through SQLite3VM) and when it closes, it resets them: they keep the
@@ -35,7 +48,9 @@
 #include "platform/CoreDumps.h"
 #include "platform/db/CipherKeys.h"
 #include "platform/db/Database.h"
+#include "platform/db/LockWaits.h"
 #include "platform/db/SQLite3VM.h"
+#include "platform/db/TransactionGuard.h"
 
 #include <QStringList>
 #include <functional>
@@ -53,6 +68,7 @@ public:
     void SetDatabaseFile(const QString& path) { mFile = path; }
     const DatabaseKey& EncryptionKey() const { return mKey; }
     void SetEncryptionKey(const DatabaseKey& key) {
+        CipherKeys::wipe(mKey);
         mKey = key;
         if (!key.isEmpty()) holdKey();
     }
@@ -111,14 +127,21 @@ public:
     // when closed.
     long long LengthLimit() const override;
     bool InTransaction() const override;
+    // How long a statement waits for another connection's lock before it fails with code 5
+    // (0: at once); LockWaits::kMilliseconds until set. Kept across Close and Connect;
+    // always true.
     bool SetBusyTimeout(int milliseconds);
     // While wait is set, a statement that finds the file locked by another connection asks
-    // it (with the number of times it asked before for this lock) instead of failing at
-    // once: true waits a moment and tries again, false gives up with code 5 ("database is
-    // locked"). SQLite does not ask where waiting could deadlock. The handler must not use
-    // this connection. An empty wait removes it; it replaces a busy time-out, and stays
-    // set across Close and Connect.
+    // it (with the number of times it asked before for this lock) instead of waiting as
+    // SetBusyTimeout says: true waits a moment and tries again, false gives up with code 5
+    // ("database is locked"). SQLite does not ask where waiting could deadlock. The handler
+    // must not use this connection. An empty wait puts the time-out's wait back; the wait
+    // stays set across Close and Connect.
     void SetBusyHandler(std::function<bool(int count)> wait);
+    // While guard is set (not owned; nullptr removes it), the statements compiled on this
+    // connection may not end or begin a transaction, nor release or roll back to a
+    // savepoint they did not make (TransactionGuard.h).
+    void SetTransactionGuard(TransactionGuard* guard);
     // Stops the running statement at its next step; safe from another thread.
     void Interrupt() override;
     // While check is set, SQLite calls it after about every `instructions` steps of the
@@ -165,14 +188,14 @@ protected:
     void installTrace();
     void installProgressHandler();
     void installBusyHandler();
-    // While the connection has held a key, core dumps stay off (CoreDumps.h), until it goes.
-    void holdKey() {
-        if (!mKeyHold) mKeyHold = CoreDumps::holdWhileKeyed();
-    }
+    // Once a key came in, core dumps stay off (CoreDumps.h).
+    static void holdKey() { CoreDumps::keyEntered(); }
 
 private:
     QStringList temporaryObjects();
     void spillWhenNothingKeyed();
+    void restrictSideEffectFunctions();
+    void noteTypedKey(sqlite3_stmt* st);
     static int traceCallback(unsigned type, void* context, void* p, void* x);
     static int progressCallback(void* context);
     static int busyCallback(void* context, int count);
@@ -185,8 +208,10 @@ private:
     int mProgressInstructions = 0;
     int mInProgressCheck = 0;  // depth of progress checks under way
     std::function<bool(int)> mBusyWait;
+    int mLockWaitMilliseconds = LockWaits::kMilliseconds;
+    qint64 mLockWaitStart = 0;
     long long mRollbacks = 0;
-    CoreDumps::KeyHold mKeyHold;
+    bool mOwnAttach = false;  // ATTACH of AttachDatabase, which sees to its key itself
 };
 
 class SQLite3Database final : public SQLiteConnection {

@@ -13,6 +13,11 @@
 #include <set>
 #include <sys/stat.h>
 
+// The engine's functions with side effects, which it registers callable from anywhere:
+// SQLCipher's export, and the R*Tree check (third_party/sqlcipher/engine.c).
+extern "C" void sqlcipher_exportFunc(sqlite3_context*, int, sqlite3_value**);
+extern "C" void tabloria_engine_rtreecheck(sqlite3_context*, int, sqlite3_value**);
+
 namespace {
 
 // True when text holds nothing but blanks, semicolons and comments.
@@ -58,12 +63,19 @@ bool Holds(const QString& path) {
 
 }  // namespace OpenDatabases
 
-SQLiteConnection::~SQLiteConnection() { Close(); }
+SQLiteConnection::~SQLiteConnection() {
+    Close();
+    CipherKeys::wipe(mKey);
+}
 
 bool SQLiteConnection::IsConnected() const { return mHandle && mHandle->db(); }
 
 bool SQLiteConnection::fail(int rc) {
-    setError(rc & 0xff, IsConnected() ? sqliteMessage(mHandle->db()) : QString::fromUtf8(sqlite3_errstr(rc)));
+    // A refusal of the authorizer says why, where the engine says only "not authorized".
+    if ((rc & 0xff) == SQLITE_AUTH && IsConnected() && !mHandle->authorizer.refusal().isEmpty())
+        setError(SQLITE_AUTH, mHandle->authorizer.refusal());
+    else
+        setError(rc & 0xff, IsConnected() ? sqliteMessage(mHandle->db()) : QString::fromUtf8(sqlite3_errstr(rc)));
     return false;
 }
 
@@ -98,13 +110,17 @@ bool SQLiteConnection::open(int flags) {
     // SQL's load_extension() stays off; LoadExtension opens the C API for one call.
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     // A view or trigger of a file someone sent must call no function with side effects.
-    // While the connection holds only the engine's own functions and tables, the engine
-    // already keeps its risky ones (fts3_tokenizer, sqlite_dbpage, dbstat) out of views and
-    // triggers, and the schema may use the rest: the full-text and R*Tree tables, which the
-    // engine does not mark innocuous, are what real files' views and sync triggers use.
-    // The program defines no SQL functions of its own. Once an extension is loaded, whose
-    // functions may write files, the schema is trusted no more (LoadExtension).
+    // While the connection holds only the engine's own functions and tables, the schema is
+    // trusted: the engine keeps some risky ones (load_extension, dbstat) out of views and
+    // triggers itself, the authorizer refuses the others (sqlcipher_export, rtreecheck,
+    // pragma_optimize; SQLiteAuthorizer.h), and the schema may use the rest: the full-text
+    // and R*Tree tables, which the engine does not mark innocuous, are what real files'
+    // views and sync triggers use. The program defines no SQL functions of its own. Once an
+    // extension is loaded, whose functions may write files, the schema is trusted no more
+    // (LoadExtension).
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 1, nullptr);
+    mHandle->authorizer.install(db);
+    restrictSideEffectFunctions();
     // Before the trace, which would show it; SetKey takes it back for a keyed file.
     SortStorage::spillToFiles(*mHandle, true);
     installTrace();
@@ -122,6 +138,49 @@ bool SQLiteConnection::open(int flags) {
 }
 
 bool SQLiteConnection::Connect() { return open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX); }
+
+namespace {
+
+// Whether a statement running on db names word in its own text (outside literals).
+bool runningStatementNames(sqlite3* db, const QByteArray& word) {
+    for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s)) {
+        const char* text = sqlite3_sql(s);
+        if (sqlite3_stmt_busy(s) && text && SqlScan::containsWord(text, text + qstrlen(text), word)) return true;
+    }
+    return false;
+}
+
+// A function with side effects runs only for a statement that names it in its own text. A
+// CHECK constraint is compiled with the schema, so neither the authorizer nor
+// SQLITE_DIRECTONLY sees a call there: the statement that runs it (an INSERT into the
+// sender's table) is the only witness left, and it does not name the function.
+template <void (*Engine)(sqlite3_context*, int, sqlite3_value**), const char* Name>
+void whenNamedByItsStatement(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    if (runningStatementNames(sqlite3_context_db_handle(context), QByteArray(Name).toUpper())) {
+        Engine(context, argc, argv);
+        return;
+    }
+    sqlite3_result_error(context, (QByteArray(Name) + "() runs only when a statement calls it by name, not from a "
+                                                      "database's schema").constData(), -1);
+}
+
+constexpr char kExport[] = "sqlcipher_export";  // copies a database into another one
+constexpr char kRtreeCheck[] = "rtreecheck";    // begins and ends a transaction of its own
+
+}  // namespace
+
+// The engine's functions with side effects again, under the same name, argument count and
+// text encoding, so they replace the engine's own: callable only from top-level SQL (the
+// schema's DEFAULT values run without asking the authorizer) and run only for a statement
+// that names them (its CHECK constraints run without either check).
+void SQLiteConnection::restrictSideEffectFunctions() {
+    sqlite3* db = mHandle->db();
+    sqlite3_create_function_v2(db, kExport, -1, SQLITE_UTF16BE | SQLITE_DIRECTONLY, nullptr,
+                               &whenNamedByItsStatement<sqlcipher_exportFunc, kExport>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, kRtreeCheck, -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr,
+                               &whenNamedByItsStatement<tabloria_engine_rtreecheck, kRtreeCheck>, nullptr, nullptr,
+                               nullptr);
+}
 
 bool SQLiteConnection::CreateDatabaseFile() { return open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX); }
 
@@ -146,17 +205,27 @@ bool SQLiteConnection::runAll(const QString& sql, const SqlParams& params, std::
                               RecordSet::Retention retention) {
     if (!requireOpen()) return false;
     sqlite3* db = mHandle->db();
-    const QByteArray utf8 = sql.toUtf8();
+    QByteArray utf8 = sql.toUtf8();
+    // The copy of a text that held a key goes wiped, however the run ends.
+    struct WipeTyped {
+        QByteArray& text;
+        SQLiteAuthorizer& authorizer;
+        ~WipeTyped() {
+            if (authorizer.takeKeySeen()) CipherKeys::wipe(text);
+        }
+    } wipeTyped{utf8, mHandle->authorizer};
     const char* p = utf8.constData();
     const char* end = p + utf8.size();
     bool first = true;
     while (p < end && !onlyBlanks(p, end)) {
         sqlite3_stmt* st = nullptr;
         const char* tail = nullptr;
+        mHandle->authorizer.beginStatement();
         int rc = sqlite3_prepare_v2(db, p, int(end - p), &st, &tail);
         if (rc != SQLITE_OK) return fail(rc);
         p = tail;
         if (!st) continue;
+        noteTypedKey(st);
         const bool isLast = onlyBlanks(p, end);
         if (!params.empty()) {
             if (!first || !isLast) {
@@ -236,6 +305,7 @@ std::unique_ptr<SQLite3VM> SQLiteConnection::CompileNext(const QByteArray& utf8,
     while (p < end && !onlyBlanks(p, end)) {
         sqlite3_stmt* st = nullptr;
         const char* tail = nullptr;
+        mHandle->authorizer.beginStatement();
         const int rc = sqlite3_prepare_v2(mHandle->db(), p, int(end - p), &st, &tail);
         if (rc != SQLITE_OK) {
             fail(rc);
@@ -243,6 +313,8 @@ std::unique_ptr<SQLite3VM> SQLiteConnection::CompileNext(const QByteArray& utf8,
         }
         p = tail;
         if (st) {
+            noteTypedKey(st);
+            mHandle->authorizer.takeKeySeen();  // the caller's text: not ours to wipe
             offset = onlyBlanks(p, end) ? utf8.size() : p - utf8.constData();
             return std::unique_ptr<SQLite3VM>(new SQLite3VM(mHandle, st));
         }
@@ -318,9 +390,21 @@ long long SQLiteConnection::TotalChanges() const { return IsConnected() ? sqlite
 bool SQLiteConnection::InTransaction() const { return IsConnected() && !sqlite3_get_autocommit(mHandle->db()); }
 
 bool SQLiteConnection::SetBusyTimeout(int milliseconds) {
-    if (!requireOpen()) return false;
-    const int rc = sqlite3_busy_timeout(mHandle->db(), milliseconds);
-    return rc == SQLITE_OK || fail(rc);
+    clearError();
+    mLockWaitMilliseconds = std::max(0, milliseconds);
+    return true;
+}
+
+void SQLiteConnection::SetTransactionGuard(TransactionGuard* guard) {
+    if (IsConnected()) mHandle->authorizer.setGuard(guard);
+}
+
+// An ATTACH typed with a KEY: the key is about to be used.
+void SQLiteConnection::noteTypedKey(sqlite3_stmt* st) {
+    if (!mHandle->authorizer.sawAttach() || mOwnAttach) return;
+    const char* sql = sqlite3_sql(st);
+    if (sql && SqlScan::containsWord(sql, sql + std::strlen(sql), QByteArrayLiteral("KEY")))
+        mHandle->authorizer.noteKey();
 }
 
 void SQLiteConnection::Interrupt() {
@@ -361,7 +445,8 @@ int SQLiteConnection::busyCallback(void* context, int count) {
     auto* self = static_cast<SQLiteConnection*>(context);
     // As in the progress callback, nothing may throw through SQLite: a failing handler gives up.
     try {
-        return self->mBusyWait && self->mBusyWait(count) ? 1 : 0;
+        if (self->mBusyWait) return self->mBusyWait(count) ? 1 : 0;
+        return LockWaits::TryAgain(count, self->mLockWaitStart, self->mLockWaitMilliseconds) ? 1 : 0;
     } catch (...) {
         return 0;
     }
@@ -371,7 +456,7 @@ void SQLiteConnection::rollbackCallback(void* context) { ++static_cast<SQLiteCon
 
 void SQLiteConnection::installBusyHandler() {
     if (!IsConnected()) return;
-    sqlite3_busy_handler(mHandle->db(), mBusyWait ? &busyCallback : nullptr, mBusyWait ? this : nullptr);
+    sqlite3_busy_handler(mHandle->db(), &busyCallback, this);
 }
 
 void SQLiteConnection::SetBusyHandler(std::function<bool(int count)> wait) {

@@ -16,6 +16,7 @@
 // and left alone.
 
 #include "platform/db/RowStore.h"
+#include "platform/db/SQLiteAuthorizer.h"
 #include "platform/db/SqlScan.h"
 #include "platform/db/SqlValue.h"
 
@@ -51,6 +52,8 @@ public:
     SQLiteHandle& operator=(const SQLiteHandle&) = delete;
 
     sqlite3* db() const { return mDb; }
+    // The connection's one authorizer, installed as it opens.
+    SQLiteAuthorizer authorizer;
     // Large sorts spill to temporary files (SortStorage below); the build's default is no.
     bool spillsToFiles = false;
     // The main database has a key, and the schemas (lower case) of the keyed files

@@ -6,12 +6,9 @@
 
 #include "platform/db/SQLiteHandle.h"
 
-namespace {
-// Overwrites key bytes before their memory goes back.
-void wipe(QByteArray& bytes) {
-    if (!bytes.isEmpty()) std::fill(bytes.begin(), bytes.end(), '\0');
-}
-}  // namespace
+#include <QScopedValueRollback>
+
+using CipherKeys::wipe;
 
 bool SQLiteConnection::SetKey(const DatabaseKey& key) {
     if (!requireOpen()) return false;
@@ -41,10 +38,13 @@ bool SQLiteConnection::ChangeKey(const DatabaseKey& key) {
 }
 
 bool SQLiteConnection::AttachDatabase(const QString& file, const QString& schemaName) {
+    const QScopedValueRollback<bool> own(mOwnAttach, true);
     return runAll(QStringLiteral("ATTACH DATABASE ? AS ?;"), {SqlValue(file), SqlValue(schemaName)}, nullptr);
 }
 
 bool SQLiteConnection::AttachDatabase(const QString& file, const QString& schemaName, const DatabaseKey& key) {
+    // The key goes as a parameter, and is taken care of here rather than as typed SQL.
+    const QScopedValueRollback<bool> own(mOwnAttach, true);
     if (key.isEmpty()) return runAll(QStringLiteral("ATTACH DATABASE ? AS ? KEY ?;"),
                                      {SqlValue(file), SqlValue(schemaName), SqlValue::blob(QByteArray())}, nullptr);
     if (!requireOpen()) return false;

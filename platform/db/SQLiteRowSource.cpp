@@ -1,5 +1,6 @@
 #include "platform/db/SQLiteRowSource.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace {
@@ -126,6 +127,13 @@ bool SQLiteRowSource::rewind() {
 bool SQLiteRowSource::rewindAt(long long first) {
     if (first <= 0) return rewind();
     if (!mReadOnly || mDetached || mNoOffset || !mHandle->db()) return false;
+    // A sorting query runs as itself (see the file comment).
+    const auto sorts = [](const QByteArray& step) { return step.contains("TEMP B-TREE"); };
+    const QList<QByteArray> steps = planSteps(mSql);
+    if (std::any_of(steps.begin(), steps.end(), sorts)) {
+        mNoOffset = true;
+        return false;
+    }
     if (rewindByKey(first)) return true;
     const QByteArray body = wrapped();
     sqlite3_stmt* st = body.isEmpty() ? nullptr : prepareTwin(body + " LIMIT -1 OFFSET " + QByteArray::number(first));
@@ -170,19 +178,24 @@ bool SQLiteRowSource::rewindByKey(long long first) {
 }
 
 bool SQLiteRowSource::planSearches(const QByteArray& sql) const {
+    const QList<QByteArray> steps = planSteps(sql);
+    return !steps.isEmpty() && std::all_of(steps.begin(), steps.end(), [](const QByteArray& detail) {
+        return detail.startsWith("SEARCH ") && !detail.contains("TEMP B-TREE");
+    });
+}
+
+QList<QByteArray> SQLiteRowSource::planSteps(const QByteArray& sql) const {
+    QList<QByteArray> steps;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(mHandle->db(), ("EXPLAIN QUERY PLAN " + sql).constData(), -1, &st, nullptr) != SQLITE_OK ||
         !st)
-        return false;
-    bool steps = false, searches = true;
+        return steps;
     int rc = SQLITE_ROW;
-    while (searches && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-        steps = true;
-        const QByteArray detail(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
-        searches = detail.startsWith("SEARCH ") && !detail.contains("TEMP B-TREE");
-    }
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        steps << QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
     sqlite3_finalize(st);
-    return steps && searches && (rc == SQLITE_DONE || rc == SQLITE_ROW);
+    if (rc != SQLITE_DONE) steps.clear();
+    return steps;
 }
 
 // The twin's statement for sql, bound as the query is, with the query's columns; null when

@@ -16,12 +16,16 @@
 //   - otherwise by "SELECT * FROM (query) LIMIT -1 OFFSET first": the engine walks its
 //     cursor over the rows before first without computing their columns.
 // Either needs a SELECT, WITH or VALUES that compiles inside the wrapping; anything else
-// is stepped over by the record set.
+// is stepped over by the record set. So is a query whose plan gathers its rows in a
+// temporary b-tree (ORDER BY, GROUP BY, DISTINCT, UNION): under a LIMIT the engine keeps
+// such a sort in a b-tree row by row instead of its sorter, many times slower than the
+// query run as itself and stepped to the row.
 
 #include "platform/db/RecordSet.h"
 #include "platform/db/SQLiteHandle.h"
 
 #include <QByteArray>
+#include <QList>
 #include <memory>
 #include <vector>
 
@@ -86,6 +90,8 @@ private:
     bool rewindByKey(long long first);
     // Whether every step of the plan of sql seeks its rows and none sorts.
     bool planSearches(const QByteArray& sql) const;
+    // The details of the steps of sql's query plan; empty when it has none or fails.
+    QList<QByteArray> planSteps(const QByteArray& sql) const;
     sqlite3_stmt* prepareTwin(const QByteArray& sql);
 
     std::shared_ptr<SQLiteHandle> mHandle;
@@ -95,7 +101,7 @@ private:
     bool mReadOnly;
     int mColumns = -1;         // the result's columns (a twin's must match)
     bool mAtOffset = false;    // mStmt is the query run from a row (rewindAt)
-    bool mNoOffset = false;    // the query cannot run from a row: skip by stepping
+    bool mNoOffset = false;    // the query cannot run from a row, or sorts: skip by stepping
     bool mDetached = false;
     bool mReading = false;     // the source the record set reads ahead with
     bool mByKey = false;       // mStmt runs from a mark of the key and has not stepped yet

@@ -1,7 +1,7 @@
 #pragma once
-// Scanning the front of SQL text without the engine: blanks and comments, and the first
-// keyword. Comments are "--" to the line's end and "/*" to "*/" (an unclosed one runs to
-// the end).
+// Scanning SQL text without the engine: blanks and comments, the first keyword, and whether
+// a keyword appears outside literals. Comments are "--" to the line's end and "/*" to "*/"
+// (an unclosed one runs to the end).
 
 #include <QByteArray>
 
@@ -32,6 +32,30 @@ inline QByteArray firstWord(const char* p, const char* end) {
     const char* word = p;
     while (p < end && ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z'))) ++p;
     return QByteArray(word, p - word);
+}
+
+// Whether word (upper case letters) stands as a word of its own, in any case, outside
+// comments, string literals and quoted names ('...', "...", `...`, [...]).
+inline bool containsWord(const char* p, const char* end, const QByteArray& word) {
+    const auto isWordChar = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
+               (static_cast<unsigned char>(c) & 0x80);
+    };
+    while ((p = skipBlanks(p, end)) < end) {
+        const char c = *p;
+        if (c == '\'' || c == '"' || c == '`' || c == '[') {
+            const char close = c == '[' ? ']' : c;
+            for (++p; p < end && *p != close; ++p) {}
+            p = p < end ? p + 1 : end;  // a doubled quote reads as two quoted runs
+        } else if (isWordChar(c)) {
+            const char* start = p;
+            while (p < end && isWordChar(*p)) ++p;
+            if (QByteArray(start, p - start).toUpper() == word) return true;
+        } else {
+            ++p;
+        }
+    }
+    return false;
 }
 
 }  // namespace SqlScan

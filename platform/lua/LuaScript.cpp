@@ -101,7 +101,8 @@ struct LuaScript::Glue {
         if (shouldStop(*self)) raiseStop(L, *self);
     }
 
-    // print(...): the arguments through tostring, joined by tabs, as one ConsoleOutput.
+    // print(...): the arguments through tostring, joined by tabs and ended with a line end,
+    // as Lua's own print ends its output, as one ConsoleOutput.
     static int print(lua_State* L) {
         LuaScript* self = engineOf(L);
         const int n = lua_gettop(L);
@@ -115,6 +116,8 @@ struct LuaScript::Glue {
             if (!lua_isstring(L, -1)) return luaL_error(L, "'tostring' must return a string to 'print'");
             lua_concat(L, i > 1 ? 3 : 2);
         }
+        lua_pushliteral(L, "\n");
+        lua_concat(L, 2);
         size_t length = 0;
         const char* text = lua_tolstring(L, -1, &length);
         if (!emitOutput(*self, text, length)) return raiseStop(L, *self);

@@ -8,7 +8,8 @@
 // (from an event handled while the script polls) is refused: it answers false at once.
 //
 // Output: the global print joins its arguments (each through tostring) with tabs and raises
-// ConsoleOutput once per call with that text, taken as UTF-8, without a line end.
+// ConsoleOutput once per call with that text, taken as UTF-8, ended with "\n" as Lua's own
+// print ends a line.
 //
 // Stopping: a count hook asks StopRequested every kPollMilliseconds while a script runs. A
 // non-empty answer stops the script with that text as its error; from then on the hook runs

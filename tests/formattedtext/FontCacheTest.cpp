@@ -23,14 +23,15 @@ TEST_F(FTFixture, CachedAdvancesAreTheMeasuredOnesPerFont) {
     } fonts[] = {{"Arial", 12, false, false}, {"Arial", 12, true, false}, {"arial", 30, false, true},
                  {"Courier New", 13, false, false}};
     const QStringList texts{QStringLiteral("SELECT"), QStringLiteral(" id, name "), QStringLiteral("WAVE"),
-                            QStringLiteral("fi"), QStringLiteral("\u00E9t\u00E9"), QString(40, u'm')};
+                            QStringLiteral("fi"), QStringLiteral("\u00E9t\u00E9"), QString(40, u'm'),
+                            QString(FTUtilities::longestCachedAdvanceText() + 1, u'm')};
     for (int round = 0; round < 2; ++round)  // the second round answers from the cache
         for (const auto& f : fonts)
             for (const QString& text : texts)
                 EXPECT_EQ(FTUtilities::fontStringWidth(QString::fromLatin1(f.font), f.size, f.bold, f.italic, text),
                           direct(QString::fromLatin1(f.font), f.size, f.bold, f.italic, text))
                     << f.font << ' ' << f.size << ' ' << text.toStdString();
-    // Short texts are kept, once per font; the 40-character one is measured every time.
+    // Texts up to the longest kept are kept, once per font; a longer one is measured every time.
     EXPECT_EQ(FTUtilities::cachedAdvanceCount(), 4 * (texts.size() - 1));
 }
 

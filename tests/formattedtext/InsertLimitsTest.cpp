@@ -3,6 +3,7 @@
 // everything goes in.
 
 #include "FTTestSupport.h"
+#include "tests/support/InsertRefusal.h"
 #include "tests/support/TestUiService.h"
 
 #include <QApplication>
@@ -40,10 +41,10 @@ QString lines(qsizetype count, const QString& line = QStringLiteral("x")) {
     return out;
 }
 
-QByteArray rtfParagraphs(qsizetype count) {
+QByteArray rtfParagraphs(qsizetype count, const QByteArray& end = "\\par ") {
     QByteArray rtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0 ");
-    rtf.reserve(rtf.size() + count * 5 + 2);
-    for (qsizetype i = 0; i < count; ++i) rtf += "\\par ";
+    rtf.reserve(rtf.size() + count * end.size() + 2);
+    for (qsizetype i = 0; i < count; ++i) rtf += end;
     rtf += '}';
     return rtf;
 }
@@ -67,6 +68,13 @@ QMimeData* rtfData(const QByteArray& rtf) {
     return data;
 }
 
+// HTML alone, as some programs fill the clipboard.
+QMimeData* htmlData(const QString& html) {
+    auto* data = new QMimeData;
+    data->setHtml(html);
+    return data;
+}
+
 }  // namespace
 
 TEST_F(InsertLimits, PasteAndDropPastTheLimitsAreRefusedWithAMessage) {
@@ -87,24 +95,25 @@ TEST_F(InsertLimits, PasteAndDropPastTheLimitsAreRefusedWithAMessage) {
          QStringLiteral("It holds more than 100,000 paragraphs.")},
         {"RTF bytes", [&] { return rtfData("{\\rtf1 " + QByteArray(FormattedText::kMaxInsertBytes, 'a') + "}"); },
          QStringLiteral("It is larger than 32 MiB.")},
+        // Regression: line and row ends make paragraphs as \par does, but were not counted.
+        {"RTF line ends", [&] { return rtfData(rtfParagraphs(maxParagraphs, "\\line ")); },
+         QStringLiteral("It holds more than 100,000 paragraphs.")},
+        {"RTF row ends", [&] { return rtfData(rtfParagraphs(maxParagraphs, "x\\cell\\row ")); },
+         QStringLiteral("It holds more than 100,000 paragraphs.")},
+        // Regression: a clipboard of HTML alone was taken whatever its size.
+        {"HTML lines",
+         [&] { return htmlData(QStringLiteral("<pre>") + lines(maxParagraphs + 1) + QStringLiteral("</pre>")); },
+         QStringLiteral("It holds more than 100,000 lines.")},
+        {"HTML tags", [&] { return htmlData(QStringLiteral("<b>x</b>").repeated(maxParagraphs / 2)); },
+         QStringLiteral("It holds more than 100,000 HTML tags.")},
+        {"HTML characters", [&] { return htmlData(QString(maxChars + 1, u'a')); },
+         QStringLiteral("It holds more than 16,777,216 characters.")},
     };
     for (const Case& c : cases) {
         for (const bool drop : {false, true}) {
-            ui.asked.clear();
-            std::unique_ptr<QMimeData> kept;
-            if (drop) {
-                kept.reset(c.make());
-                EXPECT_FALSE(control.callDropObject(*kept, nullptr, 5, 5)) << c.name;
-            } else {
-                QApplication::clipboard()->setMimeData(c.make());
-                control.editPasteAction();
-            }
-            EXPECT_EQ(texts(), QStringList{QStringLiteral("kept")}) << c.name << (drop ? " drop" : " paste");
-            const auto said = refusals();
-            ASSERT_EQ(said.size(), 1u) << c.name << (drop ? " drop" : " paste");
-            EXPECT_EQ(said[0].first, drop ? QStringLiteral("Drop") : QStringLiteral("Paste")) << c.name;
-            EXPECT_EQ(said[0].second, c.why) << c.name;
-            EXPECT_EQ(ui.asked[0].text, QStringLiteral("The text is too large to be inserted.")) << c.name;
+            const std::string name = std::string(c.name) + (drop ? " drop" : " paste");
+            expectInsertionRefused(control, ui, c.make, drop, c.why, name);
+            EXPECT_EQ(texts(), QStringList{QStringLiteral("kept")}) << name;
         }
     }
 }

@@ -86,6 +86,26 @@ TEST_F(FTFixture, AMeasureKeptAtScaleOneIsNotAnsweredAtAnotherScale) {
     expectFresh(*r, 1.0, "back at 1");  // the change of scale dropped the marked values
 }
 
+// Regression: layout measures a run's width and then asks its height for the first time;
+// that first question dropped the width, so the next layout (a key typed in the line, the
+// field's bar appearing after a paste) shaped every run of the text again.
+TEST_F(FTFixture, AFirstAskedAscentOrHeightKeepsTheWidthsMeasuredBefore) {
+    for (const double asked : {1.0, 2.0}) {
+        auto r = run(QStringLiteral("customer_id"));
+        r->getWidth(1.0, 0.0);
+        r->getWidth(1, 3, 1.0, 0.0);
+        r->unitWidth = 79;  // marks the kept whole width: a fresh measure differs from it
+        const double part = r->getWidth(1, 3, 1.0, 0.0);
+        r->getHeight(asked);
+        r->getAscent(asked);
+        EXPECT_EQ(r->getWidth(1.0, 0.0), 79) << asked;
+        EXPECT_EQ(r->getWidth(1, 3, 1.0, 0.0), part) << asked;
+        const Fresh fresh = freshMeasures(*r, asked);
+        EXPECT_EQ(r->getAscent(asked), fresh.ascent) << asked;
+        EXPECT_EQ(r->getHeight(asked), fresh.height) << asked;
+    }
+}
+
 // Every change of what the run measures drops the measures it keeps.
 TEST_F(FTFixture, ARunWhoseTextOrLookChangesLosesItsKeptMeasures) {
     const std::vector<std::pair<std::string, std::function<void(FTStyleRun&)>>> changes = {

@@ -197,6 +197,27 @@ TEST_F(ViewModes, EditViewWrapsToTheControlsWidth) {
     EXPECT_GT(lines(), 3);
 }
 
+// A narrower edit view wraps the lines again from their items' kept measures; a picture
+// it shrinks lays its paragraph out anew, so that paragraph is as tall as the picture now is.
+TEST_F(ViewModes, ANarrowerEditViewRefitsPicturesAndTheHeightsOfTheirLines) {
+    open(2, 0.0);
+    setTexts({QStringLiteral("x"), QString(100, QLatin1Char('w'))});
+    doc->setInsertionPoint(0, 1, false);
+    const auto picture = insertPicture(250, 250);
+    control->update(true, true);
+    const auto first = doc->getParagraph(0);
+    EXPECT_GE(first->getHeight(true), 250.0);
+    control->QWidget::resize(150, 200);
+    control->resize();
+    FTInt w = 0, h = 0;
+    picture->getCurrentSize(w, h);
+    EXPECT_LT(h, 150);
+    EXPECT_EQ(w, h);
+    EXPECT_GE(first->getHeight(true), double(h));
+    EXPECT_LT(first->getHeight(true), double(h) + 20.0);
+    EXPECT_GT(doc->getParagraph(1)->getLineCount(), 3);
+}
+
 TEST_F(ViewModes, PicturesAreRefittedToANarrowerColumn) {
     open(1);
     setTexts({QStringLiteral("x")});

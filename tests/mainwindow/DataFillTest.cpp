@@ -238,9 +238,37 @@ TEST(DataFill, AFarJumpDuringASortLandsWhenItsRowsAreRead) {
     EXPECT_EQ(d.text(far, 2), "");
     EXPECT_EQ(d.page().DataListBox_GetRowID(far), "");
     EXPECT_FALSE(d.query()->rs) << "a paint or a click starts no reading";
-    EXPECT_TRUE(d.status().startsWith("Reading the rows of t... ")) << "no error in the status line";
+    EXPECT_EQ(d.status(), "Sorting the rows of t... Escape stops.") << "no error in the status line";
     fillAll(d);
     EXPECT_EQ(d.text(far, 2), d.tool(QStringLiteral("SELECT name FROM t ORDER BY qty, id LIMIT 1 OFFSET %1;").arg(far)).value(0));
+}
+
+// A sort before the rows were counted: the grid holds the top rows while the engine sorts,
+// the status line says it sorts, and a jump to the grid's end meanwhile lands at the real
+// end once the order is known, not on the last of the top rows.
+TEST(DataFill, ASortSaysSoAndAJumpToTheEndMeanwhileLandsAtTheRealEnd) {
+    DataFixture d;
+    d.open(kSchema);
+    ASSERT_TRUE(d.show("t"));
+    d.page().DataListBox_SortBy("price", true);
+    ASSERT_FALSE(d.query()->rs) << "the full order starts with the first slice";
+    ASSERT_EQ(d.grid()->RowCount(), QueryRows::kFirstRows) << "no count was known";
+    EXPECT_EQ(d.status(), "Sorting the rows of t... Escape stops.");
+    QString during;
+    bool sorting = false;
+    duringTheSlice(d, [&] {
+        sorting = !d.query()->rs;
+        d.grid()->VScrollBar->triggerAction(QAbstractSlider::SliderToMaximum);
+        during = d.status();
+    });
+    ASSERT_TRUE(sorting) << "the jump came while the engine sorted";
+    EXPECT_EQ(during, "Sorting the rows of t... Escape stops.");
+    EXPECT_EQ(d.grid()->RowCount(), kRows);
+    QScrollBar* bar = d.grid()->VScrollBar;
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_GT(bar->value(), kRows - 100) << "at the real end";
+    EXPECT_EQ(d.text(kRows - 1, 2), d.tool("SELECT name FROM t ORDER BY price DESC, id DESC LIMIT 1;").value(0));
+    EXPECT_TRUE(d.status().startsWith(QStringLiteral("%1 rows and 5 columns in ").arg(kRows))) << d.status().toStdString();
 }
 
 TEST(DataFill, EscapeStopsTheReadingAndKeepsTheRowsRead) {

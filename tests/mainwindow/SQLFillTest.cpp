@@ -8,10 +8,13 @@
 #include <QTimer>
 #include <QPushButton>
 #include <QElapsedTimer>
+#include <QImage>
+#include <functional>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include "controls/chrome/FooterCanvas.h"
+#include "controls/grid/GridCanvas.h"
 #include "controls/grid/InfiniteListBox.h"
 #include "controls/grid/QueryRecords.h"
 #include "mainwindow/pages/sql/SQLPage.h"
@@ -141,7 +144,7 @@ TEST(SQLFill, PaintingTheFirstRowsNeverRestartsTheReading) {
     EXPECT_LE(runs, 2) << "one run reading ahead, one for the rows behind it";
     EXPECT_EQ(d.text(kRows - 1, 1), QStringLiteral("item %1").arg(kRows));
     EXPECT_EQ(d.textWalked(kRows / 2, 1), QStringLiteral("item %1").arg(kRows / 2 + 1));
-    EXPECT_EQ(d.text(0, 1), "item 1");
+    EXPECT_EQ(d.textWalked(0, 1), "item 1");
     EXPECT_TRUE(d.otherCanWrite());
     d.w->db->Trace = logTrace;
 }
@@ -173,7 +176,8 @@ TEST(SQLFill, AFarRowBehindTheWindowIsWalkedToBetweenEvents) {
     for (slices = 0; slices < 100000 && d.page().walking(); ++slices) d.page().walkSlice();
     EXPECT_EQ(d.text(first, 1), QStringLiteral("item %1").arg(first + 1));
     EXPECT_LE(d.page().mSQLQuery->rs->longestPass(), 16384);
-    EXPECT_EQ(d.text(0, 1), "item 1") << "near the start: placed at once";
+    EXPECT_EQ(d.text(0, 1), "") << "near the start: read from the timer too, never from a paint";
+    EXPECT_EQ(d.textWalked(0, 1), "item 1");
     EXPECT_TRUE(d.otherCanWrite());
 }
 
@@ -329,6 +333,56 @@ TEST(SQLFill, AWalkGivesWayWhenTheViewMovesFarAway) {
     EXPECT_FALSE(rs.IsHeld(first + 1)) << "the pass to the first row was given up";
     for (int i = 0; i < 1000 && d.page().walking(); ++i) d.page().walkSlice();
     EXPECT_EQ(d.text(then, 1), QStringLiteral("item %1").arg(then + 1));
+}
+
+// A paint shows only rows in memory and steps no statement: the rows around the view stay
+// held when the window lets its rows go, and a row of a sorted result that is not held
+// (far away, or back at the top after a far move) paints empty, whatever sort the engine
+// would have to run again for it, and shows once the walk's timer has read it. A click on
+// it reads nothing either. Counted: the engine's progress call backs during the paints.
+TEST(SQLFill, APaintStepsNoStatement) {
+    FillFixture d;
+    d.execute("SELECT * FROM t ORDER BY name");
+    ASSERT_TRUE(d.page().filling());
+    RecordSet& rs = *d.page().mSQLQuery->rs;
+    rs.SetWindowBytes(256 * 1024);
+    const auto nameAt = [&](qint64 row) {
+        return SqliteTool::lines(d.path, QStringLiteral("SELECT name FROM t ORDER BY name LIMIT 1 OFFSET %1;").arg(row)).value(0);
+    };
+    long long steps = 0;
+    const auto counted = [&](const std::function<void()>& act) {
+        d.w->db->SetProgressHandler(1, [&steps] {
+            ++steps;
+            return false;
+        });
+        act();
+        d.w->db->SetProgressHandler(0, nullptr);
+    };
+    const auto paintAt = [&](qint64 top) {
+        d.grid()->SetScrollbarValues(-1, top);
+        QImage screen(d.grid()->CanvasListBox->size(), QImage::Format_RGB32);
+        counted([&] { d.grid()->CanvasListBox->render(&screen); });
+    };
+    for (int i = 0; i < 1000 && d.page().filling() && rs.rowsStepped() < kRows / 4; ++i) d.page().fillSlice();
+    ASSERT_GT(rs.BytesStepped(), 4 * rs.BytesHeld()) << "the window let rows go";
+    paintAt(0);
+    EXPECT_EQ(d.text(0, 1), nameAt(0)) << "the rows in view stayed held";
+    EXPECT_EQ(d.text(20, 1), nameAt(20));
+    d.fillAll();
+    const qint64 middle = kRows / 2;
+    const QString key = d.page().SQLListBox_GetRowID(0);  // finds the result's key while row 0 is held
+    for (const qint64 top : {middle, qint64(0)}) {
+        SCOPED_TRACE(top);
+        paintAt(top);
+        EXPECT_EQ(d.text(top, 1), "");
+        EXPECT_TRUE(d.page().walking()) << "asked for from the timer";
+        QString rowID;
+        counted([&] { rowID = d.page().SQLListBox_GetRowID(top + 1); });
+        EXPECT_EQ(rowID, "") << "a click on a row not held reads nothing";
+        EXPECT_EQ(d.textWalked(top, 1), nameAt(top));
+    }
+    EXPECT_FALSE(key.isEmpty());
+    EXPECT_EQ(steps, 0) << "a paint stepped a statement";
 }
 
 TEST(SQLFill, ATextThatWritesIsReadToItsEndAtOnce) {

@@ -317,10 +317,9 @@ TEST(DatabaseKeys, AttachingAKeyedFileKeepsSortsInMemoryOrIsRefused) {
     EXPECT_EQ(scalar("SELECT x FROM temp.later;"), "kept");
 }
 
-// No core dump can carry a key: the process is not dumpable while a connection holds one.
-TEST(KeyHeld, NoCoreDumpWhileAConnectionHoldsAKey) {
+// No core dump can carry a key: the process is not dumpable once a connection held one.
+TEST(KeyHeld, NoCoreDumpOnceAConnectionHeldAKey) {
     TestSupport::TempDir dir;
-    const int before = prctl(PR_GET_DUMPABLE, 0, 0, 0, 0);
     struct rlimit limitBefore {};
     ASSERT_EQ(getrlimit(RLIMIT_CORE, &limitBefore), 0);
     {
@@ -339,8 +338,10 @@ TEST(KeyHeld, NoCoreDumpWhileAConnectionHoldsAKey) {
         }
         EXPECT_EQ(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0) << "held while one connection still has a key";
     }
-    EXPECT_EQ(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), before) << "back once no key is held";
+    // Copies of the key outlive the connection: dumps stay off until the program ends.
+    EXPECT_EQ(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0) << "still off once no key is held";
     struct rlimit limitAfter {};
     ASSERT_EQ(getrlimit(RLIMIT_CORE, &limitAfter), 0);
-    EXPECT_EQ(limitAfter.rlim_cur, limitBefore.rlim_cur);
+    EXPECT_EQ(limitAfter.rlim_cur, rlim_t(0));
+    EXPECT_EQ(limitAfter.rlim_max, limitBefore.rlim_max);
 }

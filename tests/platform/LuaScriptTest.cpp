@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/Exceptions.h"
 #include "platform/lua/LuaScript.h"
+#include "tests/support/LuaPrints.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ struct Printed {
     LuaScript engine;
     QStringList lines;
     Printed() {
-        engine.ConsoleOutput = [this](const QString& text) { lines << text; };
+        engine.ConsoleOutput = [this](const QString& text) { lines << TestSupport::printedLine(text); };
     }
 };
 
@@ -31,6 +32,15 @@ TEST(LuaScript, RunsATextAndPrintsEachCallAsOneLine) {
     ASSERT_TRUE(p.engine.LoadScript("print('hi') print(1, nil, true, 2.5) print() print('é', 'x\\ty')"))
         << p.engine.GetLastErrorMessage().toStdString();
     EXPECT_EQ(p.lines, QStringList({"hi", "1\tnil\ttrue\t2.5", "", QString::fromUtf8("é\tx\ty")}));
+}
+
+// Each print ends its line, as Lua's own does: two prints read as two lines.
+TEST(LuaScript, EachPrintEndsItsLine) {
+    LuaScript engine;
+    QString shown;
+    engine.ConsoleOutput = [&shown](const QString& text) { shown += text; };
+    ASSERT_TRUE(engine.LoadScript("local n = 300 print('rows: ' .. n) print('second line') print() print(1, 2)"));
+    EXPECT_EQ(shown, "rows: 300\nsecond line\n\n1\t2\n");
 }
 
 TEST(LuaScript, GlobalsLiveFromOneRunToTheNext) {

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "platform/lua/LuaScript.h"
+#include "tests/support/LuaPrints.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ TEST(LuaStrings, AResultLargerThanTheEngineCanHoldFailsAtOnce) {
 TEST(LuaStrings, TheEnginesStringFunctionsAnswerAsLuasDo) {
     LuaScript engine;
     QStringList printed;
-    engine.ConsoleOutput = [&](const QString& text) { printed << text; };
+    engine.ConsoleOutput = [&](const QString& text) { printed << TestSupport::printedLine(text); };
     const struct {
         const char* source;
         const char* printed;

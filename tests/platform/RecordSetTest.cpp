@@ -348,6 +348,7 @@ struct WindowFile {
     bool otherCanWrite() {
         SQLite3Database other(path);
         if (!other.Connect()) return false;
+        other.SetBusyTimeout(0);
         other.SQLExecute("BEGIN IMMEDIATE; CREATE TABLE IF NOT EXISTS probe(x); DROP TABLE probe; COMMIT;");
         const bool ok = !other.Error();
         if (!ok) other.Rollback();
@@ -465,7 +466,8 @@ TEST(RecordSet, AWindowOfAStatementThatWritesNeverRunsItAgain) {
 
 // Rows far behind the window come from a run of the query that starts at them: the
 // engine passes the rows before without building them, and what comes back is what the
-// query gives there, whatever its form. Counted: the rows the second source stepped.
+// query gives there, whatever its form (a sorting one: RecordSetSortTest.cpp). Counted:
+// the rows the second source stepped.
 TEST(RecordSet, AFarRowBehindTheWindowIsReachedByTheEngineNotByStepping) {
     WindowFile f;
     const struct {
@@ -474,7 +476,6 @@ TEST(RecordSet, AFarRowBehindTheWindowIsReachedByTheEngineNotByStepping) {
         const char* check;  // the same rows, for the sqlite engine to number
     } cases[] = {
         {"SELECT i, s FROM t", {}, "SELECT i, s FROM t"},
-        {"SELECT i, s FROM t ORDER BY s DESC;", {}, "SELECT i, s FROM t ORDER BY s DESC"},
         {"SELECT i, s FROM t WHERE i % ? <> 0 ORDER BY i DESC -- a comment at the end",
          {SqlValue(qint64(7))},
          "SELECT i, s FROM t WHERE i % 7 <> 0 ORDER BY i DESC"},

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 
 #include "app/dialogs/WEdit.h"
+#include "tests/support/LuaPrints.h"
+#include "tests/support/SqliteTool.h"
 #include "tests/support/TestUiService.h"
 #include "platform/db/SQLite3Database.h"
 #include "platform/lua/LuaScript.h"
@@ -27,7 +29,7 @@ struct Scripted : ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(db.CreateDatabaseFile());
-        engine.ConsoleOutput = [this](const QString& text) { printed << text; };
+        engine.ConsoleOutput = [this](const QString& text) { printed << TestSupport::printedLine(text); };
         LuaEngine::Setup(engine, &db);
     }
     // Runs source with the folder's path in the global dir; the run's error, "" on success.
@@ -328,8 +330,8 @@ TEST_F(Scripted, AStopAskedWhileADialogShowsEndsTheScriptWhenItCloses) {
 TEST_F(Scripted, TableSortAnswersTheStop) {
     bool sorting = false;
     engine.ConsoleOutput = [&](const QString& text) {
-        printed << text;
-        if (text == "sorting") sorting = true;
+        printed << TestSupport::printedLine(text);
+        if (printed.last() == "sorting") sorting = true;
     };
     engine.StopRequested = [&sorting]() -> QString {
         return sorting ? QStringLiteral("Stopped: Escape was pressed.") : QString();
@@ -392,4 +394,97 @@ TEST_F(Scripted, AScriptInsideTheUsersTransactionNeverEndsIt) {
     SQLite3Database other(dir.file("s.sqlite"));
     ASSERT_TRUE(other.Connect());
     EXPECT_EQ(rows(other), QStringList({"own"}));
+}
+
+// Inside the user's transaction (BEGIN and a row pending on the SQL page), a script's own
+// transaction control is refused however it is sent: the script sees a failure, the user's
+// row stays pending and nothing reaches the file (read by the sqlite3 tool).
+TEST_F(Scripted, AScriptsTransactionControlCannotEndTheUsersTransaction) {
+    const struct {
+        const char* script;
+        const char* printed;
+    } cases[] = {
+        {"print(Database:SQLExecute('ROLLBACK;'))", "false"},
+        {"print(Database:SQLExecute('COMMIT;'))", "false"},
+        {"print(Database:SQLExecute('END;'))", "false"},
+        {"print(Database:SQLExecute('BEGIN;'))", "false"},
+        {"print(Database:SQLExecute(\"INSERT INTO t VALUES ('script'); COMMIT;\"))", "false"},
+        {"print(Database:SQLSelect('ROLLBACK') ~= nil)", "false"},
+        {"print(Database:SQLSelect('commit transaction') ~= nil)", "false"},
+        {"print(Database:SQLExecute('RELEASE SAVEPOINT tabloria_script;'))", "false"},
+        {"print(Database:SQLExecute('ROLLBACK TO users_mark;'))", "false"},
+        {"print(Database:SQLExecute('RELEASE users_mark;'))", "false"},
+        // Its own savepoints it may end.
+        {"print(Database:SQLExecute(\"SAVEPOINT mine; INSERT INTO t VALUES ('s'); ROLLBACK TO mine; RELEASE mine;\"))",
+         "true"},
+    };
+    db.SQLExecute(QStringLiteral("CREATE TABLE t(x);"));
+    const auto rows = [this] {
+        QStringList out;
+        if (auto rs = db.SQLSelect(QStringLiteral("SELECT x FROM t ORDER BY rowid;")))
+            for (; !rs->AfterLastRow(); rs->MoveNext()) out << rs->IdxField(1).StringValue();
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        db.SQLExecute(QStringLiteral("BEGIN; INSERT INTO t VALUES ('user'); SAVEPOINT users_mark;"));
+        ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
+        printed.clear();
+        ASSERT_EQ(run(QString::fromLatin1(c.script) + "\nprint(Database:ErrorMessage())"), QString());
+        ASSERT_EQ(printed.size(), 2);
+        EXPECT_EQ(printed[0], QLatin1String(c.printed));
+        if (printed[0] == QLatin1String("false")) {
+            EXPECT_TRUE(printed[1].contains(QLatin1String("runs inside the transaction the user opened")))
+                << printed[1].toStdString();
+        }
+        EXPECT_TRUE(db.InTransaction()) << "the user's transaction is still open";
+        EXPECT_EQ(rows().value(0), QStringLiteral("user"));
+        EXPECT_EQ(SqliteTool::lines(db.DatabaseFile(), QStringLiteral("SELECT count(*) FROM t;\n")), QStringList{"0"})
+            << "nothing reached the file";
+        ASSERT_TRUE(db.Rollback());
+    }
+}
+
+// A script that reads a file whole gets all of it, or an error that names the memory cap:
+// never a short text told as success (a script that reads, changes and writes back a file
+// would lose its end).
+TEST_F(Scripted, ReadingAFileWholeGetsAllOfItOrAnErrorNamingTheCap) {
+    {
+        QFile f(dir.file("big.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray block(1'000'000, 'x');
+        for (int i = 0; i < 69; ++i) ASSERT_EQ(f.write(block), block.size());
+        ASSERT_EQ(f.write(QByteArray(999'999, 'x') + 'E'), 1'000'000);
+    }
+    {
+        QFile sparse(dir.file("sparse.txt"));
+        ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(sparse.resize(600LL << 20));  // a hole: no disk, but 600 MB to read
+    }
+    const struct {
+        const char* read;
+        const char* file;
+        const char* printed;  // empty: an error naming the cap
+    } cases[] = {
+        {"ReadAll()", "big.txt", "70000000\tE\ttrue\t0"},
+        {"Read(2e9)", "big.txt", "70000000\tE\ttrue\t0"},
+        {"Read(100)", "big.txt", "100\tx\tfalse\t0"},
+        {"ReadAll()", "sparse.txt", ""},
+        {"Read(2e9)", "sparse.txt", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.read) + " of " + c.file);
+        printed.clear();
+        const QString error = run(QStringLiteral("local s = File:SetPath(dir .. '/%1', 0):TextInputStreamOpen()"
+                                                 " local t = s:%2 print(#t, t:sub(-1), s:EOF(), s:LastErrorCode())")
+                                      .arg(QLatin1String(c.file), QLatin1String(c.read)));
+        if (*c.printed) {
+            EXPECT_EQ(error, QString());
+            EXPECT_EQ(printed, QStringList{QLatin1String(c.printed)});
+        } else {
+            EXPECT_TRUE(error.contains(QLatin1String("larger than the script's memory limit of 512 MB")))
+                << error.toStdString();
+            EXPECT_TRUE(printed.isEmpty());
+        }
+    }
 }

@@ -21,6 +21,7 @@
 #include "platform/lua/LuaScript.h"
 #include "scripting/LuaEngine.h"
 #include "tests/scripting/LoopbackHttp.h"
+#include "tests/support/LuaPrints.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -117,7 +118,7 @@ TEST(ScriptStop, EscapeStopsEveryKindOfLongWork) {
     LuaScript engine;
     LuaEngine::Setup(engine, &db);
     QStringList printed;
-    engine.ConsoleOutput = [&](const QString& text) { printed << text; };
+    engine.ConsoleOutput = [&](const QString& text) { printed << TestSupport::printedLine(text); };
     EXPECT_TRUE(engine.LoadScript(QStringLiteral("print(Database:SQLSelect('SELECT x FROM t'):Value(1))")))
         << engine.GetLastErrorMessage().toStdString();
     EXPECT_EQ(printed, QStringList({"1"}));

@@ -50,9 +50,9 @@ TEST_F(ScriptWindow, ANewScriptShowsTheHeader) {
 TEST_F(ScriptWindow, PrintsGoToTheLogAndAFailureLeavesOnlyTheErrorWithItsLine) {
     auto w = open("run", "Database:SQLExecute('CREATE TABLE t(a)')\nprint('a')\nprint(Database:TableExists('t'))");
     w->RunButton_Action();
-    EXPECT_EQ(w->logText(), "atrue");
+    EXPECT_EQ(w->logText(), "a\ntrue\n") << "each print on a line of its own";
     w->RunButton_Action();
-    EXPECT_EQ(w->logText(), "atrue") << "the log is emptied before each run";
+    EXPECT_EQ(w->logText(), "a\ntrue\n") << "the log is emptied before each run";
     w->RunLua("print('before')\nlocal x = 1\nerror('broken')\n");
     EXPECT_EQ(w->logText(), "-- LUA ERROR --\n[string \"run\"]:3: broken");
     // The failing line is marked in the script field (it has three lines too) until the next run.

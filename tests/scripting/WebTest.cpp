@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QTextBrowser>
 
+#include "tests/support/LuaPrints.h"
 #include "tests/support/TestUiService.h"
 #include "platform/db/SQLite3Database.h"
 #include "platform/lua/LuaScript.h"
@@ -26,7 +27,7 @@ namespace {
 QStringList runPrinting(const QString& source) {
     LuaScript engine;
     QStringList printed;
-    engine.ConsoleOutput = [&](const QString& text) { printed << text; };
+    engine.ConsoleOutput = [&](const QString& text) { printed << TestSupport::printedLine(text); };
     LuaEngine::Setup(engine, nullptr);
     if (!engine.LoadScript(source, "web")) printed << "error: " + engine.GetLastErrorMessage();
     return printed;

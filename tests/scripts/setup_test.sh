@@ -14,20 +14,7 @@ if [ ! -f "$REAL_TGZ" ]; then
   exit 1
 fi
 
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-passed=0
-failed=0
-check() {  # check <name> <command...>
-  local name=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAILED: $name" >&2
-  fi
-}
+source "$(dirname "$0")/check_support.sh"
 
 # Stand-ins: every package installed (or none, with NONE_INSTALLED=1), apt-get and npm that
 # only log, an npm that fails with NPM_FAILS=1, and id that answers ID_U when set.
@@ -125,5 +112,4 @@ check "it names the command to run as root" grep -q 'apt-get install -y --no-ins
 check "it says why" grep -q 'sudo is not available' "$WORK/err"
 check "it tries no install" test ! -s "$APT_LOG"
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+check_summary

@@ -41,6 +41,38 @@ inline QStringList lines(const QString& file, const QString& script) {
 // The tool's .dump of file: equal before and after tells that a failed change left it as it was.
 inline QString dump(const QString& file) { return run(file, QStringLiteral(".dump\n")); }
 
+// The tool in a process of its own, as another program on the same file: runs script and
+// answers once the tool printed marker (a script that holds a lock says so, then sleeps
+// with ".shell sleep N" before it commits). Waits for the tool to end when it goes.
+class OtherProgram {
+public:
+    OtherProgram(const QString& file, const QString& script, const QByteArray& marker = QByteArrayLiteral("held")) {
+        mTool.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), file});
+        EXPECT_TRUE(mTool.waitForStarted(10000)) << "the sqlite3 tool could not be started";
+        mTool.write(script.toUtf8());
+        mTool.closeWriteChannel();
+        QByteArray out;
+        while (!out.contains(marker) && mTool.waitForReadyRead(10000)) out += mTool.readAllStandardOutput();
+        EXPECT_TRUE(out.contains(marker)) << mTool.readAllStandardError().toStdString();
+    }
+    ~OtherProgram() {
+        mTool.waitForFinished(30000);
+        EXPECT_EQ(mTool.exitCode(), 0) << mTool.readAllStandardError().toStdString();
+    }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+private:
+    QProcess mTool;
+};
+
+// A script for OtherProgram: takes the write lock on table t, says "held", keeps the lock
+// for seconds, then commits a row.
+inline QString holdLock(const char* seconds) {
+    return QStringLiteral("BEGIN EXCLUSIVE;\nINSERT INTO t VALUES ('theirs');\nSELECT 'held';\n.shell sleep %1\nCOMMIT;\n")
+        .arg(QLatin1String(seconds));
+}
+
 // A database file made by the tool from a script, the tool's .dump of it as made, and a
 // connection of ours on it.
 struct File {

@@ -10,12 +10,16 @@
 //
 // A sort of a table whose rows were all counted keeps that count as the grid's row count
 // meanwhile (mExpectedRows), so a jump far down waits there, blank, until the full order
-// has read that far. A view's count stops at its budget (QueryRecords.h): its further
-// rows are read a slice at a time as the grid comes near the last one read.
+// has read that far. Without a count the grid shows the top rows only while the engine
+// sorts, and the status line says it sorts; a view left at the grid's end when the sort
+// is done asks for the real end, so that slice reads on to it and the view lands there.
+// A view's count stops at its budget (QueryRecords.h): its further rows are read a slice
+// at a time as the grid comes near the last one read.
 
 #include "mainwindow/pages/data/DataPage.h"
 
 #include <QElapsedTimer>
+#include <QScrollBar>
 
 #include "controls/grid/InfiniteListBox.h"
 #include "controls/grid/QueryRecords.h"
@@ -37,13 +41,20 @@ constexpr qint64 kHeldAround = QueryRows::kFirstRows;
 bool DataPage::filling() const { return mFillTimer && mFillTimer->isActive(); }
 
 namespace {
-QString fillMessage(const QString& name, qint64 rows) {
-    return QStringLiteral("Reading the rows of %1... %2 so far.").arg(name).arg(rows);
+// The full order has not started: its first step is the engine's whole sort.
+bool sortWaits(const DataQuery& q) { return !q.rs && !q.fullSql.isEmpty(); }
+
+QString fillMessage(const DataQuery& q) {
+    if (sortWaits(q)) return QStringLiteral("Sorting the rows of %1...").arg(q.Name);
+    return QStringLiteral("Reading the rows of %1... %2 so far.").arg(q.Name).arg(q.numRecords);
 }
 }  // namespace
 
-QString DataPage::fillStatus(const QString& name, qint64 rows) {
-    return StatementProgress::inPlaceText(fillMessage(name, rows));
+QString DataPage::fillStatus(const DataQuery& q) { return StatementProgress::inPlaceText(fillMessage(q)); }
+
+bool DataPage::viewAtEnd() const {
+    const QScrollBar* bar = mWindow.DataListBox()->VScrollBar;
+    return bar && bar->maximum() > 0 && bar->value() >= bar->maximum();
 }
 
 void DataPage::startFill() {
@@ -94,18 +105,23 @@ void DataPage::fillSlice() {
     }
     QueryRows::BrowseError failure;
     bool done = false;
+    const bool sorts = sortWaits(*q);
+    bool toEnd = false;
     {
         DataBusy busy(mBusy);
         holdAroundView();
-        StatementProgress progress(&mWindow, db, fillMessage(q->Name, q->numRecords));
+        StatementProgress progress(&mWindow, db, fillMessage(*q));
         runInPlace(progress);
         QElapsedTimer slice;
         slice.start();
         do {
             done = QueryRows::readMore(*db, *q, q->numRecords + kDataSliceRows, &failure);
-        } while (!done && slice.elapsed() < kDataSliceMilliseconds && !progress.cancelled());
+            // The view taken to the end while the engine sorted: the real end is read now.
+            toEnd = sorts && viewAtEnd();
+        } while (!done && (toEnd || slice.elapsed() < kDataSliceMilliseconds) && !progress.cancelled());
     }
     showFillProgress(done, failure.code, failure.message);
+    if (toEnd && done) mWindow.DataListBox()->SetScrollbarValues(-1, mWindow.DataListBox()->RowCount());
 }
 
 void DataPage::fillTo(qint64 row) {
@@ -122,7 +138,7 @@ void DataPage::fillTo(qint64 row) {
     {
         DataBusy busy(mBusy);
         holdAroundView();
-        StatementProgress progress(&mWindow, db, fillMessage(q->Name, q->numRecords));
+        StatementProgress progress(&mWindow, db, fillMessage(*q));
         runInPlace(progress);
         done = QueryRows::readMore(*db, *q, row + 1, &failure);
     }
@@ -137,7 +153,7 @@ void DataPage::readOnDemand(qint64 rows) {
     bool stopped = false;
     {
         DataBusy busy(mBusy);
-        StatementProgress progress(&mWindow, db, fillMessage(q->Name, q->numRecords));
+        StatementProgress progress(&mWindow, db, fillMessage(*q));
         runInPlace(progress);
         QueryRows::readOnDemand(*db, *q, rows, &failure);
         stopped = progress.cancelled();
@@ -172,7 +188,7 @@ void DataPage::showFillProgress(bool done, int failureCode, const QString& failu
     mWindow.DataListBox()->setRowCount(shownRowCount());
     mWindow.DataListBox()->update();
     if (!done) {
-        mWindow.SetStatusMessage(fillStatus(q.Name, q.numRecords), WDatabase::kStatusMessage);
+        mWindow.SetStatusMessage(fillStatus(q), WDatabase::kStatusMessage);
         return;
     }
     stopFill();

@@ -24,7 +24,9 @@
 // slices between events (DataFill.cpp), the grid's row count and the status line ("Reading
 // the rows of t... N so far. Escape stops.") growing with them, until the final figure. A
 // sorted table shows its top rows first and sorts in full with the first slice, keeping
-// the count it had meanwhile. Escape stops the reading and keeps the rows read; a new
+// the count it had meanwhile; the status line says the rows are being sorted, and a jump
+// to the end of the grid meanwhile lands at the real end once the order is known (that
+// slice reads on to the end). Escape stops the reading and keeps the rows read; a new
 // display replaces it at once. A view's count stops at its budget ("More than N rows");
 // its further rows are read as the grid comes near them.
 //
@@ -152,8 +154,9 @@ public:
     void readOnDemand(qint64 rows);
     // The grid's row count: the rows read, or the count known before while a sort reads.
     qint64 shownRowCount() const;
-    // "Reading the rows of t... N so far. Escape stops."
-    static QString fillStatus(const QString& name, qint64 rows);
+    // "Reading the rows of t... N so far. Escape stops.", or "Sorting the rows of t...
+    // Escape stops." while the full order waits for the engine's sort.
+    static QString fillStatus(const DataQuery& q);
 
     // ---- the header's grip and the splitter (DataLayout.cpp) -------------------------------
     void DataHeader_MouseMove(int x, int y);
@@ -199,6 +202,8 @@ private:
     void askForRowsNear(qint64 row);
     // Shows the grid's new row count and the reading's status after a slice.
     void showFillProgress(bool done, int failureCode, const QString& failure);
+    // The grid's view shows its last row.
+    bool viewAtEnd() const;
 
     bool mBusy = false;
     bool mOnDemandAsked = false;

@@ -62,18 +62,22 @@ bool SQLPage::seekTo(qint64 row) {
     return true;
 }
 
+bool SQLPage::seekHeld(qint64 row) {
+    return mSQLQuery && mSQLQuery->rs && mSQLQuery->rs->IsHeld(row + 1) && seekTo(row);
+}
+
+// A paint reads only rows in memory, without moving the result: a row that is not is
+// asked for and read from a timer (SQLFill.cpp), and painted once it is held.
 bool SQLPage::SQLListBox_GetData(qint64 row, qint64 column, qint64 type, QString& text, Color& colour, qint64&,
                                  qint64& dy, QImage& picture) {
-    if (!mSQLQuery || !mWindow.db) return false;
+    if (!mSQLQuery || !mSQLQuery->rs || !mWindow.db) return false;
     std::optional<DatabaseField> field;
     if (auto it = mEdited.constFind({row, column}); it != mEdited.constEnd()) {
         field = *it;
-    } else if (mRunning || mWindow.db->StatementRunning()) {
-        // A statement holds the connection: only rows in memory, read without moving.
-        if (!mSQLQuery->rs || !(field = mSQLQuery->rs->HeldField(row + 1, int(column + 1)))) return false;
-    } else {
-        if (!nearRow(row) || !seekTo(row) || !mSQLQuery->rs) return false;
-        if (column >= 0 && column < mSQLQuery->rs->FieldCount()) field = mSQLQuery->rs->IdxField(int(column + 1));
+    } else if (!(field = mSQLQuery->rs->HeldField(row + 1, int(column + 1)))) {
+        // While a statement holds the connection the row waits for the next paint.
+        if (!mSQLQuery->rs->IsHeld(row + 1) && !mRunning && !mWindow.db->StatementRunning()) askForRow(row);
+        return false;
     }
     return GridCells::Show(field, type, mWindow.mCurrentEncoding, -1, text, colour, dy, picture);
 }
@@ -103,7 +107,7 @@ QString SQLPage::SQLListBox_GetTableName() {
 QString SQLPage::SQLListBox_GetRowID(qint64 row) {
     if (!mSQLQuery || mRunning || mSQLQuery->type == QueryRows::kRunAsPlan) return QString();
     const CellWriteBack::ResultKey* key = resultKey();
-    if (!key || !seekTo(row)) return QString();
+    if (!key || !seekHeld(row)) return QString();
     return QueryRows::keyText(CellWriteBack::ReadRowKey(*mSQLQuery->rs, *key));
 }
 
@@ -111,7 +115,7 @@ void SQLPage::SQLListBox_CellClick(qint64 row, qint64 column, qint64 colTag, con
                                    const QString& tableName, bool byMouse, bool) {
     if (!mSQLQuery || mRunning || mSQLQuery->type == QueryRows::kRunAsPlan || !mWindow.db) return;
     if (!CellPopOver::Editable(mWindow, rowID, tableName)) return;
-    if (!seekTo(row)) {
+    if (!seekHeld(row)) {
         mWindow.SetStatusMessage(QStringLiteral("Unable to seek to current row."), WDatabase::kStatusWarning);
         return;
     }

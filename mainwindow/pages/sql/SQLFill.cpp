@@ -6,10 +6,11 @@
 // slices stops the reading too. The rows read stay, and the status line says how many and
 // that Escape stops the reading. The record set keeps a window of rows (RecordSet's
 // Window): rows before it are read again by running the query again, so a result of any
-// size holds a bounded memory. A far row before the window is walked to from a timer, not
-// from a paint: the query runs again with an OFFSET where it can (the engine passes the
-// rows before it without building them), in place as a slice is, and once per drag of the
-// scroll bar (below).
+// size holds a bounded memory; the rows around the grid's view stay held when the window
+// lets its rows go (RecordSet::KeepAround). A row painted that is not held is walked to
+// from a timer, never from a paint: the query runs again (with an OFFSET where that
+// leaves its plan as it is, so the engine passes the rows before it without building
+// them), in place as a slice is, and once per drag of the scroll bar (below).
 
 #include "mainwindow/pages/sql/SQLPage.h"
 
@@ -30,7 +31,7 @@ namespace {
 constexpr qint64 kResultSliceMilliseconds = 25;
 constexpr qint64 kResultSliceRows = 4096;  // rows between looks at the time
 constexpr int kResultInterrupted = 9;      // the engine's code of an interrupted statement
-// A far row is placed at once when at most this many rows lie on the way to it.
+// A walk places the result on its row once at most this many rows lie on the way to it.
 constexpr qint64 kWalkNearRows = 16384;
 // A thumb held still this long shows the rows under it without being let go.
 constexpr int kThumbRestMilliseconds = 150;
@@ -97,6 +98,7 @@ void SQLPage::readSlice(bool unlimited) {
     slice.start();
     bool cancelled = false;
     mRunning = true;
+    rs.KeepAround(mWindow.SQLListBox()->VScrollBarValue() + 1);
     {
         StatementProgress progress(&mWindow, mWindow.db.get(), fillMessage(q.numRecords));
         runInPlace(progress);
@@ -132,10 +134,11 @@ void SQLPage::readSlice(bool unlimited) {
     }
 }
 
-// ---- far rows behind the window ----------------------------------------------------------
+// ---- rows behind the window ----------------------------------------------------------------
 //
-// A far row costs the engine a pass over every row before it, so one is walked to only
-// where the view rests: while the scroll bar's thumb is dragged, the far rows it passes wait
+// A row behind the window costs the engine a run of the query again (the whole sort of a
+// sorted one) and a pass over the rows before it, so one is walked to only where the view
+// rests: while the scroll bar's thumb is dragged, the rows it passes wait
 // (their cells empty), and the row under it is walked to once it is let go, or once it has
 // rested for kThumbRestMilliseconds. A walk under way gives way at once when the view moves
 // far away from it (the thumb taken up again): its pass is interrupted and the row in view
@@ -143,11 +146,9 @@ void SQLPage::readSlice(bool unlimited) {
 
 bool SQLPage::walking() const { return mWalkTimer && mWalkTimer->isActive(); }
 
-bool SQLPage::nearRow(qint64 row) {
-    if (!mSQLQuery || !mSQLQuery->rs || mSQLQuery->rs->RowsToWalk(row + 1) <= kWalkNearRows) return true;
-    mWalkRow = row;  // the latest far row asked for is the one walked to
+void SQLPage::askForRow(qint64 row) {
+    mWalkRow = row;  // the latest row asked for is the one walked to
     scheduleWalk();
-    return false;
 }
 
 bool SQLPage::thumbHeld() const {

@@ -18,9 +18,10 @@
 // second a progress window, Escape interrupts the statement (and no later one starts),
 // and the run fails with the engine's message as any failed run does. Reading the rest of
 // a result and walking to a far row run in place instead (no window, the grid usable, the
-// status line says Escape stops). While a run or a slice is under way the grid paints
-// only rows held in memory and clicks open no editor, so nothing else steps a statement
-// on the connection.
+// status line says Escape stops). The grid paints only rows held in memory and a click
+// on a row that is not opens no editor: a paint never steps a statement. A row painted
+// that is not held is read from a timer under StatementProgress in place (SQLFill.cpp),
+// its cells empty meanwhile.
 //
 // A failure stops the run at the failing statement. The run rolls back only a transaction
 // it began itself (a BEGIN of the same text); a transaction the user began in an earlier
@@ -125,10 +126,9 @@ public:
     void fillSlice();
     // Reads the rest at once (before the result is exported).
     void finishFill();
-    // A row painted far before the result's window is walked to in slices between events,
-    // its cells empty meanwhile; a later far row replaces it. While the scroll bar's thumb
-    // is dragged the walk waits for it to be let go or to rest, so a drag runs the query
-    // again once.
+    // A row painted that is not held is walked to in slices between events, its cells empty
+    // meanwhile; a later row replaces it. While the scroll bar's thumb is dragged the walk
+    // waits for it to be let go or to rest, so a drag runs the query again once.
     bool walking() const;
     // One slice of the walk (the timer runs it between events; tests call it).
     void walkSlice();
@@ -171,6 +171,8 @@ private:
     // The result's key for naming rows (found once per result); null when rows cannot be named.
     const CellWriteBack::ResultKey* resultKey();
     bool seekTo(qint64 row);
+    // seekTo for a row held in memory; false, running nothing, for any other.
+    bool seekHeld(qint64 row);
     // After a write: the text again when it is read-only, else the one cell read back.
     void refreshAfterWrite(const CellData& d);
     void clearEditorFlag();
@@ -181,9 +183,8 @@ private:
     void runInPlace(StatementProgress& progress);
     // Reads on until the result ends or the slice's time is up (unlimited: to the end).
     void readSlice(bool unlimited);
-    // False, and a walk toward row started, when placing the result on row would pass
-    // over more rows than a slice should.
-    bool nearRow(qint64 row);
+    // A walk toward row, which a paint found not held, is started.
+    void askForRow(qint64 row);
     // Starts the walk to mWalkRow now, or once the thumb is let go or rests.
     void scheduleWalk();
     void startWalk();

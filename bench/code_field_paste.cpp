@@ -1,0 +1,214 @@
+// Pasting 10,000 lines of SQL (about 1 MB) into the SQL page's field as the window does it,
+// then undoing and redoing the paste. Run by hand: build/bench/bench_code_field_paste
+//
+// The window's path, not the field's alone: the field has the SQL page's look and size
+// (FieldLooks, keywords offered), is shown and focused; the lines arrive as another
+// program puts them on the clipboard (UTF-8 bytes of "text/plain", decoded on every read);
+// the key goes to the field as the user's Ctrl+V, Ctrl+Z and Ctrl+Shift+Z do; and each
+// step ends once the events it posted have run and the field is painted.
+//
+// - WindowPaste: Ctrl+V of the lines into the empty field.
+// - WindowUndo, WindowRedo: that paste taken back, and made again.
+// - The same three in Qt's QPlainTextEdit of the same size, shown (PlainTextEdit*): the
+//   baseline measured in this run, printed beside them.
+// Counters: the paragraphs one step laid out ("composed") and coloured ("coloured").
+//
+// Goals, each within 3x of the peer SQL editor doing the same in its window side by side
+// on this machine (CPU time from /proc until idle, in ticks of 10 ms; three runs each,
+// alternating, both programs on one core; the median of each kept below): paste 0.11 s,
+// undo 0.01 s, redo 0.06 s. The peer's times include its clipboard transfer, which this
+// run leaves out; an undo of the paste is a tick or two in both programs, so its goal
+// leaves one tick on top. Besides: a paste and a redo lay each line out once, and a redo
+// colours none again.
+
+#include "bench/support/BenchGoals.h"
+#include "bench/support/WidgetBenchGoals.h"
+#include "editors/FieldLook.h"
+#include "editors/SQLiteEditField.h"
+#include "editors/SQLiteReservedKeywords.h"
+#include "formattedtext/FTDocument.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QStringList>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Ten thousand statements of about 100 characters, four kinds in turn.
+QString pastedLines() {
+    QStringList out;
+    for (int i = 0; i < 10000; ++i) {
+        switch (i % 4) {
+        case 0:
+            out << QStringLiteral("INSERT INTO orders(id, customer_id, amount, status, note) VALUES (%1, %2, 12.50, "
+                                  "'open', 'pasted row');")
+                       .arg(i)
+                       .arg(i * 7 % 1000);
+            break;
+        case 1:
+            out << QStringLiteral("UPDATE orders SET status = 'shipped', shipped_at = datetime('now'), note = 'batch' "
+                                  "WHERE id = %1;")
+                       .arg(i);
+            break;
+        case 2:
+            out << QStringLiteral("SELECT o.id, o.amount, c.name FROM orders o JOIN customers c ON c.id = "
+                                  "o.customer_id WHERE o.id = %1;")
+                       .arg(i);
+            break;
+        default:
+            out << QStringLiteral("-- step %1: totals per customer, checked by the nightly job before the report "
+                                  "goes out ----")
+                       .arg(i);
+        }
+    }
+    return out.join(u'\n') + u'\n';
+}
+
+// The SQL page's field at its size in the window.
+constexpr int kWidth = 690, kHeight = 128;
+
+struct Fixture {
+    Fixture() {
+        SQLiteReservedKeywords::Init();
+        FieldLook look;
+        look.keywords = true;
+        FieldLooks::ApplyAndOpen(field, look);
+        field.resize(kWidth, kHeight);
+        plain.resize(kWidth, kHeight);
+        plain.move(0, kHeight + 10);
+        field.show();
+        plain.show();
+        QApplication::processEvents();
+    }
+    SQLiteEditField field;
+    QPlainTextEdit plain;
+    const QByteArray bytes = pastedLines().toUtf8();
+};
+
+Fixture* gFixture = nullptr;
+
+// The lines on the clipboard as another program offers them: bytes, decoded when read.
+void offerLines() {
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/plain"), gFixture->bytes);
+    QApplication::clipboard()->setMimeData(data);
+}
+
+// A key as the user presses it on the focused widget, then every event it posted (the
+// paint included) run.
+void press(QWidget& w, int key, Qt::KeyboardModifiers modifiers) {
+    w.setFocus();
+    QKeyEvent down(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(&w, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(&w, &up);
+    QApplication::processEvents();
+    w.repaint();
+}
+
+// Not inlined, so that a profiler can single out each step (valgrind --toggle-collect).
+[[gnu::noinline]] void paste(QWidget& w) { press(w, Qt::Key_V, Qt::ControlModifier); }
+[[gnu::noinline]] void undo(QWidget& w) { press(w, Qt::Key_Z, Qt::ControlModifier); }
+[[gnu::noinline]] void redo(QWidget& w) { press(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
+
+// The widget emptied, its history with it; outside the timing.
+void empty(benchmark::State& state, QWidget& w) {
+    state.PauseTiming();
+    if (auto* field = dynamic_cast<SQLiteEditField*>(&w)) field->setText(QString());
+    else static_cast<QPlainTextEdit&>(w).setPlainText(QString());
+    QApplication::processEvents();
+    state.ResumeTiming();
+}
+
+enum class Step { Paste, Undo, Redo };
+
+// The step timed alone, what leads up to it paused.
+void step(benchmark::State& state, QWidget& w, Step which) {
+    offerLines();
+    auto* field = dynamic_cast<SQLiteEditField*>(&w);
+    FTInt composed = 0, coloured = 0;
+    for (auto _ : state) {
+        empty(state, w);
+        if (which != Step::Paste) {
+            state.PauseTiming();
+            paste(w);
+            if (which == Step::Redo) undo(w);
+            state.ResumeTiming();
+        }
+        const FTInt composedBefore = field ? field->getDoc()->composedParagraphCount : 0;
+        const FTInt colouredBefore = field ? field->coloredParagraphs : 0;
+        switch (which) {
+        case Step::Paste: paste(w); break;
+        case Step::Undo: undo(w); break;
+        case Step::Redo: redo(w); break;
+        }
+        if (field) {
+            composed += field->getDoc()->composedParagraphCount - composedBefore;
+            coloured += field->coloredParagraphs - colouredBefore;
+        }
+    }
+    // Paragraphs laid out and coloured by one step.
+    if (field) {
+        state.counters["composed"] = double(composed) / double(state.iterations());
+        state.counters["coloured"] = double(coloured) / double(state.iterations());
+    }
+}
+
+void BM_WindowPaste(benchmark::State& state) { step(state, gFixture->field, Step::Paste); }
+void BM_WindowUndo(benchmark::State& state) { step(state, gFixture->field, Step::Undo); }
+void BM_WindowRedo(benchmark::State& state) { step(state, gFixture->field, Step::Redo); }
+void BM_PlainTextEdit_WindowPaste(benchmark::State& state) { step(state, gFixture->plain, Step::Paste); }
+void BM_PlainTextEdit_WindowUndo(benchmark::State& state) { step(state, gFixture->plain, Step::Undo); }
+void BM_PlainTextEdit_WindowRedo(benchmark::State& state) { step(state, gFixture->plain, Step::Redo); }
+
+BENCHMARK(BM_WindowPaste)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowUndo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowRedo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainTextEdit_WindowPaste)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainTextEdit_WindowUndo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainTextEdit_WindowRedo)->Unit(benchmark::kMillisecond);
+
+// CPU seconds the peer SQL editor took for the same 10,000 lines in its window (the median
+// of three runs each, measured side by side with this program's window).
+constexpr double kPeerPaste = 0.11;
+constexpr double kPeerUndo = 0.01;
+constexpr double kPeerRedo = 0.06;
+// One scheduler tick: the resolution of the peer's figures.
+constexpr double kTick = 0.01;
+
+void judge(const GoalReporter& r, BenchGoals& goals) {
+    const struct {
+        const char* bench;
+        const char* what;
+        double limit;
+    } steps[] = {
+        {"BM_WindowPaste", "window's paste of 10,000 lines (clipboard in, paste, paint) within 3x of the peer",
+         3.0 * kPeerPaste},
+        {"BM_WindowUndo", "window's undo of that paste (and paint) within 3x of the peer", 3.0 * kPeerUndo + kTick},
+        {"BM_WindowRedo", "window's redo of that paste (and paint) within 3x of the peer", 3.0 * kPeerRedo},
+    };
+    // Each line is laid out once by a paste or a redo (the bar the text brings is shown
+    // first), and the lines a redo puts back keep their colours.
+    for (const char* bench : {"BM_WindowPaste", "BM_WindowRedo"}) {
+        const std::string what = std::string(bench + 3) + " lays out each of the 10,001 lines once";
+        if (!r.has(bench)) goals.notMeasured(what);
+        else goals.atMost(what, r.counter(bench, "composed"), 10001.0, "paragraphs");
+    }
+    if (!r.has("BM_WindowRedo")) goals.notMeasured("WindowRedo colours no line again");
+    else goals.atMost("WindowRedo colours no line again", r.counter("BM_WindowRedo", "coloured"), 10.0, "paragraphs");
+    for (const auto& s : steps) {
+        timeGoal(goals, r, s.what, s.bench, s.limit);
+        const std::string plain = std::string("BM_PlainTextEdit_") + (s.bench + 3);
+        if (r.has(s.bench) && r.has(plain) && r.seconds(plain) > 0)
+            std::printf("baseline %s: %.4g s, QPlainTextEdit %.4g s (%.2fx)\n", s.bench + 3, r.seconds(s.bench),
+                        r.seconds(plain), r.seconds(s.bench) / r.seconds(plain));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return runWidgetBenchmarksWithGoals(argc, argv, gFixture, judge); }

@@ -1,0 +1,238 @@
+// The SQL page over a sorted query, "SELECT * FROM t ORDER BY note", on a table of
+// 10,000,000 rows t(id INTEGER PRIMARY KEY, note TEXT, price REAL), each note 16 random hex
+// digits (made once per run in a temporary folder that goes with the run). Run by hand:
+//
+//     build/bench/bench_sql_sorted
+//
+// The event loop runs as in the program: the window's timers read the rest and walk to far
+// rows, a 20 ms timer paints the grid as a screen would, and a 5 ms timer notes each turn.
+// Figures, printed after the runs:
+//   longest gap   from the first rows shown (Execute returned) through the reading of the
+//                 rest, jumps to row 5,000,000 and back to row 0: the longest time between
+//                 two turns of the loop. Goal at most 0.2 s, the longest the window may stop
+//                 answering; the idle loop's longest gap in the same minutes is printed
+//                 beside it;
+//   middle        the jump to row 5,000,000 up to the paint of its cells, against a bare
+//                 engine loop that steps the same query to the same row on a connection of
+//                 its own, by turns in the same minutes: at most 1.5 x;
+//   top           back to row 0 (the query sorted again) up to the paint of its cells,
+//                 printed beside the bare loop's sort (its first row).
+
+#include "bench/support/Goals.h"
+#include "bench/support/MainWindowBench.h"
+#include "bench/support/WidgetBenchMain.h"
+#include "controls/grid/InfiniteListBox.h"
+#include "controls/grid/QueryRecords.h"
+#include "mainwindow/WDatabase.h"
+#include "mainwindow/pages/sql/SQLPage.h"
+#include "platform/db/RecordSet.h"
+#include "platform/db/SQLite3Database.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sqlite3.h>
+#include <string>
+
+namespace {
+
+constexpr long long kRows = 10'000'000;
+constexpr long long kMiddle = kRows / 2;
+constexpr char kQuery[] = "SELECT * FROM t ORDER BY note";
+constexpr int kNoteColumn = 1;
+constexpr double kLongestWaitSeconds = 1200;  // a move that never shows ends the run
+
+// The longest time between two turns of the event loop while it runs.
+class LoopGaps {
+public:
+    LoopGaps() {
+        mTurn.setTimerType(Qt::PreciseTimer);
+        mTurn.setInterval(5);
+        QObject::connect(&mTurn, &QTimer::timeout, [this] { turn(); });
+    }
+    void start() {
+        mLongest = 0;
+        mSince.start();
+        mTurn.start();
+    }
+    double stop() {
+        turn();
+        mTurn.stop();
+        return mLongest;
+    }
+
+private:
+    void turn() {
+        mLongest = std::max(mLongest, mSince.nsecsElapsed() / 1e9);
+        mSince.restart();
+    }
+    QTimer mTurn;
+    QElapsedTimer mSince;
+    double mLongest = 0;
+};
+
+struct Fixture : MainWindowBench {
+    double longestGap = 0;  // after the first rows, over every run
+    double idleGap = 0;     // the idle loop's, in the same minutes
+    QString middleNote;     // the note at kMiddle, as the bare loop read it
+    QTimer screen;          // paints the grid as a screen would
+
+    Fixture() : MainWindowBench(QStringLiteral("sorted.db"), makeTable) {
+        window->DoPanelSQL();
+        window->sqlPage().setEditorText(QString::fromLatin1(kQuery));
+        screen.setInterval(20);
+        QObject::connect(&screen, &QTimer::timeout, [this] { MainWindowBench::paint(window->SQLListBox()); });
+        QApplication::processEvents();
+    }
+
+    static void makeTable(const QString& file) {
+        SQLite3Database db(file);
+        db.CreateDatabaseFile();
+        db.SQLExecute(QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;"
+                                     "CREATE TABLE t(id INTEGER PRIMARY KEY, note TEXT, price REAL);"
+                                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+                                     " INSERT INTO t SELECT i, hex(randomblob(8)), (abs(random()) % 10000000) / 100.0"
+                                     " FROM n;")
+                          .arg(kRows));
+        if (db.Error()) qFatal("bench table: %s", qPrintable(db.ErrorMessage()));
+    }
+
+    SQLPage& page() const { return window->sqlPage(); }
+    // The row's note once it is held (the screen's paints ask for the rows in view).
+    QString note(qint64 row) const {
+        const SQLQuery* q = page().mSQLQuery.get();
+        const std::optional<DatabaseField> field = q && q->rs ? q->rs->HeldField(row + 1, kNoteColumn + 1) : std::nullopt;
+        return field ? field->StringValue() : QString();
+    }
+    // Runs the event loop until done answers true; the seconds it took.
+    static double runUntil(const std::function<bool()>& done) {
+        QElapsedTimer t;
+        t.start();
+        while (!done()) {
+            if (t.elapsed() > kLongestWaitSeconds * 1000) qFatal("the page did not get there");
+            QApplication::processEvents();
+        }
+        return t.nsecsElapsed() / 1e9;
+    }
+    // Moves the grid to row and runs the event loop (the screen painting) until the row's
+    // cells show.
+    double moveTo(qint64 row) {
+        window->SQLListBox()->SetScrollbarValues(-1, row);
+        return runUntil([&] { return !note(row).isEmpty(); });
+    }
+};
+
+Fixture* global = nullptr;
+
+// The same query stepped to row by a bare engine loop on a connection of its own (opened
+// once, so that both read from a warm cache) that sorts where the window's connection does
+// (its temp_store); keeps the seconds to the first row (the sort) and to row, and the note
+// there.
+double bareStepTo(long long row, double* sortSeconds) {
+    static sqlite3* db = [] {
+        sqlite3* opened = nullptr;
+        sqlite3_open_v2(global->file.toUtf8().constData(), &opened, SQLITE_OPEN_READONLY, nullptr);
+        const std::unique_ptr<RecordSet> store = global->window->db->SQLSelect(QStringLiteral("PRAGMA temp_store"));
+        if (!store || store->AfterLastRow()) qFatal("the window's temp_store");
+        const QByteArray same = "PRAGMA temp_store = " + QByteArray::number(store->IdxField(1).IntegerValue());
+        sqlite3_exec(opened, same.constData(), nullptr, nullptr, nullptr);
+        return opened;
+    }();
+    QElapsedTimer t;
+    t.start();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, kQuery, -1, &st, nullptr);
+    long long stepped = 0;
+    int rc = SQLITE_ROW;
+    while (stepped <= row && (rc = sqlite3_step(st)) == SQLITE_ROW)
+        if (stepped++ == 0) *sortSeconds = t.nsecsElapsed() / 1e9;
+    if (rc != SQLITE_ROW) qFatal("the bare loop ended early");
+    global->middleNote = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, kNoteColumn)));
+    sqlite3_finalize(st);
+    return t.nsecsElapsed() / 1e9;
+}
+
+// Execute, then the rest read by the window's timer; the loop's gaps from the first rows on.
+void BM_SortedSelect(benchmark::State& state) {
+    Fixture& f = *global;
+    for (auto _ : state) {
+        LoopGaps gaps;
+        f.screen.start();
+        QElapsedTimer t;
+        t.start();
+        f.page().SQLExecuteButton_Action();
+        const double first = t.nsecsElapsed() / 1e9;
+        gaps.start();
+        Fixture::runUntil([&] { return !f.page().filling(); });
+        const double gap = gaps.stop();
+        f.screen.stop();
+        if (!f.page().mSQLQuery || f.page().mSQLQuery->numRecords != kRows) qFatal("the query did not show its rows");
+        f.longestGap = std::max(f.longestGap, gap);
+        f.keep("first rows", first);
+        f.keep("every row", t.nsecsElapsed() / 1e9);
+        std::printf("sorted select: first rows %.3f s, every row %.3f s, longest gap after the first rows %.3f s\n",
+                    first, t.nsecsElapsed() / 1e9, gap);
+        state.SetIterationTime(first);
+    }
+}
+
+// The bare loop to the middle and the page's jump there and back to the top, by turns.
+void BM_FarJump(benchmark::State& state) {
+    Fixture& f = *global;
+    if (!f.page().mSQLQuery || f.page().filling()) qFatal("the sorted select runs first");
+    for (auto _ : state) {
+        double sort = 0;
+        const double bare = bareStepTo(kMiddle, &sort);
+        LoopGaps idle;
+        QElapsedTimer second;
+        second.start();
+        idle.start();
+        Fixture::runUntil([&] { return second.elapsed() > 1000; });
+        f.idleGap = std::max(f.idleGap, idle.stop());
+        LoopGaps gaps;
+        f.screen.start();
+        gaps.start();
+        const double middle = f.moveTo(kMiddle);
+        if (f.note(kMiddle) != f.middleNote) qFatal("the middle shows \"%s\"", qPrintable(f.note(kMiddle)));
+        const double top = f.moveTo(0);
+        const double gap = gaps.stop();
+        f.screen.stop();
+        f.longestGap = std::max(f.longestGap, gap);
+        f.keep("bare middle", bare);
+        f.keep("bare sort", sort);
+        f.keep("middle", middle);
+        f.keep("top", top);
+        std::printf("far jump: bare loop to the middle %.3f s (its sort %.3f s), the page to the middle %.3f s, "
+                    "back to the top %.3f s, longest gap %.3f s\n",
+                    bare, sort, middle, top, gap);
+        state.SetIterationTime(middle);
+    }
+}
+
+BENCHMARK(BM_SortedSelect)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FarJump)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+
+void goals(const Fixture& f) {
+    const auto seconds = [&](const char* name) {
+        const auto it = f.best.find(name);
+        return it == f.best.end() ? Goals::kNotMeasured : it->second;
+    };
+    std::printf("\nlongest gap %.3f s (the idle loop's %.3f s); the middle %.3f s, bare loop %.3f s; back to the top "
+                "%.3f s, bare loop's sort %.3f s\n",
+                f.longestGap, f.idleGap, seconds("middle"), seconds("bare middle"), seconds("top"),
+                seconds("bare sort"));
+    Goals::atMost("longest event-loop gap after the first rows of a sorted select",
+                  f.longestGap > 0 ? f.longestGap : Goals::kNotMeasured, 0.2, "s");
+    Goals::atMost("the middle of a sorted result / a bare loop stepping the query there",
+                  seconds("middle") / seconds("bare middle"), 1.5, "x");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return runWidgetBenchmarks<Fixture>(argc, argv, global, goals); }

@@ -1,0 +1,63 @@
+#pragma once
+// Inside the platform layer only: the one authorizer of every SQLite connection. The engine
+// asks it about each action of a statement while compiling it, so before the statement
+// runs (and again should the engine compile it anew). It serves every purpose in turn:
+//
+// 1. A view or trigger of a file someone sent calls no function with side effects. The
+//    engine names the view or trigger an action comes from (its last argument; a common
+//    table expression is named the same way); from there it refuses sqlcipher_export()
+//    (copies a database into another one: a keyed file attached in clear into the sender's
+//    file, or the sender's schema into a keyed file), rtreecheck() (begins and ends a
+//    transaction on the connection, and leaves one open when that end fails) and the
+//    table-valued pragma_optimize (runs ANALYZE, writing statistics into every attached
+//    database). The engine's other functions change nothing, or it keeps them out of views
+//    and triggers itself (load_extension, dbstat). A call typed by the user is allowed.
+// 2. A key typed as SQL (PRAGMA key, rekey, hexkey, hexrekey, textkey, textrekey; ATTACH
+//    ... KEY, which the connection checks in the statement's text after compiling it)
+//    turns core dumps off for good before the statement runs, and is noted so that the
+//    connection wipes its copy of the text.
+// 3. While a TransactionGuard is set, what it refuses (TransactionGuard.h).
+//
+// A refusal fails the compile with code 23; its message is kept for the connection, which
+// shows it instead of the engine's "not authorized".
+
+#include <QString>
+
+struct sqlite3;
+struct TransactionGuard;
+
+class SQLiteAuthorizer {
+public:
+    void install(sqlite3* db);
+
+    void setGuard(TransactionGuard* guard) { mGuard = guard; }
+
+    // Before each compile: forgets what the last one noted.
+    void beginStatement() {
+        mRefusal.clear();
+        mAttach = false;
+    }
+    // The message of the refusal of the last compile (empty when none).
+    const QString& refusal() const { return mRefusal; }
+    // The last compile held an ATTACH.
+    bool sawAttach() const { return mAttach; }
+    // A key was typed in a statement compiled since the last call; clears the note.
+    bool takeKeySeen() {
+        const bool seen = mKeySeen;
+        mKeySeen = false;
+        return seen;
+    }
+    void noteKey();
+
+private:
+    static int callback(void* self, int action, const char* a, const char* b, const char* database,
+                        const char* viewOrTrigger);
+    int decide(int action, const QString& a, const QString& b, const char* viewOrTrigger);
+    int refuse(const QString& message);
+    int guardSavepoint(const QString& operation, const QString& name);
+
+    TransactionGuard* mGuard = nullptr;
+    QString mRefusal;
+    bool mAttach = false;
+    bool mKeySeen = false;
+};
