@@ -20,9 +20,10 @@
 //                 up to the paint of that row's cells (the walk there runs from its timer):
 //                 at most 1.0 x the peer's window there ("SELECT * FROM t LIMIT 50000
 //                 OFFSET 5000000", and OFFSET 0, stepped to its end in the same run). The
-//                 peer's own figures, measured side by side on this machine, are printed
-//                 beside them: 0.20 - 0.25 s to the middle, 0.022 s back to the top. The
-//                 peer's window and the moves take turns, so both meet the same load;
+//                 peer's window and the moves take turns, so both meet the same load. The
+//                 peer's own times, taken by hand beside the program on other days (to the
+//                 middle 0.20 - 0.25 s, later 0.40 - 0.57 s; back to the top 0.022 s), are
+//                 no figures of this run: the moves are shown beside them, not judged;
 //   drag          the scroll bar's thumb dragged from the top to the middle in ten moves, the
 //                 event loop running between them: from letting go to the paint of the
 //                 middle row, at most 1.0 x the peer's window there, and the query run again
@@ -294,11 +295,6 @@ BENCHMARK(BM_PanelEventLoop)->UseManualTime()->Iterations(2)->Unit(benchmark::kM
 BENCHMARK(BM_FarJump)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FarJumpWithoutKey)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// The peer's figures for the same moves, measured side by side on this machine (fresh
-// processes, 3 runs, Xvfb, the same 10,000,000-row file): the best of its runs.
-constexpr double kPeerMiddleSeconds = 0.20;
-constexpr double kPeerTopSeconds = 0.022;
-
 // One goal as a line a script can read, counted in the run's tally (a negative figure was
 // not measured).
 void goal(const char* what, double figure, double limit, const char* unit) {
@@ -316,19 +312,23 @@ void largeWorkGoals(const Fixture& f) {
         return x < 0 || y <= 0 ? -1.0 : x / y;
     };
     std::printf("\nevery row through the event loop %.3f s, bare loop %.3f s; the middle %.3f s (peer's window there "
-                "%.3f s, the peer itself %.2f s); back to the top %.3f s (peer's window %.3f s, the peer itself %.3f s)\n",
+                "%.3f s); back to the top %.3f s (peer's window %.3f s)\n",
                 seconds("event loop"), seconds("bare"), seconds("middle"), seconds("peer middle window"),
-                kPeerMiddleSeconds, seconds("top"), seconds("peer window"), kPeerTopSeconds);
+                seconds("top"), seconds("peer window"));
     goal("every row through the event loop / bare step loop", ratio("event loop", "bare"), 1.2, "x");
     goal("the middle of the finished result / the peer's window there", ratio("middle", "peer middle window"), 1.0, "x");
-    goal("the middle of the finished result / the peer's own figure", seconds("middle") < 0 ? -1 : seconds("middle") / kPeerMiddleSeconds, 1.0, "x");
     goal("the middle after a drag of the thumb / the peer's window there", ratio("drag", "peer middle window"), 1.0, "x");
     goal("runs of the query for one drag of the thumb", double(gRunsPerDrag), 1, "runs");
     // The engine's own skip, which the peer's window takes too: about as much, not less.
     goal("the middle of a result without a key / the peer's window there", ratio("middle, no key", "peer middle window, no key"),
          1.1, "x");
     goal("back to the top / the peer's window", ratio("top", "peer window"), 1.0, "x");
-    goal("back to the top / the peer's own figure", seconds("top") < 0 ? -1 : seconds("top") / kPeerTopSeconds, 1.0, "x");
+    const auto figure = [&](const char* what, const char* name, const char* peer) {
+        Goals::figure(what, seconds(name) < 0 ? Goals::kNotMeasured : seconds(name), "s",
+                      std::string("the peer's own was timed by hand on other days, ") + peer);
+    };
+    figure("the middle of the finished result", "middle", "0.20-0.25 s and 0.40-0.57 s");
+    figure("back to the top", "top", "0.022 s");
 }
 
 void summary(const Fixture& f) {
